@@ -1,0 +1,134 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "src/Memory/AllocationTag.h"
+#include "src/Memory/IModule.h"
+#include "src/Memory/SpinLock.h"
+
+namespace YORB::Ulka::Engine::Memory {
+
+// Kinds of heap module a space can be built on.
+enum class SpaceKind : int {
+  kSystemHeap = 0,   // blocks from the run-time library, live list, optional limit
+  kComplexLink = 1,  // one fixed region inside the space's own memory
+};
+
+// Raw allocate (bytes, alignment) and free functions of the system heap.
+using SystemHeapRawAllocate = void* (*)(std::size_t bytes, std::size_t alignment);
+using SystemHeapRawFree = void (*)(void* memory);
+
+// What MemorySpace::Report tells about a space.
+struct SpaceReport {
+  const class MemorySpace* space = nullptr;
+  int kind = 0;
+  void* regionStart = nullptr;  // none for the system heap
+  std::uint64_t capacity = 0;   // byte limit, or the address space for an unlimited space
+  std::size_t bytesInUse = 0;
+  std::size_t bytesFree = 0;
+  std::size_t liveBlocks = 0;  // system heap only
+};
+
+// A named heap. The space's header sits at the start of its memory, the heap
+// module right after it, and (for a fixed region) the managed region after
+// both, so creating a space is one allocation. Every block carries its owning
+// space in the word before it, so FreeEngineBlock frees any block.
+class MemorySpace {
+ public:
+  // Offset of the module object from the start of the space.
+  static std::size_t ModuleOffset();
+  // Bytes of header and module together, rounded up to 16: the managed region
+  // of a fixed-region space begins this far after the space's start.
+  static std::size_t HeaderSizeOf(SpaceKind kind);
+
+  // Creates a space. Without memory it takes (size, or the header size when
+  // size is 0) bytes from the top of the current-space stack and owns them.
+  // Null when that memory cannot be had or the configuration is unusable (a
+  // size smaller than the header, a fixed region too small to hold a block,
+  // caller memory that is not 16-aligned or without a size).
+  static MemorySpace* Create(SpaceKind kind, std::size_t size, void* memory, const char* name);
+  // Builds a space in the given memory.
+  static MemorySpace* Initialize(void* memory, SpaceKind kind, std::size_t size, bool ownsMemory,
+                                 const char* name);
+  // Returns the space's memory to the space it came from when the space owns
+  // it; a space in caller memory is left untouched. Blocks still in the space
+  // are not released.
+  static void Destroy(MemorySpace* space);
+
+  // Null when the module cannot serve (limit reached, region exhausted, the
+  // system allocator failing); no hook runs then.
+  void* Allocate(std::size_t size, const AllocationTag& tag);
+  void Free(void* block);
+  // The block now holding the data. The system heap moves it (or returns the
+  // old block unchanged when it cannot grow); a fixed region answers null.
+  void* Reallocate(void* block, std::size_t size);
+  std::size_t TotalSizeOf(const void* block);
+
+  void SetHooks(AllocationHook allocation, FreeHook free, ReallocationHook reallocation);
+  AllocationHook GetAllocationHook() const { return allocationHook_.load(std::memory_order_relaxed); }
+  FreeHook GetFreeHook() const { return freeHook_.load(std::memory_order_relaxed); }
+
+  int Kind() const;
+  bool HasLiveBlocks();
+  bool Check();
+
+  // System heap only: replaces the raw aligned allocate and free functions
+  // (null restores the run-time library's). Returns 0 on success, the
+  // space's kind otherwise.
+  int SetSystemAllocator(SystemHeapRawAllocate allocate, SystemHeapRawFree free);
+  // The same on the space on top of the current-space stack.
+  static int SetCurrentSystemAllocator(SystemHeapRawAllocate allocate, SystemHeapRawFree free);
+
+  static SpaceReport Report(MemorySpace* space);
+  // Operating-system figures that accompany a report.
+  static std::uint64_t TotalVirtualAddressSpace();
+  static std::uint64_t AvailablePhysicalMemory();
+
+  IModule* Module() const { return module_; }
+  std::size_t HeaderSize() const { return headerSize_; }
+  std::size_t ByteLimit() const { return byteLimit_; }
+  bool OwnsMemory() const { return ownsMemory_; }
+  const char* Name() const { return name_; }
+  bool FillEnabled() const { return fill_; }
+  void SetFill(bool fill) { fill_ = fill; }
+
+  // The space named in the word before a block.
+  static MemorySpace* OwnerOf(const void* block) { return static_cast<MemorySpace* const*>(block)[-1]; }
+
+  // For walks that must see a quiet space (leak report, block iterator).
+  void Lock() { lock_.Lock(); }
+  void Unlock() { lock_.Unlock(); }
+
+ private:
+  MemorySpace() = default;
+  ~MemorySpace() = default;
+  MemorySpace(const MemorySpace&) = delete;
+  MemorySpace& operator=(const MemorySpace&) = delete;
+
+  IModule* module_ = nullptr;
+  std::size_t headerSize_ = 0;
+  std::size_t byteLimit_ = 0;
+  bool ownsMemory_ = false;
+  bool fill_ = false;
+  const char* name_ = nullptr;
+  // Switched by statistics while other threads may allocate: each is one word.
+  std::atomic<AllocationHook> allocationHook_{nullptr};
+  std::atomic<FreeHook> freeHook_{nullptr};
+  std::atomic<ReallocationHook> reallocationHook_{nullptr};
+  SpinLock lock_;
+};
+
+// Frees any engine block through the space named in the word before it.
+// Null is ignored.
+void FreeEngineBlock(void* block);
+
+// The process-wide "GlobalSpace": a system-heap space without limit whose
+// header lives in static storage; created on first call, never destroyed.
+MemorySpace* GetGlobalSpace();
+
+// MemorySpace::Allocate on the global space.
+void* AllocateFromGlobalSpace(std::size_t size, const AllocationTag& tag);
+
+}  // namespace YORB::Ulka::Engine::Memory

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "src/Memory/IModule.h"
+
+namespace YORB::Ulka::Engine::Memory {
+
+// Heap module of kind 0: every block is a separate allocation of the run-time
+// library. The live blocks form a list so that a space can be limited, counted
+// and searched for leaks.
+//
+// Block layout for alignment A and requested size n: S = n rounded up to A,
+// H = the header rounded up to A, total = H + S + trailer. The raw allocation
+// R holds the header room, the S usable bytes and the trailer; the block handed
+// out is R + H, and the header ends right before it with the owning space as
+// its last word.
+class SystemHeap final : public IModule {
+ public:
+  using RawAllocate = void* (*)(std::size_t bytes, std::size_t alignment);
+  using RawFree = void (*)(void* memory);
+
+  struct BlockHeader {
+    BlockHeader* next;
+    BlockHeader* previous;
+    std::size_t size;  // S, the usable bytes
+    MemorySpace* owner;
+  };
+  struct BlockTrailer {
+    void* raw;
+    std::size_t total;
+    std::uint32_t alignment;
+    const char* category;
+  };
+
+  static constexpr std::size_t kHeaderSize = sizeof(BlockHeader);
+  static constexpr std::size_t kTrailerSize = sizeof(BlockTrailer);
+
+  SystemHeap();
+  ~SystemHeap() override = default;
+  SystemHeap(const SystemHeap&) = delete;
+  SystemHeap& operator=(const SystemHeap&) = delete;
+
+  void* Allocate(MemorySpace* space, std::size_t size, const AllocationTag& tag,
+                 const char* category) override;
+  void Free(MemorySpace* space, void* block) override;
+  void* Reallocate(MemorySpace* space, void* block, std::size_t size) override;
+  std::size_t TotalSizeOf(const void* block) const override;
+  IModule* Self() override { return this; }
+  int Kind() const override { return 0; }
+  std::size_t SizeOf(const void* block) const override;
+  const char* CategoryOf(const void* block) const override;
+  bool HasLiveBlocks() const override { return live_.next != &live_; }
+  bool Check() const override;
+
+  // Null restores the run-time library's function.
+  void SetRawAllocator(RawAllocate allocate, RawFree free);
+
+  std::size_t BytesInUse() const { return bytesInUse_; }
+  ModuleUsage Usage() const;
+
+  // Walk over the live blocks, newest first. First/Next return null at the end.
+  const BlockHeader* FirstLive() const { return live_.next == &live_ ? nullptr : live_.next; }
+  const BlockHeader* NextLive(const BlockHeader* header) const {
+    return header->next == &live_ ? nullptr : header->next;
+  }
+  static void* DataOf(const BlockHeader* header) {
+    return const_cast<char*>(reinterpret_cast<const char*>(header + 1));
+  }
+  static const BlockTrailer* TrailerOf(const void* block);
+
+  // Total bytes a block of this size and alignment takes from the run-time library.
+  static std::size_t TotalFor(std::size_t size, std::uint32_t alignment);
+
+  static void* DefaultRawAllocate(std::size_t bytes, std::size_t alignment);
+  static void DefaultRawFree(void* memory);
+
+ private:
+  static BlockHeader* HeaderOf(const void* block);
+  void Link(BlockHeader* header);
+  static void Unlink(BlockHeader* header);
+  void* Place(MemorySpace* space, void* raw, std::size_t size, std::size_t total, std::uint32_t alignment,
+              const char* category);
+
+  BlockHeader live_;  // sentinel of the circular live list; only next/previous are used
+  std::size_t bytesInUse_ = 0;
+  RawAllocate allocate_ = &DefaultRawAllocate;
+  RawFree free_ = &DefaultRawFree;
+};
+
+}  // namespace YORB::Ulka::Engine::Memory
