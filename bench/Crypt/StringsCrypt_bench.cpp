@@ -1,0 +1,185 @@
+// Own MD5, SHA-1 and Blowfish against OpenSSL's EVP on 1 MiB buffers, and
+// Utf8String append, find and compare against std::string, side by side.
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/provider.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "yorb/Crypt/Blowfish.h"
+#include "yorb/Crypt/Md5.h"
+#include "yorb/Crypt/Sha1.h"
+#include "yorb/Misc/Utf8String.h"
+
+namespace {
+
+constexpr std::size_t kMiB = 1 << 20;
+
+const std::vector<std::uint8_t>& Buffer() {
+  static const std::vector<std::uint8_t> buffer = [] {
+    std::vector<std::uint8_t> b(kMiB);
+    std::mt19937 rng(1);
+    for (auto& x : b) x = static_cast<std::uint8_t>(rng());
+    return b;
+  }();
+  return buffer;
+}
+
+void Own_Md5(benchmark::State& state) {
+  const auto& b = Buffer();
+  std::uint8_t digest[16];
+  for (auto _ : state) {
+    Yorb::Crypt::Md5Context c;
+    Yorb::Crypt::Md5::Init(&c);
+    Yorb::Crypt::Md5::Update(&c, b.data(), static_cast<std::uint32_t>(b.size()));
+    Yorb::Crypt::Md5::Final(&c, digest);
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
+}
+
+void Own_Sha1(benchmark::State& state) {
+  const auto& b = Buffer();
+  std::uint8_t digest[20];
+  for (auto _ : state) {
+    Yorb::Crypt::Sha1Context c;
+    Yorb::Crypt::Sha1::Reset(&c);
+    Yorb::Crypt::Sha1::Input(&c, b.data(), static_cast<std::uint32_t>(b.size()));
+    Yorb::Crypt::Sha1::Result(&c, digest);
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
+}
+
+void Own_BlowfishEcb(benchmark::State& state) {
+  const auto& b = Buffer();
+  std::vector<std::uint8_t> out(kMiB);
+  Yorb::Crypt::BlowfishContext c;
+  Yorb::Crypt::Blowfish::Init(&c, "benchmark key 16", 16);
+  for (auto _ : state) {
+    Yorb::Crypt::Blowfish::Encrypt(&c, b.data(), out.data(), static_cast<std::uint32_t>(kMiB));
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
+}
+
+void OpenSsl_Digest(benchmark::State& state, const EVP_MD* md) {
+  const auto& b = Buffer();
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_MD_CTX* c = EVP_MD_CTX_new();
+  for (auto _ : state) {
+    EVP_DigestInit_ex(c, md, nullptr);
+    EVP_DigestUpdate(c, b.data(), b.size());
+    EVP_DigestFinal_ex(c, digest, &length);
+    benchmark::DoNotOptimize(digest);
+  }
+  EVP_MD_CTX_free(c);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
+}
+
+void OpenSsl_Md5(benchmark::State& state) {
+  OpenSsl_Digest(state, EVP_md5());
+}
+void OpenSsl_Sha1(benchmark::State& state) {
+  OpenSsl_Digest(state, EVP_sha1());
+}
+
+void OpenSsl_BlowfishEcb(benchmark::State& state) {
+  static OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+  static OSSL_PROVIDER* builtin = OSSL_PROVIDER_load(nullptr, "default");
+  (void)builtin;
+  EVP_CIPHER* cipher = legacy ? EVP_CIPHER_fetch(nullptr, "BF-ECB", nullptr) : nullptr;
+  if (cipher == nullptr) {
+    state.SkipWithError("Blowfish is not available (OpenSSL legacy provider missing)");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const auto& b = Buffer();
+  std::vector<std::uint8_t> out(kMiB + 16);
+  EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
+  EVP_EncryptInit_ex2(c, cipher, reinterpret_cast<const unsigned char*>("benchmark key 16"), nullptr,
+                      nullptr);
+  EVP_CIPHER_CTX_set_padding(c, 0);
+  for (auto _ : state) {
+    int n = 0;
+    EVP_EncryptUpdate(c, out.data(), &n, b.data(), static_cast<int>(kMiB));
+    benchmark::DoNotOptimize(out.data());
+  }
+  EVP_CIPHER_CTX_free(c);
+  EVP_CIPHER_free(cipher);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
+}
+
+// Strings: 4096 appends of a 16-byte piece, a search for a needle at the end of
+// 64 KiB of text, and a comparison of two 4 KiB texts that differ at the end.
+constexpr char kPiece[] = "abcdefgh\xC3\xA9klmnop";  // 16 bytes, one 2-byte character
+
+void Utf8_Append(benchmark::State& state) {
+  for (auto _ : state) {
+    Yorb::Misc::Utf8String s;
+    for (int i = 0; i < 4096; ++i) s.AppendBytes(kPiece, 16);
+    benchmark::DoNotOptimize(s.GetBuffer());
+  }
+}
+
+void Std_Append(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string s;
+    for (int i = 0; i < 4096; ++i) s.append(kPiece, 16);
+    benchmark::DoNotOptimize(s.data());
+  }
+}
+
+std::string Haystack() {
+  std::string text;
+  for (int i = 0; i < 4096; ++i) text.append(kPiece, 16);
+  return text + "needle";
+}
+
+void Utf8_Find(benchmark::State& state) {
+  const Yorb::Misc::Utf8String text(Haystack());
+  const Yorb::Misc::Utf8String needle("needle");
+  for (auto _ : state) benchmark::DoNotOptimize(text.Find(needle));
+}
+
+void Std_Find(benchmark::State& state) {
+  const std::string text = Haystack();
+  for (auto _ : state) benchmark::DoNotOptimize(text.find("needle"));
+}
+
+void Utf8_Compare(benchmark::State& state) {
+  std::string a(4096, 'x');
+  std::string b = a;
+  b.back() = 'y';
+  const Yorb::Misc::Utf8String sa(a), sb(b);
+  for (auto _ : state) benchmark::DoNotOptimize(sa.Compare(sb));
+}
+
+void Std_Compare(benchmark::State& state) {
+  std::string a(4096, 'x');
+  std::string b = a;
+  b.back() = 'y';
+  for (auto _ : state) benchmark::DoNotOptimize(a.compare(b));
+}
+
+BENCHMARK(Own_Md5);
+BENCHMARK(OpenSsl_Md5);
+BENCHMARK(Own_Sha1);
+BENCHMARK(OpenSsl_Sha1);
+BENCHMARK(Own_BlowfishEcb);
+BENCHMARK(OpenSsl_BlowfishEcb);
+BENCHMARK(Utf8_Append);
+BENCHMARK(Std_Append);
+BENCHMARK(Utf8_Find);
+BENCHMARK(Std_Find);
+BENCHMARK(Utf8_Compare);
+BENCHMARK(Std_Compare);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,207 @@
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <gtest/gtest.h>
+#include <openssl/blowfish.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "yorb/Crypt/Blowfish.h"
+#include "yorb/Crypt/Crc32.h"
+#include "yorb/Crypt/Md5.h"
+#include "yorb/Crypt/Sha1.h"
+
+using namespace Yorb::Crypt;
+
+namespace {
+
+std::string Hex(const std::uint8_t* bytes, int n) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    s += kDigits[bytes[i] >> 4];
+    s += kDigits[bytes[i] & 15];
+  }
+  return s;
+}
+
+std::string Md5Of(const std::string& text, std::size_t chunk = 0) {
+  Md5Context context;
+  Md5::Init(&context);
+  if (chunk == 0) chunk = text.size() + 1;
+  for (std::size_t i = 0; i < text.size(); i += chunk) {
+    Md5::Update(&context, text.data() + i, static_cast<std::uint32_t>(std::min(chunk, text.size() - i)));
+  }
+  std::uint8_t digest[16];
+  Md5::Final(&context, digest);
+  return Hex(digest, 16);
+}
+
+TEST(Md5, Rfc1321Suite) {
+  struct Case {
+    std::string text;
+    const char* digest;
+  };
+  const Case cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Md5Of(c.text), c.digest) << c.text;
+    EXPECT_EQ(Md5Of(c.text, 7), c.digest) << c.text;  // in pieces across block edges
+  }
+}
+
+TEST(Md5, FinalReinitialisesTheContext) {
+  Md5Context context;
+  Md5::Init(&context);
+  std::uint8_t first[16], second[16];
+  Md5::Update(&context, "abc", 3);
+  Md5::Final(&context, first);
+  Md5::Update(&context, "abc", 3);
+  Md5::Final(&context, second);
+  EXPECT_EQ(Hex(first, 16), Hex(second, 16));
+  Md5::Final(&context, second);
+  EXPECT_EQ(Hex(second, 16), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+std::string Sha1Of(const std::string& text, int repeat = 1) {
+  Sha1Context context;
+  Sha1::Reset(&context);
+  for (int i = 0; i < repeat; ++i) {
+    EXPECT_EQ(Sha1::Input(&context, text.data(), static_cast<std::uint32_t>(text.size())), 0);
+  }
+  std::uint8_t digest[20];
+  EXPECT_EQ(Sha1::Result(&context, digest), 0);
+  return Hex(digest, 20);
+}
+
+TEST(Sha1, Rfc3174Suite) {
+  EXPECT_EQ(Sha1Of("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(Sha1Of("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+  EXPECT_EQ(Sha1Of("a", 1000000), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+  EXPECT_EQ(Sha1Of("0123456701234567012345670123456701234567012345670123456701234567", 10),
+            "dea356a2cddd90c7a7ecedc5ebb563934f460452");
+  EXPECT_EQ(Sha1Of(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+}
+
+TEST(Sha1, ErrorCodes) {
+  Sha1Context context;
+  std::uint8_t digest[20];
+  EXPECT_EQ(Sha1::Reset(nullptr), 1);
+  Sha1::Reset(&context);
+  EXPECT_EQ(Sha1::Input(&context, nullptr, 3), 1);
+  EXPECT_EQ(Sha1::Input(&context, nullptr, 0), 0);
+  EXPECT_EQ(Sha1::Input(&context, "abc", 3), 0);
+  EXPECT_EQ(Sha1::Result(&context, nullptr), 1);
+  EXPECT_EQ(Sha1::Result(&context, digest), 0);
+  EXPECT_EQ(Hex(digest, 20), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(Sha1::Result(&context, digest), 0);  // again: same digest
+  EXPECT_EQ(Hex(digest, 20), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(Sha1::Input(&context, "x", 1), 3);
+  EXPECT_EQ(Sha1::Result(&context, digest), 3);
+  EXPECT_EQ(Sha1::Input(&context, "x", 1), 3);
+}
+
+TEST(Blowfish, EricYoungEcbVectors) {
+  struct Case {
+    std::uint64_t key, plain, cipher;
+  };
+  const Case cases[] = {
+      {0x0000000000000000, 0x0000000000000000, 0x4EF997456198DD78},
+      {0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF, 0x51866FD5B85ECB8A},
+      {0x3000000000000000, 0x1000000000000001, 0x7D856F9A613063F2},
+      {0x1111111111111111, 0x1111111111111111, 0x2466DD878B963C9D},
+      {0x0123456789ABCDEF, 0x1111111111111111, 0x61F9C3802281B096},
+      {0x1111111111111111, 0x0123456789ABCDEF, 0x7D0CC630AFDA1EC7},
+      {0xFEDCBA9876543210, 0x0123456789ABCDEF, 0x0ACEAB0FC6A0A28D},
+      {0x7CA110454A1A6E57, 0x01A1D6D039776742, 0x59C68245EB05282B},
+      {0x0131D9619DC1376E, 0x5CD54CA83DEF57DA, 0xB1B8CC0B250F09A0},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t key[8];
+    for (int i = 0; i < 8; ++i) key[i] = static_cast<std::uint8_t>(c.key >> (56 - 8 * i));
+    BlowfishContext context;
+    Blowfish::Init(&context, key, 8);
+    std::uint32_t left = static_cast<std::uint32_t>(c.plain >> 32);
+    std::uint32_t right = static_cast<std::uint32_t>(c.plain);
+    Blowfish::EncryptBlock(&context, &left, &right);
+    EXPECT_EQ((std::uint64_t{left} << 32) | right, c.cipher) << std::hex << c.key;
+    Blowfish::DecryptBlock(&context, &left, &right);
+    EXPECT_EQ((std::uint64_t{left} << 32) | right, c.plain);
+  }
+}
+
+TEST(Blowfish, MatchesOpenSslForKeysOfManyLengths) {
+  std::mt19937 rng(3);
+  for (int keyLength = 1; keyLength <= 56; ++keyLength) {
+    std::vector<std::uint8_t> key(keyLength);
+    for (auto& b : key) b = static_cast<std::uint8_t>(rng());
+    BlowfishContext ours;
+    Blowfish::Init(&ours, key.data(), static_cast<std::uint32_t>(keyLength));
+    BF_KEY theirs;
+    BF_set_key(&theirs, keyLength, key.data());
+    BF_LONG words[2] = {static_cast<BF_LONG>(rng()), static_cast<BF_LONG>(rng())};
+    std::uint32_t left = words[0];
+    std::uint32_t right = words[1];
+    BF_encrypt(words, &theirs);
+    Blowfish::EncryptBlock(&ours, &left, &right);
+    EXPECT_EQ(left, words[0]) << keyLength;
+    EXPECT_EQ(right, words[1]) << keyLength;
+  }
+}
+
+TEST(Blowfish, BuffersUseLittleEndianHalvesAndLeaveTheTail) {
+  BlowfishContext context;
+  Blowfish::Init(&context, "secret key", 10);
+  const std::uint8_t block[8] = {1, 0, 0, 0, 2, 0, 0, 0};
+  std::uint8_t out[8];
+  Blowfish::Encrypt(&context, block, out, 8);
+  std::uint32_t left = 1, right = 2;
+  Blowfish::EncryptBlock(&context, &left, &right);
+  std::uint8_t expected[8];
+  for (int i = 0; i < 4; ++i) {
+    expected[i] = static_cast<std::uint8_t>(left >> (8 * i));
+    expected[4 + i] = static_cast<std::uint8_t>(right >> (8 * i));
+  }
+  EXPECT_EQ(std::memcmp(out, expected, 8), 0);
+
+  std::uint8_t buffer[13];
+  for (int i = 0; i < 13; ++i) buffer[i] = static_cast<std::uint8_t>(i * 7);
+  std::uint8_t original[13];
+  std::memcpy(original, buffer, 13);
+  Blowfish::Encrypt(&context, buffer, buffer, 13);
+  EXPECT_NE(std::memcmp(buffer, original, 8), 0);
+  EXPECT_EQ(std::memcmp(buffer + 8, original + 8, 5), 0);
+  std::uint8_t back[13];
+  Blowfish::Decrypt(&context, buffer, back, 13);
+  EXPECT_EQ(std::memcmp(back, original, 13), 0);
+}
+
+TEST(Crc32, ZlibChecksum) {
+  EXPECT_EQ(Crc32("123456789", 9).Get(), 0xCBF43926u);
+  EXPECT_EQ(Crc32(nullptr, 5).Get(), 0u);
+  Crc32 running;
+  running.Update("1234", 4);
+  running.Update("56789", 5);
+  EXPECT_EQ(running.Get(), 0xCBF43926u);
+  running.Update(nullptr, 3);
+  EXPECT_EQ(running.Get(), 0u);
+  running.Update("a", 1);
+  running.Reset();
+  EXPECT_EQ(running.Get(), 0u);
+  EXPECT_EQ(Crc32::Compute(0, "123456789", 9), 0xCBF43926u);
+  EXPECT_EQ(Crc32::ComputeChecked(0x1234, nullptr, 9), 0u);
+  EXPECT_EQ(Crc32::Compute(Crc32::Compute(0, "1234", 4), "56789", 5), 0xCBF43926u);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "yorb/Misc/NativePath.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+using Yorb::Misc::ToNativePath;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(NativePathTest, SeparatorsAndLetterCase) {
+  const fs::path dir = fs::temp_directory_path() / ("native_path_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "Data" / "Sub");
+  std::ofstream(dir / "Data" / "Sub" / "File.DAT") << "x";
+  const std::string root = dir.string();
+  struct Case {
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {root + "\\Data\\Sub\\File.DAT", root + "/Data/Sub/File.DAT"},
+      {root + "\\data\\SUB\\file.dat", root + "/Data/Sub/File.DAT"},
+      {root + "/DATA/sub/new.txt", root + "/Data/Sub/new.txt"},
+      {root + "/missing/DATA", root + "/missing/DATA"},
+      {root + "\\data\\", root + "/Data/"},
+      {"relative\\path", "relative/path"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToNativePath(c.input), c.expected) << c.input;
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,1096 @@
+#include "yorb/Misc/Utf8String.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "yorb/Misc/StringBufferPool.h"
+#include "yorb/Misc/TextCodec.h"
+
+namespace Yorb::Misc {
+
+constinit const Utf8String Utf8String::Empty;
+
+namespace {
+
+constexpr std::uint32_t kNoBound = 0xFFFFFFFFu;
+
+inline bool IsContinuation(unsigned char b) {
+  return b >= 0x80 && b <= 0xBF;
+}
+
+// Steps over one character without passing `end`.
+inline const char* Next(const char* p, const char* end) {
+  const auto n = static_cast<std::ptrdiff_t>(Utf8String::CharByteLength(static_cast<unsigned char>(*p)));
+  return end - p < n ? end : p + n;
+}
+
+// Walks `count` characters from `p` (all of them for -1), stopping at `end`.
+inline const char* Walk(const char* p, const char* end, int count) {
+  if (count < 0) return end;
+  while (count-- > 0 && p < end) p = Next(p, end);
+  return p;
+}
+
+bool Contains(const char* from, const char* to, const void* p) {
+  auto* b = static_cast<const char*>(p);
+  return b >= from && b < to;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and destruction.
+
+Utf8String::Utf8String(const char* text, int byteLength) : Utf8String() {
+  if (text == nullptr) return;
+  AssignBytes(text, byteLength < 0 ? static_cast<std::uint32_t>(std::strlen(text))
+                                   : static_cast<std::uint32_t>(byteLength));
+}
+
+Utf8String::Utf8String(const Utf8String& other) : Utf8String() {
+  Assign(other);
+}
+
+Utf8String::Utf8String(Utf8String&& other) noexcept : Utf8String() {
+  *this = std::move(other);
+}
+
+Utf8String::Utf8String(char c) : Utf8String() {
+  AssignBytes(&c, 1);
+}
+
+Utf8String::Utf8String(const std::string& text) : Utf8String() {
+  AssignBytes(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+Utf8String::Utf8String(const char16_t* utf16) : Utf8String() {
+  AssignWide(utf16);
+}
+
+Utf8String::Utf8String(const std::u16string& utf16) : Utf8String() {
+  AssignWide(utf16);
+}
+
+Utf8String::Utf8String(const char32_t* codePoints) : Utf8String() {
+  AssignUtf32(codePoints);
+}
+
+Utf8String::Utf8String(const std::u32string& codePoints) : Utf8String() {
+  AssignUtf32(codePoints);
+}
+
+Utf8String::Utf8String(Capacity capacity) : Utf8String() {
+  Reserve(capacity.bytes);
+}
+
+Utf8String::~Utf8String() {
+  if (!inlineInUse_) StringBufferPool::Free(data_);
+}
+
+Utf8String& Utf8String::operator=(const Utf8String& other) {
+  return Assign(other);
+}
+
+Utf8String& Utf8String::operator=(Utf8String&& other) noexcept {
+  if (&other == this) return *this;
+  if (other.inlineInUse_) {
+    // Inline bytes always fit into whatever buffer this string has.
+    std::memcpy(data_, other.data_, other.byteCount_);
+    byteCount_ = other.byteCount_;
+  } else {
+    if (!inlineInUse_) StringBufferPool::Free(data_);
+    data_ = other.data_;
+    capacity_ = other.capacity_;
+    byteCount_ = other.byteCount_;
+    inlineInUse_ = false;
+    other.data_ = other.inline_;
+    other.capacity_ = kInlineSize;
+    other.inlineInUse_ = true;
+  }
+  charCount_ = other.charCount_;
+  countValid_ = other.countValid_;
+  other.byteCount_ = 1;
+  other.data_[0] = 0;
+  other.charCount_ = 0;
+  other.countValid_ = true;
+  return *this;
+}
+
+void Utf8String::Resize(std::uint32_t newByteCount) {
+  countValid_ = false;
+  if (newByteCount > capacity_) {
+    const std::uint32_t capacity = (newByteCount + 31u) & ~31u;
+    auto* block = static_cast<char*>(StringBufferPool::Allocate(capacity));
+    if (block == nullptr) throw std::bad_alloc();
+    std::memcpy(block, data_, byteCount_);
+    if (!inlineInUse_) StringBufferPool::Free(data_);
+    data_ = block;
+    capacity_ = capacity;
+    inlineInUse_ = false;
+  }
+  byteCount_ = newByteCount;
+}
+
+Utf8String& Utf8String::Reserve(std::uint32_t bytes) {
+  const std::uint32_t count = byteCount_;
+  const bool valid = countValid_;
+  if (bytes > capacity_) Resize(bytes);
+  byteCount_ = count;
+  countValid_ = valid;
+  return *this;
+}
+
+void Utf8String::ReadFileContents(std::uint32_t size, bool isOpen, void* file,
+                                  std::uint32_t (*read)(void*, void*, std::uint32_t)) {
+  ErrorStack::Clear();
+  Clear();
+  if (!isOpen) {
+    ErrorStack::Push(ErrorStack::kFileNotOpen);
+    return;
+  }
+  Reserve(size + 1);
+  std::uint32_t total = 0;
+  if (size >= 3) {
+    const std::uint32_t head = read(file, data_, 3);
+    if (head == 3 && static_cast<unsigned char>(data_[0]) == 0xEF &&
+        static_cast<unsigned char>(data_[1]) == 0xBB && static_cast<unsigned char>(data_[2]) == 0xBF) {
+      total = read(file, data_, size - 3);
+    } else if (head == 3) {
+      total = 3 + read(file, data_ + 3, size - 3);
+    } else {
+      total = head;
+    }
+  } else {
+    // A closed file answers 0 here and reports itself on the error stack.
+    total = read(file, data_, size);
+  }
+  if (total > size) total = size;
+  byteCount_ = total + 1;
+  data_[total] = 0;
+  countValid_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// Size and access.
+
+int Utf8String::GetLength() const {
+  if (countValid_) return charCount_;
+  const char* p = data_;
+  const char* end = End();
+  int count = 0;
+  while (p < end && *p != 0) {
+    p = Next(p, end);
+    ++count;
+  }
+  charCount_ = count;
+  countValid_ = true;
+  return count;
+}
+
+std::uint32_t Utf8String::ByteOffsetOf(int index) const {
+  return static_cast<std::uint32_t>(Walk(data_, End(), index < 0 ? 0 : index) - data_);
+}
+
+std::uint32_t Utf8String::GetCharAt(int index) const {
+  const std::uint32_t offset = ByteOffsetOf(index);
+  if (offset >= byteCount_ - 1) return 0;
+  std::uint32_t cp = 0;
+  DecodeCodePoint(data_ + offset, &cp);
+  return cp;
+}
+
+// ---------------------------------------------------------------------------
+// Assignment.
+
+Utf8String& Utf8String::Assign(const Utf8String& other) {
+  if (&other == this) return *this;
+  Resize(other.byteCount_);
+  std::memcpy(data_, other.data_, other.byteCount_);
+  charCount_ = other.charCount_;
+  countValid_ = other.countValid_;
+  return *this;
+}
+
+Utf8String& Utf8String::AssignCString(const char* text) {
+  if (text == nullptr) {
+    Clear();
+    return *this;
+  }
+  return AssignBytes(text, static_cast<std::uint32_t>(std::strlen(text)));
+}
+
+Utf8String& Utf8String::AssignBytes(const void* bytes, std::uint32_t byteLength) {
+  if (bytes == nullptr) byteLength = 0;
+  if (byteLength != 0 && Contains(data_, data_ + capacity_, bytes)) {
+    const std::string copy(static_cast<const char*>(bytes), byteLength);
+    return AssignBytes(copy.data(), byteLength);
+  }
+  Resize(byteLength + 1);
+  if (byteLength != 0) std::memcpy(data_, bytes, byteLength);
+  data_[byteLength] = 0;
+  return *this;
+}
+
+Utf8String& Utf8String::AssignWide(const char16_t* utf16) {
+  if (utf16 == nullptr) {
+    Clear();
+    return *this;
+  }
+  const int n = Utf16ToUtf8(utf16, nullptr);
+  Resize(static_cast<std::uint32_t>(n) + 1);
+  Utf16ToUtf8(utf16, data_);
+  data_[n] = 0;
+  return *this;
+}
+
+Utf8String& Utf8String::AssignWide(const char16_t* utf16, std::uint32_t units) {
+  if (utf16 == nullptr) units = 0;
+  return AssignWide(std::u16string(utf16 == nullptr ? u"" : utf16, units));
+}
+
+Utf8String& Utf8String::AssignWide(const std::u16string& utf16) {
+  const int n = WStringToUtf8(utf16, nullptr);
+  Resize(static_cast<std::uint32_t>(n) + 1);
+  WStringToUtf8(utf16, data_);
+  data_[n] = 0;
+  return *this;
+}
+
+Utf8String& Utf8String::AssignUtf32(const char32_t* codePoints) {
+  if (codePoints == nullptr) {
+    Clear();
+    return *this;
+  }
+  const int n = EncodeUtf32String(codePoints, nullptr);
+  Resize(static_cast<std::uint32_t>(n) + 1);
+  EncodeUtf32String(codePoints, data_);
+  data_[n] = 0;
+  return *this;
+}
+
+Utf8String& Utf8String::AssignUtf32(const std::u32string& codePoints) {
+  std::uint32_t n = 0;
+  for (char32_t cp : codePoints) n += static_cast<std::uint32_t>(EncodeCodePoint(cp, nullptr));
+  Resize(n + 1);
+  char* out = data_;
+  for (char32_t cp : codePoints) out += EncodeCodePoint(cp, out);
+  data_[n] = 0;
+  return *this;
+}
+
+Utf8String& Utf8String::AssignAnsi(const char* text) {
+  if (text == nullptr) {
+    Clear();
+    return *this;
+  }
+  return AssignWide(TextCodec::SystemToUtf16(text, std::strlen(text)));
+}
+
+Utf8String& Utf8String::AssignAnsiStrict(const std::string& text) {
+  std::u16string wide;
+  if (text.empty() || !TextCodec::SystemToUtf16Strict(text.data(), text.size(), wide)) {
+    Clear();
+    return *this;
+  }
+  return AssignWide(wide);
+}
+
+void Utf8String::AssignFormatV(const char* format, va_list args) {
+  char buffer[kFormatBufferSize];
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  if (n < 0) {
+    Clear();
+    return;
+  }
+  if (static_cast<std::uint32_t>(n) < kFormatBufferSize) {
+    AssignBytes(buffer, static_cast<std::uint32_t>(n));
+    return;
+  }
+  // Cut an over-long result at the last whole character that fits.
+  std::uint32_t length = kFormatBufferSize - 1;
+  std::uint32_t lead = length - 1;
+  while (lead > 0 && IsContinuation(static_cast<unsigned char>(buffer[lead]))) --lead;
+  if (lead + static_cast<std::uint32_t>(CharByteLength(static_cast<unsigned char>(buffer[lead]))) > length) {
+    length = lead;
+  }
+  AssignBytes(buffer, length);
+}
+
+Utf8String& Utf8String::AssignFormat(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  AssignFormatV(format, args);
+  va_end(args);
+  return *this;
+}
+
+Utf8String& Utf8String::AssignSubString(const Utf8String& other, int index, int count) {
+  return Assign(other.SubString(index, count));
+}
+
+Utf8String& Utf8String::AssignRepeat(std::uint32_t count, char byte) {
+  Resize(count + 1);
+  std::memset(data_, static_cast<unsigned char>(byte), count);
+  data_[count] = 0;
+  return *this;
+}
+
+void Utf8String::Clear() {
+  byteCount_ = 1;
+  data_[0] = 0;
+  charCount_ = 0;
+  countValid_ = true;
+}
+
+void Utf8String::Swap(Utf8String& other) noexcept {
+  if (&other == this) return;
+  Utf8String held(std::move(*this));
+  *this = std::move(other);
+  other = std::move(held);
+}
+
+// ---------------------------------------------------------------------------
+// Appending and single bytes.
+
+Utf8String& Utf8String::Append(const Utf8String& other) {
+  return AppendBytes(other.data_, other.byteCount_ - 1);
+}
+
+Utf8String& Utf8String::AppendCString(const char* text) {
+  if (text == nullptr) return *this;
+  return AppendBytes(text, static_cast<std::uint32_t>(std::strlen(text)));
+}
+
+Utf8String& Utf8String::AppendBytes(const void* bytes, std::uint32_t byteLength) {
+  if (bytes == nullptr || byteLength == 0) return *this;
+  const std::uint32_t old = byteCount_;
+  if (Contains(data_, data_ + capacity_, bytes)) {
+    // Appending (part of) the string itself: the buffer may move.
+    const auto offset = static_cast<std::uint32_t>(static_cast<const char*>(bytes) - data_);
+    Resize(old + byteLength);
+    std::memmove(data_ + old - 1, data_ + offset, byteLength);
+  } else {
+    Resize(old + byteLength);
+    std::memcpy(data_ + old - 1, bytes, byteLength);
+  }
+  data_[byteCount_ - 1] = 0;
+  return *this;
+}
+
+Utf8String& Utf8String::AppendByte(char byte) {
+  Resize(byteCount_ + 1);
+  data_[byteCount_ - 2] = byte;
+  data_[byteCount_ - 1] = 0;
+  return *this;
+}
+
+char* Utf8String::AppendByteGetBuffer(char byte) {
+  AppendByte(byte);
+  return data_;
+}
+
+void Utf8String::PushFront(char byte) {
+  InsertBytes(0, &byte, 1);
+}
+
+char Utf8String::PopBack() {
+  if (byteCount_ <= 1) return 0;
+  const char c = data_[byteCount_ - 2];
+  data_[byteCount_ - 2] = 0;
+  --byteCount_;
+  countValid_ = false;
+  return c;
+}
+
+char Utf8String::PopFront() {
+  if (byteCount_ <= 1) return 0;
+  const char c = data_[0];
+  std::memmove(data_, data_ + 1, byteCount_ - 1);
+  --byteCount_;
+  countValid_ = false;
+  return c;
+}
+
+// ---------------------------------------------------------------------------
+// New strings.
+
+Utf8String Utf8String::Concat(const Utf8String& other) const {
+  Utf8String result(Capacity{byteCount_ + other.byteCount_ - 1});
+  result.Assign(*this);
+  result.Append(other);
+  return result;
+}
+
+Utf8String Utf8String::ConcatCString(const char* text) const {
+  Utf8String result(*this);
+  result.AppendCString(text);
+  return result;
+}
+
+Utf8String operator+(const Utf8String& a, const Utf8String& b) {
+  return a.Concat(b);
+}
+
+Utf8String Utf8String::Format(const char* format, ...) {
+  Utf8String result;
+  va_list args;
+  va_start(args, format);
+  result.AssignFormatV(format, args);
+  va_end(args);
+  return result;
+}
+
+Utf8String Utf8String::FormatAnsi(const char* format, ...) {
+  Utf8String formatted;
+  va_list args;
+  va_start(args, format);
+  formatted.AssignFormatV(format, args);
+  va_end(args);
+  Utf8String result;
+  result.AssignAnsi(formatted.GetBuffer());
+  return result;
+}
+
+Utf8String Utf8String::SubString(int index, int count) const {
+  if (count == 0) return Utf8String();
+  const char* end = End();
+  const char* p = data_;
+  int i = 0;
+  while (i < index && p < end) {
+    p = Next(p, end);
+    ++i;
+  }
+  if (i < index) return Utf8String();
+  const char* q = Walk(p, end, count);
+  return Utf8String(p, static_cast<int>(q - p));
+}
+
+Utf8String Utf8String::SubStringBytes(std::uint32_t byteOffset, int byteCount) const {
+  const std::uint32_t length = byteCount_ - 1;
+  if (byteOffset >= length) return Utf8String();
+  std::uint32_t n = length - byteOffset;
+  if (byteCount >= 0 && static_cast<std::uint32_t>(byteCount) < n) n = static_cast<std::uint32_t>(byteCount);
+  return Utf8String(data_ + byteOffset, static_cast<int>(n));
+}
+
+Utf8String Utf8String::LeftBytes(int n) const {
+  const auto length = static_cast<int>(byteCount_ - 1);
+  if (n == -1 || n >= length) return *this;
+  if (n <= 0) return Utf8String();
+  int k = n - 1;
+  while (k > 0 && IsContinuation(static_cast<unsigned char>(data_[k]))) --k;
+  if (IsContinuation(static_cast<unsigned char>(data_[k]))) return Utf8String();
+  if (k + CharByteLength(static_cast<unsigned char>(data_[k])) == n) return Utf8String(data_, n);
+  return Utf8String(data_, k);
+}
+
+// ---------------------------------------------------------------------------
+// Editing.
+
+Utf8String& Utf8String::Erase(int index, int count) {
+  if (index < 0) index = 0;
+  if (GetLength() < index) return *this;
+  const char* end = End();
+  const char* from = Walk(data_, end, index);
+  const char* to = Walk(from, end, count);
+  const auto removed = static_cast<std::uint32_t>(to - from);
+  if (removed == 0) return *this;
+  const auto fromOffset = static_cast<std::uint32_t>(from - data_);
+  std::memmove(data_ + fromOffset, to, byteCount_ - (fromOffset + removed));
+  byteCount_ -= removed;
+  countValid_ = false;
+  return *this;
+}
+
+Utf8String& Utf8String::Insert(int index, const Utf8String& text) {
+  if (&text == this) return Insert(index, Utf8String(text));
+  const Utf8String tail = SubString(index, kToEnd);
+  Erase(index, kToEnd);
+  Append(text);
+  Append(tail);
+  return *this;
+}
+
+Utf8String& Utf8String::InsertBytes(std::uint32_t byteOffset, const void* bytes, std::uint32_t byteLength) {
+  if (byteOffset >= byteCount_ || bytes == nullptr || byteLength == 0) return *this;
+  if (Contains(data_, data_ + capacity_, bytes)) {
+    const std::string copy(static_cast<const char*>(bytes), byteLength);
+    return InsertBytes(byteOffset, copy.data(), byteLength);
+  }
+  const std::uint32_t old = byteCount_;
+  Resize(old + byteLength);
+  std::memmove(data_ + byteOffset + byteLength, data_ + byteOffset, old - byteOffset);
+  std::memcpy(data_ + byteOffset, bytes, byteLength);
+  return *this;
+}
+
+Utf8String& Utf8String::Replace(int index, int count, const Utf8String& text) {
+  if (&text == this) return Replace(index, count, Utf8String(text));
+  Erase(index, count);
+  return Insert(index, text);
+}
+
+int Utf8String::ReplaceAll(const Utf8String& from, const Utf8String& to) {
+  // An empty pattern would match everywhere forever.
+  if (from.IsEmpty()) return 0;
+  if (&from == this || &to == this) return ReplaceAll(Utf8String(from), Utf8String(to));
+  const int fromLength = from.GetLength();
+  const int toLength = to.GetLength();
+  int replaced = 0;
+  int position = Find(from, 0);
+  while (position >= 0) {
+    Erase(position, fromLength);
+    Insert(position, to);
+    ++replaced;
+    // Go on after the replacement, never into it.
+    position = Find(from, position + toLength);
+  }
+  return replaced;
+}
+
+Utf8String& Utf8String::ResizeChars(int count, char fill) {
+  if (count < 0) count = 0;
+  const int length = GetLength();
+  if (length >= count) return Erase(count, kToEnd);
+  Reserve(static_cast<std::uint32_t>(count));
+  if (fill != 0) {
+    for (int i = length; i < count; ++i) AppendByte(fill);
+  }
+  return *this;
+}
+
+Utf8String& Utf8String::ToLower() {
+  const std::uint32_t n = byteCount_ - 1;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(data_[i]);
+    if (c >= 'A' && c <= 'Z') {
+      data_[i] = static_cast<char>(c + 0x20);
+    } else if (c == 0xC3 && i + 1 < n) {
+      const auto s = static_cast<unsigned char>(data_[i + 1]);
+      if ((s >= 0x80 && s <= 0x96) || (s >= 0x98 && s <= 0x9E)) data_[i + 1] = static_cast<char>(s + 0x20);
+      ++i;
+    }
+  }
+  return *this;
+}
+
+namespace {
+
+// The plain capital that an accented small letter (second byte after 0xC3)
+// loses its accent to; 0 when it has none.
+char PlainCapital(unsigned char second) {
+  if (second >= 0xA0 && second <= 0xA5) return 'A';
+  if (second >= 0xA8 && second <= 0xAB) return 'E';
+  if (second >= 0xAC && second <= 0xAF) return 'I';
+  if (second >= 0xB2 && second <= 0xB6) return 'O';
+  if (second >= 0xB9 && second <= 0xBC) return 'U';
+  return 0;
+}
+
+}  // namespace
+
+Utf8String& Utf8String::ToUpper(bool wordInitialOnly, bool firstOnly, bool stripAccents) {
+  std::uint32_t n = byteCount_ - 1;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (wordInitialOnly && firstOnly && i > 0) break;
+    const bool wordStart = i == 0 || data_[i - 1] == ' ';
+    if (wordInitialOnly && !wordStart) continue;
+    const auto c = static_cast<unsigned char>(data_[i]);
+    if (c >= 'a' && c <= 'z') {
+      data_[i] = static_cast<char>(c - 0x20);
+    } else if (c == 0xC3 && i + 1 < n) {
+      const auto s = static_cast<unsigned char>(data_[i + 1]);
+      if ((s >= 0xA0 && s <= 0xB6) || (s >= 0xB8 && s <= 0xBE)) {
+        if (stripAccents && wordStart) {
+          if (const char plain = PlainCapital(s); plain != 0) {
+            data_[i] = plain;
+            std::memmove(data_ + i + 1, data_ + i + 2, byteCount_ - (i + 2));
+            --byteCount_;
+            --n;
+            countValid_ = false;
+            continue;
+          }
+        } else {
+          data_[i + 1] = static_cast<char>(s - 0x20);
+        }
+      }
+      ++i;
+    }
+  }
+  return *this;
+}
+
+// ---------------------------------------------------------------------------
+// Searching.
+
+namespace {
+
+inline bool MatchesAt(const char* p, const char* end, const Utf8String& sub) {
+  const std::uint32_t n = sub.GetByteLength();
+  return static_cast<std::uint32_t>(end - p) >= n && *p == *sub.GetBuffer() &&
+         std::memcmp(p, sub.GetBuffer(), n) == 0;
+}
+
+// True when the character [p, q) is one of the characters of `set`.
+bool InSet(const char* p, const char* q, const Utf8String& set) {
+  const char* s = set.GetBuffer();
+  const char* end = s + set.GetByteLength();
+  const auto n = static_cast<std::size_t>(q - p);
+  while (s < end) {
+    const char* t = Next(s, end);
+    if (static_cast<std::size_t>(t - s) == n && std::memcmp(s, p, n) == 0) return true;
+    s = t;
+  }
+  return false;
+}
+
+// Byte offsets of every character start, for backward walks.
+std::vector<std::uint32_t> CharOffsets(const char* data, const char* end) {
+  std::vector<std::uint32_t> offsets;
+  for (const char* p = data; p < end; p = Next(p, end))
+    offsets.push_back(static_cast<std::uint32_t>(p - data));
+  return offsets;
+}
+
+}  // namespace
+
+int Utf8String::Find(const Utf8String& sub, int start) const {
+  if (sub.IsEmpty()) return 0;
+  if (start < 0) start = 0;
+  const char* end = End();
+  const char* p = data_;
+  int i = 0;
+  while (i < start && p < end) {
+    p = Next(p, end);
+    ++i;
+  }
+  if (i < start) return kNotFound;
+  for (; p < end; p = Next(p, end), ++i) {
+    if (MatchesAt(p, end, sub)) return i;
+  }
+  return kNotFound;
+}
+
+int Utf8String::ReverseFind(const Utf8String& sub, int start) const {
+  if (sub.IsEmpty()) return GetLength();
+  const std::vector<std::uint32_t> offsets = CharOffsets(data_, End());
+  const auto length = static_cast<int>(offsets.size());
+  if (start == -1) {
+    start = length - 1;
+  } else if (start > length) {
+    return kNotFound;
+  }
+  for (int i = start; i >= 0; --i) {
+    if (i < length && MatchesAt(data_ + offsets[i], End(), sub)) return i;
+  }
+  return kNotFound;
+}
+
+int Utf8String::FindFirstOf(const Utf8String& set, int start) const {
+  if (IsEmpty() || set.IsEmpty()) return kNotFound;
+  if (start < 0) start = 0;
+  const char* end = End();
+  int i = start;
+  for (const char* p = Walk(data_, end, start); p < end; ++i) {
+    const char* q = Next(p, end);
+    if (InSet(p, q, set)) return i;
+    p = q;
+  }
+  return kNotFound;
+}
+
+int Utf8String::FindFirstNotOf(const Utf8String& set, int start) const {
+  if (IsEmpty()) return kNotFound;
+  if (set.IsEmpty()) return 0;
+  if (start < 0) start = 0;
+  const char* end = End();
+  int i = start;
+  for (const char* p = Walk(data_, end, start); p < end; ++i) {
+    const char* q = Next(p, end);
+    if (!InSet(p, q, set)) return i;
+    p = q;
+  }
+  return kNotFound;
+}
+
+int Utf8String::FindLastOf(const Utf8String& set, int start) const {
+  if (IsEmpty() || set.IsEmpty()) return kNotFound;
+  const std::vector<std::uint32_t> offsets = CharOffsets(data_, End());
+  const auto last = static_cast<int>(offsets.size()) - 1;
+  if (start < 0 || start > last) start = last;
+  for (int i = start; i >= 0; --i) {
+    const char* p = data_ + offsets[i];
+    if (InSet(p, Next(p, End()), set)) return i;
+  }
+  return kNotFound;
+}
+
+int Utf8String::FindLastNotOf(const Utf8String& set, int start) const {
+  if (IsEmpty()) return kNotFound;
+  const std::vector<std::uint32_t> offsets = CharOffsets(data_, End());
+  const auto last = static_cast<int>(offsets.size()) - 1;
+  if (set.IsEmpty()) return last;
+  if (start < 0 || start > last) start = last;
+  for (int i = start; i >= 0; --i) {
+    const char* p = data_ + offsets[i];
+    if (!InSet(p, Next(p, End()), set)) return i;
+  }
+  return kNotFound;
+}
+
+int Utf8String::FindFirstOf(const char* set, int start) const {
+  const Utf8String chars(set);
+  if (IsEmpty() || chars.IsEmpty()) return kNotFound;
+  const int length = GetLength();
+  for (int i = start < 0 ? 0 : start; i < length; ++i) {
+    if (chars.Find(SubString(i, 1)) >= 0) return i;
+  }
+  return kNotFound;
+}
+
+int Utf8String::FindFirstNotOf(const char* set, int start) const {
+  const Utf8String chars(set);
+  if (IsEmpty()) return kNotFound;
+  if (chars.IsEmpty()) return 0;
+  const int length = GetLength();
+  for (int i = start < 0 ? 0 : start; i < length; ++i) {
+    if (chars.Find(SubString(i, 1)) < 0) return i;
+  }
+  return kNotFound;
+}
+
+int Utf8String::FindLastOf(const char* set, int start) const {
+  const Utf8String chars(set);
+  if (IsEmpty() || chars.IsEmpty()) return kNotFound;
+  const int last = GetLength() - 1;
+  if (start < 0 || start > last) start = last;
+  for (int i = start; i >= 0; --i) {
+    if (chars.Find(SubString(i, 1)) >= 0) return i;
+  }
+  return kNotFound;
+}
+
+int Utf8String::FindLastNotOf(const char* set, int start) const {
+  const Utf8String chars(set);
+  if (IsEmpty()) return kNotFound;
+  const int last = GetLength() - 1;
+  if (chars.IsEmpty()) return last;
+  if (start < 0 || start > last) start = last;
+  for (int i = start; i >= 0; --i) {
+    if (chars.Find(SubString(i, 1)) < 0) return i;
+  }
+  return kNotFound;
+}
+
+int Utf8String::FindOccurrence(const Utf8String& sub, int start, bool negate) const {
+  if (!negate) return Find(sub, start);
+  if (start < 0) start = 0;
+  const char* end = End();
+  int i = start;
+  for (const char* p = Walk(data_, end, start); p < end; p = Next(p, end), ++i) {
+    if (!MatchesAt(p, end, sub)) return i;
+  }
+  return kNotFound;
+}
+
+int Utf8String::ReverseFindOccurrence(const Utf8String& sub, int start, bool negate) const {
+  if (!negate) return ReverseFind(sub, start);
+  const std::vector<std::uint32_t> offsets = CharOffsets(data_, End());
+  const auto last = static_cast<int>(offsets.size()) - 1;
+  if (start < 0 || start > last) start = last;
+  for (int i = start; i >= 0; --i) {
+    if (!MatchesAt(data_ + offsets[i], End(), sub)) return i;
+  }
+  return kNotFound;
+}
+
+// ---------------------------------------------------------------------------
+// Comparison.
+
+bool Utf8String::Equals(const Utf8String& other) const {
+  return byteCount_ == other.byteCount_ && std::memcmp(data_, other.data_, byteCount_) == 0;
+}
+
+bool Utf8String::Equals(const char* text) const {
+  if (text == nullptr) return IsEmpty();
+  return std::strlen(text) == byteCount_ - 1 && std::memcmp(data_, text, byteCount_ - 1) == 0;
+}
+
+int Utf8String::Compare(const Utf8String& other) const {
+  return CompareBytes(data_, other.data_, byteCount_ < other.byteCount_ ? byteCount_ : other.byteCount_);
+}
+
+int Utf8String::CompareSubString(int start, int count, const Utf8String& other) const {
+  if (static_cast<std::int64_t>(byteCount_) < static_cast<std::int64_t>(start) + count) {
+    return -other.Compare(Empty);
+  }
+  return SubString(start, count).Compare(other);
+}
+
+int Utf8String::CompareSubStrings(int start, int count, const Utf8String& other, int otherStart,
+                                  int otherCount) const {
+  return SubString(start, count).Compare(other.SubString(otherStart, otherCount));
+}
+
+// ---------------------------------------------------------------------------
+// Conversion out.
+
+std::u16string Utf8String::ToWideString() const {
+  std::u16string out;
+  out.reserve(2 * static_cast<std::size_t>(GetLength()));
+  Utf8ToWString(data_, out);
+  return out;
+}
+
+const char16_t* Utf8String::ToWideCString(std::u16string& out) const {
+  Utf8ToWString(data_, out);
+  return out.c_str();
+}
+
+const char* Utf8String::ToAnsi(std::string& out) const {
+  std::u16string wide;
+  Utf8ToWString(data_, wide);
+  std::string converted;
+  if (TextCodec::Utf16ToSystem(wide, converted)) out = std::move(converted);
+  return out.c_str();
+}
+
+void Utf8String::ToUtf32String(std::u32string& out) const {
+  Utf8ToUtf32String(data_, out);
+}
+
+void Utf8String::ToCodePoints(std::u32string& out) const {
+  std::u32string points;
+  Utf8ToUtf32String(data_, points);
+  out += points;
+}
+
+// ---------------------------------------------------------------------------
+// Static functions on raw buffers.
+
+int Utf8String::CharByteLength(unsigned char b) {
+  if (b < 0x80) return 1;
+  if (b < 0xE0) return 2;  // stray continuation bytes count as 2-byte leads
+  if (b < 0xF0) return 3;
+  if (b < 0xF8) return 4;
+  if (b < 0xFC) return 5;
+  if (b < 0xFE) return 6;
+  return 1;
+}
+
+int Utf8String::DecodeCodePoint(const char* bytes, std::uint32_t* codePoint) {
+  const auto b0 = static_cast<unsigned char>(bytes[0]);
+  std::uint32_t cp;
+  int n;
+  if (b0 < 0x80) {
+    if (codePoint != nullptr) *codePoint = b0;
+    return 1;
+  } else if (b0 >= 0xC0 && b0 <= 0xDF) {
+    n = 2, cp = b0 & 0x1Fu;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    n = 3, cp = b0 & 0x0Fu;
+  } else if (b0 >= 0xF0 && b0 <= 0xF7) {
+    n = 4, cp = b0 & 0x07u;
+  } else if (b0 >= 0xF8 && b0 <= 0xFB) {
+    n = 5, cp = b0 & 0x03u;
+  } else if (b0 >= 0xFC && b0 <= 0xFD) {
+    n = 6, cp = b0 & 0x01u;
+  } else {
+    if (codePoint != nullptr) *codePoint = 0;
+    return 1;
+  }
+  for (int i = 1; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0) {
+      // A sequence cut off by the terminator: undecodable, and the
+      // terminator is not consumed.
+      if (codePoint != nullptr) *codePoint = 0;
+      return i;
+    }
+    cp = (cp << 6) | (b & 0x3Fu);
+  }
+  if (codePoint != nullptr) *codePoint = cp;
+  return n;
+}
+
+int Utf8String::EncodeCodePoint(std::uint32_t cp, char* out) {
+  int n;
+  unsigned char lead;
+  if (cp < 0x80) {
+    if (out != nullptr) out[0] = static_cast<char>(cp);
+    return 1;
+  } else if (cp < 0x800) {
+    n = 2, lead = 0xC0;
+  } else if (cp < 0x10000) {
+    n = 3, lead = 0xE0;
+  } else if (cp < 0x200000) {
+    n = 4, lead = 0xF0;
+  } else if (cp < 0x4000000) {
+    n = 5, lead = 0xF8;
+  } else if (cp <= 0x7FFFFFFF) {
+    n = 6, lead = 0xFC;
+  } else {
+    return 0;
+  }
+  if (out != nullptr) {
+    for (int i = n - 1; i > 0; --i) {
+      out[i] = static_cast<char>(0x80 | (cp & 0x3F));
+      cp >>= 6;
+    }
+    out[0] = static_cast<char>(lead | cp);
+  }
+  return n;
+}
+
+int Utf8String::EncodeUcs2(char16_t unit, char* out) {
+  return EncodeCodePoint(unit, out);
+}
+
+int Utf8String::EncodeUtf32String(const char32_t* codePoints, char* out) {
+  int total = 0;
+  for (const char32_t* p = codePoints; *p != 0; ++p) {
+    total += EncodeCodePoint(*p, out == nullptr ? nullptr : out + total);
+  }
+  return total;
+}
+
+int Utf8String::Utf8ToUtf16(const char* utf8, char16_t* out) {
+  int units = 0;
+  auto put = [&](char16_t u) {
+    if (out != nullptr) out[units] = u;
+    ++units;
+  };
+  for (const char* p = utf8; *p != 0;) {
+    std::uint32_t cp;
+    p += DecodeCodePoint(p, &cp);
+    if (cp == 0) {
+      put(u'*');
+    } else if (cp < 0xD800 || (cp >= 0xE000 && cp <= 0xFFFF)) {
+      put(static_cast<char16_t>(cp));
+    } else if (cp >= 0x10000 && cp <= 0x10FFFF) {
+      put(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      put(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    }
+  }
+  if (out != nullptr) out[units] = 0;
+  return units;
+}
+
+namespace {
+
+template <class Units>
+int Utf16UnitsToUtf8(const Units& at, std::size_t count, char* out) {
+  int total = 0;
+  std::size_t i = 0;
+  while (i < count) {
+    const char16_t u = at(i);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      const char16_t next = i + 1 < count ? at(i + 1) : 0;
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        const std::uint32_t cp = (u & 0x3FFu) * 1024 + 0x10000 + (next & 0x3FFu);
+        total += Utf8String::EncodeCodePoint(cp, out == nullptr ? nullptr : out + total);
+      }
+      // A high surrogate without its partner goes together with the unit
+      // after it, but never past the end.
+      i += i + 1 < count ? 2 : 1;
+      continue;
+    }
+    total += Utf8String::EncodeCodePoint(u, out == nullptr ? nullptr : out + total);
+    ++i;
+  }
+  return total;
+}
+
+}  // namespace
+
+int Utf8String::Utf16ToUtf8(const char16_t* utf16, char* out) {
+  if (utf16 == nullptr) return 0;
+  std::size_t count = 0;
+  while (utf16[count] != 0) ++count;
+  return Utf16UnitsToUtf8([utf16](std::size_t i) { return utf16[i]; }, count, out);
+}
+
+int Utf8String::WStringToUtf8(const std::u16string& utf16, char* out) {
+  return Utf16UnitsToUtf8([&utf16](std::size_t i) { return utf16[i]; }, utf16.size(), out);
+}
+
+void Utf8String::Utf8ToWString(const char* utf8, std::u16string& out) {
+  const int n = Utf8ToUtf16(utf8, nullptr);
+  out.resize(static_cast<std::size_t>(n));
+  if (n != 0) {
+    std::u16string buffer(static_cast<std::size_t>(n) + 1, u'\0');
+    Utf8ToUtf16(utf8, buffer.data());
+    out.assign(buffer.data(), static_cast<std::size_t>(n));
+  }
+}
+
+void Utf8String::Utf8ToUtf32String(const char* utf8, std::u32string& out) {
+  out.clear();
+  char32_t block[256];
+  std::size_t used = 0;
+  for (const char* p = utf8; *p != 0;) {
+    std::uint32_t cp;
+    p += DecodeCodePoint(p, &cp);
+    block[used++] = cp;
+    if (used == 256) {
+      out.append(block, used);
+      used = 0;
+    }
+  }
+  out.append(block, used);
+}
+
+int Utf8String::CompareBytes(const char* a, const char* b, std::uint32_t n) {
+  // Find the first differing byte a block at a time, then compare it as a
+  // signed char unless a NUL that both texts share comes before it.
+  constexpr std::uint32_t kBlock = 64;
+  std::uint32_t i = 0;
+  while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) i += kBlock;
+  while (i < n && a[i] == b[i]) ++i;
+  if (i == n) return 0;
+  if (std::memchr(a, 0, i) != nullptr) return 0;
+  return static_cast<signed char>(a[i]) - static_cast<signed char>(b[i]);
+}
+
+bool Utf8String::IsValidUtf8(const char* bytes, int length) {
+  if (bytes == nullptr) return false;
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+  std::int64_t i = 0;
+  while (length < 0 || i < length) {
+    const unsigned char b0 = s[i];
+    if (b0 == 0) return true;
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    }
+    int n;
+    if (b0 >= 0xC0 && b0 <= 0xDF) {
+      if ((b0 & 0x1E) == 0) return false;
+      n = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      n = 3;
+    } else if (b0 >= 0xF0 && b0 <= 0xF7) {
+      n = 4;
+    } else {
+      return false;
+    }
+    if (length >= 0 && i + n > length) return false;
+    for (int k = 1; k < n; ++k) {
+      if (!IsContinuation(s[i + k])) return false;  // also stops at a NUL
+    }
+    const unsigned char b1 = s[i + 1];
+    if (n == 3) {
+      if ((b0 & 0x0F) == 0 && (b1 & 0x20) == 0) return false;
+      if (b0 == 0xED && (b1 & 0x20) != 0) return false;
+    } else if (n == 4) {
+      if ((b0 & 0x07) == 0 && (b1 & 0x30) == 0) return false;
+      const std::uint32_t cp = ((b0 & 0x07u) << 18) | ((b1 & 0x3Fu) << 12);
+      if (cp > 0x10FFFF) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace Yorb::Misc
