@@ -1,0 +1,161 @@
+#include "src/Common/TaskManager.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/Kernel/Sync.h"
+#include "src/Common/TaskProfiler.h"
+#include "src/Memory/CurrentSpaceStack.h"
+#include "src/Memory/MemorySpace.h"
+
+namespace YORB::Ulka::Engine::Common {
+namespace {
+
+constexpr Memory::AllocationTag kTaskTag{16, TaskManager::kCategory};
+
+TaskManager* g_instance = nullptr;
+
+void* AllocateFrom(Memory::MemorySpace* space, std::size_t size) {
+  void* block = space ? space->Allocate(size, kTaskTag) : Memory::AllocateFromCurrentSpace(size, kTaskTag);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+// Takes a head out of its ring, leaving the tasks of the ring linked among
+// themselves.
+void DetachHead(TaskLink& head) {
+  if (!head.IsEmpty()) head.Detach();
+}
+
+}  // namespace
+
+struct TaskManager::SlotTable {
+  Memory::MemorySpace* space;
+  std::int32_t reserved = 0;
+  std::int32_t priorityCount;
+  TaskLink* heads;  // 2 x priority count; (p, s) at 2p + s + 1
+  TaskLink* work;   // a pair; the second is the work list
+  bool frameFlag = false;
+};
+
+TaskManager::TaskManager(std::int32_t priorityCount, Memory::MemorySpace* tableSpace,
+                         Memory::MemorySpace* debugSpace)
+    : tableSpace_(tableSpace), debugSpace_(debugSpace), priorityCount_(std::max(priorityCount, 0)) {
+  void* slotMemory = AllocateFrom(nullptr, sizeof(SlotTable));
+  slots_ = new (slotMemory) SlotTable{Memory::CurrentSpaceStack::Top(), 0, priorityCount_, nullptr, nullptr};
+  std::size_t headCount = 2 * static_cast<std::size_t>(priorityCount_);
+  slots_->heads = static_cast<TaskLink*>(
+      AllocateFrom(tableSpace_, std::max<std::size_t>(headCount, 1) * sizeof(TaskLink)));
+  for (std::size_t i = 0; i < headCount; ++i) new (&slots_->heads[i]) TaskLink();
+  slots_->work = static_cast<TaskLink*>(AllocateFrom(tableSpace_, 2 * sizeof(TaskLink)));
+  new (&slots_->work[0]) TaskLink();
+  new (&slots_->work[1]) TaskLink();
+  workerEvent_ = Platform::CreateEvent(false, false);
+  g_instance = this;
+}
+
+TaskManager::~TaskManager() {
+  worker_.Join();
+  if (workerEvent_) Platform::CloseHandle(workerEvent_);
+  std::size_t headCount = 2 * static_cast<std::size_t>(priorityCount_);
+  for (std::size_t i = 0; i < headCount; ++i) {
+    DetachHead(slots_->heads[i]);
+    slots_->heads[i].~TaskLink();
+  }
+  for (int i = 0; i < 2; ++i) {
+    DetachHead(slots_->work[i]);
+    slots_->work[i].~TaskLink();
+  }
+  Memory::FreeEngineBlock(slots_->heads);
+  Memory::FreeEngineBlock(slots_->work);
+  slots_->~SlotTable();
+  Memory::FreeEngineBlock(slots_);
+  if (g_instance == this) g_instance = nullptr;
+}
+
+TaskManager* TaskManager::GetInstance() {
+  return g_instance;
+}
+
+TaskLink* TaskManager::GetList(std::int32_t priority, std::int32_t subList) {
+  if (!IsValidPriority(priority) || subList < 0) return nullptr;
+  std::int64_t index = 2 * std::int64_t{priority} + subList + 1;
+  if (index >= 2 * std::int64_t{priorityCount_}) return nullptr;
+  return &slots_->heads[index];
+}
+
+void TaskManager::SetFrameFlag(bool flag) {
+  slots_->frameFlag = flag;
+}
+
+void TaskManager::Run(std::int32_t first, std::int32_t last, void* argument) {
+  first = std::max(first, 0);
+  last = std::min(last, priorityCount_ - 1);
+  TaskInvoker invoke = currentInvoker_ ? currentInvoker_ : &InvokePlain;
+  TaskLink& work = slots_->work[1];
+  for (std::int32_t priority = first; priority <= last; ++priority) {
+    TaskLink& list = slots_->heads[2 * priority + 1];
+    if (list.IsEmpty()) continue;
+    // Move the whole list onto the (empty) work list, keeping its order.
+    work.next = list.next;
+    work.previous = list.previous;
+    work.next->previous = &work;
+    work.previous->next = &work;
+    list.next = &list;
+    list.previous = &list;
+    while (!work.IsEmpty()) {
+      auto* task = static_cast<FrameTask*>(work.previous);
+      task->Detach();
+      list.Append(task);
+      // The task is back in its list before the call, so it may unlink,
+      // relink or destroy itself.
+      invoke(0, task, argument);
+    }
+  }
+}
+
+void TaskManager::RunRange(std::int32_t first, std::int32_t last, void* argument) {
+  TaskProfiler* profiler = TaskProfiler::GetInstance();
+  if (profiler && profiler->IsTaskProfiling()) {
+    currentInvoker_ = &InvokeProfiled;
+    secondInvoker_ = &InvokeProfiledCpu;
+  } else {
+    currentInvoker_ = &InvokePlain;
+    secondInvoker_ = &InvokePlain;
+  }
+  Run(first, last, argument);
+}
+
+void TaskManager::InvokePlain(std::int32_t, FrameTask* task, void* argument) {
+  task->Invoke(argument);
+}
+
+bool FrameTask::Link() {
+  TaskManager* manager = TaskManager::GetInstance();
+  return manager && Link(*manager);
+}
+
+bool FrameTask::Link(TaskManager& manager) {
+  TaskLink* list = manager.GetList(priority_, subList_);
+  if (!list) return false;
+  // Appending a task that is still in a list would break both rings.
+  Detach();
+  list->Append(this);
+  return true;
+}
+
+bool FrameTask::Relink(std::int32_t priority) {
+  TaskManager* manager = TaskManager::GetInstance();
+  return manager && Relink(*manager, priority);
+}
+
+bool FrameTask::Relink(TaskManager& manager, std::int32_t priority) {
+  TaskLink* list = manager.GetList(priority, subList_);
+  if (!list) return false;
+  Detach();
+  priority_ = priority;
+  list->Append(this);
+  return true;
+}
+
+}  // namespace YORB::Ulka::Engine::Common

@@ -1,0 +1,231 @@
+#include "src/Common/TaskProfiler.h"
+
+#include <new>
+
+#include "src/Common/TaskManager.h"
+#include "src/Memory/CurrentSpaceStack.h"
+#include "src/Memory/MemorySpace.h"
+#include "yorb/Misc/Clock.h"
+
+namespace YORB::Ulka::Engine::Common {
+namespace {
+
+constexpr Memory::AllocationTag kDebugTag{16, TaskProfiler::kCategory};
+
+TaskProfiler* g_profiler = nullptr;
+
+}  // namespace
+
+TaskProfiler::TaskProfiler() {
+  g_profiler = this;
+}
+
+TaskProfiler::~TaskProfiler() {
+  SetEnabled(false);
+  if (g_profiler == this) g_profiler = nullptr;
+}
+
+TaskProfiler* TaskProfiler::GetInstance() {
+  return g_profiler;
+}
+
+void TaskProfiler::NoGpuTime(std::uint64_t*) {}
+
+void TaskProfiler::Configure(Memory::MemorySpace* space, GpuTimeCallback gpuTime, std::int32_t firstPriority,
+                             std::int32_t lastPriority, std::int32_t value1, std::int32_t value2) {
+  space_ = space;
+  gpuTime_ = gpuTime ? gpuTime : &NoGpuTime;
+  firstPriority_ = firstPriority;
+  lastPriority_ = lastPriority;
+  value1_ = value1;
+  value2_ = value2;
+}
+
+void TaskProfiler::Reset() {
+  value1_ = 0;
+  value2_ = 0;
+  gpuTime_ = &NoGpuTime;
+  space_ = nullptr;
+}
+
+void* TaskProfiler::Allocate(std::size_t size) {
+  void* block =
+      space_ ? space_->Allocate(size, kDebugTag) : Memory::AllocateFromCurrentSpace(size, kDebugTag);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+SampleRing* TaskProfiler::CreateRings() {
+  auto* rings = static_cast<SampleRing*>(Allocate(kThreadCount * sizeof(SampleRing)));
+  for (std::int32_t t = 0; t < kThreadCount; ++t) {
+    SampleRing* ring = new (&rings[t]) SampleRing();
+    ring->space = space_;
+    for (SampleBuffer*& buffer : ring->buffers) {
+      buffer = new (Allocate(sizeof(SampleBuffer))) SampleBuffer();
+      buffer->space = space_;
+      buffer->samples = static_cast<TaskSample*>(Allocate(buffer->capacity * sizeof(TaskSample)));
+    }
+  }
+  return rings;
+}
+
+void TaskProfiler::DestroyRings(SampleRing* rings) {
+  if (!rings) return;
+  for (std::int32_t t = 0; t < kThreadCount; ++t) {
+    for (SampleBuffer* buffer : rings[t].buffers) {
+      Memory::FreeEngineBlock(buffer->samples);
+      buffer->~SampleBuffer();
+      Memory::FreeEngineBlock(buffer);
+    }
+    rings[t].~SampleRing();
+  }
+  Memory::FreeEngineBlock(rings);
+}
+
+void TaskProfiler::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  if (on) {
+    cpuRings_ = CreateRings();
+    gpuRings_ = CreateRings();
+    // Zero-length blocks: a space that cannot serve them just leaves them null.
+    Memory::MemorySpace* space = space_ ? space_ : Memory::CurrentSpaceStack::Top();
+    scratch_ = space->Allocate(0, kDebugTag);
+    scratch2_ = space->Allocate(0, kDebugTag);
+  } else {
+    Memory::FreeEngineBlock(scratch_);
+    scratch_ = nullptr;
+    DestroyRings(cpuRings_);
+    DestroyRings(gpuRings_);
+    cpuRings_ = nullptr;
+    gpuRings_ = nullptr;
+    Memory::FreeEngineBlock(scratch2_);
+    scratch2_ = nullptr;
+  }
+  counters_[0] = 0;
+  counters_[1] = 0;
+  enabled_ = on;
+}
+
+void TaskProfiler::ResetBuffer(SampleBuffer& buffer) {
+  if (buffer.count == buffer.capacity) {
+    // It filled up: grow by doubling, one step each time it comes round.
+    Memory::FreeEngineBlock(buffer.samples);
+    buffer.samples = nullptr;
+    buffer.capacity *= 2;
+    buffer.samples = static_cast<TaskSample*>(Allocate(buffer.capacity * sizeof(TaskSample)));
+  }
+  buffer.count = 0;
+  buffer.startTime = Yorb::Misc::GetMicrosecondsQpc();
+}
+
+void TaskProfiler::BeginFrame() {
+  if (!enabled_) return;
+  for (SampleRing* ring : {&cpuRings_[0], &gpuRings_[0]}) {
+    ring->current = (ring->current + 1) % SampleRing::kBufferCount;
+    ResetBuffer(*ring->Current());
+  }
+}
+
+TaskSample* TaskProfiler::Append(SampleRing* rings, const TaskSample& sample) {
+  if (sample.threadIndex < 0 || sample.threadIndex >= kThreadCount) return nullptr;
+  SampleBuffer* buffer = rings[sample.threadIndex].Current();
+  if (buffer->count >= buffer->capacity) return nullptr;
+  TaskSample* slot = &buffer->samples[buffer->count++];
+  *slot = sample;
+  return slot;
+}
+
+TaskSample* TaskProfiler::AddCpuSample(const TaskSample& sample) {
+  return enabled_ ? Append(cpuRings_, sample) : nullptr;
+}
+
+TaskSample* TaskProfiler::AddGpuSample(const TaskSample& sample) {
+  return enabled_ ? Append(gpuRings_, sample) : nullptr;
+}
+
+const SampleRing* TaskProfiler::GetCpuRing(std::int32_t threadIndex) const {
+  return cpuRings_ && threadIndex >= 0 && threadIndex < kThreadCount ? &cpuRings_[threadIndex] : nullptr;
+}
+
+const SampleRing* TaskProfiler::GetGpuRing(std::int32_t threadIndex) const {
+  return gpuRings_ && threadIndex >= 0 && threadIndex < kThreadCount ? &gpuRings_[threadIndex] : nullptr;
+}
+
+PhaseCpuScope::PhaseCpuScope() {
+  TaskProfiler* profiler = TaskProfiler::GetInstance();
+  if (!profiler || !profiler->IsEnabled() || !profiler->IsPhaseMode()) return;
+  profiler_ = profiler;
+  sample_.start = Yorb::Misc::GetMicrosecondsQpc();
+  sample_.name = "CPU";
+}
+
+PhaseCpuScope::~PhaseCpuScope() {
+  if (!profiler_) return;
+  sample_.end = Yorb::Misc::GetMicrosecondsQpc();
+  profiler_->AddCpuSample(sample_);
+}
+
+PhaseGpuScope::PhaseGpuScope() {
+  TaskProfiler* profiler = TaskProfiler::GetInstance();
+  if (!profiler || !profiler->IsEnabled() || !profiler->IsPhaseMode()) return;
+  profiler_ = profiler;
+  TaskSample sample;
+  sample.name = "GPU";
+  slot_ = profiler_->AddGpuSample(sample);
+  if (slot_) profiler_->FillGpuTime(&slot_->start);
+}
+
+PhaseGpuScope::~PhaseGpuScope() {
+  if (slot_) profiler_->FillGpuTime(&slot_->end);
+}
+
+ProfiledGpuScope::ProfiledGpuScope(TaskProfiler& profiler, const char* name) : profiler_(profiler) {
+  TaskSample sample;
+  sample.name = name;
+  slot_ = profiler_.AddGpuSample(sample);
+  if (slot_) profiler_.FillGpuTime(&slot_->start);
+}
+
+ProfiledGpuScope::~ProfiledGpuScope() {
+  if (slot_) profiler_.FillGpuTime(&slot_->end);
+}
+
+void TaskManager::InvokeProfiled(std::int32_t threadIndex, FrameTask* task, void* argument) {
+  TaskProfiler* profiler = TaskProfiler::GetInstance();
+  if (!profiler) {
+    InvokePlain(threadIndex, task, argument);
+    return;
+  }
+  TaskSample sample;
+  sample.start = Yorb::Misc::GetMicrosecondsQpc();
+  sample.name = task->GetName();
+  sample.threadIndex = threadIndex;
+  {
+    // The task may destroy itself; its priority is read before the call.
+    if (profiler->IsGpuPriority(task->GetPriority())) {
+      ProfiledGpuScope gpu(*profiler, sample.name);
+      InvokePlain(threadIndex, task, argument);
+    } else {
+      InvokePlain(threadIndex, task, argument);
+    }
+  }
+  sample.end = Yorb::Misc::GetMicrosecondsQpc();
+  profiler->AddCpuSample(sample);
+}
+
+void TaskManager::InvokeProfiledCpu(std::int32_t threadIndex, FrameTask* task, void* argument) {
+  TaskProfiler* profiler = TaskProfiler::GetInstance();
+  if (!profiler) {
+    InvokePlain(threadIndex, task, argument);
+    return;
+  }
+  TaskSample sample;
+  sample.start = Yorb::Misc::GetMicrosecondsQpc();
+  sample.name = task->GetName();
+  sample.threadIndex = threadIndex;
+  InvokePlain(threadIndex, task, argument);
+  sample.end = Yorb::Misc::GetMicrosecondsQpc();
+  profiler->AddCpuSample(sample);
+}
+
+}  // namespace YORB::Ulka::Engine::Common

@@ -1,0 +1,177 @@
+#include "src/Common/TaskManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace YORB::Ulka::Engine::Common {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// An owner with one task whose call is logged and may run an action.
+struct Owner {
+  Owner(Log* log, std::string name, std::int32_t priority) : log(log), name(std::move(name)) {
+    task.Bind<&Owner::Update>(this, priority, this->name.c_str());
+  }
+  void Update(std::int64_t* elapsed) {
+    log->push_back(name);
+    lastElapsed = elapsed ? *elapsed : -1;
+    if (action) action(*this);
+  }
+
+  Log* log;
+  std::string name;
+  std::int64_t lastElapsed = 0;
+  std::function<void(Owner&)> action;
+  FrameTask task;
+};
+
+class TaskManagerTest : public ::testing::Test {
+ protected:
+  TaskManager manager{TaskManager::kDefaultPriorityCount, nullptr, nullptr};
+  Log log;
+
+  Log Frame(std::int32_t first = 0, std::int32_t last = 549) {
+    log.clear();
+    std::int64_t elapsed = 10010;
+    manager.RunRange(first, last, &elapsed);
+    return log;
+  }
+};
+
+TEST_F(TaskManagerTest, PublishesItselfAsTheInstance) {
+  EXPECT_EQ(TaskManager::GetInstance(), &manager);
+  EXPECT_EQ(manager.GetPriorityCount(), 550);
+}
+
+TEST_F(TaskManagerTest, OrderOverThreeFrames) {
+  Owner a(&log, "A", 200), b(&log, "B", 200), c(&log, "C", 200);
+  Owner early(&log, "early", 150), late(&log, "late", 300), draw(&log, "draw", 10);
+  for (Owner* o : {&a, &b, &c, &early, &late, &draw}) ASSERT_TRUE(o->task.Link());
+
+  // Priorities run in ascending order; within one, the order alternates.
+  EXPECT_EQ(Frame(), (Log{"draw", "early", "C", "B", "A", "late"}));
+  EXPECT_EQ(Frame(), (Log{"draw", "early", "A", "B", "C", "late"}));
+  EXPECT_EQ(Frame(), (Log{"draw", "early", "C", "B", "A", "late"}));
+  EXPECT_EQ(a.lastElapsed, 10010);
+}
+
+TEST_F(TaskManagerTest, RangesAndEmptyRuns) {
+  Owner draw(&log, "draw", 0), update(&log, "update", 100), interval(&log, "interval", 549);
+  for (Owner* o : {&draw, &update, &interval}) o->task.Link();
+  EXPECT_EQ(Frame(5, 4), Log{});
+  EXPECT_EQ(Frame(0, 99), Log{"draw"});
+  EXPECT_EQ(Frame(100, 499), Log{"update"});
+  EXPECT_EQ(Frame(500, 549), Log{"interval"});
+  // Ranges reaching outside the priorities are clipped, not followed.
+  EXPECT_EQ(Frame(-1000, 100000), (Log{"draw", "update", "interval"}));
+}
+
+TEST_F(TaskManagerTest, PrioritiesOutsideTheRangeAreRefused) {
+  Owner below(&log, "below", -1), above(&log, "above", 550), wrapped(&log, "wrapped", 0x7FFFFFFF);
+  EXPECT_FALSE(below.task.Link());
+  EXPECT_FALSE(above.task.Link());
+  EXPECT_FALSE(wrapped.task.Link());
+  EXPECT_FALSE(above.task.IsLinked());
+
+  // A relink to a bad priority leaves the task where it was.
+  Owner moving(&log, "moving", 200);
+  ASSERT_TRUE(moving.task.Link());
+  EXPECT_FALSE(moving.task.Relink(549 + 50));
+  EXPECT_EQ(moving.task.GetPriority(), 200);
+  EXPECT_TRUE(moving.task.IsLinked());
+  EXPECT_EQ(Frame(), Log{"moving"});
+  EXPECT_EQ(manager.GetList(550, 0), nullptr);
+  EXPECT_EQ(manager.GetList(549, 1), nullptr);  // would be one past the heads
+}
+
+TEST_F(TaskManagerTest, TasksChangingTheListsDuringARun) {
+  Owner quitter(&log, "quitter", 200), mover(&log, "mover", 150);
+  Owner spawner(&log, "spawner", 200);
+  Owner sameLevel(&log, "same", 200), nextLevel(&log, "next", 201);
+  quitter.action = [](Owner& self) { self.task.Unlink(); };
+  mover.action = [](Owner& self) {
+    if (self.task.GetPriority() == 150) self.task.Relink(300);
+  };
+  spawner.action = [&](Owner&) {
+    sameLevel.task.Link();
+    nextLevel.task.Link();
+  };
+  for (Owner* o : {&quitter, &mover, &spawner}) o->task.Link();
+
+  // The mover is called at 150 and again at 300; a task linked at the running
+  // priority waits for the next frame, one linked later in the range does not.
+  EXPECT_EQ(Frame(100, 499), (Log{"mover", "spawner", "quitter", "next", "mover"}));
+  spawner.action = nullptr;
+  EXPECT_EQ(Frame(100, 499), (Log{"same", "spawner", "next", "mover"}));
+}
+
+TEST_F(TaskManagerTest, ATaskUnlinkedByAnotherBeforeItsTurnIsSkipped) {
+  Owner first(&log, "first", 200), second(&log, "second", 200), third(&log, "third", 200);
+  for (Owner* o : {&first, &second, &third}) o->task.Link();
+  // Called from the tail: third runs first and removes first.
+  third.action = [&](Owner&) { first.task.Unlink(); };
+  EXPECT_EQ(Frame(), (Log{"third", "second"}));
+  third.action = nullptr;
+  EXPECT_EQ(Frame(), (Log{"second", "third"}));
+}
+
+TEST_F(TaskManagerTest, ATaskMayDestroyItsOwner) {
+  auto doomed = std::make_unique<Owner>(&log, "doomed", 200);
+  Owner survivor(&log, "survivor", 200);
+  doomed->task.Link();
+  survivor.task.Link();
+  survivor.action = [&](Owner&) { doomed.reset(); };
+  EXPECT_EQ(Frame(), Log{"survivor"});
+  EXPECT_EQ(Frame(), Log{"survivor"});
+}
+
+TEST_F(TaskManagerTest, LinkingALinkedTaskMovesItToTheTail) {
+  Owner a(&log, "A", 200), b(&log, "B", 200);
+  a.task.Link();
+  b.task.Link();
+  a.task.Link();
+  EXPECT_EQ(Frame(), (Log{"A", "B"}));
+}
+
+struct NoArgument {
+  int calls = 0;
+  void Tick() { ++calls; }
+};
+
+TEST_F(TaskManagerTest, TasksWithoutArgument) {
+  NoArgument owner;
+  FrameTask task;
+  task.Bind<&NoArgument::Tick>(&owner, 520, "INTERVAL_FRAMEWORK_SWAP");
+  EXPECT_EQ(task.GetInvoker(), &FrameTask::InvokeWithoutArgument);
+  task.Link();
+  Frame();
+  EXPECT_EQ(owner.calls, 1);
+}
+
+TEST(TaskManager, TasksOutliveTheManagerInARingOfTheirOwn) {
+  Log log;
+  Owner a(&log, "A", 200), b(&log, "B", 200), c(&log, "C", 300);
+  {
+    TaskManager manager(550, nullptr, nullptr);
+    a.task.Link(manager);
+    b.task.Link(manager);
+    c.task.Link(manager);
+  }
+  EXPECT_EQ(TaskManager::GetInstance(), nullptr);
+  EXPECT_FALSE(a.task.Link());  // no manager any more
+  // A and B still point at each other; C is alone.
+  EXPECT_EQ(a.task.next, &b.task);
+  EXPECT_EQ(b.task.next, &a.task);
+  EXPECT_FALSE(c.task.IsLinked());
+  a.task.Unlink();
+  EXPECT_FALSE(a.task.IsLinked());
+  EXPECT_FALSE(b.task.IsLinked());
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::Common

@@ -1,0 +1,157 @@
+#include "src/Common/TaskProfiler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Kernel/Time.h"
+#include "src/Common/TaskManager.h"
+
+namespace YORB::Ulka::Engine::Common {
+namespace {
+
+struct Worker {
+  void Run() {}
+};
+
+std::uint64_t g_gpuStamp = 0;
+void CountingGpuTime(std::uint64_t* stamp) {
+  *stamp = ++g_gpuStamp;
+}
+
+// A task manager and profiler driven the way the framework drives them: each
+// frame rotates the buffers, switches the profiler, then runs the tasks.
+class TaskProfilerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = Platform::SetClockSource(&clock_);
+    g_gpuStamp = 0;
+    profiler_.Configure(nullptr, &CountingGpuTime, 0, 99, 0, 0);
+  }
+  void TearDown() override {
+    profiler_.SetEnabled(false);
+    Platform::SetClockSource(previous_);
+  }
+
+  void Frame(bool enabled) {
+    profiler_.BeginFrame();
+    profiler_.SetEnabled(enabled);
+    std::int64_t elapsed = 10010;
+    manager_.RunRange(0, 549, &elapsed);
+    clock_.Advance(33);
+  }
+
+  const SampleBuffer& CpuBuffer(int i) const { return *profiler_.GetCpuRing(0)->buffers[i]; }
+  const SampleBuffer& GpuBuffer(int i) const { return *profiler_.GetGpuRing(0)->buffers[i]; }
+
+  Platform::ManualClock clock_;
+  TaskManager manager_{550, nullptr, nullptr};
+  TaskProfiler profiler_;
+
+ private:
+  Platform::ClockSource* previous_ = nullptr;
+};
+
+TEST_F(TaskProfilerTest, FullBuffersDoubleWhenTheyComeRound) {
+  Worker worker;
+  FrameTask t1, t2, t3;
+  t1.Bind<&Worker::Run>(&worker, 130, "UPDATE_CUT_SCHEDULER");
+  t2.Bind<&Worker::Run>(&worker, 130, "UPDATE_CUT_SCHEDULER");
+  t3.Bind<&Worker::Run>(&worker, 130, "UPDATE_CUT_SCHEDULER");
+  for (FrameTask* t : {&t1, &t2, &t3}) t->Link();
+
+  Frame(true);  // switched on: buffer 0, capacity 1, two samples dropped
+  EXPECT_EQ(profiler_.GetCpuRing(0)->current, 0);
+  EXPECT_EQ(CpuBuffer(0).capacity, 1u);
+  EXPECT_EQ(CpuBuffer(0).count, 1u);
+  EXPECT_STREQ(CpuBuffer(0).samples[0].name, "UPDATE_CUT_SCHEDULER");
+  EXPECT_EQ(CpuBuffer(0).samples[0].threadIndex, 0);
+
+  for (int i = 0; i < 4; ++i) Frame(true);  // back on buffer 0
+  EXPECT_EQ(profiler_.GetCpuRing(0)->current, 0);
+  EXPECT_EQ(CpuBuffer(0).capacity, 2u);
+  EXPECT_EQ(CpuBuffer(0).count, 2u);
+  EXPECT_EQ(CpuBuffer(1).capacity, 1u);  // grows when it comes round next frame
+
+  for (int i = 0; i < 4; ++i) Frame(true);
+  EXPECT_EQ(CpuBuffer(0).capacity, 4u);
+  EXPECT_EQ(CpuBuffer(0).count, 3u);
+  for (int i = 0; i < 4; ++i) Frame(true);
+  EXPECT_EQ(CpuBuffer(0).capacity, 4u);  // three fit now: no more growth
+  // Stamped when it became current in frame 13; the manual counter starts at 1 s.
+  EXPECT_EQ(CpuBuffer(0).startTime, 1'000'000u + 12 * 33'000u);
+}
+
+TEST_F(TaskProfilerTest, OnlyTheConfiguredPrioritiesGetGpuSamples) {
+  Worker worker;
+  FrameTask draw, update;
+  draw.Bind<&Worker::Run>(&worker, 32, "DRAW_MODEL");
+  update.Bind<&Worker::Run>(&worker, 130, "UPDATE_CUT_SCHEDULER");
+  draw.Link();
+  update.Link();
+  profiler_.SetEnabled(true);
+  for (int i = 0; i < 5; ++i) Frame(true);  // let buffer 1 grow to hold both
+
+  const SampleBuffer& cpu = CpuBuffer(profiler_.GetCpuRing(0)->current);
+  const SampleBuffer& gpu = GpuBuffer(profiler_.GetGpuRing(0)->current);
+  ASSERT_EQ(cpu.count, 2u);
+  EXPECT_STREQ(cpu.samples[0].name, "DRAW_MODEL");
+  EXPECT_STREQ(cpu.samples[1].name, "UPDATE_CUT_SCHEDULER");
+  ASSERT_EQ(gpu.count, 1u);
+  EXPECT_STREQ(gpu.samples[0].name, "DRAW_MODEL");
+  EXPECT_LT(gpu.samples[0].start, gpu.samples[0].end);
+  EXPECT_NE(gpu.samples[0].start, 0u);
+}
+
+TEST_F(TaskProfilerTest, PhaseModeRecordsPhasesNotTasks) {
+  Worker worker;
+  FrameTask task;
+  task.Bind<&Worker::Run>(&worker, 32, "DRAW_MODEL");
+  task.Link();
+  profiler_.SetEnabled(true);
+  profiler_.SetPhaseMode(true);
+  EXPECT_FALSE(profiler_.IsTaskProfiling());
+  {
+    PhaseCpuScope cpu;
+    PhaseGpuScope gpu;
+    manager_.RunRange(0, 99, nullptr);
+    clock_.Advance(2);
+  }
+  EXPECT_EQ(manager_.GetCurrentInvoker(), &TaskManager::InvokePlain);
+  ASSERT_EQ(CpuBuffer(0).count, 1u);
+  EXPECT_STREQ(CpuBuffer(0).samples[0].name, "CPU");
+  EXPECT_EQ(CpuBuffer(0).samples[0].end - CpuBuffer(0).samples[0].start, 2000u);
+  ASSERT_EQ(GpuBuffer(0).count, 1u);
+  EXPECT_STREQ(GpuBuffer(0).samples[0].name, "GPU");
+}
+
+TEST_F(TaskProfilerTest, SwitchingOffDropsEverySample) {
+  Worker worker;
+  FrameTask task;
+  task.Bind<&Worker::Run>(&worker, 200, "UPDATE_SCENE");
+  task.Link();
+  Frame(true);
+  EXPECT_EQ(CpuBuffer(0).count, 1u);
+  Frame(false);
+  EXPECT_EQ(profiler_.GetCpuRing(0), nullptr);
+  EXPECT_EQ(profiler_.AddCpuSample(TaskSample{}), nullptr);
+  EXPECT_EQ(manager_.GetCurrentInvoker(), &TaskManager::InvokePlain);
+  Frame(true);
+  EXPECT_EQ(profiler_.GetCpuRing(0)->current, 0);
+  EXPECT_EQ(CpuBuffer(0).count, 1u);
+  EXPECT_EQ(CpuBuffer(1).count, 0u);
+  EXPECT_EQ(CpuBuffer(0).capacity, 1u);
+}
+
+TEST(TaskProfiler, ResetRestoresTheDefaults) {
+  TaskProfiler profiler;
+  EXPECT_EQ(TaskProfiler::GetInstance(), &profiler);
+  profiler.Configure(nullptr, &CountingGpuTime, 0, 99, 3, 4);
+  profiler.Reset();
+  std::uint64_t stamp = 7;
+  profiler.FillGpuTime(&stamp);  // the do-nothing callback
+  EXPECT_EQ(stamp, 7u);
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::Common
