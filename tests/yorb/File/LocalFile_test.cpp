@@ -1,0 +1,141 @@
+#include "yorb/File/LocalFile.h"
+
+#include <gtest/gtest.h>
+
+#include "TempTree.h"
+#include "yorb/File/FileSystem.h"
+#include "yorb/Misc/ErrorStack.h"
+
+using Yorb::File::LocalFile;
+using Yorb::Misc::ErrorStack;
+using Yorb::Misc::Utf8String;
+using Codes = std::vector<ErrorStack::Code>;
+
+namespace {
+
+class LocalFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ErrorStack::Clear(); }
+  TempTree tree_;
+};
+
+TEST_F(LocalFileTest, ExistsOnlyForFiles) {
+  tree_.Write("a.txt", "x");
+  EXPECT_TRUE(LocalFile::Exists(tree_.U("a.txt")));
+  EXPECT_FALSE(LocalFile::Exists(Utf8String(tree_.Root().string())));
+  EXPECT_FALSE(LocalFile::Exists(tree_.U("missing")));
+}
+
+TEST_F(LocalFileTest, PathsTakeBothSeparatorsAndFindNamesThatDifferInCase) {
+  tree_.Write("Dir/Sub/File.DAT", "content");
+  std::string windowsStyle = tree_.Root().string() + "\\dir\\SUB\\file.dat";
+  LocalFile file;
+  ASSERT_TRUE(file.Open(Utf8String(windowsStyle), "rb"));
+  EXPECT_EQ(file.GetSize(), 7u);
+  char buffer[8] = {};
+  EXPECT_EQ(file.Read(buffer, 7), 7u);
+  EXPECT_STREQ(buffer, "content");
+  // A new file in an existing directory of another case lands in that directory.
+  LocalFile created;
+  ASSERT_TRUE(created.Open(Utf8String(tree_.Root().string() + "\\DIR\\new.txt"), "wb"));
+  created.Close();
+  EXPECT_TRUE(std::filesystem::exists(tree_.Path("Dir/new.txt")));
+}
+
+TEST_F(LocalFileTest, OpeningMissingFileWithRetriesFailsOnceWithRuntimeError) {
+  LocalFile file;
+  EXPECT_FALSE(file.Open(tree_.U("missing.bin"), "rb", 3));
+  EXPECT_EQ(ErrorEntries(), (Codes{2, ErrorStack::kCrtErrorMarker}));  // ENOENT
+  EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(LocalFileTest, TextModeWritesCrLfAndReadsItBack) {
+  LocalFile file;
+  ASSERT_TRUE(file.Open(tree_.U("t.txt"), "wt"));
+  EXPECT_EQ(file.GetSize(), 0u);
+  EXPECT_FALSE(file.IsReadable());
+  EXPECT_TRUE(file.Printf("%s=%d%%\n", "rate", 50));
+  EXPECT_TRUE(file.Printf("%s\n", "100% sure"));
+  EXPECT_EQ(file.Write("end\n", 4), 4u);
+  file.Close();
+  EXPECT_EQ(tree_.Read("t.txt"), "rate=50%\r\n100% sure\r\nend\r\n");
+
+  ASSERT_TRUE(file.Open(tree_.U("t.txt"), "rt"));
+  Utf8String line;
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_STREQ(line.GetBuffer(), "rate=50%\n");
+  char rest[64] = {};
+  EXPECT_EQ(file.Read(rest, sizeof(rest) - 1), 14u);
+  EXPECT_STREQ(rest, "100% sure\nend\n");
+  EXPECT_FALSE(file.ReadLine(line));
+
+  // Printf needs text mode.
+  LocalFile binary;
+  ASSERT_TRUE(binary.Open(tree_.U("b.bin"), "wb"));
+  EXPECT_FALSE(binary.Printf("x"));
+}
+
+TEST_F(LocalFileTest, OperationsOnClosedFileReport10709) {
+  LocalFile file;
+  char buffer[4];
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"Read", [&] { EXPECT_EQ(file.Read(buffer, 4), 0u); }},
+      {"Write", [&] { EXPECT_EQ(file.Write("abcd", 4), 0u); }},
+      {"CopyTo",
+       [&] {
+         LocalFile other;
+         EXPECT_FALSE(file.CopyTo(other));
+       }},
+      {"CopyToPath", [&] { EXPECT_FALSE(file.CopyToPath(tree_.U("copy"))); }},
+      {"GetSize", [&] { EXPECT_EQ(file.GetSize(), 0u); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorStack::Clear();
+    c.call();
+    EXPECT_EQ(ErrorEntries(), (Codes{ErrorStack::kFileNotOpen}));
+  }
+  EXPECT_EQ(file.Close(), 0);
+}
+
+TEST_F(LocalFileTest, CopyToPathCopiesFromCurrentPosition) {
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += static_cast<char>('a' + i % 26);
+  tree_.Write("src.bin", content);
+  LocalFile file;
+  ASSERT_TRUE(file.Open(tree_.U("src.bin"), "rb"));
+  ASSERT_TRUE(file.Seek(10, SEEK_SET));
+  EXPECT_TRUE(file.CopyToPath(tree_.U("dst.bin")));
+  EXPECT_EQ(tree_.Read("dst.bin"), content.substr(10));
+}
+
+TEST_F(LocalFileTest, RemoveClearsReadOnlyWhenAskedAndReportsMissingFiles) {
+  tree_.Write("ro.txt", "x");
+  ASSERT_TRUE(Yorb::File::SetReadOnly(tree_.U("ro.txt"), true));
+  EXPECT_TRUE(Yorb::File::IsReadOnlyFile(tree_.U("ro.txt")));
+  // Writers are refused, and removal without clearing fails with access denied.
+  LocalFile writer;
+  EXPECT_FALSE(writer.Open(tree_.U("ro.txt"), "ab"));
+  EXPECT_EQ(ErrorEntries(), (Codes{13, ErrorStack::kCrtErrorMarker}));
+  EXPECT_FALSE(LocalFile::Remove(tree_.U("ro.txt"), false, 0));
+  EXPECT_EQ(ErrorEntries(), (Codes{5, ErrorStack::kSystemErrorMarker}));
+  EXPECT_TRUE(LocalFile::Remove(tree_.U("ro.txt"), true, 0));
+  EXPECT_FALSE(std::filesystem::exists(tree_.Path("ro.txt")));
+
+  EXPECT_FALSE(LocalFile::Remove(tree_.U("ro.txt"), true, 2));
+  EXPECT_EQ(ErrorEntries(), (Codes{ErrorStack::kFileNotFound}));
+}
+
+TEST_F(LocalFileTest, Utf8StringReadsAWholeOpenFile) {
+  tree_.Write("bom.txt", "\xEF\xBB\xBFhello");
+  LocalFile file;
+  ASSERT_TRUE(file.Open(tree_.U("bom.txt"), "rb"));
+  Utf8String text(file);
+  EXPECT_STREQ(text.GetBuffer(), "hello");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "yorb/Data/InflateStream.h"
+
+#include <cstring>
+
+#include "yorb/Misc/ErrorStack.h"
+
+namespace Yorb::Data {
+
+using Misc::ErrorStack;
+
+InflateStream::InflateStream() {
+  std::memset(&stream_, 0, sizeof(stream_));
+}
+
+InflateStream::~InflateStream() {
+  End();
+}
+
+bool InflateStream::Init(void* output, std::uint32_t outputSize) {
+  End();
+  std::memset(&stream_, 0, sizeof(stream_));
+  ErrorStack::Clear();
+  stream_.next_out = static_cast<Bytef*>(output);
+  stream_.avail_out = outputSize;
+  const int result = inflateInit(&stream_);
+  if (result != Z_OK) {
+    ErrorStack::PushPair(ErrorStack::kZlibErrorMarker, result);
+    return false;
+  }
+  active_ = true;
+  return true;
+}
+
+bool InflateStream::SetInput(const void* data, std::uint32_t size) {
+  if (stream_.avail_in != 0) return false;
+  stream_.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+  stream_.avail_in = size;
+  return true;
+}
+
+void InflateStream::SetOutput(void* buffer, std::uint32_t size) {
+  stream_.next_out = static_cast<Bytef*>(buffer);
+  stream_.avail_out = size;
+}
+
+int InflateStream::Inflate() {
+  ErrorStack::Clear();
+  // zlib refuses a stream it has not set up; answer as it would for a broken one.
+  const int result = active_ ? inflate(&stream_, Z_NO_FLUSH) : Z_STREAM_ERROR;
+  if (result < 0) ErrorStack::PushPair(ErrorStack::kZlibErrorMarker, result);
+  return result;
+}
+
+void InflateStream::End() {
+  if (active_) inflateEnd(&stream_);
+  active_ = false;
+}
+
+}  // namespace Yorb::Data

@@ -1,0 +1,257 @@
+#include "yorb/File/LocalFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "platform/Kernel/ErrorMap.h"
+#include "platform/Kernel/Thread.h"
+#include "yorb/File/FileSystem.h"
+#include "yorb/Misc/ErrorStack.h"
+#include "yorb/Misc/NativePath.h"
+
+namespace Yorb::File {
+
+using Misc::ErrorStack;
+using Misc::Utf8String;
+
+namespace {
+
+// The system's spelling of a run-time open mode: access letter, "+", and
+// close-on-exec (the program's files are never inherited).
+std::string SystemMode(const char* mode) {
+  std::string result;
+  for (const char* p = mode; *p; ++p) {
+    if ((*p == 'r' || *p == 'w' || *p == 'a') && result.empty()) result += *p;
+  }
+  if (result.empty()) return result;
+  if (std::strchr(mode, '+')) result += '+';
+  result += 'e';
+  return result;
+}
+
+bool ModeWrites(const char* mode) {
+  return std::strpbrk(mode, "wa+") != nullptr;
+}
+
+}  // namespace
+
+LocalFile::LocalFile() {
+  lineBuffer_[0] = 0;
+}
+
+LocalFile::~LocalFile() {
+  Close();
+}
+
+bool LocalFile::Open(const Utf8String& path, const char* mode, int retries) {
+  Close();
+  if (!mode) mode = "";
+  const std::string native = Misc::ToNativePath(path.GetBuffer());
+  const std::string systemMode = SystemMode(mode);
+  int error = 0;
+  auto attempt = [&]() -> std::FILE* {
+    if (systemMode.empty()) {
+      error = EINVAL;
+      return nullptr;
+    }
+    // A read-only file refuses writers, whatever the caller's privileges.
+    if (ModeWrites(mode) && IsReadOnlyFile(path)) {
+      error = EACCES;
+      return nullptr;
+    }
+    std::FILE* stream = std::fopen(native.c_str(), systemMode.c_str());
+    error = stream ? 0 : errno;
+    return stream;
+  };
+  std::FILE* stream = attempt();
+  if (!stream && retries > 0 && Exists(path) && !IsReadOnlyFile(path)) {
+    for (int i = 0; i < retries && !stream; ++i) {
+      Platform::Sleep(kRetryPauseMs);
+      stream = attempt();
+    }
+  }
+  if (!stream) {
+    ErrorStack::SetCrtError(Platform::CrtErrnoFromErrno(error));
+    return false;
+  }
+  stream_ = stream;
+  if (std::strchr(mode, 'r')) readable_ = true;
+  if (std::strchr(mode, 't')) text_ = true;
+  if (std::strchr(mode, 'r')) {
+    std::fseek(stream_, 0, SEEK_END);
+    const long end = std::ftell(stream_);
+    size_ = end > 0 ? static_cast<std::uint32_t>(end) : 0;
+    std::fseek(stream_, 0, SEEK_SET);
+  } else {
+    size_ = 0;
+  }
+  return true;
+}
+
+int LocalFile::Close() {
+  if (!stream_) return 0;
+  const int result = std::fclose(stream_);
+  stream_ = nullptr;
+  return result;
+}
+
+std::uint32_t LocalFile::Read(void* buffer, std::uint32_t count) {
+  if (!stream_) {
+    ErrorStack::Set(ErrorStack::kFileNotOpen);
+    return 0;
+  }
+  if (!buffer || count == 0) return 0;
+  if (!text_) return static_cast<std::uint32_t>(std::fread(buffer, 1, count, stream_));
+  // Text mode: CR LF reads as LF.
+  auto* out = static_cast<char*>(buffer);
+  std::uint32_t n = 0;
+  while (n < count) {
+    int c = std::fgetc(stream_);
+    if (c == EOF) break;
+    if (c == '\r') {
+      const int next = std::fgetc(stream_);
+      if (next == '\n') {
+        c = '\n';
+      } else if (next != EOF) {
+        std::ungetc(next, stream_);
+      }
+    }
+    out[n++] = static_cast<char>(c);
+  }
+  return n;
+}
+
+std::uint32_t LocalFile::WriteRaw(const void* buffer, std::uint32_t count) {
+  if (!text_) return static_cast<std::uint32_t>(std::fwrite(buffer, 1, count, stream_));
+  // Text mode: LF is written as CR LF; the count is of the caller's bytes.
+  const auto* in = static_cast<const char*>(buffer);
+  std::uint32_t done = 0;
+  while (done < count) {
+    const void* lf = std::memchr(in + done, '\n', count - done);
+    const std::uint32_t run =
+        lf ? static_cast<std::uint32_t>(static_cast<const char*>(lf) - (in + done)) : count - done;
+    if (run != 0 && std::fwrite(in + done, 1, run, stream_) != run) break;
+    done += run;
+    if (!lf) break;
+    if (std::fwrite("\r\n", 1, 2, stream_) != 2) break;
+    ++done;
+  }
+  return done;
+}
+
+std::uint32_t LocalFile::Write(const void* buffer, std::uint32_t count) {
+  if (!stream_ || !buffer || count == 0) {
+    ErrorStack::Set(ErrorStack::kFileNotOpen);
+    return 0;
+  }
+  return WriteRaw(buffer, count);
+}
+
+bool LocalFile::Printf(const char* format, ...) {
+  if (!stream_ || !text_ || !format) return false;
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(lineBuffer_, kLineBufferSize, format, args);
+  va_end(args);
+  if (length < 0) return false;
+  const std::uint32_t bytes = static_cast<std::uint32_t>(length) < kLineBufferSize
+                                  ? static_cast<std::uint32_t>(length)
+                                  : kLineBufferSize - 1;
+  // The formatted text goes out as it is: a percent sign in it is not a format.
+  return WriteRaw(lineBuffer_, bytes) == bytes;
+}
+
+bool LocalFile::ReadLine(Utf8String& line) {
+  line.Clear();
+  if (!stream_) return false;
+  if (!std::fgets(lineBuffer_, kLineBufferSize, stream_)) return false;
+  std::size_t length = std::strlen(lineBuffer_);
+  if (text_ && length >= 2 && lineBuffer_[length - 2] == '\r' && lineBuffer_[length - 1] == '\n') {
+    lineBuffer_[length - 2] = '\n';
+    --length;
+  }
+  line.AssignBytes(lineBuffer_, static_cast<std::uint32_t>(length));
+  return true;
+}
+
+bool LocalFile::CopyTo(LocalFile& target) {
+  if (!stream_) {
+    ErrorStack::Set(ErrorStack::kFileNotOpen);
+    return false;
+  }
+  for (;;) {
+    const std::size_t got = std::fread(lineBuffer_, 1, kCopyBlockSize, stream_);
+    if (got == 0) break;
+    target.Write(lineBuffer_, static_cast<std::uint32_t>(got));
+  }
+  return std::feof(stream_) != 0;
+}
+
+bool LocalFile::CopyToPath(const Utf8String& path) {
+  if (!stream_) {
+    ErrorStack::Set(ErrorStack::kFileNotOpen);
+    return false;
+  }
+  LocalFile target;
+  if (!target.Open(path, "wb", 0)) return false;
+  const bool copied = CopyTo(target);
+  return target.Close() == 0 && copied;
+}
+
+std::uint32_t LocalFile::GetSize() const {
+  ErrorStack::Clear();
+  if (!stream_) ErrorStack::Set(ErrorStack::kFileNotOpen);
+  return size_;
+}
+
+bool LocalFile::Seek(std::int64_t offset, int origin) {
+  return stream_ && fseeko(stream_, static_cast<off_t>(offset), origin) == 0;
+}
+
+std::int64_t LocalFile::Tell() const {
+  return stream_ ? static_cast<std::int64_t>(ftello(stream_)) : -1;
+}
+
+bool LocalFile::Exists(const Utf8String& path) {
+  struct stat info;
+  const std::string native = Misc::ToNativePath(path.GetBuffer());
+  return ::stat(native.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool LocalFile::Remove(const Utf8String& path, bool clearReadOnly, int retries) {
+  const std::string native = Misc::ToNativePath(path.GetBuffer());
+  // A symbolic link is removed as a link; its target's attributes are not ours.
+  struct stat info;
+  const bool isLink = ::lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  // Windows keeps read-only files from being deleted; so does this stand-in.
+  auto removeOnce = [&]() -> int {
+    if (!isLink && IsReadOnlyFile(path)) return EACCES;
+    return ::unlink(native.c_str()) == 0 ? 0 : errno;
+  };
+  for (;;) {
+    int error = removeOnce();
+    if (error == 0) return true;
+    if (!isLink && !Exists(path)) {
+      ErrorStack::Set(ErrorStack::kFileNotFound);
+      return false;
+    }
+    if (clearReadOnly && !isLink) {
+      SetReadOnly(path, false);
+      error = removeOnce();
+      if (error == 0) return true;
+    }
+    if (retries <= 0) {
+      ErrorStack::SetSystemError(static_cast<ErrorStack::Code>(Platform::Win32ErrorFromErrno(error)));
+      return false;
+    }
+    --retries;
+    Platform::Sleep(kRetryPauseMs);
+  }
+}
+
+}  // namespace Yorb::File
