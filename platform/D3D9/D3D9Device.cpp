@@ -1,0 +1,1089 @@
+#include "platform/D3D9/D3D9Device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/D3D9/Direct3D9.h"
+
+namespace Platform::D3D9 {
+
+namespace {
+
+using Guard = std::lock_guard<DeviceLock>;
+
+DWORD FloatBits(float f) {
+  DWORD d;
+  std::memcpy(&d, &f, 4);
+  return d;
+}
+
+bool ValidSampler(DWORD sampler) {
+  return sampler < 16 || (sampler >= D3DDMAPSAMPLER && sampler <= 260);
+}
+
+UINT VerticesFor(D3DPRIMITIVETYPE type, UINT primitives) {
+  switch (type) {
+    case D3DPT_POINTLIST:
+      return primitives;
+    case D3DPT_LINELIST:
+      return primitives * 2;
+    case D3DPT_LINESTRIP:
+      return primitives + 1;
+    case D3DPT_TRIANGLELIST:
+      return primitives * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+      return primitives + 2;
+    default:
+      return 0;
+  }
+}
+
+bool Is8888(D3DFORMAT f) {
+  return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8 || f == D3DFMT_A8B8G8R8 || f == D3DFMT_X8B8G8R8;
+}
+
+RECT WholeRect(const IDirect3DSurface9* s) {
+  return RECT{0, 0, static_cast<std::int32_t>(s->Desc().Width), static_cast<std::int32_t>(s->Desc().Height)};
+}
+
+bool InsideSurface(const RECT& r, const IDirect3DSurface9* s) {
+  return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+         r.right <= static_cast<std::int32_t>(s->Desc().Width) &&
+         r.bottom <= static_cast<std::int32_t>(s->Desc().Height);
+}
+
+D3DSURFACE_DESC SurfaceDesc(D3DFORMAT format, DWORD usage, D3DPOOL pool, UINT w, UINT h,
+                            D3DMULTISAMPLE_TYPE ms, DWORD quality) {
+  D3DSURFACE_DESC d{};
+  d.Format = format;
+  d.Type = D3DRTYPE_SURFACE;
+  d.Usage = usage;
+  d.Pool = pool;
+  d.MultiSampleType = ms;
+  d.MultiSampleQuality = quality;
+  d.Width = w;
+  d.Height = h;
+  return d;
+}
+
+}  // namespace
+
+DWORD DeviceState::RenderState(DWORD state) const {
+  auto it = renderStates.find(state);
+  return it == renderStates.end() ? 0 : it->second;
+}
+
+DWORD DeviceState::SamplerState(DWORD sampler, DWORD type) const {
+  auto it = samplerStates.find({sampler, type});
+  return it == samplerStates.end() ? 0 : it->second;
+}
+
+IDirect3DBaseTexture9* DeviceState::Texture(DWORD stage) const {
+  auto it = textures.find(stage);
+  return it == textures.end() ? nullptr : it->second;
+}
+
+// ---- Swap chains ----
+
+IDirect3DSwapChain9::IDirect3DSwapChain9(IDirect3DDevice9* device, const D3DPRESENT_PARAMETERS& params,
+                                         bool implicit)
+    : IDirect3DResource9(device, D3DRTYPE_SURFACE, D3DPOOL_DEFAULT, true, !implicit),
+      params_(params),
+      implicit_(implicit) {
+  SetInternal(implicit);
+  backBuffer_ = new IDirect3DSurface9(
+      device,
+      SurfaceDesc(params.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, params.BackBufferWidth,
+                  params.BackBufferHeight, params.MultiSampleType, params.MultiSampleQuality),
+      nullptr, true, false);
+  backBuffer_->SetInternal(true);
+}
+
+IDirect3DSwapChain9::~IDirect3DSwapChain9() {
+  if (backBuffer_) backBuffer_->Release();
+}
+
+HRESULT IDirect3DSwapChain9::Present(const RECT*, const RECT*, HWND, const void*, DWORD) {
+  IDirect3DDevice9* device = Device();
+  if (!device) return D3DERR_INVALIDCALL;
+  Guard guard(device->Lock());
+  device->Count("SwapChain::Present");
+  switch (device->condition_) {
+    case IDirect3DDevice9::Condition::Lost:
+    case IDirect3DDevice9::Condition::NotReset:
+      return D3DERR_DEVICELOST;
+    case IDirect3DDevice9::Condition::DriverInternalError:
+      return D3DERR_DRIVERINTERNALERROR;
+    default:
+      break;
+  }
+  ++presents_;
+  ++device->presents_;
+  return S_OK;
+}
+
+HRESULT IDirect3DSwapChain9::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
+  if (!surface || index != 0 || !backBuffer_) return D3DERR_INVALIDCALL;
+  backBuffer_->AddRef();
+  *surface = backBuffer_;
+  return S_OK;
+}
+
+HRESULT IDirect3DSwapChain9::GetPresentParameters(D3DPRESENT_PARAMETERS* params) const {
+  if (!params) return D3DERR_INVALIDCALL;
+  *params = params_;
+  return S_OK;
+}
+
+// ---- Device ----
+
+IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow,
+                                   DWORD behaviour, const D3DPRESENT_PARAMETERS& params)
+    : d3d_(d3d),
+      adapter_(adapter),
+      deviceType_(type),
+      focusWindow_(focusWindow),
+      behaviour_(behaviour),
+      params_(params) {
+  d3d_->AddRef();
+  if (params_.BackBufferWidth == 0) params_.BackBufferWidth = 1;
+  if (params_.BackBufferHeight == 0) params_.BackBufferHeight = 1;
+  if (params_.BackBufferCount == 0) params_.BackBufferCount = 1;
+  if (params_.BackBufferFormat == D3DFMT_UNKNOWN) params_.BackBufferFormat = D3DFMT_X8R8G8B8;
+  CreateImplicitObjects();
+  ResetStates();
+}
+
+IDirect3DDevice9::~IDirect3DDevice9() {
+  {
+    Guard guard(lock_);
+    tearingDown_ = true;
+    ReleaseImplicitObjects();
+    for (IDirect3DResource9* r : live_) r->Orphan();
+    live_.clear();
+  }
+  d3d_->Release();
+}
+
+void IDirect3DDevice9::Count(const char* method) {
+  ++calls_[method];
+}
+
+bool IDirect3DDevice9::ConsumeCreationFailure() {
+  if (failCreations_ > 0) {
+    --failCreations_;
+    return true;
+  }
+  return false;
+}
+
+void IDirect3DDevice9::CreateImplicitObjects() {
+  implicitSwapChain_ = new IDirect3DSwapChain9(this, params_, true);
+  if (params_.EnableAutoDepthStencil) {
+    autoDepth_ =
+        new IDirect3DSurface9(this,
+                              SurfaceDesc(params_.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL,
+                                          D3DPOOL_DEFAULT, params_.BackBufferWidth, params_.BackBufferHeight,
+                                          params_.MultiSampleType, params_.MultiSampleQuality),
+                              nullptr, true, false);
+    autoDepth_->SetInternal(true);
+  }
+}
+
+void IDirect3DDevice9::ReleaseImplicitObjects() {
+  if (implicitSwapChain_) {
+    IDirect3DSwapChain9* chain = implicitSwapChain_;
+    implicitSwapChain_ = nullptr;
+    chain->Release();
+  }
+  if (autoDepth_) {
+    IDirect3DSurface9* depth = autoDepth_;
+    autoDepth_ = nullptr;
+    depth->Release();
+  }
+}
+
+void IDirect3DDevice9::ResetStates() {
+  state_ = DeviceState{};
+  state_.renderStates[D3DRS_ZENABLE] = params_.EnableAutoDepthStencil ? 1 : 0;
+  state_.renderStates[D3DRS_ZWRITEENABLE] = 1;
+  state_.renderStates[D3DRS_CULLMODE] = 3;   // D3DCULL_CCW
+  state_.renderStates[D3DRS_SRCBLEND] = 2;   // D3DBLEND_ONE
+  state_.renderStates[D3DRS_DESTBLEND] = 1;  // D3DBLEND_ZERO
+  state_.renderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+  state_.renderStates[D3DRS_POINTSIZE] = FloatBits(1.0f);
+  for (DWORD s = 0; s < 16; ++s) {
+    state_.samplerStates[{s, D3DSAMP_ADDRESSU}] = 1;
+    state_.samplerStates[{s, D3DSAMP_ADDRESSV}] = 1;
+    state_.samplerStates[{s, D3DSAMP_ADDRESSW}] = 1;
+    state_.samplerStates[{s, D3DSAMP_MAGFILTER}] = D3DTEXF_POINT;
+    state_.samplerStates[{s, D3DSAMP_MINFILTER}] = D3DTEXF_POINT;
+    state_.samplerStates[{s, D3DSAMP_MAXANISOTROPY}] = 1;
+  }
+  state_.renderTargets[0] = implicitSwapChain_ ? implicitSwapChain_->BackBuffer() : nullptr;
+  state_.depthStencil = autoDepth_;
+  state_.viewport = D3DVIEWPORT9{0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f, 1.0f};
+  state_.scissor = RECT{0, 0, static_cast<std::int32_t>(params_.BackBufferWidth),
+                        static_cast<std::int32_t>(params_.BackBufferHeight)};
+}
+
+void IDirect3DDevice9::Track(IDirect3DResource9* resource) {
+  Guard guard(lock_);
+  live_.insert(resource);
+}
+
+void IDirect3DDevice9::Forget(IDirect3DResource9* resource) {
+  Guard guard(lock_);
+  live_.erase(resource);
+  Unbind(resource);
+}
+
+void IDirect3DDevice9::Account(IDirect3DResource9* resource, std::ptrdiff_t bytes) {
+  Guard guard(lock_);
+  if (resource->GetPool() != D3DPOOL_DEFAULT) return;
+  defaultPoolBytes_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(defaultPoolBytes_) + bytes);
+}
+
+void IDirect3DDevice9::Unbind(IDirect3DResource9* r) {
+  for (auto it = state_.textures.begin(); it != state_.textures.end();) {
+    if (it->second == r)
+      it = state_.textures.erase(it);
+    else
+      ++it;
+  }
+  for (StreamBinding& s : state_.streams)
+    if (s.buffer == r) s = StreamBinding{};
+  if (state_.indices == r) state_.indices = nullptr;
+  if (state_.declaration == r) state_.declaration = nullptr;
+  if (state_.vertexShader == r) state_.vertexShader = nullptr;
+  if (state_.pixelShader == r) state_.pixelShader = nullptr;
+  for (IDirect3DSurface9*& t : state_.renderTargets)
+    if (t == r) t = nullptr;
+  if (state_.depthStencil == r) state_.depthStencil = nullptr;
+  // A texture's level surfaces go with it.
+  if (auto* texture = dynamic_cast<IDirect3DTexture9*>(r)) {
+    for (UINT i = 0; i < texture->GetLevelCount(); ++i) Unbind(texture->Level(i));
+  } else if (auto* cube = dynamic_cast<IDirect3DCubeTexture9*>(r)) {
+    for (UINT f = 0; f < 6; ++f)
+      for (UINT i = 0; i < cube->GetLevelCount(); ++i) Unbind(cube->Level(f, i));
+  } else if (auto* chain = dynamic_cast<IDirect3DSwapChain9*>(r)) {
+    (void)chain;
+  }
+}
+
+// ---- Life and presentation ----
+
+HRESULT IDirect3DDevice9::TestCooperativeLevel() {
+  Guard guard(lock_);
+  Count("TestCooperativeLevel");
+  switch (condition_) {
+    case Condition::Lost:
+      return D3DERR_DEVICELOST;
+    case Condition::NotReset:
+      return D3DERR_DEVICENOTRESET;
+    case Condition::DriverInternalError:
+      return D3DERR_DRIVERINTERNALERROR;
+    default:
+      return S_OK;
+  }
+}
+
+int IDirect3DDevice9::LiveDefaultPoolObjects() {
+  Guard guard(lock_);
+  int count = 0;
+  for (IDirect3DResource9* r : live_) {
+    if (r->GetPool() != D3DPOOL_DEFAULT) continue;
+    if (r->IsInternal()) {
+      // Held only by the device (and, for a back buffer, by its swap chain).
+      if (r->GetRefCount() > 1) ++count;
+      continue;
+    }
+    ++count;
+  }
+  return count;
+}
+
+int IDirect3DDevice9::LiveObjects() {
+  Guard guard(lock_);
+  return static_cast<int>(live_.size());
+}
+
+HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
+  Guard guard(lock_);
+  Count("Reset");
+  if (!params) return D3DERR_INVALIDCALL;
+  if (condition_ == Condition::Lost) return D3DERR_DEVICELOST;
+  if (condition_ == Condition::DriverInternalError) return D3DERR_DRIVERINTERNALERROR;
+  if (nextResetFailure_ != S_OK) {
+    const HRESULT hr = nextResetFailure_;
+    nextResetFailure_ = S_OK;
+    condition_ = Condition::NotReset;
+    return hr;
+  }
+  if (LiveDefaultPoolObjects() > 0) {
+    // Direct3D refuses while default-pool objects live and leaves the device
+    // waiting for a reset.
+    condition_ = Condition::NotReset;
+    return D3DERR_INVALIDCALL;
+  }
+  ReleaseImplicitObjects();
+  params_ = *params;
+  if (params_.BackBufferWidth == 0) params_.BackBufferWidth = 1;
+  if (params_.BackBufferHeight == 0) params_.BackBufferHeight = 1;
+  if (params_.BackBufferCount == 0) params_.BackBufferCount = 1;
+  if (params_.BackBufferFormat == D3DFMT_UNKNOWN) params_.BackBufferFormat = D3DFMT_X8R8G8B8;
+  *params = params_;
+  CreateImplicitObjects();
+  ResetStates();
+  condition_ = Condition::Operational;
+  ++resets_;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND overrideWindow,
+                                  const void* dirtyRegion) {
+  Guard guard(lock_);
+  Count("Present");
+  if (!implicitSwapChain_) return D3DERR_INVALIDCALL;
+  return implicitSwapChain_->Present(source, dest, overrideWindow, dirtyRegion, 0);
+}
+
+HRESULT IDirect3DDevice9::GetDirect3D(IDirect3D9** d3d) {
+  if (!d3d) return D3DERR_INVALIDCALL;
+  d3d_->AddRef();
+  *d3d = d3d_;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) const {
+  return d3d_->GetDeviceCaps(adapter_, deviceType_, caps);
+}
+
+UINT IDirect3DDevice9::GetAvailableTextureMem() {
+  Guard guard(lock_);
+  Count("GetAvailableTextureMem");
+  const AdapterDescription* adapter = d3d_->Adapter(adapter_);
+  const std::uint64_t total = adapter ? adapter->textureMemoryBytes : 0;
+  const std::uint64_t left = total > defaultPoolBytes_ ? total - defaultPoolBytes_ : 0;
+  return static_cast<UINT>(std::min<std::uint64_t>(left, std::numeric_limits<UINT>::max()));
+}
+
+HRESULT IDirect3DDevice9::GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) {
+  Guard guard(lock_);
+  Count("GetSwapChain");
+  if (!swapChain || index != 0 || !implicitSwapChain_) return D3DERR_INVALIDCALL;
+  implicitSwapChain_->AddRef();
+  *swapChain = implicitSwapChain_;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params,
+                                                    IDirect3DSwapChain9** swapChain) {
+  Guard guard(lock_);
+  Count("CreateAdditionalSwapChain");
+  if (!params || !swapChain) return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  D3DPRESENT_PARAMETERS p = *params;
+  if (p.BackBufferWidth == 0) p.BackBufferWidth = 1;
+  if (p.BackBufferHeight == 0) p.BackBufferHeight = 1;
+  if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = params_.BackBufferFormat;
+  *swapChain = new IDirect3DSwapChain9(this, p, false);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
+                                        IDirect3DSurface9** surface) {
+  Guard guard(lock_);
+  Count("GetBackBuffer");
+  if (swapChain != 0 || !implicitSwapChain_) return D3DERR_INVALIDCALL;
+  return implicitSwapChain_->GetBackBuffer(index, type, surface);
+}
+
+HRESULT IDirect3DDevice9::GetDepthStencilSurface(IDirect3DSurface9** surface) {
+  Guard guard(lock_);
+  Count("GetDepthStencilSurface");
+  if (!surface) return D3DERR_INVALIDCALL;
+  *surface = state_.depthStencil;
+  if (!*surface) return D3DERR_NOTFOUND;
+  (*surface)->AddRef();
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
+  Guard guard(lock_);
+  Count("GetRenderTarget");
+  if (!surface || index >= DeviceState::kRenderTargets) return D3DERR_INVALIDCALL;
+  *surface = state_.renderTargets[index];
+  if (!*surface) return D3DERR_NOTFOUND;
+  (*surface)->AddRef();
+  return S_OK;
+}
+
+// ---- Creation ----
+
+HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                        D3DPOOL pool, IDirect3DTexture9** texture, void*) {
+  Guard guard(lock_);
+  Count("CreateTexture");
+  if (!texture || width == 0 || height == 0 || !IsSupportedFormat(format)) return D3DERR_INVALIDCALL;
+  if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
+    return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_DEPTHSTENCIL) && !IsDepthFormat(format)) return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *texture = new IDirect3DTexture9(this, width, height, levels, usage, format, pool);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                              D3DFORMAT format, D3DPOOL pool,
+                                              IDirect3DVolumeTexture9** texture, void*) {
+  Guard guard(lock_);
+  Count("CreateVolumeTexture");
+  if (!texture || width == 0 || height == 0 || depth == 0 || !IsSupportedFormat(format) ||
+      IsDepthFormat(format) || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *texture = new IDirect3DVolumeTexture9(this, width, height, depth, levels, usage, format, pool);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                                            D3DPOOL pool, IDirect3DCubeTexture9** texture, void*) {
+  Guard guard(lock_);
+  Count("CreateCubeTexture");
+  if (!texture || edge == 0 || !IsSupportedFormat(format)) return D3DERR_INVALIDCALL;
+  if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *texture = new IDirect3DCubeTexture9(this, edge, levels, usage, format, pool);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                             IDirect3DVertexBuffer9** buffer, void*) {
+  Guard guard(lock_);
+  Count("CreateVertexBuffer");
+  if (!buffer || length == 0) return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *buffer = new IDirect3DVertexBuffer9(this, length, usage, fvf, pool);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                            IDirect3DIndexBuffer9** buffer, void*) {
+  Guard guard(lock_);
+  Count("CreateIndexBuffer");
+  if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *buffer = new IDirect3DIndexBuffer9(this, length, usage, format, pool);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                             D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL,
+                                             IDirect3DSurface9** surface, void*) {
+  Guard guard(lock_);
+  Count("CreateRenderTarget");
+  if (!surface || width == 0 || height == 0 || !IsSupportedFormat(format) || IsDepthFormat(format) ||
+      IsCompressedFormat(format))
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *surface = new IDirect3DSurface9(
+      this, SurfaceDesc(format, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, width, height, multiSample, quality),
+      nullptr, true);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                                    D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL,
+                                                    IDirect3DSurface9** surface, void*) {
+  Guard guard(lock_);
+  Count("CreateDepthStencilSurface");
+  if (!surface || width == 0 || height == 0 || !IsDepthFormat(format)) return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *surface = new IDirect3DSurface9(
+      this, SurfaceDesc(format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, width, height, multiSample, quality),
+      nullptr, true);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                                      IDirect3DSurface9** surface, void*) {
+  Guard guard(lock_);
+  Count("CreateOffscreenPlainSurface");
+  if (!surface || width == 0 || height == 0 || !IsSupportedFormat(format) || pool == D3DPOOL_MANAGED)
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *surface = new IDirect3DSurface9(this, SurfaceDesc(format, 0, pool, width, height, D3DMULTISAMPLE_NONE, 0),
+                                   nullptr, true);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                                  IDirect3DVertexDeclaration9** declaration) {
+  Guard guard(lock_);
+  Count("CreateVertexDeclaration");
+  if (!elements || !declaration) return D3DERR_INVALIDCALL;
+  std::vector<D3DVERTEXELEMENT9> list;
+  for (int i = 0; i < 65; ++i) {
+    list.push_back(elements[i]);
+    if (elements[i].Stream == 0xFF) break;
+    if (elements[i].Type > D3DDECLTYPE_UNUSED) return D3DERR_INVALIDCALL;
+  }
+  if (list.back().Stream != 0xFF) return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *declaration = new IDirect3DVertexDeclaration9(this, std::move(list));
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
+  Guard guard(lock_);
+  Count("CreateVertexShader");
+  if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFE0000u ||
+      GetShaderByteCodeSize(function) == 0)
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *shader = new IDirect3DVertexShader9(this, function);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
+  Guard guard(lock_);
+  Count("CreatePixelShader");
+  if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFF0000u ||
+      GetShaderByteCodeSize(function) == 0)
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *shader = new IDirect3DPixelShader9(this, function);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
+  Guard guard(lock_);
+  Count("CreateQuery");
+  if (type != D3DQUERYTYPE_EVENT && type != D3DQUERYTYPE_OCCLUSION) return D3DERR_NOTAVAILABLE;
+  if (!query) return S_OK;  // asking whether the type is supported
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *query = new IDirect3DQuery9(this, type);
+  return S_OK;
+}
+
+// ---- Pixel transfers ----
+
+HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
+                                      IDirect3DSurface9* target, const RECT* targetRect,
+                                      D3DTEXTUREFILTERTYPE filter) {
+  Guard guard(lock_);
+  Count("StretchRect");
+  StretchRecord record;
+  record.source = source;
+  record.target = target;
+  record.filter = filter;
+  record.hasSourceRect = sourceRect != nullptr;
+  record.hasTargetRect = targetRect != nullptr;
+  if (sourceRect) record.sourceRect = *sourceRect;
+  if (targetRect) record.targetRect = *targetRect;
+  stretches_.push_back(record);
+
+  if (!source || !target || source == target) return D3DERR_INVALIDCALL;
+  if (source->GetPool() != D3DPOOL_DEFAULT || target->GetPool() != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+  const RECT s = sourceRect ? *sourceRect : WholeRect(source);
+  const RECT t = targetRect ? *targetRect : WholeRect(target);
+  if (!InsideSurface(s, source) || !InsideSurface(t, target)) return D3DERR_INVALIDCALL;
+  const D3DFORMAT sf = source->Desc().Format, tf = target->Desc().Format;
+  const bool sameKind = sf == tf || (Is8888(sf) && Is8888(tf) &&
+                                     ((sf == D3DFMT_A8R8G8B8 || sf == D3DFMT_X8R8G8B8) ==
+                                      (tf == D3DFMT_A8R8G8B8 || tf == D3DFMT_X8R8G8B8)));
+  if (!sameKind || IsCompressedFormat(sf)) return D3DERR_INVALIDCALL;
+  const UINT sw = static_cast<UINT>(s.right - s.left), sh = static_cast<UINT>(s.bottom - s.top);
+  const UINT tw = static_cast<UINT>(t.right - t.left), th = static_cast<UINT>(t.bottom - t.top);
+  if (IsDepthFormat(sf) && (sw != tw || sh != th)) return D3DERR_INVALIDCALL;
+  const UINT bpp = GetFormatLayout(sf).bitsPerPixel / 8;
+  const bool forceAlpha = tf == D3DFMT_X8R8G8B8 || tf == D3DFMT_X8B8G8R8;
+  const PixelStore& src = source->Pixels();
+  PixelStore& dst = target->Pixels();
+  const bool linear = filter == D3DTEXF_LINEAR && Is8888(sf) && (sw != tw || sh != th);
+  for (UINT y = 0; y < th; ++y) {
+    std::uint8_t* out = dst.Row(static_cast<UINT>(t.top) + y) + static_cast<std::size_t>(t.left) * bpp;
+    for (UINT x = 0; x < tw; ++x, out += bpp) {
+      if (!linear) {
+        const UINT sx = static_cast<UINT>(s.left) + static_cast<UINT>((2ull * x + 1) * sw / (2ull * tw));
+        const UINT sy = static_cast<UINT>(s.top) + static_cast<UINT>((2ull * y + 1) * sh / (2ull * th));
+        std::memcpy(out, src.Row(sy) + static_cast<std::size_t>(sx) * bpp, bpp);
+      } else {
+        const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
+        const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
+        const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
+        const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
+        const float ax = fx - x0, ay = fy - y0;
+        auto at = [&](UINT px, UINT py, int c) {
+          return static_cast<float>(src.Row(static_cast<UINT>(s.top) + py)[(s.left + px) * 4 + c]);
+        };
+        for (int c = 0; c < 4; ++c) {
+          const float top = at(x0, y0, c) * (1 - ax) + at(x1, y0, c) * ax;
+          const float bottom = at(x0, y1, c) * (1 - ax) + at(x1, y1, c) * ax;
+          out[c] = static_cast<std::uint8_t>(std::lround(top * (1 - ay) + bottom * ay));
+        }
+      }
+      if (forceAlpha) out[3] = 0xFF;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget,
+                                              IDirect3DSurface9* destination) {
+  Guard guard(lock_);
+  Count("GetRenderTargetData");
+  if (!renderTarget || !destination) return D3DERR_INVALIDCALL;
+  const D3DSURFACE_DESC& s = renderTarget->Desc();
+  const D3DSURFACE_DESC& d = destination->Desc();
+  if (!(s.Usage & D3DUSAGE_RENDERTARGET) || s.MultiSampleType != D3DMULTISAMPLE_NONE ||
+      d.Pool != D3DPOOL_SYSTEMMEM || s.Width != d.Width || s.Height != d.Height || s.Format != d.Format)
+    return D3DERR_INVALIDCALL;
+  destination->Pixels().bytes = renderTarget->Pixels().bytes;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::ClearSurface(IDirect3DSurface9* surface, DWORD count, const RECT* rects,
+                                       DWORD flags, D3DCOLOR color, float z, DWORD stencil, bool depthPart) {
+  const D3DSURFACE_DESC& desc = surface->Desc();
+  RECT area{static_cast<std::int32_t>(state_.viewport.X), static_cast<std::int32_t>(state_.viewport.Y),
+            static_cast<std::int32_t>(state_.viewport.X + state_.viewport.Width),
+            static_cast<std::int32_t>(state_.viewport.Y + state_.viewport.Height)};
+  area.right = std::min(area.right, static_cast<std::int32_t>(desc.Width));
+  area.bottom = std::min(area.bottom, static_cast<std::int32_t>(desc.Height));
+  const UINT bpp = GetFormatLayout(desc.Format).bitsPerPixel / 8;
+  if (bpp == 0) return D3DERR_INVALIDCALL;
+  std::vector<std::uint8_t> pixel(bpp, 0);
+  if (!depthPart && !EncodeColor(desc.Format, color, pixel.data())) return D3DERR_INVALIDCALL;
+  PixelStore& store = surface->Pixels();
+  auto fill = [&](RECT r) {
+    r.left = std::max(r.left, area.left);
+    r.top = std::max(r.top, area.top);
+    r.right = std::min(r.right, area.right);
+    r.bottom = std::min(r.bottom, area.bottom);
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+      std::uint8_t* p = store.Row(static_cast<UINT>(y)) + static_cast<std::size_t>(r.left) * bpp;
+      for (std::int32_t x = r.left; x < r.right; ++x, p += bpp) {
+        if (depthPart)
+          EncodeDepthStencil(desc.Format, z, stencil, flags, p);
+        else
+          std::memcpy(p, pixel.data(), bpp);
+      }
+    }
+  };
+  if (count == 0 || !rects)
+    fill(area);
+  else
+    for (DWORD i = 0; i < count; ++i) fill(rects[i]);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
+                                DWORD stencil) {
+  Guard guard(lock_);
+  Count("Clear");
+  clears_.push_back(ClearRecord{count, flags, color, z, stencil});
+  if (flags == 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
+    return D3DERR_INVALIDCALL;
+  IDirect3DSurface9* depth = state_.depthStencil;
+  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depth) return D3DERR_INVALIDCALL;
+  if ((flags & D3DCLEAR_STENCIL) && depth->Desc().Format != D3DFMT_D24S8 &&
+      depth->Desc().Format != D3DFMT_D24FS8)
+    return D3DERR_INVALIDCALL;
+  HRESULT result = S_OK;
+  if (flags & D3DCLEAR_TARGET) {
+    for (IDirect3DSurface9* target : state_.renderTargets)
+      if (target && FAILED(ClearSurface(target, count, rects, flags, color, z, stencil, false)))
+        result = D3DERR_INVALIDCALL;
+  }
+  if (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))
+    ClearSurface(depth, count, rects, flags, color, z, stencil, true);
+  return result;
+}
+
+// ---- States ----
+
+HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+  Guard guard(lock_);
+  Count("SetRenderState");
+  state_.renderStates[state] = value;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+  Guard guard(lock_);
+  if (!value) return D3DERR_INVALIDCALL;
+  *value = state_.RenderState(state);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+  Guard guard(lock_);
+  Count("SetSamplerState");
+  if (!ValidSampler(sampler)) return D3DERR_INVALIDCALL;
+  state_.samplerStates[{sampler, type}] = value;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
+  Guard guard(lock_);
+  if (!value || !ValidSampler(sampler)) return D3DERR_INVALIDCALL;
+  *value = state_.SamplerState(sampler, type);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
+  Guard guard(lock_);
+  Count("SetTexture");
+  if (!ValidSampler(stage)) return D3DERR_INVALIDCALL;
+  if (texture)
+    state_.textures[stage] = texture;
+  else
+    state_.textures.erase(stage);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetScissorRect(const RECT* rect) {
+  Guard guard(lock_);
+  Count("SetScissorRect");
+  if (!rect) return D3DERR_INVALIDCALL;
+  state_.scissor = *rect;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
+  Guard guard(lock_);
+  Count("SetViewport");
+  if (!viewport) return D3DERR_INVALIDCALL;
+  state_.viewport = *viewport;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* viewport) {
+  Guard guard(lock_);
+  if (!viewport) return D3DERR_INVALIDCALL;
+  *viewport = state_.viewport;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
+  Guard guard(lock_);
+  Count("SetVertexDeclaration");
+  state_.declaration = declaration;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                          UINT stride) {
+  Guard guard(lock_);
+  Count("SetStreamSource");
+  if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
+  state_.streams[stream] = StreamBinding{buffer, offset, stride};
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetStreamSourceFreq(UINT stream, UINT setting) {
+  Guard guard(lock_);
+  Count("SetStreamSourceFreq");
+  if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
+  state_.streamFrequencies[stream] = setting;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* buffer) {
+  Guard guard(lock_);
+  Count("SetIndices");
+  state_.indices = buffer;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* shader) {
+  Guard guard(lock_);
+  Count("SetVertexShader");
+  state_.vertexShader = shader;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9* shader) {
+  Guard guard(lock_);
+  Count("SetPixelShader");
+  state_.pixelShader = shader;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
+  Guard guard(lock_);
+  Count("SetRenderTarget");
+  if (index >= DeviceState::kRenderTargets || (index == 0 && !surface)) return D3DERR_INVALIDCALL;
+  if (surface && !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
+  state_.renderTargets[index] = surface;
+  if (index == 0) {
+    // As in Direct3D, a new target 0 resets the viewport to the whole target.
+    state_.viewport = D3DVIEWPORT9{0, 0, surface->Desc().Width, surface->Desc().Height, 0.0f, 1.0f};
+  }
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* surface) {
+  Guard guard(lock_);
+  Count("SetDepthStencilSurface");
+  if (surface && !(surface->Desc().Usage & D3DUSAGE_DEPTHSTENCIL)) return D3DERR_INVALIDCALL;
+  state_.depthStencil = surface;
+  return S_OK;
+}
+
+namespace {
+
+template <typename T, int Lanes, int Rows>
+HRESULT StoreConstants(T (&rows)[Rows][Lanes], UINT start, const T* data, UINT count) {
+  if (!data || start >= static_cast<UINT>(Rows) || count > static_cast<UINT>(Rows) - start)
+    return D3DERR_INVALIDCALL;
+  std::memcpy(&rows[start][0], data, sizeof(T) * Lanes * count);
+  return S_OK;
+}
+
+template <int Rows>
+HRESULT StoreBools(BOOL (&rows)[Rows], UINT start, const BOOL* data, UINT count) {
+  if (!data || start >= static_cast<UINT>(Rows) || count > static_cast<UINT>(Rows) - start)
+    return D3DERR_INVALIDCALL;
+  std::memcpy(&rows[start], data, sizeof(BOOL) * count);
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT IDirect3DDevice9::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
+  Guard guard(lock_);
+  Count("SetVertexShaderConstantF");
+  return StoreConstants(state_.vertexFloat, start, data, count);
+}
+
+HRESULT IDirect3DDevice9::SetVertexShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
+  Guard guard(lock_);
+  Count("SetVertexShaderConstantI");
+  return StoreConstants(state_.vertexInt, start, data, count);
+}
+
+HRESULT IDirect3DDevice9::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
+  Guard guard(lock_);
+  Count("SetVertexShaderConstantB");
+  return StoreBools(state_.vertexBool, start, data, count);
+}
+
+HRESULT IDirect3DDevice9::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
+  Guard guard(lock_);
+  Count("SetPixelShaderConstantF");
+  return StoreConstants(state_.pixelFloat, start, data, count);
+}
+
+HRESULT IDirect3DDevice9::SetPixelShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
+  Guard guard(lock_);
+  Count("SetPixelShaderConstantI");
+  return StoreConstants(state_.pixelInt, start, data, count);
+}
+
+HRESULT IDirect3DDevice9::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
+  Guard guard(lock_);
+  Count("SetPixelShaderConstantB");
+  return StoreBools(state_.pixelBool, start, data, count);
+}
+
+// ---- Scenes and draws ----
+
+HRESULT IDirect3DDevice9::BeginScene() {
+  Guard guard(lock_);
+  Count("BeginScene");
+  if (state_.inScene) return D3DERR_INVALIDCALL;
+  state_.inScene = true;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::EndScene() {
+  Guard guard(lock_);
+  Count("EndScene");
+  if (!state_.inScene) return D3DERR_INVALIDCALL;
+  state_.inScene = false;
+  return S_OK;
+}
+
+void IDirect3DDevice9::RecordDraw(DrawRecord record) {
+  record.declaration = state_.declaration;
+  record.vertexShader = state_.vertexShader;
+  record.pixelShader = state_.pixelShader;
+  record.renderTarget0 = state_.renderTargets[0];
+  if (record.kind == DrawRecord::Kind::IndexedPrimitive) record.indices = state_.indices;
+  draws_.push_back(std::move(record));
+}
+
+HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+  Guard guard(lock_);
+  Count("DrawPrimitive");
+  if (VerticesFor(type, 1) == 0) return D3DERR_INVALIDCALL;
+  DrawRecord r;
+  r.kind = DrawRecord::Kind::Primitive;
+  r.type = type;
+  r.primitiveCount = primitiveCount;
+  r.startIndex = startVertex;
+  RecordDraw(std::move(r));
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex,
+                                               UINT minVertexIndex, UINT numVertices, UINT startIndex,
+                                               UINT primitiveCount) {
+  Guard guard(lock_);
+  Count("DrawIndexedPrimitive");
+  if (VerticesFor(type, 1) == 0 || !state_.indices) return D3DERR_INVALIDCALL;
+  DrawRecord r;
+  r.kind = DrawRecord::Kind::IndexedPrimitive;
+  r.type = type;
+  r.baseVertexIndex = baseVertexIndex;
+  r.minVertexIndex = minVertexIndex;
+  r.numVertices = numVertices;
+  r.startIndex = startIndex;
+  r.primitiveCount = primitiveCount;
+  RecordDraw(std::move(r));
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                          UINT stride) {
+  Guard guard(lock_);
+  Count("DrawPrimitiveUP");
+  const UINT vertices = VerticesFor(type, primitiveCount);
+  if (VerticesFor(type, 1) == 0 || !vertexData) return D3DERR_INVALIDCALL;
+  DrawRecord r;
+  r.kind = DrawRecord::Kind::PrimitiveUP;
+  r.type = type;
+  r.primitiveCount = primitiveCount;
+  r.stride = stride;
+  r.numVertices = vertices;
+  const auto* bytes = static_cast<const std::uint8_t*>(vertexData);
+  r.vertexData.assign(bytes, bytes + static_cast<std::size_t>(vertices) * stride);
+  RecordDraw(std::move(r));
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                                 UINT primitiveCount, const void* indexData,
+                                                 D3DFORMAT indexFormat, const void* vertexData, UINT stride) {
+  Guard guard(lock_);
+  Count("DrawIndexedPrimitiveUP");
+  if (VerticesFor(type, 1) == 0 || !indexData || !vertexData ||
+      (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
+    return D3DERR_INVALIDCALL;
+  DrawRecord r;
+  r.kind = DrawRecord::Kind::IndexedPrimitiveUP;
+  r.type = type;
+  r.minVertexIndex = minVertexIndex;
+  r.numVertices = numVertices;
+  r.primitiveCount = primitiveCount;
+  r.indexFormat = indexFormat;
+  r.stride = stride;
+  const std::size_t indexBytes =
+      static_cast<std::size_t>(VerticesFor(type, primitiveCount)) * (indexFormat == D3DFMT_INDEX16 ? 2 : 4);
+  const auto* ib = static_cast<const std::uint8_t*>(indexData);
+  r.indexData.assign(ib, ib + indexBytes);
+  const auto* vb = static_cast<const std::uint8_t*>(vertexData);
+  r.vertexData.assign(vb, vb + static_cast<std::size_t>(minVertexIndex + numVertices) * stride);
+  RecordDraw(std::move(r));
+  return S_OK;
+}
+
+// ---- Stand-in controls ----
+
+void IDirect3DDevice9::SetCondition(Condition condition) {
+  Guard guard(lock_);
+  condition_ = condition;
+}
+
+IDirect3DDevice9::Condition IDirect3DDevice9::GetCondition() {
+  Guard guard(lock_);
+  return condition_;
+}
+
+void IDirect3DDevice9::FailNextReset(HRESULT result) {
+  Guard guard(lock_);
+  nextResetFailure_ = result;
+}
+
+void IDirect3DDevice9::FailNextCreations(int count) {
+  Guard guard(lock_);
+  failCreations_ = count;
+}
+
+void IDirect3DDevice9::SetQueryCompletionDelay(int polls) {
+  Guard guard(lock_);
+  queryDelay_ = std::max(0, polls);
+}
+
+int IDirect3DDevice9::GetQueryCompletionDelay() {
+  Guard guard(lock_);
+  return queryDelay_;
+}
+
+void IDirect3DDevice9::SetOcclusionResult(DWORD pixels) {
+  Guard guard(lock_);
+  occlusionResult_ = pixels;
+}
+
+DWORD IDirect3DDevice9::GetOcclusionResult() {
+  Guard guard(lock_);
+  return occlusionResult_;
+}
+
+DeviceState IDirect3DDevice9::GetState() {
+  Guard guard(lock_);
+  return state_;
+}
+
+std::vector<DrawRecord> IDirect3DDevice9::GetDraws() {
+  Guard guard(lock_);
+  return draws_;
+}
+
+std::vector<ClearRecord> IDirect3DDevice9::GetClears() {
+  Guard guard(lock_);
+  return clears_;
+}
+
+std::vector<StretchRecord> IDirect3DDevice9::GetStretches() {
+  Guard guard(lock_);
+  return stretches_;
+}
+
+void IDirect3DDevice9::ClearRecords() {
+  Guard guard(lock_);
+  draws_.clear();
+  clears_.clear();
+  stretches_.clear();
+}
+
+int IDirect3DDevice9::CallCount(const std::string& method) {
+  Guard guard(lock_);
+  auto it = calls_.find(method);
+  return it == calls_.end() ? 0 : it->second;
+}
+
+void IDirect3DDevice9::ResetCallCounts() {
+  Guard guard(lock_);
+  calls_.clear();
+}
+
+std::uint32_t IDirect3DDevice9::PresentCount() {
+  Guard guard(lock_);
+  return presents_;
+}
+
+std::uint32_t IDirect3DDevice9::ResetCount() {
+  Guard guard(lock_);
+  return resets_;
+}
+
+}  // namespace Platform::D3D9

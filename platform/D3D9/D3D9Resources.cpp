@@ -1,0 +1,494 @@
+#include "platform/D3D9/D3D9Resources.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "platform/D3D9/D3D9Device.h"
+
+namespace Platform::D3D9 {
+
+namespace {
+
+// Resource calls take the device's lock, as every call of a device created
+// multithreaded does.
+class DeviceGuard {
+ public:
+  explicit DeviceGuard(IDirect3DDevice9* device) : device_(device) {
+    if (device_) device_->Lock().lock();
+  }
+  ~DeviceGuard() {
+    if (device_) device_->Lock().unlock();
+  }
+  DeviceGuard(const DeviceGuard&) = delete;
+  DeviceGuard& operator=(const DeviceGuard&) = delete;
+
+ private:
+  IDirect3DDevice9* device_;
+};
+
+}  // namespace
+
+ULONG IUnknown::AddRef() {
+  return ++refs_;
+}
+
+ULONG IUnknown::Release() {
+  const ULONG left = --refs_;
+  if (left == 0) delete this;
+  return left;
+}
+
+// ---- IDirect3DResource9 ----
+
+IDirect3DResource9::IDirect3DResource9(IDirect3DDevice9* device, D3DRESOURCETYPE type, D3DPOOL pool,
+                                       bool tracked, bool holdsDeviceReference)
+    : device_(device), type_(type), pool_(pool), holdsDeviceReference_(holdsDeviceReference && device) {
+  if (holdsDeviceReference_) device_->AddRef();
+  if (device_ && tracked) device_->Track(this);
+}
+
+IDirect3DResource9::~IDirect3DResource9() {
+  if (device_) {
+    if (memoryBytes_) device_->Account(this, -static_cast<std::ptrdiff_t>(memoryBytes_));
+    device_->Forget(this);
+    if (holdsDeviceReference_) device_->Release();
+  }
+}
+
+void IDirect3DResource9::SetMemoryBytes(std::size_t bytes) {
+  if (device_)
+    device_->Account(this, static_cast<std::ptrdiff_t>(bytes) - static_cast<std::ptrdiff_t>(memoryBytes_));
+  memoryBytes_ = bytes;
+}
+
+HRESULT IDirect3DResource9::GetDevice(IDirect3DDevice9** device) {
+  if (!device) return D3DERR_INVALIDCALL;
+  *device = device_;
+  if (!device_) return D3DERR_INVALIDCALL;
+  device_->AddRef();
+  return S_OK;
+}
+
+// ---- Surfaces and volumes ----
+
+IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device, const D3DSURFACE_DESC& desc,
+                                     IUnknown* container, bool tracked, bool holdsDeviceReference)
+    : IDirect3DResource9(device, D3DRTYPE_SURFACE, desc.Pool, tracked, holdsDeviceReference && !container),
+      desc_(desc),
+      container_(container) {
+  desc_.Type = D3DRTYPE_SURFACE;
+  store_.Allocate(desc.Format, desc.Width, desc.Height, 1);
+  if (!container) SetMemoryBytes(store_.bytes.size());
+}
+
+IDirect3DSurface9::~IDirect3DSurface9() = default;
+
+ULONG IDirect3DSurface9::AddRef() {
+  return container_ ? container_->AddRef() : IUnknown::AddRef();
+}
+ULONG IDirect3DSurface9::Release() {
+  return container_ ? container_->Release() : IUnknown::Release();
+}
+
+HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* desc) const {
+  if (!desc) return D3DERR_INVALIDCALL;
+  *desc = desc_;
+  return S_OK;
+}
+
+HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+  DeviceGuard guard(Device());
+  if (!locked || locked_) return D3DERR_INVALIDCALL;
+  UINT x = 0, y = 0;
+  if (rect) {
+    if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<std::int32_t>(desc_.Width) ||
+        rect->bottom > static_cast<std::int32_t>(desc_.Height) || rect->left > rect->right ||
+        rect->top > rect->bottom)
+      return D3DERR_INVALIDCALL;
+    x = static_cast<UINT>(rect->left);
+    y = static_cast<UINT>(rect->top);
+  }
+  const FormatLayout layout = GetFormatLayout(desc_.Format);
+  std::size_t offset;
+  if (layout.blockBytes)
+    offset = static_cast<std::size_t>(y / 4) * store_.rowPitch + (x / 4) * layout.blockBytes;
+  else
+    offset = static_cast<std::size_t>(y) * store_.rowPitch + x * layout.bitsPerPixel / 8;
+  locked->Pitch = static_cast<std::int32_t>(store_.rowPitch);
+  locked->pBits = store_.bytes.data() + offset;
+  locked_ = true;
+  ++lockCount_;
+  return S_OK;
+}
+
+HRESULT IDirect3DSurface9::UnlockRect() {
+  DeviceGuard guard(Device());
+  if (!locked_) return D3DERR_INVALIDCALL;
+  locked_ = false;
+  return S_OK;
+}
+
+IDirect3DVolume9::IDirect3DVolume9(IDirect3DDevice9* device, const D3DVOLUME_DESC& desc, IUnknown* container)
+    : IDirect3DResource9(device, D3DRTYPE_VOLUME, desc.Pool, false, false),
+      desc_(desc),
+      container_(container) {
+  desc_.Type = D3DRTYPE_VOLUME;
+  store_.Allocate(desc.Format, desc.Width, desc.Height, desc.Depth);
+}
+
+IDirect3DVolume9::~IDirect3DVolume9() = default;
+
+ULONG IDirect3DVolume9::AddRef() {
+  return container_ ? container_->AddRef() : IUnknown::AddRef();
+}
+ULONG IDirect3DVolume9::Release() {
+  return container_ ? container_->Release() : IUnknown::Release();
+}
+
+HRESULT IDirect3DVolume9::GetDesc(D3DVOLUME_DESC* desc) const {
+  if (!desc) return D3DERR_INVALIDCALL;
+  *desc = desc_;
+  return S_OK;
+}
+
+HRESULT IDirect3DVolume9::LockBox(D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD) {
+  DeviceGuard guard(Device());
+  if (!locked || locked_) return D3DERR_INVALIDCALL;
+  std::size_t offset = 0;
+  if (box) {
+    if (box->Right > desc_.Width || box->Bottom > desc_.Height || box->Back > desc_.Depth)
+      return D3DERR_INVALIDCALL;
+    const FormatLayout layout = GetFormatLayout(desc_.Format);
+    offset = static_cast<std::size_t>(box->Front) * store_.slicePitch +
+             (layout.blockBytes ? (box->Top / 4) * store_.rowPitch + (box->Left / 4) * layout.blockBytes
+                                : box->Top * store_.rowPitch + box->Left * layout.bitsPerPixel / 8);
+  }
+  locked->RowPitch = static_cast<std::int32_t>(store_.rowPitch);
+  locked->SlicePitch = static_cast<std::int32_t>(store_.slicePitch);
+  locked->pBits = store_.bytes.data() + offset;
+  locked_ = true;
+  return S_OK;
+}
+
+HRESULT IDirect3DVolume9::UnlockBox() {
+  DeviceGuard guard(Device());
+  if (!locked_) return D3DERR_INVALIDCALL;
+  locked_ = false;
+  return S_OK;
+}
+
+// ---- Textures ----
+
+UINT IDirect3DBaseTexture9::FullChain(UINT w, UINT h, UINT d) {
+  UINT levels = 1;
+  while (w > 1 || h > 1 || d > 1) {
+    w = std::max(1u, w / 2);
+    h = std::max(1u, h / 2);
+    d = std::max(1u, d / 2);
+    ++levels;
+  }
+  return levels;
+}
+
+D3DSURFACE_DESC IDirect3DBaseTexture9::LevelDesc(UINT w, UINT h) const {
+  D3DSURFACE_DESC desc{};
+  desc.Format = format_;
+  desc.Type = D3DRTYPE_SURFACE;
+  desc.Usage = usage_;
+  desc.Pool = GetPool();
+  desc.MultiSampleType = D3DMULTISAMPLE_NONE;
+  desc.Width = w;
+  desc.Height = h;
+  return desc;
+}
+
+IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT height, UINT levels,
+                                     DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : IDirect3DBaseTexture9(device, D3DRTYPE_TEXTURE, pool, usage, format,
+                            levels == 0 ? FullChain(width, height, 1) : levels) {
+  std::size_t bytes = 0;
+  UINT w = width, h = height;
+  for (UINT i = 0; i < levels_; ++i) {
+    surfaces_.push_back(new IDirect3DSurface9(device, LevelDesc(w, h), this, false));
+    bytes += surfaces_.back()->Pixels().bytes.size();
+    w = std::max(1u, w / 2);
+    h = std::max(1u, h / 2);
+  }
+  SetMemoryBytes(bytes);
+}
+
+IDirect3DTexture9::~IDirect3DTexture9() {
+  for (IDirect3DSurface9* s : surfaces_) delete s;
+}
+
+HRESULT IDirect3DTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const {
+  if (level >= surfaces_.size()) return D3DERR_INVALIDCALL;
+  return surfaces_[level]->GetDesc(desc);
+}
+
+HRESULT IDirect3DTexture9::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
+  if (!surface || level >= surfaces_.size()) return D3DERR_INVALIDCALL;
+  *surface = surfaces_[level];
+  AddRef();
+  return S_OK;
+}
+
+HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+  if (level >= surfaces_.size()) return D3DERR_INVALIDCALL;
+  return surfaces_[level]->LockRect(locked, rect, flags);
+}
+
+HRESULT IDirect3DTexture9::UnlockRect(UINT level) {
+  if (level >= surfaces_.size()) return D3DERR_INVALIDCALL;
+  return surfaces_[level]->UnlockRect();
+}
+
+IDirect3DCubeTexture9::IDirect3DCubeTexture9(IDirect3DDevice9* device, UINT edge, UINT levels, DWORD usage,
+                                             D3DFORMAT format, D3DPOOL pool)
+    : IDirect3DBaseTexture9(device, D3DRTYPE_CUBETEXTURE, pool, usage, format,
+                            levels == 0 ? FullChain(edge, edge, 1) : levels) {
+  std::size_t bytes = 0;
+  for (UINT face = 0; face < 6; ++face) {
+    UINT e = edge;
+    for (UINT i = 0; i < levels_; ++i) {
+      surfaces_.push_back(new IDirect3DSurface9(device, LevelDesc(e, e), this, false));
+      bytes += surfaces_.back()->Pixels().bytes.size();
+      e = std::max(1u, e / 2);
+    }
+  }
+  SetMemoryBytes(bytes);
+}
+
+IDirect3DCubeTexture9::~IDirect3DCubeTexture9() {
+  for (IDirect3DSurface9* s : surfaces_) delete s;
+}
+
+IDirect3DSurface9* IDirect3DCubeTexture9::Level(UINT face, UINT level) const {
+  if (face >= 6 || level >= levels_) return nullptr;
+  return surfaces_[face * levels_ + level];
+}
+
+HRESULT IDirect3DCubeTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const {
+  if (level >= levels_) return D3DERR_INVALIDCALL;
+  return surfaces_[level]->GetDesc(desc);
+}
+
+HRESULT IDirect3DCubeTexture9::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level,
+                                                 IDirect3DSurface9** surface) {
+  IDirect3DSurface9* s = Level(face, level);
+  if (!surface || !s) return D3DERR_INVALIDCALL;
+  *surface = s;
+  AddRef();
+  return S_OK;
+}
+
+HRESULT IDirect3DCubeTexture9::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked,
+                                        const RECT* rect, DWORD flags) {
+  IDirect3DSurface9* s = Level(face, level);
+  return s ? s->LockRect(locked, rect, flags) : D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DCubeTexture9::UnlockRect(D3DCUBEMAP_FACES face, UINT level) {
+  IDirect3DSurface9* s = Level(face, level);
+  return s ? s->UnlockRect() : D3DERR_INVALIDCALL;
+}
+
+IDirect3DVolumeTexture9::IDirect3DVolumeTexture9(IDirect3DDevice9* device, UINT width, UINT height,
+                                                 UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
+                                                 D3DPOOL pool)
+    : IDirect3DBaseTexture9(device, D3DRTYPE_VOLUMETEXTURE, pool, usage, format,
+                            levels == 0 ? FullChain(width, height, depth) : levels) {
+  std::size_t bytes = 0;
+  UINT w = width, h = height, d = depth;
+  for (UINT i = 0; i < levels_; ++i) {
+    D3DVOLUME_DESC desc{format, D3DRTYPE_VOLUME, usage, pool, w, h, d};
+    volumes_.push_back(new IDirect3DVolume9(device, desc, this));
+    bytes += volumes_.back()->Pixels().bytes.size();
+    w = std::max(1u, w / 2);
+    h = std::max(1u, h / 2);
+    d = std::max(1u, d / 2);
+  }
+  SetMemoryBytes(bytes);
+}
+
+IDirect3DVolumeTexture9::~IDirect3DVolumeTexture9() {
+  for (IDirect3DVolume9* v : volumes_) delete v;
+}
+
+HRESULT IDirect3DVolumeTexture9::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) const {
+  if (level >= volumes_.size()) return D3DERR_INVALIDCALL;
+  return volumes_[level]->GetDesc(desc);
+}
+
+HRESULT IDirect3DVolumeTexture9::GetVolumeLevel(UINT level, IDirect3DVolume9** volume) {
+  if (!volume || level >= volumes_.size()) return D3DERR_INVALIDCALL;
+  *volume = volumes_[level];
+  AddRef();
+  return S_OK;
+}
+
+HRESULT IDirect3DVolumeTexture9::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) {
+  if (level >= volumes_.size()) return D3DERR_INVALIDCALL;
+  return volumes_[level]->LockBox(locked, box, flags);
+}
+
+HRESULT IDirect3DVolumeTexture9::UnlockBox(UINT level) {
+  if (level >= volumes_.size()) return D3DERR_INVALIDCALL;
+  return volumes_[level]->UnlockBox();
+}
+
+// ---- Buffers ----
+
+HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  if (!data || offset > bytes_.size()) return D3DERR_INVALIDCALL;
+  if (size != 0 && static_cast<std::size_t>(offset) + size > bytes_.size()) return D3DERR_INVALIDCALL;
+  *data = bytes_.data() + offset;
+  ++lockCount_;
+  ++openLocks_;
+  lastFlags_ = flags;
+  return S_OK;
+}
+
+HRESULT BufferStorage::Unlock() {
+  if (openLocks_ == 0) return D3DERR_INVALIDCALL;
+  --openLocks_;
+  return S_OK;
+}
+
+IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf,
+                                               D3DPOOL pool)
+    : IDirect3DResource9(device, D3DRTYPE_VERTEXBUFFER, pool, true),
+      desc_{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf},
+      storage_(length) {
+  SetMemoryBytes(length);
+}
+
+HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  DeviceGuard guard(Device());
+  return storage_.Lock(offset, size, data, flags);
+}
+
+HRESULT IDirect3DVertexBuffer9::Unlock() {
+  DeviceGuard guard(Device());
+  return storage_.Unlock();
+}
+
+HRESULT IDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
+  if (!desc) return D3DERR_INVALIDCALL;
+  *desc = desc_;
+  return S_OK;
+}
+
+IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage,
+                                             D3DFORMAT format, D3DPOOL pool)
+    : IDirect3DResource9(device, D3DRTYPE_INDEXBUFFER, pool, true),
+      desc_{format, D3DRTYPE_INDEXBUFFER, usage, pool, length},
+      storage_(length) {
+  SetMemoryBytes(length);
+}
+
+HRESULT IDirect3DIndexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  DeviceGuard guard(Device());
+  return storage_.Lock(offset, size, data, flags);
+}
+
+HRESULT IDirect3DIndexBuffer9::Unlock() {
+  DeviceGuard guard(Device());
+  return storage_.Unlock();
+}
+
+HRESULT IDirect3DIndexBuffer9::GetDesc(D3DINDEXBUFFER_DESC* desc) const {
+  if (!desc) return D3DERR_INVALIDCALL;
+  *desc = desc_;
+  return S_OK;
+}
+
+// ---- Declarations and shaders (not pool objects; they survive a reset) ----
+
+IDirect3DVertexDeclaration9::IDirect3DVertexDeclaration9(IDirect3DDevice9* device,
+                                                         std::vector<D3DVERTEXELEMENT9> elements)
+    : IDirect3DResource9(device, D3DRTYPE_SURFACE, D3DPOOL_MANAGED, true), elements_(std::move(elements)) {}
+
+HRESULT IDirect3DVertexDeclaration9::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) const {
+  if (!count) return D3DERR_INVALIDCALL;
+  *count = static_cast<UINT>(elements_.size());
+  if (elements) std::copy(elements_.begin(), elements_.end(), elements);
+  return S_OK;
+}
+
+std::size_t GetShaderByteCodeSize(const DWORD* function) {
+  if (!function) return 0;
+  std::size_t i = 1;  // version token
+  constexpr std::size_t kLimit = 1u << 22;
+  while (i < kLimit) {
+    const DWORD token = function[i];
+    if (token == 0x0000FFFFu) return (i + 1) * sizeof(DWORD);
+    if ((token & 0xFFFFu) == 0xFFFEu) {
+      i += 1 + (token >> 16);  // comment: its length in tokens follows in the high word
+      continue;
+    }
+    ++i;
+  }
+  return 0;
+}
+
+ShaderObject::ShaderObject(IDirect3DDevice9* device, const DWORD* function)
+    : IDirect3DResource9(device, D3DRTYPE_SURFACE, D3DPOOL_MANAGED, true) {
+  const std::size_t bytes = GetShaderByteCodeSize(function);
+  tokens_.assign(function, function + bytes / sizeof(DWORD));
+}
+
+HRESULT ShaderObject::GetFunction(void* data, UINT* size) const {
+  if (!size) return D3DERR_INVALIDCALL;
+  const UINT bytes = static_cast<UINT>(tokens_.size() * sizeof(DWORD));
+  if (data) {
+    if (*size < bytes) return D3DERR_INVALIDCALL;
+    std::memcpy(data, tokens_.data(), bytes);
+  }
+  *size = bytes;
+  return S_OK;
+}
+
+// ---- Queries ----
+
+IDirect3DQuery9::IDirect3DQuery9(IDirect3DDevice9* device, D3DQUERYTYPE type)
+    : IDirect3DResource9(device, D3DRTYPE_SURFACE, D3DPOOL_DEFAULT, true), queryType_(type) {}
+
+DWORD IDirect3DQuery9::GetDataSize() const {
+  return queryType_ == D3DQUERYTYPE_EVENT ? sizeof(BOOL) : sizeof(DWORD);
+}
+
+HRESULT IDirect3DQuery9::Issue(DWORD flags) {
+  IDirect3DDevice9* device = Device();
+  if (!device) return D3DERR_INVALIDCALL;
+  std::lock_guard guard(device->Lock());
+  ++issues_;
+  if (flags & D3DISSUE_BEGIN) {
+    if (queryType_ != D3DQUERYTYPE_OCCLUSION) return D3DERR_INVALIDCALL;
+    begun_ = true;
+    ended_ = false;
+  }
+  if (flags & D3DISSUE_END) {
+    ended_ = true;
+    pendingPolls_ = device->GetQueryCompletionDelay();
+    result_ = queryType_ == D3DQUERYTYPE_OCCLUSION ? device->GetOcclusionResult() : 1u;
+  }
+  return S_OK;
+}
+
+HRESULT IDirect3DQuery9::GetData(void* data, DWORD size, DWORD) {
+  IDirect3DDevice9* device = Device();
+  if (!device) return D3DERR_INVALIDCALL;
+  std::lock_guard guard(device->Lock());
+  if (device->GetCondition() != IDirect3DDevice9::Condition::Operational) return D3DERR_DEVICELOST;
+  if (data && size != 0 && size < GetDataSize()) return D3DERR_INVALIDCALL;
+  if (ended_ && pendingPolls_ > 0) {
+    --pendingPolls_;
+    return S_FALSE;
+  }
+  if (data && size >= sizeof(DWORD)) std::memcpy(data, &result_, sizeof(DWORD));
+  return S_OK;
+}
+
+}  // namespace Platform::D3D9

@@ -1,0 +1,203 @@
+#include "platform/D3D9/D3DX9.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace Platform::D3D9 {
+
+HRESULT D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTable** table) {
+  if (!table) return D3DERR_INVALIDCALL;
+  *table = nullptr;
+  if (!function) return D3DERR_INVALIDCALL;
+  const std::size_t total = GetShaderByteCodeSize(function) / sizeof(DWORD);
+  if (total == 0) return D3DXERR_INVALIDDATA;
+  for (std::size_t i = 1; i < total;) {
+    const DWORD token = function[i];
+    if (token == 0x0000FFFFu) break;
+    if ((token & 0xFFFFu) != 0xFFFEu) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = token >> 16;
+    if (length >= 1 && i + length < total && function[i + 1] == kFourCC_CTAB) {
+      const std::size_t bytes = (length - 1) * sizeof(DWORD);
+      if (bytes < 28) return D3DXERR_INVALIDDATA;  // the table header is seven words
+      const auto* begin = reinterpret_cast<const std::uint8_t*>(function + i + 2);
+      *table = new ID3DXConstantTable(std::vector<std::uint8_t>(begin, begin + bytes));
+      return S_OK;
+    }
+    i += 1 + length;
+  }
+  return D3DXERR_INVALIDDATA;
+}
+
+HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT levels, DWORD usage,
+                          D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture) {
+  if (!device) return D3DERR_INVALIDCALL;
+  if (width == 0 || width == D3DX_DEFAULT) width = 256;
+  if (height == 0 || height == D3DX_DEFAULT) height = 256;
+  if (levels == D3DX_DEFAULT) levels = 0;
+  return device->CreateTexture(width, height, levels, usage, format, pool, texture, nullptr);
+}
+
+HRESULT D3DXCreateVolumeTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT depth, UINT levels,
+                                DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                IDirect3DVolumeTexture9** texture) {
+  if (!device) return D3DERR_INVALIDCALL;
+  if (levels == D3DX_DEFAULT) levels = 0;
+  return device->CreateVolumeTexture(width == 0 ? 1 : width, height == 0 ? 1 : height, depth == 0 ? 1 : depth,
+                                     levels, usage, format, pool, texture, nullptr);
+}
+
+HRESULT D3DXCreateCubeTexture(IDirect3DDevice9* device, UINT size, UINT levels, DWORD usage, D3DFORMAT format,
+                              D3DPOOL pool, IDirect3DCubeTexture9** texture) {
+  if (!device) return D3DERR_INVALIDCALL;
+  if (levels == D3DX_DEFAULT) levels = 0;
+  return device->CreateCubeTexture(size == 0 ? 1 : size, levels, usage, format, pool, texture, nullptr);
+}
+
+namespace {
+
+struct Extent {
+  UINT left, top, width, height;
+};
+
+bool ToExtent(const RECT* rect, UINT fullWidth, UINT fullHeight, Extent* out) {
+  if (!rect) {
+    *out = {0, 0, fullWidth, fullHeight};
+    return true;
+  }
+  if (rect->left < 0 || rect->top < 0 || rect->right < rect->left || rect->bottom < rect->top ||
+      static_cast<UINT>(rect->right) > fullWidth || static_cast<UINT>(rect->bottom) > fullHeight)
+    return false;
+  *out = {static_cast<UINT>(rect->left), static_cast<UINT>(rect->top),
+          static_cast<UINT>(rect->right - rect->left), static_cast<UINT>(rect->bottom - rect->top)};
+  return true;
+}
+
+// Byte offset and byte length of a rectangle's rows in a format.
+void RowSpan(D3DFORMAT format, UINT left, UINT width, std::size_t* offset, std::size_t* length) {
+  const FormatLayout layout = GetFormatLayout(format);
+  if (layout.blockBytes) {
+    *offset = static_cast<std::size_t>(left / 4) * layout.blockBytes;
+    *length = static_cast<std::size_t>((width + 3) / 4) * layout.blockBytes;
+  } else {
+    *offset = static_cast<std::size_t>(left) * layout.bitsPerPixel / 8;
+    *length = static_cast<std::size_t>(width) * layout.bitsPerPixel / 8;
+  }
+}
+
+}  // namespace
+
+HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destination, const void*, const RECT* destinationRect,
+                                  const void* source, D3DFORMAT sourceFormat, UINT sourcePitch, const void*,
+                                  const RECT* sourceRect, DWORD, D3DCOLOR) {
+  if (!destination || !source || !sourceRect) return D3DERR_INVALIDCALL;
+  PixelStore& store = destination->Pixels();
+  Extent d, s;
+  if (!ToExtent(destinationRect, store.width, store.height, &d)) return D3DERR_INVALIDCALL;
+  if (!ToExtent(sourceRect, static_cast<UINT>(sourceRect->right), static_cast<UINT>(sourceRect->bottom), &s))
+    return D3DERR_INVALIDCALL;
+  if (sourceFormat != store.format) return E_NOTIMPL;  // no format conversion in the stand-in
+  if (s.width != d.width || s.height != d.height) return E_NOTIMPL;
+  const bool compressed = IsCompressedFormat(sourceFormat);
+  if (compressed && ((d.left | d.top | s.left | s.top) & 3)) return D3DERR_INVALIDCALL;
+  std::size_t dOffset, sOffset, length;
+  RowSpan(sourceFormat, d.left, d.width, &dOffset, &length);
+  RowSpan(sourceFormat, s.left, s.width, &sOffset, &length);
+  const UINT rows = compressed ? (d.height + 3) / 4 : d.height;
+  const UINT dRow0 = compressed ? d.top / 4 : d.top;
+  const UINT sRow0 = compressed ? s.top / 4 : s.top;
+  const auto* in = static_cast<const std::uint8_t*>(source);
+  for (UINT r = 0; r < rows; ++r)
+    std::memcpy(store.Row(dRow0 + r) + dOffset,
+                in + static_cast<std::size_t>(sRow0 + r) * sourcePitch + sOffset, length);
+  return S_OK;
+}
+
+HRESULT D3DXLoadVolumeFromMemory(IDirect3DVolume9* destination, const void*, const D3DBOX* destinationBox,
+                                 const void* source, D3DFORMAT sourceFormat, UINT sourceRowPitch,
+                                 UINT sourceSlicePitch, const void*, const D3DBOX* sourceBox, DWORD,
+                                 D3DCOLOR) {
+  if (!destination || !source || !sourceBox) return D3DERR_INVALIDCALL;
+  PixelStore& store = destination->Pixels();
+  const D3DBOX whole{0, 0, store.width, store.height, 0, store.depth};
+  const D3DBOX d = destinationBox ? *destinationBox : whole;
+  const D3DBOX& s = *sourceBox;
+  if (sourceFormat != store.format) return E_NOTIMPL;
+  if (d.Right > store.width || d.Bottom > store.height || d.Back > store.depth || d.Right < d.Left ||
+      d.Bottom < d.Top || d.Back < d.Front || s.Right < s.Left || s.Bottom < s.Top || s.Back < s.Front)
+    return D3DERR_INVALIDCALL;
+  if (d.Right - d.Left != s.Right - s.Left || d.Bottom - d.Top != s.Bottom - s.Top ||
+      d.Back - d.Front != s.Back - s.Front)
+    return E_NOTIMPL;
+  const bool compressed = IsCompressedFormat(sourceFormat);
+  std::size_t dOffset, sOffset, length;
+  RowSpan(sourceFormat, d.Left, d.Right - d.Left, &dOffset, &length);
+  RowSpan(sourceFormat, s.Left, s.Right - s.Left, &sOffset, &length);
+  const UINT height = d.Bottom - d.Top;
+  const UINT rows = compressed ? (height + 3) / 4 : height;
+  const auto* in = static_cast<const std::uint8_t*>(source);
+  for (UINT z = 0; z < d.Back - d.Front; ++z)
+    for (UINT r = 0; r < rows; ++r) {
+      const UINT dRow = (compressed ? d.Top / 4 : d.Top) + r;
+      const UINT sRow = (compressed ? s.Top / 4 : s.Top) + r;
+      std::memcpy(store.Row(dRow, d.Front + z) + dOffset,
+                  in + static_cast<std::size_t>(s.Front + z) * sourceSlicePitch +
+                      static_cast<std::size_t>(sRow) * sourceRowPitch + sOffset,
+                  length);
+    }
+  return S_OK;
+}
+
+const char* D3DXGetVertexShaderProfile(IDirect3DDevice9* device) {
+  return device ? "vs_3_0" : nullptr;
+}
+const char* D3DXGetPixelShaderProfile(IDirect3DDevice9* device) {
+  return device ? "ps_3_0" : nullptr;
+}
+
+namespace {
+
+struct PerfLog {
+  std::mutex mutex;
+  std::vector<PerfEvent> events;
+  int depth = 0;
+};
+
+PerfLog& Perf() {
+  static PerfLog log;
+  return log;
+}
+
+}  // namespace
+
+int D3DPERF_BeginEvent(D3DCOLOR color, const char16_t* name) {
+  PerfLog& log = Perf();
+  std::lock_guard guard(log.mutex);
+  log.events.push_back(PerfEvent{color, name ? std::u16string(name) : std::u16string(), true});
+  return log.depth++;
+}
+
+int D3DPERF_EndEvent() {
+  PerfLog& log = Perf();
+  std::lock_guard guard(log.mutex);
+  if (log.depth == 0) return -1;
+  log.events.push_back(PerfEvent{0, std::u16string(), false});
+  return --log.depth;
+}
+
+std::vector<PerfEvent> GetPerfEvents() {
+  PerfLog& log = Perf();
+  std::lock_guard guard(log.mutex);
+  return log.events;
+}
+
+void ClearPerfEvents() {
+  PerfLog& log = Perf();
+  std::lock_guard guard(log.mutex);
+  log.events.clear();
+  log.depth = 0;
+}
+
+}  // namespace Platform::D3D9

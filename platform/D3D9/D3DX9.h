@@ -1,0 +1,79 @@
+#pragma once
+
+// The D3DX 9 helpers the render interface calls: constant tables read from
+// shader byte code, texture creation, loading pixels from memory, shader
+// profiles, and the performance-event markers.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3D9Types.h"
+
+namespace Platform::D3D9 {
+
+constexpr UINT D3DX_DEFAULT = 0xFFFFFFFFu;
+constexpr DWORD D3DX_FILTER_NONE = 1;
+constexpr DWORD D3DX_FILTER_POINT = 2;
+
+// Four-character code that opens the constant-table comment of shader byte code.
+constexpr DWORD kFourCC_CTAB = 0x42415443;  // "CTAB"
+
+class ID3DXBuffer : public IUnknown {
+ public:
+  explicit ID3DXBuffer(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  void* GetBufferPointer() { return bytes_.data(); }
+  DWORD GetBufferSize() const { return static_cast<DWORD>(bytes_.size()); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// The constant table of a program: its buffer is the raw table that follows
+// the "CTAB" code in the byte code (offsets in it count from its start).
+class ID3DXConstantTable : public ID3DXBuffer {
+ public:
+  using ID3DXBuffer::ID3DXBuffer;
+};
+
+// Finds the constant-table comment; D3DXERR_INVALIDDATA when there is none
+// or it is too short to hold the table header.
+HRESULT D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTable** table);
+
+HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT levels, DWORD usage,
+                          D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture);
+HRESULT D3DXCreateVolumeTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT depth, UINT levels,
+                                DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                IDirect3DVolumeTexture9** texture);
+HRESULT D3DXCreateCubeTexture(IDirect3DDevice9* device, UINT size, UINT levels, DWORD usage, D3DFORMAT format,
+                              D3DPOOL pool, IDirect3DCubeTexture9** texture);
+
+// Copies pixels of the source format into the surface. The stand-in copies
+// without conversion: the source format must be the surface's and both
+// rectangles must have the same size (block-aligned for compressed formats).
+HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destination, const void* destinationPalette,
+                                  const RECT* destinationRect, const void* source, D3DFORMAT sourceFormat,
+                                  UINT sourcePitch, const void* sourcePalette, const RECT* sourceRect,
+                                  DWORD filter, D3DCOLOR colorKey);
+HRESULT D3DXLoadVolumeFromMemory(IDirect3DVolume9* destination, const void* destinationPalette,
+                                 const D3DBOX* destinationBox, const void* source, D3DFORMAT sourceFormat,
+                                 UINT sourceRowPitch, UINT sourceSlicePitch, const void* sourcePalette,
+                                 const D3DBOX* sourceBox, DWORD filter, D3DCOLOR colorKey);
+
+const char* D3DXGetVertexShaderProfile(IDirect3DDevice9* device);
+const char* D3DXGetPixelShaderProfile(IDirect3DDevice9* device);
+
+// Performance-event markers. The stand-in keeps the events of the process so
+// that tests can read which operations were bracketed.
+struct PerfEvent {
+  D3DCOLOR color;
+  std::u16string name;  // empty for an end marker
+  bool begin;
+};
+int D3DPERF_BeginEvent(D3DCOLOR color, const char16_t* name);
+int D3DPERF_EndEvent();
+std::vector<PerfEvent> GetPerfEvents();
+void ClearPerfEvents();
+
+}  // namespace Platform::D3D9

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "src/Dw/Surface.h"
+
+namespace YORB::Ulka::Engine::Dw::RenderInterface {
+
+namespace D3d9 {
+
+class TextureImp : public ManagedResource {
+ public:
+  TextureImp(const TextureDescriptor& descriptor, BaseTexture* owner);
+  ~TextureImp() override;
+
+  void Restore() override;
+  void Invalidate() override;
+
+  // Copies pixels of the source format (engine code) into one level and face.
+  void UploadLevel(std::uint32_t face, std::uint32_t level, std::uint32_t sourceFormat, bool unused,
+                   const void* pixels, std::uint32_t unusedSecond);
+
+  const TextureDescriptor& GetDescriptor() const { return descriptor_; }
+  std::uint32_t GetWidth() const { return descriptor_.width; }
+  std::uint32_t GetHeight() const { return descriptor_.height; }
+  std::uint32_t GetFormat() const { return descriptor_.format; }
+  Platform::D3D9::IDirect3DBaseTexture9* GetBaseTexture() const { return base_; }
+  Platform::D3D9::IDirect3DTexture9* GetTexture2D() const { return texture_; }
+  Platform::D3D9::IDirect3DCubeTexture9* GetCubeTexture() const { return cube_; }
+  Platform::D3D9::IDirect3DVolumeTexture9* GetVolumeTexture() const { return volume_; }
+  Surface* GetLevel0Surface() const { return level0_; }
+  const std::vector<Surface*>& GetLevelSurfaces() const { return levels_; }
+
+ private:
+  void CreateDeviceTexture();
+  void DestroyLevelSurfaces();
+
+  TextureDescriptor descriptor_;
+  Platform::D3D9::IDirect3DTexture9* texture_ = nullptr;
+  Platform::D3D9::IDirect3DCubeTexture9* cube_ = nullptr;
+  Platform::D3D9::IDirect3DVolumeTexture9* volume_ = nullptr;
+  Platform::D3D9::IDirect3DBaseTexture9* base_ = nullptr;
+  BaseTexture* owner_;
+  Surface* level0_ = nullptr;
+  std::vector<Surface*> levels_;
+};
+
+}  // namespace D3d9
+
+namespace Detail {
+template <class Imp, class Memory>
+class Texture : public Imp {
+ public:
+  using Imp::Imp;
+};
+}  // namespace Detail
+
+class BaseTexture : public Detail::Texture<D3d9::TextureImp, DwMemoryObject> {
+ public:
+  // A 2D texture; width and height 0 become 1. Null when Direct3D gave none.
+  static BaseTexture* Create(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                             std::uint32_t usage, std::uint32_t format, std::uint32_t pool);
+
+  explicit BaseTexture(const TextureDescriptor& descriptor)
+      : Detail::Texture<D3d9::TextureImp, DwMemoryObject>(descriptor, this) {}
+};
+
+using Texture = BaseTexture;
+
+class CubeTexture : public BaseTexture {
+ public:
+  static CubeTexture* Create(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                             std::uint32_t usage, std::uint32_t format, std::uint32_t pool);
+  using BaseTexture::BaseTexture;
+};
+
+class VolumeTexture : public BaseTexture {
+ public:
+  static VolumeTexture* Create(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                               std::uint32_t levels, std::uint32_t usage, std::uint32_t format,
+                               std::uint32_t pool);
+  using BaseTexture::BaseTexture;
+};
+
+}  // namespace YORB::Ulka::Engine::Dw::RenderInterface

@@ -1,0 +1,170 @@
+#pragma once
+
+// Four-float vectors of the engine. Every operation loads its inputs into
+// four-lane registers before it stores anything, so the output may be one of
+// the inputs, and no operation needs 16-byte alignment except where said.
+// Normalisations use the processor's reciprocal-root estimate refined by one
+// Newton-Raphson step, so they differ from exact arithmetic in the last bits.
+
+#include <xmmintrin.h>
+
+#include <cstdint>
+
+namespace YORB::Ulka::Engine::Math {
+
+namespace Lanes {
+
+inline __m128 Load(const float* p) {
+  return _mm_loadu_ps(p);
+}
+inline void Store(float* p, __m128 v) {
+  _mm_storeu_ps(p, v);
+}
+
+// Estimate of 1/sqrt(s) refined once: y = r + 0.5 * r * (1 - s * r * r).
+inline __m128 RefinedReciprocalRoot(__m128 s) {
+  const __m128 r = _mm_rsqrt_ps(s);
+  const __m128 e = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(s, _mm_mul_ps(r, r)));
+  return _mm_add_ps(r, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.5f), r), e));
+}
+
+// Estimate of 1/d refined once: r' = r + r * (1 - r * d).
+inline __m128 RefinedReciprocal(__m128 d) {
+  const __m128 r = _mm_rcp_ps(d);
+  return _mm_add_ps(r, _mm_mul_ps(r, _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(r, d))));
+}
+
+inline __m128 Splat(__m128 v, int lane) {
+  switch (lane) {
+    case 0:
+      return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+    case 1:
+      return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+    case 2:
+      return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+    default:
+      return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+  }
+}
+
+// Sum of the x, y and z lanes in lane 0 (the other lanes hold partial sums).
+inline __m128 Sum3(__m128 p) {
+  const __m128 yzx = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 0, 2, 1));
+  const __m128 zxy = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 1, 0, 2));
+  return _mm_add_ps(_mm_add_ps(p, yzx), zxy);
+}
+
+// Sum of all four lanes in lane 0.
+inline __m128 Sum4(__m128 p) {
+  const __m128 s = _mm_add_ps(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm_add_ps(s, _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+}  // namespace Lanes
+
+struct Vector {
+  float x, y, z, w;
+
+  __m128 Get() const { return Lanes::Load(&x); }
+  Vector& Put(__m128 v) {
+    Lanes::Store(&x, v);
+    return *this;
+  }
+
+  Vector& Add(Vector& out, const Vector& b) const { return out.Put(_mm_add_ps(Get(), b.Get())); }
+  Vector& Subtract(Vector& out, const Vector& b) const { return out.Put(_mm_sub_ps(Get(), b.Get())); }
+  Vector& Multiply(Vector& out, const Vector& b) const { return out.Put(_mm_mul_ps(Get(), b.Get())); }
+  Vector& Scale(Vector& out, float s) const { return out.Put(_mm_mul_ps(Get(), _mm_set1_ps(s))); }
+  Vector& Divide(Vector& out, float s) const { return out.Put(_mm_div_ps(Get(), _mm_set1_ps(s))); }
+  Vector& operator/=(float s) { return Put(_mm_div_ps(Get(), _mm_set1_ps(s))); }
+  Vector& operator*=(float s) { return Put(_mm_mul_ps(Get(), _mm_set1_ps(s))); }
+  Vector& operator+=(const Vector& b) { return Put(_mm_add_ps(Get(), b.Get())); }
+  Vector& operator-=(const Vector& b) { return Put(_mm_sub_ps(Get(), b.Get())); }
+  // 0 - v in every lane, so a zero of either sign gives +0.
+  Vector& Negate(Vector& out) const { return out.Put(_mm_sub_ps(_mm_setzero_ps(), Get())); }
+  static Vector& SetZero(Vector& v) { return v.Put(_mm_setzero_ps()); }
+
+  // Dot4, Dot3 and Length3 write a whole record: x holds the result, the
+  // other lanes partial sums without meaning.
+  Vector& Dot4(Vector& out, const Vector& b) const {
+    return out.Put(Lanes::Sum4(_mm_mul_ps(Get(), b.Get())));
+  }
+  Vector& Dot3(Vector& out, const Vector& b) const {
+    return out.Put(Lanes::Sum3(_mm_mul_ps(Get(), b.Get())));
+  }
+  static Vector& Dot3(Vector& out, const Vector& a, const Vector& b) { return a.Dot3(out, b); }
+  Vector& Length3(Vector& out) const {
+    const __m128 v = Get();
+    return out.Put(_mm_sqrt_ss(Lanes::Sum3(_mm_mul_ps(v, v))));
+  }
+
+  // xyz = this.xyz x b.xyz; w = this.w.
+  Vector& Cross(Vector& out, const Vector& b) const {
+    const __m128 a = Get(), c = b.Get();
+    const __m128 a1 = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 c1 = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 a2 = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 c2 = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 1, 0, 2));
+    const float keepW = w;  // read before the store: out may be this
+    out.Put(_mm_sub_ps(_mm_mul_ps(a1, c2), _mm_mul_ps(a2, c1)));
+    out.w = keepW;
+    return out;
+  }
+
+  Vector& Normalize4(Vector& out) const {
+    const __m128 v = Get();
+    const __m128 s = Lanes::Splat(Lanes::Sum4(_mm_mul_ps(v, v)), 0);
+    return out.Put(_mm_mul_ps(v, Lanes::RefinedReciprocalRoot(s)));
+  }
+
+  Vector& Normalize3(Vector& out) const {
+    const __m128 v = Get();
+    const __m128 s = Lanes::Splat(Lanes::Sum3(_mm_mul_ps(v, v)), 0);
+    const float keepW = w;
+    out.Put(_mm_mul_ps(v, Lanes::RefinedReciprocalRoot(s)));
+    out.w = keepW;
+    return out;
+  }
+
+  static Vector& SetColorBytes(Vector& out, int r, int g, int b) {
+    out.x = r / 255.0f;
+    out.y = g / 255.0f;
+    out.z = b / 255.0f;
+    out.w = 1.0f;
+    return out;
+  }
+
+  // Components truncated to integers, x in the top byte; no masking.
+  std::uint32_t PackBytes() const {
+    return (static_cast<std::uint32_t>(static_cast<std::int32_t>(x)) << 24) |
+           (static_cast<std::uint32_t>(static_cast<std::int32_t>(y)) << 16) |
+           (static_cast<std::uint32_t>(static_cast<std::int32_t>(z)) << 8) |
+           static_cast<std::uint32_t>(static_cast<std::int32_t>(w));
+  }
+};
+
+static_assert(sizeof(Vector) == 16);
+
+struct alignas(16) VectorA : Vector {
+  VectorA() = default;
+  VectorA(float ax, float ay, float az, float aw) : Vector{ax, ay, az, aw} {}
+  explicit VectorA(const Vector& v) : Vector(v) {}
+
+  // As Normalize3, but a vector of length zero comes back unchanged.
+  VectorA GetNormalized() const {
+    VectorA out(*this);
+    if (x * x + y * y + z * z == 0.0f) return out;
+    Normalize3(out);
+    return out;
+  }
+};
+
+static_assert(sizeof(VectorA) == 16 && alignof(VectorA) == 16);
+
+// Quaternions are vectors (x, y, z, w) with w the scalar part.
+struct Quaternion {
+  // The rotation that turns unit direction a onto unit direction b (both w = 0).
+  static Vector& FromTwoVectors(Vector& out, const Vector& a, const Vector& b);
+};
+
+}  // namespace YORB::Ulka::Engine::Math

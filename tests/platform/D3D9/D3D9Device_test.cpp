@@ -1,0 +1,401 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3DX9.h"
+#include "platform/D3D9/Direct3D9.h"
+#include "tools/ShaderAsm/ShaderWriter.h"
+
+namespace Platform::D3D9 {
+namespace {
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AdapterConfiguration config;
+    config.adapters[0].description = "Test Adapter 9000";
+    config.adapters[0].textureMemoryBytes = 64ull * 1024 * 1024;
+    SetAdapterConfiguration(config);
+    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d_, nullptr);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 64;
+    pp.BackBufferHeight = 32;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    params_ = pp;
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MULTITHREADED, &pp, &device_), S_OK);
+  }
+
+  void TearDown() override {
+    if (device_) {
+      EXPECT_EQ(device_->Release(), 0u);
+    }
+    d3d_->Release();
+    SetAdapterConfiguration(AdapterConfiguration{});
+  }
+
+  IDirect3DSurface9* RenderTarget(UINT w, UINT h, D3DFORMAT f = D3DFMT_A8R8G8B8) {
+    IDirect3DSurface9* s = nullptr;
+    EXPECT_EQ(device_->CreateRenderTarget(w, h, f, D3DMULTISAMPLE_NONE, 0, FALSE, &s, nullptr), S_OK);
+    return s;
+  }
+
+  static std::uint32_t Pixel32(IDirect3DSurface9* s, UINT x, UINT y) {
+    std::uint32_t v;
+    std::memcpy(&v, s->Pixels().Row(y) + x * 4, 4);
+    return v;
+  }
+
+  IDirect3D9* d3d_ = nullptr;
+  IDirect3DDevice9* device_ = nullptr;
+  D3DPRESENT_PARAMETERS params_{};
+};
+
+TEST(Direct3D9Test, AdapterHasNameAndTextureMemoryAndSdkVersionIsChecked) {
+  AdapterConfiguration config;
+  config.adapters[0].description = "Named Adapter";
+  config.adapters[0].textureMemoryBytes = 256ull * 1024 * 1024;
+  SetAdapterConfiguration(config);
+  EXPECT_EQ(Direct3DCreate9(31), nullptr);
+  IDirect3D9* d3d = Direct3DCreate9(32);
+  ASSERT_NE(d3d, nullptr);
+  D3DADAPTER_IDENTIFIER9 id{};
+  ASSERT_EQ(d3d->GetAdapterIdentifier(0, 0, &id), S_OK);
+  EXPECT_STREQ(id.Description, "Named Adapter");
+  EXPECT_EQ(d3d->GetAdapterIdentifier(1, 0, &id), D3DERR_INVALIDCALL);
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = 8;
+  pp.BackBufferHeight = 8;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), S_OK);
+  EXPECT_EQ(device->GetAvailableTextureMem(), 256u * 1024 * 1024 - 8 * 8 * 4);  // less the back buffer
+  device->Release();
+  d3d->Release();
+  SetAdapterConfiguration(AdapterConfiguration{});
+}
+
+TEST_F(DeviceTest, DefaultPoolMemoryCountsAgainstTextureMemory) {
+  const UINT before = device_->GetAvailableTextureMem();
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), S_OK);
+  EXPECT_EQ(device_->GetAvailableTextureMem(), before - 16 * 16 * 4);
+  IDirect3DTexture9* managed = nullptr;
+  ASSERT_EQ(device_->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed, nullptr), S_OK);
+  EXPECT_EQ(device_->GetAvailableTextureMem(), before - 16 * 16 * 4);
+  texture->Release();
+  managed->Release();
+  EXPECT_EQ(device_->GetAvailableTextureMem(), before);
+}
+
+TEST_F(DeviceTest, ClearFillsBoundTargetsInTheirFormatWithinTheViewport) {
+  struct Case {
+    D3DFORMAT format;
+    D3DCOLOR color;
+    std::vector<std::uint8_t> pixel;
+  } cases[] = {
+      {D3DFMT_A8R8G8B8, 0x80FF4020, {0x20, 0x40, 0xFF, 0x80}},
+      {D3DFMT_X8R8G8B8, 0x00102030, {0x30, 0x20, 0x10, 0xFF}},
+      {D3DFMT_A8B8G8R8, 0x80FF4020, {0xFF, 0x40, 0x20, 0x80}},
+      {D3DFMT_R5G6B5, 0x00FF0000, {0x00, 0xF8}},
+      {D3DFMT_L8, 0x00AB0000, {0xAB}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    IDirect3DSurface9* rt = RenderTarget(4, 4, c.format);
+    ASSERT_EQ(device_->SetRenderTarget(0, rt), S_OK);
+    D3DVIEWPORT9 vp{0, 0, 2, 4, 0, 1};
+    device_->SetViewport(&vp);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, c.color, 1.0f, 0), S_OK);
+    const std::size_t bpp = c.pixel.size();
+    EXPECT_EQ(0, std::memcmp(rt->Pixels().Row(3) + bpp, c.pixel.data(), bpp));
+    // Outside the viewport the pixels stay zero.
+    EXPECT_EQ(std::vector<std::uint8_t>(rt->Pixels().Row(3) + 2 * bpp, rt->Pixels().Row(3) + 3 * bpp),
+              std::vector<std::uint8_t>(bpp, 0));
+    rt->Release();
+  }
+}
+
+TEST_F(DeviceTest, ClearOfDepthAndStencilFollowsFlagsAndFormat) {
+  IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(device_->GetDepthStencilSurface(&depth), S_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0x5A), S_OK);
+  std::uint32_t v;
+  std::memcpy(&v, depth->Pixels().Row(0), 4);
+  EXPECT_EQ(v, 0xFFFFFF5Au);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0x11), S_OK);
+  std::memcpy(&v, depth->Pixels().Row(5) + 8, 4);
+  EXPECT_EQ(v, 0x0000005Au);  // stencil untouched
+  IDirect3DSurface9* d24x8 = nullptr;
+  ASSERT_EQ(
+      device_->CreateDepthStencilSurface(4, 4, D3DFMT_D24X8, D3DMULTISAMPLE_NONE, 0, FALSE, &d24x8, nullptr),
+      S_OK);
+  device_->SetDepthStencilSurface(d24x8);
+  EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 1), D3DERR_INVALIDCALL);
+  device_->SetDepthStencilSurface(nullptr);
+  EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->GetClears().size(), 4u);  // every clear is recorded, failed ones too
+  d24x8->Release();
+  depth->Release();
+}
+
+TEST_F(DeviceTest, StretchRectCopiesAndScalesPixels) {
+  IDirect3DSurface9* src = RenderTarget(2, 2);
+  IDirect3DSurface9* dst = RenderTarget(4, 4);
+  const std::uint32_t colors[4] = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004};
+  std::memcpy(src->Pixels().Row(0), colors, 8);
+  std::memcpy(src->Pixels().Row(1), colors + 2, 8);
+  ASSERT_EQ(device_->StretchRect(src, nullptr, dst, nullptr, D3DTEXF_POINT), S_OK);
+  EXPECT_EQ(Pixel32(dst, 0, 0), 0xFF000001u);
+  EXPECT_EQ(Pixel32(dst, 3, 0), 0xFF000002u);
+  EXPECT_EQ(Pixel32(dst, 1, 3), 0xFF000003u);
+  EXPECT_EQ(Pixel32(dst, 3, 3), 0xFF000004u);
+  const RECT s{1, 1, 2, 2}, d{0, 0, 1, 1};
+  ASSERT_EQ(device_->StretchRect(src, &s, dst, &d, D3DTEXF_POINT), S_OK);
+  EXPECT_EQ(Pixel32(dst, 0, 0), 0xFF000004u);
+  EXPECT_EQ(device_->StretchRect(src, nullptr, src, nullptr, D3DTEXF_POINT), D3DERR_INVALIDCALL);
+  const RECT outside{0, 0, 3, 3};
+  EXPECT_EQ(device_->StretchRect(src, &outside, dst, nullptr, D3DTEXF_POINT), D3DERR_INVALIDCALL);
+  ASSERT_EQ(device_->GetStretches().size(), 4u);
+  EXPECT_TRUE(device_->GetStretches()[1].hasSourceRect);
+  src->Release();
+  dst->Release();
+}
+
+TEST_F(DeviceTest, GetRenderTargetDataCopiesIntoSystemMemoryOnly) {
+  IDirect3DSurface9* rt = RenderTarget(4, 2);
+  device_->SetRenderTarget(0, rt);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
+  IDirect3DSurface9* sys = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr),
+            S_OK);
+  ASSERT_EQ(device_->GetRenderTargetData(rt, sys), S_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(sys->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);
+  std::uint32_t v;
+  std::memcpy(&v, static_cast<std::uint8_t*>(locked.pBits) + locked.Pitch + 12, 4);
+  EXPECT_EQ(v, 0xFF123456u);
+  EXPECT_EQ(sys->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);  // already locked
+  sys->UnlockRect();
+  IDirect3DSurface9* other = RenderTarget(4, 2);
+  EXPECT_EQ(device_->GetRenderTargetData(rt, other), D3DERR_INVALIDCALL);
+  other->Release();
+  sys->Release();
+  device_->SetRenderTarget(0, nullptr);  // refused: target 0 cannot be null
+  rt->Release();
+  EXPECT_EQ(device_->GetState().renderTargets[0], nullptr);  // a destroyed target is unbound
+}
+
+TEST_F(DeviceTest, ResetIsRefusedWhileDefaultPoolObjectsLive) {
+  IDirect3DVertexBuffer9* vb = nullptr;
+  IDirect3DTexture9* managed = nullptr;
+  IDirect3DQuery9* query = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vb, nullptr), S_OK);
+  ASSERT_EQ(device_->CreateTexture(8, 8, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &managed, nullptr), S_OK);
+  ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_EVENT, &query), S_OK);
+  EXPECT_EQ(device_->LiveDefaultPoolObjects(), 2);
+  D3DPRESENT_PARAMETERS pp = params_;
+  EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  vb->Release();
+  query->Release();
+  // A back buffer held by the caller blocks the reset too.
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+  EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);
+  back->Release();
+  pp.BackBufferWidth = 128;
+  ASSERT_EQ(device_->Reset(&pp), S_OK);
+  EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+  ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+  D3DSURFACE_DESC desc{};
+  back->GetDesc(&desc);
+  EXPECT_EQ(desc.Width, 128u);
+  back->Release();
+  EXPECT_EQ(device_->ResetCount(), 1u);
+  managed->Release();
+}
+
+TEST_F(DeviceTest, FailureConditionsDriveTheRecoveryPaths) {
+  struct Case {
+    IDirect3DDevice9::Condition condition;
+    HRESULT present;
+    HRESULT cooperative;
+    HRESULT reset;
+  } cases[] = {
+      {IDirect3DDevice9::Condition::Lost, D3DERR_DEVICELOST, D3DERR_DEVICELOST, D3DERR_DEVICELOST},
+      {IDirect3DDevice9::Condition::NotReset, D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET, S_OK},
+      {IDirect3DDevice9::Condition::DriverInternalError, D3DERR_DRIVERINTERNALERROR,
+       D3DERR_DRIVERINTERNALERROR, D3DERR_DRIVERINTERNALERROR},
+  };
+  for (const Case& c : cases) {
+    device_->SetCondition(c.condition);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), c.present);
+    EXPECT_EQ(device_->TestCooperativeLevel(), c.cooperative);
+    D3DPRESENT_PARAMETERS pp = params_;
+    EXPECT_EQ(device_->Reset(&pp), c.reset);
+    device_->SetCondition(IDirect3DDevice9::Condition::Operational);
+  }
+  device_->FailNextReset(D3DERR_DRIVERINTERNALERROR);
+  D3DPRESENT_PARAMETERS pp = params_;
+  EXPECT_EQ(device_->Reset(&pp), D3DERR_DRIVERINTERNALERROR);
+  EXPECT_EQ(device_->Reset(&pp), S_OK);
+  EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+  device_->FailNextCreations(1);
+  IDirect3DTexture9* t = nullptr;
+  EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr),
+            D3DERR_OUTOFVIDEOMEMORY);
+  ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), S_OK);
+  t->Release();
+}
+
+TEST_F(DeviceTest, QueriesCompleteAfterTheConfiguredDelay) {
+  device_->SetQueryCompletionDelay(3);
+  device_->SetOcclusionResult(1234);
+  IDirect3DQuery9* query = nullptr;
+  ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), S_OK);
+  query->Issue(D3DISSUE_BEGIN);
+  query->Issue(D3DISSUE_END);
+  DWORD pixels = 0;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(query->GetData(&pixels, sizeof pixels, D3DGETDATA_FLUSH), S_FALSE);
+  EXPECT_EQ(query->GetData(&pixels, sizeof pixels, D3DGETDATA_FLUSH), S_OK);
+  EXPECT_EQ(pixels, 1234u);
+  device_->SetCondition(IDirect3DDevice9::Condition::Lost);
+  EXPECT_EQ(query->GetData(nullptr, 0, D3DGETDATA_FLUSH), D3DERR_DEVICELOST);
+  device_->SetCondition(IDirect3DDevice9::Condition::Operational);
+  EXPECT_EQ(device_->CreateQuery(static_cast<D3DQUERYTYPE>(3), nullptr), D3DERR_NOTAVAILABLE);
+  query->Release();
+}
+
+TEST_F(DeviceTest, LevelSurfacesShareTheTexturesReferenceCount) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(8, 4, 0, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                   nullptr),
+            S_OK);
+  EXPECT_EQ(texture->GetLevelCount(), 4u);  // 8x4, 4x2, 2x1, 1x1
+  IDirect3DSurface9* level = nullptr;
+  ASSERT_EQ(texture->GetSurfaceLevel(2, &level), S_OK);
+  EXPECT_EQ(texture->GetRefCount(), 2u);
+  D3DSURFACE_DESC desc{};
+  level->GetDesc(&desc);
+  EXPECT_EQ(desc.Width, 2u);
+  EXPECT_EQ(desc.Height, 1u);
+  device_->SetRenderTarget(0, level);
+  EXPECT_EQ(texture->Release(), 1u);  // the level still holds it
+  EXPECT_EQ(device_->GetState().renderTargets[0], level);
+  EXPECT_EQ(level->Release(), 0u);
+  EXPECT_EQ(device_->GetState().renderTargets[0], nullptr);
+}
+
+TEST_F(DeviceTest, StatesAcceptAnyValueIncludingVendorCodes) {
+  EXPECT_EQ(d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_SURFACE,
+                                    static_cast<D3DFORMAT>(kFourCC_ATOC)),
+            S_OK);
+  device_->SetRenderState(D3DRS_ADAPTIVETESS_Y, kFourCC_ATOC);
+  device_->SetRenderState(D3DRS_POINTSIZE, 0x314D3241);  // "A2M1"
+  device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(250), 7);
+  const DeviceState state = device_->GetState();
+  EXPECT_EQ(state.RenderState(D3DRS_ADAPTIVETESS_Y), kFourCC_ATOC);
+  EXPECT_EQ(state.RenderState(D3DRS_POINTSIZE), 0x314D3241u);
+  EXPECT_EQ(state.RenderState(250), 7u);
+  EXPECT_EQ(device_->CallCount("SetRenderState"), 3);
+  EXPECT_EQ(device_->SetSamplerState(16, D3DSAMP_MAGFILTER, 1), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetSamplerState(257, D3DSAMP_MAGFILTER, 2), S_OK);
+}
+
+TEST_F(DeviceTest, DrawsAreRecordedWithTheirData) {
+  const float vertices[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::uint16_t indices[3] = {0, 1, 2};
+  ASSERT_EQ(
+      device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, indices, D3DFMT_INDEX16, vertices, 12),
+      S_OK);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1),
+            D3DERR_INVALIDCALL);  // no indices
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, 9), S_OK);
+  const std::vector<DrawRecord> draws = device_->GetDraws();
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].indexData.size(), 6u);
+  EXPECT_EQ(draws[0].vertexData.size(), 36u);
+  EXPECT_EQ(0, std::memcmp(draws[0].vertexData.data(), vertices, 36));
+  EXPECT_EQ(draws[1].numVertices, 4u);
+  EXPECT_EQ(draws[1].vertexData.size(), 36u);
+}
+
+TEST_F(DeviceTest, TwoThreadsUseTheDeviceSafely) {
+  auto work = [this](DWORD base) {
+    for (DWORD i = 0; i < 2000; ++i) {
+      device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(base), i);
+      IDirect3DVertexBuffer9* vb = nullptr;
+      if (i % 100 == 0 && device_->CreateVertexBuffer(16, 0, 0, D3DPOOL_MANAGED, &vb, nullptr) == S_OK)
+        vb->Release();
+    }
+  };
+  std::thread a(work, 100), b(work, 101);
+  a.join();
+  b.join();
+  EXPECT_EQ(device_->CallCount("SetRenderState"), 4000);
+  EXPECT_EQ(device_->GetState().RenderState(100), 1999u);
+}
+
+TEST_F(DeviceTest, ConstantTableIsFoundInShaderByteCode) {
+  ShaderAsm::ShaderDescription d;
+  d.kind = ShaderAsm::ShaderKind::Vertex;
+  d.constants = {ShaderAsm::Float4Constant("g_color", 4)};
+  d.instructions = {0x02000001u, 0x800F0000u, 0xA0E40004u};  // some instruction words
+  const std::vector<std::uint32_t> code = ShaderAsm::WriteShader(d);
+  EXPECT_EQ(GetShaderByteCodeSize(code.data()), code.size() * 4);
+  ID3DXConstantTable* table = nullptr;
+  ASSERT_EQ(D3DXGetShaderConstantTable(code.data(), &table), S_OK);
+  EXPECT_EQ(table->GetBufferSize(), ShaderAsm::WriteConstantTable(d).size());
+  table->Release();
+  IDirect3DVertexShader9* vs = nullptr;
+  ASSERT_EQ(device_->CreateVertexShader(code.data(), &vs), S_OK);
+  IDirect3DPixelShader9* ps = nullptr;
+  EXPECT_EQ(device_->CreatePixelShader(code.data(), &ps), D3DERR_INVALIDCALL);  // vertex byte code
+  vs->Release();
+  d.withConstantTable = false;
+  const std::vector<std::uint32_t> bare = ShaderAsm::WriteShader(d);
+  EXPECT_EQ(D3DXGetShaderConstantTable(bare.data(), &table), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(table, nullptr);
+}
+
+TEST_F(DeviceTest, LoadSurfaceFromMemoryCopiesCompressedBlocks) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(D3DXCreateTexture(device_, 16, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture), S_OK);
+  IDirect3DSurface9* level = nullptr;
+  texture->GetSurfaceLevel(0, &level);
+  std::vector<std::uint8_t> blocks(4 * 2 * 8);
+  for (std::size_t i = 0; i < blocks.size(); ++i) blocks[i] = static_cast<std::uint8_t>(i);
+  const RECT rect{0, 0, 16, 8};
+  ASSERT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, &rect, blocks.data(), D3DFMT_DXT1, 32, nullptr, &rect,
+                                      D3DX_FILTER_NONE, 0),
+            S_OK);
+  EXPECT_EQ(level->Pixels().bytes, blocks);
+  EXPECT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, &rect, blocks.data(), D3DFMT_A8R8G8B8, 64, nullptr,
+                                      &rect, D3DX_FILTER_NONE, 0),
+            E_NOTIMPL);
+  level->Release();
+  texture->Release();
+}
+
+TEST(PerfEventTest, EventsAreRecordedInOrder) {
+  ClearPerfEvents();
+  EXPECT_EQ(D3DPERF_BeginEvent(0xFF0000, u"GRC::Copy"), 0);
+  EXPECT_EQ(D3DPERF_EndEvent(), 0);
+  EXPECT_EQ(D3DPERF_EndEvent(), -1);
+  const std::vector<PerfEvent> events = GetPerfEvents();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].name, u"GRC::Copy");
+  EXPECT_EQ(events[0].color, 0xFF0000u);
+}
+
+}  // namespace
+}  // namespace Platform::D3D9

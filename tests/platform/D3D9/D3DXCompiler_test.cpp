@@ -1,0 +1,85 @@
+#include "platform/D3D9/D3DXCompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace Platform::D3D9 {
+namespace {
+
+class MapInclude : public ID3DXInclude {
+ public:
+  std::map<std::string, std::string> files;
+  int open = 0;
+  HRESULT Open(D3DXINCLUDE_TYPE, const char* name, const void*, const void** data, UINT* bytes) override {
+    auto it = files.find(name);
+    if (it == files.end()) return E_FAIL;
+    ++open;
+    *data = it->second.data();
+    *bytes = static_cast<UINT>(it->second.size());
+    return S_OK;
+  }
+  HRESULT Close(const void*) override {
+    --open;
+    return S_OK;
+  }
+};
+
+TEST(D3DXCompilerTest, ResolvesIncludesAndListsGlobalConstants) {
+  MapInclude include;
+  include.files["common.h"] = "#include \"inner.h\"\nfloat4x4 g_worldMatrix;\n";
+  include.files["inner.h"] = "float4 g_color : register(c12);\nsampler2D g_sampler;\n";
+  const char* source =
+      "#include \"common.h\"\n"
+      "float4 blend[3];\n"
+      "float4 main(float4 p : POSITION) : COLOR { float4 local = p; return local * g_color; }\n";
+  const D3DXMACRO macros[] = {{"ULKA_HLSL", ""}, {"X", "1"}, {nullptr, nullptr}};
+  ID3DXBuffer* code = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  ID3DXConstantTable* table = nullptr;
+  ASSERT_EQ(D3DXCompileShader(source, static_cast<UINT>(std::strlen(source)), macros, &include, "main",
+                              "ps_3_0", 0, &code, &errors, &table),
+            S_OK);
+  EXPECT_EQ(include.open, 0);
+  const CompileRecord record = GetLastCompileRecord();
+  EXPECT_EQ(record.includes, (std::vector<std::string>{"common.h", "inner.h"}));
+  ASSERT_EQ(record.macros.size(), 2u);
+  EXPECT_EQ(record.macros[1].second, "1");
+  const auto* tokens = static_cast<const DWORD*>(code->GetBufferPointer());
+  EXPECT_EQ(tokens[0], 0xFFFF0300u);
+  ASSERT_NE(table, nullptr);
+  const auto* t = static_cast<const std::uint8_t*>(table->GetBufferPointer());
+  DWORD count;
+  std::memcpy(&count, t + 12, 4);
+  EXPECT_EQ(count, 4u);  // g_color, g_sampler, g_worldMatrix, blend
+  code->Release();
+  table->Release();
+  EXPECT_EQ(errors, nullptr);
+}
+
+TEST(D3DXCompilerTest, FailuresComeWithMessages) {
+  MapInclude include;
+  ID3DXBuffer* code = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  const char* missing = "#include \"nowhere.h\"\nfloat4 main() : COLOR { return 0; }\n";
+  EXPECT_EQ(D3DXCompileShader(missing, static_cast<UINT>(std::strlen(missing)), nullptr, &include, "main",
+                              "ps_2_0", 0, &code, &errors, nullptr),
+            E_FAIL);
+  EXPECT_EQ(code, nullptr);
+  ASSERT_NE(errors, nullptr);
+  EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("nowhere.h"),
+            std::string::npos);
+  errors->Release();
+  const char* noEntry = "float4 other() : COLOR { return 0; }\n";
+  EXPECT_EQ(D3DXCompileShader(noEntry, static_cast<UINT>(std::strlen(noEntry)), nullptr, nullptr, "main",
+                              "vs_3_0", 0, &code, nullptr, nullptr),
+            E_FAIL);
+  EXPECT_EQ(D3DXCompileShader(noEntry, static_cast<UINT>(std::strlen(noEntry)), nullptr, nullptr, "other",
+                              "xx_9", 0, &code, nullptr, nullptr),
+            E_FAIL);
+}
+
+}  // namespace
+}  // namespace Platform::D3D9
