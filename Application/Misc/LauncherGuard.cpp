@@ -1,0 +1,44 @@
+#include "Application/Misc/LauncherGuard.h"
+
+#include <cstdint>
+
+#include "platform/Kernel/Debug.h"
+#include "platform/Kernel/Environment.h"
+#include "platform/Shell/ShellExecute.h"
+#include "platform/Shell/Window.h"
+#include "tools/StringTable/PexStringTable.h"
+
+namespace Application::Misc {
+
+std::string GetModuleFolderA() {
+  char buffer[1024] = {};
+  if (Platform::GetModuleFileNameA(nullptr, buffer, sizeof buffer) == 0) return {};
+  std::string path(buffer);
+  std::size_t slash = path.rfind('\\');
+  if (slash == std::string::npos) return {};
+  return path.substr(0, slash);
+}
+
+std::string BuildLauncherPath(const std::string& programFolder) {
+  std::size_t slash = programFolder.rfind('\\');
+  if (slash == std::string::npos) return {};
+  return programFolder.substr(0, slash) + LauncherGuard::kLauncherFile;
+}
+
+void LauncherGuard::RelaunchLauncher() {
+  RelaunchLauncherFrom(GetModuleFolderA());
+}
+
+void LauncherGuard::RelaunchLauncherFrom(const std::string& programFolder) {
+  std::string launcher = BuildLauncherPath(programFolder);
+  if (!launcher.empty()) {
+    Platform::HINSTANCE result = Platform::ShellExecuteA(nullptr, "open", launcher.c_str(), kArguments,
+                                                         nullptr, Platform::SW_SHOWNORMAL);
+    if (reinterpret_cast<std::intptr_t>(result) > 32) return;
+  }
+  std::u16string text = StringTable::GetStringTableText(kFailureTextId);
+  text += u"\r\n";
+  Platform::MessageBoxW(nullptr, text.c_str(), nullptr, Platform::MB_OK);
+}
+
+}  // namespace Application::Misc

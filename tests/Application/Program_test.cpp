@@ -1,0 +1,196 @@
+// Runs the built program headless in a temporary installation:
+//   <folder>/game/Corvane, <folder>/game/config.ini, <folder>/Corlaunch (a
+//   stand-in that records its arguments), and reads the state report the
+//   program writes when CORVANE_STATE_REPORT names a file.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "Application/Main/Main.h"
+#include "TestFolder.h"
+#include "platform/Kernel/Time.h"
+#include "platform/Shell/NamedMutex.h"
+#include "yorb/Login/HandOffParser.h"
+
+extern char** environ;
+
+namespace Application::Main {
+namespace {
+
+using ApplicationTest::TestFolder;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game_ = folder_.Path() / "game";
+    std::filesystem::create_directories(game_);
+    std::filesystem::copy_file(CORVANE_PROGRAM, game_ / "Corvane");
+    std::filesystem::copy_file(CORLAUNCH_STANDIN, folder_.Path() / "Corlaunch");
+  }
+
+  void WriteSettings(const std::string& text) { TestFolder::Write(game_ / "config.ini", text); }
+
+  int Run(const std::vector<std::string>& arguments = {}) {
+    std::map<std::string, std::string> overrides = {
+        {"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
+        {"CORVANE_EXIT_AFTER_TICKS", "3"},
+        {"XDG_RUNTIME_DIR", folder_.Path().string()},
+        {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
+    };
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      std::string text = *entry;
+      if (!overrides.count(text.substr(0, text.find('=')))) environment.push_back(text);
+    }
+    for (const auto& [key, value] : overrides) environment.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& text : environment) envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    std::string program = (game_ / "Corvane").string();
+    std::vector<std::string> args = {program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : args) argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+
+  std::map<std::string, std::string> Report() const {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(TestFolder::Read(folder_.Path() / "report.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::size_t equals = line.find('=');
+      if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+  }
+
+  // The launcher runs on its own after the program has ended; wait for its record.
+  std::string LauncherRecord() const {
+    std::filesystem::path record = folder_.Path() / "corlaunch_args.txt";
+    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 50 && TestFolder::Read(record).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return TestFolder::Read(record);
+  }
+
+  TestFolder folder_;
+  std::filesystem::path game_;
+};
+
+TEST_F(ProgramTest, GermanFullHdRun) {
+  WriteSettings("[GORVA_BENCHMARK]\nRESOLUTION=0\nLANGUAGE=2\n");
+  EXPECT_EQ(Run(), 0);
+  std::map<std::string, std::string> report = Report();
+  EXPECT_EQ(report["running"], "1");
+  EXPECT_EQ(report["class"], "TALMERE");
+  EXPECT_EQ(report["style"], "0x90CA0000");
+  EXPECT_EQ(report["exstyle"], "0x00000000");
+  EXPECT_EQ(report["client"], "1920x1080");
+  // 1926 x 1108 does not fit the 1920 x 1080 screen: placed at the corner.
+  EXPECT_EQ(report["rect"], "0,0,1926,1108");
+  EXPECT_EQ(report["visible"], "1");
+  EXPECT_EQ(report["title"], "Velmora OFFICIAL BENCHMARK");
+  EXPECT_EQ(report["text126"], "Auswertung: ");
+  EXPECT_EQ(report["text127"], "Die Daten sind defekt. ");
+  EXPECT_EQ(report["language"], "2");
+  EXPECT_EQ(report["region"], "3");
+  EXPECT_EQ(report["mutex"], "1");
+  // Screen saver off and 1-ms timer period while running, both restored at the end.
+  EXPECT_EQ(report["screensaver_running"], "0");
+  EXPECT_EQ(report["timer_period_running"], "1");
+  EXPECT_EQ(report["screensaver_exit"], "1");
+  EXPECT_EQ(report["timer_period_exit"], "0");
+  EXPECT_EQ(report["exit"], "0");
+  EXPECT_EQ(LauncherRecord(), "return\n");
+}
+
+TEST_F(ProgramTest, CentredWindowAndEnglishForAnUnknownLanguage) {
+  WriteSettings("[GORVA_BENCHMARK]\nRESOLUTION=2\nLANGUAGE=9\n");
+  EXPECT_EQ(Run(), 0);
+  std::map<std::string, std::string> report = Report();
+  EXPECT_EQ(report["client"], "1280x720");
+  EXPECT_EQ(report["rect"], "317,166,1603,914");
+  EXPECT_EQ(report["text126"], "SCORE: ");
+  EXPECT_EQ(report["language"], "1");
+  EXPECT_EQ(report["region"], "2");
+  EXPECT_EQ(LauncherRecord(), "return\n");
+}
+
+TEST_F(ProgramTest, MissingSettingsFileGivesTheDefaults) {
+  EXPECT_EQ(Run(), 0);
+  std::map<std::string, std::string> report = Report();
+  EXPECT_EQ(report["client"], "1280x720");
+  EXPECT_EQ(report["text127"], "Data corrupted.");
+}
+
+TEST_F(ProgramTest, SecondInstanceEndsAtOnceAndStartsTheLauncher) {
+  WriteSettings("[GORVA_BENCHMARK]\nRESOLUTION=1\nLANGUAGE=1\n");
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  std::string previous = saved != nullptr ? saved : "";
+  setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
+  Platform::HANDLE first = Platform::CreateMutexW(nullptr, Platform::FALSE, Main::kMutexName);
+  if (saved != nullptr) {
+    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  ASSERT_NE(first, nullptr);
+
+  int code = Run();
+  Platform::CloseHandle(first);
+  EXPECT_EQ(code, 0);
+  std::map<std::string, std::string> report = Report();
+  EXPECT_EQ(report["running"], "0");
+  EXPECT_EQ(report["window"], "0");
+  EXPECT_EQ(report["mutex"], "0");
+  EXPECT_EQ(report["screensaver_exit"], "1");
+  EXPECT_EQ(report["timer_period_exit"], "0");
+  EXPECT_EQ(LauncherRecord(), "return\n");
+}
+
+TEST_F(ProgramTest, StaleHandOffBlockGivesExitCode11) {
+  WriteSettings("[GORVA_BENCHMARK]\nRESOLUTION=1\nLANGUAGE=1\n");
+  Yorb::Login::HandOffParser builder(Yorb::Login::HandOffParser::kDefaultCipherKey,
+                                     [] { return Platform::GetTickCount() - 30000; });
+  builder.Set("SESSION_ID", "0123456789");
+  std::string block = builder.Build();
+  EXPECT_EQ(Run({block}), 11);
+  std::map<std::string, std::string> report = Report();
+  EXPECT_EQ(report.count("running"), 0u);  // no start-up at all
+  EXPECT_EQ(report["exit"], "11");
+  EXPECT_EQ(report["screensaver_exit"], "1");
+  EXPECT_EQ(report["timer_period_exit"], "0");
+  EXPECT_EQ(LauncherRecord(), "return\n");
+}
+
+TEST_F(ProgramTest, FreshHandOffBlockTakesTheNormalPath) {
+  WriteSettings("[GORVA_BENCHMARK]\nRESOLUTION=1\nLANGUAGE=3\n");
+  Yorb::Login::HandOffParser builder;
+  builder.Set("SESSION_ID", "0123456789");
+  std::string block = builder.Build();
+  EXPECT_EQ(Run({block}), 0);
+  std::map<std::string, std::string> report = Report();
+  EXPECT_EQ(report["running"], "1");
+  EXPECT_EQ(report["language"], "3");
+  EXPECT_EQ(report["text126"], "SCORE : ");
+  EXPECT_EQ(LauncherRecord(), "return\n");
+}
+
+}  // namespace
+}  // namespace Application::Main
