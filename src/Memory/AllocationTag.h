@@ -22,5 +22,7 @@ using ReallocationHook = void (*)(std::size_t oldSize, std::size_t newSize, cons
 inline constexpr AllocationTag kEngineAllocatorTag{16, "Ulka.Engine.Allocator"};
 // The tag of the memory system's own bookkeeping (space headers).
 inline constexpr AllocationTag kMemoryTag{16, "Ulka.Engine.Memory"};
+// The tag of MemorySpace::AllocateForThread: fixed category 63, alignment option 1.
+inline constexpr AllocationTag kThreadAllocationTag{1, "63"};
 
 }  // namespace YORB::Ulka::Engine::Memory

@@ -35,6 +35,8 @@ class Link {
   Link* Next() const { return next_; }
   // For a sentinel: whether its list is empty; for a node: whether it is out of any list.
   bool IsAlone() const { return next_ == this; }
+  // The complete object that holds this link.
+  void* GetObject() { return dynamic_cast<void*>(this); }
 
   // Links this node right after `position` (at the front when it is the sentinel).
   void InsertAfter(Link* position) {
@@ -94,6 +96,11 @@ class IBlock {
   virtual IHandle* Handle() = 0;
   // The space that holds the block.
   virtual ISpace* Owner() = 0;
+  // The complete object that holds this block.
+  void* GetObject() { return dynamic_cast<void*>(this); }
+  // The kind of block: the owning space's RelocatableKind (0-4) for the
+  // memory system's own blocks; other implementations answer their own number.
+  virtual int GetKind();
 };
 
 // The owner's view of a relocatable block. The address may change whenever
@@ -157,5 +164,10 @@ class ISpace {
   virtual void SetHooks(AllocationHook allocation, FreeHook free) = 0;
   virtual IDebugSpace* DebugView() = 0;
 };
+
+inline int IBlock::GetKind() {
+  ISpace* owner = Owner();
+  return owner != nullptr ? static_cast<int>(owner->Kind()) : -1;
+}
 
 }  // namespace YORB::Ulka::Engine::Memory::Alternative

@@ -90,15 +90,19 @@ class LayoutMemoryManager {
   void* Allocate(std::size_t size, const char* category) { return Allocate(size, {16, category}); }
   // Null is ignored; a block whose page cannot be found changes nothing.
   void Free(void* block);
+  // The same; the size and category are read from the block's header.
+  void Free(void* block, std::size_t, const char*) { Free(block); }
   // Returns a block whose header and total size are known; false when its page cannot be found.
   bool FreeBlock(void* header, std::size_t totalSize, const char* tag);
 
   // Gives back pages whose elements are all free, then descriptor chunks that are all free.
   void Trim();
   void ReleaseEmptyPages() { Trim(); }
+  void ReleaseFreePages() { Trim(); }
   // Returns every page, every chunk and the bookkeeping to the backing space.
   void Release();
   void ReleasePools() { Release(); }
+  void ReleaseAll() { Release(); }
 
   void Statistics(LayoutMemoryStatistics* out);
 

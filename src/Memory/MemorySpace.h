@@ -94,6 +94,14 @@ class MemorySpace {
   bool FillEnabled() const { return fill_; }
   void SetFill(bool fill) { fill_ = fill; }
 
+  // Allocates `size` bytes from `space` with kThreadAllocationTag and keeps the
+  // block as the calling thread's last allocation. False, and nothing kept,
+  // when the space is null or cannot serve.
+  static bool AllocateForThread(MemorySpace* space, std::size_t size);
+  // The calling thread's last block of AllocateForThread (null when none).
+  // The block stays the caller's to free (FreeEngineBlock).
+  static void* GetThreadAllocation();
+
   // The space named in the word before a block.
   static MemorySpace* OwnerOf(const void* block) { return static_cast<MemorySpace* const*>(block)[-1]; }
 

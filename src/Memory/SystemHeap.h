@@ -5,6 +5,10 @@
 
 #include "src/Memory/IModule.h"
 
+namespace YORB::Ulka::Engine::Memory::Alternative {
+class IHandle;
+}
+
 namespace YORB::Ulka::Engine::Memory {
 
 // Heap module of kind 0: every block is a separate allocation of the run-time
@@ -36,6 +40,12 @@ class SystemHeap final : public IModule {
 
   static constexpr std::size_t kHeaderSize = sizeof(BlockHeader);
   static constexpr std::size_t kTrailerSize = sizeof(BlockTrailer);
+
+  // Relocatable blocks of the program's system-heap handle space
+  // ("ManagedSpace"); null before memory start-up or when it cannot serve.
+  // ReleaseHandle frees through the handle's own space; null is ignored.
+  static Alternative::IHandle* AllocateHandle(std::size_t size, std::uint32_t alignment, const char* name);
+  static void ReleaseHandle(Alternative::IHandle* handle);
 
   SystemHeap();
   ~SystemHeap() override = default;

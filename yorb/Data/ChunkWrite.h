@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "yorb/Data/StreamWrite.h"
+#include "yorb/Misc/NonCopyable.h"
 
 namespace Yorb::Data {
 
@@ -11,7 +12,7 @@ namespace Yorb::Data {
 // the writer's byte order, then the data; chunks follow one another without
 // padding.
 template <typename TagT, typename SizeT>
-class ChunkWrite : public StreamWrite {
+class ChunkWrite : public StreamWrite, public Misc::NonCopyable {
  public:
   static constexpr std::size_t kTagSize = sizeof(TagT);
   static constexpr std::size_t kSizeSize = sizeof(SizeT);

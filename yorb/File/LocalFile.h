@@ -42,6 +42,8 @@ class LocalFile {
   // Reads one line of at most 8191 bytes, its line break included; false at
   // the end of the file (or when not open).
   bool ReadLine(Misc::Utf8String& line);
+  // The same read, under the name the text-file readers use.
+  bool ReadLineUtf8(Misc::Utf8String& line) { return ReadLine(line); }
   // Copies from the current position to the end, in blocks of 8192 bytes.
   bool CopyTo(LocalFile& target);
   bool CopyToPath(const Misc::Utf8String& path);

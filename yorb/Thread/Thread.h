@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/Kernel/Handle.h"
+#include "yorb/Misc/NonCopyable.h"
 
 namespace Yorb::Thread {
 
@@ -11,7 +12,7 @@ namespace Yorb::Thread {
 // (Execute); the base owns the operating-system thread, runs Initialize once,
 // repeats Execute until it returns non-zero or a stop is requested, then runs
 // Finalize. Stopping is cooperative: a running step is never interrupted.
-class Thread {
+class Thread : public Misc::NonCopyable {
  public:
   enum State : std::int32_t {
     kCreated = 0,

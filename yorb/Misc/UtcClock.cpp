@@ -1,0 +1,29 @@
+#include "yorb/Misc/UtcClock.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace Yorb::Misc {
+
+namespace {
+
+std::int64_t ReadSystemUtcMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::atomic<UtcMillisecondsReader> gReader{&ReadSystemUtcMilliseconds};
+
+}  // namespace
+
+std::int64_t GetUtcMilliseconds() {
+  return gReader.load(std::memory_order_acquire)();
+}
+
+UtcMillisecondsReader SetUtcMillisecondsReader(UtcMillisecondsReader reader) {
+  const UtcMillisecondsReader previous =
+      gReader.exchange(reader != nullptr ? reader : &ReadSystemUtcMilliseconds, std::memory_order_acq_rel);
+  return previous == &ReadSystemUtcMilliseconds ? nullptr : previous;
+}
+
+}  // namespace Yorb::Misc

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Yorb::Misc {
+
+// The current UTC time in milliseconds since 1970-01-01 00:00:00, from the
+// system's calendar clock.
+std::int64_t GetUtcMilliseconds();
+
+// Tests replace the reading (null restores the system clock); answers the
+// previous reader.
+using UtcMillisecondsReader = std::int64_t (*)();
+UtcMillisecondsReader SetUtcMillisecondsReader(UtcMillisecondsReader reader);
+
+}  // namespace Yorb::Misc
