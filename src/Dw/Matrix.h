@@ -42,6 +42,13 @@ struct Matrix {
   Matrix& SetLookAt(const Vector& eye, const Vector& target, const Vector& up);
   Matrix& SetOrthoOffCenter(float l, float r, float b, float t, float n, float f);
   Matrix& SetOrthoDepthZeroToOne(float l, float r, float b, float t, float n, float f);
+  // Right-handed perspective projection with the Direct3D depth range: view
+  // depth -zNear maps to 0 and -zFar to 1. fovY is the vertical field of view
+  // in radians, aspect the width divided by the height.
+  Matrix& SetPerspective(float fovY, float aspect, float zNear, float zFar);
+  // Rotation by angle about a unit axis (xyz; w ignored), in the row-vector
+  // layout of SetRotationX/Y/Z; the axis is not normalised. Row 3 = (0,0,0,1).
+  Matrix& SetRotationAxis(const Vector& axis, float angle);
 
   Matrix& Assign(const Matrix& source) {
     const __m128 r0 = source.Row(0), r1 = source.Row(1), r2 = source.Row(2), r3 = source.Row(3);

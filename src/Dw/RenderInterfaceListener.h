@@ -21,6 +21,14 @@ class RenderInterfaceListener {
   virtual void OnInstanceDrawn(int value) = 0;
   virtual void OnTextureChanged() = 0;
   virtual void OnRenderStateChanged(int value) = 0;
+  // The renderer's bucket-set notices, by bucket-set index, and the
+  // primitives of extra instances drawn by one instanced draw. Listeners that
+  // do not count them keep these empty bodies.
+  virtual void OnBucketSetCreated(int /*index*/) {}
+  virtual void OnBucketSetDestroyed(int /*index*/) {}
+  virtual void OnBucketSetBegin(int /*index*/) {}
+  virtual void OnBucketSetEnd(int /*index*/) {}
+  virtual void OnExtraPrimitives(int /*count*/) {}
 
  private:
   friend void RegisterRenderInterfaceListener(RenderInterfaceListener* listener);

@@ -21,6 +21,11 @@ class VertexShader : public DwMemoryObject {
   // Builds the constant table, then asks the device for the shader; the
   // object is returned even when the device made none.
   static VertexShader* Create(const Platform::D3D9::DWORD* byteCode);
+  // Compiles HLSL source (HlslCompiler.h). Null only when the object cannot
+  // be allocated; a compilation error gives an object without device shader
+  // and with an empty constant table.
+  static VertexShader* CreateFromHlsl(const char* source, const char* entry, const char* const* options,
+                                      int profileCode);
   ~VertexShader() override;
 
   Platform::D3D9::IDirect3DVertexShader9* GetShader() const { return shader_; }
@@ -39,6 +44,9 @@ class PixelShader : public DwMemoryObject {
  public:
   // size is not used: the byte code carries its own end.
   static PixelShader* Create(const Platform::D3D9::DWORD* byteCode, std::uint32_t size);
+  // As VertexShader::CreateFromHlsl.
+  static PixelShader* CreateFromHlsl(const char* source, const char* entry, const char* const* options,
+                                     int profileCode);
   ~PixelShader() override;
 
   // Uploads four floats to the register of the handle (0 does nothing).

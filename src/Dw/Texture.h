@@ -56,11 +56,41 @@ class Texture : public Imp {
 };
 }  // namespace Detail
 
+class GtexDataSource;
+
 class BaseTexture : public Detail::Texture<D3d9::TextureImp, DwMemoryObject> {
  public:
   // A 2D texture; width and height 0 become 1. Null when Direct3D gave none.
   static BaseTexture* Create(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                              std::uint32_t usage, std::uint32_t format, std::uint32_t pool);
+
+  // Textures from image files held in memory (TextureImage.cpp). Every
+  // reader checks sizes, counts and offsets against the image's size.
+  // A DDS or GTEX file image; option is the pool code (the short form passes 0).
+  static BaseTexture* CreateFromMemory(const void* data, std::uint32_t size);
+  static BaseTexture* CreateFromMemory(const void* data, std::uint32_t option, std::uint32_t size);
+  // A GTEX image whose pixels lie in a separate data source (font data).
+  static BaseTexture* CreateFromMemory(const void* data, GtexDataSource* dataSource, std::uint32_t size,
+                                       std::uint32_t pool);
+  // By signature: "DDS " or "GTEX"; anything else gives null. out (may be
+  // null) receives the result as well.
+  static BaseTexture* CreateFromImage(BaseTexture** out, const void* image, std::uint32_t size,
+                                      GtexDataSource* dataSource, std::uint32_t pool);
+  static BaseTexture* CreateFromDds(BaseTexture** out, const void* image, std::uint32_t size,
+                                    std::uint32_t pool);
+  static BaseTexture* CreateFromGtex(BaseTexture** out, const void* image, std::uint32_t size,
+                                     GtexDataSource* dataSource, std::uint32_t pool);
+  // Uploads every face and level of a GTEX image (header of headerSize bytes,
+  // pixels inside it or in data of size bytes); answers the face count.
+  static std::uint32_t UploadGtexLevels(const void* header, std::uint32_t headerSize, BaseTexture* texture,
+                                        const void* data, std::uint32_t size);
+  // Uploads all levels (and faces) of the texture laid one after another.
+  static std::uint32_t UploadImage(BaseTexture* texture, const void* data, std::uint32_t size);
+  // Kind 1 TGA (32-bit only), kind 2 DDS (2D only); other kinds give null.
+  static BaseTexture* CreateFromImageOfKind(int kind, const void* image, std::uint32_t size,
+                                            std::uint32_t pool);
+  // Kind from the extension, then the whole file through CreateFromImageOfKind.
+  static BaseTexture* CreateFromImageFile(const char* path, std::uint32_t pool);
 
   explicit BaseTexture(const TextureDescriptor& descriptor)
       : Detail::Texture<D3d9::TextureImp, DwMemoryObject>(descriptor, this) {}

@@ -161,10 +161,18 @@ struct alignas(16) VectorA : Vector {
 
 static_assert(sizeof(VectorA) == 16 && alignof(VectorA) == 16);
 
+struct Matrix;
+
 // Quaternions are vectors (x, y, z, w) with w the scalar part.
 struct Quaternion {
   // The rotation that turns unit direction a onto unit direction b (both w = 0).
   static Vector& FromTwoVectors(Vector& out, const Vector& a, const Vector& b);
+  // out = q * other (Hamilton product, q on the left); out may alias either.
+  static Vector& Multiply(const Vector& q, Vector& out, const Vector& other);
+  // The unit quaternion of the rotation part of m, the inverse of
+  // Matrix::SetRotationQuaternion (q and -q give the same matrix; w >= 0 is
+  // returned whenever the trace is positive).
+  static Vector& FromMatrix(Vector& out, const Matrix& m);
 };
 
 }  // namespace YORB::Ulka::Engine::Math

@@ -1,0 +1,162 @@
+#include "src/Dw/DeviceCommands.h"
+
+#include <cstring>
+
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/Kernel/Thread.h"
+
+namespace YORB::Ulka::Engine::Dw::RenderInterface::Commands {
+
+using namespace Platform::D3D9;
+
+std::uint32_t PrimitiveVertexCount(D3DPRIMITIVETYPE type, std::uint32_t n) {
+  switch (type) {
+    case D3DPT_POINTLIST:
+      return n;
+    case D3DPT_LINELIST:
+      return 2 * n;
+    case D3DPT_LINESTRIP:
+      return n + 1;
+    case D3DPT_TRIANGLELIST:
+      return 3 * n;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+      return n + 2;
+    default:
+      return 0;
+  }
+}
+
+std::uint32_t IndexSize(D3DFORMAT format) {
+  if (format == D3DFMT_INDEX16) return 2;
+  if (format == D3DFMT_INDEX32) return 4;
+  return 0;
+}
+
+void SetConstantF::Execute(IDirect3DDevice9* device) {
+  if (target == ConstantTarget::Vertex)
+    device->SetVertexShaderConstantF(start, data, count);
+  else
+    device->SetPixelShaderConstantF(start, data, count);
+}
+
+void SetConstantI::Execute(IDirect3DDevice9* device) {
+  if (target == ConstantTarget::Vertex)
+    device->SetVertexShaderConstantI(start, data, count);
+  else
+    device->SetPixelShaderConstantI(start, data, count);
+}
+
+void SetConstantB::Execute(IDirect3DDevice9* device) {
+  if (target == ConstantTarget::Vertex)
+    device->SetVertexShaderConstantB(start, data, count);
+  else
+    device->SetPixelShaderConstantB(start, data, count);
+}
+
+void SetSamplerState::Execute(IDirect3DDevice9* device) {
+  device->SetSamplerState(sampler, type, value);
+}
+void SetRenderState::Execute(IDirect3DDevice9* device) {
+  device->SetRenderState(state, value);
+}
+void SetScissorRect::Execute(IDirect3DDevice9* device) {
+  device->SetScissorRect(&rect);
+}
+void SetTexture::Execute(IDirect3DDevice9* device) {
+  device->SetTexture(stage, texture);
+}
+void SetVertexDeclaration::Execute(IDirect3DDevice9* device) {
+  device->SetVertexDeclaration(declaration);
+}
+void SetStreamSource::Execute(IDirect3DDevice9* device) {
+  device->SetStreamSource(stream, buffer, offset, stride);
+}
+void SetStreamSourceFreq::Execute(IDirect3DDevice9* device) {
+  device->SetStreamSourceFreq(stream, setting);
+}
+void SetIndices::Execute(IDirect3DDevice9* device) {
+  device->SetIndices(buffer);
+}
+void SetVertexShader::Execute(IDirect3DDevice9* device) {
+  device->SetVertexShader(shader);
+}
+void SetPixelShader::Execute(IDirect3DDevice9* device) {
+  device->SetPixelShader(shader);
+}
+void SetRenderTarget::Execute(IDirect3DDevice9* device) {
+  device->SetRenderTarget(index, surface);
+}
+void SetViewport::Execute(IDirect3DDevice9* device) {
+  device->SetViewport(&viewport);
+}
+void SetDepthStencilSurface::Execute(IDirect3DDevice9* device) {
+  device->SetDepthStencilSurface(surface);
+}
+void Clear::Execute(IDirect3DDevice9* device) {
+  device->Clear(0, nullptr, flags, color, z, stencil);
+}
+void BeginScene::Execute(IDirect3DDevice9* device) {
+  device->BeginScene();
+}
+void EndScene::Execute(IDirect3DDevice9* device) {
+  device->EndScene();
+}
+void DrawPrimitive::Execute(IDirect3DDevice9* device) {
+  device->DrawPrimitive(type, startVertex, primitiveCount);
+}
+void DrawPrimitiveUP::Execute(IDirect3DDevice9* device) {
+  device->DrawPrimitiveUP(type, primitiveCount, vertices, stride);
+}
+void DrawIndexedPrimitive::Execute(IDirect3DDevice9* device) {
+  device->DrawIndexedPrimitive(type, baseVertexIndex, minIndex, numVertices, startIndex, primitiveCount);
+}
+void DrawIndexedPrimitiveUP::Execute(IDirect3DDevice9* device) {
+  device->DrawIndexedPrimitiveUP(type, minVertexIndex, numVertices, primitiveCount, indices, indexFormat,
+                                 vertices, stride);
+}
+void StretchRect::Execute(IDirect3DDevice9* device) {
+  device->StretchRect(source, hasSourceRect ? &sourceRect : nullptr, target,
+                      hasTargetRect ? &targetRect : nullptr, filter);
+}
+void IssueQuery::Execute(IDirect3DDevice9*) {
+  if (query) query->Issue(flags);
+}
+
+template <typename Buffer>
+HRESULT WriteBufferRange(Buffer* buffer, std::uint32_t offset, std::uint32_t size, std::uint32_t flags,
+                         const void* source) {
+  void* target = nullptr;
+  const HRESULT hr = buffer->Lock(offset, size, &target, flags);
+  if (FAILED(hr) || !target) return FAILED(hr) ? hr : D3DERR_INVALIDCALL;
+  std::memcpy(target, source, size);
+  return buffer->Unlock();
+}
+
+template HRESULT WriteBufferRange(IDirect3DVertexBuffer9*, std::uint32_t, std::uint32_t, std::uint32_t,
+                                  const void*);
+template HRESULT WriteBufferRange(IDirect3DIndexBuffer9*, std::uint32_t, std::uint32_t, std::uint32_t,
+                                  const void*);
+
+template <typename Buffer>
+void UpdateBuffer<Buffer>::Execute(IDirect3DDevice9*) {
+  WriteBufferRange(buffer, offset, size, flags, copy);
+}
+
+template struct UpdateBuffer<IDirect3DVertexBuffer9>;
+template struct UpdateBuffer<IDirect3DIndexBuffer9>;
+
+HRESULT WaitUntilQueryPassed(IDirect3DQuery9* query) {
+  if (!query) return D3DERR_INVALIDCALL;
+  HRESULT hr;
+  // Only "not yet" keeps waiting: a lost device, or any other failure that
+  // would answer the same forever, ends the wait as if the query had passed.
+  while ((hr = query->GetData(nullptr, 0, D3DGETDATA_FLUSH)) == S_FALSE) Platform::Sleep(0);
+  return hr;
+}
+
+void WaitForQuery::Execute(IDirect3DDevice9*) {
+  WaitUntilQueryPassed(query);
+}
+
+}  // namespace YORB::Ulka::Engine::Dw::RenderInterface::Commands

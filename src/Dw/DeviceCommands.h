@@ -1,0 +1,285 @@
+#pragma once
+
+// The recorded form of the device operations of the threaded back ends. The
+// scene thread places each command, and copies of the data it points to, in
+// the frame arena; the device thread later calls Execute on each in recorded
+// order. Commands are never destroyed: the arena is emptied wholesale.
+
+#include <cstdint>
+
+#include "platform/D3D9/D3D9Types.h"
+
+namespace Platform::D3D9 {
+class IDirect3DDevice9;
+class IDirect3DBaseTexture9;
+class IDirect3DVertexDeclaration9;
+class IDirect3DVertexBuffer9;
+class IDirect3DIndexBuffer9;
+class IDirect3DVertexShader9;
+class IDirect3DPixelShader9;
+class IDirect3DSurface9;
+class IDirect3DQuery9;
+}  // namespace Platform::D3D9
+
+namespace YORB::Ulka::Engine::Dw::RenderInterface::Commands {
+
+namespace D3D = Platform::D3D9;
+
+class DeviceCommand {
+ public:
+  virtual void Execute(D3D::IDirect3DDevice9* device) = 0;
+
+ protected:
+  DeviceCommand() = default;
+  ~DeviceCommand() = default;
+};
+
+// Vertices that n primitives of the type take: point list n, line list 2n,
+// line strip n + 1, triangle list 3n, strip and fan n + 2, other types 0.
+std::uint32_t PrimitiveVertexCount(D3D::D3DPRIMITIVETYPE type, std::uint32_t primitiveCount);
+// Bytes of one index: 2 for INDEX16, 4 for INDEX32, else 0.
+std::uint32_t IndexSize(D3D::D3DFORMAT format);
+
+enum class ConstantTarget : std::uint8_t { Vertex, Pixel };
+
+struct SetConstantF final : DeviceCommand {
+  SetConstantF(ConstantTarget target, D3D::UINT start, D3D::UINT count, const float* data)
+      : target(target), start(start), count(count), data(data) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  ConstantTarget target;
+  D3D::UINT start, count;
+  const float* data;
+};
+
+struct SetConstantI final : DeviceCommand {
+  SetConstantI(ConstantTarget target, D3D::UINT start, D3D::UINT count, const std::int32_t* data)
+      : target(target), start(start), count(count), data(data) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  ConstantTarget target;
+  D3D::UINT start, count;
+  const std::int32_t* data;
+};
+
+struct SetConstantB final : DeviceCommand {
+  SetConstantB(ConstantTarget target, D3D::UINT start, D3D::UINT count, const D3D::BOOL* data)
+      : target(target), start(start), count(count), data(data) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  ConstantTarget target;
+  D3D::UINT start, count;
+  const D3D::BOOL* data;
+};
+
+struct SetSamplerState final : DeviceCommand {
+  SetSamplerState(D3D::DWORD sampler, D3D::D3DSAMPLERSTATETYPE type, D3D::DWORD value)
+      : sampler(sampler), type(type), value(value) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::DWORD sampler;
+  D3D::D3DSAMPLERSTATETYPE type;
+  D3D::DWORD value;
+};
+
+struct SetRenderState final : DeviceCommand {
+  SetRenderState(D3D::D3DRENDERSTATETYPE state, D3D::DWORD value) : state(state), value(value) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::D3DRENDERSTATETYPE state;
+  D3D::DWORD value;
+};
+
+struct SetScissorRect final : DeviceCommand {
+  explicit SetScissorRect(const D3D::RECT& rect) : rect(rect) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::RECT rect;
+};
+
+struct SetTexture final : DeviceCommand {
+  SetTexture(D3D::DWORD stage, D3D::IDirect3DBaseTexture9* texture) : stage(stage), texture(texture) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::DWORD stage;
+  D3D::IDirect3DBaseTexture9* texture;
+};
+
+struct SetVertexDeclaration final : DeviceCommand {
+  explicit SetVertexDeclaration(D3D::IDirect3DVertexDeclaration9* declaration) : declaration(declaration) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::IDirect3DVertexDeclaration9* declaration;
+};
+
+struct SetStreamSource final : DeviceCommand {
+  SetStreamSource(D3D::UINT stream, D3D::UINT offset, D3D::UINT stride, D3D::IDirect3DVertexBuffer9* buffer)
+      : stream(stream), offset(offset), stride(stride), buffer(buffer) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::UINT stream, offset, stride;
+  D3D::IDirect3DVertexBuffer9* buffer;
+};
+
+struct SetStreamSourceFreq final : DeviceCommand {
+  SetStreamSourceFreq(D3D::UINT stream, D3D::UINT setting) : stream(stream), setting(setting) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::UINT stream, setting;
+};
+
+struct SetIndices final : DeviceCommand {
+  explicit SetIndices(D3D::IDirect3DIndexBuffer9* buffer) : buffer(buffer) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::IDirect3DIndexBuffer9* buffer;
+};
+
+struct SetVertexShader final : DeviceCommand {
+  explicit SetVertexShader(D3D::IDirect3DVertexShader9* shader) : shader(shader) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::IDirect3DVertexShader9* shader;
+};
+
+struct SetPixelShader final : DeviceCommand {
+  explicit SetPixelShader(D3D::IDirect3DPixelShader9* shader) : shader(shader) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::IDirect3DPixelShader9* shader;
+};
+
+struct SetRenderTarget final : DeviceCommand {
+  SetRenderTarget(D3D::DWORD index, D3D::IDirect3DSurface9* surface) : index(index), surface(surface) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::DWORD index;
+  D3D::IDirect3DSurface9* surface;
+};
+
+struct SetViewport final : DeviceCommand {
+  explicit SetViewport(const D3D::D3DVIEWPORT9& viewport) : viewport(viewport) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::D3DVIEWPORT9 viewport;
+};
+
+struct SetDepthStencilSurface final : DeviceCommand {
+  explicit SetDepthStencilSurface(D3D::IDirect3DSurface9* surface) : surface(surface) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::IDirect3DSurface9* surface;
+};
+
+struct Clear final : DeviceCommand {
+  Clear(D3D::DWORD flags, D3D::D3DCOLOR color, D3D::DWORD stencil, float z)
+      : flags(flags), color(color), stencil(stencil), z(z) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::DWORD flags;
+  D3D::D3DCOLOR color;
+  D3D::DWORD stencil;
+  float z;
+};
+
+struct BeginScene final : DeviceCommand {
+  void Execute(D3D::IDirect3DDevice9* device) override;
+};
+
+struct EndScene final : DeviceCommand {
+  void Execute(D3D::IDirect3DDevice9* device) override;
+};
+
+struct DrawPrimitive final : DeviceCommand {
+  DrawPrimitive(D3D::D3DPRIMITIVETYPE type, D3D::UINT startVertex, D3D::UINT primitiveCount)
+      : type(type), startVertex(startVertex), primitiveCount(primitiveCount) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::D3DPRIMITIVETYPE type;
+  D3D::UINT startVertex, primitiveCount;
+};
+
+struct DrawPrimitiveUP final : DeviceCommand {
+  DrawPrimitiveUP(D3D::D3DPRIMITIVETYPE type, D3D::UINT primitiveCount, D3D::UINT stride,
+                  const void* vertices)
+      : type(type), primitiveCount(primitiveCount), stride(stride), vertices(vertices) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::D3DPRIMITIVETYPE type;
+  D3D::UINT primitiveCount, stride;
+  const void* vertices;
+};
+
+struct DrawIndexedPrimitive final : DeviceCommand {
+  DrawIndexedPrimitive(D3D::D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex, D3D::UINT minIndex,
+                       D3D::UINT numVertices, D3D::UINT startIndex, D3D::UINT primitiveCount)
+      : type(type),
+        baseVertexIndex(baseVertexIndex),
+        minIndex(minIndex),
+        numVertices(numVertices),
+        startIndex(startIndex),
+        primitiveCount(primitiveCount) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::D3DPRIMITIVETYPE type;
+  std::int32_t baseVertexIndex;
+  D3D::UINT minIndex, numVertices, startIndex, primitiveCount;
+};
+
+struct DrawIndexedPrimitiveUP final : DeviceCommand {
+  DrawIndexedPrimitiveUP(D3D::D3DPRIMITIVETYPE type, D3D::D3DFORMAT indexFormat, D3D::UINT minVertexIndex,
+                         D3D::UINT numVertices, D3D::UINT primitiveCount, D3D::UINT stride,
+                         const void* indices, const void* vertices)
+      : type(type),
+        indexFormat(indexFormat),
+        minVertexIndex(minVertexIndex),
+        numVertices(numVertices),
+        primitiveCount(primitiveCount),
+        stride(stride),
+        indices(indices),
+        vertices(vertices) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::D3DPRIMITIVETYPE type;
+  D3D::D3DFORMAT indexFormat;
+  D3D::UINT minVertexIndex, numVertices, primitiveCount, stride;
+  const void* indices;
+  const void* vertices;
+};
+
+struct StretchRect final : DeviceCommand {
+  StretchRect(D3D::IDirect3DSurface9* source, D3D::IDirect3DSurface9* target, const D3D::RECT* sourceRect,
+              const D3D::RECT* targetRect, D3D::D3DTEXTUREFILTERTYPE filter)
+      : source(source),
+        target(target),
+        sourceRect(sourceRect ? *sourceRect : D3D::RECT{}),
+        targetRect(targetRect ? *targetRect : D3D::RECT{}),
+        filter(filter),
+        hasSourceRect(sourceRect != nullptr),
+        hasTargetRect(targetRect != nullptr) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::IDirect3DSurface9* source;
+  D3D::IDirect3DSurface9* target;
+  D3D::RECT sourceRect;
+  D3D::RECT targetRect;
+  D3D::D3DTEXTUREFILTERTYPE filter;
+  std::uint8_t hasSourceRect;
+  std::uint8_t hasTargetRect;
+};
+
+struct IssueQuery final : DeviceCommand {
+  IssueQuery(D3D::IDirect3DQuery9* query, D3D::DWORD flags) : query(query), flags(flags) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::IDirect3DQuery9* query;
+  D3D::DWORD flags;
+};
+
+// Copies a range of a buffer's shadow copy (taken at record time) into the
+// device buffer.
+template <typename Buffer>
+struct UpdateBuffer final : DeviceCommand {
+  UpdateBuffer(Buffer* buffer, const void* copy, std::uint32_t offset, std::uint32_t size,
+               std::uint32_t flags)
+      : buffer(buffer), copy(copy), offset(offset), size(size), flags(flags) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  Buffer* buffer;
+  const void* copy;
+  std::uint32_t offset, size, flags;
+};
+
+struct WaitForQuery final : DeviceCommand {
+  explicit WaitForQuery(D3D::IDirect3DQuery9* query) : query(query) {}
+  void Execute(D3D::IDirect3DDevice9* device) override;
+  D3D::IDirect3DQuery9* query;
+};
+
+// Writes a range into a device buffer: lock, copy, unlock. A failed lock
+// copies nothing.
+template <typename Buffer>
+D3D::HRESULT WriteBufferRange(Buffer* buffer, std::uint32_t offset, std::uint32_t size, std::uint32_t flags,
+                              const void* source);
+
+// Polls the query until the device has passed it (or is lost), giving up the
+// time slice between tries.
+D3D::HRESULT WaitUntilQueryPassed(D3D::IDirect3DQuery9* query);
+
+}  // namespace YORB::Ulka::Engine::Dw::RenderInterface::Commands

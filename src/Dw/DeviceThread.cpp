@@ -1,0 +1,78 @@
+#include "src/Dw/DeviceThread.h"
+
+#include "platform/Kernel/Sync.h"
+#include "platform/Kernel/Thread.h"
+#include "src/Dw/DeviceCommands.h"
+
+namespace YORB::Ulka::Engine::Dw::RenderInterface {
+
+DeviceThread::DeviceThread(Platform::D3D9::IDirect3DDevice9* device)
+    : device_(device),
+      workEvent_(Platform::CreateEvent(false, false)),
+      doneEvent_(Platform::CreateEvent(true, true)),
+      recording_(&listA_),
+      pad_{},
+      executing_(&listB_) {
+  listA_.reserve(kReservedCommands);
+  listB_.reserve(kReservedCommands);
+}
+
+DeviceThread::~DeviceThread() {
+  Stop();
+  Platform::CloseHandle(workEvent_);
+  Platform::CloseHandle(doneEvent_);
+}
+
+bool DeviceThread::Start(int processor) {
+  thread_.Bind(Common::BoundCall::Member<&DeviceThread::Run>(this));
+  Common::ThreadParameters parameters;  // "UlkaThread", 64 KiB, the caller's priority
+  if (!thread_.Start(parameters)) return false;
+  if (processor >= 0 && processor < 64)
+    Platform::SetThreadAffinityMask(thread_.GetHandle(), std::uintptr_t{1} << processor);
+  return true;
+}
+
+void DeviceThread::Stop() {
+  if (thread_.HasThread()) {
+    stop_.store(1, std::memory_order_seq_cst);
+    Platform::SetEvent(workEvent_);
+    thread_.Join();
+  }
+  DiscardLists();
+}
+
+void DeviceThread::Run() {
+  while (stop_.load(std::memory_order_seq_cst) == 0) {
+    Platform::WaitForSingleObject(workEvent_, Platform::INFINITE);
+    for (Commands::DeviceCommand* command : *executing_) command->Execute(device_);
+    // The storage is kept for the next batch: frames are alike in size.
+    executing_->clear();
+    batches_.fetch_add(1, std::memory_order_release);
+    Platform::SetEvent(doneEvent_);
+  }
+}
+
+void DeviceThread::WaitDone() {
+  Platform::WaitForSingleObject(doneEvent_, Platform::INFINITE);
+}
+
+void DeviceThread::HandOver() {
+  if (executing_ == &listB_) {
+    executing_ = &listA_;
+    recording_ = &listB_;
+  } else {
+    executing_ = &listB_;
+    recording_ = &listA_;
+  }
+  Platform::ResetEvent(doneEvent_);
+  Platform::SetEvent(workEvent_);
+}
+
+void DeviceThread::DiscardLists() {
+  CommandList().swap(listA_);
+  CommandList().swap(listB_);
+  listA_.reserve(kReservedCommands);
+  listB_.reserve(kReservedCommands);
+}
+
+}  // namespace YORB::Ulka::Engine::Dw::RenderInterface

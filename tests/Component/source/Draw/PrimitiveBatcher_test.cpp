@@ -1,0 +1,393 @@
+#include "Component/source/Draw/PrimitiveBatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "Component/source/Draw/BoxDrawer.h"
+#include "platform/D3D9/D3D9Resources.h"
+#include "src/Dw/DefaultShader.h"
+#include "src/Dw/DeviceBuffers.h"
+#include "src/Dw/Texture.h"
+#include "tests/src/Dw/RenderInterfaceFixture.h"
+
+namespace Component::Draw {
+namespace {
+
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+namespace D3D = Platform::D3D9;
+namespace PB = PrimitiveBatcher;
+
+constexpr Colour kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+class PrimitiveBatcherTest : public RI::RenderInterfaceFixture {
+ protected:
+  void SetUp() override {
+    RI::RenderInterfaceFixture::SetUp();
+    StartWithWindow(1280, 720, 0);
+    ASSERT_TRUE(PB::Initialize());
+    ASSERT_TRUE(PB::CreatePrograms());
+    textureA_ = RI::BaseTexture::Create(64, 32, 1, 0, 4, 2);
+    textureB_ = RI::BaseTexture::Create(16, 16, 1, 0, 4, 2);
+    ASSERT_NE(textureA_, nullptr);
+    ASSERT_NE(textureB_, nullptr);
+    device_->ClearRecords();
+  }
+
+  void TearDown() override {
+    PB::Flush();
+    delete textureA_;
+    delete textureB_;
+    PB::DestroyPrograms();
+    PB::Shutdown();
+    RI::RenderInterfaceFixture::TearDown();
+  }
+
+  // Primitive counts of the draws recorded so far.
+  std::vector<D3D::UINT> DrawnPrimitives() {
+    std::vector<D3D::UINT> out;
+    for (const D3D::DrawRecord& d : device_->GetDraws()) out.push_back(d.primitiveCount);
+    return out;
+  }
+
+  template <typename Vertex>
+  std::vector<Vertex> Pending(int type) {
+    const VertexBatch* batch = PB::GetBatch(type);
+    std::vector<Vertex> out(batch->GetPendingCount());
+    std::memcpy(out.data(), batch->GetStaging(), out.size() * sizeof(Vertex));
+    return out;
+  }
+
+  D3D::IDirect3DVertexBuffer9* DeviceBuffer(int type) { return PB::GetBatch(type)->GetBuffer()->GetBuffer(); }
+
+  RI::BaseTexture* textureA_ = nullptr;
+  RI::BaseTexture* textureB_ = nullptr;
+};
+
+TEST_F(PrimitiveBatcherTest, CallSequencesAndTheirDraws) {
+  const Rect dest{10, 20, 30, 40}, source{0, 0, 32, 16};
+  struct Case {
+    const char* name;
+    std::function<void(RI::BaseTexture*, RI::BaseTexture*)> calls;
+    std::vector<D3D::UINT> primitives;  // per draw, after the final flush
+  };
+  const std::vector<Case> cases = {
+      {"same texture twice: one draw",
+       [&](auto* a, auto*) {
+         PB::DrawRect(dest, source, kWhite, a);
+         PB::DrawRect(dest, source, kWhite, a);
+       },
+       {4}},
+      {"a different texture between: three draws",
+       [&](auto* a, auto* b) {
+         PB::DrawRect(dest, source, kWhite, a);
+         PB::DrawRect(dest, source, kWhite, b);
+         PB::DrawRect(dest, source, kWhite, a);
+       },
+       {2, 2, 2}},
+      {"additive blending between two rectangles flushes",
+       [&](auto* a, auto*) {
+         PB::DrawRect(dest, source, kWhite, a);
+         PB::SetBlendMode(1);
+         PB::DrawRect(dest, source, kWhite, a);
+         PB::SetBlendMode(0);
+       },
+       {2, 2}},
+      {"setting the current blend mode does not flush",
+       [&](auto* a, auto*) {
+         PB::DrawRect(dest, source, kWhite, a);
+         PB::SetBlendMode(0);
+         PB::SetFilter(1);
+         PB::DrawRect(dest, source, kWhite, a);
+       },
+       {4}},
+      {"lines then a rectangle: one draw per render type",
+       [&](auto* a, auto*) {
+         const float p0[6] = {0, 0, 1, 0, 0, 1}, p1[6] = {5, 5, 0, 1, 0, 1};
+         PB::DrawLine(p0, p1);
+         PB::DrawLine(p0, p1);
+         PB::DrawRect(dest, source, kWhite, a);
+       },
+       {2, 2}},
+      {"scrolled image without offset: six vertices",
+       [&](auto* a, auto*) {
+         float offset[2] = {0, 0};
+         PB::DrawRectOffset(dest, source, kWhite, a, offset);
+       },
+       {2}},
+      {"scrolled image with one offset: twelve vertices",
+       [&](auto* a, auto*) {
+         float offset[2] = {5, 0};
+         PB::DrawRectOffset(dest, source, kWhite, a, offset);
+       },
+       {4}},
+      {"scrolled image with both offsets: 24 vertices in one draw",
+       [&](auto* a, auto*) {
+         float offset[2] = {-3, 7};
+         PB::DrawRectOffset(dest, source, kWhite, a, offset);
+       },
+       {8}},
+      {"scrolled image without texture adds nothing",
+       [&](auto*, auto*) {
+         float offset[2] = {1, 1};
+         PB::DrawRectOffset(dest, source, kWhite, nullptr, offset);
+       },
+       {}},
+      {"tiled 100 x 50 with 32 x 32 tiles: 8 pieces",
+       [&](auto* a, auto*) { PB::DrawTiledRect(Rect{0, 0, 100, 50}, Rect{0, 0, 32, 32}, kWhite, a); },
+       {16}},
+      {"world mode: no line, the rectangle goes to the anchored batch",
+       [&](auto* a, auto*) {
+         const float p0[6] = {0, 0, 1, 1, 1, 1}, p1[6] = {1, 1, 1, 1, 1, 1};
+         PB::SetWorldMode(true);
+         PB::DrawLine(p0, p1);
+         EXPECT_EQ(PB::GetRenderType(), PB::kNone);
+         PB::DrawRect(dest, source, kWhite, a);
+         EXPECT_EQ(PB::GetRenderType(), PB::kAnchoredSprite);
+         PB::SetWorldMode(false);
+       },
+       {2}},
+      {"plain and edged glyphs are two render types sharing a batch",
+       [&](auto* a, auto* b) {
+         const Colour mask{1, 0, 0, 0};
+         PB::DrawGlyph(dest, source, kWhite, mask, a, b, 0, 0.0f);
+         EXPECT_EQ(PB::GetRenderType(), PB::kGlyph);
+         PB::DrawGlyph(dest, source, kWhite, mask, a, b, 2, 0.0f);
+         EXPECT_EQ(PB::GetRenderType(), PB::kEdgedGlyph);
+       },
+       {2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_->ClearRecords();
+    c.calls(textureA_, textureB_);
+    PB::Flush();
+    EXPECT_EQ(DrawnPrimitives(), c.primitives);
+    EXPECT_EQ(PB::GetRenderType(), PB::kNone);
+  }
+}
+
+TEST_F(PrimitiveBatcherTest, TheRingUploadsWithNoOverwriteAndRestartsWithDiscard) {
+  VertexBatch* lines = PB::GetBatch(PB::kLine);
+  std::vector<LineVertex> vertices(kBatchCapacity, LineVertex{1, 2, 0, 1, 1, 1, 1});
+
+  PB::SetRenderType(PB::kLine, false);
+  static_cast<LineBatch*>(lines)->AddVertices(vertices.data(), 6000);
+  PB::Flush();
+  EXPECT_EQ(DeviceBuffer(PB::kLine)->Storage().LastLockFlags(), D3D::D3DLOCK_NOOVERWRITE);
+  EXPECT_EQ(lines->GetRingPosition(), 6000u);
+
+  // 6000 + 144 is exactly the buffer: back to the start with a discard.
+  PB::SetRenderType(PB::kLine, false);
+  static_cast<LineBatch*>(lines)->AddVertices(vertices.data(), 144);
+  PB::Flush();
+  EXPECT_EQ(DeviceBuffer(PB::kLine)->Storage().LastLockFlags(), D3D::D3DLOCK_DISCARD);
+  EXPECT_EQ(lines->GetRingPosition(), 144u);
+  EXPECT_EQ(device_->GetState().streams[0].offset, 0u);
+
+  // The next batch follows at 144 x 28 bytes.
+  PB::SetRenderType(PB::kLine, false);
+  static_cast<LineBatch*>(lines)->AddVertices(vertices.data(), 10);
+  PB::Flush();
+  EXPECT_EQ(device_->GetState().streams[0].offset, 144u * 28u);
+  EXPECT_EQ(device_->GetState().streams[0].stride, 28u);
+  EXPECT_EQ(DrawnPrimitives(), (std::vector<D3D::UINT>{3000, 72, 5}));
+}
+
+
+
+
+TEST_F(PrimitiveBatcherTest, ABatchHolds6143VerticesAndFlushesBeforeOverflow) {
+  auto* lines = static_cast<LineBatch*>(PB::GetBatch(PB::kLine));
+  std::vector<LineVertex> vertices(kBatchCapacity, LineVertex{});
+  PB::SetRenderType(PB::kLine, false);
+  lines->AddVertices(vertices.data(), kBatchCapacity);
+  EXPECT_TRUE(device_->GetDraws().empty());
+  EXPECT_EQ(lines->GetPendingCount(), 6143u);
+  PB::Flush();
+  EXPECT_EQ(DrawnPrimitives(), (std::vector<D3D::UINT>{3071}));
+
+  // 6140 pending and six more: the 6140 are drawn first.
+  device_->ClearRecords();
+  PB::SetRenderType(PB::kLine, false);
+  lines->AddVertices(vertices.data(), 6140);
+  lines->AddVertices(vertices.data(), 6);
+  EXPECT_EQ(DrawnPrimitives(), (std::vector<D3D::UINT>{3070}));
+  EXPECT_EQ(lines->GetPendingCount(), 6u);
+}
+
+TEST_F(PrimitiveBatcherTest, QuadVerticesCornersCoordinatesAndColours) {
+  PB::DrawRect(Rect{10, 20, 30, 40}, Rect{16, 8, 32, 16}, Colour{1.0f, 0.5f, 0.0f, 1.0f}, textureA_);
+  const auto v = Pending<SpriteVertex>(PB::kSprite);
+  ASSERT_EQ(v.size(), 6u);
+  // TL, TR, BL, BR, BL, TR; texels over the 64 x 32 texture.
+  const float xs[6] = {10, 40, 10, 40, 10, 40}, ys[6] = {20, 20, 60, 60, 60, 20};
+  const float us[6] = {0.25f, 0.75f, 0.25f, 0.75f, 0.25f, 0.75f}, vs[6] = {0.25f, 0.25f, 0.75f, 0.75f, 0.75f, 0.25f};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(v[i].x, xs[i]);
+    EXPECT_FLOAT_EQ(v[i].y, ys[i]);
+    EXPECT_FLOAT_EQ(v[i].u, us[i]);
+    EXPECT_FLOAT_EQ(v[i].v, vs[i]);
+    EXPECT_EQ(v[i].colour, 0xFF007FFFu);  // 1.0 -> 255, 0.5 -> 127
+  }
+}
+
+TEST_F(PrimitiveBatcherTest, RectangleWithoutTextureKeepsCoordinates) {
+  PB::DrawRect(Rect{0, 0, 1, 1}, Rect{3, 4, 5, 6}, kWhite, nullptr);
+  const auto v = Pending<SpriteVertex>(PB::kSprite);
+  EXPECT_FLOAT_EQ(v[3].u, 8.0f);
+  EXPECT_FLOAT_EQ(v[3].v, 10.0f);
+}
+
+TEST_F(PrimitiveBatcherTest, GradientDiagonalChoosesTheSplit) {
+  const Colour c[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+  const std::uint32_t tl = 0xFF0000FF, tr = 0xFF00FF00, bl = 0xFFFF0000, br = 0xFFFFFFFF;
+  PB::DrawGradient(Rect{0, 0, 2, 2}, c, 0);
+  auto v = Pending<SpriteVertex>(PB::kSprite);
+  std::vector<std::uint32_t> colours;
+  for (const auto& x : v) colours.push_back(x.colour);
+  EXPECT_EQ(colours, (std::vector<std::uint32_t>{tl, tr, bl, br, bl, tr}));
+  PB::Flush();
+  PB::DrawGradient(Rect{0, 0, 2, 2}, c, 1);
+  v = Pending<SpriteVertex>(PB::kSprite);
+  colours.clear();
+  for (const auto& x : v) colours.push_back(x.colour);
+  EXPECT_EQ(colours, (std::vector<std::uint32_t>{tl, tr, br, tl, br, bl}));
+}
+
+TEST_F(PrimitiveBatcherTest, ScrolledImageWithoutOffsetEqualsTheRectangle) {
+  const Rect dest{5, 6, 40, 20}, source{8, 4, 32, 16};
+  PB::DrawRect(dest, source, kWhite, textureA_);
+  const auto plain = Pending<SpriteVertex>(PB::kSprite);
+  PB::Flush();
+  float offset[2] = {32, 48};  // whole tiles wrap to 0
+  PB::DrawRectOffset(dest, source, kWhite, textureA_, offset);
+  EXPECT_FLOAT_EQ(offset[0], 0.0f);
+  EXPECT_FLOAT_EQ(offset[1], 0.0f);
+  const auto scrolled = Pending<SpriteVertex>(PB::kSprite);
+  ASSERT_EQ(scrolled.size(), plain.size());
+  EXPECT_EQ(std::memcmp(scrolled.data(), plain.data(), plain.size() * sizeof(SpriteVertex)), 0);
+}
+
+TEST(PrimitiveBatcherWrap, OffsetsWrapIntoTheTile) {
+  struct Case {
+    float o, t, expected;
+  };
+  for (const Case& c : {Case{5, 32, 5}, Case{40, 32, 8}, Case{-3, 32, 29}, Case{-32, 32, 32}, Case{0, 16, 0}}) {
+    float offset[2] = {c.o, 0};
+    PB::WrapOffset(offset, c.t, 1);
+    EXPECT_FLOAT_EQ(offset[0], c.expected) << c.o;
+  }
+}
+
+TEST_F(PrimitiveBatcherTest, TiledRectanglePieces) {
+  PB::DrawTiledRect(Rect{0, 0, 100, 50}, Rect{0, 0, 32, 32}, kWhite, textureA_);
+  const auto v = Pending<SpriteVertex>(PB::kSprite);
+  ASSERT_EQ(v.size(), 48u);
+  // Piece sizes from each quad's TL and BR corners, in drawing order.
+  std::vector<std::pair<float, float>> sizes;
+  for (std::size_t q = 0; q < 8; ++q) sizes.push_back({v[q * 6 + 3].x - v[q * 6].x, v[q * 6 + 3].y - v[q * 6].y});
+  const std::vector<std::pair<float, float>> expected = {{32, 32}, {32, 32}, {32, 32}, {4, 32},
+                                                         {32, 18}, {32, 18}, {32, 18}, {4, 18}};
+  EXPECT_EQ(sizes, expected);
+}
+
+TEST_F(PrimitiveBatcherTest, GlyphWithoutEdgePageHasZeroEdgeBytesAndBindsWhiteAtStageOne) {
+  PB::SetTextShadowColor(0.0f, 1.0f, 0.0f);
+  PB::DrawGlyph(Rect{0, 0, 8, 8}, Rect{0, 0, 8, 8}, Colour{1, 1, 1, 0.5f}, Colour{0, 1, 0, 0}, textureA_,
+                textureB_, 0, 2.0f);
+  auto v = Pending<GlyphVertex>(PB::kGlyph);
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(v[0].edgeColour, 0u);
+  EXPECT_EQ(v[0].channelMask, 0x0000FF00u);
+  EXPECT_FLOAT_EQ(v[0].x, 2.0f);   // top edge sheared right
+  EXPECT_FLOAT_EQ(v[2].x, -2.0f);  // bottom edge sheared left
+  PB::Flush();
+  EXPECT_EQ(device_->GetState().textures[1], RI::GRC::GetDefaultWhiteTexture()->GetBaseTexture());
+  EXPECT_EQ(device_->GetState().textures[0], textureA_->GetBaseTexture());
+
+  // Edged: the shadow colour with the text's alpha, and the edge page bound.
+  PB::DrawGlyph(Rect{0, 0, 8, 8}, Rect{0, 0, 8, 8}, Colour{1, 1, 1, 0.5f}, Colour{0, 1, 0, 0}, textureA_,
+                textureB_, 2, 0.0f);
+  v = Pending<GlyphVertex>(PB::kEdgedGlyph);
+  EXPECT_EQ(v[0].edgeColour, 0x7F00FF00u);
+  PB::Flush();
+  EXPECT_EQ(device_->GetState().textures[1], textureB_->GetBaseTexture());
+}
+
+TEST_F(PrimitiveBatcherTest, FlushBindsTheProgramsAndStatesOfTheType) {
+  PB::DrawRect(Rect{0, 0, 4, 4}, Rect{0, 0, 4, 4}, kWhite, textureA_);
+  EXPECT_EQ(PB::GetVertexProgram(), 1);
+  EXPECT_EQ(PB::GetPixelProgram(), 1);
+  PB::Flush();
+  const D3D::DeviceState state = device_->GetState();
+  ASSERT_EQ(device_->GetDraws().size(), 1u);
+  EXPECT_NE(device_->GetDraws()[0].vertexShader, nullptr);
+  EXPECT_NE(device_->GetDraws()[0].pixelShader, nullptr);
+  EXPECT_EQ(state.renderStates.at(D3D::D3DRS_ALPHATESTENABLE), 1u);
+  EXPECT_EQ(state.renderStates.at(D3D::D3DRS_ALPHAFUNC), 5u);
+  EXPECT_EQ(state.renderStates.at(D3D::D3DRS_CULLMODE), 1u);
+  EXPECT_EQ(state.renderStates.at(D3D::D3DRS_ZENABLE), 0u);
+  EXPECT_EQ(state.renderStates.at(D3D::D3DRS_SRCBLEND), 5u);
+  EXPECT_EQ(state.renderStates.at(D3D::D3DRS_DESTBLEND), 6u);
+  EXPECT_EQ(state.samplerStates.at({0, D3D::D3DSAMP_ADDRESSU}), 3u);
+  EXPECT_EQ(state.samplerStates.at({1, D3D::D3DSAMP_MAGFILTER}), 2u);
+  // g_mViewProj of program 1 (registers 4..7): the pixel-to-clip matrix.
+  EXPECT_FLOAT_EQ(state.vertexFloat[4][0], 2.0f / 1280.0f);
+  EXPECT_FLOAT_EQ(state.vertexFloat[5][1], -2.0f / 720.0f);
+  EXPECT_FLOAT_EQ(state.vertexFloat[7][0], -1.0f - 0.25f / 1280.0f);
+}
+
+TEST_F(PrimitiveBatcherTest, ImageAtAPointBehindTheCameraOrBeyondFarIsNotDrawn) {
+  YORB::Ulka::Engine::Math::Matrix identity;
+  identity.SetIdentity();
+  RI::GRC::SetTransform(RI::GRC::kView, identity);
+  RI::GRC::SetTransform(RI::GRC::kProjection, identity);  // w = 1, z/w = z
+  struct Case {
+    float z;
+    std::size_t vertices;
+  };
+  for (const Case& c : {Case{0.5f, 6}, Case{1.5f, 0}, Case{0.0f, 0}}) {
+    PB::DrawImageAtPoint(YORB::Ulka::Engine::Math::Vector{0, 0, c.z, 1}, kWhite, textureB_, 0);
+    EXPECT_EQ(PB::GetBatch(PB::kSprite)->GetPendingCount() , c.vertices) << c.z;
+    PB::Flush();
+    PB::SetRenderType(PB::kSprite, false);
+    PB::Flush();
+  }
+}
+
+TEST_F(PrimitiveBatcherTest, BoxDrawerDrawsTheTwentyOneIndexStrip) {
+  ASSERT_TRUE(BoxDrawer::IsCreated());
+  RI::IndexBuffer* indices = BoxDrawer::GetIndexBuffer();
+  ASSERT_NE(indices, nullptr);
+  EXPECT_EQ(BoxDrawer::GetIndexCount(indices), 21u);
+  EXPECT_EQ(std::memcmp(indices->GetShadow().data(), BoxDrawer::kStripIndices, 42), 0);
+
+  // A second Create keeps the first objects.
+  RI::VertexBuffer* vertices = BoxDrawer::GetVertexBuffer();
+  BoxDrawer::Create();
+  EXPECT_EQ(BoxDrawer::GetVertexBuffer(), vertices);
+  EXPECT_EQ(BoxDrawer::GetIndexBuffer(), indices);
+
+  using YORB::Ulka::Engine::Math::Vector;
+  BoxDrawer::DrawBoxIdentity(Vector{3, 4, 5, 1}, Vector{1, 0, 5, 1});  // maximum first, flat in z
+  const auto draws = device_->GetDraws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].type, D3D::D3DPT_TRIANGLESTRIP);
+  EXPECT_EQ(draws[0].primitiveCount, 19u);
+  EXPECT_EQ(draws[0].numVertices, 8u);
+  const auto& world = RI::GRC::GetTransform(RI::GRC::kWorld);
+  EXPECT_FLOAT_EQ(world.m[0][0], 2.0f);
+  EXPECT_FLOAT_EQ(world.m[1][1], 4.0f);
+  EXPECT_FLOAT_EQ(world.m[2][2], 0.0f);
+  EXPECT_FLOAT_EQ(world.m[3][0], 2.0f);
+  EXPECT_FLOAT_EQ(world.m[3][1], 2.0f);
+  EXPECT_FLOAT_EQ(world.m[3][2], 5.0f);
+  EXPECT_EQ(device_->GetState().streams[0].stride, 16u);
+}
+
+}  // namespace
+}  // namespace Component::Draw

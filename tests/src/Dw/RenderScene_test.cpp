@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "RenderInterfaceFixture.h"
+#include "platform/D3D9/D3D9Resources.h"
+#include "src/Dw/DeviceBuffers.h"
+#include "src/Dw/Queries.h"
+#include "src/Dw/RenderInterfaceListener.h"
+#include "src/Dw/Surface.h"
+#include "src/Dw/Texture.h"
+
+namespace YORB::Ulka::Engine::Dw::RenderInterface {
+namespace {
+
+namespace D3D = Platform::D3D9;
+
+using RenderSceneTest = RenderInterfaceFixture;
+
+void ExpectViewport(const D3D::D3DVIEWPORT9& v, std::uint32_t width, std::uint32_t height) {
+  EXPECT_EQ(v.X, 0u);
+  EXPECT_EQ(v.Y, 0u);
+  EXPECT_EQ(v.Width, width);
+  EXPECT_EQ(v.Height, height);
+  EXPECT_FLOAT_EQ(v.MinZ, 0.0f);
+  EXPECT_FLOAT_EQ(v.MaxZ, 1.0f);
+}
+
+TEST_F(RenderSceneTest, FrameWithoutTargetsBindsTheDummySurface) {
+  StartWithWindow(64, 32, 15);
+  ASSERT_TRUE(BeginScene(1, 1));
+  EXPECT_TRUE(GRC::IsInScene());
+  const D3D::DeviceState state = device_->GetState();
+  EXPECT_EQ(state.renderTargets[0], GRC::GetDummySurface()->GetDeviceSurface());
+  EXPECT_EQ(state.depthStencil, nullptr);
+  EXPECT_TRUE(state.inScene);
+  ExpectViewport(state.viewport, 1, 1);
+  const ViewportRecord& record = GRC::GetViewport();
+  EXPECT_EQ(record.width, 1u);
+  EXPECT_EQ(record.height, 1u);
+  EXPECT_EQ(EndScene(1, 1), D3D::S_OK);
+  EXPECT_FALSE(GRC::IsInScene());
+}
+
+TEST_F(RenderSceneTest, ViewportComesFromColourElseDepth) {
+  StartWithWindow(64, 32, 15);
+  // Only a depth target: no colour target is bound.
+  Surface* depth = Surface::CreateDepthStencil(40, 20, 15, 0);
+  ASSERT_NE(depth, nullptr);
+  RenderTargetSet::Current().depth = depth;
+  ASSERT_TRUE(BeginScene());
+  D3D::DeviceState state = device_->GetState();
+  // Asked to unbind target 0 (which Direct3D refuses, keeping the old one).
+  EXPECT_EQ(RenderStateCache::GetInstance()->GetRecord().renderTargets[0], nullptr);
+  EXPECT_EQ(state.depthStencil, depth->GetDeviceSurface());
+  ExpectViewport(state.viewport, 40, 20);
+  EndScene();
+
+  RenderTargetSet::Current().BindDisplayTargets();
+  EXPECT_EQ(RenderTargetSet::Current().colour[0], GRC::GetBackBuffer());
+  ASSERT_TRUE(BeginScene());
+  state = device_->GetState();
+  EXPECT_EQ(state.renderTargets[0], GRC::GetBackBuffer()->GetDeviceSurface());
+  ExpectViewport(state.viewport, 64, 32);
+  EndScene();
+  GRC::ResetBindings();
+  delete depth;
+}
+
+TEST_F(RenderSceneTest, IdenticalViewportsReachTheDeviceOnce) {
+  StartWithWindow(16, 16, 0);
+  device_->ResetCallCounts();
+  SetViewport(1, 2, 3, 4, 0.25f, 0.5f);
+  SetViewport(1, 2, 3, 4, 0.25f, 0.5f);
+  EXPECT_EQ(device_->CallCount("SetViewport"), 1);
+  EXPECT_EQ(GRC::GetViewport().x, 1u);
+  EXPECT_FLOAT_EQ(GRC::GetViewport().maxZ, 0.5f);
+  SetViewport(1, 2, 3, 5, 0.25f, 0.5f);
+  EXPECT_EQ(device_->CallCount("SetViewport"), 2);
+}
+
+TEST_F(RenderSceneTest, BeginSceneReappliesTheScissorFlag) {
+  StartWithWindow(16, 16, 0);
+  GRC::SetScissorTest(true);
+  GRC::GetImmediateState().states.scissorTest = 0;  // a caller writing the record directly
+  BeginScene();
+  EXPECT_EQ(device_->GetState().RenderState(D3D::D3DRS_SCISSORTESTENABLE), 0u);
+  EndScene();
+}
+
+TEST_F(RenderSceneTest, ResetBindingsClearsEveryBinding) {
+  StartWithWindow(16, 16, 0);
+  BaseTexture* texture = BaseTexture::Create(2, 2, 1, 0, 4, 2);
+  VertexBuffer* vertices = VertexBuffer::Create(64, 0, 0, nullptr);
+  IndexBuffer* indices = IndexBuffer::Create(12, 0, 0, 0, nullptr);
+  GRC::SetTexture(3, texture);
+  GRC::SetStreamSource(2, vertices, 8, 16);
+  GRC::SetIndexBuffer(indices);
+  RenderTargetSet::Current().BindDisplayTargets();
+
+  GRC::ResetBindings();
+  const ImmediateState& s = GRC::GetImmediateState();
+  EXPECT_EQ(s.samplers[3].texture, nullptr);
+  EXPECT_EQ(s.streams[2].buffer, nullptr);
+  EXPECT_EQ(s.streams[2].offset, 0u);
+  EXPECT_EQ(s.indexBuffer, nullptr);
+  EXPECT_EQ(s.shaders.vertexShader, nullptr);
+  EXPECT_EQ(RenderTargetSet::Current().colour[0], nullptr);
+  EXPECT_EQ(RenderTargetSet::Current().depth, nullptr);
+  const D3D::DeviceState state = device_->GetState();
+  for (D3D::DWORD stage = 0; stage < 16; ++stage)
+    EXPECT_EQ(state.Texture(stage), GRC::GetDefaultWhiteTexture()->GetBaseTexture()) << stage;
+  EXPECT_EQ(state.indices, nullptr);
+  EXPECT_EQ(state.vertexShader, nullptr);
+  EXPECT_EQ(state.pixelShader, nullptr);
+  delete texture;
+  delete vertices;
+  delete indices;
+}
+
+TEST_F(RenderSceneTest, FrameSyncWaitsOnTheEventQueryOnlyWithTheSystemFlag) {
+  StartWithWindow(16, 16, 0);
+  D3D::IDirect3DQuery9* query = GetDeviceContext()->eventQuery->GetQuery();
+  ASSERT_NE(query, nullptr);
+  const std::uint32_t issued = query->IssueCount();
+  EXPECT_FALSE(GRC::IsFrameSyncActive()) << "the system check switches it off";
+  GRC::ResetBindings();
+  EXPECT_EQ(query->IssueCount(), issued);
+  GRC::SetSystemFlag(true);
+  GRC::ResetBindings();
+  EXPECT_EQ(query->IssueCount(), issued + 1);
+  GRC::SetFrameSync(false);
+  GRC::ResetBindings();
+  EXPECT_EQ(query->IssueCount(), issued + 1);
+}
+
+TEST_F(RenderSceneTest, LayerTagResetsTo135) {
+  EXPECT_EQ(GRC::GetDefaultLayerTag(), 135);
+  EXPECT_EQ(GRC::GetLayerTag(), 135);
+  GRC::SetLayerTag(7);
+  EXPECT_EQ(GRC::GetLayerTag(), 7);
+  GRC::ResetLayerTag();
+  EXPECT_EQ(GRC::GetLayerTag(), 135);
+}
+
+class RecordingListener : public RenderInterfaceListener {
+ public:
+  RecordingListener(std::vector<std::pair<int, int>>* log, int id) : log_(log), id_(id) {}
+  void OnInitialized() override { log_->push_back({id_, -1}); }
+  void OnFinalizing() override { log_->push_back({id_, -2}); }
+  void OnBeforePresent() override {}
+  void OnLayerAdded(int) override {}
+  void OnLayerRemoved(int) override {}
+  void OnLayerBegin(int) override {}
+  void OnLayerEnd(int) override {}
+  void OnDraw(int primitives) override { log_->push_back({id_, primitives}); }
+  void OnInstanceDrawn(int) override {}
+  void OnTextureChanged() override {}
+  void OnRenderStateChanged(int) override {}
+
+ private:
+  std::vector<std::pair<int, int>>* log_;
+  int id_;
+};
+
+TEST_F(RenderSceneTest, ListenersHearTheLatestRegisteredFirst) {
+  std::vector<std::pair<int, int>> log;
+  RecordingListener first(&log, 1), second(&log, 2), never(&log, 3);
+  RegisterRenderInterfaceListener(&first);
+  RegisterRenderInterfaceListener(&second);
+  UnregisterRenderInterfaceListener(&never);  // never registered: nothing changes
+  StartWithWindow(16, 16, 0);
+  GRC::DrawVertices(GRC::kTriangles, 0, 6);
+  const std::vector<std::pair<int, int>> expected{{2, -1}, {1, -1}, {2, 2}, {1, 2}};
+  EXPECT_EQ(log, expected);
+  UnregisterRenderInterfaceListener(&second);
+  log.clear();
+  GRC::DrawVertices(GRC::kPoints, 0, 5);
+  EXPECT_EQ(log, (std::vector<std::pair<int, int>>{{1, 5}}));
+  UnregisterRenderInterfaceListener(&first);
+}
+
+TEST_F(RenderSceneTest, InitializeTwiceKeepsTheContext) {
+  StartWithWindow(16, 16, 0);
+  DeviceContext* context = GetDeviceContext();
+  EXPECT_TRUE(InitializeRenderInterface(nullptr));
+  EXPECT_EQ(GetDeviceContext(), context);
+  EXPECT_EQ(GRC::GetDevice(), device_);
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::Dw::RenderInterface
