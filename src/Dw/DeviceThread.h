@@ -11,7 +11,7 @@
 
 #include "platform/Kernel/Handle.h"
 #include "src/Common/EngineThread.h"
-#include "src/Dw/EngineAllocator.h"
+#include "src/Memory/Object.h"
 
 namespace Platform::D3D9 {
 class IDirect3DDevice9;
@@ -25,7 +25,7 @@ class DeviceCommand;
 
 class DeviceThread {
  public:
-  using CommandList = std::vector<Commands::DeviceCommand*, EngineAllocator<Commands::DeviceCommand*>>;
+  using CommandList = std::vector<Commands::DeviceCommand*, Memory::EngineAllocator<Commands::DeviceCommand*>>;
   static constexpr std::size_t kReservedCommands = 10000;
 
   explicit DeviceThread(Platform::D3D9::IDirect3DDevice9* device);

@@ -85,14 +85,14 @@ TaskPool::TaskPool(Platform::D3D9::IDirect3DDevice9* device, int workerCount,
                    const std::vector<int>& processors)
     : device_(device) {
   for (int i = 0; i < workerCount; ++i) {
-    auto worker = std::make_unique<Worker>();
+    auto worker = std::make_unique<TaskWorker>();
     worker->pool = this;
     worker->index = i;
     workers_.push_back(std::move(worker));
   }
   for (int i = 0; i < workerCount; ++i) {
-    Worker& worker = *workers_[i];
-    worker.thread.Bind(Common::BoundCall::Member<&Worker::Run>(&worker));
+    TaskWorker& worker = *workers_[i];
+    worker.thread.Bind(Common::BoundCall::Member<&TaskWorker::Run>(&worker));
     Common::ThreadParameters parameters;  // "UlkaThread", 64 KiB, the caller's priority
     if (!worker.thread.Start(parameters)) continue;
     ++started_;
@@ -163,13 +163,13 @@ void TaskPool::Discard() {
   pending_ = 0;
 }
 
-void TaskPool::Worker::Run() {
+void TaskPool::TaskWorker::Run() {
   std::uint64_t seen = 0;
   while (pool->RunOneBatch(*this, &seen)) {
   }
 }
 
-bool TaskPool::RunOneBatch(Worker& worker, std::uint64_t* seen) {
+bool TaskPool::RunOneBatch(TaskWorker& worker, std::uint64_t* seen) {
   {
     std::unique_lock lock(mutex_);
     go_.wait(lock, [&] { return stop_ || batch_ != *seen; });

@@ -77,7 +77,7 @@ class TaskPool {
   std::uint32_t GetWorkerThreadId(int worker) const { return workers_[worker]->thread.GetThreadId(); }
 
  private:
-  struct Worker {
+  struct TaskWorker {
     TaskPool* pool = nullptr;
     int index = 0;
     Common::EngineThread thread;
@@ -88,10 +88,10 @@ class TaskPool {
   // Scene thread: lets the workers run what is queued.
   void StartBatch();
   void WaitBatch();
-  bool RunOneBatch(Worker& worker, std::uint64_t* seen);
+  bool RunOneBatch(TaskWorker& worker, std::uint64_t* seen);
 
   Platform::D3D9::IDirect3DDevice9* device_;
-  std::vector<std::unique_ptr<Worker>> workers_;
+  std::vector<std::unique_ptr<TaskWorker>> workers_;
   int started_ = 0;  // workers whose thread runs; a batch waits for each of them
   // The batch hand-shake: a batch number the workers wait to change and the
   // number of workers still busy with the current batch. Every worker takes

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "src/Dw/DeviceThread.h"
-#include "src/Dw/EngineAllocator.h"
+#include "src/Memory/Object.h"
 #include "src/Dw/IRenderDevice.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
@@ -107,7 +107,7 @@ class ThreadedRenderDevice : public IRenderDevice {
 
  private:
   using QuerySet = std::set<OcclusionQueryHolder*, std::less<OcclusionQueryHolder*>,
-                            EngineAllocator<OcclusionQueryHolder*>>;
+                            Memory::EngineAllocator<OcclusionQueryHolder*>>;
 
   template <typename Command, typename... Arguments>
   HRESULT Emit(Arguments&&... arguments);
@@ -118,7 +118,7 @@ class ThreadedRenderDevice : public IRenderDevice {
   D3D::IDirect3DDevice9* device_;
   DeviceThread deviceThread_;
   std::unique_ptr<ReleaseQueue> releaseQueue_;
-  std::vector<BufferLockRecord, EngineAllocator<BufferLockRecord>> locks_;
+  std::vector<BufferLockRecord, Memory::EngineAllocator<BufferLockRecord>> locks_;
   HRESULT presentResult_ = 0;
   std::uint8_t previousSet_ = 0;
   std::uint8_t currentSet_ = 1;
