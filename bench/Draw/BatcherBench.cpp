@@ -32,8 +32,8 @@ struct RenderInterface {
     windowClass.lpfnWndProc = &Platform::DefWindowProcA;
     windowClass.lpszClassName = "BatcherBench";
     Platform::RegisterClassExA(&windowClass);
-    window = Platform::CreateWindowExA(0, "BatcherBench", "bench", Platform::WS_POPUP, 0, 0, 1280, 720, nullptr,
-                                       nullptr, nullptr, nullptr);
+    window = Platform::CreateWindowExA(0, "BatcherBench", "bench", Platform::WS_POPUP, 0, 0, 1280, 720,
+                                       nullptr, nullptr, nullptr, nullptr);
     RI::InitializeRenderInterface(nullptr);
     display = RI::CreateDisplayForWindow(window, 3, 0, 0, 0, false, 1, false);
     page = RI::BaseTexture::Create(256, 256, 1, 0, 4, 2);
@@ -69,8 +69,8 @@ void Batched(benchmark::State& state) {
     PB::Flush();
     RI::GRC::GetDevice()->ClearRecords();  // the stand-in keeps every draw
   }
-  state.counters["vertices/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kQuadsPerFrame * 6, benchmark::Counter::kIsRate);
+  state.counters["vertices/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kQuadsPerFrame * 6, benchmark::Counter::kIsRate);
 }
 
 // Position, colour and one texture coordinate set: format 0x122, 24 bytes.
@@ -97,8 +97,8 @@ void OneDrawPerQuad(benchmark::State& state) {
     }
     RI::GRC::GetDevice()->ClearRecords();
   }
-  state.counters["vertices/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kQuadsPerFrame * 6, benchmark::Counter::kIsRate);
+  state.counters["vertices/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kQuadsPerFrame * 6, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(Batched)->Unit(benchmark::kMillisecond);

@@ -48,7 +48,8 @@ DebugVertex AtVector(const Vector& p, const Vector& n, std::uint32_t colour) {
 
 void DrawList(int code, const DebugVertex* v, std::uint32_t maxVertex, const std::uint16_t* indices,
               std::uint32_t count) {
-  DrawIndexedUserPrimitives(code, 0, maxVertex, 0, indices, count, kDebugVertexFormat, sizeof(DebugVertex), v);
+  DrawIndexedUserPrimitives(code, 0, maxVertex, 0, indices, count, kDebugVertexFormat, sizeof(DebugVertex),
+                            v);
 }
 
 void Colourise(DebugVertex* v, int count, std::uint32_t colour) {
@@ -216,7 +217,8 @@ void DrawHemisphere(const Matrix& matrix, const Vector& centre, float radius, co
   SetTransform(kWorld, Identity());
 }
 
-void DrawDisc(const Vector& centre, const Vector& normal, float radius, const float* colour, std::uint8_t solid) {
+void DrawDisc(const Vector& centre, const Vector& normal, float radius, const float* colour,
+              std::uint8_t solid) {
   static DiscCache cache;
   DebugVertex* v = cache.vertices;
   v[0] = At(0, 0, 0, 0, 0, -1);
@@ -241,7 +243,8 @@ void DrawDisc(const Vector& centre, float radius, const float* colour, std::uint
   DrawDisc(centre, Vector{0.0f, 1.0f, 0.0f, 0.0f}, radius, colour, solid);
 }
 
-void DrawCylinder(const Vector& from, const Vector& to, float radius, const float* colour, std::uint8_t mode) {
+void DrawCylinder(const Vector& from, const Vector& to, float radius, const float* colour,
+                  std::uint8_t mode) {
   if (mode == 1) BeginLit(colour);
   static CylinderCache cache;
   Colourise(cache.vertices, 66, Pack(colour));
@@ -250,7 +253,8 @@ void DrawCylinder(const Vector& from, const Vector& to, float radius, const floa
   Vector length, axis;
   span.Length3(length);
   span.Normalize3(axis);
-  SetTransform(kWorld, Then(Then(Scaling(radius, length.x, radius), RotationFromY(axis)), Translation(midpoint)));
+  SetTransform(kWorld,
+               Then(Then(Scaling(radius, length.x, radius), RotationFromY(axis)), Translation(midpoint)));
   if (mode != 0) {
     DrawList(kTriangleStrip, cache.vertices, 65, cache.side, 32);
     DrawList(kTriangleFan, cache.vertices, 65, cache.bottom, 17);

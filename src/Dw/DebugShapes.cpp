@@ -39,7 +39,8 @@ std::uint32_t Pack(const float* c) {
   return out;
 }
 
-DebugVertex Vertex(const Vector& p, std::uint32_t colour, float nx = 0.0f, float ny = 0.0f, float nz = -1.0f) {
+DebugVertex Vertex(const Vector& p, std::uint32_t colour, float nx = 0.0f, float ny = 0.0f,
+                   float nz = -1.0f) {
   return DebugVertex{p.x, p.y, p.z, nx, ny, nz, colour, 0.0f, 0.0f};
 }
 
@@ -55,7 +56,8 @@ void Draw(int code, const DebugVertex* v, std::uint32_t count) {
 
 void DrawIndexed16(int code, const DebugVertex* v, std::uint32_t maxVertex, const std::uint16_t* indices,
                    std::uint32_t count) {
-  DrawIndexedUserPrimitives(code, 0, maxVertex, 0, indices, count, kDebugVertexFormat, sizeof(DebugVertex), v);
+  DrawIndexedUserPrimitives(code, 0, maxVertex, 0, indices, count, kDebugVertexFormat, sizeof(DebugVertex),
+                            v);
 }
 
 // One indexed draw with the strip-cut switch on for that draw only.
@@ -247,16 +249,17 @@ void DrawBox(const DebugBox& box, const float* colour, std::uint8_t solid) {
   DrawBoxMinMax(box.minimum, box.maximum, Identity(), colour, solid);
 }
 
-void DrawTriangle(const Vector& p0, const Vector& p1, const Vector& p2, const float* colour, std::uint8_t solid,
-                  bool lit) {
+void DrawTriangle(const Vector& p0, const Vector& p1, const Vector& p2, const float* colour,
+                  std::uint8_t solid, bool lit) {
   SetTransform(kWorld, Identity());
   Vector normal;
   Difference(p1, p0).Cross(normal, Difference(p2, p0));
   normal.w = 0.0f;
   normal.Normalize4(normal);
   const std::uint32_t c = Pack(colour);
-  const DebugVertex v[4] = {Vertex(p0, c, normal.x, normal.y, normal.z), Vertex(p1, c, normal.x, normal.y, normal.z),
-                            Vertex(p2, c, normal.x, normal.y, normal.z), Vertex(p0, c, normal.x, normal.y, normal.z)};
+  const DebugVertex v[4] = {
+      Vertex(p0, c, normal.x, normal.y, normal.z), Vertex(p1, c, normal.x, normal.y, normal.z),
+      Vertex(p2, c, normal.x, normal.y, normal.z), Vertex(p0, c, normal.x, normal.y, normal.z)};
   if (solid) {
     if (lit) {
       SetDebugLight(colour);
@@ -270,8 +273,9 @@ void DrawTriangle(const Vector& p0, const Vector& p1, const Vector& p2, const fl
   SetTransform(kWorld, Identity());
 }
 
-int DrawTriangleMesh(const Matrix& matrix, const Vector* positions, std::uint32_t, const std::uint32_t* indices,
-                     std::uint32_t indexCount, const float* colour, std::uint8_t solid, bool lit) {
+int DrawTriangleMesh(const Matrix& matrix, const Vector* positions, std::uint32_t,
+                     const std::uint32_t* indices, std::uint32_t indexCount, const float* colour,
+                     std::uint8_t solid, bool lit) {
   const std::uint32_t triangles = indexCount / 3;
   if (triangles == 0) return 0;
   const std::uint32_t batchSize = solid ? 16384 : 8192;
@@ -310,8 +314,12 @@ int DrawTriangleMesh(const Matrix& matrix, const Vector* positions, std::uint32_
       std::vector<std::uint16_t> lines(static_cast<std::size_t>(count) * 6);
       for (std::uint32_t t = 0; t < count; ++t) {
         const auto base = static_cast<std::uint16_t>(3 * t);
-        const std::uint16_t six[6] = {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 1),
-                                      static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 2), base};
+        const std::uint16_t six[6] = {base,
+                                      static_cast<std::uint16_t>(base + 1),
+                                      static_cast<std::uint16_t>(base + 1),
+                                      static_cast<std::uint16_t>(base + 2),
+                                      static_cast<std::uint16_t>(base + 2),
+                                      base};
         std::copy(six, six + 6, lines.begin() + 6 * t);
       }
       DrawIndexed16(kLines, vertices, 3 * count - 1, lines.data(), count * 6);
@@ -334,8 +342,8 @@ void DrawFrustum(const Vector& position, const Vector& orientation, float left, 
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j)
       for (int k = 0; k < 2; ++k) {
-        const Vector local = k == 0 ? Vector{xs[i], ys[j], nearPlane, 1.0f}
-                                    : Vector{xs[i] * m, ys[j] * m, farPlane, 1.0f};
+        const Vector local =
+            k == 0 ? Vector{xs[i], ys[j], nearPlane, 1.0f} : Vector{xs[i] * m, ys[j] * m, farPlane, 1.0f};
         frame.TransformPointAffine(corners[4 * i + 2 * j + k], local);
       }
   DrawFrustumCorners(corners, colour, solid);
@@ -368,8 +376,9 @@ void DrawGrid(const Matrix& matrix, const float* colour, std::uint8_t solid, std
   SetTransform(kWorld, matrix);
   const std::uint32_t c = Pack(colour);
   if (solid) {
-    const DebugVertex v[4] = {Vertex(Vector{-0.5f, 0, 0.5f, 1}, c, 0, 1, 0), Vertex(Vector{0.5f, 0, 0.5f, 1}, c, 0, 1, 0),
-                              Vertex(Vector{-0.5f, 0, -0.5f, 1}, c, 0, 1, 0), Vertex(Vector{0.5f, 0, -0.5f, 1}, c, 0, 1, 0)};
+    const DebugVertex v[4] = {
+        Vertex(Vector{-0.5f, 0, 0.5f, 1}, c, 0, 1, 0), Vertex(Vector{0.5f, 0, 0.5f, 1}, c, 0, 1, 0),
+        Vertex(Vector{-0.5f, 0, -0.5f, 1}, c, 0, 1, 0), Vertex(Vector{0.5f, 0, -0.5f, 1}, c, 0, 1, 0)};
     static constexpr std::uint16_t kStrip[4] = {0, 1, 2, 3};
     SetDebugLight(colour);
     SetLightingEnabled(true);
@@ -384,9 +393,8 @@ void DrawGrid(const Matrix& matrix, const float* colour, std::uint8_t solid, std
   for (int axis = 0; axis < 2; ++axis)
     for (std::uint32_t i = 0; i <= cells; ++i) {
       const float t = -0.5f + static_cast<float>(i) * step;
-      const DebugVertex v[2] = {
-          Vertex(axis == 0 ? Vector{t, 0, 0.5f, 1} : Vector{0.5f, 0, t, 1}, c),
-          Vertex(axis == 0 ? Vector{t, 0, -0.5f, 1} : Vector{-0.5f, 0, t, 1}, c)};
+      const DebugVertex v[2] = {Vertex(axis == 0 ? Vector{t, 0, 0.5f, 1} : Vector{0.5f, 0, t, 1}, c),
+                                Vertex(axis == 0 ? Vector{t, 0, -0.5f, 1} : Vector{-0.5f, 0, t, 1}, c)};
       DrawIndexed16(kLines, v, 1, kPair, 2);
     }
 }
@@ -395,11 +403,10 @@ void DrawMarker(const Vector& position, const float* colour) {
   const float e = ScreenSize(position, 0.02f);
   const float dark[4] = {colour[0] * 0.5f, colour[1] * 0.5f, colour[2] * 0.5f, colour[3]};
   const std::uint32_t c = Pack(colour);
-  const DebugVertex v[5] = {Vertex(Vector{0, 0, 0, 1}, Pack(dark)),
-                            Vertex(Vector{0.577f * e, e, -0.13f * e, 1}, c),
-                            Vertex(Vector{0.577f * e, e, 0.13f * e, 1}, c),
-                            Vertex(Vector{-0.577f * e, e, -0.13f * e, 1}, c),
-                            Vertex(Vector{-0.577f * e, e, 0.13f * e, 1}, c)};
+  const DebugVertex v[5] = {
+      Vertex(Vector{0, 0, 0, 1}, Pack(dark)), Vertex(Vector{0.577f * e, e, -0.13f * e, 1}, c),
+      Vertex(Vector{0.577f * e, e, 0.13f * e, 1}, c), Vertex(Vector{-0.577f * e, e, -0.13f * e, 1}, c),
+      Vertex(Vector{-0.577f * e, e, 0.13f * e, 1}, c)};
   int& angle = State().markerAngle;
   angle = (angle + 3) % 360;
   Matrix rotation, translation, world;

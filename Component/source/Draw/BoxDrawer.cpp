@@ -27,8 +27,8 @@ struct CubeVertex {
 static_assert(sizeof(CubeVertex) == 16);
 
 constexpr CubeVertex kCube[8] = {
-    {-0.5f, 0.5f, 0.5f, {}},  {-0.5f, -0.5f, 0.5f, {}},  {0.5f, 0.5f, 0.5f, {}},  {0.5f, -0.5f, 0.5f, {}},
-    {0.5f, 0.5f, -0.5f, {}},  {0.5f, -0.5f, -0.5f, {}},  {-0.5f, 0.5f, -0.5f, {}}, {-0.5f, -0.5f, -0.5f, {}},
+    {-0.5f, 0.5f, 0.5f, {}}, {-0.5f, -0.5f, 0.5f, {}}, {0.5f, 0.5f, 0.5f, {}},   {0.5f, -0.5f, 0.5f, {}},
+    {0.5f, 0.5f, -0.5f, {}}, {0.5f, -0.5f, -0.5f, {}}, {-0.5f, 0.5f, -0.5f, {}}, {-0.5f, -0.5f, -0.5f, {}},
 };
 
 // Position as 3 floats; colour as four bytes, not normalised.

@@ -196,7 +196,7 @@ void ScrolledPieces(float length, float t, float offset, Out out) {
   float at = 0.0f, texel = offset;
   while (at < length) {
     const float size = std::min(t - texel, length - at);
-    out(Piece{at, texel, size});
+    if (size > 0.0f) out(Piece{at, texel, size});
     at += size;
     texel = 0.0f;
   }
@@ -459,7 +459,8 @@ void DrawLine(const float* p0, const float* p1) {
 
 void DrawTexture(const Rect& dest, const Colour& colour, const TextureObject* texture) {
   if (S().world) {
-    if (auto* b = Select<AnchoredSpriteBatch>(kAnchoredSprite)) b->AddImage(S().anchor, dest, colour, texture);
+    if (auto* b = Select<AnchoredSpriteBatch>(kAnchoredSprite))
+      b->AddImage(S().anchor, dest, colour, texture);
   } else if (auto* b = Select<SpriteBatch>(kSprite)) {
     b->AddImage(dest, colour, texture);
   }
@@ -478,7 +479,8 @@ void DrawGradient(const Rect& dest, const Colour* colours, int diagonal) {
   const std::uint32_t packed[4] = {PackVertexColour(colours[0]), PackVertexColour(colours[1]),
                                    PackVertexColour(colours[2]), PackVertexColour(colours[3])};
   if (S().world) {
-    if (auto* b = Select<AnchoredSpriteBatch>(kAnchoredSprite)) b->AddGradient(S().anchor, dest, packed, diagonal);
+    if (auto* b = Select<AnchoredSpriteBatch>(kAnchoredSprite))
+      b->AddGradient(S().anchor, dest, packed, diagonal);
   } else if (auto* b = Select<SpriteBatch>(kSprite)) {
     b->AddGradient(dest, packed, diagonal);
   }

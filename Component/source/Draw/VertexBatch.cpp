@@ -33,12 +33,16 @@ constexpr VertexElement kMaskedSpriteElements[] = {{0, kFloat, 0, 0, 0, 2},
                                                    {0, kFloat, 8, 0, 12, 2},
                                                    {0, kFloat, 9, 0, 20, 2},
                                                    kEnd};
-constexpr VertexElement kGlyphElements[] = {{0, kFloat, 0, 0, 0, 2},  {0, kBytes, 8, 0, 8, 4},
-                                            {0, kBytes, 9, 0, 12, 4}, {0, kBytes, 10, 0, 16, 4},
+constexpr VertexElement kGlyphElements[] = {{0, kFloat, 0, 0, 0, 2},   {0, kBytes, 8, 0, 8, 4},
+                                            {0, kBytes, 9, 0, 12, 4},  {0, kBytes, 10, 0, 16, 4},
                                             {0, kFloat, 11, 0, 20, 2}, kEnd};
-constexpr VertexElement kAnchoredGlyphElements[] = {
-    {0, kFloat, 0, 0, 0, 3},   {0, kBytes, 8, 0, 12, 4},  {0, kBytes, 9, 0, 16, 4},
-    {0, kBytes, 10, 0, 20, 4}, {0, kFloat, 11, 0, 24, 2}, {0, kFloat, 12, 0, 32, 3}, kEnd};
+constexpr VertexElement kAnchoredGlyphElements[] = {{0, kFloat, 0, 0, 0, 3},
+                                                    {0, kBytes, 8, 0, 12, 4},
+                                                    {0, kBytes, 9, 0, 16, 4},
+                                                    {0, kBytes, 10, 0, 20, 4},
+                                                    {0, kFloat, 11, 0, 24, 2},
+                                                    {0, kFloat, 12, 0, 32, 3},
+                                                    kEnd};
 
 // Engine usage of the batch buffers (dynamic, write-only) and lock flags.
 constexpr std::uint32_t kDynamicUsage = 0x30000;
@@ -238,8 +242,9 @@ SpriteBatch::SpriteBatch() : VertexBatch(sizeof(SpriteVertex), 1, kSpriteElement
 void SpriteBatch::AddImage(const Rect& dest, const Colour& colour, const TextureObject* texture) {
   const std::uint32_t c = PackVertexColour(colour);
   const Quad q = WholeTexture(dest);
-  AppendQuads(*this, &q, 1, kQuadOrder, &texture,
-              [c](float x, float y, float u, float v, int) { return SpriteVertex{x, y, c, u, v}; });
+  AppendQuads(*this, &q, 1, kQuadOrder, &texture, [c](float x, float y, float u, float v, int) {
+    return SpriteVertex{x, y, c, u, v};
+  });
 }
 
 void SpriteBatch::AddImageRect(const Rect& dest, const Rect& source, const Colour& colour,
@@ -247,8 +252,9 @@ void SpriteBatch::AddImageRect(const Rect& dest, const Rect& source, const Colou
   const std::uint32_t c = PackVertexColour(colour);
   Quad q = QuadOf(dest, source);
   Normalise(q, texture);
-  AppendQuads(*this, &q, 1, kQuadOrder, &texture,
-              [c](float x, float y, float u, float v, int) { return SpriteVertex{x, y, c, u, v}; });
+  AppendQuads(*this, &q, 1, kQuadOrder, &texture, [c](float x, float y, float u, float v, int) {
+    return SpriteVertex{x, y, c, u, v};
+  });
 }
 
 void SpriteBatch::AddGradient(const Rect& dest, const std::uint32_t* colours, int diagonal) {
@@ -267,8 +273,9 @@ void SpriteBatch::AddScrolledImage(const Rect& dest, const Rect& source, const C
   Quad quads[4];
   const int n = ScrolledQuads(dest, source, offset, quads);
   for (int i = 0; i < n; ++i) Normalise(quads[i], texture);
-  AppendQuads(*this, quads, n, kQuadOrder, &texture,
-              [c](float x, float y, float u, float v, int) { return SpriteVertex{x, y, c, u, v}; });
+  AppendQuads(*this, quads, n, kQuadOrder, &texture, [c](float x, float y, float u, float v, int) {
+    return SpriteVertex{x, y, c, u, v};
+  });
 }
 
 // ---- AnchoredSpriteBatch ----

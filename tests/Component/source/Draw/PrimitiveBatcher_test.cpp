@@ -136,7 +136,9 @@ TEST_F(PrimitiveBatcherTest, CallSequencesAndTheirDraws) {
        },
        {}},
       {"tiled 100 x 50 with 32 x 32 tiles: 8 pieces",
-       [&](auto* a, auto*) { PB::DrawTiledRect(Rect{0, 0, 100, 50}, Rect{0, 0, 32, 32}, kWhite, a); },
+       [&](auto* a, auto*) {
+         PB::DrawTiledRect(Rect{0, 0, 100, 50}, Rect{0, 0, 32, 32}, kWhite, a);
+       },
        {16}},
       {"world mode: no line, the rectangle goes to the anchored batch",
        [&](auto* a, auto*) {
@@ -196,9 +198,6 @@ TEST_F(PrimitiveBatcherTest, TheRingUploadsWithNoOverwriteAndRestartsWithDiscard
   EXPECT_EQ(DrawnPrimitives(), (std::vector<D3D::UINT>{3000, 72, 5}));
 }
 
-
-
-
 TEST_F(PrimitiveBatcherTest, ABatchHolds6143VerticesAndFlushesBeforeOverflow) {
   auto* lines = static_cast<LineBatch*>(PB::GetBatch(PB::kLine));
   std::vector<LineVertex> vertices(kBatchCapacity, LineVertex{});
@@ -224,7 +223,8 @@ TEST_F(PrimitiveBatcherTest, QuadVerticesCornersCoordinatesAndColours) {
   ASSERT_EQ(v.size(), 6u);
   // TL, TR, BL, BR, BL, TR; texels over the 64 x 32 texture.
   const float xs[6] = {10, 40, 10, 40, 10, 40}, ys[6] = {20, 20, 60, 60, 60, 20};
-  const float us[6] = {0.25f, 0.75f, 0.25f, 0.75f, 0.25f, 0.75f}, vs[6] = {0.25f, 0.25f, 0.75f, 0.75f, 0.75f, 0.25f};
+  const float us[6] = {0.25f, 0.75f, 0.25f, 0.75f, 0.25f, 0.75f},
+              vs[6] = {0.25f, 0.25f, 0.75f, 0.75f, 0.75f, 0.25f};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_FLOAT_EQ(v[i].x, xs[i]);
@@ -276,7 +276,8 @@ TEST(PrimitiveBatcherWrap, OffsetsWrapIntoTheTile) {
   struct Case {
     float o, t, expected;
   };
-  for (const Case& c : {Case{5, 32, 5}, Case{40, 32, 8}, Case{-3, 32, 29}, Case{-32, 32, 32}, Case{0, 16, 0}}) {
+  for (const Case& c :
+       {Case{5, 32, 5}, Case{40, 32, 8}, Case{-3, 32, 29}, Case{-32, 32, 32}, Case{0, 16, 0}}) {
     float offset[2] = {c.o, 0};
     PB::WrapOffset(offset, c.t, 1);
     EXPECT_FLOAT_EQ(offset[0], c.expected) << c.o;
@@ -289,7 +290,8 @@ TEST_F(PrimitiveBatcherTest, TiledRectanglePieces) {
   ASSERT_EQ(v.size(), 48u);
   // Piece sizes from each quad's TL and BR corners, in drawing order.
   std::vector<std::pair<float, float>> sizes;
-  for (std::size_t q = 0; q < 8; ++q) sizes.push_back({v[q * 6 + 3].x - v[q * 6].x, v[q * 6 + 3].y - v[q * 6].y});
+  for (std::size_t q = 0; q < 8; ++q)
+    sizes.push_back({v[q * 6 + 3].x - v[q * 6].x, v[q * 6 + 3].y - v[q * 6].y});
   const std::vector<std::pair<float, float>> expected = {{32, 32}, {32, 32}, {32, 32}, {4, 32},
                                                          {32, 18}, {32, 18}, {32, 18}, {4, 18}};
   EXPECT_EQ(sizes, expected);
@@ -352,11 +354,42 @@ TEST_F(PrimitiveBatcherTest, ImageAtAPointBehindTheCameraOrBeyondFarIsNotDrawn) 
   };
   for (const Case& c : {Case{0.5f, 6}, Case{1.5f, 0}, Case{0.0f, 0}}) {
     PB::DrawImageAtPoint(YORB::Ulka::Engine::Math::Vector{0, 0, c.z, 1}, kWhite, textureB_, 0);
-    EXPECT_EQ(PB::GetBatch(PB::kSprite)->GetPendingCount() , c.vertices) << c.z;
+    EXPECT_EQ(PB::GetBatch(PB::kSprite)->GetPendingCount(), c.vertices) << c.z;
     PB::Flush();
     PB::SetRenderType(PB::kSprite, false);
     PB::Flush();
   }
+}
+
+TEST_F(PrimitiveBatcherTest, ProgramsOfTheTypesAndTheAlternateSet) {
+  struct Case {
+    bool alternate;
+    int type, vertex, pixel;
+  };
+  const Case cases[] = {{false, PB::kLine, 0, 0},          {false, PB::kAnchoredSprite, 5, 1},
+                        {false, PB::kMaskedSprite, 2, 2},  {false, PB::kAnchoredEdgedGlyph, 6, 4},
+                        {true, PB::kAnchoredSprite, 7, 5}, {true, PB::kEdgedGlyph, 3, 7},
+                        {true, PB::kAnchoredGlyph, 8, 6},  {true, PB::kLine, 0, 0}};
+  for (const Case& c : cases) {
+    PB::SetAlternatePrograms(c.alternate);
+    PB::SetRenderType(c.type, true);
+    EXPECT_EQ(PB::GetVertexProgram(), c.vertex) << c.type;
+    EXPECT_EQ(PB::GetPixelProgram(), c.pixel) << c.type;
+  }
+  PB::SetAlternatePrograms(false);
+}
+
+TEST_F(PrimitiveBatcherTest, MaskedRectangleBindsImageAndMask) {
+  PB::DrawMaskedRect(Rect{0, 0, 8, 8}, Rect{0, 0, 32, 16}, kWhite, textureA_, textureB_, Rect{0, 0, 8, 4});
+  const auto v = Pending<MaskedSpriteVertex>(PB::kMaskedSprite);
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_FLOAT_EQ(v[3].u, 0.5f);
+  EXPECT_FLOAT_EQ(v[3].maskU, 0.5f);
+  EXPECT_FLOAT_EQ(v[3].maskV, 0.25f);
+  PB::Flush();
+  EXPECT_EQ(device_->GetState().textures[0], textureA_->GetBaseTexture());
+  EXPECT_EQ(device_->GetState().textures[1], textureB_->GetBaseTexture());
+  EXPECT_EQ(DrawnPrimitives(), (std::vector<D3D::UINT>{2}));
 }
 
 TEST_F(PrimitiveBatcherTest, BoxDrawerDrawsTheTwentyOneIndexStrip) {
