@@ -71,24 +71,6 @@ Constant Floats(const std::string& name, std::uint16_t reg, std::uint16_t column
   return c;
 }
 
-// out = p . M with p = (x, y, z, 1) or a full four-component register, M in
-// four consecutive constant registers (one row each).
-void TransformRow(InstructionWriter& w, Dst out, Src p, std::uint32_t firstRow, bool pointW) {
-  Src px = p, py = p, pz = p, pw = p;
-  px.swizzle = Replicate(0);
-  py.swizzle = Replicate(1);
-  pz.swizzle = Replicate(2);
-  pw.swizzle = Replicate(3);
-  const Src acc{out.type, out.index};
-  w.Emit(Opcode::Mul, out, {px, C(firstRow)});
-  w.Emit(Opcode::Mad, out, {py, C(firstRow + 1), acc});
-  w.Emit(Opcode::Mad, out, {pz, C(firstRow + 2), acc});
-  if (pointW)
-    w.Emit(Opcode::Add, out, {acc, C(firstRow + 3)});
-  else
-    w.Emit(Opcode::Mad, out, {pw, C(firstRow + 3), acc});
-}
-
 // ---- Default set: vertex programs ----
 
 // Registers of the transforming programs.
@@ -109,9 +91,9 @@ std::vector<Constant> TransformConstants(bool light) {
 
 // Clip position of input v0 into o0 through world, view and projection.
 void EmitClipPosition(InstructionWriter& w) {
-  TransformRow(w, R(0), V(0), kWorld, true);
-  TransformRow(w, R(1), Rs(0), kView, false);
-  TransformRow(w, O(0), Rs(1), kProjection, false);
+  w.EmitTransformRow(R(0), V(0), kWorld, true);
+  w.EmitTransformRow(R(1), Rs(0), kView, false);
+  w.EmitTransformRow(O(0), Rs(1), kProjection, false);
 }
 
 Code DefaultVertex(int index) {

@@ -66,4 +66,24 @@ void InstructionWriter::Emit(Opcode op, const Dst& dst, std::initializer_list<Sr
   for (const Src& src : sources) tokens_.push_back(EncodeSrc(src));
 }
 
+void InstructionWriter::EmitTransformRow(const Dst& out, const Src& p, std::uint32_t firstRow, bool pointW) {
+  Src px = p, py = p, pz = p, pw = p;
+  px.swizzle = Replicate(0);
+  py.swizzle = Replicate(1);
+  pz.swizzle = Replicate(2);
+  pw.swizzle = Replicate(3);
+  const Src acc{out.type, out.index};
+  const Src row0{RegisterType::Const, firstRow};
+  const Src row1{RegisterType::Const, firstRow + 1};
+  const Src row2{RegisterType::Const, firstRow + 2};
+  const Src row3{RegisterType::Const, firstRow + 3};
+  Emit(Opcode::Mul, out, {px, row0});
+  Emit(Opcode::Mad, out, {py, row1, acc});
+  Emit(Opcode::Mad, out, {pz, row2, acc});
+  if (pointW)
+    Emit(Opcode::Add, out, {acc, row3});
+  else
+    Emit(Opcode::Mad, out, {pw, row3, acc});
+}
+
 }  // namespace ShaderAsm

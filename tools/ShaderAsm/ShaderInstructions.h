@@ -114,6 +114,9 @@ class InstructionWriter {
   void DeclareSampler(SamplerType type, std::uint32_t index);
   void DefineConstant(std::uint32_t index, float x, float y, float z, float w);
   void Emit(Opcode op, const Dst& dst, std::initializer_list<Src> sources);
+  // out = p . M, with M in four consecutive constant registers from firstRow
+  // (one row each); with pointW the fourth component of p is taken as 1.
+  void EmitTransformRow(const Dst& out, const Src& p, std::uint32_t firstRow, bool pointW);
 
   const std::vector<std::uint32_t>& Tokens() const { return tokens_; }
 

@@ -78,32 +78,14 @@ std::vector<Constant> VertexConstants(bool anchored) {
   return c;
 }
 
-// out = p . M, M one row per register; with pointW the fourth component of p
-// is taken as 1.
-void TransformRow(InstructionWriter& w, Dst out, Src p, std::uint32_t row, bool pointW) {
-  Src px = p, py = p, pz = p, pw = p;
-  px.swizzle = Replicate(0);
-  py.swizzle = Replicate(1);
-  pz.swizzle = Replicate(2);
-  pw.swizzle = Replicate(3);
-  const Src acc{out.type, out.index};
-  w.Emit(Opcode::Mul, out, {px, C(row)});
-  w.Emit(Opcode::Mad, out, {py, C(row + 1), acc});
-  w.Emit(Opcode::Mad, out, {pz, C(row + 2), acc});
-  if (pointW)
-    w.Emit(Opcode::Add, out, {acc, C(row + 3)});
-  else
-    w.Emit(Opcode::Mad, out, {pw, C(row + 3), acc});
-}
-
 // Screen programs: position . g_mWorld . g_mViewProj; inputs 1..count-1 pass on.
 Code ScreenVertex(const std::vector<std::pair<Usage, std::uint32_t>>& inputs, bool colourInput) {
   InstructionWriter w;
   w.Declare(Usage::Position, 0, Dst{RegisterType::Input, 0});
   for (std::uint32_t i = 0; i < inputs.size(); ++i)
     w.Declare(inputs[i].first, inputs[i].second, Dst{RegisterType::Input, i + 1});
-  TransformRow(w, R(0), V(0), kWorld, true);
-  TransformRow(w, OPos(), Rs(0), kViewProj, false);
+  w.EmitTransformRow(R(0), V(0), kWorld, true);
+  w.EmitTransformRow(OPos(), Rs(0), kViewProj, false);
   std::uint32_t texture = 0;
   for (std::uint32_t i = 0; i < inputs.size(); ++i) {
     if (colourInput && i == 0)
@@ -131,7 +113,7 @@ Code AnchoredVertex(const std::vector<std::pair<Usage, std::uint32_t>>& inputs, 
   w.Emit(Opcode::Mad, R(1, kMaskXYZ), {Rs(0, Replicate(2)), C(kViewInverse + 2), Rs(1)});
   w.Emit(Opcode::Add, R(1, kMaskXYZ), {Rs(1), V(0)});
   w.Emit(Opcode::Mov, R(1, kMaskW), {C(12, Replicate(0))});
-  TransformRow(w, OPos(), Rs(1), kViewProj, false);
+  w.EmitTransformRow(OPos(), Rs(1), kViewProj, false);
   std::uint32_t texture = 0;
   for (std::uint32_t i = 0; i + 1 < inputs.size(); ++i) {
     if (colourInput && i == 0)
