@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "platform/D3D9/Direct3D9.h"
 
@@ -69,6 +70,64 @@ D3DSURFACE_DESC SurfaceDesc(D3DFORMAT format, DWORD usage, D3DPOOL pool, UINT w,
   return d;
 }
 
+// ---- Argument text of the calls that hand over data ----
+
+void DescribeElements(CallArguments& a, const D3DVERTEXELEMENT9* elements) {
+  if (!elements) {
+    a.Text("null");
+    return;
+  }
+  for (int i = 0; i < 65; ++i) {
+    const D3DVERTEXELEMENT9& e = elements[i];
+    a.Int(e.Stream).Int(e.Offset).Int(e.Type).Int(e.Method).Int(e.Usage).Int(e.UsageIndex);
+    if (e.Stream == 0xFF) break;
+  }
+}
+
+void DescribeShader(CallArguments& a, const DWORD* function, DWORD versionTag) {
+  // Only byte code the creation itself would read is read.
+  const std::size_t bytes =
+      function && (function[0] & 0xFFFF0000u) == versionTag ? GetShaderByteCodeSize(function) : 0;
+  if (bytes == 0)
+    a.Text(function ? "invalid" : "null");
+  else
+    a.Bytes(function, bytes);
+}
+
+// Register data only when the range is one the call accepts (anything else
+// is refused without being read).
+template <typename T>
+void DescribeConstants(CallArguments& a, UINT start, const T* data, UINT count, int rows) {
+  a.Int(start);
+  if (data && start < static_cast<UINT>(rows) && count <= static_cast<UINT>(rows) - start) {
+    if constexpr (std::is_same_v<T, float>)
+      a.Floats(data, std::size_t{count} * 4);
+    else
+      a.Ints(data, std::size_t{count} * 4);
+  } else {
+    a.Text(data ? "out-of-range" : "null");
+  }
+  a.Int(count);
+}
+
+void DescribeBools(CallArguments& a, UINT start, const BOOL* data, UINT count, int rows) {
+  a.Int(start);
+  if (data && start < static_cast<UINT>(rows) && count <= static_cast<UINT>(rows) - start)
+    a.Ints(data, count);
+  else
+    a.Text(data ? "out-of-range" : "null");
+  a.Int(count);
+}
+
+void DescribeIndexedUP(CallArguments& a, D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                       UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                       const void* vertexData, UINT stride) {
+  const std::size_t indexSize = indexFormat == D3DFMT_INDEX16 ? 2 : indexFormat == D3DFMT_INDEX32 ? 4 : 0;
+  a.Int(type).Int(minVertexIndex).Int(numVertices).Int(primitiveCount);
+  a.Bytes(indexData, std::size_t{VerticesFor(type, primitiveCount)} * indexSize).Int(indexFormat);
+  a.Bytes(vertexData, (std::size_t{minVertexIndex} + numVertices) * stride).Int(stride);
+}
+
 }  // namespace
 
 DWORD DeviceState::RenderState(DWORD state) const {
@@ -106,11 +165,16 @@ IDirect3DSwapChain9::~IDirect3DSwapChain9() {
   if (backBuffer_) backBuffer_->Release();
 }
 
-HRESULT IDirect3DSwapChain9::Present(const RECT*, const RECT*, HWND, const void*, DWORD) {
+HRESULT IDirect3DSwapChain9::Present(const RECT* source, const RECT* dest, HWND, const void*, DWORD flags) {
   IDirect3DDevice9* device = Device();
   if (!device) return D3DERR_INVALIDCALL;
   Guard guard(device->Lock());
-  device->Count("SwapChain::Present");
+  device->NoteCall("SwapChain::Present",
+                   [&](CallArguments& a) { a.Object(this).Rect(source).Rect(dest).Hex(flags); });
+  return Show(device);
+}
+
+HRESULT IDirect3DSwapChain9::Show(IDirect3DDevice9* device) {
   switch (device->condition_) {
     case IDirect3DDevice9::Condition::Lost:
     case IDirect3DDevice9::Condition::NotReset:
@@ -169,7 +233,12 @@ IDirect3DDevice9::~IDirect3DDevice9() {
 }
 
 void IDirect3DDevice9::Count(const char* method) {
-  ++calls_[method];
+  NoteCall(method, [](CallArguments&) {});
+}
+
+std::uint32_t IDirect3DDevice9::NextCreationIndex() {
+  Guard guard(lock_);
+  return ++creations_;
 }
 
 bool IDirect3DDevice9::ConsumeCreationFailure() {
@@ -313,7 +382,15 @@ int IDirect3DDevice9::LiveObjects() {
 
 HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
   Guard guard(lock_);
-  Count("Reset");
+  NoteCall("Reset", [&](CallArguments& a) {
+    if (params)
+      a.Int(params->BackBufferWidth)
+          .Int(params->BackBufferHeight)
+          .Int(params->BackBufferFormat)
+          .Int(params->Windowed);
+    else
+      a.Text("null");
+  });
   if (!params) return D3DERR_INVALIDCALL;
   if (condition_ == Condition::Lost) return D3DERR_DEVICELOST;
   if (condition_ == Condition::DriverInternalError) return D3DERR_DRIVERINTERNALERROR;
@@ -343,12 +420,14 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND overrideWindow,
-                                  const void* dirtyRegion) {
+HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND, const void*) {
   Guard guard(lock_);
-  Count("Present");
+  NoteCall("Present", [&](CallArguments& a) { a.Rect(source).Rect(dest); });
   if (!implicitSwapChain_) return D3DERR_INVALIDCALL;
-  return implicitSwapChain_->Present(source, dest, overrideWindow, dirtyRegion, 0);
+  // One call, one log record; the count of the swap chain's presentations
+  // still includes this one.
+  ++calls_["SwapChain::Present"];
+  return implicitSwapChain_->Show(this);
 }
 
 HRESULT IDirect3DDevice9::GetDirect3D(IDirect3D9** d3d) {
@@ -373,7 +452,7 @@ UINT IDirect3DDevice9::GetAvailableTextureMem() {
 
 HRESULT IDirect3DDevice9::GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) {
   Guard guard(lock_);
-  Count("GetSwapChain");
+  NoteCall("GetSwapChain", [&](CallArguments& a) { a.Int(index); });
   if (!swapChain || index != 0 || !implicitSwapChain_) return D3DERR_INVALIDCALL;
   implicitSwapChain_->AddRef();
   *swapChain = implicitSwapChain_;
@@ -383,7 +462,12 @@ HRESULT IDirect3DDevice9::GetSwapChain(UINT index, IDirect3DSwapChain9** swapCha
 HRESULT IDirect3DDevice9::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params,
                                                     IDirect3DSwapChain9** swapChain) {
   Guard guard(lock_);
-  Count("CreateAdditionalSwapChain");
+  NoteCall("CreateAdditionalSwapChain", [&](CallArguments& a) {
+    if (params)
+      a.Int(params->BackBufferWidth).Int(params->BackBufferHeight).Int(params->BackBufferFormat);
+    else
+      a.Text("null");
+  });
   if (!params || !swapChain) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
   D3DPRESENT_PARAMETERS p = *params;
@@ -397,7 +481,7 @@ HRESULT IDirect3DDevice9::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* param
 HRESULT IDirect3DDevice9::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
                                         IDirect3DSurface9** surface) {
   Guard guard(lock_);
-  Count("GetBackBuffer");
+  NoteCall("GetBackBuffer", [&](CallArguments& a) { a.Int(swapChain).Int(index).Int(type); });
   if (swapChain != 0 || !implicitSwapChain_) return D3DERR_INVALIDCALL;
   return implicitSwapChain_->GetBackBuffer(index, type, surface);
 }
@@ -414,7 +498,7 @@ HRESULT IDirect3DDevice9::GetDepthStencilSurface(IDirect3DSurface9** surface) {
 
 HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
   Guard guard(lock_);
-  Count("GetRenderTarget");
+  NoteCall("GetRenderTarget", [&](CallArguments& a) { a.Int(index); });
   if (!surface || index >= DeviceState::kRenderTargets) return D3DERR_INVALIDCALL;
   *surface = state_.renderTargets[index];
   if (!*surface) return D3DERR_NOTFOUND;
@@ -427,7 +511,8 @@ HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** surfa
 HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                         D3DPOOL pool, IDirect3DTexture9** texture, void*) {
   Guard guard(lock_);
-  Count("CreateTexture");
+  NoteCall("CreateTexture",
+           [&](CallArguments& a) { a.Int(width).Int(height).Int(levels).Hex(usage).Int(format).Int(pool); });
   if (!texture || width == 0 || height == 0 || !IsSupportedFormat(format)) return D3DERR_INVALIDCALL;
   if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
     return D3DERR_INVALIDCALL;
@@ -441,7 +526,9 @@ HRESULT IDirect3DDevice9::CreateVolumeTexture(UINT width, UINT height, UINT dept
                                               D3DFORMAT format, D3DPOOL pool,
                                               IDirect3DVolumeTexture9** texture, void*) {
   Guard guard(lock_);
-  Count("CreateVolumeTexture");
+  NoteCall("CreateVolumeTexture", [&](CallArguments& a) {
+    a.Int(width).Int(height).Int(depth).Int(levels).Hex(usage).Int(format).Int(pool);
+  });
   if (!texture || width == 0 || height == 0 || depth == 0 || !IsSupportedFormat(format) ||
       IsDepthFormat(format) || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
     return D3DERR_INVALIDCALL;
@@ -453,7 +540,8 @@ HRESULT IDirect3DDevice9::CreateVolumeTexture(UINT width, UINT height, UINT dept
 HRESULT IDirect3DDevice9::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, IDirect3DCubeTexture9** texture, void*) {
   Guard guard(lock_);
-  Count("CreateCubeTexture");
+  NoteCall("CreateCubeTexture",
+           [&](CallArguments& a) { a.Int(edge).Int(levels).Hex(usage).Int(format).Int(pool); });
   if (!texture || edge == 0 || !IsSupportedFormat(format)) return D3DERR_INVALIDCALL;
   if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
     return D3DERR_INVALIDCALL;
@@ -465,7 +553,7 @@ HRESULT IDirect3DDevice9::CreateCubeTexture(UINT edge, UINT levels, DWORD usage,
 HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                              IDirect3DVertexBuffer9** buffer, void*) {
   Guard guard(lock_);
-  Count("CreateVertexBuffer");
+  NoteCall("CreateVertexBuffer", [&](CallArguments& a) { a.Int(length).Hex(usage).Hex(fvf).Int(pool); });
   if (!buffer || length == 0) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
   *buffer = new IDirect3DVertexBuffer9(this, length, usage, fvf, pool);
@@ -475,7 +563,7 @@ HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf
 HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                             IDirect3DIndexBuffer9** buffer, void*) {
   Guard guard(lock_);
-  Count("CreateIndexBuffer");
+  NoteCall("CreateIndexBuffer", [&](CallArguments& a) { a.Int(length).Hex(usage).Int(format).Int(pool); });
   if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
@@ -484,10 +572,12 @@ HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT 
 }
 
 HRESULT IDirect3DDevice9::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
-                                             D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL,
+                                             D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL lockable,
                                              IDirect3DSurface9** surface, void*) {
   Guard guard(lock_);
-  Count("CreateRenderTarget");
+  NoteCall("CreateRenderTarget", [&](CallArguments& a) {
+    a.Int(width).Int(height).Int(format).Int(multiSample).Int(quality).Int(lockable);
+  });
   if (!surface || width == 0 || height == 0 || !IsSupportedFormat(format) || IsDepthFormat(format) ||
       IsCompressedFormat(format))
     return D3DERR_INVALIDCALL;
@@ -499,10 +589,12 @@ HRESULT IDirect3DDevice9::CreateRenderTarget(UINT width, UINT height, D3DFORMAT 
 }
 
 HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                                    D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL,
-                                                    IDirect3DSurface9** surface, void*) {
+                                                    D3DMULTISAMPLE_TYPE multiSample, DWORD quality,
+                                                    BOOL discard, IDirect3DSurface9** surface, void*) {
   Guard guard(lock_);
-  Count("CreateDepthStencilSurface");
+  NoteCall("CreateDepthStencilSurface", [&](CallArguments& a) {
+    a.Int(width).Int(height).Int(format).Int(multiSample).Int(quality).Int(discard);
+  });
   if (!surface || width == 0 || height == 0 || !IsDepthFormat(format)) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
   *surface = new IDirect3DSurface9(
@@ -514,7 +606,8 @@ HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3D
 HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                       IDirect3DSurface9** surface, void*) {
   Guard guard(lock_);
-  Count("CreateOffscreenPlainSurface");
+  NoteCall("CreateOffscreenPlainSurface",
+           [&](CallArguments& a) { a.Int(width).Int(height).Int(format).Int(pool); });
   if (!surface || width == 0 || height == 0 || !IsSupportedFormat(format) || pool == D3DPOOL_MANAGED)
     return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
@@ -526,7 +619,7 @@ HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D
 HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                                   IDirect3DVertexDeclaration9** declaration) {
   Guard guard(lock_);
-  Count("CreateVertexDeclaration");
+  NoteCall("CreateVertexDeclaration", [&](CallArguments& a) { DescribeElements(a, elements); });
   if (!elements || !declaration) return D3DERR_INVALIDCALL;
   std::vector<D3DVERTEXELEMENT9> list;
   for (int i = 0; i < 65; ++i) {
@@ -542,7 +635,7 @@ HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* eleme
 
 HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
   Guard guard(lock_);
-  Count("CreateVertexShader");
+  NoteCall("CreateVertexShader", [&](CallArguments& a) { DescribeShader(a, function, 0xFFFE0000u); });
   if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFE0000u ||
       GetShaderByteCodeSize(function) == 0)
     return D3DERR_INVALIDCALL;
@@ -553,7 +646,7 @@ HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* function, IDirect3DVer
 
 HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
   Guard guard(lock_);
-  Count("CreatePixelShader");
+  NoteCall("CreatePixelShader", [&](CallArguments& a) { DescribeShader(a, function, 0xFFFF0000u); });
   if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFF0000u ||
       GetShaderByteCodeSize(function) == 0)
     return D3DERR_INVALIDCALL;
@@ -564,7 +657,7 @@ HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* function, IDirect3DPixe
 
 HRESULT IDirect3DDevice9::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
   Guard guard(lock_);
-  Count("CreateQuery");
+  NoteCall("CreateQuery", [&](CallArguments& a) { a.Int(type).Text(query ? "query" : "null"); });
   if (type != D3DQUERYTYPE_EVENT && type != D3DQUERYTYPE_OCCLUSION) return D3DERR_NOTAVAILABLE;
   if (!query) return S_OK;  // asking whether the type is supported
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
@@ -578,7 +671,9 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
                                       IDirect3DSurface9* target, const RECT* targetRect,
                                       D3DTEXTUREFILTERTYPE filter) {
   Guard guard(lock_);
-  Count("StretchRect");
+  NoteCall("StretchRect", [&](CallArguments& a) {
+    a.Object(source).Rect(sourceRect).Object(target).Rect(targetRect).Int(filter);
+  });
   StretchRecord record;
   record.source = source;
   record.target = target;
@@ -638,7 +733,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
 HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget,
                                               IDirect3DSurface9* destination) {
   Guard guard(lock_);
-  Count("GetRenderTargetData");
+  NoteCall("GetRenderTargetData", [&](CallArguments& a) { a.Object(renderTarget).Object(destination); });
   if (!renderTarget || !destination) return D3DERR_INVALIDCALL;
   const D3DSURFACE_DESC& s = renderTarget->Desc();
   const D3DSURFACE_DESC& d = destination->Desc();
@@ -687,7 +782,9 @@ HRESULT IDirect3DDevice9::ClearSurface(IDirect3DSurface9* surface, DWORD count, 
 HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
                                 DWORD stencil) {
   Guard guard(lock_);
-  Count("Clear");
+  NoteCall("Clear", [&](CallArguments& a) {
+    a.Int(count).Rects(rects, count).Hex(flags).Hex(color).Float(z).Int(stencil);
+  });
   clears_.push_back(ClearRecord{count, flags, color, z, stencil});
   if (flags == 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
     return D3DERR_INVALIDCALL;
@@ -711,13 +808,14 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
 
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   Guard guard(lock_);
-  Count("SetRenderState");
+  NoteCall("SetRenderState", [&](CallArguments& a) { a.Int(state).Int(value); });
   state_.renderStates[state] = value;
   return S_OK;
 }
 
 HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
   Guard guard(lock_);
+  NoteCall("GetRenderState", [&](CallArguments& a) { a.Int(state); });
   if (!value) return D3DERR_INVALIDCALL;
   *value = state_.RenderState(state);
   return S_OK;
@@ -725,7 +823,7 @@ HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 
 HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   Guard guard(lock_);
-  Count("SetSamplerState");
+  NoteCall("SetSamplerState", [&](CallArguments& a) { a.Int(sampler).Int(type).Int(value); });
   if (!ValidSampler(sampler)) return D3DERR_INVALIDCALL;
   state_.samplerStates[{sampler, type}] = value;
   return S_OK;
@@ -733,6 +831,7 @@ HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE typ
 
 HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
   Guard guard(lock_);
+  NoteCall("GetSamplerState", [&](CallArguments& a) { a.Int(sampler).Int(type); });
   if (!value || !ValidSampler(sampler)) return D3DERR_INVALIDCALL;
   *value = state_.SamplerState(sampler, type);
   return S_OK;
@@ -740,7 +839,7 @@ HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE typ
 
 HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   Guard guard(lock_);
-  Count("SetTexture");
+  NoteCall("SetTexture", [&](CallArguments& a) { a.Int(stage).Object(texture); });
   if (!ValidSampler(stage)) return D3DERR_INVALIDCALL;
   if (texture)
     state_.textures[stage] = texture;
@@ -751,7 +850,7 @@ HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture
 
 HRESULT IDirect3DDevice9::SetScissorRect(const RECT* rect) {
   Guard guard(lock_);
-  Count("SetScissorRect");
+  NoteCall("SetScissorRect", [&](CallArguments& a) { a.Rect(rect); });
   if (!rect) return D3DERR_INVALIDCALL;
   state_.scissor = *rect;
   return S_OK;
@@ -759,7 +858,7 @@ HRESULT IDirect3DDevice9::SetScissorRect(const RECT* rect) {
 
 HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
   Guard guard(lock_);
-  Count("SetViewport");
+  NoteCall("SetViewport", [&](CallArguments& a) { a.Viewport(viewport); });
   if (!viewport) return D3DERR_INVALIDCALL;
   state_.viewport = *viewport;
   return S_OK;
@@ -767,6 +866,7 @@ HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
 
 HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* viewport) {
   Guard guard(lock_);
+  Count("GetViewport");
   if (!viewport) return D3DERR_INVALIDCALL;
   *viewport = state_.viewport;
   return S_OK;
@@ -774,7 +874,7 @@ HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* viewport) {
 
 HRESULT IDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   Guard guard(lock_);
-  Count("SetVertexDeclaration");
+  NoteCall("SetVertexDeclaration", [&](CallArguments& a) { a.Object(declaration); });
   state_.declaration = declaration;
   return S_OK;
 }
@@ -782,7 +882,8 @@ HRESULT IDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* decl
 HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
                                           UINT stride) {
   Guard guard(lock_);
-  Count("SetStreamSource");
+  NoteCall("SetStreamSource",
+           [&](CallArguments& a) { a.Int(stream).Object(buffer).Int(offset).Int(stride); });
   if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
   state_.streams[stream] = StreamBinding{buffer, offset, stride};
   return S_OK;
@@ -790,7 +891,7 @@ HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* b
 
 HRESULT IDirect3DDevice9::SetStreamSourceFreq(UINT stream, UINT setting) {
   Guard guard(lock_);
-  Count("SetStreamSourceFreq");
+  NoteCall("SetStreamSourceFreq", [&](CallArguments& a) { a.Int(stream).Int(setting); });
   if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
   state_.streamFrequencies[stream] = setting;
   return S_OK;
@@ -798,28 +899,28 @@ HRESULT IDirect3DDevice9::SetStreamSourceFreq(UINT stream, UINT setting) {
 
 HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* buffer) {
   Guard guard(lock_);
-  Count("SetIndices");
+  NoteCall("SetIndices", [&](CallArguments& a) { a.Object(buffer); });
   state_.indices = buffer;
   return S_OK;
 }
 
 HRESULT IDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* shader) {
   Guard guard(lock_);
-  Count("SetVertexShader");
+  NoteCall("SetVertexShader", [&](CallArguments& a) { a.Object(shader); });
   state_.vertexShader = shader;
   return S_OK;
 }
 
 HRESULT IDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9* shader) {
   Guard guard(lock_);
-  Count("SetPixelShader");
+  NoteCall("SetPixelShader", [&](CallArguments& a) { a.Object(shader); });
   state_.pixelShader = shader;
   return S_OK;
 }
 
 HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   Guard guard(lock_);
-  Count("SetRenderTarget");
+  NoteCall("SetRenderTarget", [&](CallArguments& a) { a.Int(index).Object(surface); });
   if (index >= DeviceState::kRenderTargets || (index == 0 && !surface)) return D3DERR_INVALIDCALL;
   if (surface && !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
   state_.renderTargets[index] = surface;
@@ -832,7 +933,7 @@ HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surfac
 
 HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* surface) {
   Guard guard(lock_);
-  Count("SetDepthStencilSurface");
+  NoteCall("SetDepthStencilSurface", [&](CallArguments& a) { a.Object(surface); });
   if (surface && !(surface->Desc().Usage & D3DUSAGE_DEPTHSTENCIL)) return D3DERR_INVALIDCALL;
   state_.depthStencil = surface;
   return S_OK;
@@ -860,37 +961,43 @@ HRESULT StoreBools(BOOL (&rows)[Rows], UINT start, const BOOL* data, UINT count)
 
 HRESULT IDirect3DDevice9::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
   Guard guard(lock_);
-  Count("SetVertexShaderConstantF");
+  NoteCall("SetVertexShaderConstantF",
+           [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kFloatRegisters); });
   return StoreConstants(state_.vertexFloat, start, data, count);
 }
 
 HRESULT IDirect3DDevice9::SetVertexShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
   Guard guard(lock_);
-  Count("SetVertexShaderConstantI");
+  NoteCall("SetVertexShaderConstantI",
+           [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kIntRegisters); });
   return StoreConstants(state_.vertexInt, start, data, count);
 }
 
 HRESULT IDirect3DDevice9::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
   Guard guard(lock_);
-  Count("SetVertexShaderConstantB");
+  NoteCall("SetVertexShaderConstantB",
+           [&](CallArguments& a) { DescribeBools(a, start, data, count, DeviceState::kBoolRegisters); });
   return StoreBools(state_.vertexBool, start, data, count);
 }
 
 HRESULT IDirect3DDevice9::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
   Guard guard(lock_);
-  Count("SetPixelShaderConstantF");
+  NoteCall("SetPixelShaderConstantF",
+           [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kFloatRegisters); });
   return StoreConstants(state_.pixelFloat, start, data, count);
 }
 
 HRESULT IDirect3DDevice9::SetPixelShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
   Guard guard(lock_);
-  Count("SetPixelShaderConstantI");
+  NoteCall("SetPixelShaderConstantI",
+           [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kIntRegisters); });
   return StoreConstants(state_.pixelInt, start, data, count);
 }
 
 HRESULT IDirect3DDevice9::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
   Guard guard(lock_);
-  Count("SetPixelShaderConstantB");
+  NoteCall("SetPixelShaderConstantB",
+           [&](CallArguments& a) { DescribeBools(a, start, data, count, DeviceState::kBoolRegisters); });
   return StoreBools(state_.pixelBool, start, data, count);
 }
 
@@ -923,7 +1030,7 @@ void IDirect3DDevice9::RecordDraw(DrawRecord record) {
 
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   Guard guard(lock_);
-  Count("DrawPrimitive");
+  NoteCall("DrawPrimitive", [&](CallArguments& a) { a.Int(type).Int(startVertex).Int(primitiveCount); });
   if (VerticesFor(type, 1) == 0) return D3DERR_INVALIDCALL;
   DrawRecord r;
   r.kind = DrawRecord::Kind::Primitive;
@@ -938,7 +1045,9 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32
                                                UINT minVertexIndex, UINT numVertices, UINT startIndex,
                                                UINT primitiveCount) {
   Guard guard(lock_);
-  Count("DrawIndexedPrimitive");
+  NoteCall("DrawIndexedPrimitive", [&](CallArguments& a) {
+    a.Int(type).Int(baseVertexIndex).Int(minVertexIndex).Int(numVertices).Int(startIndex).Int(primitiveCount);
+  });
   if (VerticesFor(type, 1) == 0 || !state_.indices) return D3DERR_INVALIDCALL;
   DrawRecord r;
   r.kind = DrawRecord::Kind::IndexedPrimitive;
@@ -955,7 +1064,12 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32
 HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                                           UINT stride) {
   Guard guard(lock_);
-  Count("DrawPrimitiveUP");
+  NoteCall("DrawPrimitiveUP", [&](CallArguments& a) {
+    a.Int(type)
+        .Int(primitiveCount)
+        .Bytes(vertexData, std::size_t{VerticesFor(type, primitiveCount)} * stride)
+        .Int(stride);
+  });
   const UINT vertices = VerticesFor(type, primitiveCount);
   if (VerticesFor(type, 1) == 0 || !vertexData) return D3DERR_INVALIDCALL;
   DrawRecord r;
@@ -974,7 +1088,10 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
                                                  UINT primitiveCount, const void* indexData,
                                                  D3DFORMAT indexFormat, const void* vertexData, UINT stride) {
   Guard guard(lock_);
-  Count("DrawIndexedPrimitiveUP");
+  NoteCall("DrawIndexedPrimitiveUP", [&](CallArguments& a) {
+    DescribeIndexedUP(a, type, minVertexIndex, numVertices, primitiveCount, indexData, indexFormat,
+                      vertexData, stride);
+  });
   if (VerticesFor(type, 1) == 0 || !indexData || !vertexData ||
       (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
@@ -1074,6 +1191,26 @@ int IDirect3DDevice9::CallCount(const std::string& method) {
 void IDirect3DDevice9::ResetCallCounts() {
   Guard guard(lock_);
   calls_.clear();
+}
+
+void IDirect3DDevice9::EnableCallLog(bool enable) {
+  Guard guard(lock_);
+  logging_ = enable;
+}
+
+bool IDirect3DDevice9::CallLogEnabled() {
+  Guard guard(lock_);
+  return logging_;
+}
+
+std::vector<DeviceCall> IDirect3DDevice9::CallLog() {
+  Guard guard(lock_);
+  return log_;
+}
+
+void IDirect3DDevice9::ClearCallLog() {
+  Guard guard(lock_);
+  log_.clear();
 }
 
 std::uint32_t IDirect3DDevice9::PresentCount() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/D3D9/D3D9CallLog.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/D3D9Types.h"
 
@@ -126,6 +127,9 @@ class IDirect3DSwapChain9 : public IDirect3DResource9 {
   IDirect3DSurface9* BackBuffer() const { return backBuffer_; }
 
  private:
+  friend class IDirect3DDevice9;
+  HRESULT Show(IDirect3DDevice9* device);  // the presentation itself, under the device's lock
+
   D3DPRESENT_PARAMETERS params_;
   IDirect3DSurface9* backBuffer_ = nullptr;
   bool implicit_;
@@ -243,6 +247,13 @@ class IDirect3DDevice9 : public IUnknown {
   // How often the named method was called (e.g. "SetRenderState").
   int CallCount(const std::string& method);
   void ResetCallCounts();
+  // The ordered call log, off until enabled (then every call the counts see
+  // appends one record, in the order the device received them, from any
+  // thread). Disabling keeps what was logged; ClearCallLog empties it.
+  void EnableCallLog(bool enable);
+  bool CallLogEnabled();
+  std::vector<DeviceCall> CallLog();
+  void ClearCallLog();
   std::uint32_t PresentCount();
   std::uint32_t ResetCount();
   // Objects alive in the default pool (swap chains other than the implicit
@@ -257,6 +268,18 @@ class IDirect3DDevice9 : public IUnknown {
   void Track(IDirect3DResource9* resource);
   void Forget(IDirect3DResource9* resource);
   void Account(IDirect3DResource9* resource, std::ptrdiff_t bytes);
+  std::uint32_t NextCreationIndex();
+  // Counts a call and, while the log is on, appends its record; describe
+  // (a callable taking CallArguments&) writes the arguments and runs only then.
+  template <typename Describe>
+  void NoteCall(const char* method, Describe&& describe) {
+    std::lock_guard<DeviceLock> guard(lock_);
+    ++calls_[method];
+    if (!logging_) return;
+    CallArguments arguments;
+    describe(arguments);
+    log_.push_back(DeviceCall{method, arguments.Take()});
+  }
   DeviceLock& Lock() { return lock_; }
 
  private:
@@ -285,6 +308,9 @@ class IDirect3DDevice9 : public IUnknown {
   std::set<IDirect3DResource9*> live_;
   std::size_t defaultPoolBytes_ = 0;
   std::map<std::string, int> calls_;
+  bool logging_ = false;
+  std::vector<DeviceCall> log_;
+  std::uint32_t creations_ = 0;
   std::vector<DrawRecord> draws_;
   std::vector<ClearRecord> clears_;
   std::vector<StretchRecord> stretches_;

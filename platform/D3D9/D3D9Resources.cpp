@@ -44,6 +44,7 @@ ULONG IUnknown::Release() {
 IDirect3DResource9::IDirect3DResource9(IDirect3DDevice9* device, D3DRESOURCETYPE type, D3DPOOL pool,
                                        bool tracked, bool holdsDeviceReference)
     : device_(device), type_(type), pool_(pool), holdsDeviceReference_(holdsDeviceReference && device) {
+  if (device_) creationIndex_ = device_->NextCreationIndex();
   if (holdsDeviceReference_) device_->AddRef();
   if (device_ && tracked) device_->Track(this);
 }
@@ -347,6 +348,8 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   ++lockCount_;
   ++openLocks_;
   lastFlags_ = flags;
+  lastOffset_ = offset;
+  lastSize_ = size != 0 ? size : static_cast<UINT>(bytes_.size() - offset);
   return S_OK;
 }
 
@@ -366,11 +369,21 @@ IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT le
 
 HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   DeviceGuard guard(Device());
+  if (Device())
+    Device()->NoteCall("VertexBuffer::Lock",
+                       [&](CallArguments& a) { a.Object(this).Int(offset).Int(size).Hex(flags); });
   return storage_.Lock(offset, size, data, flags);
 }
 
 HRESULT IDirect3DVertexBuffer9::Unlock() {
   DeviceGuard guard(Device());
+  if (Device())
+    Device()->NoteCall("VertexBuffer::Unlock", [&](CallArguments& a) {
+      // What the caller wrote through the latest lock.
+      a.Object(this);
+      if (storage_.OpenLocks() > 0)
+        a.Bytes(storage_.Bytes().data() + storage_.LastLockOffset(), storage_.LastLockSize());
+    });
   return storage_.Unlock();
 }
 
@@ -390,11 +403,21 @@ IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT leng
 
 HRESULT IDirect3DIndexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   DeviceGuard guard(Device());
+  if (Device())
+    Device()->NoteCall("IndexBuffer::Lock",
+                       [&](CallArguments& a) { a.Object(this).Int(offset).Int(size).Hex(flags); });
   return storage_.Lock(offset, size, data, flags);
 }
 
 HRESULT IDirect3DIndexBuffer9::Unlock() {
   DeviceGuard guard(Device());
+  if (Device())
+    Device()->NoteCall("IndexBuffer::Unlock", [&](CallArguments& a) {
+      // What the caller wrote through the latest lock.
+      a.Object(this);
+      if (storage_.OpenLocks() > 0)
+        a.Bytes(storage_.Bytes().data() + storage_.LastLockOffset(), storage_.LastLockSize());
+    });
   return storage_.Unlock();
 }
 
@@ -463,6 +486,7 @@ HRESULT IDirect3DQuery9::Issue(DWORD flags) {
   IDirect3DDevice9* device = Device();
   if (!device) return D3DERR_INVALIDCALL;
   std::lock_guard guard(device->Lock());
+  device->NoteCall("Query::Issue", [&](CallArguments& a) { a.Object(this).Hex(flags); });
   ++issues_;
   if (flags & D3DISSUE_BEGIN) {
     if (queryType_ != D3DQUERYTYPE_OCCLUSION) return D3DERR_INVALIDCALL;
@@ -477,10 +501,13 @@ HRESULT IDirect3DQuery9::Issue(DWORD flags) {
   return S_OK;
 }
 
-HRESULT IDirect3DQuery9::GetData(void* data, DWORD size, DWORD) {
+HRESULT IDirect3DQuery9::GetData(void* data, DWORD size, DWORD flags) {
   IDirect3DDevice9* device = Device();
   if (!device) return D3DERR_INVALIDCALL;
   std::lock_guard guard(device->Lock());
+  device->NoteCall("Query::GetData", [&](CallArguments& a) {
+    a.Object(this).Text(data ? "data" : "null").Int(size).Hex(flags);
+  });
   if (device->GetCondition() != IDirect3DDevice9::Condition::Operational) return D3DERR_DEVICELOST;
   if (data && size != 0 && size < GetDataSize()) return D3DERR_INVALIDCALL;
   if (ended_ && pendingPolls_ > 0) {

@@ -52,6 +52,11 @@ class IDirect3DResource9 : public IUnknown {
   // someone besides the device holds them.
   bool IsInternal() const { return internal_; }
   void SetInternal(bool internal) { internal_ = internal; }
+  // The object's place in its device's creation order, counting from 1 (the
+  // implicit swap chain); contained level surfaces and volumes count too.
+  // The call log names objects by it, so that logs of devices that were given
+  // the same creations compare.
+  std::uint32_t CreationIndex() const { return creationIndex_; }
 
  protected:
   // tracked: the device lists the object (top-level objects); contained level
@@ -68,6 +73,7 @@ class IDirect3DResource9 : public IUnknown {
   bool holdsDeviceReference_;
   bool internal_ = false;
   std::size_t memoryBytes_ = 0;
+  std::uint32_t creationIndex_ = 0;
 };
 
 class IDirect3DSurface9 : public IDirect3DResource9 {
@@ -199,11 +205,16 @@ class BufferStorage {
   std::uint32_t LockCount() const { return lockCount_; }
   DWORD LastLockFlags() const { return lastFlags_; }
   int OpenLocks() const { return openLocks_; }
+  // The range of the latest lock (size 0 locks the rest of the buffer).
+  UINT LastLockOffset() const { return lastOffset_; }
+  UINT LastLockSize() const { return lastSize_; }
 
  private:
   std::vector<std::uint8_t> bytes_;
   std::uint32_t lockCount_ = 0;
   DWORD lastFlags_ = 0;
+  UINT lastOffset_ = 0;
+  UINT lastSize_ = 0;
   int openLocks_ = 0;
 };
 

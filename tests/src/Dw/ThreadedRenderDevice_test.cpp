@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/D3D9/D3D9CallLog.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
 #include "src/Dw/DeviceCommands.h"
@@ -185,6 +187,15 @@ class Scene {
     device->ResetCallCounts();
   }
 
+  // The device calls logged since the last take, in the order the device
+  // received them (objects by creation index, which matches across scenes
+  // because every scene creates its objects in the same order).
+  std::vector<DeviceCall> TakeCalls() {
+    std::vector<DeviceCall> calls = device->CallLog();
+    device->ClearCallLog();
+    return calls;
+  }
+
   static std::string Bytes(const std::vector<std::uint8_t>& bytes) {
     std::string text;
     for (std::uint8_t b : bytes) text += static_cast<char>('a' + b % 26);
@@ -290,27 +301,49 @@ void ScriptFrame(IRenderDevice& be, Scene& s, int f) {
   be.WaitForQuery(s.event);
 }
 
+// What the device saw of a scripted run.
+struct ScriptRun {
+  // Per frame, the device state and call counts the frame left (see Trace).
+  std::vector<std::string> traces;
+  // Per frame, the ordered device calls of the frame, up to and including the
+  // presentation that shows it.
+  std::vector<std::vector<DeviceCall>> calls;
+  // Threaded back ends: the calls made while frame 0 was recorded, before the
+  // device thread had anything to run.
+  std::vector<DeviceCall> beforeFirstFrame;
+  // Creation indices in the call texts, for building expected records.
+  std::string chain, vb, occlusion;
+};
+
 // Runs the script for a number of frames and answers, per frame, what the
 // device saw of it. A threaded back end's frame reaches the device during the
-// next frame, so its trace is taken after the next frame's Present.
-std::vector<std::string> RunScript(Kind kind, int frames) {
+// next frame, so its trace is taken after the next frame's Present (which
+// shows that frame's image).
+ScriptRun RunScript(Kind kind, int frames) {
   Scene scene;
-  std::vector<std::string> traces;
+  ScriptRun run;
+  run.chain = CallArguments().Object(scene.chain).Take();
+  run.vb = CallArguments().Object(scene.vb).Take();
+  run.occlusion = CallArguments().Object(scene.occlusion.query).Take();
+  scene.device->EnableCallLog(true);
   {
     std::unique_ptr<IRenderDevice> be = MakeBackEnd(kind, scene.device);
     for (int f = 0; f < frames; ++f) {
       ScriptFrame(*be, scene, f);
       if (kind == Kind::Immediate) {
-        traces.push_back(scene.Trace());
+        run.traces.push_back(scene.Trace());
         scene.Forget();
         be->Present(scene.chain);
+        run.calls.push_back(scene.TakeCalls());
       } else {
         be->Present(scene.chain);
         if (f == 0) {
           EXPECT_EQ(scene.device->GetDraws().size(), 0u) << "frame 0 reached the device in its own frame";
           EXPECT_EQ(scene.device->CallCount("SetRenderState"), 0);
+          run.beforeFirstFrame = scene.TakeCalls();
         } else {
-          traces.push_back(scene.Trace());
+          run.traces.push_back(scene.Trace());
+          run.calls.push_back(scene.TakeCalls());
         }
         scene.Forget();
       }
@@ -318,24 +351,69 @@ std::vector<std::string> RunScript(Kind kind, int frames) {
     }
     if (kind != Kind::Immediate) {
       be->Present(scene.chain);
-      traces.push_back(scene.Trace());
+      run.traces.push_back(scene.Trace());
+      run.calls.push_back(scene.TakeCalls());
     }
     EXPECT_EQ(scene.device->PresentCount(),
               static_cast<std::uint32_t>(kind == Kind::Immediate ? frames : frames + 1));
   }
-  return traces;
+  return run;
+}
+
+std::vector<DeviceCall> Concatenated(std::vector<DeviceCall> head, const std::vector<DeviceCall>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
 }
 
 TEST(ThreadedRenderDeviceTest, EveryBackEndGivesTheDeviceTheSameFramesTheThreadedOnesOneFrameLater) {
   constexpr int kFrames = 5;
-  const std::vector<std::string> expected = RunScript(Kind::Immediate, kFrames);
+  const ScriptRun immediate = RunScript(Kind::Immediate, kFrames);
+  const std::vector<std::string>& expected = immediate.traces;
   ASSERT_EQ(expected.size(), static_cast<std::size_t>(kFrames));
+  ASSERT_EQ(immediate.calls.size(), static_cast<std::size_t>(kFrames));
   EXPECT_NE(expected[0], expected[1]);  // the frames differ, so an off-by-one shows
+  EXPECT_NE(immediate.calls[1], immediate.calls[2]);
+
+  // The only differences the threaded back ends may make to the ordered call
+  // stream, each named here:
+  // 1. The first fill of a newly created buffer is written on the recording
+  //    thread at its unlock, so that no recorded command can see the buffer
+  //    unfilled; it reaches the device before any of frame 0's recorded calls,
+  //    not at its place inside frame 0.
+  const DeviceCall firstFillLock{"VertexBuffer::Lock", immediate.vb + ", 0, 64, 0x0"};
+  const auto firstFill = std::find(immediate.calls[0].begin(), immediate.calls[0].end(), firstFillLock);
+  ASSERT_NE(firstFill, immediate.calls[0].end());
+  ASSERT_NE(firstFill + 1, immediate.calls[0].end());
+  ASSERT_EQ((firstFill + 1)->name, "VertexBuffer::Unlock");
+  const std::vector<DeviceCall> firstFillCalls(firstFill, firstFill + 2);
+  std::vector<DeviceCall> frame0WithoutFirstFill(immediate.calls[0].begin(), firstFill);
+  frame0WithoutFirstFill.insert(frame0WithoutFirstFill.end(), firstFill + 2, immediate.calls[0].end());
+  // 2. The pipeline's first presentation shows an empty frame: one more
+  //    presentation than frames, before frame 0 has run.
+  const std::vector<DeviceCall> beforeFirstFrame =
+      Concatenated(firstFillCalls, {DeviceCall{"SwapChain::Present", immediate.chain + ", null, null, 0x0"}});
+  // 3. The end of frame N publishes the tracked occlusion query of frame N-1:
+  //    the recording thread polls it (with the flush, until it answers; the
+  //    device answers after two "not yet") before frame N's commands run. The
+  //    immediate back end polls only when asked to (PollTrackedQuery), which
+  //    the script does not do.
+  const std::vector<DeviceCall> publication(
+      3, DeviceCall{"Query::GetData", immediate.occlusion + ", data, 4, 0x1"});
+  // Nothing else: every other call arrives with the same arguments in the
+  // same order, including the buffer updates and query issues between the
+  // draws.
+
   for (Kind kind : {Kind::Deferred, Kind::Parallel}) {
     SCOPED_TRACE(Name(kind));
-    const std::vector<std::string> traces = RunScript(kind, kFrames);
-    ASSERT_EQ(traces.size(), expected.size());
-    for (int f = 0; f < kFrames; ++f) EXPECT_EQ(traces[f], expected[f]) << "frame " << f;
+    const ScriptRun threaded = RunScript(kind, kFrames);
+    ASSERT_EQ(threaded.traces.size(), expected.size());
+    for (int f = 0; f < kFrames; ++f) EXPECT_EQ(threaded.traces[f], expected[f]) << "frame " << f;
+
+    ASSERT_EQ(threaded.calls.size(), immediate.calls.size());
+    EXPECT_EQ(threaded.beforeFirstFrame, beforeFirstFrame);
+    EXPECT_EQ(threaded.calls[0], frame0WithoutFirstFill) << "frame 0";
+    for (int f = 1; f < kFrames; ++f)
+      EXPECT_EQ(threaded.calls[f], Concatenated(publication, immediate.calls[f])) << "frame " << f;
   }
 }
 
