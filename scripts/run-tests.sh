@@ -27,7 +27,7 @@ if [ "${CORVANE_SANITIZERS:-1}" != "0" ]; then
       echo "-- $t under $sanitizer sanitizer"
       (cd "$(dirname "$exe")" && "$exe" --gtest_brief=1 >"$dir/$t.log" 2>&1) || {
         cat "$dir/$t.log"; exit 1; }
-      tail -n 1 "$dir/$t.log"
+      grep -E "^\[  PASSED  \]" "$dir/$t.log" | tail -n 1
     done
   done
 fi
