@@ -28,4 +28,5 @@ echo "Corvane exited with code $status. What it reported:"
 cat "$report" 2>/dev/null || true
 echo
 echo "The benchmark scenes are not built yet: start-up ends after the shell's own steps."
+echo "Corlaunch is not built yet either, so the relaunch at exit reports its failure (\"Data corrupted.\")."
 exit "$status"
