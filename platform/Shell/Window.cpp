@@ -338,7 +338,11 @@ std::shared_ptr<MessageQueue> QueueOfThread(DWORD threadId) {
 
 }  // namespace ShellDetail
 
-ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
+namespace {
+
+// The narrow and wide class descriptions differ only in the class name's text.
+template <typename WindowClass>
+ATOM RegisterClassFrom(const WindowClass* windowClass, bool unicode) {
   if (windowClass == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -352,27 +356,15 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
   record.smallIcon = windowClass->hIconSm;
   record.cursor = windowClass->hCursor;
   record.background = windowClass->hbrBackground;
-  record.unicode = false;
+  record.unicode = unicode;
   return RegisterClassInternal(record);
 }
 
-ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
-  if (windowClass == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  WindowClassRecord record;
-  record.name = ClassNameFrom(windowClass->lpszClassName);
-  record.style = windowClass->style;
-  record.procedure = windowClass->lpfnWndProc;
-  record.instance = windowClass->hInstance;
-  record.icon = windowClass->hIcon;
-  record.smallIcon = windowClass->hIconSm;
-  record.cursor = windowClass->hCursor;
-  record.background = windowClass->hbrBackground;
-  record.unicode = true;
-  return RegisterClassInternal(record);
-}
+}  // namespace
+
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) { return RegisterClassFrom(windowClass, false); }
+
+ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) { return RegisterClassFrom(windowClass, true); }
 
 BOOL UnregisterClassA(const char* className, HINSTANCE) {
   return UnregisterClassInternal(ClassNameFrom(className));
