@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/Kernel/ErrorMap.h"
+#include "platform/Shell/DialogPresenter.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/ShellInternal.h"
 #include "platform/Shell/Window.h"
@@ -28,6 +29,7 @@ struct DialogState {
   bool ended = false;
   INT_PTR result = 0;
   unsigned templateId = 0;
+  DialogTemplate dialogTemplate;
 };
 
 struct DialogSystem {
@@ -36,6 +38,7 @@ struct DialogSystem {
   std::map<HWND, DialogState> dialogs;
   std::map<HWND, ControlState> controls;
   DialogDriver driver;
+  std::shared_ptr<DialogPresenter> presenter;
 };
 
 DialogSystem& Dialogs() {
@@ -230,6 +233,7 @@ bool HasPendingTimers() {
 INT_PTR RunDialog(HINSTANCE instance, unsigned id, HWND owner, DLGPROC procedure, LPARAM initParam) {
   DialogTemplate dialogTemplate;
   DialogDriver driver;
+  std::shared_ptr<DialogPresenter> presenter;
   {
     DialogSystem& dialogs = Dialogs();
     std::lock_guard<std::mutex> lock(dialogs.mutex);
@@ -240,6 +244,7 @@ INT_PTR RunDialog(HINSTANCE instance, unsigned id, HWND owner, DLGPROC procedure
     }
     dialogTemplate = it->second;
     driver = dialogs.driver;
+    if (!driver) presenter = dialogs.presenter;
   }
   EnsureClasses();
   const DWORD style = dialogTemplate.style & ~WS_VISIBLE;
@@ -253,7 +258,7 @@ INT_PTR RunDialog(HINSTANCE instance, unsigned id, HWND owner, DLGPROC procedure
   {
     DialogSystem& dialogs = Dialogs();
     std::lock_guard<std::mutex> lock(dialogs.mutex);
-    dialogs.dialogs[dialog] = DialogState{procedure, false, 0, id};
+    dialogs.dialogs[dialog] = DialogState{procedure, false, 0, id, dialogTemplate};
   }
   HWND firstTabStop = nullptr;
   for (const DialogControlTemplate& control : dialogTemplate.controls) {
@@ -276,6 +281,8 @@ INT_PTR RunDialog(HINSTANCE instance, unsigned id, HWND owner, DLGPROC procedure
     return state.ended;
   };
   if (driver) driver(dialog, id);
+  std::unique_ptr<DialogView> view;
+  if (presenter && !ended(nullptr)) view = presenter->Present(dialog, id, dialogTemplate);
 
   INT_PTR result = -1;
   bool closeSent = false;
@@ -291,6 +298,13 @@ INT_PTR RunDialog(HINSTANCE instance, unsigned id, HWND owner, DLGPROC procedure
       DispatchMessageW(&msg);
       continue;
     }
+    if (view) {
+      // A person answers: show the state, then wait for input (briefly when
+      // timers are due, so they are not held up).
+      view->Refresh();
+      view->Pump(HasPendingTimers() ? 10 : 50);
+      continue;
+    }
     if (HasPendingTimers()) {
       WaitMessage();
       continue;
@@ -304,6 +318,7 @@ INT_PTR RunDialog(HINSTANCE instance, unsigned id, HWND owner, DLGPROC procedure
     result = -1;
     break;
   }
+  view.reset();
   if (IsWindow(dialog)) DestroyWindow(dialog);
   DialogSystem& dialogs = Dialogs();
   std::lock_guard<std::mutex> lock(dialogs.mutex);
@@ -403,6 +418,27 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
     }
   }
   return TRUE;
+}
+
+void SetDialogPresenter(std::shared_ptr<DialogPresenter> presenter) {
+  DialogSystem& dialogs = Dialogs();
+  std::lock_guard<std::mutex> lock(dialogs.mutex);
+  dialogs.presenter = std::move(presenter);
+}
+
+std::shared_ptr<DialogPresenter> GetDialogPresenter() {
+  DialogSystem& dialogs = Dialogs();
+  std::lock_guard<std::mutex> lock(dialogs.mutex);
+  return dialogs.presenter;
+}
+
+bool GetRunningDialogTemplate(HWND dialog, DialogTemplate* out) {
+  DialogSystem& dialogs = Dialogs();
+  std::lock_guard<std::mutex> lock(dialogs.mutex);
+  auto it = dialogs.dialogs.find(dialog);
+  if (it == dialogs.dialogs.end()) return false;
+  if (out != nullptr) *out = it->second.dialogTemplate;
+  return true;
 }
 
 void SetDialogDriver(DialogDriver driver) {

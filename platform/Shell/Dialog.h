@@ -49,6 +49,17 @@ constexpr UINT STM_SETIMAGE = 0x0172;
 constexpr UINT STM_GETIMAGE = 0x0173;
 constexpr UINT WM_SETICON = 0x0080;
 
+// Static, edit and combo-box styles.
+constexpr DWORD SS_BITMAP = 0x0E;
+constexpr DWORD SS_CENTERIMAGE = 0x0200;
+constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_READONLY = 0x0800;
+constexpr DWORD CBS_DROPDOWN = 0x0002;
+constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+constexpr DWORD DS_SETFONT = 0x40;
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
+
 // Combo boxes.
 constexpr LRESULT CB_ERR = -1;
 constexpr UINT CB_ADDSTRING = 0x0143;
@@ -102,6 +113,8 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 
 // The user's side. The driver runs after WM_INITDIALOG, inside DialogBoxParam.
+// Without a driver, a presenter (DialogPresenter.h) may show the dialog on a
+// real screen and let a person answer it.
 using DialogDriver = std::function<void(HWND dialog, unsigned templateId)>;
 void SetDialogDriver(DialogDriver driver);
 // Clicks a control as a user would: an automatic radio button is checked and
