@@ -1,5 +1,5 @@
-// Corlaunch: the launcher of the benchmark. Its dialogs show on the screen
-// (GTK) when there is a display; a written script answers them instead when
+// Corlaunch: the launcher of the benchmark. Its dialogs and message boxes
+// show on the screen (GTK) when there is a display; a written script answers them instead when
 // CORLAUNCH_DIALOG_SCRIPT is set (see platform/Shell/DialogScript.h), and
 // CORLAUNCH_DIALOG_REPORT names a file that gets what each dialog showed.
 // Without either, the dialogs close by themselves as if the user closed them.
@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
 #if CORLAUNCH_WITH_GTK
     if (auto presenter = Platform::CreateGtkDialogPresenter(report)) {
       Platform::SetDialogPresenter(std::move(presenter));
+      Platform::SetMessageBoxPresenter(Platform::CreateGtkMessageBoxPresenter(report));
     } else {
       std::fprintf(stderr, "Corlaunch: no display; the dialogs cannot be shown and close by themselves.\n");
     }

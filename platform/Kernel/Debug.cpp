@@ -24,6 +24,7 @@ struct DebugState {
   std::mutex mutex;
   std::vector<MessageBoxRecord> boxes;
   int answer = 0;
+  MessageBoxPresenter presenter;
   std::deque<std::string> output;
   std::map<std::uint32_t, std::string> threadNames;
 };
@@ -51,10 +52,27 @@ int DefaultAnswer(std::uint32_t type) {
 
 int ShowMessageBox(std::string text, std::string caption, std::uint32_t type) {
   DebugState& state = State();
+  MessageBoxPresenter presenter;
+  std::size_t index = 0;
+  int answer = 0;
+  {
+    std::lock_guard lock(state.mutex);
+    answer = state.answer != 0 ? state.answer : DefaultAnswer(type);
+    std::fprintf(stderr, "[message box] %s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
+    state.boxes.push_back(MessageBoxRecord{std::move(text), std::move(caption), type, answer});
+    if (state.answer == 0) presenter = state.presenter;
+    index = state.boxes.size() - 1;
+  }
+  if (!presenter) return answer;
+  // The person answers outside the lock: the screen's loop may run for long.
+  MessageBoxRecord shown;
+  {
+    std::lock_guard lock(state.mutex);
+    shown = state.boxes[index];
+  }
+  answer = presenter(shown);
   std::lock_guard lock(state.mutex);
-  int answer = state.answer != 0 ? state.answer : DefaultAnswer(type);
-  std::fprintf(stderr, "[message box] %s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
-  state.boxes.push_back(MessageBoxRecord{std::move(text), std::move(caption), type, answer});
+  if (index < state.boxes.size()) state.boxes[index].answer = answer;
   return answer;
 }
 
@@ -98,6 +116,12 @@ void SetMessageBoxAnswer(int answer) {
   DebugState& state = State();
   std::lock_guard lock(state.mutex);
   state.answer = answer;
+}
+
+void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
+  DebugState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.presenter = std::move(presenter);
 }
 
 std::vector<MessageBoxRecord> GetRecordedMessageBoxes() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ int MessageBoxW(const void* owner, const char16_t* text, const char16_t* caption
 int MessageBoxA(const void* owner, const char* text, const char* caption, std::uint32_t type);
 // 0 restores answering with the default button.
 void SetMessageBoxAnswer(int answer);
+// A real screen for message boxes (the shell's GTK back end sets one): when
+// set and no fixed answer is set, the box is shown there and the person's
+// button is the answer. Null goes back to answering at once.
+using MessageBoxPresenter = std::function<int(const MessageBoxRecord& box)>;
+void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 std::vector<MessageBoxRecord> GetRecordedMessageBoxes();
 void ClearRecordedMessageBoxes();
 

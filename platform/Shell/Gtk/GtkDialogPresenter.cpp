@@ -459,7 +459,104 @@ class GtkDialogPresenter : public DialogPresenter {
   std::string reportPath_;
 };
 
+std::string EscapeLines(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '\r') {
+      escaped += "\\r";
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+struct MessageReport {
+  std::string path;
+  std::string text;
+  bool written = false;
+};
+
+gboolean OnMessageDrawn(GtkWidget*, cairo_t*, gpointer data) {
+  auto* report = static_cast<MessageReport*>(data);
+  if (report->written || report->path.empty()) return FALSE;
+  report->written = true;
+  if (std::FILE* file = std::fopen(report->path.c_str(), "a")) {
+    std::fprintf(file, "shown message\nmessage=%s\n", EscapeLines(report->text).c_str());
+    std::fclose(file);
+  }
+  return FALSE;
+}
+
+int ShowGtkMessageBox(const MessageBoxRecord& box, const std::string& reportPath) {
+  constexpr std::uint32_t kButtonsMask = 0xF;
+  constexpr std::uint32_t kIconMask = 0xF0;
+  GtkMessageType icon = GTK_MESSAGE_OTHER;
+  switch (box.type & kIconMask) {
+    case MB_ICONERROR:
+      icon = GTK_MESSAGE_ERROR;
+      break;
+    case MB_ICONWARNING:
+      icon = GTK_MESSAGE_WARNING;
+      break;
+    case MB_ICONINFORMATION:
+      icon = GTK_MESSAGE_INFO;
+      break;
+    default:
+      break;
+  }
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, icon, GTK_BUTTONS_NONE, "%s", box.text.c_str());
+  // An empty caption is the system's default one.
+  gtk_window_set_title(GTK_WINDOW(dialog), box.caption.empty() ? "Error" : box.caption.c_str());
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  struct Button {
+    const char* label;
+    int answer;
+  };
+  std::vector<Button> buttons;
+  switch (box.type & kButtonsMask) {
+    case MB_OKCANCEL:
+      buttons = {{"OK", IDOK}, {"Cancel", IDCANCEL}};
+      break;
+    case MB_ABORTRETRYIGNORE:
+      buttons = {{"Abort", IDABORT}, {"Retry", IDRETRY}, {"Ignore", IDIGNORE}};
+      break;
+    case MB_YESNOCANCEL:
+      buttons = {{"Yes", IDYES}, {"No", IDNO}, {"Cancel", IDCANCEL}};
+      break;
+    case MB_YESNO:
+      buttons = {{"Yes", IDYES}, {"No", IDNO}};
+      break;
+    case MB_RETRYCANCEL:
+      buttons = {{"Retry", IDRETRY}, {"Cancel", IDCANCEL}};
+      break;
+    default:
+      buttons = {{"OK", IDOK}};
+      break;
+  }
+  for (const Button& button : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), button.label, button.answer);
+  MessageReport report{reportPath, box.text, false};
+  g_signal_connect_after(dialog, "draw", G_CALLBACK(&OnMessageDrawn), &report);
+  int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  for (const Button& button : buttons) {
+    if (button.answer == response) return response;
+  }
+  // Closed without a button: Cancel where there is one, else the first button.
+  for (const Button& button : buttons) {
+    if (button.answer == IDCANCEL) return IDCANCEL;
+  }
+  return buttons.front().answer;
+}
+
 }  // namespace
+
+MessageBoxPresenter CreateGtkMessageBoxPresenter(const std::string& reportPath) {
+  return [reportPath](const MessageBoxRecord& box) { return ShowGtkMessageBox(box, reportPath); };
+}
 
 std::shared_ptr<DialogPresenter> CreateGtkDialogPresenter(const std::string& reportPath) {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;

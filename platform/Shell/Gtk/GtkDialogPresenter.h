@@ -14,11 +14,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/Kernel/Debug.h"
 #include "platform/Shell/DialogPresenter.h"
 
 namespace Platform {
 
 // Null when GTK cannot open a display.
 std::shared_ptr<DialogPresenter> CreateGtkDialogPresenter(const std::string& reportPath);
+
+// Message boxes as GTK message dialogs (for SetMessageBoxPresenter); call it
+// once CreateGtkDialogPresenter has opened the display. A box shown is
+// reported as "shown message" followed by "message=<text>" (line breaks
+// written as \r and \n).
+MessageBoxPresenter CreateGtkMessageBoxPresenter(const std::string& reportPath);
 
 }  // namespace Platform

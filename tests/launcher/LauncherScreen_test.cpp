@@ -1,0 +1,209 @@
+// The launcher on a real (virtual) screen: under Xvfb the settings dialog is
+// shown by the GTK back end in each language; a screenshot of the screen
+// must show a window of the dialog's size with the chosen character's
+// picture in it, and the widgets must carry the language's texts.
+// Skips when Xvfb, ImageMagick's import or the GTK back end is missing.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <set>
+
+#include "LauncherTestSupport.h"
+#include "launcher/LauncherIds.h"
+#include "tools/LauncherArt/CharacterArt.h"
+
+namespace Launcher {
+namespace {
+
+using LauncherTest::Installation;
+using LauncherTest::Process;
+using LauncherTest::ReadLines;
+using LauncherTest::ReadText;
+using LauncherTest::WriteText;
+
+// The settings dialog is 311 x 322 dialog units: 466 x 523 pixels.
+constexpr int kDialogWidth = 311 * 6 / 4;
+constexpr int kDialogHeight = 322 * 13 / 8;
+// The picture control's top left corner inside the dialog.
+constexpr int kPictureX = 171 * 6 / 4;
+constexpr int kPictureY = 34 * 13 / 8;
+
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    std::filesystem::path candidate = std::filesystem::path(folder) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+// An Xvfb server on a free display, which it tells through a pipe.
+class VirtualScreen {
+ public:
+  explicit VirtualScreen(const std::string& xvfb) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, xvfb.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    std::string number;
+    pollfd wait{pipeFds[0], POLLIN, 0};
+    while (pid_ > 0 && ::poll(&wait, 1, 20000) == 1) {
+      char c;
+      if (::read(pipeFds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    ::close(pipeFds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~VirtualScreen() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status;
+      ::waitpid(pid_, &status, 0);
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBB
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Reads a binary PPM (P6, maximum 255) as import writes it.
+bool ReadPpm(const std::string& bytes, Screenshot* out) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int maximum = 0;
+  in >> magic >> out->width >> out->height >> maximum;
+  in.get();
+  if (magic != "P6" || maximum != 255 || out->width <= 0 || out->height <= 0) return false;
+  std::size_t count = static_cast<std::size_t>(out->width) * out->height;
+  std::size_t offset = static_cast<std::size_t>(in.tellg());
+  if (bytes.size() < offset + count * 3) return false;
+  out->pixels.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset + i * 3 + k])); };
+    out->pixels[i] = (byte(0) << 16) | (byte(1) << 8) | byte(2);
+  }
+  return true;
+}
+
+std::string Joined(const std::map<int, std::string>& table, const std::array<int, 4>& ids) {
+  std::string text;
+  for (int id : ids) text += (text.empty() ? "" : "|") + table.at(id);
+  return text;
+}
+
+TEST(LauncherScreenTest, SettingsDialogIsShownWithItsTextsInEachLanguage) {
+  if (!CORLAUNCH_HAS_GTK) GTEST_SKIP() << "the launcher was built without GTK";
+  const std::string xvfb = FindProgram("Xvfb");
+  const std::string import = FindProgram("import");
+  if (xvfb.empty() || import.empty()) GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
+  VirtualScreen screen(xvfb);
+  ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+
+  for (int language = 0; language < kLanguageCount; ++language) {
+    SCOPED_TRACE(language);
+    const int character = 2 + language;  // a different picture each time
+    Installation install;
+    WriteText(install.Settings(), "[GORVA_BENCHMARK]\r\nLANGUAGE=" + std::to_string(language) +
+                                      "\r\nCHARACTER=" + std::to_string(character) + "\r\nRESOLUTION=0\r\n");
+    Process launcher = install.Start({"return"}, install.Environment({{"DISPLAY", screen.Display()}}));
+    ASSERT_TRUE(launcher.Started());
+    auto shown = [&] {
+      for (const std::string& line : ReadLines(install.Report())) {
+        if (line.rfind("shown 105 ", 0) == 0) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(LauncherTest::WaitFor(shown)) << ReadText(install.Errors());
+
+    // The widgets carry the language's texts.
+    std::map<std::string, std::string> items;
+    std::vector<std::string> lines = ReadLines(install.Report());
+    for (const std::string& line : lines) {
+      std::size_t equals = line.find('=');
+      if (equals != std::string::npos) items[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    auto table = LauncherTest::ReadTableTexts(LauncherTest::kTableFiles[language]);
+    EXPECT_EQ(items["text 0"], table[kTextSettingsCaption]);
+    EXPECT_EQ(items["text 1013"], table[kTextStart]);
+    EXPECT_EQ(items["text 1014"], table[kTextQuit]);
+    EXPECT_EQ(items["text 1012"], table[kTextLoop]);
+    EXPECT_EQ(items["text 1019"], table[kTextSelectCharacter]);
+    EXPECT_EQ(items["text 1020"], table[kTextResolution]);
+    EXPECT_EQ(items["text 1025"], table[kTextLanguage]);
+    for (int preset = 0; preset < kPresetCount; ++preset) {
+      EXPECT_EQ(items["text " + std::to_string(kPresetRadios[preset])], table[kPresetTexts[preset]]);
+    }
+    EXPECT_EQ(items["text 1017"], table[kResolutionTexts[0]]);
+    EXPECT_EQ(items["text 1018"], table[kResolutionTexts[1]]);
+    EXPECT_EQ(items["list 1024"], Joined(table, kLanguageNameTexts));
+    EXPECT_EQ(items["picture 1016"], "shown");
+
+    // The screen shows a window of the dialog's size, not blank, with the
+    // chosen character's picture in place.
+    std::filesystem::path shot = install.Root() / "screen.ppm";
+    Process capture(import, {"-display", screen.Display(), "-window", "root", "-depth", "8", "ppm:" + shot.string()}, {},
+                    install.Root(), install.Root() / "import.txt");
+    ASSERT_EQ(capture.Wait(), 0) << ReadText(install.Root() / "import.txt");
+    Screenshot image;
+    ASSERT_TRUE(ReadPpm(ReadText(shot), &image));
+    const std::uint32_t background = image.At(0, 0);
+    int left = image.width, top = image.height, right = -1, bottom = -1;
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        if (image.At(x, y) == background) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        colours.insert(image.At(x, y));
+      }
+    }
+    ASSERT_GE(right, 0) << "the screen is blank";
+    EXPECT_EQ(right - left + 1, kDialogWidth);
+    EXPECT_EQ(bottom - top + 1, kDialogHeight);
+    const std::string shownLine = "shown 105 " + std::to_string(kDialogWidth) + "x" + std::to_string(kDialogHeight);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), shownLine), lines.end()) << "the reported size differs";
+    EXPECT_GT(colours.size(), 50u) << "the window shows hardly anything";
+    // Centred on the screen.
+    EXPECT_LE(std::abs(left - (image.width - right - 1)), 2);
+    EXPECT_LE(std::abs(top - (image.height - bottom - 1)), 2);
+
+    LauncherArt::Picture picture = LauncherArt::DrawCharacterPicture(character);
+    int matching = 0, sampled = 0;
+    for (int y = 10; y < picture.height - 10; y += 17) {
+      for (int x = 10; x < picture.width - 10; x += 13) {
+        ++sampled;
+        std::uint32_t expected = picture.pixels[static_cast<std::size_t>(y) * picture.width + x] & 0xFFFFFF;
+        if (image.At(left + kPictureX + x, top + kPictureY + y) == expected) ++matching;
+      }
+    }
+    EXPECT_EQ(matching, sampled) << "the character's picture is not where the dialog shows it";
+    launcher.Terminate();
+  }
+}
+
+}  // namespace
+}  // namespace Launcher
