@@ -2,6 +2,9 @@
 // show on the screen (GTK) when there is a display; a written script answers them instead when
 // CORLAUNCH_DIALOG_SCRIPT is set (see platform/Shell/DialogScript.h), and
 // CORLAUNCH_DIALOG_REPORT names a file that gets what each dialog showed.
+// A pass started by the benchmark program ("return") uses
+// CORLAUNCH_RETURN_DIALOG_SCRIPT instead when that is set, so a scripted
+// run can go round once and then stop.
 // Without either, the dialogs close by themselves as if the user closed them.
 
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/LauncherIds.h"
 #include "launcher/LauncherMain.h"
 #include "platform/Shell/DialogScript.h"
 #if CORLAUNCH_WITH_GTK
@@ -29,11 +33,15 @@ std::string Environment(const char* name) {
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);
   const std::string report = Environment("CORLAUNCH_DIALOG_REPORT");
-  if (std::getenv("CORLAUNCH_DIALOG_SCRIPT") != nullptr) {
+  const bool returning = arguments.size() >= 2 && arguments[1] == Launcher::kReturnArgument;
+  const char* scriptVariable = returning && std::getenv("CORLAUNCH_RETURN_DIALOG_SCRIPT") != nullptr
+                                   ? "CORLAUNCH_RETURN_DIALOG_SCRIPT"
+                                   : "CORLAUNCH_DIALOG_SCRIPT";
+  if (std::getenv(scriptVariable) != nullptr) {
     std::vector<Platform::DialogScriptEntry> entries;
     std::string error;
-    if (!Platform::ParseDialogScript(Environment("CORLAUNCH_DIALOG_SCRIPT"), &entries, &error)) {
-      std::fprintf(stderr, "Corlaunch: CORLAUNCH_DIALOG_SCRIPT: %s\n", error.c_str());
+    if (!Platform::ParseDialogScript(Environment(scriptVariable), &entries, &error)) {
+      std::fprintf(stderr, "Corlaunch: %s: %s\n", scriptVariable, error.c_str());
       return kScriptFailure;
     }
     Platform::SetDialogDriver(Platform::MakeScriptedDialogDriver(std::move(entries), report));

@@ -199,5 +199,32 @@ TEST(LauncherProgramTest, RunningBenchmarkDoesNotHoldTheLaunchersName) {
   EXPECT_EQ(ReadText(install.Errors()).find("another copy"), std::string::npos);
 }
 
+TEST(LauncherProgramTest, BenchmarkProgramBringsTheLauncherBackWithoutTheAgreement) {
+  Installation install;
+  WriteText(install.Settings(), SettingsWithLanguage(1));
+  std::filesystem::remove(install.Data() / "Corvane");
+  std::filesystem::copy_file(CORVANE_PROGRAM, install.Data() / "Corvane");
+  const std::filesystem::path state = install.Root() / "state.txt";
+  auto environment = install.Environment({
+      {"CORLAUNCH_DIALOG_SCRIPT", "103:click=1002;105:click=1010,click=1013"},
+      {"CORLAUNCH_RETURN_DIALOG_SCRIPT", "105:click=1014"},
+      {"CORVANE_EXIT_AFTER_TICKS", "3"},
+      {"CORVANE_STATE_REPORT", state.string()},
+      {"XDG_DOCUMENTS_DIR", (install.Root() / "documents").string()},
+  });
+  Process launcher = install.Start({}, environment);
+  EXPECT_EQ(launcher.Wait(), 0) << ReadText(install.Errors());
+  // The benchmark runs on its own and starts the launcher with "return" at its end.
+  auto twice = [&] {
+    auto dialogs = install.DialogsShown();
+    return std::count(dialogs.begin(), dialogs.end(), "105") == 2;
+  };
+  ASSERT_TRUE(LauncherTest::WaitFor(twice, std::chrono::seconds(60))) << ReadText(state);
+  EXPECT_EQ(install.DialogsShown(), (std::vector<std::string>{"103", "105", "105"}));
+  // The second pass showed what the first stored, read by the benchmark too.
+  EXPECT_EQ(install.DialogItems("105")["check 1010"], "1");
+  EXPECT_NE(ReadText(state).find("language=1"), std::string::npos) << ReadText(state);
+}
+
 }  // namespace
 }  // namespace Launcher
