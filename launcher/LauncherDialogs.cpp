@@ -259,11 +259,13 @@ INT_PTR SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 INT_PTR ShowLanguageDialog() {
-  return DialogBoxParamW(State().instance, MAKEINTRESOURCEW(kLanguageDialog), nullptr, &LanguageDialogProc, 0);
+  return DialogBoxParamW(State().instance, MAKEINTRESOURCEW(kLanguageDialog), nullptr, &LanguageDialogProc,
+                         0);
 }
 
 INT_PTR ShowAgreementDialog() {
-  return DialogBoxParamW(State().instance, MAKEINTRESOURCEW(kAgreementDialog), nullptr, &AgreementDialogProc, 0);
+  return DialogBoxParamW(State().instance, MAKEINTRESOURCEW(kAgreementDialog), nullptr, &AgreementDialogProc,
+                         0);
 }
 
 INT_PTR ShowSettingsDialog() {

@@ -69,7 +69,7 @@ inline constexpr std::array<int, 2> kResolutionRadios = {kHighRadio, kLowRadio};
 
 // Pictures (bitmaps) of presets 0-8 and the program icon.
 inline constexpr std::array<unsigned, kPresetCount> kPresetBitmaps = {156, 157, 158, 159, 160,
-                                                                     161, 162, 163, 155};
+                                                                      161, 162, 163, 155};
 inline constexpr int kPictureWidth = 160;
 inline constexpr int kPictureHeight = 216;
 inline constexpr unsigned kProgramIcon = 144;

@@ -84,8 +84,8 @@ void ReadDialogSettings(const std::string& settingsPath, LauncherSettings* setti
   auto character = static_cast<unsigned>(ReadInt(settingsPath, kCharacterKey, 0));
   auto resolution = static_cast<unsigned>(ReadInt(settingsPath, kResolutionKey, kResolutionLow));
   settings->character = character < static_cast<unsigned>(kPresetCount) ? static_cast<int>(character) : 0;
-  settings->resolution = resolution <= static_cast<unsigned>(kResolutionLow) ? static_cast<int>(resolution)
-                                                                             : kResolutionLow;
+  settings->resolution =
+      resolution <= static_cast<unsigned>(kResolutionLow) ? static_cast<int>(resolution) : kResolutionLow;
   settings->loop = ReadInt(settingsPath, kLoopKey, 0);
 }
 

@@ -11,15 +11,16 @@ using Platform::DialogControlTemplate;
 using Platform::DialogTemplate;
 using Platform::DWORD;
 
-constexpr DWORD kFrameStyle = Platform::WS_POPUP | Platform::WS_CAPTION | Platform::DS_MODALFRAME |
-                              Platform::DS_SETFONT;
+constexpr DWORD kFrameStyle =
+    Platform::WS_POPUP | Platform::WS_CAPTION | Platform::DS_MODALFRAME | Platform::DS_SETFONT;
 constexpr DWORD kChild = Platform::WS_CHILD | Platform::WS_VISIBLE;
 constexpr DWORD kPushButton = kChild | Platform::BS_PUSHBUTTON | Platform::WS_TABSTOP;
 constexpr DWORD kGroupBox = kChild | Platform::BS_GROUPBOX;
 constexpr DWORD kAutoRadio = kChild | Platform::BS_AUTORADIOBUTTON;
 constexpr DWORD kDropDownList = kChild | Platform::CBS_DROPDOWN | Platform::WS_VSCROLL | Platform::WS_TABSTOP;
 
-DialogControlTemplate Control(int id, const char* className, DWORD style, int x, int y, int width, int height) {
+DialogControlTemplate Control(int id, const char* className, DWORD style, int x, int y, int width,
+                              int height) {
   DialogControlTemplate control;
   control.id = id;
   control.className = className;
@@ -62,22 +63,25 @@ DialogTemplate SettingsDialogTemplate() {
     DWORD style = kAutoRadio | Platform::WS_TABSTOP | (preset == 0 ? Platform::WS_GROUP : 0);
     dialog.controls.push_back(Control(kPresetRadios[preset], "BUTTON", style, 29, 34 + 15 * preset, 102, 13));
   }
-  dialog.controls.push_back(
-      Control(kPresetRadios[kPresetCount - 1], "BUTTON", kAutoRadio | Platform::WS_TABSTOP, 29, 154, 102, 13));
+  dialog.controls.push_back(Control(kPresetRadios[kPresetCount - 1], "BUTTON",
+                                    kAutoRadio | Platform::WS_TABSTOP, 29, 154, 102, 13));
   dialog.controls.push_back(Control(kHighRadio, "BUTTON", kAutoRadio | Platform::WS_GROUP, 29, 201, 86, 10));
   dialog.controls.push_back(Control(kLowRadio, "BUTTON", kAutoRadio, 29, 220, 86, 10));
-  dialog.controls.push_back(Control(kLoopCheckBox, "BUTTON",
-                                    kChild | Platform::BS_AUTOCHECKBOX | Platform::WS_TABSTOP, 217, 273, 53, 10));
+  dialog.controls.push_back(Control(
+      kLoopCheckBox, "BUTTON", kChild | Platform::BS_AUTOCHECKBOX | Platform::WS_TABSTOP, 217, 273, 53, 10));
   dialog.controls.push_back(Control(kQuitButton, "BUTTON", kPushButton, 226, 301, 66, 14));
   // The group boxes start groups of their own, so the radio groups above end
   // where the boxes begin.
   dialog.controls.push_back(Control(kNoControlId, "BUTTON", kGroupBox | Platform::WS_GROUP, 6, 7, 299, 289));
-  dialog.controls.push_back(Control(kCharacterGroup, "BUTTON", kGroupBox | Platform::WS_GROUP, 20, 21, 272, 160));
-  dialog.controls.push_back(Control(kPictureControl, "STATIC",
-                                    kChild | Platform::SS_BITMAP | Platform::SS_CENTERIMAGE | Platform::WS_BORDER,
-                                    171, 34, 110, 136));
-  dialog.controls.push_back(Control(kResolutionGroup, "BUTTON", kGroupBox | Platform::WS_GROUP, 20, 187, 105, 54));
-  dialog.controls.push_back(Control(kLanguageGroup, "BUTTON", kGroupBox | Platform::WS_GROUP, 187, 187, 105, 54));
+  dialog.controls.push_back(
+      Control(kCharacterGroup, "BUTTON", kGroupBox | Platform::WS_GROUP, 20, 21, 272, 160));
+  dialog.controls.push_back(Control(
+      kPictureControl, "STATIC",
+      kChild | Platform::SS_BITMAP | Platform::SS_CENTERIMAGE | Platform::WS_BORDER, 171, 34, 110, 136));
+  dialog.controls.push_back(
+      Control(kResolutionGroup, "BUTTON", kGroupBox | Platform::WS_GROUP, 20, 187, 105, 54));
+  dialog.controls.push_back(
+      Control(kLanguageGroup, "BUTTON", kGroupBox | Platform::WS_GROUP, 187, 187, 105, 54));
   dialog.controls.push_back(Control(kSettingsLanguageList, "COMBOBOX", kDropDownList, 193, 208, 95, 56));
   return dialog;
 }
@@ -85,8 +89,8 @@ DialogTemplate SettingsDialogTemplate() {
 DialogTemplate LanguageDialogTemplate() {
   DialogTemplate dialog = Frame(kFrameStyle, 140, 44);
   dialog.controls = {
-      Control(kLanguageOkButton, "BUTTON", kChild | Platform::BS_DEFPUSHBUTTON | Platform::WS_TABSTOP, 45, 25, 50,
-              14),
+      Control(kLanguageOkButton, "BUTTON", kChild | Platform::BS_DEFPUSHBUTTON | Platform::WS_TABSTOP, 45, 25,
+              50, 14),
       Control(kLanguageDialogList, "COMBOBOX", kDropDownList, 7, 7, 126, 58),
   };
   return dialog;

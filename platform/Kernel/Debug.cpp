@@ -58,7 +58,8 @@ int ShowMessageBox(std::string text, std::string caption, std::uint32_t type) {
   {
     std::lock_guard lock(state.mutex);
     answer = state.answer != 0 ? state.answer : DefaultAnswer(type);
-    std::fprintf(stderr, "[message box] %s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
+    std::fprintf(stderr, "[message box] %s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ",
+                 text.c_str());
     state.boxes.push_back(MessageBoxRecord{std::move(text), std::move(caption), type, answer});
     if (state.answer == 0) presenter = state.presenter;
     index = state.boxes.size() - 1;

@@ -57,7 +57,8 @@ bool DecodeBitmapPixels(const unsigned char* data, std::size_t size, BitmapPixel
     const unsigned char* in = data + pixelOffset + stride * static_cast<std::size_t>(sourceRow);
     std::uint32_t* line = result.pixels.data() + static_cast<std::size_t>(row) * width;
     for (int x = 0; x < width; ++x, in += bytesPerPixel) {
-      line[x] = 0xFF000000u | (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[1]) << 8) | in[0];
+      line[x] = 0xFF000000u | (static_cast<std::uint32_t>(in[2]) << 16) |
+                (static_cast<std::uint32_t>(in[1]) << 8) | in[0];
     }
   }
   *out = std::move(result);

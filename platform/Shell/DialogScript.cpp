@@ -147,7 +147,8 @@ bool ParseDialogScript(const std::string& script, std::vector<DialogScriptEntry>
 }
 
 std::vector<std::string> DescribeDialog(HWND dialog, unsigned templateId) {
-  std::vector<std::string> lines{"dialog " + std::to_string(templateId), "text 0=" + Escape(GetWindowTitle(dialog))};
+  std::vector<std::string> lines{"dialog " + std::to_string(templateId),
+                                 "text 0=" + Escape(GetWindowTitle(dialog))};
   DialogTemplate dialogTemplate;
   if (!GetRunningDialogTemplate(dialog, &dialogTemplate)) return lines;
   for (const DialogControlTemplate& control : dialogTemplate.controls) {
@@ -161,7 +162,8 @@ std::vector<std::string> DescribeDialog(HWND dialog, unsigned templateId) {
       continue;
     }
     lines.push_back("text " + id + "=" + ControlText(window));
-    if (IsCheckable(control)) lines.push_back("check " + id + "=" + std::to_string(IsDlgButtonChecked(dialog, control.id)));
+    if (IsCheckable(control))
+      lines.push_back("check " + id + "=" + std::to_string(IsDlgButtonChecked(dialog, control.id)));
   }
   return lines;
 }
@@ -178,7 +180,8 @@ DialogDriver MakeScriptedDialogDriver(std::vector<DialogScriptEntry> entries, st
   return [script](HWND dialog, unsigned templateId) {
     if (!script->reportPath.empty()) {
       if (std::FILE* report = std::fopen(script->reportPath.c_str(), "a")) {
-        for (const std::string& line : DescribeDialog(dialog, templateId)) std::fprintf(report, "%s\n", line.c_str());
+        for (const std::string& line : DescribeDialog(dialog, templateId))
+          std::fprintf(report, "%s\n", line.c_str());
         std::fclose(report);
       }
     }

@@ -130,8 +130,10 @@ TEST_F(LauncherDialogsTest, SettingsDialogShowsStoredValuesInRangeAndWritesAllFo
       ClickDlgItem(dialog, kQuitButton);
     });
     EXPECT_EQ(ShowSettingsDialog(), kSettingsQuit);
-    for (int id : kPresetRadios) EXPECT_EQ(checks[id], id == c.checkedPreset ? BST_CHECKED : BST_UNCHECKED) << id;
-    for (int id : kResolutionRadios) EXPECT_EQ(checks[id], id == c.checkedResolution ? BST_CHECKED : BST_UNCHECKED);
+    for (int id : kPresetRadios)
+      EXPECT_EQ(checks[id], id == c.checkedPreset ? BST_CHECKED : BST_UNCHECKED) << id;
+    for (int id : kResolutionRadios)
+      EXPECT_EQ(checks[id], id == c.checkedResolution ? BST_CHECKED : BST_UNCHECKED);
     EXPECT_EQ(checks[kLoopCheckBox], c.loopTicked ? BST_CHECKED : BST_UNCHECKED);
     EXPECT_EQ(Stored("CHARACTER"), c.character);
     EXPECT_EQ(Stored("RESOLUTION"), c.resolution);
@@ -145,9 +147,9 @@ TEST_F(LauncherDialogsTest, SettingsDialogShowsStoredValuesInRangeAndWritesAllFo
 TEST_F(LauncherDialogsTest, SettingsDialogTakesTheUsersChoicesOnStart) {
   Store("LOOP=5\r\n");
   SetDialogDriver([&](HWND dialog, unsigned) {
-    ClickDlgItem(dialog, 1010);          // preset 6
-    ClickDlgItem(dialog, kHighRadio);    // 1920 x 1080
-    ClickDlgItem(dialog, kLoopCheckBox); // ticked 5 -> off
+    ClickDlgItem(dialog, 1010);           // preset 6
+    ClickDlgItem(dialog, kHighRadio);     // 1920 x 1080
+    ClickDlgItem(dialog, kLoopCheckBox);  // ticked 5 -> off
     ClickDlgItem(dialog, kStartButton);
   });
   EXPECT_EQ(ShowSettingsDialog(), kSettingsStart);
@@ -169,11 +171,15 @@ TEST_F(LauncherDialogsTest, SettingsDialogLabelsFollowTheLanguageList) {
   std::map<std::string, std::string> before, after;
   int selectionAfter = -1;
   SetDialogDriver([&](HWND dialog, unsigned) {
-    before = {{"caption", Caption(dialog)}, {"quit", ItemText(dialog, kQuitButton)},
-              {"random", ItemText(dialog, 1015)}, {"group", ItemText(dialog, kCharacterGroup)}};
+    before = {{"caption", Caption(dialog)},
+              {"quit", ItemText(dialog, kQuitButton)},
+              {"random", ItemText(dialog, 1015)},
+              {"group", ItemText(dialog, kCharacterGroup)}};
     SelectDlgItemEntry(dialog, kSettingsLanguageList, kLanguageGerman);
-    after = {{"caption", Caption(dialog)}, {"quit", ItemText(dialog, kQuitButton)},
-             {"random", ItemText(dialog, 1015)}, {"group", ItemText(dialog, kCharacterGroup)}};
+    after = {{"caption", Caption(dialog)},
+             {"quit", ItemText(dialog, kQuitButton)},
+             {"random", ItemText(dialog, 1015)},
+             {"group", ItemText(dialog, kCharacterGroup)}};
     selectionAfter = static_cast<int>(SendDlgItemMessageW(dialog, kSettingsLanguageList, CB_GETCURSEL, 0, 0));
     ClickDlgItem(dialog, kQuitButton);
   });
@@ -226,7 +232,8 @@ TEST_F(LauncherDialogsTest, AgreementShowsItsTextsAndAnswersTheButtons) {
     const char* name;
     int button;
     INT_PTR result;
-  } cases[] = {{"accept", kAcceptButton, kAgreementAccepted}, {"decline", kDeclineButton, kAgreementDeclined}};
+  } cases[] = {{"accept", kAcceptButton, kAgreementAccepted},
+               {"decline", kDeclineButton, kAgreementDeclined}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::map<int, std::string> texts;
@@ -258,7 +265,7 @@ TEST_F(LauncherDialogsTest, EveryDialogIsCentredOnTheDesktop) {
     SetDialogDriver([&](HWND dialog, unsigned) {
       GetWindowRect(dialog, &window);
       visible = IsWindowVisible(dialog) != 0;
-      ClickDlgItem(dialog, id == kAgreementDialog ? kDeclineButton
+      ClickDlgItem(dialog, id == kAgreementDialog  ? kDeclineButton
                            : id == kSettingsDialog ? kQuitButton
                                                    : kLanguageOkButton);
     });
@@ -293,7 +300,8 @@ class StepPresenter : public DialogPresenter {
     View(StepPresenter* owner, HWND dialog) : owner_(owner), dialog_(dialog) {}
     void Refresh() override {
       std::vector<BlitRecord> blits = GetRecordedBlits(GetDlgItem(dialog_, kPictureControl));
-      std::vector<unsigned char> bytes = blits.empty() ? std::vector<unsigned char>{} : GetBitmapBytes(blits.back().bitmap);
+      std::vector<unsigned char> bytes =
+          blits.empty() ? std::vector<unsigned char>{} : GetBitmapBytes(blits.back().bitmap);
       if (owner_->painted.empty() || owner_->painted.back() != bytes) owner_->painted.push_back(bytes);
       if (!blits.empty()) {
         EXPECT_EQ(blits.back().width, kPictureWidth);

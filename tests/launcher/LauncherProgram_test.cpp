@@ -22,8 +22,8 @@ using LauncherTest::ReadText;
 using LauncherTest::WriteText;
 
 constexpr char kFirstRunScript[] =
-    "145:select=1023/2,click=1022;"            // German
-    "103:click=1002;"                          // accept
+    "145:select=1023/2,click=1022;"                     // German
+    "103:click=1002;"                                   // accept
     "105:click=1007,click=1017,click=1012,click=1013";  // preset 3, 1920 x 1080, loop, START
 
 std::string SettingsWithLanguage(int language) {
@@ -126,7 +126,8 @@ TEST(LauncherProgramTest, MissingBenchmarkProgramShowsTheStartFailureAndEndsWith
   WriteText(install.Settings(), SettingsWithLanguage(1));
   std::filesystem::remove(install.Data() / "Corvane");
   EXPECT_EQ(install.Run("105:click=1013", {"return"}), 1);
-  EXPECT_NE(ReadText(install.Errors()).find("Data corrupted.\r\nUnable to run application."), std::string::npos)
+  EXPECT_NE(ReadText(install.Errors()).find("Data corrupted.\r\nUnable to run application."),
+            std::string::npos)
       << ReadText(install.Errors());
 }
 
@@ -176,8 +177,8 @@ TEST(LauncherProgramTest, ReturnStartWaitsForTheCopyThatIsStillEnding) {
   WriteText(install.Settings(), SettingsWithLanguage(1));
   HeldInstance ending(install);
   ASSERT_TRUE(ending.Held());
-  Process relaunched = install.Start(
-      {"return"}, install.Environment({{"CORLAUNCH_DIALOG_SCRIPT", "105:click=1013"}}));
+  Process relaunched =
+      install.Start({"return"}, install.Environment({{"CORLAUNCH_DIALOG_SCRIPT", "105:click=1013"}}));
   ASSERT_TRUE(relaunched.Started());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ending.Release();

@@ -51,7 +51,8 @@ class VirtualScreen {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {xvfb, "-displayfd",   "3",         "-screen",
+                                     "0",  "1280x1024x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -101,7 +102,9 @@ bool ReadPpm(const std::string& bytes, Screenshot* out) {
   if (bytes.size() < offset + count * 3) return false;
   out->pixels.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
-    auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset + i * 3 + k])); };
+    auto byte = [&](std::size_t k) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset + i * 3 + k]));
+    };
     out->pixels[i] = (byte(0) << 16) | (byte(1) << 8) | byte(2);
   }
   return true;
@@ -163,8 +166,9 @@ TEST(LauncherScreenTest, SettingsDialogIsShownWithItsTextsInEachLanguage) {
     // The screen shows a window of the dialog's size, not blank, with the
     // chosen character's picture in place.
     std::filesystem::path shot = install.Root() / "screen.ppm";
-    Process capture(import, {"-display", screen.Display(), "-window", "root", "-depth", "8", "ppm:" + shot.string()}, {},
-                    install.Root(), install.Root() / "import.txt");
+    Process capture(import,
+                    {"-display", screen.Display(), "-window", "root", "-depth", "8", "ppm:" + shot.string()},
+                    {}, install.Root(), install.Root() / "import.txt");
     ASSERT_EQ(capture.Wait(), 0) << ReadText(install.Root() / "import.txt");
     Screenshot image;
     ASSERT_TRUE(ReadPpm(ReadText(shot), &image));
@@ -184,7 +188,8 @@ TEST(LauncherScreenTest, SettingsDialogIsShownWithItsTextsInEachLanguage) {
     ASSERT_GE(right, 0) << "the screen is blank";
     EXPECT_EQ(right - left + 1, kDialogWidth);
     EXPECT_EQ(bottom - top + 1, kDialogHeight);
-    const std::string shownLine = "shown 105 " + std::to_string(kDialogWidth) + "x" + std::to_string(kDialogHeight);
+    const std::string shownLine =
+        "shown 105 " + std::to_string(kDialogWidth) + "x" + std::to_string(kDialogHeight);
     EXPECT_NE(std::find(lines.begin(), lines.end(), shownLine), lines.end()) << "the reported size differs";
     EXPECT_GT(colours.size(), 50u) << "the window shows hardly anything";
     // Centred on the screen.

@@ -68,7 +68,7 @@ TEST_F(LauncherStoreTest, StoredLanguageOutsideTheFourCountsAsNotChosen) {
     const char* stored;
     int language;
   } cases[] = {
-      {"LANGUAGE=0\r\n", 0}, {"LANGUAGE=2\r\n", 2}, {"LANGUAGE=3\r\n", 3}, {"LANGUAGE=4\r\n", -1},
+      {"LANGUAGE=0\r\n", 0},  {"LANGUAGE=2\r\n", 2},   {"LANGUAGE=3\r\n", 3},   {"LANGUAGE=4\r\n", -1},
       {"LANGUAGE=7\r\n", -1}, {"LANGUAGE=-1\r\n", -1}, {"LANGUAGE=-5\r\n", -1}, {"", -1},
       {"LANGUAGE=\r\n", -1},  // empty value: the default
   };
@@ -108,10 +108,10 @@ TEST(LauncherTextsTest, DefaultLanguageFollowsTheUsersLanguageId) {
     Platform::LANGID id;
     int language;
   } cases[] = {
-      {1041, kLanguageJapanese}, {1031, kLanguageGerman}, {2055, kLanguageGerman}, {3079, kLanguageGerman},
-      {4103, kLanguageGerman},   {5127, kLanguageGerman}, {1036, kLanguageFrench}, {2060, kLanguageFrench},
-      {3084, kLanguageFrench},   {4108, kLanguageFrench}, {5132, kLanguageFrench}, {6156, kLanguageFrench},
-      {1033, kLanguageEnglish},  {2057, kLanguageEnglish}, {0, kLanguageEnglish},  {7180, kLanguageEnglish},
+      {1041, kLanguageJapanese}, {1031, kLanguageGerman},  {2055, kLanguageGerman}, {3079, kLanguageGerman},
+      {4103, kLanguageGerman},   {5127, kLanguageGerman},  {1036, kLanguageFrench}, {2060, kLanguageFrench},
+      {3084, kLanguageFrench},   {4108, kLanguageFrench},  {5132, kLanguageFrench}, {6156, kLanguageFrench},
+      {1033, kLanguageEnglish},  {2057, kLanguageEnglish}, {0, kLanguageEnglish},   {7180, kLanguageEnglish},
       {2064, kLanguageEnglish},  // Italian (Switzerland) is no German
   };
   for (const auto& c : cases) {

@@ -192,7 +192,8 @@ class Installation {
     return extra;
   }
 
-  Process Start(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment) const {
+  Process Start(const std::vector<std::string>& arguments,
+                std::map<std::string, std::string> environment) const {
     return Process(Launcher().string(), arguments, environment, folder_.Path(), Errors());
   }
 

@@ -235,7 +235,8 @@ std::vector<std::uint8_t> EncodeBmp32(const Picture& picture) {
   PutU32(out, 0);
   PutU32(out, 0);
   for (int y = picture.height - 1; y >= 0; --y) {
-    for (int x = 0; x < picture.width; ++x) PutU32(out, picture.pixels[static_cast<std::size_t>(y) * picture.width + x]);
+    for (int x = 0; x < picture.width; ++x)
+      PutU32(out, picture.pixels[static_cast<std::size_t>(y) * picture.width + x]);
   }
   return out;
 }

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   }
   for (int preset = 0; preset < LauncherArt::kPresetCount; ++preset) {
     std::string path = std::string(argv[1]) + "/character_" + std::to_string(preset) + ".bmp";
-    if (!LauncherArt::WriteFileBytes(path, LauncherArt::EncodeBmp32(LauncherArt::DrawCharacterPicture(preset)))) {
+    if (!LauncherArt::WriteFileBytes(path,
+                                     LauncherArt::EncodeBmp32(LauncherArt::DrawCharacterPicture(preset)))) {
       std::fprintf(stderr, "launcher_art: cannot write %s\n", path.c_str());
       return 1;
     }

@@ -90,13 +90,15 @@ struct ControlView {
 
 class GtkDialogView : public DialogView {
  public:
-  GtkDialogView(HWND dialog, unsigned templateId, const DialogTemplate& dialogTemplate, std::string reportPath)
+  GtkDialogView(HWND dialog, unsigned templateId, const DialogTemplate& dialogTemplate,
+                std::string reportPath)
       : dialog_(dialog), templateId_(templateId), reportPath_(std::move(reportPath)) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
     gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
     gtk_window_set_deletable(GTK_WINDOW(window_), (dialogTemplate.style & WS_SYSMENU) ? TRUE : FALSE);
-    gtk_window_set_default_size(GTK_WINDOW(window_), PixelsX(dialogTemplate.width), PixelsY(dialogTemplate.height));
+    gtk_window_set_default_size(GTK_WINDOW(window_), PixelsX(dialogTemplate.width),
+                                PixelsY(dialogTemplate.height));
     g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkDialogView::OnDelete), this);
     g_signal_connect_after(window_, "draw", G_CALLBACK(&GtkDialogView::OnWindowDrawn), this);
 
@@ -120,7 +122,8 @@ class GtkDialogView : public DialogView {
     Refresh();
     // The program paints its pictures when asked to; ask once for the first look.
     for (auto& view : controls_) {
-      if (view->kind == ControlKind::Picture && view->window != nullptr) InvalidateRect(view->window, nullptr, TRUE);
+      if (view->kind == ControlKind::Picture && view->window != nullptr)
+        InvalidateRect(view->window, nullptr, TRUE);
     }
     gtk_widget_show_all(window_);
   }
@@ -199,9 +202,11 @@ class GtkDialogView : public DialogView {
         gtk_text_view_set_editable(GTK_TEXT_VIEW(view->widget), readOnly ? FALSE : TRUE);
         gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(view->widget), readOnly ? FALSE : TRUE);
         outer = gtk_scrolled_window_new(nullptr, nullptr);
-        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(outer), GTK_POLICY_NEVER,
-                                       (control.style & WS_VSCROLL) ? GTK_POLICY_ALWAYS : GTK_POLICY_AUTOMATIC);
-        if (control.style & WS_BORDER) gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(outer), GTK_SHADOW_IN);
+        gtk_scrolled_window_set_policy(
+            GTK_SCROLLED_WINDOW(outer), GTK_POLICY_NEVER,
+            (control.style & WS_VSCROLL) ? GTK_POLICY_ALWAYS : GTK_POLICY_AUTOMATIC);
+        if (control.style & WS_BORDER)
+          gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(outer), GTK_SHADOW_IN);
         gtk_container_add(GTK_CONTAINER(outer), view->widget);
         break;
       }
@@ -254,7 +259,8 @@ class GtkDialogView : public DialogView {
         if (items != view.shownItems) {
           view.shownItems = items;
           gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(view.widget));
-          for (const std::string& item : items) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(view.widget), item.c_str());
+          for (const std::string& item : items)
+            gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(view.widget), item.c_str());
           view.shownSelection = -2;
         }
         auto selection = static_cast<int>(SendMessageW(view.window, CB_GETCURSEL, 0, 0));
@@ -268,7 +274,8 @@ class GtkDialogView : public DialogView {
         HBITMAP bitmap = nullptr;
         std::vector<BlitRecord> blits = GetRecordedBlits(view.window);
         if (!blits.empty()) bitmap = blits.back().bitmap;
-        if (bitmap == nullptr) bitmap = reinterpret_cast<HBITMAP>(SendMessageW(view.window, STM_GETIMAGE, 0, 0));
+        if (bitmap == nullptr)
+          bitmap = reinterpret_cast<HBITMAP>(SendMessageW(view.window, STM_GETIMAGE, 0, 0));
         if (bitmap != view.shownBitmap) {
           view.shownBitmap = bitmap;
           SetPicture(view, bitmap);
@@ -317,7 +324,8 @@ class GtkDialogView : public DialogView {
       int stride = cairo_image_surface_get_stride(view.picture);
       for (int y = 0; y < pixels.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(stride) * y);
-        for (int x = 0; x < pixels.width; ++x) row[x] = pixels.pixels[static_cast<std::size_t>(y) * pixels.width + x];
+        for (int x = 0; x < pixels.width; ++x)
+          row[x] = pixels.pixels[static_cast<std::size_t>(y) * pixels.width + x];
       }
       cairo_surface_mark_dirty(view.picture);
     }
@@ -380,7 +388,8 @@ class GtkDialogView : public DialogView {
           continue;
         }
         case ControlKind::Picture:
-          std::fprintf(report, "picture %d=%s\n", view->control.id, view->picture != nullptr ? "shown" : "none");
+          std::fprintf(report, "picture %d=%s\n", view->control.id,
+                       view->picture != nullptr ? "shown" : "none");
           continue;
       }
       std::fprintf(report, "text %d=%s\n", view->control.id, text.c_str());
@@ -451,7 +460,8 @@ class GtkDialogPresenter : public DialogPresenter {
  public:
   explicit GtkDialogPresenter(std::string reportPath) : reportPath_(std::move(reportPath)) {}
 
-  std::unique_ptr<DialogView> Present(HWND dialog, unsigned templateId, const DialogTemplate& dialogTemplate) override {
+  std::unique_ptr<DialogView> Present(HWND dialog, unsigned templateId,
+                                      const DialogTemplate& dialogTemplate) override {
     return std::make_unique<GtkDialogView>(dialog, templateId, dialogTemplate, reportPath_);
   }
 
@@ -507,7 +517,8 @@ int ShowGtkMessageBox(const MessageBoxRecord& box, const std::string& reportPath
     default:
       break;
   }
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, icon, GTK_BUTTONS_NONE, "%s", box.text.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, icon, GTK_BUTTONS_NONE, "%s", box.text.c_str());
   // An empty caption is the system's default one.
   gtk_window_set_title(GTK_WINDOW(dialog), box.caption.empty() ? "Error" : box.caption.c_str());
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);

@@ -19,7 +19,8 @@ using Kind = DialogScriptAction::Kind;
 TEST(DialogScriptTest, ParsesEntriesAndActions) {
   std::vector<DialogScriptEntry> entries;
   std::string error;
-  ASSERT_TRUE(ParseDialogScript(" 145:select=1023/2, click=1022 ;103:click=1002;;105:close;9:", &entries, &error))
+  ASSERT_TRUE(
+      ParseDialogScript(" 145:select=1023/2, click=1022 ;103:click=1002;;105:close;9:", &entries, &error))
       << error;
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].templateId, 145u);
@@ -90,14 +91,17 @@ class ScriptedDialogTest : public ::testing::Test {
     };
     RegisterDialogTemplate(kScriptTemplate, t);
     gScriptSeen = Seen{};
-    report_ = std::filesystem::temp_directory_path() / ("dialog_script_" + std::to_string(::getpid()) + ".txt");
+    report_ =
+        std::filesystem::temp_directory_path() / ("dialog_script_" + std::to_string(::getpid()) + ".txt");
     std::filesystem::remove(report_);
   }
   void TearDown() override {
     SetDialogDriver(nullptr);
     std::filesystem::remove(report_);
   }
-  INT_PTR Run() { return DialogBoxParamW(nullptr, MAKEINTRESOURCEW(kScriptTemplate), nullptr, &ScriptProc, 0); }
+  INT_PTR Run() {
+    return DialogBoxParamW(nullptr, MAKEINTRESOURCEW(kScriptTemplate), nullptr, &ScriptProc, 0);
+  }
   void Use(const std::string& script) {
     std::vector<DialogScriptEntry> entries;
     ASSERT_TRUE(ParseDialogScript(script, &entries, nullptr));

@@ -5,9 +5,9 @@
 
 #include "platform/Shell/Gtk/GtkDialogPresenter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -53,7 +53,8 @@ class ScreenEnvironment : public ::testing::Environment {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {xvfb, "-displayfd",  "3",         "-screen",
+                                     "0",  "1024x768x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -169,8 +170,9 @@ INT_PTR TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       gSeen->listSelection = static_cast<int>(SendDlgItemMessageW(dialog, kListId, CB_GETCURSEL, 0, 0));
       SetDlgItemTextW(dialog, kLabelId, u"picked");  // the screen must follow
     }
-    if (id == kOkId) EndDialog(dialog, 7 + static_cast<int>(IsDlgButtonChecked(dialog, kSecondRadio)) * 10 +
-                                           static_cast<int>(IsDlgButtonChecked(dialog, kCheckId)) * 100);
+    if (id == kOkId)
+      EndDialog(dialog, 7 + static_cast<int>(IsDlgButtonChecked(dialog, kSecondRadio)) * 10 +
+                            static_cast<int>(IsDlgButtonChecked(dialog, kCheckId)) * 100);
     if (id == IDCANCEL_BUTTON) EndDialog(dialog, 2);
     return TRUE;
   }
@@ -213,7 +215,9 @@ class GtkDialogPresenterTest : public ::testing::Test {
   }
   void TearDown() override { SetDialogPresenter(nullptr); }
 
-  INT_PTR Run() { return DialogBoxParamW(nullptr, MAKEINTRESOURCEW(kTemplateId), nullptr, &TestDialogProc, 0); }
+  INT_PTR Run() {
+    return DialogBoxParamW(nullptr, MAKEINTRESOURCEW(kTemplateId), nullptr, &TestDialogProc, 0);
+  }
 
   Seen seen_;
 };
@@ -236,7 +240,9 @@ TEST_F(GtkDialogPresenterTest, ClicksAndChoicesOnTheScreenReachTheDialog) {
         return true;
       },
       [&] {
-        GtkWidget* label = FindToplevel([](GtkWidget* w) { return GTK_IS_LABEL(w) && std::string(gtk_label_get_text(GTK_LABEL(w))) == "picked"; });
+        GtkWidget* label = FindToplevel([](GtkWidget* w) {
+          return GTK_IS_LABEL(w) && std::string(gtk_label_get_text(GTK_LABEL(w))) == "picked";
+        });
         if (label == nullptr) return false;  // refreshed on a later round
         labelAfterPick = "picked";
         return true;
