@@ -65,6 +65,37 @@ TEST(LauncherProgramTest, FirstRunChoosesLanguageAcceptsStoresSettingsAndStartsT
             (std::vector<std::string>{"LANGUAGE", "CHARACTER", "RESOLUTION", "LOOP"}));
 }
 
+TEST(LauncherProgramTest, LanguageDialogOpensOnTheUsersLanguageWhenNoneIsStored) {
+  const struct {
+    const char* name;
+    std::string stored;  // settings file text, empty: no file
+    const char* locale;
+    bool languageDialog;
+    int language;  // selected in the dialog, or used without it
+  } cases[] = {
+      {"no file, Swiss German user", "", "de_CH.UTF-8", true, 2},
+      {"stored 7, Canadian French user", SettingsWithLanguage(7), "fr_CA.UTF-8", true, 3},
+      {"stored -1, Japanese user", SettingsWithLanguage(-1), "ja_JP.UTF-8", true, 0},
+      {"stored -1, Italian user", SettingsWithLanguage(-1), "it_IT.UTF-8", true, 1},
+      {"stored 2, French user", SettingsWithLanguage(2), "fr_FR.UTF-8", false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installation install;
+    if (!c.stored.empty()) WriteText(install.Settings(), c.stored);
+    install.Run("145:click=1022;103:click=1001", {}, {{"LANG", c.locale}});
+    auto dialogs = install.DialogsShown();
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.front() == "145", c.languageDialog);
+    auto table = LauncherTest::ReadTableTexts(LauncherTest::kTableFiles[c.language]);
+    if (c.languageDialog) {
+      EXPECT_EQ(install.DialogItems("145")["selection 1023"], std::to_string(c.language));
+      EXPECT_EQ(install.DialogItems("145")["text 0"], table[120]);
+    }
+    EXPECT_EQ(install.DialogItems("103")["text 1001"], table[103]);
+  }
+}
+
 TEST(LauncherProgramTest, DeclinedAgreementStartsNothingAndStoresOnlyTheLanguage) {
   Installation install;
   EXPECT_EQ(install.Run("145:click=1022;103:click=1001"), 1);

@@ -130,7 +130,9 @@ TEST(LauncherScreenTest, SettingsDialogIsShownWithItsTextsInEachLanguage) {
     Installation install;
     WriteText(install.Settings(), "[GORVA_BENCHMARK]\r\nLANGUAGE=" + std::to_string(language) +
                                       "\r\nCHARACTER=" + std::to_string(character) + "\r\nRESOLUTION=0\r\n");
-    Process launcher = install.Start({"return"}, install.Environment({{"DISPLAY", screen.Display()}}));
+    Process launcher = install.Start({"return"}, install.Environment({{"DISPLAY", screen.Display()},
+                                                                      {"NO_AT_BRIDGE", "1"},
+                                                                      {"GSETTINGS_BACKEND", "memory"}}));
     ASSERT_TRUE(launcher.Started());
     auto shown = [&] {
       for (const std::string& line : ReadLines(install.Report())) {

@@ -71,6 +71,9 @@ class ScreenEnvironment : public ::testing::Environment {
     ::close(fds[0]);
     if (number.empty()) return;
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    // No accessibility bus and no settings store on a test screen.
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
     presenter = CreateGtkDialogPresenter("");
   }
   void TearDown() override {
