@@ -96,6 +96,21 @@ TEST(LauncherProgramTest, LanguageDialogOpensOnTheUsersLanguageWhenNoneIsStored)
   }
 }
 
+TEST(LauncherProgramTest, ProgramPathIsNeverReadByAShell) {
+  // Blanks, quotes and shell characters in the installation's folder reach
+  // the system as one path.
+  Installation install("bench 'x' \"y\" ; touch ../HACKED & $(touch ../HACKED2) `touch ../HACKED3`");
+  WriteText(install.Settings(), SettingsWithLanguage(1));
+  EXPECT_EQ(install.Run("105:click=1013", {"return"}), 0) << ReadText(install.Errors());
+  auto started = install.WaitStarted();
+  EXPECT_EQ(started["cwd"], std::filesystem::canonical(install.Data()).string());
+  EXPECT_EQ(started["args"], "0");
+  for (const char* name : {"HACKED", "HACKED2", "HACKED3"}) {
+    EXPECT_FALSE(std::filesystem::exists(install.Outside() / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(install.Root() / name)) << name;
+  }
+}
+
 TEST(LauncherProgramTest, DeclinedAgreementStartsNothingAndStoresOnlyTheLanguage) {
   Installation install;
   EXPECT_EQ(install.Run("145:click=1022;103:click=1001"), 1);

@@ -162,8 +162,11 @@ bool WaitFor(Condition done, std::chrono::milliseconds limit = std::chrono::seco
 // HOLD_CORVANE=1 in its environment, stays until it is killed).
 class Installation {
  public:
-  Installation() {
-    data_ = folder_.Path() / "data";
+  // `subfolder`, when given, is a folder below the temporary one that holds
+  // the installation (names with blanks or shell characters test quoting).
+  explicit Installation(const std::string& subfolder = "") {
+    root_ = subfolder.empty() ? folder_.Path() : folder_.Path() / subfolder;
+    data_ = root_ / "data";
     std::filesystem::create_directories(data_);
     std::filesystem::copy_file(CORLAUNCH_PROGRAM, Launcher());
     WriteText(data_ / "Corvane",
@@ -173,18 +176,19 @@ class Installation {
     std::filesystem::permissions(data_ / "Corvane", std::filesystem::perms::owner_all);
   }
 
-  std::filesystem::path Root() const { return folder_.Path(); }
+  std::filesystem::path Root() const { return root_; }
+  std::filesystem::path Outside() const { return folder_.Path(); }
   std::filesystem::path Data() const { return data_; }
-  std::filesystem::path Launcher() const { return folder_.Path() / "Corlaunch"; }
+  std::filesystem::path Launcher() const { return root_ / "Corlaunch"; }
   std::filesystem::path Settings() const { return data_ / "config.ini"; }
-  std::filesystem::path Report() const { return folder_.Path() / "report.txt"; }
-  std::filesystem::path Errors() const { return folder_.Path() / "errors.txt"; }
-  std::filesystem::path Started() const { return folder_.Path() / "started.txt"; }
+  std::filesystem::path Report() const { return root_ / "report.txt"; }
+  std::filesystem::path Errors() const { return root_ / "errors.txt"; }
+  std::filesystem::path Started() const { return root_ / "started.txt"; }
 
   // The environment every run gets: the lock folder of this installation
   // (so runs of other tests do not meet), the report file and more.
   std::map<std::string, std::string> Environment(std::map<std::string, std::string> extra = {}) const {
-    extra.emplace("XDG_RUNTIME_DIR", folder_.Path().string());
+    extra.emplace("XDG_RUNTIME_DIR", root_.string());
     extra.emplace("CORLAUNCH_DIALOG_REPORT", Report().string());
     extra.emplace("LANG", "en_US.UTF-8");
     extra.emplace("LC_ALL", "");
@@ -194,7 +198,7 @@ class Installation {
 
   Process Start(const std::vector<std::string>& arguments,
                 std::map<std::string, std::string> environment) const {
-    return Process(Launcher().string(), arguments, environment, folder_.Path(), Errors());
+    return Process(Launcher().string(), arguments, environment, root_, Errors());
   }
 
   // Runs the launcher with a dialog script and answers its exit code.
@@ -248,6 +252,7 @@ class Installation {
 
  private:
   TestFolder folder_;
+  std::filesystem::path root_;
   std::filesystem::path data_;
 };
 
