@@ -16,8 +16,11 @@ namespace Platform {
 
 namespace {
 
-// The dialog font: 8 points, as the templates' dialog units assume.
-constexpr char kDialogCss[] = "* { font-size: 8pt; }";
+// The dialog font: 8 points, as the templates' dialog units assume; buttons
+// and drop-down lists as slim as the templates' 12 to 14 units allow.
+constexpr char kDialogCss[] =
+    "* { font-size: 8pt; }"
+    "button, combobox button { min-height: 0; padding-top: 1px; padding-bottom: 1px; }";
 
 enum class ControlKind { PushButton, GroupBox, Radio, CheckBox, Edit, ComboBox, Picture, Label };
 
