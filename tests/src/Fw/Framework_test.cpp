@@ -514,6 +514,30 @@ TEST_F(FrameworkTest, PerformanceEventsOfAFramePair) {
   framework.Stop();
 }
 
+TEST_F(FrameworkTest, PhaseModeRecordsOneSamplePairPerDrawHalfAndACpuSamplePerLaterPhase) {
+  TestFramework framework(&log_);
+  framework.SetModules(Modules());
+  framework.Start();
+  framework.Idle();
+  // Settings reach the profiler at the start of the next frame.
+  framework.SetProfilerEnabled(true);
+  framework.SetProfilerPhaseMode(true);
+  // Sample buffers start small and grow as they fill, one ring turn at a time.
+  for (int frame = 0; frame < 16; ++frame) framework.Idle();
+  const auto* cpu = framework.GetTaskProfiler().GetCpuRing(0);
+  const auto* gpu = framework.GetTaskProfiler().GetGpuRing(0);
+  ASSERT_NE(cpu, nullptr);
+  ASSERT_NE(gpu, nullptr);
+  ASSERT_EQ(cpu->Current()->count, 4u);  // draw 0-74, draw 75-99, update, interval
+  ASSERT_EQ(gpu->Current()->count, 2u);
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_STREQ(cpu->Current()->samples[i].name, "CPU");
+  EXPECT_STREQ(gpu->Current()->samples[0].name, "GPU");
+  framework.SetProfilerEnabled(false);
+  framework.Idle();
+  EXPECT_FALSE(framework.GetTaskProfiler().IsEnabled());
+  framework.Stop();
+}
+
 TEST_F(FrameworkTest, CloseMessageRequestsTheCloseAndIsAnsweredHandled) {
   TestFramework framework(&log_);
   EXPECT_FALSE(framework.IsCloseRequested());
