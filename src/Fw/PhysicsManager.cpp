@@ -4,6 +4,7 @@
 
 #include "platform/Kernel/Debug.h"
 #include "src/Dw/DebugShapes.h"
+#include "src/Dw/ScreenDebug.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Physics {
 namespace {
@@ -147,6 +148,22 @@ void PhysicsRenderer::DrawArrow(const Vector& from, const Vector& to) {
 
 void PhysicsRenderer::DrawText(const Vector& position, const char* text) {
   GRC::DrawText3D(position, text, colour_, 0, kTextSize);
+}
+
+void PhysicsRenderer::DrawText(float, float, const char*) {}
+
+void PhysicsRenderer::DrawScreenLine(float x0, float y0, float x1, float y1) {
+  GRC::BeginScreenSpace();
+  GRC::DrawLine2D(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1), colour_,
+                  kLineWidth);
+  GRC::EndScreenSpace();
+}
+
+void PhysicsRenderer::DrawScreenRectangle(float x0, float y0, float x1, float y1, bool filled) {
+  GRC::BeginScreenSpace();
+  GRC::DrawRect2D(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1), colour_,
+                  filled ? 1 : 0);
+  GRC::EndScreenSpace();
 }
 
 PhysicsManager::PhysicsManager(IPhysicsLibrary* library) : library_(library) {

@@ -68,6 +68,11 @@ class PhysicsRenderer : public ::YORB::Ulka::Engine::Memory::Object {
                                 std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount);
   virtual void DrawArrow(const Math::Vector& from, const Math::Vector& to);
   virtual void DrawText(const Math::Vector& position, const char* text);
+  // Screen positions in viewport pixels. The render interface has no screen
+  // text, so the text is accepted and not drawn.
+  virtual void DrawText(float x, float y, const char* text);
+  virtual void DrawScreenLine(float x0, float y0, float x1, float y1);
+  virtual void DrawScreenRectangle(float x0, float y0, float x1, float y1, bool filled);
 
   const float* GetColour() const { return colour_; }
   bool IsLit() const { return lit_; }
