@@ -10,8 +10,8 @@
 
 #include "platform/D3D9/D3DX9.h"
 #include "src/Common/FrameTask.h"
-#include "src/Fw/Framework.h"
 #include "src/Fw/FrameTaskPriority.h"
+#include "src/Fw/Framework.h"
 
 namespace {
 

@@ -15,7 +15,8 @@ std::int64_t ApplicationConfiguration::TakeElapsedTicks(std::int64_t deltaTicks)
   const std::int64_t cap = GetElapsedCap();
   if (cap != 0 && elapsed >= cap) elapsed = cap;
   if (!variableFrameTime_ && frameRate_ != 0.0f) {
-    elapsed = static_cast<std::int64_t>(static_cast<double>(kTicksPerSecond) / static_cast<double>(frameRate_));
+    elapsed =
+        static_cast<std::int64_t>(static_cast<double>(kTicksPerSecond) / static_cast<double>(frameRate_));
   }
   elapsed = static_cast<std::int64_t>(static_cast<double>(elapsed) * (paused_ ? 0.0 : 1.0));
   elapsed += stepTicks_;

@@ -20,8 +20,8 @@ struct CreationCursor {
 // A creator is called twice by the cut scheduler: with a size pointer it
 // stores the byte size of its object and creates nothing; without one it
 // constructs the object at the cursor, advances the cursor and returns it.
-using ActorCreator = void* (*)(std::size_t* size, CreationCursor* cursor, void* context, const void* actorData,
-                               std::int32_t index);
+using ActorCreator = void* (*)(std::size_t* size, CreationCursor* cursor, void* context,
+                               const void* actorData, std::int32_t index);
 using ClipCreator = void* (*)(std::size_t* size, CreationCursor* cursor, void* context, const void* clipData);
 
 // Turns the class-name texts of cut data into creators. Names compare as

@@ -121,8 +121,9 @@ const FrameTaskPriority::Table& FrameTaskPriority::Entries() {
 }
 
 const char* FrameTaskPriority::Name(std::int32_t priority) {
-  auto it = std::lower_bound(kTable.begin(), kTable.end(), priority,
-                             [](const FrameTaskPriorityEntry& entry, std::int32_t p) { return entry.priority < p; });
+  auto it = std::lower_bound(
+      kTable.begin(), kTable.end(), priority,
+      [](const FrameTaskPriorityEntry& entry, std::int32_t p) { return entry.priority < p; });
   return it != kTable.end() && it->priority == priority ? it->name : nullptr;
 }
 

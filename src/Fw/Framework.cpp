@@ -163,15 +163,16 @@ void Framework::Initialize() {
 
   IManagerFactory* factory = modules_.managers;
   if (!factory) {
-    SayMissingOnce(kMissingManagers, "Framework: no manager factory; graphics, draw and effects are not run\n");
+    SayMissingOnce(kMissingManagers,
+                   "Framework: no manager factory; graphics, draw and effects are not run\n");
   }
   Replace(compaction_, new (kCategory) Memory::CompactionManager());
   Replace(graphics_, factory ? factory->CreateGraphicsManager() : nullptr);
   Replace(sound_, new (kCategory) Sound::SoundManager(modules_.sound));
   Replace(physics_, new (kCategory) Physics::PhysicsManager(modules_.physics));
   Replace(draw_, factory ? factory->CreateDrawManager() : nullptr);
-  Replace(effects_, new (kCategory) Vek::VekManager(factory ? factory->CreateEffectsEngine(Vek::CreationRecord{})
-                                                            : nullptr));
+  Replace(effects_, new (kCategory) Vek::VekManager(
+                        factory ? factory->CreateEffectsEngine(Vek::CreationRecord{}) : nullptr));
 
   if (modules_.cutScene) {
     modules_.cutScene->EnsurePlayer();
@@ -184,7 +185,8 @@ void Framework::Initialize() {
   if (modules_.world) {
     modules_.world->InstallWorldQuery(GetWorld(), &Framework::AnswerWorldQuery);
   } else {
-    SayMissingOnce(kMissingWorldServices, "Framework: no world services; the world's parts are not reached\n");
+    SayMissingOnce(kMissingWorldServices,
+                   "Framework: no world services; the world's parts are not reached\n");
   }
   InitializeSound();
   InitializePhysics();
@@ -319,8 +321,10 @@ void Framework::OnDrawEnd() {
 void Framework::OnUpdateBegin(std::int64_t*) {
   // Blocks copied at the end of the previous frame are delivered now.
   using namespace EngineMemory::Alternative;
-  if (auto* space = TransferSpace<ReceivableHeapSpace>(EngineMemory::GetReceivableSpace())) space->DeliverCopied();
-  if (auto* space = TransferSpace<DetachableHeapSpace>(EngineMemory::GetDetachableSpace())) space->DeliverCopied();
+  if (auto* space = TransferSpace<ReceivableHeapSpace>(EngineMemory::GetReceivableSpace()))
+    space->DeliverCopied();
+  if (auto* space = TransferSpace<DetachableHeapSpace>(EngineMemory::GetDetachableSpace()))
+    space->DeliverCopied();
 }
 
 void Framework::OnUpdateCutScene(std::int64_t* elapsedTicks) {
@@ -344,8 +348,10 @@ void Framework::OnUpdateEnd(std::int64_t*) {
 
 void Framework::OnIntervalEnd(std::int64_t*) {
   using namespace EngineMemory::Alternative;
-  if (auto* space = TransferSpace<ReceivableHeapSpace>(EngineMemory::GetReceivableSpace())) space->CopyPending();
-  if (auto* space = TransferSpace<DetachableHeapSpace>(EngineMemory::GetDetachableSpace())) space->CopyPending();
+  if (auto* space = TransferSpace<ReceivableHeapSpace>(EngineMemory::GetReceivableSpace()))
+    space->CopyPending();
+  if (auto* space = TransferSpace<DetachableHeapSpace>(EngineMemory::GetDetachableSpace()))
+    space->CopyPending();
 }
 
 // --- The frame -------------------------------------------------------------
@@ -387,7 +393,8 @@ void Framework::Idle() {
   if (swap) {
     swap->SetFrameRate(configuration_.GetFrameRate());
   } else {
-    SayMissingOnce(kMissingSwapManager, "Framework: no swap manager; frames are neither timed nor presented\n");
+    SayMissingOnce(kMissingSwapManager,
+                   "Framework: no swap manager; frames are neither timed nor presented\n");
   }
 
   if (configuration_.IsReducedFrame()) {

@@ -136,8 +136,9 @@ void PhysicsRenderer::DrawBox(const Matrix& transform, const Vector& extents) {
   GRC::DrawBoxMinMax(minimum, maximum, transform, colour_, LitArgument());
 }
 
-void PhysicsRenderer::DrawTriangleMesh(const Matrix& transform, const Vector* vertices, std::uint32_t vertexCount,
-                                       const std::uint32_t* indices, std::uint32_t indexCount) {
+void PhysicsRenderer::DrawTriangleMesh(const Matrix& transform, const Vector* vertices,
+                                       std::uint32_t vertexCount, const std::uint32_t* indices,
+                                       std::uint32_t indexCount) {
   if (!vertices || !indices) return;
   GRC::DrawTriangleMesh(transform, vertices, vertexCount, indices, indexCount, colour_, 1, lit_);
 }
@@ -154,15 +155,15 @@ void PhysicsRenderer::DrawText(float, float, const char*) {}
 
 void PhysicsRenderer::DrawScreenLine(float x0, float y0, float x1, float y1) {
   GRC::BeginScreenSpace();
-  GRC::DrawLine2D(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1), colour_,
-                  kLineWidth);
+  GRC::DrawLine2D(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1),
+                  colour_, kLineWidth);
   GRC::EndScreenSpace();
 }
 
 void PhysicsRenderer::DrawScreenRectangle(float x0, float y0, float x1, float y1, bool filled) {
   GRC::BeginScreenSpace();
-  GRC::DrawRect2D(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1), colour_,
-                  filled ? 1 : 0);
+  GRC::DrawRect2D(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1),
+                  colour_, filled ? 1 : 0);
   GRC::EndScreenSpace();
 }
 

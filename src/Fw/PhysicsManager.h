@@ -65,7 +65,8 @@ class PhysicsRenderer : public ::YORB::Ulka::Engine::Memory::Object {
   virtual void DrawCylinder(const Math::Matrix& matrix, float radius, float height);
   virtual void DrawBox(const Math::Matrix& transform, const Math::Vector& extents);
   virtual void DrawTriangleMesh(const Math::Matrix& transform, const Math::Vector* vertices,
-                                std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount);
+                                std::uint32_t vertexCount, const std::uint32_t* indices,
+                                std::uint32_t indexCount);
   virtual void DrawArrow(const Math::Vector& from, const Math::Vector& to);
   virtual void DrawText(const Math::Vector& position, const char* text);
   // Screen positions in viewport pixels. The render interface has no screen

@@ -6,14 +6,10 @@ namespace YORB::Ulka::Engine::Fw::Framework::Scheduler {
 namespace {
 
 constexpr CutKind kActors[CutKindTables::kActorCount] = {
-    {"CharacterActor", "Cut::Plugins::CharacterActor"},
-    {"MapActor", "Cut::Plugins::MapActor"},
-    {"SoundActor", "Cut::Plugins::SoundActor"},
-    {"MotionCommand", "Cut::Plugins::MotionActor"},
-    {"LayerActor", "Cut::Plugins::LayerActor"},
-    {"ActionActor", "Cut::Plugins::ActionActor"},
-    {"ScheduleActor", "Cut::Plugins::ScheduleActor"},
-    {"LayoutActor", "Cut::Plugins::LayoutActor"},
+    {"CharacterActor", "Cut::Plugins::CharacterActor"}, {"MapActor", "Cut::Plugins::MapActor"},
+    {"SoundActor", "Cut::Plugins::SoundActor"},         {"MotionCommand", "Cut::Plugins::MotionActor"},
+    {"LayerActor", "Cut::Plugins::LayerActor"},         {"ActionActor", "Cut::Plugins::ActionActor"},
+    {"ScheduleActor", "Cut::Plugins::ScheduleActor"},   {"LayoutActor", "Cut::Plugins::LayoutActor"},
 };
 
 // "MotionClip_" (with the underscore) is a class of its own, not MotionClip.
@@ -202,7 +198,8 @@ void SchedulerManager::Finalize() {
   SetOwnedObject(nullptr);
 }
 
-void SchedulerManager::RegisterActors(ActorKindRegistry& registry, const char* const* names, std::size_t count) {
+void SchedulerManager::RegisterActors(ActorKindRegistry& registry, const char* const* names,
+                                      std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const char* className = CutKindTables::ClassOf(names[i]);
     // A name without a class to create stays unknown rather than crash the cut scheduler.
@@ -212,7 +209,8 @@ void SchedulerManager::RegisterActors(ActorKindRegistry& registry, const char* c
   }
 }
 
-void SchedulerManager::RegisterClips(ClipKindRegistry& registry, const char* const* names, std::size_t count) {
+void SchedulerManager::RegisterClips(ClipKindRegistry& registry, const char* const* names,
+                                     std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const char* className = CutKindTables::ClassOf(names[i]);
     if (ClipCreator creator = catalog_ ? catalog_->FindClipCreator(className) : nullptr) {

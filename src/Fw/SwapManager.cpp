@@ -5,9 +5,9 @@
 #include "platform/Kernel/Thread.h"
 #include "platform/Kernel/Time.h"
 #include "src/Common/EngineThread.h"
+#include "src/Dw/Display.h"
 #include "src/Dw/FrameServices.h"
 #include "src/Dw/RenderScene.h"
-#include "src/Dw/Display.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 namespace {
@@ -112,7 +112,8 @@ void SwapManager::Step() {
   const float swapRate = swapRate_.load(std::memory_order_relaxed);
   std::int64_t period;
   if (swapRate > 0.0f) {
-    period = static_cast<std::int64_t>(static_cast<double>(static_cast<std::uint64_t>(frequency_)) / swapRate);
+    period =
+        static_cast<std::int64_t>(static_cast<double>(static_cast<std::uint64_t>(frequency_)) / swapRate);
     // Without a frequency there is no period to count.
     if (period <= 0 || elapsed < period) return;
   } else {
@@ -143,8 +144,9 @@ void SwapManager::UnlockRing() {
 }
 
 void SwapManager::Stamp(std::int64_t counter) {
-  const std::uint64_t microseconds =
-      frequency_ > 0 ? static_cast<std::uint64_t>(counter) * 1000000ull / static_cast<std::uint64_t>(frequency_) : 0;
+  const std::uint64_t microseconds = frequency_ > 0 ? static_cast<std::uint64_t>(counter) * 1000000ull /
+                                                          static_cast<std::uint64_t>(frequency_)
+                                                    : 0;
   LockRing();
   swapTimes_[ringIndex_] = microseconds;
   ringIndex_ = (ringIndex_ + 1) % kSwapTimeCount;

@@ -266,7 +266,9 @@ class SoundSystemDouble : public Fw::Sound::ISoundSystem {
   }
   bool IsActive() override { return activeUpdates > 0; }
   void StopTimer() override { log_->push_back("sound stop timer"); }
-  void Shutdown(bool keepDriver) override { log_->push_back(std::string("sound shutdown ") + (keepDriver ? "1" : "0")); }
+  void Shutdown(bool keepDriver) override {
+    log_->push_back(std::string("sound shutdown ") + (keepDriver ? "1" : "0"));
+  }
 
   int updates = 0;
   std::int32_t lastElapsed = 0;
@@ -281,7 +283,8 @@ class PhysicsLibraryDouble : public Fw::Physics::IPhysicsLibrary {
  public:
   explicit PhysicsLibraryDouble(CallLog* log) : log_(log) {}
   void AddGlobalReference(std::int32_t a, std::int32_t b, std::int32_t flag) override {
-    log_->push_back("physics reference " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(flag));
+    log_->push_back("physics reference " + std::to_string(a) + " " + std::to_string(b) + " " +
+                    std::to_string(flag));
   }
   void ReleaseGlobalReference() override { log_->push_back("physics release"); }
   void SetMessageHandler(Fw::Physics::IPhysicsMessageHandler* h) override { handler = h; }

@@ -23,10 +23,10 @@
 namespace {
 
 using namespace FwTest;
-using YORB::Ulka::Engine::Common::FrameTask;
-using YORB::Ulka::Engine::Common::TaskManager;
 using Fw::FrameTaskPriority;
 using Fw::Graphics::SwapManager;
+using YORB::Ulka::Engine::Common::FrameTask;
+using YORB::Ulka::Engine::Common::TaskManager;
 
 // One task call as a probe saw it.
 struct Call {
@@ -177,20 +177,24 @@ TEST_F(FrameworkTest, SceneThreadRunsFramesWithoutDrawOnTheFirstAndEachScreenPas
   for (int frame = 1; frame < 4; ++frame) {
     for (int priority : priorities) {
       const bool perScreen = priority >= 20 && priority <= 59;
-      EXPECT_EQ(recording.CountOf(frame, priority), perScreen ? 2 : 1) << "frame " << frame << " p " << priority;
+      EXPECT_EQ(recording.CountOf(frame, priority), perScreen ? 2 : 1)
+          << "frame " << frame << " p " << priority;
     }
     // Ascending order within the frame, the screen range repeated as a block.
     std::vector<int> order;
     for (const Call& call : recording.Of(frame)) order.push_back(call.priority);
-    const std::vector<int> expected = {0, 19, 20, 37, 59, 20, 37, 59, 60, 74, 75, 99, 100, 145, 466, 499, 500, 519};
+    const std::vector<int> expected = {0,  19, 20, 37,  59,  20,  37,  59,  60,
+                                       74, 75, 99, 100, 145, 466, 499, 500, 519};
     EXPECT_EQ(order, expected) << "frame " << frame;
   }
-  // Draw tasks get a zero; the first frame's delta is 0, later ones 100 ms cut to one frame at the minimum rate.
+  // Draw tasks get a zero; the first frame's delta is 0, later ones 100 ms cut to one frame at the minimum
+  // rate.
   for (const Call& call : recording.calls) {
     if (call.priority < 100) {
       EXPECT_EQ(call.argument, 0);
     } else {
-      EXPECT_EQ(call.argument, call.frame == 0 ? 0 : 20019) << "frame " << call.frame << " p " << call.priority;
+      EXPECT_EQ(call.argument, call.frame == 0 ? 0 : 20019)
+          << "frame " << call.frame << " p " << call.priority;
     }
   }
   EXPECT_EQ(presents.count, 4);
@@ -285,9 +289,9 @@ class ElapsedTest : public FrameworkTest {
 TEST_F(ElapsedTest, MeasuredDeltasAreCappedAtOneFrameOfTheMinimumRate) {
   EXPECT_EQ(Frame(16), 4800);
   EXPECT_EQ(Frame(66), 19800);
-  EXPECT_EQ(Frame(67), 20019);   // 20100 is above the cap
-  EXPECT_EQ(Frame(100), 20019);  // 30000
-  EXPECT_EQ(Frame(2000), 20019); // first cut to 1000 ms by the swap manager
+  EXPECT_EQ(Frame(67), 20019);    // 20100 is above the cap
+  EXPECT_EQ(Frame(100), 20019);   // 30000
+  EXPECT_EQ(Frame(2000), 20019);  // first cut to 1000 ms by the swap manager
   framework_.GetConfiguration().SetMinimumFrameRate(0.0f);
   EXPECT_EQ(Frame(100), 30000);
   EXPECT_EQ(Frame(2000), 300000);
@@ -410,22 +414,10 @@ TEST_F(FrameworkTest, StartCreatesTheManagersAndSetsUpInOrder) {
   log_.clear();
   framework.Stop();
   const CallLog finalised = {
-      "cut finalize",
-      "layout finalize",
-      "effects finalize",
-      "draw unbind",
-      "sound stop all 0",
-      "sound stop timer",
-      "sound shutdown 0",
-      "graphics finalize",
-      "world destroyed",
-      "cut player deleted",
-      "layout destroyed",
-      "effects debug printer",
-      "effects deleted",
-      "draw deleted",
-      "physics renderer cleared",
-      "physics release",
+      "cut finalize",     "layout finalize",    "effects finalize",         "draw unbind",
+      "sound stop all 0", "sound stop timer",   "sound shutdown 0",         "graphics finalize",
+      "world destroyed",  "cut player deleted", "layout destroyed",         "effects debug printer",
+      "effects deleted",  "draw deleted",       "physics renderer cleared", "physics release",
       "graphics deleted",
   };
   EXPECT_EQ(log_, finalised);
@@ -443,7 +435,8 @@ TEST_F(FrameworkTest, TerminateStopsTheSoundButKeepsItsDriver) {
   sound_.stopLatency = 3;
   log_.clear();
   framework.Terminate();
-  EXPECT_EQ(log_, (CallLog{"sound stop all 0", "sound stop timer", "sound shutdown 1", "graphics terminate"}));
+  EXPECT_EQ(log_,
+            (CallLog{"sound stop all 0", "sound stop timer", "sound shutdown 1", "graphics terminate"}));
   EXPECT_EQ(sound_.activeUpdates, 0);
   framework.Stop();
 }
@@ -485,8 +478,8 @@ TEST_F(FrameworkTest, DrawPhaseMarksTheEffectsEngineAndAsksForTheDepthPrepass) {
 
   // The effects engine's phases, in the order of their priorities.
   const std::vector<std::string> lastFrame(effects.phases.end() - 10, effects.phases.end());
-  EXPECT_EQ(lastFrame, (std::vector<std::string>{"D3", "D2", "begin", "root", "graphHigh", "vekHigh", "graphLow",
-                                                  "vekLow", "construct", "settle"}));
+  EXPECT_EQ(lastFrame, (std::vector<std::string>{"D3", "D2", "begin", "root", "graphHigh", "vekHigh",
+                                                 "graphLow", "vekLow", "construct", "settle"}));
   framework.Stop();
 }
 
@@ -562,11 +555,11 @@ TEST_F(FrameworkTest, ConstructedFrameworkHasItsDefaults) {
   EXPECT_EQ(framework.GetTaskManager().GetPriorityCount(), 550);
   EXPECT_EQ(TaskManager::GetInstance(), &framework.GetTaskManager());
   const std::pair<int, const char*> tasks[Fw::Framework::kTaskCount] = {
-      {10, "DRAW_FRAMEWORK_BEGIN"},   {34, "DRAW_LAY_DEBUG"},        {36, "DRAW_FRAMEWORK_3D"},
-      {70, "DRAW_FRAMEWORK_2D"},      {90, "DRAW_FRAMEWORK_END"},    {102, "UPDATE_FRAMEWORK_BEGIN"},
-      {124, "UPDATE_FRAMEWORK"},      {130, "UPDATE_CUT_SCHEDULER"}, {420, "UPDATE_LAY"},
-      {466, "UPDATE_SOUND_MANAGER"},  {468, "UPDATE_FRAMEWORK_END"}, {502, "INTERVAL_FRAMEWORK_BEGIN"},
-      {510, "INTERVAL_FRAMEWORK"},    {516, "INTERVAL_FRAMEWORK_END"}, {520, "INTERVAL_FRAMEWORK_SWAP"},
+      {10, "DRAW_FRAMEWORK_BEGIN"},  {34, "DRAW_LAY_DEBUG"},          {36, "DRAW_FRAMEWORK_3D"},
+      {70, "DRAW_FRAMEWORK_2D"},     {90, "DRAW_FRAMEWORK_END"},      {102, "UPDATE_FRAMEWORK_BEGIN"},
+      {124, "UPDATE_FRAMEWORK"},     {130, "UPDATE_CUT_SCHEDULER"},   {420, "UPDATE_LAY"},
+      {466, "UPDATE_SOUND_MANAGER"}, {468, "UPDATE_FRAMEWORK_END"},   {502, "INTERVAL_FRAMEWORK_BEGIN"},
+      {510, "INTERVAL_FRAMEWORK"},   {516, "INTERVAL_FRAMEWORK_END"}, {520, "INTERVAL_FRAMEWORK_SWAP"},
   };
   for (int i = 0; i < Fw::Framework::kTaskCount; ++i) {
     EXPECT_EQ(framework.Task(i).GetPriority(), tasks[i].first);
@@ -611,7 +604,8 @@ class CountingSpace : public YORB::Ulka::Engine::Memory::Alternative::ISpace {
   YORB::Ulka::Engine::Memory::Alternative::RelocatableKind Kind() const override {
     return YORB::Ulka::Engine::Memory::Alternative::RelocatableKind::kSeparateHeap;
   }
-  YORB::Ulka::Engine::Memory::Alternative::IHandle* Allocate(std::size_t, std::uint32_t, const char*) override {
+  YORB::Ulka::Engine::Memory::Alternative::IHandle* Allocate(std::size_t, std::uint32_t,
+                                                             const char*) override {
     return nullptr;
   }
   void Free(YORB::Ulka::Engine::Memory::Alternative::IHandle*) override {}

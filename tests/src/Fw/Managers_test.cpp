@@ -77,11 +77,10 @@ TEST(VekManager, LinksTenTasksAtTheEffectsPlacesOfTheFrame) {
     Fw::Vek::VekManager manager(engine);
     EXPECT_EQ(Fw::Vek::VekManager::Instance(), &manager);
     const std::pair<int, const char*> expected[] = {
-        {46, "DRAW_VFX_D3_DEBUG"},        {82, "DRAW_VFX_D2_DEBUG"},
-        {422, "UPDATE_VFX_BEGIN"},        {424, "UPDATE_VFX_VEK_ROOT"},
-        {426, "UPDATE_VFX_GRAPH_HIGH"},   {428, "UPDATE_VFX_VEK_HIGH"},
-        {430, "UPDATE_VFX_GRAPH_LOW"},    {432, "UPDATE_VFX_VEK_LOW"},
-        {434, "UPDATE_VFX_VEK_DRAW_CONSTRUCT"}, {504, "INTERVAL_VFX_SETTLE"},
+        {46, "DRAW_VFX_D3_DEBUG"},     {82, "DRAW_VFX_D2_DEBUG"},      {422, "UPDATE_VFX_BEGIN"},
+        {424, "UPDATE_VFX_VEK_ROOT"},  {426, "UPDATE_VFX_GRAPH_HIGH"}, {428, "UPDATE_VFX_VEK_HIGH"},
+        {430, "UPDATE_VFX_GRAPH_LOW"}, {432, "UPDATE_VFX_VEK_LOW"},    {434, "UPDATE_VFX_VEK_DRAW_CONSTRUCT"},
+        {504, "INTERVAL_VFX_SETTLE"},
     };
     for (int i = 0; i < Fw::Vek::VekManager::kTaskCount; ++i) {
       EXPECT_EQ(manager.Task(i).GetPriority(), expected[i].first);
@@ -96,7 +95,7 @@ TEST(VekManager, LinksTenTasksAtTheEffectsPlacesOfTheFrame) {
     std::int64_t elapsed = 10010;
     tasks.RunRange(0, 549, &elapsed);
     EXPECT_EQ(engine->phases, (std::vector<std::string>{"D3", "D2", "begin", "root", "graphHigh", "vekHigh",
-                                                         "graphLow", "vekLow", "construct", "settle"}));
+                                                        "graphLow", "vekLow", "construct", "settle"}));
     EXPECT_EQ(engine->rootElapsed, 10010);
     manager.SetStateBits(0x10 | 0x1);
     manager.ClearStateBits(0x10);

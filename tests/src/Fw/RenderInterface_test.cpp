@@ -15,9 +15,9 @@
 namespace {
 
 using namespace FwTest;
+using Fw::Graphics::SwapManager;
 using YORB::Ulka::Engine::Dw::RenderInterface::RenderInterfaceFixture;
 using YORB::Ulka::Engine::Dw::RenderInterface::RenderTargetSet;
-using Fw::Graphics::SwapManager;
 namespace Math = YORB::Ulka::Engine::Math;
 namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 

@@ -4,10 +4,10 @@
 
 #include <array>
 #include <map>
-#include <set>
-#include <utility>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -180,7 +180,8 @@ TEST_F(SchedulerManagerTest, ScheduleControllersGetTheirSmallerVocabulary) {
   ASSERT_TRUE(targets_.scheduleActors);
   ASSERT_TRUE(targets_.scheduleClips);
   EXPECT_EQ(targets_.scheduleActors->Size(), 3u);
-  EXPECT_EQ(catalog_.ClassOfActor(targets_.scheduleActors->Find("MotionCommand")), "Cut::Plugins::MotionActor");
+  EXPECT_EQ(catalog_.ClassOfActor(targets_.scheduleActors->Find("MotionCommand")),
+            "Cut::Plugins::MotionActor");
   EXPECT_EQ(targets_.scheduleActors->Find("CharacterActor"), nullptr);
   EXPECT_EQ(targets_.scheduleClips->Size(), 39u);  // PushPopClip is inserted twice
   EXPECT_EQ(targets_.scheduleClips->Find("TextLabelClip"), nullptr);
@@ -257,7 +258,8 @@ TEST(CutKindTables, EveryClipNameIsKnownAndScheduleNamesAreASubset) {
   for (std::size_t i = 0; i < CutKindTables::kClipCount; ++i) clips.insert(CutKindTables::Clips()[i].name);
   EXPECT_EQ(clips.size(), 80u);
   for (std::size_t i = 0; i < CutKindTables::kScheduleClipInsertCount; ++i) {
-    EXPECT_EQ(clips.count(CutKindTables::ScheduleClipNames()[i]), 1u) << CutKindTables::ScheduleClipNames()[i];
+    EXPECT_EQ(clips.count(CutKindTables::ScheduleClipNames()[i]), 1u)
+        << CutKindTables::ScheduleClipNames()[i];
   }
   EXPECT_EQ(CutKindTables::ClassOf("NoSuchClip"), nullptr);
 }

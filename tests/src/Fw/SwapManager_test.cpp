@@ -175,7 +175,8 @@ TEST_F(SwapManagerTest, SwapTimesRingKeepsTheLastFour) {
   const std::uint64_t newest = swap.GetSwapTime(0);
   for (int n = 1; n < 4; ++n) {
     EXPECT_LT(swap.GetSwapTime(n), swap.GetSwapTime(n - 1));
-    EXPECT_NEAR(static_cast<double>(swap.GetSwapTime(n - 1) - swap.GetSwapTime(n)), 2.0 * kPeriod / 10.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(swap.GetSwapTime(n - 1) - swap.GetSwapTime(n)), 2.0 * kPeriod / 10.0,
+                1.0);
   }
   EXPECT_EQ(swap.GetSwapTime(4), newest);  // taken modulo 4
   EXPECT_EQ(swap.GetSwapTime(0, false), newest);
