@@ -10,7 +10,7 @@ namespace YORB::Ulka::Engine::Fw::Framework {
 // the first request from an argument list of "-Key=Value" or "-KeyValue"
 // texts (keys without regard to case); the application then writes most
 // fields itself before the framework starts.
-class InitialConfiguration : public Memory::Object {
+class InitialConfiguration : public ::YORB::Ulka::Engine::Memory::Object {
  public:
   // How the picture is fitted to the screen.
   enum AspectSolutionValue : std::uint32_t { kFullScreen = 0, kLetterBox = 1, kPanScan = 2, kNever = 3 };

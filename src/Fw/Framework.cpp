@@ -1,0 +1,427 @@
+#include "src/Fw/Framework.h"
+
+#include <cstdio>
+
+#include "platform/D3D9/D3DX9.h"
+#include "platform/Kernel/Debug.h"
+#include "src/Common/InitialConfiguration.h"
+#include "src/Fw/CompactionManager.h"
+#include "src/Fw/FrameTaskPriority.h"
+#include "src/Fw/PhysicsManager.h"
+#include "src/Fw/SoundManager.h"
+#include "src/Fw/SwapManager.h"
+#include "src/Fw/VekManager.h"
+#include "src/Memory/CategoryStatistics.h"
+#include "src/Memory/DetachableHeapSpace.h"
+#include "src/Memory/MemoryStartUp.h"
+#include "src/Memory/ReceivableHeapSpace.h"
+
+namespace YORB::Ulka::Engine::Fw::Framework {
+namespace {
+
+namespace EngineMemory = ::YORB::Ulka::Engine::Memory;
+using P = FrameTaskPriority;
+using Graphics::SwapManager;
+
+Framework* g_instance = nullptr;
+
+constexpr std::size_t kAssertReportSize = 2048;
+
+// The profiler's GPU time stamps: this system reads none.
+void NoGpuTime(std::uint64_t* timestamp) {
+  *timestamp = 0;
+}
+
+void BeginPerfEvent(const char16_t* name) {
+  Platform::D3D9::D3DPERF_BeginEvent(Framework::kPerfEventColour, name);
+}
+
+void EndPerfEvent() {
+  Platform::D3D9::D3DPERF_EndEvent();
+}
+
+template <class Space>
+Space* TransferSpace(EngineMemory::Alternative::ISpace* space) {
+  return dynamic_cast<Space*>(space);
+}
+
+// Replaces an owned manager, deleting the previous one.
+template <class T>
+void Replace(T*& slot, T* manager) {
+  if (slot != manager) delete slot;
+  slot = manager;
+}
+
+}  // namespace
+
+Framework::Framework()
+    : taskManager_(Common::TaskManager::kDefaultPriorityCount, EngineMemory::GetDefaultSpace(),
+                   EngineMemory::GetDebugSpace()) {
+  BindFrameTask<&Framework::TaskDraw>(tasks_[0], this, P::DRAW_FRAMEWORK_BEGIN);
+  BindFrameTask<&Framework::TaskDrawLayoutDebug>(tasks_[1], this, P::DRAW_LAY_DEBUG);
+  BindFrameTask<&Framework::TaskDraw3D>(tasks_[2], this, P::DRAW_FRAMEWORK_3D);
+  BindFrameTask<&Framework::TaskDraw2D>(tasks_[3], this, P::DRAW_FRAMEWORK_2D);
+  BindFrameTask<&Framework::TaskDrawEnd>(tasks_[4], this, P::DRAW_FRAMEWORK_END);
+  BindFrameTask<&Framework::TaskUpdateBegin>(tasks_[5], this, P::UPDATE_FRAMEWORK_BEGIN);
+  BindFrameTask<&Framework::TaskUpdate>(tasks_[6], this, P::UPDATE_FRAMEWORK);
+  BindFrameTask<&Framework::TaskUpdateCutScene>(tasks_[7], this, P::UPDATE_CUT_SCHEDULER);
+  BindFrameTask<&Framework::TaskUpdateLayout>(tasks_[8], this, P::UPDATE_LAY);
+  BindFrameTask<&Framework::TaskUpdateSound>(tasks_[9], this, P::UPDATE_SOUND_MANAGER);
+  BindFrameTask<&Framework::TaskUpdateEnd>(tasks_[10], this, P::UPDATE_FRAMEWORK_END);
+  BindFrameTask<&Framework::TaskIntervalBegin>(tasks_[11], this, P::INTERVAL_FRAMEWORK_BEGIN);
+  BindFrameTask<&Framework::TaskInterval>(tasks_[12], this, P::INTERVAL_FRAMEWORK);
+  BindFrameTask<&Framework::TaskIntervalEnd>(tasks_[13], this, P::INTERVAL_FRAMEWORK_END);
+  BindFrameTask<&Framework::TaskSwap>(tasks_[14], this, P::INTERVAL_FRAMEWORK_SWAP);
+  g_instance = this;
+  const InitialConfiguration* options = GetInitialConfiguration();
+  EngineMemory::CategoryStatistics::Enable(options != nullptr && options->ulkaDebug != 0);
+  taskProfiler_.Configure(EngineMemory::GetDebugSpace(), &NoGpuTime, P::DRAW_BEGIN, P::DRAW_END, 0, 0);
+}
+
+Framework::~Framework() {
+  taskProfiler_.Reset();
+  if (g_instance == this) g_instance = nullptr;
+  for (Common::FrameTask& task : tasks_) task.Unlink();
+  DeleteManagers();
+}
+
+Framework* Framework::Instance() {
+  return g_instance;
+}
+
+void Framework::DeleteManagers() {
+  if (compaction_) compaction_->UnlinkTask();
+  Replace<Memory::CompactionManager>(compaction_, nullptr);
+  Replace<Draw::IFrameworkDrawManager>(draw_, nullptr);
+  Replace<Vek::VekManager>(effects_, nullptr);
+  Replace<Sound::SoundManager>(sound_, nullptr);
+  Replace<Physics::PhysicsManager>(physics_, nullptr);
+  Replace<Graphics::IGraphicsManager>(graphics_, nullptr);
+}
+
+void Framework::SayMissingOnce(Missing what, const char* text) {
+  if (saidMissing_ & what) return;
+  saidMissing_ |= what;
+  Platform::OutputDebugStringA(text);
+}
+
+// --- Lifecycle -------------------------------------------------------------
+
+void Framework::Start() {
+  Initialize();
+  for (Common::FrameTask& task : tasks_) task.Link(taskManager_);
+}
+
+void Framework::Stop() {
+  for (Common::FrameTask& task : tasks_) task.Unlink();
+  if (!skipDraw_) ClosingSwapStep();
+  if (effects_) effects_->ClearStateBits(kEffectsDrawingBit);
+  Finalize();
+}
+
+void Framework::Terminate() {
+  if (!skipDraw_) ClosingSwapStep();
+  TerminateSystems();
+}
+
+void Framework::ClosingSwapStep() {
+  // The frame clock restarts from now; the delta itself is not wanted.
+  SwapManager::GetFrameDelta();
+  if (SwapManager* swap = SwapManager::Instance()) swap->ResetDeviceState();
+}
+
+void Framework::OnWindowMessage(WindowMessage& message) {
+  switch (message.message) {
+    case kMessageClose:
+      RequestClose();
+      message.handled = true;
+      message.result = 0;
+      break;
+    case kMessageEnterMenuLoop:
+      OnEnterMenuLoop();
+      break;
+    case kMessageExitMenuLoop:
+      OnExitMenuLoop();
+      break;
+    default:
+      break;
+  }
+}
+
+void Framework::RequestClose() {
+  closeRequested_ = true;
+  closeFlag2_ = false;
+}
+
+void Framework::Initialize() {
+  setupValues_[0] = 0;
+  setupValues_[1] = 2;
+  for (std::uint8_t& value : setupBytes_) value = 0;
+  profilerEnabled_ = false;
+  profilerFlag_ = false;
+  profilerPhaseMode_ = false;
+
+  IManagerFactory* factory = modules_.managers;
+  if (!factory) {
+    SayMissingOnce(kMissingManagers,
+                   "Framework: no manager factory; graphics, draw and effects are not run\n");
+  }
+  Replace(compaction_, new (kCategory) Memory::CompactionManager());
+  Replace(graphics_, factory ? factory->CreateGraphicsManager() : nullptr);
+  Replace(sound_, new (kCategory) Sound::SoundManager(modules_.sound));
+  Replace(physics_, new (kCategory) Physics::PhysicsManager(modules_.physics));
+  Replace(draw_, factory ? factory->CreateDrawManager() : nullptr);
+  Replace(effects_, new (kCategory) Vek::VekManager(
+                        factory ? factory->CreateEffectsEngine(Vek::CreationRecord{}) : nullptr));
+
+  if (modules_.cutScene) {
+    modules_.cutScene->EnsurePlayer();
+  } else {
+    SayMissingOnce(kMissingCutScene, "Framework: no cut scene player; cut scenes are not run\n");
+  }
+  CreateWorld();
+  if (compaction_) compaction_->LinkTask();
+  InitializeGraphics();
+  if (modules_.world) {
+    modules_.world->InstallWorldQuery(GetWorld(), &Framework::AnswerWorldQuery);
+  } else {
+    SayMissingOnce(kMissingWorldServices,
+                   "Framework: no world services; the world's parts are not reached\n");
+  }
+  InitializeSound();
+  InitializePhysics();
+  InitializeDraw();
+  InitializeAfterWorld();
+  InitializeLayout(worldParameter_);
+  InitializeCutScene(worldParameter_);
+}
+
+bool Framework::AnswerWorldQuery() {
+  Framework* framework = Instance();
+  return framework != nullptr && framework->IsWorldQueryEnabled();
+}
+
+void Framework::Finalize() {
+  if (compaction_) compaction_->UnlinkTask();
+  if (modules_.cutScene) modules_.cutScene->Finalize();
+  if (modules_.layout) modules_.layout->Finalize();
+  if (effects_ && effects_->GetEngine()) effects_->GetEngine()->Finalize();
+  if (draw_) draw_->Unbind();
+  if (sound_) sound_->Stop(false);
+  if (graphics_) graphics_->Finalize();
+  DestroyWorld();
+  if (modules_.cutScene) modules_.cutScene->DeletePlayer();
+  if (modules_.layout) modules_.layout->DestroySystem();
+  if (effects_ && effects_->GetEngine()) effects_->GetEngine()->DeleteDebugPrinter();
+  Replace<Vek::VekManager>(effects_, nullptr);
+  Replace<Draw::IFrameworkDrawManager>(draw_, nullptr);
+  Replace<Physics::PhysicsManager>(physics_, nullptr);
+  Replace<Sound::SoundManager>(sound_, nullptr);
+  Replace<Graphics::IGraphicsManager>(graphics_, nullptr);
+  Replace<Memory::CompactionManager>(compaction_, nullptr);
+}
+
+void Framework::TerminateSystems() {
+  if (sound_) sound_->Stop(true);
+  if (graphics_) graphics_->Terminate();
+}
+
+void Framework::InitializeGraphics() {
+  if (graphics_) graphics_->Initialize(GetWorld());
+}
+
+void Framework::InitializeSound() {
+  const InitialConfiguration* options = GetInitialConfiguration();
+  if (sound_ && options) sound_->Start(*options);
+}
+
+void Framework::InitializePhysics() {
+  if (modules_.world) modules_.world->SetPhysicsTimeStep(GetWorld(), kPhysicsTimeStep);
+}
+
+void Framework::InitializeDraw() {
+  if (draw_) draw_->Bind(GetWorld());
+}
+
+void Framework::InitializeAfterWorld() {
+  Vek::IEffectsEngine* engine = effects_ ? effects_->GetEngine() : nullptr;
+  if (!engine) return;
+  engine->InitializeAfterWorld(GetWorld());
+  if (graphics_) graphics_->SetScreenManager(engine->GetScreenManager());
+  AddVersion(engine->GetVersionText());
+  if (graphics_) {
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+    graphics_->GetScreenSizes(&first, &second);
+    engine->SetScreenSizes(first, second);
+  }
+  // Only the "ultimate" mode turns the renderer's mode flag on.
+  engine->SetProcessingModeFlag(Vek::FindProcessingMode(kEffectsProcessingMode) == 1);
+  engine->AddDebugStateFlags(kEffectsReadyBit);
+}
+
+void Framework::InitializeLayout(std::int32_t worldParameter) {
+  if (!modules_.layout) {
+    SayMissingOnce(kMissingLayout, "Framework: no layout system; layouts are not run\n");
+    return;
+  }
+  modules_.layout->CreateSystem(GetWorld(), worldParameter);
+  modules_.layout->CreateDisplayManager();
+  modules_.layout->RegisterDrawableFactory(GetWorld());
+}
+
+void Framework::InitializeCutScene(std::int32_t worldParameter) {
+  if (modules_.cutScene) modules_.cutScene->Initialize(GetWorld(), worldParameter);
+}
+
+void Framework::AddVersion(const char* text) {
+  if (text) versions_.emplace_back(text);
+}
+
+std::string Framework::FormatAssertReport(const char* expression, const char* message, const char* file,
+                                          std::int32_t line, const char* context) {
+  char buffer[kAssertReportSize];
+  const char* safeExpression = expression ? expression : "";
+  const char* safeMessage = message ? message : "";
+  const char* safeFile = file ? file : "";
+  if (context) {
+    std::snprintf(buffer, sizeof(buffer), "%s(%d):[%s] <assert> (%s) %s\n", safeFile, line, context,
+                  safeExpression, safeMessage);
+  } else {
+    std::snprintf(buffer, sizeof(buffer), "%s(%d): <assert> (%s) %s\n", safeFile, line, safeExpression,
+                  safeMessage);
+  }
+  return buffer;
+}
+
+// --- Tasks -----------------------------------------------------------------
+
+void Framework::OnDraw() {
+  if (effects_) effects_->SetStateBits(kEffectsDrawingBit);
+  BeginPerfEvent(u"Framework::OnDraw");
+  if (draw_) {
+    const bool depthFilter = graphics_ && graphics_->IsDepthFilterActive();
+    Vek::IEffectsEngine* engine = effects_ ? effects_->GetEngine() : nullptr;
+    draw_->SetDepthPrepassWanted(depthFilter || (engine && engine->GetDepthPrepassCount() > 0));
+  }
+  if (graphics_) graphics_->Draw();
+}
+
+void Framework::OnDrawLayoutDebug() {
+  if (modules_.layout) modules_.layout->DrawDebug();
+}
+
+void Framework::OnDrawEnd() {
+  if (graphics_) graphics_->EndDraw();
+  if (modules_.world) modules_.world->EndDrawFrame(GetWorld());
+  EndPerfEvent();
+  if (effects_) effects_->ClearStateBits(kEffectsDrawingBit);
+}
+
+void Framework::OnUpdateBegin(std::int64_t*) {
+  // Blocks copied at the end of the previous frame are delivered now.
+  using namespace EngineMemory::Alternative;
+  if (auto* space = TransferSpace<ReceivableHeapSpace>(EngineMemory::GetReceivableSpace()))
+    space->DeliverCopied();
+  if (auto* space = TransferSpace<DetachableHeapSpace>(EngineMemory::GetDetachableSpace()))
+    space->DeliverCopied();
+}
+
+void Framework::OnUpdateCutScene(std::int64_t* elapsedTicks) {
+  if (modules_.cutScene) modules_.cutScene->Update(elapsedTicks);
+}
+
+void Framework::OnUpdateLayout(std::int64_t* elapsedTicks) {
+  if (!modules_.layout) return;
+  // The layout system may change what it is given; the frame's value stays.
+  std::int64_t copy = elapsedTicks ? *elapsedTicks : 0;
+  modules_.layout->Update(&copy);
+}
+
+void Framework::OnUpdateSound(std::int64_t*) {
+  if (sound_) sound_->Update();
+}
+
+void Framework::OnUpdateEnd(std::int64_t*) {
+  if (modules_.resources && modules_.resources->HasAsyncManager()) modules_.resources->StepAsyncManager();
+}
+
+void Framework::OnIntervalEnd(std::int64_t*) {
+  using namespace EngineMemory::Alternative;
+  if (auto* space = TransferSpace<ReceivableHeapSpace>(EngineMemory::GetReceivableSpace()))
+    space->CopyPending();
+  if (auto* space = TransferSpace<DetachableHeapSpace>(EngineMemory::GetDetachableSpace()))
+    space->CopyPending();
+}
+
+// --- The frame -------------------------------------------------------------
+
+void Framework::RunPhase(std::int32_t first, std::int32_t last) {
+  // Draw tasks are given a zero of their own.
+  std::int64_t zero = 0;
+  taskManager_.RunRange(first, last, &zero);
+}
+
+void Framework::DrawPhases() {
+  SwapManager* swap = SwapManager::Instance();
+  {
+    Common::PhaseCpuScope cpu;
+    Common::PhaseGpuScope gpu;
+    RunPhase(P::DRAW_BEGIN, P::DRAW_3D_BEGIN - 1);
+    // Screen 0 always exists; the multi-screen manager may add a second.
+    const std::int32_t screens = graphics_ ? graphics_->GetScreenCount() : 1;
+    for (std::int32_t screen = 0; screen < screens; ++screen) RunPhase(P::DRAW_3D_BEGIN, P::DRAW_3D_END);
+    RunPhase(P::DRAW_3D_END + 1, P::DRAW_COMPOSITE_MANAGER_END);
+  }
+  if (swap) swap->BeginDraw();
+  {
+    Common::PhaseCpuScope cpu;
+    Common::PhaseGpuScope gpu;
+    RunPhase(P::DRAW_COMPOSITE_MANAGER_END + 1, P::DRAW_END);
+  }
+}
+
+void Framework::Idle() {
+  BeginPerfEvent(u"Framework::Idle");
+  taskProfiler_.BeginFrame();
+  taskProfiler_.SetEnabled(profilerEnabled_);
+  taskProfiler_.SetSpareFlag(profilerFlag_);
+  taskProfiler_.SetPhaseMode(profilerPhaseMode_);
+  taskManager_.SetFrameFlag(configuration_.GetSpareFlag());
+
+  SwapManager* swap = SwapManager::Instance();
+  if (swap) {
+    swap->SetFrameRate(configuration_.GetFrameRate());
+  } else {
+    SayMissingOnce(kMissingSwapManager,
+                   "Framework: no swap manager; frames are neither timed nor presented\n");
+  }
+
+  if (configuration_.IsReducedFrame()) {
+    if (!skipDraw_ && swap) swap->BeginDraw();
+    // The sound system gets the measured delta as it is.
+    std::int64_t elapsed = swap ? static_cast<std::int64_t>(SwapManager::GetFrameDelta()) : 0;
+    taskManager_.RunRange(P::UPDATE_SOUND_MANAGER, P::UPDATE_SOUND_MANAGER, &elapsed);
+    if (swap) swap->ResetDeviceState();
+    RunPhase(P::INTERVAL_FRAMEWORK_SWAP, P::INTERVAL_FRAMEWORK_SWAP);
+  } else {
+    if (!skipDraw_) DrawPhases();
+    const std::int64_t delta = swap ? static_cast<std::int64_t>(SwapManager::GetFrameDelta()) : 0;
+    std::int64_t elapsed = configuration_.TakeElapsedTicks(delta);
+    {
+      Common::PhaseCpuScope cpu;
+      taskManager_.RunRange(P::UPDATE_BEGIN, P::UPDATE_END, &elapsed);
+    }
+    if (swap) swap->ResetDeviceState();
+    {
+      Common::PhaseCpuScope cpu;
+      taskManager_.RunRange(P::INTERVAL_BEGIN, P::INTERVAL_END, &elapsed);
+    }
+  }
+
+  if (swap) swap->Swap();
+  skipDraw_ = false;
+  EndPerfEvent();
+}
+
+}  // namespace YORB::Ulka::Engine::Fw::Framework

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Dw/Matrix.h"
+#include "src/Dw/Vector.h"
+#include "src/Memory/Object.h"
+
+namespace YORB::Ulka::Engine::Fw::Framework::Physics {
+
+// Where the physics library sends its messages.
+class IPhysicsMessageHandler {
+ public:
+  virtual ~IPhysicsMessageHandler() = default;
+  virtual void OnMessage(const char* text, std::int32_t kind) = 0;
+};
+
+class PhysicsRenderer;
+
+// The physics library's global state, as far as the framework touches it.
+class IPhysicsLibrary {
+ public:
+  virtual ~IPhysicsLibrary() = default;
+  // Reference counted: only the first reference stores the options.
+  virtual void AddGlobalReference(std::int32_t option0, std::int32_t option1, std::int32_t flag) = 0;
+  virtual void ReleaseGlobalReference() = 0;
+  virtual void SetMessageHandler(IPhysicsMessageHandler* handler) = 0;
+  // Null removes the debug renderer.
+  virtual void SetDebugRenderer(PhysicsRenderer* renderer) = 0;
+};
+
+// Sends every message of the physics library to the debugger output, whatever its kind.
+class PhysicsMessageFilter : public IPhysicsMessageHandler {
+ public:
+  void OnMessage(const char* text, std::int32_t kind) override;
+  // The process-wide filter, made on first use.
+  static PhysicsMessageFilter& Instance();
+};
+
+// Draws the physics library's debug view with the render interface's debug
+// shapes, in the current colour (white at first) and with the lit switch
+// (on at first) passed to every 3D shape.
+class PhysicsRenderer : public ::YORB::Ulka::Engine::Memory::Object {
+ public:
+  static constexpr const char* kCategory = "Ulka.Engine.Phy";
+  static constexpr float kPlaneExtent = 10000.0f;
+  static constexpr float kPlaneThickness = 10.0f;
+  static constexpr float kTextSize = 10.0f;
+
+  PhysicsRenderer() = default;
+  ~PhysicsRenderer() override = default;
+
+  void SetColourBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+  virtual void SetColour(float r, float g, float b, float a);
+  // On: depth test with less-equal comparison; off: every pixel passes.
+  virtual void SetDepthTest(bool on);
+  virtual void SetLit(bool lit) { lit_ = lit; }
+  virtual void DrawOrientedBox(const Math::Matrix& transform, const Math::Vector& halfExtents);
+  // A slab under the plane at the height, turned from the y axis onto the normal.
+  virtual void DrawPlane(const Math::Vector& normal, float height);
+  virtual void DrawLine(const Math::Matrix& matrix, const Math::Vector& a, const Math::Vector& b);
+  virtual void DrawSphere(const Math::Matrix& transform, float radius);
+  virtual void DrawCapsule(const Math::Vector& a, const Math::Vector& b, float radius);
+  virtual void DrawCapsule(const Math::Matrix& matrix, float radius, float height);
+  virtual void DrawCylinder(const Math::Matrix& matrix, float radius, float height);
+  virtual void DrawBox(const Math::Matrix& transform, const Math::Vector& extents);
+  virtual void DrawTriangleMesh(const Math::Matrix& transform, const Math::Vector* vertices,
+                                std::uint32_t vertexCount, const std::uint32_t* indices,
+                                std::uint32_t indexCount);
+  virtual void DrawArrow(const Math::Vector& from, const Math::Vector& to);
+  virtual void DrawText(const Math::Vector& position, const char* text);
+  // Screen positions in viewport pixels. The render interface has no screen
+  // text, so the text is accepted and not drawn.
+  virtual void DrawText(float x, float y, const char* text);
+  virtual void DrawScreenLine(float x0, float y0, float x1, float y1);
+  virtual void DrawScreenRectangle(float x0, float y0, float x1, float y1, bool filled);
+
+  const float* GetColour() const { return colour_; }
+  bool IsLit() const { return lit_; }
+
+ private:
+  // The lit switch as the shapes' last argument.
+  std::uint8_t LitArgument() const { return lit_ ? 1 : 0; }
+
+  float colour_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  bool lit_ = true;
+};
+
+// Connects the physics library to the engine while the framework exists: a
+// reference on the library's global state, its messages to the debugger
+// output and its debug view to the render interface.
+class PhysicsManager : public ::YORB::Ulka::Engine::Memory::Object {
+ public:
+  static constexpr std::int32_t kGlobalOption0 = 0;
+  static constexpr std::int32_t kGlobalOption1 = 0;
+  static constexpr std::int32_t kGlobalFlag = 1;
+
+  // Without a library the manager only keeps its renderer.
+  explicit PhysicsManager(IPhysicsLibrary* library);
+  ~PhysicsManager() override;
+  PhysicsManager(const PhysicsManager&) = delete;
+  PhysicsManager& operator=(const PhysicsManager&) = delete;
+
+  PhysicsRenderer* GetRenderer() const { return renderer_; }
+
+ private:
+  IPhysicsLibrary* library_;
+  PhysicsRenderer* renderer_ = nullptr;
+};
+
+}  // namespace YORB::Ulka::Engine::Fw::Framework::Physics

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/Kernel/Handle.h"
+#include "src/Common/TimerCallback.h"
+#include "src/Memory/Object.h"
+
+namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
+
+// The end of every scene-thread frame and the frame clock. The scene thread
+// measures each frame's delta here, resets the device's bindings between the
+// update and interval phases and presents at the end of the frame. Beside it,
+// the pacing thread "UlkaFw SwapManager" counts 59.94 Hz swap periods on the
+// performance counter every millisecond and, once a frame's worth of periods
+// has passed and the scene thread has finished a frame, stamps and signals a
+// swap. Nothing has to wait for that signal. One instance, embedded in the
+// graphics manager and reachable through Instance() while it exists.
+class SwapManager : public ::YORB::Ulka::Engine::Memory::Object {
+ public:
+  static constexpr float kSwapRate = 59.94006f;
+  static constexpr std::uint32_t kPacingPeriodMs = 1;
+  static constexpr const char* kThreadName = "UlkaFw SwapManager";
+  static constexpr std::uint32_t kThreadStackSize = 64 * 1024;
+  static constexpr std::int32_t kThreadPriority = 15;  // time-critical
+  static constexpr std::int32_t kThreadIdealProcessor = 0;
+  static constexpr std::uint32_t kMaxFrameDeltaMs = 1000;
+  static constexpr int kSwapTimeCount = 4;
+
+  using BeforeWaitCallback = void (*)();
+
+  SwapManager();
+  ~SwapManager() override;
+  SwapManager(const SwapManager&) = delete;
+  SwapManager& operator=(const SwapManager&) = delete;
+
+  static SwapManager* Instance();
+
+  // Resets the pacing state and starts the pacing thread on the multimedia
+  // timer, or on the given tick source (which must outlive the run).
+  bool Start(Common::Timer::TickSource* source = nullptr);
+  // Stops the pacing thread and waits for it.
+  void Stop();
+  bool IsRunning() const { return timer_.IsRunning(); }
+
+  void SetFrameRate(float framesPerSecond) { frameRate_.store(framesPerSecond, std::memory_order_relaxed); }
+  float GetFrameRate() const { return frameRate_.load(std::memory_order_relaxed); }
+  float GetSwapRate() const { return swapRate_.load(std::memory_order_relaxed); }
+
+  // Milliseconds of the system timer since the previous call (0 on the very
+  // first call; at most 1000; a wrap of the 32-bit timer is allowed for),
+  // times 300. The clock is the process's, not the object's.
+  static std::uint64_t GetFrameDelta(std::uint64_t* ticks = nullptr);
+  // The next GetFrameDelta starts the clock again and answers 0.
+  static void RestartFrameClock();
+
+  // The render interface's begin-of-frame hook.
+  void BeginDraw();
+  // Drops every binding of the device (targets, textures, streams, shaders).
+  void ResetDeviceState();
+  // Ends the frame: end-of-frame work of the device objects, present,
+  // display targets, bindings reset; the frame counts as finished.
+  void Swap();
+
+  // One step of the pacing thread; public so that a test can drive it.
+  static void PacingStep(void* self);
+
+  // Waits (without time-out) for the next swap signal, after calling the
+  // before-wait callback, then clears the signalled flag.
+  void WaitForSwap();
+  bool IsSwapSignalled();
+  void SetBeforeWaitCallback(BeforeWaitCallback callback) { beforeWait_ = callback; }
+  // The n-th most recent swap stamp in microseconds of the performance
+  // counter (0: the latest, 3: the oldest kept); n is taken modulo 4.
+  std::uint64_t GetSwapTime(int n, bool locked = true);
+  // Stamps and signals a swap at once.
+  void Signal();
+
+  bool IsFrameFinished() const { return frameFinished_.load() == kFrameFinished; }
+
+ private:
+  static constexpr std::int32_t kFrameFinished = -1;
+
+  void Stamp(std::int64_t counter);
+  void LockRing();
+  void UnlockRing();
+  void Step();
+
+  std::atomic<float> swapRate_{0.0f};
+  std::atomic<float> frameRate_{0.0f};
+  std::uint64_t swapTimes_[kSwapTimeCount] = {};
+  std::int32_t ringIndex_ = 0;
+  std::int32_t ringLock_ = 0;
+  Platform::HANDLE swapEvent_ = nullptr;
+  std::int32_t swapSignalled_ = 0;
+  BeforeWaitCallback beforeWait_ = nullptr;
+  // Pacing thread only (reset by Start before the thread runs).
+  std::int32_t countdown_ = 0;
+  std::int64_t lastCount_ = 0;
+  std::int64_t frequency_ = 0;
+  std::atomic<std::int32_t> frameFinished_{0};
+  Common::Timer::TimerCallback timer_;
+};
+
+}  // namespace YORB::Ulka::Engine::Fw::Framework::Graphics

@@ -1,0 +1,150 @@
+// The framework's small managers: sound, effects and physics.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FrameworkDoubles.h"
+#include "src/Common/InitialConfiguration.h"
+#include "src/Common/TaskManager.h"
+#include "src/Fw/PhysicsManager.h"
+#include "src/Fw/SoundManager.h"
+#include "src/Fw/VekManager.h"
+
+namespace {
+
+using namespace FwTest;
+using YORB::Ulka::Engine::Common::TaskManager;
+
+// --- Sound ----------------------------------------------------------------
+
+TEST(SoundManager, StartsTheDriverOrItsInactivePathAndAlwaysTheTimer) {
+  CallLog log;
+  SoundSystemDouble system(&log);
+  Fw::Sound::SoundManager manager(&system);
+  Fw::InitialConfiguration options(0, nullptr);
+  options.soundConfiguration = "voices=32";
+  manager.Start(options);
+  options.soundDriverActivation = 0;
+  manager.Start(options);
+  EXPECT_EQ(log, (CallLog{"sound start voices=32", "sound timer 16 0", "sound start inactive voices=32",
+                          "sound timer 16 0"}));
+}
+
+TEST(SoundManager, UpdateLeavesTheTimeToTheSoundSystemsClock) {
+  CallLog log;
+  SoundSystemDouble system(&log);
+  Fw::Sound::SoundManager manager(&system);
+  manager.Update();
+  EXPECT_EQ(system.updates, 1);
+  EXPECT_EQ(system.lastElapsed, -1);
+}
+
+TEST(SoundManager, StopRunsTheSystemUntilIdleThenShutsItDown) {
+  CallLog log;
+  SoundSystemDouble system(&log);
+  system.stopLatency = 4;
+  Fw::Sound::SoundManager manager(&system);
+  manager.Stop(true);
+  EXPECT_EQ(system.updates, 4);
+  EXPECT_EQ(log, (CallLog{"sound stop all 0", "sound stop timer", "sound shutdown 1"}));
+  // Termination then finalisation: nothing plays any more, so the second
+  // stop finds the system idle at once.
+  system.stopLatency = 0;
+  log.clear();
+  manager.Stop(false);
+  EXPECT_EQ(system.updates, 4);
+  EXPECT_EQ(log, (CallLog{"sound stop all 0", "sound stop timer", "sound shutdown 0"}));
+}
+
+TEST(SoundManager, WithoutASoundSystemNothingHappens) {
+  Fw::Sound::SoundManager manager(nullptr);
+  Fw::InitialConfiguration options(0, nullptr);
+  manager.Start(options);
+  manager.Update();
+  manager.Stop(false);
+  SUCCEED();
+}
+
+// --- Effects --------------------------------------------------------------
+
+TEST(VekManager, LinksTenTasksAtTheEffectsPlacesOfTheFrame) {
+  TaskManager tasks(TaskManager::kDefaultPriorityCount, nullptr, nullptr);
+  CallLog log;
+  auto* engine = new EffectsDouble(&log, Fw::Vek::CreationRecord{});
+  {
+    Fw::Vek::VekManager manager(engine);
+    EXPECT_EQ(Fw::Vek::VekManager::Instance(), &manager);
+    const std::pair<int, const char*> expected[] = {
+        {46, "DRAW_VFX_D3_DEBUG"},     {82, "DRAW_VFX_D2_DEBUG"},      {422, "UPDATE_VFX_BEGIN"},
+        {424, "UPDATE_VFX_VEK_ROOT"},  {426, "UPDATE_VFX_GRAPH_HIGH"}, {428, "UPDATE_VFX_VEK_HIGH"},
+        {430, "UPDATE_VFX_GRAPH_LOW"}, {432, "UPDATE_VFX_VEK_LOW"},    {434, "UPDATE_VFX_VEK_DRAW_CONSTRUCT"},
+        {504, "INTERVAL_VFX_SETTLE"},
+    };
+    for (int i = 0; i < Fw::Vek::VekManager::kTaskCount; ++i) {
+      EXPECT_EQ(manager.Task(i).GetPriority(), expected[i].first);
+      EXPECT_STREQ(manager.Task(i).GetName(), expected[i].second);
+      EXPECT_TRUE(manager.Task(i).IsLinked());
+    }
+    for (int i = 0; i < Fw::Vek::VekManager::kSpareTaskCount; ++i) {
+      EXPECT_FALSE(manager.SpareTask(i).IsLinked());
+      EXPECT_EQ(manager.SpareTask(i).GetName(), nullptr);
+      EXPECT_EQ(manager.SpareTask(i).GetOwner(), nullptr);
+    }
+    std::int64_t elapsed = 10010;
+    tasks.RunRange(0, 549, &elapsed);
+    EXPECT_EQ(engine->phases, (std::vector<std::string>{"D3", "D2", "begin", "root", "graphHigh", "vekHigh",
+                                                        "graphLow", "vekLow", "construct", "settle"}));
+    EXPECT_EQ(engine->rootElapsed, 10010);
+    manager.SetStateBits(0x10 | 0x1);
+    manager.ClearStateBits(0x10);
+    EXPECT_EQ(engine->state, 0x1u);
+  }
+  EXPECT_EQ(Fw::Vek::VekManager::Instance(), nullptr);
+  EXPECT_EQ(log.back(), "effects deleted");
+  std::int64_t elapsed = 0;
+  tasks.RunRange(0, 549, &elapsed);  // nothing of the manager is left linked
+}
+
+TEST(VekManager, ProcessingModesByName) {
+  EXPECT_EQ(Fw::Vek::FindProcessingMode("off"), 0);
+  EXPECT_EQ(Fw::Vek::FindProcessingMode("ultimate"), 1);
+  EXPECT_EQ(Fw::Vek::FindProcessingMode("hyper"), 2);
+  EXPECT_EQ(Fw::Vek::FindProcessingMode("spu1"), 3);
+  EXPECT_EQ(Fw::Vek::FindProcessingMode("debug"), 4);
+  EXPECT_EQ(Fw::Vek::FindProcessingMode("Off"), -1);
+  EXPECT_EQ(Fw::Vek::FindProcessingMode(nullptr), -1);
+}
+
+// --- Physics --------------------------------------------------------------
+
+TEST(PhysicsManager, HoldsALibraryReferenceWithItsFilterAndRendererWhileItExists) {
+  CallLog log;
+  PhysicsLibraryDouble library(&log);
+  {
+    Fw::Physics::PhysicsManager manager(&library);
+    EXPECT_EQ(library.handler, &Fw::Physics::PhysicsMessageFilter::Instance());
+    ASSERT_NE(manager.GetRenderer(), nullptr);
+    EXPECT_EQ(library.renderer, manager.GetRenderer());
+  }
+  EXPECT_EQ(library.renderer, nullptr);
+  EXPECT_EQ(log, (CallLog{"physics reference 0 0 1", "physics renderer set", "physics renderer cleared",
+                          "physics release"}));
+}
+
+TEST(PhysicsRenderer, StartsWhiteAndLitAndTakesByteColours) {
+  Fw::Physics::PhysicsRenderer renderer;
+  const float* colour = renderer.GetColour();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(colour[i], 1.0f);
+  EXPECT_TRUE(renderer.IsLit());
+  renderer.SetColourBytes(255, 0, 51, 102);
+  EXPECT_FLOAT_EQ(colour[0], 1.0f);
+  EXPECT_FLOAT_EQ(colour[1], 0.0f);
+  EXPECT_FLOAT_EQ(colour[2], 0.2f);
+  EXPECT_FLOAT_EQ(colour[3], 0.4f);
+  renderer.SetLit(false);
+  EXPECT_FALSE(renderer.IsLit());
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The framework against the headless render interface: presents reach the
+// device, and the physics debug view draws through the debug shapes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FrameworkDoubles.h"
+#include "platform/Kernel/Time.h"
+#include "src/Dw/RenderInterfaceFixture.h"
+#include "src/Dw/RenderScene.h"
+#include "src/Fw/PhysicsManager.h"
+#include "src/Fw/SwapManager.h"
+
+namespace {
+
+using namespace FwTest;
+using Fw::Graphics::SwapManager;
+using YORB::Ulka::Engine::Dw::RenderInterface::RenderInterfaceFixture;
+using YORB::Ulka::Engine::Dw::RenderInterface::RenderTargetSet;
+namespace Math = YORB::Ulka::Engine::Math;
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+
+class FrameworkRenderTest : public RenderInterfaceFixture {};
+
+int DrawCalls(Platform::D3D9::IDirect3DDevice9* device) {
+  int draws = 0;
+  for (const auto& call : device->CallLog()) draws += call.name.rfind("Draw", 0) == 0;
+  return draws;
+}
+
+TEST_F(FrameworkRenderTest, SwapPresentsTheDisplayAndDropsTheBindings) {
+  StartWithWindow(320, 240, 0);
+  SwapManager swap;
+  const std::uint32_t before = device_->PresentCount();
+  RenderTargetSet::Current().BindDisplayTargets();
+  swap.Swap();
+  EXPECT_EQ(device_->PresentCount(), before + 1);
+  EXPECT_EQ(RenderTargetSet::Current().colour[0], nullptr);
+  EXPECT_TRUE(swap.IsFrameFinished());
+}
+
+TEST_F(FrameworkRenderTest, EveryFramePresentsOnce) {
+  StartWithWindow(320, 240, 0);
+  CallLog log;
+  FactoryDouble factory(&log);
+  Fw::FrameworkModules modules;
+  modules.managers = &factory;
+  TestFramework framework(&log);
+  framework.SetModules(modules);
+  framework.Start();
+  const std::uint32_t before = device_->PresentCount();
+  for (int i = 0; i < 3; ++i) framework.Idle();
+  EXPECT_EQ(device_->PresentCount(), before + 3);
+  framework.Stop();
+}
+
+TEST_F(FrameworkRenderTest, PhysicsDebugViewDrawsWithTheDebugShapes) {
+  StartWithWindow(320, 240, 0);
+  Fw::Physics::PhysicsRenderer renderer;
+  Math::Matrix identity;
+  identity.SetIdentity();
+  ASSERT_TRUE(RI::BeginScene());
+  device_->EnableCallLog(true);
+  renderer.DrawPlane(Math::Vector{0, 1, 0, 0}, 2.0f);
+  const int flat = DrawCalls(device_);
+  EXPECT_GT(flat, 0);
+  device_->ClearCallLog();
+  renderer.DrawPlane(Math::Vector{1, 1, 0, 0}, 2.0f);  // tilted: turned from the y axis first
+  EXPECT_EQ(DrawCalls(device_), flat);
+  device_->ClearCallLog();
+  renderer.DrawOrientedBox(identity, Math::Vector{1, 2, 3, 0});
+  renderer.DrawSphere(identity, 1.0f);
+  renderer.DrawCapsule(identity, 0.5f, 2.0f);
+  renderer.DrawCylinder(identity, 0.5f, 2.0f);
+  renderer.DrawLine(identity, Math::Vector{0, 0, 0, 1}, Math::Vector{1, 1, 1, 1});
+  renderer.DrawArrow(Math::Vector{0, 0, 0, 1}, Math::Vector{1, 0, 0, 1});
+  renderer.DrawScreenLine(0, 0, 10, 10);
+  renderer.DrawScreenRectangle(0, 0, 10, 10, true);
+  EXPECT_GE(DrawCalls(device_), 8);
+  device_->EnableCallLog(false);
+  RI::EndScene();
+}
+
+}  // namespace
