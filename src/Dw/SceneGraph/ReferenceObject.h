@@ -50,6 +50,9 @@ class Held {
     if (object_ != nullptr) object_->AddRef();
   }
   Held(const Held& other) : Held(other.object_) {}
+  // A held derived node converts to a held base node.
+  template <class U>
+  Held(const Held<U>& other) : Held(static_cast<T*>(other.Get())) {}  // NOLINT: as pointers convert
   Held(Held&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
   ~Held() { Reset(); }
   Held& operator=(Held other) noexcept {
