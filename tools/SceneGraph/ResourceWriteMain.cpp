@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     SceneGraphFiles::Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    writer.Add(name, SceneGraphFiles::TypeCode(type.c_str()), SceneGraphFiles::IdFromText(name), std::move(data));
+    writer.Add(name, SceneGraphFiles::TypeCode(type.c_str()), SceneGraphFiles::IdFromText(name),
+               std::move(data));
   }
   const SceneGraphFiles::Bytes file = writer.Build();
   std::ofstream target(out, std::ios::binary);

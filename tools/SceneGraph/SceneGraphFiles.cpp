@@ -104,7 +104,8 @@ Bytes ResourceFileWriter::Build() const {
   std::vector<Row> rows;
   for (const Entry& e : entries_) {
     data.Align(16);
-    rows.push_back(Row{intern(e.name), static_cast<std::uint32_t>(data.Size()), static_cast<std::uint32_t>(e.data.size())});
+    rows.push_back(Row{intern(e.name), static_cast<std::uint32_t>(data.Size()),
+                       static_cast<std::uint32_t>(e.data.size())});
     data.Put(e.data.data(), e.data.size());
   }
   if (writeTypes_) {

@@ -9,9 +9,15 @@
 
 namespace YORB::Ulka::Engine::Dw::ResourceLoader {
 
-inline std::uint16_t Swap16(std::uint16_t v) { return static_cast<std::uint16_t>((v >> 8) | (v << 8)); }
-inline std::uint32_t Swap32(std::uint32_t v) { return __builtin_bswap32(v); }
-inline std::uint64_t Swap64(std::uint64_t v) { return __builtin_bswap64(v); }
+inline std::uint16_t Swap16(std::uint16_t v) {
+  return static_cast<std::uint16_t>((v >> 8) | (v << 8));
+}
+inline std::uint32_t Swap32(std::uint32_t v) {
+  return __builtin_bswap32(v);
+}
+inline std::uint64_t Swap64(std::uint64_t v) {
+  return __builtin_bswap64(v);
+}
 
 template <class T>
 T LoadRaw(const void* p) {
@@ -39,9 +45,15 @@ inline std::uint64_t Load64(const void* p, bool bigEndian) {
 }
 
 // In-place conversions of one field to little-endian.
-inline void Convert16(void* p) { StoreRaw(p, Swap16(LoadRaw<std::uint16_t>(p))); }
-inline void Convert32(void* p) { StoreRaw(p, Swap32(LoadRaw<std::uint32_t>(p))); }
-inline void Convert64(void* p) { StoreRaw(p, Swap64(LoadRaw<std::uint64_t>(p))); }
+inline void Convert16(void* p) {
+  StoreRaw(p, Swap16(LoadRaw<std::uint16_t>(p)));
+}
+inline void Convert32(void* p) {
+  StoreRaw(p, Swap32(LoadRaw<std::uint32_t>(p)));
+}
+inline void Convert64(void* p) {
+  StoreRaw(p, Swap64(LoadRaw<std::uint64_t>(p)));
+}
 
 // The length of the NUL-terminated text at `text`, or -1 when no terminator
 // lies before `end`.

@@ -27,8 +27,8 @@ void HierarchyDataContainer::SetupFromData(const void* records, std::uint32_t re
     const std::size_t room = static_cast<std::size_t>(end - cursor);
     const std::size_t limit = room < kMaxStringLength ? room : kMaxStringLength;
     const void* nul = std::memchr(cursor, 0, limit);
-    const std::size_t length = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - cursor)
-                                              : limit;
+    const std::size_t length =
+        nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - cursor) : limit;
     strings_.emplace_back(cursor, length);
     cursor += length + 1;  // a string cut at 512 characters also gives up its 513th byte
   }
@@ -81,26 +81,54 @@ const char* HierarchyDataContainer::StringField(std::size_t offset) const {
   return current_ == nullptr ? "" : GetString(Word(offset));
 }
 
-std::int32_t HierarchyDataContainer::GetIndex() const { return static_cast<std::int32_t>(Word(R::kOwnIndex)); }
-const char* HierarchyDataContainer::GetName() const { return StringField(R::kName); }
-const char* HierarchyDataContainer::GetKind() const { return StringField(R::kKind); }
-const char* HierarchyDataContainer::GetParentName() const { return StringField(R::kParentName); }
-std::uint32_t HierarchyDataContainer::GetSecondValue() const { return Word(R::kSecondValue); }
-float HierarchyDataContainer::GetTranslateX() const { return Float(R::kTranslation); }
-float HierarchyDataContainer::GetTranslateY() const { return Float(R::kTranslation + 4); }
-float HierarchyDataContainer::GetTranslateZ() const { return Float(R::kTranslation + 8); }
+std::int32_t HierarchyDataContainer::GetIndex() const {
+  return static_cast<std::int32_t>(Word(R::kOwnIndex));
+}
+const char* HierarchyDataContainer::GetName() const {
+  return StringField(R::kName);
+}
+const char* HierarchyDataContainer::GetKind() const {
+  return StringField(R::kKind);
+}
+const char* HierarchyDataContainer::GetParentName() const {
+  return StringField(R::kParentName);
+}
+std::uint32_t HierarchyDataContainer::GetSecondValue() const {
+  return Word(R::kSecondValue);
+}
+float HierarchyDataContainer::GetTranslateX() const {
+  return Float(R::kTranslation);
+}
+float HierarchyDataContainer::GetTranslateY() const {
+  return Float(R::kTranslation + 4);
+}
+float HierarchyDataContainer::GetTranslateZ() const {
+  return Float(R::kTranslation + 8);
+}
 const float* HierarchyDataContainer::GetTranslation() const {
   return current_ == nullptr ? nullptr : reinterpret_cast<const float*>(current_ + R::kTranslation);
 }
-float HierarchyDataContainer::GetRotateX() const { return Float(R::kRotation); }
-float HierarchyDataContainer::GetRotateY() const { return Float(R::kRotation + 4); }
-float HierarchyDataContainer::GetRotateZ() const { return Float(R::kRotation + 8); }
+float HierarchyDataContainer::GetRotateX() const {
+  return Float(R::kRotation);
+}
+float HierarchyDataContainer::GetRotateY() const {
+  return Float(R::kRotation + 4);
+}
+float HierarchyDataContainer::GetRotateZ() const {
+  return Float(R::kRotation + 8);
+}
 const float* HierarchyDataContainer::GetQuaternion() const {
   return current_ == nullptr ? nullptr : reinterpret_cast<const float*>(current_ + R::kRotation);
 }
-float HierarchyDataContainer::GetScaleX() const { return Float(R::kScale); }
-float HierarchyDataContainer::GetScaleY() const { return Float(R::kScale + 4); }
-float HierarchyDataContainer::GetScaleZ() const { return Float(R::kScale + 8); }
+float HierarchyDataContainer::GetScaleX() const {
+  return Float(R::kScale);
+}
+float HierarchyDataContainer::GetScaleY() const {
+  return Float(R::kScale + 4);
+}
+float HierarchyDataContainer::GetScaleZ() const {
+  return Float(R::kScale + 8);
+}
 const float* HierarchyDataContainer::GetScale() const {
   return current_ == nullptr ? nullptr : reinterpret_cast<const float*>(current_ + R::kScale);
 }
@@ -113,19 +141,33 @@ std::int32_t HierarchyDataContainer::GetFirstChildIndex() const {
 std::int32_t HierarchyDataContainer::GetNextSiblingIndex() const {
   return current_ == nullptr ? -1 : static_cast<std::int32_t>(Word(R::kNextSibling));
 }
-bool HierarchyDataContainer::GetFlag0() const { return (Word(R::kFlags) & R::kFlagBit0) != 0; }
-bool HierarchyDataContainer::GetFlag3() const { return (Word(R::kFlags) & R::kFlagBit3) != 0; }
+bool HierarchyDataContainer::GetFlag0() const {
+  return (Word(R::kFlags) & R::kFlagBit0) != 0;
+}
+bool HierarchyDataContainer::GetFlag3() const {
+  return (Word(R::kFlags) & R::kFlagBit3) != 0;
+}
 bool HierarchyDataContainer::IsAccumulatedScale() const {
   return (Word(R::kFlags) & R::kFlagAccumulatedScale) != 0;
 }
-bool HierarchyDataContainer::IsRoot() const { return current_ != nullptr && GetParentIndex() == -1; }
-bool HierarchyDataContainer::IsQuaternion() const { return (Word(R::kFlags) & R::kFlagQuaternion) != 0; }
-std::uint32_t HierarchyDataContainer::GetUserValue() const { return Word(R::kUserValue); }
-bool HierarchyDataContainer::IsModeOne() const { return current_ != nullptr && Word(R::kModeWord) == 1; }
+bool HierarchyDataContainer::IsRoot() const {
+  return current_ != nullptr && GetParentIndex() == -1;
+}
+bool HierarchyDataContainer::IsQuaternion() const {
+  return (Word(R::kFlags) & R::kFlagQuaternion) != 0;
+}
+std::uint32_t HierarchyDataContainer::GetUserValue() const {
+  return Word(R::kUserValue);
+}
+bool HierarchyDataContainer::IsModeOne() const {
+  return current_ != nullptr && Word(R::kModeWord) == 1;
+}
 const void* HierarchyDataContainer::GetBlockA() const {
   return current_ == nullptr ? nullptr : current_ + R::kBlockA;
 }
-float HierarchyDataContainer::GetExtraFloat() const { return Float(R::kExtraFloat); }
+float HierarchyDataContainer::GetExtraFloat() const {
+  return Float(R::kExtraFloat);
+}
 const void* HierarchyDataContainer::GetBlockB() const {
   return current_ == nullptr ? nullptr : current_ + R::kBlockB;
 }

@@ -132,7 +132,9 @@ long ResourceData::FindEntry(const char* name) const {
   return -1;
 }
 
-std::uint32_t ResourceData::GetResourceCount() const { return valid_ ? entryCount_ - specials_ : 0; }
+std::uint32_t ResourceData::GetResourceCount() const {
+  return valid_ ? entryCount_ - specials_ : 0;
+}
 
 const void* ResourceData::FindData(const char* name, std::uint32_t n) const {
   if (!valid_ || name == nullptr) return nullptr;

@@ -51,8 +51,8 @@ bool ReadSkeletonData(void* data, std::size_t size, HierarchyDataContainer* cont
     const std::uint64_t strings = dataArea + stringOffset;
     container->SetupFromData(file + dataArea, static_cast<std::uint32_t>(recordCount),
                              reinterpret_cast<const char*>(file + strings),
-                             static_cast<std::size_t>(size - strings), static_cast<std::uint32_t>(stringCount),
-                             "");
+                             static_cast<std::size_t>(size - strings),
+                             static_cast<std::uint32_t>(stringCount), "");
   }
   return true;
 }

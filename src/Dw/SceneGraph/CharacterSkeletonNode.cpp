@@ -23,8 +23,8 @@ CharacterSkeletonNode::CharacterSkeletonNode(Resource::SkeletonResourceNode* res
   SetElements(container);
 }
 
-CharacterSkeletonNode::CharacterSkeletonNode(const SourceList& sources, ElementId::IElementIdContainer* container,
-                                             bool borrowed)
+CharacterSkeletonNode::CharacterSkeletonNode(const SourceList& sources,
+                                             ElementId::IElementIdContainer* container, bool borrowed)
     : borrowed_(borrowed) {
   MakeSkeleton(sources);
   SetElements(container);
@@ -63,7 +63,8 @@ void CharacterSkeletonNode::SetElements(ElementId::IElementIdContainer* containe
   const std::uint32_t count = container->Count();
   if (count == 0) return;
   bool inArena = false;
-  auto* remap = static_cast<std::uint16_t*>(AllocateSkeletonMemory(sizeof(std::uint16_t) * count, kNodeCategory, &inArena));
+  auto* remap = static_cast<std::uint16_t*>(
+      AllocateSkeletonMemory(sizeof(std::uint16_t) * count, kNodeCategory, &inArena));
   if (remap == nullptr) return;
   for (std::uint32_t i = 0; i < count; ++i) {
     const int joint = skeleton_ != nullptr ? skeleton_->FindJoint(container->GetJointName(i)) : -1;
@@ -130,13 +131,17 @@ std::vector<Detail::Joint*> CharacterSkeletonNode::GetJoints() const {
   return joints;
 }
 
-SceneGraphManager::SceneGraphManager() { gSceneGraphManager = this; }
+SceneGraphManager::SceneGraphManager() {
+  gSceneGraphManager = this;
+}
 
 SceneGraphManager::~SceneGraphManager() {
   if (gSceneGraphManager == this) gSceneGraphManager = nullptr;
 }
 
-SceneGraphManager* SceneGraphManager::GetInstance() { return gSceneGraphManager; }
+SceneGraphManager* SceneGraphManager::GetInstance() {
+  return gSceneGraphManager;
+}
 
 namespace {
 
@@ -152,20 +157,19 @@ CharacterSkeletonNode* MakeCharacterNode(Args&&... args) {
 
 }  // namespace
 
-CharacterSkeletonNode* SceneGraphManager::CreateCharacterSkeletonNode(Resource::SkeletonResourceNode* resource,
-                                                                      ElementId::IElementIdContainer* container,
-                                                                      bool borrowed) {
+CharacterSkeletonNode* SceneGraphManager::CreateCharacterSkeletonNode(
+    Resource::SkeletonResourceNode* resource, ElementId::IElementIdContainer* container, bool borrowed) {
   return MakeCharacterNode(resource, container, borrowed);
 }
 
 CharacterSkeletonNode* SceneGraphManager::CreateCharacterSkeletonNode(
-    const CharacterSkeletonNode::SourceList& sources, ElementId::IElementIdContainer* container, bool borrowed) {
+    const CharacterSkeletonNode::SourceList& sources, ElementId::IElementIdContainer* container,
+    bool borrowed) {
   return MakeCharacterNode(sources, container, borrowed);
 }
 
-CharacterSkeletonNode* SceneGraphManager::CreateCharacterSkeletonNode(ResourceLoader::IHierarchyData* source,
-                                                                      ElementId::IElementIdContainer* container,
-                                                                      bool borrowed) {
+CharacterSkeletonNode* SceneGraphManager::CreateCharacterSkeletonNode(
+    ResourceLoader::IHierarchyData* source, ElementId::IElementIdContainer* container, bool borrowed) {
   CharacterSkeletonNode::SourceList sources{source};
   return MakeCharacterNode(sources, container, borrowed);
 }

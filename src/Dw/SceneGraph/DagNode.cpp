@@ -4,9 +4,13 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph {
 
 const NodeType DagNode::kType{nullptr};
 
-DagNode::~DagNode() { DetachAll(); }
+DagNode::~DagNode() {
+  DetachAll();
+}
 
-bool DagNode::CopyTransform(ResourceLoader::IHierarchyData*) { return true; }
+bool DagNode::CopyTransform(ResourceLoader::IHierarchyData*) {
+  return true;
+}
 
 void DagNode::AddChild(Held<DagNode> child) {
   DagNode* node = child.Get();
@@ -33,7 +37,9 @@ bool DagNode::RemoveChild(DagNode* node) {
   return false;
 }
 
-bool DagNode::Detach() { return parent_ != nullptr && parent_->RemoveChild(this); }
+bool DagNode::Detach() {
+  return parent_ != nullptr && parent_->RemoveChild(this);
+}
 
 void DagNode::DetachAll() {
   if (parent_ != nullptr) {

@@ -91,7 +91,8 @@ void DependentResourceNode::RequestReferenceResources(IReferenceRequestListener*
   if (bytes == nullptr || listener == nullptr) return;
   for (std::uint16_t i = 0; i < d; ++i) {
     const std::uint8_t* entry = bytes + L::kTable + L::kDependencySize * i;
-    listener->OnRequest(ReadId(entry), Load32(entry + 16, true), ReadId(entry + 20), Load32(entry + 36, true));
+    listener->OnRequest(ReadId(entry), Load32(entry + 16, true), ReadId(entry + 20),
+                        Load32(entry + 36, true));
   }
 }
 

@@ -13,7 +13,9 @@ using ResourceLoader::Load32;
 using ResourceLoader::LoadRaw;
 }  // namespace
 
-ElementIdBinaryParser::ElementIdBinaryParser(const void* data, std::size_t size) { Rebind(data, size); }
+ElementIdBinaryParser::ElementIdBinaryParser(const void* data, std::size_t size) {
+  Rebind(data, size);
+}
 
 void ElementIdBinaryParser::Rebind(const void* data, std::size_t size) {
   data_ = nullptr;

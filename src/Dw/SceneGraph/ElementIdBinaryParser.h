@@ -10,7 +10,7 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::ElementId {
 
 // Layout of element-id data ('elb').
 struct ElementIdLayout {
-  static constexpr std::size_t kVersion = 8;    // u32 in the order of kByteOrder
+  static constexpr std::size_t kVersion = 8;     // u32 in the order of kByteOrder
   static constexpr std::size_t kByteOrder = 12;  // 0 little-endian, else big-endian
   static constexpr std::size_t kCount = 48;      // u16, little-endian
   static constexpr std::size_t kEntries = 64;

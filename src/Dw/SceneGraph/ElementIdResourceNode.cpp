@@ -58,7 +58,8 @@ bool ElementIdResourceNodeFactory::Create(ResourceNode** out, std::uint32_t type
 
 ResourceNode* ElementIdResourceNodeFactory::CreateFromHandle(std::uint32_t type, const char* name,
                                                              Memory::Alternative::IHandle* handle,
-                                                             std::uint32_t size, ResourceAllocationContext* context) {
+                                                             std::uint32_t size,
+                                                             ResourceAllocationContext* context) {
   return MakeNode<ElementIdResourceNode>(context, kCategory, name, type, handle, size);
 }
 

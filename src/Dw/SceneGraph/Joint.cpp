@@ -5,7 +5,9 @@
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Detail {
 
 namespace {
-bool Is(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
+bool Is(const char* a, const char* b) {
+  return a != nullptr && std::strcmp(a, b) == 0;
+}
 }  // namespace
 
 bool Joint::GetFloat(const char* channel, float* out) const {

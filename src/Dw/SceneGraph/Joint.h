@@ -51,7 +51,14 @@ class Joint : public IAttributeAccessor {
   static constexpr int kKindShift = 10;
   static constexpr std::uint32_t kKindMask = 0x1Fu;
   static constexpr int kSecondValueShift = 15;
-  enum Kind : std::uint32_t { kNullNode = 0, kJointRoot = 1, kJointEffector = 2, kModel = 3, kLight = 4, kOther = 5 };
+  enum Kind : std::uint32_t {
+    kNullNode = 0,
+    kJointRoot = 1,
+    kJointEffector = 2,
+    kModel = 3,
+    kLight = 4,
+    kOther = 5
+  };
 
   Joint(const char* name, const char* parentName, JointTransformBlock* transform, JointMatrixBlock* matrix,
         std::uint32_t word)

@@ -10,7 +10,9 @@ namespace {
 const char kEmpty[] = "";
 }
 
-Node::~Node() { FreeNameRecord(); }
+Node::~Node() {
+  FreeNameRecord();
+}
 
 const char* Node::RecordText() const {
   if (name_ == nullptr) return kEmpty;
@@ -20,7 +22,9 @@ const char* Node::RecordText() const {
   return name_->far.heap != nullptr ? name_->far.heap : kEmpty;
 }
 
-const char* Node::GetName() const { return HasName() ? RecordText() : kEmpty; }
+const char* Node::GetName() const {
+  return HasName() ? RecordText() : kEmpty;
+}
 
 void Node::FreeNameRecord() {
   if (name_ == nullptr) return;

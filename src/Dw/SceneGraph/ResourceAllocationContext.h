@@ -7,7 +7,9 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 
 class ResourceNode;
 
-constexpr std::uint32_t RoundUpTo8(std::size_t size) { return static_cast<std::uint32_t>((size + 7) & ~std::size_t{7}); }
+constexpr std::uint32_t RoundUpTo8(std::size_t size) {
+  return static_cast<std::uint32_t>((size + 7) & ~std::size_t{7});
+}
 
 // Where a pool's nodes come from during the placement pass.
 class IPoolAllocator {

@@ -16,7 +16,9 @@ namespace {
 ResourceAsyncManager* gInstance = nullptr;
 }
 
-ResourceAsyncManager::ResourceAsyncManager(Clock clock) : clock_(std::move(clock)) { gInstance = this; }
+ResourceAsyncManager::ResourceAsyncManager(Clock clock) : clock_(std::move(clock)) {
+  gInstance = this;
+}
 
 ResourceAsyncManager::~ResourceAsyncManager() {
   for (auto& [id, group] : groups_) DeleteChain(group.chain);
@@ -24,7 +26,9 @@ ResourceAsyncManager::~ResourceAsyncManager() {
   if (gInstance == this) gInstance = nullptr;
 }
 
-ResourceAsyncManager* ResourceAsyncManager::GetInstance() { return gInstance; }
+ResourceAsyncManager* ResourceAsyncManager::GetInstance() {
+  return gInstance;
+}
 
 std::uint64_t ResourceAsyncManager::Now() const {
   return clock_ ? clock_() : Yorb::Misc::GetMicrosecondsQpc();
@@ -48,7 +52,8 @@ bool ResourceAsyncManager::AddToChain(Resource::ResourceNode* node) {
 }
 
 bool ResourceAsyncManager::IsIdle() {
-  return gInstance == nullptr || gInstance->currentGroup_ == 0 || !gInstance->HasGroup(gInstance->currentGroup_);
+  return gInstance == nullptr || gInstance->currentGroup_ == 0 ||
+         !gInstance->HasGroup(gInstance->currentGroup_);
 }
 
 bool ResourceAsyncManager::WaitUntilBound(Resource::ResourceNode* node) {
@@ -56,7 +61,9 @@ bool ResourceAsyncManager::WaitUntilBound(Resource::ResourceNode* node) {
   ResourceAsyncManager* manager = gInstance;
   const bool wasBlocking = manager != nullptr && manager->blocking_;
   if (manager != nullptr) manager->blocking_ = true;
-  const auto now = [manager] { return manager != nullptr ? manager->Now() : Yorb::Misc::GetMicrosecondsQpc(); };
+  const auto now = [manager] {
+    return manager != nullptr ? manager->Now() : Yorb::Misc::GetMicrosecondsQpc();
+  };
   const std::uint64_t start = now();
   bool bound = false;
   for (std::uint32_t calls = 0; calls < kWaitCallLimit; ++calls) {
@@ -107,7 +114,8 @@ bool ResourceAsyncManager::IsGroupFailed(int id) const {
   return found != groups_.end() && found->second.failed;
 }
 
-const ResourceAsyncManager::Group* ResourceAsyncManager::FindGroupByRoot(const Resource::ResourceNode* root) const {
+const ResourceAsyncManager::Group* ResourceAsyncManager::FindGroupByRoot(
+    const Resource::ResourceNode* root) const {
   for (const auto& [id, group] : groups_) {
     if (group.root == root) return &group;
   }

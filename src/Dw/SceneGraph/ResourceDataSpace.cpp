@@ -24,7 +24,9 @@ Memory::Alternative::ISpace* GetResourceDataSpace() {
   return space != nullptr ? space : SystemHeap();
 }
 
-void SetResourceDataSpace(Memory::Alternative::ISpace* space) { gOverride.store(space); }
+void SetResourceDataSpace(Memory::Alternative::ISpace* space) {
+  gOverride.store(space);
+}
 
 Memory::Alternative::IHandle* CopyIntoDataBlock(const void* data, std::size_t size, const char* category) {
   Memory::Alternative::ISpace* space = GetResourceDataSpace();

@@ -6,10 +6,13 @@
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 
-std::uint8_t GetResourceOptionByte() { return 1; }
+std::uint8_t GetResourceOptionByte() {
+  return 1;
+}
 
 ResourceNode* ReferencedResourceNodeFactory::CreateCounting(std::uint32_t, const char* name, const void*,
-                                                            std::uint32_t, ResourceAllocationContext* context) {
+                                                            std::uint32_t,
+                                                            ResourceAllocationContext* context) {
   ResourcePool* pool = context != nullptr ? context->pool : nullptr;
   if (pool != nullptr && !pool->HasBlock()) pool->total += RoundUpTo8(GetNodeSize());
   return new (kPlaceholderCategory) ResourceNode(name);
@@ -25,17 +28,21 @@ bool DefaultResourceNodeFactory::Create(ResourceNode** out, std::uint32_t type, 
 
 ResourceNode* DefaultResourceNodeFactory::CreateFromHandle(std::uint32_t type, const char* name,
                                                            Memory::Alternative::IHandle* handle,
-                                                           std::uint32_t size, ResourceAllocationContext* context) {
+                                                           std::uint32_t size,
+                                                           ResourceAllocationContext* context) {
   return MakeNode<DefaultResourceNode>(context, kCategory, name, type, handle, size);
 }
 
-std::uint32_t DefaultResourceNodeFactory::GetNodeSize() const { return sizeof(DefaultResourceNode); }
+std::uint32_t DefaultResourceNodeFactory::GetNodeSize() const {
+  return sizeof(DefaultResourceNode);
+}
 
 bool DependentResourceNode::Factory::Create(ResourceNode** out, std::uint32_t type, const char* name,
                                             const void* data, std::uint32_t size,
                                             ResourceAllocationContext* context) {
   if (out == nullptr) return false;
-  *out = MakeNode<DependentResourceNode>(context, DependentResourceNode::kDataCategory, name, type, data, size);
+  *out =
+      MakeNode<DependentResourceNode>(context, DependentResourceNode::kDataCategory, name, type, data, size);
   return *out != nullptr;
 }
 
@@ -43,7 +50,8 @@ ResourceNode* DependentResourceNode::Factory::CreateFromHandle(std::uint32_t typ
                                                                Memory::Alternative::IHandle* handle,
                                                                std::uint32_t size,
                                                                ResourceAllocationContext* context) {
-  return MakeNode<DependentResourceNode>(context, DependentResourceNode::kDataCategory, name, type, handle, size);
+  return MakeNode<DependentResourceNode>(context, DependentResourceNode::kDataCategory, name, type, handle,
+                                         size);
 }
 
 ResourceNode* PackedResourceNodeFactory::Build(const char* name, const void* data, std::uint32_t size,
@@ -70,13 +78,15 @@ bool PackedResourceNodeFactory::Create(ResourceNode** out, std::uint32_t, const 
 }
 
 ResourceNode* PackedResourceNodeFactory::CreateCounting(std::uint32_t, const char* name, const void* data,
-                                                        std::uint32_t size, ResourceAllocationContext* context) {
+                                                        std::uint32_t size,
+                                                        ResourceAllocationContext* context) {
   return Build(name, data, size, context);
 }
 
 ResourceNode* PackedResourceNodeFactory::CreateFromHandle(std::uint32_t, const char* name,
                                                           Memory::Alternative::IHandle* handle,
-                                                          std::uint32_t size, ResourceAllocationContext* context) {
+                                                          std::uint32_t size,
+                                                          ResourceAllocationContext* context) {
   if (handle == nullptr) return nullptr;
   const std::size_t bytes = handle->Size() < size ? handle->Size() : size;
   return Build(name, handle->Address(), static_cast<std::uint32_t>(bytes), context);

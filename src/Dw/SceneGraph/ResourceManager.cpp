@@ -34,7 +34,9 @@ void BaseName(const char* name, char (&out)[ResourceManager::kMaxNameLength + 1]
 
 }  // namespace
 
-ResourceFactory::~ResourceFactory() { Clear(); }
+ResourceFactory::~ResourceFactory() {
+  Clear();
+}
 
 void ResourceFactory::RegisterNodeFactory(std::uint32_t type, IResourceNodeFactory* factory) {
   ResourceManager* manager = ResourceManager::GetInstance();
@@ -159,8 +161,9 @@ ResourceNode* ResourceManager::CreateNodeCopy(ResourceNode* parent, const char* 
   return CreateCommon(factory, parent, name, id, type, data, size, nullptr, context, true);
 }
 
-ResourceNode* ResourceManager::CreateNodeOnHandle(ResourceNode* parent, const char* name, const ResourceUid& id,
-                                                  std::uint32_t type, Memory::Alternative::IHandle* handle,
+ResourceNode* ResourceManager::CreateNodeOnHandle(ResourceNode* parent, const char* name,
+                                                  const ResourceUid& id, std::uint32_t type,
+                                                  Memory::Alternative::IHandle* handle,
                                                   ResourceAllocationContext* context, bool forceCopy) {
   if (handle == nullptr) return nullptr;
   const void* data = handle->Address();

@@ -54,12 +54,15 @@ class ResourceManager : public Memory::Object {
 
   // The root of the file's tree (count 0 without a parent; the parent holds
   // it otherwise); null when no root could be made.
-  ResourceRoot* CreateTree(ResourceNode* parent, const ResourceUid& fileId, const ResourceLoader::IResourceData& data);
-  ResourceRoot* CreateTreeWithId(ResourceNode* parent, const ResourceUid& id, const ResourceLoader::IResourceData& data);
+  ResourceRoot* CreateTree(ResourceNode* parent, const ResourceUid& fileId,
+                           const ResourceLoader::IResourceData& data);
+  ResourceRoot* CreateTreeWithId(ResourceNode* parent, const ResourceUid& id,
+                                 const ResourceLoader::IResourceData& data);
   ResourceRoot* CreateRoot(ResourceNode* parent, const ResourceUid& id, std::uint32_t type,
                            ResourceAllocationContext* context);
-  ResourceNode* CreateNodeCopy(ResourceNode* parent, const char* name, const ResourceUid& id, std::uint32_t type,
-                               const void* data, std::uint32_t size, ResourceAllocationContext* context);
+  ResourceNode* CreateNodeCopy(ResourceNode* parent, const char* name, const ResourceUid& id,
+                               std::uint32_t type, const void* data, std::uint32_t size,
+                               ResourceAllocationContext* context);
   ResourceNode* CreateNodeOnHandle(ResourceNode* parent, const char* name, const ResourceUid& id,
                                    std::uint32_t type, Memory::Alternative::IHandle* handle,
                                    ResourceAllocationContext* context, bool forceCopy);

@@ -10,7 +10,9 @@ const NodeType ResourceNode::kType{&DagNode::kType};
 
 ResourceNode::ResourceNode() = default;
 
-ResourceNode::ResourceNode(const char* name) { SetName(name); }
+ResourceNode::ResourceNode(const char* name) {
+  SetName(name);
+}
 
 ResourceNode::~ResourceNode() = default;
 

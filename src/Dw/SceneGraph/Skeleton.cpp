@@ -67,7 +67,9 @@ void InitTransformBlock(JointTransformBlock& block, std::int16_t parent) {
 
 }  // namespace
 
-Skeleton::Skeleton() { base_.SetIdentity(); }
+Skeleton::Skeleton() {
+  base_.SetIdentity();
+}
 
 std::uint16_t Skeleton::HashName(const char* name) {
   std::uint32_t h = 0;
@@ -97,8 +99,10 @@ JointMatrixBlock* Skeleton::GetMatrixBlock(int index) const {
 bool Skeleton::Allocate(std::uint32_t count, std::size_t textBytes, bool allowArena) {
   const std::uint32_t blocks = ((count + 3u) & ~3u) + 1u;
   bool inArena = false;
-  auto* transforms = static_cast<JointTransformBlock*>(Take(sizeof(JointTransformBlock) * blocks, allowArena, &inArena));
-  auto* matrices = static_cast<JointMatrixBlock*>(Take(sizeof(JointMatrixBlock) * blocks, allowArena, &inArena));
+  auto* transforms =
+      static_cast<JointTransformBlock*>(Take(sizeof(JointTransformBlock) * blocks, allowArena, &inArena));
+  auto* matrices =
+      static_cast<JointMatrixBlock*>(Take(sizeof(JointMatrixBlock) * blocks, allowArena, &inArena));
   auto* joints = static_cast<Detail::Joint*>(Take(sizeof(Detail::Joint) * count, allowArena, &inArena));
   auto* index = static_cast<NameIndexEntry*>(Take(sizeof(NameIndexEntry) * count, allowArena, &inArena));
   auto* text = static_cast<char*>(Take(textBytes, allowArena, &inArena));
@@ -195,7 +199,8 @@ bool Skeleton::BuildInto(std::size_t sourceCount, ResourceLoader::IHierarchyData
       const char* parentName = source->GetParentName();
       const char* parentCopy = parentName[0] != '\0' ? copyText(parentName) : nullptr;
       new (&joints_[j]) Detail::Joint(name, parentCopy, &block, &matrices_[j], word);
-      block.translation = Vector{source->GetTranslateX(), source->GetTranslateY(), source->GetTranslateZ(), 1.0f};
+      block.translation =
+          Vector{source->GetTranslateX(), source->GetTranslateY(), source->GetTranslateZ(), 1.0f};
       block.scale = Vector{source->GetScaleX(), source->GetScaleY(), source->GetScaleZ(), 1.0f};
       if (source->IsQuaternion() && source->GetQuaternion() != nullptr) {
         float q[4];
@@ -365,9 +370,11 @@ std::vector<int> Skeleton::GetSubtree(int index) const {
 }
 
 bool Skeleton::CopyFrom(const Skeleton& other) {
-  if (other.jointCount_ != jointCount_ || transforms_ == nullptr || other.transforms_ == nullptr) return false;
+  if (other.jointCount_ != jointCount_ || transforms_ == nullptr || other.transforms_ == nullptr)
+    return false;
   const std::uint32_t blocks = GetBlockCapacity() + 1;
-  std::memcpy(static_cast<void*>(transforms_ - 1), other.transforms_ - 1, sizeof(JointTransformBlock) * blocks);
+  std::memcpy(static_cast<void*>(transforms_ - 1), other.transforms_ - 1,
+              sizeof(JointTransformBlock) * blocks);
   std::memcpy(static_cast<void*>(matrices_ - 1), other.matrices_ - 1, sizeof(JointMatrixBlock) * blocks);
   if (jointCount_ > 0) std::memcpy(nameIndex_, other.nameIndex_, sizeof(NameIndexEntry) * jointCount_);
   for (int i = 0; i < jointCount_; ++i) {

@@ -75,7 +75,8 @@ void SkeletonResourceNode::Released(Memory::Alternative::IHandle* handle, void*,
 }
 
 bool SkeletonResourceNodeFactory::Create(ResourceNode** out, std::uint32_t type, const char* name,
-                                         const void* data, std::uint32_t size, ResourceAllocationContext* context) {
+                                         const void* data, std::uint32_t size,
+                                         ResourceAllocationContext* context) {
   if (out == nullptr) return false;
   *out = MakeNode<SkeletonResourceNode>(context, kCategory, name, type, data, size);
   return *out != nullptr;
@@ -83,7 +84,8 @@ bool SkeletonResourceNodeFactory::Create(ResourceNode** out, std::uint32_t type,
 
 ResourceNode* SkeletonResourceNodeFactory::CreateFromHandle(std::uint32_t type, const char* name,
                                                             Memory::Alternative::IHandle* handle,
-                                                            std::uint32_t size, ResourceAllocationContext* context) {
+                                                            std::uint32_t size,
+                                                            ResourceAllocationContext* context) {
   return MakeNode<SkeletonResourceNode>(context, kCategory, name, type, handle, size);
 }
 

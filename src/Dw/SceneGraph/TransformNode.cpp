@@ -23,7 +23,9 @@ int ChannelIndex(const char* channel) {
   return -1;
 }
 
-bool IsQuaternionName(const char* channel) { return channel[0] == 'q' && channel[2] == '\0'; }
+bool IsQuaternionName(const char* channel) {
+  return channel[0] == 'q' && channel[2] == '\0';
+}
 
 }  // namespace
 

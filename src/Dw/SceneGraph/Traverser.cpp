@@ -21,7 +21,9 @@ Traverser::Traverser(std::size_t capacity) : stack_(AllocateStack(capacity)) {
   capacity_ = stack_ != nullptr ? capacity : 0;
 }
 
-Traverser::~Traverser() { Memory::FreeEngineBlock(stack_); }
+Traverser::~Traverser() {
+  Memory::FreeEngineBlock(stack_);
+}
 
 bool Traverser::Push(DagNode* node) {
   if (depth_ == capacity_) {

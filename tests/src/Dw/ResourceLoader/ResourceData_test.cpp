@@ -132,7 +132,9 @@ struct Corruption {
   void (*apply)(Bytes&);
 };
 
-void PutU32(Bytes& b, std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
+  std::memcpy(b.data() + at, &v, 4);
+}
 
 const Corruption kCorruptions[] = {
     {"header cut short", [](Bytes& b) { b.resize(60); }},

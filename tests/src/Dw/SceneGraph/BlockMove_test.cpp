@@ -30,7 +30,8 @@ Bytes File() {
   SceneGraphFiles::Element hand;
   hand.joint = "Hips";
   hand.name = "hand";
-  SceneGraphFiles::Dependency dependency{SceneGraphFiles::IdFromText("a"), 1, SceneGraphFiles::IdFromText("b"), 2};
+  SceneGraphFiles::Dependency dependency{SceneGraphFiles::IdFromText("a"), 1,
+                                         SceneGraphFiles::IdFromText("b"), 2};
 
   SceneGraphFiles::ResourceFileWriter writer;
   writer.Add("bones", kTypeSkeleton, SceneGraphFiles::IdFromText("bones"), skeleton.Build());
@@ -63,13 +64,15 @@ TEST_F(BlockMoveTest, MovingTheFileBlockRepointsEveryNodeBuiltOnIt) {
   ResourceLoader::ResourceData data(&file, nullptr);
   ASSERT_TRUE(data.IsValid());
   ASSERT_NE(data.GetHandle(0), nullptr);
-  Held<ResourceRoot> root(ResourceManager::GetInstance()->CreateTree(nullptr, ResourceUid::FromText("f"), data));
+  Held<ResourceRoot> root(
+      ResourceManager::GetInstance()->CreateTree(nullptr, ResourceUid::FromText("f"), data));
   ASSERT_TRUE(root);
 
   auto* bones = static_cast<SkeletonResourceNode*>(root->FindChildByType(kTypeSkeleton, true));
   auto* points = static_cast<ElementIdResourceNode*>(root->FindChildByType(kTypeElementId, true));
   auto* deps = static_cast<DependentResourceNode*>(root->FindChildByType(kTypeDependency, true));
-  auto* raw = static_cast<DefaultResourceNode*>(root->FindChildByType(SceneGraphFiles::TypeCode("zzz"), true));
+  auto* raw =
+      static_cast<DefaultResourceNode*>(root->FindChildByType(SceneGraphFiles::TypeCode("zzz"), true));
   ASSERT_TRUE(bones && points && deps && raw);
   // Nodes work on the file's own bytes: no copies.
   EXPECT_EQ(points->GetDataHandle(), data.GetHandle(1));

@@ -104,11 +104,18 @@ struct Corruption {
   bool empty;  // the whole container is refused
 };
 
-void PutU32(Bytes& b, std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
+  std::memcpy(b.data() + at, &v, 4);
+}
 
 const Corruption kCorruptions[] = {
     {"cut inside the header", [](Bytes& b) { b.resize(40); }, true},
-    {"count past the end", [](Bytes& b) { b[48] = 0xFF; b[49] = 0xFF; }, true},
+    {"count past the end",
+     [](Bytes& b) {
+       b[48] = 0xFF;
+       b[49] = 0xFF;
+     },
+     true},
     {"rotation table cut off", [](Bytes& b) { b.resize(64 + 32 * 2 + 10); }, true},
     {"joint name offset past the end", [](Bytes& b) { PutU32(b, 64, 0x7FFFFFFFu); }, false},
     {"element name unterminated at the end", [](Bytes& b) { b.back() = 'x'; }, false},

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/DagNode.h"
-#include "src/Dw/SceneGraph/Traverser.h"
-#include "src/Dw/SceneGraph/TransformNode.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Dw/SceneGraph/TransformNode.h"
+#include "src/Dw/SceneGraph/Traverser.h"
 
 namespace {
 

@@ -22,8 +22,8 @@ struct FakeClock {
 // of the fake clock; may report failure once bound.
 class BindingNode : public BindResourceNode {
  public:
-  BindingNode(const char* name, int calls, std::uint64_t cost, FakeClock* clock, std::vector<std::string>* log,
-              bool fails = false)
+  BindingNode(const char* name, int calls, std::uint64_t cost, FakeClock* clock,
+              std::vector<std::string>* log, bool fails = false)
       : BindResourceNode(name), calls_(calls), cost_(cost), clock_(clock), log_(log), fails_(fails) {
     joined_ = JoinBinding();
   }

@@ -120,10 +120,12 @@ Bytes TestFile() {
   hand.joint = "Spine";
   hand.name = "hand";
   hand.position[1] = 2.0f;
-  writer.Add("points", kTypeElementId, ToFileId(kPointsId), SceneGraphFiles::WriteElementIds({hand}, 3, false));
+  writer.Add("points", kTypeElementId, ToFileId(kPointsId),
+             SceneGraphFiles::WriteElementIds({hand}, 3, false));
   SceneGraphFiles::Dependency dependency{ToFileId(kAskerId), kRequestingType, ToFileId(kModelId), kModelType};
   SceneGraphFiles::Remap remap{ToFileId(kModelId), ToFileId(kModelReplacement)};
-  writer.Add("deps", kTypeDependency, ToFileId(kDepsId), SceneGraphFiles::WriteDependencyTable({dependency}, {remap}));
+  writer.Add("deps", kTypeDependency, ToFileId(kDepsId),
+             SceneGraphFiles::WriteDependencyTable({dependency}, {remap}));
   writer.Add("pack\\sub/inner", kTypePackedBin, SceneGraphFiles::Id{}, Nested());
   writer.Add("mystery", MakeTypeCode("zzz"), SceneGraphFiles::IdFromText("mystery"), Bytes{4, 5});
   writer.Add("asker", kRequestingType, ToFileId(kAskerId), Bytes{0});

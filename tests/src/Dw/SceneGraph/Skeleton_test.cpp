@@ -259,7 +259,8 @@ TEST(CharacterSkeletonNode, AnEmptyContainerFindsNothing) {
   Source source({Joint("root", -1)});
   Bytes elements = Elements(2);
   ElementId::ElementIdBinaryParser container(elements.data(), elements.size());
-  CharacterSkeletonNode* node = SceneGraphManager::CreateCharacterSkeletonNode(&source.container, &container, true);
+  CharacterSkeletonNode* node =
+      SceneGraphManager::CreateCharacterSkeletonNode(&source.container, &container, true);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->FindElement("hand"), -1);
   Math::Matrix out;
@@ -273,14 +274,16 @@ TEST(SkeletonArena, SkeletonsAreBuiltInTheArenaWhileItIsActiveAndRefusedWhenItIs
   std::uint32_t used = 0;
   SkeletonArena& arena = GetSkeletonArena();
   arena = SkeletonArena{block, &used, 256};
-  CharacterSkeletonNode* tooSmall = SceneGraphManager::CreateCharacterSkeletonNode(&source.container, nullptr, true);
+  CharacterSkeletonNode* tooSmall =
+      SceneGraphManager::CreateCharacterSkeletonNode(&source.container, nullptr, true);
   ASSERT_NE(tooSmall, nullptr);
   EXPECT_EQ(tooSmall->GetSkeleton(), nullptr);
   SceneGraphManager::DestroyCharacterSkeletonNode(tooSmall);
 
   used = 0;
   arena.limit = sizeof block;
-  CharacterSkeletonNode* node = SceneGraphManager::CreateCharacterSkeletonNode(&source.container, nullptr, true);
+  CharacterSkeletonNode* node =
+      SceneGraphManager::CreateCharacterSkeletonNode(&source.container, nullptr, true);
   ASSERT_NE(node, nullptr);
   ASSERT_NE(node->GetSkeleton(), nullptr);
   EXPECT_TRUE(node->IsInArena());
