@@ -1,8 +1,10 @@
 #include "src/Dw/SceneGraph/ResourceManager.h"
 
 #include <cstring>
+#include <thread>
 
 #include "src/Dw/ResourceLoader/IResourceData.h"
+#include "src/Dw/ResourceLoader/ResourceData.h"
 #include "src/Dw/SceneGraph/DependentResourceNodeFactory.h"
 #include "src/Dw/SceneGraph/ElementIdResourceNode.h"
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
@@ -88,6 +90,19 @@ ResourceManager* ResourceManager::GetInstance() {
 void ResourceManager::DestroyInstance() {
   delete gManager;
   gManager = nullptr;
+}
+
+ResourceRoot* ResourceManager::LoadTree(ResourceNode* parent, const ResourceUid& fileId,
+                                        IResourceFileSource& source) {
+  if (!source.Request(fileId)) return nullptr;
+  while (!source.IsLoaded()) std::this_thread::yield();
+  ResourceRoot* root = nullptr;
+  if (source.GetData() != nullptr) {
+    ResourceLoader::ResourceData data(source.GetData(), source.GetSize());
+    if (data.IsValid()) root = CreateTree(parent, fileId, data);
+  }
+  source.Free();
+  return root;
 }
 
 ResourceRoot* ResourceManager::CreateTreeWithId(ResourceNode* parent, const ResourceUid& id,

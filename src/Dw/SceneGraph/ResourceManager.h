@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "src/Dw/SceneGraph/IResourceFileSource.h"
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Memory/Object.h"
@@ -51,6 +52,11 @@ class ResourceManager : public Memory::Object {
   void ClearFactories() { registry_.Clear(); }
   const ResourceUid& GetCurrentFileId() const { return currentFileId_; }
   void SetCurrentFileId(const ResourceUid& id) { currentFileId_ = id; }
+
+  // Asks the source for the file, waits (yielding) until it reports the
+  // read ended, builds the tree and lets the bytes go. Null when the file
+  // could not be had or is not a resource file.
+  ResourceRoot* LoadTree(ResourceNode* parent, const ResourceUid& fileId, IResourceFileSource& source);
 
   // The root of the file's tree (count 0 without a parent; the parent holds
   // it otherwise); null when no root could be made.

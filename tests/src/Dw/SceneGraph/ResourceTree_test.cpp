@@ -364,3 +364,42 @@ TEST_F(ResourceTreeTest, PackedFilesNestOnlyToALimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file source that answers "loaded" only after a few polls.
+class SlowSource : public IResourceFileSource {
+ public:
+  explicit SlowSource(Bytes bytes) : bytes_(std::move(bytes)) {}
+  bool Request(const ResourceUid& fileId) override {
+    requested = fileId;
+    return true;
+  }
+  bool IsLoaded() override { return ++polls >= 3; }
+  void* GetData() override { return bytes_.empty() ? nullptr : bytes_.data(); }
+  std::size_t GetSize() override { return bytes_.size(); }
+  void Free() override { ++frees; }
+  ResourceUid requested;
+  int polls = 0;
+  int frees = 0;
+
+ private:
+  Bytes bytes_;
+};
+
+TEST_F(ResourceTreeTest, LoadTreeWaitsForTheSourceAndLetsTheBytesGo) {
+  SlowSource source(Nested());
+  Held<ResourceRoot> root(manager_->LoadTree(nullptr, ResourceUid::FromText("pack"), source));
+  ASSERT_TRUE(root);
+  EXPECT_EQ(source.requested, ResourceUid::FromText("pack"));
+  EXPECT_EQ(source.polls, 3);
+  EXPECT_EQ(source.frees, 1);
+  ASSERT_NE(root->GetFirstChild(), nullptr);
+  EXPECT_STREQ(root->GetFirstChild()->GetName(), "blob");
+
+  SlowSource failed{Bytes{}};
+  EXPECT_EQ(manager_->LoadTree(nullptr, ResourceUid::FromText("gone"), failed), nullptr);
+  EXPECT_EQ(failed.frees, 1);
+}
+
+}  // namespace
