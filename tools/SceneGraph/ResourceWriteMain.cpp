@@ -24,16 +24,16 @@ int main(int argc, char** argv) {
   SceneGraphFiles::ResourceFileWriter writer;
   writer.SetBigEndian(big);
   for (; arg < argc; ++arg) {
-    const std::string spec = argv[arg];
-    const auto first = spec.find(':');
-    const auto second = first == std::string::npos ? std::string::npos : spec.find(':', first + 1);
+    const std::string argument = argv[arg];
+    const auto first = argument.find(':');
+    const auto second = first == std::string::npos ? std::string::npos : argument.find(':', first + 1);
     if (second == std::string::npos) {
-      std::fprintf(stderr, "bad resource '%s' (want type:name:file)\n", spec.c_str());
+      std::fprintf(stderr, "bad resource '%s' (want type:name:file)\n", argument.c_str());
       return 2;
     }
-    const std::string type = spec.substr(0, first);
-    const std::string name = spec.substr(first + 1, second - first - 1);
-    const std::string path = spec.substr(second + 1);
+    const std::string type = argument.substr(0, first);
+    const std::string name = argument.substr(first + 1, second - first - 1);
+    const std::string path = argument.substr(second + 1);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
       std::fprintf(stderr, "cannot read %s\n", path.c_str());
