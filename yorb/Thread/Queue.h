@@ -15,10 +15,10 @@ namespace Yorb::Thread {
 //
 // A producer first claims the slot under the write index (free -> busy), then
 // moves the write index; only the claimer stores the item and marks the slot
-// full. A consumer moves the read index from a full slot, takes the item and
-// frees the slot. Claiming the slot before moving the index keeps two
-// producers from ever writing one slot, even when one of them stalls for a
-// whole turn of the ring.
+// full. A consumer likewise claims the slot under the read index (full ->
+// busy), then moves the read index, takes the item and frees the slot.
+// Claiming the slot before moving the index keeps a thread that read an index
+// a whole turn of the ring ago from writing or taking a slot twice.
 //
 // Full and empty are reported, not waited for (Push waits by yielding). The
 // item type must be cheap to copy (pointers, small records).
@@ -70,9 +70,14 @@ class Queue : public Misc::NonCopyable {
 
   bool TryPop(T& item) {
     std::int32_t index = readIndex_.load();
-    if (states_[index].load() != kFull) return false;
+    std::int32_t full = kFull;
+    if (!states_[index].compare_exchange_strong(full, kBusy)) return false;
     std::int32_t expected = index;
-    if (!readIndex_.compare_exchange_strong(expected, Next(index))) return false;
+    if (!readIndex_.compare_exchange_strong(expected, Next(index))) {
+      // A stale look at the read index: the item is someone else's.
+      states_[index].store(kFull);
+      return false;
+    }
     item = items_[index];
     count_.fetch_sub(1);
     states_[index].store(kFree);
