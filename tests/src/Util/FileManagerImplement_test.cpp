@@ -74,6 +74,9 @@ class FileManagerTest : public ::testing::Test {
     g_outcomes.push_back(&outcome);
     return static_cast<std::int32_t>(g_outcomes.size() - 1);
   }
+  // Room for every outcome up front: the worker reads the table while the
+  // test adds to it.
+  void SetUp() override { g_outcomes.reserve(64); }
   void TearDown() override { g_outcomes.clear(); }
   Files files_;
 };
