@@ -78,7 +78,8 @@ void BM_FileThread_10000Requests(benchmark::State& state) {
     Counter counter;
     for (int i = 0; i < kRequests; ++i) {
       // force new: every request is a read of its own
-      module.ReadById(kFirstId + static_cast<std::uint32_t>(i % kFiles), 0, 0, false, &counter, i, nullptr, 0, true);
+      module.ReadById(kFirstId + static_cast<std::uint32_t>(i % kFiles), 0, 0, false, &counter, i, nullptr, 0,
+                      true);
       if ((i & 255) == 255) module.Update();
     }
     while (counter.done < kRequests) module.Update();

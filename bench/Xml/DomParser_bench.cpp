@@ -30,7 +30,8 @@ const std::string& SheetList() {
       sheet.indexes = {"0", "2", "3"};
       for (int b = 0; b < 3; ++b) {
         sheet.blocks.push_back({std::to_string(0x02000000 + i * 4 + b), std::to_string(b * 1000), "1000",
-                                std::to_string(0x03000000 + i * 4 + b), std::to_string(0x04000000 + i * 4 + b)});
+                                std::to_string(0x03000000 + i * 4 + b),
+                                std::to_string(0x04000000 + i * 4 + b)});
       }
       sheets.push_back(sheet);
       if (i % 64 == 63) built = Tools::Sheet::BuildSheetList(sheets);
@@ -47,9 +48,11 @@ const std::string& Markup() {
     std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Window Title=\"Main\" Width=\"1280\">\n";
     for (int i = 0; out.size() < kTargetSize; ++i) {
       out += "  <!-- panel " + std::to_string(i) + " -->\n";
-      out += "  <StackPanel Name=\"panel" + std::to_string(i) + "\" Orientation=\"Vertical\" Margin=\"4,4,4,4\">\n";
+      out += "  <StackPanel Name=\"panel" + std::to_string(i) +
+             "\" Orientation=\"Vertical\" Margin=\"4,4,4,4\">\n";
       for (int j = 0; j < 6; ++j) {
-        out += "    <Button Name=\"b" + std::to_string(j) + "\" Width=\"120\" Height=\"32\" "
+        out += "    <Button Name=\"b" + std::to_string(j) +
+               "\" Width=\"120\" Height=\"32\" "
                "Style=\"{StaticResource ButtonStyle}\">Press &amp; hold &#x41;</Button>\n";
       }
       out += "    <TextBlock Text=\"Caption &lt;" + std::to_string(i) + "&gt;\" FontSize=\"14\"/>\n";
@@ -74,17 +77,25 @@ void RunPugixml(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     pugi::xml_document document;
     // The same work as ours: comments and CDATA kept, references decoded.
-    benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size(),
-                                                  pugi::parse_default | pugi::parse_comments | pugi::parse_cdata));
+    benchmark::DoNotOptimize(document.load_buffer(
+        text.data(), text.size(), pugi::parse_default | pugi::parse_comments | pugi::parse_cdata));
     benchmark::DoNotOptimize(document.first_child());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void BM_DomParser_SheetList(benchmark::State& state) { RunOurs(state, SheetList()); }
-void BM_Pugixml_SheetList(benchmark::State& state) { RunPugixml(state, SheetList()); }
-void BM_DomParser_Markup(benchmark::State& state) { RunOurs(state, Markup()); }
-void BM_Pugixml_Markup(benchmark::State& state) { RunPugixml(state, Markup()); }
+void BM_DomParser_SheetList(benchmark::State& state) {
+  RunOurs(state, SheetList());
+}
+void BM_Pugixml_SheetList(benchmark::State& state) {
+  RunPugixml(state, SheetList());
+}
+void BM_DomParser_Markup(benchmark::State& state) {
+  RunOurs(state, Markup());
+}
+void BM_Pugixml_Markup(benchmark::State& state) {
+  RunPugixml(state, Markup());
+}
 
 BENCHMARK(BM_DomParser_SheetList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pugixml_SheetList)->Unit(benchmark::kMillisecond);

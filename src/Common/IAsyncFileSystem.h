@@ -13,7 +13,8 @@ class IAsyncFileSystem {
   using BufferCallback = std::uint8_t* (*)(std::int32_t user, Request* request, std::int32_t size);
   // The read's outcome: the buffer given (or null) and the file's size (0
   // when it could not be opened).
-  using CompletionCallback = void (*)(std::int32_t user, Request* request, std::uint8_t* data, std::int32_t size);
+  using CompletionCallback = void (*)(std::int32_t user, Request* request, std::uint8_t* data,
+                                      std::int32_t size);
 
   virtual ~IAsyncFileSystem() = default;
 

@@ -103,7 +103,8 @@ void FileManagerImplement::ReadFile(Request* request) {
   if (HostFile::FileStat(descriptor, &stat) == 0 && stat.size > 0 && stat.size <= 0x7FFFFFFF) {
     const auto size = static_cast<std::int32_t>(stat.size);
     request->size = size;
-    std::uint8_t* buffer = request->buffer != nullptr ? request->buffer(request->user, request, size) : nullptr;
+    std::uint8_t* buffer =
+        request->buffer != nullptr ? request->buffer(request->user, request, size) : nullptr;
     if (buffer != nullptr) {
       const std::int64_t got = HostFile::Read(descriptor, buffer, static_cast<std::uint64_t>(size));
       // A short read leaves the buffer's tail as the callback gave it; the
@@ -118,13 +119,16 @@ void FileManagerImplement::ReadFile(Request* request) {
 void FileManagerImplement::Complete(Request* request) {
   // Completed only once the callback is through: a caller that sees the
   // request no longer busy may read what the callback stored.
-  if (request->completion != nullptr) request->completion(request->user, request, request->data, request->size);
+  if (request->completion != nullptr)
+    request->completion(request->user, request, request->data, request->size);
   request->state.store(Request::kCompleted);
   wake_.notify_all();
   ReleaseManagerReference(request);
 }
 
-void FileManagerImplement::ReleaseManagerReference(Request* request) { Release(request); }
+void FileManagerImplement::ReleaseManagerReference(Request* request) {
+  Release(request);
+}
 
 void FileManagerImplement::Update() {
   completionHappened_.store(false);
@@ -148,7 +152,8 @@ void FileManagerImplement::Wait(Request* request) {
     Update();
     if (!IsBusy(request)) break;
     std::unique_lock<std::mutex> hold(lock_);
-    wake_.wait(hold, [this, request] { return request->state.load() >= Request::kRead || !completed_.empty(); });
+    wake_.wait(hold,
+               [this, request] { return request->state.load() >= Request::kRead || !completed_.empty(); });
   }
 }
 
@@ -206,12 +211,16 @@ void UpdateFileManager() {
   if (g_manager != nullptr) g_manager->Update();
 }
 
-bool IsFileManagerBusy() { return g_manager != nullptr && g_manager->IsWorkerBusy(); }
+bool IsFileManagerBusy() {
+  return g_manager != nullptr && g_manager->IsWorkerBusy();
+}
 
 void WaitFileManager() {
   if (g_manager != nullptr) g_manager->WaitForCompletion();
 }
 
-FileManagerImplement* GetFileManager() { return g_manager; }
+FileManagerImplement* GetFileManager() {
+  return g_manager;
+}
 
 }  // namespace YORB::Ulka::Util::Fw::AsyncFile::Detail

@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
       for (std::size_t i = 1; !empty && i < w.size() && i - 1 < types.size(); ++i) {
         values.push_back(ParseValue(types[i - 1], w[i]));
       }
-      sheets.back().blocks.back().rows.push_back(empty ? std::string() : Tools::Sheet::EncodeRow(types, values));
+      sheets.back().blocks.back().rows.push_back(empty ? std::string()
+                                                       : Tools::Sheet::EncodeRow(types, values));
     } else {
       std::fprintf(stderr, "%s:%d: not understood\n", argv[1], lineNumber);
       return 1;
@@ -150,7 +151,8 @@ int main(int argc, char** argv) {
     Tools::Sheet::SheetDefinition& definition = sheet.definition;
     definition.columnCount = std::to_string(definition.types.size());
     int columnMax = 0;
-    for (const std::string& index : definition.indexes) columnMax = std::max(columnMax, std::atoi(index.c_str()) + 1);
+    for (const std::string& index : definition.indexes)
+      columnMax = std::max(columnMax, std::atoi(index.c_str()) + 1);
     definition.columnMax = std::to_string(columnMax);
     for (PendingBlock& block : sheet.blocks) {
       block.definition.count = std::to_string(block.rows.size());
@@ -161,8 +163,9 @@ int main(int argc, char** argv) {
       }
       if (!block.definition.enable.empty()) {
         const std::uint32_t first = static_cast<std::uint32_t>(std::stoul(block.definition.begin));
-        ok = ok && Tools::Sheet::WriteFileBytes(FilePath(root, block.definition.enable),
-                                                Tools::Sheet::BuildEnable({{first, static_cast<std::uint32_t>(block.rows.size())}}));
+        ok = ok && Tools::Sheet::WriteFileBytes(
+                       FilePath(root, block.definition.enable),
+                       Tools::Sheet::BuildEnable({{first, static_cast<std::uint32_t>(block.rows.size())}}));
       }
       if (!ok) {
         std::fprintf(stderr, "cannot write the files of block %s\n", block.definition.data.c_str());

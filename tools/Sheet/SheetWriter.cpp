@@ -91,12 +91,24 @@ std::string EscapeXml(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;
@@ -141,8 +153,9 @@ std::string BuildSheetList(const std::vector<SheetDefinition>& sheets) {
 
 std::string ScrambleSheetList(const std::string& text) {
   std::string out(text.size() + 1, '\0');
-  const std::int32_t n = Yorb::Crypt::ShuffleString().Encode(text.data(), static_cast<std::uint32_t>(text.size()),
-                                                              out.data(), static_cast<std::uint32_t>(out.size()));
+  const std::int32_t n =
+      Yorb::Crypt::ShuffleString().Encode(text.data(), static_cast<std::uint32_t>(text.size()), out.data(),
+                                          static_cast<std::uint32_t>(out.size()));
   out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   return out;
 }

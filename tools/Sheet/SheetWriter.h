@@ -49,11 +49,11 @@ BlockFiles BuildBlock(const std::vector<std::string>& rows);
 std::string BuildEnable(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& ranges);
 
 struct BlockDefinition {
-  std::string data;     // file id (decimal) or file name
-  std::string begin;    // first id
-  std::string count;    // rows
-  std::string offset;   // offsets file, may be empty
-  std::string enable;   // enable file, may be empty
+  std::string data;    // file id (decimal) or file name
+  std::string begin;   // first id
+  std::string count;   // rows
+  std::string offset;  // offsets file, may be empty
+  std::string enable;  // enable file, may be empty
 };
 
 struct SheetDefinition {

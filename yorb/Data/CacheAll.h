@@ -73,7 +73,8 @@ class CacheAll : public CacheInterface<T> {
     }
     std::uint64_t before = 0;
     for (const Range& range : ranges_) {
-      if (key >= range.first && static_cast<std::uint64_t>(key) < static_cast<std::uint64_t>(range.first) + range.second) {
+      if (key >= range.first &&
+          static_cast<std::uint64_t>(key) < static_cast<std::uint64_t>(range.first) + range.second) {
         std::uint64_t at = before + (key - range.first);
         if (at >= count_) return false;
         ordinal = static_cast<std::uint32_t>(at);

@@ -11,7 +11,9 @@ namespace Yorb::Data {
 // Seconds for the release times of the caches; tests inject their own.
 using CacheClock = std::int64_t (*)();
 
-inline std::int64_t CacheSystemClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
+inline std::int64_t CacheSystemClock() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 // Common face of the keyed value caches. Every lookup hands out a handle
 // (CacheDataInterface) that the caller releases; an entry whose handle is

@@ -11,10 +11,17 @@ struct TypeName {
 };
 
 constexpr TypeName kTypeNames[] = {
-    {"bool", kColumnBool, 1},  {"s8", kColumnS8, 1},        {"u8", kColumnU8, 1},
-    {"s16", kColumnS16, 2},    {"u16", kColumnU16, 2},      {"s32", kColumnS32, 4},
-    {"u32", kColumnU32, 4},    {"f16", kColumnF16, 2},      {"float", kColumnFloat, 4},
-    {"str", kColumnString, kVariableColumnSize}, {"bin", kColumnBinary, kVariableColumnSize},
+    {"bool", kColumnBool, 1},
+    {"s8", kColumnS8, 1},
+    {"u8", kColumnU8, 1},
+    {"s16", kColumnS16, 2},
+    {"u16", kColumnU16, 2},
+    {"s32", kColumnS32, 4},
+    {"u32", kColumnU32, 4},
+    {"f16", kColumnF16, 2},
+    {"float", kColumnFloat, 4},
+    {"str", kColumnString, kVariableColumnSize},
+    {"bin", kColumnBinary, kVariableColumnSize},
 };
 
 constexpr std::uint32_t kHalfExponentBias = 0x38000000u;

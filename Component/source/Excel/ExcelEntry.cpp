@@ -35,7 +35,8 @@ Yorb::Misc::Utf8String* ReadText(const std::uint8_t* bytes, std::uint32_t length
 
 }  // namespace
 
-ExcelEntry::ExcelEntry(const std::uint8_t* row, std::uint32_t length, const ExcelSheet* sheet) : sheet_(sheet) {
+ExcelEntry::ExcelEntry(const std::uint8_t* row, std::uint32_t length, const ExcelSheet* sheet)
+    : sheet_(sheet) {
   values_ = std::make_unique<ExcelValue[]>(sheet->GetColumnCount());
   for (std::uint32_t i = 0; i < sheet->GetColumnCount(); ++i) values_[i].binary = nullptr;
   loaded_ = Parse(row, length);
@@ -130,7 +131,9 @@ std::int32_t ExcelEntry::GetInt(std::uint32_t column) const {
   }
 }
 
-std::uint32_t ExcelEntry::GetUInt(std::uint32_t column) const { return static_cast<std::uint32_t>(GetInt(column)); }
+std::uint32_t ExcelEntry::GetUInt(std::uint32_t column) const {
+  return static_cast<std::uint32_t>(GetInt(column));
+}
 
 float ExcelEntry::GetFloat(std::uint32_t column) const {
   const ExcelValue* value = GetColumn(column);

@@ -71,7 +71,8 @@ bool ExcelModule::LoadById(std::uint32_t fileId, std::int32_t mode, const std::i
   return true;
 }
 
-bool ExcelModule::LoadByPath(const Yorb::Misc::Utf8String& path, std::int32_t mode, const std::int32_t* language) {
+bool ExcelModule::LoadByPath(const Yorb::Misc::Utf8String& path, std::int32_t mode,
+                             const std::int32_t* language) {
   listPath_ = std::make_unique<Yorb::Misc::Utf8String>(path);
   mode_ = mode;
   if (language != nullptr) language_ = *language;
@@ -106,7 +107,8 @@ bool ExcelModule::OnRead(bool success, Resource::Resource* resource, std::int32_
     if (length < 0) length = static_cast<std::int32_t>(size);
     Xml::DOMParser parser;
     parser.Parse(reinterpret_cast<const char*>(buffer), length);
-    const Xml::DOM_NodeList elements = parser.GetDocument()->GetElementsByName(Yorb::Misc::Utf8String("sheet"));
+    const Xml::DOM_NodeList elements =
+        parser.GetDocument()->GetElementsByName(Yorb::Misc::Utf8String("sheet"));
     for (const Xml::DOM_Node* element : elements) AddSheetEntry(element);
     // The text stays unscrambled in the buffer; a later sharer of this
     // request must not see it as a list to decode again.
@@ -151,7 +153,9 @@ ExcelSheet* ExcelModule::GetSheet(const Yorb::Misc::Utf8String& name) {
   return sheet != nullptr && !sheet->GetEnabledRanges().empty() ? sheet : nullptr;
 }
 
-bool ExcelModule::RemoveSheet(const Yorb::Misc::Utf8String& name) { return sheets_.erase(name) != 0; }
+bool ExcelModule::RemoveSheet(const Yorb::Misc::Utf8String& name) {
+  return sheets_.erase(name) != 0;
+}
 
 bool ExcelModule::SetLanguage(const std::int32_t* language) {
   if (language == nullptr || *language == language_) return true;
@@ -201,6 +205,8 @@ void ExcelModule::Update() {
   for (auto& [name, sheet] : sheets_) sheet->Update();
 }
 
-void ExcelModule::UnloadAll() { sheets_.clear(); }
+void ExcelModule::UnloadAll() {
+  sheets_.clear();
+}
 
 }  // namespace Component::Excel

@@ -27,7 +27,9 @@ namespace Component::Excel {
 // optionally scrambled with the shuffle codec) through the resource module,
 // follows its includes and makes one sheet per "sheet" element that applies
 // to the current language and mode. Owner thread only.
-class ExcelModule : public ExcelModuleInterface, public Resource::ResourceEvent, public Yorb::Misc::NonCopyable {
+class ExcelModule : public ExcelModuleInterface,
+                    public Resource::ResourceEvent,
+                    public Yorb::Misc::NonCopyable {
  public:
   // Modes: a client skips sheets marked "server", a server those marked
   // "client".

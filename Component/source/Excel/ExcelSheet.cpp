@@ -106,7 +106,8 @@ bool ExcelSheet::IsLoading() const {
 
 bool ExcelSheet::HasFailed() const {
   if (!enabled_.empty()) return false;
-  return std::none_of(blocks_.begin(), blocks_.end(), [](const auto& block) { return block->IsEnablePending(); });
+  return std::none_of(blocks_.begin(), blocks_.end(),
+                      [](const auto& block) { return block->IsEnablePending(); });
 }
 
 std::uint8_t ExcelSheet::GetPhysicalColumn(std::uint32_t column) const {
@@ -121,7 +122,9 @@ std::uint8_t ExcelSheet::GetColumnType(std::uint32_t column) const {
   return GetPhysicalType(GetPhysicalColumn(column));
 }
 
-bool ExcelSheet::HasColumn(std::uint32_t column) const { return GetPhysicalColumn(column) != kNoColumn; }
+bool ExcelSheet::HasColumn(std::uint32_t column) const {
+  return GetPhysicalColumn(column) != kNoColumn;
+}
 
 std::int32_t ExcelSheet::SetCacheSize(std::int32_t size) {
   if (size == cacheSize_) return 0;
@@ -141,13 +144,14 @@ std::int32_t ExcelSheet::SetCacheSize(std::int32_t size) {
       total += count;
     }
     cache_ = std::make_unique<Yorb::Data::CacheAll<ExcelEntry*>>(total, kOwnsValues, ranges.data(),
-                                                                  static_cast<std::int32_t>(ranges.size()));
+                                                                 static_cast<std::int32_t>(ranges.size()));
     for (const auto& block : blocks_) block->LoadAll();
   } else if (cacheKind_ == kCacheList) {
-    cache_ = std::make_unique<Yorb::Data::CacheList<ExcelEntry*>>(static_cast<std::uint32_t>(size), kOwnsValues);
+    cache_ =
+        std::make_unique<Yorb::Data::CacheList<ExcelEntry*>>(static_cast<std::uint32_t>(size), kOwnsValues);
   } else {
-    cache_ = std::make_unique<Yorb::Data::CacheMap<ExcelEntry*>>(static_cast<std::uint32_t>(size), kOwnsValues,
-                                                                  clock_);
+    cache_ = std::make_unique<Yorb::Data::CacheMap<ExcelEntry*>>(static_cast<std::uint32_t>(size),
+                                                                 kOwnsValues, clock_);
   }
   return 0;
 }
@@ -191,7 +195,8 @@ ExcelHandle* ExcelSheet::GetEntryByOrdinal(std::uint32_t ordinal, std::int32_t* 
   return entry != nullptr && entry->IsLoaded() ? handle : nullptr;
 }
 
-ExcelHandle* ExcelSheet::FindEntry(std::uint32_t column, const Yorb::Misc::Utf8String& text, std::int32_t* outId) {
+ExcelHandle* ExcelSheet::FindEntry(std::uint32_t column, const Yorb::Misc::Utf8String& text,
+                                   std::int32_t* outId) {
   if (cacheSize_ != 0 || !cache_ || GetColumnType(column) != kColumnString) return nullptr;
   const std::uint32_t count = cache_->GetCount();
   for (std::uint32_t ordinal = 0; ordinal < count; ++ordinal) {

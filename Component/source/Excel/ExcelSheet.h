@@ -42,7 +42,8 @@ class ExcelSheet : public ExcelSheetInterface {
   std::uint8_t GetColumnType(std::uint32_t column) const override;
   std::int32_t SetCacheSize(std::int32_t size) override;
   std::int32_t GetCacheSize() const override;
-  ExcelHandle* FindEntry(std::uint32_t column, const Yorb::Misc::Utf8String& text, std::int32_t* outId) override;
+  ExcelHandle* FindEntry(std::uint32_t column, const Yorb::Misc::Utf8String& text,
+                         std::int32_t* outId) override;
   ExcelHandle* GetEntry(std::uint32_t id) override;
   std::uint8_t GetDefaultColumn() const override { return defaultColumn_; }
   std::uint8_t GetTableValue(std::uint32_t index) const override;

@@ -5,9 +5,13 @@
 
 namespace Component::Excel {
 
-ExcelSheetKeeper::~ExcelSheetKeeper() { ReleaseAll(); }
+ExcelSheetKeeper::~ExcelSheetKeeper() {
+  ReleaseAll();
+}
 
-bool ExcelSheetKeeper::Add(std::int32_t id) { return kept_.emplace(id, Kept{}).second; }
+bool ExcelSheetKeeper::Add(std::int32_t id) {
+  return kept_.emplace(id, Kept{}).second;
+}
 
 bool ExcelSheetKeeper::Remove(std::int32_t id) {
   auto it = kept_.find(id);

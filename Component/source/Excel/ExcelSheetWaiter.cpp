@@ -12,7 +12,9 @@ ExcelSheetWaiter::ExcelSheetWaiter(std::int32_t count, std::int32_t user)
       handles_(static_cast<std::size_t>(count_), nullptr),
       entries_(static_cast<std::size_t>(count_), nullptr) {}
 
-ExcelSheetWaiter::~ExcelSheetWaiter() { ClearAll(); }
+ExcelSheetWaiter::~ExcelSheetWaiter() {
+  ClearAll();
+}
 
 void ExcelSheetWaiter::SetId(std::uint32_t slot, std::int32_t id) {
   if (slot >= ids_.size() || ids_[slot] == id) return;

@@ -45,8 +45,8 @@ ExcelSubSheet::ExcelSubSheet(Resource::ResourceModuleInterface* requester, const
   }
   firstId_ = ReadNumber(element->GetAttribute("begin"));
   rowCount_ = std::max(ReadNumber(element->GetAttribute("count")), 0);
-  endId_ = static_cast<std::int32_t>(
-      std::min<std::int64_t>(static_cast<std::int64_t>(firstId_) + rowCount_, std::numeric_limits<std::int32_t>::max()));
+  endId_ = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(firstId_) + rowCount_,
+                                                            std::numeric_limits<std::int32_t>::max()));
 
   const Yorb::Misc::Utf8String& offsets = element->GetAttribute("offset");
   if (!offsets.IsEmpty()) {
@@ -161,7 +161,8 @@ bool ExcelSubSheet::RequestRowNow(std::int32_t id) {
   std::int32_t size = 0;
   if (!Locate(id - firstId_, offset, size)) return false;
   if (size <= 0) return true;
-  Resource::Resource* request = Request(dataFileName_, dataFileId_, static_cast<std::uint32_t>(size), offset, id);
+  Resource::Resource* request =
+      Request(dataFileName_, dataFileId_, static_cast<std::uint32_t>(size), offset, id);
   if (request == nullptr) return true;
   queued_.emplace_back(id, request);
   ++pending_;
@@ -207,7 +208,8 @@ void ExcelSubSheet::StoreAll(Resource::Resource* resource) {
     if (offsets_ != nullptr) {
       const std::uint8_t* values = offsets_->LockData();
       if (values != nullptr) {
-        const std::uint32_t count = std::min<std::uint32_t>(OffsetCount(offsets_), static_cast<std::uint32_t>(rowCount_));
+        const std::uint32_t count =
+            std::min<std::uint32_t>(OffsetCount(offsets_), static_cast<std::uint32_t>(rowCount_));
         std::uint32_t start = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
           const std::uint32_t end = OffsetAt(values, i);
@@ -225,7 +227,8 @@ void ExcelSubSheet::StoreAll(Resource::Resource* resource) {
       const auto rowSize = static_cast<std::uint32_t>(sheet_->GetRowSize());
       for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(rowCount_); ++i) {
         if (static_cast<std::uint64_t>(i + 1) * rowSize > dataSize) break;
-        cache->Set(firstId_ + static_cast<std::int32_t>(i), new ExcelEntry(data + i * rowSize, rowSize, sheet_));
+        cache->Set(firstId_ + static_cast<std::int32_t>(i),
+                   new ExcelEntry(data + i * rowSize, rowSize, sheet_));
       }
     }
   }
@@ -246,7 +249,8 @@ void ExcelSubSheet::StoreOffsets(Resource::Resource* resource) {
   if (resource != offsets_) return;
   const std::uint32_t n = OffsetCount(resource);
   if (static_cast<std::int32_t>(n) != rowCount_) {
-    rowCount_ = static_cast<std::int32_t>(std::min<std::uint32_t>(n, std::numeric_limits<std::int32_t>::max()));
+    rowCount_ =
+        static_cast<std::int32_t>(std::min<std::uint32_t>(n, std::numeric_limits<std::int32_t>::max()));
     endId_ = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(firstId_) + rowCount_,
                                                               std::numeric_limits<std::int32_t>::max()));
   }
@@ -266,7 +270,8 @@ void ExcelSubSheet::StoreOffsets(Resource::Resource* resource) {
       } else if (units < kWideFormLimit) {
         compact16_.resize(n);
         for (std::uint32_t i = 0; i < n; ++i) {
-          compact16_[i] = static_cast<std::uint16_t>(OffsetAt(values, i) / static_cast<std::uint32_t>(rowSize));
+          compact16_[i] =
+              static_cast<std::uint16_t>(OffsetAt(values, i) / static_cast<std::uint32_t>(rowSize));
         }
       }
       resource->UnlockData();
@@ -287,7 +292,8 @@ void ExcelSubSheet::StoreRow(Resource::Resource* resource, std::int32_t id) {
     const bool held = probe != nullptr && probe->GetValue() != nullptr;
     if (probe != nullptr) probe->Release();
     if (!held) {
-      cache->Set(id, new ExcelEntry(data, static_cast<std::uint32_t>(std::max(resource->GetSize(), 0)), sheet_));
+      cache->Set(id,
+                 new ExcelEntry(data, static_cast<std::uint32_t>(std::max(resource->GetSize(), 0)), sheet_));
     }
     resource->UnlockData();
     if (!held) sheet_->NotifyLoaded(static_cast<std::uint32_t>(id));

@@ -35,7 +35,8 @@ class ExcelSubSheet : public Resource::ResourceEvent {
 
   // Reads "begin", "count", "offset", "enable" and the text (the data file)
   // of the block element; requests the enable file at once.
-  ExcelSubSheet(Resource::ResourceModuleInterface* requester, const Xml::DOM_Node* element, ExcelSheet* sheet);
+  ExcelSubSheet(Resource::ResourceModuleInterface* requester, const Xml::DOM_Node* element,
+                ExcelSheet* sheet);
   ~ExcelSubSheet() override;
 
   bool OnRead(bool success, Resource::Resource* resource, std::int32_t tag) override;

@@ -11,7 +11,8 @@ namespace {
 
 constexpr int kDecimal = 10;
 
-std::vector<Yorb::Misc::Utf8String> Split(const Yorb::Misc::Utf8String& text, const char* separators, bool keepEmpty) {
+std::vector<Yorb::Misc::Utf8String> Split(const Yorb::Misc::Utf8String& text, const char* separators,
+                                          bool keepEmpty) {
   std::vector<Yorb::Misc::Utf8String> pieces;
   const char* bytes = text.GetBuffer();
   const std::uint32_t length = text.GetByteLength();
@@ -26,7 +27,9 @@ std::vector<Yorb::Misc::Utf8String> Split(const Yorb::Misc::Utf8String& text, co
 
 }  // namespace
 
-std::int32_t ReadNumber(const Yorb::Misc::Utf8String& text) { return Yorb::Misc::StringToInt(text, kDecimal); }
+std::int32_t ReadNumber(const Yorb::Misc::Utf8String& text) {
+  return Yorb::Misc::StringToInt(text, kDecimal);
+}
 
 bool ReadsAsNumber(const Yorb::Misc::Utf8String& text, std::int32_t& value) {
   const char* bytes = text.GetBuffer();
@@ -54,11 +57,13 @@ std::vector<const Xml::DOM_Node*> ElementChildren(const Xml::DOM_Node* node) {
   return out;
 }
 
-std::vector<Yorb::Misc::Utf8String> SplitSkippingEmpty(const Yorb::Misc::Utf8String& text, const char* separators) {
+std::vector<Yorb::Misc::Utf8String> SplitSkippingEmpty(const Yorb::Misc::Utf8String& text,
+                                                       const char* separators) {
   return Split(text, separators, false);
 }
 
-std::vector<Yorb::Misc::Utf8String> SplitKeepingEmpty(const Yorb::Misc::Utf8String& text, const char* separators) {
+std::vector<Yorb::Misc::Utf8String> SplitKeepingEmpty(const Yorb::Misc::Utf8String& text,
+                                                      const char* separators) {
   return Split(text, separators, true);
 }
 

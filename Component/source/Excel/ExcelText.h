@@ -21,8 +21,10 @@ bool ReadsAsNumber(const Yorb::Misc::Utf8String& text, std::int32_t& value);
 // Element children of a node, in order.
 std::vector<const Xml::DOM_Node*> ElementChildren(const Xml::DOM_Node* node);
 // Splits at every byte of `separators`, skipping empty pieces.
-std::vector<Yorb::Misc::Utf8String> SplitSkippingEmpty(const Yorb::Misc::Utf8String& text, const char* separators);
+std::vector<Yorb::Misc::Utf8String> SplitSkippingEmpty(const Yorb::Misc::Utf8String& text,
+                                                       const char* separators);
 // Splits at every byte of `separators`, keeping empty pieces.
-std::vector<Yorb::Misc::Utf8String> SplitKeepingEmpty(const Yorb::Misc::Utf8String& text, const char* separators);
+std::vector<Yorb::Misc::Utf8String> SplitKeepingEmpty(const Yorb::Misc::Utf8String& text,
+                                                      const char* separators);
 
 }  // namespace Component::Excel

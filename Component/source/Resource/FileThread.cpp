@@ -48,7 +48,9 @@ FileThread::FileThread(std::int32_t priorityCapacity, std::int32_t normalCapacit
       priority_(priorityCapacity, "file priority"),
       normal_(normalCapacity, "file normal") {}
 
-FileThread::~FileThread() { Stop(); }
+FileThread::~FileThread() {
+  Stop();
+}
 
 std::int32_t FileThread::Execute() {
   Resource* resource = nullptr;

@@ -11,7 +11,9 @@ namespace Component::Resource {
 
 namespace {
 
-std::int64_t NowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t NowSeconds() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 }  // namespace
 
@@ -50,10 +52,12 @@ std::uint8_t* Resource::AllocateBuffer(std::uint32_t size) {
   return buffer;
 }
 
-void Resource::FreeBuffer(std::uint8_t* buffer) { delete[] buffer; }
+void Resource::FreeBuffer(std::uint8_t* buffer) {
+  delete[] buffer;
+}
 
-void Resource::RemoveRegistration(std::vector<Registration>& list, ResourceEvent* listener, std::int32_t argument,
-                                  bool all) {
+void Resource::RemoveRegistration(std::vector<Registration>& list, ResourceEvent* listener,
+                                  std::int32_t argument, bool all) {
   if (all) {
     std::erase_if(list, [listener](const Registration& r) { return r.listener == listener; });
     return;
@@ -174,9 +178,13 @@ bool Resource::Notify(std::vector<Registration>& list, bool success, bool read) 
   return success || accepted;
 }
 
-bool Resource::NotifyRead(bool success) { return Notify(readListeners_, success, true); }
+bool Resource::NotifyRead(bool success) {
+  return Notify(readListeners_, success, true);
+}
 
-bool Resource::NotifyWrite(bool success) { return Notify(writeListeners_, success, false); }
+bool Resource::NotifyWrite(bool success) {
+  return Notify(writeListeners_, success, false);
+}
 
 bool Resource::ChangeState(std::int32_t expected, std::int32_t state) {
   return state_.compare_exchange_strong(expected, state);

@@ -107,8 +107,8 @@ class Resource : public ResourceInterface, public Yorb::Misc::NonCopyable {
 
  private:
   bool Notify(std::vector<Registration>& list, bool success, bool read);
-  static void RemoveRegistration(std::vector<Registration>& list, ResourceEvent* listener, std::int32_t argument,
-                                 bool all);
+  static void RemoveRegistration(std::vector<Registration>& list, ResourceEvent* listener,
+                                 std::int32_t argument, bool all);
 
   ResourceModule* owner_;
   Yorb::Misc::Utf8String path_;

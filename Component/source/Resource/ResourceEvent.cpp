@@ -19,8 +19,12 @@ std::atomic<ResourceReadHook> readHook{nullptr};
 
 }  // namespace
 
-void SetResourceReadHook(ResourceReadHook hook) { readHook.store(hook); }
+void SetResourceReadHook(ResourceReadHook hook) {
+  readHook.store(hook);
+}
 
-ResourceReadHook GetResourceReadHook() { return readHook.load(); }
+ResourceReadHook GetResourceReadHook() {
+  return readHook.load();
+}
 
 }  // namespace Component::Resource

@@ -24,7 +24,8 @@ class ResourceInterface {
   // Gives back one reference and removes the listener's registration (the
   // first one equal to (listener, argument) in each list, or every one of the
   // listener when allRegistrations).
-  virtual void Release(ResourceEvent* listener, std::int32_t argument, bool discard, bool allRegistrations) = 0;
+  virtual void Release(ResourceEvent* listener, std::int32_t argument, bool discard,
+                       bool allRegistrations) = 0;
   // The buffer under the shared data lock, only while the request holds data
   // (state 7); null otherwise, and then nothing is locked.
   virtual std::uint8_t* LockData() = 0;

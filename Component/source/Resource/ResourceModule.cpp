@@ -40,38 +40,42 @@ void ForEachResource(Index& index, Function function) {
 ResourceModule::ResourceModule(FileThread* fileThread, std::int32_t readDoneCapacity)
     : fileThread_(fileThread), readDone_(readDoneCapacity, "read done") {}
 
-ResourceModule::~ResourceModule() { WaitForTravellers(); }
-
-Resource* ResourceModule::ReadById(std::uint32_t fileId, std::uint32_t size, std::uint32_t offset, bool priority,
-                                   ResourceEvent* listener, std::int32_t argument, ResourceReader* reader,
-                                   std::int32_t readerArgument, bool forceNew) {
-  return Read(true, fileId, Yorb::File::GetDataFilePath(fileId), size, offset, priority, listener, argument, reader,
-              readerArgument, !forceNew);
+ResourceModule::~ResourceModule() {
+  WaitForTravellers();
 }
 
-Resource* ResourceModule::ReadByPath(const Yorb::Misc::Utf8String& path, std::uint32_t size, std::uint32_t offset,
-                                     bool priority, ResourceEvent* listener, std::int32_t argument,
-                                     ResourceReader* reader, std::int32_t readerArgument, bool forceNew) {
-  return Read(false, 0, Yorb::File::GetDataRoot().Concat(path), size, offset, priority, listener, argument, reader,
-              readerArgument, !forceNew);
+Resource* ResourceModule::ReadById(std::uint32_t fileId, std::uint32_t size, std::uint32_t offset,
+                                   bool priority, ResourceEvent* listener, std::int32_t argument,
+                                   ResourceReader* reader, std::int32_t readerArgument, bool forceNew) {
+  return Read(true, fileId, Yorb::File::GetDataFilePath(fileId), size, offset, priority, listener, argument,
+              reader, readerArgument, !forceNew);
 }
 
-Resource* ResourceModule::ReadUserFile(std::uint32_t userId, const Yorb::Misc::Utf8String& path, std::uint32_t size,
-                                       std::uint32_t offset, ResourceEvent* listener, std::int32_t argument) {
+Resource* ResourceModule::ReadByPath(const Yorb::Misc::Utf8String& path, std::uint32_t size,
+                                     std::uint32_t offset, bool priority, ResourceEvent* listener,
+                                     std::int32_t argument, ResourceReader* reader,
+                                     std::int32_t readerArgument, bool forceNew) {
+  return Read(false, 0, Yorb::File::GetDataRoot().Concat(path), size, offset, priority, listener, argument,
+              reader, readerArgument, !forceNew);
+}
+
+Resource* ResourceModule::ReadUserFile(std::uint32_t userId, const Yorb::Misc::Utf8String& path,
+                                       std::uint32_t size, std::uint32_t offset, ResourceEvent* listener,
+                                       std::int32_t argument) {
   Yorb::Misc::Utf8String full;
   Yorb::File::GetUserFilePath(full, userId, path);
   return Read(false, 0, full, size, offset, true, listener, argument, nullptr, 0, true);
 }
 
-Resource* ResourceModule::ReadFile(const Yorb::Misc::Utf8String& path, std::uint32_t size, std::uint32_t offset,
-                                   ResourceEvent* listener, std::int32_t argument) {
+Resource* ResourceModule::ReadFile(const Yorb::Misc::Utf8String& path, std::uint32_t size,
+                                   std::uint32_t offset, ResourceEvent* listener, std::int32_t argument) {
   return Read(false, 0, path, size, offset, false, listener, argument, nullptr, 0, true);
 }
 
 Resource* ResourceModule::Read(bool byId, std::uint32_t fileId, const Yorb::Misc::Utf8String& path,
-                               std::uint32_t size, std::uint32_t offset, bool priority, ResourceEvent* listener,
-                               std::int32_t argument, ResourceReader* reader, std::int32_t readerArgument,
-                               bool lookup) {
+                               std::uint32_t size, std::uint32_t offset, bool priority,
+                               ResourceEvent* listener, std::int32_t argument, ResourceReader* reader,
+                               std::int32_t readerArgument, bool lookup) {
   if (lookup) {
     Resource* hit = byId ? FindById(fileId, offset, size) : FindByPath(path, offset, size);
     if (hit != nullptr) {
@@ -80,8 +84,8 @@ Resource* ResourceModule::Read(bool byId, std::uint32_t fileId, const Yorb::Misc
       return hit;
     }
   }
-  auto* resource = new Resource(this, byId ? static_cast<std::int32_t>(fileId) : Resource::kNoFileId, path, size,
-                                offset, nullptr, listener, argument);
+  auto* resource = new Resource(this, byId ? static_cast<std::int32_t>(fileId) : Resource::kNoFileId, path,
+                                size, offset, nullptr, listener, argument);
   if (reader != nullptr) resource->SetReader(reader, readerArgument);
   Queue(resource, priority);
   if (byId) {
@@ -218,7 +222,8 @@ void ResourceModule::WaitForTravellers() {
     Resource* resource = nullptr;
     while (readDone_.TryPop(resource)) {
       resource->EndTrip();
-      if (IsInFlightState(resource->GetState()) || resource->GetState() == kCancelled) resource->SetState(kDead);
+      if (IsInFlightState(resource->GetState()) || resource->GetState() == kCancelled)
+        resource->SetState(kDead);
     }
     if (!anyTraveller()) return;
     // A thread that does not run will not hand anything back: take our

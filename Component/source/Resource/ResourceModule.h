@@ -25,8 +25,9 @@ class ResourceModule : public ResourceModuleBase {
                      ResourceEvent* listener, std::int32_t argument, ResourceReader* reader = nullptr,
                      std::int32_t readerArgument = 0, bool forceNew = false) override;
   Resource* ReadByPath(const Yorb::Misc::Utf8String& path, std::uint32_t size, std::uint32_t offset,
-                       bool priority, ResourceEvent* listener, std::int32_t argument, ResourceReader* reader = nullptr,
-                       std::int32_t readerArgument = 0, bool forceNew = false) override;
+                       bool priority, ResourceEvent* listener, std::int32_t argument,
+                       ResourceReader* reader = nullptr, std::int32_t readerArgument = 0,
+                       bool forceNew = false) override;
   Resource* ReadUserFile(std::uint32_t userId, const Yorb::Misc::Utf8String& path, std::uint32_t size,
                          std::uint32_t offset, ResourceEvent* listener, std::int32_t argument) override;
   bool WriteUserFile(Resource* resource, ResourceEvent* listener, std::int32_t argument) override;

@@ -13,7 +13,8 @@ Resource* FindShared(Index& index, const Key& key, std::uint32_t offset, std::ui
     Resource* resource = it->second;
     // A whole-file request takes the size of the first entry read whole.
     if (size == 0) size = resource->GetFileSize();
-    if (resource->GetOffset() == offset && resource->GetRequestedSize() >= size && resource->GetState() < kDead) {
+    if (resource->GetOffset() == offset && resource->GetRequestedSize() >= size &&
+        resource->GetState() < kDead) {
       resource->AddRef();
       return resource;
     }
@@ -23,7 +24,9 @@ Resource* FindShared(Index& index, const Key& key, std::uint32_t offset, std::ui
 
 }  // namespace
 
-ResourceModuleBase::~ResourceModuleBase() { DeleteIndexed(); }
+ResourceModuleBase::~ResourceModuleBase() {
+  DeleteIndexed();
+}
 
 Resource* ResourceModuleBase::FindById(std::uint32_t fileId, std::uint32_t offset, std::uint32_t size) {
   return FindShared(ids_, fileId, offset, size);

@@ -37,8 +37,8 @@ class ResourceModuleInterface {
   virtual bool WriteUserFile(Resource* resource, ResourceEvent* listener, std::int32_t argument) = 0;
   // A request for a user file whose buffer is a fresh block of size bytes in
   // state 8; nothing is read. With shared, an equal live one is answered.
-  virtual Resource* CreateUserBuffer(std::uint32_t userId, const Yorb::Misc::Utf8String& path, std::uint32_t size,
-                                     bool shared) = 0;
+  virtual Resource* CreateUserBuffer(std::uint32_t userId, const Yorb::Misc::Utf8String& path,
+                                     std::uint32_t size, bool shared) = 0;
   // A file by a path used unchanged; always shared; normal queue.
   virtual Resource* ReadFile(const Yorb::Misc::Utf8String& path, std::uint32_t size, std::uint32_t offset,
                              ResourceEvent* listener, std::int32_t argument) = 0;

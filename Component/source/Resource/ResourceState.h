@@ -23,6 +23,8 @@ enum ResourceState : std::int32_t {
 
 // States in which the file thread or one of the queues may still hold the
 // request.
-constexpr bool IsInFlightState(std::int32_t state) { return state >= kReadQueued && state <= kWriteFailed; }
+constexpr bool IsInFlightState(std::int32_t state) {
+  return state >= kReadQueued && state <= kWriteFailed;
+}
 
 }  // namespace Component::Resource

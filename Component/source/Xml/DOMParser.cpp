@@ -23,7 +23,9 @@ bool IsNameCharacter(char c) {
          (c >= 'a' && c <= 'z');
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 bool StartsWith(const char* bytes, std::uint32_t length, const char* prefix) {
   std::size_t n = std::strlen(prefix);
@@ -64,12 +66,14 @@ DOMParser::~DOMParser() {
   if (given_ == nullptr) delete document_;
 }
 
-DOM_Element* DOMParser::CreateElement() { return new DOM_Element(); }
+DOM_Element* DOMParser::CreateElement() {
+  return new DOM_Element();
+}
 
 std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   if (text == nullptr) return kOk;
-  const std::uint32_t size = length < 0 ? static_cast<std::uint32_t>(std::strlen(text))
-                                        : static_cast<std::uint32_t>(length);
+  const std::uint32_t size =
+      length < 0 ? static_cast<std::uint32_t>(std::strlen(text)) : static_cast<std::uint32_t>(length);
   std::uint32_t i = StartsWith(text, size, kByteOrderMark) ? 3 : 0;
   ScanState state = ScanState::kText;
   bool justOpened = false;
@@ -173,7 +177,8 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
     ++i;
     std::uint32_t n = NameRun(bytes, length, i);
     const Yorb::Misc::Utf8String& open = current_->GetName();
-    if (current_ == document_ || open.GetByteLength() != n || std::memcmp(open.GetBuffer(), bytes + i, n) != 0) {
+    if (current_ == document_ || open.GetByteLength() != n ||
+        std::memcmp(open.GetBuffer(), bytes + i, n) != 0) {
       return kError;
     }
     current_ = current_->GetParent();
@@ -214,7 +219,8 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
       // A missing closing quote ends the value with the tag.
       while (i < length && bytes[i] != quote) ++i;
       if (std::memchr(bytes + start, '&', i - start) == nullptr) {
-        if (i > start) attribute->SetValue(Yorb::Misc::Utf8String(bytes + start, static_cast<int>(i - start)));
+        if (i > start)
+          attribute->SetValue(Yorb::Misc::Utf8String(bytes + start, static_cast<int>(i - start)));
       } else {
         std::string value = DecodeReferences(bytes + start, i - start);
         if (!value.empty()) attribute->SetValue(ToText(value));

@@ -93,8 +93,8 @@ std::string DecodeReferences(const char* bytes, std::uint32_t length) {
   return out;
 }
 
-void ParseColour(const Yorb::Misc::Utf8String& text, std::uint8_t& alpha, std::uint8_t& red, std::uint8_t& green,
-                 std::uint8_t& blue) {
+void ParseColour(const Yorb::Misc::Utf8String& text, std::uint8_t& alpha, std::uint8_t& red,
+                 std::uint8_t& green, std::uint8_t& blue) {
   const char* bytes = text.GetBuffer();
   std::uint32_t length = text.GetByteLength();
   std::uint32_t i = (length > 0 && bytes[0] == '#') ? 1 : 0;

@@ -15,8 +15,8 @@ std::string DecodeReferences(const char* bytes, std::uint32_t length);
 
 // "#AARRGGBB" or "#RRGGBB" (the "#" optional); alpha is 255 with six digits
 // or fewer.
-void ParseColour(const Yorb::Misc::Utf8String& text, std::uint8_t& alpha, std::uint8_t& red, std::uint8_t& green,
-                 std::uint8_t& blue);
+void ParseColour(const Yorb::Misc::Utf8String& text, std::uint8_t& alpha, std::uint8_t& red,
+                 std::uint8_t& green, std::uint8_t& blue);
 
 // Cuts at every separator code point; empty pieces are kept and the piece
 // after the last separator is always added.

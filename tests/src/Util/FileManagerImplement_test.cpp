@@ -48,7 +48,6 @@ struct Outcome {
   std::thread::id caller;
 };
 
-
 // The tests keep their outcomes in a table and pass the index.
 std::vector<Outcome*> g_outcomes;
 
@@ -62,7 +61,8 @@ void Completed(std::int32_t user, Request*, std::uint8_t* data, std::int32_t siz
   Outcome* outcome = g_outcomes[static_cast<std::size_t>(user)];
   outcome->size = size;
   outcome->nullData = data == nullptr;
-  if (data != nullptr) outcome->data.assign(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+  if (data != nullptr)
+    outcome->data.assign(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
   outcome->onWorker = std::this_thread::get_id() != outcome->caller;
   ++outcome->completions;
 }
@@ -84,8 +84,8 @@ class FileManagerTest : public ::testing::Test {
 TEST_F(FileManagerTest, AReadCompletesInUpdateOnTheCallersThread) {
   FileManagerImplement manager;
   Outcome outcome;
-  Request* request = manager.Read(files_.Write("a.bin", "abcdef").c_str(), false, Track(outcome), &GiveBuffer,
-                                  &Completed);
+  Request* request =
+      manager.Read(files_.Write("a.bin", "abcdef").c_str(), false, Track(outcome), &GiveBuffer, &Completed);
   manager.Wait(request);
   EXPECT_FALSE(manager.IsBusy(request));
   EXPECT_EQ(outcome.completions.load(), 1);
@@ -109,8 +109,8 @@ TEST_F(FileManagerTest, AMissingFileCompletesWithNoDataAndSizeZero) {
 TEST_F(FileManagerTest, CompletionOnTheWorkerLeavesTheCompletedQueueEmpty) {
   FileManagerImplement manager;
   Outcome outcome;
-  Request* request = manager.Read(files_.Write("w.bin", "xyz").c_str(), true, Track(outcome), &GiveBuffer,
-                                  &Completed);
+  Request* request =
+      manager.Read(files_.Write("w.bin", "xyz").c_str(), true, Track(outcome), &GiveBuffer, &Completed);
   while (manager.IsBusy(request)) std::this_thread::yield();
   EXPECT_EQ(outcome.completions.load(), 1);
   EXPECT_TRUE(outcome.onWorker.load());
@@ -160,8 +160,8 @@ TEST_F(FileManagerTest, TheFreeFunctionsDoNothingWithoutAManager) {
   CreateFileManager();
   ASSERT_NE(GetFileManager(), nullptr);
   Outcome outcome;
-  Request* request =
-      GetFileManager()->Read(files_.Write("g.bin", "g").c_str(), false, Track(outcome), &GiveBuffer, &Completed);
+  Request* request = GetFileManager()->Read(files_.Write("g.bin", "g").c_str(), false, Track(outcome),
+                                            &GiveBuffer, &Completed);
   while (GetFileManager()->IsBusy(request)) {
     WaitFileManager();
     UpdateFileManager();

@@ -13,7 +13,9 @@ TEST(SheetWriter, RowsArePackedLittleEndianWithCountedTexts) {
   const std::string row = EncodeRow({"u8", "str", "s16", "u32", ""},
                                     {SheetValue::Int(7), SheetValue::Bytes("abc"), SheetValue::Int(-2),
                                      SheetValue::Int(0x01020304), SheetValue::Int(99)});
-  EXPECT_EQ(row, std::string("\x07\x04\x00" "abc\x00\xFE\xFF\x04\x03\x02\x01", 13));
+  EXPECT_EQ(row, std::string("\x07\x04\x00"
+                             "abc\x00\xFE\xFF\x04\x03\x02\x01",
+                             13));
 }
 
 TEST(SheetWriter, BlockOffsetsEndEachRowAndEnableFilesHoldPairs) {
@@ -35,8 +37,9 @@ TEST(SheetWriter, AScrambledListUnscramblesToThePlainText) {
   std::string scrambled = ScrambleSheetList(plain);
   ASSERT_EQ(scrambled.size(), plain.size() + 1);
   EXPECT_NE(scrambled.substr(0, plain.size()), plain);
-  const std::int32_t n = Yorb::Crypt::ShuffleString().Decode(scrambled.data(), static_cast<std::uint32_t>(scrambled.size()),
-                                                             scrambled.data(), static_cast<std::uint32_t>(scrambled.size()));
+  const std::int32_t n =
+      Yorb::Crypt::ShuffleString().Decode(scrambled.data(), static_cast<std::uint32_t>(scrambled.size()),
+                                          scrambled.data(), static_cast<std::uint32_t>(scrambled.size()));
   ASSERT_EQ(n, static_cast<std::int32_t>(plain.size()));
   EXPECT_EQ(scrambled.substr(0, plain.size()), plain);
 

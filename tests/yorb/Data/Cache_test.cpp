@@ -20,7 +20,9 @@ struct Value {
 };
 
 std::int64_t g_now = 1000;
-std::int64_t TestClock() { return g_now; }
+std::int64_t TestClock() {
+  return g_now;
+}
 
 TEST(CacheAll, IdsAndOrdinalsAcrossRanges) {
   const CacheAll<int>::Range ranges[] = {{0, 10}, {100, 5}};
@@ -30,7 +32,8 @@ TEST(CacheAll, IdsAndOrdinalsAcrossRanges) {
     std::int32_t id;
     bool held;
     std::uint32_t ordinal;
-  } cases[] = {{9, true, 9}, {100, true, 10}, {104, true, 14}, {10, false, 0}, {105, false, 0}, {-1, false, 0}};
+  } cases[] = {{9, true, 9},   {100, true, 10}, {104, true, 14},
+               {10, false, 0}, {105, false, 0}, {-1, false, 0}};
   for (const Case& c : cases) {
     std::uint32_t ordinal = 0;
     EXPECT_EQ(cache.OrdinalOf(c.id, ordinal), c.held) << c.id;

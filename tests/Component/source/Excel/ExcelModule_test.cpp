@@ -45,7 +45,8 @@ TEST_F(ExcelModuleTest, AListWithAnIncludeAndALanguageSwitch) {
   Tools::Sheet::SheetDefinition include;
   include.infoFile = std::to_string(kIncludedList);
   WriteId(kMainList, BuildSheetList({EnabledSheet("common", "", 0), include}));
-  WriteId(kIncludedList, BuildSheetList({EnabledSheet("text_en", "en", 100), EnabledSheet("text_de", "de", 200)}));
+  WriteId(kIncludedList,
+          BuildSheetList({EnabledSheet("text_en", "en", 100), EnabledSheet("text_de", "de", 200)}));
   const std::int32_t english = ExcelModule::kEnglish;
   ASSERT_TRUE(excel_.LoadById(kMainList, ExcelModule::kClientMode, &english));
   EXPECT_TRUE(excel_.IsLoading());

@@ -46,7 +46,9 @@ class ExcelSheetTest : public ::testing::Test, protected ExcelTest::SheetFixture
 };
 
 // The handle's entry, or null.
-ExcelEntry* EntryOf(ExcelHandle* handle) { return handle != nullptr ? handle->GetValue() : nullptr; }
+ExcelEntry* EntryOf(ExcelHandle* handle) {
+  return handle != nullptr ? handle->GetValue() : nullptr;
+}
 
 TEST_F(ExcelSheetTest, HeaderParametersAndTheDefaultColumn) {
   auto definition = Sheet("p", {"u8", "u8", "u8"}, {"3", "1", "2"}, "10");
@@ -107,10 +109,13 @@ TEST_F(ExcelSheetTest, AnEntryParsesEveryColumnType) {
   auto sheet = Make(Sheet("t", {"u8", "str", "s16", "f16", "float", "bin", "bool", "s8"},
                           {"0", "1", "2", "3", "4", "5", "6", "7"}, "10"));
   // The example row of the format: 07, 04 00 'a' 'b' 'c' 00, FE FF.
-  std::string row = std::string("\x07\x04\x00" "abc\x00\xFE\xFF", 9);
+  std::string row = std::string(
+      "\x07\x04\x00"
+      "abc\x00\xFE\xFF",
+      9);
   row += EncodeRow({"f16", "float", "bin", "bool", "s8"}, {SheetValue::Real(1.5f), SheetValue::Real(-2.25f),
-                                                          SheetValue::Bytes(std::string("\x00\x01\x02", 3)),
-                                                          SheetValue::Int(1), SheetValue::Int(-3)});
+                                                           SheetValue::Bytes(std::string("\x00\x01\x02", 3)),
+                                                           SheetValue::Int(1), SheetValue::Int(-3)});
   ExcelEntry entry(reinterpret_cast<const std::uint8_t*>(row.data()), static_cast<std::uint32_t>(row.size()),
                    sheet.get());
   ASSERT_TRUE(entry.IsLoaded());
@@ -149,7 +154,8 @@ TEST_F(ExcelSheetTest, ARowCutShortStaysUnloaded) {
   const std::string full = EncodeRow({"u32", "str"}, {SheetValue::Int(5), SheetValue::Bytes("text")});
   for (std::size_t n = 0; n < full.size(); ++n) {
     std::string part(full, 0, n);
-    ExcelEntry entry(reinterpret_cast<const std::uint8_t*>(part.data()), static_cast<std::uint32_t>(n), sheet.get());
+    ExcelEntry entry(reinterpret_cast<const std::uint8_t*>(part.data()), static_cast<std::uint32_t>(n),
+                     sheet.get());
     EXPECT_FALSE(entry.IsLoaded()) << n;
   }
 }
@@ -157,7 +163,8 @@ TEST_F(ExcelSheetTest, ARowCutShortStaysUnloaded) {
 TEST_F(ExcelSheetTest, MapSheetLoadsRowsOnDemandAndStoresThemOnce) {
   auto definition = Sheet("m", {"u32", "u16"}, {"0", "1"}, "10");
   std::vector<std::string> rows;
-  for (int i = 0; i < 5; ++i) rows.push_back(EncodeRow({"u32", "u16"}, {SheetValue::Int(1000 + i), SheetValue::Int(i)}));
+  for (int i = 0; i < 5; ++i)
+    rows.push_back(EncodeRow({"u32", "u16"}, {SheetValue::Int(1000 + i), SheetValue::Int(i)}));
   WriteName("/m.dat", BuildBlock(rows).data);
   WriteName("/m.enable", BuildEnable({{10, 5}}));
   definition.blocks.push_back(Block("/m.dat", 10, 5, "", "/m.enable"));
@@ -223,7 +230,8 @@ TEST_F(ExcelSheetTest, TheOffsetsFileDecidesTheRowCount) {
 TEST_F(ExcelSheetTest, FixedRowsCompactTheirOffsets) {
   auto definition = Sheet("f", {"u32", "u32"}, {"0", "1"}, "10");
   std::vector<std::string> rows;
-  for (int i = 0; i < 3; ++i) rows.push_back(EncodeRow({"u32", "u32"}, {SheetValue::Int(i), SheetValue::Int(10 * i)}));
+  for (int i = 0; i < 3; ++i)
+    rows.push_back(EncodeRow({"u32", "u32"}, {SheetValue::Int(i), SheetValue::Int(10 * i)}));
   const Tools::Sheet::BlockFiles files = BuildBlock(rows);
   WriteName("/f.dat", files.data);
   WriteName("/f.off", files.offsets);  // 8, 16, 24
@@ -301,7 +309,10 @@ TEST_F(ExcelSheetTest, MalformedOffsetsAndDataLeaveRowsAbsent) {
   const std::string good = EncodeRow({"u32", "str"}, {SheetValue::Int(1), SheetValue::Bytes("ok")});
   // Row 1 ends past the data, row 2 runs backwards, row 3 claims more text
   // than its row holds.
-  std::string bad = EncodeRow({"u32"}, {SheetValue::Int(3)}) + std::string("\x50\x00" "ab", 4);
+  std::string bad = EncodeRow({"u32"}, {SheetValue::Int(3)}) + std::string(
+                                                                   "\x50\x00"
+                                                                   "ab",
+                                                                   4);
   const std::string data = good + bad;
   const auto g = static_cast<std::uint32_t>(good.size());
   const auto d = static_cast<std::uint32_t>(data.size());

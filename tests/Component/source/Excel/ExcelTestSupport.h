@@ -16,7 +16,9 @@
 namespace ExcelTest {
 
 inline std::int64_t g_now = 5000;
-inline std::int64_t TestClock() { return g_now; }
+inline std::int64_t TestClock() {
+  return g_now;
+}
 
 class SheetFixture {
  public:
@@ -44,7 +46,8 @@ class SheetFixture {
 };
 
 inline Tools::Sheet::SheetDefinition Sheet(const std::string& name, const std::vector<std::string>& types,
-                                           const std::vector<std::string>& indexes, const std::string& cache) {
+                                           const std::vector<std::string>& indexes,
+                                           const std::string& cache) {
   Tools::Sheet::SheetDefinition sheet;
   sheet.name = name;
   sheet.types = types;
@@ -57,8 +60,8 @@ inline Tools::Sheet::SheetDefinition Sheet(const std::string& name, const std::v
   return sheet;
 }
 
-inline Tools::Sheet::BlockDefinition Block(const std::string& data, int begin, int count, const std::string& offset,
-                                           const std::string& enable) {
+inline Tools::Sheet::BlockDefinition Block(const std::string& data, int begin, int count,
+                                           const std::string& offset, const std::string& enable) {
   return Tools::Sheet::BlockDefinition{data, std::to_string(begin), std::to_string(count), offset, enable};
 }
 

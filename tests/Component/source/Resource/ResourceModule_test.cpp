@@ -264,11 +264,12 @@ TEST_F(ResourceModuleTest, WritesNeedDataAndCreateTheirFolders) {
   buffer->Release(&listener, 9, false, false);
 }
 
-TEST_F(ResourceModuleTest, AFailedWriteThatNoListenerAcceptsEndsDeadAndTheDefaultListenerGivesUpItsReference) {
+TEST_F(ResourceModuleTest,
+       AFailedWriteThatNoListenerAcceptsEndsDeadAndTheDefaultListenerGivesUpItsReference) {
   // A file where the folder should be: the folder cannot be made.
   root_.WriteName("/blocked", "file");
-  Resource* buffer = module_->CreateBuffer(Yorb::Misc::Utf8String((root_.Path() + "/blocked/x.bin").c_str()), 2,
-                                           false);
+  Resource* buffer =
+      module_->CreateBuffer(Yorb::Misc::Utf8String((root_.Path() + "/blocked/x.bin").c_str()), 2, false);
   buffer->LockDataForWrite();
   buffer->UnlockDataForWrite(true);
   struct DefaultWriter : Component::Resource::ResourceEvent {
@@ -365,7 +366,8 @@ TEST_F(ResourceModuleTest, AModuleDeletedWithQueuedRequestsTakesThemOutOfTheQueu
 
 class SizeReader : public Component::Resource::ResourceReader {
  public:
-  bool Read(Yorb::File::LocalFile& file, std::int32_t argument, std::uint8_t** buffer, std::uint8_t*) override {
+  bool Read(Yorb::File::LocalFile& file, std::int32_t argument, std::uint8_t** buffer,
+            std::uint8_t*) override {
     *buffer = Resource::AllocateBuffer(4);
     const std::uint32_t size = file.GetSize() + static_cast<std::uint32_t>(argument);
     std::memcpy(*buffer, &size, 4);
@@ -467,7 +469,8 @@ TEST(FileThreadRunning, ShutdownWithManyRequestsInFlightFromTwoModules) {
   // The scene module lives on its own thread, as in the program.
   std::thread sceneThread([&] {
     for (std::uint32_t round = 0; round < 20; ++round) {
-      for (std::uint32_t i = 0; i < 64; ++i) scene->ReadById(kFileA + i, 0, 0, (i & 1) != 0, &sceneListener, 0);
+      for (std::uint32_t i = 0; i < 64; ++i)
+        scene->ReadById(kFileA + i, 0, 0, (i & 1) != 0, &sceneListener, 0);
       scene->Update();
     }
     while (!sceneStop.load()) {
@@ -507,7 +510,8 @@ TEST(FileThreadRunning, ReadsCompleteThroughTheRunningThread) {
     EXPECT_TRUE(call.success);
     EXPECT_EQ(call.data, std::to_string(call.argument));
   }
-  for (std::uint32_t i = 0; i < 16; ++i) requests[i]->Release(&listener, static_cast<std::int32_t>(i), false, false);
+  for (std::uint32_t i = 0; i < 16; ++i)
+    requests[i]->Release(&listener, static_cast<std::int32_t>(i), false, false);
   module.ReleaseAll();
   manager.Remove(&thread);
 }

@@ -47,8 +47,8 @@ class DataRoot {
   // The file a data file id is read from.
   std::string IdPath(std::uint32_t id) const {
     char name[40];
-    std::snprintf(name, sizeof(name), "/data/%02X/%02X/%02X/%02X.DAT", id >> 24, (id >> 16) & 0xFF, (id >> 8) & 0xFF,
-                  id & 0xFF);
+    std::snprintf(name, sizeof(name), "/data/%02X/%02X/%02X/%02X.DAT", id >> 24, (id >> 16) & 0xFF,
+                  (id >> 8) & 0xFF, id & 0xFF);
     return path_ + name;
   }
   void WriteId(std::uint32_t id, const std::string& bytes) const { Write(IdPath(id), bytes); }

@@ -11,7 +11,9 @@ namespace {
 using namespace Component::Xml;
 using Yorb::Misc::Utf8String;
 
-std::string Str(const Utf8String& text) { return text.ToStdString(); }
+std::string Str(const Utf8String& text) {
+  return text.ToStdString();
+}
 
 // A compact picture of a tree: element(name attr=value ...)[children], text
 // "t:...", comment "c:...", CDATA "d:...".
@@ -22,15 +24,24 @@ std::string Dump(const DOM_Node* node) {
     switch (child->GetNodeType()) {
       case DOM_Node::kElementNode: {
         out += Str(child->GetName());
-        for (const DOM_Attr* a : child->GetAttributes()) out += " " + Str(a->GetName()) + "=" + Str(a->GetValue());
+        for (const DOM_Attr* a : child->GetAttributes())
+          out += " " + Str(a->GetName()) + "=" + Str(a->GetValue());
         std::string inner = Dump(child);
         if (!inner.empty()) out += "[" + inner + "]";
         break;
       }
-      case DOM_Node::kTextNode: out += "t:" + Str(child->GetValue()); break;
-      case DOM_Node::kCommentNode: out += "c:" + Str(child->GetValue()); break;
-      case DOM_Node::kCDataSectionNode: out += "d:" + Str(child->GetValue()); break;
-      default: out += "?"; break;
+      case DOM_Node::kTextNode:
+        out += "t:" + Str(child->GetValue());
+        break;
+      case DOM_Node::kCommentNode:
+        out += "c:" + Str(child->GetValue());
+        break;
+      case DOM_Node::kCDataSectionNode:
+        out += "d:" + Str(child->GetValue());
+        break;
+      default:
+        out += "?";
+        break;
     }
   }
   return out;

@@ -26,9 +26,9 @@ TEST(DomNode, ConcreteNodesCarryTheirTypeAndInitialName) {
     std::int32_t type;
     const char* name;
   } cases[] = {
-      {new DOM_Element(), 1, ""},          {new DOM_Attr(), 2, ""},
-      {new DOM_Text(), 3, "#text"},        {new DOM_CDATASection(), 4, "#cdata-section"},
-      {new DOM_Comment(), 8, "#comment"},  {new DOM_Document(), 9, "#document"},
+      {new DOM_Element(), 1, ""},         {new DOM_Attr(), 2, ""},
+      {new DOM_Text(), 3, "#text"},       {new DOM_CDATASection(), 4, "#cdata-section"},
+      {new DOM_Comment(), 8, "#comment"}, {new DOM_Document(), 9, "#document"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.node->GetNodeType(), c.type);

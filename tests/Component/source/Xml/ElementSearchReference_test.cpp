@@ -28,7 +28,9 @@ std::string RunCommand(const std::string& command) {
   return out;
 }
 
-bool HavePython() { return RunCommand("python3 -c 'import xml.dom.minidom' 2>/dev/null && echo ok") == "ok\n"; }
+bool HavePython() {
+  return RunCommand("python3 -c 'import xml.dom.minidom' 2>/dev/null && echo ok") == "ok\n";
+}
 
 // A document with the searched name at many depths, mixed with other
 // elements, text, comments and CDATA.
@@ -43,7 +45,8 @@ std::string MakeDocument() {
     for (int depth = 0; depth < group % 4; ++depth) xml += "</sheet>";
     const int outer = id++;
     const int inner = id++;
-    xml += "<sheet id=\"" + std::to_string(outer) + "\"><sheet id=\"" + std::to_string(inner) + "\"/></sheet>";
+    xml +=
+        "<sheet id=\"" + std::to_string(outer) + "\"><sheet id=\"" + std::to_string(inner) + "\"/></sheet>";
     xml += "</group>";
   }
   xml += "</root>\n";
@@ -61,7 +64,8 @@ TEST(ElementSearchReference, DocumentOrderMatchesMinidom) {
   }
   const std::string reference = RunCommand(
       "python3 -c \"import sys, xml.dom.minidom as m; d = m.parse(sys.argv[1]); "
-      "print('\\n'.join(e.getAttribute('id') for e in d.getElementsByTagName('sheet')))\" " + file.string());
+      "print('\\n'.join(e.getAttribute('id') for e in d.getElementsByTagName('sheet')))\" " +
+      file.string());
   std::filesystem::remove(file);
   ASSERT_NE(reference, "ERROR");
 
