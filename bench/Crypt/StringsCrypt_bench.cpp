@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <dlfcn.h>
 #include <openssl/provider.h>
+#include <openssl/sha.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -97,10 +98,18 @@ void OpenSsl_Sha1(benchmark::State& state) {
 // OpenSSL reads its CPU capability mask once, when the library is loaded: a
 // second copy in a namespace of its own, loaded with SSSE3, AVX, AVX2 and the
 // SHA extensions masked off, runs its integer-only SHA-1.
-using OneShotSha1 = unsigned char* (*)(const unsigned char*, std::size_t, unsigned char*);
+// The block functions are used rather than the one-shot SHA1(), which goes
+// through the provider machinery of the second copy.
+struct PlainSha1 {
+  int (*init)(SHA_CTX*) = nullptr;
+  int (*update)(SHA_CTX*, const void*, std::size_t) = nullptr;
+  int (*final)(unsigned char*, SHA_CTX*) = nullptr;
+  bool Available() const { return init != nullptr && update != nullptr && final != nullptr; }
+};
 
-OneShotSha1 PlainOpenSslSha1() {
-  static const OneShotSha1 function = []() -> OneShotSha1 {
+const PlainSha1& PlainOpenSslSha1() {
+  static const PlainSha1 functions = [] {
+    PlainSha1 f;
     const char* old = std::getenv("OPENSSL_ia32cap");
     const std::string saved = old != nullptr ? old : "";
     setenv("OPENSSL_ia32cap", "~0x1000020000000000:~0x20000020", 1);
@@ -110,14 +119,18 @@ OneShotSha1 PlainOpenSslSha1() {
     } else {
       unsetenv("OPENSSL_ia32cap");
     }
-    return library == nullptr ? nullptr : reinterpret_cast<OneShotSha1>(dlsym(library, "SHA1"));
+    if (library == nullptr) return f;
+    f.init = reinterpret_cast<int (*)(SHA_CTX*)>(dlsym(library, "SHA1_Init"));
+    f.update = reinterpret_cast<int (*)(SHA_CTX*, const void*, std::size_t)>(dlsym(library, "SHA1_Update"));
+    f.final = reinterpret_cast<int (*)(unsigned char*, SHA_CTX*)>(dlsym(library, "SHA1_Final"));
+    return f;
   }();
-  return function;
+  return functions;
 }
 
 void OpenSslPlain_Sha1(benchmark::State& state) {
-  const OneShotSha1 sha1 = PlainOpenSslSha1();
-  if (sha1 == nullptr) {
+  const PlainSha1& sha1 = PlainOpenSslSha1();
+  if (!sha1.Available()) {
     state.SkipWithError("a second copy of libcrypto could not be loaded");
     for (auto _ : state) {
     }
@@ -126,7 +139,10 @@ void OpenSslPlain_Sha1(benchmark::State& state) {
   const auto& b = Buffer();
   unsigned char digest[20];
   for (auto _ : state) {
-    sha1(b.data(), b.size(), digest);
+    SHA_CTX context;
+    sha1.init(&context);
+    sha1.update(&context, b.data(), b.size());
+    sha1.final(digest, &context);
     benchmark::DoNotOptimize(digest);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
@@ -239,6 +255,9 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The second copy of libcrypto is loaded before the first one initialises
+  // its providers; loaded later it does not survive its own start-up.
+  PlainOpenSslSha1();
   benchmark::Initialize(&argc, argv);
   BenchSupport::RatioSummary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);

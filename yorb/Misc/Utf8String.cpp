@@ -39,25 +39,31 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 // `target` (and not past `end`), adding the characters passed to `count`. Runs
 // of plain ASCII are counted eight bytes at a time.
 inline const char* CountTo(const char* p, const char* target, const char* end, int& count) {
-  while (target - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    const std::uint64_t high = word & kHighBits;
-    if (high == 0) {
-      p += 8;
-      count += 8;
-      continue;
+  for (;;) {
+    p = SkipWellFormedCharacters(p, target, count);
+    // What stopped the wide scan is walked a character at a time, a stretch
+    // at least, before the wide scan gets another go.
+    const char* resume = target - p > 64 ? p + 32 : target;
+    while (resume - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const std::uint64_t high = word & kHighBits;
+      if (high == 0) {
+        p += 8;
+        count += 8;
+        continue;
+      }
+      const int ascii = __builtin_ctzll(high) >> 3;
+      p += ascii;
+      count += ascii + 1;
+      p = Next(p, end);
     }
-    const int ascii = __builtin_ctzll(high) >> 3;
-    p += ascii;
-    count += ascii + 1;
-    p = Next(p, end);
+    while (p < resume) {
+      p = Next(p, end);
+      ++count;
+    }
+    if (p >= target) return p;
   }
-  while (p < target) {
-    p = Next(p, end);
-    ++count;
-  }
-  return p;
 }
 
 // Walks `n` characters from `p` without passing `end`, adding the characters
@@ -713,11 +719,11 @@ int Utf8String::Find(const Utf8String& sub, int start) const {
   const char* p = WalkCounting(data_, end, start, i);
   if (i < start) return kNotFound;
   const std::size_t n = sub.GetByteLength();
-  // Let the C library find the bytes, then count the characters up to them. A
+  // Find the bytes first, then count the characters up to them. A
   // match that begins inside a character is not a match at a character
   // position: the search goes on from the next character.
   while (static_cast<std::size_t>(end - p) >= n) {
-    const auto* hit = static_cast<const char*>(memmem(p, static_cast<std::size_t>(end - p), sub.GetBuffer(), n));
+    const char* hit = FindBytes(p, static_cast<std::size_t>(end - p), sub.GetBuffer(), n);
     if (hit == nullptr) return kNotFound;
     p = CountTo(p, hit, end, i);
     if (p == hit) return i;

@@ -112,6 +112,24 @@ TEST(Utf8StringReference, FindMatchesTheCharacterWalkOnEveryTextNeedleAndStart) 
   }
 }
 
+TEST(Utf8StringReference, FindCountsRightAroundAMalformedByteAtEveryOffset) {
+  // A long text of characters of every length; one byte at a time is
+  // replaced by a byte that breaks the well-formed pattern (a stray
+  // continuation byte, a lead without its continuation bytes, 0xF8, 0xFF),
+  // and the needle at the end must still be found at the walked position.
+  const std::string base = Repeat("ab\xC3\xA9" "cd\xE2\x82\xAC" "e\xF0\x9F\x98\x80" "fghij", 8) + "needle";
+  const std::string needle = "needle";
+  for (std::size_t at = 0; at + needle.size() < base.size(); ++at) {
+    for (char bad : {'\x80', '\xC3', '\xE2', '\xF0', '\xF8', '\xFF', 'z'}) {
+      std::string text = base;
+      text[at] = bad;
+      ASSERT_EQ(Make(text).Find(Make(needle)), ReferenceFind(text, needle, 0))
+          << "byte " << static_cast<int>(static_cast<unsigned char>(bad)) << " at " << at;
+      ASSERT_EQ(Make(text).Find(Make(needle), 3), ReferenceFind(text, needle, 3)) << at;
+    }
+  }
+}
+
 TEST(Utf8StringReference, AMatchInsideACharacterIsNoMatch) {
   // 0xA9 is the second byte of é; the walk never stops there.
   EXPECT_EQ(Make("\xC3\xA9\xC3\xA9").Find(Make("\xA9")), -1);
