@@ -45,6 +45,7 @@ TEST(ByteScan, FindBytesMatchesMemmem) {
     // A small alphabet makes partial matches (first and last byte right, middle wrong) common.
     const std::size_t n = rng() % 200;
     std::vector<char> text(n);
+    text.reserve(1);  // a real address even when empty: memmem must not see null
     for (char& c : text) c = static_cast<char>('a' + rng() % 3);
     for (std::size_t m = 1; m <= 9; ++m) {
       std::string needle;
