@@ -101,8 +101,10 @@ SystemHeap::RawBlock SystemHeap::Obtain(const MemorySpace* space, std::size_t si
   if (s < size) return block;  // size so large that rounding wrapped
   const std::size_t total = RoundUp(kHeaderSize, alignment) + s + kTrailerSize;
   if (total < s) return block;
+  // The byte count is read only for a limited space: it lives on the cache
+  // line that the lock holder writes.
   const std::size_t limit = space->ByteLimit();
-  if (!Fits(limit, BytesInUse(), total)) return block;
+  if (limit != 0 && !Fits(limit, BytesInUse(), total)) return block;
   block.free = free_.load(std::memory_order_relaxed);
   block.raw = allocate_.load(std::memory_order_relaxed)(total, alignment);
   block.size = s;
