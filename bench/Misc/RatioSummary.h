@@ -59,10 +59,10 @@ class RatioSummary : public benchmark::ConsoleReporter {
     const double ta = TimeOf(a);
     const double tb = TimeOf(b);
     if (ta <= 0 || tb <= 0) {
-      std::printf("  %-52s  n/a (%s did not run)\n", label.c_str(), ta <= 0 ? a.c_str() : b.c_str());
+      std::printf("  %-64s  n/a (%s did not run)\n", label.c_str(), ta <= 0 ? a.c_str() : b.c_str());
       return;
     }
-    std::printf("  %-52s %6.2f\n", label.c_str(), ta / tb);
+    std::printf("  %-64s %6.2f\n", label.c_str(), ta / tb);
   }
 
   void PrintHeading(const char* text) const {
