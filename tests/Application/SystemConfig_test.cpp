@@ -223,7 +223,9 @@ TEST(SystemConfigTest, EveryKeyHasItsNameRangeAndDefault) {
   // Nothing is registered outside the table.
   for (std::uint32_t category = 0; category < SystemConfig::kCategoryCount; ++category) {
     for (std::uint32_t id = 0; id < Yorb::Misc::Config::kIdsPerCategory; ++id) {
-      if (!listed[category][id]) EXPECT_LE(config.GetKind(category, id), 0) << category << ", " << id;
+      if (!listed[category][id]) {
+        EXPECT_LE(config.GetKind(category, id), 0) << category << ", " << id;
+      }
     }
   }
 }
