@@ -1,14 +1,21 @@
-// Own MD5, SHA-1 and Blowfish against OpenSSL's EVP on 1 MiB buffers, and
-// Utf8String append, find and compare against std::string, side by side.
+// Own MD5, SHA-1 and Blowfish against OpenSSL's EVP on 1 MiB buffers, SHA-1
+// also against OpenSSL's integer path (its SIMD and SHA-instruction paths
+// masked off, in a second copy of the library), and Utf8String append, find
+// and compare against std::string, side by side. Ends with a summary of
+// ratios; run with --benchmark_repetitions=N (medians are used).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <dlfcn.h>
 #include <openssl/provider.h>
+#include <openssl/sha.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/Misc/RatioSummary.h"
 #include "yorb/Crypt/Blowfish.h"
 #include "yorb/Crypt/Md5.h"
 #include "yorb/Crypt/Sha1.h"
@@ -86,6 +93,59 @@ void OpenSsl_Md5(benchmark::State& state) {
 }
 void OpenSsl_Sha1(benchmark::State& state) {
   OpenSsl_Digest(state, EVP_sha1());
+}
+
+// OpenSSL reads its CPU capability mask once, when the library is loaded: a
+// second copy in a namespace of its own, loaded with SSSE3, AVX, AVX2 and the
+// SHA extensions masked off, runs its integer-only SHA-1.
+// The block functions are used rather than the one-shot SHA1(), which goes
+// through the provider machinery of the second copy.
+struct PlainSha1 {
+  int (*init)(SHA_CTX*) = nullptr;
+  int (*update)(SHA_CTX*, const void*, std::size_t) = nullptr;
+  int (*final)(unsigned char*, SHA_CTX*) = nullptr;
+  bool Available() const { return init != nullptr && update != nullptr && final != nullptr; }
+};
+
+const PlainSha1& PlainOpenSslSha1() {
+  static const PlainSha1 functions = [] {
+    PlainSha1 f;
+    const char* old = std::getenv("OPENSSL_ia32cap");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("OPENSSL_ia32cap", "~0x1000020000000000:~0x20000020", 1);
+    void* library = dlmopen(LM_ID_NEWLM, "libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
+    if (old != nullptr) {
+      setenv("OPENSSL_ia32cap", saved.c_str(), 1);
+    } else {
+      unsetenv("OPENSSL_ia32cap");
+    }
+    if (library == nullptr) return f;
+    f.init = reinterpret_cast<int (*)(SHA_CTX*)>(dlsym(library, "SHA1_Init"));
+    f.update = reinterpret_cast<int (*)(SHA_CTX*, const void*, std::size_t)>(dlsym(library, "SHA1_Update"));
+    f.final = reinterpret_cast<int (*)(unsigned char*, SHA_CTX*)>(dlsym(library, "SHA1_Final"));
+    return f;
+  }();
+  return functions;
+}
+
+void OpenSslPlain_Sha1(benchmark::State& state) {
+  const PlainSha1& sha1 = PlainOpenSslSha1();
+  if (!sha1.Available()) {
+    state.SkipWithError("a second copy of libcrypto could not be loaded");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const auto& b = Buffer();
+  unsigned char digest[20];
+  for (auto _ : state) {
+    SHA_CTX context;
+    sha1.init(&context);
+    sha1.update(&context, b.data(), b.size());
+    sha1.final(digest, &context);
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
 }
 
 void OpenSsl_BlowfishEcb(benchmark::State& state) {
@@ -171,6 +231,7 @@ BENCHMARK(Own_Md5);
 BENCHMARK(OpenSsl_Md5);
 BENCHMARK(Own_Sha1);
 BENCHMARK(OpenSsl_Sha1);
+BENCHMARK(OpenSslPlain_Sha1);
 BENCHMARK(Own_BlowfishEcb);
 BENCHMARK(OpenSsl_BlowfishEcb);
 BENCHMARK(Utf8_Append);
@@ -180,6 +241,27 @@ BENCHMARK(Std_Find);
 BENCHMARK(Utf8_Compare);
 BENCHMARK(Std_Compare);
 
+void PrintSummary(const BenchSupport::RatioSummary& summary) {
+  summary.PrintHeading("Own code against OpenSSL and the standard library");
+  summary.PrintRatio("MD5: own / OpenSSL", "Own_Md5", "OpenSsl_Md5");
+  summary.PrintRatio("SHA-1: own / OpenSSL", "Own_Sha1", "OpenSsl_Sha1");
+  summary.PrintRatio("SHA-1: own / OpenSSL integer path", "Own_Sha1", "OpenSslPlain_Sha1");
+  summary.PrintRatio("Blowfish ECB: own / OpenSSL", "Own_BlowfishEcb", "OpenSsl_BlowfishEcb");
+  summary.PrintRatio("Append: Utf8String / std::string", "Utf8_Append", "Std_Append");
+  summary.PrintRatio("Find: Utf8String / std::string", "Utf8_Find", "Std_Find");
+  summary.PrintRatio("Compare: Utf8String / std::string", "Utf8_Compare", "Std_Compare");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The second copy of libcrypto is loaded before the first one initialises
+  // its providers; loaded later it does not survive its own start-up.
+  PlainOpenSslSha1();
+  benchmark::Initialize(&argc, argv);
+  BenchSupport::RatioSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  PrintSummary(summary);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,17 +1,21 @@
 // Allocation and free mixes through the system-heap space and the
-// fixed-region space, side by side with the C library's malloc and free on
-// the same sequence of sizes. Prints the ratios of each space to malloc.
+// fixed-region space, side by side with the C library's malloc, mimalloc and
+// jemalloc on the same sequence of sizes: one thread on a small-block and a
+// full mix, and 1, 2 and 4 threads sharing one allocator (one space) on the
+// small-block mix. Ends with a summary of ratios; run with
+// --benchmark_repetitions=N (medians are used).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/Memory/PeerAllocators.h"
+#include "bench/Misc/RatioSummary.h"
 #include "src/Memory/MemorySpace.h"
 
 namespace {
@@ -54,17 +58,27 @@ struct Malloc {
   void Free(void* p) { std::free(p); }
 };
 
+struct Peer {
+  const BenchSupport::PeerAllocator* peer;
+  void* Allocate(std::size_t n) { return peer->allocate(n); }
+  void Free(void* p) { peer->free(p); }
+};
+
 struct Space {
   MemorySpace* space;
   void* Allocate(std::size_t n) { return space->Allocate(n, kTag); }
   void Free(void* p) { FreeEngineBlock(p); }
 };
 
+// Every thread runs the same mix on slots of its own, starting at a different
+// place in the sequence so that the threads do not move in step.
 template <typename A>
 void RunMix(benchmark::State& state, A allocator, const Mix& mix) {
   std::vector<void*> slots(kSlots, nullptr);
+  const std::size_t offset = static_cast<std::size_t>(state.thread_index()) * 7919;
   for (auto _ : state) {
-    for (std::size_t i = 0; i < kOps; ++i) {
+    for (std::size_t n = 0; n < kOps; ++n) {
+      const std::size_t i = (n + offset) % kOps;
       void*& slot = slots[mix.slots[i]];
       if (slot != nullptr) allocator.Free(slot);
       slot = allocator.Allocate(mix.sizes[i]);
@@ -78,81 +92,114 @@ void RunMix(benchmark::State& state, A allocator, const Mix& mix) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kOps));
 }
 
+template <typename A>
+void RunPeerMix(benchmark::State& state, const BenchSupport::PeerAllocator& peer, const Mix& mix) {
+  if (!peer.Available()) {
+    state.SkipWithError(peer.missing.c_str());
+    for (auto _ : state) {
+    }
+    return;
+  }
+  RunMix(state, A{&peer}, mix);
+}
+
 MemorySpace* SystemHeapSpace() {
   static MemorySpace* space = MemorySpace::Create(SpaceKind::kSystemHeap, 0, nullptr, "BenchHeap");
   return space;
 }
 MemorySpace* FixedRegionSpace() {
   static MemorySpace* space =
-      MemorySpace::Create(SpaceKind::kComplexLink, 256u << 20, nullptr, "BenchRegion");
+      MemorySpace::Create(SpaceKind::kComplexLink, 512u << 20, nullptr, "BenchRegion");
   return space;
 }
 
-void BM_Small_Malloc(benchmark::State& s) {
-  RunMix(s, Malloc{}, SmallMix());
-}
-void BM_Small_SystemHeap(benchmark::State& s) {
-  RunMix(s, Space{SystemHeapSpace()}, SmallMix());
-}
-void BM_Small_FixedRegion(benchmark::State& s) {
-  RunMix(s, Space{FixedRegionSpace()}, SmallMix());
-}
-void BM_Full_Malloc(benchmark::State& s) {
-  RunMix(s, Malloc{}, FullMix());
-}
-void BM_Full_SystemHeap(benchmark::State& s) {
-  RunMix(s, Space{SystemHeapSpace()}, FullMix());
-}
-void BM_Full_FixedRegion(benchmark::State& s) {
-  RunMix(s, Space{FixedRegionSpace()}, FullMix());
+const Mix& MixOf(const char* name) {
+  return std::string(name) == "Small" ? SmallMix() : FullMix();
 }
 
-BENCHMARK(BM_Small_Malloc);
-BENCHMARK(BM_Small_SystemHeap);
-BENCHMARK(BM_Small_FixedRegion);
-BENCHMARK(BM_Full_Malloc);
-BENCHMARK(BM_Full_SystemHeap);
-BENCHMARK(BM_Full_FixedRegion);
+template <const char* kMix>
+void BM_Malloc(benchmark::State& s) {
+  RunMix(s, Malloc{}, MixOf(kMix));
+}
+template <const char* kMix>
+void BM_Mimalloc(benchmark::State& s) {
+  RunPeerMix<Peer>(s, BenchSupport::Mimalloc(), MixOf(kMix));
+}
+template <const char* kMix>
+void BM_Jemalloc(benchmark::State& s) {
+  RunPeerMix<Peer>(s, BenchSupport::Jemalloc(), MixOf(kMix));
+}
+template <const char* kMix>
+void BM_SystemHeap(benchmark::State& s) {
+  RunMix(s, Space{SystemHeapSpace()}, MixOf(kMix));
+}
+template <const char* kMix>
+void BM_FixedRegion(benchmark::State& s) {
+  RunMix(s, Space{FixedRegionSpace()}, MixOf(kMix));
+}
 
-// Console output plus the time per iteration of every run, for the summary.
-// Run with --benchmark_repetitions=N for steadier ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      // With repetitions the fastest run stands for the benchmark: the least
-      // disturbed by other work on the machine.
-      const double time = run.GetAdjustedCPUTime();
-      auto [it, added] = times_.emplace(run.run_name.function_name, time);
-      if (!added && time < it->second) it->second = time;
-    }
-    ConsoleReporter::ReportRuns(runs);
+constexpr char kSmall[] = "Small";
+constexpr char kFull[] = "Full";
+
+const char* const kAllocators[] = {"Malloc", "Mimalloc", "Jemalloc", "SystemHeap", "FixedRegion"};
+
+void Register() {
+  using Function = void (*)(benchmark::State&);
+  struct Entry {
+    const char* allocator;
+    Function small;
+    Function full;
+  };
+  const Entry entries[] = {
+      {"Malloc", &BM_Malloc<kSmall>, &BM_Malloc<kFull>},
+      {"Mimalloc", &BM_Mimalloc<kSmall>, &BM_Mimalloc<kFull>},
+      {"Jemalloc", &BM_Jemalloc<kSmall>, &BM_Jemalloc<kFull>},
+      {"SystemHeap", &BM_SystemHeap<kSmall>, &BM_SystemHeap<kFull>},
+      {"FixedRegion", &BM_FixedRegion<kSmall>, &BM_FixedRegion<kFull>},
+  };
+  for (const Entry& e : entries) {
+    benchmark::RegisterBenchmark((std::string("BM_Small_") + e.allocator).c_str(), e.small)
+        ->Threads(1)
+        ->Threads(2)
+        ->Threads(4)
+        ->UseRealTime();
   }
-  void PrintRatios() const {
-    for (const char* mix : {"Small", "Full"}) {
-      auto find = [&](const char* kind) {
-        auto it = times_.find(std::string("BM_") + mix + "_" + kind);
-        return it == times_.end() ? 0.0 : it->second;
-      };
-      const double malloc = find("Malloc");
-      if (malloc <= 0) continue;
-      std::printf("%-5s mix: system heap / malloc = %.2f, fixed region / malloc = %.2f\n", mix,
-                  find("SystemHeap") / malloc, find("FixedRegion") / malloc);
+  for (const Entry& e : entries) {
+    benchmark::RegisterBenchmark((std::string("BM_Full_") + e.allocator).c_str(), e.full)->UseRealTime();
+  }
+}
+
+void PrintSummary(const BenchSupport::RatioSummary& summary) {
+  summary.PrintHeading("One thread, each against glibc malloc");
+  for (const char* mix : {"Small", "Full"}) {
+    // Only the small mix is also run with threads, and so named with a count.
+    const std::string threads = std::string(mix) == "Small" ? "/threads:1" : "";
+    const std::string base = std::string("BM_") + mix + "_Malloc" + threads;
+    for (const char* allocator : kAllocators) {
+      if (std::string(allocator) == "Malloc") continue;
+      summary.PrintRatio(std::string(mix) + " mix: " + allocator + " / malloc",
+                         std::string("BM_") + mix + "_" + allocator + threads, base);
     }
   }
-
- private:
-  std::map<std::string, double> times_;
-};
+  summary.PrintHeading("Small mix, time per operation of 1 thread over that of N threads (= throughput gain)");
+  for (const char* allocator : kAllocators) {
+    const std::string one = std::string("BM_Small_") + allocator + "/threads:1";
+    for (const char* n : {"2", "4"}) {
+      summary.PrintRatio(std::string(allocator) + ": " + n + " threads / 1 thread",
+                         one, std::string("BM_Small_") + allocator + "/threads:" + n);
+    }
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  BenchSupport::RestartWithTlsRoom(argv);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  Register();
+  BenchSupport::RatioSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  PrintSummary(summary);
   benchmark::Shutdown();
   return 0;
 }

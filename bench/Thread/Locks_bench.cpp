@@ -1,9 +1,14 @@
 // The base library's locks against the standard ones, under 1, 2 and 8
-// threads: a short critical section, as the program's locks guard.
+// threads: a short critical section, as the program's locks guard. Ends with a
+// summary of ratios; run with --benchmark_repetitions=N (medians are used).
 #include <benchmark/benchmark.h>
 
 #include <mutex>
 #include <shared_mutex>
+#include <string>
+#include <utility>
+
+#include "bench/Misc/RatioSummary.h"
 
 #include "yorb/Thread/Mutex.h"
 #include "yorb/Thread/ReadWriteLock.h"
@@ -87,6 +92,28 @@ void BM_StdSharedMutex_Mixed(benchmark::State& state) {
 }
 BENCHMARK(BM_StdSharedMutex_Mixed)->Threads(1)->Threads(2)->Threads(8)->UseRealTime();
 
+void PrintSummary(const BenchSupport::RatioSummary& summary) {
+  summary.PrintHeading("Base library locks against the standard ones");
+  const std::pair<const char*, const char*> pairs[] = {
+      {"BM_YorbMutex", "BM_StdMutex"},
+      {"BM_YorbReadWriteLock_Read", "BM_StdSharedMutex_Read"},
+      {"BM_YorbReadWriteLock_Mixed", "BM_StdSharedMutex_Mixed"},
+  };
+  for (const auto& [own, peer] : pairs) {
+    for (const char* threads : {"1", "2", "8"}) {
+      const std::string suffix = std::string("/threads:") + threads;
+      summary.PrintRatio(std::string(own) + " / " + peer + " @" + threads, own + suffix, peer + suffix);
+    }
+  }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  BenchSupport::RatioSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  PrintSummary(summary);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -49,21 +49,29 @@ void TaskProfiler::Reset() {
 }
 
 void* TaskProfiler::Allocate(std::size_t size) {
-  void* block =
-      space_ ? space_->Allocate(size, kDebugTag) : Memory::AllocateFromCurrentSpace(size, kDebugTag);
-  if (!block) throw std::bad_alloc();
-  return block;
+  return space_ ? space_->Allocate(size, kDebugTag) : Memory::AllocateFromCurrentSpace(size, kDebugTag);
 }
 
 SampleRing* TaskProfiler::CreateRings() {
   auto* rings = static_cast<SampleRing*>(Allocate(kThreadCount * sizeof(SampleRing)));
+  if (!rings) return nullptr;
+  for (std::int32_t t = 0; t < kThreadCount; ++t) new (&rings[t]) SampleRing();
   for (std::int32_t t = 0; t < kThreadCount; ++t) {
-    SampleRing* ring = new (&rings[t]) SampleRing();
-    ring->space = space_;
-    for (SampleBuffer*& buffer : ring->buffers) {
-      buffer = new (Allocate(sizeof(SampleBuffer))) SampleBuffer();
+    SampleRing& ring = rings[t];
+    ring.space = space_;
+    for (SampleBuffer*& buffer : ring.buffers) {
+      void* memory = Allocate(sizeof(SampleBuffer));
+      if (!memory) {
+        DestroyRings(rings);  // what was built so far; the rest is still null
+        return nullptr;
+      }
+      buffer = new (memory) SampleBuffer();
       buffer->space = space_;
       buffer->samples = static_cast<TaskSample*>(Allocate(buffer->capacity * sizeof(TaskSample)));
+      if (!buffer->samples) {
+        DestroyRings(rings);
+        return nullptr;
+      }
     }
   }
   return rings;
@@ -73,6 +81,7 @@ void TaskProfiler::DestroyRings(SampleRing* rings) {
   if (!rings) return;
   for (std::int32_t t = 0; t < kThreadCount; ++t) {
     for (SampleBuffer* buffer : rings[t].buffers) {
+      if (!buffer) continue;
       Memory::FreeEngineBlock(buffer->samples);
       buffer->~SampleBuffer();
       Memory::FreeEngineBlock(buffer);
@@ -85,8 +94,16 @@ void TaskProfiler::DestroyRings(SampleRing* rings) {
 void TaskProfiler::SetEnabled(bool on) {
   if (on == enabled_) return;
   if (on) {
-    cpuRings_ = CreateRings();
-    gpuRings_ = CreateRings();
+    SampleRing* cpuRings = CreateRings();
+    SampleRing* gpuRings = cpuRings ? CreateRings() : nullptr;
+    if (!cpuRings || !gpuRings) {
+      // Without memory for its rings the profiler stays off; the framework
+      // asks again next frame.
+      DestroyRings(cpuRings);
+      return;
+    }
+    cpuRings_ = cpuRings;
+    gpuRings_ = gpuRings;
     // Zero-length blocks: a space that cannot serve them just leaves them null.
     Memory::MemorySpace* space = space_ ? space_ : Memory::CurrentSpaceStack::Top();
     scratch_ = space->Allocate(0, kDebugTag);
@@ -108,11 +125,16 @@ void TaskProfiler::SetEnabled(bool on) {
 
 void TaskProfiler::ResetBuffer(SampleBuffer& buffer) {
   if (buffer.count == buffer.capacity) {
-    // It filled up: grow by doubling, one step each time it comes round.
-    Memory::FreeEngineBlock(buffer.samples);
-    buffer.samples = nullptr;
-    buffer.capacity *= 2;
-    buffer.samples = static_cast<TaskSample*>(Allocate(buffer.capacity * sizeof(TaskSample)));
+    // It filled up: grow by doubling, one step each time it comes round. The
+    // new array is taken before the old one goes, so that a failed allocation
+    // leaves the buffer as it was (it grows on a later round instead).
+    const std::uint32_t capacity = buffer.capacity * 2;
+    auto* samples = static_cast<TaskSample*>(Allocate(capacity * sizeof(TaskSample)));
+    if (samples) {
+      Memory::FreeEngineBlock(buffer.samples);
+      buffer.samples = samples;
+      buffer.capacity = capacity;
+    }
   }
   buffer.count = 0;
   buffer.startTime = Yorb::Misc::GetMicrosecondsQpc();

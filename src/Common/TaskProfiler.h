@@ -63,7 +63,8 @@ class TaskProfiler {
                  std::int32_t lastPriority, std::int32_t value1, std::int32_t value2);
   void Reset();
   // Builds the rings when switched on and frees them (with every sample)
-  // when switched off.
+  // when switched off. Stays off, holding nothing, when the rings cannot be
+  // had.
   void SetEnabled(bool on);
   // Turns the rings to their next buffer.
   void BeginFrame();
@@ -90,7 +91,9 @@ class TaskProfiler {
  private:
   static void NoGpuTime(std::uint64_t* timestamp);
 
+  // Null when the space cannot serve.
   void* Allocate(std::size_t size);
+  // Null, and nothing held, when any block of the rings cannot be had.
   SampleRing* CreateRings();
   void DestroyRings(SampleRing* rings);
   void ResetBuffer(SampleBuffer& buffer);

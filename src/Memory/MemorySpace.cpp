@@ -91,6 +91,7 @@ MemorySpace* MemorySpace::Initialize(void* memory, SpaceKind kind, std::size_t s
   space->ownsMemory_ = ownsMemory;
   space->name_ = name;
   space->fill_ = false;
+  space->systemHeap_ = kind == SpaceKind::kSystemHeap;
   char* base = static_cast<char*>(memory);
   space->module_ = entry->factory(base + kModuleOffset, base + header, space->byteLimit_);
   return space;
@@ -105,6 +106,25 @@ void MemorySpace::Destroy(MemorySpace* space) {
 }
 
 void* MemorySpace::Allocate(std::size_t size, const AllocationTag& tag) {
+  if (systemHeap_) {
+    // The run-time library has its own locking; only the live list and the
+    // counters need the space's lock.
+    auto* heap = static_cast<SystemHeap*>(module_);
+    const SystemHeap::RawBlock raw = heap->Obtain(this, size, tag.alignment);
+    if (raw.raw == nullptr) return nullptr;
+    void* block = nullptr;
+    {
+      SpinLockGuard guard(lock_);
+      block = heap->Adopt(this, raw, tag.category);
+      if (block != nullptr) {
+        if (AllocationHook hook = allocationHook_.load(std::memory_order_relaxed)) {
+          hook(heap->SizeOf(block), heap->CategoryOf(block));
+        }
+      }
+    }
+    if (block == nullptr) SystemHeap::Discard(raw);
+    return block;
+  }
   SpinLockGuard guard(lock_);
   void* block = module_->Allocate(this, size, tag, tag.category);
   if (block != nullptr) {
@@ -117,6 +137,19 @@ void* MemorySpace::Allocate(std::size_t size, const AllocationTag& tag) {
 
 void MemorySpace::Free(void* block) {
   if (block == nullptr) return;
+  if (systemHeap_) {
+    auto* heap = static_cast<SystemHeap*>(module_);
+    SystemHeap::Released released;
+    {
+      SpinLockGuard guard(lock_);
+      if (FreeHook hook = freeHook_.load(std::memory_order_relaxed)) {
+        hook(heap->SizeOf(block), heap->CategoryOf(block));
+      }
+      released = heap->Detach(block);
+    }
+    released.Return();
+    return;
+  }
   SpinLockGuard guard(lock_);
   if (FreeHook hook = freeHook_.load(std::memory_order_relaxed)) {
     hook(module_->SizeOf(block), module_->CategoryOf(block));

@@ -120,6 +120,8 @@ class MemorySpace {
   std::size_t byteLimit_ = 0;
   bool ownsMemory_ = false;
   bool fill_ = false;
+  // The module is a SystemHeap: its run-time allocations are made outside the lock.
+  bool systemHeap_ = false;
   const char* name_ = nullptr;
   // Switched by statistics while other threads may allocate: each is one word.
   std::atomic<AllocationHook> allocationHook_{nullptr};

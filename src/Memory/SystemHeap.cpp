@@ -23,6 +23,12 @@ std::uint32_t EffectiveAlignment(std::uint32_t alignment) {
   return alignment;
 }
 
+// A space without a limit (0) takes anything; a limited one only what leaves
+// the bytes in use within the limit.
+bool Fits(std::size_t limit, std::size_t inUse, std::size_t total) {
+  return limit == 0 || (inUse <= limit && limit - inUse >= total);
+}
+
 }  // namespace
 
 SystemHeap::SystemHeap() {
@@ -83,31 +89,60 @@ void* SystemHeap::Place(MemorySpace* space, void* raw, std::size_t size, std::si
   trailer->alignment = alignment;
   trailer->category = category;
   Link(header);
-  bytesInUse_ += total;
+  bytesInUse_.store(BytesInUse() + total, std::memory_order_relaxed);
   return block;
+}
+
+SystemHeap::RawBlock SystemHeap::Obtain(const MemorySpace* space, std::size_t size,
+                                        std::uint32_t requestedAlignment) const {
+  RawBlock block;
+  const std::uint32_t alignment = EffectiveAlignment(requestedAlignment);
+  const std::size_t s = RoundUp(size, alignment);
+  if (s < size) return block;  // size so large that rounding wrapped
+  const std::size_t total = RoundUp(kHeaderSize, alignment) + s + kTrailerSize;
+  if (total < s) return block;
+  // The byte count is read only for a limited space: it lives on the cache
+  // line that the lock holder writes.
+  const std::size_t limit = space->ByteLimit();
+  if (limit != 0 && !Fits(limit, BytesInUse(), total)) return block;
+  block.free = free_.load(std::memory_order_relaxed);
+  block.raw = allocate_.load(std::memory_order_relaxed)(total, alignment);
+  block.size = s;
+  block.total = total;
+  block.alignment = alignment;
+  return block;
+}
+
+void* SystemHeap::Adopt(MemorySpace* space, const RawBlock& raw, const char* category) {
+  const std::size_t limit = space->ByteLimit();
+  if (!Fits(limit, BytesInUse(), raw.total)) return nullptr;
+  return Place(space, raw.raw, raw.size, raw.total, raw.alignment, category);
+}
+
+void SystemHeap::Discard(const RawBlock& raw) {
+  if (raw.raw != nullptr) raw.free(raw.raw);
+}
+
+SystemHeap::Released SystemHeap::Detach(void* block) {
+  BlockHeader* header = HeaderOf(block);
+  const BlockTrailer* trailer = TrailerOf(block);
+  Released released{trailer->raw, free_.load(std::memory_order_relaxed)};
+  Unlink(header);
+  bytesInUse_.store(BytesInUse() - trailer->total, std::memory_order_relaxed);
+  return released;
 }
 
 void* SystemHeap::Allocate(MemorySpace* space, std::size_t size, const AllocationTag& tag,
                            const char* category) {
-  const std::uint32_t alignment = EffectiveAlignment(tag.alignment);
-  const std::size_t s = RoundUp(size, alignment);
-  if (s < size) return nullptr;  // size so large that rounding wrapped
-  const std::size_t total = RoundUp(kHeaderSize, alignment) + s + kTrailerSize;
-  if (total < s) return nullptr;
-  const std::size_t limit = space->ByteLimit();
-  if (limit != 0 && (bytesInUse_ > limit || limit - bytesInUse_ < total)) return nullptr;
-  void* raw = allocate_(total, alignment);
-  if (raw == nullptr) return nullptr;
-  return Place(space, raw, s, total, alignment, category);
+  const RawBlock raw = Obtain(space, size, tag.alignment);
+  if (raw.raw == nullptr) return nullptr;
+  void* block = Adopt(space, raw, category);
+  if (block == nullptr) Discard(raw);
+  return block;
 }
 
 void SystemHeap::Free(MemorySpace*, void* block) {
-  BlockHeader* header = HeaderOf(block);
-  const BlockTrailer* trailer = TrailerOf(block);
-  void* raw = trailer->raw;
-  Unlink(header);
-  bytesInUse_ -= trailer->total;
-  free_(raw);
+  Detach(block).Return();
 }
 
 void* SystemHeap::Reallocate(MemorySpace* space, void* block, std::size_t size) {
@@ -124,15 +159,15 @@ void* SystemHeap::Reallocate(MemorySpace* space, void* block, std::size_t size) 
   const std::size_t total = RoundUp(kHeaderSize, alignment) + s + kTrailerSize;
   const std::size_t limit = space->ByteLimit();
   // The old block is still counted while the new one is taken.
-  if (limit != 0 && (bytesInUse_ > limit || limit - bytesInUse_ < total)) return block;
-  void* raw = allocate_(total, alignment);
+  if (!Fits(limit, BytesInUse(), total)) return block;
+  void* raw = allocate_.load(std::memory_order_relaxed)(total, alignment);
   if (raw == nullptr) return block;
 
   char* newBlock = static_cast<char*>(raw) + RoundUp(kHeaderSize, alignment);
   std::memcpy(newBlock, block, std::min(oldSize, s));
   Unlink(HeaderOf(block));
-  bytesInUse_ -= oldTotal;
-  free_(oldRaw);
+  bytesInUse_.store(BytesInUse() - oldTotal, std::memory_order_relaxed);
+  free_.load(std::memory_order_relaxed)(oldRaw);
   return Place(space, raw, s, total, alignment, category);
 }
 
@@ -161,17 +196,17 @@ bool SystemHeap::Check() const {
     sum += trailer->total;
     previous = h;
   }
-  return live_.previous == previous && sum == bytesInUse_;
+  return live_.previous == previous && sum == BytesInUse();
 }
 
 void SystemHeap::SetRawAllocator(RawAllocate allocate, RawFree free) {
-  allocate_ = allocate != nullptr ? allocate : &DefaultRawAllocate;
-  free_ = free != nullptr ? free : &DefaultRawFree;
+  allocate_.store(allocate != nullptr ? allocate : &DefaultRawAllocate, std::memory_order_relaxed);
+  free_.store(free != nullptr ? free : &DefaultRawFree, std::memory_order_relaxed);
 }
 
 ModuleUsage SystemHeap::Usage() const {
   ModuleUsage usage;
-  usage.bytesInUse = bytesInUse_;
+  usage.bytesInUse = BytesInUse();
   for (const BlockHeader* h = live_.next; h != &live_; h = h->next) ++usage.liveBlocks;
   return usage;
 }

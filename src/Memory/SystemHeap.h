@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,6 +39,23 @@ class SystemHeap final : public IModule {
     const char* category;
   };
 
+  // A raw allocation made outside the space's lock, not yet in the live list.
+  struct RawBlock {
+    void* raw = nullptr;
+    std::size_t size = 0;   // S
+    std::size_t total = 0;  // what the raw allocation holds
+    std::uint32_t alignment = 0;
+    RawFree free = nullptr;  // the free function that matches the allocation
+  };
+  // A block taken out of the live list whose memory is still to be returned.
+  struct Released {
+    void* raw = nullptr;
+    RawFree free = nullptr;
+    void Return() const {
+      if (raw != nullptr) free(raw);
+    }
+  };
+
   static constexpr std::size_t kHeaderSize = sizeof(BlockHeader);
   static constexpr std::size_t kTrailerSize = sizeof(BlockTrailer);
 
@@ -67,7 +85,19 @@ class SystemHeap final : public IModule {
   // Null restores the run-time library's function.
   void SetRawAllocator(RawAllocate allocate, RawFree free);
 
-  std::size_t BytesInUse() const { return bytesInUse_; }
+  // Allocation and free in two halves, so that the space holds its lock only
+  // around the list and the counters and never across the run-time library:
+  //   Obtain (no lock) - Adopt (locked) - on null, Discard (no lock);
+  //   Detach (locked) - Released::Return (no lock).
+  // Obtain answers a null raw when the size cannot be had; it refuses early,
+  // without allocating, when the space's limit plainly cannot take it.
+  RawBlock Obtain(const MemorySpace* space, std::size_t size, std::uint32_t alignment) const;
+  // Null, and nothing changed, when the space's limit cannot take the block.
+  void* Adopt(MemorySpace* space, const RawBlock& raw, const char* category);
+  static void Discard(const RawBlock& raw);
+  Released Detach(void* block);
+
+  std::size_t BytesInUse() const { return bytesInUse_.load(std::memory_order_relaxed); }
   ModuleUsage Usage() const;
 
   // Walk over the live blocks, newest first. First/Next return null at the end.
@@ -94,9 +124,12 @@ class SystemHeap final : public IModule {
               const char* category);
 
   BlockHeader live_;  // sentinel of the circular live list; only next/previous are used
-  std::size_t bytesInUse_ = 0;
-  RawAllocate allocate_ = &DefaultRawAllocate;
-  RawFree free_ = &DefaultRawFree;
+  // Changed only under the space's lock; Obtain reads it outside the lock to
+  // refuse early, and Adopt checks again under it.
+  std::atomic<std::size_t> bytesInUse_{0};
+  // Read outside the space's lock by Obtain; changed under it.
+  std::atomic<RawAllocate> allocate_{&DefaultRawAllocate};
+  std::atomic<RawFree> free_{&DefaultRawFree};
 };
 
 }  // namespace YORB::Ulka::Engine::Memory

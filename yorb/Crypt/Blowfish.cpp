@@ -190,6 +190,8 @@ inline void StoreLe(std::uint8_t* p, std::uint32_t v) {
 
 template <bool kEncrypt>
 void Transform(const BlowfishContext* context, const void* source, void* destination, std::uint32_t length) {
+  // Nothing to transform; memmove must not see a null pointer even for 0 bytes.
+  if (length == 0 || source == nullptr || destination == nullptr) return;
   auto* out = static_cast<std::uint8_t*>(destination);
   if (source != destination) std::memmove(out, source, length);
   for (std::uint32_t offset = 0; offset + 8 <= length; offset += 8) {

@@ -33,7 +33,9 @@ bool PackWrite::Pack(const char* name, const void* data, std::uint32_t size) {
     const int result = deflate(&stream, Z_FINISH);
     if (result == Z_STREAM_END) break;
     if (result != Z_OK) {
+      // No half entry: the name chunk alone must not be collected as an entry.
       deflateEnd(&stream);
+      Clear();
       return false;
     }
     if (stream.avail_out == 0) {

@@ -15,6 +15,8 @@ class PackWrite : public ChunkWrite<unsigned int, unsigned int> {
   // the chunk sizes big-endian.
   explicit PackWrite(int level = -1, bool bigEndian = false);
 
+  // False, with nothing in the output, when the content cannot be compressed
+  // (an unusable level, null data with a size).
   bool Pack(const char* name, const void* data, std::uint32_t size);
 
   int GetCompressionLevel() const { return level_; }

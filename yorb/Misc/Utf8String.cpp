@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "yorb/Misc/ByteScan.h"
 #include "yorb/Misc/StringBufferPool.h"
 #include "yorb/Misc/TextCodec.h"
 
@@ -29,6 +30,57 @@ inline const char* Next(const char* p, const char* end) {
 inline const char* Walk(const char* p, const char* end, int count) {
   if (count < 0) return end;
   while (count-- > 0 && p < end) p = Next(p, end);
+  return p;
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Walks characters from `p` until the character that starts at or after
+// `target` (and not past `end`), adding the characters passed to `count`. Runs
+// of plain ASCII are counted eight bytes at a time.
+inline const char* CountTo(const char* p, const char* target, const char* end, int& count) {
+  for (;;) {
+    p = SkipWellFormedCharacters(p, target, count);
+    // What stopped the wide scan is walked a character at a time, a stretch
+    // at least, before the wide scan gets another go.
+    const char* resume = target - p > 64 ? p + 32 : target;
+    while (resume - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const std::uint64_t high = word & kHighBits;
+      if (high == 0) {
+        p += 8;
+        count += 8;
+        continue;
+      }
+      const int ascii = __builtin_ctzll(high) >> 3;
+      p += ascii;
+      count += ascii + 1;
+      p = Next(p, end);
+    }
+    while (p < resume) {
+      p = Next(p, end);
+      ++count;
+    }
+    if (p >= target) return p;
+  }
+}
+
+// Walks `n` characters from `p` without passing `end`, adding the characters
+// passed to `count`.
+inline const char* WalkCounting(const char* p, const char* end, int n, int& count) {
+  const int goal = count + n;
+  while (goal - count >= 8 && end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    p += 8;
+    count += 8;
+  }
+  while (count < goal && p < end) {
+    p = Next(p, end);
+    ++count;
+  }
   return p;
 }
 
@@ -537,14 +589,18 @@ int Utf8String::ReplaceAll(const Utf8String& from, const Utf8String& to) {
   if (&from == this || &to == this) return ReplaceAll(Utf8String(from), Utf8String(to));
   const int fromLength = from.GetLength();
   const int toLength = to.GetLength();
+  // Each search starts again at the beginning, so that a replacement that
+  // forms a new occurrence with its neighbours is replaced too (doubled
+  // separators collapse to one). A replacement that contains the pattern
+  // would be found again forever: then the search goes on after it instead.
+  const bool endless = to.Find(from) >= 0;
   int replaced = 0;
   int position = Find(from, 0);
   while (position >= 0) {
     Erase(position, fromLength);
     Insert(position, to);
     ++replaced;
-    // Go on after the replacement, never into it.
-    position = Find(from, position + toLength);
+    position = Find(from, endless ? position + toLength : 0);
   }
   return replaced;
 }
@@ -659,15 +715,18 @@ int Utf8String::Find(const Utf8String& sub, int start) const {
   if (sub.IsEmpty()) return 0;
   if (start < 0) start = 0;
   const char* end = End();
-  const char* p = data_;
   int i = 0;
-  while (i < start && p < end) {
-    p = Next(p, end);
-    ++i;
-  }
+  const char* p = WalkCounting(data_, end, start, i);
   if (i < start) return kNotFound;
-  for (; p < end; p = Next(p, end), ++i) {
-    if (MatchesAt(p, end, sub)) return i;
+  const std::size_t n = sub.GetByteLength();
+  // Find the bytes first, then count the characters up to them. A
+  // match that begins inside a character is not a match at a character
+  // position: the search goes on from the next character.
+  while (static_cast<std::size_t>(end - p) >= n) {
+    const char* hit = FindBytes(p, static_cast<std::size_t>(end - p), sub.GetBuffer(), n);
+    if (hit == nullptr) return kNotFound;
+    p = CountTo(p, hit, end, i);
+    if (p == hit) return i;
   }
   return kNotFound;
 }
@@ -1042,14 +1101,9 @@ void Utf8String::Utf8ToUtf32String(const char* utf8, std::u32string& out) {
 }
 
 int Utf8String::CompareBytes(const char* a, const char* b, std::uint32_t n) {
-  // Find the first differing byte a block at a time, then compare it as a
-  // signed char unless a NUL that both texts share comes before it.
-  constexpr std::uint32_t kBlock = 64;
-  std::uint32_t i = 0;
-  while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) i += kBlock;
-  while (i < n && a[i] == b[i]) ++i;
-  if (i == n) return 0;
-  if (std::memchr(a, 0, i) != nullptr) return 0;
+  const std::size_t i = FirstStopOfComparison(a, b, n);
+  // Past the end, or at a NUL that both texts share: equal.
+  if (i == n || a[i] == b[i]) return 0;
   return static_cast<signed char>(a[i]) - static_cast<signed char>(b[i]);
 }
 

@@ -8,7 +8,8 @@
 namespace Yorb::Thread {
 
 // Many readers or one writer. Each side announces itself on its own counter
-// and backs off (yielding its time slice) while the other side is present;
+// and, when the other side is present, withdraws and backs off (a short
+// spin, then yielding its time slice) until the other side is gone;
 // writers additionally queue on a mutex so that only one holds the lock.
 // Not re-entrant across sides: a reader must not ask for the write lock and
 // vice versa.

@@ -6,6 +6,8 @@
 
 #include "platform/Kernel/Time.h"
 #include "src/Common/TaskManager.h"
+#include "src/Memory/MemorySpace.h"
+#include "src/Memory/SystemHeap.h"
 
 namespace YORB::Ulka::Engine::Common {
 namespace {
@@ -141,6 +143,78 @@ TEST_F(TaskProfilerTest, SwitchingOffDropsEverySample) {
   EXPECT_EQ(CpuBuffer(0).count, 1u);
   EXPECT_EQ(CpuBuffer(1).count, 0u);
   EXPECT_EQ(CpuBuffer(0).capacity, 1u);
+}
+
+// Raw allocations that succeed a given number of times and then fail
+// (a negative allowance never fails).
+int g_allowance = -1;
+void* RationedAllocate(std::size_t bytes, std::size_t alignment) {
+  if (g_allowance == 0) return nullptr;
+  if (g_allowance > 0) --g_allowance;
+  return Memory::SystemHeap::DefaultRawAllocate(bytes, alignment);
+}
+
+// A profiler whose memory comes from a space of its own whose allocations
+// can be made to fail.
+class TaskProfilerMemoryTest : public TaskProfilerTest {
+ protected:
+  void SetUp() override {
+    TaskProfilerTest::SetUp();
+    g_allowance = -1;
+    space_ = Memory::MemorySpace::Create(Memory::SpaceKind::kSystemHeap, 0, nullptr, "ProfilerTest");
+    ASSERT_NE(space_, nullptr);
+    space_->SetSystemAllocator(&RationedAllocate, nullptr);
+    profiler_.Configure(space_, &CountingGpuTime, 0, 99, 0, 0);
+  }
+  void TearDown() override {
+    g_allowance = -1;
+    TaskProfilerTest::TearDown();
+    EXPECT_FALSE(space_->HasLiveBlocks());
+    Memory::MemorySpace::Destroy(space_);
+  }
+
+  Memory::MemorySpace* space_ = nullptr;
+};
+
+TEST_F(TaskProfilerMemoryTest, RingsThatCannotBeBuiltLeaveItOffAndLeakNothing) {
+  // Each ring takes nine blocks (the ring array, four buffers, four sample
+  // arrays): every failure point of both rings in turn.
+  for (int allowed = 0; allowed < 18; ++allowed) {
+    g_allowance = allowed;
+    profiler_.SetEnabled(true);
+    EXPECT_FALSE(profiler_.IsEnabled()) << allowed;
+    EXPECT_EQ(profiler_.GetCpuRing(0), nullptr) << allowed;
+    EXPECT_EQ(profiler_.AddCpuSample(TaskSample{}), nullptr) << allowed;
+    EXPECT_FALSE(space_->HasLiveBlocks()) << "after " << allowed << " allocations";
+  }
+  g_allowance = -1;
+  profiler_.SetEnabled(true);  // with memory it comes on
+  EXPECT_TRUE(profiler_.IsEnabled());
+}
+
+TEST_F(TaskProfilerMemoryTest, ABufferThatCannotGrowKeepsItsSamples) {
+  Worker worker;
+  FrameTask t1, t2;
+  t1.Bind<&Worker::Run>(&worker, 130, "UPDATE_CUT_SCHEDULER");
+  t2.Bind<&Worker::Run>(&worker, 130, "UPDATE_CUT_SCHEDULER");
+  t1.Link();
+  t2.Link();
+  Frame(true);  // buffer 0 fills up (capacity 1)
+  ASSERT_TRUE(profiler_.IsEnabled());
+  ASSERT_EQ(CpuBuffer(0).count, 1u);
+
+  g_allowance = 0;
+  for (int i = 0; i < 4; ++i) Frame(true);  // back on buffer 0: it cannot grow
+  EXPECT_EQ(profiler_.GetCpuRing(0)->current, 0);
+  EXPECT_EQ(CpuBuffer(0).capacity, 1u);
+  ASSERT_NE(CpuBuffer(0).samples, nullptr);
+  EXPECT_EQ(CpuBuffer(0).count, 1u);  // this frame's sample went into the old array
+  EXPECT_STREQ(CpuBuffer(0).samples[0].name, "UPDATE_CUT_SCHEDULER");
+
+  g_allowance = -1;
+  for (int i = 0; i < 4; ++i) Frame(true);  // next time round it grows
+  EXPECT_EQ(CpuBuffer(0).capacity, 2u);
+  EXPECT_EQ(CpuBuffer(0).count, 2u);
 }
 
 TEST(TaskProfiler, ResetRestoresTheDefaults) {

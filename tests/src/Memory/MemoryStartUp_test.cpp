@@ -29,6 +29,7 @@ struct FakeSpace {
   std::string how;
   ISpace* backing = nullptr;
   AllocationHook allocationHook = nullptr;
+  FreeHook freeHook = nullptr;
 };
 
 struct Log {
@@ -40,7 +41,7 @@ struct Log {
 
   static ISpace* Make(const char* name, const std::string& how, ISpace* backing = nullptr) {
     FakeSpace& space = spaces[used++];
-    space = FakeSpace{name, how, backing, nullptr};
+    space = FakeSpace{name, how, backing, nullptr, nullptr};
     events.push_back(std::string("create ") + name + " " + how);
     return reinterpret_cast<ISpace*>(&space);
   }
@@ -71,7 +72,10 @@ const RelocatableSpaceFactory kFactory = {
       return Log::Make(name, "detachable");
     },
     [](ISpace* space) { Log::events.push_back("destroy " + Log::Of(space)->name); },
-    [](ISpace* space, AllocationHook allocation, FreeHook) { Log::Of(space)->allocationHook = allocation; },
+    [](ISpace* space, AllocationHook allocation, FreeHook free) {
+      Log::Of(space)->allocationHook = allocation;
+      Log::Of(space)->freeHook = free;
+    },
 };
 
 class StartUpFixture : public ::testing::Test {
@@ -212,6 +216,41 @@ TEST_F(StartUpFixture, RelocatableSpacesComeThroughTheFactoryInOrder) {
   EXPECT_EQ(GetSpaceConfiguration(ConfiguredSpace::kSound).size, 0u);  // cleared with its space
   EXPECT_EQ(Log::Of(reinterpret_cast<ISpace*>(&Log::spaces[0]))->allocationHook, nullptr);
   EXPECT_EQ(GetSoundSpaceHolder().Get(), nullptr);
+}
+
+TEST_F(StartUpFixture, StatisticsSwitchedOffAndOnReachEverySpace) {
+  SetRelocatableSpaceFactory(&kFactory);
+  SetSpaceConfiguration(ConfiguredSpace::kSound, 65536, nullptr);
+  ASSERT_TRUE(MemoryStartUp());
+  ISpace* video = Log::Make("VideoSpace", "system");
+  RegisterVideoSpace(video);
+  MemorySpace* extra = RegisterExtraSpace(16384, "ExtraSpace");
+  ASSERT_NE(extra, nullptr);
+  const std::vector<MemorySpace*> plain = {GetDefaultSpace(), GetApplicationSpace(), GetDebugSpace(), extra};
+  const std::vector<ISpace*> relocatable = {GetManagedSpace(), GetSoundSpace(), GetAnimationSpace(), video};
+
+  for (bool on : {false, true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    CategoryStatistics::Enable(on);
+    EXPECT_EQ(CategoryStatistics::IsEnabled(), on);
+    for (MemorySpace* space : plain) {
+      EXPECT_EQ(space->GetAllocationHook(), on ? &CategoryStatistics::OnAllocate : nullptr);
+      EXPECT_EQ(space->GetFreeHook(), on ? &CategoryStatistics::OnFree : nullptr);
+    }
+    for (ISpace* space : relocatable) {
+      EXPECT_EQ(Log::Of(space)->allocationHook, on ? &CategoryStatistics::OnAllocate : nullptr)
+          << Log::Of(space)->name;
+      EXPECT_EQ(Log::Of(space)->freeHook, on ? &CategoryStatistics::OnFree : nullptr) << Log::Of(space)->name;
+    }
+  }
+  // Switched off, an allocation in the extra space is not counted.
+  CategoryStatistics::Reset();
+  void* block = extra->Allocate(100, {16, "Test.ExtraWhileOff"});
+  ASSERT_NE(block, nullptr);
+  CategoryStatistics::Entry entry;
+  EXPECT_FALSE(CategoryStatistics::Find("Test.ExtraWhileOff", &entry));
+  FreeEngineBlock(block);
+  RegisterVideoSpace(nullptr);
 }
 
 TEST_F(StartUpFixture, ConfiguredFixedRegionsAndReadyMadeSpaces) {

@@ -1,6 +1,7 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <gtest/gtest.h>
 #include <openssl/blowfish.h>
+#include <openssl/sha.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -112,6 +113,31 @@ TEST(Sha1, ErrorCodes) {
   EXPECT_EQ(Sha1::Input(&context, "x", 1), 3);
 }
 
+// Every length from 0 to 300 bytes, fed whole and in uneven pieces that
+// cross block edges, against OpenSSL's SHA-1.
+TEST(Sha1, MatchesOpenSslForEveryLengthAndSplit) {
+  std::mt19937 rng(11);
+  std::vector<std::uint8_t> data(300);
+  for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+  for (std::size_t length = 0; length <= data.size(); ++length) {
+    std::uint8_t expected[20];
+    SHA1(data.data(), length, expected);
+    for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64},
+                              std::size_t{65}, std::size_t{130}}) {
+      Sha1Context context;
+      Sha1::Reset(&context);
+      if (piece == 0) piece = length + 1;
+      for (std::size_t i = 0; i < length; i += piece) {
+        ASSERT_EQ(Sha1::Input(&context, data.data() + i, static_cast<std::uint32_t>(std::min(piece, length - i))),
+                  0);
+      }
+      std::uint8_t digest[20];
+      ASSERT_EQ(Sha1::Result(&context, digest), 0);
+      EXPECT_EQ(Hex(digest, 20), Hex(expected, 20)) << "length " << length << " piece " << piece;
+    }
+  }
+}
+
 TEST(Blowfish, EricYoungEcbVectors) {
   struct Case {
     std::uint64_t key, plain, cipher;
@@ -185,6 +211,17 @@ TEST(Blowfish, BuffersUseLittleEndianHalvesAndLeaveTheTail) {
   std::uint8_t back[13];
   Blowfish::Decrypt(&context, buffer, back, 13);
   EXPECT_EQ(std::memcmp(back, original, 13), 0);
+}
+
+TEST(Blowfish, NullBuffersWithZeroLengthAreLeftAlone) {
+  BlowfishContext context;
+  Blowfish::Init(&context, "secret key", 10);
+  std::uint8_t buffer[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  Blowfish::Encrypt(&context, nullptr, buffer, 0);
+  Blowfish::Encrypt(&context, buffer, nullptr, 0);
+  Blowfish::Decrypt(&context, nullptr, nullptr, 0);
+  const std::uint8_t unchanged[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(std::memcmp(buffer, unchanged, 8), 0);
 }
 
 TEST(Crc32, ZlibChecksum) {

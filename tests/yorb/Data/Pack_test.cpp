@@ -68,6 +68,26 @@ TEST(PackWriteTest, EmptyInputStillHoldsACompleteStream) {
   EXPECT_EQ(Inflate(p + 22, m, 0), "");
 }
 
+TEST(PackWriteTest, APackThatFailsToCompressLeavesNothingToCollect) {
+  // An unusable level fails before anything is written.
+  PackWrite badLevel(10);
+  EXPECT_FALSE(badLevel.Pack("a", "abc", 3));
+  EXPECT_EQ(badLevel.GetSize(), 0u);
+
+  // Null content with a size fails inside the compression, after the name
+  // chunk was written: the name chunk must not stay behind as half an entry,
+  // nor the entry made before.
+  PackWrite writer;
+  ASSERT_TRUE(writer.Pack("first", "abc", 3));
+  ASSERT_GT(writer.GetSize(), 0u);
+  EXPECT_FALSE(writer.Pack("second", nullptr, 5));
+  EXPECT_EQ(writer.GetSize(), 0u);
+  // The writer still works afterwards.
+  ASSERT_TRUE(writer.Pack("third", "xyz", 3));
+  const std::vector<std::uint8_t> pack(writer.GetData(), writer.GetData() + writer.GetSize());
+  EXPECT_EQ(std::memcmp(pack.data() + 8, "third", 6), 0);
+}
+
 TEST(PackWriteTest, CompressedStreamEndingOnBlockBoundaryKeepsItsChunk) {
   // Incompressible input at level 0 gives stored blocks; search for an input
   // size whose stream is exactly 1024 or 2048 bytes long.

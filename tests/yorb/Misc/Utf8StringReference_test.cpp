@@ -1,0 +1,231 @@
+// Find, Compare and ReplaceAll against small, obviously correct reference
+// versions written here from the rules: positions are characters whose
+// lengths come from the first byte; comparisons are on signed bytes and end at
+// a NUL that both texts share.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "yorb/Misc/Utf8String.h"
+
+using Yorb::Misc::Utf8String;
+
+namespace {
+
+int LeadLength(unsigned char b) {
+  if (b < 0x80) return 1;
+  if (b < 0xE0) return 2;  // stray continuation bytes count as 2-byte leads
+  if (b < 0xF0) return 3;
+  if (b < 0xF8) return 4;
+  if (b < 0xFC) return 5;
+  if (b < 0xFE) return 6;
+  return 1;
+}
+
+// Byte offsets of the character positions of a text (never past its end).
+std::vector<std::size_t> Positions(const std::string& text) {
+  std::vector<std::size_t> positions;
+  std::size_t p = 0;
+  while (p < text.size()) {
+    positions.push_back(p);
+    p += static_cast<std::size_t>(LeadLength(static_cast<unsigned char>(text[p])));
+  }
+  return positions;
+}
+
+int ReferenceFind(const std::string& text, const std::string& sub, int start) {
+  if (sub.empty()) return 0;
+  if (start < 0) start = 0;
+  const std::vector<std::size_t> positions = Positions(text);
+  for (std::size_t i = static_cast<std::size_t>(start); i < positions.size(); ++i) {
+    if (text.compare(positions[i], sub.size(), sub) == 0 && text.size() - positions[i] >= sub.size()) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int ReferenceCompare(const std::string& a, const std::string& b) {
+  // Both texts with their terminators, over the smaller byte count.
+  const std::size_t n = std::min(a.size(), b.size()) + 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<signed char>(a.c_str()[i]);
+    const auto y = static_cast<signed char>(b.c_str()[i]);
+    if (x != y) return x - y;
+    if (x == 0) return 0;
+  }
+  return 0;
+}
+
+Utf8String Make(const std::string& bytes) {
+  Utf8String s;
+  s.AssignBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  return s;
+}
+
+std::string Repeat(const std::string& piece, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += piece;
+  return s;
+}
+
+// Texts that exercise the word-at-a-time ASCII runs, characters of every
+// length, stray continuation bytes, 0xFE/0xFF, a truncated last character and
+// embedded NULs.
+std::vector<std::string> Texts() {
+  return {
+      "",
+      "a",
+      "abcabcabc",
+      "h\xC3\xA9llo w\xC3\xB6rld",
+      Repeat("abcdefgh\xC3\xA9klmnop", 40) + "needle",
+      Repeat("0123456789", 30) + "\xE2\x82\xAC" + Repeat("x", 17) + "needle" + Repeat("y", 9),
+      "\xF0\x9F\x98\x80 smile \xF0\x9F\x98\x80",
+      "\x80\x80\x41\x80",  // stray continuation bytes swallow the byte after them
+      "\xFE\xFF" "ab\xFE",
+      "ab\xC3",  // truncated last character
+      std::string("nul\0inside\0nul", 14),
+      "\xC3\xA9\xC3\xA9\xC3\xA9",
+      Repeat("\xE4\xB8\xAD\xE6\x96\x87", 12) + "ab" + Repeat("a", 20) + "ab",
+  };
+}
+
+std::vector<std::string> Needles() {
+  return {"a",  "ab", "needle", "\xC3\xA9", "\xA9",     "\xA9k", "\x80", "\x41", "x",   "yyy",
+          "\xE6", "\x96\x87", "\xF0\x9F\x98\x80", std::string("\0i", 2), "nul", "\xFE", "zz", "aab"};
+}
+
+TEST(Utf8StringReference, FindMatchesTheCharacterWalkOnEveryTextNeedleAndStart) {
+  for (const std::string& text : Texts()) {
+    const Utf8String s = Make(text);
+    const int length = static_cast<int>(Positions(text).size());
+    for (const std::string& needle : Needles()) {
+      const Utf8String sub = Make(needle);
+      for (int start = -1; start <= length + 1; ++start) {
+        ASSERT_EQ(s.Find(sub, start), ReferenceFind(text, needle, start))
+            << "text of " << text.size() << " bytes, needle of " << needle.size() << " bytes, start " << start;
+      }
+    }
+  }
+}
+
+TEST(Utf8StringReference, FindCountsRightAroundAMalformedByteAtEveryOffset) {
+  // A long text of characters of every length; one byte at a time is
+  // replaced by a byte that breaks the well-formed pattern (a stray
+  // continuation byte, a lead without its continuation bytes, 0xF8, 0xFF),
+  // and the needle at the end must still be found at the walked position.
+  const std::string base = Repeat("ab\xC3\xA9" "cd\xE2\x82\xAC" "e\xF0\x9F\x98\x80" "fghij", 8) + "needle";
+  const std::string needle = "needle";
+  for (std::size_t at = 0; at + needle.size() < base.size(); ++at) {
+    for (char bad : {'\x80', '\xC3', '\xE2', '\xF0', '\xF8', '\xFF', 'z'}) {
+      std::string text = base;
+      text[at] = bad;
+      ASSERT_EQ(Make(text).Find(Make(needle)), ReferenceFind(text, needle, 0))
+          << "byte " << static_cast<int>(static_cast<unsigned char>(bad)) << " at " << at;
+      ASSERT_EQ(Make(text).Find(Make(needle), 3), ReferenceFind(text, needle, 3)) << at;
+    }
+  }
+}
+
+TEST(Utf8StringReference, AMatchInsideACharacterIsNoMatch) {
+  // 0xA9 is the second byte of é; the walk never stops there.
+  EXPECT_EQ(Make("\xC3\xA9\xC3\xA9").Find(Make("\xA9")), -1);
+  EXPECT_EQ(Make("\xC3\xA9\xA9").Find(Make("\xA9")), 1);  // a stray byte after é is its own character
+  // A stray continuation byte is read as a 2-byte lead: 'A' after it is swallowed.
+  EXPECT_EQ(Make("\x80\x41\x41").Find(Make("A")), 1);
+}
+
+TEST(Utf8StringReference, CompareMatchesSignedBytesOnEveryPair) {
+  const std::vector<std::string> texts = Texts();
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      const int expected = ReferenceCompare(a, b);
+      const int actual = Make(a).Compare(Make(b));
+      ASSERT_EQ(actual, expected) << a.size() << " / " << b.size();
+    }
+  }
+}
+
+TEST(Utf8StringReference, CompareFindsTheFirstDifferenceAtEveryOffsetOfLongTexts) {
+  std::mt19937 rng(5);
+  for (std::size_t length : {std::size_t{15}, std::size_t{16}, std::size_t{31}, std::size_t{33},
+                             std::size_t{127}, std::size_t{128}, std::size_t{129}, std::size_t{300}}) {
+    std::string base(length, 'x');
+    for (char& c : base) c = static_cast<char>('a' + rng() % 26);
+    for (std::size_t at = 0; at < length; ++at) {
+      for (char other : {'\x01', 'z', '\xC3', '\x80'}) {
+        std::string changed = base;
+        if (changed[at] == other) continue;
+        changed[at] = other;
+        ASSERT_EQ(Make(base).Compare(Make(changed)), ReferenceCompare(base, changed)) << length << " @" << at;
+        ASSERT_EQ(Make(changed).Compare(Make(base)), ReferenceCompare(changed, base)) << length << " @" << at;
+      }
+      // A NUL shared before a later difference ends the comparison: equal.
+      std::string nulA = base, nulB = base;
+      nulA[at] = nulB[at] = '\0';
+      nulB[length - 1] = nulA[length - 1] == 'q' ? 'r' : 'q';
+      ASSERT_EQ(Make(nulA).Compare(Make(nulB)), ReferenceCompare(nulA, nulB)) << length << " @" << at;
+    }
+    // A prefix orders before the longer text.
+    EXPECT_LT(Make(base.substr(0, length - 1)).Compare(Make(base)), 0);
+    EXPECT_EQ(Make(base).Compare(Make(base)), 0);
+  }
+}
+
+TEST(Utf8StringReference, CompareBytesReadsNothingPastTheCount) {
+  // The texts differ only after the count: equal within it.
+  const std::string a = Repeat("q", 200) + "a";
+  const std::string b = Repeat("q", 200) + "b";
+  for (std::uint32_t n : {0u, 1u, 17u, 32u, 100u, 129u, 200u}) {
+    EXPECT_EQ(Utf8String::CompareBytes(a.data(), b.data(), n), 0) << n;
+  }
+  EXPECT_LT(Utf8String::CompareBytes(a.data(), b.data(), 201), 0);
+  EXPECT_EQ(Utf8String::CompareBytes(nullptr, nullptr, 0), 0);
+}
+
+TEST(Utf8StringReference, ReplaceAllStartsAgainFromTheBeginning) {
+  struct Case {
+    const char* text;
+    const char* from;
+    const char* to;
+    const char* expected;
+    int count;
+  };
+  const Case cases[] = {
+      {"////", "//", "/", "/", 3},  // doubled separators collapse to one
+      {"aab", "ab", "b", "b", 2},   // the replacement forms a new occurrence with the text before it
+      {"a,,,,b,,c", ",,", ",", "a,b,c", 4},
+      {"a\\\\\\b", "\\\\", "\\", "a\\b", 2},
+      {"x  y   z", "  ", " ", "x y z", 3},
+  };
+  for (const Case& c : cases) {
+    Utf8String s(c.text);
+    EXPECT_EQ(s.ReplaceAll(Utf8String(c.from), Utf8String(c.to)), c.count) << c.text;
+    EXPECT_EQ(std::string(s.GetBuffer()), c.expected) << c.text;
+  }
+}
+
+TEST(Utf8StringReference, ReplaceAllGoesOnAfterAReplacementThatHoldsThePattern) {
+  struct Case {
+    const char* text;
+    const char* from;
+    const char* to;
+    const char* expected;
+    int count;
+  };
+  const Case cases[] = {
+      {"ab", "b", "bb", "abb", 1},
+      {"/a/b", "/", "//", "//a//b", 2},
+      {"\xC3\xA9-\xC3\xA9", "\xC3\xA9", "[\xC3\xA9]", "[\xC3\xA9]-[\xC3\xA9]", 2},
+  };
+  for (const Case& c : cases) {
+    Utf8String s(c.text);
+    EXPECT_EQ(s.ReplaceAll(Utf8String(c.from), Utf8String(c.to)), c.count) << c.text;
+    EXPECT_EQ(std::string(s.GetBuffer()), c.expected) << c.text;
+  }
+}
+
+}  // namespace
