@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libssl-dev openssl liblua5.1-0-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick
+  libfreetype-dev fonts-dejavu-core
 )
 
 missing=()
