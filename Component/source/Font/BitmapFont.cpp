@@ -47,6 +47,8 @@ bool BitmapFont::IsReady(bool createTextures) {
 }
 
 std::int32_t BitmapFont::GetEdgeExtra(std::int32_t flags, float a, float b) {
+  // Before the data is ready the scale is unknown: no edge extra.
+  if (scale_ < 0.0f && !IsReady(false)) return 0;
   if (data_ == nullptr || data_->GetFile().GetVersion() >= 4 || (flags & kStyleEdge) == 0) return 0;
   return static_cast<std::int32_t>((static_cast<float>(size_) * scale_ * a * b + kEdgeRoundUp) * kEdgeStep);
 }
@@ -73,6 +75,7 @@ std::int32_t BitmapFont::GetAscent() {
 std::int32_t BitmapFont::GetGlyphAdvance(std::uint32_t code, std::int32_t flags, float a, float b) {
   GlyphRecord glyph;
   if (data_ == nullptr || data_->GetGlyph(code, flags, &glyph) != 0) return 0;
+  if (scale_ < 0.0f) IsReady(false);
   const bool bonus = data_->GetFile().GetVersion() <= kOldMetricsVersion && (flags & (kStyleBold | kStyleEdge)) != 0;
   return static_cast<std::int32_t>((bonus ? 1.0f : 0.0f) + scale_ * static_cast<float>(glyph.advance) * a * b);
 }
