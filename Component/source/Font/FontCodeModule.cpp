@@ -120,6 +120,10 @@ std::int32_t FontCodeModule::Run(int mode, const char* encoded, TextLayoutReques
   if (request.colours != nullptr) {
     std::memcpy(textColour_, request.colours, sizeof textColour_);
     if (mode != kModeDraw) std::memcpy(edgeColour_, request.colours + 4, sizeof edgeColour_);
+  } else {
+    // No colours given: start white, whatever an earlier request left.
+    std::fill(std::begin(textColour_), std::end(textColour_), 1.0f);
+    std::fill(std::begin(edgeColour_), std::end(edgeColour_), 1.0f);
   }
   penX_ = penY_ = 0;
   consumed_ = 0;
