@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick
   libfreetype-dev fonts-dejavu-core
+  libpugixml-dev libxml2-utils
 )
 
 missing=()

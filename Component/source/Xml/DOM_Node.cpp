@@ -1,0 +1,87 @@
+#include "Component/source/Xml/DOM_Node.h"
+
+#include <algorithm>
+
+namespace Component::Xml {
+
+DOM_Node::DOM_Node(std::int32_t type, const char* name) : type_(type), name_(name) {}
+
+DOM_Node::~DOM_Node() {
+  for (DOM_Node* child : children_) delete child;
+}
+
+const DOM_AttrList& DOM_Node::EmptyAttributes() {
+  static const DOM_AttrList empty;
+  return empty;
+}
+
+const Yorb::Misc::Utf8String& DOM_Node::GetAttribute(const Yorb::Misc::Utf8String&) const {
+  return Yorb::Misc::Utf8String::Empty;
+}
+
+DOM_Node* DOM_Node::AppendChild(DOM_Node* node) {
+  DOM_Node* last = children_.empty() ? nullptr : children_.back();
+  node->parent_ = this;
+  node->previous_ = last;
+  if (last != nullptr) last->next_ = node;
+  children_.push_back(node);
+  return last;
+}
+
+void DOM_Node::InsertBefore(DOM_Node* node, DOM_Node* reference) {
+  auto it = std::find(children_.begin(), children_.end(), reference);
+  children_.insert(it, node);
+}
+
+void DOM_Node::GetElementsByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const {
+  out.clear();
+  CollectByName(name, out);
+}
+
+DOM_NodeList DOM_Node::GetElementsByName(const Yorb::Misc::Utf8String& name) const {
+  DOM_NodeList out;
+  CollectByName(name, out);
+  return out;
+}
+
+void DOM_Node::CollectByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const {
+  for (DOM_Node* child : children_) {
+    if (child->name_.Equals(name)) out.push_back(child);
+    child->CollectByName(name, out);
+  }
+}
+
+const Yorb::Misc::Utf8String& DOM_Node::GetText() const {
+  return children_.empty() ? Yorb::Misc::Utf8String::Empty : children_.front()->GetValue();
+}
+
+DOM_Element::~DOM_Element() {
+  for (DOM_Attr* attribute : attributes_) delete attribute;
+}
+
+const Yorb::Misc::Utf8String& DOM_Element::GetAttribute(const Yorb::Misc::Utf8String& name) const {
+  for (const DOM_Attr* attribute : attributes_) {
+    if (attribute->GetName().Equals(name)) return attribute->GetValue();
+  }
+  return Yorb::Misc::Utf8String::Empty;
+}
+
+void DOM_Element::SetAttributeNode(DOM_Attr* attribute) {
+  for (DOM_Attr*& existing : attributes_) {
+    if (existing->GetName().Equals(attribute->GetName())) {
+      if (existing != attribute) delete existing;
+      existing = attribute;
+      return;
+    }
+  }
+  attributes_.push_back(attribute);
+}
+
+DOM_Element* DOM_Document::GetDocumentElement() const {
+  for (DOM_Node* child : GetChildren()) {
+    if (child->GetNodeType() == kElementNode) return static_cast<DOM_Element*>(child);
+  }
+  return nullptr;
+}
+
+}  // namespace Component::Xml

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "yorb/Misc/Utf8String.h"
+
+namespace Component::Xml {
+
+class DOM_Attr;
+class DOM_Node;
+
+using DOM_NodeList = std::vector<DOM_Node*>;
+using DOM_AttrList = std::vector<DOM_Attr*>;
+
+// A node of the document tree: a small part of the W3C DOM. A node owns its
+// children; parent and sibling links do not own.
+class DOM_Node {
+ public:
+  // W3C node type codes.
+  enum NodeType : std::int32_t {
+    kElementNode = 1,
+    kAttributeNode = 2,
+    kTextNode = 3,
+    kCDataSectionNode = 4,
+    kCommentNode = 8,
+    kDocumentNode = 9,
+  };
+
+  DOM_Node(const DOM_Node&) = delete;
+  DOM_Node& operator=(const DOM_Node&) = delete;
+  // Deletes the whole subtree.
+  virtual ~DOM_Node();
+
+  virtual bool HasAttributes() const { return false; }
+  virtual void SetName(const Yorb::Misc::Utf8String& name) { name_ = name; }
+  virtual void SetValue(const Yorb::Misc::Utf8String& value) { value_ = value; }
+  // A node that is not an element answers the shared empty list.
+  virtual const DOM_AttrList& GetAttributes() const { return EmptyAttributes(); }
+  virtual const DOM_AttrList& GetAttributesConst() const { return GetAttributes(); }
+  // The attribute's value, or the shared empty text.
+  virtual const Yorb::Misc::Utf8String& GetAttribute(const Yorb::Misc::Utf8String& name) const;
+
+  // Makes this node the child's parent and the last child its previous
+  // sibling; takes ownership. Answers the former last child or null.
+  DOM_Node* AppendChild(DOM_Node* node);
+  // Places the node before the first child equal to `reference` (at the end
+  // when there is none); takes ownership; links nothing.
+  void InsertBefore(DOM_Node* node, DOM_Node* reference);
+  // Every descendant (not this node) whose name equals `name` byte for byte,
+  // in document order (depth first, pre-order). Empties `out` first.
+  void GetElementsByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
+  DOM_NodeList GetElementsByName(const Yorb::Misc::Utf8String& name) const;
+
+  std::int32_t GetNodeType() const { return type_; }
+  const Yorb::Misc::Utf8String& GetName() const { return name_; }
+  const Yorb::Misc::Utf8String& GetValue() const { return value_; }
+  DOM_Node* GetParent() const { return parent_; }
+  DOM_Node* GetNextSibling() const { return next_; }
+  DOM_Node* GetPreviousSibling() const { return previous_; }
+  const DOM_NodeList& GetChildren() const { return children_; }
+  DOM_Node* GetFirstChild() const { return children_.empty() ? nullptr : children_.front(); }
+  // The value of the first child node (the text of an element holding text),
+  // or the shared empty text.
+  const Yorb::Misc::Utf8String& GetText() const;
+
+  static const DOM_AttrList& EmptyAttributes();
+
+ protected:
+  DOM_Node(std::int32_t type, const char* name);
+
+ private:
+  void CollectByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
+
+  std::int32_t type_;
+  DOM_Node* parent_ = nullptr;
+  DOM_Node* next_ = nullptr;
+  DOM_Node* previous_ = nullptr;
+  Yorb::Misc::Utf8String name_;
+  Yorb::Misc::Utf8String value_;
+  DOM_NodeList children_;
+};
+
+class DOM_Attr : public DOM_Node {
+ public:
+  DOM_Attr() : DOM_Node(kAttributeNode, "") {}
+};
+
+class DOM_Element : public DOM_Node {
+ public:
+  DOM_Element() : DOM_Node(kElementNode, "") {}
+  ~DOM_Element() override;
+
+  bool HasAttributes() const override { return !attributes_.empty(); }
+  const DOM_AttrList& GetAttributes() const override { return attributes_; }
+  const Yorb::Misc::Utf8String& GetAttribute(const Yorb::Misc::Utf8String& name) const override;
+
+  // Takes ownership. An attribute of the same name is deleted and the new
+  // one takes its place in the list; otherwise the new one is appended.
+  void SetAttributeNode(DOM_Attr* attribute);
+
+ private:
+  DOM_AttrList attributes_;
+};
+
+class DOM_Text : public DOM_Node {
+ public:
+  DOM_Text() : DOM_Node(kTextNode, "#text") {}
+};
+
+class DOM_CDATASection : public DOM_Node {
+ public:
+  DOM_CDATASection() : DOM_Node(kCDataSectionNode, "#cdata-section") {}
+};
+
+class DOM_Comment : public DOM_Node {
+ public:
+  DOM_Comment() : DOM_Node(kCommentNode, "#comment") {}
+};
+
+class DOM_Document : public DOM_Node {
+ public:
+  DOM_Document() : DOM_Node(kDocumentNode, "#document") {}
+  // The first element child, or null.
+  DOM_Element* GetDocumentElement() const;
+};
+
+}  // namespace Component::Xml

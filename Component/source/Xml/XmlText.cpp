@@ -1,0 +1,130 @@
+#include "Component/source/Xml/XmlText.h"
+
+#include <cstring>
+
+namespace Component::Xml {
+
+namespace {
+
+constexpr std::uint32_t kLargestCodePoint = 0x10FFFF;
+constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
+
+struct NamedReference {
+  const char* name;
+  std::uint32_t codePoint;
+};
+
+constexpr NamedReference kNamedReferences[] = {
+    {"quot", 34}, {"apos", 39}, {"amp", 38}, {"lt", 60}, {"gt", 62},
+};
+
+int DigitValue(char c, int base) {
+  int value = -1;
+  if (c >= '0' && c <= '9') value = c - '0';
+  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  return value < base ? value : -1;
+}
+
+// The code point of "#..." digits; 0 when a character is not a digit of the
+// base.
+std::uint32_t NumericReference(const char* digits, std::uint32_t length, int base) {
+  std::uint32_t value = 0;
+  for (std::uint32_t i = 0; i < length; ++i) {
+    int digit = DigitValue(digits[i], base);
+    if (digit < 0) return 0;
+    value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+    if (value > kLargestCodePoint) value = kLargestCodePoint + 1;
+  }
+  return value;
+}
+
+void AppendCodePoint(std::string& out, std::uint32_t codePoint) {
+  if (codePoint > kLargestCodePoint || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    codePoint = kReplacementCharacter;
+  }
+  char bytes[4];
+  int n = Yorb::Misc::Utf8String::EncodeCodePoint(codePoint, bytes);
+  out.append(bytes, static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+}  // namespace
+
+std::string DecodeReferences(const char* bytes, std::uint32_t length) {
+  std::string out;
+  out.reserve(length);
+  std::uint32_t i = 0;
+  while (i < length) {
+    if (bytes[i] != '&') {
+      out.push_back(bytes[i++]);
+      continue;
+    }
+    const void* found = std::memchr(bytes + i + 1, ';', length - i - 1);
+    if (found == nullptr) {
+      out.push_back(bytes[i++]);
+      continue;
+    }
+    const char* name = bytes + i + 1;
+    const auto nameLength = static_cast<std::uint32_t>(static_cast<const char*>(found) - name);
+    std::uint32_t codePoint = 0;
+    bool known = true;
+    if (nameLength >= 2 && name[0] == '#' && name[1] == 'x') {
+      codePoint = NumericReference(name + 2, nameLength - 2, 16);
+    } else if (nameLength >= 1 && name[0] == '#') {
+      codePoint = NumericReference(name + 1, nameLength - 1, 10);
+    } else {
+      known = false;
+      for (const NamedReference& reference : kNamedReferences) {
+        if (std::strlen(reference.name) == nameLength && std::memcmp(reference.name, name, nameLength) == 0) {
+          codePoint = reference.codePoint;
+          known = true;
+          break;
+        }
+      }
+    }
+    if (!known) {
+      out.push_back(bytes[i++]);
+      continue;
+    }
+    if (codePoint == 0) break;
+    AppendCodePoint(out, codePoint);
+    i += nameLength + 2;
+  }
+  return out;
+}
+
+void ParseColour(const Yorb::Misc::Utf8String& text, std::uint8_t& alpha, std::uint8_t& red, std::uint8_t& green,
+                 std::uint8_t& blue) {
+  const char* bytes = text.GetBuffer();
+  std::uint32_t length = text.GetByteLength();
+  std::uint32_t i = (length > 0 && bytes[0] == '#') ? 1 : 0;
+  std::uint32_t value = 0;
+  std::uint32_t digits = 0;
+  for (; i < length; ++i, ++digits) {
+    int digit = DigitValue(bytes[i], 16);
+    value = (value << 4) | static_cast<std::uint32_t>(digit < 0 ? 0 : digit);
+  }
+  alpha = digits > 6 ? static_cast<std::uint8_t>(value >> 24) : 0xFF;
+  red = static_cast<std::uint8_t>(value >> 16);
+  green = static_cast<std::uint8_t>(value >> 8);
+  blue = static_cast<std::uint8_t>(value);
+}
+
+std::vector<Yorb::Misc::Utf8String> SplitAt(const Yorb::Misc::Utf8String& text, std::uint32_t separator) {
+  std::u32string codePoints;
+  text.ToCodePoints(codePoints);
+  std::vector<Yorb::Misc::Utf8String> pieces;
+  std::u32string piece;
+  for (char32_t c : codePoints) {
+    if (static_cast<std::uint32_t>(c) == separator) {
+      pieces.emplace_back(piece);
+      piece.clear();
+    } else {
+      piece.push_back(c);
+    }
+  }
+  pieces.emplace_back(piece);
+  return pieces;
+}
+
+}  // namespace Component::Xml
