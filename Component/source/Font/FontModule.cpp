@@ -23,6 +23,13 @@ FontModule::~FontModule() {
   }
 }
 
+FontModule::FontModule(Resource::ResourceModuleInterface* resources, const std::uint32_t* faceTable,
+                       std::int32_t faceCount, bool noTextures, FontTextureMaker* textureMaker)
+    : FontModule(static_cast<FontSource*>(nullptr), faceTable, faceCount, noTextures, textureMaker) {
+  ownSource_ = std::make_unique<ResourceFontSource>(resources);
+  source_ = ownSource_.get();
+}
+
 FontData* FontModule::GetFontData(std::int32_t face) {
   if (face < 0 || face >= faceCount_ || faceTable_[face] == 0) return nullptr;
   for (;;) {

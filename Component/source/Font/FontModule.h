@@ -8,6 +8,7 @@
 #include "Component/source/Font/BitmapFont.h"
 #include "Component/source/Font/FontData.h"
 #include "Component/source/Font/FontSource.h"
+#include "Component/source/Font/ResourceFontSource.h"
 #include "yorb/Thread/ReadWriteLock.h"
 
 namespace Component::Font {
@@ -34,6 +35,9 @@ class FontModule : public FontModuleInterface {
 
   FontModule(FontSource* source, const std::uint32_t* faceTable, std::int32_t faceCount, bool noTextures,
              FontTextureMaker* textureMaker = nullptr);
+  // Font files through the resource module.
+  FontModule(Resource::ResourceModuleInterface* resources, const std::uint32_t* faceTable, std::int32_t faceCount,
+             bool noTextures, FontTextureMaker* textureMaker = nullptr);
   ~FontModule() override;
   FontModule(const FontModule&) = delete;
   FontModule& operator=(const FontModule&) = delete;
@@ -60,6 +64,7 @@ class FontModule : public FontModuleInterface {
   BitmapFont* FindFont(std::int32_t size, std::int32_t face);
   BitmapFont* CreateFont(std::int32_t size, std::int32_t face);
 
+  std::unique_ptr<ResourceFontSource> ownSource_;
   FontSource* source_;
   std::uint8_t mode_ = 0;
   bool noTextures_;

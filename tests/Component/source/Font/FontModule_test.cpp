@@ -121,3 +121,56 @@ TEST_F(FontModuleTest, FontDataTakenWhileTheTickFreesItStaysValid) {
 
 }  // namespace
 }  // namespace Component::Font
+
+// The same through the resource module and its file thread, on a temporary
+// data root holding a font written by the tool.
+#include "Component/source/Resource/FileThread.h"
+#include "Component/source/Resource/ResourceModule.h"
+#include "Component/source/Resource/ResourceTestSupport.h"
+
+namespace Component::Font {
+namespace {
+
+class ResourceFontModuleTest : public ::testing::Test {
+ protected:
+  ResourceFontModuleTest() : thread_(100, 1000), resources_(&thread_, 1000) {}
+
+  void ServeAndUpdate() {
+    while (thread_.GetPriorityQueue().GetCount() + thread_.GetNormalQueue().GetCount() > 0) thread_.Execute();
+    resources_.Update();
+  }
+
+  ResourceTest::DataRoot root_;
+  Resource::FileThread thread_;
+  Resource::ResourceModule resources_;
+  Testing::FakeTextureMaker maker_;
+};
+
+TEST_F(ResourceFontModuleTest, FontFileIsReadByIdAndTheRequestGivenBack) {
+  const auto& file = Testing::DejaVu(16).file;
+  root_.WriteId(0x000C0002, std::string(file.begin(), file.end()));
+  FontModule module(&resources_, kFaces, 5, false, &maker_);
+  BitmapFont* font = module.GetFont(16, 0);
+  EXPECT_FALSE(font->IsReady(true));
+  module.Update();
+  ServeAndUpdate();
+  EXPECT_EQ(font->GetData()->GetState(), FontData::kParsed);
+  EXPECT_TRUE(font->IsReady(true));
+  EXPECT_GT(font->GetGlyphAdvance('A', 0, 1.0f, 1.0f), 0);
+  module.Update();  // ready: the request is released
+  font->Release();
+}
+
+TEST_F(ResourceFontModuleTest, MissingFontFileLeavesTheFontNotReady) {
+  FontModule module(&resources_, kFaces, 5, false, &maker_);
+  BitmapFont* font = module.GetFont(16, 1);
+  module.Update();
+  ServeAndUpdate();
+  EXPECT_EQ(font->GetData()->GetState(), FontData::kRequested);
+  EXPECT_FALSE(font->IsReady(true));
+  EXPECT_EQ(font->GetLineHeight(), 16);
+  font->Release();
+}
+
+}  // namespace
+}  // namespace Component::Font

@@ -1,0 +1,50 @@
+#include "Component/source/Font/ResourceFontSource.h"
+
+#include "Component/source/Font/FontData.h"
+#include "Component/source/Resource/Resource.h"
+
+namespace Component::Font {
+
+namespace {
+
+constexpr bool kPriorityQueue = true;
+
+}  // namespace
+
+ResourceFontSource::ResourceFontSource(Resource::ResourceModuleInterface* resources) : resources_(resources) {}
+
+ResourceFontSource::~ResourceFontSource() {
+  for (auto& [data, resource] : requests_) resource->Release(this, 0, false, true);
+}
+
+bool ResourceFontSource::RequestFile(std::uint32_t fileId, FontData* listener) {
+  if (resources_ == nullptr || listener == nullptr || requests_.count(listener) != 0) return false;
+  Resource::Resource* resource = resources_->ReadById(fileId, 0, 0, kPriorityQueue, this, 0);
+  if (resource == nullptr) return false;
+  requests_[listener] = resource;
+  return true;
+}
+
+void ResourceFontSource::ReleaseFile(std::uint32_t, FontData* listener) {
+  const auto it = requests_.find(listener);
+  if (it == requests_.end()) return;
+  // Our registration goes with it when the read has not answered yet.
+  it->second->Release(this, 0, false, false);
+  requests_.erase(it);
+}
+
+bool ResourceFontSource::OnRead(bool success, Resource::Resource* resource, std::int32_t) {
+  for (auto& [data, request] : requests_) {
+    if (request != resource) continue;
+    if (!success) return data->OnReadDone(false, nullptr, 0);
+    // Parsed under the write lock of the request's data.
+    std::uint8_t* bytes = resource->LockDataForWrite();
+    if (bytes == nullptr) return false;
+    data->OnReadDone(true, bytes, static_cast<std::uint32_t>(resource->GetSize()));
+    resource->UnlockDataForWrite(true);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace Component::Font
