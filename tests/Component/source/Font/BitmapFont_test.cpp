@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Component/source/Font/FontTestSupport.h"
+#include "src/Dw/DefaultShader.h"
 
 namespace Component::Font {
 namespace {
@@ -204,6 +205,29 @@ TEST_F(BitmapFontTest, MissingGlyphsAreSkippedWithoutAdvancing) {
   EXPECT_EQ(font->GetGlyphAdvance(0x3042, 0, 1.0f, 1.0f), 0);
   // DejaVu has no full-width O.
   EXPECT_EQ(font->GetFullWidthReference(), 0);
+}
+
+TEST_F(BitmapFontTest, SceneTextFacesTheCameraAlongTheViewsRightVector) {
+  namespace GRC = YORB::Ulka::Engine::Dw::RenderInterface::GRC;
+  YORB::Ulka::Engine::Math::Matrix view = GRC::GetTransform(GRC::kView);
+  YORB::Ulka::Engine::Math::Matrix identity{};
+  for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
+  GRC::SetTransform(GRC::kView, identity);
+  auto font = FontOfSize(kDesign);
+  const float position[3] = {1.0f, 2.0f, 3.0f};
+  const int end = font->Draw3D(position, Utf8String("ab"), kWhite, 0, 1.0f, 1.0f, 0);
+  GRC::SetTransform(GRC::kView, view);
+  ASSERT_EQ(quads_.quads.size(), 2u);
+  const int a = font->GetGlyphAdvance('a', 0, 1.0f, 1.0f);
+  EXPECT_EQ(end, a + font->GetGlyphAdvance('b', 0, 1.0f, 1.0f));
+  EXPECT_TRUE(quads_.quads[0].inScene);
+  EXPECT_FLOAT_EQ(quads_.quads[0].origin[0], 1.0f);
+  // One pixel of pen is 0.04 scene units to the right.
+  EXPECT_FLOAT_EQ(quads_.quads[1].origin[0], 1.0f + 0.04f * static_cast<float>(a));
+  EXPECT_FLOAT_EQ(quads_.quads[1].origin[1], 2.0f);
+  EXPECT_FLOAT_EQ(quads_.quads[1].origin[2], 3.0f);
+  // Local rectangles run upward from the baseline: negative heights.
+  EXPECT_LT(quads_.quads[0].dest.height, 0.0f);
 }
 
 TEST(BitmapFontNotReadyTest, DrawsNothingAndUsesTheRequestedSize) {
