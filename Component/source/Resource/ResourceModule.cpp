@@ -16,16 +16,18 @@ bool IsCollectable(const Resource& resource) {
   return resource.GetReferenceCount() <= 0 && resource.GetState() >= kReady && !resource.IsTravelling();
 }
 
+// One pass: deleting a request touches no other entry, so a single walk
+// finds what repeated scans from the beginning would.
 template <class Index>
-bool CollectOne(Index& index) {
-  for (auto it = index.begin(); it != index.end(); ++it) {
+void CollectAll(Index& index) {
+  for (auto it = index.begin(); it != index.end();) {
     if (IsCollectable(*it->second)) {
       delete it->second;
-      index.erase(it);
-      return true;
+      it = index.erase(it);
+    } else {
+      ++it;
     }
   }
-  return false;
 }
 
 template <class Index, class Function>
@@ -149,10 +151,8 @@ bool ResourceModule::Reload(Resource* resource, bool priority) {
 }
 
 void ResourceModule::CollectGarbage() {
-  while (CollectOne(ids_)) {
-  }
-  while (CollectOne(paths_)) {
-  }
+  CollectAll(ids_);
+  CollectAll(paths_);
 }
 
 void ResourceModule::Update() {

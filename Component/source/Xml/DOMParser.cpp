@@ -126,11 +126,26 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
 }
 
 void DOMParser::TextStep(const char* bytes, std::uint32_t length) {
-  if (length == 0) return;
-  std::string kept = WithoutLineBreaks(bytes, length);
-  if (kept.find_first_not_of(' ') == std::string::npos) return;
+  // Most runs between tags are indentation: look before copying anything.
+  bool blank = true;
+  bool plain = true;
+  for (std::uint32_t i = 0; i < length; ++i) {
+    const char c = bytes[i];
+    if (c == '\t' || c == '\n' || c == '\r') {
+      plain = false;
+    } else if (c != ' ') {
+      blank = false;
+      if (c == '&') plain = false;
+    }
+  }
+  if (blank) return;
   auto* node = new DOM_Text();
-  node->SetValue(ToText(DecodeReferences(kept.data(), static_cast<std::uint32_t>(kept.size()))));
+  if (plain) {
+    node->SetValue(Yorb::Misc::Utf8String(bytes, static_cast<int>(length)));
+  } else {
+    std::string kept = WithoutLineBreaks(bytes, length);
+    node->SetValue(ToText(DecodeReferences(kept.data(), static_cast<std::uint32_t>(kept.size()))));
+  }
   current_->AppendChild(node);
 }
 
@@ -198,8 +213,12 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
       std::uint32_t start = i;
       // A missing closing quote ends the value with the tag.
       while (i < length && bytes[i] != quote) ++i;
-      std::string value = DecodeReferences(bytes + start, i - start);
-      if (!value.empty()) attribute->SetValue(ToText(value));
+      if (std::memchr(bytes + start, '&', i - start) == nullptr) {
+        if (i > start) attribute->SetValue(Yorb::Misc::Utf8String(bytes + start, static_cast<int>(i - start)));
+      } else {
+        std::string value = DecodeReferences(bytes + start, i - start);
+        if (!value.empty()) attribute->SetValue(ToText(value));
+      }
       if (i < length) ++i;
     }
     element->SetAttributeNode(attribute);

@@ -4,6 +4,13 @@
 
 namespace Component::Xml {
 
+namespace {
+
+constexpr std::size_t kTypicalAttributeCount = 4;
+constexpr std::size_t kTypicalChildCount = 4;
+
+}  // namespace
+
 DOM_Node::DOM_Node(std::int32_t type, const char* name) : type_(type), name_(name) {}
 
 DOM_Node::~DOM_Node() {
@@ -21,6 +28,7 @@ const Yorb::Misc::Utf8String& DOM_Node::GetAttribute(const Yorb::Misc::Utf8Strin
 
 DOM_Node* DOM_Node::AppendChild(DOM_Node* node) {
   DOM_Node* last = children_.empty() ? nullptr : children_.back();
+  if (children_.empty()) children_.reserve(kTypicalChildCount);
   node->parent_ = this;
   node->previous_ = last;
   if (last != nullptr) last->next_ = node;
@@ -74,6 +82,8 @@ void DOM_Element::SetAttributeNode(DOM_Attr* attribute) {
       return;
     }
   }
+  // Elements rarely carry more than a few attributes: one allocation for them.
+  if (attributes_.empty()) attributes_.reserve(kTypicalAttributeCount);
   attributes_.push_back(attribute);
 }
 

@@ -1,0 +1,96 @@
+// Our DOM parser against pugixml's DOM parse, on a 1 MiB sheet list and a
+// 1 MiB markup file, in the same run. Goal: within 2x of pugixml.
+
+#include <benchmark/benchmark.h>
+
+#include <pugixml.hpp>
+#include <string>
+
+#include "Component/source/Xml/DOMParser.h"
+#include "Component/source/Xml/DOM_Node.h"
+#include "tools/Sheet/SheetWriter.h"
+
+namespace {
+
+constexpr std::size_t kTargetSize = 1 << 20;
+
+const std::string& SheetList() {
+  static const std::string text = [] {
+    std::vector<Tools::Sheet::SheetDefinition> sheets;
+    std::string built;
+    for (int i = 0; built.size() < kTargetSize; ++i) {
+      Tools::Sheet::SheetDefinition sheet;
+      sheet.name = "xtx/_text_" + std::to_string(i);
+      sheet.param = "[SHEET|DEF;2][TABLE|0;1;2;3]";
+      sheet.lang = (i % 3 == 0) ? "en" : "";
+      sheet.columnMax = "4";
+      sheet.columnCount = "3";
+      sheet.cache = "10";
+      sheet.types = {"u32", "str", "s16"};
+      sheet.indexes = {"0", "2", "3"};
+      for (int b = 0; b < 3; ++b) {
+        sheet.blocks.push_back({std::to_string(0x02000000 + i * 4 + b), std::to_string(b * 1000), "1000",
+                                std::to_string(0x03000000 + i * 4 + b), std::to_string(0x04000000 + i * 4 + b)});
+      }
+      sheets.push_back(sheet);
+      if (i % 64 == 63) built = Tools::Sheet::BuildSheetList(sheets);
+    }
+    return built;
+  }();
+  return text;
+}
+
+// Toolkit-like markup: nested panels and controls with attributes, text,
+// comments and references.
+const std::string& Markup() {
+  static const std::string text = [] {
+    std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Window Title=\"Main\" Width=\"1280\">\n";
+    for (int i = 0; out.size() < kTargetSize; ++i) {
+      out += "  <!-- panel " + std::to_string(i) + " -->\n";
+      out += "  <StackPanel Name=\"panel" + std::to_string(i) + "\" Orientation=\"Vertical\" Margin=\"4,4,4,4\">\n";
+      for (int j = 0; j < 6; ++j) {
+        out += "    <Button Name=\"b" + std::to_string(j) + "\" Width=\"120\" Height=\"32\" "
+               "Style=\"{StaticResource ButtonStyle}\">Press &amp; hold &#x41;</Button>\n";
+      }
+      out += "    <TextBlock Text=\"Caption &lt;" + std::to_string(i) + "&gt;\" FontSize=\"14\"/>\n";
+      out += "  </StackPanel>\n";
+    }
+    out += "</Window>\n";
+    return out;
+  }();
+  return text;
+}
+
+void RunOurs(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    Component::Xml::DOMParser parser;
+    benchmark::DoNotOptimize(parser.Parse(text.data(), static_cast<std::int32_t>(text.size())));
+    benchmark::DoNotOptimize(parser.GetDocument()->GetChildren().size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void RunPugixml(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    pugi::xml_document document;
+    // The same work as ours: comments and CDATA kept, references decoded.
+    benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size(),
+                                                  pugi::parse_default | pugi::parse_comments | pugi::parse_cdata));
+    benchmark::DoNotOptimize(document.first_child());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_DomParser_SheetList(benchmark::State& state) { RunOurs(state, SheetList()); }
+void BM_Pugixml_SheetList(benchmark::State& state) { RunPugixml(state, SheetList()); }
+void BM_DomParser_Markup(benchmark::State& state) { RunOurs(state, Markup()); }
+void BM_Pugixml_Markup(benchmark::State& state) { RunPugixml(state, Markup()); }
+
+BENCHMARK(BM_DomParser_SheetList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pugixml_SheetList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DomParser_Markup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pugixml_Markup)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "src/Util/FileManagerImplement.h"
+
+namespace {
+
+using YORB::Ulka::Engine::Common::Misc::IAsyncFileSystem;
+using YORB::Ulka::Util::Fw::AsyncFile::Detail::FileManagerImplement;
+using Request = IAsyncFileSystem::Request;
+
+class Files {
+ public:
+  Files() {
+    root_ = std::filesystem::temp_directory_path() / ("corvane_async_" + std::to_string(getpid()));
+    std::filesystem::create_directories(root_);
+  }
+  ~Files() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = (root_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string Missing() const { return (root_ / "missing.bin").string(); }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// Results by user value; buffers owned here.
+struct Outcome {
+  std::atomic<int> completions{0};
+  std::atomic<bool> onWorker{false};
+  std::string data;
+  std::int32_t size = -1;
+  bool nullData = false;
+  std::vector<std::uint8_t> buffer;
+  std::thread::id caller;
+};
+
+
+// The tests keep their outcomes in a table and pass the index.
+std::vector<Outcome*> g_outcomes;
+
+std::uint8_t* GiveBuffer(std::int32_t user, Request*, std::int32_t size) {
+  Outcome* outcome = g_outcomes[static_cast<std::size_t>(user)];
+  outcome->buffer.assign(static_cast<std::size_t>(size), 0);
+  return outcome->buffer.data();
+}
+
+void Completed(std::int32_t user, Request*, std::uint8_t* data, std::int32_t size) {
+  Outcome* outcome = g_outcomes[static_cast<std::size_t>(user)];
+  outcome->size = size;
+  outcome->nullData = data == nullptr;
+  if (data != nullptr) outcome->data.assign(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+  outcome->onWorker = std::this_thread::get_id() != outcome->caller;
+  ++outcome->completions;
+}
+
+class FileManagerTest : public ::testing::Test {
+ protected:
+  std::int32_t Track(Outcome& outcome) {
+    outcome.caller = std::this_thread::get_id();
+    g_outcomes.push_back(&outcome);
+    return static_cast<std::int32_t>(g_outcomes.size() - 1);
+  }
+  // Room for every outcome up front: the worker reads the table while the
+  // test adds to it.
+  void SetUp() override { g_outcomes.reserve(64); }
+  void TearDown() override { g_outcomes.clear(); }
+  Files files_;
+};
+
+TEST_F(FileManagerTest, AReadCompletesInUpdateOnTheCallersThread) {
+  FileManagerImplement manager;
+  Outcome outcome;
+  Request* request = manager.Read(files_.Write("a.bin", "abcdef").c_str(), false, Track(outcome), &GiveBuffer,
+                                  &Completed);
+  manager.Wait(request);
+  EXPECT_FALSE(manager.IsBusy(request));
+  EXPECT_EQ(outcome.completions.load(), 1);
+  EXPECT_EQ(outcome.data, "abcdef");
+  EXPECT_EQ(outcome.size, 6);
+  EXPECT_FALSE(outcome.onWorker.load());
+  manager.Release(request);
+}
+
+TEST_F(FileManagerTest, AMissingFileCompletesWithNoDataAndSizeZero) {
+  FileManagerImplement manager;
+  Outcome outcome;
+  Request* request = manager.Read(files_.Missing().c_str(), false, Track(outcome), &GiveBuffer, &Completed);
+  manager.Wait(request);
+  EXPECT_EQ(outcome.completions.load(), 1);
+  EXPECT_EQ(outcome.size, 0);
+  EXPECT_TRUE(outcome.nullData);
+  manager.Release(request);
+}
+
+TEST_F(FileManagerTest, CompletionOnTheWorkerLeavesTheCompletedQueueEmpty) {
+  FileManagerImplement manager;
+  Outcome outcome;
+  Request* request = manager.Read(files_.Write("w.bin", "xyz").c_str(), true, Track(outcome), &GiveBuffer,
+                                  &Completed);
+  while (manager.IsBusy(request)) std::this_thread::yield();
+  EXPECT_EQ(outcome.completions.load(), 1);
+  EXPECT_TRUE(outcome.onWorker.load());
+  EXPECT_EQ(outcome.data, "xyz");
+  manager.Release(request);
+}
+
+TEST_F(FileManagerTest, ACancelledQueuedRequestIsNeverCompleted) {
+  FileManagerImplement manager;
+  Outcome first;
+  Outcome second;
+  Outcome third;
+  const std::string path = files_.Write("c.bin", "c");
+  Request* a = manager.Read(path.c_str(), false, Track(first), &GiveBuffer, &Completed);
+  Request* b = manager.Read(path.c_str(), false, Track(second), &GiveBuffer, &Completed);
+  Request* c = manager.Read(path.c_str(), false, Track(third), &GiveBuffer, &Completed);
+  manager.Cancel(b);
+  EXPECT_FALSE(manager.IsBusy(b));
+  manager.Wait(c);
+  manager.Wait(a);
+  EXPECT_EQ(first.completions.load(), 1);
+  EXPECT_EQ(second.completions.load(), 0);
+  EXPECT_EQ(third.completions.load(), 1);
+  for (Request* r : {a, b, c}) manager.Release(r);
+}
+
+TEST_F(FileManagerTest, DestroyingTheManagerCompletesEverythingQueued) {
+  std::vector<Outcome> outcomes(20);
+  std::vector<Request*> requests;
+  const std::string path = files_.Write("d.bin", "data");
+  {
+    FileManagerImplement manager;
+    for (Outcome& outcome : outcomes) {
+      requests.push_back(manager.Read(path.c_str(), false, Track(outcome), &GiveBuffer, &Completed));
+    }
+    for (Request* r : requests) manager.Release(r);
+  }
+  for (const Outcome& outcome : outcomes) EXPECT_EQ(outcome.completions.load(), 1);
+}
+
+TEST_F(FileManagerTest, TheFreeFunctionsDoNothingWithoutAManager) {
+  using namespace YORB::Ulka::Util::Fw::AsyncFile::Detail;
+  EXPECT_EQ(GetFileManager(), nullptr);
+  UpdateFileManager();
+  WaitFileManager();
+  EXPECT_FALSE(IsFileManagerBusy());
+  CreateFileManager();
+  ASSERT_NE(GetFileManager(), nullptr);
+  Outcome outcome;
+  Request* request =
+      GetFileManager()->Read(files_.Write("g.bin", "g").c_str(), false, Track(outcome), &GiveBuffer, &Completed);
+  while (GetFileManager()->IsBusy(request)) {
+    WaitFileManager();
+    UpdateFileManager();
+  }
+  EXPECT_EQ(outcome.completions.load(), 1);
+  GetFileManager()->Release(request);
+  DestroyFileManager();
+  EXPECT_EQ(GetFileManager(), nullptr);
+}
+
+}  // namespace
