@@ -14,14 +14,15 @@ constexpr bool kPriorityQueue = true;
 ResourceFontSource::ResourceFontSource(Resource::ResourceModuleInterface* resources) : resources_(resources) {}
 
 ResourceFontSource::~ResourceFontSource() {
-  for (auto& [data, resource] : requests_) resource->Release(this, 0, false, true);
+  for (auto& [data, request] : requests_) request.resource->Release(this, request.argument, false, false);
 }
 
 bool ResourceFontSource::RequestFile(std::uint32_t fileId, FontData* listener) {
   if (resources_ == nullptr || listener == nullptr || requests_.count(listener) != 0) return false;
-  Resource::Resource* resource = resources_->ReadById(fileId, 0, 0, kPriorityQueue, this, 0);
+  const std::int32_t argument = nextArgument_++;
+  Resource::Resource* resource = resources_->ReadById(fileId, 0, 0, kPriorityQueue, this, argument);
   if (resource == nullptr) return false;
-  requests_[listener] = resource;
+  requests_[listener] = Request{resource, argument};
   return true;
 }
 
@@ -29,13 +30,13 @@ void ResourceFontSource::ReleaseFile(std::uint32_t, FontData* listener) {
   const auto it = requests_.find(listener);
   if (it == requests_.end()) return;
   // Our registration goes with it when the read has not answered yet.
-  it->second->Release(this, 0, false, false);
+  it->second.resource->Release(this, it->second.argument, false, false);
   requests_.erase(it);
 }
 
-bool ResourceFontSource::OnRead(bool success, Resource::Resource* resource, std::int32_t) {
+bool ResourceFontSource::OnRead(bool success, Resource::Resource* resource, std::int32_t argument) {
   for (auto& [data, request] : requests_) {
-    if (request != resource) continue;
+    if (request.resource != resource || request.argument != argument) continue;
     if (!success) return data->OnReadDone(false, nullptr, 0);
     // Parsed under the write lock of the request's data.
     std::uint8_t* bytes = resource->LockDataForWrite();

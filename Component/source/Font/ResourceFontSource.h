@@ -24,8 +24,13 @@ class ResourceFontSource : public FontSource, public Resource::ResourceEvent {
   bool OnRead(bool success, Resource::Resource* resource, std::int32_t argument) override;
 
  private:
+  struct Request {
+    Resource::Resource* resource;
+    std::int32_t argument;  // tells apart font data sharing one file's request
+  };
   Resource::ResourceModuleInterface* resources_;
-  std::map<FontData*, Resource::Resource*> requests_;
+  std::map<FontData*, Request> requests_;
+  std::int32_t nextArgument_ = 0;
 };
 
 }  // namespace Component::Font

@@ -161,6 +161,21 @@ TEST_F(ResourceFontModuleTest, FontFileIsReadByIdAndTheRequestGivenBack) {
   font->Release();
 }
 
+TEST_F(ResourceFontModuleTest, TwoFacesOfOneFileBothGetTheirData) {
+  const auto& file = Testing::DejaVu(16).file;
+  root_.WriteId(0x000C0002, std::string(file.begin(), file.end()));
+  const std::uint32_t sameFile[] = {0x000C0002, 0x000C0002};
+  FontModule module(&resources_, sameFile, 2, false, &maker_);
+  BitmapFont* first = module.GetFont(16, 0);
+  BitmapFont* second = module.GetFont(16, 1);
+  module.Update();
+  ServeAndUpdate();
+  EXPECT_TRUE(first->IsReady(true));
+  EXPECT_TRUE(second->IsReady(true));
+  first->Release();
+  second->Release();
+}
+
 TEST_F(ResourceFontModuleTest, MissingFontFileLeavesTheFontNotReady) {
   FontModule module(&resources_, kFaces, 5, false, &maker_);
   BitmapFont* font = module.GetFont(16, 1);
