@@ -101,13 +101,20 @@ bool BuildFontFile(const FontBuildOptions& options, BuiltFont* out, std::string*
   };
   if (options.version < 1 || options.version > 4) return fail("version must be 1 to 4");
   if (options.designSize <= 0 || options.designSize > 200) return fail("design size must be 1 to 200");
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return fail("FreeType did not start");
-  FT_Face face = nullptr;
-  if (FT_New_Face(library, options.fontPath.c_str(), 0, &face) != 0) {
-    FT_Done_FreeType(library);
+  // FreeType's library and face, given back on every return.
+  struct FreeType {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeType() {
+      if (face != nullptr) FT_Done_Face(face);
+      if (library != nullptr) FT_Done_FreeType(library);
+    }
+  } freeType;
+  if (FT_Init_FreeType(&freeType.library) != 0) return fail("FreeType did not start");
+  if (FT_New_Face(freeType.library, options.fontPath.c_str(), 0, &freeType.face) != 0) {
     return fail("cannot read the font " + options.fontPath);
   }
+  const FT_Face face = freeType.face;
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(options.designSize));
   const int ascent = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
   const int lineHeight = static_cast<int>((face->size->metrics.height + 32) >> 6);
@@ -143,8 +150,6 @@ bool BuildFontFile(const FontBuildOptions& options, BuiltFont* out, std::string*
     }
     rasters.push_back(std::move(g));
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
   if (rasters.empty()) return fail("the font has none of the characters");
 
   Packer packer{options.atlasSize};
