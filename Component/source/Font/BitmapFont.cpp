@@ -1,5 +1,6 @@
 #include "Component/source/Font/BitmapFont.h"
 
+#include <algorithm>
 #include <string>
 
 #include "src/Dw/DefaultShader.h"
@@ -139,6 +140,7 @@ std::int32_t BitmapFont::Draw(float x, float y, const char32_t* codes, const flo
     q.edgeTexture = data_->GetTexture(g.texture + edgeOffset);
     q.flags = static_cast<std::uint32_t>(flags);
     q.shear = q.dest.height * shear;
+    std::copy(GetEdgeColor(), GetEdgeColor() + 3, q.edgeColour);
     sink.DrawGlyph(q);
     penX += GetGlyphAdvance(*c, flags, a, b);
   }
@@ -193,6 +195,7 @@ std::int32_t BitmapFont::Draw3D(const float* position, const char32_t* codes, co
     q.edgeTexture = data_->GetTexture(g.texture + edgeOffset);
     q.flags = static_cast<std::uint32_t>(flags);
     q.shear = -q.dest.height * shear;
+    std::copy(GetEdgeColor(), GetEdgeColor() + 3, q.edgeColour);
     sink.DrawGlyph(q);
     penX += GetGlyphAdvance(*c, flags, a, b);
   }

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <string>
 
-#include "Component/source/Draw/PrimitiveBatcher.h"
 
 namespace Component::Font {
 
@@ -58,7 +57,6 @@ void Font::SetEdgeColor(const float* rgb) {
   edgeColour_[1] = rgb[1];
   edgeColour_[2] = rgb[2];
   edgeColour_[3] = 1.0f;
-  Draw::PrimitiveBatcher::SetEdgeColor(rgb[0], rgb[1], rgb[2]);
 }
 
 std::int32_t Font::MeasureCodes(const char32_t* codes, std::int32_t count, std::int32_t flags, float a, float b) {

@@ -35,6 +35,8 @@ class Font : public FontInterface, public FontDrawInterface, public FontRefCount
                             Yorb::Misc::Utf8String* markup) override;
   std::int32_t LayoutMeasure(const char* encoded, TextLayoutRequest& request) override;
   std::int32_t LayoutDraw(const char* encoded, TextLayoutRequest& request) override;
+  // Kept with the font; the batcher gets it with each edged glyph, on the
+  // drawing thread (the main thread may measure text with edge colours).
   void SetEdgeColor(const float* rgb) override;
   void SetTextureManager(IconSource* icons) override;
   void Release() override { RemoveReference(); }

@@ -8,9 +8,17 @@ namespace {
 
 namespace PB = Draw::PrimitiveBatcher;
 
+constexpr std::uint32_t kEdgeFlag = 2;
+
 class BatcherSink : public GlyphSink {
  public:
   void DrawGlyph(const GlyphQuad& q) override {
+    if ((q.flags & kEdgeFlag) != 0) {
+      const Draw::Colour& current = PB::GetTextShadowColor();
+      if (current.r != q.edgeColour[0] || current.g != q.edgeColour[1] || current.b != q.edgeColour[2]) {
+        PB::SetEdgeColor(q.edgeColour[0], q.edgeColour[1], q.edgeColour[2]);
+      }
+    }
     if (q.inScene) {
       // Anchored at the glyph's origin; the batcher places the local
       // rectangle facing the camera.

@@ -16,6 +16,8 @@ struct GlyphQuad {
   const Draw::TextureObject* edgeTexture = nullptr;
   std::uint32_t flags = 0;
   float shear = 0.0f;
+  // The outline colour of edged glyphs (flag bit 1).
+  float edgeColour[3] = {1.0f, 1.0f, 1.0f};
   // Camera-facing quads: the glyph's origin in the scene; dest is then the
   // local rectangle around it.
   bool inScene = false;

@@ -186,6 +186,12 @@ TEST_F(BitmapFontTest, EdgeStyleAddsTheExtraAdvanceAndUsesTheEdgeTexture) {
   auto font = FontOfSize(kDesign);
   const int plain = font->GetGlyphAdvance('o', 0, 1.0f, 1.0f);
   EXPECT_EQ(font->GetGlyphAdvance('o', kStyleEdge, 1.0f, 1.0f), plain + 2 * kEdge);
+  const float orange[3] = {1.0f, 0.5f, 0.0f};
+  font->SetEdgeColor(orange);
+  font->Draw(0.0f, 0.0f, Utf8String("o"), kWhite, kStyleEdge, 1.0f, 1.0f, 0);
+  ASSERT_EQ(quads_.quads.size(), 1u);
+  EXPECT_EQ(quads_.quads[0].edgeColour[1], 0.5f);
+  EXPECT_EQ(maker_.IndexOf(quads_.quads[0].edgeTexture), 1);
   // From version 4 the edge extra is 0.
   EXPECT_EQ(font->GetEdgeExtra(kStyleEdge, 1.0f, 1.0f), 0);
 }

@@ -190,6 +190,17 @@ TEST_F(FontLayoutTest, ColoursSizeAndStyleReachTheDrawnRuns) {
   EXPECT_EQ(colours[3], 0.0f);
 }
 
+TEST_F(FontLayoutTest, EdgeColourIsKeptWithTheFont) {
+  // Measuring on any thread touches no drawing state: the colour stays with
+  // the font until a glyph is drawn.
+  TextLayoutRequest r;
+  r.width = 500;
+  const std::string text = Encoded("a<edgecolor(0xFF336699)>b");
+  EXPECT_EQ(font_.LayoutMeasure(text.c_str(), r), static_cast<int>(text.size()));
+  EXPECT_FLOAT_EQ(font_.GetEdgeColor()[0], 0x33 / 255.0f);
+  EXPECT_FLOAT_EQ(font_.GetEdgeColor()[2], 0x99 / 255.0f);
+}
+
 TEST_F(FontLayoutTest, MarkupOfSizeColourAndStyle) {
   struct Case {
     const char* source;
