@@ -14,14 +14,16 @@ std::int32_t Mapped(std::int32_t face) {
 }  // namespace
 
 const std::uint32_t* TalmereFontModule::FaceTable(bool boot, std::int32_t* count) {
-  *count = boot ? static_cast<std::int32_t>(std::size(kBootFaces)) : static_cast<std::int32_t>(std::size(kNormalFaces));
+  *count = boot ? static_cast<std::int32_t>(std::size(kBootFaces))
+                : static_cast<std::int32_t>(std::size(kNormalFaces));
   return boot ? kBootFaces : kNormalFaces;
 }
 
 TalmereFontModule::TalmereFontModule(Component::Resource::ResourceModuleInterface* resources, bool boot,
                                      Component::Font::FontTextureMaker* textureMaker)
     : FontModule(resources, boot ? kBootFaces : kNormalFaces,
-                 boot ? static_cast<std::int32_t>(std::size(kBootFaces)) : static_cast<std::int32_t>(std::size(kNormalFaces)),
+                 boot ? static_cast<std::int32_t>(std::size(kBootFaces))
+                      : static_cast<std::int32_t>(std::size(kNormalFaces)),
                  false, textureMaker) {}
 
 Component::Font::BitmapFont* TalmereFontModule::GetFont(std::int32_t size, std::int32_t face) {

@@ -171,8 +171,10 @@ bool BuildFontFile(const FontBuildOptions& options, BuiltFont* out, std::string*
     const int channel = pages[i] % kChannels;
     for (int y = 0; y < g.height; ++y) {
       for (int x = 0; x < g.width; ++x) {
-        const std::size_t at = (static_cast<std::size_t>(ys[i] + y) * options.atlasSize + xs[i] + x) * 4 + channel;
-        atlases[static_cast<std::size_t>(texture)][at] = g.coverage[static_cast<std::size_t>(y * g.width + x)];
+        const std::size_t at =
+            (static_cast<std::size_t>(ys[i] + y) * options.atlasSize + xs[i] + x) * 4 + channel;
+        atlases[static_cast<std::size_t>(texture)][at] =
+            g.coverage[static_cast<std::size_t>(y * g.width + x)];
         if (r == 0) continue;
         // The outline: the largest coverage within the radius.
         std::uint8_t edge = 0;
@@ -224,8 +226,8 @@ bool BuildFontFile(const FontBuildOptions& options, BuiltFont* out, std::string*
         static_cast<std::uint8_t>(ys[i] >> 8),
     };
     glyphTable.insert(glyphTable.end(), record, record + 14);
-    out->glyphs.push_back(WrittenGlyph{g.code, pages[i] / kChannels, pages[i] % kChannels, g.left, g.top, g.width,
-                                       g.height, g.advance, xs[i], ys[i]});
+    out->glyphs.push_back(WrittenGlyph{g.code, pages[i] / kChannels, pages[i] % kChannels, g.left, g.top,
+                                       g.width, g.height, g.advance, xs[i], ys[i]});
   }
 
   Bytes file;
@@ -233,7 +235,8 @@ bool BuildFontFile(const FontBuildOptions& options, BuiltFont* out, std::string*
   for (const Bytes& atlas : atlases) {
     PutChunk(file, options.gtex ? "GTEX" : "DDSF", TextureImage(atlas, options.atlasSize, options.gtex));
   }
-  if (options.version >= 4) PutChunk(file, "TSET", U32Body(r > 0 ? static_cast<std::uint32_t>(mainTextures) : 0));
+  if (options.version >= 4)
+    PutChunk(file, "TSET", U32Body(r > 0 ? static_cast<std::uint32_t>(mainTextures) : 0));
   PutChunk(file, "SIZE", U32Body(static_cast<std::uint32_t>(options.designSize)));
   if (options.version >= 3) PutChunk(file, "LINE", U32Body(static_cast<std::uint32_t>(lineHeight)));
   PutChunk(file, "ASCE", U32Body(static_cast<std::uint32_t>(ascent)));

@@ -15,13 +15,13 @@ namespace FontTool {
 using Bytes = std::vector<std::uint8_t>;
 
 struct FontBuildOptions {
-  std::string fontPath;            // a TrueType or OpenType file
-  std::int32_t designSize = 24;    // pixel size the glyphs are rendered at
-  std::vector<char32_t> codes;     // characters to include (16-bit codes)
-  bool gtex = false;               // GTEX texture chunks instead of DDS
-  std::uint32_t atlasSize = 256;   // width and height of each texture
-  std::int32_t edgeRadius = 1;     // outline thickness in pixels (0: no edge textures)
-  std::uint32_t version = 4;       // 1 to 4
+  std::string fontPath;           // a TrueType or OpenType file
+  std::int32_t designSize = 24;   // pixel size the glyphs are rendered at
+  std::vector<char32_t> codes;    // characters to include (16-bit codes)
+  bool gtex = false;              // GTEX texture chunks instead of DDS
+  std::uint32_t atlasSize = 256;  // width and height of each texture
+  std::int32_t edgeRadius = 1;    // outline thickness in pixels (0: no edge textures)
+  std::uint32_t version = 4;      // 1 to 4
 };
 
 // What the writer measured for one glyph (the tests compare with FreeType).

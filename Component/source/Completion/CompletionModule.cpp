@@ -124,13 +124,14 @@ bool CompletionModule::Load(const Utf8String& sheetName) {
     if (mark == kPlainMark) {
       DefineCategory(number, std::make_unique<CategoryData>(kPlainType), display, completion);
     } else if (mark == kFixedMark) {
-      DefineCategory(number,
-                     std::make_unique<CategoryDataCache>(kKindFreeText, static_cast<std::uint32_t>(fixedValue)),
-                     display, completion);
+      DefineCategory(
+          number, std::make_unique<CategoryDataCache>(kKindFreeText, static_cast<std::uint32_t>(fixedValue)),
+          display, completion);
     } else if (fixedValue != 0) {
       const Utf8String backing = hash >= 0 ? source.SubString(0, hash) : source;
       const std::int32_t nameIndex = RecordSheetName(backing);
-      DefineCategory(number, std::make_unique<CategoryDataCache>(nameIndex, static_cast<std::uint32_t>(fixedValue)),
+      DefineCategory(number,
+                     std::make_unique<CategoryDataCache>(nameIndex, static_cast<std::uint32_t>(fixedValue)),
                      display, completion);
     } else {
       const std::int32_t nameIndex = RecordSheetName(source);
@@ -173,7 +174,7 @@ void CompletionModule::AddPhrase(std::int32_t category, const Utf8String& text, 
 }
 
 const std::vector<const Utf8String*>& CompletionModule::GetCategory(std::int32_t category,
-                                                                   std::span<const std::uint32_t>* codes) {
+                                                                    std::span<const std::uint32_t>* codes) {
   CategoryData* data = GetCategoryData(category);
   if (data == nullptr) {
     if (codes != nullptr) *codes = {};
@@ -189,7 +190,7 @@ const std::vector<const Utf8String*>& CompletionModule::GetCategory(std::int32_t
 }
 
 const std::vector<const Utf8String*>& CompletionModule::Query(const Utf8String& text,
-                                                             std::span<const std::uint32_t>* codes) {
+                                                              std::span<const std::uint32_t>* codes) {
   if (text.IsEmpty()) {
     if (codes != nullptr) *codes = std::span<const std::uint32_t>(codes_);
     return names_;
@@ -201,14 +202,16 @@ const std::vector<const Utf8String*>& CompletionModule::Query(const Utf8String& 
     resultCodes_.clear();
     const std::uint32_t n = text.GetByteLength();
     for (const auto& [completion, entry] : index_) {
-      if (completion.GetByteLength() >= n && Utf8String::CompareBytes(completion.GetBuffer(), text.GetBuffer(), n) == 0) {
+      if (completion.GetByteLength() >= n &&
+          Utf8String::CompareBytes(completion.GetBuffer(), text.GetBuffer(), n) == 0) {
         resultTexts_.push_back(entry.display);
         resultCodes_.push_back(entry.code);
       }
     }
   }
   if (codes != nullptr) {
-    *codes = resultCodes_.empty() ? std::span<const std::uint32_t>() : std::span<const std::uint32_t>(resultCodes_);
+    *codes = resultCodes_.empty() ? std::span<const std::uint32_t>()
+                                  : std::span<const std::uint32_t>(resultCodes_);
   }
   return resultTexts_;
 }

@@ -19,11 +19,12 @@ namespace Component::Completion {
 class CompletionModuleInterface {
  public:
   virtual ~CompletionModuleInterface() = default;
-  virtual void AddPhrase(std::int32_t category, const Yorb::Misc::Utf8String& text, std::int32_t phraseIndex) = 0;
-  virtual const std::vector<const Yorb::Misc::Utf8String*>& GetCategory(std::int32_t category,
-                                                                       std::span<const std::uint32_t>* codes) = 0;
+  virtual void AddPhrase(std::int32_t category, const Yorb::Misc::Utf8String& text,
+                         std::int32_t phraseIndex) = 0;
+  virtual const std::vector<const Yorb::Misc::Utf8String*>& GetCategory(
+      std::int32_t category, std::span<const std::uint32_t>* codes) = 0;
   virtual const std::vector<const Yorb::Misc::Utf8String*>& Query(const Yorb::Misc::Utf8String& text,
-                                                                 std::span<const std::uint32_t>* codes) = 0;
+                                                                  std::span<const std::uint32_t>* codes) = 0;
   virtual std::int32_t GetCodeText(std::span<const std::uint32_t> codes, std::int32_t position,
                                    Yorb::Misc::Utf8String& out) = 0;
   virtual std::int32_t GetCodeCount(std::uint32_t code) = 0;
@@ -45,11 +46,12 @@ class CompletionModule : public CompletionModuleInterface, private Yorb::Misc::N
 
   bool Load(const Yorb::Misc::Utf8String& sheetName);
 
-  void AddPhrase(std::int32_t category, const Yorb::Misc::Utf8String& text, std::int32_t phraseIndex) override;
-  const std::vector<const Yorb::Misc::Utf8String*>& GetCategory(std::int32_t category,
-                                                               std::span<const std::uint32_t>* codes) override;
+  void AddPhrase(std::int32_t category, const Yorb::Misc::Utf8String& text,
+                 std::int32_t phraseIndex) override;
+  const std::vector<const Yorb::Misc::Utf8String*>& GetCategory(
+      std::int32_t category, std::span<const std::uint32_t>* codes) override;
   const std::vector<const Yorb::Misc::Utf8String*>& Query(const Yorb::Misc::Utf8String& text,
-                                                         std::span<const std::uint32_t>* codes) override;
+                                                          std::span<const std::uint32_t>* codes) override;
   // Category header: its number; free text: -2 and the text; fixed phrase:
   // -1 and its encoded reference. -3 for a position outside the codes.
   std::int32_t GetCodeText(std::span<const std::uint32_t> codes, std::int32_t position,
@@ -73,8 +75,8 @@ class CompletionModule : public CompletionModuleInterface, private Yorb::Misc::N
   const Yorb::Misc::Utf8String* Keep(const Yorb::Misc::Utf8String& text);
   void DefineCategory(std::int32_t number, std::unique_ptr<CategoryData> category,
                       const Yorb::Misc::Utf8String& display, const Yorb::Misc::Utf8String& completion);
-  void AddEntry(std::int32_t number, const Yorb::Misc::Utf8String& display, const Yorb::Misc::Utf8String& completion,
-                std::int32_t id);
+  void AddEntry(std::int32_t number, const Yorb::Misc::Utf8String& display,
+                const Yorb::Misc::Utf8String& completion, std::int32_t id);
   std::int32_t RecordSheetName(const Yorb::Misc::Utf8String& name);
 
   Text::Localize::SheetSource* sheets_;

@@ -30,7 +30,8 @@ TextureManager::TextureResourceEvent::~TextureResourceEvent() {
   delete texture;
 }
 
-bool TextureManager::TextureResourceEvent::OnRead(bool success, Resource::Resource* read, std::int32_t argument) {
+bool TextureManager::TextureResourceEvent::OnRead(bool success, Resource::Resource* read,
+                                                  std::int32_t argument) {
   if (texture == nullptr && success) texture = TextureFromResource(read);
   read->Release(this, argument, false, false);
   if (read == resource) resource = nullptr;

@@ -34,10 +34,14 @@ BitmapFont::~BitmapFont() {
 
 Draw::Colour BitmapFont::ChannelMask(std::uint8_t channel) {
   switch (channel & 3) {
-    case 0: return Draw::Colour{0.0f, 0.0f, 1.0f, 0.0f};
-    case 1: return Draw::Colour{0.0f, 1.0f, 0.0f, 0.0f};
-    case 2: return Draw::Colour{1.0f, 0.0f, 0.0f, 0.0f};
-    default: return Draw::Colour{0.0f, 0.0f, 0.0f, 1.0f};
+    case 0:
+      return Draw::Colour{0.0f, 0.0f, 1.0f, 0.0f};
+    case 1:
+      return Draw::Colour{0.0f, 1.0f, 0.0f, 0.0f};
+    case 2:
+      return Draw::Colour{1.0f, 0.0f, 0.0f, 0.0f};
+    default:
+      return Draw::Colour{0.0f, 0.0f, 0.0f, 1.0f};
   }
 }
 
@@ -61,9 +65,9 @@ std::int32_t BitmapFont::GetEdgeExtraAt(float scale) {
 std::int32_t BitmapFont::GetLineHeight() {
   const FontFile& file = data_->GetFile();
   if (IsReady(false)) {
-    return static_cast<std::int32_t>(static_cast<float>(GetEdgeExtraAt(1.0f)) +
-                                     (scale_ * static_cast<float>(file.GetLineHeight()) +
-                                      static_cast<float>(file.GetLineGap())));
+    return static_cast<std::int32_t>(
+        static_cast<float>(GetEdgeExtraAt(1.0f)) +
+        (scale_ * static_cast<float>(file.GetLineHeight()) + static_cast<float>(file.GetLineGap())));
   }
   return GetEdgeExtraAt(1.0f) + size_ + file.GetLineGap();
 }
@@ -77,8 +81,10 @@ std::int32_t BitmapFont::GetGlyphAdvance(std::uint32_t code, std::int32_t flags,
   GlyphRecord glyph;
   if (data_ == nullptr || data_->GetGlyph(code, flags, &glyph) != 0) return 0;
   if (scale_ < 0.0f) IsReady(false);
-  const bool bonus = data_->GetFile().GetVersion() <= kOldMetricsVersion && (flags & (kStyleBold | kStyleEdge)) != 0;
-  return static_cast<std::int32_t>((bonus ? 1.0f : 0.0f) + scale_ * static_cast<float>(glyph.advance) * a * b);
+  const bool bonus =
+      data_->GetFile().GetVersion() <= kOldMetricsVersion && (flags & (kStyleBold | kStyleEdge)) != 0;
+  return static_cast<std::int32_t>((bonus ? 1.0f : 0.0f) +
+                                   scale_ * static_cast<float>(glyph.advance) * a * b);
 }
 
 std::int32_t BitmapFont::GetHalfWidthReference() {
@@ -105,15 +111,15 @@ bool BitmapFont::NextGlyph(char32_t code, std::int32_t flags, float a, float b, 
   return data_->GetGlyph(code, flags, glyph) == 0;
 }
 
-std::int32_t BitmapFont::Draw(float x, float y, const Utf8String& text, const float* colour, std::int32_t flags,
-                              float a, float b, std::int32_t alignment) {
+std::int32_t BitmapFont::Draw(float x, float y, const Utf8String& text, const float* colour,
+                              std::int32_t flags, float a, float b, std::int32_t alignment) {
   std::u32string codes;
   text.ToUtf32String(codes);
   return Draw(x, y, codes.c_str(), colour, flags, a, b, alignment);
 }
 
-std::int32_t BitmapFont::Draw(float x, float y, const char32_t* codes, const float* colour, std::int32_t flags,
-                              float a, float b, std::int32_t alignment) {
+std::int32_t BitmapFont::Draw(float x, float y, const char32_t* codes, const float* colour,
+                              std::int32_t flags, float a, float b, std::int32_t alignment) {
   if (!IsReady(true)) return -1;
   const float hx = scale_ * a * b;
   const float vy = scale_ * a;
@@ -130,10 +136,10 @@ std::int32_t BitmapFont::Draw(float x, float y, const char32_t* codes, const flo
     if (!NextGlyph(*c, flags, a, b, &penX, &g)) continue;
     GlyphQuad q;
     q.dest = Draw::Rect{static_cast<float>(penX) + static_cast<float>(g.x) * hx,
-                        static_cast<float>(penY) + static_cast<float>(g.y) * vy, static_cast<float>(g.width) * hx,
-                        static_cast<float>(g.height) * vy};
-    q.source = Draw::Rect{static_cast<float>(g.texelX), static_cast<float>(g.texelY), static_cast<float>(g.width),
-                          static_cast<float>(g.height)};
+                        static_cast<float>(penY) + static_cast<float>(g.y) * vy,
+                        static_cast<float>(g.width) * hx, static_cast<float>(g.height) * vy};
+    q.source = Draw::Rect{static_cast<float>(g.texelX), static_cast<float>(g.texelY),
+                          static_cast<float>(g.width), static_cast<float>(g.height)};
     q.colour = Draw::Colour{colour[0], colour[1], colour[2], colour[3]};
     q.channelMask = ChannelMask(g.channel);
     q.texture = data_->GetTexture(g.texture);
@@ -187,8 +193,8 @@ std::int32_t BitmapFont::Draw3D(const float* position, const char32_t* codes, co
                         (design - static_cast<float>(g.y)) * vy * kSceneUnitsPerPixel,
                         static_cast<float>(g.width) * hx * kSceneUnitsPerPixel,
                         -(static_cast<float>(g.height) * vy * kSceneUnitsPerPixel)};
-    q.source = Draw::Rect{static_cast<float>(g.texelX), static_cast<float>(g.texelY), static_cast<float>(g.width),
-                          static_cast<float>(g.height)};
+    q.source = Draw::Rect{static_cast<float>(g.texelX), static_cast<float>(g.texelY),
+                          static_cast<float>(g.width), static_cast<float>(g.height)};
     q.colour = Draw::Colour{colour[0], colour[1], colour[2], colour[3]};
     q.channelMask = ChannelMask(g.channel);
     q.texture = data_->GetTexture(g.texture);

@@ -28,8 +28,8 @@ class BitmapFont : public Font {
   std::int32_t GetEdgeExtra(std::int32_t flags, float a, float b) override;
   std::int32_t GetEdgeExtraAt(float scale) override;
 
-  std::int32_t Draw(float x, float y, const Yorb::Misc::Utf8String& text, const float* colour, std::int32_t flags,
-                    float a, float b, std::int32_t alignment) override;
+  std::int32_t Draw(float x, float y, const Yorb::Misc::Utf8String& text, const float* colour,
+                    std::int32_t flags, float a, float b, std::int32_t alignment) override;
   std::int32_t Draw(float x, float y, const char32_t* codes, const float* colour, std::int32_t flags, float a,
                     float b, std::int32_t alignment) override;
   std::int32_t Draw3D(const float* position, const Yorb::Misc::Utf8String& text, const float* colour,

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <string>
 
-
 namespace Component::Font {
 
 using Yorb::Misc::Utf8String;
@@ -59,7 +58,8 @@ void Font::SetEdgeColor(const float* rgb) {
   edgeColour_[3] = 1.0f;
 }
 
-std::int32_t Font::MeasureCodes(const char32_t* codes, std::int32_t count, std::int32_t flags, float a, float b) {
+std::int32_t Font::MeasureCodes(const char32_t* codes, std::int32_t count, std::int32_t flags, float a,
+                                float b) {
   std::int32_t width = 2 * GetEdgeExtra(flags, a, b);
   count = std::min(count, Length(codes));
   for (std::int32_t i = 0; i < count; ++i) {
@@ -78,7 +78,8 @@ std::int32_t Font::MeasureAllCodes(const char32_t* codes, std::int32_t flags, fl
   return MeasureCodes(codes, Length(codes), flags, a, b);
 }
 
-std::int32_t Font::MeasureText(const Utf8String& text, std::int32_t count, std::int32_t flags, float a, float b) {
+std::int32_t Font::MeasureText(const Utf8String& text, std::int32_t count, std::int32_t flags, float a,
+                               float b) {
   std::u32string codes;
   text.ToUtf32String(codes);
   return MeasureCodes(codes.c_str(), count, flags, a, b);

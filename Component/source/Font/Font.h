@@ -21,11 +21,12 @@ class Font : public FontInterface, public FontDrawInterface, public FontRefCount
 
   void SetOption(std::int32_t option) override { option_ = option; }
   std::int32_t GetOption() const { return option_; }
-  std::int32_t MeasureText(const Yorb::Misc::Utf8String& text, std::int32_t count, std::int32_t flags, float a,
-                           float b) override;
+  std::int32_t MeasureText(const Yorb::Misc::Utf8String& text, std::int32_t count, std::int32_t flags,
+                           float a, float b) override;
   std::int32_t MeasureCodes(const char32_t* codes, std::int32_t count, std::int32_t flags, float a,
                             float b) override;
-  std::int32_t MeasureString(const Yorb::Misc::Utf8String& text, std::int32_t flags, float a, float b) override;
+  std::int32_t MeasureString(const Yorb::Misc::Utf8String& text, std::int32_t flags, float a,
+                             float b) override;
   std::int32_t MeasureAllCodes(const char32_t* codes, std::int32_t flags, float a, float b) override;
   std::int32_t FitText(const Yorb::Misc::Utf8String& text, std::int32_t start, std::int32_t width,
                        std::int32_t flags, float a, float b, bool wordMode) override;

@@ -32,7 +32,8 @@ std::int32_t SourceBytes(const Utf8String& run, int characters) {
   const Utf8String part = run.SubString(0, characters);
   std::int32_t bytes = static_cast<std::int32_t>(part.GetByteLength());
   for (std::uint32_t i = 0; i < part.GetByteLength(); ++i) {
-    if (static_cast<std::uint8_t>(part.GetByteAt(i)) == MC::kNonBreakingSpace) bytes += kNonBreakingSpaceBytes - 1;
+    if (static_cast<std::uint8_t>(part.GetByteAt(i)) == MC::kNonBreakingSpace)
+      bytes += kNonBreakingSpaceBytes - 1;
   }
   return bytes;
 }
@@ -50,15 +51,22 @@ int FontCodeStateDecoder::Handle(int slot, const std::uint8_t* payload, std::uin
                                  Text::TextParameterList& locals, Utf8String& out) {
   std::int32_t value = 0;
   const int n = DecodeInteger(payload, payload + length, locals, &value, true);
-  auto setFlag = [&](int bit) {
-    flags_ = value != 0 ? (flags_ | bit) : (flags_ & ~bit);
-  };
+  auto setFlag = [&](int bit) { flags_ = value != 0 ? (flags_ | bit) : (flags_ & ~bit); };
   switch (slot) {
-    case kSlotSize: sizeScale_ = static_cast<float>(value) * kPercent; return std::max(n, 1);
-    case kSlotBold: setFlag(1); return std::max(n, 1);
-    case kSlotItalic: setFlag(4); return std::max(n, 1);
-    case kSlotEdge: setFlag(2); return std::max(n, 1);
-    default: return MacroDecoder::Handle(slot, payload, length, locals, out);
+    case kSlotSize:
+      sizeScale_ = static_cast<float>(value) * kPercent;
+      return std::max(n, 1);
+    case kSlotBold:
+      setFlag(1);
+      return std::max(n, 1);
+    case kSlotItalic:
+      setFlag(4);
+      return std::max(n, 1);
+    case kSlotEdge:
+      setFlag(2);
+      return std::max(n, 1);
+    default:
+      return MacroDecoder::Handle(slot, payload, length, locals, out);
   }
 }
 
@@ -110,7 +118,8 @@ int FontCodeModule::CopyTextRun(const std::uint8_t* p, const std::uint8_t* end, 
   }
 }
 
-std::int32_t FontCodeModule::Run(int mode, const char* encoded, TextLayoutRequest& request, Utf8String* markup) {
+std::int32_t FontCodeModule::Run(int mode, const char* encoded, TextLayoutRequest& request,
+                                 Utf8String* markup) {
   Yorb::Thread::MutexLock lock(lock_);
   mode_ = mode;
   lineHeight_ = owner_->GetLineHeight() + request.extraLineSpacing;
@@ -241,9 +250,12 @@ std::int32_t FontCodeModule::Run(int mode, const char* encoded, TextLayoutReques
 
 int FontCodeModule::RunStep(const Utf8String& run) {
   switch (mode_) {
-    case kModeMarkup: return MarkupStep(run);
-    case kModeMeasure: return MeasureStep(run);
-    default: return DrawStep(run);
+    case kModeMarkup:
+      return MarkupStep(run);
+    case kModeMeasure:
+      return MeasureStep(run);
+    default:
+      return DrawStep(run);
   }
 }
 
@@ -271,8 +283,8 @@ int FontCodeModule::MeasureStep(const Utf8String& run) {
     widest_ = std::max(widest_, penX_);
     return 0;
   }
-  const std::int32_t n = owner_->FitText(run, 0, maxWidth_ - penX_, flags_, sizeScale_, horizontalScale_,
-                                         hyphenation_);
+  const std::int32_t n =
+      owner_->FitText(run, 0, maxWidth_ - penX_, flags_, sizeScale_, horizontalScale_, hyphenation_);
   if (n <= 0) return kStopHeight;
   const Utf8String first = run.SubString(0, n);
   consumed_ += SourceBytes(run, n);
@@ -287,8 +299,9 @@ int FontCodeModule::MeasureStep(const Utf8String& run) {
 }
 
 void FontCodeModule::DrawRun(const Utf8String& run) {
-  const std::int32_t x = owner_->Draw(originX_ + static_cast<float>(penX_), originY_ + static_cast<float>(penY_),
-                                      run, textColour_, flags_, sizeScale_, horizontalScale_, 0);
+  const std::int32_t x =
+      owner_->Draw(originX_ + static_cast<float>(penX_), originY_ + static_cast<float>(penY_), run,
+                   textColour_, flags_, sizeScale_, horizontalScale_, 0);
   if (x >= 0) penX_ = x - static_cast<std::int32_t>(originX_);
 }
 
@@ -354,7 +367,8 @@ int FontCodeModule::Handle(int slot, const std::uint8_t* payload, std::uint32_t 
         return 1;
       }
       return --keys_ < 0 ? kStopKeys : 1;
-    case kSlotIcon: return Icon(ReadValue(payload, length));
+    case kSlotIcon:
+      return Icon(ReadValue(payload, length));
     case kSlotColour:
     case kSlotEdgeColour: {
       const std::uint32_t v = static_cast<std::uint32_t>(ReadValue(payload, length));
@@ -366,9 +380,12 @@ int FontCodeModule::Handle(int slot, const std::uint8_t* payload, std::uint32_t 
       if (slot == kSlotEdgeColour) owner_->SetEdgeColor(edgeColour_);
       return 1;
     }
-    case kSlotShadowColour: return 1;
-    case kSlotSoftHyphen: return SoftHyphen();
-    default: return FontCodeStateDecoder::Handle(slot, payload, length, locals, out);
+    case kSlotShadowColour:
+      return 1;
+    case kSlotSoftHyphen:
+      return SoftHyphen();
+    default:
+      return FontCodeStateDecoder::Handle(slot, payload, length, locals, out);
   }
 }
 

@@ -48,7 +48,13 @@ class FontCodeModule : public FontCodeStateDecoder, private Yorb::Misc::NonCopya
     kSlotKey = 8,
   };
   // Classification of the text between macros.
-  enum Token : int { kTokenOrdinary = 0, kTokenSpace = 1, kTokenSoftHyphen = 2, kTokenLineBreak = 3, kTokenEnd = 4 };
+  enum Token : int {
+    kTokenOrdinary = 0,
+    kTokenSpace = 1,
+    kTokenSoftHyphen = 2,
+    kTokenLineBreak = 3,
+    kTokenEnd = 4
+  };
 
   explicit FontCodeModule(Font* owner);
 

@@ -31,12 +31,13 @@ class FontInterface {
                                    float a, float b) = 0;
   virtual std::int32_t MeasureCodes(const char32_t* codes, std::int32_t count, std::int32_t flags, float a,
                                     float b) = 0;
-  virtual std::int32_t MeasureString(const Yorb::Misc::Utf8String& text, std::int32_t flags, float a, float b) = 0;
+  virtual std::int32_t MeasureString(const Yorb::Misc::Utf8String& text, std::int32_t flags, float a,
+                                     float b) = 0;
   virtual std::int32_t MeasureAllCodes(const char32_t* codes, std::int32_t flags, float a, float b) = 0;
   virtual std::int32_t FitText(const Yorb::Misc::Utf8String& text, std::int32_t start, std::int32_t width,
                                std::int32_t flags, float a, float b, bool wordMode) = 0;
-  virtual std::int32_t FitCodes(const char32_t* codes, std::int32_t start, std::int32_t width, std::int32_t flags,
-                                float a, float b, bool wordMode) = 0;
+  virtual std::int32_t FitCodes(const char32_t* codes, std::int32_t start, std::int32_t width,
+                                std::int32_t flags, float a, float b, bool wordMode) = 0;
   virtual std::int32_t LayoutMarkup(const char* encoded, TextLayoutRequest& request,
                                     Yorb::Misc::Utf8String* markup) = 0;
   virtual std::int32_t LayoutMeasure(const char* encoded, TextLayoutRequest& request) = 0;

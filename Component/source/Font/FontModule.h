@@ -36,8 +36,8 @@ class FontModule : public FontModuleInterface {
   FontModule(FontSource* source, const std::uint32_t* faceTable, std::int32_t faceCount, bool noTextures,
              FontTextureMaker* textureMaker = nullptr);
   // Font files through the resource module.
-  FontModule(Resource::ResourceModuleInterface* resources, const std::uint32_t* faceTable, std::int32_t faceCount,
-             bool noTextures, FontTextureMaker* textureMaker = nullptr);
+  FontModule(Resource::ResourceModuleInterface* resources, const std::uint32_t* faceTable,
+             std::int32_t faceCount, bool noTextures, FontTextureMaker* textureMaker = nullptr);
   ~FontModule() override;
   FontModule(const FontModule&) = delete;
   FontModule& operator=(const FontModule&) = delete;

@@ -11,7 +11,8 @@ constexpr bool kPriorityQueue = true;
 
 }  // namespace
 
-ResourceFontSource::ResourceFontSource(Resource::ResourceModuleInterface* resources) : resources_(resources) {}
+ResourceFontSource::ResourceFontSource(Resource::ResourceModuleInterface* resources)
+    : resources_(resources) {}
 
 ResourceFontSource::~ResourceFontSource() {
   for (auto& [data, request] : requests_) request.resource->Release(this, request.argument, false, false);

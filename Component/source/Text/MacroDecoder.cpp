@@ -30,13 +30,20 @@ int ClockValue(std::uint8_t byte) {
   if (byte == MC::kClockMilliseconds) return static_cast<int>(Yorb::Misc::GetUtcMilliseconds() % 1000);
   const Yorb::Misc::LocalTime t = Yorb::Misc::GetLocalTime();
   switch (byte) {
-    case MC::kClockSeconds: return t.second;
-    case MC::kClockMinutes: return t.minute;
-    case MC::kClockHours: return t.hour;
-    case MC::kClockDay: return t.dayOfMonth;
-    case MC::kClockWeekDay: return t.dayOfWeek + 1;
-    case MC::kClockMonth: return t.month + 1;
-    default: return t.yearsSince1900 + 1900;
+    case MC::kClockSeconds:
+      return t.second;
+    case MC::kClockMinutes:
+      return t.minute;
+    case MC::kClockHours:
+      return t.hour;
+    case MC::kClockDay:
+      return t.dayOfMonth;
+    case MC::kClockWeekDay:
+      return t.dayOfWeek + 1;
+    case MC::kClockMonth:
+      return t.month + 1;
+    default:
+      return t.yearsSince1900 + 1900;
   }
 }
 
@@ -146,8 +153,8 @@ bool MacroDecoder::IsStringValue(const std::uint8_t* p) {
   return *p == MC::kLocalString || *p == MC::kGlobalString || *p == MC::kStringValue;
 }
 
-int MacroDecoder::DecodeVariableIndex(const std::uint8_t* p, const std::uint8_t* end, TextParameterList& locals,
-                                      std::int32_t* index) {
+int MacroDecoder::DecodeVariableIndex(const std::uint8_t* p, const std::uint8_t* end,
+                                      TextParameterList& locals, std::int32_t* index) {
   std::int32_t v = 0;
   const int n = DecodeInteger(p + 1, end, locals, &v, true);
   if (n == 0) return 0;
@@ -181,12 +188,24 @@ int MacroDecoder::DecodeComparison(const std::uint8_t* p, const std::uint8_t* en
   }
   bool result = false;
   switch (op) {
-    case MC::kGreaterOrEqual: result = order >= 0; break;
-    case MC::kGreater: result = order > 0; break;
-    case MC::kLessOrEqual: result = order <= 0; break;
-    case MC::kLess: result = order < 0; break;
-    case MC::kEqual: result = order == 0; break;
-    default: result = order != 0; break;
+    case MC::kGreaterOrEqual:
+      result = order >= 0;
+      break;
+    case MC::kGreater:
+      result = order > 0;
+      break;
+    case MC::kLessOrEqual:
+      result = order <= 0;
+      break;
+    case MC::kLess:
+      result = order < 0;
+      break;
+    case MC::kEqual:
+      result = order == 0;
+      break;
+    default:
+      result = order != 0;
+      break;
   }
   *value = result ? 1 : 0;
   return static_cast<int>(q - p);
@@ -219,8 +238,9 @@ int MacroDecoder::DecodeInteger(const std::uint8_t* p, const std::uint8_t* end, 
     const int n = DecodeVariableIndex(p, end, locals, &index);
     if (n == 0) return 0;
     const TextParameterList& list = b == MC::kLocalNumber ? locals : globals_;
-    *value = static_cast<std::uint32_t>(index) < list.GetCount() ? list[static_cast<std::uint32_t>(index)].GetNumber()
-                                                                  : index;
+    *value = static_cast<std::uint32_t>(index) < list.GetCount()
+                 ? list[static_cast<std::uint32_t>(index)].GetNumber()
+                 : index;
     return n;
   }
   if (!coerce) return 0;
@@ -242,7 +262,8 @@ int MacroDecoder::DecodeString(const std::uint8_t* p, const std::uint8_t* end, T
     const int n = DecodeVariableIndex(p, end, locals, &index);
     if (n == 0) return 0;
     const TextParameterList& list = b == MC::kLocalString ? locals : globals_;
-    if (static_cast<std::uint32_t>(index) < list.GetCount()) out = list[static_cast<std::uint32_t>(index)].GetString();
+    if (static_cast<std::uint32_t>(index) < list.GetCount())
+      out = list[static_cast<std::uint32_t>(index)].GetString();
     return n;
   }
   if (b == MC::kStringValue) {
@@ -328,8 +349,8 @@ int MacroDecoder::WriteIntegerMacro(Utf8String& out, std::uint8_t code, std::int
   return n;
 }
 
-int MacroDecoder::RewriteIntegerMacro(const std::uint8_t* payload, std::uint32_t length, TextParameterList& locals,
-                                      Utf8String& out, std::uint8_t code) {
+int MacroDecoder::RewriteIntegerMacro(const std::uint8_t* payload, std::uint32_t length,
+                                      TextParameterList& locals, Utf8String& out, std::uint8_t code) {
   std::int32_t value = 0;
   const int n = DecodeInteger(payload, payload + length, locals, &value, true);
   if (n == 0) return 0;

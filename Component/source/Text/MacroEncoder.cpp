@@ -27,13 +27,17 @@ struct NamedByte {
 };
 
 constexpr NamedByte kOperators[] = {
-    {"[gteq]", MC::kGreaterOrEqual}, {"[gt]", MC::kGreater}, {"[lteq]", MC::kLessOrEqual},
-    {"[lt]", MC::kLess},             {"[eq]", MC::kEqual},   {"[neq]", MC::kNotEqual},
+    {"[gteq]", MC::kGreaterOrEqual},
+    {"[gt]", MC::kGreater},
+    {"[lteq]", MC::kLessOrEqual},
+    {"[lt]", MC::kLess},
+    {"[eq]", MC::kEqual},
+    {"[neq]", MC::kNotEqual},
 };
 
 constexpr NamedByte kClockNames[] = {
-    {"t_msec", MC::kClockMilliseconds}, {"t_sec", MC::kClockSeconds},  {"t_min", MC::kClockMinutes},
-    {"t_hour", MC::kClockHours},        {"t_day", MC::kClockDay},      {"t_wday", MC::kClockWeekDay},
+    {"t_msec", MC::kClockMilliseconds}, {"t_sec", MC::kClockSeconds}, {"t_min", MC::kClockMinutes},
+    {"t_hour", MC::kClockHours},        {"t_day", MC::kClockDay},     {"t_wday", MC::kClockWeekDay},
     {"t_mon", MC::kClockMonth},         {"t_year", MC::kClockYear},
 };
 
@@ -321,8 +325,10 @@ int MacroEncoder::EncodeParameter(const std::string& parameter, char type, Utf8S
       return kOk;
     }
   }
-  const NamedByte kVariables[] = {
-      {"gnum", MC::kGlobalNumber}, {"lnum", MC::kLocalNumber}, {"gstr", MC::kGlobalString}, {"lstr", MC::kLocalString}};
+  const NamedByte kVariables[] = {{"gnum", MC::kGlobalNumber},
+                                  {"lnum", MC::kLocalNumber},
+                                  {"gstr", MC::kGlobalString},
+                                  {"lstr", MC::kLocalString}};
   for (const NamedByte& v : kVariables) {
     if (!StartsWith(parameter, v.name)) continue;
     const bool numeric = v.byte == MC::kGlobalNumber || v.byte == MC::kLocalNumber;

@@ -85,7 +85,8 @@ Utf8String TextModule::EncodeBytes(const char* bytes) {
 }
 
 bool TextModule::DecodeText(const Utf8String& text, TextParameterList& arguments, Utf8String& out) {
-  return DecodeBytes(reinterpret_cast<const std::uint8_t*>(text.GetBuffer()), text.GetByteLength(), arguments, out);
+  return DecodeBytes(reinterpret_cast<const std::uint8_t*>(text.GetBuffer()), text.GetByteLength(), arguments,
+                     out);
 }
 
 bool TextModule::Decode(const char* bytes, TextParameterList& arguments, Utf8String& out) {
@@ -117,7 +118,8 @@ TextModule::SheetTextResult TextModule::LookUpSheetText(const Utf8String& sheetN
     case Localize::kColumnUInt8:
     case Localize::kColumnUInt16:
     case Localize::kColumnUInt32:
-      if (row->GetInteger(column, &value)) out.Append(Utf8String::Format("%lld", static_cast<long long>(value)));
+      if (row->GetInteger(column, &value))
+        out.Append(Utf8String::Format("%lld", static_cast<long long>(value)));
       return SheetTextResult::kOk;
     case Localize::kColumnText: {
       Utf8String text;
@@ -132,33 +134,51 @@ TextModule::SheetTextResult TextModule::LookUpSheetText(const Utf8String& sheetN
 int TextModule::Handle(int slot, const std::uint8_t* payload, std::uint32_t length, TextParameterList& locals,
                        Utf8String& out) {
   switch (slot) {
-    case kSlotRewriteWait: return RewriteIntegerMacro(payload, length, locals, out, MC::kWait);
-    case kSlotRewriteIcon: return RewriteIntegerMacro(payload, length, locals, out, MC::kIcon);
-    case kSlotRewriteColour: return RewriteIntegerMacro(payload, length, locals, out, MC::kColour);
-    case kSlotRewriteEdgeColour: return RewriteIntegerMacro(payload, length, locals, out, MC::kEdgeColour);
-    case kSlotRewriteShadowColour: return RewriteIntegerMacro(payload, length, locals, out, MC::kShadowColour);
-    case kSlotRewriteScale: return RewriteIntegerMacro(payload, length, locals, out, MC::kScale);
-    case kSlotFixedPhrase: return ExpandNounMacro(payload, length, locals, out);
+    case kSlotRewriteWait:
+      return RewriteIntegerMacro(payload, length, locals, out, MC::kWait);
+    case kSlotRewriteIcon:
+      return RewriteIntegerMacro(payload, length, locals, out, MC::kIcon);
+    case kSlotRewriteColour:
+      return RewriteIntegerMacro(payload, length, locals, out, MC::kColour);
+    case kSlotRewriteEdgeColour:
+      return RewriteIntegerMacro(payload, length, locals, out, MC::kEdgeColour);
+    case kSlotRewriteShadowColour:
+      return RewriteIntegerMacro(payload, length, locals, out, MC::kShadowColour);
+    case kSlotRewriteScale:
+      return RewriteIntegerMacro(payload, length, locals, out, MC::kScale);
+    case kSlotFixedPhrase:
+      return ExpandNounMacro(payload, length, locals, out);
     case kSlotNumber:
     case kSlotHex:
     case kSlotKilo:
     case kSlotByte:
     case kSlotSecond:
     case kSlotTime:
-    case kSlotFloat: return FormatInteger(payload, length, locals, out, slot);
-    case kSlotSheet: return SheetCell(payload, length, locals, out);
+    case kSlotFloat:
+      return FormatInteger(payload, length, locals, out, slot);
+    case kSlotSheet:
+      return SheetCell(payload, length, locals, out);
     case kSlotString:
     case kSlotCaps:
     case kSlotHead:
-    case kSlotHeadAll: return CaseString(payload, length, locals, out, slot);
-    case kSlotSplit: return Split(payload, length, locals, out);
-    case kSlotJapaneseNoun: return NounText(payload, length, locals, out, 0);
-    case kSlotEnglishNoun: return NounText(payload, length, locals, out, 1);
-    case kSlotGermanNoun: return NounText(payload, length, locals, out, 2);
-    case kSlotFrenchNoun: return NounText(payload, length, locals, out, 3);
-    case kSlotIf: return Conditional(payload, length, locals, out);
-    case kSlotSwitch: return Selection(payload, length, locals, out);
-    default: return MacroDecoder::Handle(slot, payload, length, locals, out);
+    case kSlotHeadAll:
+      return CaseString(payload, length, locals, out, slot);
+    case kSlotSplit:
+      return Split(payload, length, locals, out);
+    case kSlotJapaneseNoun:
+      return NounText(payload, length, locals, out, 0);
+    case kSlotEnglishNoun:
+      return NounText(payload, length, locals, out, 1);
+    case kSlotGermanNoun:
+      return NounText(payload, length, locals, out, 2);
+    case kSlotFrenchNoun:
+      return NounText(payload, length, locals, out, 3);
+    case kSlotIf:
+      return Conditional(payload, length, locals, out);
+    case kSlotSwitch:
+      return Selection(payload, length, locals, out);
+    default:
+      return MacroDecoder::Handle(slot, payload, length, locals, out);
   }
 }
 
@@ -181,13 +201,26 @@ int TextModule::FormatInteger(const std::uint8_t* payload, std::uint32_t length,
   }
   int kind = Yorb::Misc::kNumberPlain;
   switch (slot) {
-    case kSlotHex: base = kHexadecimal; break;
-    case kSlotKilo: kind = Yorb::Misc::kNumberThousands; break;
-    case kSlotByte: kind = Yorb::Misc::kNumberBinaryUnits; break;
-    case kSlotSecond: kind = Yorb::Misc::kNumberTwoDigits; break;
-    case kSlotTime: kind = Yorb::Misc::kNumberClock; break;
-    case kSlotFloat: kind = Yorb::Misc::kNumberFixedPoint; break;
-    default: break;
+    case kSlotHex:
+      base = kHexadecimal;
+      break;
+    case kSlotKilo:
+      kind = Yorb::Misc::kNumberThousands;
+      break;
+    case kSlotByte:
+      kind = Yorb::Misc::kNumberBinaryUnits;
+      break;
+    case kSlotSecond:
+      kind = Yorb::Misc::kNumberTwoDigits;
+      break;
+    case kSlotTime:
+      kind = Yorb::Misc::kNumberClock;
+      break;
+    case kSlotFloat:
+      kind = Yorb::Misc::kNumberFixedPoint;
+      break;
+    default:
+      break;
   }
   out.Append(Yorb::Misc::FormatNumber(value, base, kind, separator));
   return used;
@@ -315,8 +348,8 @@ int TextModule::NounText(const std::uint8_t* payload, std::uint32_t length, Text
   return used;
 }
 
-int TextModule::ExpandNounMacro(const std::uint8_t* payload, std::uint32_t length, TextParameterList& arguments,
-                                Utf8String& out) {
+int TextModule::ExpandNounMacro(const std::uint8_t* payload, std::uint32_t length,
+                                TextParameterList& arguments, Utf8String& out) {
   const std::uint8_t* end = payload + length;
   std::int32_t index = 0;
   std::int32_t row = 0;

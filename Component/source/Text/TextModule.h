@@ -19,8 +19,8 @@ class TextModuleInterface {
   virtual TextParameterList* GetDecoderState() = 0;
   virtual bool GetSheetText(const Yorb::Misc::Utf8String& sheet, std::int32_t row, std::int32_t column,
                             TextParameterList& arguments, Yorb::Misc::Utf8String& out) = 0;
-  virtual void SetNounList(const std::vector<Yorb::Misc::Utf8String>* names, const Yorb::Misc::Utf8String& prefix,
-                           const Yorb::Misc::Utf8String& suffix) = 0;
+  virtual void SetNounList(const std::vector<Yorb::Misc::Utf8String>* names,
+                           const Yorb::Misc::Utf8String& prefix, const Yorb::Misc::Utf8String& suffix) = 0;
   virtual Yorb::Misc::Utf8String Encode(const Yorb::Misc::Utf8String& text) = 0;
   virtual Yorb::Misc::Utf8String EncodeBytes(const char* bytes) = 0;
   virtual bool DecodeText(const Yorb::Misc::Utf8String& text, TextParameterList& arguments,

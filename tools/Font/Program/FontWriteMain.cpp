@@ -11,8 +11,10 @@
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s <font.ttf> <design size> <out file> [--gtex] [--atlas N] [--edge N] [--version N]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s <font.ttf> <design size> <out file> [--gtex] [--atlas N] [--edge N] [--version N]\n",
+        argv[0]);
     return 2;
   }
   FontTool::FontBuildOptions options;

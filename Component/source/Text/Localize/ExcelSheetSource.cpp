@@ -15,7 +15,8 @@ class ExcelRow : public SheetRow {
   ~ExcelRow() override { handle_->Release(); }
 
   int GetColumnType(int column) const override {
-    if (column < 0 || Entry() == nullptr || !sheet_->HasColumn(static_cast<std::uint32_t>(column))) return kColumnNone;
+    if (column < 0 || Entry() == nullptr || !sheet_->HasColumn(static_cast<std::uint32_t>(column)))
+      return kColumnNone;
     return sheet_->GetColumnType(static_cast<std::uint32_t>(column));
   }
   bool GetInteger(int column, std::int64_t* value) const override {

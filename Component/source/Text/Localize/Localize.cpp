@@ -25,10 +25,18 @@ bool Localize::GetNounText(const NounRequest& request, Yorb::Misc::Utf8String& o
   if (articles_ == nullptr) return false;
   std::unique_ptr<Noun> noun;
   switch (sheets_->GetLanguage()) {
-    case kEnglish: noun = std::make_unique<NounEn>(nouns, articles_); break;
-    case kGerman: noun = std::make_unique<NounDe>(nouns, articles_); break;
-    case kFrench: noun = std::make_unique<NounFr>(nouns, articles_); break;
-    default: noun = std::make_unique<NounJa>(nouns, articles_); break;
+    case kEnglish:
+      noun = std::make_unique<NounEn>(nouns, articles_);
+      break;
+    case kGerman:
+      noun = std::make_unique<NounDe>(nouns, articles_);
+      break;
+    case kFrench:
+      noun = std::make_unique<NounFr>(nouns, articles_);
+      break;
+    default:
+      noun = std::make_unique<NounJa>(nouns, articles_);
+      break;
   }
   Noun* composer = noun.get();
   cache_.emplace(request.sheetName, std::move(noun));

@@ -21,7 +21,9 @@ class Localize {
   Localize& operator=(const Localize&) = delete;
 
   bool GetNounText(const NounRequest& request, Yorb::Misc::Utf8String& out);
-  bool TransformNoun(const NounRequest& request, Yorb::Misc::Utf8String& out) { return GetNounText(request, out); }
+  bool TransformNoun(const NounRequest& request, Yorb::Misc::Utf8String& out) {
+    return GetNounText(request, out);
+  }
   // The data-sheet language changed: every composer is rebuilt on next use.
   virtual void OnLanguageChanged();
 

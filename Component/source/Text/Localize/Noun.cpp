@@ -19,14 +19,22 @@ constexpr const char* kKeywords[] = {"SET", "SGL", "SGG", "PLR", "PLG", "GEN", "
 
 NounField FieldOf(int keyword) {
   switch (keyword) {
-    case kKeywordSgl: return kSgl;
-    case kKeywordSgg: return kSgg;
-    case kKeywordPlr: return kPlr;
-    case kKeywordPlg: return kPlg;
-    case kKeywordGen: return kGen;
-    case kKeywordVow: return kVow;
-    case kKeywordCnt: return kCnt;
-    default: return kDef;
+    case kKeywordSgl:
+      return kSgl;
+    case kKeywordSgg:
+      return kSgg;
+    case kKeywordPlr:
+      return kPlr;
+    case kKeywordPlg:
+      return kPlg;
+    case kKeywordGen:
+      return kGen;
+    case kKeywordVow:
+      return kVow;
+    case kKeywordCnt:
+      return kCnt;
+    default:
+      return kDef;
   }
 }
 
@@ -238,7 +246,8 @@ bool NounDe::Compose(const NounRequest& request, Utf8String& out) {
     }
   }
   if (!declensionFetched_) {
-    for (std::size_t i = 0; i < declension_.size(); ++i) declension_[i] = articles_->GetRow(kDeDeclensionRows[i]);
+    for (std::size_t i = 0; i < declension_.size(); ++i)
+      declension_[i] = articles_->GetRow(kDeDeclensionRows[i]);
     declensionFetched_ = true;
   }
   bool complete = declension_[0] != nullptr && declension_[1] != nullptr && declension_[2] != nullptr;

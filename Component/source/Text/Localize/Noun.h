@@ -16,7 +16,7 @@ struct NounRequest {
   std::int32_t entry = 0;  // column set, zero-based
   std::int32_t row = 0;
   std::int32_t count = 0;
-  std::int32_t article = 0;  // row of "xtx/attributive"
+  std::int32_t article = 0;          // row of "xtx/attributive"
   std::int32_t grammaticalCase = 0;  // German, zero-based
 };
 

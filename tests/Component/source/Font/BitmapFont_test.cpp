@@ -118,7 +118,8 @@ TEST_F(BitmapFontTest, DoubleSizeDoublesOffsetsAndAdvances) {
   const Metrics o = ref.Of(U'o');
   EXPECT_FLOAT_EQ(quads_.quads[0].dest.x, 2.0f * static_cast<float>(w.left - kEdge));
   EXPECT_FLOAT_EQ(quads_.quads[0].dest.width, 2.0f * static_cast<float>(w.width + 2 * kEdge));
-  EXPECT_FLOAT_EQ(quads_.quads[1].dest.x, static_cast<float>(2 * w.advance) + 2.0f * static_cast<float>(o.left - kEdge));
+  EXPECT_FLOAT_EQ(quads_.quads[1].dest.x,
+                  static_cast<float>(2 * w.advance) + 2.0f * static_cast<float>(o.left - kEdge));
   // Sources stay in texels of the design size.
   EXPECT_FLOAT_EQ(quads_.quads[0].source.width, static_cast<float>(w.width + 2 * kEdge));
   EXPECT_EQ(font->GetGlyphAdvance('W', 0, 1.0f, 1.0f), 2 * w.advance);
@@ -206,7 +207,11 @@ TEST_F(BitmapFontTest, ItalicShearsByTheQuadHeight) {
 TEST_F(BitmapFontTest, MissingGlyphsAreSkippedWithoutAdvancing) {
   auto font = FontOfSize(kDesign);
   const int a = font->GetGlyphAdvance('a', 0, 1.0f, 1.0f);
-  EXPECT_EQ(font->Draw(0.0f, 0.0f, Utf8String("a\xE3\x81\x82" "a"), kWhite, 0, 1.0f, 1.0f, 0), 2 * a);
+  EXPECT_EQ(font->Draw(0.0f, 0.0f,
+                       Utf8String("a\xE3\x81\x82"
+                                  "a"),
+                       kWhite, 0, 1.0f, 1.0f, 0),
+            2 * a);
   EXPECT_EQ(quads_.quads.size(), 2u);
   EXPECT_EQ(font->GetGlyphAdvance(0x3042, 0, 1.0f, 1.0f), 0);
   // DejaVu has no full-width O.

@@ -49,13 +49,14 @@ Bytes SmallFile(std::uint32_t version, const Bytes& records, std::uint16_t bInde
 }
 
 Bytes TwoRecords() {
-  return Bytes{0, 1, 2, 3, 10, 11, 12, 0, 5, 0, 0x34, 0x12, 0x78, 0x56,
-               0, 2, 0xFE, 4, 9, 9, 9, 0, 0, 0, 1, 0, 2, 0};
+  return Bytes{0, 1, 2,    3, 10, 11, 12, 0, 5, 0, 0x34, 0x12, 0x78, 0x56,
+               0, 2, 0xFE, 4, 9,  9,  9,  0, 0, 0, 1,    0,    2,    0};
 }
 
 TEST(FontFileTest, ReadsEveryFieldOfALatestVersionFile) {
   FontFile file;
-  ASSERT_TRUE(file.Parse(SmallFile(4, TwoRecords()).data(), static_cast<std::uint32_t>(SmallFile(4, TwoRecords()).size())));
+  ASSERT_TRUE(file.Parse(SmallFile(4, TwoRecords()).data(),
+                         static_cast<std::uint32_t>(SmallFile(4, TwoRecords()).size())));
   EXPECT_EQ(file.GetVersion(), 4u);
   EXPECT_EQ(file.GetTextureSetSize(), 1);
   EXPECT_EQ(file.GetDesignSize(), 20);
@@ -145,8 +146,8 @@ TEST(FontFileTest, ShortPageAndIndexTablesOnlyLackGlyphs) {
   Chunk(f, "xxxx", U32(20));
   Chunk(f, "xxxx", U32(16));
   Chunk(f, "xxxx", U32(0));
-  Chunk(f, "xxxx", Bytes{1});          // page 0 maps to page number 1 ...
-  Chunk(f, "xxxx", Bytes(512, 0));     // ... but the index table has one page only
+  Chunk(f, "xxxx", Bytes{1});       // page 0 maps to page number 1 ...
+  Chunk(f, "xxxx", Bytes(512, 0));  // ... but the index table has one page only
   Chunk(f, "xxxx", Bytes(14, 0));
   FontFile file;
   ASSERT_TRUE(file.Parse(f.data(), static_cast<std::uint32_t>(f.size())));

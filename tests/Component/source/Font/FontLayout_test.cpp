@@ -35,12 +35,13 @@ class TenPixelFont : public Font {
   }
   std::int32_t GetEdgeExtra(std::int32_t, float, float) override { return 0; }
   std::int32_t GetEdgeExtraAt(float) override { return 0; }
-  std::int32_t Draw(float x, float y, const Utf8String& text, const float* colour, std::int32_t flags, float a,
-                    float b, std::int32_t) override {
+  std::int32_t Draw(float x, float y, const Utf8String& text, const float* colour, std::int32_t flags,
+                    float a, float b, std::int32_t) override {
     runs.push_back({x, y, text.ToStdString(), {colour[0], colour[1], colour[2], colour[3]}, flags, a});
     return static_cast<std::int32_t>(x) + MeasureString(text, flags, a, b);
   }
-  std::int32_t Draw(float, float, const char32_t*, const float*, std::int32_t, float, float, std::int32_t) override {
+  std::int32_t Draw(float, float, const char32_t*, const float*, std::int32_t, float, float,
+                    std::int32_t) override {
     return -1;
   }
   std::int32_t Draw3D(const float*, const Utf8String&, const float*, std::int32_t, float, float,

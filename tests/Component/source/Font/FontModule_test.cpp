@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "Component/source/Font/FontTestSupport.h"
+#include "Component/source/Resource/FileThread.h"
+#include "Component/source/Resource/ResourceModule.h"
+#include "Component/source/Resource/ResourceTestSupport.h"
 
 namespace Component::Font {
 namespace {
@@ -92,7 +95,8 @@ TEST_F(FontModuleTest, ConcurrentRequestsGetOneFontWithEveryReference) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      for (int i = 0; i < kRounds; ++i) seen[static_cast<std::size_t>(t * kRounds + i)] = module_.GetFont(14, 2);
+      for (int i = 0; i < kRounds; ++i)
+        seen[static_cast<std::size_t>(t * kRounds + i)] = module_.GetFont(14, 2);
     });
   }
   for (auto& th : threads) th.join();
@@ -124,9 +128,6 @@ TEST_F(FontModuleTest, FontDataTakenWhileTheTickFreesItStaysValid) {
 
 // The same through the resource module and its file thread, on a temporary
 // data root holding a font written by the tool.
-#include "Component/source/Resource/FileThread.h"
-#include "Component/source/Resource/ResourceModule.h"
-#include "Component/source/Resource/ResourceTestSupport.h"
 
 namespace Component::Font {
 namespace {

@@ -77,7 +77,8 @@ class TableFontSource : public FontSource {
 };
 
 // One DejaVu Sans file per design size and options, written once.
-inline const FontTool::BuiltFont& DejaVu(std::int32_t designSize, std::int32_t edge = 1, std::uint32_t version = 4) {
+inline const FontTool::BuiltFont& DejaVu(std::int32_t designSize, std::int32_t edge = 1,
+                                         std::uint32_t version = 4) {
   static std::map<std::tuple<int, int, unsigned>, FontTool::BuiltFont> cache;
   const auto key = std::make_tuple(designSize, edge, version);
   auto it = cache.find(key);

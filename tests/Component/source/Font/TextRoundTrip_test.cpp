@@ -81,7 +81,7 @@ std::vector<std::u32string> ReferenceLines(const std::u32string& text, int width
 struct LanguageCase {
   int language;
   const char* source;
-  const char32_t* firstParagraph;  // after nouns and numbers are expanded
+  const char32_t* firstParagraph;   // after nouns and numbers are expanded
   const char32_t* secondParagraph;  // drawn in red
 };
 
@@ -182,7 +182,8 @@ TEST_P(TextRoundTripTest, WrappedLinesColoursAndNounsReachTheGlyphQuads) {
   TextLayoutRequest markupRequest;
   Utf8String markup;
   EXPECT_GE(font_->LayoutMarkup(text.c_str(), markupRequest, &markup), 0);
-  const std::string expected = "<font color=\"#FFFFFF\">" + Utf8String(std::u32string(c.firstParagraph)).ToStdString() +
+  const std::string expected = "<font color=\"#FFFFFF\">" +
+                               Utf8String(std::u32string(c.firstParagraph)).ToStdString() +
                                "<br></font><font color=\"#FF0000\">" +
                                Utf8String(std::u32string(c.secondParagraph)).ToStdString() + "</font>";
   EXPECT_EQ(markup.ToStdString(), expected);
@@ -190,9 +191,11 @@ TEST_P(TextRoundTripTest, WrappedLinesColoursAndNounsReachTheGlyphQuads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextRoundTripTest, ::testing::ValuesIn(kLatinCases),
-                         [](const auto& info) { return std::string(info.param.language == 1   ? "English"
-                                                                   : info.param.language == 2 ? "German"
-                                                                                              : "French"); });
+                         [](const auto& info) {
+                           return std::string(info.param.language == 1   ? "English"
+                                              : info.param.language == 2 ? "German"
+                                                                         : "French");
+                         });
 
 // Japanese: DejaVu has no kana, so the round trip runs on a font whose every
 // glyph is 10 pixels wide; the line-break rule keeps "。" off a line start.
@@ -206,12 +209,13 @@ class TenPixelFont : public Font {
   std::int32_t GetGlyphAdvance(std::uint32_t, std::int32_t, float, float) override { return 10; }
   std::int32_t GetEdgeExtra(std::int32_t, float, float) override { return 0; }
   std::int32_t GetEdgeExtraAt(float) override { return 0; }
-  std::int32_t Draw(float x, float y, const Utf8String& text, const float*, std::int32_t flags, float a, float b,
-                    std::int32_t) override {
+  std::int32_t Draw(float x, float y, const Utf8String& text, const float*, std::int32_t flags, float a,
+                    float b, std::int32_t) override {
     lines[static_cast<std::size_t>(y / 20.0f)] += text.ToStdString();
     return static_cast<std::int32_t>(x) + MeasureString(text, flags, a, b);
   }
-  std::int32_t Draw(float, float, const char32_t*, const float*, std::int32_t, float, float, std::int32_t) override {
+  std::int32_t Draw(float, float, const char32_t*, const float*, std::int32_t, float, float,
+                    std::int32_t) override {
     return -1;
   }
   std::int32_t Draw3D(const float*, const Utf8String&, const float*, std::int32_t, float, float,

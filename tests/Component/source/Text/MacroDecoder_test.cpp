@@ -23,7 +23,8 @@ class ProbeDecoder : public MacroDecoder {
   ProbeDecoder() { Bind(40, 1); }
 
  protected:
-  int Handle(int slot, const std::uint8_t*, std::uint32_t length, TextParameterList&, Utf8String& out) override {
+  int Handle(int slot, const std::uint8_t*, std::uint32_t length, TextParameterList&,
+             Utf8String& out) override {
     if (slot != 1) return 0;
     out.Append(Utf8String::Format("<%u>", length));
     return length == 0 ? 1 : static_cast<int>(length);
@@ -36,15 +37,9 @@ TEST(MacroIntegerTest, EncodingAtItsBounds) {
     std::vector<int> bytes;
   };
   const Case cases[] = {
-      {0, {1}},
-      {206, {207}},
-      {207, {240, 207}},
-      {255, {240, 255}},
-      {256, {241, 1}},
-      {4660, {242, 18, 52}},
-      {65536, {243, 1}},
-      {16777216, {247, 1}},
-      {4294967295u, {254, 255, 255, 255, 255}},
+      {0, {1}},          {206, {207}},         {207, {240, 207}},
+      {255, {240, 255}}, {256, {241, 1}},      {4660, {242, 18, 52}},
+      {65536, {243, 1}}, {16777216, {247, 1}}, {4294967295u, {254, 255, 255, 255, 255}},
   };
   for (const Case& c : cases) {
     std::uint8_t buffer[5];
@@ -88,12 +83,12 @@ TEST(MacroDecoderTest, MalformedMacrosFailWithoutReadingPastTheText) {
   ProbeDecoder decoder;
   TextParameterList locals;
   const std::string cases[] = {
-      Raw({2}),                    // code missing
-      Raw({2, 40}),                // length missing
-      Raw({2, 40, 9, 1, 1, 3}),    // payload longer than the text
-      Raw({2, 40, 2, 7, 7}),       // end byte missing
-      Raw({2, 40, 2, 7, 9}),       // wrong end byte
-      Raw({2, 40, 254, 1, 3}),     // length value cut short
+      Raw({2}),                  // code missing
+      Raw({2, 40}),              // length missing
+      Raw({2, 40, 9, 1, 1, 3}),  // payload longer than the text
+      Raw({2, 40, 2, 7, 7}),     // end byte missing
+      Raw({2, 40, 2, 7, 9}),     // wrong end byte
+      Raw({2, 40, 254, 1, 3}),   // length value cut short
   };
   for (const std::string& c : cases) {
     Utf8String out;

@@ -50,18 +50,10 @@ TEST_F(MacroEncoderTest, ParameterValueKinds) {
     std::vector<int> payload;
   };
   const Case cases[] = {
-      {"<string(x)>", {255, 2, 'x'}},
-      {"<num(0x10)>", {17}},
-      {"<num(010)>", {9}},
-      {"<num(0b101)>", {6}},
-      {"<num(207)>", {240, 207}},
-      {"<num(4660)>", {242, 18, 52}},
-      {"<num('A')>", {66}},
-      {"<num(lnum3)>", {232, 4}},
-      {"<string(gstr2)>", {235, 3}},
-      {"<string(lstr)>", {234, 1}},
-      {"<num(t_wday)>", {221}},
-      {"<num(t_msec)>", {216}},
+      {"<string(x)>", {255, 2, 'x'}}, {"<num(0x10)>", {17}},      {"<num(010)>", {9}},
+      {"<num(0b101)>", {6}},          {"<num(207)>", {240, 207}}, {"<num(4660)>", {242, 18, 52}},
+      {"<num('A')>", {66}},           {"<num(lnum3)>", {232, 4}}, {"<string(gstr2)>", {235, 3}},
+      {"<string(lstr)>", {234, 1}},   {"<num(t_wday)>", {221}},   {"<num(t_msec)>", {216}},
       {"<num(t_secfoo)>", {217}},
   };
   for (const Case& c : cases) {
@@ -76,7 +68,8 @@ TEST_F(MacroEncoderTest, ParameterValueKinds) {
 TEST_F(MacroEncoderTest, TypeMismatchReportsTheParameter) {
   EXPECT_EQ(Text("x<num(-5)>y", MacroEncoder::kTypeMismatch),
             "ERROR: mismatch parameter type ('-5' is not numeric)");
-  EXPECT_EQ(Text("<string(12)>", MacroEncoder::kTypeMismatch), "ERROR: mismatch parameter type ('12' is not string)");
+  EXPECT_EQ(Text("<string(12)>", MacroEncoder::kTypeMismatch),
+            "ERROR: mismatch parameter type ('12' is not string)");
   EXPECT_EQ(Text("<string(gnum1)>", MacroEncoder::kTypeMismatch),
             "ERROR: mismatch parameter type ('gnum1' is not string)");
   EXPECT_EQ(encoder_.GetLastError(), "ERROR: mismatch parameter type ('gnum1' is not string)");
@@ -105,7 +98,8 @@ TEST_F(MacroEncoderTest, ConditionErrors) {
             "ERROR: syntax error (no left param : '>5],a,b)>')");
   EXPECT_EQ(Text("<if([x>],a,b)>", MacroEncoder::kNoRightParameter),
             "ERROR: syntax error (no right param : 'x>],a,b)>')");
-  EXPECT_EQ(Text("<if([x],a,b)>", MacroEncoder::kNoCondition), "ERROR: syntax error (no condition : 'x],a,b)>')");
+  EXPECT_EQ(Text("<if([x],a,b)>", MacroEncoder::kNoCondition),
+            "ERROR: syntax error (no condition : 'x],a,b)>')");
   EXPECT_EQ(Text("<string(<num(5)", MacroEncoder::kNotClosed), "ERROR: syntax error (not closed : 'num(5)')");
 }
 

@@ -48,12 +48,8 @@ TEST_F(TextModuleTest, NumberFormats) {
     const char* expected;
   };
   const Case cases[] = {
-      {"<num(1234)>", "1234"},
-      {"<hex(255)>", "0x000000FF"},
-      {"<kilo(1234567,\\,)>", "1,234,567"},
-      {"<byte(1536)>", "1.5K"},
-      {"<sec(1234)>", "34"},
-      {"<time(3725,:)>", "1:02:05"},
+      {"<num(1234)>", "1234"},       {"<hex(255)>", "0x000000FF"}, {"<kilo(1234567,\\,)>", "1,234,567"},
+      {"<byte(1536)>", "1.5K"},      {"<sec(1234)>", "34"},        {"<time(3725,:)>", "1:02:05"},
       {"<float(1234,100)>", "1234"},
   };
   for (const Case& c : cases) EXPECT_EQ(Expand(c.source), c.expected) << c.source;
@@ -92,8 +88,7 @@ TEST_F(TextModuleTest, StyleMacrosAreRewrittenWithTheirValues) {
   TextParameterList locals;
   locals.AppendNumber(40);
   const Utf8String out = Expand("<wait(lnum1)>x<color(0xFF00FF00)>", locals);
-  EXPECT_EQ(Testing::BytesOf(out),
-            (std::vector<int>{2, 17, 2, 41, 3, 'x', 2, 19, 4, 249, 255, 255, 3}));
+  EXPECT_EQ(Testing::BytesOf(out), (std::vector<int>{2, 17, 2, 41, 3, 'x', 2, 19, 4, 249, 255, 255, 3}));
 }
 
 TEST_F(TextModuleTest, ShadowHasNoHandlerAndPassesThrough) {
@@ -112,7 +107,8 @@ TEST_F(TextModuleTest, SheetCellsByColumnType) {
   EXPECT_EQ(out, "-5");
   out.Clear();
   // The text cell is itself encoded text, expanded with the arguments.
-  sheets_.sheets["misc"].rows[7][1] = TextCell(module_.Encode(Utf8String("seven <num(lnum1)>")).ToStdString());
+  sheets_.sheets["misc"].rows[7][1] =
+      TextCell(module_.Encode(Utf8String("seven <num(lnum1)>")).ToStdString());
   EXPECT_TRUE(module_.GetSheetText(Utf8String("misc"), 7, TextModule::kDefaultTextColumn, arguments, out));
   EXPECT_EQ(out, "seven 3");
   EXPECT_FALSE(module_.GetSheetText(Utf8String("misc"), 8, 1, arguments, out));
@@ -120,7 +116,8 @@ TEST_F(TextModuleTest, SheetCellsByColumnType) {
 }
 
 TEST_F(TextModuleTest, SheetMacroPassesItsArguments) {
-  sheets_.sheets["misc"].rows[7][1] = TextCell(module_.Encode(Utf8String("seven <num(lnum1)>")).ToStdString());
+  sheets_.sheets["misc"].rows[7][1] =
+      TextCell(module_.Encode(Utf8String("seven <num(lnum1)>")).ToStdString());
   EXPECT_EQ(Expand("<sheet(misc,7,255,12)>"), "seven 12");
 }
 

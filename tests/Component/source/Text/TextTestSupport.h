@@ -11,7 +11,8 @@ namespace Component::Text::Testing {
 
 inline std::vector<int> BytesOf(const Yorb::Misc::Utf8String& s) {
   std::vector<int> out;
-  for (std::uint32_t i = 0; i < s.GetByteLength(); ++i) out.push_back(static_cast<std::uint8_t>(s.GetByteAt(i)));
+  for (std::uint32_t i = 0; i < s.GetByteLength(); ++i)
+    out.push_back(static_cast<std::uint8_t>(s.GetByteAt(i)));
   return out;
 }
 

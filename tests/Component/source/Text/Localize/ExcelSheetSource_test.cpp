@@ -23,9 +23,10 @@ class ExcelSheetSourceTest : public ::testing::Test, protected ExcelTest::SheetF
     const std::string base = "/" + definition.name;
     WriteName(base + ".dat", files.data);
     WriteName(base + ".off", files.offsets);
-    WriteName(base + ".enable", BuildEnable({{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(rows.size())}}));
-    definition.blocks.push_back(
-        ExcelTest::Block(base + ".dat", first, static_cast<int>(rows.size()), base + ".off", base + ".enable"));
+    WriteName(base + ".enable",
+              BuildEnable({{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(rows.size())}}));
+    definition.blocks.push_back(ExcelTest::Block(base + ".dat", first, static_cast<int>(rows.size()),
+                                                 base + ".off", base + ".enable"));
     definitions_.push_back(definition);
   }
   void Load() {
@@ -44,10 +45,10 @@ TEST_F(ExcelSheetSourceTest, RowsCellsAndHeaderThroughTheView) {
   auto definition = ExcelTest::Sheet("item", {"u32", "str", "str", "s8"}, {"0", "1", "2", "3"}, "10");
   definition.param = "[SHEET|DEF;1][NOUN|SGL;1/PLR;2/VOW;3/CNT;=0]";
   WriteSheet(definition,
-             {EncodeRow({"u32", "str", "str", "s8"},
-                        {SheetValue::Int(1), SheetValue::Bytes("sword"), SheetValue::Bytes("swords"), SheetValue::Int(0)}),
-              EncodeRow({"u32", "str", "str", "s8"},
-                        {SheetValue::Int(2), SheetValue::Bytes("apple"), SheetValue::Bytes("apples"), SheetValue::Int(-1)})},
+             {EncodeRow({"u32", "str", "str", "s8"}, {SheetValue::Int(1), SheetValue::Bytes("sword"),
+                                                      SheetValue::Bytes("swords"), SheetValue::Int(0)}),
+              EncodeRow({"u32", "str", "str", "s8"}, {SheetValue::Int(2), SheetValue::Bytes("apple"),
+                                                      SheetValue::Bytes("apples"), SheetValue::Int(-1)})},
              1);
   Load();
   Sheet* sheet = source_.FindSheet(Utf8String("item"));

@@ -31,7 +31,8 @@ class TableRow : public SheetRow {
   TableRow(const std::vector<Cell>* cells, int* live) : cells_(cells), live_(live) { ++*live_; }
   ~TableRow() override { --*live_; }
   int GetColumnType(int column) const override {
-    return column >= 0 && static_cast<std::size_t>(column) < cells_->size() ? (*cells_)[column].type : kColumnNone;
+    return column >= 0 && static_cast<std::size_t>(column) < cells_->size() ? (*cells_)[column].type
+                                                                            : kColumnNone;
   }
   bool GetInteger(int column, std::int64_t* value) const override {
     const int type = GetColumnType(column);
@@ -156,10 +157,22 @@ inline void FillNounSheets(TableSheets& sheets, int language) {
       item.rows[2].push_back(NumberCell(kColumnInt8, 1));
       item.rows[2].push_back(NumberCell(kColumnInt8, 0));
       // Nominative columns 11-14, genitive 15-18 (m, f, n, plural).
-      articles.rows[1] = ArticleRow(1, {{11, "ein "}, {12, "eine "}, {13, "ein "}, {14, "[n] "},
-                                        {15, "eines "}, {16, "einer "}, {17, "eines "}, {18, "[n] "}});
-      articles.rows[2] = ArticleRow(2, {{11, "der "}, {12, "die "}, {13, "das "}, {14, "die "},
-                                        {15, "des "}, {16, "der "}, {17, "des "}, {18, "der "}});
+      articles.rows[1] = ArticleRow(1, {{11, "ein "},
+                                        {12, "eine "},
+                                        {13, "ein "},
+                                        {14, "[n] "},
+                                        {15, "eines "},
+                                        {16, "einer "},
+                                        {17, "eines "},
+                                        {18, "[n] "}});
+      articles.rows[2] = ArticleRow(2, {{11, "der "},
+                                        {12, "die "},
+                                        {13, "das "},
+                                        {14, "die "},
+                                        {15, "des "},
+                                        {16, "der "},
+                                        {17, "des "},
+                                        {18, "der "}});
       articles.rows[24] = ArticleRow(24, {});
       articles.rows[25] = ArticleRow(25, {});
       // Ending rows 26 + class: class 0 none, class 1 the genitive "es".
