@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick
   libgtk-3-dev xvfb fonts-ipafont-gothic
+  libfreetype-dev fonts-dejavu-core
   libpugixml-dev libxml2-utils
   libmimalloc-dev libjemalloc-dev libeigen3-dev
 )
