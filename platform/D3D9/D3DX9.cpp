@@ -3,6 +3,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/D3D9/RecordingResources.h"
+
 namespace Platform::D3D9 {
 
 HRESULT D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTable** table) {
@@ -93,7 +95,9 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destination, const void*, c
                                   const void* source, D3DFORMAT sourceFormat, UINT sourcePitch, const void*,
                                   const RECT* sourceRect, DWORD, D3DCOLOR) {
   if (!destination || !source || !sourceRect) return D3DERR_INVALIDCALL;
-  PixelStore& store = destination->Pixels();
+  RecordingSurface* recorded = AsRecording(destination);
+  if (!recorded) return E_NOTIMPL;  // the copy writes the recording objects' memory
+  PixelStore& store = recorded->Pixels();
   Extent d, s;
   if (!ToExtent(destinationRect, store.width, store.height, &d)) return D3DERR_INVALIDCALL;
   if (!ToExtent(sourceRect, static_cast<UINT>(sourceRect->right), static_cast<UINT>(sourceRect->bottom), &s))
@@ -120,7 +124,9 @@ HRESULT D3DXLoadVolumeFromMemory(IDirect3DVolume9* destination, const void*, con
                                  UINT sourceSlicePitch, const void*, const D3DBOX* sourceBox, DWORD,
                                  D3DCOLOR) {
   if (!destination || !source || !sourceBox) return D3DERR_INVALIDCALL;
-  PixelStore& store = destination->Pixels();
+  auto* recorded = dynamic_cast<RecordingVolume*>(destination);
+  if (!recorded) return E_NOTIMPL;  // the copy writes the recording objects' memory
+  PixelStore& store = recorded->Pixels();
   const D3DBOX whole{0, 0, store.width, store.height, 0, store.depth};
   const D3DBOX d = destinationBox ? *destinationBox : whole;
   const D3DBOX& s = *sourceBox;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/D3D9/RecordingResources.h"
+
 namespace Platform::D3D9 {
 
 namespace {
@@ -129,8 +131,10 @@ HRESULT D3DXSaveSurfaceToFileInMemory(ID3DXBuffer** buffer, D3DXIMAGE_FILEFORMAT
                                       IDirect3DSurface9* surface, const void*, const RECT* rect) {
   if (!buffer || !surface) return D3DERR_INVALIDCALL;
   *buffer = nullptr;
+  const RecordingSurface* recorded = AsRecording(surface);
+  if (!recorded) return E_NOTIMPL;  // the encoders read the recording objects' memory
   std::vector<std::uint8_t> bytes;
-  if (!Encode(format, Crop(surface->Pixels(), rect), bytes)) return E_NOTIMPL;
+  if (!Encode(format, Crop(recorded->Pixels(), rect), bytes)) return E_NOTIMPL;
   *buffer = new ID3DXBuffer(std::move(bytes));
   return S_OK;
 }
@@ -138,15 +142,19 @@ HRESULT D3DXSaveSurfaceToFileInMemory(ID3DXBuffer** buffer, D3DXIMAGE_FILEFORMAT
 HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
                                const void*, const RECT* rect) {
   if (!surface) return D3DERR_INVALIDCALL;
+  const RecordingSurface* recorded = AsRecording(surface);
+  if (!recorded) return E_NOTIMPL;
   std::vector<std::uint8_t> bytes;
-  if (!Encode(format, Crop(surface->Pixels(), rect), bytes)) return E_NOTIMPL;
+  if (!Encode(format, Crop(recorded->Pixels(), rect), bytes)) return E_NOTIMPL;
   return WriteFile(path, bytes);
 }
 
 HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, IDirect3DBaseTexture9* texture,
                                const void*) {
-  auto* t = dynamic_cast<IDirect3DTexture9*>(texture);
-  if (!t || !t->Level(0)) return D3DERR_INVALIDCALL;
+  if (!dynamic_cast<IDirect3DTexture9*>(texture)) return D3DERR_INVALIDCALL;
+  auto* t = dynamic_cast<RecordingTexture*>(texture);
+  if (!t) return E_NOTIMPL;
+  if (!t->Level(0)) return D3DERR_INVALIDCALL;
   std::vector<std::uint8_t> bytes;
   if (!Encode(format, t->Level(0)->Pixels(), bytes)) return E_NOTIMPL;
   return WriteFile(path, bytes);
@@ -183,7 +191,12 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
   IDirect3DTexture9* created = nullptr;
   const HRESULT hr = device->CreateTexture(width, height, levels, usage, format, pool, &created, nullptr);
   if (FAILED(hr)) return hr;
-  PixelStore& target = created->Level(0)->Pixels();
+  RecordingTexture* recorded = AsRecording(created);
+  if (!recorded || !recorded->Level(0)) {
+    created->Release();
+    return E_NOTIMPL;  // the copy writes the recording objects' memory
+  }
+  PixelStore& target = recorded->Level(0)->Pixels();
   if (format == fileFormat) {
     target.bytes = source.bytes;
   } else {

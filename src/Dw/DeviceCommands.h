@@ -7,19 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/D3D9/D3D9Forward.h"
 #include "platform/D3D9/D3D9Types.h"
-
-namespace Platform::D3D9 {
-class IDirect3DDevice9;
-class IDirect3DBaseTexture9;
-class IDirect3DVertexDeclaration9;
-class IDirect3DVertexBuffer9;
-class IDirect3DIndexBuffer9;
-class IDirect3DVertexShader9;
-class IDirect3DPixelShader9;
-class IDirect3DSurface9;
-class IDirect3DQuery9;
-}  // namespace Platform::D3D9
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface::Commands {
 

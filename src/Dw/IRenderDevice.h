@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3D9Forward.h"
 #include "platform/D3D9/D3D9Types.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {

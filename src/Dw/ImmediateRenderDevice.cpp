@@ -3,6 +3,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/D3D9/D3D9Device.h"
 #include "src/Dw/OcclusionQueryHolder.h"
 #include "src/Dw/RenderInterfaceListener.h"
 

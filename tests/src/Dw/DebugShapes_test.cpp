@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RenderInterfaceFixture.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/DwMemory.h"
 #include "src/Dw/ScreenDebug.h"
@@ -47,10 +48,10 @@ class DebugShapesTest : public RenderInterfaceFixture {
     GRC::SetTransform(GRC::kProjection, projection);
     GRC::SetTransform(GRC::kWorld, Identity());
     GRC::SetLightingEnabled(false);
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
   }
 
-  std::vector<D3D::DrawRecord> Draws() { return device_->GetDraws(); }
+  std::vector<D3D::DrawRecord> Draws() { return AsRecording(device_)->GetDraws(); }
 
   std::vector<DebugVertex> Vertices(const D3D::DrawRecord& d) {
     std::vector<DebugVertex> out(d.vertexData.size() / sizeof(DebugVertex));
@@ -124,7 +125,7 @@ TEST_F(DebugShapesTest, TriangleMeshBatchesAndIgnoresTrailingIndices) {
     std::vector<D3D::UINT> primitives;
   };
   for (const Case& c : {Case{1, {16384, 3616}}, Case{0, {8192 * 3, 8192 * 3, 3616 * 3}}}) {
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
     const Matrix before = GRC::GetTransform(GRC::kWorld);
     EXPECT_EQ(GRC::DrawTriangleMesh(Identity(), positions.data(), 3, indices.data(),
                                     static_cast<std::uint32_t>(indices.size()), kRed, c.solid, true),
@@ -140,7 +141,7 @@ TEST_F(DebugShapesTest, TriangleMeshBatchesAndIgnoresTrailingIndices) {
 
 TEST_F(DebugShapesTest, ArrowHeadSizeFollowsTheWidthAboveTwo) {
   auto headSpan = [&](float width) {
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
     GRC::DrawArrow(Vector{0, 0, 0, 1}, Vector{0, 3, 0, 1}, kRed, width);
     const auto v = Vertices(Draws().at(0));  // the head is drawn first
     return std::hypot(v[1].x - v[2].x, v[1].y - v[2].y);
@@ -173,12 +174,12 @@ TEST_F(DebugShapesTest, Text3DDrawsNothingAndChangesNothing) {
 TEST_F(DebugShapesTest, DepthFunctions) {
   GRC::SetDepthTest(false);
   GRC::SetDepthLessEqual();
-  EXPECT_EQ(device_->GetState().renderStates.at(D3D::D3DRS_ZFUNC), 4u);
-  EXPECT_EQ(device_->GetState().renderStates.at(D3D::D3DRS_ZENABLE), 1u);
+  EXPECT_EQ(AsRecording(device_)->GetState().renderStates.at(D3D::D3DRS_ZFUNC), 4u);
+  EXPECT_EQ(AsRecording(device_)->GetState().renderStates.at(D3D::D3DRS_ZENABLE), 1u);
   GRC::SetDepthTest(false);
   GRC::SetDepthAlways();
-  EXPECT_EQ(device_->GetState().renderStates.at(D3D::D3DRS_ZFUNC), 8u);
-  EXPECT_EQ(device_->GetState().renderStates.at(D3D::D3DRS_ZENABLE), 0u);
+  EXPECT_EQ(AsRecording(device_)->GetState().renderStates.at(D3D::D3DRS_ZFUNC), 8u);
+  EXPECT_EQ(AsRecording(device_)->GetState().renderStates.at(D3D::D3DRS_ZENABLE), 0u);
   EXPECT_EQ(GRC::GetDepthFunction(), 7u);
 }
 
@@ -242,7 +243,7 @@ TEST_F(DebugShapesTest, TextureQuadBindsWhiteForNullAndRestoresStates) {
   GRC::DrawTextureScreenQuad(nullptr);
   const ImmediateState& state = GRC::GetImmediateState();
   EXPECT_EQ(state.samplers[0].texture, nullptr);
-  EXPECT_EQ(device_->GetState().textures[0], GRC::GetDefaultWhiteTexture()->GetBaseTexture());
+  EXPECT_EQ(AsRecording(device_)->GetState().textures[0], GRC::GetDefaultWhiteTexture()->GetBaseTexture());
   EXPECT_EQ(state.samplers[0].magFilter, 2);
   EXPECT_EQ(state.samplers[0].mipFilter, 0);
   EXPECT_EQ(state.states.cull, 2u);
@@ -289,7 +290,7 @@ TEST_F(DebugShapesTest, HemisphereLeavesIdentityWorld) {
 
 TEST_F(DebugShapesTest, DiscRadiusComesFromEachCall) {
   for (float radius : {1.0f, 3.0f}) {
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
     GRC::DrawDisc(Vector{0, 0, 0, 1}, radius, kRed, 1);
     const auto v = Vertices(Draws().at(0));
     ASSERT_EQ(v.size(), 26u);

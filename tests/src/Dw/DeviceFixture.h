@@ -4,6 +4,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/ImmediateRenderDevice.h"
 #include "src/Dw/ManagedResource.h"
 #include "src/Dw/RenderDevice.h"
@@ -42,7 +43,8 @@ class DeviceFixture : public ::testing::Test {
     delete registry_;
     GRC::SetDevice(nullptr, nullptr);
     if (device_) {
-      EXPECT_EQ(device_->LiveObjects(), 2) << "objects left behind";  // implicit swap chain and back buffer
+      EXPECT_EQ(AsRecording(device_)->LiveObjects(), 2)
+          << "objects left behind";  // implicit swap chain and back buffer
       EXPECT_EQ(device_->Release(), 0u);
     }
     d3d_->Release();

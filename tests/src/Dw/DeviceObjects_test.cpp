@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/DeviceObjectReleaser.h"
 #include "src/Dw/OcclusionQueryHolder.h"
@@ -72,12 +73,12 @@ TEST_F(DeviceObjectsTest, DeviceResetRestoresBuffersFromTheirShadowCopies) {
   ASSERT_NE(ib, nullptr);
 
   ASSERT_EQ(ResetThroughRegistry(), S_OK);
-  EXPECT_EQ(device_->ResetCount(), 1u);
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 1u);
   ASSERT_NE(vb->GetBuffer(), nullptr);
-  EXPECT_EQ(vb->GetBuffer()->Storage().Bytes(), vb->GetShadow());
+  EXPECT_EQ(AsRecording(vb->GetBuffer())->Storage().Bytes(), vb->GetShadow());
   EXPECT_EQ(vb->GetShadow()[8], 0xEE);
   EXPECT_EQ(vb->GetShadow()[47], 141);
-  EXPECT_EQ(ib->GetBuffer()->Storage().Bytes(), ib->GetShadow());
+  EXPECT_EQ(AsRecording(ib->GetBuffer())->Storage().Bytes(), ib->GetShadow());
   delete vb;
   delete ib;
 }
@@ -135,11 +136,11 @@ TEST_F(DeviceObjectsTest, ReleaseQueueKeepsObjectsForOneMoreFrame) {
   IDirect3DVertexBuffer9* buffer = vb->GetBuffer();
   buffer->AddRef();  // observe it
   delete vb;         // frame N
-  EXPECT_EQ(buffer->GetRefCount(), 2u);
+  EXPECT_EQ(RecordedRefCount(buffer), 2u);
   queue->Flush();  // end of frame N: the other side
-  EXPECT_EQ(buffer->GetRefCount(), 2u);
+  EXPECT_EQ(RecordedRefCount(buffer), 2u);
   queue->Flush();  // end of frame N + 1
-  EXPECT_EQ(buffer->GetRefCount(), 1u);
+  EXPECT_EQ(RecordedRefCount(buffer), 1u);
   buffer->Release();
 
   OcclusionQuery* query = OcclusionQuery::Create();
@@ -187,10 +188,10 @@ TEST_F(DeviceObjectsTest, UploadLevelUsesTheLevelsSizeAndBlockPitch) {
   std::vector<std::uint8_t> blocks(128 * 8);
   for (std::size_t i = 0; i < blocks.size(); ++i) blocks[i] = static_cast<std::uint8_t>(i * 7);
   texture->UploadLevel(0, 2, 24, false, blocks.data(), 0);
-  IDirect3DSurface9* level = texture->GetTexture2D()->Level(2);
-  EXPECT_EQ(level->Pixels().rowPitch, 128u);
-  EXPECT_EQ(level->Pixels().bytes, blocks);
-  EXPECT_EQ(texture->GetBaseTexture()->GetRefCount(), 1u);  // the level surface went back
+  IDirect3DSurface9* level = AsRecording(texture->GetTexture2D())->Level(2);
+  EXPECT_EQ(AsRecording(level)->Pixels().rowPitch, 128u);
+  EXPECT_EQ(AsRecording(level)->Pixels().bytes, blocks);
+  EXPECT_EQ(RecordedRefCount(texture->GetBaseTexture()), 1u);  // the level surface went back
   delete texture;
 }
 
@@ -226,7 +227,7 @@ TEST_F(DeviceObjectsTest, VertexElementConversion) {
   EXPECT_EQ(out[4].Stream, 0xFF);
   VertexDeclaration* declaration = VertexDeclaration::Create(elements);
   ASSERT_NE(declaration, nullptr);
-  EXPECT_EQ(declaration->GetDeclaration()->Elements().size(), 5u);
+  EXPECT_EQ(AsRecording(declaration->GetDeclaration())->Elements().size(), 5u);
   delete declaration;
 }
 
@@ -240,12 +241,12 @@ TEST_F(DeviceObjectsTest, ShadersCarryConstantTablesAndUploadThroughTheCache) {
   const int handle = ps->GetConstantTable().Find("s_gammaCalibration");
   ASSERT_NE(handle, 0);
   const float gamma[4] = {2.2f, 2.2f, 2.2f, 2.2f};
-  device_->ResetCallCounts();
+  AsRecording(device_)->ResetCallCounts();
   ps->SetConstant(handle, gamma);
   ps->SetConstant(handle, gamma);
   ps->SetConstant(0, gamma);
-  EXPECT_EQ(device_->CallCount("SetPixelShaderConstantF"), 1);
-  EXPECT_EQ(device_->GetState().pixelFloat[6][0], 2.2f);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetPixelShaderConstantF"), 1);
+  EXPECT_EQ(AsRecording(device_)->GetState().pixelFloat[6][0], 2.2f);
 
   d.kind = ShaderAsm::ShaderKind::Vertex;
   d.constants = {ShaderAsm::MatrixConstant("g_worldMatrix", 0)};
@@ -262,8 +263,8 @@ TEST_F(DeviceObjectsTest, ShadersCarryConstantTablesAndUploadThroughTheCache) {
 }
 
 TEST_F(DeviceObjectsTest, QueriesThroughTheBackEnd) {
-  device_->SetOcclusionResult(640);
-  device_->SetQueryCompletionDelay(2);
+  AsRecording(device_)->SetOcclusionResult(640);
+  AsRecording(device_)->SetQueryCompletionDelay(2);
   OcclusionQuery* occlusion = OcclusionQuery::Create();
   occlusion->Begin();
   occlusion->End();
@@ -284,7 +285,7 @@ TEST_F(DeviceObjectsTest, QueriesThroughTheBackEnd) {
   EventQuery* event = EventQuery::Create();
   event->Issue();
   EXPECT_TRUE(event->Wait());
-  EXPECT_EQ(event->GetQuery()->IssueCount(), 1u);
+  EXPECT_EQ(AsRecording(event->GetQuery())->IssueCount(), 1u);
   delete event;
   delete occlusion;
 }

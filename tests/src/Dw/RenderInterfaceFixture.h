@@ -10,6 +10,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "platform/Kernel/Debug.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
@@ -75,8 +76,8 @@ class RenderInterfaceFixture : public ::testing::Test {
     EXPECT_EQ(RenderStateCache::GetInstance(), nullptr);
     if (device) {
       // The implicit swap chain, its back buffer and the automatic depth surface.
-      const int implicit = 2 + (device->PresentParameters().EnableAutoDepthStencil ? 1 : 0);
-      EXPECT_EQ(device->LiveObjects(), implicit) << "objects left behind";
+      const int implicit = 2 + (AsRecording(device)->PresentParameters().EnableAutoDepthStencil ? 1 : 0);
+      EXPECT_EQ(AsRecording(device)->LiveObjects(), implicit) << "objects left behind";
       EXPECT_EQ(device->Release(), 0u);
     }
     SetNvApi(nullptr);

@@ -10,6 +10,7 @@
 
 #include "DeviceFixture.h"
 #include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DdsImage.h"
 #include "src/Dw/GtexImage.h"
 #include "src/Dw/Texture.h"
@@ -39,7 +40,7 @@ Bytes Packed(const D3D::PixelStore& s) {
 }
 
 const D3D::PixelStore& Level2D(const BaseTexture* t, std::uint32_t level) {
-  return t->GetTexture2D()->Level(level)->Pixels();
+  return AsRecording(t->GetTexture2D())->Level(level)->Pixels();
 }
 
 Bytes Slice(const Bytes& b, std::size_t from, std::size_t count) {
@@ -199,7 +200,8 @@ TEST_F(TextureImageTest, DdsCubeMapGivesOneLevelPerFace) {
   EXPECT_EQ(t->GetBaseTexture()->GetLevelCount(), 1u);
   const std::uint32_t faceBytes = static_cast<std::uint32_t>(d.payload.size() / 6);
   for (std::uint32_t f = 0; f < 6; ++f)
-    EXPECT_EQ(Packed(t->GetCubeTexture()->Level(f, 0)->Pixels()), Slice(d.payload, f * faceBytes, 8192))
+    EXPECT_EQ(Packed(AsRecording(t->GetCubeTexture())->Level(f, 0)->Pixels()),
+              Slice(d.payload, f * faceBytes, 8192))
         << "face " << f;
   EXPECT_EQ(BaseTexture::CreateFromImageOfKind(2, file.data(), static_cast<std::uint32_t>(file.size()), 2),
             nullptr);
@@ -214,8 +216,8 @@ TEST_F(TextureImageTest, DdsVolumeUploadsEverySlice) {
   TexturePtr t(BaseTexture::CreateFromMemory(file.data(), 2, static_cast<std::uint32_t>(file.size())));
   ASSERT_TRUE(t);
   ASSERT_NE(t->GetVolumeTexture(), nullptr);
-  EXPECT_EQ(Packed(t->GetVolumeTexture()->Level(0)->Pixels()), Slice(d.payload, 0, 128));
-  EXPECT_EQ(Packed(t->GetVolumeTexture()->Level(1)->Pixels()), Slice(d.payload, 128, 16));
+  EXPECT_EQ(Packed(AsRecording(t->GetVolumeTexture())->Level(0)->Pixels()), Slice(d.payload, 0, 128));
+  EXPECT_EQ(Packed(AsRecording(t->GetVolumeTexture())->Level(1)->Pixels()), Slice(d.payload, 128, 16));
 }
 
 TEST_F(TextureImageTest, OtherSignaturesGiveNothing) {
@@ -308,7 +310,7 @@ TEST_F(TextureImageTest, GtexCubeAndUsageFlags) {
   ASSERT_NE(t->GetCubeTexture(), nullptr);
   EXPECT_EQ(t->GetDescriptor().usage, 4u);
   for (std::uint32_t f = 0; f < 6; ++f)
-    EXPECT_EQ(Packed(t->GetCubeTexture()->Level(f, 0)->Pixels()), Slice(g.pixels, f * 16, 16));
+    EXPECT_EQ(Packed(AsRecording(t->GetCubeTexture())->Level(f, 0)->Pixels()), Slice(g.pixels, f * 16, 16));
 }
 
 TEST_F(TextureImageTest, UploadImageFillsAllLevelsFromOneBlock) {

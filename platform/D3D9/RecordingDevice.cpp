@@ -1,4 +1,4 @@
-#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/RecordingDevice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "platform/D3D9/Direct3D9.h"
+#include "platform/D3D9/RecordingDirect3D9.h"
 
 namespace Platform::D3D9 {
 
@@ -46,11 +46,11 @@ bool Is8888(D3DFORMAT f) {
   return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8 || f == D3DFMT_A8B8G8R8 || f == D3DFMT_X8B8G8R8;
 }
 
-RECT WholeRect(const IDirect3DSurface9* s) {
+RECT WholeRect(const RecordingSurface* s) {
   return RECT{0, 0, static_cast<std::int32_t>(s->Desc().Width), static_cast<std::int32_t>(s->Desc().Height)};
 }
 
-bool InsideSurface(const RECT& r, const IDirect3DSurface9* s) {
+bool InsideSurface(const RECT& r, const RecordingSurface* s) {
   return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
          r.right <= static_cast<std::int32_t>(s->Desc().Width) &&
          r.bottom <= static_cast<std::int32_t>(s->Desc().Height);
@@ -147,13 +147,13 @@ IDirect3DBaseTexture9* DeviceState::Texture(DWORD stage) const {
 
 // ---- Swap chains ----
 
-IDirect3DSwapChain9::IDirect3DSwapChain9(IDirect3DDevice9* device, const D3DPRESENT_PARAMETERS& params,
-                                         bool implicit)
-    : IDirect3DResource9(device, D3DRTYPE_SURFACE, D3DPOOL_DEFAULT, true, !implicit),
+RecordingSwapChain::RecordingSwapChain(RecordingDevice* device, const D3DPRESENT_PARAMETERS& params,
+                                       bool implicit)
+    : RecordingResource(device, D3DRTYPE_SURFACE, D3DPOOL_DEFAULT, true, !implicit),
       params_(params),
       implicit_(implicit) {
   SetInternal(implicit);
-  backBuffer_ = new IDirect3DSurface9(
+  backBuffer_ = new RecordingSurface(
       device,
       SurfaceDesc(params.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, params.BackBufferWidth,
                   params.BackBufferHeight, params.MultiSampleType, params.MultiSampleQuality),
@@ -161,12 +161,12 @@ IDirect3DSwapChain9::IDirect3DSwapChain9(IDirect3DDevice9* device, const D3DPRES
   backBuffer_->SetInternal(true);
 }
 
-IDirect3DSwapChain9::~IDirect3DSwapChain9() {
+RecordingSwapChain::~RecordingSwapChain() {
   if (backBuffer_) backBuffer_->Release();
 }
 
-HRESULT IDirect3DSwapChain9::Present(const RECT* source, const RECT* dest, HWND, const void*, DWORD flags) {
-  IDirect3DDevice9* device = Device();
+HRESULT RecordingSwapChain::Present(const RECT* source, const RECT* dest, HWND, const void*, DWORD flags) {
+  RecordingDevice* device = Device();
   if (!device) return D3DERR_INVALIDCALL;
   Guard guard(device->Lock());
   device->NoteCall("SwapChain::Present",
@@ -174,12 +174,12 @@ HRESULT IDirect3DSwapChain9::Present(const RECT* source, const RECT* dest, HWND,
   return Show(device);
 }
 
-HRESULT IDirect3DSwapChain9::Show(IDirect3DDevice9* device) {
+HRESULT RecordingSwapChain::Show(RecordingDevice* device) {
   switch (device->condition_) {
-    case IDirect3DDevice9::Condition::Lost:
-    case IDirect3DDevice9::Condition::NotReset:
+    case RecordingDevice::Condition::Lost:
+    case RecordingDevice::Condition::NotReset:
       return D3DERR_DEVICELOST;
-    case IDirect3DDevice9::Condition::DriverInternalError:
+    case RecordingDevice::Condition::DriverInternalError:
       return D3DERR_DRIVERINTERNALERROR;
     default:
       break;
@@ -189,14 +189,14 @@ HRESULT IDirect3DSwapChain9::Show(IDirect3DDevice9* device) {
   return S_OK;
 }
 
-HRESULT IDirect3DSwapChain9::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
+HRESULT RecordingSwapChain::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
   if (!surface || index != 0 || !backBuffer_) return D3DERR_INVALIDCALL;
   backBuffer_->AddRef();
   *surface = backBuffer_;
   return S_OK;
 }
 
-HRESULT IDirect3DSwapChain9::GetPresentParameters(D3DPRESENT_PARAMETERS* params) const {
+HRESULT RecordingSwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* params) const {
   if (!params) return D3DERR_INVALIDCALL;
   *params = params_;
   return S_OK;
@@ -204,8 +204,16 @@ HRESULT IDirect3DSwapChain9::GetPresentParameters(D3DPRESENT_PARAMETERS* params)
 
 // ---- Device ----
 
-IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow,
-                                   DWORD behaviour, const D3DPRESENT_PARAMETERS& params)
+RecordingDevice* AsRecording(IDirect3DDevice9* device) {
+  return dynamic_cast<RecordingDevice*>(device);
+}
+
+RecordingSwapChain* AsRecording(IDirect3DSwapChain9* swapChain) {
+  return dynamic_cast<RecordingSwapChain*>(swapChain);
+}
+
+RecordingDevice::RecordingDevice(RecordingDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow,
+                                 DWORD behaviour, const D3DPRESENT_PARAMETERS& params)
     : d3d_(d3d),
       adapter_(adapter),
       deviceType_(type),
@@ -221,27 +229,27 @@ IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE typ
   ResetStates();
 }
 
-IDirect3DDevice9::~IDirect3DDevice9() {
+RecordingDevice::~RecordingDevice() {
   {
     Guard guard(lock_);
     tearingDown_ = true;
     ReleaseImplicitObjects();
-    for (IDirect3DResource9* r : live_) r->Orphan();
+    for (RecordingResource* r : live_) r->Orphan();
     live_.clear();
   }
   d3d_->Release();
 }
 
-void IDirect3DDevice9::Count(const char* method) {
+void RecordingDevice::Count(const char* method) {
   NoteCall(method, [](CallArguments&) {});
 }
 
-std::uint32_t IDirect3DDevice9::NextCreationIndex() {
+std::uint32_t RecordingDevice::NextCreationIndex() {
   Guard guard(lock_);
   return ++creations_;
 }
 
-bool IDirect3DDevice9::ConsumeCreationFailure() {
+bool RecordingDevice::ConsumeCreationFailure() {
   if (failCreations_ > 0) {
     --failCreations_;
     return true;
@@ -249,33 +257,33 @@ bool IDirect3DDevice9::ConsumeCreationFailure() {
   return false;
 }
 
-void IDirect3DDevice9::CreateImplicitObjects() {
-  implicitSwapChain_ = new IDirect3DSwapChain9(this, params_, true);
+void RecordingDevice::CreateImplicitObjects() {
+  implicitSwapChain_ = new RecordingSwapChain(this, params_, true);
   if (params_.EnableAutoDepthStencil) {
     autoDepth_ =
-        new IDirect3DSurface9(this,
-                              SurfaceDesc(params_.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL,
-                                          D3DPOOL_DEFAULT, params_.BackBufferWidth, params_.BackBufferHeight,
-                                          params_.MultiSampleType, params_.MultiSampleQuality),
-                              nullptr, true, false);
+        new RecordingSurface(this,
+                             SurfaceDesc(params_.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL,
+                                         D3DPOOL_DEFAULT, params_.BackBufferWidth, params_.BackBufferHeight,
+                                         params_.MultiSampleType, params_.MultiSampleQuality),
+                             nullptr, true, false);
     autoDepth_->SetInternal(true);
   }
 }
 
-void IDirect3DDevice9::ReleaseImplicitObjects() {
+void RecordingDevice::ReleaseImplicitObjects() {
   if (implicitSwapChain_) {
-    IDirect3DSwapChain9* chain = implicitSwapChain_;
+    RecordingSwapChain* chain = implicitSwapChain_;
     implicitSwapChain_ = nullptr;
     chain->Release();
   }
   if (autoDepth_) {
-    IDirect3DSurface9* depth = autoDepth_;
+    RecordingSurface* depth = autoDepth_;
     autoDepth_ = nullptr;
     depth->Release();
   }
 }
 
-void IDirect3DDevice9::ResetStates() {
+void RecordingDevice::ResetStates() {
   state_ = DeviceState{};
   state_.renderStates[D3DRS_ZENABLE] = params_.EnableAutoDepthStencil ? 1 : 0;
   state_.renderStates[D3DRS_ZWRITEENABLE] = 1;
@@ -299,53 +307,54 @@ void IDirect3DDevice9::ResetStates() {
                         static_cast<std::int32_t>(params_.BackBufferHeight)};
 }
 
-void IDirect3DDevice9::Track(IDirect3DResource9* resource) {
+void RecordingDevice::Track(RecordingResource* resource) {
   Guard guard(lock_);
   live_.insert(resource);
 }
 
-void IDirect3DDevice9::Forget(IDirect3DResource9* resource) {
+void RecordingDevice::Forget(RecordingResource* resource) {
   Guard guard(lock_);
   live_.erase(resource);
   Unbind(resource);
 }
 
-void IDirect3DDevice9::Account(IDirect3DResource9* resource, std::ptrdiff_t bytes) {
+void RecordingDevice::Account(RecordingResource* resource, std::ptrdiff_t bytes) {
   Guard guard(lock_);
   if (resource->GetPool() != D3DPOOL_DEFAULT) return;
   defaultPoolBytes_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(defaultPoolBytes_) + bytes);
 }
 
-void IDirect3DDevice9::Unbind(IDirect3DResource9* r) {
+void RecordingDevice::Unbind(RecordingResource* resource) {
+  // Addresses only: the bound pointers of a dying object must not be used.
+  const void* r = resource->BoundAs();
+  if (!r) return;
   for (auto it = state_.textures.begin(); it != state_.textures.end();) {
-    if (it->second == r)
+    if (static_cast<const void*>(it->second) == r)
       it = state_.textures.erase(it);
     else
       ++it;
   }
   for (StreamBinding& s : state_.streams)
-    if (s.buffer == r) s = StreamBinding{};
-  if (state_.indices == r) state_.indices = nullptr;
-  if (state_.declaration == r) state_.declaration = nullptr;
-  if (state_.vertexShader == r) state_.vertexShader = nullptr;
-  if (state_.pixelShader == r) state_.pixelShader = nullptr;
+    if (static_cast<const void*>(s.buffer) == r) s = StreamBinding{};
+  if (static_cast<const void*>(state_.indices) == r) state_.indices = nullptr;
+  if (static_cast<const void*>(state_.declaration) == r) state_.declaration = nullptr;
+  if (static_cast<const void*>(state_.vertexShader) == r) state_.vertexShader = nullptr;
+  if (static_cast<const void*>(state_.pixelShader) == r) state_.pixelShader = nullptr;
   for (IDirect3DSurface9*& t : state_.renderTargets)
-    if (t == r) t = nullptr;
-  if (state_.depthStencil == r) state_.depthStencil = nullptr;
+    if (static_cast<const void*>(t) == r) t = nullptr;
+  if (static_cast<const void*>(state_.depthStencil) == r) state_.depthStencil = nullptr;
   // A texture's level surfaces go with it.
-  if (auto* texture = dynamic_cast<IDirect3DTexture9*>(r)) {
+  if (auto* texture = dynamic_cast<RecordingTexture*>(resource)) {
     for (UINT i = 0; i < texture->GetLevelCount(); ++i) Unbind(texture->Level(i));
-  } else if (auto* cube = dynamic_cast<IDirect3DCubeTexture9*>(r)) {
+  } else if (auto* cube = dynamic_cast<RecordingCubeTexture*>(resource)) {
     for (UINT f = 0; f < 6; ++f)
       for (UINT i = 0; i < cube->GetLevelCount(); ++i) Unbind(cube->Level(f, i));
-  } else if (auto* chain = dynamic_cast<IDirect3DSwapChain9*>(r)) {
-    (void)chain;
   }
 }
 
 // ---- Life and presentation ----
 
-HRESULT IDirect3DDevice9::TestCooperativeLevel() {
+HRESULT RecordingDevice::TestCooperativeLevel() {
   Guard guard(lock_);
   Count("TestCooperativeLevel");
   switch (condition_) {
@@ -360,10 +369,10 @@ HRESULT IDirect3DDevice9::TestCooperativeLevel() {
   }
 }
 
-int IDirect3DDevice9::LiveDefaultPoolObjects() {
+int RecordingDevice::LiveDefaultPoolObjects() {
   Guard guard(lock_);
   int count = 0;
-  for (IDirect3DResource9* r : live_) {
+  for (RecordingResource* r : live_) {
     if (r->GetPool() != D3DPOOL_DEFAULT) continue;
     if (r->IsInternal()) {
       // Held only by the device (and, for a back buffer, by its swap chain).
@@ -375,12 +384,12 @@ int IDirect3DDevice9::LiveDefaultPoolObjects() {
   return count;
 }
 
-int IDirect3DDevice9::LiveObjects() {
+int RecordingDevice::LiveObjects() {
   Guard guard(lock_);
   return static_cast<int>(live_.size());
 }
 
-HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
+HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   Guard guard(lock_);
   NoteCall("Reset", [&](CallArguments& a) {
     if (params)
@@ -420,7 +429,7 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND, const void*) {
+HRESULT RecordingDevice::Present(const RECT* source, const RECT* dest, HWND, const void*) {
   Guard guard(lock_);
   NoteCall("Present", [&](CallArguments& a) { a.Rect(source).Rect(dest); });
   if (!implicitSwapChain_) return D3DERR_INVALIDCALL;
@@ -430,18 +439,18 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND, co
   return implicitSwapChain_->Show(this);
 }
 
-HRESULT IDirect3DDevice9::GetDirect3D(IDirect3D9** d3d) {
+HRESULT RecordingDevice::GetDirect3D(IDirect3D9** d3d) {
   if (!d3d) return D3DERR_INVALIDCALL;
   d3d_->AddRef();
   *d3d = d3d_;
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) const {
+HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* caps) const {
   return d3d_->GetDeviceCaps(adapter_, deviceType_, caps);
 }
 
-UINT IDirect3DDevice9::GetAvailableTextureMem() {
+UINT RecordingDevice::GetAvailableTextureMem() {
   Guard guard(lock_);
   Count("GetAvailableTextureMem");
   const AdapterDescription* adapter = d3d_->Adapter(adapter_);
@@ -450,7 +459,7 @@ UINT IDirect3DDevice9::GetAvailableTextureMem() {
   return static_cast<UINT>(std::min<std::uint64_t>(left, std::numeric_limits<UINT>::max()));
 }
 
-HRESULT IDirect3DDevice9::GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) {
+HRESULT RecordingDevice::GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) {
   Guard guard(lock_);
   NoteCall("GetSwapChain", [&](CallArguments& a) { a.Int(index); });
   if (!swapChain || index != 0 || !implicitSwapChain_) return D3DERR_INVALIDCALL;
@@ -459,8 +468,8 @@ HRESULT IDirect3DDevice9::GetSwapChain(UINT index, IDirect3DSwapChain9** swapCha
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params,
-                                                    IDirect3DSwapChain9** swapChain) {
+HRESULT RecordingDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params,
+                                                   IDirect3DSwapChain9** swapChain) {
   Guard guard(lock_);
   NoteCall("CreateAdditionalSwapChain", [&](CallArguments& a) {
     if (params)
@@ -474,19 +483,19 @@ HRESULT IDirect3DDevice9::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* param
   if (p.BackBufferWidth == 0) p.BackBufferWidth = 1;
   if (p.BackBufferHeight == 0) p.BackBufferHeight = 1;
   if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = params_.BackBufferFormat;
-  *swapChain = new IDirect3DSwapChain9(this, p, false);
+  *swapChain = new RecordingSwapChain(this, p, false);
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
-                                        IDirect3DSurface9** surface) {
+HRESULT RecordingDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
+                                       IDirect3DSurface9** surface) {
   Guard guard(lock_);
   NoteCall("GetBackBuffer", [&](CallArguments& a) { a.Int(swapChain).Int(index).Int(type); });
   if (swapChain != 0 || !implicitSwapChain_) return D3DERR_INVALIDCALL;
   return implicitSwapChain_->GetBackBuffer(index, type, surface);
 }
 
-HRESULT IDirect3DDevice9::GetDepthStencilSurface(IDirect3DSurface9** surface) {
+HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
   Guard guard(lock_);
   Count("GetDepthStencilSurface");
   if (!surface) return D3DERR_INVALIDCALL;
@@ -496,7 +505,7 @@ HRESULT IDirect3DDevice9::GetDepthStencilSurface(IDirect3DSurface9** surface) {
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
+HRESULT RecordingDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
   Guard guard(lock_);
   NoteCall("GetRenderTarget", [&](CallArguments& a) { a.Int(index); });
   if (!surface || index >= DeviceState::kRenderTargets) return D3DERR_INVALIDCALL;
@@ -508,8 +517,8 @@ HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** surfa
 
 // ---- Creation ----
 
-HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                        D3DPOOL pool, IDirect3DTexture9** texture, void*) {
+HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                       D3DPOOL pool, IDirect3DTexture9** texture, void*) {
   Guard guard(lock_);
   NoteCall("CreateTexture",
            [&](CallArguments& a) { a.Int(width).Int(height).Int(levels).Hex(usage).Int(format).Int(pool); });
@@ -518,13 +527,13 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DW
     return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_DEPTHSTENCIL) && !IsDepthFormat(format)) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
-  *texture = new IDirect3DTexture9(this, width, height, levels, usage, format, pool);
+  *texture = new RecordingTexture(this, width, height, levels, usage, format, pool);
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
-                                              D3DFORMAT format, D3DPOOL pool,
-                                              IDirect3DVolumeTexture9** texture, void*) {
+HRESULT RecordingDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                             D3DFORMAT format, D3DPOOL pool,
+                                             IDirect3DVolumeTexture9** texture, void*) {
   Guard guard(lock_);
   NoteCall("CreateVolumeTexture", [&](CallArguments& a) {
     a.Int(width).Int(height).Int(depth).Int(levels).Hex(usage).Int(format).Int(pool);
@@ -533,12 +542,12 @@ HRESULT IDirect3DDevice9::CreateVolumeTexture(UINT width, UINT height, UINT dept
       IsDepthFormat(format) || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
     return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
-  *texture = new IDirect3DVolumeTexture9(this, width, height, depth, levels, usage, format, pool);
+  *texture = new RecordingVolumeTexture(this, width, height, depth, levels, usage, format, pool);
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
-                                            D3DPOOL pool, IDirect3DCubeTexture9** texture, void*) {
+HRESULT RecordingDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                                           D3DPOOL pool, IDirect3DCubeTexture9** texture, void*) {
   Guard guard(lock_);
   NoteCall("CreateCubeTexture",
            [&](CallArguments& a) { a.Int(edge).Int(levels).Hex(usage).Int(format).Int(pool); });
@@ -546,34 +555,34 @@ HRESULT IDirect3DDevice9::CreateCubeTexture(UINT edge, UINT levels, DWORD usage,
   if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
     return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
-  *texture = new IDirect3DCubeTexture9(this, edge, levels, usage, format, pool);
+  *texture = new RecordingCubeTexture(this, edge, levels, usage, format, pool);
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                             IDirect3DVertexBuffer9** buffer, void*) {
+HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                            IDirect3DVertexBuffer9** buffer, void*) {
   Guard guard(lock_);
   NoteCall("CreateVertexBuffer", [&](CallArguments& a) { a.Int(length).Hex(usage).Hex(fvf).Int(pool); });
   if (!buffer || length == 0) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
-  *buffer = new IDirect3DVertexBuffer9(this, length, usage, fvf, pool);
+  *buffer = new RecordingVertexBuffer(this, length, usage, fvf, pool);
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                            IDirect3DIndexBuffer9** buffer, void*) {
+HRESULT RecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                           IDirect3DIndexBuffer9** buffer, void*) {
   Guard guard(lock_);
   NoteCall("CreateIndexBuffer", [&](CallArguments& a) { a.Int(length).Hex(usage).Int(format).Int(pool); });
   if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
-  *buffer = new IDirect3DIndexBuffer9(this, length, usage, format, pool);
+  *buffer = new RecordingIndexBuffer(this, length, usage, format, pool);
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
-                                             D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL lockable,
-                                             IDirect3DSurface9** surface, void*) {
+HRESULT RecordingDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                            D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL lockable,
+                                            IDirect3DSurface9** surface, void*) {
   Guard guard(lock_);
   NoteCall("CreateRenderTarget", [&](CallArguments& a) {
     a.Int(width).Int(height).Int(format).Int(multiSample).Int(quality).Int(lockable);
@@ -582,42 +591,42 @@ HRESULT IDirect3DDevice9::CreateRenderTarget(UINT width, UINT height, D3DFORMAT 
       IsCompressedFormat(format))
     return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
-  *surface = new IDirect3DSurface9(
+  *surface = new RecordingSurface(
       this, SurfaceDesc(format, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, width, height, multiSample, quality),
       nullptr, true);
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                                    D3DMULTISAMPLE_TYPE multiSample, DWORD quality,
-                                                    BOOL discard, IDirect3DSurface9** surface, void*) {
+HRESULT RecordingDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                                   D3DMULTISAMPLE_TYPE multiSample, DWORD quality,
+                                                   BOOL discard, IDirect3DSurface9** surface, void*) {
   Guard guard(lock_);
   NoteCall("CreateDepthStencilSurface", [&](CallArguments& a) {
     a.Int(width).Int(height).Int(format).Int(multiSample).Int(quality).Int(discard);
   });
   if (!surface || width == 0 || height == 0 || !IsDepthFormat(format)) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
-  *surface = new IDirect3DSurface9(
+  *surface = new RecordingSurface(
       this, SurfaceDesc(format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, width, height, multiSample, quality),
       nullptr, true);
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-                                                      IDirect3DSurface9** surface, void*) {
+HRESULT RecordingDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                                     IDirect3DSurface9** surface, void*) {
   Guard guard(lock_);
   NoteCall("CreateOffscreenPlainSurface",
            [&](CallArguments& a) { a.Int(width).Int(height).Int(format).Int(pool); });
   if (!surface || width == 0 || height == 0 || !IsSupportedFormat(format) || pool == D3DPOOL_MANAGED)
     return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
-  *surface = new IDirect3DSurface9(this, SurfaceDesc(format, 0, pool, width, height, D3DMULTISAMPLE_NONE, 0),
-                                   nullptr, true);
+  *surface = new RecordingSurface(this, SurfaceDesc(format, 0, pool, width, height, D3DMULTISAMPLE_NONE, 0),
+                                  nullptr, true);
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
-                                                  IDirect3DVertexDeclaration9** declaration) {
+HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                                 IDirect3DVertexDeclaration9** declaration) {
   Guard guard(lock_);
   NoteCall("CreateVertexDeclaration", [&](CallArguments& a) { DescribeElements(a, elements); });
   if (!elements || !declaration) return D3DERR_INVALIDCALL;
@@ -629,54 +638,56 @@ HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* eleme
   }
   if (list.back().Stream != 0xFF) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
-  *declaration = new IDirect3DVertexDeclaration9(this, std::move(list));
+  *declaration = new RecordingVertexDeclaration(this, std::move(list));
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
+HRESULT RecordingDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
   Guard guard(lock_);
   NoteCall("CreateVertexShader", [&](CallArguments& a) { DescribeShader(a, function, 0xFFFE0000u); });
   if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFE0000u ||
       GetShaderByteCodeSize(function) == 0)
     return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
-  *shader = new IDirect3DVertexShader9(this, function);
+  *shader = new RecordingVertexShader(this, function);
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
+HRESULT RecordingDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
   Guard guard(lock_);
   NoteCall("CreatePixelShader", [&](CallArguments& a) { DescribeShader(a, function, 0xFFFF0000u); });
   if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFF0000u ||
       GetShaderByteCodeSize(function) == 0)
     return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
-  *shader = new IDirect3DPixelShader9(this, function);
+  *shader = new RecordingPixelShader(this, function);
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
+HRESULT RecordingDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
   Guard guard(lock_);
   NoteCall("CreateQuery", [&](CallArguments& a) { a.Int(type).Text(query ? "query" : "null"); });
   if (type != D3DQUERYTYPE_EVENT && type != D3DQUERYTYPE_OCCLUSION) return D3DERR_NOTAVAILABLE;
   if (!query) return S_OK;  // asking whether the type is supported
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
-  *query = new IDirect3DQuery9(this, type);
+  *query = new RecordingQuery(this, type);
   return S_OK;
 }
 
 // ---- Pixel transfers ----
 
-HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
-                                      IDirect3DSurface9* target, const RECT* targetRect,
-                                      D3DTEXTUREFILTERTYPE filter) {
+HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT* sourceRect,
+                                     IDirect3DSurface9* targetObject, const RECT* targetRect,
+                                     D3DTEXTUREFILTERTYPE filter) {
+  RecordingSurface* source = AsRecording(sourceObject);
+  RecordingSurface* target = AsRecording(targetObject);
   Guard guard(lock_);
   NoteCall("StretchRect", [&](CallArguments& a) {
-    a.Object(source).Rect(sourceRect).Object(target).Rect(targetRect).Int(filter);
+    a.Object(sourceObject).Rect(sourceRect).Object(targetObject).Rect(targetRect).Int(filter);
   });
   StretchRecord record;
-  record.source = source;
-  record.target = target;
+  record.source = sourceObject;
+  record.target = targetObject;
   record.filter = filter;
   record.hasSourceRect = sourceRect != nullptr;
   record.hasTargetRect = targetRect != nullptr;
@@ -684,7 +695,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
   if (targetRect) record.targetRect = *targetRect;
   stretches_.push_back(record);
 
-  if (!source || !target || source == target) return D3DERR_INVALIDCALL;
+  if (!source || !target || sourceObject == targetObject) return D3DERR_INVALIDCALL;
   if (source->GetPool() != D3DPOOL_DEFAULT || target->GetPool() != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
   const RECT s = sourceRect ? *sourceRect : WholeRect(source);
   const RECT t = targetRect ? *targetRect : WholeRect(target);
@@ -730,10 +741,13 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget,
-                                              IDirect3DSurface9* destination) {
+HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9* renderTargetObject,
+                                             IDirect3DSurface9* destinationObject) {
   Guard guard(lock_);
-  NoteCall("GetRenderTargetData", [&](CallArguments& a) { a.Object(renderTarget).Object(destination); });
+  NoteCall("GetRenderTargetData",
+           [&](CallArguments& a) { a.Object(renderTargetObject).Object(destinationObject); });
+  RecordingSurface* renderTarget = AsRecording(renderTargetObject);
+  RecordingSurface* destination = AsRecording(destinationObject);
   if (!renderTarget || !destination) return D3DERR_INVALIDCALL;
   const D3DSURFACE_DESC& s = renderTarget->Desc();
   const D3DSURFACE_DESC& d = destination->Desc();
@@ -744,8 +758,8 @@ HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget,
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::ClearSurface(IDirect3DSurface9* surface, DWORD count, const RECT* rects,
-                                       DWORD flags, D3DCOLOR color, float z, DWORD stencil, bool depthPart) {
+HRESULT RecordingDevice::ClearSurface(RecordingSurface* surface, DWORD count, const RECT* rects, DWORD flags,
+                                      D3DCOLOR color, float z, DWORD stencil, bool depthPart) {
   const D3DSURFACE_DESC& desc = surface->Desc();
   RECT area{static_cast<std::int32_t>(state_.viewport.X), static_cast<std::int32_t>(state_.viewport.Y),
             static_cast<std::int32_t>(state_.viewport.X + state_.viewport.Width),
@@ -779,8 +793,8 @@ HRESULT IDirect3DDevice9::ClearSurface(IDirect3DSurface9* surface, DWORD count, 
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
-                                DWORD stencil) {
+HRESULT RecordingDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
+                               DWORD stencil) {
   Guard guard(lock_);
   NoteCall("Clear", [&](CallArguments& a) {
     a.Int(count).Rects(rects, count).Hex(flags).Hex(color).Float(z).Int(stencil);
@@ -788,7 +802,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
   clears_.push_back(ClearRecord{count, flags, color, z, stencil});
   if (flags == 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
     return D3DERR_INVALIDCALL;
-  IDirect3DSurface9* depth = state_.depthStencil;
+  RecordingSurface* depth = AsRecording(state_.depthStencil);
   if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depth) return D3DERR_INVALIDCALL;
   if ((flags & D3DCLEAR_STENCIL) && depth->Desc().Format != D3DFMT_D24S8 &&
       depth->Desc().Format != D3DFMT_D24FS8)
@@ -796,7 +810,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
   HRESULT result = S_OK;
   if (flags & D3DCLEAR_TARGET) {
     for (IDirect3DSurface9* target : state_.renderTargets)
-      if (target && FAILED(ClearSurface(target, count, rects, flags, color, z, stencil, false)))
+      if (target && FAILED(ClearSurface(AsRecording(target), count, rects, flags, color, z, stencil, false)))
         result = D3DERR_INVALIDCALL;
   }
   if (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))
@@ -806,14 +820,14 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
 
 // ---- States ----
 
-HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   Guard guard(lock_);
   NoteCall("SetRenderState", [&](CallArguments& a) { a.Int(state).Int(value); });
   state_.renderStates[state] = value;
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
   Guard guard(lock_);
   NoteCall("GetRenderState", [&](CallArguments& a) { a.Int(state); });
   if (!value) return D3DERR_INVALIDCALL;
@@ -821,7 +835,7 @@ HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   Guard guard(lock_);
   NoteCall("SetSamplerState", [&](CallArguments& a) { a.Int(sampler).Int(type).Int(value); });
   if (!ValidSampler(sampler)) return D3DERR_INVALIDCALL;
@@ -829,7 +843,7 @@ HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE typ
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
+HRESULT RecordingDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
   Guard guard(lock_);
   NoteCall("GetSamplerState", [&](CallArguments& a) { a.Int(sampler).Int(type); });
   if (!value || !ValidSampler(sampler)) return D3DERR_INVALIDCALL;
@@ -837,7 +851,7 @@ HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE typ
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
+HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   Guard guard(lock_);
   NoteCall("SetTexture", [&](CallArguments& a) { a.Int(stage).Object(texture); });
   if (!ValidSampler(stage)) return D3DERR_INVALIDCALL;
@@ -848,7 +862,7 @@ HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::SetScissorRect(const RECT* rect) {
+HRESULT RecordingDevice::SetScissorRect(const RECT* rect) {
   Guard guard(lock_);
   NoteCall("SetScissorRect", [&](CallArguments& a) { a.Rect(rect); });
   if (!rect) return D3DERR_INVALIDCALL;
@@ -856,7 +870,7 @@ HRESULT IDirect3DDevice9::SetScissorRect(const RECT* rect) {
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
+HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
   Guard guard(lock_);
   NoteCall("SetViewport", [&](CallArguments& a) { a.Viewport(viewport); });
   if (!viewport) return D3DERR_INVALIDCALL;
@@ -864,7 +878,7 @@ HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* viewport) {
+HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* viewport) {
   Guard guard(lock_);
   Count("GetViewport");
   if (!viewport) return D3DERR_INVALIDCALL;
@@ -872,15 +886,15 @@ HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* viewport) {
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
+HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   Guard guard(lock_);
   NoteCall("SetVertexDeclaration", [&](CallArguments& a) { a.Object(declaration); });
   state_.declaration = declaration;
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
-                                          UINT stride) {
+HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                         UINT stride) {
   Guard guard(lock_);
   NoteCall("SetStreamSource",
            [&](CallArguments& a) { a.Int(stream).Object(buffer).Int(offset).Int(stride); });
@@ -889,7 +903,7 @@ HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* b
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::SetStreamSourceFreq(UINT stream, UINT setting) {
+HRESULT RecordingDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
   Guard guard(lock_);
   NoteCall("SetStreamSourceFreq", [&](CallArguments& a) { a.Int(stream).Int(setting); });
   if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
@@ -897,44 +911,46 @@ HRESULT IDirect3DDevice9::SetStreamSourceFreq(UINT stream, UINT setting) {
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* buffer) {
+HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
   Guard guard(lock_);
   NoteCall("SetIndices", [&](CallArguments& a) { a.Object(buffer); });
   state_.indices = buffer;
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* shader) {
+HRESULT RecordingDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
   Guard guard(lock_);
   NoteCall("SetVertexShader", [&](CallArguments& a) { a.Object(shader); });
   state_.vertexShader = shader;
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9* shader) {
+HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
   Guard guard(lock_);
   NoteCall("SetPixelShader", [&](CallArguments& a) { a.Object(shader); });
   state_.pixelShader = shader;
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
+HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   Guard guard(lock_);
   NoteCall("SetRenderTarget", [&](CallArguments& a) { a.Int(index).Object(surface); });
   if (index >= DeviceState::kRenderTargets || (index == 0 && !surface)) return D3DERR_INVALIDCALL;
-  if (surface && !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
+  RecordingSurface* recorded = AsRecording(surface);
+  if (surface && (!recorded || !(recorded->Desc().Usage & D3DUSAGE_RENDERTARGET))) return D3DERR_INVALIDCALL;
   state_.renderTargets[index] = surface;
   if (index == 0) {
     // As in Direct3D, a new target 0 resets the viewport to the whole target.
-    state_.viewport = D3DVIEWPORT9{0, 0, surface->Desc().Width, surface->Desc().Height, 0.0f, 1.0f};
+    state_.viewport = D3DVIEWPORT9{0, 0, recorded->Desc().Width, recorded->Desc().Height, 0.0f, 1.0f};
   }
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* surface) {
+HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
   Guard guard(lock_);
   NoteCall("SetDepthStencilSurface", [&](CallArguments& a) { a.Object(surface); });
-  if (surface && !(surface->Desc().Usage & D3DUSAGE_DEPTHSTENCIL)) return D3DERR_INVALIDCALL;
+  RecordingSurface* recorded = AsRecording(surface);
+  if (surface && (!recorded || !(recorded->Desc().Usage & D3DUSAGE_DEPTHSTENCIL))) return D3DERR_INVALIDCALL;
   state_.depthStencil = surface;
   return S_OK;
 }
@@ -959,42 +975,42 @@ HRESULT StoreBools(BOOL (&rows)[Rows], UINT start, const BOOL* data, UINT count)
 
 }  // namespace
 
-HRESULT IDirect3DDevice9::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
+HRESULT RecordingDevice::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
   Guard guard(lock_);
   NoteCall("SetVertexShaderConstantF",
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kFloatRegisters); });
   return StoreConstants(state_.vertexFloat, start, data, count);
 }
 
-HRESULT IDirect3DDevice9::SetVertexShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
+HRESULT RecordingDevice::SetVertexShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
   Guard guard(lock_);
   NoteCall("SetVertexShaderConstantI",
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kIntRegisters); });
   return StoreConstants(state_.vertexInt, start, data, count);
 }
 
-HRESULT IDirect3DDevice9::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
+HRESULT RecordingDevice::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
   Guard guard(lock_);
   NoteCall("SetVertexShaderConstantB",
            [&](CallArguments& a) { DescribeBools(a, start, data, count, DeviceState::kBoolRegisters); });
   return StoreBools(state_.vertexBool, start, data, count);
 }
 
-HRESULT IDirect3DDevice9::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
+HRESULT RecordingDevice::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
   Guard guard(lock_);
   NoteCall("SetPixelShaderConstantF",
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kFloatRegisters); });
   return StoreConstants(state_.pixelFloat, start, data, count);
 }
 
-HRESULT IDirect3DDevice9::SetPixelShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
+HRESULT RecordingDevice::SetPixelShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
   Guard guard(lock_);
   NoteCall("SetPixelShaderConstantI",
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kIntRegisters); });
   return StoreConstants(state_.pixelInt, start, data, count);
 }
 
-HRESULT IDirect3DDevice9::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
+HRESULT RecordingDevice::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
   Guard guard(lock_);
   NoteCall("SetPixelShaderConstantB",
            [&](CallArguments& a) { DescribeBools(a, start, data, count, DeviceState::kBoolRegisters); });
@@ -1003,7 +1019,7 @@ HRESULT IDirect3DDevice9::SetPixelShaderConstantB(UINT start, const BOOL* data, 
 
 // ---- Scenes and draws ----
 
-HRESULT IDirect3DDevice9::BeginScene() {
+HRESULT RecordingDevice::BeginScene() {
   Guard guard(lock_);
   Count("BeginScene");
   if (state_.inScene) return D3DERR_INVALIDCALL;
@@ -1011,7 +1027,7 @@ HRESULT IDirect3DDevice9::BeginScene() {
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::EndScene() {
+HRESULT RecordingDevice::EndScene() {
   Guard guard(lock_);
   Count("EndScene");
   if (!state_.inScene) return D3DERR_INVALIDCALL;
@@ -1019,7 +1035,7 @@ HRESULT IDirect3DDevice9::EndScene() {
   return S_OK;
 }
 
-void IDirect3DDevice9::RecordDraw(DrawRecord record) {
+void RecordingDevice::RecordDraw(DrawRecord record) {
   record.declaration = state_.declaration;
   record.vertexShader = state_.vertexShader;
   record.pixelShader = state_.pixelShader;
@@ -1028,7 +1044,7 @@ void IDirect3DDevice9::RecordDraw(DrawRecord record) {
   draws_.push_back(std::move(record));
 }
 
-HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   Guard guard(lock_);
   NoteCall("DrawPrimitive", [&](CallArguments& a) { a.Int(type).Int(startVertex).Int(primitiveCount); });
   if (VerticesFor(type, 1) == 0) return D3DERR_INVALIDCALL;
@@ -1041,9 +1057,9 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex,
-                                               UINT minVertexIndex, UINT numVertices, UINT startIndex,
-                                               UINT primitiveCount) {
+HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex,
+                                              UINT minVertexIndex, UINT numVertices, UINT startIndex,
+                                              UINT primitiveCount) {
   Guard guard(lock_);
   NoteCall("DrawIndexedPrimitive", [&](CallArguments& a) {
     a.Int(type).Int(baseVertexIndex).Int(minVertexIndex).Int(numVertices).Int(startIndex).Int(primitiveCount);
@@ -1061,8 +1077,8 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
-                                          UINT stride) {
+HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                         UINT stride) {
   Guard guard(lock_);
   NoteCall("DrawPrimitiveUP", [&](CallArguments& a) {
     a.Int(type)
@@ -1084,9 +1100,9 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
   return S_OK;
 }
 
-HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
-                                                 UINT primitiveCount, const void* indexData,
-                                                 D3DFORMAT indexFormat, const void* vertexData, UINT stride) {
+HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                                UINT primitiveCount, const void* indexData,
+                                                D3DFORMAT indexFormat, const void* vertexData, UINT stride) {
   Guard guard(lock_);
   NoteCall("DrawIndexedPrimitiveUP", [&](CallArguments& a) {
     DescribeIndexedUP(a, type, minVertexIndex, numVertices, primitiveCount, indexData, indexFormat,
@@ -1115,110 +1131,110 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
 
 // ---- Stand-in controls ----
 
-void IDirect3DDevice9::SetCondition(Condition condition) {
+void RecordingDevice::SetCondition(Condition condition) {
   Guard guard(lock_);
   condition_ = condition;
 }
 
-IDirect3DDevice9::Condition IDirect3DDevice9::GetCondition() {
+RecordingDevice::Condition RecordingDevice::GetCondition() {
   Guard guard(lock_);
   return condition_;
 }
 
-void IDirect3DDevice9::FailNextReset(HRESULT result) {
+void RecordingDevice::FailNextReset(HRESULT result) {
   Guard guard(lock_);
   nextResetFailure_ = result;
 }
 
-void IDirect3DDevice9::FailNextCreations(int count) {
+void RecordingDevice::FailNextCreations(int count) {
   Guard guard(lock_);
   failCreations_ = count;
 }
 
-void IDirect3DDevice9::SetQueryCompletionDelay(int polls) {
+void RecordingDevice::SetQueryCompletionDelay(int polls) {
   Guard guard(lock_);
   queryDelay_ = std::max(0, polls);
 }
 
-int IDirect3DDevice9::GetQueryCompletionDelay() {
+int RecordingDevice::GetQueryCompletionDelay() {
   Guard guard(lock_);
   return queryDelay_;
 }
 
-void IDirect3DDevice9::SetOcclusionResult(DWORD pixels) {
+void RecordingDevice::SetOcclusionResult(DWORD pixels) {
   Guard guard(lock_);
   occlusionResult_ = pixels;
 }
 
-DWORD IDirect3DDevice9::GetOcclusionResult() {
+DWORD RecordingDevice::GetOcclusionResult() {
   Guard guard(lock_);
   return occlusionResult_;
 }
 
-DeviceState IDirect3DDevice9::GetState() {
+DeviceState RecordingDevice::GetState() {
   Guard guard(lock_);
   return state_;
 }
 
-std::vector<DrawRecord> IDirect3DDevice9::GetDraws() {
+std::vector<DrawRecord> RecordingDevice::GetDraws() {
   Guard guard(lock_);
   return draws_;
 }
 
-std::vector<ClearRecord> IDirect3DDevice9::GetClears() {
+std::vector<ClearRecord> RecordingDevice::GetClears() {
   Guard guard(lock_);
   return clears_;
 }
 
-std::vector<StretchRecord> IDirect3DDevice9::GetStretches() {
+std::vector<StretchRecord> RecordingDevice::GetStretches() {
   Guard guard(lock_);
   return stretches_;
 }
 
-void IDirect3DDevice9::ClearRecords() {
+void RecordingDevice::ClearRecords() {
   Guard guard(lock_);
   draws_.clear();
   clears_.clear();
   stretches_.clear();
 }
 
-int IDirect3DDevice9::CallCount(const std::string& method) {
+int RecordingDevice::CallCount(const std::string& method) {
   Guard guard(lock_);
   auto it = calls_.find(method);
   return it == calls_.end() ? 0 : it->second;
 }
 
-void IDirect3DDevice9::ResetCallCounts() {
+void RecordingDevice::ResetCallCounts() {
   Guard guard(lock_);
   calls_.clear();
 }
 
-void IDirect3DDevice9::EnableCallLog(bool enable) {
+void RecordingDevice::EnableCallLog(bool enable) {
   Guard guard(lock_);
   logging_ = enable;
 }
 
-bool IDirect3DDevice9::CallLogEnabled() {
+bool RecordingDevice::CallLogEnabled() {
   Guard guard(lock_);
   return logging_;
 }
 
-std::vector<DeviceCall> IDirect3DDevice9::CallLog() {
+std::vector<DeviceCall> RecordingDevice::CallLog() {
   Guard guard(lock_);
   return log_;
 }
 
-void IDirect3DDevice9::ClearCallLog() {
+void RecordingDevice::ClearCallLog() {
   Guard guard(lock_);
   log_.clear();
 }
 
-std::uint32_t IDirect3DDevice9::PresentCount() {
+std::uint32_t RecordingDevice::PresentCount() {
   Guard guard(lock_);
   return presents_;
 }
 
-std::uint32_t IDirect3DDevice9::ResetCount() {
+std::uint32_t RecordingDevice::ResetCount() {
   Guard guard(lock_);
   return resets_;
 }
