@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "src/Dw/Matrix.h"
-#include "src/Dw/Vector.h"
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 

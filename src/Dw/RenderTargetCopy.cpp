@@ -11,7 +11,7 @@
 #include "platform/D3D9/D3DXImage.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 #include "src/Dw/PixelFormat.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderScene.h"

@@ -1,7 +1,7 @@
 #include "src/Dw/SceneServices.h"
 
 #include "src/Dw/DefaultShader.h"
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 #include "src/Dw/RenderInterfaceListener.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class IndexBuffer;

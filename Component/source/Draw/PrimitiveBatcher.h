@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "Component/source/Draw/VertexBatch.h"
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 
 namespace Component::Draw::PrimitiveBatcher {
 

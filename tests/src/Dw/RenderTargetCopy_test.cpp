@@ -13,7 +13,7 @@
 #include "platform/D3D9/D3DX9.h"
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DdsImage.h"
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"

@@ -10,7 +10,7 @@
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/FrameArena.h"
 #include "src/Dw/FrameServices.h"
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 #include "src/Dw/RenderInterfaceListener.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderTasks.h"

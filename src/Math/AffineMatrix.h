@@ -9,7 +9,7 @@
 
 #include <xmmintrin.h>
 
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Math {
 

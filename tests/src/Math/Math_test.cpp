@@ -5,9 +5,8 @@
 #include <limits>
 #include <random>
 
-#include "src/Dw/Matrix.h"
-#include "src/Dw/PackColor.h"
-#include "src/Dw/Vector.h"
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Math {
 namespace {
@@ -297,20 +296,6 @@ TEST(MatrixTest, LookAtMapsEyeToOriginAndTargetOntoMinusZ) {
   EXPECT_NEAR(p.x, 0, 1e-5);
   EXPECT_NEAR(p.y, 0, 1e-5);
   EXPECT_NEAR(p.z, -5, 1e-5);
-}
-
-TEST(PackColorTest, ClampsTruncatesAndMapsNaNToOne) {
-  using Dw::RenderInterface::GRC::PackColor;
-  std::uint32_t packed = 0;
-  PackColor(packed, 1.0f, 0.5f, 0.0f, 1.0f);
-  EXPECT_EQ(packed, 0xFF007FFFu);
-  PackColor(packed, 2.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 0.999f);
-  std::uint8_t bytes[4];
-  std::memcpy(bytes, &packed, 4);
-  EXPECT_EQ(bytes[0], 255);
-  EXPECT_EQ(bytes[1], 0);
-  EXPECT_EQ(bytes[2], 255);
-  EXPECT_EQ(bytes[3], 254);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "src/Dw/Aabb.h"
+#include "src/Math/Aabb.h"
 
 #include <xmmintrin.h>
 

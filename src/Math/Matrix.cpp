@@ -1,4 +1,4 @@
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 
 #include <emmintrin.h>
 

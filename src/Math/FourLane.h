@@ -4,7 +4,7 @@
 // independently, inputs are read before the outputs are written (outputs may
 // alias the input), and no alignment is needed.
 
-#include "src/Dw/Vector.h"
+#include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Math {
 

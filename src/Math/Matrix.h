@@ -7,7 +7,7 @@
 
 #include <xmmintrin.h>
 
-#include "src/Dw/Vector.h"
+#include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Math {
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Math {
 

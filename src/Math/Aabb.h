@@ -4,8 +4,8 @@
 // transformation by a row-vector matrix. All four lanes take part in every
 // operation (w included), so a box of points keeps w in its lanes too.
 
-#include "src/Dw/Matrix.h"
-#include "src/Dw/Vector.h"
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Math {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/FourLane.h"
+#include "src/Math/FourLane.h"
 
 #include <emmintrin.h>
 

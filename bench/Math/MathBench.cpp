@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "src/Dw/Matrix.h"
-#include "src/Dw/Vector.h"
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
 
 #ifdef CORVANE_HAVE_EIGEN
 #include <Eigen/Dense>
