@@ -5,14 +5,14 @@
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Shaders.h"
-#include "tools/ShaderAsm/ShaderInstructions.h"
-#include "tools/ShaderAsm/ShaderWriter.h"
+#include "platform/ShaderCode/ShaderInstructions.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface::GRC {
 
 namespace {
 
-using namespace ShaderAsm;
+using namespace Platform::ShaderCode;
 using Code = std::vector<std::uint32_t>;
 
 constexpr int kPrograms = 10;

@@ -8,7 +8,7 @@
 #include "platform/D3D9/D3DX9.h"
 #include "platform/D3D9/Direct3D9.h"
 #include "platform/D3D9/RecordingDevice.h"
-#include "tools/ShaderAsm/ShaderWriter.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 
 namespace Platform::D3D9 {
 namespace {
@@ -348,15 +348,15 @@ TEST_F(DeviceTest, TwoThreadsUseTheDeviceSafely) {
 }
 
 TEST_F(DeviceTest, ConstantTableIsFoundInShaderByteCode) {
-  ShaderAsm::ShaderDescription d;
-  d.kind = ShaderAsm::ShaderKind::Vertex;
-  d.constants = {ShaderAsm::Float4Constant("g_color", 4)};
+  Platform::ShaderCode::ShaderDescription d;
+  d.kind = Platform::ShaderCode::ShaderKind::Vertex;
+  d.constants = {Platform::ShaderCode::Float4Constant("g_color", 4)};
   d.instructions = {0x02000001u, 0x800F0000u, 0xA0E40004u};  // some instruction words
-  const std::vector<std::uint32_t> code = ShaderAsm::WriteShader(d);
+  const std::vector<std::uint32_t> code = Platform::ShaderCode::WriteShader(d);
   EXPECT_EQ(GetShaderByteCodeSize(code.data()), code.size() * 4);
   ID3DXConstantTable* table = nullptr;
   ASSERT_EQ(D3DXGetShaderConstantTable(code.data(), &table), S_OK);
-  EXPECT_EQ(table->GetBufferSize(), ShaderAsm::WriteConstantTable(d).size());
+  EXPECT_EQ(table->GetBufferSize(), Platform::ShaderCode::WriteConstantTable(d).size());
   table->Release();
   IDirect3DVertexShader9* vs = nullptr;
   ASSERT_EQ(device_->CreateVertexShader(code.data(), &vs), S_OK);
@@ -364,7 +364,7 @@ TEST_F(DeviceTest, ConstantTableIsFoundInShaderByteCode) {
   EXPECT_EQ(device_->CreatePixelShader(code.data(), &ps), D3DERR_INVALIDCALL);  // vertex byte code
   vs->Release();
   d.withConstantTable = false;
-  const std::vector<std::uint32_t> bare = ShaderAsm::WriteShader(d);
+  const std::vector<std::uint32_t> bare = Platform::ShaderCode::WriteShader(d);
   EXPECT_EQ(D3DXGetShaderConstantTable(bare.data(), &table), D3DXERR_INVALIDDATA);
   EXPECT_EQ(table, nullptr);
 }

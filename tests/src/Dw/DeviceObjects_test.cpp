@@ -15,7 +15,7 @@
 #include "src/Dw/Texture.h"
 #include "src/Dw/TextureGroup.h"
 #include "src/Dw/VertexDeclaration.h"
-#include "tools/ShaderAsm/ShaderWriter.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
@@ -232,10 +232,10 @@ TEST_F(DeviceObjectsTest, VertexElementConversion) {
 }
 
 TEST_F(DeviceObjectsTest, ShadersCarryConstantTablesAndUploadThroughTheCache) {
-  ShaderAsm::ShaderDescription d;
-  d.kind = ShaderAsm::ShaderKind::Pixel;
-  d.constants = {ShaderAsm::Float4Constant("s_gammaCalibration", 6)};
-  const std::vector<std::uint32_t> code = ShaderAsm::WriteShader(d);
+  Platform::ShaderCode::ShaderDescription d;
+  d.kind = Platform::ShaderCode::ShaderKind::Pixel;
+  d.constants = {Platform::ShaderCode::Float4Constant("s_gammaCalibration", 6)};
+  const std::vector<std::uint32_t> code = Platform::ShaderCode::WriteShader(d);
   PixelShader* ps = PixelShader::Create(code.data(), static_cast<std::uint32_t>(code.size() * 4));
   ASSERT_NE(ps->GetShader(), nullptr);
   const int handle = ps->GetConstantTable().Find("s_gammaCalibration");
@@ -248,9 +248,9 @@ TEST_F(DeviceObjectsTest, ShadersCarryConstantTablesAndUploadThroughTheCache) {
   EXPECT_EQ(AsRecording(device_)->CallCount("SetPixelShaderConstantF"), 1);
   EXPECT_EQ(AsRecording(device_)->GetState().pixelFloat[6][0], 2.2f);
 
-  d.kind = ShaderAsm::ShaderKind::Vertex;
-  d.constants = {ShaderAsm::MatrixConstant("g_worldMatrix", 0)};
-  const std::vector<std::uint32_t> vcode = ShaderAsm::WriteShader(d);
+  d.kind = Platform::ShaderCode::ShaderKind::Vertex;
+  d.constants = {Platform::ShaderCode::MatrixConstant("g_worldMatrix", 0)};
+  const std::vector<std::uint32_t> vcode = Platform::ShaderCode::WriteShader(d);
   VertexShader* vs = VertexShader::Create(vcode.data());
   EXPECT_NE(vs->GetShader(), nullptr);
   EXPECT_NE(vs->GetConstantTable().Find("g_worldMatrix"), 0);

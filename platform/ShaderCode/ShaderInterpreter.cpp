@@ -1,12 +1,12 @@
-#include "tools/ShaderAsm/ShaderInterpreter.h"
+#include "platform/ShaderCode/ShaderInterpreter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "tools/ShaderAsm/ShaderInstructions.h"
+#include "platform/ShaderCode/ShaderInstructions.h"
 
-namespace ShaderAsm {
+namespace Platform::ShaderCode {
 
 namespace {
 
@@ -193,4 +193,4 @@ bool RunShader(const std::vector<std::uint32_t>& code, ShaderRegisters& register
   return fail("no end token");
 }
 
-}  // namespace ShaderAsm
+}  // namespace Platform::ShaderCode

@@ -1,9 +1,9 @@
-#include "tools/ShaderAsm/ShaderWriter.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 
 #include <cstring>
 #include <stdexcept>
 
-namespace ShaderAsm {
+namespace Platform::ShaderCode {
 
 namespace {
 
@@ -67,7 +67,7 @@ std::vector<std::uint8_t> WriteConstantTable(const ShaderDescription& d) {
     Put16(out, type + 8, c.elements);
   }
   Put32(out, 4, AppendString(out, d.creator));
-  Put32(out, 24, AppendString(out, ProfileName(d.kind, d.major, d.minor)));
+  Put32(out, 24, AppendString(out, d.profile.empty() ? ProfileName(d.kind, d.major, d.minor) : d.profile));
   while (out.size() % 4) out.push_back(0);
   return out;
 }
@@ -112,4 +112,4 @@ Constant Float4Constant(const std::string& name, std::uint16_t firstRegister, st
   return c;
 }
 
-}  // namespace ShaderAsm
+}  // namespace Platform::ShaderCode

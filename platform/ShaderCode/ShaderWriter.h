@@ -2,14 +2,15 @@
 
 // Writes Direct3D 9 shader byte code: the version token, a comment block
 // holding a "CTAB" constant table, optional instruction tokens and the end
-// token. Tests and tools use it to make programs whose constant tables are
-// laid out exactly as the shader compiler lays them out.
+// token. The render interface builds its built-in programs with it, the
+// shader compiler's stand-in writes its output with it, and tests make
+// programs whose constant tables are laid out exactly as the compiler's.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace ShaderAsm {
+namespace Platform::ShaderCode {
 
 enum class ShaderKind { Vertex, Pixel };
 
@@ -43,6 +44,9 @@ struct ShaderDescription {
   int major = 3;
   int minor = 0;
   std::string creator = "Corvane ShaderAsm";
+  // The table's profile name; empty for the one made from kind and version
+  // ("vs_3_0"). Compilers keep the name they were asked for ("ps_2_x").
+  std::string profile;
   bool withConstantTable = true;
   std::vector<Constant> constants;
   // Instruction tokens placed after the comment block (none by default).
@@ -63,4 +67,4 @@ std::vector<std::uint32_t> WriteShader(const ShaderDescription& description);
 Constant MatrixConstant(const std::string& name, std::uint16_t firstRegister, std::uint16_t elements = 1);
 Constant Float4Constant(const std::string& name, std::uint16_t firstRegister, std::uint16_t elements = 1);
 
-}  // namespace ShaderAsm
+}  // namespace Platform::ShaderCode

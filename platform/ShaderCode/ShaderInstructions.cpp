@@ -1,8 +1,8 @@
-#include "tools/ShaderAsm/ShaderInstructions.h"
+#include "platform/ShaderCode/ShaderInstructions.h"
 
 #include <cstring>
 
-namespace ShaderAsm {
+namespace Platform::ShaderCode {
 
 namespace {
 
@@ -86,4 +86,4 @@ void InstructionWriter::EmitTransformRow(const Dst& out, const Src& p, std::uint
     Emit(Opcode::Mad, out, {pw, row3, acc});
 }
 
-}  // namespace ShaderAsm
+}  // namespace Platform::ShaderCode

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace ShaderAsm {
+namespace Platform::ShaderCode {
 
 // D3DSHADER_PARAM_REGISTER_TYPE
 enum class RegisterType : std::uint32_t {
@@ -124,4 +124,4 @@ class InstructionWriter {
   std::vector<std::uint32_t> tokens_;
 };
 
-}  // namespace ShaderAsm
+}  // namespace Platform::ShaderCode

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace ShaderAsm {
+namespace Platform::ShaderCode {
 
 using Float4 = std::array<float, 4>;
 
@@ -31,4 +31,4 @@ using SampleFunction =
 bool RunShader(const std::vector<std::uint32_t>& code, ShaderRegisters& registers,
                const SampleFunction& sample, std::string* error = nullptr);
 
-}  // namespace ShaderAsm
+}  // namespace Platform::ShaderCode
