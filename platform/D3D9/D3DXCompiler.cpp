@@ -181,7 +181,8 @@ HRESULT D3DXCompileShader(const char* source, UINT length, const D3DXMACRO* defi
     return fail("error X3501: '" + record.function + "': entrypoint not found");
 
   const int minor = pm[3] == "x" ? 0 : std::stoi(pm[3]);
-  const std::vector<DWORD> code = Emit(pm[1] == "vs", std::stoi(pm[2]), minor, record.profile, FindConstants(text));
+  const std::vector<DWORD> code =
+      Emit(pm[1] == "vs", std::stoi(pm[2]), minor, record.profile, FindConstants(text));
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(code.data());
   *shader = new ID3DXBuffer(std::vector<std::uint8_t>(bytes, bytes + code.size() * sizeof(DWORD)));
   if (constantTable) D3DXGetShaderConstantTable(code.data(), constantTable);

@@ -7,13 +7,14 @@
 // 12-bit position p and a 4-bit length value v, both least significant bit
 // first). A match copies v + 2 bytes one at a time from 4096 - p bytes behind
 // the write position; the window before the first byte reads as zeros, and
-// overlapping copies repeat bytes.
+// overlapping copies repeat bytes. The encoder is the build-time tool's
+// (tools/StringTable/PexWriter.h).
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace StringTable {
+namespace Yorb::StringTable {
 
 constexpr std::size_t kPexHeaderSize = 16;
 constexpr std::size_t kPexWindowSize = 4096;
@@ -39,7 +40,4 @@ void UnpackPex(const std::uint8_t* resource, std::uint8_t* work);
 // unpacked size above kPexMaxUnpackedSize or a stream that ends early.
 bool UnpackPexChecked(const std::uint8_t* resource, std::size_t size, std::vector<std::uint8_t>* out);
 
-// The encoder: a PEX resource of `data` (greedy longest matches).
-std::vector<std::uint8_t> PackPex(const std::vector<std::uint8_t>& data);
-
-}  // namespace StringTable
+}  // namespace Yorb::StringTable

@@ -1,12 +1,12 @@
-#include "tools/StringTable/PexStringTable.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 #include <vector>
 
 #include "platform/Shell/Resource.h"
-#include "tools/StringTable/Pex.h"
-#include "tools/StringTable/StringTableData.h"
+#include "yorb/StringTable/Pex.h"
+#include "yorb/StringTable/StringTableRecords.h"
 
-namespace StringTable {
+namespace Yorb::StringTable {
 
 void PexStringTable::SetSource(Platform::HINSTANCE instance, const std::uint32_t ids[4]) {
   instance_ = instance;
@@ -61,4 +61,4 @@ const char16_t* GetStringTableText(int id) {
   return ProgramStringTable().GetText(id);
 }
 
-}  // namespace StringTable
+}  // namespace Yorb::StringTable

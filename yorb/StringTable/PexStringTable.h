@@ -2,7 +2,7 @@
 
 // The embedded string table of a program: one map from text id to UTF-16
 // text, filled from the program's "BINARY" resource of the chosen language
-// (a PEX resource holding a string table, see Pex.h and StringTableData.h).
+// (a PEX resource holding a string table, see Pex.h and StringTableRecords.h).
 // Each program keeps one table (the free functions below); the launcher and
 // the benchmark name different resource ids for the same four languages.
 
@@ -12,7 +12,7 @@
 
 #include "platform/Shell/ShellTypes.h"
 
-namespace StringTable {
+namespace Yorb::StringTable {
 
 class PexStringTable {
  public:
@@ -24,7 +24,7 @@ class PexStringTable {
   // Empties the table, then fills it from the resource of `language` (0-3).
   // False, with the table empty, for a language outside 0-3, no source, a
   // missing resource, a size below 8, another magic, or a packed stream or
-  // table that is damaged (see Pex.h and StringTableData.h).
+  // table that is damaged (see Pex.h and StringTableRecords.h).
   bool Load(int language);
   // The same from resource bytes in memory.
   bool LoadFromMemory(const std::uint8_t* resource, std::size_t size);
@@ -46,4 +46,4 @@ void SetStringTableSource(Platform::HINSTANCE instance, const std::uint32_t ids[
 bool LoadStringTable(int language);
 const char16_t* GetStringTableText(int id);
 
-}  // namespace StringTable
+}  // namespace Yorb::StringTable
