@@ -29,6 +29,13 @@ using namespace Platform::D3D9;
 
 enum class Kind { Immediate, Deferred, Parallel };
 
+// The device methods the back ends reach by name, from the back-end API list.
+#define RENDER_DEVICE_CALL(Return, Name, ...)
+#define RENDER_DEVICE_MIRROR(Name, ...) #Name,
+const char* const kDeviceMethods[] = {
+#include "src/Dw/RenderDeviceApi.inc"
+};
+
 const char* Name(Kind kind) {
   switch (kind) {
     case Kind::Immediate:
@@ -110,34 +117,7 @@ class Scene {
   std::string Trace() {
     std::ostringstream out;
     std::map<std::string, int> counts;
-    for (const char* m : {"SetRenderState",
-                          "SetSamplerState",
-                          "SetTexture",
-                          "SetScissorRect",
-                          "SetViewport",
-                          "SetVertexDeclaration",
-                          "SetStreamSource",
-                          "SetStreamSourceFreq",
-                          "SetIndices",
-                          "SetVertexShader",
-                          "SetPixelShader",
-                          "SetRenderTarget",
-                          "SetDepthStencilSurface",
-                          "SetVertexShaderConstantF",
-                          "SetVertexShaderConstantI",
-                          "SetVertexShaderConstantB",
-                          "SetPixelShaderConstantF",
-                          "SetPixelShaderConstantI",
-                          "SetPixelShaderConstantB",
-                          "BeginScene",
-                          "EndScene",
-                          "Clear",
-                          "StretchRect",
-                          "DrawPrimitive",
-                          "DrawIndexedPrimitive",
-                          "DrawPrimitiveUP",
-                          "DrawIndexedPrimitiveUP"})
-      out << m << "=" << AsRecording(device)->CallCount(m) << " ";
+    for (const char* m : kDeviceMethods) out << m << "=" << AsRecording(device)->CallCount(m) << " ";
     out << "\n";
     for (const DrawRecord& d : AsRecording(device)->GetDraws()) {
       out << "draw " << static_cast<int>(d.kind) << " t" << d.type << " n" << d.primitiveCount << " b"
