@@ -17,6 +17,7 @@
 #include "src/Dw/Display.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderDevice.h"
+#include "src/Dw/RenderInterfaceState.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Stereo.h"
@@ -58,13 +59,7 @@ class RenderInterfaceFixture : public ::testing::Test {
     Platform::ResetWindowSystem();
     Platform::D3D9::SetAdapterConfiguration(Platform::D3D9::AdapterConfiguration{});
     Platform::ClearRecordedMessageBoxes();
-    GRC::SetStereoEnabled(false);
-    GRC::SetPerfHudSearch(false);
-    GRC::SetFrameSync(true);
-    SetNvApi(nullptr);
-    GRC::GetImmediateState() = ImmediateState{};
-    RenderTargetSet::Current() = RenderTargetSet{};
-    GRC::ResetLayerTag();
+    RenderInterfaceState::Reset();
     Messages().clear();
   }
 
@@ -80,9 +75,7 @@ class RenderInterfaceFixture : public ::testing::Test {
       EXPECT_EQ(AsRecording(device)->LiveObjects(), implicit) << "objects left behind";
       EXPECT_EQ(device->Release(), 0u);
     }
-    SetNvApi(nullptr);
-    GRC::SetStereoEnabled(false);
-    GRC::SetSystemFlag(false);
+    RenderInterfaceState::Reset();
   }
 
   int CountMessages(Platform::UINT message) const {

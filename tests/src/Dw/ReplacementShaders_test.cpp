@@ -77,10 +77,6 @@ Evaluation Evaluate(const std::vector<std::uint32_t>& code, std::map<std::uint32
 
 class ReplacementShadersTest : public DeviceFixture {
  protected:
-  void SetUp() override {
-    DeviceFixture::SetUp();
-    GRC::GetImmediateState() = ImmediateState{};
-  }
   void TearDown() override {
     GRC::DestroyReplacementShaders();
     DeviceFixture::TearDown();

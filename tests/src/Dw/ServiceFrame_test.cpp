@@ -106,8 +106,7 @@ TEST(EndOfFrameTest, ChangesDuringTheWalkAreSafe) {
 class SceneServiceTest : public DeviceFixture {
  protected:
   void TearDown() override {
-    RenderTargetSet::Current() = RenderTargetSet{};
-    GRC::SetDeviceUnready(false);
+    GRC::SetDeviceUnready(false);  // before the device goes: the flag gates its use
     DeviceFixture::TearDown();
   }
 };

@@ -15,11 +15,6 @@ using Platform::D3D9::DWORD;
 
 class StateSetterTest : public DeviceFixture {
  protected:
-  void SetUp() override {
-    DeviceFixture::SetUp();
-    GRC::GetExtraStateRecords() = ExtraStateRecords{};
-  }
-
   DWORD State(DWORD state) {
     DWORD value = 0xDEADBEEF;
     device_->GetRenderState(static_cast<D3DRENDERSTATETYPE>(state), &value);
