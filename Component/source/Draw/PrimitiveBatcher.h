@@ -69,32 +69,6 @@ void SetTextShadowColor(float r, float g, float b);
 const Colour& GetTextShadowColor();
 void SetAlternatePrograms(bool on);
 
-// Names other modules use for the same switches.
-inline void SetAnchorMode(bool on) {
-  SetWorldMode(on);
-}
-inline void Set3DMode(bool on) {
-  SetWorldMode(on);
-}
-inline void SetAnchor(const float* anchor) {
-  SetWorldAnchor(anchor);
-}
-inline void SetEdgeColor(float r, float g, float b) {
-  SetTextShadowColor(r, g, b);
-}
-inline void SetEdgeColour(float r, float g, float b) {
-  SetTextShadowColor(r, g, b);
-}
-inline void SetLinearFilter(int mode) {
-  SetFilter(mode);
-}
-inline void SetAdditiveBlend(int mode) {
-  SetBlendMode(mode);
-}
-inline void SetDepthTest(int mode) {
-  SetDepthMode(mode);
-}
-
 // ---- Reading the state (tests and tools) ----
 int GetRenderType();
 int GetVertexProgram();

@@ -412,8 +412,8 @@ TEST_F(RenderTargetCopyTest, SaveBackBufferWritesDdsOrBmp) {
   const std::string dir = ::testing::TempDir() + "save_" + std::to_string(::getpid());
   std::filesystem::create_directories(dir);
   ASSERT_EQ(device_->Clear(0, nullptr, D3D::D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), D3D::S_OK);
-  GRC::SaveBackBuffer((dir + "/back.dds").c_str(), 0);
-  GRC::SaveBackBuffer((dir + "/back.bmp").c_str(), 1);
+  GRC::SaveBackBuffer((dir + "/back.dds").c_str(), GRC::kSaveAsDds);
+  GRC::SaveBackBuffer((dir + "/back.bmp").c_str(), GRC::kSaveAsBmp);
   GRC::SaveBackBuffer((dir + "/none.png").c_str(), 2);
   const ImageFiles::Bytes dds = ImageFiles::ReadFile(dir + "/back.dds");
   const DdsImage image(dds.data(), static_cast<std::uint32_t>(dds.size()), false);
