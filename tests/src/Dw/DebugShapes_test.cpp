@@ -1,5 +1,4 @@
 #include "src/Dw/DebugShapes.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "src/Dw/DwMemory.h"
 #include "src/Dw/ScreenDebug.h"
 #include "src/Dw/Texture.h"
+#include "src/Memory/MemorySpace.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
@@ -135,8 +135,18 @@ TEST_F(DebugShapesTest, TriangleMeshBatchesAndIgnoresTrailingIndices) {
     EXPECT_EQ(primitives, c.primitives);
     EXPECT_TRUE(SameMatrix(GRC::GetTransform(GRC::kWorld), before));
     EXPECT_FALSE(GRC::IsLightingEnabled());
-    EXPECT_EQ(DwLiveBlocks("Ulka.Engine.Dw"), 0);
   }
+}
+
+TEST_F(DebugShapesTest, DrawMemoryIsAnOrdinaryEngineBlock) {
+  void* block = GRC::AllocateDrawMemory(96);
+  ASSERT_NE(block, nullptr);
+  // The owner word right before the block names the global space, so the
+  // memory system's own free takes it.
+  EXPECT_EQ(Memory::MemorySpace::OwnerOf(block), Memory::GetGlobalSpace());
+  std::memset(block, 0xAB, 96);
+  Memory::FreeEngineBlock(block);
+  GRC::FreeDrawMemory(nullptr);  // ignored
 }
 
 TEST_F(DebugShapesTest, ArrowHeadSizeFollowsTheWidthAboveTwo) {

@@ -83,6 +83,21 @@ TEST_F(DeviceObjectsTest, DeviceResetRestoresBuffersFromTheirShadowCopies) {
   delete ib;
 }
 
+TEST_F(DeviceObjectsTest, IndexCountIsTheSizeOverTheIndexSizeOfTheFormat) {
+  struct Case {
+    std::uint32_t bytes;
+    int format;
+    std::uint32_t count;
+  };
+  for (const Case& c : {Case{42, 0, 21}, Case{84, 1, 21}, Case{6, 1, 1}}) {
+    IndexBuffer* ib = IndexBuffer::Create(c.bytes, 0, 1, c.format, nullptr);
+    ASSERT_NE(ib, nullptr);
+    EXPECT_EQ(IndexBuffer::GetIndexCount(ib), c.count) << c.bytes << " bytes, format " << c.format;
+    delete ib;
+  }
+  EXPECT_EQ(IndexBuffer::GetIndexCount(nullptr), 0u);
+}
+
 TEST_F(DeviceObjectsTest, DeviceResetRecreatesDefaultPoolTexturesAndKeepsManagedOnes) {
   BaseTexture* target = Texture::Create(64, 32, 2, Usage::kRenderTarget, 4, 0);
   BaseTexture* managed = Texture::Create(16, 16, 1, 0, 4, 2);

@@ -399,7 +399,7 @@ TEST_F(PrimitiveBatcherTest, BoxDrawerDrawsTheTwentyOneIndexStrip) {
   ASSERT_TRUE(BoxDrawer::IsCreated());
   RI::IndexBuffer* indices = BoxDrawer::GetIndexBuffer();
   ASSERT_NE(indices, nullptr);
-  EXPECT_EQ(BoxDrawer::GetIndexCount(indices), 21u);
+  EXPECT_EQ(RI::IndexBuffer::GetIndexCount(indices), 21u);
   EXPECT_EQ(std::memcmp(indices->GetShadow().data(), BoxDrawer::kStripIndices, 42), 0);
 
   // A second Create keeps the first objects.
