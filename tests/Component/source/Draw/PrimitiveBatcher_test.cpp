@@ -425,5 +425,38 @@ TEST_F(PrimitiveBatcherTest, BoxDrawerDrawsTheTwentyOneIndexStrip) {
   EXPECT_EQ(AsRecording(device_)->GetState().streams[0].stride, 16u);
 }
 
+TEST_F(PrimitiveBatcherTest, BoxDrawerScalesAndPlacesTheUnitCubeBeforeTheMatrix) {
+  using YORB::Ulka::Engine::Math::Matrix;
+  using YORB::Ulka::Engine::Math::Vector;
+  // A matrix that does not commute with the box's own scale and offset: a
+  // quarter turn about z followed by a shift.
+  Matrix turn, shift, matrix;
+  turn.SetRotationZ(1.5707963f);
+  shift.SetTranslation(Vector{10, 20, 30, 1});
+  shift.Multiply(matrix, turn);  // turn * shift: points turn first, then shift
+  const Vector low{1, 0, 0, 1}, high{3, 4, 2, 1};
+  BoxDrawer::DrawBox(low, high, matrix);
+  const Matrix& world = RI::GRC::GetTransform(RI::GRC::kWorld);
+  // Each unit-cube corner lands where the matrix puts the box's own corner.
+  struct Case {
+    Vector unit, corner;
+  };
+  for (const Case& c : {Case{Vector{-0.5f, -0.5f, -0.5f, 1}, low}, Case{Vector{0.5f, 0.5f, 0.5f, 1}, high},
+                        Case{Vector{0.5f, -0.5f, 0.5f, 1}, Vector{3, 0, 2, 1}}}) {
+    Vector drawn, expected;
+    world.TransformPoint(drawn, c.unit);
+    matrix.TransformPoint(expected, c.corner);
+    EXPECT_NEAR(drawn.x, expected.x, 1e-4f);
+    EXPECT_NEAR(drawn.y, expected.y, 1e-4f);
+    EXPECT_NEAR(drawn.z, expected.z, 1e-4f);
+  }
+  // The turn sends the high corner (3, 4, 2) to (-4, 3, 2), then the shift.
+  Vector top;
+  world.TransformPoint(top, Vector{0.5f, 0.5f, 0.5f, 1});
+  EXPECT_NEAR(top.x, 6.0f, 1e-4f);
+  EXPECT_NEAR(top.y, 23.0f, 1e-4f);
+  EXPECT_NEAR(top.z, 32.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace Component::Draw
