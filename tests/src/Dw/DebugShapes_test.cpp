@@ -162,6 +162,82 @@ TEST_F(DebugShapesTest, ArrowHeadSizeFollowsTheWidthAboveTwo) {
   EXPECT_NEAR(four, 2 * two, 1e-4f);
 }
 
+TEST_F(DebugShapesTest, GridOutlineIsLinesAlongZThenAlongX) {
+  Matrix placed = Identity();
+  placed.m[3][1] = 4;
+  GRC::DrawGrid(placed, kRed, 0, 2);
+  EXPECT_TRUE(SameMatrix(GRC::GetTransform(GRC::kWorld), placed));
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 6u);  // n + 1 lines each way
+  struct Line {
+    float x0, z0, x1, z1;
+  };
+  const Line expected[6] = {{-0.5f, 0.5f, -0.5f, -0.5f}, {0, 0.5f, 0, -0.5f}, {0.5f, 0.5f, 0.5f, -0.5f},
+                            {0.5f, -0.5f, -0.5f, -0.5f}, {0.5f, 0, -0.5f, 0}, {0.5f, 0.5f, -0.5f, 0.5f}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(draws[i].type, D3D::D3DPT_LINELIST);
+    EXPECT_EQ(draws[i].primitiveCount, 1u);
+    const auto v = Vertices(draws[i]);
+    ASSERT_GE(v.size(), 2u);
+    EXPECT_FLOAT_EQ(v[0].x, expected[i].x0);
+    EXPECT_FLOAT_EQ(v[0].z, expected[i].z0);
+    EXPECT_FLOAT_EQ(v[1].x, expected[i].x1);
+    EXPECT_FLOAT_EQ(v[1].z, expected[i].z1);
+    EXPECT_FLOAT_EQ(v[0].y, 0.0f);
+  }
+}
+
+TEST_F(DebugShapesTest, AxesRunFromTheOriginAlongTheRowsInTheirColours) {
+  Matrix frame = Identity();
+  frame.m[0][0] = 2;                     // row 0: (2, 0, 0)
+  frame.m[1][0] = 1, frame.m[1][1] = 1;  // row 1: (1, 1, 0)
+  frame.m[2][2] = 3;                     // row 2: (0, 0, 3)
+  frame.m[3][0] = 10, frame.m[3][1] = 20, frame.m[3][2] = 30;
+  GRC::DrawAxes(frame, 1.0f);
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 3u);
+  const float ends[3][3] = {{12, 20, 30}, {11, 21, 30}, {10, 20, 33}};
+  // A << 24 | B << 16 | G << 8 | R: red, (0, 153, 84) and blue.
+  const std::uint32_t colours[3] = {0xFF0000FFu, 0xFF549900u, 0xFFFF0000u};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto v = Vertices(draws[i]);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_FLOAT_EQ(v[0].x, 10);
+    EXPECT_FLOAT_EQ(v[0].y, 20);
+    EXPECT_FLOAT_EQ(v[0].z, 30);
+    EXPECT_FLOAT_EQ(v[1].x, ends[i][0]);
+    EXPECT_FLOAT_EQ(v[1].y, ends[i][1]);
+    EXPECT_FLOAT_EQ(v[1].z, ends[i][2]);
+    EXPECT_EQ(v[1].colour, colours[i]);
+  }
+  EXPECT_TRUE(SameMatrix(GRC::GetTransform(GRC::kWorld), Identity()));
+}
+
+TEST_F(DebugShapesTest, FrustumCornersScaleTheFarPlaneAndDarkenTheNearOne) {
+  // No turn, placed at (1, 2, 3); near 1, far 4, so the far rectangle is 4 times the near one.
+  GRC::DrawFrustum(Vector{1, 2, 3, 1}, Vector{0, 0, 0, 1}, -1, 2, -3, 4, 1, 4, kRed, 0);
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 4u);  // the box outline's four runs
+  EXPECT_EQ(draws[0].type, D3D::D3DPT_LINESTRIP);
+  const auto v = Vertices(draws[0]);
+  ASSERT_EQ(v.size(), 8u);
+  const float xs[2] = {-1, 2}, ys[2] = {-3, 4};
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(4 * i + 2 * j + k);
+        const DebugVertex& c = v[4 * i + 2 * j + k];
+        const float scale = k ? 4.0f : 1.0f;
+        EXPECT_FLOAT_EQ(c.x, xs[i] * scale + 1);
+        EXPECT_FLOAT_EQ(c.y, ys[j] * scale + 2);
+        EXPECT_FLOAT_EQ(c.z, (k ? 4.0f : 1.0f) + 3);
+        EXPECT_EQ(c.colour, k ? 0xFF0000FFu : 0xFF000000u);
+      }
+  EXPECT_TRUE(SameMatrix(GRC::GetTransform(GRC::kWorld), Identity()));
+}
+
 TEST_F(DebugShapesTest, MarkerTurnsThreeDegreesPerCall) {
   const int start = GRC::GetMarkerAngle();
   GRC::DrawMarker(Vector{0, 0, 0, 1}, kRed);
