@@ -176,6 +176,20 @@ TEST(BuiltinShaderCode, DepthCopyRebuildsViewDepth) {
   EXPECT_NEAR(r.colorOut[0][0], -5.0f, 1e-5f);
 }
 
+TEST(BuiltinShaderCode, DepthCopyDividesByTheRebuiltW) {
+  // Rows P0..P3 of the inverse projection: q = s.x P0 + s.y P1 + depth P2 + P3.
+  // With P3 = (0, 0, 4, 2) the translation row is added once (not scaled by
+  // the depth) and q.w = 2 divides: at s = (0.5, 0.5), depth 0.5,
+  // q = (0.5, 0.5, 9, 2), V = (0.25, 0.25, 4.5) and the depth written is -4.5.
+  ShaderRegisters r;
+  const float inverse[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 10, 0}, {0, 0, 4, 2}};
+  SetMatrix(r, 0, inverse);
+  r.input[0] = {0.75f, 0.25f, 0, 0};
+  auto sample = [](std::uint32_t, const Float4&, bool) { return Float4{0.5f, 0, 0, 0}; };
+  ASSERT_TRUE(Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::DepthCopyPixel), r, sample));
+  EXPECT_NEAR(r.colorOut[0][0], -4.5f, 1e-5f);
+}
+
 TEST(BuiltinShaderCode, ProgramsNameTheirConstants) {
   struct Case {
     const std::vector<std::uint32_t>* code;
