@@ -22,8 +22,8 @@
 #include "platform/Shell/Window.h"
 #include "src/Common/InitialConfiguration.h"
 #include "src/Memory/MemoryStartUp.h"
-#include "yorb/StringTable/PexStringTable.h"
 #include "yorb/Login/HandOffParser.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 namespace Application::Main {
 

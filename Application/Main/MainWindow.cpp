@@ -4,8 +4,8 @@
 #include "platform/Shell/Message.h"
 #include "platform/Shell/SystemParameters.h"
 #include "platform/Shell/Window.h"
-#include "yorb/StringTable/PexStringTable.h"
 #include "yorb/Login/YorbIdAuthentication.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 namespace Application::Main {
 

@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "platform/ShaderCode/ShaderInstructions.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Shaders.h"
-#include "platform/ShaderCode/ShaderInstructions.h"
-#include "platform/ShaderCode/ShaderWriter.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface::GRC {
 

@@ -14,8 +14,8 @@
 #include "platform/Shell/Module.h"
 #include "platform/Shell/Window.h"
 #include "src/Common/InitialConfiguration.h"
-#include "yorb/StringTable/PexStringTable.h"
 #include "yorb/Login/YorbIdAuthentication.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 namespace Application::Main {
 namespace {

@@ -9,8 +9,8 @@
 #include "Application/Main/Main.h"
 #include "TestFolder.h"
 #include "platform/Shell/Module.h"
-#include "yorb/StringTable/PexStringTable.h"
 #include "tools/StringTable/StringTableData.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 namespace Application::Main {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "src/Dw/ShaderConstantTable.h"
 #include "platform/ShaderCode/ShaderInterpreter.h"
+#include "src/Dw/ShaderConstantTable.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
@@ -44,7 +44,8 @@ TEST(BuiltinShaderCode, TransformingProgramsApplyWorldViewProjection) {
     r.input[2] = {0.1f, 0.2f, 0.3f, 0.4f};
     r.input[3] = {0.7f, 0.8f, 0, 0};
     std::string error;
-    ASSERT_TRUE(Platform::ShaderCode::RunShader(GetDefaultVertexProgramCode(index), r, NoSample, &error)) << error;
+    ASSERT_TRUE(Platform::ShaderCode::RunShader(GetDefaultVertexProgramCode(index), r, NoSample, &error))
+        << error;
     ExpectFloat4(r.output[0], {6, 4, 8, 1});
   }
 }
@@ -81,7 +82,8 @@ TEST(BuiltinShaderCode, LitProgramFollowsTheSwitch) {
     r.input[2] = colour;
     r.input[3] = {0.5f, 0.5f, 0, 0};
     std::string error;
-    ASSERT_TRUE(Platform::ShaderCode::RunShader(GetDefaultVertexProgramCode(2), r, NoSample, &error)) << error;
+    ASSERT_TRUE(Platform::ShaderCode::RunShader(GetDefaultVertexProgramCode(2), r, NoSample, &error))
+        << error;
     ExpectFloat4(r.output[1], c.expected);
     ExpectFloat4(r.output[2], {0.5f, 0.5f, 0, 0});
   }
@@ -157,10 +159,12 @@ TEST(BuiltinShaderCode, UtilityVertexPrograms) {
   ShaderRegisters r;
   r.input[0] = {0.25f, 0.5f, 1, 7};
   r.input[1] = {0.3f, 0.6f, 0, 0};
-  ASSERT_TRUE(Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::GammaVertex), r, NoSample));
+  ASSERT_TRUE(
+      Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::GammaVertex), r, NoSample));
   ExpectFloat4(r.output[0], {-0.5f, 0.0f, 0.5f, 1});
   ExpectFloat4(r.output[1], {0.3f, 0.6f, 0, 0});
-  ASSERT_TRUE(Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::DepthCopyVertex), r, NoSample));
+  ASSERT_TRUE(
+      Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::DepthCopyVertex), r, NoSample));
   ExpectFloat4(r.output[0], {0.25f, 0.5f, 1, 1});
 }
 
@@ -172,7 +176,8 @@ TEST(BuiltinShaderCode, DepthCopyRebuildsViewDepth) {
   SetMatrix(r, 0, inverse);
   r.input[0] = {0.75f, 0.25f, 0, 0};
   auto sample = [](std::uint32_t, const Float4&, bool) { return Float4{0.5f, 0, 0, 0}; };
-  ASSERT_TRUE(Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::DepthCopyPixel), r, sample));
+  ASSERT_TRUE(
+      Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::DepthCopyPixel), r, sample));
   EXPECT_NEAR(r.colorOut[0][0], -5.0f, 1e-5f);
 }
 
@@ -186,7 +191,8 @@ TEST(BuiltinShaderCode, DepthCopyDividesByTheRebuiltW) {
   SetMatrix(r, 0, inverse);
   r.input[0] = {0.75f, 0.25f, 0, 0};
   auto sample = [](std::uint32_t, const Float4&, bool) { return Float4{0.5f, 0, 0, 0}; };
-  ASSERT_TRUE(Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::DepthCopyPixel), r, sample));
+  ASSERT_TRUE(
+      Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::DepthCopyPixel), r, sample));
   EXPECT_NEAR(r.colorOut[0][0], -4.5f, 1e-5f);
 }
 

@@ -6,6 +6,7 @@
 
 #include "DeviceFixture.h"
 #include "platform/D3D9/RecordingDevice.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/DeviceObjectReleaser.h"
 #include "src/Dw/OcclusionQueryHolder.h"
@@ -15,7 +16,6 @@
 #include "src/Dw/Texture.h"
 #include "src/Dw/TextureGroup.h"
 #include "src/Dw/VertexDeclaration.h"
-#include "platform/ShaderCode/ShaderWriter.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {

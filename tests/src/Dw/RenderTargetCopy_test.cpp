@@ -13,10 +13,10 @@
 #include "platform/D3D9/D3DX9.h"
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DdsImage.h"
-#include "src/Math/Matrix.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"
+#include "src/Math/Matrix.h"
 #include "tools/Image/ImageFiles.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {

@@ -10,7 +10,6 @@
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/FrameArena.h"
 #include "src/Dw/FrameServices.h"
-#include "src/Math/Matrix.h"
 #include "src/Dw/RenderInterfaceListener.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderTasks.h"
@@ -18,6 +17,7 @@
 #include "src/Dw/Surface.h"
 #include "src/Dw/TaskBase.h"
 #include "src/Dw/ThreadedRenderDevice.h"
+#include "src/Math/Matrix.h"
 #include "src/Memory/SpaceHolder.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {

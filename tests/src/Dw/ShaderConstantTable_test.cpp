@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "src/Dw/DwMemory.h"
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "src/Dw/DwMemory.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
@@ -28,8 +28,8 @@ TEST(ShaderConstantTableTest, HashIsFnv1MultiplyThenXor) {
 }
 
 TEST(ShaderConstantTableTest, SingleConstantsAndArraysFromByteCode) {
-  const auto code = Program(
-      {Platform::ShaderCode::Float4Constant("g_lightColor", 4), Platform::ShaderCode::Float4Constant("blendFactor", 10, 5)});
+  const auto code = Program({Platform::ShaderCode::Float4Constant("g_lightColor", 4),
+                             Platform::ShaderCode::Float4Constant("blendFactor", 10, 5)});
   ShaderConstantTable table;
   table.Build(code.data());
   ASSERT_EQ(table.GetCount(), 6u);
@@ -50,9 +50,9 @@ TEST(ShaderConstantTableTest, SingleConstantsAndArraysFromByteCode) {
 TEST(ShaderConstantTableTest, DollarPrefixZeroRegistersAndMatrixArrays) {
   Constant unused = Platform::ShaderCode::Float4Constant("dropped", 3);
   unused.registerCount = 0;
-  const auto code =
-      Program({Platform::ShaderCode::Float4Constant("$uniformColor", 2), unused,
-               Platform::ShaderCode::MatrixConstant("bones", 8, 3), Platform::ShaderCode::MatrixConstant("wvpMatrix", 0)});
+  const auto code = Program({Platform::ShaderCode::Float4Constant("$uniformColor", 2), unused,
+                             Platform::ShaderCode::MatrixConstant("bones", 8, 3),
+                             Platform::ShaderCode::MatrixConstant("wvpMatrix", 0)});
   ShaderConstantTable table;
   table.Build(code.data());
   EXPECT_EQ(table.GetCount(), 1u + 3u + 1u);

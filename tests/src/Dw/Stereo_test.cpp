@@ -153,9 +153,9 @@ TEST_F(StereoTest, PositiveStatusesOutsideTheEnableQueryShowNoMessage) {
   TearDown();  // destroys the handle
   EXPECT_TRUE(Platform::GetRecordedMessageBoxes().empty());
   SetUp();
-  EXPECT_EQ(api.calls, (std::vector<std::string>{"Initialize", "IsEnabled", "CreateProfile", "CreateHandle",
-                                                 "Activate", "IsActivated", "SetConvergence", "Deactivate",
-                                                 "DestroyHandle"}));
+  EXPECT_EQ(api.calls,
+            (std::vector<std::string>{"Initialize", "IsEnabled", "CreateProfile", "CreateHandle", "Activate",
+                                      "IsActivated", "SetConvergence", "Deactivate", "DestroyHandle"}));
 }
 
 }  // namespace
