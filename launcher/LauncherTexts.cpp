@@ -4,7 +4,7 @@
 #include <array>
 
 #include "launcher/LauncherIds.h"
-#include "tools/StringTable/PexStringTable.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 namespace Launcher {
 
@@ -17,15 +17,15 @@ constexpr std::array<Platform::LANGID, 6> kFrenchIds = {1036, 2060, 3084, 4108, 
 }  // namespace
 
 void UseLauncherStringTables(Platform::HINSTANCE instance) {
-  StringTable::SetStringTableSource(instance, kStringTableIds.data());
+  Yorb::StringTable::SetStringTableSource(instance, kStringTableIds.data());
 }
 
 bool LoadLanguageTexts(int language) {
-  return StringTable::LoadStringTable(language);
+  return Yorb::StringTable::LoadStringTable(language);
 }
 
 const char16_t* Text(int id) {
-  return StringTable::GetStringTableText(id);
+  return Yorb::StringTable::GetStringTableText(id);
 }
 
 int GetDefaultLanguage(Platform::LANGID languageId) {

@@ -22,8 +22,8 @@
 #include "platform/Shell/Window.h"
 #include "src/Common/InitialConfiguration.h"
 #include "src/Memory/MemoryStartUp.h"
-#include "tools/StringTable/PexStringTable.h"
 #include "yorb/Login/HandOffParser.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 namespace Application::Main {
 
@@ -186,12 +186,12 @@ bool Main::Initialize(Platform::HINSTANCE instance, const Utf8String& /*commandL
     clientHeight_ = 1080;
   }
 
-  StringTable::SetStringTableSource(instance, kStringTableIds);
+  Yorb::StringTable::SetStringTableSource(instance, kStringTableIds);
   int language =
       static_cast<int>(Platform::GetPrivateProfileIntA(kSettingsSection, "LANGUAGE", 1, settings.c_str()));
   // The table has four languages; any other value takes English.
   if (language < 0 || language > 3) language = 1;
-  StringTable::LoadStringTable(language);
+  Yorb::StringTable::LoadStringTable(language);
 
   config_.SetExternalPort(0xD800);
   config_.SetUpnpMode(1);

@@ -4,8 +4,8 @@
 #include "platform/Shell/Message.h"
 #include "platform/Shell/SystemParameters.h"
 #include "platform/Shell/Window.h"
-#include "tools/StringTable/PexStringTable.h"
 #include "yorb/Login/YorbIdAuthentication.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 namespace Application::Main {
 
@@ -78,7 +78,7 @@ void Main::PlaceMainWindow() {
                                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(lockTimeout)), 0);
   Platform::AttachThreadInput(ownThread, foregroundThread, Platform::FALSE);
 
-  Platform::SetWindowTextW(window, StringTable::GetStringTableText(kTitleTextId));
+  Platform::SetWindowTextW(window, Yorb::StringTable::GetStringTableText(kTitleTextId));
 }
 
 bool Main::Pump() {

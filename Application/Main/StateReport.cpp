@@ -8,7 +8,7 @@
 #include "platform/Kernel/Time.h"
 #include "platform/Shell/SystemParameters.h"
 #include "platform/Shell/Window.h"
-#include "tools/StringTable/PexStringTable.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 namespace Application::Main {
 
@@ -67,8 +67,8 @@ void StateReport::WriteStartUp(const Main& main, bool running) {
   Main& mutableMain = const_cast<Main&>(main);
   text += Line("language", Number(mutableMain.GetApplication().GetLanguage()));
   text += Line("region", Number(mutableMain.GetApplication().GetRegion()));
-  text += Line("text126", Platform::Utf16ToUtf8(StringTable::GetStringTableText(126)));
-  text += Line("text127", Platform::Utf16ToUtf8(StringTable::GetStringTableText(127)));
+  text += Line("text126", Platform::Utf16ToUtf8(Yorb::StringTable::GetStringTableText(126)));
+  text += Line("text127", Platform::Utf16ToUtf8(Yorb::StringTable::GetStringTableText(127)));
   Platform::BOOL screenSaver = Platform::FALSE;
   Platform::SystemParametersInfoA(Platform::SPI_GETSCREENSAVEACTIVE, 0, &screenSaver, 0);
   text += Line("screensaver_running", Number(screenSaver));

@@ -6,7 +6,7 @@
 #include "platform/Kernel/Environment.h"
 #include "platform/Shell/ShellExecute.h"
 #include "platform/Shell/Window.h"
-#include "tools/StringTable/PexStringTable.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 namespace Application::Misc {
 
@@ -36,7 +36,7 @@ void LauncherGuard::RelaunchLauncherFrom(const std::string& programFolder) {
                                                          nullptr, Platform::SW_SHOWNORMAL);
     if (reinterpret_cast<std::intptr_t>(result) > 32) return;
   }
-  std::u16string text = StringTable::GetStringTableText(kFailureTextId);
+  std::u16string text = Yorb::StringTable::GetStringTableText(kFailureTextId);
   text += u"\r\n";
   Platform::MessageBoxW(nullptr, text.c_str(), nullptr, Platform::MB_OK);
 }

@@ -9,6 +9,7 @@
 
 #include "Component/source/Draw/PrimitiveBatcher.h"
 #include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
 #include "src/Dw/Display.h"
@@ -67,7 +68,7 @@ void Batched(benchmark::State& state) {
     for (int i = 0; i < kQuadsPerFrame; ++i)
       PB::DrawRect(GlyphAt(i), Rect{static_cast<float>(i % 16) * 16, 0, 12, 16}, white, ri.page);
     PB::Flush();
-    RI::GRC::GetDevice()->ClearRecords();  // the stand-in keeps every draw
+    Platform::D3D9::AsRecording(RI::GRC::GetDevice())->ClearRecords();  // the stand-in keeps every draw
   }
   state.counters["vertices/s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kQuadsPerFrame * 6, benchmark::Counter::kIsRate);
@@ -95,7 +96,7 @@ void OneDrawPerQuad(benchmark::State& state) {
                                     {r.x + r.width, r.y, 0, ~0u, u1, 0}};
       RI::GRC::DrawUserPrimitives(4, 6, 0x122, sizeof(ImmediateVertex), v);
     }
-    RI::GRC::GetDevice()->ClearRecords();
+    Platform::D3D9::AsRecording(RI::GRC::GetDevice())->ClearRecords();
   }
   state.counters["vertices/s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kQuadsPerFrame * 6, benchmark::Counter::kIsRate);

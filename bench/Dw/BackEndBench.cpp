@@ -14,6 +14,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/ImmediateRenderDevice.h"
 #include "src/Dw/ThreadedRenderDevice.h"
 
@@ -78,10 +79,10 @@ void BM_Commands(benchmark::State& state) {
       // Let the device thread finish this frame outside the timing, so the
       // next frame's recording does not share the machine with it.
       be->Present(d.chain);
-      d.device->ClearRecords();
+      AsRecording(d.device)->ClearRecords();
       state.ResumeTiming();
     } else {
-      d.device->ClearRecords();  // under the device's lock: safe while it runs
+      AsRecording(d.device)->ClearRecords();  // under the device's lock: safe while it runs
     }
   }
   state.SetItemsProcessed(state.iterations() * groups * kCommandsPerGroup);

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <ostream>
 
-#include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/RecordingResources.h"
 
 namespace Platform::D3D9 {
 
@@ -44,7 +44,9 @@ CallArguments& CallArguments::Float(float value) {
 
 CallArguments& CallArguments::Object(const IDirect3DResource9* object) {
   Next();
-  text_ += object ? "#" + std::to_string(object->CreationIndex()) : std::string("null");
+  // Objects of another implementation have no creation index here.
+  const RecordingResource* recorded = AsRecording(object);
+  text_ += recorded ? "#" + std::to_string(recorded->CreationIndex()) : std::string(object ? "#?" : "null");
   return *this;
 }
 

@@ -1,329 +1,113 @@
 #pragma once
 
-// The Direct3D 9 device stand-in. It keeps every state and binding, keeps
-// resources in real memory, counts and records draws without rasterising
-// them, and can be told to fail the way a real device fails (lost, not reset,
-// driver internal error) so that recovery paths can be tested. Every method
-// takes the device's own lock, as a device created multithreaded does.
+// The Direct3D 9 device and swap-chain interfaces. The render interface
+// draws through these only; the recording stand-in (RecordingDevice.h) is
+// one implementation, a drawing one can sit beside it.
 
 #include <cstdint>
-#include <map>
-#include <mutex>
-#include <set>
-#include <string>
-#include <vector>
 
-#include "platform/D3D9/D3D9CallLog.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/D3D9Types.h"
 
 namespace Platform::D3D9 {
 
 class IDirect3D9;
-class IDirect3DSwapChain9;
 
-// The device's own lock (recursive: releasing an object inside a device call
-// comes back to the device).
-class DeviceLock {
+class IDirect3DSwapChain9 : public virtual IDirect3DResource9 {
  public:
-  void lock() { mutex_.lock(); }
-  void unlock() { mutex_.unlock(); }
-
- private:
-  std::recursive_mutex mutex_;
+  virtual HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion,
+                          DWORD flags) = 0;
+  virtual HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) = 0;
+  virtual HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* params) const = 0;
 };
 
-struct StreamBinding {
-  IDirect3DVertexBuffer9* buffer = nullptr;
-  UINT offset = 0;
-  UINT stride = 0;
-};
-
-// Everything the device tracks, as last set. Pointers are not references: a
-// bound object that is destroyed is unbound.
-struct DeviceState {
-  static constexpr int kFloatRegisters = 256;
-  static constexpr int kIntRegisters = 16;
-  static constexpr int kBoolRegisters = 16;
-  static constexpr int kStreams = 16;
-  static constexpr int kRenderTargets = 4;
-
-  std::map<DWORD, DWORD> renderStates;
-  std::map<std::pair<DWORD, DWORD>, DWORD> samplerStates;
-  std::map<DWORD, IDirect3DBaseTexture9*> textures;
-  StreamBinding streams[kStreams];
-  UINT streamFrequencies[kStreams] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  IDirect3DIndexBuffer9* indices = nullptr;
-  IDirect3DVertexDeclaration9* declaration = nullptr;
-  IDirect3DVertexShader9* vertexShader = nullptr;
-  IDirect3DPixelShader9* pixelShader = nullptr;
-  IDirect3DSurface9* renderTargets[kRenderTargets] = {};
-  IDirect3DSurface9* depthStencil = nullptr;
-  D3DVIEWPORT9 viewport{};
-  RECT scissor{};
-  float vertexFloat[kFloatRegisters][4] = {};
-  float pixelFloat[kFloatRegisters][4] = {};
-  std::int32_t vertexInt[kIntRegisters][4] = {};
-  std::int32_t pixelInt[kIntRegisters][4] = {};
-  BOOL vertexBool[kBoolRegisters] = {};
-  BOOL pixelBool[kBoolRegisters] = {};
-  bool inScene = false;
-
-  DWORD RenderState(DWORD state) const;
-  DWORD SamplerState(DWORD sampler, DWORD type) const;
-  IDirect3DBaseTexture9* Texture(DWORD stage) const;
-};
-
-// One recorded draw.
-struct DrawRecord {
-  enum class Kind { Primitive, IndexedPrimitive, PrimitiveUP, IndexedPrimitiveUP };
-  Kind kind = Kind::Primitive;
-  D3DPRIMITIVETYPE type = D3DPT_POINTLIST;
-  UINT primitiveCount = 0;
-  std::int32_t baseVertexIndex = 0;
-  UINT minVertexIndex = 0;
-  UINT numVertices = 0;
-  UINT startIndex = 0;  // start vertex for DrawPrimitive
-  UINT stride = 0;
-  D3DFORMAT indexFormat = D3DFMT_UNKNOWN;
-  std::vector<std::uint8_t> vertexData;  // copies for the UP draws
-  std::vector<std::uint8_t> indexData;
-  IDirect3DVertexDeclaration9* declaration = nullptr;
-  IDirect3DVertexShader9* vertexShader = nullptr;
-  IDirect3DPixelShader9* pixelShader = nullptr;
-  IDirect3DIndexBuffer9* indices = nullptr;
-  IDirect3DSurface9* renderTarget0 = nullptr;
-};
-
-struct ClearRecord {
-  DWORD count = 0;
-  DWORD flags = 0;
-  D3DCOLOR color = 0;
-  float z = 0;
-  DWORD stencil = 0;
-};
-
-struct StretchRecord {
-  IDirect3DSurface9* source = nullptr;
-  IDirect3DSurface9* target = nullptr;
-  bool hasSourceRect = false;
-  bool hasTargetRect = false;
-  RECT sourceRect{};
-  RECT targetRect{};
-  D3DTEXTUREFILTERTYPE filter = D3DTEXF_NONE;
-};
-
-class IDirect3DSwapChain9 : public IDirect3DResource9 {
+class IDirect3DDevice9 : public virtual IUnknown {
  public:
-  IDirect3DSwapChain9(IDirect3DDevice9* device, const D3DPRESENT_PARAMETERS& params, bool implicit);
-  ~IDirect3DSwapChain9() override;
-
-  HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion,
-                  DWORD flags);
-  HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface);
-  HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* params) const;
-  std::uint32_t PresentCount() const { return presents_; }
-  bool IsImplicit() const { return implicit_; }
-  IDirect3DSurface9* BackBuffer() const { return backBuffer_; }
-
- private:
-  friend class IDirect3DDevice9;
-  HRESULT Show(IDirect3DDevice9* device);  // the presentation itself, under the device's lock
-
-  D3DPRESENT_PARAMETERS params_;
-  IDirect3DSurface9* backBuffer_ = nullptr;
-  bool implicit_;
-  std::uint32_t presents_ = 0;
-};
-
-class IDirect3DDevice9 : public IUnknown {
- public:
-  IDirect3DDevice9(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
-                   const D3DPRESENT_PARAMETERS& params);
-
   // Device life and presentation.
-  HRESULT TestCooperativeLevel();
-  HRESULT Reset(D3DPRESENT_PARAMETERS* params);
-  HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion);
-  HRESULT GetDirect3D(IDirect3D9** d3d);
-  HRESULT GetDeviceCaps(D3DCAPS9* caps) const;
-  UINT GetAvailableTextureMem();
-  HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain);
-  HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params, IDirect3DSwapChain9** swapChain);
-  HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface);
-  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface);
-  HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface);
+  virtual HRESULT TestCooperativeLevel() = 0;
+  virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;
+  virtual HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow,
+                          const void* dirtyRegion) = 0;
+  virtual HRESULT GetDirect3D(IDirect3D9** d3d) = 0;
+  virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) const = 0;
+  virtual UINT GetAvailableTextureMem() = 0;
+  virtual HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) = 0;
+  virtual HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params,
+                                            IDirect3DSwapChain9** swapChain) = 0;
+  virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
+                                IDirect3DSurface9** surface) = 0;
+  virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) = 0;
+  virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) = 0;
 
   // Creation.
-  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                        IDirect3DTexture9** texture, void* sharedHandle);
-  HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
-                              D3DPOOL pool, IDirect3DVolumeTexture9** texture, void* sharedHandle);
-  HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                            IDirect3DCubeTexture9** texture, void* sharedHandle);
-  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                             IDirect3DVertexBuffer9** buffer, void* sharedHandle);
-  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                            IDirect3DIndexBuffer9** buffer, void* sharedHandle);
-  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
-                             DWORD quality, BOOL lockable, IDirect3DSurface9** surface, void* sharedHandle);
-  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                    D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
-                                    IDirect3DSurface9** surface, void* sharedHandle);
-  HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-                                      IDirect3DSurface9** surface, void* sharedHandle);
-  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
-                                  IDirect3DVertexDeclaration9** declaration);
-  HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader);
-  HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader);
-  HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query);
+  virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                D3DPOOL pool, IDirect3DTexture9** texture, void* sharedHandle) = 0;
+  virtual HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                      D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
+                                      void* sharedHandle) = 0;
+  virtual HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                    IDirect3DCubeTexture9** texture, void* sharedHandle) = 0;
+  virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                     IDirect3DVertexBuffer9** buffer, void* sharedHandle) = 0;
+  virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                    IDirect3DIndexBuffer9** buffer, void* sharedHandle) = 0;
+  virtual HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                     D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL lockable,
+                                     IDirect3DSurface9** surface, void* sharedHandle) = 0;
+  virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                            D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
+                                            IDirect3DSurface9** surface, void* sharedHandle) = 0;
+  virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                              IDirect3DSurface9** surface, void* sharedHandle) = 0;
+  virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                          IDirect3DVertexDeclaration9** declaration) = 0;
+  virtual HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) = 0;
+  virtual HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) = 0;
+  virtual HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) = 0;
 
   // Pixel transfers.
-  HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* target,
-                      const RECT* targetRect, D3DTEXTUREFILTERTYPE filter);
-  HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination);
-  HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
+  virtual HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* target,
+                              const RECT* targetRect, D3DTEXTUREFILTERTYPE filter) = 0;
+  virtual HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) = 0;
+  virtual HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
+                        DWORD stencil) = 0;
 
   // States and bindings.
-  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
-  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value);
-  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
-  HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value);
-  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture);
-  HRESULT SetScissorRect(const RECT* rect);
-  HRESULT SetViewport(const D3DVIEWPORT9* viewport);
-  HRESULT GetViewport(D3DVIEWPORT9* viewport);
-  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration);
-  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
-  HRESULT SetStreamSourceFreq(UINT stream, UINT setting);
-  HRESULT SetIndices(IDirect3DIndexBuffer9* buffer);
-  HRESULT SetVertexShader(IDirect3DVertexShader9* shader);
-  HRESULT SetPixelShader(IDirect3DPixelShader9* shader);
-  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface);
-  HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface);
-  HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count);
-  HRESULT SetVertexShaderConstantI(UINT start, const std::int32_t* data, UINT count);
-  HRESULT SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count);
-  HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count);
-  HRESULT SetPixelShaderConstantI(UINT start, const std::int32_t* data, UINT count);
-  HRESULT SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count);
+  virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
+  virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
+  virtual HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) = 0;
+  virtual HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) = 0;
+  virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) = 0;
+  virtual HRESULT SetScissorRect(const RECT* rect) = 0;
+  virtual HRESULT SetViewport(const D3DVIEWPORT9* viewport) = 0;
+  virtual HRESULT GetViewport(D3DVIEWPORT9* viewport) = 0;
+  virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) = 0;
+  virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
+  virtual HRESULT SetStreamSourceFreq(UINT stream, UINT setting) = 0;
+  virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
+  virtual HRESULT SetVertexShader(IDirect3DVertexShader9* shader) = 0;
+  virtual HRESULT SetPixelShader(IDirect3DPixelShader9* shader) = 0;
+  virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) = 0;
+  virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;
+  virtual HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) = 0;
+  virtual HRESULT SetVertexShaderConstantI(UINT start, const std::int32_t* data, UINT count) = 0;
+  virtual HRESULT SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) = 0;
+  virtual HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) = 0;
+  virtual HRESULT SetPixelShaderConstantI(UINT start, const std::int32_t* data, UINT count) = 0;
+  virtual HRESULT SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) = 0;
 
   // Scenes and draws.
-  HRESULT BeginScene();
-  HRESULT EndScene();
-  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
-  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex, UINT minVertexIndex,
-                               UINT numVertices, UINT startIndex, UINT primitiveCount);
-  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT stride);
-  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
-                                 UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
-                                 const void* vertexData, UINT stride);
-
-  // ---- Controls and inspection of the stand-in (not part of Direct3D) ----
-
-  // Failure modes. Lost: Present reports D3DERR_DEVICELOST and the device
-  // cannot be reset yet. NotReset: Present reports D3DERR_DEVICELOST and
-  // TestCooperativeLevel D3DERR_DEVICENOTRESET. DriverInternalError: both
-  // report D3DERR_DRIVERINTERNALERROR. A successful Reset returns to Operational.
-  enum class Condition { Operational, Lost, NotReset, DriverInternalError };
-  void SetCondition(Condition condition);
-  Condition GetCondition();
-  // The next Reset fails with this result (once).
-  void FailNextReset(HRESULT result);
-  // The next n creations fail with D3DERR_OUTOFVIDEOMEMORY.
-  void FailNextCreations(int count);
-  // GetData of a query answers S_FALSE this many times after its end was issued.
-  void SetQueryCompletionDelay(int polls);
-  int GetQueryCompletionDelay();
-  // The visible-pixel count that occlusion queries report.
-  void SetOcclusionResult(DWORD pixels);
-  DWORD GetOcclusionResult();
-
-  DeviceState GetState();
-  std::vector<DrawRecord> GetDraws();
-  std::vector<ClearRecord> GetClears();
-  std::vector<StretchRecord> GetStretches();
-  void ClearRecords();
-  // How often the named method was called (e.g. "SetRenderState").
-  int CallCount(const std::string& method);
-  void ResetCallCounts();
-  // The ordered call log, off until enabled (then every call the counts see
-  // appends one record, in the order the device received them, from any
-  // thread). Disabling keeps what was logged; ClearCallLog empties it.
-  void EnableCallLog(bool enable);
-  bool CallLogEnabled();
-  std::vector<DeviceCall> CallLog();
-  void ClearCallLog();
-  std::uint32_t PresentCount();
-  std::uint32_t ResetCount();
-  // Objects alive in the default pool (swap chains other than the implicit
-  // one, render targets, depth surfaces, default-pool textures, buffers and
-  // queries); Reset refuses while any is alive.
-  int LiveDefaultPoolObjects();
-  int LiveObjects();
-  const D3DPRESENT_PARAMETERS& PresentParameters() const { return params_; }
-  DWORD BehaviourFlags() const { return behaviour_; }
-
-  // Used by the resource objects.
-  void Track(IDirect3DResource9* resource);
-  void Forget(IDirect3DResource9* resource);
-  void Account(IDirect3DResource9* resource, std::ptrdiff_t bytes);
-  std::uint32_t NextCreationIndex();
-  // Counts a call and, while the log is on, appends its record; describe
-  // (a callable taking CallArguments&) writes the arguments and runs only then.
-  template <typename Describe>
-  void NoteCall(const char* method, Describe&& describe) {
-    std::lock_guard<DeviceLock> guard(lock_);
-    ++calls_[method];
-    if (!logging_) return;
-    CallArguments arguments;
-    describe(arguments);
-    log_.push_back(DeviceCall{method, arguments.Take()});
-  }
-  DeviceLock& Lock() { return lock_; }
-
- private:
-  ~IDirect3DDevice9() override;
-
-  void Count(const char* method);
-  bool ConsumeCreationFailure();
-  void CreateImplicitObjects();
-  void ReleaseImplicitObjects();
-  void ResetStates();
-  void Unbind(IDirect3DResource9* resource);
-  void RecordDraw(DrawRecord record);
-  HRESULT ClearSurface(IDirect3DSurface9* surface, DWORD count, const RECT* rects, DWORD flags,
-                       D3DCOLOR color, float z, DWORD stencil, bool depthPart);
-
-  DeviceLock lock_;
-  IDirect3D9* d3d_;
-  UINT adapter_;
-  D3DDEVTYPE deviceType_;
-  HWND focusWindow_;
-  DWORD behaviour_;
-  D3DPRESENT_PARAMETERS params_;
-  IDirect3DSwapChain9* implicitSwapChain_ = nullptr;
-  IDirect3DSurface9* autoDepth_ = nullptr;
-  DeviceState state_;
-  std::set<IDirect3DResource9*> live_;
-  std::size_t defaultPoolBytes_ = 0;
-  std::map<std::string, int> calls_;
-  bool logging_ = false;
-  std::vector<DeviceCall> log_;
-  std::uint32_t creations_ = 0;
-  std::vector<DrawRecord> draws_;
-  std::vector<ClearRecord> clears_;
-  std::vector<StretchRecord> stretches_;
-  Condition condition_ = Condition::Operational;
-  HRESULT nextResetFailure_ = S_OK;
-  int failCreations_ = 0;
-  int queryDelay_ = 0;
-  DWORD occlusionResult_ = 0;
-  std::uint32_t presents_ = 0;
-  std::uint32_t resets_ = 0;
-  bool tearingDown_ = false;
-
-  friend class IDirect3DSwapChain9;
+  virtual HRESULT BeginScene() = 0;
+  virtual HRESULT EndScene() = 0;
+  virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
+  virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex,
+                                       UINT minVertexIndex, UINT numVertices, UINT startIndex,
+                                       UINT primitiveCount) = 0;
+  virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                  UINT stride) = 0;
+  virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                         UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                         const void* vertexData, UINT stride) = 0;
 };
 
 }  // namespace Platform::D3D9

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/D3D9/NotImplemented.h"
+#include "platform/D3D9/RecordingResources.h"
+
 namespace Platform::D3D9 {
 
 HRESULT D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTable** table) {
@@ -93,13 +96,18 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destination, const void*, c
                                   const void* source, D3DFORMAT sourceFormat, UINT sourcePitch, const void*,
                                   const RECT* sourceRect, DWORD, D3DCOLOR) {
   if (!destination || !source || !sourceRect) return D3DERR_INVALIDCALL;
-  PixelStore& store = destination->Pixels();
+  RecordingSurface* recorded = AsRecording(destination);
+  if (!recorded)
+    return ReportNotImplemented("D3DXLoadSurfaceFromMemory into a surface of another implementation");
+  PixelStore& store = recorded->Pixels();
   Extent d, s;
   if (!ToExtent(destinationRect, store.width, store.height, &d)) return D3DERR_INVALIDCALL;
   if (!ToExtent(sourceRect, static_cast<UINT>(sourceRect->right), static_cast<UINT>(sourceRect->bottom), &s))
     return D3DERR_INVALIDCALL;
-  if (sourceFormat != store.format) return E_NOTIMPL;  // no format conversion in the stand-in
-  if (s.width != d.width || s.height != d.height) return E_NOTIMPL;
+  if (sourceFormat != store.format)
+    return ReportNotImplemented("D3DXLoadSurfaceFromMemory format conversion");
+  if (s.width != d.width || s.height != d.height)
+    return ReportNotImplemented("D3DXLoadSurfaceFromMemory scaling");
   const bool compressed = IsCompressedFormat(sourceFormat);
   if (compressed && ((d.left | d.top | s.left | s.top) & 3)) return D3DERR_INVALIDCALL;
   std::size_t dOffset, sOffset, length;
@@ -120,17 +128,20 @@ HRESULT D3DXLoadVolumeFromMemory(IDirect3DVolume9* destination, const void*, con
                                  UINT sourceSlicePitch, const void*, const D3DBOX* sourceBox, DWORD,
                                  D3DCOLOR) {
   if (!destination || !source || !sourceBox) return D3DERR_INVALIDCALL;
-  PixelStore& store = destination->Pixels();
+  auto* recorded = dynamic_cast<RecordingVolume*>(destination);
+  if (!recorded)
+    return ReportNotImplemented("D3DXLoadVolumeFromMemory into a volume of another implementation");
+  PixelStore& store = recorded->Pixels();
   const D3DBOX whole{0, 0, store.width, store.height, 0, store.depth};
   const D3DBOX d = destinationBox ? *destinationBox : whole;
   const D3DBOX& s = *sourceBox;
-  if (sourceFormat != store.format) return E_NOTIMPL;
+  if (sourceFormat != store.format) return ReportNotImplemented("D3DXLoadVolumeFromMemory format conversion");
   if (d.Right > store.width || d.Bottom > store.height || d.Back > store.depth || d.Right < d.Left ||
       d.Bottom < d.Top || d.Back < d.Front || s.Right < s.Left || s.Bottom < s.Top || s.Back < s.Front)
     return D3DERR_INVALIDCALL;
   if (d.Right - d.Left != s.Right - s.Left || d.Bottom - d.Top != s.Bottom - s.Top ||
       d.Back - d.Front != s.Back - s.Front)
-    return E_NOTIMPL;
+    return ReportNotImplemented("D3DXLoadVolumeFromMemory scaling");
   const bool compressed = IsCompressedFormat(sourceFormat);
   std::size_t dOffset, sOffset, length;
   RowSpan(sourceFormat, d.Left, d.Right - d.Left, &dOffset, &length);

@@ -20,7 +20,7 @@ constexpr DWORD D3DX_FILTER_POINT = 2;
 // Four-character code that opens the constant-table comment of shader byte code.
 constexpr DWORD kFourCC_CTAB = 0x42415443;  // "CTAB"
 
-class ID3DXBuffer : public IUnknown {
+class ID3DXBuffer : public RefCounted {
  public:
   explicit ID3DXBuffer(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
   void* GetBufferPointer() { return bytes_.data(); }

@@ -5,6 +5,8 @@
 #include <regex>
 #include <sstream>
 
+#include "platform/ShaderCode/ShaderWriter.h"
+
 namespace Platform::D3D9 {
 
 namespace {
@@ -19,15 +21,8 @@ CompileRecord& LastRecord() {
   return record;
 }
 
-struct Declared {
-  std::string name;
-  WORD registerSet;  // 0 bool, 1 int4, 2 float4, 3 sampler
-  WORD registerIndex;
-  WORD registerCount;
-  WORD parameterClass;
-  WORD type;
-  WORD rows, columns, elements;
-};
+namespace SC = Platform::ShaderCode;
+using Declared = SC::Constant;
 
 // Expands #include lines through the handler; false with a message when a
 // file cannot be opened.
@@ -91,36 +86,39 @@ std::vector<Declared> FindConstants(const std::string& text) {
     if (!std::regex_match(statement, m, declaration)) continue;
     if (m[0].str().find("static") != std::string::npos) continue;  // not a constant the program reads
     const std::string type = m[1];
-    Declared d{m[2], 2, 0, 0, 1, 3, 1, 4, static_cast<WORD>(m[3].matched ? std::stoi(m[3]) : 1)};
+    Declared d;
+    d.name = m[2];
+    d.elements = static_cast<WORD>(m[3].matched ? std::stoi(m[3]) : 1);
     WORD perElement = 1;
     if (type.rfind("sampler", 0) == 0) {
-      d.registerSet = 3;
-      d.parameterClass = 4;
-      d.type = type == "samplerCUBE" ? 14 : 12;
+      d.registerSet = SC::RegisterSet::Sampler;
+      d.parameterClass = SC::ParameterClass::Object;
+      d.type = type == "samplerCUBE" ? SC::ParameterType::SamplerCube : SC::ParameterType::Sampler2D;
+      d.columns = 1;
     } else if (type == "bool") {
-      d.registerSet = 0;
-      d.parameterClass = 0;
-      d.type = 1;
+      d.registerSet = SC::RegisterSet::Bool;
+      d.parameterClass = SC::ParameterClass::Scalar;
+      d.type = SC::ParameterType::Bool;
       d.columns = 1;
     } else if (type == "int") {
-      d.registerSet = 1;
-      d.parameterClass = 0;
-      d.type = 2;
+      d.registerSet = SC::RegisterSet::Int4;
+      d.parameterClass = SC::ParameterClass::Scalar;
+      d.type = SC::ParameterType::Int;
       d.columns = 1;
     } else if (type.find('x') != std::string::npos) {
-      d.parameterClass = 2;
+      d.parameterClass = SC::ParameterClass::MatrixRows;
       d.rows = static_cast<WORD>(type[5] - '0');
       d.columns = static_cast<WORD>(type[7] - '0');
       perElement = d.rows;
     } else {
-      d.parameterClass = type == "float" ? 0 : 1;
+      d.parameterClass = type == "float" ? SC::ParameterClass::Scalar : SC::ParameterClass::Vector;
       d.columns = type == "float" ? 1 : static_cast<WORD>(type[5] - '0');
     }
     d.registerCount = static_cast<WORD>(perElement * d.elements);
-    WORD& next = d.registerSet == 3   ? nextSampler
-                 : d.registerSet == 1 ? nextInt
-                 : d.registerSet == 0 ? nextBool
-                                      : nextFloat;
+    WORD& next = d.registerSet == SC::RegisterSet::Sampler ? nextSampler
+                 : d.registerSet == SC::RegisterSet::Int4  ? nextInt
+                 : d.registerSet == SC::RegisterSet::Bool  ? nextBool
+                                                           : nextFloat;
     d.registerIndex = m[5].matched ? static_cast<WORD>(std::stoi(m[5])) : next;
     next = static_cast<WORD>(std::max<int>(next, d.registerIndex + d.registerCount));
     found.push_back(d);
@@ -128,52 +126,19 @@ std::vector<Declared> FindConstants(const std::string& text) {
   return found;
 }
 
-void Put16(std::vector<std::uint8_t>& b, std::size_t at, WORD v) {
-  std::memcpy(b.data() + at, &v, 2);
-}
-void Put32(std::vector<std::uint8_t>& b, std::size_t at, DWORD v) {
-  std::memcpy(b.data() + at, &v, 4);
-}
-DWORD Append(std::vector<std::uint8_t>& b, const std::string& s) {
-  const DWORD at = static_cast<DWORD>(b.size());
-  b.insert(b.end(), s.begin(), s.end());
-  b.push_back(0);
-  return at;
-}
-
-std::vector<DWORD> Emit(DWORD version, const std::string& profile, const std::vector<Declared>& constants) {
-  const std::size_t n = constants.size();
-  std::vector<std::uint8_t> table(28 + n * 36, 0);
-  Put32(table, 0, 28);
-  Put32(table, 8, version);
-  Put32(table, 12, static_cast<DWORD>(n));
-  Put32(table, 16, 28);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Declared& c = constants[i];
-    const std::size_t info = 28 + i * 20, type = 28 + n * 20 + i * 16;
-    Put32(table, info, Append(table, c.name));
-    Put16(table, info + 4, c.registerSet);
-    Put16(table, info + 6, c.registerIndex);
-    Put16(table, info + 8, c.registerCount);
-    Put32(table, info + 12, static_cast<DWORD>(type));
-    Put16(table, type, c.parameterClass);
-    Put16(table, type + 2, c.type);
-    Put16(table, type + 4, c.rows);
-    Put16(table, type + 6, c.columns);
-    Put16(table, type + 8, c.elements);
-  }
-  Put32(table, 4, Append(table, "Corvane D3DX stand-in"));
-  Put32(table, 24, Append(table, profile));
-  while (table.size() % 4) table.push_back(0);
-  std::vector<DWORD> code{version, 0x0000FFFEu | (static_cast<DWORD>(1 + table.size() / 4) << 16),
-                          kFourCC_CTAB};
-  for (std::size_t i = 0; i < table.size(); i += 4) {
-    DWORD w;
-    std::memcpy(&w, table.data() + i, 4);
-    code.push_back(w);
-  }
-  code.push_back(0x0000FFFFu);
-  return code;
+// The byte code of a compiled program: the constant table only (the stand-in
+// compiles no instructions), written by the same writer the render interface
+// builds its programs with.
+std::vector<DWORD> Emit(bool vertex, int major, int minor, const std::string& profile,
+                        std::vector<Declared> constants) {
+  SC::ShaderDescription description;
+  description.kind = vertex ? SC::ShaderKind::Vertex : SC::ShaderKind::Pixel;
+  description.major = major;
+  description.minor = minor;
+  description.creator = "Corvane D3DX stand-in";
+  description.profile = profile;
+  description.constants = std::move(constants);
+  return SC::WriteShader(description);
 }
 
 ID3DXBuffer* TextBuffer(const std::string& text) {
@@ -215,10 +180,9 @@ HRESULT D3DXCompileShader(const char* source, UINT length, const D3DXMACRO* defi
   if (!std::regex_search(text, entry))
     return fail("error X3501: '" + record.function + "': entrypoint not found");
 
-  const DWORD minor = pm[3] == "x" ? 0 : static_cast<DWORD>(std::stoi(pm[3]));
-  const DWORD version =
-      (pm[1] == "vs" ? 0xFFFE0000u : 0xFFFF0000u) | (static_cast<DWORD>(std::stoi(pm[2])) << 8) | minor;
-  const std::vector<DWORD> code = Emit(version, record.profile, FindConstants(text));
+  const int minor = pm[3] == "x" ? 0 : std::stoi(pm[3]);
+  const std::vector<DWORD> code =
+      Emit(pm[1] == "vs", std::stoi(pm[2]), minor, record.profile, FindConstants(text));
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(code.data());
   *shader = new ID3DXBuffer(std::vector<std::uint8_t>(bytes, bytes + code.size() * sizeof(DWORD)));
   if (constantTable) D3DXGetShaderConstantTable(code.data(), constantTable);

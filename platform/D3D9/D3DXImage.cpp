@@ -5,6 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/D3D9/NotImplemented.h"
+#include "platform/D3D9/RecordingResources.h"
+
 namespace Platform::D3D9 {
 
 namespace {
@@ -129,8 +132,12 @@ HRESULT D3DXSaveSurfaceToFileInMemory(ID3DXBuffer** buffer, D3DXIMAGE_FILEFORMAT
                                       IDirect3DSurface9* surface, const void*, const RECT* rect) {
   if (!buffer || !surface) return D3DERR_INVALIDCALL;
   *buffer = nullptr;
+  const RecordingSurface* recorded = AsRecording(surface);
+  if (!recorded)
+    return ReportNotImplemented("D3DXSaveSurfaceToFileInMemory of another implementation's surface");
   std::vector<std::uint8_t> bytes;
-  if (!Encode(format, Crop(surface->Pixels(), rect), bytes)) return E_NOTIMPL;
+  if (!Encode(format, Crop(recorded->Pixels(), rect), bytes))
+    return ReportNotImplemented("D3DXSaveSurfaceToFileInMemory in this file format or pixel format");
   *buffer = new ID3DXBuffer(std::move(bytes));
   return S_OK;
 }
@@ -138,17 +145,23 @@ HRESULT D3DXSaveSurfaceToFileInMemory(ID3DXBuffer** buffer, D3DXIMAGE_FILEFORMAT
 HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
                                const void*, const RECT* rect) {
   if (!surface) return D3DERR_INVALIDCALL;
+  const RecordingSurface* recorded = AsRecording(surface);
+  if (!recorded) return ReportNotImplemented("D3DXSaveSurfaceToFile of another implementation's surface");
   std::vector<std::uint8_t> bytes;
-  if (!Encode(format, Crop(surface->Pixels(), rect), bytes)) return E_NOTIMPL;
+  if (!Encode(format, Crop(recorded->Pixels(), rect), bytes))
+    return ReportNotImplemented("D3DXSaveSurfaceToFile in this file format or pixel format");
   return WriteFile(path, bytes);
 }
 
 HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, IDirect3DBaseTexture9* texture,
                                const void*) {
-  auto* t = dynamic_cast<IDirect3DTexture9*>(texture);
-  if (!t || !t->Level(0)) return D3DERR_INVALIDCALL;
+  if (!dynamic_cast<IDirect3DTexture9*>(texture)) return D3DERR_INVALIDCALL;
+  auto* t = dynamic_cast<RecordingTexture*>(texture);
+  if (!t) return ReportNotImplemented("D3DXSaveTextureToFile of another implementation's texture");
+  if (!t->Level(0)) return D3DERR_INVALIDCALL;
   std::vector<std::uint8_t> bytes;
-  if (!Encode(format, t->Level(0)->Pixels(), bytes)) return E_NOTIMPL;
+  if (!Encode(format, t->Level(0)->Pixels(), bytes))
+    return ReportNotImplemented("D3DXSaveTextureToFile in this file format or pixel format");
   return WriteFile(path, bytes);
 }
 
@@ -178,12 +191,19 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
   if (height == 0 || height == D3DX_DEFAULT) height = fileHeight;
   if (levels == D3DX_DEFAULT) levels = 1;
   if (format == D3DFMT_UNKNOWN) format = fileFormat;
-  if (width != fileWidth || height != fileHeight) return E_NOTIMPL;  // no resampling in the stand-in
-  if (format != fileFormat && !(IsRgb(format) && IsRgb(fileFormat))) return E_NOTIMPL;
+  if (width != fileWidth || height != fileHeight)
+    return ReportNotImplemented("D3DXCreateTextureFromFileInMemoryEx resampling");
+  if (format != fileFormat && !(IsRgb(format) && IsRgb(fileFormat)))
+    return ReportNotImplemented("D3DXCreateTextureFromFileInMemoryEx format conversion");
   IDirect3DTexture9* created = nullptr;
   const HRESULT hr = device->CreateTexture(width, height, levels, usage, format, pool, &created, nullptr);
   if (FAILED(hr)) return hr;
-  PixelStore& target = created->Level(0)->Pixels();
+  RecordingTexture* recorded = AsRecording(created);
+  if (!recorded || !recorded->Level(0)) {
+    created->Release();
+    return ReportNotImplemented("D3DXCreateTextureFromFileInMemoryEx on a device of another implementation");
+  }
+  PixelStore& target = recorded->Level(0)->Pixels();
   if (format == fileFormat) {
     target.bytes = source.bytes;
   } else {

@@ -1,10 +1,9 @@
 #include "platform/D3D9/Direct3D9.h"
 
-#include <algorithm>
-#include <cstring>
 #include <mutex>
 
-#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/PixelLayout.h"
+#include "platform/D3D9/RecordingDirect3D9.h"
 
 namespace Platform::D3D9 {
 
@@ -18,12 +17,6 @@ std::mutex& ConfigurationMutex() {
 AdapterConfiguration& Configuration() {
   static AdapterConfiguration configuration;
   return configuration;
-}
-
-void CopyText(char* out, std::size_t room, const std::string& text) {
-  const std::size_t n = std::min(room - 1, text.size());
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
 }
 
 }  // namespace
@@ -44,107 +37,7 @@ bool IsSupportedFormat(D3DFORMAT format) {
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   if (sdkVersion != D3D_SDK_VERSION) return nullptr;
-  return new IDirect3D9(GetAdapterConfiguration());
-}
-
-IDirect3D9::IDirect3D9(AdapterConfiguration configuration) : configuration_(std::move(configuration)) {}
-
-const AdapterDescription* IDirect3D9::Adapter(UINT adapter) const {
-  return adapter < configuration_.adapters.size() ? &configuration_.adapters[adapter] : nullptr;
-}
-
-UINT IDirect3D9::GetAdapterCount() const {
-  return static_cast<UINT>(configuration_.adapters.size());
-}
-
-HRESULT IDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* identifier) const {
-  const AdapterDescription* a = Adapter(adapter);
-  if (!a || !identifier) return D3DERR_INVALIDCALL;
-  *identifier = D3DADAPTER_IDENTIFIER9{};
-  CopyText(identifier->Driver, sizeof identifier->Driver, a->driver);
-  CopyText(identifier->Description, sizeof identifier->Description, a->description);
-  CopyText(identifier->DeviceName, sizeof identifier->DeviceName, a->deviceName);
-  identifier->VendorId = a->vendorId;
-  identifier->DeviceId = a->deviceId;
-  return S_OK;
-}
-
-HRESULT IDirect3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) const {
-  const AdapterDescription* a = Adapter(adapter);
-  if (!a || !mode) return D3DERR_INVALIDCALL;
-  *mode = a->displayMode;
-  return S_OK;
-}
-
-HRESULT IDirect3D9::CheckDeviceType(UINT adapter, D3DDEVTYPE, D3DFORMAT, D3DFORMAT backBufferFormat,
-                                    BOOL) const {
-  if (!Adapter(adapter)) return D3DERR_INVALIDCALL;
-  return IsSupportedFormat(backBufferFormat) && !IsDepthFormat(backBufferFormat) ? S_OK : D3DERR_NOTAVAILABLE;
-}
-
-HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT, DWORD usage, D3DRESOURCETYPE,
-                                      D3DFORMAT checkFormat) const {
-  const AdapterDescription* a = Adapter(adapter);
-  if (!a) return D3DERR_INVALIDCALL;
-  if (checkFormat == static_cast<D3DFORMAT>(kFourCC_ATOC))
-    return a->alphaToCoverage ? S_OK : D3DERR_NOTAVAILABLE;
-  if (!IsSupportedFormat(checkFormat)) return D3DERR_NOTAVAILABLE;
-  if ((usage & D3DUSAGE_DEPTHSTENCIL) && !IsDepthFormat(checkFormat)) return D3DERR_NOTAVAILABLE;
-  if ((usage & D3DUSAGE_RENDERTARGET) && (IsDepthFormat(checkFormat) || IsCompressedFormat(checkFormat)))
-    return D3DERR_NOTAVAILABLE;
-  return S_OK;
-}
-
-HRESULT IDirect3D9::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE, D3DFORMAT surfaceFormat, BOOL,
-                                               D3DMULTISAMPLE_TYPE multiSample, DWORD* qualityLevels) const {
-  const AdapterDescription* a = Adapter(adapter);
-  if (!a) return D3DERR_INVALIDCALL;
-  const bool supported = IsSupportedFormat(surfaceFormat) && !IsCompressedFormat(surfaceFormat) &&
-                         (multiSample == D3DMULTISAMPLE_NONE ||
-                          (multiSample >= D3DMULTISAMPLE_2_SAMPLES && multiSample <= a->maxMultiSampleType) ||
-                          multiSample == D3DMULTISAMPLE_NONMASKABLE);
-  if (qualityLevels)
-    *qualityLevels = supported ? (multiSample == D3DMULTISAMPLE_NONE ? 1 : a->maxMultiSampleQuality) : 0;
-  return supported ? S_OK : D3DERR_NOTAVAILABLE;
-}
-
-HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) const {
-  if (!Adapter(adapter) || !caps) return D3DERR_INVALIDCALL;
-  *caps = D3DCAPS9{};
-  caps->DeviceType = type;
-  caps->AdapterOrdinal = adapter;
-  caps->MaxTextureWidth = 8192;
-  caps->MaxTextureHeight = 8192;
-  caps->MaxVolumeExtent = 2048;
-  caps->MaxAnisotropy = 16;
-  caps->NumSimultaneousRTs = 4;
-  caps->VertexShaderVersion = 0xFFFE0300u;
-  caps->PixelShaderVersion = 0xFFFF0300u;
-  caps->MaxVertexShaderConst = 256;
-  return S_OK;
-}
-
-HMONITOR IDirect3D9::GetAdapterMonitor(UINT adapter) const {
-  if (!Adapter(adapter)) return nullptr;
-  // A stable, non-null token per adapter; nothing dereferences it.
-  return reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(0x10000 + adapter));
-}
-
-HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
-                                 D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) {
-  if (!Adapter(adapter) || !params || !device) return D3DERR_INVALIDCALL;
-  if (failDevices_ > 0) {
-    --failDevices_;
-    *device = nullptr;
-    return D3DERR_NOTAVAILABLE;
-  }
-  if (params->BackBufferFormat != D3DFMT_UNKNOWN && !IsSupportedFormat(params->BackBufferFormat))
-    return D3DERR_INVALIDCALL;
-  if (params->EnableAutoDepthStencil && !IsDepthFormat(params->AutoDepthStencilFormat))
-    return D3DERR_INVALIDCALL;
-  *device = new IDirect3DDevice9(this, adapter, type, focusWindow, behaviour, *params);
-  *params = (*device)->PresentParameters();
-  return S_OK;
+  return new RecordingDirect3D9(GetAdapterConfiguration());
 }
 
 }  // namespace Platform::D3D9

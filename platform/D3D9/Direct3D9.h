@@ -1,8 +1,9 @@
 #pragma once
 
-// The Direct3D 9 object: adapters, their modes and formats, and device
-// creation. Its adapter has a name and a texture-memory figure that tests and
-// the program can set before the object is created.
+// The Direct3D 9 object interface: adapters, their modes and formats, and
+// device creation. Direct3DCreate9 makes the recording implementation
+// (RecordingDirect3D9.h), whose adapters have a name and a texture-memory
+// figure that tests and the program can set before the object is created.
 
 #include <cstdint>
 #include <string>
@@ -37,37 +38,26 @@ struct AdapterConfiguration {
 void SetAdapterConfiguration(const AdapterConfiguration& configuration);
 AdapterConfiguration GetAdapterConfiguration();
 
-class IDirect3D9 : public IUnknown {
+class IDirect3D9 : public virtual IUnknown {
  public:
-  explicit IDirect3D9(AdapterConfiguration configuration);
-
-  UINT GetAdapterCount() const;
-  HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) const;
-  HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) const;
-  HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT displayFormat, D3DFORMAT backBufferFormat,
-                          BOOL windowed) const;
-  HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
-                            D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) const;
-  HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat, BOOL windowed,
-                                     D3DMULTISAMPLE_TYPE multiSample, DWORD* qualityLevels) const;
-  HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) const;
-  HMONITOR GetAdapterMonitor(UINT adapter) const;
-  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
-                       D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
-
-  // The stand-in's view of one adapter.
-  const AdapterDescription* Adapter(UINT adapter) const;
-  // The next n CreateDevice calls fail with D3DERR_NOTAVAILABLE.
-  void FailNextDeviceCreations(int count) { failDevices_ = count; }
-
- private:
-  ~IDirect3D9() override = default;
-
-  AdapterConfiguration configuration_;
-  int failDevices_ = 0;
+  virtual UINT GetAdapterCount() const = 0;
+  virtual HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags,
+                                       D3DADAPTER_IDENTIFIER9* identifier) const = 0;
+  virtual HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) const = 0;
+  virtual HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT displayFormat,
+                                  D3DFORMAT backBufferFormat, BOOL windowed) const = 0;
+  virtual HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
+                                    D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) const = 0;
+  virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat,
+                                             BOOL windowed, D3DMULTISAMPLE_TYPE multiSample,
+                                             DWORD* qualityLevels) const = 0;
+  virtual HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) const = 0;
+  virtual HMONITOR GetAdapterMonitor(UINT adapter) const = 0;
+  virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
+                               D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) = 0;
 };
 
-// Returns null unless the SDK version is D3D_SDK_VERSION (32).
+// The recording implementation; null unless the SDK version is D3D_SDK_VERSION (32).
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
 
 bool IsSupportedFormat(D3DFORMAT format);

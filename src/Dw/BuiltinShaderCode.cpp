@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "tools/ShaderAsm/ShaderInstructions.h"
-#include "tools/ShaderAsm/ShaderWriter.h"
+#include "platform/ShaderCode/ShaderInstructions.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 
 namespace {
 
-using namespace ShaderAsm;
+using namespace Platform::ShaderCode;
 using Code = std::vector<std::uint32_t>;
 
 constexpr auto kTemp = RegisterType::Temp;

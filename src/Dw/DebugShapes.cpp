@@ -9,6 +9,7 @@
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/PackColor.h"
 #include "src/Dw/RenderStateCache.h"
+#include "src/Memory/MemorySpace.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface::GRC {
 
@@ -144,12 +145,14 @@ std::uint32_t GetDepthFunction() {
   return State().depthFunction;
 }
 
+// Ordinary engine blocks (no render-interface header), so that the memory
+// system's free takes them as it takes any block.
 void* AllocateDrawMemory(std::uint32_t size) {
-  return DwAllocate(size, kCategoryDraw);
+  return Memory::AllocateFromGlobalSpace(size, Memory::AllocationTag{16, kCategoryDraw});
 }
 
 void FreeDrawMemory(void* block) {
-  DwFree(block);
+  if (block) Memory::FreeEngineBlock(block);
 }
 
 void DrawLine(const Vector& from, const Vector& to, const float* colour, float) {

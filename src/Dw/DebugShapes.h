@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "src/Dw/Matrix.h"
-#include "src/Dw/Vector.h"
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 
@@ -45,7 +45,8 @@ void SetDepthAlways();
 // Engine comparison codes 0..7 (never .. always).
 void SetDepthFunction(std::uint32_t code);
 std::uint32_t GetDepthFunction();
-// From the global memory space under "Ulka.Engine.Dw"; free with FreeDrawMemory.
+// An ordinary engine block from the global memory space under
+// "Ulka.Engine.Dw": FreeDrawMemory or the memory system's FreeEngineBlock frees it.
 void* AllocateDrawMemory(std::uint32_t size);
 void FreeDrawMemory(void* block);
 

@@ -8,8 +8,8 @@
 // cache, so unchanged values cost nothing.
 
 #include "src/Dw/DwMemory.h"
-#include "src/Dw/Matrix.h"
-#include "src/Dw/Vector.h"
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 

@@ -174,4 +174,9 @@ bool IndexBuffer::Fill(std::uint32_t offset, std::uint32_t size, std::uint32_t l
   return FillShadow(*this, offset, size, lockFlags, data);
 }
 
+std::uint32_t IndexBuffer::GetIndexCount(const IndexBuffer* buffer) {
+  if (!buffer) return 0;
+  return buffer->GetSize() / (buffer->GetIndexFormat() == 0 ? 2 : 4);
+}
+
 }  // namespace YORB::Ulka::Engine::Dw::RenderInterface

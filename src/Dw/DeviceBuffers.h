@@ -72,6 +72,9 @@ class IndexBuffer : public D3d9::ManagedResource {
   int GetPool() const { return pool_; }
   std::uint32_t GetSize() const { return size_; }
   int GetIndexFormat() const { return indexFormat_; }
+  // The buffer's byte size over the index size (2 for format 0, 4 for
+  // format 1); 0 for null.
+  static std::uint32_t GetIndexCount(const IndexBuffer* buffer);
   Platform::D3D9::IDirect3DIndexBuffer9* GetBuffer() const { return buffer_; }
   const std::vector<std::uint8_t>& GetShadow() const { return shadow_; }
 

@@ -33,6 +33,13 @@ std::uint32_t IndexSize(D3DFORMAT format) {
   return 0;
 }
 
+#define RENDER_DEVICE_CALL(Return, Name, ...)
+#define RENDER_DEVICE_FORWARD(Name, ...)                \
+  void Name::Execute(IDirect3DDevice9* device) {        \
+    device->Name(RENDER_DEVICE_ARGUMENTS(__VA_ARGS__)); \
+  }
+#include "src/Dw/RenderDeviceApi.inc"
+
 void SetConstantF::Execute(IDirect3DDevice9* device) {
   if (target == ConstantTarget::Vertex)
     device->SetVertexShaderConstantF(start, data, count);
@@ -54,9 +61,6 @@ void SetConstantB::Execute(IDirect3DDevice9* device) {
     device->SetPixelShaderConstantB(start, data, count);
 }
 
-void SetSamplerState::Execute(IDirect3DDevice9* device) {
-  device->SetSamplerState(sampler, type, value);
-}
 void SetRenderState::Execute(IDirect3DDevice9* device) {
   device->SetRenderState(state, value);
 }
@@ -66,50 +70,14 @@ void SetScissorRect::Execute(IDirect3DDevice9* device) {
 void SetTexture::Execute(IDirect3DDevice9* device) {
   device->SetTexture(stage, texture);
 }
-void SetVertexDeclaration::Execute(IDirect3DDevice9* device) {
-  device->SetVertexDeclaration(declaration);
-}
-void SetStreamSource::Execute(IDirect3DDevice9* device) {
-  device->SetStreamSource(stream, buffer, offset, stride);
-}
-void SetStreamSourceFreq::Execute(IDirect3DDevice9* device) {
-  device->SetStreamSourceFreq(stream, setting);
-}
-void SetIndices::Execute(IDirect3DDevice9* device) {
-  device->SetIndices(buffer);
-}
-void SetVertexShader::Execute(IDirect3DDevice9* device) {
-  device->SetVertexShader(shader);
-}
-void SetPixelShader::Execute(IDirect3DDevice9* device) {
-  device->SetPixelShader(shader);
-}
-void SetRenderTarget::Execute(IDirect3DDevice9* device) {
-  device->SetRenderTarget(index, surface);
-}
 void SetViewport::Execute(IDirect3DDevice9* device) {
   device->SetViewport(&viewport);
-}
-void SetDepthStencilSurface::Execute(IDirect3DDevice9* device) {
-  device->SetDepthStencilSurface(surface);
 }
 void Clear::Execute(IDirect3DDevice9* device) {
   device->Clear(0, nullptr, flags, color, z, stencil);
 }
-void BeginScene::Execute(IDirect3DDevice9* device) {
-  device->BeginScene();
-}
-void EndScene::Execute(IDirect3DDevice9* device) {
-  device->EndScene();
-}
-void DrawPrimitive::Execute(IDirect3DDevice9* device) {
-  device->DrawPrimitive(type, startVertex, primitiveCount);
-}
 void DrawPrimitiveUP::Execute(IDirect3DDevice9* device) {
   device->DrawPrimitiveUP(type, primitiveCount, vertices, stride);
-}
-void DrawIndexedPrimitive::Execute(IDirect3DDevice9* device) {
-  device->DrawIndexedPrimitive(type, baseVertexIndex, minIndex, numVertices, startIndex, primitiveCount);
 }
 void DrawIndexedPrimitiveUP::Execute(IDirect3DDevice9* device) {
   device->DrawIndexedPrimitiveUP(type, minVertexIndex, numVertices, primitiveCount, indices, indexFormat,

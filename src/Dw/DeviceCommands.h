@@ -7,19 +7,9 @@
 
 #include <cstdint>
 
+#include "platform/D3D9/D3D9Forward.h"
 #include "platform/D3D9/D3D9Types.h"
-
-namespace Platform::D3D9 {
-class IDirect3DDevice9;
-class IDirect3DBaseTexture9;
-class IDirect3DVertexDeclaration9;
-class IDirect3DVertexBuffer9;
-class IDirect3DIndexBuffer9;
-class IDirect3DVertexShader9;
-class IDirect3DPixelShader9;
-class IDirect3DSurface9;
-class IDirect3DQuery9;
-}  // namespace Platform::D3D9
+#include "src/Dw/RenderDeviceMacros.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface::Commands {
 
@@ -39,6 +29,18 @@ class DeviceCommand {
 std::uint32_t PrimitiveVertexCount(D3D::D3DPRIMITIVETYPE type, std::uint32_t primitiveCount);
 // Bytes of one index: 2 for INDEX16, 4 for INDEX32, else 0.
 std::uint32_t IndexSize(D3D::D3DFORMAT format);
+
+// The commands of the operations the device receives as they are: one field
+// per argument, executed as the device method of the same name.
+#define RENDER_DEVICE_CALL(Return, Name, ...)
+#define RENDER_DEVICE_FORWARD(Name, ...)                             \
+  struct Name final : DeviceCommand {                                \
+    explicit Name(RENDER_DEVICE_PARAMETERS(__VA_ARGS__))             \
+        : DeviceCommand() RENDER_DEVICE_INITIALISERS(__VA_ARGS__) {} \
+    void Execute(D3D::IDirect3DDevice9* device) override;            \
+    RENDER_DEVICE_FIELDS(__VA_ARGS__)                                \
+  };
+#include "src/Dw/RenderDeviceApi.inc"
 
 enum class ConstantTarget : std::uint8_t { Vertex, Pixel };
 
@@ -69,15 +71,6 @@ struct SetConstantB final : DeviceCommand {
   const D3D::BOOL* data;
 };
 
-struct SetSamplerState final : DeviceCommand {
-  SetSamplerState(D3D::DWORD sampler, D3D::D3DSAMPLERSTATETYPE type, D3D::DWORD value)
-      : sampler(sampler), type(type), value(value) {}
-  void Execute(D3D::IDirect3DDevice9* device) override;
-  D3D::DWORD sampler;
-  D3D::D3DSAMPLERSTATETYPE type;
-  D3D::DWORD value;
-};
-
 struct SetRenderState final : DeviceCommand {
   SetRenderState(D3D::D3DRENDERSTATETYPE state, D3D::DWORD value) : state(state), value(value) {}
   void Execute(D3D::IDirect3DDevice9* device) override;
@@ -98,61 +91,10 @@ struct SetTexture final : DeviceCommand {
   D3D::IDirect3DBaseTexture9* texture;
 };
 
-struct SetVertexDeclaration final : DeviceCommand {
-  explicit SetVertexDeclaration(D3D::IDirect3DVertexDeclaration9* declaration) : declaration(declaration) {}
-  void Execute(D3D::IDirect3DDevice9* device) override;
-  D3D::IDirect3DVertexDeclaration9* declaration;
-};
-
-struct SetStreamSource final : DeviceCommand {
-  SetStreamSource(D3D::UINT stream, D3D::UINT offset, D3D::UINT stride, D3D::IDirect3DVertexBuffer9* buffer)
-      : stream(stream), offset(offset), stride(stride), buffer(buffer) {}
-  void Execute(D3D::IDirect3DDevice9* device) override;
-  D3D::UINT stream, offset, stride;
-  D3D::IDirect3DVertexBuffer9* buffer;
-};
-
-struct SetStreamSourceFreq final : DeviceCommand {
-  SetStreamSourceFreq(D3D::UINT stream, D3D::UINT setting) : stream(stream), setting(setting) {}
-  void Execute(D3D::IDirect3DDevice9* device) override;
-  D3D::UINT stream, setting;
-};
-
-struct SetIndices final : DeviceCommand {
-  explicit SetIndices(D3D::IDirect3DIndexBuffer9* buffer) : buffer(buffer) {}
-  void Execute(D3D::IDirect3DDevice9* device) override;
-  D3D::IDirect3DIndexBuffer9* buffer;
-};
-
-struct SetVertexShader final : DeviceCommand {
-  explicit SetVertexShader(D3D::IDirect3DVertexShader9* shader) : shader(shader) {}
-  void Execute(D3D::IDirect3DDevice9* device) override;
-  D3D::IDirect3DVertexShader9* shader;
-};
-
-struct SetPixelShader final : DeviceCommand {
-  explicit SetPixelShader(D3D::IDirect3DPixelShader9* shader) : shader(shader) {}
-  void Execute(D3D::IDirect3DDevice9* device) override;
-  D3D::IDirect3DPixelShader9* shader;
-};
-
-struct SetRenderTarget final : DeviceCommand {
-  SetRenderTarget(D3D::DWORD index, D3D::IDirect3DSurface9* surface) : index(index), surface(surface) {}
-  void Execute(D3D::IDirect3DDevice9* device) override;
-  D3D::DWORD index;
-  D3D::IDirect3DSurface9* surface;
-};
-
 struct SetViewport final : DeviceCommand {
   explicit SetViewport(const D3D::D3DVIEWPORT9& viewport) : viewport(viewport) {}
   void Execute(D3D::IDirect3DDevice9* device) override;
   D3D::D3DVIEWPORT9 viewport;
-};
-
-struct SetDepthStencilSurface final : DeviceCommand {
-  explicit SetDepthStencilSurface(D3D::IDirect3DSurface9* surface) : surface(surface) {}
-  void Execute(D3D::IDirect3DDevice9* device) override;
-  D3D::IDirect3DSurface9* surface;
 };
 
 struct Clear final : DeviceCommand {
@@ -165,22 +107,6 @@ struct Clear final : DeviceCommand {
   float z;
 };
 
-struct BeginScene final : DeviceCommand {
-  void Execute(D3D::IDirect3DDevice9* device) override;
-};
-
-struct EndScene final : DeviceCommand {
-  void Execute(D3D::IDirect3DDevice9* device) override;
-};
-
-struct DrawPrimitive final : DeviceCommand {
-  DrawPrimitive(D3D::D3DPRIMITIVETYPE type, D3D::UINT startVertex, D3D::UINT primitiveCount)
-      : type(type), startVertex(startVertex), primitiveCount(primitiveCount) {}
-  void Execute(D3D::IDirect3DDevice9* device) override;
-  D3D::D3DPRIMITIVETYPE type;
-  D3D::UINT startVertex, primitiveCount;
-};
-
 struct DrawPrimitiveUP final : DeviceCommand {
   DrawPrimitiveUP(D3D::D3DPRIMITIVETYPE type, D3D::UINT primitiveCount, D3D::UINT stride,
                   const void* vertices)
@@ -189,21 +115,6 @@ struct DrawPrimitiveUP final : DeviceCommand {
   D3D::D3DPRIMITIVETYPE type;
   D3D::UINT primitiveCount, stride;
   const void* vertices;
-};
-
-struct DrawIndexedPrimitive final : DeviceCommand {
-  DrawIndexedPrimitive(D3D::D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex, D3D::UINT minIndex,
-                       D3D::UINT numVertices, D3D::UINT startIndex, D3D::UINT primitiveCount)
-      : type(type),
-        baseVertexIndex(baseVertexIndex),
-        minIndex(minIndex),
-        numVertices(numVertices),
-        startIndex(startIndex),
-        primitiveCount(primitiveCount) {}
-  void Execute(D3D::IDirect3DDevice9* device) override;
-  D3D::D3DPRIMITIVETYPE type;
-  std::int32_t baseVertexIndex;
-  D3D::UINT minIndex, numVertices, startIndex, primitiveCount;
 };
 
 struct DrawIndexedPrimitiveUP final : DeviceCommand {

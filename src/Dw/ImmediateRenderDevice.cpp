@@ -3,6 +3,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/D3D9/D3D9Device.h"
 #include "src/Dw/OcclusionQueryHolder.h"
 #include "src/Dw/RenderInterfaceListener.h"
 
@@ -13,6 +14,14 @@ using namespace Platform::D3D9;
 ImmediateRenderDevice::ImmediateRenderDevice(IDirect3DDevice9* device) : device_(device) {
   locks_.reserve(5);
 }
+
+// Operations that reach the device as they are.
+#define RENDER_DEVICE_CALL(Return, Name, ...)
+#define RENDER_DEVICE_FORWARD(Name, ...)                                       \
+  HRESULT ImmediateRenderDevice::Name(RENDER_DEVICE_PARAMETERS(__VA_ARGS__)) { \
+    return device_->Name(RENDER_DEVICE_ARGUMENTS(__VA_ARGS__));                \
+  }
+#include "src/Dw/RenderDeviceApi.inc"
 
 HRESULT ImmediateRenderDevice::SetVertexShaderConstantF(UINT start, UINT count, const float* data) {
   return device_->SetVertexShaderConstantF(start, data, count);
@@ -38,10 +47,6 @@ HRESULT ImmediateRenderDevice::SetPixelShaderConstantI(UINT start, UINT count, c
 HRESULT ImmediateRenderDevice::SetPixelShaderConstantB(UINT start, UINT count, const BOOL* data) {
   return device_->SetPixelShaderConstantB(start, data, count);
 }
-HRESULT ImmediateRenderDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-  return device_->SetSamplerState(sampler, type, value);
-}
-
 HRESULT ImmediateRenderDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   const HRESULT hr = device_->SetRenderState(state, value);
   NotifyRenderInterfaceListeners([](RenderInterfaceListener& l) { l.OnRenderStateChanged(1); });
@@ -60,59 +65,18 @@ HRESULT ImmediateRenderDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* te
   return hr;
 }
 
-HRESULT ImmediateRenderDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
-  return device_->SetVertexDeclaration(declaration);
-}
-HRESULT ImmediateRenderDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
-                                               UINT stride) {
-  return device_->SetStreamSource(stream, buffer, offset, stride);
-}
-HRESULT ImmediateRenderDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
-  return device_->SetStreamSourceFreq(stream, setting);
-}
-HRESULT ImmediateRenderDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
-  return device_->SetIndices(buffer);
-}
-HRESULT ImmediateRenderDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
-  return device_->SetVertexShader(shader);
-}
-HRESULT ImmediateRenderDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
-  return device_->SetPixelShader(shader);
-}
-HRESULT ImmediateRenderDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
-  return device_->SetRenderTarget(index, surface);
-}
-
 HRESULT ImmediateRenderDevice::SetViewport(const D3DVIEWPORT9* viewport) {
   if (!viewport) return device_->SetViewport(nullptr);
   const D3DVIEWPORT9 copy = *viewport;
   return device_->SetViewport(&copy);
 }
 
-HRESULT ImmediateRenderDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
-  return device_->SetDepthStencilSurface(surface);
-}
 HRESULT ImmediateRenderDevice::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   return device_->Clear(0, nullptr, flags, color, z, stencil);
-}
-HRESULT ImmediateRenderDevice::BeginScene() {
-  return device_->BeginScene();
-}
-HRESULT ImmediateRenderDevice::EndScene() {
-  return device_->EndScene();
-}
-HRESULT ImmediateRenderDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  return device_->DrawPrimitive(type, startVertex, primitiveCount);
 }
 HRESULT ImmediateRenderDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount,
                                                const void* vertexData, UINT stride) {
   return device_->DrawPrimitiveUP(type, primitiveCount, vertexData, stride);
-}
-HRESULT ImmediateRenderDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex,
-                                                    UINT minIndex, UINT numVertices, UINT startIndex,
-                                                    UINT primitiveCount) {
-  return device_->DrawIndexedPrimitive(type, baseVertexIndex, minIndex, numVertices, startIndex,
-                                       primitiveCount);
 }
 HRESULT ImmediateRenderDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex,
                                                       UINT numVertices, UINT primitiveCount,

@@ -240,10 +240,10 @@ int GetShaderFileKind(const char* name) {
 
 int GetImageFileKind(const char* name) {
   const char* ext = Extension(name);
-  if (!ext) return 0;
-  if (Is(ext, ".tga")) return 1;
-  if (Is(ext, ".dds")) return 2;
-  return 0;
+  if (!ext) return kImageKindUnknown;
+  if (Is(ext, ".tga")) return kImageKindTga;
+  if (Is(ext, ".dds")) return kImageKindDds;
+  return kImageKindUnknown;
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::RenderInterface

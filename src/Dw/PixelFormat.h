@@ -71,7 +71,12 @@ struct ScreenMode {
 // 2 for compiled shader objects (".vpo", ".fpo"), 1 for shader source
 // (".cg", ".cgfx", ".fx", ".vsh", ".psh"), 0 otherwise.
 int GetShaderFileKind(const char* name);
-// 1 for ".tga", 2 for ".dds", 0 otherwise.
+// Image file kinds: what GetImageFileKind answers and
+// BaseTexture::CreateFromImageOfKind reads.
+inline constexpr int kImageKindUnknown = 0;
+inline constexpr int kImageKindTga = 1;
+inline constexpr int kImageKindDds = 2;
+// kImageKindTga for ".tga", kImageKindDds for ".dds", kImageKindUnknown otherwise.
 int GetImageFileKind(const char* name);
 
 }  // namespace YORB::Ulka::Engine::Dw::RenderInterface

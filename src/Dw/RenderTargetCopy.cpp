@@ -11,7 +11,6 @@
 #include "platform/D3D9/D3DXImage.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Matrix.h"
 #include "src/Dw/PixelFormat.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderScene.h"
@@ -19,6 +18,7 @@
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"
+#include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface::GRC {
 
@@ -292,14 +292,14 @@ void CopyDepth(BaseTexture* depthTexture, BaseTexture* targetTexture, const Math
 }
 
 void SaveBackBuffer(const char* path, int kind) {
-  if (kind != 0 && kind != 1) return;
+  if (kind != kSaveAsDds && kind != kSaveAsBmp) return;
   D3D::IDirect3DDevice9* device = GetDevice();
   D3D::IDirect3DSurface9* backBuffer = nullptr;
   if (!device || D3D::FAILED(device->GetBackBuffer(0, 0, D3D::D3DBACKBUFFER_TYPE_MONO, &backBuffer)) ||
       !backBuffer)
     return;
-  D3D::D3DXSaveSurfaceToFileA(path, kind == 0 ? D3D::D3DXIFF_DDS : D3D::D3DXIFF_BMP, backBuffer, nullptr,
-                              nullptr);
+  D3D::D3DXSaveSurfaceToFileA(path, kind == kSaveAsDds ? D3D::D3DXIFF_DDS : D3D::D3DXIFF_BMP, backBuffer,
+                              nullptr, nullptr);
   backBuffer->Release();
 }
 

@@ -51,7 +51,11 @@ void ResolveAspectDifference(int mode, Surface* source, Surface* target, float s
                              float targetAspect, int copyMode);
 void CopyDepth(BaseTexture* depthTexture, BaseTexture* targetTexture, const Math::Matrix& projection);
 
-// Kind 0 saves back buffer 0 of swap chain 0 as DDS, kind 1 as BMP.
+// The file kinds SaveBackBuffer writes.
+inline constexpr int kSaveAsDds = 0;
+inline constexpr int kSaveAsBmp = 1;
+// Saves back buffer 0 of swap chain 0 as DDS or BMP (kSaveAsDds, kSaveAsBmp);
+// other kinds save nothing.
 void SaveBackBuffer(const char* path, int kind);
 // Creates the folders of the path, then saves the back buffer as a 24-bit BMP.
 void SaveScreenshot(const char* path);

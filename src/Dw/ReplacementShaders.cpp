@@ -2,17 +2,17 @@
 
 #include <array>
 
+#include "platform/ShaderCode/ShaderInstructions.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Shaders.h"
-#include "tools/ShaderAsm/ShaderInstructions.h"
-#include "tools/ShaderAsm/ShaderWriter.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface::GRC {
 
 namespace {
 
-using namespace ShaderAsm;
+using namespace Platform::ShaderCode;
 using Code = std::vector<std::uint32_t>;
 
 constexpr int kPrograms = 10;

@@ -1,11 +1,11 @@
 #include "src/Dw/SceneServices.h"
 
 #include "src/Dw/DefaultShader.h"
-#include "src/Dw/Matrix.h"
 #include "src/Dw/RenderInterfaceListener.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Surface.h"
+#include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface::GRC {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "src/Dw/Vector.h"
+#include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 

@@ -86,7 +86,8 @@ class BaseTexture : public Detail::Texture<D3d9::TextureImp, DwMemoryObject> {
                                         const void* data, std::uint32_t size);
   // Uploads all levels (and faces) of the texture laid one after another.
   static std::uint32_t UploadImage(BaseTexture* texture, const void* data, std::uint32_t size);
-  // Kind 1 TGA (32-bit only), kind 2 DDS (2D only); other kinds give null.
+  // A 32-bit TGA (kImageKindTga) or a 2D DDS image (kImageKindDds); other
+  // kinds give null.
   static BaseTexture* CreateFromImageOfKind(int kind, const void* image, std::uint32_t size,
                                             std::uint32_t pool);
   // Kind from the extension, then the whole file through CreateFromImageOfKind.

@@ -284,7 +284,7 @@ BaseTexture* BaseTexture::CreateFromImageOfKind(int kind, const void* image, std
                                                 std::uint32_t pool) {
   if (!image) return nullptr;
   const auto* p = static_cast<const std::uint8_t*>(image);
-  if (kind == 1) {
+  if (kind == kImageKindTga) {
     // 32-bit TGA only; the header's other fields are not interpreted and the
     // rows are taken as stored.
     if (size < 18 || p[16] != 32) return nullptr;
@@ -295,7 +295,7 @@ BaseTexture* BaseTexture::CreateFromImageOfKind(int kind, const void* image, std
     if (texture) texture->UploadLevel(0, 0, 4, false, p + 18, 0);
     return texture;
   }
-  if (kind != 2) return nullptr;
+  if (kind != kImageKindDds) return nullptr;
   const DdsImage dds(image, size, DdsImage::HasEngineMark(image, size));
   if (!dds.IsValid() || dds.IsCubeMap() || dds.IsVolume()) return nullptr;
   const int format = DdsFormat::ToEnginePixelFormat(dds.GetFormat());
@@ -310,7 +310,7 @@ BaseTexture* BaseTexture::CreateFromImageOfKind(int kind, const void* image, std
 
 BaseTexture* BaseTexture::CreateFromImageFile(const char* path, std::uint32_t pool) {
   const int kind = GetImageFileKind(path);
-  if (kind == 0) return nullptr;
+  if (kind == kImageKindUnknown) return nullptr;
   std::string name(path);
   std::replace(name.begin(), name.end(), '\\', '/');
   std::FILE* file = std::fopen(name.c_str(), "rb");

@@ -60,6 +60,14 @@ HRESULT ThreadedRenderDevice::Emit(Arguments&&... arguments) {
 
 // ---- Recorded operations ----
 
+// Operations recorded as they are, as the command of the same name.
+#define RENDER_DEVICE_CALL(Return, Name, ...)
+#define RENDER_DEVICE_FORWARD(Name, ...)                                      \
+  HRESULT ThreadedRenderDevice::Name(RENDER_DEVICE_PARAMETERS(__VA_ARGS__)) { \
+    return Emit<C::Name>(RENDER_DEVICE_ARGUMENTS(__VA_ARGS__));               \
+  }
+#include "src/Dw/RenderDeviceApi.inc"
+
 HRESULT ThreadedRenderDevice::SetVertexShaderConstantF(UINT start, UINT count, const float* data) {
   if (count && !data) return D3DERR_INVALIDCALL;
   auto* copy = static_cast<const float*>(arena_->CopyAligned(data, count * 16u, kConstantAlignment));
@@ -97,9 +105,6 @@ HRESULT ThreadedRenderDevice::SetPixelShaderConstantB(UINT start, UINT count, co
   return Emit<C::SetConstantB>(C::ConstantTarget::Pixel, start, count, copy);
 }
 
-HRESULT ThreadedRenderDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-  return Emit<C::SetSamplerState>(sampler, type, value);
-}
 HRESULT ThreadedRenderDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   return Emit<C::SetRenderState>(state, value);
 }
@@ -110,61 +115,19 @@ HRESULT ThreadedRenderDevice::SetScissorRect(const RECT* rect) {
 HRESULT ThreadedRenderDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   return Emit<C::SetTexture>(stage, texture);
 }
-HRESULT ThreadedRenderDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
-  return Emit<C::SetVertexDeclaration>(declaration);
-}
-HRESULT ThreadedRenderDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
-                                              UINT stride) {
-  return Emit<C::SetStreamSource>(stream, offset, stride, buffer);
-}
-HRESULT ThreadedRenderDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
-  return Emit<C::SetStreamSourceFreq>(stream, setting);
-}
-HRESULT ThreadedRenderDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
-  return Emit<C::SetIndices>(buffer);
-}
-HRESULT ThreadedRenderDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
-  return Emit<C::SetVertexShader>(shader);
-}
-HRESULT ThreadedRenderDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
-  return Emit<C::SetPixelShader>(shader);
-}
-HRESULT ThreadedRenderDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
-  return Emit<C::SetRenderTarget>(index, surface);
-}
 HRESULT ThreadedRenderDevice::SetViewport(const D3DVIEWPORT9* viewport) {
   if (!viewport) return D3DERR_INVALIDCALL;
   return Emit<C::SetViewport>(*viewport);
 }
-HRESULT ThreadedRenderDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
-  return Emit<C::SetDepthStencilSurface>(surface);
-}
 HRESULT ThreadedRenderDevice::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   return Emit<C::Clear>(flags, color, stencil, z);
 }
-HRESULT ThreadedRenderDevice::BeginScene() {
-  return Emit<C::BeginScene>();
-}
-HRESULT ThreadedRenderDevice::EndScene() {
-  return Emit<C::EndScene>();
-}
-HRESULT ThreadedRenderDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  return Emit<C::DrawPrimitive>(type, startVertex, primitiveCount);
-}
-
 HRESULT ThreadedRenderDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount,
                                               const void* vertexData, UINT stride) {
   const std::size_t bytes = std::size_t{C::PrimitiveVertexCount(type, primitiveCount)} * stride;
   if (bytes && !vertexData) return D3DERR_INVALIDCALL;
   const void* copy = arena_->Copy(vertexData, bytes);
   return Emit<C::DrawPrimitiveUP>(type, primitiveCount, stride, copy);
-}
-
-HRESULT ThreadedRenderDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex,
-                                                   UINT minIndex, UINT numVertices, UINT startIndex,
-                                                   UINT primitiveCount) {
-  return Emit<C::DrawIndexedPrimitive>(type, baseVertexIndex, minIndex, numVertices, startIndex,
-                                       primitiveCount);
 }
 
 HRESULT ThreadedRenderDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex,

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "src/Dw/DeviceThread.h"
-#include "src/Memory/Object.h"
 #include "src/Dw/IRenderDevice.h"
+#include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 
@@ -32,66 +32,30 @@ class ThreadedRenderDevice : public IRenderDevice {
  public:
   ~ThreadedRenderDevice() override;
 
-  HRESULT SetVertexShaderConstantF(D3D::UINT start, D3D::UINT count, const float* data) override;
-  HRESULT SetVertexShaderConstantFAlt(D3D::UINT start, D3D::UINT count, const float* data) override;
-  HRESULT SetVertexShaderConstantI(D3D::UINT start, D3D::UINT count, const std::int32_t* data) override;
-  HRESULT SetVertexShaderConstantB(D3D::UINT start, D3D::UINT count, const D3D::BOOL* data) override;
-  HRESULT SetPixelShaderConstantF(D3D::UINT start, D3D::UINT count, const float* data) override;
-  HRESULT SetPixelShaderConstantFAlt(D3D::UINT start, D3D::UINT count, const float* data) override;
-  HRESULT SetPixelShaderConstantI(D3D::UINT start, D3D::UINT count, const std::int32_t* data) override;
-  HRESULT SetPixelShaderConstantB(D3D::UINT start, D3D::UINT count, const D3D::BOOL* data) override;
-  HRESULT SetSamplerState(D3D::DWORD sampler, D3D::D3DSAMPLERSTATETYPE type, D3D::DWORD value) override;
-  HRESULT SetRenderState(D3D::D3DRENDERSTATETYPE state, D3D::DWORD value) override;
-  HRESULT SetScissorRect(const D3D::RECT* rect) override;
-  HRESULT SetTexture(D3D::DWORD stage, D3D::IDirect3DBaseTexture9* texture) override;
-  HRESULT SetVertexDeclaration(D3D::IDirect3DVertexDeclaration9* declaration) override;
-  HRESULT SetStreamSource(D3D::UINT stream, D3D::IDirect3DVertexBuffer9* buffer, D3D::UINT offset,
-                          D3D::UINT stride) override;
-  HRESULT SetStreamSourceFreq(D3D::UINT stream, D3D::UINT setting) override;
-  HRESULT SetIndices(D3D::IDirect3DIndexBuffer9* buffer) override;
-  HRESULT SetVertexShader(D3D::IDirect3DVertexShader9* shader) override;
-  HRESULT SetPixelShader(D3D::IDirect3DPixelShader9* shader) override;
-  HRESULT SetRenderTarget(D3D::DWORD index, D3D::IDirect3DSurface9* surface) override;
-  HRESULT SetViewport(const D3D::D3DVIEWPORT9* viewport) override;
-  HRESULT SetDepthStencilSurface(D3D::IDirect3DSurface9* surface) override;
-  HRESULT Clear(D3D::DWORD flags, D3D::D3DCOLOR color, float z, D3D::DWORD stencil) override;
-  HRESULT BeginScene() override;
-  HRESULT EndScene() override;
-  HRESULT DrawPrimitive(D3D::D3DPRIMITIVETYPE type, D3D::UINT startVertex, D3D::UINT primitiveCount) override;
-  HRESULT DrawPrimitiveUP(D3D::D3DPRIMITIVETYPE type, D3D::UINT primitiveCount, const void* vertexData,
-                          D3D::UINT stride) override;
-  HRESULT DrawIndexedPrimitive(D3D::D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex, D3D::UINT minIndex,
-                               D3D::UINT numVertices, D3D::UINT startIndex,
-                               D3D::UINT primitiveCount) override;
-  HRESULT DrawIndexedPrimitiveUP(D3D::D3DPRIMITIVETYPE type, D3D::UINT minVertexIndex, D3D::UINT numVertices,
-                                 D3D::UINT primitiveCount, const void* indexData, D3D::D3DFORMAT indexFormat,
-                                 const void* vertexData, D3D::UINT stride) override;
-  HRESULT StretchRect(D3D::IDirect3DSurface9* source, const D3D::RECT* sourceRect,
-                      D3D::IDirect3DSurface9* target, const D3D::RECT* targetRect,
-                      D3D::D3DTEXTUREFILTERTYPE filter) override;
-  HRESULT IssueTrackedQuery(OcclusionQueryHolder* record, D3D::DWORD flags) override;
-  HRESULT IssueQuery(D3D::IDirect3DQuery9* query, D3D::DWORD flags) override;
-  HRESULT LockVertexBuffer(D3D::IDirect3DVertexBuffer9* buffer, std::uint32_t offset, std::uint32_t size,
-                           std::uint32_t lockFlags, bool firstFill) override;
-  HRESULT UnlockVertexBuffer(D3D::IDirect3DVertexBuffer9* buffer, const void* shadowBase) override;
-  HRESULT LockIndexBuffer(D3D::IDirect3DIndexBuffer9* buffer, std::uint32_t offset, std::uint32_t size,
-                          std::uint32_t lockFlags, bool firstFill) override;
-  HRESULT UnlockIndexBuffer(D3D::IDirect3DIndexBuffer9* buffer, const void* shadowBase) override;
-  HRESULT DiscardPending() override;
-  HRESULT Present(D3D::IDirect3DSwapChain9* swapChain) override;
-  HRESULT EndFrame() override;
-  HRESULT PollTrackedQuery(OcclusionQueryHolder* record) override;
-  HRESULT WaitForQuery(D3D::IDirect3DQuery9* query) override;
-  HRESULT SetPresentResult(HRESULT result) override;
+#define RENDER_DEVICE_CALL(Return, Name, ...) Return Name(RENDER_DEVICE_PARAMETERS(__VA_ARGS__)) override;
+#define RENDER_DEVICE_TASK(Return, Name, ...)
+#include "src/Dw/RenderDeviceApi.inc"
 
   // Inspection (tests, statistics).
-  std::size_t PendingLocks() const { return locks_.size(); }
-  std::size_t RecordedCommands() const { return deviceThread_.RecordedCount(); }
-  std::size_t QueriesInCurrentFrame() const { return querySets_[currentSet_].size(); }
-  std::size_t QueriesInPreviousFrame() const { return querySets_[previousSet_].size(); }
-  std::uint32_t GetDeviceThreadId() const { return deviceThread_.GetThreadId(); }
+  std::size_t PendingLocks() const {
+    return locks_.size();
+  }
+  std::size_t RecordedCommands() const {
+    return deviceThread_.RecordedCount();
+  }
+  std::size_t QueriesInCurrentFrame() const {
+    return querySets_[currentSet_].size();
+  }
+  std::size_t QueriesInPreviousFrame() const {
+    return querySets_[previousSet_].size();
+  }
+  std::uint32_t GetDeviceThreadId() const {
+    return deviceThread_.GetThreadId();
+  }
   // Waits until the device thread has executed everything handed to it.
-  void WaitForDeviceThread() { deviceThread_.WaitDone(); }
+  void WaitForDeviceThread() {
+    deviceThread_.WaitDone();
+  }
 
  protected:
   ThreadedRenderDevice(D3D::IDirect3DDevice9* device, std::size_t reservedLocks);
@@ -103,7 +67,9 @@ class ThreadedRenderDevice : public IRenderDevice {
   // Called by DiscardPending, device thread idle.
   virtual void DiscardTasks() {}
 
-  D3D::IDirect3DDevice9* Device() const { return device_; }
+  D3D::IDirect3DDevice9* Device() const {
+    return device_;
+  }
 
  private:
   using QuerySet = std::set<OcclusionQueryHolder*, std::less<OcclusionQueryHolder*>,
@@ -131,10 +97,10 @@ class DeferredRenderDevice final : public ThreadedRenderDevice {
   DeferredRenderDevice(D3D::IDirect3DDevice9* device, bool useAffinity);
   ~DeferredRenderDevice() override;
 
-  HRESULT WaitForTasks() override;
-  bool SupportsTasks() override;
-  // Drops the task: callers ask SupportsTasks first.
-  HRESULT SubmitTask(TaskBase* task) override;
+  // SubmitTask drops the task: callers ask SupportsTasks first.
+#define RENDER_DEVICE_CALL(Return, Name, ...)
+#define RENDER_DEVICE_TASK(Return, Name, ...) Return Name(RENDER_DEVICE_PARAMETERS(__VA_ARGS__)) override;
+#include "src/Dw/RenderDeviceApi.inc"
 };
 
 class ParallelRenderDevice final : public ThreadedRenderDevice {
@@ -144,12 +110,16 @@ class ParallelRenderDevice final : public ThreadedRenderDevice {
   ParallelRenderDevice(D3D::IDirect3DDevice9* device, int threadCount, int reserved, bool useAffinity);
   ~ParallelRenderDevice() override;
 
-  HRESULT WaitForTasks() override;
-  bool SupportsTasks() override;
-  HRESULT SubmitTask(TaskBase* task) override;
+#define RENDER_DEVICE_CALL(Return, Name, ...)
+#define RENDER_DEVICE_TASK(Return, Name, ...) Return Name(RENDER_DEVICE_PARAMETERS(__VA_ARGS__)) override;
+#include "src/Dw/RenderDeviceApi.inc"
 
-  int GetThreadCount() const { return threadCount_; }
-  TaskPool& GetTaskPool() { return *pool_; }
+  int GetThreadCount() const {
+    return threadCount_;
+  }
+  TaskPool& GetTaskPool() {
+    return *pool_;
+  }
 
  private:
   void DiscardTasks() override;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "src/Dw/Matrix.h"
-#include "src/Dw/Vector.h"
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Physics {

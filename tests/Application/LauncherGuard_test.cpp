@@ -10,7 +10,7 @@
 #include "platform/Kernel/Environment.h"
 #include "platform/Shell/Module.h"
 #include "platform/Shell/ShellExecute.h"
-#include "tools/StringTable/PexStringTable.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 namespace Application::Misc {
 namespace {
@@ -45,8 +45,8 @@ TEST(LauncherGuardTest, StartsTheLauncherWithReturn) {
 
 TEST(LauncherGuardTest, FailureShowsText127WithALineBreak) {
   const std::uint32_t ids[4] = {110, 111, 113, 112};
-  StringTable::SetStringTableSource(Platform::GetModuleHandleA(nullptr), ids);
-  ASSERT_TRUE(StringTable::LoadStringTable(1));
+  Yorb::StringTable::SetStringTableSource(Platform::GetModuleHandleA(nullptr), ids);
+  ASSERT_TRUE(Yorb::StringTable::LoadStringTable(1));
   Platform::ClearRecordedMessageBoxes();
 
   // A program at the root of a drive: its folder holds no backslash.

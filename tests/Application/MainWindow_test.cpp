@@ -14,8 +14,8 @@
 #include "platform/Shell/Module.h"
 #include "platform/Shell/Window.h"
 #include "src/Common/InitialConfiguration.h"
-#include "tools/StringTable/PexStringTable.h"
 #include "yorb/Login/YorbIdAuthentication.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 namespace Application::Main {
 namespace {
@@ -25,8 +25,8 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     Platform::ResetWindowSystem();
     Platform::ResetSystemMetrics();
-    StringTable::SetStringTableSource(Platform::GetModuleHandleA(nullptr), Main::kStringTableIds);
-    ASSERT_TRUE(StringTable::LoadStringTable(1));
+    Yorb::StringTable::SetStringTableSource(Platform::GetModuleHandleA(nullptr), Main::kStringTableIds);
+    ASSERT_TRUE(Yorb::StringTable::LoadStringTable(1));
     main_ = std::make_unique<Main>();
     main_->GetApplication().SetTickLimit(0);
     main_->GetApplication().GetPacer() =

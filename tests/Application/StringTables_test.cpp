@@ -9,8 +9,8 @@
 #include "Application/Main/Main.h"
 #include "TestFolder.h"
 #include "platform/Shell/Module.h"
-#include "tools/StringTable/PexStringTable.h"
 #include "tools/StringTable/StringTableData.h"
+#include "yorb/StringTable/PexStringTable.h"
 
 namespace Application::Main {
 namespace {
@@ -31,7 +31,7 @@ std::map<int, std::u16string> SourceTexts(const char* file) {
 class StringTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StringTable::SetStringTableSource(Platform::GetModuleHandleA(nullptr), Main::kStringTableIds);
+    Yorb::StringTable::SetStringTableSource(Platform::GetModuleHandleA(nullptr), Main::kStringTableIds);
   }
 };
 
@@ -39,28 +39,28 @@ TEST_F(StringTablesTest, EachLanguageDecodesToItsTextTable) {
   const char* const files[4] = {"japanese.txt", "english.txt", "german.txt", "french.txt"};
   for (int language = 0; language < 4; ++language) {
     SCOPED_TRACE(files[language]);
-    ASSERT_TRUE(StringTable::LoadStringTable(language));
+    ASSERT_TRUE(Yorb::StringTable::LoadStringTable(language));
     std::map<int, std::u16string> expected = SourceTexts(files[language]);
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(StringTable::ProgramStringTable().Count(), expected.size());
-    for (const auto& [id, text] : expected) EXPECT_EQ(StringTable::GetStringTableText(id), text) << id;
+    EXPECT_EQ(Yorb::StringTable::ProgramStringTable().Count(), expected.size());
+    for (const auto& [id, text] : expected) EXPECT_EQ(Yorb::StringTable::GetStringTableText(id), text) << id;
   }
 }
 
 TEST_F(StringTablesTest, ALaterLoadReplacesTheWholeTable) {
-  ASSERT_TRUE(StringTable::LoadStringTable(1));
-  EXPECT_EQ(std::u16string(StringTable::GetStringTableText(127)), u"Data corrupted.");
-  ASSERT_TRUE(StringTable::LoadStringTable(2));
-  EXPECT_EQ(std::u16string(StringTable::GetStringTableText(127)), u"Die Daten sind defekt. ");
-  EXPECT_EQ(std::u16string(StringTable::GetStringTableText(126)), u"Auswertung: ");
-  EXPECT_EQ(std::u16string(StringTable::GetStringTableText(99)), u"");
-  EXPECT_EQ(std::u16string(StringTable::GetStringTableText(134)), u"");
+  ASSERT_TRUE(Yorb::StringTable::LoadStringTable(1));
+  EXPECT_EQ(std::u16string(Yorb::StringTable::GetStringTableText(127)), u"Data corrupted.");
+  ASSERT_TRUE(Yorb::StringTable::LoadStringTable(2));
+  EXPECT_EQ(std::u16string(Yorb::StringTable::GetStringTableText(127)), u"Die Daten sind defekt. ");
+  EXPECT_EQ(std::u16string(Yorb::StringTable::GetStringTableText(126)), u"Auswertung: ");
+  EXPECT_EQ(std::u16string(Yorb::StringTable::GetStringTableText(99)), u"");
+  EXPECT_EQ(std::u16string(Yorb::StringTable::GetStringTableText(134)), u"");
 }
 
 TEST_F(StringTablesTest, LanguageOutsideTheTableLoadsNothing) {
-  EXPECT_FALSE(StringTable::LoadStringTable(4));
-  EXPECT_FALSE(StringTable::LoadStringTable(-1));
-  EXPECT_EQ(std::u16string(StringTable::GetStringTableText(100)), u"");
+  EXPECT_FALSE(Yorb::StringTable::LoadStringTable(4));
+  EXPECT_FALSE(Yorb::StringTable::LoadStringTable(-1));
+  EXPECT_EQ(std::u16string(Yorb::StringTable::GetStringTableText(100)), u"");
 }
 
 }  // namespace

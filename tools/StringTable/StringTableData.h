@@ -1,10 +1,9 @@
 #pragma once
 
-// The unpacked string table: a 16-byte header ("STRT", 00 01, FF FE, two
-// blanks, six zero bytes), then records {u16 length in bytes including this
-// 4-byte head, u16 text id, UTF-16LE text with a terminating zero unit},
-// ended by a 16-bit zero. And the text form the project keeps the tables in:
-// UTF-8 lines "id<TAB>text", with \n, \r, \t and \\ as escapes in the text.
+// The writer of unpacked string tables (the layout is described, and read,
+// in yorb/StringTable/StringTableRecords.h), and the text form the project
+// keeps the tables in: UTF-8 lines "id<TAB>text", with \n, \r, \t and \\ as
+// escapes in the text.
 
 #include <cstdint>
 #include <map>
@@ -26,12 +25,6 @@ constexpr std::size_t kMaxTextUnits = (0xFFFF - 4) / 2 - 1;
 // a text is longer than kMaxTextUnits or holds a zero unit.
 bool BuildStringTable(const std::vector<StringTableEntry>& entries, std::vector<std::uint8_t>* out,
                       std::string* error);
-
-// Reads the records after the header into `texts`, a later id replacing an
-// earlier one, until a record length of 0. Reading also stops, answering
-// false, at a record that is shorter than its head or runs past the end; the
-// records before it are kept. A text ends at its zero unit or at its record's end.
-bool ReadStringTable(const std::uint8_t* data, std::size_t size, std::map<int, std::u16string>* texts);
 
 // Parses the text form. Blank lines and lines starting with '#' are skipped; a
 // UTF-8 byte-order mark and CR line ends are allowed. Ids are 0-65535 and each

@@ -3,14 +3,14 @@
 #include <array>
 #include <string>
 
-#include "tools/ShaderAsm/ShaderInstructions.h"
-#include "tools/ShaderAsm/ShaderWriter.h"
+#include "platform/ShaderCode/ShaderInstructions.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 
 namespace Component::Draw {
 
 namespace {
 
-using namespace ShaderAsm;
+using namespace Platform::ShaderCode;
 using Code = std::vector<std::uint32_t>;
 
 // Constant registers shared by every vertex program.

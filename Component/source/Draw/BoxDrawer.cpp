@@ -85,11 +85,6 @@ RI::VertexDeclaration* GetDeclaration() {
   return O().declaration;
 }
 
-std::uint32_t GetIndexCount(const RI::IndexBuffer* buffer) {
-  if (!buffer) return 0;
-  return buffer->GetSize() / (buffer->GetIndexFormat() == 0 ? 2 : 4);
-}
-
 void DrawBox(const Vector& corner1, const Vector& corner2, const Matrix& matrix) {
   const Vector minimum{std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y),
                        std::min(corner1.z, corner2.z), 0.0f};
@@ -112,7 +107,7 @@ void DrawBox(const Vector& corner1, const Vector& corner2, const Matrix& matrix)
   RI::GRC::SetIndexBuffer(o.indices);
   // Without an index buffer there is no strip to draw.
   if (!o.indices) return;
-  RI::GRC::DrawIndexed(kTriangleStrip, 0, 7, 0, GetIndexCount(o.indices));
+  RI::GRC::DrawIndexed(kTriangleStrip, 0, 7, 0, RI::IndexBuffer::GetIndexCount(o.indices));
 }
 
 void DrawBoxIdentity(const Vector& corner1, const Vector& corner2) {

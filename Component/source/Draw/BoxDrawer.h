@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class IndexBuffer;
@@ -45,9 +45,6 @@ void DrawBoxRecordIdentity(const BoxRecord& box);
 YORB::Ulka::Engine::Dw::RenderInterface::VertexBuffer* GetVertexBuffer();
 YORB::Ulka::Engine::Dw::RenderInterface::IndexBuffer* GetIndexBuffer();
 YORB::Ulka::Engine::Dw::RenderInterface::VertexDeclaration* GetDeclaration();
-
-// The buffer's byte size over the index size (2 for format 0, 4 for format 1); 0 for null.
-std::uint32_t GetIndexCount(const YORB::Ulka::Engine::Dw::RenderInterface::IndexBuffer* buffer);
 
 }  // namespace BoxDrawer
 

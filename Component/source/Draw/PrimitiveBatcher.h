@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "Component/source/Draw/VertexBatch.h"
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 
 namespace Component::Draw::PrimitiveBatcher {
 
@@ -68,32 +68,6 @@ void SetWorldAnchor(const float* anchor);
 void SetTextShadowColor(float r, float g, float b);
 const Colour& GetTextShadowColor();
 void SetAlternatePrograms(bool on);
-
-// Names other modules use for the same switches.
-inline void SetAnchorMode(bool on) {
-  SetWorldMode(on);
-}
-inline void Set3DMode(bool on) {
-  SetWorldMode(on);
-}
-inline void SetAnchor(const float* anchor) {
-  SetWorldAnchor(anchor);
-}
-inline void SetEdgeColor(float r, float g, float b) {
-  SetTextShadowColor(r, g, b);
-}
-inline void SetEdgeColour(float r, float g, float b) {
-  SetTextShadowColor(r, g, b);
-}
-inline void SetLinearFilter(int mode) {
-  SetFilter(mode);
-}
-inline void SetAdditiveBlend(int mode) {
-  SetBlendMode(mode);
-}
-inline void SetDepthTest(int mode) {
-  SetDepthMode(mode);
-}
 
 // ---- Reading the state (tests and tools) ----
 int GetRenderType();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "src/Dw/DefaultShader.h"
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 
 namespace Component::Font {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 #include "src/Dw/SceneGraph/IElementIdContainer.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Memory/Object.h"

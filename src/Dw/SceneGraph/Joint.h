@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 #include "src/Dw/SceneGraph/IAttributeAccessor.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph {

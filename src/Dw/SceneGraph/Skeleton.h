@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 #include "src/Dw/SceneGraph/Joint.h"
 
 namespace YORB::Ulka::Engine::Dw::ResourceLoader {

@@ -9,6 +9,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "platform/D3D9/RecordingDevice.h"
 
 namespace Platform::D3D9 {
 namespace {
@@ -55,20 +56,20 @@ class CallLogTest : public ::testing::Test {
 };
 
 TEST_F(CallLogTest, IsOffByDefaultAndKeepsWhatWasLoggedWhenTurnedOff) {
-  EXPECT_FALSE(device_->CallLogEnabled());
+  EXPECT_FALSE(AsRecording(device_)->CallLogEnabled());
   device_->SetRenderState(D3DRS_ALPHAREF, 1);
-  EXPECT_TRUE(device_->CallLog().empty());
-  EXPECT_EQ(device_->CallCount("SetRenderState"), 1) << "the counts do not depend on the log";
+  EXPECT_TRUE(AsRecording(device_)->CallLog().empty());
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetRenderState"), 1) << "the counts do not depend on the log";
 
-  device_->EnableCallLog(true);
+  AsRecording(device_)->EnableCallLog(true);
   device_->SetRenderState(D3DRS_ALPHAREF, 2);
-  device_->EnableCallLog(false);
+  AsRecording(device_)->EnableCallLog(false);
   device_->SetRenderState(D3DRS_ALPHAREF, 3);
-  EXPECT_EQ(Texts(device_->CallLog()), std::vector<std::string>{"SetRenderState(24, 2)"});
-  device_->ResetCallCounts();
-  EXPECT_EQ(device_->CallLog().size(), 1u) << "resetting the counts leaves the log";
-  device_->ClearCallLog();
-  EXPECT_TRUE(device_->CallLog().empty());
+  EXPECT_EQ(Texts(AsRecording(device_)->CallLog()), std::vector<std::string>{"SetRenderState(24, 2)"});
+  AsRecording(device_)->ResetCallCounts();
+  EXPECT_EQ(AsRecording(device_)->CallLog().size(), 1u) << "resetting the counts leaves the log";
+  AsRecording(device_)->ClearCallLog();
+  EXPECT_TRUE(AsRecording(device_)->CallLog().empty());
 }
 
 TEST_F(CallLogTest, RecordsEveryCallInOrderWithItsArgumentsAndObjectsByCreationIndex) {
@@ -82,15 +83,15 @@ TEST_F(CallLogTest, RecordsEveryCallInOrderWithItsArgumentsAndObjectsByCreationI
   ASSERT_EQ(device_->CreateVertexBuffer(8, 0, 0, D3DPOOL_MANAGED, &vb, nullptr), S_OK);
   ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_EVENT, &query), S_OK);
   ASSERT_EQ(device_->GetSwapChain(0, &chain), S_OK);
-  EXPECT_EQ(chain->CreationIndex(), 1u);
-  EXPECT_EQ(chain->BackBuffer()->CreationIndex(), 2u);
-  EXPECT_EQ(texture->CreationIndex(), 4u);  // levels 4x4, 2x2, 1x1 are 5, 6, 7
-  EXPECT_EQ(texture->Level(2)->CreationIndex(), 7u);
-  EXPECT_EQ(vb->CreationIndex(), 8u);
-  EXPECT_EQ(query->CreationIndex(), 9u);
-  device_->SetQueryCompletionDelay(1);
+  EXPECT_EQ(AsRecording(chain)->CreationIndex(), 1u);
+  EXPECT_EQ(AsRecording(chain)->BackBuffer()->CreationIndex(), 2u);
+  EXPECT_EQ(AsRecording(texture)->CreationIndex(), 4u);  // levels 4x4, 2x2, 1x1 are 5, 6, 7
+  EXPECT_EQ(AsRecording(texture)->Level(2)->CreationIndex(), 7u);
+  EXPECT_EQ(AsRecording(vb)->CreationIndex(), 8u);
+  EXPECT_EQ(AsRecording(query)->CreationIndex(), 9u);
+  AsRecording(device_)->SetQueryCompletionDelay(1);
 
-  device_->EnableCallLog(true);
+  AsRecording(device_)->EnableCallLog(true);
   device_->SetTexture(1, texture);
   device_->SetTexture(2, nullptr);
   const float constants[8] = {1.5f, -0.0f, 0.1f, 3, 4, 5, 6, 1e-7f};
@@ -112,7 +113,8 @@ TEST_F(CallLogTest, RecordsEveryCallInOrderWithItsArgumentsAndObjectsByCreationI
   query->Issue(D3DISSUE_END);
   while (query->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
   }
-  device_->StretchRect(chain->BackBuffer(), &rects[0], texture->Level(0), nullptr, D3DTEXF_LINEAR);
+  device_->StretchRect(AsRecording(chain)->BackBuffer(), &rects[0], AsRecording(texture)->Level(0), nullptr,
+                       D3DTEXF_LINEAR);
   device_->Present(nullptr, nullptr, nullptr, nullptr);
   chain->Present(nullptr, &rects[1], nullptr, nullptr, 0);
 
@@ -135,11 +137,11 @@ TEST_F(CallLogTest, RecordsEveryCallInOrderWithItsArgumentsAndObjectsByCreationI
       "Present(null, null)",
       "SwapChain::Present(#1, null, [4 1 6 3], 0x0)",
   };
-  EXPECT_EQ(Texts(device_->CallLog()), expected);
+  EXPECT_EQ(Texts(AsRecording(device_)->CallLog()), expected);
   // A presentation through the device is one record but still counts as the
   // swap chain's, as before the log existed.
-  EXPECT_EQ(device_->CallCount("Present"), 1);
-  EXPECT_EQ(device_->CallCount("SwapChain::Present"), 2);
+  EXPECT_EQ(AsRecording(device_)->CallCount("Present"), 1);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SwapChain::Present"), 2);
 
   chain->Release();
   query->Release();
@@ -155,12 +157,12 @@ TEST_F(CallLogTest, DevicesGivenTheSameCallsLogTheSameRecords) {
     EXPECT_EQ(
         device->CreateRenderTarget(4, 4, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target, nullptr),
         S_OK);
-    device->EnableCallLog(true);
+    AsRecording(device)->EnableCallLog(true);
     device->SetRenderTarget(0, target);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x11223344u, 1.0f, 0);
-    device->EnableCallLog(false);
+    AsRecording(device)->EnableCallLog(false);
     target->Release();
-    return device->CallLog();
+    return AsRecording(device)->CallLog();
   };
   IDirect3DSurface9* extra = nullptr;  // shifts the addresses, not the indices
   ASSERT_EQ(device_->CreateOffscreenPlainSurface(2, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &extra, nullptr),
@@ -179,7 +181,7 @@ TEST_F(CallLogTest, DevicesGivenTheSameCallsLogTheSameRecords) {
 }
 
 TEST_F(CallLogTest, CallsFromSeveralThreadsKeepEachThreadsOrder) {
-  device_->EnableCallLog(true);
+  AsRecording(device_)->EnableCallLog(true);
   constexpr int kCalls = 300;
   auto worker = [this](D3DRENDERSTATETYPE state) {
     for (int i = 0; i < kCalls; ++i) device_->SetRenderState(state, static_cast<DWORD>(i));
@@ -188,7 +190,7 @@ TEST_F(CallLogTest, CallsFromSeveralThreadsKeepEachThreadsOrder) {
   std::thread b(worker, D3DRS_CULLMODE);
   a.join();
   b.join();
-  const std::vector<DeviceCall> log = device_->CallLog();
+  const std::vector<DeviceCall> log = AsRecording(device_)->CallLog();
   ASSERT_EQ(log.size(), 2u * kCalls);
   int next[2] = {0, 0};
   for (const DeviceCall& call : log) {

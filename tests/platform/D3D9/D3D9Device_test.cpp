@@ -7,7 +7,8 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3DX9.h"
 #include "platform/D3D9/Direct3D9.h"
-#include "tools/ShaderAsm/ShaderWriter.h"
+#include "platform/D3D9/RecordingDevice.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 
 namespace Platform::D3D9 {
 namespace {
@@ -50,7 +51,7 @@ class DeviceTest : public ::testing::Test {
 
   static std::uint32_t Pixel32(IDirect3DSurface9* s, UINT x, UINT y) {
     std::uint32_t v;
-    std::memcpy(&v, s->Pixels().Row(y) + x * 4, 4);
+    std::memcpy(&v, AsRecording(s)->Pixels().Row(y) + x * 4, 4);
     return v;
   }
 
@@ -116,9 +117,10 @@ TEST_F(DeviceTest, ClearFillsBoundTargetsInTheirFormatWithinTheViewport) {
     device_->SetViewport(&vp);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, c.color, 1.0f, 0), S_OK);
     const std::size_t bpp = c.pixel.size();
-    EXPECT_EQ(0, std::memcmp(rt->Pixels().Row(3) + bpp, c.pixel.data(), bpp));
+    EXPECT_EQ(0, std::memcmp(AsRecording(rt)->Pixels().Row(3) + bpp, c.pixel.data(), bpp));
     // Outside the viewport the pixels stay zero.
-    EXPECT_EQ(std::vector<std::uint8_t>(rt->Pixels().Row(3) + 2 * bpp, rt->Pixels().Row(3) + 3 * bpp),
+    EXPECT_EQ(std::vector<std::uint8_t>(AsRecording(rt)->Pixels().Row(3) + 2 * bpp,
+                                        AsRecording(rt)->Pixels().Row(3) + 3 * bpp),
               std::vector<std::uint8_t>(bpp, 0));
     rt->Release();
   }
@@ -129,10 +131,10 @@ TEST_F(DeviceTest, ClearOfDepthAndStencilFollowsFlagsAndFormat) {
   ASSERT_EQ(device_->GetDepthStencilSurface(&depth), S_OK);
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0x5A), S_OK);
   std::uint32_t v;
-  std::memcpy(&v, depth->Pixels().Row(0), 4);
+  std::memcpy(&v, AsRecording(depth)->Pixels().Row(0), 4);
   EXPECT_EQ(v, 0xFFFFFF5Au);
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0x11), S_OK);
-  std::memcpy(&v, depth->Pixels().Row(5) + 8, 4);
+  std::memcpy(&v, AsRecording(depth)->Pixels().Row(5) + 8, 4);
   EXPECT_EQ(v, 0x0000005Au);  // stencil untouched
   IDirect3DSurface9* d24x8 = nullptr;
   ASSERT_EQ(
@@ -142,7 +144,7 @@ TEST_F(DeviceTest, ClearOfDepthAndStencilFollowsFlagsAndFormat) {
   EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 1), D3DERR_INVALIDCALL);
   device_->SetDepthStencilSurface(nullptr);
   EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
-  EXPECT_EQ(device_->GetClears().size(), 4u);  // every clear is recorded, failed ones too
+  EXPECT_EQ(AsRecording(device_)->GetClears().size(), 4u);  // every clear is recorded, failed ones too
   d24x8->Release();
   depth->Release();
 }
@@ -151,8 +153,8 @@ TEST_F(DeviceTest, StretchRectCopiesAndScalesPixels) {
   IDirect3DSurface9* src = RenderTarget(2, 2);
   IDirect3DSurface9* dst = RenderTarget(4, 4);
   const std::uint32_t colors[4] = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004};
-  std::memcpy(src->Pixels().Row(0), colors, 8);
-  std::memcpy(src->Pixels().Row(1), colors + 2, 8);
+  std::memcpy(AsRecording(src)->Pixels().Row(0), colors, 8);
+  std::memcpy(AsRecording(src)->Pixels().Row(1), colors + 2, 8);
   ASSERT_EQ(device_->StretchRect(src, nullptr, dst, nullptr, D3DTEXF_POINT), S_OK);
   EXPECT_EQ(Pixel32(dst, 0, 0), 0xFF000001u);
   EXPECT_EQ(Pixel32(dst, 3, 0), 0xFF000002u);
@@ -164,8 +166,8 @@ TEST_F(DeviceTest, StretchRectCopiesAndScalesPixels) {
   EXPECT_EQ(device_->StretchRect(src, nullptr, src, nullptr, D3DTEXF_POINT), D3DERR_INVALIDCALL);
   const RECT outside{0, 0, 3, 3};
   EXPECT_EQ(device_->StretchRect(src, &outside, dst, nullptr, D3DTEXF_POINT), D3DERR_INVALIDCALL);
-  ASSERT_EQ(device_->GetStretches().size(), 4u);
-  EXPECT_TRUE(device_->GetStretches()[1].hasSourceRect);
+  ASSERT_EQ(AsRecording(device_)->GetStretches().size(), 4u);
+  EXPECT_TRUE(AsRecording(device_)->GetStretches()[1].hasSourceRect);
   src->Release();
   dst->Release();
 }
@@ -191,7 +193,7 @@ TEST_F(DeviceTest, GetRenderTargetDataCopiesIntoSystemMemoryOnly) {
   sys->Release();
   device_->SetRenderTarget(0, nullptr);  // refused: target 0 cannot be null
   rt->Release();
-  EXPECT_EQ(device_->GetState().renderTargets[0], nullptr);  // a destroyed target is unbound
+  EXPECT_EQ(AsRecording(device_)->GetState().renderTargets[0], nullptr);  // a destroyed target is unbound
 }
 
 TEST_F(DeviceTest, ResetIsRefusedWhileDefaultPoolObjectsLive) {
@@ -201,7 +203,7 @@ TEST_F(DeviceTest, ResetIsRefusedWhileDefaultPoolObjectsLive) {
   ASSERT_EQ(device_->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vb, nullptr), S_OK);
   ASSERT_EQ(device_->CreateTexture(8, 8, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &managed, nullptr), S_OK);
   ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_EVENT, &query), S_OK);
-  EXPECT_EQ(device_->LiveDefaultPoolObjects(), 2);
+  EXPECT_EQ(AsRecording(device_)->LiveDefaultPoolObjects(), 2);
   D3DPRESENT_PARAMETERS pp = params_;
   EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);
   EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
@@ -220,36 +222,36 @@ TEST_F(DeviceTest, ResetIsRefusedWhileDefaultPoolObjectsLive) {
   back->GetDesc(&desc);
   EXPECT_EQ(desc.Width, 128u);
   back->Release();
-  EXPECT_EQ(device_->ResetCount(), 1u);
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 1u);
   managed->Release();
 }
 
 TEST_F(DeviceTest, FailureConditionsDriveTheRecoveryPaths) {
   struct Case {
-    IDirect3DDevice9::Condition condition;
+    RecordingDevice::Condition condition;
     HRESULT present;
     HRESULT cooperative;
     HRESULT reset;
   } cases[] = {
-      {IDirect3DDevice9::Condition::Lost, D3DERR_DEVICELOST, D3DERR_DEVICELOST, D3DERR_DEVICELOST},
-      {IDirect3DDevice9::Condition::NotReset, D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET, S_OK},
-      {IDirect3DDevice9::Condition::DriverInternalError, D3DERR_DRIVERINTERNALERROR,
+      {RecordingDevice::Condition::Lost, D3DERR_DEVICELOST, D3DERR_DEVICELOST, D3DERR_DEVICELOST},
+      {RecordingDevice::Condition::NotReset, D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET, S_OK},
+      {RecordingDevice::Condition::DriverInternalError, D3DERR_DRIVERINTERNALERROR,
        D3DERR_DRIVERINTERNALERROR, D3DERR_DRIVERINTERNALERROR},
   };
   for (const Case& c : cases) {
-    device_->SetCondition(c.condition);
+    AsRecording(device_)->SetCondition(c.condition);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), c.present);
     EXPECT_EQ(device_->TestCooperativeLevel(), c.cooperative);
     D3DPRESENT_PARAMETERS pp = params_;
     EXPECT_EQ(device_->Reset(&pp), c.reset);
-    device_->SetCondition(IDirect3DDevice9::Condition::Operational);
+    AsRecording(device_)->SetCondition(RecordingDevice::Condition::Operational);
   }
-  device_->FailNextReset(D3DERR_DRIVERINTERNALERROR);
+  AsRecording(device_)->FailNextReset(D3DERR_DRIVERINTERNALERROR);
   D3DPRESENT_PARAMETERS pp = params_;
   EXPECT_EQ(device_->Reset(&pp), D3DERR_DRIVERINTERNALERROR);
   EXPECT_EQ(device_->Reset(&pp), S_OK);
   EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
-  device_->FailNextCreations(1);
+  AsRecording(device_)->FailNextCreations(1);
   IDirect3DTexture9* t = nullptr;
   EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr),
             D3DERR_OUTOFVIDEOMEMORY);
@@ -258,8 +260,8 @@ TEST_F(DeviceTest, FailureConditionsDriveTheRecoveryPaths) {
 }
 
 TEST_F(DeviceTest, QueriesCompleteAfterTheConfiguredDelay) {
-  device_->SetQueryCompletionDelay(3);
-  device_->SetOcclusionResult(1234);
+  AsRecording(device_)->SetQueryCompletionDelay(3);
+  AsRecording(device_)->SetOcclusionResult(1234);
   IDirect3DQuery9* query = nullptr;
   ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), S_OK);
   query->Issue(D3DISSUE_BEGIN);
@@ -268,9 +270,9 @@ TEST_F(DeviceTest, QueriesCompleteAfterTheConfiguredDelay) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(query->GetData(&pixels, sizeof pixels, D3DGETDATA_FLUSH), S_FALSE);
   EXPECT_EQ(query->GetData(&pixels, sizeof pixels, D3DGETDATA_FLUSH), S_OK);
   EXPECT_EQ(pixels, 1234u);
-  device_->SetCondition(IDirect3DDevice9::Condition::Lost);
+  AsRecording(device_)->SetCondition(RecordingDevice::Condition::Lost);
   EXPECT_EQ(query->GetData(nullptr, 0, D3DGETDATA_FLUSH), D3DERR_DEVICELOST);
-  device_->SetCondition(IDirect3DDevice9::Condition::Operational);
+  AsRecording(device_)->SetCondition(RecordingDevice::Condition::Operational);
   EXPECT_EQ(device_->CreateQuery(static_cast<D3DQUERYTYPE>(3), nullptr), D3DERR_NOTAVAILABLE);
   query->Release();
 }
@@ -283,16 +285,16 @@ TEST_F(DeviceTest, LevelSurfacesShareTheTexturesReferenceCount) {
   EXPECT_EQ(texture->GetLevelCount(), 4u);  // 8x4, 4x2, 2x1, 1x1
   IDirect3DSurface9* level = nullptr;
   ASSERT_EQ(texture->GetSurfaceLevel(2, &level), S_OK);
-  EXPECT_EQ(texture->GetRefCount(), 2u);
+  EXPECT_EQ(RecordedRefCount(texture), 2u);
   D3DSURFACE_DESC desc{};
   level->GetDesc(&desc);
   EXPECT_EQ(desc.Width, 2u);
   EXPECT_EQ(desc.Height, 1u);
   device_->SetRenderTarget(0, level);
   EXPECT_EQ(texture->Release(), 1u);  // the level still holds it
-  EXPECT_EQ(device_->GetState().renderTargets[0], level);
+  EXPECT_EQ(AsRecording(device_)->GetState().renderTargets[0], level);
   EXPECT_EQ(level->Release(), 0u);
-  EXPECT_EQ(device_->GetState().renderTargets[0], nullptr);
+  EXPECT_EQ(AsRecording(device_)->GetState().renderTargets[0], nullptr);
 }
 
 TEST_F(DeviceTest, StatesAcceptAnyValueIncludingVendorCodes) {
@@ -302,11 +304,11 @@ TEST_F(DeviceTest, StatesAcceptAnyValueIncludingVendorCodes) {
   device_->SetRenderState(D3DRS_ADAPTIVETESS_Y, kFourCC_ATOC);
   device_->SetRenderState(D3DRS_POINTSIZE, 0x314D3241);  // "A2M1"
   device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(250), 7);
-  const DeviceState state = device_->GetState();
+  const DeviceState state = AsRecording(device_)->GetState();
   EXPECT_EQ(state.RenderState(D3DRS_ADAPTIVETESS_Y), kFourCC_ATOC);
   EXPECT_EQ(state.RenderState(D3DRS_POINTSIZE), 0x314D3241u);
   EXPECT_EQ(state.RenderState(250), 7u);
-  EXPECT_EQ(device_->CallCount("SetRenderState"), 3);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetRenderState"), 3);
   EXPECT_EQ(device_->SetSamplerState(16, D3DSAMP_MAGFILTER, 1), D3DERR_INVALIDCALL);
   EXPECT_EQ(device_->SetSamplerState(257, D3DSAMP_MAGFILTER, 2), S_OK);
 }
@@ -320,7 +322,7 @@ TEST_F(DeviceTest, DrawsAreRecordedWithTheirData) {
   EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1),
             D3DERR_INVALIDCALL);  // no indices
   ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, 9), S_OK);
-  const std::vector<DrawRecord> draws = device_->GetDraws();
+  const std::vector<DrawRecord> draws = AsRecording(device_)->GetDraws();
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[0].indexData.size(), 6u);
   EXPECT_EQ(draws[0].vertexData.size(), 36u);
@@ -341,20 +343,20 @@ TEST_F(DeviceTest, TwoThreadsUseTheDeviceSafely) {
   std::thread a(work, 100), b(work, 101);
   a.join();
   b.join();
-  EXPECT_EQ(device_->CallCount("SetRenderState"), 4000);
-  EXPECT_EQ(device_->GetState().RenderState(100), 1999u);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetRenderState"), 4000);
+  EXPECT_EQ(AsRecording(device_)->GetState().RenderState(100), 1999u);
 }
 
 TEST_F(DeviceTest, ConstantTableIsFoundInShaderByteCode) {
-  ShaderAsm::ShaderDescription d;
-  d.kind = ShaderAsm::ShaderKind::Vertex;
-  d.constants = {ShaderAsm::Float4Constant("g_color", 4)};
+  Platform::ShaderCode::ShaderDescription d;
+  d.kind = Platform::ShaderCode::ShaderKind::Vertex;
+  d.constants = {Platform::ShaderCode::Float4Constant("g_color", 4)};
   d.instructions = {0x02000001u, 0x800F0000u, 0xA0E40004u};  // some instruction words
-  const std::vector<std::uint32_t> code = ShaderAsm::WriteShader(d);
+  const std::vector<std::uint32_t> code = Platform::ShaderCode::WriteShader(d);
   EXPECT_EQ(GetShaderByteCodeSize(code.data()), code.size() * 4);
   ID3DXConstantTable* table = nullptr;
   ASSERT_EQ(D3DXGetShaderConstantTable(code.data(), &table), S_OK);
-  EXPECT_EQ(table->GetBufferSize(), ShaderAsm::WriteConstantTable(d).size());
+  EXPECT_EQ(table->GetBufferSize(), Platform::ShaderCode::WriteConstantTable(d).size());
   table->Release();
   IDirect3DVertexShader9* vs = nullptr;
   ASSERT_EQ(device_->CreateVertexShader(code.data(), &vs), S_OK);
@@ -362,7 +364,7 @@ TEST_F(DeviceTest, ConstantTableIsFoundInShaderByteCode) {
   EXPECT_EQ(device_->CreatePixelShader(code.data(), &ps), D3DERR_INVALIDCALL);  // vertex byte code
   vs->Release();
   d.withConstantTable = false;
-  const std::vector<std::uint32_t> bare = ShaderAsm::WriteShader(d);
+  const std::vector<std::uint32_t> bare = Platform::ShaderCode::WriteShader(d);
   EXPECT_EQ(D3DXGetShaderConstantTable(bare.data(), &table), D3DXERR_INVALIDDATA);
   EXPECT_EQ(table, nullptr);
 }
@@ -378,7 +380,7 @@ TEST_F(DeviceTest, LoadSurfaceFromMemoryCopiesCompressedBlocks) {
   ASSERT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, &rect, blocks.data(), D3DFMT_DXT1, 32, nullptr, &rect,
                                       D3DX_FILTER_NONE, 0),
             S_OK);
-  EXPECT_EQ(level->Pixels().bytes, blocks);
+  EXPECT_EQ(AsRecording(level)->Pixels().bytes, blocks);
   EXPECT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, &rect, blocks.data(), D3DFMT_A8R8G8B8, 64, nullptr,
                                       &rect, D3DX_FILTER_NONE, 0),
             E_NOTIMPL);

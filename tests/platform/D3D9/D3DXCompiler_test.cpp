@@ -81,5 +81,28 @@ TEST(D3DXCompilerTest, FailuresComeWithMessages) {
             E_FAIL);
 }
 
+TEST(D3DXCompilerTest, TableKeepsTheAskedProfileNameAndTheCompilersCreator) {
+  const char* source = "float4 g_tint;\nfloat4 main() : COLOR { return g_tint; }\n";
+  ID3DXBuffer* code = nullptr;
+  ID3DXConstantTable* table = nullptr;
+  ASSERT_EQ(D3DXCompileShader(source, static_cast<UINT>(std::strlen(source)), nullptr, nullptr, "main",
+                              "ps_2_x", 0, &code, nullptr, &table),
+            S_OK);
+  const auto* tokens = static_cast<const DWORD*>(code->GetBufferPointer());
+  EXPECT_EQ(tokens[0], 0xFFFF0200u);  // "x" compiles as minor version 0
+  ASSERT_NE(table, nullptr);
+  const auto* t = static_cast<const char*>(table->GetBufferPointer());
+  const DWORD size = table->GetBufferSize();
+  DWORD creator = 0, profile = 0;
+  std::memcpy(&creator, t + 4, 4);
+  std::memcpy(&profile, t + 24, 4);
+  ASSERT_LT(creator, size);
+  ASSERT_LT(profile, size);
+  EXPECT_STREQ(t + profile, "ps_2_x");
+  EXPECT_STREQ(t + creator, "Corvane D3DX stand-in");
+  code->Release();
+  table->Release();
+}
+
 }  // namespace
 }  // namespace Platform::D3D9

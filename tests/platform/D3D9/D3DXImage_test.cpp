@@ -1,4 +1,5 @@
 #include "platform/D3D9/D3DXImage.h"
+#include "platform/Kernel/Debug.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,16 @@ TEST(D3DXImageTest, ScreenshotPathThroughDdsInMemoryToBmpFile) {
                                                 &texture),
             D3DXERR_INVALIDDATA);
   EXPECT_EQ(texture, nullptr);
+  // A gap of the stand-in answers E_NOTIMPL and says so once in the debugger output.
+  Platform::ClearRecordedDebugOutput();
   ID3DXBuffer* png = nullptr;
   EXPECT_EQ(D3DXSaveSurfaceToFileInMemory(&png, D3DXIFF_PNG, back, nullptr, nullptr), E_NOTIMPL);
+  EXPECT_EQ(D3DXSaveSurfaceToFileInMemory(&png, D3DXIFF_PNG, back, nullptr, nullptr), E_NOTIMPL);
+  int notices = 0;
+  for (const std::string& text : Platform::GetRecordedDebugOutput())
+    notices += text.find("D3DXSaveSurfaceToFileInMemory") != std::string::npos &&
+               text.find("not implemented") != std::string::npos;
+  EXPECT_EQ(notices, 1);
   dds->Release();
   back->Release();
   EXPECT_EQ(device->Release(), 0u);

@@ -4,14 +4,14 @@
 
 #include <cmath>
 
+#include "platform/ShaderCode/ShaderInterpreter.h"
 #include "src/Dw/ShaderConstantTable.h"
-#include "tools/ShaderAsm/ShaderInterpreter.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
 
-using ShaderAsm::Float4;
-using ShaderAsm::ShaderRegisters;
+using Platform::ShaderCode::Float4;
+using Platform::ShaderCode::ShaderRegisters;
 
 void SetMatrix(ShaderRegisters& r, int first, const float (&m)[4][4]) {
   for (int row = 0; row < 4; ++row)
@@ -44,7 +44,8 @@ TEST(BuiltinShaderCode, TransformingProgramsApplyWorldViewProjection) {
     r.input[2] = {0.1f, 0.2f, 0.3f, 0.4f};
     r.input[3] = {0.7f, 0.8f, 0, 0};
     std::string error;
-    ASSERT_TRUE(ShaderAsm::RunShader(GetDefaultVertexProgramCode(index), r, NoSample, &error)) << error;
+    ASSERT_TRUE(Platform::ShaderCode::RunShader(GetDefaultVertexProgramCode(index), r, NoSample, &error))
+        << error;
     ExpectFloat4(r.output[0], {6, 4, 8, 1});
   }
 }
@@ -81,7 +82,8 @@ TEST(BuiltinShaderCode, LitProgramFollowsTheSwitch) {
     r.input[2] = colour;
     r.input[3] = {0.5f, 0.5f, 0, 0};
     std::string error;
-    ASSERT_TRUE(ShaderAsm::RunShader(GetDefaultVertexProgramCode(2), r, NoSample, &error)) << error;
+    ASSERT_TRUE(Platform::ShaderCode::RunShader(GetDefaultVertexProgramCode(2), r, NoSample, &error))
+        << error;
     ExpectFloat4(r.output[1], c.expected);
     ExpectFloat4(r.output[2], {0.5f, 0.5f, 0, 0});
   }
@@ -100,7 +102,7 @@ TEST(BuiltinShaderCode, BlendProgramsWeighTheirSamplers) {
     r.constants[0] = {0.25f, 0.75f, 0, 0};  // k
     r.constants[1] = {2, 0, 0, 0};          // bias
     r.input[0] = {0.5f, 0.5f, 0, 0};
-    ASSERT_TRUE(ShaderAsm::RunShader(GetDefaultPixelProgramCode(4), r, sample));
+    ASSERT_TRUE(Platform::ShaderCode::RunShader(GetDefaultPixelProgramCode(4), r, sample));
     ExpectFloat4(r.colorOut[0], {0.25f, 0.75f, 0, 1});
     EXPECT_FLOAT_EQ(lastLevel, 2.0f);
   }
@@ -110,7 +112,7 @@ TEST(BuiltinShaderCode, BlendProgramsWeighTheirSamplers) {
     r.constants[1] = {1.0f, 0.0f, 0.5f, 0.5f};  // k2
     r.constants[2] = {0, 0, 0, 0};              // bias
     r.input[0] = {0, 0, 1, 0};
-    ASSERT_TRUE(ShaderAsm::RunShader(GetDefaultPixelProgramCode(7), r, sample));
+    ASSERT_TRUE(Platform::ShaderCode::RunShader(GetDefaultPixelProgramCode(7), r, sample));
     // 0.5 (1 t0 + 0 t1) + 0.5 (0.5 t2 + 0.5 t3)
     ExpectFloat4(r.colorOut[0], {0.75f, 0.25f, 0.5f, 1});
   }
@@ -120,7 +122,7 @@ TEST(BuiltinShaderCode, TexturedPixelProgramsModulateByColour) {
   auto sample = [](std::uint32_t, const Float4&, bool) { return Float4{0.5f, 1, 0.25f, 1}; };
   ShaderRegisters r;
   r.input[0] = {1, 0.5f, 1, 0.5f};
-  ASSERT_TRUE(ShaderAsm::RunShader(GetDefaultPixelProgramCode(1), r, sample));
+  ASSERT_TRUE(Platform::ShaderCode::RunShader(GetDefaultPixelProgramCode(1), r, sample));
   ExpectFloat4(r.colorOut[0], {0.5f, 0.5f, 0.25f, 0.5f});
 }
 
@@ -135,7 +137,7 @@ TEST(BuiltinShaderCode, GammaCopyKeepsWholeStepsAndDithersTheRest) {
         r.constants[0] = {1, 1, 1, 1};  // gamma 1
         r.position = {static_cast<float>(x + 4), static_cast<float>(y + 8), 0, 0};
         auto sample = [&](std::uint32_t, const Float4&, bool) { return Float4{value, value, value, 0.3f}; };
-        ASSERT_TRUE(ShaderAsm::RunShader(code, r, sample));
+        ASSERT_TRUE(Platform::ShaderCode::RunShader(code, r, sample));
         const float v = value * 255.0f;
         const float t = (static_cast<float>(dither[y][x]) + 0.5f) / 16.0f;
         const float expected = (std::floor(v) + (v - std::floor(v) >= t ? 1.0f : 0.0f)) / 255.0f;
@@ -147,7 +149,7 @@ TEST(BuiltinShaderCode, GammaCopyKeepsWholeStepsAndDithersTheRest) {
   ShaderRegisters r;
   r.constants[0] = {2, 2, 2, 2};
   auto sample = [](std::uint32_t, const Float4&, bool) { return Float4{0.5f, -0.5f, 1, 1}; };
-  ASSERT_TRUE(ShaderAsm::RunShader(code, r, sample));
+  ASSERT_TRUE(Platform::ShaderCode::RunShader(code, r, sample));
   // 0.5^2 * 255 = 63.75; at pixel (0, 0) the threshold is 12.5 / 16 > 0.75.
   EXPECT_NEAR(r.colorOut[0][0], 63.0f / 255.0f, 1e-5f);
   EXPECT_NEAR(r.colorOut[0][1], r.colorOut[0][0], 1e-6f) << "the magnitude is raised";
@@ -157,10 +159,12 @@ TEST(BuiltinShaderCode, UtilityVertexPrograms) {
   ShaderRegisters r;
   r.input[0] = {0.25f, 0.5f, 1, 7};
   r.input[1] = {0.3f, 0.6f, 0, 0};
-  ASSERT_TRUE(ShaderAsm::RunShader(GetUtilityProgramCode(UtilityProgram::GammaVertex), r, NoSample));
+  ASSERT_TRUE(
+      Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::GammaVertex), r, NoSample));
   ExpectFloat4(r.output[0], {-0.5f, 0.0f, 0.5f, 1});
   ExpectFloat4(r.output[1], {0.3f, 0.6f, 0, 0});
-  ASSERT_TRUE(ShaderAsm::RunShader(GetUtilityProgramCode(UtilityProgram::DepthCopyVertex), r, NoSample));
+  ASSERT_TRUE(
+      Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::DepthCopyVertex), r, NoSample));
   ExpectFloat4(r.output[0], {0.25f, 0.5f, 1, 1});
 }
 
@@ -172,8 +176,24 @@ TEST(BuiltinShaderCode, DepthCopyRebuildsViewDepth) {
   SetMatrix(r, 0, inverse);
   r.input[0] = {0.75f, 0.25f, 0, 0};
   auto sample = [](std::uint32_t, const Float4&, bool) { return Float4{0.5f, 0, 0, 0}; };
-  ASSERT_TRUE(ShaderAsm::RunShader(GetUtilityProgramCode(UtilityProgram::DepthCopyPixel), r, sample));
+  ASSERT_TRUE(
+      Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::DepthCopyPixel), r, sample));
   EXPECT_NEAR(r.colorOut[0][0], -5.0f, 1e-5f);
+}
+
+TEST(BuiltinShaderCode, DepthCopyDividesByTheRebuiltW) {
+  // Rows P0..P3 of the inverse projection: q = s.x P0 + s.y P1 + depth P2 + P3.
+  // With P3 = (0, 0, 4, 2) the translation row is added once (not scaled by
+  // the depth) and q.w = 2 divides: at s = (0.5, 0.5), depth 0.5,
+  // q = (0.5, 0.5, 9, 2), V = (0.25, 0.25, 4.5) and the depth written is -4.5.
+  ShaderRegisters r;
+  const float inverse[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 10, 0}, {0, 0, 4, 2}};
+  SetMatrix(r, 0, inverse);
+  r.input[0] = {0.75f, 0.25f, 0, 0};
+  auto sample = [](std::uint32_t, const Float4&, bool) { return Float4{0.5f, 0, 0, 0}; };
+  ASSERT_TRUE(
+      Platform::ShaderCode::RunShader(GetUtilityProgramCode(UtilityProgram::DepthCopyPixel), r, sample));
+  EXPECT_NEAR(r.colorOut[0][0], -4.5f, 1e-5f);
 }
 
 TEST(BuiltinShaderCode, ProgramsNameTheirConstants) {

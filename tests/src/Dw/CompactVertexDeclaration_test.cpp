@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "platform/D3D9/RecordingDevice.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
@@ -18,7 +19,7 @@ class CompactVertexDeclarationTest : public DeviceFixture {
     IDirect3DVertexDeclaration9* declaration = reinterpret_cast<IDirect3DVertexDeclaration9*>(this);
     const HRESULT hr = CreateVertexDeclaration(&declaration, elements.data());
     if (hr != S_OK || !declaration) return {};
-    std::vector<D3DVERTEXELEMENT9> out = declaration->Elements();
+    std::vector<D3DVERTEXELEMENT9> out = AsRecording(declaration)->Elements();
     declaration->Release();
     return out;
   }
@@ -105,7 +106,7 @@ TEST_F(CompactVertexDeclarationTest, EdgeListsAndFailures) {
 
   // The output is cleared first; a failing device leaves it null.
   IDirect3DVertexDeclaration9* declaration = reinterpret_cast<IDirect3DVertexDeclaration9*>(this);
-  device_->FailNextCreations(1);
+  AsRecording(device_)->FailNextCreations(1);
   const VertexElement list[] = {kEnd};
   EXPECT_NE(CreateVertexDeclaration(&declaration, list), S_OK);
   EXPECT_EQ(declaration, nullptr);

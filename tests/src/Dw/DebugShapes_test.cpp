@@ -1,5 +1,4 @@
 #include "src/Dw/DebugShapes.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,10 +6,12 @@
 #include <vector>
 
 #include "RenderInterfaceFixture.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/DwMemory.h"
 #include "src/Dw/ScreenDebug.h"
 #include "src/Dw/Texture.h"
+#include "src/Memory/MemorySpace.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
@@ -47,10 +48,10 @@ class DebugShapesTest : public RenderInterfaceFixture {
     GRC::SetTransform(GRC::kProjection, projection);
     GRC::SetTransform(GRC::kWorld, Identity());
     GRC::SetLightingEnabled(false);
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
   }
 
-  std::vector<D3D::DrawRecord> Draws() { return device_->GetDraws(); }
+  std::vector<D3D::DrawRecord> Draws() { return AsRecording(device_)->GetDraws(); }
 
   std::vector<DebugVertex> Vertices(const D3D::DrawRecord& d) {
     std::vector<DebugVertex> out(d.vertexData.size() / sizeof(DebugVertex));
@@ -124,7 +125,7 @@ TEST_F(DebugShapesTest, TriangleMeshBatchesAndIgnoresTrailingIndices) {
     std::vector<D3D::UINT> primitives;
   };
   for (const Case& c : {Case{1, {16384, 3616}}, Case{0, {8192 * 3, 8192 * 3, 3616 * 3}}}) {
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
     const Matrix before = GRC::GetTransform(GRC::kWorld);
     EXPECT_EQ(GRC::DrawTriangleMesh(Identity(), positions.data(), 3, indices.data(),
                                     static_cast<std::uint32_t>(indices.size()), kRed, c.solid, true),
@@ -134,13 +135,23 @@ TEST_F(DebugShapesTest, TriangleMeshBatchesAndIgnoresTrailingIndices) {
     EXPECT_EQ(primitives, c.primitives);
     EXPECT_TRUE(SameMatrix(GRC::GetTransform(GRC::kWorld), before));
     EXPECT_FALSE(GRC::IsLightingEnabled());
-    EXPECT_EQ(DwLiveBlocks("Ulka.Engine.Dw"), 0);
   }
+}
+
+TEST_F(DebugShapesTest, DrawMemoryIsAnOrdinaryEngineBlock) {
+  void* block = GRC::AllocateDrawMemory(96);
+  ASSERT_NE(block, nullptr);
+  // The owner word right before the block names the global space, so the
+  // memory system's own free takes it.
+  EXPECT_EQ(Memory::MemorySpace::OwnerOf(block), Memory::GetGlobalSpace());
+  std::memset(block, 0xAB, 96);
+  Memory::FreeEngineBlock(block);
+  GRC::FreeDrawMemory(nullptr);  // ignored
 }
 
 TEST_F(DebugShapesTest, ArrowHeadSizeFollowsTheWidthAboveTwo) {
   auto headSpan = [&](float width) {
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
     GRC::DrawArrow(Vector{0, 0, 0, 1}, Vector{0, 3, 0, 1}, kRed, width);
     const auto v = Vertices(Draws().at(0));  // the head is drawn first
     return std::hypot(v[1].x - v[2].x, v[1].y - v[2].y);
@@ -149,6 +160,82 @@ TEST_F(DebugShapesTest, ArrowHeadSizeFollowsTheWidthAboveTwo) {
   EXPECT_GT(two, 0.0f);
   EXPECT_FLOAT_EQ(one, two);
   EXPECT_NEAR(four, 2 * two, 1e-4f);
+}
+
+TEST_F(DebugShapesTest, GridOutlineIsLinesAlongZThenAlongX) {
+  Matrix placed = Identity();
+  placed.m[3][1] = 4;
+  GRC::DrawGrid(placed, kRed, 0, 2);
+  EXPECT_TRUE(SameMatrix(GRC::GetTransform(GRC::kWorld), placed));
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 6u);  // n + 1 lines each way
+  struct Line {
+    float x0, z0, x1, z1;
+  };
+  const Line expected[6] = {{-0.5f, 0.5f, -0.5f, -0.5f}, {0, 0.5f, 0, -0.5f}, {0.5f, 0.5f, 0.5f, -0.5f},
+                            {0.5f, -0.5f, -0.5f, -0.5f}, {0.5f, 0, -0.5f, 0}, {0.5f, 0.5f, -0.5f, 0.5f}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(draws[i].type, D3D::D3DPT_LINELIST);
+    EXPECT_EQ(draws[i].primitiveCount, 1u);
+    const auto v = Vertices(draws[i]);
+    ASSERT_GE(v.size(), 2u);
+    EXPECT_FLOAT_EQ(v[0].x, expected[i].x0);
+    EXPECT_FLOAT_EQ(v[0].z, expected[i].z0);
+    EXPECT_FLOAT_EQ(v[1].x, expected[i].x1);
+    EXPECT_FLOAT_EQ(v[1].z, expected[i].z1);
+    EXPECT_FLOAT_EQ(v[0].y, 0.0f);
+  }
+}
+
+TEST_F(DebugShapesTest, AxesRunFromTheOriginAlongTheRowsInTheirColours) {
+  Matrix frame = Identity();
+  frame.m[0][0] = 2;                     // row 0: (2, 0, 0)
+  frame.m[1][0] = 1, frame.m[1][1] = 1;  // row 1: (1, 1, 0)
+  frame.m[2][2] = 3;                     // row 2: (0, 0, 3)
+  frame.m[3][0] = 10, frame.m[3][1] = 20, frame.m[3][2] = 30;
+  GRC::DrawAxes(frame, 1.0f);
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 3u);
+  const float ends[3][3] = {{12, 20, 30}, {11, 21, 30}, {10, 20, 33}};
+  // A << 24 | B << 16 | G << 8 | R: red, (0, 153, 84) and blue.
+  const std::uint32_t colours[3] = {0xFF0000FFu, 0xFF549900u, 0xFFFF0000u};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto v = Vertices(draws[i]);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_FLOAT_EQ(v[0].x, 10);
+    EXPECT_FLOAT_EQ(v[0].y, 20);
+    EXPECT_FLOAT_EQ(v[0].z, 30);
+    EXPECT_FLOAT_EQ(v[1].x, ends[i][0]);
+    EXPECT_FLOAT_EQ(v[1].y, ends[i][1]);
+    EXPECT_FLOAT_EQ(v[1].z, ends[i][2]);
+    EXPECT_EQ(v[1].colour, colours[i]);
+  }
+  EXPECT_TRUE(SameMatrix(GRC::GetTransform(GRC::kWorld), Identity()));
+}
+
+TEST_F(DebugShapesTest, FrustumCornersScaleTheFarPlaneAndDarkenTheNearOne) {
+  // No turn, placed at (1, 2, 3); near 1, far 4, so the far rectangle is 4 times the near one.
+  GRC::DrawFrustum(Vector{1, 2, 3, 1}, Vector{0, 0, 0, 1}, -1, 2, -3, 4, 1, 4, kRed, 0);
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 4u);  // the box outline's four runs
+  EXPECT_EQ(draws[0].type, D3D::D3DPT_LINESTRIP);
+  const auto v = Vertices(draws[0]);
+  ASSERT_EQ(v.size(), 8u);
+  const float xs[2] = {-1, 2}, ys[2] = {-3, 4};
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(4 * i + 2 * j + k);
+        const DebugVertex& c = v[4 * i + 2 * j + k];
+        const float scale = k ? 4.0f : 1.0f;
+        EXPECT_FLOAT_EQ(c.x, xs[i] * scale + 1);
+        EXPECT_FLOAT_EQ(c.y, ys[j] * scale + 2);
+        EXPECT_FLOAT_EQ(c.z, (k ? 4.0f : 1.0f) + 3);
+        EXPECT_EQ(c.colour, k ? 0xFF0000FFu : 0xFF000000u);
+      }
+  EXPECT_TRUE(SameMatrix(GRC::GetTransform(GRC::kWorld), Identity()));
 }
 
 TEST_F(DebugShapesTest, MarkerTurnsThreeDegreesPerCall) {
@@ -173,12 +260,12 @@ TEST_F(DebugShapesTest, Text3DDrawsNothingAndChangesNothing) {
 TEST_F(DebugShapesTest, DepthFunctions) {
   GRC::SetDepthTest(false);
   GRC::SetDepthLessEqual();
-  EXPECT_EQ(device_->GetState().renderStates.at(D3D::D3DRS_ZFUNC), 4u);
-  EXPECT_EQ(device_->GetState().renderStates.at(D3D::D3DRS_ZENABLE), 1u);
+  EXPECT_EQ(AsRecording(device_)->GetState().renderStates.at(D3D::D3DRS_ZFUNC), 4u);
+  EXPECT_EQ(AsRecording(device_)->GetState().renderStates.at(D3D::D3DRS_ZENABLE), 1u);
   GRC::SetDepthTest(false);
   GRC::SetDepthAlways();
-  EXPECT_EQ(device_->GetState().renderStates.at(D3D::D3DRS_ZFUNC), 8u);
-  EXPECT_EQ(device_->GetState().renderStates.at(D3D::D3DRS_ZENABLE), 0u);
+  EXPECT_EQ(AsRecording(device_)->GetState().renderStates.at(D3D::D3DRS_ZFUNC), 8u);
+  EXPECT_EQ(AsRecording(device_)->GetState().renderStates.at(D3D::D3DRS_ZENABLE), 0u);
   EXPECT_EQ(GRC::GetDepthFunction(), 7u);
 }
 
@@ -242,7 +329,7 @@ TEST_F(DebugShapesTest, TextureQuadBindsWhiteForNullAndRestoresStates) {
   GRC::DrawTextureScreenQuad(nullptr);
   const ImmediateState& state = GRC::GetImmediateState();
   EXPECT_EQ(state.samplers[0].texture, nullptr);
-  EXPECT_EQ(device_->GetState().textures[0], GRC::GetDefaultWhiteTexture()->GetBaseTexture());
+  EXPECT_EQ(AsRecording(device_)->GetState().textures[0], GRC::GetDefaultWhiteTexture()->GetBaseTexture());
   EXPECT_EQ(state.samplers[0].magFilter, 2);
   EXPECT_EQ(state.samplers[0].mipFilter, 0);
   EXPECT_EQ(state.states.cull, 2u);
@@ -289,7 +376,7 @@ TEST_F(DebugShapesTest, HemisphereLeavesIdentityWorld) {
 
 TEST_F(DebugShapesTest, DiscRadiusComesFromEachCall) {
   for (float radius : {1.0f, 3.0f}) {
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
     GRC::DrawDisc(Vector{0, 0, 0, 1}, radius, kRed, 1);
     const auto v = Vertices(Draws().at(0));
     ASSERT_EQ(v.size(), 26u);

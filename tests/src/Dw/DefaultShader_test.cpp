@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderInterfaceFixture.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
@@ -36,7 +37,7 @@ class DefaultShaderTest : public RenderInterfaceFixture {
   }
 
   void ExpectRegisters(int first, const float* values, int count) {
-    const D3D::DeviceState state = device_->GetState();
+    const D3D::DeviceState state = AsRecording(device_)->GetState();
     for (int i = 0; i < count * 4; ++i)
       EXPECT_FLOAT_EQ(state.vertexFloat[first + i / 4][i % 4], values[i])
           << "c" << first + i / 4 << "[" << i % 4 << "]";
@@ -88,13 +89,14 @@ TEST_F(DefaultShaderTest, ProgramsCarryTheirConstantHandles) {
 
 TEST_F(DefaultShaderTest, TransformWithoutAProgramWaitsForTheSelection) {
   const Math::Matrix m = Numbered(1.0f);
-  device_->ResetCallCounts();
+  AsRecording(device_)->ResetCallCounts();
   GRC::SetTransform(GRC::kWorld, m);
-  EXPECT_EQ(device_->CallCount("SetVertexShaderConstantF"), 0);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), 0);
   EXPECT_FLOAT_EQ(GRC::GetTransform(GRC::kWorld).m[2][3], m.m[2][3]);
   GRC::SetDefaultVertexShader(0);
   ExpectRegisters(0, &m.m[0][0], 4);
-  EXPECT_EQ(device_->GetState().vertexShader, set_->GetVertexProgram(0)->GetBlock().shader->GetShader());
+  EXPECT_EQ(AsRecording(device_)->GetState().vertexShader,
+            set_->GetVertexProgram(0)->GetBlock().shader->GetShader());
   EXPECT_EQ(GRC::GetImmediateState().shaders.defaultVertex, &set_->GetVertexProgram(0)->GetBlock());
 }
 
@@ -103,17 +105,18 @@ TEST_F(DefaultShaderTest, ConstantsAreUploadedOncePerChange) {
   GRC::SetTransform(GRC::kView, Numbered(20.0f));
   GRC::SetTransform(GRC::kProjection, Numbered(40.0f));
   GRC::SetLight({0, 1, 0, 0}, {1, 0.5f, 0.25f, 1}, {0.1f, 0.1f, 0.1f, 0});
-  device_->ResetCallCounts();
+  AsRecording(device_)->ResetCallCounts();
   GRC::SetDefaultVertexShader(2);
-  const int first = device_->CallCount("SetVertexShaderConstantF");
+  const int first = AsRecording(device_)->CallCount("SetVertexShaderConstantF");
   EXPECT_EQ(first, 7) << "three matrices, three light values, the switch";
   GRC::SetDefaultVertexShader(2);
-  EXPECT_EQ(device_->CallCount("SetVertexShaderConstantF"), first) << "already bound: nothing uploaded";
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), first)
+      << "already bound: nothing uploaded";
   GRC::SetTransform(GRC::kView, Numbered(20.0f));
-  EXPECT_EQ(device_->CallCount("SetVertexShaderConstantF"), first) << "unchanged value";
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), first) << "unchanged value";
   const Math::Matrix view = Numbered(60.0f);
   GRC::SetTransform(GRC::kView, view);
-  EXPECT_EQ(device_->CallCount("SetVertexShaderConstantF"), first + 1);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), first + 1);
   ExpectRegisters(4, &view.m[0][0], 4);
   GRC::SetLightingEnabled(true);
   const float on[4] = {1, 1, 1, 1};
@@ -126,10 +129,10 @@ TEST_F(DefaultShaderTest, ConstantsAreUploadedOncePerChange) {
 
 TEST_F(DefaultShaderTest, LightReachesOnlyProgramsThatHaveIt) {
   GRC::SetDefaultVertexShader(0);
-  device_->ResetCallCounts();
+  AsRecording(device_)->ResetCallCounts();
   GRC::SetLight({1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12});
   GRC::SetLightingEnabled(true);
-  EXPECT_EQ(device_->CallCount("SetVertexShaderConstantF"), 0);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), 0);
   GRC::SetDefaultVertexShader(2);
   const float light[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   ExpectRegisters(12, light, 3);
@@ -140,17 +143,18 @@ TEST_F(DefaultShaderTest, LightReachesOnlyProgramsThatHaveIt) {
 TEST_F(DefaultShaderTest, ApplicationProgramsClearTheDefaultBinding) {
   GRC::SetDefaultVertexShader(1);
   GRC::SetDefaultPixelShader(1);
-  EXPECT_EQ(device_->GetState().pixelShader, set_->GetPixelProgram(1)->GetBlock().shader->GetShader());
+  EXPECT_EQ(AsRecording(device_)->GetState().pixelShader,
+            set_->GetPixelProgram(1)->GetBlock().shader->GetShader());
   GRC::SetVertexShader(nullptr);
   GRC::SetPixelShader(nullptr);
   EXPECT_EQ(GRC::GetImmediateState().shaders.defaultVertex, nullptr);
   EXPECT_EQ(GRC::GetImmediateState().shaders.defaultPixel, nullptr);
-  device_->ResetCallCounts();
+  AsRecording(device_)->ResetCallCounts();
   GRC::SetTransform(GRC::kWorld, Numbered(3.0f));
-  EXPECT_EQ(device_->CallCount("SetVertexShaderConstantF"), 0);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), 0);
   // Selected again after another program: uploads everything afresh.
   GRC::SetDefaultVertexShader(1);
-  EXPECT_GT(device_->CallCount("SetVertexShaderConstantF"), 0);
+  EXPECT_GT(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), 0);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/ImmediateRenderDevice.h"
 #include "src/Dw/ManagedResource.h"
 #include "src/Dw/RenderDevice.h"
+#include "src/Dw/RenderInterfaceState.h"
 #include "src/Dw/RenderStateCache.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
@@ -17,6 +19,7 @@ namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class DeviceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    RenderInterfaceState::Reset();
     d3d_ = Platform::D3D9::Direct3DCreate9(Platform::D3D9::D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
     params_ = Platform::D3D9::D3DPRESENT_PARAMETERS{};
@@ -41,8 +44,10 @@ class DeviceFixture : public ::testing::Test {
     delete cache_;
     delete registry_;
     GRC::SetDevice(nullptr, nullptr);
+    RenderInterfaceState::Reset();
     if (device_) {
-      EXPECT_EQ(device_->LiveObjects(), 2) << "objects left behind";  // implicit swap chain and back buffer
+      EXPECT_EQ(AsRecording(device_)->LiveObjects(), 2)
+          << "objects left behind";  // implicit swap chain and back buffer
       EXPECT_EQ(device_->Release(), 0u);
     }
     d3d_->Release();

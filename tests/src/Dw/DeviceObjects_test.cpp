@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "platform/D3D9/RecordingDevice.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/DeviceObjectReleaser.h"
 #include "src/Dw/OcclusionQueryHolder.h"
@@ -14,7 +16,6 @@
 #include "src/Dw/Texture.h"
 #include "src/Dw/TextureGroup.h"
 #include "src/Dw/VertexDeclaration.h"
-#include "tools/ShaderAsm/ShaderWriter.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
@@ -72,14 +73,29 @@ TEST_F(DeviceObjectsTest, DeviceResetRestoresBuffersFromTheirShadowCopies) {
   ASSERT_NE(ib, nullptr);
 
   ASSERT_EQ(ResetThroughRegistry(), S_OK);
-  EXPECT_EQ(device_->ResetCount(), 1u);
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 1u);
   ASSERT_NE(vb->GetBuffer(), nullptr);
-  EXPECT_EQ(vb->GetBuffer()->Storage().Bytes(), vb->GetShadow());
+  EXPECT_EQ(AsRecording(vb->GetBuffer())->Storage().Bytes(), vb->GetShadow());
   EXPECT_EQ(vb->GetShadow()[8], 0xEE);
   EXPECT_EQ(vb->GetShadow()[47], 141);
-  EXPECT_EQ(ib->GetBuffer()->Storage().Bytes(), ib->GetShadow());
+  EXPECT_EQ(AsRecording(ib->GetBuffer())->Storage().Bytes(), ib->GetShadow());
   delete vb;
   delete ib;
+}
+
+TEST_F(DeviceObjectsTest, IndexCountIsTheSizeOverTheIndexSizeOfTheFormat) {
+  struct Case {
+    std::uint32_t bytes;
+    int format;
+    std::uint32_t count;
+  };
+  for (const Case& c : {Case{42, 0, 21}, Case{84, 1, 21}, Case{6, 1, 1}}) {
+    IndexBuffer* ib = IndexBuffer::Create(c.bytes, 0, 1, c.format, nullptr);
+    ASSERT_NE(ib, nullptr);
+    EXPECT_EQ(IndexBuffer::GetIndexCount(ib), c.count) << c.bytes << " bytes, format " << c.format;
+    delete ib;
+  }
+  EXPECT_EQ(IndexBuffer::GetIndexCount(nullptr), 0u);
 }
 
 TEST_F(DeviceObjectsTest, DeviceResetRecreatesDefaultPoolTexturesAndKeepsManagedOnes) {
@@ -135,11 +151,11 @@ TEST_F(DeviceObjectsTest, ReleaseQueueKeepsObjectsForOneMoreFrame) {
   IDirect3DVertexBuffer9* buffer = vb->GetBuffer();
   buffer->AddRef();  // observe it
   delete vb;         // frame N
-  EXPECT_EQ(buffer->GetRefCount(), 2u);
+  EXPECT_EQ(RecordedRefCount(buffer), 2u);
   queue->Flush();  // end of frame N: the other side
-  EXPECT_EQ(buffer->GetRefCount(), 2u);
+  EXPECT_EQ(RecordedRefCount(buffer), 2u);
   queue->Flush();  // end of frame N + 1
-  EXPECT_EQ(buffer->GetRefCount(), 1u);
+  EXPECT_EQ(RecordedRefCount(buffer), 1u);
   buffer->Release();
 
   OcclusionQuery* query = OcclusionQuery::Create();
@@ -187,10 +203,10 @@ TEST_F(DeviceObjectsTest, UploadLevelUsesTheLevelsSizeAndBlockPitch) {
   std::vector<std::uint8_t> blocks(128 * 8);
   for (std::size_t i = 0; i < blocks.size(); ++i) blocks[i] = static_cast<std::uint8_t>(i * 7);
   texture->UploadLevel(0, 2, 24, false, blocks.data(), 0);
-  IDirect3DSurface9* level = texture->GetTexture2D()->Level(2);
-  EXPECT_EQ(level->Pixels().rowPitch, 128u);
-  EXPECT_EQ(level->Pixels().bytes, blocks);
-  EXPECT_EQ(texture->GetBaseTexture()->GetRefCount(), 1u);  // the level surface went back
+  IDirect3DSurface9* level = AsRecording(texture->GetTexture2D())->Level(2);
+  EXPECT_EQ(AsRecording(level)->Pixels().rowPitch, 128u);
+  EXPECT_EQ(AsRecording(level)->Pixels().bytes, blocks);
+  EXPECT_EQ(RecordedRefCount(texture->GetBaseTexture()), 1u);  // the level surface went back
   delete texture;
 }
 
@@ -226,30 +242,30 @@ TEST_F(DeviceObjectsTest, VertexElementConversion) {
   EXPECT_EQ(out[4].Stream, 0xFF);
   VertexDeclaration* declaration = VertexDeclaration::Create(elements);
   ASSERT_NE(declaration, nullptr);
-  EXPECT_EQ(declaration->GetDeclaration()->Elements().size(), 5u);
+  EXPECT_EQ(AsRecording(declaration->GetDeclaration())->Elements().size(), 5u);
   delete declaration;
 }
 
 TEST_F(DeviceObjectsTest, ShadersCarryConstantTablesAndUploadThroughTheCache) {
-  ShaderAsm::ShaderDescription d;
-  d.kind = ShaderAsm::ShaderKind::Pixel;
-  d.constants = {ShaderAsm::Float4Constant("s_gammaCalibration", 6)};
-  const std::vector<std::uint32_t> code = ShaderAsm::WriteShader(d);
+  Platform::ShaderCode::ShaderDescription d;
+  d.kind = Platform::ShaderCode::ShaderKind::Pixel;
+  d.constants = {Platform::ShaderCode::Float4Constant("s_gammaCalibration", 6)};
+  const std::vector<std::uint32_t> code = Platform::ShaderCode::WriteShader(d);
   PixelShader* ps = PixelShader::Create(code.data(), static_cast<std::uint32_t>(code.size() * 4));
   ASSERT_NE(ps->GetShader(), nullptr);
   const int handle = ps->GetConstantTable().Find("s_gammaCalibration");
   ASSERT_NE(handle, 0);
   const float gamma[4] = {2.2f, 2.2f, 2.2f, 2.2f};
-  device_->ResetCallCounts();
+  AsRecording(device_)->ResetCallCounts();
   ps->SetConstant(handle, gamma);
   ps->SetConstant(handle, gamma);
   ps->SetConstant(0, gamma);
-  EXPECT_EQ(device_->CallCount("SetPixelShaderConstantF"), 1);
-  EXPECT_EQ(device_->GetState().pixelFloat[6][0], 2.2f);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetPixelShaderConstantF"), 1);
+  EXPECT_EQ(AsRecording(device_)->GetState().pixelFloat[6][0], 2.2f);
 
-  d.kind = ShaderAsm::ShaderKind::Vertex;
-  d.constants = {ShaderAsm::MatrixConstant("g_worldMatrix", 0)};
-  const std::vector<std::uint32_t> vcode = ShaderAsm::WriteShader(d);
+  d.kind = Platform::ShaderCode::ShaderKind::Vertex;
+  d.constants = {Platform::ShaderCode::MatrixConstant("g_worldMatrix", 0)};
+  const std::vector<std::uint32_t> vcode = Platform::ShaderCode::WriteShader(d);
   VertexShader* vs = VertexShader::Create(vcode.data());
   EXPECT_NE(vs->GetShader(), nullptr);
   EXPECT_NE(vs->GetConstantTable().Find("g_worldMatrix"), 0);
@@ -262,8 +278,8 @@ TEST_F(DeviceObjectsTest, ShadersCarryConstantTablesAndUploadThroughTheCache) {
 }
 
 TEST_F(DeviceObjectsTest, QueriesThroughTheBackEnd) {
-  device_->SetOcclusionResult(640);
-  device_->SetQueryCompletionDelay(2);
+  AsRecording(device_)->SetOcclusionResult(640);
+  AsRecording(device_)->SetQueryCompletionDelay(2);
   OcclusionQuery* occlusion = OcclusionQuery::Create();
   occlusion->Begin();
   occlusion->End();
@@ -284,7 +300,7 @@ TEST_F(DeviceObjectsTest, QueriesThroughTheBackEnd) {
   EventQuery* event = EventQuery::Create();
   event->Issue();
   EXPECT_TRUE(event->Wait());
-  EXPECT_EQ(event->GetQuery()->IssueCount(), 1u);
+  EXPECT_EQ(AsRecording(event->GetQuery())->IssueCount(), 1u);
   delete event;
   delete occlusion;
 }

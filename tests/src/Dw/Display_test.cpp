@@ -5,6 +5,7 @@
 
 #include "RenderInterfaceFixture.h"
 #include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/ManagedResource.h"
 #include "src/Dw/Queries.h"
 #include "src/Dw/Shaders.h"
@@ -29,7 +30,7 @@ TEST_F(DisplayTest, DisplayForWindowTakesClientSizeAndPresents) {
   EXPECT_EQ(GRC::GetDisplayWindow(display_), window_);
   EXPECT_EQ(GetDeviceContext()->mainWindow, window_);
 
-  const D3D::D3DPRESENT_PARAMETERS& pp = device_->PresentParameters();
+  const D3D::D3DPRESENT_PARAMETERS& pp = AsRecording(device_)->PresentParameters();
   EXPECT_EQ(pp.BackBufferWidth, 320u);
   EXPECT_EQ(pp.BackBufferHeight, 200u);
   EXPECT_EQ(pp.BackBufferFormat, D3D::D3DFMT_X8R8G8B8);
@@ -38,24 +39,24 @@ TEST_F(DisplayTest, DisplayForWindowTakesClientSizeAndPresents) {
   EXPECT_EQ(pp.hDeviceWindow, reinterpret_cast<D3D::HWND>(window_));
   EXPECT_EQ(pp.Windowed, 1);
   EXPECT_EQ(pp.PresentationInterval, D3D::D3DPRESENT_INTERVAL_IMMEDIATE);
-  EXPECT_EQ(device_->BehaviourFlags(), D3D::D3DCREATE_MULTITHREADED | D3D::D3DCREATE_PUREDEVICE |
-                                           D3D::D3DCREATE_HARDWARE_VERTEXPROCESSING);
+  EXPECT_EQ(AsRecording(device_)->BehaviourFlags(), D3D::D3DCREATE_MULTITHREADED | D3D::D3DCREATE_PUREDEVICE |
+                                                        D3D::D3DCREATE_HARDWARE_VERTEXPROCESSING);
 
   // Both buffers start black: two clears and two presents at creation.
-  const std::vector<D3D::ClearRecord> clears = device_->GetClears();
+  const std::vector<D3D::ClearRecord> clears = AsRecording(device_)->GetClears();
   ASSERT_EQ(clears.size(), 2u);
   for (const D3D::ClearRecord& clear : clears) {
     EXPECT_EQ(clear.flags, D3D::D3DCLEAR_TARGET);
     EXPECT_EQ(clear.color, 0xFF000000u);
   }
-  EXPECT_EQ(device_->PresentCount(), 2u);
+  EXPECT_EQ(AsRecording(device_)->PresentCount(), 2u);
   ASSERT_NE(GRC::GetBackBuffer(), nullptr);
   EXPECT_EQ(GRC::GetBackBuffer()->GetWidth(), 320u);
   EXPECT_EQ(GRC::GetDepthSurface(), nullptr);
 
   GRC::Present();
-  EXPECT_EQ(device_->PresentCount(), 3u);
-  EXPECT_EQ(device_->ResetCount(), 0u);
+  EXPECT_EQ(AsRecording(device_)->PresentCount(), 3u);
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 0u);
   EXPECT_EQ(GRC::GetUsedTextureMemory(),
             GetDeviceContext()->textureMemoryAtStart - GRC::GetAvailableTextureMemory());
   EXPECT_FLOAT_EQ(GRC::GetGamma(), 1.0f);
@@ -104,7 +105,7 @@ TEST_F(DisplayTest, DepthFormatChoosesTheDepthSurfaceAndFlags) {
   for (const Case& c : {Case{0, false}, Case{15, true}}) {
     SCOPED_TRACE(c.depthFormat);
     StartWithWindow(48, 24, c.depthFormat);
-    const D3D::D3DPRESENT_PARAMETERS& pp = device_->PresentParameters();
+    const D3D::D3DPRESENT_PARAMETERS& pp = AsRecording(device_)->PresentParameters();
     EXPECT_EQ(pp.EnableAutoDepthStencil != 0, c.expectDepth);
     EXPECT_EQ(pp.Flags, c.expectDepth ? D3D::D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL : 0u);
     EXPECT_EQ(GRC::GetDepthSurface() != nullptr, c.expectDepth);
@@ -142,7 +143,7 @@ TEST_F(DisplayTest, ScreenModeDisplaysGetTheirOwnWindows) {
     char className[64] = {};
     Platform::GetClassNameA(display->window, className, sizeof className);
     EXPECT_STREQ(className, "Ulka.Framework.MainFrame");
-    EXPECT_EQ(GRC::GetDevice()->PresentParameters().BackBufferWidth, c.width);
+    EXPECT_EQ(D3D::AsRecording(GRC::GetDevice())->PresentParameters().BackBufferWidth, c.width);
     const Platform::HWND window = display->window;
     TearDown();
     EXPECT_FALSE(Platform::IsWindow(window)) << "an owned window goes with its display";
@@ -162,7 +163,7 @@ TEST_F(DisplayTest, SecondDisplayCreatedInASceneIsNotCurrent) {
     if (d != display_) second = d;
   ASSERT_NE(second, nullptr);
   ASSERT_NE(second->swapChain, nullptr);
-  EXPECT_FALSE(second->swapChain->IsImplicit());
+  EXPECT_FALSE(AsRecording(second->swapChain)->IsImplicit());
   EXPECT_EQ(second->backBuffer->GetWidth(), 320u);
   EXPECT_FALSE(GRC::SetCurrentDisplay(second));
   EXPECT_TRUE(GRC::SetCurrentDisplay(display_)) << "already current";
@@ -193,28 +194,28 @@ TEST_F(DisplayTest, LostDeviceLeadsToExactlyOneResetAndTheSceneContinues) {
   RenderFrame();
 
   // Lost: nothing to do until the driver says the device can be reset.
-  device_->SetCondition(D3D::IDirect3DDevice9::Condition::Lost);
+  AsRecording(device_)->SetCondition(D3D::RecordingDevice::Condition::Lost);
   RenderFrame();
   RenderFrame();
-  EXPECT_EQ(device_->ResetCount(), 0u);
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 0u);
   EXPECT_EQ(CountMessages(Platform::WM_CLOSE), 0);
 
-  device_->SetCondition(D3D::IDirect3DDevice9::Condition::NotReset);
+  AsRecording(device_)->SetCondition(D3D::RecordingDevice::Condition::NotReset);
   RenderFrame();
-  EXPECT_EQ(device_->ResetCount(), 1u);
-  EXPECT_EQ(device_->GetCondition(), D3D::IDirect3DDevice9::Condition::Operational);
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 1u);
+  EXPECT_EQ(AsRecording(device_)->GetCondition(), D3D::RecordingDevice::Condition::Operational);
   ASSERT_NE(GRC::GetBackBuffer(), nullptr);
   ASSERT_NE(GRC::GetDepthSurface(), nullptr);
   EXPECT_EQ(GRC::GetDepthSurface()->GetWidth(), 64u);
   EXPECT_NE(GetDeviceContext()->dummySurface->GetDeviceSurface(), nullptr) << "managed resources restored";
 
-  device_->ClearRecords();
-  const std::uint32_t before = device_->PresentCount();
+  AsRecording(device_)->ClearRecords();
+  const std::uint32_t before = AsRecording(device_)->PresentCount();
   RenderFrame();
   RenderFrame();
-  EXPECT_EQ(device_->ResetCount(), 1u);
-  EXPECT_EQ(device_->PresentCount(), before + 2);
-  const std::vector<D3D::DrawRecord> draws = device_->GetDraws();
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 1u);
+  EXPECT_EQ(AsRecording(device_)->PresentCount(), before + 2);
+  const std::vector<D3D::DrawRecord> draws = AsRecording(device_)->GetDraws();
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[0].renderTarget0, GRC::GetBackBuffer()->GetDeviceSurface());
   EXPECT_EQ(draws[0].indices, GRC::GetIdentityIndexBuffer());
@@ -223,17 +224,17 @@ TEST_F(DisplayTest, LostDeviceLeadsToExactlyOneResetAndTheSceneContinues) {
 
 TEST_F(DisplayTest, DriverInternalErrorClosesTheWindow) {
   StartWithWindow(32, 32, 0);
-  device_->SetCondition(D3D::IDirect3DDevice9::Condition::DriverInternalError);
+  AsRecording(device_)->SetCondition(D3D::RecordingDevice::Condition::DriverInternalError);
   GRC::Present();
   EXPECT_EQ(CountMessages(Platform::WM_CLOSE), 1);
-  EXPECT_EQ(device_->ResetCount(), 0u);
-  device_->SetCondition(D3D::IDirect3DDevice9::Condition::Operational);
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 0u);
+  AsRecording(device_)->SetCondition(D3D::RecordingDevice::Condition::Operational);
 }
 
 TEST_F(DisplayTest, FailedResetClosesTheWindowAndLeavesDisplaysEmpty) {
   StartWithWindow(32, 32, 0);
-  device_->SetCondition(D3D::IDirect3DDevice9::Condition::NotReset);
-  device_->FailNextReset(D3D::D3DERR_DEVICELOST);
+  AsRecording(device_)->SetCondition(D3D::RecordingDevice::Condition::NotReset);
+  AsRecording(device_)->FailNextReset(D3D::D3DERR_DEVICELOST);
   GRC::Present();
   EXPECT_EQ(CountMessages(Platform::WM_CLOSE), 1);
   EXPECT_EQ(display_->swapChain, nullptr);
@@ -241,8 +242,8 @@ TEST_F(DisplayTest, FailedResetClosesTheWindowAndLeavesDisplaysEmpty) {
   // Still running (the window decides about WM_CLOSE): the next present resets
   // again from the parameters of the failed attempt and brings the display back.
   GRC::Present();
-  EXPECT_EQ(device_->GetCondition(), D3D::IDirect3DDevice9::Condition::Operational);
-  EXPECT_EQ(device_->ResetCount(), 1u);
+  EXPECT_EQ(AsRecording(device_)->GetCondition(), D3D::RecordingDevice::Condition::Operational);
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 1u);
   ASSERT_NE(GRC::GetBackBuffer(), nullptr);
   EXPECT_EQ(GRC::GetBackBuffer()->GetWidth(), 32u);
   EXPECT_EQ(CountMessages(Platform::WM_CLOSE), 1);
@@ -253,21 +254,21 @@ TEST_F(DisplayTest, WindowModeRequestResetsOnlyOnChange) {
   StartWithWindow(32, 32, 0);
   GRC::RequestWindowMode(true);
   GRC::Present();
-  EXPECT_EQ(device_->ResetCount(), 0u);
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 0u);
   EXPECT_FALSE(GRC::IsFullScreen());
 
   GRC::RequestWindowMode(false);
-  EXPECT_EQ(device_->ResetCount(), 0u) << "applied by the next present";
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 0u) << "applied by the next present";
   GRC::Present();
-  EXPECT_EQ(device_->ResetCount(), 1u);
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 1u);
   EXPECT_TRUE(GRC::IsFullScreen());
-  EXPECT_EQ(device_->PresentParameters().Windowed, 0);
+  EXPECT_EQ(AsRecording(device_)->PresentParameters().Windowed, 0);
   GRC::Present();
-  EXPECT_EQ(device_->ResetCount(), 1u);
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 1u);
 
   GRC::RequestWindowMode(true);
   GRC::Present();
-  EXPECT_EQ(device_->ResetCount(), 2u);
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 2u);
   EXPECT_FALSE(GRC::IsFullScreen());
 }
 
@@ -281,7 +282,7 @@ TEST_F(DisplayTest, ResizeGivesTheDisplayANewSwapChain) {
   EXPECT_EQ(display_->backBuffer->GetWidth(), 100u);
   ASSERT_NE(display_->depth, nullptr);
   EXPECT_EQ(display_->depth->GetWidth(), 100u);
-  EXPECT_FALSE(display_->swapChain->IsImplicit());
+  EXPECT_FALSE(AsRecording(display_->swapChain)->IsImplicit());
   RenderFrame();
 }
 
@@ -330,11 +331,11 @@ TEST_F(DisplayTest, PerfHudSearchTakesTheFirstPerfHudAdapter) {
 
 TEST_F(DisplayTest, WaitForGpuPollsAnEventQueryToCompletion) {
   StartWithWindow(16, 16, 0);
-  device_->SetQueryCompletionDelay(3);
-  device_->ResetCallCounts();
+  AsRecording(device_)->SetQueryCompletionDelay(3);
+  AsRecording(device_)->ResetCallCounts();
   GRC::WaitForGpu();
-  EXPECT_EQ(device_->CallCount("CreateQuery"), 1);
-  device_->SetQueryCompletionDelay(0);
+  EXPECT_EQ(AsRecording(device_)->CallCount("CreateQuery"), 1);
+  AsRecording(device_)->SetQueryCompletionDelay(0);
 }
 
 TEST_F(DisplayTest, FinalizeReleasesEverythingAndMayStartAgain) {
@@ -365,7 +366,7 @@ TEST_P(DisplayBackEndTest, FramesPresentOverEveryBackEnd) {
   display_ = CreateDisplayForWindow(window_, 3, 15, 0, 0, false, GetParam(), false);
   device_ = GRC::GetDevice();
   ASSERT_NE(device_, nullptr);
-  const std::uint32_t before = device_->PresentCount();
+  const std::uint32_t before = AsRecording(device_)->PresentCount();
   for (int frame = 0; frame < 4; ++frame) {
     RenderTargetSet::Current().BindDisplayTargets();
     ASSERT_TRUE(BeginScene());
@@ -378,8 +379,9 @@ TEST_P(DisplayBackEndTest, FramesPresentOverEveryBackEnd) {
   }
   device_->AddRef();
   FinalizeRenderInterface();  // stops the back end's workers after their last frame
-  EXPECT_GE(device_->PresentCount(), before + 3) << "a threaded back end may keep the last frame";
-  EXPECT_EQ(device_->ResetCount(), 0u);
+  EXPECT_GE(AsRecording(device_)->PresentCount(), before + 3)
+      << "a threaded back end may keep the last frame";
+  EXPECT_EQ(AsRecording(device_)->ResetCount(), 0u);
   EXPECT_EQ(device_->Release(), 0u);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RenderInterfaceFixture.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/RenderInterfaceListener.h"
 #include "src/Dw/Surface.h"
@@ -52,11 +53,11 @@ TEST(ImmediateLayerCodes, SamplerCullAndBlendTables) {
 
 TEST_F(ImmediateLayerTest, DrawVerticesUsesTheIdentityIndexBuffer) {
   StartWithWindow(16, 16, 0);
-  device_->ClearRecords();
+  AsRecording(device_)->ClearRecords();
   EXPECT_EQ(GRC::DrawVertices(GRC::kTriangles, 5, 7), 2u);
   EXPECT_EQ(GRC::DrawVertices(GRC::kTriangles, 0, 0), 0u);
   EXPECT_EQ(GRC::DrawVertices(GRC::kQuads, 0, 8), 0u);
-  const std::vector<D3D::DrawRecord> draws = device_->GetDraws();
+  const std::vector<D3D::DrawRecord> draws = AsRecording(device_)->GetDraws();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].kind, D3D::DrawRecord::Kind::IndexedPrimitive);
   EXPECT_EQ(draws[0].type, D3D::D3DPT_TRIANGLELIST);
@@ -68,12 +69,12 @@ TEST_F(ImmediateLayerTest, DrawVerticesUsesTheIdentityIndexBuffer) {
 
 TEST_F(ImmediateLayerTest, DrawIndexedNeedsARecordedIndexBuffer) {
   StartWithWindow(16, 16, 0);
-  device_->ClearRecords();
+  AsRecording(device_)->ClearRecords();
   EXPECT_EQ(GRC::DrawIndexed(GRC::kTriangles, 2, 9, 3, 6), 0u);
   IndexBuffer* indices = IndexBuffer::Create(64, 0, 0, 0, nullptr);
   GRC::SetIndexBuffer(indices);
   EXPECT_EQ(GRC::DrawIndexed(GRC::kTriangles, 2, 9, 3, 6), 2u);
-  const std::vector<D3D::DrawRecord> draws = device_->GetDraws();
+  const std::vector<D3D::DrawRecord> draws = AsRecording(device_)->GetDraws();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].minVertexIndex, 2u);
   EXPECT_EQ(draws[0].numVertices, 8u);
@@ -143,13 +144,13 @@ TEST_F(ImmediateLayerTest, StripCutSplitsClientIndexLists) {
       }
     }
     GRC::GetImmediateState().stripCut = StripCut{c.cut, c.marker};
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
     std::uint32_t expectedTotal = 0;
     for (const IndexRun& run : c.runs) expectedTotal += run.primitives;
     EXPECT_EQ(GRC::DrawIndexedUserPrimitives(c.code, 0, 15, c.indexFormat, bytes.data(),
                                              static_cast<std::uint32_t>(c.indices.size()), 0x2, 12, vertices),
               expectedTotal);
-    const std::vector<D3D::DrawRecord> draws = device_->GetDraws();
+    const std::vector<D3D::DrawRecord> draws = AsRecording(device_)->GetDraws();
     ASSERT_EQ(draws.size(), c.runs.size());
     for (std::size_t i = 0; i < draws.size(); ++i) {
       EXPECT_EQ(draws[i].kind, D3D::DrawRecord::Kind::IndexedPrimitiveUP);
@@ -198,17 +199,17 @@ TEST_F(ImmediateLayerTest, VertexFormatDeclarationsAreBuiltOnceAndCached) {
   };
   for (const DeclarationCase& c : cases) {
     SCOPED_TRACE(c.code);
-    device_->ResetCallCounts();
+    AsRecording(device_)->ResetCallCounts();
     GRC::SetVertexFormat(c.code);
-    EXPECT_EQ(device_->CallCount("CreateVertexDeclaration"), 1);
+    EXPECT_EQ(AsRecording(device_)->CallCount("CreateVertexDeclaration"), 1);
     VertexDeclaration* declaration = GRC::GetVertexFormatDeclaration(c.code);
     ASSERT_NE(declaration, nullptr);
     EXPECT_EQ(GetDeviceContext()->vertexDeclarations.at(c.code), declaration);
-    EXPECT_EQ(device_->GetState().declaration, declaration->GetDeclaration());
+    EXPECT_EQ(AsRecording(device_)->GetState().declaration, declaration->GetDeclaration());
     GRC::SetVertexFormat(c.code);
-    EXPECT_EQ(device_->CallCount("CreateVertexDeclaration"), 1) << "served from the cache";
+    EXPECT_EQ(AsRecording(device_)->CallCount("CreateVertexDeclaration"), 1) << "served from the cache";
 
-    std::vector<E> elements = declaration->GetDeclaration()->Elements();
+    std::vector<E> elements = AsRecording(declaration->GetDeclaration())->Elements();
     ASSERT_FALSE(elements.empty());
     EXPECT_EQ(elements.back().Stream, 0xFF);
     elements.pop_back();
@@ -227,12 +228,12 @@ TEST_F(ImmediateLayerTest, VertexFormatDeclarationsAreBuiltOnceAndCached) {
 TEST_F(ImmediateLayerTest, DeclarationThatFailsLeavesNullAndThePreviousOneBound) {
   StartWithWindow(16, 16, 0);
   GRC::SetVertexFormat(0x122);
-  D3D::IDirect3DVertexDeclaration9* previous = device_->GetState().declaration;
-  device_->FailNextCreations(1);
+  D3D::IDirect3DVertexDeclaration9* previous = AsRecording(device_)->GetState().declaration;
+  AsRecording(device_)->FailNextCreations(1);
   GRC::SetVertexFormat(0x102);
   EXPECT_EQ(GetDeviceContext()->vertexDeclarations.count(0x102), 1u);
   EXPECT_EQ(GetDeviceContext()->vertexDeclarations.at(0x102), nullptr);
-  EXPECT_EQ(device_->GetState().declaration, previous);
+  EXPECT_EQ(AsRecording(device_)->GetState().declaration, previous);
   GRC::SetVertexFormat(0x102);  // retried: a cached null is no declaration
   EXPECT_NE(GetDeviceContext()->vertexDeclarations.at(0x102), nullptr);
 }
@@ -240,7 +241,7 @@ TEST_F(ImmediateLayerTest, DeclarationThatFailsLeavesNullAndThePreviousOneBound)
 TEST_F(ImmediateLayerTest, SamplerFilterDependsOnTheRecordedAnisotropy) {
   StartWithWindow(16, 16, 0);
   auto sampler = [&](D3D::DWORD stage, D3D::DWORD type) {
-    return device_->GetState().SamplerState(stage, type);
+    return AsRecording(device_)->GetState().SamplerState(stage, type);
   };
   GRC::StoreSamplerFilterF(2, 1, 2, 1, -1.5f);  // anisotropy 0: anisotropic whatever the codes
   EXPECT_EQ(sampler(2, D3D::D3DSAMP_MAGFILTER), D3D::D3DTEXF_ANISOTROPIC);
@@ -288,10 +289,10 @@ TEST_F(ImmediateLayerTest, ClearFlagsFollowTheBoundTargets) {
     RenderTargetSet::Current().colour[0] = GRC::GetBackBuffer();
     RenderTargetSet::Current().depth = depth;
     BeginScene();
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
     GRC::Clear(c.flags, 0x80112233u, 0.5f, 3);
     EndScene();
-    const std::vector<D3D::ClearRecord> clears = device_->GetClears();
+    const std::vector<D3D::ClearRecord> clears = AsRecording(device_)->GetClears();
     ASSERT_EQ(clears.size(), 1u) << "a clear with no flags still reaches the back end";
     EXPECT_EQ(clears[0].flags, c.expected);
     EXPECT_EQ(clears[0].color, 0x80332211u);
@@ -304,16 +305,16 @@ TEST_F(ImmediateLayerTest, NullTextureBindsWhite) {
   StartWithWindow(16, 16, 0);
   BaseTexture* texture = BaseTexture::Create(2, 2, 1, 0, 4, 2);
   GRC::SetTexture(1, texture);
-  EXPECT_EQ(device_->GetState().Texture(1), texture->GetBaseTexture());
+  EXPECT_EQ(AsRecording(device_)->GetState().Texture(1), texture->GetBaseTexture());
   GRC::SetTexture(1, nullptr);
   EXPECT_EQ(GRC::GetImmediateState().samplers[1].texture, nullptr);
-  EXPECT_EQ(device_->GetState().Texture(1), GRC::GetDefaultWhiteTexture()->GetBaseTexture());
+  EXPECT_EQ(AsRecording(device_)->GetState().Texture(1), GRC::GetDefaultWhiteTexture()->GetBaseTexture());
   delete texture;
 }
 
 TEST_F(ImmediateLayerTest, RenderStatesAreRecordedAndSet) {
   StartWithWindow(16, 16, 0);
-  auto state = [&](D3D::D3DRENDERSTATETYPE s) { return device_->GetState().RenderState(s); };
+  auto state = [&](D3D::D3DRENDERSTATETYPE s) { return AsRecording(device_)->GetState().RenderState(s); };
   GRC::SetAlphaTest(true);
   GRC::SetAlphaBlend(true);
   GRC::SetDepthTest(true);
@@ -345,7 +346,7 @@ TEST_F(ImmediateLayerTest, AlphaToCoverageFollowsTheDeviceCheck) {
     Platform::D3D9::SetAdapterConfiguration(configuration);
     StartWithWindow(16, 16, 0);
     EXPECT_EQ(GRC::IsAlphaToCoverageSupported(), supported);
-    auto state = [&](D3D::D3DRENDERSTATETYPE s) { return device_->GetState().RenderState(s); };
+    auto state = [&](D3D::D3DRENDERSTATETYPE s) { return AsRecording(device_)->GetState().RenderState(s); };
     GRC::SetAlphaToCoverage(true);
     if (supported)
       EXPECT_EQ(state(D3D::D3DRS_ADAPTIVETESS_Y), 0x434F5441u);
@@ -365,12 +366,12 @@ TEST_F(ImmediateLayerTest, StreamsReachTheDeviceWithTheDeclaration) {
   StartWithWindow(16, 16, 0);
   VertexBuffer* buffer = VertexBuffer::Create(96, 0, 0, nullptr);
   GRC::SetStreamSource(1, buffer, 16, 24);
-  EXPECT_EQ(device_->GetState().streams[1].buffer, nullptr) << "recorded only";
+  EXPECT_EQ(AsRecording(device_)->GetState().streams[1].buffer, nullptr) << "recorded only";
   GRC::SetStreamSource(3, nullptr, 8, 24);
   EXPECT_EQ(GRC::GetImmediateState().streams[3].stride, 0u);
   EXPECT_EQ(GRC::GetImmediateState().streams[3].offset, 8u);
   GRC::SetVertexFormat(0x122);
-  const D3D::DeviceState state = device_->GetState();
+  const D3D::DeviceState state = AsRecording(device_)->GetState();
   EXPECT_EQ(state.streams[1].buffer, buffer->GetBuffer());
   EXPECT_EQ(state.streams[1].offset, 16u);
   EXPECT_EQ(state.streams[1].stride, 24u);
@@ -380,11 +381,11 @@ TEST_F(ImmediateLayerTest, StreamsReachTheDeviceWithTheDeclaration) {
 
 TEST_F(ImmediateLayerTest, DrawUserPrimitivesSetsTheFormatAndReports) {
   StartWithWindow(16, 16, 0);
-  device_->ClearRecords();
+  AsRecording(device_)->ClearRecords();
   const float quad[4 * 5] = {};
   EXPECT_EQ(GRC::DrawUserPrimitives(GRC::kTriangleFan, 4, 0x102, 20, quad), 2u);
   EXPECT_EQ(GRC::DrawUserPrimitives(GRC::kLineLoop, 4, 0x102, 20, quad), 0u);
-  const std::vector<D3D::DrawRecord> draws = device_->GetDraws();
+  const std::vector<D3D::DrawRecord> draws = AsRecording(device_)->GetDraws();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].kind, D3D::DrawRecord::Kind::PrimitiveUP);
   EXPECT_EQ(draws[0].type, D3D::D3DPT_TRIANGLEFAN);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/OcclusionQueryHolder.h"
 #include "src/Dw/RenderInterfaceListener.h"
 #include "src/Dw/TaskBase.h"
@@ -26,7 +27,7 @@ class ImmediateRenderDeviceTest : public DeviceFixture {
     vb_->Release();
     DeviceFixture::TearDown();
   }
-  const std::vector<std::uint8_t>& DeviceBytes() const { return vb_->Storage().Bytes(); }
+  const std::vector<std::uint8_t>& DeviceBytes() const { return AsRecording(vb_)->Storage().Bytes(); }
 
   IDirect3DVertexBuffer9* vb_ = nullptr;
   std::uint8_t shadow_[16];
@@ -50,7 +51,7 @@ TEST_F(ImmediateRenderDeviceTest, ReadOnlyUnlockCopiesNothingAndLeavesNoRecord) 
   immediate.UnlockVertexBuffer(vb_, shadow_);
   EXPECT_EQ(DeviceBytes(), std::vector<std::uint8_t>(16, 0));
   EXPECT_EQ(immediate.PendingLocks(), 0u);
-  EXPECT_EQ(vb_->Storage().LockCount(), 0u);
+  EXPECT_EQ(AsRecording(vb_)->Storage().LockCount(), 0u);
 }
 
 TEST_F(ImmediateRenderDeviceTest, OutstandingLocksCompleteOldestFirst) {
@@ -84,16 +85,16 @@ TEST_F(ImmediateRenderDeviceTest, PresentKeepsTheLastResult) {
   ImmediateRenderDevice immediate(device_);
   IDirect3DSwapChain9* chain = nullptr;
   ASSERT_EQ(device_->GetSwapChain(0, &chain), S_OK);
-  device_->SetCondition(IDirect3DDevice9::Condition::NotReset);
+  AsRecording(device_)->SetCondition(RecordingDevice::Condition::NotReset);
   EXPECT_EQ(immediate.Present(chain), D3DERR_DEVICELOST);
-  device_->SetCondition(IDirect3DDevice9::Condition::Operational);
+  AsRecording(device_)->SetCondition(RecordingDevice::Condition::Operational);
   EXPECT_EQ(immediate.Present(chain), S_OK);
   chain->Release();
 }
 
 TEST_F(ImmediateRenderDeviceTest, PollWaitsForTheResultAndPublishesIt) {
-  device_->SetQueryCompletionDelay(5);
-  device_->SetOcclusionResult(77);
+  AsRecording(device_)->SetQueryCompletionDelay(5);
+  AsRecording(device_)->SetOcclusionResult(77);
   OcclusionQueryHolder holder;
   ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &holder.query), S_OK);
   ImmediateRenderDevice immediate(device_);
@@ -108,9 +109,9 @@ TEST_F(ImmediateRenderDeviceTest, PollWaitsForTheResultAndPublishesIt) {
   immediate.IssueQuery(event, D3DISSUE_END);
   EXPECT_EQ(immediate.WaitForQuery(event), S_OK);
   immediate.IssueQuery(event, D3DISSUE_END);
-  device_->SetCondition(IDirect3DDevice9::Condition::Lost);
+  AsRecording(device_)->SetCondition(RecordingDevice::Condition::Lost);
   EXPECT_EQ(immediate.WaitForQuery(event), D3DERR_DEVICELOST);  // a lost device ends the wait
-  device_->SetCondition(IDirect3DDevice9::Condition::Operational);
+  AsRecording(device_)->SetCondition(RecordingDevice::Condition::Operational);
   event->Release();
   holder.query->Release();
 }

@@ -78,9 +78,9 @@ TEST(PixelFormatTest, ScreenModesAndFileKinds) {
   EXPECT_EQ(GetShaderFileKind("shader"), 0);
   EXPECT_EQ(GetShaderFileKind("x.fpo"), 2);
   EXPECT_EQ(GetShaderFileKind("x.fx.bak"), 0);
-  EXPECT_EQ(GetImageFileKind("LOGO.TGA"), 1);
-  EXPECT_EQ(GetImageFileKind("a.dds"), 2);
-  EXPECT_EQ(GetImageFileKind("a.dds.old"), 0);
+  EXPECT_EQ(GetImageFileKind("LOGO.TGA"), kImageKindTga);
+  EXPECT_EQ(GetImageFileKind("a.dds"), kImageKindDds);
+  EXPECT_EQ(GetImageFileKind("a.dds.old"), kImageKindUnknown);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "platform/Kernel/Debug.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderDevice.h"
+#include "src/Dw/RenderInterfaceState.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Stereo.h"
@@ -57,13 +59,7 @@ class RenderInterfaceFixture : public ::testing::Test {
     Platform::ResetWindowSystem();
     Platform::D3D9::SetAdapterConfiguration(Platform::D3D9::AdapterConfiguration{});
     Platform::ClearRecordedMessageBoxes();
-    GRC::SetStereoEnabled(false);
-    GRC::SetPerfHudSearch(false);
-    GRC::SetFrameSync(true);
-    SetNvApi(nullptr);
-    GRC::GetImmediateState() = ImmediateState{};
-    RenderTargetSet::Current() = RenderTargetSet{};
-    GRC::ResetLayerTag();
+    RenderInterfaceState::Reset();
     Messages().clear();
   }
 
@@ -75,13 +71,11 @@ class RenderInterfaceFixture : public ::testing::Test {
     EXPECT_EQ(RenderStateCache::GetInstance(), nullptr);
     if (device) {
       // The implicit swap chain, its back buffer and the automatic depth surface.
-      const int implicit = 2 + (device->PresentParameters().EnableAutoDepthStencil ? 1 : 0);
-      EXPECT_EQ(device->LiveObjects(), implicit) << "objects left behind";
+      const int implicit = 2 + (AsRecording(device)->PresentParameters().EnableAutoDepthStencil ? 1 : 0);
+      EXPECT_EQ(AsRecording(device)->LiveObjects(), implicit) << "objects left behind";
       EXPECT_EQ(device->Release(), 0u);
     }
-    SetNvApi(nullptr);
-    GRC::SetStereoEnabled(false);
-    GRC::SetSystemFlag(false);
+    RenderInterfaceState::Reset();
   }
 
   int CountMessages(Platform::UINT message) const {

@@ -4,6 +4,7 @@
 
 #include "RenderInterfaceFixture.h"
 #include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/Queries.h"
 #include "src/Dw/RenderInterfaceListener.h"
@@ -30,7 +31,7 @@ TEST_F(RenderSceneTest, FrameWithoutTargetsBindsTheDummySurface) {
   StartWithWindow(64, 32, 15);
   ASSERT_TRUE(BeginScene(1, 1));
   EXPECT_TRUE(GRC::IsInScene());
-  const D3D::DeviceState state = device_->GetState();
+  const D3D::DeviceState state = AsRecording(device_)->GetState();
   EXPECT_EQ(state.renderTargets[0], GRC::GetDummySurface()->GetDeviceSurface());
   EXPECT_EQ(state.depthStencil, nullptr);
   EXPECT_TRUE(state.inScene);
@@ -49,7 +50,7 @@ TEST_F(RenderSceneTest, ViewportComesFromColourElseDepth) {
   ASSERT_NE(depth, nullptr);
   RenderTargetSet::Current().depth = depth;
   ASSERT_TRUE(BeginScene());
-  D3D::DeviceState state = device_->GetState();
+  D3D::DeviceState state = AsRecording(device_)->GetState();
   // Asked to unbind target 0 (which Direct3D refuses, keeping the old one).
   EXPECT_EQ(RenderStateCache::GetInstance()->GetRecord().renderTargets[0], nullptr);
   EXPECT_EQ(state.depthStencil, depth->GetDeviceSurface());
@@ -59,7 +60,7 @@ TEST_F(RenderSceneTest, ViewportComesFromColourElseDepth) {
   RenderTargetSet::Current().BindDisplayTargets();
   EXPECT_EQ(RenderTargetSet::Current().colour[0], GRC::GetBackBuffer());
   ASSERT_TRUE(BeginScene());
-  state = device_->GetState();
+  state = AsRecording(device_)->GetState();
   EXPECT_EQ(state.renderTargets[0], GRC::GetBackBuffer()->GetDeviceSurface());
   ExpectViewport(state.viewport, 64, 32);
   EndScene();
@@ -69,14 +70,14 @@ TEST_F(RenderSceneTest, ViewportComesFromColourElseDepth) {
 
 TEST_F(RenderSceneTest, IdenticalViewportsReachTheDeviceOnce) {
   StartWithWindow(16, 16, 0);
-  device_->ResetCallCounts();
+  AsRecording(device_)->ResetCallCounts();
   SetViewport(1, 2, 3, 4, 0.25f, 0.5f);
   SetViewport(1, 2, 3, 4, 0.25f, 0.5f);
-  EXPECT_EQ(device_->CallCount("SetViewport"), 1);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetViewport"), 1);
   EXPECT_EQ(GRC::GetViewport().x, 1u);
   EXPECT_FLOAT_EQ(GRC::GetViewport().maxZ, 0.5f);
   SetViewport(1, 2, 3, 5, 0.25f, 0.5f);
-  EXPECT_EQ(device_->CallCount("SetViewport"), 2);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetViewport"), 2);
 }
 
 TEST_F(RenderSceneTest, BeginSceneReappliesTheScissorFlag) {
@@ -84,7 +85,7 @@ TEST_F(RenderSceneTest, BeginSceneReappliesTheScissorFlag) {
   GRC::SetScissorTest(true);
   GRC::GetImmediateState().states.scissorTest = 0;  // a caller writing the record directly
   BeginScene();
-  EXPECT_EQ(device_->GetState().RenderState(D3D::D3DRS_SCISSORTESTENABLE), 0u);
+  EXPECT_EQ(AsRecording(device_)->GetState().RenderState(D3D::D3DRS_SCISSORTESTENABLE), 0u);
   EndScene();
 }
 
@@ -107,7 +108,7 @@ TEST_F(RenderSceneTest, ResetBindingsClearsEveryBinding) {
   EXPECT_EQ(s.shaders.vertexShader, nullptr);
   EXPECT_EQ(RenderTargetSet::Current().colour[0], nullptr);
   EXPECT_EQ(RenderTargetSet::Current().depth, nullptr);
-  const D3D::DeviceState state = device_->GetState();
+  const D3D::DeviceState state = AsRecording(device_)->GetState();
   for (D3D::DWORD stage = 0; stage < 16; ++stage)
     EXPECT_EQ(state.Texture(stage), GRC::GetDefaultWhiteTexture()->GetBaseTexture()) << stage;
   EXPECT_EQ(state.indices, nullptr);
@@ -122,16 +123,16 @@ TEST_F(RenderSceneTest, FrameSyncWaitsOnTheEventQueryOnlyWithTheSystemFlag) {
   StartWithWindow(16, 16, 0);
   D3D::IDirect3DQuery9* query = GetDeviceContext()->eventQuery->GetQuery();
   ASSERT_NE(query, nullptr);
-  const std::uint32_t issued = query->IssueCount();
+  const std::uint32_t issued = AsRecording(query)->IssueCount();
   EXPECT_FALSE(GRC::IsFrameSyncActive()) << "the system check switches it off";
   GRC::ResetBindings();
-  EXPECT_EQ(query->IssueCount(), issued);
+  EXPECT_EQ(AsRecording(query)->IssueCount(), issued);
   GRC::SetSystemFlag(true);
   GRC::ResetBindings();
-  EXPECT_EQ(query->IssueCount(), issued + 1);
+  EXPECT_EQ(AsRecording(query)->IssueCount(), issued + 1);
   GRC::SetFrameSync(false);
   GRC::ResetBindings();
-  EXPECT_EQ(query->IssueCount(), issued + 1);
+  EXPECT_EQ(AsRecording(query)->IssueCount(), issued + 1);
 }
 
 TEST_F(RenderSceneTest, LayerTagResetsTo135) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "DeviceFixture.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/ProcessorTopology.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
@@ -17,9 +18,9 @@ class RenderStateCacheTest : public DeviceFixture {
  protected:
   void SetUp() override {
     DeviceFixture::SetUp();
-    device_->ResetCallCounts();
+    AsRecording(device_)->ResetCallCounts();
   }
-  int Calls(const char* name) { return device_->CallCount(name); }
+  int Calls(const char* name) { return AsRecording(device_)->CallCount(name); }
 };
 
 TEST_F(RenderStateCacheTest, RedundantStatesNeverReachTheDevice) {
@@ -58,7 +59,7 @@ TEST_F(RenderStateCacheTest, RedundantStatesNeverReachTheDevice) {
   cache_->Invalidate();
   cache_->SetRenderState(D3DRS_ZENABLE, 1);
   EXPECT_EQ(Calls("SetRenderState"), 3);
-  EXPECT_EQ(device_->GetState().RenderState(D3DRS_ZENABLE), 1u);
+  EXPECT_EQ(AsRecording(device_)->GetState().RenderState(D3DRS_ZENABLE), 1u);
 }
 
 TEST_F(RenderStateCacheTest, BindingsAreFilteredPerSlot) {
@@ -73,8 +74,8 @@ TEST_F(RenderStateCacheTest, BindingsAreFilteredPerSlot) {
   cache_->SetTexture(15, texture);
   EXPECT_EQ(Calls("SetTexture"), 3);
   cache_->SetTexture(0, nullptr);
-  EXPECT_EQ(device_->GetState().Texture(0), nullptr);
-  EXPECT_EQ(device_->GetState().Texture(257), texture);
+  EXPECT_EQ(AsRecording(device_)->GetState().Texture(0), nullptr);
+  EXPECT_EQ(AsRecording(device_)->GetState().Texture(257), texture);
   cache_->SetIndices(nullptr);
   cache_->SetIndices(nullptr);
   cache_->SetVertexShader(nullptr);
@@ -99,7 +100,7 @@ TEST_F(RenderStateCacheTest, ConstantRangesSendTheWholeRangeFromTheFirstDifferen
   EXPECT_EQ(Calls("SetVertexShaderConstantF"), 2);
   EXPECT_EQ(cache_->GetRecord().vertexFloat[4][0], 9.0f);
   EXPECT_EQ(cache_->GetRecord().vertexFloat[3][0], 1.0f);
-  EXPECT_EQ(device_->GetState().vertexFloat[4][3], 9.0f);
+  EXPECT_EQ(AsRecording(device_)->GetState().vertexFloat[4][3], 9.0f);
   cache_->SetVertexShaderConstantF(3, second, 2);
   EXPECT_EQ(Calls("SetVertexShaderConstantF"), 2);
   cache_->SetVertexShaderConstantF(256, second, 1);  // beyond the rows: dropped
@@ -137,12 +138,12 @@ TEST_F(RenderStateCacheTest, PassThroughCallsReachTheDevice) {
   const float v[12] = {};
   cache_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, 16);
   cache_->EndScene();
-  EXPECT_EQ(device_->GetDraws().size(), 1u);
-  EXPECT_EQ(device_->GetClears().size(), 1u);
+  EXPECT_EQ(AsRecording(device_)->GetDraws().size(), 1u);
+  EXPECT_EQ(AsRecording(device_)->GetClears().size(), 1u);
   IDirect3DSwapChain9* chain = nullptr;
   ASSERT_EQ(device_->GetSwapChain(0, &chain), S_OK);
   EXPECT_EQ(cache_->Present(chain), S_OK);
-  EXPECT_EQ(chain->PresentCount(), 1u);
+  EXPECT_EQ(AsRecording(chain)->PresentCount(), 1u);
   chain->Release();
   EXPECT_FALSE(cache_->SupportsTasks());
 }

@@ -11,11 +11,12 @@
 
 #include "RenderInterfaceFixture.h"
 #include "platform/D3D9/D3DX9.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DdsImage.h"
-#include "src/Dw/Matrix.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"
+#include "src/Math/Matrix.h"
 #include "tools/Image/ImageFiles.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
@@ -217,9 +218,9 @@ TEST_F(RenderTargetCopyTest, ResolveAspectDifferenceStretchesIntoThePlacementIns
   // Pan and scan from 16:9 into 4:3 at a quarter of 1280 x 720 and 1024 x 768:
   // placement 341 wide at x = -43, clipped to the target.
   SurfacePtr source = Target(320, 180), target = Target(256, 192);
-  device_->ClearRecords();
+  AsRecording(device_)->ClearRecords();
   GRC::ResolveAspectDifference(2, source.get(), target.get(), 0, 0, 1);
-  const auto stretches = device_->GetStretches();
+  const auto stretches = AsRecording(device_)->GetStretches();
   ASSERT_EQ(stretches.size(), 1u);
   EXPECT_EQ(stretches[0].source, source->GetDeviceSurface());
   EXPECT_EQ(stretches[0].target, target->GetDeviceSurface());
@@ -268,10 +269,10 @@ TEST_F(RenderTargetCopyTest, CopySurfaceModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GRC::SetGamma(c.gamma);
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
     GRC::CopySurface(c.source, c.sourceRect ? &sub : nullptr, c.target, c.targetRect ? &sub : nullptr,
                      c.mode);
-    const auto stretches = device_->GetStretches();
+    const auto stretches = AsRecording(device_)->GetStretches();
     ASSERT_EQ(static_cast<int>(stretches.size()), c.stretches);
     if (c.stretches == 0) continue;
     EXPECT_EQ(stretches[0].filter, c.filter);
@@ -283,13 +284,13 @@ TEST_F(RenderTargetCopyTest, CopySurfaceModes) {
 TEST_F(RenderTargetCopyTest, ResolveMultiSampleSkipsDepthSurfaces) {
   SurfacePtr colour = Target(64, 32), target = Target(64, 32);
   SurfacePtr depth(Surface::CreateDepthStencil(64, 32, 15, 0));
-  device_->ClearRecords();
+  AsRecording(device_)->ClearRecords();
   GRC::ResolveMultiSampleAntiAlias(depth.get(), target.get());
   GRC::ResolveMultiSampleAntiAlias(nullptr, target.get());
-  EXPECT_TRUE(device_->GetStretches().empty());
+  EXPECT_TRUE(AsRecording(device_)->GetStretches().empty());
   GRC::ResolveMultiSampleAntiAlias(colour.get(), target.get());
-  ASSERT_EQ(device_->GetStretches().size(), 1u);
-  EXPECT_EQ(device_->GetStretches()[0].filter, D3D::D3DTEXF_LINEAR);
+  ASSERT_EQ(AsRecording(device_)->GetStretches().size(), 1u);
+  EXPECT_EQ(AsRecording(device_)->GetStretches()[0].filter, D3D::D3DTEXF_LINEAR);
 }
 
 TEST_F(RenderTargetCopyTest, GammaCopyDrawsAQuadWithTheGammaPrograms) {
@@ -297,11 +298,11 @@ TEST_F(RenderTargetCopyTest, GammaCopyDrawsAQuadWithTheGammaPrograms) {
   SurfacePtr target = Target(64, 32);
   ASSERT_TRUE(source && source->GetLevel0Surface());
   GRC::SetGamma(2.2f);
-  device_->ClearRecords();
+  AsRecording(device_)->ClearRecords();
   const D3D::RECT targetRect{16, 8, 48, 24};
   GRC::CopySurface(source->GetLevel0Surface(), nullptr, target.get(), &targetRect, 3);
-  EXPECT_TRUE(device_->GetStretches().empty());
-  const auto draws = device_->GetDraws();
+  EXPECT_TRUE(AsRecording(device_)->GetStretches().empty());
+  const auto draws = AsRecording(device_)->GetDraws();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].kind, D3D::DrawRecord::Kind::PrimitiveUP);
   EXPECT_EQ(draws[0].type, D3D::D3DPT_TRIANGLEFAN);
@@ -322,7 +323,7 @@ TEST_F(RenderTargetCopyTest, GammaCopyDrawsAQuadWithTheGammaPrograms) {
   EXPECT_FLOAT_EQ(quad[2].v, 1.0f);
   // The gamma value reached the program's register; states are switched off.
   const std::uint32_t reg = context->gammaPixel->GetConstantTable().GetRegister(context->gammaHandle);
-  const D3D::DeviceState state = device_->GetState();
+  const D3D::DeviceState state = AsRecording(device_)->GetState();
   EXPECT_FLOAT_EQ(state.pixelFloat[reg][0], 2.2f);
   EXPECT_FLOAT_EQ(state.pixelFloat[reg][3], 2.2f);
   EXPECT_EQ(state.Texture(0), source->GetBaseTexture());
@@ -340,15 +341,15 @@ TEST_F(RenderTargetCopyTest, CopyDepthUploadsTheInverseProjectionAndKeepsItsFirs
   projection.m[0][0] = 2.0f;
   projection.m[1][1] = 4.0f;
   projection.m[3][2] = -1.0f;
-  device_->ClearRecords();
+  AsRecording(device_)->ClearRecords();
   GRC::CopyDepth(depth.get(), target.get(), projection);
-  auto draws = device_->GetDraws();
+  auto draws = AsRecording(device_)->GetDraws();
   ASSERT_EQ(draws.size(), 1u);
   DeviceContext* context = GetDeviceContext();
   EXPECT_EQ(draws[0].pixelShader, context->depthCopyPixel->GetShader());
   EXPECT_EQ(draws[0].renderTarget0, target->GetLevel0Surface()->GetDeviceSurface());
   const std::uint32_t reg = context->depthCopyPixel->GetConstantTable().GetRegister(context->depthCopyHandle);
-  const D3D::DeviceState state = device_->GetState();
+  const D3D::DeviceState state = AsRecording(device_)->GetState();
   EXPECT_FLOAT_EQ(state.pixelFloat[reg][0], 0.5f);
   EXPECT_FLOAT_EQ(state.pixelFloat[reg + 1][1], 0.25f);
   EXPECT_FLOAT_EQ(state.pixelFloat[reg + 3][2], 1.0f);
@@ -365,16 +366,16 @@ TEST_F(RenderTargetCopyTest, CopyDepthUploadsTheInverseProjectionAndKeepsItsFirs
   EXPECT_FLOAT_EQ(quad[0].x, -1.0f - 1.0f / 64);
   EXPECT_FLOAT_EQ(quad[0].y, 1.0f + 1.0f / 32);
   // A second call with another size draws the quad of the first.
-  device_->ClearRecords();
+  AsRecording(device_)->ClearRecords();
   GRC::CopyDepth(other.get(), target.get(), projection);
-  draws = device_->GetDraws();
+  draws = AsRecording(device_)->GetDraws();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].vertexData, firstQuad);
   // A target without a level-0 surface draws nothing.
   TexturePtr plain(BaseTexture::Create(8, 8, 1, 0, 4, 2));
-  device_->ClearRecords();
+  AsRecording(device_)->ClearRecords();
   GRC::CopyDepth(depth.get(), plain.get(), projection);
-  EXPECT_TRUE(device_->GetDraws().empty());
+  EXPECT_TRUE(AsRecording(device_)->GetDraws().empty());
 }
 
 TEST_F(RenderTargetCopyTest, ScreenshotIsABmpOfTheClearedColour) {
@@ -411,8 +412,8 @@ TEST_F(RenderTargetCopyTest, SaveBackBufferWritesDdsOrBmp) {
   const std::string dir = ::testing::TempDir() + "save_" + std::to_string(::getpid());
   std::filesystem::create_directories(dir);
   ASSERT_EQ(device_->Clear(0, nullptr, D3D::D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), D3D::S_OK);
-  GRC::SaveBackBuffer((dir + "/back.dds").c_str(), 0);
-  GRC::SaveBackBuffer((dir + "/back.bmp").c_str(), 1);
+  GRC::SaveBackBuffer((dir + "/back.dds").c_str(), GRC::kSaveAsDds);
+  GRC::SaveBackBuffer((dir + "/back.bmp").c_str(), GRC::kSaveAsBmp);
   GRC::SaveBackBuffer((dir + "/none.png").c_str(), 2);
   const ImageFiles::Bytes dds = ImageFiles::ReadFile(dir + "/back.dds");
   const DdsImage image(dds.data(), static_cast<std::uint32_t>(dds.size()), false);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "DeviceFixture.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/Shaders.h"
 
@@ -76,10 +77,6 @@ Evaluation Evaluate(const std::vector<std::uint32_t>& code, std::map<std::uint32
 
 class ReplacementShadersTest : public DeviceFixture {
  protected:
-  void SetUp() override {
-    DeviceFixture::SetUp();
-    GRC::GetImmediateState() = ImmediateState{};
-  }
   void TearDown() override {
     GRC::DestroyReplacementShaders();
     DeviceFixture::TearDown();
@@ -109,12 +106,12 @@ TEST(ReplacementProgramsTest, LoadLevelsAreChainsOfAdditionsThatGiveGreenForZero
 }
 
 TEST_F(ReplacementShadersTest, CreatedOnceWithTheirConstants) {
-  device_->ResetCallCounts();
+  AsRecording(device_)->ResetCallCounts();
   GRC::CreateReplacementShaders();
   GRC::CreateReplacementShaders();
   EXPECT_TRUE(GRC::ReplacementShadersExist());
-  EXPECT_EQ(device_->CallCount("CreatePixelShader"), 9);
-  EXPECT_EQ(device_->CallCount("CreateVertexShader"), 1);
+  EXPECT_EQ(AsRecording(device_)->CallCount("CreatePixelShader"), 9);
+  EXPECT_EQ(AsRecording(device_)->CallCount("CreateVertexShader"), 1);
   for (int level = 0; level < GRC::kLoadShaderLevels; ++level) {
     PixelShader* s = GRC::GetLoadShader(level);
     ASSERT_NE(s, nullptr);
@@ -126,18 +123,18 @@ TEST_F(ReplacementShadersTest, CreatedOnceWithTheirConstants) {
   EXPECT_NE(GRC::GetMaskShader()->GetConstantTable().Find("MaskColor"), 0);
   ASSERT_NE(GRC::GetPassThroughShader(), nullptr);
   EXPECT_NE(GRC::GetPassThroughShader()->GetShader(), nullptr);
-  const int live = device_->LiveObjects();
+  const int live = AsRecording(device_)->LiveObjects();
   GRC::DestroyReplacementShaders();
   EXPECT_FALSE(GRC::ReplacementShadersExist());
   EXPECT_EQ(GRC::GetMaskShader(), nullptr);
-  EXPECT_EQ(device_->LiveObjects(), live - 10);
+  EXPECT_EQ(AsRecording(device_)->LiveObjects(), live - 10);
 }
 
 TEST_F(ReplacementShadersTest, MaskColourGoesToRegisterZero) {
   GRC::CreateReplacementShaders();
   const float colour[4] = {1, 0, 1, 0.5f};
   GRC::BindMaskColorShader(colour);
-  const D3D::DeviceState state = device_->GetState();
+  const D3D::DeviceState state = AsRecording(device_)->GetState();
   EXPECT_EQ(state.pixelShader, GRC::GetMaskShader()->GetShader());
   EXPECT_EQ(GRC::GetImmediateState().shaders.pixelShader, GRC::GetMaskShader());
   EXPECT_FLOAT_EQ(state.pixelFloat[0][0], 1);
@@ -149,22 +146,22 @@ TEST_F(ReplacementShadersTest, LoadShaderBindsAndZeroesItsConstants) {
   const float nonZero[8] = {5, 5, 5, 5, 6, 6, 6, 6};
   cache_->SetPixelShaderConstantF(0, nonZero, 2);
   GRC::BindLoadShader(3);
-  EXPECT_EQ(device_->GetState().pixelShader, nullptr) << "nothing bound before the set exists";
+  EXPECT_EQ(AsRecording(device_)->GetState().pixelShader, nullptr) << "nothing bound before the set exists";
   GRC::CreateReplacementShaders();
   GRC::BindLoadShader(3);
-  D3D::DeviceState state = device_->GetState();
+  D3D::DeviceState state = AsRecording(device_)->GetState();
   EXPECT_EQ(state.pixelShader, GRC::GetLoadShader(3)->GetShader());
   for (int r = 0; r < 2; ++r)
     for (int i = 0; i < 4; ++i) EXPECT_EQ(state.pixelFloat[r][i], 0.0f);
   GRC::BindLoadShader(7);
   GRC::BindLoadShader(-1);
-  EXPECT_EQ(device_->GetState().pixelShader, GRC::GetLoadShader(3)->GetShader());
+  EXPECT_EQ(AsRecording(device_)->GetState().pixelShader, GRC::GetLoadShader(3)->GetShader());
 }
 
 TEST_F(ReplacementShadersTest, DepthShadersBindTheirPair) {
   GRC::CreateReplacementShaders();
   GRC::BindDepthShaders();
-  const D3D::DeviceState state = device_->GetState();
+  const D3D::DeviceState state = AsRecording(device_)->GetState();
   EXPECT_EQ(state.pixelShader, GRC::GetDepthShader()->GetShader());
   EXPECT_EQ(state.vertexShader, GRC::GetPassThroughShader()->GetShader());
 }

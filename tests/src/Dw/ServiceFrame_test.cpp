@@ -10,7 +10,6 @@
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/FrameArena.h"
 #include "src/Dw/FrameServices.h"
-#include "src/Dw/Matrix.h"
 #include "src/Dw/RenderInterfaceListener.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderTasks.h"
@@ -18,6 +17,7 @@
 #include "src/Dw/Surface.h"
 #include "src/Dw/TaskBase.h"
 #include "src/Dw/ThreadedRenderDevice.h"
+#include "src/Math/Matrix.h"
 #include "src/Memory/SpaceHolder.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
@@ -106,8 +106,7 @@ TEST(EndOfFrameTest, ChangesDuringTheWalkAreSafe) {
 class SceneServiceTest : public DeviceFixture {
  protected:
   void TearDown() override {
-    RenderTargetSet::Current() = RenderTargetSet{};
-    GRC::SetDeviceUnready(false);
+    GRC::SetDeviceUnready(false);  // before the device goes: the flag gates its use
     DeviceFixture::TearDown();
   }
 };

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <random>
 
-#include "src/Dw/Aabb.h"
-#include "src/Dw/AffineMatrix.h"
-#include "src/Dw/FourLane.h"
-#include "src/Dw/Matrix.h"
-#include "src/Dw/Vector.h"
+#include "src/Math/Aabb.h"
+#include "src/Math/AffineMatrix.h"
+#include "src/Math/FourLane.h"
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Math {
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "DeviceFixture.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateSetters.h"
 
@@ -14,11 +15,6 @@ using Platform::D3D9::DWORD;
 
 class StateSetterTest : public DeviceFixture {
  protected:
-  void SetUp() override {
-    DeviceFixture::SetUp();
-    GRC::GetExtraStateRecords() = ExtraStateRecords{};
-  }
-
   DWORD State(DWORD state) {
     DWORD value = 0xDEADBEEF;
     device_->GetRenderState(static_cast<D3DRENDERSTATETYPE>(state), &value);
@@ -85,11 +81,11 @@ TEST_F(StateSetterTest, StencilFunctionAndOperationsGoToTheStatesOfTheirFace) {
   EXPECT_EQ(r.stencil[0].writeMask, 0x3Cu);
   EXPECT_EQ(r.stencil[1].writeMask, 0xFFFFFFFFu);
   // A face that does not exist changes nothing.
-  device_->ResetCallCounts();
+  AsRecording(device_)->ResetCallCounts();
   GRC::SetStencilFunc(2, 1, 1, 1);
   GRC::SetStencilOp(-1, 1, 1, 1);
   GRC::SetStencilWriteMask(5, 1);
-  EXPECT_EQ(device_->CallCount("SetRenderState"), 0);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetRenderState"), 0);
 }
 
 TEST_F(StateSetterTest, AlphaFunctionTakesCodePlusOneAndAByteReference) {
@@ -126,10 +122,10 @@ TEST_F(StateSetterTest, BlendOperationsColourWriteMaskAndConstantFactor) {
 TEST_F(StateSetterTest, RepeatedValuesReachTheDeviceOnce) {
   GRC::SetColorWriteMask(7);
   GRC::SetStencilFunc(1, 3, 1, 2);
-  device_->ResetCallCounts();
+  AsRecording(device_)->ResetCallCounts();
   GRC::SetColorWriteMask(7);
   GRC::SetStencilFunc(1, 3, 1, 2);
-  EXPECT_EQ(device_->CallCount("SetRenderState"), 0);
+  EXPECT_EQ(AsRecording(device_)->CallCount("SetRenderState"), 0);
 }
 
 TEST(StateSetterWithoutDeviceTest, RecordsEvenWithoutARenderStateCache) {

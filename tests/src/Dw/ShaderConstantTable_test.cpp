@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Dw/DwMemory.h"
-#include "tools/ShaderAsm/ShaderWriter.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
 
-using ShaderAsm::Constant;
+using Platform::ShaderCode::Constant;
 
 std::vector<std::uint32_t> Program(std::vector<Constant> constants) {
-  ShaderAsm::ShaderDescription d;
-  d.kind = ShaderAsm::ShaderKind::Pixel;
+  Platform::ShaderCode::ShaderDescription d;
+  d.kind = Platform::ShaderCode::ShaderKind::Pixel;
   d.constants = std::move(constants);
-  return ShaderAsm::WriteShader(d);
+  return Platform::ShaderCode::WriteShader(d);
 }
 
 TEST(ShaderConstantTableTest, HashIsFnv1MultiplyThenXor) {
@@ -28,8 +28,8 @@ TEST(ShaderConstantTableTest, HashIsFnv1MultiplyThenXor) {
 }
 
 TEST(ShaderConstantTableTest, SingleConstantsAndArraysFromByteCode) {
-  const auto code = Program(
-      {ShaderAsm::Float4Constant("g_lightColor", 4), ShaderAsm::Float4Constant("blendFactor", 10, 5)});
+  const auto code = Program({Platform::ShaderCode::Float4Constant("g_lightColor", 4),
+                             Platform::ShaderCode::Float4Constant("blendFactor", 10, 5)});
   ShaderConstantTable table;
   table.Build(code.data());
   ASSERT_EQ(table.GetCount(), 6u);
@@ -48,11 +48,11 @@ TEST(ShaderConstantTableTest, SingleConstantsAndArraysFromByteCode) {
 }
 
 TEST(ShaderConstantTableTest, DollarPrefixZeroRegistersAndMatrixArrays) {
-  Constant unused = ShaderAsm::Float4Constant("dropped", 3);
+  Constant unused = Platform::ShaderCode::Float4Constant("dropped", 3);
   unused.registerCount = 0;
-  const auto code =
-      Program({ShaderAsm::Float4Constant("$uniformColor", 2), unused,
-               ShaderAsm::MatrixConstant("bones", 8, 3), ShaderAsm::MatrixConstant("wvpMatrix", 0)});
+  const auto code = Program({Platform::ShaderCode::Float4Constant("$uniformColor", 2), unused,
+                             Platform::ShaderCode::MatrixConstant("bones", 8, 3),
+                             Platform::ShaderCode::MatrixConstant("wvpMatrix", 0)});
   ShaderConstantTable table;
   table.Build(code.data());
   EXPECT_EQ(table.GetCount(), 1u + 3u + 1u);
@@ -75,10 +75,10 @@ TEST(ShaderConstantTableTest, EmptyTablesAndClear) {
     table.Clear();
     EXPECT_EQ(table.GetEntries(), nullptr);
   }
-  ShaderAsm::ShaderDescription bare;
+  Platform::ShaderCode::ShaderDescription bare;
   bare.withConstantTable = false;
   ShaderConstantTable noComment;
-  noComment.Build(ShaderAsm::WriteShader(bare).data());
+  noComment.Build(Platform::ShaderCode::WriteShader(bare).data());
   EXPECT_EQ(noComment.GetCount(), 0u);
   noComment.Build(nullptr);
   EXPECT_EQ(noComment.Find("x"), 0);
@@ -86,7 +86,7 @@ TEST(ShaderConstantTableTest, EmptyTablesAndClear) {
 }
 
 TEST(ShaderConstantTableTest, MalformedTablesStayEmpty) {
-  auto code = Program({ShaderAsm::Float4Constant("c", 0)});
+  auto code = Program({Platform::ShaderCode::Float4Constant("c", 0)});
   // Point the name of the only constant far outside the table.
   code[3 + 7] = 0x00FFFFFF;  // version, comment token, "CTAB", the 7-word header, then the first name offset
   ShaderConstantTable table;

@@ -13,27 +13,27 @@ namespace {
 // A driver interface that records its calls and answers as told.
 class FakeNvApi : public NvApi {
  public:
-  int Initialize() override { return Log("Initialize", 0); }
+  int Initialize() override { return Log("Initialize", otherStatus); }
   int StereoIsEnabled(std::uint8_t* enabled) override {
     *enabled = driverEnabled;
     return Log("IsEnabled", isEnabledStatus);
   }
   int StereoCreateConfigurationProfileRegistryKey(int profile) override {
     profileType = profile;
-    return Log("CreateProfile", 0);
+    return Log("CreateProfile", otherStatus);
   }
   int StereoCreateHandleFromIUnknown(Platform::D3D9::IDirect3DDevice9* device,
                                      StereoHandle* handle) override {
     this->device = device;
     *handle = this;
-    return Log("CreateHandle", 0);
+    return Log("CreateHandle", otherStatus);
   }
-  int StereoDestroyHandle(StereoHandle) override { return Log("DestroyHandle", 0); }
-  int StereoActivate(StereoHandle) override { return Log("Activate", 0); }
-  int StereoDeactivate(StereoHandle) override { return Log("Deactivate", 0); }
+  int StereoDestroyHandle(StereoHandle) override { return Log("DestroyHandle", otherStatus); }
+  int StereoActivate(StereoHandle) override { return Log("Activate", otherStatus); }
+  int StereoDeactivate(StereoHandle) override { return Log("Deactivate", otherStatus); }
   int StereoIsActivated(StereoHandle, std::uint8_t* on) override {
     *on = activated;
-    return Log("IsActivated", 0);
+    return Log("IsActivated", otherStatus);
   }
   int StereoSetConvergence(StereoHandle, float) override { return Log("SetConvergence", convergenceStatus); }
 
@@ -46,6 +46,7 @@ class FakeNvApi : public NvApi {
   std::uint8_t driverEnabled = 1;
   int isEnabledStatus = 0;
   int convergenceStatus = 0;
+  int otherStatus = 0;  // every call but IsEnabled and SetConvergence
   std::uint8_t activated = 0;
   int profileType = 0;
   Platform::D3D9::IDirect3DDevice9* device = nullptr;
@@ -132,6 +133,29 @@ TEST_F(StereoTest, FailingIsEnabledSwitchesStereoOff) {
   EXPECT_FALSE(GRC::IsStereoEnabled());
   ASSERT_EQ(Platform::GetRecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(Platform::GetRecordedMessageBoxes()[0].text, "result = 3");
+}
+
+TEST_F(StereoTest, PositiveStatusesOutsideTheEnableQueryShowNoMessage) {
+  // Only a negative status is an error; positive ones are informational,
+  // except from the enable query (above).
+  FakeNvApi api;
+  api.otherStatus = 5;
+  api.convergenceStatus = 2;
+  api.activated = 1;
+  SetNvApi(&api);
+  GRC::SetStereoEnabled(true);
+  StartWithWindow(16, 16, 0);
+  EXPECT_TRUE(GRC::IsStereoEnabled());
+  GRC::ActivateStereo();
+  EXPECT_FALSE(GRC::IsStereoDeactivated());
+  GRC::SetStereoConvergence(0.25f);
+  GRC::DeactivateStereo();
+  TearDown();  // destroys the handle
+  EXPECT_TRUE(Platform::GetRecordedMessageBoxes().empty());
+  SetUp();
+  EXPECT_EQ(api.calls,
+            (std::vector<std::string>{"Initialize", "IsEnabled", "CreateProfile", "CreateHandle", "Activate",
+                                      "IsActivated", "SetConvergence", "Deactivate", "DestroyHandle"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Kernel/Thread.h"
 #include "src/Dw/ProcessorTopology.h"
 #include "src/Dw/TaskBase.h"
 #include "src/Dw/ThreadPinning.h"
@@ -159,6 +160,33 @@ TEST(ThreadPinningTest, ProcessorsComeFromTheFirstCoreEntriesOfTheTopology) {
     EXPECT_EQ(pinning.deviceThread, c.device);
     EXPECT_EQ(pinning.workers, c.workerProcessors);
   }
+}
+
+TEST(ThreadPinningTest, PinningAppliesTheProcessorsOneBitMask) {
+  // On a thread of its own, so that the test runner's thread keeps its mask.
+  std::thread([] {
+    const Platform::HANDLE self = Platform::GetCurrentThread();
+    // The lowest and the highest processor this process may use.
+    std::uintptr_t processMask = 0, systemMask = 0;
+    ASSERT_TRUE(Platform::GetProcessAffinityMask(&processMask, &systemMask));
+    ASSERT_NE(processMask, 0u);
+    int lowest = 0, highest = 0;
+    while (!(processMask >> lowest & 1)) ++lowest;
+    for (int p = 0; p < 64; ++p)
+      if (processMask >> p & 1) highest = p;
+    for (int processor : {lowest, highest}) {
+      SCOPED_TRACE(processor);
+      PinCurrentThread(processor);
+      // Setting a mask answers the one in force: the pin's.
+      EXPECT_EQ(Platform::SetThreadAffinityMask(self, std::uintptr_t{1} << lowest),
+                std::uintptr_t{1} << processor);
+    }
+    // -1 (no processor found) leaves the mask alone.
+    Platform::SetThreadAffinityMask(self, std::uintptr_t{1} << lowest);
+    PinCurrentThread(-1);
+    EXPECT_EQ(Platform::SetThreadAffinityMask(self, std::uintptr_t{1} << lowest),
+              std::uintptr_t{1} << lowest);
+  }).join();
 }
 
 }  // namespace

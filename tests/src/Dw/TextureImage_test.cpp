@@ -10,8 +10,10 @@
 
 #include "DeviceFixture.h"
 #include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DdsImage.h"
 #include "src/Dw/GtexImage.h"
+#include "src/Dw/PixelFormat.h"
 #include "src/Dw/Texture.h"
 #include "tools/Image/ImageFiles.h"
 
@@ -39,7 +41,7 @@ Bytes Packed(const D3D::PixelStore& s) {
 }
 
 const D3D::PixelStore& Level2D(const BaseTexture* t, std::uint32_t level) {
-  return t->GetTexture2D()->Level(level)->Pixels();
+  return AsRecording(t->GetTexture2D())->Level(level)->Pixels();
 }
 
 Bytes Slice(const Bytes& b, std::size_t from, std::size_t count) {
@@ -182,8 +184,8 @@ TEST_F(TextureImageTest, DdsBgr24IsWidenedWithOpaqueAlpha) {
   EXPECT_EQ(t->GetDescriptor().format, 3u);
   EXPECT_EQ(Packed(Level2D(t.get(), 0)), (Bytes{1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}));
   // The 2D creator widens it the same way.
-  TexturePtr k(
-      BaseTexture::CreateFromImageOfKind(2, file.data(), static_cast<std::uint32_t>(file.size()), 2));
+  TexturePtr k(BaseTexture::CreateFromImageOfKind(kImageKindDds, file.data(),
+                                                  static_cast<std::uint32_t>(file.size()), 2));
   ASSERT_TRUE(k);
   EXPECT_EQ(Packed(Level2D(k.get(), 0)), Packed(Level2D(t.get(), 0)));
 }
@@ -199,9 +201,11 @@ TEST_F(TextureImageTest, DdsCubeMapGivesOneLevelPerFace) {
   EXPECT_EQ(t->GetBaseTexture()->GetLevelCount(), 1u);
   const std::uint32_t faceBytes = static_cast<std::uint32_t>(d.payload.size() / 6);
   for (std::uint32_t f = 0; f < 6; ++f)
-    EXPECT_EQ(Packed(t->GetCubeTexture()->Level(f, 0)->Pixels()), Slice(d.payload, f * faceBytes, 8192))
+    EXPECT_EQ(Packed(AsRecording(t->GetCubeTexture())->Level(f, 0)->Pixels()),
+              Slice(d.payload, f * faceBytes, 8192))
         << "face " << f;
-  EXPECT_EQ(BaseTexture::CreateFromImageOfKind(2, file.data(), static_cast<std::uint32_t>(file.size()), 2),
+  EXPECT_EQ(BaseTexture::CreateFromImageOfKind(kImageKindDds, file.data(),
+                                               static_cast<std::uint32_t>(file.size()), 2),
             nullptr);
 }
 
@@ -214,8 +218,8 @@ TEST_F(TextureImageTest, DdsVolumeUploadsEverySlice) {
   TexturePtr t(BaseTexture::CreateFromMemory(file.data(), 2, static_cast<std::uint32_t>(file.size())));
   ASSERT_TRUE(t);
   ASSERT_NE(t->GetVolumeTexture(), nullptr);
-  EXPECT_EQ(Packed(t->GetVolumeTexture()->Level(0)->Pixels()), Slice(d.payload, 0, 128));
-  EXPECT_EQ(Packed(t->GetVolumeTexture()->Level(1)->Pixels()), Slice(d.payload, 128, 16));
+  EXPECT_EQ(Packed(AsRecording(t->GetVolumeTexture())->Level(0)->Pixels()), Slice(d.payload, 0, 128));
+  EXPECT_EQ(Packed(AsRecording(t->GetVolumeTexture())->Level(1)->Pixels()), Slice(d.payload, 128, 16));
 }
 
 TEST_F(TextureImageTest, OtherSignaturesGiveNothing) {
@@ -308,7 +312,7 @@ TEST_F(TextureImageTest, GtexCubeAndUsageFlags) {
   ASSERT_NE(t->GetCubeTexture(), nullptr);
   EXPECT_EQ(t->GetDescriptor().usage, 4u);
   for (std::uint32_t f = 0; f < 6; ++f)
-    EXPECT_EQ(Packed(t->GetCubeTexture()->Level(f, 0)->Pixels()), Slice(g.pixels, f * 16, 16));
+    EXPECT_EQ(Packed(AsRecording(t->GetCubeTexture())->Level(f, 0)->Pixels()), Slice(g.pixels, f * 16, 16));
 }
 
 TEST_F(TextureImageTest, UploadImageFillsAllLevelsFromOneBlock) {
@@ -330,15 +334,17 @@ TEST_F(TextureImageTest, UploadImageFillsAllLevelsFromOneBlock) {
 TEST_F(TextureImageTest, TgaOnly32Bit) {
   const Bytes pixels = {1, 2, 3, 4, 5, 6, 7, 8};
   const Bytes tga32 = ImageFiles::WriteTga(2, 1, 32, pixels);
-  TexturePtr t(
-      BaseTexture::CreateFromImageOfKind(1, tga32.data(), static_cast<std::uint32_t>(tga32.size()), 2));
+  TexturePtr t(BaseTexture::CreateFromImageOfKind(kImageKindTga, tga32.data(),
+                                                  static_cast<std::uint32_t>(tga32.size()), 2));
   ASSERT_TRUE(t);
   EXPECT_EQ(t->GetDescriptor().format, 4u);
   EXPECT_EQ(Packed(Level2D(t.get(), 0)), pixels);
   const Bytes tga24 = ImageFiles::WriteTga(2, 1, 24, {1, 2, 3, 4, 5, 6});
-  EXPECT_EQ(BaseTexture::CreateFromImageOfKind(1, tga24.data(), static_cast<std::uint32_t>(tga24.size()), 2),
+  EXPECT_EQ(BaseTexture::CreateFromImageOfKind(kImageKindTga, tga24.data(),
+                                               static_cast<std::uint32_t>(tga24.size()), 2),
             nullptr);
-  EXPECT_EQ(BaseTexture::CreateFromImageOfKind(0, tga32.data(), static_cast<std::uint32_t>(tga32.size()), 2),
+  EXPECT_EQ(BaseTexture::CreateFromImageOfKind(kImageKindUnknown, tga32.data(),
+                                               static_cast<std::uint32_t>(tga32.size()), 2),
             nullptr);
 }
 
@@ -453,10 +459,10 @@ TEST_F(TextureImageTest, MalformedImagesAreRefusedCleanly) {
     std::memcpy(exact.get(), c.bytes.data(), c.bytes.size());
     const auto size = static_cast<std::uint32_t>(c.bytes.size());
     const bool isTga = std::strncmp(c.name, "tga", 3) == 0;
-    TexturePtr t(isTga ? BaseTexture::CreateFromImageOfKind(1, exact.get(), size, 2)
+    TexturePtr t(isTga ? BaseTexture::CreateFromImageOfKind(kImageKindTga, exact.get(), size, 2)
                        : BaseTexture::CreateFromMemory(exact.get(), 2, size));
     if (!isTga && std::strncmp(c.name, "dds", 3) == 0) {
-      EXPECT_EQ(BaseTexture::CreateFromImageOfKind(2, exact.get(), size, 2), nullptr);
+      EXPECT_EQ(BaseTexture::CreateFromImageOfKind(kImageKindDds, exact.get(), size, 2), nullptr);
     }
     if (c.expect == Expect::Null) {
       EXPECT_EQ(t, nullptr);

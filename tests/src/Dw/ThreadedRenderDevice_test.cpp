@@ -14,6 +14,7 @@
 #include "platform/D3D9/D3D9CallLog.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DeviceCommands.h"
 #include "src/Dw/DeviceObjectReleaser.h"
 #include "src/Dw/FrameArena.h"
@@ -27,6 +28,13 @@ namespace {
 using namespace Platform::D3D9;
 
 enum class Kind { Immediate, Deferred, Parallel };
+
+// The device methods the back ends reach by name, from the back-end API list.
+#define RENDER_DEVICE_CALL(Return, Name, ...)
+#define RENDER_DEVICE_MIRROR(Name, ...) #Name,
+const char* const kDeviceMethods[] = {
+#include "src/Dw/RenderDeviceApi.inc"
+};
 
 const char* Name(Kind kind) {
   switch (kind) {
@@ -72,8 +80,8 @@ class Scene {
     device->CreatePixelShader(psCode, &ps);
     device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &occlusion.query);
     device->CreateQuery(D3DQUERYTYPE_EVENT, &event);
-    device->SetOcclusionResult(77);
-    device->SetQueryCompletionDelay(2);
+    AsRecording(device)->SetOcclusionResult(77);
+    AsRecording(device)->SetQueryCompletionDelay(2);
     names_ = {{nullptr, "null"},
               {backBuffer, "backbuffer"},
               {depth, "depth"},
@@ -86,8 +94,8 @@ class Scene {
               {ps, "ps"},
               {occlusion.query, "occl"},
               {event, "event"}};
-    device->ClearRecords();
-    device->ResetCallCounts();
+    AsRecording(device)->ClearRecords();
+    AsRecording(device)->ResetCallCounts();
   }
 
   ~Scene() {
@@ -109,36 +117,9 @@ class Scene {
   std::string Trace() {
     std::ostringstream out;
     std::map<std::string, int> counts;
-    for (const char* m : {"SetRenderState",
-                          "SetSamplerState",
-                          "SetTexture",
-                          "SetScissorRect",
-                          "SetViewport",
-                          "SetVertexDeclaration",
-                          "SetStreamSource",
-                          "SetStreamSourceFreq",
-                          "SetIndices",
-                          "SetVertexShader",
-                          "SetPixelShader",
-                          "SetRenderTarget",
-                          "SetDepthStencilSurface",
-                          "SetVertexShaderConstantF",
-                          "SetVertexShaderConstantI",
-                          "SetVertexShaderConstantB",
-                          "SetPixelShaderConstantF",
-                          "SetPixelShaderConstantI",
-                          "SetPixelShaderConstantB",
-                          "BeginScene",
-                          "EndScene",
-                          "Clear",
-                          "StretchRect",
-                          "DrawPrimitive",
-                          "DrawIndexedPrimitive",
-                          "DrawPrimitiveUP",
-                          "DrawIndexedPrimitiveUP"})
-      out << m << "=" << device->CallCount(m) << " ";
+    for (const char* m : kDeviceMethods) out << m << "=" << AsRecording(device)->CallCount(m) << " ";
     out << "\n";
-    for (const DrawRecord& d : device->GetDraws()) {
+    for (const DrawRecord& d : AsRecording(device)->GetDraws()) {
       out << "draw " << static_cast<int>(d.kind) << " t" << d.type << " n" << d.primitiveCount << " b"
           << d.baseVertexIndex << " m" << d.minVertexIndex << " v" << d.numVertices << " s" << d.startIndex
           << " st" << d.stride << " f" << d.indexFormat << " decl=" << Name(d.declaration)
@@ -146,14 +127,14 @@ class Scene {
           << " rt=" << Name(d.renderTarget0) << " vdata=" << Bytes(d.vertexData)
           << " idata=" << Bytes(d.indexData) << "\n";
     }
-    for (const ClearRecord& c : device->GetClears())
+    for (const ClearRecord& c : AsRecording(device)->GetClears())
       out << "clear " << c.count << " " << c.flags << " " << c.color << " " << c.z << " " << c.stencil
           << "\n";
-    for (const StretchRecord& s : device->GetStretches())
+    for (const StretchRecord& s : AsRecording(device)->GetStretches())
       out << "stretch " << Name(s.source) << " " << Name(s.target) << " " << s.hasSourceRect
           << s.hasTargetRect << " " << s.sourceRect.right << " " << s.targetRect.bottom << " " << s.filter
           << "\n";
-    const DeviceState st = device->GetState();
+    const DeviceState st = AsRecording(device)->GetState();
     for (auto [k, v] : st.renderStates) out << "rs" << k << "=" << v << " ";
     for (auto [k, v] : st.samplerStates) out << "ss" << k.first << "." << k.second << "=" << v << " ";
     for (auto [k, v] : st.textures) out << "tex" << k << "=" << Name(v) << " ";
@@ -177,22 +158,24 @@ class Scene {
         if (st.pixelInt[r][c] != 0) out << "pi" << r << "." << c << "=" << st.pixelInt[r][c] << " ";
       }
     for (int r = 0; r < DeviceState::kBoolRegisters; ++r) out << st.vertexBool[r] << st.pixelBool[r];
-    out << "\nvb=" << Bytes(vb->Storage().Bytes()) << "\nib=" << Bytes(ib->Storage().Bytes()) << "\n";
-    out << "occlusion issues=" << occlusion.query->IssueCount() << " event issues=" << event->IssueCount();
+    out << "\nvb=" << Bytes(AsRecording(vb)->Storage().Bytes())
+        << "\nib=" << Bytes(AsRecording(ib)->Storage().Bytes()) << "\n";
+    out << "occlusion issues=" << AsRecording(occlusion.query)->IssueCount()
+        << " event issues=" << AsRecording(event)->IssueCount();
     return out.str();
   }
 
   void Forget() {
-    device->ClearRecords();
-    device->ResetCallCounts();
+    AsRecording(device)->ClearRecords();
+    AsRecording(device)->ResetCallCounts();
   }
 
   // The device calls logged since the last take, in the order the device
   // received them (objects by creation index, which matches across scenes
   // because every scene creates its objects in the same order).
   std::vector<DeviceCall> TakeCalls() {
-    std::vector<DeviceCall> calls = device->CallLog();
-    device->ClearCallLog();
+    std::vector<DeviceCall> calls = AsRecording(device)->CallLog();
+    AsRecording(device)->ClearCallLog();
     return calls;
   }
 
@@ -325,7 +308,7 @@ ScriptRun RunScript(Kind kind, int frames) {
   run.chain = CallArguments().Object(scene.chain).Take();
   run.vb = CallArguments().Object(scene.vb).Take();
   run.occlusion = CallArguments().Object(scene.occlusion.query).Take();
-  scene.device->EnableCallLog(true);
+  AsRecording(scene.device)->EnableCallLog(true);
   {
     std::unique_ptr<IRenderDevice> be = MakeBackEnd(kind, scene.device);
     for (int f = 0; f < frames; ++f) {
@@ -338,8 +321,9 @@ ScriptRun RunScript(Kind kind, int frames) {
       } else {
         be->Present(scene.chain);
         if (f == 0) {
-          EXPECT_EQ(scene.device->GetDraws().size(), 0u) << "frame 0 reached the device in its own frame";
-          EXPECT_EQ(scene.device->CallCount("SetRenderState"), 0);
+          EXPECT_EQ(AsRecording(scene.device)->GetDraws().size(), 0u)
+              << "frame 0 reached the device in its own frame";
+          EXPECT_EQ(AsRecording(scene.device)->CallCount("SetRenderState"), 0);
           run.beforeFirstFrame = scene.TakeCalls();
         } else {
           run.traces.push_back(scene.Trace());
@@ -354,7 +338,7 @@ ScriptRun RunScript(Kind kind, int frames) {
       run.traces.push_back(scene.Trace());
       run.calls.push_back(scene.TakeCalls());
     }
-    EXPECT_EQ(scene.device->PresentCount(),
+    EXPECT_EQ(AsRecording(scene.device)->PresentCount(),
               static_cast<std::uint32_t>(kind == Kind::Immediate ? frames : frames + 1));
   }
   return run;
@@ -434,8 +418,8 @@ class ThreadedBackEndTest : public ::testing::TestWithParam<Kind> {
 };
 
 TEST_P(ThreadedBackEndTest, OcclusionResultsArePublishedAtTheEndOfTheNextFrame) {
-  s_.device->SetQueryCompletionDelay(3);
-  s_.device->SetOcclusionResult(1234);
+  AsRecording(s_.device)->SetQueryCompletionDelay(3);
+  AsRecording(s_.device)->SetOcclusionResult(1234);
   Frame([&] {
     be_->IssueTrackedQuery(&s_.occlusion, D3DISSUE_BEGIN);
     be_->IssueTrackedQuery(&s_.occlusion, D3DISSUE_END);
@@ -463,9 +447,9 @@ TEST_P(ThreadedBackEndTest, ObjectsGivenUpAreReleasedTwoFlushesLater) {
     be_->SetTexture(1, texture);
     DeviceObjectReleaser::Get().ReleaseTexture(texture);
   });
-  EXPECT_EQ(texture->GetRefCount(), 2u) << "released while the device thread may still use it";
+  EXPECT_EQ(RecordedRefCount(texture), 2u) << "released while the device thread may still use it";
   Frame();
-  EXPECT_EQ(texture->GetRefCount(), 1u);
+  EXPECT_EQ(RecordedRefCount(texture), 1u);
   texture->Release();
 }
 
@@ -474,7 +458,7 @@ TEST_P(ThreadedBackEndTest, FirstFillIsWrittenAtUnlockLaterUpdatesInOrderOnTheDe
   for (int i = 0; i < 64; ++i) shadow[i] = static_cast<std::uint8_t>(i + 1);
   be_->LockVertexBuffer(s_.vb, 0, 64, 0, true);
   be_->UnlockVertexBuffer(s_.vb, shadow);
-  EXPECT_EQ(s_.vb->Storage().Bytes()[63], 64) << "a first fill is written on the calling thread";
+  EXPECT_EQ(AsRecording(s_.vb)->Storage().Bytes()[63], 64) << "a first fill is written on the calling thread";
   EXPECT_EQ(be_->RecordedCommands(), 0u);
 
   shadow[10] = 200;
@@ -484,10 +468,10 @@ TEST_P(ThreadedBackEndTest, FirstFillIsWrittenAtUnlockLaterUpdatesInOrderOnTheDe
   be_->UnlockVertexBuffer(s_.vb, shadow);
   EXPECT_EQ(be_->RecordedCommands(), 1u) << "a read-only lock records nothing";
   EXPECT_EQ(be_->PendingLocks(), 0u);
-  EXPECT_EQ(s_.vb->Storage().Bytes()[10], 11);
+  EXPECT_EQ(AsRecording(s_.vb)->Storage().Bytes()[10], 11);
   Frame();
   be_->WaitForDeviceThread();
-  EXPECT_EQ(s_.vb->Storage().Bytes()[10], 200);
+  EXPECT_EQ(AsRecording(s_.vb)->Storage().Bytes()[10], 200);
 }
 
 TEST_P(ThreadedBackEndTest, AnEmptyFrameStillFlipsAndWakesTheDeviceThread) {
@@ -506,22 +490,22 @@ TEST_P(ThreadedBackEndTest, DiscardPendingKeepsRecordedWorkFromTheDevice) {
   Frame([&] { be_->SetRenderState(D3DRS_ALPHAREF, 5); });
   be_->SetRenderState(D3DRS_ALPHAREF, 6);
   be_->Present(s_.chain);  // frame 1 has run on the device
-  EXPECT_EQ(s_.device->GetState().RenderState(D3DRS_ALPHAREF), 5u);
+  EXPECT_EQ(AsRecording(s_.device)->GetState().RenderState(D3DRS_ALPHAREF), 5u);
   be_->IssueTrackedQuery(&s_.occlusion, D3DISSUE_END);
   be_->DiscardPending();
   EXPECT_EQ(be_->RecordedCommands(), 0u);
   EXPECT_EQ(be_->QueriesInCurrentFrame(), 0u);
   be_->EndFrame();
   be_->Present(s_.chain);
-  EXPECT_EQ(s_.device->GetState().RenderState(D3DRS_ALPHAREF), 5u);
+  EXPECT_EQ(AsRecording(s_.device)->GetState().RenderState(D3DRS_ALPHAREF), 5u);
   EXPECT_EQ(s_.occlusion.done->load(), 0u);
 }
 
 TEST_P(ThreadedBackEndTest, PresentFailureIsKeptUntilTheNextPresentation) {
-  s_.device->SetCondition(IDirect3DDevice9::Condition::Lost);
+  AsRecording(s_.device)->SetCondition(RecordingDevice::Condition::Lost);
   EXPECT_EQ(be_->Present(s_.chain), D3DERR_DEVICELOST);
   be_->EndFrame();
-  s_.device->SetCondition(IDirect3DDevice9::Condition::Operational);
+  AsRecording(s_.device)->SetCondition(RecordingDevice::Condition::Operational);
   EXPECT_EQ(be_->Present(s_.chain), S_OK);
   be_->EndFrame();
 }

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "platform/Shell/Module.h"
-#include "tools/StringTable/Pex.h"
-#include "tools/StringTable/PexStringTable.h"
+#include "tools/StringTable/PexWriter.h"
 #include "tools/StringTable/StringTableData.h"
+#include "yorb/StringTable/Pex.h"
+#include "yorb/StringTable/PexStringTable.h"
+#include "yorb/StringTable/StringTableRecords.h"
 
 namespace StringTable {
 namespace {
+
+using namespace Yorb::StringTable;
 
 using Bytes = std::vector<std::uint8_t>;
 

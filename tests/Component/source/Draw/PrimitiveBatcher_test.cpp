@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Component/source/Draw/BoxDrawer.h"
+#include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/Texture.h"
@@ -33,7 +35,7 @@ class PrimitiveBatcherTest : public RI::RenderInterfaceFixture {
     textureB_ = RI::BaseTexture::Create(16, 16, 1, 0, 4, 2);
     ASSERT_NE(textureA_, nullptr);
     ASSERT_NE(textureB_, nullptr);
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
   }
 
   void TearDown() override {
@@ -48,7 +50,7 @@ class PrimitiveBatcherTest : public RI::RenderInterfaceFixture {
   // Primitive counts of the draws recorded so far.
   std::vector<D3D::UINT> DrawnPrimitives() {
     std::vector<D3D::UINT> out;
-    for (const D3D::DrawRecord& d : device_->GetDraws()) out.push_back(d.primitiveCount);
+    for (const D3D::DrawRecord& d : AsRecording(device_)->GetDraws()) out.push_back(d.primitiveCount);
     return out;
   }
 
@@ -163,7 +165,7 @@ TEST_F(PrimitiveBatcherTest, CallSequencesAndTheirDraws) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    device_->ClearRecords();
+    AsRecording(device_)->ClearRecords();
     c.calls(textureA_, textureB_);
     PB::Flush();
     EXPECT_EQ(DrawnPrimitives(), c.primitives);
@@ -178,23 +180,23 @@ TEST_F(PrimitiveBatcherTest, TheRingUploadsWithNoOverwriteAndRestartsWithDiscard
   PB::SetRenderType(PB::kLine, false);
   static_cast<LineBatch*>(lines)->AddVertices(vertices.data(), 6000);
   PB::Flush();
-  EXPECT_EQ(DeviceBuffer(PB::kLine)->Storage().LastLockFlags(), D3D::D3DLOCK_NOOVERWRITE);
+  EXPECT_EQ(D3D::AsRecording(DeviceBuffer(PB::kLine))->Storage().LastLockFlags(), D3D::D3DLOCK_NOOVERWRITE);
   EXPECT_EQ(lines->GetRingPosition(), 6000u);
 
   // 6000 + 144 is exactly the buffer: back to the start with a discard.
   PB::SetRenderType(PB::kLine, false);
   static_cast<LineBatch*>(lines)->AddVertices(vertices.data(), 144);
   PB::Flush();
-  EXPECT_EQ(DeviceBuffer(PB::kLine)->Storage().LastLockFlags(), D3D::D3DLOCK_DISCARD);
+  EXPECT_EQ(D3D::AsRecording(DeviceBuffer(PB::kLine))->Storage().LastLockFlags(), D3D::D3DLOCK_DISCARD);
   EXPECT_EQ(lines->GetRingPosition(), 144u);
-  EXPECT_EQ(device_->GetState().streams[0].offset, 0u);
+  EXPECT_EQ(AsRecording(device_)->GetState().streams[0].offset, 0u);
 
   // The next batch follows at 144 x 28 bytes.
   PB::SetRenderType(PB::kLine, false);
   static_cast<LineBatch*>(lines)->AddVertices(vertices.data(), 10);
   PB::Flush();
-  EXPECT_EQ(device_->GetState().streams[0].offset, 144u * 28u);
-  EXPECT_EQ(device_->GetState().streams[0].stride, 28u);
+  EXPECT_EQ(AsRecording(device_)->GetState().streams[0].offset, 144u * 28u);
+  EXPECT_EQ(AsRecording(device_)->GetState().streams[0].stride, 28u);
   EXPECT_EQ(DrawnPrimitives(), (std::vector<D3D::UINT>{3000, 72, 5}));
 }
 
@@ -203,13 +205,13 @@ TEST_F(PrimitiveBatcherTest, ABatchHolds6143VerticesAndFlushesBeforeOverflow) {
   std::vector<LineVertex> vertices(kBatchCapacity, LineVertex{});
   PB::SetRenderType(PB::kLine, false);
   lines->AddVertices(vertices.data(), kBatchCapacity);
-  EXPECT_TRUE(device_->GetDraws().empty());
+  EXPECT_TRUE(AsRecording(device_)->GetDraws().empty());
   EXPECT_EQ(lines->GetPendingCount(), 6143u);
   PB::Flush();
   EXPECT_EQ(DrawnPrimitives(), (std::vector<D3D::UINT>{3071}));
 
   // 6140 pending and six more: the 6140 are drawn first.
-  device_->ClearRecords();
+  AsRecording(device_)->ClearRecords();
   PB::SetRenderType(PB::kLine, false);
   lines->AddVertices(vertices.data(), 6140);
   lines->AddVertices(vertices.data(), 6);
@@ -308,8 +310,9 @@ TEST_F(PrimitiveBatcherTest, GlyphWithoutEdgePageHasZeroEdgeBytesAndBindsWhiteAt
   EXPECT_FLOAT_EQ(v[0].x, 2.0f);   // top edge sheared right
   EXPECT_FLOAT_EQ(v[2].x, -2.0f);  // bottom edge sheared left
   PB::Flush();
-  EXPECT_EQ(device_->GetState().textures[1], RI::GRC::GetDefaultWhiteTexture()->GetBaseTexture());
-  EXPECT_EQ(device_->GetState().textures[0], textureA_->GetBaseTexture());
+  EXPECT_EQ(AsRecording(device_)->GetState().textures[1],
+            RI::GRC::GetDefaultWhiteTexture()->GetBaseTexture());
+  EXPECT_EQ(AsRecording(device_)->GetState().textures[0], textureA_->GetBaseTexture());
 
   // Edged: the shadow colour with the text's alpha, and the edge page bound.
   PB::DrawGlyph(Rect{0, 0, 8, 8}, Rect{0, 0, 8, 8}, Colour{1, 1, 1, 0.5f}, Colour{0, 1, 0, 0}, textureA_,
@@ -317,7 +320,7 @@ TEST_F(PrimitiveBatcherTest, GlyphWithoutEdgePageHasZeroEdgeBytesAndBindsWhiteAt
   v = Pending<GlyphVertex>(PB::kEdgedGlyph);
   EXPECT_EQ(v[0].edgeColour, 0x7F00FF00u);
   PB::Flush();
-  EXPECT_EQ(device_->GetState().textures[1], textureB_->GetBaseTexture());
+  EXPECT_EQ(AsRecording(device_)->GetState().textures[1], textureB_->GetBaseTexture());
 }
 
 TEST_F(PrimitiveBatcherTest, FlushBindsTheProgramsAndStatesOfTheType) {
@@ -325,10 +328,10 @@ TEST_F(PrimitiveBatcherTest, FlushBindsTheProgramsAndStatesOfTheType) {
   EXPECT_EQ(PB::GetVertexProgram(), 1);
   EXPECT_EQ(PB::GetPixelProgram(), 1);
   PB::Flush();
-  const D3D::DeviceState state = device_->GetState();
-  ASSERT_EQ(device_->GetDraws().size(), 1u);
-  EXPECT_NE(device_->GetDraws()[0].vertexShader, nullptr);
-  EXPECT_NE(device_->GetDraws()[0].pixelShader, nullptr);
+  const D3D::DeviceState state = AsRecording(device_)->GetState();
+  ASSERT_EQ(AsRecording(device_)->GetDraws().size(), 1u);
+  EXPECT_NE(AsRecording(device_)->GetDraws()[0].vertexShader, nullptr);
+  EXPECT_NE(AsRecording(device_)->GetDraws()[0].pixelShader, nullptr);
   EXPECT_EQ(state.renderStates.at(D3D::D3DRS_ALPHATESTENABLE), 1u);
   EXPECT_EQ(state.renderStates.at(D3D::D3DRS_ALPHAFUNC), 5u);
   EXPECT_EQ(state.renderStates.at(D3D::D3DRS_CULLMODE), 1u);
@@ -387,8 +390,8 @@ TEST_F(PrimitiveBatcherTest, MaskedRectangleBindsImageAndMask) {
   EXPECT_FLOAT_EQ(v[3].maskU, 0.5f);
   EXPECT_FLOAT_EQ(v[3].maskV, 0.25f);
   PB::Flush();
-  EXPECT_EQ(device_->GetState().textures[0], textureA_->GetBaseTexture());
-  EXPECT_EQ(device_->GetState().textures[1], textureB_->GetBaseTexture());
+  EXPECT_EQ(AsRecording(device_)->GetState().textures[0], textureA_->GetBaseTexture());
+  EXPECT_EQ(AsRecording(device_)->GetState().textures[1], textureB_->GetBaseTexture());
   EXPECT_EQ(DrawnPrimitives(), (std::vector<D3D::UINT>{2}));
 }
 
@@ -396,7 +399,7 @@ TEST_F(PrimitiveBatcherTest, BoxDrawerDrawsTheTwentyOneIndexStrip) {
   ASSERT_TRUE(BoxDrawer::IsCreated());
   RI::IndexBuffer* indices = BoxDrawer::GetIndexBuffer();
   ASSERT_NE(indices, nullptr);
-  EXPECT_EQ(BoxDrawer::GetIndexCount(indices), 21u);
+  EXPECT_EQ(RI::IndexBuffer::GetIndexCount(indices), 21u);
   EXPECT_EQ(std::memcmp(indices->GetShadow().data(), BoxDrawer::kStripIndices, 42), 0);
 
   // A second Create keeps the first objects.
@@ -407,7 +410,7 @@ TEST_F(PrimitiveBatcherTest, BoxDrawerDrawsTheTwentyOneIndexStrip) {
 
   using YORB::Ulka::Engine::Math::Vector;
   BoxDrawer::DrawBoxIdentity(Vector{3, 4, 5, 1}, Vector{1, 0, 5, 1});  // maximum first, flat in z
-  const auto draws = device_->GetDraws();
+  const auto draws = AsRecording(device_)->GetDraws();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].type, D3D::D3DPT_TRIANGLESTRIP);
   EXPECT_EQ(draws[0].primitiveCount, 19u);
@@ -419,7 +422,40 @@ TEST_F(PrimitiveBatcherTest, BoxDrawerDrawsTheTwentyOneIndexStrip) {
   EXPECT_FLOAT_EQ(world.m[3][0], 2.0f);
   EXPECT_FLOAT_EQ(world.m[3][1], 2.0f);
   EXPECT_FLOAT_EQ(world.m[3][2], 5.0f);
-  EXPECT_EQ(device_->GetState().streams[0].stride, 16u);
+  EXPECT_EQ(AsRecording(device_)->GetState().streams[0].stride, 16u);
+}
+
+TEST_F(PrimitiveBatcherTest, BoxDrawerScalesAndPlacesTheUnitCubeBeforeTheMatrix) {
+  using YORB::Ulka::Engine::Math::Matrix;
+  using YORB::Ulka::Engine::Math::Vector;
+  // A matrix that does not commute with the box's own scale and offset: a
+  // quarter turn about z followed by a shift.
+  Matrix turn, shift, matrix;
+  turn.SetRotationZ(1.5707963f);
+  shift.SetTranslation(Vector{10, 20, 30, 1});
+  shift.Multiply(matrix, turn);  // turn * shift: points turn first, then shift
+  const Vector low{1, 0, 0, 1}, high{3, 4, 2, 1};
+  BoxDrawer::DrawBox(low, high, matrix);
+  const Matrix& world = RI::GRC::GetTransform(RI::GRC::kWorld);
+  // Each unit-cube corner lands where the matrix puts the box's own corner.
+  struct Case {
+    Vector unit, corner;
+  };
+  for (const Case& c : {Case{Vector{-0.5f, -0.5f, -0.5f, 1}, low}, Case{Vector{0.5f, 0.5f, 0.5f, 1}, high},
+                        Case{Vector{0.5f, -0.5f, 0.5f, 1}, Vector{3, 0, 2, 1}}}) {
+    Vector drawn, expected;
+    world.TransformPoint(drawn, c.unit);
+    matrix.TransformPoint(expected, c.corner);
+    EXPECT_NEAR(drawn.x, expected.x, 1e-4f);
+    EXPECT_NEAR(drawn.y, expected.y, 1e-4f);
+    EXPECT_NEAR(drawn.z, expected.z, 1e-4f);
+  }
+  // The turn sends the high corner (3, 4, 2) to (-4, 3, 2), then the shift.
+  Vector top;
+  world.TransformPoint(top, Vector{0.5f, 0.5f, 0.5f, 1});
+  EXPECT_NEAR(top.x, 6.0f, 1e-4f);
+  EXPECT_NEAR(top.y, 23.0f, 1e-4f);
+  EXPECT_NEAR(top.z, 32.0f, 1e-4f);
 }
 
 }  // namespace

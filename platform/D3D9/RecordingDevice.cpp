@@ -1,0 +1,1242 @@
+#include "platform/D3D9/RecordingDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "platform/D3D9/RecordingDirect3D9.h"
+
+namespace Platform::D3D9 {
+
+namespace {
+
+using Guard = std::lock_guard<DeviceLock>;
+
+DWORD FloatBits(float f) {
+  DWORD d;
+  std::memcpy(&d, &f, 4);
+  return d;
+}
+
+bool ValidSampler(DWORD sampler) {
+  return sampler < 16 || (sampler >= D3DDMAPSAMPLER && sampler <= 260);
+}
+
+UINT VerticesFor(D3DPRIMITIVETYPE type, UINT primitives) {
+  switch (type) {
+    case D3DPT_POINTLIST:
+      return primitives;
+    case D3DPT_LINELIST:
+      return primitives * 2;
+    case D3DPT_LINESTRIP:
+      return primitives + 1;
+    case D3DPT_TRIANGLELIST:
+      return primitives * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+      return primitives + 2;
+    default:
+      return 0;
+  }
+}
+
+bool Is8888(D3DFORMAT f) {
+  return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8 || f == D3DFMT_A8B8G8R8 || f == D3DFMT_X8B8G8R8;
+}
+
+RECT WholeRect(const RecordingSurface* s) {
+  return RECT{0, 0, static_cast<std::int32_t>(s->Desc().Width), static_cast<std::int32_t>(s->Desc().Height)};
+}
+
+bool InsideSurface(const RECT& r, const RecordingSurface* s) {
+  return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+         r.right <= static_cast<std::int32_t>(s->Desc().Width) &&
+         r.bottom <= static_cast<std::int32_t>(s->Desc().Height);
+}
+
+D3DSURFACE_DESC SurfaceDesc(D3DFORMAT format, DWORD usage, D3DPOOL pool, UINT w, UINT h,
+                            D3DMULTISAMPLE_TYPE ms, DWORD quality) {
+  D3DSURFACE_DESC d{};
+  d.Format = format;
+  d.Type = D3DRTYPE_SURFACE;
+  d.Usage = usage;
+  d.Pool = pool;
+  d.MultiSampleType = ms;
+  d.MultiSampleQuality = quality;
+  d.Width = w;
+  d.Height = h;
+  return d;
+}
+
+// ---- Argument text of the calls that hand over data ----
+
+void DescribeElements(CallArguments& a, const D3DVERTEXELEMENT9* elements) {
+  if (!elements) {
+    a.Text("null");
+    return;
+  }
+  for (int i = 0; i < 65; ++i) {
+    const D3DVERTEXELEMENT9& e = elements[i];
+    a.Int(e.Stream).Int(e.Offset).Int(e.Type).Int(e.Method).Int(e.Usage).Int(e.UsageIndex);
+    if (e.Stream == 0xFF) break;
+  }
+}
+
+void DescribeShader(CallArguments& a, const DWORD* function, DWORD versionTag) {
+  // Only byte code the creation itself would read is read.
+  const std::size_t bytes =
+      function && (function[0] & 0xFFFF0000u) == versionTag ? GetShaderByteCodeSize(function) : 0;
+  if (bytes == 0)
+    a.Text(function ? "invalid" : "null");
+  else
+    a.Bytes(function, bytes);
+}
+
+// Register data only when the range is one the call accepts (anything else
+// is refused without being read).
+template <typename T>
+void DescribeConstants(CallArguments& a, UINT start, const T* data, UINT count, int rows) {
+  a.Int(start);
+  if (data && start < static_cast<UINT>(rows) && count <= static_cast<UINT>(rows) - start) {
+    if constexpr (std::is_same_v<T, float>)
+      a.Floats(data, std::size_t{count} * 4);
+    else
+      a.Ints(data, std::size_t{count} * 4);
+  } else {
+    a.Text(data ? "out-of-range" : "null");
+  }
+  a.Int(count);
+}
+
+void DescribeBools(CallArguments& a, UINT start, const BOOL* data, UINT count, int rows) {
+  a.Int(start);
+  if (data && start < static_cast<UINT>(rows) && count <= static_cast<UINT>(rows) - start)
+    a.Ints(data, count);
+  else
+    a.Text(data ? "out-of-range" : "null");
+  a.Int(count);
+}
+
+void DescribeIndexedUP(CallArguments& a, D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                       UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                       const void* vertexData, UINT stride) {
+  const std::size_t indexSize = indexFormat == D3DFMT_INDEX16 ? 2 : indexFormat == D3DFMT_INDEX32 ? 4 : 0;
+  a.Int(type).Int(minVertexIndex).Int(numVertices).Int(primitiveCount);
+  a.Bytes(indexData, std::size_t{VerticesFor(type, primitiveCount)} * indexSize).Int(indexFormat);
+  a.Bytes(vertexData, (std::size_t{minVertexIndex} + numVertices) * stride).Int(stride);
+}
+
+}  // namespace
+
+DWORD DeviceState::RenderState(DWORD state) const {
+  auto it = renderStates.find(state);
+  return it == renderStates.end() ? 0 : it->second;
+}
+
+DWORD DeviceState::SamplerState(DWORD sampler, DWORD type) const {
+  auto it = samplerStates.find({sampler, type});
+  return it == samplerStates.end() ? 0 : it->second;
+}
+
+IDirect3DBaseTexture9* DeviceState::Texture(DWORD stage) const {
+  auto it = textures.find(stage);
+  return it == textures.end() ? nullptr : it->second;
+}
+
+// ---- Swap chains ----
+
+RecordingSwapChain::RecordingSwapChain(RecordingDevice* device, const D3DPRESENT_PARAMETERS& params,
+                                       bool implicit)
+    : RecordingResource(device, D3DRTYPE_SURFACE, D3DPOOL_DEFAULT, true, !implicit),
+      params_(params),
+      implicit_(implicit) {
+  SetInternal(implicit);
+  backBuffer_ = new RecordingSurface(
+      device,
+      SurfaceDesc(params.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, params.BackBufferWidth,
+                  params.BackBufferHeight, params.MultiSampleType, params.MultiSampleQuality),
+      nullptr, true, false);
+  backBuffer_->SetInternal(true);
+}
+
+RecordingSwapChain::~RecordingSwapChain() {
+  if (backBuffer_) backBuffer_->Release();
+}
+
+HRESULT RecordingSwapChain::Present(const RECT* source, const RECT* dest, HWND, const void*, DWORD flags) {
+  RecordingDevice* device = Device();
+  if (!device) return D3DERR_INVALIDCALL;
+  Guard guard(device->Lock());
+  device->NoteCall("SwapChain::Present",
+                   [&](CallArguments& a) { a.Object(this).Rect(source).Rect(dest).Hex(flags); });
+  return Show(device);
+}
+
+HRESULT RecordingSwapChain::Show(RecordingDevice* device) {
+  switch (device->condition_) {
+    case RecordingDevice::Condition::Lost:
+    case RecordingDevice::Condition::NotReset:
+      return D3DERR_DEVICELOST;
+    case RecordingDevice::Condition::DriverInternalError:
+      return D3DERR_DRIVERINTERNALERROR;
+    default:
+      break;
+  }
+  ++presents_;
+  ++device->presents_;
+  return S_OK;
+}
+
+HRESULT RecordingSwapChain::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
+  if (!surface || index != 0 || !backBuffer_) return D3DERR_INVALIDCALL;
+  backBuffer_->AddRef();
+  *surface = backBuffer_;
+  return S_OK;
+}
+
+HRESULT RecordingSwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* params) const {
+  if (!params) return D3DERR_INVALIDCALL;
+  *params = params_;
+  return S_OK;
+}
+
+// ---- Device ----
+
+RecordingDevice* AsRecording(IDirect3DDevice9* device) {
+  return dynamic_cast<RecordingDevice*>(device);
+}
+
+RecordingSwapChain* AsRecording(IDirect3DSwapChain9* swapChain) {
+  return dynamic_cast<RecordingSwapChain*>(swapChain);
+}
+
+RecordingDevice::RecordingDevice(RecordingDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow,
+                                 DWORD behaviour, const D3DPRESENT_PARAMETERS& params)
+    : d3d_(d3d),
+      adapter_(adapter),
+      deviceType_(type),
+      focusWindow_(focusWindow),
+      behaviour_(behaviour),
+      params_(params) {
+  d3d_->AddRef();
+  if (params_.BackBufferWidth == 0) params_.BackBufferWidth = 1;
+  if (params_.BackBufferHeight == 0) params_.BackBufferHeight = 1;
+  if (params_.BackBufferCount == 0) params_.BackBufferCount = 1;
+  if (params_.BackBufferFormat == D3DFMT_UNKNOWN) params_.BackBufferFormat = D3DFMT_X8R8G8B8;
+  CreateImplicitObjects();
+  ResetStates();
+}
+
+RecordingDevice::~RecordingDevice() {
+  {
+    Guard guard(lock_);
+    tearingDown_ = true;
+    ReleaseImplicitObjects();
+    for (RecordingResource* r : live_) r->Orphan();
+    live_.clear();
+  }
+  d3d_->Release();
+}
+
+void RecordingDevice::Count(const char* method) {
+  NoteCall(method, [](CallArguments&) {});
+}
+
+std::uint32_t RecordingDevice::NextCreationIndex() {
+  Guard guard(lock_);
+  return ++creations_;
+}
+
+bool RecordingDevice::ConsumeCreationFailure() {
+  if (failCreations_ > 0) {
+    --failCreations_;
+    return true;
+  }
+  return false;
+}
+
+void RecordingDevice::CreateImplicitObjects() {
+  implicitSwapChain_ = new RecordingSwapChain(this, params_, true);
+  if (params_.EnableAutoDepthStencil) {
+    autoDepth_ =
+        new RecordingSurface(this,
+                             SurfaceDesc(params_.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL,
+                                         D3DPOOL_DEFAULT, params_.BackBufferWidth, params_.BackBufferHeight,
+                                         params_.MultiSampleType, params_.MultiSampleQuality),
+                             nullptr, true, false);
+    autoDepth_->SetInternal(true);
+  }
+}
+
+void RecordingDevice::ReleaseImplicitObjects() {
+  if (implicitSwapChain_) {
+    RecordingSwapChain* chain = implicitSwapChain_;
+    implicitSwapChain_ = nullptr;
+    chain->Release();
+  }
+  if (autoDepth_) {
+    RecordingSurface* depth = autoDepth_;
+    autoDepth_ = nullptr;
+    depth->Release();
+  }
+}
+
+void RecordingDevice::ResetStates() {
+  state_ = DeviceState{};
+  state_.renderStates[D3DRS_ZENABLE] = params_.EnableAutoDepthStencil ? 1 : 0;
+  state_.renderStates[D3DRS_ZWRITEENABLE] = 1;
+  state_.renderStates[D3DRS_CULLMODE] = 3;   // D3DCULL_CCW
+  state_.renderStates[D3DRS_SRCBLEND] = 2;   // D3DBLEND_ONE
+  state_.renderStates[D3DRS_DESTBLEND] = 1;  // D3DBLEND_ZERO
+  state_.renderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+  state_.renderStates[D3DRS_POINTSIZE] = FloatBits(1.0f);
+  for (DWORD s = 0; s < 16; ++s) {
+    state_.samplerStates[{s, D3DSAMP_ADDRESSU}] = 1;
+    state_.samplerStates[{s, D3DSAMP_ADDRESSV}] = 1;
+    state_.samplerStates[{s, D3DSAMP_ADDRESSW}] = 1;
+    state_.samplerStates[{s, D3DSAMP_MAGFILTER}] = D3DTEXF_POINT;
+    state_.samplerStates[{s, D3DSAMP_MINFILTER}] = D3DTEXF_POINT;
+    state_.samplerStates[{s, D3DSAMP_MAXANISOTROPY}] = 1;
+  }
+  state_.renderTargets[0] = implicitSwapChain_ ? implicitSwapChain_->BackBuffer() : nullptr;
+  state_.depthStencil = autoDepth_;
+  state_.viewport = D3DVIEWPORT9{0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f, 1.0f};
+  state_.scissor = RECT{0, 0, static_cast<std::int32_t>(params_.BackBufferWidth),
+                        static_cast<std::int32_t>(params_.BackBufferHeight)};
+}
+
+void RecordingDevice::Track(RecordingResource* resource) {
+  Guard guard(lock_);
+  live_.insert(resource);
+}
+
+void RecordingDevice::Forget(RecordingResource* resource) {
+  Guard guard(lock_);
+  live_.erase(resource);
+  Unbind(resource);
+}
+
+void RecordingDevice::Account(RecordingResource* resource, std::ptrdiff_t bytes) {
+  Guard guard(lock_);
+  if (resource->GetPool() != D3DPOOL_DEFAULT) return;
+  defaultPoolBytes_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(defaultPoolBytes_) + bytes);
+}
+
+void RecordingDevice::Unbind(RecordingResource* resource) {
+  // Addresses only: the bound pointers of a dying object must not be used.
+  const void* r = resource->BoundAs();
+  if (!r) return;
+  for (auto it = state_.textures.begin(); it != state_.textures.end();) {
+    if (static_cast<const void*>(it->second) == r)
+      it = state_.textures.erase(it);
+    else
+      ++it;
+  }
+  for (StreamBinding& s : state_.streams)
+    if (static_cast<const void*>(s.buffer) == r) s = StreamBinding{};
+  if (static_cast<const void*>(state_.indices) == r) state_.indices = nullptr;
+  if (static_cast<const void*>(state_.declaration) == r) state_.declaration = nullptr;
+  if (static_cast<const void*>(state_.vertexShader) == r) state_.vertexShader = nullptr;
+  if (static_cast<const void*>(state_.pixelShader) == r) state_.pixelShader = nullptr;
+  for (IDirect3DSurface9*& t : state_.renderTargets)
+    if (static_cast<const void*>(t) == r) t = nullptr;
+  if (static_cast<const void*>(state_.depthStencil) == r) state_.depthStencil = nullptr;
+  // A texture's level surfaces go with it.
+  if (auto* texture = dynamic_cast<RecordingTexture*>(resource)) {
+    for (UINT i = 0; i < texture->GetLevelCount(); ++i) Unbind(texture->Level(i));
+  } else if (auto* cube = dynamic_cast<RecordingCubeTexture*>(resource)) {
+    for (UINT f = 0; f < 6; ++f)
+      for (UINT i = 0; i < cube->GetLevelCount(); ++i) Unbind(cube->Level(f, i));
+  }
+}
+
+// ---- Life and presentation ----
+
+HRESULT RecordingDevice::TestCooperativeLevel() {
+  Guard guard(lock_);
+  Count("TestCooperativeLevel");
+  switch (condition_) {
+    case Condition::Lost:
+      return D3DERR_DEVICELOST;
+    case Condition::NotReset:
+      return D3DERR_DEVICENOTRESET;
+    case Condition::DriverInternalError:
+      return D3DERR_DRIVERINTERNALERROR;
+    default:
+      return S_OK;
+  }
+}
+
+int RecordingDevice::LiveDefaultPoolObjects() {
+  Guard guard(lock_);
+  int count = 0;
+  for (RecordingResource* r : live_) {
+    if (r->GetPool() != D3DPOOL_DEFAULT) continue;
+    if (r->IsInternal()) {
+      // Held only by the device (and, for a back buffer, by its swap chain).
+      if (r->GetRefCount() > 1) ++count;
+      continue;
+    }
+    ++count;
+  }
+  return count;
+}
+
+int RecordingDevice::LiveObjects() {
+  Guard guard(lock_);
+  return static_cast<int>(live_.size());
+}
+
+HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
+  Guard guard(lock_);
+  NoteCall("Reset", [&](CallArguments& a) {
+    if (params)
+      a.Int(params->BackBufferWidth)
+          .Int(params->BackBufferHeight)
+          .Int(params->BackBufferFormat)
+          .Int(params->Windowed);
+    else
+      a.Text("null");
+  });
+  if (!params) return D3DERR_INVALIDCALL;
+  if (condition_ == Condition::Lost) return D3DERR_DEVICELOST;
+  if (condition_ == Condition::DriverInternalError) return D3DERR_DRIVERINTERNALERROR;
+  if (nextResetFailure_ != S_OK) {
+    const HRESULT hr = nextResetFailure_;
+    nextResetFailure_ = S_OK;
+    condition_ = Condition::NotReset;
+    return hr;
+  }
+  if (LiveDefaultPoolObjects() > 0) {
+    // Direct3D refuses while default-pool objects live and leaves the device
+    // waiting for a reset.
+    condition_ = Condition::NotReset;
+    return D3DERR_INVALIDCALL;
+  }
+  ReleaseImplicitObjects();
+  params_ = *params;
+  if (params_.BackBufferWidth == 0) params_.BackBufferWidth = 1;
+  if (params_.BackBufferHeight == 0) params_.BackBufferHeight = 1;
+  if (params_.BackBufferCount == 0) params_.BackBufferCount = 1;
+  if (params_.BackBufferFormat == D3DFMT_UNKNOWN) params_.BackBufferFormat = D3DFMT_X8R8G8B8;
+  *params = params_;
+  CreateImplicitObjects();
+  ResetStates();
+  condition_ = Condition::Operational;
+  ++resets_;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::Present(const RECT* source, const RECT* dest, HWND, const void*) {
+  Guard guard(lock_);
+  NoteCall("Present", [&](CallArguments& a) { a.Rect(source).Rect(dest); });
+  if (!implicitSwapChain_) return D3DERR_INVALIDCALL;
+  // One call, one log record; the count of the swap chain's presentations
+  // still includes this one.
+  ++calls_["SwapChain::Present"];
+  return implicitSwapChain_->Show(this);
+}
+
+HRESULT RecordingDevice::GetDirect3D(IDirect3D9** d3d) {
+  if (!d3d) return D3DERR_INVALIDCALL;
+  d3d_->AddRef();
+  *d3d = d3d_;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* caps) const {
+  return d3d_->GetDeviceCaps(adapter_, deviceType_, caps);
+}
+
+UINT RecordingDevice::GetAvailableTextureMem() {
+  Guard guard(lock_);
+  Count("GetAvailableTextureMem");
+  const AdapterDescription* adapter = d3d_->Adapter(adapter_);
+  const std::uint64_t total = adapter ? adapter->textureMemoryBytes : 0;
+  const std::uint64_t left = total > defaultPoolBytes_ ? total - defaultPoolBytes_ : 0;
+  return static_cast<UINT>(std::min<std::uint64_t>(left, std::numeric_limits<UINT>::max()));
+}
+
+HRESULT RecordingDevice::GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) {
+  Guard guard(lock_);
+  NoteCall("GetSwapChain", [&](CallArguments& a) { a.Int(index); });
+  if (!swapChain || index != 0 || !implicitSwapChain_) return D3DERR_INVALIDCALL;
+  implicitSwapChain_->AddRef();
+  *swapChain = implicitSwapChain_;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params,
+                                                   IDirect3DSwapChain9** swapChain) {
+  Guard guard(lock_);
+  NoteCall("CreateAdditionalSwapChain", [&](CallArguments& a) {
+    if (params)
+      a.Int(params->BackBufferWidth).Int(params->BackBufferHeight).Int(params->BackBufferFormat);
+    else
+      a.Text("null");
+  });
+  if (!params || !swapChain) return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  D3DPRESENT_PARAMETERS p = *params;
+  if (p.BackBufferWidth == 0) p.BackBufferWidth = 1;
+  if (p.BackBufferHeight == 0) p.BackBufferHeight = 1;
+  if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = params_.BackBufferFormat;
+  *swapChain = new RecordingSwapChain(this, p, false);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
+                                       IDirect3DSurface9** surface) {
+  Guard guard(lock_);
+  NoteCall("GetBackBuffer", [&](CallArguments& a) { a.Int(swapChain).Int(index).Int(type); });
+  if (swapChain != 0 || !implicitSwapChain_) return D3DERR_INVALIDCALL;
+  return implicitSwapChain_->GetBackBuffer(index, type, surface);
+}
+
+HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
+  Guard guard(lock_);
+  Count("GetDepthStencilSurface");
+  if (!surface) return D3DERR_INVALIDCALL;
+  *surface = state_.depthStencil;
+  if (!*surface) return D3DERR_NOTFOUND;
+  (*surface)->AddRef();
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
+  Guard guard(lock_);
+  NoteCall("GetRenderTarget", [&](CallArguments& a) { a.Int(index); });
+  if (!surface || index >= DeviceState::kRenderTargets) return D3DERR_INVALIDCALL;
+  *surface = state_.renderTargets[index];
+  if (!*surface) return D3DERR_NOTFOUND;
+  (*surface)->AddRef();
+  return S_OK;
+}
+
+// ---- Creation ----
+
+HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                       D3DPOOL pool, IDirect3DTexture9** texture, void*) {
+  Guard guard(lock_);
+  NoteCall("CreateTexture",
+           [&](CallArguments& a) { a.Int(width).Int(height).Int(levels).Hex(usage).Int(format).Int(pool); });
+  if (!texture || width == 0 || height == 0 || !IsSupportedFormat(format)) return D3DERR_INVALIDCALL;
+  if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
+    return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_DEPTHSTENCIL) && !IsDepthFormat(format)) return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *texture = new RecordingTexture(this, width, height, levels, usage, format, pool);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                             D3DFORMAT format, D3DPOOL pool,
+                                             IDirect3DVolumeTexture9** texture, void*) {
+  Guard guard(lock_);
+  NoteCall("CreateVolumeTexture", [&](CallArguments& a) {
+    a.Int(width).Int(height).Int(depth).Int(levels).Hex(usage).Int(format).Int(pool);
+  });
+  if (!texture || width == 0 || height == 0 || depth == 0 || !IsSupportedFormat(format) ||
+      IsDepthFormat(format) || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *texture = new RecordingVolumeTexture(this, width, height, depth, levels, usage, format, pool);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                                           D3DPOOL pool, IDirect3DCubeTexture9** texture, void*) {
+  Guard guard(lock_);
+  NoteCall("CreateCubeTexture",
+           [&](CallArguments& a) { a.Int(edge).Int(levels).Hex(usage).Int(format).Int(pool); });
+  if (!texture || edge == 0 || !IsSupportedFormat(format)) return D3DERR_INVALIDCALL;
+  if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *texture = new RecordingCubeTexture(this, edge, levels, usage, format, pool);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                            IDirect3DVertexBuffer9** buffer, void*) {
+  Guard guard(lock_);
+  NoteCall("CreateVertexBuffer", [&](CallArguments& a) { a.Int(length).Hex(usage).Hex(fvf).Int(pool); });
+  if (!buffer || length == 0) return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *buffer = new RecordingVertexBuffer(this, length, usage, fvf, pool);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                           IDirect3DIndexBuffer9** buffer, void*) {
+  Guard guard(lock_);
+  NoteCall("CreateIndexBuffer", [&](CallArguments& a) { a.Int(length).Hex(usage).Int(format).Int(pool); });
+  if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *buffer = new RecordingIndexBuffer(this, length, usage, format, pool);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                            D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL lockable,
+                                            IDirect3DSurface9** surface, void*) {
+  Guard guard(lock_);
+  NoteCall("CreateRenderTarget", [&](CallArguments& a) {
+    a.Int(width).Int(height).Int(format).Int(multiSample).Int(quality).Int(lockable);
+  });
+  if (!surface || width == 0 || height == 0 || !IsSupportedFormat(format) || IsDepthFormat(format) ||
+      IsCompressedFormat(format))
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *surface = new RecordingSurface(
+      this, SurfaceDesc(format, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, width, height, multiSample, quality),
+      nullptr, true);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                                   D3DMULTISAMPLE_TYPE multiSample, DWORD quality,
+                                                   BOOL discard, IDirect3DSurface9** surface, void*) {
+  Guard guard(lock_);
+  NoteCall("CreateDepthStencilSurface", [&](CallArguments& a) {
+    a.Int(width).Int(height).Int(format).Int(multiSample).Int(quality).Int(discard);
+  });
+  if (!surface || width == 0 || height == 0 || !IsDepthFormat(format)) return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *surface = new RecordingSurface(
+      this, SurfaceDesc(format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, width, height, multiSample, quality),
+      nullptr, true);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                                     IDirect3DSurface9** surface, void*) {
+  Guard guard(lock_);
+  NoteCall("CreateOffscreenPlainSurface",
+           [&](CallArguments& a) { a.Int(width).Int(height).Int(format).Int(pool); });
+  if (!surface || width == 0 || height == 0 || !IsSupportedFormat(format) || pool == D3DPOOL_MANAGED)
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *surface = new RecordingSurface(this, SurfaceDesc(format, 0, pool, width, height, D3DMULTISAMPLE_NONE, 0),
+                                  nullptr, true);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                                 IDirect3DVertexDeclaration9** declaration) {
+  Guard guard(lock_);
+  NoteCall("CreateVertexDeclaration", [&](CallArguments& a) { DescribeElements(a, elements); });
+  if (!elements || !declaration) return D3DERR_INVALIDCALL;
+  std::vector<D3DVERTEXELEMENT9> list;
+  for (int i = 0; i < 65; ++i) {
+    list.push_back(elements[i]);
+    if (elements[i].Stream == 0xFF) break;
+    if (elements[i].Type > D3DDECLTYPE_UNUSED) return D3DERR_INVALIDCALL;
+  }
+  if (list.back().Stream != 0xFF) return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *declaration = new RecordingVertexDeclaration(this, std::move(list));
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
+  Guard guard(lock_);
+  NoteCall("CreateVertexShader", [&](CallArguments& a) { DescribeShader(a, function, 0xFFFE0000u); });
+  if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFE0000u ||
+      GetShaderByteCodeSize(function) == 0)
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *shader = new RecordingVertexShader(this, function);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
+  Guard guard(lock_);
+  NoteCall("CreatePixelShader", [&](CallArguments& a) { DescribeShader(a, function, 0xFFFF0000u); });
+  if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFF0000u ||
+      GetShaderByteCodeSize(function) == 0)
+    return D3DERR_INVALIDCALL;
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *shader = new RecordingPixelShader(this, function);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
+  Guard guard(lock_);
+  NoteCall("CreateQuery", [&](CallArguments& a) { a.Int(type).Text(query ? "query" : "null"); });
+  if (type != D3DQUERYTYPE_EVENT && type != D3DQUERYTYPE_OCCLUSION) return D3DERR_NOTAVAILABLE;
+  if (!query) return S_OK;  // asking whether the type is supported
+  if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
+  *query = new RecordingQuery(this, type);
+  return S_OK;
+}
+
+// ---- Pixel transfers ----
+
+HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT* sourceRect,
+                                     IDirect3DSurface9* targetObject, const RECT* targetRect,
+                                     D3DTEXTUREFILTERTYPE filter) {
+  RecordingSurface* source = AsRecording(sourceObject);
+  RecordingSurface* target = AsRecording(targetObject);
+  Guard guard(lock_);
+  NoteCall("StretchRect", [&](CallArguments& a) {
+    a.Object(sourceObject).Rect(sourceRect).Object(targetObject).Rect(targetRect).Int(filter);
+  });
+  StretchRecord record;
+  record.source = sourceObject;
+  record.target = targetObject;
+  record.filter = filter;
+  record.hasSourceRect = sourceRect != nullptr;
+  record.hasTargetRect = targetRect != nullptr;
+  if (sourceRect) record.sourceRect = *sourceRect;
+  if (targetRect) record.targetRect = *targetRect;
+  stretches_.push_back(record);
+
+  if (!source || !target || sourceObject == targetObject) return D3DERR_INVALIDCALL;
+  if (source->GetPool() != D3DPOOL_DEFAULT || target->GetPool() != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+  const RECT s = sourceRect ? *sourceRect : WholeRect(source);
+  const RECT t = targetRect ? *targetRect : WholeRect(target);
+  if (!InsideSurface(s, source) || !InsideSurface(t, target)) return D3DERR_INVALIDCALL;
+  const D3DFORMAT sf = source->Desc().Format, tf = target->Desc().Format;
+  const bool sameKind = sf == tf || (Is8888(sf) && Is8888(tf) &&
+                                     ((sf == D3DFMT_A8R8G8B8 || sf == D3DFMT_X8R8G8B8) ==
+                                      (tf == D3DFMT_A8R8G8B8 || tf == D3DFMT_X8R8G8B8)));
+  if (!sameKind || IsCompressedFormat(sf)) return D3DERR_INVALIDCALL;
+  const UINT sw = static_cast<UINT>(s.right - s.left), sh = static_cast<UINT>(s.bottom - s.top);
+  const UINT tw = static_cast<UINT>(t.right - t.left), th = static_cast<UINT>(t.bottom - t.top);
+  if (IsDepthFormat(sf) && (sw != tw || sh != th)) return D3DERR_INVALIDCALL;
+  const UINT bpp = GetFormatLayout(sf).bitsPerPixel / 8;
+  const bool forceAlpha = tf == D3DFMT_X8R8G8B8 || tf == D3DFMT_X8B8G8R8;
+  const PixelStore& src = source->Pixels();
+  PixelStore& dst = target->Pixels();
+  const bool linear = filter == D3DTEXF_LINEAR && Is8888(sf) && (sw != tw || sh != th);
+  for (UINT y = 0; y < th; ++y) {
+    std::uint8_t* out = dst.Row(static_cast<UINT>(t.top) + y) + static_cast<std::size_t>(t.left) * bpp;
+    for (UINT x = 0; x < tw; ++x, out += bpp) {
+      if (!linear) {
+        const UINT sx = static_cast<UINT>(s.left) + static_cast<UINT>((2ull * x + 1) * sw / (2ull * tw));
+        const UINT sy = static_cast<UINT>(s.top) + static_cast<UINT>((2ull * y + 1) * sh / (2ull * th));
+        std::memcpy(out, src.Row(sy) + static_cast<std::size_t>(sx) * bpp, bpp);
+      } else {
+        const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
+        const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
+        const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
+        const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
+        const float ax = fx - x0, ay = fy - y0;
+        auto at = [&](UINT px, UINT py, int c) {
+          return static_cast<float>(src.Row(static_cast<UINT>(s.top) + py)[(s.left + px) * 4 + c]);
+        };
+        for (int c = 0; c < 4; ++c) {
+          const float top = at(x0, y0, c) * (1 - ax) + at(x1, y0, c) * ax;
+          const float bottom = at(x0, y1, c) * (1 - ax) + at(x1, y1, c) * ax;
+          out[c] = static_cast<std::uint8_t>(std::lround(top * (1 - ay) + bottom * ay));
+        }
+      }
+      if (forceAlpha) out[3] = 0xFF;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9* renderTargetObject,
+                                             IDirect3DSurface9* destinationObject) {
+  Guard guard(lock_);
+  NoteCall("GetRenderTargetData",
+           [&](CallArguments& a) { a.Object(renderTargetObject).Object(destinationObject); });
+  RecordingSurface* renderTarget = AsRecording(renderTargetObject);
+  RecordingSurface* destination = AsRecording(destinationObject);
+  if (!renderTarget || !destination) return D3DERR_INVALIDCALL;
+  const D3DSURFACE_DESC& s = renderTarget->Desc();
+  const D3DSURFACE_DESC& d = destination->Desc();
+  if (!(s.Usage & D3DUSAGE_RENDERTARGET) || s.MultiSampleType != D3DMULTISAMPLE_NONE ||
+      d.Pool != D3DPOOL_SYSTEMMEM || s.Width != d.Width || s.Height != d.Height || s.Format != d.Format)
+    return D3DERR_INVALIDCALL;
+  destination->Pixels().bytes = renderTarget->Pixels().bytes;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::ClearSurface(RecordingSurface* surface, DWORD count, const RECT* rects, DWORD flags,
+                                      D3DCOLOR color, float z, DWORD stencil, bool depthPart) {
+  const D3DSURFACE_DESC& desc = surface->Desc();
+  RECT area{static_cast<std::int32_t>(state_.viewport.X), static_cast<std::int32_t>(state_.viewport.Y),
+            static_cast<std::int32_t>(state_.viewport.X + state_.viewport.Width),
+            static_cast<std::int32_t>(state_.viewport.Y + state_.viewport.Height)};
+  area.right = std::min(area.right, static_cast<std::int32_t>(desc.Width));
+  area.bottom = std::min(area.bottom, static_cast<std::int32_t>(desc.Height));
+  const UINT bpp = GetFormatLayout(desc.Format).bitsPerPixel / 8;
+  if (bpp == 0) return D3DERR_INVALIDCALL;
+  std::vector<std::uint8_t> pixel(bpp, 0);
+  if (!depthPart && !EncodeColor(desc.Format, color, pixel.data())) return D3DERR_INVALIDCALL;
+  PixelStore& store = surface->Pixels();
+  auto fill = [&](RECT r) {
+    r.left = std::max(r.left, area.left);
+    r.top = std::max(r.top, area.top);
+    r.right = std::min(r.right, area.right);
+    r.bottom = std::min(r.bottom, area.bottom);
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+      std::uint8_t* p = store.Row(static_cast<UINT>(y)) + static_cast<std::size_t>(r.left) * bpp;
+      for (std::int32_t x = r.left; x < r.right; ++x, p += bpp) {
+        if (depthPart)
+          EncodeDepthStencil(desc.Format, z, stencil, flags, p);
+        else
+          std::memcpy(p, pixel.data(), bpp);
+      }
+    }
+  };
+  if (count == 0 || !rects)
+    fill(area);
+  else
+    for (DWORD i = 0; i < count; ++i) fill(rects[i]);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
+                               DWORD stencil) {
+  Guard guard(lock_);
+  NoteCall("Clear", [&](CallArguments& a) {
+    a.Int(count).Rects(rects, count).Hex(flags).Hex(color).Float(z).Int(stencil);
+  });
+  clears_.push_back(ClearRecord{count, flags, color, z, stencil});
+  if (flags == 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
+    return D3DERR_INVALIDCALL;
+  RecordingSurface* depth = AsRecording(state_.depthStencil);
+  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depth) return D3DERR_INVALIDCALL;
+  if ((flags & D3DCLEAR_STENCIL) && depth->Desc().Format != D3DFMT_D24S8 &&
+      depth->Desc().Format != D3DFMT_D24FS8)
+    return D3DERR_INVALIDCALL;
+  HRESULT result = S_OK;
+  if (flags & D3DCLEAR_TARGET) {
+    for (IDirect3DSurface9* target : state_.renderTargets)
+      if (target && FAILED(ClearSurface(AsRecording(target), count, rects, flags, color, z, stencil, false)))
+        result = D3DERR_INVALIDCALL;
+  }
+  if (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))
+    ClearSurface(depth, count, rects, flags, color, z, stencil, true);
+  return result;
+}
+
+// ---- States ----
+
+HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+  Guard guard(lock_);
+  NoteCall("SetRenderState", [&](CallArguments& a) { a.Int(state).Int(value); });
+  state_.renderStates[state] = value;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+  Guard guard(lock_);
+  NoteCall("GetRenderState", [&](CallArguments& a) { a.Int(state); });
+  if (!value) return D3DERR_INVALIDCALL;
+  *value = state_.RenderState(state);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+  Guard guard(lock_);
+  NoteCall("SetSamplerState", [&](CallArguments& a) { a.Int(sampler).Int(type).Int(value); });
+  if (!ValidSampler(sampler)) return D3DERR_INVALIDCALL;
+  state_.samplerStates[{sampler, type}] = value;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
+  Guard guard(lock_);
+  NoteCall("GetSamplerState", [&](CallArguments& a) { a.Int(sampler).Int(type); });
+  if (!value || !ValidSampler(sampler)) return D3DERR_INVALIDCALL;
+  *value = state_.SamplerState(sampler, type);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
+  Guard guard(lock_);
+  NoteCall("SetTexture", [&](CallArguments& a) { a.Int(stage).Object(texture); });
+  if (!ValidSampler(stage)) return D3DERR_INVALIDCALL;
+  if (texture)
+    state_.textures[stage] = texture;
+  else
+    state_.textures.erase(stage);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetScissorRect(const RECT* rect) {
+  Guard guard(lock_);
+  NoteCall("SetScissorRect", [&](CallArguments& a) { a.Rect(rect); });
+  if (!rect) return D3DERR_INVALIDCALL;
+  state_.scissor = *rect;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
+  Guard guard(lock_);
+  NoteCall("SetViewport", [&](CallArguments& a) { a.Viewport(viewport); });
+  if (!viewport) return D3DERR_INVALIDCALL;
+  state_.viewport = *viewport;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* viewport) {
+  Guard guard(lock_);
+  Count("GetViewport");
+  if (!viewport) return D3DERR_INVALIDCALL;
+  *viewport = state_.viewport;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
+  Guard guard(lock_);
+  NoteCall("SetVertexDeclaration", [&](CallArguments& a) { a.Object(declaration); });
+  state_.declaration = declaration;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                         UINT stride) {
+  Guard guard(lock_);
+  NoteCall("SetStreamSource",
+           [&](CallArguments& a) { a.Int(stream).Object(buffer).Int(offset).Int(stride); });
+  if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
+  state_.streams[stream] = StreamBinding{buffer, offset, stride};
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
+  Guard guard(lock_);
+  NoteCall("SetStreamSourceFreq", [&](CallArguments& a) { a.Int(stream).Int(setting); });
+  if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
+  state_.streamFrequencies[stream] = setting;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
+  Guard guard(lock_);
+  NoteCall("SetIndices", [&](CallArguments& a) { a.Object(buffer); });
+  state_.indices = buffer;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
+  Guard guard(lock_);
+  NoteCall("SetVertexShader", [&](CallArguments& a) { a.Object(shader); });
+  state_.vertexShader = shader;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
+  Guard guard(lock_);
+  NoteCall("SetPixelShader", [&](CallArguments& a) { a.Object(shader); });
+  state_.pixelShader = shader;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
+  Guard guard(lock_);
+  NoteCall("SetRenderTarget", [&](CallArguments& a) { a.Int(index).Object(surface); });
+  if (index >= DeviceState::kRenderTargets || (index == 0 && !surface)) return D3DERR_INVALIDCALL;
+  RecordingSurface* recorded = AsRecording(surface);
+  if (surface && (!recorded || !(recorded->Desc().Usage & D3DUSAGE_RENDERTARGET))) return D3DERR_INVALIDCALL;
+  state_.renderTargets[index] = surface;
+  if (index == 0) {
+    // As in Direct3D, a new target 0 resets the viewport to the whole target.
+    state_.viewport = D3DVIEWPORT9{0, 0, recorded->Desc().Width, recorded->Desc().Height, 0.0f, 1.0f};
+  }
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
+  Guard guard(lock_);
+  NoteCall("SetDepthStencilSurface", [&](CallArguments& a) { a.Object(surface); });
+  RecordingSurface* recorded = AsRecording(surface);
+  if (surface && (!recorded || !(recorded->Desc().Usage & D3DUSAGE_DEPTHSTENCIL))) return D3DERR_INVALIDCALL;
+  state_.depthStencil = surface;
+  return S_OK;
+}
+
+namespace {
+
+template <typename T, int Lanes, int Rows>
+HRESULT StoreConstants(T (&rows)[Rows][Lanes], UINT start, const T* data, UINT count) {
+  if (!data || start >= static_cast<UINT>(Rows) || count > static_cast<UINT>(Rows) - start)
+    return D3DERR_INVALIDCALL;
+  std::memcpy(&rows[start][0], data, sizeof(T) * Lanes * count);
+  return S_OK;
+}
+
+template <int Rows>
+HRESULT StoreBools(BOOL (&rows)[Rows], UINT start, const BOOL* data, UINT count) {
+  if (!data || start >= static_cast<UINT>(Rows) || count > static_cast<UINT>(Rows) - start)
+    return D3DERR_INVALIDCALL;
+  std::memcpy(&rows[start], data, sizeof(BOOL) * count);
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT RecordingDevice::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
+  Guard guard(lock_);
+  NoteCall("SetVertexShaderConstantF",
+           [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kFloatRegisters); });
+  return StoreConstants(state_.vertexFloat, start, data, count);
+}
+
+HRESULT RecordingDevice::SetVertexShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
+  Guard guard(lock_);
+  NoteCall("SetVertexShaderConstantI",
+           [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kIntRegisters); });
+  return StoreConstants(state_.vertexInt, start, data, count);
+}
+
+HRESULT RecordingDevice::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
+  Guard guard(lock_);
+  NoteCall("SetVertexShaderConstantB",
+           [&](CallArguments& a) { DescribeBools(a, start, data, count, DeviceState::kBoolRegisters); });
+  return StoreBools(state_.vertexBool, start, data, count);
+}
+
+HRESULT RecordingDevice::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
+  Guard guard(lock_);
+  NoteCall("SetPixelShaderConstantF",
+           [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kFloatRegisters); });
+  return StoreConstants(state_.pixelFloat, start, data, count);
+}
+
+HRESULT RecordingDevice::SetPixelShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
+  Guard guard(lock_);
+  NoteCall("SetPixelShaderConstantI",
+           [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kIntRegisters); });
+  return StoreConstants(state_.pixelInt, start, data, count);
+}
+
+HRESULT RecordingDevice::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
+  Guard guard(lock_);
+  NoteCall("SetPixelShaderConstantB",
+           [&](CallArguments& a) { DescribeBools(a, start, data, count, DeviceState::kBoolRegisters); });
+  return StoreBools(state_.pixelBool, start, data, count);
+}
+
+// ---- Scenes and draws ----
+
+HRESULT RecordingDevice::BeginScene() {
+  Guard guard(lock_);
+  Count("BeginScene");
+  if (state_.inScene) return D3DERR_INVALIDCALL;
+  state_.inScene = true;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::EndScene() {
+  Guard guard(lock_);
+  Count("EndScene");
+  if (!state_.inScene) return D3DERR_INVALIDCALL;
+  state_.inScene = false;
+  return S_OK;
+}
+
+void RecordingDevice::RecordDraw(DrawRecord record) {
+  record.declaration = state_.declaration;
+  record.vertexShader = state_.vertexShader;
+  record.pixelShader = state_.pixelShader;
+  record.renderTarget0 = state_.renderTargets[0];
+  if (record.kind == DrawRecord::Kind::IndexedPrimitive) record.indices = state_.indices;
+  draws_.push_back(std::move(record));
+}
+
+HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+  Guard guard(lock_);
+  NoteCall("DrawPrimitive", [&](CallArguments& a) { a.Int(type).Int(startVertex).Int(primitiveCount); });
+  if (VerticesFor(type, 1) == 0) return D3DERR_INVALIDCALL;
+  DrawRecord r;
+  r.kind = DrawRecord::Kind::Primitive;
+  r.type = type;
+  r.primitiveCount = primitiveCount;
+  r.startIndex = startVertex;
+  RecordDraw(std::move(r));
+  return S_OK;
+}
+
+HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex,
+                                              UINT minVertexIndex, UINT numVertices, UINT startIndex,
+                                              UINT primitiveCount) {
+  Guard guard(lock_);
+  NoteCall("DrawIndexedPrimitive", [&](CallArguments& a) {
+    a.Int(type).Int(baseVertexIndex).Int(minVertexIndex).Int(numVertices).Int(startIndex).Int(primitiveCount);
+  });
+  if (VerticesFor(type, 1) == 0 || !state_.indices) return D3DERR_INVALIDCALL;
+  DrawRecord r;
+  r.kind = DrawRecord::Kind::IndexedPrimitive;
+  r.type = type;
+  r.baseVertexIndex = baseVertexIndex;
+  r.minVertexIndex = minVertexIndex;
+  r.numVertices = numVertices;
+  r.startIndex = startIndex;
+  r.primitiveCount = primitiveCount;
+  RecordDraw(std::move(r));
+  return S_OK;
+}
+
+HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                         UINT stride) {
+  Guard guard(lock_);
+  NoteCall("DrawPrimitiveUP", [&](CallArguments& a) {
+    a.Int(type)
+        .Int(primitiveCount)
+        .Bytes(vertexData, std::size_t{VerticesFor(type, primitiveCount)} * stride)
+        .Int(stride);
+  });
+  const UINT vertices = VerticesFor(type, primitiveCount);
+  if (VerticesFor(type, 1) == 0 || !vertexData) return D3DERR_INVALIDCALL;
+  DrawRecord r;
+  r.kind = DrawRecord::Kind::PrimitiveUP;
+  r.type = type;
+  r.primitiveCount = primitiveCount;
+  r.stride = stride;
+  r.numVertices = vertices;
+  const auto* bytes = static_cast<const std::uint8_t*>(vertexData);
+  r.vertexData.assign(bytes, bytes + static_cast<std::size_t>(vertices) * stride);
+  RecordDraw(std::move(r));
+  return S_OK;
+}
+
+HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                                UINT primitiveCount, const void* indexData,
+                                                D3DFORMAT indexFormat, const void* vertexData, UINT stride) {
+  Guard guard(lock_);
+  NoteCall("DrawIndexedPrimitiveUP", [&](CallArguments& a) {
+    DescribeIndexedUP(a, type, minVertexIndex, numVertices, primitiveCount, indexData, indexFormat,
+                      vertexData, stride);
+  });
+  if (VerticesFor(type, 1) == 0 || !indexData || !vertexData ||
+      (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
+    return D3DERR_INVALIDCALL;
+  DrawRecord r;
+  r.kind = DrawRecord::Kind::IndexedPrimitiveUP;
+  r.type = type;
+  r.minVertexIndex = minVertexIndex;
+  r.numVertices = numVertices;
+  r.primitiveCount = primitiveCount;
+  r.indexFormat = indexFormat;
+  r.stride = stride;
+  const std::size_t indexBytes =
+      static_cast<std::size_t>(VerticesFor(type, primitiveCount)) * (indexFormat == D3DFMT_INDEX16 ? 2 : 4);
+  const auto* ib = static_cast<const std::uint8_t*>(indexData);
+  r.indexData.assign(ib, ib + indexBytes);
+  const auto* vb = static_cast<const std::uint8_t*>(vertexData);
+  r.vertexData.assign(vb, vb + static_cast<std::size_t>(minVertexIndex + numVertices) * stride);
+  RecordDraw(std::move(r));
+  return S_OK;
+}
+
+// ---- Stand-in controls ----
+
+void RecordingDevice::SetCondition(Condition condition) {
+  Guard guard(lock_);
+  condition_ = condition;
+}
+
+RecordingDevice::Condition RecordingDevice::GetCondition() {
+  Guard guard(lock_);
+  return condition_;
+}
+
+void RecordingDevice::FailNextReset(HRESULT result) {
+  Guard guard(lock_);
+  nextResetFailure_ = result;
+}
+
+void RecordingDevice::FailNextCreations(int count) {
+  Guard guard(lock_);
+  failCreations_ = count;
+}
+
+void RecordingDevice::SetQueryCompletionDelay(int polls) {
+  Guard guard(lock_);
+  queryDelay_ = std::max(0, polls);
+}
+
+int RecordingDevice::GetQueryCompletionDelay() {
+  Guard guard(lock_);
+  return queryDelay_;
+}
+
+void RecordingDevice::SetOcclusionResult(DWORD pixels) {
+  Guard guard(lock_);
+  occlusionResult_ = pixels;
+}
+
+DWORD RecordingDevice::GetOcclusionResult() {
+  Guard guard(lock_);
+  return occlusionResult_;
+}
+
+DeviceState RecordingDevice::GetState() {
+  Guard guard(lock_);
+  return state_;
+}
+
+std::vector<DrawRecord> RecordingDevice::GetDraws() {
+  Guard guard(lock_);
+  return draws_;
+}
+
+std::vector<ClearRecord> RecordingDevice::GetClears() {
+  Guard guard(lock_);
+  return clears_;
+}
+
+std::vector<StretchRecord> RecordingDevice::GetStretches() {
+  Guard guard(lock_);
+  return stretches_;
+}
+
+void RecordingDevice::ClearRecords() {
+  Guard guard(lock_);
+  draws_.clear();
+  clears_.clear();
+  stretches_.clear();
+}
+
+int RecordingDevice::CallCount(const std::string& method) {
+  Guard guard(lock_);
+  auto it = calls_.find(method);
+  return it == calls_.end() ? 0 : it->second;
+}
+
+void RecordingDevice::ResetCallCounts() {
+  Guard guard(lock_);
+  calls_.clear();
+}
+
+void RecordingDevice::EnableCallLog(bool enable) {
+  Guard guard(lock_);
+  logging_ = enable;
+}
+
+bool RecordingDevice::CallLogEnabled() {
+  Guard guard(lock_);
+  return logging_;
+}
+
+std::vector<DeviceCall> RecordingDevice::CallLog() {
+  Guard guard(lock_);
+  return log_;
+}
+
+void RecordingDevice::ClearCallLog() {
+  Guard guard(lock_);
+  log_.clear();
+}
+
+std::uint32_t RecordingDevice::PresentCount() {
+  Guard guard(lock_);
+  return presents_;
+}
+
+std::uint32_t RecordingDevice::ResetCount() {
+  Guard guard(lock_);
+  return resets_;
+}
+
+}  // namespace Platform::D3D9
