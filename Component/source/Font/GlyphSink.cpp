@@ -16,7 +16,7 @@ class BatcherSink : public GlyphSink {
     if ((q.flags & kEdgeFlag) != 0) {
       const Draw::Colour& current = PB::GetTextShadowColor();
       if (current.r != q.edgeColour[0] || current.g != q.edgeColour[1] || current.b != q.edgeColour[2]) {
-        PB::SetEdgeColor(q.edgeColour[0], q.edgeColour[1], q.edgeColour[2]);
+        PB::SetTextShadowColor(q.edgeColour[0], q.edgeColour[1], q.edgeColour[2]);
       }
     }
     if (q.inScene) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FrameworkDoubles.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "platform/Kernel/Time.h"
 #include "src/Dw/RenderInterfaceFixture.h"
 #include "src/Dw/RenderScene.h"
@@ -25,17 +26,17 @@ class FrameworkRenderTest : public RenderInterfaceFixture {};
 
 int DrawCalls(Platform::D3D9::IDirect3DDevice9* device) {
   int draws = 0;
-  for (const auto& call : device->CallLog()) draws += call.name.rfind("Draw", 0) == 0;
+  for (const auto& call : Platform::D3D9::AsRecording(device)->CallLog()) draws += call.name.rfind("Draw", 0) == 0;
   return draws;
 }
 
 TEST_F(FrameworkRenderTest, SwapPresentsTheDisplayAndDropsTheBindings) {
   StartWithWindow(320, 240, 0);
   SwapManager swap;
-  const std::uint32_t before = device_->PresentCount();
+  const std::uint32_t before = Platform::D3D9::AsRecording(device_)->PresentCount();
   RenderTargetSet::Current().BindDisplayTargets();
   swap.Swap();
-  EXPECT_EQ(device_->PresentCount(), before + 1);
+  EXPECT_EQ(Platform::D3D9::AsRecording(device_)->PresentCount(), before + 1);
   EXPECT_EQ(RenderTargetSet::Current().colour[0], nullptr);
   EXPECT_TRUE(swap.IsFrameFinished());
 }
@@ -49,9 +50,9 @@ TEST_F(FrameworkRenderTest, EveryFramePresentsOnce) {
   TestFramework framework(&log);
   framework.SetModules(modules);
   framework.Start();
-  const std::uint32_t before = device_->PresentCount();
+  const std::uint32_t before = Platform::D3D9::AsRecording(device_)->PresentCount();
   for (int i = 0; i < 3; ++i) framework.Idle();
-  EXPECT_EQ(device_->PresentCount(), before + 3);
+  EXPECT_EQ(Platform::D3D9::AsRecording(device_)->PresentCount(), before + 3);
   framework.Stop();
 }
 
@@ -61,14 +62,14 @@ TEST_F(FrameworkRenderTest, PhysicsDebugViewDrawsWithTheDebugShapes) {
   Math::Matrix identity;
   identity.SetIdentity();
   ASSERT_TRUE(RI::BeginScene());
-  device_->EnableCallLog(true);
+  Platform::D3D9::AsRecording(device_)->EnableCallLog(true);
   renderer.DrawPlane(Math::Vector{0, 1, 0, 0}, 2.0f);
   const int flat = DrawCalls(device_);
   EXPECT_GT(flat, 0);
-  device_->ClearCallLog();
+  Platform::D3D9::AsRecording(device_)->ClearCallLog();
   renderer.DrawPlane(Math::Vector{1, 1, 0, 0}, 2.0f);  // tilted: turned from the y axis first
   EXPECT_EQ(DrawCalls(device_), flat);
-  device_->ClearCallLog();
+  Platform::D3D9::AsRecording(device_)->ClearCallLog();
   renderer.DrawOrientedBox(identity, Math::Vector{1, 2, 3, 0});
   renderer.DrawSphere(identity, 1.0f);
   renderer.DrawCapsule(identity, 0.5f, 2.0f);
@@ -78,7 +79,7 @@ TEST_F(FrameworkRenderTest, PhysicsDebugViewDrawsWithTheDebugShapes) {
   renderer.DrawScreenLine(0, 0, 10, 10);
   renderer.DrawScreenRectangle(0, 0, 10, 10, true);
   EXPECT_GE(DrawCalls(device_), 8);
-  device_->EnableCallLog(false);
+  Platform::D3D9::AsRecording(device_)->EnableCallLog(false);
   RI::EndScene();
 }
 
