@@ -288,10 +288,10 @@ Bytes CutFileWriter::Build(Layout* layout) const {
         where.packRecords.push_back(record);
         AppendU32(out, 0);
         AppendU16(out, 12);
-        AppendU16(out, static_cast<std::uint16_t>(pack.name.size() + 1));
+        AppendU16(out, static_cast<std::uint16_t>(pack.name.size()));
         AppendU16(out, 0);
         AppendU16(out, pack.id);
-        AppendText(out, pack.name, pack.name.size() + 1);
+        AppendText(out, pack.name, pack.name.size());
         Append(out, pack.content);
         Pad(out, 4);
         PutU32(out, record, static_cast<std::uint32_t>(out.size() - record));

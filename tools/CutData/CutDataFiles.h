@@ -87,7 +87,7 @@ struct Actor {
 
 struct DataPack {
   std::uint16_t id = 0;
-  std::string name;
+  std::string name;  // written without a NUL: its length is the name length
   Bytes content;
 };
 
