@@ -1,5 +1,7 @@
 #include "src/Cut/Scheduler/TrackContainer.h"
 
+#include <vector>
+
 #include "src/Cut/Scheduler/CutDataFormat.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
@@ -29,11 +31,12 @@ bool Track::IsActive() const {
 namespace {
 
 // The number of tracks when the table's records all lie inside the payload
-// and every parent index names a track of the table; -1 otherwise.
+// and their parent indices form a tree; -1 otherwise.
 std::int64_t CheckTable(const std::uint8_t* payload, std::size_t size) {
   if (payload == nullptr || size < 4) return -1;
   const std::uint32_t count = U32(payload);
   if (count > (size - 4) / kTrackHeaderSize) return -1;
+  std::vector<std::int16_t> parents(count);
   std::size_t at = 4;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (size - at < kTrackHeaderSize) return -1;
@@ -41,7 +44,16 @@ std::int64_t CheckTable(const std::uint8_t* payload, std::size_t size) {
     if (length > size - at) return -1;
     const std::int16_t parent = I16(payload + at);
     if (parent != -1 && (parent < 0 || static_cast<std::uint32_t>(parent) >= count)) return -1;
+    parents[i] = parent;
     at += length;
+  }
+  // A parent chain longer than the table goes round in a circle, and the
+  // activity walk up through the parents would never end.
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t steps = 0;
+    for (std::int32_t track = static_cast<std::int32_t>(i); track != -1; track = parents[track]) {
+      if (++steps > count) return -1;
+    }
   }
   return count;
 }
@@ -58,13 +70,6 @@ bool TrackContainer::Walk(const std::uint8_t* payload, std::size_t, TrackContain
     if (parent != -1) container->Get(parent)->AddChild(track);
     track->record = record;
     record += TrackRecordSize(record[3] & kTrackPropertyCountMask);
-  }
-  // A parent chain longer than the table goes round in a circle.
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::uint32_t steps = 0;
-    for (const Track* track = container->Get(i); track != nullptr; track = track->parent) {
-      if (++steps > count) return false;
-    }
   }
   return true;
 }
