@@ -25,10 +25,13 @@ void AppendU32(Bytes& out, std::uint32_t value) {
 }
 
 void AppendText(Bytes& out, const std::string& text, std::size_t field) {
-  for (std::size_t i = 0; i < field; ++i) out.push_back(i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
+  for (std::size_t i = 0; i < field; ++i)
+    out.push_back(i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
 }
 
-void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void Append(Bytes& out, const Bytes& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
 
 // Writes chunks of one header kind.
 class Chunks {
@@ -209,8 +212,8 @@ Bytes CutFileWriter::Build(Layout* layout) const {
 
     // Blocks.
     {
-      const std::size_t start =
-          chunks.Begin(out, "@CBKT", "@BKT", static_cast<std::uint16_t>(blocks.size()), listedCount == 0 ? listVersion : 1);
+      const std::size_t start = chunks.Begin(out, "@CBKT", "@BKT", static_cast<std::uint16_t>(blocks.size()),
+                                             listedCount == 0 ? listVersion : 1);
       schedule.chunks[wide ? "@CBKT" : "@BKT"] = start;
       int position = 0;
       for (const Block& block : blocks) {
@@ -255,7 +258,8 @@ Bytes CutFileWriter::Build(Layout* layout) const {
 
     // Block instances (16-byte variant only).
     if (wide) {
-      const std::size_t start = chunks.Begin(out, "@CCNT", "", static_cast<std::uint16_t>(instances.size()), 1);
+      const std::size_t start =
+          chunks.Begin(out, "@CCNT", "", static_cast<std::uint16_t>(instances.size()), 1);
       schedule.chunks["@CCNT"] = start;
       for (const BlockInstance& instance : instances) {
         const std::size_t sub = chunks.Begin(out, "@CBIS", "", 0, 0);
@@ -416,7 +420,8 @@ Bytes CutFileWriter::Build(Layout* layout) const {
   PutU16(file, kContainerHeaderSize + 6, 1);
 
   where.root = file.size();
-  const std::size_t root = chunks.Begin(file, "@CRST", "@RST", static_cast<std::uint16_t>(resources.size()), rootVersion);
+  const std::size_t root =
+      chunks.Begin(file, "@CRST", "@RST", static_cast<std::uint16_t>(resources.size()), rootVersion);
   const std::size_t offsets = file.size();
   file.resize(file.size() + 4 * resources.size(), 0);
   chunks.End(file, root);

@@ -100,14 +100,14 @@ struct ResourceEntry {
 // damage particular fields.
 struct Layout {
   std::size_t root = 0;
-  std::vector<std::size_t> resources;          // local resource i (chunk start)
-  std::map<std::string, std::size_t> chunks;   // schedule chunk by tag (chunk start)
-  std::map<std::string, std::size_t> named;    // named resource by name (content start)
-  std::vector<std::size_t> blockRecords;       // payload of each block sub-chunk
-  std::vector<std::size_t> instanceRecords;    // payload of each block instance sub-chunk
-  std::vector<std::size_t> packRecords;        // each data pack record
-  std::vector<std::size_t> trackRecords;       // each track record
-  std::vector<std::size_t> actorRecords;       // each actor record
+  std::vector<std::size_t> resources;                 // local resource i (chunk start)
+  std::map<std::string, std::size_t> chunks;          // schedule chunk by tag (chunk start)
+  std::map<std::string, std::size_t> named;           // named resource by name (content start)
+  std::vector<std::size_t> blockRecords;              // payload of each block sub-chunk
+  std::vector<std::size_t> instanceRecords;           // payload of each block instance sub-chunk
+  std::vector<std::size_t> packRecords;               // each data pack record
+  std::vector<std::size_t> trackRecords;              // each track record
+  std::vector<std::size_t> actorRecords;              // each actor record
   std::vector<std::vector<std::size_t>> clipRecords;  // per block, each clip record
 };
 
@@ -138,7 +138,7 @@ class CutFileWriter {
   std::vector<Bytes> lights;  // "Light" entries
   std::string effectName;     // "Effect": written when not empty
   std::uint32_t effectType = 0;
-  Bytes element;              // "Element": written when not empty
+  Bytes element;                     // "Element": written when not empty
   std::vector<Bytes> dataResources;  // addressed by local resource index (after the named ones)
 
   // Header values, for tests of refused data.

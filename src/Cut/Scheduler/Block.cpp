@@ -14,22 +14,44 @@ void ClipDataIterator::Next() {
   --left_;
 }
 
-std::uint32_t Block::GetStartOffset() const { return U32(record_ + kBlockStartOffset); }
-std::uint32_t Block::GetLength() const { return U32(record_ + kBlockLengthOffset); }
-const char* Block::GetName() const { return reinterpret_cast<const char*>(record_); }
-std::uint16_t Block::GetClipCount() const { return U16(record_ + kBlockClipCountOffset); }
-bool Block::IsSkippable() const { return (record_[kBlockFlagsOffset] & kBlockSkippableFlag) != 0; }
-bool Block::IsEndBlock() const { return (record_[kBlockFlagsOffset] & kBlockEndFlag) != 0; }
-const std::uint8_t* Block::GetClipRecords() const { return record_ + kBlockRecordSize; }
+std::uint32_t Block::GetStartOffset() const {
+  return U32(record_ + kBlockStartOffset);
+}
+std::uint32_t Block::GetLength() const {
+  return U32(record_ + kBlockLengthOffset);
+}
+const char* Block::GetName() const {
+  return reinterpret_cast<const char*>(record_);
+}
+std::uint16_t Block::GetClipCount() const {
+  return U16(record_ + kBlockClipCountOffset);
+}
+bool Block::IsSkippable() const {
+  return (record_[kBlockFlagsOffset] & kBlockSkippableFlag) != 0;
+}
+bool Block::IsEndBlock() const {
+  return (record_[kBlockFlagsOffset] & kBlockEndFlag) != 0;
+}
+const std::uint8_t* Block::GetClipRecords() const {
+  return record_ + kBlockRecordSize;
+}
 
 ClipDataIterator* Block::CreateClipIterator() const {
   return new (kIteratorCategory) ClipDataIterator(GetClipRecords(), GetClipCount());
 }
 
-std::uint32_t LightBlock::GetStartOffset() const { return U32(record_); }
-std::uint32_t LightBlock::GetLength() const { return U32(record_ + 4); }
-std::uint16_t LightBlock::GetClipCount() const { return U16(record_ + 8); }
-const std::uint8_t* LightBlock::GetClipRecords() const { return record_ + kLightBlockRecordSize; }
+std::uint32_t LightBlock::GetStartOffset() const {
+  return U32(record_);
+}
+std::uint32_t LightBlock::GetLength() const {
+  return U32(record_ + 4);
+}
+std::uint16_t LightBlock::GetClipCount() const {
+  return U16(record_ + 8);
+}
+const std::uint8_t* LightBlock::GetClipRecords() const {
+  return record_ + kLightBlockRecordSize;
+}
 
 bool BlockContainer::IsSkippable(std::int64_t index) const {
   const Block* block = Get(index);

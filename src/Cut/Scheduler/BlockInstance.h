@@ -70,7 +70,8 @@ class BlockInstanceContainer : public Common::CutSceneObject {
 // Walks connection records: a connection is 4 bytes plus its conditions.
 class ConnectionDataIterator : public Common::CutSceneMemoryObject {
  public:
-  ConnectionDataIterator(const std::uint8_t* first, int count) : current_(first), left_(count > 0 ? count : 0) {}
+  ConnectionDataIterator(const std::uint8_t* first, int count)
+      : current_(first), left_(count > 0 ? count : 0) {}
   bool IsValid() const { return left_ > 0; }
   const std::uint8_t* Get() const { return IsValid() ? current_ : nullptr; }
   void Next();

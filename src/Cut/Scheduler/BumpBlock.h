@@ -79,7 +79,8 @@ template <class T>
 class PlacedArray {
  public:
   PlacedArray() = default;
-  PlacedArray(T** items, std::uint32_t capacity) : items_(items), capacity_(items == nullptr ? 0 : capacity) {}
+  PlacedArray(T** items, std::uint32_t capacity)
+      : items_(items), capacity_(items == nullptr ? 0 : capacity) {}
 
   std::uint32_t GetCount() const { return count_; }
   std::uint32_t GetCapacity() const { return capacity_; }

@@ -15,7 +15,8 @@ void ChunkIteratorBase::Check() {
   if (left_ <= 0 || chunk_ == nullptr || end_ == nullptr || chunk_ > end_) return;
   const auto room = static_cast<std::size_t>(end_ - chunk_);
   if (room < header_) return;
-  const std::size_t units = CutData::U16(chunk_ + (header_ == 16 ? CutData::kSizeOffset16 : CutData::kSizeOffset8));
+  const std::size_t units =
+      CutData::U16(chunk_ + (header_ == 16 ? CutData::kSizeOffset16 : CutData::kSizeOffset8));
   fits_ = units != 0 && units * header_ <= room;
 }
 
@@ -26,7 +27,8 @@ std::int16_t ChunkIteratorBase::GetCount() const {
 
 std::size_t ChunkIteratorBase::GetSize() const {
   if (!IsValid()) return 0;
-  return std::size_t{CutData::U16(chunk_ + (header_ == 16 ? CutData::kSizeOffset16 : CutData::kSizeOffset8))} *
+  return std::size_t{
+             CutData::U16(chunk_ + (header_ == 16 ? CutData::kSizeOffset16 : CutData::kSizeOffset8))} *
          header_;
 }
 

@@ -8,7 +8,9 @@ namespace YORB::Ulka::Engine::Cut::Scheduler {
 
 using namespace CutData;
 
-bool Condition::Holds(const IValueClipLookup& clips) const { return Evaluate(record_, clips); }
+bool Condition::Holds(const IValueClipLookup& clips) const {
+  return Evaluate(record_, clips);
+}
 
 bool Condition::Evaluate(const std::uint8_t* record, const IValueClipLookup& clips) {
   const IValueClip* clip = clips.GetValueClip(I16(record + 2));
@@ -19,22 +21,33 @@ bool Condition::Evaluate(const std::uint8_t* record, const IValueClipLookup& cli
     if (text == nullptr) text = "";
     const bool equal = std::strncmp(text, reinterpret_cast<const char*>(record + 4), kConditionTextSize) == 0;
     switch (op) {
-      case ConditionOperator::kAlways: return true;
-      case ConditionOperator::kEqual: return equal;
-      case ConditionOperator::kNotEqual: return !equal;
-      default: return false;
+      case ConditionOperator::kAlways:
+        return true;
+      case ConditionOperator::kEqual:
+        return equal;
+      case ConditionOperator::kNotEqual:
+        return !equal;
+      default:
+        return false;
     }
   }
   const std::int32_t a = clip->GetValue16();
   const std::int32_t b = I32(record + 4);
   switch (op) {
-    case ConditionOperator::kAlways: return true;
-    case ConditionOperator::kEqual: return a == b;
-    case ConditionOperator::kNotEqual: return a != b;
-    case ConditionOperator::kGreater: return a > b;
-    case ConditionOperator::kGreaterOrEqual: return a >= b;
-    case ConditionOperator::kLess: return a < b;
-    case ConditionOperator::kLessOrEqual: return a <= b;
+    case ConditionOperator::kAlways:
+      return true;
+    case ConditionOperator::kEqual:
+      return a == b;
+    case ConditionOperator::kNotEqual:
+      return a != b;
+    case ConditionOperator::kGreater:
+      return a > b;
+    case ConditionOperator::kGreaterOrEqual:
+      return a >= b;
+    case ConditionOperator::kLess:
+      return a < b;
+    case ConditionOperator::kLessOrEqual:
+      return a <= b;
   }
   return false;
 }

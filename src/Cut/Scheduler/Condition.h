@@ -61,7 +61,8 @@ bool CombineConditions(std::uint8_t mode, int count, Test&& holds) {
 // Walks condition records: 20 bytes on for a text condition, 8 otherwise.
 class ConditionDataIterator : public Common::CutSceneMemoryObject {
  public:
-  ConditionDataIterator(const std::uint8_t* first, int count) : current_(first), left_(count > 0 ? count : 0) {}
+  ConditionDataIterator(const std::uint8_t* first, int count)
+      : current_(first), left_(count > 0 ? count : 0) {}
   bool IsValid() const { return left_ > 0; }
   const std::uint8_t* Get() const { return IsValid() ? current_ : nullptr; }
   void Next();

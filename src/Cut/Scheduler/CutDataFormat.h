@@ -10,21 +10,31 @@
 
 namespace YORB::Ulka::Engine::Cut::Scheduler::CutData {
 
-inline std::uint8_t U8(const std::uint8_t* at) { return *at; }
-inline std::int8_t I8(const std::uint8_t* at) { return static_cast<std::int8_t>(*at); }
+inline std::uint8_t U8(const std::uint8_t* at) {
+  return *at;
+}
+inline std::int8_t I8(const std::uint8_t* at) {
+  return static_cast<std::int8_t>(*at);
+}
 inline std::uint16_t U16(const std::uint8_t* at) {
   return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
 }
-inline std::int16_t I16(const std::uint8_t* at) { return static_cast<std::int16_t>(U16(at)); }
+inline std::int16_t I16(const std::uint8_t* at) {
+  return static_cast<std::int16_t>(U16(at));
+}
 inline std::uint32_t U32(const std::uint8_t* at) {
   return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
          (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
 }
-inline std::int32_t I32(const std::uint8_t* at) { return static_cast<std::int32_t>(U32(at)); }
+inline std::int32_t I32(const std::uint8_t* at) {
+  return static_cast<std::int32_t>(U32(at));
+}
 
 // The two chunk header kinds.
 enum class Variant : std::uint8_t { kCutScene, kCurve };
-constexpr std::size_t HeaderSize(Variant variant) { return variant == Variant::kCutScene ? 16 : 8; }
+constexpr std::size_t HeaderSize(Variant variant) {
+  return variant == Variant::kCutScene ? 16 : 8;
+}
 
 // Container header.
 inline constexpr std::size_t kContainerVersionOffset = 8;
@@ -90,7 +100,7 @@ inline constexpr char kElementName[] = "Element";
 
 // Records.
 inline constexpr std::size_t kTypeEntrySize = 4;
-inline constexpr std::size_t kBlockRecordSize = 48;      // BLOCK_DATA before its clip records
+inline constexpr std::size_t kBlockRecordSize = 48;  // BLOCK_DATA before its clip records
 inline constexpr std::size_t kBlockNameSize = 16;
 inline constexpr std::size_t kBlockStartOffset = 16;
 inline constexpr std::size_t kBlockLengthOffset = 20;
@@ -118,9 +128,13 @@ inline constexpr std::size_t kResourceNameFieldSize = 16;  // resource table nam
 inline constexpr std::size_t kEffectRecordSize = 20;
 
 // A track record with p property references: 4 + 2p rounded up to 4.
-constexpr std::size_t TrackRecordSize(std::size_t properties) { return (2 * properties + 7) & ~std::size_t{3}; }
+constexpr std::size_t TrackRecordSize(std::size_t properties) {
+  return (2 * properties + 7) & ~std::size_t{3};
+}
 // Where the entries of an indexed table ("@FCURVE", "Light") begin.
-constexpr std::size_t IndexedEntryArea(std::size_t count) { return (2 * count + 17) & ~std::size_t{15}; }
+constexpr std::size_t IndexedEntryArea(std::size_t count) {
+  return (2 * count + 17) & ~std::size_t{15};
+}
 
 // A condition record's length from its value type.
 inline std::size_t ConditionSize(const std::uint8_t* condition) {

@@ -16,7 +16,8 @@ namespace {
 // "@CBIS" header of size 2 and one zero record (block 0, no connections).
 alignas(16) constexpr std::uint8_t kFixedInstanceChunk[32] = {'@', 'C', 'B', 'I', 'S', 0, 2, 0};
 
-bool ChunkTagIs(const ChunkIteratorBase& chunk, Variant variant, const char (&tag16)[6], const char (&tag8)[5]) {
+bool ChunkTagIs(const ChunkIteratorBase& chunk, Variant variant, const char (&tag16)[6],
+                const char (&tag8)[5]) {
   if (!chunk.IsValid()) return false;
   if (variant == Variant::kCutScene) return TagIs16(chunk.GetHeader(), tag16);
   return U32(chunk.GetHeader()) == TagValue8(tag8);
@@ -80,7 +81,8 @@ bool CutSceneResourceData::Walker::Run() {
   const std::uint8_t* table = resources_.FindResourceTable(&tableSize);
   if (table == nullptr) return false;
   ResourceTable* resourceTable = block_.Place<ResourceTable>();
-  if (!(resourceTable != nullptr ? resourceTable->Open(table, tableSize) : ResourceTable().Open(table, tableSize)))
+  if (!(resourceTable != nullptr ? resourceTable->Open(table, tableSize)
+                                 : ResourceTable().Open(table, tableSize)))
     return false;
 
   // Named tables.
@@ -249,7 +251,8 @@ bool CutSceneResourceData::Walker::Blocks(const ChunkIteratorBase& chunk) {
   return true;
 }
 
-bool CutSceneResourceData::Walker::CheckConditions(const std::uint8_t*& at, const std::uint8_t* limit, int count) {
+bool CutSceneResourceData::Walker::CheckConditions(const std::uint8_t*& at, const std::uint8_t* limit,
+                                                   int count) {
   for (int i = 0; i < count; ++i) {
     if (limit - at < 2) return false;
     const std::size_t length = ConditionSize(at);
@@ -277,8 +280,9 @@ bool CutSceneResourceData::Walker::Instances(const ChunkIteratorBase& chunk) {
     const int connections = record[1];
     void* instancePlace = block_.Take(sizeof(BlockInstance), alignof(BlockInstance));
     Connection** connectionItems = block_.PlaceArray<Connection>(connections);
-    auto* instance =
-        instancePlace != nullptr ? new (instancePlace) BlockInstance(record, connectionItems, connections) : nullptr;
+    auto* instance = instancePlace != nullptr ? new (instancePlace)
+                                                    BlockInstance(record, connectionItems, connections)
+                                              : nullptr;
     const std::uint8_t* at = record + kInstanceRecordSize;
     for (int c = 0; c < connections; ++c) {
       if (limit - at < static_cast<std::ptrdiff_t>(kConnectionSize)) return false;
@@ -376,7 +380,8 @@ std::size_t CutSceneResourceData::ComputeRuntimeSize(const void* data, std::size
 
 CutSceneResourceData* CutSceneResourceData::Build(Memory::Alternative::IHandle* handle, Variant variant,
                                                   std::size_t runtimeSize) {
-  if (handle == nullptr || handle->Address() == nullptr || runtimeSize < sizeof(CutSceneResourceData)) return nullptr;
+  if (handle == nullptr || handle->Address() == nullptr || runtimeSize < sizeof(CutSceneResourceData))
+    return nullptr;
   void* memory = Common::CutSceneMemoryObject::Allocate(runtimeSize, kCategory);
   if (memory == nullptr) return nullptr;
   auto* view = new (memory) CutSceneResourceData(handle, variant, runtimeSize);

@@ -103,7 +103,8 @@ class CutSceneResourceData : public Common::CutSceneObject, public Memory::Alter
  private:
   class Walker;
 
-  CutSceneResourceData(Memory::Alternative::IHandle* handle, CutData::Variant variant, std::size_t runtimeSize)
+  CutSceneResourceData(Memory::Alternative::IHandle* handle, CutData::Variant variant,
+                       std::size_t runtimeSize)
       : handle_(handle), variant_(variant), runtimeSize_(runtimeSize) {}
   void Forget();
 

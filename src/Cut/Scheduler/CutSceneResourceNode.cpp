@@ -10,8 +10,8 @@ const Dw::SceneGraph::NodeType AccResourceNode::kType{&Resource::ResourceNode::k
 const Dw::SceneGraph::NodeType MccResourceNode::kType{&Resource::ResourceNode::kType};
 
 CutDataResourceNode::CutDataResourceNode(const char* name, std::uint32_t type, const void* data,
-                                         std::uint32_t size, CutData::Variant variant, const char* dataCategory,
-                                         const char* listenerName)
+                                         std::uint32_t size, CutData::Variant variant,
+                                         const char* dataCategory, const char* listenerName)
     : BindResourceNode(name), variant_(variant) {
   SetType(type);
   SetDataSize(size);
@@ -98,20 +98,21 @@ bool CutSceneResourceNodeFactory::Create(Resource::ResourceNode** out, std::uint
   return *out != nullptr;
 }
 
-Resource::ResourceNode* CutSceneResourceNodeFactory::CreateCounting(std::uint32_t type, const char* name,
-                                                                    const void*, std::uint32_t,
-                                                                    Resource::ResourceAllocationContext* context) {
+Resource::ResourceNode* CutSceneResourceNodeFactory::CreateCounting(
+    std::uint32_t type, const char* name, const void*, std::uint32_t,
+    Resource::ResourceAllocationContext* context) {
   Resource::ResourcePool* pool = context != nullptr ? context->pool : nullptr;
   if (pool != nullptr && !pool->HasBlock()) pool->total += Resource::RoundUpTo8(GetNodeSize(type));
   return new (kCountingCategory) Resource::ResourceNode(name);
 }
 
-Resource::ResourceNode* CutSceneResourceNodeFactory::CreateFromHandle(std::uint32_t type, const char* name,
-                                                                      Memory::Alternative::IHandle* handle,
-                                                                      std::uint32_t size,
-                                                                      Resource::ResourceAllocationContext* context) {
-  if (type == kTypeActionCurve) return MakeNode<AccResourceNode>(context, kAccCategory, name, type, handle, size);
-  if (type == kTypeMotionCurve) return MakeNode<MccResourceNode>(context, kMccCategory, name, type, handle, size);
+Resource::ResourceNode* CutSceneResourceNodeFactory::CreateFromHandle(
+    std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
+    Resource::ResourceAllocationContext* context) {
+  if (type == kTypeActionCurve)
+    return MakeNode<AccResourceNode>(context, kAccCategory, name, type, handle, size);
+  if (type == kTypeMotionCurve)
+    return MakeNode<MccResourceNode>(context, kMccCategory, name, type, handle, size);
   return MakeNode<CutSceneResourceNode>(context, kSceneCategory, name, type, handle, size);
 }
 

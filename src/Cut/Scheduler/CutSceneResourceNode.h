@@ -75,7 +75,8 @@ class CutSceneResourceNode : public CutDataResourceNode {
   static constexpr const char* kDataCategory = "Ulka.Engine.Cut.SceneResourceNode";
   static constexpr const char* kListenerName = "CutSceneResourceNode";
   CutSceneResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size)
-      : CutDataResourceNode(name, type, data, size, CutData::Variant::kCutScene, kDataCategory, kListenerName) {}
+      : CutDataResourceNode(name, type, data, size, CutData::Variant::kCutScene, kDataCategory,
+                            kListenerName) {}
   CutSceneResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle,
                        std::uint32_t size)
       : CutDataResourceNode(name, type, handle, size, CutData::Variant::kCutScene, kListenerName) {}
@@ -90,7 +91,8 @@ class AccResourceNode : public CutDataResourceNode {
   static constexpr const char* kListenerName = "AccResourceNode";
   AccResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size)
       : CutDataResourceNode(name, type, data, size, CutData::Variant::kCurve, kDataCategory, kListenerName) {}
-  AccResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle, std::uint32_t size)
+  AccResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle,
+                  std::uint32_t size)
       : CutDataResourceNode(name, type, handle, size, CutData::Variant::kCurve, kListenerName) {}
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
 };
@@ -103,7 +105,8 @@ class MccResourceNode : public CutDataResourceNode {
   static constexpr const char* kListenerName = "MccResourceNode";
   MccResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size)
       : CutDataResourceNode(name, type, data, size, CutData::Variant::kCurve, kDataCategory, kListenerName) {}
-  MccResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle, std::uint32_t size)
+  MccResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle,
+                  std::uint32_t size)
       : CutDataResourceNode(name, type, handle, size, CutData::Variant::kCurve, kListenerName) {}
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
 };
@@ -120,7 +123,8 @@ class CutSceneResourceNodeFactory : public Resource::ReferencedResourceNodeFacto
               std::uint32_t size, Resource::ResourceAllocationContext* context) override;
   // Counts one node of the type's class into a pool without a block.
   Resource::ResourceNode* CreateCounting(std::uint32_t type, const char* name, const void* data,
-                                         std::uint32_t size, Resource::ResourceAllocationContext* context) override;
+                                         std::uint32_t size,
+                                         Resource::ResourceAllocationContext* context) override;
   Resource::ResourceNode* CreateFromHandle(std::uint32_t type, const char* name,
                                            Memory::Alternative::IHandle* handle, std::uint32_t size,
                                            Resource::ResourceAllocationContext* context) override;

@@ -14,9 +14,15 @@ DataPack::DataPack(const std::uint8_t* record)
       name_(reinterpret_cast<const char*>(record + U16(record + 4))),
       content_(record + U16(record + 4) + U16(record + 6)) {}
 
-std::uint16_t DataPack::GetNameLength() const { return U16(record_ + 6); }
-std::uint16_t DataPack::GetId() const { return U16(record_ + 10); }
-std::uint32_t DataPack::GetSize() const { return U32(record_); }
+std::uint16_t DataPack::GetNameLength() const {
+  return U16(record_ + 6);
+}
+std::uint16_t DataPack::GetId() const {
+  return U16(record_ + 10);
+}
+std::uint32_t DataPack::GetSize() const {
+  return U32(record_);
+}
 
 DataPackContainer::~DataPackContainer() {
   for (std::uint32_t i = 0; i < GetCount(); ++i) Get(i)->~DataPack();

@@ -31,7 +31,8 @@ IfBranches::IfBranches(const std::uint8_t* record, std::size_t size) : record_(r
     conditions += static_cast<std::size_t>(count);
   }
   if (conditions > 0) {
-    store_ = static_cast<Condition*>(Common::CutSceneMemoryObject::Allocate(sizeof(Condition) * conditions, kCategory));
+    store_ = static_cast<Condition*>(
+        Common::CutSceneMemoryObject::Allocate(sizeof(Condition) * conditions, kCategory));
     if (store_ == nullptr) return;
   }
   conditionCount_ = conditions;
@@ -43,7 +44,9 @@ IfBranches::~IfBranches() {
   Common::CutSceneMemoryObject::Free(store_);
 }
 
-std::int32_t IfBranches::GetTrackGroup() const { return valid_ ? I16(record_ + kGroupOffset) : -1; }
+std::int32_t IfBranches::GetTrackGroup() const {
+  return valid_ ? I16(record_ + kGroupOffset) : -1;
+}
 
 void IfBranches::Clear() {
   for (IfTrack* branch : branches_) delete branch;

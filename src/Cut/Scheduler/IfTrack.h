@@ -55,7 +55,9 @@ class IfBranches {
   // Discards the previous branches and builds them again from the record.
   void Rebuild();
   std::size_t GetBranchCount() const { return branches_.size(); }
-  const IfTrack* GetBranch(std::size_t index) const { return index < branches_.size() ? branches_[index] : nullptr; }
+  const IfTrack* GetBranch(std::size_t index) const {
+    return index < branches_.size() ? branches_[index] : nullptr;
+  }
   // The track of the first branch that holds, or -1.
   std::int32_t Choose(const IValueClipLookup& clips) const;
   // Chooses and applies the choice to the track states.

@@ -90,7 +90,8 @@ const std::uint8_t* LocalResourceContainer::Find(const char* name, std::size_t* 
 const std::uint8_t* LocalResourceContainer::FindResourceTable(std::size_t* contentSize) const {
   for (int i = 1; i < count_; ++i) {
     const std::uint8_t* chunk = Get(i);
-    const bool tagged = header_ == 16 ? TagIs16(chunk, kTagResource16) : U32(chunk) == TagValue8(kTagResource8);
+    const bool tagged =
+        header_ == 16 ? TagIs16(chunk, kTagResource16) : U32(chunk) == TagValue8(kTagResource8);
     if (!tagged) continue;
     // "RIDTBL" and its NUL: seven bytes of the name field.
     if (std::memcmp(chunk + header_, kResourceTableName, sizeof(kResourceTableName)) != 0) continue;

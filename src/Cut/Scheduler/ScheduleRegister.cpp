@@ -43,9 +43,12 @@ std::int32_t ApplyRegisterOperator(std::int8_t op, std::int32_t a, std::int32_t 
   const auto ua = static_cast<std::uint32_t>(a);
   const auto ub = static_cast<std::uint32_t>(b);
   switch (static_cast<RegisterOperator>(op)) {
-    case RegisterOperator::kAdd: return static_cast<std::int32_t>(ua + ub);
-    case RegisterOperator::kSubtract: return static_cast<std::int32_t>(ua - ub);
-    case RegisterOperator::kMultiply: return static_cast<std::int32_t>(ua * ub);
+    case RegisterOperator::kAdd:
+      return static_cast<std::int32_t>(ua + ub);
+    case RegisterOperator::kSubtract:
+      return static_cast<std::int32_t>(ua - ub);
+    case RegisterOperator::kMultiply:
+      return static_cast<std::int32_t>(ua * ub);
     case RegisterOperator::kDivide:
       if (b == 0) return 0;
       // The one quotient that does not fit wraps as the multiplication would.

@@ -15,7 +15,7 @@ namespace YORB::Ulka::Engine::Cut::Scheduler {
 class IScheduleRegister {
  public:
   virtual ~IScheduleRegister() = default;
-#define CORVANE_NUMBER_REGISTER(n)          \
+#define CORVANE_NUMBER_REGISTER(n)               \
   virtual std::int32_t GetNumber##n() const = 0; \
   virtual void SetNumber##n(std::int32_t value) = 0;
   CORVANE_NUMBER_REGISTER(0)
@@ -29,7 +29,7 @@ class IScheduleRegister {
 #undef CORVANE_NUMBER_REGISTER
   virtual std::int32_t GetNumber(std::int32_t index) const = 0;
   virtual void SetNumber(std::int32_t index, std::int32_t value) = 0;
-#define CORVANE_TEXT_REGISTER(n)            \
+#define CORVANE_TEXT_REGISTER(n)                \
   virtual const char* GetString##n() const = 0; \
   virtual void SetString##n(const char* text) = 0;
   CORVANE_TEXT_REGISTER(0)
@@ -56,9 +56,13 @@ class ScheduleRegister : public IScheduleRegister, public Common::CutSceneMemory
   ScheduleRegister() = default;
   ~ScheduleRegister() override = default;
 
-#define CORVANE_NUMBER_REGISTER(n)                                                  \
-  std::int32_t GetNumber##n() const override { return GetNumber(n); }                \
-  void SetNumber##n(std::int32_t value) override { SetNumber(n, value); }
+#define CORVANE_NUMBER_REGISTER(n)                 \
+  std::int32_t GetNumber##n() const override {     \
+    return GetNumber(n);                           \
+  }                                                \
+  void SetNumber##n(std::int32_t value) override { \
+    SetNumber(n, value);                           \
+  }
   CORVANE_NUMBER_REGISTER(0)
   CORVANE_NUMBER_REGISTER(1)
   CORVANE_NUMBER_REGISTER(2)
@@ -70,9 +74,13 @@ class ScheduleRegister : public IScheduleRegister, public Common::CutSceneMemory
 #undef CORVANE_NUMBER_REGISTER
   std::int32_t GetNumber(std::int32_t index) const override;
   void SetNumber(std::int32_t index, std::int32_t value) override;
-#define CORVANE_TEXT_REGISTER(n)                                      \
-  const char* GetString##n() const override { return GetString(n); } \
-  void SetString##n(const char* text) override { SetString(n, text); }
+#define CORVANE_TEXT_REGISTER(n)                 \
+  const char* GetString##n() const override {    \
+    return GetString(n);                         \
+  }                                              \
+  void SetString##n(const char* text) override { \
+    SetString(n, text);                          \
+  }
   CORVANE_TEXT_REGISTER(0)
   CORVANE_TEXT_REGISTER(1)
   CORVANE_TEXT_REGISTER(2)
@@ -95,7 +103,13 @@ class ScheduleRegister : public IScheduleRegister, public Common::CutSceneMemory
 
 // Register arithmetic of the calculate-register clip.
 enum class RegisterMode : std::uint8_t { kRegisterAndConstant = 0, kRegisterAndRegister = 1 };
-enum class RegisterOperator : std::int8_t { kAdd = 0, kSubtract = 1, kMultiply = 2, kDivide = 3, kRemainder = 4 };
+enum class RegisterOperator : std::int8_t {
+  kAdd = 0,
+  kSubtract = 1,
+  kMultiply = 2,
+  kDivide = 3,
+  kRemainder = 4
+};
 
 // 32-bit wrap-around for add, subtract and multiply; divide truncates
 // toward zero, remainder takes the dividend's sign; a divisor of 0 and an

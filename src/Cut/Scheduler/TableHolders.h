@@ -23,7 +23,8 @@ class IClipResourceResolver {
 class OffsetTableView {
  public:
   OffsetTableView() = default;
-  OffsetTableView(const std::uint8_t* table, std::size_t size) : table_(table), size_(table == nullptr ? 0 : size) {}
+  OffsetTableView(const std::uint8_t* table, std::size_t size)
+      : table_(table), size_(table == nullptr ? 0 : size) {}
 
   const std::uint8_t* GetTable() const { return table_; }
   std::size_t GetSize() const { return size_; }

@@ -14,7 +14,9 @@ void Track::AddChild(Track* child) {
   firstChild = child;
 }
 
-int Track::GetPropertyCount() const { return record == nullptr ? 0 : record[3] & kTrackPropertyCountMask; }
+int Track::GetPropertyCount() const {
+  return record == nullptr ? 0 : record[3] & kTrackPropertyCountMask;
+}
 
 int Track::GetPropertyIndex(int index) const {
   if (record == nullptr || index < 0 || index >= GetPropertyCount()) return -1;
@@ -113,7 +115,8 @@ void TrackContainer::SelectTrack(std::int64_t index) {
   Track* track = Get(index);
   if (track == nullptr) return;
   if (track->parent != nullptr) {
-    for (Track* child = track->parent->firstChild; child != nullptr; child = child->nextSibling) child->active = 0;
+    for (Track* child = track->parent->firstChild; child != nullptr; child = child->nextSibling)
+      child->active = 0;
   }
   track->active = 1;
 }

@@ -15,10 +15,10 @@
 namespace {
 
 using namespace YORB::Ulka::Engine::Cut::Scheduler;
-using YORB::Ulka::Engine::Dw::SceneGraph::Held;
-using YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
 using CutTest::Bytes;
 using SceneGraphTest::FakeHandle;
+using YORB::Ulka::Engine::Dw::SceneGraph::Held;
+using YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
 
 struct ViewDeleter {
   void operator()(CutSceneResourceData* data) const { CutSceneResourceData::Release(data); }
@@ -28,7 +28,8 @@ using View = std::unique_ptr<CutSceneResourceData, ViewDeleter>;
 Held<CutDataResourceNode> MakeNode(const Bytes& bytes, std::uint32_t type = kTypeCutScene) {
   CutSceneResourceNodeFactory factory;
   ResourceNode* node = nullptr;
-  EXPECT_TRUE(factory.Create(&node, type, "cut", bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
+  EXPECT_TRUE(
+      factory.Create(&node, type, "cut", bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
   return Held<CutDataResourceNode>(dynamic_cast<CutDataResourceNode*>(node));
 }
 
@@ -211,9 +212,9 @@ TEST_F(CutDataTest, DataPacksAreFoundByIdAndName) {
   EXPECT_EQ(packs->FindById(4), nullptr);
   EXPECT_EQ(packs->Get(0)->GetContent()[2], 3);
   EXPECT_EQ(packs->FindByName("music"), packs->Get(1));
-  EXPECT_EQ(packs->FindByName("musi"), nullptr);            // a prefix of a name does not match
-  EXPECT_EQ(packs->FindByName("musical"), packs->Get(1));   // a name that is a prefix of the query does
-  EXPECT_EQ(packs->FindByName("voice2"), packs->Get(0));    // "voice" is a prefix: first in order
+  EXPECT_EQ(packs->FindByName("musi"), nullptr);           // a prefix of a name does not match
+  EXPECT_EQ(packs->FindByName("musical"), packs->Get(1));  // a name that is a prefix of the query does
+  EXPECT_EQ(packs->FindByName("voice2"), packs->Get(0));   // "voice" is a prefix: first in order
 
   const ResourceTable* table = view_->GetResourceTable();
   ASSERT_NE(table, nullptr);
@@ -349,11 +350,11 @@ TEST(CurveData, LightBlocksAndTheFixedInstance) {
     Held<CutDataResourceNode> node = MakeNode(bytes, type);
     EXPECT_EQ(node->GetVariant(), CutData::Variant::kCurve);
     const std::size_t pointer = sizeof(void*);
-    const std::size_t expected = sizeof(CutSceneResourceData) + sizeof(ResourceTable) + sizeof(TrackPropertyTable) +
-                                 sizeof(StringTableHolder) + sizeof(ActorType) + sizeof(ClipType) +
-                                 sizeof(BlockContainer) + 3 * (pointer + sizeof(LightBlock)) +
-                                 sizeof(BlockInstanceContainer) + pointer + sizeof(BlockInstance) +
-                                 sizeof(DataPackContainer) + pointer + sizeof(DataPack);
+    const std::size_t expected =
+        sizeof(CutSceneResourceData) + sizeof(ResourceTable) + sizeof(TrackPropertyTable) +
+        sizeof(StringTableHolder) + sizeof(ActorType) + sizeof(ClipType) + sizeof(BlockContainer) +
+        3 * (pointer + sizeof(LightBlock)) + sizeof(BlockInstanceContainer) + pointer +
+        sizeof(BlockInstance) + sizeof(DataPackContainer) + pointer + sizeof(DataPack);
     EXPECT_EQ(node->GetRuntimeSize(), expected);
     View view(node->BuildRuntimeData());
     ASSERT_TRUE(view);

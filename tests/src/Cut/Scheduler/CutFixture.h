@@ -24,7 +24,8 @@ constexpr std::uint32_t kTypeModel = 0x6D646C;  // 'mdl'
 
 inline Bytes Int32(std::int32_t value) {
   Bytes out(4);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    out[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
   return out;
 }
 
@@ -105,9 +106,10 @@ inline CutDataFiles::CutFileWriter FullCut() {
   Clip branchClip;
   branchClip.clipClass = 2;
   branchClip.track = 0;
-  branchClip.record = IfRecord(0, {{1, 0, {NumberCondition(1, kNumberClip, 5)}},
-                                   {2, 1, {TextCondition(1, kTextClip, "left"), NumberCondition(5, kNumberClip, 0)}},
-                                   {3, 0, {}}});
+  branchClip.record =
+      IfRecord(0, {{1, 0, {NumberCondition(1, kNumberClip, 5)}},
+                   {2, 1, {TextCondition(1, kTextClip, "left"), NumberCondition(5, kNumberClip, 0)}},
+                   {3, 0, {}}});
   intro.clips = {number, text, branchClip};
   Block branch;
   branch.name = "branch";

@@ -131,8 +131,8 @@ class IfBranchesTest : public ::testing::Test {
     // The track table of the cut, in a block of its own.
     CutSceneResourceNodeFactory factory;
     YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-    ASSERT_TRUE(factory.Create(&node, kTypeCutScene, "cut", bytes_.data(), static_cast<std::uint32_t>(bytes_.size()),
-                               nullptr));
+    ASSERT_TRUE(factory.Create(&node, kTypeCutScene, "cut", bytes_.data(),
+                               static_cast<std::uint32_t>(bytes_.size()), nullptr));
     held_ = node;
     view_ = dynamic_cast<CutDataResourceNode*>(node)->BuildRuntimeData();
     ASSERT_NE(view_, nullptr);
@@ -160,10 +160,13 @@ TEST_F(IfBranchesTest, FirstHoldingBranchChoosesItsTrack) {
   branches.Rebuild();
   ASSERT_EQ(branches.GetBranchCount(), 3u);
   EXPECT_EQ(branches.GetTrackGroup(), 0);
-  EXPECT_EQ(branches.GetRecordEnd(), record_ + 16 + CutTest::IfRecord(0, {{1, 0, {CutTest::NumberCondition(1, 0, 5)}},
-                                                                          {2, 1, {CutTest::TextCondition(1, 1, "left"), CutTest::NumberCondition(5, 0, 0)}},
-                                                                          {3, 0, {}}})
-                                                         .size());
+  EXPECT_EQ(branches.GetRecordEnd(),
+            record_ + 16 +
+                CutTest::IfRecord(
+                    0, {{1, 0, {CutTest::NumberCondition(1, 0, 5)}},
+                        {2, 1, {CutTest::TextCondition(1, 1, "left"), CutTest::NumberCondition(5, 0, 0)}},
+                        {3, 0, {}}})
+                    .size());
   struct Case {
     std::int32_t number;
     const char* text;
@@ -175,7 +178,8 @@ TEST_F(IfBranchesTest, FirstHoldingBranchChoosesItsTrack) {
     clips_.text.text = c.text;
     tracks_->ActivateAll();
     EXPECT_EQ(branches.Apply(clips_, *tracks_), c.track);
-    for (std::int32_t t = 1; t <= 3; ++t) EXPECT_EQ(tracks_->IsTrackActive(t), t == c.track) << c.number << c.text;
+    for (std::int32_t t = 1; t <= 3; ++t)
+      EXPECT_EQ(tracks_->IsTrackActive(t), t == c.track) << c.number << c.text;
     EXPECT_TRUE(tracks_->IsTrackActive(0));
   }
   // Entering again gives the same branches, not more.
