@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+#include "src/Memory/Object.h"
+
+namespace YORB::Ulka::Engine::Cut::Common {
+
+// The base of cut objects that live in blocks of their own (iterators,
+// builders, If-clip branches): new and delete go to the engine memory system.
+class CutSceneMemoryObject : public Memory::Object {
+ public:
+  static constexpr const char* kDefaultCategory = "Ulka.Engine.Cut";
+
+  // A block from the current memory space under `category`; null when the
+  // space cannot serve.
+  static void* Allocate(std::size_t size, const char* category);
+  static void* AllocateDefault(std::size_t size) { return Allocate(size, kDefaultCategory); }
+  // Null is ignored.
+  static void Free(void* block);
+};
+
+}  // namespace YORB::Ulka::Engine::Cut::Common
