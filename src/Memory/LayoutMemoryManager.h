@@ -97,12 +97,8 @@ class LayoutMemoryManager {
 
   // Gives back pages whose elements are all free, then descriptor chunks that are all free.
   void Trim();
-  void ReleaseEmptyPages() { Trim(); }
-  void ReleaseFreePages() { Trim(); }
   // Returns every page, every chunk and the bookkeeping to the backing space.
   void Release();
-  void ReleasePools() { Release(); }
-  void ReleaseAll() { Release(); }
 
   void Statistics(LayoutMemoryStatistics* out);
 

@@ -919,12 +919,6 @@ void Utf8String::ToUtf32String(std::u32string& out) const {
   Utf8ToUtf32String(data_, out);
 }
 
-void Utf8String::ToCodePoints(std::u32string& out) const {
-  std::u32string points;
-  Utf8ToUtf32String(data_, points);
-  out += points;
-}
-
 // ---------------------------------------------------------------------------
 // Static functions on raw buffers.
 

@@ -182,8 +182,6 @@ class Utf8String {
   // the conversion fails.
   const char* ToAnsi(std::string& out) const;
   void ToUtf32String(std::u32string& out) const;
-  // Appends the code points to `out`.
-  void ToCodePoints(std::u32string& out) const;
   std::string ToStdString() const { return std::string(data_, byteCount_ - 1); }
 
   // Static functions on raw buffers. Encoders and converters that take an

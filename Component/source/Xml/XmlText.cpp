@@ -112,7 +112,7 @@ void ParseColour(const Yorb::Misc::Utf8String& text, std::uint8_t& alpha, std::u
 
 std::vector<Yorb::Misc::Utf8String> SplitAt(const Yorb::Misc::Utf8String& text, std::uint32_t separator) {
   std::u32string codePoints;
-  text.ToCodePoints(codePoints);
+  text.ToUtf32String(codePoints);
   std::vector<Yorb::Misc::Utf8String> pieces;
   std::u32string piece;
   for (char32_t c : codePoints) {

@@ -325,8 +325,8 @@ TEST(LayoutMemorySpaceTest, InstallsAndDetachesTheManagersSpace) {
   void* block = manager.Allocate(40, "Layout.Test");
   ASSERT_NE(block, nullptr);
   manager.Free(block, 40, "Layout.Test");
-  manager.ReleaseFreePages();
-  manager.ReleaseAll();
+  manager.Trim();
+  manager.Release();
   EXPECT_EQ(UsedBlocks(space.get()), 0u);
   SetLayoutMemorySpace(nullptr, false);
   EXPECT_EQ(GetLayoutMemorySpace(), nullptr);
