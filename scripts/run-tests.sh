@@ -12,7 +12,7 @@ bash "$root/scripts/build.sh"
 if [ "${CORVANE_SANITIZERS:-1}" != "0" ]; then
   declare -A suites=(
     [thread]="test_platform_kernel test_yorb_thread test_engine_memory test_engine_common test_engine_fw"
-    [address]="test_engine_memory test_yorb_misc test_yorb_crypt test_yorb_file test_yorb_data test_platform_d3d9 test_engine_dw"
+    [address]="test_engine_memory test_yorb_misc test_yorb_crypt test_yorb_file test_yorb_data test_platform_d3d9 test_engine_dw test_engine_dw_resourceloader test_engine_dw_scenegraph"
   )
   for sanitizer in thread address; do
     dir="$build-$sanitizer"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Dw/SceneGraph/BindResourceNode.h"
+
+namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
+
+// A resource of a type that no factory knows: its bytes, copied into a
+// block of its own or left in the caller's handle.
+class DefaultResourceNode : public BindResourceNode {
+ public:
+  static const NodeType kType;
+  static constexpr const char* kDataCategory = "Ulka.Engine.DefaultResourceNode";
+
+  DefaultResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size);
+  DefaultResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle,
+                      std::uint32_t size);
+  ~DefaultResourceNode() override;
+
+  const NodeType* GetNodeType() const override { return &kType; }
+  bool IsDataOwned() const { return !dataNotOwned_; }
+
+ private:
+  bool dataNotOwned_ = false;
+};
+
+}  // namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource

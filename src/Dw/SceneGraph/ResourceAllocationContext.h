@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
+
+class ResourceNode;
+
+constexpr std::uint32_t RoundUpTo8(std::size_t size) {
+  return static_cast<std::uint32_t>((size + 7) & ~std::size_t{7});
+}
+
+// Where a pool's nodes come from during the placement pass.
+class IPoolAllocator {
+ public:
+  virtual ~IPoolAllocator() = default;
+  virtual void* Allocate(std::size_t size) = 0;
+  virtual void Free(void* block) = 0;
+};
+
+// The memory of a two-pass tree build: the counting pass (no block) adds
+// every node's size, rounded up to 8, to `total`; the placement pass puts
+// every node into the block [base, base + total).
+struct ResourcePool {
+  IPoolAllocator* allocator = nullptr;
+  std::uint32_t total = 0;
+  std::uint8_t* base = nullptr;
+  std::uint8_t* position = nullptr;
+  ResourceNode* owner = nullptr;
+
+  bool HasBlock() const { return base != nullptr; }
+  bool IsCounting() const { return base == nullptr; }
+  // True when `node` lies inside the block.
+  bool Holds(const void* node) const {
+    const auto* p = static_cast<const std::uint8_t*>(node);
+    return base != nullptr && p >= base && p < base + total;
+  }
+};
+
+// What the caller of a tree build gives the factories.
+struct ResourceAllocationContext {
+  ResourcePool* pool = nullptr;
+  std::uint8_t forceCopy = 0;  // always copy resource bytes, never use handles in place
+};
+
+// The pool's bump allocator: hands out the current position and advances it
+// by the size rounded up to 8; null when the rest of the block is too small.
+// Free does nothing (the block goes as a whole).
+class ResourceNodesAllocator : public IPoolAllocator {
+ public:
+  explicit ResourceNodesAllocator(ResourcePool& pool) : pool_(pool) {}
+  void* Allocate(std::size_t size) override {
+    if (pool_.base == nullptr || pool_.position == nullptr) return nullptr;
+    const std::size_t used = static_cast<std::size_t>(pool_.position - pool_.base);
+    const std::size_t step = RoundUpTo8(size);
+    if (used > pool_.total || step > pool_.total - used) return nullptr;
+    void* place = pool_.position;
+    pool_.position += step;
+    return place;
+  }
+  void Free(void*) override {}
+
+ private:
+  ResourcePool& pool_;
+};
+
+}  // namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource
