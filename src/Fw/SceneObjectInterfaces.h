@@ -14,6 +14,19 @@ struct ResourceUid;
 struct ResourceAllocationContext;
 }  // namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource
 
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+// What a node build is given besides the bytes: the scene graph's allocation
+// context, the second section of a wrapper (for the node that reads it), and
+// the two build flags.
+struct ResourceNodeFactoryArg {
+  Dw::SceneGraph::Resource::ResourceAllocationContext* context = nullptr;
+  const void* secondary = nullptr;
+  std::uint32_t secondarySize = 0;
+  std::uint8_t direct = 0;
+  std::uint8_t copyLess = 0;
+};
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject
+
 namespace YORB::Ulka::Engine::Fw::Framework {
 class ApplicationConfiguration;
 }
@@ -135,7 +148,7 @@ class IResourceSceneGraph {
   virtual ~IResourceSceneGraph() = default;
   virtual ResourceAsyncType CreateResourceNode(ResourceNode** out, const ResourceUid& id, const char* name,
                                                const void* data, std::uint32_t size, ResourceNode* parent,
-                                               Dw::SceneGraph::Resource::ResourceAllocationContext* arg) = 0;
+                                               ResourceNodeFactoryArg* arg) = 0;
   virtual ResourceNode* CreateResourceNodeByName(const char* name, const void* data, std::uint32_t size,
                                                  ResourceNode* parent) = 0;
   virtual void DetachResourceNode(ResourceNode* node) = 0;
