@@ -8,6 +8,7 @@
 #include "src/Fw/MatrixCamera.h"
 #include "src/Fw/ModelObject.h"
 #include "src/Fw/ReferenceResource.h"
+#include "src/Fw/VfxContainer.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
@@ -27,9 +28,12 @@ Actor::Actor(const char* name, std::int32_t kind, IActorContainer* container, IM
 Actor::~Actor() {
   NotifyReleased();
   transformTask_.Unlink();
+  RemoveAllEffects();
   if (model_ != nullptr) model_->ReleaseModel();
   if (container_ != nullptr) container_->RemoveActor(this);
   container_ = nullptr;
+  delete effects_;
+  effects_ = nullptr;
   delete model_;
   model_ = nullptr;
   delete references_;
@@ -218,6 +222,20 @@ ReferenceResource* Actor::CreateReferenceResource() {
 ActorAttachment* Actor::CreateAttachment() {
   if (attachment_ == nullptr) attachment_ = new ActorAttachment();
   return attachment_;
+}
+
+void Actor::RemoveAllEffects() {
+  if (effects_ != nullptr) effects_->RemoveAllEffects();
+}
+
+IVfxContainer* Actor::CreateVfxContainer() {
+  if (effects_ != nullptr) return nullptr;
+  effects_ = new (kSceneObjectCategory) VfxContainer(this);
+  return effects_;
+}
+
+IVfxContainer* Actor::GetVfxContainer() const {
+  return effects_;
 }
 
 bool Actor::AddActorListener(IActorListener* listener) {

@@ -16,6 +16,8 @@ class Actor;
 class ModelObject;
 class ModelObjectContainer;
 class ReferenceResource;
+class IVfxContainer;
+class VfxContainer;
 
 class IActorListener {
  public:
@@ -130,7 +132,10 @@ class Actor : public IReferenceResource, public Memory::Object {
   void RemoveChild(Actor* child);
 
   // Effects of the actor's effect container go with the model.
-  virtual void RemoveAllEffects() {}
+  void RemoveAllEffects();
+  // A new container, or null when one exists already.
+  IVfxContainer* CreateVfxContainer();
+  IVfxContainer* GetVfxContainer() const;
 
   const Common::FrameTask& GetTransformTask() const { return transformTask_; }
 
@@ -140,6 +145,7 @@ class Actor : public IReferenceResource, public Memory::Object {
 
   ReferenceResource* references_ = nullptr;
   ModelObject* model_ = nullptr;
+  VfxContainer* effects_ = nullptr;
   std::string name_;
   std::int32_t kind_;
   IActorContainer* container_;
