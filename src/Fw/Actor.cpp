@@ -8,6 +8,7 @@
 #include "src/Fw/MatrixCamera.h"
 #include "src/Fw/ModelObject.h"
 #include "src/Fw/ReferenceResource.h"
+#include "src/Fw/VfxActor.h"
 #include "src/Fw/VfxContainer.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
@@ -34,6 +35,8 @@ Actor::~Actor() {
   container_ = nullptr;
   delete effects_;
   effects_ = nullptr;
+  delete vfxActor_;
+  vfxActor_ = nullptr;
   delete model_;
   model_ = nullptr;
   delete references_;
@@ -115,6 +118,21 @@ void Actor::GetJointMatrix(Math::Matrix& out, std::int32_t joint) const {
 
 std::int32_t Actor::GetJointCount() const {
   return model_ != nullptr && model_->HasModel() ? model_->GetJointCount() : 0;
+}
+
+void Actor::GetJointBindMatrix(Math::Matrix& out, std::int32_t joint) const {
+  if (model_ != nullptr && model_->HasModel())
+    model_->GetJointBindMatrix(out, joint);
+  else
+    out.SetIdentity();
+}
+
+void Actor::SetJointMatrixRelative(std::int32_t joint, const Math::Matrix& matrix) {
+  if (model_ != nullptr && model_->HasModel()) model_->SetJointMatrixRelative(joint, matrix);
+}
+
+void Actor::SetJointMatrix(std::int32_t joint, const Math::Matrix& matrix) {
+  if (model_ != nullptr && model_->HasModel()) model_->SetJointMatrix(joint, matrix);
 }
 
 void Actor::SetPosition(const Math::Vector& position) {
@@ -236,6 +254,24 @@ IVfxContainer* Actor::CreateVfxContainer() {
 
 IVfxContainer* Actor::GetVfxContainer() const {
   return effects_;
+}
+
+VfxActor* Actor::CreateVfxActor() {
+  if (vfxActor_ == nullptr) {
+    vfxActor_ = new (kSceneObjectCategory) VfxActor(GetName());
+    if (vfxActor_ != nullptr) vfxActor_->SetOwner(this);
+  }
+  return vfxActor_;
+}
+
+void Actor::CreateComponents() {
+  // The schedule controller and the model's motion and sound controllers
+  // belong to other modules and are not made here.
+  CreateVfxActor();
+  CreateAttachment();
+  CreateVfxContainer();
+  CreateReferenceResource();
+  if (model_ != nullptr) model_->EnableMotion();
 }
 
 bool Actor::AddActorListener(IActorListener* listener) {

@@ -17,6 +17,7 @@ class ModelObject;
 class ModelObjectContainer;
 class ReferenceResource;
 class IVfxContainer;
+class VfxActor;
 class VfxContainer;
 
 class IActorListener {
@@ -82,6 +83,9 @@ class Actor : public IReferenceResource, public Memory::Object {
   void GetJointWorldMatrix(Math::Matrix& out, std::int32_t joint) const;
   void GetJointMatrix(Math::Matrix& out, std::int32_t joint) const;
   std::int32_t GetJointCount() const;
+  void GetJointBindMatrix(Math::Matrix& out, std::int32_t joint) const;
+  void SetJointMatrixRelative(std::int32_t joint, const Math::Matrix& matrix);
+  void SetJointMatrix(std::int32_t joint, const Math::Matrix& matrix);
 
   virtual void SetPosition(const Math::Vector& position);
   void GetPosition(Math::Vector& out) const;
@@ -136,6 +140,11 @@ class Actor : public IReferenceResource, public Memory::Object {
   // A new container, or null when one exists already.
   IVfxContainer* CreateVfxContainer();
   IVfxContainer* GetVfxContainer() const;
+  // The existing effect actor, or a new one named after the actor.
+  VfxActor* CreateVfxActor();
+  VfxActor* GetVfxActor() const { return vfxActor_; }
+  // Effect actor, attachment record, effect container, reference resource.
+  virtual void CreateComponents();
 
   const Common::FrameTask& GetTransformTask() const { return transformTask_; }
 
@@ -146,6 +155,7 @@ class Actor : public IReferenceResource, public Memory::Object {
   ReferenceResource* references_ = nullptr;
   ModelObject* model_ = nullptr;
   VfxContainer* effects_ = nullptr;
+  VfxActor* vfxActor_ = nullptr;
   std::string name_;
   std::int32_t kind_;
   IActorContainer* container_;

@@ -9,6 +9,7 @@
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Fw/MatrixCamera.h"
+#include "src/Fw/PhysicsResourceNode.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
@@ -47,7 +48,10 @@ ResourceSceneGraph::ResourceSceneGraph() {
     root_->SetName(kRootName);
     root_->AddRef();
   }
-  ResourceManager::GetInstance();  // the process-wide factory registry
+  // The process-wide factory registry takes the factories of this module.
+  ResourceManager::GetInstance()->GetRegistry().Register(Controllers::PhysicsResourceNode::kTypeCode,
+                                                         new (kSceneObjectCategory)
+                                                             Controllers::PhysicsResourceNodeFactory());
 }
 
 ResourceSceneGraph::~ResourceSceneGraph() {

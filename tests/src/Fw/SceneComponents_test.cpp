@@ -10,6 +10,7 @@
 #include "src/Fw/CameraContainer.h"
 #include "src/Fw/ModelObject.h"
 #include "src/Fw/ReferenceResource.h"
+#include "src/Fw/VfxActor.h"
 #include "src/Fw/VfxContainer.h"
 #include "src/Fw/World.h"
 #include "src/Memory/CurrentSpaceStack.h"
@@ -135,6 +136,42 @@ TEST(ModelObjectMemory, RebuildsAndReleasesLeaveNoBlockBehind) {
   ASSERT_TRUE(CurrentSpaceStack::Pop());
   EXPECT_FALSE(space->HasLiveBlocks());
   MemorySpace::Destroy(space);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VfxActor, ForwardsJointsToItsOwner) {
+  TaskManager tasks(TaskManager::kDefaultPriorityCount, nullptr, nullptr);
+  DrawManagerDouble draw;
+  CreatorDouble creator;
+  creator.jointsToGive = {Translation(0.0f, 1.0f, 0.0f)};
+  creator.jointNamesToGive = {"head"};
+  SO::ActorContainer actors(nullptr, &draw, &creator);
+  SO::Actor* actor = actors.CreateActor("hero", 1);
+  actor->CreateComponents();
+  SO::VfxActor* vfx = actor->GetVfxActor();
+  ASSERT_NE(vfx, nullptr);
+  EXPECT_EQ(actor->CreateVfxActor(), vfx);
+  EXPECT_STREQ(vfx->GetName(), "hero");
+  EXPECT_EQ(vfx->FindJoint(nullptr), 0);
+  EXPECT_EQ(vfx->FindJoint("head"), -1);  // no model yet
+  Math::Matrix m;
+  vfx->GetJointWorldMatrix(&m, 0);
+  EXPECT_FLOAT_EQ(m.m[3][1], 0.0f);
+
+  SO::ResourceNode* none = nullptr;
+  ASSERT_TRUE(actor->CreateModel(&none, 1, 0, true));
+  actor->SetPosition({3.0f, 0.0f, 0.0f, 1.0f});
+  EXPECT_EQ(vfx->FindJoint("head"), 0);
+  EXPECT_EQ(vfx->GetJointCount(), 1);
+  vfx->GetWorldMatrix(m);
+  EXPECT_FLOAT_EQ(m.m[3][0], 3.0f);
+  vfx->SetJointMatrix(0, Translation(0.0f, 2.0f, 0.0f));
+  EXPECT_FLOAT_EQ(vfx->GetJointMatrix(&m, 0)->m[3][1], 2.0f);
+  EXPECT_NE(actor->GetVfxContainer(), nullptr);
+  EXPECT_NE(actor->GetReferenceResource(), nullptr);
 }
 
 }  // namespace
