@@ -260,7 +260,7 @@ void Framework::InitializeAfterWorld() {
   engine->AddDebugStateFlags(kEffectsReadyBit);
 }
 
-void Framework::InitializeLayout(std::int32_t worldParameter) {
+void Framework::InitializeLayout(std::intptr_t worldParameter) {
   if (!modules_.layout) {
     SayMissingOnce(kMissingLayout, "Framework: no layout system; layouts are not run\n");
     return;
@@ -270,7 +270,7 @@ void Framework::InitializeLayout(std::int32_t worldParameter) {
   modules_.layout->RegisterDrawableFactory(GetWorld());
 }
 
-void Framework::InitializeCutScene(std::int32_t worldParameter) {
+void Framework::InitializeCutScene(std::intptr_t worldParameter) {
   if (modules_.cutScene) modules_.cutScene->Initialize(GetWorld(), worldParameter);
 }
 

@@ -89,8 +89,8 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   virtual void InitializePhysics();
   virtual void InitializeDraw();
   virtual void InitializeAfterWorld();
-  virtual void InitializeLayout(std::int32_t worldParameter);
-  virtual void InitializeCutScene(std::int32_t worldParameter);
+  virtual void InitializeLayout(std::intptr_t worldParameter);
+  virtual void InitializeCutScene(std::intptr_t worldParameter);
   virtual void OnDraw();
   virtual void OnDraw3D() {}
   virtual void OnDraw2D() {}
@@ -138,8 +138,8 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   const char* GetName() const { return name_; }
   bool IsCloseRequested() const { return closeRequested_; }
   bool IsSkipDraw() const { return skipDraw_; }
-  std::int32_t GetWorldParameter() const { return worldParameter_; }
-  void SetWorldParameter(std::int32_t value) { worldParameter_ = value; }
+  std::intptr_t GetWorldParameter() const { return worldParameter_; }
+  void SetWorldParameter(std::intptr_t value) { worldParameter_ = value; }
 
   Common::TaskManager& GetTaskManager() { return taskManager_; }
   Common::TaskProfiler& GetTaskProfiler() { return taskProfiler_; }
@@ -206,7 +206,7 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   Vek::VekManager* effects_ = nullptr;
   Draw::IFrameworkDrawManager* draw_ = nullptr;
   Memory::CompactionManager* compaction_ = nullptr;
-  std::int32_t worldParameter_ = 0;
+  std::intptr_t worldParameter_ = 0;
   FrameworkModules modules_;
   std::uint32_t saidMissing_ = 0;
   Common::TaskManager taskManager_;

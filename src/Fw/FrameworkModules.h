@@ -137,7 +137,7 @@ class ICutSceneService {
   virtual ~ICutSceneService() = default;
   // Creates the player unless it exists.
   virtual void EnsurePlayer() = 0;
-  virtual void Initialize(SceneObject::IWorld* world, std::int32_t worldParameter) = 0;
+  virtual void Initialize(SceneObject::IWorld* world, std::intptr_t worldParameter) = 0;
   virtual void Update(std::int64_t* elapsedTicks) = 0;
   virtual void Finalize() = 0;
   virtual void DeletePlayer() = 0;
@@ -148,7 +148,7 @@ class ILayoutService {
  public:
   virtual ~ILayoutService() = default;
   // Creates the layout system and sets it up with the world.
-  virtual void CreateSystem(SceneObject::IWorld* world, std::int32_t worldParameter) = 0;
+  virtual void CreateSystem(SceneObject::IWorld* world, std::intptr_t worldParameter) = 0;
   // Creates and publishes the layout display manager, replacing the previous one.
   virtual void CreateDisplayManager() = 0;
   // Registers the layout's drawable factory through the world's background layout controller.

@@ -183,7 +183,7 @@ void SchedulerManager::SetOwnedObject(::YORB::Ulka::Engine::Memory::Object* obje
   owned_ = object;
 }
 
-bool SchedulerManager::Initialize(SceneObject::IWorld* world, std::int32_t worldParameter) {
+bool SchedulerManager::Initialize(SceneObject::IWorld* world, std::intptr_t worldParameter) {
   if (targets_) targets_->ClearDeferredWork();
   if (!RegisterCutSceneKinds()) return false;
   if (!RegisterScheduleKinds(world, worldParameter)) return false;
@@ -234,7 +234,7 @@ bool SchedulerManager::RegisterCutSceneKinds() {
   return true;
 }
 
-bool SchedulerManager::RegisterScheduleKinds(SceneObject::IWorld* world, std::int32_t worldParameter) {
+bool SchedulerManager::RegisterScheduleKinds(SceneObject::IWorld* world, std::intptr_t worldParameter) {
   if (!targets_) return true;
   targets_->SetUpScheduleShared(world, worldParameter);
   if (ActorKindRegistry* actors = targets_->GetScheduleActorFactory()) {

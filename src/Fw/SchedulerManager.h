@@ -34,7 +34,7 @@ class ISchedulerTargets {
   virtual void FinalizePlayer() = 0;
   // Creates the schedule controllers' registries when missing and a new
   // scheduler parameter.
-  virtual void SetUpScheduleShared(SceneObject::IWorld* world, std::int32_t worldParameter) = 0;
+  virtual void SetUpScheduleShared(SceneObject::IWorld* world, std::intptr_t worldParameter) = 0;
   virtual ActorKindRegistry* GetScheduleActorFactory() = 0;
   virtual ClipKindRegistry* GetScheduleClipFactory() = 0;
   // Releases the schedule controllers' registries and scheduler parameter.
@@ -83,11 +83,11 @@ class SchedulerManager : public ::YORB::Ulka::Engine::Memory::Object {
   SchedulerManager& operator=(const SchedulerManager&) = delete;
 
   // Cut scene kinds, then schedule kinds, then layout kinds; false as soon as one fails.
-  virtual bool Initialize(SceneObject::IWorld* world, std::int32_t worldParameter);
+  virtual bool Initialize(SceneObject::IWorld* world, std::intptr_t worldParameter);
   virtual void Finalize();
   virtual bool RegisterCutSceneKinds();
   virtual bool RegisterLayoutKinds();
-  virtual bool RegisterScheduleKinds(SceneObject::IWorld* world, std::int32_t worldParameter);
+  virtual bool RegisterScheduleKinds(SceneObject::IWorld* world, std::intptr_t worldParameter);
   // Both capacities set.
   virtual bool IsValid() const { return capacities_[0] != 0 && capacities_[1] != 0; }
 

@@ -206,7 +206,7 @@ class CutSceneDouble : public Fw::ICutSceneService {
  public:
   explicit CutSceneDouble(CallLog* log) : log_(log) {}
   void EnsurePlayer() override { log_->push_back("cut player ensured"); }
-  void Initialize(World*, std::int32_t parameter) override {
+  void Initialize(World*, std::intptr_t parameter) override {
     log_->push_back("cut initialize " + std::to_string(parameter));
   }
   void Update(std::int64_t* elapsed) override { updates.push_back(elapsed ? *elapsed : -1); }
@@ -222,7 +222,7 @@ class CutSceneDouble : public Fw::ICutSceneService {
 class LayoutDouble : public Fw::ILayoutService {
  public:
   explicit LayoutDouble(CallLog* log) : log_(log) {}
-  void CreateSystem(World*, std::int32_t parameter) override {
+  void CreateSystem(World*, std::intptr_t parameter) override {
     log_->push_back("layout create " + std::to_string(parameter));
   }
   void CreateDisplayManager() override { log_->push_back("layout display manager"); }

@@ -86,7 +86,7 @@ class TargetsDouble : public ISchedulerTargets {
   ActorKindRegistry* GetPlayerActorFactory() override { return &playerActors; }
   ClipKindRegistry* GetPlayerClipFactory() override { return &playerClips; }
   void FinalizePlayer() override { calls.push_back("player finalize"); }
-  void SetUpScheduleShared(YORB::Ulka::Engine::Fw::SceneObject::IWorld*, std::int32_t parameter) override {
+  void SetUpScheduleShared(YORB::Ulka::Engine::Fw::SceneObject::IWorld*, std::intptr_t parameter) override {
     calls.push_back("schedule set up " + std::to_string(parameter));
     if (!scheduleActors) scheduleActors = std::make_unique<ActorKindRegistry>();
     if (!scheduleClips) scheduleClips = std::make_unique<ClipKindRegistry>();

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "src/Common/FrameTask.h"
+#include "src/Dw/Matrix.h"
+#include "src/Dw/Vector.h"
+#include "src/Fw/RendererSeam.h"
+#include "src/Memory/Object.h"
+
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+
+class Actor;
+class IWorld;
+class ModelObjectContainer;
+
+// The drawn part of an actor: its local transform and world matrix, the
+// renderer's model node built from resource nodes, and the per-frame tasks
+// that update and place the node. Motion, sound and physics controllers are
+// built elsewhere and not held here yet.
+class ModelObject : public Memory::Object {
+ public:
+  static constexpr const char* kFixedMemoryCategory = "Ulka.Engine.Fw.FixedMemory";
+  static constexpr const char* kWorkingCategory = "Ulka.Engine.Fw.ModelObject";
+
+  // State bits.
+  static constexpr std::uint8_t kMatrixValid = 0x01;
+  static constexpr std::uint8_t kTransformChanged = 0x02;
+  static constexpr std::uint8_t kVisibilityApplied = 0x04;
+  static constexpr std::uint8_t kVisibleRequested = 0x08;
+  static constexpr std::uint8_t kMatrixGiven = 0x10;
+  static constexpr std::uint8_t kUpdateEnabled = 0x20;
+  static constexpr std::uint8_t kNodeBuiltHere = 0x40;
+  static constexpr std::uint8_t kRootMoveEnabled = 0x80;
+  static constexpr std::uint8_t kInitialState = kTransformChanged | kUpdateEnabled;
+  // Option bits.
+  static constexpr std::uint8_t kPhysicsStep = 0x01;
+  static constexpr std::uint8_t kPhysicsWait = 0x02;
+  static constexpr std::uint8_t kMotionEnabled = 0x04;
+
+  static constexpr float kMaxFinite = 3.4028234663852886e38f;
+  static constexpr float kRotationLimit = 4.0f;
+
+  ModelObject(Actor* actor, ModelObjectContainer* container);
+  ~ModelObject() override;
+  ModelObject(const ModelObject&) = delete;
+  ModelObject& operator=(const ModelObject&) = delete;
+
+  virtual bool CreateModel(ResourceNode* const* nodes, std::int32_t count, bool composite,
+                           std::uint32_t drawMask, bool showAtOnce);
+  virtual bool CreateModelFromResources(ResourceNode* node, bool composite, std::uint32_t drawMask,
+                                        bool showAtOnce);
+  virtual void ReleaseModel();
+  bool HasModel() const { return node_ != nullptr; }
+  Actor* GetActor() const { return actor_; }
+
+  // Task methods.
+  virtual void Update();
+  virtual void UpdateMatrix();
+  virtual void WaitUpdateMatrix() {}
+  virtual void WaitSkinning() {}
+  virtual void PhysicsStep(std::int64_t* ticks);
+  virtual void PhysicsWait(std::int64_t* ticks);
+  void RootMove(std::int64_t* ticks);
+
+  void SetPosition(const Math::Vector& v) { StorePosition(v, true, true); }
+  void SetPositionUnchecked(const Math::Vector& v) { StorePosition(v, false, true); }
+  void SetPositionKeepMatrix(const Math::Vector& v) { StorePosition(v, true, false); }
+  void SetPositionKeepMatrixUnchecked(const Math::Vector& v) { StorePosition(v, false, false); }
+  const Math::Vector& GetPosition() const { return position_; }
+  void SetRotation(const Math::Vector& angles);
+  void SetRotationUnchecked(const Math::Vector& angles);
+  const Math::Vector& GetRotation() const { return rotation_; }
+  void SetScale(const Math::Vector& scale);
+  const Math::Vector& GetScale() const { return scale_; }
+  void SetUniformScale(float value);
+  float GetUniformScale() const { return uniformScale_; }
+  const Math::Matrix& GetWorldMatrix();
+  void SetWorldMatrix(const Math::Matrix& matrix);
+  void SetVisible(bool visible);
+  bool IsVisible() const { return (state_ & kVisibleRequested) != 0; }
+  void SetAxisFlip(std::int32_t axis, bool flip);
+  bool IsAxisFlipped(std::int32_t axis) const;
+
+  // The draw environment is an object address: kept pointer-sized.
+  void SetDrawEnv(std::uintptr_t value);
+  std::uintptr_t GetDrawEnv() const { return drawEnv_; }
+  void SetParentNode(IModelNode* node);
+
+  std::int32_t FindJoint(const char* name) const;
+  std::int32_t FindJointExact(const char* name) const;
+  void GetJointWorldMatrix(Math::Matrix& out, std::int32_t joint) const;
+  void GetJointBindMatrix(Math::Matrix& out, std::int32_t joint) const;
+  void GetJointMatrix(Math::Matrix& out, std::int32_t joint) const;
+  void SetJointMatrixRelative(std::int32_t joint, const Math::Matrix& matrix);
+  void SetJointMatrix(std::int32_t joint, const Math::Matrix& matrix);
+  std::int32_t GetJointCount() const;
+
+  void SetRootMoveEnabled(bool on) { SetStateBit(kRootMoveEnabled, on); }
+  void EnableMotion() { options_ |= kMotionEnabled; }
+  void SetUpdateEnabled(bool on) { SetStateBit(kUpdateEnabled, on); }
+  virtual void SetUpdateLevel(std::int32_t shift);
+
+  IModelNode* GetModelNode() const { return node_; }
+  IWorld* GetWorld() const;
+  ModelObjectContainer* GetContainer() const { return container_; }
+  std::uint8_t GetState() const { return state_; }
+  std::uint8_t GetOptions() const { return options_; }
+  const void* GetFixedBlock() const { return fixedBlock_; }
+  bool HasPhysicsTasks() const { return physicsTasks_; }
+  const Common::FrameTask& GetTask(std::size_t index) const { return tasks_[index]; }
+  static constexpr std::size_t kTaskCount = 6;
+
+ private:
+  // The tasks call these, which dispatch to the (overridable) operations.
+  void RunRootMove(std::int64_t* ticks) { RootMove(ticks); }
+  void RunWaitSkinning() { WaitSkinning(); }
+  void RunUpdateMatrix() { UpdateMatrix(); }
+  void RunWaitUpdateMatrix() { WaitUpdateMatrix(); }
+  void RunPhysicsStep(std::int64_t* ticks) { PhysicsStep(ticks); }
+  void RunPhysicsWait(std::int64_t* ticks) { PhysicsWait(ticks); }
+  void StorePosition(const Math::Vector& v, bool checked, bool mirrorMatrix);
+  void MarkChanged();
+  void SetStateBit(std::uint8_t bit, bool on);
+  void ApplyMatrixUpdate();
+  void FreeFixedBlock();
+  void DropNode();
+
+  alignas(16) Math::Vector scale_{1.0f, 1.0f, 1.0f, 1.0f};
+  alignas(16) Math::Vector position_{0.0f, 0.0f, 0.0f, 1.0f};
+  alignas(16) Math::Vector rotation_{0.0f, 0.0f, 0.0f, 1.0f};
+  alignas(16) Math::Matrix world_{};
+  alignas(16) Math::Vector axisSigns_{1.0f, 1.0f, 1.0f, 1.0f};
+  Actor* actor_;
+  ModelObjectContainer* container_;
+  IModelNode* node_ = nullptr;  // one counted reference while set
+  float uniformScale_ = 1.0f;
+  std::uintptr_t drawEnv_ = 0;
+  void* fixedBlock_ = nullptr;
+  std::uint8_t state_ = kInitialState;
+  std::uint8_t options_ = kPhysicsStep | kPhysicsWait;
+  bool physicsTasks_ = false;
+  Common::FrameTask tasks_[kTaskCount];
+};
+
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "src/Common/FrameTask.h"
+#include "src/Fw/RendererSeam.h"
+#include "src/Memory/Object.h"
+
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+
+class IWorld;
+class ModelObject;
+
+// The model objects of one world with the world's draw manager, and the
+// world's skinning (452) and model (456) tasks. The renderer's draw manager
+// and instance creator are handed in by whoever builds the world (they are
+// the renderer's; null while there is none: models then cannot be built).
+class ModelObjectContainer : public Memory::Object {
+ public:
+  static constexpr std::size_t kReservedModels = 1024;
+
+  ModelObjectContainer(IWorld* world, IDrawManager* drawManager, IModelInstanceCreator* creator);
+  ~ModelObjectContainer() override;
+  ModelObjectContainer(const ModelObjectContainer&) = delete;
+  ModelObjectContainer& operator=(const ModelObjectContainer&) = delete;
+
+  virtual void UpdateSkinning() {}
+  virtual void UpdateModels() {}
+  virtual void AddModelObject(ModelObject* model);
+  virtual void RemoveModelObject(ModelObject* model);
+
+  IWorld* GetWorld() const { return world_; }
+  IDrawManager* GetDrawManager() const { return drawManager_; }
+  IModelInstanceCreator* GetInstanceCreator() const { return creator_; }
+  std::size_t GetModelCount() const { return models_.size(); }
+
+ private:
+  void RunSkinning() { UpdateSkinning(); }
+  void RunModels() { UpdateModels(); }
+
+  IWorld* world_;
+  IDrawManager* drawManager_;
+  IModelInstanceCreator* creator_;
+  std::vector<ModelObject*> models_;
+  Common::FrameTask skinningTask_;
+  Common::FrameTask modelTask_;
+};
+
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "src/Dw/SceneGraph/IResourceNodeFactory.h"
+#include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Memory/ISpace.h"
+
+namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
+
+namespace Res = Dw::SceneGraph::Resource;
+namespace Alt = Memory::Alternative;
+
+// Offsets and addresses of a block that may move.
+class ICompactionMemory {
+ public:
+  virtual ~ICompactionMemory() = default;
+  virtual std::uintptr_t ToAddress(std::uintptr_t offset) const = 0;
+  virtual std::uintptr_t ToOffset(std::uintptr_t address) const = 0;
+};
+
+// The bytes of a physics data file: its own copy, or the memory of a
+// relocatable handle it borrows and follows when the block moves.
+class PhysicsResourceNode : public Res::ResourceNode, public Alt::IHandleListener, public ICompactionMemory {
+ public:
+  static const Dw::SceneGraph::NodeType kType;
+  static constexpr std::uint32_t kTypeCode = 0x00706862;
+  static constexpr const char* kCategory = "Ulka.Engine.Phy.ResourceNode";
+  static constexpr std::uint32_t kDataAlignment = 64;
+
+  PhysicsResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size);
+  PhysicsResourceNode(const char* name, std::uint32_t type, Alt::IHandle* handle, std::uint32_t size);
+  ~PhysicsResourceNode() override;
+
+  const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+  void Moved(Alt::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
+  std::uintptr_t ToAddress(std::uintptr_t offset) const override;
+  std::uintptr_t ToOffset(std::uintptr_t address) const override;
+
+  const void* GetData() const { return data_; }
+  std::uint32_t GetSize() const { return size_; }
+  bool IsBorrowed() const { return borrowed_; }
+
+ private:
+  void* data_ = nullptr;
+  std::uint32_t size_ = 0;
+  Alt::IHandle* handle_ = nullptr;
+  Alt::HandleListenerElement* listener_ = nullptr;
+  bool borrowed_ = false;
+  bool ownedCopy_ = false;
+};
+
+class PhysicsResourceNodeFactory : public Res::ReferencedResourceNodeFactory {
+ public:
+  bool Create(Res::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
+              std::uint32_t size, Res::ResourceAllocationContext* context) override;
+  Res::ResourceNode* CreateFromHandle(std::uint32_t type, const char* name, Alt::IHandle* handle,
+                                      std::uint32_t size, Res::ResourceAllocationContext* context) override;
+  std::uint32_t GetNodeSize() const override { return sizeof(PhysicsResourceNode); }
+  bool AcceptsHandle() const override { return true; }
+};
+
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Memory/Object.h"
+
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+
+// Resource nodes a scene object keeps alive (one reference each), found by
+// id and type code after the world's resource scene graph had its say.
+class ReferenceResource : public IReferenceResource, public Memory::Object {
+ public:
+  explicit ReferenceResource(IResourceSceneGraph* graph);
+  ~ReferenceResource() override;
+  ReferenceResource(const ReferenceResource&) = delete;
+  ReferenceResource& operator=(const ReferenceResource&) = delete;
+
+  std::int32_t GetCount() const override { return static_cast<std::int32_t>(nodes_.size()); }
+  ResourceNode* GetAt(std::int32_t index) const override;
+  ResourceNode* Find(std::uint32_t type, const ResourceUid& id) override;
+  void Insert(ResourceNode* node, std::int32_t position) override;
+  void Remove(ResourceNode* node) override;
+  void Clear() override;
+  bool AddListener(IReferenceResourceListener* listener) override;
+  bool RemoveListener(IReferenceResourceListener* listener) override;
+
+ private:
+  IResourceSceneGraph* graph_;
+  std::vector<ResourceNode*> nodes_;
+  std::vector<IReferenceResourceListener*> listeners_;
+};
+
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject
