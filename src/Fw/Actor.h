@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "src/Common/FrameTask.h"
-#include "src/Dw/Matrix.h"
-#include "src/Dw/Vector.h"
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
 #include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Memory/Object.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 #include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Memory/Object.h"
 

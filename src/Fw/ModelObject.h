@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "src/Common/FrameTask.h"
-#include "src/Dw/Matrix.h"
-#include "src/Dw/Vector.h"
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
 #include "src/Fw/RendererSeam.h"
 #include "src/Memory/Object.h"
 

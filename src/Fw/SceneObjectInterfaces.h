@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 #include "src/Fw/RendererSeam.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {

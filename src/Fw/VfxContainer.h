@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "src/Dw/Matrix.h"
+#include "src/Math/Matrix.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
