@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs Corvane from a staging folder beside the build
+# Builds the program and the benchmarks (plain optimised) and runs Corvane from a staging folder beside the build
 # (build/run/game, with the launcher's settings file config.ini).
 #
 # Today the program reaches the end of its shell start-up (system probe,
@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CORVANE_BUILD_DIR:-$root/build}
 
-bash "$root/scripts/build.sh"
+CORVANE_TARGETS="Corvane corvane_benchmarks" bash "$root/scripts/build.sh"
 
 stage="$build/run/game"
 mkdir -p "$stage"

@@ -80,7 +80,7 @@ bool HandOffParser::Parse(const std::string& commandLine) {
       Misc::Base64DecodeBytes(commandLine.data() + start, static_cast<std::uint32_t>(stop - start));
   DecipherBlocks(cipherKey_, bytes.data(), bytes.size());
   // The plain text ends at its NUL, or at the last byte when there is none.
-  const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+  const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
   const std::size_t length = nul ? static_cast<const std::uint8_t*>(nul) - bytes.data() : bytes.size();
   ReadPairs(std::string(reinterpret_cast<const char*>(bytes.data()), length));
   return true;

@@ -121,7 +121,7 @@ TEST(ThreadManager, AThreadBodyMayCallTheManager) {
 
 // In a process whose address space is capped, a 4 GiB stack cannot be had, so
 // the thread cannot start. Runs in the death test's child only.
-[[noreturn]] void StartFailureChild() {
+[[noreturn, maybe_unused]] void StartFailureChild() {
   const rlim_t cap = rlim_t{2} << 30;
   rlimit limit{cap, cap};
   setrlimit(RLIMIT_AS, &limit);

@@ -1,0 +1,101 @@
+# Precompiled headers, one per family of targets. Each family compiles its
+# header once (in a small object library) and every member reuses it:
+#   corvane_pch_std       the standard library; modules below the platform layer
+#                         and the platform stand-ins themselves
+#   corvane_pch_platform  the standard library and the platform stand-ins'
+#                         common headers; every module that links platform_kernel
+#   corvane_pch_test      the standard library, GoogleTest and GoogleMock; every
+#                         test program
+# A header in a family's list reaches every member's sources, so the lists hold
+# only headers that many members include anyway. Turn off with -DCORVANE_PCH=OFF
+# (a build without them also shows a missing #include).
+include_guard(GLOBAL)
+
+set(CORVANE_PCH_STD
+    <algorithm> <atomic> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
+    <mutex> <string> <thread> <vector>)
+set(CORVANE_PCH_PLATFORM ${CORVANE_PCH_STD}
+    [["platform/Kernel/ErrorMap.h"]] [["platform/Kernel/Sync.h"]] [["platform/Kernel/Thread.h"]])
+set(CORVANE_PCH_TEST ${CORVANE_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
+
+# All dependencies of a module, through its declared DEPS and PUBLIC_DEPS.
+function(corvane_module_closure target out)
+  set(seen)
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(pub ${current} CORVANE_PUBLIC_DEPS)
+    get_target_property(priv ${current} CORVANE_PRIVATE_DEPS)
+    foreach(dep IN LISTS pub priv)
+      if(dep)
+        list(APPEND todo ${dep})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(corvane_pch_family name headers)
+  set(stub ${CMAKE_BINARY_DIR}/corvane_pch/${name}.cpp)
+  file(CONFIGURE OUTPUT ${stub} CONTENT "// Compiles the ${name} precompiled header.\n")
+  add_library(${name} OBJECT ${stub})
+  target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_precompile_headers(${name} PRIVATE ${headers})
+  set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+endfunction()
+
+# Unity builds merge each test program's *_test.cpp files in batches. Other
+# sources (generated resource files, which all define the same file-local
+# names) stay on their own.
+function(corvane_apply_unity_exclusions)
+  get_property(tests GLOBAL PROPERTY CORVANE_TESTS)
+  foreach(t IN LISTS tests)
+    get_target_property(unity ${t} UNITY_BUILD)
+    if(NOT unity)
+      continue()
+    endif()
+    get_target_property(sources ${t} SOURCES)
+    foreach(s IN LISTS sources)
+      if(NOT s MATCHES "_test\\.cpp$")
+        set_source_files_properties(${s} TARGET_DIRECTORY ${t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+function(corvane_apply_precompiled_headers)
+  if(NOT CORVANE_PCH)
+    return()
+  endif()
+  corvane_pch_family(corvane_pch_std "${CORVANE_PCH_STD}")
+  corvane_pch_family(corvane_pch_platform "${CORVANE_PCH_PLATFORM}")
+  get_property(modules GLOBAL PROPERTY CORVANE_MODULES)
+  foreach(m IN LISTS modules)
+    get_target_property(kind ${m} TYPE)
+    if(NOT kind STREQUAL "STATIC_LIBRARY")
+      continue()
+    endif()
+    get_target_property(dir ${m} CORVANE_DIR)
+    corvane_module_closure(${m} closure)
+    if("platform_kernel" IN_LIST closure AND NOT dir MATCHES "^platform/")
+      target_precompile_headers(${m} REUSE_FROM corvane_pch_platform)
+    else()
+      target_precompile_headers(${m} REUSE_FROM corvane_pch_std)
+    endif()
+  endforeach()
+
+  get_property(tests GLOBAL PROPERTY CORVANE_TESTS)
+  if(tests)
+    corvane_pch_family(corvane_pch_test "${CORVANE_PCH_TEST}")
+    target_include_directories(corvane_pch_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(corvane_pch_test PRIVATE GTest::gtest GTest::gmock)
+    foreach(t IN LISTS tests)
+      target_precompile_headers(${t} REUSE_FROM corvane_pch_test)
+    endforeach()
+  endif()
+endfunction()
