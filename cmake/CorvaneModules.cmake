@@ -11,7 +11,8 @@
 #       (scripts/check-layering.cmake) checks both against the quoted includes.
 #   corvane_test(<target> [LIBS <targets>...] [CONCURRENT] [UNITY_EXCLUDE <files>...])
 #       One GoogleTest executable made of every *_test.cpp in the calling
-#       folder, registered with CTest test by test. The files are compiled in
+#       folder, registered with CTest as one test (CORVANE_CTEST_PER_TEST=ON:
+#       test by test). The files are compiled in
 #       unity batches; UNITY_EXCLUDE names those that cannot share a batch (a
 #       macro set before their includes, or file-local names another file of
 #       the folder also defines). CONCURRENT marks the tests
@@ -25,6 +26,10 @@
 option(CORVANE_WERROR "Treat warnings in the project's own code as errors" ON)
 option(CORVANE_PCH "Use precompiled headers" ON)
 option(CORVANE_UNITY "Build the test programs as unity builds" ON)
+# One CTest test per test program: a sanitizer build pays its start-up cost
+# once per program, not once per test (783 processes took 18 minutes of
+# processor time, the 17 programs 1.5). ON registers every test on its own.
+option(CORVANE_CTEST_PER_TEST "Register every GoogleTest test as its own CTest test" OFF)
 
 set(CORVANE_WARNINGS -Wall -Wextra)
 if(CORVANE_WERROR)
@@ -93,9 +98,14 @@ function(corvane_test target)
   if(ARG_CONCURRENT)
     list(APPEND labels concurrency)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 LABELS "${labels}"
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(CORVANE_CTEST_PER_TEST)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 LABELS "${labels}"
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  else()
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target} PROPERTIES TIMEOUT 900 LABELS "${labels}")
+  endif()
   if(ARG_CONCURRENT)
     set_property(GLOBAL APPEND PROPERTY CORVANE_CONCURRENCY_TESTS ${target})
   endif()

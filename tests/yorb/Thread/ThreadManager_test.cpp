@@ -117,6 +117,9 @@ TEST(ThreadManager, AThreadBodyMayCallTheManager) {
   ASSERT_TRUE(manager.Add(&caller, 0));
   ASSERT_TRUE(caller.Wait());
   EXPECT_TRUE(caller.listed);
+  // The caller ends before the manager: unlist it, or the manager's
+  // destructor would stop a thread object that no longer exists.
+  manager.Remove(&caller);
 }
 
 // In a process whose address space is capped, a 4 GiB stack cannot be had, so
