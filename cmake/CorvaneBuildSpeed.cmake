@@ -1,21 +1,21 @@
 # Precompiled headers, one per family of targets. Each family compiles its
 # header once (in a small object library) and every member reuses it:
-#   corvane_pch_std       the standard library; modules below the platform layer
-#                         and the platform stand-ins themselves
-#   corvane_pch_platform  the standard library and the platform stand-ins'
-#                         common headers; every module that links platform_kernel
+#   corvane_pch_std       the standard library; every module (the platform
+#                         stand-ins and everything above them)
 #   corvane_pch_test      the standard library, GoogleTest and GoogleMock; every
 #                         test program
-# A header in a family's list reaches every member's sources, so the lists hold
-# only headers that many members include anyway. Turn off with -DCORVANE_PCH=OFF
-# (a build without them also shows a missing #include).
+# Only system headers go in: a precompiled header that ccache hands to a clone
+# in another folder records the first clone's paths, and a project header
+# (#pragma once) would then be read a second time under the new path. The
+# platform stand-ins' headers are small (3,500 lines in all); the standard
+# library is what every source pays for.
+# Turn off with -DCORVANE_PCH=OFF (a build without them also shows a missing
+# #include).
 include_guard(GLOBAL)
 
 set(CORVANE_PCH_STD
     <algorithm> <atomic> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
     <mutex> <string> <thread> <vector>)
-set(CORVANE_PCH_PLATFORM ${CORVANE_PCH_STD}
-    [["platform/Kernel/ErrorMap.h"]] [["platform/Kernel/Sync.h"]] [["platform/Kernel/Thread.h"]])
 set(CORVANE_PCH_TEST ${CORVANE_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
 
 # All dependencies of a module, through its declared DEPS and PUBLIC_DEPS.
@@ -73,18 +73,10 @@ function(corvane_apply_precompiled_headers)
     return()
   endif()
   corvane_pch_family(corvane_pch_std "${CORVANE_PCH_STD}")
-  corvane_pch_family(corvane_pch_platform "${CORVANE_PCH_PLATFORM}")
   get_property(modules GLOBAL PROPERTY CORVANE_MODULES)
   foreach(m IN LISTS modules)
     get_target_property(kind ${m} TYPE)
-    if(NOT kind STREQUAL "STATIC_LIBRARY")
-      continue()
-    endif()
-    get_target_property(dir ${m} CORVANE_DIR)
-    corvane_module_closure(${m} closure)
-    if("platform_kernel" IN_LIST closure AND NOT dir MATCHES "^platform/")
-      target_precompile_headers(${m} REUSE_FROM corvane_pch_platform)
-    else()
+    if(kind STREQUAL "STATIC_LIBRARY")
       target_precompile_headers(${m} REUSE_FROM corvane_pch_std)
     endif()
   endforeach()
