@@ -1,19 +1,45 @@
 # Helpers shared by every module.
 #
-#   corvane_module(<target> [DEPS <targets>...] [PUBLIC_DEPS ...])
+#   corvane_module(<target> [DEPS <targets>...] [PUBLIC_DEPS <targets>...])
 #       A static library made of every .cpp in the calling folder. Headers are
 #       included by their path from the repository root ("yorb/Misc/Utf8String.h",
 #       "src/Memory/MemorySpace.h"), which keeps equally named folders of
 #       different layers (yorb/Misc, Application/Misc) apart.
-#   corvane_test(<target> [LIBS <targets>...])
+#       DEPS are linked PRIVATE: the module's own .cpp files use them.
+#       PUBLIC_DEPS are the modules the module's headers include; whoever
+#       includes those headers gets them too. The layering test
+#       (scripts/check-layering.cmake) checks both against the quoted includes.
+#   corvane_test(<target> [LIBS <targets>...] [CONCURRENT] [UNITY_EXCLUDE <files>...])
 #       One GoogleTest executable made of every *_test.cpp in the calling
-#       folder, registered with CTest test by test.
+#       folder, registered with CTest as one test (CORVANE_CTEST_PER_TEST=ON:
+#       test by test). The files are compiled in
+#       unity batches; UNITY_EXCLUDE names those that cannot share a batch (a
+#       macro set before their includes, or file-local names another file of
+#       the folder also defines). CONCURRENT marks the tests
+#       of a module with its own threads, locks, task pools or queues: they
+#       also run in the ThreadSanitizer build (label "concurrency").
 #   corvane_bench(<target> SOURCES ... [LIBS ...])
 #       A Google Benchmark program; built, never run by the tests.
 #   corvane_add_subdirectories()
 #       Adds every direct subfolder that has a CMakeLists.txt.
 
+option(CORVANE_WERROR "Treat warnings in the project's own code as errors" ON)
+option(CORVANE_PCH "Use precompiled headers" ON)
+option(CORVANE_UNITY "Build the test programs as unity builds" ON)
+# One CTest test per test program: a sanitizer build pays its start-up cost
+# once per program, not once per test (783 processes took 18 minutes of
+# processor time, the 17 programs 1.5). ON registers every test on its own.
+option(CORVANE_CTEST_PER_TEST "Register every GoogleTest test as its own CTest test" OFF)
+
 set(CORVANE_WARNINGS -Wall -Wextra)
+if(CORVANE_WERROR)
+  list(APPEND CORVANE_WARNINGS -Werror)
+endif()
+
+define_property(GLOBAL PROPERTY CORVANE_MODULES
+                BRIEF_DOCS "Every corvane_module target" FULL_DOCS "Read by the layering test")
+define_property(GLOBAL PROPERTY CORVANE_TESTS
+                BRIEF_DOCS "Every corvane_test target" FULL_DOCS "Read by the layering test")
 
 function(corvane_module target)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS;SOURCES" ${ARGN})
@@ -25,22 +51,27 @@ function(corvane_module target)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(sources)
     add_library(${target} STATIC ${sources} ${headers})
-    set(scope PUBLIC)
-  else()
-    add_library(${target} INTERFACE ${headers})
-    set(scope INTERFACE)
-  endif()
-  target_include_directories(${target} ${scope} ${CMAKE_SOURCE_DIR})
-  if(sources)
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS})
-    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+    set(public_deps ${ARG_PUBLIC_DEPS})
+    set(private_deps ${ARG_DEPS})
   else()
+    # A header-only module: everything it uses reaches its users.
+    add_library(${target} INTERFACE ${headers})
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+    set(public_deps ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+    set(private_deps)
   endif()
+  file(RELATIVE_PATH dir ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES CORVANE_DIR "${dir}" CORVANE_PUBLIC_DEPS "${public_deps}"
+                                             CORVANE_PRIVATE_DEPS "${private_deps}")
+  set_property(GLOBAL APPEND PROPERTY CORVANE_MODULES ${target})
 endfunction()
 
 function(corvane_test target)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "CONCURRENT" "" "LIBS;SOURCES;UNITY_EXCLUDE" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -49,13 +80,35 @@ function(corvane_test target)
   if(NOT sources)
     return()
   endif()
+  file(RELATIVE_PATH dir ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY CORVANE_TESTS ${target})
+  set_property(GLOBAL PROPERTY CORVANE_TEST_DIR_${target} "${dir}")
+  set_property(GLOBAL PROPERTY CORVANE_TEST_LIBS_${target} "${ARG_LIBS}")
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(CORVANE_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+    if(ARG_UNITY_EXCLUDE)
+      set_source_files_properties(${ARG_UNITY_EXCLUDE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
+  set(labels unit)
+  if(ARG_CONCURRENT)
+    list(APPEND labels concurrency)
+  endif()
+  if(CORVANE_CTEST_PER_TEST)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 LABELS "${labels}"
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  else()
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target} PROPERTIES TIMEOUT 900 LABELS "${labels}")
+  endif()
+  if(ARG_CONCURRENT)
+    set_property(GLOBAL APPEND PROPERTY CORVANE_CONCURRENCY_TESTS ${target})
+  endif()
 endfunction()
 
 function(corvane_bench target)
@@ -63,6 +116,7 @@ function(corvane_bench target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY CORVANE_BENCHMARKS ${target})
 endfunction()
 
 macro(corvane_add_subdirectories)
@@ -76,4 +130,23 @@ macro(corvane_add_subdirectories)
   endforeach()
 endmacro()
 
-include(GoogleTest)
+# Every module's declared dependencies, written once the whole tree is
+# configured, for the layering test.
+function(corvane_write_module_map file)
+  get_property(modules GLOBAL PROPERTY CORVANE_MODULES)
+  get_property(tests GLOBAL PROPERTY CORVANE_TESTS)
+  set(text "# Generated by cmake/CorvaneModules.cmake: every module and test folder with its declared dependencies.\n")
+  string(APPEND text "set(CORVANE_MODULES \"${modules}\")\nset(CORVANE_TESTS \"${tests}\")\n")
+  foreach(m IN LISTS modules)
+    get_target_property(dir ${m} CORVANE_DIR)
+    get_target_property(pub ${m} CORVANE_PUBLIC_DEPS)
+    get_target_property(priv ${m} CORVANE_PRIVATE_DEPS)
+    string(APPEND text "set(DIR_${m} \"${dir}\")\nset(PUBLIC_${m} \"${pub}\")\nset(PRIVATE_${m} \"${priv}\")\n")
+  endforeach()
+  foreach(t IN LISTS tests)
+    get_property(dir GLOBAL PROPERTY CORVANE_TEST_DIR_${t})
+    get_property(libs GLOBAL PROPERTY CORVANE_TEST_LIBS_${t})
+    string(APPEND text "set(DIR_${t} \"${dir}\")\nset(PRIVATE_${t} \"${libs}\")\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+endfunction()

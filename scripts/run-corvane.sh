@@ -31,7 +31,7 @@ if [ "${1:-}" = "--direct" ]; then
   shift
 fi
 
-bash "$root/scripts/build.sh"
+CORVANE_TARGETS="Corvane Corlaunch corvane_benchmarks" bash "$root/scripts/build.sh"
 
 install="$build/run"
 mkdir -p "$install/data"

@@ -1,36 +1,53 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. The tests of the concurrent and
-# memory-handling modules also run under ThreadSanitizer and AddressSanitizer
-# (set CORVANE_SANITIZERS=0 to skip that stage); the full CTest run comes last.
+# Builds the tree once with AddressSanitizer + UndefinedBehaviorSanitizer and
+# runs every test in that build (any undefined-behaviour finding fails its
+# test); then builds only the test programs of the modules with their own
+# threads, locks, task pools and queues (corvane_test(... CONCURRENT)) with
+# ThreadSanitizer and runs them. The plain optimised build (build/) is for
+# the program and the benchmarks: scripts/run-corvane.sh.
+#
+# Build folders: $CORVANE_BUILD_DIR-asan and -tsan (default build-asan,
+# build-tsan); parallel jobs: CORVANE_JOBS.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CORVANE_BUILD_DIR:-$root/build}
 jobs=${CORVANE_JOBS:-$(nproc)}
+source "$root/scripts/ccache-env.sh"
 
-bash "$root/scripts/build.sh"
+bash "$root/scripts/install-deps.sh"
 
-if [ "${CORVANE_SANITIZERS:-1}" != "0" ]; then
-  declare -A suites=(
-    [thread]="test_platform_kernel test_yorb_thread test_engine_memory test_engine_common test_engine_fw"
-    [address]="test_engine_memory test_yorb_misc test_yorb_crypt test_yorb_file test_yorb_data test_platform_d3d9 test_engine_dw test_engine_dw_resourceloader test_engine_dw_scenegraph"
-  )
-  for sanitizer in thread address; do
-    dir="$build-$sanitizer"
-    read -r -a targets <<<"${suites[$sanitizer]}"
-    echo "== $sanitizer sanitizer: ${targets[*]}"
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE="$sanitizer" \
-      -DCORVANE_BUILD_BENCH=OFF >/dev/null
-    cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
-    for t in "${targets[@]}"; do
-      exe=$(find "$dir/tests" -type f -name "$t" -perm -u+x | head -n 1)
-      if [ -z "$exe" ]; then echo "missing test program $t" >&2; exit 1; fi
-      echo "-- $t under $sanitizer sanitizer"
-      (cd "$(dirname "$exe")" && "$exe" --gtest_brief=1 >"$dir/$t.log" 2>&1) || {
-        cat "$dir/$t.log"; exit 1; }
-      grep -E "^\[  PASSED  \]" "$dir/$t.log" | tail -n 1
-    done
-  done
+# -O1 with line tables only: the instrumented code compiles and links much
+# faster than at -O2 -g, and the sanitizers' reports still name file and line.
+configure() {  # <folder> <sanitizers>
+  cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE="$2" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DCORVANE_BUILD_BENCH=OFF >/dev/null
+}
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+# Both stages run even when the first one fails, so one run reports every
+# failure; a build failure stops its own stage only.
+start=$SECONDS
+failed=()
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: every test"
+if configure "$build-asan" "address,undefined" && cmake --build "$build-asan" -j "$jobs"; then
+  ctest --test-dir "$build-asan" --output-on-failure -j "$jobs" --timeout 600 || failed+=("asan+ubsan tests")
+else
+  failed+=("asan+ubsan build")
 fi
 
-cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 600
+echo "== ThreadSanitizer: the concurrent modules' tests"
+if configure "$build-tsan" "thread" && cmake --build "$build-tsan" -j "$jobs" --target corvane_concurrency_tests; then
+  ctest --test-dir "$build-tsan" --output-on-failure -j "$jobs" --timeout 600 -L concurrency || failed+=("tsan tests")
+else
+  failed+=("tsan build")
+fi
+
+if ((${#failed[@]})); then
+  echo "== FAILED: ${failed[*]} ($((SECONDS - start)) s)"
+  exit 1
+fi
+echo "== every test passed ($((SECONDS - start)) s)"

@@ -15,14 +15,18 @@ template <class T>
 concept InterlockedInteger = std::integral<T> &&(sizeof(T) == 4 || sizeof(T) == 8);
 
 // Results follow the Win32 calls: Increment/Decrement answer the new value,
-// the others the value before the operation.
+// the others the value before the operation. The stored value wraps like the
+// atomic operation does; the answer is computed unsigned so it wraps the same
+// way instead of overflowing.
 template <InterlockedInteger T>
 inline T InterlockedIncrement(T* target) {
-  return std::atomic_ref<T>(*target).fetch_add(1) + 1;
+  using U = std::make_unsigned_t<T>;
+  return static_cast<T>(static_cast<U>(std::atomic_ref<T>(*target).fetch_add(1)) + U{1});
 }
 template <InterlockedInteger T>
 inline T InterlockedDecrement(T* target) {
-  return std::atomic_ref<T>(*target).fetch_sub(1) - 1;
+  using U = std::make_unsigned_t<T>;
+  return static_cast<T>(static_cast<U>(std::atomic_ref<T>(*target).fetch_sub(1)) - U{1});
 }
 template <InterlockedInteger T>
 inline T InterlockedExchange(T* target, std::type_identity_t<T> value) {

@@ -244,6 +244,9 @@ TEST(MultimediaTimerTest, KillFromInsideTheCallback) {
     s->killResult = timeKillEvent(id);
   };
   self.id = timeSetEvent(1, 0, callback, reinterpret_cast<std::uintptr_t>(&self), TIME_PERIODIC);
+  // Wait for the first call however busy the machine is (the callback uses
+  // `self` on this stack), then give a second call time to happen wrongly.
+  for (int waited = 0; self.killResult.load() == 99 && waited < 5000; ++waited) Sleep(1);
   Sleep(20);
   EXPECT_EQ(self.calls.load(), 1);
   EXPECT_EQ(self.killResult.load(), TIMERR_NOERROR);

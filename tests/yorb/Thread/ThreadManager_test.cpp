@@ -117,11 +117,14 @@ TEST(ThreadManager, AThreadBodyMayCallTheManager) {
   ASSERT_TRUE(manager.Add(&caller, 0));
   ASSERT_TRUE(caller.Wait());
   EXPECT_TRUE(caller.listed);
+  // The caller ends before the manager: unlist it, or the manager's
+  // destructor would stop a thread object that no longer exists.
+  manager.Remove(&caller);
 }
 
 // In a process whose address space is capped, a 4 GiB stack cannot be had, so
 // the thread cannot start. Runs in the death test's child only.
-[[noreturn]] void StartFailureChild() {
+[[noreturn, maybe_unused]] void StartFailureChild() {
   const rlim_t cap = rlim_t{2} << 30;
   rlimit limit{cap, cap};
   setrlimit(RLIMIT_AS, &limit);

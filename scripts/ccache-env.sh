@@ -1,0 +1,13 @@
+# Sourced by the build scripts: ccache settings that let a fresh clone in any
+# folder reuse the objects of another clone on the same machine.
+#   - paths below the checkout are hashed relative to it (the build adds
+#     -ffile-prefix-map, so no object carries the checkout's absolute path);
+#   - precompiled headers need the pch_defines and time_macros sloppiness, and
+#     the mtime/ctime checks would reject headers a fresh clone just wrote;
+#   - depend mode skips the preprocessor run on a miss (Ninja passes -MD);
+#   - the cache is bounded (override with CCACHE_MAXSIZE).
+# $root must be set to the checkout by the sourcing script.
+export CCACHE_BASEDIR="$root"
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_DEPEND=1
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
