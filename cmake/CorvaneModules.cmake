@@ -25,7 +25,9 @@
 
 option(CORVANE_WERROR "Treat warnings in the project's own code as errors" ON)
 option(CORVANE_PCH "Use precompiled headers" ON)
-option(CORVANE_UNITY "Build the test programs as unity builds" ON)
+# Off by default: the test folders' file-local helpers share names, and every
+# new folder would need its colliding files listed before the build passes.
+option(CORVANE_UNITY "Build the test programs as unity builds" OFF)
 # One CTest test per test program: a sanitizer build pays its start-up cost
 # once per program, not once per test (783 processes took 18 minutes of
 # processor time, the 17 programs 1.5). ON registers every test on its own.
@@ -33,7 +35,11 @@ option(CORVANE_CTEST_PER_TEST "Register every GoogleTest test as its own CTest t
 
 set(CORVANE_WARNINGS -Wall -Wextra)
 if(CORVANE_WERROR)
-  list(APPEND CORVANE_WARNINGS -Werror)
+  # g++ 12 reports out-of-bounds copies inside std::basic_string's own inline
+  # code at -O2 (its known false positives of the bounds and overflow
+  # checks); they stay warnings so that they do not stop the build.
+  list(APPEND CORVANE_WARNINGS -Werror -Wno-error=array-bounds -Wno-error=stringop-overflow
+       -Wno-error=stringop-overread -Wno-error=restrict)
 endif()
 
 define_property(GLOBAL PROPERTY CORVANE_MODULES
