@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/Kernel/Thread.h"
 #include "yorb/Misc/NonCopyable.h"
@@ -66,6 +67,57 @@ class Queue : public Misc::NonCopyable {
   // Blocks (yielding the processor) until the item is in.
   void Push(const T& item) {
     while (!TryPush(item)) Platform::SwitchToThread();
+  }
+
+  // Moves the item in (for items that own memory, such as a packet with a
+  // payload block): only an accepted item is moved from, a refused one is
+  // left as it was.
+  bool TryPush(T&& item) {
+    std::int32_t index = writeIndex_.load();
+    std::int32_t expected = kFree;
+    if (!states_[index].compare_exchange_strong(expected, kBusy)) return false;
+    std::int32_t moved = index;
+    if (!writeIndex_.compare_exchange_strong(moved, Next(index))) {
+      states_[index].store(kFree);
+      return false;
+    }
+    items_[index] = std::move(item);
+    count_.fetch_add(1);
+    states_[index].store(kFull);
+    return true;
+  }
+
+  void Push(T&& item) {
+    while (!TryPush(std::move(item))) Platform::SwitchToThread();
+  }
+
+  // Takes the slot under the read index for reading in place: the answer is
+  // the item itself (null when nothing can be taken now) and `index` its
+  // slot. The slot stays counted until the reader gives it back with
+  // Release, so a count of 0 means every item has been fully processed.
+  T* TryPop(std::int32_t& index) {
+    std::int32_t at = readIndex_.load();
+    std::int32_t full = kFull;
+    if (!states_[at].compare_exchange_strong(full, kBusy)) return nullptr;
+    std::int32_t expected = at;
+    if (!readIndex_.compare_exchange_strong(expected, Next(at))) {
+      states_[at].store(kFull);
+      return nullptr;
+    }
+    index = at;
+    return &items_[at];
+  }
+
+  // Gives back a slot taken with TryPop(index); false (nothing changes) for
+  // an index outside the ring or a slot that is not being read.
+  bool Release(std::int32_t index) {
+    if (index < 0 || index >= capacity_) return false;
+    std::int32_t busy = kBusy;
+    // Only the reader that took the slot holds it busy past the write claim:
+    // a writer's claim never lasts beyond its TryPush.
+    if (!states_[index].compare_exchange_strong(busy, kFree)) return false;
+    count_.fetch_sub(1);
+    return true;
   }
 
   bool TryPop(T& item) {
