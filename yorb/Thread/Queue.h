@@ -140,8 +140,15 @@ class Queue : public Misc::NonCopyable {
   std::int32_t Next(std::int32_t index) const { return index + 1 == capacity_ ? 0 : index + 1; }
 
   const std::int32_t capacity_;
+  // The read and the write index each get a cache line of their own, so that
+  // a producer and a consumer on two processors do not keep taking the line
+  // from each other (spacing, not alignment: the queue may live in memory
+  // with no more than the default alignment).
+  static constexpr std::size_t kLineSpacing = 64;
   std::atomic<std::int32_t> readIndex_{0};
+  char spacing1_[kLineSpacing] = {};
   std::atomic<std::int32_t> writeIndex_{0};
+  char spacing2_[kLineSpacing] = {};
   std::atomic<std::int32_t> count_{0};
   std::unique_ptr<std::atomic<std::int32_t>[]> states_;
   std::unique_ptr<T[]> items_;
