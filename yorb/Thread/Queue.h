@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "platform/Kernel/Thread.h"
@@ -95,7 +96,9 @@ class Queue : public Misc::NonCopyable {
   // the item itself (null when nothing can be taken now) and `index` its
   // slot. The slot stays counted until the reader gives it back with
   // Release, so a count of 0 means every item has been fully processed.
-  T* TryPop(std::int32_t& index) {
+  // (Not offered for a queue of int32 items, whose copying TryPop has the
+  // same parameter.)
+  T* TryPop(std::int32_t& index) requires(!std::is_same_v<T, std::int32_t>) {
     std::int32_t at = readIndex_.load();
     std::int32_t full = kFull;
     if (!states_[at].compare_exchange_strong(full, kBusy)) return nullptr;
