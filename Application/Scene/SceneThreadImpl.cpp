@@ -1,8 +1,10 @@
 #include "Application/Scene/SceneThreadImpl.h"
 
 #include "Application/Misc/SystemConfig.h"
+#include "Application/Scene/PackedFileRead.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "Component/source/Resource/ResourceReader.h"
 #include "platform/Kernel/Debug.h"
 
 namespace Application::Scene {
@@ -33,6 +35,7 @@ SceneThreadImpl::SceneThreadImpl(Misc::SystemConfig& config, const Misc::WindowR
   tasks_[3].Bind<&SceneThreadImpl::ModifyJoint>(this, kModifyJointPriority, "UPDATE_MODIFY_JOINT_TALMERE");
   tasks_[4].Bind<&SceneThreadImpl::UpdateCamera>(this, kUpdateCameraPriority, "UPDATE_CAMERA_TALMERE");
   tasks_[5].Bind<&SceneThreadImpl::DebugMenu>(this, kDebugMenuPriority, "INTERVAL_DEBUG_MENU_TALMERE");
+  Component::Resource::SetResourceReadHook(&SceneFileReadHook);
 }
 
 SceneThreadImpl::~SceneThreadImpl() {
@@ -42,6 +45,8 @@ SceneThreadImpl::~SceneThreadImpl() {
   // which then waits for the file thread to return what it still holds.
   sheets_.reset();
   resources_.reset();
+  if (Component::Resource::GetResourceReadHook() == &SceneFileReadHook)
+    Component::Resource::SetResourceReadHook(nullptr);
 }
 
 void SceneThreadImpl::SetMainModule(Main::MainModule* mainModule) {
