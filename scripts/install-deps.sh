@@ -12,6 +12,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   libpugixml-dev libxml2-utils
   libmimalloc-dev libjemalloc-dev libeigen3-dev
+  libboost-dev
 )
 
 missing=()

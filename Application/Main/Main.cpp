@@ -10,6 +10,7 @@
 #include "Application/Misc/LauncherGuard.h"
 #include "Application/Misc/SystemInfo.h"
 #include "Application/Misc/UserFolders.h"
+#include "platform/Kernel/Debug.h"
 #include "platform/Kernel/Environment.h"
 #include "platform/Kernel/TextConversion.h"
 #include "platform/Kernel/Thread.h"
@@ -21,6 +22,7 @@
 #include "platform/Shell/SystemParameters.h"
 #include "platform/Shell/Window.h"
 #include "src/Common/InitialConfiguration.h"
+#include "src/Memory/LeakReport.h"
 #include "src/Memory/MemoryStartUp.h"
 #include "yorb/Login/HandOffParser.h"
 #include "yorb/StringTable/PexStringTable.h"
@@ -333,9 +335,22 @@ int WinMain(Platform::HINSTANCE instance, Platform::HINSTANCE /*previous*/, char
       }
     }
     main->Finalize();
+    report.WriteShutdown(*main);
     SetCurrentMain(nullptr);
     delete main;
+    // The memory system reports blocks still in use when it shuts down; the
+    // report keeps the debugger output and counts its lines for the state
+    // report.
+    std::uint32_t leakLines = 0;
+    YORB::Ulka::Engine::Memory::SetLeakReportSink(
+        [](const char* text, void* context) {
+          Platform::OutputDebugStringA(text);
+          ++*static_cast<std::uint32_t*>(context);
+        },
+        &leakLines);
     YORB::Ulka::Engine::Memory::MemoryShutdown();
+    YORB::Ulka::Engine::Memory::SetLeakReportSink(nullptr, nullptr);
+    report.WriteLeakLines(leakLines);
   }
   restore();
   return leave(0);

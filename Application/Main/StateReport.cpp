@@ -76,6 +76,21 @@ void StateReport::WriteStartUp(const Main& main, bool running) {
   Append(text);
 }
 
+void StateReport::WriteShutdown(Main& main) {
+  if (path_.empty()) return;
+  Talmere& application = main.GetApplication();
+  std::string text = Line("scene_frames", Number(static_cast<long long>(application.GetSceneFrameCount())));
+  text += Line("ticks", Number(static_cast<long long>(application.GetTickCount())));
+  std::string steps;
+  for (const std::string& step : application.GetLifecycleLog()) steps += (steps.empty() ? "" : ",") + step;
+  text += Line("lifecycle", steps);
+  Append(text);
+}
+
+void StateReport::WriteLeakLines(std::uint32_t lines) {
+  Append(Line("leak_lines", Number(lines)));
+}
+
 void StateReport::WriteExit(int exitCode) {
   if (path_.empty()) return;
   Platform::BOOL screenSaver = Platform::FALSE;

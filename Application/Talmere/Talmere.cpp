@@ -1,9 +1,16 @@
 #include "Application/Talmere/Talmere.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "Application/Main/MainModule.h"
+#include "Application/Scene/SceneModule.h"
+#include "Component/source/Excel/ExcelModule.h"
+#include "Component/source/Resource/FileThread.h"
+#include "Component/source/Resource/ResourceModule.h"
 #include "platform/Kernel/Environment.h"
+#include "platform/Kernel/Thread.h"
 #include "platform/Shell/Profile.h"
 #include "yorb/File/DataPath.h"
 #include "yorb/Misc/Clock.h"
@@ -11,6 +18,21 @@
 namespace Application {
 
 namespace {
+
+// Configuration keys (category, id) the application reads.
+constexpr std::uint32_t kCategoryGame = 1;
+constexpr std::uint32_t kGameMode = 7;
+constexpr std::uint32_t kFileQueueSize = 6;
+constexpr std::uint32_t kFilePriorityQueueSize = 5;
+constexpr std::uint32_t kHostAccess = 4;
+constexpr std::int32_t kDefaultGameMode = 3;
+constexpr std::int32_t kDefaultFileQueueSize = 1000;
+constexpr std::int32_t kDefaultFilePriorityQueueSize = 100;
+
+// A creation step that failed; caught inside Initialize.
+struct InitializeFailure {
+  const char* step;
+};
 
 std::uint64_t TickLimitFromEnvironment() {
   std::optional<std::string> text = Platform::GetEnvironmentString("CORVANE_EXIT_AFTER_TICKS");
@@ -47,7 +69,12 @@ void Talmere::MapLanguageSetting(std::int32_t setting, std::int32_t* language, s
   }
 }
 
-bool Talmere::Initialize(const Misc::WindowRecord& /*window*/, Misc::SystemConfig& config,
+void Talmere::Step(const char* name) {
+  if (!failingStep_.empty() && failingStep_ == name) throw InitializeFailure{name};
+  lifecycle_.push_back(std::string("+") + name);
+}
+
+bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& config,
                          Yorb::Login::YorbIdAuthentication& /*login*/) {
   char path[1024] = {};
   if (Platform::GetModuleFileNameA(nullptr, path, sizeof path) == 0) return false;
@@ -56,42 +83,150 @@ bool Talmere::Initialize(const Misc::WindowRecord& /*window*/, Misc::SystemConfi
   if (slash == std::string::npos) return false;
   settings.resize(slash);
   settings += "\\config.ini";
+  window_ = window;
 
-  // Language and region for the whole run come from the launcher's settings.
-  std::int32_t setting = static_cast<std::int32_t>(
-      Platform::GetPrivateProfileIntA(kSettingsSection, "LANGUAGE", 1, settings.c_str()));
-  MapLanguageSetting(setting, &language_, &region_);
-  config.SetRegion(region_, false);
-  config.SetLanguage(static_cast<std::uint32_t>(language_));
+  try {
+    // Language and region for the whole run come from the launcher's settings.
+    std::int32_t setting = static_cast<std::int32_t>(
+        Platform::GetPrivateProfileIntA(kSettingsSection, "LANGUAGE", 1, settings.c_str()));
+    MapLanguageSetting(setting, &language_, &region_);
+    config.SetRegion(region_, false);
+    config.SetLanguage(static_cast<std::uint32_t>(language_));
 
-  Yorb::File::SetDataRoot(config.GetInstallPath());
-  Yorb::File::SetUserRoot(config.GetUserFolder());
-  Yorb::File::SetPlainDataLayout(true);
+    Yorb::File::SetDataRoot(config.GetInstallPath());
+    Yorb::File::SetUserRoot(config.GetUserFolder());
+    Yorb::File::SetPlainDataLayout(true);
+
+    const std::int32_t mode = config.GetInt(kCategoryGame, kGameMode, kDefaultGameMode);
+    bootMode_ = mode == 4 || mode == 6;
+    markupRoot_ = bootMode_ ? kMarkupRootBoot : kMarkupRootNormal;
+    const std::uint32_t sheetList = bootMode_ ? kSheetListBoot : kSheetListNormal;
+
+    const std::int32_t normalQueue = config.GetInt(kCategoryGame, kFileQueueSize, kDefaultFileQueueSize);
+    const std::int32_t priorityQueue =
+        config.GetInt(kCategoryGame, kFilePriorityQueueSize, kDefaultFilePriorityQueueSize);
+    (void)config.GetInt(kCategoryGame, kHostAccess, 0);
+
+    Step("FileThread");
+    fileThread_ = new Component::Resource::FileThread(priorityQueue, normalQueue);
+    if (!threads_.Add(fileThread_, 0)) throw InitializeFailure{"FileThread"};
+    Step("ResourceModule");
+    resources_ = new Component::Resource::ResourceModule(fileThread_, kReadDoneCapacity);
+    Step("ExcelModule");
+    sheets_ = new Component::Excel::ExcelModule(resources_);
+    // The font module is created here (with its language slot) once the
+    // text module provides it.
+    Step("SceneModule");
+    scene_ = new Scene::SceneModule(
+        config, &window_, fileThread_,
+        config.GetInt(Scene::SceneModule::kQueueSizeCategory, Scene::SceneModule::kQueueSizeId,
+                      Scene::SceneModule::kDefaultQueueSize));
+    Step("LoadSheets");
+    if (!sheets_->LoadById(sheetList, Component::Excel::ExcelModule::kClientMode, &language_))
+      throw InitializeFailure{"LoadSheets"};
+    // The pad, mouse and keyboard devices are created here once the input
+    // module provides them.
+    Step("MainModule");
+    main_ = new Main::MainModule(config, resources_, sheets_, scene_, nullptr, window_);
+    if (!resources_->IsReady()) throw InitializeFailure{"ResourceModule"};
+    Step("StartScene");
+    if (!scene_->Start(threads_)) throw InitializeFailure{"StartScene"};
+    Platform::Sleep(kSceneStartPauseMs);
+    Step("StartMain");
+    if (!main_->Start()) throw InitializeFailure{"StartMain"};
+    // Device initialisation and the toolkit's mouse-element state follow
+    // with their modules.
+  } catch (const InitializeFailure&) {
+    Finalize();
+    return false;
+  }
   return true;
 }
 
 bool Talmere::Update() {
   Yorb::Misc::UpdateLocalTime();
   pacer_.StartTick();
-  bool running = !endRequested_;
+  if (resources_ != nullptr) resources_->Update();
+  if (sheets_ != nullptr) sheets_->Update();
+  bool running = true;
+  if (main_ != nullptr) {
+    main_->SetInput();
+    running = main_->Update();
+  }
+  if (scene_ != nullptr) {
+    Scene::ScenePacket tick(0, Scene::ScenePacket::kTypeFrameTick, nullptr, 0);
+    scene_->Send(tick);
+  }
   ++ticks_;
+  if (endRequested_) running = false;
   if (tickLimit_ != 0 && ticks_ >= tickLimit_) running = false;
   pacer_.Pace(kTickRate);
   return running;
 }
 
-void Talmere::Finalize() {}
+void Talmere::Finalize() {
+  // Not the reverse of creation: the main module goes before the scene
+  // thread stops, and the data-sheet module after the font module.
+  if (main_ != nullptr) {
+    main_->Finalize();
+    delete main_;
+    main_ = nullptr;
+    lifecycle_.push_back("-MainModule");
+  }
+  if (scene_ != nullptr) {
+    // No new scene packets come once the main module is gone; the scene
+    // thread drains what is queued before it is stopped.
+    if (scene_->GetThread().IsActive()) {
+      while (scene_->GetQueueCount() != 0) Platform::Sleep(0);
+    }
+    scene_->Stop(threads_);
+    sceneFrames_ = scene_->GetThread().GetFrameCount();
+    delete scene_;
+    scene_ = nullptr;
+    lifecycle_.push_back("-SceneModule");
+  }
+  if (sheets_ != nullptr) {
+    delete sheets_;
+    sheets_ = nullptr;
+    lifecycle_.push_back("-ExcelModule");
+  }
+  if (resources_ != nullptr) {
+    resources_->ReleaseAll();
+    delete resources_;
+    resources_ = nullptr;
+    lifecycle_.push_back("-ResourceModule");
+  }
+  if (fileThread_ != nullptr) {
+    threads_.Remove(fileThread_);
+    delete fileThread_;
+    fileThread_ = nullptr;
+    lifecycle_.push_back("-FileThread");
+  }
+}
 
-void Talmere::WaitUntilFinished() {}
+void Talmere::WaitUntilFinished() {
+  if (main_ == nullptr) return;
+  while (!main_->IsFinished()) {
+    if (!Update()) break;
+  }
+}
 
 void Talmere::RequestEnd() {
   endRequested_ = true;
+  if (main_ != nullptr) (void)main_->RequestEnd();
 }
 
 bool Talmere::IsTextInputActive() const {
-  return false;
+  return main_ != nullptr && main_->IsTextInputActive();
 }
 
-void Talmere::OnLanguageChanged(const int* /*language*/) {}
+void Talmere::OnLanguageChanged(const int* /*language*/) {
+  // The font module's language slot and the network module's handler are
+  // called here once those modules exist.
+}
+
+void Talmere::OnLanguageChanged(const std::int32_t* current, const std::int32_t* /*requested*/) {
+  OnLanguageChanged(current);
+}
 
 }  // namespace Application

@@ -1,27 +1,55 @@
 #pragma once
 
 // The application object held by the shell. It fixes language and region for
-// the run from the launcher's settings file, sets the data paths and runs the
-// main tick with its 30-per-second pacing.
+// the run from the launcher's settings file, sets the data paths, creates the
+// modules of the main thread in a fixed order (file thread, resource and
+// data-sheet modules, scene module, main module), starts the file and scene
+// threads, runs the main tick with its 30-per-second pacing and tears the
+// modules down in a fixed order.
 //
-// The modules it owns (file thread, resource, data-sheet and font modules,
-// scene module, input devices, main module) are not built yet: Initialize
-// stops after the data paths, and a tick only refreshes the local time and
-// paces itself. Until the main module exists, an end request (the window was
-// closed) ends the main loop at the next tick, and the environment variable
-// CORVANE_EXIT_AFTER_TICKS=N ends it after N ticks (headless runs and tests).
+// Modules of later subsystems (font module, input devices, UI toolkit,
+// network module) have their places in that order and are skipped while they
+// do not exist. Until the element container exists, an end request (the
+// window was closed) ends the main loop at the next tick, and the environment
+// variable CORVANE_EXIT_AFTER_TICKS=N ends it after N ticks (headless runs and
+// tests).
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Application/Misc/TickPacer.h"
 #include "Application/Talmere/ITalmere.h"
+#include "Component/source/Excel/ExcelLanguageEvent.h"
+#include "yorb/Thread/ThreadManager.h"
+
+namespace Component::Resource {
+class FileThread;
+class ResourceModule;
+}  // namespace Component::Resource
+namespace Component::Excel {
+class ExcelModule;
+}
+namespace Application::Scene {
+class SceneModule;
+}
+namespace Application::Main {
+class MainModule;
+}
 
 namespace Application {
 
-class Talmere : public ITalmere {
+class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
  public:
   static constexpr const char kSettingsSection[] = "GORVA_BENCHMARK";
   static constexpr std::uint32_t kTickRate = 30;
+  static constexpr std::uint32_t kSheetListNormal = 0x01030000;
+  static constexpr std::uint32_t kSheetListBoot = 0x27950000;
+  static constexpr const char kMarkupRootNormal[] = "\\client\\tovi";
+  static constexpr const char kMarkupRootBoot[] = "\\client\\tovi\\boot";
+  static constexpr std::int32_t kReadDoneCapacity = 1000;
+  static constexpr std::uint32_t kSceneStartPauseMs = 100;
 
   Talmere();
   ~Talmere() override;
@@ -39,6 +67,7 @@ class Talmere : public ITalmere {
   void RequestEnd();
   bool IsTextInputActive() const;
   void OnLanguageChanged(const int* language);
+  void OnLanguageChanged(const std::int32_t* current, const std::int32_t* requested) override;
 
   std::int32_t GetLanguage() const { return language_; }
   std::int32_t GetRegion() const { return region_; }
@@ -46,18 +75,48 @@ class Talmere : public ITalmere {
   Misc::TickPacer& GetPacer() { return pacer_; }
   // Ticks after which Update answers false (0: no limit).
   void SetTickLimit(std::uint64_t limit) { tickLimit_ = limit; }
+  bool IsBootMode() const { return bootMode_; }
+  const std::string& GetMarkupRoot() const { return markupRoot_; }
+
+  Scene::SceneModule* GetSceneModule() const { return scene_; }
+  Main::MainModule* GetMainModule() const { return main_; }
+  Component::Resource::ResourceModule* GetResourceModule() const { return resources_; }
+  Yorb::Thread::ThreadManager& GetThreadManager() { return threads_; }
+  // Frames the scene thread ran until it was stopped (the last run).
+  std::uint64_t GetSceneFrameCount() const { return sceneFrames_; }
+
+  // The steps of module creation and teardown as they happened, one word
+  // each ("+Name" created, "-Name" released); for tests and the state report.
+  const std::vector<std::string>& GetLifecycleLog() const { return lifecycle_; }
+  // A test may make the named creation step fail (Initialize then tears down
+  // what exists and answers false).
+  void SetFailingStep(const std::string& step) { failingStep_ = step; }
 
   // The language index and region id that a "LANGUAGE" value of the
   // settings file selects.
   static void MapLanguageSetting(std::int32_t setting, std::int32_t* language, std::int32_t* region);
 
  private:
+  void Step(const char* name);
+
+  Yorb::Thread::ThreadManager threads_;
   std::int32_t language_ = -1;
   std::int32_t region_ = -1;
+  Component::Resource::FileThread* fileThread_ = nullptr;
+  Component::Resource::ResourceModule* resources_ = nullptr;
+  Component::Excel::ExcelModule* sheets_ = nullptr;
+  Scene::SceneModule* scene_ = nullptr;
+  Main::MainModule* main_ = nullptr;
+  Misc::WindowRecord window_{};
+  bool bootMode_ = false;
+  std::string markupRoot_;
   bool endRequested_ = false;
   std::uint64_t ticks_ = 0;
   std::uint64_t tickLimit_ = 0;
+  std::uint64_t sceneFrames_ = 0;
   Misc::TickPacer pacer_;
+  std::vector<std::string> lifecycle_;
+  std::string failingStep_;
 };
 
 }  // namespace Application

@@ -37,10 +37,10 @@ class ProgramTest : public ::testing::Test {
 
   void WriteSettings(const std::string& text) { TestFolder::Write(game_ / "config.ini", text); }
 
-  int Run(const std::vector<std::string>& arguments = {}) {
+  int Run(const std::vector<std::string>& arguments = {}, const std::string& ticks = "3") {
     std::map<std::string, std::string> overrides = {
         {"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
-        {"CORVANE_EXIT_AFTER_TICKS", "3"},
+        {"CORVANE_EXIT_AFTER_TICKS", ticks},
         {"XDG_RUNTIME_DIR", folder_.Path().string()},
         {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
     };
@@ -92,6 +92,23 @@ class ProgramTest : public ::testing::Test {
   TestFolder folder_;
   std::filesystem::path game_;
 };
+
+// Three seconds of ticks with the file and scene threads running, then the
+// modules' teardown in its order and no block left in the memory system.
+TEST_F(ProgramTest, RunsWithItsSceneThreadAndEndsCleanly) {
+  WriteSettings("[GORVA_BENCHMARK]\nLANGUAGE=1\n");
+  EXPECT_EQ(0, Run({}, "90"));
+  auto report = Report();
+  EXPECT_EQ("1", report["running"]);
+  EXPECT_EQ("90", report["ticks"]);
+  EXPECT_GT(std::stoll(report["scene_frames"]), 0);
+  EXPECT_EQ(
+      "+FileThread,+ResourceModule,+ExcelModule,+SceneModule,+LoadSheets,+MainModule,+StartScene,"
+      "+StartMain,-MainModule,-SceneModule,-ExcelModule,-ResourceModule,-FileThread",
+      report["lifecycle"]);
+  EXPECT_EQ("0", report["leak_lines"]);
+  EXPECT_EQ("0", report["exit"]);
+}
 
 TEST_F(ProgramTest, GermanFullHdRun) {
   WriteSettings("[GORVA_BENCHMARK]\nRESOLUTION=0\nLANGUAGE=2\n");

@@ -1,0 +1,39 @@
+#include "Application/Scene/SceneModule.h"
+
+#include <utility>
+
+#include "yorb/Thread/ThreadManager.h"
+
+namespace Application::Scene {
+
+SceneModule::SceneModule(Misc::SystemConfig& config, const Misc::WindowRecord* window,
+                         Component::Resource::FileThread* fileThread, std::int32_t queueCapacity)
+    : thread_(config, window, fileThread, queueCapacity) {}
+
+SceneModule::~SceneModule() = default;
+
+bool SceneModule::Start(Yorb::Thread::ThreadManager& threads) {
+  threads.Add(&thread_, 0);
+  return true;
+}
+
+void SceneModule::Stop(Yorb::Thread::ThreadManager& threads) {
+  threads.Remove(&thread_);
+}
+
+bool SceneModule::Send(ScenePacket& packet) {
+  thread_.GetImpl().GetQueue().Push(std::move(packet));
+  return true;
+}
+
+bool SceneModule::IsReady() {
+  const std::int32_t state = thread_.GetState();
+  return thread_.GetImpl().IsSceneReady() &&
+         (state == Yorb::Thread::Thread::kCreated || state == Yorb::Thread::Thread::kRunning);
+}
+
+void SceneModule::SetMainModule(Main::MainModule* mainModule) {
+  thread_.GetImpl().SetMainModule(mainModule);
+}
+
+}  // namespace Application::Scene

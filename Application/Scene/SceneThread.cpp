@@ -1,0 +1,33 @@
+#include "Application/Scene/SceneThread.h"
+
+#include "platform/Kernel/Thread.h"
+#include "src/Fw/SwapManager.h"
+
+namespace Application::Scene {
+
+SceneThread::SceneThread(Misc::SystemConfig& config, const Misc::WindowRecord* window,
+                         Component::Resource::FileThread* fileThread, std::int32_t queueCapacity)
+    : Thread(false, kName), impl_(config, window, fileThread, queueCapacity) {}
+
+SceneThread::~SceneThread() {
+  Stop();
+}
+
+bool SceneThread::Initialize() {
+  impl_.Start();
+  return true;
+}
+
+std::int32_t SceneThread::Execute() {
+  impl_.Idle();
+  frames_.fetch_add(1);
+  if (YORB::Ulka::Engine::Fw::Framework::Graphics::SwapManager::Instance() == nullptr)
+    Platform::Sleep(kUntimedFrameMs);
+  return 0;
+}
+
+void SceneThread::Finalize() {
+  impl_.Stop();
+}
+
+}  // namespace Application::Scene

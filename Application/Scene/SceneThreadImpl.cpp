@@ -1,0 +1,180 @@
+#include "Application/Scene/SceneThreadImpl.h"
+
+#include "Application/Misc/SystemConfig.h"
+#include "Application/Scene/PackedFileRead.h"
+#include "Component/source/Excel/ExcelModule.h"
+#include "Component/source/Resource/ResourceModule.h"
+#include "Component/source/Resource/ResourceReader.h"
+#include "platform/Kernel/Debug.h"
+
+namespace Application::Scene {
+
+namespace {
+
+// Configuration "gamemode" (category 1, id 7): 4 and 6 are the boot modes.
+constexpr std::int32_t kConfigCategoryGame = 1;
+constexpr std::int32_t kConfigGameMode = 7;
+constexpr std::int32_t kDefaultGameMode = 3;
+
+bool IsBootMode(std::int32_t mode) {
+  return mode == 4 || mode == 6;
+}
+
+}  // namespace
+
+SceneThreadImpl::SceneThreadImpl(Misc::SystemConfig& config, const Misc::WindowRecord* window,
+                                 Component::Resource::FileThread* fileThread, std::int32_t queueCapacity)
+    : config_(config),
+      window_(window),
+      queue_(queueCapacity, "scene packet"),
+      resources_(std::make_unique<Component::Resource::ResourceModule>(fileThread, kReadDoneCapacity)),
+      sheets_(std::make_unique<Component::Excel::ExcelModule>(resources_.get())) {
+  tasks_[0].Bind<&SceneThreadImpl::DrawDebug3D>(this, kDrawDebug3DPriority, "DRAW_DEBUG_3D_TALMERE");
+  tasks_[1].Bind<&SceneThreadImpl::UpdateAi>(this, kUpdateAiPriority, "UPDATE_AI_TALMERE");
+  tasks_[2].Bind<&SceneThreadImpl::ResetPhysics>(this, kResetPhysicsPriority, "UPDATE_RESET_PHYSICS_TALMERE");
+  tasks_[3].Bind<&SceneThreadImpl::ModifyJoint>(this, kModifyJointPriority, "UPDATE_MODIFY_JOINT_TALMERE");
+  tasks_[4].Bind<&SceneThreadImpl::UpdateCamera>(this, kUpdateCameraPriority, "UPDATE_CAMERA_TALMERE");
+  tasks_[5].Bind<&SceneThreadImpl::DebugMenu>(this, kDebugMenuPriority, "INTERVAL_DEBUG_MENU_TALMERE");
+  Component::Resource::SetResourceReadHook(&SceneFileReadHook);
+}
+
+SceneThreadImpl::~SceneThreadImpl() {
+  for (auto& task : tasks_) task.Unlink();
+  DestroyWorld();
+  // The data-sheet module gives its requests back to the resource module,
+  // which then waits for the file thread to return what it still holds.
+  sheets_.reset();
+  resources_.reset();
+  if (Component::Resource::GetResourceReadHook() == &SceneFileReadHook)
+    Component::Resource::SetResourceReadHook(nullptr);
+}
+
+void SceneThreadImpl::SetMainModule(Main::MainModule* mainModule) {
+  // The world gets the pointer from the next frame tick on the scene thread.
+  mainModule_.store(mainModule);
+}
+
+void SceneThreadImpl::Start() {
+  (void)resources_->IsReady();
+  Framework::Start();
+}
+
+void SceneThreadImpl::Stop() {
+  // The shared font module and the world's texture manager have their own
+  // shutdown here once they exist.
+  Framework::Stop();
+  resources_->ReleaseAll();
+}
+
+YORB::Ulka::Engine::Fw::SceneObject::IWorld* SceneThreadImpl::GetWorld() {
+  return world_ != nullptr ? world_->GetEngineWorld() : nullptr;
+}
+
+void SceneThreadImpl::Initialize() {
+  const std::int32_t mode = config_.GetInt(kConfigCategoryGame, kConfigGameMode, kDefaultGameMode);
+  if (!IsBootMode(mode))
+    sheets_->LoadById(kSceneSheetList, Component::Excel::ExcelModule::kClientMode, &language_);
+  GetConfiguration().SetVariableFrameTime(true);
+  GetConfiguration().SetMinimumFrameRate(0.0f);
+  Framework::Initialize();
+  GetConfiguration().SetPaused(false);
+  // The scheduler manager, the cut-scheduler layer and the 2D drawing layer
+  // start here once they exist.
+  for (int i = 0; i < kLinkedTaskCount; ++i) tasks_[i].Link(GetTaskManager());
+  // Background colour, the toolkit's per-thread registries, the world's
+  // post-initialisation and the stereo settings follow with their modules.
+}
+
+void SceneThreadImpl::Finalize() {
+  for (int i = 0; i < kLinkedTaskCount; ++i) tasks_[i].Unlink();
+  Framework::Finalize();
+  sheets_->UnloadAll();
+}
+
+void SceneThreadImpl::CreateWorld() {
+  if (world_ != nullptr) return;
+  if (worldFactory_ == nullptr) {
+    Platform::OutputDebugStringA("SceneThread: no world module; frames run without a world\n");
+    return;
+  }
+  world_ = worldFactory_(worldContext_);
+  if (world_ != nullptr) world_->SetMainModule(mainModule_.load());
+}
+
+void SceneThreadImpl::DestroyWorld() {
+  delete world_;
+  world_ = nullptr;
+}
+
+void SceneThreadImpl::OnUpdateEnd(std::int64_t* elapsedTicks) {
+  if (world_ != nullptr) world_->PreStep();
+  Framework::OnUpdateEnd(elapsedTicks);
+}
+
+void SceneThreadImpl::OnInterval(std::int64_t* /*elapsedTicks*/) {
+  if (world_ != nullptr) world_->FrameStep();
+}
+
+void SceneThreadImpl::UpdateResourcesAndReady() {
+  resources_->Update();
+  sheets_->Update();
+  if (ready_.Load() == 0 && !sheets_->IsLoading()) ready_.Exchange(1);
+}
+
+void SceneThreadImpl::UpdateAi(std::int64_t* elapsedTicks) {
+  const std::int64_t elapsed = elapsedTicks != nullptr ? *elapsedTicks : 0;
+  accumulator_ += static_cast<std::int32_t>(elapsed);
+  const float units =
+      static_cast<float>(static_cast<double>(elapsed) * kFrameUnitsPerSecond / kTicksPerSecond);
+
+  bool ticked = false;
+  std::int32_t index = 0;
+  while (ScenePacket* packet = queue_.TryPop(index)) {
+    switch (packet->GetType()) {
+      case ScenePacket::kTypeFrameTick:
+        if (world_ != nullptr) world_->SetMainModule(mainModule_.load());
+        UpdateResourcesAndReady();
+        if (!ticked) {
+          if (world_ != nullptr) world_->TickStep(accumulator_, firstFrame_);
+          accumulator_ = 0;
+          firstFrame_ = true;
+          ticked = true;
+        }
+        break;
+      case ScenePacket::kTypeFlag:
+        typeFourFlag_ = true;
+        break;
+      case ScenePacket::kTypeIgnored:
+        break;
+      default:
+        if (world_ != nullptr)
+          world_->DispatchPacket(packet->GetType(), packet->GetId(), packet->GetPayload(), packet->GetSize());
+        break;
+    }
+    packet->FreePayload();
+    queue_.Release(index);
+  }
+  firstFrame_ = false;
+  if (!ticked) UpdateResourcesAndReady();
+  if (world_ != nullptr) world_->Update(units);
+}
+
+void SceneThreadImpl::DrawDebug3D() {
+  if (world_ != nullptr) world_->DrawDebug3D();
+}
+
+void SceneThreadImpl::ResetPhysics(std::int64_t* /*elapsedTicks*/) {
+  if (world_ != nullptr) world_->ResetPhysics();
+}
+
+void SceneThreadImpl::ModifyJoint(std::int64_t* /*elapsedTicks*/) {
+  if (world_ != nullptr) world_->ModifyJoint();
+}
+
+void SceneThreadImpl::UpdateCamera(std::int64_t* elapsedTicks) {
+  if (world_ != nullptr) world_->UpdateCamera(elapsedTicks);
+}
+
+void SceneThreadImpl::DebugMenu(std::int64_t* /*elapsedTicks*/) {}
+
+}  // namespace Application::Scene

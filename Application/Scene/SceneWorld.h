@@ -1,0 +1,44 @@
+#pragma once
+
+// The scene thread's view of the application world. The world itself (actors,
+// maps, cameras) belongs to a later module; until it exists the scene thread
+// runs its frames without one, and a test can hand it a world of its own
+// through SceneModule::SetWorldFactory.
+
+#include <cstdint>
+
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+class IWorld;
+}
+
+namespace Application::Main {
+class MainModule;
+}
+
+namespace Application::Scene {
+
+class ISceneWorld {
+ public:
+  virtual ~ISceneWorld() = default;
+  virtual YORB::Ulka::Engine::Fw::SceneObject::IWorld* GetEngineWorld() = 0;
+  virtual void SetMainModule(Main::MainModule* mainModule) = 0;
+  // Once per frame with at least one frame tick: the engine ticks gathered
+  // since the last step, and whether this is the first step.
+  virtual void TickStep(std::int32_t accumulatedTicks, bool firstFrame) = 0;
+  // A scene packet the scene module does not handle itself.
+  virtual void DispatchPacket(std::uint16_t type, std::uint32_t id, const void* payload,
+                              std::uint16_t size) = 0;
+  // Once per frame, in frame units (30 per second).
+  virtual void Update(float frameUnits) = 0;
+  virtual void DrawDebug3D() = 0;
+  virtual void ResetPhysics() = 0;
+  virtual void ModifyJoint() = 0;
+  virtual void UpdateCamera(std::int64_t* elapsedTicks) = 0;
+  virtual void PreStep() = 0;
+  virtual void FrameStep() = 0;
+};
+
+// Creates the world when the scene thread starts; null means "no world".
+using SceneWorldFactory = ISceneWorld* (*)(void* context);
+
+}  // namespace Application::Scene

@@ -1,0 +1,179 @@
+// The scene module and its framework subclass: the application's task
+// records, the frame task's handling of scene packets, and a real scene thread
+// started, fed and stopped through the thread manager.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "Application/Misc/SystemConfig.h"
+#include "Application/Scene/SceneModule.h"
+#include "Component/source/Resource/FileThread.h"
+#include "src/Common/TaskManager.h"
+#include "yorb/Thread/ThreadManager.h"
+
+namespace {
+
+using Application::Scene::ISceneWorld;
+using Application::Scene::SceneModule;
+using Application::Scene::ScenePacket;
+using Application::Scene::SceneThreadImpl;
+
+// Records what the frame task asks of the world.
+struct WorldLog {
+  std::vector<std::int32_t> tickSteps;
+  std::vector<bool> firstFrames;
+  std::vector<float> updates;
+  std::vector<std::vector<std::uint8_t>> packets;
+  std::vector<std::uint16_t> packetTypes;
+  int destroyed = 0;
+};
+
+class RecordingWorld : public ISceneWorld {
+ public:
+  explicit RecordingWorld(WorldLog* log) : log_(log) {}
+  ~RecordingWorld() override { ++log_->destroyed; }
+  YORB::Ulka::Engine::Fw::SceneObject::IWorld* GetEngineWorld() override { return nullptr; }
+  void SetMainModule(Application::Main::MainModule*) override {}
+  void TickStep(std::int32_t ticks, bool first) override {
+    log_->tickSteps.push_back(ticks);
+    log_->firstFrames.push_back(first);
+  }
+  void DispatchPacket(std::uint16_t type, std::uint32_t, const void* payload, std::uint16_t size) override {
+    log_->packetTypes.push_back(type);
+    const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    log_->packets.emplace_back(bytes, bytes + size);
+  }
+  void Update(float units) override { log_->updates.push_back(units); }
+  void DrawDebug3D() override {}
+  void ResetPhysics() override {}
+  void ModifyJoint() override {}
+  void UpdateCamera(std::int64_t*) override {}
+  void PreStep() override {}
+  void FrameStep() override {}
+
+ private:
+  WorldLog* log_;
+};
+
+ISceneWorld* MakeWorld(void* context) {
+  return new RecordingWorld(static_cast<WorldLog*>(context));
+}
+
+class SceneModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Boot mode: the scene side loads no data-sheet list.
+    config_.SetInt(1, 7, 4);
+    threads_.Add(&fileThread_, 0);
+  }
+  void TearDown() override { threads_.Remove(&fileThread_); }
+
+  Application::Misc::SystemConfig config_;
+  Application::Misc::WindowRecord window_{};
+  Component::Resource::FileThread fileThread_{16, 16};
+  Yorb::Thread::ThreadManager threads_;
+};
+
+TEST_F(SceneModuleTest, FiveTasksAreLinkedAtTheirPlacesAndTheSixthNever) {
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  struct Expected {
+    std::int32_t priority;
+    const char* name;
+  };
+  const Expected expected[] = {{37, "DRAW_DEBUG_3D_TALMERE"},         {145, "UPDATE_AI_TALMERE"},
+                               {403, "UPDATE_RESET_PHYSICS_TALMERE"}, {409, "UPDATE_MODIFY_JOINT_TALMERE"},
+                               {411, "UPDATE_CAMERA_TALMERE"},        {519, "INTERVAL_DEBUG_MENU_TALMERE"}};
+  for (int i = 0; i < SceneThreadImpl::kTaskCount; ++i) {
+    EXPECT_EQ(expected[i].priority, impl.GetTask(i).GetPriority()) << i;
+    EXPECT_STREQ(expected[i].name, impl.GetTask(i).GetName()) << i;
+    EXPECT_FALSE(impl.GetTask(i).IsLinked()) << i;
+  }
+  impl.Start();
+  for (int i = 0; i < SceneThreadImpl::kLinkedTaskCount; ++i) {
+    const auto& task = impl.GetTask(i);
+    ASSERT_TRUE(task.IsLinked()) << i;
+    // The task sits in list 0 of its own priority in the framework's manager.
+    auto* list = impl.GetTaskManager().GetList(expected[i].priority, 0);
+    bool found = false;
+    for (auto* link = list->next; link != list; link = link->next) found |= link == &task;
+    EXPECT_TRUE(found) << expected[i].name;
+  }
+  EXPECT_FALSE(impl.GetTask(5).IsLinked());
+  impl.Stop();
+  for (int i = 0; i < SceneThreadImpl::kTaskCount; ++i) EXPECT_FALSE(impl.GetTask(i).IsLinked()) << i;
+}
+
+TEST_F(SceneModuleTest, FrameTaskTakesPacketsAndStepsTheWorldOncePerFrame) {
+  WorldLog log;
+  {
+    SceneModule scene(config_, &window_, &fileThread_, 100);
+    SceneThreadImpl& impl = scene.GetThread().GetImpl();
+    impl.SetWorldFactory(&MakeWorld, &log);
+    impl.Start();
+    ASSERT_NE(nullptr, impl.GetSceneWorld());
+
+    // Two frame ticks, a flag packet, an ignored one and two world packets
+    // (one with its payload on the heap) in one frame.
+    std::vector<std::uint8_t> small{1, 2, 3};
+    std::vector<std::uint8_t> large(200);
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i);
+    ScenePacket packets[] = {ScenePacket(0, ScenePacket::kTypeFrameTick, nullptr, 0),
+                             ScenePacket(9, 40, small.data(), 3),
+                             ScenePacket(0, ScenePacket::kTypeFrameTick, nullptr, 0),
+                             ScenePacket(0, ScenePacket::kTypeFlag, nullptr, 0),
+                             ScenePacket(0, ScenePacket::kTypeIgnored, nullptr, 0),
+                             ScenePacket(9, 41, large.data(), 200)};
+    for (ScenePacket& packet : packets) ASSERT_TRUE(scene.Send(packet));
+
+    std::int64_t elapsed = 5000;  // one frame at 60 per second
+    impl.UpdateAi(&elapsed);
+    ASSERT_EQ(1u, log.tickSteps.size());
+    EXPECT_EQ(5000, log.tickSteps[0]);
+    EXPECT_FALSE(log.firstFrames[0]);
+    EXPECT_TRUE(impl.GetTypeFourFlag());
+    EXPECT_EQ((std::vector<std::uint16_t>{40, 41}), log.packetTypes);
+    EXPECT_EQ(small, log.packets[0]);
+    EXPECT_EQ(large, log.packets[1]);
+    ASSERT_EQ(1u, log.updates.size());
+    EXPECT_FLOAT_EQ(0.5f, log.updates[0]);
+    EXPECT_EQ(0, scene.GetQueueCount());
+    // Boot mode loads nothing, so the scene is ready after the frame tick.
+    EXPECT_TRUE(scene.IsReady());
+
+    // A frame without packets still updates the world; the ticks gather
+    // until the next frame tick.
+    impl.UpdateAi(&elapsed);
+    EXPECT_EQ(1u, log.tickSteps.size());
+    EXPECT_EQ(2u, log.updates.size());
+    ScenePacket tick(0, ScenePacket::kTypeFrameTick, nullptr, 0);
+    scene.Send(tick);
+    impl.UpdateAi(&elapsed);
+    ASSERT_EQ(2u, log.tickSteps.size());
+    EXPECT_EQ(10000, log.tickSteps[1]);
+    impl.Stop();
+  }
+  EXPECT_EQ(1, log.destroyed);
+}
+
+TEST_F(SceneModuleTest, SceneThreadRunsFramesAndDrainsTheQueueBeforeItStops) {
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  ASSERT_TRUE(scene.Start(threads_));
+  // More packets than the ring holds: Send waits for the scene thread.
+  for (int i = 0; i < 300; ++i) {
+    ScenePacket tick(0, ScenePacket::kTypeFrameTick, nullptr, 0);
+    scene.Send(tick);
+  }
+  while (scene.GetQueueCount() != 0) std::this_thread::yield();
+  EXPECT_TRUE(scene.IsReady());
+  scene.Stop(threads_);
+  EXPECT_GT(scene.GetThread().GetFrameCount(), 0u);
+  EXPECT_FALSE(scene.IsReady());  // the thread has ended
+  EXPECT_FALSE(threads_.Contains(&scene.GetThread()));
+}
+
+}  // namespace

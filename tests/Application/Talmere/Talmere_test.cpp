@@ -1,0 +1,139 @@
+// The application object: module creation and teardown in their fixed order,
+// teardown of a partly built set after a failed step, and the main tick with
+// its budget and its one frame-tick packet for the scene thread.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Application/Main/MainModule.h"
+#include "Application/Misc/SystemConfig.h"
+#include "Application/Scene/SceneModule.h"
+#include "Application/Talmere/Talmere.h"
+#include "yorb/Login/YorbIdAuthentication.h"
+
+namespace {
+
+using Application::Talmere;
+
+class TalmereTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config_.SetInt(1, 7, 4);  // boot mode: no data-sheet lists to wait for
+  }
+
+  Application::Misc::SystemConfig config_;
+  Application::Misc::WindowRecord window_{};
+  Yorb::Login::YorbIdAuthentication login_{&window_, 40000, 0};
+};
+
+const std::vector<std::string> kCreation = {"+FileThread", "+ResourceModule", "+ExcelModule", "+SceneModule",
+                                            "+LoadSheets", "+MainModule",     "+StartScene",  "+StartMain"};
+const std::vector<std::string> kTeardown = {"-MainModule", "-SceneModule", "-ExcelModule", "-ResourceModule",
+                                            "-FileThread"};
+
+TEST_F(TalmereTest, ModulesAreCreatedAndTornDownInTheirOrder) {
+  Talmere application;
+  ASSERT_TRUE(application.Initialize(window_, config_, login_));
+  EXPECT_EQ(kCreation, application.GetLifecycleLog());
+  EXPECT_TRUE(application.IsBootMode());
+  EXPECT_EQ("\\client\\tovi\\boot", application.GetMarkupRoot());
+  // File thread and scene thread run.
+  EXPECT_EQ(2, application.GetThreadManager().GetCount());
+  ASSERT_NE(nullptr, application.GetSceneModule());
+  EXPECT_TRUE(application.GetSceneModule()->GetThread().IsActive());
+
+  application.Finalize();
+  std::vector<std::string> all = kCreation;
+  all.insert(all.end(), kTeardown.begin(), kTeardown.end());
+  EXPECT_EQ(all, application.GetLifecycleLog());
+  EXPECT_EQ(nullptr, application.GetSceneModule());
+  EXPECT_EQ(nullptr, application.GetMainModule());
+  EXPECT_EQ(0, application.GetThreadManager().GetCount());
+  // A second teardown has nothing left to do.
+  application.Finalize();
+  EXPECT_EQ(all.size(), application.GetLifecycleLog().size());
+}
+
+TEST_F(TalmereTest, FailedStepTearsDownWhatExists) {
+  struct Case {
+    const char* step;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"FileThread", {}},
+      {"ExcelModule", {"+FileThread", "+ResourceModule", "-ResourceModule", "-FileThread"}},
+      {"StartScene",
+       {"+FileThread", "+ResourceModule", "+ExcelModule", "+SceneModule", "+LoadSheets", "+MainModule",
+        "-MainModule", "-SceneModule", "-ExcelModule", "-ResourceModule", "-FileThread"}},
+  };
+  for (const Case& c : cases) {
+    Talmere application;
+    application.SetFailingStep(c.step);
+    EXPECT_FALSE(application.Initialize(window_, config_, login_)) << c.step;
+    EXPECT_EQ(c.log, application.GetLifecycleLog()) << c.step;
+    EXPECT_EQ(0, application.GetThreadManager().GetCount()) << c.step;
+    EXPECT_EQ(nullptr, application.GetResourceModule()) << c.step;
+  }
+}
+
+TEST_F(TalmereTest, TickSleepsTheRestOfItsBudgetAndFeedsTheSceneThread) {
+  Talmere application;
+  ASSERT_TRUE(application.Initialize(window_, config_, login_));
+  // Each tick's work takes 5 ms of the 33.3 ms budget (30 ticks a second):
+  // (33333 - 5000 + 500) / 1000 = 28 ms of sleep.
+  std::uint64_t now = 0;
+  std::vector<std::uint32_t> sleeps;
+  application.GetPacer() = Application::Misc::TickPacer(
+      [&] {
+        std::uint64_t value = now;
+        now += 5000;
+        return value;
+      },
+      [&](std::uint32_t ms) { sleeps.push_back(ms); });
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(application.Update());
+  EXPECT_EQ((std::vector<std::uint32_t>{28, 28, 28, 28, 28}), sleeps);
+  EXPECT_EQ(5u, application.GetTickCount());
+  // The scene thread takes the frame ticks and empties the queue.
+  while (application.GetSceneModule()->GetQueueCount() != 0) {
+  }
+  application.RequestEnd();
+  EXPECT_FALSE(application.Update());
+  // Without the benchmark element there is nothing to wait for.
+  application.WaitUntilFinished();
+  EXPECT_EQ(6u, application.GetTickCount());
+}
+
+TEST_F(TalmereTest, TickDeliversTheScenesPacketsToTheMainThread) {
+  struct Receiver : Application::Main::IMainPacketReceiver {
+    std::vector<std::uint32_t> types;
+    void OnMainPacket(std::uint32_t type, std::uint32_t, const void*, std::uint32_t) override {
+      types.push_back(type);
+    }
+  } receiver;
+  struct Pad : Application::Main::IPadVibration {
+    std::vector<int> calls;
+    void Vibrate(std::int8_t pad, std::uint8_t first, std::uint8_t second) override {
+      calls.insert(calls.end(), {pad, first, second});
+    }
+  } pad;
+  Application::Main::MainModule module(config_, nullptr, nullptr, nullptr, &pad, window_);
+  module.SetPacketReceiver(&receiver);
+  const std::uint8_t vibration[2] = {0xFF, 10};
+  Application::Main::MainPacket packets[] = {
+      Application::Main::MainPacket(7, 259, nullptr, 0),
+      Application::Main::MainPacket(0, Application::Main::MainPacket::kTypeVibration, vibration, 2),
+      Application::Main::MainPacket(7, 3, nullptr, 0)};
+  for (auto& packet : packets) ASSERT_TRUE(module.GetQueue().TryPush(packet));
+  EXPECT_TRUE(module.Update());
+  EXPECT_EQ((std::vector<std::uint32_t>{259, 3}), receiver.types);
+  EXPECT_EQ((std::vector<int>{-1, 5, 10}), pad.calls);
+  EXPECT_EQ(0, module.GetQueue().GetCount());
+  EXPECT_TRUE(module.IsFinished());
+  module.RequestExit();
+  EXPECT_FALSE(module.Update());
+}
+
+}  // namespace
