@@ -169,7 +169,7 @@ Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
 Quaternion QuantizedChannel::Evaluate(float frame) const {
   const std::uint32_t total = KeyCount();
   if (total == 0 || blocks == 0) return Quaternion{};
-  int b = frame >= 0.0f ? static_cast<int>(std::fmin(frame / kQuantizedBlockFrames, 255.0f)) : 0;
+  int b = frame >= 0.0f ? static_cast<int>(std::fmin(frame / kQuantizedBlockFrames, 65535.0f)) : 0;
   if (b > blocks - 1) b = blocks - 1;
   std::uint32_t index = 0;
   for (int i = 0; i < b; ++i) index += counts[i];

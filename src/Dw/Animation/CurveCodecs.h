@@ -38,7 +38,7 @@ struct CompressedChannel {
 struct QuantizedChannel {
   const std::uint8_t* counts = nullptr;
   const std::uint8_t* keys = nullptr;
-  std::uint8_t blocks = 0;
+  std::uint16_t blocks = 0;
   bool quadraticW = false;
 
   // Checks a record whose header byte is at `header` (counts follow);
