@@ -69,6 +69,8 @@ std::vector<ScalarKey> Component(const std::vector<QuatKey>& keys, int c) {
   return out;
 }
 
+}  // namespace
+
 Bytes CurveRecord(const Curve& c) {
   Bytes b;
   const auto n = static_cast<std::uint16_t>(std::max(c.keys.size(), c.quatKeys.size()));
@@ -148,8 +150,6 @@ Bytes CurveRecord(const Curve& c) {
   }
   return b;
 }
-
-}  // namespace
 
 void EncodeQuantizedKey(float xf, float yf, float zf, float wf, int frameInBlock, bool quadraticW,
                         std::uint8_t out[6]) {

@@ -61,6 +61,8 @@ struct Motion {
   std::vector<Group> groups;
 };
 
+// One curve record, starting with its kind code byte.
+Bytes CurveRecord(const Curve& curve);
 // 6-byte little-endian quantised key (frame = its offset in a 32-frame block).
 void EncodeQuantizedKey(float x, float y, float z, float w, int frameInBlock, bool quadraticW, std::uint8_t out[6]);
 // A compressed channel block (header, counts, segments, padding); keys at
