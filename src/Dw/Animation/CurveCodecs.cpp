@@ -46,6 +46,12 @@ CompressedChannel CompressedChannel::FromBlock(const std::uint8_t* block) {
   return c;
 }
 
+std::size_t CompressedChannel::BlockLength() const {
+  std::size_t data = 0;
+  for (std::size_t s = 0; s < segments; ++s) data += counts[s] * std::size_t{wide ? 3u : 2u};
+  return kCompressedHeader + segments + data + (4 - (segments + data) % 4) % 4;
+}
+
 float CompressedChannel::Decode(const std::uint8_t* p) const {
   float magnitude;
   bool negative;

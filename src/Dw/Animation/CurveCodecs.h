@@ -32,6 +32,8 @@ struct CompressedChannel {
   // `truncate`: compare the integer part of the frame against key frames.
   float Evaluate(float frame, bool truncate) const;
   float Decode(const std::uint8_t* valuePointer) const;
+  // Length of a checked block with its padding, from its own header.
+  std::size_t BlockLength() const;
 };
 
 // A quantised quaternion channel: 48-bit keys in blocks of 32 frames.

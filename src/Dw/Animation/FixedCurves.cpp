@@ -316,7 +316,7 @@ void FixedQuantizedQuaternionCurveBase::Rebind(const char* name, const std::uint
 void FixedCompressedCurve::Rebind(const char* name, const std::uint8_t** cursor) {
   name_ = name;
   channel_ = CompressedChannel::FromBlock(*cursor + 1);
-  *cursor += 1 + CompressedChannel::Measure(*cursor + 1, *cursor + 1 + (1u << 24));
+  *cursor += 1 + channel_.BlockLength();
 }
 
 void FixedCompressedQuatCurve::Point(const std::uint8_t** cursor) {
@@ -324,7 +324,7 @@ void FixedCompressedQuatCurve::Point(const std::uint8_t** cursor) {
   for (int c = 0; c < 4; ++c) {
     if (c > 0) p += 2;
     channels_[c] = CompressedChannel::FromBlock(p);
-    p += CompressedChannel::Measure(p, p + (1u << 24));
+    p += channels_[c].BlockLength();
   }
   *cursor = p;
 }

@@ -31,9 +31,10 @@ void Flip(std::uint8_t* p, std::size_t n) {
 std::size_t Align4(std::size_t v) { return (v + 3) & ~std::size_t{3}; }
 
 // Length of the record at `rec` (fields big-endian when `big`), 0 when it
-// does not fit in [rec, end). `convert` swaps its fields in place.
+// does not fit in [rec, end). `convert` swaps its fields in place. A null
+// `end` measures a record of a block that was checked when it was converted.
 std::size_t Record(std::uint8_t* rec, const std::uint8_t* end, bool big, bool convert) {
-  const auto avail = static_cast<std::size_t>(end - rec);
+  const std::size_t avail = end != nullptr ? static_cast<std::size_t>(end - rec) : SIZE_MAX;
   if (avail < kRecordHead) return 0;
   const std::uint8_t type = rec[3];
   const std::uint16_t count = Get<std::uint16_t>(rec + 4, big);
@@ -174,7 +175,7 @@ std::vector<PackedList> PackedLists(const std::uint8_t* block, std::uint32_t mot
 
 namespace {
 std::size_t ConvertedLength(const std::uint8_t* rec) {
-  return Record(const_cast<std::uint8_t*>(rec), rec + (1u << 30), false, false);
+  return Record(const_cast<std::uint8_t*>(rec), nullptr, false, false);
 }
 }  // namespace
 

@@ -259,3 +259,42 @@ TEST_F(AnimationFileTest, StartUpTwiceAndShutDown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimationFileTest, SingleMotionOfCurveSectionsAndAMotionWithoutSections) {
+  AnimationFiles::AnimationFileWriter w;
+  w.SetEndFrame(10);
+  w.SetNodeNames({"a", "b", "c"});
+  std::vector<AnimationFiles::Group> groups(3);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    groups[i].id = i;
+    groups[i].curves = {S::C("tx", AnimationFiles::Kind::kConstant, {})};
+    groups[i].curves[0].constant = static_cast<float>(i);
+  }
+  w.SetCurveGroups(groups);
+  A::AnimationResourceNode* node = Load(w.Build());
+  A::MotionCurveContainer* c = node->GetContainer();  // no packed block: built at Bind
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(node->GetHeaderMotionCount(), 0u);
+  EXPECT_EQ(node->GetCurveSectionCount(), 3u);
+  EXPECT_EQ(c->GetMotionCount(), 1u);
+  ASSERT_EQ(c->GetNodeCount(0), 3u);
+  EXPECT_FLOAT_EQ(c->GetNodeCurves(0, 2)->FindByName("tx")->Evaluate(4), 2.0f);
+  EXPECT_STREQ(c->GetNodeSecondName(0, 1), "");  // the header has no second names
+  EXPECT_EQ(c->GetNodeChannels(0, 1).flags, 1);
+
+  AnimationFiles::AnimationFileWriter two;
+  two.SetNodeNames({"a"});
+  AnimationFiles::Motion first{"idle", {groups[0]}};
+  AnimationFiles::Motion second{"unused", {}};
+  two.AddMotion(first);
+  two.AddMotion(second);
+  node = Load(two.Build());
+  c = node->GetContainer();
+  ASSERT_EQ(c->GetMotionCount(), 2u);
+  EXPECT_EQ(c->GetNodeCount(0), 1u);
+  EXPECT_EQ(c->GetNodeCount(1), 0u);
+}
+
+}  // namespace
