@@ -158,8 +158,8 @@ TEST_F(AnimationFileTest, InPlaceCurvesFollowTheDataWhenItMoves) {
   Res::IResourceNodeFactory* factory = Res::ResourceManager::GetInstance()->GetFactory(A::kTypeAnimation);
   Res::ResourceNode* raw = factory->CreateFromHandle(A::kTypeAnimation, "walk", &handle, 0, nullptr);
   ASSERT_NE(raw, nullptr);
-  nodes_.push_back(raw);
   auto* node = static_cast<A::AnimationResourceNode*>(raw);
+  raw->AddRef();  // released below, while the handle still exists
   node->EnsureBuilt();
   A::MotionCurveContainer* c = node->GetContainer();
   A::Quaternion before, after;
@@ -174,6 +174,9 @@ TEST_F(AnimationFileTest, InPlaceCurvesFollowTheDataWhenItMoves) {
   handle.Move();
   c->GetNodeCurves(0, 0)->FindByName("crot")->EvaluateQuaternion(&after, 33.0f);
   EXPECT_NEAR(after.w, R::Linear({{10, 0.9659258}, {40, 0.8660254}}, 33), 1e-4);
+  EXPECT_EQ(handle.ListenerCount(), 1u);
+  raw->Release();
+  EXPECT_EQ(handle.ListenerCount(), 0u);
 }
 
 TEST_F(AnimationFileTest, MalformedFilesGiveEmptyContainers) {
