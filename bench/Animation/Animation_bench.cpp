@@ -37,7 +37,8 @@ std::vector<JointKeys> MakeKeys(int seed) {
     for (int k = 0; k < kKeys; ++k) {
       const float time = static_cast<float>(k * 8);
       const float a = 0.05f * static_cast<float>(j + 3 * k + seed);
-      Eigen::Quaternionf q(Eigen::AngleAxisf(a, Eigen::Vector3f(std::sin(a), 1.0f, std::cos(a)).normalized()));
+      Eigen::Quaternionf q(
+          Eigen::AngleAxisf(a, Eigen::Vector3f(std::sin(a), 1.0f, std::cos(a)).normalized()));
       out[static_cast<std::size_t>(j)].rotation.push_back({time, q.x(), q.y(), q.z(), q.w()});
       for (int c = 0; c < 3; ++c)
         out[static_cast<std::size_t>(j)].t[c].push_back({time, std::sin(a + static_cast<float>(c)), 0, 0});
@@ -98,7 +99,8 @@ F::Bytes MakeFile(const std::vector<JointKeys>& keys, bool packed) {
       F::PackedListSpec l;
       l.rotation = true;
       l.channels.assign(rotations.channels.begin() + static_cast<std::ptrdiff_t>(at),
-                        rotations.channels.begin() + static_cast<std::ptrdiff_t>(std::min(at + 200, rotations.channels.size())));
+                        rotations.channels.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(at + 200, rotations.channels.size())));
       lists.push_back(l);
     }
     for (std::size_t at = 0; at < translations.channels.size(); at += 240) {
@@ -166,8 +168,12 @@ void Run(benchmark::State& state, bool packed) {
   state.SetItemsProcessed(state.iterations() * kJoints);
 }
 
-void BM_CurvePathTwoLayers(benchmark::State& state) { Run(state, false); }
-void BM_PackedPathTwoLayers(benchmark::State& state) { Run(state, true); }
+void BM_CurvePathTwoLayers(benchmark::State& state) {
+  Run(state, false);
+}
+void BM_PackedPathTwoLayers(benchmark::State& state) {
+  Run(state, true);
+}
 
 // The reference: the same keys, decoded once, evaluated with Eigen.
 void BM_EigenReferenceTwoLayers(benchmark::State& state) {
@@ -213,7 +219,8 @@ void BM_EigenReferenceTwoLayers(benchmark::State& state) {
       Eigen::Quaternionf r0, r1;
       Eigen::Vector3f p0, p1;
       sample(layers[0][static_cast<std::size_t>(j)], time, &r0, &p0);
-      sample(layers[1][static_cast<std::size_t>(j)], time * 1.3f > kEnd ? time * 1.3f - kEnd : time * 1.3f, &r1, &p1);
+      sample(layers[1][static_cast<std::size_t>(j)], time * 1.3f > kEnd ? time * 1.3f - kEnd : time * 1.3f,
+             &r1, &p1);
       poseR[static_cast<std::size_t>(j)] = r0.slerp(0.5f, r1);
       poseT[static_cast<std::size_t>(j)] = p0 * 0.5f + p1 * 0.5f;
     }

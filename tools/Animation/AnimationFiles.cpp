@@ -41,7 +41,8 @@ float Interpolate(const std::vector<ScalarKey>& keys, float t) {
   if (t >= keys.back().time) return keys.back().value;
   for (std::size_t i = 0; i + 1 < keys.size(); ++i)
     if (keys[i].time <= t && t < keys[i + 1].time)
-      return keys[i].value + (keys[i + 1].value - keys[i].value) * (t - keys[i].time) / (keys[i + 1].time - keys[i].time);
+      return keys[i].value +
+             (keys[i + 1].value - keys[i].value) * (t - keys[i].time) / (keys[i + 1].time - keys[i].time);
   return keys.back().value;
 }
 
@@ -50,9 +51,10 @@ struct FlagName {
   const char* name;
   std::uint16_t bit;
 };
-constexpr FlagName kFlagOrder[] = {{"tx", 0x0001}, {"ty", 0x0002}, {"tz", 0x0004}, {"rx", 0x2000}, {"ry", 0x4000},
-                                   {"rz", 0x8000}, {"sx", 0x0010}, {"sy", 0x0020}, {"sz", 0x0040}, {"qrot", 0x0100},
-                                   {"qx", 0x0200}, {"qy", 0x0400}, {"qz", 0x0800}, {"qw", 0x1000}};
+constexpr FlagName kFlagOrder[] = {{"tx", 0x0001}, {"ty", 0x0002},   {"tz", 0x0004}, {"rx", 0x2000},
+                                   {"ry", 0x4000}, {"rz", 0x8000},   {"sx", 0x0010}, {"sy", 0x0020},
+                                   {"sz", 0x0040}, {"qrot", 0x0100}, {"qx", 0x0200}, {"qy", 0x0400},
+                                   {"qz", 0x0800}, {"qw", 0x1000}};
 
 int FlagRank(const std::string& name) {
   for (int i = 0; i < 14; ++i)
@@ -106,7 +108,8 @@ Bytes CurveRecord(const Curve& c) {
         Put(b, c.kind == Kind::kFixed16 ? static_cast<std::int16_t>(slope) : std::int16_t{0});
       }
       break;
-    case Kind::kQuantized: return QuantizedRecord(c.quatKeys, c.quadraticW, 5);
+    case Kind::kQuantized:
+      return QuantizedRecord(c.quatKeys, c.quadraticW, 5);
     case Kind::kStep:
       b = {7, static_cast<std::uint8_t>(c.cyclic ? 1 : 0)};
       Put(b, n);
@@ -178,8 +181,8 @@ void EncodeQuantizedKey(float xf, float yf, float zf, float wf, int frameInBlock
     const double v = psi / kHalfPi;
     const auto r = static_cast<std::uint64_t>(std::clamp(std::lround((1.0 - v) * 2047.0), 0l, 2047l));
     const double phi = std::atan2(std::fabs(z), std::fabs(x));
-    const auto k = static_cast<std::uint64_t>(std::clamp(std::lround(phi / kHalfPi * 2.0 * static_cast<double>(r)), 0l,
-                                                         static_cast<long>(2 * r)));
+    const auto k = static_cast<std::uint64_t>(
+        std::clamp(std::lround(phi / kHalfPi * 2.0 * static_cast<double>(r)), 0l, static_cast<long>(2 * r)));
     d = r * r + k;
   }
   q |= d << 17;

@@ -64,7 +64,8 @@ struct Motion {
 // One curve record, starting with its kind code byte.
 Bytes CurveRecord(const Curve& curve);
 // 6-byte little-endian quantised key (frame = its offset in a 32-frame block).
-void EncodeQuantizedKey(float x, float y, float z, float w, int frameInBlock, bool quadraticW, std::uint8_t out[6]);
+void EncodeQuantizedKey(float x, float y, float z, float w, int frameInBlock, bool quadraticW,
+                        std::uint8_t out[6]);
 // A compressed channel block (header, counts, segments, padding); keys at
 // whole frames. Segments without a key get one at their first frame.
 Bytes CompressedBlock(const std::vector<ScalarKey>& keys, bool wide);

@@ -17,11 +17,18 @@ int main(int argc, char** argv) {
   root.id = 0;
   root.curves.push_back(Curve{"tx", Kind::kFixed, 0, false, true, false, {{0, 0, 1, 1}, {60, 60, 1, 1}}, {}});
   root.curves.push_back(Curve{"ty", Kind::kConstant, 1.5f, false, true, false, {}, {}});
-  root.curves.push_back(
-      Curve{"qrot", Kind::kQuantized, 0, false, true, false, {}, {{0, 0, 0, 0, 1}, {60, 0, 0.7071068f, 0, 0.7071068f}}});
+  root.curves.push_back(Curve{"qrot",
+                              Kind::kQuantized,
+                              0,
+                              false,
+                              true,
+                              false,
+                              {},
+                              {{0, 0, 0, 0, 1}, {60, 0, 0.7071068f, 0, 0.7071068f}}});
   Group spine;
   spine.id = 1;
-  spine.curves.push_back(Curve{"tz", Kind::kCompressed, 0, false, true, false, {{0, 0}, {30, 2}, {60, 1}}, {}});
+  spine.curves.push_back(
+      Curve{"tz", Kind::kCompressed, 0, false, true, false, {{0, 0}, {30, 2}, {60, 1}}, {}});
   writer.SetCurveGroups({root, spine});
   const Bytes file = writer.Build();
   std::FILE* out = std::fopen(argv[1], "wb");

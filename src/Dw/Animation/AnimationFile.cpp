@@ -39,7 +39,8 @@ bool AnimationFile::Parse(const std::uint8_t* data, std::size_t size) {
   data_ = data;
   size_ = size;
   if (data == nullptr || size < kMinimumFileSize) return false;
-  if (std::memcmp(data + kMagicOffset, kMagicUpper, 4) != 0 && std::memcmp(data + kMagicOffset, kMagicLower, 4) != 0)
+  if (std::memcmp(data + kMagicOffset, kMagicUpper, 4) != 0 &&
+      std::memcmp(data + kMagicOffset, kMagicLower, 4) != 0)
     return false;
   version_ = LoadUnaligned<std::uint32_t>(data + kVersionOffset);
   if (version_ < kMinimumVersion) return false;
@@ -47,7 +48,8 @@ bool AnimationFile::Parse(const std::uint8_t* data, std::size_t size) {
   const std::uint16_t directory = LoadUnaligned<std::uint16_t>(data + kDirectoryOffset);
   ByteReader r(data, data + size);
   std::vector<std::uint32_t> nameOffsets, stringOffsets;
-  if (!r.Skip(directory) || !ReadTable(r, &sections_) || !ReadTable(r, &nameOffsets) || !ReadTable(r, &stringOffsets))
+  if (!r.Skip(directory) || !ReadTable(r, &sections_) || !ReadTable(r, &nameOffsets) ||
+      !ReadTable(r, &stringOffsets))
     return false;
   for (std::uint32_t offset : nameOffsets) {
     sectionNames_.push_back(TextAt(offset));
@@ -74,7 +76,8 @@ bool AnimationFile::Parse(const std::uint8_t* data, std::size_t size) {
   curveSections_ = LoadUnaligned<std::uint16_t>(header_ + 8);
   motionCount_ = LoadUnaligned<std::uint16_t>(header_ + 10);
   flags_ = header_[12];
-  if (static_cast<std::size_t>(End() - header_) < kHeaderPayloadSize + 4 * std::size_t{motionCount_}) return false;
+  if (static_cast<std::size_t>(End() - header_) < kHeaderPayloadSize + 4 * std::size_t{motionCount_})
+    return false;
   // The container counts motions in eight bits.
   if (motionCount_ > 0xFF) return false;
   for (std::uint16_t m = 0; m < motionCount_; ++m) {
@@ -105,7 +108,8 @@ std::vector<std::size_t> AnimationFile::MotionSections(std::uint32_t motion) con
 }
 
 std::uint8_t* AnimationFile::PackedBlock(std::uint32_t* size) const {
-  if (packedPayload_ == nullptr || End() - packedPayload_ < static_cast<std::ptrdiff_t>(kPackedOffset)) return nullptr;
+  if (packedPayload_ == nullptr || End() - packedPayload_ < static_cast<std::ptrdiff_t>(kPackedOffset))
+    return nullptr;
   const std::uint32_t big = LoadUnaligned<std::uint32_t>(packedPayload_);
   const std::uint32_t bytes = __builtin_bswap32(big);
   auto address = reinterpret_cast<std::uintptr_t>(packedPayload_ + kPackedOffset);
@@ -128,8 +132,10 @@ bool AnimationFile::Walk(const std::function<void(const GroupVisit&)>& onGroup,
       ByteReader r(group, End());
       std::uint32_t id = 0, second = 0;
       std::uint16_t count = 0, flags = 0;
-      if (!r.Read(&id) || (secondName && !r.Read(&second)) || !r.Read(&count) || !r.Read(&flags)) return false;
-      GroupVisit g{m, n, group, static_cast<int>(id), String(id), secondName ? String(second) : "", count, flags};
+      if (!r.Read(&id) || (secondName && !r.Read(&second)) || !r.Read(&count) || !r.Read(&flags))
+        return false;
+      GroupVisit g{m,     n,    group, static_cast<int>(id), String(id), secondName ? String(second) : "",
+                   count, flags};
       if (g.secondName == nullptr) g.secondName = "";
       onGroup(g);
       std::uint16_t unconsumed = flags;
@@ -159,7 +165,8 @@ bool AnimationFile::Walk(const std::function<void(const GroupVisit&)>& onGroup,
   return true;
 }
 
-MotionCurveContainer* BuildContainer(const AnimationFile& file, std::size_t* curveCount, std::size_t* groupCount) {
+MotionCurveContainer* BuildContainer(const AnimationFile& file, std::size_t* curveCount,
+                                     std::size_t* groupCount) {
   std::size_t curves = 0, groups = 0;
   // A checking pass first: the counts come from the records themselves,
   // never from the file's own (12-bit or trusted) count.
@@ -183,7 +190,9 @@ MotionCurveContainer* BuildContainer(const AnimationFile& file, std::size_t* cur
         container->AddNodeGroup(g.motion, std::move(entry));
         current = container->GetNode(g.motion, container->GetNodeCount(g.motion) - 1);
       },
-      [&](const AnimationFile::CurveVisit& c) { current->list.curves.push_back(CreateCurve(c.code, c.name, c.cursor)); });
+      [&](const AnimationFile::CurveVisit& c) {
+        current->list.curves.push_back(CreateCurve(c.code, c.name, c.cursor));
+      });
   std::uint32_t size = 0;
   if (std::uint8_t* block = file.PackedBlock(&size)) container->SetPacked(block, size);
   return container;

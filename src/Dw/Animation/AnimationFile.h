@@ -28,7 +28,9 @@ class AnimationFile {
   std::uint16_t MotionCount() const { return motionCount_; }
   std::uint8_t Flags() const { return flags_; }
   std::uint16_t StoredCurveCount() const { return storedCurves_; }
-  const char* String(std::uint32_t index) const { return index < strings_.size() ? strings_[index] : nullptr; }
+  const char* String(std::uint32_t index) const {
+    return index < strings_.size() ? strings_[index] : nullptr;
+  }
   // Sections that make the nodes of motion m, in directory order.
   std::vector<std::size_t> MotionSections(std::uint32_t motion) const;
   const std::uint8_t* Payload(std::size_t section) const;
@@ -89,7 +91,8 @@ class AnimationFile {
 
 // Builds the container of an accepted file; null when a group or curve
 // record does not fit (the file is then treated as not accepted).
-MotionCurveContainer* BuildContainer(const AnimationFile& file, std::size_t* curveCount, std::size_t* groupCount);
+MotionCurveContainer* BuildContainer(const AnimationFile& file, std::size_t* curveCount,
+                                     std::size_t* groupCount);
 // Re-points a container built from an identical copy of the file.
 void RebindContainer(const AnimationFile& file, MotionCurveContainer* container);
 

@@ -36,14 +36,18 @@ void PolySinCos(float x, float* sine, float* cosine) {
   if (cosine != nullptr) cosine[0] = pick(q + 1);
 }
 
-float DegreesToRadians(float degrees) { return static_cast<float>(degrees * 3.1415927 / 180.0); }
+float DegreesToRadians(float degrees) {
+  return static_cast<float>(degrees * 3.1415927 / 180.0);
+}
 
 float ReciprocalRoot(float x) {
   const float r = 1.0f / std::sqrt(x);
   return r + 0.5f * r * (1.0f - x * r * r);
 }
 
-void IdentityQuaternion(Quaternion* out) { *out = Quaternion{0.0f, 0.0f, 0.0f, 1.0f}; }
+void IdentityQuaternion(Quaternion* out) {
+  *out = Quaternion{0.0f, 0.0f, 0.0f, 1.0f};
+}
 
 void ScaleQuaternion(Quaternion* q, float factor) {
   q->x *= factor;
@@ -53,11 +57,14 @@ void ScaleQuaternion(Quaternion* q, float factor) {
 }
 
 Quaternion QuaternionMultiply(const Quaternion& a, const Quaternion& b) {
-  return Quaternion{a.w * b.x + b.w * a.x + a.y * b.z - a.z * b.y, a.w * b.y + b.w * a.y + a.z * b.x - a.x * b.z,
-                    a.w * b.z + b.w * a.z + a.x * b.y - a.y * b.x, a.w * b.w - (a.x * b.x + a.y * b.y + a.z * b.z)};
+  return Quaternion{
+      a.w * b.x + b.w * a.x + a.y * b.z - a.z * b.y, a.w * b.y + b.w * a.y + a.z * b.x - a.x * b.z,
+      a.w * b.z + b.w * a.z + a.x * b.y - a.y * b.x, a.w * b.w - (a.x * b.x + a.y * b.y + a.z * b.z)};
 }
 
-Quaternion Conjugate(const Quaternion& q) { return Quaternion{-q.x, -q.y, -q.z, q.w}; }
+Quaternion Conjugate(const Quaternion& q) {
+  return Quaternion{-q.x, -q.y, -q.z, q.w};
+}
 
 Quaternion Normalize(const Quaternion& q) {
   const float length2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
@@ -87,7 +94,8 @@ Quaternion Slerp(const Quaternion& from, const Quaternion& q1, float u) {
     a0 = s0 / s;
     a1 = s1 / s;
   }
-  return Quaternion{a1 * q1.x + a0 * q0.x, a1 * q1.y + a0 * q0.y, a1 * q1.z + a0 * q0.z, a1 * q1.w + a0 * q0.w};
+  return Quaternion{a1 * q1.x + a0 * q0.x, a1 * q1.y + a0 * q0.y, a1 * q1.z + a0 * q0.z,
+                    a1 * q1.w + a0 * q0.w};
 }
 
 Quaternion EulerToQuaternion(float x, float y, float z) {

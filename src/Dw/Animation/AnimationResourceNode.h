@@ -73,11 +73,12 @@ class AnimationResourceNode : public SceneGraph::Resource::BindResourceNode,
 class AnimationResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Animation.Node";
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
-              std::uint32_t size, SceneGraph::Resource::ResourceAllocationContext* context) override;
-  SceneGraph::Resource::ResourceNode* CreateFromHandle(std::uint32_t type, const char* name,
-                                                       Memory::Alternative::IHandle* handle, std::uint32_t size,
-                                                       SceneGraph::Resource::ResourceAllocationContext* context) override;
+  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
+              const void* data, std::uint32_t size,
+              SceneGraph::Resource::ResourceAllocationContext* context) override;
+  SceneGraph::Resource::ResourceNode* CreateFromHandle(
+      std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
+      SceneGraph::Resource::ResourceAllocationContext* context) override;
   std::uint32_t GetNodeSize() const override { return sizeof(AnimationResourceNode); }
   bool AcceptsHandle() const override { return SceneGraph::Resource::GetResourceOptionByte() != 0; }
   bool AcceptsHandleInFile() const override { return true; }

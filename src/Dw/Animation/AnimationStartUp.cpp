@@ -23,11 +23,12 @@ bool Released() {
   return ((Classes::CurrentHeap() == nullptr) && ...);
 }
 
-#define CURVE_HEAPS                                                                                              \
-  UnitHeapTObject<FixedCurve, 100>, UnitHeapTObject<FixedCurve16, 100>, UnitHeapTObject<LinearCurve16, 100>,     \
-      UnitHeapTObject<FixedQuantizedQuaternionCurve, 300>, UnitHeapTObject<FixedQuaternionCurve, 1000>,          \
-      UnitHeapTObject<FixedCompressedQuatCurve, 100>, UnitHeapTObject<ConstantCurve, 500>,                       \
-      UnitHeapTObject<StepCurve, 10>, UnitHeapTObject<FixedFloat3Curve, 100>, UnitHeapTObject<FixedCompressedCurve, 100>
+#define CURVE_HEAPS                                                                                          \
+  UnitHeapTObject<FixedCurve, 100>, UnitHeapTObject<FixedCurve16, 100>, UnitHeapTObject<LinearCurve16, 100>, \
+      UnitHeapTObject<FixedQuantizedQuaternionCurve, 300>, UnitHeapTObject<FixedQuaternionCurve, 1000>,      \
+      UnitHeapTObject<FixedCompressedQuatCurve, 100>, UnitHeapTObject<ConstantCurve, 500>,                   \
+      UnitHeapTObject<StepCurve, 10>, UnitHeapTObject<FixedFloat3Curve, 100>,                                \
+      UnitHeapTObject<FixedCompressedCurve, 100>
 }  // namespace
 
 void InitializeAnimation() {
@@ -45,7 +46,9 @@ void FinalizeAnimation() {
   DestroyHeaps<CURVE_HEAPS>();
 }
 
-bool AllCurveHeapsReleased() { return Released<CURVE_HEAPS>(); }
+bool AllCurveHeapsReleased() {
+  return Released<CURVE_HEAPS>();
+}
 
 #undef CURVE_HEAPS
 

@@ -164,7 +164,8 @@ Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
   // Cosines through the sine polynomial on the complementary angle, which
   // stays inside the polynomial's accurate range [0, pi/2].
   const float cosPsi = QuantizedSin(kHalfPi - psi);
-  Quaternion out{m * cosPsi * QuantizedSin(kHalfPi - phi), m * QuantizedSin(psi), m * cosPsi * QuantizedSin(phi), w};
+  Quaternion out{m * cosPsi * QuantizedSin(kHalfPi - phi), m * QuantizedSin(psi),
+                 m * cosPsi * QuantizedSin(phi), w};
   if ((q >> 41) & 1u) out.x = -out.x;
   if ((q >> 40) & 1u) out.y = -out.y;
   if ((q >> 39) & 1u) out.z = -out.z;

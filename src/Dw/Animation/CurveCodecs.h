@@ -53,7 +53,9 @@ struct QuantizedChannel {
 
 // One 6-byte little-endian key.
 Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW);
-inline int QuantizedKeyFrame(const std::uint8_t* key) { return key[5] >> 3; }
+inline int QuantizedKeyFrame(const std::uint8_t* key) {
+  return key[5] >> 3;
+}
 // The decoder's own odd polynomial for sine.
 float QuantizedSin(float r);
 

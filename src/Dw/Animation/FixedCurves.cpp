@@ -48,14 +48,18 @@ double Hermite(double va, double vb, double m0, double m1, double d, double s) {
   return va + (2.0 * s - 3.0) * s * s * (va - vb) + (s - 1.0) * ((s - 1.0) * m0 + s * m1) * d;
 }
 
-double Slope16(std::int16_t s) { return static_cast<double>(s) / 32767.0 * kSlopeUnit; }
+double Slope16(std::int16_t s) {
+  return static_cast<double>(s) / 32767.0 * kSlopeUnit;
+}
 
 template <class T>
 T Field(const std::uint8_t* p) {
   return LoadUnaligned<T>(p);
 }
 
-std::uint16_t CountAt(const std::uint8_t* cursor) { return Field<std::uint16_t>(cursor + 1); }
+std::uint16_t CountAt(const std::uint8_t* cursor) {
+  return Field<std::uint16_t>(cursor + 1);
+}
 
 }  // namespace
 
@@ -67,7 +71,8 @@ std::size_t MeasureCurveRecord(std::uint8_t code, const std::uint8_t* cursor, co
     return fits(3 + perKey * CountAt(cursor));
   };
   switch (code) {
-    case kCurveConstant: return fits(7);
+    case kCurveConstant:
+      return fits(7);
     case kCurveUnnamed: {
       ByteReader r(cursor, end);
       std::uint32_t c = 0;
@@ -79,11 +84,14 @@ std::size_t MeasureCurveRecord(std::uint8_t code, const std::uint8_t* cursor, co
       }
       return static_cast<std::size_t>(r.Position() - cursor);
     }
-    case kCurveFixed: return countedRecord(16);
+    case kCurveFixed:
+      return countedRecord(16);
     case kCurveFixed16:
     case kCurveLinear16:
-    case kCurveStep: return countedRecord(8);
-    case kCurveFixedQuaternion: return countedRecord(20);
+    case kCurveStep:
+      return countedRecord(8);
+    case kCurveFixedQuaternion:
+      return countedRecord(20);
     case kCurveQuantizedQuaternion:
     case kCurveQuantizedQuaternionAlt: {
       const std::size_t n = QuantizedChannel::Measure(cursor - 1, end);
@@ -110,13 +118,15 @@ std::size_t MeasureCurveRecord(std::uint8_t code, const std::uint8_t* cursor, co
       }
       return length;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 ICurve* CreateCurve(std::uint8_t code, const char* name, const std::uint8_t* cursor) {
   switch (code) {
-    case kCurveConstant: return new ConstantCurve(name, Field<float>(cursor + 3));
+    case kCurveConstant:
+      return new ConstantCurve(name, Field<float>(cursor + 3));
     case kCurveFixed: {
       std::vector<HermiteKey> keys(CountAt(cursor));
       if (!keys.empty()) std::memcpy(keys.data(), cursor + 3, keys.size() * sizeof(HermiteKey));
@@ -144,15 +154,19 @@ ICurve* CreateCurve(std::uint8_t code, const char* name, const std::uint8_t* cur
       }
       return new StepCurve(name, std::move(keys), cursor[0] != 0);
     }
-    case kCurveFixedQuaternion: return new FixedQuaternionCurve(name, cursor);
+    case kCurveFixedQuaternion:
+      return new FixedQuaternionCurve(name, cursor);
     case kCurveQuantizedQuaternion:
     case kCurveQuantizedQuaternionAlt: {
       const std::uint8_t* c = cursor;
       return new FixedQuantizedQuaternionCurve(name, &c);
     }
-    case kCurveCompressed: return new FixedCompressedCurve(name, cursor + 1);
-    case kCurveCompressedQuat: return new FixedCompressedQuatCurve(name, cursor);
-    default: return nullptr;
+    case kCurveCompressed:
+      return new FixedCompressedCurve(name, cursor + 1);
+    case kCurveCompressedQuat:
+      return new FixedCompressedQuatCurve(name, cursor);
+    default:
+      return nullptr;
   }
 }
 
@@ -191,7 +205,8 @@ float FixedCurve16::Evaluate(float frame) const {
   if (a < 0) return values_[0];
   const double d = static_cast<double>(frame) - frames_[a];
   const double s = d / (static_cast<double>(frames_[a + 1]) - frames_[a]);
-  return static_cast<float>(Hermite(values_[a], values_[a + 1], Slope16(slopes_[a]), Slope16(slopes_[a + 1]), d, s));
+  return static_cast<float>(
+      Hermite(values_[a], values_[a + 1], Slope16(slopes_[a]), Slope16(slopes_[a + 1]), d, s));
 }
 
 void FixedCurve16::Rebind(const char* name, const std::uint8_t** cursor) {
@@ -225,7 +240,8 @@ void FixedCurve16::SetSlopes() {
       dv = (v1 + v2) * 0.5;
     }
     const double slope = dt != 0.0 ? dv / dt : 0.0;
-    slopes_[i] = static_cast<std::int16_t>(std::trunc(std::fmax(-32768.0, std::fmin(32767.0, slope / kSlopeUnit * 32767.0))));
+    slopes_[i] = static_cast<std::int16_t>(
+        std::trunc(std::fmax(-32768.0, std::fmin(32767.0, slope / kSlopeUnit * 32767.0))));
   }
 }
 
@@ -236,7 +252,8 @@ float LinearCurve16::Evaluate(float frame) const {
   if (frame >= frames_[n - 1]) return values_[n - 1];
   const int a = FindPair(n, frame, [&](int i) { return static_cast<double>(frames_[i]); });
   if (a < 0) return values_[0];
-  const double s = (static_cast<double>(frame) - frames_[a]) / (static_cast<double>(frames_[a + 1]) - frames_[a]);
+  const double s =
+      (static_cast<double>(frame) - frames_[a]) / (static_cast<double>(frames_[a + 1]) - frames_[a]);
   return static_cast<float>(values_[a] + (static_cast<double>(values_[a + 1]) - values_[a]) * s);
 }
 
@@ -275,8 +292,8 @@ void FixedQuaternionCurve::EvaluateQuaternion(Quaternion* out, float frame) cons
   const auto t = [&](int i) { return static_cast<double>(Field<float>(times + 4 * i)); };
   const auto key = [&](int i) {
     const std::uint8_t* base = times + 4 * std::size_t(n);
-    return Quaternion{Field<float>(base + 4 * i), Field<float>(base + 4 * (n + i)), Field<float>(base + 4 * (2 * n + i)),
-                      Field<float>(base + 4 * (3 * n + i))};
+    return Quaternion{Field<float>(base + 4 * i), Field<float>(base + 4 * (n + i)),
+                      Field<float>(base + 4 * (2 * n + i)), Field<float>(base + 4 * (3 * n + i))};
   };
   if (frame < t(0)) {
     *out = key(0);
@@ -309,7 +326,8 @@ void FixedQuantizedQuaternionCurveBase::Rebind(const char* name, const std::uint
   name_ = name;
   const std::uint8_t* code = *cursor - 1;
   channel_ = QuantizedChannel::FromRecord(code);
-  const std::size_t keysEnd = static_cast<std::size_t>(channel_.keys - code) + 6 * std::size_t{channel_.KeyCount()};
+  const std::size_t keysEnd =
+      static_cast<std::size_t>(channel_.keys - code) + 6 * std::size_t{channel_.KeyCount()};
   *cursor = code + ((keysEnd + 3) & ~std::size_t{3});
 }
 
@@ -360,8 +378,10 @@ void FixedFloat3Curve::EvaluateFloat3(float* x, float* y, float* z, float frame)
     a = n - 1;
   } else {
     a = FindPair(n, frame, t);
-    if (a < 0) a = 0;
-    else s = (frame - t(a)) / (t(a + 1) - t(a));
+    if (a < 0)
+      a = 0;
+    else
+      s = (frame - t(a)) / (t(a + 1) - t(a));
   }
   const int b = a + 1 < n ? a + 1 : a;
   *x = static_cast<float>(v(0, a) + (v(0, b) - v(0, a)) * s);

@@ -90,7 +90,10 @@ class FixedCurve16 : public ScalarCurve, public UnitHeapTObject<FixedCurve16, 10
   using UnitHeapTObject<FixedCurve16, 100>::operator delete;
   FixedCurve16(const char* name, std::vector<float> values, std::vector<std::int16_t> frames,
                std::vector<std::int16_t> slopes, bool cyclic)
-      : ScalarCurve(name), values_(std::move(values)), frames_(std::move(frames)), slopes_(std::move(slopes)),
+      : ScalarCurve(name),
+        values_(std::move(values)),
+        frames_(std::move(frames)),
+        slopes_(std::move(slopes)),
         cyclic_(cyclic) {}
   float Evaluate(float frame) const override;
   void Rebind(const char* name, const std::uint8_t** cursor) override;
@@ -137,7 +140,8 @@ class StepCurve : public ScalarCurve, public UnitHeapTObject<StepCurve, 10> {
 };
 
 // Reads its record in place.
-class FixedQuaternionCurve : public QuaternionValuedCurve, public UnitHeapTObject<FixedQuaternionCurve, 1000> {
+class FixedQuaternionCurve : public QuaternionValuedCurve,
+                             public UnitHeapTObject<FixedQuaternionCurve, 1000> {
  public:
   using UnitHeapTObject<FixedQuaternionCurve, 1000>::operator new;
   using UnitHeapTObject<FixedQuaternionCurve, 1000>::operator delete;
@@ -155,7 +159,8 @@ class FixedQuaternionCurve : public QuaternionValuedCurve, public UnitHeapTObjec
 
 class FixedQuantizedQuaternionCurveBase : public QuaternionValuedCurve {
  public:
-  FixedQuantizedQuaternionCurveBase(const char* name, const std::uint8_t** cursor) : QuaternionValuedCurve(name) {
+  FixedQuantizedQuaternionCurveBase(const char* name, const std::uint8_t** cursor)
+      : QuaternionValuedCurve(name) {
     FixedQuantizedQuaternionCurveBase::Rebind(name, cursor);
   }
   void EvaluateQuaternion(Quaternion* out, float frame) const override;
@@ -187,7 +192,8 @@ class FixedCompressedCurve : public ScalarCurve, public UnitHeapTObject<FixedCom
   CompressedChannel channel_;
 };
 
-class FixedCompressedQuatCurve : public QuaternionValuedCurve, public UnitHeapTObject<FixedCompressedQuatCurve, 100> {
+class FixedCompressedQuatCurve : public QuaternionValuedCurve,
+                                 public UnitHeapTObject<FixedCompressedQuatCurve, 100> {
  public:
   using UnitHeapTObject<FixedCompressedQuatCurve, 100>::operator new;
   using UnitHeapTObject<FixedCompressedQuatCurve, 100>::operator delete;

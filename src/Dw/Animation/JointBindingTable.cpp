@@ -1,7 +1,7 @@
 #include "src/Dw/Animation/JointBindingTable.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 namespace YORB::Ulka::Engine::Dw::Animation {
 
@@ -55,7 +55,8 @@ std::uint16_t JointBindingTable::FindJointIndex(const char* groupName, int offse
     if (parentIndex_ < 0) return kNone;
   }
   const long index = static_cast<long>(parentIndex_) + offset;
-  return index >= 0 && index < static_cast<long>(bindings_.size()) ? static_cast<std::uint16_t>(index) : kNone;
+  return index >= 0 && index < static_cast<long>(bindings_.size()) ? static_cast<std::uint16_t>(index)
+                                                                   : kNone;
 }
 
 JointBinding* JointBindingTable::FindJoint(const char* groupName, int offset) {

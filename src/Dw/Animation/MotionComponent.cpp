@@ -9,7 +9,9 @@ namespace YORB::Ulka::Engine::Dw::Animation {
 
 namespace {
 constexpr float kFullAdditive = 0.99f;
-Quaternion Load(const float* p) { return Quaternion{p[0], p[1], p[2], p[3]}; }
+Quaternion Load(const float* p) {
+  return Quaternion{p[0], p[1], p[2], p[3]};
+}
 // Table indices of the channel names.
 enum : int { kTx = 0, kRx = 3, kSx = 6, kQx = 9, kQw = 12, kQrot = 13 };
 }  // namespace
@@ -92,7 +94,8 @@ void MotionComponent::ApplyPacked(float time, float weight, bool additive, const
   std::size_t position = 0;
   for (std::uint32_t m = 0; m < PackedMotionCount(packed_->block); ++m) {
     for (const PackedList& list : PackedLists(packed_->block, m)) {
-      if (m == motion_) EvaluateList(list, rootBindings_, jointCount_, time, weight, additive, map + position);
+      if (m == motion_)
+        EvaluateList(list, rootBindings_, jointCount_, time, weight, additive, map + position);
       position += static_cast<std::size_t>(list.Reserved());
     }
     if (m == motion_) break;

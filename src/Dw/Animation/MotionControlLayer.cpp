@@ -27,7 +27,8 @@ MotionControlLayer::~MotionControlLayer() {
 }
 
 float MotionControlLayer::Convert(TimeValue delta) const {
-  if (delta.unit == 0) return playback.baseRate != 0.0f ? delta.amount * playback.rate / playback.baseRate : 0.0f;
+  if (delta.unit == 0)
+    return playback.baseRate != 0.0f ? delta.amount * playback.rate / playback.baseRate : 0.0f;
   if (delta.unit == 1) return delta.amount * playback.baseRate;
   return 0.0f;
 }
@@ -55,9 +56,13 @@ void MotionControlLayer::Wrap(float t) {
   p.current = t;
 }
 
-void MotionControlLayer::Advance(TimeValue delta) { Wrap(playback.current + Convert(delta)); }
+void MotionControlLayer::Advance(TimeValue delta) {
+  Wrap(playback.current + Convert(delta));
+}
 
-void MotionControlLayer::SetTime(TimeValue time) { Wrap(Convert(time)); }
+void MotionControlLayer::SetTime(TimeValue time) {
+  Wrap(Convert(time));
+}
 
 void MotionControlLayer::SetRange(float start, float end, float rate, float baseRate) {
   playback = PlaybackRange{start, end, rate, baseRate, start, end - start, true, false};
@@ -94,7 +99,8 @@ int MotionControlLayer::CountLoop() {
 }
 
 void MotionControlLayer::SetComponentEnable(int index, bool enable) {
-  if (index >= 0 && index < GetComponentCount()) components_[static_cast<std::size_t>(index)]->enabled = enable;
+  if (index >= 0 && index < GetComponentCount())
+    components_[static_cast<std::size_t>(index)]->enabled = enable;
 }
 
 bool MotionControlLayer::IsComponentEnable(int index) const {
@@ -146,7 +152,8 @@ void MotionLayerStack::UpdateFades() {
     l->SetActive(false);
     if (l->IsFreshStart()) l->loopCount = 0;
     bool allDone = true;
-    const float total = l->GetTime().amount + l->GetEndTime().amount * static_cast<float>(static_cast<std::uint32_t>(l->loopCount));
+    const float total = l->GetTime().amount +
+                        l->GetEndTime().amount * static_cast<float>(static_cast<std::uint32_t>(l->loopCount));
     std::vector<FadeEntry>& fades = l->Fades();
     for (std::size_t i = 0; i < fades.size(); ++i) {
       const FadeEntry& f = fades[i];
@@ -174,9 +181,12 @@ void MotionLayerStack::Build() {
   active_.clear();
   active_.reserve(32);
   if (!sorted_.empty()) {
-    std::sort(sorted_.begin(), sorted_.end(), [](const LayerEntry& a, const LayerEntry& b) { return a.priority < b.priority; });
+    std::sort(sorted_.begin(), sorted_.end(),
+              [](const LayerEntry& a, const LayerEntry& b) { return a.priority < b.priority; });
     const int n = sorted_.front().layer->GetComponentCount();
-    const auto weightAt = [](const MotionControlLayer* l, int i) { return l->IsComponentEnable(i) ? l->GetWeight(i) : 0.0f; };
+    const auto weightAt = [](const MotionControlLayer* l, int i) {
+      return l->IsComponentEnable(i) ? l->GetWeight(i) : 0.0f;
+    };
     for (int i = 0; i < n && static_cast<std::size_t>(i) < coverage_.size(); ++i) {
       float& c = coverage_[static_cast<std::size_t>(i)];
       c = 0.0f;

@@ -7,7 +7,8 @@
 namespace YORB::Ulka::Engine::Dw::Animation {
 
 const char* ChannelName(int tableIndex) {
-  return tableIndex >= 0 && tableIndex < kChannelCount ? SceneGraph::kAnimationChannelNames[tableIndex] : nullptr;
+  return tableIndex >= 0 && tableIndex < kChannelCount ? SceneGraph::kAnimationChannelNames[tableIndex]
+                                                       : nullptr;
 }
 
 int ChannelIndex(const char* name) {

@@ -104,7 +104,7 @@ struct ChannelFlag {
   int tableIndex;
 };
 inline constexpr ChannelFlag kChannelFlagOrder[kChannelCount] = {
-    {0x0001, 0}, {0x0002, 1}, {0x0004, 2}, {0x2000, 3}, {0x4000, 4},  {0x8000, 5},  {0x0010, 6},
+    {0x0001, 0}, {0x0002, 1}, {0x0004, 2},  {0x2000, 3}, {0x4000, 4},  {0x8000, 5},  {0x0010, 6},
     {0x0020, 7}, {0x0040, 8}, {0x0100, 13}, {0x0200, 9}, {0x0400, 10}, {0x0800, 11}, {0x1000, 12}};
 
 }  // namespace YORB::Ulka::Engine::Dw::Animation

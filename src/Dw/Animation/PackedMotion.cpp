@@ -13,22 +13,28 @@ namespace {
 constexpr std::size_t kMotionTable = 16;
 constexpr std::size_t kRecordHead = 8;
 
-std::uint16_t Swap16(std::uint16_t v) { return static_cast<std::uint16_t>((v >> 8) | (v << 8)); }
+std::uint16_t Swap16(std::uint16_t v) {
+  return static_cast<std::uint16_t>((v >> 8) | (v << 8));
+}
 
 // Reads a field as stored now (big-endian before conversion).
 template <class T>
 T Get(const std::uint8_t* p, bool big) {
   T v = LoadUnaligned<T>(p);
   if (!big) return v;
-  if constexpr (sizeof(T) == 2) return static_cast<T>(Swap16(static_cast<std::uint16_t>(v)));
-  else return static_cast<T>(__builtin_bswap32(static_cast<std::uint32_t>(v)));
+  if constexpr (sizeof(T) == 2)
+    return static_cast<T>(Swap16(static_cast<std::uint16_t>(v)));
+  else
+    return static_cast<T>(__builtin_bswap32(static_cast<std::uint32_t>(v)));
 }
 
 void Flip(std::uint8_t* p, std::size_t n) {
   for (std::size_t i = 0; i < n / 2; ++i) std::swap(p[i], p[n - 1 - i]);
 }
 
-std::size_t Align4(std::size_t v) { return (v + 3) & ~std::size_t{3}; }
+std::size_t Align4(std::size_t v) {
+  return (v + 3) & ~std::size_t{3};
+}
 
 // Length of the record at `rec` (fields big-endian when `big`), 0 when it
 // does not fit in [rec, end). `convert` swaps its fields in place. A null
@@ -129,16 +135,20 @@ bool Walk(std::uint8_t* block, std::size_t size, bool convert) {
 float ChannelValue(const std::uint8_t* rec, float frame) {
   const std::uint8_t type = rec[3];
   const std::uint16_t count = LoadUnaligned<std::uint16_t>(rec + 4);
-  if (type >= kPackedTranslationConstantX && type <= kPackedScaleConstantZ) return LoadUnaligned<float>(rec + 8);
+  if (type >= kPackedTranslationConstantX && type <= kPackedScaleConstantZ)
+    return LoadUnaligned<float>(rec + 8);
   if (type >= kPackedTranslationLinearX) {
     const int n = count;
     if (n == 0) return 0.0f;
     const auto v = [&](int i) { return LoadUnaligned<float>(rec + 8 + 4 * i); };
-    const auto t = [&](int i) { return static_cast<float>(LoadUnaligned<std::int16_t>(rec + 8 + 4 * n + 2 * i)); };
+    const auto t = [&](int i) {
+      return static_cast<float>(LoadUnaligned<std::int16_t>(rec + 8 + 4 * n + 2 * i));
+    };
     if (frame <= t(0)) return v(0);
     if (frame >= t(n - 1)) return v(n - 1);
     for (int a = 0; a + 1 < n; ++a)
-      if (t(a) <= frame && frame < t(a + 1)) return v(a) + (v(a + 1) - v(a)) * (frame - t(a)) / (t(a + 1) - t(a));
+      if (t(a) <= frame && frame < t(a + 1))
+        return v(a) + (v(a + 1) - v(a)) * (frame - t(a)) / (t(a + 1) - t(a));
     return v(0);
   }
   CompressedChannel c;
@@ -157,7 +167,9 @@ bool ConvertPackedBlock(std::uint8_t* block, std::size_t size) {
   return Walk(block, size, true);
 }
 
-std::uint32_t PackedMotionCount(const std::uint8_t* block) { return block != nullptr ? block[0] : 0; }
+std::uint32_t PackedMotionCount(const std::uint8_t* block) {
+  return block != nullptr ? block[0] : 0;
+}
 
 std::vector<PackedList> PackedLists(const std::uint8_t* block, std::uint32_t motion) {
   std::vector<PackedList> out;
@@ -201,8 +213,8 @@ std::vector<std::uint16_t> BuildChannelMap(const std::uint8_t* block, JointBindi
   return map;
 }
 
-void EvaluateList(const PackedList& list, JointBinding* joints, std::uint16_t jointCount, float frame, float weight,
-                  bool additive, const std::uint16_t* map) {
+void EvaluateList(const PackedList& list, JointBinding* joints, std::uint16_t jointCount, float frame,
+                  float weight, bool additive, const std::uint16_t* map) {
   const std::uint8_t* rec = list.first;
   if (list.rotation) {
     for (int c = 0; c < list.channels; ++c, rec += ConvertedLength(rec)) {
@@ -242,11 +254,16 @@ void EvaluateList(const PackedList& list, JointBinding* joints, std::uint16_t jo
         const std::uint8_t type = rec[3];
         const float v = ChannelValue(rec, frame);
         int lane = 0;
-        if (type <= kPackedScaleCompressedZ) lane = type - kPackedTranslationCompressedX;
-        else if (type <= kPackedScaleConstantZ) lane = type - kPackedTranslationConstantX;
-        else lane = type - kPackedTranslationLinearX;
-        if (lane < 3) t[lane] = v;
-        else s[lane - 3] = v;
+        if (type <= kPackedScaleCompressedZ)
+          lane = type - kPackedTranslationCompressedX;
+        else if (type <= kPackedScaleConstantZ)
+          lane = type - kPackedTranslationConstantX;
+        else
+          lane = type - kPackedTranslationLinearX;
+        if (lane < 3)
+          t[lane] = v;
+        else
+          s[lane - 3] = v;
       }
       rec += ConvertedLength(rec);
       ++c;

@@ -46,7 +46,7 @@ std::vector<std::uint16_t> BuildChannelMap(const std::uint8_t* block, JointBindi
                                            const IMotionCurveContainer& container);
 
 // Evaluates one list at `frame` and blends it into the joints' poses.
-void EvaluateList(const PackedList& list, JointBinding* joints, std::uint16_t jointCount, float frame, float weight,
-                  bool additive, const std::uint16_t* map);
+void EvaluateList(const PackedList& list, JointBinding* joints, std::uint16_t jointCount, float frame,
+                  float weight, bool additive, const std::uint16_t* map);
 
 }  // namespace YORB::Ulka::Engine::Dw::Animation

@@ -42,7 +42,8 @@ void RootAnimationManager::BindLayer(MotionControlLayer* layer, int index) {
   const NodeChannels ch = container != nullptr ? container->GetNodeChannels(0, 0) : NodeChannels{};
   for (int i = 0; i < kChannelCount; ++i)
     for (int k = 0; k < ch.count && curves_[i] == nullptr; ++k)
-      if (ch.curves[k] != nullptr && std::strcmp(ch.curves[k]->GetName(), ChannelName(i)) == 0) curves_[i] = ch.curves[k];
+      if (ch.curves[k] != nullptr && std::strcmp(ch.curves[k]->GetName(), ChannelName(i)) == 0)
+        curves_[i] = ch.curves[k];
   active_ = true;
   reset_ = true;
   wrapped_ = false;
@@ -75,8 +76,8 @@ void RootAnimationManager::EvaluateRoot(float time, Float4* t, Quaternion* r, Fl
     if (rotates) q = EulerToQuaternion(e[0], e[1], e[2]);
   }
   if (!rotates) return;
-  if (std::fabs(q.x) < kIdentityTolerance && std::fabs(q.y) < kIdentityTolerance && std::fabs(q.z) < kIdentityTolerance &&
-      std::fabs(q.w - 1.0f) < kIdentityTolerance)
+  if (std::fabs(q.x) < kIdentityTolerance && std::fabs(q.y) < kIdentityTolerance &&
+      std::fabs(q.z) < kIdentityTolerance && std::fabs(q.w - 1.0f) < kIdentityTolerance)
     IdentityQuaternion(&q);
   *r = q;
 }
@@ -166,7 +167,8 @@ void RootAnimationSet::Combine(Float4* translation, Quaternion* rotation, Float4
       continue;
     }
     const auto mix = [d](const Float4& a, const Float4& b) {
-      return Float4{a.x * (1 - d) + b.x * d, a.y * (1 - d) + b.y * d, a.z * (1 - d) + b.z * d, a.w * (1 - d) + b.w * d};
+      return Float4{a.x * (1 - d) + b.x * d, a.y * (1 - d) + b.y * d, a.z * (1 - d) + b.z * d,
+                    a.w * (1 - d) + b.w * d};
     };
     t = mix(t, m->Translation());
     r = Slerp(r, m->Rotation(), d);

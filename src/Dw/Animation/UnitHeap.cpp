@@ -5,17 +5,22 @@
 namespace YORB::Ulka::Engine::Dw::Animation {
 
 UnitHeap::UnitHeap(std::size_t unitSize, std::uint16_t unitsPerBlock)
-    : unitSize_((unitSize < sizeof(void*) ? sizeof(void*) : unitSize + sizeof(void*) - 1) & ~(sizeof(void*) - 1)),
+    : unitSize_((unitSize < sizeof(void*) ? sizeof(void*) : unitSize + sizeof(void*) - 1) &
+                ~(sizeof(void*) - 1)),
       unitsPerBlock_(unitsPerBlock == 0 ? 1 : unitsPerBlock) {}
 
-UnitHeap::~UnitHeap() { Destroy(); }
+UnitHeap::~UnitHeap() {
+  Destroy();
+}
 
 void UnitHeap::Lock() const {
   while (lock_.exchange(1, std::memory_order_acquire) != 0) {
   }
 }
 
-void UnitHeap::Unlock() const { lock_.exchange(0, std::memory_order_release); }
+void UnitHeap::Unlock() const {
+  lock_.exchange(0, std::memory_order_release);
+}
 
 UnitHeap::Block* UnitHeap::NewBlock() {
   const std::size_t bytes = kHeaderSize + unitSize_ * unitsPerBlock_;
@@ -35,7 +40,9 @@ UnitHeap::Block* UnitHeap::NewBlock() {
   return block;
 }
 
-void UnitHeap::FreeBlock(Block* block) { std::free(block); }
+void UnitHeap::FreeBlock(Block* block) {
+  std::free(block);
+}
 
 void UnitHeap::Unlink(Block* block) {
   Block** link = &first_;

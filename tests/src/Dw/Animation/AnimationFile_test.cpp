@@ -33,8 +33,8 @@ class AnimationFileTest : public ::testing::Test {
     Res::IResourceNodeFactory* factory = Res::ResourceManager::GetInstance()->GetFactory(A::kTypeAnimation);
     EXPECT_NE(factory, nullptr);
     Res::ResourceNode* node = nullptr;
-    EXPECT_TRUE(factory->Create(&node, A::kTypeAnimation, "walk", bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                                nullptr));
+    EXPECT_TRUE(factory->Create(&node, A::kTypeAnimation, "walk", bytes.data(),
+                                static_cast<std::uint32_t>(bytes.size()), nullptr));
     nodes_.push_back(node);
     return static_cast<A::AnimationResourceNode*>(node);
   }

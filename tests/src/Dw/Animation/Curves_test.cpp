@@ -49,7 +49,8 @@ TEST(AnimationMath, ArcCosPolynomialStaysWithinItsErrorBound) {
   double worst = 0;
   for (int i = -1000; i <= 1000; ++i) {
     const double x = i / 1000.0;
-    worst = std::max(worst, std::fabs(static_cast<double>(A::PolyArcCos(static_cast<float>(x))) - std::acos(x)));
+    worst =
+        std::max(worst, std::fabs(static_cast<double>(A::PolyArcCos(static_cast<float>(x))) - std::acos(x)));
   }
   EXPECT_LT(worst, 1e-6);
 }
@@ -106,13 +107,21 @@ TEST(FixedCurves, HermiteCurveAgainstReference) {
   EXPECT_FLOAT_EQ(b.curve->Evaluate(5), 5.0f);
   EXPECT_FLOAT_EQ(b.curve->Evaluate(-3), 0.0f);
   EXPECT_FLOAT_EQ(b.curve->Evaluate(12), 10.0f);
-  Built c = Make(Scalar(F::Kind::kFixed, {{0, 1, 0, 0.5f}, {7, -2, 0.3f, -1}, {20, 4, 2, 0}, {21, 4.5f, 0, 0},
-                                          {30, 0, 0, 0}, {31, 1, 0, 0}, {40, 2, 0, 0}, {45, 2, 1, 1}, {60, 0, 0, 0}}));
+  Built c = Make(Scalar(F::Kind::kFixed, {{0, 1, 0, 0.5f},
+                                          {7, -2, 0.3f, -1},
+                                          {20, 4, 2, 0},
+                                          {21, 4.5f, 0, 0},
+                                          {30, 0, 0, 0},
+                                          {31, 1, 0, 0},
+                                          {40, 2, 0, 0},
+                                          {45, 2, 1, 1},
+                                          {60, 0, 0, 0}}));
   const auto& k = static_cast<A::FixedCurve*>(c.curve.get())->Keys();
   for (double t = 0.25; t < 60; t += 0.5) {
     std::size_t a = 0;
     while (!(k[a].time <= t && t < k[a + 1].time)) ++a;
-    const double r = R::Hermite(k[a].time, k[a].value, k[a].outSlope, k[a + 1].time, k[a + 1].value, k[a + 1].inSlope, t);
+    const double r =
+        R::Hermite(k[a].time, k[a].value, k[a].outSlope, k[a + 1].time, k[a + 1].value, k[a + 1].inSlope, t);
     EXPECT_NEAR(c.curve->Evaluate(static_cast<float>(t)), r, 1e-5) << t;
   }
   Built empty = Make(Scalar(F::Kind::kFixed, {}));
@@ -153,9 +162,12 @@ TEST(FixedCurves, CyclicSixteenBitCurveWrapsAtItsLastKey) {
 }
 
 TEST(FixedCurves, LinearCurveAgainstReference) {
-  Built b = Make(Scalar(F::Kind::kLinear16, {{0, 1}, {3, 4}, {9, -2}, {12, 0}, {13, 5}, {20, 5}, {25, 1}, {40, 0}, {41, 3}}));
-  std::vector<std::array<double, 2>> keys = {{0, 1}, {3, 4}, {9, -2}, {12, 0}, {13, 5}, {20, 5}, {25, 1}, {40, 0}, {41, 3}};
-  for (double t = -1; t < 45; t += 0.37) EXPECT_NEAR(b.curve->Evaluate(static_cast<float>(t)), R::Linear(keys, t), 1e-5);
+  Built b = Make(Scalar(F::Kind::kLinear16,
+                        {{0, 1}, {3, 4}, {9, -2}, {12, 0}, {13, 5}, {20, 5}, {25, 1}, {40, 0}, {41, 3}}));
+  std::vector<std::array<double, 2>> keys = {{0, 1},  {3, 4},  {9, -2}, {12, 0}, {13, 5},
+                                             {20, 5}, {25, 1}, {40, 0}, {41, 3}};
+  for (double t = -1; t < 45; t += 0.37)
+    EXPECT_NEAR(b.curve->Evaluate(static_cast<float>(t)), R::Linear(keys, t), 1e-5);
 }
 
 TEST(FixedCurves, CompressedEightBitValueDecodes) {
@@ -170,8 +182,10 @@ TEST(FixedCurves, CompressedCurveInterpolatesAcrossSegments) {
   const std::vector<F::ScalarKey> keys = {{0, 0}, {100, 2}, {300, -1}, {600, 3}};
   Built b = Make(Scalar(F::Kind::kCompressed, keys));
   // Segment 1 (255..509) has no key of its own: the writer adds one at 255.
-  std::vector<std::array<double, 2>> ref = {{0, 0}, {100, 2}, {255, R::Linear({{100, 2}, {300, -1}}, 255)}, {300, -1}, {600, 3}};
-  for (double t = -5; t < 620; t += 3.3) EXPECT_NEAR(b.curve->Evaluate(static_cast<float>(t)), R::Linear(ref, t), 4e-4) << t;
+  std::vector<std::array<double, 2>> ref = {
+      {0, 0}, {100, 2}, {255, R::Linear({{100, 2}, {300, -1}}, 255)}, {300, -1}, {600, 3}};
+  for (double t = -5; t < 620; t += 3.3)
+    EXPECT_NEAR(b.curve->Evaluate(static_cast<float>(t)), R::Linear(ref, t), 4e-4) << t;
 }
 
 TEST(FixedCurves, QuantizedKeyWithZeroDirectionPointsAlongY) {
@@ -184,7 +198,8 @@ TEST(FixedCurves, QuantizedKeyWithZeroDirectionPointsAlongY) {
 }
 
 TEST(FixedCurves, QuantizedKeysRoundTrip) {
-  for (const R::Quat& q : {R::Quat{0, 0, 0, 1}, R::Normalised({0.3, -0.5, 0.2, 0.7}), R::Normalised({-0.6, 0.1, -0.7, -0.2})}) {
+  for (const R::Quat& q :
+       {R::Quat{0, 0, 0, 1}, R::Normalised({0.3, -0.5, 0.2, 0.7}), R::Normalised({-0.6, 0.1, -0.7, -0.2})}) {
     for (bool quadratic : {false, true}) {
       std::uint8_t key[6];
       F::EncodeQuantizedKey(static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2]),
@@ -225,10 +240,14 @@ TEST(FixedCurves, FixedQuaternionCurveSlerpsKeys) {
   for (double t : {-1.0, 0.0, 4.0, 10.0, 17.5, 29.0, 31.0}) {
     b.curve->EvaluateQuaternion(&q, static_cast<float>(t));
     R::Quat r;
-    if (t <= 0) r = {0, 0, 0, 1};
-    else if (t >= 30) r = {0, 0, 1, 0};
-    else if (t < 10) r = R::Slerp({0, 0, 0, 1}, {0.7071068, 0, 0, 0.7071068}, t / 10);
-    else r = R::Slerp({0.7071068, 0, 0, 0.7071068}, {0, 0, 1, 0}, (t - 10) / 20);
+    if (t <= 0)
+      r = {0, 0, 0, 1};
+    else if (t >= 30)
+      r = {0, 0, 1, 0};
+    else if (t < 10)
+      r = R::Slerp({0, 0, 0, 1}, {0.7071068, 0, 0, 0.7071068}, t / 10);
+    else
+      r = R::Slerp({0.7071068, 0, 0, 0.7071068}, {0, 0, 1, 0}, (t - 10) / 20);
     EXPECT_NEAR(q.x, r[0], 2e-6) << t;
     EXPECT_NEAR(q.z, r[2], 2e-6) << t;
     EXPECT_NEAR(q.w, r[3], 2e-6) << t;
@@ -238,10 +257,12 @@ TEST(FixedCurves, FixedQuaternionCurveSlerpsKeys) {
 }
 
 TEST(FixedCurves, TruncatedRecordsAreRefused) {
-  for (F::Kind kind : {F::Kind::kFixed, F::Kind::kFixed16, F::Kind::kLinear16, F::Kind::kStep, F::Kind::kCompressed}) {
+  for (F::Kind kind :
+       {F::Kind::kFixed, F::Kind::kFixed16, F::Kind::kLinear16, F::Kind::kStep, F::Kind::kCompressed}) {
     const F::Bytes r = F::CurveRecord(Scalar(kind, {{0, 1}, {10, 2}, {300, 3}}));
     for (std::size_t cut = 1; cut < r.size(); ++cut)
-      EXPECT_EQ(A::MeasureCurveRecord(r[0], r.data() + 1, r.data() + cut), 0u) << static_cast<int>(kind) << " " << cut;
+      EXPECT_EQ(A::MeasureCurveRecord(r[0], r.data() + 1, r.data() + cut), 0u)
+          << static_cast<int>(kind) << " " << cut;
   }
   EXPECT_EQ(A::CreateCurve(A::kCurveFloat3, "x", nullptr), nullptr);
   EXPECT_EQ(A::CreateCurve(A::kCurveUnnamed, "x", nullptr), nullptr);

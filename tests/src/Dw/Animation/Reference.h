@@ -33,8 +33,10 @@ inline Quat Slerp(Quat a, const Quat& b, double u) {
 }
 
 inline Quat Multiply(const Quat& a, const Quat& b) {
-  return Quat{a[3] * b[0] + b[3] * a[0] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] + b[3] * a[1] + a[2] * b[0] - a[0] * b[2],
-              a[3] * b[2] + b[3] * a[2] + a[0] * b[1] - a[1] * b[0], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+  return Quat{a[3] * b[0] + b[3] * a[0] + a[1] * b[2] - a[2] * b[1],
+              a[3] * b[1] + b[3] * a[1] + a[2] * b[0] - a[0] * b[2],
+              a[3] * b[2] + b[3] * a[2] + a[0] * b[1] - a[1] * b[0],
+              a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
 }
 
 inline Quat Normalised(const Quat& q) {

@@ -45,12 +45,15 @@ struct Skeleton {
 
 A::AnimationResourceNode* Load(const F::Bytes& bytes) {
   A::InitializeAnimation();
-  auto* node = new A::AnimationResourceNode("anim", A::kTypeAnimation, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  auto* node = new A::AnimationResourceNode("anim", A::kTypeAnimation, bytes.data(),
+                                            static_cast<std::uint32_t>(bytes.size()));
   node->AddRef();  // the test's own reference
   return node;
 }
 
-void Drop(A::AnimationResourceNode* node) { node->Release(); }
+void Drop(A::AnimationResourceNode* node) {
+  node->Release();
+}
 
 R::Quat RootRotation(double t) {
   const auto& k = S::RootRotation();
@@ -70,7 +73,8 @@ std::vector<std::array<double, 2>> Pairs(const std::vector<F::ScalarKey>& keys) 
 
 void ExpectQuat(const float* q, const R::Quat& r, double tol, double t) {
   const double sign = q[0] * r[0] + q[1] * r[1] + q[2] * r[2] + q[3] * r[3] < 0 ? -1 : 1;
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(q[i], sign * r[static_cast<std::size_t>(i)], tol) << "t " << t << " lane " << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(q[i], sign * r[static_cast<std::size_t>(i)], tol) << "t " << t << " lane " << i;
 }
 
 // An additive motion: the root turns about z by rz degrees (a Hermite curve).
@@ -98,7 +102,7 @@ TEST(PackedMotion, PackedPathMatchesCurvePath) {
   const std::vector<std::uint16_t> map = A::BuildChannelMap(c->GetPackedData()->block, table, *c);
   const std::vector<A::PackedList> lists = A::PackedLists(c->GetPackedData()->block, 0);
   ASSERT_EQ(lists.size(), 2u);
-  EXPECT_EQ(map[0], 0);  // root rotation
+  EXPECT_EQ(map[0], 0);      // root rotation
   EXPECT_EQ(map[8 + 3], 1);  // spine scale y
   const A::CurveList* root = c->GetNodeCurves(0, 0);
   for (double t = 0; t <= 95; t += 1.5) {

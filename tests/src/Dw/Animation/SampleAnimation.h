@@ -10,7 +10,8 @@ namespace AnimationSample {
 
 namespace F = AnimationFiles;
 
-inline F::Curve C(const char* name, F::Kind kind, std::vector<F::ScalarKey> keys, std::vector<F::QuatKey> quats = {}) {
+inline F::Curve C(const char* name, F::Kind kind, std::vector<F::ScalarKey> keys,
+                  std::vector<F::QuatKey> quats = {}) {
   F::Curve c;
   c.name = name;
   c.kind = kind;
@@ -20,8 +21,10 @@ inline F::Curve C(const char* name, F::Kind kind, std::vector<F::ScalarKey> keys
 }
 
 inline const std::vector<F::QuatKey>& RootRotation() {
-  static const std::vector<F::QuatKey> keys = {
-      {0, 0, 0, 0, 1}, {10, 0.2588190f, 0, 0, 0.9659258f}, {40, 0, 0.5f, 0, 0.8660254f}, {90, 0, 0, -0.3826834f, 0.9238795f}};
+  static const std::vector<F::QuatKey> keys = {{0, 0, 0, 0, 1},
+                                               {10, 0.2588190f, 0, 0, 0.9659258f},
+                                               {40, 0, 0.5f, 0, 0.8660254f},
+                                               {90, 0, 0, -0.3826834f, 0.9238795f}};
   return keys;
 }
 inline const std::vector<F::ScalarKey>& RootTx() {
