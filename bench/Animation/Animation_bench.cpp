@@ -55,7 +55,7 @@ F::Bytes MakeFile(const std::vector<JointKeys>& keys, bool packed) {
   for (int j = 0; j < kJoints; ++j) names.push_back("j" + std::to_string(j));
   w.SetNodeNames(names);
   std::vector<F::Group> groups;
-  F::PackedListSpec rotations, translations;
+  F::PackedChannelList rotations, translations;
   rotations.rotation = true;
   for (int j = 0; j < kJoints; ++j) {
     const JointKeys& k = keys[static_cast<std::size_t>(j)];
@@ -94,9 +94,9 @@ F::Bytes MakeFile(const std::vector<JointKeys>& keys, bool packed) {
   w.SetCurveGroups(groups);
   if (packed) {
     // Lists hold at most 256 channels.
-    std::vector<F::PackedListSpec> lists;
+    std::vector<F::PackedChannelList> lists;
     for (std::size_t at = 0; at < rotations.channels.size(); at += 200) {
-      F::PackedListSpec l;
+      F::PackedChannelList l;
       l.rotation = true;
       l.channels.assign(rotations.channels.begin() + static_cast<std::ptrdiff_t>(at),
                         rotations.channels.begin() +
@@ -104,7 +104,7 @@ F::Bytes MakeFile(const std::vector<JointKeys>& keys, bool packed) {
       lists.push_back(l);
     }
     for (std::size_t at = 0; at < translations.channels.size(); at += 240) {
-      F::PackedListSpec l;
+      F::PackedChannelList l;
       l.channels.assign(translations.channels.begin() + static_cast<std::ptrdiff_t>(at),
                         translations.channels.begin() +
                             static_cast<std::ptrdiff_t>(std::min(at + 240, translations.channels.size())));

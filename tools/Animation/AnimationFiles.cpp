@@ -252,7 +252,7 @@ Bytes QuantizedRecord(const std::vector<QuatKey>& keys, bool quadraticW, std::ui
   return b;
 }
 
-Bytes PackedBlock(const std::vector<std::vector<PackedListSpec>>& motions) {
+Bytes PackedBlock(const std::vector<std::vector<PackedChannelList>>& motions) {
   Bytes b(16 + 8 * motions.size(), 0);
   b[0] = static_cast<std::uint8_t>(motions.size());
   for (std::size_t m = 0; m < motions.size(); ++m) {
@@ -264,15 +264,15 @@ Bytes PackedBlock(const std::vector<std::vector<PackedListSpec>>& motions) {
     std::copy(entry.begin(), entry.end(), b.begin() + static_cast<std::ptrdiff_t>(16 + 8 * m));
     b.resize(table + 8 * lists, 0);
     for (std::uint32_t l = 0; l < lists; ++l) {
-      const PackedListSpec& spec = motions[m][l];
+      const PackedChannelList& list = motions[m][l];
       PadTo(b, 0, 4);
       Bytes head;
       PutBig(head, static_cast<std::uint32_t>(b.size()));
       PutBig<std::uint16_t>(head, 0);
-      head.push_back(static_cast<std::uint8_t>(spec.channels.size() - 1));
-      head.push_back(spec.rotation ? 1 : 0);
+      head.push_back(static_cast<std::uint8_t>(list.channels.size() - 1));
+      head.push_back(list.rotation ? 1 : 0);
       std::copy(head.begin(), head.end(), b.begin() + static_cast<std::ptrdiff_t>(table + 8 * l));
-      for (const PackedChannel& ch : spec.channels) {
+      for (const PackedChannel& ch : list.channels) {
         const std::size_t start = b.size();
         PutBig(b, ch.nodeId);
         b.push_back(0);

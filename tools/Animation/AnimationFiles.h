@@ -83,12 +83,12 @@ struct PackedChannel {
   std::vector<ScalarKey> keys;
   std::vector<QuatKey> quatKeys;
 };
-struct PackedListSpec {
+struct PackedChannelList {
   bool rotation = false;
   std::vector<PackedChannel> channels;
 };
 // The big-endian block: one entry of lists per motion.
-Bytes PackedBlock(const std::vector<std::vector<PackedListSpec>>& motions);
+Bytes PackedBlock(const std::vector<std::vector<PackedChannelList>>& motions);
 
 class AnimationFileWriter {
  public:

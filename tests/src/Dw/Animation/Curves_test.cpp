@@ -25,12 +25,12 @@ struct Built {
   F::Bytes record;
   CurvePtr curve;
 };
-Built Make(const F::Curve& spec) {
-  Built b{F::CurveRecord(spec), nullptr};
+Built Make(const F::Curve& curve) {
+  Built b{F::CurveRecord(curve), nullptr};
   const std::uint8_t* cursor = b.record.data() + 1;
   const std::size_t length = A::MeasureCurveRecord(b.record[0], cursor, b.record.data() + b.record.size());
   EXPECT_EQ(length + 1, b.record.size());
-  b.curve.reset(A::CreateCurve(b.record[0], spec.name.c_str(), cursor));
+  b.curve.reset(A::CreateCurve(b.record[0], curve.name.c_str(), cursor));
   return b;
 }
 

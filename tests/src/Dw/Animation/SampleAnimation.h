@@ -39,14 +39,14 @@ inline constexpr float kRootTy = 1.25f;
 inline constexpr float kEndFrame = 90;
 
 inline F::Bytes SamplePacked() {
-  F::PackedListSpec rotation;
+  F::PackedChannelList rotation;
   rotation.rotation = true;
   F::PackedChannel r;
   r.nodeId = 0;
   r.type = 0;
   r.quatKeys = RootRotation();
   rotation.channels.push_back(r);
-  F::PackedListSpec trans;
+  F::PackedChannelList trans;
   F::PackedChannel tx;
   tx.nodeId = 0;
   tx.type = 17;
