@@ -1,0 +1,241 @@
+// Joints evaluated per second: a 100-joint skeleton with two blended layers,
+// one thread. The curve path (quantised rotations, linear translations),
+// the packed path over the same keys, and the same evaluation written
+// plainly with Eigen quaternions as the reference.
+#include <benchmark/benchmark.h>
+
+#include <Eigen/Geometry>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Dw/Animation/AnimationController.h"
+#include "src/Dw/Animation/AnimationResourceNode.h"
+#include "src/Dw/Animation/AnimationStartUp.h"
+#include "src/Dw/SceneGraph/Joint.h"
+#include "tools/Animation/AnimationFiles.h"
+
+namespace {
+
+namespace A = YORB::Ulka::Engine::Dw::Animation;
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph;
+namespace F = AnimationFiles;
+
+constexpr int kJoints = 100;
+constexpr int kKeys = 9;
+constexpr float kEnd = 64;
+
+struct JointKeys {
+  std::vector<F::QuatKey> rotation;
+  std::vector<F::ScalarKey> t[3];
+};
+
+std::vector<JointKeys> MakeKeys(int seed) {
+  std::vector<JointKeys> out(kJoints);
+  for (int j = 0; j < kJoints; ++j) {
+    for (int k = 0; k < kKeys; ++k) {
+      const float time = static_cast<float>(k * 8);
+      const float a = 0.05f * static_cast<float>(j + 3 * k + seed);
+      Eigen::Quaternionf q(
+          Eigen::AngleAxisf(a, Eigen::Vector3f(std::sin(a), 1.0f, std::cos(a)).normalized()));
+      out[static_cast<std::size_t>(j)].rotation.push_back({time, q.x(), q.y(), q.z(), q.w()});
+      for (int c = 0; c < 3; ++c)
+        out[static_cast<std::size_t>(j)].t[c].push_back({time, std::sin(a + static_cast<float>(c)), 0, 0});
+    }
+  }
+  return out;
+}
+
+F::Bytes MakeFile(const std::vector<JointKeys>& keys, bool packed) {
+  F::AnimationFileWriter w;
+  w.SetEndFrame(kEnd);
+  w.SetSecondNames(true);
+  std::vector<std::string> names;
+  for (int j = 0; j < kJoints; ++j) names.push_back("j" + std::to_string(j));
+  w.SetNodeNames(names);
+  std::vector<F::Group> groups;
+  F::PackedChannelList rotations, translations;
+  rotations.rotation = true;
+  for (int j = 0; j < kJoints; ++j) {
+    const JointKeys& k = keys[static_cast<std::size_t>(j)];
+    F::Group g;
+    g.id = static_cast<std::uint32_t>(j);
+    g.secondName = "body";
+    if (!packed) {
+      const char* tn[3] = {"tx", "ty", "tz"};
+      for (int c = 0; c < 3; ++c) {
+        F::Curve curve;
+        curve.name = tn[c];
+        curve.kind = F::Kind::kLinear16;
+        curve.keys = k.t[c];
+        g.curves.push_back(curve);
+      }
+      F::Curve q;
+      q.name = "qrot";
+      q.kind = F::Kind::kQuantized;
+      q.quatKeys = k.rotation;
+      g.curves.push_back(q);
+    } else {
+      F::PackedChannel r;
+      r.nodeId = static_cast<std::uint16_t>(j);
+      r.quatKeys = k.rotation;
+      rotations.channels.push_back(r);
+      for (int c = 0; c < 3; ++c) {
+        F::PackedChannel t;
+        t.nodeId = static_cast<std::uint16_t>(j);
+        t.type = static_cast<std::uint8_t>(17 + c);
+        t.keys = k.t[c];
+        translations.channels.push_back(t);
+      }
+    }
+    groups.push_back(g);
+  }
+  w.SetCurveGroups(groups);
+  if (packed) {
+    // Lists hold at most 256 channels.
+    std::vector<F::PackedChannelList> lists;
+    for (std::size_t at = 0; at < rotations.channels.size(); at += 200) {
+      F::PackedChannelList l;
+      l.rotation = true;
+      l.channels.assign(rotations.channels.begin() + static_cast<std::ptrdiff_t>(at),
+                        rotations.channels.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(at + 200, rotations.channels.size())));
+      lists.push_back(l);
+    }
+    for (std::size_t at = 0; at < translations.channels.size(); at += 240) {
+      F::PackedChannelList l;
+      l.channels.assign(translations.channels.begin() + static_cast<std::ptrdiff_t>(at),
+                        translations.channels.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(at + 240, translations.channels.size())));
+      lists.push_back(l);
+    }
+    w.SetPackedBlock(F::PackedBlock({lists}));
+  }
+  return w.Build();
+}
+
+struct Rig {
+  explicit Rig(bool packed) {
+    A::InitializeAnimation();
+    for (int i = 0; i < kJoints; ++i) {
+      SG::JointTransformBlock& b = blocks[i];
+      b = SG::JointTransformBlock{};
+      b.translation = b.initialTranslation = {0, 0, 0, 1};
+      b.rotation = b.initialRotation = {0, 0, 0, 1};
+      b.scale = b.initialScale = {1, 1, 1, 1};
+      joints.push_back(std::make_unique<SG::Detail::Joint>("j", "body", &blocks[i], &matrices[i], 0u));
+      accessors.push_back(joints.back().get());
+    }
+    controller = std::make_unique<A::AnimationController>(accessors, kJoints);
+    for (int l = 0; l < 2; ++l) {
+      const F::Bytes bytes = MakeFile(MakeKeys(l * 7), packed);
+      auto* node = new A::AnimationResourceNode("bench", A::kTypeAnimation, bytes.data(),
+                                                static_cast<std::uint32_t>(bytes.size()));
+      node->AddRef();
+      layers[l] = controller->AddLayer();
+      controller->SetMotion(layers[l], node);
+      node->Release();
+      stack.Add(layers[l], l, static_cast<std::uint32_t>(l + 1));
+    }
+    layers[1]->SetWeight(0, 0.5f);
+  }
+  void Frame(float time) {
+    layers[0]->SetTime({0, time});
+    layers[1]->SetTime({0, time * 1.3f});
+    stack.UpdateFades();
+    stack.Build();
+    controller->Apply(stack);
+  }
+  SG::JointTransformBlock blocks[kJoints];
+  SG::JointMatrixBlock matrices[kJoints];
+  std::vector<std::unique_ptr<SG::Detail::Joint>> joints;
+  std::vector<SG::IAttributeAccessor*> accessors;
+  std::unique_ptr<A::AnimationController> controller;
+  A::MotionControlLayer* layers[2] = {};
+  A::MotionLayerStack stack;
+};
+
+void Run(benchmark::State& state, bool packed) {
+  Rig rig(packed);
+  float time = 0;
+  for (auto _ : state) {
+    rig.Frame(time);
+    time += 0.37f;
+    if (time > kEnd) time -= kEnd;
+    benchmark::DoNotOptimize(rig.blocks[kJoints - 1].rotation.x);
+  }
+  state.SetItemsProcessed(state.iterations() * kJoints);
+}
+
+void BM_CurvePathTwoLayers(benchmark::State& state) {
+  Run(state, false);
+}
+void BM_PackedPathTwoLayers(benchmark::State& state) {
+  Run(state, true);
+}
+
+// The reference: the same keys, decoded once, evaluated with Eigen.
+void BM_EigenReferenceTwoLayers(benchmark::State& state) {
+  struct Track {
+    std::vector<float> times;
+    std::vector<Eigen::Quaternionf> rotations;
+    std::vector<Eigen::Vector3f> translations;
+  };
+  std::vector<Track> layers[2];
+  for (int l = 0; l < 2; ++l) {
+    for (const JointKeys& k : MakeKeys(l * 7)) {
+      Track t;
+      for (std::size_t i = 0; i < k.rotation.size(); ++i) {
+        t.times.push_back(k.rotation[i].time);
+        t.rotations.emplace_back(k.rotation[i].w, k.rotation[i].x, k.rotation[i].y, k.rotation[i].z);
+        t.translations.emplace_back(k.t[0][i].value, k.t[1][i].value, k.t[2][i].value);
+      }
+      layers[l].push_back(std::move(t));
+    }
+  }
+  std::vector<Eigen::Quaternionf> poseR(kJoints);
+  std::vector<Eigen::Vector3f> poseT(kJoints);
+  const auto sample = [](const Track& t, float time, Eigen::Quaternionf* r, Eigen::Vector3f* p) {
+    if (time <= t.times.front()) {
+      *r = t.rotations.front();
+      *p = t.translations.front();
+      return;
+    }
+    if (time >= t.times.back()) {
+      *r = t.rotations.back();
+      *p = t.translations.back();
+      return;
+    }
+    std::size_t a = 0;
+    while (!(t.times[a] <= time && time < t.times[a + 1])) ++a;
+    const float s = (time - t.times[a]) / (t.times[a + 1] - t.times[a]);
+    *r = t.rotations[a].slerp(s, t.rotations[a + 1]);
+    *p = t.translations[a] + (t.translations[a + 1] - t.translations[a]) * s;
+  };
+  float time = 0;
+  for (auto _ : state) {
+    for (int j = 0; j < kJoints; ++j) {
+      Eigen::Quaternionf r0, r1;
+      Eigen::Vector3f p0, p1;
+      sample(layers[0][static_cast<std::size_t>(j)], time, &r0, &p0);
+      sample(layers[1][static_cast<std::size_t>(j)], time * 1.3f > kEnd ? time * 1.3f - kEnd : time * 1.3f,
+             &r1, &p1);
+      poseR[static_cast<std::size_t>(j)] = r0.slerp(0.5f, r1);
+      poseT[static_cast<std::size_t>(j)] = p0 * 0.5f + p1 * 0.5f;
+    }
+    time += 0.37f;
+    if (time > kEnd) time -= kEnd;
+    benchmark::DoNotOptimize(poseR.data());
+    benchmark::DoNotOptimize(poseT.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kJoints);
+}
+
+BENCHMARK(BM_CurvePathTwoLayers);
+BENCHMARK(BM_PackedPathTwoLayers);
+BENCHMARK(BM_EigenReferenceTwoLayers);
+
+}  // namespace
+
+BENCHMARK_MAIN();

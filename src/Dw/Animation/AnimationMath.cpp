@@ -1,0 +1,112 @@
+#include "src/Dw/Animation/AnimationMath.h"
+
+#include <cmath>
+
+namespace YORB::Ulka::Engine::Dw::Animation {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+constexpr float kQuarterTurnsPerRadian = 0.63661975f;
+constexpr float kHalfPiHigh = 1.5707963f;
+constexpr float kHalfPiLow = 7.54979e-8f;
+constexpr float kLinearThreshold = 0.999f;
+}  // namespace
+
+float PolyArcCos(float x) {
+  const float a = std::fabs(x);
+  const float a2 = a * a;
+  const float p = 1.5707963f - 0.2145988f * a + 0.08897899f * a2 - 0.050174303f * a2 * a +
+                  a2 * a2 * (0.03089188f - 0.017088126f * a + 0.00667009f * a2 - 0.0012624911f * a2 * a);
+  const float r = p * std::sqrt(std::fmax(0.0f, 1.0f - a));
+  return x < 0.0f ? kPi - r : r;
+}
+
+void PolySinCos(float x, float* sine, float* cosine) {
+  const int q = static_cast<int>(std::nearbyint(x * kQuarterTurnsPerRadian));
+  const float qf = static_cast<float>(q);
+  const float r = x - qf * kHalfPiHigh - qf * kHalfPiLow;
+  const float r2 = r * r;
+  const float s = r + r2 * r * (-0.16666652f + r2 * (0.008332076f - 0.0001950727f * r2));
+  const float c = 1.0f + r2 * (-0.49999902f + r2 * (0.041656695f - 0.0013602249f * r2));
+  const auto pick = [&](int quadrant) {
+    float v = (quadrant & 1) == 0 ? s : c;
+    return (quadrant & 2) != 0 ? -v : v;
+  };
+  if (sine != nullptr) sine[0] = pick(q);
+  if (cosine != nullptr) cosine[0] = pick(q + 1);
+}
+
+float DegreesToRadians(float degrees) {
+  return static_cast<float>(degrees * 3.1415927 / 180.0);
+}
+
+float ReciprocalRoot(float x) {
+  const float r = 1.0f / std::sqrt(x);
+  return r + 0.5f * r * (1.0f - x * r * r);
+}
+
+void IdentityQuaternion(Quaternion* out) {
+  *out = Quaternion{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+void ScaleQuaternion(Quaternion* q, float factor) {
+  q->x *= factor;
+  q->y *= factor;
+  q->z *= factor;
+  q->w *= factor;
+}
+
+Quaternion QuaternionMultiply(const Quaternion& a, const Quaternion& b) {
+  return Quaternion{
+      a.w * b.x + b.w * a.x + a.y * b.z - a.z * b.y, a.w * b.y + b.w * a.y + a.z * b.x - a.x * b.z,
+      a.w * b.z + b.w * a.z + a.x * b.y - a.y * b.x, a.w * b.w - (a.x * b.x + a.y * b.y + a.z * b.z)};
+}
+
+Quaternion Conjugate(const Quaternion& q) {
+  return Quaternion{-q.x, -q.y, -q.z, q.w};
+}
+
+Quaternion Normalize(const Quaternion& q) {
+  const float length2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+  if (!(length2 > 0.0f)) return q;
+  Quaternion r = q;
+  ScaleQuaternion(&r, ReciprocalRoot(length2));
+  return r;
+}
+
+Quaternion Slerp(const Quaternion& from, const Quaternion& q1, float u) {
+  Quaternion q0 = from;
+  float c = q0.x * q1.x + q0.y * q1.y + q0.z * q1.z + q0.w * q1.w;
+  if (c < 0.0f) {
+    ScaleQuaternion(&q0, -1.0f);
+    c = -c;
+  }
+  float a0 = 1.0f - u;
+  float a1 = u;
+  if (c < kLinearThreshold) {
+    const float theta = PolyArcCos(c);
+    float s = 0.0f;
+    float s0 = 0.0f;
+    float s1 = 0.0f;
+    PolySinCos(theta, &s, nullptr);
+    PolySinCos((1.0f - u) * theta, &s0, nullptr);
+    PolySinCos(u * theta, &s1, nullptr);
+    a0 = s0 / s;
+    a1 = s1 / s;
+  }
+  return Quaternion{a1 * q1.x + a0 * q0.x, a1 * q1.y + a0 * q0.y, a1 * q1.z + a0 * q0.z,
+                    a1 * q1.w + a0 * q0.w};
+}
+
+Quaternion EulerToQuaternion(float x, float y, float z) {
+  float sx = 0, cx = 0, sy = 0, cy = 0, sz = 0, cz = 0;
+  PolySinCos(x * 0.5f, &sx, &cx);
+  PolySinCos(y * 0.5f, &sy, &cy);
+  PolySinCos(z * 0.5f, &sz, &cz);
+  const Quaternion qx{sx, 0, 0, cx};
+  const Quaternion qy{0, sy, 0, cy};
+  const Quaternion qz{0, 0, sz, cz};
+  return QuaternionMultiply(QuaternionMultiply(qz, qy), qx);
+}
+
+}  // namespace YORB::Ulka::Engine::Dw::Animation

@@ -1,0 +1,219 @@
+#include "src/Dw/Animation/CurveCodecs.h"
+
+#include <cmath>
+
+#include "src/Dw/Animation/ByteReader.h"
+
+namespace YORB::Ulka::Engine::Dw::Animation {
+
+namespace {
+constexpr std::uint16_t kWideBit = 0x8000u;
+constexpr std::uint16_t kSegmentMask = 0x7FFFu;
+constexpr std::size_t kCompressedHeader = 10;
+constexpr std::uint8_t kQuadraticWBit = 0x80u;
+constexpr std::uint8_t kBlockMask = 0x7Fu;
+constexpr float kHalfPi = 1.5707964f;
+}  // namespace
+
+std::size_t CompressedChannel::Measure(const std::uint8_t* begin, const std::uint8_t* end) {
+  if (end - begin < static_cast<std::ptrdiff_t>(kCompressedHeader)) return 0;
+  const std::uint16_t word = LoadUnaligned<std::uint16_t>(begin);
+  const std::size_t segments = word & kSegmentMask;
+  const std::size_t valueBytes = (word & kWideBit) != 0 ? 2 : 1;
+  if (segments == 0) return 0;
+  std::size_t length = kCompressedHeader + segments;
+  if (static_cast<std::size_t>(end - begin) < length) return 0;
+  std::size_t data = 0;
+  for (std::size_t s = 0; s < segments; ++s) {
+    const std::size_t n = begin[kCompressedHeader + s];
+    if (n == 0) return 0;
+    data += n * (1 + valueBytes);
+  }
+  length += data;
+  length += (4 - (segments + data) % 4) % 4;
+  if (static_cast<std::size_t>(end - begin) < length) return 0;
+  return length;
+}
+
+CompressedChannel CompressedChannel::FromBlock(const std::uint8_t* block) {
+  CompressedChannel c;
+  const std::uint16_t word = LoadUnaligned<std::uint16_t>(block);
+  c.segments = word & kSegmentMask;
+  c.wide = (word & kWideBit) != 0;
+  c.offset = LoadUnaligned<float>(block + 2);
+  c.scale = LoadUnaligned<float>(block + 6);
+  c.counts = block + kCompressedHeader;
+  return c;
+}
+
+std::size_t CompressedChannel::BlockLength() const {
+  std::size_t data = 0;
+  for (std::size_t s = 0; s < segments; ++s) data += counts[s] * std::size_t{wide ? 3u : 2u};
+  return kCompressedHeader + segments + data + (4 - (segments + data) % 4) % 4;
+}
+
+float CompressedChannel::Decode(const std::uint8_t* p) const {
+  float magnitude;
+  bool negative;
+  if (wide) {
+    const std::uint16_t v = LoadUnaligned<std::uint16_t>(p);
+    magnitude = static_cast<float>(v & 0x7FFF) / 32767.0f;
+    negative = (v & 0x8000) != 0;
+  } else {
+    magnitude = static_cast<float>(p[0] & 0x7F) / 127.0f;
+    negative = (p[0] & 0x80) != 0;
+  }
+  return offset + scale * (negative ? -magnitude : magnitude);
+}
+
+float CompressedChannel::Evaluate(float frame, bool truncate) const {
+  if (segments == 0) return 0.0f;
+  const std::size_t vb = wide ? 2 : 1;
+  const std::uint8_t* segment = counts + segments;
+  const auto segmentAt = [&](int j) {
+    const std::uint8_t* p = counts + segments;
+    for (int s = 0; s < j; ++s) p += counts[s] * (1 + vb);
+    return p;
+  };
+  const float cmp = truncate ? std::trunc(frame) : frame;
+  // segment: [offsets n][values n*vb]
+  const auto frameOf = [](const std::uint8_t* seg, int k) { return static_cast<int>(seg[k]); };
+  const auto valueOf = [&](const std::uint8_t* seg, int n, int k) { return Decode(seg + n + k * vb); };
+  if (cmp < static_cast<float>(frameOf(segment, 0))) return valueOf(segment, counts[0], 0);
+  int j = frame >= 0.0f ? static_cast<int>(std::fmin(frame / kCompressedSegmentFrames, 65535.0f)) : 0;
+  if (j > segments - 1) j = segments - 1;
+  const float local = cmp - static_cast<float>(kCompressedSegmentFrames * j);
+  segment = segmentAt(j);
+  const int n = counts[j];
+  if (j == segments - 1 && local >= static_cast<float>(frameOf(segment, n - 1)))
+    return valueOf(segment, n, n - 1);
+  int p = 0;
+  while (p < n && !(local < static_cast<float>(frameOf(segment, p)))) ++p;
+  int rSeg = j, rIdx = p;
+  const std::uint8_t* rPtr = segment;
+  if (p == n) {
+    rSeg = j + 1;  // exists: j is not the last segment here
+    rIdx = 0;
+    rPtr = segment + n * (1 + vb);
+  }
+  int lSeg = rSeg, lIdx = rIdx - 1;
+  const std::uint8_t* lPtr = rPtr;
+  if (rIdx == 0) {
+    lSeg = rSeg - 1;
+    lPtr = rSeg == j ? segmentAt(lSeg) : segment;
+    lIdx = counts[lSeg] - 1;
+  }
+  const auto tR = static_cast<std::int16_t>(kCompressedSegmentFrames * rSeg + frameOf(rPtr, rIdx));
+  const auto tL = static_cast<std::int16_t>(kCompressedSegmentFrames * lSeg + frameOf(lPtr, lIdx));
+  const float vL = valueOf(lPtr, counts[lSeg], lIdx);
+  const float vR = valueOf(rPtr, counts[rSeg], rIdx);
+  if (tR == tL) return vR;
+  return vL + (vR - vL) * (frame - static_cast<float>(tL)) / static_cast<float>(tR - tL);
+}
+
+std::size_t QuantizedChannel::Measure(const std::uint8_t* code, const std::uint8_t* end) {
+  if (end - code < 2) return 0;
+  const std::size_t blocks = code[1] & kBlockMask;
+  if (blocks == 0) return 0;
+  std::size_t keysAt = 2 + blocks;
+  keysAt = (keysAt + 3) & ~std::size_t{3};
+  if (static_cast<std::size_t>(end - code) < keysAt) return 0;
+  std::size_t keys = 0;
+  for (std::size_t b = 0; b < blocks; ++b) keys += code[2 + b];
+  if (keys == 0) return 0;
+  const std::size_t length = (keysAt + 6 * keys + 3) & ~std::size_t{3};
+  if (static_cast<std::size_t>(end - code) < length) return 0;
+  return length;
+}
+
+QuantizedChannel QuantizedChannel::FromRecord(const std::uint8_t* code) {
+  QuantizedChannel q;
+  q.blocks = code[1] & kBlockMask;
+  q.quadraticW = (code[1] & kQuadraticWBit) != 0;
+  q.counts = code + 2;
+  q.keys = code + ((2 + q.blocks + 3) & ~3);
+  return q;
+}
+
+std::uint32_t QuantizedChannel::KeyCount() const {
+  std::uint32_t n = 0;
+  for (int b = 0; b < blocks; ++b) n += counts[b];
+  return n;
+}
+
+float QuantizedSin(float r) {
+  const float r2 = r * r;
+  return r * (1.0f + r2 * (-0.16666657f + r2 * (0.0083330255f + r2 * (-0.00019807414f + r2 * 2.601887e-6f))));
+}
+
+Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
+  std::uint64_t q = 0;
+  for (int i = 5; i >= 0; --i) q = (q << 8) | key[i];
+  float w = static_cast<float>(q & 0x1FFFFu) / 131071.0f;
+  if (quadraticW) w = 1.0f - w * w;
+  const auto d = static_cast<std::uint32_t>((q >> 17) & 0x3FFFFFu);
+  auto r = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(d)));
+  while (r * r > d) --r;
+  while ((r + 1) * (r + 1) <= d) ++r;
+  const std::uint32_t k = d - r * r;
+  const float u = r == 0 ? 0.0f : static_cast<float>(k) / static_cast<float>(2 * r);
+  const float v = 1.0f - static_cast<float>(r) / 2047.0f;
+  const float phi = u * kHalfPi;
+  const float psi = v * kHalfPi;
+  const float m = std::sqrt(std::fmax(0.0f, 1.0f - w * w));
+  // Cosines through the sine polynomial on the complementary angle, which
+  // stays inside the polynomial's accurate range [0, pi/2].
+  const float cosPsi = QuantizedSin(kHalfPi - psi);
+  Quaternion out{m * cosPsi * QuantizedSin(kHalfPi - phi), m * QuantizedSin(psi),
+                 m * cosPsi * QuantizedSin(phi), w};
+  if ((q >> 41) & 1u) out.x = -out.x;
+  if ((q >> 40) & 1u) out.y = -out.y;
+  if ((q >> 39) & 1u) out.z = -out.z;
+  if ((q >> 42) & 1u) ScaleQuaternion(&out, -1.0f);
+  return out;
+}
+
+Quaternion QuantizedChannel::Evaluate(float frame) const {
+  const std::uint32_t total = KeyCount();
+  if (total == 0 || blocks == 0) return Quaternion{};
+  int b = frame >= 0.0f ? static_cast<int>(std::fmin(frame / kQuantizedBlockFrames, 65535.0f)) : 0;
+  if (b > blocks - 1) b = blocks - 1;
+  std::uint32_t index = 0;
+  for (int i = 0; i < b; ++i) index += counts[i];
+  // The right key: the first at or after the frame, searched from block b.
+  std::uint32_t right = total;
+  int rightBlock = -1;
+  float local = frame - static_cast<float>(kQuantizedBlockFrames * b);
+  for (int blk = b; blk < blocks && right == total; ++blk) {
+    for (std::uint32_t k = 0; k < counts[blk]; ++k) {
+      if (static_cast<float>(QuantizedKeyFrame(keys + 6 * (index + k))) >= local) {
+        right = index + k;
+        rightBlock = blk;
+        break;
+      }
+    }
+    index += counts[blk];
+    local = 0.0f;
+  }
+  if (right == total) return DecodeQuantizedKey(keys + 6 * (total - 1), quadraticW);
+  if (right == 0) return DecodeQuantizedKey(keys, quadraticW);
+  // The left key's true block: the nearest earlier block that holds a key
+  // (empty blocks in between are skipped, not assumed away).
+  int leftBlock = rightBlock;
+  std::uint32_t firstOfRightBlock = 0;
+  for (int i = 0; i < rightBlock; ++i) firstOfRightBlock += counts[i];
+  if (right == firstOfRightBlock) {
+    leftBlock = rightBlock - 1;
+    while (leftBlock > 0 && counts[leftBlock] == 0) --leftBlock;
+  }
+  const std::uint8_t* rk = keys + 6 * right;
+  const std::uint8_t* lk = keys + 6 * (right - 1);
+  const float tR = static_cast<float>(kQuantizedBlockFrames * rightBlock + QuantizedKeyFrame(rk));
+  const float tL = static_cast<float>(kQuantizedBlockFrames * leftBlock + QuantizedKeyFrame(lk));
+  const Quaternion qR = DecodeQuantizedKey(rk, quadraticW);
+  if (!(tR > tL)) return qR;
+  const float s = frame <= tL ? 0.0f : (frame - tL) / (tR - tL);
+  return Slerp(DecodeQuantizedKey(lk, quadraticW), qR, s);
+}
+
+}  // namespace YORB::Ulka::Engine::Dw::Animation

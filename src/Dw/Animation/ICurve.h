@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Dw/Animation/AnimationMath.h"
+
+namespace YORB::Ulka::Engine::Dw::Animation {
+
+enum class CurveValueType : int { kScalar = 0, kQuaternion = 1, kFloat3 = 2 };
+
+// A channel of an animation: turns a time in frames into a value.
+class ICurve {
+ public:
+  virtual ~ICurve() = default;
+  // The channel name; the curve does not own it.
+  virtual const char* GetName() const = 0;
+  virtual CurveValueType GetValueType() const = 0;
+  virtual float Evaluate(float frame) const = 0;
+  virtual void EvaluateQuaternion(Quaternion* out, float frame) const = 0;
+  virtual void EvaluateFloat3(float* x, float* y, float* z, float frame) const = 0;
+  // Re-points the curve at a moved copy of its record; `cursor` starts just
+  // after the kind code byte and is advanced past the record.
+  virtual void Rebind(const char* name, const std::uint8_t** cursor) {
+    (void)name;
+    (void)cursor;
+  }
+  virtual float GetValue(float frame) const { return Evaluate(frame); }
+};
+
+}  // namespace YORB::Ulka::Engine::Dw::Animation

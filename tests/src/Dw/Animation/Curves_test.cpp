@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "Reference.h"
+#include "src/Dw/Animation/AnimationMath.h"
+#include "src/Dw/Animation/CurveCodecs.h"
+#include "src/Dw/Animation/FixedCurves.h"
+#include "tools/Animation/AnimationFiles.h"
+
+namespace {
+
+namespace A = YORB::Ulka::Engine::Dw::Animation;
+namespace F = AnimationFiles;
+namespace R = AnimationReference;
+
+struct CurveDeleter {
+  void operator()(A::ICurve* c) const { delete c; }
+};
+using CurvePtr = std::unique_ptr<A::ICurve, CurveDeleter>;
+
+// Builds a curve from its file record, as the loader does.
+struct Built {
+  F::Bytes record;
+  CurvePtr curve;
+};
+Built Make(const F::Curve& curve) {
+  Built b{F::CurveRecord(curve), nullptr};
+  const std::uint8_t* cursor = b.record.data() + 1;
+  const std::size_t length = A::MeasureCurveRecord(b.record[0], cursor, b.record.data() + b.record.size());
+  EXPECT_EQ(length + 1, b.record.size());
+  b.curve.reset(A::CreateCurve(b.record[0], curve.name.c_str(), cursor));
+  return b;
+}
+
+F::Curve Scalar(F::Kind kind, std::vector<F::ScalarKey> keys, bool cyclic = false) {
+  F::Curve c;
+  c.name = "tx";
+  c.kind = kind;
+  c.keys = std::move(keys);
+  c.cyclic = cyclic;
+  return c;
+}
+
+TEST(AnimationMath, ArcCosPolynomialStaysWithinItsErrorBound) {
+  // The eight-term polynomial is accurate to 2e-8 in exact arithmetic; in
+  // single precision the evaluation adds a few units of the last place.
+  double worst = 0;
+  for (int i = -1000; i <= 1000; ++i) {
+    const double x = i / 1000.0;
+    worst =
+        std::max(worst, std::fabs(static_cast<double>(A::PolyArcCos(static_cast<float>(x))) - std::acos(x)));
+  }
+  EXPECT_LT(worst, 1e-6);
+}
+
+TEST(AnimationMath, SineAndCosineMatchTheLibrary) {
+  float s = 0, c = 0;
+  A::PolySinCos(0.0f, &s, &c);
+  EXPECT_FLOAT_EQ(s, 0.0f);
+  EXPECT_FLOAT_EQ(c, 1.0f);
+  A::PolySinCos(1.5707963f, &s, &c);
+  EXPECT_NEAR(s, 1.0f, 1e-6);
+  EXPECT_NEAR(c, 0.0f, 1e-6);
+  for (int i = -700; i <= 700; ++i) {
+    const double x = i / 100.0;
+    A::PolySinCos(static_cast<float>(x), &s, &c);
+    EXPECT_NEAR(s, std::sin(x), 2e-6) << x;
+    EXPECT_NEAR(c, std::cos(x), 2e-6) << x;
+  }
+}
+
+TEST(AnimationMath, SlerpMatchesDoublePrecisionFormula) {
+  const A::Quaternion a = A::Normalize({0.1f, 0.7f, -0.2f, 0.6f});
+  const A::Quaternion b = A::Normalize({-0.5f, 0.1f, 0.4f, 0.7f});
+  for (double u : {0.0, 0.1, 0.25, 0.5, 0.9, 1.0}) {
+    const A::Quaternion q = A::Slerp(a, b, static_cast<float>(u));
+    const R::Quat r = R::Slerp({a.x, a.y, a.z, a.w}, {b.x, b.y, b.z, b.w}, u);
+    EXPECT_NEAR(q.x, r[0], 2e-6);
+    EXPECT_NEAR(q.y, r[1], 2e-6);
+    EXPECT_NEAR(q.z, r[2], 2e-6);
+    EXPECT_NEAR(q.w, r[3], 2e-6);
+  }
+}
+
+TEST(AnimationMath, SlerpOfOppositeQuaternionsGivesTheSecond) {
+  const A::Quaternion q = A::Normalize({0.3f, 0.2f, 0.1f, 0.9f});
+  const A::Quaternion minus{-q.x, -q.y, -q.z, -q.w};
+  for (float u : {0.0f, 0.3f, 1.0f}) {
+    const A::Quaternion r = A::Slerp(q, minus, u);
+    EXPECT_NEAR(r.x, minus.x, 1e-6);
+    EXPECT_NEAR(r.w, minus.w, 1e-6);
+  }
+}
+
+TEST(AnimationMath, EulerNinetyDegreesAboutX) {
+  const A::Quaternion q = A::EulerToQuaternion(A::DegreesToRadians(90.0f), 0, 0);
+  EXPECT_NEAR(q.x, 0.7071068f, 1e-6);
+  EXPECT_NEAR(q.y, 0.0f, 1e-6);
+  EXPECT_NEAR(q.z, 0.0f, 1e-6);
+  EXPECT_NEAR(q.w, 0.7071068f, 1e-6);
+}
+
+TEST(FixedCurves, HermiteCurveAgainstReference) {
+  Built b = Make(Scalar(F::Kind::kFixed, {{0, 0, 1, 1}, {10, 10, 1, 1}}));
+  EXPECT_FLOAT_EQ(b.curve->Evaluate(5), 5.0f);
+  EXPECT_FLOAT_EQ(b.curve->Evaluate(-3), 0.0f);
+  EXPECT_FLOAT_EQ(b.curve->Evaluate(12), 10.0f);
+  Built c = Make(Scalar(F::Kind::kFixed, {{0, 1, 0, 0.5f},
+                                          {7, -2, 0.3f, -1},
+                                          {20, 4, 2, 0},
+                                          {21, 4.5f, 0, 0},
+                                          {30, 0, 0, 0},
+                                          {31, 1, 0, 0},
+                                          {40, 2, 0, 0},
+                                          {45, 2, 1, 1},
+                                          {60, 0, 0, 0}}));
+  const auto& k = static_cast<A::FixedCurve*>(c.curve.get())->Keys();
+  for (double t = 0.25; t < 60; t += 0.5) {
+    std::size_t a = 0;
+    while (!(k[a].time <= t && t < k[a + 1].time)) ++a;
+    const double r =
+        R::Hermite(k[a].time, k[a].value, k[a].outSlope, k[a + 1].time, k[a + 1].value, k[a + 1].inSlope, t);
+    EXPECT_NEAR(c.curve->Evaluate(static_cast<float>(t)), r, 1e-5) << t;
+  }
+  Built empty = Make(Scalar(F::Kind::kFixed, {}));
+  EXPECT_EQ(empty.curve->Evaluate(3), 0.0f);
+}
+
+TEST(FixedCurves, SixteenBitHermiteUsesScaledSlopes) {
+  const float slope = 0.75f;
+  Built b = Make(Scalar(F::Kind::kFixed16, {{0, 0, slope, 0}, {20, 3, -slope, 0}}));
+  const double m = std::round(slope / 1.5707963705062866 * 32767.0) / 32767.0 * 1.5707963705062866;
+  for (double t : {1.0, 5.5, 10.0, 19.0})
+    EXPECT_NEAR(b.curve->Evaluate(static_cast<float>(t)), R::Hermite(0, 0, m, 20, 3, -m, t), 1e-5);
+}
+
+TEST(FixedCurves, StepCurveAndItsCycles) {
+  Built b = Make(Scalar(F::Kind::kStep, {{0, 1}, {10, 2}, {20, 3}}));
+  EXPECT_EQ(b.curve->Evaluate(9.99f), 1.0f);
+  EXPECT_EQ(b.curve->Evaluate(10), 2.0f);
+  EXPECT_EQ(b.curve->Evaluate(25), 3.0f);
+  Built c = Make(Scalar(F::Kind::kStep, {{0, 1}, {10, 2}, {20, 3}}, true));
+  EXPECT_EQ(c.curve->Evaluate(45), 1.0f);
+  EXPECT_EQ(c.curve->Evaluate(30), 2.0f);
+  // A very long time is brought back in one step.
+  EXPECT_EQ(c.curve->Evaluate(2.0e9f + 5.0f), c.curve->Evaluate(std::fmod(2.0e9f + 5.0f, 20.0f)));
+}
+
+TEST(FixedCurves, CyclicCurveWithoutPositivePeriodEnds) {
+  // Last key at 0 (or below): repeating would never reach the range.
+  Built step = Make(Scalar(F::Kind::kStep, {{-5, 1}, {0, 2}}, true));
+  EXPECT_EQ(step.curve->Evaluate(7), 2.0f);
+  Built hermite = Make(Scalar(F::Kind::kFixed16, {{-4, 1}, {-2, 2}}, true));
+  EXPECT_EQ(hermite.curve->Evaluate(100), 2.0f);
+}
+
+TEST(FixedCurves, CyclicSixteenBitCurveWrapsAtItsLastKey) {
+  Built b = Make(Scalar(F::Kind::kFixed16, {{0, 4, 0, 0}, {20, 9, 0, 0}}, true));
+  EXPECT_EQ(b.curve->Evaluate(20), 4.0f);
+}
+
+TEST(FixedCurves, LinearCurveAgainstReference) {
+  Built b = Make(Scalar(F::Kind::kLinear16,
+                        {{0, 1}, {3, 4}, {9, -2}, {12, 0}, {13, 5}, {20, 5}, {25, 1}, {40, 0}, {41, 3}}));
+  std::vector<std::array<double, 2>> keys = {{0, 1},  {3, 4},  {9, -2}, {12, 0}, {13, 5},
+                                             {20, 5}, {25, 1}, {40, 0}, {41, 3}};
+  for (double t = -1; t < 45; t += 0.37)
+    EXPECT_NEAR(b.curve->Evaluate(static_cast<float>(t)), R::Linear(keys, t), 1e-5);
+}
+
+TEST(FixedCurves, CompressedEightBitValueDecodes) {
+  A::CompressedChannel c;
+  c.offset = 1.0f;
+  c.scale = 2.0f;
+  const std::uint8_t v = 0x85;
+  EXPECT_FLOAT_EQ(c.Decode(&v), 1.0f - 2.0f * 5.0f / 127.0f);
+}
+
+TEST(FixedCurves, CompressedCurveInterpolatesAcrossSegments) {
+  const std::vector<F::ScalarKey> keys = {{0, 0}, {100, 2}, {300, -1}, {600, 3}};
+  Built b = Make(Scalar(F::Kind::kCompressed, keys));
+  // Segment 1 (255..509) has no key of its own: the writer adds one at 255.
+  std::vector<std::array<double, 2>> ref = {
+      {0, 0}, {100, 2}, {255, R::Linear({{100, 2}, {300, -1}}, 255)}, {300, -1}, {600, 3}};
+  for (double t = -5; t < 620; t += 3.3)
+    EXPECT_NEAR(b.curve->Evaluate(static_cast<float>(t)), R::Linear(ref, t), 4e-4) << t;
+}
+
+TEST(FixedCurves, QuantizedKeyWithZeroDirectionPointsAlongY) {
+  std::uint8_t key[6] = {0, 0, 0, 0, 0, 0};
+  // W = 0, D = 0: the unit direction is along y.
+  const A::Quaternion q = A::DecodeQuantizedKey(key, false);
+  EXPECT_NEAR(q.x, 0.0f, 1e-6);
+  EXPECT_NEAR(q.z, 0.0f, 1e-6);
+  EXPECT_NEAR(q.y, 1.0f, 1e-6);
+}
+
+TEST(FixedCurves, QuantizedKeysRoundTrip) {
+  for (const R::Quat& q :
+       {R::Quat{0, 0, 0, 1}, R::Normalised({0.3, -0.5, 0.2, 0.7}), R::Normalised({-0.6, 0.1, -0.7, -0.2})}) {
+    for (bool quadratic : {false, true}) {
+      std::uint8_t key[6];
+      F::EncodeQuantizedKey(static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2]),
+                            static_cast<float>(q[3]), 3, quadratic, key);
+      EXPECT_EQ(A::QuantizedKeyFrame(key), 3);
+      const A::Quaternion d = A::DecodeQuantizedKey(key, quadratic);
+      const double dot = std::fabs(d.x * q[0] + d.y * q[1] + d.z * q[2] + d.w * q[3]);
+      EXPECT_GT(dot, 0.99999) << quadratic;
+    }
+  }
+}
+
+TEST(FixedCurves, QuantizedCurveAfterEmptyBlocksUsesTheLeftKeysTrueTime) {
+  // Keys at 2 and 70: blocks 0 and 2 hold them, block 1 is empty.
+  F::Curve c;
+  c.name = "qrot";
+  c.kind = F::Kind::kQuantized;
+  const R::Quat a = R::Normalised({0, 0, 0, 1});
+  const R::Quat b = R::Normalised({0, 0.7071068, 0, 0.7071068});
+  c.quatKeys = {{2, 0, 0, 0, 1}, {70, 0, 0.7071068f, 0, 0.7071068f}};
+  Built built = Make(c);
+  A::Quaternion q;
+  for (double t : {2.0, 20.0, 36.0, 50.0, 69.0}) {
+    built.curve->EvaluateQuaternion(&q, static_cast<float>(t));
+    const R::Quat r = R::Slerp(a, b, (t - 2.0) / 68.0);
+    EXPECT_NEAR(q.y, r[1], 2e-4) << t;
+    EXPECT_NEAR(q.w, r[3], 2e-4) << t;
+  }
+}
+
+TEST(FixedCurves, FixedQuaternionCurveSlerpsKeys) {
+  F::Curve c;
+  c.name = "qrot";
+  c.kind = F::Kind::kFixedQuaternion;
+  c.quatKeys = {{0, 0, 0, 0, 1}, {10, 0.7071068f, 0, 0, 0.7071068f}, {30, 0, 0, 1, 0}};
+  Built b = Make(c);
+  A::Quaternion q;
+  for (double t : {-1.0, 0.0, 4.0, 10.0, 17.5, 29.0, 31.0}) {
+    b.curve->EvaluateQuaternion(&q, static_cast<float>(t));
+    R::Quat r;
+    if (t <= 0)
+      r = {0, 0, 0, 1};
+    else if (t >= 30)
+      r = {0, 0, 1, 0};
+    else if (t < 10)
+      r = R::Slerp({0, 0, 0, 1}, {0.7071068, 0, 0, 0.7071068}, t / 10);
+    else
+      r = R::Slerp({0.7071068, 0, 0, 0.7071068}, {0, 0, 1, 0}, (t - 10) / 20);
+    EXPECT_NEAR(q.x, r[0], 2e-6) << t;
+    EXPECT_NEAR(q.z, r[2], 2e-6) << t;
+    EXPECT_NEAR(q.w, r[3], 2e-6) << t;
+  }
+  EXPECT_EQ(b.curve->Evaluate(3), 0.0f);
+  EXPECT_EQ(b.curve->GetValueType(), A::CurveValueType::kQuaternion);
+}
+
+TEST(FixedCurves, TruncatedRecordsAreRefused) {
+  for (F::Kind kind :
+       {F::Kind::kFixed, F::Kind::kFixed16, F::Kind::kLinear16, F::Kind::kStep, F::Kind::kCompressed}) {
+    const F::Bytes r = F::CurveRecord(Scalar(kind, {{0, 1}, {10, 2}, {300, 3}}));
+    for (std::size_t cut = 1; cut < r.size(); ++cut)
+      EXPECT_EQ(A::MeasureCurveRecord(r[0], r.data() + 1, r.data() + cut), 0u)
+          << static_cast<int>(kind) << " " << cut;
+  }
+  EXPECT_EQ(A::CreateCurve(A::kCurveFloat3, "x", nullptr), nullptr);
+  EXPECT_EQ(A::CreateCurve(A::kCurveUnnamed, "x", nullptr), nullptr);
+}
+
+}  // namespace
