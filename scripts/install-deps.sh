@@ -10,6 +10,7 @@ packages=(
   imagemagick
   libgtk-3-dev xvfb fonts-ipafont-gothic
   libpugixml-dev libxml2-utils
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
 )
 
 missing=()
