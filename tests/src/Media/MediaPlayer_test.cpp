@@ -12,6 +12,7 @@
 #include "src/Media/MediaPlayer.h"
 #include "src/Media/Player.h"
 #include "src/Media/TextureRenderer.h"
+#include "src/Media/UlkaMedia.h"
 #include "tests/platform/DirectShow/TestVideo.h"
 
 namespace {
@@ -177,6 +178,24 @@ TEST_F(MediaPlayerTest, FlatFunctionsDriveTheOnePlayer) {
   EXPECT_FALSE(Media::MediaPlayer::IsOpened());
   Media::MediaPlayer::Destroy();
   EXPECT_FALSE(Media::MediaPlayer::IsReady());
+}
+
+TEST_F(MediaPlayerTest, PlayMovieClosesTheOpenMovieFirstAndStopMovieCloses) {
+  {
+    Media::UlkaMedia media(device_, false);
+    EXPECT_TRUE(Media::UlkaMedia::PlayMovie(path_.c_str(), false));
+    EXPECT_TRUE(Media::MediaPlayer::IsPlaying());
+    // A second movie replaces the first; a missing one leaves the player not ready.
+    EXPECT_TRUE(Media::UlkaMedia::PlayMovie((path_ + ".missing").c_str(), true));
+    EXPECT_TRUE(Media::MediaPlayer::IsOpened());
+    EXPECT_FALSE(Media::MediaPlayer::IsReady());
+    EXPECT_TRUE(Media::UlkaMedia::PlayMovie(path_.c_str(), true));
+    EXPECT_TRUE(Media::MediaPlayer::IsReady());
+    EXPECT_TRUE(Media::UlkaMedia::StopMovie());
+    EXPECT_FALSE(Media::MediaPlayer::IsOpened());
+    EXPECT_FALSE(Media::MediaPlayer::IsPlaying());
+  }
+  EXPECT_FALSE(Media::MediaPlayer::IsOpened());  // the media object shut the player down
 }
 
 }  // namespace
