@@ -13,6 +13,7 @@ packages=(
   libpugixml-dev libxml2-utils
   libmimalloc-dev libjemalloc-dev libeigen3-dev
   libboost-dev
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
 )
 
 missing=()

@@ -1,0 +1,120 @@
+#include "Application/Misc/TalmereSoundModule.h"
+
+#include <ctime>
+
+namespace Application::Misc {
+
+namespace {
+constexpr std::int32_t kCategoryA = 5;
+constexpr std::int32_t kCategoryB = 7;
+constexpr float kMusicVolume = 1.0f;
+constexpr float kNormalPitch = 1.0f;
+}  // namespace
+
+TalmereSoundModule::TalmereSoundModule(Component::Resource::ResourceModuleInterface* resources,
+                                       Component::Sound::ISoundDriver* driver)
+    : SoundModule(resources, driver) {}
+
+void TalmereSoundModule::Start() {
+  ResetBusScales();
+}
+
+void TalmereSoundModule::Tick(std::uint32_t elapsedMs) {
+  Update();
+  // A music change that came before the sound system was ready.
+  if (heldPending_ && !hold_ && GetDriver() && GetDriver()->IsAvailable()) SetHold(false);
+  sinceMaster_ += elapsedMs;
+  if (masterPending_ && sinceMaster_ >= kMasterVolumeIntervalMs) {
+    SetMasterVolume(masterVolume_, kMasterVolumeArgument);
+    masterPending_ = false;
+    sinceMaster_ = 0;
+  }
+}
+
+bool TalmereSoundModule::StartSound(Component::Sound::Sound* owner, std::uint32_t id, float volume,
+                                    std::int32_t fadeMs, const float* position, float pitch) {
+  return PlayCached(owner, id, volume, fadeMs, position, pitch);
+}
+
+bool TalmereSoundModule::PlaySound(Component::Sound::Sound* sound, std::uint32_t id, float a, std::int32_t b,
+                                   const float* position, float c) {
+  return PlayCached(sound, id, a, b, position, c);
+}
+
+void TalmereSoundModule::FadeMasterVolume(float volume) {
+  masterVolume_ = volume;
+  masterPending_ = true;
+}
+
+bool TalmereSoundModule::SetCategoryVolume(std::int32_t category, float volume, std::int32_t fadeMs) {
+  if (category != kCategoryA && category != kCategoryB) return false;
+  SetBusVolume(category, volume, fadeMs);
+  return true;
+}
+
+void TalmereSoundModule::PlayMusic(std::uint32_t id, float volume, std::int32_t fadeMs) {
+  Component::Sound::Sound& sound = music_[slot_];
+  if (musicId_[slot_] == id && sound.IsPlaying()) return;
+  sound.StopAndClear();
+  musicId_[slot_] = id;
+  PlayStream(&sound, id, volume, fadeMs, nullptr, kNormalPitch);
+}
+
+void TalmereSoundModule::StopMusic(std::int32_t fadeMs) {
+  for (std::int32_t i = 0; i < kSlotCount; ++i) {
+    if (music_[i].IsPlaying()) music_[i].Stop(fadeMs);
+    Stop(&music_[i], musicId_[i], fadeMs);
+  }
+}
+
+void TalmereSoundModule::FadeOutMusic(std::int32_t fadeMs) {
+  if (music_[slot_].IsPlaying()) music_[slot_].Stop(fadeMs);
+}
+
+void TalmereSoundModule::SetMusicVolume(float volume, std::int32_t fadeMs) {
+  music_[slot_].SetVolume(volume, fadeMs);
+}
+
+void TalmereSoundModule::SetHold(bool hold) {
+  hold_ = hold;
+  if (!hold_ && heldPending_) {
+    heldPending_ = false;
+    RequestMusic(heldNumber_, heldKind_);
+  }
+}
+
+std::uint8_t TalmereSoundModule::RequestMusic(std::uint16_t number, std::int8_t kind) {
+  const bool ready = GetDriver() && GetDriver()->IsAvailable();
+  if (hold_ || !ready) {
+    heldPending_ = true;
+    heldNumber_ = number;
+    heldKind_ = kind;
+    return 0;
+  }
+  const std::uint32_t cue = kMusicCueBase + number;
+  switch (kind) {
+    case kPlayNow:
+      PlayMusic(cue, kMusicVolume, 0);
+      return 1;
+    case kCrossFade:
+      FadeOutMusic(kMusicFadeMs);
+      SwitchSlot();
+      PlayMusic(cue, kMusicVolume, kMusicFadeMs);
+      return 1;
+    case kSwitchBack:
+      SwitchSlot();
+      if (!music_[slot_].SetPaused(kMusicFadeMs, Component::Sound::Sound::kResume)) {
+        PlayMusic(cue, kMusicVolume, kMusicFadeMs);
+      }
+      return 1;
+    case kStopAndKeep:
+      FadeOutMusic(kMusicFadeMs);
+      nextMusic_ = cue;
+      nextMusicTime_ = static_cast<std::int64_t>(std::time(nullptr));
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace Application::Misc

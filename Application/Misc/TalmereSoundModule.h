@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Component/source/Sound/SoundModule.h"
+
+namespace Application::Misc {
+
+// The program's sound module: plays by file id, fades master and bus
+// volumes and keeps two music slots for cross-fading music.
+class TalmereSoundModule : public Component::Sound::SoundModule {
+ public:
+  static constexpr std::uint32_t kMusicCueBase = 0x7FE0000;
+  static constexpr std::int32_t kMusicFadeMs = 2000;
+  static constexpr std::uint32_t kMasterVolumeIntervalMs = 2000;
+  static constexpr std::int32_t kMasterVolumeArgument = 10;
+  static constexpr std::int32_t kSlotCount = 2;
+
+  enum MusicKind : std::int8_t {
+    kPlayNow = 1,
+    kCrossFade = 2,
+    kSwitchBack = 3,
+    kStopAndKeep = 4,
+  };
+
+  TalmereSoundModule(Component::Resource::ResourceModuleInterface* resources,
+                     Component::Sound::ISoundDriver* driver);
+
+  // Eight bus levels of 1.0.
+  void Start();
+  // Once per tick: pending stream reads, idle caches, and a pending master
+  // volume (applied at most every 2 s).
+  void Tick(std::uint32_t elapsedMs);
+
+  bool StartSound(Component::Sound::Sound* owner, std::uint32_t id, float volume, std::int32_t fadeMs,
+                  const float* position, float pitch) override;
+  // Plays (b, a, position, c) through the sound object; false without sound.
+  bool PlaySound(Component::Sound::Sound* sound, std::uint32_t id, float a, std::int32_t b,
+                 const float* position, float c);
+  // Starts loading an uncached sound; whether it is ready.
+  bool RequestLoad(std::uint32_t id) { return Preload(id); }
+
+  void FadeMasterVolume(float volume);
+  void FadeBusVolume(std::int32_t bus, float volume, std::int32_t fadeMs) {
+    SetBusVolume(bus, volume, fadeMs);
+  }
+  // Only the categories 5 and 7 have volumes of their own.
+  bool SetCategoryVolume(std::int32_t category, float volume, std::int32_t fadeMs);
+
+  void PlayMusic(std::uint32_t id, float volume, std::int32_t fadeMs);
+  void StopMusic(std::int32_t fadeMs);
+  void FadeOutMusic(std::int32_t fadeMs);
+  void SwitchSlot() { slot_ = 1 - slot_; }
+  std::int32_t GetSlot() const { return slot_; }
+  std::uint32_t GetMusicId() const { return musicId_[slot_]; }
+  void SetMusicVolume(float volume, std::int32_t fadeMs);
+  // While held, music changes are kept; releasing the hold plays the last one.
+  void SetHold(bool hold);
+  std::uint8_t RequestMusic(std::uint16_t number, std::int8_t kind);
+
+  std::uint32_t GetNextMusic() const { return nextMusic_; }
+  const Component::Sound::Sound& GetMusicSound(std::int32_t slot) const { return music_[slot]; }
+
+ private:
+  Component::Sound::Sound music_[kSlotCount];
+  std::uint32_t musicId_[kSlotCount] = {0, 0};
+  std::int32_t slot_ = 0;
+  bool hold_ = false;
+  bool heldPending_ = false;
+  std::uint16_t heldNumber_ = 0;
+  std::int8_t heldKind_ = 0;
+  std::uint32_t nextMusic_ = 0;
+  std::int64_t nextMusicTime_ = 0;
+  bool masterPending_ = false;
+  float masterVolume_ = 1.0f;
+  std::uint32_t sinceMaster_ = kMasterVolumeIntervalMs;
+};
+
+}  // namespace Application::Misc

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Component/source/Install/InstallModuleInterface.h"
+#include "Component/source/Install/InstallReader.h"
+#include "Component/source/Install/InstallUnpacker.h"
+#include "Component/source/Install/InstallWriter.h"
+
+namespace Component::Install {
+
+// Expands an install file into a directory tree with one reader, a number of
+// unpackers and one writer, each on its own thread.
+class InstallDecoder : public InstallModuleInterface::InstallerInterface {
+ public:
+  static constexpr std::int32_t kBlockSlots = 3;
+
+  InstallDecoder(const Yorb::Misc::Utf8String& destinationDir, std::int32_t unpackerCount);
+  ~InstallDecoder() override;
+
+  // Opens the install file and starts the decoder's own thread.
+  bool Open(const Yorb::Misc::Utf8String& installFile);
+
+  // Target files that failed, plus refused blocks and pieces.
+  std::uint32_t GetErrorCount() const override;
+  void GetCurrentFile(Yorb::Misc::Utf8String& out) const override;
+  std::uint32_t GetDoneKiB() const override;
+  std::uint32_t GetTotalKiB() const override;
+
+ protected:
+  std::int32_t Execute() override;
+
+ private:
+  std::unique_ptr<InstallReader> reader_;
+  std::unique_ptr<InstallWriter> writer_;
+  std::vector<std::unique_ptr<InstallUnpacker>> unpackers_;
+  Yorb::Misc::Utf8String destination_;
+};
+
+}  // namespace Component::Install

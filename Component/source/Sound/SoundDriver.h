@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Component::Sound {
+
+// Pulls stream data for the driver; called on the driver's stream thread.
+class IStreamReader {
+ public:
+  virtual ~IStreamReader() = default;
+  // Bytes delivered; 0 means "not yet, ask again".
+  virtual std::uint64_t Read(void* buffer, std::uint64_t offset, std::uint64_t size) = 0;
+  // Whether the driver may drop the stream without waiting for the reader.
+  virtual bool CanAbandon() const { return true; }
+  virtual void OnStreamEnd() {}
+};
+
+struct FadeInParameters {
+  std::int32_t fadeMs = 0;
+  float volume = 1.0f;
+  float startVolume = 0.0f;
+  std::int32_t bus = -1;
+};
+
+// The sound facade as the sound module and its caches use it. The sound
+// system implements it; every call is serialised by the facade's own lock
+// and does nothing without a driver.
+class ISoundDriver {
+ public:
+  virtual ~ISoundDriver() = default;
+
+  virtual bool IsAvailable() const = 0;
+  // 0 when the bank cannot be loaded (yet).
+  virtual std::int32_t LoadBank(const void* data, std::uint32_t flags) = 0;
+  virtual bool UnloadBank(std::int32_t handle, bool force) = 0;
+  virtual bool IsBankIdle(std::int32_t handle) = 0;
+  virtual std::int32_t CreateStream(IStreamReader* reader, const void* header, std::uint32_t headerSize,
+                                    std::uint32_t flags, std::uint32_t streamFlags) = 0;
+  // A new sound of a bank or stream; 0 when none could be made.
+  virtual std::int32_t PlaySound(std::int32_t handle, std::int32_t soundIndex, std::uint32_t flags) = 0;
+  virtual void SetMasterVolume(float volume, std::int32_t argument) = 0;
+  virtual float GetBusVolume(std::int32_t bus) = 0;
+  virtual void SetBusVolume(std::int32_t bus, float volume, std::int32_t fadeMs) = 0;
+
+  // Operations on one sound.
+  virtual bool IsPlaying(std::int32_t sound) = 0;
+  virtual bool IsPaused(std::int32_t sound) = 0;
+  virtual bool IsRunning(std::int32_t sound) = 0;
+  virtual void Pause(std::int32_t sound, std::int32_t fadeMs) = 0;
+  virtual void Resume(std::int32_t sound, std::int32_t fadeMs) = 0;
+  virtual void Stop(std::int32_t sound, std::int32_t fadeMs) = 0;
+  virtual void SetVolume(std::int32_t sound, float volume, std::int32_t fadeMs) = 0;
+  virtual void SetPitch(std::int32_t sound, float pitch, std::int32_t ticks) = 0;
+  virtual void PlayWithFade(std::int32_t sound, const FadeInParameters& parameters) = 0;
+  virtual void SetPosition(std::int32_t sound, const float (&position)[4]) = 0;
+  virtual void SetNonPositional(std::int32_t sound, bool nonPositional) = 0;
+};
+
+// A handle to one sound in the driver; empty (0) by default.
+class SoundController {
+ public:
+  SoundController() = default;
+  SoundController(ISoundDriver* driver, std::int32_t handle) : driver_(driver), handle_(handle) {}
+  virtual ~SoundController() = default;
+  SoundController(const SoundController&) = default;
+  SoundController& operator=(const SoundController&) = default;
+
+  bool IsPlaying() const { return driver_ && handle_ != 0 && driver_->IsPlaying(handle_); }
+  bool IsPaused() const { return driver_ && handle_ != 0 && driver_->IsPaused(handle_); }
+  bool IsRunning() const { return driver_ && handle_ != 0 && driver_->IsRunning(handle_); }
+  void Pause(std::int32_t fadeMs) {
+    if (IsPlaying()) driver_->Pause(handle_, fadeMs);
+  }
+  void Resume(std::int32_t fadeMs) {
+    if (IsPlaying()) driver_->Resume(handle_, fadeMs);
+  }
+  void Stop(std::int32_t fadeMs) {
+    if (IsPlaying()) driver_->Stop(handle_, fadeMs);
+  }
+  void SetVolume(float volume, std::int32_t fadeMs) {
+    if (IsPlaying()) driver_->SetVolume(handle_, volume, fadeMs);
+  }
+  void SetPitch(float pitch, std::int32_t ticks) {
+    if (IsPlaying()) driver_->SetPitch(handle_, pitch, ticks);
+  }
+  void PlayWithFade(const FadeInParameters& parameters) {
+    if (IsPlaying()) driver_->PlayWithFade(handle_, parameters);
+  }
+  void SetPosition(const float (&position)[4]) {
+    if (IsPlaying()) driver_->SetPosition(handle_, position);
+  }
+  void SetNonPositional(bool value) {
+    if (IsPlaying()) driver_->SetNonPositional(handle_, value);
+  }
+
+  std::int32_t GetHandle() const { return handle_; }
+  ISoundDriver* GetDriver() const { return driver_; }
+
+ protected:
+  void Reset() { handle_ = 0; }
+
+ private:
+  ISoundDriver* driver_ = nullptr;
+  std::int32_t handle_ = 0;
+};
+
+}  // namespace Component::Sound

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "src/Media/IPlayer.h"
+
+namespace Platform::D3D9 {
+class IDirect3DDevice9;
+}
+namespace Platform::DirectShow {
+class FilterGraph;
+}
+
+namespace YORB::Ulka::Engine::Media::Player::Detail::Win {
+class TextureRenderer;
+}
+
+namespace YORB::Ulka::Engine::Media::Player::Win {
+
+// Plays a movie through the platform's filter graph into textures of the
+// engine's device.
+class Player : public IPlayer {
+ public:
+  // paced: frames at their time (false: as fast as they decode, headless).
+  explicit Player(Platform::D3D9::IDirect3DDevice9* device, bool paced = true);
+  ~Player() override;
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  bool Open(const char* path, std::int32_t reserved0, std::int32_t reserved1) override;
+  void Play() override;
+  void SetPause(bool paused) override;
+  void Stop() override;
+  void Close() override;
+  bool IsOpened() const override { return opened_; }
+  bool IsLoaded() const override { return ready_; }
+  bool IsReady() const override { return ready_; }
+  bool IsPlaying() const override { return playing_; }
+  bool IsRunning() const override { return playing_; }
+  bool IsPaused() const override { return paused_; }
+  void DrawFrame(Platform::D3D9::IDirect3DSurface9* target, std::int32_t reserved0,
+                 std::int32_t reserved1) override;
+  void Update() override;
+  void GetVideoSize(std::int32_t (&size)[2]) const override;
+  std::int64_t GetStopPosition() const override;
+  std::int64_t GetCurrentPosition() const override;
+  void Reserved0(std::int32_t) override {}
+  bool Reserved1() override { return false; }
+  void SetLoop(bool loop) override { loop_ = loop; }
+
+  // The renderer of the open movie (null when closed).
+  const Detail::Win::TextureRenderer* GetRenderer() const { return renderer_.get(); }
+
+ private:
+  bool GetPositions(std::int64_t& current, std::int64_t& stop) const;
+
+  bool opened_ = false;
+  bool ready_ = false;
+  bool playing_ = false;
+  bool paused_ = false;
+  bool loop_ = false;
+  bool paced_;
+  Platform::D3D9::IDirect3DDevice9* device_;
+  std::unique_ptr<Platform::DirectShow::FilterGraph> graph_;
+  std::unique_ptr<Detail::Win::TextureRenderer> renderer_;
+};
+
+class DefaultPlayerFactory : public IPlayerFactory {
+ public:
+  explicit DefaultPlayerFactory(Platform::D3D9::IDirect3DDevice9* device, bool paced = true)
+      : device_(device), paced_(paced) {}
+  // The frame rate is not used: the movie keeps its own.
+  IPlayer* Create(float frameRate) override;
+
+ private:
+  Platform::D3D9::IDirect3DDevice9* device_;
+  bool paced_;
+};
+
+}  // namespace YORB::Ulka::Engine::Media::Player::Win
