@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/D3D9/RecordingResources.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
 #include "src/Media/MediaPlayer.h"
@@ -70,7 +71,7 @@ class MediaPlayerTest : public ::testing::Test {
   }
   static std::uint32_t Pixel(IDirect3DSurface9* s, UINT x, UINT y) {
     std::uint32_t v;
-    std::memcpy(&v, s->Pixels().Row(y) + x * 4, 4);
+    std::memcpy(&v, Platform::D3D9::AsRecording(s)->Pixels().Row(y) + x * 4, 4);
     return v;
   }
 
