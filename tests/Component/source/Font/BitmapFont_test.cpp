@@ -242,14 +242,16 @@ TEST_F(BitmapFontTest, SceneTextFacesTheCameraAlongTheViewsRightVector) {
 }
 
 TEST(BitmapFontNotReadyTest, DrawsNothingAndUsesTheRequestedSize) {
-  auto* data = new FontData(1, false);
-  BitmapFont font(data, 30);
-  QuadRecorder quads;
-  font.SetGlyphSink(&quads);
-  EXPECT_EQ(font.Draw(0.0f, 0.0f, Utf8String("abc"), kWhite, 0, 1.0f, 1.0f, 0), -1);
-  EXPECT_EQ(font.GetHalfWidthReference(), -1);
-  EXPECT_EQ(font.GetLineHeight(), 30);
-  EXPECT_TRUE(quads.quads.empty());
+  auto data = std::make_unique<FontData>(1, false);
+  {
+    BitmapFont font(data.get(), 30);
+    QuadRecorder quads;
+    font.SetGlyphSink(&quads);
+    EXPECT_EQ(font.Draw(0.0f, 0.0f, Utf8String("abc"), kWhite, 0, 1.0f, 1.0f, 0), -1);
+    EXPECT_EQ(font.GetHalfWidthReference(), -1);
+    EXPECT_EQ(font.GetLineHeight(), 30);
+    EXPECT_TRUE(quads.quads.empty());
+  }
 }
 
 TEST(BitmapFontLoadTest, FailedOrMalformedReadsNeverMakeTheFontReady) {

@@ -111,6 +111,11 @@ class TextRoundTripTest : public ::testing::TestWithParam<LanguageCase> {
     font_ = std::make_unique<BitmapFont>(data_, kSize);
     font_->SetGlyphSink(&quads_);
   }
+  // The font gives back its reference; the data itself belongs to the test.
+  void TearDown() override {
+    font_.reset();
+    delete data_;
+  }
 
   // Source -> encoded -> expanded display text (style macros left in).
   std::string Prepared(const LanguageCase& c) {
