@@ -218,8 +218,8 @@ bool Main::Initialize(Platform::HINSTANCE instance, const Utf8String& /*commandL
 }
 
 bool Main::CreateSingleInstanceMutex() {
-  std::int32_t multipleBoot = config_.GetInt(1, 22, 0);
-  std::int32_t gameMode = config_.GetInt(1, 7, 3);
+  std::int32_t multipleBoot = config_.GetInt(Misc::SystemConfigKeys::kEnableMultipleBoot, 0);
+  std::int32_t gameMode = config_.GetInt(Misc::SystemConfigKeys::kGameMode, 3);
   if (multipleBoot != 0 && gameMode != 2 && gameMode != 3 && gameMode != 4) return true;
 
   mutex_ = Platform::CreateMutexW(nullptr, Platform::FALSE, kMutexName);
@@ -260,13 +260,13 @@ void Main::FillStartOptions() {
   options->deviceValue0 = 0;
   // Worker-thread limit (the render interface's back-end mode) and the
   // use-affinity flag; the two flags before it are cleared.
-  options->deviceValue1 = static_cast<std::uint32_t>(config_.GetInt(1, 25, 0));
+  options->deviceValue1 = static_cast<std::uint32_t>(config_.GetInt(Misc::SystemConfigKeys::kThreadLimit, 0));
   options->soundConfiguration = GetSoundConfigurationText();
   options->deviceFlag0 = 0;
   options->deviceFlag1 = 0;
-  options->deviceFlag2 = config_.GetInt(1, 26, 0) != 0 ? 1 : 0;
-  config_.SetInt(6, 3, 0);
-  config_.SetInt(6, 4, 0);
+  options->deviceFlag2 = config_.GetInt(Misc::SystemConfigKeys::kUseAffinity, 0) != 0 ? 1 : 0;
+  config_.SetInt(Misc::SystemConfigKeys::kAmbientOcclusion, 0);
+  config_.SetInt(Misc::SystemConfigKeys::kDepthOfField, 0);
 }
 
 void Main::Finalize() {

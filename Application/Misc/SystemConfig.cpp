@@ -172,9 +172,9 @@ void SystemConfig::RegisterKeys() {
 }
 
 void SystemConfig::OnLoaded() {
-  initialCamera_[0] = GetInt(1, 10, 0);
-  initialCamera_[1] = GetInt(1, 11, 0);
-  initialCamera_[2] = GetInt(1, 12, 0);
+  initialCamera_[0] = GetInt(SystemConfigKeys::kInitialCameraX, 0);
+  initialCamera_[1] = GetInt(SystemConfigKeys::kInitialCameraY, 0);
+  initialCamera_[2] = GetInt(SystemConfigKeys::kInitialCameraZ, 0);
   cameraCopied_ = 1;
 }
 
@@ -200,12 +200,12 @@ void SystemConfig::SetPadSettings(const void* settings) {
 }
 
 void SystemConfig::SetInstallPath(const Utf8String& path) {
-  SetString(6, 2, WithoutTrailingSeparator(path));
+  SetString(SystemConfigKeys::kInstallPath, WithoutTrailingSeparator(path));
 }
 
 const Utf8String& SystemConfig::GetInstallPath() const {
   static const Utf8String empty;
-  return GetString(6, 2, empty);
+  return GetString(SystemConfigKeys::kInstallPath, empty);
 }
 
 std::int32_t SystemConfig::GetLoginLanguageCode() const {

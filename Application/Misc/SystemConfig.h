@@ -9,6 +9,7 @@
 
 #include "Application/Misc/UserFolders.h"
 #include "yorb/Crypt/Cert.h"
+#include "Application/Misc/SystemConfigKey.h"
 #include "yorb/Misc/Config.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -21,6 +22,19 @@ class SystemConfig : public Yorb::Misc::Config {
   static constexpr const char kMissingVersion[] = "0000.00.00.0000";
 
   SystemConfig();
+
+  using Yorb::Misc::Config::GetInt;
+  using Yorb::Misc::Config::GetString;
+  using Yorb::Misc::Config::SetInt;
+  using Yorb::Misc::Config::SetString;
+  std::int32_t GetInt(SystemConfigKey key, std::int32_t defaultValue) const {
+    return GetInt(key.category, key.id, defaultValue);
+  }
+  void SetInt(SystemConfigKey key, std::int32_t value) { SetInt(key.category, key.id, value); }
+  const Utf8String& GetString(SystemConfigKey key, const Utf8String& defaultText) const {
+    return GetString(key.category, key.id, defaultText);
+  }
+  void SetString(SystemConfigKey key, const Utf8String& text) { SetString(key.category, key.id, text); }
   ~SystemConfig() override;
 
   // Written directly by start-up: the window's client size.

@@ -26,7 +26,7 @@ class ManualTickSource : public YORB::Ulka::Engine::Common::Timer::TickSource {
   void Fire() {
     if (begun.load()) tick_(context_);
   }
-  std::uint32_t period = 0;
+  std::atomic<std::uint32_t> period{0};
   std::atomic<bool> begun{false};
 
  private:
@@ -113,7 +113,10 @@ TEST_F(SwapManagerTest, StartSetsTheRatesAndRunsANamedPacingThread) {
   ManualTickSource ticks;
   ASSERT_TRUE(swap.Start(&ticks));
   EXPECT_TRUE(swap.IsRunning());
-  EXPECT_EQ(ticks.period, 1u);
+  // The timer thread begins its tick source on its own; wait for it (bounded).
+  for (int i = 0; i < 5000 && !ticks.begun.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(ticks.begun.load());
+  EXPECT_EQ(ticks.period.load(), 1u);
   EXPECT_FLOAT_EQ(swap.GetSwapRate(), 59.94006f);
   EXPECT_FLOAT_EQ(swap.GetFrameRate(), 59.94006f);
   swap.SetFrameRate(30.0f);
