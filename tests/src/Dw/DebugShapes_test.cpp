@@ -9,6 +9,7 @@
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/DwMemory.h"
+#include "src/Dw/PackColor.h"
 #include "src/Dw/ScreenDebug.h"
 #include "src/Dw/Texture.h"
 #include "src/Memory/MemorySpace.h"
@@ -245,6 +246,58 @@ TEST_F(DebugShapesTest, MarkerTurnsThreeDegreesPerCall) {
   EXPECT_EQ(GRC::GetMarkerAngle(), (start + 6) % 360);
   for (int i = 0; i < 118; ++i) GRC::DrawMarker(Vector{0, 0, 0, 1}, kRed);
   EXPECT_EQ(GRC::GetMarkerAngle(), start);
+}
+
+// The marker is an inverted pyramid: its tip on the position, its top a
+// 1.154e x 0.26e rectangle e above it, e the constant screen size for c = 0.02,
+// turned about y by the marker's angle and drawn as one 8-index strip.
+TEST_F(DebugShapesTest, MarkerIsAnInvertedPyramidOfConstantScreenSize) {
+  const float colour[4] = {0.8f, 0.4f, 0.2f, 0.5f};
+  const Vector position{2, 1, 0, 1};
+  GRC::DrawMarker(position, colour);
+  const int angle = GRC::GetMarkerAngle();
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].type, D3D::D3DPT_TRIANGLESTRIP);
+  EXPECT_EQ(draws[0].primitiveCount, 6u);
+  ASSERT_EQ(draws[0].indexData.size(), 8 * sizeof(std::uint16_t));
+  std::uint16_t indices[8];
+  std::memcpy(indices, draws[0].indexData.data(), sizeof(indices));
+  const std::uint16_t strip[8] = {3, 0, 1, 2, 3, 4, 0, 2};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(indices[i], strip[i]) << i;
+  const auto v = Vertices(draws[0]);
+  ASSERT_EQ(v.size(), 5u);
+
+  // The camera stands 10 units in front of the position's plane; the
+  // projection's [1][1] is 2 and K is tan(72.5 degrees).
+  const float e = 10.0f * std::tan(72.5f * 3.14159265f / 180.0f) * 0.02f / 2.0f;
+  const float corners[5][3] = {{0, 0, 0},
+                               {0.577f * e, e, -0.13f * e},
+                               {0.577f * e, e, 0.13f * e},
+                               {-0.577f * e, e, -0.13f * e},
+                               {-0.577f * e, e, 0.13f * e}};
+  const float a = static_cast<float>(angle) * 3.14159265f / 180.0f;
+  const Matrix& world = GRC::GetTransform(GRC::kWorld);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(v[i].x, corners[i][0], 1e-5f);
+    EXPECT_NEAR(v[i].y, corners[i][1], 1e-5f);
+    EXPECT_NEAR(v[i].z, corners[i][2], 1e-5f);
+    EXPECT_EQ(v[i].nz, -1.0f);
+    // Row vectors: turned about y first, then moved to the position.
+    const float wx = v[i].x * world.m[0][0] + v[i].y * world.m[1][0] + v[i].z * world.m[2][0] + world.m[3][0];
+    const float wy = v[i].x * world.m[0][1] + v[i].y * world.m[1][1] + v[i].z * world.m[2][1] + world.m[3][1];
+    const float wz = v[i].x * world.m[0][2] + v[i].y * world.m[1][2] + v[i].z * world.m[2][2] + world.m[3][2];
+    EXPECT_NEAR(wx, corners[i][0] * std::cos(a) + corners[i][2] * std::sin(a) + 2.0f, 1e-4f);
+    EXPECT_NEAR(wy, corners[i][1] + 1.0f, 1e-4f);
+    EXPECT_NEAR(wz, -corners[i][0] * std::sin(a) + corners[i][2] * std::cos(a), 1e-4f);
+  }
+  std::uint32_t full, dark;
+  GRC::PackColor(full, 0.8f, 0.4f, 0.2f, 0.5f);
+  GRC::PackColor(dark, 0.4f, 0.2f, 0.1f, 0.5f);  // the tip: colour halved, alpha kept
+  EXPECT_EQ(v[0].colour, dark);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(v[i].colour, full) << i;
+  EXPECT_FALSE(GRC::IsLightingEnabled());
 }
 
 TEST_F(DebugShapesTest, Text3DDrawsNothingAndChangesNothing) {
