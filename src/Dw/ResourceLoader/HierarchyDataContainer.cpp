@@ -9,6 +9,22 @@ namespace YORB::Ulka::Engine::Dw::ResourceLoader {
 
 namespace {
 using R = HierarchyRecordLayout;
+
+std::string CappedText(const char* text) {
+  if (text == nullptr) return {};
+  const void* nul = std::memchr(text, 0, HierarchyDataContainer::kMaxStringLength);
+  return std::string(text, nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text)
+                                         : HierarchyDataContainer::kMaxStringLength);
+}
+}  // namespace
+
+struct HierarchyDataContainer::OwnedRecord {
+  std::uint8_t bytes[R::kSize];
+  std::string texts[3];  // name, kind, parent name
+};
+
+void HierarchyDataContainer::OwnedRecordDeleter::operator()(OwnedRecord* record) const {
+  delete record;
 }
 
 void HierarchyDataContainer::SetupFromData(const void* records, std::uint32_t recordCount,
@@ -41,7 +57,24 @@ void HierarchyDataContainer::SetupFromData(const void* records, std::uint32_t re
 void HierarchyDataContainer::Clear() {
   records_.clear();
   strings_.clear();
+  owned_.clear();
+  ownsRecords_ = false;
   current_ = nullptr;
+  currentIndex_ = 0;
+}
+
+bool HierarchyDataContainer::AppendRecord(const void* record, const char* name, const char* kind,
+                                          const char* parentName) {
+  if (record == nullptr || (!records_.empty() && !ownsRecords_)) return false;
+  std::unique_ptr<OwnedRecord, OwnedRecordDeleter> copy(new OwnedRecord);
+  std::memcpy(copy->bytes, record, R::kSize);
+  copy->texts[0] = CappedText(name);
+  copy->texts[1] = CappedText(kind);
+  copy->texts[2] = CappedText(parentName);
+  records_.push_back(copy->bytes);
+  owned_.push_back(std::move(copy));
+  ownsRecords_ = true;
+  return true;
 }
 
 const char* HierarchyDataContainer::GetString(std::uint32_t index) const {
@@ -51,10 +84,12 @@ const char* HierarchyDataContainer::GetString(std::uint32_t index) const {
 bool HierarchyDataContainer::SelectByName(const char* name) {
   if (name == nullptr) return false;
   const std::size_t length = std::strlen(name);
-  for (const std::uint8_t* record : records_) {
-    const char* text = GetString(LoadRaw<std::uint32_t>(record + R::kName));
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    const char* text =
+        ownsRecords_ ? owned_[i]->texts[0].c_str() : GetString(LoadRaw<std::uint32_t>(records_[i] + R::kName));
     if (std::strlen(text) == length && std::memcmp(text, name, length) == 0) {
-      current_ = record;
+      current_ = records_[i];
+      currentIndex_ = i;
       return true;
     }
   }
@@ -66,6 +101,7 @@ bool HierarchyDataContainer::Select(std::int32_t index) {
     return false;
   }
   current_ = records_[index];
+  currentIndex_ = static_cast<std::size_t>(index);
   return true;
 }
 
@@ -78,7 +114,12 @@ float HierarchyDataContainer::Float(std::size_t offset) const {
 }
 
 const char* HierarchyDataContainer::StringField(std::size_t offset) const {
-  return current_ == nullptr ? "" : GetString(Word(offset));
+  if (current_ == nullptr) return "";
+  if (ownsRecords_) {
+    const std::size_t slot = offset == R::kName ? 0 : offset == R::kKind ? 1 : 2;
+    return owned_[currentIndex_]->texts[slot].c_str();
+  }
+  return GetString(Word(offset));
 }
 
 std::int32_t HierarchyDataContainer::GetIndex() const {

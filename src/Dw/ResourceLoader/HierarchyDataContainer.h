@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace YORB::Ulka::Engine::Dw::ResourceLoader {
 // strings are copied out of the buffer when the container is set up (at most
 // 512 characters each, never past the end of the string area), so a string
 // index that points outside the table reads as the empty text.
+//
+// In its second mode the container owns its records: AppendRecord copies a
+// record and its three texts in (a hierarchy made in memory, not loaded), the
+// record's string fields are then ignored in favour of those texts, and Clear
+// frees them. The two modes do not mix.
 class HierarchyDataContainer : public IHierarchyData, public Memory::Object {
  public:
   static constexpr std::size_t kMaxStringLength = 512;
@@ -28,6 +34,11 @@ class HierarchyDataContainer : public IHierarchyData, public Memory::Object {
   void SetupFromData(const void* records, std::uint32_t recordCount, const char* strings,
                      std::size_t stringBytes, std::uint32_t stringCount, const char* name);
   void Clear();
+  // Copies a record image of HierarchyRecordLayout::kSize bytes and its texts
+  // (null reads as empty; at most 512 characters each). False when the
+  // container holds records set up from data.
+  bool AppendRecord(const void* record, const char* name, const char* kind, const char* parentName);
+  bool OwnsRecords() const { return ownsRecords_; }
   const char* GetContainerName() const { return name_.c_str(); }
   std::size_t GetStringCount() const { return strings_.size(); }
   const char* GetString(std::uint32_t index) const;
@@ -71,7 +82,15 @@ class HierarchyDataContainer : public IHierarchyData, public Memory::Object {
   float Float(std::size_t offset) const;
   const char* StringField(std::size_t offset) const;
 
+  struct OwnedRecord;
+  struct OwnedRecordDeleter {
+    void operator()(OwnedRecord* record) const;
+  };
+
   std::string name_;
+  std::vector<std::unique_ptr<OwnedRecord, OwnedRecordDeleter>> owned_;
+  bool ownsRecords_ = false;
+  std::size_t currentIndex_ = 0;
   std::vector<const std::uint8_t*> records_;
   std::vector<std::string> strings_;
   const std::uint8_t* current_ = nullptr;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "src/Dw/ResourceLoader/HierarchyDataContainer.h"
+#include "src/Dw/ResourceLoader/HierarchyRecord.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
 namespace {
@@ -195,3 +197,63 @@ TEST(SkeletonData, StringIndicesOutsideTheTableReadEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+std::array<std::uint8_t, HierarchyRecordLayout::kSize> OwnedImage(std::int32_t parent, float tx) {
+  using R = HierarchyRecordLayout;
+  std::array<std::uint8_t, R::kSize> image{};
+  const std::uint32_t bogusIndex = 0xFFFFFFFFu;  // string fields of owned records are not indices
+  for (std::size_t field : {R::kName, R::kKind, R::kParentName}) std::memcpy(&image[field], &bogusIndex, 4);
+  std::memcpy(&image[R::kParentIndex], &parent, 4);
+  std::memcpy(&image[R::kTranslation], &tx, 4);
+  const std::uint32_t flags = R::kFlagQuaternion;
+  std::memcpy(&image[R::kFlags], &flags, 4);
+  return image;
+}
+
+}  // namespace
+
+TEST(HierarchyDataContainer, OwnedRecordsCarryTheirOwnTextsUntilCleared) {
+  HierarchyDataContainer container;
+  const auto root = OwnedImage(-1, 1.0f), child = OwnedImage(0, 2.0f);
+  const std::string longName(600, 'n');
+  ASSERT_TRUE(container.AppendRecord(root.data(), "Root", "JointRootNode", nullptr));
+  ASSERT_TRUE(container.AppendRecord(child.data(), longName.c_str(), "JointEffectorNode", "Root"));
+  EXPECT_TRUE(container.OwnsRecords());
+  EXPECT_EQ(container.GetRecordCount(), 2u);
+
+  ASSERT_TRUE(container.SelectByName("Root"));
+  EXPECT_TRUE(container.IsRoot());
+  EXPECT_STREQ(container.GetKind(), "JointRootNode");
+  EXPECT_STREQ(container.GetParentName(), "");
+  ASSERT_TRUE(container.Select(1));
+  EXPECT_EQ(std::strlen(container.GetName()), 512u);
+  EXPECT_STREQ(container.GetParentName(), "Root");
+  EXPECT_FLOAT_EQ(container.GetTranslateX(), 2.0f);
+  EXPECT_TRUE(container.IsQuaternion());
+  EXPECT_FALSE(container.SelectByName("Missing"));
+
+  container.Clear();
+  EXPECT_FALSE(container.OwnsRecords());
+  EXPECT_EQ(container.GetRecordCount(), 0u);
+  EXPECT_STREQ(container.GetName(), "");
+}
+
+TEST(HierarchyDataContainer, TheTwoModesDoNotMix) {
+  Bytes file = TwoJoints(false);
+  HierarchyDataContainer container;
+  ASSERT_TRUE(ReadSkeletonData(file.data(), file.size(), &container));
+  const auto image = OwnedImage(-1, 0.0f);
+  EXPECT_FALSE(container.AppendRecord(image.data(), "Extra", "", ""));
+  EXPECT_EQ(container.GetRecordCount(), 2u);
+
+  // Setting up from data frees the owned records first.
+  HierarchyDataContainer owning;
+  ASSERT_TRUE(owning.AppendRecord(image.data(), "Mine", "", ""));
+  ASSERT_TRUE(ReadSkeletonData(file.data(), file.size(), &owning));
+  EXPECT_FALSE(owning.OwnsRecords());
+  ASSERT_TRUE(owning.Select(0));
+  EXPECT_STREQ(owning.GetName(), "Root");
+  EXPECT_FALSE(owning.AppendRecord(nullptr, "Null", "", ""));
+}
