@@ -1,15 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "src/Common/IAsyncFileSystem.h"
 #include "src/PackResource/IPackSceneGraph.h"
-#include "src/PackResource/PackIds.h"
+#include "src/PackResource/PackFileParam.h"
+#include "src/PackResource/PackFilesContainer.h"
+#include "src/PackResource/RequestContainer.h"
 
 namespace YORB::Ulka::Tools::TargetViewer::PackResource {
 
@@ -22,44 +20,16 @@ class IInquiryPackResource {
   virtual ~IInquiryPackResource() = default;
 };
 
-struct FileInfo {
-  PackId id{};
-  std::uint32_t type = 0;
-  std::string path;
-  PackNode* parent = nullptr;
-  std::vector<PackNode*> bound;  // each holds a reference
-};
-
-struct PackFileInfo {
-  std::string name;
-  PackId parentId{};
-  std::uint32_t type = 0;
-  std::int32_t checksum = 0;
-  std::vector<FileInfo> files;
-  PackNode* parentNode = nullptr;  // asked for on first use
-};
-
-class PackResourceListener {
- public:
-  virtual ~PackResourceListener() = default;
-  virtual void OnRequest(const char*, PackNode*) {}
-  virtual void OnRelease(const char*, PackNode*) {}
-  virtual void OnClear() {}
-  virtual void OnPackAdded(const PackFileInfo&) {}
-  virtual void OnPackRemoved(const PackFileInfo&) {}
-  virtual void OnNodeLoaded(PackNode*) {}
-  virtual void OnNodeReleased(PackNode*) {}
-  virtual void OnRequestComplete(const PackFileInfo&) {}
-};
-
 // Packs of files, described by pack lists, loaded into the world's resource
 // scene graph on request (asynchronously) and released again. The benchmark
 // makes one and never fills it: every inquiry then has nothing to wait for.
 class PackResourceManager : public IInquiryPackResource {
  public:
   using IAsyncFileSystem = YORB::Ulka::Engine::Common::Misc::IAsyncFileSystem;
+  static constexpr char kListExtension[] = "pkl";
 
-  // Only one manager exists at a time; the second is refused (see GetInstance).
+  // Only one manager is named at a time (GetInstance); the world refuses to
+  // make a second while it exists.
   PackResourceManager(IPackSceneGraph* graph, IAsyncFileSystem* files);
   ~PackResourceManager() override;
   PackResourceManager(const PackResourceManager&) = delete;
@@ -68,57 +38,28 @@ class PackResourceManager : public IInquiryPackResource {
 
   bool Request(const char* name, PackNode* parent) override;
   void Release(const char* name, PackNode* parent) override;
+  // True for a pack that is not listed: there is nothing to wait for.
   bool IsReady(const char* name, PackNode* parent) override;
 
-  void AddListener(PackResourceListener* listener);
-  void RemoveListener(PackResourceListener* listener);
+  PackFileParam& GetFileParam() { return param_; }
+  PackFilesContainer& GetPacks() { return packs_; }
+  RequestContainer& GetRequests() { return requests_; }
 
-  bool AddSearchRoot(const std::string& path);
-  const std::vector<std::string>& GetSearchRoots() const { return roots_; }
-  bool ResolvePath(const std::string& path, std::string& full) const;
-  PackFileInfo* FindByName(const std::string& name);
-  PackFileInfo* Find(const std::string& name, const std::string& parentId, std::uint32_t type);
-  PackFileInfo* AddPack(const std::string& name, const std::string& parentId, std::uint32_t type);
-  void RemovePack(PackFileInfo* pack);
-  std::size_t GetPackCount() const;
-  std::size_t GetRequestCount() const;
-
+  // Deletes every request and every pack.
   void Clear();
+  // Releases every request whose parent is the node or lies below it (the
+  // scene graph's root when null).
+  void ReleaseWithin(PackNode* ancestor);
   bool LoadPackList(const std::string& path, PackNode* parent, bool requestAll, bool deduplicate);
   bool LoadPackListFromMemory(const std::string& name, const char* text, std::size_t size, PackNode* parent,
                               bool requestAll, bool deduplicate);
+  // The running number that names the next unnamed file set.
+  std::int32_t TakeUnnamedSetNumber() { return unnamedSets_++; }
 
  private:
-  struct ReadingItem;
-  struct RequestItem;
-
-  bool Build(const std::string& listPath, class ReadPackFilesCSV& reader, PackNode* parent, bool requestAll);
-  PackNode* ParentNodeOf(PackFileInfo& pack);
-  RequestItem* AddRequest(PackFileInfo& pack, PackNode* parent);
-  void StartRequest(RequestItem& request);
-  void DeleteRequest(std::unique_ptr<RequestItem> request);
-  void DeleteRequestsOf(const PackFileInfo* pack);
-  void Finish(std::int32_t key, PackNode* node);
-  static std::uint8_t* OnBuffer(std::int32_t user, IAsyncFileSystem::Request* request, std::int32_t size);
-  static void OnComplete(std::int32_t user, IAsyncFileSystem::Request* request, std::uint8_t* data,
-                         std::int32_t size);
-  template <typename Notify>
-  void NotifyListeners(Notify notify);
-
-  IPackSceneGraph* graph_;
-  IAsyncFileSystem* files_;
-  mutable std::recursive_mutex mutex_;
-  std::mutex listenerMutex_;
-  std::vector<PackResourceListener*> listeners_;
-  std::vector<std::string> roots_;
-  std::size_t longestRoot_ = 0;
-  std::vector<std::unique_ptr<PackFileInfo>> packs_;
-  std::vector<std::unique_ptr<RequestItem>> requests_;
-  std::int32_t serial_ = 1;
-  // Reads in flight by key: the file system's 32-bit user word names the
-  // item through this table, never by address.
-  std::map<std::int32_t, std::unique_ptr<ReadingItem>> reading_;
-  std::int32_t nextKey_ = 1;
+  PackFileParam param_;
+  PackFilesContainer packs_;
+  RequestContainer requests_;
   std::int32_t unnamedSets_ = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "src/Util/ITargetCommunicator.h"
+
 namespace YORB::Ulka::Tools::TargetViewer::PackResource {
 
 struct PackNode;
@@ -25,22 +27,9 @@ struct PackListFileSet {
   std::vector<PackListFile> files;
 };
 
-// Reads a pack list (a comma-separated text of root paths and file sets).
-class IPackFileReader {
- public:
-  virtual ~IPackFileReader() = default;
-  virtual bool LoadFromFile(const std::string& path) = 0;
-  virtual bool LoadFromMemory(const char* text, std::size_t size) = 0;
-  virtual std::size_t GetRootPathCount() const = 0;
-  virtual const char* GetRootPath(std::size_t index) const = 0;
-  virtual const char* FirstRootPath(std::size_t& iterator) const = 0;
-  virtual const char* NextRootPath(std::size_t& iterator) const = 0;
-  virtual std::size_t GetFileSetCount() const = 0;
-  virtual const PackListFileSet* GetFileSet(std::size_t index) const = 0;
-  virtual const PackListFileSet* FirstFileSet(std::size_t& iterator) const = 0;
-  virtual const PackListFileSet* NextFileSet(std::size_t& iterator) const = 0;
-};
+using IPackFileReader = Util::Common::ITargetCommunicator::IPackFileReader;
 
+// Reads a pack list (a comma-separated text of root paths and file sets).
 class ReadPackFilesCSV : public IPackFileReader {
  public:
   // graph may be null: file targets are then not bound to nodes.

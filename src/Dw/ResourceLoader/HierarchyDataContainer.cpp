@@ -14,7 +14,7 @@ std::string CappedText(const char* text) {
   if (text == nullptr) return {};
   const void* nul = std::memchr(text, 0, HierarchyDataContainer::kMaxStringLength);
   return std::string(text, nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text)
-                                         : HierarchyDataContainer::kMaxStringLength);
+                                          : HierarchyDataContainer::kMaxStringLength);
 }
 }  // namespace
 
@@ -85,8 +85,8 @@ bool HierarchyDataContainer::SelectByName(const char* name) {
   if (name == nullptr) return false;
   const std::size_t length = std::strlen(name);
   for (std::size_t i = 0; i < records_.size(); ++i) {
-    const char* text =
-        ownsRecords_ ? owned_[i]->texts[0].c_str() : GetString(LoadRaw<std::uint32_t>(records_[i] + R::kName));
+    const char* text = ownsRecords_ ? owned_[i]->texts[0].c_str()
+                                    : GetString(LoadRaw<std::uint32_t>(records_[i] + R::kName));
     if (std::strlen(text) == length && std::memcmp(text, name, length) == 0) {
       current_ = records_[i];
       currentIndex_ = i;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "src/PackResource/CharArray.h"
 #include "src/PackResource/IPackSceneGraph.h"
 #include "src/PackResource/PackIds.h"
 #include "src/PackResource/PackResourceManager.h"
@@ -93,7 +94,7 @@ class FakeFiles : public IAsyncFileSystem {
   }
   void Wait(IAsyncFileSystem::Request*) override {}
   bool IsBusy(const IAsyncFileSystem::Request*) const override { return false; }
-  void Cancel(IAsyncFileSystem::Request*) override {}
+  void Cancel(IAsyncFileSystem::Request*) override { ++cancelled; }
   void Release(IAsyncFileSystem::Request*) override {}
   // Completes the first pending read with the file's bytes.
   void CompleteFirst() {
@@ -107,6 +108,7 @@ class FakeFiles : public IAsyncFileSystem {
   }
   std::vector<Pending> pending;
   char handleTag = 0;
+  int cancelled = 0;
 };
 
 TEST(PackIds, IdsChecksumsAndTypeCodes) {
@@ -225,7 +227,7 @@ TEST_F(PackManagerTest, AnEmptyManagerHasNothingToWaitFor) {
   EXPECT_TRUE(manager_->IsReady("anything", nullptr));
   EXPECT_FALSE(manager_->Request("anything", nullptr));
   manager_->Release("anything", nullptr);
-  EXPECT_EQ(manager_->GetRequestCount(), 0u);
+  EXPECT_EQ(manager_->GetRequests().GetCount(), 0u);
   EXPECT_EQ(PackResourceManager::GetInstance(), manager_.get());
 }
 
@@ -269,7 +271,7 @@ TEST_F(PackManagerTest, ReleaseOfATwiceRequestedPackDeletesOneRequest) {
   manager_->Request("pack", nullptr);
   manager_->Request("pack", nullptr);
   manager_->Release("pack", nullptr);
-  EXPECT_EQ(manager_->GetRequestCount(), 1u);
+  EXPECT_EQ(manager_->GetRequests().GetCount(), 1u);
 }
 
 TEST_F(PackManagerTest, UnnamedSetsAreRequestedByTheBuild) {
@@ -277,34 +279,128 @@ TEST_F(PackManagerTest, UnnamedSetsAreRequestedByTheBuild) {
   const std::string list = "#fileSet,#file,a,mdl,a.mdl,#end,#fileSet,#name,named,#end";
   ASSERT_TRUE(
       manager_->LoadPackListFromMemory(dir_ + "/list.pkl", list.data(), list.size(), nullptr, false, false));
-  EXPECT_EQ(manager_->GetPackCount(), 2u);
-  EXPECT_NE(manager_->FindByName("@:0:/list.pkl"), nullptr);
-  EXPECT_EQ(manager_->GetRequestCount(), 1u);
+  EXPECT_EQ(manager_->GetPacks().GetPackCount(), 2u);
+  EXPECT_NE(manager_->GetPacks().FindByName("@:0:/list.pkl"), nullptr);
+  EXPECT_EQ(manager_->GetRequests().GetCount(), 1u);
   EXPECT_EQ(files_.pending.size(), 1u);
   // The list's own folder became a search root.
-  ASSERT_FALSE(manager_->GetSearchRoots().empty());
+  ASSERT_FALSE(manager_->GetPacks().GetSearchRoots().empty());
 }
 
 TEST_F(PackManagerTest, PackListsAreReadOnlyFromPklFiles) {
   Write("list.pkl", "#fileSet,#name,fromfile,#end");
   Write("list.txt", "#fileSet,#name,other,#end");
   EXPECT_TRUE(manager_->LoadPackList(dir_ + "/list.pkl", nullptr, false, false));
-  EXPECT_NE(manager_->FindByName("fromfile"), nullptr);
+  EXPECT_NE(manager_->GetPacks().FindByName("fromfile"), nullptr);
   EXPECT_FALSE(manager_->LoadPackList(dir_ + "/list.txt", nullptr, false, false));
   EXPECT_FALSE(manager_->LoadPackList(dir_ + "/none.pkl", nullptr, false, false));
   EXPECT_FALSE(manager_->LoadPackList("EXEC:/bin/true", nullptr, false, false));
 }
 
 TEST_F(PackManagerTest, SearchRootsAreTakenOnceWhateverTheirCaseAndEndInASeparator) {
-  EXPECT_FALSE(manager_->AddSearchRoot(""));
-  manager_->AddSearchRoot("Data/Root");
-  manager_->AddSearchRoot("data/root/");
-  ASSERT_EQ(manager_->GetSearchRoots().size(), 1u);
-  EXPECT_EQ(manager_->GetSearchRoots()[0], "Data/Root/");
+  EXPECT_FALSE(manager_->GetPacks().AddSearchRoot(""));
+  manager_->GetPacks().AddSearchRoot("Data/Root");
+  manager_->GetPacks().AddSearchRoot("data/root/");
+  ASSERT_EQ(manager_->GetPacks().GetSearchRoots().size(), 1u);
+  EXPECT_EQ(manager_->GetPacks().GetSearchRoots()[0], "Data/Root/");
   std::string full;
-  EXPECT_TRUE(manager_->ResolvePath("C:/abs", full));
+  EXPECT_TRUE(manager_->GetPacks().ResolvePath("C:/abs", full));
   EXPECT_EQ(full, "C:/abs");
-  EXPECT_FALSE(manager_->ResolvePath("relative/missing", full));
+  EXPECT_FALSE(manager_->GetPacks().ResolvePath("relative/missing", full));
+}
+
+// Records every notification as one line, in order.
+class LoggingListener : public PackResourceListener {
+ public:
+  void OnRequest(const char* name, PackNode*) override { log.push_back(std::string("request ") + name); }
+  void OnRelease(const char* name, PackNode*) override { log.push_back(std::string("release ") + name); }
+  void OnClear() override { log.push_back("clear"); }
+  void OnPackAdded(const PackFileInfo& pack) override { log.push_back("added " + pack.name); }
+  void OnPackRemoved(const PackFileInfo& pack) override { log.push_back("removed " + pack.name); }
+  void OnNodeLoaded(PackNode* node) override { log.push_back(node ? "loaded " + node->data : "loaded none"); }
+  void OnNodeReleased(PackNode* node) override { log.push_back("node released " + node->data); }
+  void OnRequestComplete(const PackFileInfo& pack) override { log.push_back("complete " + pack.name); }
+  std::vector<std::string> log;
+};
+
+TEST_F(PackManagerTest, ListenersHearARequestsWholeLifeOnce) {
+  Write("a.mdl", "A");
+  LoggingListener listener, removed;
+  manager_->GetFileParam().AddListener(&listener);
+  manager_->GetFileParam().AddListener(&listener);  // listed once
+  manager_->GetFileParam().AddListener(&removed);
+  manager_->GetFileParam().RemoveListener(&removed);
+  const std::string list = "#fileSet,#name,pack,#file,a,mdl,a.mdl,#end";
+  ASSERT_TRUE(
+      manager_->LoadPackListFromMemory(dir_ + "/l.pkl", list.data(), list.size(), nullptr, false, false));
+  ASSERT_TRUE(manager_->Request("pack", nullptr));
+  files_.CompleteFirst();
+  manager_->Release("pack", nullptr);
+  manager_->Clear();
+  const std::vector<std::string> expected = {
+      "added pack",      "request pack", "loaded A",     "complete pack",
+      "node released A", "release pack", "removed pack", "clear"};
+  EXPECT_EQ(listener.log, expected);
+  EXPECT_TRUE(removed.log.empty());
+  manager_->GetFileParam().RemoveListener(&listener);
+}
+
+TEST_F(PackManagerTest, AReleasedRequestAbortsItsReadsAndIgnoresTheirLateCompletion) {
+  Write("a.mdl", "A");
+  const std::string list = "#fileSet,#name,pack,#file,a,mdl,a.mdl,#end";
+  manager_->LoadPackListFromMemory(dir_ + "/l.pkl", list.data(), list.size(), nullptr, false, false);
+  ASSERT_TRUE(manager_->Request("pack", nullptr));
+  ASSERT_EQ(files_.pending.size(), 1u);
+  manager_->Release("pack", nullptr);
+  EXPECT_EQ(files_.cancelled, 1);
+  files_.CompleteFirst();  // a completion already on its way finds no item
+  EXPECT_TRUE(graph_.nodes.empty());
+  EXPECT_EQ(manager_->GetRequests().GetCount(), 0u);
+}
+
+TEST_F(PackManagerTest, ReleaseWithinTakesOnlyTheRequestsUnderTheNode) {
+  PackNode* left = graph_.FindOrCreateNamed(graph_.GetRoot(), "left");
+  PackNode* right = graph_.FindOrCreateNamed(graph_.GetRoot(), "right");
+  PackNode* deep = graph_.FindOrCreateNamed(left, "deep");
+  const std::string list = "#fileSet,#name,p,#end";
+  manager_->LoadPackListFromMemory("l.pkl", list.data(), list.size(), nullptr, false, false);
+  manager_->Request("p", deep);
+  manager_->Request("p", right);
+  manager_->ReleaseWithin(left);
+  EXPECT_EQ(manager_->GetRequests().GetCount(), 1u);
+  manager_->ReleaseWithin(nullptr);  // the root: everything
+  EXPECT_EQ(manager_->GetRequests().GetCount(), 0u);
+}
+
+TEST_F(PackManagerTest, FreedPlacesAreReusedAndAReadListReplacesItsPacks) {
+  PackFilesContainer& packs = manager_->GetPacks();
+  PackFileInfo* first = packs.AddPack("one", "", 0);
+  PackFileInfo* second = packs.AddPack("two", "", 0);
+  EXPECT_EQ(first->index, 0u);
+  EXPECT_EQ(second->index, 1u);
+  packs.Remove(first);
+  EXPECT_EQ(packs.AddPack("three", "", 0)->index, 0u);
+
+  const std::string list = "#fileSet,#name,same,#parentId,p,#parentType,mdl,#end";
+  manager_->LoadPackListFromMemory("l.pkl", list.data(), list.size(), nullptr, true, false);
+  ASSERT_EQ(manager_->GetRequests().GetCount(), 3u);  // request-all: two, three and same
+  manager_->LoadPackListFromMemory("l.pkl", list.data(), list.size(), nullptr, false, false);
+  // The old "same" lost its request and was replaced by an unrequested one.
+  EXPECT_EQ(packs.GetPackCount(), 3u);
+  EXPECT_EQ(manager_->GetRequests().GetCount(), 2u);
+  EXPECT_FALSE(manager_->IsReady("same", nullptr));
+  EXPECT_NE(packs.Find("same", "p", MakeTypeCode("mdl")), nullptr);
+  EXPECT_EQ(packs.Find("same", "q", MakeTypeCode("mdl")), nullptr);
+}
+
+TEST(CharArray, OwnsABufferOfItsSize) {
+  CharArray empty;
+  EXPECT_EQ(empty.GetData(), nullptr);
+  EXPECT_EQ(empty.GetSize(), 0u);
+  CharArray bytes(5);
+  ASSERT_NE(bytes.GetData(), nullptr);
+  std::memset(bytes.GetData(), 0xAB, bytes.GetSize());
+  EXPECT_EQ(bytes.GetSize(), 5u);
 }
 
 }  // namespace
