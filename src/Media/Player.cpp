@@ -5,6 +5,7 @@
 #include "platform/DirectShow/FilterGraph.h"
 #include "platform/Kernel/Thread.h"
 #include "src/Media/TextureRenderer.h"
+#include "src/Memory/MemorySpace.h"
 
 namespace YORB::Ulka::Engine::Media::Player::Win {
 
@@ -111,9 +112,14 @@ void Player::GetVideoSize(std::int32_t (&size)[2]) const {
   size[1] = 0;
 }
 
+void Player::operator delete(void* block) noexcept {
+  Memory::FreeEngineBlock(block);
+}
+
 IPlayer* DefaultPlayerFactory::Create(float frameRate) {
   (void)frameRate;
-  return new (std::nothrow) Player(device_, paced_);
+  void* place = allocate_ != nullptr ? allocate_(sizeof(Player)) : nullptr;
+  return place != nullptr ? new (place) Player(device_, paced_) : nullptr;
 }
 
 }  // namespace YORB::Ulka::Engine::Media::Player::Win

@@ -22,6 +22,10 @@ namespace YORB::Ulka::Engine::Media::Player::Win {
 // engine's device.
 class Player : public IPlayer {
  public:
+  // Players live in engine blocks (the factory's allocator), so deleting one
+  // returns its block to whichever space served it.
+  static void operator delete(void* block) noexcept;
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
   // paced: frames at their time (false: as fast as they decode, headless).
   explicit Player(Platform::D3D9::IDirect3DDevice9* device, bool paced = true);
   ~Player() override;
@@ -68,12 +72,16 @@ class Player : public IPlayer {
 
 class DefaultPlayerFactory : public IPlayerFactory {
  public:
-  explicit DefaultPlayerFactory(Platform::D3D9::IDirect3DDevice9* device, bool paced = true)
-      : device_(device), paced_(paced) {}
+  // Answers an engine block of the size, or null.
+  using ObjectAllocator = void* (*)(std::size_t size);
+
+  DefaultPlayerFactory(ObjectAllocator allocate, Platform::D3D9::IDirect3DDevice9* device, bool paced = true)
+      : allocate_(allocate), device_(device), paced_(paced) {}
   // The frame rate is not used: the movie keeps its own.
   IPlayer* Create(float frameRate) override;
 
  private:
+  ObjectAllocator allocate_;
   Platform::D3D9::IDirect3DDevice9* device_;
   bool paced_;
 };

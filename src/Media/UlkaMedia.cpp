@@ -1,11 +1,12 @@
 #include "src/Media/UlkaMedia.h"
 
-#include <chrono>
+#include <atomic>
 #include <new>
 
 #include "platform/Kernel/Thread.h"
 #include "src/Media/MediaPlayer.h"
 #include "src/Media/Player.h"
+#include "src/Memory/CurrentSpaceStack.h"
 
 namespace YORB::Ulka::Engine::Media {
 
@@ -13,21 +14,29 @@ namespace {
 constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
 constexpr std::uint64_t kHalfMillisecond = 500;
 constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
+constexpr std::uint32_t kPlayerAlignment = 16;
 
-std::uint64_t SteadyMicroseconds() {
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                        std::chrono::steady_clock::now().time_since_epoch())
-                                        .count());
-}
+// The space players are allocated from while a UlkaMedia lives.
+std::atomic<Memory::MemorySpace*> mediaSpace{nullptr};
 }  // namespace
 
-UlkaMedia::UlkaMedia(Platform::D3D9::IDirect3DDevice9* device, bool paced) {
-  MediaPlayer::Create(new (std::nothrow) Player::Win::DefaultPlayerFactory(device, paced),
+void* AllocateMediaObject(std::size_t size) {
+  if (Memory::MemorySpace* space = mediaSpace.load()) {
+    return space->Allocate(size, Memory::AllocationTag{kPlayerAlignment, UlkaMedia::kPlayerCategory});
+  }
+  return Memory::AllocateFromCurrentSpace(size, Memory::AllocationTag{kPlayerAlignment, nullptr});
+}
+
+UlkaMedia::UlkaMedia(Platform::D3D9::IDirect3DDevice9* device, bool paced, Memory::MemorySpace* space) {
+  mediaSpace.store(space);
+  MediaPlayer::Create(new (std::nothrow)
+                          Player::Win::DefaultPlayerFactory(&AllocateMediaObject, device, paced),
                       MediaPlayer::kDefaultFrameRate);
 }
 
 UlkaMedia::~UlkaMedia() {
   MediaPlayer::Destroy();
+  mediaSpace.store(nullptr);
 }
 
 bool UlkaMedia::PlayMovie(const char* path, bool loop) {
@@ -44,7 +53,8 @@ bool UlkaMedia::StopMovie() {
   return true;
 }
 
-UlkaTimer::UlkaTimer() : UlkaTimer(&SteadyMicroseconds, [](std::uint32_t ms) { Platform::Sleep(ms); }) {}
+UlkaTimer::UlkaTimer()
+    : UlkaTimer(&PerformanceCounter::GetMicroseconds, [](std::uint32_t ms) { Platform::Sleep(ms); }) {}
 
 UlkaTimer::UlkaTimer(MicrosecondClock clock, Sleeper sleeper)
     : clock_(std::move(clock)), sleeper_(std::move(sleeper)), last_(clock_()) {}

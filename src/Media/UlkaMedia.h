@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+
+#include "src/Common/PerformanceCounter.h"
+#include "src/Memory/MemorySpace.h"
 
 namespace Platform::D3D9 {
 class IDirect3DDevice9;
@@ -13,8 +17,13 @@ namespace YORB::Ulka::Engine::Media {
 // lifetime, and plays movies for the demo phase.
 class UlkaMedia {
  public:
-  // paced false presents frames as fast as they decode (headless use).
-  explicit UlkaMedia(Platform::D3D9::IDirect3DDevice9* device, bool paced = true);
+  static constexpr const char* kPlayerCategory = "Ulka.Engine.Media.Player";
+
+  // paced false presents frames as fast as they decode (headless use). The
+  // players come from mediaSpace while this object lives, from the current
+  // space when it is null.
+  explicit UlkaMedia(Platform::D3D9::IDirect3DDevice9* device, bool paced = true,
+                     Memory::MemorySpace* mediaSpace = nullptr);
   ~UlkaMedia();
   UlkaMedia(const UlkaMedia&) = delete;
   UlkaMedia& operator=(const UlkaMedia&) = delete;
@@ -24,8 +33,12 @@ class UlkaMedia {
   static bool StopMovie();
 };
 
+// An engine block for a player object: from the media space with the player
+// category when one is set, else from the current space without a category.
+void* AllocateMediaObject(std::size_t size);
+
 // Paces the main-thread tick: sleeps away the rest of the tick's budget.
-class UlkaTimer {
+class UlkaTimer : public Common::Timer::PerformanceCounter {
  public:
   using MicrosecondClock = std::function<std::uint64_t()>;
   using Sleeper = std::function<void(std::uint32_t milliseconds)>;

@@ -7,19 +7,21 @@
 #include <functional>
 #include <thread>
 
-#include "platform/D3D9/RecordingResources.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "platform/D3D9/RecordingResources.h"
 #include "src/Media/MediaPlayer.h"
 #include "src/Media/Player.h"
 #include "src/Media/TextureRenderer.h"
 #include "src/Media/UlkaMedia.h"
+#include "src/Memory/MemorySpace.h"
 #include "tests/platform/DirectShow/TestVideo.h"
 
 namespace {
 
 using namespace Platform::D3D9;
 namespace Media = YORB::Ulka::Engine::Media;
+namespace Memory = YORB::Ulka::Engine::Memory;
 using Media::Player::Win::DefaultPlayerFactory;
 using Media::Player::Win::Player;
 
@@ -161,8 +163,10 @@ TEST_F(MediaPlayerTest, FlatFunctionsWithoutAPlayerAnswerDefaults) {
 }
 
 TEST_F(MediaPlayerTest, FlatFunctionsDriveTheOnePlayer) {
-  Media::MediaPlayer::Create(new DefaultPlayerFactory(device_, false), Media::MediaPlayer::kDefaultFrameRate);
-  Media::MediaPlayer::Create(new DefaultPlayerFactory(nullptr, false), 1.0f);  // the first player stays
+  Media::MediaPlayer::Create(new DefaultPlayerFactory(&Media::AllocateMediaObject, device_, false),
+                             Media::MediaPlayer::kDefaultFrameRate);
+  Media::MediaPlayer::Create(new DefaultPlayerFactory(&Media::AllocateMediaObject, nullptr, false),
+                             1.0f);  // the first player stays
   Media::MediaPlayer::Open(path_.c_str(), 0, 0);
   EXPECT_TRUE(Media::MediaPlayer::IsReady());  // the first factory's device is in use
   Media::MediaPlayer::Play();
@@ -197,6 +201,34 @@ TEST_F(MediaPlayerTest, PlayMovieClosesTheOpenMovieFirstAndStopMovieCloses) {
     EXPECT_FALSE(Media::MediaPlayer::IsPlaying());
   }
   EXPECT_FALSE(Media::MediaPlayer::IsOpened());  // the media object shut the player down
+}
+
+const char* lastCategory = "unset";
+void RememberCategory(std::size_t, const char* category) {
+  lastCategory = category;
+}
+
+TEST_F(MediaPlayerTest, PlayersComeFromTheMediaSpaceWhileTheMediaObjectLives) {
+  Memory::MemorySpace* space =
+      Memory::MemorySpace::Create(Memory::SpaceKind::kSystemHeap, 0, nullptr, "media");
+  ASSERT_NE(space, nullptr);
+  space->SetHooks(&RememberCategory, nullptr, nullptr);
+  {
+    Media::UlkaMedia media(device_, false, space);
+    void* block = Media::AllocateMediaObject(48);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(Memory::MemorySpace::OwnerOf(block), space);
+    EXPECT_STREQ(lastCategory, Media::UlkaMedia::kPlayerCategory);
+    Memory::FreeEngineBlock(block);
+    // The player the media object made lives in an engine block too.
+    EXPECT_TRUE(Media::UlkaMedia::PlayMovie(path_.c_str(), false));
+  }
+  void* block = Media::AllocateMediaObject(48);
+  ASSERT_NE(block, nullptr);
+  EXPECT_NE(Memory::MemorySpace::OwnerOf(block), space);
+  Memory::FreeEngineBlock(block);
+  EXPECT_FALSE(space->HasLiveBlocks());
+  Memory::MemorySpace::Destroy(space);
 }
 
 }  // namespace
