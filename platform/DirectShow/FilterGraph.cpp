@@ -107,13 +107,20 @@ struct FilterGraph::Decoder {
 FilterGraph::FilterGraph() = default;
 
 FilterGraph::~FilterGraph() {
-  StopThread();
-  if (presenter_ && decoder_) presenter_->TerminateDevice();
+  Close();
 }
 
-void FilterGraph::SetPresenter(IImagePresenter* presenter) {
+void FilterGraph::Close() {
+  StopThread();
   std::lock_guard<std::mutex> lock(mutex_);
-  presenter_ = presenter;
+  if (sink_ && decoder_) sink_->TerminateDevice();
+  decoder_.reset();
+  sink_ = nullptr;
+}
+
+void FilterGraph::SetFrameSink(IFrameSink* presenter) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  sink_ = presenter;
 }
 
 HRESULT FilterGraph::RenderFile(const std::string& path) {
@@ -125,8 +132,7 @@ HRESULT FilterGraph::RenderFile(const std::string& path) {
   duration_ = decoder_->Duration();
   current_.store(0);
   ended_.store(false);
-  if (presenter_ &&
-      presenter_->InitializeDevice(decoder_->width, decoder_->height, kPresenterBuffers) != S_OK) {
+  if (sink_ && sink_->InitializeDevice(decoder_->width, decoder_->height, kSinkBuffers) != S_OK) {
     decoder_.reset();
     return E_FAIL;
   }
@@ -240,7 +246,7 @@ void FilterGraph::ThreadMain() {
     frame.pitch = decoder_->width * kBytesPerPixel;
     frame.time = time;
     current_.store(time);
-    if (presenter_) presenter_->PresentImage(frame);
+    if (sink_) sink_->PresentImage(frame);
   }
 }
 

@@ -8,16 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/DirectShow/DirectShowInterfaces.h"
+
 namespace Platform::DirectShow {
-
-// Result codes in the platform's style.
-using HRESULT = std::int32_t;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-
-// Positions are counted in 100-nanosecond units.
-using REFERENCE_TIME = std::int64_t;
 
 // One decoded picture: 32-bit pixels, bytes B, G, R, A (A8R8G8B8).
 struct VideoFrame {
@@ -28,28 +21,32 @@ struct VideoFrame {
   REFERENCE_TIME time = 0;
 };
 
-// The renderer's allocator-presenter: told the picture size before the
-// first frame, then handed every frame on the graph's own thread.
-class IImagePresenter {
+// Where the decoding engine delivers pictures (the video renderer filter):
+// told the picture size before the first frame, then handed every frame on
+// the graph's own thread.
+class IFrameSink {
  public:
-  virtual ~IImagePresenter() = default;
+  virtual ~IFrameSink() = default;
   virtual HRESULT InitializeDevice(std::uint32_t width, std::uint32_t height, std::uint32_t bufferCount) = 0;
   virtual HRESULT PresentImage(const VideoFrame& frame) = 0;
   virtual HRESULT TerminateDevice() = 0;
 };
 
-// A filter graph reduced to what movie playback needs: one file, its video
-// stream decoded on a thread of the graph and presented at its time.
+// The decoding engine behind the filter graph object: one file, its video
+// stream decoded on a thread of its own and delivered at its time.
 class FilterGraph {
  public:
-  static constexpr std::uint32_t kPresenterBuffers = 3;
+  static constexpr std::uint32_t kSinkBuffers = 3;
 
   FilterGraph();
   ~FilterGraph();
   FilterGraph(const FilterGraph&) = delete;
   FilterGraph& operator=(const FilterGraph&) = delete;
 
-  void SetPresenter(IImagePresenter* presenter);
+  void SetFrameSink(IFrameSink* sink);
+  // Stops the decoding thread, tells the sink its pictures end, and forgets
+  // the file and the sink.
+  void Close();
   // Opens the file and its decoder; false when either fails.
   HRESULT RenderFile(const std::string& path);
   HRESULT Run();
@@ -71,7 +68,7 @@ class FilterGraph {
   void StopThread();
 
   std::unique_ptr<Decoder> decoder_;
-  IImagePresenter* presenter_ = nullptr;
+  IFrameSink* sink_ = nullptr;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   RunState state_ = RunState::kStopped;

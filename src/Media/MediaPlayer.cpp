@@ -27,7 +27,7 @@ class FrameSignal {
   std::uint64_t generation_ = 0;
 };
 
-struct Holder {
+struct MediaPlayerHolder {
   std::unique_ptr<Player::IPlayer> player;
   FrameSignal signal;
 };
@@ -37,8 +37,8 @@ std::mutex& Lock() {
   static std::mutex lock;
   return lock;
 }
-std::unique_ptr<Holder>& TheHolder() {
-  static std::unique_ptr<Holder> holder;
+std::unique_ptr<MediaPlayerHolder>& TheHolder() {
+  static std::unique_ptr<MediaPlayerHolder> holder;
   return holder;
 }
 
@@ -56,12 +56,12 @@ void Create(Player::IPlayerFactory* factory, float frameRate) {
   std::lock_guard<std::mutex> lock(Lock());
   auto& holder = TheHolder();
   if (holder) return;
-  holder = std::make_unique<Holder>();
+  holder = std::make_unique<MediaPlayerHolder>();
   if (owned) holder->player.reset(owned->Create(frameRate));
 }
 
 void Destroy() {
-  std::unique_ptr<Holder> gone;
+  std::unique_ptr<MediaPlayerHolder> gone;
   {
     std::lock_guard<std::mutex> lock(Lock());
     gone = std::move(TheHolder());

@@ -2,18 +2,41 @@
 
 #include <new>
 
-#include "platform/DirectShow/FilterGraph.h"
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/Direct3D9.h"
+#include "platform/DirectShow/DirectShowInterfaces.h"
+#include "platform/Kernel/TextConversion.h"
 #include "platform/Kernel/Thread.h"
 #include "src/Media/TextureRenderer.h"
 #include "src/Memory/MemorySpace.h"
 
 namespace YORB::Ulka::Engine::Media::Player::Win {
 
+namespace DS = Platform::DirectShow;
+
 namespace {
 // The graph counts 100 ns; the player answers in 10 us.
 constexpr std::int64_t kPositionDivisor = 100;
 // The graph is built after a settling pause.
 constexpr std::uint32_t kOpenDelayMs = 1000;
+constexpr int kMaxPath = 260;
+constexpr DS::DWORD_PTR kUserId = 0;
+constexpr char16_t kRendererName[] = u"Video Mixing Renderer 9";
+
+template <typename Interface>
+void ReleaseInterface(Interface*& object) {
+  if (object) object->Release();
+  object = nullptr;
+}
+
+DS::HMONITOR AdapterMonitor(Platform::D3D9::IDirect3DDevice9* device) {
+  Platform::D3D9::IDirect3D9* d3d = nullptr;
+  if (device == nullptr || device->GetDirect3D(&d3d) != Platform::D3D9::S_OK || d3d == nullptr)
+    return nullptr;
+  const DS::HMONITOR monitor = d3d->GetAdapterMonitor(0);
+  d3d->Release();
+  return monitor;
+}
 }  // namespace
 
 Player::Player(Platform::D3D9::IDirect3DDevice9* device, bool paced) : paced_(paced), device_(device) {}
@@ -25,51 +48,96 @@ Player::~Player() {
 bool Player::Open(const char* path, std::int32_t reserved0, std::int32_t reserved1) {
   (void)reserved0;
   (void)reserved1;
-  if (paced_) Platform::Sleep(kOpenDelayMs);
   Close();
-  renderer_ = std::make_unique<Detail::Win::TextureRenderer>(device_);
-  graph_ = std::make_unique<Platform::DirectShow::FilterGraph>();
-  graph_->SetPacing(paced_);
-  graph_->SetPresenter(renderer_.get());
-  bool built = path != nullptr && graph_->RenderFile(path) == Platform::DirectShow::S_OK;
-  if (built) built = graph_->SetPositions(0) == Platform::DirectShow::S_OK;
+  const bool built = BuildGraph(path);
   opened_ = true;
   ready_ = built;
   return built;
 }
 
+bool Player::BuildGraph(const char* path) {
+  if (paced_) Platform::Sleep(kOpenDelayMs);
+  if (path == nullptr) return false;
+  char16_t widePath[kMaxPath] = {};
+  if (Platform::MultiByteToWideChar(Platform::CP_ACP, 0, path, -1, widePath, kMaxPath) == 0) return false;
+  DS::RegisterDirectShowClasses();
+  if (Platform::Failed(Platform::CoCreateInstance(DS::CLSID_FilterGraph, nullptr, Platform::CLSCTX_ALL,
+                                                  DS::IID_IGraphBuilder,
+                                                  reinterpret_cast<void**>(&graph_))) ||
+      Platform::Failed(Platform::CoCreateInstance(DS::CLSID_VideoMixingRenderer9, nullptr,
+                                                  Platform::CLSCTX_ALL, DS::IID_IBaseFilter,
+                                                  reinterpret_cast<void**>(&filter_)))) {
+    return false;
+  }
+  if (Platform::Failed(
+          filter_->QueryInterface(DS::IID_IVMRFilterConfig9, reinterpret_cast<void**>(&config_))) ||
+      Platform::Failed(graph_->QueryInterface(DS::IID_IMediaSeeking, reinterpret_cast<void**>(&seeking_)))) {
+    return false;
+  }
+  if (Platform::Failed(config_->SetRenderingMode(DS::VMR9Mode_Renderless)) ||
+      Platform::Failed(config_->SetNumberOfStreams(DS::kMaxVmrStreams)) ||
+      Platform::Failed(
+          filter_->QueryInterface(DS::IID_IVMRSurfaceAllocatorNotify9, reinterpret_cast<void**>(&notify_)))) {
+    return false;
+  }
+  renderer_ = new (std::nothrow) Detail::Win::TextureRenderer(device_, AdapterMonitor(device_));
+  if (renderer_ == nullptr || Platform::Failed(notify_->AdviseSurfaceAllocator(kUserId, renderer_)) ||
+      Platform::Failed(renderer_->AdviseNotify(notify_))) {
+    return false;
+  }
+  if (Platform::Failed(graph_->AddFilter(filter_, kRendererName)) ||
+      Platform::Failed(graph_->QueryInterface(DS::IID_IMediaControl, reinterpret_cast<void**>(&control_)))) {
+    return false;
+  }
+  DS::IGraphPacing* pacing = nullptr;
+  if (Platform::Succeeded(graph_->QueryInterface(DS::IID_IGraphPacing, reinterpret_cast<void**>(&pacing)))) {
+    pacing->SetPacing(paced_);
+    pacing->Release();
+  }
+  if (Platform::Failed(graph_->RenderFile(widePath, nullptr))) return false;
+  DS::LONGLONG start = 0;
+  return Platform::Succeeded(seeking_->SetPositions(&start, DS::AM_SEEKING_AbsolutePositioning, nullptr,
+                                                    DS::AM_SEEKING_NoPositioning));
+}
+
 void Player::Play() {
-  if (!graph_ || !ready_) return;
-  playing_ = graph_->Run() == Platform::DirectShow::S_OK;
+  if (!control_) return;
+  playing_ = Platform::Succeeded(control_->Run());
 }
 
 void Player::SetPause(bool paused) {
-  if (!graph_ || !ready_ || paused == paused_) return;
+  if (!control_ || paused == paused_) return;
   if (paused) {
-    graph_->Pause();
+    control_->Pause();
   } else {
-    graph_->Run();
+    control_->Run();
   }
   paused_ = paused;
 }
 
 void Player::Stop() {
-  if (graph_ && ready_) graph_->Stop();
+  if (control_) control_->Stop();
   ready_ = false;
   playing_ = false;
   paused_ = false;
 }
 
 void Player::Close() {
-  // The graph goes first: its thread is the one that presents into the renderer.
-  graph_.reset();
-  renderer_.reset();
+  ReleaseInterface(control_);
+  ReleaseInterface(filter_);
+  ReleaseInterface(renderer_);
+  ReleaseInterface(notify_);
+  ReleaseInterface(seeking_);
+  ReleaseInterface(config_);
+  // The graph holds the renderer filter (which holds our allocator): the
+  // last reference stops its thread before any of them goes.
+  ReleaseInterface(graph_);
   opened_ = false;
 }
 
 bool Player::GetPositions(std::int64_t& current, std::int64_t& stop) const {
-  if (!graph_ || !playing_) return false;
-  return graph_->GetPositions(&current, &stop) == Platform::DirectShow::S_OK;
+  if (!seeking_ || !playing_) return false;
+  return Platform::Succeeded(seeking_->GetPositions(&current, &stop));
 }
 
 std::int64_t Player::GetStopPosition() const {
@@ -83,17 +151,15 @@ std::int64_t Player::GetCurrentPosition() const {
 }
 
 void Player::Update() {
-  if (!graph_ || !ready_) return;
+  if (!control_) return;
   std::int64_t current = 0, stop = 0;
-  if (!GetPositions(current, stop)) return;
-  // A movie whose length the file does not tell ends with its stream.
-  const bool atEnd = stop > 0 ? current >= stop : graph_->IsEndOfStream();
-  if (!atEnd) return;
+  if (!GetPositions(current, stop) || stop <= 0 || current < stop) return;
   if (loop_) {
-    graph_->SetPositions(0);
+    DS::LONGLONG start = 0;
+    seeking_->SetPositions(&start, DS::AM_SEEKING_AbsolutePositioning, nullptr, DS::AM_SEEKING_NoPositioning);
     return;
   }
-  graph_->Stop();
+  control_->Stop();
   ready_ = false;
   playing_ = false;
   paused_ = false;

@@ -9,8 +9,13 @@ namespace Platform::D3D9 {
 class IDirect3DDevice9;
 }
 namespace Platform::DirectShow {
-class FilterGraph;
-}
+class IBaseFilter;
+class IGraphBuilder;
+class IMediaControl;
+class IMediaSeeking;
+class IVMRFilterConfig9;
+class IVMRSurfaceAllocatorNotify9;
+}  // namespace Platform::DirectShow
 
 namespace YORB::Ulka::Engine::Media::Player::Detail::Win {
 class TextureRenderer;
@@ -18,8 +23,8 @@ class TextureRenderer;
 
 namespace YORB::Ulka::Engine::Media::Player::Win {
 
-// Plays a movie through the platform's filter graph into textures of the
-// engine's device.
+// Plays a movie through a filter graph around the Video Mixing Renderer 9 in
+// renderless mode, whose frames land in textures of the engine's device.
 class Player : public IPlayer {
  public:
   // Players live in engine blocks (the factory's allocator), so deleting one
@@ -54,10 +59,11 @@ class Player : public IPlayer {
   void SetLoop(bool loop) override { loop_ = loop; }
 
   // The renderer of the open movie (null when closed).
-  const Detail::Win::TextureRenderer* GetRenderer() const { return renderer_.get(); }
+  const Detail::Win::TextureRenderer* GetRenderer() const { return renderer_; }
 
  private:
   bool GetPositions(std::int64_t& current, std::int64_t& stop) const;
+  bool BuildGraph(const char* path);
 
   bool opened_ = false;
   bool ready_ = false;
@@ -66,8 +72,13 @@ class Player : public IPlayer {
   bool loop_ = false;
   bool paced_;
   Platform::D3D9::IDirect3DDevice9* device_;
-  std::unique_ptr<Platform::DirectShow::FilterGraph> graph_;
-  std::unique_ptr<Detail::Win::TextureRenderer> renderer_;
+  Platform::DirectShow::IGraphBuilder* graph_ = nullptr;
+  Platform::DirectShow::IBaseFilter* filter_ = nullptr;
+  Platform::DirectShow::IMediaSeeking* seeking_ = nullptr;
+  Platform::DirectShow::IMediaControl* control_ = nullptr;
+  Platform::DirectShow::IVMRFilterConfig9* config_ = nullptr;
+  Platform::DirectShow::IVMRSurfaceAllocatorNotify9* notify_ = nullptr;
+  Detail::Win::TextureRenderer* renderer_ = nullptr;
 };
 
 class DefaultPlayerFactory : public IPlayerFactory {

@@ -17,6 +17,8 @@
 namespace {
 
 using namespace Platform::DirectShow;
+using Platform::HRESULT;
+using Platform::S_OK;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
@@ -27,7 +29,7 @@ MediaTest::Rgb ColourOf(int i) {
   return i < 5 ? MediaTest::Rgb{200, 30, 30} : MediaTest::Rgb{30, 30, 200};
 }
 
-class RecordingPresenter : public IImagePresenter {
+class RecordingPresenter : public IFrameSink {
  public:
   HRESULT InitializeDevice(std::uint32_t width, std::uint32_t height, std::uint32_t count) override {
     std::lock_guard<std::mutex> lock(mutex);
@@ -81,10 +83,9 @@ TEST_F(FilterGraphTest, DecodesEveryFrameAtTheMoviesSize) {
   RecordingPresenter presenter;
   FilterGraph graph;
   graph.SetPacing(false);
-  graph.SetPresenter(&presenter);
+  graph.SetFrameSink(&presenter);
   ASSERT_EQ(graph.RenderFile(path_), S_OK);
-  EXPECT_EQ(presenter.initialized,
-            (std::vector<std::uint32_t>{kWidth, kHeight, FilterGraph::kPresenterBuffers}));
+  EXPECT_EQ(presenter.initialized, (std::vector<std::uint32_t>{kWidth, kHeight, FilterGraph::kSinkBuffers}));
   EXPECT_EQ(presenter.Count(), 0u);  // nothing before Run
   ASSERT_EQ(graph.Run(), S_OK);
   ASSERT_TRUE(WaitFor([&] { return graph.IsEndOfStream(); }));
@@ -110,7 +111,7 @@ TEST_F(FilterGraphTest, SeekingToTheStartPlaysTheMovieAgain) {
   RecordingPresenter presenter;
   FilterGraph graph;
   graph.SetPacing(false);
-  graph.SetPresenter(&presenter);
+  graph.SetFrameSink(&presenter);
   ASSERT_EQ(graph.RenderFile(path_), S_OK);
   graph.Run();
   ASSERT_TRUE(WaitFor([&] { return graph.IsEndOfStream(); }));

@@ -10,6 +10,7 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
 #include "platform/D3D9/RecordingResources.h"
+#include "platform/Shell/Com.h"
 #include "src/Media/MediaPlayer.h"
 #include "src/Media/Player.h"
 #include "src/Media/TextureRenderer.h"
@@ -42,6 +43,8 @@ bool WaitFor(const std::function<bool()>& done) {
 class MediaPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The player creates its graph through COM, as on the platform.
+    ASSERT_TRUE(Platform::Succeeded(Platform::CoInitializeEx(nullptr, Platform::COINIT_MULTITHREADED)));
     path_ =
         (std::filesystem::temp_directory_path() / ("corvane_player_" + std::to_string(::getpid()) + ".avi"))
             .string();
@@ -63,6 +66,7 @@ class MediaPlayerTest : public ::testing::Test {
     if (device_) device_->Release();
     if (d3d_) d3d_->Release();
     std::filesystem::remove(path_);
+    Platform::CoUninitialize();
   }
 
   IDirect3DSurface9* Target(UINT w, UINT h) {
