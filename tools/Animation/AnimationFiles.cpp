@@ -1,5 +1,7 @@
 #include "tools/Animation/AnimationFiles.h"
 
+#include "src/Dw/Animation/CurveCodecs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -154,43 +156,10 @@ Bytes CurveRecord(const Curve& c) {
   return b;
 }
 
-void EncodeQuantizedKey(float xf, float yf, float zf, float wf, int frameInBlock, bool quadraticW,
+void EncodeQuantizedKey(float x, float y, float z, float w, int frameInBlock, bool quadraticW,
                         std::uint8_t out[6]) {
-  double x = xf, y = yf, z = zf, w = wf;
-  const double length = std::sqrt(x * x + y * y + z * z + w * w);
-  if (length > 0) {
-    x /= length;
-    y /= length;
-    z /= length;
-    w /= length;
-  }
-  std::uint64_t q = 0;
-  if (w < 0) {
-    x = -x;
-    y = -y;
-    z = -z;
-    w = -w;
-    q |= std::uint64_t{1} << 42;
-  }
-  const double stored = quadraticW ? std::sqrt(std::max(0.0, 1.0 - w)) : w;
-  q |= static_cast<std::uint64_t>(std::lround(std::clamp(stored, 0.0, 1.0) * 131071.0));
-  const double axis = std::sqrt(x * x + y * y + z * z);
-  std::uint64_t d = 0;
-  if (axis > 1e-12) {
-    const double psi = std::asin(std::clamp(std::fabs(y) / axis, 0.0, 1.0));
-    const double v = psi / kHalfPi;
-    const auto r = static_cast<std::uint64_t>(std::clamp(std::lround((1.0 - v) * 2047.0), 0l, 2047l));
-    const double phi = std::atan2(std::fabs(z), std::fabs(x));
-    const auto k = static_cast<std::uint64_t>(
-        std::clamp(std::lround(phi / kHalfPi * 2.0 * static_cast<double>(r)), 0l, static_cast<long>(2 * r)));
-    d = r * r + k;
-  }
-  q |= d << 17;
-  if (x < 0) q |= std::uint64_t{1} << 41;
-  if (y < 0) q |= std::uint64_t{1} << 40;
-  if (z < 0) q |= std::uint64_t{1} << 39;
-  q |= static_cast<std::uint64_t>(frameInBlock & 31) << 43;
-  for (int i = 0; i < 6; ++i) out[i] = static_cast<std::uint8_t>(q >> (8 * i));
+  YORB::Ulka::Engine::Dw::Animation::EncodeQuantizedKey(
+      YORB::Ulka::Engine::Dw::Animation::Quaternion{x, y, z, w}, frameInBlock, quadraticW, out);
 }
 
 Bytes CompressedBlock(const std::vector<ScalarKey>& source, bool wide) {

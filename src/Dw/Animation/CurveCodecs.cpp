@@ -1,5 +1,6 @@
 #include "src/Dw/Animation/CurveCodecs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "src/Dw/Animation/ByteReader.h"
@@ -214,6 +215,51 @@ Quaternion QuantizedChannel::Evaluate(float frame) const {
   if (!(tR > tL)) return qR;
   const float s = frame <= tL ? 0.0f : (frame - tL) / (tR - tL);
   return Slerp(DecodeQuantizedKey(lk, quadraticW), qR, s);
+}
+
+namespace {
+constexpr double kHalfPiDouble = 1.5707963267948966;
+}
+
+// The inverse of DecodeQuantizedKey: the rotation is normalised and turned
+// to w >= 0 (bit 42 records the turn), w is stored in 17 bits, the axis as
+// two angles packed into one triangular index.
+void EncodeQuantizedKey(const Quaternion& value, int frameInBlock, bool quadraticW, std::uint8_t out[6]) {
+  double x = value.x, y = value.y, z = value.z, w = value.w;
+  const double length = std::sqrt(x * x + y * y + z * z + w * w);
+  if (length > 0) {
+    x /= length;
+    y /= length;
+    z /= length;
+    w /= length;
+  }
+  std::uint64_t q = 0;
+  if (w < 0) {
+    x = -x;
+    y = -y;
+    z = -z;
+    w = -w;
+    q |= std::uint64_t{1} << 42;
+  }
+  const double stored = quadraticW ? std::sqrt(std::max(0.0, 1.0 - w)) : w;
+  q |= static_cast<std::uint64_t>(std::lround(std::clamp(stored, 0.0, 1.0) * 131071.0));
+  const double axis = std::sqrt(x * x + y * y + z * z);
+  std::uint64_t d = 0;
+  if (axis > 1e-12) {
+    const double psi = std::asin(std::clamp(std::fabs(y) / axis, 0.0, 1.0));
+    const double v = psi / kHalfPiDouble;
+    const auto r = static_cast<std::uint64_t>(std::clamp(std::lround((1.0 - v) * 2047.0), 0l, 2047l));
+    const double phi = std::atan2(std::fabs(z), std::fabs(x));
+    const auto k = static_cast<std::uint64_t>(std::clamp(
+        std::lround(phi / kHalfPiDouble * 2.0 * static_cast<double>(r)), 0l, static_cast<long>(2 * r)));
+    d = r * r + k;
+  }
+  q |= d << 17;
+  if (x < 0) q |= std::uint64_t{1} << 41;
+  if (y < 0) q |= std::uint64_t{1} << 40;
+  if (z < 0) q |= std::uint64_t{1} << 39;
+  q |= static_cast<std::uint64_t>(frameInBlock & 31) << 43;
+  for (int i = 0; i < 6; ++i) out[i] = static_cast<std::uint8_t>(q >> (8 * i));
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::Animation

@@ -53,6 +53,9 @@ struct QuantizedChannel {
 
 // One 6-byte little-endian key.
 Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW);
+// Packs a rotation (normalised on the way) with its frame inside its
+// 32-frame block.
+void EncodeQuantizedKey(const Quaternion& value, int frameInBlock, bool quadraticW, std::uint8_t out[6]);
 inline int QuantizedKeyFrame(const std::uint8_t* key) {
   return key[5] >> 3;
 }

@@ -1,51 +1,22 @@
 #include "src/Dw/Animation/FixedCurves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "src/Dw/Animation/ByteReader.h"
+#include "src/Dw/Animation/CurveSearch.h"
+#include "src/Dw/Animation/EditableCurve.h"
 
 namespace YORB::Ulka::Engine::Dw::Animation {
 
 namespace {
-
-constexpr int kHalvingLimit = 4;
-
-// The pair (a, a + 1) with t[a] <= frame < t[a + 1]: halving while the step
-// is 4 or more, then a linear scan. -1 when the times are not ascending and
-// no pair matches.
-template <class TimeAt>
-int FindPair(int n, double frame, TimeAt t) {
-  int i = n / 2;
-  int step = n / 2;
-  for (;;) {
-    step /= 2;
-    if (i + 1 < n && t(i) <= frame && frame < t(i + 1)) return i;
-    if (step < kHalvingLimit) break;
-    i += frame < t(i) ? -step : step;
-    if (i < 0) i = 0;
-    if (i > n - 1) i = n - 1;
-  }
-  if (i > n - 2) i = n - 2;
-  if (frame < t(i)) {
-    for (int a = i - 1; a >= 0; --a)
-      if (t(a) <= frame && frame < t(a + 1)) return a;
-  } else {
-    for (int a = i; a + 1 < n; ++a)
-      if (t(a) <= frame && frame < t(a + 1)) return a;
-  }
-  return -1;
-}
 
 // Brings a cyclic curve's frame back into its period. A period that is not
 // positive has nothing to repeat: the frame is used as it is.
 float Cycle(float frame, float period) {
   if (period > 0.0f && frame >= period) return std::fmod(frame, period);
   return frame;
-}
-
-double Hermite(double va, double vb, double m0, double m1, double d, double s) {
-  return va + (2.0 * s - 3.0) * s * s * (va - vb) + (s - 1.0) * ((s - 1.0) * m0 + s * m1) * d;
 }
 
 double Slope16(std::int16_t s) {
@@ -387,6 +358,110 @@ void FixedFloat3Curve::EvaluateFloat3(float* x, float* y, float* z, float frame)
   *x = static_cast<float>(v(0, a) + (v(0, b) - v(0, a)) * s);
   *y = static_cast<float>(v(1, a) + (v(1, b) - v(1, a)) * s);
   *z = static_cast<float>(v(2, a) + (v(2, b) - v(2, a)) * s);
+}
+
+}  // namespace YORB::Ulka::Engine::Dw::Animation
+
+namespace YORB::Ulka::Engine::Dw::Animation {
+
+namespace {
+
+// Frames from start, one a frame, as whole-frame counts: the integer parts of
+// the ends bound the sampling.
+int FrameSpan(float start, float end) {
+  return static_cast<int>(std::floor(end)) - static_cast<int>(std::floor(start));
+}
+
+// Drops the inner samples the curve reproduces within the tolerance: each is
+// removed and put back when the curve without it misses it.
+template <class Error>
+void DropReproducedSamples(EditableCurve& curve, const std::vector<HermiteKey>& samples, Error error) {
+  for (std::size_t i = 1; i + 1 < samples.size(); ++i) {
+    curve.RemoveKey(samples[i]);
+    if (error(samples[i])) curve.InsertKey(samples[i]);
+  }
+  if (curve.GetKeyCount() == 0 && !samples.empty()) curve.InsertKey(samples[0]);
+}
+
+}  // namespace
+
+FixedCurve::FixedCurve(const char* name, const ICurve& source, float start, float end, float tolerance)
+    : ScalarCurve(name) {
+  const int count = std::max(0, FrameSpan(start, end));
+  std::vector<HermiteKey> samples(static_cast<std::size_t>(count));
+  EditableCurve curve(samples.size());
+  for (int i = 0; i < count; ++i) {
+    const float t = start + static_cast<float>(i);
+    samples[static_cast<std::size_t>(i)] = HermiteKey{t, source.Evaluate(t), 0.0f, 0.0f};
+    curve.InsertKey(samples[static_cast<std::size_t>(i)]);
+  }
+  curve.SetSmoothSlopes();
+  // The slopes stay those of the full sampling.
+  std::copy(curve.GetKeys().begin(), curve.GetKeys().end(), samples.begin());
+  DropReproducedSamples(curve, samples, [&](const HermiteKey& sample) {
+    return std::fabs(curve.Evaluate(sample.time) - sample.value) > tolerance;
+  });
+  keys_ = curve.GetKeys();
+}
+
+void FixedCurve::SetSmoothSlopes() {
+  Animation::SetSmoothSlopes(keys_);
+}
+
+bool FixedCurve::IsConstant(float epsilon) const {
+  return keys_.empty() || IsConstant(epsilon, keys_.front().value);
+}
+
+bool FixedCurve::IsConstant(float epsilon, float reference) const {
+  return std::all_of(keys_.begin(), keys_.end(),
+                     [&](const HermiteKey& k) { return std::fabs(k.value - reference) <= epsilon; });
+}
+
+bool FixedCurve16::IsConstant(float epsilon) const {
+  return IsConstantValues(values_, epsilon);
+}
+
+bool FixedCurve16::IsConstant(float epsilon, float reference) const {
+  return IsConstantValues(values_, epsilon, reference);
+}
+
+void FixedCurve16::RecentreAngles() {
+  Animation::RecentreAngles(values_);
+}
+
+LinearCurve16::LinearCurve16(const char* name, const ICurve& source, float start, float end, float tolerance)
+    : ScalarCurve(name) {
+  const int count = std::max(0, FrameSpan(start, end) + 1);
+  std::vector<HermiteKey> samples(static_cast<std::size_t>(count));
+  EditableCurve curve(samples.size());
+  for (int i = 0; i < count; ++i) {
+    const auto relative = static_cast<float>(i);
+    samples[static_cast<std::size_t>(i)] =
+        HermiteKey{relative, source.Evaluate(start + relative), 0.0f, 0.0f};
+    curve.InsertKey(samples[static_cast<std::size_t>(i)]);
+  }
+  DropReproducedSamples(curve, samples, [&](const HermiteKey& sample) {
+    return std::fabs(sample.value - curve.EvaluateLinear(sample.time)) > tolerance;
+  });
+  if (curve.GetKeyCount() == 2 && std::fabs(curve.GetKey(0)->value - curve.GetKey(1)->value) <= tolerance) {
+    curve.RemoveKey(*curve.GetKey(1));
+  }
+  for (const HermiteKey& key : curve.GetKeys()) {
+    values_.push_back(key.value);
+    frames_.push_back(ToFrame16(key.time));
+  }
+}
+
+bool LinearCurve16::IsConstant(float epsilon) const {
+  return IsConstantValues(values_, epsilon);
+}
+
+bool LinearCurve16::IsConstant(float epsilon, float reference) const {
+  return IsConstantValues(values_, epsilon, reference);
+}
+
+void LinearCurve16::RecentreAngles() {
+  Animation::RecentreAngles(values_);
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::Animation

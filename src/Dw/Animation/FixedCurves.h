@@ -76,9 +76,16 @@ class FixedCurve : public ScalarCurve, public UnitHeapTObject<FixedCurve, 100> {
   using UnitHeapTObject<FixedCurve, 100>::operator new;
   using UnitHeapTObject<FixedCurve, 100>::operator delete;
   FixedCurve(const char* name, std::vector<HermiteKey> keys) : ScalarCurve(name), keys_(std::move(keys)) {}
+  // Fits the source: one key a frame from start (smooth slopes over that
+  // full sampling), then every inner key the curve reproduces within the
+  // tolerance is dropped.
+  FixedCurve(const char* name, const ICurve& source, float start, float end, float tolerance);
   float Evaluate(float frame) const override;
   void Rebind(const char* name, const std::uint8_t** cursor) override;
   const std::vector<HermiteKey>& Keys() const { return keys_; }
+  void SetSmoothSlopes();
+  bool IsConstant(float epsilon) const;
+  bool IsConstant(float epsilon, float reference) const;
 
  private:
   std::vector<HermiteKey> keys_;
@@ -99,6 +106,11 @@ class FixedCurve16 : public ScalarCurve, public UnitHeapTObject<FixedCurve16, 10
   void Rebind(const char* name, const std::uint8_t** cursor) override;
   // Each key's slope from the chords to its neighbours.
   void SetSlopes();
+  bool IsConstant(float epsilon) const;
+  bool IsConstant(float epsilon, float reference) const;
+  void RecentreAngles();
+  const std::vector<float>& Values() const { return values_; }
+  const std::vector<std::int16_t>& Slopes() const { return slopes_; }
 
  private:
   std::vector<float> values_;
@@ -113,8 +125,18 @@ class LinearCurve16 : public ScalarCurve, public UnitHeapTObject<LinearCurve16, 
   using UnitHeapTObject<LinearCurve16, 100>::operator delete;
   LinearCurve16(const char* name, std::vector<float> values, std::vector<std::int16_t> frames)
       : ScalarCurve(name), values_(std::move(values)), frames_(std::move(frames)) {}
+  // Fits the source with one sample a frame from start (stored at frames
+  // counted from 0); inner samples that straight lines reproduce within the
+  // tolerance are dropped, and two keys left within the tolerance of each
+  // other become one.
+  LinearCurve16(const char* name, const ICurve& source, float start, float end, float tolerance);
   float Evaluate(float frame) const override;
   void Rebind(const char* name, const std::uint8_t** cursor) override;
+  bool IsConstant(float epsilon) const;
+  bool IsConstant(float epsilon, float reference) const;
+  void RecentreAngles();
+  const std::vector<float>& Values() const { return values_; }
+  const std::vector<std::int16_t>& Frames() const { return frames_; }
 
  private:
   std::vector<float> values_;
