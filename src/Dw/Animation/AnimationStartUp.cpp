@@ -2,6 +2,7 @@
 
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/BlendCurveTable.h"
+#include "src/Dw/Animation/ConvertibleCurves.h"
 #include "src/Dw/Animation/FixedCurves.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 
@@ -23,11 +24,14 @@ bool Released() {
   return ((Classes::CurrentHeap() == nullptr) && ...);
 }
 
-#define CURVE_HEAPS                                                                                          \
-  UnitHeapTObject<FixedCurve, 100>, UnitHeapTObject<FixedCurve16, 100>, UnitHeapTObject<LinearCurve16, 100>, \
-      UnitHeapTObject<FixedQuantizedQuaternionCurve, 300>, UnitHeapTObject<FixedQuaternionCurve, 1000>,      \
-      UnitHeapTObject<FixedCompressedQuatCurve, 100>, UnitHeapTObject<ConstantCurve, 500>,                   \
-      UnitHeapTObject<StepCurve, 10>, UnitHeapTObject<FixedFloat3Curve, 100>,                                \
+#define CURVE_HEAPS                                                                                     \
+  UnitHeapTObject<CompressedCurve, 100>, UnitHeapTObject<CompressedQuatCurve, 100>,                     \
+      UnitHeapTObject<Float3Curve, 100>, UnitHeapTObject<QuantizedQuaternionCurve, 1>,                  \
+      UnitHeapTObject<QuaternionCurve, 100>, UnitHeapTObject<FixedCurve, 100>,                          \
+      UnitHeapTObject<FixedCurve16, 100>, UnitHeapTObject<LinearCurve16, 100>,                          \
+      UnitHeapTObject<FixedQuantizedQuaternionCurve, 300>, UnitHeapTObject<FixedQuaternionCurve, 1000>, \
+      UnitHeapTObject<FixedCompressedQuatCurve, 100>, UnitHeapTObject<ConstantCurve, 500>,              \
+      UnitHeapTObject<StepCurve, 10>, UnitHeapTObject<FixedFloat3Curve, 100>,                           \
       UnitHeapTObject<FixedCompressedCurve, 100>
 }  // namespace
 

@@ -110,6 +110,7 @@ class FixedCurve16 : public ScalarCurve, public UnitHeapTObject<FixedCurve16, 10
   bool IsConstant(float epsilon, float reference) const;
   void RecentreAngles();
   const std::vector<float>& Values() const { return values_; }
+  const std::vector<std::int16_t>& Frames() const { return frames_; }
   const std::vector<std::int16_t>& Slopes() const { return slopes_; }
 
  private:
