@@ -28,6 +28,12 @@ float SmoothSlope(const std::vector<HermiteKey>& keys, std::size_t a, std::size_
 }  // namespace
 
 EditableCurve::EditableCurve(std::size_t reserve) {
+  Construct(reserve);
+}
+
+void EditableCurve::Construct(std::size_t reserve) {
+  name_.clear();
+  keys_.clear();
   keys_.reserve(reserve);
 }
 

@@ -20,6 +20,8 @@ class EditableCurve : public ICurve, public DwAnimationMemoryObject {
 
   // An empty name and room for `reserve` keys.
   explicit EditableCurve(std::size_t reserve = 0);
+  // Empties the curve (no name, no keys) with room for `reserve` keys.
+  void Construct(std::size_t reserve);
 
   const char* GetName() const override { return name_.c_str(); }
   void SetName(const char* name) { name_ = name != nullptr ? name : ""; }

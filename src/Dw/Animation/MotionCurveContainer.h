@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "src/Dw/Animation/ICurve.h"
@@ -60,8 +61,9 @@ struct NodeEntry {
 // The read-side view of one loaded animation. Owns its curves.
 class MotionCurveContainer : public IMotionCurveContainer {
  public:
-  MotionCurveContainer(float endFrame, std::uint32_t motionCount, bool additive)
-      : endFrame_(endFrame), motions_(motionCount), additive_(additive) {}
+  MotionCurveContainer(float endFrame, std::uint32_t motionCount, bool additive) {
+    Construct(endFrame, motionCount, additive);
+  }
   ~MotionCurveContainer() override;
   MotionCurveContainer(const MotionCurveContainer&) = delete;
   MotionCurveContainer& operator=(const MotionCurveContainer&) = delete;
@@ -79,18 +81,69 @@ class MotionCurveContainer : public IMotionCurveContainer {
   const PackedData* GetPackedData() const override { return packed_.block != nullptr ? &packed_ : nullptr; }
   std::uint32_t GetPackedSize() const override { return packed_.size; }
 
+  // Sets the container up empty for the motions (its curves, if any, are
+  // deleted first) and forgets the packed block.
+  void Construct(float endFrame, std::uint32_t motionCount, bool additive);
   const CurveList* GetNodeCurves(std::uint32_t motion, std::uint32_t node) const;
   NodeEntry* GetNode(std::uint32_t motion, std::uint32_t node);
   void AddNodeGroup(std::uint32_t motion, NodeEntry entry);
+  // Re-points a node at its group record in a moved copy of the data.
+  void SetNodeGroup(std::uint32_t motion, std::uint32_t node, const std::uint8_t* group);
   void SetPacked(std::uint8_t* block, std::uint32_t size) { packed_ = PackedData{block, size}; }
 
  private:
   const NodeEntry* Node(std::uint32_t motion, std::uint32_t node) const;
 
-  float endFrame_;
+  void DeleteCurves();
+
+  float endFrame_ = 1.0f;
   std::vector<std::vector<NodeEntry>> motions_;
-  bool additive_;
+  bool additive_ = false;
   PackedData packed_;
+};
+
+// A container of motions built in memory: node entries with their own names
+// and curves, held in growable lists. Owns its curves.
+class DynamicMotionCurveContainer : public IMotionCurveContainer {
+ public:
+  DynamicMotionCurveContainer() = default;
+  ~DynamicMotionCurveContainer() override;
+  DynamicMotionCurveContainer(const DynamicMotionCurveContainer&) = delete;
+  DynamicMotionCurveContainer& operator=(const DynamicMotionCurveContainer&) = delete;
+
+  // Appends a node to the motion (made when it does not exist yet) and takes
+  // the curves over. The first form leaves the id at 0xffff, the second the
+  // second name empty.
+  void AddNode(std::uint32_t motion, const char* name, const char* secondName, std::vector<ICurve*> curves);
+  void AddNode(std::uint32_t motion, std::uint16_t id, const char* name, std::vector<ICurve*> curves);
+  void SetHeaderValue(float value) { headerValue_ = value; }
+  void SetHeaderFlag(bool flag) { flag_ = flag; }
+
+  float GetHeaderValue() const override { return headerValue_; }
+  std::uint32_t GetMotionCount() const override { return static_cast<std::uint32_t>(motions_.size()); }
+  std::uint32_t GetNodeCount(std::uint32_t motion) const override;
+  int GetNodeId(std::uint32_t motion, std::uint32_t node) const override;
+  const char* GetNodeName(std::uint32_t motion, std::uint32_t node) const override;
+  const char* GetNodeSecondName(std::uint32_t motion, std::uint32_t node) const override;
+  const char* FindSecondNameById(std::uint32_t motion, int id) const override;
+  // The flags name the translation, Euler and scale channels among the curves.
+  NodeChannels GetNodeChannels(std::uint32_t motion, std::uint32_t node) const override;
+  std::uint16_t FindNode(std::uint32_t motion, const char* name) const override;
+  bool GetHeaderFlag() const override { return flag_; }
+
+ private:
+  struct Node {
+    std::string name;
+    std::uint16_t id = kNoIndex;
+    std::string secondName;
+    std::vector<ICurve*> curves;
+  };
+  const Node* Find(std::uint32_t motion, std::uint32_t node) const;
+  void Add(std::uint32_t motion, Node node);
+
+  float headerValue_ = 0.0f;
+  std::vector<std::vector<Node>> motions_;
+  bool flag_ = false;
 };
 
 // The channel names in table order ("tx" ... "qrot") and the channel flag
