@@ -142,6 +142,56 @@ std::uint32_t QuantizedChannel::KeyCount() const {
   return n;
 }
 
+namespace {
+// The block a frame falls in, clamped to the channel's blocks; -1 before 0.
+int BlockOf(float frame, int blocks) {
+  if (!(frame >= 0.0f)) return -1;
+  const float block = std::floor(frame / kQuantizedBlockFrames);
+  return block >= static_cast<float>(blocks - 1) ? blocks - 1 : static_cast<int>(block);
+}
+}  // namespace
+
+bool QuantizedChannel::FindKeyBefore(float frame, Quaternion* key, int* time) const {
+  const int start = BlockOf(frame, blocks);
+  if (start < 0 || counts == nullptr) return false;
+  std::uint32_t first = 0;  // index of the block's first key
+  for (int b = 0; b < start; ++b) first += counts[b];
+  for (int b = start; b >= 0; --b) {
+    if (b < start) first -= counts[b];
+    for (int k = static_cast<int>(counts[b]) - 1; k >= 0; --k) {
+      const std::uint8_t* packed = keys + 6 * (first + static_cast<std::uint32_t>(k));
+      const int keyTime = kQuantizedBlockFrames * b + QuantizedKeyFrame(packed);
+      if (static_cast<float>(keyTime) < frame) {
+        if (key) *key = DecodeQuantizedKey(packed, quadraticW);
+        if (time) *time = keyTime;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool QuantizedChannel::FindKeyAtOrAfter(float frame, int blockLimit, Quaternion* key, int* time) const {
+  if (counts == nullptr || blocks == 0) return false;
+  int start =
+      frame >= 0.0f ? static_cast<int>(std::fmin(std::floor(frame / kQuantizedBlockFrames), 65535.0f)) : 0;
+  const int limit = std::min<int>(blocks, blockLimit);
+  std::uint32_t first = 0;
+  for (int b = 0; b < start && b < blocks; ++b) first += counts[b];
+  for (int b = start; b < limit; first += counts[b], ++b) {
+    for (std::uint32_t k = 0; k < counts[b]; ++k) {
+      const std::uint8_t* packed = keys + 6 * (first + k);
+      const int keyTime = kQuantizedBlockFrames * b + QuantizedKeyFrame(packed);
+      if (static_cast<float>(keyTime) >= frame) {
+        if (key) *key = DecodeQuantizedKey(packed, quadraticW);
+        if (time) *time = keyTime;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 float QuantizedSin(float r) {
   const float r2 = r * r;
   return r * (1.0f + r2 * (-0.16666657f + r2 * (0.0083330255f + r2 * (-0.00019807414f + r2 * 2.601887e-6f))));

@@ -49,6 +49,12 @@ struct QuantizedChannel {
   static QuantizedChannel FromRecord(const std::uint8_t* code);
   std::uint32_t KeyCount() const;
   Quaternion Evaluate(float frame) const;
+  // The last key whose time (32 x block + offset) is strictly before the
+  // frame: the frame's block backward, then the earlier blocks.
+  bool FindKeyBefore(float frame, Quaternion* key, int* time) const;
+  // The first key whose time is at or after the frame, forward block by
+  // block, looking at no block at or past blockLimit.
+  bool FindKeyAtOrAfter(float frame, int blockLimit, Quaternion* key, int* time) const;
 };
 
 // One 6-byte little-endian key.

@@ -189,6 +189,12 @@ class FixedQuantizedQuaternionCurveBase : public QuaternionValuedCurve {
   void EvaluateQuaternion(Quaternion* out, float frame) const override;
   void Rebind(const char* name, const std::uint8_t** cursor) override;
   const QuantizedChannel& Channel() const { return channel_; }
+  bool FindKeyBefore(float frame, Quaternion* key, int* time) const {
+    return channel_.FindKeyBefore(frame, key, time);
+  }
+  bool FindKeyAtOrAfter(float frame, int blockLimit, Quaternion* key, int* time) const {
+    return channel_.FindKeyAtOrAfter(frame, blockLimit, key, time);
+  }
 
  private:
   QuantizedChannel channel_;

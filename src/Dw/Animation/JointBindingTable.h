@@ -1,11 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "src/Dw/SceneGraph/IAttributeAccessor.h"
 
 namespace YORB::Ulka::Engine::Dw::Animation {
+
+// Index of the first of `count` entries whose leading object's name (as
+// nameOf gives it) equals the name exactly; 0xffff when none.
+template <class Entry, class NameOf>
+std::uint16_t FindEntryByName(const Entry* entries, std::uint16_t count, const char* name, NameOf nameOf) {
+  if (entries == nullptr || name == nullptr) return 0xFFFFu;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const char* own = nameOf(entries[i]);
+    if (own != nullptr && std::strcmp(own, name) == 0) return i;
+  }
+  return 0xFFFFu;
+}
 
 // A joint and the addresses of its pose, resolved once.
 struct JointBinding {

@@ -7,6 +7,7 @@
 #include "src/Dw/Animation/AnimationMath.h"
 #include "src/Dw/Animation/CurveCodecs.h"
 #include "src/Dw/Animation/FixedCurves.h"
+#include "src/Dw/Animation/JointBindingTable.h"
 #include "tools/Animation/AnimationFiles.h"
 
 namespace {
@@ -228,6 +229,58 @@ TEST(FixedCurves, QuantizedCurveAfterEmptyBlocksUsesTheLeftKeysTrueTime) {
     EXPECT_NEAR(q.y, r[1], 2e-4) << t;
     EXPECT_NEAR(q.w, r[3], 2e-4) << t;
   }
+}
+
+TEST(FixedCurves, QuantizedKeySearchesAcrossBlocks) {
+  // Keys at 2, 5 and 70: block 1 is empty.
+  F::Curve c;
+  c.name = "qrot";
+  c.kind = F::Kind::kQuantized;
+  c.quatKeys = {{2, 0, 0, 0, 1}, {5, 0, 0, 0, 1}, {70, 0, 0.7071068f, 0, 0.7071068f}};
+  Built built = Make(c);
+  const auto* curve = dynamic_cast<const A::FixedQuantizedQuaternionCurveBase*>(built.curve.get());
+  ASSERT_NE(curve, nullptr);
+  struct Case {
+    float frame;
+    bool beforeFound;
+    int before;
+    bool afterFound;
+    int after;
+  };
+  const Case cases[] = {
+      {0.0f, false, 0, true, 2},  {2.0f, false, 0, true, 2},   // strictly before / at or after
+      {3.0f, true, 2, true, 5},   {40.0f, true, 5, true, 70},  // across the empty block
+      {70.0f, true, 5, true, 70}, {90.0f, true, 70, false, 0},
+  };
+  for (const Case& k : cases) {
+    A::Quaternion q;
+    int time = -1;
+    EXPECT_EQ(curve->FindKeyBefore(k.frame, &q, &time), k.beforeFound) << k.frame;
+    if (k.beforeFound) {
+      EXPECT_EQ(time, k.before) << k.frame;
+    }
+    EXPECT_EQ(curve->FindKeyAtOrAfter(k.frame, 3, &q, &time), k.afterFound) << k.frame;
+    if (k.afterFound) {
+      EXPECT_EQ(time, k.after) << k.frame;
+    }
+  }
+  A::Quaternion q;
+  int time = -1;
+  EXPECT_FALSE(curve->FindKeyAtOrAfter(40.0f, 2, &q, &time));  // block 2 lies past the limit
+  ASSERT_TRUE(curve->FindKeyAtOrAfter(60.0f, 3, &q, &time));
+  EXPECT_NEAR(q.y, 0.7071068f, 2e-4f);
+}
+
+TEST(JointEntries, FindEntryByNameIsExactAndBoundedByTheCount) {
+  struct Named {
+    const char* name;
+  };
+  const Named entries[] = {{"Hip"}, {"hip"}, {nullptr}, {"Hip"}};
+  const auto nameOf = [](const Named& e) { return e.name; };
+  EXPECT_EQ(A::FindEntryByName(entries, 4, "hip", nameOf), 1);
+  EXPECT_EQ(A::FindEntryByName(entries, 4, "Hip", nameOf), 0);
+  EXPECT_EQ(A::FindEntryByName(entries, 1, "hip", nameOf), 0xFFFF);
+  EXPECT_EQ(A::FindEntryByName(entries, 4, "Knee", nameOf), 0xFFFF);
 }
 
 TEST(FixedCurves, FixedQuaternionCurveSlerpsKeys) {
