@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Math/Matrix.h"
 #include "src/Dw/SceneGraph/IElementIdContainer.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
+#include "src/Math/Matrix.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "src/Math/Matrix.h"
 #include "src/Dw/SceneGraph/IAttributeAccessor.h"
+#include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph {
 

@@ -12,9 +12,9 @@ constexpr std::uint32_t RoundUpTo8(std::size_t size) {
 }
 
 // Where a pool's nodes come from during the placement pass.
-class IPoolAllocator {
+class IAllocator {
  public:
-  virtual ~IPoolAllocator() = default;
+  virtual ~IAllocator() = default;
   virtual void* Allocate(std::size_t size) = 0;
   virtual void Free(void* block) = 0;
 };
@@ -23,7 +23,7 @@ class IPoolAllocator {
 // every node's size, rounded up to 8, to `total`; the placement pass puts
 // every node into the block [base, base + total).
 struct ResourcePool {
-  IPoolAllocator* allocator = nullptr;
+  IAllocator* allocator = nullptr;
   std::uint32_t total = 0;
   std::uint8_t* base = nullptr;
   std::uint8_t* position = nullptr;
@@ -47,7 +47,7 @@ struct ResourceAllocationContext {
 // The pool's bump allocator: hands out the current position and advances it
 // by the size rounded up to 8; null when the rest of the block is too small.
 // Free does nothing (the block goes as a whole).
-class ResourceNodesAllocator : public IPoolAllocator {
+class ResourceNodesAllocator : public IAllocator {
  public:
   explicit ResourceNodesAllocator(ResourcePool& pool) : pool_(pool) {}
   void* Allocate(std::size_t size) override {

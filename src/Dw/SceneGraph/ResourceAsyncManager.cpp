@@ -7,9 +7,9 @@
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph {
 
-struct ResourceAsyncManager::Link {
+struct ResourceAsyncManager::ResourceChain {
   Resource::ResourceNode* node;
-  Link* next;
+  ResourceChain* next;
 };
 
 namespace {
@@ -34,10 +34,10 @@ std::uint64_t ResourceAsyncManager::Now() const {
   return clock_ ? clock_() : Yorb::Misc::GetMicrosecondsQpc();
 }
 
-void ResourceAsyncManager::DeleteChain(Link* head) {
+void ResourceAsyncManager::DeleteChain(ResourceChain* head) {
   // Links are unhooked one at a time: no recursion however long the chain.
   while (head != nullptr) {
-    Link* next = head->next;
+    ResourceChain* next = head->next;
     head->next = nullptr;
     delete head;
     head = next;
@@ -47,7 +47,7 @@ void ResourceAsyncManager::DeleteChain(Link* head) {
 bool ResourceAsyncManager::AddToChain(Resource::ResourceNode* node) {
   auto found = groups_.find(currentGroup_);
   if (node == nullptr || currentGroup_ == 0 || found == groups_.end()) return false;
-  found->second.chain = new Link{node, found->second.chain};
+  found->second.chain = new ResourceChain{node, found->second.chain};
   return true;
 }
 
@@ -138,7 +138,7 @@ std::size_t ResourceAsyncManager::GetChainLength(int id) const {
   auto found = groups_.find(id);
   std::size_t length = 0;
   if (found == groups_.end()) return 0;
-  for (const Link* link = found->second.chain; link != nullptr; link = link->next) ++length;
+  for (const ResourceChain* link = found->second.chain; link != nullptr; link = link->next) ++length;
   return length;
 }
 
@@ -168,9 +168,9 @@ void ResourceAsyncManager::Update() {
   for (auto it = groups_.begin(); it != groups_.end();) {
     Group& group = it->second;
     bool failure = false;
-    Link** field = &group.chain;
+    ResourceChain** field = &group.chain;
     while (*field != nullptr) {
-      Link* link = *field;
+      ResourceChain* link = *field;
       PushTimer();
       const bool bound = link->node->Bind();
       PopTimer();

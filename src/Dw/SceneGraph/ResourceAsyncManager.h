@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "src/Memory/Object.h"
+#include "src/Dw/SceneGraph/DwSceneGraphMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph {
 
@@ -20,7 +20,7 @@ class ResourceNode;
 // One manager per process (the framework's draw manager creates it); all
 // calls come from the scene thread. Chains hold raw node pointers: the
 // owner of a node keeps a reference until its group is complete or removed.
-class ResourceAsyncManager : public Memory::Object {
+class ResourceAsyncManager : public DwSceneGraphMemoryObject {
  public:
   using Clock = std::function<std::uint64_t()>;
   static constexpr int kTimerDepth = 8;
@@ -31,14 +31,14 @@ class ResourceAsyncManager : public Memory::Object {
   static constexpr std::uint64_t kWaitLimitMicroseconds = 10'000'000;
   static constexpr std::uint32_t kWaitCallLimit = 1'000'000;
 
-  struct Link;
+  struct ResourceChain;
   struct Group {
     char name[kGroupNameSize] = {};
     bool complete = false;
     bool closed = false;
     bool failed = false;
     Resource::ResourceNode* root = nullptr;
-    Link* chain = nullptr;
+    ResourceChain* chain = nullptr;
   };
 
   // Registers itself as the process-wide manager. The clock answers
@@ -87,7 +87,7 @@ class ResourceAsyncManager : public Memory::Object {
   void Update();
 
  private:
-  static void DeleteChain(Link* head);
+  static void DeleteChain(ResourceChain* head);
   std::uint64_t Now() const;
 
   Clock clock_;

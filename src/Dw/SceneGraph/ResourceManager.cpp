@@ -217,11 +217,11 @@ ResourceNode* ResourceManager::CreateCommon(IResourceNodeFactory* factory, Resou
   return node;
 }
 
-namespace {
-
-class RootFinder : public IVisitor, public ITraverseFilter {
+// The first resource root with an id, in pre-order; the rest of the walk is
+// skipped once it is found.
+class ResourceManager::ResourceRootFinder : public IVisitor, public ITraverseFilter {
  public:
-  explicit RootFinder(const ResourceUid& id) : id_(id) {}
+  explicit ResourceRootFinder(const ResourceUid& id) : id_(id) {}
   int Filter(DagNode*) override { return found_ != nullptr ? kSkip : kVisit; }
   int Visit(DagNode* node) override {
     if (found_ == nullptr && IsKindOf(node, ResourceRoot::kType) &&
@@ -237,9 +237,10 @@ class RootFinder : public IVisitor, public ITraverseFilter {
   ResourceRoot* found_ = nullptr;
 };
 
-class NodeFinder : public IVisitor {
+// Every resource node of a type code.
+class ResourceManager::ResourceNodeFinder : public IVisitor {
  public:
-  explicit NodeFinder(std::uint32_t type) : type_(type) {}
+  explicit ResourceNodeFinder(std::uint32_t type) : type_(type) {}
   int Visit(DagNode* node) override {
     if (IsKindOf(node, ResourceNode::kType) && static_cast<ResourceNode*>(node)->GetType() == type_) {
       found_.push_back(static_cast<ResourceNode*>(node));
@@ -253,17 +254,15 @@ class NodeFinder : public IVisitor {
   std::vector<ResourceNode*> found_;
 };
 
-}  // namespace
-
 ResourceRoot* ResourceManager::FindRoot(DagNode* start, const ResourceUid& id) {
-  RootFinder finder(id);
+  ResourceRootFinder finder(id);
   Traverser traverser(32);
   traverser.Traverse(start, &finder, &finder);
   return finder.Found();
 }
 
 std::vector<ResourceNode*> ResourceManager::FindNodes(DagNode* start, std::uint32_t type) {
-  NodeFinder finder(type);
+  ResourceNodeFinder finder(type);
   Traverser traverser(32);
   traverser.Traverse(start, &finder);
   return std::move(finder.Found());

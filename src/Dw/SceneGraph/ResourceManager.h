@@ -84,6 +84,9 @@ class ResourceManager : public Memory::Object {
   void LeaveNesting() { --nesting_; }
 
  private:
+  class ResourceRootFinder;
+  class ResourceNodeFinder;
+
   ResourceManager();
   ~ResourceManager() override = default;
 

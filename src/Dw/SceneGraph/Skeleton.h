@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Math/Matrix.h"
 #include "src/Dw/SceneGraph/Joint.h"
+#include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::ResourceLoader {
 class IHierarchyData;
