@@ -1,6 +1,7 @@
 #include "platform/D3D9/D3DX9.h"
 
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 #include "platform/D3D9/NotImplemented.h"
@@ -170,10 +171,17 @@ const char* D3DXGetPixelShaderProfile(IDirect3DDevice9* device) {
 
 namespace {
 
+// The log keeps the newest events only: a program that brackets every frame
+// would otherwise grow it for as long as it runs.
 struct PerfLog {
   std::mutex mutex;
-  std::vector<PerfEvent> events;
+  std::deque<PerfEvent> events;
   int depth = 0;
+
+  void Add(PerfEvent event) {
+    if (events.size() == kMaxPerfEvents) events.pop_front();
+    events.push_back(std::move(event));
+  }
 };
 
 PerfLog& Perf() {
@@ -186,7 +194,7 @@ PerfLog& Perf() {
 int D3DPERF_BeginEvent(D3DCOLOR color, const char16_t* name) {
   PerfLog& log = Perf();
   std::lock_guard guard(log.mutex);
-  log.events.push_back(PerfEvent{color, name ? std::u16string(name) : std::u16string(), true});
+  log.Add(PerfEvent{color, name ? std::u16string(name) : std::u16string(), true});
   return log.depth++;
 }
 
@@ -194,14 +202,14 @@ int D3DPERF_EndEvent() {
   PerfLog& log = Perf();
   std::lock_guard guard(log.mutex);
   if (log.depth == 0) return -1;
-  log.events.push_back(PerfEvent{0, std::u16string(), false});
+  log.Add(PerfEvent{0, std::u16string(), false});
   return --log.depth;
 }
 
 std::vector<PerfEvent> GetPerfEvents() {
   PerfLog& log = Perf();
   std::lock_guard guard(log.mutex);
-  return log.events;
+  return std::vector<PerfEvent>(log.events.begin(), log.events.end());
 }
 
 void ClearPerfEvents() {

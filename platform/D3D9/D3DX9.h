@@ -64,8 +64,10 @@ HRESULT D3DXLoadVolumeFromMemory(IDirect3DVolume9* destination, const void* dest
 const char* D3DXGetVertexShaderProfile(IDirect3DDevice9* device);
 const char* D3DXGetPixelShaderProfile(IDirect3DDevice9* device);
 
-// Performance-event markers. The stand-in keeps the events of the process so
-// that tests can read which operations were bracketed.
+// Performance-event markers. The stand-in keeps the newest kMaxPerfEvents
+// events of the process so that tests can read which operations were
+// bracketed.
+inline constexpr std::size_t kMaxPerfEvents = 4096;
 struct PerfEvent {
   D3DCOLOR color;
   std::u16string name;  // empty for an end marker

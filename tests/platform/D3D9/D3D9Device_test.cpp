@@ -399,5 +399,24 @@ TEST(PerfEventTest, EventsAreRecordedInOrder) {
   EXPECT_EQ(events[0].color, 0xFF0000u);
 }
 
+TEST(PerfEventTest, OnlyTheNewestEventsAreKept) {
+  ClearPerfEvents();
+  const std::size_t total = kMaxPerfEvents + 10;
+  for (std::size_t i = 0; i < total; ++i) {
+    const std::u16string name = u"event " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+    D3DPERF_BeginEvent(static_cast<D3DCOLOR>(i), name.c_str());
+    D3DPERF_EndEvent();
+  }
+  const std::vector<PerfEvent> events = GetPerfEvents();
+  ASSERT_EQ(events.size(), kMaxPerfEvents);
+  // The last begin marker is the newest event's; the oldest were dropped.
+  EXPECT_EQ(events[events.size() - 2].color, static_cast<D3DCOLOR>(total - 1));
+  EXPECT_FALSE(events.back().begin);
+  // Two events a pair: the first kept pair is number total - kMaxPerfEvents / 2.
+  EXPECT_TRUE(events.front().begin);
+  EXPECT_EQ(events.front().color, static_cast<D3DCOLOR>(total - kMaxPerfEvents / 2));
+  ClearPerfEvents();
+}
+
 }  // namespace
 }  // namespace Platform::D3D9
