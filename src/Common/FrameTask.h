@@ -87,7 +87,15 @@ class FrameTask : public TaskLink {
   bool IsLinked() const { return next != this; }
 
   void Invoke(void* argument) const {
-    if (invoker_) invoker_(owner_, member_, argument);
+    // The two invokers of Bind are called through directly: one indirect
+    // call a task fewer on every frame.
+    if (invoker_ == &InvokeWithArgument) {
+      member_(owner_, argument);
+    } else if (invoker_ == &InvokeWithoutArgument) {
+      member_(owner_, nullptr);
+    } else if (invoker_) {
+      invoker_(owner_, member_, argument);
+    }
   }
 
   void SetPriority(std::int32_t priority) { priority_ = priority; }

@@ -1,6 +1,7 @@
 #include "src/Common/TaskManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <new>
 
 #include "platform/Kernel/Sync.h"
@@ -27,6 +28,13 @@ void DetachHead(TaskLink& head) {
   if (!head.IsEmpty()) head.Detach();
 }
 
+constexpr std::int32_t kBitsPerWord = 64;
+
+std::size_t PendingWords(std::int32_t priorityCount) {
+  return std::max<std::size_t>(1,
+                               (static_cast<std::size_t>(priorityCount) + kBitsPerWord - 1) / kBitsPerWord);
+}
+
 }  // namespace
 
 struct TaskManager::SlotTable {
@@ -35,6 +43,10 @@ struct TaskManager::SlotTable {
   std::int32_t priorityCount;
   TaskLink* heads;  // 2 x priority count; (p, s) at 2p + s + 1
   TaskLink* work;   // a pair; the second is the work list
+  // One bit a priority, set when its list may hold tasks: GetList sets it
+  // (every link goes through it) and Run clears it on finding the list
+  // empty, so a frame skips the empty priorities a word at a time.
+  std::uint64_t* pending = nullptr;
   bool frameFlag = false;
 };
 
@@ -48,6 +60,9 @@ TaskManager::TaskManager(std::int32_t priorityCount, Memory::MemorySpace* tableS
       AllocateFrom(tableSpace_, std::max<std::size_t>(headCount, 1) * sizeof(TaskLink)));
   for (std::size_t i = 0; i < headCount; ++i) new (&slots_->heads[i]) TaskLink();
   slots_->work = static_cast<TaskLink*>(AllocateFrom(tableSpace_, 2 * sizeof(TaskLink)));
+  const std::size_t words = PendingWords(priorityCount_);
+  slots_->pending = static_cast<std::uint64_t*>(AllocateFrom(tableSpace_, words * sizeof(std::uint64_t)));
+  std::fill_n(slots_->pending, words, std::uint64_t{0});
   new (&slots_->work[0]) TaskLink();
   new (&slots_->work[1]) TaskLink();
   workerEvent_ = Platform::CreateEvent(false, false);
@@ -68,6 +83,7 @@ TaskManager::~TaskManager() {
   }
   Memory::FreeEngineBlock(slots_->heads);
   Memory::FreeEngineBlock(slots_->work);
+  Memory::FreeEngineBlock(slots_->pending);
   slots_->~SlotTable();
   Memory::FreeEngineBlock(slots_);
   if (g_instance == this) g_instance = nullptr;
@@ -81,6 +97,8 @@ TaskLink* TaskManager::GetList(std::int32_t priority, std::int32_t subList) {
   if (!IsValidPriority(priority) || subList < 0) return nullptr;
   std::int64_t index = 2 * std::int64_t{priority} + subList + 1;
   if (index >= 2 * std::int64_t{priorityCount_}) return nullptr;
+  // Only sub-list 0 is run; the caller may be about to link into it.
+  if (subList == 0) slots_->pending[priority / kBitsPerWord] |= std::uint64_t{1} << (priority % kBitsPerWord);
   return &slots_->heads[index];
 }
 
@@ -93,9 +111,21 @@ void TaskManager::Run(std::int32_t first, std::int32_t last, void* argument) {
   last = std::min(last, priorityCount_ - 1);
   TaskInvoker invoke = currentInvoker_ ? currentInvoker_ : &InvokePlain;
   TaskLink& work = slots_->work[1];
+  std::uint64_t* pending = slots_->pending;
   for (std::int32_t priority = first; priority <= last; ++priority) {
+    // Re-read every step: a task run below may link into a later priority.
+    const std::uint64_t bits = pending[priority / kBitsPerWord] >> (priority % kBitsPerWord);
+    if (bits == 0) {
+      priority |= kBitsPerWord - 1;  // the rest of this word is empty
+      continue;
+    }
+    priority += std::countr_zero(bits);
+    if (priority > last) break;
     TaskLink& list = slots_->heads[2 * priority + 1];
-    if (list.IsEmpty()) continue;
+    if (list.IsEmpty()) {
+      pending[priority / kBitsPerWord] &= ~(std::uint64_t{1} << (priority % kBitsPerWord));
+      continue;
+    }
     // Move the whole list onto the (empty) work list, keeping its order.
     work.next = list.next;
     work.previous = list.previous;
@@ -109,7 +139,11 @@ void TaskManager::Run(std::int32_t first, std::int32_t last, void* argument) {
       list.Append(task);
       // The task is back in its list before the call, so it may unlink,
       // relink or destroy itself.
-      invoke(0, task, argument);
+      if (invoke == &InvokePlain) {
+        task->Invoke(argument);  // the common case, one indirect call fewer
+      } else {
+        invoke(0, task, argument);
+      }
     }
   }
 }
