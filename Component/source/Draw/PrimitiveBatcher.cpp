@@ -43,6 +43,7 @@ struct State {
   bool world = false;
   float anchor[4] = {};
   Colour shadow{0.0f, 0.0f, 0.0f, 1.0f};
+  Colour colour{1.0f, 1.0f, 1.0f, 1.0f};  // of the primitives drawn without one
   int vertexProgram = kNoVertexProgram;
   bool vertexDirty = false;
   int pixelProgram = kNoPixelProgram;
@@ -276,6 +277,7 @@ void ResetState() {
   s.world = false;
   std::fill(std::begin(s.anchor), std::end(s.anchor), 0.0f);
   s.shadow = Colour{0.0f, 0.0f, 0.0f, 1.0f};
+  s.colour = Colour{1.0f, 1.0f, 1.0f, 1.0f};
   s.alternate = false;
   ResetProgramCache();
 }
@@ -464,6 +466,23 @@ void DrawTexture(const Rect& dest, const Colour& colour, const TextureObject* te
   } else if (auto* b = Select<SpriteBatch>(kSprite)) {
     b->AddImage(dest, colour, texture);
   }
+}
+
+void SetColor(float r, float g, float b, float a) {
+  // Vertex colours are taken when a primitive is added: nothing to flush.
+  S().colour = Colour{r, g, b, a};
+}
+
+const Colour& GetColor() {
+  return S().colour;
+}
+
+void DrawTexture(const Rect& dest, const TextureObject* texture) {
+  DrawTexture(dest, S().colour, texture);
+}
+
+void DrawRect(const Rect& dest, const Rect& source, const TextureObject* texture) {
+  DrawRect(dest, source, S().colour, texture);
 }
 
 void DrawRect(const Rect& dest, const Rect& source, const Colour& colour, const TextureObject* texture) {

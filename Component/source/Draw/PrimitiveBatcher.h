@@ -66,6 +66,10 @@ void SetWorldMode(bool on);
 bool IsWorldMode();
 void SetWorldAnchor(const float* anchor);
 void SetTextShadowColor(float r, float g, float b);
+// The colour of the primitives drawn without one of their own (white after
+// ResetState).
+void SetColor(float r, float g, float b, float a);
+const Colour& GetColor();
 const Colour& GetTextShadowColor();
 void SetAlternatePrograms(bool on);
 
@@ -86,6 +90,9 @@ void DrawLine(const float* p0, const float* p1);
 void DrawTexture(const Rect& dest, const Colour& colour, const TextureObject* texture);
 // Source in texels (unchanged without a texture).
 void DrawRect(const Rect& dest, const Rect& source, const Colour& colour, const TextureObject* texture);
+// The same in the current colour (SetColor).
+void DrawTexture(const Rect& dest, const TextureObject* texture);
+void DrawRect(const Rect& dest, const Rect& source, const TextureObject* texture);
 // Corner colours top-left, top-right, bottom-left, bottom-right.
 void DrawGradient(const Rect& dest, const Colour* colours, int diagonal);
 // offset (two floats) is wrapped into the source size and written back.

@@ -36,6 +36,8 @@ struct Rect {
 struct Colour {
   float r, g, b, a;
 };
+// The name other modules give the same four floats.
+using SColor = Colour;
 
 // Bytes R, G, B, A, each the low 8 bits of component x 255 truncated; no clamping.
 std::uint32_t PackVertexColour(const Colour& colour);

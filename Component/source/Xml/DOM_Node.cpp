@@ -41,6 +41,31 @@ void DOM_Node::InsertBefore(DOM_Node* node, DOM_Node* reference) {
   children_.insert(it, node);
 }
 
+DOM_Node* DOM_Node::RemoveChild(DOM_Node* node) {
+  const auto it = std::find(children_.begin(), children_.end(), node);
+  if (it == children_.end()) return nullptr;
+  if (node->previous_ != nullptr && node->previous_->next_ == node) node->previous_->next_ = node->next_;
+  if (node->next_ != nullptr && node->next_->previous_ == node) node->next_->previous_ = node->previous_;
+  node->parent_ = nullptr;
+  node->next_ = nullptr;
+  node->previous_ = nullptr;
+  children_.erase(it);
+  return node;
+}
+
+DOM_Node* DOM_Node::FindChildByAttribute(const Yorb::Misc::Utf8String& name,
+                                         const Yorb::Misc::Utf8String& value) const {
+  for (DOM_Node* child : children_) {
+    if (child->IsElement() && child->GetAttribute(name).Equals(value)) return child;
+  }
+  return nullptr;
+}
+
+void DOM_Node::SetText(const Yorb::Misc::Utf8String& text) {
+  if (children_.empty()) AppendChild(new DOM_Text());
+  children_.front()->SetValue(text);
+}
+
 void DOM_Node::GetElementsByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const {
   out.clear();
   CollectByName(name, out);
@@ -85,6 +110,34 @@ void DOM_Element::SetAttributeNode(DOM_Attr* attribute) {
   // Elements rarely carry more than a few attributes: one allocation for them.
   if (attributes_.empty()) attributes_.reserve(kTypicalAttributeCount);
   attributes_.push_back(attribute);
+}
+
+void DOM_Element::SetAttribute(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& value) {
+  for (DOM_Attr* attribute : attributes_) {
+    if (attribute->GetName().Equals(name)) {
+      attribute->SetValue(value);
+      return;
+    }
+  }
+  AppendAttribute(name, value);
+}
+
+void DOM_Element::AppendAttribute(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& value) {
+  auto* attribute = new DOM_Attr();
+  attribute->SetName(name);
+  attribute->SetValue(value);
+  if (attributes_.empty()) attributes_.reserve(kTypicalAttributeCount);
+  attributes_.push_back(attribute);
+}
+
+void DOM_Element::RemoveAttribute(const Yorb::Misc::Utf8String& name) {
+  for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
+    if ((*it)->GetName().Equals(name)) {
+      delete *it;
+      attributes_.erase(it);
+      return;
+    }
+  }
 }
 
 DOM_Element* DOM_Document::GetDocumentElement() const {

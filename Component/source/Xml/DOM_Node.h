@@ -47,6 +47,21 @@ class DOM_Node {
   // Places the node before the first child equal to `reference` (at the end
   // when there is none); takes ownership; links nothing.
   void InsertBefore(DOM_Node* node, DOM_Node* reference);
+  // Takes the node out of the children (and its sibling links) and gives it
+  // to the caller; null when it is not a child of this node.
+  DOM_Node* RemoveChild(DOM_Node* node);
+  std::size_t GetChildCount() const { return children_.size(); }
+  // Null past the last child.
+  DOM_Node* GetChildAt(std::size_t index) const {
+    return index < children_.size() ? children_[index] : nullptr;
+  }
+  bool IsElement() const { return type_ == kElementNode; }
+  // The first child element whose attribute `name` equals `value`, or null.
+  DOM_Node* FindChildByAttribute(const Yorb::Misc::Utf8String& name,
+                                 const Yorb::Misc::Utf8String& value) const;
+  // The text of an element: the value of its first child, made a text node
+  // when it has none.
+  void SetText(const Yorb::Misc::Utf8String& text);
   // Every descendant (not this node) whose name equals `name` byte for byte,
   // in document order (depth first, pre-order). Empties `out` first.
   void GetElementsByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
@@ -98,6 +113,12 @@ class DOM_Element : public DOM_Node {
   // Takes ownership. An attribute of the same name is deleted and the new
   // one takes its place in the list; otherwise the new one is appended.
   void SetAttributeNode(DOM_Attr* attribute);
+  // Sets the value of the attribute of that name, made when missing.
+  void SetAttribute(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& value);
+  // A new attribute at the end of the list, even when one of that name exists.
+  void AppendAttribute(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& value);
+  // Deletes the first attribute of that name; the later ones move up.
+  void RemoveAttribute(const Yorb::Misc::Utf8String& name);
 
  private:
   DOM_AttrList attributes_;

@@ -237,6 +237,21 @@ TEST_F(PrimitiveBatcherTest, QuadVerticesCornersCoordinatesAndColours) {
   }
 }
 
+TEST_F(PrimitiveBatcherTest, PrimitivesWithoutAColourTakeTheCurrentOne) {
+  EXPECT_FLOAT_EQ(PB::GetColor().a, 1.0f);  // white after the reset
+  PB::SetColor(1.0f, 0.5f, 0.0f, 1.0f);
+  PB::DrawRect(Rect{10, 20, 30, 40}, Rect{16, 8, 32, 16}, textureA_);
+  PB::SetColor(0.0f, 0.0f, 1.0f, 0.5f);  // later primitives only
+  PB::DrawTexture(Rect{0, 0, 8, 8}, textureA_);
+  const auto v = Pending<SpriteVertex>(PB::kSprite);
+  ASSERT_EQ(v.size(), 12u);
+  EXPECT_EQ(v[0].colour, 0xFF007FFFu);
+  EXPECT_EQ(v[6].colour, 0x7FFF0000u);
+  PB::ResetState();
+  EXPECT_FLOAT_EQ(PB::GetColor().b, 1.0f);
+  EXPECT_FLOAT_EQ(PB::GetColor().r, 1.0f);
+}
+
 TEST_F(PrimitiveBatcherTest, RectangleWithoutTextureKeepsCoordinates) {
   PB::DrawRect(Rect{0, 0, 1, 1}, Rect{3, 4, 5, 6}, kWhite, nullptr);
   const auto v = Pending<SpriteVertex>(PB::kSprite);

@@ -108,4 +108,61 @@ TEST(DomNode, InsertBeforePlacesTheNodeOrAppendsIt) {
   EXPECT_EQ(root.GetChildren(), (DOM_NodeList{a, b, c, d}));
 }
 
+TEST(DomElement, AttributesAreSetAppendedAndRemovedInOrder) {
+  DOM_Element element;
+  element.AppendAttribute("a", "1");
+  element.AppendAttribute("b", "2");
+  element.AppendAttribute("a", "3");  // appended even with the name taken
+  element.SetAttribute("b", "20");    // an existing one changes in place
+  element.SetAttribute("c", "4");     // a missing one is made
+  element.RemoveAttribute("a");       // the first "a" only
+  element.RemoveAttribute("none");
+  const DOM_AttrList& list = element.GetAttributes();
+  ASSERT_EQ(list.size(), 3u);
+  const char* names[3] = {"b", "a", "c"};
+  const char* values[3] = {"20", "3", "4"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(list[i]->GetName().Equals(names[i])) << i;
+    EXPECT_TRUE(list[i]->GetValue().Equals(values[i])) << i;
+  }
+  EXPECT_TRUE(element.GetAttribute("a").Equals("3"));
+}
+
+TEST(DomNode, ChildrenByIndexRemovalAttributeSearchAndText) {
+  DOM_Element root;
+  DOM_Element* first = Element("item");
+  DOM_Element* second = Element("item");
+  DOM_Element* third = Element("item");
+  first->AppendAttribute("id", "x");
+  second->AppendAttribute("id", "y");
+  third->AppendAttribute("id", "y");
+  root.AppendChild(new DOM_Comment());
+  root.AppendChild(first);
+  root.AppendChild(second);
+  root.AppendChild(third);
+  EXPECT_EQ(root.GetChildCount(), 4u);
+  EXPECT_EQ(root.GetChildAt(1), first);
+  EXPECT_EQ(root.GetChildAt(4), nullptr);
+  EXPECT_FALSE(root.GetChildAt(0)->IsElement());
+  EXPECT_EQ(root.FindChildByAttribute("id", "y"), second);  // the first match
+  EXPECT_EQ(root.FindChildByAttribute("id", "z"), nullptr);
+
+  // Removing the middle child joins its neighbours and gives it back whole.
+  ASSERT_EQ(root.RemoveChild(second), second);
+  EXPECT_EQ(first->GetNextSibling(), third);
+  EXPECT_EQ(third->GetPreviousSibling(), first);
+  EXPECT_EQ(second->GetParent(), nullptr);
+  EXPECT_EQ(root.RemoveChild(second), nullptr);  // no longer a child
+  EXPECT_EQ(root.FindChildByAttribute("id", "y"), third);
+  delete second;
+
+  DOM_Element text;
+  text.SetText("hello");
+  EXPECT_TRUE(text.GetText().Equals("hello"));
+  EXPECT_EQ(text.GetFirstChild()->GetNodeType(), DOM_Node::kTextNode);
+  text.SetText("again");
+  EXPECT_EQ(text.GetChildCount(), 1u);
+  EXPECT_TRUE(text.GetText().Equals("again"));
+}
+
 }  // namespace
