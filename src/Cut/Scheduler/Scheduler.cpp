@@ -845,10 +845,15 @@ void Scheduler::ChangeBlock(std::int32_t index) {
   SetControl(kBlockChanged, false);
   StartBlock(timer_.GetTime());
   Dispatch();
-  if (GetSkipRequest() == SkipRequest::kToNamedBlock) {
+  const SkipRequest skip = GetSkipRequest();
+  if (skip == SkipRequest::kToNamedBlock) {
     const Block* block = GetCurrentBlock();
     if (block != nullptr && std::strncmp(block->GetName(), requestedBlock_, CutData::kBlockNameSize) == 0)
       skipRequest_.store(0);
+  } else if (skip == SkipRequest::kBlock) {
+    // The block was left: the request is done (kept, it would skip every
+    // block that follows).
+    skipRequest_.store(0);
   }
 }
 
