@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
+#include "src/Cut/CutScenePlayer/CutSceneService.h"
 #include "src/Cut/Scheduler/ActorContainer.h"
 #include "src/Cut/Scheduler/ClipIterator.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/RegisterClips.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
+#include "src/Dw/SceneGraph/FakeHandle.h"
 
 namespace {
 
@@ -460,6 +462,37 @@ TEST_F(PlayerFixture, OnceClipsAreNotReplayedWhenTheirBlockRunsAgainUntilAReset)
   EXPECT_EQ(once, 2);
 }
 
+TEST_F(PlayerFixture, ClipsAndActorsFollowTheCutDataWhenItMoves) {
+  CutFileWriter writer = ThreeClips();
+  writer.actors = {{0, 0, "common", 2, 0, 0, 77, {}}};
+  SceneGraphTest::FakeHandle handle(writer.Build());
+  Sch::CutSceneResourceNodeFactory factory;
+  Held<Sch::CutDataResourceNode> node(dynamic_cast<Sch::CutDataResourceNode*>(factory.CreateFromHandle(
+      Sch::kTypeCutScene, "moving", &handle, static_cast<std::uint32_t>(handle.Size()), nullptr)));
+  ASSERT_TRUE(node);
+  Player::CutSceneObject* cut = player_->CreateCutSceneObject(node.Get(), 1);
+  ASSERT_NE(cut, nullptr);
+  cut->Play();
+  Frames(3);
+  handle.Move();  // the old bytes are scribbled over
+  Frames(9);
+  Sch::Scheduler* scheduler = cut->GetScheduler();
+  const auto* base = static_cast<const std::uint8_t*>(handle.Address());
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    const std::uint8_t* data = scheduler->GetClip(i)->GetData();
+    EXPECT_GE(data, base);
+    EXPECT_LT(data, base + handle.Size());
+  }
+  EXPECT_EQ(scheduler->FindActorByGameId(77), scheduler->GetActor(0));
+  EXPECT_STREQ(scheduler->GetActor(0)->GetName(), "common");
+  EXPECT_STREQ(cut->GetCurrentBlockName(), "main");
+  // The same story as without the move.
+  EXPECT_EQ(Log().size(), 16u);
+  EXPECT_EQ(Log().back(), (Event{"finish", 2, 0}));
+  EXPECT_EQ(cut->GetState(), static_cast<int>(Sch::ScheduleState::kStopped));
+  player_->ReleaseCutSceneObject(cut);
+}
+
 TEST_F(PlayerFixture, TheClipIteratorYieldsTheClipsOfOneClass) {
   Player::CutSceneObject* cut = Create(Branching());
   Sch::ClipIterator it;
@@ -488,6 +521,28 @@ TEST_F(PlayerFixture, ACalculateRegisterClipKeepsSixteenBitsAndWritesThirtyTwo) 
   Frames(1);
   EXPECT_EQ(cut->GetScheduleRegister()->GetNumber(3), 70000);
   EXPECT_EQ(cut->GetScheduler()->GetClip(0)->GetValue16(), 4464);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CutSceneService, DrivesTheGlobalPlayer) {
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneService service;
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  service.EnsurePlayer();
+  Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+  ASSERT_NE(player, nullptr);
+  service.Initialize(nullptr, 5);
+  EXPECT_EQ(player->GetSchedulerParameter()->GetValue(), 5);
+  EXPECT_NE(player->GetClipFactory()->Find("IfClip"), nullptr);
+  EXPECT_NE(player->GetActorFactory()->Find("ProxyActor"), nullptr);
+  std::int64_t ticks = 10010;
+  service.Update(&ticks);
+  service.Finalize();
+  service.Finalize();  // harmless
+  service.DeletePlayer();
+  service.DeletePlayer();
 }
 
 }  // namespace
