@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
+#include "src/Cut/Scheduler/CutFixture.h"
 #include "src/Cut/CutScenePlayer/CutSceneService.h"
 #include "src/Cut/Scheduler/ActorContainer.h"
 #include "src/Cut/Scheduler/ClipIterator.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
+#include "src/Cut/Scheduler/IfClip.h"
 #include "src/Cut/Scheduler/RegisterClips.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Dw/SceneGraph/FakeHandle.h"
@@ -491,6 +493,67 @@ TEST_F(PlayerFixture, ClipsAndActorsFollowTheCutDataWhenItMoves) {
   EXPECT_EQ(Log().back(), (Event{"finish", 2, 0}));
   EXPECT_EQ(cut->GetState(), static_cast<int>(Sch::ScheduleState::kStopped));
   player_->ReleaseCutSceneObject(cut);
+}
+
+// N (a number clip), an If clip over track group 0 (track 1 when N is 5,
+// else track 2), then A on track 1 and B on track 2 one frame later.
+CutFileWriter IfCut(std::int32_t number) {
+  CutFileWriter writer = BaseWriter();
+  writer.clipClasses.push_back({"IfClip", 0});
+  writer.writeTracks = true;
+  writer.tracks = {{-1, 0, {}}, {0, 0, {}}, {0, 0, {}}};
+  CutDataFiles::Block block = MakeBlock("main", 4 * kFrame, 1);
+  Clip value;
+  value.clipClass = 1;
+  value.record = Int32(number);
+  Clip branch;
+  branch.clipClass = 5;
+  branch.record = CutTest::IfRecord(0, {{1, 0, {CutTest::NumberCondition(1, 0, 5)}}, {2, 0, {}}});
+  Clip a = LogClipRecord(0, kFrame, {0});
+  a.track = 1;
+  Clip b = LogClipRecord(0, kFrame, {0});
+  b.track = 2;
+  block.clips = {value, branch, a, b};
+  writer.blocks = {block};
+  writer.instances = {CutDataFiles::BlockInstance{}};
+  return writer;
+}
+
+TEST_F(PlayerFixture, AnIfClipChoosesTheTrackThatPlays) {
+  for (const std::int32_t number : {5, 7}) {
+    Log().clear();
+    Player::CutSceneObject* cut = Create(IfCut(number));
+    ASSERT_NE(cut, nullptr);
+    cut->Play();
+    Frames(3);
+    std::vector<int> entered;
+    for (const Event& e : Log())
+      if (e.what == "enter") entered.push_back(e.clip);
+    EXPECT_EQ(entered, (std::vector<int>{number == 5 ? 2 : 3})) << number;
+    const auto* branch = dynamic_cast<const Sch::IfClip*>(cut->GetScheduler()->GetClip(1));
+    ASSERT_NE(branch, nullptr);
+    EXPECT_EQ(branch->GetBranches().GetBranchCount(), 2u);
+    player_->ReleaseCutSceneObject(cut);
+  }
+}
+
+TEST(CutSceneResourceNodeFactory, RegistersTheThreeCutTypes) {
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceFactory registry;
+  Sch::CutSceneResourceNodeFactory::RegisterFactories(registry);
+  EXPECT_EQ(registry.Size(), 3u);
+  for (const std::uint32_t type : {Sch::kTypeCutScene, Sch::kTypeActionCurve, Sch::kTypeMotionCurve})
+    EXPECT_NE(dynamic_cast<Sch::CutSceneResourceNodeFactory*>(registry.Find(type)), nullptr);
+  CutDataFiles::CutFileWriter writer(CutDataFiles::ChunkUnit::k8);
+  writer.actorKinds = {{"LayerActor", 0}};
+  writer.clipClasses = {{"MotionClip", 0}};
+  writer.blocks = {MakeBlock("", kFrame)};
+  const Bytes bytes = writer.Build();
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
+  ASSERT_TRUE(registry.Find(Sch::kTypeActionCurve)
+                  ->Create(&node, Sch::kTypeActionCurve, "acc", bytes.data(),
+                           static_cast<std::uint32_t>(bytes.size()), nullptr));
+  Held<Sch::CutDataResourceNode> held(dynamic_cast<Sch::AccResourceNode*>(node));
+  EXPECT_TRUE(held);
 }
 
 TEST_F(PlayerFixture, TheClipIteratorYieldsTheClipsOfOneClass) {
