@@ -57,8 +57,10 @@ void SchedulerFrame(benchmark::State& state) {
 
   Sch::CutSceneResourceNodeFactory factory;
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* raw = nullptr;
-  factory.Create(&raw, Sch::kTypeCutScene, "bench", bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr);
-  YORB::Ulka::Engine::Dw::SceneGraph::Held<Sch::CutDataResourceNode> node(dynamic_cast<Sch::CutDataResourceNode*>(raw));
+  factory.Create(&raw, Sch::kTypeCutScene, "bench", bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                 nullptr);
+  YORB::Ulka::Engine::Dw::SceneGraph::Held<Sch::CutDataResourceNode> node(
+      dynamic_cast<Sch::CutDataResourceNode*>(raw));
   auto player = std::make_unique<Player::CutScenePlayer>();
   player->Initialize(nullptr, 0);
   player->GetClipFactory()->Regist("LongClip", &Sch::CreateClip<LongClip>);

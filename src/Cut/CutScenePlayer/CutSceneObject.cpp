@@ -97,7 +97,8 @@ void CutSceneObject::SetRequest(std::int32_t request, std::uint32_t options) {
   Scheduler::Scheduler* s = scheduler_.load();
   if (s == nullptr) return;
   s->SetRequest(static_cast<Scheduler::ScheduleRequest>(request));
-  if (request == static_cast<std::int32_t>(Scheduler::ScheduleRequest::kStop) && (options & kStopNowOption) != 0) {
+  if (request == static_cast<std::int32_t>(Scheduler::ScheduleRequest::kStop) &&
+      (options & kStopNowOption) != 0) {
     Lock lock(player_);
     s->StopNow();
   }
@@ -219,7 +220,8 @@ const Scheduler::Block* CutSceneObject::GetBlockAtTime(std::int64_t ticks) const
 }
 
 void CutSceneObject::JumpToBlock(const char* name) {
-  if (Scheduler::Scheduler* s = scheduler_.load()) s->SetSkipRequest(Scheduler::SkipRequest::kToNamedBlock, name);
+  if (Scheduler::Scheduler* s = scheduler_.load())
+    s->SetSkipRequest(Scheduler::SkipRequest::kToNamedBlock, name);
 }
 
 void CutSceneObject::Skip() {
@@ -342,7 +344,8 @@ void CutSceneObject::SetRootPosition(const Math::Vector& position) {
 void CutSceneObject::InitClipIterator(Scheduler::ClipIterator& iterator, const char* clipClassName) {
   Lock lock(player_);
   Scheduler::Scheduler* s = scheduler_.load();
-  iterator.Init(s != nullptr ? s->GetAllClips() : nullptr, s != nullptr ? s->FindClipClass(clipClassName) : -1);
+  iterator.Init(s != nullptr ? s->GetAllClips() : nullptr,
+                s != nullptr ? s->FindClipClass(clipClassName) : -1);
 }
 
 void CutSceneObject::SnapshotListeners(Scheduler::SchedulerListenerList& out) const {

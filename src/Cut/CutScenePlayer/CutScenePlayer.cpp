@@ -99,7 +99,8 @@ void CutScenePlayer::Update(const std::int64_t* elapsed) {
     if (scheduler->IsSkipping()) speed = kSkipRate;
     scheduler->SetTimerRate(speed < 0.0f ? 0.0f : speed);
     scheduler->Update();
-    if (scheduler->GetState() == Scheduler::ScheduleState::kStopped && preview_ != nullptr && preview_->Loops())
+    if (scheduler->GetState() == Scheduler::ScheduleState::kStopped && preview_ != nullptr &&
+        preview_->Loops())
       scheduler->SetRequest(Scheduler::ScheduleRequest::kPlay);
   }
   updating_ = false;
@@ -123,7 +124,8 @@ CutSceneObject* CutScenePlayer::Adopt(Scheduler::Scheduler* scheduler, std::uint
   return handle;
 }
 
-CutSceneObject* CutScenePlayer::CreateCutSceneObject(Scheduler::CutDataResourceNode* node, std::uint32_t userValue,
+CutSceneObject* CutScenePlayer::CreateCutSceneObject(Scheduler::CutDataResourceNode* node,
+                                                     std::uint32_t userValue,
                                                      Fw::SceneObject::IReferenceResource* reference) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (node == nullptr || parameter_ == nullptr) {
@@ -132,14 +134,15 @@ CutSceneObject* CutScenePlayer::CreateCutSceneObject(Scheduler::CutDataResourceN
   }
   if (reference == nullptr)
     reference = new (kCategory) Fw::SceneObject::ReferenceResource(parameter_->GetResourceManager());
-  Scheduler::SchedulerFactory factory(node, parameter_, actorFactory_, clipFactory_, holders_, reference, true);
+  Scheduler::SchedulerFactory factory(node, parameter_, actorFactory_, clipFactory_, holders_, reference,
+                                      true);
   Scheduler::Scheduler* scheduler = factory.Create();
   if (scheduler == nullptr) return nullptr;  // the factory deletes the reference resource it still owns
   return Adopt(scheduler, userValue);
 }
 
-CutSceneObject* CutScenePlayer::CreateCutSceneObjectFromFactory(Scheduler::SchedulerFactory* factory,
-                                                                Fw::SceneObject::IReferenceResource* reference) {
+CutSceneObject* CutScenePlayer::CreateCutSceneObjectFromFactory(
+    Scheduler::SchedulerFactory* factory, Fw::SceneObject::IReferenceResource* reference) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   delete reference;
   if (factory == nullptr) return nullptr;

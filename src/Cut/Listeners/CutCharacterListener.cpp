@@ -105,7 +105,8 @@ Math::Vector* CutCharacterListener::GetScale(Math::Vector* out, IClip*, ISchedul
   return out;
 }
 
-bool CutCharacterListener::SetTranslation(IClip*, IScheduleActor* actor, const Math::Vector& translation, bool) {
+bool CutCharacterListener::SetTranslation(IClip*, IScheduleActor* actor, const Math::Vector& translation,
+                                          bool) {
   SceneObject* object = ObjectOf(actor);
   if (object == nullptr || services_ == nullptr) return false;
   services_->SetTranslation(object, translation);
@@ -174,8 +175,9 @@ void CutCharacterListener::FadePhysicsEntry(IClip*, IScheduleActor* actor, const
   }
 }
 
-void CutCharacterListener::FadePhysicsEntries(IClip*, IScheduleActor* actor, const char* prefix, std::uint8_t on,
-                                              std::int32_t ticks, std::int32_t curve, std::int32_t) {
+void CutCharacterListener::FadePhysicsEntries(IClip*, IScheduleActor* actor, const char* prefix,
+                                              std::uint8_t on, std::int32_t ticks, std::int32_t curve,
+                                              std::int32_t) {
   IPhysicsInstance* physics = PhysicsOf(actor);
   if (physics == nullptr) return;
   if (curve == 0) curve = kDefaultCurve;
@@ -191,8 +193,9 @@ void CutCharacterListener::FadePhysicsEntries(IClip*, IScheduleActor* actor, con
   }
 }
 
-void CutCharacterListener::BlendPhysicsEntry(IClip*, IScheduleActor* actor, const char* entry, std::uint8_t on,
-                                             std::int32_t ticks, std::int32_t curve, std::int32_t) {
+void CutCharacterListener::BlendPhysicsEntry(IClip*, IScheduleActor* actor, const char* entry,
+                                             std::uint8_t on, std::int32_t ticks, std::int32_t curve,
+                                             std::int32_t) {
   IPhysicsInstance* physics = nullptr;
   const std::int32_t index = EntryOf(actor, entry, &physics);
   if (index < 0) return;
@@ -204,8 +207,8 @@ void CutCharacterListener::BlendPhysicsEntry(IClip*, IScheduleActor* actor, cons
   }
 }
 
-void CutCharacterListener::PausePhysicsEntry(IClip*, IScheduleActor* actor, const char* entry, std::uint8_t pause,
-                                             std::int32_t) {
+void CutCharacterListener::PausePhysicsEntry(IClip*, IScheduleActor* actor, const char* entry,
+                                             std::uint8_t pause, std::int32_t) {
   IPhysicsInstance* physics = nullptr;
   const std::int32_t index = EntryOf(actor, entry, &physics);
   if (index < 0) return;
@@ -216,7 +219,8 @@ void CutCharacterListener::PausePhysicsEntry(IClip*, IScheduleActor* actor, cons
   }
 }
 
-void CutCharacterListener::ResetPhysics(IClip*, IScheduleActor* actor, const char* entry, std::int32_t ticks) {
+void CutCharacterListener::ResetPhysics(IClip*, IScheduleActor* actor, const char* entry,
+                                        std::int32_t ticks) {
   if (IsEmpty(entry)) {
     if (IPhysicsInstance* physics = PhysicsOf(actor)) physics->ResetAll(Seconds(ticks));
     return;
@@ -288,7 +292,8 @@ std::int32_t CutCharacterListener::GetJointIndex(IClip*, IScheduleActor* actor, 
   return object != nullptr && services_ != nullptr ? services_->GetJointIndex(object, joint) : -1;
 }
 
-bool CutCharacterListener::GetJointMatrix(IClip*, IScheduleActor* actor, std::int32_t joint, Math::Matrix& out) {
+bool CutCharacterListener::GetJointMatrix(IClip*, IScheduleActor* actor, std::int32_t joint,
+                                          Math::Matrix& out) {
   SceneObject* object = ObjectOf(actor);
   return object != nullptr && services_ != nullptr && services_->GetJointMatrix(object, joint, out);
 }

@@ -46,7 +46,8 @@ class CutCharacterListener : public Plugins::ICutCharacterListener, public Commo
   bool IsModelShown(IClip* clip, IScheduleActor* actor) override { return IsObjectShown(clip, actor); }
   void ShowModel(IClip* clip, IScheduleActor* actor, bool show) override { ShowObject(clip, actor, show); }
   Math::Vector* GetTranslation(Math::Vector* out, IClip* clip, IScheduleActor* actor) override;
-  bool SetTranslation(IClip* clip, IScheduleActor* actor, const Math::Vector& translation, bool flag) override;
+  bool SetTranslation(IClip* clip, IScheduleActor* actor, const Math::Vector& translation,
+                      bool flag) override;
   Math::Vector* GetRotation(Math::Vector* out, IClip* clip, IScheduleActor* actor) override;
   bool SetRotation(IClip* clip, IScheduleActor* actor, const Math::Vector& rotation) override;
   Math::Vector* GetScale(Math::Vector* out, IClip* clip, IScheduleActor* actor) override;
@@ -68,20 +69,21 @@ class CutCharacterListener : public Plugins::ICutCharacterListener, public Commo
   void* SetShadowSwitch3(IClip*, IScheduleActor*, bool) override { return nullptr; }
   void* SetShadowSwitch4(IClip*, IScheduleActor*, bool) override { return nullptr; }
   void FadeInPhysicsEntry(IClip* clip, IScheduleActor* actor, const char* entry, std::int32_t ticks) override;
-  void FadeOutPhysicsEntry(IClip* clip, IScheduleActor* actor, const char* entry, std::int32_t ticks) override;
-  void FadePhysicsEntry(IClip* clip, IScheduleActor* actor, const char* entry, std::uint8_t on, std::int32_t ticks,
-                        std::int32_t curve, std::int32_t ignored) override;
+  void FadeOutPhysicsEntry(IClip* clip, IScheduleActor* actor, const char* entry,
+                           std::int32_t ticks) override;
+  void FadePhysicsEntry(IClip* clip, IScheduleActor* actor, const char* entry, std::uint8_t on,
+                        std::int32_t ticks, std::int32_t curve, std::int32_t ignored) override;
   void FadePhysicsEntries(IClip* clip, IScheduleActor* actor, const char* prefix, std::uint8_t on,
                           std::int32_t ticks, std::int32_t curve, std::int32_t ignored) override;
-  void BlendPhysicsEntry(IClip* clip, IScheduleActor* actor, const char* entry, std::uint8_t on, std::int32_t ticks,
-                         std::int32_t curve, std::int32_t ignored) override;
+  void BlendPhysicsEntry(IClip* clip, IScheduleActor* actor, const char* entry, std::uint8_t on,
+                         std::int32_t ticks, std::int32_t curve, std::int32_t ignored) override;
   void PausePhysicsEntry(IClip* clip, IScheduleActor* actor, const char* entry, std::uint8_t pause,
                          std::int32_t ignored) override;
   void ResetPhysics(IClip* clip, IScheduleActor* actor, const char* entry, std::int32_t ticks) override;
   void SetIKTarget(IClip* clip, IScheduleActor* actor, IScheduleActor* target, const IKTargetRecord& record,
                    const Math::Matrix& transform) override;
-  void SetIKTargetAlias(IClip* clip, IScheduleActor* actor, IScheduleActor* target, const IKTargetRecord& record,
-                        const Math::Matrix& transform) override {
+  void SetIKTargetAlias(IClip* clip, IScheduleActor* actor, IScheduleActor* target,
+                        const IKTargetRecord& record, const Math::Matrix& transform) override {
     SetIKTarget(clip, actor, target, record, transform);
   }
   void EndIKTarget(IClip*, IScheduleActor*, const IKTargetRecord&) override {}

@@ -10,8 +10,9 @@ namespace YORB::Ulka::Engine::Cut::Listeners {
 // queries, unload for the two unloads.
 class CutPackListener : public Plugins::ICutPackListener, public Common::CutSceneMemoryObject {
  public:
-  bool LoadPackEx(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor, Scheduler::ResourceReference* reference,
-                  const std::uint8_t*, const char* pack, std::uintptr_t value) override {
+  bool LoadPackEx(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor,
+                  Scheduler::ResourceReference* reference, const std::uint8_t*, const char* pack,
+                  std::uintptr_t value) override {
     return LoadPack(clip, actor, reference, pack, value);
   }
   bool LoadPack(Scheduler::IClip*, Scheduler::IScheduleActor*, Scheduler::ResourceReference* reference,
@@ -39,8 +40,8 @@ class CutResourceListener : public Plugins::ICutResourceListener, public Common:
   static constexpr std::int32_t kMessageFlag = 1;
 
   // The world's resource creator is not reached by the cut yet: a request does nothing.
-  void RequestResource(Scheduler::IClip*, Scheduler::IScheduleActor*, Scheduler::ResourceReference*, std::intptr_t,
-                       std::intptr_t, std::intptr_t, std::intptr_t) override {}
+  void RequestResource(Scheduler::IClip*, Scheduler::IScheduleActor*, Scheduler::ResourceReference*,
+                       std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t) override {}
   std::intptr_t ReleaseResource(Scheduler::IClip*, Scheduler::IScheduleActor*, Scheduler::ResourceReference*,
                                 std::intptr_t) override {
     return 0;
@@ -49,8 +50,8 @@ class CutResourceListener : public Plugins::ICutResourceListener, public Common:
                                         Scheduler::ResourceReference* reference, const std::uint8_t* name,
                                         const std::uint32_t* type) override;
   Scheduler::ResourceNode* FindResourceForClip(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor,
-                                               Scheduler::ResourceReference* reference, const std::uint8_t* name,
-                                               const std::uint32_t* type) override {
+                                               Scheduler::ResourceReference* reference,
+                                               const std::uint8_t* name, const std::uint32_t* type) override {
     return FindResource(clip, actor, reference, name, type);
   }
   bool CheckMessage(Scheduler::IClip*, Scheduler::IScheduleActor*, const char*, std::int32_t,

@@ -18,20 +18,22 @@ class ICutPackListener {
  public:
   // True: the load clip holds until the pack is loaded.
   virtual bool LoadPackEx(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor,
-                          Scheduler::ResourceReference* reference, const std::uint8_t* request, const char* pack,
-                          std::uintptr_t value) = 0;
+                          Scheduler::ResourceReference* reference, const std::uint8_t* request,
+                          const char* pack, std::uintptr_t value) = 0;
   virtual bool LoadPack(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor,
                         Scheduler::ResourceReference* reference, const char* pack, std::uintptr_t value) = 0;
   virtual bool IsPackLoadedEx(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor,
-                              Scheduler::ResourceReference* reference, const std::uint8_t* request, const char* pack,
-                              std::uintptr_t value) = 0;
+                              Scheduler::ResourceReference* reference, const std::uint8_t* request,
+                              const char* pack, std::uintptr_t value) = 0;
   virtual bool IsPackLoaded(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor,
-                            Scheduler::ResourceReference* reference, const char* pack, std::uintptr_t value) = 0;
-  virtual bool UnloadPackEx(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor,
-                            Scheduler::ResourceReference* reference, const std::uint8_t* request, const char* pack,
+                            Scheduler::ResourceReference* reference, const char* pack,
                             std::uintptr_t value) = 0;
+  virtual bool UnloadPackEx(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor,
+                            Scheduler::ResourceReference* reference, const std::uint8_t* request,
+                            const char* pack, std::uintptr_t value) = 0;
   virtual bool UnloadPack(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor,
-                          Scheduler::ResourceReference* reference, const char* pack, std::uintptr_t value) = 0;
+                          Scheduler::ResourceReference* reference, const char* pack,
+                          std::uintptr_t value) = 0;
   virtual ~ICutPackListener() = default;
 };
 
@@ -44,11 +46,13 @@ class ICutResourceListener {
   virtual std::intptr_t ReleaseResource(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor,
                                         Scheduler::ResourceReference* reference, std::intptr_t value) = 0;
   virtual Scheduler::ResourceNode* FindResource(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor,
-                                                Scheduler::ResourceReference* reference, const std::uint8_t* name,
-                                                const std::uint32_t* type) = 0;
-  virtual Scheduler::ResourceNode* FindResourceForClip(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor,
+                                                Scheduler::ResourceReference* reference,
+                                                const std::uint8_t* name, const std::uint32_t* type) = 0;
+  virtual Scheduler::ResourceNode* FindResourceForClip(Scheduler::IClip* clip,
+                                                       Scheduler::IScheduleActor* actor,
                                                        Scheduler::ResourceReference* reference,
-                                                       const std::uint8_t* name, const std::uint32_t* type) = 0;
+                                                       const std::uint8_t* name,
+                                                       const std::uint32_t* type) = 0;
   virtual bool CheckMessage(Scheduler::IClip* clip, Scheduler::IScheduleActor* actor, const char* text,
                             std::int32_t value, std::int32_t message) = 0;
   virtual ~ICutResourceListener() = default;

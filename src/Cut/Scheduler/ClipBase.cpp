@@ -26,8 +26,8 @@ void ClipBase::OnIdle(const ClipParameter& parameter) {
     state_ = static_cast<std::int32_t>(ClipState::kRunning);
     return;
   }
-  const std::int32_t step =
-      parameter.scheduler != nullptr ? parameter.scheduler->GetTimer().GetStep() : parameter.GetTicksPerFrame();
+  const std::int32_t step = parameter.scheduler != nullptr ? parameter.scheduler->GetTimer().GetStep()
+                                                           : parameter.GetTicksPerFrame();
   localTime_ += step;
   lastDelta_ = step;
 }

@@ -125,7 +125,8 @@ ClipContainer* ClipContainerFactory::CreateClips(BumpBlock& block) const {
   return all;
 }
 
-void ClipContainerFactory::FillRunningOrder(ClipContainer& order, const Block& block, const ClipContainer& all) {
+void ClipContainerFactory::FillRunningOrder(ClipContainer& order, const Block& block,
+                                            const ClipContainer& all) {
   order.SetOwnsClips(false);
   order.Clear();
   const std::uint8_t* record = block.GetClipRecords();

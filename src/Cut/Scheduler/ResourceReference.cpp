@@ -7,14 +7,15 @@
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 
-ResourceNode* ResourceReference::RequestByIndex(Fw::SceneObject::IReferenceResource* lookup, std::int64_t index) {
+ResourceNode* ResourceReference::RequestByIndex(Fw::SceneObject::IReferenceResource* lookup,
+                                                std::int64_t index) {
   std::uint8_t name[16];
   CopyName(name, index);
   return Request(lookup, name, GetTypeCode(index));
 }
 
-ResourceNode* ResourceReference::Request(Fw::SceneObject::IReferenceResource* lookup, const std::uint8_t* name,
-                                         std::uint32_t type) {
+ResourceNode* ResourceReference::Request(Fw::SceneObject::IReferenceResource* lookup,
+                                         const std::uint8_t* name, std::uint32_t type) {
   if (name == nullptr) return nullptr;
   Dw::SceneGraph::Resource::ResourceUid id;
   std::memcpy(id.bytes, name, sizeof(id.bytes));

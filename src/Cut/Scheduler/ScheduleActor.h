@@ -123,7 +123,8 @@ struct COMMON_ACTOR_DATA {
 // An actor without record that stands for one scene object.
 class VirtualActor : public BaseActorImpl<BASE_ACTOR_DATA> {
  public:
-  explicit VirtualActor(SceneObject* object = nullptr) : BaseActorImpl(nullptr, nullptr, nullptr), object_(object) {}
+  explicit VirtualActor(SceneObject* object = nullptr)
+      : BaseActorImpl(nullptr, nullptr, nullptr), object_(object) {}
   SceneObject* GetSceneObject() const override { return object_; }
   void SetSceneObject(SceneObject* object) { object_ = object; }
 

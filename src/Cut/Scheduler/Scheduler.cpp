@@ -31,8 +31,8 @@ constexpr std::int32_t kRunPastEnd = static_cast<std::int32_t>(HoldMode::kRunPas
 
 // Ended by its own clock: local time reached its length while running normally.
 bool HasRunOut(const ClipBase* clip) {
-  return clip->GetLocalTime() >= clip->GetEndFrame() - clip->GetStartFrame() && clip->GetState() == kRunning &&
-         clip->GetHoldMode() == kHoldNormal;
+  return clip->GetLocalTime() >= clip->GetEndFrame() - clip->GetStartFrame() &&
+         clip->GetState() == kRunning && clip->GetHoldMode() == kHoldNormal;
 }
 }  // namespace
 
@@ -122,7 +122,8 @@ void Scheduler::SetCutData(CutSceneResourceData* data) {
   data_ = data;
   if (data_ != nullptr) {
     dataHandle_ = data_->GetDataHandle();
-    if (dataHandle_ != nullptr) dataCookie_ = dataHandle_->AddListener(this, const_cast<char*>(kListenerName));
+    if (dataHandle_ != nullptr)
+      dataCookie_ = dataHandle_->AddListener(this, const_cast<char*>(kListenerName));
   }
 }
 
@@ -164,7 +165,8 @@ void Scheduler::OnDataMoved() {
   // already has), so that the walks below see the moved bytes.
   if (!data_->Repoint()) return;
   if (allClips_ != nullptr) ClipContainerFactory(clipFactory_, data_).RepointClips(*allClips_);
-  if (actors_ != nullptr && actorFactory_ != nullptr) ActorContainerFactory(actorFactory_, data_).Repoint(*actors_);
+  if (actors_ != nullptr && actorFactory_ != nullptr)
+    ActorContainerFactory(actorFactory_, data_).Repoint(*actors_);
   if (tracks_ != nullptr) {
     const std::uint8_t* table = data_->GetTrackTable();
     if (table != nullptr) tracks_->Repoint(table);
@@ -338,7 +340,8 @@ std::int32_t Scheduler::GetCurrentBlockIndex() const {
 }
 
 const char* Scheduler::GetBlockName(std::int64_t index) const {
-  const Block* block = data_ != nullptr && data_->GetBlocks() != nullptr ? data_->GetBlocks()->Get(index) : nullptr;
+  const Block* block =
+      data_ != nullptr && data_->GetBlocks() != nullptr ? data_->GetBlocks()->Get(index) : nullptr;
   return block != nullptr ? block->GetName() : "none";
 }
 
@@ -489,7 +492,8 @@ void Scheduler::AddHoldingClip(ClipBase* clip) {
 bool Scheduler::IsTrackActive(const ClipBase* clip) const {
   const std::int32_t track = clip->GetTrackIndex();
   // A clip on no track (or on one the table does not have) always plays.
-  if (tracks_ == nullptr || track < 0 || static_cast<std::uint32_t>(track) >= tracks_->GetCount()) return true;
+  if (tracks_ == nullptr || track < 0 || static_cast<std::uint32_t>(track) >= tracks_->GetCount())
+    return true;
   return tracks_->IsTrackActive(track);
 }
 
@@ -556,7 +560,8 @@ void Scheduler::Update() {
     StartBlock(timer_.GetTime());
   }
   if (Dispatch()) OnEndOfBlock();
-  timer_.SetUseRate(!(GetSkipRequest() == SkipRequest::kBlock && (status_ & kHolding) != 0 && holdingCount_ > 0));
+  timer_.SetUseRate(
+      !(GetSkipRequest() == SkipRequest::kBlock && (status_ & kHolding) != 0 && holdingCount_ > 0));
   SetStatus(kHolding, holdingCount_ > 0);
   const std::uint32_t end = GetFrame();
   Notify([&](ISchedulerListener* listener) { listener->OnFrameEnd(handle_, end); });
@@ -740,7 +745,8 @@ void Scheduler::StartFirstBlock() {
   if (runningOrder_ != nullptr) {
     runningOrder_->Clear();
     const Block* block = GetCurrentBlock();
-    if (block != nullptr && allClips_ != nullptr) ClipContainerFactory::FillRunningOrder(*runningOrder_, *block, *allClips_);
+    if (block != nullptr && allClips_ != nullptr)
+      ClipContainerFactory::FillRunningOrder(*runningOrder_, *block, *allClips_);
   }
   SetControl(kBlockChanged, true);
 }
@@ -840,7 +846,8 @@ void Scheduler::ChangeBlock(std::int32_t index) {
   if (runningOrder_ != nullptr) {
     runningOrder_->Clear();
     const Block* block = GetCurrentBlock();
-    if (block != nullptr && allClips_ != nullptr) ClipContainerFactory::FillRunningOrder(*runningOrder_, *block, *allClips_);
+    if (block != nullptr && allClips_ != nullptr)
+      ClipContainerFactory::FillRunningOrder(*runningOrder_, *block, *allClips_);
   }
   SetControl(kBlockChanged, false);
   StartBlock(timer_.GetTime());

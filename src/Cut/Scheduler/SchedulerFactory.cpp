@@ -44,7 +44,8 @@ Scheduler* SchedulerFactory::Create() {
   Fw::SceneObject::IReferenceResource* owned = ownedReference_;
   ownedReference_ = nullptr;
   const bool deferred = node_->GetUserFlag();
-  auto* scheduler = new (place) Scheduler(node_, actors_, clips_, holders_, owned, node_->BuildRuntimeData(), deferred);
+  auto* scheduler =
+      new (place) Scheduler(node_, actors_, clips_, holders_, owned, node_->BuildRuntimeData(), deferred);
   if (deferred && !node_->HasData()) {
     scheduler->LockNodeData();
     scheduler->SetNotBuilt(true);
@@ -93,9 +94,8 @@ bool SchedulerFactory::BuildSteps(Scheduler* scheduler) {
   if (CutData::U32(data->GetData() + CutData::kContainerVersionOffset) < CutData::kMinimumContainerVersion)
     return false;
 
-  ResourceReference* reference =
-      PlaceCreated<ResourceReference>(&block, nullptr, reference_, parameter_, data->GetResourceTable(),
-                                      static_cast<ResourceNode*>(node_));
+  ResourceReference* reference = PlaceCreated<ResourceReference>(
+      &block, nullptr, reference_, parameter_, data->GetResourceTable(), static_cast<ResourceNode*>(node_));
   if (reference == nullptr) return false;
   scheduler->SetResourceReference(reference);
   scheduler->CreateEffectLeaf();

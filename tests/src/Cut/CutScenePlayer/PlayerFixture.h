@@ -58,7 +58,8 @@ struct LogSpec {
 
 inline Bytes Int32(std::int32_t value) {
   Bytes out(4);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    out[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
   return out;
 }
 
@@ -103,7 +104,8 @@ class LogClip : public Sch::BaseClipImpl<LOG_CLIP_DATA> {
  private:
   std::int32_t Field(std::size_t at) const { return Sch::CutData::I32(data_ + at); }
   void Record(const char* what, const Sch::ClipParameter& p) {
-    Log().push_back({what, GetClipIndex(), GetLocalTime(), p.scheduler != nullptr && p.scheduler->IsFastForwarding()});
+    Log().push_back(
+        {what, GetClipIndex(), GetLocalTime(), p.scheduler != nullptr && p.scheduler->IsFastForwarding()});
   }
   std::int32_t idles_ = 0;
 };
@@ -147,7 +149,9 @@ class RecordingListener : public Sch::ISchedulerListener {
   void OnStoppedBeforeEnd(Sch::ICutSceneObject*, std::uint32_t frame) override { Add("stopped", frame); }
   void OnHandleReleased(Sch::ICutSceneObject*) override { events.push_back("released"); }
 
-  void Add(const char* what, std::uint32_t frame) { events.push_back(std::string(what) + " " + std::to_string(frame)); }
+  void Add(const char* what, std::uint32_t frame) {
+    events.push_back(std::string(what) + " " + std::to_string(frame));
+  }
   std::vector<std::string> events;
   std::vector<std::uint32_t> frames;
   std::int32_t choose = -1;
@@ -204,7 +208,10 @@ class PlayerFixture : public ::testing::Test {
 inline CutDataFiles::CutFileWriter BaseWriter() {
   CutDataFiles::CutFileWriter writer;
   writer.actorKinds = {{"CommonActor", 0}, {"ProxyActor", 0}};
-  writer.clipClasses = {{"LogClip", 0}, {"NumberClip", 0}, {"GetNumberRegisterClip", 0}, {"NoSuchClip", 0},
+  writer.clipClasses = {{"LogClip", 0},
+                        {"NumberClip", 0},
+                        {"GetNumberRegisterClip", 0},
+                        {"NoSuchClip", 0},
                         {"CalculateRegisterClip", 0}};
   writer.writeTracks = false;
   writer.writePacks = false;

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "src/Cut/Scheduler/CutFixture.h"
 #include "src/Cut/CutScenePlayer/CutSceneService.h"
 #include "src/Cut/Scheduler/ActorContainer.h"
 #include "src/Cut/Scheduler/ClipIterator.h"
-#include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
+#include "src/Cut/Scheduler/CutFixture.h"
 #include "src/Cut/Scheduler/IfClip.h"
+#include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/RegisterClips.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Dw/SceneGraph/FakeHandle.h"
@@ -48,11 +48,10 @@ TEST_F(PlayerFixture, ClipsEnterIdleExitAndFinishInOrderWithTheirLocalTimes) {
   ASSERT_TRUE(cut->AddListener(&listener));
   cut->Play();
   Frames(12);
-  const Events expected = {
-      {"enter", 0, 0},  {"idle", 0, 0},       {"idle", 0, 10010}, {"idle", 0, 20020},  {"enter", 1, 0},
-      {"idle", 1, 0},   {"idle", 0, 30030},   {"exit", 0, 30030}, {"finish", 0, 30030}, {"idle", 1, 10010},
-      {"exit", 1, 10010}, {"finish", 1, 10010}, {"enter", 2, 0},  {"idle", 2, 0},       {"exit", 2, 0},
-      {"finish", 2, 0}};
+  const Events expected = {{"enter", 0, 0},      {"idle", 0, 0},     {"idle", 0, 10010}, {"idle", 0, 20020},
+                           {"enter", 1, 0},      {"idle", 1, 0},     {"idle", 0, 30030}, {"exit", 0, 30030},
+                           {"finish", 0, 30030}, {"idle", 1, 10010}, {"exit", 1, 10010}, {"finish", 1, 10010},
+                           {"enter", 2, 0},      {"idle", 2, 0},     {"exit", 2, 0},     {"finish", 2, 0}};
   EXPECT_EQ(Log(), expected);
   EXPECT_EQ(listener.events, (std::vector<std::string>{"start 0", "end 10"}));
   EXPECT_EQ(cut->GetState(), static_cast<int>(Sch::ScheduleState::kStopped));
@@ -72,9 +71,10 @@ TEST_F(PlayerFixture, OneLargeStepKeepsTheOrderOfStartsAndEnds) {
   Frames(1);
   // A ends (frame 4) before C starts (frame 5): it is idled, exited and
   // finished before C is entered; B likewise.
-  const Events expected = {{"enter", 0, 90090},  {"enter", 1, 80080},  {"idle", 0, 90090},  {"exit", 0, 90090},
-                           {"finish", 0, 90090}, {"idle", 1, 80080},   {"exit", 1, 80080},  {"finish", 1, 80080},
-                           {"enter", 2, 50050},  {"idle", 2, 50050},   {"exit", 2, 50050},  {"finish", 2, 50050}};
+  const Events expected = {{"enter", 0, 90090}, {"enter", 1, 80080},  {"idle", 0, 90090},
+                           {"exit", 0, 90090},  {"finish", 0, 90090}, {"idle", 1, 80080},
+                           {"exit", 1, 80080},  {"finish", 1, 80080}, {"enter", 2, 50050},
+                           {"idle", 2, 50050},  {"exit", 2, 50050},   {"finish", 2, 50050}};
   EXPECT_EQ(Log(), expected);
   EXPECT_EQ(cut->GetState(), static_cast<int>(Sch::ScheduleState::kStopped));
 }
@@ -101,9 +101,9 @@ TEST_F(PlayerFixture, AHoldingClipFreezesTheFrameUntilItLetsGo) {
   cut->AddListener(&listener);
   cut->Play();
   Frames(4);
-  const Events expected = {{"enter", 0, 0},      {"idle", 0, 0},       {"idle", 0, 10010}, {"idle", 0, 20020},
-                           {"exit", 0, 20020},   {"finish", 0, 20020}, {"enter", 1, 0},    {"idle", 1, 0},
-                           {"exit", 1, 0},       {"finish", 1, 0}};
+  const Events expected = {{"enter", 0, 0},    {"idle", 0, 0},       {"idle", 0, 10010}, {"idle", 0, 20020},
+                           {"exit", 0, 20020}, {"finish", 0, 20020}, {"enter", 1, 0},    {"idle", 1, 0},
+                           {"exit", 1, 0},     {"finish", 1, 0}};
   EXPECT_EQ(Log(), expected);
   EXPECT_EQ(listener.frames, (std::vector<std::uint32_t>{0, 1, 1, 2}));
   EXPECT_EQ(cut->GetHoldOffset(), kFrame);
@@ -118,9 +118,8 @@ TEST_F(PlayerFixture, HoldModeTwoRunsPastTheEndUntilCleared) {
   Player::CutSceneObject* cut = Create(writer);
   cut->Play();
   Frames(5);
-  const Events expected = {{"enter", 0, 0},     {"idle", 0, 0},     {"idle", 0, 10010},
-                           {"idle", 0, 20020},  {"idle", 0, 30030}, {"exit", 0, 30030},
-                           {"finish", 0, 30030}};
+  const Events expected = {{"enter", 0, 0},    {"idle", 0, 0},     {"idle", 0, 10010},  {"idle", 0, 20020},
+                           {"idle", 0, 30030}, {"exit", 0, 30030}, {"finish", 0, 30030}};
   EXPECT_EQ(Log(), expected);
 }
 
@@ -423,8 +422,9 @@ TEST_F(PlayerFixture, FiveClipsAddAnEightByteMarkArray) {
   ASSERT_NE(cut, nullptr);
   const std::size_t pointer = sizeof(void*);
   // The writer always writes the actor chunk: an empty actor container.
-  const std::size_t expected = sizeof(Sch::ResourceReference) + sizeof(Sch::ActorContainer) + 5 * sizeof(LogClip) +
-                               2 * (sizeof(Sch::ClipContainer) + 5 * pointer) + sizeof(Sch::EnteredMarks) + 8;
+  const std::size_t expected = sizeof(Sch::ResourceReference) + sizeof(Sch::ActorContainer) +
+                               5 * sizeof(LogClip) + 2 * (sizeof(Sch::ClipContainer) + 5 * pointer) +
+                               sizeof(Sch::EnteredMarks) + 8;
   EXPECT_EQ(cut->GetScheduler()->GetBumpBlock().GetSize(), expected);
 }
 

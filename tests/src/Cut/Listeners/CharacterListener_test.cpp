@@ -60,7 +60,8 @@ class RecordingPhysics : public IPhysicsInstance {
   }
   void SetLimitMatrix(std::int32_t e, std::int32_t joint, std::int32_t element,
                       const Math::Vector* const (&vectors)[8], float weight) override {
-    calls.push_back("matrix " + std::to_string(e) + " " + std::to_string(joint) + " " + std::to_string(element));
+    calls.push_back("matrix " + std::to_string(e) + " " + std::to_string(joint) + " " +
+                    std::to_string(element));
     std::vector<float> firsts;
     for (const Math::Vector* v : vectors) firsts.push_back(v->x);
     matrices.push_back(firsts);
@@ -80,7 +81,9 @@ class RecordingPhysics : public IPhysicsInstance {
 
 class FakeServices : public Cut::Listeners::ICharacterServices {
  public:
-  IPhysicsInstance* GetPhysicsInstance(SceneObject* object) override { return object == hero ? &physics : nullptr; }
+  IPhysicsInstance* GetPhysicsInstance(SceneObject* object) override {
+    return object == hero ? &physics : nullptr;
+  }
   std::int32_t FindPhysicsEntry(SceneObject*, const char* name) override {
     for (std::size_t i = 0; i < physics.entries.size(); ++i)
       if (physics.entries[i].name == name) return static_cast<std::int32_t>(i);
@@ -207,10 +210,9 @@ TEST_F(CharacterListenerTest, LimitsSetTheRangeAndHandOverElementsInTheirOrder) 
   listener_.SetIKTargetLimit(nullptr, &hero_, record, 3, elements);
   EXPECT_EQ(services_.physics.calls, (std::vector<std::string>{"box 1 1", "matrix 1 1 2", "matrix 1 1 0"}));
   // The reference: sums in double precision, kept as floats.
-  const std::vector<float> range = {static_cast<float>(double(angles[0]) + angles[4]),
-                                    static_cast<float>(double(angles[1]) + angles[4]),
-                                    static_cast<float>(double(angles[3]) + angles[5]),
-                                    static_cast<float>(double(angles[2]) + angles[5])};
+  const std::vector<float> range = {
+      static_cast<float>(double(angles[0]) + angles[4]), static_cast<float>(double(angles[1]) + angles[4]),
+      static_cast<float>(double(angles[3]) + angles[5]), static_cast<float>(double(angles[2]) + angles[5])};
   EXPECT_EQ(services_.physics.boxes[0], range);
   EXPECT_EQ(services_.physics.matrices[0], (std::vector<float>{6, 3, 7, 4, 2, 5, 0, 1}));
   EXPECT_EQ(services_.physics.matrices[1], (std::vector<float>{26, 23, 27, 24, 22, 25, 20, 21}));

@@ -60,7 +60,8 @@ TEST(CutPackListener, GoesToTheWorldsPackHandlerWithTheCutsNode) {
   EXPECT_TRUE(listener.LoadPackEx(nullptr, nullptr, &reference, nullptr, "voice", 0));
   EXPECT_TRUE(listener.IsPackLoaded(nullptr, nullptr, &reference, "voice", 0));
   listener.UnloadPack(nullptr, nullptr, &reference, "voice", 0);
-  EXPECT_EQ(packs.calls, (std::vector<std::string>{"load voice cut", "loaded voice cut", "unload voice cut"}));
+  EXPECT_EQ(packs.calls,
+            (std::vector<std::string>{"load voice cut", "loaded voice cut", "unload voice cut"}));
   packs.answer = false;
   EXPECT_FALSE(listener.IsPackLoadedEx(nullptr, nullptr, &reference, nullptr, "voice", 0));
   EXPECT_FALSE(listener.LoadPack(nullptr, nullptr, nullptr, "voice", 0));
