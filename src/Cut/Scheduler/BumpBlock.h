@@ -95,6 +95,10 @@ class PlacedArray {
     return true;
   }
   void Clear() { count_ = 0; }
+  // Replaces entry `index` (0..count-1); other indices change nothing.
+  void Set(std::int64_t index, T* item) {
+    if (index >= 0 && index < static_cast<std::int64_t>(count_)) items_[index] = item;
+  }
 
  private:
   T** items_ = nullptr;

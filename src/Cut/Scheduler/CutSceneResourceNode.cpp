@@ -116,4 +116,9 @@ Resource::ResourceNode* CutSceneResourceNodeFactory::CreateFromHandle(
   return MakeNode<CutSceneResourceNode>(context, kSceneCategory, name, type, handle, size);
 }
 
+void CutSceneResourceNodeFactory::RegisterFactories(Resource::ResourceFactory& registry) {
+  for (const std::uint32_t type : {kTypeCutScene, kTypeMotionCurve, kTypeActionCurve})
+    registry.Register(type, new (kSceneCategory) CutSceneResourceNodeFactory());
+}
+
 }  // namespace YORB::Ulka::Engine::Cut::Scheduler

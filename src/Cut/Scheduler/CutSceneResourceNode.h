@@ -7,6 +7,7 @@
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
 #include "src/Dw/SceneGraph/BindResourceNode.h"
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 #include "src/Memory/ISpace.h"
 
@@ -133,6 +134,8 @@ class CutSceneResourceNodeFactory : public Resource::ReferencedResourceNodeFacto
   bool AcceptsHandleInFile() const override { return true; }
 
   static std::size_t GetNodeSize(std::uint32_t type);
+  // One factory each under 'scb', 'mcb' and 'acb' (the registry owns them).
+  static void RegisterFactories(Resource::ResourceFactory& registry);
 };
 
 }  // namespace YORB::Ulka::Engine::Cut::Scheduler

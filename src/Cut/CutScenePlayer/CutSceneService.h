@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Fw/FrameworkModules.h"
+
+namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
+
+// The framework's hold on the process-wide player: made, initialised,
+// updated once a frame, finalised and deleted through this seam.
+class CutSceneService : public Fw::Framework::ICutSceneService {
+ public:
+  void EnsurePlayer() override;
+  void Initialize(Fw::SceneObject::IWorld* world, std::intptr_t worldParameter) override;
+  void Update(std::int64_t* elapsedTicks) override;
+  void Finalize() override;
+  void DeletePlayer() override;
+};
+
+}  // namespace YORB::Ulka::Engine::Cut::CutScenePlayer
