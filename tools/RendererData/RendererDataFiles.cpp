@@ -277,6 +277,8 @@ Bytes BuildParameterBlock(const MaterialFile& file) {
       r.insert(r.end(), s.alias.begin(), s.alias.end());
       r.push_back(0);
     }
+    // The length byte marks the end of the strings.
+    r[2] = static_cast<std::uint8_t>(std::min<std::size_t>(r.size(), 255));
     if (s.withReferences) {
       r.insert(r.end(), s.idA.bytes, s.idA.bytes + 16);
       const std::size_t a = r.size();
@@ -287,7 +289,6 @@ Bytes BuildParameterBlock(const MaterialFile& file) {
       r.resize(c + 4);
       Dw::StoreLittleEndian32(r.data() + c, s.wordB);
     }
-    r[2] = static_cast<std::uint8_t>(std::min<std::size_t>(r.size(), 255));
     b.insert(b.end(), r.begin(), r.end());
     samplerNames.push_back(appendText(s.name));
   }

@@ -78,27 +78,53 @@ const char* MaterialParameterBlock::GetName(std::uint32_t table, std::uint32_t i
   return reinterpret_cast<const char*>(block_ + Word(Word(TableBase(table) + 8) + 4 * i));
 }
 
+std::size_t MaterialParameterBlock::RecordExtent(std::uint32_t table, std::uint32_t i) const {
+  // A record ends where the next thing the tables place in the block begins
+  // (another record, a name, a table array), or at the block's end.
+  const std::size_t start = static_cast<std::size_t>(GetRecord(table, i) - block_);
+  std::size_t end = size_;
+  auto consider = [&](std::size_t at) {
+    if (at > start && at < end) end = at;
+  };
+  for (std::uint32_t t = kParameterTable; t <= kSamplerTable; ++t) {
+    const std::uint32_t count = GetCount(t);
+    if (count == 0) continue;
+    const std::uint32_t records = Word(TableBase(t) + 4);
+    const std::uint32_t names = Word(TableBase(t) + 8);
+    consider(records);
+    consider(names);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      consider(Word(records + 4 * k));
+      consider(Word(names + 4 * k));
+    }
+  }
+  return end - start;
+}
+
 bool MaterialParameterBlock::GetTextureReference(std::uint32_t i, TextureReference* out) const {
   const std::uint8_t* record = GetRecord(kSamplerTable, i);
   if (record == nullptr || record[0] != kKindTexture) return false;
-  // The length byte is the record's length: an alias follows the texture
-  // name when the record is longer than the name, and the 40 bytes of
-  // references follow when they fit in it (and in the block).
-  const std::size_t length = std::min<std::size_t>(record[kLengthByte], GetRecordRoom(kSamplerTable, i));
+  const std::size_t extent = RecordExtent(kSamplerTable, i);
+  // The length byte marks where the record's strings end: an alias follows
+  // the texture name when there is room before it, and the 40 bytes of
+  // references follow the strings when the record is long enough for them.
+  const std::size_t stringsEnd = std::min<std::size_t>(record[kLengthByte], extent);
   const std::size_t nameAt = (record[kFlagsByte] & kSamplerBlockFlag) != 0 ? kSamplerNameAfterBlock : kSamplerNamePlain;
+  if (nameAt >= extent || std::memchr(record + nameAt, 0, extent - nameAt) == nullptr) return false;
   const std::size_t nameLength = std::strlen(reinterpret_cast<const char*>(record + nameAt));
   std::size_t at = nameAt + nameLength + 1;
-  if (kAliasThreshold + nameLength < length && at < length) {
-    const void* end = std::memchr(record + at, 0, length - at);
+  if (kAliasThreshold + nameLength < stringsEnd && at < stringsEnd) {
+    const void* end = std::memchr(record + at, 0, extent - at);
     if (end == nullptr) return false;
     at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - record) + 1;
   }
-  if (at > length || length - at < kReferenceBytes) return false;
   TextureReference reference;
-  std::memcpy(reference.idA.bytes, record + at, 16);
-  reference.wordA = LoadLittleEndian32(record + at + 16);
-  std::memcpy(reference.idB.bytes, record + at + 20, 16);
-  reference.wordB = LoadLittleEndian32(record + at + 36);
+  if (at <= extent && extent - at >= kReferenceBytes) {
+    std::memcpy(reference.idA.bytes, record + at, 16);
+    reference.wordA = LoadLittleEndian32(record + at + 16);
+    std::memcpy(reference.idB.bytes, record + at + 20, 16);
+    reference.wordB = LoadLittleEndian32(record + at + 36);
+  }
   *out = reference;
   return true;
 }

@@ -42,6 +42,8 @@ class MaterialParameterBlock {
   std::uint32_t GetCount(std::uint32_t table) const;
   // Record i of a table (its offset checked), null outside the table.
   const std::uint8_t* GetRecord(std::uint32_t table, std::uint32_t i) const;
+  // Bytes of record i: up to the next record, name or table, or the block's end.
+  std::size_t RecordExtent(std::uint32_t table, std::uint32_t i) const;
   // Bytes from record i to the end of the block.
   std::size_t GetRecordRoom(std::uint32_t table, std::uint32_t i) const;
   const char* GetName(std::uint32_t table, std::uint32_t i) const;
