@@ -5,11 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/D3D9/Direct3D9.h"
@@ -43,7 +43,8 @@ const Bytes& ModelFile() {
       std::vector<float> xyz(3 * kVertices), normals(3 * kVertices, 0.5f);
       for (int i = 0; i < 3 * kVertices; ++i) xyz[i] = static_cast<float>((i * 7 + m) % 1000) * 0.01f;
       mesh.vertexStreams.push_back(RendererData::FloatPositionsAndNormals(xyz, normals));
-      for (int i = 0; i < 3 * kVertices; ++i) mesh.indices.push_back(static_cast<std::uint16_t>((i * 31) % kVertices));
+      for (int i = 0; i < 3 * kVertices; ++i)
+        mesh.indices.push_back(static_cast<std::uint16_t>((i * 31) % kVertices));
       mesh.vertexCount = static_cast<std::uint16_t>(kVertices);
       model.meshes.push_back(std::move(mesh));
     }
@@ -62,8 +63,8 @@ struct RenderInterface {
     windowClass.lpfnWndProc = &Platform::DefWindowProcA;
     windowClass.lpszClassName = "ResourceLoadBench";
     Platform::RegisterClassExA(&windowClass);
-    window = Platform::CreateWindowExA(0, "ResourceLoadBench", "bench", Platform::WS_POPUP, 0, 0, 64, 64, nullptr,
-                                       nullptr, nullptr, nullptr);
+    window = Platform::CreateWindowExA(0, "ResourceLoadBench", "bench", Platform::WS_POPUP, 0, 0, 64, 64,
+                                       nullptr, nullptr, nullptr, nullptr);
     Dw::RenderInterface::InitializeRenderInterface(nullptr);
     display = Dw::RenderInterface::CreateDisplayForWindow(window, 3, 0, 0, 0, false, 1, false);
     Dw::SceneGraph::Resource::ResourceManager::GetInstance()->GetRegistry().Register(
@@ -117,7 +118,8 @@ void BM_LoadModel(benchmark::State& state) {
   auto* factory = Dw::SceneGraph::Resource::ResourceManager::GetInstance()->GetFactory(R::kTypeModel);
   for (auto _ : state) {
     Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-    factory->Create(&node, R::kTypeModel, "big", file.data(), static_cast<std::uint32_t>(file.size()), nullptr);
+    factory->Create(&node, R::kTypeModel, "big", file.data(), static_cast<std::uint32_t>(file.size()),
+                    nullptr);
     Dw::SceneGraph::Held<Dw::SceneGraph::Resource::ResourceNode> held(node);
     if (node == nullptr || node->GetBindState() != 1) state.SkipWithError("model not loaded");
   }

@@ -25,17 +25,27 @@ constexpr std::uint32_t kTypeShort = 0;
 constexpr std::uint32_t kTypeFloat = 1;
 constexpr std::uint32_t kOldHeadVersion = 16;
 
-void PutU32(Bytes& b, std::size_t at, std::uint32_t v) { Dw::StoreBigEndian32(b.data() + at, v); }
-void PutU32LE(Bytes& b, std::size_t at, std::uint32_t v) { Dw::StoreLittleEndian32(b.data() + at, v); }
+void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
+  Dw::StoreBigEndian32(b.data() + at, v);
+}
+void PutU32LE(Bytes& b, std::size_t at, std::uint32_t v) {
+  Dw::StoreLittleEndian32(b.data() + at, v);
+}
 
-Bytes Record(const char* tag, const Bytes& payload) { return RecordBuilder(tag, payload.data(), payload.size()).Build(); }
-Bytes Text(const char* tag, const std::string& text) { return RecordBuilder(tag, text.c_str(), text.size() + 1).Build(); }
+Bytes Record(const char* tag, const Bytes& payload) {
+  return RecordBuilder(tag, payload.data(), payload.size()).Build();
+}
+Bytes Text(const char* tag, const std::string& text) {
+  return RecordBuilder(tag, text.c_str(), text.size() + 1).Build();
+}
 Bytes U32Record(const char* tag, std::uint32_t value) {
   RecordBuilder r(tag);
   r.AppendU32(value);
   return r.Build();
 }
-Bytes IdRecord(const char* tag, const ResourceUid& id) { return RecordBuilder(tag, id.bytes, sizeof id.bytes).Build(); }
+Bytes IdRecord(const char* tag, const ResourceUid& id) {
+  return RecordBuilder(tag, id.bytes, sizeof id.bytes).Build();
+}
 
 Bytes StreamRecord(const Stream& s, const char* tag = nullptr) {
   return Dw::resource::BuildStreamRecord(s.declarations, s.data.data(), s.vertexCount, s.stride, tag);
@@ -143,7 +153,8 @@ Bytes WriteModel(const ModelFile& file) {
     for (const Model& model : file.models) {
       RecordFolderBuilder mdl("MDL");
       Bytes mdlHead(24, 0);
-      std::memcpy(mdlHead.data(), model.name.c_str(), std::min<std::size_t>(model.name.size(), kMdlHeadNameSize - 1));
+      std::memcpy(mdlHead.data(), model.name.c_str(),
+                  std::min<std::size_t>(model.name.size(), kMdlHeadNameSize - 1));
       PutU32(mdlHead, 20, static_cast<std::uint32_t>(model.meshes.size()));
       mdl.AddChildren(Record("HEAD", mdlHead));
       mdl.AddChildren(Text("NAME", model.name));
@@ -151,7 +162,8 @@ Bytes WriteModel(const ModelFile& file) {
         RecordFolderBuilder box("AABB");
         box.AddChildren(Dw::resource::BuildBoxRecord("AABB", model.minimum, model.maximum));
         if (model.withCompressionBox)
-          box.AddChildren(Dw::resource::BuildBoxRecord("COMP", model.compressionMinimum, model.compressionMaximum));
+          box.AddChildren(
+              Dw::resource::BuildBoxRecord("COMP", model.compressionMinimum, model.compressionMaximum));
         mdl.AddChildren(box.Build());
       }
       for (const Mesh& mesh : model.meshes) mdl.AddChildren(WriteMesh(mesh, file.version));
@@ -201,7 +213,8 @@ Bytes WriteModel(const ModelFile& file) {
   return root.BuildWithPrefix(header.data(), header.size());
 }
 
-Stream QuantisedPositions(const std::vector<float>& xyz, const float (&minimum)[4], const float (&maximum)[4]) {
+Stream QuantisedPositions(const std::vector<float>& xyz, const float (&minimum)[4],
+                          const float (&maximum)[4]) {
   Stream s;
   s.declarations.push_back({0, kTypeShort, 3, kUsagePosition, 0});
   s.stride = 6;
@@ -292,7 +305,8 @@ Bytes BuildParameterBlock(const MaterialFile& file) {
     b.insert(b.end(), r.begin(), r.end());
     samplerNames.push_back(appendText(s.name));
   }
-  auto table = [&](std::uint32_t base, const std::vector<std::uint32_t>& rec, const std::vector<std::uint32_t>& nam) {
+  auto table = [&](std::uint32_t base, const std::vector<std::uint32_t>& rec,
+                   const std::vector<std::uint32_t>& nam) {
     align();
     PutU32LE(b, base, static_cast<std::uint32_t>(rec.size()));
     PutU32LE(b, base + 4, static_cast<std::uint32_t>(b.size()));
@@ -367,9 +381,9 @@ Bytes WriteTexture(const Bytes& ddsImage, std::uint16_t headerOffset, std::uint3
   return h;
 }
 
-Bytes MakeDds(std::uint32_t width, std::uint32_t height, std::uint8_t seed) {
-  ImageFiles::DdsDescription d = ImageFiles::DdsBgra32(width, height, 1);
-  ImageFiles::FillDdsPayload(d, 1, 1, seed);
+Bytes MakeDds(std::uint32_t width, std::uint32_t height, std::uint8_t seed, std::uint32_t levels) {
+  ImageFiles::DdsDescription d = ImageFiles::DdsBgra32(width, height, levels);
+  ImageFiles::FillDdsPayload(d, 1, levels, seed);
   return ImageFiles::WriteDds(d);
 }
 
@@ -379,7 +393,8 @@ Bytes PrtHuffmanEncode(const Bytes& data) {
   const std::uint64_t total = std::max<std::uint64_t>(data.size(), 1);
   std::uint16_t weights[256] = {};
   for (int i = 0; i < 256; ++i) {
-    if (counts[i] != 0) weights[i] = static_cast<std::uint16_t>(std::max<std::uint64_t>(1, counts[i] * 60000 / total));
+    if (counts[i] != 0)
+      weights[i] = static_cast<std::uint16_t>(std::max<std::uint64_t>(1, counts[i] * 60000 / total));
   }
   Dw::PrtHuffmanTree tree;
   tree.Build(weights);

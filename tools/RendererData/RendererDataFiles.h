@@ -44,7 +44,7 @@ struct Mesh {
   std::string name;
   std::uint8_t flags = 0;  // bit 0 strips, bits 1 and 2 mesh flags
   std::vector<std::uint16_t> indices;
-  bool wideIndices = false;              // 32-bit indices (from `indices32`)
+  bool wideIndices = false;  // 32-bit indices (from `indices32`)
   std::vector<std::uint32_t> indices32;
   std::vector<Stream> vertexStreams;
   std::vector<Stream> mimeKeys;
@@ -104,7 +104,8 @@ Bytes WriteMesh(const Mesh& mesh, std::uint32_t version = 16);
 
 // Positions quantised to signed 16-bit values over a box (type 0, three
 // components, 6 bytes a vertex).
-Stream QuantisedPositions(const std::vector<float>& xyz, const float (&minimum)[4], const float (&maximum)[4]);
+Stream QuantisedPositions(const std::vector<float>& xyz, const float (&minimum)[4],
+                          const float (&maximum)[4]);
 // Float positions (type 1, three components) followed by a usage-3 normal of
 // three floats: stride 24.
 Stream FloatPositionsAndNormals(const std::vector<float>& xyz, const std::vector<float>& normals);
@@ -161,7 +162,7 @@ std::vector<std::uint32_t> AssembleProgram(bool vertex, const std::vector<std::s
 // H <= 48: the image at H + 48; H > 48: the image at the offset stored at 48.
 Bytes WriteTexture(const Bytes& ddsImage, std::uint16_t headerOffset = 0, std::uint32_t imageOffset = 64);
 // A small A8R8G8B8 DDS image (one level) filled with a pattern.
-Bytes MakeDds(std::uint32_t width, std::uint32_t height, std::uint8_t seed);
+Bytes MakeDds(std::uint32_t width, std::uint32_t height, std::uint8_t seed, std::uint32_t levels = 1);
 
 // ---- PRT ----
 

@@ -23,7 +23,8 @@ int Usage() {
 }
 
 bool Save(const Bytes& bytes, const char* path) {
-  if (YORB::Ulka::Engine::Dw::Renderer::resource::WriteBlockFile(bytes.data(), bytes.size(), path)) return true;
+  if (YORB::Ulka::Engine::Dw::Renderer::resource::WriteBlockFile(bytes.data(), bytes.size(), path))
+    return true;
   std::fprintf(stderr, "renderer_write: cannot write %s\n", path);
   return false;
 }

@@ -22,7 +22,9 @@ bool TextInside(const std::uint8_t* block, std::size_t size, std::size_t at) {
 
 }  // namespace
 
-std::uint32_t MaterialParameterBlock::Word(std::size_t offset) const { return LoadLittleEndian32(block_ + offset); }
+std::uint32_t MaterialParameterBlock::Word(std::size_t offset) const {
+  return LoadLittleEndian32(block_ + offset);
+}
 
 bool MaterialParameterBlock::Validate(const std::uint8_t* block, std::size_t size) {
   if (block == nullptr || size < kHeaderSize) return false;
@@ -33,14 +35,16 @@ bool MaterialParameterBlock::Validate(const std::uint8_t* block, std::size_t siz
     if (count == 0) continue;
     const std::uint32_t records = view.Word(base + 4);
     const std::uint32_t names = view.Word(base + 8);
-    if (records > size || count > (size - records) / 4 || names > size || count > (size - names) / 4) return false;
+    if (records > size || count > (size - records) / 4 || names > size || count > (size - names) / 4)
+      return false;
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint32_t record = view.Word(records + 4 * i);
       if (record > size || size - record < kRecordMinimum) return false;
       if (!TextInside(block, size, view.Word(names + 4 * i))) return false;
       if (table == kSamplerTable) {
         const std::size_t nameAt =
-            record + ((block[record + kFlagsByte] & kSamplerBlockFlag) != 0 ? kSamplerNameAfterBlock : kSamplerNamePlain);
+            record + ((block[record + kFlagsByte] & kSamplerBlockFlag) != 0 ? kSamplerNameAfterBlock
+                                                                            : kSamplerNamePlain);
         if (!TextInside(block, size, nameAt)) return false;
       }
     }
@@ -109,7 +113,8 @@ bool MaterialParameterBlock::GetTextureReference(std::uint32_t i, TextureReferen
   // the texture name when there is room before it, and the 40 bytes of
   // references follow the strings when the record is long enough for them.
   const std::size_t stringsEnd = std::min<std::size_t>(record[kLengthByte], extent);
-  const std::size_t nameAt = (record[kFlagsByte] & kSamplerBlockFlag) != 0 ? kSamplerNameAfterBlock : kSamplerNamePlain;
+  const std::size_t nameAt =
+      (record[kFlagsByte] & kSamplerBlockFlag) != 0 ? kSamplerNameAfterBlock : kSamplerNamePlain;
   if (nameAt >= extent || std::memchr(record + nameAt, 0, extent - nameAt) == nullptr) return false;
   const std::size_t nameLength = std::strlen(reinterpret_cast<const char*>(record + nameAt));
   std::size_t at = nameAt + nameLength + 1;

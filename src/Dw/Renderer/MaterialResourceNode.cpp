@@ -20,7 +20,9 @@ constexpr std::uint8_t kDepthTestByteBit = 1u << 3;  // bit 11 of the little-end
 
 std::uint32_t gMaterialIdCounter = 0;
 
-void ReverseInPlace(std::uint8_t* p, std::size_t n) { std::reverse(p, p + n); }
+void ReverseInPlace(std::uint8_t* p, std::size_t n) {
+  std::reverse(p, p + n);
+}
 
 // Turns a big-endian header into a little-endian one, once: the byte-order
 // byte is cleared afterwards, so a second pass over the image finds nothing to do.
@@ -100,7 +102,8 @@ Material* MaterialFactory::Create(Memory::Alternative::IHandle* handle, const ch
   return material;
 }
 
-MaterialResourceNode::MaterialResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size)
+MaterialResourceNode::MaterialResourceNode(const char* name, std::uint32_t type, const void* data,
+                                           std::uint32_t size)
     : BindResourceNode(StripAtFirstDot(name).c_str()) {
   SetType(type);
   Memory::Alternative::IHandle* copy = SceneGraph::Resource::CopyIntoDataBlock(data, size, kDataCategory);
@@ -111,8 +114,8 @@ MaterialResourceNode::MaterialResourceNode(const char* name, std::uint32_t type,
   Start(name, copy, true);
 }
 
-MaterialResourceNode::MaterialResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle,
-                                           std::uint32_t)
+MaterialResourceNode::MaterialResourceNode(const char* name, std::uint32_t type,
+                                           Memory::Alternative::IHandle* handle, std::uint32_t)
     : BindResourceNode(StripAtFirstDot(name).c_str()) {
   SetType(type);
   Start(name, handle, false);
@@ -145,14 +148,16 @@ bool MaterialResourceNode::Bind() {
   return true;
 }
 
-void MaterialResourceNode::RequestReferenceResources(SceneGraph::Resource::IReferenceRequestListener* listener) {
+void MaterialResourceNode::RequestReferenceResources(
+    SceneGraph::Resource::IReferenceRequestListener* listener) {
   if (listener == nullptr || material_ == nullptr || material_->GetParameterBlock() == nullptr) return;
   const MaterialParameterBlock parameters = material_->GetParameters();
   const std::uint32_t count = parameters.GetCount(MaterialParameterBlock::kSamplerTable);
   for (std::uint32_t i = 0; i < count; ++i) {
     MaterialParameterBlock::TextureReference reference;
     if (!parameters.GetTextureReference(i, &reference) || reference.idA.IsNull()) continue;
-    listener->OnRequest(reference.idA, reference.wordA, reference.idB, reference.idB.IsNull() ? 0 : reference.wordB);
+    listener->OnRequest(reference.idA, reference.wordA, reference.idB,
+                        reference.idB.IsNull() ? 0 : reference.wordB);
   }
 }
 

@@ -75,7 +75,8 @@ class MaterialResourceNode : public SceneGraph::Resource::BindResourceNode,
   static constexpr const char* kListenerName = "MaterialResourceNode";
 
   MaterialResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size);
-  MaterialResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle, std::uint32_t size);
+  MaterialResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle,
+                       std::uint32_t size);
   ~MaterialResourceNode() override;
 
   const SceneGraph::NodeType* GetNodeType() const override { return &kType; }
@@ -108,11 +109,12 @@ class MaterialResourceNode : public SceneGraph::Resource::BindResourceNode,
 class MaterialResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer.MaterialNode";
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
-              std::uint32_t size, SceneGraph::Resource::ResourceAllocationContext* context) override;
-  SceneGraph::Resource::ResourceNode* CreateFromHandle(std::uint32_t type, const char* name,
-                                                       Memory::Alternative::IHandle* handle, std::uint32_t size,
-                                                       SceneGraph::Resource::ResourceAllocationContext* context) override;
+  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
+              const void* data, std::uint32_t size,
+              SceneGraph::Resource::ResourceAllocationContext* context) override;
+  SceneGraph::Resource::ResourceNode* CreateFromHandle(
+      std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
+      SceneGraph::Resource::ResourceAllocationContext* context) override;
   std::uint32_t GetNodeSize() const override { return sizeof(MaterialResourceNode); }
   bool AcceptsHandle() const override { return true; }
   bool AcceptsHandleInFile() const override { return true; }

@@ -44,7 +44,8 @@ VertexDeclaration* MakeDeclaration(const std::vector<const StreamInfo*>& element
   std::stable_sort(records.begin(), records.end(),
                    [](const VertexElement& a, const VertexElement& b) { return a.stream < b.stream; });
   if (records.size() > static_cast<std::size_t>(RenderInterface::kMaxVertexElements)) {
-    if (dropped != nullptr) *dropped = static_cast<std::uint32_t>(records.size()) - RenderInterface::kMaxVertexElements;
+    if (dropped != nullptr)
+      *dropped = static_cast<std::uint32_t>(records.size()) - RenderInterface::kMaxVertexElements;
     records.resize(RenderInterface::kMaxVertexElements);
   }
   if (records.empty()) return nullptr;
@@ -70,10 +71,13 @@ void MoveRecords(std::vector<Mesh::Record>& records, bool owned, std::ptrdiff_t 
 
 }  // namespace
 
-StreamDescription::~StreamDescription() { delete declaration_; }
+StreamDescription::~StreamDescription() {
+  delete declaration_;
+}
 
 bool StreamDescription::HasUsage(std::uint16_t usage) const {
-  return std::any_of(elements.begin(), elements.end(), [usage](const StreamInfo& e) { return e.usage == usage; });
+  return std::any_of(elements.begin(), elements.end(),
+                     [usage](const StreamInfo& e) { return e.usage == usage; });
 }
 
 bool StreamDescription::Equals(const StreamDescription& other) const {
@@ -115,7 +119,8 @@ void VertexStreamSet::AddStream(StreamDescription* description, VertexBuffer* bu
     ownedMask.clear();
     return;
   }
-  if (positionStream < 0 && description->HasUsage(0)) positionStream = static_cast<std::int32_t>(streamInfos.size());
+  if (positionStream < 0 && description->HasUsage(0))
+    positionStream = static_cast<std::int32_t>(streamInfos.size());
   streamInfos.push_back(description);
   buffers.push_back(buffer);
   ownedMask.push_back(!shared);
@@ -153,7 +158,9 @@ Mesh::Mesh() {
   streams.Clear();
 }
 
-void Mesh::SetIdCounter(std::uint32_t value) { gMeshIdCounter = value; }
+void Mesh::SetIdCounter(std::uint32_t value) {
+  gMeshIdCounter = value;
+}
 
 Mesh::~Mesh() {
   for (VertexBuffer* b : vertexBuffers) delete b;
@@ -185,7 +192,8 @@ bool Mesh::HasHiddenGroups(const std::uint8_t* flags) const {
 }
 
 IndexBuffer* Mesh::CreateGroupIndexBuffer(const std::uint8_t* flags) const {
-  if (streams.stripFlag != 0 || indexBuffer == nullptr || indexBuffer->GetIndexFormat() != kIndexFormat16) return nullptr;
+  if (streams.stripFlag != 0 || indexBuffer == nullptr || indexBuffer->GetIndexFormat() != kIndexFormat16)
+    return nullptr;
   const std::uint32_t n = indexBuffer->GetSize() / 2;
   if (n < 1) return nullptr;
   auto* locked = static_cast<const std::uint8_t*>(indexBuffer->Lock(0, n * 2, kReadOnlyLock));

@@ -130,7 +130,7 @@ class Mesh : public DwMemoryObject {
   bool quantised = false;
   std::int32_t quantisedType = 1;
   std::vector<RenderInterface::VertexBuffer*> vertexBuffers;  // owned
-  RenderInterface::IndexBuffer* indexBuffer = nullptr;       // owned
+  RenderInterface::IndexBuffer* indexBuffer = nullptr;        // owned
   std::uint16_t meshId = 0;
   bool ownsEnvelopes = false;
   bool ownsGroups = false;

@@ -106,7 +106,8 @@ MeshContainer* MeshFactory::Create(const Chunk& mdl) {
   return container;
 }
 
-bool MeshFactory::BuildMesh(MeshContainer* container, const Chunk& mdl, std::uint32_t n, bool littleEndianHeadPair) {
+bool MeshFactory::BuildMesh(MeshContainer* container, const Chunk& mdl, std::uint32_t n,
+                            bool littleEndianHeadPair) {
   if (container == nullptr) return false;
   const Chunk chunk = mdl.FindNth("MESH", n);
   MeshHead head;
@@ -115,9 +116,10 @@ bool MeshFactory::BuildMesh(MeshContainer* container, const Chunk& mdl, std::uin
   // Everything the head promises must be present and readable before any
   // buffer is made or any byte is converted.
   std::vector<Chunk> streams, envelopes, groups, shapes, mimes;
-  if (!Collect(chunk, "STMS", head.streamCount, &streams) || !Collect(chunk, "ENVD", head.envelopeCount, &envelopes) ||
-      !Collect(chunk, "PGRP", head.groupCount, &groups) || !Collect(chunk, "SHAP", head.shapeCount, &shapes) ||
-      !Collect(chunk, "MIMS", head.mimeCount, &mimes))
+  if (!Collect(chunk, "STMS", head.streamCount, &streams) ||
+      !Collect(chunk, "ENVD", head.envelopeCount, &envelopes) ||
+      !Collect(chunk, "PGRP", head.groupCount, &groups) ||
+      !Collect(chunk, "SHAP", head.shapeCount, &shapes) || !Collect(chunk, "MIMS", head.mimeCount, &mimes))
     return false;
   std::vector<StreamView> views;
   for (const std::vector<Chunk>* list : {&streams, &mimes}) {
@@ -150,8 +152,8 @@ bool MeshFactory::BuildMesh(MeshContainer* container, const Chunk& mdl, std::uin
   }
   if (!views.empty() && head.streamCount > 0 && views[0].declarationCount == 1 && views[0].DataSize() > 0) {
     const StreamView& index = views[0];
-    mesh->indexBuffer = IndexBuffer::Create(index.DataSize(), 0, kDefaultPool, index.stride == 4 ? kIndex32 : kIndex16,
-                                            index.VertexData());
+    mesh->indexBuffer = IndexBuffer::Create(index.DataSize(), 0, kDefaultPool,
+                                            index.stride == 4 ? kIndex32 : kIndex16, index.VertexData());
   }
 
   // Vertex streams 1 .. n-1 become streams 0 .. n-2.
@@ -167,14 +169,16 @@ bool MeshFactory::BuildMesh(MeshContainer* container, const Chunk& mdl, std::uin
       // Data without a declaration.
     } else if (view.declarationCount == 1 && view.Declaration(0).usage == kUsagePrtData) {
       const StreamDeclaration d = view.Declaration(0);
-      description->elements.push_back({v, d.offset, view.stride, d.count, d.type, kUsagePrtData, d.usageIndex, buffer, v});
+      description->elements.push_back(
+          {v, d.offset, view.stride, d.count, d.type, kUsagePrtData, d.usageIndex, buffer, v});
       prtStream = true;
       flags |= kStreamPrtData;
     } else {
       bool position = false;
       for (std::uint32_t k = 0; k < view.declarationCount; ++k) {
         const StreamDeclaration d = view.Declaration(k);
-        description->elements.push_back({v, d.offset, view.stride, d.count, d.type, d.usage, d.usageIndex, buffer, v});
+        description->elements.push_back(
+            {v, d.offset, view.stride, d.count, d.type, d.usage, d.usageIndex, buffer, v});
         if (d.usage == kUsagePosition) {
           position = true;
           if (d.type == kQuantisedType0 || d.type == kQuantisedType4) {
@@ -230,7 +234,8 @@ bool MeshFactory::BuildMesh(MeshContainer* container, const Chunk& mdl, std::uin
       for (std::size_t k = 0; k < original; ++k) {
         StreamInfo& e = d->elements[k];
         if (e.usage == kUsagePosition) {
-          StreamInfo next{s + 1, 0, keyStride, e.count, e.type, kUsageMimePosition, e.usageIndex, nullptr, s + 1};
+          StreamInfo next{s + 1,        0,       keyStride, e.count, e.type, kUsageMimePosition,
+                          e.usageIndex, nullptr, s + 1};
           e.stream = s;
           e.offset = 0;
           e.stride = keyStride;

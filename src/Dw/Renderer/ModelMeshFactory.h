@@ -46,7 +46,8 @@ class MeshFactory {
   virtual MeshContainer* Create(const Chunk& mdl);
   // Builds mesh n of the "MDL" and appends it; false (nothing appended) when
   // the mesh is missing or malformed.
-  bool BuildMesh(MeshContainer* container, const Chunk& mdl, std::uint32_t n, bool littleEndianHeadPair = false);
+  bool BuildMesh(MeshContainer* container, const Chunk& mdl, std::uint32_t n,
+                 bool littleEndianHeadPair = false);
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

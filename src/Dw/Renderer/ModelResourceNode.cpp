@@ -46,7 +46,9 @@ class Slice {
   ResourceAsyncManager* manager_;
 };
 
-bool OutOfTime(const ResourceAsyncManager* manager) { return manager != nullptr && !manager->HasTimeLeft(); }
+bool OutOfTime(const ResourceAsyncManager* manager) {
+  return manager != nullptr && !manager->HasTimeLeft();
+}
 
 void Merge(Box& into, const Box& box) {
   for (int i = 0; i < 3; ++i) {
@@ -57,7 +59,8 @@ void Merge(Box& into, const Box& box) {
 
 }  // namespace
 
-ModelResourceNode::ModelResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size)
+ModelResourceNode::ModelResourceNode(const char* name, std::uint32_t type, const void* data,
+                                     std::uint32_t size)
     : BindResourceNode(name) {
   SetType(type);
   Memory::Alternative::IHandle* copy = SceneGraph::Resource::CopyIntoDataBlock(data, size, kDataCategory);
@@ -68,8 +71,8 @@ ModelResourceNode::ModelResourceNode(const char* name, std::uint32_t type, const
   Start(copy, true);
 }
 
-ModelResourceNode::ModelResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle,
-                                     std::uint32_t)
+ModelResourceNode::ModelResourceNode(const char* name, std::uint32_t type,
+                                     Memory::Alternative::IHandle* handle, std::uint32_t)
     : BindResourceNode(name) {
   SetType(type);
   Start(handle, false);
@@ -117,7 +120,8 @@ void ModelResourceNode::Parse() {
   std::size_t size = 0;
   std::uint8_t* image = Image(&size);
   ContainerHeader header;
-  if (!ContainerHeader::Read(image, size, &header)) return Fail("model file shorter than its container header");
+  if (!ContainerHeader::Read(image, size, &header))
+    return Fail("model file shorter than its container header");
   const std::uint8_t* v = image + ContainerHeader::kVersionOffset;
   version_ = header.byteOrder == kHeaderBigEndian ? LoadBigEndian32(v) : LoadLittleEndian32(v);
   version2_ = version_;
@@ -169,7 +173,8 @@ void ModelResourceNode::ReadLights(const Chunk& ltcd) {
   const Chunk head = ltcd.Find("HEAD");
   std::uint32_t lightCount = 0;
   std::uint32_t setCount = 0;
-  if (!head.ReadU32(0, &lightCount) || !head.ReadU32(4, &setCount)) return Fail("light folder without a readable head");
+  if (!head.ReadU32(0, &lightCount) || !head.ReadU32(4, &setCount))
+    return Fail("light folder without a readable head");
   // Every light needs a chunk of its own, so a count above the folder's bytes is false.
   if (lightCount > ltcd.Size() / Chunk::kHeaderSize || setCount > ltcd.Size() / Chunk::kHeaderSize)
     return Fail("light head counts more lights than the folder holds");
@@ -308,8 +313,8 @@ void ModelResourceNode::Released(Memory::Alternative::IHandle* handle, void*, st
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
-bool ModelResourceNodeFactory::Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
-                                      const void* data, std::uint32_t size,
+bool ModelResourceNodeFactory::Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type,
+                                      const char* name, const void* data, std::uint32_t size,
                                       SceneGraph::Resource::ResourceAllocationContext* context) {
   if (out == nullptr) return false;
   *out = nullptr;

@@ -62,7 +62,8 @@ class ModelResourceNode : public SceneGraph::Resource::BindResourceNode,
   // Over a copy of the bytes (the node owns the block).
   ModelResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size);
   // Over the caller's block, used in place.
-  ModelResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle, std::uint32_t size);
+  ModelResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle,
+                    std::uint32_t size);
   ~ModelResourceNode() override;
 
   const SceneGraph::NodeType* GetNodeType() const override { return &kType; }
@@ -81,7 +82,9 @@ class ModelResourceNode : public SceneGraph::Resource::BindResourceNode,
   const char* GetError() const { return error_; }
   const char* GetModelName() const { return modelName_; }
   const std::vector<MeshContainer*>& GetContainers() const { return containers_; }
-  const ModelReferenceTable* GetReferenceTable() const { return references_.Size() > 0 ? &references_ : nullptr; }
+  const ModelReferenceTable* GetReferenceTable() const {
+    return references_.Size() > 0 ? &references_ : nullptr;
+  }
   const std::vector<ModelLight>& GetLights() const { return lights_; }
   const std::vector<LightSetRecord>& GetLightSets() const { return lightSets_; }
   const std::vector<std::uint8_t>& GetInstanceTable() const { return instanceTable_; }
@@ -123,11 +126,12 @@ class ModelResourceNodeFactory : public SceneGraph::Resource::ReferencedResource
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer.ModelNode";
   static constexpr const char* kHandleCategory = "Ulka.Engine.Dw.Renderer";
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
-              std::uint32_t size, SceneGraph::Resource::ResourceAllocationContext* context) override;
-  SceneGraph::Resource::ResourceNode* CreateFromHandle(std::uint32_t type, const char* name,
-                                                       Memory::Alternative::IHandle* handle, std::uint32_t size,
-                                                       SceneGraph::Resource::ResourceAllocationContext* context) override;
+  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
+              const void* data, std::uint32_t size,
+              SceneGraph::Resource::ResourceAllocationContext* context) override;
+  SceneGraph::Resource::ResourceNode* CreateFromHandle(
+      std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
+      SceneGraph::Resource::ResourceAllocationContext* context) override;
   std::uint32_t GetNodeSize() const override { return sizeof(ModelResourceNode); }
   bool AcceptsHandle() const override { return true; }
   bool AcceptsHandleInFile() const override { return true; }

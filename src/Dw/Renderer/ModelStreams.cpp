@@ -12,7 +12,9 @@ constexpr std::uint32_t kTypeVector3Packed = 5;
 constexpr std::uint32_t kComponentSizes[] = {2, 4, 2, 1, 2, 0, 1, 1, 2};
 constexpr std::uint32_t kMaxCount = 0x7FFFFFFFu;
 
-void Swap16(std::uint8_t* p) { std::swap(p[0], p[1]); }
+void Swap16(std::uint8_t* p) {
+  std::swap(p[0], p[1]);
+}
 void Swap32(std::uint8_t* p) {
   std::swap(p[0], p[3]);
   std::swap(p[1], p[2]);
@@ -77,8 +79,10 @@ bool StreamByteOrder(std::uint8_t* payload, std::size_t size, std::uint32_t orde
       for (std::uint32_t v = 0; v < view.vertexCount; ++v) {
         std::uint8_t* element = data + std::size_t{v} * view.stride + d.offset;
         for (std::uint32_t c = 0; c < components; ++c) {
-          if (width == 2) Swap16(element + 2 * c);
-          else Swap32(element + 4 * c);
+          if (width == 2)
+            Swap16(element + 2 * c);
+          else
+            Swap32(element + 4 * c);
         }
       }
     }
@@ -110,8 +114,10 @@ bool IndexStreamByteOrder(std::uint8_t* payload, std::size_t size, std::uint32_t
   if (width == 1 || view.byteOrder == order) return true;
   std::uint8_t* data = payload + IndexStreamView::kHeadSize;
   for (std::uint32_t i = 0; i < view.count; ++i) {
-    if (width == 2) Swap16(data + 2 * i);
-    else Swap32(data + 4 * i);
+    if (width == 2)
+      Swap16(data + 2 * i);
+    else
+      Swap32(data + 4 * i);
   }
   StoreBigEndian32(payload + 8, order);
   return true;

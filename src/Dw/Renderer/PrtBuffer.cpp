@@ -10,7 +10,9 @@ constexpr float kByteScale = 255.0f;
 constexpr std::uint32_t kColorBytes = 4;
 }  // namespace
 
-PRTVertexBuffer::~PRTVertexBuffer() { delete buffer; }
+PRTVertexBuffer::~PRTVertexBuffer() {
+  delete buffer;
+}
 
 PRTDataBuffer* CreatePRTBuffer(const PrtBufferRecord& record, std::int32_t block) {
   if (record.kind == PRTDataBuffer::kKindVertex) {

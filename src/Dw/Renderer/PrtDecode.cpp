@@ -40,7 +40,8 @@ void PrtHuffmanTree::Build(const std::uint16_t (&weights)[kSymbols]) {
   }
 }
 
-bool PrtHuffmanDecode(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out, std::size_t limit) {
+bool PrtHuffmanDecode(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out,
+                      std::size_t limit) {
   if (data == nullptr || size <= PrtHuffmanTree::kWeightTableSize) return false;
   std::uint16_t weights[PrtHuffmanTree::kSymbols];
   for (int i = 0; i < PrtHuffmanTree::kSymbols; ++i) weights[i] = LoadBigEndian16(data + 2 * i);
@@ -73,7 +74,8 @@ bool PrtHuffmanDecode(const std::uint8_t* data, std::size_t size, std::vector<st
   return true;
 }
 
-bool PrtWordLzDecode(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out, std::size_t limit) {
+bool PrtWordLzDecode(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out,
+                     std::size_t limit) {
   if (data == nullptr) return false;
   std::vector<std::uint32_t> words;
   const std::size_t maxWords = limit / 4;

@@ -35,7 +35,8 @@ bool PrtHuffmanDecode(const std::uint8_t* data, std::size_t size, std::vector<st
 
 // The decoded words as little-endian bytes; false for a back-reference past
 // the words made so far, a zero distance, or output past `limit` bytes.
-bool PrtWordLzDecode(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out, std::size_t limit);
+bool PrtWordLzDecode(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out,
+                     std::size_t limit);
 
 inline constexpr std::uint32_t kPrtWordCopyBit = 1;
 inline constexpr std::uint32_t kPrtWordLengthBits = 10;

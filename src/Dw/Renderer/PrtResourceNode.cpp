@@ -31,7 +31,8 @@ bool PrtStreamLoader::Start(std::uint8_t* file, std::size_t size) {
       !head.ReadU32(kDataSizeOffset, &dataSize))
     return Fail("PRT stream without a readable head");
   const Chunk psb = prtc.Find("PSB");
-  if (!psb || dataSize > psb.PayloadSize()) return Fail("PRT data record missing or shorter than its head says");
+  if (!psb || dataSize > psb.PayloadSize())
+    return Fail("PRT data record missing or shorter than its head says");
   data_.assign(psb.Payload(), psb.Payload() + dataSize);
   std::vector<std::uint8_t> decoded;
   if ((flags & kHuffmanFlag) != 0 && PrtHuffmanDecode(data_.data(), data_.size(), &decoded, kDecodedLimit) &&
@@ -43,7 +44,8 @@ bool PrtStreamLoader::Start(std::uint8_t* file, std::size_t size) {
 
   // The whole index, checked before anything is copied: every chunk the
   // heads count must be there and every entry must lie inside the data.
-  if (setCount > prtc.Size() / Chunk::kHeaderSize) return Fail("PRT head counts more sets than the file holds");
+  if (setCount > prtc.Size() / Chunk::kHeaderSize)
+    return Fail("PRT head counts more sets than the file holds");
   std::vector<Chunk> sets;
   for (Chunk c = prtc.FirstChild(); c && sets.size() < setCount; c = c.NextSibling()) {
     if (c.TagEquals("PMSC")) sets.push_back(c);
@@ -60,7 +62,8 @@ bool PrtStreamLoader::Start(std::uint8_t* file, std::size_t size) {
     for (Chunk list = sets[s].FirstChild(); list && l < listCount; list = list.NextSibling()) {
       if (!list.TagEquals("PMS")) continue;
       std::uint32_t entryCount = 0;
-      if (!list.Find("HEAD").ReadU32(kEntryCountOffset, &entryCount)) return Fail("PRT list without its head");
+      if (!list.Find("HEAD").ReadU32(kEntryCountOffset, &entryCount))
+        return Fail("PRT list without its head");
       std::uint32_t e = 0;
       for (Chunk entry = list.FirstChild(); entry && e < entryCount; entry = entry.NextSibling()) {
         if (!entry.TagEquals("PSI")) continue;
@@ -103,7 +106,8 @@ int PrtStreamLoader::Step() {
   return 1;
 }
 
-PRTStreamResourceNode::PRTStreamResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size)
+PRTStreamResourceNode::PRTStreamResourceNode(const char* name, std::uint32_t type, const void* data,
+                                             std::uint32_t size)
     : BindResourceNode(name) {
   SetType(type);
   loader_ = std::make_unique<PrtStreamLoader>();

@@ -114,16 +114,18 @@ class PRTBlockSetResourceNode : public SceneGraph::Resource::ResourceNode {
 class PRTStreamResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer";
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
-              std::uint32_t size, SceneGraph::Resource::ResourceAllocationContext* context) override;
+  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
+              const void* data, std::uint32_t size,
+              SceneGraph::Resource::ResourceAllocationContext* context) override;
   std::uint32_t GetNodeSize() const override { return sizeof(PRTStreamResourceNode); }
 };
 
 class PRTBlockSetResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer.PRTBlockSetNode";
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
-              std::uint32_t size, SceneGraph::Resource::ResourceAllocationContext* context) override;
+  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
+              const void* data, std::uint32_t size,
+              SceneGraph::Resource::ResourceAllocationContext* context) override;
   std::uint32_t GetNodeSize() const override { return sizeof(PRTBlockSetResourceNode); }
 };
 

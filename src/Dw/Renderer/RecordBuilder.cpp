@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::size_t kAlignment = 16;
 
-std::size_t Padded(std::size_t size) { return (size + kAlignment - 1) & ~(kAlignment - 1); }
+std::size_t Padded(std::size_t size) {
+  return (size + kAlignment - 1) & ~(kAlignment - 1);
+}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -25,7 +27,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 void StoreTag(std::uint8_t* out, const char* tag) {
   std::memset(out, 0, Chunk::kTagLength);
   if (tag == nullptr) return;
-  for (std::uint32_t i = 0; i < Chunk::kTagLength && tag[i] != '\0'; ++i) out[i] = static_cast<std::uint8_t>(tag[i]);
+  for (std::uint32_t i = 0; i < Chunk::kTagLength && tag[i] != '\0'; ++i)
+    out[i] = static_cast<std::uint8_t>(tag[i]);
 }
 
 RecordBuilder::RecordBuilder(const char* tag, const void* data, std::size_t size) {
@@ -72,7 +75,9 @@ void RecordBuilder::Reset() {
   StoreBigEndian32(header_ + Chunk::kSizeOffset, kEmptySize);
 }
 
-std::uint32_t RecordBuilder::GetSize() const { return LoadBigEndian32(header_ + Chunk::kSizeOffset); }
+std::uint32_t RecordBuilder::GetSize() const {
+  return LoadBigEndian32(header_ + Chunk::kSizeOffset);
+}
 
 RecordFolderBuilder::RecordFolderBuilder(const char* tag) {
   StoreTag(header_, tag);
@@ -93,7 +98,9 @@ void RecordFolderBuilder::AddChildren(const std::uint8_t* chain, std::size_t siz
   StoreBigEndian32(header_ + Chunk::kSizeOffset, static_cast<std::uint32_t>(kEmptySize + children_.size()));
 }
 
-Bytes RecordFolderBuilder::Build() const { return BuildWithPrefix(nullptr, 0); }
+Bytes RecordFolderBuilder::Build() const {
+  return BuildWithPrefix(nullptr, 0);
+}
 
 Bytes RecordFolderBuilder::BuildWithPrefix(const void* prefix, std::size_t n) const {
   Bytes out;
@@ -116,11 +123,14 @@ void RecordFolderBuilder::Clear() {
   childOffsets_.clear();
 }
 
-std::uint32_t RecordFolderBuilder::GetSize() const { return LoadBigEndian32(header_ + Chunk::kSizeOffset); }
+std::uint32_t RecordFolderBuilder::GetSize() const {
+  return LoadBigEndian32(header_ + Chunk::kSizeOffset);
+}
 
 void InsertAfter(std::uint8_t* chunk, std::uint8_t* added) {
   const std::uint32_t next = LoadBigEndian32(chunk + Chunk::kNextOffset);
-  if (next != 0) StoreBigEndian32(added + Chunk::kNextOffset, static_cast<std::uint32_t>(chunk + next - added));
+  if (next != 0)
+    StoreBigEndian32(added + Chunk::kNextOffset, static_cast<std::uint32_t>(chunk + next - added));
   StoreBigEndian32(chunk + Chunk::kNextOffset, static_cast<std::uint32_t>(added - chunk));
 }
 
@@ -136,8 +146,8 @@ Bytes BuildIndexStreamRecord(std::uint32_t kind, const void* elements, std::uint
   return out;
 }
 
-Bytes BuildStreamRecord(const std::vector<Declaration>& declarations, const void* data, std::uint32_t vertexCount,
-                        std::uint32_t stride, const char* tag) {
+Bytes BuildStreamRecord(const std::vector<Declaration>& declarations, const void* data,
+                        std::uint32_t vertexCount, std::uint32_t stride, const char* tag) {
   RecordBuilder record(tag != nullptr ? tag : "STMS");
   record.AppendU32(static_cast<std::uint32_t>(declarations.size()));
   record.AppendU32(vertexCount);
@@ -152,7 +162,8 @@ Bytes BuildStreamRecord(const std::vector<Declaration>& declarations, const void
   }
   record.Append(data, std::size_t{vertexCount} * stride);
   Bytes out = record.Build();
-  if (!StreamByteOrder(out.data() + Chunk::kHeaderSize, out.size() - Chunk::kHeaderSize, kByteOrderBig)) return {};
+  if (!StreamByteOrder(out.data() + Chunk::kHeaderSize, out.size() - Chunk::kHeaderSize, kByteOrderBig))
+    return {};
   return out;
 }
 
@@ -179,7 +190,8 @@ bool WriteBlockFile(const void* block, std::size_t size, const std::string& path
 
 bool WriteChunkFile(const Bytes& chunk, const std::string& path) {
   if (chunk.size() < Chunk::kHeaderSize) return false;
-  const std::size_t size = std::min<std::size_t>(LoadBigEndian32(chunk.data() + Chunk::kSizeOffset), chunk.size());
+  const std::size_t size =
+      std::min<std::size_t>(LoadBigEndian32(chunk.data() + Chunk::kSizeOffset), chunk.size());
   return WriteBlockFile(chunk.data(), size, path);
 }
 

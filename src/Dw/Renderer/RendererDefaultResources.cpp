@@ -52,7 +52,8 @@ void TangentFrameLines::SetupElements(StreamDescription& list, const std::vector
   }
   for (const StreamInfo& e : meshElements) {
     if (e.usage == kUsageLineWord) {
-      list.elements.push_back({0, 0, kLineWordStride, kLineWordCount, kLineWordType, kUsageLineWord, 0, vertexBuffer_, 0});
+      list.elements.push_back(
+          {0, 0, kLineWordStride, kLineWordCount, kLineWordType, kUsageLineWord, 0, vertexBuffer_, 0});
     } else {
       StreamInfo copy = e;
       copy.stream = 1;
@@ -84,7 +85,9 @@ RendererDefaultResources::~RendererDefaultResources() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
-RendererDefaultResources* RendererDefaultResources::GetCurrent() { return gCurrent; }
+RendererDefaultResources* RendererDefaultResources::GetCurrent() {
+  return gCurrent;
+}
 
 BaseTexture* RendererDefaultResources::GetDefaultTexture(int index) const {
   return index >= 0 && index < kTextureCount ? textures_[index] : nullptr;

@@ -57,7 +57,8 @@ RendererDefaultResources* RegisterRendererResources() {
   }
   Math::Matrix identity;
   identity.SetIdentity();
-  for (int slot : {RenderInterface::GRC::kWorld, RenderInterface::GRC::kView, RenderInterface::GRC::kProjection})
+  for (int slot :
+       {RenderInterface::GRC::kWorld, RenderInterface::GRC::kView, RenderInterface::GRC::kProjection})
     RenderInterface::GRC::SetTransform(slot, identity);
   return new (kCategoryRenderer) RendererDefaultResources;
 }

@@ -140,14 +140,16 @@ ShaderProgramList::~ShaderProgramList() {
   destroy(pixel);
 }
 
-VertexShader* ShaderProgramList::SelectVertexProgram(const ShaderRequirement& r, IdenticalShaderSet<VertexShader>** set,
+VertexShader* ShaderProgramList::SelectVertexProgram(const ShaderRequirement& r,
+                                                     IdenticalShaderSet<VertexShader>** set,
                                                      ShaderCaps* caps) const {
   if (vertex.empty()) return nullptr;
   std::int32_t best = kNoCost;
   std::size_t chosen = 0;
   for (std::size_t i = 0; i < vertex.size(); ++i) {
     const ShaderCaps& c = vertex[i].program->GetCaps();
-    const bool match = (r.required0 & c.mask0) == r.required0 && ((r.required1 | kVertexExactBit) & c.mask1) == r.required1;
+    const bool match =
+        (r.required0 & c.mask0) == r.required0 && ((r.required1 | kVertexExactBit) & c.mask1) == r.required1;
     if (match && c.cost < best) {
       best = c.cost;
       chosen = i;
@@ -159,7 +161,8 @@ VertexShader* ShaderProgramList::SelectVertexProgram(const ShaderRequirement& r,
   return program;
 }
 
-PixelShader* ShaderProgramList::SelectPixelProgram(const ShaderRequirement& r, IdenticalShaderSet<PixelShader>** set,
+PixelShader* ShaderProgramList::SelectPixelProgram(const ShaderRequirement& r,
+                                                   IdenticalShaderSet<PixelShader>** set,
                                                    ShaderCaps* caps) const {
   if (pixel.empty()) return nullptr;
   std::int32_t best = kNoCost;
@@ -169,7 +172,8 @@ PixelShader* ShaderProgramList::SelectPixelProgram(const ShaderRequirement& r, I
   const std::uint32_t loose = r.required1 & ~kPixelLooseBits;
   for (std::size_t i = 0; i < pixel.size(); ++i) {
     const ShaderCaps& c = pixel[i].program->GetCaps();
-    const bool match = (r.required0 & c.mask0) == r.required0 && ((r.required1 | kPixelExactBit) & c.mask1) == r.required1;
+    const bool match =
+        (r.required0 & c.mask0) == r.required0 && ((r.required1 | kPixelExactBit) & c.mask1) == r.required1;
     if (match) {
       if (c.cost < best) {
         best = c.cost;
@@ -261,12 +265,16 @@ ShaderProgramList* ShaderFactory::ReadArchive(const MaterialParameterBlock* para
     const std::uint8_t* code = c.Payload() + dataAt + kProgramHeadSize;
     if (isVertex) {
       VertexShader* program = CreateVertexProgram(&identity, code, size);
-      if (program == nullptr) sound = false;
-      else list->vertex.push_back({vertexManager_.Register(program), program});
+      if (program == nullptr)
+        sound = false;
+      else
+        list->vertex.push_back({vertexManager_.Register(program), program});
     } else {
       PixelShader* program = CreatePixelProgram(&identity, code, size, parameters);
-      if (program == nullptr) sound = false;
-      else list->pixel.push_back({pixelManager_.Register(program), program});
+      if (program == nullptr)
+        sound = false;
+      else
+        list->pixel.push_back({pixelManager_.Register(program), program});
     }
   }
   // Each program carries the record of its index: both counts must agree.
@@ -274,7 +282,8 @@ ShaderProgramList* ShaderFactory::ReadArchive(const MaterialParameterBlock* para
     delete list;
     return nullptr;
   }
-  for (std::size_t i = 0; i < list->vertex.size(); ++i) list->vertex[i].program->SetCaps(AdjustCost(vertexCaps[i]));
+  for (std::size_t i = 0; i < list->vertex.size(); ++i)
+    list->vertex[i].program->SetCaps(AdjustCost(vertexCaps[i]));
   for (std::size_t i = 0; i < list->pixel.size(); ++i) {
     ShaderCaps caps = pixelCaps[i];
     if ((caps.mask1 & kPixelAllLightsBit) != 0) caps.mask0 |= kPixelLowMask;

@@ -152,9 +152,11 @@ class ShaderProgramList : public DwMemoryObject {
   ShaderProgramList& operator=(const ShaderProgramList&) = delete;
 
   // Null for an empty list.
-  VertexShader* SelectVertexProgram(const ShaderRequirement& requirement, IdenticalShaderSet<VertexShader>** set = nullptr,
+  VertexShader* SelectVertexProgram(const ShaderRequirement& requirement,
+                                    IdenticalShaderSet<VertexShader>** set = nullptr,
                                     ShaderCaps* caps = nullptr) const;
-  PixelShader* SelectPixelProgram(const ShaderRequirement& requirement, IdenticalShaderSet<PixelShader>** set = nullptr,
+  PixelShader* SelectPixelProgram(const ShaderRequirement& requirement,
+                                  IdenticalShaderSet<PixelShader>** set = nullptr,
                                   ShaderCaps* caps = nullptr) const;
 
   std::vector<Entry<VertexShader>> vertex;
@@ -174,9 +176,10 @@ class ShaderFactory {
   // is not a well-formed program of its kind, or the programs and records of a
   // kind do not pair up. Byte code is copied: nothing keeps pointers into the file.
   ShaderProgramList* ReadArchive(const MaterialParameterBlock* parameters, const Chunk& root);
-  VertexShader* CreateVertexProgram(const ShaderIdentity* identity, const std::uint8_t* byteCode, std::uint32_t size);
-  PixelShader* CreatePixelProgram(const ShaderIdentity* identity, const std::uint8_t* byteCode, std::uint32_t size,
-                                  const MaterialParameterBlock* parameters);
+  VertexShader* CreateVertexProgram(const ShaderIdentity* identity, const std::uint8_t* byteCode,
+                                    std::uint32_t size);
+  PixelShader* CreatePixelProgram(const ShaderIdentity* identity, const std::uint8_t* byteCode,
+                                  std::uint32_t size, const MaterialParameterBlock* parameters);
   // Stand-alone programs, never in a bucket; the caller owns them.
   VertexShader* CreateVertexShader(const std::uint8_t* byteCode, std::uint32_t size) {
     return CreateVertexProgram(nullptr, byteCode, size);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/Renderer/ChunkTree.h"
 #include "src/Dw/Renderer/MeshContainer.h"
 #include "src/Dw/Renderer/RendererResources.h"
@@ -38,7 +39,63 @@ void TextureRecord::SetTexture(BaseTexture* texture) {
   }
 }
 
-std::uint32_t TextureFactoryDDS::GetType() const { return kTypeTextureDds; }
+namespace {
+
+constexpr std::uint32_t kFilterNone = 0;
+constexpr std::uint32_t kFilterPoint = 1;
+constexpr std::uint32_t kFilterLinear = 2;
+constexpr std::uint32_t kAddressWrap = 0;
+constexpr std::uint32_t kAddressMirror = 1;
+constexpr std::uint32_t kAddressClamp = 2;
+constexpr std::uint32_t kBorderColour = 7;
+constexpr std::uint32_t kKindCube = 2;
+constexpr std::uint32_t kKindVolume = 1;
+constexpr std::uint16_t kCubeMipRange = 12;
+constexpr std::int8_t kDefaultMipBias = -8;  // -1.0 in eighths
+
+// Settings block address codes 0 wrap, 1 clamp, 2 mirror, as the sampler's codes.
+std::uint32_t SettingsAddress(std::uint8_t mode) {
+  if (mode == 1) return kAddressClamp;
+  if (mode == 2) return kAddressMirror;
+  return kAddressWrap;
+}
+
+}  // namespace
+
+BaseTexture* TextureRecord::Bind(int sampler, const std::uint8_t* settings) const {
+  if (texture_ == nullptr) return nullptr;
+  namespace GRC = RenderInterface::GRC;
+  GRC::SetTexture(sampler, texture_);
+  const std::uint32_t levels = texture_->GetDescriptor().levels;
+  const bool oneLevel = levels <= 1;
+  const auto lastLevel = static_cast<std::uint16_t>(levels > 0 ? levels - 1 : 0);
+  if (settings != nullptr) {
+    GRC::SetSamplerMipAndAnisotropy(sampler, 0, lastLevel, settings[3]);
+    const std::uint32_t filter = settings[0] != 0 ? kFilterLinear : kFilterPoint;
+    const std::uint32_t mip = oneLevel ? kFilterNone : (settings[1] != 0 ? kFilterLinear : kFilterPoint);
+    GRC::SetSamplerFilter(sampler, filter, filter, mip, oneLevel ? 0 : static_cast<std::int8_t>(settings[2]));
+    const std::uint32_t address =
+        levelCount < 2 || kind == kKindCube ? kAddressClamp : SettingsAddress(settings[4]);
+    GRC::SetSamplerAddress(sampler, address, address, address, kBorderColour);
+    return texture_;
+  }
+  if (kind == kKindCube) {
+    GRC::SetSamplerMipAndAnisotropy(sampler, 0, kCubeMipRange, 1);
+    GRC::SetSamplerFilter(sampler, kFilterLinear, kFilterLinear, kFilterNone, 0);
+    GRC::SetSamplerAddress(sampler, kAddressWrap, kAddressWrap, kAddressWrap, kBorderColour);
+  } else if (kind != kKindVolume) {
+    GRC::SetSamplerMipAndAnisotropy(sampler, 0, lastLevel, 1);
+    GRC::SetSamplerFilter(sampler, kFilterLinear, kFilterLinear, oneLevel ? kFilterNone : kFilterLinear,
+                          oneLevel ? 0 : kDefaultMipBias);
+    const std::uint32_t address = levelCount > 1 ? kAddressWrap : kAddressClamp;
+    GRC::SetSamplerAddress(sampler, address, address, address, kBorderColour);
+  }
+  return texture_;
+}
+
+std::uint32_t TextureFactoryDDS::GetType() const {
+  return kTypeTextureDds;
+}
 
 TextureRecord* TextureFactoryDDS::Create(const void* data, std::uint32_t size, const char* name) {
   auto* record = new (kCategoryRenderer) TextureRecord;
@@ -50,7 +107,9 @@ TextureRecord* TextureFactoryDDS::Create(const void* data, std::uint32_t size, c
   return record;
 }
 
-TextureResourceNode::~TextureResourceNode() { delete record_; }
+TextureResourceNode::~TextureResourceNode() {
+  delete record_;
+}
 
 void TextureResourceNode::ReplaceRecord(TextureRecord* record) {
   if (record == record_) return;
@@ -58,7 +117,8 @@ void TextureResourceNode::ReplaceRecord(TextureRecord* record) {
   record_ = record;
 }
 
-void TextureResourceNode::Load(const char* name, const std::uint32_t* type, const void* data, std::uint32_t size) {
+void TextureResourceNode::Load(const char* name, const std::uint32_t* type, const void* data,
+                               std::uint32_t size) {
   SetName(name);
   if (type != nullptr) resourceType_ = *type;
   TextureFactoryDDS factory;
@@ -79,10 +139,13 @@ bool LocateTxbImage(const std::uint8_t* file, std::size_t size, std::size_t* off
   return true;
 }
 
-TextureResourceNodeDDX::~TextureResourceNodeDDX() { DetachData(); }
+TextureResourceNodeDDX::~TextureResourceNodeDDX() {
+  DetachData();
+}
 
-void TextureResourceNodeDDX::Attach(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle,
-                                    bool owns, std::uint32_t creationWord) {
+void TextureResourceNodeDDX::Attach(const char* name, std::uint32_t type,
+                                    Memory::Alternative::IHandle* handle, bool owns,
+                                    std::uint32_t creationWord) {
   handle_ = handle;
   ownsBlock_ = owns && handle != nullptr;
   creationWord_ = creationWord;

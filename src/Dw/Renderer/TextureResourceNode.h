@@ -36,6 +36,10 @@ class TextureRecord : public DwMemoryObject {
   // Takes the texture (destroying a previous one) and copies its level count and kind.
   void SetTexture(RenderInterface::BaseTexture* texture);
   RenderInterface::BaseTexture* GetTexture() const { return texture_; }
+  // Binds the texture to the sampler with the five-byte settings block
+  // (filter, mip filter, LOD bias in eighths, anisotropy, address mode) or
+  // the defaults of its kind; nothing (null) without a texture.
+  RenderInterface::BaseTexture* Bind(int sampler, const std::uint8_t* settings) const;
 
   std::string name;
   std::string secondName;
@@ -135,23 +139,25 @@ bool LocateTxbImage(const std::uint8_t* file, std::size_t size, std::size_t* off
 
 class TextureResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
  public:
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
-              std::uint32_t size, SceneGraph::Resource::ResourceAllocationContext* context) override;
+  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
+              const void* data, std::uint32_t size,
+              SceneGraph::Resource::ResourceAllocationContext* context) override;
   // An empty node that waits for Load.
-  SceneGraph::Resource::ResourceNode* CreateFromHandle(std::uint32_t type, const char* name,
-                                                       Memory::Alternative::IHandle* handle, std::uint32_t size,
-                                                       SceneGraph::Resource::ResourceAllocationContext* context) override;
+  SceneGraph::Resource::ResourceNode* CreateFromHandle(
+      std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
+      SceneGraph::Resource::ResourceAllocationContext* context) override;
   std::uint32_t GetNodeSize() const override { return sizeof(TextureResourceNode); }
   bool AcceptsHandle() const override { return true; }
 };
 
 class TextureResourceNodeDDXFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
  public:
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
-              std::uint32_t size, SceneGraph::Resource::ResourceAllocationContext* context) override;
-  SceneGraph::Resource::ResourceNode* CreateFromHandle(std::uint32_t type, const char* name,
-                                                       Memory::Alternative::IHandle* handle, std::uint32_t size,
-                                                       SceneGraph::Resource::ResourceAllocationContext* context) override;
+  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
+              const void* data, std::uint32_t size,
+              SceneGraph::Resource::ResourceAllocationContext* context) override;
+  SceneGraph::Resource::ResourceNode* CreateFromHandle(
+      std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
+      SceneGraph::Resource::ResourceAllocationContext* context) override;
   std::uint32_t GetNodeSize() const override { return sizeof(TextureResourceNodeDDX); }
   bool AcceptsHandle() const override { return true; }
   bool AcceptsHandleInFile() const override { return true; }

@@ -20,7 +20,9 @@ Bytes Record(const char* tag, std::size_t payload, std::uint8_t fill = 0) {
   return RecordBuilder(tag, data.data(), data.size()).Build();
 }
 
-Chunk View(Bytes& bytes) { return Chunk::At(bytes.data(), bytes.size()); }
+Chunk View(Bytes& bytes) {
+  return Chunk::At(bytes.data(), bytes.size());
+}
 
 TEST(ResourceChunkTree, LookupsCountOnlyChildrenOfTheirTag) {
   RecordFolderBuilder folder("MDL");

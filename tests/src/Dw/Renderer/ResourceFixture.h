@@ -45,7 +45,8 @@ class ResourceFixture : public Dw::RenderInterface::RenderInterfaceFixture {
   template <class T>
   T* Make(std::uint32_t type, const char* name, const Bytes& bytes) {
     SG::ResourceNode* node = nullptr;
-    if (!Factory(type)->Create(&node, type, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr))
+    if (!Factory(type)->Create(&node, type, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                               nullptr))
       return nullptr;
     return dynamic_cast<T*>(node);
   }

@@ -24,7 +24,8 @@ RendererData::ModelFile SmallModel() {
   mesh.name = "m";
   mesh.indices = {0, 1, 2};
   mesh.vertexCount = 3;
-  mesh.vertexStreams.push_back(RendererData::FloatPositionsAndNormals({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}));
+  mesh.vertexStreams.push_back(
+      RendererData::FloatPositionsAndNormals({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}));
   mesh.mimeKeys.push_back(mesh.vertexStreams[0]);
   mesh.groups = {{"g", {0}}};
   mesh.materialId = SG::ResourceUid::FromText("mat");
@@ -267,7 +268,8 @@ TEST_F(ResourceMalformedTest, AModelMovedBeforeItIsBuiltIsBuiltFromWhereItNowIs)
   const int group = manager.CreateGroup("moving");
   manager.SetCurrentGroup(group);
   SceneGraphTest::FakeHandle handle(RendererData::WriteModel(SmallModel()));
-  Held<SG::ResourceNode> node(Factory(R::kTypeModel)->CreateFromHandle(R::kTypeModel, "m", &handle, 0, nullptr));
+  Held<SG::ResourceNode> node(
+      Factory(R::kTypeModel)->CreateFromHandle(R::kTypeModel, "m", &handle, 0, nullptr));
   auto* model = dynamic_cast<R::ModelResourceNode*>(node.Get());
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->GetBindState(), 0);
@@ -284,7 +286,8 @@ TEST_F(ResourceMalformedTest, AModelMovedBeforeItIsBuiltIsBuiltFromWhereItNowIs)
   mesh.CollectGroupNames(names);
   EXPECT_EQ(names, std::vector<std::string>{"g"});
   // Binding a second node over the same, already converted bytes gives the same buffers.
-  Held<SG::ResourceNode> again(Factory(R::kTypeModel)->CreateFromHandle(R::kTypeModel, "m2", &handle, 0, nullptr));
+  Held<SG::ResourceNode> again(
+      Factory(R::kTypeModel)->CreateFromHandle(R::kTypeModel, "m2", &handle, 0, nullptr));
   manager.Update();
   auto* second = dynamic_cast<R::ModelResourceNode*>(again.Get());
   ASSERT_TRUE(second && second->GetBindState() == 1);

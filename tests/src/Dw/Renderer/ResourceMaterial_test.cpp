@@ -19,8 +19,8 @@ RendererData::Program MakeProgram(const std::string& name, std::uint32_t mask0, 
   RendererData::Program p;
   p.name = name;
   const bool vertex = name.find(".vpo") != std::string::npos;
-  p.byteCode = RendererData::AssembleProgram(vertex, vertex ? std::vector<std::string>{"world"}
-                                                            : std::vector<std::string>{"tint", "glow"});
+  p.byteCode = RendererData::AssembleProgram(
+      vertex, vertex ? std::vector<std::string>{"world"} : std::vector<std::string>{"tint", "glow"});
   p.caps.mask0 = mask0;
   p.caps.mask1 = mask1;
   p.caps.cost = cost;
@@ -198,8 +198,7 @@ TEST_F(ResourceMaterialTest, AnUnreadableArchiveIsAFailureNotAMaterialWithoutPro
   };
   const Case cases[] = {
       {"more programs than records", [](RendererData::MaterialFile& f) { f.withCapabilityRecords = false; }},
-      {"byte code without its end",
-       [](RendererData::MaterialFile& f) { f.programs[1].byteCode.pop_back(); }},
+      {"byte code without its end", [](RendererData::MaterialFile& f) { f.programs[1].byteCode.pop_back(); }},
       {"vertex name over pixel code",
        [](RendererData::MaterialFile& f) { f.programs[1].byteCode = f.programs[0].byteCode; }},
   };
@@ -209,22 +208,25 @@ TEST_F(ResourceMaterialTest, AnUnreadableArchiveIsAFailureNotAMaterialWithoutPro
     c.edit(file);
     const Bytes bytes = RendererData::WriteMaterial(file);
     SG::ResourceNode* node = nullptr;
-    EXPECT_FALSE(Factory(R::kTypeMaterial)->Create(&node, R::kTypeMaterial, "m", bytes.data(),
-                                                   static_cast<std::uint32_t>(bytes.size()), nullptr));
+    EXPECT_FALSE(Factory(R::kTypeMaterial)
+                     ->Create(&node, R::kTypeMaterial, "m", bytes.data(),
+                              static_cast<std::uint32_t>(bytes.size()), nullptr));
     EXPECT_EQ(node, nullptr);
   }
 }
 
 TEST_F(ResourceMaterialTest, AParameterBlockUsedInPlaceFollowsItsBlockWhenItMoves) {
   SceneGraphTest::FakeHandle handle(RendererData::WriteMaterial(Material()));
-  Held<SG::ResourceNode> node(Factory(R::kTypeMaterial)->CreateFromHandle(R::kTypeMaterial, "m", &handle, 0, nullptr));
+  Held<SG::ResourceNode> node(
+      Factory(R::kTypeMaterial)->CreateFromHandle(R::kTypeMaterial, "m", &handle, 0, nullptr));
   auto* material = dynamic_cast<R::MaterialResourceNode*>(node.Get());
   ASSERT_TRUE(material && material->GetMaterial());
   ASSERT_FALSE(material->GetMaterial()->OwnsBlock());
   const std::ptrdiff_t offset =
       material->GetMaterial()->GetParameterBlock() - static_cast<std::uint8_t*>(handle.Address());
   handle.Move();
-  EXPECT_EQ(material->GetMaterial()->GetParameterBlock() - static_cast<std::uint8_t*>(handle.Address()), offset);
+  EXPECT_EQ(material->GetMaterial()->GetParameterBlock() - static_cast<std::uint8_t*>(handle.Address()),
+            offset);
   RequestLog log;
   material->RequestReferenceResources(&log);  // reads the moved block, not the scribbled one
   EXPECT_EQ(log.requests.size(), 2u);

@@ -28,7 +28,8 @@ RendererData::Mesh Wall() {
   mesh.vertexCount = 4;
   const float lo[4] = {-2, 0, -1, 1};
   const float hi[4] = {2, 4, 1, 1};
-  mesh.vertexStreams.push_back(RendererData::QuantisedPositions({-2, 0, -1, 2, 0, -1, -2, 4, 1, 2, 4, 1}, lo, hi));
+  mesh.vertexStreams.push_back(
+      RendererData::QuantisedPositions({-2, 0, -1, 2, 0, -1, -2, 4, 1, 2, 4, 1}, lo, hi));
   mesh.materialId = kBrick;
   mesh.materialType = kSdrb;
   mesh.prtId = kPrtA;
@@ -148,7 +149,8 @@ TEST_F(ResourceModelTest, AModelBindsThroughItsFactoryAndHandsItsBuffersToTheDev
   EXPECT_EQ(flag.GetPrimitiveType(false), 5);
   EXPECT_EQ(flag.GetPrimitiveType(true), 1);
   ASSERT_EQ(flag.instanceBuffers.size(), 2u);
-  const std::vector<float> second = {0, 0, 0.5f, 0, 1, 0, 1, 0, 0.5f, 0, 1, 0, 0, 1, 0.5f, 0, 1, 0, 1, 1, 0.5f, 0, 1, 0};
+  const std::vector<float> second = {0, 0, 0.5f, 0, 1, 0, 1, 0, 0.5f, 0, 1, 0,
+                                     0, 1, 0.5f, 0, 1, 0, 1, 1, 0.5f, 0, 1, 0};
   EXPECT_EQ(DeviceBytes(flag.instanceBuffers[1]), HostBytes(second));
   // Shape keys: the instance stream follows the mesh's one vertex stream; the
   // position reads key S, a usage-11 copy key S + 1, the normal likewise.

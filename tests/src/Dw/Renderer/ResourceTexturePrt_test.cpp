@@ -29,14 +29,16 @@ TEST_F(ResourceTextureTest, TheImageOffsetFollowsTheHeaderAndTheImageIsMarked) {
     std::uint32_t imageOffset;
     std::size_t expected;
   };
-  const Case cases[] = {{"offset value 16", 16, 0, 64}, {"offset value 0", 0, 0, 48}, {"offset value 64", 64, 96, 96}};
+  const Case cases[] = {
+      {"offset value 16", 16, 0, 64}, {"offset value 0", 0, 0, 48}, {"offset value 64", 64, 96, 96}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes file = RendererData::WriteTexture(dds, c.header, c.imageOffset);
     std::size_t at = 0;
     ASSERT_TRUE(R::LocateTxbImage(file.data(), file.size(), &at));
     EXPECT_EQ(at, c.expected);
-    Held<R::TextureResourceNodeDDX> node(Make<R::TextureResourceNodeDDX>(R::kTypeTextureTxb, "wall.txb", file));
+    Held<R::TextureResourceNodeDDX> node(
+        Make<R::TextureResourceNodeDDX>(R::kTypeTextureTxb, "wall.txb", file));
     ASSERT_TRUE(node);
     EXPECT_EQ(node->GetBindState(), 1);
     EXPECT_EQ(R::LoadLittleEndian32(node->GetImage() + R::TextureResourceNodeDDX::kMarkOffset),
@@ -84,6 +86,63 @@ TEST_F(ResourceTextureTest, ABlockMovedBeforeBindingIsReadWhereItNowIs) {
   EXPECT_EQ(handle.ListenerCount(), 0u);
 }
 
+TEST_F(ResourceTextureTest, ARecordBindsItsTextureWithTheSamplerStatesOfItsSettings) {
+  using namespace Platform::D3D9;
+  // Direct3D texture address values.
+  constexpr DWORD D3DTADDRESS_WRAP = 1, D3DTADDRESS_MIRROR = 2, D3DTADDRESS_CLAMP = 3;
+  Held<R::TextureResourceNode> plain(
+      Make<R::TextureResourceNode>(R::kTypeTextureDds, "one", RendererData::MakeDds(4, 4, 1)));
+  Held<R::TextureResourceNode> mipped(
+      Make<R::TextureResourceNode>(R::kTypeTextureDds, "three", RendererData::MakeDds(4, 4, 2, 3)));
+  ASSERT_TRUE(plain && mipped && plain->GetRecord()->GetTexture() && mipped->GetRecord()->GetTexture());
+  ASSERT_EQ(mipped->GetRecord()->levelCount, 3u);
+  RecordingDevice* device = AsRecording(device_);
+  struct Case {
+    const char* name;
+    const R::TextureRecord* record;
+    std::vector<std::uint8_t> settings;
+    DWORD address, minFilter, mipFilter;
+  };
+  const Case cases[] = {
+      {"one level, no settings: clamp, no mips",
+       plain->GetRecord(),
+       {},
+       D3DTADDRESS_CLAMP,
+       D3DTEXF_LINEAR,
+       D3DTEXF_NONE},
+      {"mipped, no settings: wrap, linear mips",
+       mipped->GetRecord(),
+       {},
+       D3DTADDRESS_WRAP,
+       D3DTEXF_LINEAR,
+       D3DTEXF_LINEAR},
+      {"settings: point, point mips, mirror",
+       mipped->GetRecord(),
+       {0, 0, 0, 1, 2},
+       D3DTADDRESS_MIRROR,
+       D3DTEXF_POINT,
+       D3DTEXF_POINT},
+      {"settings on one level: clamp whatever the mode",
+       plain->GetRecord(),
+       {1, 1, 0, 1, 0},
+       D3DTADDRESS_CLAMP,
+       D3DTEXF_LINEAR,
+       D3DTEXF_NONE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.record->Bind(1, c.settings.empty() ? nullptr : c.settings.data()), c.record->GetTexture());
+    const DeviceState state = device->GetState();
+    EXPECT_NE(state.Texture(1), nullptr);
+    EXPECT_EQ(state.SamplerState(1, D3DSAMP_ADDRESSU), c.address);
+    EXPECT_EQ(state.SamplerState(1, D3DSAMP_ADDRESSV), c.address);
+    EXPECT_EQ(state.SamplerState(1, D3DSAMP_MINFILTER), c.minFilter);
+    EXPECT_EQ(state.SamplerState(1, D3DSAMP_MIPFILTER), c.mipFilter);
+  }
+  R::TextureRecord empty;
+  EXPECT_EQ(empty.Bind(1, nullptr), nullptr);
+}
+
 TEST(ResourcePrtDecode, WordCodingLiteralsAndRepeatingCopies) {
   // A literal stored as 02 81 7F FF is 0x7F0204.
   const std::uint8_t literal[] = {0x02, 0x81, 0x7F, 0xFF};
@@ -93,12 +152,13 @@ TEST(ResourcePrtDecode, WordCodingLiteralsAndRepeatingCopies) {
   EXPECT_EQ(R::LoadLittleEndian32(out.data()), 0x7F0204u);
   // A, B, then a copy of length 6 at distance 2: A B A B A B A B.
   Bytes coded(12);
-  R::StoreLittleEndian32(coded.data(), 0x000010u);  // A = 0x20
+  R::StoreLittleEndian32(coded.data(), 0x000010u);      // A = 0x20
   R::StoreLittleEndian32(coded.data() + 4, 0x000020u);  // B = 0x40
   R::StoreLittleEndian32(coded.data() + 8, 1u | (6u << 1) | (2u << 11));
   ASSERT_TRUE(R::PrtWordLzDecode(coded.data(), coded.size(), &out, 1024));
   ASSERT_EQ(out.size(), 32u);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(R::LoadLittleEndian32(out.data() + 4 * i), i % 2 == 0 ? 0x20u : 0x40u) << i;
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(R::LoadLittleEndian32(out.data() + 4 * i), i % 2 == 0 ? 0x20u : 0x40u) << i;
   // A copy from before the first word is refused.
   R::StoreLittleEndian32(coded.data() + 8, 1u | (6u << 1) | (3u << 11));
   EXPECT_FALSE(R::PrtWordLzDecode(coded.data(), coded.size(), &out, 1024));
@@ -106,7 +166,8 @@ TEST(ResourcePrtDecode, WordCodingLiteralsAndRepeatingCopies) {
 
 TEST(ResourcePrtDecode, HuffmanRoundTripsAndRefusesShortOrCorruptData) {
   Bytes data;
-  for (int i = 0; i < 3000; ++i) data.push_back(static_cast<std::uint8_t>((i * i) % 7 + (i % 3 == 0 ? 200 : 0)));
+  for (int i = 0; i < 3000; ++i)
+    data.push_back(static_cast<std::uint8_t>((i * i) % 7 + (i % 3 == 0 ? 200 : 0)));
   const Bytes coded = RendererData::PrtHuffmanEncode(data);
   Bytes out;
   ASSERT_TRUE(R::PrtHuffmanDecode(coded.data(), coded.size(), &out, 1 << 20));
@@ -194,7 +255,8 @@ TEST_F(ResourcePrtTest, BlockSetsReadBothArraysAndRefuseMoreThanSixteen) {
   Bytes tooMany = bytes;
   R::StoreBigEndian32(tooMany.data() + 48 + 32 + 16, 17);
   EXPECT_EQ(Make<R::PRTBlockSetResourceNode>(R::kTypePrtBlockSet, "pbs", tooMany), nullptr);
-  EXPECT_EQ(Factory(R::kTypePrtBlockSet)->CreateFromHandle(R::kTypePrtBlockSet, "pbs", nullptr, 0, nullptr), nullptr);
+  EXPECT_EQ(Factory(R::kTypePrtBlockSet)->CreateFromHandle(R::kTypePrtBlockSet, "pbs", nullptr, 0, nullptr),
+            nullptr);
 }
 
 TEST_F(ResourcePrtTest, PrtBuffersCarryAVertexBufferOrAColour) {
@@ -211,7 +273,8 @@ TEST_F(ResourcePrtTest, PrtBuffersCarryAVertexBufferOrAColour) {
   ASSERT_TRUE(vertex);
   EXPECT_EQ(DeviceBytes(static_cast<R::PRTVertexBuffer*>(vertex.get())->buffer),
             HostBytes(std::vector<std::uint32_t>{1, 2, 3}));
-  EXPECT_EQ(R::CreatePRTBuffer({1, 4, reinterpret_cast<const std::uint8_t*>(values), sizeof values}, 0), nullptr);
+  EXPECT_EQ(R::CreatePRTBuffer({1, 4, reinterpret_cast<const std::uint8_t*>(values), sizeof values}, 0),
+            nullptr);
   EXPECT_EQ(R::CreatePRTBuffer({3, 1, colour, 4}, 0), nullptr);
 }
 
