@@ -250,6 +250,7 @@ TEST_F(ResourceMalformedTest, NamedCorruptionsAreRefused) {
 
 TEST_F(ResourceMalformedTest, AMeshRefusedDuringTimedBindingFailsItsGroup) {
   ResourceAsyncManager manager;
+  manager.SetBudget(-1);  // one update binds everything, however slow the machine
   const int group = manager.CreateGroup("bad");
   manager.SetCurrentGroup(group);
   Bytes f = RendererData::WriteModel(SmallModel());
@@ -265,6 +266,7 @@ TEST_F(ResourceMalformedTest, AMeshRefusedDuringTimedBindingFailsItsGroup) {
 
 TEST_F(ResourceMalformedTest, AModelMovedBeforeItIsBuiltIsBuiltFromWhereItNowIs) {
   ResourceAsyncManager manager;
+  manager.SetBudget(-1);  // one update binds everything, however slow the machine
   const int group = manager.CreateGroup("moving");
   manager.SetCurrentGroup(group);
   SceneGraphTest::FakeHandle handle(RendererData::WriteModel(SmallModel()));

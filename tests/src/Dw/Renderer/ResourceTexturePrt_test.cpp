@@ -63,6 +63,7 @@ TEST_F(ResourceTextureTest, APlainDdsNodeHoldsItsTextureAndAnUnreadableImageGive
 
 TEST_F(ResourceTextureTest, ABlockMovedBeforeBindingIsReadWhereItNowIs) {
   ResourceAsyncManager manager;
+  manager.SetBudget(-1);  // one update binds everything, however slow the machine
   const int group = manager.CreateGroup("textures");
   manager.SetCurrentGroup(group);
   SceneGraphTest::FakeHandle handle(RendererData::WriteTexture(RendererData::MakeDds(4, 4, 9), 16));
