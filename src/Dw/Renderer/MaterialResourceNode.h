@@ -1,0 +1,126 @@
+#pragma once
+
+// A material file ("shd"): the "PRAM" parameter block and the shader archive
+// in one chunk tree. MaterialResourceNode keeps the file image (following
+// its block when it moves) and builds the Material through a
+// UlkaMaterialFactory when bound; it names the textures the samplers use.
+
+#include <cstdint>
+#include <string>
+
+#include "src/Dw/DwMemory.h"
+#include "src/Dw/Renderer/MaterialParameterBlock.h"
+#include "src/Dw/SceneGraph/BindResourceNode.h"
+#include "src/Dw/SceneGraph/IResourceNodeFactory.h"
+#include "src/Memory/ISpace.h"
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+
+inline constexpr std::uint32_t kTypeMaterial = SceneGraph::Resource::MakeTypeCode("sdrb");
+inline constexpr std::uint32_t kTypeMaterialAlternate = SceneGraph::Resource::MakeTypeCode("sdw");
+
+class ShaderProgramList;
+
+// The loaded material as the resource side builds it: its name, its shader
+// set and its parameter block (in the file image, or an aligned copy).
+class Material : public DwMemoryObject {
+ public:
+  Material(ShaderProgramList* shaderSet, std::uint8_t* block, std::uint32_t blockSize, bool ownsBlock);
+  ~Material() override;
+  Material(const Material&) = delete;
+  Material& operator=(const Material&) = delete;
+
+  const std::string& GetName() const { return name_; }
+  void SetName(const std::string& name) { name_ = name; }
+  ShaderProgramList* GetShaderSet() const { return shaderSet_; }
+  std::uint8_t* GetParameterBlock() const { return block_; }
+  std::uint32_t GetParameterBlockSize() const { return blockSize_; }
+  MaterialParameterBlock GetParameters() const { return MaterialParameterBlock(block_, blockSize_); }
+  bool OwnsBlock() const { return ownsBlock_; }
+  std::uint16_t GetId() const { return id_; }
+  // The image moved: a block used in place moves with it.
+  void OnMoved(std::ptrdiff_t distance);
+
+ private:
+  bool ownsBlock_;
+  std::string name_;
+  ShaderProgramList* shaderSet_;
+  std::uint8_t* block_;
+  std::uint32_t blockSize_;
+  std::uint16_t id_ = 0;
+};
+
+class MaterialFactory {
+ public:
+  static constexpr std::uint32_t kDepthTestVersion = 26;
+  MaterialFactory() = default;
+  virtual ~MaterialFactory() = default;
+
+  // The material of the file behind the handle, or null (with the reason in
+  // GetError) when its header, parameter block or shader archive is unreadable.
+  Material* Create(Memory::Alternative::IHandle* handle, const char* name);
+  const char* GetError() const { return error_; }
+
+ private:
+  const char* error_ = nullptr;
+};
+
+class UlkaMaterialFactory : public MaterialFactory {};
+
+class MaterialResourceNode : public SceneGraph::Resource::BindResourceNode,
+                             public Memory::Alternative::IHandleListener {
+ public:
+  static const SceneGraph::NodeType kType;
+  static constexpr const char* kDataCategory = "Ulka.Engine.Dw.MaterialResourceNode";
+  static constexpr const char* kListenerName = "MaterialResourceNode";
+
+  MaterialResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size);
+  MaterialResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle,
+                       std::uint32_t size);
+  ~MaterialResourceNode() override;
+
+  const SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+  // One step: builds the material; a file that gives none reports failure.
+  bool Bind() override;
+  std::uint8_t GetBindState() const override { return bound_; }
+  bool HasFailed() const override { return error_ != nullptr; }
+  // For each texture sampler with a texture id: (id, type, second id, second type or 0).
+  void RequestReferenceResources(SceneGraph::Resource::IReferenceRequestListener* listener) override;
+
+  void Moved(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
+  void Released(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
+
+  Material* GetMaterial() const { return material_; }
+  const char* GetError() const { return error_; }
+  const std::string& GetResourceName() const { return resourceName_; }
+
+ private:
+  void Start(const char* name, Memory::Alternative::IHandle* handle, bool owns);
+
+  Material* material_ = nullptr;
+  std::uint8_t bound_ = 0;
+  bool ownsData_ = false;
+  Memory::Alternative::IHandle* handle_ = nullptr;
+  Memory::Alternative::HandleListenerElement* registration_ = nullptr;
+  std::string resourceName_;
+  const char* error_ = nullptr;
+};
+
+class MaterialResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
+ public:
+  static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer.MaterialNode";
+  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
+              const void* data, std::uint32_t size,
+              SceneGraph::Resource::ResourceAllocationContext* context) override;
+  SceneGraph::Resource::ResourceNode* CreateFromHandle(
+      std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
+      SceneGraph::Resource::ResourceAllocationContext* context) override;
+  std::uint32_t GetNodeSize() const override { return sizeof(MaterialResourceNode); }
+  bool AcceptsHandle() const override { return true; }
+  bool AcceptsHandleInFile() const override { return true; }
+};
+
+// The part of a resource name before its first '.' (the whole name without one).
+std::string StripAtFirstDot(const char* name);
+
+}  // namespace YORB::Ulka::Engine::Dw::Renderer

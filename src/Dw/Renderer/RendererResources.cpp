@@ -1,0 +1,66 @@
+#include "src/Dw/Renderer/RendererResources.h"
+
+#include "platform/D3D9/D3D9Types.h"
+#include "src/Dw/DefaultShader.h"
+#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Renderer/MaterialResourceNode.h"
+#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/ModelResourceNode.h"
+#include "src/Dw/Renderer/PrtResourceNode.h"
+#include "src/Dw/Renderer/RendererDefaultResources.h"
+#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
+#include "src/Math/Matrix.h"
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+
+namespace {
+
+FixedPool gPool;
+constexpr Platform::D3D9::DWORD kDepthLessEqual = 4;
+
+template <class Factory>
+void Register(std::uint32_t type) {
+  SceneGraph::Resource::ResourceFactory::RegisterNodeFactory(type, new (kCategoryRenderer) Factory);
+}
+
+}  // namespace
+
+void FixedPool::Install(std::uint8_t* base, std::size_t* used, std::size_t capacity) {
+  gPool.base = base;
+  gPool.used = used;
+  gPool.capacity = capacity;
+}
+
+void* FixedPool::Allocate(std::size_t size) {
+  if (gPool.base == nullptr || gPool.used == nullptr) return nullptr;
+  const std::size_t rounded = (size + kStep - 1) & ~(kStep - 1);
+  if (*gPool.used > gPool.capacity || rounded > gPool.capacity - *gPool.used) return nullptr;
+  void* block = gPool.base + *gPool.used;
+  *gPool.used += rounded;
+  return block;
+}
+
+RendererDefaultResources* RegisterRendererResources() {
+  if (RendererDefaultResources::GetCurrent() != nullptr) return nullptr;
+  Register<ModelResourceNodeFactory>(kTypeModel);
+  Register<TextureResourceNodeFactory>(kTypeTextureDds);
+  Register<TextureResourceNodeDDXFactory>(kTypeTextureTxb);
+  Register<MaterialResourceNodeFactory>(kTypeMaterial);
+  Register<MaterialResourceNodeFactory>(kTypeMaterialAlternate);
+  Register<PRTBlockSetResourceNodeFactory>(kTypePrtBlockSet);
+  Register<PRTStreamResourceNodeFactory>(kTypePrtStream);
+  if (RenderInterface::RenderStateCache* cache = RenderInterface::RenderStateCache::GetInstance()) {
+    RenderInterface::GRC::SetDepthTest(true);
+    cache->SetRenderState(Platform::D3D9::D3DRS_ZFUNC, kDepthLessEqual);
+  }
+  Math::Matrix identity;
+  identity.SetIdentity();
+  for (int slot :
+       {RenderInterface::GRC::kWorld, RenderInterface::GRC::kView, RenderInterface::GRC::kProjection})
+    RenderInterface::GRC::SetTransform(slot, identity);
+  return new (kCategoryRenderer) RendererDefaultResources;
+}
+
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
