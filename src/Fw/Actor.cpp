@@ -340,8 +340,8 @@ void Actor::UpdateModelTransform(std::int64_t*) {
   if (model_ != nullptr) model_->Update();
 }
 
-Controllers::CharacterController* Actor::CreateCharacterController(Controllers::CharacterProxy* proxy,
-                                                                   Controllers::ICollisionScene* const* sceneHolder) {
+Controllers::CharacterController* Actor::CreateCharacterController(
+    Controllers::CharacterProxy* proxy, Controllers::ICollisionScene* const* sceneHolder) {
   if (character_ != nullptr) {
     delete proxy;
     return nullptr;

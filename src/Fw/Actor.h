@@ -157,8 +157,8 @@ class Actor : public IReferenceResource, public Memory::Object {
 
   // Components made on request and owned. A second request gives null (and
   // destroys a given proxy).
-  Controllers::CharacterController* CreateCharacterController(Controllers::CharacterProxy* proxy,
-                                                              Controllers::ICollisionScene* const* sceneHolder);
+  Controllers::CharacterController* CreateCharacterController(
+      Controllers::CharacterProxy* proxy, Controllers::ICollisionScene* const* sceneHolder);
   Controllers::CharacterController* GetCharacterController() const { return character_; }
   Controllers::ScheduleController* CreateScheduleController();
   Controllers::ScheduleController* GetScheduleController() const { return schedule_; }

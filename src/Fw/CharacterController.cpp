@@ -20,7 +20,8 @@ constexpr int kCountdownShift = 8;
 
 }  // namespace
 
-CharacterController::CharacterController(Actor* actor, CharacterProxy* proxy, ICollisionScene* const* sceneHolder)
+CharacterController::CharacterController(Actor* actor, CharacterProxy* proxy,
+                                         ICollisionScene* const* sceneHolder)
     : proxy_(proxy), actor_(actor) {
   if (proxy_ == nullptr) proxy_ = new (CharacterProxy::kCategory) CharacterProxy(sceneHolder);
   if (proxy_ != nullptr) proxy_->SetController(this);
@@ -103,7 +104,8 @@ void CharacterController::SetMatrix(const Math::Matrix& matrix, bool warp) {
   } else {
     RequestMoveTo(position);
   }
-  if (actor_ != nullptr && actor_->GetModelObject() != nullptr) actor_->GetModelObject()->SetWorldMatrix(matrix);
+  if (actor_ != nullptr && actor_->GetModelObject() != nullptr)
+    actor_->GetModelObject()->SetWorldMatrix(matrix);
 }
 
 void CharacterController::GetMatrix(Math::Matrix& out) const {
@@ -232,6 +234,8 @@ void CharacterController::SetUserValue(std::int32_t v) {
   if (proxy_ != nullptr) proxy_->SetUserValue(v);
 }
 
-std::int32_t CharacterController::GetUserValue() const { return proxy_ != nullptr ? proxy_->GetUserValue() : 0; }
+std::int32_t CharacterController::GetUserValue() const {
+  return proxy_ != nullptr ? proxy_->GetUserValue() : 0;
+}
 
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers

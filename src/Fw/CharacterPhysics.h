@@ -62,8 +62,8 @@ class ICollisionScene {
   virtual Math::Vector GetGravity() const = 0;
   virtual std::uint32_t GetCollisionMask(std::uint32_t group) const = 0;
   // The nearest hit along the ray within the distance; false for none.
-  virtual bool Raycast(RayHit& out, const Math::Vector& origin, const Math::Vector& direction, std::uint32_t mask,
-                       float maxDistance) = 0;
+  virtual bool Raycast(RayHit& out, const Math::Vector& origin, const Math::Vector& direction,
+                       std::uint32_t mask, float maxDistance) = 0;
   // A new body in the scene, or null.
   virtual std::unique_ptr<IRigidBody> CreateRigidBody() = 0;
 };

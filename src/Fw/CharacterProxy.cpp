@@ -12,7 +12,7 @@ namespace {
 
 using Math::Vector;
 
-constexpr float kAbsorbed = 1e-6f;         // squared length of a motion that is gone
+constexpr float kAbsorbed = 1e-6f;          // squared length of a motion that is gone
 constexpr float kFacingTolerance = 0.001f;  // contacts the move does not run into
 constexpr float kLedgeMinimum = 0.001f;
 constexpr float kSteepGround = 0.8f;
@@ -22,12 +22,24 @@ constexpr float kFloorTolerance = 0.1f;
 constexpr float kFloorLanding = 0.05f;
 constexpr std::uint32_t kGroupBits = 32;
 
-Vector V(float x, float y, float z, float w = 0.0f) { return Vector{x, y, z, w}; }
-Vector Add(const Vector& a, const Vector& b) { return V(a.x + b.x, a.y + b.y, a.z + b.z, a.w); }
-Vector Sub(const Vector& a, const Vector& b) { return V(a.x - b.x, a.y - b.y, a.z - b.z); }
-Vector Mul(const Vector& a, float s) { return V(a.x * s, a.y * s, a.z * s); }
-float Dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector Row(const Math::Matrix& m, int r) { return V(m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]); }
+Vector V(float x, float y, float z, float w = 0.0f) {
+  return Vector{x, y, z, w};
+}
+Vector Add(const Vector& a, const Vector& b) {
+  return V(a.x + b.x, a.y + b.y, a.z + b.z, a.w);
+}
+Vector Sub(const Vector& a, const Vector& b) {
+  return V(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+Vector Mul(const Vector& a, float s) {
+  return V(a.x * s, a.y * s, a.z * s);
+}
+float Dot(const Vector& a, const Vector& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vector Row(const Math::Matrix& m, int r) {
+  return V(m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]);
+}
 
 }  // namespace
 
@@ -38,7 +50,9 @@ CharacterProxy::~CharacterProxy() {
   contacts_.reset();
 }
 
-ICollisionScene* CharacterProxy::GetScene() const { return sceneHolder_ != nullptr ? *sceneHolder_ : nullptr; }
+ICollisionScene* CharacterProxy::GetScene() const {
+  return sceneHolder_ != nullptr ? *sceneHolder_ : nullptr;
+}
 
 std::unique_ptr<IRigidBody> CharacterProxy::NewBody() {
   ReleaseShape();
@@ -80,7 +94,9 @@ void CharacterProxy::SetSlopeLimit(float radians) {
   if (shapeKind_ != kNoShape) footHeight_ = radius_ * slopeCosine_;
 }
 
-float CharacterProxy::GetSlopeLimit() const { return std::acos(slopeCosine_); }
+float CharacterProxy::GetSlopeLimit() const {
+  return std::acos(slopeCosine_);
+}
 
 void CharacterProxy::SetPosition(const Math::Vector& position) {
   if (body_) body_->SetPosition(V(position.x, position.y, position.z, 1.0f));
@@ -164,7 +180,8 @@ bool CharacterProxy::SlideStep(const Math::Vector& delta, std::int32_t depth, bo
       const float ny = c.normal.y;
       const float height = c.point.y - position.y;
       if (ny < slopeCosine_) {
-        const bool wall = std::fabs(ny) >= 1.0f - slopeCosine_ || height >= footHeight_ * (1.0f - slopeCosine_);
+        const bool wall =
+            std::fabs(ny) >= 1.0f - slopeCosine_ || height >= footHeight_ * (1.0f - slopeCosine_);
         if (wall) {
           steepSum = Add(steepSum, c.normal);
           touchedSteep = true;
@@ -222,8 +239,9 @@ void CharacterProxy::GroundCheck(bool groundHit, bool noStepDown) {
   axis = axisLength > 0.0f ? Mul(axis, 1.0f / axisLength) : V(0.0f, 1.0f, 0.0f);
   const float r = radius_;
   const float h = height_;
-  const Vector center = Add(Add(Add(Row(matrix, 3), Mul(Row(matrix, 0), center_.x)), Mul(Row(matrix, 1), center_.y)),
-                            Mul(Row(matrix, 2), center_.z));
+  const Vector center =
+      Add(Add(Add(Row(matrix, 3), Mul(Row(matrix, 0), center_.x)), Mul(Row(matrix, 1), center_.y)),
+          Mul(Row(matrix, 2), center_.z));
   Vector origin;
   float reach;
   float extent;

@@ -11,7 +11,9 @@ namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 
 // ---------------------------------------------------------------- shared
 
-ScheduleObjectBase::~ScheduleObjectBase() { delete scheduler_; }
+ScheduleObjectBase::~ScheduleObjectBase() {
+  delete scheduler_;
+}
 
 void ScheduleObjectBase::TakeScheduler(ScheduleController* owner, IScheduler* scheduler) {
   if (scheduler_ != scheduler) delete scheduler_;
@@ -66,7 +68,9 @@ void ScheduleObjectBase::SetPriority(std::uint8_t value) {
   if (scheduler_ != nullptr) scheduler_->SetPriority(value);
 }
 
-void* ScheduleObjectBase::GetRegister() { return scheduler_ != nullptr ? scheduler_->GetRegister() : nullptr; }
+void* ScheduleObjectBase::GetRegister() {
+  return scheduler_ != nullptr ? scheduler_->GetRegister() : nullptr;
+}
 
 std::uint32_t ScheduleObjectBase::GetUserWord() const {
   return scheduler_ != nullptr ? scheduler_->GetUserWord() : 0;
@@ -116,7 +120,9 @@ std::int64_t ScheduleObjectBase::Step() const {
              : 0;
 }
 
-std::int64_t ScheduleObjectBase::RangeTime() const { return scheduler_ != nullptr ? scheduler_->GetTime() : 0; }
+std::int64_t ScheduleObjectBase::RangeTime() const {
+  return scheduler_ != nullptr ? scheduler_->GetTime() : 0;
+}
 
 void ScheduleObjectBase::SetRangeTime(std::int64_t ticks) {
   if (scheduler_ != nullptr) scheduler_->SetTime(ticks);
@@ -420,7 +426,9 @@ void AccObject::Bind(ScheduleController* owner, IScheduler* scheduler) {
   length_ = scheduler->GetFirstBlockLength();
 }
 
-void AccObject::Unbind() { ScheduleObjectBase::Unbind(); }
+void AccObject::Unbind() {
+  ScheduleObjectBase::Unbind();
+}
 
 std::int64_t AccObject::RangeTime() const {
   return scheduler_ != nullptr ? scheduler_->GetTime() - scheduler_->GetCurrentBlockStart() : 0;
@@ -435,7 +443,9 @@ std::int64_t* AccObject::GetLocalTime(std::int64_t* out) const {
   return out;
 }
 
-Actor* AccObject::GetOwnerActor() const { return owner_ != nullptr ? owner_->GetOwner() : nullptr; }
+Actor* AccObject::GetOwnerActor() const {
+  return owner_ != nullptr ? owner_->GetOwner() : nullptr;
+}
 
 const std::uint8_t* AccObject::GetHeaderData() const {
   if (scheduler_ == nullptr || scheduler_->GetActorCount() < 1) return nullptr;

@@ -79,7 +79,7 @@ class ScheduleObjectBase : public ISO::IScheduleObject, public Memory::Object {
   // clips run the object does not end or loop.
   virtual void UpdateRunningMark() {}
   virtual bool ClipsRunning() const { return false; }
-  virtual void OnPlayStarted() = 0;          // start notification
+  virtual void OnPlayStarted() = 0;  // start notification
   virtual void OnEndReached(std::int32_t flag) = 0;
   virtual void OnLooped() {}
   virtual void StopBoundMotion() {}

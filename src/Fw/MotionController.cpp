@@ -35,9 +35,13 @@ A::AnimationResourceNode* FindMotionNode(Dw::SceneGraph::DagNode* node, int dept
 
 // ---------------------------------------------------------------- one motion
 
-void MotionLayerController::SetFrame(float frame) { layer_->SetTime({0, frame}); }
+void MotionLayerController::SetFrame(float frame) {
+  layer_->SetTime({0, frame});
+}
 
-void MotionLayerController::Step() { layer_->Advance({0, layer_->GetStep()}); }
+void MotionLayerController::Step() {
+  layer_->Advance({0, layer_->GetStep()});
+}
 
 bool MotionLayerController::IsChannelWeightPartial(std::int32_t channel) const {
   return layer_->GetWeight(channel) < kFullWeight;
@@ -51,7 +55,9 @@ void MotionLayerController::SetChannelWeight(std::int32_t channel, float weight)
   layer_->SetWeight(channel, weight);
 }
 
-float MotionLayerController::GetChannelWeight(std::int32_t channel) const { return layer_->GetWeight(channel); }
+float MotionLayerController::GetChannelWeight(std::int32_t channel) const {
+  return layer_->GetWeight(channel);
+}
 
 std::int32_t MotionLayerController::BuildJointMask(const char* const* names, std::uint8_t* output) const {
   // A joint is moved by the motion when one of the layer's curves names it.
@@ -79,7 +85,9 @@ const MotionLayerController::Key* MotionLayerController::GetKey(std::int32_t key
   return &keys_[static_cast<std::size_t>(key)];
 }
 
-void MotionLayerController::ClearMarks() { std::fill(marks_.begin(), marks_.end(), 0u); }
+void MotionLayerController::ClearMarks() {
+  std::fill(marks_.begin(), marks_.end(), 0u);
+}
 
 // ---------------------------------------------------------------- controller
 
@@ -115,7 +123,9 @@ MotionLayerController* MotionController::Handle(std::int32_t index) const {
   return motions_[static_cast<std::size_t>(index)];
 }
 
-ISO::IMotionLayerController* MotionController::GetMotion(std::int32_t index) const { return Handle(index); }
+ISO::IMotionLayerController* MotionController::GetMotion(std::int32_t index) const {
+  return Handle(index);
+}
 
 std::int32_t MotionController::AddMotion(A::AnimationResourceNode* node) {
   if (!animation_) {
@@ -181,7 +191,8 @@ void MotionController::DeactivateRootSlots() {
   for (RootSlot* slot : slots_) slot->Deactivate();
 }
 
-void MotionController::AssignRootSlot(std::int32_t index, MotionLayerController* motion, std::uint8_t priority) {
+void MotionController::AssignRootSlot(std::int32_t index, MotionLayerController* motion,
+                                      std::uint8_t priority) {
   for (std::size_t pos = 0; pos < kRootSlotCount; ++pos) {
     if (!slots_[pos]->IsActive() || slots_[pos]->priority <= priority) continue;
     // A holder of lower priority: the last slot is given away and placed here.
@@ -234,8 +245,9 @@ void MotionController::StopMotion(std::int32_t index) {
     }
     break;
   }
-  second_.erase(std::remove_if(second_.begin(), second_.end(), [&](const Entry& e) { return e.index == index; }),
-                second_.end());
+  second_.erase(
+      std::remove_if(second_.begin(), second_.end(), [&](const Entry& e) { return e.index == index; }),
+      second_.end());
   RebuildPlayList();
 }
 
@@ -347,8 +359,9 @@ void MotionController::RootMove(std::int64_t* ticks) {
   A::Float4 s;
   set.Combine(&t, &r, &s);
   skeleton_->SetRootDriven(true);
-  skeleton_->SetRootTransform(Math::Vector{t.x + rootOffset_.x, t.y + rootOffset_.y, t.z + rootOffset_.z, 1.0f},
-                              Math::Vector{r.x, r.y, r.z, r.w});
+  skeleton_->SetRootTransform(
+      Math::Vector{t.x + rootOffset_.x, t.y + rootOffset_.y, t.z + rootOffset_.z, 1.0f},
+      Math::Vector{r.x, r.y, r.z, r.w});
 }
 
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject

@@ -84,7 +84,8 @@ Math::Vector ReadPacked(const std::uint8_t* vertex, const VertexStreamView& view
   return Math::Vector{Unpack(p[0]), Unpack(p[1]), Unpack(p[2]), 0.0f};
 }
 
-void WritePacked(std::uint8_t* vertex, const VertexStreamView& view, std::int32_t offset, const Math::Vector& v) {
+void WritePacked(std::uint8_t* vertex, const VertexStreamView& view, std::int32_t offset,
+                 const Math::Vector& v) {
   if (!HasField(view, offset, kPackedBytes)) return;
   std::uint8_t* p = vertex + offset;
   p[0] = Pack(v.x);
@@ -142,8 +143,8 @@ bool PhysicsController::MeshProxy::ReadVertices(Math::Vector* positions, Math::V
                                                 Math::Vector* tangents, std::int32_t mesh,
                                                 const std::int32_t* streamIndices,
                                                 const std::int32_t* vertexIndices, std::int32_t count) {
-  if (model_ == nullptr || mesh < 0 || mesh >= model_->GetMeshCount() || count <= 0 || streamIndices == nullptr ||
-      vertexIndices == nullptr)
+  if (model_ == nullptr || mesh < 0 || mesh >= model_->GetMeshCount() || count <= 0 ||
+      streamIndices == nullptr || vertexIndices == nullptr)
     return false;
   LockedMesh locked(model_, mesh, false);
   for (std::int32_t i = 0; i < count; ++i) {
@@ -171,13 +172,14 @@ bool PhysicsController::MeshProxy::WriteVertices(const Math::Vector* positions, 
                                                  const std::int32_t* streamIndices,
                                                  const std::int32_t* vertexIndices, std::int32_t count,
                                                  std::int32_t passes) {
-  if (model_ == nullptr || mesh < 0 || mesh >= model_->GetMeshCount() || count <= 0 || streamIndices == nullptr ||
-      vertexIndices == nullptr)
+  if (model_ == nullptr || mesh < 0 || mesh >= model_->GetMeshCount() || count <= 0 ||
+      streamIndices == nullptr || vertexIndices == nullptr)
     return false;
   LockedMesh locked(model_, mesh, true);
   for (std::int32_t pass = 0; pass < passes; ++pass) {
     for (std::int32_t i = 0; i < count; ++i) {
-      const std::size_t k = static_cast<std::size_t>(pass) * static_cast<std::size_t>(count) + static_cast<std::size_t>(i);
+      const std::size_t k =
+          static_cast<std::size_t>(pass) * static_cast<std::size_t>(count) + static_cast<std::size_t>(i);
       const VertexStreamView* view = nullptr;
       std::uint8_t* vertex = locked.Vertex(streamIndices[k], vertexIndices[k], &view);
       if (vertex == nullptr) continue;
@@ -256,7 +258,8 @@ void PhysicsController::MakeProxies(SetupArena& arena) {
 void PhysicsController::SetupTree(ResourceNode* node, SetupArena& arena) {
   MakeProxies(arena);
   if (PhysicsResourceNode* physics = AsPhysics(node)) {
-    instance_->AddEntries(physics->GetData(), physics->GetSize(), static_cast<ICompactionMemory*>(physics), arena);
+    instance_->AddEntries(physics->GetData(), physics->GetSize(), static_cast<ICompactionMemory*>(physics),
+                          arena);
   }
   for (auto* child = node->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
     SetupTree(static_cast<ResourceNode*>(child), arena);
@@ -325,7 +328,9 @@ std::int32_t PhysicsController::FindEntry(const char* name) const {
   return instance_ && name != nullptr ? instance_->FindEntry(name) : -1;
 }
 
-std::int32_t PhysicsController::GetEntryCount() const { return instance_ ? instance_->GetEntryCount() : 0; }
+std::int32_t PhysicsController::GetEntryCount() const {
+  return instance_ ? instance_->GetEntryCount() : 0;
+}
 
 const char* PhysicsController::GetEntryName(std::int32_t index) const {
   return instance_ && index >= 0 && index < GetEntryCount() ? instance_->GetEntryName(index) : nullptr;
@@ -345,13 +350,17 @@ void PhysicsController::SetChainParameter(float value) {
   if (instance_) instance_->SetChainParameter(value);
 }
 
-Actor* PhysicsController::GetModelActor() const { return model_ != nullptr ? model_->GetActor() : nullptr; }
+Actor* PhysicsController::GetModelActor() const {
+  return model_ != nullptr ? model_->GetActor() : nullptr;
+}
 
 void PhysicsController::SetInstanceScale(float s) {
   if (instance_) instance_->SetScale(s);
 }
 
-float PhysicsController::GetInstanceScale() const { return instance_ ? instance_->GetScale() : 1.0f; }
+float PhysicsController::GetInstanceScale() const {
+  return instance_ ? instance_->GetScale() : 1.0f;
+}
 
 void PhysicsController::SetInstanceUserWords(std::uint32_t a, std::uint32_t b) {
   if (instance_) instance_->SetUserWords(a, b);

@@ -52,19 +52,20 @@ class PhysicsController : public Memory::Object {
     void MarkArenaPlaced() override { arenaPlaced_ = true; }
     std::int32_t FindMesh(const char* name) const override;
     void SetMeshDeformable(bool enable, std::int32_t mesh) override;
-    bool ReadVertices(Math::Vector* positions, Math::Vector* normals, Math::Vector* tangents, std::int32_t mesh,
-                      const std::int32_t* streamIndices, const std::int32_t* vertexIndices,
+    bool ReadVertices(Math::Vector* positions, Math::Vector* normals, Math::Vector* tangents,
+                      std::int32_t mesh, const std::int32_t* streamIndices, const std::int32_t* vertexIndices,
                       std::int32_t count) override;
-    bool WriteVertices(const Math::Vector* positions, const Math::Vector* normals, const Math::Vector* tangents,
-                       std::int32_t mesh, const std::int32_t* streamIndices, const std::int32_t* vertexIndices,
-                       std::int32_t count, std::int32_t passes) override;
+    bool WriteVertices(const Math::Vector* positions, const Math::Vector* normals,
+                       const Math::Vector* tangents, std::int32_t mesh, const std::int32_t* streamIndices,
+                       const std::int32_t* vertexIndices, std::int32_t count, std::int32_t passes) override;
 
    private:
     bool arenaPlaced_ = false;
     IPhysicsModel* model_;
   };
 
-  PhysicsController(ModelObject* model, IPhysicsModel* physicsModel, std::unique_ptr<IPhysicsInstance> instance);
+  PhysicsController(ModelObject* model, IPhysicsModel* physicsModel,
+                    std::unique_ptr<IPhysicsInstance> instance);
   ~PhysicsController() override;
   PhysicsController(const PhysicsController&) = delete;
   PhysicsController& operator=(const PhysicsController&) = delete;

@@ -92,8 +92,9 @@ class IMeshProxy {
                             std::int32_t mesh, const std::int32_t* streamIndices,
                             const std::int32_t* vertexIndices, std::int32_t count) = 0;
   virtual bool WriteVertices(const Math::Vector* positions, const Math::Vector* normals,
-                             const Math::Vector* tangents, std::int32_t mesh, const std::int32_t* streamIndices,
-                             const std::int32_t* vertexIndices, std::int32_t count, std::int32_t passes) = 0;
+                             const Math::Vector* tangents, std::int32_t mesh,
+                             const std::int32_t* streamIndices, const std::int32_t* vertexIndices,
+                             std::int32_t count, std::int32_t passes) = 0;
 };
 
 class IPhysicsInstance {
@@ -112,7 +113,8 @@ class IPhysicsInstance {
   virtual void SetUserWords(std::uint32_t a, std::uint32_t b) = 0;
   // The kinds of the entries of a physics data block; false for data the
   // library does not accept.
-  virtual bool GetEntryKinds(const void* data, std::uint32_t size, std::vector<std::uint32_t>& kinds) const = 0;
+  virtual bool GetEntryKinds(const void* data, std::uint32_t size,
+                             std::vector<std::uint32_t>& kinds) const = 0;
   // Bytes of setup work memory an entry of the kind takes (the size of the
   // library's own record for it, 0 for none).
   virtual std::size_t GetEntryWorkSize(std::uint32_t kind) const = 0;

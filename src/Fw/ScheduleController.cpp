@@ -58,9 +58,15 @@ float SchedulerParameter::GetFrameRate() const {
   return rate > 0.0f ? rate : kDefaultFrameRate;
 }
 
-void SetSchedulerFactory(ISchedulerFactory* factory) { System().factory = factory; }
-ISchedulerFactory* GetSchedulerFactory() { return System().factory; }
-IClipListenerHolder* GetClipListenerHolder() { return System().holder; }
+void SetSchedulerFactory(ISchedulerFactory* factory) {
+  System().factory = factory;
+}
+ISchedulerFactory* GetSchedulerFactory() {
+  return System().factory;
+}
+IClipListenerHolder* GetClipListenerHolder() {
+  return System().holder;
+}
 
 void SetClipListenerHolder(IClipListenerHolder* holder) {
   if (System().holder != holder) delete System().holder;
@@ -89,8 +95,8 @@ ScheduleController::ScheduleController(Actor* owner) : owner_(owner) {
   objectListeners_.reserve(kListenerCapacity);
   motionListeners_.reserve(kListenerCapacity);
   actionListeners_.reserve(kListenerCapacity);
-  Framework::BindFrameTask<&ScheduleController::Update>(task_, this,
-                                                        Framework::FrameTaskPriority::UPDATE_SCHEDULE_CONTROLLER);
+  Framework::BindFrameTask<&ScheduleController::Update>(
+      task_, this, Framework::FrameTaskPriority::UPDATE_SCHEDULE_CONTROLLER);
   task_.Link();
 }
 
@@ -252,8 +258,8 @@ void ScheduleController::FindClipsIn(IClipCollector* collector, IClipSource& sou
       // A schedule that (through others) references itself would recurse
       // without end: each schedule is searched once per chain.
       if (node == nullptr || std::find(path.begin(), path.end(), node) != path.end()) continue;
-      IScheduler* scheduler =
-          action ? factory->CreateActionScheduler(node, owner_) : factory->CreateMotionScheduler(node, owner_);
+      IScheduler* scheduler = action ? factory->CreateActionScheduler(node, owner_)
+                                     : factory->CreateMotionScheduler(node, owner_);
       if (scheduler == nullptr) continue;
       path.push_back(node);
       FindClipsIn(collector, *scheduler, className, path);

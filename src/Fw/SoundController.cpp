@@ -4,7 +4,9 @@
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 
-SoundController::~SoundController() { ReleaseBanks(); }
+SoundController::~SoundController() {
+  ReleaseBanks();
+}
 
 std::int32_t SoundController::AddBank(ResourceNode* bank) {
   if (bank == nullptr) return -1;

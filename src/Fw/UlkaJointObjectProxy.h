@@ -31,7 +31,8 @@ class UlkaJointObjectProxy : public IJointObjectProxy {
   void GetWorldTransform(JointTransform& out, std::int32_t index) override;
   void GetWorldPosition(Math::Vector& out, std::int32_t index) override;
   void GetLocalTransform(JointTransform& out, std::int32_t index) const override;
-  void SetLocalTransform(std::int32_t index, const JointTransform& transform, const Math::Vector& position) override;
+  void SetLocalTransform(std::int32_t index, const JointTransform& transform,
+                         const Math::Vector& position) override;
   void UpdateJoint(std::int32_t index) override;
   void UpdateJointTree(std::int32_t index) override;
   void FlushDirty() override;

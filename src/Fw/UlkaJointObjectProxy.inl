@@ -121,7 +121,8 @@ template <class Skeleton>
 const std::int16_t* UlkaJointObjectProxy<Skeleton>::Children(std::int32_t index) {
   JointRecord& record = records_[Index(index)];
   if (record.childStart == kNone) {
-    if (childTable_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) return nullptr;
+    if (childTable_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
+      return nullptr;
     record.childStart = static_cast<std::int16_t>(childTable_.size());
     for (std::int32_t j = index + 1; j < GetJointCount(); ++j)
       if (records_[Index(j)].parent == index) childTable_.push_back(static_cast<std::int16_t>(j));

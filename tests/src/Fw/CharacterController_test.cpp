@@ -21,14 +21,30 @@ using YORB::Ulka::Engine::Common::TaskManager;
 struct V3 {
   float x, y, z;
 };
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Length(V3 a) { return std::sqrt(Dot(a, a)); }
-V3 Of(const Math::Vector& v) { return {v.x, v.y, v.z}; }
-Math::Vector Point(V3 v) { return {v.x, v.y, v.z, 1.0f}; }
-Math::Vector Dir(V3 v) { return {v.x, v.y, v.z, 0.0f}; }
+V3 operator+(V3 a, V3 b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator-(V3 a, V3 b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 operator*(V3 a, float s) {
+  return {a.x * s, a.y * s, a.z * s};
+}
+float Dot(V3 a, V3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+float Length(V3 a) {
+  return std::sqrt(Dot(a, a));
+}
+V3 Of(const Math::Vector& v) {
+  return {v.x, v.y, v.z};
+}
+Math::Vector Point(V3 v) {
+  return {v.x, v.y, v.z, 1.0f};
+}
+Math::Vector Dir(V3 v) {
+  return {v.x, v.y, v.z, 0.0f};
+}
 
 // A static world of planes and boxes for one kinematic body. Contacts are
 // those a shape at the moved position would touch (within the margin), with
@@ -48,7 +64,9 @@ class WorldDouble : public C::ICollisionScene {
   class Body : public C::IRigidBody {
    public:
     explicit Body(WorldDouble* world) : world_(world) {}
-    void AddSphereShape(float radius, const Math::Vector& center) override { Add(kSphere, radius, 0, center); }
+    void AddSphereShape(float radius, const Math::Vector& center) override {
+      Add(kSphere, radius, 0, center);
+    }
     void AddCapsuleShape(float radius, float height, const Math::Vector& center) override {
       Add(kCapsule, radius, height, center);
     }
@@ -126,7 +144,8 @@ class WorldDouble : public C::ICollisionScene {
       V3 q{};
       if (Distance(p, moved, &q) >= radius + kMargin) return;
       V3 unused{};
-      out->push_back(C::Contact{Point(q), Dir(p.normal), radius + 2 * kMargin - Distance(p, position_, &unused)});
+      out->push_back(
+          C::Contact{Point(q), Dir(p.normal), radius + 2 * kMargin - Distance(p, position_, &unused)});
     }
     void Touch(std::vector<C::Contact>* out, const Box& b, V3 moved) const {
       V3 q{}, n{};
@@ -273,7 +292,7 @@ TEST_F(CharacterTest, WalksAcrossAPlaneAtItsVelocity) {
   EXPECT_TRUE(character->IsGrounded());
   Math::Vector v;
   character->GetVelocity(v);
-  EXPECT_FLOAT_EQ(v.y, 0.0f);  // gravity removed while grounded
+  EXPECT_FLOAT_EQ(v.y, 0.0f);                                        // gravity removed while grounded
   EXPECT_NEAR(actor.GetModelObject()->GetPosition().x, p.x, 1e-6f);  // the actor follows the body
 }
 

@@ -70,7 +70,8 @@ class SkeletonDouble : public SO::IMotionSkeleton {
 };
 
 // Builds records of cut actors: the first (header) actor and layer actors.
-inline std::vector<std::uint8_t> HeaderRecord(std::uint16_t resourceIndex, std::uint8_t parameters, bool loop) {
+inline std::vector<std::uint8_t> HeaderRecord(std::uint16_t resourceIndex, std::uint8_t parameters,
+                                              bool loop) {
   std::vector<std::uint8_t> r(24, 0);
   std::memcpy(&r[4], &resourceIndex, 2);
   r[8] = parameters;
@@ -119,18 +120,21 @@ class SchedulerDouble : public C::IScheduler {
     return true;
   }
   std::uint32_t GetResourceId(std::int32_t index) const override {
-    return index >= 0 && static_cast<std::size_t>(index) < resources.size() ? 0x100u + static_cast<std::uint32_t>(index)
-                                                                            : 0u;
+    return index >= 0 && static_cast<std::size_t>(index) < resources.size()
+               ? 0x100u + static_cast<std::uint32_t>(index)
+               : 0u;
   }
   ResourceNode* GetResource(std::int32_t index) const override {
-    return index >= 0 && static_cast<std::size_t>(index) < resources.size() ? resources[static_cast<std::size_t>(index)]
-                                                                            : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < resources.size()
+               ? resources[static_cast<std::size_t>(index)]
+               : nullptr;
   }
   const C::CutResourceUid& GetResourceIdentity() const override { return identity; }
   std::int32_t GetActorCount() const override { return static_cast<std::int32_t>(actors.size()); }
   C::CutActorSlot* GetActor(std::int32_t index) override {
-    return index >= 0 && static_cast<std::size_t>(index) < actors.size() ? &actors[static_cast<std::size_t>(index)]
-                                                                         : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < actors.size()
+               ? &actors[static_cast<std::size_t>(index)]
+               : nullptr;
   }
   void MarkLooped() override { ++looped; }
   bool GetKeyTableEntry(std::int32_t parameter, std::int32_t row, C::KeyTableEntry& out) const override {
@@ -144,7 +148,9 @@ class SchedulerDouble : public C::IScheduler {
   void SetActors(std::vector<std::vector<std::uint8_t>> recordList) {
     records = std::move(recordList);
     actors.clear();
-    for (auto& r : records) actors.push_back(C::CutActorSlot{r.data(), static_cast<std::uint32_t>(r.size()), true, C::PendingKey{}});
+    for (auto& r : records)
+      actors.push_back(
+          C::CutActorSlot{r.data(), static_cast<std::uint32_t>(r.size()), true, C::PendingKey{}});
   }
 
   std::int64_t time = 0;

@@ -57,7 +57,8 @@ class InstanceDouble : public C::IPhysicsInstance {
         return 0;
     }
   }
-  bool AddEntries(const void* data, std::uint32_t size, const void* entryData, C::SetupArena& arena) override {
+  bool AddEntries(const void* data, std::uint32_t size, const void* entryData,
+                  C::SetupArena& arena) override {
     std::vector<std::uint32_t> kinds;
     if (!GetEntryKinds(data, size, kinds) || entryData == nullptr) return false;
     for (std::uint32_t kind : kinds) {
@@ -74,7 +75,9 @@ class InstanceDouble : public C::IPhysicsInstance {
     ++releases;
   }
   std::int32_t GetEntryCount() const override { return static_cast<std::int32_t>(names.size()); }
-  const char* GetEntryName(std::int32_t i) const override { return names[static_cast<std::size_t>(i)].c_str(); }
+  const char* GetEntryName(std::int32_t i) const override {
+    return names[static_cast<std::size_t>(i)].c_str();
+  }
   std::int32_t FindEntry(const char* name) const override {
     for (std::size_t i = 0; i < names.size(); ++i)
       if (names[i] == name) return static_cast<std::int32_t>(i);
@@ -130,14 +133,17 @@ class SkeletonDouble : public C::IPhysicsSkeleton {
     const std::int32_t p = parents_[k];
     Math::Vector base{0, 0, 0, 1};
     if (p >= 0 && p < GetJointCount())
-      base = Math::Vector{current[static_cast<std::size_t>(p)].m[3][0], current[static_cast<std::size_t>(p)].m[3][1],
+      base = Math::Vector{current[static_cast<std::size_t>(p)].m[3][0],
+                          current[static_cast<std::size_t>(p)].m[3][1],
                           current[static_cast<std::size_t>(p)].m[3][2], 1};
     current[k].SetIdentity();
     current[k].m[3][0] = base.x + local[k].x;
     current[k].m[3][1] = base.y + local[k].y;
     current[k].m[3][2] = base.z + local[k].z;
   }
-  const Math::Matrix& GetCurrentMatrix(std::int32_t i) const override { return current[static_cast<std::size_t>(i)]; }
+  const Math::Matrix& GetCurrentMatrix(std::int32_t i) const override {
+    return current[static_cast<std::size_t>(i)];
+  }
   const Math::Matrix& GetWorldTransform() const override { return world; }
 
   std::vector<Math::Vector> local;
@@ -177,8 +183,8 @@ class ModelDouble : public C::IPhysicsModel {
     if (stream == 0) {
       out = C::VertexStreamView{full.data(), 20, 4, 0, 12, 15};
     } else {
-      out = C::VertexStreamView{positions.data(), 12, 2, 0, C::VertexStreamView::kAbsent,
-                                C::VertexStreamView::kAbsent};
+      out = C::VertexStreamView{
+          positions.data(), 12, 2, 0, C::VertexStreamView::kAbsent, C::VertexStreamView::kAbsent};
     }
     return true;
   }
@@ -374,7 +380,7 @@ TEST_F(PhysicsControllerTest, VerticesAreReadAndWrittenOnlyWhereTheIndicesPoint)
   EXPECT_FLOAT_EQ(s1[0], 7.0f);  // pass 1, entry 0: source 0
   float v3[3];
   std::memcpy(v3, &model.full[60], 12);
-  EXPECT_FLOAT_EQ(v3[2], 6.0f);  // pass 1, entry 1: source 1
+  EXPECT_FLOAT_EQ(v3[2], 6.0f);         // pass 1, entry 1: source 1
   EXPECT_EQ(model.full[60 + 12], 252);  // pass 1 leaves normals alone
   EXPECT_EQ(model.locks, model.unlocks);
   meshes->SetMeshDeformable(true, -1);

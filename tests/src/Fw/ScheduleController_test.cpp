@@ -472,7 +472,7 @@ TEST_F(MotionCurveTest, APostedKeyReachesTheLayerOnce) {
   const_cast<SO::MotionLayerController::Key*>(key)->value = 0;
   Frames(3);
   EXPECT_EQ(layer->GetKey(0)->value, 0);  // not sent again
-  o->PostKey(5, 1, 1, 0);  // no such parameter: ignored
+  o->PostKey(5, 1, 1, 0);                 // no such parameter: ignored
   EXPECT_EQ(layer->GetKey(5), nullptr);
 }
 

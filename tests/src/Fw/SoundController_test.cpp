@@ -13,8 +13,11 @@ namespace Math = YORB::Ulka::Engine::Math;
 
 class PlayerDouble : public C::ISoundPlayer {
  public:
-  std::uintptr_t GetBankHandle(R::ResourceNode* bank) override { return reinterpret_cast<std::uintptr_t>(bank); }
-  std::uint32_t PlaySoundAt(std::uintptr_t bank, std::int32_t sound, float volume, const Math::Vector& at) override {
+  std::uintptr_t GetBankHandle(R::ResourceNode* bank) override {
+    return reinterpret_cast<std::uintptr_t>(bank);
+  }
+  std::uint32_t PlaySoundAt(std::uintptr_t bank, std::int32_t sound, float volume,
+                            const Math::Vector& at) override {
     plays.push_back({bank, sound, volume, at.y});
     return driver ? 40u + static_cast<std::uint32_t>(plays.size()) : 0u;
   }
