@@ -199,7 +199,8 @@ void ScheduleController::Walk(std::int64_t* ticks, bool advance) {
   const SchedulerParameter* parameter = GetSchedulerParameter();
   const float fps = parameter != nullptr ? parameter->GetFrameRate() : SchedulerParameter::kDefaultFrameRate;
   const auto ticksPerFrame = static_cast<std::int64_t>(static_cast<float>(kTicksPerSecond) / fps);
-  const float frames = static_cast<float>(*ticks / std::max<std::int64_t>(ticksPerFrame, 1));
+  const float frames =
+      static_cast<float>(*ticks) / static_cast<float>(std::max<std::int64_t>(ticksPerFrame, 1));
   for (ISO::IScheduleObject* object : objects_) {
     if (object->GetState() != ISO::IScheduleObject::kPlaying) continue;
     if (advance) {

@@ -190,6 +190,16 @@ TEST_F(ScheduleControllerTest, OneFrameOfTicksAdvancesEveryPlayingObjectByOneFra
   EXPECT_EQ(a->time, 7 * kCutFrame);
 }
 
+TEST_F(ScheduleControllerTest, PartFramesAdvanceByTheirFraction) {
+  SchedulerDouble* s = nullptr;
+  Object* o = MakeAction(100, false, &s);
+  o->SetState(Object::kPlaying);
+  std::int64_t ticks = kCutFrame * 3 / 2;
+  controller->Update(&ticks);
+  EXPECT_FLOAT_EQ(s->rate, 1.5f);
+  EXPECT_EQ(s->time, kCutFrame * 3 / 2);
+}
+
 TEST_F(ScheduleControllerTest, TheEndOfANonLoopingScheduleIsReportedOnce) {
   SchedulerDouble* s = nullptr;
   Object* o = MakeAction(5, false, &s);
