@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "src/Dw/Animation/AnimationResourceNode.h"
+#include "src/Dw/Animation/MotionCurveContainer.h"
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Fw/FrameTaskPriority.h"
@@ -60,13 +61,14 @@ float MotionLayerController::GetChannelWeight(std::int32_t channel) const {
 }
 
 std::int32_t MotionLayerController::BuildJointMask(const char* const* names, std::uint8_t* output) const {
-  // A joint is moved by the motion when one of the layer's curves names it.
+  // A joint is moved by the motion when the layer has a curve of one of the
+  // animation channels for it.
   if (names == nullptr || output == nullptr) return 0;
   std::int32_t count = 0;
   for (; names[count] != nullptr; ++count) {
-    const bool moved = layer_->FindCurve(names[count], "tx") != nullptr ||
-                       layer_->FindCurve(names[count], "rx") != nullptr ||
-                       layer_->FindCurve(names[count], "rotate") != nullptr;
+    bool moved = false;
+    for (int channel = 0; channel < Dw::Animation::kChannelCount && !moved; ++channel)
+      moved = layer_->FindCurve(names[count], Dw::Animation::ChannelName(channel)) != nullptr;
     output[count] = moved ? 1 : 0;
   }
   return count;
