@@ -4,10 +4,13 @@
 
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
+#include "src/Fw/CharacterController.h"
+#include "src/Fw/CharacterProxy.h"
 #include "src/Fw/FrameTaskPriority.h"
 #include "src/Fw/MatrixCamera.h"
 #include "src/Fw/ModelObject.h"
 #include "src/Fw/ReferenceResource.h"
+#include "src/Fw/ScheduleController.h"
 #include "src/Fw/VfxActor.h"
 #include "src/Fw/VfxContainer.h"
 
@@ -29,10 +32,15 @@ Actor::Actor(const char* name, std::int32_t kind, IActorContainer* container, IM
 Actor::~Actor() {
   NotifyReleased();
   transformTask_.Unlink();
+  delete character_;
+  character_ = nullptr;
+  if (schedule_ != nullptr) schedule_->DestroyAllScheduleObjects();
   RemoveAllEffects();
   if (model_ != nullptr) model_->ReleaseModel();
   if (container_ != nullptr) container_->RemoveActor(this);
   container_ = nullptr;
+  delete schedule_;
+  schedule_ = nullptr;
   delete effects_;
   effects_ = nullptr;
   delete vfxActor_;
@@ -92,6 +100,7 @@ bool Actor::CreateModelFromReferences(std::uint32_t drawMask) {
 }
 
 void Actor::ReleaseModel() {
+  if (schedule_ != nullptr) schedule_->DestroyAllScheduleObjects();
   RemoveAllEffects();
   if (model_ != nullptr) model_->ReleaseModel();
 }
@@ -136,6 +145,7 @@ void Actor::SetJointMatrix(std::int32_t joint, const Math::Matrix& matrix) {
 }
 
 void Actor::SetPosition(const Math::Vector& position) {
+  if (character_ != nullptr) character_->WarpTo(position);
   if (model_ != nullptr) model_->SetPosition(position);
 }
 
@@ -216,6 +226,8 @@ void Actor::SetUpdateLevel(std::int32_t level) {
 void Actor::ApplyUpdateLevel(std::int32_t level) {
   const std::int32_t shift = std::min(level + offset_, kMaxUpdateShift);
   transformTask_.Relink(FrameTaskPriority::UPDATE_MODEL_TRANSFORM + shift);
+  if (character_ != nullptr) character_->RelinkTask(shift);
+  if (schedule_ != nullptr) schedule_->RelinkTask(shift);
   if (model_ != nullptr) model_->SetUpdateLevel(shift);
   level_ = level;
   if (attachment_ != nullptr) {
@@ -321,8 +333,30 @@ void Actor::UpdateModelTransform(std::int64_t*) {
     reference.Multiply(world, local);  // Local x Reference
     model_->SetWorldMatrix(world);
     SetPosition(Math::Vector{world.m[3][0], world.m[3][1], world.m[3][2], world.m[3][3]});
+  } else if (character_ != nullptr) {
+    character_->ApplyPendingMove();
+    if (model_ != nullptr) model_->SetPosition(character_->GetBodyPosition());
   }
   if (model_ != nullptr) model_->Update();
+}
+
+Controllers::CharacterController* Actor::CreateCharacterController(
+    Controllers::CharacterProxy* proxy, Controllers::ICollisionScene* const* sceneHolder) {
+  if (character_ != nullptr) {
+    delete proxy;
+    return nullptr;
+  }
+  character_ = new (Controllers::CharacterController::kCategory)
+      Controllers::CharacterController(this, proxy, sceneHolder);
+  if (character_ != nullptr) character_->RelinkTask(std::min(level_ + offset_, kMaxUpdateShift));
+  return character_;
+}
+
+Controllers::ScheduleController* Actor::CreateScheduleController() {
+  if (schedule_ != nullptr) return nullptr;
+  schedule_ = new (Controllers::ScheduleController::kCategory) Controllers::ScheduleController(this);
+  if (schedule_ != nullptr) schedule_->RelinkTask(std::min(level_ + offset_, kMaxUpdateShift));
+  return schedule_;
 }
 
 void Actor::AddChild(Actor* child) {

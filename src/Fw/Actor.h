@@ -10,6 +10,13 @@
 #include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Memory/Object.h"
 
+namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
+class CharacterController;
+class CharacterProxy;
+class ICollisionScene;
+class ScheduleController;
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers
+
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 class Actor;
@@ -148,6 +155,14 @@ class Actor : public IReferenceResource, public Memory::Object {
 
   const Common::FrameTask& GetTransformTask() const { return transformTask_; }
 
+  // Components made on request and owned. A second request gives null (and
+  // destroys a given proxy).
+  Controllers::CharacterController* CreateCharacterController(
+      Controllers::CharacterProxy* proxy, Controllers::ICollisionScene* const* sceneHolder);
+  Controllers::CharacterController* GetCharacterController() const { return character_; }
+  Controllers::ScheduleController* CreateScheduleController();
+  Controllers::ScheduleController* GetScheduleController() const { return schedule_; }
+
  private:
   void ApplyUpdateLevel(std::int32_t level);
   void RunTransform(std::int64_t* ticks) { UpdateModelTransform(ticks); }
@@ -164,6 +179,8 @@ class Actor : public IReferenceResource, public Memory::Object {
   ActorAttachment* attachment_ = nullptr;
   std::vector<IActorListener*> listeners_;
   std::int32_t userValue_ = 0;
+  Controllers::CharacterController* character_ = nullptr;
+  Controllers::ScheduleController* schedule_ = nullptr;
   Common::FrameTask transformTask_;
 };
 

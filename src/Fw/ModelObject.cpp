@@ -8,6 +8,7 @@
 #include "src/Fw/Actor.h"
 #include "src/Fw/FrameTaskPriority.h"
 #include "src/Fw/ModelObjectContainer.h"
+#include "src/Fw/MotionController.h"
 #include "src/Fw/ReferenceResource.h"
 #include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Memory/CurrentSpaceStack.h"
@@ -101,6 +102,8 @@ ModelObject::ModelObject(Actor* actor, ModelObjectContainer* container)
 
 ModelObject::~ModelObject() {
   for (Common::FrameTask& task : tasks_) task.Unlink();
+  delete motion_;
+  motion_ = nullptr;
   ReleaseModel();
   FreeFixedBlock();
   if (container_ != nullptr) container_->RemoveModelObject(this);
@@ -217,8 +220,16 @@ void ModelObject::ApplyMatrixUpdate() {
   }
 }
 
-void ModelObject::RootMove(std::int64_t*) {
-  // Root moves come from the motion controller, which is not held here yet.
+void ModelObject::RootMove(std::int64_t* ticks) {
+  if (motion_ != nullptr && node_ != nullptr) motion_->RootMove(ticks);
+}
+
+MotionController* ModelObject::CreateMotionController(IMotionSkeleton* skeleton) {
+  if (motion_ == nullptr) {
+    motion_ = new (MotionController::kCategory) MotionController(this, skeleton);
+    if (motion_ != nullptr) motion_->RelinkTasks(shift_);
+  }
+  return motion_;
 }
 
 void ModelObject::PhysicsStep(std::int64_t* ticks) {
@@ -378,6 +389,8 @@ void ModelObject::SetUpdateLevel(std::int32_t shift) {
       FrameTaskPriority::UPDATE_MODEL_PHYSICS,       FrameTaskPriority::UPDATE_MODEL_PHYSICS_WAIT};
   const std::size_t linked = physicsTasks_ ? kTaskCount : kAlwaysLinked;
   for (std::size_t i = 0; i < linked; ++i) tasks_[i].Relink(kBase[i] + shift);
+  shift_ = shift;
+  if (motion_ != nullptr) motion_->RelinkTasks(shift);
   // Without physics controller only the actor's wish keeps the step hooks.
   const bool hooks = actor_ != nullptr && actor_->WantsPhysicsHooks();
   options_ =

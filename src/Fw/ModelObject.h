@@ -12,13 +12,15 @@
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 class Actor;
+class IMotionSkeleton;
 class IWorld;
 class ModelObjectContainer;
+class MotionController;
 
 // The drawn part of an actor: its local transform and world matrix, the
 // renderer's model node built from resource nodes, and the per-frame tasks
-// that update and place the node. Motion, sound and physics controllers are
-// built elsewhere and not held here yet.
+// that update and place the node. The motion controller is built on request
+// and owned; sound and physics controllers are built by their users.
 class ModelObject : public Memory::Object {
  public:
   static constexpr const char* kFixedMemoryCategory = "Ulka.Engine.Fw.FixedMemory";
@@ -102,6 +104,11 @@ class ModelObject : public Memory::Object {
   void SetUpdateEnabled(bool on) { SetStateBit(kUpdateEnabled, on); }
   virtual void SetUpdateLevel(std::int32_t shift);
 
+  // The motion controller over the given skeleton: the existing one, else a
+  // new one (null when memory runs out).
+  MotionController* CreateMotionController(IMotionSkeleton* skeleton);
+  MotionController* GetMotionController() const { return motion_; }
+
   IModelNode* GetModelNode() const { return node_; }
   IWorld* GetWorld() const;
   ModelObjectContainer* GetContainer() const { return container_; }
@@ -135,6 +142,8 @@ class ModelObject : public Memory::Object {
   Actor* actor_;
   ModelObjectContainer* container_;
   IModelNode* node_ = nullptr;  // one counted reference while set
+  MotionController* motion_ = nullptr;
+  std::int32_t shift_ = 0;
   float uniformScale_ = 1.0f;
   std::uintptr_t drawEnv_ = 0;
   void* fixedBlock_ = nullptr;

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Common/FrameTask.h"
+#include "src/Fw/CharacterPhysics.h"
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
+#include "src/Memory/Object.h"
+
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+class Actor;
+}
+
+namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
+
+class CharacterProxy;
+
+// Moves an actor through the physics world as a kinematic capsule or sphere
+// (through its proxy) and, every few frames, gives the draw environment of
+// the layout object under the actor to its model object.
+class CharacterController : public Memory::Object {
+ public:
+  static constexpr const char* kCategory = "Ulka.Engine.Fw.SceneObject";
+  static constexpr float kTicksPerSecond = 300000.0f;
+  // Pending moves.
+  static constexpr std::uint32_t kNoMove = 0;
+  static constexpr std::uint32_t kMoveToTarget = 1;
+  static constexpr std::uint32_t kMoveByDelta = 2;
+  static constexpr std::uint32_t kWarp = 3;
+  // Control word: bit 0 probe on, bits 1-7 reload value, bits 8-14 countdown.
+  static constexpr std::uint16_t kProbeEnabled = 0x0001;
+  static constexpr std::uint16_t kDefaultControl = 0x0408;  // reload 4, countdown 4, off
+  static constexpr std::uint32_t kDefaultShapeGroup = 6;
+  // Actor kinds whose controller runs without its own task.
+  static constexpr std::int32_t kUnlinkedKindA = 2;
+  static constexpr std::int32_t kUnlinkedKindB = 3;
+  static constexpr float kMinCylinderHeight = 0.01f;
+  static constexpr float kProbeLift = 0.01f;
+  static constexpr float kProbeDepth = 200.0f;
+
+  // A null proxy makes the controller build its own over the scene holder.
+  CharacterController(Actor* actor, CharacterProxy* proxy, ICollisionScene* const* sceneHolder = nullptr);
+  virtual ~CharacterController();
+  CharacterController(const CharacterController&) = delete;
+  CharacterController& operator=(const CharacterController&) = delete;
+
+  virtual bool CreateCapsule(float radius, float height, const Math::Vector& offset);
+  virtual bool CreateCapsuleFromBounds(float radiusScale, float heightScale);
+  virtual bool CreateDefaultShape() { return CreateCapsuleFromBounds(0.8f, 1.0f); }
+  virtual void ReleaseShape();
+  virtual void SetMatrix(const Math::Matrix& matrix, bool warp);
+  virtual void GetMatrix(Math::Matrix& out) const;
+  virtual Math::Vector RequestMoveTo(const Math::Vector& target);
+  virtual void RequestMoveBy(const Math::Vector& delta);
+  virtual void WarpTo(const Math::Vector& position);
+  virtual void ApplyPendingMove();
+  virtual void GetVelocity(Math::Vector& out) const;
+  virtual void SetVelocity(const Math::Vector& v);
+  virtual void AddVelocity(const Math::Vector& v);
+  virtual void SetDriveActor(bool on);
+  virtual bool IsDriveActor() const;
+  virtual void SetGravityEnabled(bool on);
+  virtual bool IsGravityEnabled() const;
+  virtual void SetStickToGround(bool on);
+  virtual bool IsStickToGround() const;
+  virtual void SnapAndGetPosition(Math::Vector& out);
+  virtual bool IsGrounded() const;
+  virtual void SetRiseMode(bool on);
+  virtual bool IsRiseMode() const;
+  virtual void SetCollisionGroup(std::uint32_t group);
+  virtual std::uint32_t GetCollisionGroup() const;
+  virtual void SetUserValue(std::int32_t v);
+  virtual std::int32_t GetUserValue() const;
+  virtual Actor* GetActor() const { return actor_; }
+  virtual CharacterProxy* GetProxy() const { return proxy_; }
+  virtual bool IsGroundProbeEnabled() const { return (control_ & kProbeEnabled) != 0; }
+  virtual void SetGroundProbeEnabled(bool on);
+  virtual void MoveTo(const Math::Vector& target);
+  virtual void MoveBy(const Math::Vector& delta);
+  virtual void SetPosition(const Math::Vector& position);
+  virtual void UpdateGroundProbe();
+
+  // The task's method: one frame of the proxy and the probe.
+  void Update(std::int64_t* ticks);
+  // Moves the task to priority 166 + offset (not for the unlinked kinds).
+  void RelinkTask(std::int32_t offset);
+  // The layout system the probe asks (not owned; null: none).
+  void SetLayoutProbe(ILayoutProbe* probe) { layout_ = probe; }
+  // The body's position, (0, 0, 0, 1) without a body.
+  Math::Vector GetBodyPosition() const;
+  std::uint32_t GetPendingKind() const { return pendingKind_; }
+  std::uint16_t GetControlWord() const { return control_; }
+  std::int64_t GetLastTicks() const { return lastTicks_; }
+  const Common::FrameTask& GetTask() const { return task_; }
+
+ private:
+  bool RunsOwnTask() const;
+
+  CharacterProxy* proxy_;
+  Actor* actor_;
+  std::uint32_t pendingKind_ = kNoMove;
+  Math::Vector pending_{0.0f, 0.0f, 0.0f, 0.0f};
+  std::uint16_t control_ = kDefaultControl;
+  std::int64_t lastTicks_ = 0;
+  ILayoutProbe* layout_ = nullptr;
+  Common::FrameTask task_;
+};
+
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers
