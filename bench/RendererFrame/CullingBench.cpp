@@ -31,6 +31,7 @@ class Drawable : public DrawableNode {};
 struct World {
   std::vector<std::unique_ptr<Drawable>> drawables;
   std::vector<CullingObject*> objects;
+  std::vector<YORB::Ulka::Engine::Math::AABB> boxes;  // the world boxes, laid out one after another
   DrawableIndex index;
   OcclusionCuller culler;
   Matrix viewProjection;
@@ -48,19 +49,20 @@ struct World {
       d->UpdateWorldCentre();
       index.Add(d.get());
       objects.push_back(d.get());
+      boxes.push_back(d->GetWorldBox());
       drawables.push_back(std::move(d));
     }
     index.Update();
     index.SetCuller(&culler);
-    // A view from the middle of the scene: a field of view of about 72
+    // A view from the middle of the scene: a field of view of about 44
     // degrees up to the scene's edge holds about a tenth of it.
     Matrix view, projection;
     view.SetLookAt(Vector{0, 20, 0, 1}, Vector{0, 0, -1000, 1}, Vector{0, 1, 0, 0});
-    projection.SetPerspective(1.0f, 1.4f, 1.0f, 1000.0f);
+    projection.SetPerspective(1.0f, 0.75f, 1.0f, 1000.0f);
     projection.Multiply(viewProjection, view);
     for (int i = 0; i < 12; ++i) {
       Matrix o;
-      o.SetScaling(Vector{25, 15, 1, 1});
+      o.SetScaling(Vector{8, 6, 1, 1});
       o.m[3][0] = static_cast<float>(i % 4) * 60.0f - 90.0f;
       o.m[3][1] = 10.0f;
       o.m[3][2] = -80.0f - static_cast<float>(i / 4) * 120.0f;
@@ -90,6 +92,23 @@ void BM_CullBruteForce(benchmark::State& state) {
       100.0 * static_cast<double>(visible + w.culler.GetHiddenCount()) / static_cast<double>(kDrawables);
 }
 BENCHMARK(BM_CullBruteForce)->Unit(benchmark::kMillisecond);
+
+// The strongest loop: the world boxes already computed and contiguous.
+void BM_CullBruteForceBoxArray(benchmark::State& state) {
+  World& w = TheWorld();
+  std::vector<CullingObject*> out(w.objects.size());
+  std::size_t visible = 0;
+  for (auto _ : state) {
+    w.culler.BeginCull(out.data(), out.size(), w.viewProjection);
+    for (std::size_t i = 0; i < w.boxes.size(); ++i)
+      w.culler.CullObjectInBox(w.objects[i], w.boxes[i], DrawableNode::kDefaultCullFlags, 1);
+    visible = w.culler.CullDrawTags();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kDrawables);
+  state.counters["visible"] = static_cast<double>(visible);
+}
+BENCHMARK(BM_CullBruteForceBoxArray)->Unit(benchmark::kMillisecond);
 
 void BM_CullSpatialIndex(benchmark::State& state) {
   World& w = TheWorld();

@@ -42,6 +42,22 @@ Math::AABB AabbTree::EntryBox(const CullingObject* entry) {
   return box;
 }
 
+AabbTree::Item AabbTree::MakeItem(CullingObject* entry) {
+  return Item{QueryBox(entry), entry, entry->GetCullFlags()};
+}
+
+Math::AABB AabbTree::EntryBox(const Item& item) {
+  Math::AABB box = item.box;
+  box.Merge(item.object->GetWorldCentre());
+  return box;
+}
+
+bool AabbTree::Contains(const std::vector<Item>& list, const CullingObject* entry) {
+  for (const Item& item : list)
+    if (item.object == entry) return true;
+  return false;
+}
+
 int AabbTree::Octant(const Math::AABB& nodeBox, const CullingObject* entry) {
   const Math::Vector& p = entry->GetWorldCentre();
   const float cx = (nodeBox.min.x + nodeBox.max.x) * 0.5f;
@@ -76,13 +92,13 @@ bool AabbTree::FitsOrGrow(Node* node, const Math::AABB& box) const {
 }
 
 bool AabbTree::Insert(CullingObject* entry) {
-  if (entry == nullptr) return false;
-  return Insert(&root_, entry);
+  if (entry == nullptr || !entry->HasValidBounds()) return false;
+  return Insert(&root_, MakeItem(entry));
 }
 
-bool AabbTree::Insert(Node* node, CullingObject* entry) {
-  if (!entry->HasValidBounds()) return false;
-  const Math::AABB box = EntryBox(entry);
+bool AabbTree::Insert(Node* node, const Item& item) {
+  CullingObject* entry = item.object;
+  const Math::AABB box = EntryBox(item);
   // The node masks stay a superset of what lies below them, so a query made
   // before the next update still reaches a new entry.
   node->mask |= entry->GetCullFlags();
@@ -91,9 +107,9 @@ bool AabbTree::Insert(Node* node, CullingObject* entry) {
     const int o = Octant(node->box, entry);
     if (Node* child = node->children[o]) {
       child->flags |= kRebuild;
-      return Insert(child, entry);
+      return Insert(child, item);
     }
-    node->lists[o].push_back(entry);
+    node->lists[o].push_back(item);
     return true;
   }
   if (FitsOrGrow(node, box)) {
@@ -101,10 +117,10 @@ bool AabbTree::Insert(Node* node, CullingObject* entry) {
     const int o = Octant(node->box, entry);
     if (Node* child = node->children[o]) {
       child->flags |= kRebuild;
-      Insert(child, entry);
+      Insert(child, item);
     } else {
       if (node->lists[o].empty()) node->lists[o].reserve(kListReserve);
-      node->lists[o].push_back(entry);
+      node->lists[o].push_back(item);
     }
     entry->ClearCullFlagBits(CullingObject::kMoved);
     (node->parent != nullptr ? node->parent : node)->flags |= kRebuild;
@@ -112,10 +128,10 @@ bool AabbTree::Insert(Node* node, CullingObject* entry) {
   }
   const int o = Octant(node->box, entry);
   if (Node* child = node->children[o]) {
-    Insert(child, entry);
+    Insert(child, item);
   } else {
     if (node->lists[o].empty()) node->lists[o].reserve(kListReserve);
-    node->lists[o].push_back(entry);
+    node->lists[o].push_back(item);
   }
   entry->ClearCullFlagBits(CullingObject::kMoved);
   return true;
@@ -125,7 +141,7 @@ Math::AABB AabbTree::ContentBounds(const Node* node) const {
   Math::AABB box = EmptyBox();
   for (int o = 0; o < kOctants; ++o) {
     if (const Node* child = node->children[o]; child != nullptr && !IsEmpty(child->box)) box.Merge(child->box);
-    for (const CullingObject* e : node->lists[o]) box.Merge(EntryBox(e));
+    for (const Item& item : node->lists[o]) box.Merge(EntryBox(item));
   }
   return box;
 }
@@ -162,8 +178,8 @@ bool AabbTree::Remove(Node* node, CullingObject* entry) {
   }
   for (int step = 0; step < kOctants; ++step) {
     const int o = (first + step) % kOctants;
-    std::vector<CullingObject*>& list = node->lists[o];
-    auto it = std::find(list.begin(), list.end(), entry);
+    std::vector<Item>& list = node->lists[o];
+    auto it = std::find_if(list.begin(), list.end(), [entry](const Item& item) { return item.object == entry; });
     if (it == list.end()) continue;
     list.erase(it);
     Refit(node);
@@ -174,7 +190,7 @@ bool AabbTree::Remove(Node* node, CullingObject* entry) {
 
 void AabbTree::SplitOctant(Node* node, int o) {
   Math::AABB box = EmptyBox();
-  for (const CullingObject* e : node->lists[o]) box.Merge(EntryBox(e));
+  for (const Item& item : node->lists[o]) box.Merge(EntryBox(item));
   if (node->block == nullptr) {
     node->block = new Node[kOctants];
     for (int k = 0; k < kOctants; ++k) {
@@ -187,9 +203,9 @@ void AabbTree::SplitOctant(Node* node, int o) {
   Node* child = &node->block[o];
   child->box = box;
   node->children[o] = child;
-  std::vector<CullingObject*> entries;
-  entries.swap(node->lists[o]);
-  for (CullingObject* e : entries) Insert(child, e);
+  std::vector<Item> items;
+  items.swap(node->lists[o]);
+  for (const Item& item : items) Insert(child, item);
 }
 
 void AabbTree::Check(Node* node) {
@@ -206,8 +222,12 @@ void AabbTree::Check(Node* node) {
     }
   }
   bool moved = false;
-  for (const std::vector<CullingObject*>& list : node->lists)
-    for (const CullingObject* e : list) moved = moved || (e->GetCullFlags() & CullingObject::kMoved) != 0;
+  for (std::vector<Item>& list : node->lists)
+    for (Item& item : list) {
+      if ((item.object->GetCullFlags() & CullingObject::kMoved) == 0) continue;
+      item.box = QueryBox(item.object);  // the moved entry's box as it is now
+      moved = true;
+    }
   if (moved && !Refit(node)) node->flags |= kRefile;
 }
 
@@ -216,17 +236,18 @@ void AabbTree::Apply(Node* node) {
     Rebuild(node);
   } else if ((node->flags & kRefile) != 0) {
     for (int o = 0; o < kOctants; ++o) {
-      std::vector<CullingObject*>& list = node->lists[o];
+      std::vector<Item>& list = node->lists[o];
       for (std::size_t i = 0; i < list.size();) {
-        CullingObject* e = list[i];
+        CullingObject* e = list[i].object;
         const int now = Octant(node->box, e);
         if ((e->GetCullFlags() & CullingObject::kMoved) == 0 || now == o) {
           e->ClearCullFlagBits(CullingObject::kMoved);
           ++i;
           continue;
         }
+        const Item item = MakeItem(e);
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        Insert(node->children[now] != nullptr ? node->children[now] : node, e);
+        Insert(node->children[now] != nullptr ? node->children[now] : node, item);
       }
     }
     node->flags &= ~kRefile;
@@ -239,7 +260,10 @@ void AabbTree::Apply(Node* node) {
       // A rebuilt child may have grown; its parent keeps holding it.
       if (!IsEmpty(child->box)) node->box.Merge(child->box);
     }
-    for (const CullingObject* e : node->lists[o]) mask |= e->GetCullFlags();
+    for (Item& item : node->lists[o]) {
+      item.flags = item.object->GetCullFlags();
+      mask |= item.flags;
+    }
   }
   node->mask = mask;
 }
@@ -247,7 +271,7 @@ void AabbTree::Apply(Node* node) {
 void AabbTree::Gather(const Node* node, std::vector<CullingObject*>& out) const {
   for (int o = 0; o < kOctants; ++o) {
     if (node->children[o] != nullptr) Gather(node->children[o], out);
-    out.insert(out.end(), node->lists[o].begin(), node->lists[o].end());
+    for (const Item& item : node->lists[o]) out.push_back(item.object);
   }
 }
 
@@ -256,7 +280,7 @@ void AabbTree::ClearNode(Node* node) {
     if (child != nullptr) ClearNode(child);
     child = nullptr;
   }
-  for (std::vector<CullingObject*>& list : node->lists) list.clear();
+  for (std::vector<Item>& list : node->lists) list.clear();
   delete[] node->block;
   node->block = nullptr;
   node->flags = 0;
@@ -270,14 +294,18 @@ void AabbTree::Rebuild(Node* node) {
   entries.swap(scratch_);
   // The box comes from the entries themselves: the boxes of children that a
   // pending rebuild skipped may be stale.
+  std::vector<Item> items;
+  items.reserve(entries.size());
   Math::AABB box = EmptyBox();
-  for (const CullingObject* e : entries) box.Merge(EntryBox(e));
+  for (CullingObject* e : entries) {
+    items.push_back(MakeItem(e));
+    box.Merge(EntryBox(items.back()));
+  }
   ClearNode(node);
   node->box = box;
-  for (CullingObject* e : entries) {
-    const int o = Octant(node->box, e);
-    node->lists[o].push_back(e);
-    e->ClearCullFlagBits(CullingObject::kMoved);
+  for (const Item& item : items) {
+    node->lists[Octant(node->box, item.object)].push_back(item);
+    item.object->ClearCullFlagBits(CullingObject::kMoved);
   }
   if (node->level < kMaximumLevel) {
     for (int o = 0; o < kOctants; ++o) {
@@ -310,8 +338,8 @@ void AabbTree::QueryNode(const Node* node, std::vector<CullingObject*>& out, con
   for (int o = 0; o < kOctants; ++o)
     if (node->children[o] != nullptr) QueryNode(node->children[o], out, planes, mask);
   for (int o = 0; o < kOctants; ++o)
-    for (CullingObject* e : node->lists[o])
-      if (e->HasAllFlags(mask) && planes.TestBox(QueryBox(e))) out.push_back(e);
+    for (const Item& item : node->lists[o])
+      if ((item.flags & mask) == mask && planes.TestBox(item.box)) out.push_back(item.object);
 }
 
 void AabbTree::DrawDebug() const {

@@ -25,13 +25,23 @@ class AabbTree {
   static constexpr std::uint32_t kRefile = 0x1;
   static constexpr std::uint32_t kRebuild = 0x2;
 
+  // A filed entry with its world box and flags word as of its last filing
+  // or update, so that queries walk contiguous lists instead of the
+  // entries' own memory (as the node masks, the copies follow the entries
+  // at every update).
+  struct Item {
+    Math::AABB box;
+    CullingObject* object;
+    std::uint32_t flags;
+  };
+
   struct Node {
     Math::AABB box;
     DrawableIndex* owner = nullptr;
     Node* parent = nullptr;
     Node* children[kOctants] = {};
     Node* block = nullptr;  // the eight children, allocated together at the first split
-    std::vector<CullingObject*> lists[kOctants];
+    std::vector<Item> lists[kOctants];
     std::int32_t level = 0;
     std::uint32_t flags = 0;
     std::uint32_t mask = 0;
@@ -60,9 +70,12 @@ class AabbTree {
   // The local box under the world matrix only (what queries test).
   static Math::AABB QueryBox(const CullingObject* entry);
   static int Octant(const Math::AABB& nodeBox, const CullingObject* entry);
+  static bool Contains(const std::vector<Item>& list, const CullingObject* entry);
 
  private:
-  bool Insert(Node* node, CullingObject* entry);
+  bool Insert(Node* node, const Item& item);
+  static Item MakeItem(CullingObject* entry);
+  static Math::AABB EntryBox(const Item& item);
   bool FitsOrGrow(Node* node, const Math::AABB& box) const;
   bool Refit(Node* node);
   bool Remove(Node* node, CullingObject* entry);

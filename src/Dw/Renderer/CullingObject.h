@@ -50,9 +50,12 @@ class CullingObject : public SceneGraph::AttributedNode {
   void InsertBefore(CullingObject* other);
   void InsertAfter(CullingObject* other);
 
+  // A new local box moves the world box as a new matrix does: the spatial
+  // trees refresh what they keep of it at their next update.
   void SetBounds(const Math::Vector& minimum, const Math::Vector& maximum) {
     boundsMin_ = minimum;
     boundsMax_ = maximum;
+    cullFlags_ |= kMoved;
   }
   // Bounds with max below min on x, y or z are invalid.
   bool HasValidBounds() const;

@@ -224,13 +224,20 @@ bool OcclusionCuller::IsOccluded(const Math::Vector& centre, const Math::Vector&
 
 void OcclusionCuller::CullObject(CullingObject* object, std::uint32_t mask, bool honourSkip) {
   if (!object->HasAllFlags(mask)) return;
-  const Math::AABB box = object->GetWorldBox();
+  const std::uint32_t flags = object->GetCullFlags();
+  CullObjectInBox(object, object->GetWorldBox(), honourSkip ? flags : flags & ~CullingObject::kSkipFrustumTest, mask);
+}
+
+void OcclusionCuller::CullObjectInBox(CullingObject* object, const Math::AABB& box, std::uint32_t flags,
+                                      std::uint32_t mask) {
+  if ((flags & mask) != mask) return;
   const __m128 half = _mm_set1_ps(0.5f);
   Math::Vector centre, extent;
   centre.Put(_mm_mul_ps(_mm_add_ps(box.min.Get(), box.max.Get()), half));
   extent.Put(_mm_mul_ps(_mm_sub_ps(box.max.Get(), box.min.Get()), half));
-  const bool skipTest = honourSkip && (object->GetCullFlags() & CullingObject::kSkipFrustumTest) != 0;
-  if (!skipTest && !frustum_.TestCentreExtent(centre.Get(), extent.Get())) return;
+  // The frustum first: it rejects most objects without touching them.
+  if ((flags & CullingObject::kSkipFrustumTest) == 0 && !frustum_.TestCentreExtent(centre.Get(), extent.Get()))
+    return;
   const bool hidden = contextUseOcclusion_ != 0 && IsOccluded(centre, extent);
   if (selectedCount_ == 0 || !hidden) {
     if (outputCount_ < outputCapacity_) output_[outputCount_++] = object;
@@ -250,7 +257,7 @@ void OcclusionCuller::CullIndexNode(const AabbTree::Node& node, std::uint32_t ma
     if (node.children[o] != nullptr)
       CullIndexNode(*node.children[o], mask);
     else
-      CullObjects(node.lists[o].data(), node.lists[o].size(), mask);
+      for (const AabbTree::Item& item : node.lists[o]) CullObjectInBox(item.object, item.box, item.flags, mask);
   }
 }
 

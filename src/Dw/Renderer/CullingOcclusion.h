@@ -74,6 +74,8 @@ class OcclusionCuller {
   // Objects of a tree cell; honourSkip lets flag 0x200 bypass the frustum test.
   void CullObjects(CullingObject* const* objects, std::size_t count, std::uint32_t mask);
   void CullObject(CullingObject* object, std::uint32_t mask, bool honourSkip);
+  // The same with the object's world box already at hand.
+  void CullObjectInBox(CullingObject* object, const Math::AABB& box, std::uint32_t flags, std::uint32_t mask);
   void CullIndexNode(const AabbTree::Node& node, std::uint32_t mask);
   bool NodeInFrustum(const Math::AABB& box) const { return frustum_.TestBox(box); }
   // The per-tag pass over the output; answers the output count.

@@ -20,8 +20,8 @@ std::vector<DrawableNode*>& DrawableNode::Registry() {
 }
 
 DrawableNode::DrawableNode() : depthTag_(this), serialNumber_(g_nextNodeSerial++) {
-  SetCullFlags(kDefaultCullFlags);
   SetBounds(Math::Vector{0, 0, 0, 0}, Math::Vector{0, 0, 0, 0});
+  SetCullFlags(kDefaultCullFlags);
   Registry().push_back(this);
 }
 
