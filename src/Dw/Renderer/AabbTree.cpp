@@ -329,17 +329,20 @@ void AabbTree::Clear() {
 }
 
 void AabbTree::Query(std::vector<CullingObject*>& out, const FrustumPlanes& planes, std::uint32_t mask) const {
-  QueryNode(&root_, out, planes, mask);
+  QueryNode(&root_, out, planes, mask, false);
 }
 
 void AabbTree::QueryNode(const Node* node, std::vector<CullingObject*>& out, const FrustumPlanes& planes,
-                         std::uint32_t mask) const {
-  if ((mask & node->mask) != mask || !planes.TestBox(node->box)) return;
+                         std::uint32_t mask, bool inside) const {
+  if ((mask & node->mask) != mask) return;
+  const int where = inside ? FrustumPlanes::kInside : planes.Classify(node->box);
+  if (where == FrustumPlanes::kOutside) return;
+  inside = where == FrustumPlanes::kInside;  // what lies in the node needs no test of its own
   for (int o = 0; o < kOctants; ++o)
-    if (node->children[o] != nullptr) QueryNode(node->children[o], out, planes, mask);
+    if (node->children[o] != nullptr) QueryNode(node->children[o], out, planes, mask, inside);
   for (int o = 0; o < kOctants; ++o)
     for (const Item& item : node->lists[o])
-      if ((item.flags & mask) == mask && planes.TestBox(item.box)) out.push_back(item.object);
+      if ((item.flags & mask) == mask && (inside || planes.TestBox(item.box))) out.push_back(item.object);
 }
 
 void AabbTree::DrawDebug() const {

@@ -87,7 +87,7 @@ class AabbTree {
   void ClearNode(Node* node);
   Math::AABB ContentBounds(const Node* node) const;
   void QueryNode(const Node* node, std::vector<CullingObject*>& out, const FrustumPlanes& planes,
-                 std::uint32_t mask) const;
+                 std::uint32_t mask, bool inside) const;
   void DrawNode(const Node* node) const;
 
   Node root_;

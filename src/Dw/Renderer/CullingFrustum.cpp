@@ -59,6 +59,28 @@ bool FrustumPlanes::TestCentreExtent(__m128 c, __m128 e) const {
   return true;
 }
 
+int FrustumPlanes::Classify(const Math::AABB& box) const {
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128 c = _mm_mul_ps(_mm_add_ps(box.min.Get(), box.max.Get()), half);
+  const __m128 e = _mm_mul_ps(_mm_sub_ps(box.max.Get(), box.min.Get()), half);
+  const __m128 cx = Splat(c, 0), cy = Splat(c, 1), cz = Splat(c, 2);
+  const __m128 ex = Splat(e, 0), ey = Splat(e, 1), ez = Splat(e, 2);
+  bool inside = true;
+  for (int k = 0; k < kGroups; ++k) {
+    const float(*p)[4] = planes + 4 * k;
+    const float(*a)[4] = absPlanes + 4 * k;
+    __m128 d = _mm_add_ps(_mm_mul_ps(Load(p[0]), cx), Load(p[3]));
+    d = _mm_add_ps(d, _mm_mul_ps(Load(p[1]), cy));
+    d = _mm_add_ps(d, _mm_mul_ps(Load(p[2]), cz));
+    __m128 r = _mm_mul_ps(Load(a[0]), ex);
+    r = _mm_add_ps(r, _mm_mul_ps(Load(a[1]), ey));
+    r = _mm_add_ps(r, _mm_mul_ps(Load(a[2]), ez));
+    if (_mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(d, r), _mm_setzero_ps())) != 0) return kOutside;
+    if (_mm_movemask_ps(_mm_cmplt_ps(_mm_sub_ps(d, r), _mm_setzero_ps())) != 0) inside = false;
+  }
+  return inside ? kInside : kCrossing;
+}
+
 bool FrustumPlanes::TestBox(const Math::AABB& box) const {
   const __m128 mn = box.min.Get(), mx = box.max.Get();
   const __m128 half = _mm_set1_ps(0.5f);

@@ -30,6 +30,13 @@ struct alignas(16) FrustumPlanes {
   // with c and e the box's centre and half extent.
   bool TestBox(const Math::AABB& box) const;
   bool TestCentreExtent(__m128 centre, __m128 extent) const;
+  // 0: wholly outside one plane; 1: crossing; 2: wholly inside every plane
+  // (n.c + d - |n|.e >= 0 for all). A box inside holds only boxes that
+  // TestBox passes.
+  int Classify(const Math::AABB& box) const;
+  static constexpr int kOutside = 0;
+  static constexpr int kCrossing = 1;
+  static constexpr int kInside = 2;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -44,6 +44,23 @@ OcclusionVolume::Plane MakePlane(V3 n, V3 p, V3 inside) {
   return {{n.x, n.y, n.z}, -Dot(n, p)};
 }
 
+void PackVolume(OcclusionVolume& v) {
+  v.groupCount = (v.planeCount + 3) / 4;
+  for (int g = 0; g < OcclusionVolume::kGroups; ++g)
+    for (int lane = 0; lane < 4; ++lane) {
+      const int i = 4 * g + lane;
+      const bool used = i < v.planeCount;
+      const OcclusionVolume::Plane& p = v.planes[used ? i : 0];
+      v.lanes[g][0][lane] = used ? p.n[0] : 0.0f;
+      v.lanes[g][1][lane] = used ? p.n[1] : 0.0f;
+      v.lanes[g][2][lane] = used ? p.n[2] : 0.0f;
+      v.lanes[g][3][lane] = used ? p.d : -1.0f;
+      v.lanes[g][4][lane] = used ? std::fabs(p.n[0]) : 0.0f;
+      v.lanes[g][5][lane] = used ? std::fabs(p.n[1]) : 0.0f;
+      v.lanes[g][6][lane] = used ? std::fabs(p.n[2]) : 0.0f;
+    }
+}
+
 }  // namespace
 
 void Occluder::SetMatrix(const Math::Matrix& m) {
@@ -104,6 +121,7 @@ void OcclusionCuller::RemoveOccluder(Occluder* occluder) {
 
 void OcclusionCuller::BeginCull(CullingObject** output, std::size_t capacity, const Math::Matrix& viewProjection) {
   hidden_ = 0;
+  perTag_.clear();
   viewProjection_.Assign(viewProjection);
   output_ = output;
   outputCount_ = 0;
@@ -142,6 +160,7 @@ void OcclusionCuller::SelectOccluders() {
     if (selectedCount_ >= kMaximumSelected) break;
     const Occluder& o = *occluders_[c.index];
     if (!BuildVolume(o, volumes_[selectedCount_])) continue;  // seen edge-on or from inside: hides nothing
+    PackVolume(volumes_[selectedCount_]);
     selected_[selectedCount_++] = &o;
   }
 }
@@ -207,15 +226,25 @@ bool OcclusionCuller::BuildVolume(const Occluder& o, OcclusionVolume& v) const {
 }
 
 bool OcclusionCuller::IsOccluded(const Math::Vector& centre, const Math::Vector& half) const {
-  const V3 c{centre.x - eye_.x, centre.y - eye_.y, centre.z - eye_.z};
+  using Math::Lanes::Load;
+  using Math::Lanes::Splat;
+  const __m128 c = _mm_sub_ps(centre.Get(), eye_.Get());
+  const __m128 e = half.Get();
+  const __m128 cx = Splat(c, 0), cy = Splat(c, 1), cz = Splat(c, 2);
+  const __m128 ex = Splat(e, 0), ey = Splat(e, 1), ez = Splat(e, 2);
+  const __m128 zero = _mm_setzero_ps();
   for (std::size_t i = 0; i < selectedCount_; ++i) {
     const OcclusionVolume& v = volumes_[i];
     bool behindAll = true;
-    for (int p = 0; p < v.planeCount && behindAll; ++p) {
-      const OcclusionVolume::Plane& q = v.planes[p];
-      const float d = q.n[0] * c.x + q.n[1] * c.y + q.n[2] * c.z + q.d + std::fabs(q.n[0]) * half.x +
-                      std::fabs(q.n[1]) * half.y + std::fabs(q.n[2]) * half.z;
-      behindAll = d < 0.0f;
+    for (int g = 0; g < v.groupCount && behindAll; ++g) {
+      const float(*l)[4] = v.lanes[g];
+      __m128 d = _mm_add_ps(_mm_mul_ps(Load(l[0]), cx), Load(l[3]));
+      d = _mm_add_ps(d, _mm_mul_ps(Load(l[1]), cy));
+      d = _mm_add_ps(d, _mm_mul_ps(Load(l[2]), cz));
+      d = _mm_add_ps(d, _mm_mul_ps(Load(l[4]), ex));
+      d = _mm_add_ps(d, _mm_mul_ps(Load(l[5]), ey));
+      d = _mm_add_ps(d, _mm_mul_ps(Load(l[6]), ez));
+      behindAll = _mm_movemask_ps(_mm_cmplt_ps(d, zero)) == 0xF;
     }
     if (behindAll) return true;
   }
@@ -229,18 +258,22 @@ void OcclusionCuller::CullObject(CullingObject* object, std::uint32_t mask, bool
 }
 
 void OcclusionCuller::CullObjectInBox(CullingObject* object, const Math::AABB& box, std::uint32_t flags,
-                                      std::uint32_t mask) {
+                                      std::uint32_t mask, bool inside) {
   if ((flags & mask) != mask) return;
   const __m128 half = _mm_set1_ps(0.5f);
   Math::Vector centre, extent;
   centre.Put(_mm_mul_ps(_mm_add_ps(box.min.Get(), box.max.Get()), half));
   extent.Put(_mm_mul_ps(_mm_sub_ps(box.max.Get(), box.min.Get()), half));
   // The frustum first: it rejects most objects without touching them.
-  if ((flags & CullingObject::kSkipFrustumTest) == 0 && !frustum_.TestCentreExtent(centre.Get(), extent.Get()))
+  if (!inside && (flags & CullingObject::kSkipFrustumTest) == 0 &&
+      !frustum_.TestCentreExtent(centre.Get(), extent.Get()))
     return;
   const bool hidden = contextUseOcclusion_ != 0 && IsOccluded(centre, extent);
   if (selectedCount_ == 0 || !hidden) {
-    if (outputCount_ < outputCapacity_) output_[outputCount_++] = object;
+    if (outputCount_ < outputCapacity_) {
+      output_[outputCount_++] = object;
+      if ((flags & CullingObject::kPerTagCulling) != 0) perTag_.push_back(object);
+    }
   } else {
     ++hidden_;
   }
@@ -251,21 +284,28 @@ void OcclusionCuller::CullObjects(CullingObject* const* objects, std::size_t cou
 }
 
 void OcclusionCuller::CullIndexNode(const AabbTree::Node& node, std::uint32_t mask) {
+  CullIndexNode(node, mask, false);
+}
+
+void OcclusionCuller::CullIndexNode(const AabbTree::Node& node, std::uint32_t mask, bool inside) {
   if ((node.mask & mask) != mask) return;
-  if ((node.mask & CullingObject::kSkipFrustumTest) == 0 && !frustum_.TestBox(node.box)) return;
+  if (!inside) {
+    const int where = frustum_.Classify(node.box);
+    if (where == FrustumPlanes::kOutside && (node.mask & CullingObject::kSkipFrustumTest) == 0) return;
+    inside = where == FrustumPlanes::kInside;
+  }
   for (int o = 0; o < AabbTree::kOctants; ++o) {
     if (node.children[o] != nullptr)
-      CullIndexNode(*node.children[o], mask);
+      CullIndexNode(*node.children[o], mask, inside);
     else
-      for (const AabbTree::Item& item : node.lists[o]) CullObjectInBox(item.object, item.box, item.flags, mask);
+      for (const AabbTree::Item& item : node.lists[o])
+        CullObjectInBox(item.object, item.box, item.flags, mask, inside);
   }
 }
 
 std::size_t OcclusionCuller::CullDrawTags() {
-  for (std::size_t i = 0; i < outputCount_; ++i) {
-    CullingObject* object = output_[i];
-    if ((object->GetCullFlags() & CullingObject::kPerTagCulling) != 0) object->MarkCulledTags(*this);
-  }
+  for (CullingObject* object : perTag_) object->MarkCulledTags(*this);
+  perTag_.clear();
   return outputCount_;
 }
 

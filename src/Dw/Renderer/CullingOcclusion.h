@@ -45,8 +45,13 @@ struct OcclusionVolume {
     float n[3];
     float d;  // -n . point
   };
+  static constexpr int kGroups = 3;
   Plane planes[kMaximumPlanes];
   int planeCount;
+  // The planes four at a time: x, y, z, constant, |x|, |y|, |z| of four
+  // planes per group; unused lanes always count as "behind".
+  alignas(16) float lanes[kGroups][7][4];
+  int groupCount;
   std::uint32_t kind;
   Math::Vector reference;  // quad centre or a box corner, relative to the eye
 };
@@ -75,8 +80,11 @@ class OcclusionCuller {
   void CullObjects(CullingObject* const* objects, std::size_t count, std::uint32_t mask);
   void CullObject(CullingObject* object, std::uint32_t mask, bool honourSkip);
   // The same with the object's world box already at hand.
-  void CullObjectInBox(CullingObject* object, const Math::AABB& box, std::uint32_t flags, std::uint32_t mask);
+  void CullObjectInBox(CullingObject* object, const Math::AABB& box, std::uint32_t flags, std::uint32_t mask,
+                       bool inside = false);
   void CullIndexNode(const AabbTree::Node& node, std::uint32_t mask);
+  // A node whose box lies wholly inside the frustum spares its objects the test.
+  void CullIndexNode(const AabbTree::Node& node, std::uint32_t mask, bool inside);
   bool NodeInFrustum(const Math::AABB& box) const { return frustum_.TestBox(box); }
   // The per-tag pass over the output; answers the output count.
   std::size_t CullDrawTags();
@@ -116,6 +124,9 @@ class OcclusionCuller {
   std::uint8_t contextUseOcclusion_ = 1;
   OcclusionVolume volumes_[kMaximumSelected];
   std::uint32_t hidden_ = 0;
+  // Survivors with per-tag culling, noted as they pass so that the per-tag
+  // pass does not revisit every survivor.
+  std::vector<CullingObject*> perTag_;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer
