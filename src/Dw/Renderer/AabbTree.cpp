@@ -140,7 +140,8 @@ bool AabbTree::Insert(Node* node, const Item& item) {
 Math::AABB AabbTree::ContentBounds(const Node* node) const {
   Math::AABB box = EmptyBox();
   for (int o = 0; o < kOctants; ++o) {
-    if (const Node* child = node->children[o]; child != nullptr && !IsEmpty(child->box)) box.Merge(child->box);
+    if (const Node* child = node->children[o]; child != nullptr && !IsEmpty(child->box))
+      box.Merge(child->box);
     for (const Item& item : node->lists[o]) box.Merge(EntryBox(item));
   }
   return box;
@@ -179,7 +180,8 @@ bool AabbTree::Remove(Node* node, CullingObject* entry) {
   for (int step = 0; step < kOctants; ++step) {
     const int o = (first + step) % kOctants;
     std::vector<Item>& list = node->lists[o];
-    auto it = std::find_if(list.begin(), list.end(), [entry](const Item& item) { return item.object == entry; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [entry](const Item& item) { return item.object == entry; });
     if (it == list.end()) continue;
     list.erase(it);
     Refit(node);
@@ -328,7 +330,8 @@ void AabbTree::Clear() {
   root_.mask = 0;
 }
 
-void AabbTree::Query(std::vector<CullingObject*>& out, const FrustumPlanes& planes, std::uint32_t mask) const {
+void AabbTree::Query(std::vector<CullingObject*>& out, const FrustumPlanes& planes,
+                     std::uint32_t mask) const {
   QueryNode(&root_, out, planes, mask, false);
 }
 

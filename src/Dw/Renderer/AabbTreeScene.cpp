@@ -61,11 +61,12 @@ void AcquirePool() {
   std::lock_guard<std::recursive_mutex> guard(pool.lock);
   if (pool.trees++ > 0) return;
   const std::size_t bytes = HeaderBytes() + sizeof(AabbTreeScene::Node) * AabbTreeScene::kPoolNodes;
-  pool.block = ::operator new(bytes, std::align_val_t{alignof(AabbTreeScene::Node)}, std::nothrow);
+  pool.block = ::operator new (bytes, std::align_val_t{alignof(AabbTreeScene::Node)}, std::nothrow);
   if (pool.block == nullptr) return;  // no pool: every split is refused
   static_cast<PoolHeader*>(pool.block)->count = AabbTreeScene::kPoolNodes;
   pool.nodes = reinterpret_cast<AabbTreeScene::Node*>(static_cast<char*>(pool.block) + HeaderBytes());
-  for (std::int32_t i = 0; i < AabbTreeScene::kPoolNodes; ++i) InitialiseNode(*new (&pool.nodes[i]) AabbTreeScene::Node);
+  for (std::int32_t i = 0; i < AabbTreeScene::kPoolNodes; ++i)
+    InitialiseNode(*new (&pool.nodes[i]) AabbTreeScene::Node);
   pool.inUse = 0;
 }
 
@@ -73,7 +74,7 @@ void ReleasePool() {
   NodePool& pool = Pool();
   std::lock_guard<std::recursive_mutex> guard(pool.lock);
   if (--pool.trees > 0) return;
-  if (pool.block != nullptr) ::operator delete(pool.block, std::align_val_t{alignof(AabbTreeScene::Node)});
+  if (pool.block != nullptr) ::operator delete (pool.block, std::align_val_t{alignof(AabbTreeScene::Node)});
   pool.block = nullptr;
   pool.nodes = nullptr;
   pool.inUse = 0;
@@ -246,8 +247,8 @@ void AabbTreeScene::RebuildNode(Node* node, std::size_t begin, std::size_t end) 
   const int shift = Shift(node->level);
   for (std::size_t i = begin; i < end; ++i)
     table_[i].key = node->code | (AabbTree::Octant(node->box, table_[i].entry) << shift);
-  std::sort(table_.begin() + static_cast<std::ptrdiff_t>(begin), table_.begin() + static_cast<std::ptrdiff_t>(end),
-            KeyOrderLess);
+  std::sort(table_.begin() + static_cast<std::ptrdiff_t>(begin),
+            table_.begin() + static_cast<std::ptrdiff_t>(end), KeyOrderLess);
   for (int o = 0; o < kOctants; ++o) node->leafKeys[o] = kEmptyKey;
   for (std::size_t i = begin; i < end;) {
     const std::int32_t key = table_[i].key;
@@ -281,7 +282,8 @@ std::int32_t AabbTreeScene::FindRun(std::int32_t leafKey) const {
   return static_cast<std::int32_t>(it - table_.begin());
 }
 
-const std::vector<CullingObject*>& AabbTreeScene::Query(const Math::Matrix& viewProjection, std::uint32_t mask) {
+const std::vector<CullingObject*>& AabbTreeScene::Query(const Math::Matrix& viewProjection,
+                                                        std::uint32_t mask) {
   result_.clear();
   if (count_ == 0) return result_;
   if (dirty_) Sort();

@@ -67,8 +67,8 @@ void Occluder::SetMatrix(const Math::Matrix& m) {
   matrix.Assign(m);
   const float zExtent = kind == kQuad ? 0.0f : 1.0f;
   Math::AABB box;
-  Math::TransformAABB(Math::Vector{-1.0f, -1.0f, -zExtent, 1.0f}, Math::Vector{1.0f, 1.0f, zExtent, 1.0f}, box,
-                      matrix);
+  Math::TransformAABB(Math::Vector{-1.0f, -1.0f, -zExtent, 1.0f}, Math::Vector{1.0f, 1.0f, zExtent, 1.0f},
+                      box, matrix);
   box.GetCenter(centre);
   halfExtent = Math::Vector{(box.max.x - box.min.x) * 0.5f, (box.max.y - box.min.y) * 0.5f,
                             (box.max.z - box.min.z) * 0.5f, 0.0f};
@@ -119,7 +119,8 @@ void OcclusionCuller::RemoveOccluder(Occluder* occluder) {
   pool_.Free(occluder);
 }
 
-void OcclusionCuller::BeginCull(CullingObject** output, std::size_t capacity, const Math::Matrix& viewProjection) {
+void OcclusionCuller::BeginCull(CullingObject** output, std::size_t capacity,
+                                const Math::Matrix& viewProjection) {
   hidden_ = 0;
   perTag_.clear();
   viewProjection_.Assign(viewProjection);
@@ -215,7 +216,8 @@ bool OcclusionCuller::BuildVolume(const Occluder& o, OcclusionVolume& v) const {
       for (int sl = 0; sl < 2; ++sl) {
         if (front[j][sj] == front[l][sl]) continue;
         if (v.planeCount >= OcclusionVolume::kMaximumPlanes) return false;
-        const V3 base = Add(Add(c, Scale(axis[j], sj == 0 ? -1.0f : 1.0f)), Scale(axis[l], sl == 0 ? -1.0f : 1.0f));
+        const V3 base =
+            Add(Add(c, Scale(axis[j], sj == 0 ? -1.0f : 1.0f)), Scale(axis[l], sl == 0 ? -1.0f : 1.0f));
         const V3 e0 = Sub(base, axis[k]), e1 = Add(base, axis[k]);
         const V3 n = Cross(e0, e1);
         if (Dot(n, n) == 0.0f) continue;
@@ -254,7 +256,8 @@ bool OcclusionCuller::IsOccluded(const Math::Vector& centre, const Math::Vector&
 void OcclusionCuller::CullObject(CullingObject* object, std::uint32_t mask, bool honourSkip) {
   if (!object->HasAllFlags(mask)) return;
   const std::uint32_t flags = object->GetCullFlags();
-  CullObjectInBox(object, object->GetWorldBox(), honourSkip ? flags : flags & ~CullingObject::kSkipFrustumTest, mask);
+  CullObjectInBox(object, object->GetWorldBox(),
+                  honourSkip ? flags : flags & ~CullingObject::kSkipFrustumTest, mask);
 }
 
 void OcclusionCuller::CullObjectInBox(CullingObject* object, const Math::AABB& box, std::uint32_t flags,
@@ -326,8 +329,9 @@ void OcclusionCuller::DrawDebug() const {
   for (const Occluder* o : occluders_) {
     const bool chosen = std::find(selected_, selected_ + selectedCount_, o) != selected_ + selectedCount_;
     const float z = o->kind == Occluder::kQuad ? 0.0f : 1.0f;
-    RenderInterface::GRC::DrawBoxMinMax(Math::Vector{-1.0f, -1.0f, -z, 1.0f}, Math::Vector{1.0f, 1.0f, z, 1.0f},
-                                        o->matrix, chosen ? kSelected : kOther, 0);
+    RenderInterface::GRC::DrawBoxMinMax(Math::Vector{-1.0f, -1.0f, -z, 1.0f},
+                                        Math::Vector{1.0f, 1.0f, z, 1.0f}, o->matrix,
+                                        chosen ? kSelected : kOther, 0);
   }
 }
 

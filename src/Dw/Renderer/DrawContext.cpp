@@ -202,8 +202,10 @@ Vector DrawContext::GetFogColour() const {
 
 void DrawContext::UpdateFogFluctuation(float t) {
   fogFluctuation[0] = (std::sin(0.5f * t) + std::sin(t) + std::sin(0.1f * t)) * kThird * fogAmplitude[0];
-  fogFluctuation[1] = (std::sin(0.2f * t) + std::sin(0.8f * t) + std::sin(0.6f * t)) * kThird * fogAmplitude[1];
-  fogFluctuation[2] = (std::sin(0.3f * t) + std::sin(0.9f * t) + std::sin(0.8f * t)) * kThird * fogAmplitude[2];
+  fogFluctuation[1] =
+      (std::sin(0.2f * t) + std::sin(0.8f * t) + std::sin(0.6f * t)) * kThird * fogAmplitude[1];
+  fogFluctuation[2] =
+      (std::sin(0.3f * t) + std::sin(0.9f * t) + std::sin(0.8f * t)) * kThird * fogAmplitude[2];
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

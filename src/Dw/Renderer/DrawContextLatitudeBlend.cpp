@@ -13,11 +13,14 @@ std::int32_t LatitudeBlend::Apply(const Math::Vector& viewDirection, float& star
   float total = 0.0f;
   for (std::int32_t k = 1; k < n; ++k) {
     const LatitudeBlendEntry& e = entries[k];
-    const float length =
-        std::sqrt(e.direction[0] * e.direction[0] + e.direction[1] * e.direction[1] + e.direction[2] * e.direction[2]);
+    const float length = std::sqrt(e.direction[0] * e.direction[0] + e.direction[1] * e.direction[1] +
+                                   e.direction[2] * e.direction[2]);
     if (length <= 0.0f || e.cone <= 0.0f) continue;  // no direction or no cone: never in view
     const float s = ((viewDirection.x * e.direction[0] + viewDirection.y * e.direction[1] +
-                      viewDirection.z * e.direction[2]) / length + 1.0f) * 0.5f;
+                      viewDirection.z * e.direction[2]) /
+                         length +
+                     1.0f) *
+                    0.5f;
     weights[k] = std::max(s - (1.0f - e.cone), 0.0f) / e.cone;
     total += weights[k];
   }

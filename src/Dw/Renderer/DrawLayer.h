@@ -16,7 +16,8 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 struct DrawLayer {
   static constexpr std::size_t kDrawableReserve = 1000;
 
-  DrawLayer(const char* layerName, std::int32_t set) : name(layerName != nullptr ? layerName : ""), bucketSet(set) {
+  DrawLayer(const char* layerName, std::int32_t set)
+      : name(layerName != nullptr ? layerName : ""), bucketSet(set) {
     drawables.reserve(kDrawableReserve);
   }
 

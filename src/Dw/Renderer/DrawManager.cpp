@@ -98,7 +98,8 @@ std::int32_t DrawManager::CreateBucketSet(std::uint32_t depthBits, std::uint32_t
   return collector_.CreateBucketSet(depthBits, opaqueBits, priorityBits, mode);
 }
 
-void DrawManager::SetProjectionShadowTextures(RenderTexture* first, RenderTexture* second, std::uint32_t blur) {
+void DrawManager::SetProjectionShadowTextures(RenderTexture* first, RenderTexture* second,
+                                              std::uint32_t blur) {
   context_.projectionShadowTexture = first;
   context_.secondProjectionShadowTexture = second;
   context_.projectionShadowBlur = blur;
@@ -336,7 +337,8 @@ void DrawManager::ResetFrame() {
   context_.currentOverrides = nullptr;
   context_.selectedVertexShader = nullptr;
   context_.selectedPixelShader = nullptr;
-  for (RenderInterface::StreamRecord& stream : GRC::GetImmediateState().streams) stream = RenderInterface::StreamRecord{};
+  for (RenderInterface::StreamRecord& stream : GRC::GetImmediateState().streams)
+    stream = RenderInterface::StreamRecord{};
 }
 
 void DrawManager::DetachDrawEnvs(const std::vector<std::int32_t>& layerIndices) {

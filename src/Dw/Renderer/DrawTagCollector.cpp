@@ -147,7 +147,8 @@ void DrawTagCollector::InsertDepthMode(DrawTag* tag, DrawBucketSet& set) {
       const std::int64_t top = static_cast<std::int64_t>(Power(p)) - 1;
       // A priority of 2^P or more would address a bucket beyond the set: it
       // is taken as the highest priority.
-      priority = tag->priority > 0 ? std::min<std::int64_t>(tag->priority, top) : static_cast<std::int64_t>(Power(p) / 2);
+      priority = tag->priority > 0 ? std::min<std::int64_t>(tag->priority, top)
+                                   : static_cast<std::int64_t>(Power(p) / 2);
     }
     float v = tag->sortValue;
     if (fadeDepth_ != 0.0f) v = fadeDepth_;

@@ -24,7 +24,8 @@ class DrawBucketSet {
   static constexpr std::uint32_t kModeDepth = 0;
   static constexpr std::uint32_t kModeBucket = 1;
 
-  DrawBucketSet(std::uint32_t depthBits, std::uint32_t opaqueBits, std::uint32_t priorityBits, std::uint32_t mode);
+  DrawBucketSet(std::uint32_t depthBits, std::uint32_t opaqueBits, std::uint32_t priorityBits,
+                std::uint32_t mode);
 
   void Clear();
 
@@ -49,7 +50,8 @@ class DrawTagCollector {
   DrawTagCollector(const DrawTagCollector&) = delete;
   DrawTagCollector& operator=(const DrawTagCollector&) = delete;
 
-  void Begin(DrawContext* context, DrawEnv* defaultEnvironment, std::uint32_t stampLow, std::uint32_t stampHigh);
+  void Begin(DrawContext* context, DrawEnv* defaultEnvironment, std::uint32_t stampLow,
+             std::uint32_t stampHigh);
   void CollectLayer(const std::vector<DrawableNode*>& visible, std::int32_t bucketSetIndex);
   void CollectDrawable(DrawableNode* node);
   void Add(DrawTag* tag);

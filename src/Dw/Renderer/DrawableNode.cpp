@@ -55,7 +55,8 @@ void DrawableNode::SetColorBRgb(const Math::Vector& c) {
 
 void DrawableNode::SetCode(const char code[4]) {
   code_ = 0;
-  for (int i = 0; i < 4; ++i) code_ |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(code[i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    code_ |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(code[i])) << (8 * i);
 }
 
 void DrawableNode::StartFade(float target, std::uint32_t mode) {

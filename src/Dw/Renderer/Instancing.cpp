@@ -13,8 +13,8 @@ GeometryInstancing::GeometryInstancing(std::int32_t count)
     : count_(count > 0 ? count : 0), records_(static_cast<std::size_t>(count_), InstanceRecord{}) {
   const std::size_t bytes = records_.size() * sizeof(InstanceRecord);
   if (bytes > 0 && bytes <= UINT32_MAX)
-    buffer_ = RenderInterface::VertexBuffer::Create(static_cast<std::uint32_t>(bytes), kBufferUsage, kBufferPool,
-                                                    nullptr);
+    buffer_ = RenderInterface::VertexBuffer::Create(static_cast<std::uint32_t>(bytes), kBufferUsage,
+                                                    kBufferPool, nullptr);
 }
 
 GeometryInstancing::~GeometryInstancing() {

@@ -24,12 +24,11 @@ RenderTexture::RenderTexture(const RenderTextureDescription& d)
   // creation; textures are made with one level.
   if (d.colourFormat != 0)
     for (std::int32_t i = 0; i < count_; ++i)
-      colour_[i] = RenderInterface::BaseTexture::Create(d.width, d.height, 1,
-                                                        (d.usage & kColourUsageBits) | kRenderTargetUsage,
-                                                        d.colourFormat, d.pool);
+      colour_[i] = RenderInterface::BaseTexture::Create(
+          d.width, d.height, 1, (d.usage & kColourUsageBits) | kRenderTargetUsage, d.colourFormat, d.pool);
   if (d.depthFormat != 0)
-    depth_ = RenderInterface::BaseTexture::Create(d.width, d.height, 1, (d.usage & kDepthUsageBits) | kDepthStencilUsage,
-                                                  d.depthFormat, d.pool);
+    depth_ = RenderInterface::BaseTexture::Create(
+        d.width, d.height, 1, (d.usage & kDepthUsageBits) | kDepthStencilUsage, d.depthFormat, d.pool);
 }
 
 RenderTexture::RenderTexture(std::int32_t count, RenderInterface::BaseTexture* const* colour,
@@ -69,7 +68,8 @@ std::uint32_t RenderTexture::GetHeight() const {
 
 void RenderTexture::Bind() {
   RenderInterface::RenderTargetSet& current = RenderInterface::RenderTargetSet::Current();
-  for (std::int32_t i = 0; i < kMaximumColour; ++i) current.colour[i] = i < count_ ? Level0(colour_[i]) : nullptr;
+  for (std::int32_t i = 0; i < kMaximumColour; ++i)
+    current.colour[i] = i < count_ ? Level0(colour_[i]) : nullptr;
   current.depth = Level0(depth_);
 }
 

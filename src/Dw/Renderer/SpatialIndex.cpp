@@ -93,7 +93,8 @@ const std::vector<DrawableNode*>& DrawableIndex::FromObjects(const std::vector<C
   return result_;
 }
 
-const std::vector<DrawableNode*>& DrawableIndex::Query(const Math::Matrix& viewProjection, std::uint32_t mask) {
+const std::vector<DrawableNode*>& DrawableIndex::Query(const Math::Matrix& viewProjection,
+                                                       std::uint32_t mask) {
   if (g_useSceneTree) return FromObjects(sceneTree_->Query(viewProjection, mask));
   result_.clear();
   if (registry_.empty()) return result_;

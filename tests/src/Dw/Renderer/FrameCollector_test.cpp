@@ -133,8 +133,8 @@ TEST(FrameCollectorTest, OrderedTagsKeepSortValueAndOrderInsideABucket) {
   const std::int64_t bucket = col.SortedBucketOf(tags[0].get());
   for (const auto& t : tags) ASSERT_EQ(col.SortedBucketOf(t.get()), bucket);
   std::vector<const DrawTag*> chain;
-  for (const DrawTag* t = col.collector.GetBucketSet(col.set)->sorted[static_cast<std::size_t>(bucket)]; t != nullptr;
-       t = t->next)
+  for (const DrawTag* t = col.collector.GetBucketSet(col.set)->sorted[static_cast<std::size_t>(bucket)];
+       t != nullptr; t = t->next)
     chain.push_back(t);
   // Ascending sort value, then ascending order byte.
   const std::vector<const DrawTag*> expected = {tags[0].get(), tags[2].get(), tags[3].get(), tags[1].get()};
@@ -162,7 +162,8 @@ TEST(FrameCollectorTest, DrawOrderRunsDepthBucketsThenSortedBucketsFromTheTop) {
   std::vector<const PointTag*> drawn;
   Collecting col;
   PointTag nearOpaque(Vector{0, 0, -2, 1}, &drawn), farOpaque(Vector{0, 0, -50, 1}, &drawn);
-  PointTag lowNear(Vector{0, 0, 0, 1}, &drawn), lowFar(Vector{0, 0, 0, 1}, &drawn), high(Vector{0, 0, 0, 1}, &drawn);
+  PointTag lowNear(Vector{0, 0, 0, 1}, &drawn), lowFar(Vector{0, 0, 0, 1}, &drawn),
+      high(Vector{0, 0, 0, 1}, &drawn);
   for (PointTag* t : {&lowNear, &lowFar, &high}) t->flags |= DrawTag::kSorted;
   lowNear.priority = 1;
   lowNear.sortValue = -2.0f;

@@ -35,9 +35,9 @@ TEST(FrameContextTest, ConstructionDefaults) {
   EXPECT_FLOAT_EQ(c.verticalColour.keys[0].z, 230.0f / 255.0f);
   EXPECT_FLOAT_EQ(c.verticalColour.keys[7].z, 51.0f / 255.0f);
   EXPECT_EQ(c.lightColour.start.x, 1.0f);
-  const std::uint8_t drawFlags[12] = {c.drawEnabled, c.drawFlag1, c.drawFlag2, c.drawFlag3, c.drawFlag4, c.prepass,
-                                      c.drawFlag6, c.drawFlag7, c.perObjectReceive, c.wireframe, c.drawFlag10,
-                                      c.drawFlag11};
+  const std::uint8_t drawFlags[12] = {c.drawEnabled,      c.drawFlag1, c.drawFlag2,  c.drawFlag3,
+                                      c.drawFlag4,        c.prepass,   c.drawFlag6,  c.drawFlag7,
+                                      c.perObjectReceive, c.wireframe, c.drawFlag10, c.drawFlag11};
   const std::uint8_t expected[12] = {1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 1};
   EXPECT_EQ(std::memcmp(drawFlags, expected, sizeof(expected)), 0);
 }
@@ -76,7 +76,8 @@ TEST(FrameContextTest, FogFluctuationStaysWithinItsAmplitude) {
   EXPECT_LT(lowest, 0.6f);
   const float t = 2.0f;
   c.UpdateFogFluctuation(t);
-  EXPECT_FLOAT_EQ(c.fogFluctuation[0], (std::sin(1.0f) + std::sin(2.0f) + std::sin(0.2f)) * 0.33333334f * 0.5f);
+  EXPECT_FLOAT_EQ(c.fogFluctuation[0],
+                  (std::sin(1.0f) + std::sin(2.0f) + std::sin(0.2f)) * 0.33333334f * 0.5f);
   EXPECT_EQ(c.fogFluctuation[1], 0.0f);  // amplitude 2 is 0
 }
 

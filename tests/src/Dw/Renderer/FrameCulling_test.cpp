@@ -49,7 +49,8 @@ TEST_P(FramePlanesTest, PlanesAreTheNormalisedGribbHartmannPlanes) {
     const auto& p = gh[static_cast<std::size_t>(order[i])];
     const double length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2] + p[3] * p[3]);
     for (int k = 0; k < 4; ++k) {
-      EXPECT_NEAR(got[k], p[static_cast<std::size_t>(k)] / length, 2e-4) << c.name << " plane " << i << " lane " << k;
+      EXPECT_NEAR(got[k], p[static_cast<std::size_t>(k)] / length, 2e-4)
+          << c.name << " plane " << i << " lane " << k;
       float absolute[4];
       for (int j = 0; j < 4; ++j) absolute[j] = planes.absPlanes[4 * (i / 4) + j][i % 4];
       EXPECT_EQ(absolute[k], std::fabs(got[k]));
@@ -57,12 +58,13 @@ TEST_P(FramePlanesTest, PlanesAreTheNormalisedGribbHartmannPlanes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, FramePlanesTest,
-                         ::testing::Values(ViewCase{"AlongMinusZ", {0, 0, 0, 1}, {0, 0, -1, 1}, 1.0f, 0.5f, 400.0f},
-                                           ViewCase{"Oblique", {3, 7, -2, 1}, {-20, 1, -40, 1}, 0.8f, 0.1f, 1000.0f},
-                                           ViewCase{"LookingUp", {1, -5, 2, 1}, {2, 30, 1, 1}, 1.4f, 1.0f, 50.0f},
-                                           ViewCase{"Narrow", {-50, 2, 9, 1}, {0, 0, 0, 1}, 0.2f, 2.0f, 3000.0f}),
-                         [](const ::testing::TestParamInfo<ViewCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Views, FramePlanesTest,
+    ::testing::Values(ViewCase{"AlongMinusZ", {0, 0, 0, 1}, {0, 0, -1, 1}, 1.0f, 0.5f, 400.0f},
+                      ViewCase{"Oblique", {3, 7, -2, 1}, {-20, 1, -40, 1}, 0.8f, 0.1f, 1000.0f},
+                      ViewCase{"LookingUp", {1, -5, 2, 1}, {2, 30, 1, 1}, 1.4f, 1.0f, 50.0f},
+                      ViewCase{"Narrow", {-50, 2, 9, 1}, {0, 0, 0, 1}, 0.2f, 2.0f, 3000.0f}),
+    [](const ::testing::TestParamInfo<ViewCase>& info) { return info.param.name; });
 
 TEST(FrameFrustumTest, BoxTestMatchesThePublishedPlanesOnRandomBoxes) {
   std::mt19937 random(7);
@@ -116,8 +118,8 @@ TEST(FrameCullingObjectTest, MirrorFlagFollowsTheSignOfTheDeterminant) {
 
 TEST(FrameCullingObjectTest, ListLinksStayConsistent) {
   CullingObject a, b, c, loose;
-  a.InsertAfter(&c);   // a c
-  a.InsertAfter(&b);   // a b c
+  a.InsertAfter(&c);  // a c
+  a.InsertAfter(&b);  // a b c
   EXPECT_EQ(a.GetNext(), &b);
   EXPECT_EQ(b.GetNext(), &c);
   EXPECT_EQ(c.GetPrevious(), &b);
@@ -177,7 +179,8 @@ struct RandomScene {
     std::set<const CullingObject*> out;
     for (const auto& d : drawables) {
       if (removed.count(d.get()) != 0 || !d->HasAllFlags(mask)) continue;
-      if (BoxInFrustum(planes, WorldBox(d->GetBoundsMin(), d->GetBoundsMax(), d->GetMatrix()))) out.insert(d.get());
+      if (BoxInFrustum(planes, WorldBox(d->GetBoundsMin(), d->GetBoundsMax(), d->GetMatrix())))
+        out.insert(d.get());
     }
     return out;
   }
@@ -208,9 +211,10 @@ TEST_P(FrameBackEndTest, OctreeAndSceneTreeReturnTheBruteForceSet) {
     ASSERT_TRUE(octree.Insert(d.get()));
     ASSERT_TRUE(sceneTree.Insert(d.get()));
   }
-  const Matrix views[] = {ViewProjection(Vector{0, 3, 0, 1}, Vector{0, 0, -50, 1}),
-                          ViewProjection(Vector{-40, 10, 40, 1}, Vector{30, -5, -30, 1}, 0.5f),
-                          ViewProjection(Vector{c.spread, 2, 0, 1}, Vector{0, 0, 0, 1}, 1.3f, 1.5f, 1.0f, 60.0f)};
+  const Matrix views[] = {
+      ViewProjection(Vector{0, 3, 0, 1}, Vector{0, 0, -50, 1}),
+      ViewProjection(Vector{-40, 10, 40, 1}, Vector{30, -5, -30, 1}, 0.5f),
+      ViewProjection(Vector{c.spread, 2, 0, 1}, Vector{0, 0, 0, 1}, 1.3f, 1.5f, 1.0f, 60.0f)};
   const std::uint32_t masks[] = {0u, 1u, 0x40000u | 1u, 0x80000000u};
   std::set<const CullingObject*> removed;
 
@@ -225,7 +229,8 @@ TEST_P(FrameBackEndTest, OctreeAndSceneTreeReturnTheBruteForceSet) {
         std::vector<CullingObject*> fromOctree;
         octree.Query(fromOctree, planes, mask);
         EXPECT_EQ(AsSet(fromOctree), expected) << c.name << " frame " << frame << " mask " << mask;
-        EXPECT_EQ(AsSet(sceneTree.Query(vp, mask)), expected) << c.name << " frame " << frame << " mask " << mask;
+        EXPECT_EQ(AsSet(sceneTree.Query(vp, mask)), expected)
+            << c.name << " frame " << frame << " mask " << mask;
       }
     }
     // Between frames: moves, removals and re-insertions.
@@ -246,8 +251,10 @@ TEST_P(FrameBackEndTest, OctreeAndSceneTreeReturnTheBruteForceSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FrameBackEndTest,
-                         ::testing::Values(SceneCase{"Sparse", 300, 1, 200.0f}, SceneCase{"Dense", 1500, 2, 60.0f},
-                                           SceneCase{"Clustered", 900, 3, 8.0f}, SceneCase{"Few", 5, 4, 30.0f}),
+                         ::testing::Values(SceneCase{"Sparse", 300, 1, 200.0f},
+                                           SceneCase{"Dense", 1500, 2, 60.0f},
+                                           SceneCase{"Clustered", 900, 3, 8.0f},
+                                           SceneCase{"Few", 5, 4, 30.0f}),
                          [](const ::testing::TestParamInfo<SceneCase>& info) { return info.param.name; });
 
 TEST(FrameBackEndTest, InvertedBoxesAreRefusedByEveryFrontEnd) {
@@ -294,7 +301,8 @@ TEST(FrameBackEndTest, ExhaustedNodePoolStopsSplittingButLosesNothing) {
   EXPECT_EQ(AabbTreeScene::PoolNodesInUse(), AabbTreeScene::kPoolNodes);
   const Matrix vp = ViewProjection(Vector{0, 20, 150, 1}, Vector{0, 0, 0, 1}, 1.2f, 1.5f, 0.5f, 600.0f);
   for (int t = 0; t < kTrees; ++t)
-    EXPECT_EQ(AsSet(trees[static_cast<std::size_t>(t)]->Query(vp, 1)), scenes[static_cast<std::size_t>(t)]->Expected(vp, 1, {}))
+    EXPECT_EQ(AsSet(trees[static_cast<std::size_t>(t)]->Query(vp, 1)),
+              scenes[static_cast<std::size_t>(t)]->Expected(vp, 1, {}))
         << "tree " << t;
   trees.clear();
   EXPECT_EQ(AabbTreeScene::PoolNodesInUse(), 0);
@@ -363,7 +371,7 @@ TEST(FrameIndexTest, RegistryHonoursDrawAfterAndDrawBefore) {
   index.Add(d[0].get());
   index.Add(d[1].get());
   index.Add(d[2].get());
-  d[3]->SetDrawAfter(d[0].get());   // right after 0
+  d[3]->SetDrawAfter(d[0].get());  // right after 0
   index.Add(d[3].get());
   TestDrawable unregistered(50);
   d[4]->SetDrawAfter(&unregistered);  // not registered: the draw-before target decides

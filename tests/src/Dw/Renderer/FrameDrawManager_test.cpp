@@ -84,7 +84,8 @@ class FrameDrawManagerTest : public RenderInterface::RenderInterfaceFixture {
     dm.ClearLayers();
     const std::int32_t main = dm.CreateBucketSet(9, 12, 3, 0);
     const std::int32_t menu = dm.CreateBucketSet(4, 4, 0, 0);
-    for (const char* name : {"BG", "CHR", "EFF"}) dm.GetLayer(dm.AddLayer(name, main))->afterLayer = &MarkLayerEnd;
+    for (const char* name : {"BG", "CHR", "EFF"})
+      dm.GetLayer(dm.AddLayer(name, main))->afterLayer = &MarkLayerEnd;
     dm.GetLayer(dm.AddLayer("MENU", menu))->afterLayer = &MarkLayerEnd;
   }
 
@@ -129,16 +130,20 @@ struct Scene {
       d->Place(Placement(p(random), p(random) * 0.2f, depth(random), unit(random) * 3.0f));
       d->SetLayerIndex(layerOf[layerChoice(random)]);
       const float a = unit(random);
-      if (a < 0.05f) d->SetAlpha(0.0f);  // submits nothing
-      else if (a < 0.15f) d->SetAlpha(0.5f);  // fades: every tag sorted at its centre
+      if (a < 0.05f)
+        d->SetAlpha(0.0f);  // submits nothing
+      else if (a < 0.15f)
+        d->SetAlpha(0.5f);  // fades: every tag sorted at its centre
       const int n = tagCount(random);
       for (int t = 0; t < n; ++t) {
         auto tag = std::make_unique<MarkTag>(number, d);
         if (unit(random) < 0.4f) {
           tag->flags |= DrawTag::kSorted;
           tag->priority = static_cast<std::int8_t>(priority(random));
-          if (unit(random) < 0.2f) tag->explicitKey = static_cast<std::uint32_t>(unit(random) * 5000.0f);
-          else tag->sortValue = 0.0f;  // set from the view before the draw
+          if (unit(random) < 0.2f)
+            tag->explicitKey = static_cast<std::uint32_t>(unit(random) * 5000.0f);
+          else
+            tag->sortValue = 0.0f;  // set from the view before the draw
         }
         d->AddTag(tag.get());
         byNumber[number] = {tag.get(), d};
@@ -155,7 +160,8 @@ struct Scene {
       m.m[3][0] = p(random) * 0.4f;
       m.m[3][1] = 0.0f;
       m.m[3][2] = -15.0f - static_cast<float>(i) * 8.0f;
-      (box ? dm.GetOcclusionCuller().AddBoxOccluder() : dm.GetOcclusionCuller().AddQuadOccluder())->SetMatrix(m);
+      (box ? dm.GetOcclusionCuller().AddBoxOccluder() : dm.GetOcclusionCuller().AddQuadOccluder())
+          ->SetMatrix(m);
       occluders.push_back({box, m});
     }
     view.SetLookAt(Vector{0, 3, 10, 1}, Vector{0, 0, -60, 1}, Vector{0, 1, 0, 0});
@@ -213,12 +219,14 @@ struct Scene {
     float v = tag != nullptr ? tag->sortValue : -1.0f;
     if (fading) {
       Box box = WorldBox(d->GetBoundsMin(), d->GetBoundsMax(), d->GetMatrix());
-      v = ViewZ(Vector{static_cast<float>((box.min.x + box.max.x) / 2), static_cast<float>((box.min.y + box.max.y) / 2),
+      v = ViewZ(Vector{static_cast<float>((box.min.x + box.max.x) / 2),
+                       static_cast<float>((box.min.y + box.max.y) / 2),
                        static_cast<float>((box.min.z + box.max.z) / 2), 1});
     }
     if (v == -1.0f) return {0, std::clamp<std::int64_t>(tag->explicitKey, 0, sortedBuckets - 1)};
     const double scale = static_cast<double>(static_cast<float>(sortedBuckets - 1) / 320.0f);
-    const auto g = std::clamp<std::int64_t>(static_cast<std::int64_t>(scale * -1.0 * v), 0, (std::int64_t{1} << set.d) - 1);
+    const auto g = std::clamp<std::int64_t>(static_cast<std::int64_t>(scale * -1.0 * v), 0,
+                                            (std::int64_t{1} << set.d) - 1);
     return {0, g | (static_cast<std::int64_t>(priority) << set.d)};
   }
 };
@@ -243,7 +251,8 @@ TEST_F(FrameDrawManagerTest, VisibleSetAndDrawOrderFollowTheOracleAndTheBucketRu
                         WorldBox(d->GetBoundsMin(), d->GetBoundsMax(), d->GetMatrix())))
         expected.insert(d);
     }
-    const std::set<const TestDrawable*> collected(TestDrawable::Collected().begin(), TestDrawable::Collected().end());
+    const std::set<const TestDrawable*> collected(TestDrawable::Collected().begin(),
+                                                  TestDrawable::Collected().end());
     EXPECT_EQ(collected.size(), TestDrawable::Collected().size()) << "collected twice";
     EXPECT_EQ(collected, expected) << "scene tree " << sceneTree;
     EXPECT_GT(expected.size(), 100u);

@@ -88,7 +88,8 @@ TEST(FrameOcclusionTest, OnlyTheSixtyFourNearestOccludersTakePart) {
   CullingObject* out[1] = {};
   culler.BeginCull(out, 1, ForwardView());
   ASSERT_EQ(culler.GetSelectedCount(), OcclusionCuller::kMaximumSelected);
-  for (std::size_t i = 0; i < OcclusionCuller::kMaximumSelected; ++i) EXPECT_EQ(culler.GetSelected(i), all[i]);
+  for (std::size_t i = 0; i < OcclusionCuller::kMaximumSelected; ++i)
+    EXPECT_EQ(culler.GetSelected(i), all[i]);
 }
 
 TEST(FrameOcclusionTest, DisabledAndRemovedOccludersHideNothing) {
@@ -130,7 +131,8 @@ TEST(FrameOcclusionTest, IndexWithCullerMatchesTheOracleOnRandomScenes) {
       Matrix m;
       const bool box = i % 3 == 0;
       Matrix scale, rotation;
-      scale.SetScaling(Vector{occluderSize(random), occluderSize(random), box ? occluderSize(random) : 1.0f, 1});
+      scale.SetScaling(
+          Vector{occluderSize(random), occluderSize(random), box ? occluderSize(random) : 1.0f, 1});
       rotation.SetRotationY(angle(random));
       rotation.Multiply(m, scale);
       m.m[3][0] = p(random) * 0.5f;
@@ -155,8 +157,10 @@ TEST(FrameOcclusionTest, IndexWithCullerMatchesTheOracleOnRandomScenes) {
     int hidden = 0;
     for (const auto& d : drawables) {
       const Box box = WorldBox(d->GetBoundsMin(), d->GetBoundsMax(), d->GetMatrix());
-      if (OracleVisible(vp, oracle, box)) expected.insert(d.get());
-      else if (BoxInFrustum(GribbHartmannPlanes(vp), box)) ++hidden;
+      if (OracleVisible(vp, oracle, box))
+        expected.insert(d.get());
+      else if (BoxInFrustum(GribbHartmannPlanes(vp), box))
+        ++hidden;
     }
     EXPECT_EQ(std::set<const DrawableNode*>(got.begin(), got.end()), expected) << "seed " << seed;
     EXPECT_EQ(got.size(), expected.size());

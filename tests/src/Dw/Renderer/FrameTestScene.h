@@ -46,15 +46,13 @@ inline double Dot(D3 a, D3 b) {
 // depth range), far = col3 - col2. A point p is inside when a x + b y + c z
 // + d >= 0 for all six.
 inline std::array<std::array<double, 4>, 6> GribbHartmannPlanes(const Matrix& m) {
-  auto col = [&](int i) {
-    return std::array<double, 4>{m.m[0][i], m.m[1][i], m.m[2][i], m.m[3][i]};
-  };
+  auto col = [&](int i) { return std::array<double, 4>{m.m[0][i], m.m[1][i], m.m[2][i], m.m[3][i]}; };
   const auto c0 = col(0), c1 = col(1), c2 = col(2), c3 = col(3);
   auto combine = [](const std::array<double, 4>& a, const std::array<double, 4>& b, double s) {
     return std::array<double, 4>{a[0] + s * b[0], a[1] + s * b[1], a[2] + s * b[2], a[3] + s * b[3]};
   };
-  return {combine(c3, c0, 1), combine(c3, c0, -1), combine(c3, c1, 1),
-          combine(c3, c1, -1), combine(c3, c2, 1), combine(c3, c2, -1)};
+  return {combine(c3, c0, 1),  combine(c3, c0, -1), combine(c3, c1, 1),
+          combine(c3, c1, -1), combine(c3, c2, 1),  combine(c3, c2, -1)};
 }
 
 struct Box {
@@ -103,9 +101,12 @@ struct OracleOccluder {
 
 // Solves p = t + u a0 + v a1 + w a2 for (u, v, w).
 inline D3 ToLocal(const Matrix& m, D3 p) {
-  const D3 a0{m.m[0][0], m.m[0][1], m.m[0][2]}, a1{m.m[1][0], m.m[1][1], m.m[1][2]}, a2{m.m[2][0], m.m[2][1], m.m[2][2]};
+  const D3 a0{m.m[0][0], m.m[0][1], m.m[0][2]}, a1{m.m[1][0], m.m[1][1], m.m[1][2]},
+      a2{m.m[2][0], m.m[2][1], m.m[2][2]};
   const D3 r = p - D3{m.m[3][0], m.m[3][1], m.m[3][2]};
-  auto cross = [](D3 a, D3 b) { return D3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; };
+  auto cross = [](D3 a, D3 b) {
+    return D3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  };
   const double det = Dot(a0, cross(a1, a2));
   return {Dot(r, cross(a1, a2)) / det, Dot(a0, cross(r, a2)) / det, Dot(a0, cross(a1, r)) / det};
 }
