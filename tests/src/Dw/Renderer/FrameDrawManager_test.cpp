@@ -411,3 +411,52 @@ TEST_F(FrameDrawManagerTest, DepthPassDrawsTheDepthLayersIntoTheTarget) {
 
 }  // namespace
 }  // namespace YORB::Ulka::Engine::Dw::Renderer
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+namespace {
+
+using namespace FrameTest;
+namespace D3D = Platform::D3D9;
+
+class FrameDepthTagTest : public RenderInterface::RenderInterfaceFixture {
+ protected:
+  void SetUp() override {
+    RenderInterfaceFixture::SetUp();
+    StartWithWindow(64, 64, 0);
+  }
+};
+
+TEST_F(FrameDepthTagTest, PlainNodeDrawsNothingButRestoresColourWritesAndKeepsDepthWrites) {
+  TestDrawable::DepthDrawn().clear();
+  TestDrawable d(1);
+  DrawContext context;
+  AsRecording(device_)->ClearCallLog();
+  AsRecording(device_)->EnableCallLog(true);
+  d.GetDepthTag().Draw(context);
+  std::vector<std::string> states;
+  for (const D3D::DeviceCall& call : AsRecording(device_)->CallLog())
+    if (call.name == "SetRenderState") states.push_back(call.arguments);
+  // Colour writes of the four targets off, depth writes on, colour writes back on.
+  const std::vector<std::string> expected = {"168, 0",  "190, 0",  "191, 0",  "192, 0", "14, 1",
+                                             "168, 15", "190, 15", "191, 15", "192, 15"};
+  EXPECT_EQ(states, expected);
+  EXPECT_EQ(context.currentTag, &d.GetDepthTag());
+  EXPECT_EQ(context.pixelProgramOverride, nullptr);
+  EXPECT_EQ(TestDrawable::DepthDrawn().size(),
+            1u);  // the double records the call; a plain node draws nothing
+}
+
+TEST_F(FrameDepthTagTest, ResetFrameClearsTheLightMarksOfEveryNode) {
+  DrawManager dm;
+  TestDrawable a(1), b(2);
+  a.SetNodeFlags(static_cast<std::uint8_t>(a.GetNodeFlags() | DrawableNode::kLightsGathered));
+  b.SetNodeFlags(static_cast<std::uint8_t>(b.GetNodeFlags() | DrawableNode::kLightsGathered));
+  dm.GetContext().selectedVertexShader = &a;
+  dm.ResetFrame();
+  EXPECT_EQ(a.GetNodeFlags() & DrawableNode::kLightsGathered, 0);
+  EXPECT_EQ(b.GetNodeFlags(), DrawableNode::kTakesLights | DrawableNode::kVerticalFog);
+  EXPECT_EQ(dm.GetContext().selectedVertexShader, nullptr);
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::Dw::Renderer

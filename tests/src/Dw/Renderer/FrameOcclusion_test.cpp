@@ -172,3 +172,51 @@ TEST(FrameOcclusionTest, IndexWithCullerMatchesTheOracleOnRandomScenes) {
 
 }  // namespace
 }  // namespace YORB::Ulka::Engine::Dw::Renderer
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+namespace {
+
+using namespace FrameTest;
+
+// A drawable whose tags the culler's per-tag pass judges one by one.
+class PerTagDrawable : public TestDrawable {
+ public:
+  using TestDrawable::TestDrawable;
+  void MarkCulledTags(const OcclusionCuller& culler) override {
+    ++marks;
+    nearHidden = culler.IsBoxCulled(Math::AABB{{-0.2f, -0.2f, -20.2f, 1}, {0.2f, 0.2f, -19.8f, 1}});
+    farOutside = culler.IsBoxCulled(Math::AABB{{500, 0, -20, 1}, {501, 1, -19, 1}});
+    besideVisible = !culler.IsBoxCulled(Math::AABB{{6, 0, -20, 1}, {7, 1, -19, 1}});
+  }
+  int marks = 0;
+  bool nearHidden = false, farOutside = false, besideVisible = false;
+};
+
+TEST(FrameOcclusionTest, PerTagPassAsksOnlySurvivorsWithPerTagCulling) {
+  OcclusionCuller culler;
+  Matrix quad;
+  quad.SetScaling(Vector{2, 2, 1, 1});
+  quad.m[3][2] = -10;
+  culler.AddQuadOccluder()->SetMatrix(quad);
+  PerTagDrawable visible(1), plain(2), hidden(3);
+  for (PerTagDrawable* d : {&visible, &plain, &hidden})
+    d->SetBounds(Vector{-1, -1, -1, 1}, Vector{1, 1, 1, 1});
+  visible.Place(Placement(6, 0, -20));
+  plain.Place(Placement(-6, 0, -20));
+  hidden.Place(Placement(0, 0, -30));
+  visible.SetCullFlagBits(CullingObject::kPerTagCulling);
+  hidden.SetCullFlagBits(CullingObject::kPerTagCulling);
+  CullingObject* out[3] = {};
+  culler.BeginCull(out, 3, ViewProjection(Vector{0, 0, 0, 1}, Vector{0, 0, -1, 1}, 1.0f, 1.0f, 0.5f, 500.0f));
+  for (PerTagDrawable* d : {&visible, &plain, &hidden}) culler.CullObject(d, 1, true);
+  EXPECT_EQ(culler.CullDrawTags(), 2u);
+  EXPECT_EQ(visible.marks, 1);
+  EXPECT_EQ(plain.marks, 0);
+  EXPECT_EQ(hidden.marks, 0);
+  EXPECT_TRUE(visible.nearHidden);
+  EXPECT_TRUE(visible.farOutside);
+  EXPECT_TRUE(visible.besideVisible);
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
