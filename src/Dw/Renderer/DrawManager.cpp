@@ -1,0 +1,363 @@
+#include "src/Dw/Renderer/DrawManager.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/D3D9/D3D9Types.h"
+#include "src/Dw/DefaultShader.h"
+#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/RenderScene.h"
+#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/Renderer/RenderTexture.h"
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+
+namespace {
+
+namespace D3D = Platform::D3D9;
+namespace GRC = RenderInterface::GRC;
+
+constexpr std::int32_t kBgBucketDepth = 9, kBgBucketOpaque = 12, kBgBucketPriority = 3;
+constexpr std::int32_t kMenuBucketDepth = 4, kMenuBucketOpaque = 4;
+constexpr std::uint32_t kClearTarget = 0x1;
+constexpr std::uint32_t kClearDepth = 0x2;
+constexpr std::uint32_t kRedOpaque = 0xFFFF0000u;
+constexpr float kHalfPi = 1.57079632679f;
+// Vertex-shader booleans every layer starts with switched off.
+constexpr D3D::UINT kLayerBooleans[] = {0, 1, 2, 6, 8};
+constexpr int kDefaultProgram = 2;
+
+// The z terms of a perspective projection (field of view y, aspect, near,
+// far): m22 = (n + f) / (n - f), m23 = -1, m32 = 2nf / (n - f), m33 = 0.
+void ReplaceDepthTerms(Math::Matrix& m, float nearZ, float farZ) {
+  m.m[2][2] = (nearZ + farZ) / (nearZ - farZ);
+  m.m[2][3] = -1.0f;
+  m.m[3][2] = 2.0f * nearZ * farZ / (nearZ - farZ);
+  m.m[3][3] = 0.0f;
+}
+
+void ClearLayerBooleans() {
+  RenderInterface::RenderStateCache* cache = RenderInterface::RenderStateCache::GetInstance();
+  if (cache == nullptr) return;
+  const D3D::BOOL off = 0;
+  for (D3D::UINT b : kLayerBooleans) cache->SetVertexShaderConstantB(b, &off, 1);
+}
+
+void SetState(D3D::D3DRENDERSTATETYPE state, D3D::DWORD value) {
+  if (RenderInterface::RenderStateCache* cache = RenderInterface::RenderStateCache::GetInstance())
+    cache->SetRenderState(state, value);
+}
+
+}  // namespace
+
+DrawManager::DrawManager() : culler_(std::make_unique<OcclusionCuller>()) {
+  const std::int32_t main = collector_.CreateBucketSet(kBgBucketDepth, kBgBucketOpaque, kBgBucketPriority, 0);
+  AddLayer("BG", main);
+  AddLayer("CHR", main);
+  AddLayer("EFF", main);
+  AddLayer("MENU", collector_.CreateBucketSet(kMenuBucketDepth, kMenuBucketOpaque, 0, 0));
+  savedView_.SetIdentity();
+  savedProjection_.SetIdentity();
+  DrawableNode::Registry().reserve(kRegistryReserve);
+}
+
+DrawManager::~DrawManager() {
+  for (DrawLayer* layer : layers_) delete layer;  // releases every drawable reference
+  layers_.clear();
+  collector_.DestroyBucketSets();
+}
+
+std::int32_t DrawManager::AddLayer(const char* name, std::int32_t bucketSet) {
+  DrawLayer* layer = new DrawLayer(name, bucketSet);
+  layer->index.SetCuller(culler_.get());
+  layers_.push_back(layer);
+  return static_cast<std::int32_t>(layers_.size()) - 1;
+}
+
+void DrawManager::ClearLayers() {
+  for (DrawLayer* layer : layers_) delete layer;
+  layers_.clear();
+  collector_.DestroyBucketSets();
+}
+
+std::int32_t DrawManager::FindLayer(const char* name) const {
+  if (name == nullptr) return -1;
+  for (std::size_t i = 0; i < layers_.size(); ++i)
+    if (layers_[i]->name == name) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+DrawLayer* DrawManager::GetLayer(std::int32_t index) const {
+  if (index < 0 || index >= static_cast<std::int32_t>(layers_.size())) return nullptr;
+  return layers_[static_cast<std::size_t>(index)];
+}
+
+std::int32_t DrawManager::CreateBucketSet(std::uint32_t depthBits, std::uint32_t opaqueBits,
+                                          std::uint32_t priorityBits, std::uint32_t mode) {
+  return collector_.CreateBucketSet(depthBits, opaqueBits, priorityBits, mode);
+}
+
+void DrawManager::SetProjectionShadowTextures(RenderTexture* first, RenderTexture* second,
+                                              std::uint32_t blur) {
+  context_.projectionShadowTexture = first;
+  context_.secondProjectionShadowTexture = second;
+  context_.projectionShadowBlur = blur;
+}
+
+DrawLayer* DrawManager::LayerOf(const DrawableNode* drawable) const {
+  if (layers_.empty()) return nullptr;
+  const std::int32_t index = drawable->GetLayerIndex();
+  if (index < 0 || index >= static_cast<std::int32_t>(layers_.size())) return layers_[0];
+  return layers_[static_cast<std::size_t>(index)];
+}
+
+void DrawManager::ApplySceneTreeSwitch() const {
+  SetUseSceneTree(sceneTreeSwitch_ != 0);
+}
+
+void DrawManager::AddDrawable(DrawableNode* drawable) {
+  if (drawable == nullptr) return;
+  DrawLayer* layer = LayerOf(drawable);
+  if (layer == nullptr) return;
+  layer->drawables.emplace_back(drawable);
+  ApplySceneTreeSwitch();
+  layer->index.Add(drawable);
+}
+
+void DrawManager::RemoveDrawable(DrawableNode* drawable) {
+  if (drawable == nullptr) return;
+  DrawLayer* layer = LayerOf(drawable);
+  if (layer == nullptr) return;
+  ApplySceneTreeSwitch();
+  layer->index.Remove(drawable);
+  for (auto it = layer->drawables.begin(); it != layer->drawables.end(); ++it) {
+    if (it->Get() != drawable) continue;
+    layer->drawables.erase(it);  // releases the layer's reference
+    return;
+  }
+}
+
+std::int32_t DrawManager::GetDrawableCount() const {
+  std::int32_t n = 0;
+  for (const DrawLayer* layer : layers_)
+    if (layer->enabled != 0) n += static_cast<std::int32_t>(layer->drawables.size());
+  return n;
+}
+
+DrawEnv* DrawManager::FindLayerDrawEnv() const {
+  DrawEnv* found = nullptr;
+  for (const DrawLayer* layer : layers_) {
+    if (layer->enabled == 0 || layer->drawables.empty()) continue;
+    if (DrawEnv* env = layer->drawables.front()->GetDrawEnv()) found = env;
+  }
+  return found;
+}
+
+const std::vector<DrawableNode*>& DrawManager::Visible(DrawLayer& layer, const Math::Matrix& viewProjection,
+                                                       std::uint32_t mask) {
+  ApplySceneTreeSwitch();
+  if (context_.IsCullingEnabled() && layer.frustumCull != 0) return layer.index.Query(viewProjection, mask);
+  return layer.index.QueryByFlags(mask);
+}
+
+void DrawManager::Draw() {
+  context_.BeginView();
+  // Projection shadows need the projection-shadow collector, which this
+  // renderer does not carry yet; the mode then draws without them.
+  for (SetupProjectionMappingListener* l : listeners_) l->OnBeforeLayers();
+
+  const Math::Matrix current = context_.projection;
+  Math::Matrix farProjection = current;
+  Math::Matrix nearProjection = current;
+  ReplaceDepthTerms(farProjection, farRange_[0], farRange_[1]);
+  ReplaceDepthTerms(nearProjection, nearRange_[0], nearRange_[1]);
+  (void)kHalfPi;  // the square field of view only changes the x and y terms, which stay
+
+  for (DrawLayer* layer : layers_) {
+    if (layer->enabled == 0) continue;
+    if (splitDepth_ != 0) {
+      if (layer->clearDepth != 0) GRC::Clear(kClearDepth, 0, 1.0f, 0);
+      context_.projection.Assign(layer->nearRange != 0 ? nearProjection : farProjection);
+      context_.UpdateViewProjection();
+    }
+    ClearLayerBooleans();
+    collector_.Begin(&context_, defaultDrawEnv_, static_cast<std::uint32_t>(timeStamp_),
+                     static_cast<std::uint32_t>(timeStamp_ >> 32));
+    // The collector files from its own copy: drawables may query indexes
+    // while they hand in their tags.
+    visible_ = Visible(*layer, context_.viewProjection, kVisibleMask);
+    collector_.CollectLayer(visible_, layer->bucketSet);
+    collector_.End();
+    if (layer->afterLayer != nullptr) layer->afterLayer();
+  }
+
+  if (overlay_ == 0 && context_.perObjectReceive != 0 && context_.receiveAll == 0) context_.shadowReceive = 0;
+  GRC::SetDefaultVertexShader(kDefaultProgram);
+  GRC::SetDefaultPixelShader(kDefaultProgram);
+  GRC::SetAlphaToCoverage(false);
+  GRC::SetLightingEnabled(false);
+  GRC::SetStencilEnabled(false);
+  for (SetupProjectionMappingListener* l : listeners_) l->OnAfterLayers();
+}
+
+void DrawManager::DrawShadows() {
+  if (overlay_ != 0 || context_.perObjectReceive == 0 || context_.receiveAll != 0) return;
+  // Shadow maps need the shadow-map calculator, which this renderer does not
+  // carry yet: the view goes without shadow maps, as when no caster is near.
+  context_.perObjectReceive = 0;
+}
+
+void DrawManager::DepthPass(std::uint32_t mask) {
+  RenderInterface::RenderTargetSet& targets = RenderInterface::RenderTargetSet::Current();
+  savedColour_ = nullptr;
+  savedDepth_ = nullptr;
+  savedView_ = GRC::GetTransform(DrawContext::kViewSlot);
+  savedProjection_ = GRC::GetTransform(DrawContext::kProjectionSlot);
+  savedTarget_ = GRC::IsInScene() ? 1 : 0;
+  if (savedTarget_ != 0) {
+    savedColour_ = targets.colour[0];
+    savedDepth_ = targets.depth;
+    RenderInterface::EndScene();
+  }
+  if (depthTarget_ != nullptr) depthTarget_->Bind();
+  RenderInterface::BeginScene();
+  const RenderInterface::ViewportRecord& viewport = GRC::GetViewport();
+  const std::uint32_t width = depthTarget_ != nullptr ? depthTarget_->GetWidth() : viewport.width;
+  const std::uint32_t height = depthTarget_ != nullptr ? depthTarget_->GetHeight() : viewport.height;
+  RenderInterface::SetViewport(0, 0, width, height, viewport.minZ, viewport.maxZ);
+  GRC::Clear(kClearTarget | kClearDepth, kRedOpaque, 1.0f, 0);
+  context_.BeginView();
+  context_.stateChanged = 1;
+  GRC::SetAlphaTest(false);
+  GRC::SetAlphaBlend(false);
+  SetState(D3D::D3DRS_ZWRITEENABLE, 1);
+  SetState(D3D::D3DRS_ZFUNC, 4);
+  SetState(D3D::D3DRS_ZENABLE, 1);
+  for (DrawLayer* layer : layers_) {
+    if (layer->enabled == 0 || layer->depthPass == 0) continue;
+    const std::vector<DrawableNode*> drawables = Visible(*layer, context_.viewProjection, mask);
+    for (DrawableNode* d : drawables) d->DrawDepth(context_);
+  }
+}
+
+void DrawManager::DrawDepth() {
+  context_.SetPixelProgramOverride(DepthDrawTag::GetDepthDrawProgram());
+  context_.perInstanceDepthBias = 0;
+  DepthPass(kVisibleMask);
+}
+
+void DrawManager::EndDepthPass() {
+  context_.SetPixelProgramOverride(nullptr);
+  RenderInterface::EndScene();
+  context_.stateChanged = 1;
+  if (savedTarget_ == 0) return;
+  RenderInterface::RenderTargetSet& targets = RenderInterface::RenderTargetSet::Current();
+  targets.colour[0] = static_cast<RenderInterface::Surface*>(savedColour_);
+  targets.depth = static_cast<RenderInterface::Surface*>(savedDepth_);
+  GRC::SetTransform(DrawContext::kViewSlot, savedView_);
+  GRC::SetTransform(DrawContext::kProjectionSlot, savedProjection_);
+  RenderInterface::BeginScene();
+}
+
+void DrawManager::Update(std::int64_t elapsedTicks) {
+  const float seconds = static_cast<float>(static_cast<double>(elapsedTicks) / kTicksPerSecond);
+  totalTime_ += seconds;
+  scaledTime_ += seconds * context_.fogTimeScale;
+  context_.UpdateFogFluctuation(scaledTime_);
+  for (DrawLayer* layer : layers_) {
+    ApplySceneTreeSwitch();
+    const std::vector<DrawableNode*> drawables = layer->index.QueryByFlags(kVisibleMask);
+    for (DrawableNode* d : drawables) {
+      if ((d->GetCullFlags() & CullingObject::kPerTagCulling) != 0) d->UpdateFade();
+      if (d->GetFadeValue() == d->GetFadeTarget()) continue;
+      const float next = d->GetFadeValue() + seconds;
+      d->SetFadeValue(next > d->GetFadeTarget() ? d->GetFadeTarget() : next);
+    }
+  }
+  context_.vertexLightRecordCount = 0;
+  context_.pixelLightRecordCount = 0;
+}
+
+void DrawManager::UpdateModelClip() {
+  for (DrawLayer* layer : layers_)
+    for (const SceneGraph::Held<DrawableNode>& d : layer->drawables) d->UpdateClip();
+  culler_->UpdateTree();
+  for (DrawLayer* layer : layers_) {
+    ApplySceneTreeSwitch();
+    layer->index.Update();
+  }
+}
+
+void DrawManager::NotifyDrawables() {
+  for (DrawLayer* layer : layers_)
+    for (const SceneGraph::Held<DrawableNode>& d : layer->drawables) d->Notify();
+}
+
+void DrawManager::UpdateCamera(const Math::Matrix& cameraView) {
+  Math::Matrix inverse;
+  cameraView.InverseOrthonormal(inverse);
+  const Math::Vector position{inverse.m[3][0], inverse.m[3][1], inverse.m[3][2], 1.0f};
+  // The directional default fog needs the draw environment's fog evaluation,
+  // which belongs to the draw environment; without it the default fog stays.
+  for (DrawLayer* layer : layers_) {
+    for (const SceneGraph::Held<DrawableNode>& held : layer->drawables) {
+      DrawableNode* d = held.Get();
+      const std::uint32_t flags = d->GetCullFlags();
+      if ((flags & CullingObject::kFollowsCamera) != 0) {
+        Math::Matrix m = d->GetMatrix();
+        m.m[3][0] = position.x;
+        m.m[3][1] = position.y;
+        m.m[3][2] = position.z;
+        m.m[3][3] = 1.0f;
+        d->GetMatrixForUpdate().Assign(m);
+        d->SetCullFlagBits(CullingObject::kMoved);
+        d->UpdateMirrorFlag();
+      }
+      if ((flags & CullingObject::kPerTagCulling) != 0) {
+        if (cameraDistanceCounter_ < 0) {
+          d->SetCameraDistance(0.0f);
+          continue;
+        }
+        const Math::Matrix* root = d->GetRootJointWorldMatrix();
+        const Math::Matrix& source = root != nullptr ? *root : d->GetMatrix();
+        Math::Vector translation{source.m[3][0], source.m[3][1], source.m[3][2], 1.0f};
+        Math::Vector viewPoint;
+        cameraView.TransformPoint(viewPoint, translation);
+        d->SetCameraDistance(-viewPoint.z);
+      }
+    }
+  }
+}
+
+void DrawManager::ResetFrame() {
+  for (DrawableNode* node : DrawableNode::Registry())
+    node->SetNodeFlags(static_cast<std::uint8_t>(node->GetNodeFlags() & ~DrawableNode::kLightsGathered));
+  context_.currentMaterial = nullptr;
+  context_.currentOverrides = nullptr;
+  context_.selectedVertexShader = nullptr;
+  context_.selectedPixelShader = nullptr;
+  for (RenderInterface::StreamRecord& stream : GRC::GetImmediateState().streams)
+    stream = RenderInterface::StreamRecord{};
+}
+
+void DrawManager::DetachDrawEnvs(const std::vector<std::int32_t>& layerIndices) {
+  for (std::int32_t i : layerIndices) {
+    DrawLayer* layer = GetLayer(i);
+    if (layer == nullptr) continue;
+    for (const SceneGraph::Held<DrawableNode>& d : layer->drawables) {
+      d->SetDrawEnv(nullptr);
+      d->SetLightSet(nullptr);
+    }
+  }
+}
+
+void DrawManager::AddListener(SetupProjectionMappingListener* listener) {
+  if (listener != nullptr) listeners_.insert(listener);
+}
+
+void DrawManager::RemoveListener(SetupProjectionMappingListener* listener) {
+  listeners_.erase(listener);
+}
+
+}  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -1,0 +1,127 @@
+#pragma once
+
+// The renderer's per-world drawing object: the world's drawables sorted into
+// named draw layers (each with a spatial index), the per-view draw context,
+// the draw-tag collector and the occlusion culler, and the passes of a view.
+// The engine framework calls it at fixed points of the frame.
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "src/Dw/Renderer/CullingOcclusion.h"
+#include "src/Dw/Renderer/DrawContext.h"
+#include "src/Dw/Renderer/DrawLayer.h"
+#include "src/Dw/Renderer/DrawTagCollector.h"
+#include "src/Math/Matrix.h"
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+
+class DrawEnv;
+class RenderTexture;
+
+class DrawManager {
+ public:
+  static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer";
+  static constexpr double kTicksPerSecond = 300000.0;
+  static constexpr std::uint32_t kVisibleMask = 1;
+  static constexpr std::size_t kRegistryReserve = 512;
+  static constexpr float kFarRangeNear = 100.0f;
+  static constexpr float kFarRangeFar = 10000.0f;
+  static constexpr float kNearRangeNear = 0.1f;
+  static constexpr float kNearRangeFar = 2000.0f;
+
+  // Called around the layers of every Draw (the effects engine prepares and
+  // releases its projection mappings there).
+  class SetupProjectionMappingListener {
+   public:
+    virtual ~SetupProjectionMappingListener() = default;
+    virtual void OnBeforeLayers() = 0;
+    virtual void OnAfterLayers() = 0;
+  };
+
+  DrawManager();
+  ~DrawManager();
+  DrawManager(const DrawManager&) = delete;
+  DrawManager& operator=(const DrawManager&) = delete;
+
+  std::int32_t AddLayer(const char* name, std::int32_t bucketSet);
+  void ClearLayers();
+  std::int32_t FindLayer(const char* name) const;
+  std::int32_t CreateBucketSet(std::uint32_t depthBits, std::uint32_t opaqueBits, std::uint32_t priorityBits,
+                               std::uint32_t mode);
+  void SetBucketMask(std::uint32_t mask) { collector_.SetBucketMask(mask); }
+  void SetDepthTarget(RenderTexture* target) { depthTarget_ = target; }
+  void SetProjectionShadowTextures(RenderTexture* first, RenderTexture* second, std::uint32_t blur);
+
+  void AddDrawable(DrawableNode* drawable);
+  void RemoveDrawable(DrawableNode* drawable);
+  std::int32_t GetDrawableCount() const;
+  DrawEnv* FindLayerDrawEnv() const;
+
+  void Draw();
+  void DrawShadows();
+  void DepthPass(std::uint32_t mask);
+  void DrawDepth();
+  void EndDepthPass();
+  void Update(std::int64_t elapsedTicks);
+  void UpdateModelClip();
+  void NotifyDrawables();
+  void UpdateCamera(const Math::Matrix& cameraView);
+  void ResetFrame();
+  void DetachDrawEnvs(const std::vector<std::int32_t>& layerIndices);
+  void PushCameraDistance(bool push) { cameraDistanceCounter_ += push ? 1 : -1; }
+
+  void AddListener(SetupProjectionMappingListener* listener);
+  void RemoveListener(SetupProjectionMappingListener* listener);
+
+  // What the framework sets before a draw.
+  void SetOverlay(std::uint32_t overlay) { overlay_ = overlay; }
+  void SetTimeStamp(std::uint64_t stamp) { timeStamp_ = stamp; }
+  void SetSceneTreeSwitch(bool on) { sceneTreeSwitch_ = on ? 1 : 0; }
+  void SetSplitDepth(bool on) { splitDepth_ = on ? 1 : 0; }
+  void SetView(const Math::Matrix& view) { context_.view.Assign(view); }
+  void SetProjection(const Math::Matrix& projection) { context_.projection.Assign(projection); }
+  void SetDefaultDrawEnv(DrawEnv* env) { defaultDrawEnv_ = env; }
+
+  DrawContext& GetContext() { return context_; }
+  DrawTagCollector& GetCollector() { return collector_; }
+  OcclusionCuller& GetOcclusionCuller() { return *culler_; }
+  std::int32_t GetLayerCount() const { return static_cast<std::int32_t>(layers_.size()); }
+  DrawLayer* GetLayer(std::int32_t index) const;
+  float GetTotalTime() const { return totalTime_; }
+  float GetScaledTime() const { return scaledTime_; }
+  std::uint32_t GetTagCount() const { return collector_.GetTagCount(); }
+
+ private:
+  DrawLayer* LayerOf(const DrawableNode* drawable) const;
+  void ApplySceneTreeSwitch() const;
+  const std::vector<DrawableNode*>& Visible(DrawLayer& layer, const Math::Matrix& viewProjection,
+                                            std::uint32_t mask);
+
+  std::set<SetupProjectionMappingListener*> listeners_;
+  std::vector<DrawLayer*> layers_;
+  DrawContext context_;
+  DrawEnv* defaultDrawEnv_ = nullptr;
+  DrawTagCollector collector_;
+  std::uint8_t splitDepth_ = 0;
+  std::uint8_t savedTarget_ = 0;
+  void* savedColour_ = nullptr;
+  void* savedDepth_ = nullptr;
+  Math::Matrix savedView_;
+  Math::Matrix savedProjection_;
+  RenderTexture* depthTarget_ = nullptr;
+  std::unique_ptr<OcclusionCuller> culler_;
+  std::uint32_t overlay_ = 0;
+  float totalTime_ = 0.0f;
+  float scaledTime_ = 0.0f;
+  float farRange_[2] = {kFarRangeNear, kFarRangeFar};
+  float nearRange_[2] = {kNearRangeNear, kNearRangeFar};
+  std::uint8_t sceneTreeSwitch_ = 0;
+  std::uint64_t timeStamp_ = 0;
+  std::int32_t cameraDistanceCounter_ = 0;
+  std::vector<DrawableNode*> visible_;
+};
+
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
