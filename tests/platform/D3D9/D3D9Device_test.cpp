@@ -400,4 +400,54 @@ TEST(PerfEventTest, EventsAreRecordedInOrder) {
 }
 
 }  // namespace
+// Texture requests beyond the caps the device reports, with more levels than
+// the full chain, or with more bytes than the bound fail as on a real device
+// instead of allocating what a damaged file header asks for.
+TEST_F(DeviceTest, TextureRequestsBeyondTheCapsAreRefused) {
+  struct Case {
+    const char* name;
+    int kind;  // 0 2D, 1 volume, 2 cube
+    UINT width, height, depth, levels;
+    D3DFORMAT format;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"2d at the edge limit, one level", 0, 8192, 1, 1, 1, D3DFMT_L8, S_OK},
+      {"2d past the edge limit", 0, 8193, 1, 1, 1, D3DFMT_L8, D3DERR_INVALIDCALL},
+      {"2d 65535 square", 0, 65535, 65535, 1, 0, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+      {"2d full chain by count", 0, 4, 4, 1, 3, D3DFMT_A8R8G8B8, S_OK},
+      {"2d one level past the chain", 0, 4, 4, 1, 4, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+      {"2d 255 levels of 1x1", 0, 1, 1, 1, 255, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+      {"2d beyond the byte bound", 0, 8192, 8192, 1, 0, D3DFMT_A32B32G32R32F, D3DERR_INVALIDCALL},
+      {"volume past the extent", 1, 1, 1, 2049, 1, D3DFMT_L8, D3DERR_INVALIDCALL},
+      {"volume at the extent", 1, 1, 1, 2048, 1, D3DFMT_L8, S_OK},
+      {"volume beyond the byte bound", 1, 2048, 2048, 2048, 1, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+      {"cube past the edge limit", 2, 8193, 8193, 1, 1, D3DFMT_L8, D3DERR_INVALIDCALL},
+      {"cube beyond the byte bound", 2, 8192, 8192, 1, 1, D3DFMT_A16B16G16R16F, D3DERR_INVALIDCALL},
+      {"cube 40 levels of 1x1", 2, 1, 1, 1, 40, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirect3DBaseTexture9* made = nullptr;
+    HRESULT hr;
+    if (c.kind == 0) {
+      IDirect3DTexture9* t = nullptr;
+      hr = device_->CreateTexture(c.width, c.height, c.levels, 0, c.format, D3DPOOL_MANAGED, &t, nullptr);
+      made = t;
+    } else if (c.kind == 1) {
+      IDirect3DVolumeTexture9* t = nullptr;
+      hr = device_->CreateVolumeTexture(c.width, c.height, c.depth, c.levels, 0, c.format, D3DPOOL_MANAGED,
+                                        &t, nullptr);
+      made = t;
+    } else {
+      IDirect3DCubeTexture9* t = nullptr;
+      hr = device_->CreateCubeTexture(c.width, c.levels, 0, c.format, D3DPOOL_MANAGED, &t, nullptr);
+      made = t;
+    }
+    EXPECT_EQ(hr, c.expected);
+    EXPECT_EQ(made != nullptr, c.expected == S_OK);
+    if (made) made->Release();
+  }
+}
+
 }  // namespace Platform::D3D9
