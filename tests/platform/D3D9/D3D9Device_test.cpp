@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -448,6 +449,33 @@ TEST_F(DeviceTest, TextureRequestsBeyondTheCapsAreRefused) {
     EXPECT_EQ(made != nullptr, c.expected == S_OK);
     if (made) made->Release();
   }
+}
+
+// Byte code measured within the bytes of its blob: a comment or an end token
+// past them gives 0, so a damaged program is never walked outside its file.
+TEST(ShaderByteCodeTest, SizeWithinTheBlobIsFoundOrZero) {
+  struct Case {
+    const char* name;
+    std::vector<DWORD> tokens;
+    std::size_t blobTokens;  // the blob's length in tokens
+    std::size_t expected;    // bytes
+  };
+  const Case cases[] = {
+      {"version and end", {0xFFFF0300u, 0x0000FFFFu}, 2, 8},
+      {"a comment of two tokens", {0xFFFF0300u, 0x0002FFFEu, 1, 2, 0x0000FFFFu}, 5, 20},
+      {"no end token", {0xFFFF0300u, 1, 2, 3}, 4, 0},
+      {"end token past the blob", {0xFFFF0300u, 1, 0x0000FFFFu}, 2, 0},
+      {"comment longer than the blob", {0xFFFF0300u, 0x7FFFFFFEu, 0x0000FFFFu}, 3, 0},
+      {"comment skipping the end token", {0xFFFF0300u, 0x0001FFFEu, 0x0000FFFFu, 7}, 4, 0},
+      {"version only", {0xFFFF0300u}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<DWORD[]> blob(new DWORD[c.blobTokens]);
+    std::memcpy(blob.get(), c.tokens.data(), c.blobTokens * sizeof(DWORD));
+    EXPECT_EQ(GetShaderByteCodeSize(blob.get(), c.blobTokens * sizeof(DWORD)), c.expected);
+  }
+  EXPECT_EQ(GetShaderByteCodeSize(nullptr, 8), 0u);
 }
 
 }  // namespace Platform::D3D9

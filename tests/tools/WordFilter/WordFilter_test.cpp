@@ -203,7 +203,7 @@ TEST(WordFilterDamagedImageTest, EveryOffsetIsCheckedAgainstTheImageSize) {
   damaged("root page array offset huge", anywhere + 0, 0x7FFFFFF0u, false);
   damaged("child array offset huge", anywhere + 4, 0xFFFFFFF0u, true);
   damaged("key area offset huge", anywhere + 8, 0xFFFFFFF0u, false);
-  damaged("literal area offset huge", anywhere + 12, 0xFFFFFFF0u, true);
+  damaged("literal area offset huge", anywhere + 12, 0xFFFFFFF0u, false);
   damaged("node array offset huge", anywhere + 16, 0xFFFFFFF0u, false);
   damaged("whole-text bucket offset huge", whole + 0, 0xFFFFFFF0u, true);
   damaged("whole-text entries offset huge", whole + 4, 0xFFFFFFF0u, true);
