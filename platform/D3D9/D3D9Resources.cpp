@@ -1,5 +1,7 @@
 #include "platform/D3D9/D3D9Resources.h"
 
+#include <cstring>
+
 namespace Platform::D3D9 {
 
 ULONG RefCounted::AddRef() {
@@ -29,6 +31,24 @@ std::size_t GetShaderByteCodeSize(const DWORD* function) {
       continue;
     }
     ++i;
+  }
+  return 0;
+}
+
+std::size_t GetShaderByteCodeSize(const void* blob, std::size_t blobBytes) {
+  if (!blob) return 0;
+  const auto* bytes = static_cast<const std::uint8_t*>(blob);
+  const std::size_t tokens = blobBytes / sizeof(DWORD);
+  auto token = [&](std::size_t i) {
+    DWORD t;
+    std::memcpy(&t, bytes + i * sizeof(DWORD), sizeof t);
+    return t;
+  };
+  std::size_t i = 1;  // version token
+  while (i < tokens) {
+    const DWORD t = token(i);
+    if (t == 0x0000FFFFu) return (i + 1) * sizeof(DWORD);
+    i += (t & 0xFFFFu) == 0xFFFEu ? 1 + (t >> 16) : 1;
   }
   return 0;
 }

@@ -148,5 +148,10 @@ class IDirect3DQuery9 : public virtual IDirect3DResource9 {
 // (comments are skipped by their length) up to the end token; 0 when no end
 // token is found.
 std::size_t GetShaderByteCodeSize(const DWORD* function);
+// The same walk bounded by the bytes that hold the program (a blob read from
+// a file): 0 when the end token, or a comment's length, lies past them.
+// Byte code from outside must pass this before any call that takes it by
+// pointer alone.
+std::size_t GetShaderByteCodeSize(const void* blob, std::size_t blobBytes);
 
 }  // namespace Platform::D3D9

@@ -1,5 +1,6 @@
 #include "platform/D3D9/D3DXCompiler.h"
 
+#include <charconv>
 #include <cstring>
 #include <mutex>
 #include <regex>
@@ -63,8 +64,19 @@ bool Preprocess(const std::string& text, ID3DXInclude* include, int depth, Compi
   return true;
 }
 
+// A decimal number of the source that must fit a register field (array
+// sizes, register numbers); false when it does not.
+bool ReadWord(const std::string& digits, WORD* out) {
+  unsigned long value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || value > 0xFFFF) return false;
+  *out = static_cast<WORD>(value);
+  return true;
+}
+
 // Global declarations at brace depth 0: type name [N] [: register(xN)];
-std::vector<Declared> FindConstants(const std::string& text) {
+// false with a message when an array size or register is out of range.
+bool FindConstants(const std::string& text, std::vector<Declared>* out, std::string* error) {
   std::string top;
   int depth = 0;
   for (char c : text) {
@@ -88,7 +100,11 @@ std::vector<Declared> FindConstants(const std::string& text) {
     const std::string type = m[1];
     Declared d;
     d.name = m[2];
-    d.elements = static_cast<WORD>(m[3].matched ? std::stoi(m[3]) : 1);
+    d.elements = 1;
+    if (m[3].matched && (!ReadWord(m[3], &d.elements) || d.elements == 0)) {
+      *error = "error X3059: array dimension of '" + d.name + "' must be between 1 and 65535";
+      return false;
+    }
     WORD perElement = 1;
     if (type.rfind("sampler", 0) == 0) {
       d.registerSet = SC::RegisterSet::Sampler;
@@ -114,16 +130,24 @@ std::vector<Declared> FindConstants(const std::string& text) {
       d.parameterClass = type == "float" ? SC::ParameterClass::Scalar : SC::ParameterClass::Vector;
       d.columns = type == "float" ? 1 : static_cast<WORD>(type[5] - '0');
     }
+    if (std::uint32_t{perElement} * d.elements > 0xFFFF) {
+      *error = "error X4500: '" + d.name + "' needs more registers than exist";
+      return false;
+    }
     d.registerCount = static_cast<WORD>(perElement * d.elements);
     WORD& next = d.registerSet == SC::RegisterSet::Sampler ? nextSampler
                  : d.registerSet == SC::RegisterSet::Int4  ? nextInt
                  : d.registerSet == SC::RegisterSet::Bool  ? nextBool
                                                            : nextFloat;
-    d.registerIndex = m[5].matched ? static_cast<WORD>(std::stoi(m[5])) : next;
+    d.registerIndex = next;
+    if (m[5].matched && !ReadWord(m[5], &d.registerIndex)) {
+      *error = "error X4509: register of '" + d.name + "' is out of range";
+      return false;
+    }
     next = static_cast<WORD>(std::max<int>(next, d.registerIndex + d.registerCount));
-    found.push_back(d);
+    out->push_back(d);
   }
-  return found;
+  return true;
 }
 
 // The byte code of a compiled program: the constant table only (the stand-in
@@ -180,9 +204,12 @@ HRESULT D3DXCompileShader(const char* source, UINT length, const D3DXMACRO* defi
   if (!std::regex_search(text, entry))
     return fail("error X3501: '" + record.function + "': entrypoint not found");
 
-  const int minor = pm[3] == "x" ? 0 : std::stoi(pm[3]);
-  const std::vector<DWORD> code =
-      Emit(pm[1] == "vs", std::stoi(pm[2]), minor, record.profile, FindConstants(text));
+  std::vector<Declared> constants;
+  if (!FindConstants(text, &constants, &error)) return fail(error);
+  // The profile pattern allows single digits only.
+  const int major = pm[2].str()[0] - '0';
+  const int minor = pm[3] == "x" ? 0 : pm[3].str()[0] - '0';
+  const std::vector<DWORD> code = Emit(pm[1] == "vs", major, minor, record.profile, std::move(constants));
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(code.data());
   *shader = new ID3DXBuffer(std::vector<std::uint8_t>(bytes, bytes + code.size() * sizeof(DWORD)));
   if (constantTable) D3DXGetShaderConstantTable(code.data(), constantTable);

@@ -128,6 +128,25 @@ void DescribeIndexedUP(CallArguments& a, D3DPRIMITIVETYPE type, UINT minVertexIn
   a.Bytes(vertexData, (std::size_t{minVertexIndex} + numVertices) * stride).Int(stride);
 }
 
+// Whether a texture fits the device: edges within its caps, no more levels
+// than the full chain (levels 0 asks for the full chain) and the bytes of
+// every level and face within the bound. Edges are not zero (checked first).
+bool TextureFits(D3DFORMAT format, UINT width, UINT height, UINT depth, UINT levels, UINT faces,
+                 UINT maxEdge) {
+  if (width > maxEdge || height > maxEdge || depth > maxEdge) return false;
+  const UINT chain = RecordingBaseTexture::FullChain(width, height, depth);
+  if (levels > chain) return false;
+  std::uint64_t bytes = 0;
+  UINT w = width, h = height, d = depth;
+  for (UINT i = 0; i < (levels == 0 ? chain : levels); ++i) {
+    bytes += std::uint64_t{GetRowPitch(format, w)} * GetRowCount(format, h) * d * faces;
+    w = std::max(1u, w / 2);
+    h = std::max(1u, h / 2);
+    d = std::max(1u, d / 2);
+  }
+  return bytes <= RecordingDevice::kMaxTextureBytes;
+}
+
 }  // namespace
 
 DWORD DeviceState::RenderState(DWORD state) const {
@@ -526,6 +545,7 @@ HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWO
   if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
     return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_DEPTHSTENCIL) && !IsDepthFormat(format)) return D3DERR_INVALIDCALL;
+  if (!TextureFits(format, width, height, 1, levels, 1, kMaxTextureEdge)) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
   *texture = new RecordingTexture(this, width, height, levels, usage, format, pool);
   return S_OK;
@@ -541,6 +561,7 @@ HRESULT RecordingDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth
   if (!texture || width == 0 || height == 0 || depth == 0 || !IsSupportedFormat(format) ||
       IsDepthFormat(format) || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
     return D3DERR_INVALIDCALL;
+  if (!TextureFits(format, width, height, depth, levels, 1, kMaxVolumeExtent)) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
   *texture = new RecordingVolumeTexture(this, width, height, depth, levels, usage, format, pool);
   return S_OK;
@@ -554,6 +575,7 @@ HRESULT RecordingDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, 
   if (!texture || edge == 0 || !IsSupportedFormat(format)) return D3DERR_INVALIDCALL;
   if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
     return D3DERR_INVALIDCALL;
+  if (!TextureFits(format, edge, edge, 1, levels, 6, kMaxTextureEdge)) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
   *texture = new RecordingCubeTexture(this, edge, levels, usage, format, pool);
   return S_OK;

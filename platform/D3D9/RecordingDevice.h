@@ -138,6 +138,13 @@ class RecordingSwapChain final : public IDirect3DSwapChain9, public RecordingRes
 
 class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
  public:
+  // Largest texture edges the device reports in its caps (and accepts), and
+  // a bound on the bytes of one texture's levels and faces: a request beyond
+  // them fails as on a real device instead of allocating gigabytes.
+  static constexpr UINT kMaxTextureEdge = 8192;
+  static constexpr UINT kMaxVolumeExtent = 2048;
+  static constexpr std::uint64_t kMaxTextureBytes = std::uint64_t{1} << 30;
+
   RecordingDevice(RecordingDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
                   const D3DPRESENT_PARAMETERS& params);
 

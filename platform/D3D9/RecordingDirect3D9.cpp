@@ -86,9 +86,9 @@ HRESULT RecordingDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS
   *caps = D3DCAPS9{};
   caps->DeviceType = type;
   caps->AdapterOrdinal = adapter;
-  caps->MaxTextureWidth = 8192;
-  caps->MaxTextureHeight = 8192;
-  caps->MaxVolumeExtent = 2048;
+  caps->MaxTextureWidth = RecordingDevice::kMaxTextureEdge;
+  caps->MaxTextureHeight = RecordingDevice::kMaxTextureEdge;
+  caps->MaxVolumeExtent = RecordingDevice::kMaxVolumeExtent;
   caps->MaxAnisotropy = 16;
   caps->NumSimultaneousRTs = 4;
   caps->VertexShaderVersion = 0xFFFE0300u;

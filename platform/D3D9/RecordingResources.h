@@ -129,13 +129,14 @@ class RecordingBaseTexture : public virtual IDirect3DBaseTexture9, public Record
   DWORD GetUsage() const override { return usage_; }
   D3DFORMAT GetFormat() const override { return format_; }
 
+  // Levels for a chain from the given size when 0 was asked for.
+  static UINT FullChain(UINT w, UINT h, UINT d);
+
  protected:
   RecordingBaseTexture(RecordingDevice* device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage,
                        D3DFORMAT format, UINT levels)
       : RecordingResource(device, type, pool, true), levels_(levels), usage_(usage), format_(format) {}
 
-  // Levels for a chain from the given size when 0 was asked for.
-  static UINT FullChain(UINT w, UINT h, UINT d);
   D3DSURFACE_DESC LevelDesc(UINT w, UINT h) const;
 
   UINT levels_;

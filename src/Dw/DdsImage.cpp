@@ -198,6 +198,9 @@ bool DdsImage::Read() {
   width_ = Get32(image_ + kWidth);
   height_ = Get32(image_ + kHeight);
   depth_ = depthField == 0 ? 1 : depthField;
+  // A zero edge lays its levels out with 0 bytes while any texture made from
+  // them has at least one pixel per edge: such an image has no pixels.
+  if (width_ == 0 || height_ == 0) return false;
   const std::uint32_t mipCount = Get32(image_ + kMipCount);
   levels_ = mipCount == 0 ? 1 : mipCount;
   // A face keeps 13 levels at most; further levels in the file are not read.
@@ -211,7 +214,7 @@ bool DdsImage::Read() {
     // Levels past the 13 kept still take their room in the file when another
     // face follows them.
     const bool lastFace = f + 1 == faces;
-    const std::uint32_t levels = (w == 0 && h == 0) ? 0 : lastFace ? kept : levels_;
+    const std::uint32_t levels = lastFace ? kept : levels_;
     for (std::uint32_t l = 0; l < levels; ++l) {
       const std::uint64_t bytes = LevelSize(format_, element_, w, h, d);
       // Every level must lie inside the image: a truncated file or a header

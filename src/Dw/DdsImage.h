@@ -58,7 +58,8 @@ class DdsImage {
   static constexpr std::uint32_t kMaxFaces = 6;
 
   // Reads the image at once; IsValid tells the outcome. Every level must lie
-  // inside the size bytes of the image, or the record is not valid.
+  // inside the size bytes of the image and width and height must not be 0,
+  // or the record is not valid.
   DdsImage(const void* image, std::uint32_t size, bool engineMark);
   ~DdsImage() = default;
   DdsImage(const DdsImage&) = delete;

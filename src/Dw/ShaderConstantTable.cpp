@@ -33,8 +33,16 @@ std::uint16_t Read16(const std::uint8_t* p) {
   return v;
 }
 
+// The largest register file of the shader models (vertex shader float
+// registers): an array with more elements than that cannot be addressed by
+// any program, so a table that claims one is damaged. This keeps the entries
+// built (one per element) within 256 per 20-byte description, i.e. bounded
+// by the byte code's size.
+constexpr std::uint32_t kMaxElements = 256;
+
 // Reads the constant descriptions; false when an offset points outside the
-// table or a name is not terminated inside it (then nothing is taken).
+// table, a name is not terminated inside it or an element count exceeds the
+// register file (then nothing is taken).
 bool ReadConstants(const std::uint8_t* table, std::size_t size, std::vector<ConstantView>* out) {
   if (size < 20) return false;
   const std::uint32_t count = Read32(table + 12);
@@ -46,6 +54,11 @@ bool ReadConstants(const std::uint8_t* table, std::size_t size, std::vector<Cons
     const std::uint32_t typeAt = Read32(info + 12);
     if (nameAt >= size || !std::memchr(table + nameAt, 0, size - nameAt)) return false;
     if (typeAt > size || size - typeAt < 10) return false;
+    if (Read16(table + typeAt + 8) > kMaxElements) {
+      std::fprintf(stderr, "shader constant table refused: an array of %u elements\n",
+                   static_cast<unsigned>(Read16(table + typeAt + 8)));
+      return false;
+    }
     out->push_back(ConstantView{reinterpret_cast<const char*>(table + nameAt), Read16(info + 6),
                                 Read16(info + 8), Read16(table + typeAt + 8)});
   }

@@ -95,6 +95,8 @@ void TextureImp::UploadLevel(std::uint32_t face, std::uint32_t level, std::uint3
   const D3DFORMAT format = PixelFormat::ToD3D(source);
   const bool compressed = PixelFormat::IsCompressed(source);
   const std::uint32_t bits = static_cast<std::uint32_t>(PixelFormat::GetColorBits(source));
+  // Without a pixel size the source's row pitch is unknown: nothing to copy.
+  if (!compressed && bits == 0) return;
   if (volume_) {
     IDirect3DVolume9* volume = nullptr;
     if (FAILED(volume_->GetVolumeLevel(level, &volume))) return;

@@ -60,6 +60,13 @@ class GtexDataSource;
 
 class BaseTexture : public Detail::Texture<D3d9::TextureImp, DwMemoryObject> {
  public:
+  // The largest texture an image file may describe: the edges Direct3D 9
+  // devices of the target class accept and a bound on the bytes of all levels
+  // and faces. Images beyond them are refused with a message on stderr.
+  static constexpr std::uint32_t kMaxImageEdge = 8192;
+  static constexpr std::uint32_t kMaxImageVolumeEdge = 2048;
+  static constexpr std::uint64_t kMaxImageBytes = std::uint64_t{256} << 20;
+
   // A 2D texture; width and height 0 become 1. Null when Direct3D gave none.
   static BaseTexture* Create(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                              std::uint32_t usage, std::uint32_t format, std::uint32_t pool);

@@ -60,6 +60,57 @@ std::uint64_t LevelBytes(int format, std::uint32_t width, std::uint32_t height, 
   return bits / 8;
 }
 
+// An edge of a level: halved per level, never below 1 (levels past 31
+// would shift by the width of the type).
+std::uint32_t LevelEdge(std::uint32_t edge, std::uint32_t level) {
+  return level >= 32 ? 1u : AtLeastOne(edge >> level);
+}
+
+std::uint32_t FullChain(std::uint32_t width, std::uint32_t height, std::uint32_t depth) {
+  std::uint32_t levels = 1;
+  while (width > 1 || height > 1 || depth > 1) {
+    width = AtLeastOne(width / 2);
+    height = AtLeastOne(height / 2);
+    depth = AtLeastOne(depth / 2);
+    ++levels;
+  }
+  return levels;
+}
+
+// Levels of a texture made from a file: at most the full chain (a file may
+// list more levels than its edges have; the device refuses such a request).
+std::uint32_t ClampLevels(std::uint32_t levels, std::uint32_t width, std::uint32_t height,
+                          std::uint32_t depth) {
+  const std::uint32_t chain = FullChain(AtLeastOne(width), AtLeastOne(height), AtLeastOne(depth));
+  return levels < chain ? levels : chain;
+}
+
+// Says why an image file gives no texture; always false.
+bool Refuse(const char* kind, const char* why) {
+  std::fprintf(stderr, "texture image refused (%s): %s\n", kind, why);
+  return false;
+}
+
+// Whether a texture of this shape may be made from a file: edges not 0 and
+// within the bounds, a format whose levels have a size, no more levels than
+// the full chain (0: the full chain) and all levels and faces within the
+// byte bound. Checked before anything is allocated.
+bool CheckShape(const char* kind, int format, std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                bool volume, std::uint32_t levels, std::uint32_t faces) {
+  if (width == 0 || height == 0 || depth == 0) return Refuse(kind, "an edge is 0");
+  const std::uint32_t maxEdge = volume ? BaseTexture::kMaxImageVolumeEdge : BaseTexture::kMaxImageEdge;
+  if (width > maxEdge || height > maxEdge || depth > maxEdge)
+    return Refuse(kind, "edges beyond the texture limit");
+  if (LevelBytes(format, 1, 1, 1) == 0) return Refuse(kind, "pixel format without a known size");
+  const std::uint32_t chain = FullChain(width, height, depth);
+  if (levels > chain) return Refuse(kind, "more levels than the full mip chain");  // callers clamp first
+  std::uint64_t bytes = 0;
+  for (std::uint32_t l = 0; l < (levels == 0 ? chain : levels); ++l)
+    bytes += LevelBytes(format, LevelEdge(width, l), LevelEdge(height, l), LevelEdge(depth, l)) * faces;
+  if (bytes > BaseTexture::kMaxImageBytes) return Refuse(kind, "more bytes than the texture limit");
+  return true;
+}
+
 BaseTexture* Deliver(BaseTexture** out, BaseTexture* texture) {
   if (out) *out = texture;
   return texture;
@@ -155,11 +206,30 @@ BaseTexture* BaseTexture::CreateFromDds(BaseTexture** out, const void* image, st
                                         std::uint32_t pool) {
   if (out) *out = nullptr;
   const DdsImage dds(image, size, DdsImage::HasEngineMark(image, size));
-  if (!dds.IsValid()) return nullptr;
+  if (!dds.IsValid()) {
+    Refuse("DDS", "damaged header, zero edge or levels outside the image");
+    return nullptr;
+  }
   const int format = DdsFormat::ToEnginePixelFormat(dds.GetFormat());
   // Half-float images have no engine format: no texture rather than one of
   // an undefined format.
-  if (format < 0) return nullptr;
+  if (format < 0) {
+    Refuse("DDS", "pixel format without an engine format");
+    return nullptr;
+  }
+  // A cube texture is edge x edge per face: faces laid out width x height
+  // with another height would be read past their end.
+  if (dds.IsCubeMap() && dds.GetWidth() != dds.GetHeight()) {
+    Refuse("DDS", "cube map faces that are not square");
+    return nullptr;
+  }
+  const std::uint32_t depth = dds.IsVolume() ? dds.GetDepth() : 1;
+  const std::uint32_t levels =
+      dds.IsCubeMap() ? 1
+                      : ClampLevels(AtLeastOne(dds.GetFace(0).count), dds.GetWidth(), dds.GetHeight(), depth);
+  if (!CheckShape("DDS", format, dds.GetWidth(), dds.GetHeight(), depth, dds.IsVolume(), levels,
+                  dds.IsCubeMap() ? 6 : 1))
+    return nullptr;
   const auto engineFormat = static_cast<std::uint32_t>(format);
   BaseTexture* texture = nullptr;
   if (dds.IsCubeMap()) {
@@ -170,16 +240,17 @@ BaseTexture* BaseTexture::CreateFromDds(BaseTexture** out, const void* image, st
         if (dds.GetFace(f).count > 0) UploadDdsLevel(texture, f, 0, dds, dds.GetFace(f).surfaces[0]);
   } else if (dds.IsVolume()) {
     const DdsFace& face = dds.GetFace(0);
-    texture = VolumeTexture::Create(dds.GetWidth(), dds.GetHeight(), dds.GetDepth(), AtLeastOne(face.count),
-                                    0, engineFormat, pool);
+    texture =
+        VolumeTexture::Create(dds.GetWidth(), dds.GetHeight(), dds.GetDepth(), levels, 0, engineFormat, pool);
     if (texture)
-      for (std::uint32_t l = 0; l < face.count; ++l) UploadDdsLevel(texture, 0, l, dds, face.surfaces[l]);
+      for (std::uint32_t l = 0; l < face.count && l < levels; ++l)
+        UploadDdsLevel(texture, 0, l, dds, face.surfaces[l]);
   } else {
     const DdsFace& face = dds.GetFace(0);
-    texture =
-        BaseTexture::Create(dds.GetWidth(), dds.GetHeight(), AtLeastOne(face.count), 0, engineFormat, pool);
+    texture = BaseTexture::Create(dds.GetWidth(), dds.GetHeight(), levels, 0, engineFormat, pool);
     if (texture)
-      for (std::uint32_t l = 0; l < face.count; ++l) UploadDdsLevel(texture, 0, l, dds, face.surfaces[l]);
+      for (std::uint32_t l = 0; l < face.count && l < levels; ++l)
+        UploadDdsLevel(texture, 0, l, dds, face.surfaces[l]);
   }
   return Deliver(out, texture);
 }
@@ -189,20 +260,43 @@ BaseTexture* BaseTexture::CreateFromGtex(BaseTexture** out, const void* image, s
   if (out) *out = nullptr;
   GtexHeader header;
   if (!GtexHeader::Parse(image, size, &header)) return nullptr;
-  if (header.pixelDataOffset == 0 && !dataSource) return nullptr;
+  if (header.pixelDataOffset == 0 && !dataSource) {
+    Refuse("GTEX", "pixels outside the image and no data source");
+    return nullptr;
+  }
+  const bool cube = (header.flags & GtexHeader::kFlagCube) != 0;
+  const bool volume = !cube && (header.flags & GtexHeader::kFlagVolume) != 0;
+  if (cube && header.width != header.height) {
+    Refuse("GTEX", "cube map faces that are not square");
+    return nullptr;
+  }
+  const std::uint32_t depth = volume ? header.depth : 1;
+  const std::uint32_t levels = ClampLevels(header.levels, header.width, header.height, depth);
+  if (!CheckShape("GTEX", header.format, header.width, header.height, depth, volume, levels,
+                  header.FaceCount()))
+    return nullptr;
+  // The pixels must hold at least the first level before a texture is
+  // allocated for them: a header of a few bytes cannot ask for a large one.
+  const std::uint32_t sourceSize = dataSource ? dataSource->GetSize() : 0;
+  const std::uint64_t room = header.pixelDataOffset != 0
+                                 ? (size > header.pixelDataOffset ? size - header.pixelDataOffset : 0)
+                                 : sourceSize;
+  if (LevelBytes(header.format, header.width, header.height, depth) > room) {
+    Refuse("GTEX", "less pixel data than the first level");
+    return nullptr;
+  }
   const std::uint32_t usage = (header.flags & GtexHeader::kFlagUsage) ? 4u : 0u;
   BaseTexture* texture;
-  if (header.flags & GtexHeader::kFlagCube)
-    texture = CubeTexture::Create(header.width, header.height, header.levels, usage, header.format, pool);
-  else if (header.flags & GtexHeader::kFlagVolume)
-    texture = VolumeTexture::Create(header.width, header.height, header.depth, header.levels, usage,
-                                    header.format, pool);
+  if (cube)
+    texture = CubeTexture::Create(header.width, header.height, levels, usage, header.format, pool);
+  else if (volume)
+    texture =
+        VolumeTexture::Create(header.width, header.height, header.depth, levels, usage, header.format, pool);
   else
-    texture = BaseTexture::Create(header.width, header.height, header.levels, usage, header.format, pool);
+    texture = BaseTexture::Create(header.width, header.height, levels, usage, header.format, pool);
   if (texture) {
     if (dataSource) {
-      const std::uint32_t s = dataSource->GetSize();
-      UploadGtexLevels(image, size, texture, dataSource->GetData(s), s);
+      UploadGtexLevels(image, size, texture, dataSource->GetData(sourceSize), sourceSize);
     } else {
       UploadGtexLevels(image, size, texture, nullptr, 0xFFFFFFFFu);
     }
@@ -229,9 +323,11 @@ std::uint32_t BaseTexture::UploadGtexLevels(const void* headerImage, std::uint32
         if (entry + 8 > headerSize) continue;  // the table would lie past the image
         entryOffset = GetBe32(start + entry);
       }
-      const std::uint64_t needed =
-          LevelBytes(header.format, AtLeastOne(d.width >> l), AtLeastOne(d.height >> l),
-                     volume ? AtLeastOne(d.depth >> l) : 1);
+      const std::uint64_t needed = LevelBytes(header.format, LevelEdge(d.width, l), LevelEdge(d.height, l),
+                                              volume ? LevelEdge(d.depth, l) : 1);
+      // A format without a known level size (depth formats) has nothing
+      // the bounds below could check: such a level is never uploaded.
+      if (needed == 0) continue;
       const std::uint8_t* pixels;
       if (header.pixelDataOffset != 0) {
         const std::uint64_t at = static_cast<std::uint64_t>(header.pixelDataOffset) + entryOffset;
@@ -268,9 +364,8 @@ std::uint32_t BaseTexture::UploadImage(BaseTexture* texture, const void* data, s
   std::uint64_t running = 0;
   for (std::uint32_t f = 0; f < faces; ++f)
     for (std::uint32_t l = 0; l < header.levels; ++l) {
-      const std::uint64_t bytes =
-          LevelBytes(static_cast<int>(d.format), AtLeastOne(d.width >> l), AtLeastOne(d.height >> l),
-                     d.kind == 1 ? AtLeastOne(d.depth >> l) : 1);
+      const std::uint64_t bytes = LevelBytes(static_cast<int>(d.format), LevelEdge(d.width, l),
+                                             LevelEdge(d.height, l), d.kind == 1 ? LevelEdge(d.depth, l) : 1);
       std::uint8_t* entry =
           image.data() + GtexHeader::kSize + (static_cast<std::size_t>(f) * header.levels + l) * 8;
       PutBe32(entry, running > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(running));
@@ -291,6 +386,7 @@ BaseTexture* BaseTexture::CreateFromImageOfKind(int kind, const void* image, std
     const std::uint32_t width = GetLe16(p + 12), height = GetLe16(p + 14);
     if (width == 0 || height == 0) return nullptr;
     if (static_cast<std::uint64_t>(width) * height * 4 > size - 18) return nullptr;
+    if (!CheckShape("TGA", 4, width, height, 1, false, 1, 1)) return nullptr;
     BaseTexture* texture = BaseTexture::Create(width, height, 1, 0, 4, pool);
     if (texture) texture->UploadLevel(0, 0, 4, false, p + 18, 0);
     return texture;
@@ -301,10 +397,13 @@ BaseTexture* BaseTexture::CreateFromImageOfKind(int kind, const void* image, std
   const int format = DdsFormat::ToEnginePixelFormat(dds.GetFormat());
   const DdsFace& face = dds.GetFace(0);
   if (format < 0 || face.count == 0) return nullptr;
-  BaseTexture* texture = BaseTexture::Create(face.surfaces[0].width, face.surfaces[0].height, face.count, 0,
-                                             static_cast<std::uint32_t>(format), pool);
+  const std::uint32_t width = face.surfaces[0].width, height = face.surfaces[0].height;
+  const std::uint32_t levels = ClampLevels(face.count, width, height, 1);
+  if (!CheckShape("DDS", format, width, height, 1, false, levels, 1)) return nullptr;
+  BaseTexture* texture =
+      BaseTexture::Create(width, height, levels, 0, static_cast<std::uint32_t>(format), pool);
   if (texture)
-    for (std::uint32_t l = 0; l < face.count; ++l) UploadDdsLevel(texture, 0, l, dds, face.surfaces[l]);
+    for (std::uint32_t l = 0; l < levels; ++l) UploadDdsLevel(texture, 0, l, dds, face.surfaces[l]);
   return texture;
 }
 

@@ -43,12 +43,13 @@ constexpr char16_t kDisabledMark = 0xFF1F;
 constexpr int kMaxNodeSteps = 1 << 16;
 
 thread_local void* tCurrentImage = nullptr;
+thread_local std::uint32_t tCurrentImageSize = 0;
 
-std::uint32_t U32(const unsigned char* p) {
+std::uint32_t LoadU32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
-char16_t U16(const unsigned char* p) {
+char16_t LoadU16(const unsigned char* p) {
   return static_cast<char16_t>(p[0] | p[1] << 8);
 }
 void PutU32(unsigned char* p, std::uint32_t v) {
@@ -59,56 +60,61 @@ void PutU16(unsigned char* p, char16_t v) {
   p[1] = static_cast<unsigned char>(v >> 8);
 }
 
+// Reads the image in place. Every read is checked against the image's size:
+// a damaged offset reads as 0, which the matchers take as "no node", "no
+// page" or "end of string", so a bad image fails to match instead of reading
+// outside it. An image too short for its fixed header counts as absent.
 class Dictionary {
  public:
-  explicit Dictionary(const void* image) : image_(static_cast<const unsigned char*>(image)) {}
+  Dictionary(const void* image, std::uint32_t size)
+      : image_(static_cast<const unsigned char*>(image)), size_(image == nullptr ? 0 : size) {}
 
   bool Enabled() const {
-    if (image_ == nullptr) return false;
-    const char16_t enable = U16(image_ + kEnableOffset);
+    if (image_ == nullptr || size_ < kFoldPagesOffset) return false;
+    const char16_t enable = U16(kEnableOffset);
     return enable != 0 && enable != kDisabledMark;
   }
-  std::uint32_t Mode() const { return U32(image_ + kModeOffset); }
-  char16_t Replacement() const { return U16(image_ + kReplacementOffset); }
+  std::uint32_t Mode() const { return U32(kModeOffset); }
+  char16_t Replacement() const { return U16(kReplacementOffset); }
   std::uint32_t TableOffset(int table) const {
-    return table >= 0 && table <= 4 ? U32(image_ + kTableOffsets + 4 * table) : 0;
+    return table >= 0 && table <= 4 ? U32(kTableOffsets + 4 * static_cast<std::uint32_t>(table)) : 0;
   }
   bool Skippable(char16_t u) const {
     if (u == u' ') return true;
-    const std::uint32_t word = U32(image_ + kIgnorableOffset + 4 * (u >> 5));
+    const std::uint32_t word = U32(kIgnorableOffset + 4 * (u >> 5));
     return ((word >> (u & 31)) & 1) != 0;
   }
   char16_t Fold(char16_t u) const {
-    const unsigned page = image_[kFoldPageNumbersOffset + (u >> 8)];
+    const unsigned page = U8(kFoldPageNumbersOffset + (u >> 8));
     if (page == 0) return u;
-    return U16(image_ + kFoldPagesOffset + 512 * (page - 1) + 2 * (u & 0xFF));
+    return U16(kFoldPagesOffset + std::uint64_t{512} * (page - 1) + 2 * (u & 0xFF));
   }
 
   // Whether a word of trie table `table` starts at s; its span in `span`.
   bool MatchAt(int table, const char16_t* text, std::uint32_t length, std::uint32_t s,
                std::uint32_t& span) const {
-    const std::uint32_t t = TableOffset(table);
-    if (t == 0 || s >= length) return false;
-    const unsigned char* header = image_ + t;
-    const unsigned char* data = header + kTrieDataOffset;
+    const std::uint64_t header = TableOffset(table);
+    if (header == 0 || s >= length) return false;
+    const std::uint64_t data = header + kTrieDataOffset;
     const bool fold = U32(header + 40) != 0;
     auto prepare = [&](char16_t u) { return fold ? Fold(u) : u; };
 
     const char16_t first = prepare(text[s]);
     const char16_t rootPage = U16(header + 44 + 2 * (first >> 8));
     if (rootPage == 0) return false;
-    std::uint32_t node = U16(data + U32(header + 0) + 2 * (std::uint32_t{rootPage} * 256 + (first & 0xFF)));
+    std::uint32_t node = U16(data + U32(header + 0) + 2 * (std::uint64_t{rootPage} * 256 + (first & 0xFF)));
     if (node == 0) return false;
 
-    const unsigned char* children = data + U32(header + 4);
-    const unsigned char* keys = data + U32(header + 8);
-    const unsigned char* literals = data + U32(header + 12);
-    const unsigned char* nodes = data + U32(header + 16);
+    const std::uint64_t children = data + U32(header + 4);
+    const std::uint64_t keys = data + U32(header + 8);
+    const std::uint64_t literals = data + U32(header + 12);
+    const std::uint64_t nodes = data + U32(header + 16);
 
     std::uint32_t pos = s + 1;
     for (int steps = 0; steps < kMaxNodeSteps; ++steps) {
-      const unsigned char* n = nodes + 16 * node;
-      const unsigned kind = n[0];
+      const std::uint64_t n = nodes + std::uint64_t{16} * node;
+      const unsigned kind = U8(n);
+      const unsigned keyCount = U8(n + 4);
       const char16_t childBase = U16(n + 8);
       const std::uint32_t offset = U32(n + 12) & ~1u;
       std::uint32_t childIndex = childBase;
@@ -118,7 +124,7 @@ class Dictionary {
         const char16_t unit = prepare(text[pos]);
         // The first key not less than the unit must equal it.
         std::uint32_t low = 0;
-        std::uint32_t high = n[4];
+        std::uint32_t high = keyCount;
         while (low < high) {
           const std::uint32_t mid = (low + high) / 2;
           if (U16(keys + offset + 2 * mid) < unit) {
@@ -127,18 +133,18 @@ class Dictionary {
             high = mid;
           }
         }
-        if (low >= n[4] || U16(keys + offset + 2 * low) != unit) return false;
+        if (low >= keyCount || U16(keys + offset + 2 * low) != unit) return false;
         ++pos;
         childIndex = childBase + low;
       } else {
-        for (const unsigned char* l = literals + offset; U16(l) != 0; l += 2) {
+        for (std::uint64_t l = literals + offset; U16(l) != 0; l += 2) {
           while (pos < length && Skippable(text[pos])) ++pos;
           if (pos >= length) return false;
           if (prepare(text[pos]) != prepare(U16(l))) return false;
           ++pos;
         }
       }
-      const std::uint32_t child = childBase == 0 ? 0 : U16(children + 2 * childIndex);
+      const std::uint32_t child = childBase == 0 ? 0 : U16(children + 2 * std::uint64_t{childIndex});
       if (child == 0) {
         span = pos - s;
         return true;
@@ -149,10 +155,9 @@ class Dictionary {
   }
 
   bool WholeTextMatches(const char16_t* text, std::uint32_t length) const {
-    const std::uint32_t t = TableOffset(kWordTableWhole);
-    if (t == 0) return false;
-    const unsigned char* header = image_ + t;
-    const unsigned char* data = header + kWholeDataOffset;
+    const std::uint64_t header = TableOffset(kWordTableWhole);
+    if (header == 0) return false;
+    const std::uint64_t data = header + kWholeDataOffset;
     const bool fold = U32(header + 24) != 0;
     auto prepare = [&](char16_t u) { return fold ? Fold(u) : u; };
 
@@ -163,14 +168,15 @@ class Dictionary {
       significant.push_back(prepare(text[i]));
       sum += significant.back();
     }
-    const unsigned char* entries = data + U32(header + 4);
-    const unsigned char* strings = data + U32(header + 8);
+    const std::uint64_t entries = data + U32(header + 4);
+    const std::uint64_t strings = data + U32(header + 8);
     std::uint32_t entry = U32(data + U32(header + 0) + 4 * (sum % kBucketCount));
     for (int steps = 0; entry != 0 && steps < kMaxNodeSteps; ++steps) {
-      const unsigned char* e = entries + 8 * (entry - 1);
-      const unsigned char* s = strings + 2 * U32(e);
+      const std::uint64_t e = entries + std::uint64_t{8} * (entry - 1);
+      std::uint64_t s = strings + 2 * std::uint64_t{U32(e)};
       std::size_t i = 0;
       bool equal = true;
+      // Ends at the string's 0 unit, or at the image's end (read as 0).
       for (;; s += 2) {
         const char16_t u = U16(s);
         if (u == 0) break;
@@ -210,7 +216,14 @@ class Dictionary {
   }
 
  private:
+  // Values at an offset from the image's start; 0 when they lie (partly)
+  // outside it. Offsets are 64-bit so that sums of file offsets cannot wrap.
+  unsigned U8(std::uint64_t at) const { return at < size_ ? image_[at] : 0; }
+  char16_t U16(std::uint64_t at) const { return at + 2 <= size_ ? LoadU16(image_ + at) : char16_t{0}; }
+  std::uint32_t U32(std::uint64_t at) const { return at + 4 <= size_ ? LoadU32(image_ + at) : 0; }
+
   const unsigned char* image_;
+  std::uint64_t size_;
 };
 
 // UTF-8 in the filter's own reading: 1- to 3-byte sequences by their bit
@@ -242,10 +255,11 @@ int EncodedLength(char16_t u) {
 
 }  // namespace
 
-bool SetThreadWordFilter(void* image) {
+bool SetThreadWordFilter(void* image, std::uint32_t imageSize) {
   tCurrentImage = image;
+  tCurrentImageSize = image == nullptr ? 0 : imageSize;
   if (image == nullptr) return false;
-  WordFilterSetSettings(image, WordFilterSettings{});
+  WordFilterSetSettings(image, imageSize, WordFilterSettings{});
   return true;
 }
 
@@ -253,25 +267,31 @@ const void* GetThreadWordFilter() {
   return tCurrentImage;
 }
 
-void WordFilterSetSettings(void* image, const WordFilterSettings& settings) {
-  if (image == nullptr) return;
+std::uint32_t GetThreadWordFilterSize() {
+  return tCurrentImageSize;
+}
+
+void WordFilterSetSettings(void* image, std::uint32_t imageSize, const WordFilterSettings& settings) {
+  // The settings live in the image's fixed header; a shorter image has none.
+  if (image == nullptr || imageSize < kFoldPagesOffset) return;
   auto* p = static_cast<unsigned char*>(image);
   PutU32(p + kModeOffset, settings.mode);
   PutU16(p + kReplacementOffset, settings.replacement);
 }
 
-void WordFilterSetSettingsUtf8(void* image, const WordFilterSettingsUtf8& settings) {
+void WordFilterSetSettingsUtf8(void* image, std::uint32_t imageSize, const WordFilterSettingsUtf8& settings) {
   const std::u16string unit =
       DecodeForFilter(settings.replacement == nullptr ? "" : settings.replacement, u'?');
-  WordFilterSetSettings(image, WordFilterSettings{settings.mode, unit.empty() ? u'?' : unit[0]});
+  WordFilterSetSettings(image, imageSize, WordFilterSettings{settings.mode, unit.empty() ? u'?' : unit[0]});
 }
 
-bool WordFilterIsEnabled(const void* image) {
-  return Dictionary(image).Enabled();
+bool WordFilterIsEnabled(const void* image, std::uint32_t imageSize) {
+  return Dictionary(image, imageSize).Enabled();
 }
 
-bool WordFilterCheck(const void* image, int table, char16_t* text, std::uint32_t length, int kind) {
-  const Dictionary dictionary(image);
+bool WordFilterCheck(const void* image, std::uint32_t imageSize, int table, char16_t* text,
+                     std::uint32_t length, int kind) {
+  const Dictionary dictionary(image, imageSize);
   if (!dictionary.Enabled() || text == nullptr || dictionary.TableOffset(table) == 0) return false;
   if (table == kWordTableWhole) return dictionary.WholeTextMatches(text, length);
 
@@ -319,9 +339,9 @@ bool WordFilterCheck(const void* image, int table, char16_t* text, std::uint32_t
   return false;
 }
 
-void WordFilterMaskUtf16(const void* image, char16_t* text, std::uint32_t length) {
+void WordFilterMaskUtf16(const void* image, std::uint32_t imageSize, char16_t* text, std::uint32_t length) {
   for (int table = kWordTableAnywhere; table <= kWordTableWhole; ++table) {
-    WordFilterCheck(image, table, text, length, kWordCheckMask);
+    WordFilterCheck(image, imageSize, table, text, length, kWordCheckMask);
   }
 }
 
@@ -330,13 +350,14 @@ std::uint32_t WordFilterMaskUtf8Capacity(const char* text) {
   return text == nullptr ? 1 : static_cast<std::uint32_t>(std::strlen(text)) * 3 + 1;
 }
 
-std::uint32_t WordFilterMaskUtf8(const void* image, char* text, std::uint32_t capacity) {
+std::uint32_t WordFilterMaskUtf8(const void* image, std::uint32_t imageSize, char* text,
+                                 std::uint32_t capacity) {
   if (text == nullptr) return 0;
   const auto original = static_cast<std::uint32_t>(std::strlen(text));
-  const Dictionary dictionary(image);
+  const Dictionary dictionary(image, imageSize);
   if (!dictionary.Enabled() || capacity == 0) return original;
   std::u16string units = DecodeForFilter(text, dictionary.Replacement());
-  WordFilterMaskUtf16(image, units.data(), static_cast<std::uint32_t>(units.size()));
+  WordFilterMaskUtf16(image, imageSize, units.data(), static_cast<std::uint32_t>(units.size()));
   std::uint32_t used = 0;
   for (char16_t u : units) {
     const int n = EncodedLength(u);
@@ -359,90 +380,96 @@ std::uint32_t WordFilterMaskUtf8(const void* image, char* text, std::uint32_t ca
   return used;
 }
 
-std::uint32_t WordFilterMaskUtf8(const void* image, char* text) {
+std::uint32_t WordFilterMaskUtf8(const void* image, std::uint32_t imageSize, char* text) {
   if (text == nullptr) return 0;
-  return WordFilterMaskUtf8(image, text, static_cast<std::uint32_t>(std::strlen(text)) + 1);
+  return WordFilterMaskUtf8(image, imageSize, text, static_cast<std::uint32_t>(std::strlen(text)) + 1);
 }
 
-bool WordFilterIsBlocked(const void* image, char16_t* text, std::uint32_t& length) {
-  const Dictionary dictionary(image);
+bool WordFilterIsBlocked(const void* image, std::uint32_t imageSize, char16_t* text, std::uint32_t& length) {
+  const Dictionary dictionary(image, imageSize);
   if (!dictionary.Enabled() || text == nullptr) return false;
   std::uint32_t kept = 0;
   for (std::uint32_t i = 0; i < length; ++i) {
     if (!dictionary.Skippable(text[i])) text[kept++] = text[i];
   }
   length = kept;
-  return WordFilterCheck(image, kWordTableAnywhere, text, length, kWordCheckAnywhere) ||
-         WordFilterCheck(image, kWordTableWhole, text, length, kWordCheckMask) ||
-         WordFilterCheck(image, kWordTableStart, text, length, kWordCheckAtStart) ||
-         WordFilterCheck(image, kWordTableEnd, text, length, kWordCheckAtEnd);
+  return WordFilterCheck(image, imageSize, kWordTableAnywhere, text, length, kWordCheckAnywhere) ||
+         WordFilterCheck(image, imageSize, kWordTableWhole, text, length, kWordCheckMask) ||
+         WordFilterCheck(image, imageSize, kWordTableStart, text, length, kWordCheckAtStart) ||
+         WordFilterCheck(image, imageSize, kWordTableEnd, text, length, kWordCheckAtEnd);
 }
 
 namespace {
 
 template <class Test>
-bool OnUtf8(const void* image, const char* text, Test test) {
-  const Dictionary dictionary(image);
+bool OnUtf8(const void* image, std::uint32_t imageSize, const char* text, Test test) {
+  const Dictionary dictionary(image, imageSize);
   if (!dictionary.Enabled() || text == nullptr) return false;
   std::u16string units = DecodeForFilter(text, dictionary.Replacement());
   return test(units);
 }
 
-bool CheckCopy(const void* image, int table, const char16_t* text, std::uint32_t length, int kind) {
+bool CheckCopy(const void* image, std::uint32_t imageSize, int table, const char16_t* text,
+               std::uint32_t length, int kind) {
   if (text == nullptr) return false;
   std::u16string copy(text, length);
-  return WordFilterCheck(image, table, copy.data(), length, kind);
+  return WordFilterCheck(image, imageSize, table, copy.data(), length, kind);
 }
 
 }  // namespace
 
-bool WordFilterIsBlockedUtf8(const void* image, const char* text) {
-  return OnUtf8(image, text, [image](std::u16string& units) {
+bool WordFilterIsBlockedUtf8(const void* image, std::uint32_t imageSize, const char* text) {
+  return OnUtf8(image, imageSize, text, [image, imageSize](std::u16string& units) {
     auto length = static_cast<std::uint32_t>(units.size());
-    return WordFilterIsBlocked(image, units.data(), length);
+    return WordFilterIsBlocked(image, imageSize, units.data(), length);
   });
 }
 
-bool WordFilterContains(const void* image, const char16_t* text, std::uint32_t length) {
-  return CheckCopy(image, kWordTableAnywhere, text, length, kWordCheckAnywhere);
+bool WordFilterContains(const void* image, std::uint32_t imageSize, const char16_t* text,
+                        std::uint32_t length) {
+  return CheckCopy(image, imageSize, kWordTableAnywhere, text, length, kWordCheckAnywhere);
 }
-bool WordFilterStartsWith(const void* image, const char16_t* text, std::uint32_t length) {
-  return CheckCopy(image, kWordTableStart, text, length, kWordCheckAtStart);
+bool WordFilterStartsWith(const void* image, std::uint32_t imageSize, const char16_t* text,
+                          std::uint32_t length) {
+  return CheckCopy(image, imageSize, kWordTableStart, text, length, kWordCheckAtStart);
 }
-bool WordFilterEndsWith(const void* image, const char16_t* text, std::uint32_t length) {
-  return CheckCopy(image, kWordTableEnd, text, length, kWordCheckAtEnd);
+bool WordFilterEndsWith(const void* image, std::uint32_t imageSize, const char16_t* text,
+                        std::uint32_t length) {
+  return CheckCopy(image, imageSize, kWordTableEnd, text, length, kWordCheckAtEnd);
 }
-bool WordFilterIsWholeWord(const void* image, const char16_t* text, std::uint32_t length) {
-  return CheckCopy(image, kWordTableWhole, text, length, kWordCheckMask);
+bool WordFilterIsWholeWord(const void* image, std::uint32_t imageSize, const char16_t* text,
+                           std::uint32_t length) {
+  return CheckCopy(image, imageSize, kWordTableWhole, text, length, kWordCheckMask);
 }
 
-bool WordFilterContains(const void* image, const char* text) {
-  return OnUtf8(image, text, [image](std::u16string& u) {
-    return WordFilterContains(image, u.data(), static_cast<std::uint32_t>(u.size()));
+bool WordFilterContains(const void* image, std::uint32_t imageSize, const char* text) {
+  return OnUtf8(image, imageSize, text, [image, imageSize](std::u16string& u) {
+    return WordFilterContains(image, imageSize, u.data(), static_cast<std::uint32_t>(u.size()));
   });
 }
-bool WordFilterStartsWith(const void* image, const char* text) {
-  return OnUtf8(image, text, [image](std::u16string& u) {
-    return WordFilterStartsWith(image, u.data(), static_cast<std::uint32_t>(u.size()));
+bool WordFilterStartsWith(const void* image, std::uint32_t imageSize, const char* text) {
+  return OnUtf8(image, imageSize, text, [image, imageSize](std::u16string& u) {
+    return WordFilterStartsWith(image, imageSize, u.data(), static_cast<std::uint32_t>(u.size()));
   });
 }
-bool WordFilterEndsWith(const void* image, const char* text) {
-  return OnUtf8(image, text, [image](std::u16string& u) {
-    return WordFilterEndsWith(image, u.data(), static_cast<std::uint32_t>(u.size()));
+bool WordFilterEndsWith(const void* image, std::uint32_t imageSize, const char* text) {
+  return OnUtf8(image, imageSize, text, [image, imageSize](std::u16string& u) {
+    return WordFilterEndsWith(image, imageSize, u.data(), static_cast<std::uint32_t>(u.size()));
   });
 }
-bool WordFilterIsWholeWord(const void* image, const char* text) {
-  return OnUtf8(image, text, [image](std::u16string& u) {
-    return WordFilterIsWholeWord(image, u.data(), static_cast<std::uint32_t>(u.size()));
+bool WordFilterIsWholeWord(const void* image, std::uint32_t imageSize, const char* text) {
+  return OnUtf8(image, imageSize, text, [image, imageSize](std::u16string& u) {
+    return WordFilterIsWholeWord(image, imageSize, u.data(), static_cast<std::uint32_t>(u.size()));
   });
 }
 
 void Utf8String::ApplyWordFilter() {
   const void* image = GetThreadWordFilter();
-  if (!WordFilterIsEnabled(image)) return;
+  const std::uint32_t imageSize = GetThreadWordFilterSize();
+  if (!WordFilterIsEnabled(image, imageSize)) return;
   const std::uint32_t capacity = WordFilterMaskUtf8Capacity(data_);
   Reserve(capacity);
-  const std::uint32_t length = WordFilterMaskUtf8(image, data_, capacity);
+  const std::uint32_t length = WordFilterMaskUtf8(image, imageSize, data_, capacity);
   byteCount_ = length + 1;
   countValid_ = false;
 }

@@ -40,45 +40,57 @@ struct WordFilterSettingsUtf8 {
   const char* replacement = "?";  // UTF-8 bytes of one character
 };
 
+// Every function takes the dictionary image with its size in bytes: each
+// offset read from the image is checked against it, so a damaged image never
+// reads outside itself (a bad offset reads as "no entry"), and an image
+// shorter than its fixed header counts as no dictionary.
+//
 // Installs the calling thread's dictionary (null clears it) with mode 0 and
 // replacement "?"; true when an image was installed.
-bool SetThreadWordFilter(void* image);
+bool SetThreadWordFilter(void* image, std::uint32_t imageSize);
 const void* GetThreadWordFilter();
+std::uint32_t GetThreadWordFilterSize();
 
-void WordFilterSetSettings(void* image, const WordFilterSettings& settings);
-void WordFilterSetSettingsUtf8(void* image, const WordFilterSettingsUtf8& settings);
+void WordFilterSetSettings(void* image, std::uint32_t imageSize, const WordFilterSettings& settings);
+void WordFilterSetSettingsUtf8(void* image, std::uint32_t imageSize, const WordFilterSettingsUtf8& settings);
 
 // True when the image exists and is enabled.
-bool WordFilterIsEnabled(const void* image);
+bool WordFilterIsEnabled(const void* image, std::uint32_t imageSize);
 
 // Masks the words of tables 0 and 1 in place.
-void WordFilterMaskUtf16(const void* image, char16_t* text, std::uint32_t length);
+void WordFilterMaskUtf16(const void* image, std::uint32_t imageSize, char16_t* text, std::uint32_t length);
 // Decodes the NUL-terminated UTF-8 text (1- to 3-byte sequences; any other
 // byte becomes the replacement character), masks it and writes it back with a
 // NUL, never using more than `capacity` bytes (the result is cut at a
 // character boundary). Answers the new byte length. The two-argument form
 // allows no growth beyond the text's own bytes.
-std::uint32_t WordFilterMaskUtf8(const void* image, char* text, std::uint32_t capacity);
-std::uint32_t WordFilterMaskUtf8(const void* image, char* text);
+std::uint32_t WordFilterMaskUtf8(const void* image, std::uint32_t imageSize, char* text,
+                                 std::uint32_t capacity);
+std::uint32_t WordFilterMaskUtf8(const void* image, std::uint32_t imageSize, char* text);
 // The room a masked UTF-8 text can need (terminator included).
 std::uint32_t WordFilterMaskUtf8Capacity(const char* text);
 
 // Removes spaces and ignorable units in place (updating `length`), then tests
 // tables 0 (anywhere), 3 (whole), 1 (start) and 2 (end).
-bool WordFilterIsBlocked(const void* image, char16_t* text, std::uint32_t& length);
-bool WordFilterIsBlockedUtf8(const void* image, const char* text);
+bool WordFilterIsBlocked(const void* image, std::uint32_t imageSize, char16_t* text, std::uint32_t& length);
+bool WordFilterIsBlockedUtf8(const void* image, std::uint32_t imageSize, const char* text);
 
-bool WordFilterContains(const void* image, const char16_t* text, std::uint32_t length);
-bool WordFilterStartsWith(const void* image, const char16_t* text, std::uint32_t length);
-bool WordFilterEndsWith(const void* image, const char16_t* text, std::uint32_t length);
-bool WordFilterIsWholeWord(const void* image, const char16_t* text, std::uint32_t length);
-bool WordFilterContains(const void* image, const char* text);
-bool WordFilterStartsWith(const void* image, const char* text);
-bool WordFilterEndsWith(const void* image, const char* text);
-bool WordFilterIsWholeWord(const void* image, const char* text);
+bool WordFilterContains(const void* image, std::uint32_t imageSize, const char16_t* text,
+                        std::uint32_t length);
+bool WordFilterStartsWith(const void* image, std::uint32_t imageSize, const char16_t* text,
+                          std::uint32_t length);
+bool WordFilterEndsWith(const void* image, std::uint32_t imageSize, const char16_t* text,
+                        std::uint32_t length);
+bool WordFilterIsWholeWord(const void* image, std::uint32_t imageSize, const char16_t* text,
+                           std::uint32_t length);
+bool WordFilterContains(const void* image, std::uint32_t imageSize, const char* text);
+bool WordFilterStartsWith(const void* image, std::uint32_t imageSize, const char* text);
+bool WordFilterEndsWith(const void* image, std::uint32_t imageSize, const char* text);
+bool WordFilterIsWholeWord(const void* image, std::uint32_t imageSize, const char* text);
 
 // The common test: table `table`, check kind `kind` (WordFilterKind). Kind 0
 // masks `text` in place.
-bool WordFilterCheck(const void* image, int table, char16_t* text, std::uint32_t length, int kind);
+bool WordFilterCheck(const void* image, std::uint32_t imageSize, int table, char16_t* text,
+                     std::uint32_t length, int kind);
 
 }  // namespace Yorb::Misc

@@ -82,6 +82,11 @@ bool UnpackPexChecked(const std::uint8_t* resource, std::size_t size, std::vecto
   if (unpacked > kPexMaxUnpackedSize) return false;
   if (unpacked == 0) return true;
   if (size < kPexHeaderSize) return false;
+  // Every item takes at least 9 bits and yields at most kPexMaxMatch bytes: a
+  // header claiming more than its stream can hold is refused before the
+  // buffer for it is allocated.
+  const std::uint64_t streamBits = std::uint64_t{size - kPexHeaderSize} * 8;
+  if (unpacked > streamBits / 9 * kPexMaxMatch) return false;
   BitReader reader(resource + kPexHeaderSize, size - kPexHeaderSize);
   std::vector<std::uint8_t> work(kPexWindowSize + unpacked + kPexMaxMatch, 0);
   std::size_t write = kPexWindowSize;

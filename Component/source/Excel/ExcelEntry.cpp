@@ -1,5 +1,6 @@
 #include "Component/source/Excel/ExcelEntry.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "Component/source/Excel/ExcelColumnType.h"
@@ -124,8 +125,15 @@ std::int32_t ExcelEntry::GetInt(std::uint32_t column) const {
     case kColumnU32:
       return value->integer;
     case kColumnFloat:
-    case kColumnF16:
-      return static_cast<std::int32_t>(value->real);
+    case kColumnF16: {
+      // A value from the file may be NaN or beyond the integers: NaN reads as
+      // 0 and the rest saturates instead of converting out of range.
+      const float real = value->real;
+      if (!(real == real)) return 0;
+      if (real >= 2147483648.0f) return INT32_MAX;
+      if (real <= -2147483648.0f) return INT32_MIN;
+      return static_cast<std::int32_t>(real);
+    }
     default:
       return 0;
   }

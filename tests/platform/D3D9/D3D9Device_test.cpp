@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -419,4 +420,81 @@ TEST(PerfEventTest, OnlyTheNewestEventsAreKept) {
 }
 
 }  // namespace
+// Texture requests beyond the caps the device reports, with more levels than
+// the full chain, or with more bytes than the bound fail as on a real device
+// instead of allocating what a damaged file header asks for.
+TEST_F(DeviceTest, TextureRequestsBeyondTheCapsAreRefused) {
+  struct Case {
+    const char* name;
+    int kind;  // 0 2D, 1 volume, 2 cube
+    UINT width, height, depth, levels;
+    D3DFORMAT format;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"2d at the edge limit, one level", 0, 8192, 1, 1, 1, D3DFMT_L8, S_OK},
+      {"2d past the edge limit", 0, 8193, 1, 1, 1, D3DFMT_L8, D3DERR_INVALIDCALL},
+      {"2d 65535 square", 0, 65535, 65535, 1, 0, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+      {"2d full chain by count", 0, 4, 4, 1, 3, D3DFMT_A8R8G8B8, S_OK},
+      {"2d one level past the chain", 0, 4, 4, 1, 4, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+      {"2d 255 levels of 1x1", 0, 1, 1, 1, 255, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+      {"2d beyond the byte bound", 0, 8192, 8192, 1, 0, D3DFMT_A32B32G32R32F, D3DERR_INVALIDCALL},
+      {"volume past the extent", 1, 1, 1, 2049, 1, D3DFMT_L8, D3DERR_INVALIDCALL},
+      {"volume at the extent", 1, 1, 1, 2048, 1, D3DFMT_L8, S_OK},
+      {"volume beyond the byte bound", 1, 2048, 2048, 2048, 1, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+      {"cube past the edge limit", 2, 8193, 8193, 1, 1, D3DFMT_L8, D3DERR_INVALIDCALL},
+      {"cube beyond the byte bound", 2, 8192, 8192, 1, 1, D3DFMT_A16B16G16R16F, D3DERR_INVALIDCALL},
+      {"cube 40 levels of 1x1", 2, 1, 1, 1, 40, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirect3DBaseTexture9* made = nullptr;
+    HRESULT hr;
+    if (c.kind == 0) {
+      IDirect3DTexture9* t = nullptr;
+      hr = device_->CreateTexture(c.width, c.height, c.levels, 0, c.format, D3DPOOL_MANAGED, &t, nullptr);
+      made = t;
+    } else if (c.kind == 1) {
+      IDirect3DVolumeTexture9* t = nullptr;
+      hr = device_->CreateVolumeTexture(c.width, c.height, c.depth, c.levels, 0, c.format, D3DPOOL_MANAGED,
+                                        &t, nullptr);
+      made = t;
+    } else {
+      IDirect3DCubeTexture9* t = nullptr;
+      hr = device_->CreateCubeTexture(c.width, c.levels, 0, c.format, D3DPOOL_MANAGED, &t, nullptr);
+      made = t;
+    }
+    EXPECT_EQ(hr, c.expected);
+    EXPECT_EQ(made != nullptr, c.expected == S_OK);
+    if (made) made->Release();
+  }
+}
+
+// Byte code measured within the bytes of its blob: a comment or an end token
+// past them gives 0, so a damaged program is never walked outside its file.
+TEST(ShaderByteCodeTest, SizeWithinTheBlobIsFoundOrZero) {
+  struct Case {
+    const char* name;
+    std::vector<DWORD> tokens;
+    std::size_t blobTokens;  // the blob's length in tokens
+    std::size_t expected;    // bytes
+  };
+  const Case cases[] = {
+      {"version and end", {0xFFFF0300u, 0x0000FFFFu}, 2, 8},
+      {"a comment of two tokens", {0xFFFF0300u, 0x0002FFFEu, 1, 2, 0x0000FFFFu}, 5, 20},
+      {"no end token", {0xFFFF0300u, 1, 2, 3}, 4, 0},
+      {"end token past the blob", {0xFFFF0300u, 1, 0x0000FFFFu}, 2, 0},
+      {"comment longer than the blob", {0xFFFF0300u, 0x7FFFFFFEu, 0x0000FFFFu}, 3, 0},
+      {"comment skipping the end token", {0xFFFF0300u, 0x0001FFFEu, 0x0000FFFFu, 7}, 4, 0},
+      {"version only", {0xFFFF0300u}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<DWORD[]> blob(new DWORD[c.blobTokens]);
+    std::memcpy(blob.get(), c.tokens.data(), c.blobTokens * sizeof(DWORD));
+    EXPECT_EQ(GetShaderByteCodeSize(blob.get(), c.blobTokens * sizeof(DWORD)), c.expected);
+  }
+  EXPECT_EQ(GetShaderByteCodeSize(nullptr, 8), 0u);
+}
+
 }  // namespace Platform::D3D9

@@ -105,4 +105,37 @@ TEST(D3DXCompilerTest, TableKeepsTheAskedProfileNameAndTheCompilersCreator) {
 }
 
 }  // namespace
+// Numbers in declarations that do not fit a register field fail the compile
+// with a message instead of throwing out of the compiler.
+TEST(D3DXCompilerTest, OutOfRangeArraySizesAndRegistersFailWithAMessage) {
+  struct Case {
+    const char* name;
+    const char* declaration;
+    bool compiles;
+  };
+  const Case cases[] = {
+      {"plain array", "float4 a[4];", true},
+      {"largest register", "float4 a : register(c65535);", true},
+      {"array size past int", "float4 a[99999999999999999999];", false},
+      {"array size past a word", "float4 a[65536];", false},
+      {"array of zero", "float4 a[0];", false},
+      {"matrix array past the registers", "float4x4 m[20000];", false},
+      {"register past int", "float4 a : register(c99999999999999999999);", false},
+      {"register past a word", "float4 a : register(c70000);", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = std::string(c.declaration) + "\nfloat4 main() : COLOR { return 0; }\n";
+    ID3DXBuffer* code = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    const HRESULT hr = D3DXCompileShader(source.c_str(), static_cast<UINT>(source.size()), nullptr, nullptr,
+                                         "main", "ps_3_0", 0, &code, &errors, nullptr);
+    EXPECT_EQ(SUCCEEDED(hr), c.compiles);
+    EXPECT_EQ(code != nullptr, c.compiles);
+    EXPECT_EQ(errors != nullptr, !c.compiles);
+    if (code) code->Release();
+    if (errors) errors->Release();
+  }
+}
+
 }  // namespace Platform::D3D9

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/ShaderCode/ShaderWriter.h"
@@ -93,6 +94,38 @@ TEST(ShaderConstantTableTest, MalformedTablesStayEmpty) {
   table.Build(code.data());
   EXPECT_EQ(table.GetCount(), 0u);
   EXPECT_EQ(table.Find("c"), 0);
+}
+
+// Element counts: one entry is built per element, so a table of a few bytes
+// claiming huge arrays must not cost seconds and gigabytes. An array larger
+// than the largest register file (256) marks the table as damaged.
+TEST(ShaderConstantTableTest, ElementCountsBeyondTheRegisterFileLeaveTheTableEmpty) {
+  struct Case {
+    const char* name;
+    std::uint16_t elements;
+    std::uint32_t entries;
+  };
+  const Case cases[] = {
+      {"one element", 1, 1},
+      {"the whole register file", 256, 256},
+      {"one past the register file", 257, 0},
+      {"the largest count the field holds", 65535, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto big = Platform::ShaderCode::Float4Constant("big", 0, c.elements);
+    // Claims its elements with only one register, as a damaged table would.
+    big.registerCount = 1;
+    std::vector<Constant> constants;
+    for (int i = 0; i < 8; ++i) {
+      big.name = "big" + std::to_string(i);
+      constants.push_back(big);
+    }
+    const auto code = Program(constants);
+    ShaderConstantTable table;
+    table.Build(code.data());
+    EXPECT_EQ(table.GetCount(), c.entries * 8);
+  }
 }
 
 }  // namespace

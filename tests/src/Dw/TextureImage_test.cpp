@@ -379,7 +379,8 @@ TEST_F(TextureImageTest, ImageFilesByExtension) {
 // that lies outside the image, created with the bad level left unfilled.
 // Nothing is read outside the buffer (the address sanitizer build checks).
 TEST_F(TextureImageTest, MalformedImagesAreRefusedCleanly) {
-  enum class Expect { Null, CreatedUnfilled };
+  // Created: made, some levels may be filled.
+  enum class Expect { Null, CreatedUnfilled, Created };
   struct Case {
     const char* name;
     Bytes bytes;
@@ -411,6 +412,36 @@ TEST_F(TextureImageTest, MalformedImagesAreRefusedCleanly) {
                    }),
                    Expect::Null});
   cases.push_back({"dds cube missing faces", dds([](auto& d) { d.caps2 = 0xFE00; }), Expect::Null});
+  // One edge 0: the levels lay out with 0 bytes, a texture would have 1.
+  cases.push_back({"dds zero width", dds([](auto& d) { d.width = 0; }), Expect::Null});
+  cases.push_back({"dds zero height", dds([](auto& d) { d.height = 0; }), Expect::Null});
+  cases.push_back({"dds zero width 24-bit", dds([](auto& d) {
+                     d.pixelFormatFlags = 0x40;
+                     d.bitCount = 24;
+                     d.width = 0;
+                   }),
+                   Expect::Null});
+  cases.push_back({"dds zero width and height volume of a large depth", dds([](auto& d) {
+                     d.width = d.height = 0;
+                     d.caps2 = 0x200000;
+                     d.depth = 1u << 20;
+                   }),
+                   Expect::Null});
+  cases.push_back({"dds cube faces wider than high", dds([](auto& d) {
+                     d.width = 4;
+                     d.height = 1;
+                     d.caps2 = 0xFE00;
+                     d.payload.assign(6 * 4 * 1 * 4, 0x11);
+                   }),
+                   Expect::Null});
+  cases.push_back({"dds 65535 square", dds([](auto& d) { d.width = d.height = 65535; }), Expect::Null});
+  cases.push_back({"dds luminance 16384 wide, pixels present", dds([](auto& d) {
+                     d.bitCount = 8;
+                     d.width = 16384;
+                     d.height = 1;
+                     d.payload.assign(16384, 0x22);
+                   }),
+                   Expect::Null});
   cases.push_back({"dds half float", dds([](auto& d) {
                      d.pixelFormatFlags = 4;
                      d.fourCC = 113;
@@ -429,11 +460,11 @@ TEST_F(TextureImageTest, MalformedImagesAreRefusedCleanly) {
   };
   const Bytes goodGtex = gtex([](ImageFiles::GtexDescription&) {});
   cases.push_back({"gtex header cut", Slice(goodGtex, 0, 23), Expect::Null});
-  cases.push_back({"gtex pixels cut", Slice(goodGtex, 0, goodGtex.size() - 1), Expect::CreatedUnfilled});
+  cases.push_back({"gtex pixels cut", Slice(goodGtex, 0, goodGtex.size() - 1), Expect::Null});
   cases.push_back({"gtex level offset past end", gtex([](auto& g) { g.table[0].offset = 0xFFFFFFF0; }),
                    Expect::CreatedUnfilled});
   cases.push_back({"gtex pixel data offset past end",
-                   gtex([](auto& g) { g.pixelDataOffsetOverride = 0x7FFFFFFF; }), Expect::CreatedUnfilled});
+                   gtex([](auto& g) { g.pixelDataOffsetOverride = 0x7FFFFFFF; }), Expect::Null});
   cases.push_back({"gtex level table past end",
                    gtex([](auto& g) { g.levelTableOffsetOverride = 0xFFFFFFFC; }), Expect::CreatedUnfilled});
   cases.push_back({"gtex more levels than the table", gtex([](auto& g) {
@@ -444,6 +475,39 @@ TEST_F(TextureImageTest, MalformedImagesAreRefusedCleanly) {
                    }),
                    Expect::CreatedUnfilled});
   cases.push_back({"gtex no pixel source", gtex([](auto& g) { g.pixelsInside = false; }), Expect::Null});
+  cases.push_back({"gtex zero width", gtex([](auto& g) { g.width = 0; }), Expect::Null});
+  cases.push_back({"gtex zero height", gtex([](auto& g) { g.height = 0; }), Expect::Null});
+  cases.push_back({"gtex cube faces wider than high", gtex([](auto& g) {
+                     g.flags = 1;
+                     g.width = 4;
+                     g.height = 1;
+                   }),
+                   Expect::Null});
+  // Engine format 15 is a depth format: its levels have no size to check.
+  cases.push_back({"gtex depth format", gtex([](auto& g) { g.format = 15; }), Expect::Null});
+  cases.push_back({"gtex unknown format", gtex([](auto& g) { g.format = 200; }), Expect::Null});
+  cases.push_back({"gtex 200 levels of a 2x2", gtex([](auto& g) { g.levels = 200; }), Expect::Created});
+  cases.push_back({"gtex 65535 square", gtex([](auto& g) { g.width = g.height = 65535; }), Expect::Null});
+  cases.push_back(
+      {"gtex 4096 square from 16 bytes", gtex([](auto& g) { g.width = g.height = 4096; }), Expect::Null});
+  cases.push_back({"gtex volume of zero edges and a large depth", gtex([](auto& g) {
+                     g.flags = 2;
+                     g.width = g.height = 0;
+                     g.depth = 60000;
+                   }),
+                   Expect::Null});
+  cases.push_back({"gtex volume 1x1 of a large depth from 16 bytes", gtex([](auto& g) {
+                     g.flags = 2;
+                     g.dimensions = 3;
+                     g.width = g.height = 1;
+                     g.depth = 2000;
+                   }),
+                   Expect::Null});
+  cases.push_back({"gtex huge cube from 16 bytes", gtex([](auto& g) {
+                     g.flags = 1;
+                     g.width = g.height = 8192;
+                   }),
+                   Expect::Null});
 
   const Bytes pixels(2 * 2 * 4, 0xCD);
   const Bytes tga = ImageFiles::WriteTga(2, 2, 32, pixels);
@@ -469,6 +533,11 @@ TEST_F(TextureImageTest, MalformedImagesAreRefusedCleanly) {
       continue;
     }
     ASSERT_TRUE(t);
+    if (c.expect == Expect::Created) {
+      // Never more levels than the edges have.
+      EXPECT_LE(t->GetBaseTexture()->GetLevelCount(), 2u);
+      continue;
+    }
     EXPECT_EQ(Packed(Level2D(t.get(), 0)), Bytes(16, 0));
   }
 }

@@ -133,6 +133,27 @@ TEST(PexTest, DecoderCornerCases) {
   EXPECT_FALSE(UnpackPexChecked(huge.data(), 7, &out));
 }
 
+// Unpacked sizes against what the stream can hold: an item takes at least 9
+// bits and yields at most 17 bytes.
+TEST(PexTest, UnpackedSizeBeyondWhatTheStreamHoldsIsRefused) {
+  struct Case {
+    const char* name;
+    std::uint32_t unpacked;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"the literal's one byte", 1, true},
+      {"the 16 MiB limit from a two-byte stream", kPexMaxUnpackedSize, false},
+      {"more than one item's bytes", 18, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes stream = StreamBuilder(c.unpacked).Literal('a').Get();
+    Bytes out;
+    EXPECT_EQ(UnpackPexChecked(stream.data(), stream.size(), &out), c.accepted);
+  }
+}
+
 std::vector<StringTableEntry> SampleEntries() {
   return {
       {100, u"Velmora OFFICIAL BENCHMARK"},

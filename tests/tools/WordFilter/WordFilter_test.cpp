@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,9 +36,10 @@ class WordFilterTest : public ::testing::Test {
  protected:
   void SetUp() override { image_ = BuildWordFilterImage(TinySource()); }
   void* Image() { return image_.data(); }
+  std::uint32_t Size() const { return static_cast<std::uint32_t>(image_.size()); }
 
   std::u16string Mask(std::u16string text) {
-    WordFilterMaskUtf16(Image(), text.data(), static_cast<std::uint32_t>(text.size()));
+    WordFilterMaskUtf16(Image(), Size(), text.data(), static_cast<std::uint32_t>(text.size()));
     return text;
   }
 
@@ -71,43 +74,44 @@ TEST_F(WordFilterTest, DisabledOrMissingDictionaryChangesNothing) {
     source.enable = enable;
     std::vector<std::uint8_t> image = BuildWordFilterImage(source);
     std::u16string text = u"bad evil";
-    WordFilterMaskUtf16(image.data(), text.data(), static_cast<std::uint32_t>(text.size()));
+    WordFilterMaskUtf16(image.data(), static_cast<std::uint32_t>(image.size()), text.data(),
+                        static_cast<std::uint32_t>(text.size()));
     EXPECT_EQ(text, u"bad evil");
-    EXPECT_FALSE(WordFilterContains(image.data(), "bad"));
-    EXPECT_FALSE(WordFilterIsBlockedUtf8(image.data(), "bad"));
+    EXPECT_FALSE(WordFilterContains(image.data(), static_cast<std::uint32_t>(image.size()), "bad"));
+    EXPECT_FALSE(WordFilterIsBlockedUtf8(image.data(), static_cast<std::uint32_t>(image.size()), "bad"));
   }
-  EXPECT_FALSE(WordFilterContains(nullptr, "bad"));
+  EXPECT_FALSE(WordFilterContains(nullptr, 0, "bad"));
   char text[] = "bad\xFF";
-  EXPECT_EQ(WordFilterMaskUtf8(nullptr, text), 4u);
+  EXPECT_EQ(WordFilterMaskUtf8(nullptr, 0, text), 4u);
   EXPECT_STREQ(text, "bad\xFF");
 }
 
 TEST_F(WordFilterTest, Detection) {
-  EXPECT_TRUE(WordFilterContains(Image(), "so b.a.d"));
-  EXPECT_FALSE(WordFilterContains(Image(), "badge"));
-  EXPECT_TRUE(WordFilterStartsWith(Image(), "evil one"));
-  EXPECT_TRUE(WordFilterStartsWith(Image(), " _evil"));
-  EXPECT_FALSE(WordFilterStartsWith(Image(), "a evil"));  // a significant character before it
-  EXPECT_TRUE(WordFilterEndsWith(Image(), "the end"));
-  EXPECT_TRUE(WordFilterEndsWith(Image(), "end end"));
-  EXPECT_FALSE(WordFilterEndsWith(Image(), "endless"));
-  EXPECT_TRUE(WordFilterIsWholeWord(Image(), "For bid.den"));
-  EXPECT_FALSE(WordFilterIsWholeWord(Image(), "forbiddens"));
-  EXPECT_FALSE(WordFilterIsWholeWord(Image(), "forbid"));
+  EXPECT_TRUE(WordFilterContains(Image(), Size(), "so b.a.d"));
+  EXPECT_FALSE(WordFilterContains(Image(), Size(), "badge"));
+  EXPECT_TRUE(WordFilterStartsWith(Image(), Size(), "evil one"));
+  EXPECT_TRUE(WordFilterStartsWith(Image(), Size(), " _evil"));
+  EXPECT_FALSE(WordFilterStartsWith(Image(), Size(), "a evil"));  // a significant character before it
+  EXPECT_TRUE(WordFilterEndsWith(Image(), Size(), "the end"));
+  EXPECT_TRUE(WordFilterEndsWith(Image(), Size(), "end end"));
+  EXPECT_FALSE(WordFilterEndsWith(Image(), Size(), "endless"));
+  EXPECT_TRUE(WordFilterIsWholeWord(Image(), Size(), "For bid.den"));
+  EXPECT_FALSE(WordFilterIsWholeWord(Image(), Size(), "forbiddens"));
+  EXPECT_FALSE(WordFilterIsWholeWord(Image(), Size(), "forbid"));
 }
 
 TEST_F(WordFilterTest, IsBlockedCompactsFirst) {
   std::u16string text = u"e.v i_l things";
   auto length = static_cast<std::uint32_t>(text.size());
-  EXPECT_TRUE(WordFilterIsBlocked(Image(), text.data(), length));
+  EXPECT_TRUE(WordFilterIsBlocked(Image(), Size(), text.data(), length));
   EXPECT_EQ(text.substr(0, length), u"evilthings");
-  EXPECT_TRUE(WordFilterIsBlockedUtf8(Image(), "the end."));  // trailing ignorable removed
-  EXPECT_TRUE(WordFilterIsBlockedUtf8(Image(), "forbid den"));
-  EXPECT_FALSE(WordFilterIsBlockedUtf8(Image(), "fine words"));
+  EXPECT_TRUE(WordFilterIsBlockedUtf8(Image(), Size(), "the end."));  // trailing ignorable removed
+  EXPECT_TRUE(WordFilterIsBlockedUtf8(Image(), Size(), "forbid den"));
+  EXPECT_FALSE(WordFilterIsBlockedUtf8(Image(), Size(), "fine words"));
 }
 
 TEST_F(WordFilterTest, RandomModeMasksOneSignificantUnit) {
-  WordFilterSetSettings(Image(), WordFilterSettings{kWordMaskOne, u'#'});
+  WordFilterSetSettings(Image(), Size(), WordFilterSettings{kWordMaskOne, u'#'});
   ScopedRandomSeed seed(7);
   for (int round = 0; round < 20; ++round) {
     const std::u16string masked = Mask(u"w o.rse");
@@ -115,27 +119,27 @@ TEST_F(WordFilterTest, RandomModeMasksOneSignificantUnit) {
     EXPECT_EQ(masked[1], u' ');
     EXPECT_EQ(masked[3], u'.');
   }
-  WordFilterSetSettings(Image(), WordFilterSettings{kWordMaskNone, u'#'});
+  WordFilterSetSettings(Image(), Size(), WordFilterSettings{kWordMaskNone, u'#'});
   EXPECT_EQ(Mask(u"bad"), u"bad");
 }
 
 TEST_F(WordFilterTest, Utf8MaskingAndReplacementOfInvalidBytes) {
   char text[] = "ok \xFF bad \xC3\xA9";
-  EXPECT_EQ(WordFilterMaskUtf8(Image(), text), 11u);
+  EXPECT_EQ(WordFilterMaskUtf8(Image(), Size(), text), 11u);
   EXPECT_STREQ(text, "ok ? ??? \xC3\xA9");
 
-  WordFilterSetSettingsUtf8(Image(), WordFilterSettingsUtf8{kWordMaskAll, "\xEF\xBC\x8A"});  // ＊
+  WordFilterSetSettingsUtf8(Image(), Size(), WordFilterSettingsUtf8{kWordMaskAll, "\xEF\xBC\x8A"});  // ＊
   char room[32] = "bad";
-  EXPECT_EQ(WordFilterMaskUtf8(Image(), room, sizeof room), 9u);
+  EXPECT_EQ(WordFilterMaskUtf8(Image(), Size(), room, sizeof room), 9u);
   EXPECT_STREQ(room, "\xEF\xBC\x8A\xEF\xBC\x8A\xEF\xBC\x8A");
   char tight[] = "bad";  // no room to grow: cut at a character boundary
-  EXPECT_EQ(WordFilterMaskUtf8(Image(), tight), 3u);
+  EXPECT_EQ(WordFilterMaskUtf8(Image(), Size(), tight), 3u);
   EXPECT_STREQ(tight, "\xEF\xBC\x8A");
 }
 
 TEST_F(WordFilterTest, PerThreadDictionaryForStrings) {
-  WordFilterSetSettings(Image(), WordFilterSettings{kWordMaskAll, u'!'});
-  EXPECT_TRUE(SetThreadWordFilter(Image()));  // installs mode 0 and "?"
+  WordFilterSetSettings(Image(), Size(), WordFilterSettings{kWordMaskAll, u'!'});
+  EXPECT_TRUE(SetThreadWordFilter(Image(), Size()));  // installs mode 0 and "?"
   Utf8String s("so bad");
   s.ApplyWordFilter();
   EXPECT_TRUE(s.Equals("so ???"));
@@ -144,15 +148,82 @@ TEST_F(WordFilterTest, PerThreadDictionaryForStrings) {
     other.ApplyWordFilter();  // no dictionary on this thread
     EXPECT_TRUE(other.Equals("so bad"));
   }).join();
-  WordFilterSetSettingsUtf8(Image(), WordFilterSettingsUtf8{kWordMaskAll, "\xEF\xBC\x8A"});
+  WordFilterSetSettingsUtf8(Image(), Size(), WordFilterSettingsUtf8{kWordMaskAll, "\xEF\xBC\x8A"});
   Utf8String grows("bad!");
   grows.FilterWords();
   EXPECT_TRUE(grows.Equals("\xEF\xBC\x8A\xEF\xBC\x8A\xEF\xBC\x8A!"));
   EXPECT_EQ(grows.GetLength(), 4);
-  EXPECT_FALSE(SetThreadWordFilter(nullptr));
+  EXPECT_FALSE(SetThreadWordFilter(nullptr, 0));
   Utf8String after("bad");
   after.ApplyWordFilter();
   EXPECT_TRUE(after.Equals("bad"));
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged dictionaries: each is read in a heap block of exactly its size (so
+// that the address sanitizer catches a read past it) and must never match
+// outside itself; the named cases say what each damage does.
+TEST(WordFilterDamagedImageTest, EveryOffsetIsCheckedAgainstTheImageSize) {
+  const std::vector<std::uint8_t> good = BuildWordFilterImage(TinySource());
+  auto u32At = [&](std::uint32_t at) {
+    return static_cast<std::uint32_t>(good[at] | good[at + 1] << 8 | good[at + 2] << 16 | good[at + 3] << 24);
+  };
+  auto put32 = [](std::vector<std::uint8_t>& image, std::uint32_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  const std::uint32_t tableOffsets = 0x8110;
+  const std::uint32_t anywhere = u32At(tableOffsets);
+  const std::uint32_t whole = u32At(tableOffsets + 12);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> image;
+    bool enabled;
+    bool finds;  // whether "so bad" is still found (anywhere table)
+  };
+  std::vector<Case> cases;
+  cases.push_back({"intact", good, true, true});
+  cases.push_back({"empty", {}, false, false});
+  cases.push_back({"header cut before the table offsets",
+                   std::vector<std::uint8_t>(good.begin(), good.begin() + 0x8100), false, false});
+  cases.push_back(
+      {"cut inside the anywhere table",
+       std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(anywhere + 100)),
+       true, false});
+  cases.push_back(
+      {"cut one byte short", std::vector<std::uint8_t>(good.begin(), good.end() - 1), true, true});
+  auto damaged = [&](const char* name, std::uint32_t at, std::uint32_t value, bool finds) {
+    std::vector<std::uint8_t> image = good;
+    put32(image, at, value);
+    cases.push_back({name, image, true, finds});
+  };
+  damaged("table offset past the end", tableOffsets, 0xFFFFFFF0u, false);
+  damaged("root page array offset huge", anywhere + 0, 0x7FFFFFF0u, false);
+  damaged("child array offset huge", anywhere + 4, 0xFFFFFFF0u, true);
+  damaged("key area offset huge", anywhere + 8, 0xFFFFFFF0u, false);
+  damaged("literal area offset huge", anywhere + 12, 0xFFFFFFF0u, false);
+  damaged("node array offset huge", anywhere + 16, 0xFFFFFFF0u, false);
+  damaged("whole-text bucket offset huge", whole + 0, 0xFFFFFFF0u, true);
+  damaged("whole-text entries offset huge", whole + 4, 0xFFFFFFF0u, true);
+  damaged("whole-text strings offset huge", whole + 8, 0xFFFFFFF0u, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto size = static_cast<std::uint32_t>(c.image.size());
+    std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[size == 0 ? 1 : size]);
+    if (size) std::memcpy(exact.get(), c.image.data(), size);
+    EXPECT_EQ(WordFilterIsEnabled(exact.get(), size), c.enabled);
+    EXPECT_EQ(WordFilterContains(exact.get(), size, "so bad"), c.finds);
+    // Every reader runs over the damaged image without reading outside it.
+    char text[] = "so bad the end evil badge worse forbidden";
+    WordFilterMaskUtf8(exact.get(), size, text);
+    WordFilterIsBlockedUtf8(exact.get(), size, "forbidden");
+    WordFilterIsWholeWord(exact.get(), size, "forbidden");
+    WordFilterStartsWith(exact.get(), size, "evil");
+    WordFilterEndsWith(exact.get(), size, "the end");
+    WordFilterSetSettings(exact.get(), size, WordFilterSettings{kWordMaskAll, u'#'});
+  }
 }
 
 }  // namespace

@@ -142,4 +142,29 @@ TEST(HandOffParserTest, SetWithEmptyValueRemovesKey) {
   EXPECT_EQ(HandOffParser::Escape(" a  b "), "  a    b  ");
 }
 
+// Blocks whose decoded bytes are empty or carry no terminator: each parses
+// without reading outside the decoded bytes and yields no pairs.
+TEST(HandOffParserTest, EmptyAndUnterminatedDecodedBlocks) {
+  struct Case {
+    const char* name;
+    std::string line;
+    bool parses;
+  };
+  const Case cases[] = {
+      {"marker and end mark only", "llhw3852////", true},
+      {"marker then padding", "llhw3852====", true},
+      {"marker then characters outside Base64", "llhw3852\x01\x02\x03", true},
+      {"marker then one Base64 character", "llhw3852A////", true},
+      {"end mark before the marker", "////llhw3852x", true},
+      {"eight characters", "llhw385x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandOffParser parser(HandOffParser::kDefaultCipherKey, [] { return 1000u; });
+    EXPECT_EQ(parser.Parse(c.line), c.parses);
+    EXPECT_TRUE(parser.GetPairs().empty());
+    EXPECT_FALSE(parser.IsFresh());
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "Component/source/Excel/ExcelColumnType.h"
@@ -130,6 +132,35 @@ TEST_F(ExcelSheetTest, AnEntryParsesEveryColumnType) {
   EXPECT_EQ(*entry.GetBinary(5), (std::vector<std::uint8_t>{0, 1, 2}));
   EXPECT_EQ(entry.GetInt(6), 1);
   EXPECT_EQ(entry.GetInt(7), -3);
+}
+
+// Float columns read as integers: values from the file outside the integers
+// (NaN, infinities, huge values) read as 0 or saturate instead of converting
+// out of range.
+TEST_F(ExcelSheetTest, FloatColumnsReadAsIntegersSaturate) {
+  auto sheet = Make(Sheet("r", {"float"}, {"0"}, "10"));
+  struct Case {
+    const char* name;
+    float value;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"plain", 2.75f, 2},
+      {"negative", -3.5f, -3},
+      {"not a number", std::numeric_limits<float>::quiet_NaN(), 0},
+      {"infinity", std::numeric_limits<float>::infinity(), INT32_MAX},
+      {"minus infinity", -std::numeric_limits<float>::infinity(), INT32_MIN},
+      {"beyond the integers", 1e10f, INT32_MAX},
+      {"below the integers", -1e10f, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string row = EncodeRow({"float"}, {SheetValue::Real(c.value)});
+    ExcelEntry entry(reinterpret_cast<const std::uint8_t*>(row.data()), static_cast<std::uint32_t>(row.size()),
+                     sheet.get());
+    ASSERT_TRUE(entry.IsLoaded());
+    EXPECT_EQ(entry.GetInt(0), c.expected);
+  }
 }
 
 TEST_F(ExcelSheetTest, ScrambledTextsAreDecodedAndAMarkerAloneIsTheSharedEmptyText) {

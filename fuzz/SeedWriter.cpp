@@ -1,0 +1,385 @@
+// Writes the seed corpus of every fuzz target: small valid files made by the
+// project's own writers (tools/ and the writers inside the readers' modules),
+// one folder per target under the folder given on the command line. The
+// fuzzers start from these, and the replay tests read every one of them.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Component/source/Install/InstallFileHeader.h"
+#include "platform/ShaderCode/ShaderWriter.h"
+#include "src/Cut/Scheduler/CutFixture.h"
+#include "src/Dw/Animation/SampleAnimation.h"
+#include "tools/Font/FontWriter.h"
+#include "tools/Image/ImageFiles.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
+#include "tools/Sheet/SheetWriter.h"
+#include "tools/StringTable/StringTableData.h"
+#include "tools/WordFilter/WordFilterWriter.h"
+#include "yorb/Data/PackWrite.h"
+#include "yorb/Login/HandOffParser.h"
+#include "yorb/Misc/Config.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+fs::path g_root;
+int g_written = 0;
+
+void Write(const std::string& target, const std::string& name, const void* data, std::size_t size) {
+  const fs::path folder = g_root / target;
+  fs::create_directories(folder);
+  std::ofstream out(folder / name, std::ios::binary);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s/%s\n", target.c_str(), name.c_str());
+    std::exit(1);
+  }
+  ++g_written;
+}
+void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
+  Write(target, name, bytes.data(), bytes.size());
+}
+void Write(const std::string& target, const std::string& name, const std::string& text) {
+  Write(target, name, text.data(), text.size());
+}
+// A seed whose first byte picks the reader (targets that hold several).
+void WriteWithSelector(const std::string& target, const std::string& name, std::uint8_t selector,
+                       const Bytes& bytes) {
+  Bytes out{selector};
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  Write(target, name, out);
+}
+Bytes FromString(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
+void TextureSeeds() {
+  using namespace ImageFiles;
+  DdsDescription bgra = DdsBgra32(8, 4, 3);
+  FillDdsPayload(bgra, 1, 3, 1);
+  Write("texture_image", "bgra_mips.dds", WriteDds(bgra));
+  DdsDescription dxt = DdsDxt("DXT1", 8, 8, 2);
+  FillDdsPayload(dxt, 1, 2, 2);
+  Write("texture_image", "dxt1.dds", WriteDds(dxt));
+  DdsDescription dxt5 = DdsDxt("DXT5", 4, 4, 1);
+  FillDdsPayload(dxt5, 1, 1, 3);
+  Write("texture_image", "dxt5.dds", WriteDds(dxt5));
+  DdsDescription cube = DdsBgra32(4, 4, 1);
+  cube.caps2 = 0x200 | 0xFC00;
+  FillDdsPayload(cube, 6, 1, 4);
+  Write("texture_image", "cube.dds", WriteDds(cube));
+  DdsDescription volume = DdsBgra32(4, 4, 1);
+  volume.caps2 = 0x200000;
+  volume.depth = 2;
+  volume.payload.assign(4 * 4 * 2 * 4, 5);
+  Write("texture_image", "volume.dds", WriteDds(volume));
+  DdsDescription bgr = DdsBgra32(4, 2, 1);
+  bgr.pixelFormatFlags = 0x40;
+  bgr.bitCount = 24;
+  bgr.payload.assign(4 * 2 * 3, 6);
+  Write("texture_image", "bgr24.dds", WriteDds(bgr));
+
+  GtexDescription flat;
+  flat.format = 4;
+  flat.levels = 2;
+  flat.width = flat.height = 4;
+  flat.table = {{0, 64}, {64, 16}};
+  flat.pixels.assign(80, 7);
+  Write("texture_image", "flat.gtex", WriteGtex(flat));
+  GtexDescription cubeGtex;
+  cubeGtex.format = 4;
+  cubeGtex.flags = 1;
+  cubeGtex.width = cubeGtex.height = 2;
+  for (std::uint32_t f = 0; f < 6; ++f) cubeGtex.table.push_back({f * 16, 16});
+  cubeGtex.pixels.assign(96, 8);
+  Write("texture_image", "cube.gtex", WriteGtex(cubeGtex));
+  GtexDescription volumeGtex;
+  volumeGtex.format = 4;
+  volumeGtex.flags = 2;
+  volumeGtex.dimensions = 3;
+  volumeGtex.width = volumeGtex.height = 2;
+  volumeGtex.depth = 2;
+  volumeGtex.table = {{0, 32}};
+  volumeGtex.pixels.assign(32, 9);
+  Write("texture_image", "volume.gtex", WriteGtex(volumeGtex));
+  Write("texture_image", "image.tga", WriteTga(2, 2, 32, Bytes(16, 10)));
+}
+
+void WordFilterSeeds() {
+  Tools::WordFilter::WordFilterSource source;
+  source.ignorable = {u'.', u'_'};
+  for (char16_t c = u'A'; c <= u'Z'; ++c) source.folds[c] = static_cast<char16_t>(c + 32);
+  source.folds[u'\uFF42'] = u'b';
+  source.tables[0] = {u"bad", u"bat", u"worse", u"x"};
+  source.tables[1] = {u"evil"};
+  source.tables[2] = {u"end"};
+  source.tables[3] = {u"forbidden"};
+  source.tables[4] = {u"badge", u"q"};
+  Write("word_filter", "dictionary.bin", Tools::WordFilter::BuildWordFilterImage(source));
+}
+
+void HandOffSeeds() {
+  Yorb::Login::HandOffParser writer(Yorb::Login::HandOffParser::kDefaultCipherKey, [] { return 1000u; });
+  writer.Set("LANG", "2");
+  writer.Set("USER ID", "tester");
+  Write("login_handoff", "block.txt", "Corvane.exe -window " + writer.Build());
+}
+
+void ShaderSeeds() {
+  namespace SC = Platform::ShaderCode;
+  SC::ShaderDescription d;
+  d.kind = SC::ShaderKind::Pixel;
+  d.major = 3;
+  d.creator = "seed";
+  d.profile = "ps_3_0";
+  d.constants = {SC::Float4Constant("g_color", 0), SC::Float4Constant("blend", 4, 3),
+                 SC::Float4Constant("$x", 9)};
+  const std::vector<std::uint32_t> code = SC::WriteShader(d);
+  Write("shader_constant_table", "ps3.bin", code.data(), code.size() * 4);
+  Write("hlsl_text", "constants.hlsl",
+        std::string("float4x4 g_world : register(c4);\nfloat4 blend[3];\nsampler2D s0;\nbool flag;\n"
+                    "int count : register(i1);\nfloat4 main(float2 uv : TEXCOORD0) : COLOR {\n"
+                    "  return tex2D(s0, uv) * blend[0];\n}\n"));
+}
+
+void SceneGraphSeeds() {
+  using namespace SceneGraphFiles;
+  for (bool big : {false, true}) {
+    ResourceFileWriter resources;
+    resources.SetBigEndian(big);
+    resources.SetRootType(TypeCode("root"));
+    Id id{};
+    for (int i = 0; i < 16; ++i) id[i] = static_cast<std::uint8_t>(i);
+    resources.Add("mesh", TypeCode("mdl"), id, Bytes{1, 2, 3, 4});
+    resources.Add("anim", TypeCode("mtb"), id, Bytes{5, 6, 7});
+    Write("resource_file", big ? "big.res" : "little.res", resources.Build());
+
+    SkeletonFileWriter skeleton;
+    skeleton.SetBigEndian(big);
+    SkeletonRecord root;
+    root.name = "Root";
+    SkeletonRecord child;
+    child.name = "Child";
+    child.parentName = "Root";
+    child.parent = 0;
+    child.kind = "JointEffectorNode";
+    child.flags = SkeletonRecord::kQuaternion;
+    child.rotation[3] = 1.0f;
+    skeleton.Add(root);
+    skeleton.Add(child);
+    Write("skeleton", big ? "big.skl" : "little.skl", skeleton.Build());
+
+    Element a;
+    a.joint = "Spine";
+    a.name = "Back";
+    a.position[1] = 2.0f;
+    Element b;
+    b.joint = "Head";
+    b.name = "Hat";
+    b.rotation[2] = 0.25f;
+    Write("element_id", big ? "big_v3.eid" : "little_v3.eid", WriteElementIds({a, b}, 3, big));
+    Write("element_id", big ? "big_v2.eid" : "little_v2.eid", WriteElementIds({a, b}, 2, big));
+  }
+}
+
+void AnimationSeeds() {
+  Write("animation_file", "sample.mtb", AnimationSample::SampleFile());
+  Write("animation_file", "sample_old.mtb", AnimationSample::SampleFile(48));
+  Write("animation_file", "sample_unpacked.mtb", AnimationSample::SampleFile(66, false));
+  Write("animation_packed", "sample.pack", AnimationSample::SamplePacked());
+}
+
+void CutSeeds() {
+  Write("cut_data", "full.cut", CutTest::FullCut().Build());
+}
+
+void SheetSeeds() {
+  using namespace Tools::Sheet;
+  const std::vector<std::string> types = {"u8",   "str", "s16", "f16", "float", "bin",
+                                          "bool", "s8",  "u16", "s32", "u32"};
+  const std::string row = EncodeRow(
+      types, {SheetValue::Int(7), SheetValue::Bytes("abc"), SheetValue::Int(-2), SheetValue::Real(1.5f),
+              SheetValue::Real(-2.25f), SheetValue::Bytes(std::string("\x00\x01\x02", 3)), SheetValue::Int(1),
+              SheetValue::Int(-3), SheetValue::Int(500), SheetValue::Int(-70000), SheetValue::Int(123456)});
+  WriteWithSelector("excel_sheet", "row.bin", 0, FromString(row));
+  WriteWithSelector("excel_sheet", "row_scrambled.bin", 0,
+                    FromString(EncodeRow(
+                        types,
+                        {SheetValue::Int(1), SheetValue::Bytes("hidden"), SheetValue::Int(0),
+                         SheetValue::Real(0), SheetValue::Real(0), SheetValue::Bytes(""), SheetValue::Int(0),
+                         SheetValue::Int(0), SheetValue::Int(0), SheetValue::Int(0), SheetValue::Int(0)},
+                        true)));
+  WriteWithSelector("excel_sheet", "enable.bin", 1, FromString(BuildEnable({{0, 10}, {100, 5}})));
+  WriteWithSelector("excel_sheet", "param.txt", 2, FromString("lang=1,mode=2,cache=4"));
+
+  SheetDefinition sheet;
+  sheet.name = "items";
+  sheet.types = {"u32", "str"};
+  sheet.indexes = {"0", "1"};
+  sheet.columnCount = "2";
+  sheet.columnMax = "2";
+  sheet.cache = "10";
+  sheet.blocks.push_back(BlockDefinition{"/items.dat", "0", "10", "/items.off", "/items.enable"});
+  const std::string list = BuildSheetList({sheet});
+  Write("xml_text", "sheets.xml", list);
+  Write("xml_text", "document.xml",
+        std::string("<?xml version=\"1.0\"?>\n<!-- note -->\n<root a=\"1\" b='two'>text &amp; more"
+                    "<child x=\"&lt;\"/><child>inner</child></root>\n"));
+}
+
+void FontSeeds() {
+  FontTool::FontBuildOptions options;
+  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"}) {
+    if (fs::exists(path)) {
+      options.fontPath = path;
+      break;
+    }
+  }
+  if (options.fontPath.empty()) {
+    std::fprintf(stderr, "no TrueType font found: no font seeds\n");
+    return;
+  }
+  options.designSize = 10;
+  options.codes = {U'A', U'b', U'?', U'\u00E9'};
+  options.atlasSize = 32;
+  for (bool gtex : {false, true}) {
+    options.gtex = gtex;
+    FontTool::BuiltFont built;
+    std::string error;
+    if (!FontTool::BuildFontFile(options, &built, &error)) {
+      std::fprintf(stderr, "font seed: %s\n", error.c_str());
+      continue;
+    }
+    Write("font_file", gtex ? "small_gtex.fnt" : "small_dds.fnt", built.file);
+  }
+}
+
+void TextSeeds() {
+  // Encoded text: "a", an unbound macro with a two-byte payload, "b"; a
+  // bound-looking macro with a large integer length value.
+  Write("macro_text", "plain_macro.bin", Bytes{'a', 2, 28, 3, 5, 6, 3, 'b'});
+  Write("macro_text", "integer.bin", Bytes{'x', 2, 40, 4, 9, 9, 9, 3, 'y', 2, 41, 6, 0xF0, 1, 2, 3, 4, 3});
+}
+
+void InstallSeeds() {
+  using namespace Component::Install;
+  std::string body;
+  std::uint32_t largest = 0;
+  const std::vector<std::vector<std::pair<std::string, std::string>>> blocks = {
+      {{"/a//0", "first file"}, {"/dir/b//0", "second"}}, {{"/c//0", std::string(300, 'c')}}};
+  for (const auto& block : blocks) {
+    std::string data;
+    std::uint32_t raw = 0;
+    for (const auto& [name, content] : block) {
+      Yorb::Data::PackWrite pack;
+      pack.Pack(name.c_str(), content.data(), static_cast<std::uint32_t>(content.size()));
+      data.append(reinterpret_cast<const char*>(pack.GetData()), pack.GetSize());
+      raw += static_cast<std::uint32_t>(content.size());
+    }
+    InstallBlockHeader header{static_cast<std::uint32_t>(data.size()), raw};
+    body.append(reinterpret_cast<const char*>(&header), sizeof header);
+    body += data;
+    if (data.size() > largest) largest = static_cast<std::uint32_t>(data.size());
+  }
+  InstallFileHeader header;
+  header.blockCount = static_cast<std::uint16_t>(blocks.size());
+  header.pieceKiB = 1;
+  header.largestBlock = largest;
+  header.inputKiB = 1;
+  header.check = ComputeInstallCheck(header);
+  std::string file(reinterpret_cast<const char*>(&header), sizeof header);
+  Write("install_file", "two_blocks.ins", file + body);
+
+  Yorb::Data::PackWrite pack;
+  pack.Pack("name", "content", 7);
+  pack.Pack("other", "more content", 12);
+  Write("pack_file", "two_entries.pack", pack.GetData(), pack.GetSize());
+}
+
+void EffectSeeds() {
+  // An animation block of three sections (counts 0, 1, 1; elements at 48 and
+  // 72), little-endian.
+  Bytes b(112, 0);
+  auto u32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&b[at], &v, 4); };
+  auto u16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(&b[at], &v, 2); };
+  u32(0, 1);
+  u32(4, 7);
+  u32(8, 3);
+  u32(12, 0x12345678);
+  const std::uint32_t counts[3] = {0, 1, 1};
+  std::uint32_t first = 0;
+  for (std::uint32_t s = 0; s < 3; ++s) {
+    u32(16 + 4 * s, counts[s]);
+    u32(16 + 12 + 4 * s, counts[s] != 0 ? first : 0);
+    first += counts[s];
+  }
+  u32(40, 48);
+  u32(44, 72);
+  u32(48, 0xAABBCCDD);
+  u32(52, 2);
+  u32(72, 0x01020304);
+  u16(76, 3);
+  WriteWithSelector("effect_block", "animation.bin", 1, b);
+}
+
+void StringTableSeeds() {
+  std::vector<std::uint8_t> resource;
+  std::string error;
+  if (StringTable::EncodeStringTableText("1\tfirst text\n2\tsecond \\t tab\n40\tlast\n", &resource, &error))
+    Write("string_table", "table.pex", resource);
+  else
+    std::fprintf(stderr, "string table seed: %s\n", error.c_str());
+}
+
+void ConfigSeeds() {
+  using Yorb::Misc::Utf8String;
+  class Settings : public Yorb::Misc::Config {
+   public:
+    Settings() : Config(3) {
+      RegisterInt(Utf8String("width"), 0, 1, 0, 4096, 1280);
+      RegisterString(Utf8String("server"), 0, 3, Utf8String("main"));
+      RegisterInt(Utf8String("volume"), 2, 0, 0, 100, 80);
+      RegisterString(Utf8String("comment"), 1, 31, Utf8String(""));
+    }
+  };
+  Settings settings;
+  settings.SetString(1, 31, Utf8String("a comment with spaces"));
+  std::vector<std::uint8_t> text;
+  settings.SaveToText(text);
+  Write("config_text", "settings.cfg", text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+    return 2;
+  }
+  g_root = argv[1];
+  TextureSeeds();
+  WordFilterSeeds();
+  HandOffSeeds();
+  ShaderSeeds();
+  SceneGraphSeeds();
+  AnimationSeeds();
+  CutSeeds();
+  SheetSeeds();
+  FontSeeds();
+  TextSeeds();
+  InstallSeeds();
+  EffectSeeds();
+  StringTableSeeds();
+  ConfigSeeds();
+  std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
+  return 0;
+}

@@ -1,0 +1,77 @@
+// Texture creation from image files in memory: DDS and GTEX by signature
+// (pixels inside the image or in a data source), 32-bit TGA and 2D DDS by
+// kind, on the recording stand-in device.
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/Direct3D9.h"
+#include "src/Dw/DdsImage.h"
+#include "src/Dw/GtexImage.h"
+#include "src/Dw/ManagedResource.h"
+#include "src/Dw/PixelFormat.h"
+#include "src/Dw/RenderDevice.h"
+#include "src/Dw/RenderInterfaceState.h"
+#include "src/Dw/Texture.h"
+
+namespace {
+
+namespace D3D = Platform::D3D9;
+using namespace YORB::Ulka::Engine::Dw::RenderInterface;
+
+// The device lives for the whole run, as in the program.
+struct Device {
+  Device() {
+    RenderInterfaceState::Reset();
+    d3d = D3D::Direct3DCreate9(D3D::D3D_SDK_VERSION);
+    D3D::D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = 16;
+    params.BackBufferHeight = 16;
+    params.BackBufferFormat = D3D::D3DFMT_X8R8G8B8;
+    params.BackBufferCount = 1;
+    params.SwapEffect = D3D::D3DSWAPEFFECT_DISCARD;
+    params.Windowed = 1;
+    d3d->CreateDevice(0, D3D::D3DDEVTYPE_HAL, nullptr, D3D::D3DCREATE_MULTITHREADED, &params, &device);
+    GRC::SetDevice(device, d3d);
+    ManagedResourceRegistry::SetCurrent(&registry);
+  }
+  D3D::IDirect3D9* d3d = nullptr;
+  D3D::IDirect3DDevice9* device = nullptr;
+  ManagedResourceRegistry registry;
+};
+
+// Pixels of a GTEX image kept outside it: the second half of the input.
+class SplitSource final : public GtexDataSource {
+ public:
+  SplitSource(const std::uint8_t* data, std::uint32_t size) : data_(data, data + size) {}
+  std::uint32_t GetSize() override { return static_cast<std::uint32_t>(data_.size()); }
+  const void* GetData(std::uint32_t) override { return data_.data(); }
+
+ private:
+  std::vector<std::uint8_t> data_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Device device;
+  if (size > 1u << 20) return 0;
+  const auto length = static_cast<std::uint32_t>(size);
+  {
+    const DdsImage image(data, length, DdsImage::HasEngineMark(data, length));
+    (void)image.IsValid();
+  }
+  delete BaseTexture::CreateFromMemory(data, 2, length);
+  delete BaseTexture::CreateFromImageOfKind(kImageKindTga, data, length, 2);
+  delete BaseTexture::CreateFromImageOfKind(kImageKindDds, data, length, 2);
+  // A GTEX header whose pixels lie in a separate source: the input's first
+  // 64 bytes are the image, the rest the source.
+  if (length >= 4 && std::memcmp(data, "GTEX", 4) == 0) {
+    const std::uint32_t head = length < 64 ? length : 64;
+    SplitSource source(data + head, length - head);
+    delete BaseTexture::CreateFromMemory(data, &source, head, 2);
+  }
+  return 0;
+}
