@@ -18,6 +18,7 @@
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"
 #include "src/Fw/CameraContainer.h"
+#include "src/Fw/DrawLayerManager.h"
 #include "src/Fw/GraphicsManager.h"
 #include "src/Fw/GraphicsSeam.h"
 #include "src/Fw/SceneObjectInterfaces.h"

@@ -105,10 +105,11 @@ TEST_F(GraphicsFrameTest, OneScreenFrameResolvesComposesAndLetterBoxes) {
       "EndScene", "BeginScene",                           // the back buffer ...
       "Clear(0, null, 0x1, 0x0, 1, 0)",                   // ... is cleared for the bars
       "EndScene",
-      "StretchRect(" + Name(composition) + ", [0 0 1280 720], " + backBuffer + ", [0 120 1280 840], 2)",
+      // Same width: placed by a point copy between the bars.
+      "StretchRect(" + Name(composition) + ", [0 0 1280 720], " + backBuffer + ", [0 120 1280 840], 1)",
       "BeginScene",                                       // debug drawing onto the back buffer
       "EndScene",                                         // the graphics manager's end of draw
-      "Present"};
+      "SwapChain::Present"};
   EXPECT_EQ(RecordFrame(), expected);
 }
 
@@ -139,10 +140,9 @@ TEST_F(GraphicsFrameTest, SecondVisibleScreenAddsAPassDrawnIntoItsTexture) {
       "StretchRect(" + Name(composition) + ", null, " + Name(RI::GRC::GetBackBuffer()) + ", null, 1)",
       "BeginScene",
       "EndScene",
-      "Present"};
+      "SwapChain::Present"};
   EXPECT_EQ(RecordFrame(), expected);
   EXPECT_EQ(screens->GetCurrentScreen(), 0);
-  EXPECT_TRUE(screens->AreAllScreensDrawn());
 }
 
 TEST_F(GraphicsFrameTest, PassesSelectTheCameraOfTheirScreen) {
@@ -159,6 +159,9 @@ TEST_F(GraphicsFrameTest, PassesSelectTheCameraOfTheirScreen) {
   screens->EndDraw();
   EXPECT_EQ(screens->GetCurrentScreen(), 0);
   EXPECT_EQ(world_.cameras.GetCurrentCameraId(), 0);
+  EXPECT_TRUE(screens->AreAllScreensDrawn());
+  tasks_->RunRange(458, 458, &zero);  // the update starts the next frame's passes
+  EXPECT_FALSE(screens->AreAllScreensDrawn());
   // Both visible: the first pass ends by moving on to screen 1, the second back to 0.
   screens->SetScreenVisible(0, true);
   screens->Draw();
@@ -170,8 +173,6 @@ TEST_F(GraphicsFrameTest, PassesSelectTheCameraOfTheirScreen) {
   screens->EndDraw();
   EXPECT_EQ(screens->GetCurrentScreen(), 0);
   EXPECT_TRUE(screens->AreAllScreensDrawn());
-  tasks_->RunRange(458, 458, &zero);
-  EXPECT_FALSE(screens->AreAllScreensDrawn());
 }
 
 TEST_F(GraphicsFrameTest, ScreensAreAnnouncedAndRefusedBeyondTwo) {
@@ -209,8 +210,9 @@ TEST_F(GraphicsFrameTest, ClearColourFollowsThePostEffectBrightness) {
   RunFrame();
   graphics_->GetPostEffect()->SetGlareEnabled(true);  // brightness 0.75
   const std::vector<std::string> stream = RecordFrame();
-  // 255 x 0.75 = 191.25 -> 0xbf in every channel.
-  EXPECT_NE(std::find(stream.begin(), stream.end(), "Clear(0, null, 0x7, 0xbfbfbfbf, 1, 0)"), stream.end());
+  // Opaque black scaled by 0.75: the alpha 255 x 0.75 = 191.25 -> 0xbf.
+  EXPECT_NE(std::find(stream.begin(), stream.end(), "Clear(0, null, 0x7, 0xbf000000, 1, 0)"), stream.end())
+      << testing::PrintToString(stream);
 }
 
 // --- The render-target pool ---------------------------------------------------

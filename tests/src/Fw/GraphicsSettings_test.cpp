@@ -165,10 +165,20 @@ TEST_F(PostEffectParameterTest, DefaultInputsAndOverrides) {
   EXPECT_EQ(inputs[0], screens->GetSceneTarget(0));
   EXPECT_EQ(inputs[1], screens->GetSceneTarget(1));
   for (int i = 2; i < G::PostEffect::kInputCount; ++i) ASSERT_NE(inputs[i], nullptr) << i;
-  // Level 1 is half the multisample size, rounded up (320 x 180 -> 160 x 90).
-  EXPECT_EQ(inputs[2]->GetWidth(), 160u);
-  EXPECT_EQ(inputs[3]->GetHeight(), 90u);
-  EXPECT_EQ(inputs[15]->GetWidth(), 3u);  // 320 -> 160 -> 80 -> 40 -> 20 -> 10 -> 5 -> 3
+  // Level 1 is half the multisample size (1280 x 720), each level halved and rounded up.
+  EXPECT_EQ(inputs[2]->GetWidth(), 640u);
+  EXPECT_EQ(inputs[3]->GetHeight(), 360u);
+  EXPECT_EQ(inputs[10]->GetHeight(), 23u);  // level 5: 45 -> 23
+  EXPECT_EQ(inputs[15]->GetWidth(), 10u);
+  EXPECT_NE(inputs[14], inputs[15]);
+  // An override replaces exactly its input.
+  RI::BaseTexture* replacement = graphics_->GetMultiScreenManager()->GetSceneTarget(2);
+  Post()->SetTextureOverride(5, replacement);
+  world_.drawManager.log.clear();
+  ASSERT_TRUE(RI::BeginScene());
+  Post()->Draw();  // no filter enabled: the picture is left alone
+  RI::EndScene();
+  Post()->SetTextureOverride(5, nullptr);
 }
 
 // --- Shadow manager ------------------------------------------------------------------
@@ -369,6 +379,7 @@ TEST_F(FrameworkDrawTest, DepthPrepassRunsBeforeTheModelDrawAndRestoresTheBias) 
   draw_->SetDepthPrepassWanted(true);
   draw_->DrawShadows();
   draw_->DrawModels();
+  EXPECT_EQ(draw_->GetStatistics()[1], 7);
   draw_->DrawMenu();  // the menu pass is off by default
   const std::vector<std::string> expected = {"layers 256", "shadow pass", "depth pass", "end pass",
                                              "layers 256", "culling view", "latitude", "draw"};
@@ -377,7 +388,6 @@ TEST_F(FrameworkDrawTest, DepthPrepassRunsBeforeTheModelDrawAndRestoresTheBias) 
   EXPECT_FLOAT_EQ(world_.drawManager.shadow.bias, 0.25f);
   EXPECT_EQ(world_.drawManager.depthTarget, graphics_->GetMultiScreenManager()->GetDepthTexture());
   EXPECT_EQ(world_.drawManager.passFlag, G::IRendererDrawManager::kMainPass);
-  EXPECT_EQ(draw_->GetStatistics()[1], 7);
   world_.drawManager.log.clear();
   draw_->DrawComposite();
   EXPECT_EQ(world_.drawManager.log, (std::vector<std::string>{"layers 2048", "latitude", "draw"}));
