@@ -279,8 +279,10 @@ void MultiScreenManager::EndDraw() {
   if (enabled_) {
     for (std::int32_t i = currentScreen_ + 1; i < kScreenCount; ++i) {
       if (IsScreenVisible(i)) {
-        // The framework's next pass draws this one.
+        // The framework's next pass draws this one; its Draw opens the
+        // event again, so this pass's event is closed here.
         currentScreen_ = i;
+        EndPerfEvent();
         return;
       }
     }
