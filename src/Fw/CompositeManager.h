@@ -42,7 +42,8 @@ class CompositeManager : public ::YORB::Ulka::Engine::Memory::Object, private IS
 
   // Whether the back buffer is cleared before the copy: always for "Never",
   // for "LetterBox" when the two aspects differ in their first three decimals.
-  static bool NeedsBackBufferClear(std::uint32_t aspectSolution, float compositionAspect, float displayAspect);
+  static bool NeedsBackBufferClear(std::uint32_t aspectSolution, float compositionAspect,
+                                   float displayAspect);
 
   // The tasks' operations.
   void Draw();

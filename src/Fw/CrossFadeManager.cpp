@@ -157,7 +157,8 @@ void CrossFadeManager::Update(std::int64_t* elapsedTicks) {
     if (ticks == 0) return;
     elapsedTicks_ += ticks;
     elapsed_ = static_cast<float>(static_cast<double>(elapsedTicks_) / kTicksPerSecond);
-    const float f = static_cast<float>(static_cast<double>(elapsedTicks_) / static_cast<double>(durationTicks_));
+    const float f =
+        static_cast<float>(static_cast<double>(elapsedTicks_) / static_cast<double>(durationTicks_));
     if (f < 1.0f) {
       blend_ = startBlend_ + (targetBlend_ - startBlend_) * f;
       return;

@@ -216,7 +216,8 @@ void FrameworkDrawManager::DrawComposite() {
                                   : Graphics::CompositeManager::kFilterPoint);
   SetTargets(SurfaceOf(composite->GetCompositionTarget()), SurfaceOf(composite->GetCompositionDepth()));
   RI::BeginScene();
-  if (Graphics::CrossFadeManager* crossFade = Graphics::CrossFadeManager::Instance()) crossFade->DrawComposite();
+  if (Graphics::CrossFadeManager* crossFade = Graphics::CrossFadeManager::Instance())
+    crossFade->DrawComposite();
 }
 
 void FrameworkDrawManager::DrawMenu() {

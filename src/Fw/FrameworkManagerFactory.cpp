@@ -7,7 +7,8 @@
 namespace YORB::Ulka::Engine::Fw::Framework {
 
 Graphics::IGraphicsManager* FrameworkManagerFactory::CreateGraphicsManager() {
-  auto* graphics = new (Graphics::GraphicsManager::kCategory) Graphics::GraphicsManager(GetInitialConfiguration());
+  auto* graphics =
+      new (Graphics::GraphicsManager::kCategory) Graphics::GraphicsManager(GetInitialConfiguration());
   if (graphics) graphics->SetEffects(effectsGraphics_);
   return graphics;
 }

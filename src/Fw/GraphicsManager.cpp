@@ -122,14 +122,13 @@ GraphicsManager* GraphicsManager::Instance() {
 }
 
 void GraphicsManager::SetUpRenderInterface(const InitialConfiguration& options) {
-  RI::GRC::SetMemoryConfiguration(
-      reinterpret_cast<std::uintptr_t>(EngineMemory::GetDefaultSpace()),
-      reinterpret_cast<std::uintptr_t>(EngineMemory::GetApplicationSpace()),
-      reinterpret_cast<std::uintptr_t>(EngineMemory::GetDebugSpace()),
-      reinterpret_cast<std::uintptr_t>(EngineMemory::GetManagedSpace()),
-      reinterpret_cast<std::uintptr_t>(EngineMemory::GetSoundSpace()),
-      reinterpret_cast<std::uintptr_t>(EngineMemory::GetAnimationSpace()),
-      reinterpret_cast<std::uintptr_t>(EngineMemory::GetRemovableSpace()));
+  RI::GRC::SetMemoryConfiguration(reinterpret_cast<std::uintptr_t>(EngineMemory::GetDefaultSpace()),
+                                  reinterpret_cast<std::uintptr_t>(EngineMemory::GetApplicationSpace()),
+                                  reinterpret_cast<std::uintptr_t>(EngineMemory::GetDebugSpace()),
+                                  reinterpret_cast<std::uintptr_t>(EngineMemory::GetManagedSpace()),
+                                  reinterpret_cast<std::uintptr_t>(EngineMemory::GetSoundSpace()),
+                                  reinterpret_cast<std::uintptr_t>(EngineMemory::GetAnimationSpace()),
+                                  reinterpret_cast<std::uintptr_t>(EngineMemory::GetRemovableSpace()));
   previousVideoSpace_ = RI::GRC::GetVideoMemoryHolder(0).Get();
   videoSpace_ = EngineMemory::Alternative::SystemHeapSpace::Create(kVideoSpaceName);
   // Without it the holders keep their previous space.
@@ -145,7 +144,8 @@ void GraphicsManager::SetUpRenderInterface(const InitialConfiguration& options) 
           static_cast<int>(options.deviceValue1), options.deviceFlag2 != 0);
       ownsDisplay_ = displayRecord_ != nullptr;
     }
-    if (!displayRecord_) Platform::OutputDebugStringA("GraphicsManager: no display could be made; nothing is drawn\n");
+    if (!displayRecord_)
+      Platform::OutputDebugStringA("GraphicsManager: no display could be made; nothing is drawn\n");
   }
   if (!RI::DefaultShader::GetInstance()) defaultShader_ = RI::DefaultShader::Create();
   RI::GRC::SetDefaultVertexShader(kDefaultPrograms);
@@ -155,7 +155,8 @@ void GraphicsManager::SetUpRenderInterface(const InitialConfiguration& options) 
   swap_.Start();
   swap_.SetFrameRate(kStartFrameRate);
 
-  display_ = SurfaceSize::Make(RI::GRC::GetDisplayWidth(), RI::GRC::GetDisplayHeight(), RI::GRC::GetDisplayAspect());
+  display_ =
+      SurfaceSize::Make(RI::GRC::GetDisplayWidth(), RI::GRC::GetDisplayHeight(), RI::GRC::GetDisplayAspect());
   composition_ = SurfaceSize::Make(options.compositionSurfaceWidth, options.compositionSurfaceHeight,
                                    options.compositionSurfaceAspect);
   multisample_ = SurfaceSize::Make(options.multiSampleSurfaceWidth, options.multiSampleSurfaceHeight,
@@ -216,8 +217,10 @@ void GraphicsManager::WriteDefaultStates() {
                     Math::Vector{0.0f, 0.0f, 0.0f, 1.0f});
   Math::Matrix identity;
   identity.SetIdentity();
-  for (int slot = RI::GRC::kWorld; slot <= RI::GRC::kProjection; ++slot) RI::GRC::SetTransform(slot, identity);
-  for (int stage = 0; stage < kTextureStages; ++stage) cache->SetTexture(static_cast<D3D::DWORD>(stage), nullptr);
+  for (int slot = RI::GRC::kWorld; slot <= RI::GRC::kProjection; ++slot)
+    RI::GRC::SetTransform(slot, identity);
+  for (int stage = 0; stage < kTextureStages; ++stage)
+    cache->SetTexture(static_cast<D3D::DWORD>(stage), nullptr);
 }
 
 void GraphicsManager::TearDown() {

@@ -274,7 +274,8 @@ class IEffectsGraphics {
   virtual bool IsPostEffectPassActive() = 0;
   // Composes its own post-effect pass from the source, the chain's result and
   // the second scene texture.
-  virtual void ComposePostEffect(RI::BaseTexture* source, RI::BaseTexture* result, RI::BaseTexture* scene) = 0;
+  virtual void ComposePostEffect(RI::BaseTexture* source, RI::BaseTexture* result,
+                                 RI::BaseTexture* scene) = 0;
 };
 
 // The renderer's count of live distortion shader drivers (they read the

@@ -60,8 +60,8 @@ void MayaGrid::Grid::Flush() {
     RI::GRC::DrawUserPrimitives(RI::GRC::kLines, static_cast<std::uint32_t>(lineCount_), kVertexFormat,
                                 sizeof(Vertex), lines_);
   if (triangleCount_ > 0)
-    RI::GRC::DrawUserPrimitives(RI::GRC::kTriangles, static_cast<std::uint32_t>(triangleCount_), kVertexFormat,
-                                sizeof(Vertex), triangles_);
+    RI::GRC::DrawUserPrimitives(RI::GRC::kTriangles, static_cast<std::uint32_t>(triangleCount_),
+                                kVertexFormat, sizeof(Vertex), triangles_);
   lineCount_ = 0;
   triangleCount_ = 0;
 }
@@ -168,7 +168,8 @@ void MayaGrid::Draw() {
     ortho.SetOrthoDepthZeroToOne(-1.0f, 1.0f, -1.0f, 1.0f, -10.0f, 10.0f);
     RI::GRC::SetTransform(RI::GRC::kView, rotationOnly);
     RI::GRC::SetTransform(RI::GRC::kProjection, ortho);
-    const std::uint32_t y = saved.height > kIndicatorPixels ? saved.y + saved.height - kIndicatorPixels : saved.y;
+    const std::uint32_t y =
+        saved.height > kIndicatorPixels ? saved.y + saved.height - kIndicatorPixels : saved.y;
     RI::SetViewport(saved.x, y, kIndicatorPixels, kIndicatorPixels, saved.minZ, saved.maxZ);
     DrawAxes(grid, 1.0f, true);
     RI::SetViewport(saved.x, saved.y, saved.width, saved.height, saved.minZ, saved.maxZ);

@@ -31,7 +31,8 @@ class MayaGrid {
 
     // False (nothing added) when the buffer is full.
     bool AddLine(const Math::Vector& a, const Math::Vector& b, std::uint32_t colour);
-    bool AddTriangle(const Math::Vector& a, const Math::Vector& b, const Math::Vector& c, std::uint32_t colour);
+    bool AddTriangle(const Math::Vector& a, const Math::Vector& b, const Math::Vector& c,
+                     std::uint32_t colour);
     // Draws what is held (identity world transform, lighting off, default
     // programs 0) and empties the buffers.
     void Flush();

@@ -104,8 +104,8 @@ void MultiScreenManager::Initialize(SceneObject::IWorld* world) {
   if (GraphicsManager* graphics = GraphicsManager::Instance()) {
     const SurfaceSize& size = graphics->GetMultisampleSize();
     depthTexture_ = RI::BaseTexture::Create(static_cast<std::uint32_t>(size.width),
-                                            static_cast<std::uint32_t>(size.height), 1, RenderCode::kUsageTarget,
-                                            RenderCode::kFormatDepth16, 0);
+                                            static_cast<std::uint32_t>(size.height), 1,
+                                            RenderCode::kUsageTarget, RenderCode::kFormatDepth16, 0);
   }
   for (Common::FrameTask& task : tasks_) task.Link();
 }
@@ -191,7 +191,8 @@ void MultiScreenManager::SetScreenManager(IEffectsScreenManager* manager) {
 
 void MultiScreenManager::SelectCamera(std::int32_t index) {
   if (!world_) return;
-  if (SceneObject::ICameraContainer* cameras = world_->GetCameraContainer()) cameras->SetCurrentCameraId(index);
+  if (SceneObject::ICameraContainer* cameras = world_->GetCameraContainer())
+    cameras->SetCurrentCameraId(index);
 }
 
 void MultiScreenManager::Draw() {
@@ -240,8 +241,8 @@ void MultiScreenManager::CopyScene(bool colourWanted, bool depthWanted, bool) {
   PostEffect* post = PostEffect::Instance();
   const bool colour =
       colourWanted && ((effects && effects->GetColourReadingCount() > 0) || GetDistortionDriverCount() > 0);
-  const bool depth =
-      depthWanted && ((effects && effects->GetDepthReadingCount() > 0) || (post && post->IsDepthFilterActive()));
+  const bool depth = depthWanted && ((effects && effects->GetDepthReadingCount() > 0) ||
+                                     (post && post->IsDepthFilterActive()));
   // The post-effect manager never wants the auxiliary copy.
   if (!colour && !depth) return;
   RI::EndScene();

@@ -79,10 +79,12 @@ void PlaneFadeManager::Update(std::int64_t* elapsedTicks) {
     if (ticks == 0) return;
     elapsedTicks_ += ticks;
     elapsed_ = static_cast<float>(static_cast<double>(elapsedTicks_) / kTicksPerSecond);
-    const float f = static_cast<float>(static_cast<double>(elapsedTicks_) / static_cast<double>(durationTicks_));
+    const float f =
+        static_cast<float>(static_cast<double>(elapsedTicks_) / static_cast<double>(durationTicks_));
     if (f < 1.0f) {
-      colour_ = Math::Vector{Lerp(startColour_.x, targetColour_.x, f), Lerp(startColour_.y, targetColour_.y, f),
-                             Lerp(startColour_.z, targetColour_.z, f), Lerp(startColour_.w, targetColour_.w, f)};
+      colour_ =
+          Math::Vector{Lerp(startColour_.x, targetColour_.x, f), Lerp(startColour_.y, targetColour_.y, f),
+                       Lerp(startColour_.z, targetColour_.z, f), Lerp(startColour_.w, targetColour_.w, f)};
       return;
     }
     colour_ = targetColour_;

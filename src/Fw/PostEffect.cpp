@@ -33,7 +33,8 @@ class ValueOnlyHolder final : public IPostEffectHolder, public ::YORB::Ulka::Eng
     static bool said = false;
     if (!said) {
       said = true;
-      Platform::OutputDebugStringA("PostEffect: no renderer filters installed; the picture passes unchanged\n");
+      Platform::OutputDebugStringA(
+          "PostEffect: no renderer filters installed; the picture passes unchanged\n");
     }
     return source;
   }
@@ -98,7 +99,8 @@ void PostEffect::Initialize(SceneObject::IWorld* world) {
       for (int level = 0; level < kReductionLevels; ++level) {
         w = RenderTargetPool::HalveUp(w);
         h = RenderTargetPool::HalveUp(h);
-        reduction_[level][which] = pool->Acquire(pool->GetMultisampleTargets(), w, h, RenderCode::kFormatColour);
+        reduction_[level][which] =
+            pool->Acquire(pool->GetMultisampleTargets(), w, h, RenderCode::kFormatColour);
       }
     }
   }
@@ -164,7 +166,8 @@ void PostEffect::SetAmbientOcclusionEnabled(bool on) {
   if (holder_) holder_->Values().ambientOcclusion.enabled = on ? 1 : 0;
 }
 
-void PostEffect::SetAmbientOcclusion(std::int32_t mode, float value1, float value2, float value3, float value4) {
+void PostEffect::SetAmbientOcclusion(std::int32_t mode, float value1, float value2, float value3,
+                                     float value4) {
   if (!holder_) return;
   PostEffectValues::AmbientOcclusion& ao = holder_->Values().ambientOcclusion;
   ao.mode = mode;
@@ -221,8 +224,8 @@ bool PostEffect::ChainHasWork() const {
 void PostEffect::Draw() {
   BeginPerfEvent(u"PostEffect::Draw");
   MultiScreenManager* screens = MultiScreenManager::Instance();
-  RI::BaseTexture* source = sourceOverride_ ? sourceOverride_
-                                            : (screens ? screens->GetCurrentScreenTexture() : nullptr);
+  RI::BaseTexture* source =
+      sourceOverride_ ? sourceOverride_ : (screens ? screens->GetCurrentScreenTexture() : nullptr);
   IRendererDrawManager* draw = WorldDrawManager();
   if (enabled_ && holder_) {
     RI::BaseTexture* inputs[kInputCount];
@@ -236,7 +239,8 @@ void PostEffect::Draw() {
     holder_->SetCameraRecord(camera);
     const PostEffectValues& v = holder_->Values();
     if (v.depthOfField.enabled || v.ambientOcclusion.enabled || v.volumetricLight.enabled) {
-      holder_->SetDepthInput(depthOverride_ ? depthOverride_ : (screens ? screens->GetDepthCopyTarget() : nullptr));
+      holder_->SetDepthInput(depthOverride_ ? depthOverride_
+                                            : (screens ? screens->GetDepthCopyTarget() : nullptr));
     }
     if (ChainHasWork()) {
       RI::EndScene();

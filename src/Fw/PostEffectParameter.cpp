@@ -31,9 +31,10 @@ PostEffectParameter::PostEffectParameter() {
   lookUpTable.value = 0.4f;
   screenBlur.scale = 1.0f;
   screenBlur.colour = Math::Vector{1.0f, 1.0f, 1.0f, 0.5f};
-  const float volumetric[PostEffectValues::VolumetricLight::kValues] = {1.0f, 0.5f,  0.15f, 0.4f, 0.15f,
+  const float volumetric[PostEffectValues::VolumetricLight::kValues] = {1.0f,   0.5f, 0.15f, 0.4f, 0.15f,
                                                                         700.0f, 0.2f, 0.15f, 1.5f, 1.0f};
-  for (int i = 0; i < PostEffectValues::VolumetricLight::kValues; ++i) volumetricLight.values[i] = volumetric[i];
+  for (int i = 0; i < PostEffectValues::VolumetricLight::kValues; ++i)
+    volumetricLight.values[i] = volumetric[i];
   volumetricLight.vectors[0] = Math::Vector{0.745f, 0.745f, 0.745f, 1.0f};
   volumetricLight.vectors[1] = Math::Vector{0.0f, 0.0f, 0.0f, 1.0f};
   volumetricLight.vectors[2] = Math::Vector{0.0f, 0.0f, 0.0f, 0.0f};

@@ -10,7 +10,8 @@ void ProjectionRecord::Update(std::int32_t mode) {
     case kOrthographic: {
       const float halfWidth = width * 0.5f;
       const float halfHeight = halfWidth / aspect;
-      matrix.SetOrthoDepthZeroToOne(-halfWidth, halfWidth, -halfHeight, halfHeight, nearDistance, farDistance);
+      matrix.SetOrthoDepthZeroToOne(-halfWidth, halfWidth, -halfHeight, halfHeight, nearDistance,
+                                    farDistance);
       break;
     }
     default:

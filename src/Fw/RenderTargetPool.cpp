@@ -30,7 +30,8 @@ BlockMemory DescribeBlockMemory(const RI::TextureGroup*) {
 void OfferToRemovableSpace(const BlockMemory& memory) {
   if (memory.address == nullptr || memory.bytes == 0) return;
   namespace Alternative = ::YORB::Ulka::Engine::Memory::Alternative;
-  auto* removable = dynamic_cast<Alternative::RemovableHeapSpace*>(::YORB::Ulka::Engine::Memory::GetRemovableSpace());
+  auto* removable =
+      dynamic_cast<Alternative::RemovableHeapSpace*>(::YORB::Ulka::Engine::Memory::GetRemovableSpace());
   if (removable) removable->GetSerializer().AddStorage(memory.address, memory.bytes);
 }
 
@@ -58,7 +59,8 @@ RI::TextureGroup* RenderTargetPool::MakeBlock(std::uint32_t count, std::uint32_t
   // description are refused.
   if (block == nullptr) return nullptr;
   blocks_.push_back(block);
-  for (std::uint32_t i = 0; i < block->GetCount(); ++i) list.push_back(Entry{block->GetElement(i).texture, false});
+  for (std::uint32_t i = 0; i < block->GetCount(); ++i)
+    list.push_back(Entry{block->GetElement(i).texture, false});
   if (registered) {
     const BlockMemory memory = DescribeBlockMemory(block);
     OfferToRemovableSpace(memory);

@@ -49,8 +49,8 @@ void ShadowManager::Initialize(SceneObject::IWorld* world) {
   const auto map = static_cast<std::uint32_t>(mapSize_);
   const auto secondary = static_cast<std::uint32_t>(secondarySize_);
   for (RI::BaseTexture*& texture : shadowMaps_)
-    texture = RI::BaseTexture::Create(map, map, kOneLevel, RenderCode::kUsageTarget, RenderCode::kFormatDepth24,
-                                      kDefaultPool);
+    texture = RI::BaseTexture::Create(map, map, kOneLevel, RenderCode::kUsageTarget,
+                                      RenderCode::kFormatDepth24, kDefaultPool);
   secondary_[0] = CreateSecondary(secondary);
   secondary_[1] = CreateSecondary(secondary);
   secondary_[2] = CreateSecondary(secondary / 2);

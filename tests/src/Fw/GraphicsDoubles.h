@@ -216,7 +216,9 @@ class GraphicsFixture : public RI::RenderInterfaceFixture {
   static std::string Name(RI::Surface* surface) {
     return Platform::D3D9::CallArguments().Object(surface ? surface->GetDeviceSurface() : nullptr).Take();
   }
-  static std::string Name(RI::BaseTexture* texture) { return Name(texture ? texture->GetLevel0Surface() : nullptr); }
+  static std::string Name(RI::BaseTexture* texture) {
+    return Name(texture ? texture->GetLevel0Surface() : nullptr);
+  }
 
   struct Saved {
     std::uint32_t aspectSolution;

@@ -59,7 +59,8 @@ class GraphicsFrameTest : public GraphicsFixture {
     Recording()->EnableCallLog(false);
     std::vector<std::string> stream;
     for (const Platform::D3D9::DeviceCall& call : Recording()->CallLog()) {
-      if (call.name == "BeginScene" || call.name == "EndScene" || call.name.find("Present") != std::string::npos) {
+      if (call.name == "BeginScene" || call.name == "EndScene" ||
+          call.name.find("Present") != std::string::npos) {
         stream.push_back(call.name);
       } else if (call.name == "Clear") {
         stream.push_back("Clear(" + call.arguments + ")");
@@ -72,8 +73,8 @@ class GraphicsFrameTest : public GraphicsFixture {
 
   std::string Resolve(RI::Surface* source, RI::BaseTexture* target, const char* sourceRect = "null",
                       const char* targetRect = "null", int filter = 2) {
-    return std::string("StretchRect(") + Name(source) + ", " + sourceRect + ", " + Name(target) + ", " + targetRect +
-           ", " + std::to_string(filter) + ")";
+    return std::string("StretchRect(") + Name(source) + ", " + sourceRect + ", " + Name(target) + ", " +
+           targetRect + ", " + std::to_string(filter) + ")";
   }
 
   std::unique_ptr<Draw::FrameworkDrawManager> draw_;
@@ -100,15 +101,14 @@ TEST_F(GraphicsFrameTest, OneScreenFrameResolvesComposesAndLetterBoxes) {
       "EndScene", "BeginScene",                           // the composition surface
       "EndScene",
       Resolve(screen0->GetLevel0Surface(), composition, "null", "null", 1),  // composite copy, point
-      "BeginScene",
-      "EndScene", "BeginScene",                           // end of the composition
-      "EndScene", "BeginScene",                           // the back buffer ...
-      "Clear(0, null, 0x1, 0x0, 1, 0)",                   // ... is cleared for the bars
+      "BeginScene", "EndScene", "BeginScene",                                // end of the composition
+      "EndScene", "BeginScene",                                              // the back buffer ...
+      "Clear(0, null, 0x1, 0x0, 1, 0)",                                      // ... is cleared for the bars
       "EndScene",
       // Same width: placed by a point copy between the bars.
       "StretchRect(" + Name(composition) + ", [0 0 1280 720], " + backBuffer + ", [0 120 1280 840], 1)",
-      "BeginScene",                                       // debug drawing onto the back buffer
-      "EndScene",                                         // the graphics manager's end of draw
+      "BeginScene",  // debug drawing onto the back buffer
+      "EndScene",    // the graphics manager's end of draw
       "SwapChain::Present"};
   EXPECT_EQ(RecordFrame(), expected);
 }
@@ -129,13 +129,25 @@ TEST_F(GraphicsFrameTest, SecondVisibleScreenAddsAPassDrawnIntoItsTexture) {
 
   const std::vector<std::string> expected = {
       "BeginScene",
-      "EndScene", "BeginScene", "Clear(0, null, 0x7, 0xff000000, 1, 0)",  // pass of screen 0
-      "EndScene", Resolve(msaa, screen0), "BeginScene",
-      "EndScene", "BeginScene", "Clear(0, null, 0x7, 0xff000000, 1, 0)",  // pass of screen 1
-      "EndScene", Resolve(msaa, screen1), "BeginScene",
-      "EndScene", "BeginScene",
-      "EndScene", Resolve(screen0->GetLevel0Surface(), composition, "null", "null", 1), "BeginScene",
-      "EndScene", "BeginScene",
+      "EndScene",
+      "BeginScene",
+      "Clear(0, null, 0x7, 0xff000000, 1, 0)",  // pass of screen 0
+      "EndScene",
+      Resolve(msaa, screen0),
+      "BeginScene",
+      "EndScene",
+      "BeginScene",
+      "Clear(0, null, 0x7, 0xff000000, 1, 0)",  // pass of screen 1
+      "EndScene",
+      Resolve(msaa, screen1),
+      "BeginScene",
+      "EndScene",
+      "BeginScene",
+      "EndScene",
+      Resolve(screen0->GetLevel0Surface(), composition, "null", "null", 1),
+      "BeginScene",
+      "EndScene",
+      "BeginScene",
       "EndScene",  // same aspect: no clear, the copy fills the back buffer
       "StretchRect(" + Name(composition) + ", null, " + Name(RI::GRC::GetBackBuffer()) + ", null, 1)",
       "BeginScene",
@@ -257,7 +269,8 @@ TEST_F(RenderTargetPoolTest, HoldsTheFullSetAt1280x720AndRefusesOneMore) {
       {"reduction 7", 10, 6, RenderCode::kFormatColour, 2},
   };
   for (const Description& d : table) {
-    for (int i = 0; i < d.count; ++i) EXPECT_NE(pool.Acquire(ms, d.width, d.height, d.format), nullptr) << d.what;
+    for (int i = 0; i < d.count; ++i)
+      EXPECT_NE(pool.Acquire(ms, d.width, d.height, d.format), nullptr) << d.what;
     EXPECT_EQ(pool.Acquire(ms, d.width, d.height, d.format), nullptr) << d.what << ": one more";
   }
   // The lists are separate: the composition list has no float targets.
@@ -345,7 +358,7 @@ TEST(CompositeClearTest, BackBufferClearByAspectSolution) {
     bool clear;
   };
   const Case cases[] = {
-      {Options::kLetterBox, 0.5625f, 0.5625f, false}, {Options::kLetterBox, 0.75f, 0.5625f, true},
+      {Options::kLetterBox, 0.5625f, 0.5625f, false},  {Options::kLetterBox, 0.75f, 0.5625f, true},
       {Options::kLetterBox, 0.5625f, 0.56251f, false}, {Options::kNever, 0.5625f, 0.5625f, true},
       {Options::kFullScreen, 0.75f, 0.5625f, false},   {Options::kPanScan, 0.75f, 0.5625f, false},
   };

@@ -54,7 +54,8 @@ TEST_F(GraphicsFrameworkTest, FrameworkDrawsOnePassPerVisibleScreenAndPresentsEa
     framework.Start();
     auto* graphics = dynamic_cast<G::GraphicsManager*>(framework.GetGraphicsManager());
     ASSERT_NE(graphics, nullptr);
-    ASSERT_NE(dynamic_cast<YORB::Ulka::Engine::Fw::Framework::Draw::FrameworkDrawManager*>(framework.GetDrawManager()),
+    ASSERT_NE(dynamic_cast<YORB::Ulka::Engine::Fw::Framework::Draw::FrameworkDrawManager*>(
+                  framework.GetDrawManager()),
               nullptr);
     EXPECT_EQ(graphics->GetWorldDrawManager(), &world_.drawManager);
     EXPECT_EQ(world_.drawManager.bindBytes[1], 1);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "GraphicsDoubles.h"
-#include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/DefaultShader.h"
+#include "src/Dw/ImmediateLayer.h"
 #include "src/Fw/CrossFadeManager.h"
 #include "src/Fw/FrameworkDrawManager.h"
 #include "src/Fw/MatrixCamera.h"
@@ -57,7 +57,8 @@ class PostEffectParameterTest : public GraphicsFixture {
     const G::PostEffectValues& v = Values();
     const RendererDrawManagerDouble& d = world_.drawManager;
     std::string s;
-    s += d.latitudeMaximum == p.latitude.maximum && d.latitude.blend == p.latitude.directions.blend ? "L" : "-";
+    s += d.latitudeMaximum == p.latitude.maximum && d.latitude.blend == p.latitude.directions.blend ? "L"
+                                                                                                    : "-";
     s += v.glare.threshold == p.glare.threshold ? "G" : "-";
     s += v.depthOfField.focusDistance == p.depthOfField.focusDistance ? "D" : "-";
     s += v.colourCorrection.hsv.w == p.colourCorrection.hsv.w ? "C" : "-";
@@ -112,7 +113,7 @@ TEST_F(PostEffectParameterTest, DefaultRecordDisablesTheFiltersAndSwitchesShadow
   EXPECT_EQ(world_.drawManager.shadow.switch2, 1);
   EXPECT_TRUE(world_.drawManager.shadow.IsActive());
   EXPECT_EQ(world_.drawManager.shadow.flagWord, 256u + 2u);  // mode 2 in the low byte
-  EXPECT_FLOAT_EQ(Post()->GetBrightness(), 1.0f);  // glare off again
+  EXPECT_FLOAT_EQ(Post()->GetBrightness(), 1.0f);            // glare off again
   EXPECT_FLOAT_EQ(world_.drawManager.brightness, 1.0f);
 }
 
@@ -381,8 +382,8 @@ TEST_F(FrameworkDrawTest, DepthPrepassRunsBeforeTheModelDrawAndRestoresTheBias) 
   draw_->DrawModels();
   EXPECT_EQ(draw_->GetStatistics()[1], 7);
   draw_->DrawMenu();  // the menu pass is off by default
-  const std::vector<std::string> expected = {"layers 256", "shadow pass", "depth pass", "end pass",
-                                             "layers 256", "culling view", "latitude", "draw"};
+  const std::vector<std::string> expected = {"layers 256", "shadow pass",  "depth pass", "end pass",
+                                             "layers 256", "culling view", "latitude",   "draw"};
   EXPECT_EQ(world_.drawManager.log, expected);
   EXPECT_FLOAT_EQ(world_.drawManager.biasDuringDepthPass, 0.0f);
   EXPECT_FLOAT_EQ(world_.drawManager.shadow.bias, 0.25f);
