@@ -1,0 +1,36 @@
+#pragma once
+
+// Small helpers the graphics sub-managers share: performance events and the
+// current render-target set.
+
+#include "platform/D3D9/D3DX9.h"
+#include "src/Dw/RenderScene.h"
+#include "src/Dw/Surface.h"
+#include "src/Dw/Texture.h"
+
+namespace YORB::Ulka::Engine::Fw::Framework::Graphics::Detail {
+
+namespace RI = ::YORB::Ulka::Engine::Dw::RenderInterface;
+
+inline constexpr std::uint32_t kPerfEventRed = 0xFFFF0000;
+
+inline void BeginPerfEvent(const char16_t* name) {
+  Platform::D3D9::D3DPERF_BeginEvent(kPerfEventRed, name);
+}
+inline void EndPerfEvent() {
+  Platform::D3D9::D3DPERF_EndEvent();
+}
+
+inline RI::Surface* SurfaceOf(RI::BaseTexture* texture) {
+  return texture ? texture->GetLevel0Surface() : nullptr;
+}
+
+// The targets the next scene begin binds (null colour: the back buffer is
+// not implied here; callers that want it say so).
+inline void SetTargets(RI::Surface* colour, RI::Surface* depth) {
+  RI::RenderTargetSet& targets = RI::RenderTargetSet::Current();
+  targets.colour[0] = colour;
+  targets.depth = depth;
+}
+
+}  // namespace YORB::Ulka::Engine::Fw::Framework::Graphics::Detail
