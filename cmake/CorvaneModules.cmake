@@ -37,9 +37,10 @@ set(CORVANE_WARNINGS -Wall -Wextra)
 if(CORVANE_WERROR)
   # g++ 12 reports out-of-bounds copies inside std::basic_string's own inline
   # code at -O2 (its known false positives of the bounds and overflow
-  # checks); they stay warnings so that they do not stop the build.
+  # checks), and frees of std::vector storage after shrink_to_fit as frees of
+  # non-heap memory; they stay warnings so that they do not stop the build.
   list(APPEND CORVANE_WARNINGS -Werror -Wno-error=array-bounds -Wno-error=stringop-overflow
-       -Wno-error=stringop-overread -Wno-error=restrict)
+       -Wno-error=stringop-overread -Wno-error=restrict -Wno-error=free-nonheap-object)
 endif()
 
 define_property(GLOBAL PROPERTY CORVANE_MODULES
