@@ -13,7 +13,8 @@ namespace Application::Misc {
 class GameConfig : public ResourceConfig {
  public:
   static constexpr std::uint32_t kCategoryCount = 5;
-  static constexpr std::uint32_t kKeyCount = 51;
+  // 6 + 32 + 9 + 3 + 4 keys by category.
+  static constexpr std::uint32_t kKeyCount = 54;
   static constexpr std::uint32_t kResourceId = 0;
   static constexpr std::uint32_t kLogColourCount = 32;
 

@@ -72,7 +72,8 @@ TEST_F(ResourceConfigTest, GameConfigKeysAndDefaults) {
   for (std::uint32_t category = 0; category < GameConfig::kCategoryCount; ++category) {
     for (std::uint32_t id = 0; id < 32; ++id) defined += config.GetKind(category, id) > 0 ? 1 : 0;
   }
-  EXPECT_EQ(defined, 51);
+  // Six, 32, nine, three and four keys by category.
+  EXPECT_EQ(defined, 54);
   EXPECT_EQ(config.GetKind(2, 8), Yorb::Misc::Config::kString);
 
   const std::int32_t japanese = 0;
@@ -104,7 +105,7 @@ TEST_F(ResourceConfigTest, UserConfigHasOneRuleForItsKeys) {
   std::size_t lines = 0;
   for (char ch : text) lines += ch == '\n';
   EXPECT_EQ(lines, 192u);
-  EXPECT_EQ(text.substr(0, 29), "ui_1_1_x,\t-10000,\t10000,\t-1\n");
+  EXPECT_EQ(text.substr(0, 28), "ui_1_1_x,\t-10000,\t10000,\t-1\n");
   EXPECT_NE(text.find("ui_6_8_h,\t-10000,\t10000,\t-1\n"), std::string::npos);
 }
 
