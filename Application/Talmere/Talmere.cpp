@@ -128,6 +128,7 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     // module provides them.
     Step("MainModule");
     main_ = new Main::MainModule(config, resources_, sheets_, scene_, nullptr, window_);
+    if (benchmarkPath_) main_->EnableBenchmarkPath();
     if (!resources_->IsReady()) throw InitializeFailure{"ResourceModule"};
     Step("StartScene");
     if (!scene_->Start(threads_)) throw InitializeFailure{"StartScene"};
@@ -206,6 +207,8 @@ void Talmere::Finalize() {
 
 void Talmere::WaitUntilFinished() {
   if (main_ == nullptr) return;
+  // The headless tick limit ends the run outright.
+  if (tickLimit_ != 0 && ticks_ >= tickLimit_) return;
   while (!main_->IsFinished()) {
     if (!Update()) break;
   }

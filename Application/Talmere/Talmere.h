@@ -73,6 +73,9 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   std::int32_t GetRegion() const { return region_; }
   std::uint64_t GetTickCount() const { return ticks_; }
   Misc::TickPacer& GetPacer() { return pacer_; }
+  // Before Initialize: run the benchmark element and actor (the program's
+  // benchmark path).
+  void SetBenchmarkPath(bool on) { benchmarkPath_ = on; }
   // Ticks after which Update answers false (0: no limit).
   void SetTickLimit(std::uint64_t limit) { tickLimit_ = limit; }
   bool IsBootMode() const { return bootMode_; }
@@ -111,6 +114,7 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   bool bootMode_ = false;
   std::string markupRoot_;
   bool endRequested_ = false;
+  bool benchmarkPath_ = false;
   std::uint64_t ticks_ = 0;
   std::uint64_t tickLimit_ = 0;
   std::uint64_t sceneFrames_ = 0;
