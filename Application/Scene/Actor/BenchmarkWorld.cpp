@@ -1,5 +1,6 @@
 #include "Application/Scene/Actor/BenchmarkWorld.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace Application::Scene::Actor {
@@ -40,7 +41,17 @@ void BenchmarkWorld::DispatchPacket(std::uint16_t type, std::uint32_t id, const 
 }
 
 void BenchmarkWorld::Update(float frameUnits) {
-  if (actor_ != nullptr) actor_->Update(frameUnits);
+  const auto now = std::chrono::steady_clock::now();
+  float units = frameUnits;
+  if (!(units > 0.0f) && hasLastUpdate_) {
+    // A framework that hands no elapsed time (its frame timer is not running)
+    // would stop every timer of the run; the world's own clock stands in.
+    const std::chrono::duration<double> elapsed = now - lastUpdate_;
+    units = static_cast<float>(elapsed.count() * BenchmarkManagerActor::kUnitsPerSecond);
+  }
+  lastUpdate_ = now;
+  hasLastUpdate_ = true;
+  if (actor_ != nullptr) actor_->Update(units);
 }
 
 }  // namespace Application::Scene::Actor

@@ -7,6 +7,7 @@
 // Without a cut scheduler its cut manager refuses every cut scene, so the run
 // ends after the actor's limit on refused requests, with a message.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -52,6 +53,8 @@ class BenchmarkWorld : public ISceneWorld {
   void SetMainModule(Main::MainModule*) override {}
   void TickStep(std::int32_t, bool) override {}
   void DispatchPacket(std::uint16_t type, std::uint32_t id, const void* payload, std::uint16_t size) override;
+  // frameUnits 0 (no elapsed time from the framework): the time since the
+  // last update by the world's own clock.
   void Update(float frameUnits) override;
   void DrawDebug3D() override {}
   void ResetPhysics() override {}
@@ -66,6 +69,8 @@ class BenchmarkWorld : public ISceneWorld {
   BenchmarkWorldSettings settings_;
   UnavailableCutManager unavailable_;
   std::unique_ptr<BenchmarkManagerActor> actor_;
+  std::chrono::steady_clock::time_point lastUpdate_{};
+  bool hasLastUpdate_ = false;
 };
 
 }  // namespace Application::Scene::Actor
