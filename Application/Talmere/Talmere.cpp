@@ -209,8 +209,13 @@ void Talmere::WaitUntilFinished() {
   if (main_ == nullptr) return;
   // The headless tick limit ends the run outright.
   if (tickLimit_ != 0 && ticks_ >= tickLimit_) return;
-  while (!main_->IsFinished()) {
-    if (!Update()) break;
+  // The benchmark ends its run first: its actor stops the cut scene and
+  // reports back. The ticks go on after an end request or an exit (their
+  // answer is ignored), but a scene that never answers is not waited for
+  // longer than kFinishWaitTicks.
+  for (std::uint32_t i = 0; i < kFinishWaitTicks && !main_->IsFinished(); ++i) {
+    Update();
+    if (tickLimit_ != 0 && ticks_ >= tickLimit_) return;
   }
 }
 

@@ -50,6 +50,8 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   static constexpr const char kMarkupRootBoot[] = "\\client\\tovi\\boot";
   static constexpr std::int32_t kReadDoneCapacity = 1000;
   static constexpr std::uint32_t kSceneStartPauseMs = 100;
+  // Ticks the shutdown waits at most for the benchmark to finish (30 s).
+  static constexpr std::uint32_t kFinishWaitTicks = 900;
 
   Talmere();
   ~Talmere() override;
@@ -61,7 +63,8 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   bool Update() override;
   void Finalize() override;
 
-  // Ticks until the benchmark has finished (no-op without a main module).
+  // Ticks until the benchmark has finished, at most kFinishWaitTicks (no-op
+  // without a main module).
   void WaitUntilFinished();
   // The window asked to close.
   void RequestEnd();
