@@ -5,8 +5,8 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Misc/SystemInfo.h"
-#include "Application/Scene/ScenePacket.h"
 #include "Application/Scene/SceneModule.h"
+#include "Application/Scene/ScenePacket.h"
 #include "yorb/File/DataPath.h"
 
 namespace Application::Main {
@@ -39,7 +39,8 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
 BenchmarkPath::~BenchmarkPath() = default;
 
 void BenchmarkPath::InstallWorld() {
-  if (scene_ != nullptr) scene_->GetThread().GetImpl().SetWorldFactory(&Scene::Actor::BenchmarkWorld::Create, &world_);
+  if (scene_ != nullptr)
+    scene_->GetThread().GetImpl().SetWorldFactory(&Scene::Actor::BenchmarkWorld::Create, &world_);
 }
 
 void BenchmarkPath::Start() {

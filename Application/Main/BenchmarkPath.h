@@ -58,7 +58,8 @@ class BenchmarkPath : public BenchmarkElementHost, public Scene::Actor::ActorEve
   std::int32_t GetCharacterTextureResolution() override;
 
   // Actor events, pushed from the scene thread as main packets.
-  bool SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload, std::uint32_t size) override;
+  bool SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload,
+                      std::uint32_t size) override;
 
  private:
   class StandInCharacter : public BenchmarkCharacter {

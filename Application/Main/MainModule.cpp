@@ -65,8 +65,8 @@ bool MainModule::Update() {
       std::uint8_t second = 0;
       VibrationMotors(packet->GetPayload()[1], &first, &second);
       if (pad_ != nullptr) pad_->Vibrate(pad, first, second);
-    } else if (benchmark_ != nullptr &&
-               benchmark_->Deliver(packet->GetType(), packet->GetId(), packet->GetPayload(), packet->GetSize())) {
+    } else if (benchmark_ != nullptr && benchmark_->Deliver(packet->GetType(), packet->GetId(),
+                                                            packet->GetPayload(), packet->GetSize())) {
     } else if (receiver_ != nullptr) {
       receiver_->OnMainPacket(packet->GetType(), packet->GetId(), packet->GetPayload(), packet->GetSize());
     }

@@ -62,7 +62,8 @@ bool ResourceConfig::Save(std::uint32_t id, const Yorb::Misc::Utf8String& name) 
   return true;
 }
 
-bool ResourceConfig::OnRead(bool success, Component::Resource::Resource* resource, std::int32_t /*argument*/) {
+bool ResourceConfig::OnRead(bool success, Component::Resource::Resource* resource,
+                            std::int32_t /*argument*/) {
   if (success && resource != nullptr) {
     if (std::uint8_t* buffer = resource->LockDataForWrite()) {
       const auto size = static_cast<std::uint32_t>(resource->GetSize());
@@ -84,7 +85,8 @@ bool ResourceConfig::OnRead(bool success, Component::Resource::Resource* resourc
   return success;
 }
 
-bool ResourceConfig::OnWrite(bool success, Component::Resource::Resource* resource, std::int32_t /*argument*/) {
+bool ResourceConfig::OnWrite(bool success, Component::Resource::Resource* resource,
+                             std::int32_t /*argument*/) {
   if (resource == pending_) ReleasePending();
   return success;
 }

@@ -146,8 +146,8 @@ bool TalmereMacroModule::Save(bool force) {
   if (resources_ == nullptr) return true;
   const std::vector<std::uint8_t> stream = BuildStream();
   const auto size = static_cast<std::uint32_t>(stream.size());
-  Component::Resource::Resource* request = resources_->CreateUserBuffer(characterId_, FileName(fileNumber_),
-                                                                        size + 1, false);
+  Component::Resource::Resource* request =
+      resources_->CreateUserBuffer(characterId_, FileName(fileNumber_), size + 1, false);
   if (request == nullptr) return true;
   std::uint8_t* buffer = request->LockDataForWrite();
   if (buffer == nullptr) {
@@ -165,7 +165,8 @@ bool TalmereMacroModule::Save(bool force) {
   return true;
 }
 
-bool TalmereMacroModule::OnRead(bool success, Component::Resource::Resource* resource, std::int32_t argument) {
+bool TalmereMacroModule::OnRead(bool success, Component::Resource::Resource* resource,
+                                std::int32_t argument) {
   if (success && resource != nullptr) {
     if (std::uint8_t* buffer = resource->LockDataForWrite()) {
       const auto size = static_cast<std::uint32_t>(resource->GetSize());
@@ -182,7 +183,8 @@ bool TalmereMacroModule::OnRead(bool success, Component::Resource::Resource* res
   return success;
 }
 
-bool TalmereMacroModule::OnWrite(bool success, Component::Resource::Resource* resource, std::int32_t /*argument*/) {
+bool TalmereMacroModule::OnWrite(bool success, Component::Resource::Resource* resource,
+                                 std::int32_t /*argument*/) {
   Forget(resource);
   return success;
 }

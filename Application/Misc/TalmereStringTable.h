@@ -21,7 +21,8 @@ class StringTableControl {
   virtual ~StringTableControl() = default;
   // Bit 0 of the control's state flags: ready to receive its texts.
   virtual bool IsReadyForText() const = 0;
-  virtual void SetValueFromString(const Yorb::Misc::Utf8String& property, const Yorb::Misc::Utf8String& text) = 0;
+  virtual void SetValueFromString(const Yorb::Misc::Utf8String& property,
+                                  const Yorb::Misc::Utf8String& text) = 0;
 };
 
 // The text module's lookup of a sheet text with parameters.
@@ -48,8 +49,8 @@ class TalmereStringTable {
 
   // The text to show now: the text itself when it is no reference, else
   // the empty text while the reference waits.
-  Yorb::Misc::Utf8String RequestText(const Yorb::Misc::Utf8String& text, const Yorb::Misc::Utf8String& property,
-                                     StringTableControl* control);
+  Yorb::Misc::Utf8String RequestText(const Yorb::Misc::Utf8String& text,
+                                     const Yorb::Misc::Utf8String& property, StringTableControl* control);
   void CancelText(StringTableControl* control, const Yorb::Misc::Utf8String& property);
   void CancelAll(StringTableControl* control);
   // Once per main tick.

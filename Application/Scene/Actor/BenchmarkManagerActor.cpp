@@ -154,7 +154,8 @@ void BenchmarkManagerActor::TickLoadMap(float x) {
     refusedTime_ += x;
     if (refusedTime_ > kCutRequestLimit) {
       char message[128];
-      std::snprintf(message, sizeof message, "Benchmark: the cut scene %s could not be started; ending the run.\n",
+      std::snprintf(message, sizeof message,
+                    "Benchmark: the cut scene %s could not be started; ending the run.\n",
                     kMapNames[mapIndex_]);
       refusedTime_ = 0.0f;
       GiveUp(message);
@@ -181,7 +182,8 @@ void BenchmarkManagerActor::TickLoading(float x) {
     mapLoadTime_ += x;
     if (mapLoadTime_ > kLoadingLimit) {
       char message[128];
-      std::snprintf(message, sizeof message, "Benchmark: the cut scene %s did not finish loading; ending the run.\n",
+      std::snprintf(message, sizeof message,
+                    "Benchmark: the cut scene %s did not finish loading; ending the run.\n",
                     kMapNames[mapIndex_ > 0 ? mapIndex_ - 1 : 0]);
       mapLoadTime_ = 0.0f;
       loaderCountSeen_ = blocks;

@@ -85,10 +85,10 @@ class BenchmarkManagerActor : public Misc::BenchmarkManagerCommand {
   static constexpr float kPostRunPause = 90.0f;
   static constexpr float kLoopResultTime = 900.0f;
   // The added limits on waits for data that may never come.
-  static constexpr float kResourceWaitLimit = 600.0f;     // 20 s for fonts and result textures
-  static constexpr float kCutRequestLimit = 900.0f;       // 30 s of refused requests for one map
-  static constexpr float kLoadingLimit = 18000.0f;        // 10 minutes of loading one map
-  static constexpr float kStopWaitLimit = 300.0f;         // 10 s for the cut manager to stop
+  static constexpr float kResourceWaitLimit = 600.0f;  // 20 s for fonts and result textures
+  static constexpr float kCutRequestLimit = 900.0f;    // 30 s of refused requests for one map
+  static constexpr float kLoadingLimit = 18000.0f;     // 10 minutes of loading one map
+  static constexpr float kStopWaitLimit = 300.0f;      // 10 s for the cut manager to stop
 
   // Result-screen layout and fonts.
   static constexpr std::int32_t kFontCount = 5;

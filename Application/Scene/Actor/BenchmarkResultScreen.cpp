@@ -104,14 +104,16 @@ void BenchmarkManagerActor::DrawBenchmarkText(const Utf8String& text, float x, f
   drawing->Draw(x, y, text, rgba, 0, 1.0f, 1.0f, 0);
 }
 
-std::int32_t BenchmarkManagerActor::MeasureBenchmarkText(const Misc::SystemInfoEntry& entry, std::int32_t font) {
+std::int32_t BenchmarkManagerActor::MeasureBenchmarkText(const Misc::SystemInfoEntry& entry,
+                                                         std::int32_t font) {
   if (font < 0 || font >= kFontCount) return -1;
   Component::Font::FontInterface* measuring = measuringFonts_[font];
   if (measuring == nullptr || !measuring->IsReady(false)) return -1;
   return measuring->MeasureString(entry.text, 0, 1.0f, 1.0f);
 }
 
-void BenchmarkManagerActor::DrawTextureAt(const TextureObject* texture, float x, float y, const Colour& colour) {
+void BenchmarkManagerActor::DrawTextureAt(const TextureObject* texture, float x, float y,
+                                          const Colour& colour) {
   const auto width = static_cast<float>(texture->GetWidth());
   const auto height = static_cast<float>(texture->GetHeight());
   Batcher::DrawRect(Rect{x, y, width, height}, Rect{0.0f, 0.0f, width, height}, colour, texture);
@@ -142,7 +144,8 @@ void BenchmarkManagerActor::DrawBenchmarkFrame() {
     DrawTextureAt(badge, x, 20.0f, kWhite);
   }
   if (notice) {
-    DrawBenchmarkText(Text(kTextNotice), 16.0f, static_cast<float>(DisplayHeight()) - 19.0f, kWhite, kFontNotice);
+    DrawBenchmarkText(Text(kTextNotice), 16.0f, static_cast<float>(DisplayHeight()) - 19.0f, kWhite,
+                      kFontNotice);
   }
 }
 
@@ -165,8 +168,12 @@ void BenchmarkManagerActor::DrawFrameGraph() {
       float height = static_cast<float>(static_cast<double>(samples_[first + i]) * 30.0 * 3.0);
       if (height > kGraphHeight) height = kGraphHeight;
       const float whole = std::trunc(height);
-      const float point[6] = {kGraphLeft + static_cast<float>(i), base + whole, kGraphLine.r, kGraphLine.g,
-                              kGraphLine.b, kGraphLine.a};
+      const float point[6] = {kGraphLeft + static_cast<float>(i),
+                              base + whole,
+                              kGraphLine.r,
+                              kGraphLine.g,
+                              kGraphLine.b,
+                              kGraphLine.a};
       if (i > 0) Batcher::DrawLine(previous, point);
       for (int k = 0; k < 6; ++k) previous[k] = point[k];
     }
@@ -177,9 +184,10 @@ void BenchmarkManagerActor::DrawFrameGraph() {
                                {kGraphRight, base},
                                {kGraphLeft, base}};
   for (int i = 0; i < 4; ++i) {
-    const float p0[6] = {corners[i][0], corners[i][1], kGraphFrame.r, kGraphFrame.g, kGraphFrame.b, kGraphFrame.a};
-    const float p1[6] = {corners[i + 1][0], corners[i + 1][1], kGraphFrame.r, kGraphFrame.g, kGraphFrame.b,
-                         kGraphFrame.a};
+    const float p0[6] = {corners[i][0], corners[i][1], kGraphFrame.r,
+                         kGraphFrame.g, kGraphFrame.b, kGraphFrame.a};
+    const float p1[6] = {corners[i + 1][0], corners[i + 1][1], kGraphFrame.r,
+                         kGraphFrame.g,     kGraphFrame.b,     kGraphFrame.a};
     Batcher::DrawLine(p0, p1);
   }
 }

@@ -14,7 +14,8 @@ ISceneWorld* BenchmarkWorld::Create(void* context) {
   return new BenchmarkWorld(*static_cast<const BenchmarkWorldSettings*>(context));
 }
 
-void BenchmarkWorld::DispatchPacket(std::uint16_t type, std::uint32_t id, const void* payload, std::uint16_t size) {
+void BenchmarkWorld::DispatchPacket(std::uint16_t type, std::uint32_t id, const void* payload,
+                                    std::uint16_t size) {
   if (type == kCreateActorPacket) {
     std::uint32_t kind = 0;
     if (payload == nullptr || size < sizeof kind) return;

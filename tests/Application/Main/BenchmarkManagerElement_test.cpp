@@ -274,7 +274,8 @@ TEST_F(BenchmarkElementTest, InputBecomesAtMostOneEventPerTick) {
     SCOPED_TRACE(c.name);
     host_.sent.clear();
     keys[27] = c.escape ? 1u : 0u;
-    element->ForwardBenchmarkInput(BenchmarkMouseState{c.mouse}, BenchmarkKeyboardState{c.keyPressed, keys, 256});
+    element->ForwardBenchmarkInput(BenchmarkMouseState{c.mouse},
+                                   BenchmarkKeyboardState{c.keyPressed, keys, 256});
     if (c.expected < 0) {
       EXPECT_TRUE(host_.sent.empty());
     } else {

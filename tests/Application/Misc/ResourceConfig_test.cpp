@@ -50,14 +50,22 @@ TEST_F(ResourceConfigTest, GameConfigKeysAndDefaults) {
     std::int32_t minimum, maximum, value;
   };
   const std::vector<Case> cases = {
-      {"log_windows", 0, 1, 1, 8, 1},          {"macro_lines", 0, 5, 1, 3, 1},
-      {"logcolor01", 1, 0, 0, 0xFFFFFF, 0xF3F3F3}, {"logcolor04", 1, 3, 0, 0xFFFFFF, 0x91E2F3},
-      {"logcolor05", 1, 4, 0, 0xFFFFFF, 0xD2F391}, {"logcolor12", 1, 11, 0, 0xFFFFFF, 0xD2F391},
-      {"logcolor13", 1, 12, 0, 0xFFFFFF, 0xA88AE5}, {"logcolor14", 1, 13, 0, 0xFFFFFF, 0xE5DD7E},
-      {"logcolor15", 1, 14, 0, 0xFFFFFF, 0},        {"logcolor32", 1, 31, 0, 0xFFFFFF, 0},
-      {"cam_fp_vertical", 2, 0, 0, 1, 1},      {"cam_tp_horizontal", 2, 3, 0, 1, 1},
-      {"cam_tp_fov", 2, 4, 18, 28, 18},        {"vulgar", 2, 7, 0, 1, 1},
-      {"se_volume", 3, 2, 0, 100, 100},        {"chara_bone_physics", 4, 2, 0, 1, 0},
+      {"log_windows", 0, 1, 1, 8, 1},
+      {"macro_lines", 0, 5, 1, 3, 1},
+      {"logcolor01", 1, 0, 0, 0xFFFFFF, 0xF3F3F3},
+      {"logcolor04", 1, 3, 0, 0xFFFFFF, 0x91E2F3},
+      {"logcolor05", 1, 4, 0, 0xFFFFFF, 0xD2F391},
+      {"logcolor12", 1, 11, 0, 0xFFFFFF, 0xD2F391},
+      {"logcolor13", 1, 12, 0, 0xFFFFFF, 0xA88AE5},
+      {"logcolor14", 1, 13, 0, 0xFFFFFF, 0xE5DD7E},
+      {"logcolor15", 1, 14, 0, 0xFFFFFF, 0},
+      {"logcolor32", 1, 31, 0, 0xFFFFFF, 0},
+      {"cam_fp_vertical", 2, 0, 0, 1, 1},
+      {"cam_tp_horizontal", 2, 3, 0, 1, 1},
+      {"cam_tp_fov", 2, 4, 18, 28, 18},
+      {"vulgar", 2, 7, 0, 1, 1},
+      {"se_volume", 3, 2, 0, 100, 100},
+      {"chara_bone_physics", 4, 2, 0, 1, 0},
       {"map_far_bg", 4, 3, 0, 1, 1},
   };
   for (const Case& c : cases) {
@@ -93,8 +101,8 @@ TEST_F(ResourceConfigTest, UserConfigHasOneRuleForItsKeys) {
     const char* name;
     std::uint32_t category, id;
   };
-  for (const Case& c : {Case{"ui_1_1_x", 0, 0}, Case{"ui_3_4_y", 2, 13}, Case{"ui_6_8_h", 5, 31},
-                        Case{"ui_2_5_w", 1, 18}}) {
+  for (const Case& c :
+       {Case{"ui_1_1_x", 0, 0}, Case{"ui_3_4_y", 2, 13}, Case{"ui_6_8_h", 5, 31}, Case{"ui_2_5_w", 1, 18}}) {
     config.SetInt(c.category, c.id, 4242);
     const auto* entry = config.FindByName(Utf8String(c.name));
     ASSERT_NE(entry, nullptr) << c.name;

@@ -66,7 +66,8 @@ TEST_F(MacroModuleTest, TheStreamOfFreshMacrosIsTitleIconAndTenLinesEach) {
   macros_.GetMacro(0, 0).title = Utf8String("Greet");
   macros_.GetMacro(0, 0).lines[0] = Utf8String("/wave");
   const std::string stream = Bytes(macros_.BuildStream());
-  std::string expected = Record('T', Text("Greet")) + Record('I', Text("00001A2")) + Record('L', Text("/wave"));
+  std::string expected =
+      Record('T', Text("Greet")) + Record('I', Text("00001A2")) + Record('L', Text("/wave"));
   for (int l = 1; l < 10; ++l) expected += Record('L', Text(""));
   for (int k = 1; k < 100; ++k) {
     expected += Record('T', Text("")) + Record('I', Text("0000000"));
@@ -106,8 +107,10 @@ TEST_F(MacroModuleTest, MissingOrMisplacedRecordsFailTheParse) {
       {"complete", full, true},
       {"empty", "", false},
       {"the last macro missing", HandStream(99), false},
-      {"icon before title", Record('I', Text("0000000")) + Record('T', Text("x")) + full.substr(one.size()), false},
-      {"title without icon", Record('T', Text("x")) + Record('L', Text("y")) + full.substr(one.size()), false},
+      {"icon before title", Record('I', Text("0000000")) + Record('T', Text("x")) + full.substr(one.size()),
+       false},
+      {"title without icon", Record('T', Text("x")) + Record('L', Text("y")) + full.substr(one.size()),
+       false},
       {"a record running past the end", full + "T\xFF\x7F", true},
       {"cut in the middle of a record", full.substr(0, full.size() - 3), true},
       {"the last macro's lines missing", full.substr(0, full.size() - 9 * 4 - 11), true},

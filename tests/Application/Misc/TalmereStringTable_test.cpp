@@ -26,8 +26,8 @@ std::string S(const Utf8String& text) {
 // Answers "<sheet>#<id>[params]" for every id it knows.
 class FakeTexts : public StringTableTextService {
  public:
-  bool GetText(const Utf8String& sheet, std::int32_t id, std::int32_t language, const TextParameterList& parameters,
-               Utf8String& out) override {
+  bool GetText(const Utf8String& sheet, std::int32_t id, std::int32_t language,
+               const TextParameterList& parameters, Utf8String& out) override {
     ++lookups;
     lastLanguage = language;
     if (missing.count(id) != 0) return false;
@@ -82,7 +82,8 @@ TEST(TalmereStringTableTest, ReferencesParseIntoIdParametersSuffixAndSheet) {
     ASSERT_EQ(reference.parameters.GetCount(), c.parameters.size());
     for (std::uint32_t i = 0; i < reference.parameters.GetCount(); ++i) {
       const auto& p = reference.parameters[i];
-      EXPECT_EQ(p.IsNumber() ? "n:" + std::to_string(p.GetNumber()) : "s:" + S(p.GetString()), c.parameters[i]);
+      EXPECT_EQ(p.IsNumber() ? "n:" + std::to_string(p.GetNumber()) : "s:" + S(p.GetString()),
+                c.parameters[i]);
     }
     EXPECT_EQ(S(reference.suffix), c.suffix);
     EXPECT_EQ(S(reference.sheet), c.sheet);
@@ -171,8 +172,9 @@ TEST(TalmereStringTableTest, RequestsMadeWhileAPropertyIsSetAreServedInTheSameUp
 class RecordingSink : public Application::Misc::PacketDataSink {
  public:
   bool SendEvent(std::int32_t code, const void* payload, std::uint32_t size) override {
-    sent.push_back({code, size, size == 4 ? *static_cast<const std::int32_t*>(payload)
-                                         : *static_cast<const std::uint8_t*>(payload)});
+    sent.push_back({code, size,
+                    size == 4 ? *static_cast<const std::int32_t*>(payload)
+                              : *static_cast<const std::uint8_t*>(payload)});
     return accept;
   }
   struct Event {

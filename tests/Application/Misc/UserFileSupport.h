@@ -74,7 +74,8 @@ class Files {
 
   void Pump() {
     for (int round = 0; round < 3; ++round) {
-      while (thread_.GetPriorityQueue().GetCount() + thread_.GetNormalQueue().GetCount() > 0) thread_.Execute();
+      while (thread_.GetPriorityQueue().GetCount() + thread_.GetNormalQueue().GetCount() > 0)
+        thread_.Execute();
       module_->Update();
     }
   }

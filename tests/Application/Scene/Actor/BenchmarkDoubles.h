@@ -77,7 +77,8 @@ struct SentEvent {
 
 class RecordingSink : public Application::Scene::Actor::ActorEventSink {
  public:
-  bool SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload, std::uint32_t size) override {
+  bool SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload,
+                      std::uint32_t size) override {
     std::int32_t value = -1;
     if (size == sizeof value) std::memcpy(&value, payload, sizeof value);
     events.push_back({actorId, code, value});
@@ -116,15 +117,21 @@ class RecordingFont : public Component::Font::FontInterface, public Component::F
     return Width(text);
   }
   std::int32_t MeasureCodes(const char32_t*, std::int32_t, std::int32_t, float, float) override { return 0; }
-  std::int32_t MeasureString(const Utf8String& text, std::int32_t, float, float) override { return Width(text); }
+  std::int32_t MeasureString(const Utf8String& text, std::int32_t, float, float) override {
+    return Width(text);
+  }
   std::int32_t MeasureAllCodes(const char32_t*, std::int32_t, float, float) override { return 0; }
-  std::int32_t FitText(const Utf8String&, std::int32_t, std::int32_t, std::int32_t, float, float, bool) override {
+  std::int32_t FitText(const Utf8String&, std::int32_t, std::int32_t, std::int32_t, float, float,
+                       bool) override {
     return 0;
   }
-  std::int32_t FitCodes(const char32_t*, std::int32_t, std::int32_t, std::int32_t, float, float, bool) override {
+  std::int32_t FitCodes(const char32_t*, std::int32_t, std::int32_t, std::int32_t, float, float,
+                        bool) override {
     return 0;
   }
-  std::int32_t LayoutMarkup(const char*, Component::Font::TextLayoutRequest&, Utf8String*) override { return 0; }
+  std::int32_t LayoutMarkup(const char*, Component::Font::TextLayoutRequest&, Utf8String*) override {
+    return 0;
+  }
   std::int32_t LayoutMeasure(const char*, Component::Font::TextLayoutRequest&) override { return 0; }
   std::int32_t GetHalfWidthReference() override { return advance; }
   std::int32_t GetFullWidthReference() override { return advance * 2; }
@@ -141,7 +148,8 @@ class RecordingFont : public Component::Font::FontInterface, public Component::F
     log_->push_back(drawn);
     return static_cast<std::int32_t>(x) + Width(text);
   }
-  std::int32_t Draw(float, float, const char32_t*, const float*, std::int32_t, float, float, std::int32_t) override {
+  std::int32_t Draw(float, float, const char32_t*, const float*, std::int32_t, float, float,
+                    std::int32_t) override {
     return 0;
   }
   std::int32_t Draw3D(const float*, const Utf8String&, const float*, std::int32_t, float, float,

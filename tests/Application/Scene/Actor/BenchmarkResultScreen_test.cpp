@@ -133,7 +133,7 @@ TEST_P(BenchmarkScreenTest, TheGraphShowsTheLast501SamplesAndTheRunningScore) {
     }
   }
   EXPECT_FLOAT_EQ(lines[999].x, 515.0f) << "the newest sample sits at the frame's right edge";
-  const float frame[8][2] = {{15, base},       {15, base + 150}, {15, base + 150}, {515, base + 150},
+  const float frame[8][2] = {{15, base},        {15, base + 150}, {15, base + 150}, {515, base + 150},
                              {515, base + 150}, {515, base},      {515, base},      {15, base}};
   for (int i = 0; i < 8; ++i) {
     const LineVertex& v = lines[1000u + static_cast<std::size_t>(i)];
