@@ -212,6 +212,8 @@ bool Main::Initialize(Platform::HINSTANCE instance, const Utf8String& /*commandL
 
   CreateMainWindow(clientWidth_, clientHeight_);
   FillStartOptions();
+  // No login hand-off is built: every run takes the benchmark path.
+  application_.SetBenchmarkPath(true);
   if (!application_.Initialize(window_, config_, login_)) return false;
   Platform::ShowWindow(GetWindow(), showCommand);
   return true;

@@ -1,5 +1,6 @@
 #include "Application/Main/MainModule.h"
 
+#include "Application/Main/BenchmarkPath.h"
 #include "Application/Scene/SceneModule.h"
 
 namespace Application::Main {
@@ -19,22 +20,29 @@ MainModule::~MainModule() {
   if (started_) Finalize();
 }
 
+void MainModule::EnableBenchmarkPath() {
+  if (benchmark_ != nullptr) return;
+  benchmark_ = std::make_unique<BenchmarkPath>(*this, scene_, config_);
+  benchmark_->InstallWorld();
+}
+
 bool MainModule::Start() {
   if (scene_ != nullptr) scene_->SetMainModule(this);
   // The element container's system windows and start-up elements are
   // created here once the container exists.
+  if (benchmark_ != nullptr) benchmark_->Start();
   started_ = true;
   return true;
 }
 
 void MainModule::Finalize() {
+  if (benchmark_ != nullptr) benchmark_->Stop();
   if (scene_ != nullptr) scene_->SetMainModule(nullptr);
   started_ = false;
 }
 
 void MainModule::SetInput() {
-  // The benchmark element takes the mouse and keyboard snapshots once it
-  // exists; without it there is nobody to give them to.
+  if (benchmark_ != nullptr) benchmark_->ForwardInput();
 }
 
 void MainModule::VibrationMotors(std::uint8_t strength, std::uint8_t* first, std::uint8_t* second) {
@@ -57,22 +65,26 @@ bool MainModule::Update() {
       std::uint8_t second = 0;
       VibrationMotors(packet->GetPayload()[1], &first, &second);
       if (pad_ != nullptr) pad_->Vibrate(pad, first, second);
+    } else if (benchmark_ != nullptr && benchmark_->Deliver(packet->GetType(), packet->GetId(),
+                                                            packet->GetPayload(), packet->GetSize())) {
     } else if (receiver_ != nullptr) {
       receiver_->OnMainPacket(packet->GetType(), packet->GetId(), packet->GetPayload(), packet->GetSize());
     }
     ++delivered_;
     queue_.Release(index);
   }
+  if (benchmark_ != nullptr) benchmark_->Update();
   return !exitRequested_;
 }
 
 bool MainModule::IsFinished() {
-  // Without the benchmark element there is nothing to wait for.
-  return true;
+  // Without the benchmark element there is nothing to wait for; with it the
+  // end is asked for (once) and the answer is whether the run has finished.
+  return benchmark_ == nullptr || benchmark_->RequestEnd();
 }
 
 bool MainModule::RequestEnd() {
-  return false;
+  return benchmark_ != nullptr && benchmark_->RequestEnd();
 }
 
 }  // namespace Application::Main

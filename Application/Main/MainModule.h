@@ -5,9 +5,11 @@
 // the pad device (vibration) and to the element container (element events),
 // then runs the elements. The element container, the toolkit adapters and the
 // benchmark element come with later modules; until then packets for them
-// reach an optional receiver and the benchmark counts as finished.
+// reach an optional receiver and the benchmark counts as finished, unless the
+// benchmark path is switched on (BenchmarkPath).
 
 #include <cstdint>
+#include <memory>
 
 #include "Application/Main/MainPacket.h"
 #include "Application/Misc/WindowRecord.h"
@@ -27,6 +29,8 @@ class SceneModule;
 }
 
 namespace Application::Main {
+
+class BenchmarkPath;
 
 // Where vibration requests go (the pad device).
 class IPadVibration {
@@ -60,6 +64,11 @@ class MainModule {
   MainModule(const MainModule&) = delete;
   MainModule& operator=(const MainModule&) = delete;
 
+  // The benchmark path: the benchmark element here and its actor in a
+  // scene world of its own. Called before the scene thread starts.
+  void EnableBenchmarkPath();
+  BenchmarkPath* GetBenchmarkPath() const { return benchmark_.get(); }
+
   bool Start();
   void Finalize();
   void SetInput();
@@ -91,6 +100,7 @@ class MainModule {
   bool exitRequested_ = false;
   bool started_ = false;
   std::uint64_t delivered_ = 0;
+  std::unique_ptr<BenchmarkPath> benchmark_;
 };
 
 }  // namespace Application::Main

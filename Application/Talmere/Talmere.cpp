@@ -128,6 +128,7 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     // module provides them.
     Step("MainModule");
     main_ = new Main::MainModule(config, resources_, sheets_, scene_, nullptr, window_);
+    if (benchmarkPath_) main_->EnableBenchmarkPath();
     if (!resources_->IsReady()) throw InitializeFailure{"ResourceModule"};
     Step("StartScene");
     if (!scene_->Start(threads_)) throw InitializeFailure{"StartScene"};
@@ -206,8 +207,15 @@ void Talmere::Finalize() {
 
 void Talmere::WaitUntilFinished() {
   if (main_ == nullptr) return;
-  while (!main_->IsFinished()) {
-    if (!Update()) break;
+  // The headless tick limit ends the run outright.
+  if (tickLimit_ != 0 && ticks_ >= tickLimit_) return;
+  // The benchmark ends its run first: its actor stops the cut scene and
+  // reports back. The ticks go on after an end request or an exit (their
+  // answer is ignored), but a scene that never answers is not waited for
+  // longer than kFinishWaitTicks.
+  for (std::uint32_t i = 0; i < kFinishWaitTicks && !main_->IsFinished(); ++i) {
+    Update();
+    if (tickLimit_ != 0 && ticks_ >= tickLimit_) return;
   }
 }
 

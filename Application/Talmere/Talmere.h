@@ -50,6 +50,8 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   static constexpr const char kMarkupRootBoot[] = "\\client\\tovi\\boot";
   static constexpr std::int32_t kReadDoneCapacity = 1000;
   static constexpr std::uint32_t kSceneStartPauseMs = 100;
+  // Ticks the shutdown waits at most for the benchmark to finish (30 s).
+  static constexpr std::uint32_t kFinishWaitTicks = 900;
 
   Talmere();
   ~Talmere() override;
@@ -61,7 +63,8 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   bool Update() override;
   void Finalize() override;
 
-  // Ticks until the benchmark has finished (no-op without a main module).
+  // Ticks until the benchmark has finished, at most kFinishWaitTicks (no-op
+  // without a main module).
   void WaitUntilFinished();
   // The window asked to close.
   void RequestEnd();
@@ -73,6 +76,9 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   std::int32_t GetRegion() const { return region_; }
   std::uint64_t GetTickCount() const { return ticks_; }
   Misc::TickPacer& GetPacer() { return pacer_; }
+  // Before Initialize: run the benchmark element and actor (the program's
+  // benchmark path).
+  void SetBenchmarkPath(bool on) { benchmarkPath_ = on; }
   // Ticks after which Update answers false (0: no limit).
   void SetTickLimit(std::uint64_t limit) { tickLimit_ = limit; }
   bool IsBootMode() const { return bootMode_; }
@@ -111,6 +117,7 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   bool bootMode_ = false;
   std::string markupRoot_;
   bool endRequested_ = false;
+  bool benchmarkPath_ = false;
   std::uint64_t ticks_ = 0;
   std::uint64_t tickLimit_ = 0;
   std::uint64_t sceneFrames_ = 0;

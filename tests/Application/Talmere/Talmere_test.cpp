@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Main/BenchmarkPath.h"
 #include "Application/Main/MainModule.h"
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Scene/SceneModule.h"
@@ -134,6 +135,31 @@ TEST_F(TalmereTest, TickDeliversTheScenesPacketsToTheMainThread) {
   EXPECT_TRUE(module.IsFinished());
   module.RequestExit();
   EXPECT_FALSE(module.Update());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BenchmarkPathTest, TheElementRunsInTheMainModuleAndEndsOnFinished) {
+  Application::Misc::SystemConfig config;
+  Application::Misc::WindowRecord window{};
+  Application::Main::MainModule module(config, nullptr, nullptr, nullptr, nullptr, window);
+  module.EnableBenchmarkPath();
+  ASSERT_TRUE(module.Start());
+  ASSERT_NE(module.GetBenchmarkPath(), nullptr);
+  auto* element = module.GetBenchmarkPath()->GetElement();
+  ASSERT_NE(element, nullptr);
+  EXPECT_TRUE(module.Update());  // builds the stand-in character
+  EXPECT_TRUE(module.Update());  // the character is ready: Start
+  EXPECT_TRUE(element->IsStartSent());
+  EXPECT_FALSE(module.IsFinished()) << "the end is asked for, the actor has not answered";
+  // The actor's Finished arrives as a main packet of type 8 + 3.
+  ASSERT_TRUE(module.GetQueue().TryPush(
+      Application::Main::MainPacket(Application::Main::MainModule::kBenchmarkElementId, 11, nullptr, 0)));
+  EXPECT_FALSE(module.Update());
+  EXPECT_TRUE(module.IsFinished());
+  module.Finalize();
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+#include "Application/Main/BenchmarkPath.h"
+
+#include "Application/Main/MainModule.h"
+#include "Application/Main/MainPacket.h"
+#include "Application/Misc/SystemConfig.h"
+#include "Application/Misc/SystemConfigKey.h"
+#include "Application/Misc/SystemInfo.h"
+#include "Application/Scene/SceneModule.h"
+#include "Application/Scene/ScenePacket.h"
+#include "yorb/File/DataPath.h"
+
+namespace Application::Main {
+
+namespace {
+
+constexpr std::uint16_t kCreateActorPacket = Scene::Actor::BenchmarkWorld::kCreateActorPacket;
+constexpr std::uint16_t kFirstEventPacket = Scene::Actor::BenchmarkWorld::kFirstEventPacket;
+
+}  // namespace
+
+std::uint32_t BenchmarkPath::StandInCharacter::GetAppearanceWord(int index) const {
+  return index >= 0 && index < 29 ? words_[index] : 0;
+}
+
+void BenchmarkPath::StandInCharacter::SetAppearanceWord(int index, std::uint32_t value) {
+  if (index >= 0 && index < 29) words_[index] = value;
+}
+
+BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc::SystemConfig& config)
+    : module_(module), scene_(scene), config_(config) {
+  world_.events = this;
+  world_.systemInfo = &Misc::GetSystemInfoList();
+  world_.language = static_cast<std::int32_t>(config_.GetLanguage());
+  world_.screenWidth = static_cast<std::uint32_t>(config_.screenWidth > 0 ? config_.screenWidth : 1280);
+  world_.screenHeight = static_cast<std::uint32_t>(config_.screenHeight > 0 ? config_.screenHeight : 720);
+  world_.dataRoot = Yorb::File::GetDataRoot();
+}
+
+BenchmarkPath::~BenchmarkPath() = default;
+
+void BenchmarkPath::InstallWorld() {
+  if (scene_ != nullptr)
+    scene_->GetThread().GetImpl().SetWorldFactory(&Scene::Actor::BenchmarkWorld::Create, &world_);
+}
+
+void BenchmarkPath::Start() {
+  if (element_ == nullptr) element_ = std::make_unique<BenchmarkManagerElement>(*this);
+}
+
+void BenchmarkPath::Stop() {
+  element_.reset();
+}
+
+bool BenchmarkPath::Deliver(std::uint32_t type, std::uint32_t id, const void* payload, std::uint32_t size) {
+  if (element_ == nullptr || id != element_->GetId()) return false;
+  if (type < MainPacket::kTypeEventFirst || type > MainPacket::kTypeEventLast) return false;
+  element_->OnReceiveEvent(static_cast<std::int32_t>(type - MainPacket::kTypeEventFirst), payload, size);
+  return true;
+}
+
+void BenchmarkPath::Update() {
+  if (element_ != nullptr) element_->Update();
+}
+
+void BenchmarkPath::ForwardInput() {
+  // The keyboard and mouse devices come with a later module: nothing is
+  // pressed until then.
+  if (element_ != nullptr) element_->ForwardBenchmarkInput(BenchmarkMouseState{}, BenchmarkKeyboardState{});
+}
+
+bool BenchmarkPath::RequestEnd() {
+  return element_ == nullptr || element_->RequestBenchmarkEnd();
+}
+
+bool BenchmarkPath::CreateActor(std::uint32_t id, std::uint32_t kind) {
+  if (scene_ == nullptr) return false;
+  Scene::ScenePacket packet(id, kCreateActorPacket, kind);
+  return scene_->Send(packet);
+}
+
+bool BenchmarkPath::SendEvent(std::uint32_t id, std::int32_t code, const void* payload, std::uint32_t size) {
+  if (scene_ == nullptr) return false;
+  Scene::ScenePacket packet(id, static_cast<std::uint16_t>(code + kFirstEventPacket), payload,
+                            static_cast<std::uint16_t>(size));
+  return scene_->Send(packet);
+}
+
+BenchmarkCharacter* BenchmarkPath::CreateCharacterElement(std::uint32_t /*kind*/, std::uint32_t /*id*/) {
+  return &character_;
+}
+
+void BenchmarkPath::RequestExit() {
+  module_.RequestExit();
+}
+
+std::int32_t BenchmarkPath::GetCharacterTextureResolution() {
+  return config_.GetInt(Misc::SystemConfigKeys::kCharacterTextureResolution, 0);
+}
+
+bool BenchmarkPath::SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload,
+                                   std::uint32_t size) {
+  MainPacket packet(actorId, static_cast<std::uint32_t>(code) + MainPacket::kTypeEventFirst, payload, size);
+  return module_.GetQueue().TryPush(packet);
+}
+
+}  // namespace Application::Main

@@ -1,0 +1,89 @@
+#pragma once
+
+// The program's benchmark path as far as the shell has it: the main module
+// owns the benchmark element and serves as its element container (scene
+// packets out, main packets in), and the scene thread runs a BenchmarkWorld
+// with the benchmark actor. What later modules provide is stood in for: the
+// character has no data to load and is ready at once, there is no music and
+// no screen fade, and without a cut scheduler no cut scene starts (the actor
+// ends the run after its limit on refused requests).
+
+#include <cstdint>
+#include <memory>
+
+#include "Application/Main/BenchmarkElementHost.h"
+#include "Application/Main/BenchmarkManagerElement.h"
+#include "Application/Scene/Actor/ActorEventSink.h"
+#include "Application/Scene/Actor/BenchmarkWorld.h"
+
+namespace Application::Misc {
+class SystemConfig;
+}
+namespace Application::Scene {
+class SceneModule;
+}
+
+namespace Application::Main {
+
+class MainModule;
+
+class BenchmarkPath : public BenchmarkElementHost, public Scene::Actor::ActorEventSink {
+ public:
+  BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc::SystemConfig& config);
+  ~BenchmarkPath() override;
+  BenchmarkPath(const BenchmarkPath&) = delete;
+  BenchmarkPath& operator=(const BenchmarkPath&) = delete;
+
+  // Before the scene thread starts: its world becomes a BenchmarkWorld.
+  void InstallWorld();
+  // After the scene thread started: the element (and through it the actor).
+  void Start();
+  void Stop();
+  // A main packet for the element; false when it is not the element's.
+  bool Deliver(std::uint32_t type, std::uint32_t id, const void* payload, std::uint32_t size);
+  void Update();
+  void ForwardInput();
+  bool RequestEnd();
+  BenchmarkManagerElement* GetElement() const { return element_.get(); }
+
+  // Element host.
+  bool CreateActor(std::uint32_t id, std::uint32_t kind) override;
+  bool SendEvent(std::uint32_t id, std::int32_t code, const void* payload, std::uint32_t size) override;
+  void FadeScreen(float, float, float, float, std::int32_t) override {}
+  BenchmarkCharacter* CreateCharacterElement(std::uint32_t kind, std::uint32_t id) override;
+  void SetActiveCharacter(std::uint32_t id) override { activeCharacter_ = id; }
+  void PlayMusic(std::uint32_t, float, std::int32_t) override {}
+  void StopMusic(std::int32_t) override {}
+  void RequestExit() override;
+  std::int32_t GetCharacterTextureResolution() override;
+
+  // Actor events, pushed from the scene thread as main packets.
+  bool SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload,
+                      std::uint32_t size) override;
+
+ private:
+  class StandInCharacter : public BenchmarkCharacter {
+   public:
+    std::uint32_t GetAppearanceWord(int index) const override;
+    void SetAppearanceWord(int index, std::uint32_t value) override;
+    void SetStateValue(std::int32_t) override {}
+    void SendCharacterEvent(std::int32_t, const void*, std::uint32_t) override {}
+    void Activate() override {}
+    // Nothing to load on this path.
+    bool IsReady() const override { return true; }
+    void ClearReady() override {}
+
+   private:
+    std::uint32_t words_[29] = {};
+  };
+
+  MainModule& module_;
+  Scene::SceneModule* scene_;
+  Misc::SystemConfig& config_;
+  Scene::Actor::BenchmarkWorldSettings world_;
+  std::unique_ptr<BenchmarkManagerElement> element_;
+  StandInCharacter character_;
+  std::uint32_t activeCharacter_ = 0;
+};
+
+}  // namespace Application::Main

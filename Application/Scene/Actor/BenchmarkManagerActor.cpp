@@ -1,0 +1,279 @@
+#include "Application/Scene/Actor/BenchmarkManagerActor.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Kernel/Debug.h"
+
+namespace Application::Scene::Actor {
+
+BenchmarkManagerActor::BenchmarkManagerActor(std::uint32_t id, const BenchmarkActorServices& services)
+    : id_(id), services_(services) {
+  samples_.reserve(kSampleReserve);
+  const std::int32_t language = services_.language;
+  // Any language but the four has the English logo.
+  const std::int32_t logo = language >= 0 && language <= 3 ? language : 1;
+  logoPath_ = Utf8String(kLogoPaths[logo]);
+}
+
+BenchmarkManagerActor::~BenchmarkManagerActor() {
+  for (std::int32_t i = 0; i < kFontCount; ++i) {
+    if (drawingFonts_[i] != nullptr) drawingFonts_[i]->Release();
+    if (measuringFonts_[i] != nullptr) measuringFonts_[i]->Release();
+  }
+}
+
+void BenchmarkManagerActor::Send(std::int32_t code, std::int32_t payload) {
+  if (services_.events == nullptr) return;
+  services_.events->SendActorEvent(id_, code, &payload, kPayloadSize);
+}
+
+void BenchmarkManagerActor::StopCut() {
+  if (cutManager_ != nullptr) cutManager_->Control(CutManagerInterface::kControlStop);
+}
+
+void BenchmarkManagerActor::Report(const char* message) const {
+  if (services_.report) {
+    services_.report(message);
+    return;
+  }
+  Platform::OutputDebugStringA(message);
+  std::fputs(message, stderr);
+}
+
+void BenchmarkManagerActor::GiveUp(const char* message) {
+  Report(message);
+  StopCut();
+  running_ = false;
+  state_ = BenchmarkState::kEnding;
+  stopWait_ = 0.0f;
+}
+
+void BenchmarkManagerActor::OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size) {
+  std::int32_t value = 0;
+  if (payload != nullptr && size >= sizeof value) std::memcpy(&value, payload, sizeof value);
+  switch (code) {
+    case kStart:
+      started_ = true;
+      loop_ = (value & kStartLoopBit) != 0;
+      randomPreset_ = (value & kStartRandomPresetBit) != 0;
+      break;
+    case kAbort:
+      abort_ = true;
+      break;
+    case kKeyPressed:
+      keyPressed_ = true;
+      break;
+    case kClicked:
+      clicked_ = true;
+      break;
+    case kEndRequest:
+      if (state_ == BenchmarkState::kEnding || state_ == BenchmarkState::kDone) break;
+      if (cutManager_ != nullptr && cutManager_->IsPlaying()) StopCut();
+      state_ = BenchmarkState::kEnding;
+      stopWait_ = 0.0f;
+      break;
+    default:
+      break;
+  }
+}
+
+void BenchmarkManagerActor::BenchmarkTick(float x) {
+  const bool abortable = state_ == BenchmarkState::kWaitResources || state_ == BenchmarkState::kLoadMap ||
+                         state_ == BenchmarkState::kLoading || state_ == BenchmarkState::kRunning;
+  if (abortable && abort_) {
+    StopCut();
+    state_ = BenchmarkState::kEnding;
+    stopWait_ = 0.0f;
+  } else {
+    switch (state_) {
+      case BenchmarkState::kWaitResources:
+        TickWaitResources(x);
+        break;
+      case BenchmarkState::kLoadMap:
+        TickLoadMap(x);
+        break;
+      case BenchmarkState::kLoading:
+        TickLoading(x);
+        break;
+      case BenchmarkState::kRunning:
+        TickRunning(x);
+        break;
+      case BenchmarkState::kResults:
+        TickResults(x);
+        break;
+      case BenchmarkState::kEnding:
+        TickEnding(x);
+        break;
+      case BenchmarkState::kDone:
+        break;
+    }
+  }
+  // An input event acts only on the tick that follows its arrival.
+  abort_ = false;
+  keyPressed_ = false;
+  clicked_ = false;
+}
+
+void BenchmarkManagerActor::TickWaitResources(float x) {
+  if (!started_) return;
+  if (!AreResourcesReady()) {
+    // A font or texture that never loads would hold the run here for good:
+    // after the limit the run goes on without it (it is simply not drawn).
+    resourceWait_ += x;
+    if (resourceWait_ <= kResourceWaitLimit) return;
+    if (!resourceWaitReported_) {
+      Report("Benchmark: the result-screen fonts or textures did not load; going on without them.\n");
+      resourceWaitReported_ = true;
+    }
+  }
+  resourceWait_ = 0.0f;
+  state_ = BenchmarkState::kLoadMap;
+  started_ = false;
+}
+
+void BenchmarkManagerActor::TickLoadMap(float x) {
+  if (mapIndex_ >= kMapCount) {
+    postRunTimer_ += x;
+    if (postRunTimer_ > kPostRunPause) {
+      state_ = BenchmarkState::kResults;
+      fadingIn_ = true;
+      Send(kShowResults, static_cast<std::int32_t>(kResultMusicId));
+      postRunTimer_ = 0.0f;
+    }
+    return;
+  }
+  bool accepted = false;
+  if (cutManager_ != nullptr) {
+    cutManager_->SetBlockCount(0);
+    accepted = cutManager_->RequestCut(CutPlayRequest::ForName(kMapNames[mapIndex_]));
+  }
+  if (!accepted) {
+    // Tried again every tick; a cut manager that never takes the map ends
+    // the run after the limit instead of waiting for ever.
+    refusedTime_ += x;
+    if (refusedTime_ > kCutRequestLimit) {
+      char message[128];
+      std::snprintf(message, sizeof message,
+                    "Benchmark: the cut scene %s could not be started; ending the run.\n",
+                    kMapNames[mapIndex_]);
+      refusedTime_ = 0.0f;
+      GiveUp(message);
+    }
+    return;
+  }
+  refusedTime_ = 0.0f;
+  mapLoadTime_ = 0.0f;
+  // The count was set to 0 above: what the last map's loading saw must not
+  // hide a rise on the first tick of this one.
+  loaderCountSeen_ = 0;
+  ++mapIndex_;
+  state_ = BenchmarkState::kLoading;
+}
+
+void BenchmarkManagerActor::TickLoading(float x) {
+  const std::int32_t blocks = cutManager_ != nullptr ? cutManager_->GetBlockCount() : 0;
+  if (blocks > 0 && loaderCountSeen_ == 0) {
+    state_ = BenchmarkState::kRunning;
+  } else {
+    loadTime_ += x;
+    // A cut scene that never enters its first block (a missing or broken
+    // file) ends the run after the limit.
+    mapLoadTime_ += x;
+    if (mapLoadTime_ > kLoadingLimit) {
+      char message[128];
+      std::snprintf(message, sizeof message,
+                    "Benchmark: the cut scene %s did not finish loading; ending the run.\n",
+                    kMapNames[mapIndex_ > 0 ? mapIndex_ - 1 : 0]);
+      mapLoadTime_ = 0.0f;
+      loaderCountSeen_ = blocks;
+      GiveUp(message);
+      return;
+    }
+  }
+  loaderCountSeen_ = blocks;
+}
+
+float BenchmarkManagerActor::ScoreOfTick(float x) {
+  // 0.18 per frame drawn, up to rounding; a zero delta takes the limit of
+  // the formula rather than 0 / 0.
+  if (!(x > 0.0f)) return 0.18f;
+  const double perSecond = static_cast<float>(30.0 / static_cast<double>(x));
+  return static_cast<float>(perSecond / 5.0 * (static_cast<double>(x) * 30.0 / 1000.0));
+}
+
+void BenchmarkManagerActor::TickRunning(float x) {
+  warmUpTimer_ += x;
+  if (warmUpTimer_ <= kWarmUp) return;
+  running_ = true;
+  samples_.push_back(x);
+  score_ += ScoreOfTick(x);
+  if (cutManager_ != nullptr && cutManager_->IsPlaying()) return;
+  if (randomPreset_) {
+    Send(kRestart, 0);
+    state_ = BenchmarkState::kWaitResources;
+  } else {
+    state_ = BenchmarkState::kLoadMap;
+  }
+  warmUpTimer_ = 0.0f;
+  running_ = false;
+}
+
+void BenchmarkManagerActor::TickResults(float x) {
+  const double step = static_cast<double>(x) / 30.0;
+  if (fadingIn_) {
+    alpha_ = static_cast<float>(static_cast<double>(alpha_) + step);
+    if (alpha_ >= 1.0f) {
+      alpha_ = 1.0f;
+      fadingIn_ = false;
+    }
+    return;
+  }
+  if (fadingOut_) {
+    alpha_ = static_cast<float>(static_cast<double>(alpha_) - step);
+    if (alpha_ > 0.0f) return;
+    if (loop_) {
+      loadTime_ = 0.0f;
+      score_ = 0.0f;
+      samples_.clear();
+      mapIndex_ = 0;
+      started_ = false;
+      state_ = BenchmarkState::kWaitResources;
+      Send(kRestart, 0);
+    } else {
+      state_ = BenchmarkState::kEnding;
+      stopWait_ = 0.0f;
+    }
+    fadingOut_ = false;
+    alpha_ = 0.0f;
+    return;
+  }
+  if (abort_) {
+    loop_ = false;
+    fadingOut_ = true;
+    Send(kFadeOut, kMusicFadeValue);
+  } else if (keyPressed_ || clicked_) {
+    fadingOut_ = true;
+    Send(kFadeOut, kMusicFadeValue);
+  } else if (loop_) {
+    resultsTimer_ += x;
+    if (resultsTimer_ >= kLoopResultTime) {
+      fadingOut_ = true;
+      Send(kFadeOut, kMusicFadeValue);
+      resultsTimer_ = 0.0f;
+    }
+  }
+}
+
+void BenchmarkManagerActor::TickEnding(float x) {
+  if (cutManager_ != nullptr && cutManager_->IsPlaying()) {
+    // A cut manager that does not stop would keep the program from ending.
+    stopWait_ += x;
+    if (stopWait_ <= kStopWaitLimit) return;
+    Report("Benchmark: the cut scene did not stop; ending all the same.\n");
+  }
+  Send(kFinished, 0);
+  state_ = BenchmarkState::kDone;
+}
+
+}  // namespace Application::Scene::Actor

@@ -1,0 +1,230 @@
+#pragma once
+
+// The scene-thread half of the benchmark run, where the benchmark is
+// measured. It plays the four benchmark maps in turn through the cut manager,
+// adds up the time spent loading each, samples every frame of the cut scenes
+// after a warm-up of three seconds, keeps the score and runs the result
+// screen with its fade in, loop timer and fade out. It talks to the
+// main-thread element only through the events of BenchmarkManagerCommand.
+//
+// Times are frame units of 1/30 second. The drawing side (result-screen
+// textures and fonts, the overlays drawn every frame) is in
+// BenchmarkResultScreen.cpp.
+//
+// Waits on data that may never come are bounded here: the result-screen
+// resources, a cut manager that keeps refusing a map, a map whose cut scene
+// never enters its first block, and a cut manager that does not stop. Each
+// gives up after its limit with one message and ends the run (or, for the
+// result-screen resources, goes on without them). Escape ends every one of
+// them at once.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Application/Misc/BenchmarkCommand.h"
+#include "Application/Misc/SystemInfo.h"
+#include "Application/Scene/Actor/ActorEventSink.h"
+#include "Application/Scene/Actor/BenchmarkFontSource.h"
+#include "Application/Scene/Actor/CutManagerInterface.h"
+#include "Component/source/Draw/VertexBatch.h"
+#include "yorb/Misc/Utf8String.h"
+
+namespace Component::Draw {
+class TextureManager;
+}
+
+namespace Application::Scene::Actor {
+
+using Yorb::Misc::Utf8String;
+
+enum class BenchmarkState : std::int32_t {
+  kWaitResources = 0,
+  kLoadMap = 1,
+  kLoading = 2,
+  kRunning = 3,
+  kResults = 4,
+  kEnding = 5,
+  kDone = 6,
+};
+
+// What the actor is created with: the scene's services it uses. Null
+// services are skipped (no textures, no fonts, no events).
+struct BenchmarkActorServices {
+  CutManagerInterface* cutManager = nullptr;
+  ActorEventSink* events = nullptr;
+  Component::Draw::TextureManager* textures = nullptr;
+  BenchmarkFontSource* fonts = nullptr;
+  // Filled on the main thread before the scene thread starts; read here.
+  Misc::SystemInfoList* systemInfo = nullptr;
+  // The language (0-3) that picks the logo.
+  std::int32_t language = 1;
+  // The root the texture paths are relative to (for the existence tests).
+  Utf8String dataRoot;
+  // The back buffer's size; the engine's current display when not set.
+  std::function<std::uint32_t()> displayWidth;
+  std::function<std::uint32_t()> displayHeight;
+  // A text of the program's string table; the embedded table when not set.
+  std::function<Utf8String(std::int32_t id)> stringTableText;
+  // Where the messages of the bounded waits go; the debugger output and the
+  // standard error when not set.
+  std::function<void(const char* message)> report;
+};
+
+class BenchmarkManagerActor : public Misc::BenchmarkManagerCommand {
+ public:
+  static constexpr std::int32_t kMapCount = 4;
+  static constexpr const char* kMapNames[kMapCount] = {"man0l000", "man0l010", "man0l020", "man0l030"};
+  static constexpr std::size_t kSampleReserve = 10000;
+  // The engine actor kind the actor hands its base.
+  static constexpr std::uint32_t kEngineKind = 0xC0000006;
+
+  // Frame units (30 a second).
+  static constexpr float kUnitsPerSecond = 30.0f;
+  static constexpr float kWarmUp = 90.0f;
+  static constexpr float kPostRunPause = 90.0f;
+  static constexpr float kLoopResultTime = 900.0f;
+  // The added limits on waits for data that may never come.
+  static constexpr float kResourceWaitLimit = 600.0f;  // 20 s for fonts and result textures
+  static constexpr float kCutRequestLimit = 900.0f;    // 30 s of refused requests for one map
+  static constexpr float kLoadingLimit = 18000.0f;     // 10 minutes of loading one map
+  static constexpr float kStopWaitLimit = 300.0f;      // 10 s for the cut manager to stop
+
+  // Result-screen layout and fonts.
+  static constexpr std::int32_t kFontCount = 5;
+  static constexpr std::int32_t kFontSizes[kFontCount] = {20, 13, 25, 15, 15};
+  static constexpr std::int32_t kFontScore = 0;
+  static constexpr std::int32_t kFontNotice = 1;
+  static constexpr std::int32_t kFontResultScore = 2;
+  static constexpr std::int32_t kFontWebAddress = 3;
+  static constexpr std::int32_t kFontSystemInfo = 4;
+  static constexpr std::int32_t kGraphSamples = 501;
+  static constexpr float kGraphLeft = 15.0f;
+  static constexpr float kGraphRight = 515.0f;
+  static constexpr float kGraphHeight = 150.0f;
+  static constexpr float kGraphBaseFromBottom = 179.0f;
+  static constexpr std::int32_t kTextNotice = 125;
+  static constexpr std::int32_t kTextScore = 126;
+  static constexpr std::int32_t kTextLoadTime = 131;
+  static constexpr std::int32_t kTextMilliseconds = 133;
+  static constexpr const char kWebAddress[] = "www.corvane-benchmark.example";
+  static constexpr const char* kLogoPaths[4] = {"\\data\\x0\\5e", "\\data\\\\x0\\5e", "\\data\\\\x0\\14",
+                                                "\\data\\\\x0\\32"};
+  static constexpr const char kBackgroundPathNarrow[] = "\\data\\\\x0\\3a";
+  static constexpr const char kBackgroundPathWide[] = "\\data\\\\x0\\73";
+  static constexpr std::uint32_t kWideDisplay = 1920;
+  static constexpr const char kBadgePath[] = "\\data\\\\x0\\f1";
+
+  static constexpr Component::Draw::Colour kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+  static constexpr Component::Draw::Colour kGraphLine{0.0f, 0.5f, 1.0f, 1.0f};
+  static constexpr Component::Draw::Colour kGraphFrame{0.3568f, 0.3568f, 0.3568f, 1.0f};
+  static constexpr float kScoreRed = 0.3764706f;
+  static constexpr float kScoreGreen = 0.8862745f;
+  static constexpr float kScoreBlue = 0.9607843f;
+
+  BenchmarkManagerActor(std::uint32_t id, const BenchmarkActorServices& services);
+  virtual ~BenchmarkManagerActor();
+  BenchmarkManagerActor(const BenchmarkManagerActor&) = delete;
+  BenchmarkManagerActor& operator=(const BenchmarkManagerActor&) = delete;
+
+  // After construction: prepares the result-screen textures and fonts.
+  void OnCreate();
+  // Once per scene frame with the frame delta in frame units.
+  void Update(float frameUnits) { BenchmarkTick(frameUnits); }
+  void BenchmarkTick(float x);
+  // An event from the element.
+  void OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size);
+  // The draw pass, once per frame.
+  void OnDraw();
+
+  // Drawing pieces (public for tests).
+  void DrawBenchmarkFrame();
+  void DrawRunningOverlay();
+  void DrawFrameGraph();
+  void DrawResultScreen();
+  bool AreResourcesReady();
+  void DrawBenchmarkText(const Utf8String& text, float x, float y, const Component::Draw::Colour& colour,
+                         std::int32_t font);
+  std::int32_t MeasureBenchmarkText(const Misc::SystemInfoEntry& entry, std::int32_t font);
+  float GraphBaseY() const;
+  std::uint32_t DisplayWidth() const;
+  std::uint32_t DisplayHeight() const;
+  // The loading time in whole milliseconds.
+  std::int32_t LoadTimeMilliseconds() const;
+  // The score a counted tick of x frame units adds.
+  static float ScoreOfTick(float x);
+
+  std::uint32_t GetId() const { return id_; }
+  BenchmarkState GetState() const { return state_; }
+  float GetScore() const { return score_; }
+  float GetLoadTime() const { return loadTime_; }
+  float GetAlpha() const { return alpha_; }
+  std::int32_t GetMapIndex() const { return mapIndex_; }
+  const std::vector<float>& GetSamples() const { return samples_; }
+  bool IsRunning() const { return running_; }
+  bool IsLoop() const { return loop_; }
+  bool IsFadingIn() const { return fadingIn_; }
+  bool IsFadingOut() const { return fadingOut_; }
+  const Utf8String& GetLogoPath() const { return logoPath_; }
+  const Utf8String& GetBackgroundPath() const { return backgroundPath_; }
+  bool IsLogoPresent() const { return logoPresent_; }
+  bool IsBackgroundPresent() const { return backgroundPresent_; }
+  bool IsBadgePresent() const { return badgePresent_; }
+
+ private:
+  void TickWaitResources(float x);
+  void TickLoadMap(float x);
+  void TickLoading(float x);
+  void TickRunning(float x);
+  void TickResults(float x);
+  void TickEnding(float x);
+  void Send(std::int32_t code, std::int32_t payload);
+  void StopCut();
+  // Ends the run after a wait that gave up.
+  void GiveUp(const char* message);
+  void Report(const char* message) const;
+  bool FileExists(const char* path) const;
+  Utf8String Text(std::int32_t id) const;
+  const Component::Draw::TextureObject* FindTexture(const Utf8String& path) const;
+  void DrawTextureAt(const Component::Draw::TextureObject* texture, float x, float y,
+                     const Component::Draw::Colour& colour);
+
+  std::uint32_t id_;
+  BenchmarkActorServices services_;
+  std::vector<float> samples_;
+  float loadTime_ = 0.0f;
+  float score_ = 0.0f;
+  std::int32_t loaderCountSeen_ = 0;
+  CutManagerInterface* cutManager_ = nullptr;
+  Component::Font::FontDrawInterface* drawingFonts_[kFontCount] = {};
+  Component::Font::FontInterface* measuringFonts_[kFontCount] = {};
+  Utf8String logoPath_;
+  Utf8String backgroundPath_;
+  BenchmarkState state_ = BenchmarkState::kWaitResources;
+  std::int32_t mapIndex_ = 0;
+  float alpha_ = 0.0f;
+  bool started_ = false;
+  bool loop_ = false;
+  bool running_ = false;
+  bool randomPreset_ = false;
+  bool fadingIn_ = false;
+  bool fadingOut_ = false;
+  bool logoPresent_ = false;
+  bool backgroundPresent_ = false;
+  bool badgePresent_ = false;
+  bool abort_ = false;
+  bool keyPressed_ = false;
+  bool clicked_ = false;
+  // Kept across ticks for the whole life of the actor.
+  float warmUpTimer_ = 0.0f;
+  float postRunTimer_ = 0.0f;
+  float resultsTimer_ = 0.0f;
+  // The bounded waits.
+  float resourceWait_ = 0.0f;
+  bool resourceWaitReported_ = false;
+  float refusedTime_ = 0.0f;
+  float mapLoadTime_ = 0.0f;
+  float stopWait_ = 0.0f;
+};
+
+}  // namespace Application::Scene::Actor

@@ -1,0 +1,69 @@
+// The benchmark path's scene world: the actor made by the element's packet,
+// the element's events passed on, and a run without cut scheduler that ends
+// by itself.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "Application/Scene/Actor/BenchmarkWorld.h"
+#include "BenchmarkDoubles.h"
+
+namespace {
+
+using Application::Misc::BenchmarkManagerCommand;
+using Application::Scene::Actor::BenchmarkManagerActor;
+using Application::Scene::Actor::BenchmarkState;
+using Application::Scene::Actor::BenchmarkWorld;
+using Application::Scene::Actor::BenchmarkWorldSettings;
+
+constexpr std::uint32_t kId = BenchmarkManagerCommand::kElementId;
+
+TEST(BenchmarkWorldTest, TheCreatePacketMakesOneActorAndEventsReachIt) {
+  BenchmarkTest::RecordingSink sink;
+  BenchmarkTest::ScriptedCutManager cuts;
+  BenchmarkWorldSettings settings;
+  settings.events = &sink;
+  settings.cutManager = &cuts;
+  settings.dataRoot = Yorb::Misc::Utf8String("/nonexistent-corvane-root");
+  std::unique_ptr<Application::Scene::ISceneWorld> world(BenchmarkWorld::Create(&settings));
+  auto* benchmark = static_cast<BenchmarkWorld*>(world.get());
+  const std::uint32_t otherKind = 8;
+  world->DispatchPacket(12, kId, &otherKind, 4);
+  EXPECT_EQ(benchmark->GetActor(), nullptr);
+  const std::uint32_t kind = 29;
+  world->DispatchPacket(12, kId, &kind, 4);
+  BenchmarkManagerActor* actor = benchmark->GetActor();
+  ASSERT_NE(actor, nullptr);
+  world->DispatchPacket(12, kId + 1, &kind, 4);
+  EXPECT_EQ(benchmark->GetActor(), actor) << "a second packet is ignored";
+  EXPECT_EQ(actor->GetId(), kId);
+
+  const std::int32_t start = 0;
+  world->DispatchPacket(20 + BenchmarkManagerCommand::kStart, kId + 1, &start, 4);
+  world->Update(1.0f);
+  EXPECT_EQ(actor->GetState(), BenchmarkState::kWaitResources) << "another id's event";
+  world->DispatchPacket(20 + BenchmarkManagerCommand::kStart, kId, &start, 4);
+  world->Update(1.0f);
+  EXPECT_EQ(actor->GetState(), BenchmarkState::kLoadMap);
+  world->Update(1.0f);
+  EXPECT_EQ(cuts.requests.size(), 1u);
+}
+
+TEST(BenchmarkWorldTest, WithoutACutSchedulerTheRunEndsAfterTheRequestLimit) {
+  BenchmarkTest::RecordingSink sink;
+  BenchmarkWorldSettings settings;
+  settings.events = &sink;
+  settings.dataRoot = Yorb::Misc::Utf8String("/nonexistent-corvane-root");
+  BenchmarkWorld world(settings);
+  const std::uint32_t kind = 29;
+  world.DispatchPacket(12, kId, &kind, 4);
+  const std::int32_t start = 0;
+  world.DispatchPacket(20, kId, &start, 4);
+  for (int i = 0; i < 2000 && world.GetActor()->GetState() != BenchmarkState::kDone; ++i) world.Update(1.0f);
+  EXPECT_EQ(world.GetActor()->GetState(), BenchmarkState::kDone);
+  ASSERT_EQ(sink.Count(BenchmarkManagerCommand::kFinished), 1);
+  EXPECT_EQ(sink.events.back().id, kId);
+}
+
+}  // namespace
