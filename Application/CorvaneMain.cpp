@@ -29,15 +29,16 @@ int main(int argc, char** argv) {
   std::string headless;
   if (std::shared_ptr<Platform::WindowHost> host = Platform::CreateSdlWindowHost(&headless)) {
     Platform::SetWindowHost(host);
-    Platform::D3D9::SetPresentSink([host](Platform::D3D9::HWND window, const Platform::D3D9::PresentedFrame& f) {
-      host->ShowFrame(reinterpret_cast<Platform::HWND>(window), f.width, f.height, f.pixels.data());
-    });
+    Platform::D3D9::SetPresentSink(
+        [host](Platform::D3D9::HWND window, const Platform::D3D9::PresentedFrame& f) {
+          host->ShowFrame(reinterpret_cast<Platform::HWND>(window), f.width, f.height, f.pixels.data());
+        });
     std::fprintf(stderr, "Corvane: windows open on the display\n");
   } else {
     std::fprintf(stderr, "Corvane: headless windows (%s)\n", headless.c_str());
   }
-  const int result = Application::Main::WinMain(Platform::GetModuleHandleA(nullptr), nullptr, commandLine.data(),
-                                                Platform::SW_SHOWNORMAL);
+  const int result = Application::Main::WinMain(Platform::GetModuleHandleA(nullptr), nullptr,
+                                                commandLine.data(), Platform::SW_SHOWNORMAL);
   Platform::D3D9::SetPresentSink(nullptr);
   Platform::SetWindowHost(nullptr);
   return result;

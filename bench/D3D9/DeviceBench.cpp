@@ -21,12 +21,13 @@ namespace {
 
 using namespace Platform::D3D9;
 
-const DWORD kVertexProgram[] = {0xFFFE0300, 0x0200001F, 0x80000000, 0x900F0000, 0x0200001F, 0x80000005, 0x900F0001,
-                                0x0200001F, 0x80000000, 0xE00F0000, 0x0200001F, 0x80000005, 0xE00F0001, 0x03000002,
-                                0xE00F0000, 0x90E40000, 0xA0E40000, 0x02000001, 0xE00F0001, 0x90E40001, 0x0000FFFF};
-const DWORD kPixelProgram[] = {0xFFFF0300, 0x0200001F, 0x80000005, 0x900F0000, 0x0200001F, 0x90000000, 0xA00F0800,
-                               0x03000042, 0x800F0000, 0x90E40000, 0xA0E40800, 0x03000005, 0x800F0800, 0x80E40000,
-                               0xA0E40000, 0x0000FFFF};
+const DWORD kVertexProgram[] = {0xFFFE0300, 0x0200001F, 0x80000000, 0x900F0000, 0x0200001F, 0x80000005,
+                                0x900F0001, 0x0200001F, 0x80000000, 0xE00F0000, 0x0200001F, 0x80000005,
+                                0xE00F0001, 0x03000002, 0xE00F0000, 0x90E40000, 0xA0E40000, 0x02000001,
+                                0xE00F0001, 0x90E40001, 0x0000FFFF};
+const DWORD kPixelProgram[] = {0xFFFF0300, 0x0200001F, 0x80000005, 0x900F0000, 0x0200001F, 0x90000000,
+                               0xA00F0800, 0x03000042, 0x800F0000, 0x90E40000, 0xA0E40800, 0x03000005,
+                               0x800F0800, 0x80E40000, 0xA0E40000, 0x0000FFFF};
 
 struct Scene {
   explicit Scene(bool drawing) {
@@ -71,8 +72,9 @@ struct Scene {
   ~Scene() {
     for (IDirect3DTexture9* t : textures)
       if (t) t->Release();
-    for (IUnknown* o : {static_cast<IUnknown*>(buffer), static_cast<IUnknown*>(declaration),
-                        static_cast<IUnknown*>(vs), static_cast<IUnknown*>(ps), static_cast<IUnknown*>(device)})
+    for (IUnknown* o :
+         {static_cast<IUnknown*>(buffer), static_cast<IUnknown*>(declaration), static_cast<IUnknown*>(vs),
+          static_cast<IUnknown*>(ps), static_cast<IUnknown*>(device)})
       if (o) o->Release();
     d3d->Release();
   }

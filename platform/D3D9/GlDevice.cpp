@@ -76,77 +76,122 @@ GLenum CompareFunction(DWORD d3d, GLenum fallback) {
 
 GLenum BlendFactor(DWORD d3d, GLenum fallback) {
   switch (d3d) {
-    case 1: return GL_ZERO;
-    case 2: return GL_ONE;
-    case 3: return GL_SRC_COLOR;
-    case 4: return GL_ONE_MINUS_SRC_COLOR;
-    case 5: return GL_SRC_ALPHA;
-    case 6: return GL_ONE_MINUS_SRC_ALPHA;
-    case 7: return GL_DST_ALPHA;
-    case 8: return GL_ONE_MINUS_DST_ALPHA;
-    case 9: return GL_DST_COLOR;
-    case 10: return GL_ONE_MINUS_DST_COLOR;
-    case 11: return GL_SRC_ALPHA_SATURATE;
-    case 14: return GL_CONSTANT_COLOR;
-    case 15: return GL_ONE_MINUS_CONSTANT_COLOR;
-    default: return fallback;
+    case 1:
+      return GL_ZERO;
+    case 2:
+      return GL_ONE;
+    case 3:
+      return GL_SRC_COLOR;
+    case 4:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case 5:
+      return GL_SRC_ALPHA;
+    case 6:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case 7:
+      return GL_DST_ALPHA;
+    case 8:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case 9:
+      return GL_DST_COLOR;
+    case 10:
+      return GL_ONE_MINUS_DST_COLOR;
+    case 11:
+      return GL_SRC_ALPHA_SATURATE;
+    case 14:
+      return GL_CONSTANT_COLOR;
+    case 15:
+      return GL_ONE_MINUS_CONSTANT_COLOR;
+    default:
+      return fallback;
   }
 }
 
 GLenum BlendOp(DWORD d3d) {
   switch (d3d) {
-    case 2: return GL_FUNC_SUBTRACT;
-    case 3: return GL_FUNC_REVERSE_SUBTRACT;
-    case 4: return GL_MIN;
-    case 5: return GL_MAX;
-    default: return GL_FUNC_ADD;
+    case 2:
+      return GL_FUNC_SUBTRACT;
+    case 3:
+      return GL_FUNC_REVERSE_SUBTRACT;
+    case 4:
+      return GL_MIN;
+    case 5:
+      return GL_MAX;
+    default:
+      return GL_FUNC_ADD;
   }
 }
 
 GLenum StencilOp(DWORD d3d) {
   switch (d3d) {
-    case 2: return GL_ZERO;
-    case 3: return GL_REPLACE;
-    case 4: return GL_INCR;
-    case 5: return GL_DECR;
-    case 6: return GL_INVERT;
-    case 7: return GL_INCR_WRAP;
-    case 8: return GL_DECR_WRAP;
-    default: return GL_KEEP;
+    case 2:
+      return GL_ZERO;
+    case 3:
+      return GL_REPLACE;
+    case 4:
+      return GL_INCR;
+    case 5:
+      return GL_DECR;
+    case 6:
+      return GL_INVERT;
+    case 7:
+      return GL_INCR_WRAP;
+    case 8:
+      return GL_DECR_WRAP;
+    default:
+      return GL_KEEP;
   }
 }
 
 GLenum AddressMode(DWORD d3d) {
   switch (d3d) {
-    case 2: return GL_MIRRORED_REPEAT;
-    case 3: return GL_CLAMP_TO_EDGE;
-    case 4: return GL_CLAMP_TO_BORDER;
-    case 5: return GL_MIRRORED_REPEAT;  // mirror once: closest GL mode
-    default: return GL_REPEAT;
+    case 2:
+      return GL_MIRRORED_REPEAT;
+    case 3:
+      return GL_CLAMP_TO_EDGE;
+    case 4:
+      return GL_CLAMP_TO_BORDER;
+    case 5:
+      return GL_MIRRORED_REPEAT;  // mirror once: closest GL mode
+    default:
+      return GL_REPEAT;
   }
 }
 
 GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
   switch (type) {
-    case D3DPT_POINTLIST: return GL_POINTS;
-    case D3DPT_LINELIST: return GL_LINES;
-    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
-    case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
-    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
-    default: return GL_TRIANGLES;
+    case D3DPT_POINTLIST:
+      return GL_POINTS;
+    case D3DPT_LINELIST:
+      return GL_LINES;
+    case D3DPT_LINESTRIP:
+      return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST:
+      return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP:
+      return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN:
+      return GL_TRIANGLE_FAN;
+    default:
+      return GL_TRIANGLES;
   }
 }
 
 UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
   switch (type) {
-    case D3DPT_POINTLIST: return primitives;
-    case D3DPT_LINELIST: return primitives * 2;
-    case D3DPT_LINESTRIP: return primitives ? primitives + 1 : 0;
-    case D3DPT_TRIANGLELIST: return primitives * 3;
+    case D3DPT_POINTLIST:
+      return primitives;
+    case D3DPT_LINELIST:
+      return primitives * 2;
+    case D3DPT_LINESTRIP:
+      return primitives ? primitives + 1 : 0;
+    case D3DPT_TRIANGLELIST:
+      return primitives * 3;
     case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return primitives ? primitives + 2 : 0;
-    default: return 0;
+    case D3DPT_TRIANGLEFAN:
+      return primitives ? primitives + 2 : 0;
+    default:
+      return 0;
   }
 }
 
@@ -160,20 +205,34 @@ struct AttributeLayout {
 
 AttributeLayout ElementLayout(BYTE type) {
   switch (type) {
-    case D3DDECLTYPE_FLOAT1: return {1, GL_FLOAT, GL_FALSE, 4};
-    case D3DDECLTYPE_FLOAT2: return {2, GL_FLOAT, GL_FALSE, 8};
-    case D3DDECLTYPE_FLOAT3: return {3, GL_FLOAT, GL_FALSE, 12};
-    case D3DDECLTYPE_FLOAT4: return {4, GL_FLOAT, GL_FALSE, 16};
-    case D3DDECLTYPE_D3DCOLOR: return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4};
-    case D3DDECLTYPE_UBYTE4: return {4, GL_UNSIGNED_BYTE, GL_FALSE, 4};
-    case D3DDECLTYPE_SHORT2: return {2, GL_SHORT, GL_FALSE, 4};
-    case D3DDECLTYPE_SHORT4: return {4, GL_SHORT, GL_FALSE, 8};
-    case D3DDECLTYPE_UBYTE4N: return {4, GL_UNSIGNED_BYTE, GL_TRUE, 4};
-    case D3DDECLTYPE_SHORT2N: return {2, GL_SHORT, GL_TRUE, 4};
-    case D3DDECLTYPE_SHORT4N: return {4, GL_SHORT, GL_TRUE, 8};
-    case D3DDECLTYPE_FLOAT16_2: return {2, GL_HALF_FLOAT, GL_FALSE, 4};
-    case D3DDECLTYPE_FLOAT16_4: return {4, GL_HALF_FLOAT, GL_FALSE, 8};
-    default: return {};
+    case D3DDECLTYPE_FLOAT1:
+      return {1, GL_FLOAT, GL_FALSE, 4};
+    case D3DDECLTYPE_FLOAT2:
+      return {2, GL_FLOAT, GL_FALSE, 8};
+    case D3DDECLTYPE_FLOAT3:
+      return {3, GL_FLOAT, GL_FALSE, 12};
+    case D3DDECLTYPE_FLOAT4:
+      return {4, GL_FLOAT, GL_FALSE, 16};
+    case D3DDECLTYPE_D3DCOLOR:
+      return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4};
+    case D3DDECLTYPE_UBYTE4:
+      return {4, GL_UNSIGNED_BYTE, GL_FALSE, 4};
+    case D3DDECLTYPE_SHORT2:
+      return {2, GL_SHORT, GL_FALSE, 4};
+    case D3DDECLTYPE_SHORT4:
+      return {4, GL_SHORT, GL_FALSE, 8};
+    case D3DDECLTYPE_UBYTE4N:
+      return {4, GL_UNSIGNED_BYTE, GL_TRUE, 4};
+    case D3DDECLTYPE_SHORT2N:
+      return {2, GL_SHORT, GL_TRUE, 4};
+    case D3DDECLTYPE_SHORT4N:
+      return {4, GL_SHORT, GL_TRUE, 8};
+    case D3DDECLTYPE_FLOAT16_2:
+      return {2, GL_HALF_FLOAT, GL_FALSE, 4};
+    case D3DDECLTYPE_FLOAT16_4:
+      return {4, GL_HALF_FLOAT, GL_FALSE, 8};
+    default:
+      return {};
   }
 }
 
@@ -204,7 +263,7 @@ struct GlDevice::Impl {
     D3DFORMAT format = D3DFMT_UNKNOWN;
     GlFormat gl;
     UINT levels = 1;
-    bool renderable = false;  // render target or depth: the GL copy is the current one
+    bool renderable = false;              // render target or depth: the GL copy is the current one
     std::vector<std::uint64_t> uploaded;  // content version per face * levels + level
   };
   // Where a surface lives in GL: its texture, level and face.
@@ -503,7 +562,7 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
       format = base->GetFormat();
       usage = base->GetUsage();
       t.levels = base->GetLevelCount();
-      t.target = dynamic_cast<RecordingCubeTexture*>(owner)    ? GL_TEXTURE_CUBE_MAP
+      t.target = dynamic_cast<RecordingCubeTexture*>(owner)     ? GL_TEXTURE_CUBE_MAP
                  : dynamic_cast<RecordingVolumeTexture*>(owner) ? GL_TEXTURE_3D
                                                                 : GL_TEXTURE_2D;
     } else if (auto* surface = dynamic_cast<RecordingSurface*>(owner)) {
@@ -562,7 +621,8 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
         glBindTexture(t.target, t.name);
         bound = true;
       }
-      const GLenum imageTarget = t.target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : t.target;
+      const GLenum imageTarget =
+          t.target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : t.target;
       UploadImage(t.target, imageTarget, static_cast<GLint>(level), t.gl, store->width, store->height,
                   store->depth, t.renderable ? nullptr : store);
       uploaded = image.version;
@@ -726,22 +786,21 @@ void GlDevice::ApplyRenderStates() {
     m.Apply(kKeyBlendEquation, Pack(op, opA), [&] { glBlendEquationSeparate(op, opA); });
     const DWORD factor = rs(kRsBlendFactor);
     m.Apply(kKeyBlendColor, factor, [&] {
-      glBlendColor(((factor >> 16) & 0xFF) / 255.0f, ((factor >> 8) & 0xFF) / 255.0f, (factor & 0xFF) / 255.0f,
-                   ((factor >> 24) & 0xFF) / 255.0f);
+      glBlendColor(((factor >> 16) & 0xFF) / 255.0f, ((factor >> 8) & 0xFF) / 255.0f,
+                   (factor & 0xFF) / 255.0f, ((factor >> 24) & 0xFF) / 255.0f);
     });
   }
   const DWORD mask = rs(kRsColorWriteEnable);
-  m.Apply(kKeyColorMask, mask, [&] {
-    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
-  });
+  m.Apply(kKeyColorMask, mask,
+          [&] { glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0); });
 
   const bool scissor = rs(kRsScissorTestEnable) != 0;
-  m.Apply(kKeyScissorTest, scissor, [&] { scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST); });
+  m.Apply(kKeyScissorTest, scissor,
+          [&] { scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST); });
   if (scissor) {
     const RECT r = m.scissor;
-    m.Apply(kKeyScissor, Pack4(r.left, r.top, r.right, r.bottom), [&] {
-      glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
-    });
+    m.Apply(kKeyScissor, Pack4(r.left, r.top, r.right, r.bottom),
+            [&] { glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top)); });
   }
   const D3DVIEWPORT9 v = m.viewport;
   m.Apply(kKeyViewport, Pack4(v.X, v.Y, v.Width, v.Height), [&] {
@@ -754,7 +813,8 @@ void GlDevice::ApplyRenderStates() {
   m.Apply(kKeyDepthRange, Pack(minBits, maxBits), [&] { glDepthRange(v.MinZ, v.MaxZ); });
 
   const bool stencil = depthTarget && rs(kRsStencilEnable) != 0;
-  m.Apply(kKeyStencilTest, stencil, [&] { stencil ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST); });
+  m.Apply(kKeyStencilTest, stencil,
+          [&] { stencil ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST); });
   if (stencil) {
     const GLenum func = CompareFunction(rs(kRsStencilFunc), GL_ALWAYS);
     const DWORD ref = rs(kRsStencilRef);
@@ -868,7 +928,8 @@ void PackInts(const std::int32_t (*rows)[4], const std::vector<TranslatedShader:
     }
 }
 
-void PackBools(const BOOL* rows, const std::vector<TranslatedShader::Range>& ranges, std::vector<GLint>& out) {
+void PackBools(const BOOL* rows, const std::vector<TranslatedShader::Range>& ranges,
+               std::vector<GLint>& out) {
   out.clear();
   for (const auto& r : ranges)
     for (int i = 0; i < r.count; ++i) out.push_back(r.index + i < 16 ? (rows[r.index + i] ? 1 : 0) : 0);
@@ -1066,7 +1127,8 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   return hr;
 }
 
-HRESULT GlDevice::Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) {
+HRESULT GlDevice::Present(const RECT* source, const RECT* dest, HWND overrideWindow,
+                          const void* dirtyRegion) {
   Guard guard(inner_->Lock());
   IDirect3DSwapChain9* chain = nullptr;
   if (FAILED(inner_->GetSwapChain(0, &chain))) return D3DERR_INVALIDCALL;
@@ -1193,7 +1255,8 @@ HRESULT GlDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params, IDire
   return S_OK;
 }
 
-HRESULT GlDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) {
+HRESULT GlDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
+                                IDirect3DSurface9** surface) {
   return inner_->GetBackBuffer(swapChain, index, type, surface);
 }
 
@@ -1207,8 +1270,8 @@ HRESULT GlDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
 
 // ---- Creation ----
 
-HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                IDirect3DTexture9** texture, void* sharedHandle) {
+HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                D3DPOOL pool, IDirect3DTexture9** texture, void* sharedHandle) {
   Guard guard(inner_->Lock());
   const HRESULT hr = inner_->CreateTexture(width, height, levels, usage, format, pool, texture, sharedHandle);
   if (SUCCEEDED(hr)) RegisterLevels(AsRecording(*texture));
@@ -1218,7 +1281,8 @@ HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
 HRESULT GlDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                                       D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
                                       void* sharedHandle) {
-  return inner_->CreateVolumeTexture(width, height, depth, levels, usage, format, pool, texture, sharedHandle);
+  return inner_->CreateVolumeTexture(width, height, depth, levels, usage, format, pool, texture,
+                                     sharedHandle);
 }
 
 HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -1239,10 +1303,11 @@ HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, 
   return inner_->CreateIndexBuffer(length, usage, format, pool, buffer, sharedHandle);
 }
 
-HRESULT GlDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
-                                     DWORD quality, BOOL lockable, IDirect3DSurface9** surface,
-                                     void* sharedHandle) {
-  return inner_->CreateRenderTarget(width, height, format, multiSample, quality, lockable, surface, sharedHandle);
+HRESULT GlDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                     D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL lockable,
+                                     IDirect3DSurface9** surface, void* sharedHandle) {
+  return inner_->CreateRenderTarget(width, height, format, multiSample, quality, lockable, surface,
+                                    sharedHandle);
 }
 
 HRESULT GlDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
@@ -1280,7 +1345,8 @@ HRESULT GlDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShade
   Impl::Shader& entry = impl_->shaders[AsRecording(*shader)];
   entry.info = TranslateShader(tokens->data(), tokens->size());
   std::string error = entry.info.error;
-  if (entry.info.ok && entry.info.vertex) entry.name = CompileShader(GL_VERTEX_SHADER, entry.info.glsl, &error);
+  if (entry.info.ok && entry.info.vertex)
+    entry.name = CompileShader(GL_VERTEX_SHADER, entry.info.glsl, &error);
   if (!entry.name) ReportNotImplemented(("drawing device: vertex program: " + error).c_str());
   return hr;
 }
@@ -1325,17 +1391,20 @@ HRESULT GlDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
   if (FAILED(hr) || !entered || !IsRenderable(dst)) return hr;
   GlPlace from, to;
   if (!PlaceOf(source, &from) || !PlaceOf(target, &to)) return hr;
-  const RECT s = sourceRect ? *sourceRect
-                            : RECT{0, 0, static_cast<std::int32_t>(from.width), static_cast<std::int32_t>(from.height)};
-  const RECT d = targetRect ? *targetRect
-                            : RECT{0, 0, static_cast<std::int32_t>(to.width), static_cast<std::int32_t>(to.height)};
+  const RECT s =
+      sourceRect ? *sourceRect
+                 : RECT{0, 0, static_cast<std::int32_t>(from.width), static_cast<std::int32_t>(from.height)};
+  const RECT d = targetRect
+                     ? *targetRect
+                     : RECT{0, 0, static_cast<std::int32_t>(to.width), static_cast<std::int32_t>(to.height)};
   const bool depth = to.texture->gl.depth;
   if (depth != from.texture->gl.depth) return hr;
   Impl& m = *impl_;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m.readFramebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.drawFramebuffer);
   const GLenum attachment = depth ? DepthAttachment(from.texture->gl) : GL_COLOR_ATTACHMENT0;
-  Attach(GL_READ_FRAMEBUFFER, attachment, this, from.texture->target, from.texture->name, from.level, from.face);
+  Attach(GL_READ_FRAMEBUFFER, attachment, this, from.texture->target, from.texture->name, from.level,
+         from.face);
   Attach(GL_DRAW_FRAMEBUFFER, depth ? DepthAttachment(to.texture->gl) : GL_COLOR_ATTACHMENT0, this,
          to.texture->target, to.texture->name, to.level, to.face);
   if (!depth) {
@@ -1375,8 +1444,8 @@ HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
   // Clear covers the viewport (and the scissor rectangle while that test is
   // on), cut to each rectangle given; masks do not apply to it.
   const D3DVIEWPORT9& v = m.viewport;
-  RECT area{static_cast<std::int32_t>(v.X), static_cast<std::int32_t>(v.Y), static_cast<std::int32_t>(v.X + v.Width),
-            static_cast<std::int32_t>(v.Y + v.Height)};
+  RECT area{static_cast<std::int32_t>(v.X), static_cast<std::int32_t>(v.Y),
+            static_cast<std::int32_t>(v.X + v.Width), static_cast<std::int32_t>(v.Y + v.Height)};
   if (m.renderStates[kRsScissorTestEnable]) {
     area.left = std::max(area.left, m.scissor.left);
     area.top = std::max(area.top, m.scissor.top);
@@ -1609,11 +1678,12 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   return hr;
 }
 
-HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex, UINT minVertexIndex,
-                                       UINT numVertices, UINT startIndex, UINT primitiveCount) {
+HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex,
+                                       UINT minVertexIndex, UINT numVertices, UINT startIndex,
+                                       UINT primitiveCount) {
   Guard guard(inner_->Lock());
-  const HRESULT hr =
-      inner_->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
+  const HRESULT hr = inner_->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices,
+                                                  startIndex, primitiveCount);
   if (FAILED(hr) || !Enter() || primitiveCount == 0) return hr;
   const char* reason = nullptr;
   if (!PrepareDraw(&reason) || !SetupAttributes(0, 0, &reason)) {
@@ -1640,7 +1710,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mirror.name);
   if (mirror.uploaded != ib->Storage().LockCount()) {
     const auto& bytes = ib->Storage().Bytes();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),
+                 GL_DYNAMIC_DRAW);
     mirror.uploaded = ib->Storage().LockCount();
   }
   glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(indices),
@@ -1651,7 +1722,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
   return hr;
 }
 
-HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT stride) {
+HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                  UINT stride) {
   Guard guard(inner_->Lock());
   const HRESULT hr = inner_->DrawPrimitiveUP(type, primitiveCount, vertexData, stride);
   if (FAILED(hr) || !Enter() || primitiveCount == 0) return hr;
@@ -1674,8 +1746,8 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
                                          UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
                                          const void* vertexData, UINT stride) {
   Guard guard(inner_->Lock());
-  const HRESULT hr = inner_->DrawIndexedPrimitiveUP(type, minVertexIndex, numVertices, primitiveCount, indexData,
-                                                    indexFormat, vertexData, stride);
+  const HRESULT hr = inner_->DrawIndexedPrimitiveUP(type, minVertexIndex, numVertices, primitiveCount,
+                                                    indexData, indexFormat, vertexData, stride);
   if (FAILED(hr) || !Enter() || primitiveCount == 0) return hr;
   Impl& m = *impl_;
   const UINT indices = VertexCount(type, primitiveCount);
@@ -1719,8 +1791,8 @@ HRESULT GlSwapChain::GetDevice(IDirect3DDevice9** device) {
   return S_OK;
 }
 
-HRESULT GlSwapChain::Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion,
-                             DWORD flags) {
+HRESULT GlSwapChain::Present(const RECT* source, const RECT* dest, HWND overrideWindow,
+                             const void* dirtyRegion, DWORD flags) {
   if (!device_) return D3DERR_INVALIDCALL;
   return device_->PresentChain(this, inner_, source, dest, overrideWindow, dirtyRegion, flags);
 }

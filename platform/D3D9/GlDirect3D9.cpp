@@ -18,7 +18,8 @@ UINT GlDirect3D9::GetAdapterCount() const {
   return inner_->GetAdapterCount();
 }
 
-HRESULT GlDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) const {
+HRESULT GlDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD flags,
+                                          D3DADAPTER_IDENTIFIER9* identifier) const {
   return inner_->GetAdapterIdentifier(adapter, flags, identifier);
 }
 
@@ -39,7 +40,8 @@ HRESULT GlDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT 
 HRESULT GlDirect3D9::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat,
                                                 BOOL windowed, D3DMULTISAMPLE_TYPE multiSample,
                                                 DWORD* qualityLevels) const {
-  return inner_->CheckDeviceMultiSampleType(adapter, type, surfaceFormat, windowed, multiSample, qualityLevels);
+  return inner_->CheckDeviceMultiSampleType(adapter, type, surfaceFormat, windowed, multiSample,
+                                            qualityLevels);
 }
 
 HRESULT GlDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) const {

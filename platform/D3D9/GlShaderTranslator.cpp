@@ -129,7 +129,8 @@ TranslatedShader TranslateShader(const std::uint32_t* tokens, std::size_t count)
   result.vertex = data->shader_type == MOJOSHADER_TYPE_VERTEX;
   result.prefix = result.vertex ? "vs" : "ps";
   std::string error;
-  const std::string body = AdaptBody(std::string(data->output, static_cast<std::size_t>(data->output_len)), &error);
+  const std::string body =
+      AdaptBody(std::string(data->output, static_cast<std::size_t>(data->output_len)), &error);
   if (!error.empty()) {
     result.error = error;
     return result;

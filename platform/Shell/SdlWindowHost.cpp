@@ -16,7 +16,8 @@ constexpr WPARAM kWaInactive = 0;
 constexpr WPARAM kWaActive = 1;
 
 LPARAM PointParam(int x, int y) {
-  return static_cast<LPARAM>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
+  return static_cast<LPARAM>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
+                             static_cast<std::uint32_t>(x & 0xFFFF));
 }
 
 // One SDL window per top-level window. SDL's video calls stay on the thread
@@ -32,8 +33,8 @@ class SdlWindowHost final : public WindowHost {
     std::lock_guard guard(mutex_);
     const int w = std::max(1, static_cast<int>(rect.right - rect.left));
     const int h = std::max(1, static_cast<int>(rect.bottom - rect.top));
-    SDL_Window* sdl = SDL_CreateWindow(title.c_str(), static_cast<int>(rect.left), static_cast<int>(rect.top), w, h,
-                                       visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    SDL_Window* sdl = SDL_CreateWindow(title.c_str(), static_cast<int>(rect.left), static_cast<int>(rect.top),
+                                       w, h, visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if (!sdl) return;
     windows_[window] = Entry{sdl, {}, 0, 0, false};
     bySdl_[SDL_GetWindowID(sdl)] = window;
@@ -65,10 +66,12 @@ class SdlWindowHost final : public WindowHost {
 
   void Titled(HWND window, const std::string& title) override {
     std::lock_guard guard(mutex_);
-    if (auto it = windows_.find(window); it != windows_.end()) SDL_SetWindowTitle(it->second.sdl, title.c_str());
+    if (auto it = windows_.find(window); it != windows_.end())
+      SDL_SetWindowTitle(it->second.sdl, title.c_str());
   }
 
-  void ShowFrame(HWND window, std::uint32_t width, std::uint32_t height, const std::uint32_t* pixels) override {
+  void ShowFrame(HWND window, std::uint32_t width, std::uint32_t height,
+                 const std::uint32_t* pixels) override {
     std::lock_guard guard(mutex_);
     auto it = windows_.find(window);
     if (it == windows_.end() || !pixels) return;
@@ -115,7 +118,8 @@ class SdlWindowHost final : public WindowHost {
     SDL_UpdateWindowSurface(entry.sdl);
   }
 
-  void Post(std::vector<std::pair<HWND, MSG>>& out, std::uint32_t sdlWindow, UINT message, WPARAM w, LPARAM l) {
+  void Post(std::vector<std::pair<HWND, MSG>>& out, std::uint32_t sdlWindow, UINT message, WPARAM w,
+            LPARAM l) {
     auto it = bySdl_.find(sdlWindow);
     if (it == bySdl_.end()) return;
     MSG msg{};
@@ -150,14 +154,17 @@ class SdlWindowHost final : public WindowHost {
         const bool down = e.type == SDL_KEYDOWN;
         // lParam: repeat count 1, scan code, previous state and transition bits.
         LPARAM l = 1 | (static_cast<LPARAM>(e.key.keysym.scancode & 0xFF) << 16);
-        if (!down) l |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
-        else if (e.key.repeat) l |= LPARAM{1} << 30;
+        if (!down)
+          l |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
+        else if (e.key.repeat)
+          l |= LPARAM{1} << 30;
         Post(out, e.key.windowID, down ? WM_KEYDOWN : WM_KEYUP, key, l);
         break;
       }
       case SDL_TEXTINPUT:
         for (const char* c = e.text.text; *c; ++c)
-          if (static_cast<unsigned char>(*c) < 0x80) Post(out, e.text.windowID, WM_CHAR, static_cast<WPARAM>(*c), 1);
+          if (static_cast<unsigned char>(*c) < 0x80)
+            Post(out, e.text.windowID, WM_CHAR, static_cast<WPARAM>(*c), 1);
         break;
       case SDL_MOUSEMOTION:
         Post(out, e.motion.windowID, WM_MOUSEMOVE, 0, PointParam(e.motion.x, e.motion.y));
@@ -174,8 +181,8 @@ class SdlWindowHost final : public WindowHost {
       }
       case SDL_MOUSEWHEEL:
         // WHEEL_DELTA (120) per notch in the high word.
-        Post(out, e.wheel.windowID, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(e.wheel.y * 120)) << 16,
-             0);
+        Post(out, e.wheel.windowID, WM_MOUSEWHEEL,
+             static_cast<WPARAM>(static_cast<std::uint16_t>(e.wheel.y * 120)) << 16, 0);
         break;
       default:
         break;
@@ -194,29 +201,49 @@ UINT VirtualKeyFromSdl(std::int32_t k) {
   if (k >= '0' && k <= '9') return static_cast<UINT>(k);
   if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<UINT>(0x70 + (k - SDLK_F1));
   switch (k) {
-    case SDLK_BACKSPACE: return 0x08;
-    case SDLK_TAB: return 0x09;
-    case SDLK_RETURN: return 0x0D;
+    case SDLK_BACKSPACE:
+      return 0x08;
+    case SDLK_TAB:
+      return 0x09;
+    case SDLK_RETURN:
+      return 0x0D;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return 0x10;
+    case SDLK_RSHIFT:
+      return 0x10;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return 0x11;
+    case SDLK_RCTRL:
+      return 0x11;
     case SDLK_LALT:
-    case SDLK_RALT: return 0x12;
-    case SDLK_PAUSE: return 0x13;
-    case SDLK_ESCAPE: return 0x1B;
-    case SDLK_SPACE: return 0x20;
-    case SDLK_PAGEUP: return 0x21;
-    case SDLK_PAGEDOWN: return 0x22;
-    case SDLK_END: return 0x23;
-    case SDLK_HOME: return 0x24;
-    case SDLK_LEFT: return 0x25;
-    case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
-    case SDLK_DOWN: return 0x28;
-    case SDLK_INSERT: return 0x2D;
-    case SDLK_DELETE: return 0x2E;
-    default: return 0;
+    case SDLK_RALT:
+      return 0x12;
+    case SDLK_PAUSE:
+      return 0x13;
+    case SDLK_ESCAPE:
+      return 0x1B;
+    case SDLK_SPACE:
+      return 0x20;
+    case SDLK_PAGEUP:
+      return 0x21;
+    case SDLK_PAGEDOWN:
+      return 0x22;
+    case SDLK_END:
+      return 0x23;
+    case SDLK_HOME:
+      return 0x24;
+    case SDLK_LEFT:
+      return 0x25;
+    case SDLK_UP:
+      return 0x26;
+    case SDLK_RIGHT:
+      return 0x27;
+    case SDLK_DOWN:
+      return 0x28;
+    case SDLK_INSERT:
+      return 0x2D;
+    case SDLK_DELETE:
+      return 0x2E;
+    default:
+      return 0;
   }
 }
 

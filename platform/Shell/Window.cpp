@@ -216,7 +216,8 @@ HWND CreateWindowInternal(DWORD exStyle, const std::string& className, const std
     return nullptr;
   }
   if (IsTopLevel(*record)) {
-    if (std::shared_ptr<WindowHost> host = GetWindowHost()) host->Created(handle, record->title, record->rect, false);
+    if (std::shared_ptr<WindowHost> host = GetWindowHost())
+      host->Created(handle, record->title, record->rect, false);
   }
   if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
   return handle;
@@ -441,7 +442,8 @@ BOOL DestroyWindow(HWND window) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (std::shared_ptr<WindowHost> host = GetWindowHost(); host && IsTopLevel(*record)) host->Destroyed(window);
+  if (std::shared_ptr<WindowHost> host = GetWindowHost(); host && IsTopLevel(*record))
+    host->Destroyed(window);
   SendMessageA(window, WM_DESTROY, 0, 0);
   std::vector<HWND> children;
   {
@@ -866,7 +868,8 @@ BOOL SetWindowTextA(HWND window, const char* text) {
     std::u16string wide = ShellDetail::Widen(text ? text : "");
     return TellHostTitle(window, SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str())));
   }
-  return TellHostTitle(window, SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")));
+  return TellHostTitle(window,
+                       SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")));
 }
 
 BOOL SetWindowTextW(HWND window, const char16_t* text) {
@@ -876,7 +879,8 @@ BOOL SetWindowTextW(HWND window, const char16_t* text) {
     return FALSE;
   }
   if (record->unicode) {
-    return TellHostTitle(window, SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")));
+    return TellHostTitle(window,
+                         SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")));
   }
   std::string narrow = ShellDetail::Narrow(text);
   return TellHostTitle(window, SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(narrow.c_str())));

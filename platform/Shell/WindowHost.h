@@ -27,7 +27,8 @@ class WindowHost {
   // the host's pending events into posted messages and shows the newest frame.
   virtual void PumpEvents() = 0;
   // Any thread: keeps the frame (ARGB, row 0 at the top) for the next pump.
-  virtual void ShowFrame(HWND window, std::uint32_t width, std::uint32_t height, const std::uint32_t* pixels) = 0;
+  virtual void ShowFrame(HWND window, std::uint32_t width, std::uint32_t height,
+                         const std::uint32_t* pixels) = 0;
 };
 
 void SetWindowHost(std::shared_ptr<WindowHost> host);

@@ -91,7 +91,8 @@ class GlDeviceTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (IUnknown* o : std::initializer_list<IUnknown*>{declaration_, passVertex_, texturePixel_, constantPixel_}) {
+    for (IUnknown* o :
+         std::initializer_list<IUnknown*>{declaration_, passVertex_, texturePixel_, constantPixel_}) {
       if (o) o->Release();
     }
     if (device_) {
@@ -105,8 +106,8 @@ class GlDeviceTest : public ::testing::Test {
     D3DSURFACE_DESC desc{};
     target->GetDesc(&desc);
     IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                   nullptr),
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                                   &copy, nullptr),
               S_OK);
     EXPECT_EQ(device_->GetRenderTargetData(target, copy), S_OK);
     D3DLOCKED_RECT locked{};
@@ -217,14 +218,16 @@ TEST_F(GlDeviceTest, TexturedQuadFromDxt1MatchesTheDecodedBlocks) {
     const std::uint16_t c0 = fourColour ? std::max(a, b) : std::min(a, b);
     const std::uint16_t c1 = fourColour ? std::min(a, b) : std::max(a, b);
     const std::uint32_t indices = 0xE4E4E4E4u ^ (static_cast<std::uint32_t>(i) * 0x1234567u);
-    for (std::uint8_t byte : {static_cast<std::uint8_t>(c0), static_cast<std::uint8_t>(c0 >> 8),
-                              static_cast<std::uint8_t>(c1), static_cast<std::uint8_t>(c1 >> 8),
-                              static_cast<std::uint8_t>(indices), static_cast<std::uint8_t>(indices >> 8),
-                              static_cast<std::uint8_t>(indices >> 16), static_cast<std::uint8_t>(indices >> 24)})
+    for (std::uint8_t byte :
+         {static_cast<std::uint8_t>(c0), static_cast<std::uint8_t>(c0 >> 8), static_cast<std::uint8_t>(c1),
+          static_cast<std::uint8_t>(c1 >> 8), static_cast<std::uint8_t>(indices),
+          static_cast<std::uint8_t>(indices >> 8), static_cast<std::uint8_t>(indices >> 16),
+          static_cast<std::uint8_t>(indices >> 24)})
       blocks.push_back(byte);
   }
   IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+  ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture, nullptr),
+            S_OK);
   D3DLOCKED_RECT locked{};
   ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), S_OK);
   for (UINT row = 0; row < 4; ++row)
@@ -246,7 +249,9 @@ TEST_F(GlDeviceTest, AlphaBlendingMixesSourceAndTargetByTheSourceAlpha) {
   ASSERT_EQ(device_->SetRenderState(D3DRS_SRCBLEND, 5), S_OK);   // D3DBLEND_SRCALPHA
   ASSERT_EQ(device_->SetRenderState(D3DRS_DESTBLEND, 6), S_OK);  // D3DBLEND_INVSRCALPHA
   DrawQuad(constantPixel_);
-  const auto mix = [](float s, int d, float a) { return static_cast<int>(std::lround(s * 255 * a + d * (1 - a))); };
+  const auto mix = [](float s, int d, float a) {
+    return static_cast<int>(std::lround(s * 255 * a + d * (1 - a)));
+  };
   const Rgba e{mix(1.0f, 0x20, 0.25f), mix(0.5f, 0x40, 0.25f), mix(0.0f, 0xC0, 0.25f),
                mix(0.25f, 0xFF, 0.25f)};
   ExpectNear(ReadBackBuffer(), std::vector<Rgba>(kWidth * kHeight, e), 2);
@@ -274,8 +279,8 @@ TEST_F(GlDeviceTest, CulledWindingAndAlphaTestDropPixels) {
 
 TEST_F(GlDeviceTest, RenderTargetTextureDrawnThenSampled) {
   IDirect3DTexture9* target = nullptr;
-  ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                   &target, nullptr),
+  ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                   D3DPOOL_DEFAULT, &target, nullptr),
             S_OK);
   IDirect3DSurface9* level = nullptr;
   ASSERT_EQ(target->GetSurfaceLevel(0, &level), S_OK);
@@ -345,7 +350,8 @@ TEST_F(GlDeviceTest, GammaCopyProgramMatchesTheDitheredReference) {
     for (UINT x = 0; x < kWidth; ++x) {
       const std::uint32_t r = x * 255 / (kWidth - 1), g = y * 255 / (kHeight - 1), b = 77;
       texels[y * kWidth + x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-      std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &texels[y * kWidth + x], 4);
+      std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4,
+                  &texels[y * kWidth + x], 4);
     }
   source->UnlockRect(0);
 
@@ -399,9 +405,11 @@ TEST(GlShaderTranslation, EveryBuiltInAndBatcherProgramCompilesAndLinksInOpenGL)
     programs.emplace_back("default pixel " + std::to_string(i), &GetDefaultPixelProgramCode(i));
   }
   for (int i = 0; i < Component::Draw::kBatcherVertexPrograms; ++i)
-    programs.emplace_back("batcher vertex " + std::to_string(i), &Component::Draw::GetBatcherVertexProgramCode(i));
+    programs.emplace_back("batcher vertex " + std::to_string(i),
+                          &Component::Draw::GetBatcherVertexProgramCode(i));
   for (int i = 0; i < Component::Draw::kBatcherPixelPrograms; ++i)
-    programs.emplace_back("batcher pixel " + std::to_string(i), &Component::Draw::GetBatcherPixelProgramCode(i));
+    programs.emplace_back("batcher pixel " + std::to_string(i),
+                          &Component::Draw::GetBatcherPixelProgramCode(i));
 
   IDirect3D9* d3d = new GlDirect3D9(AdapterConfiguration{});
   D3DPRESENT_PARAMETERS pp{};

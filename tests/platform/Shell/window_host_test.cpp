@@ -63,25 +63,25 @@ class WindowHostTest : public ::testing::Test {
 };
 
 TEST_F(WindowHostTest, TopLevelWindowsFollowTheirRecordsInTheHost) {
-  HWND window = CreateWindowExA(0, "HOSTED", "Corvane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 640, 480, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(0, "HOSTED", "Corvane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 640, 480,
+                                nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
-  HWND child = CreateWindowExA(0, "HOSTED", "child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window, nullptr, nullptr,
-                               nullptr);
+  HWND child = CreateWindowExA(0, "HOSTED", "child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window, nullptr,
+                               nullptr, nullptr);
   ASSERT_NE(child, nullptr);
   SetWindowPos(window, nullptr, 30, 40, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowTextA(window, "Renamed");
   ShowWindow(window, SW_HIDE);
   DestroyWindow(window);
   // The child has no window of its own in the host.
-  const std::vector<std::string> expected = {"created Corvane 640x480", "shown", "placed 30,40 800x600",
-                                             "titled Renamed", "hidden", "destroyed"};
+  const std::vector<std::string> expected = {"created Corvane 640x480", "shown",  "placed 30,40 800x600",
+                                             "titled Renamed",          "hidden", "destroyed"};
   EXPECT_EQ(host_->calls, expected);
 }
 
 TEST_F(WindowHostTest, PeekMessagePumpsTheHostAndDeliversItsEvents) {
-  HWND window =
-      CreateWindowExA(0, "HOSTED", "Corvane", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(0, "HOSTED", "Corvane", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, nullptr,
+                                nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   host_->pending = {WM_KEYDOWN, WM_CLOSE};
   MSG msg{};
@@ -101,9 +101,9 @@ TEST(SdlKeys, VirtualKeysOfTheKeysTheProgramReads) {
   };
   // SDL key codes: letters and digits are their ASCII codes; F1 is 0x4000003A,
   // Escape 27, Return 13, Left 0x40000050, Up 0x40000052.
-  const Case cases[] = {{'a', 'A'},   {'z', 'Z'},       {'0', '0'},       {'9', '9'},       {27, 0x1B},
-                        {13, 0x0D},   {' ', 0x20},      {0x4000003A, 0x70}, {0x40000045, 0x7B},
-                        {0x40000050, 0x25}, {0x40000052, 0x26}, {0x40000039, 0}};
+  const Case cases[] = {{'a', 'A'},         {'z', 'Z'},         {'0', '0'},         {'9', '9'},
+                        {27, 0x1B},         {13, 0x0D},         {' ', 0x20},        {0x4000003A, 0x70},
+                        {0x40000045, 0x7B}, {0x40000050, 0x25}, {0x40000052, 0x26}, {0x40000039, 0}};
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromSdl(c.sdl), c.vk) << c.sdl;
 }
 
@@ -123,8 +123,8 @@ TEST(SdlHost, RealWindowUnderADisplayOrHeadlessWithoutOne) {
   windowClass.lpszClassName = "SDLHOSTED";
   ASSERT_NE(RegisterClassExA(&windowClass), 0);
   SetWindowHost(host);
-  HWND window = CreateWindowExA(0, "SDLHOSTED", "Corvane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 64, 48, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(0, "SDLHOSTED", "Corvane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 64, 48,
+                                nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   const std::vector<std::uint32_t> frame(64 * 48, 0xFF204080u);
   host->ShowFrame(window, 64, 48, frame.data());
