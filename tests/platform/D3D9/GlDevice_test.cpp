@@ -392,6 +392,72 @@ TEST_F(GlDeviceTest, GammaCopyProgramMatchesTheDitheredReference) {
   ps->Release();
 }
 
+// ps_3_0 sampling sampler s0 of the given kind (dcl token) at the coordinate
+// in c0: mov r1, c0; texld r0, r1, s0; mov oC0, r0.
+std::vector<DWORD> SampleAtConstant(DWORD samplerDeclaration) {
+  return {0xFFFF0300, 0x0200001F, samplerDeclaration, 0xA00F0800, 0x02000001,
+          0x800F0001, 0xA0E40000, 0x03000042,         0x800F0000, 0x80E40001,
+          0xA0E40800, 0x02000001, 0x800F0800,         0x80E40000, 0x0000FFFF};
+}
+constexpr DWORD kDeclareCube = 0x98000000;    // dcl_cube
+constexpr DWORD kDeclareVolume = 0xA0000000;  // dcl_volume
+
+TEST_F(GlDeviceTest, VolumeTextureSlicesAreSampledByDepth) {
+  const std::vector<DWORD> code = SampleAtConstant(kDeclareVolume);
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(device_->CreatePixelShader(code.data(), &ps), S_OK);
+  IDirect3DVolumeTexture9* volume = nullptr;
+  ASSERT_EQ(device_->CreateVolumeTexture(2, 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr),
+            S_OK);
+  D3DLOCKED_BOX box{};
+  ASSERT_EQ(volume->LockBox(0, &box, nullptr, 0), S_OK);
+  const std::uint32_t slices[2] = {0xFFFF0000u, 0xFF0000FFu};
+  for (int z = 0; z < 2; ++z)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        std::memcpy(static_cast<std::uint8_t*>(box.pBits) + z * box.SlicePitch + y * box.RowPitch + x * 4,
+                    &slices[z], 4);
+  volume->UnlockBox(0);
+  ASSERT_EQ(device_->SetTexture(0, volume), S_OK);
+  for (int z = 0; z < 2; ++z) {
+    const float at[4] = {0.25f, 0.25f, 0.25f + 0.5f * static_cast<float>(z), 0.0f};
+    ASSERT_EQ(device_->SetPixelShaderConstantF(0, at, 1), S_OK);
+    DrawQuad(ps);
+    ExpectNear(ReadBackBuffer(), std::vector<Rgba>(kWidth * kHeight, FromArgb(slices[z])), 0);
+  }
+  volume->Release();
+  ps->Release();
+}
+
+TEST_F(GlDeviceTest, CubeTextureFacesAreChosenByDirection) {
+  const std::vector<DWORD> code = SampleAtConstant(kDeclareCube);
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(device_->CreatePixelShader(code.data(), &ps), S_OK);
+  IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(device_->CreateCubeTexture(2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr), S_OK);
+  const std::uint32_t faces[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
+                                  0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
+  for (int f = 0; f < 6; ++f) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(f), 0, &locked, nullptr, 0), S_OK);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &faces[f], 4);
+    cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(f), 0);
+  }
+  ASSERT_EQ(device_->SetTexture(0, cube), S_OK);
+  // +X, -X, +Y, -Y, +Z, -Z in Direct3D's face order.
+  const float directions[6][4] = {{1, 0.1f, 0.1f, 0},  {-1, 0.1f, 0.1f, 0}, {0.1f, 1, 0.1f, 0},
+                                  {0.1f, -1, 0.1f, 0}, {0.1f, 0.1f, 1, 0},  {0.1f, 0.1f, -1, 0}};
+  for (int f = 0; f < 6; ++f) {
+    ASSERT_EQ(device_->SetPixelShaderConstantF(0, directions[f], 1), S_OK);
+    DrawQuad(ps);
+    ExpectNear(ReadBackBuffer(), std::vector<Rgba>(kWidth * kHeight, FromArgb(faces[f])), 0);
+  }
+  cube->Release();
+  ps->Release();
+}
+
 TEST(GlShaderTranslation, EveryBuiltInAndBatcherProgramCompilesAndLinksInOpenGL) {
   std::string reason;
   if (!GlDrawingAvailable(&reason)) GTEST_SKIP() << "no OpenGL through EGL here: " << reason;
