@@ -57,6 +57,33 @@ class GlSwapChain final : public IDirect3DSwapChain9, public RefCounted {
   IDirect3DSwapChain9* inner_;
 };
 
+// A query whose occlusion counts come from GL (samples passed between the
+// begin and end issues); event queries answer done once GL has finished the
+// work issued before them. Validation stays the recording query's.
+class GlQuery final : public IDirect3DQuery9, public RefCounted {
+ public:
+  GlQuery(GlDevice* device, IDirect3DQuery9* inner);
+
+  HRESULT GetDevice(IDirect3DDevice9** device) override;
+  D3DRESOURCETYPE GetType() const override { return inner_->GetType(); }
+  D3DPOOL GetPool() const override { return inner_->GetPool(); }
+  D3DQUERYTYPE GetQueryType() const override { return inner_->GetQueryType(); }
+  DWORD GetDataSize() const override { return inner_->GetDataSize(); }
+  HRESULT Issue(DWORD flags) override;
+  HRESULT GetData(void* data, DWORD size, DWORD flags) override;
+  IDirect3DQuery9* Inner() const { return inner_; }
+
+ private:
+  friend class GlDevice;
+  ~GlQuery() override;
+
+  GlDevice* device_;
+  IDirect3DQuery9* inner_;
+  std::uint32_t name_ = 0;  // GL query object (occlusion) once begun
+  bool begun_ = false;
+  bool ended_ = false;
+};
+
 // Where a presented frame goes besides the back buffer's memory: a window
 // shows it (platform/Shell windows register a sink); headless frames are only
 // kept for GlDevice::LastPresentedFrame.
@@ -164,6 +191,9 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   HRESULT PresentChain(GlSwapChain* chain, IDirect3DSwapChain9* inner, const RECT* source, const RECT* dest,
                        HWND overrideWindow, const void* dirtyRegion, DWORD flags);
   void ForgetSwapChain(GlSwapChain* chain);
+  HRESULT IssueQuery(GlQuery* query, DWORD flags);
+  HRESULT QueryData(GlQuery* query, void* data, DWORD size, DWORD flags);
+  void ForgetQuery(GlQuery* query);
 
  private:
   struct Impl;

@@ -458,6 +458,35 @@ TEST_F(GlDeviceTest, CubeTextureFacesAreChosenByDirection) {
   ps->Release();
 }
 
+TEST_F(GlDeviceTest, OcclusionQueryCountsTheDrawnPixels) {
+  IDirect3DQuery9* query = nullptr;
+  ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), S_OK);
+  const float colour[4] = {1, 1, 1, 1};
+  ASSERT_EQ(device_->SetPixelShaderConstantF(0, colour, 1), S_OK);
+  // A 5 x 3 scissor rectangle lets 15 of the quad's pixels through.
+  const RECT scissor{2, 3, 7, 6};
+  ASSERT_EQ(device_->SetScissorRect(&scissor), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE), S_OK);
+  ASSERT_EQ(query->Issue(D3DISSUE_BEGIN), S_OK);
+  DrawQuad(constantPixel_);
+  ASSERT_EQ(query->Issue(D3DISSUE_END), S_OK);
+  DWORD pixels = 0;
+  HRESULT hr = S_FALSE;
+  for (int poll = 0; poll < 1000 && hr == S_FALSE; ++poll)
+    hr = query->GetData(&pixels, sizeof pixels, D3DGETDATA_FLUSH);
+  ASSERT_EQ(hr, S_OK);
+  EXPECT_EQ(pixels, 15u);
+  query->Release();
+
+  IDirect3DQuery9* event = nullptr;
+  ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_EVENT, &event), S_OK);
+  ASSERT_EQ(event->Issue(D3DISSUE_END), S_OK);
+  BOOL done = FALSE;
+  EXPECT_EQ(event->GetData(&done, sizeof done, D3DGETDATA_FLUSH), S_OK);
+  EXPECT_EQ(done, TRUE);
+  event->Release();
+}
+
 TEST(GlShaderTranslation, EveryBuiltInAndBatcherProgramCompilesAndLinksInOpenGL) {
   std::string reason;
   if (!GlDrawingAvailable(&reason)) GTEST_SKIP() << "no OpenGL through EGL here: " << reason;
