@@ -131,9 +131,14 @@ bool IsTopLevel(const WindowRecord& record) {
   return (record.style & WS_CHILD) == 0;
 }
 
+// The client area in screen coordinates: a host window's frame is the host's own.
 RECT GetWindowRecordRect(const std::shared_ptr<WindowRecord>& record) {
   std::lock_guard<std::mutex> lock(GetWindowSystem().mutex);
-  return record->rect;
+  const RECT insets = FrameInsets(record->style, record->exStyle, false);
+  const RECT& r = record->rect;
+  return RECT{r.left + insets.left, r.top + insets.top,
+              std::max(r.left + insets.left, r.right - insets.right),
+              std::max(r.top + insets.top, r.bottom - insets.bottom)};
 }
 
 // The host's window takes the title the record now has.
@@ -217,7 +222,7 @@ HWND CreateWindowInternal(DWORD exStyle, const std::string& className, const std
   }
   if (IsTopLevel(*record)) {
     if (std::shared_ptr<WindowHost> host = GetWindowHost())
-      host->Created(handle, record->title, record->rect, false);
+      host->Created(handle, record->title, GetWindowRecordRect(record), false);
   }
   if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
   return handle;

@@ -63,18 +63,24 @@ class WindowHostTest : public ::testing::Test {
 };
 
 TEST_F(WindowHostTest, TopLevelWindowsFollowTheirRecordsInTheHost) {
-  HWND window = CreateWindowExA(0, "HOSTED", "Corvane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 640, 480,
-                                nullptr, nullptr, nullptr, nullptr);
+  // The host window stands for the client area; its frame is the host's own.
+  RECT frame{0, 0, 0, 0};
+  ASSERT_TRUE(AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0));
+  const int frameWidth = frame.right - frame.left, frameHeight = frame.bottom - frame.top;
+  HWND window = CreateWindowExA(0, "HOSTED", "Corvane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20,
+                                640 + frameWidth, 480 + frameHeight, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   HWND child = CreateWindowExA(0, "HOSTED", "child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window, nullptr,
                                nullptr, nullptr);
   ASSERT_NE(child, nullptr);
-  SetWindowPos(window, nullptr, 30, 40, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, 30, 40, 800 + frameWidth, 600 + frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowTextA(window, "Renamed");
   ShowWindow(window, SW_HIDE);
   DestroyWindow(window);
   // The child has no window of its own in the host.
-  const std::vector<std::string> expected = {"created Corvane 640x480", "shown",  "placed 30,40 800x600",
+  const std::string placed =
+      "placed " + std::to_string(30 - frame.left) + "," + std::to_string(40 - frame.top) + " 800x600";
+  const std::vector<std::string> expected = {"created Corvane 640x480", "shown",  placed,
                                              "titled Renamed",          "hidden", "destroyed"};
   EXPECT_EQ(host_->calls, expected);
 }
