@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -136,6 +137,27 @@ TEST(SdlHost, RealWindowUnderADisplayOrHeadlessWithoutOne) {
   host->ShowFrame(window, 64, 48, frame.data());
   MSG msg{};
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  // A screenshot of the display shows the frame's colour inside the window.
+  if (std::system("command -v import >/dev/null 2>&1") == 0) {
+    std::string pixel;
+    for (int attempt = 0; attempt < 20 && pixel.find("#204080") == std::string::npos; ++attempt) {
+      host->ShowFrame(window, 64, 48, frame.data());
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      pixel.clear();
+      RECT client{};
+      GetClientRect(window, &client);
+      POINT centre{client.right / 2, client.bottom / 2};
+      ClientToScreen(window, &centre);
+      const std::string command = "import -window root -crop 1x1+" + std::to_string(centre.x) + "+" +
+                                  std::to_string(centre.y) + " -depth 8 txt:- 2>/dev/null";
+      if (FILE* shot = popen(command.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, shot)) pixel += line;
+        pclose(shot);
+      }
+    }
+    EXPECT_NE(pixel.find("#204080"), std::string::npos) << pixel;
+  }
   DestroyWindow(window);
   SetWindowHost(nullptr);
   ResetWindowSystem();
