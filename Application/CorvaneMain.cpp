@@ -1,11 +1,16 @@
 // The benchmark program's process entry: the command line after the program
 // name, joined as Windows hands it over, goes to the shell's entry.
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "Application/Main/Main.h"
+#include "platform/D3D9/DeviceSelection.h"
+#include "platform/D3D9/GlDevice.h"
 #include "platform/Shell/Module.h"
 #include "platform/Shell/Window.h"
+#include "platform/Shell/WindowHost.h"
 
 int main(int argc, char** argv) {
   std::string commandLine;
@@ -18,6 +23,23 @@ int main(int argc, char** argv) {
       commandLine += argument;
     }
   }
-  return Application::Main::WinMain(Platform::GetModuleHandleA(nullptr), nullptr, commandLine.data(),
-                                    Platform::SW_SHOWNORMAL);
+  // Draw when OpenGL works here; say which device the run got.
+  std::fprintf(stderr, "Corvane: %s\n", Platform::D3D9::SelectDeviceForProgram().c_str());
+  // Real windows, showing the presented frames, when there is a display.
+  std::string headless;
+  if (std::shared_ptr<Platform::WindowHost> host = Platform::CreateSdlWindowHost(&headless)) {
+    Platform::SetWindowHost(host);
+    Platform::D3D9::SetPresentSink(
+        [host](Platform::D3D9::HWND window, const Platform::D3D9::PresentedFrame& f) {
+          host->ShowFrame(reinterpret_cast<Platform::HWND>(window), f.width, f.height, f.pixels.data());
+        });
+    std::fprintf(stderr, "Corvane: windows open on the display\n");
+  } else {
+    std::fprintf(stderr, "Corvane: headless windows (%s)\n", headless.c_str());
+  }
+  const int result = Application::Main::WinMain(Platform::GetModuleHandleA(nullptr), nullptr,
+                                                commandLine.data(), Platform::SW_SHOWNORMAL);
+  Platform::D3D9::SetPresentSink(nullptr);
+  Platform::SetWindowHost(nullptr);
+  return result;
 }

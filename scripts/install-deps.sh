@@ -14,6 +14,7 @@ packages=(
   libmimalloc-dev libjemalloc-dev libeigen3-dev
   libboost-dev
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
+  libegl-dev libopengl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libmojoshader-dev libsdl2-dev
 )
 
 missing=()

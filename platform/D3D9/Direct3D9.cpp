@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/D3D9/DeviceSelection.h"
+#include "platform/D3D9/GlDirect3D9.h"
 #include "platform/D3D9/PixelLayout.h"
 #include "platform/D3D9/RecordingDirect3D9.h"
 
@@ -37,6 +39,7 @@ bool IsSupportedFormat(D3DFORMAT format) {
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+  if (GetDeviceKind() == DeviceKind::Drawing) return new GlDirect3D9(GetAdapterConfiguration());
   return new RecordingDirect3D9(GetAdapterConfiguration());
 }
 

@@ -57,7 +57,8 @@ class IDirect3D9 : public virtual IUnknown {
                                D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) = 0;
 };
 
-// The recording implementation; null unless the SDK version is D3D_SDK_VERSION (32).
+// The implementation SetDeviceKind chose (DeviceSelection.h; recording unless
+// told otherwise); null unless the SDK version is D3D_SDK_VERSION (32).
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
 
 bool IsSupportedFormat(D3DFORMAT format);

@@ -335,6 +335,12 @@ void RecordingDevice::Forget(RecordingResource* resource) {
   Guard guard(lock_);
   live_.erase(resource);
   Unbind(resource);
+  if (releaseObserver_) releaseObserver_(resource);
+}
+
+void RecordingDevice::SetReleaseObserver(std::function<void(RecordingResource*)> observer) {
+  Guard guard(lock_);
+  releaseObserver_ = std::move(observer);
 }
 
 void RecordingDevice::Account(RecordingResource* resource, std::ptrdiff_t bytes) {

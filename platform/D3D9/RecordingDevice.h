@@ -7,6 +7,7 @@
 // takes the device's own lock, as a device created multithreaded does.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -278,6 +279,9 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   // Used by the resource objects.
   void Track(RecordingResource* resource);
   void Forget(RecordingResource* resource);
+  // Called (under the device's lock) for every top-level object that goes, so
+  // that a device built on this one can drop what it keeps for the object.
+  void SetReleaseObserver(std::function<void(RecordingResource*)> observer);
   void Account(RecordingResource* resource, std::ptrdiff_t bytes);
   std::uint32_t NextCreationIndex();
   // Counts a call and, while the log is on, appends its record; describe
@@ -333,6 +337,7 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   std::uint32_t presents_ = 0;
   std::uint32_t resets_ = 0;
   bool tearingDown_ = false;
+  std::function<void(RecordingResource*)> releaseObserver_;
 
   friend class RecordingSwapChain;
 };

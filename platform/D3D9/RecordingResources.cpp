@@ -199,6 +199,7 @@ HRESULT RecordingVolume::LockBox(D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD
              (layout.blockBytes ? (box->Top / 4) * store_.rowPitch + (box->Left / 4) * layout.blockBytes
                                 : box->Top * store_.rowPitch + box->Left * layout.bitsPerPixel / 8);
   }
+  ++contentVersion_;
   locked->RowPitch = static_cast<std::int32_t>(store_.rowPitch);
   locked->SlicePitch = static_cast<std::int32_t>(store_.slicePitch);
   locked->pBits = store_.bytes.data() + offset;

@@ -87,11 +87,18 @@ class RecordingSurface final : public IDirect3DSurface9, public RecordingResourc
   HRESULT UnlockRect() override;
 
   // Direct access to the pixels, for the device's copies and for tests.
-  PixelStore& Pixels() { return store_; }
+  // Writable access counts as a change (see ContentVersion).
+  PixelStore& Pixels() {
+    ++contentVersion_;
+    return store_;
+  }
   const PixelStore& Pixels() const { return store_; }
   const D3DSURFACE_DESC& Desc() const { return desc_; }
   bool IsLocked() const { return locked_; }
   std::uint32_t LockCount() const { return lockCount_; }
+  // Grows whenever the pixels may have changed (a lock or writable access),
+  // so that a device keeping a copy elsewhere knows when to refresh it.
+  std::uint64_t ContentVersion() const { return contentVersion_ + lockCount_; }
 
  private:
   D3DSURFACE_DESC desc_;
@@ -99,6 +106,7 @@ class RecordingSurface final : public IDirect3DSurface9, public RecordingResourc
   PixelStore store_;
   bool locked_ = false;
   std::uint32_t lockCount_ = 0;
+  std::uint64_t contentVersion_ = 0;
 };
 
 class RecordingVolume final : public IDirect3DVolume9, public RecordingResource {
@@ -112,14 +120,20 @@ class RecordingVolume final : public IDirect3DVolume9, public RecordingResource 
   HRESULT GetDesc(D3DVOLUME_DESC* desc) const override;
   HRESULT LockBox(D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) override;
   HRESULT UnlockBox() override;
-  PixelStore& Pixels() { return store_; }
+  PixelStore& Pixels() {
+    ++contentVersion_;
+    return store_;
+  }
   const PixelStore& Pixels() const { return store_; }
+  // As RecordingSurface::ContentVersion.
+  std::uint64_t ContentVersion() const { return contentVersion_; }
 
  private:
   D3DVOLUME_DESC desc_;
   IUnknown* container_;
   PixelStore store_;
   bool locked_ = false;
+  std::uint64_t contentVersion_ = 0;
 };
 
 // Shared body of the three texture kinds.

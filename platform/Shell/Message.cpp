@@ -7,6 +7,7 @@
 #include "platform/Kernel/ErrorMap.h"
 #include "platform/Shell/Gdi.h"
 #include "platform/Shell/ShellInternal.h"
+#include "platform/Shell/WindowHost.h"
 #include "platform/Shell/WindowSystem.h"
 
 namespace Platform {
@@ -158,6 +159,7 @@ std::uint64_t CurrentSequence(const std::shared_ptr<MessageQueue>& queue) {
 }
 
 BOOL GetMessageInternal(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
+  if (std::shared_ptr<WindowHost> host = GetWindowHost()) host->PumpEvents();
   if (filter != nullptr && filter != kThreadMessagesOnly && !FindWindowRecord(filter)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return -1;
@@ -383,10 +385,12 @@ bool GetCopyDataSender(CopyDataSender* sender) {
 }
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  if (std::shared_ptr<WindowHost> host = GetWindowHost()) host->PumpEvents();
   return PeekInternal(msg, window, filterMin, filterMax, removeFlags) ? TRUE : FALSE;
 }
 
 BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  if (std::shared_ptr<WindowHost> host = GetWindowHost()) host->PumpEvents();
   return PeekInternal(msg, window, filterMin, filterMax, removeFlags) ? TRUE : FALSE;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Kernel/ErrorMap.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/ShellInternal.h"
+#include "platform/Shell/WindowHost.h"
 #include "platform/Shell/WindowSystem.h"
 
 namespace Platform {
@@ -130,6 +131,24 @@ bool IsTopLevel(const WindowRecord& record) {
   return (record.style & WS_CHILD) == 0;
 }
 
+// The client area in screen coordinates: a host window's frame is the host's own.
+RECT GetWindowRecordRect(const std::shared_ptr<WindowRecord>& record) {
+  std::lock_guard<std::mutex> lock(GetWindowSystem().mutex);
+  const RECT insets = FrameInsets(record->style, record->exStyle, false);
+  const RECT& r = record->rect;
+  return RECT{r.left + insets.left, r.top + insets.top,
+              std::max(r.left + insets.left, r.right - insets.right),
+              std::max(r.top + insets.top, r.bottom - insets.bottom)};
+}
+
+// The host's window takes the title the record now has.
+BOOL TellHostTitle(HWND window, LRESULT setTextResult) {
+  std::shared_ptr<WindowHost> host = GetWindowHost();
+  std::shared_ptr<WindowRecord> record = host ? FindWindowRecord(window) : nullptr;
+  if (record && IsTopLevel(*record)) host->Titled(window, GetWindowTitle(window));
+  return setTextResult ? TRUE : FALSE;
+}
+
 HWND CreateWindowInternal(DWORD exStyle, const std::string& className, const std::string& title, DWORD style,
                           int x, int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                           void* param) {
@@ -200,6 +219,10 @@ HWND CreateWindowInternal(DWORD exStyle, const std::string& className, const std
   if (SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     DestroyWindow(handle);
     return nullptr;
+  }
+  if (IsTopLevel(*record)) {
+    if (std::shared_ptr<WindowHost> host = GetWindowHost())
+      host->Created(handle, record->title, GetWindowRecordRect(record), false);
   }
   if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
   return handle;
@@ -424,6 +447,8 @@ BOOL DestroyWindow(HWND window) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
+  if (std::shared_ptr<WindowHost> host = GetWindowHost(); host && IsTopLevel(*record))
+    host->Destroyed(window);
   SendMessageA(window, WM_DESTROY, 0, 0);
   std::vector<HWND> children;
   {
@@ -699,6 +724,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     client.right = std::max<LONG>(0, rect.right - rect.left - insets.left - insets.right);
     client.bottom = std::max<LONG>(0, rect.bottom - rect.top - insets.top - insets.bottom);
   }
+  if (std::shared_ptr<WindowHost> host = GetWindowHost(); host && IsTopLevel(*record)) {
+    if (moved || sized) host->Placed(window, GetWindowRecordRect(record));
+    if (shown || hidden) host->Shown(window, shown);
+  }
   if (shown || hidden) SendMessageA(window, WM_SHOWWINDOW, shown ? TRUE : FALSE, 0);
   if (moved) SendMessageA(window, WM_MOVE, 0, MakeSizeParam(x, y));
   if (sized) SendMessageA(window, WM_SIZE, 0, MakeSizeParam(client.right, client.bottom));
@@ -817,7 +846,10 @@ BOOL ShowWindow(HWND window, int command) {
     visible = (style & WS_VISIBLE) != 0;
     topLevel = IsTopLevel(*record);
   }
-  if (visible != wasVisible) SendMessageA(window, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
+  if (visible != wasVisible) {
+    if (std::shared_ptr<WindowHost> host = GetWindowHost(); host && topLevel) host->Shown(window, visible);
+    SendMessageA(window, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
+  }
   const DWORD thread = ShellDetail::CurrentThreadId();
   if (activate && topLevel && record->threadId == thread) {
     SetActiveInternal(window, thread, true, nullptr);
@@ -839,9 +871,10 @@ BOOL SetWindowTextA(HWND window, const char* text) {
   }
   if (record->unicode) {
     std::u16string wide = ShellDetail::Widen(text ? text : "");
-    return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str())) ? TRUE : FALSE;
+    return TellHostTitle(window, SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str())));
   }
-  return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+  return TellHostTitle(window,
+                       SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")));
 }
 
 BOOL SetWindowTextW(HWND window, const char16_t* text) {
@@ -851,10 +884,11 @@ BOOL SetWindowTextW(HWND window, const char16_t* text) {
     return FALSE;
   }
   if (record->unicode) {
-    return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")) ? TRUE : FALSE;
+    return TellHostTitle(window,
+                         SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")));
   }
   std::string narrow = ShellDetail::Narrow(text);
-  return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(narrow.c_str())) ? TRUE : FALSE;
+  return TellHostTitle(window, SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(narrow.c_str())));
 }
 
 std::string GetWindowTitle(HWND window) {

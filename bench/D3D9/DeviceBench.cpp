@@ -1,0 +1,133 @@
+// Draw calls per second of the drawing device (OpenGL through EGL) against
+// the recording device, on the same frame script: per draw a render state,
+// a sampler state, a texture, vertex constants and a small textured quad from
+// a vertex buffer, then Present. The difference is the price of translating
+// and mapping the calls to GL (plus the software rasteriser's work for tiny
+// quads). The drawing device also reports how many GL state changes its
+// cache filtered out.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/GlContext.h"
+#include "platform/D3D9/GlDevice.h"
+#include "platform/D3D9/GlDirect3D9.h"
+#include "platform/D3D9/RecordingDirect3D9.h"
+
+namespace {
+
+using namespace Platform::D3D9;
+
+const DWORD kVertexProgram[] = {0xFFFE0300, 0x0200001F, 0x80000000, 0x900F0000, 0x0200001F, 0x80000005,
+                                0x900F0001, 0x0200001F, 0x80000000, 0xE00F0000, 0x0200001F, 0x80000005,
+                                0xE00F0001, 0x03000002, 0xE00F0000, 0x90E40000, 0xA0E40000, 0x02000001,
+                                0xE00F0001, 0x90E40001, 0x0000FFFF};
+const DWORD kPixelProgram[] = {0xFFFF0300, 0x0200001F, 0x80000005, 0x900F0000, 0x0200001F, 0x90000000,
+                               0xA00F0800, 0x03000042, 0x800F0000, 0x90E40000, 0xA0E40800, 0x03000005,
+                               0x800F0800, 0x80E40000, 0xA0E40000, 0x0000FFFF};
+
+struct Scene {
+  explicit Scene(bool drawing) {
+    d3d = drawing ? static_cast<IDirect3D9*>(new GlDirect3D9(AdapterConfiguration{}))
+                  : static_cast<IDirect3D9*>(new RecordingDirect3D9(AdapterConfiguration{}));
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 256;
+    pp.BackBufferHeight = 256;
+    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = TRUE;
+    if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device) != S_OK) return;
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                          D3DDECL_END()};
+    device->CreateVertexDeclaration(elements, &declaration);
+    device->CreateVertexShader(kVertexProgram, &vs);
+    device->CreatePixelShader(kPixelProgram, &ps);
+    const float quad[4][6] = {{-0.1f, 0.1f, 0.5f, 1, 0, 0},
+                              {0.1f, 0.1f, 0.5f, 1, 1, 0},
+                              {-0.1f, -0.1f, 0.5f, 1, 0, 1},
+                              {0.1f, -0.1f, 0.5f, 1, 1, 1}};
+    device->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr);
+    void* data = nullptr;
+    buffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, quad, sizeof quad);
+    buffer->Unlock();
+    for (IDirect3DTexture9*& t : textures) {
+      device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr);
+      D3DLOCKED_RECT locked{};
+      t->LockRect(0, &locked, nullptr, 0);
+      std::memset(locked.pBits, 0x7F, static_cast<std::size_t>(locked.Pitch) * 16);
+      t->UnlockRect(0);
+    }
+    device->SetVertexDeclaration(declaration);
+    device->SetVertexShader(vs);
+    device->SetPixelShader(ps);
+    device->SetStreamSource(0, buffer, 0, 24);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+  }
+  ~Scene() {
+    for (IDirect3DTexture9* t : textures)
+      if (t) t->Release();
+    for (IUnknown* o :
+         {static_cast<IUnknown*>(buffer), static_cast<IUnknown*>(declaration), static_cast<IUnknown*>(vs),
+          static_cast<IUnknown*>(ps), static_cast<IUnknown*>(device)})
+      if (o) o->Release();
+    d3d->Release();
+  }
+
+  void Frame(int draws) {
+    static const float offsets[4] = {0, 0, 0, 0};
+    static const float tint[4] = {1, 1, 1, 1};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    device->BeginScene();
+    device->SetPixelShaderConstantF(0, tint, 1);
+    for (int i = 0; i < draws; ++i) {
+      float offset[4] = {offsets[0] + 0.01f * static_cast<float>(i % 64), 0, 0, 0};
+      device->SetVertexShaderConstantF(0, offset, 1);
+      device->SetRenderState(D3DRS_ALPHABLENDENABLE, (i & 1) ? TRUE : FALSE);
+      device->SetSamplerState(0, D3DSAMP_MAGFILTER, (i & 2) ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+      device->SetTexture(0, textures[i % 4]);
+      device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    }
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  IDirect3DTexture9* textures[4] = {};
+};
+
+void BM_DrawCalls(benchmark::State& state) {
+  const bool drawing = state.range(0) != 0;
+  std::string reason;
+  if (drawing && !GlDrawingAvailable(&reason)) {
+    state.SkipWithError(("no OpenGL through EGL: " + reason).c_str());
+    return;
+  }
+  Scene scene(drawing);
+  if (!scene.device) {
+    state.SkipWithError("device creation failed");
+    return;
+  }
+  const int draws = static_cast<int>(state.range(1));
+  for (auto _ : state) scene.Frame(draws);
+  state.SetItemsProcessed(state.iterations() * draws);
+  state.SetLabel(drawing ? "drawing (GL)" : "recording");
+  if (GlDevice* gl = AsDrawing(scene.device)) {
+    state.counters["gl_state_changes"] = static_cast<double>(gl->StateChangesApplied());
+    state.counters["gl_changes_filtered"] = static_cast<double>(gl->StateChangesFiltered());
+  }
+}
+BENCHMARK(BM_DrawCalls)->ArgsProduct({{0, 1}, {100, 1000}})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,143 @@
+#include "platform/D3D9/GlContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "platform/D3D9/GlApi.h"
+
+namespace Platform::D3D9 {
+
+namespace {
+
+std::string EglError(const char* what) {
+  char code[16];
+  std::snprintf(code, sizeof(code), "0x%04X", static_cast<unsigned>(eglGetError()));
+  return std::string(what) + " failed (EGL error " + code + ")";
+}
+
+bool HasExtension(const char* list, const char* name) {
+  if (!list) return false;
+  const std::string all = std::string(" ") + list + " ";
+  return all.find(std::string(" ") + name + " ") != std::string::npos;
+}
+
+// One EGL display for the process: initialising and terminating Mesa's
+// display per device would cost a driver load each time.
+struct SharedDisplay {
+  std::mutex mutex;
+  EGLDisplay display = EGL_NO_DISPLAY;
+  std::string failure;
+  bool tried = false;
+};
+
+SharedDisplay& Shared() {
+  static SharedDisplay shared;
+  return shared;
+}
+
+EGLDisplay OpenDisplay(std::string* reason) {
+  SharedDisplay& s = Shared();
+  std::lock_guard guard(s.mutex);
+  if (!s.tried) {
+    s.tried = true;
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+      s.failure = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+    } else {
+      auto getPlatformDisplay =
+          reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+      EGLDisplay display =
+          getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                             : EGL_NO_DISPLAY;
+      EGLint major = 0, minor = 0;
+      if (display == EGL_NO_DISPLAY)
+        s.failure = EglError("eglGetPlatformDisplayEXT(surfaceless)");
+      else if (!eglInitialize(display, &major, &minor))
+        s.failure = EglError("eglInitialize");
+      else
+        s.display = display;
+    }
+  }
+  if (s.display == EGL_NO_DISPLAY && reason) *reason = s.failure;
+  return s.display;
+}
+
+}  // namespace
+
+std::unique_ptr<GlContext> GlContext::Create(std::string* reason) {
+  std::string failure;
+  EGLDisplay display = OpenDisplay(&failure);
+  if (display == EGL_NO_DISPLAY) {
+    if (reason) *reason = failure;
+    return nullptr;
+  }
+  if (!HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
+    if (reason) *reason = "EGL display cannot make a context current without a surface";
+    return nullptr;
+  }
+  if (!eglBindAPI(EGL_OPENGL_API)) {
+    if (reason) *reason = EglError("eglBindAPI(OpenGL)");
+    return nullptr;
+  }
+  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                               3,
+                               EGL_CONTEXT_MINOR_VERSION,
+                               3,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                               EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                               EGL_NONE};
+  EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  if (context == EGL_NO_CONTEXT) {
+    if (reason) *reason = EglError("eglCreateContext(OpenGL 3.3 core)");
+    return nullptr;
+  }
+  std::unique_ptr<GlContext> result(new GlContext);
+  result->display_ = display;
+  result->context_ = context;
+  if (!result->MakeCurrent()) {
+    if (reason) *reason = EglError("eglMakeCurrent");
+    return nullptr;
+  }
+  const auto text = [](GLenum name) {
+    const GLubyte* s = glGetString(name);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+  };
+  result->renderer_ = text(GL_RENDERER);
+  result->version_ = text(GL_VERSION);
+  return result;
+}
+
+GlContext::~GlContext() {
+  if (context_) {
+    if (eglGetCurrentContext() == context_)
+      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display_, context_);
+  }
+}
+
+bool GlContext::MakeCurrent() {
+  if (eglGetCurrentContext() == context_) return true;
+  return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+}
+
+void GlContext::Release() {
+  if (eglGetCurrentContext() == context_)
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+bool GlDrawingAvailable(std::string* reason) {
+  static std::once_flag once;
+  static bool available = false;
+  static std::string failure;
+  std::call_once(once, [] {
+    std::unique_ptr<GlContext> probe = GlContext::Create(&failure);
+    available = probe != nullptr;
+  });
+  if (!available && reason) *reason = failure;
+  return available;
+}
+
+}  // namespace Platform::D3D9

@@ -1,0 +1,179 @@
+#include "platform/D3D9/GlShaderTranslator.h"
+
+#include <mojoshader.h>
+
+#include <memory>
+
+namespace Platform::D3D9 {
+
+namespace {
+
+struct ParseDataDeleter {
+  void operator()(const MOJOSHADER_parseData* data) const { MOJOSHADER_freeParseData(data); }
+};
+
+// GLSL 1.20 built-ins and functions that the core profile names differently.
+constexpr const char* kCommonPrelude =
+    "#version 330 core\n"
+    "#define texture2D texture\n"
+    "#define texture2DLod textureLod\n"
+    "#define texture2DProj textureProj\n"
+    "#define texture2DGrad textureGrad\n"
+    "#define textureCube texture\n"
+    "#define textureCubeLod textureLod\n"
+    "#define textureCubeGrad textureGrad\n"
+    "#define texture3D texture\n"
+    "#define texture3DLod textureLod\n"
+    "#define texture3DProj textureProj\n";
+
+constexpr const char* kVertexPrelude =
+    "#define attribute in\n"
+    "#define varying out\n"
+    "out vec4 corvane_TexCoord[10];\n"
+    "out vec4 corvane_Color0;\n"
+    "out vec4 corvane_Color1;\n"
+    "out float corvane_Fog;\n"
+    "#define gl_TexCoord corvane_TexCoord\n"
+    "#define gl_FrontColor corvane_Color0\n"
+    "#define gl_FrontSecondaryColor corvane_Color1\n"
+    "#define gl_FogFragCoord corvane_Fog\n"
+    "uniform vec4 corvane_PositionFixup;\n";
+
+constexpr const char* kVertexMain =
+    "\nvoid main()\n{\n"
+    "\tcorvane_TexCoord[0] = vec4(0.0); corvane_Color0 = vec4(1.0); corvane_Color1 = vec4(0.0);\n"
+    "\tcorvane_Fog = 0.0;\n"
+    "\tcorvane_shader_main();\n"
+    "\tgl_Position.xy += corvane_PositionFixup.xy * gl_Position.w;\n"
+    "\tgl_Position.y = -gl_Position.y;\n"
+    "\tgl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n"
+    "}\n";
+
+constexpr const char* kPixelPrelude =
+    "#define varying in\n"
+    "in vec4 corvane_TexCoord[10];\n"
+    "in vec4 corvane_Color0;\n"
+    "in vec4 corvane_Color1;\n"
+    "in float corvane_Fog;\n"
+    "layout(location = 0) out vec4 corvane_FragData[4];\n"
+    "vec4 corvane_FragCoord;\n"
+    "#define gl_TexCoord corvane_TexCoord\n"
+    "#define gl_Color corvane_Color0\n"
+    "#define gl_SecondaryColor corvane_Color1\n"
+    "#define gl_FogFragCoord corvane_Fog\n"
+    "#define gl_FragColor corvane_FragData[0]\n"
+    "#define gl_FragData corvane_FragData\n"
+    "#define gl_FragCoord corvane_FragCoord\n"
+    "uniform vec2 corvane_AlphaTest;\n";
+
+// Direct3D compares alpha in 0..255 steps: D3DCMP_NEVER 1 .. D3DCMP_ALWAYS 8;
+// 0 means alpha test is off.
+constexpr const char* kPixelMain =
+    "\n#undef gl_FragCoord\n"
+    "void main()\n{\n"
+    "\tcorvane_FragCoord = vec4(gl_FragCoord.xy - vec2(0.5), gl_FragCoord.zw);\n"
+    "\tcorvane_shader_main();\n"
+    "\tint f = int(corvane_AlphaTest.x);\n"
+    "\tif (f != 0) {\n"
+    "\t\tfloat a = floor(clamp(corvane_FragData[0].a, 0.0, 1.0) * 255.0 + 0.5);\n"
+    "\t\tfloat r = corvane_AlphaTest.y;\n"
+    "\t\tbool pass = f == 8 || (f == 2 && a < r) || (f == 3 && a == r) || (f == 4 && a <= r) ||\n"
+    "\t\t            (f == 5 && a > r) || (f == 6 && a != r) || (f == 7 && a >= r);\n"
+    "\t\tif (!pass) discard;\n"
+    "\t}\n"
+    "}\n";
+
+// Drops the version and extension lines and renames main.
+std::string AdaptBody(const std::string& text, std::string* error) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  bool renamed = false;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.rfind("#version", 0) == 0 || line.rfind("#extension", 0) == 0) continue;
+    if (!renamed && line == "void main()") {
+      line = "void corvane_shader_main()";
+      renamed = true;
+    }
+    out += line;
+    out += '\n';
+  }
+  if (!renamed) *error = "the translated program has no main function";
+  return out;
+}
+
+}  // namespace
+
+TranslatedShader TranslateShader(const std::uint32_t* tokens, std::size_t count) {
+  TranslatedShader result;
+  if (!tokens || count == 0) {
+    result.error = "no byte code";
+    return result;
+  }
+  std::unique_ptr<const MOJOSHADER_parseData, ParseDataDeleter> data(
+      MOJOSHADER_parse(MOJOSHADER_PROFILE_GLSL120, "main", reinterpret_cast<const unsigned char*>(tokens),
+                       static_cast<unsigned>(count * sizeof(std::uint32_t)), nullptr, 0, nullptr, 0, nullptr,
+                       nullptr, nullptr));
+  if (data->error_count > 0) {
+    result.error = data->errors[0].error ? data->errors[0].error : "byte code not understood";
+    return result;
+  }
+  if (data->shader_type != MOJOSHADER_TYPE_VERTEX && data->shader_type != MOJOSHADER_TYPE_PIXEL) {
+    result.error = "neither a vertex nor a pixel program";
+    return result;
+  }
+  result.vertex = data->shader_type == MOJOSHADER_TYPE_VERTEX;
+  result.prefix = result.vertex ? "vs" : "ps";
+  std::string error;
+  const std::string body =
+      AdaptBody(std::string(data->output, static_cast<std::size_t>(data->output_len)), &error);
+  if (!error.empty()) {
+    result.error = error;
+    return result;
+  }
+  result.glsl = std::string(kCommonPrelude) + (result.vertex ? kVertexPrelude : kPixelPrelude) + body +
+                (result.vertex ? kVertexMain : kPixelMain);
+
+  for (int i = 0; i < data->uniform_count; ++i) {
+    const MOJOSHADER_uniform& u = data->uniforms[i];
+    TranslatedShader::Range range{u.index, u.array_count > 0 ? u.array_count : 1};
+    switch (u.type) {
+      case MOJOSHADER_UNIFORM_FLOAT:
+        result.floatRanges.push_back(range);
+        result.floatRows += range.count;
+        break;
+      case MOJOSHADER_UNIFORM_INT:
+        result.intRanges.push_back(range);
+        result.intRows += range.count;
+        break;
+      case MOJOSHADER_UNIFORM_BOOL:
+        result.boolRanges.push_back(range);
+        result.boolCount += range.count;
+        break;
+      default:
+        break;
+    }
+  }
+  for (int i = 0; i < data->sampler_count; ++i) {
+    const MOJOSHADER_sampler& s = data->samplers[i];
+    TranslatedShader::Sampler sampler;
+    sampler.index = s.index;
+    sampler.kind = s.type == MOJOSHADER_SAMPLER_CUBE ? 1 : s.type == MOJOSHADER_SAMPLER_VOLUME ? 2 : 0;
+    sampler.name = s.name ? s.name : "";
+    result.samplers.push_back(sampler);
+  }
+  if (result.vertex) {
+    for (int i = 0; i < data->attribute_count; ++i) {
+      const MOJOSHADER_attribute& a = data->attributes[i];
+      result.inputs.push_back({static_cast<int>(a.usage), a.index, a.name ? a.name : ""});
+    }
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace Platform::D3D9

@@ -1,0 +1,52 @@
+#pragma once
+
+// Shader model 2/3 byte code to GLSL 3.30 core. MojoShader parses the byte
+// code and its constant table and writes GLSL 1.20; the translator turns that
+// into core-profile text (inputs and outputs instead of the fixed-function
+// varyings), wraps the program's main so that positions follow Direct3D's
+// conventions (depth 0..1, pixel centres on integer coordinates, rows counted
+// from the top) and alpha test runs in the pixel program, and lists what the
+// device binds: vertex inputs by usage, packed constant registers, samplers.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Platform::D3D9 {
+
+struct TranslatedShader {
+  bool ok = false;
+  std::string error;
+  bool vertex = false;
+  std::string glsl;
+  struct Input {
+    int usage = 0;  // D3DDECLUSAGE
+    int index = 0;
+    std::string name;
+  };
+  std::vector<Input> inputs;  // vertex programs
+  // The constant registers the program reads, in the order the GLSL arrays
+  // "<p>_uniforms_vec4", "<p>_uniforms_ivec4" and "<p>_uniforms_bool" hold
+  // them: each range starts at register 'index' and spans 'count' registers.
+  struct Range {
+    int index = 0;
+    int count = 1;
+  };
+  std::vector<Range> floatRanges, intRanges, boolRanges;
+  int floatRows = 0, intRows = 0, boolCount = 0;
+  struct Sampler {
+    int index = 0;
+    int kind = 0;  // 0 2D, 1 cube, 2 volume
+    std::string name;
+  };
+  std::vector<Sampler> samplers;
+  std::string prefix;  // "vs" or "ps"
+};
+
+// The names the wrappers add.
+inline constexpr const char* kGlPositionFixup = "corvane_PositionFixup";  // vec4 (x, y offsets)
+inline constexpr const char* kGlAlphaTest = "corvane_AlphaTest";          // vec2 (function, reference)
+
+TranslatedShader TranslateShader(const std::uint32_t* tokens, std::size_t count);
+
+}  // namespace Platform::D3D9

@@ -1,0 +1,534 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Component/source/Draw/BatcherPrograms.h"
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/GlContext.h"
+#include "platform/D3D9/GlDevice.h"
+#include "platform/D3D9/GlDirect3D9.h"
+#include "platform/D3D9/GlShaderTranslator.h"
+#include "src/Dw/BuiltinShaderCode.h"
+#include "src/Dw/RenderTargetCopy.h"
+
+// Frames drawn headless through the OpenGL device, read back and compared
+// with what the CPU computes for the same draw. Tolerances: 0 for clears and
+// point-sampled copies of 8-bit data, 3/255 where the GL rasteriser's
+// rounding of blends and DXT interpolation may differ from the reference.
+
+namespace Platform::D3D9 {
+namespace {
+
+constexpr UINT kWidth = 16;
+constexpr UINT kHeight = 16;
+
+// vs_3_0: o0 = v0 (clip position), o1 = v1 (texture coordinate).
+const std::vector<DWORD> kPassVertex = {0xFFFE0300, 0x0200001F, 0x80000000, 0x900F0000, 0x0200001F,
+                                        0x80000005, 0x900F0001, 0x0200001F, 0x80000000, 0xE00F0000,
+                                        0x0200001F, 0x80000005, 0xE00F0001, 0x02000001, 0xE00F0000,
+                                        0x90E40000, 0x02000001, 0xE00F0001, 0x90E40001, 0x0000FFFF};
+// ps_3_0: oC0 = tex2D(s0, v0).
+const std::vector<DWORD> kTexturePixel = {0xFFFF0300, 0x0200001F, 0x80000005, 0x900F0000, 0x0200001F,
+                                          0x90000000, 0xA00F0800, 0x03000042, 0x800F0000, 0x90E40000,
+                                          0xA0E40800, 0x02000001, 0x800F0800, 0x80E40000, 0x0000FFFF};
+// ps_3_0: oC0 = c0.
+const std::vector<DWORD> kConstantPixel = {0xFFFF0300, 0x02000001, 0x800F0800, 0xA0E40000, 0x0000FFFF};
+
+struct Vertex {
+  float x, y, z, w, u, v;
+};
+
+// A quad covering the whole target with Direct3D's pixel centres: texel i
+// lands on pixel i.
+void FullQuad(Vertex out[4], UINT width, UINT height) {
+  const float dx = 1.0f / static_cast<float>(width), dy = 1.0f / static_cast<float>(height);
+  out[0] = {-1 - dx, 1 + dy, 0.5f, 1, 0, 0};
+  out[1] = {1 - dx, 1 + dy, 0.5f, 1, 1, 0};
+  out[2] = {-1 - dx, -1 + dy, 0.5f, 1, 0, 1};
+  out[3] = {1 - dx, -1 + dy, 0.5f, 1, 1, 1};
+}
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+Rgba FromArgb(std::uint32_t p) {
+  return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF),
+          static_cast<int>(p >> 24)};
+}
+
+class GlDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string reason;
+    if (!GlDrawingAvailable(&reason)) GTEST_SKIP() << "no OpenGL through EGL here: " << reason;
+    d3d_ = new GlDirect3D9(AdapterConfiguration{});
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = kWidth;
+    pp.BackBufferHeight = kHeight;
+    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device_), S_OK);
+    ASSERT_NE(AsDrawing(device_), nullptr);
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                          D3DDECL_END()};
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration_), S_OK);
+    // The quads are drawn without depth (the depth surface starts undefined).
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, FALSE), S_OK);
+    ASSERT_EQ(device_->CreateVertexShader(kPassVertex.data(), &passVertex_), S_OK);
+    ASSERT_EQ(device_->CreatePixelShader(kTexturePixel.data(), &texturePixel_), S_OK);
+    ASSERT_EQ(device_->CreatePixelShader(kConstantPixel.data(), &constantPixel_), S_OK);
+  }
+
+  void TearDown() override {
+    for (IUnknown* o :
+         std::initializer_list<IUnknown*>{declaration_, passVertex_, texturePixel_, constantPixel_}) {
+      if (o) o->Release();
+    }
+    if (device_) {
+      EXPECT_EQ(device_->Release(), 0u);
+    }
+    if (d3d_) d3d_->Release();
+  }
+
+  // The pixels of a render target, through GetRenderTargetData (ARGB).
+  std::vector<std::uint32_t> ReadTarget(IDirect3DSurface9* target) {
+    D3DSURFACE_DESC desc{};
+    target->GetDesc(&desc);
+    IDirect3DSurface9* copy = nullptr;
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                                   &copy, nullptr),
+              S_OK);
+    EXPECT_EQ(device_->GetRenderTargetData(target, copy), S_OK);
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(desc.Width) * desc.Height);
+    for (UINT y = 0; y < desc.Height; ++y)
+      std::memcpy(&pixels[static_cast<std::size_t>(y) * desc.Width],
+                  static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+                  desc.Width * 4);
+    copy->UnlockRect();
+    copy->Release();
+    return pixels;
+  }
+
+  std::vector<std::uint32_t> ReadBackBuffer() {
+    IDirect3DSurface9* back = nullptr;
+    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+    std::vector<std::uint32_t> pixels = ReadTarget(back);
+    back->Release();
+    return pixels;
+  }
+
+  void DrawQuad(IDirect3DPixelShader9* pixel, UINT width = kWidth, UINT height = kHeight) {
+    Vertex quad[4];
+    FullQuad(quad, width, height);
+    ASSERT_EQ(device_->SetVertexDeclaration(declaration_), S_OK);
+    ASSERT_EQ(device_->SetVertexShader(passVertex_), S_OK);
+    ASSERT_EQ(device_->SetPixelShader(pixel), S_OK);
+    const std::uint64_t before = AsDrawing(device_)->DrawnCount();
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), S_OK);
+    ASSERT_EQ(AsDrawing(device_)->DrawnCount(), before + 1) << "the draw did not reach OpenGL";
+  }
+
+  static void ExpectNear(const std::vector<std::uint32_t>& actual, const std::vector<Rgba>& expected,
+                         int tolerance, bool checkAlpha = true) {
+    ASSERT_EQ(actual.size(), expected.size());
+    int reported = 0;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+      const Rgba a = FromArgb(actual[i]);
+      const Rgba& e = expected[i];
+      const bool ok = std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance &&
+                      std::abs(a.b - e.b) <= tolerance && (!checkAlpha || std::abs(a.a - e.a) <= tolerance);
+      if (!ok && reported++ < 5)
+        ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": got " << a.r << "," << a.g << ","
+                      << a.b << "," << a.a << " expected " << e.r << "," << e.g << "," << e.b << "," << e.a;
+    }
+  }
+
+  IDirect3D9* d3d_ = nullptr;
+  IDirect3DDevice9* device_ = nullptr;
+  IDirect3DVertexDeclaration9* declaration_ = nullptr;
+  IDirect3DVertexShader9* passVertex_ = nullptr;
+  IDirect3DPixelShader9* texturePixel_ = nullptr;
+  IDirect3DPixelShader9* constantPixel_ = nullptr;
+};
+
+TEST_F(GlDeviceTest, ClearFillsTheTargetAndRectanglesOnlyTheirArea) {
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x80336699u, 1.0f, 0), S_OK);
+  const RECT piece{4, 2, 8, 5};
+  ASSERT_EQ(device_->Clear(1, &piece, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), S_OK);
+  std::vector<Rgba> expected(kWidth * kHeight);
+  for (UINT y = 0; y < kHeight; ++y)
+    for (UINT x = 0; x < kWidth; ++x) {
+      const bool inside = x >= 4 && x < 8 && y >= 2 && y < 5;
+      expected[y * kWidth + x] = inside ? Rgba{255, 0, 0, 255} : Rgba{0x33, 0x66, 0x99, 0x80};
+    }
+  ExpectNear(ReadBackBuffer(), expected, 0);
+}
+
+// DXT1 reference decoder (4 colours when colour0 > colour1, else 3 and transparent black).
+std::vector<Rgba> DecodeDxt1(const std::vector<std::uint8_t>& data, UINT width, UINT height) {
+  std::vector<Rgba> out(static_cast<std::size_t>(width) * height);
+  const auto expand = [](std::uint16_t c) {
+    const int r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
+    return Rgba{(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2), 255};
+  };
+  const UINT blocksWide = (width + 3) / 4;
+  for (UINT by = 0; by < (height + 3) / 4; ++by)
+    for (UINT bx = 0; bx < blocksWide; ++bx) {
+      const std::uint8_t* b = &data[(static_cast<std::size_t>(by) * blocksWide + bx) * 8];
+      const std::uint16_t c0 = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+      const std::uint16_t c1 = static_cast<std::uint16_t>(b[2] | (b[3] << 8));
+      Rgba p[4] = {expand(c0), expand(c1), {}, {}};
+      if (c0 > c1) {
+        p[2] = {(2 * p[0].r + p[1].r) / 3, (2 * p[0].g + p[1].g) / 3, (2 * p[0].b + p[1].b) / 3, 255};
+        p[3] = {(p[0].r + 2 * p[1].r) / 3, (p[0].g + 2 * p[1].g) / 3, (p[0].b + 2 * p[1].b) / 3, 255};
+      } else {
+        p[2] = {(p[0].r + p[1].r) / 2, (p[0].g + p[1].g) / 2, (p[0].b + p[1].b) / 2, 255};
+        p[3] = {0, 0, 0, 0};
+      }
+      const std::uint32_t bits = b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<std::uint32_t>(b[7]) << 24);
+      for (int i = 0; i < 16; ++i) {
+        const UINT x = bx * 4 + i % 4, y = by * 4 + i / 4;
+        if (x < width && y < height) out[static_cast<std::size_t>(y) * width + x] = p[(bits >> (2 * i)) & 3];
+      }
+    }
+  return out;
+}
+
+TEST_F(GlDeviceTest, TexturedQuadFromDxt1MatchesTheDecodedBlocks) {
+  // 16 x 16 texels, 16 blocks: four-colour and three-colour blocks with
+  // varied indices.
+  std::vector<std::uint8_t> blocks;
+  for (int i = 0; i < 16; ++i) {
+    const std::uint16_t a = static_cast<std::uint16_t>(0xF800 - i * 0x0841);
+    const std::uint16_t b = static_cast<std::uint16_t>(0x001F + i * 0x0820);
+    const bool fourColour = i % 3 != 0;
+    const std::uint16_t c0 = fourColour ? std::max(a, b) : std::min(a, b);
+    const std::uint16_t c1 = fourColour ? std::min(a, b) : std::max(a, b);
+    const std::uint32_t indices = 0xE4E4E4E4u ^ (static_cast<std::uint32_t>(i) * 0x1234567u);
+    for (std::uint8_t byte :
+         {static_cast<std::uint8_t>(c0), static_cast<std::uint8_t>(c0 >> 8), static_cast<std::uint8_t>(c1),
+          static_cast<std::uint8_t>(c1 >> 8), static_cast<std::uint8_t>(indices),
+          static_cast<std::uint8_t>(indices >> 8), static_cast<std::uint8_t>(indices >> 16),
+          static_cast<std::uint8_t>(indices >> 24)})
+      blocks.push_back(byte);
+  }
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture, nullptr),
+            S_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), S_OK);
+  for (UINT row = 0; row < 4; ++row)
+    std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + row * locked.Pitch, &blocks[row * 32], 32);
+  texture->UnlockRect(0);
+
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), S_OK);
+  ASSERT_EQ(device_->SetTexture(0, texture), S_OK);
+  DrawQuad(texturePixel_);
+  ExpectNear(ReadBackBuffer(), DecodeDxt1(blocks, kWidth, kHeight), 3);
+  texture->Release();
+}
+
+TEST_F(GlDeviceTest, AlphaBlendingMixesSourceAndTargetByTheSourceAlpha) {
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF2040C0u, 1.0f, 0), S_OK);
+  const float colour[4] = {1.0f, 0.5f, 0.0f, 0.25f};
+  ASSERT_EQ(device_->SetPixelShaderConstantF(0, colour, 1), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_SRCBLEND, 5), S_OK);   // D3DBLEND_SRCALPHA
+  ASSERT_EQ(device_->SetRenderState(D3DRS_DESTBLEND, 6), S_OK);  // D3DBLEND_INVSRCALPHA
+  DrawQuad(constantPixel_);
+  const auto mix = [](float s, int d, float a) {
+    return static_cast<int>(std::lround(s * 255 * a + d * (1 - a)));
+  };
+  const Rgba e{mix(1.0f, 0x20, 0.25f), mix(0.5f, 0x40, 0.25f), mix(0.0f, 0xC0, 0.25f),
+               mix(0.25f, 0xFF, 0.25f)};
+  ExpectNear(ReadBackBuffer(), std::vector<Rgba>(kWidth * kHeight, e), 2);
+}
+
+TEST_F(GlDeviceTest, CulledWindingAndAlphaTestDropPixels) {
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), S_OK);
+  const float colour[4] = {1.0f, 1.0f, 1.0f, 0.5f};
+  ASSERT_EQ(device_->SetPixelShaderConstantF(0, colour, 1), S_OK);
+  // The quad is clockwise on screen: culling clockwise faces drops it.
+  ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 2), S_OK);
+  DrawQuad(constantPixel_);
+  ExpectNear(ReadBackBuffer(), std::vector<Rgba>(kWidth * kHeight, Rgba{0, 0, 0, 255}), 0);
+  // Counter-clockwise culling (the default) keeps it; alpha 128 fails "greater than 200".
+  ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 3), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_ALPHAREF, 200), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_ALPHAFUNC, 5), S_OK);  // D3DCMP_GREATER
+  DrawQuad(constantPixel_);
+  ExpectNear(ReadBackBuffer(), std::vector<Rgba>(kWidth * kHeight, Rgba{0, 0, 0, 255}), 0);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_ALPHAREF, 100), S_OK);
+  DrawQuad(constantPixel_);
+  ExpectNear(ReadBackBuffer(), std::vector<Rgba>(kWidth * kHeight, Rgba{255, 255, 255, 128}), 1);
+}
+
+TEST_F(GlDeviceTest, RenderTargetTextureDrawnThenSampled) {
+  IDirect3DTexture9* target = nullptr;
+  ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                   D3DPOOL_DEFAULT, &target, nullptr),
+            S_OK);
+  IDirect3DSurface9* level = nullptr;
+  ASSERT_EQ(target->GetSurfaceLevel(0, &level), S_OK);
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device_->GetRenderTarget(0, &back), S_OK);
+
+  // Into the texture: blue everywhere, a red band in rows 4..7.
+  ASSERT_EQ(device_->SetRenderTarget(0, level), S_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), S_OK);
+  const RECT band{0, 4, static_cast<std::int32_t>(kWidth), 8};
+  ASSERT_EQ(device_->Clear(1, &band, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), S_OK);
+  // Back to the back buffer, drawing the texture: rows keep their places.
+  ASSERT_EQ(device_->SetRenderTarget(0, back), S_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), S_OK);
+  ASSERT_EQ(device_->SetTexture(0, target), S_OK);
+  DrawQuad(texturePixel_);
+  std::vector<Rgba> expected(kWidth * kHeight, Rgba{0, 0, 255, 255});
+  for (UINT y = 4; y < 8; ++y)
+    for (UINT x = 0; x < kWidth; ++x) expected[y * kWidth + x] = Rgba{255, 0, 0, 255};
+  ExpectNear(ReadBackBuffer(), expected, 0);
+
+  // StretchRect from the texture's surface into the back buffer's left half.
+  const RECT left{0, 0, static_cast<std::int32_t>(kWidth / 2), static_cast<std::int32_t>(kHeight)};
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), S_OK);
+  ASSERT_EQ(device_->StretchRect(level, &left, back, &left, D3DTEXF_POINT), S_OK);
+  for (UINT y = 0; y < kHeight; ++y)
+    for (UINT x = kWidth / 2; x < kWidth; ++x) expected[y * kWidth + x] = Rgba{0, 255, 0, 255};
+  ExpectNear(ReadBackBuffer(), expected, 0);
+
+  level->Release();
+  back->Release();
+  target->Release();
+}
+
+TEST_F(GlDeviceTest, PresentHandsTheFrameToTheSinkAndKeepsIt) {
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233u, 1.0f, 0), S_OK);
+  int frames = 0;
+  SetPresentSink([&](HWND, const PresentedFrame& frame) {
+    ++frames;
+    EXPECT_EQ(frame.width, kWidth);
+  });
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+  SetPresentSink(nullptr);
+  EXPECT_EQ(frames, 1);
+  const PresentedFrame frame = AsDrawing(device_)->LastPresentedFrame();
+  ASSERT_EQ(frame.pixels.size(), kWidth * kHeight);
+  EXPECT_EQ(frame.pixels[0], 0xFF112233u);
+  EXPECT_EQ(frame.pixels.back(), 0xFF112233u);
+}
+
+TEST_F(GlDeviceTest, GammaCopyProgramMatchesTheDitheredReference) {
+  using namespace YORB::Ulka::Engine::Dw::RenderInterface;
+  const auto& vsCode = GetUtilityProgramCode(UtilityProgram::GammaVertex);
+  const auto& psCode = GetUtilityProgramCode(UtilityProgram::GammaPixel);
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(device_->CreateVertexShader(vsCode.data(), &vs), S_OK);
+  ASSERT_EQ(device_->CreatePixelShader(psCode.data(), &ps), S_OK);
+  // A source with a horizontal ramp in red and a vertical one in green.
+  IDirect3DTexture9* source = nullptr;
+  ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &source, nullptr),
+            S_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(source->LockRect(0, &locked, nullptr, 0), S_OK);
+  std::vector<std::uint32_t> texels(kWidth * kHeight);
+  for (UINT y = 0; y < kHeight; ++y)
+    for (UINT x = 0; x < kWidth; ++x) {
+      const std::uint32_t r = x * 255 / (kWidth - 1), g = y * 255 / (kHeight - 1), b = 77;
+      texels[y * kWidth + x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+      std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4,
+                  &texels[y * kWidth + x], 4);
+    }
+  source->UnlockRect(0);
+
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                        {0, 12, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                        D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), S_OK);
+  GRC::QuadVertex quad[4];
+  const RECT whole{0, 0, static_cast<std::int32_t>(kWidth), static_cast<std::int32_t>(kHeight)};
+  GRC::BuildGammaQuad(whole, kWidth, kHeight, whole, kWidth, kHeight, quad);
+  const float gamma = 0.8f;
+  const float calibration[4] = {gamma, gamma, gamma, gamma};
+  ASSERT_EQ(device_->SetPixelShaderConstantF(0, calibration, 1), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 1), S_OK);
+  ASSERT_EQ(device_->SetTexture(0, source), S_OK);
+  ASSERT_EQ(device_->SetVertexDeclaration(declaration), S_OK);
+  ASSERT_EQ(device_->SetVertexShader(vs), S_OK);
+  ASSERT_EQ(device_->SetPixelShader(ps), S_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), S_OK);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(GRC::QuadVertex)), S_OK);
+  EXPECT_EQ(AsDrawing(device_)->SkippedDrawCount(), 0u);
+
+  std::vector<Rgba> expected(kWidth * kHeight);
+  for (UINT y = 0; y < kHeight; ++y)
+    for (UINT x = 0; x < kWidth; ++x) {
+      const Rgba t = FromArgb(texels[y * kWidth + x]);
+      const auto channel = [&](int v) {
+        return static_cast<int>(std::lround(GRC::GammaDitherChannel(v / 255.0f, gamma, x, y) * 255.0f));
+      };
+      expected[y * kWidth + x] = Rgba{channel(t.r), channel(t.g), channel(t.b), 255};
+    }
+  // One step: the dither threshold decides between two neighbouring values.
+  ExpectNear(ReadBackBuffer(), expected, 1);
+  declaration->Release();
+  source->Release();
+  vs->Release();
+  ps->Release();
+}
+
+// ps_3_0 sampling sampler s0 of the given kind (dcl token) at the coordinate
+// in c0: mov r1, c0; texld r0, r1, s0; mov oC0, r0.
+std::vector<DWORD> SampleAtConstant(DWORD samplerDeclaration) {
+  return {0xFFFF0300, 0x0200001F, samplerDeclaration, 0xA00F0800, 0x02000001,
+          0x800F0001, 0xA0E40000, 0x03000042,         0x800F0000, 0x80E40001,
+          0xA0E40800, 0x02000001, 0x800F0800,         0x80E40000, 0x0000FFFF};
+}
+constexpr DWORD kDeclareCube = 0x98000000;    // dcl_cube
+constexpr DWORD kDeclareVolume = 0xA0000000;  // dcl_volume
+
+TEST_F(GlDeviceTest, VolumeTextureSlicesAreSampledByDepth) {
+  const std::vector<DWORD> code = SampleAtConstant(kDeclareVolume);
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(device_->CreatePixelShader(code.data(), &ps), S_OK);
+  IDirect3DVolumeTexture9* volume = nullptr;
+  ASSERT_EQ(device_->CreateVolumeTexture(2, 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr),
+            S_OK);
+  D3DLOCKED_BOX box{};
+  ASSERT_EQ(volume->LockBox(0, &box, nullptr, 0), S_OK);
+  const std::uint32_t slices[2] = {0xFFFF0000u, 0xFF0000FFu};
+  for (int z = 0; z < 2; ++z)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        std::memcpy(static_cast<std::uint8_t*>(box.pBits) + z * box.SlicePitch + y * box.RowPitch + x * 4,
+                    &slices[z], 4);
+  volume->UnlockBox(0);
+  ASSERT_EQ(device_->SetTexture(0, volume), S_OK);
+  for (int z = 0; z < 2; ++z) {
+    const float at[4] = {0.25f, 0.25f, 0.25f + 0.5f * static_cast<float>(z), 0.0f};
+    ASSERT_EQ(device_->SetPixelShaderConstantF(0, at, 1), S_OK);
+    DrawQuad(ps);
+    ExpectNear(ReadBackBuffer(), std::vector<Rgba>(kWidth * kHeight, FromArgb(slices[z])), 0);
+  }
+  volume->Release();
+  ps->Release();
+}
+
+TEST_F(GlDeviceTest, CubeTextureFacesAreChosenByDirection) {
+  const std::vector<DWORD> code = SampleAtConstant(kDeclareCube);
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(device_->CreatePixelShader(code.data(), &ps), S_OK);
+  IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(device_->CreateCubeTexture(2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr), S_OK);
+  const std::uint32_t faces[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
+                                  0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
+  for (int f = 0; f < 6; ++f) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(f), 0, &locked, nullptr, 0), S_OK);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &faces[f], 4);
+    cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(f), 0);
+  }
+  ASSERT_EQ(device_->SetTexture(0, cube), S_OK);
+  // +X, -X, +Y, -Y, +Z, -Z in Direct3D's face order.
+  const float directions[6][4] = {{1, 0.1f, 0.1f, 0},  {-1, 0.1f, 0.1f, 0}, {0.1f, 1, 0.1f, 0},
+                                  {0.1f, -1, 0.1f, 0}, {0.1f, 0.1f, 1, 0},  {0.1f, 0.1f, -1, 0}};
+  for (int f = 0; f < 6; ++f) {
+    ASSERT_EQ(device_->SetPixelShaderConstantF(0, directions[f], 1), S_OK);
+    DrawQuad(ps);
+    ExpectNear(ReadBackBuffer(), std::vector<Rgba>(kWidth * kHeight, FromArgb(faces[f])), 0);
+  }
+  cube->Release();
+  ps->Release();
+}
+
+TEST_F(GlDeviceTest, OcclusionQueryCountsTheDrawnPixels) {
+  IDirect3DQuery9* query = nullptr;
+  ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), S_OK);
+  const float colour[4] = {1, 1, 1, 1};
+  ASSERT_EQ(device_->SetPixelShaderConstantF(0, colour, 1), S_OK);
+  // A 5 x 3 scissor rectangle lets 15 of the quad's pixels through.
+  const RECT scissor{2, 3, 7, 6};
+  ASSERT_EQ(device_->SetScissorRect(&scissor), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE), S_OK);
+  ASSERT_EQ(query->Issue(D3DISSUE_BEGIN), S_OK);
+  DrawQuad(constantPixel_);
+  ASSERT_EQ(query->Issue(D3DISSUE_END), S_OK);
+  DWORD pixels = 0;
+  HRESULT hr = S_FALSE;
+  for (int poll = 0; poll < 1000 && hr == S_FALSE; ++poll)
+    hr = query->GetData(&pixels, sizeof pixels, D3DGETDATA_FLUSH);
+  ASSERT_EQ(hr, S_OK);
+  EXPECT_EQ(pixels, 15u);
+  query->Release();
+
+  IDirect3DQuery9* event = nullptr;
+  ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_EVENT, &event), S_OK);
+  ASSERT_EQ(event->Issue(D3DISSUE_END), S_OK);
+  BOOL done = FALSE;
+  EXPECT_EQ(event->GetData(&done, sizeof done, D3DGETDATA_FLUSH), S_OK);
+  EXPECT_EQ(done, TRUE);
+  event->Release();
+}
+
+TEST(GlShaderTranslation, EveryBuiltInAndBatcherProgramCompilesAndLinksInOpenGL) {
+  std::string reason;
+  if (!GlDrawingAvailable(&reason)) GTEST_SKIP() << "no OpenGL through EGL here: " << reason;
+  using namespace YORB::Ulka::Engine::Dw::RenderInterface;
+  std::vector<std::pair<std::string, const std::vector<std::uint32_t>*>> programs;
+  for (UtilityProgram p : {UtilityProgram::DepthCopyVertex, UtilityProgram::DepthCopyPixel,
+                           UtilityProgram::GammaVertex, UtilityProgram::GammaPixel})
+    programs.emplace_back("utility " + std::to_string(static_cast<int>(p)), &GetUtilityProgramCode(p));
+  for (int i = 0; i < 8; ++i) {
+    programs.emplace_back("default vertex " + std::to_string(i), &GetDefaultVertexProgramCode(i));
+    programs.emplace_back("default pixel " + std::to_string(i), &GetDefaultPixelProgramCode(i));
+  }
+  for (int i = 0; i < Component::Draw::kBatcherVertexPrograms; ++i)
+    programs.emplace_back("batcher vertex " + std::to_string(i),
+                          &Component::Draw::GetBatcherVertexProgramCode(i));
+  for (int i = 0; i < Component::Draw::kBatcherPixelPrograms; ++i)
+    programs.emplace_back("batcher pixel " + std::to_string(i),
+                          &Component::Draw::GetBatcherPixelProgramCode(i));
+
+  IDirect3D9* d3d = new GlDirect3D9(AdapterConfiguration{});
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = 8;
+  pp.BackBufferHeight = 8;
+  pp.Windowed = TRUE;
+  IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), S_OK);
+  for (const auto& [name, code] : programs) {
+    ASSERT_FALSE(code->empty()) << name;
+    const TranslatedShader translated = TranslateShader(code->data(), code->size());
+    EXPECT_TRUE(translated.ok) << name << ": " << translated.error;
+  }
+  device->Release();
+  d3d->Release();
+}
+
+TEST(GlShaderTranslation, MalformedByteCodeFailsWithAReason) {
+  const std::uint32_t truncated[] = {0xFFFE0300, 0x02000001};
+  const TranslatedShader t = TranslateShader(truncated, 2);
+  EXPECT_FALSE(t.ok);
+  EXPECT_FALSE(t.error.empty());
+  EXPECT_FALSE(TranslateShader(nullptr, 0).ok);
+}
+
+}  // namespace
+}  // namespace Platform::D3D9
