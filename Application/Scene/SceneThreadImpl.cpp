@@ -98,7 +98,9 @@ void SceneThreadImpl::CreateWorld() {
     return;
   }
   world_ = worldFactory_(worldContext_);
-  if (world_ != nullptr) world_->SetMainModule(mainModule_.load());
+  if (world_ == nullptr) return;
+  world_->SetMainModule(mainModule_.load());
+  world_->ApplyGraphicsOptions();
 }
 
 void SceneThreadImpl::DestroyWorld() {

@@ -22,6 +22,9 @@ class ISceneWorld {
   virtual ~ISceneWorld() = default;
   virtual YORB::Ulka::Engine::Fw::SceneObject::IWorld* GetEngineWorld() = 0;
   virtual void SetMainModule(Main::MainModule* mainModule) = 0;
+  // Called once when the world has been made and linked: it takes the
+  // graphics options (the world of the game applies its own; none by default).
+  virtual void ApplyGraphicsOptions() {}
   // Once per frame with at least one frame tick: the engine ticks gathered
   // since the last step, and whether this is the first step.
   virtual void TickStep(std::int32_t accumulatedTicks, bool firstFrame) = 0;

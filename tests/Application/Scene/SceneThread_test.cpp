@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct WorldLog {
   std::vector<float> updates;
   std::vector<std::vector<std::uint8_t>> packets;
   std::vector<std::uint16_t> packetTypes;
+  std::vector<std::string> setUp;  // the link and options calls, in order
   int destroyed = 0;
 };
 
@@ -37,7 +39,8 @@ class RecordingWorld : public ISceneWorld {
   explicit RecordingWorld(WorldLog* log) : log_(log) {}
   ~RecordingWorld() override { ++log_->destroyed; }
   YORB::Ulka::Engine::Fw::SceneObject::IWorld* GetEngineWorld() override { return nullptr; }
-  void SetMainModule(Application::Main::MainModule*) override {}
+  void SetMainModule(Application::Main::MainModule*) override { log_->setUp.push_back("main module"); }
+  void ApplyGraphicsOptions() override { log_->setUp.push_back("graphics options"); }
   void TickStep(std::int32_t ticks, bool first) override {
     log_->tickSteps.push_back(ticks);
     log_->firstFrames.push_back(first);
@@ -116,6 +119,8 @@ TEST_F(SceneModuleTest, FrameTaskTakesPacketsAndStepsTheWorldOncePerFrame) {
     impl.SetWorldFactory(&MakeWorld, &log);
     impl.Start();
     ASSERT_NE(nullptr, impl.GetSceneWorld());
+    // A new world is linked first and then takes the graphics options, once.
+    EXPECT_EQ(log.setUp, (std::vector<std::string>{"main module", "graphics options"}));
 
     // Two frame ticks, a flag packet, an ignored one and two world packets
     // (one with its payload on the heap) in one frame.
