@@ -17,6 +17,7 @@
 #include "src/Dw/Animation/SampleAnimation.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
+#include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/Sheet/SheetWriter.h"
 #include "tools/StringTable/StringTableData.h"
@@ -360,6 +361,47 @@ void ConfigSeeds() {
 
 }  // namespace
 
+// Renderer resource files, each behind its selector byte: 0 the chunk tree,
+// 1 and 2 the PRT Huffman and word-LZ streams.
+void RendererSeeds() {
+  RendererData::Mesh mesh;
+  mesh.name = "m";
+  mesh.indices = {0, 1, 2};
+  mesh.vertexCount = 3;
+  mesh.vertexStreams.push_back(
+      RendererData::FloatPositionsAndNormals({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}));
+  mesh.groups = {{"g", {0}}};
+  RendererData::Model model;
+  model.name = "small";
+  model.meshes = {mesh};
+  RendererData::ModelFile modelFile;
+  modelFile.models = {model};
+  WriteWithSelector("renderer_chunks", "model.mdl", 0, RendererData::WriteModel(modelFile));
+
+  RendererData::MaterialFile material;
+  RendererData::Program vertex;
+  vertex.name = "v.vpo";
+  vertex.byteCode = RendererData::AssembleProgram(true, {"world"});
+  RendererData::Program pixel;
+  pixel.name = "p.fpo";
+  pixel.byteCode = RendererData::AssembleProgram(false, {"tint"});
+  material.programs = {vertex, pixel};
+  RendererData::Parameter tint;
+  tint.name = "tint";
+  material.parameters = {tint};
+  WriteWithSelector("renderer_chunks", "material.mtl", 0, RendererData::WriteMaterial(material));
+  WriteWithSelector("renderer_chunks", "texture.txb", 0,
+                    RendererData::WriteTexture(RendererData::MakeDds(4, 4, 1), 16));
+  WriteWithSelector("renderer_chunks", "blocks.prt", 0, RendererData::WritePrtBlockSet({1, 2}, {3}));
+
+  Bytes plain(2048);
+  for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>((i * 7) % 23);
+  WriteWithSelector("renderer_chunks", "stream.huf", 1, RendererData::PrtHuffmanEncode(plain));
+  Bytes words;
+  if (RendererData::PrtWordLzEncode(plain, &words))
+    WriteWithSelector("renderer_chunks", "stream.lz", 2, words);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -380,6 +422,7 @@ int main(int argc, char** argv) {
   EffectSeeds();
   StringTableSeeds();
   ConfigSeeds();
+  RendererSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }
