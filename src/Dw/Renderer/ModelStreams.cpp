@@ -1,6 +1,7 @@
 #include "src/Dw/Renderer/ModelStreams.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "src/Dw/Renderer/ChunkTree.h"
 
