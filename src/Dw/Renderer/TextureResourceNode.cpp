@@ -239,6 +239,20 @@ bool TextureResourceNodeDDXFactory::Create(SceneGraph::Resource::ResourceNode** 
                                            SceneGraph::Resource::ResourceAllocationContext* context) {
   if (out == nullptr) return false;
   *out = nullptr;
+  const std::uint32_t creationWord = context != nullptr ? context->creationWord : 0;
+  // A caller that hands over a second image of its own has the node read
+  // that image in place (the caller keeps it); otherwise the node copies.
+  if (context != nullptr && context->secondaryData != nullptr) {
+    auto* node = MakeNode<TextureResourceNodeDDX>(context, TextureResourceNodeDDX::kCategory);
+    if (node == nullptr) return false;
+    node->Attach(name, type, context->secondaryData, false, creationWord);
+    if (node->HasFailed()) {
+      Detail::DiscardNode(node, context);
+      return false;
+    }
+    *out = node;
+    return true;
+  }
   Memory::Alternative::IHandle* copy =
       SceneGraph::Resource::CopyIntoDataBlock(data, size, TextureResourceNodeDDX::kDataCategory);
   if (copy == nullptr) return false;
@@ -247,7 +261,7 @@ bool TextureResourceNodeDDXFactory::Create(SceneGraph::Resource::ResourceNode** 
     SceneGraph::Resource::FreeDataBlock(copy);
     return false;
   }
-  node->Attach(name, type, copy, true, 0);
+  node->Attach(name, type, copy, true, creationWord);
   if (node->HasFailed()) {
     Detail::DiscardNode(node, context);
     return false;
@@ -261,7 +275,7 @@ SceneGraph::Resource::ResourceNode* TextureResourceNodeDDXFactory::CreateFromHan
     SceneGraph::Resource::ResourceAllocationContext* context) {
   auto* node = MakeNode<TextureResourceNodeDDX>(context, TextureResourceNodeDDX::kCategory);
   if (node == nullptr) return nullptr;
-  node->Attach(name, type, handle, false, 0);
+  node->Attach(name, type, handle, false, context != nullptr ? context->creationWord : 0);
   if (node->HasFailed()) {
     Detail::DiscardNode(node, context);
     return nullptr;

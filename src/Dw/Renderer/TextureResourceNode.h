@@ -119,6 +119,7 @@ class TextureResourceNodeDDX : public TextureResourceNode, public Memory::Altern
   const std::uint8_t* GetImage() const { return image_; }
   std::uint32_t GetImageSize() const { return imageSize_; }
   const char* GetError() const { return error_; }
+  std::uint32_t GetCreationWord() const { return creationWord_; }
 
  private:
   void Locate();

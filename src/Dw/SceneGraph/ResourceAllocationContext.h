@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace YORB::Ulka::Engine::Memory::Alternative {
+class IHandle;
+}
+
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 
 class ResourceNode;
@@ -39,9 +43,21 @@ struct ResourcePool {
 };
 
 // What the caller of a tree build gives the factories.
+// The options beyond the pool are set by callers that build one node for a
+// known owner (a texture handed over from outside, a node that belongs to an
+// already loaded resource); a tree build leaves them null / 0.
 struct ResourceAllocationContext {
   ResourcePool* pool = nullptr;
   std::uint8_t forceCopy = 0;  // always copy resource bytes, never use handles in place
+  // The resource a node built without a parent belongs to: the node becomes
+  // its child, so the owner's release takes the node along.
+  ResourceNode* referenceResource = nullptr;
+  // A second image for the node (texture nodes read it in place of the data
+  // they were given when it is set).
+  Memory::Alternative::IHandle* secondaryData = nullptr;
+  // Passed on unchanged to what the node creates (texture nodes: the size
+  // argument of texture creation).
+  std::uint32_t creationWord = 0;
 };
 
 // The pool's bump allocator: hands out the current position and advances it

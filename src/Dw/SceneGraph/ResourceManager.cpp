@@ -211,6 +211,8 @@ ResourceNode* ResourceManager::CreateCommon(IResourceNodeFactory* factory, Resou
     node->SetMemoryOwned(false);
     node->SetDestructOnly(true);
   }
+  // A node built outside a tree belongs to the caller's reference resource.
+  if (parent == nullptr && context != nullptr) parent = context->referenceResource;
   if (parent != nullptr) parent->AddChild(node);
   node->SetResourceId(id);
   node->SetDataSize(size);

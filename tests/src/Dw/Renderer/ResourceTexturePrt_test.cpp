@@ -87,6 +87,42 @@ TEST_F(ResourceTextureTest, ABlockMovedBeforeBindingIsReadWhereItNowIs) {
   EXPECT_EQ(handle.ListenerCount(), 0u);
 }
 
+// Options a caller sets when it builds one texture node for an owner of its
+// own: the creation word travels to the node, a second image is read in place
+// (and stays the caller's), and the owner takes the parentless node.
+TEST_F(ResourceTextureTest, CreationOptionsReachTheNodeAndItsOwner) {
+  const Bytes file = RendererData::WriteTexture(RendererData::MakeDds(4, 4, 5), 16);
+  SceneGraphTest::FakeHandle image(RendererData::WriteTexture(RendererData::MakeDds(8, 8, 6), 16));
+  Held<SG::ResourceRoot> owner(new (SG::ResourceRoot::kCategory) SG::ResourceRoot(SG::ResourceUid{}, 0));
+  struct Case {
+    const char* name;
+    bool secondImage;
+    std::uint32_t creationWord;
+    std::uint32_t expectedWidth;
+  };
+  const Case cases[] = {{"copied bytes", false, 77, 4}, {"second image in place", true, 5, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SG::ResourceAllocationContext context;
+    context.creationWord = c.creationWord;
+    context.secondaryData = c.secondImage ? &image : nullptr;
+    context.referenceResource = owner.Get();
+    SG::ResourceNode* made = SG::ResourceManager::GetInstance()->CreateNodeCopy(
+        nullptr, "owned.txb", SG::ResourceUid{}, R::kTypeTextureTxb, file.data(),
+        static_cast<std::uint32_t>(file.size()), &context);
+    auto* texture = dynamic_cast<R::TextureResourceNodeDDX*>(made);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetCreationWord(), c.creationWord);
+    EXPECT_EQ(texture->GetParent(), owner.Get());
+    ASSERT_TRUE(texture->GetRecord() && texture->GetRecord()->GetTexture());
+    EXPECT_EQ(texture->GetRecord()->GetTexture()->GetWidth(), c.expectedWidth);
+  }
+  owner.Reset();
+  // The node read the caller's image without taking it over.
+  EXPECT_EQ(image.ListenerCount(), 0u);
+  EXPECT_NE(image.Address(), nullptr);
+}
+
 TEST_F(ResourceTextureTest, ARecordBindsItsTextureWithTheSamplerStatesOfItsSettings) {
   using namespace Platform::D3D9;
   // Direct3D texture address values.
