@@ -4,6 +4,7 @@
 
 #include "platform/Kernel/Debug.h"
 #include "src/Common/InitialConfiguration.h"
+#include "src/Dw/Animation/AnimationStartUp.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/FrameServices.h"
@@ -12,6 +13,9 @@
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/Renderer/RendererDefaultResources.h"
+#include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Fw/CompositeManager.h"
 #include "src/Fw/CrossFadeManager.h"
 #include "src/Fw/GraphicsCommon.h"
@@ -151,6 +155,9 @@ void GraphicsManager::SetUpRenderInterface(const InitialConfiguration& options) 
   RI::GRC::SetDefaultVertexShader(kDefaultPrograms);
   RI::GRC::SetDefaultPixelShader(kDefaultPrograms);
   WriteDefaultStates();
+  // Models, materials, textures and motions load through these from now on.
+  rendererResources_ = Dw::Renderer::RegisterRendererResources();
+  Dw::Animation::InitializeAnimation();
 
   swap_.Start();
   swap_.SetFrameRate(kStartFrameRate);
@@ -227,6 +234,11 @@ void GraphicsManager::TearDown() {
   swap_.Stop();
   drawManager_ = nullptr;
   world_ = nullptr;
+  delete rendererResources_;
+  rendererResources_ = nullptr;
+  Dw::Animation::FinalizeAnimation();
+  // The factories registered above live in the scene graph's registry.
+  Dw::SceneGraph::Resource::ResourceManager::DestroyInstance();
   delete defaultShader_;
   defaultShader_ = nullptr;
   if (ownsDisplay_) {

@@ -13,6 +13,10 @@ struct Display;
 class DefaultShader;
 }  // namespace YORB::Ulka::Engine::Dw::RenderInterface
 
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class RendererDefaultResources;
+}
+
 namespace YORB::Ulka::Engine::Memory::Alternative {
 class SystemHeapSpace;
 class ISpace;
@@ -118,6 +122,9 @@ class GraphicsManager : public IGraphicsManager, public ::YORB::Ulka::Engine::Me
   RI::Display* displayRecord_ = nullptr;
   bool ownsDisplay_ = false;
   RI::DefaultShader* defaultShader_ = nullptr;
+  // The renderer's default resources, made when this manager registered the
+  // renderer's resource-node factories (null when they already existed).
+  Dw::Renderer::RendererDefaultResources* rendererResources_ = nullptr;
   ::YORB::Ulka::Engine::Memory::Alternative::SystemHeapSpace* videoSpace_ = nullptr;
   ::YORB::Ulka::Engine::Memory::Alternative::ISpace* previousVideoSpace_ = nullptr;
   SceneObject::IWorld* world_ = nullptr;

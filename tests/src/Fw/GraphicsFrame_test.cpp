@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "GraphicsDoubles.h"
+#include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Display.h"
+#include "src/Dw/Renderer/ModelResourceNode.h"
+#include "src/Dw/Renderer/RendererDefaultResources.h"
+#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Fw/CompositeManager.h"
 #include "src/Fw/FrameworkDrawManager.h"
 #include "src/Fw/MultiScreenManager.h"
@@ -341,8 +346,20 @@ TEST_F(GraphicsFrameTest, ConstructionRecordsTheSizesAndClearsTheBackBufferOnce)
   }
   EXPECT_EQ(clears, 1);
   EXPECT_EQ(G::GraphicsManager::Instance(), graphics_.get());
+  // Models, textures and motions can load from now on, and their factories
+  // and the renderer's default resources go with the manager.
+  namespace SGR = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+  const std::uint32_t loadable[] = {YORB::Ulka::Engine::Dw::Renderer::kTypeModel,
+                                    YORB::Ulka::Engine::Dw::Renderer::kTypeTextureTxb,
+                                    YORB::Ulka::Engine::Dw::Animation::kTypeAnimation};
+  for (std::uint32_t type : loadable)
+    EXPECT_NE(SGR::ResourceManager::GetInstance()->GetFactory(type), nullptr);
+  EXPECT_NE(YORB::Ulka::Engine::Dw::Renderer::RendererDefaultResources::GetCurrent(), nullptr);
   graphics_.reset();
   EXPECT_EQ(G::GraphicsManager::Instance(), nullptr);
+  EXPECT_EQ(YORB::Ulka::Engine::Dw::Renderer::RendererDefaultResources::GetCurrent(), nullptr);
+  for (std::uint32_t type : loadable)
+    EXPECT_EQ(SGR::ResourceManager::GetInstance()->GetFactory(type), nullptr);
 }
 
 TEST(SurfaceSizeTest, AspectZeroIsTakenFromTheSizes) {
