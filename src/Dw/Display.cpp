@@ -428,14 +428,18 @@ Display* GetCurrentDisplay() {
   return Context() ? Context()->currentDisplay : nullptr;
 }
 
+// Without a display (no window could take a device) the sizes read as 0.
 std::uint32_t GetDisplayWidth() {
-  return GetCurrentDisplay()->width;
+  const Display* display = GetCurrentDisplay();
+  return display ? display->width : 0;
 }
 std::uint32_t GetDisplayHeight() {
-  return GetCurrentDisplay()->height;
+  const Display* display = GetCurrentDisplay();
+  return display ? display->height : 0;
 }
 float GetDisplayAspect() {
-  return GetCurrentDisplay()->aspect;
+  const Display* display = GetCurrentDisplay();
+  return display ? display->aspect : 0.0f;
 }
 
 Surface* GetBackBuffer() {

@@ -343,6 +343,11 @@ TEST_F(DisplayTest, FinalizeReleasesEverythingAndMayStartAgain) {
   FinalizeRenderInterface();
   EXPECT_EQ(GRC::GetDevice(), nullptr);
   EXPECT_EQ(DwLiveBlocks(kCategoryRenderInterface), 0);
+  // Callers that ask for the display size before any display exists (a
+  // window that could not take a device) read 0, not through a null display.
+  EXPECT_EQ(GRC::GetDisplayWidth(), 0u);
+  EXPECT_EQ(GRC::GetDisplayHeight(), 0u);
+  EXPECT_EQ(GRC::GetDisplayAspect(), 0.0f);
   StartWithWindow(16, 16, 0);
   EXPECT_EQ(display_->width, 16u);
 }
