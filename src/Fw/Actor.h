@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "src/Common/FrameTask.h"
+#include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
-#include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
@@ -79,6 +79,9 @@ class Actor : public IReferenceResource, public Memory::Object {
   virtual void OnModelNodeCreated(IModelNode*) {}
   const char* GetName() const { return name_.c_str(); }
   std::int32_t GetKind() const { return kind_; }
+  // The id its creator gives it (a cut actor's id); 0 until set.
+  void SetId(std::uint32_t id) { id_ = id; }
+  std::uint32_t GetId() const { return id_; }
 
   virtual bool CreateModelFromResource(ResourceNode* node, std::uint32_t drawMask, bool showAtOnce);
   virtual bool CreateModel(ResourceNode* const* nodes, std::int32_t count, std::uint32_t drawMask,
@@ -179,6 +182,7 @@ class Actor : public IReferenceResource, public Memory::Object {
   ActorAttachment* attachment_ = nullptr;
   std::vector<IActorListener*> listeners_;
   std::int32_t userValue_ = 0;
+  std::uint32_t id_ = 0;
   Controllers::CharacterController* character_ = nullptr;
   Controllers::ScheduleController* schedule_ = nullptr;
   Common::FrameTask transformTask_;

@@ -195,6 +195,12 @@ void CharacterController::SetGravityEnabled(bool on) {
 bool CharacterController::IsGravityEnabled() const {
   return proxy_ != nullptr && proxy_->HasFlag(CharacterProxy::kGravity);
 }
+void CharacterController::SetCollisionEnabled(bool on) {
+  if (proxy_ != nullptr) proxy_->SetFlag(CharacterProxy::kPassThrough, !on);
+}
+bool CharacterController::IsCollisionEnabled() const {
+  return proxy_ != nullptr && !proxy_->HasFlag(CharacterProxy::kPassThrough);
+}
 void CharacterController::SetStickToGround(bool on) {
   if (proxy_ != nullptr) proxy_->SetFlag(CharacterProxy::kStickToGround, on);
 }

@@ -62,6 +62,10 @@ class CharacterController : public Memory::Object {
   virtual bool IsDriveActor() const;
   virtual void SetGravityEnabled(bool on);
   virtual bool IsGravityEnabled() const;
+  // Off: the proxy's moves pass through everything (cut scenes that place a
+  // character by hand).
+  virtual void SetCollisionEnabled(bool on);
+  virtual bool IsCollisionEnabled() const;
   virtual void SetStickToGround(bool on);
   virtual bool IsStickToGround() const;
   virtual void SnapAndGetPosition(Math::Vector& out);

@@ -138,6 +138,12 @@ void CharacterProxy::Update(float seconds) {
 void CharacterProxy::Move(const Math::Vector& delta, bool* groundHit) {
   const float length = std::sqrt(Dot(delta, delta));
   if (!(length > 0.0f)) return;
+  if (HasFlag(kPassThrough)) {
+    if (!body_) return;
+    const Vector now = body_->GetPosition();
+    body_->SetPosition(V(now.x + delta.x, now.y + delta.y, now.z + delta.z, 1.0f));
+    return;
+  }
   float step = GetStepLength();
   if (!(step > 0.0f)) step = length;
   const Vector direction = Mul(delta, 1.0f / length);

@@ -28,6 +28,8 @@ class CharacterProxy : public Memory::Object {
   static constexpr std::uint32_t kGrounded = 0x08;
   static constexpr std::uint32_t kRiseMode = 0x10;
   static constexpr std::uint32_t kFloorPlane = 0x20;
+  // Moves go straight through the world, without the collide-and-slide path.
+  static constexpr std::uint32_t kPassThrough = 0x40;
   static constexpr std::uint32_t kDefaultFlags = kGravity | kDriveActor | kGrounded | kFloorPlane;
   static constexpr float kDefaultSlopeCosine = 0.7986f;  // about 37 degrees
   static constexpr float kStepFraction = 0.1f;

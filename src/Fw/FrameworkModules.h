@@ -83,6 +83,8 @@ class IEffectsEngine {
   virtual void Draw3DDebug() = 0;
   virtual void Draw2DDebug() = 0;
   virtual void BeginUpdate() = 0;
+  // The engine's debug-state manager, once a frame at the start of its update.
+  virtual void UpdateDebugState() = 0;
   virtual void UpdateRoot(std::int64_t* elapsedTicks) = 0;
   virtual void UpdateGraphHigh() = 0;
   virtual void UpdateVekHigh() = 0;

@@ -4,6 +4,7 @@
 
 #include "src/Fw/FrameworkModules.h"
 #include "src/Fw/GraphicsSeam.h"
+#include "src/Fw/GraphicsSettings.h"
 #include "src/Fw/MayaGrid.h"
 #include "src/Fw/SwapManager.h"
 #include "src/Memory/Object.h"
@@ -113,6 +114,7 @@ class GraphicsManager : public IGraphicsManager, public ::YORB::Ulka::Engine::Me
   MayaGrid& GetGrid() { return grid_; }
   SwapManager& GetSwapManager() { return swap_; }
   RI::Display* GetDisplay() const { return displayRecord_; }
+  GraphicsSettings& GetSettings() { return settings_; }
 
  private:
   void SetUpRenderInterface(const InitialConfiguration& options);
@@ -122,6 +124,7 @@ class GraphicsManager : public IGraphicsManager, public ::YORB::Ulka::Engine::Me
   RI::Display* displayRecord_ = nullptr;
   bool ownsDisplay_ = false;
   RI::DefaultShader* defaultShader_ = nullptr;
+  GraphicsSettings settings_;
   // The renderer's default resources, made when this manager registered the
   // renderer's resource-node factories (null when they already existed).
   Dw::Renderer::RendererDefaultResources* rendererResources_ = nullptr;

@@ -4,9 +4,10 @@
 #include <cstdint>
 
 #include "src/Common/FrameTask.h"
+#include "src/Fw/ModelFadeChannels.h"
+#include "src/Fw/RendererSeam.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
-#include "src/Fw/RendererSeam.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
@@ -110,6 +111,8 @@ class ModelObject : public Memory::Object {
   MotionController* GetMotionController() const { return motion_; }
 
   IModelNode* GetModelNode() const { return node_; }
+  ModelFadeChannels& GetFadeChannels() { return fades_; }
+  const ModelFadeChannels& GetFadeChannels() const { return fades_; }
   IWorld* GetWorld() const;
   ModelObjectContainer* GetContainer() const { return container_; }
   std::uint8_t GetState() const { return state_; }
@@ -150,6 +153,7 @@ class ModelObject : public Memory::Object {
   std::uint8_t state_ = kInitialState;
   std::uint8_t options_ = kPhysicsStep | kPhysicsWait;
   bool physicsTasks_ = false;
+  ModelFadeChannels fades_;
   Common::FrameTask tasks_[kTaskCount];
 };
 

@@ -38,6 +38,7 @@ class MotionLayerController : public ISO::IMotionLayerController, public Memory:
  public:
   static constexpr float kFramesPerSecond = 30.0f;
   static constexpr float kFullWeight = 0.999f;
+  static constexpr float kDefaultLayerSpeed = 1.0f;
   static constexpr std::size_t kKeyLimit = 256;  // keys are numbered by a byte
 
   struct Key {
@@ -56,6 +57,9 @@ class MotionLayerController : public ISO::IMotionLayerController, public Memory:
   void MarkEnded() override { layer_->playback.ended = true; }
   void Step() override;
   void SetLayerSpeed(float speed) override { layer_->SetStep(speed); }
+  float GetLayerSpeed() const { return layer_->GetStep(); }
+  // Back to the motion's own pace: one frame of the motion per frame.
+  void ResetLayerSpeed() { layer_->SetStep(kDefaultLayerSpeed); }
   void SetLoop(bool loop) override { layer_->SetLoop(loop); }
   bool IsLoop() const override { return layer_->IsLoop(); }
   bool IsChannelWeightPartial(std::int32_t channel) const override;

@@ -66,6 +66,10 @@ class MultiScreenManager : public ::YORB::Ulka::Engine::Memory::Object, private 
   std::int32_t GetCurrentScreen() const { return currentScreen_; }
   bool AreAllScreensDrawn() const { return allScreensDrawn_; }
   void SetScreenManager(IEffectsScreenManager* manager);
+  // The screen operation a cut's post-effect track sends, kept unchanged for
+  // the screen's owner.
+  void SetScreenOperation(std::int32_t operation) { screenOperation_ = operation; }
+  std::int32_t GetScreenOperation() const { return screenOperation_; }
 
   PoolTarget* GetColourCopyTarget() const { return sceneTargets_[0]; }
   PoolTarget* GetDepthCopyTarget() const { return depthCopyTarget_; }
@@ -110,6 +114,7 @@ class MultiScreenManager : public ::YORB::Ulka::Engine::Memory::Object, private 
   bool resolvedThisPass_ = false;
   Common::FrameTask tasks_[6];
   IEffectsScreenManager* screenManager_ = nullptr;
+  std::int32_t screenOperation_ = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::Framework::Graphics

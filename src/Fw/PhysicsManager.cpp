@@ -110,6 +110,10 @@ void PhysicsRenderer::DrawLine(const Matrix& matrix, const Vector& a, const Vect
   GRC::DrawLine(Transformed(matrix, a), Transformed(matrix, b), colour_, kLineWidth);
 }
 
+void PhysicsRenderer::DrawLineWorld(const Vector& from, const Vector& to) {
+  GRC::DrawLine(from, to, colour_, kLineWidth);
+}
+
 void PhysicsRenderer::DrawSphere(const Matrix& transform, float radius) {
   GRC::DrawSphereTransformed(Point(0.0f, 0.0f, 0.0f), radius, transform, colour_, LitArgument());
 }

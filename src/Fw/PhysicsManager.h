@@ -59,6 +59,8 @@ class PhysicsRenderer : public ::YORB::Ulka::Engine::Memory::Object {
   // A slab under the plane at the height, turned from the y axis onto the normal.
   virtual void DrawPlane(const Math::Vector& normal, float height);
   virtual void DrawLine(const Math::Matrix& matrix, const Math::Vector& a, const Math::Vector& b);
+  // A line between two world-space points (the IK debug view's bone lines).
+  virtual void DrawLineWorld(const Math::Vector& from, const Math::Vector& to);
   virtual void DrawSphere(const Math::Matrix& transform, float radius);
   virtual void DrawCapsule(const Math::Vector& a, const Math::Vector& b, float radius);
   virtual void DrawCapsule(const Math::Matrix& matrix, float radius, float height);

@@ -53,7 +53,9 @@ void VekManager::Draw2DDebug() {
   if (engine_) engine_->Draw2DDebug();
 }
 void VekManager::BeginUpdate() {
-  if (engine_) engine_->BeginUpdate();
+  if (!engine_) return;
+  engine_->BeginUpdate();
+  engine_->UpdateDebugState();
 }
 void VekManager::UpdateRoot(std::int64_t* elapsedTicks) {
   if (engine_) engine_->UpdateRoot(elapsedTicks);

@@ -326,6 +326,24 @@ TEST_F(CharacterTest, AHighBoxIsAWallAndALowOneIsClimbed) {
   EXPECT_TRUE(character->IsGrounded());
 }
 
+// With collisions off the same wall no longer stops the walk; on again, it does.
+TEST_F(CharacterTest, CollisionsOffLetTheCharacterPassThroughAWall) {
+  world.planes.push_back({{0, 1, 0}, 0});
+  world.boxes.push_back({{1, 0, -5}, {3, 1.5f, 5}});
+  EXPECT_TRUE(character->IsCollisionEnabled());
+  character->SetCollisionEnabled(false);
+  EXPECT_FALSE(character->IsCollisionEnabled());
+  character->SetGravityEnabled(false);
+  Place({0, 0, 0});
+  character->SetVelocity(Math::Vector{1, 0, 0, 0});
+  Frames(90);
+  EXPECT_NEAR(Position().x, 90 * kFrameSeconds, 1e-3f);  // straight through the box
+  character->SetCollisionEnabled(true);
+  Place({0, 0, 0});
+  Frames(90);
+  EXPECT_LT(Position().x, 1.0f - 0.5f + 0.05f);
+}
+
 TEST_F(CharacterTest, StepsDownALowEdgeAndFallsFromAHighOne) {
   world.planes.push_back({{0, 1, 0}, 0});
   world.boxes.push_back({{-5, 0, -5}, {1, 0.2f, 5}});

@@ -121,6 +121,7 @@ class EffectsDouble : public Fw::Vek::IEffectsEngine, Counted {
   void Draw3DDebug() override { phases.push_back("D3"); }
   void Draw2DDebug() override { phases.push_back("D2"); }
   void BeginUpdate() override { phases.push_back("begin"); }
+  void UpdateDebugState() override { phases.push_back("debugState"); }
   void UpdateRoot(std::int64_t* elapsed) override {
     phases.push_back("root");
     rootElapsed = elapsed ? *elapsed : -1;

@@ -477,9 +477,9 @@ TEST_F(FrameworkTest, DrawPhaseMarksTheEffectsEngineAndAsksForTheDepthPrepass) {
   EXPECT_TRUE(factory_.draw->depthPrepassWanted);
 
   // The effects engine's phases, in the order of their priorities.
-  const std::vector<std::string> lastFrame(effects.phases.end() - 10, effects.phases.end());
-  EXPECT_EQ(lastFrame, (std::vector<std::string>{"D3", "D2", "begin", "root", "graphHigh", "vekHigh",
-                                                 "graphLow", "vekLow", "construct", "settle"}));
+  const std::vector<std::string> lastFrame(effects.phases.end() - 11, effects.phases.end());
+  EXPECT_EQ(lastFrame, (std::vector<std::string>{"D3", "D2", "begin", "debugState", "root", "graphHigh",
+                                                 "vekHigh", "graphLow", "vekLow", "construct", "settle"}));
   framework.Stop();
 }
 

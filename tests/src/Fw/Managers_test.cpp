@@ -94,8 +94,8 @@ TEST(VekManager, LinksTenTasksAtTheEffectsPlacesOfTheFrame) {
     }
     std::int64_t elapsed = 10010;
     tasks.RunRange(0, 549, &elapsed);
-    EXPECT_EQ(engine->phases, (std::vector<std::string>{"D3", "D2", "begin", "root", "graphHigh", "vekHigh",
-                                                        "graphLow", "vekLow", "construct", "settle"}));
+    EXPECT_EQ(engine->phases, (std::vector<std::string>{"D3", "D2", "begin", "debugState", "root", "graphHigh",
+                                                        "vekHigh", "graphLow", "vekLow", "construct", "settle"}));
     EXPECT_EQ(engine->rootElapsed, 10010);
     manager.SetStateBits(0x10 | 0x1);
     manager.ClearStateBits(0x10);

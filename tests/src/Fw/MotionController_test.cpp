@@ -154,6 +154,24 @@ TEST_F(MotionControllerTest, UpdateAdvancesByTheElapsedFramesAfterTheStartFrame)
   EXPECT_GE(skeleton.updates, 1);
 }
 
+// A motion's own rate multiplies its advance until it is reset to the default.
+TEST_F(MotionControllerTest, AMotionsRateScalesItsAdvanceUntilReset) {
+  const std::int32_t a = Create(100);
+  controller->PlayMotion(a, 1);
+  auto* motion = static_cast<SO::MotionLayerController*>(controller->GetMotion(a));
+  std::int64_t ticks = 10000;  // one motion frame
+  controller->Update(&ticks);
+  controller->Update(&ticks);
+  ASSERT_FLOAT_EQ(motion->GetFrame(), 1.0f);
+  motion->SetLayerSpeed(2.0f);
+  controller->Update(&ticks);
+  EXPECT_FLOAT_EQ(motion->GetFrame(), 3.0f);
+  motion->ResetLayerSpeed();
+  EXPECT_FLOAT_EQ(motion->GetLayerSpeed(), SO::MotionLayerController::kDefaultLayerSpeed);
+  controller->Update(&ticks);
+  EXPECT_FLOAT_EQ(motion->GetFrame(), 4.0f);
+}
+
 TEST_F(MotionControllerTest, RootMoveFollowsTheRootCurve) {
   const std::int32_t a = Create(30);  // root x: 0.1 a frame
   controller->PlayMotion(a, 1);

@@ -7,6 +7,7 @@
 #include "src/Dw/SceneGraph/FakeHandle.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
+#include "src/Fw/DefaultCompactionMemory.h"
 #include "src/Fw/ResourceSceneGraph.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 
@@ -27,6 +28,18 @@ TEST(PhysicsResourceNode, CopiesItsBytesOrNoneForSizeZero) {
 
   PhysicsResourceNode empty("none", PhysicsResourceNode::kTypeCode, bytes.data(), 0);
   EXPECT_EQ(empty.GetData(), nullptr);
+}
+
+// Blocks no node holds never move: the fallback hands every pointer back as
+// it came, through one shared instance.
+TEST(PhysicsResourceNode, TheDefaultCompactionMemoryKeepsPointersAsTheyAre) {
+  auto& memory = SO::Controllers::DefaultCompactionMemory::Instance();
+  EXPECT_EQ(&memory, &SO::Controllers::DefaultCompactionMemory::Instance());
+  const std::vector<std::uint8_t> bytes(8, 1);
+  const auto address = reinterpret_cast<std::uintptr_t>(bytes.data());
+  const SO::Controllers::ICompactionMemory& asInterface = memory;
+  EXPECT_EQ(asInterface.ToAddress(asInterface.ToOffset(address)), address);
+  EXPECT_EQ(asInterface.ToOffset(address), address);
 }
 
 TEST(PhysicsResourceNode, FollowsABorrowedBlockThatMoves) {

@@ -26,7 +26,8 @@ class FrameworkRenderTest : public RenderInterfaceFixture {};
 
 int DrawCalls(Platform::D3D9::IDirect3DDevice9* device) {
   int draws = 0;
-  for (const auto& call : Platform::D3D9::AsRecording(device)->CallLog()) draws += call.name.rfind("Draw", 0) == 0;
+  for (const auto& call : Platform::D3D9::AsRecording(device)->CallLog())
+    draws += call.name.rfind("Draw", 0) == 0;
   return draws;
 }
 
@@ -81,6 +82,40 @@ TEST_F(FrameworkRenderTest, PhysicsDebugViewDrawsWithTheDebugShapes) {
   EXPECT_GE(DrawCalls(device_), 8);
   Platform::D3D9::AsRecording(device_)->EnableCallLog(false);
   RI::EndScene();
+}
+
+// A world-space line lands where the same line given in a moved frame does.
+TEST_F(FrameworkRenderTest, PhysicsWorldLinesMatchFrameLinesAtTheSamePlace) {
+  StartWithWindow(320, 240, 0);
+  Fw::Physics::PhysicsRenderer renderer;
+  Math::Matrix moved;
+  moved.SetIdentity();
+  moved.SetTranslation(Math::Vector{5, -2, 1, 1});
+  auto logOf = [&](auto draw) {
+    auto* recording = Platform::D3D9::AsRecording(device_);
+    recording->ClearCallLog();
+    recording->EnableCallLog(true);
+    EXPECT_TRUE(RI::BeginScene());
+    draw();
+    RI::EndScene();
+    recording->EnableCallLog(false);
+    std::string text;
+    for (const auto& call : recording->CallLog())
+      if (call.name.rfind("Draw", 0) == 0) text += call.name + "(" + call.arguments + ")\n";
+    return text;
+  };
+  const std::string world = logOf([&] {
+    renderer.DrawLineWorld(Math::Vector{5, -2, 1, 1}, Math::Vector{6, 0, 4, 1});
+  });
+  const std::string framed = logOf([&] {
+    renderer.DrawLine(moved, Math::Vector{0, 0, 0, 1}, Math::Vector{1, 2, 3, 1});
+  });
+  const std::string elsewhere = logOf([&] {
+    renderer.DrawLineWorld(Math::Vector{0, 0, 0, 1}, Math::Vector{1, 2, 3, 1});
+  });
+  EXPECT_FALSE(world.empty());
+  EXPECT_EQ(world, framed);
+  EXPECT_NE(world, elsewhere);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "src/Fw/Actor.h"
 #include "src/Fw/CameraContainer.h"
 #include "src/Fw/MatrixCamera.h"
+#include "src/Fw/ModelFadeChannels.h"
 #include "src/Fw/ModelObject.h"
 #include "src/Fw/ModelObjectContainer.h"
 #include "src/Fw/World.h"
@@ -260,6 +261,29 @@ TEST_F(SceneObjects, TransformSettersRejectNonFiniteValues) {
   model->SetPositionKeepMatrix({7.0f, 7.0f, 7.0f, 1.0f});
   EXPECT_FLOAT_EQ(model->GetWorldMatrix().m[3][0], 4.0f);
   delete a;
+}
+
+TEST(ModelFadeChannels, ThreeChannelsSetOneByOneAndResetTogether) {
+  SO::ModelFadeChannels fades;
+  struct Case {
+    const char* name;
+    std::int32_t channel;
+    float value;
+    float read;  // what the channel reads afterwards
+  };
+  const Case cases[] = {{"first", 0, 0.25f, 0.25f},
+                        {"last", 2, 0.0f, 0.0f},
+                        {"below the range", -1, 0.5f, SO::ModelFadeChannels::kShown},
+                        {"past the range", 3, 0.5f, SO::ModelFadeChannels::kShown}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fades.Set(c.channel, c.value);
+    EXPECT_EQ(fades.Get(c.channel), c.read);
+  }
+  EXPECT_EQ(fades.Get(1), SO::ModelFadeChannels::kShown);  // untouched
+  fades.Reset();
+  for (std::int32_t i = 0; i < SO::ModelFadeChannels::kCount; ++i)
+    EXPECT_EQ(fades.Get(i), SO::ModelFadeChannels::kShown);
 }
 
 TEST(CameraContainer, SelectsByIdThenLargestFlagThenLaterCamera) {
