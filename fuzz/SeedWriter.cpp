@@ -361,8 +361,9 @@ void ConfigSeeds() {
 
 }  // namespace
 
-// Renderer resource files, each behind its selector byte: 0 the chunk tree,
-// 1 and 2 the PRT Huffman and word-LZ streams.
+// Renderer resource files, each behind its selector byte: for the chunk
+// target 0 the chunk tree, 1 and 2 the PRT Huffman and word-LZ streams; for
+// the node target the kind of node to build.
 void RendererSeeds() {
   RendererData::Mesh mesh;
   mesh.name = "m";
@@ -377,6 +378,7 @@ void RendererSeeds() {
   RendererData::ModelFile modelFile;
   modelFile.models = {model};
   WriteWithSelector("renderer_chunks", "model.mdl", 0, RendererData::WriteModel(modelFile));
+  WriteWithSelector("renderer_nodes", "model.wrb", 0, RendererData::WriteModel(modelFile));
 
   RendererData::MaterialFile material;
   RendererData::Program vertex;
@@ -393,6 +395,24 @@ void RendererSeeds() {
   WriteWithSelector("renderer_chunks", "texture.txb", 0,
                     RendererData::WriteTexture(RendererData::MakeDds(4, 4, 1), 16));
   WriteWithSelector("renderer_chunks", "blocks.prt", 0, RendererData::WritePrtBlockSet({1, 2}, {3}));
+  // The node target's selectors follow its type table: model, material,
+  // txb texture, plain DDS texture, PRT block set.
+  WriteWithSelector("renderer_nodes", "material.sdrb", 1, RendererData::WriteMaterial(material));
+  WriteWithSelector("renderer_nodes", "texture.txb", 2,
+                    RendererData::WriteTexture(RendererData::MakeDds(4, 4, 1), 16));
+  WriteWithSelector("renderer_nodes", "texture.dds", 3, RendererData::MakeDds(8, 4, 2));
+  WriteWithSelector("renderer_nodes", "blocks.pbs", 4, RendererData::WritePrtBlockSet({1, 2}, {3}));
+  for (std::uint32_t flags : {0x100u, 0x1u}) {
+    RendererData::PrtStreamFile stream;
+    stream.flags = flags;
+    RendererData::PrtSet set;
+    set.name = "s";
+    set.lists = {{{{7, Bytes(24, 3)}, {9, Bytes(8, 5)}}}};
+    stream.sets = {set};
+    Bytes bytes;
+    if (RendererData::WritePrtStream(stream, &bytes))
+      WriteWithSelector("renderer_nodes", flags == 0x100u ? "stream_huffman.prt" : "stream_words.prt", 5, bytes);
+  }
 
   Bytes plain(2048);
   for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>((i * 7) % 23);

@@ -1,0 +1,81 @@
+// The renderer's resource nodes built whole from their files, as a loaded
+// map builds them: models (meshes, vertex and index buffers), materials
+// (parameter block, shader archive, programs), textures and PRT data,
+// through the registered factories on the recording stand-in device, then
+// bound until they report ready. The first byte chooses the file kind.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/Direct3D9.h"
+#include "src/Dw/ManagedResource.h"
+#include "src/Dw/RenderDevice.h"
+#include "src/Dw/RenderInterfaceState.h"
+#include "src/Dw/Renderer/MaterialResourceNode.h"
+#include "src/Dw/Renderer/ModelResourceNode.h"
+#include "src/Dw/Renderer/PrtResourceNode.h"
+#include "src/Dw/Renderer/RendererDefaultResources.h"
+#include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
+
+namespace {
+
+namespace D3D = Platform::D3D9;
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+using namespace YORB::Ulka::Engine::Dw::RenderInterface;
+
+constexpr std::uint32_t kTypes[] = {R::kTypeModel,      R::kTypeMaterial,     R::kTypeTextureTxb,
+                                    R::kTypeTextureDds, R::kTypePrtBlockSet, R::kTypePrtStream};
+// A node that keeps asking for more slices is cut off here.
+constexpr int kBindLimit = 64;
+
+// The device and the factories live for the whole run, as in the program.
+struct Renderer {
+  Renderer() {
+    RenderInterfaceState::Reset();
+    d3d = D3D::Direct3DCreate9(D3D::D3D_SDK_VERSION);
+    D3D::D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = 16;
+    params.BackBufferHeight = 16;
+    params.BackBufferFormat = D3D::D3DFMT_X8R8G8B8;
+    params.BackBufferCount = 1;
+    params.SwapEffect = D3D::D3DSWAPEFFECT_DISCARD;
+    params.Windowed = 1;
+    d3d->CreateDevice(0, D3D::D3DDEVTYPE_HAL, nullptr, D3D::D3DCREATE_MULTITHREADED, &params, &device);
+    GRC::SetDevice(device, d3d);
+    ManagedResourceRegistry::SetCurrent(&registry);
+    defaults = R::RegisterRendererResources();
+  }
+  D3D::IDirect3D9* d3d = nullptr;
+  D3D::IDirect3DDevice9* device = nullptr;
+  ManagedResourceRegistry registry;
+  R::RendererDefaultResources* defaults = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Renderer renderer;
+  if (size < 1 || size > (1u << 20)) return 0;
+  const std::uint32_t type = kTypes[data[0] % (sizeof kTypes / sizeof kTypes[0])];
+  SG::IResourceNodeFactory* factory = SG::ResourceManager::GetInstance()->GetFactory(type);
+  if (factory == nullptr) return 0;
+  // The factories copy the bytes; a vector of the exact size lets the
+  // sanitizer see any read past the file.
+  std::vector<std::uint8_t> file(data + 1, data + size);
+  file.shrink_to_fit();
+  SG::ResourceNode* node = nullptr;
+  if (!factory->Create(&node, type, "fuzz", file.data(), static_cast<std::uint32_t>(file.size()), nullptr) ||
+      node == nullptr)
+    return 0;
+  node->AddRef();
+  for (int i = 0; i < kBindLimit && !node->HasFailed(); ++i) {
+    if (node->Bind()) break;
+  }
+  const int ready = node->GetBindState();
+  node->Release();
+  return ready == 1 ? 1 : 0;
+}
