@@ -1,6 +1,7 @@
 #include "yorb/File/DataPath.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -167,6 +168,75 @@ bool DataFileExists(std::uint32_t fileId) {
   const DirectoryRecord* record = FindDirectory(static_cast<std::uint16_t>(fileId >> 16));
   const std::uint16_t low = static_cast<std::uint16_t>(fileId & 0xFFFF);
   return record && low < record->slotCount && state.table.names[record->firstSlot + low] >= 0;
+}
+
+namespace {
+
+// The path with '\' turned to '/', and without the data root in front.
+std::string RelativeDataPath(const Utf8String& path) {
+  std::string text(path.GetBuffer(), path.GetByteLength());
+  std::string root(State().dataRoot.GetBuffer(), State().dataRoot.GetByteLength());
+  std::replace(text.begin(), text.end(), '\\', '/');
+  std::replace(root.begin(), root.end(), '\\', '/');
+  if (!root.empty() && text.size() > root.size() && text.compare(0, root.size(), root) == 0)
+    text.erase(0, root.size());
+  return text;
+}
+
+bool IsHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// "/data/AA/BB/CC/DD.DAT" (the leading slash optional, the extension in any case).
+bool ParsePlainPath(const std::string& text, std::uint32_t* fileId) {
+  static constexpr char kPrefix[] = "data/";
+  std::size_t at = text.size() > 0 && text[0] == '/' ? 1 : 0;
+  if (text.compare(at, sizeof kPrefix - 1, kPrefix) != 0) return false;
+  at += sizeof kPrefix - 1;
+  std::uint32_t id = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (at + 2 > text.size() || !IsHex(text[at]) || !IsHex(text[at + 1])) return false;
+    id = (id << 8) | static_cast<std::uint32_t>(HexDigit(text[at]) * 16 + HexDigit(text[at + 1]));
+    at += 2;
+    const char* separator = part < 3 ? "/" : ".";
+    if (at >= text.size() || text[at] != *separator) return false;
+    ++at;
+  }
+  std::string extension = text.substr(at);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (extension != "DAT") return false;
+  *fileId = id;
+  return true;
+}
+
+// "<directory>/<file>" as the loaded name table names them.
+bool FindNamedPath(const std::string& text, std::uint32_t* fileId) {
+  const NameTable& table = State().table;
+  for (const DirectoryRecord& record : table.directories) {
+    std::string directory = table.pool[record.nameIndex];
+    std::replace(directory.begin(), directory.end(), '\\', '/');
+    if (text.size() <= directory.size() + 1 || text.compare(0, directory.size(), directory) != 0 ||
+        text[directory.size()] != '/')
+      continue;
+    const std::string name = text.substr(directory.size() + 1);
+    for (std::uint32_t slot = 0; slot < record.slotCount; ++slot) {
+      const std::int32_t nameIndex = table.names[record.firstSlot + slot];
+      if (nameIndex >= 0 && table.pool[static_cast<std::size_t>(nameIndex)] == name) {
+        *fileId = (std::uint32_t{record.directoryId} << 16) | slot;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FindDataFileId(const Utf8String& path, std::uint32_t* fileId) {
+  if (fileId == nullptr) return false;
+  const std::string text = RelativeDataPath(path);
+  return State().plainLayout ? ParsePlainPath(text, fileId) : FindNamedPath(text, fileId);
 }
 
 void GetUserFilePath(Utf8String& out, std::uint32_t userId, const Utf8String& name) {

@@ -30,6 +30,11 @@ void GetDataFilePath(Misc::Utf8String& out, std::uint32_t fileId);
 // The same, starting from an empty path.
 Misc::Utf8String GetDataFilePath(std::uint32_t fileId);
 bool DataFileExists(std::uint32_t fileId);
+// The inverse of GetDataFilePath: the id whose path `path` is, with or
+// without the data root in front, either slash, hexadecimal digits of either
+// case. False (and `fileId` unchanged) when the path names no data file of
+// the current layout.
+bool FindDataFileId(const Misc::Utf8String& path, std::uint32_t* fileId);
 // user root + "\user\%08X\" + name.
 void GetUserFilePath(Misc::Utf8String& out, std::uint32_t userId, const Misc::Utf8String& name);
 

@@ -107,6 +107,55 @@ TEST_F(DataPathTest, NamedLayoutFromNameTable) {
     EXPECT_EQ(DataFileExists(c.id), c.exists);
   }
   EXPECT_FALSE(LoadDataNameTable(tree_.U("missing.txt")));
+
+  // Paths of the table resolve back to their ids; a name the table does not
+  // hold, or a plain-layout path, does not.
+  struct Back {
+    const char* path;
+    std::uint32_t id;  // 0: does not resolve
+  };
+  const Back backs[] = {{"R:\\chara/body2.mdl", 0x00120003},
+                        {"\\bg/a.lyb", 0x00030000},
+                        {"R:\\chara/notaken.mdl", 0},
+                        {"R:\\data\\0A\\1B\\2C\\3D.DAT", 0}};
+  for (const Back& b : backs) {
+    SCOPED_TRACE(b.path);
+    std::uint32_t id = 0;
+    EXPECT_EQ(FindDataFileId(Utf8String(b.path), &id), b.id != 0);
+    EXPECT_EQ(id, b.id);
+  }
+}
+
+// Every plain path the program makes resolves back to its id, with or
+// without the root, either slash and either case; anything else does not.
+TEST_F(DataPathTest, PlainPathsResolveBackToTheirIds) {
+  SetDataRoot(Utf8String("R:\\game"));
+  for (std::uint32_t id : {0x0A1B2C3Du, 0u, 0xFFFFFFFFu, 0x00C00002u}) {
+    std::uint32_t back = 1;
+    EXPECT_TRUE(FindDataFileId(GetDataFilePath(id), &back));
+    EXPECT_EQ(back, id);
+  }
+  struct Case {
+    const char* path;
+    std::uint32_t id;  // 0xDEADBEEF: does not resolve
+  };
+  const Case cases[] = {
+      {"data/0a/1b/2c/3d.dat", 0x0A1B2C3D},
+      {"R:/game/data/0A/1B/2C/3D.Dat", 0x0A1B2C3D},
+      {"\\data\\FF\\00\\FF\\00.DAT", 0xFF00FF00},
+      {"data/0A/1B/2C/3D.BIN", 0xDEADBEEF},
+      {"data/0A/1B/2C.DAT", 0xDEADBEEF},
+      {"data/0G/1B/2C/3D.DAT", 0xDEADBEEF},
+      {"other/0A/1B/2C/3D.DAT", 0xDEADBEEF},
+      {"", 0xDEADBEEF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::uint32_t id = 0xDEADBEEF;
+    EXPECT_EQ(FindDataFileId(Utf8String(c.path), &id), c.id != 0xDEADBEEF);
+    EXPECT_EQ(id, c.id);
+  }
+  EXPECT_FALSE(FindDataFileId(Utf8String("data/00/00/00/00.DAT"), nullptr));
 }
 
 }  // namespace
