@@ -60,6 +60,8 @@ Actor::~Actor() {
     delete attachment_;
     attachment_ = nullptr;
   }
+  delete transform_;
+  transform_ = nullptr;
 }
 
 std::int32_t Actor::GetCount() const {
@@ -252,6 +254,35 @@ ReferenceResource* Actor::CreateReferenceResource() {
 ActorAttachment* Actor::CreateAttachment() {
   if (attachment_ == nullptr) attachment_ = new ActorAttachment();
   return attachment_;
+}
+
+ActorTransform* Actor::CreateTransformRecord() {
+  if (transform_ == nullptr) transform_ = new ActorTransform();
+  return transform_;
+}
+
+std::int32_t Actor::GetTransformIndex() const {
+  return transform_ != nullptr ? transform_->index : -1;
+}
+
+void Actor::SetTransformPoint(const Math::Vector& point) {
+  if (transform_ == nullptr) return;
+  transform_->point = point;
+  transform_->point.w = 1.0f;
+}
+
+void Actor::SetTransformDirection(const Math::Vector& direction) {
+  if (transform_ == nullptr) return;
+  transform_->direction = direction;
+  transform_->direction.w = 0.0f;
+}
+
+Math::Vector Actor::GetTransformPoint() const {
+  return transform_ != nullptr ? transform_->point : Math::Vector{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+Math::Vector Actor::GetTransformDirection() const {
+  return transform_ != nullptr ? transform_->direction : Math::Vector{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
 void Actor::RemoveAllEffects() {

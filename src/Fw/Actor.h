@@ -48,6 +48,14 @@ struct ActorAttachment {
   std::vector<Actor*> children;
 };
 
+// A point, a direction and an index that an actor carries for its users
+// (where a placed object stands and looks, and which placement it came from).
+struct ActorTransform {
+  alignas(16) Math::Vector point{0.0f, 0.0f, 0.0f, 1.0f};
+  alignas(16) Math::Vector direction{0.0f, 0.0f, 0.0f, 0.0f};
+  std::int32_t index = -1;
+};
+
 // A named thing in a world: owns its model object and, on request, its
 // components; registers with its container and links its transform task.
 // Attached actors run all their tasks 50 priorities after their parent.
@@ -130,6 +138,16 @@ class Actor : public IReferenceResource, public Memory::Object {
 
   ReferenceResource* CreateReferenceResource();
   ActorAttachment* CreateAttachment();
+  // The transform record, made on request and owned; its accessors do
+  // nothing (setters) or answer the neutral values (getters) without it.
+  ActorTransform* CreateTransformRecord();
+  ActorTransform* GetTransformRecord() const { return transform_; }
+  virtual std::int32_t GetTransformIndex() const;
+  // The point keeps w = 1, the direction w = 0, whatever is given.
+  virtual void SetTransformPoint(const Math::Vector& point);
+  virtual void SetTransformDirection(const Math::Vector& direction);
+  virtual Math::Vector GetTransformPoint() const;
+  virtual Math::Vector GetTransformDirection() const;
   ReferenceResource* GetReferenceResource() const { return references_; }
   ModelObject* GetModelObject() const { return model_; }
   IActorContainer* GetActorContainer() const { return container_; }
@@ -180,6 +198,7 @@ class Actor : public IReferenceResource, public Memory::Object {
   std::int32_t level_ = 0;
   std::uint8_t offset_ = 0;
   ActorAttachment* attachment_ = nullptr;
+  ActorTransform* transform_ = nullptr;
   std::vector<IActorListener*> listeners_;
   std::int32_t userValue_ = 0;
   std::uint32_t id_ = 0;

@@ -263,6 +263,32 @@ TEST_F(SceneObjects, TransformSettersRejectNonFiniteValues) {
   delete a;
 }
 
+// Without a transform record the setters change nothing and the getters
+// answer neutral values; with one, the point keeps w = 1 and the direction
+// w = 0. Without a reference resource the forwarded look-ups answer nothing.
+TEST(ActorTransform, RecordAccessorsAndTheirNeutralAnswers) {
+  SO::Actor actor{"placed", 0, nullptr};
+  auto same = [](const Math::Vector& a, const Math::Vector& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+  };
+  actor.SetTransformPoint(Math::Vector{5, 6, 7, 8});
+  EXPECT_TRUE(same(actor.GetTransformPoint(), Math::Vector{0, 0, 0, 1}));
+  EXPECT_TRUE(same(actor.GetTransformDirection(), Math::Vector{0, 0, 0, 0}));
+  EXPECT_EQ(actor.GetTransformIndex(), -1);
+  EXPECT_EQ(actor.GetAt(0), nullptr);
+  EXPECT_EQ(actor.GetCount(), 0);
+
+  SO::ActorTransform* record = actor.CreateTransformRecord();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(actor.CreateTransformRecord(), record);  // one per actor
+  record->index = 12;
+  actor.SetTransformPoint(Math::Vector{5, 6, 7, 8});
+  actor.SetTransformDirection(Math::Vector{1, 2, 3, 4});
+  EXPECT_TRUE(same(actor.GetTransformPoint(), Math::Vector{5, 6, 7, 1}));
+  EXPECT_TRUE(same(actor.GetTransformDirection(), Math::Vector{1, 2, 3, 0}));
+  EXPECT_EQ(actor.GetTransformIndex(), 12);
+}
+
 TEST(ModelFadeChannels, ThreeChannelsSetOneByOneAndResetTogether) {
   SO::ModelFadeChannels fades;
   struct Case {
