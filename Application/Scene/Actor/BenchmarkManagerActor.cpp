@@ -8,7 +8,8 @@
 namespace Application::Scene::Actor {
 
 BenchmarkManagerActor::BenchmarkManagerActor(std::uint32_t id, const BenchmarkActorServices& services)
-    : id_(id), services_(services) {
+    : UlkaActor(kActorName, static_cast<std::int32_t>(kEngineKind), nullptr, id, nullptr), services_(services) {
+  SetEventSink(services_.events);
   samples_.reserve(kSampleReserve);
   const std::int32_t language = services_.language;
   // Any language but the four has the English logo.
@@ -24,8 +25,7 @@ BenchmarkManagerActor::~BenchmarkManagerActor() {
 }
 
 void BenchmarkManagerActor::Send(std::int32_t code, std::int32_t payload) {
-  if (services_.events == nullptr) return;
-  services_.events->SendActorEvent(id_, code, &payload, kPayloadSize);
+  SendEvent(code, &payload, kPayloadSize);
 }
 
 void BenchmarkManagerActor::StopCut() {

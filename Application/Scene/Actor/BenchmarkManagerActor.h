@@ -27,6 +27,7 @@
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/BenchmarkFontSource.h"
 #include "Application/Scene/Actor/CutManagerInterface.h"
+#include "Application/Scene/Actor/UlkaActor.h"
 #include "Component/source/Draw/VertexBatch.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -71,7 +72,7 @@ struct BenchmarkActorServices {
   std::function<void(const char* message)> report;
 };
 
-class BenchmarkManagerActor : public Misc::BenchmarkManagerCommand {
+class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCommand {
  public:
   static constexpr std::int32_t kMapCount = 4;
   static constexpr const char* kMapNames[kMapCount] = {"man0l000", "man0l010", "man0l020", "man0l030"};
@@ -122,20 +123,22 @@ class BenchmarkManagerActor : public Misc::BenchmarkManagerCommand {
   static constexpr float kScoreGreen = 0.8862745f;
   static constexpr float kScoreBlue = 0.9607843f;
 
+  static constexpr const char* kActorName = "BenchmarkManagerActor";
+
   BenchmarkManagerActor(std::uint32_t id, const BenchmarkActorServices& services);
-  virtual ~BenchmarkManagerActor();
+  ~BenchmarkManagerActor() override;
   BenchmarkManagerActor(const BenchmarkManagerActor&) = delete;
   BenchmarkManagerActor& operator=(const BenchmarkManagerActor&) = delete;
 
   // After construction: prepares the result-screen textures and fonts.
-  void OnCreate();
+  void OnCreate() override;
   // Once per scene frame with the frame delta in frame units.
-  void Update(float frameUnits) { BenchmarkTick(frameUnits); }
+  void Update(float frameUnits) override { BenchmarkTick(frameUnits); }
   void BenchmarkTick(float x);
   // An event from the element.
-  void OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size);
+  void OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size) override;
   // The draw pass, once per frame.
-  void OnDraw();
+  void OnDraw() override;
 
   // Drawing pieces (public for tests).
   void DrawBenchmarkFrame();
@@ -154,7 +157,6 @@ class BenchmarkManagerActor : public Misc::BenchmarkManagerCommand {
   // The score a counted tick of x frame units adds.
   static float ScoreOfTick(float x);
 
-  std::uint32_t GetId() const { return id_; }
   BenchmarkState GetState() const { return state_; }
   float GetScore() const { return score_; }
   float GetLoadTime() const { return loadTime_; }
@@ -189,7 +191,6 @@ class BenchmarkManagerActor : public Misc::BenchmarkManagerCommand {
   void DrawTextureAt(const Component::Draw::TextureObject* texture, float x, float y,
                      const Component::Draw::Colour& colour);
 
-  std::uint32_t id_;
   BenchmarkActorServices services_;
   std::vector<float> samples_;
   float loadTime_ = 0.0f;

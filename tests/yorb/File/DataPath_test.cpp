@@ -140,14 +140,10 @@ TEST_F(DataPathTest, PlainPathsResolveBackToTheirIds) {
     std::uint32_t id;  // 0xDEADBEEF: does not resolve
   };
   const Case cases[] = {
-      {"data/0a/1b/2c/3d.dat", 0x0A1B2C3D},
-      {"R:/game/data/0A/1B/2C/3D.Dat", 0x0A1B2C3D},
-      {"\\data\\FF\\00\\FF\\00.DAT", 0xFF00FF00},
-      {"data/0A/1B/2C/3D.BIN", 0xDEADBEEF},
-      {"data/0A/1B/2C.DAT", 0xDEADBEEF},
-      {"data/0G/1B/2C/3D.DAT", 0xDEADBEEF},
-      {"other/0A/1B/2C/3D.DAT", 0xDEADBEEF},
-      {"", 0xDEADBEEF},
+      {"data/0a/1b/2c/3d.dat", 0x0A1B2C3D},       {"R:/game/data/0A/1B/2C/3D.Dat", 0x0A1B2C3D},
+      {"\\data\\FF\\00\\FF\\00.DAT", 0xFF00FF00}, {"data/0A/1B/2C/3D.BIN", 0xDEADBEEF},
+      {"data/0A/1B/2C.DAT", 0xDEADBEEF},          {"data/0G/1B/2C/3D.DAT", 0xDEADBEEF},
+      {"other/0A/1B/2C/3D.DAT", 0xDEADBEEF},      {"", 0xDEADBEEF},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
