@@ -53,7 +53,7 @@ if [ "$direct" = 1 ]; then
   echo "Corvane exited with code $status. What it reported:"
   cat "$report" 2>/dev/null || true
   echo
-  echo "The benchmark scenes are not built yet: start-up ends after the shell's own steps."
+  echo "The scene world that loads the maps is not built yet: the run's cut scenes are refused."
   echo "Corvane started the launcher again at its end (see the launcher's own output above)."
   exit "$status"
 fi
