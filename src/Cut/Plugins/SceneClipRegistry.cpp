@@ -1,6 +1,7 @@
 #include "src/Cut/Plugins/SceneClipRegistry.h"
 
 #include "src/Cut/Plugins/BindActorClips.h"
+#include "src/Cut/Plugins/EffectClip.h"
 #include "src/Cut/Plugins/SyncClips.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
@@ -12,6 +13,7 @@ void RegisterSceneClips(Scheduler::ClipFactory& registry) {
   registry.Regist(FrameSyncClip::kName, &CreateClip<FrameSyncClip>);
   registry.Regist(BindActorClip::kName, &CreateClip<BindActorClip>);
   registry.Regist(UnbindActorClip::kName, &CreateClip<UnbindActorClip>);
+  registry.Regist(EffectClip::kName, &CreateClip<EffectClip>);
 }
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins

@@ -154,6 +154,15 @@ class RecordingListeners : public P::ICutBGListener,
   P::PostEffectParameter block;
   P::CutSoundHandle nextSound{1, 1};
 
+  // Back to a fresh state (answers kept).
+  void Reset() {
+    frame = 0;
+    calls.clear();
+    actors.clear();
+    effects.clear();
+    cameras.clear();
+  }
+
   static M Identity() {
     M m{};
     for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
@@ -954,6 +963,7 @@ inline CutDataFiles::CutFileWriter OneClipCut(const std::string& clipClass, std:
 class ClipHarnessTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    listeners.Reset();
     player_ = std::make_unique<CutPlayer::CutScenePlayer>();
     ASSERT_TRUE(player_->Initialize(nullptr, 0));
     frameRate_.SetFrameRate(kRate);
