@@ -2,6 +2,7 @@
 
 #include "src/Cut/Plugins/BindActorClips.h"
 #include "src/Cut/Plugins/EffectClip.h"
+#include "src/Cut/Plugins/MovementClips.h"
 #include "src/Cut/Plugins/SyncClips.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
@@ -14,6 +15,9 @@ void RegisterSceneClips(Scheduler::ClipFactory& registry) {
   registry.Regist(BindActorClip::kName, &CreateClip<BindActorClip>);
   registry.Regist(UnbindActorClip::kName, &CreateClip<UnbindActorClip>);
   registry.Regist(EffectClip::kName, &CreateClip<EffectClip>);
+  registry.Regist(SetPosClip::kName, &CreateClip<SetPosClip>);
+  registry.Regist(MovePosClip::kName, &CreateClip<MovePosClip>);
+  registry.Regist(AutoMoveClip::kName, &CreateClip<AutoMoveClip>);
 }
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins
