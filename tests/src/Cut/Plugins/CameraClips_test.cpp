@@ -305,3 +305,87 @@ TEST(CameraResourceNode, ANodeOverABlockOfSomeoneElseLeavesItAlone) {
 }
 
 }  // namespace
+
+#include "src/Cut/Listeners/CutCameraListener.h"
+
+namespace {
+
+// The engine's camera listener with its camera manager replaced by the
+// recording one and its look-at recorded.
+class DefaultCameraListener : public YORB::Ulka::Engine::Cut::Listeners::CutCameraListener {
+ public:
+  explicit DefaultCameraListener(RecordingListeners& recording) : recording_(recording) {}
+  P::ICamera* CreateCameraEx(P::IClip* clip, P::IScheduleActor* actor, P::ResourceReference* reference,
+                             const char* name, std::int32_t value, std::uint8_t track) override {
+    return recording_.CreateCameraEx(clip, actor, reference, name, value, track);
+  }
+  P::ICamera* FindCamera(P::IClip* clip, P::IScheduleActor* actor, P::ResourceReference* reference,
+                         const char* name) override {
+    return recording_.FindCamera(clip, actor, reference, name);
+  }
+  bool ReleaseCamera(P::IClip* clip, P::IScheduleActor* actor, P::ResourceReference* reference,
+                     const char* name) override {
+    return recording_.ReleaseCamera(clip, actor, reference, name);
+  }
+  void SetCameraLookAt(P::IClip* clip, P::IScheduleActor* actor, P::ICamera* camera, const char* name,
+                       const Math::Vector& eye, const Math::Vector& target, const Math::Vector& up) override {
+    recording_.SetCameraLookAt(clip, actor, camera, name, eye, target, up);
+  }
+
+ private:
+  RecordingListeners& recording_;
+};
+
+struct ModeCase {
+  const char* name;
+  std::uint8_t mode;
+  // Expected eye and target at chain A's x (the joint at (7, 0, 0), the
+  // offset (0, 1.5, 0) in its frame, the reference chain A's root (0, 0, -10)).
+  std::vector<double> (*look)(double x);
+};
+
+TEST_F(CameraClips, TheDefaultListenerAppliesTheBindingModes) {
+  const ModeCase cases[] = {
+      // Follow the joint's position: everything moves by joint - reference.
+      {"position", 0,
+       [](double x) { return std::vector<double>{x + 7, 1.5, 0, 1, x + 7, 1.5, 5, 1, 0, 1, 0, 0}; }},
+      // Follow the joint's transform: points relative to the reference, then
+      // through the joint's matrix.
+      {"transform", 1,
+       [](double x) { return std::vector<double>{x + 7, 1.5, 0, 1, x + 7, 1.5, 5, 1, 0, 1, 0, 0}; }},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    DefaultCameraListener defaults(listeners);
+    Holder().camera = &defaults;
+    Files::CameraClipSpec spec;
+    spec.end = 6 * kFrameTicks;
+    spec.flags = 1;
+    spec.withBinding = true;
+    spec.binding.targetActor = kBoundActor;
+    spec.binding.offsetTranslation[1] = 1.5f;
+    spec.binding.mode = c.mode;
+    Files::CutFileWriter writer = OneClipCut("LocalCameraClip", 4, {}, 8 * kFrameTicks);
+    spec.binding.jointName = static_cast<std::int16_t>(writer.AddString("head"));
+    writer.dataResources = {Files::CameraData(Camera())};
+    spec.source = static_cast<std::int32_t>(writer.DataResourceIndex(0));
+    writer.blocks[0].clips[0].record = Files::LocalCameraClipRecord(spec);
+    listeners.joints["head"] = 3;
+    listeners.jointMatrix.m[3][0] = 7.0f;
+    Start(writer);
+    std::vector<std::int32_t> locals;
+    for (int frame = 1; frame <= 3; ++frame) {
+      Frame();
+      locals.push_back(GetClip(0)->GetLocalTime());
+    }
+    const auto looks = listeners.Of("SetCameraLookAt");
+    ASSERT_EQ(looks.size(), 3u);
+    for (std::size_t i = 0; i < looks.size(); ++i) ExpectNumbers(looks[i], c.look(locals[i] / 10000.0), 1e-4);
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
