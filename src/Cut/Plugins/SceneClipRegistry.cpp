@@ -4,6 +4,7 @@
 #include "src/Cut/Plugins/CameraClips.h"
 #include "src/Cut/Plugins/EffectClip.h"
 #include "src/Cut/Plugins/FogParamClip.h"
+#include "src/Cut/Plugins/LightClip.h"
 #include "src/Cut/Plugins/MovementClips.h"
 #include "src/Cut/Plugins/SyncClips.h"
 #include "src/Cut/Plugins/TransformClip.h"
@@ -22,6 +23,7 @@ void RegisterSceneClips(Scheduler::ClipFactory& registry) {
   registry.Regist(EffectClip::kName, &CreateClip<EffectClip>);
   registry.Regist(TransformClip::kName, &CreateClip<TransformClip>);
   registry.Regist(FogParamClip::kName, &CreateClip<FogParamClip>);
+  registry.Regist(LightClip::kName, &CreateClip<LightClip>);
   registry.Regist(SetPosClip::kName, &CreateClip<SetPosClip>);
   registry.Regist(MovePosClip::kName, &CreateClip<MovePosClip>);
   registry.Regist(AutoMoveClip::kName, &CreateClip<AutoMoveClip>);
