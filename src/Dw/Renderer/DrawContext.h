@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Dw/Renderer/CurrentDrawState.h"
 #include "src/Dw/Renderer/DrawContextLatitudeBlend.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
@@ -90,7 +91,6 @@ class DrawContext {
  public:
   static constexpr std::size_t kDebugNameSize = 32;
   static constexpr int kSplits = 4;
-  static constexpr int kLightRecordBytes = 1024;
   static constexpr int kLightStateBytes = 340;
   static constexpr std::size_t kShaderKeyBytes = 16;
   // The fixed-function transform slots of the render interface.
@@ -157,7 +157,8 @@ class DrawContext {
   std::uint8_t lightRecordFlag;
   std::int32_t vertexLightRecordCount;
   std::int32_t pixelLightRecordCount;
-  std::uint8_t lightRecords[kLightRecordBytes];
+  LightRecord vertexLightRecords[kLightRecordsPerStage];
+  LightRecord pixelLightRecords[kLightRecordsPerStage];
   Math::Vector pixelAmbient;
   std::uint8_t lightState[kLightStateBytes];
 
@@ -167,6 +168,8 @@ class DrawContext {
   float fogFar;
   float fogDensity;
   float fogFourth;
+  float fogNearOffset;
+  float fogFarOffset;
   // default fog record and set
   DrawContextFogRecord defaultFog;
   DrawEnvFogSet defaultFogSet;
@@ -258,8 +261,8 @@ class DrawContext {
 
   // PRT
   std::int32_t prtBlockCount;
-  std::int32_t prtPosition;
-  std::int32_t prtBlend;
+  float prtPosition;
+  float prtBlend;
   Math::Vector prtParameter;
 
   // clipping
@@ -320,6 +323,15 @@ class DrawContext {
 
   // cell edge
   std::int32_t cellEdgeColour[4];
+
+  // Read by the shader drivers: written per draw by the model instance, the
+  // mesh draw tag and the drawable.
+  float mimeWeight;
+  Math::Vector shadowColour;
+  std::uint8_t cellShade;
+  DrawEnv* cubeBlendEnv;
+  std::int32_t cubeBlendIndex;
+  Math::Vector extraAlpha;
 
   // The screen texture the distortion driver samples (set by the framework).
   RenderInterface::BaseTexture* screenTexture;
