@@ -12,6 +12,8 @@
 
 #include "src/Dw/Renderer/CurrentDrawState.h"
 #include "src/Dw/Renderer/DrawContextLatitudeBlend.h"
+#include "src/Dw/Renderer/DrawEnvFog.h"
+#include "src/Dw/Renderer/LightSlots.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 
@@ -23,28 +25,9 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 
 class DrawTag;
 class DrawEnv;
-class LightSlots;
 class Material;
 class WindParameter;
 class RenderTexture;
-
-// The fog set a draw environment carries (header of four floats, then the
-// directional entries); the context keeps one as its fall-back.
-struct DrawEnvFogEntry {
-  Math::Vector colour;
-  Math::Vector direction;
-  float nearDistance;
-  float farDistance;
-  float density;
-  float weight;
-};
-
-struct DrawEnvFogSet {
-  static constexpr std::int32_t kEntries = 8;
-  std::int32_t count;
-  float header[4];  // time scale, fluctuation amplitudes 1, 2 and 3
-  DrawEnvFogEntry entries[kEntries];
-};
 
 struct DrawContextFogRecord {
   Math::Vector colour;
@@ -335,6 +318,9 @@ class DrawContext {
 
   // The screen texture the distortion driver samples (set by the framework).
   RenderInterface::BaseTexture* screenTexture;
+
+  // The lights of the last drawable that exports them (export flags bit 1).
+  LightSlots exportedLightSlots;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer
