@@ -28,6 +28,8 @@ constexpr auto kBlendOp = static_cast<D3D::D3DRENDERSTATETYPE>(171);
 constexpr auto kPointSize = static_cast<D3D::D3DRENDERSTATETYPE>(154);
 constexpr D3D::DWORD kA2M1 = 'A' | ('2' << 8) | ('M' << 16) | (static_cast<D3D::DWORD>('1') << 24);
 constexpr D3D::DWORD kA2M0 = 'A' | ('2' << 8) | ('M' << 16) | (static_cast<D3D::DWORD>('0') << 24);
+constexpr auto kAdaptiveTessY = static_cast<D3D::D3DRENDERSTATETYPE>(181);
+constexpr D3D::DWORD kAtoc = 'A' | ('T' << 8) | ('O' << 16) | (static_cast<D3D::DWORD>('C') << 24);
 
 RendererData::MaterialFile Plain(std::uint16_t word, float threshold = 0.5f) {
   RendererData::MaterialFile file;
@@ -51,7 +53,9 @@ class MaterialTest : public MaterialFixture {
 };
 
 TEST_F(MaterialTest, RenderStatesFollowTheWord) {
-  ASSERT_FALSE(Dw::RenderInterface::GRC::IsAlphaToCoverageSupported());
+  // The vendor switch decides which render state carries alpha to coverage.
+  const bool vendor = Dw::RenderInterface::GRC::IsAlphaToCoverageSupported();
+  const D3D::D3DRENDERSTATETYPE coverageState = vendor ? kAdaptiveTessY : kPointSize;
   struct Case {
     const char* name;
     std::uint16_t word;
@@ -92,7 +96,8 @@ TEST_F(MaterialTest, RenderStatesFollowTheWord) {
       EXPECT_EQ(State(D3D::D3DRS_ALPHAREF), c.alphaRef);
     }
     EXPECT_EQ(State(D3D::D3DRS_ALPHABLENDENABLE), c.blend);
-    EXPECT_EQ(State(kPointSize), c.coverage);
+    const bool coverageOn = c.coverage == kA2M1;
+    EXPECT_EQ(State(coverageState), vendor ? (coverageOn ? kAtoc : 0u) : c.coverage);
     if (c.coverage != kA2M1) {
       EXPECT_EQ(State(kBlendOp), c.op);
       EXPECT_EQ(State(D3D::D3DRS_SRCBLEND), c.src);
