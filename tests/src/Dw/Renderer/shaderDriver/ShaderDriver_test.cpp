@@ -15,6 +15,8 @@
 #include "src/Dw/Renderer/shaderDriver/ShadowMapShaderDriver.h"
 #include "src/Dw/Renderer/shaderDriver/SkyColorShaderDriver.h"
 #include "src/Dw/Renderer/shaderDriver/StandardShaderDrivers.h"
+#include "src/Dw/Renderer/shaderDriver/TextureProjectionShaderDriver.h"
+#include "src/Dw/Renderer/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/shaderDriver/WaveAnimShaderDriver.h"
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/shaderDriver/DriverFixture.h"
@@ -349,6 +351,55 @@ TEST_F(ShaderDriverTest, SkyColoursInTheGradientAndGradationLayouts) {
 
   SD::SkyColorShaderDriver none;
   EXPECT_FALSE(none.Initialize(*Pixel({F("lightColorStart", 0)}))) << "no vertical colours, no driver";
+}
+
+TEST_F(ShaderDriverTest, TextureProjectorsMapPointsToTextureCoordinates) {
+  R::PixelShader* program = Pixel({F("texProjViewProj0", 0, 4), F("texProjViewProj1", 4, 4)});
+  SD::TextureProjectionShaderDriver driver;
+  ASSERT_TRUE(driver.Initialize(*program));
+  RendererData::MaterialFile file;
+  file.programs = {ProgramWith("m.vpo", {F("w", 0)}), ProgramWith("m.fpo", {F("t", 0)})};
+  file.parameters = {Parameter("textureProjectionPosition0", 1, 0, 0, 50), Parameter("textureProjectionRotation0", 1, 0, 0, 0),
+                     Parameter("textureProjectionScale1", 1, 2, 2), Parameter("textureProjectionPosition1", 1, 0, 0, 10),
+                     Parameter("textureProjectionRotation1", 1, 0, 0, 0)};
+  Held<R::MaterialResourceNode> node = Load(file);
+  ASSERT_TRUE(node && node->GetMaterial());
+  R::MaterialInstanceNode instance;
+  instance.Init(node.Get(), {});
+  ASSERT_TRUE(instance.SetFloatAttribute("textureProjectionPosition0Z", 10.0f)) << "the instance moves projector 0";
+  context_->currentMaterial = node->GetMaterial();
+  context_->currentOverrides = &instance.GetOverrides();
+  // A view projection with near 1 and far 100.
+  context_->projection.SetIdentity();
+  context_->projection.m[2][2] = 101.0f / -99.0f;
+  context_->projection.m[3][2] = 200.0f / -99.0f;
+  driver.Apply(*context_, *program);
+  // Row r of the upload gives component r of the projected point.
+  auto project = [&](int first, const Floats& point) {
+    Floats out(4, 0.0f);
+    for (int r = 0; r < 4; ++r) {
+      const Floats row = PS(first + r);
+      for (int k = 0; k < 4; ++k) out[r] += row[k] * point[k];
+    }
+    return Floats{out[0] / out[3], out[1] / out[3], out[2] / out[3]};
+  };
+  struct Case {
+    const char* name;
+    int first;
+    Floats point;
+    float u, v;
+  };
+  const Case cases[] = {{"centre", 0, {0, 0, 0, 1}, 0.5f, 0.5f},
+                        {"right, 90 degrees wide", 0, {5, 0, 0, 1}, 0.75f, 0.5f},
+                        {"up is v down", 0, {0, 5, 0, 1}, 0.5f, 0.25f},
+                        {"scaled projector", 4, {5, 0, 0, 1}, 0.625f, 0.5f}};
+  for (const Case& c : cases) {
+    const Floats uv = project(c.first, c.point);
+    EXPECT_NEAR(uv[0], c.u, 1e-4f) << c.name;
+    EXPECT_NEAR(uv[1], c.v, 1e-4f) << c.name;
+  }
+  EXPECT_NEAR(project(0, {0, 0, 9, 1})[2], -1.0f, 1e-4f) << "the near plane";
+  EXPECT_NEAR(project(0, {0, 0, -90, 1})[2], 1.0f, 1e-3f) << "the far plane";
 }
 
 class ShadowMapTest : public ShaderDriverTest {
