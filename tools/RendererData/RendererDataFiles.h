@@ -125,10 +125,10 @@ struct Sampler {
   std::string alias;
   std::uint8_t flags = 0;
   std::uint8_t kind = 2;
-  std::int8_t cubeSlot = 0;        // with flag bit 7: the draw environment's cube map
-  std::int8_t depthChannel = -1;   // with flag bit 6: the depth-alpha channel
+  std::int8_t cubeSlot = 0;       // with flag bit 7: the draw environment's cube map
+  std::int8_t depthChannel = -1;  // with flag bit 6: the depth-alpha channel
   std::uint8_t depthValue = 0;
-  std::uint8_t settings[5] = {};   // with flag bit 5: filter, mip filter, LOD bias, anisotropy, address
+  std::uint8_t settings[5] = {};  // with flag bit 5: filter, mip filter, LOD bias, anisotropy, address
   bool withReferences = true;
   ResourceUid idA;
   std::uint32_t wordA = 0;

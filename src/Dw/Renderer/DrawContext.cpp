@@ -6,8 +6,8 @@
 
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/DefaultShader.h"
-#include "src/Dw/Renderer/Material.h"
 #include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Renderer/Material.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

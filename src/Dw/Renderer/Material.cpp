@@ -147,10 +147,11 @@ std::int32_t Material::GetParameterCount() const {
 
 std::int32_t Material::GetParameterValueCapacity(std::int32_t i) const {
   if (Record(MaterialParameterBlock::kParameterTable, i) == nullptr) return 0;
-  const std::size_t room = GetParameters().GetRecordRoom(MaterialParameterBlock::kParameterTable,
-                                                         static_cast<std::uint32_t>(i));
-  return room > kParameterValueOffset ? static_cast<std::int32_t>((room - kParameterValueOffset) / sizeof(float))
-                                      : 0;
+  const std::size_t room =
+      GetParameters().GetRecordRoom(MaterialParameterBlock::kParameterTable, static_cast<std::uint32_t>(i));
+  return room > kParameterValueOffset
+             ? static_cast<std::int32_t>((room - kParameterValueOffset) / sizeof(float))
+             : 0;
 }
 
 float* Material::GetParameterValue(std::int32_t i) const {
@@ -181,7 +182,8 @@ std::int32_t Material::FindParameterIndex(const char* name) const {
 
 std::uint8_t* Material::GetParameterByIndex(std::int32_t i) const {
   std::uint8_t* record = Record(MaterialParameterBlock::kParameterTable, i);
-  if (record == nullptr || record[kKindByte] == kNotConstant || GetParameterValue(i) == nullptr) return nullptr;
+  if (record == nullptr || record[kKindByte] == kNotConstant || GetParameterValue(i) == nullptr)
+    return nullptr;
   return record;
 }
 
@@ -255,8 +257,8 @@ std::uint8_t* Material::GetSampler(std::int32_t i) const {
 const char* Material::GetSamplerTextureName(std::int32_t i) const {
   const std::uint8_t* record = GetSampler(i);
   if (record == nullptr) return nullptr;
-  return reinterpret_cast<const char*>(record +
-                                       ((record[kFlagsByte] & kFlagSamplerBlock) != 0 ? kNameAfterBlock : kNamePlain));
+  return reinterpret_cast<const char*>(
+      record + ((record[kFlagsByte] & kFlagSamplerBlock) != 0 ? kNameAfterBlock : kNamePlain));
 }
 
 std::uint8_t Material::GetSamplerStage(std::int32_t i) const {
@@ -358,7 +360,8 @@ void Material::ResolveSamplers(const PixelShader* pixel) {
       if (found >= 0) stage = static_cast<std::uint8_t>(found & 0xFF);
     }
     if (stage == kNoStage) {
-      const char* name = parameters.GetName(MaterialParameterBlock::kSamplerTable, static_cast<std::uint32_t>(i));
+      const char* name =
+          parameters.GetName(MaterialParameterBlock::kSamplerTable, static_cast<std::uint32_t>(i));
       const int handle = shader != nullptr && name != nullptr ? shader->GetConstantTable().Find(name) : 0;
       StoreWord(record + kConstantIndex, static_cast<std::uint32_t>(handle));
       if (handle != 0)
@@ -376,7 +379,8 @@ void Material::BindTextures(DrawContext& context, TextureRecord* const* textureA
     const std::uint8_t* record = GetSampler(i);
     const std::uint8_t stage = record[kStageByte];
     if (stage == kNoStage) continue;
-    const std::uint8_t* settings = (record[kFlagsByte] & kFlagSamplerBlock) != 0 ? record + kStateBlock : nullptr;
+    const std::uint8_t* settings =
+        (record[kFlagsByte] & kFlagSamplerBlock) != 0 ? record + kStateBlock : nullptr;
     if ((record[kFlagsByte] & kFlagCubeMap) != 0) {
       const auto slot = static_cast<std::int8_t>(record[kCubeSlotByte]);
       // A negative slot is as far out of the environment's table as one above 31.

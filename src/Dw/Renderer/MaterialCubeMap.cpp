@@ -15,8 +15,8 @@ void BindEnvironmentCubeMap(const DrawEnv& environment, int slot, int stage, con
   const TextureResourceNode* node = environment.GetCubeMap(slot);
   if (node == nullptr) {
     const RendererDefaultResources* defaults = RendererDefaultResources::GetCurrent();
-    RenderInterface::GRC::SetTexture(stage, defaults != nullptr ? defaults->GetDefaultTexture(kCubeMapStandIn)
-                                                                : nullptr);
+    RenderInterface::GRC::SetTexture(
+        stage, defaults != nullptr ? defaults->GetDefaultTexture(kCubeMapStandIn) : nullptr);
     return;
   }
   if (const TextureRecord* record = node->GetRecord()) record->Bind(stage, settings);

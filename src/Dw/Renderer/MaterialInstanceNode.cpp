@@ -44,21 +44,24 @@ bool Serves(const void* cacheProgram, const void* selected) {
   const ShaderIdentity& a = static_cast<const Program*>(cacheProgram)->GetIdentity();
   const ShaderIdentity& b = static_cast<const Program*>(selected)->GetIdentity();
   static constexpr ShaderIdentity kNone{};
-  return std::memcmp(a.bytes, kNone.bytes, sizeof a.bytes) != 0 && std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
+  return std::memcmp(a.bytes, kNone.bytes, sizeof a.bytes) != 0 &&
+         std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
 }
 
 }  // namespace
 
 // ---- Handle caches ----
 
-void DefaultConstantParamHandleCache::Setup(const RenderInterface::ShaderConstantTable* table, const void* program,
-                                            std::uint8_t stageKind, const Material& material) {
+void DefaultConstantParamHandleCache::Setup(const RenderInterface::ShaderConstantTable* table,
+                                            const void* program, std::uint8_t stageKind,
+                                            const Material& material) {
   table_ = table;
   program_ = program;
   const std::int32_t count = material.GetParameterCount();
   handles_.assign(static_cast<std::size_t>(count), kOtherStage);
   for (std::int32_t i = 0; i < count; ++i) {
-    if (material.GetParameterKind(i) == stageKind) handles_[static_cast<std::size_t>(i)] = FindHandle(material.GetParameterName(i));
+    if (material.GetParameterKind(i) == stageKind)
+      handles_[static_cast<std::size_t>(i)] = FindHandle(material.GetParameterName(i));
   }
   for (std::int32_t& index : fogIndices_) index = -1;
   fogIndices_[0] = material.FindParameterIndex(kFogNames[0]);
@@ -71,16 +74,19 @@ void DefaultConstantParamHandleCache::Apply(DrawContext& context, Material& mate
   if (context.verticalFog != 0 && fogIndices_[0] != -1 && context.drawEnv != nullptr) {
     const DrawEnv& environment = *context.drawEnv;
     const Math::Vector* values[4] = {environment.GetVerticalFogRange(), environment.GetVerticalFogTopColor(),
-                                     environment.GetVerticalFogMidColor(), environment.GetVerticalFogBottomColor()};
+                                     environment.GetVerticalFogMidColor(),
+                                     environment.GetVerticalFogBottomColor()};
     for (int k = 0; k < 4; ++k) {
       // In place: every instance of the material sees the copy.
-      if (float* value = material.GetParameterValue(fogIndices_[k])) std::memcpy(value, values[k], 4 * sizeof(float));
+      if (float* value = material.GetParameterValue(fogIndices_[k]))
+        std::memcpy(value, values[k], 4 * sizeof(float));
     }
   }
   for (std::size_t i = 0; i < handles_.size(); ++i) {
     const std::int32_t handle = handles_[i];
     if (handle == kOtherStage || handle == kAbsent) continue;
-    if (const float* value = material.GetParameterValue(static_cast<std::int32_t>(i))) SetConstant(handle, value);
+    if (const float* value = material.GetParameterValue(static_cast<std::int32_t>(i)))
+      SetConstant(handle, value);
   }
 }
 
@@ -100,7 +106,8 @@ std::int32_t PixelDefaultConstantParamHandleCache::FindHandle(const char* name) 
 void PixelDefaultConstantParamHandleCache::SetConstant(std::int32_t handle, const float* values) const {
   if (handle <= 0 || Cache() == nullptr) return;
   const RenderInterface::PixelShader* current = GetCurrentDrawState().currentPixelShader;
-  const RenderInterface::ShaderConstantTable* table = current != nullptr ? &current->GetConstantTable() : table_;
+  const RenderInterface::ShaderConstantTable* table =
+      current != nullptr ? &current->GetConstantTable() : table_;
   if (table == nullptr || static_cast<std::uint32_t>(handle) > table->GetCount()) return;
   Cache()->SetPixelShaderConstantF(table->GetRegister(handle), values, 1);
 }
@@ -142,16 +149,18 @@ void MaterialInstanceNode::Init(MaterialResourceNode* node, const TextureList& t
   if (set == nullptr) return;
   for (const auto& entry : set->vertex) {
     auto* cache = new (kCategoryRenderer) VertexDefaultConstantParamHandleCache;
-    const RenderInterface::VertexShader* shader = entry.program != nullptr ? entry.program->GetShader() : nullptr;
-    cache->Setup(shader != nullptr ? &shader->GetConstantTable() : nullptr, entry.program, Material::kVertexConstant,
-                 *material);
+    const RenderInterface::VertexShader* shader =
+        entry.program != nullptr ? entry.program->GetShader() : nullptr;
+    cache->Setup(shader != nullptr ? &shader->GetConstantTable() : nullptr, entry.program,
+                 Material::kVertexConstant, *material);
     vertexCaches_.push_back(cache);
   }
   for (const auto& entry : set->pixel) {
     auto* cache = new (kCategoryRenderer) PixelDefaultConstantParamHandleCache;
-    const RenderInterface::PixelShader* shader = entry.program != nullptr ? entry.program->GetShader() : nullptr;
-    cache->Setup(shader != nullptr ? &shader->GetConstantTable() : nullptr, entry.program, Material::kPixelConstant,
-                 *material);
+    const RenderInterface::PixelShader* shader =
+        entry.program != nullptr ? entry.program->GetShader() : nullptr;
+    cache->Setup(shader != nullptr ? &shader->GetConstantTable() : nullptr, entry.program,
+                 Material::kPixelConstant, *material);
     pixelCaches_.push_back(cache);
   }
 }
@@ -189,14 +198,17 @@ void MaterialInstanceNode::ApplyOverrides() const {
           state.currentVertexProgram != nullptr ? state.currentVertexProgram->GetShader() : nullptr;
       if (shader == nullptr) continue;
       const int handle = shader->GetConstantTable().Find(name);
-      if (handle != 0) Cache()->SetVertexShaderConstantF(shader->GetConstantTable().GetRegister(handle), o.values, 1);
+      if (handle != 0)
+        Cache()->SetVertexShaderConstantF(shader->GetConstantTable().GetRegister(handle), o.values, 1);
     } else if (kind == Material::kPixelConstant) {
       const RenderInterface::PixelShader* shader =
           state.currentPixelProgram != nullptr ? state.currentPixelProgram->GetShader() : nullptr;
       if (shader == nullptr) continue;
       const int handle = shader->GetConstantTable().Find(name);
-      const RenderInterface::PixelShader* bound = state.currentPixelShader != nullptr ? state.currentPixelShader : shader;
-      if (handle != 0) Cache()->SetPixelShaderConstantF(bound->GetConstantTable().GetRegister(handle), o.values, 1);
+      const RenderInterface::PixelShader* bound =
+          state.currentPixelShader != nullptr ? state.currentPixelShader : shader;
+      if (handle != 0)
+        Cache()->SetPixelShaderConstantF(bound->GetConstantTable().GetRegister(handle), o.values, 1);
     }
   }
   // The next material sends all of its states again.
@@ -269,7 +281,8 @@ bool MaterialInstanceNode::SetFloatAttribute(const char* name, float value) {
   }
   ParameterOverride o;
   o.index = index;
-  if (const float* current = material->GetParameterValue(index)) std::memcpy(o.values, current, sizeof o.values);
+  if (const float* current = material->GetParameterValue(index))
+    std::memcpy(o.values, current, sizeof o.values);
   o.values[component] = value;
   overrides_.push_back(std::move(o));
   return true;
@@ -278,8 +291,9 @@ bool MaterialInstanceNode::SetFloatAttribute(const char* name, float value) {
 bool MaterialInstanceNode::ParameterAddress(const char* channel, float** out) const {
   if (out == nullptr) return false;
   const Material* material = GetMaterial();
-  *out = material != nullptr && channel != nullptr ? material->GetParameterValue(material->FindParameterIndex(channel))
-                                                   : nullptr;
+  *out = material != nullptr && channel != nullptr
+             ? material->GetParameterValue(material->FindParameterIndex(channel))
+             : nullptr;
   return true;
 }
 

@@ -26,7 +26,7 @@ class MaterialResourceNode;
 struct ParameterOverride {
   std::int32_t index = -1;  // in the material's parameter table
   float values[4] = {};
-  std::string text;         // stays empty
+  std::string text;  // stays empty
 };
 
 // Handles of the material's parameters in one program's constant table:

@@ -120,7 +120,8 @@ void ShaderDriverLists<Program>::Add(Program& program, Driver* driver, std::vect
 }
 
 template <class Program>
-void ShaderDriverLists<Program>::Run(DrawContext& context, Program& program, const std::vector<Driver*>& list) {
+void ShaderDriverLists<Program>::Run(DrawContext& context, Program& program,
+                                     const std::vector<Driver*>& list) {
   for (Driver* d : list) d->Apply(context, program);
 }
 
@@ -249,7 +250,8 @@ VertexShader* ShaderFactory::CreateVertexProgram(const ShaderIdentity* identity,
                                                  std::uint32_t size) {
   if (!IsWellFormedByteCode(byteCode, size, true)) return nullptr;
   const std::vector<Platform::D3D9::DWORD> tokens = Aligned(byteCode, size);
-  auto* program = new (kCategoryShader) VertexShader(identity, RenderInterface::VertexShader::Create(tokens.data()));
+  auto* program =
+      new (kCategoryShader) VertexShader(identity, RenderInterface::VertexShader::Create(tokens.data()));
   if (vertexAttacher_ != nullptr) vertexAttacher_(*program);
   return program;
 }

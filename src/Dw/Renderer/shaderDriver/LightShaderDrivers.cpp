@@ -52,7 +52,8 @@ void Store(float (&out)[4], const Vector& v) {
 // colour B (alpha 0), the second by colour C.
 Vector TintDirectional(Vector c, int index, const DrawContext& context) {
   c.w = 0.0f;
-  if (index == 0) return Vector{c.x * context.colourB.x, c.y * context.colourB.y, c.z * context.colourB.z, 0.0f};
+  if (index == 0)
+    return Vector{c.x * context.colourB.x, c.y * context.colourB.y, c.z * context.colourB.z, 0.0f};
   if (index == 1) return Times(c, context.colourC);
   return c;
 }
@@ -69,8 +70,8 @@ void FindUnified(const RenderInterface::ShaderConstantTable* table, UnifiedLight
 // The four slots of the unified layout, the records when asked for, then
 // the eight light bits.
 template <class Program>
-void UploadUnified(const Program& program, const UnifiedLightHandles& h, const LightNode* const* lights, int count,
-                   bool pixelStage, LightRecord* records, bool writeRecords,
+void UploadUnified(const Program& program, const UnifiedLightHandles& h, const LightNode* const* lights,
+                   int count, bool pixelStage, LightRecord* records, bool writeRecords,
                    void (*upload)(const Program&, Handle, const Vector&),
                    void (*bools)(std::uint32_t, const std::int32_t*, std::uint32_t)) {
   std::int32_t bits[2 * kLightsPerDraw] = {};
@@ -123,8 +124,8 @@ EncodedLight EncodeLight(const LightNode& light, bool pixelStage) {
       e.direction.w = 1.0f;
       const float cone = light.GetConeAngle();
       const float penumbra = light.GetPenumbraAngle();
-      e.parameters = Vector{std::cos((cone + 2.0f * penumbra) / 2.0f), std::cos(cone / 2.0f), light.GetDecayRate(),
-                            light.GetMinimumDistance()};
+      e.parameters = Vector{std::cos((cone + 2.0f * penumbra) / 2.0f), std::cos(cone / 2.0f),
+                            light.GetDecayRate(), light.GetMinimumDistance()};
       e.bit0 = pixelStage ? 1 : 0;
       e.bit1 = 1;
       break;
@@ -179,7 +180,8 @@ void VertexLightShaderDriver::Select(const DrawContext& context, const VertexSha
   for (int s = 0; s < used && count_ < kLightsPerDraw; ++s) {
     const LightNode* light = slots->slots[s].light;
     if (light == nullptr || IsAmbient(*light)) continue;
-    if (context.vertexLightsOnly != 0 || slots->slotKind[s] == LightSlots::kPerVertex) lights_[count_++] = light;
+    if (context.vertexLightsOnly != 0 || slots->slotKind[s] == LightSlots::kPerVertex)
+      lights_[count_++] = light;
   }
 }
 
@@ -243,8 +245,9 @@ bool PixelLightShaderDriver::Initialize(PixelShader& program) {
   fogColour_ = Find(table, "fogColor");
   ambientColour_ = Find(table, "ambientLightColor");
   lightCount_ = Find(table, "lightCount");
-  static constexpr const char* kBits[2 * kLightsPerDraw] = {"light0bit0", "light0bit1", "light1bit0", "light1bit1",
-                                                            "light2bit0", "light2bit1", "light3bit0", "light3bit1"};
+  static constexpr const char* kBits[2 * kLightsPerDraw] = {"light0bit0", "light0bit1", "light1bit0",
+                                                            "light1bit1", "light2bit0", "light2bit1",
+                                                            "light3bit0", "light3bit1"};
   for (int b = 0; b < 2 * kLightsPerDraw; ++b) bits_[b] = Find(table, kBits[b]);
   shadowFlag_ = Find(table, "EnableShadowFlag");
   slots_ = UnifiedLightHandles{};
@@ -317,7 +320,8 @@ void PixelLightShaderDriver::Select(const DrawContext& context) {
   }
 
   ambient_ = slots != nullptr ? slots->ambient : Zero();
-  if (tagAmbient) ambient_ = Scaled(Plus(ambient_, Scaled(acc, 1.0f / static_cast<float>(ambientCount))), 0.5f);
+  if (tagAmbient)
+    ambient_ = Scaled(Plus(ambient_, Scaled(acc, 1.0f / static_cast<float>(ambientCount))), 0.5f);
 }
 
 void PixelLightShaderDriver::Apply(DrawContext& context, PixelShader& program) {

@@ -25,7 +25,7 @@ constexpr int kKindPerObject = 1;
 constexpr int kKindSplit = 0;
 constexpr int kNameBuffer = 64;
 
-constexpr float kTaps[ShadowMapShaderDriver::kFilterTaps][2] = {{-1.0f, -2.0f}, {-2.0f, 1.0f}, {1.0f, 2.0f},
+constexpr float kTaps[ShadowMapShaderDriver::kFilterTaps][2] = {{-1.0f, -2.0f}, {-2.0f, 1.0f},  {1.0f, 2.0f},
                                                                 {2.0f, -1.0f},  {-0.5f, -1.5f}, {-1.5f, 0.5f},
                                                                 {0.5f, 1.5f},   {1.5f, -0.5f}};
 
@@ -139,9 +139,10 @@ void ShadowMapShaderDriver::Apply(DrawContext& context, PixelShader& program) {
 
   float f = 0.0f;
   if (perObject && context.shadowFadeLength != 0.0f)
-    f = std::clamp((context.shadowFadeDistance - context.shadowFadeStart) / context.shadowFadeLength, 0.0f, 1.0f);
-  const float range[4] = {n == 1 ? kSingleSplitRange : context.splitFar[0], context.splitFar[1], context.splitRangeZ,
-                          f};
+    f = std::clamp((context.shadowFadeDistance - context.shadowFadeStart) / context.shadowFadeLength, 0.0f,
+                   1.0f);
+  const float range[4] = {n == 1 ? kSingleSplitRange : context.splitFar[0], context.splitFar[1],
+                          context.splitRangeZ, f};
   UploadPixel(program, splitRange_, range);
 }
 

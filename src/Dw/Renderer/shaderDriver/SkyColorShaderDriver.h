@@ -31,8 +31,10 @@ class SkyColorShaderDriver : public IPixelShaderDriver {
     Handle key2 = kNoHandle;
     Handle keys[kKeys] = {};
   };
-  static void FindGradient(const RenderInterface::ShaderConstantTable* table, const char* prefix, Gradient* out);
-  static void UploadGradient(const PixelShader& program, const Gradient& handles, const ColourKeyBlock& block);
+  static void FindGradient(const RenderInterface::ShaderConstantTable* table, const char* prefix,
+                           Gradient* out);
+  static void UploadGradient(const PixelShader& program, const Gradient& handles,
+                             const ColourKeyBlock& block);
 
   bool gradation_ = false;
   Handle ambient_ = kNoHandle;

@@ -91,7 +91,8 @@ bool TextureProjectionShaderDriver::Read(const DrawContext& context, int project
   return true;
 }
 
-Math::Matrix TextureProjectionShaderDriver::ProjectorMatrix(const float scale[2], const float rotationDegrees[3],
+Math::Matrix TextureProjectionShaderDriver::ProjectorMatrix(const float scale[2],
+                                                            const float rotationDegrees[3],
                                                             const float position[3], float nearDistance,
                                                             float farDistance) {
   Math::Matrix rx, ry, rz;
@@ -119,7 +120,8 @@ void TextureProjectionShaderDriver::Apply(DrawContext& context, PixelShader& pro
   const float nearDistance = p.m[3][2] / (p.m[2][2] - 1.0f);
   const float farDistance = p.m[3][2] / (p.m[2][2] + 1.0f);
   for (int d = 0; d < kProjectors; ++d) {
-    if (rows_[d][0] == kNoHandle && rows_[d][1] == kNoHandle && rows_[d][2] == kNoHandle && rows_[d][3] == kNoHandle)
+    if (rows_[d][0] == kNoHandle && rows_[d][1] == kNoHandle && rows_[d][2] == kNoHandle &&
+        rows_[d][3] == kNoHandle)
       continue;
     float scale[2] = {1.0f, 1.0f};
     float rotation[3] = {0.0f, 0.0f, 1.0f};

@@ -20,8 +20,8 @@ class TextureProjectionShaderDriver : public IPixelShaderDriver {
   void Apply(DrawContext& context, PixelShader& program) override;
 
   // The world-to-texture matrix of a projector (before the transpose of the upload).
-  static Math::Matrix ProjectorMatrix(const float scale[2], const float rotationDegrees[3], const float position[3],
-                                      float nearDistance, float farDistance);
+  static Math::Matrix ProjectorMatrix(const float scale[2], const float rotationDegrees[3],
+                                      const float position[3], float nearDistance, float farDistance);
 
  private:
   // The value's floats from the instance overrides (cached index) or the material; false when neither has it.

@@ -16,8 +16,8 @@ constexpr const char* kPowerNames[WaveAnimShaderDriver::kPowerFamilies] = {
 constexpr const char* kPowerArrays[WaveAnimShaderDriver::kPowerFamilies] = {
     "wavingPowerR[%d]", "wavingPowerG[%d]", "wavingPowerB[%d]", "wavingPower0[%d]",
     "wavingPower1[%d]", "wavingPower2[%d]", "wavingPower3[%d]", "wavingPowerSub[%d]"};
-constexpr const char* kDirectionNames[WaveAnimShaderDriver::kDirections] = {"wavingDirR", "wavingDirG", "wavingDirB",
-                                                                            "wavingDir", "wavingDirSub"};
+constexpr const char* kDirectionNames[WaveAnimShaderDriver::kDirections] = {
+    "wavingDirR", "wavingDirG", "wavingDirB", "wavingDir", "wavingDirSub"};
 constexpr int kChannelSets = WindPowerSet::kMultiCurveKind;
 constexpr int kOffsetSets = WindPowerSet::kTimeOffsetKind;
 constexpr int kSubPower = 4;

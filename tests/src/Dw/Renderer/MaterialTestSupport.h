@@ -101,7 +101,8 @@ class MaterialFixture : public ResourceFixture {
     return value;
   }
 
-  Dw::SceneGraph::Held<R::MaterialResourceNode> Load(const RendererData::MaterialFile& file, const char* name = "mat.shd") {
+  Dw::SceneGraph::Held<R::MaterialResourceNode> Load(const RendererData::MaterialFile& file,
+                                                     const char* name = "mat.shd") {
     return Dw::SceneGraph::Held<R::MaterialResourceNode>(
         Make<R::MaterialResourceNode>(R::kTypeMaterial, name, RendererData::WriteMaterial(file)));
   }
@@ -112,13 +113,15 @@ class MaterialFixture : public ResourceFixture {
     R::CurrentDrawState& state = R::GetCurrentDrawState();
     state.currentVertexProgram = vertex < set->vertex.size() ? set->vertex[vertex].program : nullptr;
     state.currentPixelProgram = pixel < set->pixel.size() ? set->pixel[pixel].program : nullptr;
-    state.currentPixelShader = state.currentPixelProgram != nullptr ? state.currentPixelProgram->GetShader() : nullptr;
+    state.currentPixelShader =
+        state.currentPixelProgram != nullptr ? state.currentPixelProgram->GetShader() : nullptr;
     context_->selectedVertexShader = state.currentVertexProgram;
     context_->selectedPixelShader = state.currentPixelProgram;
   }
 
  public:
-  static RendererData::Program ProgramWith(const std::string& name, const std::vector<SC::Constant>& constants,
+  static RendererData::Program ProgramWith(const std::string& name,
+                                           const std::vector<SC::Constant>& constants,
                                            std::uint8_t identity = 0) {
     RendererData::Program p;
     p.name = name;

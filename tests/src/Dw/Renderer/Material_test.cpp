@@ -42,7 +42,9 @@ RendererData::MaterialFile Plain(std::uint16_t word, float threshold = 0.5f) {
 
 class MaterialTest : public MaterialFixture {
  protected:
-  D3D::IDirect3DBaseTexture9* Bound(int stage) { return Log()->GetState().Texture(static_cast<D3D::DWORD>(stage)); }
+  D3D::IDirect3DBaseTexture9* Bound(int stage) {
+    return Log()->GetState().Texture(static_cast<D3D::DWORD>(stage));
+  }
   static D3D::IDirect3DBaseTexture9* DeviceTexture(const R::TextureResourceNode* node) {
     return node->GetRecord()->GetTexture()->GetBaseTexture();
   }
@@ -64,20 +66,20 @@ TEST_F(MaterialTest, RenderStatesFollowTheWord) {
     bool fog, vertexLightsOnly;
   };
   const Case cases[] = {
-      {"opaque, culled, depth", M::kBackFaceCulling | M::kDepthMask | M::kDepthTest, 1.0f, kCullCW, 0, 0, 0, kOpAdd,
-       kBlendSrcAlpha, kBlendInvSrcAlpha, 1, 1, kA2M0, true, false},
-      {"translucent", M::kBlend, 1.0f, kCullNone, 0, 0, 1, kOpAdd, kBlendSrcAlpha, kBlendInvSrcAlpha, 0, 0, kA2M0,
-       true, false},
-      {"alpha test 0.5", M::kAlphaTest, 1.0f, kCullNone, 1, 127, 0, kOpAdd, kBlendSrcAlpha, kBlendInvSrcAlpha, 0, 0,
+      {"opaque, culled, depth", M::kBackFaceCulling | M::kDepthMask | M::kDepthTest, 1.0f, kCullCW, 0, 0, 0,
+       kOpAdd, kBlendSrcAlpha, kBlendInvSrcAlpha, 1, 1, kA2M0, true, false},
+      {"translucent", M::kBlend, 1.0f, kCullNone, 0, 0, 1, kOpAdd, kBlendSrcAlpha, kBlendInvSrcAlpha, 0, 0,
        kA2M0, true, false},
+      {"alpha test 0.5", M::kAlphaTest, 1.0f, kCullNone, 1, 127, 0, kOpAdd, kBlendSrcAlpha, kBlendInvSrcAlpha,
+       0, 0, kA2M0, true, false},
       {"alpha test on a fading object", M::kAlphaTest, 0.5f, kCullNone, 1, 63, 1, kOpAdd, kBlendSrcAlpha,
        kBlendInvSrcAlpha, 0, 0, kA2M0, true, false},
-      {"additive wins over subtractive", M::kBlend | M::kAdditive | M::kSubtractive, 1.0f, kCullNone, 0, 0, 1, kOpAdd,
-       kBlendSrcAlpha, kBlendOne, 0, 0, kA2M0, true, false},
+      {"additive wins over subtractive", M::kBlend | M::kAdditive | M::kSubtractive, 1.0f, kCullNone, 0, 0, 1,
+       kOpAdd, kBlendSrcAlpha, kBlendOne, 0, 0, kA2M0, true, false},
       {"subtractive", M::kBlend | M::kSubtractive, 1.0f, kCullNone, 0, 0, 1, kOpRevSubtract, kBlendSrcAlpha,
        kBlendOne, 0, 0, kA2M0, true, false},
-      {"transparency AA turns blending off", M::kBlend | M::kTransparencyAA, 1.0f, kCullNone, 1, 127, 0, kOpAdd,
-       kBlendSrcAlpha, kBlendInvSrcAlpha, 0, 0, kA2M1, true, false},
+      {"transparency AA turns blending off", M::kBlend | M::kTransparencyAA, 1.0f, kCullNone, 1, 127, 0,
+       kOpAdd, kBlendSrcAlpha, kBlendInvSrcAlpha, 0, 0, kA2M1, true, false},
       {"fog off, vertex lights only", M::kFogOff | M::kVertexLightsOnly, 1.0f, kCullNone, 0, 0, 0, kOpAdd,
        kBlendSrcAlpha, kBlendInvSrcAlpha, 0, 0, kA2M0, false, true},
   };
@@ -108,8 +110,10 @@ TEST_F(MaterialTest, RenderStatesFollowTheWord) {
     EXPECT_EQ(context_->fogReceive != 0, c.fog);
     EXPECT_EQ(context_->vertexLightsOnly != 0, c.vertexLightsOnly);
     // The programs of the draw are bound afterwards.
-    EXPECT_EQ(Log()->GetState().pixelShader, material.GetShaderSet()->pixel[0].program->GetShader()->GetShader());
-    EXPECT_EQ(Log()->GetState().vertexShader, material.GetShaderSet()->vertex[0].program->GetShader()->GetShader());
+    EXPECT_EQ(Log()->GetState().pixelShader,
+              material.GetShaderSet()->pixel[0].program->GetShader()->GetShader());
+    EXPECT_EQ(Log()->GetState().vertexShader,
+              material.GetShaderSet()->vertex[0].program->GetShader()->GetShader());
   }
 }
 
@@ -131,7 +135,8 @@ TEST_F(MaterialTest, TheMemoSkipsRenderStatesUntilItIsReset) {
   EXPECT_EQ(R::GetCurrentDrawState().currentMaterial, &material);
 }
 
-RendererData::Sampler SamplerFor(const std::string& name, const std::string& texture, std::uint8_t flags = 0) {
+RendererData::Sampler SamplerFor(const std::string& name, const std::string& texture,
+                                 std::uint8_t flags = 0) {
   RendererData::Sampler s;
   s.name = name;
   s.textureName = texture;
@@ -142,9 +147,9 @@ RendererData::Sampler SamplerFor(const std::string& name, const std::string& tex
 
 TEST_F(MaterialTest, TexturesBindAtTheirSamplersStages) {
   RendererData::MaterialFile file = Plain(0);
-  file.programs[1] = ProgramWith("m.fpo", {SC::Float4Constant("tint", 0), RendererData::SamplerConstant("diffuseMap", 0),
-                                          RendererData::SamplerConstant("normalMap", 3),
-                                          RendererData::SamplerConstant("goneMap", 5)});
+  file.programs[1] = ProgramWith(
+      "m.fpo", {SC::Float4Constant("tint", 0), RendererData::SamplerConstant("diffuseMap", 0),
+                RendererData::SamplerConstant("normalMap", 3), RendererData::SamplerConstant("goneMap", 5)});
   RendererData::Sampler normal = SamplerFor("normalMap", "wall_n.txb", 0x20);
   normal.settings[0] = 1;  // linear
   normal.alias = "Global01Texture";
@@ -267,8 +272,9 @@ TEST_F(MaterialTest, TheDepthAlphaSamplerFeedsDepthPasses) {
 
 TEST_F(MaterialTest, CubeMapSamplersTakeTheEnvironmentsCubeMaps) {
   RendererData::MaterialFile file = Plain(0);
-  file.programs[1] = ProgramWith("m.fpo", {RendererData::SamplerConstant("envA", 1), RendererData::SamplerConstant("envB", 2),
-                                          RendererData::SamplerConstant("envC", 4)});
+  file.programs[1] = ProgramWith(
+      "m.fpo", {RendererData::SamplerConstant("envA", 1), RendererData::SamplerConstant("envB", 2),
+                RendererData::SamplerConstant("envC", 4)});
   RendererData::Sampler a = SamplerFor("envA", "cube", 0x80);
   a.cubeSlot = 3;
   RendererData::Sampler b = SamplerFor("envB", "cube", 0x80);
@@ -292,7 +298,8 @@ TEST_F(MaterialTest, CubeMapSamplersTakeTheEnvironmentsCubeMaps) {
   ClearCalls();
   instance.Apply(*context_);
   EXPECT_EQ(Bound(1), DeviceTexture(cube.Get()));
-  EXPECT_EQ(Bound(2), defaults_->GetDefaultTexture(4)->GetBaseTexture()) << "an empty slot binds the stand-in";
+  EXPECT_EQ(Bound(2), defaults_->GetDefaultTexture(4)->GetBaseTexture())
+      << "an empty slot binds the stand-in";
   EXPECT_FALSE(Touched("SetTexture", 4)) << "a slot above 31 is skipped";
   EXPECT_EQ(context_->cubeMapSlot, 4);
   context_->drawEnv = nullptr;
@@ -324,7 +331,8 @@ TEST_F(MaterialTest, HandleCachesUploadOnlyTheConstantsTheirProgramsHave) {
   Select(material, 1, 0);
   ClearCalls();
   instance.Apply(*context_);
-  EXPECT_EQ(LastAt("SetVertexShaderConstantF", 40), (std::vector<float>{1, 2, 3, 4})) << "the selected program's cache";
+  EXPECT_EQ(LastAt("SetVertexShaderConstantF", 40), (std::vector<float>{1, 2, 3, 4}))
+      << "the selected program's cache";
   EXPECT_FALSE(Touched("SetVertexShaderConstantF", 30));
   EXPECT_EQ(LastAt("SetPixelShaderConstantF", 0), (std::vector<float>{5, 6, 7, 8}));
   EXPECT_EQ(LastAt("SetPixelShaderConstantF", 3), (std::vector<float>{10, 11, 12, 13}));
@@ -352,7 +360,8 @@ TEST_F(MaterialTest, VerticalFogComesFromTheEnvironmentOnlyWithItsRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RendererData::MaterialFile file = Plain(0);
-    file.programs[1] = ProgramWith("m.fpo", {SC::Float4Constant("vfogRange", 1), SC::Float4Constant("vfogTopColor", 2)});
+    file.programs[1] =
+        ProgramWith("m.fpo", {SC::Float4Constant("vfogRange", 1), SC::Float4Constant("vfogTopColor", 2)});
     file.parameters = {Parameter("vfogTopColor", 1, 0.5f)};
     if (c.withRange) file.parameters.push_back(Parameter("vfogRange", 1, 0.25f));
     Held<R::MaterialResourceNode> node = Load(file);
@@ -368,14 +377,16 @@ TEST_F(MaterialTest, VerticalFogComesFromTheEnvironmentOnlyWithItsRange) {
     instance.Apply(*context_);
     const D3D::DeviceState device = Log()->GetState();
     const float* reg = device.pixelFloat[2];
-    EXPECT_EQ(std::vector<float>(reg, reg + 4), c.copied ? (std::vector<float>{5, 6, 7, 8}) : (std::vector<float>{0.5f, 0, 0, 0}));
+    EXPECT_EQ(std::vector<float>(reg, reg + 4),
+              c.copied ? (std::vector<float>{5, 6, 7, 8}) : (std::vector<float>{0.5f, 0, 0, 0}));
     context_->drawEnv = nullptr;
   }
 }
 
 TEST_F(MaterialTest, FloatAttributesPickTheirComponentByTheLastLetter) {
   RendererData::MaterialFile file = Plain(0);
-  file.parameters = {Parameter("tint", 1, 1, 2, 3, 4), Parameter("tintR", 1, 5, 6, 7, 8), Parameter("note", 2, 9)};
+  file.parameters = {Parameter("tint", 1, 1, 2, 3, 4), Parameter("tintR", 1, 5, 6, 7, 8),
+                     Parameter("note", 2, 9)};
   Held<R::MaterialResourceNode> node = Load(file);
   R::MaterialInstanceNode instance;
   instance.Init(node.Get(), {});
@@ -385,8 +396,8 @@ TEST_F(MaterialTest, FloatAttributesPickTheirComponentByTheLastLetter) {
     int parameter;
     int component;
   };
-  const Case cases[] = {{"tintG", true, 0, 1},   {"tint", true, 0, 0},   {"tintW", true, 0, 3},
-                        {"tintg", false, -1, 0}, {"tintRR", true, 1, 0}, {"tintR", true, 0, 0},
+  const Case cases[] = {{"tintG", true, 0, 1},   {"tint", true, 0, 0},    {"tintW", true, 0, 3},
+                        {"tintg", false, -1, 0}, {"tintRR", true, 1, 0},  {"tintR", true, 0, 0},
                         {"note", false, -1, 0},  {"noteX", false, -1, 0}, {"", false, -1, 0}};
   float value = 100.0f;
   for (const Case& c : cases) {
@@ -404,7 +415,8 @@ TEST_F(MaterialTest, FloatAttributesPickTheirComponentByTheLastLetter) {
     }
     value += 1.0f;
   }
-  EXPECT_FALSE(instance.SetFloatAttribute(std::string(64, 't').c_str(), 1.0f)) << "64 characters are too many";
+  EXPECT_FALSE(instance.SetFloatAttribute(std::string(64, 't').c_str(), 1.0f))
+      << "64 characters are too many";
   ASSERT_EQ(instance.GetOverrides().size(), 2u);
   // The override starts from the material's values; the material is untouched.
   EXPECT_EQ(instance.GetOverrides()[1].values[1], 6.0f);

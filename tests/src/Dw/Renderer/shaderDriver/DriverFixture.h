@@ -26,15 +26,16 @@ class DriverFixture : public MaterialFixture {
 
   R::VertexShader* Vertex(const std::vector<SC::Constant>& constants) {
     const std::vector<std::uint32_t> tokens = RendererData::AssembleProgramWith(true, constants);
-    vertex_.emplace_back(new (Dw::kCategoryShader)
-                             R::VertexShader(nullptr, Dw::RenderInterface::VertexShader::Create(tokens.data())));
+    vertex_.emplace_back(new (Dw::kCategoryShader) R::VertexShader(
+        nullptr, Dw::RenderInterface::VertexShader::Create(tokens.data())));
     return vertex_.back().get();
   }
   // Also the pixel program selected for the draw.
   R::PixelShader* Pixel(const std::vector<SC::Constant>& constants) {
     const std::vector<std::uint32_t> tokens = RendererData::AssembleProgramWith(false, constants);
     pixel_.emplace_back(new (Dw::kCategoryShader) R::PixelShader(
-        nullptr, Dw::RenderInterface::PixelShader::Create(tokens.data(), static_cast<std::uint32_t>(tokens.size() * 4))));
+        nullptr, Dw::RenderInterface::PixelShader::Create(tokens.data(),
+                                                          static_cast<std::uint32_t>(tokens.size() * 4))));
     R::GetCurrentDrawState().currentPixelShader = pixel_.back()->GetShader();
     return pixel_.back().get();
   }

@@ -15,13 +15,16 @@ namespace RendererTest {
 namespace {
 
 namespace SD = YORB::Ulka::Engine::Dw::Renderer::shaderDriver;
-using YORB::Ulka::Engine::Math::Vector;
 using R::LightType;
+using YORB::Ulka::Engine::Math::Vector;
 
 // Registers of the test programs.
-constexpr int kColours = 20, kDirections = 24, kPositions = 28, kParams = 32, kAmbient = 36, kCount = 37, kFog = 38;
-constexpr int kDirColours = 40, kDirDirections = 44, kPointPositions = 48, kPointColours = 52, kPointParams = 56;
-constexpr int kSpotDirections = 60, kSpotPositions = 64, kSpotColours = 68, kSpotParams = 72, kShadowFlag = 76;
+constexpr int kColours = 20, kDirections = 24, kPositions = 28, kParams = 32, kAmbient = 36, kCount = 37,
+              kFog = 38;
+constexpr int kDirColours = 40, kDirDirections = 44, kPointPositions = 48, kPointColours = 52,
+              kPointParams = 56;
+constexpr int kSpotDirections = 60, kSpotPositions = 64, kSpotColours = 68, kSpotParams = 72,
+              kShadowFlag = 76;
 constexpr int kLatitude = 0, kFogColour = 1, kModulate = 2, kGlare = 3, kExtraAlpha = 4;
 
 const char* TypeName(LightType t) {
@@ -114,23 +117,24 @@ class LightDriverTest : public DriverFixture {
 
   R::VertexShader* UnifiedVertex() {
     return Vertex({F("lightColors", kColours, 4), F("lightDirections", kDirections, 4),
-                   F("lightPositions", kPositions, 4), F("lightParams", kParams, 4), F("ambientLightColor", kAmbient),
-                   F("lightCount", kCount), F("fogParam", kFog)});
+                   F("lightPositions", kPositions, 4), F("lightParams", kParams, 4),
+                   F("ambientLightColor", kAmbient), F("lightCount", kCount), F("fogParam", kFog)});
   }
   R::VertexShader* SplitVertex() {
     return Vertex({F("DirLightColors", kDirColours, 4), F("DirLightDirections", kDirDirections, 4),
                    F("PointLightPositions", kPointPositions, 4), F("PointLightColors", kPointColours, 4),
-                   F("PointLightParams", kPointParams, 4), F("ambientLightColor", kAmbient), F("fogParam", kFog)});
+                   F("PointLightParams", kPointParams, 4), F("ambientLightColor", kAmbient),
+                   F("fogParam", kFog)});
   }
   std::vector<SC::Constant> PixelCommon() {
-    return {F("latitudeParam", kLatitude), F("fogColor", kFogColour), F("modulateColor", kModulate),
-            F("glareLdrScale", kGlare), F("exAlphaParam", kExtraAlpha), F("ambientLightColor", kAmbient)};
+    return {F("latitudeParam", kLatitude), F("fogColor", kFogColour),      F("modulateColor", kModulate),
+            F("glareLdrScale", kGlare),    F("exAlphaParam", kExtraAlpha), F("ambientLightColor", kAmbient)};
   }
   R::PixelShader* UnifiedPixel() {
     std::vector<SC::Constant> c = PixelCommon();
-    for (const SC::Constant& x : {F("lightColors", kColours, 4), F("lightDirections", kDirections, 4),
-                                  F("lightPositions", kPositions, 4), F("lightParams", kParams, 4),
-                                  F("lightCount", kCount)})
+    for (const SC::Constant& x :
+         {F("lightColors", kColours, 4), F("lightDirections", kDirections, 4),
+          F("lightPositions", kPositions, 4), F("lightParams", kParams, 4), F("lightCount", kCount)})
       c.push_back(x);
     return Pixel(c);
   }
@@ -148,7 +152,8 @@ class LightDriverTest : public DriverFixture {
 
   static void ExpectNear(const Floats& actual, const Floats& expected, const std::string& what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << what << "[" << i << "]";
+    for (std::size_t i = 0; i < actual.size(); ++i)
+      EXPECT_NEAR(actual[i], expected[i], 1e-5f) << what << "[" << i << "]";
   }
 
   std::unique_ptr<R::LightSlots> slots_;
@@ -267,7 +272,8 @@ TEST_F(LightDriverTest, SplitLayoutForOneToFourLightsOfEachKind) {
                    "pixel dir colour " + slot);
         ExpectNear(PS(kPointColours + i), used && type == LightType::POINT ? p.colour : zero,
                    "pixel point colour " + slot);
-        ExpectNear(PS(kSpotColours + i), used && type == LightType::SPOT ? p.colour : zero, "spot colour " + slot);
+        ExpectNear(PS(kSpotColours + i), used && type == LightType::SPOT ? p.colour : zero,
+                   "spot colour " + slot);
         if (!used) continue;
         if (type == LightType::DIRECTIONAL) {
           ExpectNear(VS(kDirDirections + i), v.direction, "vertex dir direction " + slot);

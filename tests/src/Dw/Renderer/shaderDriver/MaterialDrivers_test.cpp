@@ -34,11 +34,10 @@ class MaterialDriversTest : public DriverFixture {
 TEST_F(MaterialDriversTest, ApplyingAnInstanceRunsTheMaterialDriversOfItsPrograms) {
   RendererData::MaterialFile file;
   file.renderState = R::Material::kDepthTest;
-  file.programs = {
-      ProgramWith("m.vpo", {F("lightColors", 30, 4), F("lightCount", 34), F("ambientLightColor", 35),
-                            F("fogParam", 36), F("tint", 37)}),
-      ProgramWith("m.fpo", {F("latitudeParam", 0), F("lightColors", 1, 4), F("lightCount", 5), F("glow", 6),
-                            F("shadowColor", 7)})};
+  file.programs = {ProgramWith("m.vpo", {F("lightColors", 30, 4), F("lightCount", 34),
+                                         F("ambientLightColor", 35), F("fogParam", 36), F("tint", 37)}),
+                   ProgramWith("m.fpo", {F("latitudeParam", 0), F("lightColors", 1, 4), F("lightCount", 5),
+                                         F("glow", 6), F("shadowColor", 7)})};
   file.parameters = {Parameter("tint", 0, 1, 2, 3, 4), Parameter("glow", 1, 5, 6, 7, 8)};
   Held<R::MaterialResourceNode> node = Load(file);
   ASSERT_TRUE(node && node->GetMaterial());

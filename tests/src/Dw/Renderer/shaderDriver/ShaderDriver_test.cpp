@@ -6,6 +6,7 @@
 #include "src/Dw/Animation/ICurve.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/Renderer/DrawEnv.h"
+#include "src/Dw/Renderer/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/RenderTexture.h"
 #include "src/Dw/Renderer/TextureResourceNode.h"
 #include "src/Dw/Renderer/WindParameter.h"
@@ -16,7 +17,6 @@
 #include "src/Dw/Renderer/shaderDriver/SkyColorShaderDriver.h"
 #include "src/Dw/Renderer/shaderDriver/StandardShaderDrivers.h"
 #include "src/Dw/Renderer/shaderDriver/TextureProjectionShaderDriver.h"
-#include "src/Dw/Renderer/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/shaderDriver/WaveAnimShaderDriver.h"
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/shaderDriver/DriverFixture.h"
@@ -26,9 +26,9 @@ namespace {
 
 namespace SD = YORB::Ulka::Engine::Dw::Renderer::shaderDriver;
 namespace Anim = YORB::Ulka::Engine::Dw::Animation;
+using YORB::Ulka::Engine::Dw::SceneGraph::Held;
 using YORB::Ulka::Engine::Math::Matrix;
 using YORB::Ulka::Engine::Math::Vector;
-using YORB::Ulka::Engine::Dw::SceneGraph::Held;
 
 class ConstantCurve : public Anim::ICurve {
  public:
@@ -63,7 +63,8 @@ class ShaderDriverTest : public DriverFixture {
   }
   static void Fill(R::WindParameter& wind, const std::vector<R::WindPowerSet*>& sets) {
     wind.ResizePowerSets(static_cast<std::uint32_t>(sets.size()));
-    for (std::size_t i = 0; i < sets.size(); ++i) wind.SetPowerSet(static_cast<std::uint32_t>(i), sets[i], true);
+    for (std::size_t i = 0; i < sets.size(); ++i)
+      wind.SetPowerSet(static_cast<std::uint32_t>(i), sets[i], true);
   }
   std::vector<std::unique_ptr<ConstantCurve>> curves_;
 };
@@ -99,8 +100,9 @@ TEST_F(ShaderDriverTest, TheWaveIndexFollowsTheSeedAndTheNumberOfPowerSets) {
 }
 
 TEST_F(ShaderDriverTest, AMissingWindGivesNoSwayInsteadOfACrash) {
-  R::VertexShader* program = Vertex({F("wavingIndex", 0), F("wavingDirR", 1), F("wavingDirG", 2), F("wavingDirB", 3),
-                                     F("wavingPowerR", 4, 4), F("wavingPowerG", 8, 4), F("wavingPowerB", 12, 4)});
+  R::VertexShader* program =
+      Vertex({F("wavingIndex", 0), F("wavingDirR", 1), F("wavingDirG", 2), F("wavingDirB", 3),
+              F("wavingPowerR", 4, 4), F("wavingPowerG", 8, 4), F("wavingPowerB", 12, 4)});
   SD::WaveAnimShaderDriver driver;
   ASSERT_TRUE(driver.Initialize(*program));
   for (int r = 0; r < 16; ++r) MarkVS(r);
@@ -111,8 +113,9 @@ TEST_F(ShaderDriverTest, AMissingWindGivesNoSwayInsteadOfACrash) {
 }
 
 TEST_F(ShaderDriverTest, ThreeChannelWindUploadsPowersBySetIndexAndTheLastSetsDirections) {
-  R::VertexShader* program = Vertex({F("wavingIndex", 0), F("wavingDirR", 1), F("wavingDirG", 2), F("wavingDirB", 3),
-                                     F("wavingPowerR", 4, 4), F("wavingPowerG", 8, 4), F("wavingPowerB", 12, 4)});
+  R::VertexShader* program =
+      Vertex({F("wavingIndex", 0), F("wavingDirR", 1), F("wavingDirG", 2), F("wavingDirB", 3),
+              F("wavingPowerR", 4, 4), F("wavingPowerG", 8, 4), F("wavingPowerB", 12, 4)});
   SD::WaveAnimShaderDriver driver;
   ASSERT_TRUE(driver.Initialize(*program));
   R::WindParameter wind(true);
@@ -142,7 +145,8 @@ TEST_F(ShaderDriverTest, ThreeChannelWindUploadsPowersBySetIndexAndTheLastSetsDi
 TEST_F(ShaderDriverTest, TimeOffsetWindUploadsFivePowersPerSet) {
   R::VertexShader* program =
       Vertex({F("wavingIndex", 0), F("wavingDir", 1), F("wavingDirSub", 2), F("wavingPower0", 4, 4),
-              F("wavingPower1", 8, 4), F("wavingPower2", 12, 4), F("wavingPower3", 16, 4), F("wavingPowerSub", 20, 4)});
+              F("wavingPower1", 8, 4), F("wavingPower2", 12, 4), F("wavingPower3", 16, 4),
+              F("wavingPowerSub", 20, 4)});
   SD::WaveAnimShaderDriver driver;
   ASSERT_TRUE(driver.Initialize(*program));
   R::WindParameter wind(true);
@@ -181,8 +185,8 @@ TEST_F(ShaderDriverTest, TheFactoryAttachesTheStandardDriversInOrder) {
   const std::vector<std::uint32_t> vs = RendererData::AssembleProgramWith(
       true, {F("mimePercent", 0), F("fogParam", 1), F("prtOrient", 2), F("prtTable", 3, 64)});
   const std::vector<std::uint32_t> ps = RendererData::AssembleProgramWith(
-      false, {F("latitudeParam", 0), F("alphaOffset", 1), F("gradationAmbient", 2), F("pixelClippingDistance", 3),
-              F("cellShadeColor", 4)});
+      false, {F("latitudeParam", 0), F("alphaOffset", 1), F("gradationAmbient", 2),
+              F("pixelClippingDistance", 3), F("cellShadeColor", 4)});
   std::unique_ptr<R::VertexShader> vertex(R::ShaderFactory::Instance().CreateVertexShader(
       reinterpret_cast<const std::uint8_t*>(vs.data()), static_cast<std::uint32_t>(vs.size() * 4)));
   std::unique_ptr<R::PixelShader> pixel(R::ShaderFactory::Instance().CreatePixelShader(
@@ -266,7 +270,8 @@ TEST_F(ShaderDriverTest, CellShadeAndAlphaOffset) {
 }
 
 TEST_F(ShaderDriverTest, CubeBlendBindsOnlyForARatioStrictlyBetweenZeroAndOne) {
-  R::PixelShader* program = Pixel({F("drawEnvBlendRatio", 0), RendererData::SamplerConstant("drawEnvCubeMap", 6)});
+  R::PixelShader* program =
+      Pixel({F("drawEnvBlendRatio", 0), RendererData::SamplerConstant("drawEnvCubeMap", 6)});
   SD::DrawEnvCubeBlendShaderDriver driver;
   ASSERT_TRUE(driver.Initialize(*program));
   EXPECT_EQ(driver.GetSamplerRegister(), 6);
@@ -317,9 +322,10 @@ TEST_F(ShaderDriverTest, DistortionUsesTheViewAxesAndCountsItsDrivers) {
 }
 
 TEST_F(ShaderDriverTest, SkyColoursInTheGradientAndGradationLayouts) {
-  R::PixelShader* gradient = Pixel({F("verticalColorStart", 0), F("verticalColorEnd", 1), F("verticalColorKey", 2),
-                                    F("verticalColorKey2", 3), F("verticalColor1", 4), F("verticalColor8", 5),
-                                    F("lightColorStart", 6), F("lightColor3", 7), F("lightColorBlend", 8)});
+  R::PixelShader* gradient =
+      Pixel({F("verticalColorStart", 0), F("verticalColorEnd", 1), F("verticalColorKey", 2),
+             F("verticalColorKey2", 3), F("verticalColor1", 4), F("verticalColor8", 5),
+             F("lightColorStart", 6), F("lightColor3", 7), F("lightColorBlend", 8)});
   SD::SkyColorShaderDriver driver;
   ASSERT_TRUE(driver.Initialize(*gradient));
   EXPECT_FALSE(driver.UsesGradation());
@@ -335,8 +341,8 @@ TEST_F(ShaderDriverTest, SkyColoursInTheGradientAndGradationLayouts) {
   EXPECT_EQ(PS(7), (Floats{3, 3, 3, 3}));
   EXPECT_EQ(PS(8), (Floats{0.75f, 0, 0, 0}));
 
-  R::PixelShader* gradation = Pixel({F("gradationAmbient", 10), F("verticalEx2Param", 11), F("subLightEx2Param", 12),
-                                     F("verticalVec", 13)});
+  R::PixelShader* gradation = Pixel({F("gradationAmbient", 10), F("verticalEx2Param", 11),
+                                     F("subLightEx2Param", 12), F("verticalVec", 13)});
   SD::SkyColorShaderDriver second;
   ASSERT_TRUE(second.Initialize(*gradation));
   EXPECT_TRUE(second.UsesGradation());
@@ -359,14 +365,17 @@ TEST_F(ShaderDriverTest, TextureProjectorsMapPointsToTextureCoordinates) {
   ASSERT_TRUE(driver.Initialize(*program));
   RendererData::MaterialFile file;
   file.programs = {ProgramWith("m.vpo", {F("w", 0)}), ProgramWith("m.fpo", {F("t", 0)})};
-  file.parameters = {Parameter("textureProjectionPosition0", 1, 0, 0, 50), Parameter("textureProjectionRotation0", 1, 0, 0, 0),
-                     Parameter("textureProjectionScale1", 1, 2, 2), Parameter("textureProjectionPosition1", 1, 0, 0, 10),
+  file.parameters = {Parameter("textureProjectionPosition0", 1, 0, 0, 50),
+                     Parameter("textureProjectionRotation0", 1, 0, 0, 0),
+                     Parameter("textureProjectionScale1", 1, 2, 2),
+                     Parameter("textureProjectionPosition1", 1, 0, 0, 10),
                      Parameter("textureProjectionRotation1", 1, 0, 0, 0)};
   Held<R::MaterialResourceNode> node = Load(file);
   ASSERT_TRUE(node && node->GetMaterial());
   R::MaterialInstanceNode instance;
   instance.Init(node.Get(), {});
-  ASSERT_TRUE(instance.SetFloatAttribute("textureProjectionPosition0Z", 10.0f)) << "the instance moves projector 0";
+  ASSERT_TRUE(instance.SetFloatAttribute("textureProjectionPosition0Z", 10.0f))
+      << "the instance moves projector 0";
   context_->currentMaterial = node->GetMaterial();
   context_->currentOverrides = &instance.GetOverrides();
   // A view projection with near 1 and far 100.
@@ -422,10 +431,10 @@ class ShadowMapTest : public ShaderDriverTest {
 };
 
 TEST_F(ShadowMapTest, OnlyTheFirstTwoSplitsAreBoundAndProjected) {
-  R::PixelShader* program = Pixel({F("shadowColor", 0), F("shadowSplitRange", 1), F("shadowFadeParam", 2),
-                                   F("shadowProjMatrix0", 3, 2), F("shadowProjMatrix1", 5, 2),
-                                   F("shadowProjMatrix2", 7, 2), F("shadowProjMatrix3", 9, 2),
-                                   F("shadowInvTexSize", 11, 2), F("shadowViewMatrix", 13, 4)});
+  R::PixelShader* program =
+      Pixel({F("shadowColor", 0), F("shadowSplitRange", 1), F("shadowFadeParam", 2),
+             F("shadowProjMatrix0", 3, 2), F("shadowProjMatrix1", 5, 2), F("shadowProjMatrix2", 7, 2),
+             F("shadowProjMatrix3", 9, 2), F("shadowInvTexSize", 11, 2), F("shadowViewMatrix", 13, 4)});
   SD::ShadowMapShaderDriver driver;
   ASSERT_TRUE(driver.Initialize(*program));
   context_->shadowReceive = 1;
@@ -444,7 +453,8 @@ TEST_F(ShadowMapTest, OnlyTheFirstTwoSplitsAreBoundAndProjected) {
   EXPECT_EQ(s.SamplerState(11, Platform::D3D9::D3DSAMP_ADDRESSU), 4u) << "border";
   // The state cache starts with all bits set in every sampler state, so an
   // opaque white border is taken as already sent: read what the cache holds.
-  EXPECT_EQ(Dw::RenderInterface::RenderStateCache::GetInstance()->GetRecord().samplerStates[11][4], 0xFFFFFFFFu);
+  EXPECT_EQ(Dw::RenderInterface::RenderStateCache::GetInstance()->GetRecord().samplerStates[11][4],
+            0xFFFFFFFFu);
   EXPECT_EQ(s.SamplerState(11, Platform::D3D9::D3DSAMP_MAGFILTER), 1u) << "point";
   EXPECT_EQ(PS(9), (Floats{1, 0, 0, 1})) << "row 3 of split 0";
   EXPECT_EQ(PS(10), (Floats{2, 0, 0, 1})) << "row 3 of split 1";
@@ -472,8 +482,9 @@ TEST_F(ShadowMapTest, OnlyTheFirstTwoSplitsAreBoundAndProjected) {
 }
 
 TEST_F(ShadowMapTest, FilterTapsMapTheSplitIntoTextureSpace) {
-  R::PixelShader* program = Pixel({F("shadowOffset0", 0, 8), F("shadowProjMatrix0", 8), F("shadowProjMatrix1", 9),
-                                   F("shadowProjMatrix2", 10), F("shadowProjMatrix3", 11)});
+  R::PixelShader* program =
+      Pixel({F("shadowOffset0", 0, 8), F("shadowProjMatrix0", 8), F("shadowProjMatrix1", 9),
+             F("shadowProjMatrix2", 10), F("shadowProjMatrix3", 11)});
   SD::ShadowMapShaderDriver driver;
   ASSERT_TRUE(driver.Initialize(*program));
   EXPECT_NE(driver.GetOffsetHandle(0, 7), 0);
@@ -486,7 +497,8 @@ TEST_F(ShadowMapTest, FilterTapsMapTheSplitIntoTextureSpace) {
   const float step = 0.5f / 256.0f;
   EXPECT_EQ(PS(0), (Floats{-1 * step + 0.5f, -2 * step + 0.5f, 0, 0}));
   EXPECT_EQ(PS(7), (Floats{1.5f * step + 0.5f, -0.5f * step + 0.5f, 0, 0}));
-  EXPECT_EQ(PS(8), (Floats{0.5f, 0, 0, 0})) << "the single-name matrix stands for split 0, halved into texture space";
+  EXPECT_EQ(PS(8), (Floats{0.5f, 0, 0, 0}))
+      << "the single-name matrix stands for split 0, halved into texture space";
   EXPECT_EQ(PS(9), (Floats{0, -0.5f, 0, 0}));
   EXPECT_EQ(PS(11), (Floats{0.5f, 0, 0, 1}));
 }
