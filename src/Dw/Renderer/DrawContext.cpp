@@ -7,6 +7,7 @@
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Renderer/Material.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
@@ -141,6 +142,8 @@ DrawContext::DrawContext() {
   cubeMapSlot = -1;
   shadowKind = 2;
   cellEdgeColour[3] = 192;
+  cubeBlendIndex = -1;
+  extraAlpha = V(1, 0, 0, 1);
 }
 
 void DrawContext::BeginView() {
@@ -168,6 +171,7 @@ void DrawContext::BeginView() {
   inverse.Transpose(inverseViewTransposed);
 
   currentMaterial = nullptr;  // the material cache starts afresh with the view
+  Material::ResetCurrentMaterial();
   frameMarker = 0;
 }
 

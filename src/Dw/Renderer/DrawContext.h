@@ -10,7 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Dw/Renderer/CurrentDrawState.h"
 #include "src/Dw/Renderer/DrawContextLatitudeBlend.h"
+#include "src/Dw/Renderer/DrawEnvFog.h"
+#include "src/Dw/Renderer/LightSlots.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 
@@ -22,28 +25,9 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 
 class DrawTag;
 class DrawEnv;
-class LightSlots;
 class Material;
 class WindParameter;
 class RenderTexture;
-
-// The fog set a draw environment carries (header of four floats, then the
-// directional entries); the context keeps one as its fall-back.
-struct DrawEnvFogEntry {
-  Math::Vector colour;
-  Math::Vector direction;
-  float nearDistance;
-  float farDistance;
-  float density;
-  float weight;
-};
-
-struct DrawEnvFogSet {
-  static constexpr std::int32_t kEntries = 8;
-  std::int32_t count;
-  float header[4];  // time scale, fluctuation amplitudes 1, 2 and 3
-  DrawEnvFogEntry entries[kEntries];
-};
 
 struct DrawContextFogRecord {
   Math::Vector colour;
@@ -90,7 +74,6 @@ class DrawContext {
  public:
   static constexpr std::size_t kDebugNameSize = 32;
   static constexpr int kSplits = 4;
-  static constexpr int kLightRecordBytes = 1024;
   static constexpr int kLightStateBytes = 340;
   static constexpr std::size_t kShaderKeyBytes = 16;
   // The fixed-function transform slots of the render interface.
@@ -157,7 +140,8 @@ class DrawContext {
   std::uint8_t lightRecordFlag;
   std::int32_t vertexLightRecordCount;
   std::int32_t pixelLightRecordCount;
-  std::uint8_t lightRecords[kLightRecordBytes];
+  LightRecord vertexLightRecords[kLightRecordsPerStage];
+  LightRecord pixelLightRecords[kLightRecordsPerStage];
   Math::Vector pixelAmbient;
   std::uint8_t lightState[kLightStateBytes];
 
@@ -167,6 +151,8 @@ class DrawContext {
   float fogFar;
   float fogDensity;
   float fogFourth;
+  float fogNearOffset;
+  float fogFarOffset;
   // default fog record and set
   DrawContextFogRecord defaultFog;
   DrawEnvFogSet defaultFogSet;
@@ -258,8 +244,8 @@ class DrawContext {
 
   // PRT
   std::int32_t prtBlockCount;
-  std::int32_t prtPosition;
-  std::int32_t prtBlend;
+  float prtPosition;
+  float prtBlend;
   Math::Vector prtParameter;
 
   // clipping
@@ -321,8 +307,20 @@ class DrawContext {
   // cell edge
   std::int32_t cellEdgeColour[4];
 
+  // Read by the shader drivers: written per draw by the model instance, the
+  // mesh draw tag and the drawable.
+  float mimeWeight;
+  Math::Vector shadowColour;
+  std::uint8_t cellShade;
+  DrawEnv* cubeBlendEnv;
+  std::int32_t cubeBlendIndex;
+  Math::Vector extraAlpha;
+
   // The screen texture the distortion driver samples (set by the framework).
   RenderInterface::BaseTexture* screenTexture;
+
+  // The lights of the last drawable that exports them (export flags bit 1).
+  LightSlots exportedLightSlots;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

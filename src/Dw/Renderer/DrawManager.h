@@ -14,6 +14,7 @@
 #include "src/Dw/Renderer/DrawContext.h"
 #include "src/Dw/Renderer/DrawLayer.h"
 #include "src/Dw/Renderer/DrawTagCollector.h"
+#include "src/Dw/Renderer/LightGathering.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -83,7 +84,16 @@ class DrawManager {
   void SetSplitDepth(bool on) { splitDepth_ = on ? 1 : 0; }
   void SetView(const Math::Matrix& view) { context_.view.Assign(view); }
   void SetProjection(const Math::Matrix& projection) { context_.projection.Assign(projection); }
-  void SetDefaultDrawEnv(DrawEnv* env) { defaultDrawEnv_ = env; }
+  // The draw manager's own environment named "default", for drawables without one.
+  DrawEnv* GetDefaultDrawEnv() const { return defaultHolder_.Get(); }
+  DefaultDrawEnvHolder& GetDefaultDrawEnvHolder() { return defaultHolder_; }
+
+  // Fills the node's light slots once per frame from its light set, its own
+  // light environment and its draw environment (or the holder's default).
+  static void GatherLights(const DefaultDrawEnvHolder& holder, DrawableNode* node);
+  // A node that takes no lights itself copies those of its nearest
+  // light-taking ancestor (gathered first when needed).
+  static void InheritLights(const DefaultDrawEnvHolder& holder, DrawableNode* node);
 
   DrawContext& GetContext() { return context_; }
   DrawTagCollector& GetCollector() { return collector_; }
@@ -103,7 +113,7 @@ class DrawManager {
   std::set<SetupProjectionMappingListener*> listeners_;
   std::vector<DrawLayer*> layers_;
   DrawContext context_;
-  DrawEnv* defaultDrawEnv_ = nullptr;
+  DefaultDrawEnvHolder defaultHolder_;
   DrawTagCollector collector_;
   std::uint8_t splitDepth_ = 0;
   std::uint8_t savedTarget_ = 0;

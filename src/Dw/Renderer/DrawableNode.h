@@ -10,6 +10,7 @@
 
 #include "src/Dw/Renderer/CullingObject.h"
 #include "src/Dw/Renderer/DrawTagDepth.h"
+#include "src/Dw/Renderer/LightSlots.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -17,6 +18,7 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 class DrawContext;
 class DrawEnv;
 class DrawTagCollector;
+class LightEnv;
 class LightSet;
 
 // A projection-shadow caster as a drawable sees it: two tags and the chain
@@ -115,6 +117,11 @@ class DrawableNode : public CullingObject {
   void SetDrawEnv(DrawEnv* env) { drawEnv_ = env; }
   LightSet* GetLightSet() const { return lightSet_; }
   void SetLightSet(LightSet* set) { lightSet_ = set; }
+  // The node's own light environment, asked before the draw environment's.
+  LightEnv* GetLightEnv() const { return lightEnv_; }
+  void SetLightEnv(LightEnv* env) { lightEnv_ = env; }
+  LightSlots& GetLightSlots() { return lightSlots_; }
+  const LightSlots& GetLightSlots() const { return lightSlots_; }
   DrawableNode* GetLightParent() const { return lightParent_; }
   void SetLightParent(DrawableNode* node) { lightParent_ = node; }
 
@@ -149,6 +156,7 @@ class DrawableNode : public CullingObject {
   std::uint8_t fadeChanged_ = 0;
   std::uint32_t word0_ = 0;
   DepthDrawTag depthTag_;
+  LightSlots lightSlots_;
   std::uint32_t word1_ = 0;
   DrawableNode* lightParent_ = nullptr;
   DrawableNode* drawAfter_ = nullptr;
@@ -166,6 +174,7 @@ class DrawableNode : public CullingObject {
   float pixelClipFar_ = -1.0f;
   std::uint32_t code_ = 0;
   float cameraDistance_ = 0.0f;
+  LightEnv* lightEnv_ = nullptr;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

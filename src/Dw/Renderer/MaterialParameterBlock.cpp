@@ -105,6 +105,21 @@ std::size_t MaterialParameterBlock::RecordExtent(std::uint32_t table, std::uint3
   return end - start;
 }
 
+const char* MaterialParameterBlock::GetSamplerAlias(std::uint32_t i) const {
+  const std::uint8_t* record = GetRecord(kSamplerTable, i);
+  if (record == nullptr) return nullptr;
+  const std::size_t extent = RecordExtent(kSamplerTable, i);
+  const std::size_t stringsEnd = std::min<std::size_t>(record[kLengthByte], extent);
+  const std::size_t nameAt =
+      (record[kFlagsByte] & kSamplerBlockFlag) != 0 ? kSamplerNameAfterBlock : kSamplerNamePlain;
+  if (nameAt >= extent || std::memchr(record + nameAt, 0, extent - nameAt) == nullptr) return nullptr;
+  const std::size_t nameLength = std::strlen(reinterpret_cast<const char*>(record + nameAt));
+  const std::size_t at = nameAt + nameLength + 1;
+  if (!(kAliasThreshold + nameLength < stringsEnd && at < stringsEnd)) return nullptr;
+  if (std::memchr(record + at, 0, extent - at) == nullptr) return nullptr;
+  return reinterpret_cast<const char*>(record + at);
+}
+
 bool MaterialParameterBlock::GetTextureReference(std::uint32_t i, TextureReference* out) const {
   const std::uint8_t* record = GetRecord(kSamplerTable, i);
   if (record == nullptr || record[0] != kKindTexture) return false;

@@ -47,6 +47,8 @@ class MaterialParameterBlock {
   // Bytes from record i to the end of the block.
   std::size_t GetRecordRoom(std::uint32_t table, std::uint32_t i) const;
   const char* GetName(std::uint32_t table, std::uint32_t i) const;
+  // The alias name of sampler record i (after its texture name), null without one.
+  const char* GetSamplerAlias(std::uint32_t i) const;
   // The references of sampler record i; false when the record carries none.
   bool GetTextureReference(std::uint32_t i, TextureReference* out) const;
 

@@ -18,8 +18,6 @@ namespace {
 constexpr std::uintptr_t kBlockAlignment = 16;
 constexpr std::uint8_t kDepthTestByteBit = 1u << 3;  // bit 11 of the little-endian render-state word
 
-std::uint32_t gMaterialIdCounter = 0;
-
 void ReverseInPlace(std::uint8_t* p, std::size_t n) {
   std::reverse(p, p + n);
 }
@@ -41,22 +39,6 @@ std::string StripAtFirstDot(const char* name) {
   if (name == nullptr) return std::string();
   const char* dot = std::strchr(name, '.');
   return dot != nullptr ? std::string(name, dot) : std::string(name);
-}
-
-Material::Material(ShaderProgramList* shaderSet, std::uint8_t* block, std::uint32_t blockSize, bool ownsBlock)
-    : ownsBlock_(ownsBlock), shaderSet_(shaderSet), block_(block), blockSize_(blockSize) {
-  ++gMaterialIdCounter;
-  id_ = static_cast<std::uint16_t>(gMaterialIdCounter);
-  if (gMaterialIdCounter == 0) gMaterialIdCounter = 1;
-}
-
-Material::~Material() {
-  if (ownsBlock_) DwFree(block_);
-  delete shaderSet_;
-}
-
-void Material::OnMoved(std::ptrdiff_t distance) {
-  if (!ownsBlock_ && block_ != nullptr) block_ += distance;
 }
 
 Material* MaterialFactory::Create(Memory::Alternative::IHandle* handle, const char* name) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "src/Dw/DwMemory.h"
+#include "src/Dw/Renderer/Material.h"
 #include "src/Dw/Renderer/MaterialParameterBlock.h"
 #include "src/Dw/SceneGraph/BindResourceNode.h"
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
@@ -18,37 +19,6 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 
 inline constexpr std::uint32_t kTypeMaterial = SceneGraph::Resource::MakeTypeCode("sdrb");
 inline constexpr std::uint32_t kTypeMaterialAlternate = SceneGraph::Resource::MakeTypeCode("sdw");
-
-class ShaderProgramList;
-
-// The loaded material as the resource side builds it: its name, its shader
-// set and its parameter block (in the file image, or an aligned copy).
-class Material : public DwMemoryObject {
- public:
-  Material(ShaderProgramList* shaderSet, std::uint8_t* block, std::uint32_t blockSize, bool ownsBlock);
-  ~Material() override;
-  Material(const Material&) = delete;
-  Material& operator=(const Material&) = delete;
-
-  const std::string& GetName() const { return name_; }
-  void SetName(const std::string& name) { name_ = name; }
-  ShaderProgramList* GetShaderSet() const { return shaderSet_; }
-  std::uint8_t* GetParameterBlock() const { return block_; }
-  std::uint32_t GetParameterBlockSize() const { return blockSize_; }
-  MaterialParameterBlock GetParameters() const { return MaterialParameterBlock(block_, blockSize_); }
-  bool OwnsBlock() const { return ownsBlock_; }
-  std::uint16_t GetId() const { return id_; }
-  // The image moved: a block used in place moves with it.
-  void OnMoved(std::ptrdiff_t distance);
-
- private:
-  bool ownsBlock_;
-  std::string name_;
-  ShaderProgramList* shaderSet_;
-  std::uint8_t* block_;
-  std::uint32_t blockSize_;
-  std::uint16_t id_ = 0;
-};
 
 class MaterialFactory {
  public:

@@ -105,6 +105,30 @@ std::int32_t PixelShader::FindRegister(std::int32_t hash) const {
 }
 
 template <class Program>
+ShaderDriverLists<Program>::~ShaderDriverLists() {
+  for (Driver* d : instance_) delete d;
+  for (Driver* d : material_) delete d;
+}
+
+template <class Program>
+void ShaderDriverLists<Program>::Add(Program& program, Driver* driver, std::vector<Driver*>* list) {
+  if (driver == nullptr) return;
+  if (driver->Initialize(program))
+    list->push_back(driver);
+  else
+    delete driver;
+}
+
+template <class Program>
+void ShaderDriverLists<Program>::Run(DrawContext& context, Program& program,
+                                     const std::vector<Driver*>& list) {
+  for (Driver* d : list) d->Apply(context, program);
+}
+
+template class ShaderDriverLists<VertexShader>;
+template class ShaderDriverLists<PixelShader>;
+
+template <class Program>
 Program* IdenticalShaderSet<Program>::Last() const {
   if (members_.IsAlone()) return nullptr;
   return static_cast<Program*>(members_.Previous());
@@ -226,7 +250,10 @@ VertexShader* ShaderFactory::CreateVertexProgram(const ShaderIdentity* identity,
                                                  std::uint32_t size) {
   if (!IsWellFormedByteCode(byteCode, size, true)) return nullptr;
   const std::vector<Platform::D3D9::DWORD> tokens = Aligned(byteCode, size);
-  return new (kCategoryShader) VertexShader(identity, RenderInterface::VertexShader::Create(tokens.data()));
+  auto* program =
+      new (kCategoryShader) VertexShader(identity, RenderInterface::VertexShader::Create(tokens.data()));
+  if (vertexAttacher_ != nullptr) vertexAttacher_(*program);
+  return program;
 }
 
 PixelShader* ShaderFactory::CreatePixelProgram(const ShaderIdentity* identity, const std::uint8_t* byteCode,
@@ -236,6 +263,7 @@ PixelShader* ShaderFactory::CreatePixelProgram(const ShaderIdentity* identity, c
   auto* program =
       new (kCategoryShader) PixelShader(identity, RenderInterface::PixelShader::Create(tokens.data(), size));
   program->BindParameters(parameters);
+  if (pixelAttacher_ != nullptr) pixelAttacher_(*program);
   return program;
 }
 

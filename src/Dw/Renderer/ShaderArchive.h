@@ -14,6 +14,7 @@
 
 #include "src/Dw/DwMemory.h"
 #include "src/Dw/Renderer/ChunkTree.h"
+#include "src/Dw/Renderer/IShaderDriver.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class VertexShader;
@@ -23,6 +24,7 @@ class PixelShader;
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
 class MaterialParameterBlock;
+class DrawContext;
 
 // 16 bytes per program, little-endian in the file.
 struct ShaderCaps {
@@ -86,15 +88,61 @@ class ShaderHandle : public LinkTag, public DwMemoryObject {
   ShaderCaps caps_;
 };
 
+// A program's two driver lists: instance drivers run once per drawn
+// instance, material drivers once per material apply. A driver joins a list
+// only when its Initialize accepts the program; the program owns it then.
+template <class Program>
+class ShaderDriverLists {
+ public:
+  using Driver = IShaderDriver<Program>;
+  ShaderDriverLists() = default;
+  ~ShaderDriverLists();
+  ShaderDriverLists(const ShaderDriverLists&) = delete;
+  ShaderDriverLists& operator=(const ShaderDriverLists&) = delete;
+
+  void AddInstanceDriver(Program& program, Driver* driver) { Add(program, driver, &instance_); }
+  void AddMaterialDriver(Program& program, Driver* driver) { Add(program, driver, &material_); }
+  void RunInstanceDrivers(DrawContext& context, Program& program) const { Run(context, program, instance_); }
+  void RunMaterialDrivers(DrawContext& context, Program& program) const { Run(context, program, material_); }
+  const std::vector<Driver*>& GetInstanceDrivers() const { return instance_; }
+  const std::vector<Driver*>& GetMaterialDrivers() const { return material_; }
+
+ private:
+  static void Add(Program& program, Driver* driver, std::vector<Driver*>* list);
+  static void Run(DrawContext& context, Program& program, const std::vector<Driver*>& list);
+  std::vector<Driver*> instance_;
+  std::vector<Driver*> material_;
+};
+
 class VertexShader : public ShaderHandle<RenderInterface::VertexShader> {
  public:
   using ShaderHandle::ShaderHandle;
+  ~VertexShader() override = default;  // the driver lists go first, then the shader
+
+  void AddInstanceDriver(IVertexShaderDriver* driver) { drivers_.AddInstanceDriver(*this, driver); }
+  void AddMaterialDriver(IVertexShaderDriver* driver) { drivers_.AddMaterialDriver(*this, driver); }
+  void RunInstanceDrivers(DrawContext& context) { drivers_.RunInstanceDrivers(context, *this); }
+  void RunMaterialDrivers(DrawContext& context) { drivers_.RunMaterialDrivers(context, *this); }
+  const ShaderDriverLists<VertexShader>& GetDrivers() const { return drivers_; }
+
+  // Set by the mesh draw tag before each draw, read by the vertex light driver.
   std::uint8_t vertexLighting = 1;
+
+ private:
+  ShaderDriverLists<VertexShader> drivers_;
 };
 
 class PixelShader : public ShaderHandle<RenderInterface::PixelShader> {
  public:
   using ShaderHandle::ShaderHandle;
+  ~PixelShader() override = default;
+
+  void AddInstanceDriver(IPixelShaderDriver* driver) { drivers_.AddInstanceDriver(*this, driver); }
+  void AddMaterialDriver(IPixelShaderDriver* driver) { drivers_.AddMaterialDriver(*this, driver); }
+  void RunInstanceDrivers(DrawContext& context) { drivers_.RunInstanceDrivers(context, *this); }
+  void RunMaterialDrivers(DrawContext& context) { drivers_.RunMaterialDrivers(context, *this); }
+  const ShaderDriverLists<PixelShader>& GetDrivers() const { return drivers_; }
+
   struct Parameter {
     std::int32_t registerIndex = -1;
     std::int32_t hash = 0;
@@ -109,6 +157,7 @@ class PixelShader : public ShaderHandle<RenderInterface::PixelShader> {
 
  private:
   std::vector<Parameter> parameters_;
+  ShaderDriverLists<PixelShader> drivers_;
 };
 
 template <class Program>
@@ -168,8 +217,18 @@ class ShaderFactory {
   static constexpr std::size_t kVertexCapacity = 2;
   static constexpr std::size_t kPixelCapacity = 8;
 
+  // Attach the standard drivers to a new program (installed by the driver
+  // module at renderer start-up; programs made before get none).
+  using VertexDriverAttacher = void (*)(VertexShader& program);
+  using PixelDriverAttacher = void (*)(PixelShader& program);
+
   static ShaderFactory& Instance();
   virtual ~ShaderFactory() = default;
+
+  void SetDriverAttachers(VertexDriverAttacher vertex, PixelDriverAttacher pixel) {
+    vertexAttacher_ = vertex;
+    pixelAttacher_ = pixel;
+  }
 
   // Reads one archive from the root folder's children; null when a program
   // or capability record does not lie inside its chunk, a program's byte code
@@ -195,6 +254,8 @@ class ShaderFactory {
   ShaderFactory() = default;
   ShaderManager<VertexShader> vertexManager_;
   ShaderManager<PixelShader> pixelManager_;
+  VertexDriverAttacher vertexAttacher_ = nullptr;
+  PixelDriverAttacher pixelAttacher_ = nullptr;
 };
 
 // True when `size` bytes hold a whole program token stream of the kind
