@@ -15,6 +15,7 @@
 #include "src/Dw/RenderStateSetters.h"
 #include "src/Dw/Renderer/RendererDefaultResources.h"
 #include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/shaderDriver/StandardShaderDrivers.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Fw/CompositeManager.h"
 #include "src/Fw/CrossFadeManager.h"
@@ -156,6 +157,8 @@ void GraphicsManager::SetUpRenderInterface(const InitialConfiguration& options) 
   RI::GRC::SetDefaultPixelShader(kDefaultPrograms);
   WriteDefaultStates();
   // Models, materials, textures and motions load through these from now on.
+  // The drivers go in first: materials attach them while they load.
+  Dw::Renderer::shaderDriver::InstallShaderDrivers();
   rendererResources_ = Dw::Renderer::RegisterRendererResources();
   Dw::Animation::InitializeAnimation();
 
@@ -239,6 +242,7 @@ void GraphicsManager::TearDown() {
   Dw::Animation::FinalizeAnimation();
   // The factories registered above live in the scene graph's registry.
   Dw::SceneGraph::Resource::ResourceManager::DestroyInstance();
+  Dw::Renderer::shaderDriver::UninstallShaderDrivers();
   delete defaultShader_;
   defaultShader_ = nullptr;
   if (ownsDisplay_) {

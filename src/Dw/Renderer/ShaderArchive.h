@@ -229,6 +229,7 @@ class ShaderFactory {
     vertexAttacher_ = vertex;
     pixelAttacher_ = pixel;
   }
+  bool HasDriverAttachers() const { return vertexAttacher_ != nullptr && pixelAttacher_ != nullptr; }
 
   // Reads one archive from the root folder's children; null when a program
   // or capability record does not lie inside its chunk, a program's byte code

@@ -12,6 +12,7 @@
 #include "src/Dw/Display.h"
 #include "src/Dw/Renderer/ModelResourceNode.h"
 #include "src/Dw/Renderer/RendererDefaultResources.h"
+#include "src/Dw/Renderer/ShaderArchive.h"
 #include "src/Dw/Renderer/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Fw/CompositeManager.h"
@@ -355,7 +356,9 @@ TEST_F(GraphicsFrameTest, ConstructionRecordsTheSizesAndClearsTheBackBufferOnce)
   for (std::uint32_t type : loadable)
     EXPECT_NE(SGR::ResourceManager::GetInstance()->GetFactory(type), nullptr);
   EXPECT_NE(YORB::Ulka::Engine::Dw::Renderer::RendererDefaultResources::GetCurrent(), nullptr);
+  EXPECT_TRUE(YORB::Ulka::Engine::Dw::Renderer::ShaderFactory::Instance().HasDriverAttachers());
   graphics_.reset();
+  EXPECT_FALSE(YORB::Ulka::Engine::Dw::Renderer::ShaderFactory::Instance().HasDriverAttachers());
   EXPECT_EQ(G::GraphicsManager::Instance(), nullptr);
   EXPECT_EQ(YORB::Ulka::Engine::Dw::Renderer::RendererDefaultResources::GetCurrent(), nullptr);
   for (std::uint32_t type : loadable)
