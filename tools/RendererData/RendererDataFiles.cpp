@@ -280,10 +280,13 @@ Bytes BuildParameterBlock(const MaterialFile& file) {
     samplerRecords.push_back(static_cast<std::uint32_t>(b.size()));
     const bool block = (s.flags & 0x20) != 0;
     Bytes r(block ? 32 : 16, 0);
-    r[0] = 2;
+    r[0] = s.kind;
     r[3] = s.flags;
     r[12] = 0xFF;
-    r[14] = 0xFF;
+    r[13] = static_cast<std::uint8_t>(s.cubeSlot);
+    r[14] = static_cast<std::uint8_t>(s.depthChannel);
+    r[15] = s.depthValue;
+    if (block) std::memcpy(r.data() + 16, s.settings, sizeof s.settings);
     r.insert(r.end(), s.textureName.begin(), s.textureName.end());
     r.push_back(0);
     if (!s.alias.empty()) {
@@ -331,6 +334,36 @@ std::vector<std::uint32_t> AssembleProgram(bool vertex, const std::vector<std::s
   for (std::size_t i = 0; i < constants.size(); ++i)
     d.constants.push_back(Platform::ShaderCode::Float4Constant(constants[i], static_cast<std::uint16_t>(i)));
   return Platform::ShaderCode::WriteShader(d);
+}
+
+std::vector<std::uint32_t> AssembleProgramWith(bool vertex,
+                                               const std::vector<Platform::ShaderCode::Constant>& constants) {
+  Platform::ShaderCode::ShaderDescription d;
+  d.kind = vertex ? Platform::ShaderCode::ShaderKind::Vertex : Platform::ShaderCode::ShaderKind::Pixel;
+  d.constants = constants;
+  return Platform::ShaderCode::WriteShader(d);
+}
+
+Platform::ShaderCode::Constant SamplerConstant(const std::string& name, std::uint16_t samplerRegister) {
+  Platform::ShaderCode::Constant c;
+  c.name = name;
+  c.registerSet = Platform::ShaderCode::RegisterSet::Sampler;
+  c.registerIndex = samplerRegister;
+  c.parameterClass = Platform::ShaderCode::ParameterClass::Object;
+  c.type = Platform::ShaderCode::ParameterType::Sampler2D;
+  c.columns = 1;
+  return c;
+}
+
+Platform::ShaderCode::Constant BoolConstant(const std::string& name, std::uint16_t boolRegister) {
+  Platform::ShaderCode::Constant c;
+  c.name = name;
+  c.registerSet = Platform::ShaderCode::RegisterSet::Bool;
+  c.registerIndex = boolRegister;
+  c.parameterClass = Platform::ShaderCode::ParameterClass::Scalar;
+  c.type = Platform::ShaderCode::ParameterType::Bool;
+  c.columns = 1;
+  return c;
 }
 
 Bytes WriteMaterial(const MaterialFile& file) {

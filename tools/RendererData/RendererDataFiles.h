@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Dw/Renderer/RecordBuilder.h"
 #include "src/Dw/Renderer/ShaderArchive.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
@@ -123,6 +124,11 @@ struct Sampler {
   std::string textureName;  // the record's texture name
   std::string alias;
   std::uint8_t flags = 0;
+  std::uint8_t kind = 2;
+  std::int8_t cubeSlot = 0;        // with flag bit 7: the draw environment's cube map
+  std::int8_t depthChannel = -1;   // with flag bit 6: the depth-alpha channel
+  std::uint8_t depthValue = 0;
+  std::uint8_t settings[5] = {};   // with flag bit 5: filter, mip filter, LOD bias, anisotropy, address
   bool withReferences = true;
   ResourceUid idA;
   std::uint32_t wordA = 0;
@@ -156,6 +162,13 @@ Bytes WriteMaterial(const MaterialFile& file);
 // A program assembled with the project's shader writer: vs_3_0 or ps_3_0
 // with the named float4 constants at registers 0, 1, ...
 std::vector<std::uint32_t> AssembleProgram(bool vertex, const std::vector<std::string>& constants);
+// A program with the given constant-table entries (any register set, arrays).
+std::vector<std::uint32_t> AssembleProgramWith(bool vertex,
+                                               const std::vector<Platform::ShaderCode::Constant>& constants);
+// A sampler constant at a sampler register.
+Platform::ShaderCode::Constant SamplerConstant(const std::string& name, std::uint16_t samplerRegister);
+// A boolean constant at a boolean register.
+Platform::ShaderCode::Constant BoolConstant(const std::string& name, std::uint16_t boolRegister);
 
 // ---- Textures ----
 

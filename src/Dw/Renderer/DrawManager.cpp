@@ -52,6 +52,7 @@ void SetState(D3D::D3DRENDERSTATETYPE state, D3D::DWORD value) {
 }  // namespace
 
 DrawManager::DrawManager() : culler_(std::make_unique<OcclusionCuller>()) {
+  defaultHolder_.Create();
   const std::int32_t main = collector_.CreateBucketSet(kBgBucketDepth, kBgBucketOpaque, kBgBucketPriority, 0);
   AddLayer("BG", main);
   AddLayer("CHR", main);
@@ -182,11 +183,17 @@ void DrawManager::Draw() {
       context_.UpdateViewProjection();
     }
     ClearLayerBooleans();
-    collector_.Begin(&context_, defaultDrawEnv_, static_cast<std::uint32_t>(timeStamp_),
+    collector_.Begin(&context_, defaultHolder_.Get(), static_cast<std::uint32_t>(timeStamp_),
                      static_cast<std::uint32_t>(timeStamp_ >> 32));
     // The collector files from its own copy: drawables may query indexes
     // while they hand in their tags.
     visible_ = Visible(*layer, context_.viewProjection, kVisibleMask);
+    for (DrawableNode* d : visible_) {
+      GatherLights(defaultHolder_, d);
+      if ((d->GetExportFlags() & DrawableNode::kExportLightSlots) != 0)
+        context_.exportedLightSlots = d->GetLightSlots();
+    }
+    for (DrawableNode* d : visible_) InheritLights(defaultHolder_, d);
     collector_.CollectLayer(visible_, layer->bucketSet);
     collector_.End();
     if (layer->afterLayer != nullptr) layer->afterLayer();
@@ -298,8 +305,19 @@ void DrawManager::UpdateCamera(const Math::Matrix& cameraView) {
   Math::Matrix inverse;
   cameraView.InverseOrthonormal(inverse);
   const Math::Vector position{inverse.m[3][0], inverse.m[3][1], inverse.m[3][2], 1.0f};
-  // The directional default fog needs the draw environment's fog evaluation,
-  // which belongs to the draw environment; without it the default fog stays.
+  if (context_.defaultFogSet.count > 0) {
+    Math::Matrix affineInverse;
+    cameraView.InverseAffine(affineInverse);
+    Math::Vector viewDirection;
+    affineInverse.Transform(viewDirection, Math::Vector{0.0f, 0.0f, -1.0f, 0.0f});
+    const DrawEnvFog fog = EvaluateDirectionalFog(viewDirection, context_.defaultFogSet);
+    context_.defaultFog.colour = fog.colour;
+    context_.defaultFog.nearDistance = fog.nearDistance;
+    context_.defaultFog.farDistance = fog.farDistance;
+    context_.defaultFog.density = fog.parameter;
+    context_.fogTimeScale = context_.defaultFogSet.header[0];
+    for (int i = 0; i < 3; ++i) context_.fogAmplitude[i] = context_.defaultFogSet.header[i + 1];
+  }
   for (DrawLayer* layer : layers_) {
     for (const SceneGraph::Held<DrawableNode>& held : layer->drawables) {
       DrawableNode* d = held.Get();
@@ -331,8 +349,10 @@ void DrawManager::UpdateCamera(const Math::Matrix& cameraView) {
 }
 
 void DrawManager::ResetFrame() {
-  for (DrawableNode* node : DrawableNode::Registry())
+  for (DrawableNode* node : DrawableNode::Registry()) {
     node->SetNodeFlags(static_cast<std::uint8_t>(node->GetNodeFlags() & ~DrawableNode::kLightsGathered));
+    node->GetLightSlots().Reset();
+  }
   context_.currentMaterial = nullptr;
   context_.currentOverrides = nullptr;
   context_.selectedVertexShader = nullptr;

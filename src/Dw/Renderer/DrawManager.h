@@ -84,9 +84,8 @@ class DrawManager {
   void SetSplitDepth(bool on) { splitDepth_ = on ? 1 : 0; }
   void SetView(const Math::Matrix& view) { context_.view.Assign(view); }
   void SetProjection(const Math::Matrix& projection) { context_.projection.Assign(projection); }
-  // Replaces the default draw environment (null: back to the own one named "default").
-  void SetDefaultDrawEnv(DrawEnv* env) { defaultDrawEnv_ = env != nullptr ? env : defaultHolder_.Get(); }
-  DrawEnv* GetDefaultDrawEnv() const { return defaultDrawEnv_; }
+  // The draw manager's own environment named "default", for drawables without one.
+  DrawEnv* GetDefaultDrawEnv() const { return defaultHolder_.Get(); }
   DefaultDrawEnvHolder& GetDefaultDrawEnvHolder() { return defaultHolder_; }
 
   // Fills the node's light slots once per frame from its light set, its own
@@ -115,7 +114,6 @@ class DrawManager {
   std::vector<DrawLayer*> layers_;
   DrawContext context_;
   DefaultDrawEnvHolder defaultHolder_;
-  DrawEnv* defaultDrawEnv_ = nullptr;
   DrawTagCollector collector_;
   std::uint8_t splitDepth_ = 0;
   std::uint8_t savedTarget_ = 0;

@@ -316,7 +316,6 @@ void Material::SetUpTextures(const TextureList& textures, TextureRecord** textur
       }
     } else {
       const char* own = GetSamplerTextureName(i);
-      const std::size_t ownLength = StemLength(own);
       for (const TextureListEntry& e : textures) {
         const char* nodeName = e.node != nullptr ? e.node->GetName() : nullptr;
         if (nodeName == nullptr) continue;
