@@ -39,7 +39,7 @@ TEST(LightNodeTest, FloatAttributesLookAtTheFirstTwoLetters) {
   LightNode light;
   EXPECT_TRUE(light.SetFloatAttribute("cn", 90.0f));
   EXPECT_FLOAT_EQ(light.GetConeAngle(), 1.5707964f);
-  EXPECT_TRUE(light.SetFloatAttribute("penumbraAngle", 45.0f));
+  EXPECT_TRUE(light.SetFloatAttribute("pa", 45.0f));
   EXPECT_FLOAT_EQ(light.GetPenumbraAngle(), 45.0f * 3.1415927f / 180.0f);
   EXPECT_TRUE(light.SetFloatAttribute("cR", 0.25f));
   EXPECT_TRUE(light.SetFloatAttribute("cGreen", 0.5f));
@@ -51,8 +51,8 @@ TEST(LightNodeTest, FloatAttributesLookAtTheFirstTwoLetters) {
   EXPECT_EQ(light.GetColor().w, 0.125f);
   EXPECT_TRUE(light.SetFloatAttribute("intensity", 3.0f));
   EXPECT_EQ(light.GetIntensity(), 3.0f);
-  EXPECT_TRUE(light.SetFloatAttribute("dropoff", 2.0f));
-  EXPECT_EQ(light.GetDecayRate(), 0.0f) << "dr, not dropoff";
+  EXPECT_TRUE(light.SetFloatAttribute("decay", 2.0f));
+  EXPECT_EQ(light.GetDecayRate(), 0.0f) << "de is not dr";
   EXPECT_TRUE(light.SetFloatAttribute("drate", 2.0f));
   EXPECT_EQ(light.GetDecayRate(), 2.0f);
   // Translation goes through the same setter and must not move the light.

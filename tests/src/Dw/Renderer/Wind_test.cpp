@@ -189,7 +189,7 @@ TEST(WindPowerSetTest, AssignmentKeepsKindAndNodeName) {
   a.SetCurve(1, &curve);
   a.SetCurrentTime(4.0f);
   TimeOffsetPowerSet b("b", 3.0f);
-  b = a;
+  static_cast<WindPowerSet&>(b) = a;
   EXPECT_EQ(b.GetKind(), 2);
   EXPECT_STREQ(b.GetNodeName(), "b");
   EXPECT_EQ(b.GetLoopLength(), 10.0f);
@@ -287,7 +287,9 @@ TEST_F(WindMotion, BuiltSetsAdvanceOnTheClockAndWrapAtTheMotionLength) {
     while (reference > 40.0) reference -= 40.0;
     ASSERT_NEAR(tree.GetCurrentTime(), reference, 1e-3) << "step " << step;
     ASSERT_NEAR(tree.GetPower(0), reference, 1e-3);
-    if (step == 41) EXPECT_LT(tree.GetCurrentTime(), tree.GetPreviousTime()) << "the 41st step wrapped";
+    if (step == 41) {
+      EXPECT_LT(tree.GetCurrentTime(), tree.GetPreviousTime()) << "the 41st step wrapped";
+    }
   }
   EXPECT_EQ(tree.GetPower(1), 1.0f);
 }
