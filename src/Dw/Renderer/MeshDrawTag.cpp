@@ -202,11 +202,11 @@ std::int32_t MeshDrawTag::GetDepthKey(const Math::Matrix&, float scale) const {
 }
 
 std::int32_t MeshDrawTag::GetLightListCount() const {
-  return instance != nullptr ? instance->GetLightCount() : 0;
+  return instance != nullptr ? instance->GetLightListCount() : 0;
 }
 
 const void* MeshDrawTag::GetLightLists() const {
-  return instance != nullptr ? instance->GetLights() : nullptr;
+  return instance != nullptr ? instance->GetLightLists() : nullptr;
 }
 
 const char* MeshDrawTag::GetMeshName() const {

@@ -101,7 +101,9 @@ void MeshDrawTag::SelectShaders(DrawContext& context) {
   CurrentDrawState& state = GetCurrentDrawState();
   const Material* material = materialInstance != nullptr ? materialInstance->GetMaterial() : nullptr;
   ShaderRequirement vertexKey, pixelKey;
-  if (context.lightSlots != nullptr) context.lightSlots->ComputeShaderKeys(vertexKey, pixelKey, this);
+  // Without the drawable's slots the tag's own light lists still count.
+  static const LightSlots kNoSlots;
+  (context.lightSlots != nullptr ? *context.lightSlots : kNoSlots).ComputeShaderKeys(vertexKey, pixelKey, this);
   if (context.shadowReceive != 0) pixelKey.required1 |= kReceiveShadowBit;
   vertexKey.required1 |= mesh->vertexFeatures;
   pixelKey.required1 |= mesh->pixelFeatures;

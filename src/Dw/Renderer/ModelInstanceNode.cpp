@@ -245,6 +245,7 @@ void ModelInstanceNode::CreateDrawTags() {
   const Math::Matrix world = joint_ != nullptr ? joint_->GetMatrixBlock()->world : Identity();
   for (std::size_t i = 0; i < n; ++i) {
     MeshDrawTag* tag = ::new (&tagStorage_[i]) MeshDrawTag(model_->meshes[i]);
+    tag->owner = drawable_;
     tag->SetupVertexScaleOffset(this, static_cast<std::int32_t>(i));
     float mn[4], mx[4];
     TransformBox(model_->meshes[i]->box.minimum, model_->meshes[i]->box.maximum, world, mn, mx);
@@ -272,8 +273,8 @@ void ModelInstanceNode::SetJoint(SceneGraph::Detail::Joint* value) {
 }
 
 void ModelInstanceNode::AddLight(LightNode* light) {
-  if (lightCount_ >= kMaxLights) return;
-  lights_[lightCount_++] = light;
+  if (static_cast<int>(lightList_.size()) >= kMaxLights) return;
+  lightList_.push_back(light);
 }
 
 void ModelInstanceNode::BindMaterials(DrawableObject& owner) {

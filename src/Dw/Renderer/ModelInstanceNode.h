@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "src/Dw/Renderer/MatrixCollector.h"
 #include "src/Dw/Renderer/MeshContainer.h"
@@ -146,8 +147,10 @@ class ModelInstanceNode : public SceneGraph::IAttributeAccessor {
   void SetJoint(SceneGraph::Detail::Joint* value);
   SceneGraph::Detail::Joint* GetJoint() const { return joint_; }
   void AddLight(LightNode* light);
-  std::int32_t GetLightCount() const { return lightCount_; }
-  LightNode* const* GetLights() const { return lights_; }
+  std::int32_t GetLightCount() const { return static_cast<std::int32_t>(lightList_.size()); }
+  // The instance's lights as its one light list (what light slots read of a tag).
+  std::int32_t GetLightListCount() const { return lightList_.empty() ? 0 : 1; }
+  const std::vector<LightNode*>* GetLightLists() const { return &lightList_; }
   void BindMaterials(DrawableObject& owner);
   void SetHeldResource(SceneGraph::Resource::ResourceNode* resource) { resource_ = resource; }
 
@@ -230,8 +233,7 @@ class ModelInstanceNode : public SceneGraph::IAttributeAccessor {
   bool BuildVertexCopy(std::size_t i);
   void FreeMimeTargets();
 
-  std::int32_t lightCount_ = 0;
-  LightNode* lights_[kMaxLights] = {};
+  std::vector<LightNode*> lightList_;
   char modelName_[kModelNameCapacity] = {};
   std::string name_;
   std::uint16_t modelVersion_ = 0;
