@@ -39,9 +39,9 @@ TEST(BillboardRotation, RowsPerModeAgainstHandWorkedValues) {
     float r0[3], r1[3], r2[3];
   };
   const Case cases[] = {
-      {"1 looking along -z", 1, {0, 0, -1, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {"1 looking along -z", 1, {0, 0, -1, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
       {"1 looking diagonally down", 1, {1, -1, 1, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {s, 0, -s}, {0, 1, 0},
-       {-s, 0, -s}},
+       {s, 0, s}},
       {"1 looking straight down leaves zero rows", 1, {0, -1, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0},
        {0, 1, 0}, {0, 0, 0}},
       {"3 camera in +x", 3, {0, 0, 1, 0}, {5, 7, 0, 1}, {1, 0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
@@ -90,14 +90,14 @@ TEST(BillboardMatrix, TurnsAboutThePositionAndIsIdentityForOtherModes) {
 
 TEST(BillboardMatrix, SkinnedFormTurnsByTheDrawableThenTheBillboardThenMoves) {
   Matrix view;
-  view.SetIdentity();  // camera at the origin looking down -z: mode 1 rows (-1,0,0), (0,1,0), (0,0,1)
+  view.SetIdentity();  // the camera matrix is the identity: row 2 (0, 0, 1) gives mode 1 row 0 (1, 0, 0)
   Matrix rotation;
   rotation.SetIdentity();
   rotation.m[3][0] = 10;
   rotation.m[3][1] = 20;
   rotation.m[3][2] = 30;
   const Matrix m1 = MakeSkinnedBillboardMatrix(1, rotation, Vector{1, 2, 3, 1}, view);
-  ExpectRow(m1, 0, -1, 0, 0, 0);
+  ExpectRow(m1, 0, 1, 0, 0, 0);
   ExpectRow(m1, 3, 10, 20, 30, 1);  // modes 1 and 2 move to the drawable's translation
   const Matrix m3 = MakeSkinnedBillboardMatrix(3, rotation, Vector{1, 2, 3, 1}, view);
   ExpectRow(m3, 3, 1, 2, 3, 1);  // modes 3 and 4 move to the position

@@ -15,6 +15,7 @@
 #include "src/Dw/Renderer/Instancing.h"
 #include "src/Dw/Renderer/LightNode.h"
 #include "src/Dw/Renderer/Material.h"
+#include "src/Dw/Renderer/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/MaterialResourceNode.h"
 #include "src/Dw/Renderer/MeshDrawTag.h"
 #include "src/Dw/Renderer/ModelInstanceNode.h"
@@ -22,6 +23,7 @@
 #include "src/Dw/Renderer/PrtBuffer.h"
 #include "src/Dw/Renderer/ShaderArchive.h"
 #include "src/Dw/Renderer/TagInstancing.h"
+#include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "src/Dw/Shaders.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
@@ -185,8 +187,9 @@ class MeshDrawModelTest : public ResourceFixture {
 TEST_F(MeshDrawModelTest, ASkinnedModelBuiltInThePoolDrawsOneFrameWithTheRegisterMapAndTheTwoLightProgram) {
   LoadResources();
   std::size_t estimate = 0, used = 0;
-  std::unique_ptr<R::DrawableObject> drawable(BuildInPool(&estimate, &used));
-  ASSERT_NE(drawable, nullptr);
+  // Reference counted: the draw manager holds it while it is registered.
+  Held<R::DrawableObject> drawable(BuildInPool(&estimate, &used));
+  ASSERT_TRUE(drawable);
   EXPECT_LE(used, estimate);
   ASSERT_EQ(drawable->GetModelInstanceCount(), 1);
   R::ModelInstanceNode* instance = drawable->GetModelInstance(0);
@@ -210,7 +213,7 @@ TEST_F(MeshDrawModelTest, ASkinnedModelBuiltInThePoolDrawsOneFrameWithTheRegiste
   dm.AddLayer("", dm.CreateBucketSet(4, 4, 0, 0));
   drawable->SetLayerIndex(0);
   drawable->UpdateBounds();
-  dm.AddDrawable(drawable.get());
+  dm.AddDrawable(drawable.Get());
   M::Matrix view, projection;
   view.SetIdentity();
   view.m[3][2] = -5.0f;
@@ -261,11 +264,11 @@ TEST_F(MeshDrawModelTest, ASkinnedModelBuiltInThePoolDrawsOneFrameWithTheRegiste
   EXPECT_EQ(st.vertexFloat[169][0], 1.0f);
   EXPECT_EQ(st.vertexFloat[170][0], 0.0f);
   // Render states of the draw: clockwise culling, solid fill, depth test less-equal.
-  EXPECT_EQ(st.RenderState(D3D::D3DRS_CULLMODE), static_cast<D3D::DWORD>(D3D::D3DCULL_CW));
-  EXPECT_EQ(st.RenderState(D3D::D3DRS_FILLMODE), static_cast<D3D::DWORD>(D3D::D3DFILL_SOLID));
-  EXPECT_EQ(st.RenderState(D3D::D3DRS_ZFUNC), static_cast<D3D::DWORD>(D3D::D3DCMP_LESSEQUAL));
-  drawable->ReleaseMaterialInstances();
-  dm.RemoveDrawable(drawable.get());
+  // Direct3D values: D3DRS_FILLMODE 8, D3DRS_ZFUNC 23, D3DRS_CULLMODE 22; solid 3, less-equal 4, clockwise 2.
+  EXPECT_EQ(st.RenderState(22), 2u);
+  EXPECT_EQ(st.RenderState(8), 3u);
+  EXPECT_EQ(st.RenderState(23), 4u);
+  dm.RemoveDrawable(drawable.Get());
 }
 
 TEST_F(MeshDrawModelTest, APoolTooSmallFallsBackToTheHeapInsteadOfDroppingTags) {
