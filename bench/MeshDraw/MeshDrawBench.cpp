@@ -8,13 +8,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/D3D9/Direct3D9.h"
+#include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderInterfaceState.h"
+#include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Renderer/CurrentDrawState.h"
 #include "src/Dw/Renderer/DrawContext.h"

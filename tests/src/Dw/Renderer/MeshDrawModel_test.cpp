@@ -515,3 +515,77 @@ TEST(VertexCopyNormals, WriterAndReadersShareOneEncoding) {
 
 }  // namespace
 }  // namespace RendererTest
+
+namespace RendererTest {
+namespace {
+
+// Instance records: the light count byte is capped at the four indices the
+// record holds, and an index not below the drawable's light count is ignored.
+TEST_F(MeshDrawModelTest, InstanceLightIndicesStayInsideTheRecordAndTheLightList) {
+  RendererData::ModelFile file = SkinnedModel();
+  file.instances[0].lightCount = 9;
+  file.instances[0].lights[0] = 1;
+  file.instances[0].lights[1] = 2;  // equal to the light count: ignored
+  file.instances[0].lights[2] = 0;
+  file.instances[0].lights[3] = 1;
+  RendererData::ModelInstance second;
+  second.name = "outside";
+  second.model = 5;  // no such container: constructed, not initialised
+  file.instances.push_back(second);
+  model = Make<R::ModelResourceNode>(R::kTypeModel, "hero.wrb", RendererData::WriteModel(file));
+  ASSERT_TRUE(model);
+  skeletonBytes = SkeletonFile();
+  skeleton = new SG::SkeletonResourceNode("hero", kSkeletonType, skeletonBytes.data(),
+                                          static_cast<std::uint32_t>(skeletonBytes.size()));
+  root = new SG::ResourceNode("root");
+  root->AddChild(Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(model.Get()));
+  root->AddChild(Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(skeleton.Get()));
+  Held<R::DrawableObject> drawable(IC::CreateFromRoot(root.Get(), "hero_object", nullptr));
+  ASSERT_TRUE(drawable);
+  ASSERT_EQ(drawable->GetModelInstanceCount(), 2);
+  EXPECT_EQ(drawable->GetModelInstance(0)->GetLightCount(), 3);
+  EXPECT_EQ(drawable->GetModelInstance(1)->GetDrawTagCount(), 0);
+  EXPECT_STREQ(drawable->GetModelInstance(1)->GetName(), "outside");
+  EXPECT_EQ(drawable->GetDrawTags().size(), 2u);
+}
+
+// A hidden group's triangle numbers are checked against the index buffer.
+TEST_F(MeshDrawModelTest, HiddenGroupsWithTriangleNumbersPastTheBufferKeepTheOtherTriangles) {
+  RendererData::ModelFile file = SkinnedModel();
+  file.models[0].meshes[0].groups = {{"left", {0, 900}}, {"right", {1}}};
+  model = Make<R::ModelResourceNode>(R::kTypeModel, "hero.wrb", RendererData::WriteModel(file));
+  ASSERT_TRUE(model);
+  R::Mesh* mesh = model->GetContainers()[0]->meshes[0];
+  R::MeshDrawTag tag(mesh);
+  EXPECT_TRUE(tag.SetGroupHidden("left", true));
+  EXPECT_FALSE(tag.SetGroupHidden("middle", true));
+  bool hidden = false;
+  EXPECT_TRUE(tag.IsGroupHidden("left", &hidden));
+  EXPECT_TRUE(hidden);
+  tag.RebuildGroupIndexBuffer();
+  ASSERT_NE(tag.indexBufferOverride, nullptr);
+  EXPECT_EQ(tag.indexBufferOverride->GetSize(), 6u) << "triangle 1 stays, triangle 0 goes, 900 names nothing";
+}
+
+TEST_F(MeshDrawModelTest, DepthPassOfATransparentObjectDrawsNothingAndFadeEases) {
+  LoadResources();
+  Held<R::DrawableObject> drawable(IC::CreateFromRoot(root.Get(), "hero_object", nullptr));
+  ASSERT_TRUE(drawable);
+  R::DrawManager dm;
+  D3D::RecordingDevice* device = D3D::AsRecording(device_);
+  drawable->SetAlpha(0.0f);
+  device->ClearRecords();
+  drawable->DrawDepth(dm.GetContext());
+  EXPECT_TRUE(device->GetDraws().empty());
+  drawable->SetFadeForTest(1.0f, 0.0f);
+  drawable->UpdateFade();
+  EXPECT_FLOAT_EQ(drawable->GetFade(), 0.9f);
+  drawable->SetFadeForTest(0.0005f, 0.0f);
+  drawable->UpdateFade();
+  EXPECT_EQ(drawable->GetFade(), 0.0f) << "snaps within 0.001";
+  EXPECT_EQ(drawable->GetShadowAnchorCount(), 0u);
+  EXPECT_EQ(drawable->GetShadowAnchor(0), nullptr);
+}
+
+}  // namespace
+}  // namespace RendererTest
