@@ -143,8 +143,9 @@ class DrawableObject : public DrawableNode, public ILightContainer {
   // The first joint of the skeleton with the name; -1 when none.
   std::int32_t FindJointIndex(const char* name) const;
 
+  // The object's own eased fade (the node's fade words are DrawableNode's).
   float GetFade() const { return fade_; }
-  float GetFadeTarget() const { return fadeTargetValue_; }
+  float GetObjectFadeTarget() const { return fadeTargetValue_; }
   void SetFadeForTest(float fade, float target) {
     fade_ = fade;
     fadeTargetValue_ = target;

@@ -780,7 +780,8 @@ std::int8_t ModelInstanceNode::GetDrawableStencil() const {
 
 float ModelInstanceNode::GetDrawableFade() const {
   if (drawable_ == nullptr) return 0.0f;
-  return drawable_->GetFadeTarget() != drawable_->GetFadeValue() ? drawable_->GetFade() : 0.0f;
+  const DrawableNode& node = *drawable_;
+  return node.GetFadeTarget() != node.GetFadeValue() ? node.GetFadeValue() : 0.0f;
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer
