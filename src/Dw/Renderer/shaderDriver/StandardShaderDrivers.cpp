@@ -6,6 +6,7 @@
 #include "src/Dw/Renderer/shaderDriver/PixelEffectShaderDrivers.h"
 #include "src/Dw/Renderer/shaderDriver/ShadowMapShaderDriver.h"
 #include "src/Dw/Renderer/shaderDriver/SkyColorShaderDriver.h"
+#include "src/Dw/Renderer/shaderDriver/TextureProjectionShaderDriver.h"
 #include "src/Dw/Renderer/shaderDriver/WaveAnimShaderDriver.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {
@@ -20,6 +21,7 @@ void AttachPixelDrivers(PixelShader& program) {
   program.AddMaterialDriver(new (kCategoryShader) PixelLightShaderDriver);
   program.AddMaterialDriver(new (kCategoryShader) ShadowMapShaderDriver);
   program.AddMaterialDriver(new (kCategoryShader) DistortionShaderDriver);
+  program.AddMaterialDriver(new (kCategoryShader) TextureProjectionShaderDriver);
   program.AddMaterialDriver(new (kCategoryShader) AlphaOffsetShaderDriver);
   program.AddMaterialDriver(new (kCategoryShader) DrawEnvCubeBlendShaderDriver);
   program.AddMaterialDriver(new (kCategoryShader) SkyColorShaderDriver);

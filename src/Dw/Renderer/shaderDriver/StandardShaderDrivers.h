@@ -2,7 +2,7 @@
 
 // The drivers every new renderer program gets, in attach order:
 //   vertex: wave animation (instance), vertex lights (material), PRT (instance);
-//   pixel: pixel lights, shadow map, distortion, alpha offset, cube blend,
+//   pixel: pixel lights, shadow map, distortion, texture projection, alpha offset, cube blend,
 //          sky colour (material), pixel clipping, cell shade (instance).
 // InstallShaderDrivers hands these to the shader factory at renderer
 // start-up; programs the factory makes afterwards carry them.
