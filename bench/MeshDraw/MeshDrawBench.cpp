@@ -34,8 +34,8 @@
 #include "src/Dw/Renderer/ShaderArchive.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
-#include "src/Dw/Shaders.h"
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
+#include "src/Dw/Shaders.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
@@ -57,8 +57,8 @@ RendererData::ModelFile Model() {
   mesh.name = "box";
   mesh.indices = {0, 1, 2, 2, 1, 3};
   mesh.vertexCount = 4;
-  mesh.vertexStreams.push_back(RendererData::FloatPositionsAndNormals({-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0},
-                                                                      {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
+  mesh.vertexStreams.push_back(RendererData::FloatPositionsAndNormals(
+      {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
   mesh.materialId = kMaterialId;
   mesh.materialType = kSdrb;
   mesh.maximum[0] = mesh.maximum[1] = 1;
@@ -182,8 +182,8 @@ void BM_MeshDrawTags(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kDraws);
-  state.counters["draws/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDraws,
-                                                 benchmark::Counter::kIsRate);
+  state.counters["draws/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kDraws, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MeshDrawTags)->Unit(benchmark::kMillisecond);
 
@@ -214,8 +214,8 @@ void BM_ImmediateFloor(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kDraws);
-  state.counters["draws/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDraws,
-                                                 benchmark::Counter::kIsRate);
+  state.counters["draws/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kDraws, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ImmediateFloor)->Unit(benchmark::kMillisecond);
 

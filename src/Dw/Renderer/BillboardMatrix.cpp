@@ -57,7 +57,8 @@ Math::Matrix MultiplyMatrices(const Math::Matrix& a, const Math::Matrix& b) {
   return out;
 }
 
-Math::Matrix MakeBillboardRotation(std::uint32_t mode, const Math::Matrix& camera, const Math::Vector& position) {
+Math::Matrix MakeBillboardRotation(std::uint32_t mode, const Math::Matrix& camera,
+                                   const Math::Vector& position) {
   Math::Matrix out = Identity();
   switch (mode) {
     case BillboardMode::kViewUpright: {
@@ -96,7 +97,8 @@ Math::Matrix MakeBillboardRotation(std::uint32_t mode, const Math::Matrix& camer
   return out;
 }
 
-Math::Matrix MakeBillboardMatrix(std::uint32_t mode, const Math::Matrix& camera, const Math::Vector& position) {
+Math::Matrix MakeBillboardMatrix(std::uint32_t mode, const Math::Matrix& camera,
+                                 const Math::Vector& position) {
   if (!IsBillboardMode(mode)) return Identity();
   Math::Matrix out = MakeBillboardRotation(mode, camera, position);
   for (int c = 0; c < 3; ++c) {
@@ -117,7 +119,8 @@ Math::Matrix MakeSkinnedBillboardMatrix(std::uint32_t mode, const Math::Matrix& 
     camera.m[r][3] = 0.0f;
   }
   for (int c = 0; c < 3; ++c) {
-    camera.m[3][c] = -(view.m[3][0] * view.m[c][0] + view.m[3][1] * view.m[c][1] + view.m[3][2] * view.m[c][2]);
+    camera.m[3][c] =
+        -(view.m[3][0] * view.m[c][0] + view.m[3][1] * view.m[c][1] + view.m[3][2] * view.m[c][2]);
   }
   camera.m[3][3] = 1.0f;
   Math::Matrix turn = rotation;

@@ -22,9 +22,11 @@ inline constexpr std::uint32_t kFacePositionFree = 4;
 }  // namespace BillboardMode
 
 // `camera` is the inverse of the view (row 2 forward, row 3 position).
-Math::Matrix MakeBillboardRotation(std::uint32_t mode, const Math::Matrix& camera, const Math::Vector& position);
+Math::Matrix MakeBillboardRotation(std::uint32_t mode, const Math::Matrix& camera,
+                                   const Math::Vector& position);
 // The rotation applied about `position`: v -> (v - p) x B + p.
-Math::Matrix MakeBillboardMatrix(std::uint32_t mode, const Math::Matrix& camera, const Math::Vector& position);
+Math::Matrix MakeBillboardMatrix(std::uint32_t mode, const Math::Matrix& camera,
+                                 const Math::Vector& position);
 // For skinned meshes: the drawable's rotation, then the billboard rotation,
 // then a move to the drawable's translation (modes 1, 2) or `position` (3, 4).
 Math::Matrix MakeSkinnedBillboardMatrix(std::uint32_t mode, const Math::Matrix& rotation,

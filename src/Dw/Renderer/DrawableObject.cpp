@@ -147,7 +147,8 @@ void DrawableObject::UpdateSkeletonJoints() {
 }
 
 void DrawableObject::Notify() {
-  if (geometryInstancing_ != nullptr && (geometryInstancing_->GetFlags() & 2u) != 0) geometryInstancing_->Upload();
+  if (geometryInstancing_ != nullptr && (geometryInstancing_->GetFlags() & 2u) != 0)
+    geometryInstancing_->Upload();
 }
 
 void DrawableObject::SubmitDrawTags(DrawTagCollector& collector) {
@@ -177,7 +178,8 @@ bool DrawableObject::CreateModelInstances(std::int32_t count) {
   bool fromPool = false;
   void* block = PoolOrHeap(static_cast<std::size_t>(count) * sizeof(ModelInstanceNode), &fromPool);
   if (block == nullptr) return false;
-  flagByte_ = static_cast<std::uint8_t>(fromPool ? (flagByte_ | kInstancesInPlace) : (flagByte_ & ~kInstancesInPlace));
+  flagByte_ = static_cast<std::uint8_t>(fromPool ? (flagByte_ | kInstancesInPlace)
+                                                 : (flagByte_ & ~kInstancesInPlace));
   modelInstances_ = static_cast<ModelInstanceNode*>(block);
   for (std::int32_t i = 0; i < count; ++i) ::new (&modelInstances_[i]) ModelInstanceNode;
   modelInstanceCount_ = count;
@@ -202,7 +204,8 @@ void DrawableObject::CreateMaterialInstances(std::int32_t count) {
   bool fromPool = false;
   void* block = PoolOrHeap(static_cast<std::size_t>(count) * sizeof(MaterialInstanceNode), &fromPool);
   if (block == nullptr) return;
-  flagByte_ = static_cast<std::uint8_t>(fromPool ? (flagByte_ | kMaterialsFromPool) : (flagByte_ & ~kMaterialsFromPool));
+  flagByte_ = static_cast<std::uint8_t>(fromPool ? (flagByte_ | kMaterialsFromPool)
+                                                 : (flagByte_ & ~kMaterialsFromPool));
   materialInstances_ = static_cast<MaterialInstanceNode*>(block);
   for (std::int32_t i = 0; i < count; ++i) ::new (&materialInstances_[i]) MaterialInstanceNode;
   materialInstanceCount_ = count;
@@ -223,7 +226,8 @@ MaterialInstanceNode* DrawableObject::GetMaterialInstance(std::int32_t index) co
 
 void DrawableObject::SetSkeleton(SceneGraph::CharacterSkeletonNode* node, bool fromPool) {
   skeleton_ = node;
-  flagByte_ = static_cast<std::uint8_t>(fromPool ? (flagByte_ | kSkeletonFromPool) : (flagByte_ & ~kSkeletonFromPool));
+  flagByte_ = static_cast<std::uint8_t>(fromPool ? (flagByte_ | kSkeletonFromPool)
+                                                 : (flagByte_ & ~kSkeletonFromPool));
 }
 
 SceneGraph::Skeleton* DrawableObject::GetSkeleton() const {
@@ -344,7 +348,8 @@ void DrawableObject::SetAlphaByMask(std::uint32_t mask, float alpha) {
   float smallest = 1.0f;
   for (std::int32_t i = 0; i < modelInstanceCount_; ++i) {
     modelInstances_[i].SetAlphaByMask(mask, alpha);
-    for (std::uint32_t slot = 0; slot < 32; ++slot) smallest = std::min(smallest, modelInstances_[i].GetAlphaOfSlot(slot));
+    for (std::uint32_t slot = 0; slot < 32; ++slot)
+      smallest = std::min(smallest, modelInstances_[i].GetAlphaOfSlot(slot));
   }
   SetOpacityFactor(smallest);
 }
@@ -384,13 +389,15 @@ void DrawableObject::ReleaseVertexCopies(std::int32_t instance) {
 }
 
 void DrawableObject::SetInstanceFlag3() {
-  for (std::int32_t i = 0; i < modelInstanceCount_; ++i) modelInstances_[i].flags |= ModelInstanceNode::kModelBox;
+  for (std::int32_t i = 0; i < modelInstanceCount_; ++i)
+    modelInstances_[i].flags |= ModelInstanceNode::kModelBox;
 }
 
 void DrawableObject::SetInstanceFlag4(bool on) {
   for (std::int32_t i = 0; i < modelInstanceCount_; ++i) {
     std::uint8_t& f = modelInstances_[i].flags;
-    f = static_cast<std::uint8_t>(on ? (f | ModelInstanceNode::kDrawableFlag) : (f & ~ModelInstanceNode::kDrawableFlag));
+    f = static_cast<std::uint8_t>(on ? (f | ModelInstanceNode::kDrawableFlag)
+                                     : (f & ~ModelInstanceNode::kDrawableFlag));
   }
 }
 

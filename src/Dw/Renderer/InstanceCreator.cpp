@@ -1,8 +1,8 @@
 #include "src/Dw/Renderer/InstanceCreator.h"
 
 #include <algorithm>
-#include <map>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 
@@ -123,12 +123,23 @@ std::vector<InstanceRecord> ReadInstances(const ModelResourceNode& model) {
 int TraverserCounter::Visit(SceneGraph::DagNode* node) {
   if (!IsResource(node)) return SceneGraph::ITraverseFilter::kVisit;
   switch (KindOf(node)) {
-    case Kind::kMaterial: ++materials; break;
-    case Kind::kTexture: ++textures; break;
-    case Kind::kModel: ++models; break;
-    case Kind::kSkeleton: ++skeletons; break;
-    case Kind::kElementIds: ++elementIds; break;
-    default: break;
+    case Kind::kMaterial:
+      ++materials;
+      break;
+    case Kind::kTexture:
+      ++textures;
+      break;
+    case Kind::kModel:
+      ++models;
+      break;
+    case Kind::kSkeleton:
+      ++skeletons;
+      break;
+    case Kind::kElementIds:
+      ++elementIds;
+      break;
+    default:
+      break;
   }
   return SceneGraph::ITraverseFilter::kVisit;
 }
@@ -175,13 +186,26 @@ void ResourceFinder::Classify(const ReferenceRecord& record) {
   ResourceNode* node = record.node;
   if (node == nullptr) return;
   switch (KindOf(node)) {
-    case Kind::kMaterial: materials_.push_back(static_cast<MaterialResourceNode*>(node)); break;
-    case Kind::kTexture: textures_.push_back(record); break;
-    case Kind::kModel: models_.push_back(static_cast<ModelResourceNode*>(node)); break;
-    case Kind::kSkeleton: skeletons_.push_back(static_cast<SkeletonResourceNode*>(node)); break;
-    case Kind::kElementIds: elementIds_.push_back(static_cast<ElementIdResourceNode*>(node)); break;
-    case Kind::kRemapper: remapper_ = static_cast<const DependentResourceNode*>(node); break;
-    default: return;
+    case Kind::kMaterial:
+      materials_.push_back(static_cast<MaterialResourceNode*>(node));
+      break;
+    case Kind::kTexture:
+      textures_.push_back(record);
+      break;
+    case Kind::kModel:
+      models_.push_back(static_cast<ModelResourceNode*>(node));
+      break;
+    case Kind::kSkeleton:
+      skeletons_.push_back(static_cast<SkeletonResourceNode*>(node));
+      break;
+    case Kind::kElementIds:
+      elementIds_.push_back(static_cast<ElementIdResourceNode*>(node));
+      break;
+    case Kind::kRemapper:
+      remapper_ = static_cast<const DependentResourceNode*>(node);
+      break;
+    default:
+      return;
   }
   if (solver_ != nullptr) node->RequestReferenceResources(this);
 }
@@ -192,7 +216,8 @@ bool ResourceFinder::OnRequest(const ResourceUid& id, std::uint32_t type, const 
   if (type == kTypeCodeDds || type == kTypeCodeTxb) {
     for (const ReferenceRecord& t : textures_) {
       if (!(t.resourceId == id) || t.type != type) continue;
-      if (t.contextId.IsNull() || contextId.IsNull() || (t.contextId == contextId && t.contextKey == contextKey))
+      if (t.contextId.IsNull() || contextId.IsNull() ||
+          (t.contextId == contextId && t.contextKey == contextKey))
         return true;
     }
   }
@@ -312,9 +337,11 @@ DrawableObject* CreateSingle(const ResourceFinder& finder, const char* name) {
         drawable->AddLight(light);
       }
     }
-    for (const LightSetRecord& record : model->GetLightSets()) drawable->AddLightSet(new (kCategoryRenderer) LightSet(record, *drawable));
+    for (const LightSetRecord& record : model->GetLightSets())
+      drawable->AddLightSet(new (kCategoryRenderer) LightSet(record, *drawable));
     const std::vector<InstanceRecord> records = ReadInstances(*model);
-    if (records.empty() || !drawable->CreateModelInstances(static_cast<std::int32_t>(records.size()))) continue;
+    if (records.empty() || !drawable->CreateModelInstances(static_cast<std::int32_t>(records.size())))
+      continue;
     (void)pool;
     const auto& containers = model->GetContainers();
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -322,7 +349,8 @@ DrawableObject* CreateSingle(const ResourceFinder& finder, const char* name) {
       ModelInstanceNode* instance = drawable->GetModelInstance(static_cast<std::int32_t>(i));
       instance->SetName(r.name.c_str());
       if (r.model >= containers.size()) continue;
-      if (r.joint >= 0 && s != nullptr && r.joint < s->GetJointCount()) instance->SetJoint(s->GetJoint(r.joint));
+      if (r.joint >= 0 && s != nullptr && r.joint < s->GetJointCount())
+        instance->SetJoint(s->GetJoint(r.joint));
       instance->Initialize(containers[r.model], drawable);
       if (drawable->GetMaterialInstanceCount() > 0) instance->BindMaterials(*drawable);
       instance->drawMask = r.drawMask;
@@ -339,7 +367,8 @@ DrawableObject* CreateSingle(const ResourceFinder& finder, const char* name) {
   return drawable;
 }
 
-DrawableObject* Create(ResourceNode* const* roots, std::int32_t count, const char* name, IReferenceSolver* solver) {
+DrawableObject* Create(ResourceNode* const* roots, std::int32_t count, const char* name,
+                       IReferenceSolver* solver) {
   ResourceFinder finder(roots, count, solver);
   if (finder.GetModels().empty()) return nullptr;
   return CreateSingle(finder, name);
@@ -384,7 +413,8 @@ std::size_t EstimateInstanceBytes(ResourceNode* const* roots, std::int32_t count
       if (r.model >= containers.size()) continue;
       const MeshContainer* c = containers[r.model];
       const std::size_t m = c->meshes.size();
-      total += Align16(m * sizeof(MeshDrawTag)) + Align16(m * sizeof(MeshInfo)) + Align16(m * sizeof(MeshDrawTag*));
+      total += Align16(m * sizeof(MeshDrawTag)) + Align16(m * sizeof(MeshInfo)) +
+               Align16(m * sizeof(MeshDrawTag*));
       for (const Mesh* mesh : c->meshes) {
         const std::size_t b = mesh->envelopes.size();
         if (b == 0) continue;
@@ -399,8 +429,8 @@ std::size_t EstimateInstanceBytes(ResourceNode* const* roots, std::int32_t count
 std::size_t EstimateFinderBytes(ResourceNode* const* roots, std::int32_t count) {
   TraverserCounter counter;
   for (std::int32_t i = 0; i < count; ++i) counter.Count(roots[i]);
-  const std::size_t items = counter.materials + 33u * counter.textures + counter.elementIds + counter.skeletons +
-                            counter.models;
+  const std::size_t items =
+      counter.materials + 33u * counter.textures + counter.elementIds + counter.skeletons + counter.models;
   return items * sizeof(void*) + 1084;
 }
 

@@ -88,7 +88,9 @@ class ResourceFinder : public SceneGraph::IVisitor, public SceneGraph::Resource:
   const std::vector<ReferenceRecord>& GetTextures() const { return textures_; }
   const std::vector<ModelResourceNode*>& GetModels() const { return models_; }
   const std::vector<SceneGraph::Resource::SkeletonResourceNode*>& GetSkeletons() const { return skeletons_; }
-  const std::vector<SceneGraph::Resource::ElementIdResourceNode*>& GetElementIds() const { return elementIds_; }
+  const std::vector<SceneGraph::Resource::ElementIdResourceNode*>& GetElementIds() const {
+    return elementIds_;
+  }
 
  private:
   void Classify(const ReferenceRecord& record);
@@ -104,7 +106,8 @@ class ResourceFinder : public SceneGraph::IVisitor, public SceneGraph::Resource:
 };
 
 // Null when no model resource is found. The caller owns the drawable.
-DrawableObject* Create(ResourceNode* const* roots, std::int32_t count, const char* name, IReferenceSolver* solver);
+DrawableObject* Create(ResourceNode* const* roots, std::int32_t count, const char* name,
+                       IReferenceSolver* solver);
 DrawableObject* CreateFromRoot(ResourceNode* root, const char* name, IReferenceSolver* solver);
 DrawableObject* CreateSingle(const ResourceFinder& finder, const char* name);
 void BindMaterialInstances(DrawableObject& drawable, const ResourceFinder& finder);

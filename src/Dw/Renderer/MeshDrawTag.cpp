@@ -48,12 +48,14 @@ constexpr std::uint32_t kShapeDeltaBytes = 12;
 constexpr std::uint16_t kUsagePrt = 1;
 
 void UploadF(std::uint32_t reg, const float* data, std::uint32_t count) {
-  if (RenderStateCache* cache = RenderStateCache::GetInstance()) cache->SetVertexShaderConstantF(reg, data, count);
+  if (RenderStateCache* cache = RenderStateCache::GetInstance())
+    cache->SetVertexShaderConstantF(reg, data, count);
 }
 
 void UploadB(std::uint32_t reg, bool value) {
   const D3D::BOOL flag = value ? 1 : 0;
-  if (RenderStateCache* cache = RenderStateCache::GetInstance()) cache->SetVertexShaderConstantB(reg, &flag, 1);
+  if (RenderStateCache* cache = RenderStateCache::GetInstance())
+    cache->SetVertexShaderConstantB(reg, &flag, 1);
 }
 
 void UploadMatrix(std::uint32_t reg, const Math::Matrix& m) {
@@ -288,7 +290,8 @@ void MeshDrawTag::SetupVertexScaleOffset(ModelInstanceNode* owner, std::int32_t 
       return;
     }
     take(boxC.minimum, boxC.maximum);
-    if (boxC.minimum[0] == 0.0f && boxC.maximum[0] == 0.0f && boxC.minimum[1] == 0.0f && boxC.maximum[1] == 0.0f) {
+    if (boxC.minimum[0] == 0.0f && boxC.maximum[0] == 0.0f && boxC.minimum[1] == 0.0f &&
+        boxC.maximum[1] == 0.0f) {
       for (int i = 0; i < 4; ++i) {
         const float c = (boxB.minimum[i] + boxB.maximum[i]) * 0.5f;
         const float d = i < 3 ? kFallbackHalfSize : 0.0f;
@@ -469,7 +472,8 @@ void MeshDrawTag::DestroyInstancing() {
   instancing = nullptr;
 }
 
-void MeshDrawTag::SetPrtBuffer(std::int32_t block, PRTDataBuffer* buffer, bool force, std::uint32_t instanceIndex) {
+void MeshDrawTag::SetPrtBuffer(std::int32_t block, PRTDataBuffer* buffer, bool force,
+                               std::uint32_t instanceIndex) {
   if (buffer == nullptr) return;
   buffer->blockIndex = block;
   if (mesh == nullptr || !mesh->prt) {
@@ -506,7 +510,8 @@ void MeshDrawTag::SetPrtParameters(DrawContext& context, PRTDataBuffer* buffer) 
   }
   const float t = static_cast<float>(context.prtBlockCount) * static_cast<float>(context.prtPosition);
   float f = 1.0f;
-  if (static_cast<std::int32_t>(t) == buffer->blockIndex) f = t - static_cast<float>(static_cast<std::int32_t>(t));
+  if (static_cast<std::int32_t>(t) == buffer->blockIndex)
+    f = t - static_cast<float>(static_cast<std::int32_t>(t));
   context.prtBlend = static_cast<decltype(context.prtBlend)>(f);
   const float blend[4] = {f, 0.0f, 0.0f, 0.0f};
   UploadF(VertexRegister::kPrtBlend, blend, 1);
@@ -589,7 +594,8 @@ void MeshDrawTag::IssueDraw(const DrawContext& context, std::uint32_t* indexCoun
   const std::uint32_t count = indices->GetSize() / (indices->GetIndexFormat() == kIndexFormat16 ? 2 : 4);
   if (indexCount != nullptr) *indexCount = count;
   const std::uint32_t vertices = mesh->streams.vertexCount;
-  GRC::DrawIndexed(mesh->GetPrimitiveType(context.wireframe != 0), 0, vertices > 0 ? vertices - 1 : 0, 0, count);
+  GRC::DrawIndexed(mesh->GetPrimitiveType(context.wireframe != 0), 0, vertices > 0 ? vertices - 1 : 0, 0,
+                   count);
 }
 
 void MeshDrawTag::DrawMesh(const DrawContext& context) {
@@ -598,7 +604,8 @@ void MeshDrawTag::DrawMesh(const DrawContext& context) {
   if (indices == nullptr) return;
   if (!streams.streamInfos.empty()) {
     BindStreams(streams, false, context);
-    if (instance != nullptr && (instance->flags & ModelInstanceNode::kSkinned) != 0 && !instance->HasMimeTargets()) {
+    if (instance != nullptr && (instance->flags & ModelInstanceNode::kSkinned) != 0 &&
+        !instance->HasMimeTargets()) {
       const float one[4] = {1, 1, 1, 1}, zero[4] = {0, 0, 0, 0};
       UploadF(VertexRegister::kVertexScale, one, 1);
       UploadF(VertexRegister::kVertexOffset, zero, 1);
@@ -635,7 +642,8 @@ void MeshDrawTag::DrawInstanced(DrawContext& context) {
     if (context.drawEnabled == 0) return;
     if (RenderStateCache* cache = RenderStateCache::GetInstance()) {
       const std::uint32_t s = instancing->GetInstanceDescription().instanceStreamIndex;
-      for (std::uint32_t k = 0; k < s; ++k) cache->SetStreamSourceFreq(k, kIndexedData | static_cast<std::uint32_t>(n));
+      for (std::uint32_t k = 0; k < s; ++k)
+        cache->SetStreamSourceFreq(k, kIndexedData | static_cast<std::uint32_t>(n));
       cache->SetStreamSourceFreq(s, kInstanceData | 1u);
     }
     std::uint32_t count = 0;

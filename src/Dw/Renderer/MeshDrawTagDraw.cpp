@@ -9,8 +9,6 @@
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/RenderStateSetters.h"
-#include "src/Dw/ReplacementShaders.h"
-#include "src/Dw/Shaders.h"
 #include "src/Dw/Renderer/BillboardMatrix.h"
 #include "src/Dw/Renderer/CurrentDrawState.h"
 #include "src/Dw/Renderer/DrawContext.h"
@@ -24,6 +22,8 @@
 #include "src/Dw/Renderer/PrtBuffer.h"
 #include "src/Dw/Renderer/ShaderArchive.h"
 #include "src/Dw/Renderer/TagInstancing.h"
+#include "src/Dw/ReplacementShaders.h"
+#include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
@@ -103,27 +103,30 @@ void MeshDrawTag::SelectShaders(DrawContext& context) {
   ShaderRequirement vertexKey, pixelKey;
   // Without the drawable's slots the tag's own light lists still count.
   static const LightSlots kNoSlots;
-  (context.lightSlots != nullptr ? *context.lightSlots : kNoSlots).ComputeShaderKeys(vertexKey, pixelKey, this);
+  (context.lightSlots != nullptr ? *context.lightSlots : kNoSlots)
+      .ComputeShaderKeys(vertexKey, pixelKey, this);
   if (context.shadowReceive != 0) pixelKey.required1 |= kReceiveShadowBit;
   vertexKey.required1 |= mesh->vertexFeatures;
   pixelKey.required1 |= mesh->pixelFeatures;
   SelectedShaders chosen;
   if (material != nullptr) chosen = material->SelectShaders(context, vertexKey, pixelKey);
-  VertexShader* vertex = context.vertexProgramOverride != nullptr
-                             ? const_cast<VertexShader*>(static_cast<const VertexShader*>(context.vertexProgramOverride))
-                             : chosen.vertex;
-  PixelShader* pixel = context.pixelProgramOverride != nullptr
-                           ? const_cast<PixelShader*>(static_cast<const PixelShader*>(context.pixelProgramOverride))
-                           : chosen.pixel;
+  VertexShader* vertex =
+      context.vertexProgramOverride != nullptr
+          ? const_cast<VertexShader*>(static_cast<const VertexShader*>(context.vertexProgramOverride))
+          : chosen.vertex;
+  PixelShader* pixel =
+      context.pixelProgramOverride != nullptr
+          ? const_cast<PixelShader*>(static_cast<const PixelShader*>(context.pixelProgramOverride))
+          : chosen.pixel;
   const RenderInterface::ImmediateState& bound = GRC::GetImmediateState();
   if ((vertex != nullptr && vertex->GetShader() != bound.shaders.vertexShader) ||
       (pixel != nullptr && pixel->GetShader() != bound.shaders.pixelShader))
     state.lastMaterialInstance = nullptr;
   if (vertex != nullptr) {
-    vertex->vertexLighting =
-        ((mesh->vertexFeatures & kVertexLightingFeature) != 0 || (vertex->GetCaps().mask1 & kVertexLightingCap) == 0)
-            ? 1
-            : 0;
+    vertex->vertexLighting = ((mesh->vertexFeatures & kVertexLightingFeature) != 0 ||
+                              (vertex->GetCaps().mask1 & kVertexLightingCap) == 0)
+                                 ? 1
+                                 : 0;
     state.vertexCaps = vertex->GetCaps();
   }
   if (pixel != nullptr) state.pixelCaps = pixel->GetCaps();
@@ -135,7 +138,8 @@ void MeshDrawTag::SelectShaders(DrawContext& context) {
 void MeshDrawTag::BindShaders(const DrawContext& context) const {
   const CurrentDrawState& state = GetCurrentDrawState();
   const RenderInterface::ImmediateState& bound = GRC::GetImmediateState();
-  if (state.currentPixelProgram != nullptr && state.currentPixelProgram->GetShader() != bound.shaders.pixelShader)
+  if (state.currentPixelProgram != nullptr &&
+      state.currentPixelProgram->GetShader() != bound.shaders.pixelShader)
     GRC::SetPixelShader(state.currentPixelProgram->GetShader());
   if (state.currentVertexProgram != nullptr &&
       state.currentVertexProgram->GetShader() != bound.shaders.vertexShader)
@@ -150,7 +154,8 @@ void MeshDrawTag::BindShaders(const DrawContext& context) const {
 }
 
 void MeshDrawTag::Draw(DrawContext& context) {
-  if (instance == nullptr || materialInstance == nullptr || !visible || !groupVisible || mesh == nullptr) return;
+  if (instance == nullptr || materialInstance == nullptr || !visible || !groupVisible || mesh == nullptr)
+    return;
   const MatrixCollector* skin = SkinRecord();
   if (!FitsPalette(skin)) {
     MarkPaletteRefused(mesh->name.c_str());
@@ -165,7 +170,8 @@ void MeshDrawTag::Draw(DrawContext& context) {
     const D3D::BOOL off = 0;
     cache->SetVertexShaderConstantB(VertexBool::kReserved, &off, 1);
   }
-  state.stateChanged = static_cast<std::int16_t>(stateGroup) != static_cast<std::int16_t>(context.lastStateGroup);
+  state.stateChanged =
+      static_cast<std::int16_t>(stateGroup) != static_cast<std::int16_t>(context.lastStateGroup);
   if (state.stateChanged) {
     state.lastMaterialInstance = nullptr;
     GRC::SetCullMode(kCullClockwise);
@@ -228,7 +234,8 @@ void MeshDrawTag::Draw(DrawContext& context) {
   SetVertexScaleOffsetConstants();
   SetPrtParameters(context, prtBuffer);
   const Math::Vector savedBase = context.baseColour1;
-  context.baseColour1.w = baseAlphaOverride >= 0.0f ? baseAlphaOverride : baseAlphaScale * context.baseColour1.w;
+  context.baseColour1.w =
+      baseAlphaOverride >= 0.0f ? baseAlphaOverride : baseAlphaScale * context.baseColour1.w;
   if (DrawableObject* owner = instance->GetDrawable())
     context.verticalFog = (owner->GetNodeFlags() & kVerticalFogBit) != 0 ? 1 : 0;
   materialInstance->Apply(context);
@@ -263,7 +270,8 @@ void MeshDrawTag::Draw(DrawContext& context) {
 
 void MeshDrawTag::DrawPrepass(DrawContext& context) {
   if ((flags & kFlagDepthMask) == 0 || (flags & (kFlagAlphaTest | kFlagTransparencyAA)) != 0) return;
-  if (instance == nullptr || materialInstance == nullptr || !visible || !groupVisible || mesh == nullptr) return;
+  if (instance == nullptr || materialInstance == nullptr || !visible || !groupVisible || mesh == nullptr)
+    return;
   const MatrixCollector* skin = SkinRecord();
   if (!FitsPalette(skin)) return;
   CurrentDrawState& state = GetCurrentDrawState();
@@ -271,7 +279,8 @@ void MeshDrawTag::DrawPrepass(DrawContext& context) {
   context.currentTag = this;
   context.SetDebugName(mesh->name.c_str());
   context.color = Math::Vector{color[0], color[1], color[2], color[3]};
-  state.stateChanged = static_cast<std::int16_t>(stateGroup) != static_cast<std::int16_t>(context.lastStateGroup);
+  state.stateChanged =
+      static_cast<std::int16_t>(stateGroup) != static_cast<std::int16_t>(context.lastStateGroup);
   if (state.stateChanged) {
     state.lastMaterialInstance = nullptr;
     GRC::SetCullMode(kCullClockwise);
@@ -294,9 +303,10 @@ void MeshDrawTag::DrawPrepass(DrawContext& context) {
   SetVertexScaleOffsetConstants();
   SetPrtParameters(context, prtBuffer);
   const float t = static_cast<float>(context.prtBlockCount) * context.prtPosition;
-  context.prtBlend = prtBlock == static_cast<std::int32_t>(t)
-                         ? context.prtPosition
-                         : static_cast<float>(prtBlock + 1) / static_cast<float>(context.prtBlockCount) - 0.00001f;
+  context.prtBlend =
+      prtBlock == static_cast<std::int32_t>(t)
+          ? context.prtPosition
+          : static_cast<float>(prtBlock + 1) / static_cast<float>(context.prtBlockCount) - 0.00001f;
   materialInstance->Apply(context);
   instance->Apply(context);
   SetInstancingFlag();
@@ -316,7 +326,8 @@ void MeshDrawTag::DrawPrepass(DrawContext& context) {
 }
 
 void MeshDrawTag::DrawDepth(DrawContext& context) {
-  if (materialInstance == nullptr || !visible || !groupVisible || mesh == nullptr || instance == nullptr) return;
+  if (materialInstance == nullptr || !visible || !groupVisible || mesh == nullptr || instance == nullptr)
+    return;
   const MatrixCollector* skin = SkinRecord();
   if (!FitsPalette(skin)) return;
   CurrentDrawState& state = GetCurrentDrawState();
@@ -336,13 +347,15 @@ void MeshDrawTag::DrawDepth(DrawContext& context) {
   const float savedBias = context.depthBias;
   const float savedSlope = context.slopeScaleBias;
   context.depthBias = depthBiasOverride >= 0.0f ? depthBiasOverride : depthBiasScale * context.depthBias;
-  context.slopeScaleBias = slopeScaleOverride >= 0.0f ? slopeScaleOverride : slopeScaleScale * context.slopeScaleBias;
+  context.slopeScaleBias =
+      slopeScaleOverride >= 0.0f ? slopeScaleOverride : slopeScaleScale * context.slopeScaleBias;
   materialInstance->ApplyDepth(context);
   instance->Apply(context);
   SetInstancingFlag();
   BindShaders(context);
-  const bool flip = static_cast<ShadowTechnique>(context.shadowMode & 0xFF) == ShadowTechnique::TrapezoidSce &&
-                    context.trapezoidInUse != 0;
+  const bool flip =
+      static_cast<ShadowTechnique>(context.shadowMode & 0xFF) == ShadowTechnique::TrapezoidSce &&
+      context.trapezoidInUse != 0;
   const std::uint32_t cull = GRC::GetImmediateState().states.cull;
   if (flip && cull != 0) GRC::SetCullMode(cull == kCullClockwise ? kCullCounterClockwise : kCullClockwise);
   GRC::SetDepthWrite(true);

@@ -62,7 +62,8 @@ Math::Matrix Identity() {
 
 void TransformBox(const float* mn, const float* mx, const Math::Matrix& m, float outMin[4], float outMax[4]) {
   Math::AABB out;
-  Math::TransformAABB(Math::Vector{mn[0], mn[1], mn[2], 1.0f}, Math::Vector{mx[0], mx[1], mx[2], 1.0f}, out, m);
+  Math::TransformAABB(Math::Vector{mn[0], mn[1], mn[2], 1.0f}, Math::Vector{mx[0], mx[1], mx[2], 1.0f}, out,
+                      m);
   outMin[0] = out.min.x;
   outMin[1] = out.min.y;
   outMin[2] = out.min.z;
@@ -87,11 +88,13 @@ VertexCopy::~VertexCopy() {
 }
 
 std::uint8_t* VertexCopy::LockForRead() {
-  return buffer != nullptr ? static_cast<std::uint8_t*>(buffer->Lock(0, buffer->GetSize(), kReadOnlyLock)) : nullptr;
+  return buffer != nullptr ? static_cast<std::uint8_t*>(buffer->Lock(0, buffer->GetSize(), kReadOnlyLock))
+                           : nullptr;
 }
 
 std::uint8_t* VertexCopy::LockForWrite() {
-  return buffer != nullptr ? static_cast<std::uint8_t*>(buffer->Lock(0, buffer->GetSize(), kWriteLock)) : nullptr;
+  return buffer != nullptr ? static_cast<std::uint8_t*>(buffer->Lock(0, buffer->GetSize(), kWriteLock))
+                           : nullptr;
 }
 
 void VertexCopy::Unlock() {
@@ -288,7 +291,8 @@ void ModelInstanceNode::BindMaterials(DrawableObject& owner) {
       for (std::int32_t i = 0; i < count && found == nullptr; ++i) {
         MaterialInstanceNode* candidate = owner.GetMaterialInstance(i);
         const MaterialResourceNode* node = candidate->GetResourceNode();
-        if (node != nullptr && node->GetResourceId() == mesh->materialId && node->GetType() == mesh->materialType)
+        if (node != nullptr && node->GetResourceId() == mesh->materialId &&
+            node->GetType() == mesh->materialType)
           found = candidate;
       }
     } else {
@@ -404,7 +408,8 @@ void ModelInstanceNode::SetColorByMask(std::uint32_t mask, const float color[4])
 void ModelInstanceNode::SetAlphaByMask(std::uint32_t mask, float alpha) {
   ForTags(mask, [alpha](MeshDrawTag& t) {
     const float* c = t.GetColor();
-    const float value[4] = {c != nullptr ? c[0] : 1.0f, c != nullptr ? c[1] : 1.0f, c != nullptr ? c[2] : 1.0f, alpha};
+    const float value[4] = {c != nullptr ? c[0] : 1.0f, c != nullptr ? c[1] : 1.0f,
+                            c != nullptr ? c[2] : 1.0f, alpha};
     t.SetColor(value);
   });
 }
@@ -434,7 +439,8 @@ bool ModelInstanceNode::IsGroupVisible() const {
 void ModelInstanceNode::SetTagEnabled(std::int32_t index, bool on) {
   MeshDrawTag* tag = GetDrawTag(index);
   if (tag == nullptr) return;
-  tag->flags = static_cast<std::uint8_t>(on ? (tag->flags | DrawTag::kEnabled) : (tag->flags & ~DrawTag::kEnabled));
+  tag->flags =
+      static_cast<std::uint8_t>(on ? (tag->flags | DrawTag::kEnabled) : (tag->flags & ~DrawTag::kEnabled));
 }
 
 bool ModelInstanceNode::IsTagEnabled(std::int32_t index) const {
@@ -498,7 +504,8 @@ void ModelInstanceNode::SetMimePercent(float percent) {
         std::int16_t x, y;
         std::memcpy(&x, a + 2 * v, 2);
         std::memcpy(&y, b + 2 * v, 2);
-        const auto blended = static_cast<std::int16_t>(std::trunc(static_cast<float>(y) * f + static_cast<float>(x) * w));
+        const auto blended =
+            static_cast<std::int16_t>(std::trunc(static_cast<float>(y) * f + static_cast<float>(x) * w));
         std::memcpy(dst + 2 * v, &blended, 2);
       }
     }
@@ -510,7 +517,8 @@ void ModelInstanceNode::SetMimePercent(float percent) {
 }
 
 MimeTarget* ModelInstanceNode::GetMimeTarget(std::int32_t meshIndex) const {
-  return mimeTargets_ != nullptr && meshIndex >= 0 && meshIndex < mimeTargetCount_ ? &mimeTargets_[meshIndex] : nullptr;
+  return mimeTargets_ != nullptr && meshIndex >= 0 && meshIndex < mimeTargetCount_ ? &mimeTargets_[meshIndex]
+                                                                                   : nullptr;
 }
 
 void ModelInstanceNode::FreeMimeTargets() {
@@ -546,8 +554,8 @@ void ModelInstanceNode::SetMimeMode(bool gpu) {
         tag->streams.AddSharedStream(d);
         continue;
       }
-      const std::uint32_t bytes =
-          (position->stride * mesh->streams.vertexCount + (kBufferAlign - 1)) & ~static_cast<std::uint32_t>(kBufferAlign - 1);
+      const std::uint32_t bytes = (position->stride * mesh->streams.vertexCount + (kBufferAlign - 1)) &
+                                  ~static_cast<std::uint32_t>(kBufferAlign - 1);
       target.buffer = VertexBuffer::Create(bytes > 0 ? bytes : kBufferAlign, 0, 0, nullptr);
       target.description = new (kCategoryStreamInfo) StreamDescription;
       for (const StreamInfo& e : d->elements) {
@@ -616,7 +624,8 @@ bool ModelInstanceNode::BuildVertexCopy(std::size_t i) {
         if (modelVersion2_ == 11) {
           const Box& c = model_->compressionBox;
           float diagonal2 = 0.0f;
-          for (int k = 0; k < 3; ++k) diagonal2 += (c.maximum[k] - c.minimum[k]) * (c.maximum[k] - c.minimum[k]);
+          for (int k = 0; k < 3; ++k)
+            diagonal2 += (c.maximum[k] - c.minimum[k]) * (c.maximum[k] - c.minimum[k]);
           const float h = 0.5f * std::sqrt(diagonal2);
           const float cx = (c.minimum[0] + c.maximum[0]) * 0.5f, cy = (c.minimum[1] + c.maximum[1]) * 0.5f,
                       cz = (c.minimum[2] + c.maximum[2]) * 0.5f;
@@ -647,7 +656,8 @@ bool ModelInstanceNode::BuildVertexCopy(std::size_t i) {
           }
           std::memcpy(dst + position->offset, p, sizeof(p));
           const std::uint32_t after = position->offset + packed;
-          if (after < position->stride) std::memcpy(dst + after + growth, src + after, position->stride - after);
+          if (after < position->stride)
+            std::memcpy(dst + after + growth, src + after, position->stride - after);
         }
       }
     }
@@ -688,7 +698,8 @@ void ModelInstanceNode::BuildVertexCopies() {
   if (vertexCopies_ == nullptr) return;
   vertexCopyCount_ = static_cast<std::int32_t>(n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (meshInfos_ != nullptr && static_cast<std::int32_t>(i) < meshInfoCount_) meshInfos_[i].collector.ResizeMatrices();
+    if (meshInfos_ != nullptr && static_cast<std::int32_t>(i) < meshInfoCount_)
+      meshInfos_[i].collector.ResizeMatrices();
     BuildVertexCopy(i);
   }
 }

@@ -76,7 +76,7 @@ class VertexCopy {
   static std::uint8_t EncodeComponent(float v);
   static float DecodeComponent(std::uint8_t b);
 
-  StreamDescription* description = nullptr;          // owned
+  StreamDescription* description = nullptr;         // owned
   RenderInterface::VertexBuffer* buffer = nullptr;  // owned
   std::uint16_t positionOffset = kAbsent;
   std::uint16_t normalOffset = kAbsent;
@@ -94,7 +94,7 @@ class MimeTarget {
   ~MimeTarget();
   MimeTarget(const MimeTarget&) = delete;
   MimeTarget& operator=(const MimeTarget&) = delete;
-  StreamDescription* description = nullptr;          // owned
+  StreamDescription* description = nullptr;         // owned
   RenderInterface::VertexBuffer* buffer = nullptr;  // owned
 };
 

@@ -49,8 +49,8 @@ RendererData::ModelFile SkinnedModel() {
   body.name = "body";
   body.indices = {0, 1, 2, 2, 1, 3};
   body.vertexCount = 4;
-  body.vertexStreams.push_back(RendererData::FloatPositionsAndNormals({-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0},
-                                                                      {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
+  body.vertexStreams.push_back(RendererData::FloatPositionsAndNormals(
+      {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
   body.envelopes = {Bytes{0, 2, 'R', 'o', 'o', 't', 0}, Bytes{0, 2, 'A', 'r', 'm', 0}};
   body.materialId = kSkin;
   body.materialType = kSdrb;
@@ -150,7 +150,8 @@ class MeshDrawModelTest : public ResourceFixture {
   void LoadResources() {
     model = Make<R::ModelResourceNode>(R::kTypeModel, "hero.wrb", RendererData::WriteModel(SkinnedModel()));
     ASSERT_TRUE(model);
-    material = Make<R::MaterialResourceNode>(kSdrb, "skin.shd", RendererData::WriteMaterial(TwoLightMaterial()));
+    material =
+        Make<R::MaterialResourceNode>(kSdrb, "skin.shd", RendererData::WriteMaterial(TwoLightMaterial()));
     ASSERT_TRUE(material);
     ASSERT_NE(material->GetMaterial(), nullptr);
     material->SetResourceId(kSkin);
@@ -168,7 +169,8 @@ class MeshDrawModelTest : public ResourceFixture {
     SG::ResourceNode* roots[] = {root.Get()};
     *estimate = IC::EstimateInstanceBytes(roots, 1, nullptr);
     pool.assign(*estimate + 16, 0);
-    auto* base = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(pool.data()) + 15) & ~std::uintptr_t{15});
+    auto* base = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(pool.data()) + 15) &
+                                                 ~std::uintptr_t{15});
     *used = 0;
     R::FixedPool::Install(base, used, *estimate);
     R::DrawableObject* d = IC::CreateFromRoot(root.Get(), "hero_object", nullptr);
@@ -205,7 +207,8 @@ TEST_F(MeshDrawModelTest, ASkinnedModelBuiltInThePoolDrawsOneFrameWithTheRegiste
   ASSERT_NE(instance->GetSkinRecord(0), nullptr);
   EXPECT_EQ(instance->GetSkinRecord(1), nullptr) << "the flag mesh has no bones";
   // Give the lights a type the program keys count, and the bones known matrices.
-  for (std::uint32_t i = 0; i < drawable->GetLightCount(); ++i) drawable->GetLight(i)->SetType(R::LightType::POINT);
+  for (std::uint32_t i = 0; i < drawable->GetLightCount(); ++i)
+    drawable->GetLight(i)->SetType(R::LightType::POINT);
   YORB::Ulka::Engine::Dw::SceneGraph::Skeleton* s = drawable->GetSkeleton();
   ASSERT_NE(s, nullptr);
 
@@ -257,7 +260,8 @@ TEST_F(MeshDrawModelTest, ASkinnedModelBuiltInThePoolDrawsOneFrameWithTheRegiste
   // The body's palette from c21: bone 0 = joint "Root", bone 1 = joint "Arm".
   for (int bone = 0; bone < 2; ++bone) {
     for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 4; ++c) EXPECT_EQ(st.vertexFloat[21 + 3 * bone + r][c], 10.0f * bone + r + 0.25f * c);
+      for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(st.vertexFloat[21 + 3 * bone + r][c], 10.0f * bone + r + 0.25f * c);
     }
   }
   // Version 16, float positions: identity decompression in c169/c170.
@@ -274,7 +278,8 @@ TEST_F(MeshDrawModelTest, ASkinnedModelBuiltInThePoolDrawsOneFrameWithTheRegiste
 TEST_F(MeshDrawModelTest, APoolTooSmallFallsBackToTheHeapInsteadOfDroppingTags) {
   LoadResources();
   std::vector<std::uint8_t> small(64 + 16);
-  auto* base = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(small.data()) + 15) & ~std::uintptr_t{15});
+  auto* base = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(small.data()) + 15) &
+                                               ~std::uintptr_t{15});
   std::size_t used = 0;
   R::FixedPool::Install(base, &used, 64);
   std::unique_ptr<R::DrawableObject> drawable(IC::CreateFromRoot(root.Get(), "hero_object", nullptr));
@@ -294,8 +299,8 @@ TEST_F(MeshDrawModelTest, TheEstimateGrowsWithTheRecordsThisBuildMakes) {
   auto a16 = [](std::size_t x) { return (x + 15) / 16 * 16; };
   const std::size_t expected = a16(sizeof(R::DrawableObject)) + a16(sizeof(R::ModelInstanceNode)) +
                                a16(2 * sizeof(R::MeshDrawTag)) + a16(2 * sizeof(R::MeshInfo)) +
-                               a16(2 * sizeof(void*)) + a16(2 * sizeof(std::int16_t)) + a16(2 * sizeof(void*)) +
-                               a16(sizeof(R::MaterialInstanceNode)) + 2048;
+                               a16(2 * sizeof(void*)) + a16(2 * sizeof(std::int16_t)) +
+                               a16(2 * sizeof(void*)) + a16(sizeof(R::MaterialInstanceNode)) + 2048;
   EXPECT_EQ(estimate, expected);
   EXPECT_GT(sizeof(R::MeshDrawTag), 0u);
   EXPECT_EQ(IC::EstimateFinderBytes(roots, 1), (1u + 0u + 0u + 1u + 1u) * sizeof(void*) + 1084u);
@@ -376,7 +381,8 @@ Bytes ShapeRecord(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& pa
     r[27 + 4 * i] = static_cast<std::uint8_t>(pairs[i].second);
   }
   for (std::size_t i = 0; i < deltas.size(); ++i) {
-    for (int k = 0; k < 3; ++k) putF(deltaAt + 12 * i + 4 * static_cast<std::size_t>(k), deltas[i][static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 3; ++k)
+      putF(deltaAt + 12 * i + 4 * static_cast<std::size_t>(k), deltas[i][static_cast<std::size_t>(k)]);
   }
   std::memcpy(r.data() + nameAt, name, std::strlen(name) + 1);
   return r;
@@ -452,7 +458,8 @@ TEST_F(MeshDrawModelTest, TagInstancingOwnsItsPrtBuffersAndTakesTheInstanceIndex
     ASSERT_TRUE(tag.CreateInstancing(&source));
     ASSERT_NE(tag.instancing, nullptr);
     EXPECT_TRUE(tag.instancing->IsReady());
-    EXPECT_EQ(tag.instancing->GetInstanceDescription().instanceStreamIndex, 3u) << "largest stream 2, plus one";
+    EXPECT_EQ(tag.instancing->GetInstanceDescription().instanceStreamIndex, 3u)
+        << "largest stream 2, plus one";
     EXPECT_EQ(tag.instancing->GetPrtBuffer(0), nullptr);
     tag.SetPrtBuffer(7, new (R::kCategoryRenderer) CountedPrt(7), false, 2);
     EXPECT_FALSE(tag.instancing->IsReady()) << "the first PRT buffer ends hardware instancing";
@@ -505,7 +512,8 @@ TEST(VertexCopyNormals, WriterAndReadersShareOneEncoding) {
     float v;
     std::uint8_t byte;
   };
-  const Case cases[] = {{"zero", 0.0f, 128}, {"one", 1.0f, 252}, {"minus one", -1.0f, 4}, {"half", 0.5f, 190}};
+  const Case cases[] = {
+      {"zero", 0.0f, 128}, {"one", 1.0f, 252}, {"minus one", -1.0f, 4}, {"half", 0.5f, 190}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     EXPECT_EQ(R::VertexCopy::EncodeComponent(k.v), k.byte);

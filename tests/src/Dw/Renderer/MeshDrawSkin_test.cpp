@@ -77,7 +77,8 @@ TEST_F(MatrixCollectorTest, BonesUploadTheirJointsSkinningRowsThreeRegistersEach
   ASSERT_TRUE(source.built);
   for (int j = 0; j < 3; ++j) {
     for (int r = 0; r < 4; ++r) {
-      for (int c = 0; c < 4; ++c) source.skeleton.GetMatrixBlock(j)->skinning.m[r][c] = 100.0f * j + 10 * r + c;
+      for (int c = 0; c < 4; ++c)
+        source.skeleton.GetMatrixBlock(j)->skinning.m[r][c] = 100.0f * j + 10 * r + c;
     }
   }
   Mesh mesh;
