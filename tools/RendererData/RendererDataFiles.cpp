@@ -171,9 +171,28 @@ Bytes WriteModel(const ModelFile& file) {
     }
     root.AddChildren(mdlc.Build());
   }
-  if (!file.instanceTable.empty()) {
+  if (!file.instanceTable.empty() || !file.instances.empty()) {
     RecordFolderBuilder mict("MICT");
-    mict.AddChildren(Record("HEAD", file.instanceTable));
+    if (!file.instances.empty()) {
+      RecordBuilder head("HEAD");
+      head.AppendU32(static_cast<std::uint32_t>(file.instances.size()));
+      mict.AddChildren(head.Build());
+      for (const ModelInstance& instance : file.instances) {
+        RecordFolderBuilder mins("MINS");
+        RecordBuilder record("HEAD");
+        record.AppendU32(static_cast<std::uint32_t>(instance.joint));
+        record.AppendU32(instance.model);
+        const std::uint8_t bytes[8] = {instance.value,     instance.drawMask,  instance.groupBit,  instance.lightCount,
+                                       instance.lights[0], instance.lights[1], instance.lights[2], instance.lights[3]};
+        record.Append(bytes, sizeof(bytes));
+        record.Append(&instance.scalar, sizeof(float));  // stored as is
+        mins.AddChildren(record.Build());
+        if (!instance.name.empty()) mins.AddChildren(Text("NAME", instance.name));
+        mict.AddChildren(mins.Build());
+      }
+    } else {
+      mict.AddChildren(Record("HEAD", file.instanceTable));
+    }
     root.AddChildren(mict.Build());
   }
   if (!file.lights.empty() || !file.lightSets.empty()) {

@@ -90,11 +90,26 @@ struct LightSet {
   std::vector<std::uint32_t> lights;
 };
 
+// One "MINS" record of the instance list: "HEAD" (joint, model index, value,
+// draw mask, group bit, light count, four light indices, scalar) and "NAME".
+struct ModelInstance {
+  std::int32_t joint = -1;
+  std::uint32_t model = 0;
+  std::uint8_t value = 0;
+  std::uint8_t drawMask = 15;
+  std::uint8_t groupBit = 0;
+  std::uint8_t lightCount = 0;
+  std::uint8_t lights[4] = {0, 0, 0, 0};
+  float scalar = -1.0f;
+  std::string name;
+};
+
 struct ModelFile {
   std::uint32_t version = 16;
   std::uint8_t modelFlags = 0;
   std::vector<Model> models;
-  Bytes instanceTable;  // the "MICT" folder's "HEAD" payload; no folder when empty
+  Bytes instanceTable;  // the "MICT" folder's "HEAD" payload; no folder when empty and no instances
+  std::vector<ModelInstance> instances;  // "MINS" folders of "MICT" (its "HEAD" then holds the count)
   std::vector<Light> lights;
   std::vector<LightSet> lightSets;
 };

@@ -73,6 +73,8 @@ class DrawManager {
   void ResetFrame();
   void DetachDrawEnvs(const std::vector<std::int32_t>& layerIndices);
   void PushCameraDistance(bool push) { cameraDistanceCounter_ += push ? 1 : -1; }
+  // Each drawable object of every layer updates its skeleton's joints.
+  void UpdateSkinning();
 
   void AddListener(SetupProjectionMappingListener* listener);
   void RemoveListener(SetupProjectionMappingListener* listener);

@@ -4,8 +4,10 @@
 #include <cstddef>
 
 #include "src/Dw/Renderer/DrawContext.h"
+#include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Dw/Renderer/DrawTag.h"
 #include "src/Dw/Renderer/DrawableNode.h"
+#include "src/Dw/Renderer/DrawableObject.h"
 #include "src/Dw/SceneServices.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -230,6 +232,35 @@ void DrawTagCollector::Flush() {
   if (context_ != nullptr) context_->drawEnv = nullptr;
 }
 
+void DrawTagCollector::SetUpNode(DrawableNode& node, bool sortedBuckets) {
+  if (node.GetLifeMarker() == DrawableNode::kDestroyed) return;
+  DrawEnv* env = node.GetDrawEnv() != nullptr ? node.GetDrawEnv() : defaultEnvironment_;
+  if (env != nullptr && env != currentEnvironment_) {
+    context_->drawEnv = env;
+    context_->windParameter = env->GetWindParameter();
+    env->Apply(*context_);
+    currentEnvironment_ = env;
+  }
+  context_->shadowReceive = (context_->perObjectReceive != 0 && context_->receiveAll == 0 &&
+                             (node.GetCullFlags() & kNodeReceivesShadows) != 0)
+                                ? 1
+                                : 0;
+  context_->waveSeed = node.GetSerialNumber();
+  context_->pixelClipNear = node.GetPixelClipNear();
+  context_->pixelClipFar = node.GetPixelClipFar();
+  context_->colourA = *node.GetColorA();
+  context_->colourB = *node.GetColorB();
+  context_->lightSlots = &node.GetLightSlots();
+  if ((node.GetCullFlags() & CullingObject::kPerTagCulling) != 0) {
+    if (const auto* object = dynamic_cast<const DrawableObject*>(&node)) context_->colourC = object->colorC;
+  }
+  if (!sortedBuckets) {
+    context_->colourA.w = 1.0f;
+    context_->colourB.w = 1.0f;
+    context_->colourC.w = 1.0f;
+  }
+}
+
 void DrawTagCollector::DrawMeshTags() {
   if (context_ == nullptr) return;
   for (std::size_t s = 0; s < sets_.size() && s < 32; ++s) {
@@ -237,16 +268,23 @@ void DrawTagCollector::DrawMeshTags() {
     DrawBucketSet& set = *sets_[s];
     const int index = static_cast<int>(s);
     RenderInterface::GRC::NotifyBucketSetBegin(index);
-    auto run = [this](std::vector<DrawTag*>& heads) {
+    auto run = [this](std::vector<DrawTag*>& heads, bool sortedBuckets) {
+      // Every run starts without a node, so its first tag sets its node up.
+      const DrawableNode* previous = nullptr;
       for (std::size_t i = heads.size(); i-- > 0;) {
         for (DrawTag* tag = heads[i]; tag != nullptr; tag = tag->next) {
+          if (tag->owner != nullptr && tag->owner != previous) {
+            SetUpNode(*tag->owner, sortedBuckets);
+            previous = tag->owner;
+          }
           tag->Draw(*context_);
           context_->lastStateGroup = tag->stateGroup;
         }
       }
     };
-    run(set.depth);
-    run(set.sorted);
+    context_->lastStateGroup = 0;
+    run(set.depth, false);
+    run(set.sorted, true);
     RenderInterface::GRC::NotifyBucketSetEnd(index);
   }
 }

@@ -82,6 +82,9 @@ class DrawTagCollector {
   void InsertDepthMode(DrawTag* tag, DrawBucketSet& set);
   void InsertBucketMode(DrawTag* tag, DrawBucketSet& set);
   void RaiseFadeKey(std::uint32_t key);
+  // What a node's tags read of it: environment, receive flag, colours, lights.
+  void SetUpNode(DrawableNode& node, bool sortedBuckets);
+  static constexpr std::uint32_t kNodeReceivesShadows = 0x20;
   float ViewDepthOfBoxCentre(const DrawableNode* node) const;
 
   DrawContext* context_ = nullptr;

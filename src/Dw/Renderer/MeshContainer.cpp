@@ -117,13 +117,29 @@ void VertexStreamSet::AddStream(StreamDescription* description, VertexBuffer* bu
     streamInfos.clear();
     buffers.clear();
     ownedMask.clear();
+    instancingBit = 0;
     return;
   }
+  if ((description->instancing & StreamDescription::kInstancingOn) != 0) instancingBit = 1;
   if (positionStream < 0 && description->HasUsage(0))
     positionStream = static_cast<std::int32_t>(streamInfos.size());
   streamInfos.push_back(description);
   buffers.push_back(buffer);
   ownedMask.push_back(!shared);
+  RebuildDeclaration();
+}
+
+void VertexStreamSet::RemoveInstanceStream() {
+  if (instancingBit == 0) return;
+  for (std::size_t i = streamInfos.size(); i-- > 0;) {
+    if ((streamInfos[i]->instancing & StreamDescription::kInstancingOn) == 0) continue;
+    if (ownedMask[i]) delete streamInfos[i];
+    streamInfos.erase(streamInfos.begin() + static_cast<std::ptrdiff_t>(i));
+    buffers.erase(buffers.begin() + static_cast<std::ptrdiff_t>(i));
+    ownedMask.erase(ownedMask.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < streamFlags.size()) streamFlags.erase(streamFlags.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  instancingBit = 0;
   RebuildDeclaration();
 }
 
@@ -146,6 +162,7 @@ void VertexStreamSet::Release() {
   ownedMask.clear();
   buffers.clear();
   streamFlags.clear();
+  instancingBit = 0;
   delete declaration;
   declaration = nullptr;
 }

@@ -51,8 +51,15 @@ class StreamDescription : public DwMemoryObject {
   StreamDescription(const StreamDescription&) = delete;
   StreamDescription& operator=(const StreamDescription&) = delete;
 
+  static constexpr std::uint32_t kInstancingOn = 1u << 0;
+
   std::vector<StreamInfo> elements;
+  // Bit 0: the description is an instance stream (its elements carry their
+  // own buffer, read once per instance).
   std::uint32_t instancing = 0;
+  std::uint32_t instanceStreamIndex = 0;
+  std::uint32_t instanceCount = 0;
+  std::uint32_t instanceVertexCount = 0;
 
   bool HasUsage(std::uint16_t usage) const;
   bool Equals(const StreamDescription& other) const;
@@ -80,6 +87,10 @@ class VertexStreamSet {
   // Takes the description (owned unless `shared`); null empties the set.
   void AddStream(StreamDescription* description, RenderInterface::VertexBuffer* buffer, bool shared);
   void AddSharedStream(StreamDescription* description) { AddStream(description, nullptr, true); }
+  // Drops the instance streams (descriptions with instancing bit 0) when the
+  // set holds one; otherwise nothing changes.
+  void RemoveInstanceStream();
+  bool HasInstanceStream() const { return instancingBit != 0; }
   // One declaration over every element of every stream, stably sorted by stream.
   void RebuildDeclaration();
   void Release();
@@ -88,6 +99,7 @@ class VertexStreamSet {
   std::uint16_t vertexCount = 0;
   std::uint16_t secondValue = 0;
   std::int32_t positionStream = -1;
+  std::uint8_t instancingBit = 0;
   std::vector<RenderInterface::VertexBuffer*> buffers;  // not owned: the mesh owns its buffers
   std::vector<StreamDescription*> streamInfos;
   std::vector<bool> ownedMask;

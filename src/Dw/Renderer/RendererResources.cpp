@@ -33,6 +33,10 @@ void FixedPool::Install(std::uint8_t* base, std::size_t* used, std::size_t capac
   gPool.capacity = capacity;
 }
 
+bool FixedPool::IsActive() {
+  return gPool.base != nullptr;
+}
+
 void* FixedPool::Allocate(std::size_t size) {
   if (gPool.base == nullptr || gPool.used == nullptr) return nullptr;
   const std::size_t rounded = (size + kStep - 1) & ~(kStep - 1);

@@ -31,6 +31,7 @@ struct FixedPool {
   static void* Allocate(std::size_t size);
   static void Install(std::uint8_t* base, std::size_t* used, std::size_t capacity);
   static void Uninstall() { Install(nullptr, nullptr, 0); }
+  static bool IsActive();
 };
 
 namespace Detail {

@@ -1,0 +1,224 @@
+// CPU cost of submitting 10,000 mesh draws a frame on the recording device:
+// the mesh draw tags of 16 model instances (program choice, the register map,
+// material and instance constants, streams, the indexed draw) against the
+// immediate layer drawing the same mesh with the same programs and a world
+// matrix, without any material logic (the floor).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/D3D9/Direct3D9.h"
+#include "platform/Shell/Message.h"
+#include "platform/Shell/Window.h"
+#include "src/Dw/Display.h"
+#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/RenderDevice.h"
+#include "src/Dw/RenderInterfaceState.h"
+#include "src/Dw/RenderScene.h"
+#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Renderer/CurrentDrawState.h"
+#include "src/Dw/Renderer/DrawContext.h"
+#include "src/Dw/Renderer/DrawableObject.h"
+#include "src/Dw/Renderer/InstanceCreator.h"
+#include "src/Dw/Renderer/Material.h"
+#include "src/Dw/Renderer/MaterialResourceNode.h"
+#include "src/Dw/Renderer/MeshDrawTag.h"
+#include "src/Dw/Renderer/ModelInstanceNode.h"
+#include "src/Dw/Renderer/ModelResourceNode.h"
+#include "src/Dw/Renderer/RendererDefaultResources.h"
+#include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
+#include "src/Dw/SceneGraph/SkeletonResourceNode.h"
+#include "src/Dw/Shaders.h"
+#include "tools/RendererData/RendererDataFiles.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
+
+namespace {
+
+namespace Dw = YORB::Ulka::Engine::Dw;
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+namespace GRC = YORB::Ulka::Engine::Dw::RenderInterface::GRC;
+using Dw::SceneGraph::Held;
+
+constexpr int kDraws = 10000;
+constexpr int kInstances = 16;
+const SG::ResourceUid kMaterialId = SG::ResourceUid::FromText("bench");
+constexpr std::uint32_t kSdrb = SG::MakeTypeCode("sdrb");
+
+RendererData::ModelFile Model() {
+  RendererData::Mesh mesh;
+  mesh.name = "box";
+  mesh.indices = {0, 1, 2, 2, 1, 3};
+  mesh.vertexCount = 4;
+  mesh.vertexStreams.push_back(RendererData::FloatPositionsAndNormals(
+      {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
+  mesh.materialId = kMaterialId;
+  mesh.materialType = kSdrb;
+  mesh.maximum[0] = mesh.maximum[1] = 1;
+  RendererData::Model model;
+  model.name = "box";
+  model.meshes = {mesh};
+  RendererData::ModelFile file;
+  file.models = {model};
+  for (int i = 0; i < kInstances; ++i) {
+    RendererData::ModelInstance instance;
+    instance.name = "box" + std::to_string(i);
+    file.instances.push_back(instance);
+  }
+  return file;
+}
+
+RendererData::MaterialFile Material() {
+  RendererData::MaterialFile file;
+  RendererData::Program vertex;
+  vertex.name = "bench.vpo";
+  vertex.identity.bytes[0] = 11;
+  vertex.byteCode = RendererData::AssembleProgram(true, {"World"});
+  vertex.caps = {0, 0, 0, 1};
+  RendererData::Program pixel;
+  pixel.name = "bench.fpo";
+  pixel.identity.bytes[0] = 12;
+  pixel.byteCode = RendererData::AssembleProgram(false, {"Colour"});
+  pixel.caps = {0, 0, 0, 1};
+  file.programs = {vertex, pixel};
+  return file;
+}
+
+struct Scene {
+  Scene() {
+    Platform::ResetWindowSystem();
+    Platform::WNDCLASSEXA windowClass;
+    windowClass.lpfnWndProc = &Platform::DefWindowProcA;
+    windowClass.lpszClassName = "MeshDrawBench";
+    Platform::RegisterClassExA(&windowClass);
+    window = Platform::CreateWindowExA(0, "MeshDrawBench", "bench", Platform::WS_POPUP, 0, 0, 64, 64, nullptr,
+                                       nullptr, nullptr, nullptr);
+    Dw::RenderInterface::InitializeRenderInterface(nullptr);
+    display = Dw::RenderInterface::CreateDisplayForWindow(window, 3, 0, 0, 0, false, 1, false);
+    defaults = R::RegisterRendererResources();
+    model = Make<R::ModelResourceNode>(R::kTypeModel, "box.wrb", RendererData::WriteModel(Model()));
+    material = Make<R::MaterialResourceNode>(kSdrb, "bench.shd", RendererData::WriteMaterial(Material()));
+    if (material) material->SetResourceId(kMaterialId);
+    root = new SG::ResourceNode("root");
+    root->AddChild(Held<Dw::SceneGraph::DagNode>(model.Get()));
+    root->AddChild(Held<Dw::SceneGraph::DagNode>(material.Get()));
+    // A model without a skeleton builds no instances: give it a one-joint skeleton.
+    SceneGraphFiles::SkeletonFileWriter writer;
+    SceneGraphFiles::SkeletonRecord joint;
+    joint.name = "Root";
+    writer.Add(joint);
+    skeletonBytes = writer.Build();
+    skeleton = new SG::SkeletonResourceNode("box", SG::MakeTypeCode("skl"), skeletonBytes.data(),
+                                            static_cast<std::uint32_t>(skeletonBytes.size()));
+    root->AddChild(Held<Dw::SceneGraph::DagNode>(skeleton.Get()));
+    drawable.reset(R::InstanceCreator::CreateFromRoot(root.Get(), "bench", nullptr));
+    context = std::make_unique<R::DrawContext>();
+    context->BeginView();
+    context->drawEnabled = 1;
+  }
+  ~Scene() {
+    drawable.reset();
+    root.Reset();
+    skeleton.Reset();
+    material.Reset();
+    model.Reset();
+    delete defaults;
+    SG::ResourceManager::DestroyInstance();
+    Dw::RenderInterface::FinalizeRenderInterface();
+  }
+  template <class T>
+  static T* Make(std::uint32_t type, const char* name, const std::vector<std::uint8_t>& bytes) {
+    SG::ResourceNode* node = nullptr;
+    SG::IResourceNodeFactory* factory = SG::ResourceManager::GetInstance()->GetFactory(type);
+    if (factory == nullptr ||
+        !factory->Create(&node, type, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr))
+      return nullptr;
+    return dynamic_cast<T*>(node);
+  }
+  std::vector<R::MeshDrawTag*> Tags() const {
+    std::vector<R::MeshDrawTag*> tags;
+    if (drawable != nullptr) {
+      for (R::MeshDrawTag* t : drawable->GetDrawTags()) tags.push_back(t);
+    }
+    return tags;
+  }
+
+  Platform::HWND window = nullptr;
+  Dw::RenderInterface::Display* display = nullptr;
+  R::RendererDefaultResources* defaults = nullptr;
+  Held<R::ModelResourceNode> model;
+  Held<R::MaterialResourceNode> material;
+  Held<SG::ResourceNode> root;
+  Held<SG::SkeletonResourceNode> skeleton;
+  std::vector<std::uint8_t> skeletonBytes;
+  std::unique_ptr<R::DrawableObject> drawable;
+  std::unique_ptr<R::DrawContext> context;
+};
+
+Scene& GetScene() {
+  static Scene scene;
+  return scene;
+}
+
+void BM_MeshDrawTags(benchmark::State& state) {
+  Scene& s = GetScene();
+  const std::vector<R::MeshDrawTag*> tags = s.Tags();
+  if (tags.empty() || tags[0]->materialInstance == nullptr) {
+    state.SkipWithError("the model built no bound draw tags");
+    return;
+  }
+  for (auto _ : state) {
+    for (int i = 0; i < kDraws; ++i) {
+      R::MeshDrawTag* tag = tags[static_cast<std::size_t>(i) % tags.size()];
+      tag->Draw(*s.context);
+      s.context->lastStateGroup = tag->stateGroup;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kDraws);
+  state.counters["draws/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kDraws, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MeshDrawTags)->Unit(benchmark::kMillisecond);
+
+void BM_ImmediateFloor(benchmark::State& state) {
+  Scene& s = GetScene();
+  const std::vector<R::MeshDrawTag*> tags = s.Tags();
+  if (tags.empty() || s.material.Get() == nullptr || s.material->GetMaterial() == nullptr) {
+    state.SkipWithError("no mesh to draw");
+    return;
+  }
+  const R::Mesh* mesh = tags[0]->mesh;
+  const R::ShaderProgramList* programs = s.material->GetMaterial()->GetShaderSet();
+  Dw::RenderInterface::VertexShader* vertex = programs->vertex[0].program->GetShader();
+  Dw::RenderInterface::PixelShader* pixel = programs->pixel[0].program->GetShader();
+  Dw::RenderInterface::RenderStateCache* cache = Dw::RenderInterface::RenderStateCache::GetInstance();
+  float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const R::StreamInfo& e = mesh->streams.streamInfos[0]->elements[0];
+  for (auto _ : state) {
+    for (int i = 0; i < kDraws; ++i) {
+      world[12] = static_cast<float>(i % kInstances);
+      GRC::SetVertexShader(vertex);
+      GRC::SetPixelShader(pixel);
+      cache->SetVertexShaderConstantF(0, world, 4);
+      GRC::SetStreamSource(0, mesh->streams.buffers[0], 0, e.stride);
+      GRC::ApplyVertexStreams(mesh->streams.declaration);
+      GRC::SetIndexBuffer(mesh->indexBuffer);
+      GRC::DrawIndexed(GRC::kTriangles, 0, 3, 0, 6);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kDraws);
+  state.counters["draws/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kDraws, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ImmediateFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
