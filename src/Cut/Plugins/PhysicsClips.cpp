@@ -189,6 +189,7 @@ Scheduler::IScheduleActor* IKTargetClip::TargetActor(const ClipParameter& parame
 void IKTargetClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);
   target_ = IKTargetRecord{};
+  active_ = false;
   Scheduler::IScheduleActor* actor = parameter.GetActor(GetActorIndex());
   ICutCharacterListener* listener = CharacterListenerOf(*this);
   if (!IsValid(actor) || listener == nullptr) return;
@@ -198,8 +199,10 @@ void IKTargetClip::OnEnter(const ClipParameter& parameter) {
     return;
   }
   Math::Matrix base;
-  parameter.scheduler->GetRootMatrix(base);
+  base.SetIdentity();
+  if (parameter.scheduler != nullptr) parameter.scheduler->GetRootMatrix(base);
   listener->SetIKTarget(this, actor, TargetActor(parameter), target_, base);
+  active_ = true;
   if (RecordView(*this).U8(kIKHold) != 0) SetHoldMode(static_cast<std::int32_t>(Scheduler::HoldMode::kRunPastEnd));
 }
 
@@ -207,7 +210,8 @@ void IKTargetClip::OnIdle(const ClipParameter& parameter) {
   BaseClipImpl::OnIdle(parameter);
   Scheduler::IScheduleActor* actor = parameter.GetActor(GetActorIndex());
   ICutCharacterListener* listener = CharacterListenerOf(*this);
-  if (!IsValid(actor) || listener == nullptr || parameter.scheduler == nullptr) return;
+  // A clip ended early never calls the listener.
+  if (!active_ || !IsValid(actor) || listener == nullptr || parameter.scheduler == nullptr) return;
   Math::Matrix base;
   parameter.scheduler->GetRootMatrix(base);
   listener->SetIKTargetAlias(this, actor, TargetActor(parameter), target_, base);
@@ -217,7 +221,8 @@ void IKTargetClip::OnFinish(const ClipParameter& parameter) {
   BaseClipImpl::OnFinish(parameter);
   Scheduler::IScheduleActor* actor = parameter.GetActor(GetActorIndex());
   ICutCharacterListener* listener = CharacterListenerOf(*this);
-  if (!IsValid(actor) || listener == nullptr) return;
+  if (!active_ || !IsValid(actor) || listener == nullptr) return;
+  active_ = false;
   listener->EndIKTarget(this, actor, target_);
 }
 

@@ -121,6 +121,7 @@ class IKTargetClip : public BaseClipImpl<IKTARGET_CLIP_DATA> {
  private:
   Scheduler::IScheduleActor* TargetActor(const ClipParameter& parameter) const;
   IKTargetRecord target_;
+  bool active_ = false;  // the target was set at this entry
 };
 
 // Hands joint limits to an IK controller.

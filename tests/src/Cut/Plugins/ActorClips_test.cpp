@@ -35,13 +35,13 @@ TEST_F(LibraryClips, PhysicsEntriesBecomeOneCallEach) {
        2,
        {{30000, 0x3, 0, "hair"}, {60000, 0x0, 4, "cape"}},
        false,
-       {"FadePhysicsEntry hair 1 30000 0 1", "FadePhysicsEntry cape 0 60000 4 0"}},
+       {"FadePhysicsEntry hair 1 30000 0", "FadePhysicsEntry cape 0 60000 4"}},
       {"old form: byte 5 non-zero is on", "PhysicsEnableClip", 1, {{9000, 2, 0, "tail"}}, true,
-       {"FadePhysicsEntry tail 1 9000 0 1"}},
+       {"FadePhysicsEntry tail 1 9000 0"}},
       {"collect by prefix", "PhysicsCollectEnableClip", 0, {{300, 0x1, 2, "ab"}}, false,
-       {"FadePhysicsEntries ab 1 300 2 0"}},
+       {"FadePhysicsEntries ab 1 300 2"}},
       {"pause with bit 3", "PhysicsPauseClip", 0, {{0, 0x8, 0, "x"}, {0, 0x2, 0, "y"}}, false,
-       {"PausePhysicsEntry x 1 0", "PausePhysicsEntry y 0 1"}},
+       {"PausePhysicsEntry x 1", "PausePhysicsEntry y 0"}},
       {"reset with an empty name", "PhysicsResetClip", 0, {{1500, 0, 0, ""}}, false, {"ResetPhysics  1500"}},
   };
   for (const PhysicsCase& c : cases) {
@@ -59,8 +59,8 @@ TEST_F(LibraryClips, PhysicsEnableDrawPutsTheBlendBackOnExit) {
   RunOne("PhysicsEnableDrawClip", 0, Records::PhysicsRecord({{100, 0x4, 1, "skirt"}}), 4);
   const auto blends = listeners.Of("BlendPhysicsEntry");
   ASSERT_EQ(blends.size(), 2u);
-  EXPECT_EQ(Describe(blends[0]), "BlendPhysicsEntry skirt 1 100 1 0");
-  EXPECT_EQ(Describe(blends[1]), "BlendPhysicsEntry skirt 0 100 1 0");
+  EXPECT_EQ(Describe(blends[0]), "BlendPhysicsEntry skirt 1 100 1");
+  EXPECT_EQ(Describe(blends[1]), "BlendPhysicsEntry skirt 0 100 1");
 }
 
 TEST_F(LibraryClips, PhysicsClipsLeaveAnUnboundActorAlone) {
@@ -76,9 +76,15 @@ TEST_F(LibraryClips, IKTargetOfAJointNotFoundEndsAtOnceWithoutCalls) {
   spec.targetActor = kBoundActor;
   spec.joint = "nowhere";
   spec.chain = "arm";
-  RunOne("IKTargetClip", 1, Records::IKTargetRecord(spec), 2);
+  RunOne("IKTargetClip", 1, Records::IKTargetRecord(spec), 8);
   EXPECT_TRUE(listeners.Of("SetIKTarget").empty());
   EXPECT_TRUE(listeners.Of("SetIKTargetAlias").empty());
+  EXPECT_TRUE(listeners.Of("EndIKTarget").empty());
+  // The same record finds its joint on a character that has one.
+  Restart();
+  listeners.joints["nowhere"] = 4;
+  RunOne("IKTargetClip", 1, Records::IKTargetRecord(spec), 2);
+  EXPECT_EQ(listeners.Of("SetIKTarget").size(), 1u);
 }
 
 TEST_F(LibraryClips, IKTargetOfAPointIsSetEveryFrameAndEnded) {

@@ -178,8 +178,12 @@ TEST_F(LibraryClips, ShadowFixedRecordsByVersion) {
     const P::ShadowRecord& s = listeners.block.shadow;
     EXPECT_EQ(s.enabled, c.enabled ? 1 : 0);
     EXPECT_FLOAT_EQ(s.value9, c.weight);
-    if ((c.flags >> 4) & 1u) EXPECT_FLOAT_EQ(s.colour.x, 0.4f);
-    if ((c.flags >> 8) & 1u) EXPECT_FLOAT_EQ(s.bias, 0.8f);
+    if ((c.flags >> 4) & 1u) {
+      EXPECT_FLOAT_EQ(s.colour.x, 0.4f);
+    }
+    if ((c.flags >> 8) & 1u) {
+      EXPECT_FLOAT_EQ(s.bias, 0.8f);
+    }
     EXPECT_FLOAT_EQ(s.value2, c.touches13 ? 13.0f : before.value2);
     EXPECT_FLOAT_EQ(s.values6and7[0], c.touches13 ? 14.0f : before.values6and7[0]);
     EXPECT_FLOAT_EQ(s.value8, c.touches13 ? 15.0f : before.value8);

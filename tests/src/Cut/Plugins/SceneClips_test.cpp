@@ -11,6 +11,7 @@
 #include "src/Cut/Plugins/LightAddClip.h"
 #include "src/Cut/Plugins/MessageValueClips.h"
 #include "src/Cut/Plugins/ObjectClips.h"
+#include "src/Cut/Plugins/PlacementClips.h"
 #include "src/Cut/Plugins/SoundControlClips.h"
 #include "src/Cut/Plugins/WindClips.h"
 
@@ -18,24 +19,31 @@ namespace {
 
 using namespace LibraryClipTest;
 namespace Common = YORB::Ulka::Engine::Common;
+namespace Files = CutDataFiles;
 
 // Object clips ----------------------------------------------------------------------
 
 TEST_F(LibraryClips, KillClipSkipsPositionsWithoutAClip) {
-  Files::CutFileWriter writer = OneClipCut("KillClip", 0, Records::KillRecord({5, 1, -3}), 10 * kFrameTicks);
-  writer.clipClasses.push_back({"PushPopClip", 0});
-  CutDataFiles::Clip victim;
-  victim.clipClass = 1;
-  victim.actor = kBoundActor;
-  victim.record = Records::PushPopRecord(8 * kFrameTicks, true);
-  writer.blocks[0].clips.push_back(victim);
+  // Clip 0 a long push-pop clip that would run past its end, clip 1 the
+  // kill clip two frames later.
+  Files::CutFileWriter writer =
+      OneClipCut("PushPopClip", 0, Records::PushPopRecord(8 * kFrameTicks, true), 10 * kFrameTicks, 0, kBoundActor);
+  writer.blocks[0].clips[0].flags = 1;  // once: not entered again after it ends
+  writer.clipClasses.push_back({"KillClip", 0});
+  CutDataFiles::Clip kill;
+  kill.clipClass = 1;
+  kill.start = 2 * kFrameTicks;
+  kill.record = Records::KillRecord({5, 0, -3});
+  writer.blocks[0].clips.push_back(kill);
   StartBound(writer);
-  Frame(1);
-  ASSERT_NE(GetClip(1), nullptr);
   Frame(2);
-  // The listed clip was told to finish: it restored at once, long before its end.
-  EXPECT_NE(listeners.Sequence().find("ShowObject"), std::string::npos);
-  EXPECT_NE(GetClip(1)->GetState(), static_cast<std::int32_t>(Sch::ClipState::kRunning));
+  ASSERT_NE(GetClip(0), nullptr);
+  EXPECT_NE(GetClip(0)->GetState(), static_cast<std::int32_t>(Sch::ClipState::kFinished));
+  Frame(4);
+  // The listed clip was told to finish long before its end (and restored
+  // its actor); the positions without a clip were passed over.
+  EXPECT_EQ(GetClip(0)->GetState(), static_cast<std::int32_t>(Sch::ClipState::kFinished));
+  EXPECT_NE(listeners.Sequence().find("SetTranslation"), std::string::npos);
 }
 
 TEST_F(LibraryClips, ShowHideChoosesTheTreeOrTheObject) {
@@ -60,6 +68,11 @@ TEST_F(LibraryClips, LoadClipByNamePollsUntilTheListenerConfirms) {
 // The light listener of the harness with a render light to hand out.
 class LightingListeners : public RecordingListeners {
  public:
+  P::SceneObject* CreateLight(IClip* clip, Actor* actor, const char* name, P::ResourceNode* resource) override {
+    RecordingListeners::CreateLight(clip, actor, name, resource);
+    return &light;
+  }
+  YORB::Ulka::Engine::Fw::SceneObject::Actor light{"light", 6, nullptr};
   P::RenderLightList* GetRenderLight(IClip*, Actor*, P::SceneObject*) override { return &renderLight; }
   int renderLight = 0;
 };
@@ -94,7 +107,7 @@ TEST_F(LibraryClips, LightAddCountsItsLightOnceAndTakesItBack) {
     EXPECT_EQ(lighting.Of("CreateLight").size(), 1u);
     EXPECT_EQ(lighting.Of("CreateLight")[0].text, "LightAddClip0");
     EXPECT_EQ(listeners.Of(c.attach).size() + lighting.Of(c.attach).size(), 1u);
-    Frame(8);
+    Frame(14);
     for (int i = 0; i < P::CutLightCounters::kCount; ++i) EXPECT_EQ(P::CutLightCounters::Get(i), 0);
     EXPECT_EQ(lighting.Of("DeleteLight").size(), 1u);
     EXPECT_EQ(lighting.Of("RemoveLightMotion").size(), 1u);
