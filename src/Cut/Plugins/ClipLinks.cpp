@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/Cut/Plugins/EffectClip.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
@@ -23,6 +24,9 @@ const char* CameraNameOfClip(const Scheduler::ClipBase*) { return nullptr; }
 
 bool MakeCameraClipCurrent(Scheduler::ClipBase*, const Scheduler::ClipParameter&) { return false; }
 
-IEffect* EffectOfClip(const Scheduler::ClipBase*) { return nullptr; }
+IEffect* EffectOfClip(const Scheduler::ClipBase* clip) {
+  const auto* effect = dynamic_cast<const EffectClip*>(clip);
+  return effect != nullptr ? effect->GetEffect() : nullptr;
+}
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins

@@ -4,6 +4,7 @@
 
 #include "src/Cut/Plugins/CutPostEffectListener.h"
 #include "src/Cut/Plugins/KeyedCurves.h"
+#include "src/Cut/Plugins/PostEffectLayouts.h"
 #include "src/Cut/Scheduler/Clip.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {

@@ -72,6 +72,15 @@ inline const std::uint8_t* RecordEndBySize(const Scheduler::ClipBase& clip, std:
   return clip.GetData() + (size > 0 ? static_cast<std::size_t>(size) : fixedSize);
 }
 
+// Where a field the clips address by its offset in the record's packed
+// form lies in the listener's record type T (SIZE_MAX: T has no such
+// field). The same by default; record types whose members are laid out
+// differently specialise it.
+template <class T>
+struct RecordLayout {
+  static std::size_t Map(std::size_t at) { return at; }
+};
+
 // A record of the listener's as the clips write it: fields set by byte
 // offset in a copy of the listener's current record, which is then handed
 // back. T is the listener's record type.
@@ -85,11 +94,13 @@ class FieldRecord {
   template <class V>
   void Set(std::size_t at, V value) {
     static_assert(sizeof(V) <= sizeof(T));
+    at = RecordLayout<T>::Map(at);
     if (at <= sizeof(T) - sizeof(V)) std::memcpy(reinterpret_cast<unsigned char*>(&value_) + at, &value, sizeof(V));
   }
   template <class V>
   V Read(std::size_t at) const {
     V value{};
+    at = RecordLayout<T>::Map(at);
     if (at <= sizeof(T) - sizeof(V))
       std::memcpy(&value, reinterpret_cast<const unsigned char*>(&value_) + at, sizeof(V));
     return value;

@@ -149,6 +149,34 @@ TEST_F(LibraryClips, CrossFadeWithoutACameraClipFallsBackToThePlainFade) {
   EXPECT_TRUE(listeners.Of("StartCrossFade").empty());
 }
 
+TEST_F(LibraryClips, ColorCorrectionSetsItsSwitchAndModeInBothModes) {
+  const std::vector<float> values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  const P::ColorCorrectionRecord before = listeners.block.colourCorrection;
+  RunOne("ColorCorrectionClip", 0,
+         Records::ColorCorrectionRecord(3 * kFrameTicks, kEnable | (1u << 4) | (1u << 11) | (1u << 14), -3, values), 2);
+  const P::ColorCorrectionRecord& cc = listeners.block.colourCorrection;
+  EXPECT_EQ(cc.enabled, 1);
+  EXPECT_FLOAT_EQ(cc.hsv.x, 1.0f);                      // bit 4
+  EXPECT_FLOAT_EQ(cc.hsv.y, before.hsv.y);              // bit 5 clear
+  EXPECT_FLOAT_EQ(cc.vignettingDarkness, 10.0f);        // bit 14
+  EXPECT_EQ(cc.greyScaleNoise, 1);                      // bit 11
+  EXPECT_EQ(cc.vignettingBlendType, -3);                // the mode byte
+}
+
+TEST_F(LibraryClips, VolumetricLightCopiesItsUnkeyedRowsWhenEnabled) {
+  std::vector<float> values(16);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = 50.0f + static_cast<float>(i);
+  const std::uint32_t flags = kEnable | (1u << 4) | (1u << 5) | (1u << 8) | (1u << 11) | (1u << 24);
+  RunOne("VolumetricLightClip", 0, Records::VolumetricLightRecord(3 * kFrameTicks, flags, 4, -2, {7, 8, 9}, values), 2);
+  const P::VolumetricLightRecord& v = listeners.block.volumetricLight;
+  EXPECT_EQ(v.enabled, 1);
+  EXPECT_FLOAT_EQ(v.values[5], 50.0f);   // bit 4: value at 40 -> +24
+  EXPECT_EQ(v.integers[0], 4);           // bit 5: the first mode -> +96
+  EXPECT_FLOAT_EQ(v.values[2], 7.0f);    // bit 8: the value at 28 -> +12
+  EXPECT_EQ(v.integers[1], -2);          // bit 11: the second mode -> +100
+  EXPECT_FLOAT_EQ(v.vectors[2].z, 65.0f);  // bit 24: value at 100 -> +88
+}
+
 // Shadow clips ------------------------------------------------------------------
 
 struct ShadowCase {
