@@ -20,10 +20,12 @@
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Plugins/CutListeners.h"
+#include "src/Cut/Scheduler/ActorFactory.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/Fw/Actor.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 #include "tools/CutData/CutDataFiles.h"
@@ -153,6 +155,15 @@ class RecordingListeners : public P::ICutBGListener,
   std::map<std::string, std::unique_ptr<FakeCamera>> cameras;
   P::PostEffectParameter block;
   P::CutSoundHandle nextSound{1, 1};
+
+  // Back to a fresh state (answers kept).
+  void Reset() {
+    frame = 0;
+    calls.clear();
+    actors.clear();
+    effects.clear();
+    cameras.clear();
+  }
 
   static M Identity() {
     M m{};
@@ -921,21 +932,40 @@ inline CutDataFiles::Clip SpanRecord(std::uint8_t clipClass, std::int32_t start,
   return clip;
 }
 
+// The actor kind "SceneActor": an actor bound to a scene object (one
+// stand-in object for every such actor), so that clips that need a bound
+// actor act on it.
+inline YORB::Ulka::Engine::Fw::SceneObject::Actor*& SceneObjectStandIn() {
+  static YORB::Ulka::Engine::Fw::SceneObject::Actor* object = nullptr;
+  return object;
+}
+class SceneActor : public Sch::CommonActor {
+ public:
+  using CommonActor::CommonActor;
+  Sch::SceneObject* GetSceneObject() const override { return SceneObjectStandIn(); }
+};
+
 // Registers clip kinds with the player's registry.
 using Registration = void (*)(Sch::ClipFactory&);
 
-// Actor kinds of every harness cut: 0 "CommonActor", 1 "ProxyActor";
-// actors 0 "hero" (common) and 1 "proxy" (proxy).
+// Actor kinds of every harness cut: 0 "CommonActor", 1 "ProxyActor", 2
+// "SceneActor"; actors 0 "hero" (common), 1 "proxy" (proxy) and 2 "mover"
+// (bound to a scene object).
+constexpr std::uint8_t kCommonActor = 0;
+constexpr std::uint8_t kProxyActor = 1;
+constexpr std::uint8_t kBoundActor = 2;
 inline CutDataFiles::CutFileWriter OneClipCut(const std::string& clipClass, std::uint8_t version,
                                               const Bytes& record,
                                               std::uint32_t blockLength = 10 * kFrameTicks,
                                               std::int32_t start = 0, std::uint8_t actor = 0) {
   CutDataFiles::CutFileWriter writer;
-  writer.actorKinds = {{"CommonActor", 0}, {"ProxyActor", 0}};
+  writer.actorKinds = {{"CommonActor", 0}, {"ProxyActor", 0}, {"SceneActor", 0}};
   writer.clipClasses = {{clipClass, version}};
   writer.writeTracks = false;
   writer.writePacks = false;
-  writer.actors = {{0, 0, "hero", 0, 0, 0, 0, {}}, {1, 0, "proxy", 2, 0, 0, 77, Bytes(8, 0)}};
+  writer.actors = {{0, 0, "hero", 0, 0, 0, 0, {}},
+                   {1, 0, "proxy", 2, 0, 0, 77, Bytes(8, 0)},
+                   {2, 0, "mover", 0, 0, 0, 0, {}}};
   CutDataFiles::Block block;
   block.name = "only";
   block.length = blockLength;
@@ -954,10 +984,14 @@ inline CutDataFiles::CutFileWriter OneClipCut(const std::string& clipClass, std:
 class ClipHarnessTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    listeners.Reset();
     player_ = std::make_unique<CutPlayer::CutScenePlayer>();
     ASSERT_TRUE(player_->Initialize(nullptr, 0));
     frameRate_.SetFrameRate(kRate);
     player_->SetFrameRateSource(&frameRate_);
+    standIn_ = std::make_unique<YORB::Ulka::Engine::Fw::SceneObject::Actor>("stand-in", 1, nullptr);
+    SceneObjectStandIn() = standIn_.get();
+    player_->GetActorFactory()->Regist("SceneActor", &Sch::CreateActor<SceneActor>);
     auto* holders = new Sch::ClipListenerHolderContainer();
     holder_ = new RecordingHolder(listeners);
     holders->SetDefault(holder_);
@@ -969,6 +1003,8 @@ class ClipHarnessTest : public ::testing::Test {
     }
     player_->Finalize();
     player_.reset();
+    SceneObjectStandIn() = nullptr;
+    standIn_.reset();
   }
 
   void Register(Registration registration) { registration(*player_->GetClipFactory()); }
@@ -1005,6 +1041,7 @@ class ClipHarnessTest : public ::testing::Test {
 
  private:
   Sch::FixedFrameRate frameRate_;
+  std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::Actor> standIn_;
   std::unique_ptr<CutPlayer::CutScenePlayer> player_;
   RecordingHolder* holder_ = nullptr;
   std::vector<Bytes> bytes_;
