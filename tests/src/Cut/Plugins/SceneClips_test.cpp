@@ -138,7 +138,7 @@ TEST_F(LibraryClips, RandomTakesTheFirstBandAboveTheDraw) {
 }
 
 TEST_F(LibraryClips, GetStringTakesTheActorNameOnlyForName) {
-  const std::pair<const char*, const char*> cases[] = {{"Name", "proxy"}, {"Names", "Names"}, {"hello", "hello"}};
+  const std::pair<const char*, const char*> cases[] = {{"Name", "mover"}, {"Names", "Names"}, {"hello", "hello"}};
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     Restart();
