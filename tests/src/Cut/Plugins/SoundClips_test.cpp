@@ -100,4 +100,37 @@ TEST_F(SoundClips, VolumeClipRampsARunningSoundEffect) {
   EXPECT_NEAR(volumes.back().numbers[0], 0.5, 1e-6);
 }
 
+TEST_F(SoundClips, MotionClipLetGoByItsActorRemovesTheMotionOnce) {
+  listeners.resources["step"] = sound_.Get();
+  Files::CutFileWriter writer =
+      OneClipCut("MotionClip_", 0, Records::MotionRecord(6 * kFrameTicks, 0), 10 * kFrameTicks, 0, kBoundActor);
+  writer.resourceTable = {{"step", kTypeSound}};
+  StartBound(writer);
+  Frame(2);
+  EXPECT_EQ(listeners.Sequence(), "FindResource AddMotion PlayMotionIfBound");
+  auto* actor = dynamic_cast<Sch::ActorBase*>(GetScheduler()->GetActor(kBoundActor));
+  ASSERT_NE(actor, nullptr);
+  ASSERT_EQ(actor->GetListenerCount(), 1u);
+  actor->GetListener(0)->OnActorReleased(nullptr);
+  auto* clip = dynamic_cast<P::MotionClip_*>(GetClip(0));
+  ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(clip->IsStopped());
+  Frame(8);
+  EXPECT_EQ(listeners.Of("RemoveMotion").size(), 1u);
+  EXPECT_EQ(clip->GetState(), static_cast<std::int32_t>(Sch::ClipState::kFinished));
+}
+
+TEST_F(SoundClips, MotionClipRemovesItsMotionWhenItFinishes) {
+  listeners.resources["step"] = sound_.Get();
+  Files::CutFileWriter writer =
+      OneClipCut("MotionClip_", 0, Records::MotionRecord(3 * kFrameTicks, 0), 10 * kFrameTicks, 0, kBoundActor);
+  writer.resourceTable = {{"step", kTypeSound}};
+  StartBound(writer);
+  Frame(8);
+  EXPECT_EQ(listeners.Of("RemoveMotion").size(), 1u);
+  auto* actor = dynamic_cast<Sch::ActorBase*>(GetScheduler()->GetActor(kBoundActor));
+  ASSERT_NE(actor, nullptr);
+  EXPECT_EQ(actor->GetListenerCount(), 0u);  // it let go of the actor
+}
+
 }  // namespace
