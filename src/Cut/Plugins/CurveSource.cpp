@@ -46,17 +46,23 @@ bool CurveSource::OpenRange(Scheduler::Scheduler* scheduler, std::size_t offset,
 bool CurveSource::Open(Scheduler::Scheduler* scheduler, std::size_t offset, std::size_t size,
                        std::uint32_t type, const char* name) {
   Scheduler::CutSceneResourceData* data = scheduler->GetCutData();
-  if (data == nullptr || data->GetData() == nullptr || size == 0) return false;
+  if (data == nullptr || data->GetData() == nullptr) return false;
+  return OpenBlock(data->GetDataHandle(), data->GetData(), offset, size, type, name);
+}
+
+bool CurveSource::OpenBlock(Memory::Alternative::IHandle* block, const std::uint8_t* base, std::size_t offset,
+                            std::size_t size, std::uint32_t type, const char* name) {
+  Close();
+  if (base == nullptr || size == 0) return false;
   Dw::Animation::AnimationResourceNodeFactory factory;
   Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-  Memory::Alternative::IHandle* parent = data->GetDataHandle();
   Memory::Alternative::IHandle* child =
-      parent != nullptr ? parent->CreateChild(offset, size, kChildAlignment, kCategory) : nullptr;
+      block != nullptr ? block->CreateChild(offset, size, kChildAlignment, kCategory) : nullptr;
   if (child != nullptr) {
     node = factory.CreateFromHandle(type, name, child, static_cast<std::uint32_t>(size), nullptr);
-    if (node == nullptr) parent->ReleaseChild(child);
+    if (node == nullptr) block->ReleaseChild(child);
   } else {
-    factory.Create(&node, type, name, data->GetData() + offset, static_cast<std::uint32_t>(size), nullptr);
+    factory.Create(&node, type, name, base + offset, static_cast<std::uint32_t>(size), nullptr);
   }
   auto* animation = dynamic_cast<Dw::Animation::AnimationResourceNode*>(node);
   if (animation == nullptr) {
@@ -65,7 +71,7 @@ bool CurveSource::Open(Scheduler::Scheduler* scheduler, std::size_t offset, std:
   }
   node_ = animation;
   if (child != nullptr) {
-    parent_ = parent;
+    parent_ = block;
     child_ = child;
   }
   // Bound at once when no binding manager runs; otherwise the curves are

@@ -45,6 +45,10 @@ class CurveSource {
   // Over bytes of the cut data at `offset` (checked against the data).
   bool OpenRange(Scheduler::Scheduler* scheduler, std::size_t offset, std::size_t size, std::uint32_t type,
                  const char* name);
+  // Over `size` bytes at `offset` of a memory block (the block's current
+  // bytes are `base`; without a block the node reads a copy of them).
+  bool OpenBlock(Memory::Alternative::IHandle* block, const std::uint8_t* base, std::size_t offset,
+                 std::size_t size, std::uint32_t type, const char* name);
   // Drops the node and gives the child block back.
   void Close();
 

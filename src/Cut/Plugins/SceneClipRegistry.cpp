@@ -1,6 +1,7 @@
 #include "src/Cut/Plugins/SceneClipRegistry.h"
 
 #include "src/Cut/Plugins/BindActorClips.h"
+#include "src/Cut/Plugins/CameraClips.h"
 #include "src/Cut/Plugins/EffectClip.h"
 #include "src/Cut/Plugins/MovementClips.h"
 #include "src/Cut/Plugins/SyncClips.h"
@@ -11,6 +12,8 @@ namespace YORB::Ulka::Engine::Cut::Plugins {
 using Scheduler::CreateClip;
 
 void RegisterSceneClips(Scheduler::ClipFactory& registry) {
+  registry.Regist(CameraClip::kName, &CreateClip<CameraClip>);
+  registry.Regist(LocalCameraClip::kName, &CreateClip<LocalCameraClip>);
   registry.Regist(ClipSyncClip::kName, &CreateClip<ClipSyncClip>);
   registry.Regist(FrameSyncClip::kName, &CreateClip<FrameSyncClip>);
   registry.Regist(BindActorClip::kName, &CreateClip<BindActorClip>);

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ClipHarness.h"
+#include "src/Cut/Plugins/CameraClips.h"
+#include "src/Cut/Plugins/CameraObject.h"
+#include "src/Cut/Plugins/CameraResourceNode.h"
+#include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "tools/CutData/CameraClipRecords.h"
+
+namespace {
+
+using namespace ClipHarness;
+namespace Files = CutDataFiles;
+
+// Columns: 0 switch ("tx": camera index, 0 -> `lastCamera` over 10 frames),
+// 1 chain A (tx 0 -> 10 over 10 frames, tz -10), 2 chain B (ty 2), 3 chain C
+// (tz 5), 4 focal length (ty 50).
+Files::CameraDataSpec Camera(float lastCamera = 0.0f, int cameras = 1, bool focal = false) {
+  Files::CameraDataSpec spec;
+  spec.switchColumn = 0;
+  spec.tracks = {
+      {"switch", {Files::LinearCurve("tx", {{0, 0}, {10, lastCamera}})}},
+      {"nodeA", {Files::LinearCurve("tx", {{0, 0}, {10, 10}}), Files::ConstantCurve("tz", -10)}},
+      {"nodeB", {Files::ConstantCurve("ty", 2)}},
+      {"nodeC", {Files::ConstantCurve("tz", 5)}},
+      {"focal", {Files::ConstantCurve("ty", 50)}},
+  };
+  for (int i = 0; i < cameras; ++i) {
+    Files::CameraEntry entry;
+    entry.horizontalAperture = 16.0f;
+    entry.verticalAperture = 9.0f;
+    entry.chainA = {1};
+    entry.chainB = {2};
+    entry.chainC = {3};
+    if (focal) entry.focalColumn = 4;
+    spec.cameras.push_back(entry);
+  }
+  return spec;
+}
+
+double FieldOfView(double aperture, double focal) {
+  return 2 * std::atan(aperture * 0.5 / focal) * 57.29578;
+}
+
+class CameraClips : public ClipHarnessTest {
+ protected:
+  void SetUp() override {
+    ClipHarnessTest::SetUp();
+    Register(&P::RegisterSceneClips);
+  }
+  void PlayLocal(const Files::CameraDataSpec& camera, Files::CameraClipSpec spec, std::uint8_t version = 0) {
+    Files::CutFileWriter writer = OneClipCut("LocalCameraClip", version, {}, 12 * kFrameTicks);
+    writer.dataResources = {Files::CameraData(camera)};
+    spec.source = static_cast<std::int32_t>(writer.DataResourceIndex(0));
+    writer.blocks[0].clips[0].record = Files::LocalCameraClipRecord(spec);
+    Start(writer);
+  }
+};
+
+TEST_F(CameraClips, ALocalCameraFollowsItsChainsEveryFrame) {
+  Files::CameraClipSpec spec;
+  spec.end = 8 * kFrameTicks;
+  spec.creation = 3;
+  spec.option = 5;
+  PlayLocal(Camera(), spec);
+  std::vector<std::int32_t> locals;
+  for (int frame = 1; frame <= 4; ++frame) {
+    Frame();
+    locals.push_back(GetClip(0)->GetLocalTime());
+  }
+  EXPECT_EQ(listeners.Sequence(1, 1),
+            "MakeCameraName CreateCameraEx SetCameraOption BeginCamera GetCameraOffsets NotifyCameraState "
+            "TransformCameraPoints SetCameraLookAt SetCameraLens SetCameraProjection");
+  EXPECT_EQ(listeners.Sequence(2, 2),
+            "GetCameraOffsets TransformCameraPoints SetCameraLookAt SetCameraLens "
+            "SetCameraProjection");
+  ExpectNumbers(listeners.Of("CreateCameraEx")[0], {3, 0});
+  ExpectNumbers(listeners.Of("SetCameraOption")[0], {5});
+  ExpectNumbers(listeners.Of("NotifyCameraState")[0], {0, 0});  // no camera before
+  const auto looks = listeners.Of("SetCameraLookAt");
+  ASSERT_EQ(looks.size(), 4u);
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    SCOPED_TRACE(i);
+    const double x = locals[i] / 10000.0;  // chain A's tx: one unit a curve frame
+    // Eye: chain A's end (before chain B's node); target: chain C's node
+    // after chain A; up: chain B lifts the up point by 2.
+    ExpectNumbers(looks[i], {x, 0, -10, 1, x, 0, -5, 1, 0, 1, 0, 0}, 1e-4);
+  }
+  const auto lens = listeners.Of("SetCameraLens");
+  ExpectNumbers(lens[0], {0.01, 10000, 16.0 / 9.0, FieldOfView(9, 35)}, 1e-4);
+  Frame(8);
+  const std::string all = listeners.Sequence();
+  EXPECT_NE(all.find("EndCamera ReleaseCamera"), std::string::npos);
+  EXPECT_TRUE(listeners.cameras.empty());
+}
+
+TEST_F(CameraClips, TheFocalCurveSetsTheFieldOfView) {
+  Files::CameraClipSpec spec;
+  spec.end = 4 * kFrameTicks;
+  PlayLocal(Camera(0, 1, true), spec);
+  Frame();
+  ExpectNumbers(listeners.Of("SetCameraLens")[0], {0.01, 10000, 16.0 / 9.0, FieldOfView(9, 50)}, 1e-4);
+}
+
+TEST_F(CameraClips, SwitchingCamerasNotifiesOnceAndIndicesOutsideTheTableAreIgnored) {
+  struct Case {
+    const char* name;
+    float lastCamera;
+    int cameras;
+    std::vector<int> notifications;  // frames
+    std::int32_t finalIndex;
+  } cases[] = {
+      // The switch curve reaches 1 at curve frame 5: local 50000, frame 6.
+      {"two cameras", 2.0f, 2, {1, 6}, 1},
+      // Camera 1 does not exist: the object stays on camera 0.
+      {"one camera", 2.0f, 1, {1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Files::CameraClipSpec spec;
+    spec.end = 10 * kFrameTicks;
+    PlayLocal(Camera(c.lastCamera, c.cameras), spec);
+    Frame(9);
+    std::vector<int> frames;
+    for (const Call& call : listeners.Of("NotifyCameraState")) frames.push_back(call.frame);
+    EXPECT_EQ(frames, c.notifications);
+    auto* clip = dynamic_cast<P::LocalCameraClip*>(GetClip(0));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(clip->GetCameraObject(), nullptr);
+    EXPECT_EQ(clip->GetCameraObject()->GetCameraIndex(), c.finalIndex);
+  }
+}
+
+TEST_F(CameraClips, DamagedCameraDataEndsTheClipWithoutACamera) {
+  Files::CameraDataLayout layout;
+  Bytes data = Files::CameraData(Camera(), &layout);
+  const std::size_t fields[] = {layout.block + 88, layout.block + 92, 14};
+  for (std::size_t field : fields) {
+    SCOPED_TRACE(field);
+    TearDown();
+    SetUp();
+    Bytes damaged = data;
+    damaged[field + 1] = 0x7F;  // far outside the data
+    Files::CameraClipSpec spec;
+    spec.end = 4 * kFrameTicks;
+    Files::CutFileWriter writer = OneClipCut("LocalCameraClip", 0, {}, 6 * kFrameTicks);
+    writer.dataResources = {damaged};
+    spec.source = static_cast<std::int32_t>(writer.DataResourceIndex(0));
+    writer.blocks[0].clips[0].record = Files::LocalCameraClipRecord(spec);
+    Start(writer);
+    Frame(3);
+    EXPECT_EQ(listeners.Sequence(), "");
+    EXPECT_EQ(GetClip(0)->GetState(), 4);
+  }
+}
+
+TEST_F(CameraClips, ChainListsOutsideTheDataAreNotRead) {
+  Files::CameraDataLayout layout;
+  Bytes data = Files::CameraData(Camera(), &layout);
+  data[layout.entries + 48] = 100;  // chain A claims 100 nodes
+  data[layout.entries + 49] = 127;
+  Files::CameraClipSpec spec;
+  spec.end = 4 * kFrameTicks;
+  Files::CutFileWriter writer = OneClipCut("LocalCameraClip", 0, {}, 6 * kFrameTicks);
+  writer.dataResources = {data};
+  spec.source = static_cast<std::int32_t>(writer.DataResourceIndex(0));
+  writer.blocks[0].clips[0].record = Files::LocalCameraClipRecord(spec);
+  Start(writer);
+  Frame(2);
+  EXPECT_EQ(listeners.Of("SetCameraLookAt").size(), 2u);
+}
+
+struct VersionCase {
+  const char* name;
+  std::uint8_t version;
+  std::uint16_t option;
+  const char* calls;  // in the first frame
+  double passedOption;
+};
+
+TEST_F(CameraClips, ACameraClipFindsItsCameraThroughTheResourceListener) {
+  const VersionCase cases[] = {
+      {"version 1 is not played", 1, 7, "", 0},
+      {"version 2 passes the option 16", 2, 7,
+       "FindResource MakeCameraName CreateCameraEx SetCameraOption BeginCamera GetCameraOffsets", 16},
+      {"version 3 passes the record's option", 3, 7,
+       "FindResource MakeCameraName CreateCameraEx SetCameraOption BeginCamera GetCameraOffsets", 7},
+  };
+  const Bytes data = Files::CameraData(Camera());
+  for (const VersionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    P::CameraResourceNodeFactory factory;
+    YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
+    ASSERT_TRUE(factory.Create(&node, P::kTypeCutCamera, "camera", data.data(),
+                               static_cast<std::uint32_t>(data.size()), nullptr));
+    Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> held(node);
+    listeners.resources["camera"] = node;
+    Files::CameraClipSpec spec;
+    spec.end = 4 * kFrameTicks;
+    spec.source = 0;
+    spec.option = c.option;
+    Files::CutFileWriter writer =
+        OneClipCut("CameraClip", c.version, Files::CameraClipRecord(spec), 6 * kFrameTicks);
+    writer.resourceTable = {{"camera", P::kTypeCutCamera}};
+    Start(writer);
+    Frame();
+    const std::string first = listeners.Sequence(1, 1);
+    EXPECT_EQ(first.substr(0, std::string(c.calls).size()), c.calls);
+    if (c.version >= 2) ExpectNumbers(listeners.Of("SetCameraOption")[0], {c.passedOption});
+    Frame(6);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(CameraClips, ABoundCameraHandsItsRecordToTheListener) {
+  Files::CameraClipSpec spec;
+  spec.end = 6 * kFrameTicks;
+  spec.flags = 1;
+  spec.withBinding = true;
+  spec.binding.targetActor = kBoundActor;
+  spec.binding.offsetTranslation[1] = 1.5f;
+  spec.binding.mode = 1;
+  spec.binding.updateMode = 1;
+  Files::CutFileWriter writer = OneClipCut("LocalCameraClip", 4, {}, 8 * kFrameTicks);
+  spec.binding.jointName = static_cast<std::int16_t>(writer.AddString("head"));
+  writer.dataResources = {Files::CameraData(Camera())};
+  spec.source = static_cast<std::int32_t>(writer.DataResourceIndex(0));
+  writer.blocks[0].clips[0].record = Files::LocalCameraClipRecord(spec);
+  listeners.joints["head"] = 3;
+  listeners.jointMatrix.m[3][0] = 7.0f;
+  Start(writer);
+  Frame(3);
+  EXPECT_EQ(listeners.Sequence(2, 2),
+            "GetCameraOffsets ApplyCameraParameter ApplyCameraRecord SetCameraLens SetCameraProjection");
+  // Update mode 1: the joint is read once.
+  EXPECT_EQ(listeners.Of("GetJointMatrix").size(), 1u);
+  const Call record = listeners.Of("ApplyCameraRecord")[0];
+  // The binding matrix: the offset (0, 1.5, 0) in the joint's frame, whose
+  // translation is (7, 0, 0).
+  EXPECT_NEAR(record.numbers[12 + 12], 7.0, 1e-5);
+  EXPECT_NEAR(record.numbers[12 + 13], 1.5, 1e-5);
+  EXPECT_EQ(record.numbers.back(), 1.0);  // the mode
+  // The reference point is chain A's root at the first frame.
+  const Call parameter = listeners.Of("ApplyCameraParameter")[0];
+  ExpectNumbers(Call{0, "", std::vector<double>(parameter.numbers.begin() + 12, parameter.numbers.end()), ""},
+                {0, 0, -10, 1});
+}
+
+TEST_F(CameraClips, ABindingWhoseTargetHasBit15SetStaysOnThePlainPath) {
+  Files::CameraClipSpec spec;
+  spec.end = 6 * kFrameTicks;
+  spec.flags = 1;
+  spec.withBinding = true;
+  spec.binding.targetActor = 0x8000 | kBoundActor;
+  Files::CutFileWriter writer = OneClipCut("LocalCameraClip", 4, {}, 8 * kFrameTicks);
+  spec.binding.jointName = static_cast<std::int16_t>(writer.AddString("head"));
+  writer.dataResources = {Files::CameraData(Camera())};
+  spec.source = static_cast<std::int32_t>(writer.DataResourceIndex(0));
+  writer.blocks[0].clips[0].record = Files::LocalCameraClipRecord(spec);
+  listeners.joints["head"] = 3;
+  Start(writer);
+  Frame(2);
+  EXPECT_TRUE(listeners.Of("ApplyCameraParameter").empty());
+  EXPECT_EQ(listeners.Of("SetCameraLookAt").size(), 2u);
+}
+
+TEST(CameraObject, RolledUpTurnsAboutTheViewDirection) {
+  const Math::Vector eye{0, 0, 0, 1}, target{0, 0, 10, 1}, up{0, 5, 0, 1};
+  const Math::Vector none = P::CameraObject::RolledUp(eye, target, up, 0.0f);
+  EXPECT_NEAR(none.y, 1, 1e-6);
+  const Math::Vector quarter = P::CameraObject::RolledUp(eye, target, up, 3.1415927f / 2);
+  EXPECT_NEAR(std::fabs(quarter.x), 1, 1e-5);
+  EXPECT_NEAR(quarter.y, 0, 1e-5);
+  EXPECT_NEAR(quarter.z, 0, 1e-5);
+}
+
+TEST(CameraResourceNode, ANodeOverABlockOfSomeoneElseLeavesItAlone) {
+  const Bytes data(64, 3);
+  P::CameraResourceNodeFactory factory;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* own = nullptr;
+  ASSERT_TRUE(factory.Create(&own, P::kTypeCutCamera, "own", data.data(), 64, nullptr));
+  Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> holdOwn(own);
+  auto* first = dynamic_cast<P::CameraResourceNode*>(own);
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->IsAdopted());
+  ASSERT_NE(first->GetData(), nullptr);
+  EXPECT_EQ(first->GetData()[10], 3);
+  {
+    Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> adopted(
+        factory.CreateFromHandle(P::kTypeCutCamera, "adopted", first->GetBlock(), 64, nullptr));
+    auto* second = dynamic_cast<P::CameraResourceNode*>(adopted.Get());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->IsAdopted());
+    EXPECT_EQ(second->GetData(), first->GetData());
+  }
+  // The adopted node is gone; the block is still there.
+  EXPECT_EQ(first->GetData()[10], 3);
+}
+
+}  // namespace
