@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "src/Cut/Plugins/CameraClips.h"
 #include "src/Cut/Plugins/EffectClip.h"
+#include "src/Cut/Plugins/HolderAccess.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
@@ -20,9 +22,37 @@ bool HasClassName(const Scheduler::ClipBase* clip, const char* name, std::size_t
   return type != nullptr && type->name != nullptr && std::strncmp(type->name, name, length) == 0;
 }
 
-const char* CameraNameOfClip(const Scheduler::ClipBase*) { return nullptr; }
+namespace {
+constexpr std::size_t kLocalCameraLength = 15;
+constexpr std::size_t kCameraLength = 10;
 
-bool MakeCameraClipCurrent(Scheduler::ClipBase*, const Scheduler::ClipParameter&) { return false; }
+const CameraClipBase* AsCameraClip(const Scheduler::ClipBase* clip) {
+  if (!HasClassName(clip, LocalCameraClip::kName, kLocalCameraLength) &&
+      !HasClassName(clip, CameraClip::kName, kCameraLength))
+    return nullptr;
+  return dynamic_cast<const CameraClipBase*>(clip);
+}
+}  // namespace
+
+const char* CameraNameOfClip(const Scheduler::ClipBase* clip) {
+  const CameraClipBase* camera = AsCameraClip(clip);
+  if (camera == nullptr) return nullptr;
+  const char* name = camera->GetCameraName();
+  return name != nullptr && name[0] != '\0' ? name : nullptr;
+}
+
+bool MakeCameraClipCurrent(Scheduler::ClipBase* clip, const Scheduler::ClipParameter& parameter) {
+  const char* name = CameraNameOfClip(clip);
+  ICutCameraListener* listener = name != nullptr ? CameraListenerOf(*clip) : nullptr;
+  if (listener == nullptr || parameter.scheduler == nullptr) return false;
+  // The camera clip looks its camera up by the name it made it under and
+  // makes it the current one.
+  Scheduler::IScheduleActor* actor = parameter.GetActor(clip->GetActorIndex());
+  ICamera* camera = listener->FindCamera(clip, actor, parameter.scheduler->GetResourceReference(), name);
+  if (camera == nullptr) return false;
+  listener->BeginCamera(clip, actor, camera, name);
+  return true;
+}
 
 IEffect* EffectOfClip(const Scheduler::ClipBase* clip) {
   const auto* effect = dynamic_cast<const EffectClip*>(clip);
