@@ -117,6 +117,8 @@ class Scheduler : public Common::CutSceneMemoryObject,
   void SetSkipRequest(SkipRequest request, const char* blockName = nullptr);
   bool IsSkipping() const { return skipRequest_.load() != 0; }
   SkipRequest GetSkipRequest() const { return static_cast<SkipRequest>(skipRequest_.load()); }
+  // Drops a pending skip request (a clip that ends skipping).
+  void ClearSkipRequest() { skipRequest_.store(0); }
   std::int32_t GetSkipMode() const { return skipMode_; }
   void SetSkipMode(std::int32_t mode) { skipMode_ = mode; }
   std::uint8_t GetSkipMask() const { return skipMask_; }

@@ -1,0 +1,173 @@
+#include "src/Cut/Plugins/WindClips.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "src/Cut/Plugins/HolderAccess.h"
+#include "src/Cut/Plugins/KeyFrames.h"
+#include "src/Cut/Plugins/RecordView.h"
+#include "src/Cut/Scheduler/ScheduleActor.h"
+
+namespace YORB::Ulka::Engine::Cut::Plugins {
+
+namespace {
+IEnvMapObjects* g_envMapObjects = nullptr;
+IWindLayout* g_windLayout = nullptr;
+
+// A clip time in frames, rounded half up.
+std::int32_t RoundedFrames(std::int32_t ticks, const ClipParameter& parameter) {
+  return static_cast<std::int32_t>(static_cast<float>(ticks) / static_cast<float>(TicksPerFrame(parameter)) + 0.5f);
+}
+}  // namespace
+
+void SetEnvMapObjects(IEnvMapObjects* objects) { g_envMapObjects = objects; }
+IEnvMapObjects* GetEnvMapObjects() { return g_envMapObjects; }
+void SetWindLayout(IWindLayout* layout) { g_windLayout = layout; }
+IWindLayout* GetWindLayout() { return g_windLayout; }
+
+// WindClip.
+
+std::int32_t WindClip::GetEndFrame() const { return RecordView(*this).I32(16); }
+
+void WindClip::OnEnter(const ClipParameter& parameter) {
+  BaseClipImpl::OnEnter(parameter);
+  Scheduler::IScheduleActor* actor = parameter.GetActor(GetActorIndex());
+  if (actor != nullptr && actor->HasSceneObject() && CharacterListenerOf(*this) != nullptr &&
+      RecordView(*this).U8(20) != 0)
+    SetHoldMode(static_cast<std::int32_t>(Scheduler::HoldMode::kRunPastEnd));
+}
+
+// WindParamClip.
+
+WindParamClip::WindParamClip(const std::uint8_t* data, const Scheduler::ClipType* type)
+    : BaseClipImpl(data, type), layout_(GetWindLayout()) {
+  const RecordView record(*this);
+  targetName_ = record.Text(24, kNameLimit);
+  if (targetName_ == nullptr) return;
+  std::size_t at = 25 + std::strlen(targetName_);
+  const std::int32_t count = record.I32(at);
+  at += 4;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t frame = record.I32(at);
+    const char* name = record.Text(at + 4);
+    if (!record.Has(at, 4) || name == nullptr) break;  // keys end with the record
+    keys_[frame] = Key{name, nullptr};
+    at += 4 + std::strlen(name) + 1;
+  }
+}
+
+WindParamClip::~WindParamClip() {
+  if (saved_ != nullptr) {
+    for (IWindTarget* target : targets_) target->RestoreWindParameter(saved_);
+    if (!targets_.empty()) targets_.front()->DiscardWindParameter(saved_);
+  }
+}
+
+std::int32_t WindParamClip::GetEndFrame() const { return RecordView(*this).I32(20); }
+
+const std::uint8_t* WindParamClip::GetRecordEnd() const {
+  return RecordEndBySize(*this, sizeof(WINDPARAM_CLIP_DATA));
+}
+
+void WindParamClip::OnEnter(const ClipParameter& parameter) {
+  BaseClipImpl::OnEnter(parameter);
+  AddWrapKeys(keys_, RoundedFrames(GetEndFrame(), parameter));
+}
+
+bool WindParamClip::AllSourcesReady() const {
+  if (layout_ == nullptr) return false;
+  for (const auto& [frame, key] : keys_) {
+    IWindSource* source = layout_->FindWindSource(key.name);
+    if (source == nullptr || !source->IsReady()) return false;
+  }
+  return true;
+}
+
+void WindParamClip::OnIdle(const ClipParameter& parameter) {
+  // The clock stands until every keyed source is ready.
+  if (keys_.empty() || !AllSourcesReady()) return;
+  if (!resolved_) {
+    for (std::int32_t i = 0; i < layout_->GetObjectCount() && targets_.empty(); ++i) {
+      IWindTarget* target = layout_->GetObject(i);
+      const char* name = target != nullptr ? target->GetWindParameterName() : nullptr;
+      if (name != nullptr && targetName_ != nullptr && std::strcmp(name, targetName_) == 0) targets_.push_back(target);
+    }
+    if (!targets_.empty()) saved_ = targets_.front()->SaveWindParameter();
+    for (auto& [frame, key] : keys_) key.source = layout_->FindWindSource(key.name);
+    resolved_ = true;
+  }
+  BaseClipImpl::OnIdle(parameter);
+  const std::int32_t n = GetLocalTime() == GetEndFrame() ? 0 : RoundedFrames(GetLocalTime(), parameter);
+  std::int32_t k0 = 0;
+  std::int32_t k1 = 0;
+  if (!FindKeyPair(keys_, n, k0, k1)) return;
+  IWindSource* source = KeyPosition(n, k0, k1) < 0.5f ? keys_[k0].source : keys_[k1].source;
+  if (source == nullptr) return;
+  applied_ = source;
+  for (IWindTarget* target : targets_) {
+    source->Clear();
+    for (std::int32_t i = 0; i < target->GetItemCount(); ++i)
+      if (const std::uint8_t* item = target->GetItem(i)) source->AddItem(item, target);
+  }
+}
+
+// EnvMapClip.
+
+EnvMapClip::EnvMapClip(const std::uint8_t* data, const Scheduler::ClipType* type)
+    : BaseClipImpl(data, type), objects_(GetEnvMapObjects()) {
+  const RecordView record(*this);
+  const char* base = record.Text(24);
+  if (base == nullptr) return;
+  baseName_ = base;
+  std::size_t at = 25 + baseName_.size();
+  const std::int32_t count = record.I32(at);
+  at += 4;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const char* name = record.Text(at + 4);
+    if (!record.Has(at, 4) || name == nullptr) break;  // keys end with the record
+    keys_[record.I32(at)] = name;
+    at += 4 + std::strlen(name) + 1;
+  }
+}
+
+std::int32_t EnvMapClip::GetEndFrame() const { return RecordView(*this).I32(16); }
+
+const std::uint8_t* EnvMapClip::GetRecordEnd() const { return RecordEndBySize(*this, sizeof(ENVMAP_CLIP_DATA)); }
+
+void EnvMapClip::OnEnter(const ClipParameter& parameter) {
+  BaseClipImpl::OnEnter(parameter);
+  AddWrapKeys(keys_, RoundedFrames(GetEndFrame(), parameter));
+}
+
+bool EnvMapClip::Resolve() {
+  if (objects_ == nullptr) return false;
+  List base;
+  if (!objects_->ResolveEnvMap(baseName_.c_str(), base)) return false;
+  std::map<std::string, List> lists;
+  for (const auto& [frame, name] : keys_) {
+    if (lists.count(name) != 0) continue;
+    if (!objects_->ResolveEnvMap(name.c_str(), lists[name])) return false;
+  }
+  base_ = std::move(base);
+  lists_ = std::move(lists);
+  return true;
+}
+
+void EnvMapClip::OnIdle(const ClipParameter& parameter) {
+  BaseClipImpl::OnIdle(parameter);
+  if (!resolved_) {
+    if (!Resolve()) return;  // tried again next frame
+    baseList_ = &base_;
+    resolved_ = true;
+  }
+  if (!lists_.empty()) fromList_ = toList_ = &lists_.begin()->second;
+  const std::int32_t f = RoundedFrames(GetLocalTime(), parameter);
+  std::int32_t k0 = 0;
+  std::int32_t k1 = 0;
+  if (!FindKeyPair(keys_, f, k0, k1)) return;
+  blend_ = KeyPosition(f, k0, k1);
+  fromList_ = &lists_[keys_[k0]];
+  toList_ = &lists_[keys_[k1]];
+}
+
+}  // namespace YORB::Ulka::Engine::Cut::Plugins

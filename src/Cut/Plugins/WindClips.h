@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "src/Cut/Plugins/LayoutSeams.h"
+#include "src/Cut/Scheduler/Clip.h"
+
+namespace YORB::Ulka::Engine::Cut::Plugins {
+
+using Scheduler::BaseClipImpl;
+using Scheduler::ClipParameter;
+
+struct WIND_CLIP_DATA {
+  std::uint8_t bytes[24];
+};
+// A name and keys follow; the size is the header's.
+struct WINDPARAM_CLIP_DATA {
+  std::uint8_t bytes[24];
+};
+struct ENVMAP_CLIP_DATA {
+  std::uint8_t bytes[24];
+};
+
+// Keeps itself running for an actor the character listener serves.
+class WindClip : public BaseClipImpl<WIND_CLIP_DATA> {
+ public:
+  static constexpr const char* kName = "WindClip";
+  using BaseClipImpl::BaseClipImpl;
+  void OnEnter(const ClipParameter& parameter) override;
+  std::int32_t GetEndFrame() const override;
+};
+
+// Over time, switches which wind source of the layout receives the items of
+// the layout object whose wind parameter carries the record's name; puts
+// that wind parameter back when it is destroyed.
+class WindParamClip : public BaseClipImpl<WINDPARAM_CLIP_DATA> {
+ public:
+  static constexpr const char* kName = "WindParamClip";
+  static constexpr std::size_t kNameLimit = 65;
+  struct Key {
+    const char* name = nullptr;  // in the record
+    IWindSource* source = nullptr;
+  };
+  WindParamClip(const std::uint8_t* data, const Scheduler::ClipType* type);
+  ~WindParamClip() override;
+  WindParamClip(const WindParamClip&) = delete;
+  WindParamClip& operator=(const WindParamClip&) = delete;
+  void OnEnter(const ClipParameter& parameter) override;
+  void OnIdle(const ClipParameter& parameter) override;
+  std::int32_t GetEndFrame() const override;
+  const std::uint8_t* GetRecordEnd() const override;
+
+  const std::map<std::int32_t, Key>& GetKeys() const { return keys_; }
+  bool IsResolved() const { return resolved_; }
+  // The source applied at the last step (null before one).
+  IWindSource* GetAppliedSource() const { return applied_; }
+
+ private:
+  bool AllSourcesReady() const;
+  IWindLayout* layout_ = nullptr;
+  const char* targetName_ = nullptr;
+  std::vector<IWindTarget*> targets_;
+  void* saved_ = nullptr;
+  std::map<std::int32_t, Key> keys_;
+  bool resolved_ = false;
+  IWindSource* applied_ = nullptr;
+};
+
+// Chooses and blends environment maps of the layout over time.
+class EnvMapClip : public BaseClipImpl<ENVMAP_CLIP_DATA> {
+ public:
+  static constexpr const char* kName = "EnvMapClip";
+  using List = std::vector<const void*>;
+  EnvMapClip(const std::uint8_t* data, const Scheduler::ClipType* type);
+  void OnEnter(const ClipParameter& parameter) override;
+  void OnIdle(const ClipParameter& parameter) override;
+  std::int32_t GetEndFrame() const override;
+  const std::uint8_t* GetRecordEnd() const override;
+
+  float GetBlend() const { return blend_; }
+  const List* GetBaseList() const { return baseList_; }
+  const List* GetFromList() const { return fromList_; }
+  const List* GetToList() const { return toList_; }
+  const std::map<std::int32_t, std::string>& GetKeys() const { return keys_; }
+
+ private:
+  bool Resolve();
+  IEnvMapObjects* objects_ = nullptr;
+  float blend_ = 0.0f;
+  const List* baseList_ = nullptr;
+  const List* fromList_ = nullptr;
+  const List* toList_ = nullptr;
+  bool resolved_ = false;
+  std::map<std::int32_t, std::string> keys_;
+  std::string baseName_;
+  List base_;
+  std::map<std::string, List> lists_;
+};
+
+}  // namespace YORB::Ulka::Engine::Cut::Plugins

@@ -1,0 +1,37 @@
+#pragma once
+
+// The library clips on the clip harness: their kinds registered and a
+// fresh start for each case of a table.
+
+#include "ClipHarness.h"
+#include "src/Cut/Plugins/LibraryClipRegistry.h"
+#include "tools/CutData/LibraryClipRecords.h"
+
+namespace LibraryClipTest {
+
+using namespace ClipHarness;
+namespace Records = CutDataFiles::LibraryClips;
+
+class LibraryClips : public ClipHarnessTest {
+ protected:
+  void SetUp() override {
+    ClipHarnessTest::SetUp();
+    Register(&P::RegisterLibraryClips);
+  }
+  // A fresh player and cleared recordings, for the next case of a table.
+  void Restart() {
+    TearDown();
+    listeners.block = P::PostEffectParameter{};
+    SetUp();
+  }
+  // Creates the cut (its actor kBoundActor has a scene object).
+  CutPlayer::CutSceneObject* StartBound(const CutDataFiles::CutFileWriter& writer) { return Start(writer); }
+  // One clip of `clipClass` on the bound actor, run for `frames` frames.
+  void RunOne(const std::string& clipClass, std::uint8_t version, const Bytes& record, int frames,
+              std::uint8_t actor = kBoundActor, std::uint32_t blockLength = 10 * kFrameTicks) {
+    StartBound(OneClipCut(clipClass, version, record, blockLength, 0, actor));
+    Frame(frames);
+  }
+};
+
+}  // namespace LibraryClipTest
