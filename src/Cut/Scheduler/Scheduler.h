@@ -235,6 +235,12 @@ class Scheduler : public Common::CutSceneMemoryObject,
   void Moved(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
   void Released(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
 
+ protected:
+  // For schedule kinds that measure block time their own way.
+  void SetBlockOriginValue(std::int32_t origin) { blockOrigin_ = origin; }
+  // Puts an entered clip on the running list (schedule kinds that never hold).
+  void AppendRunning(ClipBase* clip) { Append(runningHead_, runningTail_, runningCount_, clip); }
+
  private:
   void SetControl(std::uint32_t flag, bool on) { control_ = on ? (control_ | flag) : (control_ & ~flag); }
   void SetStatus(std::uint32_t flag, bool on) { status_ = on ? (status_ | flag) : (status_ & ~flag); }
