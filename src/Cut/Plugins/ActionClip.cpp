@@ -54,75 +54,61 @@ std::int32_t ChooseLoops(std::int8_t base, std::int8_t extra) {
 
 }  // namespace SubSchedule
 
-// ActionObject --------------------------------------------------------------------
+// ScheduleObjectView --------------------------------------------------------------
 
-Sch::Scheduler* ActionObject::Sub() const {
-  return clip_->GetSubScheduler();
-}
-
-std::int64_t* ActionObject::GetTime(std::int64_t* out) const {
+std::int64_t* ScheduleObjectView::GetTime(std::int64_t* out) const {
   if (out != nullptr) *out = Sub() != nullptr ? Sub()->GetTimer().GetTime() : 0;
   return out;
 }
 
-std::int64_t* ActionObject::GetLength(std::int64_t* out) const {
-  if (out != nullptr) *out = clip_->GetActionLength();
+std::int64_t* ScheduleObjectView::GetLength(std::int64_t* out) const {
+  if (out != nullptr) *out = owner_->ObjectLength();
   return out;
 }
 
-std::int64_t* ActionObject::GetRangeEnd(std::int64_t* out) const {
+std::int64_t* ScheduleObjectView::GetRangeEnd(std::int64_t* out) const {
   if (out != nullptr) *out = 0;
   return out;
 }
 
-std::int64_t* ActionObject::GetLoopStart(std::int64_t* out) const {
+std::int64_t* ScheduleObjectView::GetLoopStart(std::int64_t* out) const {
   if (out != nullptr) *out = 0;
   return out;
 }
 
-std::uint32_t ActionObject::GetLoopCount() const {
-  return static_cast<std::uint32_t>(clip_->GetLoopsDone());
+std::uint32_t ScheduleObjectView::GetLoopCount() const {
+  return static_cast<std::uint32_t>(owner_->ObjectLoopsDone());
 }
 
-void ActionObject::SetState(std::uint32_t state) {
-  if (state != kStopRequest) return;
-  clip_->SetFinishRequest(true);
-  clip_->SetActionState(ActionState::kStopRequested);
+void ScheduleObjectView::SetState(std::uint32_t state) {
+  if (state == kStopRequest) owner_->RequestObjectStop();
 }
 
-std::uint32_t ActionObject::GetState() const {
-  return static_cast<std::uint32_t>(clip_->GetActionState());
+std::uint32_t ScheduleObjectView::GetState() const {
+  return static_cast<std::uint32_t>(owner_->ObjectState());
 }
 
-bool ActionObject::IsLoop() const {
-  return (clip_->GetFlags() & Fields::kRewind) != 0;
-}
-
-float ActionObject::GetSpeed() const {
-  return clip_->GetSpeed();
-}
-
-std::uint8_t ActionObject::GetPriority() const {
+std::uint8_t ScheduleObjectView::GetPriority() const {
   return Sub() != nullptr ? Sub()->GetOptionByte() : 0;
 }
 
-void ActionObject::SetPriority(std::uint8_t value) {
+void ScheduleObjectView::SetPriority(std::uint8_t value) {
   if (Sub() != nullptr) Sub()->SetOptionByte(value);
 }
 
-void* ActionObject::GetRegister() {
+void* ScheduleObjectView::GetRegister() {
   return Sub() != nullptr ? &Sub()->GetRegisters() : nullptr;
 }
 
-std::uint32_t ActionObject::GetUserWord() const {
+std::uint32_t ScheduleObjectView::GetUserWord() const {
   return Sub() != nullptr ? static_cast<std::uint32_t>(Sub()->GetUserData()) : 0;
 }
 
-void ActionObject::SetUserWord(std::uint32_t value) {
+void ScheduleObjectView::SetUserWord(std::uint32_t value) {
   if (Sub() != nullptr) Sub()->SetUserData(static_cast<std::intptr_t>(value));
 }
 
-std::int32_t ActionObject::SelectBlockByName(std::int32_t* target, const char* name) {
+std::int32_t ScheduleObjectView::SelectBlockByName(std::int32_t* target, const char* name) {
   const Sch::CutSceneResourceData* data = Sub() != nullptr ? Sub()->GetCutData() : nullptr;
   const Sch::BlockContainer* blocks = data != nullptr ? data->GetBlocks() : nullptr;
   const std::int32_t index = blocks != nullptr && name != nullptr ? blocks->FindByName(name) : -1;
@@ -130,7 +116,7 @@ std::int32_t ActionObject::SelectBlockByName(std::int32_t* target, const char* n
   return index;
 }
 
-char* ActionObject::GetResourceName(char (&out)[kResourceNameSize], std::int32_t index) const {
+char* ScheduleObjectView::GetResourceName(char (&out)[kResourceNameSize], std::int32_t index) const {
   std::uint8_t name[16] = {};
   if (Sub() != nullptr && Sub()->GetResourceReference() != nullptr)
     Sub()->GetResourceReference()->CopyName(name, index);
@@ -138,7 +124,7 @@ char* ActionObject::GetResourceName(char (&out)[kResourceNameSize], std::int32_t
   return out;
 }
 
-std::uint32_t* ActionObject::GetResourceId(std::uint32_t* out, std::int32_t index) const {
+std::uint32_t* ScheduleObjectView::GetResourceId(std::uint32_t* out, std::int32_t index) const {
   if (out != nullptr) {
     *out = Sub() != nullptr && Sub()->GetResourceReference() != nullptr
                ? Sub()->GetResourceReference()->GetTypeCode(index)
@@ -147,18 +133,14 @@ std::uint32_t* ActionObject::GetResourceId(std::uint32_t* out, std::int32_t inde
   return out;
 }
 
-std::int32_t ActionObject::QueryIndex() const {
-  return clip_->GetResourceIndex();
-}
-
-std::uint8_t* ActionObject::GetResourceIdentity(std::uint8_t (&out)[16]) const {
+std::uint8_t* ScheduleObjectView::GetResourceIdentity(std::uint8_t (&out)[16]) const {
   std::memset(out, 0, sizeof(out));
   const Sch::CutDataResourceNode* node = Sub() != nullptr ? Sub()->GetResourceNode() : nullptr;
   if (node != nullptr) std::memcpy(out, node->GetResourceId().bytes, sizeof(out));
   return out;
 }
 
-void ActionObject::SetActive(bool active) {
+void ScheduleObjectView::SetActive(bool active) {
   if (Sub() != nullptr) Sub()->SetClipsEnabled(active);
 }
 
@@ -172,14 +154,15 @@ Scheduler::SceneObject* ActionObject::GetBoundSceneObject() const {
   return actor != nullptr ? actor->GetSceneObject() : nullptr;
 }
 
-IScheduleActor* ActionObject::GetBoundActor() const {
-  return clip_->GetBoundActor();
-}
-
 // ActionClip ----------------------------------------------------------------------
 
 ActionClip::ActionClip(const std::uint8_t* data, const Sch::ClipType* type)
     : BaseClipImpl(data, type), object_(this) {}
+
+void ActionClip::RequestObjectStop() {
+  SetFinishRequest(true);
+  SetActionState(ActionState::kStopRequested);
+}
 
 ActionClip::~ActionClip() {
   delete sub_;

@@ -36,20 +36,35 @@ struct SubClipFields {
 // The action clip's state as its object view reports it.
 enum class ActionState : std::int32_t { kIdle = 0, kRunning = 1, kStopRequested = 3 };
 
-class ActionClip;
+// What the object view of a sub-schedule asks of the clip that runs it.
+class ISubScheduleOwner {
+ public:
+  virtual ~ISubScheduleOwner() = default;
+  virtual Sch::Scheduler* OwnedSchedule() const = 0;
+  virtual std::int32_t ObjectKind() const = 0;
+  virtual std::int64_t ObjectLength() const = 0;
+  virtual std::int32_t ObjectLoopsDone() const = 0;
+  // A stop request: the clip finishes.
+  virtual void RequestObjectStop() = 0;
+  virtual std::int32_t ObjectState() const = 0;
+  virtual bool ObjectLoops() const = 0;
+  virtual float ObjectSpeed() const = 0;
+  virtual std::int32_t ObjectResourceIndex() const = 0;
+  virtual IScheduleActor* ObjectActor() const = 0;
+};
 
-// The object view of a running action that the game side receives through
-// the schedule listener: the schedule-object operations, answered from the
-// clip and its action schedule, and three of its own.
-class ActionObject : public ::YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject {
+// The object view of a running action or motion that the game side
+// receives through the schedule listener: the schedule-object operations,
+// answered from the clip and its sub-schedule.
+class ScheduleObjectView : public ::YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject {
  public:
   // The stop request of SetState.
   static constexpr std::uint32_t kStopRequest = 3;
 
-  explicit ActionObject(ActionClip* clip) : clip_(clip) {}
+  explicit ScheduleObjectView(ISubScheduleOwner* owner) : owner_(owner) {}
 
   bool QueryFlag() const override { return true; }
-  std::int32_t GetKind() const override { return kAction; }
+  std::int32_t GetKind() const override { return owner_->ObjectKind(); }
   void SetTime(std::int64_t) override {}
   std::int64_t* GetTime(std::int64_t* out) const override;
   std::int64_t* GetLength(std::int64_t* out) const override;
@@ -62,9 +77,9 @@ class ActionObject : public ::YORB::Ulka::Engine::Common::ISceneObject::ISchedul
   void SetState(std::uint32_t state) override;
   std::uint32_t GetState() const override;
   void SetLoop(bool) override {}
-  bool IsLoop() const override;
+  bool IsLoop() const override { return owner_->ObjectLoops(); }
   void SetSpeed(float) override {}
-  float GetSpeed() const override;
+  float GetSpeed() const override { return owner_->ObjectSpeed(); }
   std::uint8_t GetPriority() const override;
   void SetPriority(std::uint8_t value) override;
   void Advance(float) override {}
@@ -75,25 +90,33 @@ class ActionObject : public ::YORB::Ulka::Engine::Common::ISceneObject::ISchedul
   std::int32_t SelectBlockByName(std::int32_t* target, const char* name) override;
   char* GetResourceName(char (&out)[kResourceNameSize], std::int32_t index) const override;
   std::uint32_t* GetResourceId(std::uint32_t* out, std::int32_t index) const override;
-  std::int32_t QueryIndex() const override;
+  std::int32_t QueryIndex() const override { return owner_->ObjectResourceIndex(); }
   std::uint8_t* GetResourceIdentity(std::uint8_t (&out)[16]) const override;
   void SetActive(bool active) override;
+
+ protected:
+  Sch::Scheduler* Sub() const { return owner_->OwnedSchedule(); }
+  ISubScheduleOwner* owner_;
+};
+
+// The action's view adds its block time and its bound actor.
+class ActionObject : public ScheduleObjectView {
+ public:
+  using ScheduleObjectView::ScheduleObjectView;
   // The action schedule's time since its block start.
   virtual std::int64_t* GetBlockTime(std::int64_t* out) const;
   virtual Scheduler::SceneObject* GetBoundSceneObject() const;
-  virtual IScheduleActor* GetBoundActor() const;
-
- protected:
-  Sch::Scheduler* Sub() const;
-  ActionClip* clip_;
+  virtual IScheduleActor* GetBoundActor() const { return owner_->ObjectActor(); }
 };
 
 // Plays an action (an action-curve schedule) on the clip's actor: builds
 // the schedule on entry, steps it every frame with the loop and speed rules
 // of its record and tells the schedule listener of start, end, holds and the
 // data handed over.
-class ActionClip : public Sch::BaseClipImpl<ACTION_CLIP_DATA> {
+class ActionClip : public Sch::BaseClipImpl<ACTION_CLIP_DATA>, private ISubScheduleOwner {
  public:
+  static constexpr std::int32_t kAction = ::YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject::kAction;
+
   ActionClip(const std::uint8_t* data, const Sch::ClipType* type);
   ~ActionClip() override;
 
@@ -130,6 +153,17 @@ class ActionClip : public Sch::BaseClipImpl<ACTION_CLIP_DATA> {
   IScheduleActor* GetBoundActor() const;
 
  private:
+  Sch::Scheduler* OwnedSchedule() const override { return sub_; }
+  std::int32_t ObjectKind() const override { return kAction; }
+  std::int64_t ObjectLength() const override { return actionLength_; }
+  std::int32_t ObjectLoopsDone() const override { return loopsDone_; }
+  void RequestObjectStop() override;
+  std::int32_t ObjectState() const override { return actionState_; }
+  bool ObjectLoops() const override { return (GetFlags() & SubClipFields::kRewind) != 0; }
+  float ObjectSpeed() const override { return speed_; }
+  std::int32_t ObjectResourceIndex() const override { return GetResourceIndex(); }
+  IScheduleActor* ObjectActor() const override { return GetBoundActor(); }
+
   // Calls `notify` and then `request` of the schedule listener.
   template <class Notify, class Request>
   std::intptr_t Tell(Notify notify, Request request);
