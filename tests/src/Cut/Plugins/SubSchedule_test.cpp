@@ -406,6 +406,31 @@ TEST_F(MotionClipTest, TableEntriesAndTheDefaultEntry) {
   EXPECT_EQ(sub->SetLayer(2, 0, 0, 0), nullptr);  // the data has two layers
 }
 
+TEST_F(MotionClipTest, AMotionScheduleNeverHolds) {
+  Player::CutSceneObject* cut = CreateCut(ParentCut({{"MotionClip", 0}}, {}, {"mot", kMcb}));
+  ASSERT_NE(cut, nullptr);
+  CutFileWriter writer = CutDataFiles::CurveScheduleWriter(300000);
+  writer.actorKinds = {{"MotionCommand", 0}};
+  writer.clipClasses = {{"LogClip", 0}};
+  writer.actors = {CutDataFiles::MotionActorRecord({})};
+  writer.blocks[0].clips = {LogClipRecord(0, 0, {200000, 1, 0})};  // asks to hold the timeline
+  writer.resourceTable = {{"none", 0}};
+  Held<Sch::CutDataResourceNode> node = MakeNode(writer.Build(), kMcb, "mot");
+  Sch::Scheduler* parent = cut->GetScheduler();
+  Plugins::MccSchedulerFactory factory(node.Get(), parent->GetSchedulerParameter(), parent->GetActorFactory(),
+                                       parent->GetClipFactory(), parent);
+  std::unique_ptr<Sch::Scheduler> sub(factory.Create());
+  ASSERT_NE(sub, nullptr);
+  sub->SetRequest(Sch::ScheduleRequest::kPlay);
+  sub->Update();
+  EXPECT_EQ(sub->GetHoldingCount(), 0u);
+  sub->Update();
+  // Finished at the next update instead of holding.
+  EXPECT_EQ(CountLog("enter"), 1);
+  EXPECT_EQ(CountLog("finish"), 1);
+  EXPECT_GT(sub->GetBlockTime(), 0);
+}
+
 // Schedule actors, schedule clips and proxy mapping -------------------------------
 
 class ValueListener : public Sch::ISchedulerListener {
