@@ -268,4 +268,19 @@ Fw::SceneObject::IWorld* CutScenePlayer::GetWorld() const {
   return parameter_ != nullptr ? parameter_->GetWorld() : nullptr;
 }
 
+void CutScenePlayer::AddDeferredWork(const DeferredWork& work) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  deferred_.push_back(work);
+}
+
+void CutScenePlayer::ClearDeferredList() {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  deferred_.clear();
+}
+
+void CutSchedulerStep() {
+  // Only an existing player: the step never creates one.
+  if (g_player != nullptr) g_player->ClearDeferredList();
+}
+
 }  // namespace YORB::Ulka::Engine::Cut::CutScenePlayer

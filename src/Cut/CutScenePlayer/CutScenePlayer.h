@@ -103,6 +103,17 @@ class CutScenePlayer : public Common::CutSceneMemoryObject {
 
   std::recursive_mutex& GetLock() const { return lock_; }
 
+  // Work the application queues for its once-a-frame pass: (routine, value)
+  // pairs, kept in order until the list is emptied.
+  struct DeferredWork {
+    void (*routine)(std::intptr_t) = nullptr;
+    std::intptr_t value = 0;
+  };
+  void AddDeferredWork(const DeferredWork& work);
+  std::size_t GetDeferredWorkCount() const { return deferred_.size(); }
+  // Empties the list without running it.
+  void ClearDeferredList();
+
  private:
   CutSceneObject* Adopt(Scheduler::Scheduler* scheduler, std::uint32_t userValue);
   void DestroyItem(CutSceneItemObject* item);
@@ -123,6 +134,12 @@ class CutScenePlayer : public Common::CutSceneMemoryObject {
   Scheduler::IInquiryGameActor* inquiry_ = nullptr;
   Scheduler::IFrameRate* frameRate_ = nullptr;
   Scheduler::FixedFrameRate ownFrameRate_;
+  std::vector<DeferredWork, Memory::EngineAllocator<DeferredWork>> deferred_;
 };
+
+// The cut scheduler's process-wide step of the framework's pre-step: it
+// empties the global player's deferred list. It never advances a cut: the
+// cuts advance once a frame in the player's Update (task 130).
+void CutSchedulerStep();
 
 }  // namespace YORB::Ulka::Engine::Cut::CutScenePlayer

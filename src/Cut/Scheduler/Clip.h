@@ -184,6 +184,11 @@ class BaseClipImpl : public ClipBase {
   }
 };
 
+// The bare clip record: the 16-byte header.
+struct BASE_CLIP_DATA {
+  std::uint8_t bytes[CutData::kClipHeaderSize];
+};
+
 // Builds a clip of one kind (the creator protocol of Placement.h).
 using ClipCreator = ClipBase* (*)(const std::uint8_t* data, const ClipType* type, BumpBlock* block,
                                   std::size_t* sizeOut);

@@ -203,6 +203,35 @@ void Scheduler::CreateEffectLeaf() {
   SetControl(kEffectLeafPresent, data_ != nullptr && data_->GetEffect(&name, &type));
 }
 
+std::uint32_t Scheduler::GetRunningActionClipCount() const {
+  std::uint32_t count = 0;
+  for (const ClipBase* list : {runningHead_, holdingHead_}) {
+    for (const ClipBase* clip = list; clip != nullptr; clip = clip->next) {
+      const ClipType* type = clip->GetClipType();
+      if (type != nullptr && type->name != nullptr && std::strcmp(type->name, kActionClipName) == 0) ++count;
+    }
+  }
+  return count;
+}
+
+std::int32_t Scheduler::GetFirstBlockLength() const {
+  const BlockContainer* blocks = data_ != nullptr ? data_->GetBlocks() : nullptr;
+  const Block* first = blocks != nullptr ? blocks->Get(0) : nullptr;
+  return first != nullptr ? static_cast<std::int32_t>(first->GetLength()) : 0;
+}
+
+Memory::Alternative::IHandle* Scheduler::CreateDataReference(std::size_t offset, std::size_t size) const {
+  if (data_ == nullptr || dataHandle_ == nullptr) return nullptr;
+  // The range comes from the cut's own records: it must lie inside the data.
+  const std::size_t total = data_->GetDataSize();
+  if (size == 0 || offset > total || size > total - offset) return nullptr;
+  return dataHandle_->CreateChild(offset, size, kDataReferenceAlignment, kCategory);
+}
+
+void Scheduler::ReleaseDataReference(Memory::Alternative::IHandle* reference) const {
+  if (reference != nullptr && dataHandle_ != nullptr) dataHandle_->ReleaseChild(reference);
+}
+
 // Requests --------------------------------------------------------------------
 
 void Scheduler::SetSkipRequest(SkipRequest request, const char* blockName) {

@@ -52,6 +52,7 @@ class Scheduler : public Common::CutSceneMemoryObject,
   static constexpr const char* kProxyActorName = "ProxyActor";
   static constexpr const char* kActionClipName = "ActionClip";
   static constexpr std::int32_t kPlainKind = 1;
+  static constexpr std::uint32_t kDataReferenceAlignment = 4;
   // Catch-up loops at a block start never run more frames than this beyond
   // what the start offset needs: a clip that holds the timeline (or a rate
   // of 0) would otherwise keep them from ending.
@@ -115,6 +116,9 @@ class Scheduler : public Common::CutSceneMemoryObject,
   ScheduleRequest GetRequest() const { return static_cast<ScheduleRequest>(request_.load()); }
   // Stored only when no skip request is pending (the block name in every case for 3).
   void SetSkipRequest(SkipRequest request, const char* blockName = nullptr);
+  // The skip out of the current block that the application's clips ask for
+  // (a skip request, not a change of the play request).
+  void RequestSkip() { SetSkipRequest(SkipRequest::kBlock); }
   bool IsSkipping() const { return skipRequest_.load() != 0; }
   SkipRequest GetSkipRequest() const { return static_cast<SkipRequest>(skipRequest_.load()); }
   // Drops a pending skip request (a clip that ends skipping).
@@ -215,6 +219,33 @@ class Scheduler : public Common::CutSceneMemoryObject,
   // Gives up the reference resource (it stays with the caller).
   Fw::SceneObject::IReferenceResource* TakeReferenceResource();
 
+  // What the schedule objects of scene objects keep on their scheduler.
+  std::uint32_t GetRunningActionClipCount() const;
+  std::int32_t GetFirstBlockLength() const;
+  void* GetOwnerObject() const { return ownerObject_; }
+  void SetOwnerObject(void* owner) { ownerObject_ = owner; }
+  std::int32_t GetMotionIndex() const { return motionIndex_; }
+  void* GetMotionLayer() const { return motionLayer_; }
+  void SetMotionBinding(std::int32_t index, void* layer) {
+    motionIndex_ = index;
+    motionLayer_ = layer;
+  }
+  bool GetSoundHold() const { return soundHold_; }
+  void SetSoundHold(bool on) { soundHold_ = on; }
+  bool GetStopFlag(std::size_t which) const { return which < 2 && stopFlags_[which]; }
+  void SetStopFlag(std::size_t which, bool on) {
+    if (which < 2) stopFlags_[which] = on;
+  }
+  std::int32_t GetEffectState() const { return effectState_; }
+  void SetEffectState(std::int32_t value) { effectState_ = value; }
+  // A schedule has no name of its own.
+  const char* GetName() const { return nullptr; }
+  // A handle to `size` bytes of the loaded cut data from `offset` (a part
+  // that moves with the data); null without data or outside it. The caller
+  // gives it back with ReleaseDataReference.
+  Memory::Alternative::IHandle* CreateDataReference(std::size_t offset, std::size_t size) const;
+  void ReleaseDataReference(Memory::Alternative::IHandle* reference) const;
+
   // Built by the scheduler factory.
   void SetCutData(CutSceneResourceData* data);
   BumpBlock& GetBumpBlock() { return bump_; }
@@ -236,6 +267,12 @@ class Scheduler : public Common::CutSceneMemoryObject,
   // Memory::Alternative::IHandleListener: the cut data moved.
   void Moved(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
   void Released(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
+
+ protected:
+  // For schedule kinds that measure block time their own way.
+  void SetBlockOriginValue(std::int32_t origin) { blockOrigin_ = origin; }
+  // Puts an entered clip on the running list (schedule kinds that never hold).
+  void AppendRunning(ClipBase* clip) { Append(runningHead_, runningTail_, runningCount_, clip); }
 
  private:
   void SetControl(std::uint32_t flag, bool on) { control_ = on ? (control_ | flag) : (control_ & ~flag); }
@@ -309,6 +346,12 @@ class Scheduler : public Common::CutSceneMemoryObject,
   std::vector<IScheduleActor*, Memory::EngineAllocator<IScheduleActor*>> boundProxies_;
   std::atomic<std::int32_t> seekTarget_{0};
   std::int32_t dataLocks_ = 0;
+  void* ownerObject_ = nullptr;
+  std::int32_t motionIndex_ = -1;
+  void* motionLayer_ = nullptr;
+  bool soundHold_ = false;
+  bool stopFlags_[2] = {false, false};
+  std::int32_t effectState_ = 0;
   // Scratch of the clip pass, kept to spare allocations.
   std::vector<ClipBase*, Memory::EngineAllocator<ClipBase*>> entered_;
 };

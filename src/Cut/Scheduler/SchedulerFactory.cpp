@@ -11,6 +11,18 @@
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 
+namespace {
+// The reference resource a scheduler's cut resource reference asks: for a
+// sub-schedule that is its parent's (it owns none of its own).
+Fw::SceneObject::IReferenceResource* ReferenceOf(const Scheduler* scheduler) {
+  if (scheduler == nullptr) return nullptr;
+  if (const ResourceReference* reference = scheduler->GetResourceReference()) {
+    if (reference->GetReferenceResource() != nullptr) return reference->GetReferenceResource();
+  }
+  return scheduler->GetOwnedReferenceResource();
+}
+}  // namespace
+
 SchedulerFactory::SchedulerFactory(CutDataResourceNode* node, SchedulerParameter* parameter,
                                    const ActorFactory* actors, const ClipFactory* clips,
                                    ClipListenerHolderContainer* holders,
@@ -30,7 +42,7 @@ SchedulerFactory::SchedulerFactory(CutDataResourceNode* node, SchedulerParameter
       actors_(actors),
       clips_(clips),
       holders_(scheduler != nullptr ? scheduler->GetListenerHolders() : nullptr),
-      reference_(scheduler != nullptr ? scheduler->GetOwnedReferenceResource() : nullptr),
+      reference_(ReferenceOf(scheduler)),
       ownedReference_(nullptr) {}
 
 SchedulerFactory::~SchedulerFactory() {

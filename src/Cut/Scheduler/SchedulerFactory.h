@@ -44,8 +44,22 @@ class SchedulerFactory : public Common::CutSceneMemoryObject {
   // The bytes of the scheduler's block for its cut data; 0 when unusable.
   std::size_t ComputeBlockSize(const Scheduler& scheduler) const;
 
- private:
+ protected:
+  // Places the resource reference, effect leaf, actors, tracks and clips of
+  // the scheduler's data in a block of exactly their size.
   bool BuildSteps(Scheduler* scheduler);
+  CutDataResourceNode* GetNode() const { return node_; }
+  const ActorFactory* GetActorFactory() const { return actors_; }
+  const ClipFactory* GetClipFactory() const { return clips_; }
+  ClipListenerHolderContainer* GetListenerHolders() const { return holders_; }
+  // The reference resource the next scheduler owns (null when not owned).
+  Fw::SceneObject::IReferenceResource* TakeOwnedReference() {
+    Fw::SceneObject::IReferenceResource* owned = ownedReference_;
+    ownedReference_ = nullptr;
+    return owned;
+  }
+
+ private:
 
   SchedulerParameter* parameter_;
   CutDataResourceNode* node_;

@@ -1,0 +1,232 @@
+#pragma once
+
+// A player with the sub-schedule kinds, test listeners that record what the
+// clips tell them, and a test actor kind whose scene object the test gives.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/Cut/Listeners/CutCharacterListener.h"
+#include "src/Cut/Plugins/AccMccScheduler.h"
+#include "src/Cut/Plugins/ClipListenerHolder.h"
+#include "src/Cut/Plugins/CutMotionListener.h"
+#include "src/Cut/Plugins/CutPackListener.h"
+#include "src/Cut/Plugins/CutScheduleListener.h"
+#include "src/Cut/Plugins/SubScheduleKinds.h"
+#include "src/Cut/Scheduler/ResourceReference.h"
+#include "src/Cut/Scheduler/ScheduleDataTransfer.h"
+#include "src/Fw/Actor.h"
+#include "src/Fw/MotionController.h"
+#include "tests/src/Cut/CutScenePlayer/PlayerFixture.h"
+#include "tools/CutData/CutScheduleFiles.h"
+
+namespace SubScheduleTest {
+
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+using CutDataFiles::Bytes;
+using PlayerTest::Held;
+using PlayerTest::kFrame;
+
+inline std::vector<std::string>& Calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+// The scene object the test actor kind stands for.
+inline SO::Actor*& TestSceneObject() {
+  static SO::Actor* object = nullptr;
+  return object;
+}
+
+class TestActor : public Sch::BaseActorImpl<Sch::COMMON_ACTOR_DATA> {
+ public:
+  using BaseActorImpl::BaseActorImpl;
+  Sch::SceneObject* GetSceneObject() const override { return TestSceneObject(); }
+};
+
+// Records the schedule listener's calls by name.
+class ScheduleRecorder : public Plugins::ICutScheduleListener {
+ public:
+  void* OnActionStarted(Sch::IClip*, Plugins::SceneObject*, void* a) override { return Add("started", a); }
+  void* OnActionEnded(Sch::IClip*, Plugins::SceneObject*, void* a) override { return Add("ended", a); }
+  void* OnActionHoldBegan(Sch::IClip*, Plugins::SceneObject*, void* a) override { return Add("holdBegan", a); }
+  void* OnActionHoldEnded(Sch::IClip*, Plugins::SceneObject*, void* a) override { return Add("holdEnded", a); }
+  void* OnActionDataTransferred(Sch::IClip*, Plugins::SceneObject*, void* a, void* transfer) override {
+    lastTransfer = static_cast<Sch::IScheduleDataTransfer*>(transfer);
+    transferredRegisters = lastTransfer->GetRegisters();
+    return Add("transferred", a);
+  }
+  void OnActionStarting(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler* s, void* a) override {
+    Add("starting", a);
+    lastSub = s;
+  }
+  void OnActionEnding(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a) override { Add("ending", a); }
+  void OnActionHoldBeginning(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a) override {
+    Add("holdBeginning", a);
+  }
+  void OnActionHoldEnding(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a) override {
+    Add("holdEnding", a);
+  }
+  void OnActionDataTransferring(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a, void*) override {
+    Add("transferring", a);
+  }
+  void SetScheduleBase(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, const YORB::Ulka::Engine::Math::Matrix&) override {}
+
+  void* Add(const char* what, void* action) {
+    names.push_back(what);
+    lastAction = action;
+    return nullptr;
+  }
+  std::vector<std::string> names;
+  void* lastAction = nullptr;
+  Sch::Scheduler* lastSub = nullptr;
+  Sch::IScheduleDataTransfer* lastTransfer = nullptr;
+  Sch::ScheduleRegister* transferredRegisters = nullptr;
+};
+
+// Finds table entries in the cut's reference resource.
+class ResourceFinder : public Plugins::ICutResourceListener {
+ public:
+  void RequestResource(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceReference*, std::intptr_t, std::intptr_t,
+                       std::intptr_t, std::intptr_t) override {}
+  std::intptr_t ReleaseResource(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceReference*, std::intptr_t) override {
+    return 0;
+  }
+  Sch::ResourceNode* FindResource(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceReference* reference,
+                                  const std::uint8_t* name, const std::uint32_t* type) override {
+    ++finds;
+    return reference != nullptr ? reference->Request(nullptr, name, *type) : nullptr;
+  }
+  Sch::ResourceNode* FindResourceForClip(Sch::IClip* clip, Sch::IScheduleActor* actor,
+                                         Sch::ResourceReference* reference, const std::uint8_t* name,
+                                         const std::uint32_t* type) override {
+    ++findsForClip;
+    return FindResource(clip, actor, reference, name, type);
+  }
+  bool CheckMessage(Sch::IClip*, Sch::IScheduleActor*, const char*, std::int32_t, std::int32_t message) override {
+    return (message & 1) != 0;
+  }
+  int finds = 0;
+  int findsForClip = 0;
+};
+
+// The motion listener's engine behaviour over the motion-curve scheduler
+// (attach, play, the layer set's loop and frame, channel reset and apply,
+// detach), recording each call.
+class MotionRecorder : public Plugins::ICutMotionListener {
+ public:
+  bool AttachMotion(Sch::IClip*, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
+    Calls().push_back("attach");
+    auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub);
+    return mcc != nullptr && mcc->AttachMccObject(actor);
+  }
+  std::intptr_t PlayMotion(Sch::IClip*, Sch::IScheduleActor* actor, std::int32_t motion, std::int32_t value) override {
+    Calls().push_back("play " + std::to_string(motion) + " " + std::to_string(value));
+    if (auto* c = Plugins::MccScheduler::FindMotionController(actor)) c->PlayMotion(motion, static_cast<std::uint8_t>(value));
+    return 0;
+  }
+  std::intptr_t PlayMotionEx(Sch::IClip*, Sch::IScheduleActor*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                             std::int32_t) override {
+    return 0;
+  }
+  std::intptr_t SetMotionPlayerValue(Sch::IClip*, Sch::IScheduleActor*, Sch::Scheduler* sub, std::int32_t value) override {
+    auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub);
+    if (mcc != nullptr && mcc->GetLayerSet() != nullptr) mcc->GetLayerSet()->SetLoop(value != 0);
+    return 0;
+  }
+  std::intptr_t GetMotionPlayerState(Sch::IClip*, Sch::IScheduleActor*, Sch::Scheduler*) override { return 0; }
+  std::int32_t GetMotionPlayerFrame(Sch::IClip*, Sch::IScheduleActor*, Sch::Scheduler*) override { return playerFrame; }
+  std::int32_t ResetMotionChannels(Sch::IClip*, Sch::IScheduleActor*, Sch::Scheduler* sub) override {
+    auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub);
+    const std::int32_t count = mcc != nullptr ? mcc->GetLayerCount() : 0;
+    for (std::int32_t i = 0; i < count; ++i) mcc->GetLayerActor(i)->GetLayerRecord().layer = Plugins::LayerRecord::kFree;
+    return count;
+  }
+  Sch::IScheduleActor* MarkMotionRoot(Sch::IClip*, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
+    Calls().push_back("root");
+    if (auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub)) mcc->GetMotionActor()->MarkMotionRoot();
+    return actor;
+  }
+  std::intptr_t ApplyMotionChannels(Sch::IClip*, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
+    auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub);
+    SO::MotionController* controller =
+        dynamic_cast<SO::MotionController*>(Plugins::MccScheduler::FindMotionController(actor));
+    if (mcc == nullptr || controller == nullptr) return 0;
+    for (std::int32_t i = 0; i < mcc->GetLayerCount(); ++i) {
+      Plugins::LayerRecord& record = mcc->GetLayerActor(i)->GetLayerRecord();
+      if (record.layer == Plugins::LayerRecord::kFree) continue;
+      Calls().push_back("channel " + std::to_string(i) + " " + std::to_string(record.value) + " " +
+                        std::to_string(record.first) + " " + std::to_string(record.second));
+      controller->SetLayerKeyNow(mcc->GetDataIndex(), i, record.value, record.first, record.second != 0);
+      record.layer = Plugins::LayerRecord::kFree;
+    }
+    return 0;
+  }
+  bool DetachMotion(Sch::IClip*, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
+    Calls().push_back("detach");
+    if (auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub)) mcc->DetachMccObject(actor);
+    return true;
+  }
+  std::intptr_t SetRootMotionMode(Sch::IClip*, Sch::IScheduleActor*, std::int32_t) override { return 0; }
+  std::int32_t AddMotion(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceNode*) override { return -1; }
+  std::intptr_t PlayMotionIfBound(Sch::IClip*, Sch::IScheduleActor*, std::int32_t, std::int32_t) override { return 0; }
+  std::intptr_t RemoveMotion(Sch::IClip*, Sch::IScheduleActor*, std::int32_t) override { return 0; }
+  std::int32_t playerFrame = 15;
+};
+
+inline Held<Sch::CutDataResourceNode> MakeNode(const Bytes& bytes, std::uint32_t type, const char* name) {
+  Sch::CutSceneResourceNodeFactory factory;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
+  EXPECT_TRUE(factory.Create(&node, type, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
+  return Held<Sch::CutDataResourceNode>(dynamic_cast<Sch::CutDataResourceNode*>(node));
+}
+
+// A player at 29.97 frames a second with the sub-schedule kinds, the test
+// kinds and a default listener set of the recorders.
+class SubScheduleFixture : public PlayerTest::PlayerFixture {
+ protected:
+  void SetUp() override {
+    PlayerFixture::SetUp();
+    Calls().clear();
+    TestSceneObject() = nullptr;
+    Plugins::RegisterSubScheduleActors(*player_->GetActorFactory());
+    Plugins::RegisterSubScheduleClips(*player_->GetClipFactory());
+    player_->GetActorFactory()->Regist("TestActor", &Sch::CreateActor<TestActor>);
+    auto* holder = new Plugins::ClipListenerHolder();
+    holder->schedule = &schedule_;
+    holder->resource = &resources_;
+    holder->character = &character_;
+    holder->motion = &motion_;
+    auto* holders = new Sch::ClipListenerHolderContainer();
+    holders->SetDefault(holder);
+    player_->SetClipListenerHolderContainer(holders);
+  }
+  void TearDown() override {
+    PlayerFixture::TearDown();
+    TestSceneObject() = nullptr;
+  }
+  // A node the cut's resource table names, put where the cut finds it.
+  void Provide(Player::CutSceneObject* cut, const Bytes& bytes, std::uint32_t type, const char* name) {
+    provided_.push_back(MakeNode(bytes, type, name));
+    cut->Insert(provided_.back().Get(), 0);
+  }
+  Player::CutSceneObject* CreateCut(const CutDataFiles::CutFileWriter& writer) {
+    nodes_.push_back(PlayerTest::MakeNode(writer.Build()));
+    Player::CutSceneObject* cut = player_->CreateCutSceneObject(nodes_.back().Get(), 7);
+    if (cut != nullptr) cut->Play();
+    return cut;
+  }
+
+  ScheduleRecorder schedule_;
+  ResourceFinder resources_;
+  YORB::Ulka::Engine::Cut::Listeners::CutCharacterListener character_;
+  MotionRecorder motion_;
+  std::vector<Held<Sch::CutDataResourceNode>> provided_;
+};
+
+}  // namespace SubScheduleTest
