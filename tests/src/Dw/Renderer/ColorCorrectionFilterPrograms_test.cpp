@@ -92,7 +92,7 @@ TEST(ColorCorrectionFilterTest, TransformProgramAppliesTheMatrix) {
                          ColorCorrectionFilter::BuildContrastMatrix(0.3f);
   const Float4 colours[] = {{0.2f, 0.4f, 0.6f, 1}, {1, 0, 0, 0.3f}, {0.9f, 0.95f, 0.99f, 1}, {0, 0, 0, 1}};
   for (const Float4& c : colours) {
-    Run run;
+    ProgramRun run;
     for (int i = 0; i < 4; ++i) run.constants[i] = Float4{m.m[i][0], m.m[i][1], m.m[i][2], m.m[i][3]};
     run.inputs = {{0, Float4{0.5f, 0.5f, 0, 0}}};
     run.samplers[0] = [&c](float, float, float) { return c; };
@@ -141,7 +141,7 @@ TEST(LUTColorCorrectionFilterTest, LookUpProgramMapsChannelsAndVignettes) {
   };
   const Float4 colour{0.25f, 0.49f, 0.81f, 1};
   for (const Case& c : cases) {
-    Run run;
+    ProgramRun run;
     run.constants = {{0, c.value}};
     run.inputs = {{0, Float4{0.5f, 0.5f, 0, 0}}, {1, Float4{c.t1[0], c.t1[1], 0, 0}}};
     run.samplers[0] = [&colour](float, float, float) { return colour; };
@@ -152,7 +152,7 @@ TEST(LUTColorCorrectionFilterTest, LookUpProgramMapsChannelsAndVignettes) {
 }
 
 TEST(LUTColorCorrectionFilterTest, VertexProgramsMakeTheSecondCoordinate) {
-  Run run;
+  ProgramRun run;
   run.constants = {{0, X(0.5625f)}};
   run.inputs = {{0, Float4{-1, 1, 0, 1}}, {1, Float4{0.25f, 0.75f, 0, 0}}};
   const auto r = Execute(ColorCorrectionPrograms::LookUpVertex(), run);

@@ -29,7 +29,7 @@ Float4 Tap(const Texture& tex, float du, float dv, float scale = 1.0f) {
 TEST(DepthOfFieldFilterProgramsTest, NearPassAveragesColourAndTakesTheLargestNearAmount) {
   // Defaults: near blur limit 7, near focus end 15.
   const float m = -1.0f / 8.0f, bias = 1.0f - 7.0f * m, strength = 0.8f;
-  Run run;
+  ProgramRun run;
   run.constants = {{0, Float4{kTexel[0], kTexel[1], 0, 0}}, {1, Float4{m, bias, 0, 0}}, {2, Float4{strength, 1, 0, 0}}};
   run.inputs = {{0, Float4{kT[0], kT[1], 0, 0}}};
   // A depth near the camera so that the near amount is between 0 and 1.
@@ -50,7 +50,7 @@ TEST(DepthOfFieldFilterProgramsTest, NearPassAveragesColourAndTakesTheLargestNea
 }
 
 TEST(DepthOfFieldFilterProgramsTest, BlurWeighsThirteenTapsAndWidensTheAlpha) {
-  Run run;
+  ProgramRun run;
   run.constants = {{0, Float4{kTexel[0], kTexel[1], 0, 0}}};
   run.inputs = {{0, Float4{kT[0], kT[1], 0, 0}}};
   run.samplers[0] = Colour;
@@ -80,7 +80,7 @@ TEST(DepthOfFieldFilterProgramsTest, FarPassMixesSharpLightBlurAndQuarterBlur) {
   };
   const Case cases[] = {{"far amount from depth", 0.0f}, {"near amount dominates", 0.9f}, {"mid range", 0.2f}};
   for (const Case& c : cases) {
-    Run run;
+    ProgramRun run;
     run.constants = {{0, Float4{kTexel[0], kTexel[1], 0, 0}}, {1, Float4{h, bias, 0, 0}}, {2, X(1.0f)}};
     run.inputs = {{0, Float4{kT[0], kT[1], 0, 0}}};
     const Texture quarter = [&c](float u, float v, float) { return Float4{0.9f * v, 0.1f, u, c.quarterAlpha}; };
@@ -108,7 +108,7 @@ TEST(DepthOfFieldFilterProgramsTest, FarPassMixesSharpLightBlurAndQuarterBlur) {
 }
 
 TEST(DepthOfFieldFilterProgramsTest, VertexProgramTransformsByTheMatrix) {
-  Run run;
+  ProgramRun run;
   // A scale by 2 and a move by (0.5, -0.25, 0).
   run.constants = {{0, Float4{2, 0, 0, 0}}, {1, Float4{0, 2, 0, 0}}, {2, Float4{0, 0, 1, 0}}, {3, Float4{0.5f, -0.25f, 0, 1}}};
   run.inputs = {{0, Float4{0.25f, 0.5f, 0, 1}}, {1, Float4{0.3f, 0.7f, 0, 0}}};

@@ -20,13 +20,13 @@ namespace YORB::Ulka::Engine::Dw::Renderer::FilterTest {
 using Float4 = Platform::ShaderCode::Float4;
 using Texture = std::function<Float4(float u, float v, float w)>;
 
-struct Run {
+struct ProgramRun {
   std::map<int, Float4> constants;
   std::map<int, Float4> inputs;
   std::map<int, Texture> samplers;
 };
 
-inline Platform::ShaderCode::ShaderRegisters Execute(const std::vector<std::uint32_t>& code, const Run& run) {
+inline Platform::ShaderCode::ShaderRegisters Execute(const std::vector<std::uint32_t>& code, const ProgramRun& run) {
   Platform::ShaderCode::ShaderRegisters r;
   for (const auto& [i, v] : run.constants) r.constants[i] = v;
   for (const auto& [i, v] : run.inputs) r.input[i] = v;
@@ -43,7 +43,7 @@ inline Platform::ShaderCode::ShaderRegisters Execute(const std::vector<std::uint
   return r;
 }
 
-inline Float4 Pixel(const std::vector<std::uint32_t>& code, const Run& run) {
+inline Float4 Pixel(const std::vector<std::uint32_t>& code, const ProgramRun& run) {
   return Execute(code, run).colorOut[0];
 }
 

@@ -46,7 +46,7 @@ TEST(GlareFilterProgramsTest, BrightPassMatchesTheFormula) {
   };
   const auto code = GlarePrograms::BrightPassPixel();
   for (const BrightCase& c : cases) {
-    Run run;
+    ProgramRun run;
     run.constants = {{0, X(c.threshold)}, {1, X(c.saturation)}, {2, X(c.latitudeRcp)}, {3, X(c.ldr)}};
     run.inputs = {{0, Float4{0.5f, 0.5f, 0, 0}}};
     run.samplers[0] = [&c](float, float, float) { return c.colour; };
@@ -64,7 +64,7 @@ TEST(GlareFilterProgramsTest, BlurSumsNineWeightedTaps) {
   const float g = 1.2f, w = 1.0f / 40.0f;
   const Float4 f0{16 * g / 31, 4 * g / 31, 2 * g / 31, g / 31}, f1{0.5f * g / 31, 0, 0, 0};
   const Float4 o0{w, 0, 2 * w, 0}, o1{3 * w, 0, 4 * w, 0};
-  Run run;
+  ProgramRun run;
   run.constants = {{0, f0}, {1, f1}, {2, o0}, {3, o1}};
   const float t[2] = {0.4f, 0.6f};
   run.inputs = {{0, Float4{t[0], t[1], 0, 0}}};
@@ -99,7 +99,7 @@ TEST(GlareFilterProgramsTest, CompositeIsAScreenBlendOfTheGlareOverTheFrame) {
       {"saturated glare gives white", {0.1f, 0.2f, 0.3f, 1.0f}, 10.0f, 0.15f, 1.0f, 1.0f},
   };
   for (const Case& c : cases) {
-    Run run;
+    ProgramRun run;
     run.constants = {{0, X(c.colourScaleRcp)}, {1, X(c.blend)}, {2, X(c.ldr)}};
     run.inputs = {{0, Float4{0.5f, 0.5f, 0, 0}}};
     run.samplers[0] = [&c](float, float, float) { return c.source; };
@@ -117,7 +117,7 @@ TEST(GlareFilterProgramsTest, CompositeIsAScreenBlendOfTheGlareOverTheFrame) {
 }
 
 TEST(GlareFilterProgramsTest, CopyReturnsItsSample) {
-  Run run;
+  ProgramRun run;
   run.inputs = {{0, Float4{0.25f, 0.75f, 0, 0}}};
   run.samplers[0] = Ramp;
   ExpectNear(Pixel(GlarePrograms::CopyPixel(), run), Ramp(0.25f, 0.75f, 0), 1e-6f, "copy");
@@ -125,7 +125,7 @@ TEST(GlareFilterProgramsTest, CopyReturnsItsSample) {
 
 TEST(GlareFilterProgramsTest, GhostSumsTenScaledTintedSamples) {
   const float t[2] = {0.52f, 0.47f};
-  Run run;
+  ProgramRun run;
   run.constants = {{0, X(0.7f)}};
   run.inputs = {{0, Float4{t[0], t[1], 0, 0}}};
   run.samplers[0] = Ramp;
