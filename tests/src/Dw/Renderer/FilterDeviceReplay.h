@@ -27,6 +27,17 @@ struct DrawSnapshot {
   std::map<int, std::array<float, 4>> vertex;
   std::string vertexData;    // the vertices as hex bytes
   bool blending = false;
+
+  // Registers never written hold zero (the state cache drops writes of the
+  // values it already holds).
+  std::array<float, 4> Pixel(int reg) const {
+    auto it = pixel.find(reg);
+    return it == pixel.end() ? std::array<float, 4>{} : it->second;
+  }
+  std::array<float, 4> Vertex(int reg) const {
+    auto it = vertex.find(reg);
+    return it == vertex.end() ? std::array<float, 4>{} : it->second;
+  }
 };
 
 struct Replay {

@@ -252,7 +252,7 @@ TEST_F(ScreenFilterChainTest, ScreenBlurBlendsTheHistoryFromTheSecondFrame) {
   ASSERT_EQ(r.draws.size(), 1u);
   EXPECT_EQ(r.draws[0].target, S(source_));
   EXPECT_TRUE(r.draws[0].blending);
-  EXPECT_EQ(r.draws[0].pixel.at(0), (std::array<float, 4>{1, 1, 1, 0.5f}));
+  EXPECT_EQ(r.draws[0].Pixel(0), (std::array<float, 4>{1, 1, 1, 0.5f}));
   // Switching it off drops the history.
   chain_->SetEnabled(ScreenFilterChain::kScreenBlur, false);
   EXPECT_FALSE(chain_->GetScreenBlur()->IsHistoryValid());
