@@ -21,13 +21,15 @@ constexpr std::uint32_t kHalfFloatRgba = 7;    // A16B16G16R16F
 constexpr std::uint32_t kFloatRgbaSource = 8;  // A32B32G32R32F source data
 constexpr float kTwoPi = 6.2831854820251465f;
 constexpr std::uint32_t kStage0 = 0, kStage1 = 1;
+// Managed: the noise survives a device reset.
+constexpr std::uint32_t kManagedPool = 2;
 
 }  // namespace
 
 AmbientOcclusionFilter::AmbientOcclusionFilter() {
   float table[kNoiseEntries][4];
   BuildNoiseTable(table);
-  noise_ = RI::BaseTexture::Create(kNoiseSize, kNoiseSize, 1, 0, kHalfFloatRgba, 0);
+  noise_ = RI::BaseTexture::Create(kNoiseSize, kNoiseSize, 1, 0, kHalfFloatRgba, kManagedPool);
   if (noise_ != nullptr) noise_->UploadLevel(0, 0, kFloatRgbaSource, false, table, 0);
   namespace P = AmbientOcclusionPrograms;
   const FilterShader::Code vertex = P::Vertex();

@@ -15,6 +15,8 @@ namespace {
 constexpr std::uint32_t kArgbFormat = 4;  // A8R8G8B8
 constexpr std::uint32_t kFrameStage = 0;
 constexpr std::uint32_t kTableStage = 1;
+// Managed: the table survives a device reset.
+constexpr std::uint32_t kManagedPool = 2;
 
 std::uint32_t Entry(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return 0xFF000000u | (r << 16) | (g << 8) | b;
@@ -26,7 +28,7 @@ LUTColorCorrectionFilter::LUTColorCorrectionFilter() {
     const auto v = static_cast<std::uint32_t>(i);
     table_[i] = Entry(v, v, v);
   }
-  texture_ = RI::BaseTexture::Create(kEntries, 1, 1, 0, kArgbFormat, 0);
+  texture_ = RI::BaseTexture::Create(kEntries, 1, 1, 0, kArgbFormat, kManagedPool);
   programs_.Create(ColorCorrectionPrograms::LookUpVertex(), ColorCorrectionPrograms::LookUpPixel());
   aspectHandle_ = programs_.VertexConstant("s_aspect");
   vignettingHandle_ = programs_.PixelConstant("s_vignettingValue");
