@@ -1,0 +1,184 @@
+#include "src/Fw/ScreenFilterChainHolder.h"
+
+#include <cstring>
+
+#include "src/Dw/Renderer/AmbientOcclusionFilter.h"
+#include "src/Dw/Renderer/ColorCorrectionFilter.h"
+#include "src/Dw/Renderer/DepthOfFieldFilter.h"
+#include "src/Dw/Renderer/GlareFilter.h"
+#include "src/Dw/Renderer/LUTColorCorrectionFilter.h"
+#include "src/Dw/Renderer/PlaneFilter.h"
+#include "src/Dw/Renderer/ScreenBlurFilter.h"
+#include "src/Dw/Renderer/VolumetricLightFilter.h"
+
+namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
+
+using Values = PostEffectValues;
+using DwRenderer::AmbientOcclusionFilter;
+using DwRenderer::ColorCorrectionFilter;
+using DwRenderer::DepthOfFieldFilter;
+using DwRenderer::GlareFilter;
+using DwRenderer::LUTColorCorrectionFilter;
+using DwRenderer::PlaneFilter;
+using DwRenderer::RenderTexture;
+using DwRenderer::ScreenBlurFilter;
+using DwRenderer::ScreenFilterChain;
+using DwRenderer::VolumetricLightFilter;
+
+namespace {
+
+// The post-effect stage's category for its holder.
+constexpr const char* kHolderCategory = "Ulka.Engine.Fw.SceneObject.Graphics";
+
+IPostEffectHolder* MakeHolder() {
+  return new (kHolderCategory) ScreenFilterChainHolder();
+}
+
+}  // namespace
+
+RenderTexture* ScreenFilterChainHolder::Wrapped::Get(RI::BaseTexture* t) {
+  if (t != texture || (t != nullptr && target == nullptr)) {
+    target.reset();
+    texture = t;
+    if (t != nullptr) target = DwRenderer::CreateRenderTexture(t, nullptr);
+  }
+  return target.get();
+}
+
+ScreenFilterChainHolder::ScreenFilterChainHolder() : context_(std::make_unique<DwRenderer::DrawContext>()) {}
+
+ScreenFilterChainHolder::~ScreenFilterChainHolder() = default;
+
+void ScreenFilterChainHolder::SetInputs(RI::BaseTexture* const (&inputs)[kInputCount]) {
+  RenderTexture* reduced[ScreenFilterChain::kReducedTargets];
+  for (int i = 0; i < ScreenFilterChain::kReducedTargets; ++i) reduced[i] = inputs_[2 + i].Get(inputs[2 + i]);
+  chain_.SetTargets(inputs_[0].Get(inputs[0]), inputs_[1].Get(inputs[1]), reduced);
+}
+
+void ScreenFilterChainHolder::SetWorkTexture(RI::BaseTexture* texture) {
+  chain_.SetScreenBlurHistory(history_.Get(texture));
+}
+
+void ScreenFilterChainHolder::SetDepthInput(RI::BaseTexture* depth) {
+  chain_.SetDepthTexture(depth);
+}
+
+void ScreenFilterChainHolder::PrepareView(IRendererDrawManager*, CameraRecord* record) {
+  context_->latitudeBase = values_.glare.enabled != 0 ? kGlareLatitude : 1.0f;
+  if (record != nullptr) context_->projection.Assign(record->projection);
+  chain_.SetShadowLightDirection(*context_);
+  chain_.CopyCellEdgeColour(*context_);
+}
+
+void ScreenFilterChainHolder::UpdateAnimatedFilters(std::int64_t* elapsedTicks) {
+  ApplyValues();
+  chain_.Update(elapsedTicks);
+}
+
+void ScreenFilterChainHolder::ApplyValues() {
+  using F = ScreenFilterChain;
+  chain_.SetEnabled(F::kGlare, values_.glare.enabled != 0);
+  chain_.SetEnabled(F::kDepthOfField, values_.depthOfField.enabled != 0);
+  chain_.SetEnabled(F::kAmbientOcclusion, values_.ambientOcclusion.enabled != 0);
+  chain_.SetEnabled(F::kColourCorrection, values_.colourCorrection.enabled != 0);
+  chain_.SetEnabled(F::kLutColourCorrection, values_.lookUpTable.enabled != 0);
+  chain_.SetEnabled(F::kScreenBlur, values_.screenBlur.enabled != 0);
+  chain_.SetEnabled(F::kVolumetricLight, values_.volumetricLight.enabled != 0);
+  chain_.SetEnabled(F::kPlane, values_.plane.enabled != 0);
+
+  if (GlareFilter* g = chain_.GetGlare()) {
+    g->SetQuality(values_.glare.type);
+    g->SetThreshold(values_.glare.threshold);
+    g->SetIntensity(values_.glare.brightness);
+    g->SetSaturation(values_.glare.saturation);
+    g->SetFurther(values_.glare.extra);
+  }
+  if (DepthOfFieldFilter* d = chain_.GetDepthOfField()) {
+    const Values::DepthOfField& v = values_.depthOfField;
+    d->SetFocusDistance(v.focusDistance);
+    d->SetNearRange(v.focusRangeNear);
+    d->SetFarRange(v.focusRangeFar);
+    d->SetNearTransition(v.nearRange);
+    d->SetFarTransition(v.farRange);
+    d->SetStrength(v.nearLimit, v.farLimit);
+  }
+  if (AmbientOcclusionFilter* a = chain_.GetAmbientOcclusion()) {
+    const Values::AmbientOcclusion& v = values_.ambientOcclusion;
+    a->SetMode(v.mode);
+    a->SetStrength(v.values[0]);
+    a->SetRadius(v.values[1]);
+    a->SetBlurRadius(v.values[2]);
+    a->SetDepthWeight(v.values[3]);
+  }
+  if (ColorCorrectionFilter* c = chain_.GetColourCorrection()) {
+    const Values::ColourCorrection& v = values_.colourCorrection;
+    c->SetHue(v.hsv.x);
+    c->SetSaturation(v.hsv.y);
+    c->SetOffset(v.hsv.z);
+    c->SetGain(v.brightness);
+    c->SetContrast(v.contrast);
+    c->SetNoiseAmount(v.noiseAmount);
+    c->SetNoiseSpeed(v.noiseOffset);
+    c->SetGreyScaleNoise(v.greyScaleNoise != 0);
+    c->SetVignettingBlendType(v.vignettingBlendType);
+    c->SetVignettingRange(v.vignetting);
+    c->SetVignettingDarkness(v.vignettingDarkness);
+  }
+  if (LUTColorCorrectionFilter* l = chain_.GetLutColourCorrection()) {
+    const Values::LookUpTable& v = values_.lookUpTable;
+    // Upload only a changed table.
+    if (!tableKnown_ || std::memcmp(tableUploaded_, v.table, sizeof tableUploaded_) != 0) {
+      l->SetTable(v.table);
+      std::memcpy(tableUploaded_, v.table, sizeof tableUploaded_);
+      tableKnown_ = true;
+    }
+    l->SetVignetteOffset(v.vector.x);
+    l->SetVignettePower(v.vector.y);
+    l->SetVignetteStrength(v.value);
+    l->SetVignetteMode(v.integer);
+  }
+  if (ScreenBlurFilter* s = chain_.GetScreenBlur()) {
+    s->SetQuadOffset(values_.screenBlur.position);
+    s->SetQuadScale(values_.screenBlur.scale);
+    s->SetColour(values_.screenBlur.colour);
+  }
+  if (VolumetricLightFilter* l = chain_.GetVolumetricLight()) {
+    const float* f = values_.volumetricLight.values;
+    l->SetDecay(f[0]);
+    l->SetStartWeight(f[1]);
+    l->SetSkyDepth(f[2]);
+    l->SetDecayFlicker(f[3]);
+    l->SetStartWeightFlicker(f[4]);
+    l->SetRadius(f[5]);
+    l->SetRadiusFlicker(f[6]);
+    l->SetAlpha(f[7]);
+    l->SetDistanceLimit(f[8]);
+    l->SetFlickerSpeed(f[9]);
+    l->SetCentreColour(values_.volumetricLight.vectors[0]);
+    l->SetEdgeColour(values_.volumetricLight.vectors[1]);
+    l->SetLightPosition(values_.volumetricLight.vectors[2]);
+    l->SetRadialPassCount(values_.volumetricLight.integers[0]);
+  }
+  if (PlaneFilter* p = chain_.GetPlane()) {
+    p->SetBlendMode(values_.plane.integer);
+    p->SetPlaneIntensity(values_.plane.values[0]);
+    p->SetDefocusRatio(values_.plane.values[1]);
+  }
+}
+
+RI::BaseTexture* ScreenFilterChainHolder::RunChain(IRendererDrawManager*, const Math::Matrix& matrix,
+                                                   CameraRecord* record, RI::BaseTexture* source) {
+  ApplyValues();
+  if (record != nullptr) context_->projection.Assign(record->projection);
+  // The framework's draw-manager seam does not hand out the renderer's layer
+  // list, so the depth-shadow joints cannot be gathered from here.
+  RenderTexture* result = chain_.Run(nullptr, matrix, *context_, source_.Get(source));
+  RI::BaseTexture* texture = result != nullptr ? result->GetColorTexture(0) : nullptr;
+  return texture != nullptr ? texture : source;
+}
+
+void InstallScreenFilterChainHolder() {
+  SetPostEffectHolderFactory(&MakeHolder);
+}
+
+}  // namespace YORB::Ulka::Engine::Fw::Framework::Graphics

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Renderer/AmbientOcclusionFilter.h"
+#include "src/Dw/Renderer/ColorCorrectionFilter.h"
+#include "src/Dw/Renderer/DepthOfFieldFilter.h"
+#include "src/Dw/Renderer/GlareFilter.h"
+#include "src/Dw/Renderer/PlaneFilter.h"
+#include "src/Dw/Texture.h"
+#include "src/Fw/ScreenFilterChainHolder.h"
+#include "tests/src/Dw/RenderInterfaceFixture.h"
+#include "tests/src/Dw/Renderer/FilterDeviceReplay.h"
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+namespace {
+
+using namespace FilterTest;
+namespace FwGraphics = Fw::Framework::Graphics;
+using Fw::Framework::Graphics::InstallScreenFilterChainHolder;
+using Fw::Framework::Graphics::ScreenFilterChainHolder;
+using Platform::D3D9::AsRecording;
+namespace RI = RenderInterface;
+
+class ScreenFilterChainHolderTest : public RI::RenderInterfaceFixture {
+ protected:
+  void SetUp() override {
+    RenderInterfaceFixture::SetUp();
+    StartWithWindow(320, 240, 0);
+  }
+  void TearDown() override {
+    textures_.clear();
+    RenderInterfaceFixture::TearDown();
+  }
+  RI::BaseTexture* Make(std::uint32_t w, std::uint32_t h) {
+    textures_.emplace_back(RI::BaseTexture::Create(w, h, 1, 1, 4, 0));
+    return textures_.back().get();
+  }
+  std::vector<std::unique_ptr<RI::BaseTexture>> textures_;
+};
+
+TEST_F(ScreenFilterChainHolderTest, TheInstalledFactoryMakesTheChainHolder) {
+  FwGraphics::SetPostEffectHolderFactory(nullptr);
+  InstallScreenFilterChainHolder();
+  ASSERT_NE(FwGraphics::GetPostEffectHolderFactory(), nullptr);
+  FwGraphics::IPostEffectHolder* holder = FwGraphics::GetPostEffectHolderFactory()();
+  EXPECT_NE(dynamic_cast<ScreenFilterChainHolder*>(holder), nullptr);
+  delete holder;
+  FwGraphics::SetPostEffectHolderFactory(nullptr);
+}
+
+TEST_F(ScreenFilterChainHolderTest, StageValuesReachTheFiltersAndTheChainRunsOnTheStageTextures) {
+  auto holder = std::unique_ptr<ScreenFilterChainHolder>(new ("test") ScreenFilterChainHolder());
+  FwGraphics::PostEffectValues& v = holder->Values();
+  v.glare.enabled = 1;
+  v.glare.type = 1;
+  v.glare.threshold = 0.9f;
+  v.glare.brightness = 2.0f;
+  v.depthOfField.focusDistance = 30.0f;
+  v.depthOfField.focusRangeNear = 4.0f;
+  v.ambientOcclusion.mode = 1;
+  v.ambientOcclusion.values[2] = 5.0f;
+  v.colourCorrection.enabled = 1;
+  v.colourCorrection.hsv = Math::Vector{120.0f, 0.5f, 0.0f, 0.0f};
+  v.plane.integer = 4;
+  holder->ApplyValues();
+  ScreenFilterChain& chain = holder->GetChain();
+  EXPECT_TRUE(chain.IsEnabled(ScreenFilterChain::kGlare));
+  EXPECT_FALSE(chain.IsEnabled(ScreenFilterChain::kDepthOfField));
+  EXPECT_EQ(chain.GetGlare()->GetQuality(), 1);
+  EXPECT_EQ(chain.GetGlare()->GetThreshold(), 0.9f);
+  EXPECT_EQ(chain.GetGlare()->GetIntensity(), 2.0f);
+  EXPECT_EQ(chain.GetDepthOfField()->GetFocusDistance(), 30.0f);
+  EXPECT_EQ(chain.GetDepthOfField()->GetNearRange(), 4.0f);
+  EXPECT_EQ(chain.GetAmbientOcclusion()->GetMode(), 1);
+  EXPECT_EQ(chain.GetAmbientOcclusion()->GetBlurRadius(), 5.0f);
+  EXPECT_EQ(chain.GetColourCorrection()->GetHue(), 120.0f);
+  EXPECT_EQ(chain.GetPlane()->GetBlendMode(), 4);
+
+  RI::BaseTexture* inputs[FwGraphics::IPostEffectHolder::kInputCount];
+  inputs[0] = Make(320, 240);
+  inputs[1] = Make(320, 240);
+  std::uint32_t w = 320, h = 240;
+  for (int level = 0; level < 7; ++level) {
+    w = (w + 1) / 2;
+    h = (h + 1) / 2;
+    inputs[2 + 2 * level] = Make(w, h);
+    inputs[3 + 2 * level] = Make(w, h);
+  }
+  RI::BaseTexture* target = Make(320, 240);
+  holder->SetInputs(inputs);
+  FwGraphics::CameraRecord camera;
+  camera.projection.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 100.0f);
+  holder->PrepareView(nullptr, &camera);
+  EXPECT_EQ(holder->GetContext().latitudeBase, 0.75f);
+  Math::Matrix identity;
+  identity.SetIdentity();
+  AsRecording(device_)->EnableCallLog(true);
+  // glare: source -> work A; colour correction: work A -> target.
+  EXPECT_EQ(holder->RunChain(nullptr, identity, &camera, target), target);
+  const Replay r = ReplayCalls(AsRecording(device_)->CallLog());
+  ASSERT_EQ(r.draws.size(), 21u);
+  EXPECT_EQ(r.draws[19].target, Name(inputs[0]->GetLevel0Surface()->GetDeviceSurface()));
+  EXPECT_EQ(r.draws[20].target, Name(target->GetLevel0Surface()->GetDeviceSurface()));
+  // With nothing enabled the stage's target comes back.
+  v.glare.enabled = 0;
+  v.colourCorrection.enabled = 0;
+  EXPECT_EQ(holder->RunChain(nullptr, identity, &camera, target), target);
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
