@@ -14,12 +14,16 @@
 #include "src/Dw/Renderer/DrawContext.h"
 #include "src/Dw/Renderer/DrawLayer.h"
 #include "src/Dw/Renderer/DrawTagCollector.h"
+#include "src/Dw/Renderer/ProjectionShadow.h"
+#include "src/Dw/Renderer/ShadowMapCalculator.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
 class DrawEnv;
+class GaussFilter;
 class RenderTexture;
+class VarianceBlurFilter;
 
 class DrawManager {
  public:
@@ -31,6 +35,13 @@ class DrawManager {
   static constexpr float kFarRangeFar = 10000.0f;
   static constexpr float kNearRangeNear = 0.1f;
   static constexpr float kNearRangeFar = 2000.0f;
+  // Shadow maps are drawn only for casters within this distance of the camera.
+  static constexpr float kShadowCasterDistance = 500.0f;
+  static constexpr std::uint32_t kShadowCasterMask = 17;
+  static constexpr std::uint32_t kProjectionCasterMask = 5;
+  static constexpr std::uint32_t kProjectionReceiverMask = 9;
+  // Depth-bias scale of splits 0, 1 and 2.
+  static constexpr float kSplitBiasScale[3] = {1.0f, 1.2f, 2.0f};
 
   // Called around the layers of every Draw (the effects engine prepares and
   // releases its projection mappings there).
@@ -62,6 +73,12 @@ class DrawManager {
 
   void Draw();
   void DrawShadows();
+  // Shadow maps of the view for the draw environment's light.
+  void DrawShadowMaps(DrawEnv* env);
+  // Casters of projected shadows for every drawable of the layer that projects.
+  void CastProjectionShadows(DrawLayer& layer);
+  // The projector's view-projection, direction and fade, from its world box.
+  ProjectionShadowParams ComputeProjectionShadowFrustum(const DrawableNode& drawable) const;
   void DepthPass(std::uint32_t mask);
   void DrawDepth();
   void EndDepthPass();
@@ -88,6 +105,11 @@ class DrawManager {
   DrawContext& GetContext() { return context_; }
   DrawTagCollector& GetCollector() { return collector_; }
   OcclusionCuller& GetOcclusionCuller() { return *culler_; }
+  ShadowMapCalculator& GetShadowMapCalculator() { return shadowMapCalculator_; }
+  ProjectionShadowCollector& GetProjectionShadowCollector() { return *projectionShadows_; }
+  GaussFilter* GetGaussFilter() const { return gaussFilter_; }
+  VarianceBlurFilter* GetVarianceBlurFilter() const { return varianceBlurFilter_; }
+  RenderTexture* GetDepthTarget() const { return depthTarget_; }
   std::int32_t GetLayerCount() const { return static_cast<std::int32_t>(layers_.size()); }
   DrawLayer* GetLayer(std::int32_t index) const;
   float GetTotalTime() const { return totalTime_; }
@@ -112,6 +134,10 @@ class DrawManager {
   Math::Matrix savedView_;
   Math::Matrix savedProjection_;
   RenderTexture* depthTarget_ = nullptr;
+  ShadowMapCalculator shadowMapCalculator_;
+  std::unique_ptr<ProjectionShadowCollector> projectionShadows_;
+  GaussFilter* gaussFilter_ = nullptr;
+  VarianceBlurFilter* varianceBlurFilter_ = nullptr;
   std::unique_ptr<OcclusionCuller> culler_;
   std::uint32_t overlay_ = 0;
   float totalTime_ = 0.0f;

@@ -149,8 +149,11 @@ void GaussFilter::Blur(float scale) {
 // ---- Variance blur ---------------------------------------------------------------
 
 VarianceBlurFilter::VarianceBlurFilter()
-    : vertexShader_(MakeVertex(GetVarianceBlurVertexProgramCode())),
-      pixelShader_(MakePixel(GetVarianceBlurPixelProgramCode())) {}
+    : VarianceBlurFilter(GetVarianceBlurVertexProgramCode(), GetVarianceBlurPixelProgramCode()) {}
+
+VarianceBlurFilter::VarianceBlurFilter(const std::vector<std::uint32_t>& vertexCode,
+                                       const std::vector<std::uint32_t>& pixelCode)
+    : vertexShader_(MakeVertex(vertexCode)), pixelShader_(MakePixel(pixelCode)) {}
 
 VarianceBlurFilter::~VarianceBlurFilter() {
   delete vertexShader_;

@@ -8,6 +8,7 @@
 // through a work texture with a seven-tap kernel.
 
 #include <cstdint>
+#include <vector>
 
 #include "src/Dw/DwMemory.h"
 #include "src/Math/Matrix.h"
@@ -63,6 +64,8 @@ class VarianceBlurFilter : public DwMemoryObject {
   static constexpr float kWeights[4] = {1.0f, 0.8f, 0.6f, 0.3f};
 
   VarianceBlurFilter();
+  // With programs of the caller's (byte code as the render interface takes it).
+  VarianceBlurFilter(const std::vector<std::uint32_t>& vertexCode, const std::vector<std::uint32_t>& pixelCode);
   ~VarianceBlurFilter() override;
   VarianceBlurFilter(const VarianceBlurFilter&) = delete;
   VarianceBlurFilter& operator=(const VarianceBlurFilter&) = delete;

@@ -28,6 +28,26 @@ void CreateFlatColorShader();
 void DestroyFlatColorShader();
 RenderInterface::PixelShader* GetFlatColorShader();
 
+// Depth programs of the shadow maps and the depth pre-pass: shadow depth
+// (uniform and trapezoid maps) and the scene-trapezoid depth.
+void CreateDepthBufferShaders();
+void DestroyDepthBufferShaders();
+RenderInterface::PixelShader* GetDepthBufferShader();
+RenderInterface::PixelShader* GetDepthBufferTrapezoidShader();
+// Linear depth and its square for variance shadow maps.
+void CreateVarianceDepthShader();
+void DestroyVarianceDepthShader();
+RenderInterface::PixelShader* GetVarianceDepthShader();
+// Alpha-masked colour, and the same with depth, for depth draw tags.
+void CreateDepthDrawShaders();
+void DestroyDepthDrawShaders();
+RenderInterface::PixelShader* GetDepthDrawShader();
+RenderInterface::PixelShader* GetDepthDrawDepthShader();
+
+// The driver attached to one of the programs above (null for other programs).
+class ShadowShaderDriver;
+ShadowShaderDriver* FindShadowShaderDriver(const void* program);
+
 // Byte code of the blur filters' programs (built once).
 const std::vector<std::uint32_t>& GetGaussVertexProgramCode();
 const std::vector<std::uint32_t>& GetGaussPixelProgramCode();

@@ -218,7 +218,7 @@ M4 Mul(const M4& a, const M4& b) {
       for (int k = 0; k < 4; ++k) o[i][j] += a[i][k] * b[k][j];
   return o;
 }
-std::array<double, 4> Mul(const M4& a, std::array<double, 4> v) {
+std::array<double, 4> Apply4(const M4& a, std::array<double, 4> v) {
   std::array<double, 4> o{};
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 4; ++k) o[i] += a[i][k] * v[k];
@@ -251,18 +251,18 @@ M4 PaperTrapezoidNormalisation(const std::array<std::array<double, 2>, 4>& t) {
   const double ax = t[3][0] - t[0][0], ay = t[3][1] - t[0][1], bx = t[2][0] - t[1][0], by = t[2][1] - t[1][1];
   const double det = ax * by - ay * bx;
   const double s = ((t[1][0] - t[0][0]) * by - (t[1][1] - t[0][1]) * bx) / det;
-  const auto i = Mul(n, {t[0][0] + ax * s, t[0][1] + ay * s, 0, 1});
+  const auto i = Apply4(n, {t[0][0] + ax * s, t[0][1] + ay * s, 0, 1});
   M4 t2 = Identity();
   t2[0][3] = -i[0];
   t2[1][3] = -i[1];
   n = Mul(t2, n);
   // Step 4: shear the top edge's centre onto the y axis.
-  const auto c = Mul(n, {(t[2][0] + t[3][0]) / 2, (t[2][1] + t[3][1]) / 2, 0, 1});
+  const auto c = Apply4(n, {(t[2][0] + t[3][0]) / 2, (t[2][1] + t[3][1]) / 2, 0, 1});
   M4 h = Identity();
   h[0][1] = -c[0] / c[1];
   n = Mul(h, n);
   // Step 5: top right corner to (1, 1).
-  const auto u = Mul(n, P(2));
+  const auto u = Apply4(n, P(2));
   M4 s1 = Identity();
   s1[0][0] = 1 / u[0];
   s1[1][1] = 1 / u[1];
@@ -276,12 +276,12 @@ M4 PaperTrapezoidNormalisation(const std::array<std::array<double, 2>, 4>& t) {
   np[3][1] = 1;
   n = Mul(np, n);
   // Step 7: centre between t0 and t2.
-  const auto a = Mul(n, P(0)), b = Mul(n, P(2));
+  const auto a = Apply4(n, P(0)), b = Apply4(n, P(2));
   M4 t3 = Identity();
   t3[1][3] = -(a[1] / a[3] + b[1] / b[3]) / 2;
   n = Mul(t3, n);
   // Step 8: t0 to y = -1.
-  const auto e = Mul(n, P(0));
+  const auto e = Apply4(n, P(0));
   M4 s2 = Identity();
   s2[1][1] = -e[3] / e[1];
   return Mul(s2, n);
@@ -547,8 +547,9 @@ TEST(ShadowMapCalculatorTest, DegenerateLightsAndCamerasStillGiveFiniteMatrices)
                                                                 << int(technique) << " split " << i;
         Vector range;
         calculator.GetSplitRange(range, i);
-        if (technique == ShadowTechnique::Uniform && !c.zeroProjection && c.nearDistance != c.farDistance)
+        if (technique == ShadowTechnique::Uniform && !c.zeroProjection && c.nearDistance != c.farDistance) {
           EXPECT_TRUE(std::isfinite(range.x) && std::isfinite(range.y)) << c.name;
+        }
       }
     }
 }
