@@ -72,7 +72,7 @@ DrawManager::DrawManager()
   const std::int32_t main = collector_.CreateBucketSet(kBgBucketDepth, kBgBucketOpaque, kBgBucketPriority, 0);
   AddLayer("BG", main);
   AddLayer("CHR", main);
-  AddLayer("EFF", main);
+  layers_[static_cast<std::size_t>(AddLayer("EFF", main))]->sceneCopyBefore = 1;
   AddLayer("MENU", collector_.CreateBucketSet(kMenuBucketDepth, kMenuBucketOpaque, 0, 0));
   CreateVarianceDepthShader();
   CreateDepthBufferShaders();
@@ -200,6 +200,9 @@ void DrawManager::Draw() {
     for (DrawLayer* layer : layers_)
       if (layer->enabled != 0) CastProjectionShadows(*layer);
   for (SetupProjectionMappingListener* l : listeners_) l->OnBeforeLayers();
+  // Passes after the main one start from a copy of what the main pass drew.
+  if (overlay_ != 0 && compositeCopyHook_ != nullptr) compositeCopyHook_();
+  bool sceneCopied = false;
 
   const Math::Matrix current = context_.projection;
   Math::Matrix farProjection = current;
@@ -209,6 +212,10 @@ void DrawManager::Draw() {
 
   for (DrawLayer* layer : layers_) {
     if (layer->enabled == 0) continue;
+    if (layer->sceneCopyBefore != 0 && !sceneCopied && overlay_ == 0 && sceneCopyHook_ != nullptr) {
+      sceneCopied = true;
+      sceneCopyHook_(true, true, false);
+    }
     if (splitDepth_ != 0) {
       if (layer->clearDepth != 0) GRC::Clear(kClearDepth, 0, 1.0f, 0);
       context_.projection.Assign(layer->nearRange != 0 ? nearProjection : farProjection);
@@ -445,6 +452,20 @@ void DrawManager::UpdateModelClip() {
   for (DrawLayer* layer : layers_)
     for (const SceneGraph::Held<DrawableNode>& d : layer->drawables) d->UpdateClip();
   culler_->UpdateTree();
+  for (DrawLayer* layer : layers_) {
+    ApplySceneTreeSwitch();
+    layer->index.Update();
+  }
+}
+
+void DrawManager::UpdateDrawables() {
+  for (DrawLayer* layer : layers_)
+    for (const SceneGraph::Held<DrawableNode>& d : layer->drawables) d->UpdateTransform();
+  UpdateModelClip();
+}
+
+void DrawManager::ResetLayerCaches() {
+  visible_.clear();
   for (DrawLayer* layer : layers_) {
     ApplySceneTreeSwitch();
     layer->index.Update();

@@ -52,6 +52,19 @@ class DrawManager {
     virtual void OnAfterLayers() = 0;
   };
 
+  // Scene-copy hooks of the multi-screen manager: A copies the scene drawn so
+  // far (colour, depth, auxiliary wanted), B makes the composite's copy.
+  using SceneCopyHook = void (*)(bool colour, bool depth, bool auxiliary);
+  using CompositeCopyHook = void (*)();
+
+  // The scene world's culling distances, kept for the renderer's users.
+  struct CullingDistances {
+    float mapNear = 0.0f;
+    float mapFar = 0.0f;
+    float lowDetailNear = 0.0f;
+    float lowDetailFar = 0.0f;
+  };
+
   DrawManager();
   ~DrawManager();
   DrawManager(const DrawManager&) = delete;
@@ -84,6 +97,11 @@ class DrawManager {
   void EndDepthPass();
   void Update(std::int64_t elapsedTicks);
   void UpdateModelClip();
+  // The frame update of every drawable: transforms first, then clip and
+  // bounds with the culling structures.
+  void UpdateDrawables();
+  // Drops what the layers keep between queries (after layouts are unloaded).
+  void ResetLayerCaches();
   void NotifyDrawables();
   void UpdateCamera(const Math::Matrix& cameraView);
   void ResetFrame();
@@ -101,6 +119,27 @@ class DrawManager {
   void SetView(const Math::Matrix& view) { context_.view.Assign(view); }
   void SetProjection(const Math::Matrix& projection) { context_.projection.Assign(projection); }
   void SetDefaultDrawEnv(DrawEnv* env) { defaultDrawEnv_ = env; }
+  void SetSceneCopyHooks(SceneCopyHook a, CompositeCopyHook b) {
+    sceneCopyHook_ = a;
+    compositeCopyHook_ = b;
+  }
+  void SetSceneCopyTargets(RenderTexture* colour, RenderTexture* depth) {
+    colourCopyTarget_ = colour;
+    depthCopyTarget_ = depth;
+  }
+  RenderTexture* GetColourCopyTarget() const { return colourCopyTarget_; }
+  RenderTexture* GetDepthCopyTarget() const { return depthCopyTarget_; }
+  // The z ranges of the split-depth projections (far layers, near layers).
+  void SetFarDepthRange(float nearDistance, float farDistance) {
+    farRange_[0] = nearDistance;
+    farRange_[1] = farDistance;
+  }
+  void SetNearDepthRange(float nearDistance, float farDistance) {
+    nearRange_[0] = nearDistance;
+    nearRange_[1] = farDistance;
+  }
+  void SetCullingDistances(const CullingDistances& distances) { cullingDistances_ = distances; }
+  const CullingDistances& GetCullingDistances() const { return cullingDistances_; }
 
   DrawContext& GetContext() { return context_; }
   DrawTagCollector& GetCollector() { return collector_; }
@@ -148,6 +187,11 @@ class DrawManager {
   std::uint64_t timeStamp_ = 0;
   std::int32_t cameraDistanceCounter_ = 0;
   std::vector<DrawableNode*> visible_;
+  SceneCopyHook sceneCopyHook_ = nullptr;
+  CompositeCopyHook compositeCopyHook_ = nullptr;
+  RenderTexture* colourCopyTarget_ = nullptr;
+  RenderTexture* depthCopyTarget_ = nullptr;
+  CullingDistances cullingDistances_;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer
