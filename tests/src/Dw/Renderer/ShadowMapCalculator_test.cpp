@@ -509,6 +509,32 @@ TEST(ShadowMapCalculatorTest, SymmetricSceneTrapezoidHasItsFocusAtTheOriginAndIt
   }
 }
 
+TEST(ShadowMapCalculatorTest, LightDepthSpansMinusTheExtentToTwiceItWithAtLeast200) {
+  struct Case {
+    const char* name;
+    double half;         // half size of a cubic caster box
+    double nearZ, farZ;  // light-view z of depth 0 and depth 1
+  };
+  // r = half * sqrt(3); e = max(r, 200); depth 0 at z = e, depth 1 at z = -2e.
+  const Case cases[] = {
+      {"small casters keep the minimum range", 10.0, 200.0, -400.0},
+      {"large casters widen it", 300.0, 300.0 * std::sqrt(3.0), -600.0 * std::sqrt(3.0)},
+  };
+  for (const Case& c : cases) {
+    Scene s{Camera::Make({0, 5, 0}, {0, 0, -30}, 1.0, 1.5, 0.5, 300.0), Unit(D3{0.3, 1, 0.2}),
+            {-c.half, -c.half, -c.half}, {c.half, c.half, c.half}};
+    DrawContext context;
+    Configure(context, s, ShadowTechnique::Uniform, ShadowSplitMode::Single, 1);
+    ShadowMapCalculator calculator;
+    calculator.Setup(context);
+    Matrix split;
+    calculator.GetSplitMatrix(split, 0);
+    // The crop leaves depth alone: depth is the light projection's.
+    EXPECT_NEAR(Apply(split, D3{0, 0, c.nearZ}).z, 0.0, 1e-5) << c.name;
+    EXPECT_NEAR(Apply(split, D3{0, 0, c.farZ}).z, 1.0, 1e-5) << c.name;
+  }
+}
+
 // --- Degenerate input -------------------------------------------------------------
 
 TEST(ShadowMapCalculatorTest, DegenerateLightsAndCamerasStillGiveFiniteMatrices) {
