@@ -1,11 +1,13 @@
 #include "src/Fw/ProjectionRecord.h"
 
+#include "src/Math/TextureProjection.h"
+
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 
 void ProjectionRecord::Update(std::int32_t mode) {
   switch (mode) {
     case kPerspective:
-      matrix.SetPerspective(fieldOfView, aspect, nearDistance, farDistance);
+      Math::MakeTextureProjectionMatrix(matrix, fieldOfView, aspect, nearDistance, farDistance);
       break;
     case kOrthographic: {
       const float halfWidth = width * 0.5f;

@@ -90,6 +90,7 @@ DrawContext::DrawContext() {
   splitFar[1] = 25.0f;
   splitFar[2] = 30.0f;
   depthBias = 0.005f;
+  depthBiasOverride = -1.0f;  // none: the depth bias applies
   slopeScaleBias = 1.0f;
   trapezoidFocusDistance = 5.0f;
   trapezoidFarLimit = 100.0f;

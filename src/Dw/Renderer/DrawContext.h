@@ -67,8 +67,11 @@ struct GradationBlock {
   Math::Vector subLight[2];
 };
 
-// Shadow technique in the low byte of the shadow mode word.
-enum class ShadowTechnique : std::uint8_t { Plain = 0, Variance = 1, TrapezoidSce = 2 };
+// Shadow technique in the low byte of the shadow mode word: a cropped
+// orthographic map, a trapezoid-warped map, or the scene-fitted trapezoid.
+enum class ShadowTechnique : std::uint8_t { Uniform = 0, Trapezoid = 1, TrapezoidSce = 2 };
+// Split mode in the second byte: one map over the camera range, or splits.
+enum class ShadowSplitMode : std::uint8_t { Single = 0, Split = 1 };
 
 class DrawContext {
  public:

@@ -35,6 +35,8 @@ struct DrawLayer {
   // renderer does not read.
   std::uint8_t extraSwitch = 0;
   void* layerObject = nullptr;
+  // The scene copy (the draw manager's hook A) is made before this layer is drawn.
+  std::uint8_t sceneCopyBefore = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -1,6 +1,8 @@
 #include "src/Dw/Renderer/DrawManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/D3D9/D3D9Types.h"
@@ -9,7 +11,11 @@
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/Renderer/GaussFilter.h"
 #include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/ShadowShaders.h"
+#include "src/Math/Aabb.h"
+#include "src/Math/TextureProjection.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
@@ -22,19 +28,28 @@ constexpr std::int32_t kBgBucketDepth = 9, kBgBucketOpaque = 12, kBgBucketPriori
 constexpr std::int32_t kMenuBucketDepth = 4, kMenuBucketOpaque = 4;
 constexpr std::uint32_t kClearTarget = 0x1;
 constexpr std::uint32_t kClearDepth = 0x2;
+constexpr std::uint32_t kClearStencil = 0x4;
 constexpr std::uint32_t kRedOpaque = 0xFFFF0000u;
 constexpr float kHalfPi = 1.57079632679f;
+constexpr D3D::D3DRENDERSTATETYPE kSlopeScaleDepthBias = static_cast<D3D::D3DRENDERSTATETYPE>(175);
+constexpr D3D::D3DRENDERSTATETYPE kDepthBias = static_cast<D3D::D3DRENDERSTATETYPE>(195);
+constexpr float kEmptyBox = 3.4028235e38f;
+// Projector frusta: the orthographic near distance and the margin past the far side.
+constexpr float kProjectorNear = 1.0f;
+constexpr float kProjectorMargin = 5.0f;
 // Vertex-shader booleans every layer starts with switched off.
 constexpr D3D::UINT kLayerBooleans[] = {0, 1, 2, 6, 8};
 constexpr int kDefaultProgram = 2;
 
-// The z terms of a perspective projection (field of view y, aspect, near,
-// far): m22 = (n + f) / (n - f), m23 = -1, m32 = 2nf / (n - f), m33 = 0.
+// The z terms (m22, m23, m32, m33) of the square ninety-degree texture
+// projection with the given depth range.
 void ReplaceDepthTerms(Math::Matrix& m, float nearZ, float farZ) {
-  m.m[2][2] = (nearZ + farZ) / (nearZ - farZ);
-  m.m[2][3] = -1.0f;
-  m.m[3][2] = 2.0f * nearZ * farZ / (nearZ - farZ);
-  m.m[3][3] = 0.0f;
+  Math::Matrix terms;
+  Math::MakeTextureProjectionMatrix(terms, kHalfPi, 1.0f, nearZ, farZ);
+  m.m[2][2] = terms.m[2][2];
+  m.m[2][3] = terms.m[2][3];
+  m.m[3][2] = terms.m[3][2];
+  m.m[3][3] = terms.m[3][3];
 }
 
 void ClearLayerBooleans() {
@@ -51,13 +66,23 @@ void SetState(D3D::D3DRENDERSTATETYPE state, D3D::DWORD value) {
 
 }  // namespace
 
-DrawManager::DrawManager() : culler_(std::make_unique<OcclusionCuller>()) {
+DrawManager::DrawManager()
+    : projectionShadows_(std::make_unique<ProjectionShadowCollector>()),
+      culler_(std::make_unique<OcclusionCuller>()) {
   defaultHolder_.Create();
   const std::int32_t main = collector_.CreateBucketSet(kBgBucketDepth, kBgBucketOpaque, kBgBucketPriority, 0);
   AddLayer("BG", main);
   AddLayer("CHR", main);
-  AddLayer("EFF", main);
+  layers_[static_cast<std::size_t>(AddLayer("EFF", main))]->sceneCopyBefore = 1;
   AddLayer("MENU", collector_.CreateBucketSet(kMenuBucketDepth, kMenuBucketOpaque, 0, 0));
+  CreateVarianceDepthShader();
+  CreateDepthBufferShaders();
+  CreateTextureProjectionShaders();
+  CreateFlatColorShader();
+  CreateDepthDrawShaders();
+  gaussFilter_ = new (GaussFilter::kCategory) GaussFilter;
+  varianceBlurFilter_ = new (VarianceBlurFilter::kCategory) VarianceBlurFilter;
+  projectionShadows_->SetFilter(gaussFilter_);
   savedView_.SetIdentity();
   savedProjection_.SetIdentity();
   DrawableNode::Registry().reserve(kRegistryReserve);
@@ -67,6 +92,13 @@ DrawManager::~DrawManager() {
   for (DrawLayer* layer : layers_) delete layer;  // releases every drawable reference
   layers_.clear();
   collector_.DestroyBucketSets();
+  delete gaussFilter_;
+  delete varianceBlurFilter_;
+  DestroyTextureProjectionShaders();
+  DestroyFlatColorShader();
+  DestroyVarianceDepthShader();
+  DestroyDepthBufferShaders();
+  DestroyDepthDrawShaders();
 }
 
 std::int32_t DrawManager::AddLayer(const char* name, std::int32_t bucketSet) {
@@ -164,19 +196,27 @@ const std::vector<DrawableNode*>& DrawManager::Visible(DrawLayer& layer, const M
 
 void DrawManager::Draw() {
   context_.BeginView();
-  // Projection shadows need the projection-shadow collector, which this
-  // renderer does not carry yet; the mode then draws without them.
+  const bool projectionShadows = context_.receiveAll != 0 && context_.perObjectReceive != 0;
+  if (projectionShadows)
+    for (DrawLayer* layer : layers_)
+      if (layer->enabled != 0) CastProjectionShadows(*layer);
   for (SetupProjectionMappingListener* l : listeners_) l->OnBeforeLayers();
+  // Passes after the main one start from a copy of what the main pass drew.
+  if (overlay_ != 0 && compositeCopyHook_ != nullptr) compositeCopyHook_();
+  bool sceneCopied = false;
 
   const Math::Matrix current = context_.projection;
   Math::Matrix farProjection = current;
   Math::Matrix nearProjection = current;
   ReplaceDepthTerms(farProjection, farRange_[0], farRange_[1]);
   ReplaceDepthTerms(nearProjection, nearRange_[0], nearRange_[1]);
-  (void)kHalfPi;  // the square field of view only changes the x and y terms, which stay
 
   for (DrawLayer* layer : layers_) {
     if (layer->enabled == 0) continue;
+    if (layer->sceneCopyBefore != 0 && !sceneCopied && overlay_ == 0 && sceneCopyHook_ != nullptr) {
+      sceneCopied = true;
+      sceneCopyHook_(true, true, false);
+    }
     if (splitDepth_ != 0) {
       if (layer->clearDepth != 0) GRC::Clear(kClearDepth, 0, 1.0f, 0);
       context_.projection.Assign(layer->nearRange != 0 ? nearProjection : farProjection);
@@ -206,13 +246,142 @@ void DrawManager::Draw() {
   GRC::SetLightingEnabled(false);
   GRC::SetStencilEnabled(false);
   for (SetupProjectionMappingListener* l : listeners_) l->OnAfterLayers();
+  if (projectionShadows) projectionShadows_->Reset();
+}
+
+void DrawManager::CastProjectionShadows(DrawLayer& layer) {
+  ApplySceneTreeSwitch();
+  const std::vector<DrawableNode*> candidates = layer.index.Query(context_.viewProjection, kProjectionCasterMask);
+  for (DrawableNode* candidate : candidates) {
+    const ProjectionShadowParams params = ComputeProjectionShadowFrustum(*candidate);
+    for (DrawLayer* receiving : layers_) {
+      if (receiving->enabled == 0) continue;
+      ApplySceneTreeSwitch();
+      const std::vector<DrawableNode*> receivers = receiving->index.Query(params.matrix, kProjectionReceiverMask);
+      for (DrawableNode* receiver : receivers) {
+        ProjectionShadowCaster* caster = projectionShadows_->Add(candidate, params);
+        if (caster == nullptr) return;  // the pool is used up for this frame
+        receiver->AddTagOwner(caster);
+      }
+    }
+  }
+}
+
+ProjectionShadowParams DrawManager::ComputeProjectionShadowFrustum(const DrawableNode& drawable) const {
+  // The drawable's gathered lights pick the projection once light gathering
+  // reaches the draw manager; until then every projector takes the path of a
+  // drawable without a usable light.
+  static bool reported = false;
+  if (!reported) {
+    reported = true;
+    std::fprintf(stderr, "projection shadows: light-directed projector frusta are not available yet\n");
+  }
+  const Math::AABB box = drawable.GetWorldBox();
+  const Math::Vector c{(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
+                       (box.min.z + box.max.z) * 0.5f, 1.0f};
+  const float dx = box.max.x - box.min.x, dy = box.max.y - box.min.y, dz = box.max.z - box.min.z;
+  const float r = 0.5f * std::sqrt(dx * dx + dy * dy + dz * dz);
+  const Math::Vector eye{c.x, c.y - (r + 1.0f), c.z, 1.0f};
+  Math::Matrix view, projection;
+  view.SetLookAt(eye, c, Math::Vector{0.0f, 0.0f, 1.0f, 0.0f});
+  projection.SetOrthoDepthZeroToOne(-r, r, -r, r, kProjectorNear, 2.0f * r + kProjectorMargin);
+  ProjectionShadowParams params;
+  projection.Multiply(params.matrix, view);
+  params.direction = Math::Vector{0.0f, 1.0f, 0.0f, 0.0f};
+  params.parameter = 1.0f;  // the fade
+  return params;
 }
 
 void DrawManager::DrawShadows() {
-  if (overlay_ != 0 || context_.perObjectReceive == 0 || context_.receiveAll != 0) return;
-  // Shadow maps need the shadow-map calculator, which this renderer does not
-  // carry yet: the view goes without shadow maps, as when no caster is near.
-  context_.perObjectReceive = 0;
+  if (overlay_ == 0 && context_.perObjectReceive != 0 && context_.receiveAll == 0) {
+    const bool useOcclusion = culler_->GetUseOcclusion();
+    culler_->SetUseOcclusion(false);
+    DrawEnv* env = FindLayerDrawEnv();
+    DrawShadowMaps(env != nullptr ? env : defaultHolder_.Get());
+    culler_->SetUseOcclusion(useOcclusion);
+  }
+  SetState(kSlopeScaleDepthBias, 0);
+  SetState(kDepthBias, 0);
+}
+
+void DrawManager::DrawShadowMaps(DrawEnv*) {
+  context_.shadowReceive = 0;
+  const Math::Matrix view = context_.view;
+  const Math::Matrix projection = context_.projection;
+  RenderTexture* const depthTarget = depthTarget_;
+  const std::int32_t splits = std::clamp<std::int32_t>(context_.splitCount, 0, ShadowMapCalculator::kMaximumSplitCount);
+
+  bool found = false;
+  if (context_.presetCasterBounds != 0) {
+    context_.casterMin = context_.presetCasterMin;
+    context_.casterMax = context_.presetCasterMax;
+    found = true;
+  } else {
+    Math::AABB bounds;
+    bounds.min = Math::VectorA(kEmptyBox, kEmptyBox, kEmptyBox, 1.0f);
+    bounds.max = Math::VectorA(-kEmptyBox, -kEmptyBox, -kEmptyBox, -1.0f);
+    for (DrawLayer* layer : layers_) {
+      if (layer->enabled == 0) continue;
+      ApplySceneTreeSwitch();
+      const std::vector<DrawableNode*> drawables = layer->index.QueryByFlags(kShadowCasterMask);
+      for (DrawableNode* d : drawables) {
+        const Math::AABB box = d->GetWorldBox();
+        const float dx = box.max.x - box.min.x, dy = box.max.y - box.min.y, dz = box.max.z - box.min.z;
+        const float radius = 0.5f * std::sqrt(dx * dx + dy * dy + dz * dz);
+        Math::Vector centre{(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
+                            (box.min.z + box.max.z) * 0.5f, 1.0f};
+        Math::Vector viewCentre;
+        view.TransformPoint(viewCentre, centre);
+        const float distance =
+            std::sqrt(viewCentre.x * viewCentre.x + viewCentre.y * viewCentre.y + viewCentre.z * viewCentre.z);
+        if (distance - radius > kShadowCasterDistance) continue;
+        bounds.Merge(box);
+        found = true;
+      }
+    }
+    context_.casterMin = bounds.min;
+    context_.casterMax = bounds.max;
+  }
+
+  if (!found) {
+    // No caster near: the view goes without shadow maps until the framework
+    // switches them on again.
+    context_.perObjectReceive = 0;
+    for (std::int32_t i = 0; i < splits; ++i) {
+      RenderTexture* texture = context_.splits[i].texture;
+      if (texture == nullptr) continue;
+      if (GRC::IsInScene()) RenderInterface::EndScene();
+      texture->Bind();
+      RenderInterface::BeginScene();
+      const RenderInterface::ViewportRecord& viewport = GRC::GetViewport();
+      RenderInterface::SetViewport(0, 0, texture->GetWidth(), texture->GetHeight(), viewport.minZ, viewport.maxZ);
+      GRC::Clear(kClearTarget | kClearDepth | kClearStencil, kRedOpaque, 1.0f, 0);
+      RenderInterface::EndScene();
+    }
+    return;
+  }
+
+  shadowMapCalculator_.Setup(context_);
+  const bool sceneTrapezoid =
+      static_cast<ShadowTechnique>(context_.shadowMode & 0xFFu) == ShadowTechnique::TrapezoidSce;
+  for (std::int32_t i = 0; i < splits; ++i) {
+    context_.splitBiasScale = kSplitBiasScale[i];
+    shadowMapCalculator_.GetLightView(context_.view, context_);
+    shadowMapCalculator_.GetSplitMatrix(context_.projection, i);
+    shadowMapCalculator_.GetShadowMatrix(context_.splits[i].shadowMatrix, i);
+    shadowMapCalculator_.GetSplitRange(context_.varianceDepthRange, i);
+    depthTarget_ = context_.splits[i].texture;
+    context_.SetPixelProgramOverride(sceneTrapezoid ? GetDepthBufferTrapezoidShader() : GetDepthBufferShader());
+    context_.perInstanceDepthBias = 1;
+    DepthPass(kShadowCasterMask);
+    EndDepthPass();
+    context_.perInstanceDepthBias = 0;
+  }
+  shadowMapCalculator_.GetLightView(context_.storedLightView, context_);
+  context_.view.Assign(view);
+  context_.projection.Assign(projection);
+  depthTarget_ = depthTarget;
+  context_.trapezoidInUse = 0;
 }
 
 void DrawManager::DepthPass(std::uint32_t mask) {
@@ -249,7 +418,7 @@ void DrawManager::DepthPass(std::uint32_t mask) {
 }
 
 void DrawManager::DrawDepth() {
-  context_.SetPixelProgramOverride(DepthDrawTag::GetDepthDrawProgram());
+  context_.SetPixelProgramOverride(GetDepthBufferShader());
   context_.perInstanceDepthBias = 0;
   DepthPass(kVisibleMask);
 }
@@ -290,6 +459,20 @@ void DrawManager::UpdateModelClip() {
   for (DrawLayer* layer : layers_)
     for (const SceneGraph::Held<DrawableNode>& d : layer->drawables) d->UpdateClip();
   culler_->UpdateTree();
+  for (DrawLayer* layer : layers_) {
+    ApplySceneTreeSwitch();
+    layer->index.Update();
+  }
+}
+
+void DrawManager::UpdateDrawables() {
+  for (DrawLayer* layer : layers_)
+    for (const SceneGraph::Held<DrawableNode>& d : layer->drawables) d->UpdateTransform();
+  UpdateModelClip();
+}
+
+void DrawManager::ResetLayerCaches() {
+  visible_.clear();
   for (DrawLayer* layer : layers_) {
     ApplySceneTreeSwitch();
     layer->index.Update();

@@ -15,12 +15,16 @@
 #include "src/Dw/Renderer/DrawLayer.h"
 #include "src/Dw/Renderer/DrawTagCollector.h"
 #include "src/Dw/Renderer/LightGathering.h"
+#include "src/Dw/Renderer/ProjectionShadow.h"
+#include "src/Dw/Renderer/ShadowMapCalculator.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
 class DrawEnv;
+class GaussFilter;
 class RenderTexture;
+class VarianceBlurFilter;
 
 class DrawManager {
  public:
@@ -32,6 +36,13 @@ class DrawManager {
   static constexpr float kFarRangeFar = 10000.0f;
   static constexpr float kNearRangeNear = 0.1f;
   static constexpr float kNearRangeFar = 2000.0f;
+  // Shadow maps are drawn only for casters within this distance of the camera.
+  static constexpr float kShadowCasterDistance = 500.0f;
+  static constexpr std::uint32_t kShadowCasterMask = 17;
+  static constexpr std::uint32_t kProjectionCasterMask = 5;
+  static constexpr std::uint32_t kProjectionReceiverMask = 9;
+  // Depth-bias scale of splits 0, 1 and 2.
+  static constexpr float kSplitBiasScale[3] = {1.0f, 1.2f, 2.0f};
 
   // Called around the layers of every Draw (the effects engine prepares and
   // releases its projection mappings there).
@@ -40,6 +51,19 @@ class DrawManager {
     virtual ~SetupProjectionMappingListener() = default;
     virtual void OnBeforeLayers() = 0;
     virtual void OnAfterLayers() = 0;
+  };
+
+  // Scene-copy hooks of the multi-screen manager: A copies the scene drawn so
+  // far (colour, depth, auxiliary wanted), B makes the composite's copy.
+  using SceneCopyHook = void (*)(bool colour, bool depth, bool auxiliary);
+  using CompositeCopyHook = void (*)();
+
+  // The scene world's culling distances, kept for the renderer's users.
+  struct CullingDistances {
+    float mapNear = 0.0f;
+    float mapFar = 0.0f;
+    float lowDetailNear = 0.0f;
+    float lowDetailFar = 0.0f;
   };
 
   DrawManager();
@@ -63,11 +87,22 @@ class DrawManager {
 
   void Draw();
   void DrawShadows();
+  // Shadow maps of the view for the draw environment's light.
+  void DrawShadowMaps(DrawEnv* env);
+  // Casters of projected shadows for every drawable of the layer that projects.
+  void CastProjectionShadows(DrawLayer& layer);
+  // The projector's view-projection, direction and fade, from its world box.
+  ProjectionShadowParams ComputeProjectionShadowFrustum(const DrawableNode& drawable) const;
   void DepthPass(std::uint32_t mask);
   void DrawDepth();
   void EndDepthPass();
   void Update(std::int64_t elapsedTicks);
   void UpdateModelClip();
+  // The frame update of every drawable: transforms first, then clip and
+  // bounds with the culling structures.
+  void UpdateDrawables();
+  // Drops what the layers keep between queries (after layouts are unloaded).
+  void ResetLayerCaches();
   void NotifyDrawables();
   void UpdateCamera(const Math::Matrix& cameraView);
   void ResetFrame();
@@ -96,10 +131,36 @@ class DrawManager {
   // A node that takes no lights itself copies those of its nearest
   // light-taking ancestor (gathered first when needed).
   static void InheritLights(const DefaultDrawEnvHolder& holder, DrawableNode* node);
+  void SetSceneCopyHooks(SceneCopyHook a, CompositeCopyHook b) {
+    sceneCopyHook_ = a;
+    compositeCopyHook_ = b;
+  }
+  void SetSceneCopyTargets(RenderTexture* colour, RenderTexture* depth) {
+    colourCopyTarget_ = colour;
+    depthCopyTarget_ = depth;
+  }
+  RenderTexture* GetColourCopyTarget() const { return colourCopyTarget_; }
+  RenderTexture* GetDepthCopyTarget() const { return depthCopyTarget_; }
+  // The z ranges of the split-depth projections (far layers, near layers).
+  void SetFarDepthRange(float nearDistance, float farDistance) {
+    farRange_[0] = nearDistance;
+    farRange_[1] = farDistance;
+  }
+  void SetNearDepthRange(float nearDistance, float farDistance) {
+    nearRange_[0] = nearDistance;
+    nearRange_[1] = farDistance;
+  }
+  void SetCullingDistances(const CullingDistances& distances) { cullingDistances_ = distances; }
+  const CullingDistances& GetCullingDistances() const { return cullingDistances_; }
 
   DrawContext& GetContext() { return context_; }
   DrawTagCollector& GetCollector() { return collector_; }
   OcclusionCuller& GetOcclusionCuller() { return *culler_; }
+  ShadowMapCalculator& GetShadowMapCalculator() { return shadowMapCalculator_; }
+  ProjectionShadowCollector& GetProjectionShadowCollector() { return *projectionShadows_; }
+  GaussFilter* GetGaussFilter() const { return gaussFilter_; }
+  VarianceBlurFilter* GetVarianceBlurFilter() const { return varianceBlurFilter_; }
+  RenderTexture* GetDepthTarget() const { return depthTarget_; }
   std::int32_t GetLayerCount() const { return static_cast<std::int32_t>(layers_.size()); }
   DrawLayer* GetLayer(std::int32_t index) const;
   float GetTotalTime() const { return totalTime_; }
@@ -124,6 +185,10 @@ class DrawManager {
   Math::Matrix savedView_;
   Math::Matrix savedProjection_;
   RenderTexture* depthTarget_ = nullptr;
+  ShadowMapCalculator shadowMapCalculator_;
+  std::unique_ptr<ProjectionShadowCollector> projectionShadows_;
+  GaussFilter* gaussFilter_ = nullptr;
+  VarianceBlurFilter* varianceBlurFilter_ = nullptr;
   std::unique_ptr<OcclusionCuller> culler_;
   std::uint32_t overlay_ = 0;
   float totalTime_ = 0.0f;
@@ -134,6 +199,11 @@ class DrawManager {
   std::uint64_t timeStamp_ = 0;
   std::int32_t cameraDistanceCounter_ = 0;
   std::vector<DrawableNode*> visible_;
+  SceneCopyHook sceneCopyHook_ = nullptr;
+  CompositeCopyHook compositeCopyHook_ = nullptr;
+  RenderTexture* colourCopyTarget_ = nullptr;
+  RenderTexture* depthCopyTarget_ = nullptr;
+  CullingDistances cullingDistances_;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -104,6 +104,7 @@ class DrawableNode : public CullingObject {
 
   void AddTagOwner(ITagOwner* owner);
   bool HasTagOwners() const { return firstTagOwner_ != nullptr; }
+  void ClearTagOwners() { firstTagOwner_ = nullptr; }
 
   DepthDrawTag& GetDepthTag() { return depthTag_; }
   std::uint8_t GetNodeFlags() const { return nodeFlags_; }
