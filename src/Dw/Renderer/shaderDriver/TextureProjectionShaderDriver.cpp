@@ -9,6 +9,7 @@
 #include "src/Dw/Renderer/Material.h"
 #include "src/Dw/Renderer/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Math/TextureProjection.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {
 
@@ -19,20 +20,6 @@ constexpr float kQuarterTurn = 1.5707964f;
 constexpr const char* kNames[TextureProjectionShaderDriver::kValues] = {
     "textureProjectionScale%d", "textureProjectionRotation%d", "textureProjectionPosition%d"};
 constexpr int kNameBuffer = 64;
-
-// Perspective with depth -1..1 for row vectors: cot(fov / 2) / aspect,
-// cot(fov / 2), (n + f) / (n - f), -1 and 2nf / (n - f).
-Math::Matrix Perspective(float fieldOfView, float aspect, float n, float f) {
-  Math::Matrix p;
-  std::memset(p.m, 0, sizeof p.m);
-  const float c = 1.0f / std::tan(fieldOfView / 2.0f);
-  p.m[0][0] = c / aspect;
-  p.m[1][1] = c;
-  p.m[2][2] = (n + f) / (n - f);
-  p.m[2][3] = -1.0f;
-  p.m[3][2] = 2.0f * n * f / (n - f);
-  return p;
-}
 
 // a then b, for row vectors: a * b.
 Math::Matrix Then(const Math::Matrix& a, const Math::Matrix& b) {
@@ -112,7 +99,9 @@ Math::Matrix TextureProjectionShaderDriver::ProjectorMatrix(const float scale[2]
   toTexture.m[1][1] = -0.5f / scale[1];
   toTexture.m[3][0] = 0.5f;
   toTexture.m[3][1] = 0.5f;
-  return Then(Then(view, Perspective(kQuarterTurn, 1.0f, nearDistance, farDistance)), toTexture);
+  Math::Matrix projection;
+  Math::MakeTextureProjectionMatrix(projection, kQuarterTurn, 1.0f, nearDistance, farDistance);
+  return Then(Then(view, projection), toTexture);
 }
 
 void TextureProjectionShaderDriver::Apply(DrawContext& context, PixelShader& program) {

@@ -407,7 +407,8 @@ TEST_F(ShaderDriverTest, TextureProjectorsMapPointsToTextureCoordinates) {
     EXPECT_NEAR(uv[0], c.u, 1e-4f) << c.name;
     EXPECT_NEAR(uv[1], c.v, 1e-4f) << c.name;
   }
-  EXPECT_NEAR(project(0, {0, 0, 9, 1})[2], -1.0f, 1e-4f) << "the near plane";
+  // The shared texture projection maps depth to 0..1.
+  EXPECT_NEAR(project(0, {0, 0, 9, 1})[2], 0.0f, 1e-4f) << "the near plane";
   EXPECT_NEAR(project(0, {0, 0, -90, 1})[2], 1.0f, 1e-3f) << "the far plane";
 }
 
