@@ -5,7 +5,9 @@
 #include <string>
 
 #include "ClipHarness.h"
+#include "src/Cut/Plugins/LibraryClipRegistry.h"
 #include "src/Cut/Plugins/LightClip.h"
+#include "src/Cut/Plugins/LightKindClips.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
 #include "tools/CutData/EngineClipRecords.h"
 
@@ -34,11 +36,11 @@ class LightClips : public ClipHarnessTest {
     ClipHarnessTest::TearDown();
     P::ILayoutLights::SetCurrent(nullptr);
   }
-  void Play(const Bytes& curves, int frames) {
+  void Play(const Bytes& curves, int frames, const char* clipName = "LightClip") {
     Files::TransformClipSpec spec;
     spec.end = 10 * kFrameTicks;
     spec.curveLength = 10;
-    Files::CutFileWriter writer = OneClipCut("LightClip", 0, {}, 12 * kFrameTicks, 0, kBoundActor);
+    Files::CutFileWriter writer = OneClipCut(clipName, 0, {}, 12 * kFrameTicks, 0, kBoundActor);
     writer.dataResources = {curves};
     spec.resource = static_cast<std::uint16_t>(writer.DataResourceIndex(0));
     writer.blocks[0].clips[0].record = Files::TransformRecord(spec);
@@ -99,6 +101,54 @@ TEST_F(LightClips, WithoutAMatchingLightOnlyTheTransformChanges) {
   auto* clip = dynamic_cast<P::LightClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->GetLight(), nullptr);
+}
+
+// The four light kinds are the light clip under their own class names: the
+// same light values for the same record, told apart by their class. The
+// engine's registries hold none of their names (the layout scheduler
+// registers its own variants).
+void RegisterLightKinds(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& registry) {
+  using YORB::Ulka::Engine::Cut::Scheduler::CreateClip;
+  registry.Regist(P::SpotLightClip::kName, &CreateClip<P::SpotLightClip>);
+  registry.Regist(P::PointLightClip::kName, &CreateClip<P::PointLightClip>);
+  registry.Regist(P::DirectionalLightClip::kName, &CreateClip<P::DirectionalLightClip>);
+  registry.Regist(P::AmbientLightClip::kName, &CreateClip<P::AmbientLightClip>);
+}
+
+TEST_F(LightClips, TheFourLightKindsLightAsTheLightClipDoesUnderTheirOwnClass) {
+  layout.lights["mover"] = P::LightParameterRecord{};
+  Play(LightCurves(0.5f), 3);
+  const P::LightParameterRecord reference = layout.lights["mover"];
+  ASSERT_NE(reference.colour.x, 0.0f);  // the light clip did light it
+  struct Case {
+    const char* name;
+    bool (*isKind)(YORB::Ulka::Engine::Cut::Scheduler::ClipBase*);
+  };
+  const Case cases[] = {
+      {P::SpotLightClip::kName, [](auto* c) { return dynamic_cast<P::SpotLightClip*>(c) != nullptr; }},
+      {P::PointLightClip::kName, [](auto* c) { return dynamic_cast<P::PointLightClip*>(c) != nullptr; }},
+      {P::DirectionalLightClip::kName,
+       [](auto* c) { return dynamic_cast<P::DirectionalLightClip*>(c) != nullptr; }},
+      {P::AmbientLightClip::kName, [](auto* c) { return dynamic_cast<P::AmbientLightClip*>(c) != nullptr; }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Register(&RegisterLightKinds);
+    locals.clear();
+    layout.lights.clear();
+    layout.lights["mover"] = P::LightParameterRecord{};
+    Play(LightCurves(0.5f), 3, c.name);
+    ASSERT_NE(GetClip(0), nullptr);
+    EXPECT_TRUE(c.isKind(GetClip(0)));
+    const P::LightParameterRecord& light = layout.lights["mover"];
+    EXPECT_EQ(std::memcmp(&light.colour, &reference.colour, sizeof light.colour), 0);
+    EXPECT_EQ(std::memcmp(light.parameters, reference.parameters, sizeof light.parameters), 0);
+  }
+  YORB::Ulka::Engine::Cut::Scheduler::ClipFactory engine;
+  P::RegisterSceneClips(engine);
+  P::RegisterLibraryClips(engine);
+  for (const Case& c : cases) EXPECT_EQ(engine.Find(c.name), nullptr) << c.name;
 }
 
 }  // namespace
