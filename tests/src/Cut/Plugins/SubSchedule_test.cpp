@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <memory>
 
@@ -45,8 +47,9 @@ CutDataFiles::Actor Named(std::uint8_t kind, const std::string& name) {
 
 // A parent cut of one block with the given clip classes and clips, actor 0
 // of the test kind and one resource table entry.
-CutFileWriter ParentCut(std::vector<CutDataFiles::TypeEntry> clipClasses, std::vector<CutDataFiles::Clip> clips,
-                        CutDataFiles::ResourceEntry entry, std::uint32_t length = 900000) {
+CutFileWriter ParentCut(std::vector<CutDataFiles::TypeEntry> clipClasses,
+                        std::vector<CutDataFiles::Clip> clips, CutDataFiles::ResourceEntry entry,
+                        std::uint32_t length = 900000) {
   CutFileWriter writer;
   writer.actorKinds = {{"TestActor", 0}, {"ProxyActor", 0}};
   writer.clipClasses = std::move(clipClasses);
@@ -92,8 +95,8 @@ TEST_F(ActionClipTest, PlaysTheActionLoopsByRewindingAndTellsTheScheduleListener
   spec.loopBase = 2;
   spec.endTime = 150150;  // 15 frames
   spec.length = 40040;    // 4 frames a pass
-  Player::CutSceneObject* cut =
-      CreateCut(ParentCut({{"ActionClip", 0}}, {ClipOf(0, 0, CutDataFiles::ActionClipRecord(spec))}, {"act", kAcb}));
+  Player::CutSceneObject* cut = CreateCut(
+      ParentCut({{"ActionClip", 0}}, {ClipOf(0, 0, CutDataFiles::ActionClipRecord(spec))}, {"act", kAcb}));
   ASSERT_NE(cut, nullptr);
   // The action's clip holds its timeline for two idles.
   Provide(cut, ActionSchedule(40040, {20020, 1, 2}), kAcb, "act");
@@ -231,14 +234,14 @@ TEST_F(ActionClipTest, TheAccFactoryGivesNullWhenTheBuildFails) {
   bare.writeStrings = false;
   bare.writeResourceTable = false;
   Held<Sch::CutDataResourceNode> empty = MakeNode(bare.Build(), kAcb, "bare");
-  Plugins::AccSchedulerFactory goodFactory(good.Get(), parent->GetSchedulerParameter(), parent->GetActorFactory(),
-                                           parent->GetClipFactory(), parent);
+  Plugins::AccSchedulerFactory goodFactory(good.Get(), parent->GetSchedulerParameter(),
+                                           parent->GetActorFactory(), parent->GetClipFactory(), parent);
   std::unique_ptr<Sch::Scheduler> built(goodFactory.Create());
   ASSERT_NE(built, nullptr);
   EXPECT_EQ(built->GetKind(), Plugins::AccScheduler::kKind);
   EXPECT_EQ(static_cast<Plugins::AccScheduler*>(built.get())->GetLength(), 30000);
-  Plugins::AccSchedulerFactory badFactory(empty.Get(), parent->GetSchedulerParameter(), parent->GetActorFactory(),
-                                          parent->GetClipFactory(), parent);
+  Plugins::AccSchedulerFactory badFactory(empty.Get(), parent->GetSchedulerParameter(),
+                                          parent->GetActorFactory(), parent->GetClipFactory(), parent);
   EXPECT_EQ(badFactory.Create(), nullptr);
   Plugins::MccSchedulerFactory none(nullptr, parent->GetSchedulerParameter(), parent->GetActorFactory(),
                                     parent->GetClipFactory(), parent);
@@ -295,8 +298,8 @@ class MotionClipTest : public SubScheduleFixture {
   }
 
   ControllerTest::SkeletonDouble skeleton_;
-  YORB::Ulka::Engine::Common::TaskManager tasks_{YORB::Ulka::Engine::Common::TaskManager::kDefaultPriorityCount, nullptr,
-                                                nullptr};
+  YORB::Ulka::Engine::Common::TaskManager tasks_{
+      YORB::Ulka::Engine::Common::TaskManager::kDefaultPriorityCount, nullptr, nullptr};
   SO::Actor scene_{"hero", 0, nullptr};
   SO::MotionController* controller_ = nullptr;
   std::vector<ControllerTest::A::AnimationResourceNode*> files_;
@@ -307,10 +310,10 @@ TEST_F(MotionClipTest, LayerActorsReachTheMotionControllerThroughTheMotionSchedu
   spec.loopBase = 0;  // no loop control: the clip ends at its end time
   spec.endTime = 300300;
   spec.length = 600000;
-  Player::CutSceneObject* cut = CreateCut(ParentCut(
-      {{"MotionClip", 0}, {"MotionEndBlendClip", 0}},
-      {ClipOf(0, 0, CutDataFiles::MotionClipRecord(spec)), ClipOf(1, 30030, CutDataFiles::MotionEndBlendRecord(0))},
-      {"mot", kMcb}));
+  Player::CutSceneObject* cut = CreateCut(ParentCut({{"MotionClip", 0}, {"MotionEndBlendClip", 0}},
+                                                    {ClipOf(0, 0, CutDataFiles::MotionClipRecord(spec)),
+                                                     ClipOf(1, 30030, CutDataFiles::MotionEndBlendRecord(0))},
+                                                    {"mot", kMcb}));
   ASSERT_NE(cut, nullptr);
   Provide(cut, MotionSchedule(), kMcb, "mot");
   files_.push_back(ControllerTest::MakeMotion(60.0f, "motion"));
@@ -364,6 +367,51 @@ TEST_F(MotionClipTest, LayerActorsReachTheMotionControllerThroughTheMotionSchedu
   EXPECT_EQ(Calls().back(), "detach");
   EXPECT_FALSE(sub->IsAttached());
   EXPECT_EQ(controller_->GetMotion(0), nullptr);
+}
+
+// The layer mask record switches the motion schedule's layer actors one by
+// one; a record whose count is not the motion actor's layer count, or no
+// record, changes nothing.
+TEST_F(MotionClipTest, TheLayerMaskRecordSwitchesLayerActors) {
+  CutDataFiles::SubClipSpec spec;
+  spec.loopBase = 0;
+  spec.endTime = 300300;
+  spec.length = 600000;
+  Player::CutSceneObject* cut = CreateCut(
+      ParentCut({{"MotionClip", 0}}, {ClipOf(0, 0, CutDataFiles::MotionClipRecord(spec))}, {"mot", kMcb}));
+  ASSERT_NE(cut, nullptr);
+  Provide(cut, MotionSchedule(), kMcb, "mot");
+  files_.push_back(ControllerTest::MakeMotion(60.0f, "motion"));
+  cut->Insert(files_.back(), 0);
+  Frames(1);
+  auto* clip = dynamic_cast<Plugins::MotionClip*>(cut->GetScheduler()->GetClip(0));
+  ASSERT_NE(clip, nullptr);
+  Plugins::MccScheduler* sub = clip->GetMotionSchedule();
+  ASSERT_NE(sub, nullptr);
+  // int16 count at 2, then entries of 4 bytes from 4 with their int16 value at 2.
+  auto mask = [](std::int16_t count, std::vector<std::int16_t> values) {
+    Bytes record(4 + 4 * values.size(), 0);
+    std::memcpy(record.data() + 2, &count, 2);
+    for (std::size_t i = 0; i < values.size(); ++i) std::memcpy(record.data() + 4 + 4 * i + 2, &values[i], 2);
+    return record;
+  };
+  struct Case {
+    const char* name;
+    Bytes record;
+    std::uint8_t first, second;  // the two layer actors afterwards
+  };
+  const Case cases[] = {{"first off, second on", mask(2, {0, 5}), 0, 1},
+                        {"both on", mask(2, {1, -1}), 1, 1},
+                        {"count not the layer count: ignored", mask(3, {0, 0, 0}), 1, 1},
+                        {"second off", mask(2, {7, 0}), 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clip->GetMotionObject()->ApplyLayerMask(c.record.data());
+    EXPECT_EQ(sub->GetLayerActor(0)->GetEnabled(), c.first);
+    EXPECT_EQ(sub->GetLayerActor(1)->GetEnabled(), c.second);
+  }
+  clip->GetMotionObject()->ApplyLayerMask(nullptr);
+  EXPECT_EQ(sub->GetLayerActor(1)->GetEnabled(), 0);
 }
 
 TEST_F(MotionClipTest, TableEntriesAndTheDefaultEntry) {
@@ -479,7 +527,8 @@ TEST_F(ScheduleActorTest, ControlClipsStartStepAndStopTheSubSchedule) {
   EXPECT_TRUE(actor->GetSubSchedule()->IsSubSchedule());
   // The parent's listeners were copied to the sub-schedule's handle and told.
   ASSERT_EQ(values.handles.size(), 1u);
-  EXPECT_EQ(values.handles[0], reinterpret_cast<std::intptr_t>(static_cast<Sch::ICutSceneObject*>(actor->GetHandle())));
+  EXPECT_EQ(values.handles[0],
+            reinterpret_cast<std::intptr_t>(static_cast<Sch::ICutSceneObject*>(actor->GetHandle())));
   EXPECT_EQ(values.registers, &cut->GetScheduler()->GetRegisters());
   Sch::Scheduler* first = actor->GetSubSchedule();
 
@@ -513,8 +562,9 @@ TEST_F(ScheduleActorTest, ScheduleClipMapsProxiesToParentActors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Player::CutSceneObject* cut = CreateCut(ParentCut(
-        {{"ScheduleClip", 0}}, {ClipOf(0, 0, CutDataFiles::ScheduleClipRecord(0, c.mapping))}, {"nested", kScb}));
+    Player::CutSceneObject* cut = CreateCut(
+        ParentCut({{"ScheduleClip", 0}}, {ClipOf(0, 0, CutDataFiles::ScheduleClipRecord(0, c.mapping))},
+                  {"nested", kScb}));
     ASSERT_NE(cut, nullptr);
     Provide(cut, NestedCut(300000), kScb, "nested");
     Frames(1);
