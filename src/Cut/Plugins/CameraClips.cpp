@@ -263,6 +263,17 @@ LocalCameraClip::~LocalCameraClip() {
 CameraObject* LocalCameraClip::LoadCamera(const ClipParameter& parameter) {
   DropCamera();
   const Scheduler::CutSceneResourceData* data = parameter.scheduler->GetCutData();
+  // The game may swap in camera data of its own for this clip: the resolver
+  // it set on the cut answers a camera node for the clip's identifier.
+  if (data != nullptr && data->GetCurveTable().resolver != nullptr) {
+    const std::uint32_t clipId = data->GetClipId(CutData::I16(data_ + CutData::kClipPositionOffset));
+    auto* replacement = dynamic_cast<CameraResourceNode*>(data->GetCurveTable().resolver->Resolve(clipId));
+    if (replacement != nullptr) {
+      replacement->AddRef();
+      node_ = replacement;
+      return CameraObjectFactory(replacement).Create();
+    }
+  }
   std::size_t offset = 0;
   std::size_t length = 0;
   if (data == nullptr || data->GetData() == nullptr ||

@@ -96,6 +96,65 @@ TEST_F(CameraClips, ALocalCameraFollowsItsChainsEveryFrame) {
   EXPECT_TRUE(listeners.cameras.empty());
 }
 
+// The resolver the game sets on a cut gives the clip camera data of its own
+// for the clip's identifier; other identifiers keep the cut's data.
+class CameraResolver : public YORB::Ulka::Engine::Cut::Scheduler::IClipResourceResolver {
+ public:
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* Resolve(std::uint32_t clipId) override {
+    asked.push_back(clipId);
+    return clipId == wanted ? node : nullptr;
+  }
+  std::uint32_t wanted = 0;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
+  std::vector<std::uint32_t> asked;
+};
+
+TEST_F(CameraClips, TheGamesResolverReplacesTheCutsCameraData) {
+  Files::CameraDataSpec other = Camera();
+  other.tracks[1].curves = {Files::ConstantCurve("tx", 7), Files::ConstantCurve("tz", -20)};
+  const Bytes otherData = Files::CameraData(other);
+  auto* node = new P::CameraResourceNode("ccb", P::kTypeCutCamera, otherData.data(), otherData.size());
+  node->AddRef();
+  struct Case {
+    const char* name;
+    std::uint32_t wanted;
+    double eyeX, eyeZ;  // at the first frame
+  };
+  const Case cases[] = {{"resolved", 0x5150, 7, -20}, {"another clip's id", 0x9999, 0, -10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    CameraResolver resolver;
+    resolver.wanted = c.wanted;
+    resolver.node = node;
+    Files::CameraClipSpec spec;
+    spec.end = 4 * kFrameTicks;
+    Files::CutFileWriter writer = OneClipCut("LocalCameraClip", 0, {}, 6 * kFrameTicks);
+    writer.dataResources = {Files::CameraData(Camera())};
+    writer.clipIds = {0x5150};
+    writer.writeClipIds = true;
+    writer.blocks[0].clips[0].position = 0;
+    spec.source = static_cast<std::int32_t>(writer.DataResourceIndex(0));
+    writer.blocks[0].clips[0].record = Files::LocalCameraClipRecord(spec);
+    auto* cut = Start(writer);
+    ASSERT_NE(cut, nullptr);
+    cut->SetResourceResolver(&resolver);
+    Frame();
+    EXPECT_EQ(resolver.asked, std::vector<std::uint32_t>{0x5150});
+    const auto looks = listeners.Of("SetCameraLookAt");
+    ASSERT_EQ(looks.size(), 1u);
+    ASSERT_GE(looks[0].numbers.size(), 4u);
+    EXPECT_NEAR(looks[0].numbers[0], c.eyeX, 1e-4);
+    EXPECT_NEAR(looks[0].numbers[2], c.eyeZ, 1e-4);
+  }
+  TearDown();
+  SetUp();
+  // The clips let go of the node: only the test's reference is left.
+  EXPECT_EQ(node->GetReferenceCount(), 1u);
+  node->Release();
+}
+
 TEST_F(CameraClips, TheFocalCurveSetsTheFieldOfView) {
   Files::CameraClipSpec spec;
   spec.end = 4 * kFrameTicks;
