@@ -362,6 +362,12 @@ TEST_F(LibraryClips, WindParamSwitchesToTheNearerKeyAndWaitsForItsSources) {
   EXPECT_EQ(b.items, (std::vector<int>{7, 8}));
   for (int i = 0; i < 80 && frameOf() < 45; ++i) Frame();
   EXPECT_EQ(clip->GetAppliedSource(), &a);
+  // The clip gives the wind parameter back when it goes: end the cut while
+  // the target still exists.
+  const int restoredBefore = target.restored;
+  TearDown();
+  SetUp();
+  EXPECT_EQ(target.restored, restoredBefore + 1);
   P::SetWindLayout(nullptr);
 }
 
