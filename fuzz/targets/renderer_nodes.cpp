@@ -7,11 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/D3D9/D3D9Device.h"
-#include "platform/D3D9/Direct3D9.h"
-#include "src/Dw/ManagedResource.h"
-#include "src/Dw/RenderDevice.h"
-#include "src/Dw/RenderInterfaceState.h"
+#include "fuzz/StandInDevice.h"
 #include "src/Dw/Renderer/MaterialResourceNode.h"
 #include "src/Dw/Renderer/ModelResourceNode.h"
 #include "src/Dw/Renderer/PrtResourceNode.h"
@@ -22,10 +18,8 @@
 
 namespace {
 
-namespace D3D = Platform::D3D9;
 namespace R = YORB::Ulka::Engine::Dw::Renderer;
 namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
-using namespace YORB::Ulka::Engine::Dw::RenderInterface;
 
 constexpr std::uint32_t kTypes[] = {R::kTypeModel,      R::kTypeMaterial,     R::kTypeTextureTxb,
                                     R::kTypeTextureDds, R::kTypePrtBlockSet, R::kTypePrtStream};
@@ -34,25 +28,9 @@ constexpr int kBindLimit = 64;
 
 // The device and the factories live for the whole run, as in the program.
 struct Renderer {
-  Renderer() {
-    RenderInterfaceState::Reset();
-    d3d = D3D::Direct3DCreate9(D3D::D3D_SDK_VERSION);
-    D3D::D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = 16;
-    params.BackBufferHeight = 16;
-    params.BackBufferFormat = D3D::D3DFMT_X8R8G8B8;
-    params.BackBufferCount = 1;
-    params.SwapEffect = D3D::D3DSWAPEFFECT_DISCARD;
-    params.Windowed = 1;
-    d3d->CreateDevice(0, D3D::D3DDEVTYPE_HAL, nullptr, D3D::D3DCREATE_MULTITHREADED, &params, &device);
-    GRC::SetDevice(device, d3d);
-    ManagedResourceRegistry::SetCurrent(&registry);
-    defaults = R::RegisterRendererResources();
-  }
-  D3D::IDirect3D9* d3d = nullptr;
-  D3D::IDirect3DDevice9* device = nullptr;
-  ManagedResourceRegistry registry;
-  R::RendererDefaultResources* defaults = nullptr;
+  Renderer() : defaults(R::RegisterRendererResources()) {}
+  FuzzSupport::StandInDevice device;
+  R::RendererDefaultResources* defaults;
 };
 
 }  // namespace

@@ -6,8 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/D3D9/D3D9Device.h"
-#include "platform/D3D9/Direct3D9.h"
+#include "fuzz/StandInDevice.h"
 #include "src/Dw/DdsImage.h"
 #include "src/Dw/GtexImage.h"
 #include "src/Dw/ManagedResource.h"
@@ -18,29 +17,7 @@
 
 namespace {
 
-namespace D3D = Platform::D3D9;
 using namespace YORB::Ulka::Engine::Dw::RenderInterface;
-
-// The device lives for the whole run, as in the program.
-struct Device {
-  Device() {
-    RenderInterfaceState::Reset();
-    d3d = D3D::Direct3DCreate9(D3D::D3D_SDK_VERSION);
-    D3D::D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = 16;
-    params.BackBufferHeight = 16;
-    params.BackBufferFormat = D3D::D3DFMT_X8R8G8B8;
-    params.BackBufferCount = 1;
-    params.SwapEffect = D3D::D3DSWAPEFFECT_DISCARD;
-    params.Windowed = 1;
-    d3d->CreateDevice(0, D3D::D3DDEVTYPE_HAL, nullptr, D3D::D3DCREATE_MULTITHREADED, &params, &device);
-    GRC::SetDevice(device, d3d);
-    ManagedResourceRegistry::SetCurrent(&registry);
-  }
-  D3D::IDirect3D9* d3d = nullptr;
-  D3D::IDirect3DDevice9* device = nullptr;
-  ManagedResourceRegistry registry;
-};
 
 // Pixels of a GTEX image kept outside it: the second half of the input.
 class SplitSource final : public GtexDataSource {
@@ -56,7 +33,7 @@ class SplitSource final : public GtexDataSource {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Device device;
+  static FuzzSupport::StandInDevice device;
   if (size > 1u << 20) return 0;
   const auto length = static_cast<std::uint32_t>(size);
   {

@@ -4,12 +4,14 @@
 
 #include "platform/ShaderCode/ShaderInstructions.h"
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "platform/ShaderCode/ShaderRegisters.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 
 namespace {
 
 using namespace Platform::ShaderCode;
+using namespace Platform::ShaderCode::Registers;
 using Code = std::vector<std::uint32_t>;
 
 constexpr auto kTemp = RegisterType::Temp;
@@ -17,26 +19,11 @@ constexpr auto kConst = RegisterType::Const;
 constexpr auto kInput = RegisterType::Input;
 constexpr auto kOutput = RegisterType::Output;
 
-Dst R(std::uint32_t i, std::uint32_t mask = kMaskAll) {
-  return Dst{kTemp, i, mask};
-}
-Src Rs(std::uint32_t i, std::uint32_t swizzle = kNoSwizzle) {
-  return Src{kTemp, i, swizzle};
-}
-Src C(std::uint32_t i, std::uint32_t swizzle = kNoSwizzle) {
-  return Src{kConst, i, swizzle};
-}
-Src V(std::uint32_t i, std::uint32_t swizzle = kNoSwizzle) {
-  return Src{kInput, i, swizzle};
-}
 Dst O(std::uint32_t i, std::uint32_t mask = kMaskAll) {
   return Dst{kOutput, i, mask};
 }
 Dst OC0() {
   return Dst{RegisterType::ColorOut, 0, kMaskAll};
-}
-Src S(std::uint32_t i) {
-  return Src{RegisterType::Sampler, i};
 }
 
 Code Assemble(ShaderKind kind, std::vector<Constant> constants, const InstructionWriter& body) {

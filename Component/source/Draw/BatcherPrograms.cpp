@@ -5,34 +5,21 @@
 
 #include "platform/ShaderCode/ShaderInstructions.h"
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "platform/ShaderCode/ShaderRegisters.h"
 
 namespace Component::Draw {
 
 namespace {
 
 using namespace Platform::ShaderCode;
+using namespace Platform::ShaderCode::Registers;
 using Code = std::vector<std::uint32_t>;
 
 // Constant registers shared by every vertex program.
 constexpr std::uint32_t kWorld = 0, kViewProj = 4, kViewInverse = 8;
 
-Dst R(std::uint32_t i, std::uint32_t mask = kMaskAll) {
-  return Dst{RegisterType::Temp, i, mask};
-}
-Src Rs(std::uint32_t i, std::uint32_t swizzle = kNoSwizzle) {
-  return Src{RegisterType::Temp, i, swizzle};
-}
-Src C(std::uint32_t i, std::uint32_t swizzle = kNoSwizzle) {
-  return Src{RegisterType::Const, i, swizzle};
-}
-Src V(std::uint32_t i, std::uint32_t swizzle = kNoSwizzle) {
-  return Src{RegisterType::Input, i, swizzle};
-}
 Src T(std::uint32_t i, std::uint32_t swizzle = kNoSwizzle) {
   return Src{RegisterType::Texture, i, swizzle};
-}
-Src S(std::uint32_t i) {
-  return Src{RegisterType::Sampler, i};
 }
 // Vertex shader 2.0 outputs: oPos, oD0 and oT#.
 Dst OPos() {

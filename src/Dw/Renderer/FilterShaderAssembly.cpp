@@ -4,18 +4,6 @@ namespace YORB::Ulka::Engine::Dw::Renderer::FilterShader {
 
 namespace SC = Platform::ShaderCode;
 
-Dst R(std::uint32_t index, std::uint32_t mask) {
-  return Dst{SC::RegisterType::Temp, index, mask};
-}
-Src Rs(std::uint32_t index, std::uint32_t swizzle) {
-  return Src{SC::RegisterType::Temp, index, swizzle};
-}
-Src C(std::uint32_t index, std::uint32_t swizzle) {
-  return Src{SC::RegisterType::Const, index, swizzle};
-}
-Src V(std::uint32_t index, std::uint32_t swizzle) {
-  return Src{SC::RegisterType::Input, index, swizzle};
-}
 Dst O(std::uint32_t index, std::uint32_t mask) {
   return Dst{SC::RegisterType::Output, index, mask};
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ShaderCode/ShaderInstructions.h"
+#include "platform/ShaderCode/ShaderRegisters.h"
 #include "platform/ShaderCode/ShaderWriter.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::FilterShader {
@@ -27,10 +28,10 @@ inline constexpr std::uint32_t kLiteralBase = 200;
 // Literal register kOnes holds (0, 1, 0.5, 2) in every program built here.
 inline constexpr std::uint32_t kOnes = kLiteralBase;
 
-Dst R(std::uint32_t index, std::uint32_t mask = Platform::ShaderCode::kMaskAll);
-Src Rs(std::uint32_t index, std::uint32_t swizzle = Platform::ShaderCode::kNoSwizzle);
-Src C(std::uint32_t index, std::uint32_t swizzle = Platform::ShaderCode::kNoSwizzle);
-Src V(std::uint32_t index, std::uint32_t swizzle = Platform::ShaderCode::kNoSwizzle);
+using Platform::ShaderCode::Registers::C;
+using Platform::ShaderCode::Registers::R;
+using Platform::ShaderCode::Registers::Rs;
+using Platform::ShaderCode::Registers::V;
 Dst O(std::uint32_t index, std::uint32_t mask = Platform::ShaderCode::kMaskAll);
 Dst Out(std::uint32_t mask = Platform::ShaderCode::kMaskAll);
 Src Neg(Src s);

@@ -5,6 +5,7 @@
 
 #include "platform/ShaderCode/ShaderInstructions.h"
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "platform/ShaderCode/ShaderRegisters.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Renderer/ShadowShaderDrivers.h"
 
@@ -13,20 +14,9 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {
 
 using namespace Platform::ShaderCode;
+using namespace Platform::ShaderCode::Registers;
 using Code = std::vector<std::uint32_t>;
 
-Dst R(std::uint32_t i, std::uint32_t mask = kMaskAll) {
-  return Dst{RegisterType::Temp, i, mask};
-}
-Src Rs(std::uint32_t i, std::uint32_t swizzle = kNoSwizzle) {
-  return Src{RegisterType::Temp, i, swizzle};
-}
-Src C(std::uint32_t i, std::uint32_t swizzle = kNoSwizzle) {
-  return Src{RegisterType::Const, i, swizzle};
-}
-Src V(std::uint32_t i, std::uint32_t swizzle = kNoSwizzle) {
-  return Src{RegisterType::Input, i, swizzle};
-}
 Dst VD(std::uint32_t i) {
   return Dst{RegisterType::Input, i, kMaskAll};
 }
@@ -35,9 +25,6 @@ Dst O(std::uint32_t i, std::uint32_t mask = kMaskAll) {
 }
 Dst OC0() {
   return Dst{RegisterType::ColorOut, 0, kMaskAll};
-}
-Src S(std::uint32_t i) {
-  return Src{RegisterType::Sampler, i};
 }
 
 // Discards the pixel when any component of the source is negative.
