@@ -5,6 +5,8 @@
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
+#include "src/Fw/Actor.h"
+#include "src/Fw/ScheduleController.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 
@@ -24,6 +26,24 @@ float Sum(float a, float b) {
   return static_cast<float>(static_cast<double>(a) + static_cast<double>(b));
 }
 }  // namespace
+
+CutCharacterListener::CutCharacterListener(ICharacterServices* services) : services_(services) {
+  mcc_ = new (kCategory) MccListener();
+}
+
+CutCharacterListener::~CutCharacterListener() {
+  delete mcc_;
+}
+
+bool CutCharacterListener::RegisterMccListener(IClip*, IScheduleActor* actor) {
+  if (actor == nullptr) return false;
+  const bool loaded = actor->LoadResources();
+  SceneObject* object = ObjectOf(actor);
+  Fw::SceneObject::Controllers::ScheduleController* schedule =
+      object != nullptr ? object->GetScheduleController() : nullptr;
+  if (schedule != nullptr && mcc_ != nullptr) schedule->AddMotionListener(mcc_);
+  return loaded;
+}
 
 SceneObject* CutCharacterListener::ObjectOf(IScheduleActor* actor) const {
   return actor != nullptr && actor->HasSceneObject() ? actor->GetSceneObject() : nullptr;

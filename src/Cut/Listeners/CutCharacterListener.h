@@ -2,6 +2,7 @@
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Listeners/CharacterServices.h"
+#include "src/Cut/Listeners/MccListener.h"
 #include "src/Cut/Plugins/CutCharacterListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
@@ -22,8 +23,14 @@ class CutCharacterListener : public Plugins::ICutCharacterListener, public Commo
   // The physics instance takes an element's vectors in this order.
   static constexpr int kLimitVectorOrder[8] = {6, 3, 7, 4, 2, 5, 0, 1};
 
-  explicit CutCharacterListener(ICharacterServices* services = nullptr) : services_(services) {}
+  explicit CutCharacterListener(ICharacterServices* services = nullptr);
+  ~CutCharacterListener() override;
+  CutCharacterListener(const CutCharacterListener&) = delete;
+  CutCharacterListener& operator=(const CutCharacterListener&) = delete;
   void SetServices(ICharacterServices* services) { services_ = services; }
+  // The motion listener this listener registers with characters' schedule
+  // controllers (owned; null when the memory system could not serve).
+  MccListener* GetMccListener() const { return mcc_; }
 
   ResourceNode* FindActorResource(IClip* clip, IScheduleActor* actor, Scheduler::ResourceReference* reference,
                                   const std::uint8_t* name, const std::uint32_t* type) override;
@@ -32,9 +39,9 @@ class CutCharacterListener : public Plugins::ICutCharacterListener, public Commo
   bool DetachObject(IClip*, IScheduleActor*) override { return false; }
   bool BindProxyActor(IClip* clip, IScheduleActor* actor) override;
   bool AddBoundProxyActor(IClip* clip, IScheduleActor* actor) override;
-  bool RegisterMccListener(IClip*, IScheduleActor* actor) override {
-    return actor != nullptr && actor->LoadResources();
-  }
+  // Loads the actor, then registers the motion listener with the schedule
+  // controller of its scene object when it has one; the load's answer.
+  bool RegisterMccListener(IClip* clip, IScheduleActor* actor) override;
   bool ReleaseActorObject(IClip*, IScheduleActor* actor) override {
     return actor != nullptr && actor->ReleaseResources();
   }
@@ -101,6 +108,7 @@ class CutCharacterListener : public Plugins::ICutCharacterListener, public Commo
   std::int32_t EntryOf(IScheduleActor* actor, const char* name, IPhysicsInstance** physics) const;
 
   ICharacterServices* services_;
+  MccListener* mcc_ = nullptr;
 };
 
 }  // namespace YORB::Ulka::Engine::Cut::Listeners
