@@ -24,6 +24,7 @@
 #include "src/Fw/PlaneFadeManager.h"
 #include "src/Fw/PostEffect.h"
 #include "src/Fw/RenderTargetPool.h"
+#include "src/Fw/ScreenFilterChainHolder.h"
 #include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Fw/ShadowManager.h"
 #include "src/Memory/MemoryStartUp.h"
@@ -161,6 +162,12 @@ void GraphicsManager::SetUpRenderInterface(const InitialConfiguration& options) 
   Dw::Renderer::shaderDriver::InstallShaderDrivers();
   rendererResources_ = Dw::Renderer::RegisterRendererResources();
   Dw::Animation::InitializeAnimation();
+  // The post-effect stage runs the renderer's filter chain unless a holder
+  // of another kind was chosen before.
+  if (GetPostEffectHolderFactory() == nullptr) {
+    InstallScreenFilterChainHolder();
+    installedFilterChain_ = true;
+  }
 
   swap_.Start();
   swap_.SetFrameRate(kStartFrameRate);
@@ -243,6 +250,8 @@ void GraphicsManager::TearDown() {
   // The factories registered above live in the scene graph's registry.
   Dw::SceneGraph::Resource::ResourceManager::DestroyInstance();
   Dw::Renderer::shaderDriver::UninstallShaderDrivers();
+  if (installedFilterChain_) SetPostEffectHolderFactory(nullptr);
+  installedFilterChain_ = false;
   delete defaultShader_;
   defaultShader_ = nullptr;
   if (ownsDisplay_) {

@@ -128,6 +128,7 @@ class GraphicsManager : public IGraphicsManager, public ::YORB::Ulka::Engine::Me
   // The renderer's default resources, made when this manager registered the
   // renderer's resource-node factories (null when they already existed).
   Dw::Renderer::RendererDefaultResources* rendererResources_ = nullptr;
+  bool installedFilterChain_ = false;
   ::YORB::Ulka::Engine::Memory::Alternative::SystemHeapSpace* videoSpace_ = nullptr;
   ::YORB::Ulka::Engine::Memory::Alternative::ISpace* previousVideoSpace_ = nullptr;
   SceneObject::IWorld* world_ = nullptr;

@@ -357,8 +357,10 @@ TEST_F(GraphicsFrameTest, ConstructionRecordsTheSizesAndClearsTheBackBufferOnce)
     EXPECT_NE(SGR::ResourceManager::GetInstance()->GetFactory(type), nullptr);
   EXPECT_NE(YORB::Ulka::Engine::Dw::Renderer::RendererDefaultResources::GetCurrent(), nullptr);
   EXPECT_TRUE(YORB::Ulka::Engine::Dw::Renderer::ShaderFactory::Instance().HasDriverAttachers());
+  EXPECT_NE(G::GetPostEffectHolderFactory(), nullptr);  // the post-effect stage runs the filter chain
   graphics_.reset();
   EXPECT_FALSE(YORB::Ulka::Engine::Dw::Renderer::ShaderFactory::Instance().HasDriverAttachers());
+  EXPECT_EQ(G::GetPostEffectHolderFactory(), nullptr);
   EXPECT_EQ(G::GraphicsManager::Instance(), nullptr);
   EXPECT_EQ(YORB::Ulka::Engine::Dw::Renderer::RendererDefaultResources::GetCurrent(), nullptr);
   for (std::uint32_t type : loadable)
