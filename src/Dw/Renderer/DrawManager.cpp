@@ -11,7 +11,9 @@
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Dw/Renderer/GaussFilter.h"
+#include "src/Dw/Renderer/LightNode.h"
 #include "src/Dw/Renderer/RenderTexture.h"
 #include "src/Dw/Renderer/ShadowShaders.h"
 #include "src/Math/Aabb.h"
@@ -37,6 +39,12 @@ constexpr float kEmptyBox = 3.4028235e38f;
 // Projector frusta: the orthographic near distance and the margin past the far side.
 constexpr float kProjectorNear = 1.0f;
 constexpr float kProjectorMargin = 5.0f;
+// Projection shadows: the flattest light direction (45 degrees, its y), the
+// up-vector switch for steep directions, and the point-light rules.
+constexpr float kFlattestLight = 0.7071059942245483f;
+constexpr float kSteepUp = 0.9f;
+constexpr float kPointReach = 1.4141356f;
+constexpr float kPointTooClose = 0.01f;
 // Vertex-shader booleans every layer starts with switched off.
 constexpr D3D::UINT kLayerBooleans[] = {0, 1, 2, 6, 8};
 constexpr int kDefaultProgram = 2;
@@ -251,14 +259,23 @@ void DrawManager::Draw() {
 
 void DrawManager::CastProjectionShadows(DrawLayer& layer) {
   ApplySceneTreeSwitch();
-  const std::vector<DrawableNode*> candidates = layer.index.Query(context_.viewProjection, kProjectionCasterMask);
+  const std::vector<DrawableNode*> candidates =
+      layer.index.Query(context_.viewProjection, kProjectionCasterMask);
   for (DrawableNode* candidate : candidates) {
+    // The caster's lights decide where its shadow falls; the frame's own
+    // gathering runs later, so the mark is cleared again.
+    GatherLights(defaultHolder_, candidate);
+    candidate->SetNodeFlags(
+        static_cast<std::uint8_t>(candidate->GetNodeFlags() & ~DrawableNode::kLightsGathered));
+    if (candidate->GetDrawEnv() != nullptr && candidate->GetDrawEnv()->GetFlags() == 0) continue;
     const ProjectionShadowParams params = ComputeProjectionShadowFrustum(*candidate);
     for (DrawLayer* receiving : layers_) {
       if (receiving->enabled == 0) continue;
       ApplySceneTreeSwitch();
-      const std::vector<DrawableNode*> receivers = receiving->index.Query(params.matrix, kProjectionReceiverMask);
+      const std::vector<DrawableNode*> receivers =
+          receiving->index.Query(params.matrix, kProjectionReceiverMask);
       for (DrawableNode* receiver : receivers) {
+        if (receiver->GetDrawEnv() != nullptr && receiver->GetDrawEnv()->GetFlags() == 0) continue;
         ProjectionShadowCaster* caster = projectionShadows_->Add(candidate, params);
         if (caster == nullptr) return;  // the pool is used up for this frame
         receiver->AddTagOwner(caster);
@@ -268,27 +285,83 @@ void DrawManager::CastProjectionShadows(DrawLayer& layer) {
 }
 
 ProjectionShadowParams DrawManager::ComputeProjectionShadowFrustum(const DrawableNode& drawable) const {
-  // The drawable's gathered lights pick the projection once light gathering
-  // reaches the draw manager; until then every projector takes the path of a
-  // drawable without a usable light.
-  static bool reported = false;
-  if (!reported) {
-    reported = true;
-    std::fprintf(stderr, "projection shadows: light-directed projector frusta are not available yet\n");
-  }
   const Math::AABB box = drawable.GetWorldBox();
   const Math::Vector c{(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
                        (box.min.z + box.max.z) * 0.5f, 1.0f};
   const float dx = box.max.x - box.min.x, dy = box.max.y - box.min.y, dz = box.max.z - box.min.z;
   const float r = 0.5f * std::sqrt(dx * dx + dy * dy + dz * dz);
-  const Math::Vector eye{c.x, c.y - (r + 1.0f), c.z, 1.0f};
+  const auto upFor = [](float y) {
+    return std::fabs(y) > kSteepUp ? Math::Vector{0.0f, 0.0f, 1.0f, 0.0f}
+                                   : Math::Vector{0.0f, 1.0f, 0.0f, 0.0f};
+  };
+  const auto lit = [](const LightNode& light) {
+    const Math::Vector& colour = light.GetColor();
+    const float i = light.GetIntensity();
+    return colour.x * i != 0.0f || colour.y * i != 0.0f || colour.z * i != 0.0f;
+  };
+  ProjectionShadowParams params;
+  params.parameter = 1.0f;  // the fade
   Math::Matrix view, projection;
+  const LightSlots& slots = drawable.GetLightSlots();
+  for (int i = 0; i < slots.count && i < LightSlots::kSlots; ++i) {
+    const LightNode* light = slots.slots[i].light;
+    if (light == nullptr || !lit(*light)) continue;
+    const LightType type = light->GetType();
+    if (type == LightType::DIRECTIONAL || type == LightType::SPOT) {
+      Math::Vector d = light->GetDirection(false);
+      if (d.y > 0.0f) continue;  // a light from below casts nothing on the ground
+      float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      if (!(length > 0.0f)) continue;
+      d = Math::Vector{d.x / length, d.y / length, d.z / length, 0.0f};
+      // No light flatter than 45 degrees: a flatter one fades the shadow and
+      // is raised to 45 degrees, its horizontal part shortened so that the
+      // direction stays a unit vector at exactly that slope (setting y and
+      // normalising again would leave it flatter, about 39 degrees).
+      if (d.y > -kFlattestLight) {
+        params.parameter = 1.0f - (d.y + kFlattestLight) / kFlattestLight;
+        const float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
+        const float keep =
+            horizontal > 0.0f ? std::sqrt(1.0f - kFlattestLight * kFlattestLight) / horizontal : 0.0f;
+        d = Math::Vector{d.x * keep, -kFlattestLight, d.z * keep, 0.0f};
+      }
+      const Math::Vector eye{c.x - (r + 1.0f) * d.x, c.y - (r + 1.0f) * d.y, c.z - (r + 1.0f) * d.z, 1.0f};
+      view.SetLookAt(eye, c, upFor(d.y));
+      projection.SetOrthoDepthZeroToOne(-r, r, -r, r, kProjectorNear, 2.0f * r + kProjectorMargin);
+      projection.Multiply(params.matrix, view);
+      params.direction = Math::Vector{-d.x, -d.y, -d.z, 0.0f};
+      return params;
+    }
+    if (type == LightType::POINT) {
+      Math::Vector p = light->GetPosition();
+      Math::Vector v{c.x - p.x, c.y - p.y, c.z - p.z, 0.0f};
+      float distance = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+      const float reach = kPointReach * r;
+      if (distance < kPointTooClose) {
+        p.y += reach;
+        v = Math::Vector{c.x - p.x, c.y - p.y, c.z - p.z, 0.0f};
+        distance = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+      } else if (reach > distance) {
+        p = Math::Vector{c.x - v.x / distance * reach, c.y - v.y / distance * reach,
+                         c.z - v.z / distance * reach, 1.0f};
+        distance = reach;
+      }
+      if (!(distance > 0.0f)) continue;
+      const Math::Vector n{v.x / distance, v.y / distance, v.z / distance, 0.0f};
+      const float ratio = std::min(1.0f, r / distance);
+      Math::MakeTextureProjectionMatrix(projection, 2.0f * std::asin(ratio), 1.0f, distance - r,
+                                        distance + r + kProjectorMargin);
+      view.SetLookAt(Math::Vector{p.x, p.y, p.z, 1.0f}, c, upFor(n.y));
+      projection.Multiply(params.matrix, view);
+      params.direction = Math::Vector{-n.x, -n.y, -n.z, 0.0f};
+      return params;
+    }
+  }
+  // No usable light: straight down onto the ground.
+  const Math::Vector eye{c.x, c.y - (r + 1.0f), c.z, 1.0f};
   view.SetLookAt(eye, c, Math::Vector{0.0f, 0.0f, 1.0f, 0.0f});
   projection.SetOrthoDepthZeroToOne(-r, r, -r, r, kProjectorNear, 2.0f * r + kProjectorMargin);
-  ProjectionShadowParams params;
   projection.Multiply(params.matrix, view);
   params.direction = Math::Vector{0.0f, 1.0f, 0.0f, 0.0f};
-  params.parameter = 1.0f;  // the fade
   return params;
 }
 
@@ -309,7 +382,8 @@ void DrawManager::DrawShadowMaps(DrawEnv*) {
   const Math::Matrix view = context_.view;
   const Math::Matrix projection = context_.projection;
   RenderTexture* const depthTarget = depthTarget_;
-  const std::int32_t splits = std::clamp<std::int32_t>(context_.splitCount, 0, ShadowMapCalculator::kMaximumSplitCount);
+  const std::int32_t splits =
+      std::clamp<std::int32_t>(context_.splitCount, 0, ShadowMapCalculator::kMaximumSplitCount);
 
   bool found = false;
   if (context_.presetCasterBounds != 0) {
@@ -332,8 +406,8 @@ void DrawManager::DrawShadowMaps(DrawEnv*) {
                             (box.min.z + box.max.z) * 0.5f, 1.0f};
         Math::Vector viewCentre;
         view.TransformPoint(viewCentre, centre);
-        const float distance =
-            std::sqrt(viewCentre.x * viewCentre.x + viewCentre.y * viewCentre.y + viewCentre.z * viewCentre.z);
+        const float distance = std::sqrt(viewCentre.x * viewCentre.x + viewCentre.y * viewCentre.y +
+                                         viewCentre.z * viewCentre.z);
         if (distance - radius > kShadowCasterDistance) continue;
         bounds.Merge(box);
         found = true;
@@ -354,7 +428,8 @@ void DrawManager::DrawShadowMaps(DrawEnv*) {
       texture->Bind();
       RenderInterface::BeginScene();
       const RenderInterface::ViewportRecord& viewport = GRC::GetViewport();
-      RenderInterface::SetViewport(0, 0, texture->GetWidth(), texture->GetHeight(), viewport.minZ, viewport.maxZ);
+      RenderInterface::SetViewport(0, 0, texture->GetWidth(), texture->GetHeight(), viewport.minZ,
+                                   viewport.maxZ);
       GRC::Clear(kClearTarget | kClearDepth | kClearStencil, kRedOpaque, 1.0f, 0);
       RenderInterface::EndScene();
     }
@@ -371,7 +446,8 @@ void DrawManager::DrawShadowMaps(DrawEnv*) {
     shadowMapCalculator_.GetShadowMatrix(context_.splits[i].shadowMatrix, i);
     shadowMapCalculator_.GetSplitRange(context_.varianceDepthRange, i);
     depthTarget_ = context_.splits[i].texture;
-    context_.SetPixelProgramOverride(sceneTrapezoid ? GetDepthBufferTrapezoidShader() : GetDepthBufferShader());
+    context_.SetPixelProgramOverride(sceneTrapezoid ? GetDepthBufferTrapezoidShader()
+                                                    : GetDepthBufferShader());
     context_.perInstanceDepthBias = 1;
     DepthPass(kShadowCasterMask);
     EndDepthPass();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +14,7 @@
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Renderer/DrawManager.h"
 #include "src/Dw/Renderer/GaussFilter.h"
+#include "src/Dw/Renderer/LightNode.h"
 #include "src/Dw/Renderer/ProjectionShadow.h"
 #include "src/Dw/Renderer/RenderTexture.h"
 #include "src/Dw/Renderer/ShadowMapCalculator.h"
@@ -46,8 +47,8 @@ class RecordingCaster : public TestDrawable {
  public:
   using TestDrawable::TestDrawable;
   void DrawDepth(DrawContext& context) override {
-    Draws().push_back({GetId(), context.splitBiasScale, context.perInstanceDepthBias, context.pixelProgramOverride,
-                       context.view, context.projection});
+    Draws().push_back({GetId(), context.splitBiasScale, context.perInstanceDepthBias,
+                       context.pixelProgramOverride, context.view, context.projection});
   }
   static std::vector<DepthDraw>& Draws() {
     static std::vector<DepthDraw> draws;
@@ -295,7 +296,8 @@ TEST_F(ShadowsTest, OverlayPassesAndProjectionShadowModeDrawNoMapsButStillZeroTh
     std::uint32_t overlay;
     std::uint8_t receiveAll, perObjectReceive;
   };
-  const Case cases[] = {{"overlay pass", 1, 0, 1}, {"projection-shadow mode", 0, 1, 1}, {"shadows off", 0, 0, 0}};
+  const Case cases[] = {
+      {"overlay pass", 1, 0, 1}, {"projection-shadow mode", 0, 1, 1}, {"shadows off", 0, 0, 0}};
   for (const Case& c : cases) {
     RecordingCaster::Draws().clear();
     DrawManager dm;
@@ -373,6 +375,75 @@ class PoolWatcher : public DrawManager::SetupProjectionMappingListener {
   DrawManager& dm_;
 };
 
+// A point through the projector's view-projection, divided by w.
+Vector Project(const Matrix& m, const Vector& p) {
+  float out[4];
+  for (int j = 0; j < 4; ++j) out[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + p.w * m.m[3][j];
+  return Vector{out[0] / out[3], out[1] / out[3], out[2] / out[3], 1.0f};
+}
+
+// The projector's first usable gathered light picks its frustum: directional
+// and spot lights project along their direction (no flatter than 45 degrees,
+// a flatter light fades the shadow), a point light projects from where it
+// stands; lights from below or without colour are passed over, and without a
+// usable light the shadow falls straight down.
+TEST_F(ShadowsTest, ProjectorFrustaFollowTheFirstUsableLight) {
+  DrawManager dm;
+  TestDrawable projector(1);
+  projector.SetBounds(Vector{-1, -1, -1, 1}, Vector{1, 1, 1, 1});
+  projector.Place(Placement(3, 2, -10));
+  const Vector centre{3, 2, -10, 1};
+  const float down30 = -0.5f, across30 = 0.8660254f;
+  struct Case {
+    const char* name;
+    LightType type;
+    Vector direction;  // directional and spot lights
+    Vector position;   // point lights
+    float intensity;
+    Vector out;  // expected direction out
+    float fade;
+  };
+  const float k = 0.70710678f;
+  const Case cases[] = {
+      {"no light", LightType::NONE, {}, {}, 0, {0, 1, 0, 0}, 1.0f},
+      {"straight down", LightType::DIRECTIONAL, {0, -1, 0, 0}, {}, 1, {0, 1, 0, 0}, 1.0f},
+      {"30 degrees below the horizon",
+       LightType::DIRECTIONAL,
+       {across30, down30, 0, 0},
+       {},
+       1,
+       {-k, k, 0, 0},
+       k},
+      {"spot at 60 degrees", LightType::SPOT, {0, -across30, 0.5f, 0}, {}, 1, {0, across30, -0.5f, 0}, 1.0f},
+      {"from below: passed over", LightType::DIRECTIONAL, {0, 1, 0, 0}, {}, 1, {0, 1, 0, 0}, 1.0f},
+      {"no colour: passed over", LightType::DIRECTIONAL, {1, -1, 0, 0}, {}, 0, {0, 1, 0, 0}, 1.0f},
+      {"point light above", LightType::POINT, {}, {3, 12, -10, 1}, 1, {0, 1, 0, 0}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LightNode light;
+    light.SetType(c.type == LightType::NONE ? LightType::DIRECTIONAL : c.type);
+    light.SetColor(Vector{1, 1, 1, 1});
+    light.SetIntensity(c.intensity);
+    if (c.type == LightType::POINT) light.SetPosition(c.position);
+    if (c.type != LightType::POINT && c.type != LightType::NONE) light.SetDirection(c.direction);
+    projector.GetLightSlots().Clear();
+    if (c.type != LightType::NONE) projector.GetLightSlots().Add(&light, LightSlots::kPerPixel);
+    const ProjectionShadowParams params = dm.ComputeProjectionShadowFrustum(projector);
+    EXPECT_NEAR(params.direction.x, c.out.x, 1e-4f);
+    EXPECT_NEAR(params.direction.y, c.out.y, 1e-4f);
+    EXPECT_NEAR(params.direction.z, c.out.z, 1e-4f);
+    EXPECT_NEAR(params.parameter, c.fade, 1e-4f);
+    // The projector's centre lies in the middle of its shadow map.
+    const Vector mid = Project(params.matrix, centre);
+    EXPECT_NEAR(mid.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(mid.y, 0.0f, 1e-4f);
+    for (int r = 0; r < 4; ++r)
+      for (int col = 0; col < 4; ++col) EXPECT_TRUE(std::isfinite(params.matrix.m[r][col]));
+  }
+  projector.GetLightSlots().Clear();
+}
+
 TEST_F(ShadowsTest, ProjectionShadowFramesPairProjectorsWithReceiversAndFreeThePairsAtTheEnd) {
   DrawManager dm;
   // A projector above a floor: the projector's own box and the floor receive.
@@ -409,7 +480,8 @@ struct Upload {
 std::vector<Upload> Uploads(const std::vector<D3D::DeviceCall>& log, const char* name) {
   std::vector<Upload> out;
   for (const D3D::DeviceCall& call : log)
-    if (call.name == name) out.push_back({static_cast<std::uint32_t>(FirstInt(call.arguments)), Floats(call.arguments)});
+    if (call.name == name)
+      out.push_back({static_cast<std::uint32_t>(FirstInt(call.arguments)), Floats(call.arguments)});
   return out;
 }
 
@@ -454,8 +526,10 @@ TEST_F(ShadowsTest, GaussOffsetsFollowTheWorkTextureAndTheWeightsSumToOne) {
   };
   const Case cases[] = {{"256 x 128 work texture", 256, 128}, {"64 x 64 work texture", 64, 64}};
   const std::vector<std::uint32_t>& code = GetGaussPixelProgramCode();
-  const std::uint32_t weights0 = RegisterOf(code, "s_blendFactor0"), weights1 = RegisterOf(code, "s_blendFactor1"),
-                      offsets0 = RegisterOf(code, "s_texelOffset0"), offsets1 = RegisterOf(code, "s_texelOffset1");
+  const std::uint32_t weights0 = RegisterOf(code, "s_blendFactor0"),
+                      weights1 = RegisterOf(code, "s_blendFactor1"),
+                      offsets0 = RegisterOf(code, "s_texelOffset0"),
+                      offsets1 = RegisterOf(code, "s_texelOffset1");
   for (const Case& c : cases) {
     GaussFilter filter;
     RenderTextureDescription source{512, 256, 4, 0, 1, 0, 0, 0};
@@ -513,8 +587,8 @@ TEST_F(ShadowsTest, VarianceBlurWeightsAndIncrementsAndAnAbsentSamplerBindsNothi
     const auto blend = ValuesOf(pixelUploads, RegisterOf(pixel, "blendFactor"));
     ASSERT_EQ(blend.size(), 1u) << c.name;
     ExpectVector(blend[0], {0.22727272f, 0.18181819f, 0.13636364f, 0.06818182f}, "blend factor");
-    const auto increments =
-        ValuesOf(Uploads(log, "SetVertexShaderConstantF"), RegisterOf(GetVarianceBlurVertexProgramCode(), "texelIncrement"));
+    const auto increments = ValuesOf(Uploads(log, "SetVertexShaderConstantF"),
+                                     RegisterOf(GetVarianceBlurVertexProgramCode(), "texelIncrement"));
     ASSERT_EQ(increments.size(), 2u) << c.name;
     ExpectVector(increments[0], {1.0f / 200, 0, 0, 0}, "horizontal increment");
     ExpectVector(increments[1], {0, 1.0f / 100, 0, 0}, "vertical increment");
