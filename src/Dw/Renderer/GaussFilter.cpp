@@ -6,10 +6,10 @@
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/RenderStateSetters.h"
-#include "src/Dw/ScreenDebug.h"
-#include "src/Dw/Shaders.h"
 #include "src/Dw/Renderer/RenderTexture.h"
 #include "src/Dw/Renderer/ShadowShaders.h"
+#include "src/Dw/ScreenDebug.h"
+#include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
@@ -77,8 +77,9 @@ RenderInterface::VertexShader* MakeVertex(const std::vector<std::uint32_t>& code
 }
 
 RenderInterface::PixelShader* MakePixel(const std::vector<std::uint32_t>& code) {
-  return RenderInterface::PixelShader::Create(reinterpret_cast<const D3D::DWORD*>(code.data()),
-                                              static_cast<std::uint32_t>(code.size() * sizeof(std::uint32_t)));
+  return RenderInterface::PixelShader::Create(
+      reinterpret_cast<const D3D::DWORD*>(code.data()),
+      static_cast<std::uint32_t>(code.size() * sizeof(std::uint32_t)));
 }
 
 }  // namespace
@@ -86,14 +87,15 @@ RenderInterface::PixelShader* MakePixel(const std::vector<std::uint32_t>& code) 
 // ---- Gauss -----------------------------------------------------------------------
 
 GaussFilter::GaussFilter()
-    : vertexShader_(MakeVertex(GetGaussVertexProgramCode())), pixelShader_(MakePixel(GetGaussPixelProgramCode())) {}
+    : vertexShader_(MakeVertex(GetGaussVertexProgramCode())),
+      pixelShader_(MakePixel(GetGaussPixelProgramCode())) {}
 
 GaussFilter::~GaussFilter() {
   delete vertexShader_;
   delete pixelShader_;
 }
 
-bool GaussFilter::Apply(const Math::Matrix*, DrawContext*) {
+bool GaussFilter::Apply(const Math::Matrix&, DrawContext&) {
   if (source_ == nullptr || work_ == nullptr) return true;
   const Target remembered = CurrentTarget();
   Copy();
@@ -123,8 +125,8 @@ void GaussFilter::Blur(float scale) {
   const float dy = scale / static_cast<float>(work_->GetHeight());
   GRC::SetVertexShader(vertexShader_);
   GRC::SetPixelShader(pixelShader_);
-  const float weights0[4] = {kWeights[0] / kWeightTotal, kWeights[1] / kWeightTotal, kWeights[2] / kWeightTotal,
-                             kWeights[3] / kWeightTotal};
+  const float weights0[4] = {kWeights[0] / kWeightTotal, kWeights[1] / kWeightTotal,
+                             kWeights[2] / kWeightTotal, kWeights[3] / kWeightTotal};
   const float w4 = kWeights[4] / kWeightTotal;
   const float weights1[4] = {w4, w4, w4, w4};
   SetPixelConstant(pixelShader_, "s_blendFactor0", weights0);
@@ -160,7 +162,7 @@ VarianceBlurFilter::~VarianceBlurFilter() {
   delete pixelShader_;
 }
 
-bool VarianceBlurFilter::Apply(const Math::Matrix*, DrawContext*) {
+bool VarianceBlurFilter::Apply(const Math::Matrix&, DrawContext&) {
   Blur(1.0f, texture_, work_);
   return true;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "src/Dw/DwMemory.h"
+#include "src/Dw/Renderer/ScreenFilter.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
@@ -23,7 +24,7 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 class DrawContext;
 class RenderTexture;
 
-class GaussFilter : public DwMemoryObject {
+class GaussFilter : public DwMemoryObject, public IScreenFilter {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer";
   // Tap weights of the centre and the four pairs, out of 56 (10 + 2 (8 + 7 + 5 + 3)).
@@ -36,9 +37,9 @@ class GaussFilter : public DwMemoryObject {
   GaussFilter(const GaussFilter&) = delete;
   GaussFilter& operator=(const GaussFilter&) = delete;
 
-  void Update(const std::int64_t*) {}
-  // Both arguments are ignored; always true.
-  bool Apply(const Math::Matrix* transform, DrawContext* context);
+  // Both arguments are ignored; always true. Its textures are set by its
+  // users: it takes no part in the post-effect chain.
+  bool Apply(const Math::Matrix& transform, DrawContext& context) override;
   void SetTextures(RenderTexture* source, RenderTexture* work) {
     source_ = source;
     work_ = work;
@@ -57,7 +58,7 @@ class GaussFilter : public DwMemoryObject {
   RenderInterface::PixelShader* pixelShader_ = nullptr;
 };
 
-class VarianceBlurFilter : public DwMemoryObject {
+class VarianceBlurFilter : public DwMemoryObject, public IScreenFilter {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer";
   // (1, 0.8, 0.6, 0.3) / (1 + 2 (0.8 + 0.6 + 0.3)).
@@ -65,13 +66,13 @@ class VarianceBlurFilter : public DwMemoryObject {
 
   VarianceBlurFilter();
   // With programs of the caller's (byte code as the render interface takes it).
-  VarianceBlurFilter(const std::vector<std::uint32_t>& vertexCode, const std::vector<std::uint32_t>& pixelCode);
+  VarianceBlurFilter(const std::vector<std::uint32_t>& vertexCode,
+                     const std::vector<std::uint32_t>& pixelCode);
   ~VarianceBlurFilter() override;
   VarianceBlurFilter(const VarianceBlurFilter&) = delete;
   VarianceBlurFilter& operator=(const VarianceBlurFilter&) = delete;
 
-  void Update(const std::int64_t*) {}
-  bool Apply(const Math::Matrix* transform, DrawContext* context);
+  bool Apply(const Math::Matrix& transform, DrawContext& context) override;
   // The texture is blurred in place (A and B the same texture, as asked).
   void SetTexture(RenderTexture* texture) { texture_ = work_ = texture; }
   void SetTextures(RenderTexture* texture, RenderTexture* work) {

@@ -69,7 +69,9 @@ void ProjectionShadowCasterDrawTag::Draw(DrawContext& context) {
   if (filter != nullptr && work != nullptr && context.projectionShadowBlur != 0) {
     filter->SetTextures(texture, work);
     SwitchTarget(work);
-    filter->Apply(nullptr, nullptr);
+    Math::Matrix identity;
+    identity.SetIdentity();
+    filter->Apply(identity, context);
     result = work;
   }
   context.projectionTexture = result->GetColorTexture(0);

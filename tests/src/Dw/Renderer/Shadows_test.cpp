@@ -540,7 +540,10 @@ TEST_F(ShadowsTest, GaussOffsetsFollowTheWorkTextureAndTheWeightsSumToOne) {
     RenderInterface::BeginScene();
     Scramble(true, {weights0, weights1, offsets0, offsets1});
     ClearLog();
-    EXPECT_TRUE(filter.Apply(nullptr, nullptr));
+    Matrix identity;
+    identity.SetIdentity();
+    DrawContext ignored;
+    EXPECT_TRUE(filter.Apply(identity, ignored));
     const auto uploads = Uploads(Log(), "SetPixelShaderConstantF");
     const auto w0 = ValuesOf(uploads, weights0), w1 = ValuesOf(uploads, weights1);
     ASSERT_EQ(w0.size(), 1u) << c.name;
@@ -581,7 +584,10 @@ TEST_F(ShadowsTest, VarianceBlurWeightsAndIncrementsAndAnAbsentSamplerBindsNothi
     Scramble(true, {RegisterOf(pixel, "blendFactor")});
     Scramble(false, {RegisterOf(GetVarianceBlurVertexProgramCode(), "texelIncrement")});
     ClearLog();
-    EXPECT_TRUE(filter.Apply(nullptr, nullptr));
+    Matrix identity;
+    identity.SetIdentity();
+    DrawContext ignored;
+    EXPECT_TRUE(filter.Apply(identity, ignored));
     const auto log = Log();
     const auto pixelUploads = Uploads(log, "SetPixelShaderConstantF");
     const auto blend = ValuesOf(pixelUploads, RegisterOf(pixel, "blendFactor"));
