@@ -15,6 +15,8 @@
 #include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Cut/Scheduler/CutFixture.h"
 #include "src/Dw/Animation/SampleAnimation.h"
+#include "tools/CutData/CameraClipRecords.h"
+#include "tools/CutData/EngineClipRecords.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
 #include "tools/RendererData/RendererDataFiles.h"
@@ -200,6 +202,26 @@ void AnimationSeeds() {
 
 void CutSeeds() {
   Write("cut_data", "full.cut", CutTest::FullCut().Build());
+  // Two cameras switched by a curve, chains of one node each, focal and roll columns.
+  CutDataFiles::CameraDataSpec camera;
+  camera.switchColumn = 0;
+  camera.tracks = {
+      {"switch", {CutDataFiles::LinearCurve("tx", {{0, 0}, {10, 1}})}},
+      {"nodeA", {CutDataFiles::LinearCurve("tx", {{0, 0}, {10, 10}}), CutDataFiles::ConstantCurve("tz", -10)}},
+      {"nodeB", {CutDataFiles::ConstantCurve("ty", 2)}},
+      {"nodeC", {CutDataFiles::ConstantCurve("tz", 5)}},
+      {"lens", {CutDataFiles::ConstantCurve("ty", 50), CutDataFiles::ConstantCurve("rz", 0.25f)}},
+  };
+  for (int i = 0; i < 2; ++i) {
+    CutDataFiles::CameraEntry entry;
+    entry.chainA = {1};
+    entry.chainB = {2};
+    entry.chainC = {3};
+    entry.focalColumn = 4;
+    entry.rollColumn = 4;
+    camera.cameras.push_back(entry);
+  }
+  Write("cut_camera", "two_cameras.ccb", CutDataFiles::CameraData(camera));
 }
 
 void SheetSeeds() {

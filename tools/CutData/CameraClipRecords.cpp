@@ -66,10 +66,19 @@ Bytes CameraData(const CameraDataSpec& spec, CameraDataLayout* layout) {
   return out;
 }
 
-Bytes CameraClipRecord(const CameraClipSpec& spec) {
+namespace {
+
+// The two camera clips differ only in the source field (a 32-bit resource
+// table index against a 16-bit local resource index) and in the padding
+// that stands in for an absent binding.
+Bytes CameraRecordOf(const CameraClipSpec& spec, bool local) {
   Bytes out;
   AppendU32(out, static_cast<std::uint32_t>(spec.end));
-  AppendU32(out, static_cast<std::uint32_t>(spec.source));
+  if (local) {
+    AppendU16(out, static_cast<std::uint16_t>(spec.source));
+  } else {
+    AppendU32(out, static_cast<std::uint32_t>(spec.source));
+  }
   AppendU16(out, spec.creation);
   AppendU16(out, spec.option);
   AppendU8(out, spec.flags);
@@ -79,27 +88,19 @@ Bytes CameraClipRecord(const CameraClipSpec& spec) {
   if (spec.withBinding) {
     AppendBinding(out, spec.binding);
   } else {
-    AppendZeros(out, 2);
+    AppendZeros(out, local ? 4 : 2);
   }
   return out;
 }
 
+}  // namespace
+
+Bytes CameraClipRecord(const CameraClipSpec& spec) {
+  return CameraRecordOf(spec, false);
+}
+
 Bytes LocalCameraClipRecord(const CameraClipSpec& spec) {
-  Bytes out;
-  AppendU32(out, static_cast<std::uint32_t>(spec.end));
-  AppendU16(out, static_cast<std::uint16_t>(spec.source));
-  AppendU16(out, spec.creation);
-  AppendU16(out, spec.option);
-  AppendU8(out, spec.flags);
-  AppendZeros(out, 1);
-  AppendU16(out, static_cast<std::uint16_t>(spec.trackKind));
-  AppendZeros(out, 2);
-  if (spec.withBinding) {
-    AppendBinding(out, spec.binding);
-  } else {
-    AppendZeros(out, 4);
-  }
-  return out;
+  return CameraRecordOf(spec, true);
 }
 
 }  // namespace CutDataFiles
