@@ -94,8 +94,11 @@ void CameraObject::Update(std::int32_t time) {
   const CurveList* switchTrack = Track(CutData::U16(data + block_ + kSwitchColumnOffset));
   float chosen = 0.0f;
   if (!CurveSource::Sample(switchTrack, "tx", t, &chosen)) return;
+  // A camera the table does not have (also a value no integer can hold, or
+  // NaN, from damaged curve data) leaves the camera as it was.
+  if (!(chosen > -1.0f && chosen < static_cast<float>(count_))) return;
   const std::int32_t index = static_cast<std::int32_t>(chosen);
-  if (index < 0 || index >= count_) return;  // a camera the table does not have
+  if (index < 0 || index >= count_) return;
   const std::uint8_t* entry = data + table_ + kTableHeaderSize + kEntrySize * static_cast<std::size_t>(index);
   current_.verticalAperture = F32(entry + kVerticalApertureOffset);
   current_.horizontalAperture = F32(entry + kHorizontalApertureOffset);

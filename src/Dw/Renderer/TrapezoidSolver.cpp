@@ -1,6 +1,7 @@
 #include "src/Dw/Renderer/TrapezoidSolver.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "src/Math/Aabb.h"
 
