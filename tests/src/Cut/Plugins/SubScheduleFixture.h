@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/Cut/Listeners/CutCharacterListener.h"
+#include "src/Cut/Listeners/CutMotionListener.h"
 #include "src/Cut/Plugins/AccMccScheduler.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Plugins/CutMotionListener.h"
@@ -115,67 +116,42 @@ class ResourceFinder : public Plugins::ICutResourceListener {
   int findsForClip = 0;
 };
 
-// The motion listener's engine behaviour over the motion-curve scheduler
-// (attach, play, the layer set's loop and frame, channel reset and apply,
-// detach), recording each call.
-class MotionRecorder : public Plugins::ICutMotionListener {
+// The engine's motion listener, recording each call it gets (and the
+// channels it sends) before doing what it does; the motion player's frame
+// is the test's.
+class MotionRecorder : public YORB::Ulka::Engine::Cut::Listeners::CutMotionListener {
  public:
-  bool AttachMotion(Sch::IClip*, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
+  using Base = YORB::Ulka::Engine::Cut::Listeners::CutMotionListener;
+  bool AttachMotion(Sch::IClip* clip, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
     Calls().push_back("attach");
-    auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub);
-    return mcc != nullptr && mcc->AttachMccObject(actor);
+    return Base::AttachMotion(clip, actor, sub);
   }
-  std::intptr_t PlayMotion(Sch::IClip*, Sch::IScheduleActor* actor, std::int32_t motion, std::int32_t value) override {
+  std::intptr_t PlayMotion(Sch::IClip* clip, Sch::IScheduleActor* actor, std::int32_t motion,
+                           std::int32_t value) override {
     Calls().push_back("play " + std::to_string(motion) + " " + std::to_string(value));
-    if (auto* c = Plugins::MccScheduler::FindMotionController(actor)) c->PlayMotion(motion, static_cast<std::uint8_t>(value));
-    return 0;
+    return Base::PlayMotion(clip, actor, motion, value);
   }
-  std::intptr_t PlayMotionEx(Sch::IClip*, Sch::IScheduleActor*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                             std::int32_t) override {
-    return 0;
-  }
-  std::intptr_t SetMotionPlayerValue(Sch::IClip*, Sch::IScheduleActor*, Sch::Scheduler* sub, std::int32_t value) override {
-    auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub);
-    if (mcc != nullptr && mcc->GetLayerSet() != nullptr) mcc->GetLayerSet()->SetLoop(value != 0);
-    return 0;
-  }
-  std::intptr_t GetMotionPlayerState(Sch::IClip*, Sch::IScheduleActor*, Sch::Scheduler*) override { return 0; }
   std::int32_t GetMotionPlayerFrame(Sch::IClip*, Sch::IScheduleActor*, Sch::Scheduler*) override { return playerFrame; }
-  std::int32_t ResetMotionChannels(Sch::IClip*, Sch::IScheduleActor*, Sch::Scheduler* sub) override {
-    auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub);
-    const std::int32_t count = mcc != nullptr ? mcc->GetLayerCount() : 0;
-    for (std::int32_t i = 0; i < count; ++i) mcc->GetLayerActor(i)->GetLayerRecord().layer = Plugins::LayerRecord::kFree;
-    return count;
-  }
-  Sch::IScheduleActor* MarkMotionRoot(Sch::IClip*, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
+  Sch::IScheduleActor* MarkMotionRoot(Sch::IClip* clip, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
     Calls().push_back("root");
-    if (auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub)) mcc->GetMotionActor()->MarkMotionRoot();
-    return actor;
+    return Base::MarkMotionRoot(clip, actor, sub);
   }
-  std::intptr_t ApplyMotionChannels(Sch::IClip*, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
+  std::intptr_t ApplyMotionChannels(Sch::IClip* clip, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
     auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub);
-    SO::MotionController* controller =
-        dynamic_cast<SO::MotionController*>(Plugins::MccScheduler::FindMotionController(actor));
-    if (mcc == nullptr || controller == nullptr) return 0;
-    for (std::int32_t i = 0; i < mcc->GetLayerCount(); ++i) {
-      Plugins::LayerRecord& record = mcc->GetLayerActor(i)->GetLayerRecord();
-      if (record.layer == Plugins::LayerRecord::kFree) continue;
-      Calls().push_back("channel " + std::to_string(i) + " " + std::to_string(record.value) + " " +
-                        std::to_string(record.first) + " " + std::to_string(record.second));
-      controller->SetLayerKeyNow(mcc->GetDataIndex(), i, record.value, record.first, record.second != 0);
-      record.layer = Plugins::LayerRecord::kFree;
+    if (mcc != nullptr && Plugins::MccScheduler::FindMotionController(actor) != nullptr) {
+      for (std::int32_t i = 0; i < mcc->GetLayerCount(); ++i) {
+        const Plugins::LayerRecord& record = mcc->GetLayerActor(i)->GetLayerRecord();
+        if (record.layer == Plugins::LayerRecord::kFree) continue;
+        Calls().push_back("channel " + std::to_string(i) + " " + std::to_string(record.value) + " " +
+                          std::to_string(record.first) + " " + std::to_string(record.second));
+      }
     }
-    return 0;
+    return Base::ApplyMotionChannels(clip, actor, sub);
   }
-  bool DetachMotion(Sch::IClip*, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
+  bool DetachMotion(Sch::IClip* clip, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
     Calls().push_back("detach");
-    if (auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub)) mcc->DetachMccObject(actor);
-    return true;
+    return Base::DetachMotion(clip, actor, sub);
   }
-  std::intptr_t SetRootMotionMode(Sch::IClip*, Sch::IScheduleActor*, std::int32_t) override { return 0; }
-  std::int32_t AddMotion(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceNode*) override { return -1; }
-  std::intptr_t PlayMotionIfBound(Sch::IClip*, Sch::IScheduleActor*, std::int32_t, std::int32_t) override { return 0; }
-  std::intptr_t RemoveMotion(Sch::IClip*, Sch::IScheduleActor*, std::int32_t) override { return 0; }
   std::int32_t playerFrame = 15;
 };
 
