@@ -2,6 +2,7 @@
 
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
+#include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/CrossFadeManager.h"
 #include "src/Fw/ModelObject.h"
@@ -92,6 +93,8 @@ void CutPostEffectListener::SetEnvironment(IClip*, const EnvironmentRecord& reco
   if (block_ == nullptr) return;
   block_->lightEnvironment = record;
   ApplyParameters(kEnvironmentBit, flag != 0);
+  // The renderer's one draw-environment switch; the application hears of it too.
+  Dw::Renderer::DrawEnv::SetFogSwitch(flag == 0);
   if (services_ != nullptr) services_->SetDrawEnvSwitch(flag == 0);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/Cut/Listeners/CutPostEffectListener.h"
+#include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/CrossFadeManager.h"
 #include "src/Fw/MatrixCamera.h"
@@ -187,7 +188,9 @@ TEST(CutPostEffectListener, TheEnvironmentAppliesWithItsFlagAndSetsTheSwitchToIt
     EXPECT_EQ(listener.applies[0].flag, c.appliedFlag);
     EXPECT_TRUE(listener.applies[0].probe);
     EXPECT_EQ(services.calls, std::vector<std::string>{c.switchCall});
+    EXPECT_EQ(YORB::Ulka::Engine::Dw::Renderer::DrawEnv::GetFogSwitch(), c.flag == 0);
   }
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv::SetFogSwitch(true);
 }
 
 TEST(CutPostEffectListener, AWholeBlockIsAppliedOnlyWhenAsked) {
