@@ -19,8 +19,10 @@ Plugins::LightEnv* CutDrawEnvListener::GetLightEnv(Plugins::IClip*, Plugins::Dra
   return environment != nullptr ? environment->GetLightEnv() : nullptr;
 }
 
-Plugins::DrawEnv* CutDrawEnvListener::GetCurrentDrawEnv(Plugins::IClip*, Plugins::ResourceReference* reference) {
-  Scheduler::SchedulerParameter* parameter = reference != nullptr ? reference->GetSchedulerParameter() : nullptr;
+Plugins::DrawEnv* CutDrawEnvListener::GetCurrentDrawEnv(Plugins::IClip*,
+                                                        Plugins::ResourceReference* reference) {
+  Scheduler::SchedulerParameter* parameter =
+      reference != nullptr ? reference->GetSchedulerParameter() : nullptr;
   Fw::SceneObject::IWorld* world = parameter != nullptr ? parameter->GetWorld() : nullptr;
   Fw::SceneObject::IDrawManager* draw = world != nullptr ? world->GetDrawManager() : nullptr;
   // The draw manager hands out its environment as an address.

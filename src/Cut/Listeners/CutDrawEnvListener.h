@@ -10,7 +10,8 @@ namespace YORB::Ulka::Engine::Cut::Listeners {
 class CutDrawEnvListener : public Plugins::ICutDrawEnvListener, public Common::CutSceneMemoryObject {
  public:
   Plugins::LightSet* GetDrawEnvLightSet(Plugins::IClip* clip, Plugins::DrawEnv* environment) override;
-  void SetDrawEnvLightSet(Plugins::IClip* clip, Plugins::DrawEnv* environment, Plugins::LightSet* lights) override;
+  void SetDrawEnvLightSet(Plugins::IClip* clip, Plugins::DrawEnv* environment,
+                          Plugins::LightSet* lights) override;
   Plugins::LightEnv* GetLightEnv(Plugins::IClip* clip, Plugins::DrawEnv* environment) override;
   Plugins::DrawEnv* GetCurrentDrawEnv(Plugins::IClip* clip, Plugins::ResourceReference* reference) override;
 };

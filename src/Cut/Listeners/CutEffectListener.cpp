@@ -25,7 +25,8 @@ void CutEffectListener::AttachEffect(IClip*, IScheduleActor* actor, IEffect* eff
   if (effects != nullptr && effect != nullptr) effects->AddEffect(effect);
 }
 
-bool CutEffectListener::AddEffectListener(IClip*, IScheduleActor*, IEffect* effect, IEffectListener* listener) {
+bool CutEffectListener::AddEffectListener(IClip*, IScheduleActor*, IEffect* effect,
+                                          IEffectListener* listener) {
   if (effect == nullptr || listener == nullptr) return false;
   effect->AddListener(listener);
   return true;
@@ -38,7 +39,8 @@ bool CutEffectListener::RemoveEffectListener(IClip*, IScheduleActor*, IEffect* e
   return true;
 }
 
-bool CutEffectListener::SetEffectMatrix(IClip*, IScheduleActor*, IEffect* effect, const Math::Matrix& matrix) {
+bool CutEffectListener::SetEffectMatrix(IClip*, IScheduleActor*, IEffect* effect,
+                                        const Math::Matrix& matrix) {
   if (effect == nullptr) return false;
   effect->SetMatrix(matrix);
   return true;

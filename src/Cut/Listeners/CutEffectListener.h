@@ -25,17 +25,19 @@ class CutEffectListener : public Plugins::ICutEffectListener, public Common::Cut
   IEffect* CreateEffect(IClip* clip, IScheduleActor* actor, Scheduler::Scheduler* scheduler,
                         std::int32_t identifier) override;
   void AttachEffect(IClip* clip, IScheduleActor* actor, IEffect* effect) override;
-  bool AddEffectListener(IClip* clip, IScheduleActor* actor, IEffect* effect, IEffectListener* listener) override;
+  bool AddEffectListener(IClip* clip, IScheduleActor* actor, IEffect* effect,
+                         IEffectListener* listener) override;
   bool RemoveEffectListener(IClip* clip, IScheduleActor* actor, IEffect* effect,
                             IEffectListener* listener) override;
-  bool SetEffectMatrix(IClip* clip, IScheduleActor* actor, IEffect* effect, const Math::Matrix& matrix) override;
+  bool SetEffectMatrix(IClip* clip, IScheduleActor* actor, IEffect* effect,
+                       const Math::Matrix& matrix) override;
   bool StartEffect(IClip* clip, IScheduleActor* actor, IEffect* effect) override;
   bool StopEffect(IClip* clip, IScheduleActor* actor, IEffect* effect) override;
   void DetachEffect(IClip* clip, IScheduleActor* actor, IEffect* effect, std::uint8_t keep) override;
   void KillEffect(IClip* clip, IScheduleActor* actor, IEffect* effect) override;
   void ComposeEffectTransform(IClip* clip, IScheduleActor* actor, const Math::Vector& baseRotation,
-                              const Math::Vector& basePosition, const Math::Vector& scale, Math::Vector& rotation,
-                              Math::Vector& translation) override;
+                              const Math::Vector& basePosition, const Math::Vector& scale,
+                              Math::Vector& rotation, Math::Vector& translation) override;
   std::uint32_t GetEffectOwnerId(Scheduler::Scheduler* scheduler, IScheduleActor* actor,
                                  std::intptr_t value) override;
 

@@ -11,14 +11,15 @@ bool Acts(std::int32_t mode) {
 }
 }  // namespace
 
-void CutLightEnvListener::SetLightEnvGroup(Plugins::IClip*, Plugins::LightEnv* environment, std::int32_t group,
-                                           std::int32_t value) {
+void CutLightEnvListener::SetLightEnvGroup(Plugins::IClip*, Plugins::LightEnv* environment,
+                                           std::int32_t group, std::int32_t value) {
   if (environment != nullptr)
     environment->Refresh(static_cast<std::uint32_t>(group), static_cast<std::uint32_t>(value));
 }
 
-void CutLightEnvListener::AddLightsToGroup(Plugins::IClip*, Plugins::LightEnv* environment, std::int32_t group,
-                                           Plugins::RenderLightList* lights, std::int32_t mode) {
+void CutLightEnvListener::AddLightsToGroup(Plugins::IClip*, Plugins::LightEnv* environment,
+                                           std::int32_t group, Plugins::RenderLightList* lights,
+                                           std::int32_t mode) {
   if (environment == nullptr || lights == nullptr || !Acts(mode)) return;
   auto* set = static_cast<Plugins::LightSet*>(lights);
   if (mode != 0) set->SetLightCategory(static_cast<std::uint8_t>(mode));

@@ -13,7 +13,8 @@ namespace ISO = ::YORB::Ulka::Engine::Common::ISceneObject;
 
 Fw::SceneObject::IActorContainer* SceneOf(IClip* clip) {
   Scheduler::Scheduler* scheduler = clip != nullptr ? clip->GetScheduler() : nullptr;
-  Scheduler::SchedulerParameter* parameter = scheduler != nullptr ? scheduler->GetSchedulerParameter() : nullptr;
+  Scheduler::SchedulerParameter* parameter =
+      scheduler != nullptr ? scheduler->GetSchedulerParameter() : nullptr;
   Fw::SceneObject::IWorld* world = parameter != nullptr ? parameter->GetWorld() : nullptr;
   return world != nullptr ? world->GetActorContainer() : nullptr;
 }
@@ -34,11 +35,12 @@ ResourceNode* CutLightListener::CreateLightResource(IClip*, IScheduleActor*, Res
                                                     const char* name, ResourceNode* model, std::int32_t value,
                                                     ResourceNode* cutNode) {
   if (reference == nullptr || services_ == nullptr || name == nullptr) return nullptr;
-  return services_->CreateLightResource(Dw::SceneGraph::Resource::ResourceUid::FromText(name), name, model, value,
-                                        cutNode);
+  return services_->CreateLightResource(Dw::SceneGraph::Resource::ResourceUid::FromText(name), name, model,
+                                        value, cutNode);
 }
 
-SceneObject* CutLightListener::CreateLight(IClip* clip, IScheduleActor*, const char* name, ResourceNode* resource) {
+SceneObject* CutLightListener::CreateLight(IClip* clip, IScheduleActor*, const char* name,
+                                           ResourceNode* resource) {
   Fw::SceneObject::IActorContainer* scene = SceneOf(clip);
   if (scene == nullptr || name == nullptr) return nullptr;
   SceneObject* light = scene->CreateActor(name, kLightKind);
@@ -61,8 +63,8 @@ Plugins::RenderLightList* CutLightListener::GetRenderLight(IClip*, IScheduleActo
   return light != nullptr && services_ != nullptr ? services_->GetRenderLight(light) : nullptr;
 }
 
-std::int32_t CutLightListener::AddLightMotion(IClip*, IScheduleActor*, SceneObject* light, ResourceNode* motion,
-                                              std::int32_t value) {
+std::int32_t CutLightListener::AddLightMotion(IClip*, IScheduleActor*, SceneObject* light,
+                                              ResourceNode* motion, std::int32_t value) {
   if (light == nullptr) return 0;
   ISO::IMotionController* motions = MotionsOf(light);
   if (motions == nullptr || motion == nullptr) return kNoMotion;

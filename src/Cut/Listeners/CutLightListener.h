@@ -28,13 +28,15 @@ class CutLightListener : public Plugins::ICutLightListener, public Common::CutSc
                                     const char* name, ResourceNode* model, std::int32_t value,
                                     ResourceNode* cutNode) override;
   void NotifyLight(IClip*, std::intptr_t, std::intptr_t) override {}
-  SceneObject* CreateLight(IClip* clip, IScheduleActor* actor, const char* name, ResourceNode* resource) override;
+  SceneObject* CreateLight(IClip* clip, IScheduleActor* actor, const char* name,
+                           ResourceNode* resource) override;
   bool DeleteLight(IClip* clip, IScheduleActor* actor, SceneObject* light) override;
   bool EnableLight(IClip* clip, IScheduleActor* actor, SceneObject* light, bool enable) override;
   Plugins::RenderLightList* GetRenderLight(IClip* clip, IScheduleActor* actor, SceneObject* light) override;
   std::int32_t AddLightMotion(IClip* clip, IScheduleActor* actor, SceneObject* light, ResourceNode* motion,
                               std::int32_t value) override;
-  void RemoveLightMotion(IClip* clip, IScheduleActor* actor, SceneObject* light, std::int32_t motion) override;
+  void RemoveLightMotion(IClip* clip, IScheduleActor* actor, SceneObject* light,
+                         std::int32_t motion) override;
   void SetLightMotionFrame(IClip* clip, SceneObject* light, std::int32_t motion, float frame) override;
   void SetLightMotionValue(IClip* clip, SceneObject* light, std::int32_t motion, float value) override;
   void PlayLightMotion(IClip* clip, SceneObject* light, std::int32_t motion, std::int32_t value) override;

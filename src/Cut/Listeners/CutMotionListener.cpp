@@ -69,7 +69,8 @@ std::int32_t CutMotionListener::ResetMotionChannels(IClip*, IScheduleActor*, Sub
   if (mcc == nullptr) return 0;
   const std::int32_t count = mcc->GetLayerCount();
   for (std::int32_t i = 0; i < count; ++i) {
-    if (Plugins::LayerActor* layer = mcc->GetLayerActor(i)) layer->GetLayerRecord().layer = Plugins::LayerRecord::kFree;
+    if (Plugins::LayerActor* layer = mcc->GetLayerActor(i))
+      layer->GetLayerRecord().layer = Plugins::LayerRecord::kFree;
   }
   return count;
 }

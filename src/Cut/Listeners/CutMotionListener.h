@@ -17,7 +17,8 @@ using Plugins::SubScheduler;
 class CutMotionListener : public Plugins::ICutMotionListener, public Common::CutSceneMemoryObject {
  public:
   bool AttachMotion(IClip* clip, IScheduleActor* actor, SubScheduler* scheduler) override;
-  std::intptr_t PlayMotion(IClip* clip, IScheduleActor* actor, std::int32_t motion, std::int32_t value) override;
+  std::intptr_t PlayMotion(IClip* clip, IScheduleActor* actor, std::int32_t motion,
+                           std::int32_t value) override;
   std::intptr_t PlayMotionEx(IClip* clip, IScheduleActor* actor, std::int32_t index, std::int32_t layer,
                              std::int32_t value, std::int32_t first, std::int32_t second) override;
   std::intptr_t SetMotionPlayerValue(IClip* clip, IScheduleActor* actor, SubScheduler* scheduler,

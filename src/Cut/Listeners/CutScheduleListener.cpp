@@ -79,8 +79,8 @@ void CutScheduleListener::OnActionHoldEnding(IClip*, SceneObject*, SubScheduler*
   Tell(scheduler, IScheduleObjectEvents::Event::kHoldEnding, action, nullptr);
 }
 
-void CutScheduleListener::OnActionDataTransferring(IClip*, SceneObject*, SubScheduler* scheduler, void* action,
-                                                   void* transfer) {
+void CutScheduleListener::OnActionDataTransferring(IClip*, SceneObject*, SubScheduler* scheduler,
+                                                   void* action, void* transfer) {
   Tell(scheduler, IScheduleObjectEvents::Event::kDataTransferring, action, transfer);
 }
 

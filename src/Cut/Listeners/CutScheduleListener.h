@@ -30,7 +30,8 @@ class CutScheduleListener : public Plugins::ICutScheduleListener, public Common:
   void* OnActionDataTransferred(IClip* clip, SceneObject* object, void* action, void* transfer) override;
   void OnActionStarting(IClip* clip, SceneObject* object, SubScheduler* scheduler, void* action) override;
   void OnActionEnding(IClip* clip, SceneObject* object, SubScheduler* scheduler, void* action) override;
-  void OnActionHoldBeginning(IClip* clip, SceneObject* object, SubScheduler* scheduler, void* action) override;
+  void OnActionHoldBeginning(IClip* clip, SceneObject* object, SubScheduler* scheduler,
+                             void* action) override;
   void OnActionHoldEnding(IClip* clip, SceneObject* object, SubScheduler* scheduler, void* action) override;
   void OnActionDataTransferring(IClip* clip, SceneObject* object, SubScheduler* scheduler, void* action,
                                 void* transfer) override;

@@ -8,8 +8,8 @@ constexpr std::int32_t kShortestFadeIn = 1;
 }  // namespace
 
 CutSoundHandle* CutSoundListener::PlayCutSound(CutSoundHandle* out, IClip*, IScheduleActor*,
-                                               Scheduler::ICutSceneObject*, ResourceReference*, ResourceNode* sound,
-                                               std::int32_t number) {
+                                               Scheduler::ICutSceneObject*, ResourceReference*,
+                                               ResourceNode* sound, std::int32_t number) {
   *out = CutSoundHandle{};
   if (sound_ == nullptr || sound == nullptr) return out;
   const std::uintptr_t bank = sound_->GetBank(sound);
@@ -17,9 +17,9 @@ CutSoundHandle* CutSoundListener::PlayCutSound(CutSoundHandle* out, IClip*, ISch
   return out;
 }
 
-bool CutSoundListener::StartSound(IClip*, IScheduleActor*, Scheduler::ICutSceneObject*, CutSoundHandle* controller,
-                                  ResourceNode*, float, float volume, std::int32_t fadeInTicks, bool nonPositional,
-                                  bool) {
+bool CutSoundListener::StartSound(IClip*, IScheduleActor*, Scheduler::ICutSceneObject*,
+                                  CutSoundHandle* controller, ResourceNode*, float, float volume,
+                                  std::int32_t fadeInTicks, bool nonPositional, bool) {
   if (sound_ == nullptr || controller == nullptr || !controller->IsValid()) return true;
   sound_->SetNonPositional(*controller, nonPositional);
   sound_->SetVolume(*controller, volume, 0);
@@ -28,14 +28,16 @@ bool CutSoundListener::StartSound(IClip*, IScheduleActor*, Scheduler::ICutSceneO
 }
 
 bool CutSoundListener::FadeOutSound(IClip*, IScheduleActor*, Scheduler::ICutSceneObject*,
-                                    CutSoundHandle* controller, ResourceNode*, std::int32_t fadeOutTicks, bool) {
+                                    CutSoundHandle* controller, ResourceNode*, std::int32_t fadeOutTicks,
+                                    bool) {
   if (sound_ == nullptr || controller == nullptr || !controller->IsValid()) return false;
   return sound_->Stop(*controller, FadeMilliseconds(fadeOutTicks));
 }
 
 void CutSoundListener::SetSoundPosition(IClip*, IScheduleActor*, Scheduler::ICutSceneObject*,
                                         CutSoundHandle* controller, const Math::Vector& position) {
-  if (sound_ != nullptr && controller != nullptr && controller->IsValid()) sound_->SetPosition(*controller, position);
+  if (sound_ != nullptr && controller != nullptr && controller->IsValid())
+    sound_->SetPosition(*controller, position);
 }
 
 void CutSoundListener::SetSoundVolume(IClip*, IScheduleActor*, Scheduler::ICutSceneObject*,

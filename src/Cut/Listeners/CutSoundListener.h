@@ -23,18 +23,18 @@ class CutSoundListener : public Plugins::ICutSoundListener, public Common::CutSc
   void SetServices(ISoundServices* sound) { sound_ = sound; }
 
   CutSoundHandle* PlayCutSound(CutSoundHandle* out, IClip* clip, IScheduleActor* target,
-                               Scheduler::ICutSceneObject* cut, ResourceReference* reference, ResourceNode* sound,
-                               std::int32_t number) override;
-  void NotifySoundStop(IClip*, IScheduleActor*, Scheduler::ICutSceneObject*, ResourceReference*, ResourceNode*,
-                       std::int32_t, CutSoundHandle*, bool, bool) override {}
-  bool StartSound(IClip* clip, IScheduleActor* target, Scheduler::ICutSceneObject* cut, CutSoundHandle* controller,
-                  ResourceNode* sound, float value, float volume, std::int32_t fadeInTicks, bool nonPositional,
-                  bool skipping) override;
+                               Scheduler::ICutSceneObject* cut, ResourceReference* reference,
+                               ResourceNode* sound, std::int32_t number) override;
+  void NotifySoundStop(IClip*, IScheduleActor*, Scheduler::ICutSceneObject*, ResourceReference*,
+                       ResourceNode*, std::int32_t, CutSoundHandle*, bool, bool) override {}
+  bool StartSound(IClip* clip, IScheduleActor* target, Scheduler::ICutSceneObject* cut,
+                  CutSoundHandle* controller, ResourceNode* sound, float value, float volume,
+                  std::int32_t fadeInTicks, bool nonPositional, bool skipping) override;
   bool FadeOutSound(IClip* clip, IScheduleActor* target, Scheduler::ICutSceneObject* cut,
                     CutSoundHandle* controller, ResourceNode* sound, std::int32_t fadeOutTicks,
                     bool skipping) override;
-  void NotifySoundNotFound(IClip*, IScheduleActor*, Scheduler::ICutSceneObject*, const std::uint8_t*, std::intptr_t,
-                           bool) override {}
+  void NotifySoundNotFound(IClip*, IScheduleActor*, Scheduler::ICutSceneObject*, const std::uint8_t*,
+                           std::intptr_t, bool) override {}
   void SetSoundPosition(IClip* clip, IScheduleActor* target, Scheduler::ICutSceneObject* cut,
                         CutSoundHandle* controller, const Math::Vector& position) override;
   void SetSoundVolume(IClip* clip, IScheduleActor* target, Scheduler::ICutSceneObject* cut,

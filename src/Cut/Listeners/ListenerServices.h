@@ -61,7 +61,8 @@ class ILightServices {
   // A light resource from the 16-byte id made from the name, the name and
   // the three further values; null when none is made.
   virtual ResourceNode* CreateLightResource(const Dw::SceneGraph::Resource::ResourceUid& id, const char* name,
-                                            ResourceNode* model, std::int32_t value, ResourceNode* cutNode) = 0;
+                                            ResourceNode* model, std::int32_t value,
+                                            ResourceNode* cutNode) = 0;
   // The renderer light list the light object's model instance holds; null
   // when it holds none.
   virtual LightSet* GetRenderLight(SceneObject* light) = 0;

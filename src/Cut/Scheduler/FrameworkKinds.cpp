@@ -36,7 +36,8 @@ ActorCreator CutClassCatalog::ToCutCreator(FwScheduler::ActorCreator creator) co
   return nullptr;
 }
 
-std::size_t CutClassCatalog::ImportClipKinds(const FwScheduler::ClipKindRegistry& from, ClipFactory& to) const {
+std::size_t CutClassCatalog::ImportClipKinds(const FwScheduler::ClipKindRegistry& from,
+                                             ClipFactory& to) const {
   std::size_t put = 0;
   for (std::size_t i = 0; i < from.Size(); ++i) {
     const char* name = from.NameAt(i).c_str();
@@ -48,7 +49,8 @@ std::size_t CutClassCatalog::ImportClipKinds(const FwScheduler::ClipKindRegistry
   return put;
 }
 
-std::size_t CutClassCatalog::ImportActorKinds(const FwScheduler::ActorKindRegistry& from, ActorFactory& to) const {
+std::size_t CutClassCatalog::ImportActorKinds(const FwScheduler::ActorKindRegistry& from,
+                                              ActorFactory& to) const {
   std::size_t put = 0;
   for (std::size_t i = 0; i < from.Size(); ++i) {
     const char* name = from.NameAt(i).c_str();

@@ -165,7 +165,8 @@ class RecordingSound : public L::ISoundServices {
     return sound == bankNode ? 0x5000 : 0;
   }
   CutSoundHandle Play(std::uintptr_t bank, std::int32_t number, std::uint32_t flags) override {
-    calls.push_back("play " + std::to_string(bank) + " " + std::to_string(number) + " " + std::to_string(flags));
+    calls.push_back("play " + std::to_string(bank) + " " + std::to_string(number) + " " +
+                    std::to_string(flags));
     return CutSoundHandle{0x77, 3};
   }
   void SetNonPositional(const CutSoundHandle& s, bool on) override { Log("nonpositional", s, on ? 1 : 0, 0); }
@@ -176,7 +177,9 @@ class RecordingSound : public L::ISoundServices {
     return true;
   }
   void SetPosition(const CutSoundHandle& s, const Math::Vector& p) override { Log("position", s, p.x, 0); }
-  void SetParameter(const CutSoundHandle& s, float v, std::int32_t ms) override { Log("parameter", s, v, ms); }
+  void SetParameter(const CutSoundHandle& s, float v, std::int32_t ms) override {
+    Log("parameter", s, v, ms);
+  }
   void Log(const char* what, const CutSoundHandle& s, float value, std::int32_t ms) {
     calls.push_back(std::string(what) + " " + std::to_string(s.sound) + " " + std::to_string(value) + " " +
                     std::to_string(ms));
@@ -214,7 +217,9 @@ TEST(CutSoundListener, EachCallReachesTheSoundFacadeWithFadesInMilliseconds) {
        },
        {"stop 119 0.000000 1000"}},
       {"volume over a tenth of a second",
-       [](L::CutSoundListener& l, CutSoundHandle& h) { l.SetSoundVolume(nullptr, nullptr, nullptr, &h, 0.25f, 30000); },
+       [](L::CutSoundListener& l, CutSoundHandle& h) {
+         l.SetSoundVolume(nullptr, nullptr, nullptr, &h, 0.25f, 30000);
+       },
        {"volume 119 0.250000 100"}},
       {"second parameter",
        [](L::CutSoundListener& l, CutSoundHandle& h) {
@@ -276,8 +281,8 @@ class RecordingLayout : public L::IBGLayoutServices {
     calls.push_back("play " + std::to_string(position) + " " + std::to_string(loops));
   }
   void StopBGAction(Cut::Plugins::BGObjectHandle*) override { calls.push_back("stop"); }
-  bool GetObjectTransform(const char* block, std::size_t size, const char* name, Math::Vector& t, Math::Vector& r,
-                          Math::Vector& s) override {
+  bool GetObjectTransform(const char* block, std::size_t size, const char* name, Math::Vector& t,
+                          Math::Vector& r, Math::Vector& s) override {
     if (std::strncmp(block, "town", size) != 0 || std::strcmp(name, "gate") != 0) return false;
     t = {1.0f, 2.0f, 3.0f, 9.0f};
     r = {0.5f, 0.25f, 0.125f, 9.0f};
@@ -385,8 +390,10 @@ TEST(CutEffectListener, EffectOperationsGoToTheEffectOrTheEffectsEngine) {
   m.m[3][0] = 5.0f;
   EXPECT_TRUE(listener.StartEffect(nullptr, nullptr, &effect));
   EXPECT_TRUE(listener.SetEffectMatrix(nullptr, nullptr, &effect, m));
-  EXPECT_TRUE(listener.AddEffectListener(nullptr, nullptr, &effect, reinterpret_cast<L::IEffectListener*>(&m)));
-  EXPECT_TRUE(listener.RemoveEffectListener(nullptr, nullptr, &effect, reinterpret_cast<L::IEffectListener*>(&m)));
+  EXPECT_TRUE(
+      listener.AddEffectListener(nullptr, nullptr, &effect, reinterpret_cast<L::IEffectListener*>(&m)));
+  EXPECT_TRUE(
+      listener.RemoveEffectListener(nullptr, nullptr, &effect, reinterpret_cast<L::IEffectListener*>(&m)));
   EXPECT_TRUE(listener.StopEffect(nullptr, nullptr, &effect));
   listener.KillEffect(nullptr, nullptr, &effect);
   listener.KillEffect(nullptr, nullptr, nullptr);
@@ -481,21 +488,31 @@ TEST(CutScheduleListener, TheEndedFormsReachTheSceneObjectsScheduleController) {
     const char* heard;
   };
   const Case cases[] = {
-      {"started", [](L::CutScheduleListener& l, Fw::SceneObject::Actor* o, void* a) {
+      {"started",
+       [](L::CutScheduleListener& l, Fw::SceneObject::Actor* o, void* a) {
          return l.OnActionStarted(nullptr, o, a);
-       }, "start object 0"},
-      {"ended", [](L::CutScheduleListener& l, Fw::SceneObject::Actor* o, void* a) {
+       },
+       "start object 0"},
+      {"ended",
+       [](L::CutScheduleListener& l, Fw::SceneObject::Actor* o, void* a) {
          return l.OnActionEnded(nullptr, o, a);
-       }, "end object 0"},
-      {"hold began", [](L::CutScheduleListener& l, Fw::SceneObject::Actor* o, void* a) {
+       },
+       "end object 0"},
+      {"hold began",
+       [](L::CutScheduleListener& l, Fw::SceneObject::Actor* o, void* a) {
          return l.OnActionHoldBegan(nullptr, o, a);
-       }, "stopped object 0"},
-      {"hold ended", [](L::CutScheduleListener& l, Fw::SceneObject::Actor* o, void* a) {
+       },
+       "stopped object 0"},
+      {"hold ended",
+       [](L::CutScheduleListener& l, Fw::SceneObject::Actor* o, void* a) {
          return l.OnActionHoldEnded(nullptr, o, a);
-       }, "running object 0"},
-      {"data transferred", [](L::CutScheduleListener& l, Fw::SceneObject::Actor* o, void* a) {
+       },
+       "running object 0"},
+      {"data transferred",
+       [](L::CutScheduleListener& l, Fw::SceneObject::Actor* o, void* a) {
          return l.OnActionDataTransferred(nullptr, o, a, nullptr);
-       }, "event object 0"},
+       },
+       "event object 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -587,12 +604,12 @@ TEST(CutScheduleListener, TheScheduleBaseIsTheMatricesTranslationAndEulerAngles)
 
 class RecordingLights : public L::ILightServices {
  public:
-  Cut::Plugins::ResourceNode* CreateLightResource(const YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid& id,
-                                                  const char* name, Cut::Plugins::ResourceNode* model,
-                                                  std::int32_t value, Cut::Plugins::ResourceNode* cutNode) override {
+  Cut::Plugins::ResourceNode* CreateLightResource(
+      const YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid& id, const char* name,
+      Cut::Plugins::ResourceNode* model, std::int32_t value, Cut::Plugins::ResourceNode* cutNode) override {
     ids.push_back(std::string(reinterpret_cast<const char*>(id.bytes), 16));
-    calls.push_back(std::string("resource ") + name + " " + std::to_string(value) + (model == nullptr ? " -" : " m") +
-                    (cutNode == FakeNode(1) ? " cut" : " -"));
+    calls.push_back(std::string("resource ") + name + " " + std::to_string(value) +
+                    (model == nullptr ? " -" : " m") + (cutNode == FakeNode(1) ? " cut" : " -"));
     return FakeNode(0);
   }
   Cut::Plugins::LightSet* GetRenderLight(Cut::Plugins::SceneObject*) override { return &set; }
@@ -647,7 +664,8 @@ TEST(CutLightListener, LightObjectsTakeTheirTransformAndAnswerTheirRendererLight
   EXPECT_EQ(listener.GetRenderLight(nullptr, nullptr, nullptr), nullptr);
   EXPECT_FALSE(listener.EnableLight(nullptr, nullptr, nullptr, true));
   // A light object without a motion controller takes no motion.
-  EXPECT_EQ(listener.AddLightMotion(nullptr, nullptr, &light, FakeNode(0), 1), L::CutLightListener::kNoMotion);
+  EXPECT_EQ(listener.AddLightMotion(nullptr, nullptr, &light, FakeNode(0), 1),
+            L::CutLightListener::kNoMotion);
   EXPECT_EQ(listener.GetLightAnimation(nullptr, nullptr, &light), nullptr);
   EXPECT_EQ(listener.GetLightMotion(nullptr, nullptr, &light, 0), nullptr);
 }
@@ -682,10 +700,10 @@ TEST(ListenerInstances, CreateMakesThirteenListenersAndTheHolderGetsThemInItsOwn
   EXPECT_EQ(holder.GetPackListener(), set.GetPackListener());
   EXPECT_EQ(holder.GetMotionListener(), set.GetMotionListener());
   EXPECT_EQ(holder.GetResourceListener(), set.GetResourceListener());
-  const void* all[] = {set.GetBGListener(),       set.GetCameraListener(),    set.GetDrawEnvListener(),
-                       set.GetEffectListener(),   set.GetLightEnvListener(),  set.GetLightListener(),
-                       set.GetPostEffectListener(), set.GetScheduleListener(), set.GetSoundListener(),
-                       set.GetMotionListener(),   set.GetCharacterListener(), set.GetPackListener(),
+  const void* all[] = {set.GetBGListener(),         set.GetCameraListener(),    set.GetDrawEnvListener(),
+                       set.GetEffectListener(),     set.GetLightEnvListener(),  set.GetLightListener(),
+                       set.GetPostEffectListener(), set.GetScheduleListener(),  set.GetSoundListener(),
+                       set.GetMotionListener(),     set.GetCharacterListener(), set.GetPackListener(),
                        set.GetResourceListener()};
   for (const void* listener : all) EXPECT_NE(listener, nullptr);
   // The two listeners that own blocks have them.

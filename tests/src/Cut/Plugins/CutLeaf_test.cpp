@@ -52,7 +52,7 @@ CutDataFiles::CutFileWriter SixActors(std::uint8_t firstFlags) {
   writer.writePacks = false;
   constexpr std::uint8_t kGameId = Sch::ActorBase::kGameIdFlag;
   writer.actors = {Named("a", firstFlags, 0), Named("b", 0, 0), Named("c", 0, 0),
-                   Named("d", kGameId, 1), Named("e", 0, 0), Named("f", kGameId, 2)};
+                   Named("d", kGameId, 1),    Named("e", 0, 0), Named("f", kGameId, 2)};
   CutDataFiles::Block block;
   block.name = "main";
   block.length = 10000;
@@ -70,8 +70,8 @@ struct LeafCase {
 
 TEST(CutLeaf, AReferenceNamesAnActorByIndexOrByGameIdentifier) {
   const LeafCase cases[] = {
-      {"bit 30, actor 0 carries game ids: game id 1", Sch::ActorBase::kGameIdFlag, (1u << 30) | (1u << 12) | 5,
-       100 + 'd'},
+      {"bit 30, actor 0 carries game ids: game id 1", Sch::ActorBase::kGameIdFlag,
+       (1u << 30) | (1u << 12) | 5, 100 + 'd'},
       {"bit 30 without the flag on actor 0: index 5", 0, (1u << 30) | (1u << 12) | 5, 100 + 'f'},
       {"no bit 30: index 2", Sch::ActorBase::kGameIdFlag, (1u << 12) | 2, 100 + 'c'},
       {"a game id nobody has", Sch::ActorBase::kGameIdFlag, (1u << 30) | (7u << 12) | 1, 0},
@@ -120,8 +120,8 @@ TEST(CutLeaf, WithoutALeafHolderOrEffectListenerTheOwnerIsZero) {
   const CutDataFiles::Bytes bytes = SixActors(0).Build();
   Sch::CutSceneResourceNodeFactory factory;
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* raw = nullptr;
-  ASSERT_TRUE(factory.Create(&raw, Sch::kTypeCutScene, "cut", bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                             nullptr));
+  ASSERT_TRUE(factory.Create(&raw, Sch::kTypeCutScene, "cut", bytes.data(),
+                             static_cast<std::uint32_t>(bytes.size()), nullptr));
   Held<Sch::CutDataResourceNode> node(dynamic_cast<Sch::CutDataResourceNode*>(raw));
   Player::CutSceneObject* cut = player.CreateCutSceneObject(node.Get(), 0);
   ASSERT_NE(cut, nullptr);

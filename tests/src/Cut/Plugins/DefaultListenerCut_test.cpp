@@ -172,8 +172,8 @@ TEST_F(DefaultListenerCut, AnAddedLightJoinsGroupOneOfTheCurrentDrawEnvironmentW
   struct Case {
     const char* name;
     std::int32_t kind;
-    std::uint32_t inGroup;     // lights in slot 1 while the clip runs
-    std::uint8_t category;     // the light's category then
+    std::uint32_t inGroup;  // lights in slot 1 while the clip runs
+    std::uint8_t category;  // the light's category then
   };
   const Case cases[] = {
       {"kind 0: mode 0 keeps the category", 0, 1, LightObjects::kPreset},

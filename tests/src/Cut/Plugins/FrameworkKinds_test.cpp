@@ -68,7 +68,7 @@ TEST(FrameworkKinds, TheManagerRegistersEveryEngineKindThroughTheCatalog) {
 }
 
 struct CreatorCase {
-  const char* name;         // the cut data's clip class name
+  const char* name;           // the cut data's clip class name
   Sch::ClipCreator expected;  // the scheduler's creator behind it
   std::size_t size;
 };
@@ -143,8 +143,8 @@ void* ForeignCreator(std::size_t*, FwS::CreationCursor*, void*, const void*) {
 Held<Sch::CutDataResourceNode> MakeNode(const CutDataFiles::Bytes& bytes) {
   Sch::CutSceneResourceNodeFactory factory;
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-  EXPECT_TRUE(factory.Create(&node, Sch::kTypeCutScene, "cut", bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                             nullptr));
+  EXPECT_TRUE(factory.Create(&node, Sch::kTypeCutScene, "cut", bytes.data(),
+                             static_cast<std::uint32_t>(bytes.size()), nullptr));
   return Held<Sch::CutDataResourceNode>(dynamic_cast<Sch::CutDataResourceNode*>(node));
 }
 
@@ -209,11 +209,13 @@ TEST(FrameworkKinds, ImportFollowsTheRegistrysNamesAndCreators) {
   // As an application would: a name replaced by another class, and a kind of
   // its own whose creator the catalog does not know.
   targets.playerClips.Erase("NumberClip");
-  targets.playerClips.Insert("NumberClip", P::GetEngineClassCatalog().FindClipCreator("Cut::Scheduler::StringClip"));
+  targets.playerClips.Insert("NumberClip",
+                             P::GetEngineClassCatalog().FindClipCreator("Cut::Scheduler::StringClip"));
   targets.playerClips.Insert("GameClip", &ForeignCreator);
   Sch::ClipFactory factory;
   factory.Regist("NumberClip", &Sch::CreateClip<Sch::NumberClip>);  // replaced by the import
-  EXPECT_EQ(P::GetEngineClassCatalog().ImportClipKinds(targets.playerClips, factory), FwS::CutKindTables::kClipCount);
+  EXPECT_EQ(P::GetEngineClassCatalog().ImportClipKinds(targets.playerClips, factory),
+            FwS::CutKindTables::kClipCount);
   EXPECT_EQ(factory.Find("NumberClip"), &Sch::CreateClip<Sch::StringClip>);
   EXPECT_EQ(factory.Find("CameraClip"), &Sch::CreateClip<P::CameraClip>);
   EXPECT_EQ(factory.Find("GameClip"), nullptr);
