@@ -584,3 +584,38 @@ TEST_F(ScheduleActorTest, ScheduleClipMapsProxiesToParentActors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MotionClipTest, TheMotionListenerDrivesTheSceneObjectsMotionController) {
+  ASSERT_NE(controller_, nullptr);
+  Sch::VirtualActor bound(&scene_);
+  Sch::VirtualActor unbound;
+  YORB::Ulka::Engine::Cut::Listeners::CutMotionListener listener;
+  files_.push_back(ControllerTest::MakeMotion(60.0f, "motion"));
+
+  const std::int32_t index = listener.AddMotion(nullptr, &bound, files_.back());
+  ASSERT_GE(index, 0);
+  EXPECT_NE(controller_->GetMotion(index), nullptr);
+  EXPECT_EQ(listener.PlayMotionIfBound(nullptr, &bound, index, 2), 1);
+  ASSERT_EQ(controller_->GetPlayingCount(), 1);
+  EXPECT_EQ(controller_->GetPlayingMotion(0), index);
+  EXPECT_EQ(listener.SetRootMotionMode(nullptr, &bound, 3), 1);
+  EXPECT_EQ(controller_->GetRootMode(), 3u);
+  EXPECT_EQ(listener.RemoveMotion(nullptr, &bound, index), 1);
+  EXPECT_EQ(controller_->GetMotion(index), nullptr);
+
+  // An actor without a scene object reaches no controller.
+  EXPECT_EQ(listener.AddMotion(nullptr, &unbound, files_.back()), -1);
+  EXPECT_EQ(listener.PlayMotion(nullptr, &unbound, 0, 1), 0);
+  EXPECT_EQ(listener.SetRootMotionMode(nullptr, &unbound, 1), 0);
+  EXPECT_EQ(listener.RemoveMotion(nullptr, &unbound, 0), 0);
+  EXPECT_EQ(controller_->GetRootMode(), 3u);
+  // Sub-scheduler operations without a motion-curve scheduler answer neutrally.
+  EXPECT_FALSE(listener.AttachMotion(nullptr, &bound, nullptr));
+  EXPECT_EQ(listener.GetMotionPlayerFrame(nullptr, &bound, nullptr), 0);
+  EXPECT_EQ(listener.ResetMotionChannels(nullptr, &bound, nullptr), 0);
+  EXPECT_TRUE(listener.DetachMotion(nullptr, &bound, nullptr));
+}
+
+}  // namespace
