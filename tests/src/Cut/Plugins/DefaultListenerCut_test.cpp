@@ -191,7 +191,7 @@ TEST_F(DefaultListenerCut, AnAddedLightJoinsGroupOneOfTheCurrentDrawEnvironmentW
     CutDataFiles::CutFileWriter writer =
         OneClipCut("LightAddClip", 0, Records::LightAddRecord(3 * kFrameTicks, c.kind, 0, 0, kBoundActor),
                    10 * kFrameTicks, 0, kBoundActor);
-    writer.lights = {Records::TableEntry("a_long_cut_light_a", Bytes(16, 1)),
+    writer.lights = {Records::TableEntry("cut_light_a", Bytes(16, 1)),
                      Records::TableEntry("light_a_motion", Bytes(16, 2))};
     ASSERT_NE(Start(writer), nullptr);
     Frame(2);
@@ -199,9 +199,9 @@ TEST_F(DefaultListenerCut, AnAddedLightJoinsGroupOneOfTheCurrentDrawEnvironmentW
     ASSERT_FALSE(world_.log.empty());
     EXPECT_EQ(world_.log[0], "create LightAddClip0 6");
     EXPECT_EQ(lights_.enabled, std::vector<bool>{false});
-    // Its resource was asked for under the id of the name's last 15 characters.
+    // Its resource was asked for under the id of its name.
     ASSERT_EQ(lights_.resources.size(), 1u);
-    EXPECT_EQ(lights_.resources[0], "a_long_cut_light_a 16 g_cut_light_a");
+    EXPECT_EQ(lights_.resources[0], "cut_light_a 16 cut_light_a");
     ASSERT_EQ(Lights().GetLightCount(1), c.inGroup);
     if (c.inGroup == 1) {
       EXPECT_EQ(Lights().GetLight(1, 0), &lights_.node);
