@@ -187,6 +187,7 @@ TEST_F(DefaultListenerCut, AnAddedLightJoinsGroupOneOfTheCurrentDrawEnvironmentW
     world_.log.clear();
     lights_.node.SetCategory(LightObjects::kPreset);
     lights_.resources.clear();
+    lights_.enabled.clear();
     SetUp();
     CutDataFiles::CutFileWriter writer =
         OneClipCut("LightAddClip", 0, Records::LightAddRecord(3 * kFrameTicks, c.kind, 0, 0, kBoundActor),
