@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "Component/source/Xml/NodeArena.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Component::Xml {
@@ -31,6 +33,13 @@ class DOM_Node {
   DOM_Node& operator=(const DOM_Node&) = delete;
   // Deletes the whole subtree.
   virtual ~DOM_Node();
+
+  // Nodes come from the heap, or with `new (document.GetArena())` from the
+  // blocks of a document; delete serves both (see NodeArena).
+  static void* operator new(std::size_t bytes) { return NodeArena::AllocateUnpooled(bytes); }
+  static void* operator new(std::size_t bytes, NodeArena& arena) { return arena.Allocate(bytes); }
+  static void operator delete(void* block) { NodeArena::Free(block); }
+  static void operator delete(void* block, NodeArena&) { NodeArena::Free(block); }
 
   virtual bool HasAttributes() const { return false; }
   virtual void SetName(const Yorb::Misc::Utf8String& name) { name_ = name; }
@@ -66,6 +75,11 @@ class DOM_Node {
   // in document order (depth first, pre-order). Empties `out` first.
   void GetElementsByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
   DOM_NodeList GetElementsByName(const Yorb::Misc::Utf8String& name) const;
+
+  // Copy bytes into the name or value without the virtual setters: for
+  // nodes whose exact class the caller made itself.
+  void AssignNameBytes(const char* bytes, std::uint32_t length) { name_.AssignBytes(bytes, length); }
+  void AssignValueBytes(const char* bytes, std::uint32_t length) { value_.AssignBytes(bytes, length); }
 
   std::int32_t GetNodeType() const { return type_; }
   const Yorb::Misc::Utf8String& GetName() const { return name_; }
@@ -144,6 +158,12 @@ class DOM_Document : public DOM_Node {
   DOM_Document() : DOM_Node(kDocumentNode, "#document") {}
   // The first element child, or null.
   DOM_Element* GetDocumentElement() const;
+
+  // Where the parser makes this document's nodes.
+  NodeArena& GetArena() { return arena_; }
+
+ private:
+  NodeArena arena_;
 };
 
 }  // namespace Component::Xml
