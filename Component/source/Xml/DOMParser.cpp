@@ -17,6 +17,8 @@ constexpr char kCommentOpen[] = "!--";
 constexpr char kCommentClose[] = "-->";
 constexpr char kCDataOpen[] = "![CDATA[";
 constexpr char kCDataClose[] = "]]>";
+constexpr char kCommentEnd[] = "--";
+constexpr char kCDataEnd[] = "]]";
 constexpr std::uint32_t kMarkerLength = 3;
 
 enum CharacterClass : std::uint8_t {
@@ -41,14 +43,20 @@ bool Is(char c, CharacterClass kind) {
   return (kCharacterClasses[static_cast<unsigned char>(c)] & kind) != 0;
 }
 
-bool StartsWith(const char* bytes, std::uint32_t length, const char* prefix) {
-  std::size_t n = std::strlen(prefix);
-  return length >= n && std::memcmp(bytes, prefix, n) == 0;
+// Markers are string literals: their length is known at compile time.
+template <std::size_t N>
+bool StartsWith(const char* bytes, std::uint32_t length, const char (&prefix)[N]) {
+  return length >= N - 1 && std::memcmp(bytes, prefix, N - 1) == 0;
 }
 
-bool EndsWith(const char* bytes, std::uint32_t length, const char* suffix) {
-  std::size_t n = std::strlen(suffix);
-  return length >= n && std::memcmp(bytes + length - n, suffix, n) == 0;
+template <std::size_t N>
+bool EndsWith(const char* bytes, std::uint32_t length, const char (&suffix)[N]) {
+  return length >= N - 1 && std::memcmp(bytes + length - (N - 1), suffix, N - 1) == 0;
+}
+
+template <std::size_t N>
+constexpr std::uint32_t LengthOf(const char (&)[N]) {
+  return N - 1;
 }
 
 // The first three-byte marker at or after `from`, or null.
@@ -66,8 +74,12 @@ const char* FindMarker(const char* from, const char* end, const char* marker) {
 // Tabs, line feeds and carriage returns are dropped, not replaced.
 void CopyWithoutLineBreaks(const char* bytes, std::uint32_t length, std::string& out) {
   out.clear();
-  for (std::uint32_t i = 0; i < length; ++i) {
-    if (!Is(bytes[i], kLineBreakCharacter)) out.push_back(bytes[i]);
+  std::uint32_t i = 0;
+  while (i < length) {
+    std::uint32_t run = i;
+    while (run < length && !Is(bytes[run], kLineBreakCharacter)) ++run;
+    out.append(bytes + i, run - i);
+    i = run + 1;
   }
 }
 
@@ -97,6 +109,7 @@ DOM_Element* DOMParser::CreateElement() {
 
 std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   if (text == nullptr) return kOk;
+  document_->TakeListsFrom(document_->GetArena());
   const std::uint32_t size =
       length < 0 ? static_cast<std::uint32_t>(std::strlen(text)) : static_cast<std::uint32_t>(length);
   const char* const end = text + size;
@@ -111,10 +124,10 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
     const auto rest = static_cast<std::uint32_t>(end - tag);
     const char* close = nullptr;
     if (StartsWith(tag, rest, kCommentOpen)) {
-      const char* marker = FindMarker(tag + std::strlen(kCommentOpen), end, kCommentClose);
+      const char* marker = FindMarker(tag + LengthOf(kCommentOpen), end, kCommentClose);
       if (marker != nullptr) close = marker + 2;
     } else if (StartsWith(tag, rest, kCDataOpen)) {
-      const char* marker = FindMarker(tag + std::strlen(kCDataOpen), end, kCDataClose);
+      const char* marker = FindMarker(tag + LengthOf(kCDataOpen), end, kCDataClose);
       if (marker != nullptr) close = marker + 2;
     } else {
       close = static_cast<const char*>(std::memchr(tag, '>', rest));
@@ -132,19 +145,25 @@ void DOMParser::TextStep(const char* bytes, std::uint32_t length) {
   std::uint32_t i = 0;
   while (i < length && Is(bytes[i], kBlankCharacter)) ++i;
   if (i == length) return;
-  bool plain = true;
-  for (std::uint32_t k = 0; k < length && plain; ++k) {
-    plain = bytes[k] != '&' && !Is(bytes[k], kLineBreakCharacter);
+  bool lineBreaks = false;
+  bool references = false;
+  for (std::uint32_t k = 0; k < length; ++k) {
+    lineBreaks |= Is(bytes[k], kLineBreakCharacter);
+    references |= bytes[k] == '&';
   }
   auto* node = new (document_->GetArena()) DOM_Text();
-  if (plain) {
-    node->AssignValueBytes(bytes, length);
-  } else {
+  if (lineBreaks) {
     CopyWithoutLineBreaks(bytes, length, kept_);
-    decoded_.clear();
-    AppendDecodedReferences(kept_.data(), static_cast<std::uint32_t>(kept_.size()), decoded_);
-    node->AssignValueBytes(decoded_.data(), static_cast<std::uint32_t>(decoded_.size()));
+    bytes = kept_.data();
+    length = static_cast<std::uint32_t>(kept_.size());
   }
+  if (references) {
+    decoded_.clear();
+    AppendDecodedReferences(bytes, length, decoded_);
+    bytes = decoded_.data();
+    length = static_cast<std::uint32_t>(decoded_.size());
+  }
+  node->AssignValueBytes(bytes, length);
   current_->AppendChild(node);
 }
 
@@ -158,15 +177,16 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
     const std::uint32_t tagLength = length - i;
     DOM_Node* node = nullptr;
     std::uint32_t skip = 0;
-    if (tagLength > 4 && StartsWith(tag, tagLength, "!--") && EndsWith(tag, tagLength, "--")) {
+    if (tagLength > 4 && StartsWith(tag, tagLength, kCommentOpen) && EndsWith(tag, tagLength, kCommentEnd)) {
       node = new (document_->GetArena()) DOM_Comment();
-      skip = 3;
-    } else if (tagLength >= 10 && StartsWith(tag, tagLength, kCDataOpen) && EndsWith(tag, tagLength, "]]")) {
+      skip = LengthOf(kCommentOpen);
+    } else if (tagLength >= 10 && StartsWith(tag, tagLength, kCDataOpen) &&
+               EndsWith(tag, tagLength, kCDataEnd)) {
       node = new (document_->GetArena()) DOM_CDATASection();
-      skip = 8;
+      skip = LengthOf(kCDataOpen);
     }
     if (node != nullptr) {
-      CopyWithoutLineBreaks(tag + skip, tagLength - skip - 2, kept_);
+      CopyWithoutLineBreaks(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kept_);
       node->AssignValueBytes(kept_.data(), static_cast<std::uint32_t>(kept_.size()));
       current_->AppendChild(node);
     }
@@ -189,13 +209,14 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
   if (n == 0) return kError;
   if (depth_ >= kMaxDepth) return kError;
   DOM_Element* element = CreateElement();
+  NodeArena& arena = document_->GetArena();
+  element->TakeListsFrom(arena);
   // The element may be a derived parser's class: its name goes through the
   // virtual setter, from a string kept for reuse.
   name_.AssignBytes(bytes + i, n);
   element->SetName(name_);
   current_->AppendChild(element);
   i += n;
-  NodeArena& arena = document_->GetArena();
   while (true) {
     i = SkipBlanks(bytes, length, i);
     if (i >= length) {

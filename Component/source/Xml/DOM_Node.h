@@ -12,8 +12,8 @@ namespace Component::Xml {
 class DOM_Attr;
 class DOM_Node;
 
-using DOM_NodeList = std::vector<DOM_Node*>;
-using DOM_AttrList = std::vector<DOM_Attr*>;
+using DOM_NodeList = std::vector<DOM_Node*, NodeListAllocator<DOM_Node*>>;
+using DOM_AttrList = std::vector<DOM_Attr*, NodeListAllocator<DOM_Attr*>>;
 
 // A node of the document tree: a small part of the W3C DOM. A node owns its
 // children; parent and sibling links do not own.
@@ -76,6 +76,11 @@ class DOM_Node {
   void GetElementsByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
   DOM_NodeList GetElementsByName(const Yorb::Misc::Utf8String& name) const;
 
+  // Lets the child list take its storage from the arena; only a list that
+  // has none yet changes.
+  void TakeListsFrom(NodeArena& arena) {
+    if (children_.capacity() == 0) children_ = DOM_NodeList(NodeListAllocator<DOM_Node*>(&arena));
+  }
   // Copy bytes into the name or value without the virtual setters: for
   // nodes whose exact class the caller made itself.
   void AssignNameBytes(const char* bytes, std::uint32_t length) { name_.AssignBytes(bytes, length); }
@@ -124,6 +129,12 @@ class DOM_Element : public DOM_Node {
   const DOM_AttrList& GetAttributes() const override { return attributes_; }
   const Yorb::Misc::Utf8String& GetAttribute(const Yorb::Misc::Utf8String& name) const override;
 
+  // The child and attribute lists take their storage from the arena; only
+  // lists that have none yet change.
+  void TakeListsFrom(NodeArena& arena) {
+    DOM_Node::TakeListsFrom(arena);
+    if (attributes_.capacity() == 0) attributes_ = DOM_AttrList(NodeListAllocator<DOM_Attr*>(&arena));
+  }
   // Takes ownership. An attribute of the same name is deleted and the new
   // one takes its place in the list; otherwise the new one is appended.
   void SetAttributeNode(DOM_Attr* attribute);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "yorb/Misc/NonCopyable.h"
 
@@ -53,6 +54,37 @@ class NodeArena : public Yorb::Misc::NonCopyable {
   char* end_ = nullptr;
   // Blocks cut from the current chunk.
   std::uint32_t cut_ = 0;
+};
+
+// Storage for the node and attribute lists: from an arena when one is given,
+// else from the heap. Any block can be freed through any instance, so all
+// instances compare equal and the storage moves freely between lists.
+template <class T>
+class NodeListAllocator {
+ public:
+  using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+  using is_always_equal = std::true_type;
+
+  NodeListAllocator() = default;
+  explicit NodeListAllocator(NodeArena* arena) : arena_(arena) {}
+  template <class U>
+  NodeListAllocator(const NodeListAllocator<U>& other) : arena_(other.GetArena()) {}
+
+  T* allocate(std::size_t count) {
+    const std::size_t bytes = count * sizeof(T);
+    return static_cast<T*>(arena_ != nullptr ? arena_->Allocate(bytes) : NodeArena::AllocateUnpooled(bytes));
+  }
+  void deallocate(T* block, std::size_t) { NodeArena::Free(block); }
+
+  NodeArena* GetArena() const { return arena_; }
+  template <class U>
+  bool operator==(const NodeListAllocator<U>&) const {
+    return true;
+  }
+
+ private:
+  NodeArena* arena_ = nullptr;
 };
 
 }  // namespace Component::Xml
