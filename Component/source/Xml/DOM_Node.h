@@ -106,13 +106,15 @@ class DOM_Node {
  private:
   void CollectByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
 
+  // The links and the child list come first, side by side: walking and
+  // tearing down a tree mostly reads them.
   std::int32_t type_;
   DOM_Node* parent_ = nullptr;
   DOM_Node* next_ = nullptr;
   DOM_Node* previous_ = nullptr;
+  DOM_NodeList children_;
   Yorb::Misc::Utf8String name_;
   Yorb::Misc::Utf8String value_;
-  DOM_NodeList children_;
 };
 
 class DOM_Attr : public DOM_Node {
