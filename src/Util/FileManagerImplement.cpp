@@ -153,9 +153,9 @@ void FileManagerImplement::ReadRange(Request* request, int descriptor, std::int6
   const std::int64_t available = fileSize - request->offset;
   std::int64_t count = request->length == 0 ? available : std::min<std::int64_t>(request->length, available);
   count = std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max());
-  std::uint8_t* buffer =
-      request->buffer != nullptr ? request->buffer(request->user, request, static_cast<std::int32_t>(count))
-                                 : nullptr;
+  std::uint8_t* buffer = request->buffer != nullptr
+                             ? request->buffer(request->user, request, static_cast<std::int32_t>(count))
+                             : nullptr;
   request->data = buffer;
   if (buffer == nullptr) {
     // Like the whole-file read: no place for the bytes, but the size is told.

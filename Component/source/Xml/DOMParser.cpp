@@ -35,7 +35,8 @@ constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
   for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] = kNameCharacter;
   for (char c : {'-', '.', ':', '_'}) classes[static_cast<unsigned char>(c)] = kNameCharacter;
   classes[' '] = kBlankCharacter;
-  for (char c : {'\t', '\n', '\r'}) classes[static_cast<unsigned char>(c)] = kBlankCharacter | kLineBreakCharacter;
+  for (char c : {'\t', '\n', '\r'})
+    classes[static_cast<unsigned char>(c)] = kBlankCharacter | kLineBreakCharacter;
   return classes;
 }();
 

@@ -193,8 +193,8 @@ TEST_F(FileManagerTest, RangedReadsHandTheCallbacksTheBytesOfTheRange) {
     const Case& c = cases[k];
     const std::int32_t user = Track(outcomes[k]);
     g_asked[static_cast<std::size_t>(user)] = -1;
-    requests.push_back(
-        manager.Read(path.c_str(), c.offset, c.size, c.completeOnWorker, user, &GiveBufferAndNote, &Completed));
+    requests.push_back(manager.Read(path.c_str(), c.offset, c.size, c.completeOnWorker, user,
+                                    &GiveBufferAndNote, &Completed));
   }
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
@@ -220,8 +220,8 @@ TEST_F(FileManagerTest, RangedReadsOfMissingFilesOrWithoutABufferCompleteEmpty) 
   const std::int32_t unbufferedUser = Track(unbuffered);
   g_asked[static_cast<std::size_t>(unbufferedUser)] = -1;
   Request* a = manager.Read(files_.Missing().c_str(), 0, 4, false, missingUser, &GiveBuffer, &Completed);
-  Request* b = manager.Read(files_.Write("u.bin", "abcdef").c_str(), 2, 3, false, unbufferedUser, &GiveNoBuffer,
-                            &Completed);
+  Request* b = manager.Read(files_.Write("u.bin", "abcdef").c_str(), 2, 3, false, unbufferedUser,
+                            &GiveNoBuffer, &Completed);
   manager.Wait(a);
   manager.Wait(b);
   EXPECT_EQ(missing.completions.load(), 1);
