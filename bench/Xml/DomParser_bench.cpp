@@ -1,5 +1,13 @@
 // Our DOM parser against pugixml's DOM parse, on a 1 MiB sheet list and a
 // 1 MiB markup file, in the same run. Goal: within 2x of pugixml.
+//
+// Both sides build and free megabytes per iteration. When the C heap hands
+// that memory back to the system between iterations, the next one faults it
+// in again, and on a virtual machine those faults can cost more than the
+// parse; which side suffers depends on the heap's layout after the other
+// benchmarks. To compare the parsers themselves, run with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=1000000000:glibc.malloc.mmap_threshold=100000000
+// or count instructions (valgrind --tool=callgrind --toggle-collect='*RunOurs*').
 
 #include <benchmark/benchmark.h>
 

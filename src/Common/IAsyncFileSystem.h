@@ -18,6 +18,17 @@ class IAsyncFileSystem {
 
   virtual ~IAsyncFileSystem() = default;
 
+  // Queues a read of `size` bytes from `offset` (size 0: up to the end), cut
+  // at the end of the file. The buffer callback is asked for the bytes the
+  // range holds and the completion gets the bytes read; a range that starts
+  // at or past the end, a negative offset or size, or a file that cannot be
+  // opened completes with no data and size 0. The caller holds one reference.
+  // A file system without ranged reads answers null and queues nothing.
+  virtual Request* Read(const char* /*path*/, std::int64_t /*offset*/, std::int32_t /*size*/,
+                        bool /*completeOnWorker*/, std::int32_t /*user*/, BufferCallback /*buffer*/,
+                        CompletionCallback /*completion*/) {
+    return nullptr;
+  }
   // Queues a read; the caller holds one reference to the answer.
   virtual Request* Read(const char* path, bool completeOnWorker, std::int32_t user, BufferCallback buffer,
                         CompletionCallback completion) = 0;

@@ -1,6 +1,9 @@
 #include "src/Util/FileManagerImplement.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <limits>
 
 #include "src/Common/HostFile.h"
 
@@ -51,6 +54,25 @@ Request* FileManagerImplement::Read(const char* path, bool completeOnWorker, std
   request->user = user;
   request->buffer = buffer;
   request->completion = completion;
+  return Queue(request);
+}
+
+Request* FileManagerImplement::Read(const char* path, std::int64_t offset, std::int32_t size,
+                                    bool completeOnWorker, std::int32_t user, BufferCallback buffer,
+                                    CompletionCallback completion) {
+  auto* request = new Request();
+  request->path = path != nullptr ? path : "";
+  request->completeOnWorker = completeOnWorker;
+  request->user = user;
+  request->buffer = buffer;
+  request->completion = completion;
+  request->ranged = true;
+  request->offset = offset;
+  request->length = size;
+  return Queue(request);
+}
+
+Request* FileManagerImplement::Queue(Request* request) {
   {
     std::lock_guard<std::mutex> hold(lock_);
     pending_.push_back(request);
@@ -100,6 +122,14 @@ void FileManagerImplement::ReadFile(Request* request) {
   const int descriptor = HostFile::Open(request->path, HostFile::kRead, 0);
   if (descriptor < 0) return;
   HostFileStat stat;
+  if (request->ranged) {
+    if (HostFile::FileStat(descriptor, &stat) == 0) {
+      const std::uint64_t largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+      ReadRange(request, descriptor, static_cast<std::int64_t>(std::min(stat.size, largest)));
+    }
+    HostFile::Close(descriptor);
+    return;
+  }
   if (HostFile::FileStat(descriptor, &stat) == 0 && stat.size > 0 && stat.size <= 0x7FFFFFFF) {
     const auto size = static_cast<std::int32_t>(stat.size);
     request->size = size;
@@ -114,6 +144,29 @@ void FileManagerImplement::ReadFile(Request* request) {
     request->data = buffer;
   }
   HostFile::Close(descriptor);
+}
+
+void FileManagerImplement::ReadRange(Request* request, int descriptor, std::int64_t fileSize) {
+  // Offsets and sizes come from callers and file sizes from the disk:
+  // nothing is read outside the file or past what the range allows.
+  if (request->offset < 0 || request->length < 0 || request->offset >= fileSize) return;
+  const std::int64_t available = fileSize - request->offset;
+  std::int64_t count = request->length == 0 ? available : std::min<std::int64_t>(request->length, available);
+  count = std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max());
+  std::uint8_t* buffer = request->buffer != nullptr
+                             ? request->buffer(request->user, request, static_cast<std::int32_t>(count))
+                             : nullptr;
+  request->data = buffer;
+  if (buffer == nullptr) {
+    // Like the whole-file read: no place for the bytes, but the size is told.
+    request->size = static_cast<std::int32_t>(count);
+    return;
+  }
+  // The engine's descriptors are the system's: position with lseek.
+  if (::lseek(descriptor, static_cast<off_t>(request->offset), SEEK_SET) != request->offset) return;
+  const std::int64_t got = HostFile::Read(descriptor, buffer, static_cast<std::uint64_t>(count));
+  // A failed or short read reports the bytes that arrived, not the range.
+  request->size = got > 0 ? static_cast<std::int32_t>(got) : 0;
 }
 
 void FileManagerImplement::Complete(Request* request) {

@@ -30,6 +30,10 @@ class IAsyncFileSystem::Request {
   std::atomic<std::int32_t> state{kQueued};
   std::uint8_t* data = nullptr;
   std::int32_t size = 0;
+  // A read of part of the file: from offset, `length` bytes (0: to the end).
+  bool ranged = false;
+  std::int64_t offset = 0;
+  std::int32_t length = 0;
   // One for the caller, one for the manager.
   std::atomic<std::int32_t> references{2};
   std::atomic<bool> cancelled{false};
@@ -51,6 +55,8 @@ class FileManagerImplement : public Engine::Common::Misc::IAsyncFileSystem {
   // Reads and completes everything still queued, then ends the worker.
   ~FileManagerImplement() override;
 
+  Request* Read(const char* path, std::int64_t offset, std::int32_t size, bool completeOnWorker,
+                std::int32_t user, BufferCallback buffer, CompletionCallback completion) override;
   Request* Read(const char* path, bool completeOnWorker, std::int32_t user, BufferCallback buffer,
                 CompletionCallback completion) override;
   void Wait(Request* request) override;
@@ -67,7 +73,9 @@ class FileManagerImplement : public Engine::Common::Misc::IAsyncFileSystem {
 
  private:
   void Work();
+  Request* Queue(Request* request);
   void ReadFile(Request* request);
+  void ReadRange(Request* request, int descriptor, std::int64_t fileSize);
   void Complete(Request* request);
   void ReleaseManagerReference(Request* request);
 

@@ -1,5 +1,7 @@
 #include "Component/source/Xml/DOMParser.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -10,51 +12,87 @@ namespace Component::Xml {
 
 namespace {
 
-enum class ScanState { kText, kTag, kComment, kCData };
-
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr char kCommentOpen[] = "!--";
 constexpr char kCommentClose[] = "-->";
 constexpr char kCDataOpen[] = "![CDATA[";
 constexpr char kCDataClose[] = "]]>";
+constexpr char kCommentEnd[] = "--";
+constexpr char kCDataEnd[] = "]]";
+constexpr std::uint32_t kMarkerLength = 3;
 
-bool IsNameCharacter(char c) {
-  return c == '-' || c == '.' || (c >= '0' && c <= '9') || c == ':' || (c >= 'A' && c <= 'Z') || c == '_' ||
-         (c >= 'a' && c <= 'z');
+enum CharacterClass : std::uint8_t {
+  kNameCharacter = 1,
+  kBlankCharacter = 2,
+  kLineBreakCharacter = 4,  // dropped from text: tab, line feed, carriage return
+};
+
+// One table lookup per byte instead of a chain of comparisons.
+constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] = kNameCharacter;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<std::size_t>(c)] = kNameCharacter;
+  for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] = kNameCharacter;
+  for (char c : {'-', '.', ':', '_'}) classes[static_cast<unsigned char>(c)] = kNameCharacter;
+  classes[' '] = kBlankCharacter;
+  for (char c : {'\t', '\n', '\r'})
+    classes[static_cast<unsigned char>(c)] = kBlankCharacter | kLineBreakCharacter;
+  return classes;
+}();
+
+bool Is(char c, CharacterClass kind) {
+  return (kCharacterClasses[static_cast<unsigned char>(c)] & kind) != 0;
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+// Markers are string literals: their length is known at compile time.
+template <std::size_t N>
+bool StartsWith(const char* bytes, std::uint32_t length, const char (&prefix)[N]) {
+  return length >= N - 1 && std::memcmp(bytes, prefix, N - 1) == 0;
 }
 
-bool StartsWith(const char* bytes, std::uint32_t length, const char* prefix) {
-  std::size_t n = std::strlen(prefix);
-  return length >= n && std::memcmp(bytes, prefix, n) == 0;
+template <std::size_t N>
+bool EndsWith(const char* bytes, std::uint32_t length, const char (&suffix)[N]) {
+  return length >= N - 1 && std::memcmp(bytes + length - (N - 1), suffix, N - 1) == 0;
 }
 
-bool EndsWith(const char* bytes, std::uint32_t length, const char* suffix) {
-  std::size_t n = std::strlen(suffix);
-  return length >= n && std::memcmp(bytes + length - n, suffix, n) == 0;
+template <std::size_t N>
+constexpr std::uint32_t LengthOf(const char (&)[N]) {
+  return N - 1;
+}
+
+// The first three-byte marker at or after `from`, or null.
+const char* FindMarker(const char* from, const char* end, const char* marker) {
+  while (end - from >= static_cast<std::ptrdiff_t>(kMarkerLength)) {
+    const auto* hit = static_cast<const char*>(
+        std::memchr(from, marker[0], static_cast<std::size_t>(end - from) - (kMarkerLength - 1)));
+    if (hit == nullptr) return nullptr;
+    if (hit[1] == marker[1] && hit[2] == marker[2]) return hit;
+    from = hit + 1;
+  }
+  return nullptr;
 }
 
 // Tabs, line feeds and carriage returns are dropped, not replaced.
-std::string WithoutLineBreaks(const char* bytes, std::uint32_t length) {
-  std::string out;
-  out.reserve(length);
-  for (std::uint32_t i = 0; i < length; ++i) {
-    if (bytes[i] != '\t' && bytes[i] != '\n' && bytes[i] != '\r') out.push_back(bytes[i]);
+void CopyWithoutLineBreaks(const char* bytes, std::uint32_t length, std::string& out) {
+  out.clear();
+  std::uint32_t i = 0;
+  while (i < length) {
+    std::uint32_t run = i;
+    while (run < length && !Is(bytes[run], kLineBreakCharacter)) ++run;
+    out.append(bytes + i, run - i);
+    i = run + 1;
   }
-  return out;
 }
 
 std::uint32_t NameRun(const char* bytes, std::uint32_t length, std::uint32_t at) {
   std::uint32_t end = at;
-  while (end < length && IsNameCharacter(bytes[end])) ++end;
+  while (end < length && Is(bytes[end], kNameCharacter)) ++end;
   return end - at;
 }
 
-Yorb::Misc::Utf8String ToText(const std::string& bytes) {
-  return Yorb::Misc::Utf8String(bytes.data(), static_cast<int>(bytes.size()));
+std::uint32_t SkipBlanks(const char* bytes, std::uint32_t length, std::uint32_t at) {
+  while (at < length && Is(bytes[at], kBlankCharacter)) ++at;
+  return at;
 }
 
 }  // namespace
@@ -67,108 +105,90 @@ DOMParser::~DOMParser() {
 }
 
 DOM_Element* DOMParser::CreateElement() {
-  return new DOM_Element();
+  return new (document_->GetArena()) DOM_Element();
 }
 
 std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   if (text == nullptr) return kOk;
+  document_->TakeListsFrom(document_->GetArena());
   const std::uint32_t size =
       length < 0 ? static_cast<std::uint32_t>(std::strlen(text)) : static_cast<std::uint32_t>(length);
-  std::uint32_t i = StartsWith(text, size, kByteOrderMark) ? 3 : 0;
-  ScanState state = ScanState::kText;
-  bool justOpened = false;
-  std::uint32_t mark = i;
-  while (i < size) {
-    const char c = text[i];
-    switch (state) {
-      case ScanState::kText:
-        if (c == '<') {
-          TextStep(text + mark, i - mark);
-          state = ScanState::kTag;
-          justOpened = true;
-          mark = i + 1;
-        }
-        ++i;
-        break;
-      case ScanState::kTag:
-        if (justOpened && c == '!') {
-          justOpened = false;
-          if (StartsWith(text + i, size - i, kCommentOpen)) {
-            state = ScanState::kComment;
-            i += std::strlen(kCommentOpen);
-            break;
-          }
-          if (StartsWith(text + i, size - i, kCDataOpen)) {
-            state = ScanState::kCData;
-            i += std::strlen(kCDataOpen);
-            break;
-          }
-        }
-        justOpened = false;
-        if (c == '>') {
-          std::int32_t result = TagStep(text + mark, i - mark);
-          if (result != kOk) return result;
-          state = ScanState::kText;
-          mark = i + 1;
-        }
-        ++i;
-        break;
-      case ScanState::kComment:
-      case ScanState::kCData:
-        // The closing marker hands over to the tag state just before its
-        // ">", so the tag holds everything from "!" on.
-        if (StartsWith(text + i, size - i, state == ScanState::kComment ? kCommentClose : kCDataClose)) {
-          state = ScanState::kTag;
-          i += 2;
-        } else {
-          ++i;
-        }
-        break;
+  const char* const end = text + size;
+  const char* at = StartsWith(text, size, kByteOrderMark) ? text + 3 : text;
+  // Text up to a "<", then a tag up to its ">": each found with memchr. A
+  // comment or CDATA tag runs to its closing marker, whose ">" ends it.
+  while (at < end) {
+    const auto* open = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
+    if (open == nullptr) break;  // bytes after the last tag make no node
+    TextStep(at, static_cast<std::uint32_t>(open - at));
+    const char* tag = open + 1;
+    const auto rest = static_cast<std::uint32_t>(end - tag);
+    const char* close = nullptr;
+    if (StartsWith(tag, rest, kCommentOpen)) {
+      const char* marker = FindMarker(tag + LengthOf(kCommentOpen), end, kCommentClose);
+      if (marker != nullptr) close = marker + 2;
+    } else if (StartsWith(tag, rest, kCDataOpen)) {
+      const char* marker = FindMarker(tag + LengthOf(kCDataOpen), end, kCDataClose);
+      if (marker != nullptr) close = marker + 2;
+    } else {
+      close = static_cast<const char*>(std::memchr(tag, '>', rest));
     }
+    if (close == nullptr) break;  // an unclosed tag is dropped
+    const std::int32_t result = TagStep(tag, static_cast<std::uint32_t>(close - tag));
+    if (result != kOk) return result;
+    at = close + 1;
   }
   return kOk;
 }
 
 void DOMParser::TextStep(const char* bytes, std::uint32_t length) {
   // Most runs between tags are indentation: look before copying anything.
-  bool blank = true;
-  bool plain = true;
-  for (std::uint32_t i = 0; i < length; ++i) {
-    const char c = bytes[i];
-    if (c == '\t' || c == '\n' || c == '\r') {
-      plain = false;
-    } else if (c != ' ') {
-      blank = false;
-      if (c == '&') plain = false;
-    }
+  std::uint32_t i = 0;
+  while (i < length && Is(bytes[i], kBlankCharacter)) ++i;
+  if (i == length) return;
+  bool lineBreaks = false;
+  bool references = false;
+  for (std::uint32_t k = 0; k < length; ++k) {
+    lineBreaks |= Is(bytes[k], kLineBreakCharacter);
+    references |= bytes[k] == '&';
   }
-  if (blank) return;
-  auto* node = new DOM_Text();
-  if (plain) {
-    node->SetValue(Yorb::Misc::Utf8String(bytes, static_cast<int>(length)));
-  } else {
-    std::string kept = WithoutLineBreaks(bytes, length);
-    node->SetValue(ToText(DecodeReferences(kept.data(), static_cast<std::uint32_t>(kept.size()))));
+  auto* node = new (document_->GetArena()) DOM_Text();
+  if (lineBreaks) {
+    CopyWithoutLineBreaks(bytes, length, kept_);
+    bytes = kept_.data();
+    length = static_cast<std::uint32_t>(kept_.size());
   }
+  if (references) {
+    decoded_.clear();
+    AppendDecodedReferences(bytes, length, decoded_);
+    bytes = decoded_.data();
+    length = static_cast<std::uint32_t>(decoded_.size());
+  }
+  node->AssignValueBytes(bytes, length);
   current_->AppendChild(node);
 }
 
 std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
-  std::uint32_t i = 0;
-  while (i < length && IsBlank(bytes[i])) ++i;
+  std::uint32_t i = SkipBlanks(bytes, length, 0);
   if (i >= length) return kError;  // "<>" or "< >": no name
   const char first = bytes[i];
   if (first == '?') return kOk;
   if (first == '!') {
     const char* tag = bytes + i;
     const std::uint32_t tagLength = length - i;
-    if (tagLength > 4 && StartsWith(tag, tagLength, "!--") && EndsWith(tag, tagLength, "--")) {
-      auto* node = new DOM_Comment();
-      node->SetValue(ToText(WithoutLineBreaks(tag + 3, tagLength - 5)));
-      current_->AppendChild(node);
-    } else if (tagLength >= 10 && StartsWith(tag, tagLength, kCDataOpen) && EndsWith(tag, tagLength, "]]")) {
-      auto* node = new DOM_CDATASection();
-      node->SetValue(ToText(WithoutLineBreaks(tag + 8, tagLength - 10)));
+    DOM_Node* node = nullptr;
+    std::uint32_t skip = 0;
+    if (tagLength > 4 && StartsWith(tag, tagLength, kCommentOpen) && EndsWith(tag, tagLength, kCommentEnd)) {
+      node = new (document_->GetArena()) DOM_Comment();
+      skip = LengthOf(kCommentOpen);
+    } else if (tagLength >= 10 && StartsWith(tag, tagLength, kCDataOpen) &&
+               EndsWith(tag, tagLength, kCDataEnd)) {
+      node = new (document_->GetArena()) DOM_CDATASection();
+      skip = LengthOf(kCDataOpen);
+    }
+    if (node != nullptr) {
+      CopyWithoutLineBreaks(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kept_);
+      node->AssignValueBytes(kept_.data(), static_cast<std::uint32_t>(kept_.size()));
       current_->AppendChild(node);
     }
     return kOk;
@@ -190,11 +210,16 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
   if (n == 0) return kError;
   if (depth_ >= kMaxDepth) return kError;
   DOM_Element* element = CreateElement();
-  element->SetName(Yorb::Misc::Utf8String(bytes + i, static_cast<int>(n)));
+  NodeArena& arena = document_->GetArena();
+  element->TakeListsFrom(arena);
+  // The element may be a derived parser's class: its name goes through the
+  // virtual setter, from a string kept for reuse.
+  name_.AssignBytes(bytes + i, n);
+  element->SetName(name_);
   current_->AppendChild(element);
   i += n;
   while (true) {
-    while (i < length && IsBlank(bytes[i])) ++i;
+    i = SkipBlanks(bytes, length, i);
     if (i >= length) {
       // The tag ended with ">": the element takes the following content.
       current_ = element;
@@ -204,26 +229,25 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
     if (bytes[i] == '/') return kOk;
     n = NameRun(bytes, length, i);
     if (n == 0) return kError;
-    auto* attribute = new DOM_Attr();
-    attribute->SetName(Yorb::Misc::Utf8String(bytes + i, static_cast<int>(n)));
+    const char* attributeName = bytes + i;
     i += n;
-    if (i >= length || bytes[i] != '=') {
-      delete attribute;
-      return kError;
-    }
-    ++i;
-    while (i < length && IsBlank(bytes[i])) ++i;
+    if (i >= length || bytes[i] != '=') return kError;
+    auto* attribute = new (arena) DOM_Attr();
+    attribute->AssignNameBytes(attributeName, n);
+    i = SkipBlanks(bytes, length, i + 1);
     if (i < length && (bytes[i] == '"' || bytes[i] == '\'')) {
       const char quote = bytes[i++];
-      std::uint32_t start = i;
+      const std::uint32_t start = i;
       // A missing closing quote ends the value with the tag.
-      while (i < length && bytes[i] != quote) ++i;
+      const auto* closing = static_cast<const char*>(std::memchr(bytes + start, quote, length - start));
+      i = closing != nullptr ? static_cast<std::uint32_t>(closing - bytes) : length;
       if (std::memchr(bytes + start, '&', i - start) == nullptr) {
-        if (i > start)
-          attribute->SetValue(Yorb::Misc::Utf8String(bytes + start, static_cast<int>(i - start)));
+        if (i > start) attribute->AssignValueBytes(bytes + start, i - start);
       } else {
-        std::string value = DecodeReferences(bytes + start, i - start);
-        if (!value.empty()) attribute->SetValue(ToText(value));
+        decoded_.clear();
+        AppendDecodedReferences(bytes + start, i - start, decoded_);
+        if (!decoded_.empty())
+          attribute->AssignValueBytes(decoded_.data(), static_cast<std::uint32_t>(decoded_.size()));
       }
       if (i < length) ++i;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "yorb/Misc/NonCopyable.h"
+#include "yorb/Misc/Utf8String.h"
 
 namespace Component::Xml {
 
@@ -29,6 +31,7 @@ class DOMParser : public Yorb::Misc::NonCopyable {
   virtual ~DOMParser();
 
   // A new element node; derived parsers may supply their own element class.
+  // Ours come from the document's blocks (see NodeArena).
   virtual DOM_Element* CreateElement();
 
   // length -1: up to the first NUL. 0 on success, 1 at the first error; the
@@ -45,6 +48,10 @@ class DOMParser : public Yorb::Misc::NonCopyable {
   DOM_Document* given_;
   DOM_Node* current_;
   std::int32_t depth_ = 0;
+  // Reused between steps so that text needing work costs no allocation.
+  Yorb::Misc::Utf8String name_;
+  std::string kept_;
+  std::string decoded_;
 };
 
 }  // namespace Component::Xml

@@ -11,7 +11,11 @@ constexpr std::size_t kTypicalChildCount = 4;
 
 }  // namespace
 
-DOM_Node::DOM_Node(std::int32_t type, const char* name) : type_(type), name_(name) {}
+DOM_Node::DOM_Node(std::int32_t type, const char* name) : type_(type) {
+  // Elements and attributes start unnamed: a parse makes tens of thousands,
+  // so skip the copy of nothing.
+  if (name[0] != '\0') name_.AssignCString(name);
+}
 
 DOM_Node::~DOM_Node() {
   for (DOM_Node* child : children_) delete child;

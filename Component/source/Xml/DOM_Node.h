@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "Component/source/Xml/NodeArena.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Component::Xml {
@@ -10,8 +12,8 @@ namespace Component::Xml {
 class DOM_Attr;
 class DOM_Node;
 
-using DOM_NodeList = std::vector<DOM_Node*>;
-using DOM_AttrList = std::vector<DOM_Attr*>;
+using DOM_NodeList = std::vector<DOM_Node*, NodeListAllocator<DOM_Node*>>;
+using DOM_AttrList = std::vector<DOM_Attr*, NodeListAllocator<DOM_Attr*>>;
 
 // A node of the document tree: a small part of the W3C DOM. A node owns its
 // children; parent and sibling links do not own.
@@ -31,6 +33,13 @@ class DOM_Node {
   DOM_Node& operator=(const DOM_Node&) = delete;
   // Deletes the whole subtree.
   virtual ~DOM_Node();
+
+  // Nodes come from the heap, or with `new (document.GetArena())` from the
+  // blocks of a document; delete serves both (see NodeArena).
+  static void* operator new(std::size_t bytes) { return NodeArena::AllocateUnpooled(bytes); }
+  static void* operator new(std::size_t bytes, NodeArena& arena) { return arena.Allocate(bytes); }
+  static void operator delete(void* block) { NodeArena::Free(block); }
+  static void operator delete(void* block, NodeArena&) { NodeArena::Free(block); }
 
   virtual bool HasAttributes() const { return false; }
   virtual void SetName(const Yorb::Misc::Utf8String& name) { name_ = name; }
@@ -67,6 +76,16 @@ class DOM_Node {
   void GetElementsByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
   DOM_NodeList GetElementsByName(const Yorb::Misc::Utf8String& name) const;
 
+  // Lets the child list take its storage from the arena; only a list that
+  // has none yet changes.
+  void TakeListsFrom(NodeArena& arena) {
+    if (children_.capacity() == 0) children_ = DOM_NodeList(NodeListAllocator<DOM_Node*>(&arena));
+  }
+  // Copy bytes into the name or value without the virtual setters: for
+  // nodes whose exact class the caller made itself.
+  void AssignNameBytes(const char* bytes, std::uint32_t length) { name_.AssignBytes(bytes, length); }
+  void AssignValueBytes(const char* bytes, std::uint32_t length) { value_.AssignBytes(bytes, length); }
+
   std::int32_t GetNodeType() const { return type_; }
   const Yorb::Misc::Utf8String& GetName() const { return name_; }
   const Yorb::Misc::Utf8String& GetValue() const { return value_; }
@@ -87,13 +106,15 @@ class DOM_Node {
  private:
   void CollectByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
 
+  // The links and the child list come first, side by side: walking and
+  // tearing down a tree mostly reads them.
   std::int32_t type_;
   DOM_Node* parent_ = nullptr;
   DOM_Node* next_ = nullptr;
   DOM_Node* previous_ = nullptr;
+  DOM_NodeList children_;
   Yorb::Misc::Utf8String name_;
   Yorb::Misc::Utf8String value_;
-  DOM_NodeList children_;
 };
 
 class DOM_Attr : public DOM_Node {
@@ -110,6 +131,12 @@ class DOM_Element : public DOM_Node {
   const DOM_AttrList& GetAttributes() const override { return attributes_; }
   const Yorb::Misc::Utf8String& GetAttribute(const Yorb::Misc::Utf8String& name) const override;
 
+  // The child and attribute lists take their storage from the arena; only
+  // lists that have none yet change.
+  void TakeListsFrom(NodeArena& arena) {
+    DOM_Node::TakeListsFrom(arena);
+    if (attributes_.capacity() == 0) attributes_ = DOM_AttrList(NodeListAllocator<DOM_Attr*>(&arena));
+  }
   // Takes ownership. An attribute of the same name is deleted and the new
   // one takes its place in the list; otherwise the new one is appended.
   void SetAttributeNode(DOM_Attr* attribute);
@@ -144,6 +171,12 @@ class DOM_Document : public DOM_Node {
   DOM_Document() : DOM_Node(kDocumentNode, "#document") {}
   // The first element child, or null.
   DOM_Element* GetDocumentElement() const;
+
+  // Where the parser makes this document's nodes.
+  NodeArena& GetArena() { return arena_; }
+
+ private:
+  NodeArena arena_;
 };
 
 }  // namespace Component::Xml

@@ -52,11 +52,21 @@ void AppendCodePoint(std::string& out, std::uint32_t codePoint) {
 
 std::string DecodeReferences(const char* bytes, std::uint32_t length) {
   std::string out;
-  out.reserve(length);
+  AppendDecodedReferences(bytes, length, out);
+  return out;
+}
+
+void AppendDecodedReferences(const char* bytes, std::uint32_t length, std::string& out) {
+  out.reserve(out.size() + length);
   std::uint32_t i = 0;
   while (i < length) {
     if (bytes[i] != '&') {
-      out.push_back(bytes[i++]);
+      // Copy the run up to the next reference at once.
+      const void* next = std::memchr(bytes + i, '&', length - i);
+      const std::uint32_t stop =
+          next != nullptr ? static_cast<std::uint32_t>(static_cast<const char*>(next) - bytes) : length;
+      out.append(bytes + i, stop - i);
+      i = stop;
       continue;
     }
     const void* found = std::memchr(bytes + i + 1, ';', length - i - 1);
@@ -90,7 +100,6 @@ std::string DecodeReferences(const char* bytes, std::uint32_t length) {
     AppendCodePoint(out, codePoint);
     i += nameLength + 2;
   }
-  return out;
 }
 
 void ParseColour(const Yorb::Misc::Utf8String& text, std::uint8_t& alpha, std::uint8_t& red,

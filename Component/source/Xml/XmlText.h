@@ -12,6 +12,8 @@ namespace Component::Xml {
 // A reference that gives 0 ends the text there; an unknown name or an
 // ampersand without a following ";" stays as written.
 std::string DecodeReferences(const char* bytes, std::uint32_t length);
+// The same, appended to `out` (whose storage a caller may reuse).
+void AppendDecodedReferences(const char* bytes, std::uint32_t length, std::string& out);
 
 // "#AARRGGBB" or "#RRGGBB" (the "#" optional); alpha is 255 with six digits
 // or fewer.

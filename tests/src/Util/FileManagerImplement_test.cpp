@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,6 +150,116 @@ TEST_F(FileManagerTest, DestroyingTheManagerCompletesEverythingQueued) {
     for (Request* r : requests) manager.Release(r);
   }
   for (const Outcome& outcome : outcomes) EXPECT_EQ(outcome.completions.load(), 1);
+}
+
+// What the buffer callback was asked for, per user value.
+std::vector<std::int32_t> g_asked(64, -1);
+
+std::uint8_t* GiveBufferAndNote(std::int32_t user, Request* request, std::int32_t size) {
+  g_asked[static_cast<std::size_t>(user)] = size;
+  return GiveBuffer(user, request, size);
+}
+
+std::uint8_t* GiveNoBuffer(std::int32_t user, Request*, std::int32_t size) {
+  g_asked[static_cast<std::size_t>(user)] = size;
+  return nullptr;
+}
+
+TEST_F(FileManagerTest, RangedReadsHandTheCallbacksTheBytesOfTheRange) {
+  struct Case {
+    const char* name;
+    std::int64_t offset;
+    std::int32_t size;
+    bool completeOnWorker;
+    std::int32_t asked;  // -1: the buffer callback is not called
+    const char* data;    // null: no data
+    std::int32_t got;
+  } cases[] = {
+      {"middle", 3, 4, false, 4, "3456", 4},
+      {"size 0 reads to the end", 6, 0, false, 4, "6789", 4},
+      {"size past the end is cut", 8, 10, false, 2, "89", 2},
+      {"whole file from 0", 0, 0, true, 10, "0123456789", 10},
+      {"last byte on the worker", 9, 1, true, 1, "9", 1},
+      {"offset at the end", 10, 1, false, -1, nullptr, 0},
+      {"offset past the end", 50, 0, false, -1, nullptr, 0},
+      {"negative offset", -1, 4, false, -1, nullptr, 0},
+      {"negative size", 2, -4, false, -1, nullptr, 0},
+  };
+  const std::string path = files_.Write("r.bin", "0123456789");
+  FileManagerImplement manager;
+  std::vector<Outcome> outcomes(std::size(cases));
+  std::vector<Request*> requests;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    const std::int32_t user = Track(outcomes[k]);
+    g_asked[static_cast<std::size_t>(user)] = -1;
+    requests.push_back(manager.Read(path.c_str(), c.offset, c.size, c.completeOnWorker, user,
+                                    &GiveBufferAndNote, &Completed));
+  }
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    manager.Wait(requests[k]);
+    const Outcome& outcome = outcomes[k];
+    EXPECT_EQ(outcome.completions.load(), 1) << c.name;
+    EXPECT_EQ(outcome.onWorker.load(), c.completeOnWorker) << c.name;
+    EXPECT_EQ(g_asked[k], c.asked) << c.name;
+    EXPECT_EQ(outcome.size, c.got) << c.name;
+    EXPECT_EQ(outcome.nullData, c.data == nullptr) << c.name;
+    if (c.data != nullptr) {
+      EXPECT_EQ(outcome.data, c.data) << c.name;
+    }
+    manager.Release(requests[k]);
+  }
+}
+
+TEST_F(FileManagerTest, RangedReadsOfMissingFilesOrWithoutABufferCompleteEmpty) {
+  FileManagerImplement manager;
+  Outcome missing;
+  Outcome unbuffered;
+  const std::int32_t missingUser = Track(missing);
+  const std::int32_t unbufferedUser = Track(unbuffered);
+  g_asked[static_cast<std::size_t>(unbufferedUser)] = -1;
+  Request* a = manager.Read(files_.Missing().c_str(), 0, 4, false, missingUser, &GiveBuffer, &Completed);
+  Request* b = manager.Read(files_.Write("u.bin", "abcdef").c_str(), 2, 3, false, unbufferedUser,
+                            &GiveNoBuffer, &Completed);
+  manager.Wait(a);
+  manager.Wait(b);
+  EXPECT_EQ(missing.completions.load(), 1);
+  EXPECT_TRUE(missing.nullData);
+  EXPECT_EQ(missing.size, 0);
+  // No place for the bytes: no data, but the range's size is told.
+  EXPECT_EQ(g_asked[static_cast<std::size_t>(unbufferedUser)], 3);
+  EXPECT_TRUE(unbuffered.nullData);
+  EXPECT_EQ(unbuffered.size, 3);
+  manager.Release(a);
+  manager.Release(b);
+}
+
+TEST_F(FileManagerTest, RangedReadsCanBeCancelledAndReleasedBeforeTheyComplete) {
+  const std::string path = files_.Write("q.bin", std::string(4096, 'q'));
+  std::vector<Outcome> outcomes(12);
+  std::vector<Request*> requests;
+  {
+    FileManagerImplement manager;
+    for (Outcome& outcome : outcomes) {
+      requests.push_back(manager.Read(path.c_str(), 100, 16, false, Track(outcome), &GiveBuffer, &Completed));
+    }
+    // Cancel every other one while the worker is still on the first ones;
+    // give up the caller's reference of the rest before they complete: the
+    // manager completes and frees those on its own.
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+      if (k % 2 == 1) manager.Cancel(requests[k]);
+      manager.Release(requests[k]);
+    }
+  }
+  for (std::size_t k = 0; k < outcomes.size(); ++k) {
+    if (k % 2 == 1) {
+      EXPECT_EQ(outcomes[k].completions.load(), 0) << k;
+    } else {
+      EXPECT_EQ(outcomes[k].completions.load(), 1) << k;
+      EXPECT_EQ(outcomes[k].data, std::string(16, 'q')) << k;
+    }
+  }
 }
 
 TEST_F(FileManagerTest, TheFreeFunctionsDoNothingWithoutAManager) {

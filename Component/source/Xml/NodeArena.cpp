@@ -1,0 +1,157 @@
+#include "Component/source/Xml/NodeArena.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+namespace Component::Xml {
+
+namespace {
+
+// Every chunk has this size, so that any freed chunk can serve the next
+// document. It stays below the size at which the C heap maps memory afresh.
+constexpr std::size_t kChunkSize = 64 * 1024;
+// Blocks larger than this never come from chunks.
+constexpr std::size_t kLargestPooledBlock = 1024;
+// Freed chunks kept for the next documents: a large parse would otherwise
+// hand all its memory back to the system and fault it in again page by page.
+constexpr std::size_t kMostReservedChunks = 512;
+// The arena's hold on the chunk it cuts from, counted as this many blocks so
+// that cutting a block needs no atomic operation: the arena counts its cuts
+// and on leaving the chunk takes back the hold less the blocks it cut.
+constexpr std::uint32_t kArenaHold = 1u << 30;
+
+constexpr std::size_t RoundUp(std::size_t bytes) {
+  return (bytes + NodeArena::kAlignment - 1) & ~(NodeArena::kAlignment - 1);
+}
+
+}  // namespace
+
+struct alignas(NodeArena::kAlignment) NodeArena::Chunk {
+  // Live blocks plus the arena's hold. A node taken out of its tree may be
+  // deleted on another thread than the one that drops the document, hence
+  // atomic.
+  std::atomic<std::uint32_t> holds{kArenaHold};
+  Chunk* nextReserved = nullptr;
+};
+
+struct alignas(NodeArena::kAlignment) NodeArena::BlockHeader {
+  // Null for a block of its own.
+  Chunk* chunk;
+};
+
+namespace {
+
+// The process-wide reserve of freed chunks. It only ever holds memory the
+// arenas had in use at once, and at most kMostReservedChunks of it.
+struct ChunkReserve {
+  std::mutex lock;
+  void* first = nullptr;
+  std::size_t count = 0;
+};
+
+ChunkReserve& Reserve() {
+  static ChunkReserve reserve;
+  return reserve;
+}
+
+struct FreeLink {
+  void* next;
+};
+
+void* TakeChunkMemory() {
+  ChunkReserve& reserve = Reserve();
+  {
+    std::lock_guard<std::mutex> hold(reserve.lock);
+    if (reserve.first != nullptr) {
+      void* memory = reserve.first;
+      reserve.first = static_cast<FreeLink*>(memory)->next;
+      --reserve.count;
+      return memory;
+    }
+  }
+  void* memory = std::aligned_alloc(NodeArena::kAlignment, kChunkSize);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+
+void GiveChunkMemory(void* memory) {
+  ChunkReserve& reserve = Reserve();
+  {
+    std::lock_guard<std::mutex> hold(reserve.lock);
+    if (reserve.count < kMostReservedChunks) {
+      static_cast<FreeLink*>(memory)->next = reserve.first;
+      reserve.first = memory;
+      ++reserve.count;
+      return;
+    }
+  }
+  std::free(memory);
+}
+
+}  // namespace
+
+void NodeArena::DropHolds(Chunk* chunk, std::uint32_t count) {
+  if (chunk->holds.fetch_sub(count, std::memory_order_acq_rel) == count) {
+    chunk->~Chunk();
+    GiveChunkMemory(chunk);
+  }
+}
+
+NodeArena::~NodeArena() {
+  LeaveChunk();
+}
+
+void NodeArena::LeaveChunk() {
+  if (chunk_ != nullptr) DropHolds(chunk_, kArenaHold - cut_);
+  chunk_ = nullptr;
+  next_ = end_ = nullptr;
+  cut_ = 0;
+}
+
+void NodeArena::StartChunk() {
+  LeaveChunk();
+  void* memory = TakeChunkMemory();
+  chunk_ = new (memory) Chunk();
+  next_ = static_cast<char*>(memory) + sizeof(Chunk);
+  end_ = static_cast<char*>(memory) + kChunkSize;
+}
+
+void* NodeArena::Allocate(std::size_t bytes) {
+  static_assert(sizeof(BlockHeader) == kAlignment);
+  if (bytes > kLargestPooledBlock) return AllocateUnpooled(bytes);
+  const std::size_t needed = sizeof(BlockHeader) + RoundUp(bytes);
+  // A chunk never holds as many blocks as the hold counts.
+  if (static_cast<std::size_t>(end_ - next_) < needed) StartChunk();
+  auto* header = new (next_) BlockHeader{chunk_};
+  next_ += needed;
+  ++cut_;
+  return header + 1;
+}
+
+void* NodeArena::AllocateUnpooled(std::size_t bytes) {
+  void* memory = std::aligned_alloc(kAlignment, sizeof(BlockHeader) + RoundUp(bytes));
+  if (memory == nullptr) throw std::bad_alloc();
+  auto* header = new (memory) BlockHeader{nullptr};
+  return header + 1;
+}
+
+void NodeArena::Free(void* block) {
+  if (block == nullptr) return;
+  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+  if (header->chunk == nullptr) {
+    std::free(header);
+  } else {
+    DropHolds(header->chunk, 1);
+  }
+}
+
+std::size_t NodeArena::ReservedChunkCount() {
+  ChunkReserve& reserve = Reserve();
+  std::lock_guard<std::mutex> hold(reserve.lock);
+  return reserve.count;
+}
+
+}  // namespace Component::Xml

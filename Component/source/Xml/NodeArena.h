@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "yorb/Misc/NonCopyable.h"
+
+namespace Component::Xml {
+
+// Block memory for the nodes of one document. A parse makes tens of
+// thousands of small nodes that all die together with their document, so
+// they are cut from large chunks instead of one heap block each.
+//
+// Every block, pooled or not, starts with a header naming its chunk (none for
+// a block of its own), so one Free serves both and a node may be deleted on
+// its own at any time. A chunk counts its live blocks plus one hold of the
+// arena while the arena still cuts from it; it is freed when that count
+// reaches zero. Nodes taken out of a tree therefore stay valid after their
+// document is gone. Freed chunks go to a bounded process-wide reserve that the
+// next documents cut from, so that repeated large parses reuse memory instead
+// of faulting fresh pages in.
+class NodeArena : public Yorb::Misc::NonCopyable {
+ public:
+  // Blocks are aligned for any node type.
+  static constexpr std::size_t kAlignment = 16;
+
+  NodeArena() = default;
+  // Gives up the arena's hold on its current chunk.
+  ~NodeArena();
+
+  // A block of at least `bytes` bytes from the current chunk; a request too
+  // large for chunks gets a heap block of its own. Throws std::bad_alloc.
+  void* Allocate(std::size_t bytes);
+
+  // A heap block of its own, for nodes made outside any document.
+  static void* AllocateUnpooled(std::size_t bytes);
+  // Frees a block of either kind; null is ignored.
+  static void Free(void* block);
+
+  // Freed chunks waiting in the process-wide reserve.
+  static std::size_t ReservedChunkCount();
+
+ private:
+  struct Chunk;
+  struct BlockHeader;
+
+  static void DropHolds(Chunk* chunk, std::uint32_t count);
+  void StartChunk();
+  void LeaveChunk();
+
+  Chunk* chunk_ = nullptr;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  // Blocks cut from the current chunk.
+  std::uint32_t cut_ = 0;
+};
+
+// Storage for the node and attribute lists: from an arena when one is given,
+// else from the heap. Any block can be freed through any instance, so all
+// instances compare equal and the storage moves freely between lists.
+template <class T>
+class NodeListAllocator {
+ public:
+  using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+  using is_always_equal = std::true_type;
+
+  NodeListAllocator() = default;
+  explicit NodeListAllocator(NodeArena* arena) : arena_(arena) {}
+  template <class U>
+  NodeListAllocator(const NodeListAllocator<U>& other) : arena_(other.GetArena()) {}
+
+  T* allocate(std::size_t count) {
+    const std::size_t bytes = count * sizeof(T);
+    return static_cast<T*>(arena_ != nullptr ? arena_->Allocate(bytes) : NodeArena::AllocateUnpooled(bytes));
+  }
+  void deallocate(T* block, std::size_t) { NodeArena::Free(block); }
+
+  NodeArena* GetArena() const { return arena_; }
+  template <class U>
+  bool operator==(const NodeListAllocator<U>&) const {
+    return true;
+  }
+
+ private:
+  NodeArena* arena_ = nullptr;
+};
+
+}  // namespace Component::Xml
