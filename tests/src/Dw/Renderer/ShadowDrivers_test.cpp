@@ -32,7 +32,9 @@
 #include "src/Dw/ShaderConstantTable.h"
 #include "src/Dw/Shaders.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
+#include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "tools/RendererData/RendererDataFiles.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
 
 namespace RendererTest {
 namespace {
@@ -45,6 +47,7 @@ namespace SC = Platform::ShaderCode;
 
 const SG::ResourceUid kGround = SG::ResourceUid::FromText("ground");
 constexpr std::uint32_t kSdrb = SG::MakeTypeCode("sdrb");
+constexpr std::uint32_t kSkeletonType = SG::MakeTypeCode("skl");
 constexpr int kSlopeScaleDepthBias = 175;
 constexpr int kDepthBias = 195;
 constexpr std::uint32_t kTexCoordUsage = 5;
@@ -96,6 +99,15 @@ RendererData::MaterialFile PlainMaterial() {
   pixel.caps = {0, 0, 0, 1};
   file.programs = {vertex, pixel};
   return file;
+}
+
+// One joint that the floor's instance follows.
+Bytes SkeletonFile() {
+  SceneGraphFiles::SkeletonFileWriter writer;
+  SceneGraphFiles::SkeletonRecord root;
+  root.name = "Root";
+  writer.Add(root);
+  return writer.Build();
 }
 
 std::uint32_t Bits(float value) {
@@ -206,6 +218,7 @@ class ShadowDriversTest : public ResourceFixture {
   }
   void TearDown() override {
     root.Reset();
+    skeleton.Reset();
     material.Reset();
     model.Reset();
     R::GetCurrentDrawState() = R::CurrentDrawState{};
@@ -223,6 +236,10 @@ class ShadowDriversTest : public ResourceFixture {
     root = new SG::ResourceNode("root");
     root->AddChild(Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(model.Get()));
     root->AddChild(Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(material.Get()));
+    skeletonBytes = SkeletonFile();
+    skeleton = new SG::SkeletonResourceNode("ground", kSkeletonType, skeletonBytes.data(),
+                                            static_cast<std::uint32_t>(skeletonBytes.size()));
+    root->AddChild(Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(skeleton.Get()));
   }
 
   // Camera at the origin looking down -z, right-handed projection with depth -1..1.
@@ -249,7 +266,12 @@ class ShadowDriversTest : public ResourceFixture {
 
   std::vector<D3D::DeviceCall> RunShadowFrame(R::DrawManager& dm, R::DrawableObject* drawable) {
     drawable->SetLayerIndex(1);
+    drawable->UpdateSkeletonJoints();
     drawable->UpdateBounds();
+    M::Matrix identity;
+    identity.SetIdentity();
+    drawable->SetMatrix(identity);
+    drawable->UpdateWorldCentre();
     dm.AddDrawable(drawable);
     dm.GetLayer(1)->depthPass = 1;
     dm.UpdateModelClip();
@@ -266,7 +288,9 @@ class ShadowDriversTest : public ResourceFixture {
 
   Held<R::ModelResourceNode> model;
   Held<R::MaterialResourceNode> material;
+  Held<SG::SkeletonResourceNode> skeleton;
   Held<SG::ResourceNode> root;
+  Bytes skeletonBytes;
 };
 
 // With two uniform splits each split's draw of the floor commits the shadow
