@@ -6,11 +6,11 @@
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Renderer/DrawContext.h"
+#include "src/Dw/Renderer/ShaderArchive.h"
 #include "src/Dw/ShaderConstantTable.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Texture.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
@@ -78,7 +78,8 @@ void SetMask(const PixelShader& program, ShadowDriverBase::Handle mask, ShadowDr
   float maskValue[4] = {0, 0, 0, 0};
   float uv[4] = {0, 0, 0, 0};
   if (context.depthAlpha != 0) {
-    if (context.depthAlphaChannel >= 0 && context.depthAlphaChannel < 4) maskValue[context.depthAlphaChannel] = 1.0f;
+    if (context.depthAlphaChannel >= 0 && context.depthAlphaChannel < 4)
+      maskValue[context.depthAlphaChannel] = 1.0f;
     uv[0] = static_cast<float>(context.depthAlphaValue);
   }
   Set(program, mask, maskValue);
@@ -162,7 +163,8 @@ bool TextureProjectionShaderDriver::Initialize(PixelShader& program) {
 void TextureProjectionShaderDriver::Apply(DrawContext& context, PixelShader& program) {
   if (context.projectionFlag == 0) return;
   RenderInterface::BaseTexture* texture = context.projectionTexture;
-  const float width = texture != nullptr && texture->GetWidth() != 0 ? static_cast<float>(texture->GetWidth()) : 1.0f;
+  const float width =
+      texture != nullptr && texture->GetWidth() != 0 ? static_cast<float>(texture->GetWidth()) : 1.0f;
   const float height =
       texture != nullptr && texture->GetHeight() != 0 ? static_cast<float>(texture->GetHeight()) : 1.0f;
   // x' = 0.5 x + (0.5 + 0.5 / width) w, y' = -0.5 y + (0.5 + 0.5 / height) w, z' = 0.

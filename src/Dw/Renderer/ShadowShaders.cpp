@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "platform/ShaderCode/ShaderInstructions.h"
-#include "platform/ShaderCode/ShaderWriter.h"
 #include "platform/ShaderCode/ShaderRegisters.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Dw/Renderer/ShaderArchive.h"
-#include "src/Dw/Shaders.h"
 #include "src/Dw/Renderer/ShadowShaderDrivers.h"
+#include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
@@ -141,10 +141,12 @@ Code VarianceBlurVertex() {
     // t + (3 - i) * increment
     const int k = 3 - static_cast<int>(i);
     const std::uint32_t lane = static_cast<std::uint32_t>(k >= 0 ? 3 - k : 3 + k);
-    const Src factor = k >= 0 ? C(5, Replicate(static_cast<int>(lane))) : Negate(C(5, Replicate(static_cast<int>(lane))));
+    const Src factor =
+        k >= 0 ? C(5, Replicate(static_cast<int>(lane))) : Negate(C(5, Replicate(static_cast<int>(lane))));
     w.Emit(Opcode::Mad, O(1 + i, kMaskX | kMaskY), {C(4), factor, V(1)});
   }
-  return Assemble(ShaderKind::Vertex, {MatrixConstant("wvpMatrix", 0), Float4Constant("texelIncrement", 4)}, w);
+  return Assemble(ShaderKind::Vertex, {MatrixConstant("wvpMatrix", 0), Float4Constant("texelIncrement", 4)},
+                  w);
 }
 
 Code VarianceBlurPixel() {
@@ -276,9 +278,9 @@ Code MaskedColour(bool withDepth) {
 // its one driver in the material list: materials commit it and run that list.
 template <class DRIVER>
 PixelShader* MakeProgram(const Code& code) {
-  RenderInterface::PixelShader* shader = RenderInterface::PixelShader::Create(
-      reinterpret_cast<const Platform::D3D9::DWORD*>(code.data()),
-      static_cast<std::uint32_t>(code.size() * sizeof(std::uint32_t)));
+  RenderInterface::PixelShader* shader =
+      RenderInterface::PixelShader::Create(reinterpret_cast<const Platform::D3D9::DWORD*>(code.data()),
+                                           static_cast<std::uint32_t>(code.size() * sizeof(std::uint32_t)));
   if (shader == nullptr) return nullptr;
   auto* program = new (kCategory) PixelShader(nullptr, shader);
   if (program == nullptr) {

@@ -29,10 +29,10 @@
 #include "src/Dw/Renderer/ShadowMapCalculator.h"
 #include "src/Dw/Renderer/ShadowShaderDrivers.h"
 #include "src/Dw/Renderer/ShadowShaders.h"
+#include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "src/Dw/ShaderConstantTable.h"
 #include "src/Dw/Shaders.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
-#include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
@@ -149,8 +149,7 @@ std::vector<double> Numbers(std::string text) {
 Event ToEvent(const D3D::DeviceCall& call) {
   const std::vector<double> n = Numbers(call.arguments);
   if (call.name == "SetPixelShader") return {"program", n};
-  if (call.name == "SetRenderState" && n.size() == 2 &&
-      (n[0] == kSlopeScaleDepthBias || n[0] == kDepthBias))
+  if (call.name == "SetRenderState" && n.size() == 2 && (n[0] == kSlopeScaleDepthBias || n[0] == kDepthBias))
     return {"state " + std::to_string(static_cast<int>(n[0])), {n[1]}};
   // "register, [a, b, c, d], count"
   if (call.name == "SetPixelShaderConstantF" && n.size() == 6)
@@ -178,7 +177,8 @@ Event Row(const Dw::RenderInterface::ShaderConstantTable& table, const char* nam
   return {"c" + std::to_string(table.GetRegister(handle)), {v[0], v[1], v[2], v[3]}};
 }
 
-void Rows(std::vector<Event>& out, const Dw::RenderInterface::ShaderConstantTable& table, const char* name, const M::Matrix& m) {
+void Rows(std::vector<Event>& out, const Dw::RenderInterface::ShaderConstantTable& table, const char* name,
+          const M::Matrix& m) {
   for (int r = 0; r < 4; ++r) {
     const std::string element = std::string(name) + "[" + std::to_string(r) + "]";
     out.push_back(Row(table, element.c_str(), m.m[r]));
@@ -205,8 +205,8 @@ std::vector<Event> AfterCache(const std::vector<Event>& expected, std::map<std::
 void ExpectSequence(const std::vector<Event>& actual, const std::vector<Event>& expected, const char* what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
   for (std::size_t i = 0; i < actual.size(); ++i)
-    EXPECT_TRUE(Same(actual[i], expected[i])) << what << " call " << i << ": " << actual[i] << " expected "
-                                               << expected[i];
+    EXPECT_TRUE(Same(actual[i], expected[i]))
+        << what << " call " << i << ": " << actual[i] << " expected " << expected[i];
 }
 
 class ShadowDriversTest : public ResourceFixture {
@@ -247,8 +247,8 @@ class ShadowDriversTest : public ResourceFixture {
     M::Matrix view, projection;
     view.SetIdentity();
     const float n = 0.5f, f = 300.0f, c = 1.0f / std::tan(0.5f);
-    projection.SetRows(M::Vector{c / 1.5f, 0, 0, 0}, M::Vector{0, c, 0, 0}, M::Vector{0, 0, (n + f) / (n - f), -1},
-                       M::Vector{0, 0, 2 * n * f / (n - f), 0});
+    projection.SetRows(M::Vector{c / 1.5f, 0, 0, 0}, M::Vector{0, c, 0, 0},
+                       M::Vector{0, 0, (n + f) / (n - f), -1}, M::Vector{0, 0, 2 * n * f / (n - f), 0});
     dm.SetView(view);
     dm.SetProjection(projection);
     dm.SetOverlay(0);
@@ -539,7 +539,9 @@ TEST_F(ShadowProgramsTest, SceneTrapezoidDepthIsTheMatrixDepthPlusTheBias) {
     const char* name;
     double p[3];
   };
-  const Case cases[] = {{"origin", {0, 0, 0}}, {"off centre", {3, -2, 5}}, {"clamped to 0", {0, 30, 0}},
+  const Case cases[] = {{"origin", {0, 0, 0}},
+                        {"off centre", {3, -2, 5}},
+                        {"clamped to 0", {0, 30, 0}},
                         {"clamped to 1", {0, 0, 30}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -621,8 +623,8 @@ TEST_F(ShadowProgramsTest, TextureProjectionSamplesTheProjectedTexelAndDiscardsW
          {static_cast<float>(c.p[0]), static_cast<float>(c.p[1]), static_cast<float>(c.p[2]), 1}},
         {InputRegister(code, kTexCoordUsage, 3), c.normal}};
     if (c.variant == 1) inputs.push_back({InputRegister(code, kColorUsage, 1), {1, 1, 1, c.vertexAlpha}});
-    const SC::ShaderRegisters out = Run(
-        program, context, inputs, [](std::uint32_t, const SC::Float4& t, bool) -> SC::Float4 {
+    const SC::ShaderRegisters out =
+        Run(program, context, inputs, [](std::uint32_t, const SC::Float4& t, bool) -> SC::Float4 {
           return {t[0], t[1], 0.5f, 0.8f};
         });
     EXPECT_EQ(out.discarded, c.discarded);

@@ -673,7 +673,8 @@ TEST_F(ShadowsTest, TextureProjectionDriverOffsetsByHalfATexel) {
   PixelShader* program = GetTextureProjectionShader(0);
   ASSERT_NE(program, nullptr);
   ASSERT_EQ(program->GetDrivers().GetMaterialDrivers().size(), 1u);
-  EXPECT_NE(dynamic_cast<TextureProjectionShaderDriver*>(program->GetDrivers().GetMaterialDrivers()[0]), nullptr);
+  EXPECT_NE(dynamic_cast<TextureProjectionShaderDriver*>(program->GetDrivers().GetMaterialDrivers()[0]),
+            nullptr);
   ClearLog();
   program->RunMaterialDrivers(context);
   const auto& table = program->GetShader()->GetConstantTable();
