@@ -50,6 +50,7 @@ enum class Opcode : std::uint32_t {
   Crs = 33,
   Abs = 35,
   Nrm = 36,
+  Texkill = 65,
   Texld = 66,
   Def = 81,
   Cmp = 88,

@@ -33,6 +33,8 @@ struct Machine {
         return index < 4 ? &regs.colorOut[index] : nullptr;
       case RegisterType::MiscType:
         return &regs.position;
+      case RegisterType::DepthOut:
+        return index == 0 ? &regs.depth : nullptr;
       default:
         return nullptr;
     }
@@ -100,6 +102,15 @@ bool RunShader(const std::vector<std::uint32_t>& code, ShaderRegisters& register
       Float4 v;
       std::memcpy(v.data(), args + 1, sizeof v);
       if (!m.Write(args[0], v)) return fail(m.failure);
+      continue;
+    }
+    if (opcode == Opcode::Texkill) {
+      // One operand in destination form: its write mask names the components tested.
+      const Float4* value = m.Register(args[0]);
+      if (!value) return fail("unknown texkill register");
+      const std::uint32_t mask = (args[0] >> 16) & 0xF;
+      for (int i = 0; i < 4; ++i)
+        if ((mask & (1u << i)) != 0 && (*value)[i] < 0.0f) registers.discarded = true;
       continue;
     }
     Float4 s[3] = {};

@@ -21,6 +21,8 @@ struct ShaderRegisters {
   Float4 output[12] = {};      // o# (vertex shader 3)
   Float4 colorOut[4] = {};     // oC#
   Float4 position = {};        // vPos (pixel shader 3)
+  Float4 depth = {};           // oDepth (x)
+  bool discarded = false;      // a texkill saw a negative component
 };
 
 // sampler index, coordinate (with the level in w for texldl), explicit level?

@@ -6,9 +6,11 @@
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Renderer/DrawContext.h"
+#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/ShaderConstantTable.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Texture.h"
-#include "src/Dw/Renderer/DrawContext.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
@@ -37,37 +39,51 @@ void SetState(D3D::D3DRENDERSTATETYPE state, D3D::DWORD value) {
     cache->SetRenderState(state, value);
 }
 
-int Find(const RenderInterface::PixelShader& shader, const char* name) {
-  return shader.GetConstantTable().Find(name);
+const RenderInterface::ShaderConstantTable* TableOf(const PixelShader& program) {
+  return program.GetShader() != nullptr ? &program.GetShader()->GetConstantTable() : nullptr;
 }
 
-void FindRows(const RenderInterface::PixelShader& shader, const char* name, int out[4]) {
+ShadowDriverBase::Handle Find(const PixelShader& program, const char* name) {
+  const RenderInterface::ShaderConstantTable* table = TableOf(program);
+  return table != nullptr ? table->Find(name) : 0;
+}
+
+void FindRows(const PixelShader& program, const char* name, ShadowDriverBase::Handle out[4]) {
   for (int i = 0; i < 4; ++i) {
     char element[64];
     std::snprintf(element, sizeof element, "%s[%d]", name, i);
-    out[i] = Find(shader, element);
+    out[i] = Find(program, element);
   }
 }
 
-void Set(const RenderInterface::PixelShader* shader, int handle, const float value[4]) {
-  if (shader != nullptr) shader->SetConstant(handle, value);
+// The handles were looked up in the program's own table, which is the table
+// of the pixel program the draw selected whenever a material commits it.
+void Set(const PixelShader& program, ShadowDriverBase::Handle handle, const float value[4]) {
+  const RenderInterface::ShaderConstantTable* table = TableOf(program);
+  RenderInterface::RenderStateCache* cache = RenderInterface::RenderStateCache::GetInstance();
+  if (handle <= 0 || table == nullptr || static_cast<std::uint32_t>(handle) > table->GetCount() ||
+      cache == nullptr)
+    return;
+  cache->SetPixelShaderConstantF(table->GetRegister(handle), value, 1);
 }
 
-void SetRows(const RenderInterface::PixelShader* shader, const int handles[4], const Math::Matrix& m) {
-  for (int i = 0; i < 4; ++i) Set(shader, handles[i], m.m[i]);
+void SetRows(const PixelShader& program, const ShadowDriverBase::Handle handles[4], const Math::Matrix& m) {
+  for (int i = 0; i < 4; ++i) Set(program, handles[i], m.m[i]);
 }
 
 // "mask" selects the alpha channel of the material's mask texture; "uvIndex"
 // its uv pair. Both zero when the material has no alpha mask.
-void SetMask(const RenderInterface::PixelShader* shader, int mask, int uvIndex, const DrawContext& context) {
+void SetMask(const PixelShader& program, ShadowDriverBase::Handle mask, ShadowDriverBase::Handle uvIndex,
+             const DrawContext& context) {
   float maskValue[4] = {0, 0, 0, 0};
   float uv[4] = {0, 0, 0, 0};
   if (context.depthAlpha != 0) {
-    if (context.depthAlphaChannel >= 0 && context.depthAlphaChannel < 4) maskValue[context.depthAlphaChannel] = 1.0f;
+    if (context.depthAlphaChannel >= 0 && context.depthAlphaChannel < 4)
+      maskValue[context.depthAlphaChannel] = 1.0f;
     uv[0] = static_cast<float>(context.depthAlphaValue);
   }
-  Set(shader, mask, maskValue);
-  Set(shader, uvIndex, uv);
+  Set(program, mask, maskValue);
+  Set(program, uvIndex, uv);
 }
 
 }  // namespace
@@ -77,82 +93,78 @@ float ShadowDepthBias(const DrawContext& context) {
   return context.splitBiasScale * bias;
 }
 
-bool DepthBufferShaderDriver::Initialize(const RenderInterface::PixelShader& shader) {
-  shader_ = &shader;
-  mask_ = Find(shader, "mask");
-  uvIndex_ = Find(shader, "uvIndex");
-  FindRows(shader, "worldViewMatrix", worldView_);
-  FindRows(shader, "viewProjectionMatrix", viewProjection_);
-  zBias_ = Find(shader, "shadowBufferZBias");
+bool DepthBufferShaderDriver::Initialize(PixelShader& program) {
+  mask_ = Find(program, "mask");
+  uvIndex_ = Find(program, "uvIndex");
+  FindRows(program, "worldViewMatrix", worldView_);
+  FindRows(program, "viewProjectionMatrix", viewProjection_);
+  zBias_ = Find(program, "shadowBufferZBias");
   return true;
 }
 
-void DepthBufferShaderDriver::Apply(DrawContext& context) {
+void DepthBufferShaderDriver::Apply(DrawContext& context, PixelShader& program) {
   const float b = ShadowDepthBias(context);
   SetState(kSlopeScaleDepthBias, Bits(context.slopeScaleBias));
   SetState(kDepthBias, Bits(b * kDeviceBiasScale / kDepthSteps));
   const float zBias[4] = {b * kShaderBiasScale, 0, 0, 0};
-  Set(shader_, zBias_, zBias);
-  SetRows(shader_, worldView_, context.view);
-  SetRows(shader_, viewProjection_, context.projection);
-  SetMask(shader_, mask_, uvIndex_, context);
+  Set(program, zBias_, zBias);
+  SetRows(program, worldView_, context.view);
+  SetRows(program, viewProjection_, context.projection);
+  SetMask(program, mask_, uvIndex_, context);
 }
 
-bool DepthBufferTrapezoidSceShaderDriver::Initialize(const RenderInterface::PixelShader& shader) {
-  shader_ = &shader;
-  mask_ = Find(shader, "mask");
-  uvIndex_ = Find(shader, "uvIndex");
-  FindRows(shader, "worldViewProjectionMatrix", worldViewProjection_);
-  zBias_ = Find(shader, "shadowBufferZBias");
+bool DepthBufferTrapezoidSceShaderDriver::Initialize(PixelShader& program) {
+  mask_ = Find(program, "mask");
+  uvIndex_ = Find(program, "uvIndex");
+  FindRows(program, "worldViewProjectionMatrix", worldViewProjection_);
+  zBias_ = Find(program, "shadowBufferZBias");
   return true;
 }
 
-void DepthBufferTrapezoidSceShaderDriver::Apply(DrawContext& context) {
-  SetRows(shader_, worldViewProjection_, context.projection);
-  SetMask(shader_, mask_, uvIndex_, context);
+void DepthBufferTrapezoidSceShaderDriver::Apply(DrawContext& context, PixelShader& program) {
+  SetRows(program, worldViewProjection_, context.projection);
+  SetMask(program, mask_, uvIndex_, context);
   const float zBias[4] = {ShadowDepthBias(context) * kDeviceBiasScale / kDepthSteps, 0, 0, 0};
-  Set(shader_, zBias_, zBias);
+  Set(program, zBias_, zBias);
 }
 
-bool VarianceDepthDrawShaderDriver::Initialize(const RenderInterface::PixelShader& shader) {
-  shader_ = &shader;
-  FindRows(shader, "viewMatrix", view_);
-  normalizeFactor_ = Find(shader, "normalizeFactor");
-  zBias_ = Find(shader, "shadowBufferZBias");
+bool VarianceDepthDrawShaderDriver::Initialize(PixelShader& program) {
+  FindRows(program, "viewMatrix", view_);
+  normalizeFactor_ = Find(program, "normalizeFactor");
+  zBias_ = Find(program, "shadowBufferZBias");
   return true;
 }
 
-void VarianceDepthDrawShaderDriver::Apply(DrawContext& context) {
-  SetRows(shader_, view_, context.storedLightView);
+void VarianceDepthDrawShaderDriver::Apply(DrawContext& context, PixelShader& program) {
+  SetRows(program, view_, context.storedLightView);
   const float f = 1.0f / context.varianceDepthRange.x;
   const float factor[4] = {f, f, f, f};
-  Set(shader_, normalizeFactor_, factor);
+  Set(program, normalizeFactor_, factor);
   const float zBias[4] = {context.depthBias, 0, 0, 0};
-  Set(shader_, zBias_, zBias);
+  Set(program, zBias_, zBias);
 }
 
-bool DepthDrawShaderDriver::Initialize(const RenderInterface::PixelShader& shader) {
-  shader_ = &shader;
-  mask_ = Find(shader, "mask");
-  uvIndex_ = Find(shader, "uvIndex");
+bool DepthDrawShaderDriver::Initialize(PixelShader& program) {
+  mask_ = Find(program, "mask");
+  uvIndex_ = Find(program, "uvIndex");
   return true;
 }
 
-void DepthDrawShaderDriver::Apply(DrawContext& context) {
-  SetMask(shader_, mask_, uvIndex_, context);
+void DepthDrawShaderDriver::Apply(DrawContext& context, PixelShader& program) {
+  SetMask(program, mask_, uvIndex_, context);
 }
 
-bool TextureProjectionShaderDriver::Initialize(const RenderInterface::PixelShader& shader) {
-  shader_ = &shader;
-  FindRows(shader, "texProjectionMatrix", matrix_);
-  direction_ = Find(shader, "projectionDir");
+bool TextureProjectionShaderDriver::Initialize(PixelShader& program) {
+  FindRows(program, "texProjectionMatrix", matrix_);
+  direction_ = Find(program, "projectionDir");
   return true;
 }
 
-void TextureProjectionShaderDriver::Apply(DrawContext& context) {
+void TextureProjectionShaderDriver::Apply(DrawContext& context, PixelShader& program) {
   if (context.projectionFlag == 0) return;
   RenderInterface::BaseTexture* texture = context.projectionTexture;
-  const float width = texture != nullptr && texture->GetWidth() != 0 ? static_cast<float>(texture->GetWidth()) : 1.0f;
+  const float width =
+      texture != nullptr && texture->GetWidth() != 0 ? static_cast<float>(texture->GetWidth()) : 1.0f;
   const float height =
       texture != nullptr && texture->GetHeight() != 0 ? static_cast<float>(texture->GetHeight()) : 1.0f;
   // x' = 0.5 x + (0.5 + 0.5 / width) w, y' = -0.5 y + (0.5 + 0.5 / height) w, z' = 0.
@@ -162,22 +174,21 @@ void TextureProjectionShaderDriver::Apply(DrawContext& context) {
   Math::Matrix m, transposed;
   t.Multiply(m, context.extraMatrix);  // the projector's matrix, then T
   m.Transpose(transposed);
-  SetRows(shader_, matrix_, transposed);
-  Set(shader_, direction_, &context.projectionDirection.x);
+  SetRows(program, matrix_, transposed);
+  Set(program, direction_, &context.projectionDirection.x);
   SetState(kSlopeScaleDepthBias, 0);
   SetState(kDepthBias, Bits(kReceiverDepthBias / kDepthSteps));
   GRC::SetTexture(0, texture);
   GRC::SetSamplerAddress(0, kAddressClamp, kAddressClamp, kAddressClamp, 0);
 }
 
-bool FlatColorShaderDriver::Initialize(const RenderInterface::PixelShader& shader) {
-  shader_ = &shader;
-  colour_ = Find(shader, "flatColor");
+bool FlatColorShaderDriver::Initialize(PixelShader& program) {
+  colour_ = Find(program, "flatColor");
   return true;
 }
 
-void FlatColorShaderDriver::Apply(DrawContext& context) {
-  Set(shader_, colour_, &context.color.x);
+void FlatColorShaderDriver::Apply(DrawContext& context, PixelShader& program) {
+  Set(program, colour_, &context.color.x);
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -1,91 +1,90 @@
 #pragma once
 
-// The drivers of the shadow path's programs: each looks its constants up
-// once by name (a handle of 0 means the program lacks the constant, and the
-// upload is skipped) and sets them, and the device states its program needs,
-// from the draw context before a draw.
+// The drivers of the shadow path's programs. Each sits in the material list
+// of its program (ShadowShaders.h), looks its constants up once by name when
+// attached (a handle of 0 means the program lacks the constant, and the
+// upload is skipped) and, whenever a material commits the program, sets them
+// and the device states the program needs from the draw context. They run
+// through the same driver lists as the drivers of the materials' own
+// programs.
 
 #include <cstdint>
 
-#include "src/Dw/DwMemory.h"
-
-namespace YORB::Ulka::Engine::Dw::RenderInterface {
-class PixelShader;
-}
+#include "src/Dw/Renderer/IShaderDriver.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
 class DrawContext;
-
-class ShadowShaderDriver : public DwMemoryObject {
- public:
-  static constexpr const char* kCategory = "Ulka.Engine.Dw.RenderInterface.Shader";
-  ~ShadowShaderDriver() override = default;
-  // Looks the handles up in the program's constant table; true.
-  virtual bool Initialize(const RenderInterface::PixelShader& shader) = 0;
-  virtual void Apply(DrawContext& context) = 0;
-
- protected:
-  const RenderInterface::PixelShader* shader_ = nullptr;
-};
+class PixelShader;
 
 // The bias every depth driver uses: split bias scale times the override when
 // it is not negative, else the depth bias.
 float ShadowDepthBias(const DrawContext& context);
 
-class DepthBufferShaderDriver : public ShadowShaderDriver {
+class ShadowDriverBase : public IPixelShaderDriver {
  public:
-  bool Initialize(const RenderInterface::PixelShader& shader) override;
-  void Apply(DrawContext& context) override;
-
- private:
-  int mask_ = 0, uvIndex_ = 0, worldView_[4] = {}, viewProjection_[4] = {}, zBias_ = 0;
+  static constexpr const char* kCategory = "Ulka.Engine.Dw.RenderInterface.Shader";
+  using Handle = std::int32_t;
 };
 
-class DepthBufferTrapezoidSceShaderDriver : public ShadowShaderDriver {
+// Shadow depth of the uniform and trapezoid maps (and the depth pre-pass).
+class DepthBufferShaderDriver : public ShadowDriverBase {
  public:
-  bool Initialize(const RenderInterface::PixelShader& shader) override;
-  void Apply(DrawContext& context) override;
+  bool Initialize(PixelShader& program) override;
+  void Apply(DrawContext& context, PixelShader& program) override;
 
  private:
-  int mask_ = 0, uvIndex_ = 0, worldViewProjection_[4] = {}, zBias_ = 0;
+  Handle mask_ = 0, uvIndex_ = 0, worldView_[4] = {}, viewProjection_[4] = {}, zBias_ = 0;
 };
 
-class VarianceDepthDrawShaderDriver : public ShadowShaderDriver {
+// Depth of the scene-trapezoid map: the warp is all in one matrix, and the
+// bias goes into the shader alone (the device's bias would be warped).
+class DepthBufferTrapezoidSceShaderDriver : public ShadowDriverBase {
  public:
-  bool Initialize(const RenderInterface::PixelShader& shader) override;
-  void Apply(DrawContext& context) override;
+  bool Initialize(PixelShader& program) override;
+  void Apply(DrawContext& context, PixelShader& program) override;
 
  private:
-  int view_[4] = {}, normalizeFactor_ = 0, zBias_ = 0;
+  Handle mask_ = 0, uvIndex_ = 0, worldViewProjection_[4] = {}, zBias_ = 0;
 };
 
-class DepthDrawShaderDriver : public ShadowShaderDriver {
+class VarianceDepthDrawShaderDriver : public ShadowDriverBase {
  public:
-  bool Initialize(const RenderInterface::PixelShader& shader) override;
-  void Apply(DrawContext& context) override;
+  bool Initialize(PixelShader& program) override;
+  void Apply(DrawContext& context, PixelShader& program) override;
 
  private:
-  int mask_ = 0, uvIndex_ = 0;
+  Handle view_[4] = {}, normalizeFactor_ = 0, zBias_ = 0;
 };
 
-class TextureProjectionShaderDriver : public ShadowShaderDriver {
+class DepthDrawShaderDriver : public ShadowDriverBase {
  public:
-  bool Initialize(const RenderInterface::PixelShader& shader) override;
+  bool Initialize(PixelShader& program) override;
+  void Apply(DrawContext& context, PixelShader& program) override;
+
+ private:
+  Handle mask_ = 0, uvIndex_ = 0;
+};
+
+// Receivers of a projected shadow (not the material projector driver of the
+// shaderDriver module, which places textures by material parameters).
+class TextureProjectionShaderDriver : public ShadowDriverBase {
+ public:
+  bool Initialize(PixelShader& program) override;
   // Only while the context's projection flag is set.
-  void Apply(DrawContext& context) override;
+  void Apply(DrawContext& context, PixelShader& program) override;
 
  private:
-  int matrix_[4] = {}, direction_ = 0;
+  Handle matrix_[4] = {}, direction_ = 0;
 };
 
-class FlatColorShaderDriver : public ShadowShaderDriver {
+class FlatColorShaderDriver : public ShadowDriverBase {
  public:
-  bool Initialize(const RenderInterface::PixelShader& shader) override;
-  void Apply(DrawContext& context) override;
+  bool Initialize(PixelShader& program) override;
+  void Apply(DrawContext& context, PixelShader& program) override;
 
  private:
-  int colour_ = 0;
+  Handle colour_ = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

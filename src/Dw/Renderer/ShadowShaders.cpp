@@ -4,10 +4,11 @@
 #include <utility>
 
 #include "platform/ShaderCode/ShaderInstructions.h"
-#include "platform/ShaderCode/ShaderWriter.h"
 #include "platform/ShaderCode/ShaderRegisters.h"
-#include "src/Dw/Shaders.h"
+#include "platform/ShaderCode/ShaderWriter.h"
+#include "src/Dw/Renderer/ShaderArchive.h"
 #include "src/Dw/Renderer/ShadowShaderDrivers.h"
+#include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
@@ -16,6 +17,9 @@ namespace {
 using namespace Platform::ShaderCode;
 using namespace Platform::ShaderCode::Registers;
 using Code = std::vector<std::uint32_t>;
+
+// The holders and their programs are renderer objects.
+constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer";
 
 Dst VD(std::uint32_t i) {
   return Dst{RegisterType::Input, i, kMaskAll};
@@ -27,8 +31,6 @@ Dst OC0() {
   return Dst{RegisterType::ColorOut, 0, kMaskAll};
 }
 
-// Discards the pixel when any component of the source is negative.
-constexpr auto kTexkill = static_cast<Opcode>(65);
 constexpr std::uint32_t kZwZw = Swizzle(2, 3, 2, 3);
 
 Code Assemble(ShaderKind kind, std::vector<Constant> constants, const InstructionWriter& body) {
@@ -68,9 +70,12 @@ Code TextureProjection(bool vertexAlpha) {
   if (vertexAlpha) w.Declare(Usage::Color, 1, VD(2));
   w.DeclareSampler(SamplerType::Texture2D, 0);
   for (std::uint32_t row = 0; row < 4; ++row) w.Emit(Opcode::Dp4, R(0, 1u << row), {V(0), C(row)});
-  w.Emit(kTexkill, R(0), {Rs(0, Replicate(3))});
-  w.Emit(Opcode::Dp3, R(1, kMaskX), {C(4), V(1)});
-  w.Emit(kTexkill, R(1), {Rs(1, Replicate(0))});
+  // texkill takes one operand and discards on any negative component: the
+  // value tested is replicated into a register of its own.
+  w.Emit(Opcode::Mov, R(3), {Rs(0, Replicate(3))});
+  w.Emit(Opcode::Texkill, R(3), {});
+  w.Emit(Opcode::Dp3, R(1), {C(4), V(1)});
+  w.Emit(Opcode::Texkill, R(1), {});
   w.Emit(Opcode::Rcp, R(1, kMaskY), {Rs(0, Replicate(3))});
   w.Emit(Opcode::Mul, R(0, kMaskX | kMaskY), {Rs(0), Rs(1, Replicate(1))});
   w.Emit(Opcode::Texld, R(2), {Rs(0), S(0)});
@@ -136,10 +141,12 @@ Code VarianceBlurVertex() {
     // t + (3 - i) * increment
     const int k = 3 - static_cast<int>(i);
     const std::uint32_t lane = static_cast<std::uint32_t>(k >= 0 ? 3 - k : 3 + k);
-    const Src factor = k >= 0 ? C(5, Replicate(static_cast<int>(lane))) : Negate(C(5, Replicate(static_cast<int>(lane))));
+    const Src factor =
+        k >= 0 ? C(5, Replicate(static_cast<int>(lane))) : Negate(C(5, Replicate(static_cast<int>(lane))));
     w.Emit(Opcode::Mad, O(1 + i, kMaskX | kMaskY), {C(4), factor, V(1)});
   }
-  return Assemble(ShaderKind::Vertex, {MatrixConstant("wvpMatrix", 0), Float4Constant("texelIncrement", 4)}, w);
+  return Assemble(ShaderKind::Vertex, {MatrixConstant("wvpMatrix", 0), Float4Constant("texelIncrement", 4)},
+                  w);
 }
 
 Code VarianceBlurPixel() {
@@ -267,44 +274,39 @@ Code MaskedColour(bool withDepth) {
   return Assemble(ShaderKind::Pixel, MaskConstants(), w);
 }
 
-RenderInterface::PixelShader* MakePixelShader(const Code& code) {
-  return RenderInterface::PixelShader::Create(reinterpret_cast<const Platform::D3D9::DWORD*>(code.data()),
-                                              static_cast<std::uint32_t>(code.size() * sizeof(std::uint32_t)));
-}
-
-// A program with its driver.
-struct Program {
-  RenderInterface::PixelShader* shader = nullptr;
-  ShadowShaderDriver* driver = nullptr;
-};
-
+// A stand-alone renderer program (no identity, never in a shader bucket) with
+// its one driver in the material list: materials commit it and run that list.
 template <class DRIVER>
-Program MakeProgram(const Code& code) {
-  Program p;
-  p.shader = MakePixelShader(code);
-  if (p.shader == nullptr) return p;
-  p.driver = new (DRIVER::kCategory) DRIVER;
-  if (p.driver != nullptr) p.driver->Initialize(*p.shader);
-  return p;
+PixelShader* MakeProgram(const Code& code) {
+  RenderInterface::PixelShader* shader =
+      RenderInterface::PixelShader::Create(reinterpret_cast<const Platform::D3D9::DWORD*>(code.data()),
+                                           static_cast<std::uint32_t>(code.size() * sizeof(std::uint32_t)));
+  if (shader == nullptr) return nullptr;
+  auto* program = new (kCategory) PixelShader(nullptr, shader);
+  if (program == nullptr) {
+    delete shader;
+    return nullptr;
+  }
+  program->AddMaterialDriver(new (DRIVER::kCategory) DRIVER);
+  return program;
 }
 
-void Release(Program& p) {
-  delete p.driver;
-  delete p.shader;
-  p = Program{};
+void Release(PixelShader*& program) {
+  delete program;  // its drivers and its render-interface shader with it
+  program = nullptr;
 }
 
 struct Holders {
   int projectionUsers = 0;
-  Program projection[2];
+  PixelShader* projection[2] = {};
   int flatUsers = 0;
-  Program flat;
+  PixelShader* flat = nullptr;
   int depthBufferUsers = 0;
-  Program depthBuffer[2];
+  PixelShader* depthBuffer[2] = {};
   int varianceUsers = 0;
-  Program variance;
+  PixelShader* variance = nullptr;
   int depthDrawUsers = 0;
-  Program depthDraw[2];
+  PixelShader* depthDraw[2] = {};
 };
 
 Holders& GetHolders() {
@@ -324,12 +326,12 @@ void CreateTextureProjectionShaders() {
 void DestroyTextureProjectionShaders() {
   Holders& h = GetHolders();
   if (h.projectionUsers == 0 || --h.projectionUsers > 0) return;
-  for (Program& p : h.projection) Release(p);
+  for (PixelShader*& p : h.projection) Release(p);
 }
 
-RenderInterface::PixelShader* GetTextureProjectionShader(std::int32_t index) {
+PixelShader* GetTextureProjectionShader(std::int32_t index) {
   if (index < 0 || index > 1) return nullptr;
-  return GetHolders().projection[index].shader;
+  return GetHolders().projection[index];
 }
 
 void CreateFlatColorShader() {
@@ -344,8 +346,8 @@ void DestroyFlatColorShader() {
   Release(h.flat);
 }
 
-RenderInterface::PixelShader* GetFlatColorShader() {
-  return GetHolders().flat.shader;
+PixelShader* GetFlatColorShader() {
+  return GetHolders().flat;
 }
 
 void CreateDepthBufferShaders() {
@@ -358,15 +360,15 @@ void CreateDepthBufferShaders() {
 void DestroyDepthBufferShaders() {
   Holders& h = GetHolders();
   if (h.depthBufferUsers == 0 || --h.depthBufferUsers > 0) return;
-  for (Program& p : h.depthBuffer) Release(p);
+  for (PixelShader*& p : h.depthBuffer) Release(p);
 }
 
-RenderInterface::PixelShader* GetDepthBufferShader() {
-  return GetHolders().depthBuffer[0].shader;
+PixelShader* GetDepthBufferShader() {
+  return GetHolders().depthBuffer[0];
 }
 
-RenderInterface::PixelShader* GetDepthBufferTrapezoidShader() {
-  return GetHolders().depthBuffer[1].shader;
+PixelShader* GetDepthBufferTrapezoidShader() {
+  return GetHolders().depthBuffer[1];
 }
 
 void CreateVarianceDepthShader() {
@@ -381,8 +383,8 @@ void DestroyVarianceDepthShader() {
   Release(h.variance);
 }
 
-RenderInterface::PixelShader* GetVarianceDepthShader() {
-  return GetHolders().variance.shader;
+PixelShader* GetVarianceDepthShader() {
+  return GetHolders().variance;
 }
 
 void CreateDepthDrawShaders() {
@@ -395,24 +397,15 @@ void CreateDepthDrawShaders() {
 void DestroyDepthDrawShaders() {
   Holders& h = GetHolders();
   if (h.depthDrawUsers == 0 || --h.depthDrawUsers > 0) return;
-  for (Program& p : h.depthDraw) Release(p);
+  for (PixelShader*& p : h.depthDraw) Release(p);
 }
 
-RenderInterface::PixelShader* GetDepthDrawShader() {
-  return GetHolders().depthDraw[0].shader;
+PixelShader* GetDepthDrawShader() {
+  return GetHolders().depthDraw[0];
 }
 
-RenderInterface::PixelShader* GetDepthDrawDepthShader() {
-  return GetHolders().depthDraw[1].shader;
-}
-
-ShadowShaderDriver* FindShadowShaderDriver(const void* program) {
-  if (program == nullptr) return nullptr;
-  Holders& h = GetHolders();
-  for (const Program* p : {&h.projection[0], &h.projection[1], &h.flat, &h.depthBuffer[0], &h.depthBuffer[1],
-                           &h.variance, &h.depthDraw[0], &h.depthDraw[1]})
-    if (p->shader == program) return p->driver;
-  return nullptr;
+PixelShader* GetDepthDrawDepthShader() {
+  return GetHolders().depthDraw[1];
 }
 
 const Code& GetGaussVertexProgramCode() {

@@ -17,6 +17,7 @@
 #include "src/Dw/Renderer/LightNode.h"
 #include "src/Dw/Renderer/ProjectionShadow.h"
 #include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/ShaderArchive.h"
 #include "src/Dw/Renderer/ShadowMapCalculator.h"
 #include "src/Dw/Renderer/ShadowShaderDrivers.h"
 #include "src/Dw/Renderer/ShadowShaders.h"
@@ -622,11 +623,15 @@ TEST_F(ShadowsTest, DepthBufferDriverSetsBiasStatesAndConstantsFromTheContext) {
   context.depthAlpha = 1;
   context.depthAlphaChannel = 3;
   context.depthAlphaValue = 1;
-  ShadowShaderDriver* driver = FindShadowShaderDriver(GetDepthBufferShader());
-  ASSERT_NE(driver, nullptr);
+  PixelShader* program = GetDepthBufferShader();
+  ASSERT_NE(program, nullptr);
+  // Its one driver sits in the material list, where materials run it.
+  ASSERT_EQ(program->GetDrivers().GetMaterialDrivers().size(), 1u);
+  EXPECT_NE(dynamic_cast<DepthBufferShaderDriver*>(program->GetDrivers().GetMaterialDrivers()[0]), nullptr);
+  EXPECT_TRUE(program->GetDrivers().GetInstanceDrivers().empty());
   SetBiasStates(9);
   ClearLog();
-  driver->Apply(context);
+  program->RunMaterialDrivers(context);
   const auto log = Log();
   const float b = 1.2f * 0.005f;
   auto bits = [](float v) {
@@ -636,7 +641,7 @@ TEST_F(ShadowsTest, DepthBufferDriverSetsBiasStatesAndConstantsFromTheContext) {
   };
   EXPECT_EQ(LastBiasStates(), std::make_pair(bits(1.0f), bits(b * 100000.0f / 16777215.0f)));
   const auto uploads = Uploads(log, "SetPixelShaderConstantF");
-  const auto& table = GetDepthBufferShader()->GetConstantTable();
+  const auto& table = program->GetShader()->GetConstantTable();
   auto reg = [&](const char* name) { return table.GetRegister(table.Find(name)); };
   const auto zBias = ValuesOf(uploads, reg("shadowBufferZBias"));
   ASSERT_EQ(zBias.size(), 1u);
@@ -650,7 +655,7 @@ TEST_F(ShadowsTest, DepthBufferDriverSetsBiasStatesAndConstantsFromTheContext) {
   // With the alpha mask off the mask is all zero.
   context.depthAlpha = 0;
   ClearLog();
-  driver->Apply(context);
+  program->RunMaterialDrivers(context);
   const auto again = ValuesOf(Uploads(Log(), "SetPixelShaderConstantF"), reg("mask"));
   ASSERT_EQ(again.size(), 1u);
   ExpectVector(again[0], {0, 0, 0, 0}, "mask off");
@@ -665,11 +670,14 @@ TEST_F(ShadowsTest, TextureProjectionDriverOffsetsByHalfATexel) {
   context.projectionFlag = 1;
   context.extraMatrix.SetIdentity();
   context.projectionDirection = Vector{0, 1, 0, 0};
-  ShadowShaderDriver* driver = FindShadowShaderDriver(GetTextureProjectionShader(0));
-  ASSERT_NE(driver, nullptr);
+  PixelShader* program = GetTextureProjectionShader(0);
+  ASSERT_NE(program, nullptr);
+  ASSERT_EQ(program->GetDrivers().GetMaterialDrivers().size(), 1u);
+  EXPECT_NE(dynamic_cast<TextureProjectionShaderDriver*>(program->GetDrivers().GetMaterialDrivers()[0]),
+            nullptr);
   ClearLog();
-  driver->Apply(context);
-  const auto& table = GetTextureProjectionShader(0)->GetConstantTable();
+  program->RunMaterialDrivers(context);
+  const auto& table = program->GetShader()->GetConstantTable();
   const auto uploads = Uploads(Log(), "SetPixelShaderConstantF");
   // Row 0 of the uploaded matrix is column 0 of M = T: (0.5, 0, 0, 0.5 + 0.5 / 256).
   const auto row0 = ValuesOf(uploads, table.GetRegister(table.Find("texProjectionMatrix[0]")));
