@@ -1,38 +1,21 @@
 #include "yorb/Thread/ReadWriteLock.h"
 
-#include <thread>
-
 namespace Yorb::Thread {
 
 namespace {
 
-// Pauses a waiter spends reading the other side's counter before it starts
-// giving up its time slice: protected sections are a few hundred cycles.
-constexpr int kSpinsBeforeYield = 128;
+// Rounds of reading the counters before a waiter sleeps; the pauses between
+// reads double up to kMaximumPauses. Protected sections are a few hundred
+// cycles, so a waiter that is going to get in soon gets in while spinning.
+constexpr int kSpinRounds = 10;
+constexpr int kMaximumPauses = 64;
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
-#elif defined(__aarch64__)
+#elif defined(__aarch64__) || defined(__arm__)
   asm volatile("yield");
 #endif
-}
-
-// The back-off after a withdrawn announcement: waits, without writing
-// anything, until the other side's counter reads 0 or less, spinning briefly
-// and then yielding. Announcing again while the other side is still present
-// would only make it withdraw too; waiting on a plain read leaves the shared
-// cache line alone.
-void WaitWhilePresent(const std::atomic<std::int32_t>& other) {
-  int spins = 0;
-  while (other.load(std::memory_order_relaxed) > 0) {
-    if (spins < kSpinsBeforeYield) {
-      Pause();
-      ++spins;
-    } else {
-      std::this_thread::yield();
-    }
-  }
 }
 
 }  // namespace
@@ -41,32 +24,71 @@ ReadWriteLock::ReadWriteLock() = default;
 
 ReadWriteLock::~ReadWriteLock() = default;
 
+void ReadWriteLock::WakeSleepers() {
+  // Pairs with the sleeper's announcement in WaitWhilePresent: the counter
+  // change before this read and the sleeper's read of the counters after its
+  // announcement cannot both miss each other.
+  if (sleepers_.load() == 0) return;
+  wakeups_.fetch_add(1);
+  wakeups_.notify_all();
+}
+
+void ReadWriteLock::Withdraw(std::uint64_t one) {
+  const std::uint64_t before = counters_.fetch_sub(one);
+  const std::int32_t side = one == kOneReader ? ReadersIn(before) : WritersIn(before);
+  if (side == 1) WakeSleepers();
+}
+
+void ReadWriteLock::WaitWhilePresent(std::uint64_t otherSide) {
+  auto gone = [otherSide](std::uint64_t counters) {
+    return (otherSide == kOneReader ? ReadersIn(counters) : WritersIn(counters)) <= 0;
+  };
+  // A plain read leaves the shared cache line alone while the other side works.
+  int pauses = 1;
+  for (int round = 0; round < kSpinRounds; ++round) {
+    if (gone(counters_.load(std::memory_order_relaxed))) return;
+    for (int i = 0; i < pauses; ++i) Pause();
+    if (pauses < kMaximumPauses) pauses *= 2;
+  }
+  for (;;) {
+    const std::uint32_t seen = wakeups_.load();
+    sleepers_.fetch_add(1);
+    if (gone(counters_.load())) {
+      sleepers_.fetch_sub(1);
+      return;
+    }
+    wakeups_.wait(seen);
+    sleepers_.fetch_sub(1);
+    if (gone(counters_.load(std::memory_order_relaxed))) return;
+  }
+}
+
 void ReadWriteLock::LockRead() {
   for (;;) {
-    readers_.fetch_add(1);
-    if (writers_.load() <= 0) return;
-    readers_.fetch_sub(1);
-    WaitWhilePresent(writers_);
+    // Announcing while a writer is present would only make the writer's
+    // next look fail; wait first, then announce and look.
+    if (WritersIn(counters_.load(std::memory_order_relaxed)) > 0) WaitWhilePresent(kOneWriter);
+    if (WritersIn(counters_.fetch_add(kOneReader)) <= 0) return;
+    Withdraw(kOneReader);
   }
 }
 
 bool ReadWriteLock::TryLockRead() {
-  readers_.fetch_add(1);
-  if (writers_.load() <= 0) return true;
-  readers_.fetch_sub(1);
+  if (WritersIn(counters_.load(std::memory_order_relaxed)) > 0) return false;
+  if (WritersIn(counters_.fetch_add(kOneReader)) <= 0) return true;
+  Withdraw(kOneReader);
   return false;
 }
 
 void ReadWriteLock::UnlockRead() {
-  readers_.fetch_sub(1);
+  Withdraw(kOneReader);
 }
 
 void ReadWriteLock::LockWrite() {
   for (;;) {
-    writers_.fetch_add(1);
-    if (readers_.load() <= 0) break;
-    writers_.fetch_sub(1);
-    WaitWhilePresent(readers_);
+    if (ReadersIn(counters_.load(std::memory_order_relaxed)) > 0) WaitWhilePresent(kOneReader);
+    if (ReadersIn(counters_.fetch_add(kOneWriter)) <= 0) break;
+    Withdraw(kOneWriter);
   }
   // Writers that got past the readers queue here; the raised writer count
   // keeps new readers out while they wait.
@@ -74,22 +96,23 @@ void ReadWriteLock::LockWrite() {
 }
 
 bool ReadWriteLock::TryLockWrite() {
-  writers_.fetch_add(1);
-  if (readers_.load() <= 0) {
+  if (ReadersIn(counters_.load(std::memory_order_relaxed)) > 0) return false;
+  if (ReadersIn(counters_.fetch_add(kOneWriter)) <= 0) {
     mutex_.Lock();
     return true;
   }
-  writers_.fetch_sub(1);
+  Withdraw(kOneWriter);
   return false;
 }
 
 void ReadWriteLock::UnlockWrite() {
   mutex_.Unlock();
-  writers_.fetch_sub(1);
+  Withdraw(kOneWriter);
 }
 
 bool ReadWriteLock::IsLocked() const {
-  return readers_.load() > 0 || writers_.load() > 0;
+  const std::uint64_t counters = counters_.load();
+  return ReadersIn(counters) > 0 || WritersIn(counters) > 0;
 }
 
 }  // namespace Yorb::Thread
