@@ -14,8 +14,8 @@ namespace Yorb::Thread {
 // one holds the lock, and their raised count keeps new readers out while they
 // wait. The two counters share one 64-bit word (readers in the low half,
 // writers in the high half), so that announcing and looking at the other side
-// is one atomic step. A waiter spins briefly on a plain read and then sleeps
-// until a counter it waits on drops to zero.
+// is one atomic step. A waiter spins briefly on a plain read, then gives up
+// its time slice; a reader that waits long sleeps until the writers are gone.
 // Not re-entrant across sides: a reader must not ask for the write lock and
 // vice versa. A writer may lock again (the mutex counts its entries); a reader
 // may too, as long as it does not hold the write lock.
@@ -51,16 +51,18 @@ class ReadWriteLock {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(counters >> 32));
   }
 
-  // Takes one announcement (kOneReader or kOneWriter) back and wakes the
-  // sleepers when that leaves its side empty.
+  // Takes one announcement (kOneReader or kOneWriter) back; wakes the
+  // sleeping readers when that leaves no writer.
   void Withdraw(std::uint64_t one);
   // Returns once the other side's counter reads 0 or less (writers for a
-  // reader, readers for a writer), spinning first and then sleeping.
+  // reader, readers for a writer): spinning, then yielding, and for a reader
+  // that has waited long, sleeping.
   void WaitWhilePresent(std::uint64_t otherSide);
   void WakeSleepers();
+  void QueueOnMutex();
 
   std::atomic<std::uint64_t> counters_{0};
-  // Threads asleep in WaitWhilePresent, and the word they sleep on, which a
+  // Readers asleep in WaitWhilePresent, and the word they sleep on, which a
   // waker changes before it wakes them.
   std::atomic<std::uint32_t> sleepers_{0};
   std::atomic<std::uint32_t> wakeups_{0};
