@@ -5,44 +5,45 @@
 
 namespace YORB::Ulka::Engine::Memory {
 
-// A word that is 0 while the lock is free and non-zero while it is held. It
-// guards short, non-blocking module calls, so a waiter first spins; but it
-// spins on a plain read with a growing number of pauses between reads
-// (test-and-test-and-set with back-off), so that waiting threads neither keep
-// stealing the cache line from the holder nor starve a sibling hyper-thread.
-// After a bounded spin it marks the word "held, with sleepers" and sleeps on
-// it (a futex through std::atomic::wait), so that a holder that was preempted
-// gets the processor instead of the waiters; only an unlock that finds the
-// mark pays for a wake-up.
+// A word taken by exchanging 1 into it until the old value was 0 and released
+// by writing 0. It guards short, non-blocking module calls, so a waiter first
+// spins; but it spins on a plain read with a growing number of pauses between
+// reads (test-and-test-and-set with back-off), so that waiting threads neither
+// keep stealing the cache line from the holder nor starve a sibling
+// hyper-thread. After a bounded spin a waiter sleeps on the word (a futex), so
+// that a holder that was preempted gets the processor instead of the waiters.
+//
+// The release stays a plain store: a locked instruction there would wait for
+// every store of the guarded section (often to memory that just came from the
+// system's allocator) to leave the processor. An unlock that sees sleepers
+// wakes one; a sleeper that an unlock missed in the instant it went to sleep
+// wakes by itself after kSleepMicroseconds at most.
 class SpinLock {
  public:
   static constexpr std::uint32_t kFree = 0;
   static constexpr std::uint32_t kHeld = 1;
-  static constexpr std::uint32_t kHeldWithSleepers = 2;
   // Read rounds before a waiter sleeps; the pauses between reads double up to
   // kMaximumPauses, so the whole spin lasts some ten microseconds: many times
   // what a module call takes when its thread is running.
   static constexpr int kSpinRounds = 12;
   static constexpr int kMaximumPauses = 64;
+  static constexpr int kSleepMicroseconds = 500;
 
   SpinLock() = default;
   SpinLock(const SpinLock&) = delete;
   SpinLock& operator=(const SpinLock&) = delete;
 
   void Lock() {
-    std::uint32_t expected = kFree;
-    if (word_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed)) {
-      return;
-    }
+    if (word_.exchange(kHeld, std::memory_order_acquire) == kFree) return;
     LockContended();
   }
   bool TryLock() {
-    std::uint32_t expected = kFree;
     return word_.load(std::memory_order_relaxed) == kFree &&
-           word_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed);
+           word_.exchange(kHeld, std::memory_order_acquire) == kFree;
   }
   void Unlock() {
-    if (word_.exchange(kFree, std::memory_order_release) == kHeldWithSleepers) word_.notify_one();
+    word_.store(kFree, std::memory_order_release);
+    if (sleepers_.load(std::memory_order_relaxed) != 0) WakeOne();
   }
   bool IsHeld() const { return word_.load(std::memory_order_relaxed) != kFree; }
 
@@ -56,39 +57,15 @@ class SpinLock {
   }
 
  private:
-  // Spins until the word reads free or the rounds are used up; answers what it read last.
-  std::uint32_t SpinWhileHeld() const {
-    int pauses = 1;
-    for (int round = 0; round < kSpinRounds; ++round) {
-      const std::uint32_t seen = word_.load(std::memory_order_relaxed);
-      if (seen == kFree) return seen;
-      for (int i = 0; i < pauses; ++i) Pause();
-      if (pauses < kMaximumPauses) pauses *= 2;
-    }
-    return word_.load(std::memory_order_relaxed);
-  }
-
-  void LockContended() {
-    std::uint32_t seen = SpinWhileHeld();
-    if (seen == kFree) {
-      if (word_.compare_exchange_strong(seen, kHeld, std::memory_order_acquire, std::memory_order_relaxed)) return;
-    }
-    // From here on this thread takes the lock only marked, so that its unlock
-    // wakes the next sleeper: a thread that was woken is the one that keeps
-    // the mark alive for those still asleep. A spurious mark costs one
-    // needless wake-up; a missing one would strand a sleeper. A woken thread
-    // spins again before it marks the word and sleeps, so that a holder that
-    // keeps re-taking the lock pays for a wake-up once per spin, not per call.
-    for (;;) {
-      if (seen != kHeldWithSleepers && word_.exchange(kHeldWithSleepers, std::memory_order_acquire) == kFree) {
-        return;
-      }
-      word_.wait(kHeldWithSleepers, std::memory_order_relaxed);
-      seen = SpinWhileHeld();
-    }
-  }
+  void LockContended();
+  void WakeOne();
 
   std::atomic<std::uint32_t> word_{kFree};
+  std::atomic<std::uint32_t> sleepers_{0};
+  // Set by the unlock that wakes a sleeper, cleared by the sleeper once it
+  // runs: until then further unlocks need not wake anyone, so a holder that
+  // keeps re-taking the lock pays for one wake-up per sleep, not per call.
+  std::atomic<bool> wakePending_{false};
 };
 
 // Holds a spin lock for one scope.
