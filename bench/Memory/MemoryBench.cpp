@@ -192,12 +192,13 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
                          std::string("BM_Small_Malloc/threads:") + n);
     }
   }
-  summary.PrintHeading("Small mix, time per operation of 1 thread over that of N threads (= throughput gain)");
+  summary.PrintHeading(
+      "Small mix, time per operation of 1 thread over that of N threads (= throughput gain)");
   for (const char* allocator : kAllocators) {
     const std::string one = std::string("BM_Small_") + allocator + "/threads:1";
     for (const char* n : {"2", "4"}) {
-      summary.PrintRatio(std::string(allocator) + ": " + n + " threads / 1 thread",
-                         one, std::string("BM_Small_") + allocator + "/threads:" + n);
+      summary.PrintRatio(std::string(allocator) + ": " + n + " threads / 1 thread", one,
+                         std::string("BM_Small_") + allocator + "/threads:" + n);
     }
   }
 }

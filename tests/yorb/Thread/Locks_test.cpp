@@ -194,12 +194,24 @@ TEST(ReadWriteLock, RuleTable) {
     for (const Step& step : c.steps) {
       bool result = true;
       switch (step.call) {
-        case Call::kLockRead: lock.LockRead(); break;
-        case Call::kTryLockRead: result = lock.TryLockRead(); break;
-        case Call::kUnlockRead: lock.UnlockRead(); break;
-        case Call::kLockWrite: lock.LockWrite(); break;
-        case Call::kTryLockWrite: result = lock.TryLockWrite(); break;
-        case Call::kUnlockWrite: lock.UnlockWrite(); break;
+        case Call::kLockRead:
+          lock.LockRead();
+          break;
+        case Call::kTryLockRead:
+          result = lock.TryLockRead();
+          break;
+        case Call::kUnlockRead:
+          lock.UnlockRead();
+          break;
+        case Call::kLockWrite:
+          lock.LockWrite();
+          break;
+        case Call::kTryLockWrite:
+          result = lock.TryLockWrite();
+          break;
+        case Call::kUnlockWrite:
+          lock.UnlockWrite();
+          break;
       }
       EXPECT_EQ(result, step.succeeds) << c.name << ", step " << index;
       EXPECT_EQ(lock.GetReaderCount(), step.readers) << c.name << ", step " << index;
