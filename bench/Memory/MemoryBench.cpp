@@ -181,12 +181,24 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
                          std::string("BM_") + mix + "_" + allocator + threads, base);
     }
   }
-  summary.PrintHeading("Small mix, time per operation of 1 thread over that of N threads (= throughput gain)");
+  // On a shared machine the threads of a run get what processors are free;
+  // against glibc at the same thread count the load falls out.
+  summary.PrintHeading("Small mix, N threads on one allocator, each against glibc malloc with N threads");
+  for (const char* n : {"2", "4"}) {
+    for (const char* allocator : kAllocators) {
+      if (std::string(allocator) == "Malloc") continue;
+      summary.PrintRatio(std::string(allocator) + " / malloc, " + n + " threads",
+                         std::string("BM_Small_") + allocator + "/threads:" + n,
+                         std::string("BM_Small_Malloc/threads:") + n);
+    }
+  }
+  summary.PrintHeading(
+      "Small mix, time per operation of 1 thread over that of N threads (= throughput gain)");
   for (const char* allocator : kAllocators) {
     const std::string one = std::string("BM_Small_") + allocator + "/threads:1";
     for (const char* n : {"2", "4"}) {
-      summary.PrintRatio(std::string(allocator) + ": " + n + " threads / 1 thread",
-                         one, std::string("BM_Small_") + allocator + "/threads:" + n);
+      summary.PrintRatio(std::string(allocator) + ": " + n + " threads / 1 thread", one,
+                         std::string("BM_Small_") + allocator + "/threads:" + n);
     }
   }
 }

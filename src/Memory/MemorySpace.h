@@ -128,6 +128,10 @@ class MemorySpace {
   std::atomic<FreeHook> freeHook_{nullptr};
   std::atomic<ReallocationHook> reallocationHook_{nullptr};
   SpinLock lock_;
+  // Keeps the module's lists, which the holder writes, off the cache line that
+  // waiters read the lock word from (the space is only 16-aligned, so a whole
+  // line of room is needed).
+  char lockLinePadding_[64 - sizeof(SpinLock)] = {};
 };
 
 // Frees any engine block through the space named in the word before it.

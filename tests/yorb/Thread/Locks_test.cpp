@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <future>
 #include <thread>
 #include <vector>
@@ -129,6 +131,227 @@ TEST(ReadWriteLock, StressKeepsReadersAndWritersApart) {
   EXPECT_EQ(violations, 0);
   EXPECT_EQ(first, kWriters * kRounds);
   EXPECT_EQ(second, first);
+  EXPECT_FALSE(lock.IsLocked());
+}
+
+// One thread's calls and what the counters read after each, as the lock's
+// rules give them: readers share, a writer excludes readers, a failed try
+// leaves no announcement behind, the write side re-enters through its
+// recursive mutex.
+enum class Call { kLockRead, kTryLockRead, kUnlockRead, kLockWrite, kTryLockWrite, kUnlockWrite };
+
+struct Step {
+  Call call;
+  bool succeeds;  // for the try forms
+  std::int32_t readers;
+  std::int32_t writers;
+  bool locked;
+};
+
+struct RuleCase {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+TEST(ReadWriteLock, RuleTable) {
+  const RuleCase cases[] = {
+      {"one reader in and out",
+       {{Call::kLockRead, true, 1, 0, true}, {Call::kUnlockRead, true, 0, 0, false}}},
+      {"readers share; a writer cannot try its way in",
+       {{Call::kLockRead, true, 1, 0, true},
+        {Call::kTryLockRead, true, 2, 0, true},
+        {Call::kTryLockWrite, false, 2, 0, true},
+        {Call::kUnlockRead, true, 1, 0, true},
+        {Call::kTryLockWrite, false, 1, 0, true},
+        {Call::kUnlockRead, true, 0, 0, false},
+        {Call::kTryLockWrite, true, 0, 1, true},
+        {Call::kUnlockWrite, true, 0, 0, false}}},
+      {"a writer keeps readers out until it leaves",
+       {{Call::kLockWrite, true, 0, 1, true},
+        {Call::kTryLockRead, false, 0, 1, true},
+        {Call::kUnlockWrite, true, 0, 0, false},
+        {Call::kTryLockRead, true, 1, 0, true},
+        {Call::kUnlockRead, true, 0, 0, false}}},
+      {"the writer re-enters the write side",
+       {{Call::kLockWrite, true, 0, 1, true},
+        {Call::kTryLockWrite, true, 0, 2, true},
+        {Call::kLockWrite, true, 0, 3, true},
+        {Call::kUnlockWrite, true, 0, 2, true},
+        {Call::kUnlockWrite, true, 0, 1, true},
+        {Call::kTryLockRead, false, 0, 1, true},
+        {Call::kUnlockWrite, true, 0, 0, false}}},
+      {"a reader re-enters the read side",
+       {{Call::kLockRead, true, 1, 0, true},
+        {Call::kLockRead, true, 2, 0, true},
+        {Call::kLockRead, true, 3, 0, true},
+        {Call::kUnlockRead, true, 2, 0, true},
+        {Call::kUnlockRead, true, 1, 0, true},
+        {Call::kUnlockRead, true, 0, 0, false}}},
+  };
+  for (const RuleCase& c : cases) {
+    ReadWriteLock lock;
+    int index = 0;
+    for (const Step& step : c.steps) {
+      bool result = true;
+      switch (step.call) {
+        case Call::kLockRead:
+          lock.LockRead();
+          break;
+        case Call::kTryLockRead:
+          result = lock.TryLockRead();
+          break;
+        case Call::kUnlockRead:
+          lock.UnlockRead();
+          break;
+        case Call::kLockWrite:
+          lock.LockWrite();
+          break;
+        case Call::kTryLockWrite:
+          result = lock.TryLockWrite();
+          break;
+        case Call::kUnlockWrite:
+          lock.UnlockWrite();
+          break;
+      }
+      EXPECT_EQ(result, step.succeeds) << c.name << ", step " << index;
+      EXPECT_EQ(lock.GetReaderCount(), step.readers) << c.name << ", step " << index;
+      EXPECT_EQ(lock.GetWriterCount(), step.writers) << c.name << ", step " << index;
+      EXPECT_EQ(lock.IsLocked(), step.locked) << c.name << ", step " << index;
+      ++index;
+    }
+  }
+}
+
+// Neither side has priority: a writer that waits for the readers does not keep
+// a reader out, so a reader that locks again does not wait for itself.
+TEST(ReadWriteLock, WaitingWriterDoesNotBlockAReaderThatLocksAgain) {
+  ReadWriteLock lock;
+  lock.LockRead();
+  std::atomic<bool> written{false};
+  std::thread writer([&] {
+    lock.LockWrite();
+    written = true;
+    lock.UnlockWrite();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the writer is waiting by now
+  lock.LockRead();
+  EXPECT_FALSE(written);
+  lock.UnlockRead();
+  EXPECT_FALSE(written);
+  lock.UnlockRead();
+  writer.join();
+  EXPECT_TRUE(written);
+  EXPECT_FALSE(lock.IsLocked());
+}
+
+TEST(ReadWriteLock, TryLockWriteQueuesBehindAnotherWriter) {
+  ReadWriteLock lock;
+  lock.LockWrite();
+  std::atomic<bool> returned{false};
+  bool result = false;
+  std::thread second([&] {
+    result = lock.TryLockWrite();
+    returned = true;
+    if (result) lock.UnlockWrite();
+  });
+  while (lock.GetWriterCount() < 2) std::this_thread::yield();
+  EXPECT_FALSE(returned);
+  lock.UnlockWrite();
+  second.join();
+  EXPECT_TRUE(result);
+  EXPECT_FALSE(lock.IsLocked());
+}
+
+// Waiters that have long given up spinning sleep; the last one of the other
+// side to leave must wake them all.
+TEST(ReadWriteLock, SleepingWaitersOfEitherSideAreWoken) {
+  ReadWriteLock lock;
+  constexpr int kReaders = 6;
+  std::atomic<int> readsDone{0};
+  lock.LockWrite();
+  std::vector<std::thread> readers;
+  for (int i = 0; i < kReaders; ++i) {
+    readers.emplace_back([&] {
+      ReadLock guard(lock);
+      readsDone.fetch_add(1);
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(readsDone.load(), 0);
+  lock.UnlockWrite();
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(readsDone.load(), kReaders);
+
+  lock.LockRead();
+  std::atomic<bool> written{false};
+  std::thread writer([&] {
+    WriteLock guard(lock);
+    written = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(written);
+  lock.UnlockRead();
+  writer.join();
+  EXPECT_TRUE(written);
+  EXPECT_FALSE(lock.IsLocked());
+}
+
+// Every thread reads and, one time in sixteen, writes, sometimes through the
+// try forms and sometimes re-entering the write side. Writers move a value
+// between two plain counters whose sum never changes and count their writes.
+TEST(ReadWriteLock, MixedStressKeepsEveryInvariant) {
+  ReadWriteLock lock;
+  long left = 1000, right = 0, writes = 0;
+  std::atomic<int> readersInside{0}, writersInside{0}, violations{0};
+  std::atomic<long> expectedWrites{0};
+  constexpr int kThreads = 8, kRounds = 4000;
+  auto write = [&] {
+    if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0) ++violations;
+    --left;
+    ++right;
+    ++writes;
+    if (left + right != 1000) ++violations;
+    writersInside.fetch_sub(1);
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 1; i <= kRounds; ++i) {
+        if ((i + t) % 16 == 0) {
+          if (i % 3 == 0) {
+            if (!lock.TryLockWrite()) continue;
+          } else {
+            lock.LockWrite();
+          }
+          write();
+          if (i % 5 == 0) {
+            WriteLock again(lock);
+            write();
+            expectedWrites.fetch_add(1);
+          }
+          lock.UnlockWrite();
+          expectedWrites.fetch_add(1);
+        } else if (i % 7 == 0) {
+          if (!lock.TryLockRead()) continue;
+          readersInside.fetch_add(1);
+          if (writersInside.load() != 0 || left + right != 1000) ++violations;
+          readersInside.fetch_sub(1);
+          lock.UnlockRead();
+        } else {
+          ReadLock guard(lock);
+          readersInside.fetch_add(1);
+          if (writersInside.load() != 0 || left + right != 1000) ++violations;
+          readersInside.fetch_sub(1);
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(violations.load(), 0);
+  EXPECT_EQ(writes, expectedWrites.load());
+  EXPECT_EQ(right, writes);
+  EXPECT_EQ(lock.GetReaderCount(), 0);
+  EXPECT_EQ(lock.GetWriterCount(), 0);
   EXPECT_FALSE(lock.IsLocked());
 }
 
