@@ -339,6 +339,35 @@ void CutPlayerSeeds() {
   }
 }
 
+// The controllers' record target: kind byte (0 action curve, 1 motion
+// curve), key byte, then <length><record> for the header actor and the
+// layer actors.
+void ControllerSeeds() {
+  auto records = [](std::uint8_t kind, const std::vector<Bytes>& list) {
+    Bytes out = {kind, 3};
+    for (const Bytes& r : list) {
+      out.push_back(static_cast<std::uint8_t>(r.size()));
+      out.insert(out.end(), r.begin(), r.end());
+    }
+    return out;
+  };
+  auto header = [](std::uint16_t resource, std::uint8_t parameters, std::uint8_t flags) {
+    Bytes r(24, 0);
+    std::memcpy(&r[4], &resource, 2);
+    r[8] = parameters;
+    r[12] = flags;
+    return r;
+  };
+  // Layer records: info byte at 6 (int count, float flag), ints from 8.
+  Bytes ints(20, 0);
+  ints[6] = 0x42;  // two ints and floats
+  ints[8] = 7;
+  ints[12] = 9;
+  Write("fw_controllers", "action.rec", records(0, {header(0, 0, 0x40)}));
+  Write("fw_controllers", "motion.rec", records(1, {header(0, 2, 0x40), Bytes(12, 0), ints}));
+  Write("fw_controllers", "motion_extra.rec", records(1, {header(0, 1, 0xC0), ints}));
+}
+
 void SheetSeeds() {
   using namespace Tools::Sheet;
   const std::vector<std::string> types = {"u8",   "str", "s16", "f16", "float", "bin",
@@ -573,6 +602,7 @@ int main(int argc, char** argv) {
   AnimationSeeds();
   CutSeeds();
   CutPlayerSeeds();
+  ControllerSeeds();
   SheetSeeds();
   FontSeeds();
   TextSeeds();
