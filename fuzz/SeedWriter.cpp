@@ -8,15 +8,19 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Component/source/Install/InstallFileHeader.h"
+#include "fuzz/CutClipKinds.h"
 #include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Cut/Scheduler/CutFixture.h"
 #include "src/Dw/Animation/SampleAnimation.h"
 #include "tools/CutData/CameraClipRecords.h"
+#include "tools/CutData/CutScheduleFiles.h"
 #include "tools/CutData/EngineClipRecords.h"
+#include "tools/CutData/LibraryClipRecords.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
 #include "tools/RendererData/RendererDataFiles.h"
@@ -222,6 +226,146 @@ void CutSeeds() {
     camera.cameras.push_back(entry);
   }
   Write("cut_camera", "two_cameras.ccb", CutDataFiles::CameraData(camera));
+}
+
+// The cut player targets: whole cut scenes and the sub-schedules clips of
+// a fixed cut build (selector byte first), and single clip records (kind
+// position, version, actor, start frame, record).
+void CutPlayerSeeds() {
+  using namespace CutDataFiles;
+  WriteWithSelector("cut_schedule", "full.cut", 0, CutTest::FullCut().Build());
+  auto named = [](std::uint8_t kind, const std::string& name) {
+    Actor actor;
+    actor.kind = kind;
+    actor.name = name;
+    return actor;
+  };
+  auto clipOf = [](std::uint8_t clipClass, std::int32_t start, Bytes record) {
+    Clip clip;
+    clip.clipClass = clipClass;
+    clip.start = start;
+    clip.record = std::move(record);
+    return clip;
+  };
+  {
+    CutFileWriter writer = CurveScheduleWriter(40000);
+    writer.actorKinds = {{"ActionActor", 0}};
+    writer.clipClasses = {{"NumberClip", 0}};
+    writer.actors = {named(0, "actor")};
+    writer.blocks[0].clips = {clipOf(0, 0, Bytes(12, 0))};
+    writer.resourceTable = {{"none", 0}};
+    WriteWithSelector("cut_schedule", "action.acb", 1, writer.Build());
+  }
+  {
+    CutFileWriter writer = CurveScheduleWriter(600000);
+    writer.actorKinds = {{"MotionCommand", 0}, {"LayerActor", 0}};
+    writer.clipClasses = {{"MotionCommandClip", 0}, {"MotionLabelClip", 0}};
+    MotionActorSpec header;
+    header.layerCount = 2;
+    header.byte9 = 5;
+    header.flags = 0x40;
+    writer.actors = {MotionActorRecord(header), LayerActorRecord(1, true, {{7, 0x83, 0}}),
+                     LayerActorRecord(1, true, {{4, 1, 9}, {9, 2, 0}})};
+    writer.blocks[0].clips = {clipOf(0, 0, {}), clipOf(1, 20000, MotionLabelRecord())};
+    writer.resourceTable = {{"motion", 0x6D7462}};
+    WriteWithSelector("cut_schedule", "motion.mcb", 2, writer.Build());
+  }
+  {
+    CutFileWriter writer;
+    writer.actorKinds = {{"CommonActor", 0}, {"ProxyActor", 0}};
+    writer.clipClasses = {{"NumberClip", 0}, {"CalculateRegisterClip", 0}};
+    writer.writeTracks = false;
+    writer.writePacks = false;
+    writer.actors = {named(1, "p0"), named(1, "p1")};
+    writer.resourceTable = {{"none", 0}};
+    Block block;
+    block.name = "nested";
+    block.length = 300000;
+    block.flags = 1;
+    block.clips = {clipOf(0, 0, Bytes(12, 0)), clipOf(1, 10000, Bytes(16, 0))};
+    writer.blocks = {block};
+    writer.instances = {BlockInstance{}};
+    WriteWithSelector("cut_schedule", "nested.cut", 3, writer.Build());
+  }
+
+  // One seed per clip kind: a record from the writers where they have one,
+  // otherwise 48 zero bytes.
+  std::map<std::string, std::pair<std::uint8_t, Bytes>> records;
+  namespace L = LibraryClips;
+  CameraClipSpec camera;
+  camera.end = 50000;
+  records["CameraClip"] = {0, CameraClipRecord(camera)};
+  records["LocalCameraClip"] = {0, LocalCameraClipRecord(camera)};
+  records["ClipSyncClip"] = {0, ClipSyncRecord(false, {0})};
+  records["FrameSyncClip"] = {0, FrameSyncRecord(3, 2)};
+  records["BindActorClip"] = {0, BindActorRecord(1, 1)};
+  records["UnbindActorClip"] = {0, UnbindActorRecord()};
+  records["EffectClip"] = {0, EffectRecord(EffectClipSpec{})};
+  records["TransformClip"] = {0, TransformRecord(TransformClipSpec{})};
+  records["FogParamClip"] = {0, FogParamRecord(FogParamClipSpec{})};
+  records["SetPosClip"] = {0, SetPosRecord(SetPosClipSpec{})};
+  records["MovePosClip"] = {0, MovePosRecord(MovePosClipSpec{})};
+  records["AutoMoveClip"] = {0, AutoMoveRecord(AutoMoveClipSpec{})};
+  records["LoadClip"] = {0, L::LoadRecord(1, true, "pack")};
+  records["UnloadClip"] = {0, L::LoadRecord(1, false, "")};
+  records["ShowHideClip"] = {0, L::ShowHideRecord(true, true)};
+  records["KillClip"] = {0, L::KillRecord({0, 3})};
+  records["LightAddClip"] = {0, L::LightAddRecord(50000, 1, 0, 1, 0)};
+  records["SEClip"] = {6, L::SoundEffectRecord(L::SoundEffectSpec{})};
+  records["SendMessageClip"] = {0, L::MessageRecord(50000, "hello", 3)};
+  records["FadeScreenClip"] = {0, L::FadeScreenRecord(50000, 0)};
+  records["RandomClip"] = {0, L::RandomRecord({})};
+  records["GetNumberClip"] = {0, L::NumberValueRecord(1, 2, 50000, false)};
+  records["GetStringClip"] = {0, L::StringValueRecord("a", "b", 50000, true)};
+  records["CrossFadeClip"] = {0, L::CrossFadeRecord(50000, 1, 0)};
+  records["ShadowOnOffClip"] = {0, L::ShadowOnOffRecord(1, 0, 1, 0)};
+  records["ShadowDirectionClip"] = {0, L::ShadowDirectionRecord(50000, 7, 0.5f, -1.0f, 0.25f)};
+  records["CullingOnOffClip"] = {0, L::SwitchRecord(1)};
+  records["PushPopClip"] = {0, L::PushPopRecord(50000, true)};
+  records["UnconstrainClip"] = {0, L::UnconstrainRecord(0, 0)};
+  records["BGActionClip"] = {0, L::BGActionRecord(2, "main")};
+  records["WindClip"] = {0, L::WindRecord(50000, false)};
+  records["SEVolumeClip"] = {0, L::SEVolumeRecord(50000, 50, {0})};
+  records["SwitchCameraClip"] = {0, L::SwitchCameraRecord(0)};
+  records["EffectTurnOffClip"] = {0, L::EffectTurnOffRecord({0}, true)};
+  records["MotionClip_"] = {0, L::MotionRecord(50000, 0)};
+  for (std::size_t i = 0; i < FuzzCut::kClipKindCount; ++i) {
+    auto found = records.find(FuzzCut::kClipKinds[i]);
+    const std::uint8_t version = found != records.end() ? found->second.first : 0;
+    Bytes seed = {static_cast<std::uint8_t>(i), version, 2, 1};
+    const Bytes record = found != records.end() ? found->second.second : Bytes(48, 0);
+    seed.insert(seed.end(), record.begin(), record.end());
+    Write("cut_clip_records", std::string(FuzzCut::kClipKinds[i]) + ".rec", seed);
+  }
+}
+
+// The controllers' record target: kind byte (0 action curve, 1 motion
+// curve), key byte, then <length><record> for the header actor and the
+// layer actors.
+void ControllerSeeds() {
+  auto records = [](std::uint8_t kind, const std::vector<Bytes>& list) {
+    Bytes out = {kind, 3};
+    for (const Bytes& r : list) {
+      out.push_back(static_cast<std::uint8_t>(r.size()));
+      out.insert(out.end(), r.begin(), r.end());
+    }
+    return out;
+  };
+  auto header = [](std::uint16_t resource, std::uint8_t parameters, std::uint8_t flags) {
+    Bytes r(24, 0);
+    std::memcpy(&r[4], &resource, 2);
+    r[8] = parameters;
+    r[12] = flags;
+    return r;
+  };
+  // Layer records: info byte at 6 (int count, float flag), ints from 8.
+  Bytes ints(20, 0);
+  ints[6] = 0x42;  // two ints and floats
+  ints[8] = 7;
+  ints[12] = 9;
+  Write("fw_controllers", "action.rec", records(0, {header(0, 0, 0x40)}));
+  Write("fw_controllers", "motion.rec", records(1, {header(0, 2, 0x40), Bytes(12, 0), ints}));
+  Write("fw_controllers", "motion_extra.rec", records(1, {header(0, 1, 0xC0), ints}));
 }
 
 void SheetSeeds() {
@@ -457,6 +601,8 @@ int main(int argc, char** argv) {
   SceneGraphSeeds();
   AnimationSeeds();
   CutSeeds();
+  CutPlayerSeeds();
+  ControllerSeeds();
   SheetSeeds();
   FontSeeds();
   TextSeeds();

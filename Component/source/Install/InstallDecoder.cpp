@@ -31,8 +31,32 @@ bool InstallDecoder::Open(const Yorb::Misc::Utf8String& installFile) {
   return Start(0);
 }
 
+bool InstallDecoder::IsStalled() const {
+  const std::uint64_t progress = writer_->GetProgress();
+  std::int32_t waiting = 0;
+  bool idle = false;
+  for (const auto& unpacker : unpackers_) {
+    if (unpacker->GetState() == kEnded) continue;
+    if (unpacker->busy.load() == 0) {
+      idle = true;
+      continue;
+    }
+    if (unpacker->waitingSince.load() != progress) return false;
+    ++waiting;
+  }
+  // Every taken block is held by a waiting unpacker (none is still being
+  // unpacked), and an idle unpacker can get no other block.
+  if (waiting == 0 || reader_->CountTakenBlocks() != waiting) return false;
+  if (idle && reader_->MayHaveBlocks()) return false;
+  return writer_->GetProgress() == progress;
+}
+
 std::int32_t InstallDecoder::Execute() {
-  if (IsCancelled()) {
+  const bool stalled = IsStalled();
+  if (stalled) stalled_.fetch_add(1);
+  // A stalled install ends as a cancelled one does, with the error counted:
+  // the previous tree is put back.
+  if (IsCancelled() || stalled) {
     reader_->Close();
     for (auto& unpacker : unpackers_) unpacker->SetStop();
     writer_->RequestAbort();
@@ -50,7 +74,7 @@ std::int32_t InstallDecoder::Execute() {
 }
 
 std::uint32_t InstallDecoder::GetErrorCount() const {
-  std::uint32_t errors = writer_->GetErrorCount() + reader_->GetErrorCount();
+  std::uint32_t errors = writer_->GetErrorCount() + reader_->GetErrorCount() + stalled_.load();
   for (const auto& unpacker : unpackers_) errors += unpacker->GetErrorCount();
   return errors;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,10 +34,16 @@ class InstallDecoder : public InstallModuleInterface::InstallerInterface {
   std::int32_t Execute() override;
 
  private:
+  // Every unpacker still running either waits on a piece the writer has put
+  // back since it last wrote anything or can get no block: the earlier
+  // pieces of those files are not in the install file, and nothing can move.
+  bool IsStalled() const;
+
   std::unique_ptr<InstallReader> reader_;
   std::unique_ptr<InstallWriter> writer_;
   std::vector<std::unique_ptr<InstallUnpacker>> unpackers_;
   Yorb::Misc::Utf8String destination_;
+  std::atomic<std::uint32_t> stalled_{0};
 };
 
 }  // namespace Component::Install

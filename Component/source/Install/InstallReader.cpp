@@ -1,10 +1,22 @@
 #include "Component/source/Install/InstallReader.h"
 
+#include "yorb/File/LocalFile.h"
+
 namespace Component::Install {
 
 namespace {
 constexpr std::uint32_t kPieceUnit = 1024;
+
+// Bytes in all parts of the split file.
+std::uint64_t FileSize(const Yorb::File::DivFile& file) {
+  std::uint64_t total = 0;
+  for (const auto& part : file.GetPartPaths()) {
+    Yorb::File::LocalFile local;
+    if (local.Open(part, "rb", 0)) total += local.GetSize();
+  }
+  return total;
 }
+}  // namespace
 
 InstallReader::InstallReader(std::int32_t slotCount) : Thread(true, "InstallReader") {
   const std::int32_t count = slotCount > 0 ? slotCount : 1;
@@ -36,6 +48,14 @@ bool InstallReader::Open(const Yorb::Misc::Utf8String& path) {
   const std::uint64_t pieceSize = static_cast<std::uint64_t>(header.pieceKiB) * kPieceUnit;
   const std::uint64_t largestAllowed = pieceSize * 4 + kBlockOverhead;
   if (header.blockCount != 0 && (pieceSize == 0 || header.largestBlock > largestAllowed)) return fail();
+  // Each block brings its own header and the largest block lies within the
+  // file: counts and sizes the file cannot hold are refused, so the work
+  // and the slot memory stay bounded by the file's size.
+  const std::uint64_t total = FileSize(file_);
+  if (total < sizeof(header)) return fail();
+  const std::uint64_t body = total - sizeof(header);
+  const std::uint64_t blockHeaders = static_cast<std::uint64_t>(header.blockCount) * sizeof(InstallBlockHeader);
+  if (blockHeaders > body || header.largestBlock > body - blockHeaders) return fail();
   for (auto& slot : slots_) {
     slot->buffer.assign(header.largestBlock, 0);
     slot->byteCount = 0;
@@ -104,6 +124,23 @@ std::int32_t InstallReader::Execute() {
   slot.state.store(kFilled);
   if (blocksRead_.fetch_add(1) + 1 >= header_.blockCount) MarkAllRead();
   return 0;
+}
+
+std::int32_t InstallReader::CountTakenBlocks() const {
+  std::int32_t taken = 0;
+  for (const auto& slot : slots_) taken += slot->state.load() == kUnpacking ? 1 : 0;
+  return taken;
+}
+
+bool InstallReader::MayHaveBlocks() const {
+  const std::int32_t state = state_.load();
+  if (state == kOpening) return true;
+  for (const auto& slot : slots_) {
+    const std::int32_t slotState = slot->state.load();
+    if (slotState == kFilled || slotState == kFilling) return true;
+    if (slotState == kFree && state == kReading) return true;
+  }
+  return false;
 }
 
 InstallReader::BlockSlot* InstallReader::TakeFilledBlock() {

@@ -58,6 +58,10 @@ class InstallReader : public Yorb::Thread::Thread {
   std::uint32_t GetPieceSize() const { return pieceSize_; }
   // Pack chunks and block headers were written in the other byte order.
   bool IsSwapped() const { return swapped_; }
+  // Blocks unpackers have taken and not yet given back.
+  std::int32_t CountTakenBlocks() const;
+  // A block is ready or being read, or a free slot can still get one.
+  bool MayHaveBlocks() const;
   // Blocks refused because they announced more than a slot holds.
   std::uint32_t GetErrorCount() const { return errors_.load(); }
 

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Component/source/Install/InstallEntryName.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr char kNameTag[] = "PCPT";
 constexpr char kDataTag[] = "PCFL";
 constexpr std::size_t kTagLength = 4;
+// Deflate expands a byte to at most 1032 (a 258-byte match in two bits):
+// a piece cannot inflate to more than this many times its stream.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
 }  // namespace
 
 bool InflatePiece(const std::uint8_t* data, std::uint64_t size, std::uint32_t limit,
@@ -21,8 +25,10 @@ bool InflatePiece(const std::uint8_t* data, std::uint64_t size, std::uint32_t li
   out.clear();
   if (size == 0) return true;  // an empty file's piece carries no stream
   if (size > 0xFFFFFFFFu) return false;
-  // One byte of room beyond the limit tells an oversized piece from a full one.
-  out.resize(static_cast<std::size_t>(limit) + 1);
+  // One byte of room beyond the limit tells an oversized piece from a full
+  // one; a stream that cannot reach the limit gets only what it can fill.
+  const std::uint64_t room = std::min<std::uint64_t>(limit, size * kMaxInflateRatio);
+  out.resize(static_cast<std::size_t>(room) + 1);
   z_stream stream;
   std::memset(&stream, 0, sizeof(stream));
   if (inflateInit(&stream) != Z_OK) return false;

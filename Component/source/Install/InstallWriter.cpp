@@ -83,6 +83,7 @@ void InstallWriter::RollBack() {
 }
 
 bool InstallWriter::Submit(WriteEntry* entry, const std::atomic<std::int32_t>& stop) {
+  entry->waitingSince.store(WriteEntry::kNotWaiting);
   entry->busy.store(1);
   while (!queue_.TryPush(entry)) {
     if (stop.load() != 0) {
@@ -171,8 +172,10 @@ std::int32_t InstallWriter::Execute() {
       continue;
     }
     if (WriteOne(*entry) == Outcome::kRequeue) {
+      entry->waitingSince.store(progress_.load());
       while (!queue_.TryPush(entry)) Platform::SwitchToThread();
     } else {
+      progress_.fetch_add(1);
       entry->busy.store(0);
     }
   }

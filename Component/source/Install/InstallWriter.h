@@ -26,6 +26,11 @@ class InstallWriter : public Yorb::Thread::Thread {
     virtual std::uint64_t GetOffset() const = 0;
 
     std::atomic<std::int32_t> busy{0};
+    // The writer's progress count when it last had to put this entry back
+    // because an earlier piece of its file was missing; kNotWaiting after
+    // each Submit.
+    static constexpr std::uint64_t kNotWaiting = ~std::uint64_t{0};
+    std::atomic<std::uint64_t> waitingSince{kNotWaiting};
   };
 
   enum AbortState : std::int32_t {
@@ -48,6 +53,9 @@ class InstallWriter : public Yorb::Thread::Thread {
   bool IsQueueEmpty() const { return queue_.GetCount() == 0; }
   std::uint32_t GetErrorCount() const { return errors_.load(); }
   std::uint32_t GetDoneKiB() const { return doneKiB_.load(); }
+  // Entries finished so far (written or refused): while it does not move,
+  // an entry that was put back cannot become writable.
+  std::uint64_t GetProgress() const { return progress_.load(); }
   std::int32_t GetAbortState() const { return abort_.load(); }
   void GetCurrentFile(Yorb::Misc::Utf8String& out) const;
   const Yorb::Misc::Utf8String& GetBackupPath() const { return backup_; }
@@ -67,6 +75,7 @@ class InstallWriter : public Yorb::Thread::Thread {
   Yorb::Misc::Utf8String backup_;
   std::uint32_t doneBytes_ = 0;
   std::atomic<std::uint32_t> doneKiB_{0};
+  std::atomic<std::uint64_t> progress_{0};
   mutable Yorb::Thread::Mutex currentMutex_{5};
   Yorb::Misc::Utf8String currentFile_;
   std::atomic<std::int32_t> abort_{kRunning};

@@ -66,7 +66,13 @@ Math::Vector TransformClip::InitialDirection(std::int32_t elapsed, std::int32_t 
   const bool rotate = (Flags() & kRotateOffsetsFlag) != 0;
   const Math::Matrix turn = Rotation(startRotation_);
   const auto at = [&](float t) { return rotate ? TransformPoint(turn, PathPoint(t)) : PathPoint(t); };
-  for (float f = static_cast<float>(elapsed) / kTicksPerCurveFrame; f < CurveLength(); f += step) {
+  // Counted steps: a float frame stops growing once the step is below its
+  // precision, and the curve length comes from the file. A path that does
+  // not move within kDirectionScanSteps steps faces forward.
+  const double first = static_cast<double>(elapsed) / kTicksPerCurveFrame;
+  for (std::int32_t n = 0; n < kDirectionScanSteps; ++n) {
+    const auto f = static_cast<float>(first + static_cast<double>(step) * n);
+    if (!(f < CurveLength())) break;
     const Math::Vector a = at(f);
     const Math::Vector b = at(f + step);
     const Math::Vector d{b.x - a.x, b.y - a.y, b.z - a.z, 0.0f};

@@ -25,6 +25,8 @@ class TransformClip : public Scheduler::CheckedClip<TRANSFORM_CLIP_DATA> {
   static constexpr std::uint8_t kScaleFlag = 64;
   static constexpr std::uint8_t kFaceFlag = 128;
   static constexpr float kTicksPerCurveFrame = 10000.0f;
+  // Steps the start direction's scan along the path takes at most.
+  static constexpr std::int32_t kDirectionScanSteps = 1 << 16;
 
   using CheckedClip::CheckedClip;
   void OnEnter(const Scheduler::ClipParameter& parameter) override;

@@ -31,7 +31,8 @@ constexpr std::int32_t kRunPastEnd = static_cast<std::int32_t>(HoldMode::kRunPas
 
 // Ended by its own clock: local time reached its length while running normally.
 bool HasRunOut(const ClipBase* clip) {
-  return clip->GetLocalTime() >= clip->GetEndFrame() - clip->GetStartFrame() &&
+  // In 64 bits: start and end come from the file and may lie far apart.
+  return clip->GetLocalTime() >= static_cast<std::int64_t>(clip->GetEndFrame()) - clip->GetStartFrame() &&
          clip->GetState() == kRunning && clip->GetHoldMode() == kHoldNormal;
 }
 }  // namespace
@@ -805,7 +806,10 @@ void Scheduler::StartBlock(std::int64_t time) {
     }
   }
   SetStatus(kFastForwarding, false);
-  accumulatedSkip_ += static_cast<std::int32_t>(offset + target);
+  // The sum wraps as the 32-bit counter always did; a file's start offset
+  // may be any 32-bit value.
+  accumulatedSkip_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(accumulatedSkip_) +
+                                               static_cast<std::uint32_t>(offset + target));
 }
 
 std::int32_t Scheduler::ChooseFrom(const BlockInstance* instance) {

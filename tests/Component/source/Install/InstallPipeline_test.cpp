@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "Component/source/Install/InstallEncoder.h"
 #include "Component/source/Install/InstallEntryName.h"
 #include "Component/source/Install/InstallFileHeader.h"
 #include "Component/source/Install/InstallModule.h"
+#include "Component/source/Install/InstallUnpacker.h"
 #include "Component/source/Install/InstallWriter.h"
 #include "InstallTestSupport.h"
 #include "yorb/Data/ChunkRead.h"
@@ -321,28 +323,74 @@ TEST(InstallDecoder, ExistingTargetIsMovedAsideAndRemovedAfterSuccess) {
   EXPECT_TRUE(fs::exists(folder.Path() / "target_"));
 }
 
-TEST(InstallDecoder, CancelRestoresTheBackupAndReleasesWaitingUnpackers) {
+TEST(InstallDecoder, APieceWhoseEarlierPiecesNeverComeEndsTheInstallAndRestoresTheBackup) {
   TestFolder folder;
   const fs::path target = folder.Path() / "target";
   Write(target / "old.dat", "old");
-  // Piece 1 without piece 0 can never be written: its unpacker waits for the
-  // writer until the cancel.
-  Write(PartOf(folder.Path() / "stall.ins"),
-        InstallTest::MakeInstallFile({{{"/done.dat//0", "done"}, {"/f//1", "never"}}}, 1, 0));
-  InstallModule module;
-  Installer* decoder = module.CreateDecoder(U(target), U(folder.Path() / "stall.ins"), 2);
-  ASSERT_NE(decoder, nullptr);
-  // Wait until the good file is in place, so the cancel hits a running install.
-  for (int i = 0; i < 30000 && !fs::exists(target / "done.dat"); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Piece 1 without piece 0 can never be written: the decoder ends by itself
+  // (no cancel), counts the error and releases the waiting unpacker.
+  for (std::int32_t unpackers : {1, 2, 3}) {
+    Write(PartOf(folder.Path() / "stall.ins"),
+          InstallTest::MakeInstallFile({{{"/done.dat//0", "done"}, {"/f//1", "never"}}, {{"/g//3", "gap"}}}, 1, 0));
+    InstallModule module;
+    Installer* decoder = module.CreateDecoder(U(target), U(folder.Path() / "stall.ins"), unpackers);
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_TRUE(InstallTest::WaitFinished(*decoder)) << unpackers;
+    EXPECT_FALSE(decoder->IsCancelled());
+    EXPECT_GE(decoder->GetErrorCount(), 1u) << unpackers;
+    decoder->Release();  // returns: no unpacker is left waiting
+    EXPECT_EQ(ReadTree(target), (std::map<std::string, std::string>{{"old.dat", "old"}})) << unpackers;
+    EXPECT_FALSE(fs::exists(folder.Path() / "target_"));
   }
-  EXPECT_FALSE(decoder->IsFinished());
-  decoder->Cancel();
-  ASSERT_TRUE(InstallTest::WaitFinished(*decoder));
-  EXPECT_TRUE(decoder->IsCancelled());
-  decoder->Release();  // returns: no unpacker is left waiting
-  EXPECT_EQ(ReadTree(target), (std::map<std::string, std::string>{{"old.dat", "old"}}));
-  EXPECT_FALSE(fs::exists(folder.Path() / "target_"));
+}
+
+TEST(InstallDecoder, RefusesCountsAndSizesTheFileCannotHold) {
+  struct Case {
+    const char* label;
+    std::uint16_t blockCount;
+    std::uint32_t largestBlock;
+  };
+  TestFolder folder;
+  const std::string valid = InstallTest::MakeInstallFile({{{"/a//0", "abc"}}}, 1, 0);
+  std::uint32_t largest = 0;
+  std::memcpy(&largest, &valid[4], 4);
+  ASSERT_EQ(valid.size(), 16 + 8 + largest);
+  const Case cases[] = {
+      {"as written", 1, largest},
+      {"one block header too many", 2, largest},
+      {"all the blocks a header can count", 0xFFFF, largest},
+      {"largest block one byte past the file", 1, largest + 1},
+      {"largest block within the piece sizes but not the file", 1, 4 * kPiece},
+      {"no blocks but a largest block past the file", 0, largest + 9},
+  };
+  for (const Case& c : cases) {
+    std::string file = valid;
+    std::memcpy(&file[0], &c.blockCount, 2);
+    std::memcpy(&file[4], &c.largestBlock, 4);
+    Write(PartOf(folder.Path() / "count.ins"), file);
+    const DecodeResult result = Decode(folder.Path() / "count.ins", folder.Path() / "out");
+    EXPECT_EQ(result.created, c.blockCount == 1 && c.largestBlock == largest) << c.label;
+    if (result.created) {
+      EXPECT_EQ(result.errors, 0u) << c.label;
+      EXPECT_EQ(InstallTest::Read(folder.Path() / "out" / "a"), "abc") << c.label;
+    }
+  }
+}
+
+TEST(InstallUnpacker, InflatesTheMostCompressedStreamsUnderALargeLimit) {
+  // Long runs compress close to deflate's largest ratio: the output room
+  // the unpacker allows from the stream's size must still hold them.
+  for (std::size_t size : {std::size_t{1}, std::size_t{258}, std::size_t{1} << 16, std::size_t{1} << 20}) {
+    const std::vector<std::uint8_t> plain(size, 0);
+    uLongf packedSize = compressBound(static_cast<uLong>(plain.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    ASSERT_EQ(compress2(packed.data(), &packedSize, plain.data(), static_cast<uLong>(plain.size()), 9), Z_OK);
+    std::vector<std::uint8_t> out;
+    ASSERT_TRUE(Component::Install::InflatePiece(packed.data(), packedSize, 64u << 20, out)) << size;
+    EXPECT_EQ(out, plain) << size;
+    EXPECT_FALSE(Component::Install::InflatePiece(packed.data(), packedSize, static_cast<std::uint32_t>(size - 1), out))
+        << size;
+  }
 }
 
 TEST(InstallDecoder, AFileThatDoesNotOpenLeavesAnExistingTargetInPlace) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "ClipHarness.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
@@ -138,6 +139,18 @@ TEST_F(TransformClips, FaceModeTurnsTowardsTheFirstMove) {
   ASSERT_FALSE(rotations.empty());
   EXPECT_NEAR(rotations[0].numbers[1], std::atan2(10.0, 5.0), 1e-4);
   EXPECT_EQ(rotations[0].frame, 1);
+}
+
+TEST_F(TransformClips, FaceModeOnAPathThatNeverMovesWithAHugeCurveLengthStillStarts) {
+  // Float frames stop growing by one past 2^24: the start-direction scan
+  // must still end, and a path without moves faces forward.
+  Files::TransformClipSpec spec;
+  spec.end = 10 * kFrameTicks;
+  spec.flags = 128;
+  spec.curveLength = std::numeric_limits<std::int32_t>::max();
+  Play(spec, Curves(false, true), {0, 0, 0, 1}, {0, 0, 0, 1}, 2);
+  EXPECT_EQ(locals.size(), 2u);
+  for (const Call& r : listeners.Of("SetRotation")) EXPECT_NEAR(r.numbers[1], 0.0, 1e-5);
 }
 
 TEST_F(TransformClips, MissingCurvesLeaveTheActorAtThePathOrigin) {

@@ -1,0 +1,127 @@
+#pragma once
+
+// A cut player for the cut fuzz targets: every actor kind and clip kind the
+// engine registers (built-in, register, sub-schedule, library and scene
+// clips, and the layout system's light, wind and environment-map variants),
+// the clip tests' recording listeners behind every listener slot and a
+// stand-in scene object for bound actors. Cuts run at 30 frames a second.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "src/Cut/CutScenePlayer/CutSceneObject.h"
+#include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/Plugins/LibraryClipRegistry.h"
+#include "src/Cut/Plugins/LightKindClips.h"
+#include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Cut/Plugins/SubScheduleKinds.h"
+#include "src/Cut/Plugins/WindClips.h"
+#include "src/Cut/Scheduler/BuiltInClips.h"
+#include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
+#include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Cut/Scheduler/RegisterClips.h"
+#include "tests/src/Cut/Plugins/ClipHarness.h"
+
+namespace FuzzCut {
+
+namespace P = YORB::Ulka::Engine::Cut::Plugins;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
+using YORB::Ulka::Engine::Dw::SceneGraph::Held;
+
+constexpr std::uint32_t kScb = 0x736362;
+constexpr std::uint32_t kAcb = 0x616362;
+constexpr std::uint32_t kMcb = 0x6D6362;
+
+// Cut data node over a copy of the bytes, or null when the factory refuses them.
+inline Held<Sch::CutDataResourceNode> MakeNode(const std::vector<std::uint8_t>& bytes, std::uint32_t type,
+                                               const char* name) {
+  Sch::CutSceneResourceNodeFactory factory;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
+  if (!factory.Create(&node, type, name, bytes.empty() ? nullptr : bytes.data(),
+                      static_cast<std::uint32_t>(bytes.size()), nullptr))
+    return Held<Sch::CutDataResourceNode>();
+  // Held from here, so a node of another kind goes again on return.
+  Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> created(node);
+  return Held<Sch::CutDataResourceNode>(dynamic_cast<Sch::CutDataResourceNode*>(node));
+}
+
+class PlayerHarness {
+ public:
+  static constexpr std::int64_t kFrameTicks = 10000;
+
+  PlayerHarness() {
+    player_ = std::make_unique<CutPlayer::CutScenePlayer>();
+    player_->Initialize(nullptr, 0);
+    frameRate_.SetFrameRate(30.0f);
+    player_->SetFrameRateSource(&frameRate_);
+    standIn_ = std::make_unique<YORB::Ulka::Engine::Fw::SceneObject::Actor>("stand-in", 1, nullptr);
+    ClipHarness::SceneObjectStandIn() = standIn_.get();
+    Sch::ActorFactory& actors = *player_->GetActorFactory();
+    actors.Regist("SceneActor", &Sch::CreateActor<ClipHarness::SceneActor>);
+    P::RegisterSubScheduleActors(actors);
+    Sch::ClipFactory& clips = *player_->GetClipFactory();
+    Sch::RegisterRegisterClips(clips);
+    P::RegisterSubScheduleClips(clips);
+    P::RegisterLibraryClips(clips);
+    P::RegisterSceneClips(clips);
+    clips.Regist(P::SpotLightClip::kName, &Sch::CreateClip<P::SpotLightClip>);
+    clips.Regist(P::PointLightClip::kName, &Sch::CreateClip<P::PointLightClip>);
+    clips.Regist(P::DirectionalLightClip::kName, &Sch::CreateClip<P::DirectionalLightClip>);
+    clips.Regist(P::AmbientLightClip::kName, &Sch::CreateClip<P::AmbientLightClip>);
+    clips.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>);
+    clips.Regist(P::EnvMapClip::kName, &Sch::CreateClip<P::EnvMapClip>);
+    auto* holders = new Sch::ClipListenerHolderContainer();
+    holders->SetDefault(new ClipHarness::RecordingHolder(listeners));
+    player_->SetClipListenerHolderContainer(holders);
+  }
+  ~PlayerHarness() {
+    for (int i = 0; i < player_->GetCutSceneObjectCount(); ++i) {
+      if (CutPlayer::CutSceneObject* cut = player_->GetCutSceneObject(i)) cut->ClearListeners();
+    }
+    player_->Finalize();
+    player_.reset();
+    nodes_.clear();
+    ClipHarness::SceneObjectStandIn() = nullptr;
+  }
+  PlayerHarness(const PlayerHarness&) = delete;
+  PlayerHarness& operator=(const PlayerHarness&) = delete;
+
+  // Creates and plays a cut over the bytes; null when they are refused.
+  CutPlayer::CutSceneObject* Start(const std::vector<std::uint8_t>& bytes) {
+    Held<Sch::CutDataResourceNode> node = MakeNode(bytes, kScb, "cut");
+    if (!node) return nullptr;
+    nodes_.push_back(node);
+    CutPlayer::CutSceneObject* cut = player_->CreateCutSceneObject(node.Get(), 1);
+    if (cut != nullptr) cut->Play();
+    return cut;
+  }
+  // Puts a node of the given type where the cut's clips find it by name.
+  void Provide(CutPlayer::CutSceneObject* cut, const std::vector<std::uint8_t>& bytes, std::uint32_t type,
+               const char* name) {
+    Held<Sch::CutDataResourceNode> node = MakeNode(bytes, type, name);
+    if (!node) return;
+    nodes_.push_back(node);
+    cut->Insert(node.Get(), 0);
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      ++listeners.frame;
+      std::int64_t ticks = kFrameTicks;
+      player_->Update(&ticks);
+      // The recorded calls are not looked at: keep them from piling up.
+      listeners.calls.clear();
+    }
+  }
+
+  ClipHarness::RecordingListeners listeners;
+
+ private:
+  Sch::FixedFrameRate frameRate_;
+  std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::Actor> standIn_;
+  std::unique_ptr<CutPlayer::CutScenePlayer> player_;
+  std::vector<Held<Sch::CutDataResourceNode>> nodes_;
+};
+
+}  // namespace FuzzCut

@@ -1,0 +1,159 @@
+// Cut scheduler data played through the cut player with every actor and
+// clip kind: the cut scene's chunks, blocks, tracks, actor and clip records
+// and local resource tables, and the sub-schedules clips build from nodes
+// the cut finds by name. The first byte picks what the rest is:
+//   0  a cut scene ('scb')
+//   1  an action-curve schedule ('acb') an action clip of a fixed cut plays
+//   2  a motion-curve schedule ('mcb') a motion clip plays; the motion
+//      object's parameter view then reads its actor records
+//   3  a cut scene ('scb') a schedule actor of a fixed cut runs nested
+// Each runs for a few frames.
+
+#include <cstdint>
+#include <vector>
+
+#include "fuzz/CutPlayerHarness.h"
+#include "src/Cut/Plugins/MotionClips.h"
+#include "tools/CutData/CutScheduleFiles.h"
+
+namespace {
+
+using CutDataFiles::Bytes;
+constexpr int kFrames = 12;
+
+CutDataFiles::Clip ClipOf(std::uint8_t clipClass, std::int32_t start, Bytes record) {
+  CutDataFiles::Clip clip;
+  clip.clipClass = clipClass;
+  clip.start = start;
+  clip.record = std::move(record);
+  return clip;
+}
+
+// A one-block cut whose actor 0 is bound to the stand-in scene object and
+// whose resource table names the node the fuzzed bytes become.
+Bytes ParentCut(std::vector<CutDataFiles::TypeEntry> classes, std::vector<CutDataFiles::Clip> clips,
+                CutDataFiles::ResourceEntry entry, std::vector<CutDataFiles::Actor> actors = {}) {
+  CutDataFiles::CutFileWriter writer;
+  writer.actorKinds = {{"SceneActor", 0}, {"ProxyActor", 0}, {"ScheduleActor", 0}};
+  writer.clipClasses = std::move(classes);
+  writer.writeTracks = false;
+  writer.writePacks = false;
+  if (actors.empty()) {
+    CutDataFiles::Actor hero;
+    hero.name = "hero";
+    actors = {hero};
+  }
+  writer.actors = std::move(actors);
+  writer.resourceTable = {entry};
+  CutDataFiles::Block block;
+  block.name = "main";
+  block.length = 900000;
+  block.flags = 1;
+  block.clips = std::move(clips);
+  writer.blocks = {block};
+  writer.instances = {CutDataFiles::BlockInstance{}};
+  return writer.Build();
+}
+
+const Bytes& ActionParent() {
+  static const Bytes bytes = [] {
+    CutDataFiles::SubClipSpec spec;
+    spec.flags = 0x80;
+    spec.loopBase = 2;
+    spec.endTime = 150000;
+    spec.length = 40000;
+    return ParentCut({{"ActionClip", 0}}, {ClipOf(0, 0, CutDataFiles::ActionClipRecord(spec))},
+                     {"act", FuzzCut::kAcb});
+  }();
+  return bytes;
+}
+
+const Bytes& MotionParent() {
+  static const Bytes bytes = [] {
+    CutDataFiles::SubClipSpec spec;
+    spec.endTime = 300000;
+    spec.length = 600000;
+    return ParentCut({{"MotionClip", 0}, {"MotionEndBlendClip", 0}},
+                     {ClipOf(0, 0, CutDataFiles::MotionClipRecord(spec)),
+                      ClipOf(1, 30000, CutDataFiles::MotionEndBlendRecord(0))},
+                     {"mot", FuzzCut::kMcb});
+  }();
+  return bytes;
+}
+
+const Bytes& NestingParent() {
+  static const Bytes bytes = ParentCut(
+      {{"StartSubScheduleClip", 0}, {"ScheduleActorClip", 0}, {"EndSubScheduleClip", 0}},
+      {ClipOf(0, 0, {}), ClipOf(1, 0, {}), ClipOf(0, 10000, {}), ClipOf(2, 80000, {})}, {"nested", FuzzCut::kScb},
+      {CutDataFiles::ScheduleActorRecord(2, "sched", 0, {})});
+  return bytes;
+}
+
+// Every read of the motion object's parameter view and its layer tables.
+void ReadMotionRecords(FuzzCut::Sch::Scheduler* scheduler, const Bytes& file) {
+  namespace P = FuzzCut::P;
+  for (std::int64_t i = 0; i < 2; ++i) {
+    auto* clip = dynamic_cast<P::MotionClip*>(scheduler->GetClip(i));
+    if (clip == nullptr) continue;
+    P::MotionObject* object = clip->GetMotionObject();
+    (void)object->GetHeaderByte();
+    if (auto* parameter = object->GetParameter()) {
+      (void)parameter->GetHeaderWord();
+      (void)parameter->GetHeaderByte();
+      (void)parameter->GetExtraBlock();
+      const std::int32_t count = parameter->GetParameterCount();
+      for (std::int32_t p = -1; p <= count; ++p) {
+        (void)parameter->HasFloats(p);
+        (void)parameter->GetIntCount(p);
+        (void)parameter->GetInts(p);
+        (void)parameter->GetFloats(p);
+      }
+    }
+    object->SetAllLayersFromTable(0, 1, 0);
+    object->SetAllLayersFromTable(3, 2, 1);
+    for (std::int32_t layer = -1; layer < 4; ++layer) object->SetLayerFromTable(layer, 1, 0);
+    char name[P::MotionObject::kResourceNameSize];
+    (void)object->GetMotionResourceName(name);
+    // A layer mask record from the file's own tail bytes.
+    if (file.size() >= 8) {
+      Bytes mask(file.end() - 8, file.end());
+      mask.resize(2048, 0);  // room for the largest layer count
+      object->ApplyLayerMask(mask.data());
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1 || size > (1u << 18)) return 0;
+  const std::uint8_t selector = data[0];
+  // The node copies the bytes; an exact-size vector lets the sanitizer see
+  // any read past the file.
+  Bytes file(data + 1, data + size);
+  file.shrink_to_fit();
+  FuzzCut::PlayerHarness harness;
+  switch (selector) {
+    case 0: {
+      if (harness.Start(file) == nullptr) return 0;
+      harness.Frames(kFrames);
+      break;
+    }
+    case 1:
+    case 2:
+    case 3: {
+      const Bytes& parent = selector == 1 ? ActionParent() : selector == 2 ? MotionParent() : NestingParent();
+      auto* cut = harness.Start(parent);
+      if (cut == nullptr) return 0;
+      const std::uint32_t type = selector == 1 ? FuzzCut::kAcb : selector == 2 ? FuzzCut::kMcb : FuzzCut::kScb;
+      harness.Provide(cut, file, type, selector == 1 ? "act" : selector == 2 ? "mot" : "nested");
+      harness.Frames(kFrames);
+      if (selector == 2 && cut->GetScheduler() != nullptr) ReadMotionRecords(cut->GetScheduler(), file);
+      harness.Frames(2);
+      break;
+    }
+    default:
+      return 0;
+  }
+  return 0;
+}
