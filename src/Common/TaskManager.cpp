@@ -164,6 +164,18 @@ void TaskManager::Run(std::int32_t first, std::int32_t last, void* argument) {
 void TaskManager::RunList(std::int32_t priority, TaskInvoker invoke, void* argument) {
   TaskLink& list = slots_->heads[2 * priority + 1];
   TaskLink& work = slots_->work[1];
+  if (list.next == list.previous) {
+    // One task: taking it out and appending it again would leave the list
+    // exactly as it is, and no other task waits in the work list for its
+    // call to see, so it is simply called.
+    auto* task = static_cast<FrameTask*>(list.next);
+    if (invoke == &InvokePlain) {
+      task->Invoke(argument);
+    } else {
+      invoke(0, task, argument);
+    }
+    return;
+  }
   CallOrder& order = slots_->orders[priority];
   // Move the whole list onto the (empty) work list, keeping its order.
   work.next = list.next;

@@ -4,10 +4,10 @@
 
 #include <functional>
 #include <map>
-#include <random>
-#include <utility>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace YORB::Ulka::Engine::Common {
@@ -175,7 +175,6 @@ TEST(TaskManager, TasksOutliveTheManagerInARingOfTheirOwn) {
   EXPECT_FALSE(a.task.IsLinked());
   EXPECT_FALSE(b.task.IsLinked());
 }
-
 
 // Runs many frames in which tasks link, unlink and move themselves and each
 // other, between runs and during them, and compares every frame's calls with
