@@ -18,10 +18,6 @@ namespace {
 using YORB::Ulka::Engine::Common::FrameTask;
 namespace Fw = YORB::Ulka::Engine::Fw::Framework;
 
-// The performance-event log of the stand-in device keeps every event; it is
-// emptied now and then so that a long run does not grow it without end.
-constexpr std::int64_t kClearEventsEvery = 4096;
-
 struct NoOpTask {
   std::int64_t calls = 0;
   FrameTask task;
@@ -45,23 +41,21 @@ std::vector<std::unique_ptr<NoOpTask>> MakeTasks(std::int64_t count) {
   return tasks;
 }
 
+// Tasks spread over the update priorities (range 1 = 0), or all at one
+// priority, as the many actors of a scene update (range 1 = 1).
 void FrameworkFrame(benchmark::State& state) {
   EmptyFramework framework;
   framework.Start();
   auto tasks = MakeTasks(state.range(0));
   const std::int32_t first = Fw::FrameTaskPriority::UPDATE_BEGIN + 1;
-  const std::int32_t span = Fw::FrameTaskPriority::UPDATE_END - first;
+  const std::int32_t span = state.range(1) != 0 ? 1 : Fw::FrameTaskPriority::UPDATE_END - first;
   std::int32_t index = 0;
   for (auto& task : tasks) {
     task->task.Bind<&NoOpTask::Run>(task.get(), first + index++ % span, "BENCH_NO_OP");
     task->task.Link(framework.GetTaskManager());
   }
   framework.Idle();  // the first frame, without draw phase
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    framework.Idle();
-    if (++frames % kClearEventsEvery == 0) Platform::D3D9::ClearPerfEvents();
-  }
+  for (auto _ : state) framework.Idle();
   framework.Stop();
   Platform::D3D9::ClearPerfEvents();
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -80,7 +74,7 @@ void PlainLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(FrameworkFrame)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(FrameworkFrame)->ArgsProduct({{10, 100, 1000}, {0, 1}});
 BENCHMARK(PlainLoop)->Arg(10)->Arg(100)->Arg(1000);
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/D3D9/D3DX9.h"
 
 #include <cstring>
-#include <deque>
 #include <mutex>
 
 #include "platform/D3D9/NotImplemented.h"
@@ -172,15 +171,38 @@ const char* D3DXGetPixelShaderProfile(IDirect3DDevice9* device) {
 namespace {
 
 // The log keeps the newest events only: a program that brackets every frame
-// would otherwise grow it for as long as it runs.
+// would otherwise grow it for as long as it runs. It is a ring whose entries
+// are overwritten in place, so once it has gone round, a marker reuses the
+// storage of the name it replaces and costs no allocation: programs bracket
+// every frame, and the real markers cost next to nothing without a tool.
 struct PerfLog {
   std::mutex mutex;
-  std::deque<PerfEvent> events;
+  std::vector<PerfEvent> ring;
+  std::size_t oldest = 0;  // index of the oldest event once the ring is full
   int depth = 0;
 
-  void Add(PerfEvent event) {
-    if (events.size() == kMaxPerfEvents) events.pop_front();
-    events.push_back(std::move(event));
+  void Add(D3DCOLOR color, const char16_t* name, bool begin) {
+    PerfEvent* slot;
+    if (ring.size() < kMaxPerfEvents) {
+      slot = &ring.emplace_back();
+    } else {
+      slot = &ring[oldest];
+      oldest = (oldest + 1) % kMaxPerfEvents;
+    }
+    slot->color = color;
+    if (name) {
+      slot->name.assign(name);
+    } else {
+      slot->name.clear();
+    }
+    slot->begin = begin;
+  }
+
+  std::vector<PerfEvent> InOrder() const {
+    std::vector<PerfEvent> events;
+    events.reserve(ring.size());
+    for (std::size_t i = 0; i < ring.size(); ++i) events.push_back(ring[(oldest + i) % ring.size()]);
+    return events;
   }
 };
 
@@ -194,7 +216,7 @@ PerfLog& Perf() {
 int D3DPERF_BeginEvent(D3DCOLOR color, const char16_t* name) {
   PerfLog& log = Perf();
   std::lock_guard guard(log.mutex);
-  log.Add(PerfEvent{color, name ? std::u16string(name) : std::u16string(), true});
+  log.Add(color, name, true);
   return log.depth++;
 }
 
@@ -202,20 +224,21 @@ int D3DPERF_EndEvent() {
   PerfLog& log = Perf();
   std::lock_guard guard(log.mutex);
   if (log.depth == 0) return -1;
-  log.Add(PerfEvent{0, std::u16string(), false});
+  log.Add(0, nullptr, false);
   return --log.depth;
 }
 
 std::vector<PerfEvent> GetPerfEvents() {
   PerfLog& log = Perf();
   std::lock_guard guard(log.mutex);
-  return std::vector<PerfEvent>(log.events.begin(), log.events.end());
+  return log.InOrder();
 }
 
 void ClearPerfEvents() {
   PerfLog& log = Perf();
   std::lock_guard guard(log.mutex);
-  log.events.clear();
+  log.ring.clear();
+  log.oldest = 0;
   log.depth = 0;
 }
 

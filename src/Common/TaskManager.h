@@ -59,6 +59,10 @@ class TaskManager {
 
  private:
   struct SlotTable;
+  struct CallOrder;
+
+  void RunList(std::int32_t priority, TaskInvoker invoke, void* argument);
+  void RememberOrder(const TaskLink& list, CallOrder& order);
 
   Memory::MemorySpace* tableSpace_;
   Memory::MemorySpace* debugSpace_;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace YORB::Ulka::Engine::Common {
@@ -171,6 +174,133 @@ TEST(TaskManager, TasksOutliveTheManagerInARingOfTheirOwn) {
   a.task.Unlink();
   EXPECT_FALSE(a.task.IsLinked());
   EXPECT_FALSE(b.task.IsLinked());
+}
+
+// Runs many frames in which tasks link, unlink and move themselves and each
+// other, between runs and during them, and compares every frame's calls with
+// a plain model of the rules: each priority's list is taken whole and called
+// from its tail, every task re-appended before its call; a task linked at the
+// running priority waits for the next frame, one linked at a later priority
+// is called in this one. Long quiet stretches let the run learn a list's
+// order, so the changes hit runs that have come to expect it.
+class TaskManagerModel {
+ public:
+  static constexpr std::int32_t kTasks = 10;
+  static constexpr std::int32_t kPriorities[] = {200, 201, 300};
+
+  TaskManagerModel(std::uint32_t seed, std::uint32_t changePercent)
+      : random_(seed), changePercent_(changePercent) {
+    for (std::int32_t i = 0; i < kTasks; ++i) {
+      owners_.push_back(std::make_unique<Owner>(&log_, std::to_string(i), kPriorities[i % 3]));
+      owners_.back()->action = [this](Owner&) {
+        const std::size_t call = calls_++;
+        if (call < planned_.size()) ApplyReal(planned_[call]);
+      };
+      priority_.push_back(kPriorities[i % 3]);
+      const Change link{kLink, i, priority_[i]};
+      ApplyModel(link);
+      ApplyReal(link);
+    }
+  }
+
+  // One frame of the real manager against one of the model; the calls'
+  // names in order.
+  std::pair<Log, Log> Frame() {
+    if (Chance(changePercent_)) {
+      const Change change = RandomChange();
+      ApplyModel(change);
+      ApplyReal(change);
+    }
+    planned_.assign(4 * kTasks, Change{});
+    for (Change& change : planned_) {
+      if (Chance(changePercent_)) change = RandomChange();
+    }
+    Log expected = RunModel();
+    log_.clear();
+    calls_ = 0;
+    std::int64_t elapsed = 1;
+    manager_.RunRange(0, 549, &elapsed);
+    return {log_, expected};
+  }
+
+ private:
+  enum Kind { kNone, kLink, kUnlink, kRelink };
+  struct Change {
+    Kind kind = kNone;
+    std::int32_t task = 0;
+    std::int32_t priority = 0;
+  };
+
+  bool Chance(std::uint32_t percent) { return random_() % 100 < percent; }
+  Change RandomChange() {
+    const auto kind = static_cast<Kind>(1 + random_() % 3);
+    const auto task = static_cast<std::int32_t>(random_() % kTasks);
+    return {kind, task, kPriorities[random_() % 3]};
+  }
+
+  void ApplyReal(const Change& change) {
+    FrameTask& task = owners_[change.task]->task;
+    if (change.kind == kUnlink) task.Unlink();
+    if (change.kind == kLink) task.Link(manager_);
+    if (change.kind == kRelink) task.Relink(manager_, change.priority);
+  }
+
+  void ApplyModel(const Change& change) {
+    if (change.kind == kNone) return;
+    for (auto& [priority, list] : lists_) std::erase(list, change.task);
+    std::erase(work_, change.task);
+    if (change.kind == kUnlink) return;
+    if (change.kind == kRelink) priority_[change.task] = change.priority;
+    lists_[priority_[change.task]].push_back(change.task);
+  }
+
+  Log RunModel() {
+    Log calls;
+    std::size_t call = 0;
+    for (std::int32_t priority = 0; priority < 550; ++priority) {
+      auto found = lists_.find(priority);
+      if (found == lists_.end()) continue;
+      work_ = std::move(found->second);
+      found->second.clear();
+      while (!work_.empty()) {
+        const std::int32_t task = work_.back();
+        work_.pop_back();
+        lists_[priority].push_back(task);
+        calls.push_back(std::to_string(task));
+        if (call < planned_.size()) ApplyModel(planned_[call]);
+        ++call;
+      }
+    }
+    return calls;
+  }
+
+  std::mt19937 random_;
+  std::uint32_t changePercent_;
+  Log log_;
+  std::vector<std::unique_ptr<Owner>> owners_;
+  TaskManager manager_{TaskManager::kDefaultPriorityCount, nullptr, nullptr};
+  std::vector<std::int32_t> priority_;
+  std::map<std::int32_t, std::vector<std::int32_t>> lists_;
+  std::vector<std::int32_t> work_;
+  std::vector<Change> planned_;
+  std::size_t calls_ = 0;
+};
+
+TEST(TaskManager, CallsMatchAModelOfTheRulesUnderRandomChanges) {
+  struct Case {
+    const char* name;
+    std::uint32_t changePercent;
+  };
+  const Case cases[] = {{"mostly quiet", 1}, {"some changes", 5}, {"busy", 30}};
+  for (const Case& c : cases) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      TaskManagerModel model(seed, c.changePercent);
+      for (int frame = 0; frame < 200; ++frame) {
+        const auto [actual, expected] = model.Frame();
+        ASSERT_EQ(actual, expected) << c.name << ", seed " << seed << ", frame " << frame;
+      }
+    }
+  }
 }
 
 }  // namespace
