@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "src/Dw/Renderer/AmbientOcclusionFilterPrograms.h"
@@ -124,35 +125,59 @@ TEST(AmbientOcclusionFilterProgramsTest, BlurIsGaussianAndDepthAware) {
     const char* name;
     bool horizontal;
     float k, weight;
+    int window;  // index into kBlurWindows; -1: the filter's choice for k
   };
-  const Case cases[] = {{"horizontal radius 3", true, 3, 1.0f},
-                        {"vertical radius 4", false, 4, 0.5f},
-                        {"radius 1", true, 1, 2.0f}};
+  const Case cases[] = {{"horizontal radius 3", true, 3, 1.0f, -1},
+                        {"vertical radius 4", false, 4, 0.5f, -1},
+                        {"radius 1", true, 1, 2.0f, -1},
+                        {"radius 16 fills the first window", true, 16, 0.3f, -1},
+                        {"radius 17 takes the second window", false, 17, 0.3f, -1},
+                        {"radius 40", true, 40, 0.2f, -1},
+                        {"radius 100", false, 100, 0.1f, -1},
+                        {"radius 127: 255 taps", true, 127, 0.1f, -1},
+                        {"radius 200 keeps 127 taps each side", true, 200, 0.1f, -1},
+                        {"the widest window counts only the radius's taps", false, 5, 1.0f, 3}};
   const float t[2] = {0.4f, 0.6f}, step = 1.0f / 64;
-  const auto depth = [](float u, float v, float) { return X(10 + 20 * u + 10 * v); };
-  const auto occlusion = [](float u, float v, float) { return Float4{u, v, u * v, 1}; };
+  // Gentle depth slope so that far taps still count; a curved occlusion so
+  // that a missing or extra tap on either side shows.
+  const auto depth = [](float u, float v, float) { return X(10 + 0.5f * u + 0.25f * v); };
+  const auto occlusion = [](float u, float v, float) {
+    return Float4{u * u, std::sin(3 * v), 0.5f + 0.25f * std::cos(2 * u + v), 1};
+  };
   for (const Case& c : cases) {
-    const float m = (c.k + 1) * 0.5f;
+    const int window = c.window >= 0 ? c.window : AmbientOcclusionPrograms::BlurWindowIndex(c.k);
+    const int taps = AmbientOcclusionPrograms::kBlurWindows[window];
+    ASSERT_GE(taps, std::min(c.k, 127.0f)) << c.name;
+    const double m = (c.k + 1) * 0.5;
     ProgramRun run;
-    run.constants = {{0, c.horizontal ? Float4{step, c.weight, c.k, 1 / (2 * m * m)}
-                                      : Float4{c.weight, step, c.k, 1 / (2 * m * m)}}};
+    const float falloff = static_cast<float>(1 / (2 * m * m));
+    run.constants = {{0, c.horizontal ? Float4{step, c.weight, c.k, falloff} : Float4{c.weight, step, c.k, falloff}}};
     run.inputs = {{0, Float4{t[0], t[1], 0, 0}}};
     run.samplers[0] = depth;
     run.samplers[1] = occlusion;
-    Float4 sum{};
-    float total = 0;
-    for (int i = static_cast<int>(-c.k); i <= static_cast<int>(c.k); ++i) {
+    double sum[3] = {}, total = 0;
+    const int reach = static_cast<int>(std::min(c.k, 127.0f));
+    for (int i = -reach; i <= reach; ++i) {
       const float u = t[0] + (c.horizontal ? i * step : 0), v = t[1] + (c.horizontal ? 0 : i * step);
-      const float delta = depth(u, v, 0)[0] - depth(t[0], t[1], 0)[0];
-      const float w = std::exp(-static_cast<float>(i * i) / (2 * m * m) - delta * delta * c.weight);
+      const double delta = static_cast<double>(depth(u, v, 0)[0]) - depth(t[0], t[1], 0)[0];
+      const double w = std::exp(-static_cast<double>(i) * i / (2 * m * m) - delta * delta * c.weight);
       const Float4 o = occlusion(u, v, 0);
       for (int j = 0; j < 3; ++j) sum[j] += o[j] * w;
       total += w;
     }
-    for (int j = 0; j < 3; ++j) sum[j] /= total;
-    sum[3] = 1;
-    ExpectNear(Pixel(AmbientOcclusionPrograms::BlurPixel(c.horizontal), run), sum, 1e-5f, c.name);
+    const Float4 expected{static_cast<float>(sum[0] / total), static_cast<float>(sum[1] / total),
+                          static_cast<float>(sum[2] / total), 1};
+    ExpectNear(Pixel(AmbientOcclusionPrograms::BlurPixel(c.horizontal, taps), run), expected, 2e-5f, c.name);
   }
+}
+
+TEST(AmbientOcclusionFilterProgramsTest, BlurWindowsHoldTheirRadius) {
+  namespace P = AmbientOcclusionPrograms;
+  const struct {
+    float radius;
+    int window;
+  } cases[] = {{0, 16}, {1, 16}, {16, 16}, {17, 32}, {32, 32}, {33, 64}, {64, 64}, {65, 127}, {127, 127}, {500, 127}};
+  for (const auto& c : cases) EXPECT_EQ(P::kBlurWindows[P::BlurWindowIndex(c.radius)], c.window) << c.radius;
 }
 
 TEST(AmbientOcclusionFilterProgramsTest, CombineAndViewPrograms) {
