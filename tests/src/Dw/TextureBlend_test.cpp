@@ -13,6 +13,8 @@
 
 #include "RenderInterfaceFixture.h"
 #include "platform/D3D9/D3DX9.h"
+#include "platform/D3D9/DeviceSelection.h"
+#include "platform/D3D9/GlContext.h"
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/ShaderCode/ShaderInterpreter.h"
 #include "src/Dw/BuiltinShaderCode.h"
@@ -400,6 +402,104 @@ TEST_F(TextureBlendTest, FourSourceProgramMatchesTheProcessorsBlend) {
             c.w1 * (a[ch] * c.w2 + b[ch] * (1 - c.w2)) + (1 - c.w1) * (cc[ch] * c.w3 + d[ch] * (1 - c.w3));
         EXPECT_NEAR(out[ch], expected, 1e-6f) << "channel " << ch;
       }
+    }
+  }
+}
+
+// ---- On the drawing device ----
+
+class TextureBlendDrawingTest : public RenderInterfaceFixture {
+ protected:
+  static constexpr std::uint32_t kSize = 8;
+
+  void SetUp() override {
+    std::string reason;
+    if (!D3D::GlDrawingAvailable(&reason)) GTEST_SKIP() << "no OpenGL through EGL here: " << reason;
+    RenderInterfaceFixture::SetUp();
+    D3D::SetDeviceKind(D3D::DeviceKind::Drawing);
+    drawing_ = true;
+    StartWithWindow(32, 32, 0);
+    shaders_ = DefaultShader::Create();
+    GRC::CreateBlendTextureResources();
+  }
+  void TearDown() override {
+    if (!drawing_) return;
+    textures_.clear();
+    GRC::DestroyBlendTextureResources();
+    delete shaders_;
+    FinalizeRenderInterface();
+    RenderInterfaceState::Reset();
+    D3D::SetDeviceKind(D3D::DeviceKind::Recording);
+  }
+
+  // A two-level source: a different pattern per level, as 8-bit ARGB.
+  BaseTexture* Source(std::uint32_t seed) {
+    textures_.emplace_back(BaseTexture::Create(kSize, kSize, 2, 0, kArgb, kManagedPool));
+    BaseTexture* t = textures_.back().get();
+    for (std::uint32_t level = 0; level < 2; ++level) {
+      const std::uint32_t size = kSize >> level;
+      std::vector<std::uint32_t> argb(size * size);
+      for (std::uint32_t y = 0; y < size; ++y)
+        for (std::uint32_t x = 0; x < size; ++x) argb[y * size + x] = Pattern(seed, level, x, y);
+      t->UploadLevel(0, level, kArgb, false, argb.data(), 0);
+    }
+    return t;
+  }
+  static std::uint32_t Pattern(std::uint32_t seed, std::uint32_t level, std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t r = (x * 31 + seed * 70 + level * 13) & 0xFF, g = (y * 29 + seed * 45) & 0xFF,
+                        b = ((x + y) * 17 + level * 90 + seed) & 0xFF, a = (200 + seed * 20 + level * 7) & 0xFF;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+  }
+  // The level's pixels read back as ARGB words.
+  std::vector<std::uint32_t> Read(BaseTexture* target, std::uint32_t level) {
+    D3D::IDirect3DSurface9* surface = target->GetLevelSurfaces()[level]->GetDeviceSurface();
+    D3D::D3DSURFACE_DESC desc{};
+    surface->GetDesc(&desc);
+    D3D::IDirect3DSurface9* copy = nullptr;
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3D::D3DPOOL_SYSTEMMEM,
+                                                   &copy, nullptr),
+              D3D::S_OK);
+    EXPECT_EQ(device_->GetRenderTargetData(surface, copy), D3D::S_OK);
+    D3D::D3DLOCKED_RECT locked{};
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3D::D3DLOCK_READONLY), D3D::S_OK);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(desc.Width) * desc.Height);
+    for (std::uint32_t y = 0; y < desc.Height; ++y)
+      std::memcpy(&out[y * desc.Width], static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch,
+                  desc.Width * 4);
+    copy->UnlockRect();
+    copy->Release();
+    return out;
+  }
+
+  bool drawing_ = false;
+  DefaultShader* shaders_ = nullptr;
+  std::vector<std::unique_ptr<BaseTexture>> textures_;
+};
+
+TEST_F(TextureBlendDrawingTest, EveryLevelHoldsTheWeightedMix) {
+  BaseTexture* a = Source(1);
+  BaseTexture* b = Source(2);
+  textures_.emplace_back(BaseTexture::Create(kSize, kSize, 2, kRenderTarget, kArgb, kDefaultPool));
+  BaseTexture* destination = textures_.back().get();
+  ASSERT_EQ(destination->GetLevelSurfaces().size(), 2u);
+  for (float w : {0.3f, 1.0f, 0.0f}) {
+    SCOPED_TRACE(w);
+    GRC::BlendTexture(destination, a, b, w);
+    for (std::uint32_t level = 0; level < 2; ++level) {
+      const std::uint32_t size = kSize >> level;
+      const std::vector<std::uint32_t> out = Read(destination, level);
+      ASSERT_EQ(out.size(), static_cast<std::size_t>(size) * size);
+      int worst = 0;
+      for (std::uint32_t y = 0; y < size; ++y)
+        for (std::uint32_t x = 0; x < size; ++x) {
+          const std::uint32_t pa = Pattern(1, level, x, y), pb = Pattern(2, level, x, y), got = out[y * size + x];
+          for (int shift = 0; shift < 32; shift += 8) {
+            const float ca = static_cast<float>((pa >> shift) & 0xFF), cb = static_cast<float>((pb >> shift) & 0xFF);
+            const int expected = static_cast<int>(std::lround(ca * w + cb * (1.0f - w)));
+            worst = std::max(worst, std::abs(static_cast<int>((got >> shift) & 0xFF) - expected));
+          }
+        }
+      EXPECT_LE(worst, 2) << "level " << level;
     }
   }
 }

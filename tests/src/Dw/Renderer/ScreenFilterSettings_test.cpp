@@ -435,6 +435,31 @@ TEST_F(ScreenFilterSettingsTest, VolumetricLightFadesWithTheAngleToTheLight) {
   }
 }
 
+TEST_F(ScreenFilterSettingsTest, VolumetricLightIsProjectedByTheViewThenTheProjection) {
+  VolumetricLightFilter light;
+  Math::Matrix projection;
+  projection.SetPerspective(1.0f, 1.0f, 0.5f, 1000.0f);
+  struct Case {
+    const char* name;
+    Math::Vector eye, light;
+    float x, y;
+  };
+  // tan(0.5) = 0.5463: a light 0.25 x 100 units right of the axis at depth 100
+  // lands at 0.25 / 0.5463 of the half screen.
+  const float edge = 0.25f / std::tan(0.5f);
+  const Case cases[] = {{"moved camera, light straight ahead", {10, 5, 0, 1}, {10, 5, -100, 1}, 0.5f, 0.5f},
+                        {"moved camera, light to the right", {10, 5, 0, 1}, {35, 5, -100, 1}, (edge + 1) * 0.5f, 0.5f},
+                        {"moved camera, light above", {-4, 2, 3, 1}, {-4, 27, -97, 1}, 0.5f, (1 - edge) * 0.5f}};
+  for (const Case& c : cases) {
+    Math::Matrix view;
+    view.SetLookAt(c.eye, Math::Vector{c.eye.x, c.eye.y, c.eye.z - 1, 1}, Math::Vector{0, 1, 0, 0});
+    light.SetLightPosition(c.light);
+    const VolumetricLightFilter::Frame f = light.ComputeFrame(view, projection);
+    EXPECT_NEAR(f.screenLight[0], c.x, 1e-4f) << c.name;
+    EXPECT_NEAR(f.screenLight[1], c.y, 1e-4f) << c.name;
+  }
+}
+
 TEST_F(ScreenFilterSettingsTest, VolumetricLightScreenPositionIsPulledBackToTheLimit) {
   VolumetricLightFilter light;
   Math::Matrix view, projection;
