@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"
+#include "src/Dw/VertexDeclaration.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
@@ -34,6 +36,7 @@ constexpr std::uint32_t kArgb = 4;
 constexpr std::uint32_t kRenderTarget = 1;
 constexpr std::uint32_t kDefaultPool = 0;
 constexpr std::uint32_t kManagedPool = 2;
+constexpr D3D::DWORD kWrap = 1;  // D3DTADDRESS_WRAP
 
 // One draw as the device saw it: its target and the pixel constants c0..c2
 // in effect.
@@ -175,9 +178,9 @@ TEST_F(TextureBlendTest, TwoSourcesDrawEveryLevelWithItsBiasAndTheWeights) {
     SCOPED_TRACE(s);
     EXPECT_EQ(state.SamplerState(s, D3D::D3DSAMP_MAXMIPLEVEL), 0u);
     EXPECT_EQ(state.SamplerState(s, D3D::D3DSAMP_MAXANISOTROPY), 1u);
-    EXPECT_EQ(state.SamplerState(s, D3D::D3DSAMP_ADDRESSU), static_cast<D3D::DWORD>(D3D::D3DTADDRESS_WRAP));
-    EXPECT_EQ(state.SamplerState(s, D3D::D3DSAMP_ADDRESSV), static_cast<D3D::DWORD>(D3D::D3DTADDRESS_WRAP));
-    EXPECT_EQ(state.SamplerState(s, D3D::D3DSAMP_ADDRESSW), static_cast<D3D::DWORD>(D3D::D3DTADDRESS_WRAP));
+    EXPECT_EQ(state.SamplerState(s, D3D::D3DSAMP_ADDRESSU), kWrap);
+    EXPECT_EQ(state.SamplerState(s, D3D::D3DSAMP_ADDRESSV), kWrap);
+    EXPECT_EQ(state.SamplerState(s, D3D::D3DSAMP_ADDRESSW), kWrap);
     EXPECT_EQ(state.SamplerState(s, D3D::D3DSAMP_MAGFILTER), static_cast<D3D::DWORD>(D3D::D3DTEXF_POINT));
     EXPECT_EQ(state.SamplerState(s, D3D::D3DSAMP_MINFILTER), static_cast<D3D::DWORD>(D3D::D3DTEXF_POINT));
     EXPECT_EQ(state.SamplerState(s, D3D::D3DSAMP_MIPFILTER), static_cast<D3D::DWORD>(D3D::D3DTEXF_POINT));
@@ -305,7 +308,7 @@ TEST_F(TextureBlendTest, StatesComeBackAndAnOpenSceneStaysOpen) {
 }
 
 TEST_F(TextureBlendTest, OtherDestinationKindsDrawNothingAndStillRestore) {
-  textures_.emplace_back(VolumeTexture::Create(4, 4, 4, 0, kArgb, kManagedPool));
+  textures_.emplace_back(VolumeTexture::Create(4, 4, 4, 1, 0, kArgb, kManagedPool));
   BaseTexture* volume = textures_.back().get();
   GRC::SetAlphaBlend(true);
   D3D::ClearPerfEvents();

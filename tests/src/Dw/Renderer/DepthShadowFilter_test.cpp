@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "src/Dw/DebugShapes.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/PackColor.h"
@@ -224,7 +227,7 @@ class DepthShadowOutlineTest : public RI::RenderInterfaceFixture {
     context_ = std::make_unique<DrawContext>();
     context_->view.SetLookAt(Math::Vector{0, 1, 2, 1}, Math::Vector{0, 0, -5, 1}, Math::Vector{0, 1, 0, 0});
     context_->projection.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 100.0f);
-    filter_ = std::make_unique<DepthShadowFilter>();
+    filter_.reset(new (FilterPass::kCategory) DepthShadowFilter);
     filter_->SetTargets(destination_.get(), source_.get(), shadow_.get());
     filter_->SetDepthTexture(depth_.get());
     filter_->SetLightDirection(Math::Vector{0.2f, -1, -0.1f, 0});
@@ -248,7 +251,7 @@ class DepthShadowOutlineTest : public RI::RenderInterfaceFixture {
   }
   static std::uint32_t Packed(const float* c) {
     std::uint32_t out;
-    RI::PackColor(out, c[0], c[1], c[2], c[3]);
+    RI::GRC::PackColor(out, c[0], c[1], c[2], c[3]);
     return out;
   }
 
