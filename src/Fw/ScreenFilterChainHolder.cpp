@@ -166,8 +166,9 @@ void ScreenFilterChainHolder::ApplyValues() {
   }
 }
 
-RI::BaseTexture* ScreenFilterChainHolder::RunChain(IRendererDrawManager* drawManager, const Math::Matrix& matrix,
-                                                   CameraRecord* record, RI::BaseTexture* source) {
+RI::BaseTexture* ScreenFilterChainHolder::RunChain(IRendererDrawManager* drawManager,
+                                                   const Math::Matrix& matrix, CameraRecord* record,
+                                                   RI::BaseTexture* source) {
   ApplyValues();
   if (record != nullptr) context_->projection.Assign(record->projection);
   // The depth-shadow joints come from the layers of the renderer's draw

@@ -83,8 +83,8 @@ void AmbientOcclusionFilter::BuildOcclusionQuad(std::uint32_t width, std::uint32
   out[3] = QuadVertex{-1.0f - dx, dy - 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, nv, -1.0f, -1.0f};
 }
 
-void AmbientOcclusionFilter::SetTargets(RenderTexture* destination, RenderTexture* source, RenderTexture* halfA,
-                                        RenderTexture* halfB) {
+void AmbientOcclusionFilter::SetTargets(RenderTexture* destination, RenderTexture* source,
+                                        RenderTexture* halfA, RenderTexture* halfB) {
   destination_ = destination;
   source_ = source;
   half_[0] = halfA;

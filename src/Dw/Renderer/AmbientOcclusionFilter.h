@@ -27,7 +27,8 @@ class AmbientOcclusionFilter : public DwMemoryObject, public IScreenFilter {
   AmbientOcclusionFilter(const AmbientOcclusionFilter&) = delete;
   AmbientOcclusionFilter& operator=(const AmbientOcclusionFilter&) = delete;
 
-  void SetTargets(RenderTexture* destination, RenderTexture* source, RenderTexture* halfA, RenderTexture* halfB);
+  void SetTargets(RenderTexture* destination, RenderTexture* source, RenderTexture* halfA,
+                  RenderTexture* halfB);
   void SetDepthTexture(RenderInterface::BaseTexture* texture) { depthTexture_ = texture; }
   // True for modes 0 to 4 (the destination holds the result), false otherwise.
   bool Apply(const Math::Matrix& transform, DrawContext& context) override;

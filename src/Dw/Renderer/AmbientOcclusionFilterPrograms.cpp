@@ -151,11 +151,11 @@ Code BlurPixel(bool horizontal, int window) {
   const int stepComponent = horizontal ? 0 : 1;
   const int weightComponent = horizontal ? 1 : 0;
   b.Def(lit + 1, static_cast<float>(-window), 0.0f, 0.0f, 0.0f);
-  b.Tex(R(0), V(0), 0);                                 // centre depth in r0.x
-  b.Op(Opcode::Mov, R(1), {C(kOnes, Rep(0))});          // sum
-  b.Op(Opcode::Mov, R(2, kMaskX), {C(kOnes, Rep(0))});  // W
+  b.Tex(R(0), V(0), 0);                                   // centre depth in r0.x
+  b.Op(Opcode::Mov, R(1), {C(kOnes, Rep(0))});            // sum
+  b.Op(Opcode::Mov, R(2, kMaskX), {C(kOnes, Rep(0))});    // W
   b.Op(Opcode::Mov, R(7, kMaskX), {C(lit + 1, Rep(0))});  // i
-  b.Op(Opcode::Mov, R(3, kMaskXY), {V(0)});             // tap coordinate; only its axis moves
+  b.Op(Opcode::Mov, R(3, kMaskXY), {V(0)});               // tap coordinate; only its axis moves
   // r8 = (-depth weight log2 e, -c0.w log2 e): exp(-a) as 2^(-a log2 e)
   b.Op(Opcode::Mul, R(8, kMaskX), {C(0, Rep(weightComponent)), Neg(C(lit, Rep(0)))});
   b.Op(Opcode::Mul, R(8, kMaskY), {C(0, Rep(3)), Neg(C(lit, Rep(0)))});

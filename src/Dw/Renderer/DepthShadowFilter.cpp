@@ -22,7 +22,8 @@ namespace {
 constexpr std::uint32_t kClearColour = 0x1;
 constexpr float kFloatMax = 3.4028235e38f;
 // The static quad of the shape pass (XYZ).
-constexpr float kShapeQuad[4][3] = {{-1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {-1.0f, -1.0f, 0.0f}};
+constexpr float kShapeQuad[4][3] = {
+    {-1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {-1.0f, -1.0f, 0.0f}};
 constexpr std::uint32_t kShapeStride = 12;
 
 Math::Matrix Rows(const float (&r)[4][4]) {
@@ -79,7 +80,8 @@ DepthShadowFilter::ShapeParameters DepthShadowFilter::GetShapeParameters() const
   return ShapeParameters{shapeRotation_, shapeHalfExtents_, shapeOffset_, radialExponent_, heightExponent_};
 }
 
-Math::Matrix DepthShadowFilter::BuildJointShapeTransform(const Math::Matrix& joint, const Math::Vector& rotation,
+Math::Matrix DepthShadowFilter::BuildJointShapeTransform(const Math::Matrix& joint,
+                                                         const Math::Vector& rotation,
                                                          const Math::Vector& halfExtents,
                                                          const Math::Vector& offset,
                                                          const Math::Vector& lightDirection) {
@@ -119,8 +121,8 @@ Math::Matrix DepthShadowFilter::BuildJointShapeTransform(const Math::Matrix& joi
 Math::Matrix DepthShadowFilter::BuildShapeTransform() const {
   const Math::Vector base{shapePosition_.x + shapeOffset_.x, shapePosition_.y + shapeOffset_.y,
                           shapePosition_.z + shapeOffset_.z, 1.0f};
-  const Math::Vector target{base.x + lightDirection_.x, base.y + lightDirection_.y, base.z + lightDirection_.z,
-                            1.0f};
+  const Math::Vector target{base.x + lightDirection_.x, base.y + lightDirection_.y,
+                            base.z + lightDirection_.z, 1.0f};
   Math::Matrix look;
   look.SetLookAt(base, target, Math::Vector{0.0f, 1.0f, 0.0f, 0.0f});
   const float rl = std::sqrt(shapeRotation_.x * shapeRotation_.x + shapeRotation_.y * shapeRotation_.y +
@@ -225,8 +227,8 @@ void DepthShadowFilter::BuildOutlineEdges(const Math::Matrix& shape, OutlineEdge
   }
 }
 
-void DepthShadowFilter::DrawDebugOutline(DrawContext& context, const Math::Matrix& shape, RenderTexture* target,
-                                         bool returnToShapes) {
+void DepthShadowFilter::DrawDebugOutline(DrawContext& context, const Math::Matrix& shape,
+                                         RenderTexture* target, bool returnToShapes) {
   BeginTargetPass(target);
   GRC::SetAlphaBlend(false);
   // The debug shapes draw with the built-in programs and their transforms;
@@ -273,9 +275,10 @@ void DepthShadowFilter::DrawShape(DrawContext& context, const Math::Matrix& shap
   GRC::DrawUserPrimitives(GRC::kTriangleFan, 4, kFormatXyz, kShapeStride, kShapeQuad);
 }
 
-bool DepthShadowFilter::AddJointShape(DrawContext& context, const Math::Matrix& joint, const Math::Vector& rotation,
-                                      const Math::Vector& halfExtents, const Math::Vector& offset,
-                                      float radialExponent, float heightExponent) {
+bool DepthShadowFilter::AddJointShape(DrawContext& context, const Math::Matrix& joint,
+                                      const Math::Vector& rotation, const Math::Vector& halfExtents,
+                                      const Math::Vector& offset, float radialExponent,
+                                      float heightExponent) {
   if (shapeCount_ == 0) BeginShapes(context, true);
   const Math::Matrix m = BuildJointShapeTransform(joint, rotation, halfExtents, offset, lightDirection_);
   DrawShape(context, m, radialExponent, heightExponent);
@@ -292,7 +295,8 @@ void DepthShadowFilter::ResolvePass(DrawContext& context) {
   GRC::SetAlphaBlend(false);
   BindSampler(sourceSampler_, ColourOf(source_), kFilterPoint);
   BindSampler(shadowSampler_, ColourOf(shadowTarget_), kFilterPoint);
-  shadowColour_ = Math::Vector{context.baseColour1.x, context.baseColour1.y, context.baseColour1.z, intensity_};
+  shadowColour_ =
+      Math::Vector{context.baseColour1.x, context.baseColour1.y, context.baseColour1.z, intensity_};
   const float colour[4] = {shadowColour_.x, shadowColour_.y, shadowColour_.z, shadowColour_.w};
   SetPixelConstant(resolve_.Pixel(), colourHandle_, colour);
   const float intensity[4] = {intensity_, 0.0f, 0.0f, 0.0f};

@@ -33,7 +33,7 @@ class GlareGhost {
 
 class GlareFilter : public DwMemoryObject, public IScreenFilter {
  public:
-  static constexpr int kLevels = 6;           // 1/4 .. 1/128
+  static constexpr int kLevels = 6;  // 1/4 .. 1/128
   static constexpr int kQualityRows = 3;
   static constexpr int kReducedTargets = 14;  // 1/2 .. 1/128, two per level
   static constexpr int kFallbackLevels = 5;   // 1/8 .. 1/128

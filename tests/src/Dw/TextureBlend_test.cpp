@@ -167,7 +167,8 @@ TEST_F(TextureBlendTest, TwoSourcesDrawEveryLevelWithItsBiasAndTheWeights) {
     EXPECT_EQ(records[i].pixelShader, shaders_->GetPixelProgram(4)->GetBlock().shader->GetShader());
     EXPECT_EQ(records[i].vertexShader, shaders_->GetVertexProgram(4)->GetBlock().shader->GetShader());
     // (x, y, z, w, u, v): top left, bottom left, top right, bottom right.
-    const float quad[4][6] = {{-1, 1, 0, 1, 0, 0}, {-1, -1, 0, 1, 0, 1}, {1, 1, 0, 1, 1, 0}, {1, -1, 0, 1, 1, 1}};
+    const float quad[4][6] = {
+        {-1, 1, 0, 1, 0, 0}, {-1, -1, 0, 1, 0, 1}, {1, 1, 0, 1, 1, 0}, {1, -1, 0, 1, 1, 1}};
     ASSERT_EQ(records[i].vertexData.size(), sizeof quad);
     EXPECT_EQ(std::memcmp(records[i].vertexData.data(), quad, sizeof quad), 0);
   }
@@ -300,7 +301,8 @@ TEST_F(TextureBlendTest, StatesComeBackAndAnOpenSceneStaysOpen) {
     EXPECT_EQ(state.shaders.pixelShader, before.pixelShader);
     EXPECT_EQ(state.shaders.defaultVertex, before.defaultVertex);
     EXPECT_EQ(state.shaders.defaultPixel, before.defaultPixel);
-    EXPECT_EQ(recording_->GetState().pixelShader, shaders_->GetPixelProgram(3)->GetBlock().shader->GetShader());
+    EXPECT_EQ(recording_->GetState().pixelShader,
+              shaders_->GetPixelProgram(3)->GetBlock().shader->GetShader());
     EXPECT_EQ(targets.colour[0], other->GetLevel0Surface());
     EXPECT_EQ(targets.depth, nullptr);
     EndScene();
@@ -340,12 +342,15 @@ TEST_F(TextureBlendTest, ACubeWithoutItsStripsDrawsNothing) {
 // source and level.
 Float4 Texel(std::uint32_t s, float u, float v, float level) {
   const float k = static_cast<float>(s) + 1.0f;
-  return Float4{0.1f * k + 0.3f * u, 0.8f - 0.15f * k + 0.2f * v, 0.05f * k * (1.0f + level), 0.2f + 0.1f * k};
+  return Float4{0.1f * k + 0.3f * u, 0.8f - 0.15f * k + 0.2f * v, 0.05f * k * (1.0f + level),
+                0.2f + 0.1f * k};
 }
 
-Float4 RunBlendPixel(int program, const std::array<std::array<float, 4>, 3>& constants, const Float4& coordinate) {
+Float4 RunBlendPixel(int program, const std::array<std::array<float, 4>, 3>& constants,
+                     const Float4& coordinate) {
   Platform::ShaderCode::ShaderRegisters r;
-  for (int i = 0; i < 3; ++i) r.constants[i] = Float4{constants[i][0], constants[i][1], constants[i][2], constants[i][3]};
+  for (int i = 0; i < 3; ++i)
+    r.constants[i] = Float4{constants[i][0], constants[i][1], constants[i][2], constants[i][3]};
   r.input[0] = coordinate;
   std::string error;
   const bool ok = Platform::ShaderCode::RunShader(
@@ -360,8 +365,11 @@ TEST_F(TextureBlendTest, TwoSourceProgramMatchesTheProcessorsBlend) {
     const char* name;
     float w;
   };
-  const Case cases[] = {{"weight 1 copies a", 1.0f}, {"weight 0 copies b", 0.0f}, {"a quarter of a", 0.25f},
-                        {"even", 0.5f}, {"mostly a", 0.8f}};
+  const Case cases[] = {{"weight 1 copies a", 1.0f},
+                        {"weight 0 copies b", 0.0f},
+                        {"a quarter of a", 0.25f},
+                        {"even", 0.5f},
+                        {"mostly a", 0.8f}};
   BaseTexture* destination = Target2D(4, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -399,7 +407,8 @@ TEST_F(TextureBlendTest, FourSourceProgramMatchesTheProcessorsBlend) {
       ASSERT_EQ(draws.size(), cube ? 6u : 1u);
       const float u = 0.3f, v = 0.6f;
       const Float4 out = RunBlendPixel(cube ? 7 : 6, draws[0].constants, Float4{u, v, 0.2f, 0});
-      const Float4 a = Texel(0, u, v, 0), b = Texel(1, u, v, 0), cc = Texel(2, u, v, 0), d = Texel(3, u, v, 0);
+      const Float4 a = Texel(0, u, v, 0), b = Texel(1, u, v, 0), cc = Texel(2, u, v, 0),
+                   d = Texel(3, u, v, 0);
       for (int ch = 0; ch < 4; ++ch) {
         const float expected =
             c.w1 * (a[ch] * c.w2 + b[ch] * (1 - c.w2)) + (1 - c.w1) * (cc[ch] * c.w3 + d[ch] * (1 - c.w3));
@@ -450,7 +459,8 @@ class TextureBlendDrawingTest : public RenderInterfaceFixture {
   }
   static std::uint32_t Pattern(std::uint32_t seed, std::uint32_t level, std::uint32_t x, std::uint32_t y) {
     const std::uint32_t r = (x * 31 + seed * 70 + level * 13) & 0xFF, g = (y * 29 + seed * 45) & 0xFF,
-                        b = ((x + y) * 17 + level * 90 + seed) & 0xFF, a = (200 + seed * 20 + level * 7) & 0xFF;
+                        b = ((x + y) * 17 + level * 90 + seed) & 0xFF,
+                        a = (200 + seed * 20 + level * 7) & 0xFF;
     return (a << 24) | (r << 16) | (g << 8) | b;
   }
   // The level's pixels read back as ARGB words.
@@ -459,8 +469,8 @@ class TextureBlendDrawingTest : public RenderInterfaceFixture {
     D3D::D3DSURFACE_DESC desc{};
     surface->GetDesc(&desc);
     D3D::IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3D::D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr),
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                   D3D::D3DPOOL_SYSTEMMEM, &copy, nullptr),
               D3D::S_OK);
     EXPECT_EQ(device_->GetRenderTargetData(surface, copy), D3D::S_OK);
     D3D::D3DLOCKED_RECT locked{};
@@ -495,9 +505,11 @@ TEST_F(TextureBlendDrawingTest, EveryLevelHoldsTheWeightedMix) {
       int worst = 0;
       for (std::uint32_t y = 0; y < size; ++y)
         for (std::uint32_t x = 0; x < size; ++x) {
-          const std::uint32_t pa = Pattern(1, level, x, y), pb = Pattern(2, level, x, y), got = out[y * size + x];
+          const std::uint32_t pa = Pattern(1, level, x, y), pb = Pattern(2, level, x, y),
+                              got = out[y * size + x];
           for (int shift = 0; shift < 32; shift += 8) {
-            const float ca = static_cast<float>((pa >> shift) & 0xFF), cb = static_cast<float>((pb >> shift) & 0xFF);
+            const float ca = static_cast<float>((pa >> shift) & 0xFF),
+                        cb = static_cast<float>((pb >> shift) & 0xFF);
             const int expected = static_cast<int>(std::lround(ca * w + cb * (1.0f - w)));
             worst = std::max(worst, std::abs(static_cast<int>((got >> shift) & 0xFF) - expected));
           }

@@ -72,7 +72,8 @@ std::array<double, 4> Apply(const std::array<double, 4>& p, const M4& m) {
   return out;
 }
 
-void ExpectMatrix(const Math::Matrix& actual, const M4& expected, const std::string& what, double tolerance = 1e-4) {
+void ExpectMatrix(const Math::Matrix& actual, const M4& expected, const std::string& what,
+                  double tolerance = 1e-4) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
       EXPECT_NEAR(actual.m[r][c], expected[r][c], tolerance) << what << " [" << r << "][" << c << "]";
@@ -94,11 +95,27 @@ TEST(DepthShadowShapeTransform, JointShapeTransformFollowsTheDocumentedOrder) {
     Math::Vector position, rotation, halfExtents, offset, light;
   };
   const Case cases[] = {
-      {"steep light, default shape", 0.3f, {1, 2, -4, 1}, {1.58f, 0, 1.64f, 1}, {0.1f, 0.19f, 0.2f, 1},
-       {0.04f, -0.03f, 0, 1}, {0.2f, -1.0f, 0.1f, 0}},
-      {"grazing light is held at the steep limit", -1.1f, {0, 1, -3, 1}, {0.4f, 0.2f, -0.7f, 1}, {0.2f, 0.3f, 0.5f, 1},
-       {0.1f, 0.2f, 0.3f, 1}, {1.0f, 0.05f, 0.3f, 0}},
-      {"light along the shape's axis", 0.0f, {0, 0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, -1, 0}},
+      {"steep light, default shape",
+       0.3f,
+       {1, 2, -4, 1},
+       {1.58f, 0, 1.64f, 1},
+       {0.1f, 0.19f, 0.2f, 1},
+       {0.04f, -0.03f, 0, 1},
+       {0.2f, -1.0f, 0.1f, 0}},
+      {"grazing light is held at the steep limit",
+       -1.1f,
+       {0, 1, -3, 1},
+       {0.4f, 0.2f, -0.7f, 1},
+       {0.2f, 0.3f, 0.5f, 1},
+       {0.1f, 0.2f, 0.3f, 1},
+       {1.0f, 0.05f, 0.3f, 0}},
+      {"light along the shape's axis",
+       0.0f,
+       {0, 0, 0, 1},
+       {0, 0, 0, 1},
+       {1, 1, 1, 1},
+       {0, 0, 0, 1},
+       {0, 0, -1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,8 +139,8 @@ TEST(DepthShadowShapeTransform, JointShapeTransformFollowsTheDocumentedOrder) {
     M4 shear = Diagonal(1, 1, 1);
     shear[2][0] = l[0] / cz;
     shear[2][1] = l[1] / cz;
-    const M4 expected =
-        Mul(Mul(a, shear), Diagonal(1 / c.halfExtents.x, 1 / c.halfExtents.y, 1 / (c.halfExtents.z * height)));
+    const M4 expected = Mul(
+        Mul(a, shear), Diagonal(1 / c.halfExtents.x, 1 / c.halfExtents.y, 1 / (c.halfExtents.z * height)));
     ExpectMatrix(m, expected, "shape transform");
   }
 }
@@ -154,7 +171,8 @@ TEST(DepthShadowShapeTransform, RectTransformCoversTheProjectedBoxClampedToTheSc
     const char* name;
     Math::Vector position;
   };
-  for (const Case& c : {Case{"inside the screen", {0, 0, -5, 1}}, Case{"partly off the right edge", {3.2f, 0, -5, 1}}}) {
+  for (const Case& c :
+       {Case{"inside the screen", {0, 0, -5, 1}}, Case{"partly off the right edge", {3.2f, 0, -5, 1}}}) {
     SCOPED_TRACE(c.name);
     const Math::Matrix shape = DepthShadowFilter::BuildJointShapeTransform(
         Joint(0.2f, c.position), Math::Vector{0, 0, 0, 1}, Math::Vector{0.5f, 0.5f, 0.5f, 1},
@@ -183,8 +201,8 @@ TEST(DepthShadowShapeTransform, RectTransformCoversTheProjectedBoxClampedToTheSc
 
 TEST(DepthShadowShapeTransform, OutlineEdgesAreTheShapeBoxInWorldSpaceGroupedByAxis) {
   const Math::Matrix shape = DepthShadowFilter::BuildJointShapeTransform(
-      Joint(0.7f, Math::Vector{1, 2, -6, 1}), Math::Vector{1.58f, 0, 1.64f, 1}, Math::Vector{0.1f, 0.19f, 0.2f, 1},
-      Math::Vector{0.04f, -0.03f, 0, 1}, Math::Vector{0.3f, -1, 0.2f, 0});
+      Joint(0.7f, Math::Vector{1, 2, -6, 1}), Math::Vector{1.58f, 0, 1.64f, 1},
+      Math::Vector{0.1f, 0.19f, 0.2f, 1}, Math::Vector{0.04f, -0.03f, 0, 1}, Math::Vector{0.3f, -1, 0.2f, 0});
   DepthShadowFilter::OutlineEdge edges[DepthShadowFilter::kOutlineEdges];
   DepthShadowFilter::BuildOutlineEdges(shape, edges);
   for (int i = 0; i < DepthShadowFilter::kOutlineEdges; ++i) {
@@ -264,7 +282,8 @@ class DepthShadowOutlineTest : public RI::RenderInterfaceFixture {
 
 TEST_F(DepthShadowOutlineTest, JointOutlinesGoIntoTheSourceAndTheShapesCarryOnInTheShadowTarget) {
   const DepthShadowFilter::ShapeParameters p = filter_->GetShapeParameters();
-  const Math::Matrix joints[2] = {Joint(0.0f, Math::Vector{0, 0, -5, 1}), Joint(0.5f, Math::Vector{1, 0, -6, 1})};
+  const Math::Matrix joints[2] = {Joint(0.0f, Math::Vector{0, 0, -5, 1}),
+                                  Joint(0.5f, Math::Vector{1, 0, -6, 1})};
   struct Case {
     const char* name;
     bool outline;
@@ -276,8 +295,8 @@ TEST_F(DepthShadowOutlineTest, JointOutlinesGoIntoTheSourceAndTheShapesCarryOnIn
     AsRecording(device_)->ClearCallLog();
     filter_->SetShapeCount(0);
     for (const Math::Matrix& joint : joints)
-      EXPECT_TRUE(filter_->AddJointShape(*context_, joint, p.rotation, p.halfExtents, p.offset, p.radialExponent,
-                                         p.heightExponent));
+      EXPECT_TRUE(filter_->AddJointShape(*context_, joint, p.rotation, p.halfExtents, p.offset,
+                                         p.radialExponent, p.heightExponent));
     EXPECT_EQ(filter_->GetShapeCount(), 2);
     const std::vector<D3D::DrawRecord> draws = AsRecording(device_)->GetDraws();
     // Per shape: the shape quad, then (switch on) twelve edges, the arrow's
@@ -289,8 +308,8 @@ TEST_F(DepthShadowOutlineTest, JointOutlinesGoIntoTheSourceAndTheShapesCarryOnIn
       EXPECT_EQ(shape.renderTarget0, Surface(shadow_));
       EXPECT_EQ(shape.stride, 12u);
       if (!c.outline) continue;
-      const Math::Matrix m = DepthShadowFilter::BuildJointShapeTransform(joints[s], p.rotation, p.halfExtents,
-                                                                         p.offset, Math::Vector{0.2f, -1, -0.1f, 0});
+      const Math::Matrix m = DepthShadowFilter::BuildJointShapeTransform(
+          joints[s], p.rotation, p.halfExtents, p.offset, Math::Vector{0.2f, -1, -0.1f, 0});
       DepthShadowFilter::OutlineEdge edges[DepthShadowFilter::kOutlineEdges];
       DepthShadowFilter::BuildOutlineEdges(m, edges);
       for (int e = 0; e < 12; ++e) {
@@ -341,7 +360,8 @@ TEST_F(DepthShadowOutlineTest, TheSingleShapeOutlineGoesIntoTheDestinationAfterT
   ASSERT_EQ(draws.size(), 2u + 15u);
   EXPECT_EQ(draws[0].renderTarget0, Surface(shadow_));
   EXPECT_EQ(draws[1].renderTarget0, Surface(destination_));
-  for (std::size_t i = 2; i < draws.size(); ++i) EXPECT_EQ(draws[i].renderTarget0, Surface(destination_)) << i;
+  for (std::size_t i = 2; i < draws.size(); ++i)
+    EXPECT_EQ(draws[i].renderTarget0, Surface(destination_)) << i;
   // The built-in transforms in use before come back.
   const Math::Matrix& after = RI::GRC::GetTransform(RI::GRC::kView);
   for (int r = 0; r < 4; ++r)

@@ -84,7 +84,8 @@ class ScreenFilterDrawingTest : public RI::RenderInterfaceFixture {
   }
 
   RenderTexture* Target(std::uint32_t w, std::uint32_t h) {
-    targets_.push_back(CreateRenderTexture(RenderTextureDescription{w, h, kArgb, 0, 1, 0, kRenderTargetUsage, 0}));
+    targets_.push_back(
+        CreateRenderTexture(RenderTextureDescription{w, h, kArgb, 0, 1, 0, kRenderTargetUsage, 0}));
     return targets_.back().get();
   }
   // A texture holding the image, wrapped as a render texture for reading.
@@ -105,18 +106,20 @@ class ScreenFilterDrawingTest : public RI::RenderInterfaceFixture {
     D3D::D3DSURFACE_DESC desc{};
     surface->GetDesc(&desc);
     D3D::IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3D::D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr),
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                   D3D::D3DPOOL_SYSTEMMEM, &copy, nullptr),
               D3D::S_OK);
     EXPECT_EQ(device_->GetRenderTargetData(surface, copy), D3D::S_OK);
     D3D::D3DLOCKED_RECT locked{};
     EXPECT_EQ(copy->LockRect(&locked, nullptr, D3D::D3DLOCK_READONLY), D3D::S_OK);
-    Image im{desc.Width, desc.Height, std::vector<std::array<float, 4>>(static_cast<std::size_t>(desc.Width) * desc.Height)};
+    Image im{desc.Width, desc.Height,
+             std::vector<std::array<float, 4>>(static_cast<std::size_t>(desc.Width) * desc.Height)};
     for (std::uint32_t y = 0; y < desc.Height; ++y)
       for (std::uint32_t x = 0; x < desc.Width; ++x) {
         std::uint32_t p;
         std::memcpy(&p, static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
-        im.At(x, y) = {((p >> 16) & 0xFF) / 255.0f, ((p >> 8) & 0xFF) / 255.0f, (p & 0xFF) / 255.0f, (p >> 24) / 255.0f};
+        im.At(x, y) = {((p >> 16) & 0xFF) / 255.0f, ((p >> 8) & 0xFF) / 255.0f, (p & 0xFF) / 255.0f,
+                       (p >> 24) / 255.0f};
       }
     copy->UnlockRect();
     copy->Release();
@@ -209,7 +212,8 @@ ProcessorGlare GlareOnTheProcessor(const Image& image, const std::uint32_t (&siz
     const float m = std::max({c[0], c[1], c[2]});
     const float vv[4] = {c[0], c[1], c[2], m};
     std::array<float, 4> p, out;
-    for (int i = 0; i < 4; ++i) p[i] = std::clamp(std::pow(vv[i] / scaledThreshold, 32.0f) - 0.1f, 0.0f, 1.0f);
+    for (int i = 0; i < 4; ++i)
+      p[i] = std::clamp(std::pow(vv[i] / scaledThreshold, 32.0f) - 0.1f, 0.0f, 1.0f);
     for (int i = 0; i < 4; ++i) {
       const float g = vv[i] * p[3];
       out[i] = (g + saturation * (p[i] - g)) * latitudeRcp;
@@ -239,8 +243,9 @@ ProcessorGlare GlareOnTheProcessor(const Image& image, const std::uint32_t (&siz
       });
     }
   }
-  result.composite = Image{image.width, image.height,
-                           std::vector<std::array<float, 4>>(static_cast<std::size_t>(image.width) * image.height)};
+  result.composite =
+      Image{image.width, image.height,
+            std::vector<std::array<float, 4>>(static_cast<std::size_t>(image.width) * image.height)};
   for (std::uint32_t y = 0; y < image.height; ++y)
     for (std::uint32_t x = 0; x < image.width; ++x) {
       const float u = (x + 0.5f) / image.width, v = (y + 0.5f) / image.height;

@@ -146,8 +146,8 @@ TEST_F(ScreenFilterSettingsTest, GlareGhostsGoFirstAndTheCompositeScreensOverThe
     bool ghost;
     float brightness;
   };
-  for (const Case& c : {Case{"ghosts at the default brightness", true, -1.0f}, Case{"dimmer ghosts", true, 0.25f},
-                        Case{"no ghosts", false, 0.0f}}) {
+  for (const Case& c : {Case{"ghosts at the default brightness", true, -1.0f},
+                        Case{"dimmer ghosts", true, 0.25f}, Case{"no ghosts", false, 0.0f}}) {
     SCOPED_TRACE(c.name);
     GlareFilter glare;
     glare.SetGhost(c.ghost);
@@ -177,7 +177,8 @@ TEST_F(ScreenFilterSettingsTest, GlareGhostsGoFirstAndTheCompositeScreensOverThe
     // composite + ghosts x (1 - composite), in colour and alpha (Direct3D
     // values: blend operation state 171, add 1; one 2, inverse source colour
     // 4, inverse source alpha 6).
-    constexpr D3D::DWORD kBlendOpState = 171, kAdd = 1, kOne = 2, kInverseSourceColour = 4, kInverseSourceAlpha = 6;
+    constexpr D3D::DWORD kBlendOpState = 171, kAdd = 1, kOne = 2, kInverseSourceColour = 4,
+                         kInverseSourceAlpha = 6;
     EXPECT_EQ(state.RenderState(kBlendOpState), kAdd);
     EXPECT_EQ(state.RenderState(D3D::D3DRS_SRCBLEND), kOne);
     EXPECT_EQ(state.RenderState(D3D::D3DRS_DESTBLEND), kInverseSourceColour);
@@ -309,7 +310,8 @@ TEST_F(ScreenFilterSettingsTest, AmbientOcclusionPassesAndConstants) {
   RenderTexture* destination = Make(320, 240);
   RenderTexture* halfA = Make(160, 120);
   RenderTexture* halfB = Make(160, 120);
-  std::unique_ptr<RenderInterface::BaseTexture> depth(RenderInterface::BaseTexture::Create(320, 240, 1, 1, 9, 0));
+  std::unique_ptr<RenderInterface::BaseTexture> depth(
+      RenderInterface::BaseTexture::Create(320, 240, 1, 1, 9, 0));
   ao.SetTargets(destination, source, halfA, halfB);
   ao.SetDepthTexture(depth.get());
   context_->projection.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 1000.0f);
@@ -345,7 +347,8 @@ TEST_F(ScreenFilterSettingsTest, AmbientOcclusionWideBlurRadiiAreNotHeldBack) {
   RenderTexture* destination = Make(320, 240);
   RenderTexture* halfA = Make(160, 120);
   RenderTexture* halfB = Make(160, 120);
-  std::unique_ptr<RenderInterface::BaseTexture> depth(RenderInterface::BaseTexture::Create(320, 240, 1, 1, 9, 0));
+  std::unique_ptr<RenderInterface::BaseTexture> depth(
+      RenderInterface::BaseTexture::Create(320, 240, 1, 1, 9, 0));
   ao.SetTargets(destination, source, halfA, halfB);
   ao.SetDepthTexture(depth.get());
   context_->projection.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 1000.0f);
@@ -447,9 +450,10 @@ TEST_F(ScreenFilterSettingsTest, VolumetricLightIsProjectedByTheViewThenTheProje
   // tan(0.5) = 0.5463: a light 0.25 x 100 units right of the axis at depth 100
   // lands at 0.25 / 0.5463 of the half screen.
   const float edge = 0.25f / std::tan(0.5f);
-  const Case cases[] = {{"moved camera, light straight ahead", {10, 5, 0, 1}, {10, 5, -100, 1}, 0.5f, 0.5f},
-                        {"moved camera, light to the right", {10, 5, 0, 1}, {35, 5, -100, 1}, (edge + 1) * 0.5f, 0.5f},
-                        {"moved camera, light above", {-4, 2, 3, 1}, {-4, 27, -97, 1}, 0.5f, (1 - edge) * 0.5f}};
+  const Case cases[] = {
+      {"moved camera, light straight ahead", {10, 5, 0, 1}, {10, 5, -100, 1}, 0.5f, 0.5f},
+      {"moved camera, light to the right", {10, 5, 0, 1}, {35, 5, -100, 1}, (edge + 1) * 0.5f, 0.5f},
+      {"moved camera, light above", {-4, 2, 3, 1}, {-4, 27, -97, 1}, 0.5f, (1 - edge) * 0.5f}};
   for (const Case& c : cases) {
     Math::Matrix view;
     view.SetLookAt(c.eye, Math::Vector{c.eye.x, c.eye.y, c.eye.z - 1, 1}, Math::Vector{0, 1, 0, 0});
@@ -511,7 +515,8 @@ TEST_F(ScreenFilterSettingsTest, AnEnabledFilterThatCouldNotBeMadeIsSkipped) {
 }
 
 TEST_F(ScreenFilterSettingsTest, AnAbsentSamplerBindsNothing) {
-  std::unique_ptr<RenderInterface::BaseTexture> texture(RenderInterface::BaseTexture::Create(4, 4, 1, 0, kArgb, 0));
+  std::unique_ptr<RenderInterface::BaseTexture> texture(
+      RenderInterface::BaseTexture::Create(4, 4, 1, 0, kArgb, 0));
   AsRecording(device_)->ClearCallLog();
   FilterPass::BindSampler(FilterPass::kAbsentSampler, texture.get(), FilterPass::kFilterPoint);
   FilterPass::BindSamplerNoMip(FilterPass::kAbsentSampler, texture.get(), FilterPass::kFilterPoint);
