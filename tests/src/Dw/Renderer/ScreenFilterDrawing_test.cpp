@@ -11,6 +11,7 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/DeviceSelection.h"
 #include "platform/D3D9/GlContext.h"
+#include "platform/Kernel/Debug.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/Renderer/ColorCorrectionFilter.h"
@@ -67,6 +68,7 @@ class ScreenFilterDrawingTest : public RI::RenderInterfaceFixture {
     std::string reason;
     if (!D3D::GlDrawingAvailable(&reason)) GTEST_SKIP() << "no OpenGL through EGL here: " << reason;
     RenderInterfaceFixture::SetUp();
+    Platform::ClearRecordedDebugOutput();
     D3D::SetDeviceKind(D3D::DeviceKind::Drawing);
     drawing_ = true;
     StartWithWindow(64, 32, 0);
@@ -343,6 +345,8 @@ TEST_F(GlareDrawingTest, GhostsJoinTheCompositeAsAScreenBlend) {
       }
   EXPECT_LE(worst, 6.0f / 255.0f);
   EXPECT_GT(lifted, 0.02f);  // the ghosts do show somewhere
+  // A program the drawing device cannot translate says so here.
+  for (const std::string& line : Platform::GetRecordedDebugOutput()) ADD_FAILURE() << line;
 }
 
 }  // namespace
