@@ -95,6 +95,11 @@ std::string AdaptBody(const std::string& text, std::string* error) {
     std::string line = text.substr(pos, end - pos);
     pos = end + 1;
     if (line.rfind("#version", 0) == 0 || line.rfind("#extension", 0) == 0) continue;
+    // Programs with explicit-level or gradient lookups alias the extension's
+    // names ("#define texture2DGrad texture2DGradARB"); the core prelude maps
+    // those names already, and a second definition does not compile.
+    if (line.rfind("#define texture", 0) == 0 && line.size() > 3 && line.compare(line.size() - 3, 3, "ARB") == 0)
+      continue;
     if (!renamed && line == "void main()") {
       line = "void corvane_shader_main()";
       renamed = true;

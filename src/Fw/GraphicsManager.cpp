@@ -17,6 +17,7 @@
 #include "src/Dw/Renderer/RendererResources.h"
 #include "src/Dw/Renderer/shaderDriver/StandardShaderDrivers.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
+#include "src/Dw/TextureBlend.h"
 #include "src/Fw/CompositeManager.h"
 #include "src/Fw/CrossFadeManager.h"
 #include "src/Fw/GraphicsCommon.h"
@@ -154,6 +155,7 @@ void GraphicsManager::SetUpRenderInterface(const InitialConfiguration& options) 
       Platform::OutputDebugStringA("GraphicsManager: no display could be made; nothing is drawn\n");
   }
   if (!RI::DefaultShader::GetInstance()) defaultShader_ = RI::DefaultShader::Create();
+  RI::GRC::CreateBlendTextureResources();
   RI::GRC::SetDefaultVertexShader(kDefaultPrograms);
   RI::GRC::SetDefaultPixelShader(kDefaultPrograms);
   WriteDefaultStates();
@@ -252,6 +254,7 @@ void GraphicsManager::TearDown() {
   Dw::Renderer::shaderDriver::UninstallShaderDrivers();
   if (installedFilterChain_) SetPostEffectHolderFactory(nullptr);
   installedFilterChain_ = false;
+  RI::GRC::DestroyBlendTextureResources();
   delete defaultShader_;
   defaultShader_ = nullptr;
   if (ownsDisplay_) {

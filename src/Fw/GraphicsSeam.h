@@ -22,6 +22,10 @@ namespace YORB::Ulka::Engine::Fw::SceneObject {
 class IDrawManager;
 }
 
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class DrawManager;
+}
+
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 
 namespace RI = ::YORB::Ulka::Engine::Dw::RenderInterface;
@@ -154,6 +158,11 @@ class IRendererDrawManager {
   virtual void SetLatitudeRange(float minimum, float maximum) = 0;
   virtual LatitudeRecord& GetLatitudeRecord() = 0;
   virtual LightEnvParameter& GetLightEnvParameter() = 0;
+
+  // The renderer's own draw manager behind this face, whose layers hold the
+  // drawables the post-effect stage gathers depth-shadow joints from; null
+  // when there is none.
+  virtual ::YORB::Ulka::Engine::Dw::Renderer::DrawManager* GetRendererDrawManager() { return nullptr; }
 };
 
 // The renderer draw manager behind the world's draw manager, or null when the

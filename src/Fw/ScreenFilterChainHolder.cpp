@@ -166,13 +166,15 @@ void ScreenFilterChainHolder::ApplyValues() {
   }
 }
 
-RI::BaseTexture* ScreenFilterChainHolder::RunChain(IRendererDrawManager*, const Math::Matrix& matrix,
-                                                   CameraRecord* record, RI::BaseTexture* source) {
+RI::BaseTexture* ScreenFilterChainHolder::RunChain(IRendererDrawManager* drawManager,
+                                                   const Math::Matrix& matrix, CameraRecord* record,
+                                                   RI::BaseTexture* source) {
   ApplyValues();
   if (record != nullptr) context_->projection.Assign(record->projection);
-  // The framework's draw-manager seam does not hand out the renderer's layer
-  // list, so the depth-shadow joints cannot be gathered from here.
-  RenderTexture* result = chain_.Run(nullptr, matrix, *context_, source_.Get(source));
+  // The depth-shadow joints come from the layers of the renderer's draw
+  // manager behind the world's; without one the depth shadow is skipped.
+  DwRenderer::DrawManager* layers = drawManager != nullptr ? drawManager->GetRendererDrawManager() : nullptr;
+  RenderTexture* result = chain_.Run(layers, matrix, *context_, source_.Get(source));
   RI::BaseTexture* texture = result != nullptr ? result->GetColorTexture(0) : nullptr;
   return texture != nullptr ? texture : source;
 }

@@ -34,16 +34,13 @@ AmbientOcclusionFilter::AmbientOcclusionFilter() {
   namespace P = AmbientOcclusionPrograms;
   const FilterShader::Code vertex = P::Vertex();
   occlusion_.Create(vertex, P::OcclusionPixel());
-  blurX_.Create(vertex, P::BlurPixel(true));
-  blurY_.Create(vertex, P::BlurPixel(false));
   multiply_.Create(vertex, P::MultiplyPixel());
   subtract_.Create(vertex, P::SubtractPixel());
   showOcclusion_.Create(vertex, P::OcclusionViewPixel());
   showDepth_.Create(vertex, P::DepthViewPixel());
   showNormal_.Create(vertex, P::NormalViewPixel());
   focalHandle_ = occlusion_.PixelConstant("g_FocalLength");
-  blurXHandle_ = blurX_.PixelConstant("g_Parameter");
-  blurYHandle_ = blurY_.PixelConstant("g_Parameter");
+  static_assert(AmbientOcclusionPrograms::kBlurWindowCount == 4);
 }
 
 AmbientOcclusionFilter::~AmbientOcclusionFilter() {
@@ -86,8 +83,8 @@ void AmbientOcclusionFilter::BuildOcclusionQuad(std::uint32_t width, std::uint32
   out[3] = QuadVertex{-1.0f - dx, dy - 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, nv, -1.0f, -1.0f};
 }
 
-void AmbientOcclusionFilter::SetTargets(RenderTexture* destination, RenderTexture* source, RenderTexture* halfA,
-                                        RenderTexture* halfB) {
+void AmbientOcclusionFilter::SetTargets(RenderTexture* destination, RenderTexture* source,
+                                        RenderTexture* halfA, RenderTexture* halfB) {
   destination_ = destination;
   source_ = source;
   half_[0] = halfA;
@@ -107,20 +104,43 @@ void AmbientOcclusionFilter::OcclusionPass(const DrawContext& context) {
   SetPixelConstant(occlusion_.Pixel(), focalHandle_, value);
   BindSampler(kStage0, depthTexture_, kFilterPoint);
   BindSampler(kStage1, noise_, kFilterPoint, kAddressWrap);
-  QuadVertex quad[4];
-  BuildOcclusionQuad(CurrentTargetWidth(), CurrentTargetHeight(), quad);
-  GRC::DrawUserPrimitives(GRC::kTriangleFan, 4, kFormatXyzTex3, sizeof(QuadVertex), quad);
+  DrawOcclusionQuad();
+}
+
+int AmbientOcclusionFilter::GetBlurWindow() const {
+  return AmbientOcclusionPrograms::kBlurWindows[AmbientOcclusionPrograms::BlurWindowIndex(blurRadius_)];
+}
+
+const ProgramPair& AmbientOcclusionFilter::BlurPrograms(bool horizontal, int window, int* handle) {
+  const int axis = horizontal ? 0 : 1;
+  ProgramPair& pair = blur_[window][axis];
+  if (pair.Pixel() == nullptr) {
+    namespace P = AmbientOcclusionPrograms;
+    pair.Create(P::Vertex(), P::BlurPixel(horizontal, P::kBlurWindows[window]));
+    blurHandles_[window][axis] = pair.PixelConstant("g_Parameter");
+  }
+  *handle = blurHandles_[window][axis];
+  return pair;
+}
+
+void AmbientOcclusionFilter::BlurHorizontal() {
+  Blur(true);
+}
+
+void AmbientOcclusionFilter::BlurVertical() {
+  Blur(false);
 }
 
 void AmbientOcclusionFilter::Blur(bool horizontal) {
   RenderTexture* target = horizontal ? half_[1] : half_[0];
   RenderTexture* from = horizontal ? half_[0] : half_[1];
-  const ProgramPair& programs = horizontal ? blurX_ : blurY_;
+  int handle = 0;
+  const ProgramPair& programs =
+      BlurPrograms(horizontal, AmbientOcclusionPrograms::BlurWindowIndex(blurRadius_), &handle);
   Pass(target, programs);
-  float k = blurRadius_;
-  const float limit = static_cast<float>(AmbientOcclusionPrograms::kMaximumUnrolledRadius);
-  if (k > limit) k = limit;
-  const float m = (blurRadius_ + 1.0f) * 0.5f;
+  // Radii above the widest window count all of its taps, evenly on both sides.
+  const float k = blurRadius_;
+  const float m = (k + 1.0f) * 0.5f;
   const float falloff = 1.0f / (2.0f * m * m);
   const std::uint32_t w = CurrentTargetWidth(), h = CurrentTargetHeight();
   float value[4];
@@ -133,12 +153,35 @@ void AmbientOcclusionFilter::Blur(bool horizontal) {
   }
   value[2] = k;
   value[3] = falloff;
-  SetPixelConstant(programs.Pixel(), horizontal ? blurXHandle_ : blurYHandle_, value);
+  SetPixelConstant(programs.Pixel(), handle, value);
   BindSampler(kStage0, depthTexture_, kFilterPoint);
   BindSampler(kStage1, ColourOf(from), kFilterLinear);
-  QuadVertex quad[4];
-  BuildOcclusionQuad(w, h, quad);
-  GRC::DrawUserPrimitives(GRC::kTriangleFan, 4, kFormatXyzTex3, sizeof(QuadVertex), quad);
+  DrawOcclusionQuad();
+}
+
+void AmbientOcclusionFilter::Combine(const ProgramPair& programs) {
+  Pass(destination_, programs);
+  BindSampler(kStage0, ColourOf(source_), kFilterPoint);
+  BindSampler(kStage1, ColourOf(half_[0]), kFilterLinear);
+  DrawOcclusionQuad();
+}
+
+void AmbientOcclusionFilter::ShowOcclusion() {
+  Pass(destination_, showOcclusion_);
+  BindSampler(kStage0, ColourOf(half_[0]), kFilterLinear);
+  DrawOcclusionQuad();
+}
+
+void AmbientOcclusionFilter::ShowDepth() {
+  Pass(destination_, showDepth_);
+  BindSampler(kStage0, depthTexture_, kFilterPoint);
+  DrawOcclusionQuad();
+}
+
+void AmbientOcclusionFilter::ShowNormal() {
+  Pass(destination_, showNormal_);
+  BindSampler(kStage0, depthTexture_, kFilterPoint);
+  DrawOcclusionQuad();
 }
 
 bool AmbientOcclusionFilter::Apply(const Math::Matrix&, DrawContext& context) {
@@ -146,28 +189,32 @@ bool AmbientOcclusionFilter::Apply(const Math::Matrix&, DrawContext& context) {
   GRC::SetAlphaBlend(false);
   GRC::SetAlphaTest(false);
   GRC::SetDepthTest(false);
-  QuadVertex quad[4];
-  if (mode_ <= kShowOcclusion) {
-    OcclusionPass(context);
-    if (blurRadius_ > 0.0f) {
-      Blur(true);
-      Blur(false);
-    }
-    if (mode_ == kShowOcclusion) {
-      Pass(destination_, showOcclusion_);
-      BindSampler(kStage0, ColourOf(half_[0]), kFilterLinear);
-    } else {
-      Pass(destination_, mode_ == kMultiply ? multiply_ : subtract_);
-      BindSampler(kStage0, ColourOf(source_), kFilterPoint);
-      BindSampler(kStage1, ColourOf(half_[0]), kFilterLinear);
-    }
-  } else {
-    Pass(destination_, mode_ == kShowDepth ? showDepth_ : showNormal_);
-    BindSampler(kStage0, depthTexture_, kFilterPoint);
+  switch (mode_) {
+    case kShowDepth:
+      ShowDepth();
+      return true;
+    case kShowNormal:
+      ShowNormal();
+      return true;
+    default:
+      break;
   }
-  BuildOcclusionQuad(CurrentTargetWidth(), CurrentTargetHeight(), quad);
-  GRC::DrawUserPrimitives(GRC::kTriangleFan, 4, kFormatXyzTex3, sizeof(QuadVertex), quad);
+  OcclusionPass(context);
+  if (blurRadius_ > 0.0f) {
+    BlurHorizontal();
+    BlurVertical();
+  }
+  if (mode_ == kShowOcclusion)
+    ShowOcclusion();
+  else
+    Combine(mode_ == kMultiply ? multiply_ : subtract_);
   return true;
+}
+
+void DrawOcclusionQuad() {
+  AmbientOcclusionFilter::QuadVertex quad[4];
+  AmbientOcclusionFilter::BuildOcclusionQuad(CurrentTargetWidth(), CurrentTargetHeight(), quad);
+  GRC::DrawUserPrimitives(GRC::kTriangleFan, 4, kFormatXyzTex3, sizeof quad[0], quad);
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

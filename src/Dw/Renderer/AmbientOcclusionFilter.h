@@ -27,7 +27,8 @@ class AmbientOcclusionFilter : public DwMemoryObject, public IScreenFilter {
   AmbientOcclusionFilter(const AmbientOcclusionFilter&) = delete;
   AmbientOcclusionFilter& operator=(const AmbientOcclusionFilter&) = delete;
 
-  void SetTargets(RenderTexture* destination, RenderTexture* source, RenderTexture* halfA, RenderTexture* halfB);
+  void SetTargets(RenderTexture* destination, RenderTexture* source, RenderTexture* halfA,
+                  RenderTexture* halfB);
   void SetDepthTexture(RenderInterface::BaseTexture* texture) { depthTexture_ = texture; }
   // True for modes 0 to 4 (the destination holds the result), false otherwise.
   bool Apply(const Math::Matrix& transform, DrawContext& context) override;
@@ -42,6 +43,8 @@ class AmbientOcclusionFilter : public DwMemoryObject, public IScreenFilter {
     float u0, v0, u1, v1, u2, v2;
   };
   static void BuildOcclusionQuad(std::uint32_t width, std::uint32_t height, QuadVertex (&out)[4]);
+  // The blur window (taps each side) the filter uses for its blur radius.
+  int GetBlurWindow() const;
 
   void SetMode(std::int32_t v) { mode_ = v; }
   std::int32_t GetMode() const { return mode_; }
@@ -59,7 +62,15 @@ class AmbientOcclusionFilter : public DwMemoryObject, public IScreenFilter {
  private:
   void Pass(RenderTexture* target, const FilterPass::ProgramPair& programs);
   void OcclusionPass(const DrawContext& context);
+  void BlurHorizontal();
+  void BlurVertical();
   void Blur(bool horizontal);
+  void Combine(const FilterPass::ProgramPair& programs);
+  void ShowOcclusion();
+  void ShowDepth();
+  void ShowNormal();
+  // The blur pair of a window (made on first use: the wide windows are long programs).
+  const FilterPass::ProgramPair& BlurPrograms(bool horizontal, int window, int* handle);
 
   RenderTexture* destination_ = nullptr;
   RenderTexture* source_ = nullptr;
@@ -67,14 +78,19 @@ class AmbientOcclusionFilter : public DwMemoryObject, public IScreenFilter {
   RenderInterface::BaseTexture* depthTexture_ = nullptr;
   RenderInterface::BaseTexture* noise_ = nullptr;
   RenderInterface::VertexShader* vertex_ = nullptr;
-  FilterPass::ProgramPair occlusion_, blurX_, blurY_, multiply_, subtract_, showOcclusion_, showDepth_,
-      showNormal_;
-  int focalHandle_ = 0, blurXHandle_ = 0, blurYHandle_ = 0;
+  FilterPass::ProgramPair occlusion_, multiply_, subtract_, showOcclusion_, showDepth_, showNormal_;
+  // Blur pairs by window (AmbientOcclusionPrograms::kBlurWindows), x then y.
+  FilterPass::ProgramPair blur_[4][2];
+  int blurHandles_[4][2] = {};
+  int focalHandle_ = 0;
   std::int32_t mode_ = 0;
   float strength_ = 2.0f;
   float radius_ = 1.0f;
   float blurRadius_ = 3.0f;
   float depthWeight_ = 1.0f;
 };
+
+// Draws the XYZ|TEX3 quad of the ambient-occlusion passes for the current colour target.
+void DrawOcclusionQuad();
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -136,7 +136,13 @@ Code OcclusionPixel() {
   return b.Finish();
 }
 
-Code BlurPixel(bool horizontal) {
+int BlurWindowIndex(float radius) {
+  for (int i = 0; i < kBlurWindowCount; ++i)
+    if (radius <= static_cast<float>(kBlurWindows[i])) return i;
+  return kBlurWindowCount - 1;
+}
+
+Code BlurPixel(bool horizontal, int window) {
   Builder b(ShaderKind::Pixel);
   b.Sampler("SamplerSSAO_Depth", 0).Sampler("SamplerSSAO_Blur", 1).Floats("g_Parameter", 0);
   const std::uint32_t lit = kLiteralBase + 1;
@@ -144,25 +150,27 @@ Code BlurPixel(bool horizontal) {
   b.InputCoordinate(0);
   const int stepComponent = horizontal ? 0 : 1;
   const int weightComponent = horizontal ? 1 : 0;
-  b.Def(lit + 1, static_cast<float>(-kMaximumUnrolledRadius), 0.0f, 0.0f, 0.0f);
-  b.Tex(R(0), V(0), 0);                                 // centre depth in r0.x
-  b.Op(Opcode::Mov, R(1), {C(kOnes, Rep(0))});          // sum
-  b.Op(Opcode::Mov, R(2, kMaskX), {C(kOnes, Rep(0))});  // W
+  b.Def(lit + 1, static_cast<float>(-window), 0.0f, 0.0f, 0.0f);
+  b.Tex(R(0), V(0), 0);                                   // centre depth in r0.x
+  b.Op(Opcode::Mov, R(1), {C(kOnes, Rep(0))});            // sum
+  b.Op(Opcode::Mov, R(2, kMaskX), {C(kOnes, Rep(0))});    // W
   b.Op(Opcode::Mov, R(7, kMaskX), {C(lit + 1, Rep(0))});  // i
+  b.Op(Opcode::Mov, R(3, kMaskXY), {V(0)});               // tap coordinate; only its axis moves
+  // r8 = (-depth weight log2 e, -c0.w log2 e): exp(-a) as 2^(-a log2 e)
+  b.Op(Opcode::Mul, R(8, kMaskX), {C(0, Rep(weightComponent)), Neg(C(lit, Rep(0)))});
+  b.Op(Opcode::Mul, R(8, kMaskY), {C(0, Rep(3)), Neg(C(lit, Rep(0)))});
   const std::uint32_t axis = horizontal ? kMaskX : kMaskY;
-  for (int i = -kMaximumUnrolledRadius; i <= kMaximumUnrolledRadius; ++i) {
+  for (int i = -window; i <= window; ++i) {
     // coordinate t0 + i step along the axis
-    b.Op(Opcode::Mov, R(3, kMaskXY), {V(0)});
     b.Op(Opcode::Mad, R(3, axis), {Rs(7, Rep(0)), C(0, Rep(stepComponent)), V(0)});
     b.Tex(R(4), Rs(3), 0);
     b.Tex(R(5), Rs(3), 1);
     // w = exp(-i^2 c0.w - delta^2 weight), counted only while |i| <= k
     b.Op(Opcode::Add, R(6, kMaskX), {Rs(4, Rep(0)), Neg(Rs(0, Rep(0)))});
     b.Op(Opcode::Mul, R(6, kMaskX), {Rs(6, Rep(0)), Rs(6, Rep(0))});
-    b.Op(Opcode::Mul, R(6, kMaskX), {Rs(6, Rep(0)), C(0, Rep(weightComponent))});
     b.Op(Opcode::Mul, R(6, kMaskW), {Rs(7, Rep(0)), Rs(7, Rep(0))});
-    b.Op(Opcode::Mad, R(6, kMaskX), {Rs(6, Rep(3)), C(0, Rep(3)), Rs(6, Rep(0))});
-    b.Op(Opcode::Mul, R(6, kMaskX), {Rs(6, Rep(0)), Neg(C(lit, Rep(0)))});
+    b.Op(Opcode::Mul, R(6, kMaskW), {Rs(6, Rep(3)), Rs(8, Rep(1))});
+    b.Op(Opcode::Mad, R(6, kMaskX), {Rs(6, Rep(0)), Rs(8, Rep(0)), Rs(6, Rep(3))});
     b.Op(Opcode::Exp, R(6, kMaskY), {Rs(6, Rep(0))});
     b.Op(Opcode::Sge, R(6, kMaskZ), {C(0, Rep(2)), Abs(Rs(7, Rep(0)))});
     b.Op(Opcode::Mul, R(6, kMaskY), {Rs(6, Rep(1)), Rs(6, Rep(2))});

@@ -8,14 +8,17 @@
 // multiply,       SamplerSSAO_Color s0, SamplerSSAO_SSAO s1
 // subtract
 // views           SamplerSSAO_Color s0
-// The blur programs are unrolled for blur radii up to kMaximumUnrolledRadius;
-// the filter holds larger radii to that.
+// The blur programs are unrolled over a fixed window of taps, each tap
+// counted only while |i| <= c0.z; the filter picks the smallest window that
+// holds its blur radius. The largest window holds 255 taps (radius 127).
 
 #include "src/Dw/Renderer/FilterShaderAssembly.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::AmbientOcclusionPrograms {
 
-inline constexpr int kMaximumUnrolledRadius = 16;
+inline constexpr int kBlurWindowCount = 4;
+inline constexpr int kBlurWindows[kBlurWindowCount] = {16, 32, 64, 127};
+inline constexpr int kMaximumBlurRadius = 127;
 inline constexpr int kDirections = 4;
 inline constexpr int kElevations = 4;
 inline constexpr int kMarchSteps = 4;
@@ -24,7 +27,10 @@ inline constexpr float kFadeLength = 32.0f;
 
 FilterShader::Code Vertex();
 FilterShader::Code OcclusionPixel();
-FilterShader::Code BlurPixel(bool horizontal);
+// Index into kBlurWindows of the smallest window holding radius (radii
+// above kMaximumBlurRadius take the largest).
+int BlurWindowIndex(float radius);
+FilterShader::Code BlurPixel(bool horizontal, int window);
 FilterShader::Code MultiplyPixel();
 FilterShader::Code SubtractPixel();
 FilterShader::Code OcclusionViewPixel();

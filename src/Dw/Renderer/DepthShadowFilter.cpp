@@ -1,8 +1,8 @@
 #include "src/Dw/Renderer/DepthShadowFilter.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "src/Dw/DebugShapes.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderScene.h"
@@ -22,7 +22,8 @@ namespace {
 constexpr std::uint32_t kClearColour = 0x1;
 constexpr float kFloatMax = 3.4028235e38f;
 // The static quad of the shape pass (XYZ).
-constexpr float kShapeQuad[4][3] = {{-1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {-1.0f, -1.0f, 0.0f}};
+constexpr float kShapeQuad[4][3] = {
+    {-1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {-1.0f, -1.0f, 0.0f}};
 constexpr std::uint32_t kShapeStride = 12;
 
 Math::Matrix Rows(const float (&r)[4][4]) {
@@ -31,20 +32,30 @@ Math::Matrix Rows(const float (&r)[4][4]) {
   return m;
 }
 
+// a applied first, then b (a * b for row vectors).
 Math::Matrix Product(const Math::Matrix& a, const Math::Matrix& b) {
   Math::Matrix out;
-  a.Multiply(out, b);
+  b.Multiply(out, a);
   return out;
 }
 
-void NotImplementedOnce(const char* what) {
-  static bool told = false;
-  if (told) return;
-  told = true;
-  std::fprintf(stderr, "depth shadow: %s is not implemented\n", what);
+Math::Vector ToWorld(const Math::Matrix& inverseShape, float x, float y, float z) {
+  Math::Vector p;
+  inverseShape.TransformPoint(p, Math::Vector{x, y, z, 1.0f});
+  p.w = 1.0f;
+  return p;
 }
 
+constexpr float kOutlineWidth = 1.0f;
+constexpr std::uint8_t kOutlineMode = 0;
+
 }  // namespace
+
+const float DepthShadowFilter::kOutlineColours[3][4] = {
+    {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+const float DepthShadowFilter::kOutlineArrowColour[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+const float DepthShadowFilter::kOutlineSphereColour[4] = {128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f,
+                                                          1.0f};
 
 DepthShadowFilter::DepthShadowFilter() {
   namespace P = DepthShadowPrograms;
@@ -69,7 +80,8 @@ DepthShadowFilter::ShapeParameters DepthShadowFilter::GetShapeParameters() const
   return ShapeParameters{shapeRotation_, shapeHalfExtents_, shapeOffset_, radialExponent_, heightExponent_};
 }
 
-Math::Matrix DepthShadowFilter::BuildJointShapeTransform(const Math::Matrix& joint, const Math::Vector& rotation,
+Math::Matrix DepthShadowFilter::BuildJointShapeTransform(const Math::Matrix& joint,
+                                                         const Math::Vector& rotation,
                                                          const Math::Vector& halfExtents,
                                                          const Math::Vector& offset,
                                                          const Math::Vector& lightDirection) {
@@ -109,8 +121,8 @@ Math::Matrix DepthShadowFilter::BuildJointShapeTransform(const Math::Matrix& joi
 Math::Matrix DepthShadowFilter::BuildShapeTransform() const {
   const Math::Vector base{shapePosition_.x + shapeOffset_.x, shapePosition_.y + shapeOffset_.y,
                           shapePosition_.z + shapeOffset_.z, 1.0f};
-  const Math::Vector target{base.x + lightDirection_.x, base.y + lightDirection_.y, base.z + lightDirection_.z,
-                            1.0f};
+  const Math::Vector target{base.x + lightDirection_.x, base.y + lightDirection_.y,
+                            base.z + lightDirection_.z, 1.0f};
   Math::Matrix look;
   look.SetLookAt(base, target, Math::Vector{0.0f, 1.0f, 0.0f, 0.0f});
   const float rl = std::sqrt(shapeRotation_.x * shapeRotation_.x + shapeRotation_.y * shapeRotation_.y +
@@ -163,10 +175,17 @@ void DepthShadowFilter::BeginShapes(DrawContext& context, bool withDepth) {
   GRC::SetColorWriteMask(15);
   GRC::SetAlphaBlend(false);
   GRC::Clear(kClearColour, 0, 1.0f, 0);
+  SetAdditiveBlend();
+  if (withDepth) SetShapeInputs(context);
+}
+
+void DepthShadowFilter::SetAdditiveBlend() {
   GRC::SetBlendOp(kBlendOpAdd, kBlendOpAdd);
   GRC::SetBlendFactors(kBlendSourceAlpha, kBlendOne, kBlendSourceAlpha, kBlendOne);
   GRC::SetAlphaBlend(true);
-  if (!withDepth) return;
+}
+
+void DepthShadowFilter::SetShapeInputs(DrawContext& context) {
   const Math::Matrix& p = context.projection;
   const float projection[4] = {p.m[0][0] != 0.0f ? 1.0f / p.m[0][0] : 0.0f,
                                p.m[1][1] != 0.0f ? 1.0f / p.m[1][1] : 0.0f,
@@ -180,6 +199,69 @@ void DepthShadowFilter::BeginShapes(DrawContext& context, bool withDepth) {
   SetVertexConstant(shape_.Vertex(), screenOffsetHandle_, offset);
 }
 
+void DepthShadowFilter::BuildOutlineEdges(const Math::Matrix& shape, OutlineEdge (&out)[kOutlineEdges]) {
+  Math::Matrix inverse;
+  shape.InverseAffine(inverse);
+  // Each edge runs along one shape axis (x and y from -1 to 1, z from 0 to
+  // 1); the other two coordinates take their two values each.
+  const float low[3] = {-1.0f, -1.0f, 0.0f};
+  const float high[3] = {1.0f, 1.0f, 1.0f};
+  int n = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int i = 0; i < 4; ++i) {
+      float from[3], to[3];
+      int bit = 0;
+      for (int c = 0; c < 3; ++c) {
+        if (c == axis) {
+          from[c] = low[c];
+          to[c] = high[c];
+          continue;
+        }
+        from[c] = to[c] = (i >> bit) & 1 ? high[c] : low[c];
+        ++bit;
+      }
+      out[n].from = ToWorld(inverse, from[0], from[1], from[2]);
+      out[n].to = ToWorld(inverse, to[0], to[1], to[2]);
+      ++n;
+    }
+  }
+}
+
+void DepthShadowFilter::DrawDebugOutline(DrawContext& context, const Math::Matrix& shape,
+                                         RenderTexture* target, bool returnToShapes) {
+  BeginTargetPass(target);
+  GRC::SetAlphaBlend(false);
+  // The debug shapes draw with the built-in programs and their transforms;
+  // the transforms in use before go back afterwards.
+  const Math::Matrix view = GRC::GetTransform(GRC::kView);
+  const Math::Matrix projection = GRC::GetTransform(GRC::kProjection);
+  GRC::SetDefaultVertexShader(DrawContext::kDefaultProgram);
+  GRC::SetDefaultPixelShader(DrawContext::kDefaultProgram);
+  GRC::SetTexture(0, nullptr);
+  GRC::SetTransform(GRC::kView, context.view);
+  GRC::SetTransform(GRC::kProjection, context.projection);
+  OutlineEdge edges[kOutlineEdges];
+  BuildOutlineEdges(shape, edges);
+  for (int i = 0; i < kOutlineEdges; ++i)
+    GRC::DrawLine(edges[i].from, edges[i].to, kOutlineColours[i / 4], kOutlineWidth);
+  Math::Matrix inverse;
+  shape.InverseAffine(inverse);
+  GRC::DrawArrow(ToWorld(inverse, 0.0f, 0.0f, 0.0f), ToWorld(inverse, 0.0f, 0.0f, 1.0f), kOutlineArrowColour,
+                 kOutlineWidth);
+  GRC::DrawSphereTransformed(Math::Vector{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, inverse, kOutlineSphereColour,
+                             kOutlineMode);
+  Math::Matrix identity;
+  identity.SetIdentity();
+  GRC::SetTransform(GRC::kWorld, identity);
+  GRC::SetTransform(GRC::kView, view);
+  GRC::SetTransform(GRC::kProjection, projection);
+  if (!returnToShapes) return;
+  BeginTargetPass(shadowTarget_);
+  SetAdditiveBlend();
+  // The built-in programs wrote over the shape programs' registers.
+  SetShapeInputs(context);
+}
+
 void DepthShadowFilter::DrawShape(DrawContext& context, const Math::Matrix& shape, float radialExponent,
                                   float heightExponent) {
   Math::Matrix inverseView;
@@ -191,15 +273,16 @@ void DepthShadowFilter::DrawShape(DrawContext& context, const Math::Matrix& shap
   SetPixelConstant(shape_.Pixel(), shapeHandle_, exponents);
   shape_.Bind();
   GRC::DrawUserPrimitives(GRC::kTriangleFan, 4, kFormatXyz, kShapeStride, kShapeQuad);
-  if (debugOutline_ != 0) NotImplementedOnce("the debug outline");
 }
 
-bool DepthShadowFilter::AddJointShape(DrawContext& context, const Math::Matrix& joint, const Math::Vector& rotation,
-                                      const Math::Vector& halfExtents, const Math::Vector& offset,
-                                      float radialExponent, float heightExponent) {
+bool DepthShadowFilter::AddJointShape(DrawContext& context, const Math::Matrix& joint,
+                                      const Math::Vector& rotation, const Math::Vector& halfExtents,
+                                      const Math::Vector& offset, float radialExponent,
+                                      float heightExponent) {
   if (shapeCount_ == 0) BeginShapes(context, true);
   const Math::Matrix m = BuildJointShapeTransform(joint, rotation, halfExtents, offset, lightDirection_);
   DrawShape(context, m, radialExponent, heightExponent);
+  if (debugOutline_ != 0) DrawDebugOutline(context, m, source_, true);
   ++shapeCount_;
   return true;
 }
@@ -212,7 +295,8 @@ void DepthShadowFilter::ResolvePass(DrawContext& context) {
   GRC::SetAlphaBlend(false);
   BindSampler(sourceSampler_, ColourOf(source_), kFilterPoint);
   BindSampler(shadowSampler_, ColourOf(shadowTarget_), kFilterPoint);
-  shadowColour_ = Math::Vector{context.baseColour1.x, context.baseColour1.y, context.baseColour1.z, intensity_};
+  shadowColour_ =
+      Math::Vector{context.baseColour1.x, context.baseColour1.y, context.baseColour1.z, intensity_};
   const float colour[4] = {shadowColour_.x, shadowColour_.y, shadowColour_.z, shadowColour_.w};
   SetPixelConstant(resolve_.Pixel(), colourHandle_, colour);
   const float intensity[4] = {intensity_, 0.0f, 0.0f, 0.0f};
@@ -233,8 +317,10 @@ bool DepthShadowFilter::Resolve(DrawContext& context) {
 bool DepthShadowFilter::Apply(const Math::Matrix&, DrawContext& context) {
   const bool withDepth = depthTexture_ != nullptr;
   BeginShapes(context, withDepth);
-  if (withDepth) DrawShape(context, BuildShapeTransform(), radialExponent_, heightExponent_);
+  const Math::Matrix shape = BuildShapeTransform();
+  if (withDepth) DrawShape(context, shape, radialExponent_, heightExponent_);
   ResolvePass(context);
+  if (debugOutline_ != 0) DrawDebugOutline(context, shape, destination_, false);
   return true;
 }
 

@@ -65,8 +65,22 @@ class DepthShadowFilter : public DwMemoryObject, public IScreenFilter {
   // The static quad scaled and moved onto the screen rectangle of the box.
   static Math::Matrix BuildRectTransform(const Math::Matrix& projection, const Math::Matrix& view,
                                          const Math::Matrix& shape);
+  // Debug lines of the shape box in world space (inverse(shape) of the
+  // corners (+-1, +-1, 0) and (+-1, +-1, 1)), grouped by edge direction:
+  // edges along the shape's x, y and z axes in that order, four each.
+  struct OutlineEdge {
+    Math::Vector from;
+    Math::Vector to;
+  };
+  static constexpr int kOutlineEdges = 12;
+  static void BuildOutlineEdges(const Math::Matrix& shape, OutlineEdge (&out)[kOutlineEdges]);
+  // Colours of the edge groups, of the axis arrow and of the sphere.
+  static const float kOutlineColours[3][4];
+  static const float kOutlineArrowColour[4];
+  static const float kOutlineSphereColour[4];
 
   void SetDebugOutline(bool on) { debugOutline_ = on ? 1 : 0; }
+  bool GetDebugOutline() const { return debugOutline_ != 0; }
   void SetShapeOffset(const Math::Vector& v) { shapeOffset_ = v; }
   void SetShapeRotation(const Math::Vector& v) { shapeRotation_ = v; }
   void SetShapePosition(const Math::Vector& v) { shapePosition_ = v; }
@@ -78,6 +92,13 @@ class DepthShadowFilter : public DwMemoryObject, public IScreenFilter {
 
  private:
   void BeginShapes(DrawContext& context, bool withDepth);
+  void SetAdditiveBlend();
+  void SetShapeInputs(DrawContext& context);
+  // The outline of a shape into target with the context's view and
+  // projection; returnToShapes goes back to the shadow target and the
+  // additive state of the shape pass afterwards.
+  void DrawDebugOutline(DrawContext& context, const Math::Matrix& shape, RenderTexture* target,
+                        bool returnToShapes);
   void DrawShape(DrawContext& context, const Math::Matrix& shape, float radialExponent, float heightExponent);
   void ResolvePass(DrawContext& context);
 

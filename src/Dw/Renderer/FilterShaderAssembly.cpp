@@ -30,7 +30,7 @@ Builder::Builder(ShaderKind kind) {
   description_.major = 3;
   description_.minor = 0;
   description_.creator = "Ulka post filters";
-  writer_.DefineConstant(kOnes, 0.0f, 1.0f, 0.5f, 2.0f);
+  definitions_.DefineConstant(kOnes, 0.0f, 1.0f, 0.5f, 2.0f);
 }
 
 Builder& Builder::Sampler(const char* name, std::uint16_t reg) {
@@ -74,7 +74,7 @@ Builder& Builder::Matrix(const char* name, std::uint16_t reg) {
 }
 
 void Builder::Def(std::uint32_t reg, float x, float y, float z, float w) {
-  writer_.DefineConstant(reg, x, y, z, w);
+  definitions_.DefineConstant(reg, x, y, z, w);
 }
 
 void Builder::Op(Opcode op, const Dst& dst, std::initializer_list<Src> sources) {
@@ -96,7 +96,8 @@ void Builder::InputCoordinate(std::uint32_t n) {
 
 Code Builder::Finish() const {
   SC::ShaderDescription d = description_;
-  d.instructions = writer_.Tokens();
+  d.instructions = definitions_.Tokens();
+  d.instructions.insert(d.instructions.end(), writer_.Tokens().begin(), writer_.Tokens().end());
   return SC::WriteShader(d);
 }
 

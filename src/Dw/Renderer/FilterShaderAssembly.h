@@ -62,6 +62,9 @@ class Builder {
 
  private:
   Platform::ShaderCode::ShaderDescription description_;
+  // Literal definitions go ahead of every declaration and instruction
+  // (translators of the byte code refuse a def after an instruction).
+  Platform::ShaderCode::InstructionWriter definitions_;
   Platform::ShaderCode::InstructionWriter writer_;
 };
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/RenderStateSetters.h"
 #include "src/Dw/Renderer/DrawContext.h"
 #include "src/Dw/Renderer/GlareFilterPrograms.h"
 #include "src/Dw/Renderer/RenderTexture.h"
@@ -55,6 +56,21 @@ void Vec(float (&out)[4], float x, float y = 0.0f, float z = 0.0f, float w = 0.0
 
 }  // namespace
 
+GlareGhost::GlareGhost() {
+  programs_.Create(FilterShader::PassThroughVertexProgram(), GlarePrograms::GhostPixel());
+  brightnessHandle_ = programs_.PixelConstant("s_ghostBrightness");
+}
+
+void GlareGhost::Draw(RenderTexture* target, RenderTexture* input) {
+  BeginTargetPass(target);
+  BindSamplerNoMip(0, ColourOf(input), kFilterLinear);
+  programs_.Bind();
+  float v[4];
+  Vec(v, brightness_);
+  SetPixelConstant(programs_.Pixel(), brightnessHandle_, v);
+  DrawFilterQuad();
+}
+
 GlareFilter::GlareFilter() {
   ++Fallback().users;
   const FilterShader::Code pass = FilterShader::PassThroughVertexProgram();
@@ -62,7 +78,6 @@ GlareFilter::GlareFilter() {
   programs_.copy.Create(pass, GlarePrograms::CopyPixel());
   programs_.blur.Create(pass, GlarePrograms::BlurPixel());
   programs_.composite.Create(pass, GlarePrograms::CompositePixel());
-  programs_.ghost.Create(pass, GlarePrograms::GhostPixel());
   thresholdHandle_ = programs_.brightPass.PixelConstant("s_threshold");
   saturationHandle_ = programs_.brightPass.PixelConstant("s_saturation");
   latitudeRcpHandle_ = programs_.brightPass.PixelConstant("s_latitudeRCP");
@@ -75,7 +90,6 @@ GlareFilter::GlareFilter() {
   blendFactorHandle_ = programs_.composite.PixelConstant("s_blendFactor");
   colorScaleRcpHandle_ = programs_.composite.PixelConstant("s_colorScaleRCP");
   compositeLdrHandle_ = programs_.composite.PixelConstant("s_ldrScale");
-  ghostBrightnessHandle_ = programs_.ghost.PixelConstant("s_ghostBrightness");
 }
 
 GlareFilter::~GlareFilter() {
@@ -144,15 +158,15 @@ bool GlareFilter::Apply(const Math::Matrix&, DrawContext& context) {
   GRC::SetSamplerFilter(0, kFilterLinear, kFilterLinear, kFilterNone, 0);
   GRC::SetSamplerAddress(0, kAddressClamp, kAddressClamp, kAddressWrap, 0);
   Generate(context);
-  const bool ghost = ghost_ != 0;
-  if (ghost) DrawGhost();
+  const bool ghost = ghostSwitch_ != 0;
+  if (ghost) ghost_.Draw(destination_, levels_[1][0]);
   Composite(context, ghost);
   return true;
 }
 
 void GlareFilter::Generate(const DrawContext& context) {
   BrightPass(context);
-  programs_.copy.Bind();
+  BindCopyShaders();
   Downsample(bright_, levels_[0][0]);
   for (int level = 1; level < kLevels; ++level) Downsample(levels_[level - 1][0], levels_[level][0]);
   for (int level = 0; level < kLevels; ++level) BlurLevel(level, LevelGain(quality_, level));
@@ -173,6 +187,10 @@ void GlareFilter::BrightPass(const DrawContext& context) {
   Vec(v, context.glareLdrScale);
   SetPixelConstant(programs_.brightPass.Pixel(), brightLdrHandle_, v);
   DrawFilterQuad();
+}
+
+void GlareFilter::BindCopyShaders() {
+  programs_.copy.Bind();
 }
 
 void GlareFilter::Downsample(RenderTexture* from, RenderTexture* to) {
@@ -217,17 +235,7 @@ void GlareFilter::BlurLevel(int level, float gain) {
   DrawFilterQuad();
 }
 
-void GlareFilter::DrawGhost() {
-  BeginTargetPass(destination_);
-  BindSamplerNoMip(0, ColourOf(levels_[1][0]), kFilterLinear);
-  programs_.ghost.Bind();
-  float v[4];
-  Vec(v, ghostBrightness_);
-  SetPixelConstant(programs_.ghost.Pixel(), ghostBrightnessHandle_, v);
-  DrawFilterQuad();
-}
-
-void GlareFilter::Composite(const DrawContext& context, bool blendOver) {
+void GlareFilter::Composite(const DrawContext& context, bool overGhosts) {
   BeginTargetPass(destination_);
   BindSamplerNoMip(0, ColourOf(source_), kFilterLinear);
   for (int level = 0; level < kLevels; ++level)
@@ -241,13 +249,14 @@ void GlareFilter::Composite(const DrawContext& context, bool blendOver) {
   SetPixelConstant(pixel, colorScaleRcpHandle_, v);
   Vec(v, context.glareLdrScale);
   SetPixelConstant(pixel, compositeLdrHandle_, v);
-  if (blendOver) {
-    // The ghost image already lies in the destination; the composite adds to it.
-    GRC::SetBlendFactors(kBlendOne, kBlendOne, kBlendOne, kBlendOne);
+  if (overGhosts) {
+    // The ghosts already lie in the destination: composite + ghosts x (1 - composite).
+    GRC::SetBlendOp(kBlendOpAdd, kBlendOpAdd);
+    GRC::SetBlendFactors(kBlendOne, kBlendInverseSourceColour, kBlendOne, kBlendInverseSourceAlpha);
     GRC::SetAlphaBlend(true);
   }
   DrawFilterQuad();
-  if (blendOver) GRC::SetAlphaBlend(false);
+  if (overGhosts) GRC::SetAlphaBlend(false);
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -10,9 +10,30 @@
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
+// The lens ghosts of the glare: ten tinted copies of a glare level mirrored
+// and scaled about the centre, written into the pass's target.
+class GlareGhost {
+ public:
+  static constexpr float kDefaultBrightness = 0.7f;
+
+  GlareGhost();
+  GlareGhost(const GlareGhost&) = delete;
+  GlareGhost& operator=(const GlareGhost&) = delete;
+
+  // One pass from input into target.
+  void Draw(RenderTexture* target, RenderTexture* input);
+  void SetBrightness(float value) { brightness_ = value; }
+  float GetBrightness() const { return brightness_; }
+
+ private:
+  float brightness_ = kDefaultBrightness;
+  FilterPass::ProgramPair programs_;
+  int brightnessHandle_ = 0;
+};
+
 class GlareFilter : public DwMemoryObject, public IScreenFilter {
  public:
-  static constexpr int kLevels = 6;           // 1/4 .. 1/128
+  static constexpr int kLevels = 6;  // 1/4 .. 1/128
   static constexpr int kQualityRows = 3;
   static constexpr int kReducedTargets = 14;  // 1/2 .. 1/128, two per level
   static constexpr int kFallbackLevels = 5;   // 1/8 .. 1/128
@@ -47,9 +68,14 @@ class GlareFilter : public DwMemoryObject, public IScreenFilter {
   float GetSaturation() const { return saturation_; }
   void SetFurther(float value) { further_ = value; }
   float GetFurther() const { return further_; }
-  void SetGhost(bool on) { ghost_ = on ? 1 : 0; }
-  bool GetGhost() const { return ghost_ != 0; }
-  void SetGhostBrightness(float value) { ghostBrightness_ = value; }
+  // The ghosts are drawn into the destination first; the composite then
+  // joins them as a screen blend (composite + ghosts x (1 - composite)), the
+  // way the glare itself joins the frame, so the result stays within 0..1
+  // and equals the plain composite where the ghosts are black.
+  void SetGhost(bool on) { ghostSwitch_ = on ? 1 : 0; }
+  bool GetGhost() const { return ghostSwitch_ != 0; }
+  void SetGhostBrightness(float value) { ghost_.SetBrightness(value); }
+  float GetGhostBrightness() const { return ghost_.GetBrightness(); }
 
   // The level targets in use (first, second) for level 0 (1/4) .. 5 (1/128).
   RenderTexture* LevelTarget(int level, int which) const { return levels_[level][which]; }
@@ -58,23 +84,22 @@ class GlareFilter : public DwMemoryObject, public IScreenFilter {
 
  private:
   struct Programs {
-    FilterPass::ProgramPair brightPass, copy, blur, composite, ghost;
+    FilterPass::ProgramPair brightPass, copy, blur, composite;
   };
 
   void Generate(const DrawContext& context);
   void BrightPass(const DrawContext& context);
+  void BindCopyShaders();
   void Downsample(RenderTexture* from, RenderTexture* to);
   void BlurLevel(int level, float gain);
-  void DrawGhost();
-  void Composite(const DrawContext& context, bool blendOver);
+  void Composite(const DrawContext& context, bool overGhosts);
 
   std::int32_t quality_ = 2;
   float intensity_ = 1.0f;
   float threshold_ = 1.0f;
   float saturation_ = 1.0f;
   float further_ = 32.0f;
-  std::uint8_t ghost_ = 0;
-  float ghostBrightness_ = 0.7f;
+  std::uint8_t ghostSwitch_ = 0;
 
   RenderTexture* source_ = nullptr;
   RenderTexture* destination_ = nullptr;
@@ -82,6 +107,7 @@ class GlareFilter : public DwMemoryObject, public IScreenFilter {
   RenderTexture* levels_[kLevels][2] = {};
   RenderInterface::BaseTexture* depthTexture_ = nullptr;
 
+  GlareGhost ghost_;
   Programs programs_;
   // bright pass
   int thresholdHandle_ = 0, saturationHandle_ = 0, latitudeRcpHandle_ = 0, brightLdrHandle_ = 0;
@@ -90,8 +116,6 @@ class GlareFilter : public DwMemoryObject, public IScreenFilter {
   int blend0Handle_ = 0, blend1Handle_ = 0, offset0Handle_ = 0, offset1Handle_ = 0;
   // composite
   int blendFactorHandle_ = 0, colorScaleRcpHandle_ = 0, compositeLdrHandle_ = 0;
-  // ghost
-  int ghostBrightnessHandle_ = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

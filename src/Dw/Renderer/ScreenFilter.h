@@ -50,6 +50,7 @@ inline constexpr std::uint32_t kCullNone = 0;
 // Engine blend codes.
 inline constexpr std::uint32_t kBlendZero = 0;
 inline constexpr std::uint32_t kBlendOne = 1;
+inline constexpr std::uint32_t kBlendInverseSourceColour = 3;
 inline constexpr std::uint32_t kBlendSourceAlpha = 6;
 inline constexpr std::uint32_t kBlendInverseSourceAlpha = 7;
 inline constexpr std::uint32_t kBlendOpAdd = 0;

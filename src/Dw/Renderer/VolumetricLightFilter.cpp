@@ -96,7 +96,7 @@ VolumetricLightFilter::Frame VolumetricLightFilter::ComputeFrame(const Math::Mat
   f.visibility = d;
 
   Math::Matrix viewProjection;
-  view.Multiply(viewProjection, projection);
+  projection.Multiply(viewProjection, view);  // view first, then projection
   const Math::Vector p{lightPosition_.x, lightPosition_.y, lightPosition_.z, 1.0f};
   Math::Vector clip;
   viewProjection.Transform(clip, p);

@@ -6,12 +6,16 @@
 #include "src/Dw/Renderer/AmbientOcclusionFilter.h"
 #include "src/Dw/Renderer/ColorCorrectionFilter.h"
 #include "src/Dw/Renderer/DepthOfFieldFilter.h"
+#include "src/Dw/Renderer/DepthShadowFilter.h"
+#include "src/Dw/Renderer/DrawManager.h"
+#include "src/Dw/Renderer/DrawableNode.h"
 #include "src/Dw/Renderer/GlareFilter.h"
 #include "src/Dw/Renderer/PlaneFilter.h"
 #include "src/Dw/Texture.h"
 #include "src/Fw/ScreenFilterChainHolder.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/Dw/Renderer/FilterDeviceReplay.h"
+#include "tests/src/Fw/GraphicsDoubles.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {
@@ -107,6 +111,84 @@ TEST_F(ScreenFilterChainHolderTest, StageValuesReachTheFiltersAndTheChainRunsOnT
   v.glare.enabled = 0;
   v.colourCorrection.enabled = 0;
   EXPECT_EQ(holder->RunChain(nullptr, identity, &camera, target), target);
+}
+
+// The world's draw manager with the renderer's draw manager behind it.
+class LayeredDrawManager : public FwGraphicsTest::RendererDrawManagerDouble {
+ public:
+  explicit LayeredDrawManager(DrawManager* layers) : layers_(layers) {}
+  DrawManager* GetRendererDrawManager() override { return layers_; }
+
+ private:
+  DrawManager* layers_;
+};
+
+// A drawable with one joint that carries a depth shadow.
+class JointDrawable : public DrawableNode, public IDepthShadowAnchors {
+ public:
+  JointDrawable() { joint_.SetTranslation(Math::Vector{0.0f, 1.0f, -5.0f, 1.0f}); }
+  std::int32_t GetShadowAnchorCount() const override { return 1; }
+  const Math::Matrix* GetShadowAnchor(std::int32_t i) const override { return i == 0 ? &joint_ : nullptr; }
+
+ private:
+  Math::Matrix joint_;
+};
+
+TEST_F(ScreenFilterChainHolderTest, DepthShadowJointsComeFromTheRenderersLayersBehindTheWorldsDrawManager) {
+  auto holder = std::unique_ptr<ScreenFilterChainHolder>(new ("test") ScreenFilterChainHolder());
+  RI::BaseTexture* inputs[FwGraphics::IPostEffectHolder::kInputCount];
+  std::uint32_t w = 320, h = 240;
+  inputs[0] = Make(w, h);
+  inputs[1] = Make(w, h);
+  for (int level = 0; level < 7; ++level) {
+    w = (w + 1) / 2;
+    h = (h + 1) / 2;
+    inputs[2 + 2 * level] = Make(w, h);
+    inputs[3 + 2 * level] = Make(w, h);
+  }
+  RI::BaseTexture* source = Make(320, 240);
+  holder->SetInputs(inputs);
+  holder->GetChain().SetEnabled(ScreenFilterChain::kDepthShadow, true);
+  FwGraphics::CameraRecord camera;
+  camera.projection.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 100.0f);
+  Math::Matrix identity;
+  identity.SetIdentity();
+
+  DrawManager layers;
+  auto* drawable = new JointDrawable;
+  drawable->SetBounds(Math::Vector{-1, -1, -1, 1}, Math::Vector{1, 1, 1, 1});
+  drawable->SetCullFlagBits(ScreenFilterChain::kDepthShadowQueryMask);
+  drawable->SetLayerIndex(0);
+  layers.AddDrawable(drawable);
+
+  struct Case {
+    const char* name;
+    FwGraphics::IRendererDrawManager* drawManager;
+    bool shadowed;
+  };
+  FwGraphicsTest::RendererDrawManagerDouble withoutLayers;
+  LayeredDrawManager withLayers(&layers);
+  AsRecording(device_)->EnableCallLog(true);
+  for (const Case& c : {Case{"no draw manager", nullptr, false},
+                        Case{"a draw manager without the renderer's", &withoutLayers, false},
+                        Case{"the renderer's layers", &withLayers, true}}) {
+    SCOPED_TRACE(c.name);
+    AsRecording(device_)->ClearCallLog();
+    holder->PrepareView(c.drawManager, &camera);
+    RI::BaseTexture* result = holder->RunChain(c.drawManager, identity, &camera, source);
+    const Replay r = ReplayCalls(AsRecording(device_)->CallLog());
+    if (!c.shadowed) {
+      EXPECT_EQ(result, source);
+      EXPECT_TRUE(r.draws.empty());
+      continue;
+    }
+    // One joint shape into work B, the resolve into work A, which is the result.
+    EXPECT_EQ(result, inputs[0]);
+    ASSERT_EQ(r.draws.size(), 2u);
+    EXPECT_EQ(r.draws[0].target, Name(inputs[1]->GetLevel0Surface()->GetDeviceSurface()));
+    EXPECT_EQ(r.draws[1].target, Name(inputs[0]->GetLevel0Surface()->GetDeviceSurface()));
+    EXPECT_EQ(holder->GetChain().GetDepthShadow()->GetShapeCount(), 0);
+  }
 }
 
 }  // namespace

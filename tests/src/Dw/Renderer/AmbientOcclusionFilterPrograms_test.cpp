@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "src/Dw/Renderer/AmbientOcclusionFilterPrograms.h"
@@ -95,7 +96,8 @@ TEST(AmbientOcclusionFilterProgramsTest, OcclusionMarchesSixteenRaysAgainstTheDe
     const float t2[2] = {c.t0[0] * 2 - 1, 1 - c.t0[1] * 2};
     ProgramRun run;
     run.constants = {{0, Float4{fx, fy, c.radius, strength}}};
-    run.inputs = {{0, Float4{c.t0[0], c.t0[1], 0, 0}}, {1, Float4{3.2f, 1.7f, 0, 0}}, {2, Float4{t2[0], t2[1], 0, 0}}};
+    run.inputs = {
+        {0, Float4{c.t0[0], c.t0[1], 0, 0}}, {1, Float4{3.2f, 1.7f, 0, 0}}, {2, Float4{t2[0], t2[1], 0, 0}}};
     run.samplers[0] = Scene;
     run.samplers[1] = [&c](float, float, float) { return c.noise; };
     const float expected = OcclusionReference(c.t0, t2, c.noise, fx, fy, c.radius, strength);
@@ -124,35 +126,61 @@ TEST(AmbientOcclusionFilterProgramsTest, BlurIsGaussianAndDepthAware) {
     const char* name;
     bool horizontal;
     float k, weight;
+    int window;  // index into kBlurWindows; -1: the filter's choice for k
   };
-  const Case cases[] = {{"horizontal radius 3", true, 3, 1.0f},
-                        {"vertical radius 4", false, 4, 0.5f},
-                        {"radius 1", true, 1, 2.0f}};
+  const Case cases[] = {{"horizontal radius 3", true, 3, 1.0f, -1},
+                        {"vertical radius 4", false, 4, 0.5f, -1},
+                        {"radius 1", true, 1, 2.0f, -1},
+                        {"radius 16 fills the first window", true, 16, 0.3f, -1},
+                        {"radius 17 takes the second window", false, 17, 0.3f, -1},
+                        {"radius 40", true, 40, 0.2f, -1},
+                        {"radius 100", false, 100, 0.1f, -1},
+                        {"radius 127: 255 taps", true, 127, 0.1f, -1},
+                        {"radius 200 keeps 127 taps each side", true, 200, 0.1f, -1},
+                        {"the widest window counts only the radius's taps", false, 5, 1.0f, 3}};
   const float t[2] = {0.4f, 0.6f}, step = 1.0f / 64;
-  const auto depth = [](float u, float v, float) { return X(10 + 20 * u + 10 * v); };
-  const auto occlusion = [](float u, float v, float) { return Float4{u, v, u * v, 1}; };
+  // Gentle depth slope so that far taps still count; a curved occlusion so
+  // that a missing or extra tap on either side shows.
+  const auto depth = [](float u, float v, float) { return X(10 + 0.5f * u + 0.25f * v); };
+  const auto occlusion = [](float u, float v, float) {
+    return Float4{u * u, std::sin(3 * v), 0.5f + 0.25f * std::cos(2 * u + v), 1};
+  };
   for (const Case& c : cases) {
-    const float m = (c.k + 1) * 0.5f;
+    const int window = c.window >= 0 ? c.window : AmbientOcclusionPrograms::BlurWindowIndex(c.k);
+    const int taps = AmbientOcclusionPrograms::kBlurWindows[window];
+    ASSERT_GE(taps, std::min(c.k, 127.0f)) << c.name;
+    const double m = (c.k + 1) * 0.5;
     ProgramRun run;
-    run.constants = {{0, c.horizontal ? Float4{step, c.weight, c.k, 1 / (2 * m * m)}
-                                      : Float4{c.weight, step, c.k, 1 / (2 * m * m)}}};
+    const float falloff = static_cast<float>(1 / (2 * m * m));
+    run.constants = {
+        {0, c.horizontal ? Float4{step, c.weight, c.k, falloff} : Float4{c.weight, step, c.k, falloff}}};
     run.inputs = {{0, Float4{t[0], t[1], 0, 0}}};
     run.samplers[0] = depth;
     run.samplers[1] = occlusion;
-    Float4 sum{};
-    float total = 0;
-    for (int i = static_cast<int>(-c.k); i <= static_cast<int>(c.k); ++i) {
+    double sum[3] = {}, total = 0;
+    const int reach = static_cast<int>(std::min(c.k, 127.0f));
+    for (int i = -reach; i <= reach; ++i) {
       const float u = t[0] + (c.horizontal ? i * step : 0), v = t[1] + (c.horizontal ? 0 : i * step);
-      const float delta = depth(u, v, 0)[0] - depth(t[0], t[1], 0)[0];
-      const float w = std::exp(-static_cast<float>(i * i) / (2 * m * m) - delta * delta * c.weight);
+      const double delta = static_cast<double>(depth(u, v, 0)[0]) - depth(t[0], t[1], 0)[0];
+      const double w = std::exp(-static_cast<double>(i) * i / (2 * m * m) - delta * delta * c.weight);
       const Float4 o = occlusion(u, v, 0);
       for (int j = 0; j < 3; ++j) sum[j] += o[j] * w;
       total += w;
     }
-    for (int j = 0; j < 3; ++j) sum[j] /= total;
-    sum[3] = 1;
-    ExpectNear(Pixel(AmbientOcclusionPrograms::BlurPixel(c.horizontal), run), sum, 1e-5f, c.name);
+    const Float4 expected{static_cast<float>(sum[0] / total), static_cast<float>(sum[1] / total),
+                          static_cast<float>(sum[2] / total), 1};
+    ExpectNear(Pixel(AmbientOcclusionPrograms::BlurPixel(c.horizontal, taps), run), expected, 2e-5f, c.name);
   }
+}
+
+TEST(AmbientOcclusionFilterProgramsTest, BlurWindowsHoldTheirRadius) {
+  namespace P = AmbientOcclusionPrograms;
+  const struct {
+    float radius;
+    int window;
+  } cases[] = {{0, 16},  {1, 16},  {16, 16},  {17, 32},   {32, 32},
+               {33, 64}, {64, 64}, {65, 127}, {127, 127}, {500, 127}};
+  for (const auto& c : cases) EXPECT_EQ(P::kBlurWindows[P::BlurWindowIndex(c.radius)], c.window) << c.radius;
 }
 
 TEST(AmbientOcclusionFilterProgramsTest, CombineAndViewPrograms) {
@@ -160,12 +188,17 @@ TEST(AmbientOcclusionFilterProgramsTest, CombineAndViewPrograms) {
   ProgramRun run;
   run.samplers[0] = [&colour](float, float, float) { return colour; };
   run.samplers[1] = [&occlusion](float, float, float) { return occlusion; };
-  ExpectNear(Pixel(AmbientOcclusionPrograms::MultiplyPixel(), run), Float4{0.45f, 0.375f, 0.3f, 1}, 1e-6f, "multiply");
-  ExpectNear(Pixel(AmbientOcclusionPrograms::SubtractPixel(), run), Float4{0.35f, 0.25f, 0.15f, 1}, 1e-6f, "subtract");
-  ExpectNear(Pixel(AmbientOcclusionPrograms::OcclusionViewPixel(), run), Float4{0.6f, 0.5f, 0.4f, 1}, 1e-6f, "view");
+  ExpectNear(Pixel(AmbientOcclusionPrograms::MultiplyPixel(), run), Float4{0.45f, 0.375f, 0.3f, 1}, 1e-6f,
+             "multiply");
+  ExpectNear(Pixel(AmbientOcclusionPrograms::SubtractPixel(), run), Float4{0.35f, 0.25f, 0.15f, 1}, 1e-6f,
+             "subtract");
+  ExpectNear(Pixel(AmbientOcclusionPrograms::OcclusionViewPixel(), run), Float4{0.6f, 0.5f, 0.4f, 1}, 1e-6f,
+             "view");
   run.samplers[0] = [&dn](float, float, float) { return dn; };
-  ExpectNear(Pixel(AmbientOcclusionPrograms::DepthViewPixel(), run), Float4{0.25f, 0.25f, 0.25f, 1}, 1e-6f, "depth");
-  ExpectNear(Pixel(AmbientOcclusionPrograms::NormalViewPixel(), run), Float4{0.4f, 0.8f, 1.0f, 1}, 1e-6f, "normal");
+  ExpectNear(Pixel(AmbientOcclusionPrograms::DepthViewPixel(), run), Float4{0.25f, 0.25f, 0.25f, 1}, 1e-6f,
+             "depth");
+  ExpectNear(Pixel(AmbientOcclusionPrograms::NormalViewPixel(), run), Float4{0.4f, 0.8f, 1.0f, 1}, 1e-6f,
+             "normal");
 }
 
 // ---- depth shadow ----
@@ -188,8 +221,12 @@ TEST(DepthShadowFilterProgramsTest, ShapeIsACylinderStrongestAtItsBase) {
     const float d = 2.0f;
     const float t1[2] = {c.q.x / (d * proj[0]), c.q.y / (d * proj[1])};
     ProgramRun run;
-    run.constants = {{0, Float4{1, 0, 0, 0}}, {1, Float4{0, 1, 0, 0}}, {2, Float4{0, 0, 1, 0}},
-                     {3, Float4{0, 0, c.q.z + d, 0}}, {4, proj}, {5, Float4{exponents[0], exponents[1], 0, 0}}};
+    run.constants = {{0, Float4{1, 0, 0, 0}},
+                     {1, Float4{0, 1, 0, 0}},
+                     {2, Float4{0, 0, 1, 0}},
+                     {3, Float4{0, 0, c.q.z + d, 0}},
+                     {4, proj},
+                     {5, Float4{exponents[0], exponents[1], 0, 0}}};
     run.inputs = {{0, Float4{0.5f, 0.5f, 0, 0}}, {1, Float4{t1[0], t1[1], 0, 0}}};
     run.samplers[0] = [d](float, float, float) { return X(d); };
     const float r = Saturate(std::sqrt(c.q.x * c.q.x + c.q.y * c.q.y));
@@ -205,7 +242,8 @@ TEST(DepthShadowFilterProgramsTest, ResolveTintsByTheShadowAmount) {
     const char* name;
     float shadow, intensity;
   };
-  const Case cases[] = {{"full cover at 0.4", 1.0f, 0.4f}, {"light cover", 0.1f, 0.4f}, {"no shadow", 0.0f, 1.0f}};
+  const Case cases[] = {
+      {"full cover at 0.4", 1.0f, 0.4f}, {"light cover", 0.1f, 0.4f}, {"no shadow", 0.0f, 1.0f}};
   const Float4 source{0.8f, 0.6f, 0.4f, 1}, colour{0.5f, 0.3f, 0.2f, 1};
   for (const Case& c : cases) {
     ProgramRun run;
@@ -222,8 +260,11 @@ TEST(DepthShadowFilterProgramsTest, ResolveTintsByTheShadowAmount) {
 
 TEST(DepthShadowFilterProgramsTest, ShapeVertexPlacesTheQuadOnItsRectangle) {
   ProgramRun run;
-  run.constants = {{0, Float4{0.5f, 0, 0, 0}}, {1, Float4{0, 0.25f, 0, 0}}, {2, Float4{0, 0, 1, 0}},
-                   {3, Float4{0.1f, -0.2f, 0, 1}}, {4, Float4{-0.01f, 0.02f, 0, 0}}};
+  run.constants = {{0, Float4{0.5f, 0, 0, 0}},
+                   {1, Float4{0, 0.25f, 0, 0}},
+                   {2, Float4{0, 0, 1, 0}},
+                   {3, Float4{0.1f, -0.2f, 0, 1}},
+                   {4, Float4{-0.01f, 0.02f, 0, 0}}};
   run.inputs = {{0, Float4{1, -1, 0, 1}}};
   const auto r = Execute(DepthShadowPrograms::ShapeVertex(), run);
   // c = (0.6, -0.45, 0, 1)
@@ -239,8 +280,15 @@ TEST(VolumetricCloudFilterProgramsTest, VolumeVertexBuildsTheSampleCoordinates) 
   const float step = 0.1f;
   const Float4 v{0.6f, -0.5f, 0.8f, 1};
   ProgramRun run;
-  run.constants = {{0, Float4{1, 0, 0, 0}}, {1, Float4{0, 1, 0, 0}}, {2, Float4{0, 0, 1, -1}}, {3, Float4{0, 0, 2, 3}},
-                   {4, Cam}, {5, S}, {6, O}, {7, K}, {8, X(step)}};
+  run.constants = {{0, Float4{1, 0, 0, 0}},
+                   {1, Float4{0, 1, 0, 0}},
+                   {2, Float4{0, 0, 1, -1}},
+                   {3, Float4{0, 0, 2, 3}},
+                   {4, Cam},
+                   {5, S},
+                   {6, O},
+                   {7, K},
+                   {8, X(step)}};
   run.inputs = {{0, v}};
   const auto r = Execute(VolumetricCloudPrograms::VolumeVertex(), run);
   const float p[3] = {v[0] * S[0] + Cam[0], v[1] * S[1] + Cam[1], v[2] * S[2] + Cam[2]};
@@ -264,13 +312,18 @@ TEST(VolumetricCloudFilterProgramsTest, VolumePixelFadesNearTheSurfaceAndTowards
     const char* name;
     float sceneDepth, fragmentDepth, height;
   };
-  const Case cases[] = {{"five units in front", 15, 10, 0}, {"at the surface", 10, 10, 0},
-                        {"half way", 12.5f, 10, 0.5f}, {"at the rim", 20, 10, 1}};
+  const Case cases[] = {{"five units in front", 15, 10, 0},
+                        {"at the surface", 10, 10, 0},
+                        {"half way", 12.5f, 10, 0.5f},
+                        {"at the rim", 20, 10, 1}};
   for (const Case& c : cases) {
     ProgramRun run;
     run.constants = {{0, Float4{0.9f, 0.8f, 0.7f, 1}}, {1, X(0.4f)}};
-    run.inputs = {{0, Float4{0.2f, -0.4f, c.fragmentDepth, 1}}, {1, Float4{c.height, 0, 0, 1}},
-                  {2, Float4{0, 0, 0, 1}}, {3, Float4{1, 0, 0, 1}}, {4, Float4{2, 0, 0, 1}}};
+    run.inputs = {{0, Float4{0.2f, -0.4f, c.fragmentDepth, 1}},
+                  {1, Float4{c.height, 0, 0, 1}},
+                  {2, Float4{0, 0, 0, 1}},
+                  {3, Float4{1, 0, 0, 1}},
+                  {4, Float4{2, 0, 0, 1}}};
     run.samplers[0] = [](float u, float, float) { return Float4{0, 0, 0, 0.3f + 0.1f * u}; };
     run.samplers[1] = [&c](float u, float v, float) {
       EXPECT_NEAR(u, 0.6f, 1e-6f);
@@ -279,7 +332,8 @@ TEST(VolumetricCloudFilterProgramsTest, VolumePixelFadesNearTheSurfaceAndTowards
     };
     const float density = (0.3f + 0.4f + 0.5f) / 3;
     const float soft = Saturate((c.sceneDepth - c.fragmentDepth) * 0.2f);
-    const Float4 expected{density * 0.9f, density * 0.8f, density * 0.7f, soft * 0.1f * 0.4f * (1 - c.height)};
+    const Float4 expected{density * 0.9f, density * 0.8f, density * 0.7f,
+                          soft * 0.1f * 0.4f * (1 - c.height)};
     ExpectNear(Pixel(VolumetricCloudPrograms::VolumePixel(), run), expected, 1e-6f, c.name);
   }
 }
@@ -288,7 +342,8 @@ TEST(VolumetricCloudFilterProgramsTest, CompositeAddsTheCloud) {
   ProgramRun run;
   run.samplers[0] = [](float, float, float) { return Float4{0.1f, 0.2f, 0.3f, 0.5f}; };
   run.samplers[1] = [](float, float, float) { return Float4{0.4f, 0.4f, 0.4f, 1}; };
-  ExpectNear(Pixel(VolumetricCloudPrograms::CompositePixel(), run), Float4{0.5f, 0.6f, 0.7f, 1.5f}, 1e-6f, "add");
+  ExpectNear(Pixel(VolumetricCloudPrograms::CompositePixel(), run), Float4{0.5f, 0.6f, 0.7f, 1.5f}, 1e-6f,
+             "add");
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/DeviceSelection.h"
 #include "platform/D3D9/GlContext.h"
+#include "platform/Kernel/Debug.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/Renderer/ColorCorrectionFilter.h"
 #include "src/Dw/Renderer/DrawContext.h"
 #include "src/Dw/Renderer/GlareFilter.h"
+#include "src/Dw/Renderer/GlareFilterPrograms.h"
 #include "src/Dw/Renderer/RenderTexture.h"
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"
@@ -66,6 +68,7 @@ class ScreenFilterDrawingTest : public RI::RenderInterfaceFixture {
     std::string reason;
     if (!D3D::GlDrawingAvailable(&reason)) GTEST_SKIP() << "no OpenGL through EGL here: " << reason;
     RenderInterfaceFixture::SetUp();
+    Platform::ClearRecordedDebugOutput();
     D3D::SetDeviceKind(D3D::DeviceKind::Drawing);
     drawing_ = true;
     StartWithWindow(64, 32, 0);
@@ -83,7 +86,8 @@ class ScreenFilterDrawingTest : public RI::RenderInterfaceFixture {
   }
 
   RenderTexture* Target(std::uint32_t w, std::uint32_t h) {
-    targets_.push_back(CreateRenderTexture(RenderTextureDescription{w, h, kArgb, 0, 1, 0, kRenderTargetUsage, 0}));
+    targets_.push_back(
+        CreateRenderTexture(RenderTextureDescription{w, h, kArgb, 0, 1, 0, kRenderTargetUsage, 0}));
     return targets_.back().get();
   }
   // A texture holding the image, wrapped as a render texture for reading.
@@ -104,18 +108,20 @@ class ScreenFilterDrawingTest : public RI::RenderInterfaceFixture {
     D3D::D3DSURFACE_DESC desc{};
     surface->GetDesc(&desc);
     D3D::IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3D::D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr),
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                   D3D::D3DPOOL_SYSTEMMEM, &copy, nullptr),
               D3D::S_OK);
     EXPECT_EQ(device_->GetRenderTargetData(surface, copy), D3D::S_OK);
     D3D::D3DLOCKED_RECT locked{};
     EXPECT_EQ(copy->LockRect(&locked, nullptr, D3D::D3DLOCK_READONLY), D3D::S_OK);
-    Image im{desc.Width, desc.Height, std::vector<std::array<float, 4>>(static_cast<std::size_t>(desc.Width) * desc.Height)};
+    Image im{desc.Width, desc.Height,
+             std::vector<std::array<float, 4>>(static_cast<std::size_t>(desc.Width) * desc.Height)};
     for (std::uint32_t y = 0; y < desc.Height; ++y)
       for (std::uint32_t x = 0; x < desc.Width; ++x) {
         std::uint32_t p;
         std::memcpy(&p, static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
-        im.At(x, y) = {((p >> 16) & 0xFF) / 255.0f, ((p >> 8) & 0xFF) / 255.0f, (p & 0xFF) / 255.0f, (p >> 24) / 255.0f};
+        im.At(x, y) = {((p >> 16) & 0xFF) / 255.0f, ((p >> 8) & 0xFF) / 255.0f, (p & 0xFF) / 255.0f,
+                       (p >> 24) / 255.0f};
       }
     copy->UnlockRect();
     copy->Release();
@@ -192,47 +198,32 @@ Image Pass(std::uint32_t w, std::uint32_t h, F f) {
   return im;
 }
 
-TEST_F(ScreenFilterDrawingTest, GlareMatchesTheProcessorsPyramid) {
-  const std::uint32_t W = 64, H = 32;
-  const Image image = TestImage(W, H);
-  RenderTexture* source = Upload(image);
-  RenderTexture* destination = Target(W, H);
-  RenderTexture* reduced[14];
-  std::uint32_t sizes[7][2];
-  std::uint32_t w = W, h = H;
-  for (int level = 0; level < 7; ++level) {
-    w = (w + 1) / 2;
-    h = (h + 1) / 2;
-    sizes[level][0] = w;
-    sizes[level][1] = h;
-    reduced[2 * level] = Target(w, h);
-    reduced[2 * level + 1] = Target(w, h);
-  }
-  GlareFilter glare;
-  glare.SetThreshold(1.0f);
-  glare.SetSaturation(0.5f);
-  context_->latitudeBase = 0.9f;
-  context_->glareLdrScale = 1.0f;
-  glare.SetTargets(source, destination, reduced);
-  RI::BeginScene();
-  EXPECT_TRUE(glare.Apply(identity_, *context_));
-  RI::EndScene();
+// The glare of an image on the processor: the blurred levels (1/4 .. 1/128)
+// and the composite before quantisation.
+struct ProcessorGlare {
+  std::vector<Image> levels;
+  Image composite;
+};
 
-  // The same on the processor.
-  const float threshold = 0.9f, saturation = 0.5f, latitudeRcp = 1.0f / 0.9f;
+ProcessorGlare GlareOnTheProcessor(const Image& image, const std::uint32_t (&sizes)[7][2], float threshold,
+                                   float saturation, float latitude) {
+  const float latitudeRcp = 1.0f / latitude;
+  const float scaledThreshold = threshold * latitude;
   Image level = Pass(sizes[0][0], sizes[0][1], [&](float u, float v) {
     const auto c = Bilinear(image, u, v);
     const float m = std::max({c[0], c[1], c[2]});
     const float vv[4] = {c[0], c[1], c[2], m};
     std::array<float, 4> p, out;
-    for (int i = 0; i < 4; ++i) p[i] = std::clamp(std::pow(vv[i] / threshold, 32.0f) - 0.1f, 0.0f, 1.0f);
+    for (int i = 0; i < 4; ++i)
+      p[i] = std::clamp(std::pow(vv[i] / scaledThreshold, 32.0f) - 0.1f, 0.0f, 1.0f);
     for (int i = 0; i < 4; ++i) {
       const float g = vv[i] * p[3];
       out[i] = (g + saturation * (p[i] - g)) * latitudeRcp;
     }
     return out;
   });
-  std::vector<Image> levels;
+  ProcessorGlare result;
+  std::vector<Image>& levels = result.levels;
   for (int l = 1; l < 7; ++l) {
     const Image from = l == 1 ? level : levels.back();
     levels.push_back(Pass(sizes[l][0], sizes[l][1], [&](float u, float v) { return Bilinear(from, u, v); }));
@@ -254,31 +245,108 @@ TEST_F(ScreenFilterDrawingTest, GlareMatchesTheProcessorsPyramid) {
       });
     }
   }
-  const Image expected = Pass(W, H, [&](float u, float v) {
-    std::array<float, 4> sum{};
-    for (const Image& l : levels) {
-      const auto s = Bilinear(l, u, v);
-      for (int i = 0; i < 4; ++i) sum[i] += s[i];
+  result.composite =
+      Image{image.width, image.height,
+            std::vector<std::array<float, 4>>(static_cast<std::size_t>(image.width) * image.height)};
+  for (std::uint32_t y = 0; y < image.height; ++y)
+    for (std::uint32_t x = 0; x < image.width; ++x) {
+      const float u = (x + 0.5f) / image.width, v = (y + 0.5f) / image.height;
+      std::array<float, 4> sum{};
+      for (const Image& l : levels) {
+        const auto s = Bilinear(l, u, v);
+        for (int i = 0; i < 4; ++i) sum[i] += s[i];
+      }
+      const auto src = Bilinear(image, u, v);
+      for (int i = 0; i < 4; ++i) {
+        const float G = std::clamp(0.15f * sum[i], 0.0f, 1.0f);
+        const float S = std::clamp(src[i] * latitudeRcp, 0.0f, 1.0f);
+        result.composite.At(x, y)[i] = std::clamp(G + S - G * S, 0.0f, 1.0f);
+      }
     }
-    const auto src = Bilinear(image, u, v);
-    std::array<float, 4> out;
-    for (int i = 0; i < 4; ++i) {
-      const float G = std::clamp(0.15f * sum[i], 0.0f, 1.0f);
-      const float S = std::clamp(src[i] * latitudeRcp, 0.0f, 1.0f);
-      out[i] = std::clamp(G + S - G * S, 0.0f, 1.0f);
+  return result;
+}
+
+class GlareDrawingTest : public ScreenFilterDrawingTest {
+ protected:
+  static constexpr std::uint32_t W = 64, H = 32;
+
+  // Runs the glare over the test image; answers the destination's pixels.
+  Image RunGlare(const Image& image, bool ghost) {
+    RenderTexture* source = Upload(image);
+    RenderTexture* destination = Target(W, H);
+    RenderTexture* reduced[14];
+    std::uint32_t w = W, h = H;
+    for (int level = 0; level < 7; ++level) {
+      w = (w + 1) / 2;
+      h = (h + 1) / 2;
+      sizes_[level][0] = w;
+      sizes_[level][1] = h;
+      reduced[2 * level] = Target(w, h);
+      reduced[2 * level + 1] = Target(w, h);
     }
-    return out;
-  });
-  const Image out = Read(destination);
+    GlareFilter glare;
+    glare.SetThreshold(1.0f);
+    glare.SetSaturation(0.5f);
+    glare.SetGhost(ghost);
+    context_->latitudeBase = 0.9f;
+    context_->glareLdrScale = 1.0f;
+    glare.SetTargets(source, destination, reduced);
+    RI::BeginScene();
+    EXPECT_TRUE(glare.Apply(identity_, *context_));
+    RI::EndScene();
+    return Read(destination);
+  }
+
+  std::uint32_t sizes_[7][2] = {};
+};
+
+TEST_F(GlareDrawingTest, GlareMatchesTheProcessorsPyramid) {
+  const Image image = TestImage(W, H);
+  const Image out = RunGlare(image, false);
+  const ProcessorGlare cpu = GlareOnTheProcessor(image, sizes_, 1.0f, 0.5f, 0.9f);
   float worst = 0, brightest = 0;
   for (std::uint32_t y = 0; y < H; ++y)
     for (std::uint32_t x = 0; x < W; ++x)
       for (int i = 0; i < 3; ++i) {
-        worst = std::max(worst, std::fabs(out.At(x, y)[i] - expected.At(x, y)[i]));
-        brightest = std::max(brightest, expected.At(x, y)[i] - std::min(1.0f, image.At(x, y)[i] / 0.9f));
+        const float expected = Quantise(cpu.composite.At(x, y)[i]);
+        worst = std::max(worst, std::fabs(out.At(x, y)[i] - expected));
+        brightest = std::max(brightest, expected - std::min(1.0f, image.At(x, y)[i] / 0.9f));
       }
   EXPECT_LE(worst, 6.0f / 255.0f);
   EXPECT_GT(brightest, 0.02f);  // the glare does add light somewhere
+}
+
+TEST_F(GlareDrawingTest, GhostsJoinTheCompositeAsAScreenBlend) {
+  const Image image = TestImage(W, H);
+  const Image out = RunGlare(image, true);
+  const ProcessorGlare cpu = GlareOnTheProcessor(image, sizes_, 1.0f, 0.5f, 0.9f);
+  // The ghosts of the blurred 1/8 level, written to the 8-bit destination.
+  const Image& eighth = cpu.levels[1];
+  const Image ghosts = Pass(W, H, [&](float u, float v) {
+    std::array<float, 4> sum{};
+    for (const auto& g : GlarePrograms::kGhosts) {
+      const float q = 0.5f - std::fabs(g.scale) * (std::fabs(u - 0.5f) + std::fabs(v - 0.5f));
+      if (q < 0) continue;
+      const auto s = Bilinear(eighth, 0.5f + g.scale * (u - 0.5f), 0.5f + g.scale * (v - 0.5f));
+      for (int i = 0; i < 3; ++i) sum[i] += s[i] * g.tint[i] * q;
+    }
+    for (int i = 0; i < 3; ++i) sum[i] *= GlareGhost::kDefaultBrightness;
+    sum[3] = 1.0f;
+    return sum;
+  });
+  float worst = 0, lifted = 0;
+  for (std::uint32_t y = 0; y < H; ++y)
+    for (std::uint32_t x = 0; x < W; ++x)
+      for (int i = 0; i < 4; ++i) {
+        const float c = cpu.composite.At(x, y)[i];
+        const float expected = Quantise(c + ghosts.At(x, y)[i] * (1.0f - c));
+        worst = std::max(worst, std::fabs(out.At(x, y)[i] - expected));
+        if (i < 3) lifted = std::max(lifted, expected - Quantise(c));
+      }
+  EXPECT_LE(worst, 6.0f / 255.0f);
+  EXPECT_GT(lifted, 0.02f);  // the ghosts do show somewhere
+  // A program the drawing device cannot translate says so here.
+  for (const std::string& line : Platform::GetRecordedDebugOutput()) ADD_FAILURE() << line;
 }
 
 }  // namespace

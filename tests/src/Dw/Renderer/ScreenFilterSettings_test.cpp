@@ -129,6 +129,64 @@ TEST_F(ScreenFilterSettingsTest, GlareBlursEachLevelWithTheGainOfItsQualityRow) 
   }
 }
 
+TEST_F(ScreenFilterSettingsTest, GlareGhostsGoFirstAndTheCompositeScreensOverThem) {
+  RenderTexture* source = Make(256, 128);
+  RenderTexture* destination = Make(256, 128);
+  RenderTexture* reduced[14];
+  std::uint32_t w = 256, h = 128;
+  for (int level = 0; level < 7; ++level) {
+    w = (w + 1) / 2;
+    h = (h + 1) / 2;
+    reduced[2 * level] = Make(w, h);
+    reduced[2 * level + 1] = Make(w, h);
+  }
+  namespace D3D = Platform::D3D9;
+  struct Case {
+    const char* name;
+    bool ghost;
+    float brightness;
+  };
+  for (const Case& c : {Case{"ghosts at the default brightness", true, -1.0f},
+                        Case{"dimmer ghosts", true, 0.25f}, Case{"no ghosts", false, 0.0f}}) {
+    SCOPED_TRACE(c.name);
+    GlareFilter glare;
+    glare.SetGhost(c.ghost);
+    if (c.brightness >= 0.0f) glare.SetGhostBrightness(c.brightness);
+    glare.SetIntensity(2.0f);
+    glare.SetTargets(source, destination, reduced);
+    AsRecording(device_)->ClearCallLog();
+    EXPECT_TRUE(glare.Apply(identity_, *context_));
+    const Replay r = Calls();
+    ASSERT_EQ(r.draws.size(), c.ghost ? 21u : 20u);
+    const DrawSnapshot& composite = r.draws.back();
+    EXPECT_EQ(composite.target, SurfaceName(destination));
+    ExpectVec(composite.Pixel(1), {2.0f * 0.15f, 0, 0, 0}, "s_blendFactor");
+    EXPECT_EQ(composite.blending, c.ghost);
+    const D3D::DeviceState state = AsRecording(device_)->GetState();
+    EXPECT_EQ(state.RenderState(D3D::D3DRS_ALPHABLENDENABLE), 0u);  // off again afterwards
+    if (!c.ghost) continue;
+    // The ghost pass: after the twelve blur passes, into the destination,
+    // from the 1/8 level's first target, without blending.
+    const DrawSnapshot& ghost = r.draws[19];
+    EXPECT_EQ(ghost.target, SurfaceName(destination));
+    EXPECT_EQ(ghost.textures.at(0), TextureName(reduced[4]));
+    EXPECT_FALSE(ghost.blending);
+    ExpectVec(ghost.Pixel(0), {c.brightness >= 0.0f ? c.brightness : 0.7f, 0, 0, 0}, "s_ghostBrightness");
+    EXPECT_NE(ghost.pixelShader, composite.pixelShader);
+    EXPECT_EQ(r.draws[18].target, SurfaceName(reduced[12]));  // the last blur pass
+    // composite + ghosts x (1 - composite), in colour and alpha (Direct3D
+    // values: blend operation state 171, add 1; one 2, inverse source colour
+    // 4, inverse source alpha 6).
+    constexpr D3D::DWORD kBlendOpState = 171, kAdd = 1, kOne = 2, kInverseSourceColour = 4,
+                         kInverseSourceAlpha = 6;
+    EXPECT_EQ(state.RenderState(kBlendOpState), kAdd);
+    EXPECT_EQ(state.RenderState(D3D::D3DRS_SRCBLEND), kOne);
+    EXPECT_EQ(state.RenderState(D3D::D3DRS_DESTBLEND), kInverseSourceColour);
+    EXPECT_EQ(state.RenderState(D3D::D3DRS_SRCBLENDALPHA), kOne);
+    EXPECT_EQ(state.RenderState(D3D::D3DRS_DESTBLENDALPHA), kInverseSourceAlpha);
+  }
+}
+
 TEST_F(ScreenFilterSettingsTest, GlareFallbackTargetsAreSharedSizedAndOutliveOneFilter) {
   RenderTexture* source = Make(100, 60);
   RenderTexture* destination = Make(100, 60);
@@ -252,7 +310,8 @@ TEST_F(ScreenFilterSettingsTest, AmbientOcclusionPassesAndConstants) {
   RenderTexture* destination = Make(320, 240);
   RenderTexture* halfA = Make(160, 120);
   RenderTexture* halfB = Make(160, 120);
-  std::unique_ptr<RenderInterface::BaseTexture> depth(RenderInterface::BaseTexture::Create(320, 240, 1, 1, 9, 0));
+  std::unique_ptr<RenderInterface::BaseTexture> depth(
+      RenderInterface::BaseTexture::Create(320, 240, 1, 1, 9, 0));
   ao.SetTargets(destination, source, halfA, halfB);
   ao.SetDepthTexture(depth.get());
   context_->projection.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 1000.0f);
@@ -280,6 +339,44 @@ TEST_F(ScreenFilterSettingsTest, AmbientOcclusionPassesAndConstants) {
   ao.SetMode(5);
   EXPECT_FALSE(ao.Apply(identity_, *context_));
   EXPECT_TRUE(Calls().draws.empty());
+}
+
+TEST_F(ScreenFilterSettingsTest, AmbientOcclusionWideBlurRadiiAreNotHeldBack) {
+  AmbientOcclusionFilter ao;
+  RenderTexture* source = Make(320, 240);
+  RenderTexture* destination = Make(320, 240);
+  RenderTexture* halfA = Make(160, 120);
+  RenderTexture* halfB = Make(160, 120);
+  std::unique_ptr<RenderInterface::BaseTexture> depth(
+      RenderInterface::BaseTexture::Create(320, 240, 1, 1, 9, 0));
+  ao.SetTargets(destination, source, halfA, halfB);
+  ao.SetDepthTexture(depth.get());
+  context_->projection.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 1000.0f);
+  struct Case {
+    float radius;
+    int window;
+  };
+  std::string programOfWindow[128];
+  for (const Case& c : {Case{4, 16}, Case{40, 64}, Case{50, 64}, Case{127, 127}, Case{200, 127}}) {
+    SCOPED_TRACE(c.radius);
+    ao.SetBlurRadius(c.radius);
+    EXPECT_EQ(ao.GetBlurWindow(), c.window);
+    AsRecording(device_)->ClearCallLog();
+    EXPECT_TRUE(ao.Apply(identity_, *context_));
+    const Replay r = Calls();
+    ASSERT_EQ(r.draws.size(), 4u);
+    const float m = (c.radius + 1) * 0.5f;
+    ExpectVec(r.draws[1].Pixel(0), {1.0f / 160, 1.0f, c.radius, 1.0f / (2 * m * m)}, "blur x", 1e-7f);
+    ExpectVec(r.draws[2].Pixel(0), {1.0f, 1.0f / 120, c.radius, 1.0f / (2 * m * m)}, "blur y", 1e-7f);
+    // One program per window, made once and kept.
+    std::string& known = programOfWindow[c.window];
+    if (known.empty()) {
+      for (int w = 0; w < 128; ++w) EXPECT_NE(programOfWindow[w], r.draws[1].pixelShader) << w;
+      known = r.draws[1].pixelShader;
+    }
+    EXPECT_EQ(r.draws[1].pixelShader, known);
+    EXPECT_NE(r.draws[2].pixelShader, known);
+  }
 }
 
 TEST_F(ScreenFilterSettingsTest, AmbientOcclusionNoiseIsReproducible) {
@@ -341,6 +438,32 @@ TEST_F(ScreenFilterSettingsTest, VolumetricLightFadesWithTheAngleToTheLight) {
   }
 }
 
+TEST_F(ScreenFilterSettingsTest, VolumetricLightIsProjectedByTheViewThenTheProjection) {
+  VolumetricLightFilter light;
+  Math::Matrix projection;
+  projection.SetPerspective(1.0f, 1.0f, 0.5f, 1000.0f);
+  struct Case {
+    const char* name;
+    Math::Vector eye, light;
+    float x, y;
+  };
+  // tan(0.5) = 0.5463: a light 0.25 x 100 units right of the axis at depth 100
+  // lands at 0.25 / 0.5463 of the half screen.
+  const float edge = 0.25f / std::tan(0.5f);
+  const Case cases[] = {
+      {"moved camera, light straight ahead", {10, 5, 0, 1}, {10, 5, -100, 1}, 0.5f, 0.5f},
+      {"moved camera, light to the right", {10, 5, 0, 1}, {35, 5, -100, 1}, (edge + 1) * 0.5f, 0.5f},
+      {"moved camera, light above", {-4, 2, 3, 1}, {-4, 27, -97, 1}, 0.5f, (1 - edge) * 0.5f}};
+  for (const Case& c : cases) {
+    Math::Matrix view;
+    view.SetLookAt(c.eye, Math::Vector{c.eye.x, c.eye.y, c.eye.z - 1, 1}, Math::Vector{0, 1, 0, 0});
+    light.SetLightPosition(c.light);
+    const VolumetricLightFilter::Frame f = light.ComputeFrame(view, projection);
+    EXPECT_NEAR(f.screenLight[0], c.x, 1e-4f) << c.name;
+    EXPECT_NEAR(f.screenLight[1], c.y, 1e-4f) << c.name;
+  }
+}
+
 TEST_F(ScreenFilterSettingsTest, VolumetricLightScreenPositionIsPulledBackToTheLimit) {
   VolumetricLightFilter light;
   Math::Matrix view, projection;
@@ -392,7 +515,8 @@ TEST_F(ScreenFilterSettingsTest, AnEnabledFilterThatCouldNotBeMadeIsSkipped) {
 }
 
 TEST_F(ScreenFilterSettingsTest, AnAbsentSamplerBindsNothing) {
-  std::unique_ptr<RenderInterface::BaseTexture> texture(RenderInterface::BaseTexture::Create(4, 4, 1, 0, kArgb, 0));
+  std::unique_ptr<RenderInterface::BaseTexture> texture(
+      RenderInterface::BaseTexture::Create(4, 4, 1, 0, kArgb, 0));
   AsRecording(device_)->ClearCallLog();
   FilterPass::BindSampler(FilterPass::kAbsentSampler, texture.get(), FilterPass::kFilterPoint);
   FilterPass::BindSamplerNoMip(FilterPass::kAbsentSampler, texture.get(), FilterPass::kFilterPoint);
