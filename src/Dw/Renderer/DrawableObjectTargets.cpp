@@ -20,8 +20,12 @@ namespace GRC = RenderInterface::GRC;
 constexpr float kSkeletonColour[4] = {64.0f / 255.0f, 32.0f / 255.0f, 16.0f / 255.0f, 1.0f};
 constexpr float kSkeletonLineWidth = 1.0f;
 
-Math::Vector JointPosition(const SceneGraph::JointMatrixBlock& block) {
-  return Math::Vector{block.world.m[3][0], block.world.m[3][1], block.world.m[3][2], 1.0f};
+// Joint matrices are relative to the object: its world matrix places them.
+Math::Vector JointPosition(const SceneGraph::JointMatrixBlock& block, const Math::Matrix& object) {
+  const float x = block.world.m[3][0], y = block.world.m[3][1], z = block.world.m[3][2];
+  return Math::Vector{x * object.m[0][0] + y * object.m[1][0] + z * object.m[2][0] + object.m[3][0],
+                      x * object.m[0][1] + y * object.m[1][1] + z * object.m[2][1] + object.m[3][1],
+                      x * object.m[0][2] + y * object.m[1][2] + z * object.m[2][2] + object.m[3][2], 1.0f};
 }
 
 }  // namespace
@@ -35,7 +39,8 @@ void DrawableObject::DrawSkeleton() {
     const SceneGraph::JointMatrixBlock* joint = s->GetMatrixBlock(j);
     const SceneGraph::JointMatrixBlock* parent = s->GetMatrixBlock(pose->parent);
     if (joint == nullptr || parent == nullptr) continue;
-    GRC::DrawLine(JointPosition(*joint), JointPosition(*parent), kSkeletonColour, kSkeletonLineWidth);
+    GRC::DrawLine(JointPosition(*joint, GetMatrix()), JointPosition(*parent, GetMatrix()), kSkeletonColour,
+                  kSkeletonLineWidth);
   }
 }
 

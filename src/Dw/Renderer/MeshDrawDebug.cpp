@@ -4,6 +4,7 @@
 
 #include "src/Dw/DebugShapes.h"
 #include "src/Dw/DefaultShader.h"
+#include "src/Dw/Renderer/DrawableObject.h"
 #include "src/Dw/Renderer/MeshDrawTag.h"
 #include "src/Dw/Renderer/ModelInstanceNode.h"
 
@@ -52,7 +53,16 @@ MeshDrawDebugSettings* MeshDrawDebugSettings::GetInstance() {
 void ModelInstanceNode::DrawNormals() const {
   const MeshDrawDebugSettings* settings = MeshDrawDebugSettings::GetInstance();
   if (settings == nullptr || vertexCopies_ == nullptr) return;
-  const Math::Matrix world = GetWorldMatrix();
+  // Where the instance's tags draw: its own matrix, then the object's.
+  const Math::Matrix local = GetWorldMatrix();
+  Math::Matrix world = local;
+  if (drawable_ != nullptr) {
+    const Math::Matrix& object = drawable_->GetMatrix();
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        world.m[r][c] = local.m[r][0] * object.m[0][c] + local.m[r][1] * object.m[1][c] +
+                        local.m[r][2] * object.m[2][c] + local.m[r][3] * object.m[3][c];
+  }
   const float length = settings->length;
   for (std::int32_t c = 0; c < vertexCopyCount_; ++c) {
     VertexCopy& copy = vertexCopies_[c];

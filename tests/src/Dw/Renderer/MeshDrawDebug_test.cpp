@@ -227,6 +227,13 @@ class MeshDrawDebugTest : public ResourceFixture {
     }
     return true;
   }
+  static std::string Describe(const std::vector<Line>& lines) {
+    std::string out;
+    for (const Line& l : lines)
+      out += "(" + std::to_string(l.from.x) + " " + std::to_string(l.from.y) + " " + std::to_string(l.from.z) +
+             ")->(" + std::to_string(l.to.x) + " " + std::to_string(l.to.y) + " " + std::to_string(l.to.z) + ") ";
+    return out;
+  }
   static int Count(const std::vector<Line>& lines, const M::Vector& from, const M::Vector& to,
                    const float rgba[4]) {
     int n = 0;
@@ -250,6 +257,7 @@ TEST_F(MeshDrawDebugTest, DrawSkeletonDrawsOneLinePerJointAndParentAtTheirWorldP
   const float colour[4] = {64 / 255.0f, 32 / 255.0f, 16 / 255.0f, 1};
   // Arm-Root, Hand-Arm, Tip-Root and the light joint to Root; Root has no parent.
   ASSERT_EQ(lines.size(), 4u);
+  SCOPED_TRACE(Describe(lines));
   for (std::int32_t j = 1; j < 4; ++j) {
     SCOPED_TRACE(kJoints[j].name);
     EXPECT_EQ(Count(lines, ChainPosition(j, kObject), ChainPosition(kJoints[j].parent, kObject), colour), 1);
@@ -286,6 +294,7 @@ TEST_F(MeshDrawDebugTest, DrawNormalsDrawsNormalTangentAndSignedBinormalAtEveryC
   ASSERT_EQ(lines.size(), 2u * 3u * 3u) << "two meshes, three vertices, three lines each";
   // The instance sits on the Arm joint: positions move by its world position.
   const M::Vector arm = ChainPosition(kArm, kObject);
+  SCOPED_TRACE(Describe(lines));
   for (int v = 0; v < 3; ++v) {
     SCOPED_TRACE(v);
     const M::Vector p{arm.x + kLitVertices[v].position[0], arm.y + kLitVertices[v].position[1],

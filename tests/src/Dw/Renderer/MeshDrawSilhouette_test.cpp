@@ -281,15 +281,36 @@ TEST_F(MeshDrawSilhouetteTest, TheDrawnModelCoversThePixelsOfItsProjectedTriangl
   const std::vector<bool> expected = RasteriseOnProcessor(Product(view, projection), &behind);
   ASSERT_EQ(behind, 0) << "the shape lies in front of the camera";
   const std::vector<bool> drawn = CoveredOnDevice();
-  int covered = 0, drawnCount = 0, differ = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    covered += expected[i] ? 1 : 0;
-    drawnCount += drawn[i] ? 1 : 0;
-    differ += expected[i] != drawn[i] ? 1 : 0;
-  }
+  // A pixel next to the silhouette's edge (a neighbour on the other side)
+  // may go either way: the device's pixel-centre rule differs by up to half a
+  // pixel. Any other difference is a wrong pixel.
+  auto onEdge = [&expected](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= kWidth || ny >= kHeight) continue;
+        if (expected[static_cast<std::size_t>(ny) * kWidth + nx] != expected[static_cast<std::size_t>(y) * kWidth + x])
+          return true;
+      }
+    return false;
+  };
+  int covered = 0, drawnCount = 0, edgeDiffer = 0, wrong = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+      covered += expected[i] ? 1 : 0;
+      drawnCount += drawn[i] ? 1 : 0;
+      if (expected[i] == drawn[i]) continue;
+      if (onEdge(x, y)) {
+        ++edgeDiffer;
+      } else {
+        ++wrong;
+      }
+    }
   ASSERT_GT(covered, 300) << "the shape fills a good part of the image";
-  // Pixels whose centres lie on an edge may go either way: a few percent.
-  EXPECT_LE(differ, covered / 20) << "drawn " << drawnCount << " of " << covered << " expected";
+  EXPECT_EQ(wrong, 0) << "drawn " << drawnCount << " of " << covered << " expected";
+  EXPECT_LE(edgeDiffer, covered / 5) << "only the rim may differ";
+  EXPECT_NEAR(drawnCount, covered, covered / 10);
   dm.RemoveDrawable(drawable.Get());
 }
 
