@@ -104,7 +104,6 @@ std::vector<InstanceRecord> Detail::ReadInstances(const ModelResourceNode& model
   return out;
 }
 
-
 // ---- Counting and finding ----
 
 int TraverserCounter::Visit(SceneGraph::DagNode* node) {

@@ -9,7 +9,6 @@
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DebugShapes.h"
 #include "src/Dw/DefaultShader.h"
-#include "src/Dw/Shaders.h"
 #include "src/Dw/Renderer/CurrentDrawState.h"
 #include "src/Dw/Renderer/DrawContext.h"
 #include "src/Dw/Renderer/DrawEnv.h"
@@ -29,6 +28,7 @@
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
+#include "src/Dw/Shaders.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
@@ -174,7 +174,8 @@ class MeshDrawDebugTest : public ResourceFixture {
     R::GetCurrentDrawState() = R::CurrentDrawState{};
     model = Make<R::ModelResourceNode>(R::kTypeModel, "hero.wrb", RendererData::WriteModel(LitModel()));
     ASSERT_TRUE(model);
-    material = Make<R::MaterialResourceNode>(kSdrb, "plain.shd", RendererData::WriteMaterial(PlainMaterial()));
+    material =
+        Make<R::MaterialResourceNode>(kSdrb, "plain.shd", RendererData::WriteMaterial(PlainMaterial()));
     ASSERT_TRUE(material);
     material->SetResourceId(kPlain);
     skeletonBytes = SkeletonFile();
@@ -210,7 +211,8 @@ class MeshDrawDebugTest : public ResourceFixture {
       if (d.type != D3D::D3DPT_LINELIST || d.vertexData.size() != 2 * sizeof(RI::DebugVertex)) continue;
       RI::DebugVertex v[2];
       std::memcpy(v, d.vertexData.data(), sizeof(v));
-      out.push_back({M::Vector{v[0].x, v[0].y, v[0].z, 1}, M::Vector{v[1].x, v[1].y, v[1].z, 1}, v[0].colour});
+      out.push_back(
+          {M::Vector{v[0].x, v[0].y, v[0].z, 1}, M::Vector{v[1].x, v[1].y, v[1].z, 1}, v[0].colour});
     }
     return out;
   }
@@ -230,14 +232,16 @@ class MeshDrawDebugTest : public ResourceFixture {
   static std::string Describe(const std::vector<Line>& lines) {
     std::string out;
     for (const Line& l : lines)
-      out += "(" + std::to_string(l.from.x) + " " + std::to_string(l.from.y) + " " + std::to_string(l.from.z) +
-             ")->(" + std::to_string(l.to.x) + " " + std::to_string(l.to.y) + " " + std::to_string(l.to.z) + ") ";
+      out += "(" + std::to_string(l.from.x) + " " + std::to_string(l.from.y) + " " +
+             std::to_string(l.from.z) + ")->(" + std::to_string(l.to.x) + " " + std::to_string(l.to.y) + " " +
+             std::to_string(l.to.z) + ") ";
     return out;
   }
   static int Count(const std::vector<Line>& lines, const M::Vector& from, const M::Vector& to,
                    const float rgba[4]) {
     int n = 0;
-    for (const Line& l : lines) n += Near(l.from, from) && Near(l.to, to) && SameColour(l.colour, rgba) ? 1 : 0;
+    for (const Line& l : lines)
+      n += Near(l.from, from) && Near(l.to, to) && SameColour(l.colour, rgba) ? 1 : 0;
     return n;
   }
 
@@ -403,7 +407,8 @@ TEST_F(MeshDrawDebugTest, SetPrtBuffersHandsEachTagTheEntryOfItsInstanceAndMesh)
        false,
        true},
       {"both meshes, and a list for an instance that does not exist",
-       {R::PrtList{{entry({255, 0, 51, 255}, 1), entry({0, 255, 0, 255}, 1)}}, R::PrtList{{entry({1, 1, 1, 1}, 1)}}},
+       {R::PrtList{{entry({255, 0, 51, 255}, 1), entry({0, 255, 0, 255}, 1)}},
+        R::PrtList{{entry({1, 1, 1, 1}, 1)}}},
        2,
        true,
        true},

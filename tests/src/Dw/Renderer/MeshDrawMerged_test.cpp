@@ -60,7 +60,8 @@ RendererData::Mesh MakeMesh(const MeshSpec& spec) {
                            spec.origin[2]});
     normals.insert(normals.end(), {0, 0, 1});
   }
-  for (std::uint16_t v = 1; v + 1 < spec.vertices; ++v) mesh.indices.insert(mesh.indices.end(), {0, v, static_cast<std::uint16_t>(v + 1)});
+  for (std::uint16_t v = 1; v + 1 < spec.vertices; ++v)
+    mesh.indices.insert(mesh.indices.end(), {0, v, static_cast<std::uint16_t>(v + 1)});
   mesh.vertexStreams.push_back(RendererData::FloatPositionsAndNormals(xyz, normals));
   mesh.materialId = kPlain;
   mesh.materialType = kSdrb;
@@ -132,7 +133,8 @@ class MeshDrawMergedTest : public ResourceFixture {
   void SetUp() override {
     ResourceFixture::SetUp();
     R::GetCurrentDrawState() = R::CurrentDrawState{};
-    material = Make<R::MaterialResourceNode>(kSdrb, "plain.shd", RendererData::WriteMaterial(PlainMaterial()));
+    material =
+        Make<R::MaterialResourceNode>(kSdrb, "plain.shd", RendererData::WriteMaterial(PlainMaterial()));
     ASSERT_TRUE(material);
     material->SetResourceId(kPlain);
     root = new SG::ResourceNode("root");
@@ -147,9 +149,8 @@ class MeshDrawMergedTest : public ResourceFixture {
   }
 
   void AddModel(const char* name, const std::vector<MeshSpec>& meshes) {
-    Held<R::ModelResourceNode> m =
-        Make<R::ModelResourceNode>(R::kTypeModel, (std::string(name) + ".wrb").c_str(),
-                                   RendererData::WriteModel(ModelOf(name, meshes)));
+    Held<R::ModelResourceNode> m = Make<R::ModelResourceNode>(
+        R::kTypeModel, (std::string(name) + ".wrb").c_str(), RendererData::WriteModel(ModelOf(name, meshes)));
     ASSERT_TRUE(m);
     root->AddChild(Held<DagNode>(m.Get()));
     models.push_back(m);
@@ -158,8 +159,8 @@ class MeshDrawMergedTest : public ResourceFixture {
                                         std::uint32_t firstFlags) {
     skeletonBytes.push_back(std::make_unique<Bytes>(SkeletonOf(joints, firstFlags)));
     const Bytes& bytes = *skeletonBytes.back();
-    Held<SG::SkeletonResourceNode> s =
-        new SG::SkeletonResourceNode(name, kSkeletonType, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    Held<SG::SkeletonResourceNode> s = new SG::SkeletonResourceNode(name, kSkeletonType, bytes.data(),
+                                                                    static_cast<std::uint32_t>(bytes.size()));
     root->AddChild(Held<DagNode>(s.Get()));
     skeletons.push_back(s);
     return s.Get();
@@ -244,7 +245,8 @@ TEST_F(MeshDrawMergedTest, TwoModelsMergeIntoOneDrawableHoldingTheSumOfTheParts)
   drawable->SetMatrix(moved);
   // Tags culled one by one follow the object.
   for (R::MeshDrawTag* tag : drawable->GetDrawTags()) tag->flags |= R::DrawTag::kCulledOneByOne;
-  for (int i = 0; i < drawable->GetModelInstanceCount(); ++i) drawable->GetModelInstance(i)->UpdateTagBounds();
+  for (int i = 0; i < drawable->GetModelInstanceCount(); ++i)
+    drawable->GetModelInstance(i)->UpdateTagBounds();
   for (const R::MeshDrawTag* tag : drawable->GetDrawTags()) {
     SCOPED_TRACE(tag->mesh->name);
     EXPECT_FLOAT_EQ(tag->boundsMin[0], tag->mesh->box.minimum[0] + 10.0f);

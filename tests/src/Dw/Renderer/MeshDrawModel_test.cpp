@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <cmath>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include "platform/D3D9/RecordingDevice.h"
@@ -247,7 +247,8 @@ std::vector<Bound> BoundAtEachDraw(const std::vector<D3D::DeviceCall>& log) {
 std::string TextureArgument(D3D::DWORD stage, const R::TextureResourceNode& node) {
   const D3D::IDirect3DBaseTexture9* texture = node.GetRecord()->GetTexture()->GetBaseTexture();
   const D3D::RecordingResource* recorded = D3D::AsRecording(texture);
-  return std::to_string(stage) + ", #" + (recorded != nullptr ? std::to_string(recorded->CreationIndex()) : "?");
+  return std::to_string(stage) + ", #" +
+         (recorded != nullptr ? std::to_string(recorded->CreationIndex()) : "?");
 }
 
 class MeshDrawModelTest : public ResourceFixture {
@@ -276,19 +277,20 @@ class MeshDrawModelTest : public ResourceFixture {
   void LoadResources() {
     model = Make<R::ModelResourceNode>(R::kTypeModel, "hero.wrb", RendererData::WriteModel(SkinnedModel()));
     ASSERT_TRUE(model);
-    material = Make<R::MaterialResourceNode>(kSdrb, "skin.shd",
-                                             RendererData::WriteMaterial(TwoLightMaterial(true, "hero_d.dds")));
+    material = Make<R::MaterialResourceNode>(
+        kSdrb, "skin.shd", RendererData::WriteMaterial(TwoLightMaterial(true, "hero_d.dds")));
     ASSERT_TRUE(material);
     ASSERT_NE(material->GetMaterial(), nullptr);
     material->SetResourceId(kSkin);
-    cloth = Make<R::MaterialResourceNode>(kSdrb, "cloth.shd",
-                                          RendererData::WriteMaterial(TwoLightMaterial(false, "cloth_d.dds")));
+    cloth = Make<R::MaterialResourceNode>(
+        kSdrb, "cloth.shd", RendererData::WriteMaterial(TwoLightMaterial(false, "cloth_d.dds")));
     ASSERT_TRUE(cloth);
     ASSERT_NE(cloth->GetMaterial(), nullptr);
     cloth->SetResourceId(kCloth);
     std::uint8_t seed = 1;
     for (const char* name : {"HERO_D.dds", "cloth_d.dds", "hero_n.dds"}) {
-      textures.push_back(Make<R::TextureResourceNode>(R::kTypeTextureDds, name, RendererData::MakeDds(4, 4, seed++)));
+      textures.push_back(
+          Make<R::TextureResourceNode>(R::kTypeTextureDds, name, RendererData::MakeDds(4, 4, seed++)));
       ASSERT_TRUE(textures.back());
     }
     skeletonBytes = SkeletonFile();
@@ -386,7 +388,8 @@ TEST_F(MeshDrawModelTest, ASkinnedModelBuiltInThePoolDrawsOneFrameWithTheRegiste
   ASSERT_EQ(programs->pixel.size(), 2u);
   ASSERT_EQ(clothPrograms->pixel.size(), 2u);
   const D3D::IDirect3DPixelShader9* twoPoints = programs->pixel[1].program->GetShader()->GetShader();
-  const D3D::IDirect3DPixelShader9* clothTwoPoints = clothPrograms->pixel[1].program->GetShader()->GetShader();
+  const D3D::IDirect3DPixelShader9* clothTwoPoints =
+      clothPrograms->pixel[1].program->GetShader()->GetShader();
   const D3D::IDirect3DVertexShader9* vertex = programs->vertex[0].program->GetShader()->GetShader();
   int bodyDraws = 0, flagDraws = 0;
   for (const D3D::DrawRecord& d : draws) {

@@ -46,9 +46,8 @@ constexpr std::uint32_t kWorldViewProjection = 8;
 
 // An arrow-like shape, not symmetric in x or y (a flipped or shifted image
 // would not match): a quad body of two triangles and a separate head.
-const std::vector<float> kPositions = {-0.9f, -0.6f, 0.0f, 0.1f, -0.6f, 0.0f, -0.9f, 0.2f, 0.0f,
-                                       0.1f,  0.2f,  0.0f, 0.1f, -0.9f, 0.0f, 0.9f,  0.0f, 0.0f,
-                                       0.1f,  0.7f,  0.0f};
+const std::vector<float> kPositions = {-0.9f, -0.6f, 0.0f,  0.1f, -0.6f, 0.0f, -0.9f, 0.2f, 0.0f, 0.1f, 0.2f,
+                                       0.0f,  0.1f,  -0.9f, 0.0f, 0.9f,  0.0f, 0.0f,  0.1f, 0.7f, 0.0f};
 const std::vector<std::uint16_t> kIndices = {0, 1, 2, 2, 1, 3, 4, 5, 6};
 
 // vs_3_0: position x world-view-projection (four rows from c8).
@@ -69,7 +68,8 @@ std::vector<std::uint32_t> TransformProgram() {
 std::vector<std::uint32_t> WhiteProgram() {
   SC::InstructionWriter w;
   w.DefineConstant(0, 1, 1, 1, 1);
-  w.Emit(SC::Opcode::Mov, SC::DstReg(SC::RegisterType::ColorOut, 0), {SC::SrcReg(SC::RegisterType::Const, 0)});
+  w.Emit(SC::Opcode::Mov, SC::DstReg(SC::RegisterType::ColorOut, 0),
+         {SC::SrcReg(SC::RegisterType::Const, 0)});
   SC::ShaderDescription d;
   d.kind = SC::ShaderKind::Pixel;
   d.instructions = w.Tokens();
@@ -213,8 +213,8 @@ class MeshDrawSilhouetteTest : public ResourceFixture {
     D3D::D3DSURFACE_DESC desc{};
     back->GetDesc(&desc);
     D3D::IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3D::D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr),
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                   D3D::D3DPOOL_SYSTEMMEM, &copy, nullptr),
               D3D::S_OK);
     if (copy != nullptr && device_->GetRenderTargetData(back, copy) == D3D::S_OK) {
       D3D::D3DLOCKED_RECT locked{};
@@ -289,7 +289,8 @@ TEST_F(MeshDrawSilhouetteTest, TheDrawnModelCoversThePixelsOfItsProjectedTriangl
       for (int dx = -1; dx <= 1; ++dx) {
         const int nx = x + dx, ny = y + dy;
         if (nx < 0 || ny < 0 || nx >= kWidth || ny >= kHeight) continue;
-        if (expected[static_cast<std::size_t>(ny) * kWidth + nx] != expected[static_cast<std::size_t>(y) * kWidth + x])
+        if (expected[static_cast<std::size_t>(ny) * kWidth + nx] !=
+            expected[static_cast<std::size_t>(y) * kWidth + x])
           return true;
       }
     return false;
