@@ -7,6 +7,7 @@
 
 #include "src/Dw/DwMemory.h"
 #include "src/Dw/Renderer/DrawContext.h"
+#include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Dw/Renderer/DrawTagCollector.h"
 #include "src/Dw/Renderer/Instancing.h"
 #include "src/Dw/Renderer/LightNode.h"
@@ -15,6 +16,7 @@
 #include "src/Dw/Renderer/MeshDrawTag.h"
 #include "src/Dw/Renderer/ModelInstanceNode.h"
 #include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/WindParameter.h"
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Math/Aabb.h"
@@ -108,6 +110,11 @@ void DrawableObject::DrawProjectionReceiver(DrawContext& context) {
 
 void DrawableObject::DrawDepth(DrawContext& context) {
   if (GetAlpha() <= 0.0f) return;
+  // The wind of the object's environment; without one a calm default, so
+  // that a wave driver never reads a null wind.
+  static WindParameter calm(false);
+  DrawEnv* env = GetDrawEnv();
+  context.windParameter = env != nullptr ? env->GetWindParameter() : &calm;
   context.lightSlots = &GetLightSlots();
   for (MeshDrawTag* tag : drawTags_) {
     if ((tag->flags & DrawTag::kEnabled) != 0) tag->DrawDepth(context);

@@ -13,10 +13,12 @@
 
 #include "src/Dw/Renderer/DrawableNode.h"
 #include "src/Dw/Renderer/LightContainer.h"
+#include "src/Dw/Renderer/PrtResourceNode.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph {
+class IAttributeAccessor;
 class CharacterSkeletonNode;
 class Skeleton;
 }  // namespace YORB::Ulka::Engine::Dw::SceneGraph
@@ -69,6 +71,8 @@ class DrawableObject : public DrawableNode, public ILightContainer {
   void Notify() override;
   void SubmitDrawTags(DrawTagCollector& collector) override;
   void UpdateFade() override;
+  // Debug: a line from every joint with a parent to its parent.
+  void DrawSkeleton() override;
 
   // ILightContainer.
   std::uint32_t GetLightCount() const override { return static_cast<std::uint32_t>(lights_.size()); }
@@ -117,6 +121,15 @@ class DrawableObject : public DrawableNode, public ILightContainer {
   void ApplyShapeWeights();
   void GetShapeNames(std::vector<std::string>& out) const;
   void GetMeshNames(std::vector<std::string>& out) const;
+
+  // PRT data per model instance (one list each) and mesh (one entry each):
+  // every tag whose instance and mesh have an entry gets a buffer of `kind`
+  // made from it. Returns the number of buffers handed to tags.
+  using PrtTable = std::vector<PrtList>;
+  std::int32_t SetPrtBuffers(std::int32_t block, std::uint32_t kind, const PrtTable& table, bool force);
+  // The joints, the material instances, each light's accessor (null when it
+  // has none), then the model instances.
+  void CollectAnimationTargets(std::vector<SceneGraph::IAttributeAccessor*>& out) const;
 
   void CreateMaterialInstances(std::int32_t count);
   void ReleaseMaterialInstances();

@@ -1,4 +1,5 @@
 #include "src/Dw/Renderer/InstanceCreator.h"
+#include "src/Dw/Renderer/InstanceCreatorRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,12 +45,6 @@ constexpr std::size_t kTraverserCapacity = 64;
 constexpr std::uint32_t kDrawableNodeFlag = 0x400;
 constexpr std::uint32_t kDrawWordClear = (1u << 16) | (1u << 17);
 constexpr std::uint32_t kDrawWordSet = 1u << 15;
-// The instance record ("MINS" "HEAD"): +0 joint, +4 model index (big-endian),
-// +8 value, +9 draw mask, +10 group bit, +11 light count, +12 four light
-// indices, +16 the instance scalar (stored as is).
-constexpr std::size_t kInstanceRecordSize = 20;
-constexpr std::size_t kInstanceLights = 4;
-constexpr std::uint32_t kScalarVersion = 18;
 constexpr std::uint32_t kJointKindLight = SceneGraph::Detail::Joint::kLight;
 
 std::size_t Align16(std::size_t x) {
@@ -72,22 +67,15 @@ Kind KindOf(const SceneGraph::Node* node) {
   return Kind::kOther;
 }
 
-// One instance record of the model's "MICT" table, checked against the table.
-struct InstanceRecord {
-  std::int32_t joint = -1;
-  std::uint32_t model = 0;
-  std::uint8_t value = 0;
-  std::uint8_t drawMask = 0;
-  std::uint8_t groupBit = 0;
-  std::uint8_t lightCount = 0;
-  std::uint8_t lights[kInstanceLights] = {};
-  float scalar = -1.0f;
-  std::string name;
-};
+}  // namespace
 
-// The instance records of a model: the "MINS" chunks of its instance table,
-// each with a "HEAD" of at least 20 bytes; anything else is skipped.
-std::vector<InstanceRecord> ReadInstances(const ModelResourceNode& model) {
+using Detail::InstanceRecord;
+using Detail::kInstanceLights;
+using Detail::kInstanceRecordSize;
+using Detail::kScalarVersion;
+using Detail::ReadInstances;
+
+std::vector<InstanceRecord> Detail::ReadInstances(const ModelResourceNode& model) {
   std::vector<InstanceRecord> out;
   const std::vector<std::uint8_t>& table = model.GetInstanceTable();
   if (table.empty()) return out;
@@ -115,8 +103,6 @@ std::vector<InstanceRecord> ReadInstances(const ModelResourceNode& model) {
   }
   return out;
 }
-
-}  // namespace
 
 // ---- Counting and finding ----
 
@@ -371,7 +357,8 @@ DrawableObject* Create(ResourceNode* const* roots, std::int32_t count, const cha
                        IReferenceSolver* solver) {
   ResourceFinder finder(roots, count, solver);
   if (finder.GetModels().empty()) return nullptr;
-  return CreateSingle(finder, name);
+  if (finder.GetModels().size() == 1) return CreateSingle(finder, name);
+  return CreateMergedDrawable(finder, name);
 }
 
 DrawableObject* CreateFromRoot(ResourceNode* root, const char* name, IReferenceSolver* solver) {

@@ -110,6 +110,17 @@ DrawableObject* Create(ResourceNode* const* roots, std::int32_t count, const cha
                        IReferenceSolver* solver);
 DrawableObject* CreateFromRoot(ResourceNode* root, const char* name, IReferenceSolver* solver);
 DrawableObject* CreateSingle(const ResourceFinder& finder, const char* name);
+// One drawable over every model resource found, with one skeleton merged
+// from all found skeletons: exactly one of them must be a base skeleton (its
+// first hierarchy record has flag bit 0 clear), else null. Never from the
+// fixed pool for the drawable itself; no joints, lights or light sets.
+DrawableObject* CreateMergedDrawable(const ResourceFinder& finder, const char* name);
+DrawableObject* CreateMerged(ResourceNode* const* roots, std::int32_t count, const char* name,
+                             IReferenceSolver* solver);
+DrawableObject* CreateMergedFromRoot(ResourceNode* root, const char* name, IReferenceSolver* solver);
+// Frees the hierarchy data each found skeleton resource built on demand; a
+// later build reads it again.
+void ReleaseSkeletonHierarchies(ResourceNode* const* roots, std::int32_t count, IReferenceSolver* solver);
 void BindMaterialInstances(DrawableObject& drawable, const ResourceFinder& finder);
 // Every tag of every instance, ordered by its mesh's sort key (stable).
 void SortDrawTags(DrawableObject& drawable);

@@ -15,6 +15,7 @@
 #include "src/Dw/Renderer/DrawableObject.h"
 #include "src/Dw/Renderer/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/MaterialResourceNode.h"
+#include "src/Dw/Renderer/MeshDrawDebug.h"
 #include "src/Dw/Renderer/MeshDrawTag.h"
 #include "src/Dw/Renderer/ModelStreams.h"
 #include "src/Dw/Renderer/RendererResources.h"
@@ -141,6 +142,11 @@ Math::Vector VertexCopy::GetTangent(const std::uint8_t* data, std::uint32_t i) c
   if (data == nullptr || !Holds(i, tangentOffset, 3)) return Math::Vector{0, 0, 1, 0};
   const std::uint8_t* b = data + static_cast<std::size_t>(i) * stride + tangentOffset;
   return Math::Vector{DecodeComponent(b[0]), DecodeComponent(b[1]), DecodeComponent(b[2]), 0.0f};
+}
+
+float VertexCopy::GetTangentSign(const std::uint8_t* data, std::uint32_t i) const {
+  if (data == nullptr || !Holds(i, tangentOffset, 4)) return 1.0f;
+  return DecodeComponent(data[static_cast<std::size_t>(i) * stride + tangentOffset + 3]);
 }
 
 void VertexCopy::SetNormal(std::uint8_t* data, std::uint32_t i, const Math::Vector& v) const {
@@ -715,6 +721,7 @@ void ModelInstanceNode::ReleaseVertexCopies() {
 }
 
 void ModelInstanceNode::SetShowNormals(bool on) {
+  if (MeshDrawDebugSettings::GetInstance() == nullptr) return;
   modeFlags = static_cast<std::uint8_t>(on ? (modeFlags | kShowNormals) : (modeFlags & ~kShowNormals));
   if (on) BuildVertexCopies();
 }
@@ -778,6 +785,7 @@ void ModelInstanceNode::Collect(DrawTagCollector& collector) {
       collector.Add(tag);
     }
   }
+  if ((modeFlags & kShowNormals) != 0) DrawNormals();
 }
 
 const Math::Matrix* ModelInstanceNode::GetDrawableMatrix() const {

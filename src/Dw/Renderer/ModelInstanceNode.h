@@ -71,6 +71,8 @@ class VertexCopy {
   Math::Vector GetTangent(const std::uint8_t* data, std::uint32_t i) const;
   void SetNormal(std::uint8_t* data, std::uint32_t i, const Math::Vector& v) const;
   void SetTangent(std::uint8_t* data, std::uint32_t i, const Math::Vector& v) const;
+  // The tangent's fourth byte decoded as the others (the binormal's sign); 1 when absent.
+  float GetTangentSign(const std::uint8_t* data, std::uint32_t i) const;
 
   // The byte encoding of one normal or tangent component.
   static std::uint8_t EncodeComponent(float v);
@@ -195,7 +197,14 @@ class ModelInstanceNode : public SceneGraph::IAttributeAccessor {
 
   void BuildVertexCopies();
   void ReleaseVertexCopies();
+  // Only while the renderer's debug-draw settings exist (MeshDrawDebugSettings).
   void SetShowNormals(bool on);
+  bool IsShowingNormals() const { return (modeFlags & kShowNormals) != 0; }
+  // Debug lines per copied vertex: normal, tangent and binormal at the
+  // vertex's world position, each as long as the settings say.
+  void DrawNormals() const;
+  // Debug boxes: every tag's bounds, white, with the built-in programs 2.
+  void DrawTagBounds() const;
 
   void Apply(DrawContext& context);
   void UpdateTagBounds();

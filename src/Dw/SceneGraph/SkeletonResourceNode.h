@@ -31,6 +31,7 @@ class SkeletonResourceNode : public ResourceNode, public Memory::Alternative::IH
   ResourceLoader::HierarchyDataContainer* GetHierarchyData();
   std::uint32_t GetRecordCount();
   void ReleaseHierarchyData();
+  bool HasHierarchyData() const { return hierarchy_ != nullptr; }
   Memory::Alternative::IHandle* GetDataHandle() const { return handle_; }
 
   void Moved(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;

@@ -2,11 +2,16 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/D3D9/RecordingDevice.h"
+#include "platform/D3D9/RecordingResources.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Renderer/CurrentDrawState.h"
 #include "src/Dw/Renderer/DrawManager.h"
@@ -23,9 +28,12 @@
 #include "src/Dw/Renderer/PrtBuffer.h"
 #include "src/Dw/Renderer/ShaderArchive.h"
 #include "src/Dw/Renderer/TagInstancing.h"
+#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/Renderer/shaderDriver/StandardShaderDrivers.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "src/Dw/Shaders.h"
+#include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
@@ -37,10 +45,42 @@ using YORB::Ulka::Engine::Dw::SceneGraph::Held;
 namespace D3D = Platform::D3D9;
 namespace M = YORB::Ulka::Engine::Math;
 namespace IC = R::InstanceCreator;
+namespace SD = R::shaderDriver;
 
 const SG::ResourceUid kSkin = SG::ResourceUid::FromText("skin");
+const SG::ResourceUid kCloth = SG::ResourceUid::FromText("cloth");
 constexpr std::uint32_t kSdrb = SG::MakeTypeCode("sdrb");
 constexpr std::uint32_t kSkeletonType = SG::MakeTypeCode("skl");
+
+// The model's two point lights, every value distinct; the key light comes
+// first in the draw (lower priority value).
+RendererData::Light KeyLight() {
+  RendererData::Light key;
+  key.name = "key";
+  key.type = 3;  // point
+  const float colour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+  std::memcpy(key.color, colour, sizeof(colour));
+  key.intensity = 2.0f;
+  key.decayRate = 0.75f;
+  key.minimumDistance = 0.125f;
+  key.priority = 0;
+  return key;
+}
+RendererData::Light FillLight() {
+  RendererData::Light fill;
+  fill.name = "fill";
+  fill.type = 3;
+  const float colour[4] = {0.25f, 0.5f, 1.0f, 0.5f};
+  std::memcpy(fill.color, colour, sizeof(colour));
+  fill.intensity = 0.5f;
+  fill.decayRate = 2.0f;
+  fill.minimumDistance = 0.5f;
+  fill.priority = 1;
+  return fill;
+}
+// Where the skeleton puts the two light joints (children of "Root" at the origin).
+constexpr float kKeyAt[3] = {2.0f, 1.0f, -3.0f};
+constexpr float kFillAt[3] = {-1.0f, 4.0f, 0.5f};
 
 // A skinned quad of two bones ("Root", "Arm") with float positions, and a
 // second mesh with four mime keys.
@@ -58,6 +98,7 @@ RendererData::ModelFile SkinnedModel() {
   body.maximum[0] = body.maximum[1] = 1;
   RendererData::Mesh flag = body;
   flag.name = "flag";
+  flag.materialId = kCloth;
   flag.envelopes.clear();
   flag.mimeKeys.clear();
   for (float lift : {0.0f, 1.0f, 2.0f, 3.0f}) {
@@ -78,18 +119,26 @@ RendererData::ModelFile SkinnedModel() {
   instance.lights[0] = 0;
   instance.lights[1] = 1;
   file.instances = {instance};
-  RendererData::Light key, fill;
-  key.name = "key";
-  key.type = 3;  // point
-  fill.name = "fill";
-  fill.type = 3;
-  file.lights = {key, fill};
+  file.lights = {KeyLight(), FillLight()};
   return file;
 }
 
 // A vertex program and two pixel programs: one for no light, one that
-// needs two point lights per pixel (thermometer 0x30 of required0).
-RendererData::MaterialFile TwoLightMaterial() {
+// needs two point lights per pixel (thermometer 0x30 of required0). The
+// lit program takes its lights in the unified layout ("lightColors[i]" ...)
+// or the split one ("PointLightColors[i]" ...), at the same registers, and
+// samples a colour map at stage 0 and a normal map at stage 3.
+constexpr std::uint16_t kLightColours = 1, kLightPositions = 5, kLightParams = 9, kLightCount = 13;
+constexpr D3D::DWORD kColourStage = 0, kNormalStage = 3;
+RendererData::Sampler SamplerFor(const char* name, const char* texture) {
+  RendererData::Sampler s;
+  s.name = name;
+  s.textureName = texture;
+  s.withReferences = false;
+  return s;
+}
+RendererData::MaterialFile TwoLightMaterial(bool unified, const char* colourMap) {
+  namespace SC = Platform::ShaderCode;
   RendererData::MaterialFile file;
   file.renderState = R::Material::kDepthMask | R::Material::kDepthTest | R::Material::kBackFaceCulling;
   RendererData::Program vertex;
@@ -105,9 +154,23 @@ RendererData::MaterialFile TwoLightMaterial() {
   RendererData::Program twoPoints = unlit;
   twoPoints.name = "two_points.fpo";
   twoPoints.identity.bytes[0] = 3;
-  twoPoints.byteCode = RendererData::AssembleProgram(false, {"TwoPoints"});
+  std::vector<SC::Constant> constants = {SC::Float4Constant("latitudeParam", 0)};
+  if (unified) {
+    constants.push_back(SC::Float4Constant("lightColors", kLightColours, 4));
+    constants.push_back(SC::Float4Constant("lightPositions", kLightPositions, 4));
+    constants.push_back(SC::Float4Constant("lightParams", kLightParams, 4));
+    constants.push_back(SC::Float4Constant("lightCount", kLightCount));
+  } else {
+    constants.push_back(SC::Float4Constant("PointLightColors", kLightColours, 4));
+    constants.push_back(SC::Float4Constant("PointLightPositions", kLightPositions, 4));
+    constants.push_back(SC::Float4Constant("PointLightParams", kLightParams, 4));
+  }
+  constants.push_back(RendererData::SamplerConstant("colourMap", kColourStage));
+  constants.push_back(RendererData::SamplerConstant("normalMap", kNormalStage));
+  twoPoints.byteCode = RendererData::AssembleProgramWith(false, constants);
   twoPoints.caps = {0x30, 0, 0, 2};
   file.programs = {vertex, unlit, twoPoints};
+  file.samplers = {SamplerFor("colourMap", colourMap), SamplerFor("normalMap", "hero_n.dds")};
   return file;
 }
 
@@ -127,9 +190,65 @@ Bytes SkeletonFile() {
     light.kind = "LightNode";
     light.secondValue = i;
     light.parent = 0;
+    std::memcpy(light.translation, i == 0 ? kKeyAt : kFillAt, sizeof(kKeyAt));
     writer.Add(light);
   }
   return writer.Build();
+}
+
+using Vec4 = std::array<float, 4>;
+
+// The pixel registers and the texture stages as the device held them at one draw.
+struct Bound {
+  std::vector<Vec4> pixel = std::vector<Vec4>(D3D::DeviceState::kFloatRegisters, Vec4{0, 0, 0, 0});
+  std::map<D3D::DWORD, std::string> textures;  // stage -> the SetTexture arguments
+  Vec4 Pixel(std::size_t reg) const { return pixel[reg]; }
+  std::string Texture(D3D::DWORD stage) const {
+    const auto it = textures.find(stage);
+    return it != textures.end() ? it->second : "unset";
+  }
+};
+
+// Numbers of a logged argument list ("3, [1, 2, 3, 4], 1"): the leading
+// integer and the bracketed values.
+void ParseArguments(const std::string& text, long* first, std::vector<float>* values) {
+  *first = std::strtol(text.c_str(), nullptr, 10);
+  values->clear();
+  const std::size_t open = text.find('['), close = text.find(']');
+  if (open == std::string::npos || close == std::string::npos) return;
+  std::istringstream in(text.substr(open + 1, close - open - 1));
+  std::string item;
+  while (std::getline(in, item, ',')) values->push_back(std::strtof(item.c_str(), nullptr));
+}
+
+std::vector<Bound> BoundAtEachDraw(const std::vector<D3D::DeviceCall>& log) {
+  std::vector<Bound> out;
+  Bound now;
+  for (const D3D::DeviceCall& call : log) {
+    long first = 0;
+    std::vector<float> values;
+    if (call.name == "SetPixelShaderConstantF") {
+      ParseArguments(call.arguments, &first, &values);
+      for (std::size_t v = 0; v + 3 < values.size(); v += 4) {
+        const std::size_t reg = static_cast<std::size_t>(first) + v / 4;
+        if (reg < now.pixel.size()) now.pixel[reg] = {values[v], values[v + 1], values[v + 2], values[v + 3]};
+      }
+    } else if (call.name == "SetTexture") {
+      ParseArguments(call.arguments, &first, &values);
+      now.textures[static_cast<D3D::DWORD>(first)] = call.arguments;
+    } else if (call.name == "DrawIndexedPrimitive") {
+      out.push_back(now);
+    }
+  }
+  return out;
+}
+
+// How the call log shows a texture bound at a stage.
+std::string TextureArgument(D3D::DWORD stage, const R::TextureResourceNode& node) {
+  const D3D::IDirect3DBaseTexture9* texture = node.GetRecord()->GetTexture()->GetBaseTexture();
+  const D3D::RecordingResource* recorded = D3D::AsRecording(texture);
+  return std::to_string(stage) + ", #" +
+         (recorded != nullptr ? std::to_string(recorded->CreationIndex()) : "?");
 }
 
 class MeshDrawModelTest : public ResourceFixture {
@@ -137,12 +256,20 @@ class MeshDrawModelTest : public ResourceFixture {
   void SetUp() override {
     ResourceFixture::SetUp();
     R::GetCurrentDrawState() = R::CurrentDrawState{};
+    R::Material::ResetCurrentMaterial();
+    // Programs loaded from now on carry the standard drivers (lights among them).
+    SD::InstallShaderDrivers();
   }
   void TearDown() override {
     root.Reset();
     skeleton.Reset();
+    textures.clear();
+    cloth.Reset();
     material.Reset();
     model.Reset();
+    SD::UninstallShaderDrivers();
+    R::GetCurrentDrawState() = R::CurrentDrawState{};
+    R::Material::ResetCurrentMaterial();
     ResourceFixture::TearDown();
   }
 
@@ -150,17 +277,31 @@ class MeshDrawModelTest : public ResourceFixture {
   void LoadResources() {
     model = Make<R::ModelResourceNode>(R::kTypeModel, "hero.wrb", RendererData::WriteModel(SkinnedModel()));
     ASSERT_TRUE(model);
-    material =
-        Make<R::MaterialResourceNode>(kSdrb, "skin.shd", RendererData::WriteMaterial(TwoLightMaterial()));
+    material = Make<R::MaterialResourceNode>(
+        kSdrb, "skin.shd", RendererData::WriteMaterial(TwoLightMaterial(true, "hero_d.dds")));
     ASSERT_TRUE(material);
     ASSERT_NE(material->GetMaterial(), nullptr);
     material->SetResourceId(kSkin);
+    cloth = Make<R::MaterialResourceNode>(
+        kSdrb, "cloth.shd", RendererData::WriteMaterial(TwoLightMaterial(false, "cloth_d.dds")));
+    ASSERT_TRUE(cloth);
+    ASSERT_NE(cloth->GetMaterial(), nullptr);
+    cloth->SetResourceId(kCloth);
+    std::uint8_t seed = 1;
+    for (const char* name : {"HERO_D.dds", "cloth_d.dds", "hero_n.dds"}) {
+      textures.push_back(
+          Make<R::TextureResourceNode>(R::kTypeTextureDds, name, RendererData::MakeDds(4, 4, seed++)));
+      ASSERT_TRUE(textures.back());
+    }
     skeletonBytes = SkeletonFile();
     skeleton = new SG::SkeletonResourceNode("hero", kSkeletonType, skeletonBytes.data(),
                                             static_cast<std::uint32_t>(skeletonBytes.size()));
     root = new SG::ResourceNode("root");
     root->AddChild(Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(model.Get()));
     root->AddChild(Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(material.Get()));
+    root->AddChild(Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(cloth.Get()));
+    for (const Held<R::TextureResourceNode>& t : textures)
+      root->AddChild(Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(t.Get()));
     root->AddChild(Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(skeleton.Get()));
   }
 
@@ -180,6 +321,8 @@ class MeshDrawModelTest : public ResourceFixture {
 
   Held<R::ModelResourceNode> model;
   Held<R::MaterialResourceNode> material;
+  Held<R::MaterialResourceNode> cloth;
+  std::vector<Held<R::TextureResourceNode>> textures;  // colour maps of both materials, the normal map
   Held<SG::SkeletonResourceNode> skeleton;
   Held<SG::ResourceNode> root;
   Bytes skeletonBytes;
@@ -232,21 +375,34 @@ TEST_F(MeshDrawModelTest, ASkinnedModelBuiltInThePoolDrawsOneFrameWithTheRegiste
   }
   D3D::RecordingDevice* device = D3D::AsRecording(device_);
   device->ClearRecords();
+  device->EnableCallLog(true);
+  device->ClearCallLog();
   dm.Draw();
 
   const std::vector<D3D::DrawRecord> draws = device->GetDraws();
   ASSERT_EQ(draws.size(), 2u) << "one indexed draw per mesh";
+  // The body draws with the skin material (unified light layout), the flag
+  // with the cloth material (split layout); both pick their two-light program.
   const R::ShaderProgramList* programs = material->GetMaterial()->GetShaderSet();
+  const R::ShaderProgramList* clothPrograms = cloth->GetMaterial()->GetShaderSet();
   ASSERT_EQ(programs->pixel.size(), 2u);
+  ASSERT_EQ(clothPrograms->pixel.size(), 2u);
   const D3D::IDirect3DPixelShader9* twoPoints = programs->pixel[1].program->GetShader()->GetShader();
+  const D3D::IDirect3DPixelShader9* clothTwoPoints =
+      clothPrograms->pixel[1].program->GetShader()->GetShader();
   const D3D::IDirect3DVertexShader9* vertex = programs->vertex[0].program->GetShader()->GetShader();
+  int bodyDraws = 0, flagDraws = 0;
   for (const D3D::DrawRecord& d : draws) {
     EXPECT_EQ(d.kind, D3D::DrawRecord::Kind::IndexedPrimitive);
     EXPECT_EQ(d.type, D3D::D3DPT_TRIANGLELIST);
     EXPECT_EQ(d.primitiveCount, 2u);
-    EXPECT_EQ(d.pixelShader, twoPoints) << "two point lights select the two-light program";
-    EXPECT_EQ(d.vertexShader, vertex);
+    bodyDraws += d.pixelShader == twoPoints ? 1 : 0;
+    flagDraws += d.pixelShader == clothTwoPoints ? 1 : 0;
+    EXPECT_NE(d.vertexShader, nullptr);
   }
+  EXPECT_EQ(bodyDraws, 1) << "two point lights select the two-light program";
+  EXPECT_EQ(flagDraws, 1);
+  EXPECT_EQ(draws[0].vertexShader, vertex);
   const D3D::DeviceState st = device->GetState();
   // The last draw is the unskinned flag: c0-c3 its world (identity, no joint).
   EXPECT_EQ(st.vertexFloat[0][0], 1.0f);
@@ -272,6 +428,40 @@ TEST_F(MeshDrawModelTest, ASkinnedModelBuiltInThePoolDrawsOneFrameWithTheRegiste
   EXPECT_EQ(st.RenderState(22), 2u);
   EXPECT_EQ(st.RenderState(8), 3u);
   EXPECT_EQ(st.RenderState(23), 4u);
+
+  // What each draw saw: the pixel registers and the textures per stage, by
+  // replaying the call log up to each draw.
+  const std::vector<Bound> seen = BoundAtEachDraw(device->CallLog());
+  ASSERT_EQ(seen.size(), 2u);
+  // The light values, computed from what the files hold: colour x intensity,
+  // the light joint's position, (-1, -1, decay, minimum distance).
+  const Vec4 keyColour{2.0f, 1.0f, 0.5f, 2.0f}, fillColour{0.125f, 0.25f, 0.5f, 0.25f};
+  const Vec4 keyAt{kKeyAt[0], kKeyAt[1], kKeyAt[2], 1.0f}, fillAt{kFillAt[0], kFillAt[1], kFillAt[2], 1.0f};
+  const Vec4 keyParams{-1.0f, -1.0f, 0.75f, 0.125f}, fillParams{-1.0f, -1.0f, 2.0f, 0.5f};
+  const Vec4 zero{0, 0, 0, 0};
+  const std::string colourMap[2] = {TextureArgument(kColourStage, *textures[0]),
+                                    TextureArgument(kColourStage, *textures[1])};
+  const std::string normalMap = TextureArgument(kNormalStage, *textures[2]);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const bool isBody = draws[i].pixelShader == twoPoints;
+    SCOPED_TRACE(isBody ? "body (unified layout)" : "flag (split layout)");
+    const Bound& b = seen[i];
+    EXPECT_EQ(b.Pixel(kLightColours + 0), keyColour);
+    EXPECT_EQ(b.Pixel(kLightColours + 1), fillColour);
+    EXPECT_EQ(b.Pixel(kLightColours + 2), zero) << "unused slots are cleared";
+    EXPECT_EQ(b.Pixel(kLightColours + 3), zero);
+    EXPECT_EQ(b.Pixel(kLightPositions + 0), keyAt);
+    EXPECT_EQ(b.Pixel(kLightPositions + 1), fillAt);
+    EXPECT_EQ(b.Pixel(kLightParams + 0), keyParams);
+    EXPECT_EQ(b.Pixel(kLightParams + 1), fillParams);
+    if (isBody) {
+      EXPECT_EQ(b.Pixel(kLightCount), (Vec4{2, 0, 0, 0}));
+    }
+    // Each material binds its own colour map at stage 0 and the shared normal map at stage 3.
+    EXPECT_EQ(b.Texture(kColourStage), colourMap[isBody ? 0 : 1]);
+    EXPECT_EQ(b.Texture(kNormalStage), normalMap);
+  }
+  device->EnableCallLog(false);
   dm.RemoveDrawable(drawable.Get());
 }
 
@@ -295,15 +485,16 @@ TEST_F(MeshDrawModelTest, TheEstimateGrowsWithTheRecordsThisBuildMakes) {
   LoadResources();
   SG::ResourceNode* roots[] = {root.Get()};
   const std::size_t estimate = IC::EstimateInstanceBytes(roots, 1, nullptr);
-  // One drawable, one instance, two tags and two skin records, two bones, one material instance.
+  // One drawable, one instance, two tags and two skin records, two bones, two material instances.
   auto a16 = [](std::size_t x) { return (x + 15) / 16 * 16; };
   const std::size_t expected = a16(sizeof(R::DrawableObject)) + a16(sizeof(R::ModelInstanceNode)) +
                                a16(2 * sizeof(R::MeshDrawTag)) + a16(2 * sizeof(R::MeshInfo)) +
                                a16(2 * sizeof(void*)) + a16(2 * sizeof(std::int16_t)) +
-                               a16(2 * sizeof(void*)) + a16(sizeof(R::MaterialInstanceNode)) + 2048;
+                               a16(2 * sizeof(void*)) + a16(2 * sizeof(R::MaterialInstanceNode)) + 2048;
   EXPECT_EQ(estimate, expected);
   EXPECT_GT(sizeof(R::MeshDrawTag), 0u);
-  EXPECT_EQ(IC::EstimateFinderBytes(roots, 1), (1u + 0u + 0u + 1u + 1u) * sizeof(void*) + 1084u);
+  // Two materials, 33 words per texture (three), no element ids, one skeleton, one model.
+  EXPECT_EQ(IC::EstimateFinderBytes(roots, 1), (2u + 33u * 3u + 0u + 1u + 1u) * sizeof(void*) + 1084u);
 }
 
 // Mime: the percentage picks key k = p / 100 and blends towards k + 1.
