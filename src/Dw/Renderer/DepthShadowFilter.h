@@ -7,20 +7,11 @@
 
 #include <cstdint>
 
+#include "src/Dw/Renderer/DepthShadowAnchors.h"
 #include "src/Dw/Renderer/ScreenFilter.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
-
-// What a drawable offers the depth-shadow pass: the joints that carry a
-// depth shadow, by their world matrices.
-class IDepthShadowAnchors {
- public:
-  virtual ~IDepthShadowAnchors() = default;
-  virtual std::int32_t GetShadowAnchorCount() const = 0;
-  // Null for an index outside 0 .. count - 1.
-  virtual const Math::Matrix* GetShadowAnchor(std::int32_t index) const = 0;
-};
 
 class DepthShadowFilter : public DwMemoryObject, public IScreenFilter {
  public:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Dw/Renderer/DepthShadowAnchors.h"
 #include "src/Dw/Renderer/DrawableNode.h"
 #include "src/Dw/Renderer/LightContainer.h"
 #include "src/Dw/Renderer/PrtResourceNode.h"
@@ -32,7 +33,7 @@ class MaterialInstanceNode;
 class MeshDrawTag;
 class ModelInstanceNode;
 
-class DrawableObject : public DrawableNode, public ILightContainer {
+class DrawableObject : public DrawableNode, public ILightContainer, public IDepthShadowAnchors {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer";
   static constexpr std::int32_t kMaxGeometryInstances = 65535;
@@ -153,6 +154,9 @@ class DrawableObject : public DrawableNode, public ILightContainer {
 
   std::uint32_t GetShadowAnchorCount();
   const ShadowAnchor* GetShadowAnchor(std::uint32_t index);
+  // The anchors' joints placed in the world for the depth-shadow pass.
+  std::int32_t GetDepthShadowJointCount() override;
+  bool GetDepthShadowJoint(std::int32_t index, Math::Matrix* world) override;
   // The first joint of the skeleton with the name; -1 when none.
   std::int32_t FindJointIndex(const char* name) const;
 

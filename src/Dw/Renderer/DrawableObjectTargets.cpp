@@ -44,6 +44,23 @@ void DrawableObject::DrawSkeleton() {
   }
 }
 
+std::int32_t DrawableObject::GetDepthShadowJointCount() {
+  return static_cast<std::int32_t>(GetShadowAnchorCount());
+}
+
+bool DrawableObject::GetDepthShadowJoint(std::int32_t index, Math::Matrix* world) {
+  const ShadowAnchor* anchor = index >= 0 ? GetShadowAnchor(static_cast<std::uint32_t>(index)) : nullptr;
+  const SceneGraph::Skeleton* s = GetSkeleton();
+  // An anchor whose joint the skeleton lacks holds index -1 (all ones).
+  if (anchor == nullptr || s == nullptr || anchor->joint >= static_cast<std::uint32_t>(s->GetJointCount()))
+    return false;
+  const SceneGraph::JointMatrixBlock* joint = s->GetMatrixBlock(static_cast<int>(anchor->joint));
+  if (joint == nullptr) return false;
+  // Joint matrices are relative to the object: its world matrix places them.
+  GetMatrix().Multiply(*world, joint->world);
+  return true;
+}
+
 std::int32_t DrawableObject::SetPrtBuffers(std::int32_t block, std::uint32_t kind, const PrtTable& table,
                                            bool force) {
   std::int32_t handed = 0;

@@ -165,13 +165,13 @@ void ScreenFilterChain::RunDepthShadow(DrawManager* manager, DrawContext& contex
     DrawLayer* layer = manager->GetLayer(i);
     if (layer == nullptr || layer->enabled == 0) continue;
     for (DrawableNode* node : layer->index.QueryByFlags(kDepthShadowQueryMask)) {
-      const auto* anchors = dynamic_cast<const IDepthShadowAnchors*>(node);
+      auto* anchors = dynamic_cast<IDepthShadowAnchors*>(node);
       if (anchors == nullptr) continue;
-      const std::int32_t count = anchors->GetShadowAnchorCount();
+      const std::int32_t count = anchors->GetDepthShadowJointCount();
       for (std::int32_t a = 0; a < count; ++a) {
-        const Math::Matrix* joint = anchors->GetShadowAnchor(a);
-        if (joint == nullptr) continue;
-        filter.AddJointShape(context, *joint, p.rotation, p.halfExtents, p.offset, p.radialExponent,
+        Math::Matrix joint;
+        if (!anchors->GetDepthShadowJoint(a, &joint)) continue;
+        filter.AddJointShape(context, joint, p.rotation, p.halfExtents, p.offset, p.radialExponent,
                              p.heightExponent);
       }
     }
@@ -182,8 +182,8 @@ void ScreenFilterChain::RunDepthShadow(DrawManager* manager, DrawContext& contex
   }
 }
 
-RenderTexture* ScreenFilterChain::Run(DrawManager* manager, const Math::Matrix& transform, DrawContext& context,
-                                      RenderTexture* source) {
+RenderTexture* ScreenFilterChain::Run(DrawManager* manager, const Math::Matrix& transform,
+                                      DrawContext& context, RenderTexture* source) {
   RI::BeginScene();
   context.meshWorld.SetIdentity();
   context.view.Assign(GRC::GetTransform(GRC::kView));
@@ -203,7 +203,8 @@ RenderTexture* ScreenFilterChain::Run(DrawManager* manager, const Math::Matrix& 
   RenderTexture* image = source;
   RenderTexture* spare = workA_;
 
-  if (Runs(kDepthShadow, depthShadow_) && manager != nullptr) RunDepthShadow(manager, context, source, image, spare);
+  if (Runs(kDepthShadow, depthShadow_) && manager != nullptr)
+    RunDepthShadow(manager, context, source, image, spare);
   if (Runs(kAmbientOcclusion, ambientOcclusion_)) {
     ambientOcclusion_->SetTargets(spare, image, reduced_[0], reduced_[1]);
     if (ambientOcclusion_->Apply(transform, context)) Swap(image, spare);

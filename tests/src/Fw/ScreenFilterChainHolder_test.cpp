@@ -127,8 +127,12 @@ class LayeredDrawManager : public FwGraphicsTest::RendererDrawManagerDouble {
 class JointDrawable : public DrawableNode, public IDepthShadowAnchors {
  public:
   JointDrawable() { joint_.SetTranslation(Math::Vector{0.0f, 1.0f, -5.0f, 1.0f}); }
-  std::int32_t GetShadowAnchorCount() const override { return 1; }
-  const Math::Matrix* GetShadowAnchor(std::int32_t i) const override { return i == 0 ? &joint_ : nullptr; }
+  std::int32_t GetDepthShadowJointCount() override { return 1; }
+  bool GetDepthShadowJoint(std::int32_t i, Math::Matrix* world) override {
+    if (i != 0) return false;
+    *world = joint_;
+    return true;
+  }
 
  private:
   Math::Matrix joint_;

@@ -60,7 +60,7 @@ struct Joint {
 };
 // Translations only, so every joint's world position is the sum along its chain.
 const Joint kJoints[] = {
-    {"Root", -1, {1, 0, 0}}, {"Arm", 0, {0, 2, 0}}, {"Hand", 1, {0, 0, 3}}, {"Tip", 0, {-1, 0, 0}}};
+    {"Root", -1, {1, 0, 0}}, {"Arm", 0, {0, 2, 0}}, {"Hand", 1, {0, 0, 3}}, {"sk", 0, {-1, 0, 0}}};
 constexpr std::int32_t kArm = 1;
 
 M::Vector ChainPosition(std::int32_t j, const float base[3]) {
@@ -259,7 +259,7 @@ TEST_F(MeshDrawDebugTest, DrawSkeletonDrawsOneLinePerJointAndParentAtTheirWorldP
   drawable->DrawSkeleton();
   const std::vector<Line> lines = Lines();
   const float colour[4] = {64 / 255.0f, 32 / 255.0f, 16 / 255.0f, 1};
-  // Arm-Root, Hand-Arm, Tip-Root and the light joint to Root; Root has no parent.
+  // Arm-Root, Hand-Arm, sk-Root and the light joint to Root; Root has no parent.
   ASSERT_EQ(lines.size(), 4u);
   SCOPED_TRACE(Describe(lines));
   for (std::int32_t j = 1; j < 4; ++j) {
@@ -268,6 +268,38 @@ TEST_F(MeshDrawDebugTest, DrawSkeletonDrawsOneLinePerJointAndParentAtTheirWorldP
   }
   EXPECT_EQ(Count(lines, ChainPosition(0, kObject), ChainPosition(0, kObject), colour), 1)
       << "the light joint sits on Root";
+}
+
+// The depth-shadow pass finds its joints by the object's name: "c201" has
+// two (the toes), "m186" one ("sk"), anything else none; a joint the
+// skeleton lacks gives no matrix.
+TEST_F(MeshDrawDebugTest, DepthShadowJointsByNameAtTheirWorldPlaces) {
+  struct Case {
+    const char* name;
+    std::int32_t count;
+    std::int32_t placed;  // joints with a matrix
+  };
+  const Case cases[] = {{"hero_object", 0, 0}, {"m186_lamp", 1, 1}, {"c201_walker", 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<R::DrawableObject> object(IC::CreateFromRoot(root.Get(), c.name, nullptr));
+    ASSERT_NE(object, nullptr);
+    M::Matrix world;
+    world.SetIdentity();
+    for (int k = 0; k < 3; ++k) world.m[3][k] = kObject[k];
+    object->SetMatrix(world);
+    object->UpdateSkeletonJoints();
+    EXPECT_EQ(object->GetDepthShadowJointCount(), c.count);
+    std::int32_t placed = 0;
+    for (std::int32_t i = -1; i <= c.count; ++i) {
+      M::Matrix joint;
+      if (!object->GetDepthShadowJoint(i, &joint)) continue;
+      ++placed;
+      const M::Vector expected = ChainPosition(3, kObject);  // "sk"
+      EXPECT_TRUE(Near(M::Vector{joint.m[3][0], joint.m[3][1], joint.m[3][2], 1}, expected));
+    }
+    EXPECT_EQ(placed, c.placed);
+  }
 }
 
 TEST_F(MeshDrawDebugTest, DrawSkeletonWithoutSkeletonDrawsNothing) {

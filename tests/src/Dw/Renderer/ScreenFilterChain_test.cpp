@@ -43,9 +43,11 @@ class AnchorDrawable : public DrawableNode, public IDepthShadowAnchors {
       joints_.push_back(m);
     }
   }
-  std::int32_t GetShadowAnchorCount() const override { return static_cast<std::int32_t>(joints_.size()); }
-  const Math::Matrix* GetShadowAnchor(std::int32_t i) const override {
-    return i >= 0 && i < GetShadowAnchorCount() ? &joints_[i] : nullptr;
+  std::int32_t GetDepthShadowJointCount() override { return static_cast<std::int32_t>(joints_.size()); }
+  bool GetDepthShadowJoint(std::int32_t i, Math::Matrix* world) override {
+    if (i < 0 || i >= GetDepthShadowJointCount()) return false;
+    *world = joints_[static_cast<std::size_t>(i)];
+    return true;
   }
 
  private:
@@ -147,8 +149,8 @@ TEST_F(ScreenFilterChainTest, EveryFilterRunsInOrderAndTheImagesAlternate) {
       // ambient occlusion: occlusion, blur x, blur y, combine into spare (A)
       R(0), R(1), R(0), a,
       // glare: bright pass, six downsamples, six blurred levels, composite into spare (source)
-      R(0), R(2), R(4), R(6), R(8), R(10), R(12), R(3), R(2), R(5), R(4), R(7), R(6), R(9), R(8), R(11), R(10),
-      R(13), R(12), s,
+      R(0), R(2), R(4), R(6), R(8), R(10), R(12), R(3), R(2), R(5), R(4), R(7), R(6), R(9), R(8), R(11),
+      R(10), R(13), R(12), s,
       // volumetric light: mask, five radial passes, smoothing, composite into spare (A)
       R(3), R(2), R(3), R(2), R(3), R(2), R(3), a,
       // volumetric cloud without a volume: only the composite, into spare (source)
