@@ -19,6 +19,7 @@
 #include "yorb/Crypt/Blowfish.h"
 #include "yorb/Crypt/Md5.h"
 #include "yorb/Crypt/Sha1.h"
+#include "yorb/Crypt/Sha1Blocks.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace {
@@ -57,6 +58,19 @@ void Own_Sha1(benchmark::State& state) {
     Yorb::Crypt::Sha1::Input(&c, b.data(), static_cast<std::uint32_t>(b.size()));
     Yorb::Crypt::Sha1::Result(&c, digest);
     benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
+}
+
+// The portable block function alone over the same megabyte: what the digest
+// costs on a processor without the SHA instructions (the final padded block,
+// one in 16385, is left out).
+void Own_Sha1Portable(benchmark::State& state) {
+  const auto& b = Buffer();
+  std::uint32_t hash[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+  for (auto _ : state) {
+    Yorb::Crypt::Sha1Blocks::Portable(hash, b.data(), kMiB / 64);
+    benchmark::DoNotOptimize(hash);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
 }
@@ -230,6 +244,7 @@ void Std_Compare(benchmark::State& state) {
 BENCHMARK(Own_Md5);
 BENCHMARK(OpenSsl_Md5);
 BENCHMARK(Own_Sha1);
+BENCHMARK(Own_Sha1Portable);
 BENCHMARK(OpenSsl_Sha1);
 BENCHMARK(OpenSslPlain_Sha1);
 BENCHMARK(Own_BlowfishEcb);
@@ -246,6 +261,8 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
   summary.PrintRatio("MD5: own / OpenSSL", "Own_Md5", "OpenSsl_Md5");
   summary.PrintRatio("SHA-1: own / OpenSSL", "Own_Sha1", "OpenSsl_Sha1");
   summary.PrintRatio("SHA-1: own / OpenSSL integer path", "Own_Sha1", "OpenSslPlain_Sha1");
+  summary.PrintRatio("SHA-1: own portable blocks / OpenSSL integer path", "Own_Sha1Portable",
+                     "OpenSslPlain_Sha1");
   summary.PrintRatio("Blowfish ECB: own / OpenSSL", "Own_BlowfishEcb", "OpenSsl_BlowfishEcb");
   summary.PrintRatio("Append: Utf8String / std::string", "Utf8_Append", "Std_Append");
   summary.PrintRatio("Find: Utf8String / std::string", "Utf8_Find", "Std_Find");
