@@ -189,8 +189,10 @@ void OpenSsl_BlowfishEcb(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
 }
 
-// Strings: 4096 appends of a 16-byte piece, a search for a needle at the end of
-// 64 KiB of text, and a comparison of two 4 KiB texts that differ at the end.
+// Strings: 4096 appends of a 16-byte piece (in the 32-byte growth steps the
+// string keeps by design, so far behind std::string's doubling), searches
+// forward and backward in 64 KiB of text and in a path, and comparisons of
+// two 4 KiB texts that differ at the end and of short keys.
 constexpr char kPiece[] = "abcdefgh\xC3\xA9klmnop";  // 16 bytes, one 2-byte character
 
 void Utf8_Append(benchmark::State& state) {
@@ -226,6 +228,83 @@ void Std_Find(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(text.find("needle"));
 }
 
+// A needle of multi-byte characters at the end of 64 KiB of Cyrillic and
+// Latin text: byte matches of the first byte are frequent.
+std::string MultiByteHaystack() {
+  std::string text;
+  for (int i = 0; i < 4096; ++i) text += "\xD0\xBF\xD1\x80\xD0\xB8 abc\xC3\xA9\xD0\xBC";
+  return text + "\xD0\xBC\xD0\xB8\xD1\x80";
+}
+
+void Utf8_FindMultiByte(benchmark::State& state) {
+  const Yorb::Misc::Utf8String text(MultiByteHaystack());
+  const Yorb::Misc::Utf8String needle("\xD0\xBC\xD0\xB8\xD1\x80");
+  for (auto _ : state) benchmark::DoNotOptimize(text.Find(needle));
+}
+
+void Std_FindMultiByte(benchmark::State& state) {
+  const std::string text = MultiByteHaystack();
+  for (auto _ : state) benchmark::DoNotOptimize(text.find("\xD0\xBC\xD0\xB8\xD1\x80"));
+}
+
+// Paths: the first and the last separator of a typical data file path.
+constexpr char kPath[] = "data/levels/\xC3\xA9t\xC3\xA9/textures/ground_rock_detail_02.dds";
+
+void Utf8_FindPath(benchmark::State& state) {
+  const Yorb::Misc::Utf8String path(kPath);
+  const Yorb::Misc::Utf8String separator("/");
+  for (auto _ : state) benchmark::DoNotOptimize(path.Find(separator, 5));
+}
+
+void Std_FindPath(benchmark::State& state) {
+  const std::string path(kPath);
+  for (auto _ : state) benchmark::DoNotOptimize(path.find('/', 5));
+}
+
+void Utf8_ReverseFindPath(benchmark::State& state) {
+  const Yorb::Misc::Utf8String path(kPath);
+  const Yorb::Misc::Utf8String separator("/");
+  for (auto _ : state) benchmark::DoNotOptimize(path.ReverseFind(separator));
+}
+
+void Std_ReverseFindPath(benchmark::State& state) {
+  const std::string path(kPath);
+  for (auto _ : state) benchmark::DoNotOptimize(path.rfind('/'));
+}
+
+// A backward search for a needle near the start of 64 KiB: both sides scan
+// the whole text back.
+std::string EarlyNeedleHaystack() {
+  std::string text = "needle";
+  for (int i = 0; i < 4096; ++i) text.append(kPiece, 16);
+  return text;
+}
+
+void Utf8_ReverseFindEarly(benchmark::State& state) {
+  const Yorb::Misc::Utf8String text(EarlyNeedleHaystack());
+  const Yorb::Misc::Utf8String needle("needle");
+  for (auto _ : state) benchmark::DoNotOptimize(text.ReverseFind(needle));
+}
+
+void Std_ReverseFindEarly(benchmark::State& state) {
+  const std::string text = EarlyNeedleHaystack();
+  for (auto _ : state) benchmark::DoNotOptimize(text.rfind("needle"));
+}
+
+// A backward search for the needle at the end of 64 KiB: std::string answers
+// a byte offset at once, the string a character index, for which it counts
+// the characters of the whole text before the needle.
+void Utf8_ReverseFindLate(benchmark::State& state) {
+  const Yorb::Misc::Utf8String text(Haystack());
+  const Yorb::Misc::Utf8String needle("needle");
+  for (auto _ : state) benchmark::DoNotOptimize(text.ReverseFind(needle));
+}
+
+void Std_ReverseFindLate(benchmark::State& state) {
+  const std::string text = Haystack();
+  for (auto _ : state) benchmark::DoNotOptimize(text.rfind("needle"));
+}
+
 void Utf8_Compare(benchmark::State& state) {
   std::string a(4096, 'x');
   std::string b = a;
@@ -241,6 +320,23 @@ void Std_Compare(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(a.compare(b));
 }
 
+// Short keys, as in maps of names: 14 bytes that differ in the last one.
+void Utf8_CompareShort(benchmark::State& state) {
+  const Yorb::Misc::Utf8String a("texture_ground"), b("texture_grounf");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(a.Compare(b));
+    benchmark::DoNotOptimize(b.Compare(a));
+  }
+}
+
+void Std_CompareShort(benchmark::State& state) {
+  const std::string a("texture_ground"), b("texture_grounf");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(a.compare(b));
+    benchmark::DoNotOptimize(b.compare(a));
+  }
+}
+
 BENCHMARK(Own_Md5);
 BENCHMARK(OpenSsl_Md5);
 BENCHMARK(Own_Sha1);
@@ -253,8 +349,20 @@ BENCHMARK(Utf8_Append);
 BENCHMARK(Std_Append);
 BENCHMARK(Utf8_Find);
 BENCHMARK(Std_Find);
+BENCHMARK(Utf8_FindMultiByte);
+BENCHMARK(Std_FindMultiByte);
+BENCHMARK(Utf8_FindPath);
+BENCHMARK(Std_FindPath);
+BENCHMARK(Utf8_ReverseFindPath);
+BENCHMARK(Std_ReverseFindPath);
+BENCHMARK(Utf8_ReverseFindEarly);
+BENCHMARK(Std_ReverseFindEarly);
+BENCHMARK(Utf8_ReverseFindLate);
+BENCHMARK(Std_ReverseFindLate);
 BENCHMARK(Utf8_Compare);
 BENCHMARK(Std_Compare);
+BENCHMARK(Utf8_CompareShort);
+BENCHMARK(Std_CompareShort);
 
 void PrintSummary(const BenchSupport::RatioSummary& summary) {
   summary.PrintHeading("Own code against OpenSSL and the standard library");
@@ -266,7 +374,16 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
   summary.PrintRatio("Blowfish ECB: own / OpenSSL", "Own_BlowfishEcb", "OpenSsl_BlowfishEcb");
   summary.PrintRatio("Append: Utf8String / std::string", "Utf8_Append", "Std_Append");
   summary.PrintRatio("Find: Utf8String / std::string", "Utf8_Find", "Std_Find");
+  summary.PrintRatio("Find, multi-byte: Utf8String / std::string", "Utf8_FindMultiByte", "Std_FindMultiByte");
+  summary.PrintRatio("Find in a path: Utf8String / std::string", "Utf8_FindPath", "Std_FindPath");
+  summary.PrintRatio("ReverseFind in a path: Utf8String / std::string", "Utf8_ReverseFindPath",
+                     "Std_ReverseFindPath");
+  summary.PrintRatio("ReverseFind, needle near the start: Utf8String / std::string", "Utf8_ReverseFindEarly",
+                     "Std_ReverseFindEarly");
+  summary.PrintRatio("ReverseFind, needle at the end (counts 64 KiB): Utf8String / std", "Utf8_ReverseFindLate",
+                     "Std_ReverseFindLate");
   summary.PrintRatio("Compare: Utf8String / std::string", "Utf8_Compare", "Std_Compare");
+  summary.PrintRatio("Compare, short keys: Utf8String / std::string", "Utf8_CompareShort", "Std_CompareShort");
 }
 
 }  // namespace

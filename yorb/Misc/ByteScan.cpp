@@ -208,6 +208,23 @@ const char* FindBytes(const char* text, std::size_t n, const char* needle, std::
   return static_cast<const char*>(memmem(text, n, needle, m));
 }
 
+const char* FindLastBytes(const char* text, std::size_t n, std::size_t lastStart, const char* needle,
+                          std::size_t m) {
+  if (m == 0) return text + (lastStart < n ? lastStart : n);
+  if (m > n) return nullptr;
+  if (lastStart > n - m) lastStart = n - m;
+  // Candidates are the bytes equal to the needle's first byte, found from the
+  // back with memrchr; only those are compared in full.
+  std::size_t span = lastStart + 1;
+  while (span > 0) {
+    const auto* candidate = static_cast<const char*>(memrchr(text, needle[0], span));
+    if (candidate == nullptr) return nullptr;
+    if (std::memcmp(candidate + 1, needle + 1, m - 1) == 0) return candidate;
+    span = static_cast<std::size_t>(candidate - text);
+  }
+  return nullptr;
+}
+
 const char* SkipWellFormedCharacters(const char* p, const char* limit, int& count) {
 #if defined(__x86_64__)
   if (HasAvx2()) return SkipWellFormedAvx2(p, limit, count);

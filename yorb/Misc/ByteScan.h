@@ -13,6 +13,12 @@ std::size_t FirstStopOfComparison(const char* a, const char* b, std::size_t n);
 // or null; an empty needle is found at `text`. Same result as memmem.
 const char* FindBytes(const char* text, std::size_t n, const char* needle, std::size_t m);
 
+// The last occurrence of the m bytes of `needle` that begins at or before
+// `text + lastStart` and lies within the n bytes at `text`, or null; an empty
+// needle is found at `text + lastStart` (clamped to n).
+const char* FindLastBytes(const char* text, std::size_t n, std::size_t lastStart, const char* needle,
+                          std::size_t m);
+
 // Counts characters from `p`, which must start a character, over stretches of
 // well-formed text (every lead byte 0xC0-0xF7 followed by exactly the
 // continuation bytes its length asks for, no stray continuation bytes, no

@@ -733,6 +733,30 @@ int Utf8String::Find(const Utf8String& sub, int start) const {
 
 int Utf8String::ReverseFind(const Utf8String& sub, int start) const {
   if (sub.IsEmpty()) return GetLength();
+  if (start < -1) return kNotFound;
+  const char* end = End();
+  const auto size = static_cast<std::size_t>(end - data_);
+  // The last byte offset where a match may begin: anywhere for -1, else the
+  // start character's offset.
+  std::size_t lastStart = size;
+  if (start >= 0) {
+    int walked = 0;
+    const char* p = WalkCounting(data_, end, start, walked);
+    if (walked < start) return kNotFound;
+    lastStart = static_cast<std::size_t>(p - data_);
+  }
+  // Find the bytes from the back, then count the characters before them. In
+  // well-formed text a byte match of a well-formed needle begins on a
+  // character; a match inside a character (malformed text or needle) sends
+  // the search to the walk over every character start.
+  const char* hit = FindLastBytes(data_, size, lastStart, sub.GetBuffer(), sub.GetByteLength());
+  if (hit == nullptr) return kNotFound;
+  int index = 0;
+  if (CountTo(data_, hit, end, index) == hit) return index;
+  return ReverseFindAtEveryCharacter(sub, start);
+}
+
+int Utf8String::ReverseFindAtEveryCharacter(const Utf8String& sub, int start) const {
   const std::vector<std::uint32_t> offsets = CharOffsets(data_, End());
   const auto length = static_cast<int>(offsets.size());
   if (start == -1) {

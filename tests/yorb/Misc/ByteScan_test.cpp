@@ -10,6 +10,7 @@
 #include <vector>
 
 using Yorb::Misc::FindBytes;
+using Yorb::Misc::FindLastBytes;
 using Yorb::Misc::FirstStopOfComparison;
 using Yorb::Misc::SkipWellFormedCharacters;
 
@@ -63,6 +64,27 @@ TEST(ByteScan, FindBytesMatchesMemmem) {
   const char text[] = "abc";
   EXPECT_EQ(FindBytes(text, 3, "", 0), text);
   EXPECT_EQ(FindBytes(text, 3, "abcd", 4), nullptr);
+}
+
+TEST(ByteScan, FindLastBytesMatchesStdRfind) {
+  std::mt19937 rng(17);
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t n = rng() % 200;
+    std::string text(n, ' ');
+    for (char& c : text) c = static_cast<char>('a' + rng() % 3);
+    for (std::size_t m = 0; m <= 9; ++m) {
+      std::string needle;
+      for (std::size_t i = 0; i < m; ++i) needle += static_cast<char>('a' + rng() % 3);
+      for (std::size_t lastStart : {std::size_t{0}, n / 2, n, n + 5, static_cast<std::size_t>(rng() % (n + 1))}) {
+        // Exactly n bytes, so that a read past them would be caught by the address sanitizer build.
+        const std::vector<char> bytes(text.begin(), text.end());
+        const std::size_t at = text.rfind(needle, lastStart);
+        const char* expected = at == std::string::npos ? nullptr : bytes.data() + at;
+        ASSERT_EQ(FindLastBytes(bytes.data(), n, lastStart, needle.data(), m), expected)
+            << "round " << round << " m " << m << " lastStart " << lastStart;
+      }
+    }
+  }
 }
 
 // Walk by lead-byte lengths, as the string does.
