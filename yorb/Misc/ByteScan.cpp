@@ -187,9 +187,7 @@ bool HasAvx512() {
 
 }  // namespace
 
-std::size_t FirstStopOfComparison(const char* a, const char* b, std::size_t n) {
-  // Short texts (most keys and names) are not worth the set-up of the wide scans.
-  if (n < 16) return ScanBytes(a, b, 0, n);
+std::size_t FirstStopOfLongComparison(const char* a, const char* b, std::size_t n) {
 #if defined(__x86_64__)
   if (HasAvx512()) return FirstStopAvx512(a, b, n);
   return HasAvx2() ? FirstStopAvx2(a, b, n) : FirstStopSse2(a, b, n);
@@ -219,7 +217,7 @@ const char* FindLastBytes(const char* text, std::size_t n, std::size_t lastStart
   while (span > 0) {
     const auto* candidate = static_cast<const char*>(memrchr(text, needle[0], span));
     if (candidate == nullptr) return nullptr;
-    if (std::memcmp(candidate + 1, needle + 1, m - 1) == 0) return candidate;
+    if (m == 1 || std::memcmp(candidate + 1, needle + 1, m - 1) == 0) return candidate;
     span = static_cast<std::size_t>(candidate - text);
   }
   return nullptr;
