@@ -109,9 +109,15 @@ void OpenSsl_Sha1(benchmark::State& state) {
   OpenSsl_Digest(state, EVP_sha1());
 }
 
-// OpenSSL reads its CPU capability mask once, when the library is loaded: a
-// second copy in a namespace of its own, loaded with SSSE3, AVX, AVX2 and the
-// SHA extensions masked off, runs its integer-only SHA-1.
+// OpenSSL reads its CPU capability mask (environment OPENSSL_ia32cap) once,
+// when the library is loaded: a second copy in a namespace of its own, loaded
+// with SSSE3 and AVX (CPUID 1 ECX bits 9 and 28) and AVX2 and the SHA
+// extensions (CPUID 7 EBX bits 5 and 29) masked off, runs its integer-only
+// SHA-1. On x86-64 that is the closest OpenSSL has to a plain C path: the
+// distribution's library carries no C block function there, and the integer
+// path is its hand-scheduled assembly without vectors, at least as fast as its
+// C. Cross-check: with the same mask in the environment of the whole program,
+// OpenSsl_Sha1 runs at the speed of OpenSslPlain_Sha1.
 // The block functions are used rather than the one-shot SHA1(), which goes
 // through the provider machinery of the second copy.
 struct PlainSha1 {
