@@ -743,6 +743,22 @@ std::vector<std::uint32_t> CharOffsets(const char* data, const char* end) {
   return offsets;
 }
 
+// ReverseFind by a comparison at every character start of [data, end), for
+// texts where a byte match can begin inside a character.
+int ReverseFindAtEveryCharacter(const char* data, const char* end, const Utf8String& sub, int start) {
+  const std::vector<std::uint32_t> offsets = CharOffsets(data, end);
+  const auto length = static_cast<int>(offsets.size());
+  if (start == -1) {
+    start = length - 1;
+  } else if (start > length) {
+    return Utf8String::kNotFound;
+  }
+  for (int i = start; i >= 0; --i) {
+    if (i < length && MatchesAt(data + offsets[i], end, sub)) return i;
+  }
+  return Utf8String::kNotFound;
+}
+
 }  // namespace
 
 int Utf8String::Find(const Utf8String& sub, int start) const {
@@ -789,21 +805,7 @@ int Utf8String::ReverseFind(const Utf8String& sub, int start) const {
   if (hit == nullptr) return kNotFound;
   int index = 0;
   if (CountTo(data_, hit, end, index) == hit) return index;
-  return ReverseFindAtEveryCharacter(sub, start);
-}
-
-int Utf8String::ReverseFindAtEveryCharacter(const Utf8String& sub, int start) const {
-  const std::vector<std::uint32_t> offsets = CharOffsets(data_, End());
-  const auto length = static_cast<int>(offsets.size());
-  if (start == -1) {
-    start = length - 1;
-  } else if (start > length) {
-    return kNotFound;
-  }
-  for (int i = start; i >= 0; --i) {
-    if (i < length && MatchesAt(data_ + offsets[i], End(), sub)) return i;
-  }
-  return kNotFound;
+  return ReverseFindAtEveryCharacter(data_, End(), sub, start);
 }
 
 int Utf8String::FindFirstOf(const Utf8String& set, int start) const {

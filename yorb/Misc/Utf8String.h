@@ -217,9 +217,6 @@ class Utf8String {
   void AssignFormatV(const char* format, va_list args);
   void ReadFileContents(std::uint32_t size, bool isOpen, void* file,
                         std::uint32_t (*read)(void* file, void* buffer, std::uint32_t count));
-  // ReverseFind by a comparison at every character start, for texts where a
-  // byte match can begin inside a character.
-  int ReverseFindAtEveryCharacter(const Utf8String& sub, int start) const;
   // Byte offset of a character index, clamped to the terminator.
   std::uint32_t ByteOffsetOf(int index) const;
   const char* End() const { return data_ + byteCount_ - 1; }
