@@ -4,8 +4,8 @@
 // and compare against std::string, side by side. Ends with a summary of
 // ratios; run with --benchmark_repetitions=N (medians are used).
 #include <benchmark/benchmark.h>
-#include <openssl/evp.h>
 #include <dlfcn.h>
+#include <openssl/evp.h>
 #include <openssl/provider.h>
 #include <openssl/sha.h>
 
@@ -386,10 +386,11 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
                      "Std_ReverseFindPath");
   summary.PrintRatio("ReverseFind, needle near the start: Utf8String / std::string", "Utf8_ReverseFindEarly",
                      "Std_ReverseFindEarly");
-  summary.PrintRatio("ReverseFind, needle at the end (counts 64 KiB): Utf8String / std", "Utf8_ReverseFindLate",
-                     "Std_ReverseFindLate");
+  summary.PrintRatio("ReverseFind, needle at the end (counts 64 KiB): Utf8String / std",
+                     "Utf8_ReverseFindLate", "Std_ReverseFindLate");
   summary.PrintRatio("Compare: Utf8String / std::string", "Utf8_Compare", "Std_Compare");
-  summary.PrintRatio("Compare, short keys: Utf8String / std::string", "Utf8_CompareShort", "Std_CompareShort");
+  summary.PrintRatio("Compare, short keys: Utf8String / std::string", "Utf8_CompareShort",
+                     "Std_CompareShort");
 }
 
 }  // namespace

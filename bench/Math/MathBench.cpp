@@ -283,7 +283,8 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
   summary.PrintHeading("Engine maths against a plain scalar version and Eigen");
   summary.PrintRatio("Multiply: engine / scalar", "BM_Multiply_Engine", "BM_Multiply_Scalar");
   summary.PrintRatio("Inverse: engine / scalar", "BM_Inverse_Engine", "BM_Inverse_Scalar");
-  summary.PrintRatio("Transform points: engine / scalar", "BM_TransformPoints_Engine", "BM_TransformPoints_Scalar");
+  summary.PrintRatio("Transform points: engine / scalar", "BM_TransformPoints_Engine",
+                     "BM_TransformPoints_Scalar");
   if (kEigenMissing == nullptr) {
     summary.PrintRatio("Multiply: engine / Eigen", "BM_Multiply_Engine", "BM_Multiply_Eigen");
     summary.PrintRatio("Inverse: engine / Eigen", "BM_Inverse_Engine", "BM_Inverse_Eigen");

@@ -30,9 +30,8 @@ inline std::uint32_t LoadBigEndian(const std::uint8_t* p) {
 // in w[t % 16] and replaces word t - 16 once it has been used, so the whole
 // schedule stays in registers and the first level of cache instead of an
 // 80-word array.
-#define SHA1_W(t) w[(t) & 15]
-#define SHA1_NEXT(t) \
-  (SHA1_W(t) = Rotl(SHA1_W((t) + 13) ^ SHA1_W((t) + 8) ^ SHA1_W((t) + 2) ^ SHA1_W(t), 1))
+#define SHA1_W(t) w[(t)&15]
+#define SHA1_NEXT(t) (SHA1_W(t) = Rotl(SHA1_W((t) + 13) ^ SHA1_W((t) + 8) ^ SHA1_W((t) + 2) ^ SHA1_W(t), 1))
 
 // One round for each of the four functions. The variables rotate through the
 // macro arguments instead of being moved, which is what unrolling buys. The
@@ -40,26 +39,26 @@ inline std::uint32_t LoadBigEndian(const std::uint8_t* p) {
 // previous round, so only the rotation of a and the round function stay on
 // the chain from round to round. The majority function is written as a sum of
 // two terms with no bit in common, which the additions can take one at a time.
-#define SHA1_R0(a, b, c, d, e, t)                                   \
-  e += SHA1_W(t) + 0x5A827999u;                                     \
-  e += (d ^ (b & (c ^ d))) + Rotl(a, 5);                            \
+#define SHA1_R0(a, b, c, d, e, t)        \
+  e += SHA1_W(t) + 0x5A827999u;          \
+  e += (d ^ (b & (c ^ d))) + Rotl(a, 5); \
   b = Rotl(b, 30)
-#define SHA1_R1(a, b, c, d, e, t)                                   \
-  e += SHA1_NEXT(t) + 0x5A827999u;                                  \
-  e += (d ^ (b & (c ^ d))) + Rotl(a, 5);                            \
+#define SHA1_R1(a, b, c, d, e, t)        \
+  e += SHA1_NEXT(t) + 0x5A827999u;       \
+  e += (d ^ (b & (c ^ d))) + Rotl(a, 5); \
   b = Rotl(b, 30)
-#define SHA1_R2(a, b, c, d, e, t)                                   \
-  e += SHA1_NEXT(t) + 0x6ED9EBA1u;                                  \
-  e += (b ^ c ^ d) + Rotl(a, 5);                                    \
+#define SHA1_R2(a, b, c, d, e, t)  \
+  e += SHA1_NEXT(t) + 0x6ED9EBA1u; \
+  e += (b ^ c ^ d) + Rotl(a, 5);   \
   b = Rotl(b, 30)
-#define SHA1_R3(a, b, c, d, e, t)                                   \
-  e += SHA1_NEXT(t) + 0x8F1BBCDCu;                                  \
-  e += (c & d);                                                     \
-  e += (b & (c ^ d)) + Rotl(a, 5);                                  \
+#define SHA1_R3(a, b, c, d, e, t)  \
+  e += SHA1_NEXT(t) + 0x8F1BBCDCu; \
+  e += (c & d);                    \
+  e += (b & (c ^ d)) + Rotl(a, 5); \
   b = Rotl(b, 30)
-#define SHA1_R4(a, b, c, d, e, t)                                   \
-  e += SHA1_NEXT(t) + 0xCA62C1D6u;                                  \
-  e += (b ^ c ^ d) + Rotl(a, 5);                                    \
+#define SHA1_R4(a, b, c, d, e, t)  \
+  e += SHA1_NEXT(t) + 0xCA62C1D6u; \
+  e += (b ^ c ^ d) + Rotl(a, 5);   \
   b = Rotl(b, 30)
 
 // Five rounds leave the variables where they started.
@@ -133,8 +132,8 @@ CORVANE_SHA_TARGET void ShaGroup(__m128i& abcd, __m128i& previous, __m128i& e0, 
   if constexpr (K >= 4) {
     // W[t] = rotl1(W[t-3] ^ W[t-8] ^ W[t-14] ^ W[t-16]) for the four words of
     // group k, from groups k-4 .. k-1.
-    m[K % 4] = _mm_sha1msg2_epu32(
-        _mm_xor_si128(_mm_sha1msg1_epu32(m[K % 4], m[(K + 1) % 4]), m[(K + 2) % 4]), m[(K + 3) % 4]);
+    m[K % 4] = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(m[K % 4], m[(K + 1) % 4]), m[(K + 2) % 4]),
+                                  m[(K + 3) % 4]);
   }
   __m128i e;
   if constexpr (K == 0) {
@@ -182,8 +181,8 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha1Blocks::ShaInstructions(std
 }
 
 bool Sha1Blocks::HasShaInstructions() {
-  static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") &&
-                          __builtin_cpu_supports("ssse3");
+  static const bool has =
+      __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
   return has;
 }
 

@@ -91,9 +91,9 @@ __attribute__((target("avx512bw"))) inline __m512i Passing64(const char* a, cons
 __attribute__((target("avx512bw"))) std::size_t FirstStopAvx512(const char* a, const char* b, std::size_t n) {
   std::size_t i = 0;
   for (; i + 256 <= n; i += 256) {
-    const __m512i all = _mm512_min_epu8(_mm512_min_epu8(Passing64(a + i, b + i), Passing64(a + i + 64, b + i + 64)),
-                                        _mm512_min_epu8(Passing64(a + i + 128, b + i + 128),
-                                                        Passing64(a + i + 192, b + i + 192)));
+    const __m512i all = _mm512_min_epu8(
+        _mm512_min_epu8(Passing64(a + i, b + i), Passing64(a + i + 64, b + i + 64)),
+        _mm512_min_epu8(Passing64(a + i + 128, b + i + 128), Passing64(a + i + 192, b + i + 192)));
     if (_mm512_testn_epi8_mask(all, all) != 0) break;
   }
   for (; i < n; i += 64) {
@@ -138,8 +138,8 @@ __attribute__((target("avx2"))) const char* SkipWellFormedAvx2(const char* p, co
     const std::uint64_t lead2 = fromC0 & ~fromE0;
     const std::uint64_t lead3 = fromE0 & ~fromF0;
     const std::uint64_t lead4 = fromF0;
-    const std::uint64_t expected = carriedIn | (lead2 << 1) | (lead3 << 1) | (lead3 << 2) | (lead4 << 1) |
-                                   (lead4 << 2) | (lead4 << 3);
+    const std::uint64_t expected =
+        carriedIn | (lead2 << 1) | (lead3 << 1) | (lead3 << 2) | (lead4 << 1) | (lead4 << 2) | (lead4 << 3);
     if (static_cast<std::uint32_t>(expected) != continuation) break;
     count += std::popcount(~continuation);
     carriedIn = expected >> kBlock;

@@ -774,8 +774,9 @@ int Utf8String::Find(const Utf8String& sub, int start) const {
   // position: the search goes on from the next character.
   while (static_cast<std::size_t>(end - p) >= n) {
     // A single byte (a separator, mostly) goes to memchr without a detour.
-    const char* hit = n == 1 ? static_cast<const char*>(std::memchr(p, *sub.GetBuffer(), static_cast<std::size_t>(end - p)))
-                             : FindBytes(p, static_cast<std::size_t>(end - p), sub.GetBuffer(), n);
+    const char* hit =
+        n == 1 ? static_cast<const char*>(std::memchr(p, *sub.GetBuffer(), static_cast<std::size_t>(end - p)))
+               : FindBytes(p, static_cast<std::size_t>(end - p), sub.GetBuffer(), n);
     if (hit == nullptr) return kNotFound;
     p = CountTo(p, hit, end, i);
     if (p == hit) return i;

@@ -100,7 +100,8 @@ TEST(Sha1, Fips180VectorsWholeAndInOddPieces) {
       {"448 bits", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
        "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
       {"896 bits",
-       "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrst"
+       "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopq"
+       "rst"
        "nopqrstu",
        "a49b2446a02c645bf419f995b67091253a04a259"},
       {"one million a", std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
@@ -113,8 +114,8 @@ TEST(Sha1, Fips180VectorsWholeAndInOddPieces) {
        "dea356a2cddd90c7a7ecedc5ebb563934f460452"},
   };
   for (const Case& c : cases) {
-    for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{63}, std::size_t{65},
-                              std::size_t{997}}) {
+    for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{63},
+                              std::size_t{65}, std::size_t{997}}) {
       if (piece == 0) piece = c.message.size() + 1;
       Sha1Context context;
       Sha1::Reset(&context);
@@ -198,8 +199,9 @@ TEST(Sha1, MatchesOpenSslForEveryLengthAndSplit) {
       Sha1::Reset(&context);
       if (piece == 0) piece = length + 1;
       for (std::size_t i = 0; i < length; i += piece) {
-        ASSERT_EQ(Sha1::Input(&context, data.data() + i, static_cast<std::uint32_t>(std::min(piece, length - i))),
-                  0);
+        ASSERT_EQ(
+            Sha1::Input(&context, data.data() + i, static_cast<std::uint32_t>(std::min(piece, length - i))),
+            0);
       }
       std::uint8_t digest[20];
       ASSERT_EQ(Sha1::Result(&context, digest), 0);

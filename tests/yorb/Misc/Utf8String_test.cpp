@@ -652,9 +652,16 @@ TEST(Utf8StringSearchReference, FindAndReverseFindTable) {
       {"needle across two characters from the middle of one", e + e, "\xA9\xC3", 0},
       {"stray continuation byte as a character", e + "\xA9" + "x", "\xA9", 0},
       {"match swallowed by a malformed lead, then a real one", "\xE0needle needle", "needle", 0},
-      {"last byte match inside a character, an earlier one real", "ab\xE0" "ab", "ab", -1},
+      {"last byte match inside a character, an earlier one real",
+       "ab\xE0"
+       "ab",
+       "ab", -1},
       {"truncated character at the end", "ab\xE2\x82", "\x82", 0},
-      {"bytes 0xF8 to 0xFF", "a\xF8\x80\x80\x80\x80" "b\xFF" "b", "b", -1},
+      {"bytes 0xF8 to 0xFF",
+       "a\xF8\x80\x80\x80\x80"
+       "b\xFF"
+       "b",
+       "b", -1},
       {"long multi-byte text, needle at the end", longText + "needle", "needle", 0},
       {"long multi-byte text, needle at the start", "needle" + longText, "needle", 5},
       {"long multi-byte text, needle in the middle", longText + euro + "mid" + longText, euro + "mid", 100},
@@ -670,7 +677,10 @@ TEST(Utf8StringSearchReference, FindAndReverseFindTable) {
   }
   // A few answers spelled out, so that the reference is checked too.
   EXPECT_EQ(Utf8String("\xE0needle needle").Find(Utf8String("needle")), 6);
-  EXPECT_EQ(Utf8String("ab\xE0" "ab").ReverseFind(Utf8String("ab")), 0);
+  EXPECT_EQ(Utf8String("ab\xE0"
+                       "ab")
+                .ReverseFind(Utf8String("ab")),
+            0);
   EXPECT_EQ(Utf8String(e + "\xA9x").Find(Utf8String("\xA9")), 1);
   EXPECT_EQ(Utf8String(e + e).Find(Utf8String("\xA9\xC3")), -1);
 }
@@ -679,8 +689,9 @@ TEST(Utf8StringSearchReference, FindAndReverseFindTable) {
 // them, at every start.
 TEST(Utf8StringSearchReference, RandomTextsAtEveryStart) {
   std::mt19937 rng(31);
-  const std::vector<std::string> pieces = {"a",  "b",        "ab",   "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-                                           "\x80", "\xC3", "\xE2\x82", "\xF8",   "\xFF",         "\xA9"};
+  const std::vector<std::string> pieces = {
+      "a",    "b",    "ab",       "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+      "\x80", "\xC3", "\xE2\x82", "\xF8",     "\xFF",         "\xA9"};
   for (int round = 0; round < 300; ++round) {
     std::string text;
     const bool wellFormed = round % 2 == 0;
