@@ -4,8 +4,8 @@
 // and compare against std::string, side by side. Ends with a summary of
 // ratios; run with --benchmark_repetitions=N (medians are used).
 #include <benchmark/benchmark.h>
-#include <openssl/evp.h>
 #include <dlfcn.h>
+#include <openssl/evp.h>
 #include <openssl/provider.h>
 #include <openssl/sha.h>
 
@@ -19,6 +19,7 @@
 #include "yorb/Crypt/Blowfish.h"
 #include "yorb/Crypt/Md5.h"
 #include "yorb/Crypt/Sha1.h"
+#include "yorb/Crypt/Sha1Blocks.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace {
@@ -61,6 +62,19 @@ void Own_Sha1(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
 }
 
+// The portable block function alone over the same megabyte: what the digest
+// costs on a processor without the SHA instructions (the final padded block,
+// one in 16385, is left out).
+void Own_Sha1Portable(benchmark::State& state) {
+  const auto& b = Buffer();
+  std::uint32_t hash[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+  for (auto _ : state) {
+    Yorb::Crypt::Sha1Blocks::Portable(hash, b.data(), kMiB / 64);
+    benchmark::DoNotOptimize(hash);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
+}
+
 void Own_BlowfishEcb(benchmark::State& state) {
   const auto& b = Buffer();
   std::vector<std::uint8_t> out(kMiB);
@@ -95,9 +109,15 @@ void OpenSsl_Sha1(benchmark::State& state) {
   OpenSsl_Digest(state, EVP_sha1());
 }
 
-// OpenSSL reads its CPU capability mask once, when the library is loaded: a
-// second copy in a namespace of its own, loaded with SSSE3, AVX, AVX2 and the
-// SHA extensions masked off, runs its integer-only SHA-1.
+// OpenSSL reads its CPU capability mask (environment OPENSSL_ia32cap) once,
+// when the library is loaded: a second copy in a namespace of its own, loaded
+// with SSSE3 and AVX (CPUID 1 ECX bits 9 and 28) and AVX2 and the SHA
+// extensions (CPUID 7 EBX bits 5 and 29) masked off, runs its integer-only
+// SHA-1. On x86-64 that is the closest OpenSSL has to a plain C path: the
+// distribution's library carries no C block function there, and the integer
+// path is its hand-scheduled assembly without vectors, at least as fast as its
+// C. Cross-check: with the same mask in the environment of the whole program,
+// OpenSsl_Sha1 runs at the speed of OpenSslPlain_Sha1.
 // The block functions are used rather than the one-shot SHA1(), which goes
 // through the provider machinery of the second copy.
 struct PlainSha1 {
@@ -175,8 +195,10 @@ void OpenSsl_BlowfishEcb(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
 }
 
-// Strings: 4096 appends of a 16-byte piece, a search for a needle at the end of
-// 64 KiB of text, and a comparison of two 4 KiB texts that differ at the end.
+// Strings: 4096 appends of a 16-byte piece (in the 32-byte growth steps the
+// string keeps by design, so far behind std::string's doubling), searches
+// forward and backward in 64 KiB of text and in a path, and comparisons of
+// two 4 KiB texts that differ at the end and of short keys.
 constexpr char kPiece[] = "abcdefgh\xC3\xA9klmnop";  // 16 bytes, one 2-byte character
 
 void Utf8_Append(benchmark::State& state) {
@@ -212,6 +234,83 @@ void Std_Find(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(text.find("needle"));
 }
 
+// A needle of multi-byte characters at the end of 64 KiB of Cyrillic and
+// Latin text: byte matches of the first byte are frequent.
+std::string MultiByteHaystack() {
+  std::string text;
+  for (int i = 0; i < 4096; ++i) text += "\xD0\xBF\xD1\x80\xD0\xB8 abc\xC3\xA9\xD0\xBC";
+  return text + "\xD0\xBC\xD0\xB8\xD1\x80";
+}
+
+void Utf8_FindMultiByte(benchmark::State& state) {
+  const Yorb::Misc::Utf8String text(MultiByteHaystack());
+  const Yorb::Misc::Utf8String needle("\xD0\xBC\xD0\xB8\xD1\x80");
+  for (auto _ : state) benchmark::DoNotOptimize(text.Find(needle));
+}
+
+void Std_FindMultiByte(benchmark::State& state) {
+  const std::string text = MultiByteHaystack();
+  for (auto _ : state) benchmark::DoNotOptimize(text.find("\xD0\xBC\xD0\xB8\xD1\x80"));
+}
+
+// Paths: the first and the last separator of a typical data file path.
+constexpr char kPath[] = "data/levels/\xC3\xA9t\xC3\xA9/textures/ground_rock_detail_02.dds";
+
+void Utf8_FindPath(benchmark::State& state) {
+  const Yorb::Misc::Utf8String path(kPath);
+  const Yorb::Misc::Utf8String separator("/");
+  for (auto _ : state) benchmark::DoNotOptimize(path.Find(separator, 5));
+}
+
+void Std_FindPath(benchmark::State& state) {
+  const std::string path(kPath);
+  for (auto _ : state) benchmark::DoNotOptimize(path.find('/', 5));
+}
+
+void Utf8_ReverseFindPath(benchmark::State& state) {
+  const Yorb::Misc::Utf8String path(kPath);
+  const Yorb::Misc::Utf8String separator("/");
+  for (auto _ : state) benchmark::DoNotOptimize(path.ReverseFind(separator));
+}
+
+void Std_ReverseFindPath(benchmark::State& state) {
+  const std::string path(kPath);
+  for (auto _ : state) benchmark::DoNotOptimize(path.rfind('/'));
+}
+
+// A backward search for a needle near the start of 64 KiB: both sides scan
+// the whole text back.
+std::string EarlyNeedleHaystack() {
+  std::string text = "needle";
+  for (int i = 0; i < 4096; ++i) text.append(kPiece, 16);
+  return text;
+}
+
+void Utf8_ReverseFindEarly(benchmark::State& state) {
+  const Yorb::Misc::Utf8String text(EarlyNeedleHaystack());
+  const Yorb::Misc::Utf8String needle("needle");
+  for (auto _ : state) benchmark::DoNotOptimize(text.ReverseFind(needle));
+}
+
+void Std_ReverseFindEarly(benchmark::State& state) {
+  const std::string text = EarlyNeedleHaystack();
+  for (auto _ : state) benchmark::DoNotOptimize(text.rfind("needle"));
+}
+
+// A backward search for the needle at the end of 64 KiB: std::string answers
+// a byte offset at once, the string a character index, for which it counts
+// the characters of the whole text before the needle.
+void Utf8_ReverseFindLate(benchmark::State& state) {
+  const Yorb::Misc::Utf8String text(Haystack());
+  const Yorb::Misc::Utf8String needle("needle");
+  for (auto _ : state) benchmark::DoNotOptimize(text.ReverseFind(needle));
+}
+
+void Std_ReverseFindLate(benchmark::State& state) {
+  const std::string text = Haystack();
+  for (auto _ : state) benchmark::DoNotOptimize(text.rfind("needle"));
+}
+
 void Utf8_Compare(benchmark::State& state) {
   std::string a(4096, 'x');
   std::string b = a;
@@ -227,9 +326,27 @@ void Std_Compare(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(a.compare(b));
 }
 
+// Short keys, as in maps of names: 14 bytes that differ in the last one.
+void Utf8_CompareShort(benchmark::State& state) {
+  const Yorb::Misc::Utf8String a("texture_ground"), b("texture_grounf");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(a.Compare(b));
+    benchmark::DoNotOptimize(b.Compare(a));
+  }
+}
+
+void Std_CompareShort(benchmark::State& state) {
+  const std::string a("texture_ground"), b("texture_grounf");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(a.compare(b));
+    benchmark::DoNotOptimize(b.compare(a));
+  }
+}
+
 BENCHMARK(Own_Md5);
 BENCHMARK(OpenSsl_Md5);
 BENCHMARK(Own_Sha1);
+BENCHMARK(Own_Sha1Portable);
 BENCHMARK(OpenSsl_Sha1);
 BENCHMARK(OpenSslPlain_Sha1);
 BENCHMARK(Own_BlowfishEcb);
@@ -238,18 +355,42 @@ BENCHMARK(Utf8_Append);
 BENCHMARK(Std_Append);
 BENCHMARK(Utf8_Find);
 BENCHMARK(Std_Find);
+BENCHMARK(Utf8_FindMultiByte);
+BENCHMARK(Std_FindMultiByte);
+BENCHMARK(Utf8_FindPath);
+BENCHMARK(Std_FindPath);
+BENCHMARK(Utf8_ReverseFindPath);
+BENCHMARK(Std_ReverseFindPath);
+BENCHMARK(Utf8_ReverseFindEarly);
+BENCHMARK(Std_ReverseFindEarly);
+BENCHMARK(Utf8_ReverseFindLate);
+BENCHMARK(Std_ReverseFindLate);
 BENCHMARK(Utf8_Compare);
 BENCHMARK(Std_Compare);
+BENCHMARK(Utf8_CompareShort);
+BENCHMARK(Std_CompareShort);
 
 void PrintSummary(const BenchSupport::RatioSummary& summary) {
   summary.PrintHeading("Own code against OpenSSL and the standard library");
   summary.PrintRatio("MD5: own / OpenSSL", "Own_Md5", "OpenSsl_Md5");
   summary.PrintRatio("SHA-1: own / OpenSSL", "Own_Sha1", "OpenSsl_Sha1");
   summary.PrintRatio("SHA-1: own / OpenSSL integer path", "Own_Sha1", "OpenSslPlain_Sha1");
+  summary.PrintRatio("SHA-1: own portable blocks / OpenSSL integer path", "Own_Sha1Portable",
+                     "OpenSslPlain_Sha1");
   summary.PrintRatio("Blowfish ECB: own / OpenSSL", "Own_BlowfishEcb", "OpenSsl_BlowfishEcb");
   summary.PrintRatio("Append: Utf8String / std::string", "Utf8_Append", "Std_Append");
   summary.PrintRatio("Find: Utf8String / std::string", "Utf8_Find", "Std_Find");
+  summary.PrintRatio("Find, multi-byte: Utf8String / std::string", "Utf8_FindMultiByte", "Std_FindMultiByte");
+  summary.PrintRatio("Find in a path: Utf8String / std::string", "Utf8_FindPath", "Std_FindPath");
+  summary.PrintRatio("ReverseFind in a path: Utf8String / std::string", "Utf8_ReverseFindPath",
+                     "Std_ReverseFindPath");
+  summary.PrintRatio("ReverseFind, needle near the start: Utf8String / std::string", "Utf8_ReverseFindEarly",
+                     "Std_ReverseFindEarly");
+  summary.PrintRatio("ReverseFind, needle at the end (counts 64 KiB): Utf8String / std",
+                     "Utf8_ReverseFindLate", "Std_ReverseFindLate");
   summary.PrintRatio("Compare: Utf8String / std::string", "Utf8_Compare", "Std_Compare");
+  summary.PrintRatio("Compare, short keys: Utf8String / std::string", "Utf8_CompareShort",
+                     "Std_CompareShort");
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 // Vector and matrix operations of the engine against a plain scalar
 // implementation and Eigen: matrix product, inverse, and 1M point transforms.
+// Ends with a summary of ratios; run with --benchmark_repetitions=N (medians
+// are used). Built without Eigen (libeigen3-dev missing), it says so at the
+// start and in the summary.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <random>
 #include <vector>
+
+#include "bench/Misc/RatioSummary.h"
 
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
@@ -264,6 +270,42 @@ BENCHMARK(BM_Inverse_Eigen);
 BENCHMARK(BM_TransformPoints_Eigen)->Unit(benchmark::kMillisecond);
 #endif
 
+// Null when the Eigen comparison is built in, else the reason it is not.
+#ifdef CORVANE_HAVE_EIGEN
+constexpr const char* kEigenMissing = nullptr;
+#else
+constexpr const char* kEigenMissing =
+    "Eigen comparison NOT BUILT: Eigen 3 (libeigen3-dev) was missing when this program was configured; "
+    "run scripts/install-deps.sh and configure again";
+#endif
+
+void PrintSummary(const BenchSupport::RatioSummary& summary) {
+  summary.PrintHeading("Engine maths against a plain scalar version and Eigen");
+  summary.PrintRatio("Multiply: engine / scalar", "BM_Multiply_Engine", "BM_Multiply_Scalar");
+  summary.PrintRatio("Inverse: engine / scalar", "BM_Inverse_Engine", "BM_Inverse_Scalar");
+  summary.PrintRatio("Transform points: engine / scalar", "BM_TransformPoints_Engine",
+                     "BM_TransformPoints_Scalar");
+  if (kEigenMissing == nullptr) {
+    summary.PrintRatio("Multiply: engine / Eigen", "BM_Multiply_Engine", "BM_Multiply_Eigen");
+    summary.PrintRatio("Inverse: engine / Eigen", "BM_Inverse_Engine", "BM_Inverse_Eigen");
+    summary.PrintRatio("Affine inverse: engine / Eigen general inverse", "BM_InverseAffine_Engine",
+                       "BM_Inverse_Eigen");
+    summary.PrintRatio("Transform points: engine / Eigen", "BM_TransformPoints_Engine",
+                       "BM_TransformPoints_Eigen");
+  } else {
+    std::printf("  %s\n", kEigenMissing);
+  }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (kEigenMissing != nullptr) std::fprintf(stderr, "%s\n", kEigenMissing);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  BenchSupport::RatioSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  PrintSummary(summary);
+  benchmark::Shutdown();
+  return 0;
+}

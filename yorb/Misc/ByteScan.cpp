@@ -91,9 +91,9 @@ __attribute__((target("avx512bw"))) inline __m512i Passing64(const char* a, cons
 __attribute__((target("avx512bw"))) std::size_t FirstStopAvx512(const char* a, const char* b, std::size_t n) {
   std::size_t i = 0;
   for (; i + 256 <= n; i += 256) {
-    const __m512i all = _mm512_min_epu8(_mm512_min_epu8(Passing64(a + i, b + i), Passing64(a + i + 64, b + i + 64)),
-                                        _mm512_min_epu8(Passing64(a + i + 128, b + i + 128),
-                                                        Passing64(a + i + 192, b + i + 192)));
+    const __m512i all = _mm512_min_epu8(
+        _mm512_min_epu8(Passing64(a + i, b + i), Passing64(a + i + 64, b + i + 64)),
+        _mm512_min_epu8(Passing64(a + i + 128, b + i + 128), Passing64(a + i + 192, b + i + 192)));
     if (_mm512_testn_epi8_mask(all, all) != 0) break;
   }
   for (; i < n; i += 64) {
@@ -138,8 +138,8 @@ __attribute__((target("avx2"))) const char* SkipWellFormedAvx2(const char* p, co
     const std::uint64_t lead2 = fromC0 & ~fromE0;
     const std::uint64_t lead3 = fromE0 & ~fromF0;
     const std::uint64_t lead4 = fromF0;
-    const std::uint64_t expected = carriedIn | (lead2 << 1) | (lead3 << 1) | (lead3 << 2) | (lead4 << 1) |
-                                   (lead4 << 2) | (lead4 << 3);
+    const std::uint64_t expected =
+        carriedIn | (lead2 << 1) | (lead3 << 1) | (lead3 << 2) | (lead4 << 1) | (lead4 << 2) | (lead4 << 3);
     if (static_cast<std::uint32_t>(expected) != continuation) break;
     count += std::popcount(~continuation);
     carriedIn = expected >> kBlock;
@@ -187,9 +187,7 @@ bool HasAvx512() {
 
 }  // namespace
 
-std::size_t FirstStopOfComparison(const char* a, const char* b, std::size_t n) {
-  // Short texts (most keys and names) are not worth the set-up of the wide scans.
-  if (n < 16) return ScanBytes(a, b, 0, n);
+std::size_t FirstStopOfLongComparison(const char* a, const char* b, std::size_t n) {
 #if defined(__x86_64__)
   if (HasAvx512()) return FirstStopAvx512(a, b, n);
   return HasAvx2() ? FirstStopAvx2(a, b, n) : FirstStopSse2(a, b, n);
@@ -206,6 +204,23 @@ const char* FindBytes(const char* text, std::size_t n, const char* needle, std::
   if (HasAvx2()) return FindBytesAvx2(text, n, needle, m);
 #endif
   return static_cast<const char*>(memmem(text, n, needle, m));
+}
+
+const char* FindLastBytes(const char* text, std::size_t n, std::size_t lastStart, const char* needle,
+                          std::size_t m) {
+  if (m == 0) return text + (lastStart < n ? lastStart : n);
+  if (m > n) return nullptr;
+  if (lastStart > n - m) lastStart = n - m;
+  // Candidates are the bytes equal to the needle's first byte, found from the
+  // back with memrchr; only those are compared in full.
+  std::size_t span = lastStart + 1;
+  while (span > 0) {
+    const auto* candidate = static_cast<const char*>(memrchr(text, needle[0], span));
+    if (candidate == nullptr) return nullptr;
+    if (m == 1 || std::memcmp(candidate + 1, needle + 1, m - 1) == 0) return candidate;
+    span = static_cast<std::size_t>(candidate - text);
+  }
+  return nullptr;
 }
 
 const char* SkipWellFormedCharacters(const char* p, const char* limit, int& count) {

@@ -35,10 +35,38 @@ inline const char* Walk(const char* p, const char* end, int count) {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-// Walks characters from `p` until the character that starts at or after
-// `target` (and not past `end`), adding the characters passed to `count`. Runs
-// of plain ASCII are counted eight bytes at a time.
-inline const char* CountTo(const char* p, const char* target, const char* end, int& count) {
+// The number of ASCII bytes (each a character) from `p` on, looked at eight
+// at a time while eight bytes are left before `end`, else one.
+inline std::ptrdiff_t AsciiRun(const char* p, const char* end) {
+  if (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t high = word & kHighBits;
+    return high == 0 ? 8 : __builtin_ctzll(high) >> 3;
+  }
+  return static_cast<unsigned char>(*p) < 0x80 ? 1 : 0;
+}
+
+// CountTo over a short span, the usual case in names and paths: without
+// setting up the wide scan, ASCII a word at a time, the rest a character at a
+// time.
+inline const char* CountToNear(const char* p, const char* target, const char* end, int& count) {
+  while (p < target) {
+    const std::ptrdiff_t ascii = AsciiRun(p, end);
+    if (ascii >= target - p) {
+      count += static_cast<int>(target - p);
+      return target;
+    }
+    // The ASCII bytes, then the character that ended them.
+    p = Next(p + ascii, end);
+    count += static_cast<int>(ascii) + 1;
+  }
+  return p;
+}
+
+// CountTo over a long span: well-formed stretches with the wide scan, the
+// rest eight ASCII bytes or one character at a time.
+const char* CountToFar(const char* p, const char* target, const char* end, int& count) {
   for (;;) {
     p = SkipWellFormedCharacters(p, target, count);
     // What stopped the wide scan is walked a character at a time, a stretch
@@ -66,20 +94,26 @@ inline const char* CountTo(const char* p, const char* target, const char* end, i
   }
 }
 
+// Walks characters from `p` until the character that starts at or after
+// `target` (and not past `end`), adding the characters passed to `count`.
+inline const char* CountTo(const char* p, const char* target, const char* end, int& count) {
+  return target - p < 64 ? CountToNear(p, target, end, count) : CountToFar(p, target, end, count);
+}
+
 // Walks `n` characters from `p` without passing `end`, adding the characters
 // passed to `count`.
 inline const char* WalkCounting(const char* p, const char* end, int n, int& count) {
   const int goal = count + n;
-  while (goal - count >= 8 && end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    if ((word & kHighBits) != 0) break;
-    p += 8;
-    count += 8;
-  }
   while (count < goal && p < end) {
-    p = Next(p, end);
-    ++count;
+    const std::ptrdiff_t ascii = AsciiRun(p, end);
+    if (ascii > 0) {
+      const std::ptrdiff_t step = ascii < goal - count ? ascii : goal - count;
+      p += step;
+      count += static_cast<int>(step);
+    } else {
+      p = Next(p, end);
+      ++count;
+    }
   }
   return p;
 }
@@ -709,6 +743,22 @@ std::vector<std::uint32_t> CharOffsets(const char* data, const char* end) {
   return offsets;
 }
 
+// ReverseFind by a comparison at every character start of [data, end), for
+// texts where a byte match can begin inside a character.
+int ReverseFindAtEveryCharacter(const char* data, const char* end, const Utf8String& sub, int start) {
+  const std::vector<std::uint32_t> offsets = CharOffsets(data, end);
+  const auto length = static_cast<int>(offsets.size());
+  if (start == -1) {
+    start = length - 1;
+  } else if (start > length) {
+    return Utf8String::kNotFound;
+  }
+  for (int i = start; i >= 0; --i) {
+    if (i < length && MatchesAt(data + offsets[i], end, sub)) return i;
+  }
+  return Utf8String::kNotFound;
+}
+
 }  // namespace
 
 int Utf8String::Find(const Utf8String& sub, int start) const {
@@ -723,7 +773,10 @@ int Utf8String::Find(const Utf8String& sub, int start) const {
   // match that begins inside a character is not a match at a character
   // position: the search goes on from the next character.
   while (static_cast<std::size_t>(end - p) >= n) {
-    const char* hit = FindBytes(p, static_cast<std::size_t>(end - p), sub.GetBuffer(), n);
+    // A single byte (a separator, mostly) goes to memchr without a detour.
+    const char* hit =
+        n == 1 ? static_cast<const char*>(std::memchr(p, *sub.GetBuffer(), static_cast<std::size_t>(end - p)))
+               : FindBytes(p, static_cast<std::size_t>(end - p), sub.GetBuffer(), n);
     if (hit == nullptr) return kNotFound;
     p = CountTo(p, hit, end, i);
     if (p == hit) return i;
@@ -733,17 +786,27 @@ int Utf8String::Find(const Utf8String& sub, int start) const {
 
 int Utf8String::ReverseFind(const Utf8String& sub, int start) const {
   if (sub.IsEmpty()) return GetLength();
-  const std::vector<std::uint32_t> offsets = CharOffsets(data_, End());
-  const auto length = static_cast<int>(offsets.size());
-  if (start == -1) {
-    start = length - 1;
-  } else if (start > length) {
-    return kNotFound;
+  if (start < -1) return kNotFound;
+  const char* end = End();
+  const auto size = static_cast<std::size_t>(end - data_);
+  // The last byte offset where a match may begin: anywhere for -1, else the
+  // start character's offset.
+  std::size_t lastStart = size;
+  if (start >= 0) {
+    int walked = 0;
+    const char* p = WalkCounting(data_, end, start, walked);
+    if (walked < start) return kNotFound;
+    lastStart = static_cast<std::size_t>(p - data_);
   }
-  for (int i = start; i >= 0; --i) {
-    if (i < length && MatchesAt(data_ + offsets[i], End(), sub)) return i;
-  }
-  return kNotFound;
+  // Find the bytes from the back, then count the characters before them. In
+  // well-formed text a byte match of a well-formed needle begins on a
+  // character; a match inside a character (malformed text or needle) sends
+  // the search to the walk over every character start.
+  const char* hit = FindLastBytes(data_, size, lastStart, sub.GetBuffer(), sub.GetByteLength());
+  if (hit == nullptr) return kNotFound;
+  int index = 0;
+  if (CountTo(data_, hit, end, index) == hit) return index;
+  return ReverseFindAtEveryCharacter(data_, End(), sub, start);
 }
 
 int Utf8String::FindFirstOf(const Utf8String& set, int start) const {

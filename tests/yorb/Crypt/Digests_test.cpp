@@ -13,6 +13,7 @@
 #include "yorb/Crypt/Crc32.h"
 #include "yorb/Crypt/Md5.h"
 #include "yorb/Crypt/Sha1.h"
+#include "yorb/Crypt/Sha1Blocks.h"
 
 using namespace Yorb::Crypt;
 
@@ -85,14 +86,84 @@ std::string Sha1Of(const std::string& text, int repeat = 1) {
   return Hex(digest, 20);
 }
 
-TEST(Sha1, Rfc3174Suite) {
-  EXPECT_EQ(Sha1Of("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
-  EXPECT_EQ(Sha1Of("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-            "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+// The FIPS 180 examples, one million 'a' included, each fed whole and in
+// pieces of odd sizes that start and end in the middle of blocks.
+TEST(Sha1, Fips180VectorsWholeAndInOddPieces) {
+  struct Case {
+    const char* name;
+    std::string message;
+    const char* digest;
+  };
+  const Case cases[] = {
+      {"empty", "", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+      {"abc", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      {"448 bits", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+      {"896 bits",
+       "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopq"
+       "rst"
+       "nopqrstu",
+       "a49b2446a02c645bf419f995b67091253a04a259"},
+      {"one million a", std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+      {"ten times 64 digits",
+       [] {
+         std::string s;
+         for (int i = 0; i < 10; ++i) s += "0123456701234567012345670123456701234567012345670123456701234567";
+         return s;
+       }(),
+       "dea356a2cddd90c7a7ecedc5ebb563934f460452"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{63},
+                              std::size_t{65}, std::size_t{997}}) {
+      if (piece == 0) piece = c.message.size() + 1;
+      Sha1Context context;
+      Sha1::Reset(&context);
+      for (std::size_t i = 0; i < c.message.size(); i += piece) {
+        ASSERT_EQ(Sha1::Input(&context, c.message.data() + i,
+                              static_cast<std::uint32_t>(std::min(piece, c.message.size() - i))),
+                  0);
+      }
+      std::uint8_t digest[20];
+      ASSERT_EQ(Sha1::Result(&context, digest), 0);
+      EXPECT_EQ(Hex(digest, 20), c.digest) << c.name << ", pieces of " << piece;
+    }
+  }
   EXPECT_EQ(Sha1Of("a", 1000000), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
-  EXPECT_EQ(Sha1Of("0123456701234567012345670123456701234567012345670123456701234567", 10),
-            "dea356a2cddd90c7a7ecedc5ebb563934f460452");
-  EXPECT_EQ(Sha1Of(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+}
+
+// Pads a message the SHA-1 way (0x80, zeros, the bit length big-endian) and
+// compresses it with one form of the block function.
+std::string DigestWith(Sha1Blocks::Function compress, const std::vector<std::uint8_t>& message) {
+  std::vector<std::uint8_t> padded = message;
+  padded.push_back(0x80);
+  while (padded.size() % 64 != 56) padded.push_back(0);
+  const std::uint64_t bits = std::uint64_t{message.size()} * 8;
+  for (int i = 7; i >= 0; --i) padded.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  std::uint32_t hash[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+  compress(hash, padded.data(), padded.size() / 64);
+  std::uint8_t digest[20];
+  for (int i = 0; i < 20; ++i) digest[i] = static_cast<std::uint8_t>(hash[i / 4] >> (24 - 8 * (i % 4)));
+  return Hex(digest, 20);
+}
+
+// Both forms of the compression, on random messages of every length from 0
+// to 300 bytes (up to six blocks in one call), against OpenSSL's SHA-1.
+TEST(Sha1, BlockFormsAgreeWithEachOtherAndOpenSsl) {
+  std::mt19937 rng(23);
+  const bool shaInstructions = Sha1Blocks::HasShaInstructions();
+  for (std::size_t length = 0; length <= 300; ++length) {
+    std::vector<std::uint8_t> message(length);
+    for (auto& b : message) b = static_cast<std::uint8_t>(rng());
+    std::uint8_t expected[20];
+    SHA1(message.data(), length, expected);
+    const std::string portable = DigestWith(&Sha1Blocks::Portable, message);
+    ASSERT_EQ(portable, Hex(expected, 20)) << "length " << length;
+    if (shaInstructions) {
+      ASSERT_EQ(DigestWith(&Sha1Blocks::ShaInstructions, message), portable) << "length " << length;
+    }
+  }
+  if (!shaInstructions) GTEST_SKIP() << "this processor has no SHA instructions; only the portable form ran";
 }
 
 TEST(Sha1, ErrorCodes) {
@@ -128,8 +199,9 @@ TEST(Sha1, MatchesOpenSslForEveryLengthAndSplit) {
       Sha1::Reset(&context);
       if (piece == 0) piece = length + 1;
       for (std::size_t i = 0; i < length; i += piece) {
-        ASSERT_EQ(Sha1::Input(&context, data.data() + i, static_cast<std::uint32_t>(std::min(piece, length - i))),
-                  0);
+        ASSERT_EQ(
+            Sha1::Input(&context, data.data() + i, static_cast<std::uint32_t>(std::min(piece, length - i))),
+            0);
       }
       std::uint8_t digest[20];
       ASSERT_EQ(Sha1::Result(&context, digest), 0);

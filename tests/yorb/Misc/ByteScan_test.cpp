@@ -10,6 +10,7 @@
 #include <vector>
 
 using Yorb::Misc::FindBytes;
+using Yorb::Misc::FindLastBytes;
 using Yorb::Misc::FirstStopOfComparison;
 using Yorb::Misc::SkipWellFormedCharacters;
 
@@ -65,6 +66,28 @@ TEST(ByteScan, FindBytesMatchesMemmem) {
   EXPECT_EQ(FindBytes(text, 3, "abcd", 4), nullptr);
 }
 
+TEST(ByteScan, FindLastBytesMatchesStdRfind) {
+  std::mt19937 rng(17);
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t n = rng() % 200;
+    std::string text(n, ' ');
+    for (char& c : text) c = static_cast<char>('a' + rng() % 3);
+    for (std::size_t m = 0; m <= 9; ++m) {
+      std::string needle;
+      for (std::size_t i = 0; i < m; ++i) needle += static_cast<char>('a' + rng() % 3);
+      for (std::size_t lastStart :
+           {std::size_t{0}, n / 2, n, n + 5, static_cast<std::size_t>(rng() % (n + 1))}) {
+        // Exactly n bytes, so that a read past them would be caught by the address sanitizer build.
+        const std::vector<char> bytes(text.begin(), text.end());
+        const std::size_t at = text.rfind(needle, lastStart);
+        const char* expected = at == std::string::npos ? nullptr : bytes.data() + at;
+        ASSERT_EQ(FindLastBytes(bytes.data(), n, lastStart, needle.data(), m), expected)
+            << "round " << round << " m " << m << " lastStart " << lastStart;
+      }
+    }
+  }
+}
+
 // Walk by lead-byte lengths, as the string does.
 int LeadLength(unsigned char b) {
   if (b < 0x80) return 1;
@@ -78,15 +101,16 @@ int LeadLength(unsigned char b) {
 
 TEST(ByteScan, SkippingWellFormedTextStopsOnACharacterStartWithTheRightCount) {
   std::mt19937 rng(13);
-  const std::vector<std::string> pieces = {"a", "bc", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80",
-                                           "\xF8", "\xC3", "\xE2\x82", "\xFF"};
+  const std::vector<std::string> pieces = {"a",    "bc",   "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                           "\x80", "\xF8", "\xC3",     "\xE2\x82",     "\xFF"};
   for (int round = 0; round < 500; ++round) {
     std::string text;
     const bool wellFormed = round % 2 == 0;
     while (text.size() < 150) text += pieces[rng() % (wellFormed ? 5 : pieces.size())];
     // Every character start of the walk, with the count before it.
     std::vector<std::size_t> starts;
-    for (std::size_t p = 0; p < text.size(); p += static_cast<std::size_t>(LeadLength(static_cast<unsigned char>(text[p]))))
+    for (std::size_t p = 0; p < text.size();
+         p += static_cast<std::size_t>(LeadLength(static_cast<unsigned char>(text[p]))))
       starts.push_back(p);
     int count = 0;
     const char* stop = SkipWellFormedCharacters(text.data(), text.data() + text.size(), count);

@@ -539,3 +539,236 @@ TEST(Utf8StringFile, ByteOrderMarkIsDroppedAndSmallFilesReadWhole) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Searching and comparing against independent references: std::string byte
+// searches plus a character count done here, and std::string comparisons.
+
+namespace {
+
+// Bytes of a character by its first byte, as the string walks.
+std::size_t ReferenceCharLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xE0) return 2;  // stray continuation bytes count as 2-byte leads
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF8) return 4;
+  if (lead < 0xFC) return 5;
+  if (lead < 0xFE) return 6;
+  return 1;
+}
+
+// Byte offset of every character start; a character cut short by the end
+// ends there.
+std::vector<std::size_t> ReferenceStarts(const std::string& text) {
+  std::vector<std::size_t> starts;
+  for (std::size_t p = 0; p < text.size(); p += ReferenceCharLength(static_cast<unsigned char>(text[p])))
+    starts.push_back(p);
+  return starts;
+}
+
+int IndexOfStart(const std::vector<std::size_t>& starts, std::size_t offset) {
+  const auto it = std::lower_bound(starts.begin(), starts.end(), offset);
+  return it != starts.end() && *it == offset ? static_cast<int>(it - starts.begin()) : -1;
+}
+
+int ReferenceFind(const std::string& text, const std::string& sub, int start) {
+  const std::vector<std::size_t> starts = ReferenceStarts(text);
+  const auto length = static_cast<int>(starts.size());
+  if (sub.empty()) return 0;
+  if (start < 0) start = 0;
+  if (start > length) return -1;
+  std::size_t from = start == length ? text.size() : starts[static_cast<std::size_t>(start)];
+  for (std::size_t hit = text.find(sub, from); hit != std::string::npos; hit = text.find(sub, hit + 1)) {
+    const int index = IndexOfStart(starts, hit);
+    if (index >= 0) return index;
+  }
+  return -1;
+}
+
+int ReferenceReverseFind(const std::string& text, const std::string& sub, int start) {
+  const std::vector<std::size_t> starts = ReferenceStarts(text);
+  const auto length = static_cast<int>(starts.size());
+  if (sub.empty()) return length;
+  if (start < -1 || start > length || length == 0) return -1;
+  const int first = start == -1 || start == length ? length - 1 : start;
+  for (std::size_t hit = text.rfind(sub, starts[static_cast<std::size_t>(first)]); hit != std::string::npos;
+       hit = hit == 0 ? std::string::npos : text.rfind(sub, hit - 1)) {
+    const int index = IndexOfStart(starts, hit);
+    if (index >= 0) return index;
+  }
+  return -1;
+}
+
+// The string compares bytes as signed chars, terminators included, and stops
+// at a NUL both texts share: that is std::string's comparison of the texts up
+// to their first NUL (kept), with the top bit of every byte flipped.
+int ReferenceCompareSign(const std::string& a, const std::string& b) {
+  auto key = [](const std::string& s) {
+    std::string k = s.substr(0, s.find('\0')) + '\0';
+    for (char& c : k) c = static_cast<char>(c ^ 0x80);
+    return k;
+  };
+  const int r = key(a).compare(key(b));
+  return (r > 0) - (r < 0);
+}
+
+int Sign(int x) {
+  return (x > 0) - (x < 0);
+}
+
+}  // namespace
+
+TEST(Utf8StringSearchReference, FindAndReverseFindTable) {
+  const std::string e = "\xC3\xA9";              // é, 2 bytes
+  const std::string euro = "\xE2\x82\xAC";       // €, 3 bytes
+  const std::string smile = "\xF0\x9F\x98\x80";  // 4 bytes
+  std::string longText;
+  for (int i = 0; i < 40; ++i) longText += "ab" + e + "cd" + euro + smile;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string sub;
+    int start;
+  };
+  const Case cases[] = {
+      {"ascii at start", "hello world hello", "hello", 0},
+      {"ascii after start", "hello world hello", "hello", 1},
+      {"ascii from the last character", "hello world hello", "o", -1},
+      {"ascii absent", "hello world hello", "help", 0},
+      {"needle longer than text", "abc", "abcd", 0},
+      {"needle is the text", "h" + e + "llo", "h" + e + "llo", 0},
+      {"multi-byte needle at the end", "caf" + e + " cr" + e + "me br" + e + "l" + e + "e", "l" + e + "e", 0},
+      {"multi-byte needle from a character start", e + e + "ab" + e + "ab", "ab", 3},
+      {"start in characters past the bytes of multi-byte text", e + euro + smile + "x" + e + "x", "x", 4},
+      {"start on the last character", e + "x" + e + "x", "x", 3},
+      {"start at the length", e + "x" + e + "x", "x", 4},
+      {"start past the length", e + "x" + e + "x", "x", 5},
+      {"start below -1", "xxx", "x", -3},
+      {"empty needle", e + "ab", "", 1},
+      {"empty needle in empty text", "", "", 0},
+      {"empty text", "", "a", 0},
+      {"four-byte characters", "x" + smile + "y" + smile, smile, 2},
+      {"continuation byte alone inside a character", e, "\xA9", 0},
+      {"needle across two characters from the middle of one", e + e, "\xA9\xC3", 0},
+      {"stray continuation byte as a character", e + "\xA9" + "x", "\xA9", 0},
+      {"match swallowed by a malformed lead, then a real one", "\xE0needle needle", "needle", 0},
+      {"last byte match inside a character, an earlier one real",
+       "ab\xE0"
+       "ab",
+       "ab", -1},
+      {"truncated character at the end", "ab\xE2\x82", "\x82", 0},
+      {"bytes 0xF8 to 0xFF",
+       "a\xF8\x80\x80\x80\x80"
+       "b\xFF"
+       "b",
+       "b", -1},
+      {"long multi-byte text, needle at the end", longText + "needle", "needle", 0},
+      {"long multi-byte text, needle at the start", "needle" + longText, "needle", 5},
+      {"long multi-byte text, needle in the middle", longText + euro + "mid" + longText, euro + "mid", 100},
+      {"long multi-byte text, absent", longText, e + "ab", 0},
+  };
+  for (const Case& c : cases) {
+    const Utf8String text(c.text);
+    const Utf8String sub(c.sub);
+    EXPECT_EQ(text.Find(sub, c.start), ReferenceFind(c.text, c.sub, c.start)) << c.name;
+    EXPECT_EQ(text.ReverseFind(sub, c.start), ReferenceReverseFind(c.text, c.sub, c.start)) << c.name;
+    EXPECT_EQ(text.Find(sub), ReferenceFind(c.text, c.sub, 0)) << c.name;
+    EXPECT_EQ(text.ReverseFind(sub), ReferenceReverseFind(c.text, c.sub, -1)) << c.name;
+  }
+  // A few answers spelled out, so that the reference is checked too.
+  EXPECT_EQ(Utf8String("\xE0needle needle").Find(Utf8String("needle")), 6);
+  EXPECT_EQ(Utf8String("ab\xE0"
+                       "ab")
+                .ReverseFind(Utf8String("ab")),
+            0);
+  EXPECT_EQ(Utf8String(e + "\xA9x").Find(Utf8String("\xA9")), 1);
+  EXPECT_EQ(Utf8String(e + e).Find(Utf8String("\xA9\xC3")), -1);
+}
+
+// Random texts of well-formed and malformed pieces, with needles cut from
+// them, at every start.
+TEST(Utf8StringSearchReference, RandomTextsAtEveryStart) {
+  std::mt19937 rng(31);
+  const std::vector<std::string> pieces = {
+      "a",    "b",    "ab",       "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+      "\x80", "\xC3", "\xE2\x82", "\xF8",     "\xFF",         "\xA9"};
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const bool wellFormed = round % 2 == 0;
+    const std::size_t size = rng() % 160;
+    while (text.size() < size) text += pieces[rng() % (wellFormed ? 6 : pieces.size())];
+    std::string sub;
+    if (!text.empty() && rng() % 4 != 0) {
+      const std::size_t from = rng() % text.size();
+      sub = text.substr(from, 1 + rng() % 6);
+    } else {
+      sub = pieces[rng() % 6];
+    }
+    const Utf8String s(text);
+    const Utf8String u(sub);
+    const auto length = static_cast<int>(ReferenceStarts(text).size());
+    for (int start = -1; start <= length + 1; ++start) {
+      ASSERT_EQ(s.Find(u, start), ReferenceFind(text, sub, start)) << "round " << round << " start " << start;
+      ASSERT_EQ(s.ReverseFind(u, start), ReferenceReverseFind(text, sub, start))
+          << "round " << round << " start " << start;
+    }
+  }
+}
+
+TEST(Utf8StringCompareReference, SignsMatchTheReference) {
+  const std::string e = "\xC3\xA9";
+  const std::string x300(300, 'x');
+  struct Case {
+    const char* name;
+    std::string a;
+    std::string b;
+  };
+  const Case cases[] = {
+      {"equal", "texture_ground", "texture_ground"},
+      {"both empty", "", ""},
+      {"empty against text", "", "a"},
+      {"differ in the last byte", "texture_ground", "texture_grounf"},
+      {"differ in the first byte", "btexture", "atexture"},
+      {"ascii prefix is smaller", "ab", "abc"},
+      {"prefix before a multi-byte character is greater (signed bytes)", "ab", "ab" + e},
+      {"multi-byte before ascii (signed bytes)", e, "a"},
+      {"two multi-byte characters", "\xC3\xA9", "\xC3\xA8"},
+      {"long, differ at the end", x300 + "a", x300 + "b"},
+      {"long, differ in the middle", x300 + "a" + x300, x300 + "b" + x300},
+      {"long, one a prefix of the other", x300, x300 + "y"},
+      {"long, high byte at the end", x300 + e, x300 + "a"},
+      {"lengths around vector widths", std::string(63, 'q') + "r", std::string(63, 'q') + "s"},
+      {"shared NUL ends the comparison", std::string("ab\0x", 4), std::string("ab\0y", 4)},
+      {"long shared NUL", x300 + std::string("\0p", 2), x300 + std::string("\0q", 2)},
+      {"NUL against a byte", std::string("ab\0", 3), "abc"},
+  };
+  for (const Case& c : cases) {
+    const Utf8String a(c.a), b(c.b);
+    const int expected = ReferenceCompareSign(c.a, c.b);
+    EXPECT_EQ(Sign(a.Compare(b)), expected) << c.name;
+    EXPECT_EQ(Sign(b.Compare(a)), -expected) << c.name;
+    EXPECT_EQ(a.IsLess(b), expected < 0) << c.name;
+    EXPECT_EQ(a.IsGreaterOrEqual(b), expected >= 0) << c.name;
+  }
+  // The signed rule spelled out: a text sorts after itself followed by a
+  // character whose first byte is above 0x7F, and before itself followed by
+  // ASCII.
+  EXPECT_GT(Utf8String("ab").Compare(Utf8String("ab" + e)), 0);
+  EXPECT_LT(Utf8String("ab").Compare(Utf8String("abc")), 0);
+}
+
+TEST(Utf8StringCompareReference, RandomTextsOfEveryLength) {
+  std::mt19937 rng(37);
+  for (std::size_t n = 0; n <= 300; ++n) {
+    std::string a(n, ' ');
+    for (char& c : a) c = static_cast<char>(1 + rng() % 255);  // no NUL
+    std::string b = a;
+    ASSERT_EQ(Utf8String(a).Compare(Utf8String(b)), 0) << n;
+    if (n == 0) continue;
+    const std::size_t at = rng() % n;
+    b[at] = static_cast<char>(1 + rng() % 255);
+    if (rng() % 3 == 0) b.resize(at + rng() % (n - at + 1));
+    ASSERT_EQ(Sign(Utf8String(a).Compare(Utf8String(b))), ReferenceCompareSign(a, b)) << n;
+    ASSERT_EQ(Sign(Utf8String(b).Compare(Utf8String(a))), ReferenceCompareSign(b, a)) << n;
+  }
+}
