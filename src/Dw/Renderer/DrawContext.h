@@ -222,6 +222,8 @@ class DrawContext {
   std::uint8_t frameByte4;
   std::uint8_t cullingEnabled;  // default 1; clear: layers drawn without frustum culling
   std::uint8_t projectionFlag;
+  // With the projection flag: receivers take their alpha from the vertices.
+  std::uint8_t vertexAlphaFlag;
   std::uint8_t perInstanceDepthBias;
   std::uint8_t receiveAll;
   std::uint8_t perMaterialDepthBias;

@@ -21,6 +21,7 @@
 #include "src/Dw/Renderer/ModelInstanceNode.h"
 #include "src/Dw/Renderer/PrtBuffer.h"
 #include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/ShadowShaders.h"
 #include "src/Dw/Renderer/TagInstancing.h"
 #include "src/Dw/ReplacementShaders.h"
 #include "src/Dw/Shaders.h"
@@ -114,10 +115,14 @@ void MeshDrawTag::SelectShaders(DrawContext& context) {
       context.vertexProgramOverride != nullptr
           ? const_cast<VertexShader*>(static_cast<const VertexShader*>(context.vertexProgramOverride))
           : chosen.vertex;
-  PixelShader* pixel =
-      context.pixelProgramOverride != nullptr
-          ? const_cast<PixelShader*>(static_cast<const PixelShader*>(context.pixelProgramOverride))
-          : chosen.pixel;
+  PixelShader* pixel = chosen.pixel;
+  if (context.pixelProgramOverride != nullptr) {
+    pixel = const_cast<PixelShader*>(static_cast<const PixelShader*>(context.pixelProgramOverride));
+  } else if (context.projectionFlag != 0) {
+    // A projection-shadow receiver is drawn with the projection program.
+    if (PixelShader* projection = GetTextureProjectionShader(context.vertexAlphaFlag != 0 ? 1 : 0))
+      pixel = projection;
+  }
   const RenderInterface::ImmediateState& bound = GRC::GetImmediateState();
   if ((vertex != nullptr && vertex->GetShader() != bound.shaders.vertexShader) ||
       (pixel != nullptr && pixel->GetShader() != bound.shaders.pixelShader))

@@ -16,6 +16,7 @@
 
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/ShaderCode/ShaderInterpreter.h"
+#include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Renderer/CurrentDrawState.h"
 #include "src/Dw/Renderer/DrawManager.h"
@@ -23,6 +24,7 @@
 #include "src/Dw/Renderer/InstanceCreator.h"
 #include "src/Dw/Renderer/Material.h"
 #include "src/Dw/Renderer/MaterialResourceNode.h"
+#include "src/Dw/Renderer/MeshDrawTag.h"
 #include "src/Dw/Renderer/ModelResourceNode.h"
 #include "src/Dw/Renderer/RenderTexture.h"
 #include "src/Dw/Renderer/ShaderArchive.h"
@@ -292,6 +294,58 @@ class ShadowDriversTest : public ResourceFixture {
   Held<SG::ResourceNode> root;
   Bytes skeletonBytes;
 };
+
+// A receiver of a projection shadow is drawn with the projection program
+// (the one with vertex alpha when the context asks for it) instead of its
+// material's own; an override program still wins.
+TEST_F(ShadowDriversTest, ProjectionReceiversDrawWithTheProjectionProgram) {
+  LoadResources();
+  Held<R::DrawableObject> drawable(IC::CreateFromRoot(root.Get(), "ground_object", nullptr));
+  ASSERT_TRUE(drawable);
+  ASSERT_FALSE(drawable->GetDrawTags().empty());
+  R::DrawManager dm;
+  PrepareView(dm);
+  drawable->UpdateSkeletonJoints();
+  R::PixelShader* plain = R::GetTextureProjectionShader(0);
+  R::PixelShader* withAlpha = R::GetTextureProjectionShader(1);
+  R::PixelShader* flat = R::GetFlatColorShader();
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(withAlpha, nullptr);
+  ASSERT_NE(flat, nullptr);
+  struct Case {
+    const char* name;
+    std::uint8_t projection;
+    std::uint8_t vertexAlpha;
+    R::PixelShader* override;
+    R::PixelShader* expected;  // null: the material's own program
+  };
+  const Case cases[] = {
+      {"no projection", 0, 0, nullptr, nullptr},
+      {"projection", 1, 0, nullptr, plain},
+      {"projection with vertex alpha", 1, 1, nullptr, withAlpha},
+      {"override wins", 1, 1, flat, flat},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    R::DrawContext& context = dm.GetContext();
+    context.projectionFlag = c.projection;
+    context.vertexAlphaFlag = c.vertexAlpha;
+    context.pixelProgramOverride = c.override;
+    drawable->GetDrawTags().front()->Draw(context);
+    const auto* bound = Dw::RenderInterface::GRC::GetImmediateState().shaders.pixelShader;
+    ASSERT_NE(bound, nullptr);
+    if (c.expected != nullptr) {
+      EXPECT_EQ(bound, c.expected->GetShader());
+    } else {
+      EXPECT_NE(bound, plain->GetShader());
+      EXPECT_NE(bound, withAlpha->GetShader());
+    }
+  }
+  R::DrawContext& context = dm.GetContext();
+  context.projectionFlag = 0;
+  context.vertexAlphaFlag = 0;
+  context.pixelProgramOverride = nullptr;
+}
 
 // With two uniform splits each split's draw of the floor commits the shadow
 // depth program and runs its driver first: the bias states, then "shadowBufferZBias",
