@@ -46,26 +46,26 @@ FileManagerImplement::~FileManagerImplement() {
   Update();
 }
 
-Request* FileManagerImplement::Read(const char* path, bool completeOnWorker, std::int32_t user,
-                                    BufferCallback buffer, CompletionCallback completion) {
+Request* FileManagerImplement::MakeRequest(const char* path, bool completeOnWorker, std::int32_t user,
+                                           BufferCallback buffer, CompletionCallback completion) {
   auto* request = new Request();
   request->path = path != nullptr ? path : "";
   request->completeOnWorker = completeOnWorker;
   request->user = user;
   request->buffer = buffer;
   request->completion = completion;
-  return Queue(request);
+  return request;
+}
+
+Request* FileManagerImplement::Read(const char* path, bool completeOnWorker, std::int32_t user,
+                                    BufferCallback buffer, CompletionCallback completion) {
+  return Queue(MakeRequest(path, completeOnWorker, user, buffer, completion));
 }
 
 Request* FileManagerImplement::Read(const char* path, std::int64_t offset, std::int32_t size,
                                     bool completeOnWorker, std::int32_t user, BufferCallback buffer,
                                     CompletionCallback completion) {
-  auto* request = new Request();
-  request->path = path != nullptr ? path : "";
-  request->completeOnWorker = completeOnWorker;
-  request->user = user;
-  request->buffer = buffer;
-  request->completion = completion;
+  auto* request = MakeRequest(path, completeOnWorker, user, buffer, completion);
   request->ranged = true;
   request->offset = offset;
   request->length = size;

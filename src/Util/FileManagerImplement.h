@@ -73,6 +73,8 @@ class FileManagerImplement : public Engine::Common::Misc::IAsyncFileSystem {
 
  private:
   void Work();
+  static Request* MakeRequest(const char* path, bool completeOnWorker, std::int32_t user,
+                              BufferCallback buffer, CompletionCallback completion);
   Request* Queue(Request* request);
   void ReadFile(Request* request);
   void ReadRange(Request* request, int descriptor, std::int64_t fileSize);

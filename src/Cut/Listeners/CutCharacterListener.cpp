@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/Cut/Listeners/CutTransform.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
@@ -150,22 +151,7 @@ bool CutCharacterListener::SetScale(IClip*, IScheduleActor* actor, const Math::V
 void CutCharacterListener::ComposeTransform(IClip*, IScheduleActor*, const Math::Vector& baseRotation,
                                             const Math::Vector& basePosition, const Math::Vector& scale,
                                             Math::Vector& rotation, Math::Vector& translation) {
-  // world = scaling x rotation x translation x base rotation x base position
-  // (row vectors; M.Multiply(out, B) is B x M).
-  Math::Matrix s, r, t, br, bt, world;
-  s.SetScaling(scale);
-  r.SetRotation(rotation);
-  t.SetTranslation(translation);
-  br.SetRotation(baseRotation);
-  bt.SetTranslation(basePosition);
-  r.Multiply(world, s);
-  t.Multiply(world, world);
-  br.Multiply(world, world);
-  bt.Multiply(world, world);
-  translation = {world.m[3][0], world.m[3][1], world.m[3][2], translation.w};
-  Math::Vector angles{};
-  world.GetRotation(angles);
-  rotation = {angles.x, angles.y, angles.z, rotation.w};
+  ComposeCutTransform(baseRotation, basePosition, scale, rotation, translation);
 }
 
 void CutCharacterListener::FadeInPhysicsEntry(IClip*, IScheduleActor* actor, const char* entry,

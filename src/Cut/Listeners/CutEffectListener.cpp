@@ -1,5 +1,6 @@
 #include "src/Cut/Listeners/CutEffectListener.h"
 
+#include "src/Cut/Listeners/CutTransform.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Fw/Actor.h"
@@ -71,27 +72,7 @@ void CutEffectListener::KillEffect(IClip*, IScheduleActor*, IEffect* effect) {
 void CutEffectListener::ComposeEffectTransform(IClip*, IScheduleActor*, const Math::Vector& baseRotation,
                                                const Math::Vector& basePosition, const Math::Vector& scale,
                                                Math::Vector& rotation, Math::Vector& translation) {
-  ComposeTransform(baseRotation, basePosition, scale, rotation, translation);
-}
-
-void CutEffectListener::ComposeTransform(const Math::Vector& baseRotation, const Math::Vector& basePosition,
-                                         const Math::Vector& scale, Math::Vector& rotation,
-                                         Math::Vector& translation) {
-  // M.Multiply(out, B) is B x M.
-  Math::Matrix s, r, t, br, bt, world;
-  s.SetScaling(scale);
-  r.SetRotation(rotation);
-  t.SetTranslation(translation);
-  br.SetRotation(baseRotation);
-  bt.SetTranslation(basePosition);
-  r.Multiply(world, s);
-  t.Multiply(world, world);
-  br.Multiply(world, world);
-  bt.Multiply(world, world);
-  translation = {world.m[3][0], world.m[3][1], world.m[3][2], translation.w};
-  Math::Vector angles{};
-  world.GetRotation(angles);
-  rotation = {angles.x, angles.y, angles.z, rotation.w};
+  ComposeCutTransform(baseRotation, basePosition, scale, rotation, translation);
 }
 
 std::uint32_t CutEffectListener::GetEffectOwnerId(Scheduler::Scheduler* scheduler, IScheduleActor* actor,

@@ -41,11 +41,6 @@ class CutEffectListener : public Plugins::ICutEffectListener, public Common::Cut
   std::uint32_t GetEffectOwnerId(Scheduler::Scheduler* scheduler, IScheduleActor* actor,
                                  std::intptr_t value) override;
 
-  // world = scaling x rotation x translation x base rotation x base position
-  // (row vectors); its translation row and Euler angles are written back.
-  static void ComposeTransform(const Math::Vector& baseRotation, const Math::Vector& basePosition,
-                               const Math::Vector& scale, Math::Vector& rotation, Math::Vector& translation);
-
  private:
   IEffectServices* services_;
 };
