@@ -431,6 +431,12 @@ class TextureBlendDrawingTest : public RenderInterfaceFixture {
   static constexpr std::uint32_t kSize = 8;
 
   void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    // The software GL driver runs threads and locks of its own that are not
+    // instrumented, so the sanitizer would report half-seen synchronisation
+    // inside it; nothing of this test is concurrent.
+    GTEST_SKIP() << "the GL driver is not built with ThreadSanitizer";
+#endif
     std::string reason;
     if (!D3D::GlDrawingAvailable(&reason)) GTEST_SKIP() << "no OpenGL through EGL here: " << reason;
     RenderInterfaceFixture::SetUp();
