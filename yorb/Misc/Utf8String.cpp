@@ -196,15 +196,18 @@ Utf8String& Utf8String::operator=(Utf8String&& other) noexcept {
   }
   charCount_ = other.charCount_;
   countValid_ = other.countValid_;
+  asciiPrefix_ = other.asciiPrefix_;
   other.byteCount_ = 1;
   other.data_[0] = 0;
   other.charCount_ = 0;
   other.countValid_ = true;
+  other.asciiPrefix_ = kAsciiUnknown;
   return *this;
 }
 
 void Utf8String::Resize(std::uint32_t newByteCount) {
   countValid_ = false;
+  asciiPrefix_ = kAsciiUnknown;
   if (newByteCount > capacity_) {
     const std::uint32_t capacity = (newByteCount + 31u) & ~31u;
     auto* block = static_cast<char*>(StringBufferPool::Allocate(capacity));
@@ -224,6 +227,7 @@ Utf8String& Utf8String::Reserve(std::uint32_t bytes) {
   if (bytes > capacity_) Resize(bytes);
   byteCount_ = count;
   countValid_ = valid;
+  asciiPrefix_ = kAsciiUnknown;
   return *this;
 }
 
@@ -255,6 +259,7 @@ void Utf8String::ReadFileContents(std::uint32_t size, bool isOpen, void* file,
   byteCount_ = total + 1;
   data_[total] = 0;
   countValid_ = false;
+  asciiPrefix_ = kAsciiUnknown;
 }
 
 // ---------------------------------------------------------------------------
@@ -295,6 +300,7 @@ Utf8String& Utf8String::Assign(const Utf8String& other) {
   std::memcpy(data_, other.data_, other.byteCount_);
   charCount_ = other.charCount_;
   countValid_ = other.countValid_;
+  asciiPrefix_ = other.asciiPrefix_;
   return *this;
 }
 
@@ -427,6 +433,7 @@ void Utf8String::Clear() {
   data_[0] = 0;
   charCount_ = 0;
   countValid_ = true;
+  asciiPrefix_ = kAsciiUnknown;
 }
 
 void Utf8String::Swap(Utf8String& other) noexcept {
@@ -486,6 +493,7 @@ char Utf8String::PopBack() {
   data_[byteCount_ - 2] = 0;
   --byteCount_;
   countValid_ = false;
+  asciiPrefix_ = kAsciiUnknown;
   return c;
 }
 
@@ -495,6 +503,7 @@ char Utf8String::PopFront() {
   std::memmove(data_, data_ + 1, byteCount_ - 1);
   --byteCount_;
   countValid_ = false;
+  asciiPrefix_ = kAsciiUnknown;
   return c;
 }
 
@@ -586,6 +595,7 @@ Utf8String& Utf8String::Erase(int index, int count) {
   std::memmove(data_ + fromOffset, to, byteCount_ - (fromOffset + removed));
   byteCount_ -= removed;
   countValid_ = false;
+  asciiPrefix_ = kAsciiUnknown;
   return *this;
 }
 
@@ -699,6 +709,7 @@ Utf8String& Utf8String::ToUpper(bool wordInitialOnly, bool firstOnly, bool strip
             --byteCount_;
             --n;
             countValid_ = false;
+            asciiPrefix_ = kAsciiUnknown;
             continue;
           }
         } else {
@@ -761,13 +772,40 @@ int ReverseFindAtEveryCharacter(const char* data, const char* end, const Utf8Str
 
 }  // namespace
 
+void Utf8String::FindAsciiPrefix() const {
+  const char* end = End();
+  const char* limit = end - data_ > static_cast<std::ptrdiff_t>(kAsciiPrefixLimit) ? data_ + kAsciiPrefixLimit : end;
+  const char* p = data_;
+  while (limit - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t high = word & kHighBits;
+    if (high != 0) {
+      p += __builtin_ctzll(high) >> 3;
+      limit = p;
+      break;
+    }
+    p += 8;
+  }
+  while (p < limit && static_cast<unsigned char>(*p) < 0x80) ++p;
+  asciiPrefix_ = static_cast<std::uint16_t>(p - data_);
+}
+
 int Utf8String::Find(const Utf8String& sub, int start) const {
   if (sub.IsEmpty()) return 0;
   if (start < 0) start = 0;
-  const char* end = End();
-  int i = 0;
-  const char* p = WalkCounting(data_, end, start, i);
+  // Up to the end of the ASCII stretch, characters are bytes.
+  const std::uint32_t ascii = AsciiPrefix();
+  if (static_cast<std::uint32_t>(start) <= ascii) return FindFrom(sub, data_ + start, start);
+  int i = static_cast<int>(ascii);
+  const char* p = WalkCounting(data_ + ascii, End(), start - i, i);
   if (i < start) return kNotFound;
+  return FindFrom(sub, p, i);
+}
+
+int Utf8String::FindFrom(const Utf8String& sub, const char* p, int i) const {
+  const char* end = End();
+  const char* asciiEnd = data_ + asciiPrefix_;
   const std::size_t n = sub.GetByteLength();
   // Find the bytes first, then count the characters up to them. A
   // match that begins inside a character is not a match at a character
@@ -778,6 +816,8 @@ int Utf8String::Find(const Utf8String& sub, int start) const {
         n == 1 ? static_cast<const char*>(std::memchr(p, *sub.GetBuffer(), static_cast<std::size_t>(end - p)))
                : FindBytes(p, static_cast<std::size_t>(end - p), sub.GetBuffer(), n);
     if (hit == nullptr) return kNotFound;
+    // Before the first non-ASCII byte, p is at index p - data_ as well.
+    if (hit < asciiEnd) return static_cast<int>(hit - data_);
     p = CountTo(p, hit, end, i);
     if (p == hit) return i;
   }
@@ -789,14 +829,22 @@ int Utf8String::ReverseFind(const Utf8String& sub, int start) const {
   if (start < -1) return kNotFound;
   const char* end = End();
   const auto size = static_cast<std::size_t>(end - data_);
+  // Up to the end of the ASCII stretch, characters are bytes; from there on
+  // they are counted.
+  const std::uint32_t ascii = AsciiPrefix();
+  const char* asciiEnd = data_ + ascii;
   // The last byte offset where a match may begin: anywhere for -1, else the
   // start character's offset.
   std::size_t lastStart = size;
   if (start >= 0) {
-    int walked = 0;
-    const char* p = WalkCounting(data_, end, start, walked);
-    if (walked < start) return kNotFound;
-    lastStart = static_cast<std::size_t>(p - data_);
+    if (static_cast<std::uint32_t>(start) <= ascii) {
+      lastStart = static_cast<std::size_t>(start);
+    } else {
+      int walked = static_cast<int>(ascii);
+      const char* p = WalkCounting(asciiEnd, end, start - walked, walked);
+      if (walked < start) return kNotFound;
+      lastStart = static_cast<std::size_t>(p - data_);
+    }
   }
   // Find the bytes from the back, then count the characters before them. In
   // well-formed text a byte match of a well-formed needle begins on a
@@ -804,8 +852,9 @@ int Utf8String::ReverseFind(const Utf8String& sub, int start) const {
   // the search to the walk over every character start.
   const char* hit = FindLastBytes(data_, size, lastStart, sub.GetBuffer(), sub.GetByteLength());
   if (hit == nullptr) return kNotFound;
-  int index = 0;
-  if (CountTo(data_, hit, end, index) == hit) return index;
+  if (hit < asciiEnd) return static_cast<int>(hit - data_);
+  int index = static_cast<int>(ascii);
+  if (CountTo(asciiEnd, hit, end, index) == hit) return index;
   return ReverseFindAtEveryCharacter(data_, End(), sub, start);
 }
 

@@ -36,6 +36,7 @@ class Utf8String {
       : charCount_(0),
         countValid_(true),
         inlineInUse_(true),
+        asciiPrefix_(0),
         data_(inline_),
         capacity_(kInlineSize),
         byteCount_(1),
@@ -73,6 +74,8 @@ class Utf8String {
   std::uint32_t GetCapacity() const { return capacity_ - 1; }
   bool IsEmpty() const { return byteCount_ <= 1; }
   const char* GetBuffer() const { return data_; }
+  // Writing through it must leave character boundaries where they are and
+  // ASCII bytes ASCII: the string keeps what it learnt about its characters.
   char* GetBufferAt(std::uint32_t byteOffset) { return data_ + byteOffset; }
   const char* GetBufferAt(std::uint32_t byteOffset) const { return data_ + byteOffset; }
   char GetByteAt(std::uint32_t byteOffset) const { return data_[byteOffset]; }
@@ -220,10 +223,25 @@ class Utf8String {
   // Byte offset of a character index, clamped to the terminator.
   std::uint32_t ByteOffsetOf(int index) const;
   const char* End() const { return data_ + byteCount_ - 1; }
+  // The number of leading bytes that are ASCII (each a character of its
+  // own), looked at up to kAsciiPrefixLimit bytes; so for a position in that
+  // stretch the character index is the byte offset. Found when first asked
+  // for and forgotten, like the character count, by every change of the
+  // bytes (bytes written through GetBufferAt must keep ASCII bytes ASCII).
+  std::uint32_t AsciiPrefix() const {
+    if (asciiPrefix_ == kAsciiUnknown) FindAsciiPrefix();
+    return asciiPrefix_;
+  }
+  void FindAsciiPrefix() const;
+  int FindFrom(const Utf8String& sub, const char* p, int index) const;
+
+  static constexpr std::uint16_t kAsciiUnknown = 0xFFFF;
+  static constexpr std::uint32_t kAsciiPrefixLimit = 1024;
 
   mutable std::int32_t charCount_;
   mutable bool countValid_;
   bool inlineInUse_;
+  mutable std::uint16_t asciiPrefix_;
   char* data_;
   std::uint32_t capacity_;
   std::uint32_t byteCount_;

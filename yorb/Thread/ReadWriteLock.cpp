@@ -1,25 +1,23 @@
 #include "yorb/Thread/ReadWriteLock.h"
 
-#include <chrono>
-#include <thread>
+#include <climits>
+
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace Yorb::Thread {
 
 namespace {
 
-// Reads of the counters, one pause apart, before a waiter starts giving up
-// its time slice. Protected sections are a few hundred cycles, so a waiter
-// that is going to get in soon gets in while spinning. The reads are not
-// spaced out further: the other side may be empty only for a moment (a writer
-// needs a moment without readers), and a waiter that looks seldom misses it.
-constexpr int kSpinReads = 256;
-// Then the waiter gives up its time slice. A reader does so for this long at
-// most and then sleeps until the writers are gone: writers leave the lock
-// free until the next one comes, so a woken reader finds it free. A writer
-// never sleeps: a steady stream of readers leaves the lock free only for
-// moments, which a sleeping writer would miss while it is being woken (and
-// every wake-up would cost a reader a system call), so it keeps looking.
-constexpr std::chrono::microseconds kReaderYieldingBeforeSleep{2000};
+// Reads of the counters, one pause apart, before a waiter goes to sleep: a
+// few microseconds, longer than the usual protected section, so that a
+// waiter that is going to get in soon gets in without the system calls of a
+// sleep and a wake-up. The reads are not spaced out further: the other side
+// may be empty only for a moment, and a waiter that looks seldom misses it.
+constexpr int kSpinReads = 128;
 
 // Tries of the writers' mutex, with pauses doubling up to a bound between
 // them, before a writer blocks on it.
@@ -34,52 +32,112 @@ inline void Pause() {
 #endif
 }
 
+// Sleeps while `word` still holds `seen` (returns at once when it does not);
+// may return early.
+void SleepWhile(std::atomic<std::uint32_t>& word, std::uint32_t seen) {
+#if defined(__linux__)
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+#else
+  word.wait(seen);
+#endif
+}
+
+// Changes `word` and wakes everyone sleeping on it.
+void WakeAll(std::atomic<std::uint32_t>& word) {
+  word.fetch_add(1);
+#if defined(__linux__)
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+#else
+  word.notify_all();
+#endif
+}
+
 }  // namespace
 
 ReadWriteLock::ReadWriteLock() = default;
 
 ReadWriteLock::~ReadWriteLock() = default;
 
-void ReadWriteLock::WakeSleepers() {
-  // Pairs with the sleeper's announcement in WaitWhilePresent: the counter
-  // change before this read and the sleeper's read of the counters after its
-  // announcement cannot both miss each other.
-  if (sleepers_.load() == 0) return;
-  wakeups_.fetch_add(1);
-  wakeups_.notify_all();
+void ReadWriteLock::WakeReaders() {
+  // Cleared before the wake-up: a reader that sets it again afterwards has
+  // read the wake-up word after the change below and so sleeps on the new
+  // value, to be woken by the next writer to leave.
+  counters_.fetch_and(~kReadersAsleep);
+  WakeAll(readerWakeups_);
 }
 
-void ReadWriteLock::Withdraw(std::uint64_t one) {
-  const std::uint64_t before = counters_.fetch_sub(one);
-  // Only readers sleep, and only until the writers are gone.
-  if (one == kOneWriter && WritersIn(before) == 1) WakeSleepers();
+void ReadWriteLock::HandOverToSleepingWriters() {
+  std::uint64_t word = counters_.load();
+  for (;;) {
+    // A reader came in meanwhile: its leaving hands over instead.
+    if (ReadersIn(word) != 0) return;
+    const std::uint64_t sleeping = SleepingWritersIn(word);
+    if (sleeping == 0) return;
+    const std::uint64_t handed = word - sleeping * kOneSleepingWriter + sleeping * kOneHanded;
+    if (counters_.compare_exchange_weak(word, handed)) break;
+  }
+  WakeAll(writerWakeups_);
 }
 
-void ReadWriteLock::WaitWhilePresent(std::uint64_t otherSide) {
-  auto gone = [otherSide](std::uint64_t counters) {
-    return (otherSide == kOneReader ? ReadersIn(counters) : WritersIn(counters)) <= 0;
-  };
+void ReadWriteLock::WithdrawReader() {
+  const std::uint64_t before = counters_.fetch_sub(kOneReader);
+  if (ReadersIn(before) == 1 && SleepingWritersIn(before) != 0) HandOverToSleepingWriters();
+}
+
+void ReadWriteLock::WithdrawWriter() {
+  const std::uint64_t before = counters_.fetch_sub(kOneWriter);
+  if ((before & kReadersAsleep) != 0 && WritersIn(before) == 1) WakeReaders();
+}
+
+void ReadWriteLock::WaitForWritersToGo() {
   // A plain read leaves the shared cache line alone while the other side works.
   for (int read = 0; read < kSpinReads; ++read) {
-    if (gone(counters_.load(std::memory_order_relaxed))) return;
+    if (WritersIn(counters_.load(std::memory_order_relaxed)) == 0) return;
     Pause();
   }
-  const bool reader = otherSide == kOneWriter;
-  const auto sleepAt = std::chrono::steady_clock::now() + kReaderYieldingBeforeSleep;
-  do {
-    std::this_thread::yield();
-    if (gone(counters_.load(std::memory_order_relaxed))) return;
-  } while (!reader || std::chrono::steady_clock::now() < sleepAt);
   for (;;) {
-    const std::uint32_t seen = wakeups_.load();
-    sleepers_.fetch_add(1);
-    if (gone(counters_.load())) {
-      sleepers_.fetch_sub(1);
-      return;
+    // The wake-up word is read before the counters: a wake-up after this
+    // read makes the sleep below return at once.
+    const std::uint32_t seen = readerWakeups_.load();
+    std::uint64_t word = counters_.load();
+    if (WritersIn(word) == 0) return;
+    if ((word & kReadersAsleep) == 0 && !counters_.compare_exchange_strong(word, word | kReadersAsleep)) continue;
+    SleepWhile(readerWakeups_, seen);
+  }
+}
+
+bool ReadWriteLock::WaitForReadersToGo() {
+  for (int read = 0; read < kSpinReads; ++read) {
+    if (ReadersIn(counters_.load(std::memory_order_relaxed)) == 0) return false;
+    Pause();
+  }
+  // Counted as sleeping only while readers are inside, so that a reader is
+  // still to leave and hand over.
+  std::uint32_t seen = writerWakeups_.load();
+  std::uint64_t word = counters_.load();
+  for (;;) {
+    if (ReadersIn(word) == 0) return false;
+    if (counters_.compare_exchange_weak(word, word + kOneSleepingWriter)) break;
+  }
+  for (;;) {
+    SleepWhile(writerWakeups_, seen);
+    seen = writerWakeups_.load();
+    word = counters_.load();
+    for (;;) {
+      // Handed announcements are not tied to a writer: whichever sleeping
+      // writer wakes first takes one up, and the count of sleeping writers
+      // and handed announcements together still says how many wait. With
+      // none handed, the readers gone count as an announcement that got in.
+      std::uint64_t taken;
+      if (HandedIn(word) != 0) {
+        taken = word - kOneHanded + kOneWriter;
+      } else if (ReadersIn(word) == 0) {
+        taken = word - kOneSleepingWriter + kOneWriter;
+      } else {
+        break;  // still counted as sleeping: sleep again
+      }
+      if (counters_.compare_exchange_weak(word, taken)) return true;
     }
-    wakeups_.wait(seen);
-    sleepers_.fetch_sub(1);
-    if (gone(counters_.load(std::memory_order_relaxed))) return;
   }
 }
 
@@ -87,21 +145,21 @@ void ReadWriteLock::LockRead() {
   for (;;) {
     // Announcing while a writer is present would only make the writer's
     // next look fail; wait first, then announce and look.
-    if (WritersIn(counters_.load(std::memory_order_relaxed)) > 0) WaitWhilePresent(kOneWriter);
-    if (WritersIn(counters_.fetch_add(kOneReader)) <= 0) return;
-    Withdraw(kOneReader);
+    if (WritersIn(counters_.load(std::memory_order_relaxed)) != 0) WaitForWritersToGo();
+    if (WritersIn(counters_.fetch_add(kOneReader)) == 0) return;
+    WithdrawReader();
   }
 }
 
 bool ReadWriteLock::TryLockRead() {
-  if (WritersIn(counters_.load(std::memory_order_relaxed)) > 0) return false;
-  if (WritersIn(counters_.fetch_add(kOneReader)) <= 0) return true;
-  Withdraw(kOneReader);
+  if (WritersIn(counters_.load(std::memory_order_relaxed)) != 0) return false;
+  if (WritersIn(counters_.fetch_add(kOneReader)) == 0) return true;
+  WithdrawReader();
   return false;
 }
 
 void ReadWriteLock::UnlockRead() {
-  Withdraw(kOneReader);
+  WithdrawReader();
 }
 
 void ReadWriteLock::LockWrite() {
@@ -109,9 +167,9 @@ void ReadWriteLock::LockWrite() {
   // announcement turns arriving readers away, which lets a steady stream of
   // readers run dry, and only an announcement made in that moment gets in.
   for (;;) {
-    if (ReadersIn(counters_.fetch_add(kOneWriter)) <= 0) break;
-    Withdraw(kOneWriter);
-    WaitWhilePresent(kOneReader);
+    if (ReadersIn(counters_.fetch_add(kOneWriter)) == 0) break;
+    WithdrawWriter();
+    if (WaitForReadersToGo()) break;
   }
   // Writers that got past the readers queue here; the raised writer count
   // keeps new readers out while they wait.
@@ -132,23 +190,23 @@ void ReadWriteLock::QueueOnMutex() {
 }
 
 bool ReadWriteLock::TryLockWrite() {
-  if (ReadersIn(counters_.load(std::memory_order_relaxed)) > 0) return false;
-  if (ReadersIn(counters_.fetch_add(kOneWriter)) <= 0) {
+  if (ReadersIn(counters_.load(std::memory_order_relaxed)) != 0) return false;
+  if (ReadersIn(counters_.fetch_add(kOneWriter)) == 0) {
     QueueOnMutex();
     return true;
   }
-  Withdraw(kOneWriter);
+  WithdrawWriter();
   return false;
 }
 
 void ReadWriteLock::UnlockWrite() {
   mutex_.Unlock();
-  Withdraw(kOneWriter);
+  WithdrawWriter();
 }
 
 bool ReadWriteLock::IsLocked() const {
-  const std::uint64_t counters = counters_.load();
-  return ReadersIn(counters) > 0 || WritersIn(counters) > 0;
+  const std::uint64_t word = counters_.load();
+  return ReadersIn(word) != 0 || WritersIn(word) != 0;
 }
 
 }  // namespace Yorb::Thread

@@ -12,10 +12,19 @@ namespace Yorb::Thread {
 // side is gone before it tries again; neither side has priority. Writers that
 // got past the readers additionally queue on a recursive mutex, so that only
 // one holds the lock, and their raised count keeps new readers out while they
-// wait. The two counters share one 64-bit word (readers in the low half,
-// writers in the high half), so that announcing and looking at the other side
-// is one atomic step. A waiter spins briefly on a plain read, then gives up
-// its time slice; a reader that waits long sleeps until the writers are gone.
+// wait. All counters share one 64-bit word, so that announcing and looking at
+// the other side is one atomic step.
+//
+// A waiter spins briefly on a plain read and then sleeps. Whoever makes its
+// own side's counter fall to zero wakes the other side's sleepers, and only
+// when the word says that some sleep. A writer that sleeps because readers are
+// present is counted as such; the reader whose leaving empties the lock turns
+// every sleeping writer's count into a writer announcement made at that very
+// moment (the moment a looking writer would have got in), so that a woken
+// writer does not find the lock taken again by the next readers. Readers that
+// arrive while readers are inside still get in: a sleeping writer keeps no one
+// out.
+//
 // Not re-entrant across sides: a reader must not ask for the write lock and
 // vice versa. A writer may lock again (the mutex counts its entries); a reader
 // may too, as long as it does not hold the write lock.
@@ -37,35 +46,55 @@ class ReadWriteLock {
 
   bool IsLocked() const;
 
-  std::int32_t GetReaderCount() const { return ReadersIn(counters_.load()); }
-  std::int32_t GetWriterCount() const { return WritersIn(counters_.load()); }
+  std::int32_t GetReaderCount() const { return static_cast<std::int32_t>(ReadersIn(counters_.load())); }
+  std::int32_t GetWriterCount() const { return static_cast<std::int32_t>(WritersIn(counters_.load())); }
 
  private:
+  // The word: readers inside, entries included (bits 0-17), writer
+  // announcements, entries included (18-35), writers asleep until the readers
+  // are gone (36-48), announcements handed to sleeping writers and not yet
+  // taken up by them (49-61; they count as writers), and whether readers sleep
+  // until the writers are gone (63). Sleeping writers are threads, so their
+  // thirteen bits bound nothing that a process can reach.
+  static constexpr int kWriterShift = 18;
+  static constexpr int kSleepingWriterShift = 36;
+  static constexpr int kHandedShift = 49;
   static constexpr std::uint64_t kOneReader = 1;
-  static constexpr std::uint64_t kOneWriter = std::uint64_t{1} << 32;
+  static constexpr std::uint64_t kOneWriter = std::uint64_t{1} << kWriterShift;
+  static constexpr std::uint64_t kOneSleepingWriter = std::uint64_t{1} << kSleepingWriterShift;
+  static constexpr std::uint64_t kOneHanded = std::uint64_t{1} << kHandedShift;
+  static constexpr std::uint64_t kReadersAsleep = std::uint64_t{1} << 63;
+  static constexpr std::uint64_t kReaderMask = (std::uint64_t{1} << kWriterShift) - 1;
+  static constexpr std::uint64_t kWriterMask = (std::uint64_t{1} << (kSleepingWriterShift - kWriterShift)) - 1;
+  static constexpr std::uint64_t kSleepingWriterMask = (std::uint64_t{1} << (kHandedShift - kSleepingWriterShift)) - 1;
+  static constexpr std::uint64_t kHandedMask = (std::uint64_t{1} << (62 - kHandedShift)) - 1;
 
-  static std::int32_t ReadersIn(std::uint64_t counters) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(counters));
+  static std::uint64_t ReadersIn(std::uint64_t word) { return word & kReaderMask; }
+  static std::uint64_t SleepingWritersIn(std::uint64_t word) {
+    return (word >> kSleepingWriterShift) & kSleepingWriterMask;
   }
-  static std::int32_t WritersIn(std::uint64_t counters) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(counters >> 32));
+  static std::uint64_t HandedIn(std::uint64_t word) { return (word >> kHandedShift) & kHandedMask; }
+  // Announced writers and announcements handed to sleeping ones.
+  static std::uint64_t WritersIn(std::uint64_t word) {
+    return ((word >> kWriterShift) & kWriterMask) + HandedIn(word);
   }
 
-  // Takes one announcement (kOneReader or kOneWriter) back; wakes the
-  // sleeping readers when that leaves no writer.
-  void Withdraw(std::uint64_t one);
-  // Returns once the other side's counter reads 0 or less (writers for a
-  // reader, readers for a writer): spinning, then yielding, and for a reader
-  // that has waited long, sleeping.
-  void WaitWhilePresent(std::uint64_t otherSide);
-  void WakeSleepers();
+  void WithdrawReader();
+  void WithdrawWriter();
+  void WaitForWritersToGo();
+  // Answers true when the writer was handed an announcement while it slept
+  // (it then holds one), false when it saw the readers gone and should
+  // announce itself again.
+  bool WaitForReadersToGo();
+  void HandOverToSleepingWriters();
+  void WakeReaders();
   void QueueOnMutex();
 
   std::atomic<std::uint64_t> counters_{0};
-  // Readers asleep in WaitWhilePresent, and the word they sleep on, which a
-  // waker changes before it wakes them.
-  std::atomic<std::uint32_t> sleepers_{0};
-  std::atomic<std::uint32_t> wakeups_{0};
+  // Changed before each wake-up of the sleepers of one side; they sleep on
+  // the value they read before they last looked at the counters.
+  std::atomic<std::uint32_t> readerWakeups_{0};
+  std::atomic<std::uint32_t> writerWakeups_{0};
   Mutex mutex_{Mutex::kDefaultSpinCount};
 };
 

@@ -715,6 +715,147 @@ TEST(Utf8StringSearchReference, RandomTextsAtEveryStart) {
   }
 }
 
+// Texts that open with an ASCII stretch (where character positions are byte
+// offsets) of every length around the point where the string stops looking,
+// then well-formed or malformed pieces; needles at and across the end of the
+// stretch.
+TEST(Utf8StringSearchReference, AsciiStretchesOfEveryLength) {
+  std::mt19937 rng(77);
+  const std::vector<std::string> pieces = {"a", "/", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                           "\x80", "\xC3", "\xE2\x82", "\xFF", "\xA9"};
+  const std::size_t lengths[] = {0, 1, 7, 8, 9, 15, 16, 63, 64, 65, 1016, 1023, 1024, 1025, 1030};
+  for (const std::size_t asciiLength : lengths) {
+    for (int round = 0; round < 12; ++round) {
+      std::string text;
+      for (std::size_t i = 0; i < asciiLength; ++i) text += "ab/"[rng() % 3];
+      const std::size_t tail = rng() % 12;
+      for (std::size_t i = 0; i < tail; ++i) text += pieces[rng() % (round % 2 == 0 ? 5 : pieces.size())];
+      std::string sub = "/";
+      if (!text.empty() && round % 3 != 0) {
+        // Cut around the end of the stretch, so that needles cross it.
+        const std::size_t from = asciiLength >= 3 ? asciiLength - 3 + rng() % 6 : rng() % text.size();
+        if (from < text.size()) sub = text.substr(from, 1 + rng() % 4);
+      }
+      const Utf8String s(text);
+      const Utf8String u(sub);
+      const auto length = static_cast<int>(ReferenceStarts(text).size());
+      std::vector<int> starts = {-1, 0, 1, length - 1, length, length + 1};
+      for (int k = 0; k < 8; ++k) starts.push_back(length > 0 ? static_cast<int>(rng() % length) : 0);
+      for (int delta = -4; delta <= 4; ++delta) starts.push_back(static_cast<int>(asciiLength) + delta);
+      for (const int start : starts) {
+        ASSERT_EQ(s.Find(u, start), ReferenceFind(text, sub, start))
+            << "ascii " << asciiLength << " round " << round << " start " << start;
+        ASSERT_EQ(s.ReverseFind(u, start), ReferenceReverseFind(text, sub, start))
+            << "ascii " << asciiLength << " round " << round << " start " << start;
+      }
+    }
+  }
+}
+
+// The string keeps what it learnt about its leading ASCII bytes between
+// searches: every change of the bytes must make it look again. Each step
+// changes a searched string and a plain model alike, then both are searched.
+TEST(Utf8StringSearchReference, SearchesAfterEveryKindOfChange) {
+  const std::string e = "\xC3\xA9";
+  struct Step {
+    const char* name;
+    void (*change)(Utf8String& s, std::string& model);
+  };
+  const Step steps[] = {
+      {"append a multi-byte character",
+       [](Utf8String& s, std::string& m) {
+         s += "\xC3\xA9/";
+         m += "\xC3\xA9/";
+       }},
+      {"push a multi-byte lead to the front",
+       [](Utf8String& s, std::string& m) {
+         s.PushFront('\xC3');
+         m.insert(m.begin(), '\xC3');
+       }},
+      {"pop it again",
+       [](Utf8String& s, std::string& m) {
+         s.PopFront();
+         m.erase(m.begin());
+       }},
+      {"insert at the front",
+       [](Utf8String& s, std::string& m) {
+         s.InsertBytes(0, "\xE2\x82\xAC", 3);
+         m.insert(0, "\xE2\x82\xAC");
+       }},
+      {"erase the first character",
+       [](Utf8String& s, std::string& m) {
+         s.Erase(0, 1);
+         m.erase(0, ReferenceCharLength(static_cast<unsigned char>(m[0])));
+       }},
+      {"pop the back",
+       [](Utf8String& s, std::string& m) {
+         s.PopBack();
+         m.pop_back();
+       }},
+      {"assign another text",
+       [](Utf8String& s, std::string& m) {
+         s = Utf8String("x\xC3\xA9/y/z");
+         m = "x\xC3\xA9/y/z";
+       }},
+      {"strip an accent in upper case",
+       [](Utf8String& s, std::string& m) {
+         s = Utf8String("\xC3\xA9t\xC3\xA9/a/b");
+         s.ToUpper(false, false, true);
+         m = "ET\xC3\x89/A/B";
+       }},
+      {"move from an ASCII string",
+       [](Utf8String& s, std::string& m) {
+         Utf8String other("plain/ascii/text");
+         other.Find(Utf8String("/"));
+         s = std::move(other);
+         m = "plain/ascii/text";
+       }},
+      {"swap with a multi-byte string",
+       [](Utf8String& s, std::string& m) {
+         Utf8String other("\xC3\xA9\xC3\xA9/q/");
+         other.Find(Utf8String("/"));
+         s.Swap(other);
+         m = "\xC3\xA9\xC3\xA9/q/";
+       }},
+      {"copy an ASCII string",
+       [](Utf8String& s, std::string& m) {
+         const Utf8String other("a/b/c/d");
+         other.Find(Utf8String("/"));
+         s = other;
+         m = "a/b/c/d";
+       }},
+      {"clear and append",
+       [](Utf8String& s, std::string& m) {
+         s.Clear();
+         s.AppendBytes("\xF0\x9F\x98\x80/", 5);
+         m = "\xF0\x9F\x98\x80/";
+       }},
+      {"assign bytes",
+       [](Utf8String& s, std::string& m) {
+         s.AssignBytes("ab/cd", 5);
+         m = "ab/cd";
+       }},
+  };
+  Utf8String s("data/levels/" + e + "t" + e + "/textures/ground.dds");
+  std::string model = "data/levels/" + e + "t" + e + "/textures/ground.dds";
+  const Utf8String needles[] = {Utf8String("/"), Utf8String(e), Utf8String("t" + e)};
+  for (const Step& step : steps) {
+    // Search first, so that the string has learnt about the old bytes.
+    for (const Utf8String& needle : needles) s.Find(needle, 1);
+    step.change(s, model);
+    ASSERT_EQ(s.GetByteLength(), model.size()) << step.name;
+    const auto length = static_cast<int>(ReferenceStarts(model).size());
+    for (const Utf8String& needle : needles) {
+      const std::string sub(needle.GetBuffer(), needle.GetByteLength());
+      for (int start = -1; start <= length + 1; ++start) {
+        EXPECT_EQ(s.Find(needle, start), ReferenceFind(model, sub, start)) << step.name << " start " << start;
+        EXPECT_EQ(s.ReverseFind(needle, start), ReferenceReverseFind(model, sub, start))
+            << step.name << " start " << start;
+      }
+    }
+  }
+}
+
 TEST(Utf8StringCompareReference, SignsMatchTheReference) {
   const std::string e = "\xC3\xA9";
   const std::string x300(300, 'x');
