@@ -774,7 +774,8 @@ int ReverseFindAtEveryCharacter(const char* data, const char* end, const Utf8Str
 
 void Utf8String::FindAsciiPrefix() const {
   const char* end = End();
-  const char* limit = end - data_ > static_cast<std::ptrdiff_t>(kAsciiPrefixLimit) ? data_ + kAsciiPrefixLimit : end;
+  const char* limit =
+      end - data_ > static_cast<std::ptrdiff_t>(kAsciiPrefixLimit) ? data_ + kAsciiPrefixLimit : end;
   const char* p = data_;
   while (limit - p >= 8) {
     std::uint64_t word;
@@ -791,7 +792,7 @@ void Utf8String::FindAsciiPrefix() const {
   asciiPrefix_ = static_cast<std::uint16_t>(p - data_);
 }
 
-int Utf8String::Find(const Utf8String& sub, int start) const {
+int Utf8String::FindCounting(const Utf8String& sub, int start) const {
   if (sub.IsEmpty()) return 0;
   if (start < 0) start = 0;
   // Up to the end of the ASCII stretch, characters are bytes.
@@ -986,10 +987,6 @@ bool Utf8String::Equals(const Utf8String& other) const {
 bool Utf8String::Equals(const char* text) const {
   if (text == nullptr) return IsEmpty();
   return std::strlen(text) == byteCount_ - 1 && std::memcmp(data_, text, byteCount_ - 1) == 0;
-}
-
-int Utf8String::Compare(const Utf8String& other) const {
-  return CompareBytes(data_, other.data_, byteCount_ < other.byteCount_ ? byteCount_ : other.byteCount_);
 }
 
 int Utf8String::CompareSubString(int start, int count, const Utf8String& other) const {
@@ -1204,13 +1201,6 @@ void Utf8String::Utf8ToUtf32String(const char* utf8, std::u32string& out) {
     }
   }
   out.append(block, used);
-}
-
-int Utf8String::CompareBytes(const char* a, const char* b, std::uint32_t n) {
-  const std::size_t i = FirstStopOfComparison(a, b, n);
-  // Past the end, or at a NUL that both texts share: equal.
-  if (i == n || a[i] == b[i]) return 0;
-  return static_cast<signed char>(a[i]) - static_cast<signed char>(b[i]);
 }
 
 bool Utf8String::IsValidUtf8(const char* bytes, int length) {

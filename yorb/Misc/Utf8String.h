@@ -3,9 +3,11 @@
 #include <concepts>
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "yorb/Misc/ByteScan.h"
 #include "yorb/Misc/ErrorStack.h"
 
 namespace Yorb::Misc {
@@ -149,7 +151,22 @@ class Utf8String {
   void FilterWords() { ApplyWordFilter(); }
 
   // Searching; results are character indices, -1 when nothing is found.
-  int Find(const Utf8String& sub, int start = 0) const;
+  int Find(const Utf8String& sub, int start = 0) const {
+    // A single byte from a start inside the known ASCII stretch (a separator
+    // in a path or a name, mostly): one memchr, and a hit in the stretch is
+    // at the character index of its byte offset.
+    if (sub.byteCount_ == 2 && asciiPrefix_ != kAsciiUnknown &&
+        static_cast<std::uint32_t>(start) <= asciiPrefix_) {
+      const void* hit =
+          std::memchr(data_ + start, sub.data_[0], byteCount_ - 1 - static_cast<std::uint32_t>(start));
+      if (hit == nullptr) return kNotFound;
+      if (static_cast<const char*>(hit) < data_ + asciiPrefix_)
+        return static_cast<int>(static_cast<const char*>(hit) - data_);
+      // Not in the stretch: nor anywhere in it after the start.
+      return FindFrom(sub, data_ + asciiPrefix_, asciiPrefix_);
+    }
+    return FindCounting(sub, start);
+  }
   int ReverseFind(const Utf8String& sub, int start = -1) const;
   int FindFirstOf(const Utf8String& set, int start = 0) const;
   int FindFirstNotOf(const Utf8String& set, int start = 0) const;
@@ -170,11 +187,26 @@ class Utf8String {
   bool Equals(const Utf8String& other) const;
   bool Equals(const char* text) const;
   bool NotEquals(const Utf8String& other) const { return !Equals(other); }
-  int Compare(const Utf8String& other) const;
-  bool IsLess(const Utf8String& other) const { return Compare(other) < 0; }
-  bool IsLessOrEqual(const Utf8String& other) const { return Compare(other) <= 0; }
-  bool IsGreater(const Utf8String& other) const { return Compare(other) > 0; }
-  bool IsGreaterOrEqual(const Utf8String& other) const { return Compare(other) >= 0; }
+  int Compare(const Utf8String& other) const {
+    // Inline: most comparisons are of short keys and names.
+    const std::uint32_t n = byteCount_ < other.byteCount_ ? byteCount_ : other.byteCount_;
+#if defined(__x86_64__)
+    if (n <= 16) return CompareShort(data_, other.data_, n);
+#endif
+    return CompareBytes(data_, other.data_, n);
+  }
+  bool IsLess(const Utf8String& other) const {
+    return Compare(other) < 0;
+  }
+  bool IsLessOrEqual(const Utf8String& other) const {
+    return Compare(other) <= 0;
+  }
+  bool IsGreater(const Utf8String& other) const {
+    return Compare(other) > 0;
+  }
+  bool IsGreaterOrEqual(const Utf8String& other) const {
+    return Compare(other) >= 0;
+  }
   int CompareSubString(int start, int count, const Utf8String& other) const;
   int CompareSubStrings(int start, int count, const Utf8String& other, int otherStart, int otherCount) const;
 
@@ -185,7 +217,9 @@ class Utf8String {
   // the conversion fails.
   const char* ToAnsi(std::string& out) const;
   void ToUtf32String(std::u32string& out) const;
-  std::string ToStdString() const { return std::string(data_, byteCount_ - 1); }
+  std::string ToStdString() const {
+    return std::string(data_, byteCount_ - 1);
+  }
 
   // Static functions on raw buffers. Encoders and converters that take an
   // output pointer answer what they would write when it is null.
@@ -206,7 +240,30 @@ class Utf8String {
   // Replace `out` with the conversion of a NUL-terminated UTF-8 text.
   static void Utf8ToWString(const char* utf8, std::u16string& out);
   static void Utf8ToUtf32String(const char* utf8, std::u32string& out);
-  static int CompareBytes(const char* a, const char* b, std::uint32_t n);
+  static int CompareBytes(const char* a, const char* b, std::uint32_t n) {
+    const std::size_t i = FirstStopOfComparison(a, b, n);
+    // Past the end, or at a NUL that both texts share: equal.
+    if (i == n || a[i] == b[i]) return 0;
+    return static_cast<signed char>(a[i]) - static_cast<signed char>(b[i]);
+  }
+#if defined(__x86_64__)
+  // CompareBytes for n <= 16 with one 16-byte look at each text; reads up to
+  // 16 bytes, which every string's buffer holds (64 bytes at least).
+  static int CompareShort(const char* a, const char* b, std::uint32_t n) {
+    using Bytes = char __attribute__((vector_size(16)));
+    Bytes x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    const auto same = static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(x == y));
+    const auto nul = static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(x == Bytes{}));
+    const std::uint32_t stops = (~same | nul) & ((1u << n) - 1);
+    if (stops == 0) return 0;
+    const int i = __builtin_ctz(stops);
+    // At a NUL that both texts share: equal.
+    if (a[i] == b[i]) return 0;
+    return static_cast<signed char>(a[i]) - static_cast<signed char>(b[i]);
+  }
+#endif
   // Strict check; length -1 means up to the NUL; null gives false.
   static bool IsValidUtf8(const char* bytes, int length = -1);
   // Splits at delimiter characters; a token opened just after a delimiter
@@ -222,7 +279,9 @@ class Utf8String {
                         std::uint32_t (*read)(void* file, void* buffer, std::uint32_t count));
   // Byte offset of a character index, clamped to the terminator.
   std::uint32_t ByteOffsetOf(int index) const;
-  const char* End() const { return data_ + byteCount_ - 1; }
+  const char* End() const {
+    return data_ + byteCount_ - 1;
+  }
   // The number of leading bytes that are ASCII (each a character of its
   // own), looked at up to kAsciiPrefixLimit bytes; so for a position in that
   // stretch the character index is the byte offset. Found when first asked
@@ -233,6 +292,8 @@ class Utf8String {
     return asciiPrefix_;
   }
   void FindAsciiPrefix() const;
+  int FindCounting(const Utf8String& sub, int start) const;
+  // Find from `p`, a character start at character `index`.
   int FindFrom(const Utf8String& sub, const char* p, int index) const;
 
   static constexpr std::uint16_t kAsciiUnknown = 0xFFFF;

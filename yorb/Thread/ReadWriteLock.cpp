@@ -46,7 +46,8 @@ void SleepWhile(std::atomic<std::uint32_t>& word, std::uint32_t seen) {
 void WakeAll(std::atomic<std::uint32_t>& word) {
   word.fetch_add(1);
 #if defined(__linux__)
-  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr,
+          0);
 #else
   word.notify_all();
 #endif
@@ -101,7 +102,8 @@ void ReadWriteLock::WaitForWritersToGo() {
     const std::uint32_t seen = readerWakeups_.load();
     std::uint64_t word = counters_.load();
     if (WritersIn(word) == 0) return;
-    if ((word & kReadersAsleep) == 0 && !counters_.compare_exchange_strong(word, word | kReadersAsleep)) continue;
+    if ((word & kReadersAsleep) == 0 && !counters_.compare_exchange_strong(word, word | kReadersAsleep))
+      continue;
     SleepWhile(readerWakeups_, seen);
   }
 }

@@ -65,8 +65,10 @@ class ReadWriteLock {
   static constexpr std::uint64_t kOneHanded = std::uint64_t{1} << kHandedShift;
   static constexpr std::uint64_t kReadersAsleep = std::uint64_t{1} << 63;
   static constexpr std::uint64_t kReaderMask = (std::uint64_t{1} << kWriterShift) - 1;
-  static constexpr std::uint64_t kWriterMask = (std::uint64_t{1} << (kSleepingWriterShift - kWriterShift)) - 1;
-  static constexpr std::uint64_t kSleepingWriterMask = (std::uint64_t{1} << (kHandedShift - kSleepingWriterShift)) - 1;
+  static constexpr std::uint64_t kWriterMask =
+      (std::uint64_t{1} << (kSleepingWriterShift - kWriterShift)) - 1;
+  static constexpr std::uint64_t kSleepingWriterMask =
+      (std::uint64_t{1} << (kHandedShift - kSleepingWriterShift)) - 1;
   static constexpr std::uint64_t kHandedMask = (std::uint64_t{1} << (62 - kHandedShift)) - 1;
 
   static std::uint64_t ReadersIn(std::uint64_t word) { return word & kReaderMask; }

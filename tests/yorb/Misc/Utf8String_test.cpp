@@ -721,8 +721,8 @@ TEST(Utf8StringSearchReference, RandomTextsAtEveryStart) {
 // stretch.
 TEST(Utf8StringSearchReference, AsciiStretchesOfEveryLength) {
   std::mt19937 rng(77);
-  const std::vector<std::string> pieces = {"a", "/", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-                                           "\x80", "\xC3", "\xE2\x82", "\xFF", "\xA9"};
+  const std::vector<std::string> pieces = {"a",    "/",    "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                           "\x80", "\xC3", "\xE2\x82", "\xFF",         "\xA9"};
   const std::size_t lengths[] = {0, 1, 7, 8, 9, 15, 16, 63, 64, 65, 1016, 1023, 1024, 1025, 1030};
   for (const std::size_t asciiLength : lengths) {
     for (int round = 0; round < 12; ++round) {
@@ -896,6 +896,37 @@ TEST(Utf8StringCompareReference, SignsMatchTheReference) {
   // ASCII.
   EXPECT_GT(Utf8String("ab").Compare(Utf8String("ab" + e)), 0);
   EXPECT_LT(Utf8String("ab").Compare(Utf8String("abc")), 0);
+}
+
+// Short texts are compared with one look at 16 bytes of each buffer, past
+// their ends: what lies there (left over from longer contents) must not count.
+TEST(Utf8StringCompareReference, ShortTextsIgnoreBytesPastTheirEnd) {
+  Utf8String erased("abcdefgh");
+  erased.Erase(3);  // "abc", then "\0efgh" left in the buffer
+  EXPECT_EQ(erased.Compare(Utf8String("abc")), 0);
+  EXPECT_EQ(Utf8String("abc").Compare(erased), 0);
+  EXPECT_LT(erased.Compare(Utf8String("abcdefgh")), 0);
+  EXPECT_GT(Utf8String("abcdefgh").Compare(erased), 0);
+  Utf8String popped("texture_groundXYZ");
+  popped.PopBack();
+  popped.PopBack();
+  popped.PopBack();
+  EXPECT_EQ(popped.Compare(Utf8String("texture_ground")), 0);
+  // A NUL at every place and a difference after it, on both sides of 16 bytes.
+  std::mt19937 rng(41);
+  for (std::size_t n = 1; n <= 18; ++n) {
+    for (std::size_t nul = 0; nul < n; ++nul) {
+      std::string a(n, 'k');
+      for (char& c : a) c = static_cast<char>(1 + rng() % 255);
+      a[nul] = 0;
+      std::string b = a;
+      if (nul + 1 < n) b[nul + 1 + rng() % (n - nul - 1)] ^= 0x55;
+      ASSERT_EQ(Sign(Utf8String(a).Compare(Utf8String(b))), ReferenceCompareSign(a, b)) << n << " " << nul;
+      ASSERT_EQ(Sign(Utf8String(b).Compare(Utf8String(a))), ReferenceCompareSign(b, a)) << n << " " << nul;
+      const std::string shorter = a.substr(0, nul);
+      ASSERT_EQ(Sign(Utf8String(shorter).Compare(Utf8String(a))), ReferenceCompareSign(shorter, a)) << n;
+    }
+  }
 }
 
 TEST(Utf8StringCompareReference, RandomTextsOfEveryLength) {
