@@ -296,6 +296,56 @@ TEST(ReadWriteLock, SleepingWaitersOfEitherSideAreWoken) {
   EXPECT_FALSE(lock.IsLocked());
 }
 
+// Several writers asleep behind a reader keep no one out: another reader
+// still gets in. When the last reader leaves, every sleeping writer is let in
+// (one after the other through the mutex), and readers that came meanwhile
+// wait for them and are woken when the last writer leaves.
+TEST(ReadWriteLock, SleepingWritersAreLetInWhenTheLastReaderLeaves) {
+  ReadWriteLock lock;
+  constexpr int kWriters = 6, kLateReaders = 3;
+  long value = 0;
+  std::atomic<int> writesDone{0}, readsDone{0}, violations{0};
+  std::atomic<int> readersInside{1}, writersInside{0};
+  lock.LockRead();
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kWriters; ++i) {
+    threads.emplace_back([&] {
+      WriteLock guard(lock);
+      if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0) ++violations;
+      ++value;
+      writesDone.fetch_add(1);
+      writersInside.fetch_sub(1);
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the writers sleep by now
+  EXPECT_EQ(writesDone.load(), 0);
+  EXPECT_EQ(lock.GetWriterCount(), 0);
+  std::thread other([&] {
+    EXPECT_TRUE(lock.TryLockRead());
+    lock.UnlockRead();
+  });
+  other.join();
+  readersInside.fetch_sub(1);
+  lock.UnlockRead();
+  for (int i = 0; i < kLateReaders; ++i) {
+    threads.emplace_back([&] {
+      ReadLock guard(lock);
+      readersInside.fetch_add(1);
+      if (writersInside.load() != 0) ++violations;
+      readsDone.fetch_add(1);
+      readersInside.fetch_sub(1);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(violations.load(), 0);
+  EXPECT_EQ(writesDone.load(), kWriters);
+  EXPECT_EQ(readsDone.load(), kLateReaders);
+  EXPECT_EQ(value, kWriters);
+  EXPECT_EQ(lock.GetReaderCount(), 0);
+  EXPECT_EQ(lock.GetWriterCount(), 0);
+  EXPECT_FALSE(lock.IsLocked());
+}
+
 // Every thread reads and, one time in sixteen, writes, sometimes through the
 // try forms and sometimes re-entering the write side. Writers move a value
 // between two plain counters whose sum never changes and count their writes.
