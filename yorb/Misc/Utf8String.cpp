@@ -851,7 +851,15 @@ int Utf8String::ReverseFind(const Utf8String& sub, int start) const {
   // well-formed text a byte match of a well-formed needle begins on a
   // character; a match inside a character (malformed text or needle) sends
   // the search to the walk over every character start.
-  const char* hit = FindLastBytes(data_, size, lastStart, sub.GetBuffer(), sub.GetByteLength());
+  const char* hit = nullptr;
+  if (sub.GetByteLength() == 1) {
+    // A single byte (a separator, mostly) goes to memrchr without a detour.
+    if (size == 0) return kNotFound;
+    const std::size_t span = (lastStart < size ? lastStart : size - 1) + 1;
+    hit = static_cast<const char*>(memrchr(data_, *sub.GetBuffer(), span));
+  } else {
+    hit = FindLastBytes(data_, size, lastStart, sub.GetBuffer(), sub.GetByteLength());
+  }
   if (hit == nullptr) return kNotFound;
   if (hit < asciiEnd) return static_cast<int>(hit - data_);
   int index = static_cast<int>(ascii);
