@@ -12,6 +12,29 @@
 
 namespace Yorb::Misc {
 
+namespace Utf8StringDetail {
+
+// Bit i set where the 16 bytes at a and b differ or where a holds a NUL.
+inline std::uint32_t StopMask16(const char* a, const char* b) {
+#if defined(__x86_64__)
+  using Bytes = char __attribute__((vector_size(16)));
+  Bytes x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  const auto same = static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(x == y));
+  const auto nul = static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(x == Bytes{}));
+  return (~same | nul) & 0xFFFFu;
+#else
+  std::uint32_t stops = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (a[i] != b[i] || a[i] == 0) stops |= 1u << i;
+  }
+  return stops;
+#endif
+}
+
+}  // namespace Utf8StringDetail
+
 // The string of all own code: UTF-8 bytes with a terminating NUL, kept in a
 // 64-byte buffer inside the object until they outgrow it, then in a block of
 // StringBufferPool. Positions and counts are characters unless a name says
@@ -190,23 +213,12 @@ class Utf8String {
   int Compare(const Utf8String& other) const {
     // Inline: most comparisons are of short keys and names.
     const std::uint32_t n = byteCount_ < other.byteCount_ ? byteCount_ : other.byteCount_;
-#if defined(__x86_64__)
-    if (n <= 16) return CompareShort(data_, other.data_, n);
-#endif
-    return CompareBytes(data_, other.data_, n);
+    return n <= 16 ? CompareShort(data_, other.data_, n) : CompareBytes(data_, other.data_, n);
   }
-  bool IsLess(const Utf8String& other) const {
-    return Compare(other) < 0;
-  }
-  bool IsLessOrEqual(const Utf8String& other) const {
-    return Compare(other) <= 0;
-  }
-  bool IsGreater(const Utf8String& other) const {
-    return Compare(other) > 0;
-  }
-  bool IsGreaterOrEqual(const Utf8String& other) const {
-    return Compare(other) >= 0;
-  }
+  bool IsLess(const Utf8String& other) const { return Compare(other) < 0; }
+  bool IsLessOrEqual(const Utf8String& other) const { return Compare(other) <= 0; }
+  bool IsGreater(const Utf8String& other) const { return Compare(other) > 0; }
+  bool IsGreaterOrEqual(const Utf8String& other) const { return Compare(other) >= 0; }
   int CompareSubString(int start, int count, const Utf8String& other) const;
   int CompareSubStrings(int start, int count, const Utf8String& other, int otherStart, int otherCount) const;
 
@@ -217,9 +229,7 @@ class Utf8String {
   // the conversion fails.
   const char* ToAnsi(std::string& out) const;
   void ToUtf32String(std::u32string& out) const;
-  std::string ToStdString() const {
-    return std::string(data_, byteCount_ - 1);
-  }
+  std::string ToStdString() const { return std::string(data_, byteCount_ - 1); }
 
   // Static functions on raw buffers. Encoders and converters that take an
   // output pointer answer what they would write when it is null.
@@ -246,24 +256,16 @@ class Utf8String {
     if (i == n || a[i] == b[i]) return 0;
     return static_cast<signed char>(a[i]) - static_cast<signed char>(b[i]);
   }
-#if defined(__x86_64__)
   // CompareBytes for n <= 16 with one 16-byte look at each text; reads up to
   // 16 bytes, which every string's buffer holds (64 bytes at least).
   static int CompareShort(const char* a, const char* b, std::uint32_t n) {
-    using Bytes = char __attribute__((vector_size(16)));
-    Bytes x, y;
-    std::memcpy(&x, a, sizeof x);
-    std::memcpy(&y, b, sizeof y);
-    const auto same = static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(x == y));
-    const auto nul = static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(x == Bytes{}));
-    const std::uint32_t stops = (~same | nul) & ((1u << n) - 1);
+    const std::uint32_t stops = Utf8StringDetail::StopMask16(a, b) & ((1u << n) - 1);
     if (stops == 0) return 0;
     const int i = __builtin_ctz(stops);
     // At a NUL that both texts share: equal.
     if (a[i] == b[i]) return 0;
     return static_cast<signed char>(a[i]) - static_cast<signed char>(b[i]);
   }
-#endif
   // Strict check; length -1 means up to the NUL; null gives false.
   static bool IsValidUtf8(const char* bytes, int length = -1);
   // Splits at delimiter characters; a token opened just after a delimiter
@@ -279,9 +281,7 @@ class Utf8String {
                         std::uint32_t (*read)(void* file, void* buffer, std::uint32_t count));
   // Byte offset of a character index, clamped to the terminator.
   std::uint32_t ByteOffsetOf(int index) const;
-  const char* End() const {
-    return data_ + byteCount_ - 1;
-  }
+  const char* End() const { return data_ + byteCount_ - 1; }
   // The number of leading bytes that are ASCII (each a character of its
   // own), looked at up to kAsciiPrefixLimit bytes; so for a position in that
   // stretch the character index is the byte offset. Found when first asked
