@@ -193,7 +193,8 @@ TaskManager::~TaskManager() {
   // The tasks stay linked among themselves but no longer know a manager.
   for (std::size_t i = 0; i < headCount; ++i) {
     TaskLink& head = slots_->heads[i];
-    for (TaskLink* link = head.next; link != &head; link = link->next) static_cast<FrameTask*>(link)->manager_ = nullptr;
+    for (TaskLink* link = head.next; link != &head; link = link->next)
+      static_cast<FrameTask*>(link)->manager_ = nullptr;
   }
   for (std::size_t i = 0; i < headCount; ++i) {
     DetachHead(slots_->heads[i]);
@@ -441,7 +442,8 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
     std::int32_t index = 0;
     for (TaskLink* link = list.next; link != &list; link = link->next, ++index) {
       auto* task = static_cast<FrameTask*>(link);
-      const PlanEntry entry{task->invoker_ && task->member_ ? task->member_ : &CallNothing, task->owner_, task};
+      const PlanEntry entry{task->invoker_ && task->member_ ? task->member_ : &CallNothing, task->owner_,
+                            task};
       even[end - 1 - index] = entry;
       odd[begin + index] = entry;
     }
@@ -490,9 +492,9 @@ void TaskManager::Settle(FramePlan& plan) {
   std::int32_t called = 0;
   if (slots.running == &plan) {
     const auto position = static_cast<std::int32_t>(slots.cursor - calls);
-    const PlanSegment* found =
-        std::upper_bound(plan.segments, plan.segments + plan.segmentCount, position,
-                         [](std::int32_t value, const PlanSegment& segment) { return value < segment.begin; });
+    const PlanSegment* found = std::upper_bound(
+        plan.segments, plan.segments + plan.segmentCount, position,
+        [](std::int32_t value, const PlanSegment& segment) { return value < segment.begin; });
     split = static_cast<std::int32_t>(found - plan.segments) - 1;
     called = position - plan.segments[split].begin + 1;
   }

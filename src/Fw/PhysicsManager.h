@@ -37,7 +37,8 @@ class PhysicsMessageFilter : public IPhysicsMessageHandler {
 // shapes, in the current colour (white at first) and with the lit switch
 // (on at first) passed to every 3D shape. Allocated through the physics
 // library's allocator, as the library's own objects are.
-class PhysicsRenderer : public IDebugRenderable, public ::YORB::Ulka::Engine::Dramo::Base::Memory::Allocatable {
+class PhysicsRenderer : public IDebugRenderable,
+                        public ::YORB::Ulka::Engine::Dramo::Base::Memory::Allocatable {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Phy";
   static constexpr float kPlaneExtent = 10000.0f;
@@ -62,8 +63,9 @@ class PhysicsRenderer : public IDebugRenderable, public ::YORB::Ulka::Engine::Dr
   void DrawCapsule(const Math::Matrix& matrix, float radius, float height) override;
   void DrawCylinder(const Math::Matrix& matrix, float radius, float height) override;
   void DrawBox(const Math::Matrix& transform, const Math::Vector& extents) override;
-  void DrawTriangleMesh(const Math::Matrix& transform, const Math::Vector* vertices, std::uint32_t vertexCount,
-                        const std::uint32_t* indices, std::uint32_t indexCount) override;
+  void DrawTriangleMesh(const Math::Matrix& transform, const Math::Vector* vertices,
+                        std::uint32_t vertexCount, const std::uint32_t* indices,
+                        std::uint32_t indexCount) override;
   void DrawArrow(const Math::Vector& from, const Math::Vector& to) override;
   void DrawText(const Math::Vector& position, const char* text) override;
   // Screen positions in viewport pixels. The render interface has no screen
