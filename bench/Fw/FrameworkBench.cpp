@@ -1,6 +1,7 @@
 // The framework's cost per frame: an empty frame (no modules, no device) with
 // N no-op tasks linked over the update range, against a hand-written loop that
-// calls the same N functions through a plain array.
+// calls the same N functions through a plain array. N = 0 shows the frame's
+// fixed cost: the framework's own tasks and managers, its markers and ranges.
 
 #include <benchmark/benchmark.h>
 
@@ -74,7 +75,7 @@ void PlainLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(FrameworkFrame)->ArgsProduct({{10, 100, 1000}, {0, 1}});
+BENCHMARK(FrameworkFrame)->ArgsProduct({{0, 10, 100, 1000}, {0, 1}});
 BENCHMARK(PlainLoop)->Arg(10)->Arg(100)->Arg(1000);
 
 }  // namespace

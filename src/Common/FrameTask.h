@@ -37,7 +37,10 @@ struct TaskLink {
 
 // A unit of per-frame work, embedded in its owner: a member function of the
 // owner linked into the task manager's list for its priority. The task is
-// unlinked when it is destroyed.
+// unlinked when it is destroyed. A linked task tells its manager before it
+// leaves its list or changes its call (the manager may run a list from a
+// plan made when it last changed), so a linked task is only ever taken out
+// through Unlink, Link or Relink, never through Detach.
 class FrameTask : public TaskLink {
  public:
   using MemberCall = void (*)(void* owner, void* argument);
@@ -45,7 +48,7 @@ class FrameTask : public TaskLink {
   using Invoker = void (*)(void* owner, MemberCall member, void* argument);
 
   FrameTask() = default;
-  ~FrameTask() { Detach(); }
+  ~FrameTask() { Unlink(); }
 
   // Calls the member with the run's argument (for update and interval tasks
   // a pointer to the frame's elapsed ticks).
@@ -57,6 +60,7 @@ class FrameTask : public TaskLink {
   // invoked with the run's argument, one without parameters without it.
   template <auto Method, class Owner>
   void Bind(Owner* owner, std::int32_t priority, const char* name) {
+    NoteCallChange();
     owner_ = owner;
     priority_ = priority;
     subList_ = 0;
@@ -79,7 +83,7 @@ class FrameTask : public TaskLink {
   // manager's range.
   bool Link();
   bool Link(TaskManager& manager);
-  void Unlink() { Detach(); }
+  void Unlink();
   // Moves the task to another priority and links it there. Refused (false,
   // the task stays where it was) for a priority outside the manager's range.
   bool Relink(std::int32_t priority);
@@ -105,8 +109,16 @@ class FrameTask : public TaskLink {
   const char* GetName() const { return name_; }
   void* GetOwner() const { return owner_; }
   Invoker GetInvoker() const { return invoker_; }
+  // The manager whose list holds the task; null while it is not linked (or
+  // after that manager has gone).
+  TaskManager* GetManager() const { return manager_; }
 
  private:
+  friend class TaskManager;
+
+  // Tells the manager of a linked task that its call is about to change.
+  void NoteCallChange();
+
   template <class T>
   struct MethodTraits;
   template <class R, class C, class P>
@@ -124,6 +136,7 @@ class FrameTask : public TaskLink {
   std::int32_t priority_ = -1;
   std::int32_t subList_ = 0;
   const char* name_ = nullptr;
+  TaskManager* manager_ = nullptr;
 };
 
 inline void FrameTask::InvokeWithArgument(void* owner, MemberCall member, void* argument) {

@@ -35,7 +35,73 @@ std::size_t PendingWords(std::int32_t priorityCount) {
                                (static_cast<std::size_t>(priorityCount) + kBitsPerWord - 1) / kBitsPerWord);
 }
 
+void* TryAllocateFrom(Memory::MemorySpace* space, std::size_t size) {
+  return space ? space->Allocate(size, kTaskTag) : Memory::AllocateFromCurrentSpace(size, kTaskTag);
+}
+
+// What a planned run calls for a task that was never bound.
+void CallNothing(void*, void*) {}
+
+// Reverses a ring in place, its head included: what a run of the list does
+// to it when no task changes anything.
+void ReverseRing(TaskLink& head) {
+  TaskLink* link = &head;
+  do {
+    TaskLink* next = link->next;
+    link->next = link->previous;
+    link->previous = next;
+    link = next;
+  } while (link != &head);
+}
+
+// One call of a plan.
+struct PlanEntry {
+  FrameTask::MemberCall member;
+  void* owner;
+  FrameTask* task;
+};
+
+// The calls of one priority within a plan start at `begin`.
+struct PlanSegment {
+  std::int32_t priority;
+  std::int32_t begin;
+};
+
 }  // namespace
+
+// The calls of a range, made from its lists when they had not changed since
+// the range's last run. Each run of a list reverses it, so the plan holds the
+// calls of the next run and of the one after, and its runs alternate between
+// them; `flips` counts the runs made from the plan, which the lists (left
+// untouched) are behind. Live only while nothing has changed since it was
+// made: every change settles the plan first.
+struct TaskManager::FramePlan {
+  std::int32_t first = 0;
+  std::int32_t last = -1;
+  bool used = false;
+  bool live = false;
+  // The manager's generation at the end of the range's last run: a range
+  // gets a plan when it comes round again with nothing changed.
+  std::uint64_t quietAt = ~std::uint64_t{0};
+  std::uint64_t lastUse = 0;
+  // The slots (bits) of the other used ranges that meet this one.
+  std::uint32_t overlaps = 0;
+  // The slot whose range ran after this one last time: frames run their
+  // ranges in the same order, so it is looked at first.
+  std::int32_t successor = 0;
+  std::uint32_t flips = 0;
+  std::int32_t count = 0;
+  std::int32_t segmentCount = 0;
+  std::int32_t entryCapacity = 0;
+  std::int32_t segmentCapacity = 0;
+  // 2 x entryCapacity: the calls of an even run, then those of an odd one.
+  PlanEntry* entries = nullptr;
+  // segmentCount + 1, the last one only marking the end.
+  PlanSegment* segments = nullptr;
+
+  PlanEntry* Calls(bool odd) const { return entries + (odd ? entryCapacity : 0); }
+  bool Meets(std::int32_t from, std::int32_t to) const { return first <= to && from <= last; }
+};
 
 struct TaskManager::SlotTable {
   Memory::MemorySpace* space;
@@ -50,6 +116,18 @@ struct TaskManager::SlotTable {
   // One call-order memo a priority (see RunList).
   CallOrder* orders = nullptr;
   bool frameFlag = false;
+  // Counts the changes of the lists (every BeforeChange).
+  std::uint64_t generation = 0;
+  std::uint64_t runClock = 0;
+  FramePlan* plans = nullptr;  // kPlanCount
+  // One bit a live plan.
+  std::uint32_t livePlans = 0;
+  std::int32_t lastSlot = 0;
+  // The plan being run and the call it is making.
+  FramePlan* running = nullptr;
+  const PlanEntry* cursor = nullptr;
+  // The priority a planned run was in when a change settled it.
+  std::int32_t splitPriority = -1;
 };
 
 // The order in which a priority's tasks were called last time, so that the
@@ -94,6 +172,8 @@ TaskManager::TaskManager(std::int32_t priorityCount, Memory::MemorySpace* tableS
   std::fill_n(slots_->pending, words, std::uint64_t{0});
   new (&slots_->work[0]) TaskLink();
   new (&slots_->work[1]) TaskLink();
+  slots_->plans = static_cast<FramePlan*>(AllocateFrom(tableSpace_, kPlanCount * sizeof(FramePlan)));
+  for (int i = 0; i < kPlanCount; ++i) new (&slots_->plans[i]) FramePlan();
   workerEvent_ = Platform::CreateEvent(false, false);
   g_instance = this;
 }
@@ -101,7 +181,21 @@ TaskManager::TaskManager(std::int32_t priorityCount, Memory::MemorySpace* tableS
 TaskManager::~TaskManager() {
   worker_.Join();
   if (workerEvent_) Platform::CloseHandle(workerEvent_);
+  for (int i = 0; i < kPlanCount; ++i) {
+    FramePlan& plan = slots_->plans[i];
+    if (plan.live) Settle(plan);
+    if (plan.entries) Memory::FreeEngineBlock(plan.entries);
+    if (plan.segments) Memory::FreeEngineBlock(plan.segments);
+    plan.~FramePlan();
+  }
+  Memory::FreeEngineBlock(slots_->plans);
   std::size_t headCount = 2 * static_cast<std::size_t>(priorityCount_);
+  // The tasks stay linked among themselves but no longer know a manager.
+  for (std::size_t i = 0; i < headCount; ++i) {
+    TaskLink& head = slots_->heads[i];
+    for (TaskLink* link = head.next; link != &head; link = link->next)
+      static_cast<FrameTask*>(link)->manager_ = nullptr;
+  }
   for (std::size_t i = 0; i < headCount; ++i) {
     DetachHead(slots_->heads[i]);
     slots_->heads[i].~TaskLink();
@@ -130,9 +224,22 @@ TaskLink* TaskManager::GetList(std::int32_t priority, std::int32_t subList) {
   if (!IsValidPriority(priority) || subList < 0) return nullptr;
   std::int64_t index = 2 * std::int64_t{priority} + subList + 1;
   if (index >= 2 * std::int64_t{priorityCount_}) return nullptr;
+  BeforeChange();
   // Only sub-list 0 is run; the caller may be about to link into it.
   if (subList == 0) slots_->pending[priority / kBitsPerWord] |= std::uint64_t{1} << (priority % kBitsPerWord);
   return &slots_->heads[index];
+}
+
+void TaskManager::BeforeChange() {
+  SettleSlots(slots_->livePlans);
+  ++slots_->generation;
+}
+
+void TaskManager::SettleSlots(std::uint32_t slots) {
+  while (slots != 0) {
+    Settle(slots_->plans[std::countr_zero(slots)]);
+    slots &= slots - 1;
+  }
 }
 
 void TaskManager::SetFrameFlag(bool flag) {
@@ -142,17 +249,44 @@ void TaskManager::SetFrameFlag(bool flag) {
 void TaskManager::Run(std::int32_t first, std::int32_t last, void* argument) {
   first = std::max(first, 0);
   last = std::min(last, priorityCount_ - 1);
+  if (first > last) return;
   TaskInvoker invoke = currentInvoker_ ? currentInvoker_ : &InvokePlain;
-  std::uint64_t* pending = slots_->pending;
-  for (std::int32_t priority = first; priority <= last; ++priority) {
-    // Re-read every step: a task run below may link into a later priority.
-    const std::uint64_t bits = pending[priority / kBitsPerWord] >> (priority % kBitsPerWord);
-    if (bits == 0) {
-      priority |= kBitsPerWord - 1;  // the rest of this word is empty
-      continue;
+  if (invoke != &InvokePlain) {
+    // Every call goes through the profiling invoker: along the lists.
+    for (int i = 0; i < kPlanCount; ++i) {
+      FramePlan& plan = slots_->plans[i];
+      if (plan.live && plan.Meets(first, last)) Settle(plan);
     }
-    priority += std::countr_zero(bits);
-    if (priority > last) break;
+    RunExact(first, last, invoke, argument);
+    return;
+  }
+  FramePlan& plan = PlanSlot(first, last);
+  // Live plans of ranges that meet this one are behind on lists it runs.
+  SettleSlots(slots_->livePlans & plan.overlaps);
+  if (!plan.live && plan.quietAt == slots_->generation) BuildPlan(plan);
+  if (plan.live) {
+    RunPlan(plan, argument);
+  } else {
+    RunExact(first, last, invoke, argument);
+  }
+  plan.quietAt = slots_->generation;
+}
+
+std::int32_t TaskManager::NextPending(std::int32_t priority, std::int32_t last) const {
+  const std::uint64_t* pending = slots_->pending;
+  while (priority <= last) {
+    const std::uint64_t bits = pending[priority / kBitsPerWord] >> (priority % kBitsPerWord);
+    if (bits != 0) return priority + std::countr_zero(bits);
+    priority = (priority | (kBitsPerWord - 1)) + 1;  // the rest of this word is empty
+  }
+  return last + 1;
+}
+
+void TaskManager::RunExact(std::int32_t first, std::int32_t last, TaskInvoker invoke, void* argument) {
+  std::uint64_t* pending = slots_->pending;
+  // Re-read every step: a task run below may link into a later priority.
+  for (std::int32_t priority = NextPending(first, last); priority <= last;
+       priority = NextPending(priority + 1, last)) {
     if (slots_->heads[2 * priority + 1].IsEmpty()) {
       pending[priority / kBitsPerWord] &= ~(std::uint64_t{1} << (priority % kBitsPerWord));
       continue;
@@ -176,7 +310,6 @@ void TaskManager::RunList(std::int32_t priority, TaskInvoker invoke, void* argum
     }
     return;
   }
-  CallOrder& order = slots_->orders[priority];
   // Move the whole list onto the (empty) work list, keeping its order.
   work.next = list.next;
   work.previous = list.previous;
@@ -184,7 +317,13 @@ void TaskManager::RunList(std::int32_t priority, TaskInvoker invoke, void* argum
   work.previous->next = &work;
   list.next = &list;
   list.previous = &list;
-  bool predicted = order.valid;
+  RunWork(priority, slots_->orders[priority].valid, invoke, argument);
+}
+
+void TaskManager::RunWork(std::int32_t priority, bool predicted, TaskInvoker invoke, void* argument) {
+  TaskLink& list = slots_->heads[2 * priority + 1];
+  TaskLink& work = slots_->work[1];
+  CallOrder& order = slots_->orders[priority];
   std::int32_t step = 0;
   while (!work.IsEmpty()) {
     auto* task = static_cast<FrameTask*>(work.previous);
@@ -215,6 +354,177 @@ void TaskManager::RunList(std::int32_t priority, TaskInvoker invoke, void* argum
   } else {
     RememberOrder(list, order);
   }
+}
+
+TaskManager::FramePlan& TaskManager::PlanSlot(std::int32_t first, std::int32_t last) {
+  SlotTable& slots = *slots_;
+  ++slots.runClock;
+  std::int32_t index = slots.plans[slots.lastSlot].successor;
+  if (!slots.plans[index].used || slots.plans[index].first != first || slots.plans[index].last != last) {
+    index = FindSlot(first, last);
+    slots.plans[slots.lastSlot].successor = index;
+  }
+  slots.lastSlot = index;
+  FramePlan& plan = slots.plans[index];
+  plan.lastUse = slots.runClock;
+  return plan;
+}
+
+std::int32_t TaskManager::FindSlot(std::int32_t first, std::int32_t last) {
+  SlotTable& slots = *slots_;
+  std::int32_t oldest = 0;
+  for (std::int32_t i = 0; i < kPlanCount; ++i) {
+    const FramePlan& plan = slots.plans[i];
+    if (plan.used && plan.first == first && plan.last == last) return i;
+    const FramePlan& candidate = slots.plans[oldest];
+    if (!plan.used ? candidate.used : candidate.used && plan.lastUse < candidate.lastUse) oldest = i;
+  }
+  // A range not seen before takes a free slot or the one unused longest.
+  FramePlan& plan = slots.plans[oldest];
+  if (plan.live) Settle(plan);
+  const std::uint32_t bit = std::uint32_t{1} << oldest;
+  for (std::int32_t i = 0; i < kPlanCount; ++i) slots.plans[i].overlaps &= ~bit;
+  plan.used = true;
+  plan.first = first;
+  plan.last = last;
+  plan.quietAt = ~std::uint64_t{0};
+  plan.overlaps = 0;
+  for (std::int32_t i = 0; i < kPlanCount; ++i) {
+    FramePlan& other = slots.plans[i];
+    if (i == oldest || !other.used || !other.Meets(first, last)) continue;
+    other.overlaps |= bit;
+    plan.overlaps |= std::uint32_t{1} << i;
+  }
+  return oldest;
+}
+
+bool TaskManager::BuildPlan(FramePlan& plan) {
+  SlotTable& slots = *slots_;
+  std::int32_t taskCount = 0;
+  std::int32_t segmentCount = 0;
+  for (std::int32_t priority = NextPending(plan.first, plan.last); priority <= plan.last;
+       priority = NextPending(priority + 1, plan.last)) {
+    const TaskLink& list = slots.heads[2 * priority + 1];
+    if (list.IsEmpty()) {
+      slots.pending[priority / kBitsPerWord] &= ~(std::uint64_t{1} << (priority % kBitsPerWord));
+      continue;
+    }
+    ++segmentCount;
+    for (const TaskLink* link = list.next; link != &list; link = link->next) ++taskCount;
+  }
+  if (taskCount > plan.entryCapacity) {
+    const std::int32_t capacity = std::max(taskCount, 2 * plan.entryCapacity);
+    void* block = TryAllocateFrom(tableSpace_, 2 * static_cast<std::size_t>(capacity) * sizeof(PlanEntry));
+    if (!block) return false;  // the range simply runs along its lists
+    if (plan.entries) Memory::FreeEngineBlock(plan.entries);
+    plan.entries = static_cast<PlanEntry*>(block);
+    plan.entryCapacity = capacity;
+  }
+  if (segmentCount + 1 > plan.segmentCapacity) {
+    const std::int32_t capacity = std::max(segmentCount + 1, 2 * plan.segmentCapacity);
+    void* block = TryAllocateFrom(tableSpace_, static_cast<std::size_t>(capacity) * sizeof(PlanSegment));
+    if (!block) return false;
+    if (plan.segments) Memory::FreeEngineBlock(plan.segments);
+    plan.segments = static_cast<PlanSegment*>(block);
+    plan.segmentCapacity = capacity;
+  }
+  PlanEntry* even = plan.Calls(false);
+  PlanEntry* odd = plan.Calls(true);
+  std::int32_t begin = 0;
+  std::int32_t segment = 0;
+  for (std::int32_t priority = NextPending(plan.first, plan.last); priority <= plan.last;
+       priority = NextPending(priority + 1, plan.last)) {
+    const TaskLink& list = slots.heads[2 * priority + 1];
+    std::int32_t end = begin;
+    for (const TaskLink* link = list.next; link != &list; link = link->next) ++end;
+    // The next run calls the list from its tail; the run after, whose list
+    // is the reverse, from its head again.
+    std::int32_t index = 0;
+    for (TaskLink* link = list.next; link != &list; link = link->next, ++index) {
+      auto* task = static_cast<FrameTask*>(link);
+      const PlanEntry entry{task->invoker_ && task->member_ ? task->member_ : &CallNothing, task->owner_,
+                            task};
+      even[end - 1 - index] = entry;
+      odd[begin + index] = entry;
+    }
+    plan.segments[segment++] = PlanSegment{priority, begin};
+    begin = end;
+  }
+  plan.segments[segment] = PlanSegment{plan.last + 1, begin};
+  plan.count = begin;
+  plan.segmentCount = segment;
+  plan.flips = 0;
+  plan.live = true;
+  slots.livePlans |= std::uint32_t{1} << (&plan - slots.plans);
+  return true;
+}
+
+void TaskManager::RunPlan(FramePlan& plan, void* argument) {
+  SlotTable& slots = *slots_;
+  const PlanEntry* call = plan.Calls(plan.flips & 1);
+  const PlanEntry* const end = call + plan.count;
+  slots.running = &plan;
+  for (; call != end; ++call) {
+    slots.cursor = call;
+    call->member(call->owner, argument);
+    // A change settles the plan before it is made.
+    if (!plan.live) break;
+  }
+  slots.running = nullptr;
+  if (call == end) {
+    ++plan.flips;
+    return;
+  }
+  // The lists are exact as of the call that changed them: the rest of that
+  // priority waits in the work list, and the run goes on along the lists.
+  const std::int32_t priority = slots.splitPriority;
+  RunWork(priority, false, &InvokePlain, argument);
+  RunExact(priority + 1, plan.last, &InvokePlain, argument);
+}
+
+void TaskManager::Settle(FramePlan& plan) {
+  SlotTable& slots = *slots_;
+  const bool odd = (plan.flips & 1) != 0;
+  const PlanEntry* calls = plan.Calls(odd);
+  // In a planned run: the priority being run and the calls made in it (the
+  // current one included); the priorities before it have run once more.
+  std::int32_t split = -1;
+  std::int32_t called = 0;
+  if (slots.running == &plan) {
+    const auto position = static_cast<std::int32_t>(slots.cursor - calls);
+    const PlanSegment* found = std::upper_bound(
+        plan.segments, plan.segments + plan.segmentCount, position,
+        [](std::int32_t value, const PlanSegment& segment) { return value < segment.begin; });
+    split = static_cast<std::int32_t>(found - plan.segments) - 1;
+    called = position - plan.segments[split].begin + 1;
+  }
+  for (std::int32_t i = 0; i < plan.segmentCount; ++i) {
+    const PlanSegment& segment = plan.segments[i];
+    TaskLink& list = slots.heads[2 * segment.priority + 1];
+    CallOrder& order = slots.orders[segment.priority];
+    if (i == split) {
+      // As the run along the lists leaves them at this call: the tasks
+      // called so far re-appended in call order, the others in the work
+      // list in their list order.
+      const std::int32_t count = plan.segments[i + 1].begin - segment.begin;
+      const PlanEntry* entries = calls + segment.begin;
+      TaskLink& work = slots.work[1];
+      list.next = list.previous = &list;
+      work.next = work.previous = &work;
+      for (std::int32_t j = 0; j < called; ++j) list.Append(entries[j].task);
+      for (std::int32_t j = count - 1; j >= called; --j) work.Append(entries[j].task);
+      order.valid = false;
+      slots.splitPriority = segment.priority;
+      continue;
+    }
+    const bool reversed = odd != (i < split);
+    if (reversed) {
+      ReverseRing(list);
+      order.backwards = !order.backwards;
+    }
+  }
+  plan.live = false;
+  slots.livePlans &= ~(std::uint32_t{1} << (&plan - slots.plans));
 }
 
 void TaskManager::RememberOrder(const TaskLink& list, CallOrder& order) {
@@ -258,6 +568,18 @@ void TaskManager::InvokePlain(std::int32_t, FrameTask* task, void* argument) {
   task->Invoke(argument);
 }
 
+void FrameTask::Unlink() {
+  if (manager_) {
+    manager_->BeforeChange();
+    manager_ = nullptr;
+  }
+  Detach();
+}
+
+void FrameTask::NoteCallChange() {
+  if (manager_ && IsLinked()) manager_->BeforeChange();
+}
+
 bool FrameTask::Link() {
   TaskManager* manager = TaskManager::GetInstance();
   return manager && Link(*manager);
@@ -266,9 +588,11 @@ bool FrameTask::Link() {
 bool FrameTask::Link(TaskManager& manager) {
   TaskLink* list = manager.GetList(priority_, subList_);
   if (!list) return false;
+  if (manager_ && manager_ != &manager) manager_->BeforeChange();
   // Appending a task that is still in a list would break both rings.
   Detach();
   list->Append(this);
+  manager_ = &manager;
   return true;
 }
 
@@ -280,9 +604,11 @@ bool FrameTask::Relink(std::int32_t priority) {
 bool FrameTask::Relink(TaskManager& manager, std::int32_t priority) {
   TaskLink* list = manager.GetList(priority, subList_);
   if (!list) return false;
+  if (manager_ && manager_ != &manager) manager_->BeforeChange();
   Detach();
   priority_ = priority;
   list->Append(this);
+  manager_ = &manager;
   return true;
 }
 

@@ -17,6 +17,15 @@ namespace YORB::Ulka::Engine::Common {
 // thread. Within one priority a run calls the tasks from the list's tail and
 // re-appends each one, so the order alternates from frame to frame. Nothing is
 // locked and no task is owned.
+//
+// A range whose lists did not change since its last run is run from a plan:
+// one array of its calls in order, made once, run straight through while
+// nothing changes. The lists are then left as they are and only the plan
+// remembers how many runs they are behind; before anything looks at or
+// changes a list (GetList, a task's Link, Relink, Unlink, Bind or
+// destruction) the lists are made exact again and the plan is dropped. A
+// change during a planned run makes them exact as of the call that made it,
+// and the run goes on along the lists.
 class TaskManager {
  public:
   // The framework's count: draw 0-99, update 100-499, interval 500-549.
@@ -36,8 +45,12 @@ class TaskManager {
   static TaskManager* GetInstance();
 
   bool IsValidPriority(std::int32_t priority) const { return priority >= 0 && priority < priorityCount_; }
-  // The list head of (priority, sub-list); null outside the range.
+  // The list head of (priority, sub-list); null outside the range. The lists
+  // are exact afterwards (the caller may read or change them).
   TaskLink* GetList(std::int32_t priority, std::int32_t subList);
+  // A linked task calls this before it leaves its list or changes its call:
+  // the lists are made exact and every plan is dropped.
+  void BeforeChange();
 
   // Runs the lists of priorities first to last inclusive with the current
   // invoker; the range is clipped to the valid priorities.
@@ -60,9 +73,31 @@ class TaskManager {
  private:
   struct SlotTable;
   struct CallOrder;
+  struct FramePlan;
 
+  // Ranges a frame runs: draw (four or five), update, interval, and the
+  // reduced frame's two.
+  static constexpr int kPlanCount = 8;
+
+  void RunExact(std::int32_t first, std::int32_t last, TaskInvoker invoke, void* argument);
   void RunList(std::int32_t priority, TaskInvoker invoke, void* argument);
+  // Calls the work list's tasks from its tail, re-appending each to the list
+  // of the priority.
+  void RunWork(std::int32_t priority, bool predicted, TaskInvoker invoke, void* argument);
   void RememberOrder(const TaskLink& list, CallOrder& order);
+  // The first priority from `priority` on whose list may hold tasks, or
+  // last + 1.
+  std::int32_t NextPending(std::int32_t priority, std::int32_t last) const;
+
+  // The plan slot of a range, claimed for it when it is new.
+  FramePlan& PlanSlot(std::int32_t first, std::int32_t last);
+  std::int32_t FindSlot(std::int32_t first, std::int32_t last);
+  bool BuildPlan(FramePlan& plan);
+  void RunPlan(FramePlan& plan, void* argument);
+  // Makes the lists of the plan exact and drops it.
+  void Settle(FramePlan& plan);
+  // Settles the plans of the slots whose bits are set.
+  void SettleSlots(std::uint32_t slots);
 
   Memory::MemorySpace* tableSpace_;
   Memory::MemorySpace* debugSpace_;

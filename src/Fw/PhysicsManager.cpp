@@ -71,10 +71,6 @@ PhysicsMessageFilter& PhysicsMessageFilter::Instance() {
   return filter;
 }
 
-void PhysicsRenderer::SetColourBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-  SetColour(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
-}
-
 void PhysicsRenderer::SetColour(float r, float g, float b, float a) {
   colour_[0] = r;
   colour_[1] = g;
@@ -176,7 +172,7 @@ PhysicsManager::PhysicsManager(IPhysicsLibrary* library) : library_(library) {
     library_->AddGlobalReference(kGlobalOption0, kGlobalOption1, kGlobalFlag);
     library_->SetMessageHandler(&PhysicsMessageFilter::Instance());
   }
-  renderer_ = new (PhysicsRenderer::kCategory) PhysicsRenderer();
+  renderer_ = new PhysicsRenderer();
   if (library_ && renderer_) library_->SetDebugRenderer(renderer_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "src/Fw/PhysicsLibrarySeam.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"
@@ -9,13 +10,8 @@
 namespace YORB::Ulka::Engine::Fw::Framework::Physics {
 
 // Where the physics library sends its messages.
-class IPhysicsMessageHandler {
- public:
-  virtual ~IPhysicsMessageHandler() = default;
-  virtual void OnMessage(const char* text, std::int32_t kind) = 0;
-};
-
-class PhysicsRenderer;
+using IPhysicsMessageHandler = ::YORB::Ulka::Engine::Dramo::Base::Misc::IMessageHandler;
+using IDebugRenderable = ::YORB::Ulka::Engine::Dramo::Base::Misc::IDebugRenderable;
 
 // The physics library's global state, as far as the framework touches it.
 class IPhysicsLibrary {
@@ -26,7 +22,7 @@ class IPhysicsLibrary {
   virtual void ReleaseGlobalReference() = 0;
   virtual void SetMessageHandler(IPhysicsMessageHandler* handler) = 0;
   // Null removes the debug renderer.
-  virtual void SetDebugRenderer(PhysicsRenderer* renderer) = 0;
+  virtual void SetDebugRenderer(IDebugRenderable* renderer) = 0;
 };
 
 // Sends every message of the physics library to the debugger output, whatever its kind.
@@ -39,8 +35,10 @@ class PhysicsMessageFilter : public IPhysicsMessageHandler {
 
 // Draws the physics library's debug view with the render interface's debug
 // shapes, in the current colour (white at first) and with the lit switch
-// (on at first) passed to every 3D shape.
-class PhysicsRenderer : public ::YORB::Ulka::Engine::Memory::Object {
+// (on at first) passed to every 3D shape. Allocated through the physics
+// library's allocator, as the library's own objects are.
+class PhysicsRenderer : public IDebugRenderable,
+                        public ::YORB::Ulka::Engine::Dramo::Base::Memory::Allocatable {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Phy";
   static constexpr float kPlaneExtent = 10000.0f;
@@ -50,32 +48,31 @@ class PhysicsRenderer : public ::YORB::Ulka::Engine::Memory::Object {
   PhysicsRenderer() = default;
   ~PhysicsRenderer() override = default;
 
-  void SetColourBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
-  virtual void SetColour(float r, float g, float b, float a);
+  void SetColour(float r, float g, float b, float a) override;
   // On: depth test with less-equal comparison; off: every pixel passes.
-  virtual void SetDepthTest(bool on);
-  virtual void SetLit(bool lit) { lit_ = lit; }
-  virtual void DrawOrientedBox(const Math::Matrix& transform, const Math::Vector& halfExtents);
+  void SetDepthTest(bool on) override;
+  void SetLit(bool lit) override { lit_ = lit; }
+  void DrawOrientedBox(const Math::Matrix& transform, const Math::Vector& halfExtents) override;
   // A slab under the plane at the height, turned from the y axis onto the normal.
-  virtual void DrawPlane(const Math::Vector& normal, float height);
-  virtual void DrawLine(const Math::Matrix& matrix, const Math::Vector& a, const Math::Vector& b);
+  void DrawPlane(const Math::Vector& normal, float height) override;
+  void DrawLine(const Math::Matrix& matrix, const Math::Vector& a, const Math::Vector& b) override;
   // A line between two world-space points (the IK debug view's bone lines).
   virtual void DrawLineWorld(const Math::Vector& from, const Math::Vector& to);
-  virtual void DrawSphere(const Math::Matrix& transform, float radius);
-  virtual void DrawCapsule(const Math::Vector& a, const Math::Vector& b, float radius);
-  virtual void DrawCapsule(const Math::Matrix& matrix, float radius, float height);
-  virtual void DrawCylinder(const Math::Matrix& matrix, float radius, float height);
-  virtual void DrawBox(const Math::Matrix& transform, const Math::Vector& extents);
-  virtual void DrawTriangleMesh(const Math::Matrix& transform, const Math::Vector* vertices,
-                                std::uint32_t vertexCount, const std::uint32_t* indices,
-                                std::uint32_t indexCount);
-  virtual void DrawArrow(const Math::Vector& from, const Math::Vector& to);
-  virtual void DrawText(const Math::Vector& position, const char* text);
+  void DrawSphere(const Math::Matrix& transform, float radius) override;
+  void DrawCapsule(const Math::Vector& a, const Math::Vector& b, float radius) override;
+  void DrawCapsule(const Math::Matrix& matrix, float radius, float height) override;
+  void DrawCylinder(const Math::Matrix& matrix, float radius, float height) override;
+  void DrawBox(const Math::Matrix& transform, const Math::Vector& extents) override;
+  void DrawTriangleMesh(const Math::Matrix& transform, const Math::Vector* vertices,
+                        std::uint32_t vertexCount, const std::uint32_t* indices,
+                        std::uint32_t indexCount) override;
+  void DrawArrow(const Math::Vector& from, const Math::Vector& to) override;
+  void DrawText(const Math::Vector& position, const char* text) override;
   // Screen positions in viewport pixels. The render interface has no screen
   // text, so the text is accepted and not drawn.
-  virtual void DrawText(float x, float y, const char* text);
-  virtual void DrawScreenLine(float x0, float y0, float x1, float y1);
-  virtual void DrawScreenRectangle(float x0, float y0, float x1, float y1, bool filled);
+  void DrawText(float x, float y, const char* text) override;
+  void DrawScreenLine(float x0, float y0, float x1, float y1) override;
+  void DrawScreenRectangle(float x0, float y0, float x1, float y1, bool filled) override;
 
   const float* GetColour() const { return colour_; }
   bool IsLit() const { return lit_; }

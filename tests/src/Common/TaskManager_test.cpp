@@ -25,6 +25,12 @@ struct Owner {
     lastElapsed = elapsed ? *elapsed : -1;
     if (action) action(*this);
   }
+  // A second member to bind the task to: its calls are marked.
+  void UpdateAgain(std::int64_t* elapsed) {
+    log->push_back(name + "'");
+    lastElapsed = elapsed ? *elapsed : -1;
+    if (action) action(*this);
+  }
 
   Log* log;
   std::string name;
@@ -176,30 +182,94 @@ TEST(TaskManager, TasksOutliveTheManagerInARingOfTheirOwn) {
   EXPECT_FALSE(b.task.IsLinked());
 }
 
-// Runs many frames in which tasks link, unlink and move themselves and each
-// other, between runs and during them, and compares every frame's calls with
-// a plain model of the rules: each priority's list is taken whole and called
-// from its tail, every task re-appended before its call; a task linked at the
-// running priority waits for the next frame, one linked at a later priority
-// is called in this one. Long quiet stretches let the run learn a list's
-// order, so the changes hit runs that have come to expect it.
+// Ranges that run unchanged for a few frames are run from a plan; the lists
+// must read as the rules leave them all the same.
+TEST_F(TaskManagerTest, ListsReadExactAfterQuietFrames) {
+  Owner a(&log, "A", 200), b(&log, "B", 200), c(&log, "C", 200), d(&log, "D", 300);
+  for (Owner* o : {&a, &b, &c, &d}) o->task.Link();
+  for (int frame = 0; frame < 5; ++frame) {
+    EXPECT_EQ(Frame(), frame % 2 == 0 ? (Log{"C", "B", "A", "D"}) : (Log{"A", "B", "C", "D"})) << frame;
+  }
+  // Five runs reversed the list an odd number of times.
+  const TaskLink* list = manager.GetList(200, 0);
+  std::vector<const TaskLink*> ring;
+  for (const TaskLink* link = list->next; link != list; link = link->next) ring.push_back(link);
+  EXPECT_EQ(ring, (std::vector<const TaskLink*>{&c.task, &b.task, &a.task}));
+  // A task linked now goes to the tail and is called first.
+  Owner e(&log, "E", 200);
+  e.task.Link();
+  EXPECT_EQ(Frame(), (Log{"E", "A", "B", "C", "D"}));
+  EXPECT_EQ(Frame(), (Log{"C", "B", "A", "E", "D"}));
+}
+
+TEST_F(TaskManagerTest, ChangesDuringARunAfterQuietFrames) {
+  Owner a(&log, "A", 200), b(&log, "B", 200), c(&log, "C", 200), d(&log, "D", 300);
+  auto doomed = std::make_unique<Owner>(&log, "doomed", 250);
+  Owner late(&log, "late", 100), spawned(&log, "spawned", 200);
+  for (Owner* o : {&a, &b, &c, &d, doomed.get()}) o->task.Link();
+  for (int frame = 0; frame < 4; ++frame) Frame(100, 499);
+  // The second call destroys a task not yet called, links one at the
+  // running priority (next frame), moves a called one to a later priority
+  // (called again there) and links one at a later priority.
+  b.action = [&](Owner&) {
+    doomed.reset();
+    spawned.task.Link();
+    c.task.Relink(301);
+    late.task.Relink(499);
+  };
+  EXPECT_EQ(Frame(100, 499), (Log{"C", "B", "A", "D", "C", "late"}));
+  b.action = nullptr;
+  EXPECT_EQ(Frame(100, 499), (Log{"A", "spawned", "B", "D", "C", "late"}));
+  for (int frame = 0; frame < 3; ++frame) Frame(100, 499);
+  EXPECT_EQ(Frame(100, 499), (Log{"A", "spawned", "B", "D", "C", "late"}));
+}
+
+TEST(TaskManager, TasksKeepTheirOrderWhenTheManagerGoesAfterQuietFrames) {
+  Log log;
+  Owner a(&log, "A", 200), b(&log, "B", 200), c(&log, "C", 200);
+  {
+    TaskManager manager(550, nullptr, nullptr);
+    for (Owner* o : {&a, &b, &c}) o->task.Link(manager);
+    std::int64_t elapsed = 1;
+    for (int frame = 0; frame < 3; ++frame) manager.RunRange(0, 549, &elapsed);
+    EXPECT_EQ(log, (Log{"C", "B", "A", "A", "B", "C", "C", "B", "A"}));
+  }
+  // Three runs: the ring is C, B, A.
+  EXPECT_EQ(a.task.next, &c.task);
+  EXPECT_EQ(c.task.next, &b.task);
+  EXPECT_EQ(b.task.next, &a.task);
+  EXPECT_EQ(a.task.GetManager(), nullptr);
+  b.task.Unlink();
+  EXPECT_EQ(a.task.next, &c.task);
+  EXPECT_EQ(c.task.next, &a.task);
+}
+
+// Runs many frames in which tasks link, unlink, move, rebind and destroy
+// themselves and each other, between runs and during them, and compares every
+// frame's calls with a plain model of the rules: each priority's list is taken
+// whole and called from its tail, every task re-appended before its call; a
+// task linked at the running priority waits for the next frame, one linked at
+// a later priority of the running range is called in this one. A frame runs
+// the ranges the framework runs (the per-screen range once or twice), now and
+// then the reduced frame's single priorities or everything at once, so runs
+// of overlapping ranges meet. Long quiet stretches let the manager learn a
+// list's order and plan a range, so the changes hit runs that have come to
+// expect it.
 class TaskManagerModel {
  public:
-  static constexpr std::int32_t kTasks = 10;
-  static constexpr std::int32_t kPriorities[] = {200, 201, 300};
+  static constexpr std::int32_t kTasks = 14;
+  static constexpr std::int32_t kPriorities[] = {5, 30, 45, 200, 201, 300, 520};
+  static constexpr std::int32_t kPriorityCount = 7;
 
   TaskManagerModel(std::uint32_t seed, std::uint32_t changePercent)
       : random_(seed), changePercent_(changePercent) {
     for (std::int32_t i = 0; i < kTasks; ++i) {
-      owners_.push_back(std::make_unique<Owner>(&log_, std::to_string(i), kPriorities[i % 3]));
-      owners_.back()->action = [this](Owner&) {
-        const std::size_t call = calls_++;
-        if (call < planned_.size()) ApplyReal(planned_[call]);
-      };
-      priority_.push_back(kPriorities[i % 3]);
+      priority_.push_back(kPriorities[i % kPriorityCount]);
+      owners_.push_back(MakeOwner(i));
+      variant_.push_back(false);
       const Change link{kLink, i, priority_[i]};
-      ApplyModel(link);
-      ApplyReal(link);
+      ApplyModel(link, -1);
+      ApplyReal(link, -1);
     }
   }
 
@@ -208,56 +278,103 @@ class TaskManagerModel {
   std::pair<Log, Log> Frame() {
     if (Chance(changePercent_)) {
       const Change change = RandomChange();
-      ApplyModel(change);
-      ApplyReal(change);
+      ApplyModel(change, -1);
+      ApplyReal(change, -1);
     }
     planned_.assign(4 * kTasks, Change{});
     for (Change& change : planned_) {
       if (Chance(changePercent_)) change = RandomChange();
     }
-    Log expected = RunModel();
+    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+    const std::uint32_t kind = random_() % 100;
+    if (kind < 5) {
+      ranges = {{201, 201}, {520, 520}};  // the reduced frame
+    } else if (kind < 10) {
+      ranges = {{0, 549}};
+    } else {
+      ranges = {{0, 19}, {20, 59}, {60, 99}, {100, 499}, {500, 549}};
+      if (kind < 30) ranges.insert(ranges.begin() + 1, {20, 59});  // a second screen
+    }
+    Log expected;
+    std::size_t call = 0;
+    for (const auto& [first, last] : ranges) RunModel(first, last, expected, call);
     log_.clear();
     calls_ = 0;
     std::int64_t elapsed = 1;
-    manager_.RunRange(0, 549, &elapsed);
+    for (const auto& [first, last] : ranges) manager_.RunRange(first, last, &elapsed);
     return {log_, expected};
   }
 
  private:
-  enum Kind { kNone, kLink, kUnlink, kRelink };
+  enum Kind { kNone, kLink, kUnlink, kRelink, kRebind, kDestroy, kKindCount };
   struct Change {
     Kind kind = kNone;
     std::int32_t task = 0;
     std::int32_t priority = 0;
   };
 
+  std::unique_ptr<Owner> MakeOwner(std::int32_t index) {
+    auto owner = std::make_unique<Owner>(&log_, std::to_string(index), priority_[index]);
+    owner->action = [this, index](Owner&) {
+      const std::size_t call = calls_++;
+      if (call < planned_.size()) ApplyReal(planned_[call], index);
+    };
+    return owner;
+  }
+
   bool Chance(std::uint32_t percent) { return random_() % 100 < percent; }
   Change RandomChange() {
-    const auto kind = static_cast<Kind>(1 + random_() % 3);
+    const auto kind = static_cast<Kind>(1 + random_() % (kKindCount - 1));
     const auto task = static_cast<std::int32_t>(random_() % kTasks);
-    return {kind, task, kPriorities[random_() % 3]};
+    return {kind, task, kPriorities[random_() % kPriorityCount]};
   }
 
-  void ApplyReal(const Change& change) {
-    FrameTask& task = owners_[change.task]->task;
-    if (change.kind == kUnlink) task.Unlink();
-    if (change.kind == kLink) task.Link(manager_);
-    if (change.kind == kRelink) task.Relink(manager_, change.priority);
+  // A task does not destroy itself while it runs (its owner's action is
+  // running): it unlinks instead, in the model too.
+  static Kind Effective(const Change& change, std::int32_t caller) {
+    return change.kind == kDestroy && change.task == caller ? kUnlink : change.kind;
   }
 
-  void ApplyModel(const Change& change) {
-    if (change.kind == kNone) return;
+  void ApplyReal(const Change& change, std::int32_t caller) {
+    const Kind kind = Effective(change, caller);
+    if (kind == kDestroy) {
+      owners_[change.task] = MakeOwner(change.task);  // the old owner is gone, the new one unlinked
+      return;
+    }
+    Owner& owner = *owners_[change.task];
+    FrameTask& task = owner.task;
+    if (kind == kUnlink) task.Unlink();
+    if (kind == kLink) task.Link(manager_);
+    if (kind == kRelink) task.Relink(manager_, change.priority);
+    if (kind == kRebind) {
+      if (owner.task.GetName() == owner.name.c_str()) {
+        task.Bind<&Owner::UpdateAgain>(&owner, task.GetPriority(), "again");
+      } else {
+        task.Bind<&Owner::Update>(&owner, task.GetPriority(), owner.name.c_str());
+      }
+    }
+  }
+
+  void ApplyModel(const Change& change, std::int32_t caller) {
+    const Kind kind = Effective(change, caller);
+    if (kind == kNone) return;
+    if (kind == kRebind) {
+      variant_[change.task] = !variant_[change.task];
+      return;
+    }
     for (auto& [priority, list] : lists_) std::erase(list, change.task);
     std::erase(work_, change.task);
-    if (change.kind == kUnlink) return;
-    if (change.kind == kRelink) priority_[change.task] = change.priority;
+    if (kind == kUnlink) return;
+    if (kind == kDestroy) {
+      variant_[change.task] = false;
+      return;
+    }
+    if (kind == kRelink) priority_[change.task] = change.priority;
     lists_[priority_[change.task]].push_back(change.task);
   }
 
-  Log RunModel() {
-    Log calls;
-    std::size_t call = 0;
-    for (std::int32_t priority = 0; priority < 550; ++priority) {
+  void RunModel(std::int32_t first, std::int32_t last, Log& calls, std::size_t& call) {
+    for (std::int32_t priority = first; priority <= last; ++priority) {
       auto found = lists_.find(priority);
       if (found == lists_.end()) continue;
       work_ = std::move(found->second);
@@ -266,12 +383,11 @@ class TaskManagerModel {
         const std::int32_t task = work_.back();
         work_.pop_back();
         lists_[priority].push_back(task);
-        calls.push_back(std::to_string(task));
-        if (call < planned_.size()) ApplyModel(planned_[call]);
+        calls.push_back(std::to_string(task) + (variant_[task] ? "'" : ""));
+        if (call < planned_.size()) ApplyModel(planned_[call], task);
         ++call;
       }
     }
-    return calls;
   }
 
   std::mt19937 random_;
@@ -280,6 +396,7 @@ class TaskManagerModel {
   std::vector<std::unique_ptr<Owner>> owners_;
   TaskManager manager_{TaskManager::kDefaultPriorityCount, nullptr, nullptr};
   std::vector<std::int32_t> priority_;
+  std::vector<bool> variant_;
   std::map<std::int32_t, std::vector<std::int32_t>> lists_;
   std::vector<std::int32_t> work_;
   std::vector<Change> planned_;

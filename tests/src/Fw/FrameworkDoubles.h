@@ -289,13 +289,13 @@ class PhysicsLibraryDouble : public Fw::Physics::IPhysicsLibrary {
   }
   void ReleaseGlobalReference() override { log_->push_back("physics release"); }
   void SetMessageHandler(Fw::Physics::IPhysicsMessageHandler* h) override { handler = h; }
-  void SetDebugRenderer(Fw::Physics::PhysicsRenderer* r) override {
+  void SetDebugRenderer(Fw::Physics::IDebugRenderable* r) override {
     log_->push_back(r ? "physics renderer set" : "physics renderer cleared");
     renderer = r;
   }
 
   Fw::Physics::IPhysicsMessageHandler* handler = nullptr;
-  Fw::Physics::PhysicsRenderer* renderer = nullptr;
+  Fw::Physics::IDebugRenderable* renderer = nullptr;
 
  private:
   CallLog* log_;
