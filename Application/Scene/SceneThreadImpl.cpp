@@ -6,6 +6,7 @@
 #include "Component/source/Resource/ResourceModule.h"
 #include "Component/source/Resource/ResourceReader.h"
 #include "platform/Kernel/Debug.h"
+#include "src/Fw/VekManager.h"
 
 namespace Application::Scene {
 
@@ -109,6 +110,9 @@ void SceneThreadImpl::DestroyWorld() {
 }
 
 void SceneThreadImpl::OnUpdateEnd(std::int64_t* elapsedTicks) {
+  // The effects overlay's pad switch (L1 held, R3 pressed twice).
+  if (auto* effects = YORB::Ulka::Engine::Fw::Framework::Vek::VekManager::Instance())
+    effects->ToggleDebugStateByPad();
   if (world_ != nullptr) world_->PreStep();
   Framework::OnUpdateEnd(elapsedTicks);
 }

@@ -1,6 +1,7 @@
 #include "src/Fw/CurveObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "src/Fw/CutSchedulerSeam.h"
@@ -314,6 +315,47 @@ void MccObject::ChangePriorityOffset(std::uint8_t value) {
   } else {
     priorityOffset_ = value;
   }
+}
+
+void MccObject::SetTime(const std::int64_t* ticks) {
+  if (ticks != nullptr) ScheduleObjectBase::SetTime(*ticks);
+}
+
+std::int64_t* MccObject::GetEndTime(std::int64_t* out) const {
+  *out = GetPlayEnd();
+  return out;
+}
+
+void MccObject::SetPlayState(std::int32_t state) {
+  switch (state) {
+    case kStopped:
+    case kPlaying:
+    case kPaused:
+    case kHalted:
+      SetState(static_cast<std::uint32_t>(state));
+      return;
+    default:
+      return;  // not a play state
+  }
+}
+
+void MccObject::SetAdditive(std::int32_t mode) {
+  if (mode == kBlendNormal || mode == kBlendAdditive) additive_ = mode;
+}
+
+void MccObject::SetBlendLength(float length) {
+  // A blend cannot run backwards or for ever.
+  if (std::isfinite(length)) blendLength_ = std::max(length, 0.0f);
+}
+
+void MccObject::SetPriority(std::int32_t order) {
+  ScheduleObjectBase::SetPriority(static_cast<std::uint8_t>(std::clamp(order, 0, 255)));
+}
+
+void MccObject::SetWeight(float weight) {
+  if (std::isnan(weight)) return;
+  weight_ = std::clamp(weight, 0.0f, 1.0f);
+  SetAllChannelWeights(weight_);
 }
 
 void MccObject::SetAllChannelWeights(float weight) {

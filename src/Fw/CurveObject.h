@@ -101,10 +101,27 @@ class ScheduleObjectBase : public ISO::IScheduleObject, public Memory::Object {
 
 // A motion curve: one motion in the actor's motion controller, played with
 // the scheduler's priority, with per-channel keys forwarded to its layer.
-class MccObject : public ScheduleObjectBase {
+class MccObject : public ScheduleObjectBase, public ISO::IMccObject {
  public:
   MccObject() : parameter_(nullptr) {}
   ~MccObject() override;
+
+  // The motion player's face: the blend mode and length are kept for the
+  // player that mixes the character's motions; weight and priority go to
+  // the bound motion at once.
+  using ScheduleObjectBase::SetPriority;
+  using ScheduleObjectBase::SetTime;
+  void SetTime(const std::int64_t* ticks) override;
+  std::int64_t* GetTime(std::int64_t* out) const override { return ScheduleObjectBase::GetTime(out); }
+  std::int64_t* GetEndTime(std::int64_t* out) const override;
+  void SetPlayState(std::int32_t state) override;
+  void SetAdditive(std::int32_t mode) override;
+  void SetBlendLength(float length) override;
+  void SetPriority(std::int32_t order) override;
+  void SetWeight(float weight) override;
+  std::int32_t GetAdditive() const { return additive_; }
+  float GetBlendLength() const { return blendLength_; }
+  float GetWeight() const { return weight_; }
 
   std::int32_t GetKind() const override { return kMotion; }
   void SetLoop(bool loop) override;
@@ -151,6 +168,9 @@ class MccObject : public ScheduleObjectBase {
   MccParameter parameter_;
   std::uint8_t priorityOffset_ = 0;
   std::int32_t motionIndex_ = -1;
+  std::int32_t additive_ = kBlendNormal;
+  float blendLength_ = 0.0f;
+  float weight_ = 1.0f;
 };
 
 // An action curve: runs action clips on the actor and reports their start,

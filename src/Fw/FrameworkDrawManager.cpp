@@ -120,6 +120,15 @@ void FrameworkDrawManager::DrawView() {
   drawManager_->Draw();
 }
 
+void FrameworkDrawManager::PrepareSingleView() {
+  Graphics::MultiScreenManager* screens = Graphics::MultiScreenManager::Instance();
+  if (!screens || screens->GetVisibleScreenCount() > 1) return;
+  Graphics::IEffectsScreenManager* effects = screens->GetScreenManager();
+  if (!effects) return;
+  if (Graphics::IEffectsScreen* screen = effects->FindScreen(0)) screen->RefreshCamera();
+  effects->SelectScreen(0, true);
+}
+
 void FrameworkDrawManager::ClearStatistics() {
   for (std::int32_t& value : statistics_) value = 0;
 }
@@ -170,6 +179,7 @@ void FrameworkDrawManager::DrawModels() {
   if (!hasLayerManager) {
     Stamp();
     CopyCamera();
+    PrepareSingleView();
     DrawView();
     CountStatistics();
     return;
@@ -186,7 +196,10 @@ void FrameworkDrawManager::DrawModels() {
   CopyCamera();
   drawManager_->BuildCullingView();
   Graphics::GraphicsManager* graphics = Graphics::GraphicsManager::Instance();
-  if (!graphics || !graphics->IsDrawSuppressed()) DrawView();
+  if (!graphics || !graphics->IsDrawSuppressed()) {
+    PrepareSingleView();
+    DrawView();
+  }
   CountStatistics();
 }
 

@@ -87,6 +87,9 @@ class FrameworkDrawManager : public IFrameworkDrawManager, public ::YORB::Ulka::
   void CopyCamera();
   void DepthPrepass(RI::BaseTexture* texture);
   void DrawView();
+  // With at most one screen visible, the effects draw into screen 0 with
+  // its camera brought up to date first.
+  void PrepareSingleView();
   void CountStatistics();
   void ClearStatistics();
 

@@ -101,6 +101,10 @@ class IEffectsEngine {
   virtual void SetProcessingModeFlag(bool on) = 0;
   // Adds bits to the flags of the engine's debug state manager.
   virtual void AddDebugStateFlags(std::uint32_t bits) = 0;
+  // The debug state manager's overlay switch.
+  virtual bool IsDebugStateEnabled() = 0;
+  virtual void EnableDebugState() = 0;
+  virtual void DisableDebugState() = 0;
   virtual const char* GetVersionText() = 0;
   // The effects renderer's count of effects that need the depth pre-pass.
   virtual std::int32_t GetDepthPrepassCount() = 0;

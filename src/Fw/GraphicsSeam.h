@@ -263,12 +263,24 @@ using PostEffectHolderFactory = IPostEffectHolder* (*)();
 void SetPostEffectHolderFactory(PostEffectHolderFactory factory);
 PostEffectHolderFactory GetPostEffectHolderFactory();
 
-// The effects renderer's screen manager, told when screens come and go.
+// One screen of the effects renderer: its camera follows the view's.
+class IEffectsScreen {
+ public:
+  virtual ~IEffectsScreen() = default;
+  virtual void RefreshCamera() = 0;
+};
+
+// The effects renderer's screen manager, told when screens come and go and
+// which screen a single-view draw draws into.
 class IEffectsScreenManager {
  public:
   virtual ~IEffectsScreenManager() = default;
   virtual void OnScreenAdded(std::int32_t index) = 0;
   virtual void OnScreenRemoved(std::int32_t index) = 0;
+  // The screen of the key, null when there is none.
+  virtual IEffectsScreen* FindScreen(std::int32_t key) = 0;
+  // Makes the key's screen the current one (on) or lets it go.
+  virtual void SelectScreen(std::int32_t key, bool on) = 0;
 };
 
 // What the graphics sub-managers ask of the effects engine.

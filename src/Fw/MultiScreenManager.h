@@ -64,6 +64,7 @@ class MultiScreenManager : public ::YORB::Ulka::Engine::Memory::Object, private 
   PoolTarget* GetScreenTexture(std::int32_t index) const;
   PoolTarget* GetCurrentScreenTexture() const;
   std::int32_t GetCurrentScreen() const { return currentScreen_; }
+  IEffectsScreenManager* GetScreenManager() const { return screenManager_; }
   bool AreAllScreensDrawn() const { return allScreensDrawn_; }
   void SetScreenManager(IEffectsScreenManager* manager);
   // The screen operation a cut's post-effect track sends, kept unchanged for

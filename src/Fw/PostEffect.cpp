@@ -121,6 +121,33 @@ void PostEffect::Finalize() {
   }
   for (RI::BaseTexture*& texture : sceneTextures_) texture = nullptr;
   world_ = nullptr;
+  entryCount_ = 0;
+}
+
+bool PostEffect::SetEntry(std::int32_t key, std::intptr_t value) {
+  for (int i = 0; i < entryCount_; ++i) {
+    if (entries_[i].key != key) continue;
+    entries_[i].value = value;
+    return true;
+  }
+  if (entryCount_ == kMaxEntries) return false;
+  entries_[entryCount_++] = Entry{key, value};
+  return true;
+}
+
+void PostEffect::RemoveEntry(std::int32_t key) {
+  for (int i = 0; i < entryCount_; ++i) {
+    if (entries_[i].key != key) continue;
+    entries_[i] = entries_[--entryCount_];
+    return;
+  }
+}
+
+std::intptr_t PostEffect::FindEntry(std::int32_t key) const {
+  for (int i = 0; i < entryCount_; ++i) {
+    if (entries_[i].key == key) return entries_[i].value;
+  }
+  return 0;
 }
 
 const PostEffectValues* PostEffect::GetValues() const {

@@ -69,6 +69,16 @@ class PostEffect : public ::YORB::Ulka::Engine::Memory::Object {
   void GetDefaultInputs(RI::BaseTexture* (&inputs)[kInputCount]) const;
   RI::BaseTexture* GetReductionTexture(int level, int which) const { return reduction_[level - 1][which]; }
 
+  // Values other modules publish under a key and look up by it (the cut
+  // scenes ask for a screen's entry this way). A key is held once; setting it
+  // again replaces its value. False when the table is full.
+  static constexpr int kMaxEntries = 32;
+  bool SetEntry(std::int32_t key, std::intptr_t value);
+  void RemoveEntry(std::int32_t key);
+  // The key's value, 0 when no entry has the key.
+  std::intptr_t FindEntry(std::int32_t key) const;
+  int GetEntryCount() const { return entryCount_; }
+
   // The draw task's operation.
   void Draw();
 
@@ -86,6 +96,12 @@ class PostEffect : public ::YORB::Ulka::Engine::Memory::Object {
   RI::BaseTexture* depthOverride_ = nullptr;
   RI::BaseTexture* textureOverrides_[kInputCount] = {};
   Common::FrameTask task_;
+  struct Entry {
+    std::int32_t key;
+    std::intptr_t value;
+  };
+  Entry entries_[kMaxEntries] = {};
+  int entryCount_ = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::Framework::Graphics

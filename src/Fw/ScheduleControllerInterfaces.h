@@ -87,6 +87,27 @@ class IScheduleObject {
   virtual void SetActive(bool active) = 0;
 };
 
+// A character's motion player as the game's motion slots drive it. Times
+// are engine ticks (300000 a second); the play states are those of
+// IScheduleObject (reset, play, pause, stop).
+class IMccObject {
+ public:
+  static constexpr std::int32_t kBlendNormal = 0;
+  static constexpr std::int32_t kBlendAdditive = 1;
+
+  virtual ~IMccObject() = default;
+  virtual void SetTime(const std::int64_t* ticks) = 0;
+  virtual std::int64_t* GetTime(std::int64_t* out) const = 0;
+  virtual std::int64_t* GetEndTime(std::int64_t* out) const = 0;
+  virtual void SetPlayState(std::int32_t state) = 0;
+  virtual void SetAdditive(std::int32_t mode) = 0;
+  virtual void SetBlendLength(float length) = 0;
+  // The blend order among the character's motions (0-255).
+  virtual void SetPriority(std::int32_t order) = 0;
+  // 0 to 1.
+  virtual void SetWeight(float weight) = 0;
+};
+
 class IScheduleController {
  public:
   virtual ~IScheduleController() = default;

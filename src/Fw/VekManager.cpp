@@ -52,6 +52,23 @@ void VekManager::Draw3DDebug() {
 void VekManager::Draw2DDebug() {
   if (engine_) engine_->Draw2DDebug();
 }
+PadRepeatRecord* VekManager::GetPadRepeatRecord(int index) {
+  return index >= 0 && index < kPadRecordCount ? &padRecords_[index] : nullptr;
+}
+
+bool VekManager::ToggleDebugStateByPad() {
+  PadRepeatRecord& pad = padRecords_[kDebugPadRecord];
+  if (!pad.IsHeld(PadRepeatRecord::kButtonL1) || pad.GetPressCount(PadRepeatRecord::kButtonR3) < 2) return false;
+  pad.ResetPressCount(PadRepeatRecord::kButtonR3);
+  if (engine_ == nullptr) return false;
+  if (engine_->IsDebugStateEnabled()) {
+    engine_->DisableDebugState();
+  } else {
+    engine_->EnableDebugState();
+  }
+  return true;
+}
+
 void VekManager::BeginUpdate() {
   if (!engine_) return;
   engine_->BeginUpdate();

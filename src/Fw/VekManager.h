@@ -4,6 +4,7 @@
 
 #include "src/Common/FrameTask.h"
 #include "src/Fw/FrameworkModules.h"
+#include "src/Fw/PadRepeatRecord.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Vek {
@@ -31,6 +32,16 @@ class VekManager : public ::YORB::Ulka::Engine::Memory::Object {
   IEffectsEngine* GetEngine() const { return engine_; }
   void SetStateBits(std::uint32_t bits);
   void ClearStateBits(std::uint32_t bits);
+  // The block of pad-repeat records the effects overlay reads; the last is
+  // the debug record. Null outside 0-7.
+  static constexpr int kPadRecordCount = 8;
+  static constexpr int kDebugPadRecord = 7;
+  PadRepeatRecord* GetPadRepeatRecord(int index);
+  // Once a frame on the scene thread: L1 held while R3 is pressed a second
+  // time within the double-press window switches the engine's debug
+  // overlay (and starts the count again). True when it switched.
+  bool ToggleDebugStateByPad();
+
   const Common::FrameTask& Task(int index) const { return tasks_[index]; }
   const Common::FrameTask& SpareTask(int index) const { return spare_[index]; }
 
@@ -47,6 +58,7 @@ class VekManager : public ::YORB::Ulka::Engine::Memory::Object {
   void Settle();
 
   IEffectsEngine* engine_;
+  PadRepeatRecord padRecords_[kPadRecordCount];
   Common::FrameTask tasks_[kTaskCount];
   Common::FrameTask spare_[kSpareTaskCount];
 };

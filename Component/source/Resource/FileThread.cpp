@@ -1,7 +1,9 @@
 #include "Component/source/Resource/FileThread.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "Component/source/Resource/FileEvent.h"
 #include "Component/source/Resource/Resource.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "Component/source/Resource/ResourceReader.h"
@@ -113,7 +115,14 @@ void FileThread::Read(Resource& resource) {
       std::uint8_t* buffer = resource.GetBuffer();
       std::uint8_t flag = 0;
       ok = reader->Read(file, readerArgument, &buffer, &flag);
-      if (buffer != resource.GetBuffer()) resource.AdoptBuffer(buffer, resource.GetRequestedSize());
+      // A file event the module read for holds the whole file in a buffer of
+      // the request's (or nothing, when the event lent its own memory).
+      const bool moduleRead = flag != FileEvent::kHandled && dynamic_cast<FileEvent*>(reader) != nullptr;
+      const std::uint32_t fileSize = file.GetSize();
+      if (buffer != resource.GetBuffer())
+        resource.AdoptBuffer(buffer, moduleRead ? fileSize : resource.GetRequestedSize());
+      if (moduleRead && ok)
+        resource.SetReadResult(buffer != nullptr ? std::min(fileSize, resource.GetBufferSize()) : 0, 0, fileSize);
     }
     resource.Unlock();
     file.Close();

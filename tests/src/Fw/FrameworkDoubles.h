@@ -141,6 +141,15 @@ class EffectsDouble : public Fw::Vek::IEffectsEngine, Counted {
   }
   void SetProcessingModeFlag(bool on) override { processingModeFlag = on; }
   void AddDebugStateFlags(std::uint32_t bits) override { debugFlags |= bits; }
+  bool IsDebugStateEnabled() override { return debugEnabled; }
+  void EnableDebugState() override {
+    debugEnabled = true;
+    phases.push_back("debug on");
+  }
+  void DisableDebugState() override {
+    debugEnabled = false;
+    phases.push_back("debug off");
+  }
   const char* GetVersionText() override { return "Vek-Engine : Version 1.2.1.6"; }
   std::int32_t GetDepthPrepassCount() override { return depthPrepassCount; }
   void DeleteDebugPrinter() override { log_->push_back("effects debug printer"); }
@@ -153,6 +162,7 @@ class EffectsDouble : public Fw::Vek::IEffectsEngine, Counted {
   std::int32_t sizes[2] = {};
   bool processingModeFlag = true;
   std::uint32_t debugFlags = 0;
+  bool debugEnabled = false;
   std::int32_t depthPrepassCount = 0;
 
  private:

@@ -156,9 +156,26 @@ class LayersDouble : public SO::DrawLayer::IDrawLayerManager {
 
 class ScreenManagerDouble : public G::IEffectsScreenManager {
  public:
+  class Screen : public G::IEffectsScreen {
+   public:
+    explicit Screen(std::vector<std::string>* log) : log_(log) {}
+    void RefreshCamera() override { log_->push_back("camera"); }
+
+   private:
+    std::vector<std::string>* log_;
+  };
   void OnScreenAdded(std::int32_t index) override { events.push_back("+" + std::to_string(index)); }
   void OnScreenRemoved(std::int32_t index) override { events.push_back("-" + std::to_string(index)); }
+  G::IEffectsScreen* FindScreen(std::int32_t key) override {
+    events.push_back("find " + std::to_string(key));
+    return key == 0 && hasScreen ? &screen : nullptr;
+  }
+  void SelectScreen(std::int32_t key, bool on) override {
+    events.push_back("select " + std::to_string(key) + (on ? " on" : " off"));
+  }
   std::vector<std::string> events;
+  bool hasScreen = true;
+  Screen screen{&events};
 };
 
 class EffectsDouble : public G::IEffectsGraphics {

@@ -208,6 +208,28 @@ TEST_F(GraphicsFrameTest, ScreensAreAnnouncedAndRefusedBeyondTwo) {
   EXPECT_EQ(screens->GetScreenTexture(1), nullptr);
 }
 
+TEST_F(GraphicsFrameTest, ASingleViewDrawSelectsEffectsScreenZeroAfterRefreshingItsCamera) {
+  StartFrame(1280, 720);
+  RunFrame();
+  graphics_->SetScreenManager(&effects_.screens);
+  std::vector<std::string>& events = effects_.screens.events;
+  using Events = std::vector<std::string>;
+  events.clear();
+  RunFrame();
+  EXPECT_EQ(events, (Events{"find 0", "camera", "select 0 on"}));
+  effects_.screens.hasScreen = false;  // no screen of key 0: still selected, no camera
+  events.clear();
+  RunFrame();
+  EXPECT_EQ(events, (Events{"find 0", "select 0 on"}));
+  // Two visible screens are not a single view: each pass keeps its own screen.
+  effects_.screens.hasScreen = true;
+  ASSERT_EQ(graphics_->GetMultiScreenManager()->AddScreen(), 1);
+  RunFrame();
+  events.clear();
+  RunFrame();
+  EXPECT_EQ(events, Events{});
+}
+
 TEST_F(GraphicsFrameTest, ChangedMultisampleSettingRemakesTheSurfacesAtTheNextInterval) {
   options_->multiSample = Options::kMsaa4x;
   StartFrame(1280, 720);

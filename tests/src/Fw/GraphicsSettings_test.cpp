@@ -159,6 +159,34 @@ TEST_F(PostEffectParameterTest, GlareDarkensTheClearAndAmbientOcclusionKeepsAWho
   EXPECT_FALSE(Post()->IsDepthFilterActive());
 }
 
+TEST_F(PostEffectParameterTest, EntriesAreFoundByTheirKeyUntilRemovedOrFinalized) {
+  G::PostEffect* post = Post();
+  EXPECT_EQ(post->FindEntry(7), 0);
+  EXPECT_TRUE(post->SetEntry(7, 70));
+  EXPECT_TRUE(post->SetEntry(-2, 20));
+  EXPECT_TRUE(post->SetEntry(7, 71));  // the same key is replaced, not added
+  EXPECT_EQ(post->GetEntryCount(), 2);
+  const struct {
+    std::int32_t key;
+    std::intptr_t value;
+  } found[] = {{7, 71}, {-2, 20}, {0, 0}, {8, 0}};
+  for (const auto& c : found) EXPECT_EQ(post->FindEntry(c.key), c.value) << c.key;
+  post->RemoveEntry(7);
+  post->RemoveEntry(99);  // not there: nothing happens
+  EXPECT_EQ(post->FindEntry(7), 0);
+  EXPECT_EQ(post->FindEntry(-2), 20);
+  // The table is bounded; a full table still replaces existing keys.
+  for (std::int32_t key = 100; post->GetEntryCount() < G::PostEffect::kMaxEntries; ++key)
+    ASSERT_TRUE(post->SetEntry(key, key));
+  EXPECT_FALSE(post->SetEntry(5000, 1));
+  EXPECT_EQ(post->FindEntry(5000), 0);
+  EXPECT_TRUE(post->SetEntry(-2, 21));
+  EXPECT_EQ(post->FindEntry(-2), 21);
+  post->Finalize();
+  EXPECT_EQ(post->FindEntry(-2), 0);
+  EXPECT_EQ(post->GetEntryCount(), 0);
+}
+
 TEST_F(PostEffectParameterTest, DefaultInputsAndOverrides) {
   RI::BaseTexture* inputs[G::PostEffect::kInputCount];
   Post()->GetDefaultInputs(inputs);

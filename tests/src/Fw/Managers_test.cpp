@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -105,6 +107,96 @@ TEST(VekManager, LinksTenTasksAtTheEffectsPlacesOfTheFrame) {
   EXPECT_EQ(log.back(), "effects deleted");
   std::int64_t elapsed = 0;
   tasks.RunRange(0, 549, &elapsed);  // nothing of the manager is left linked
+}
+
+// Frames of one button as a string, one letter a frame: 'x' down, '.' up.
+// Each frame answers "held pressed repeated count heldFrames".
+std::vector<std::string> PlayButton(Fw::Vek::PadRepeatRecord& pad, int button, const char* frames) {
+  std::vector<std::string> out;
+  for (const char* f = frames; *f != '\0'; ++f) {
+    if (*f == 'x') pad.MarkDown(button);
+    out.push_back(std::string(pad.IsHeld(button) ? "H" : "-") + (pad.IsPressed(button) ? "P" : "-") +
+                  (pad.IsRepeated(button) ? "R" : "-") + std::to_string(pad.GetPressCount(button)) + "/" +
+                  std::to_string(pad.GetHeldFrames(button)));
+    pad.EndFrame();
+  }
+  return out;
+}
+
+TEST(PadRepeatRecord, PressesRepeatsAndTheDoublePressWindow) {
+  using Frames = std::vector<std::string>;
+  const struct {
+    const char* name;
+    const char* frames;
+    Frames expected;
+  } cases[] = {
+      {"one tap", "x..", {"HPR1/1", "---0/0", "---0/0"}},
+      {"second press within the window counts two", "x.x", {"HPR1/1", "---0/0", "HPR2/1"}},
+      {"after the window the count starts again", "x.........x", {"HPR1/1", "---0/0", "---0/0", "---0/0", "---0/0",
+                                                                   "---0/0", "---0/0", "---0/0", "---0/0", "---0/0",
+                                                                   "HPR1/1"}},
+      {"the last frame of the window still counts", "x........x", {"HPR1/1", "---0/0", "---0/0", "---0/0", "---0/0",
+                                                                   "---0/0", "---0/0", "---0/0", "---0/0", "HPR2/1"}},
+      {"held: first repeat after 12 frames, then every 3", "xxxxxxxxxxxxxxxxxx",
+       {"HPR1/1", "H--0/2", "H--0/3", "H--0/4", "H--0/5", "H--0/6", "H--0/7", "H--0/8", "H--0/9", "H--0/10",
+        "H--0/11", "H--0/12", "H-R0/13", "H--0/14", "H--0/15", "H-R0/16", "H--0/17", "H--0/18"}},
+  };
+  for (const auto& c : cases) {
+    Fw::Vek::PadRepeatRecord pad;
+    EXPECT_EQ(PlayButton(pad, 10, c.frames), c.expected) << c.name;
+  }
+  Fw::Vek::PadRepeatRecord pad;
+  for (int i = 0; i < 300; ++i) {
+    pad.MarkDown(3);
+    pad.EndFrame();
+  }
+  pad.MarkDown(3);
+  EXPECT_EQ(pad.GetHeldFrames(3), 255);  // saturates
+  // Buttons outside the record are ignored and answer nothing.
+  for (int button : {-1, 16, 99}) {
+    pad.MarkDown(button);
+    EXPECT_FALSE(pad.IsHeld(button)) << button;
+    EXPECT_EQ(pad.GetPressCount(button), 0) << button;
+    EXPECT_EQ(pad.GetHeldFrames(button), 0) << button;
+    pad.ResetPressCount(button);
+  }
+}
+
+TEST(VekManager, L1HeldWithADoubleR3PressSwitchesTheDebugOverlay) {
+  CallLog log;
+  auto* engine = new EffectsDouble(&log, Fw::Vek::CreationRecord{});
+  Fw::Vek::VekManager manager(engine);
+  EXPECT_EQ(manager.GetPadRepeatRecord(8), nullptr);
+  EXPECT_EQ(manager.GetPadRepeatRecord(-1), nullptr);
+  Fw::Vek::PadRepeatRecord& pad = *manager.GetPadRepeatRecord(Fw::Vek::VekManager::kDebugPadRecord);
+  using Pad = Fw::Vek::PadRepeatRecord;
+  // One frame: which buttons are down, then the manager's check.
+  auto frame = [&](bool l1, bool r3) {
+    if (l1) pad.MarkDown(Pad::kButtonL1);
+    if (r3) pad.MarkDown(Pad::kButtonR3);
+    const bool switched = manager.ToggleDebugStateByPad();
+    pad.EndFrame();
+    return switched;
+  };
+  EXPECT_FALSE(frame(false, true));
+  EXPECT_FALSE(frame(false, false));
+  EXPECT_FALSE(frame(false, true));  // a double press without L1
+  EXPECT_FALSE(frame(true, false));
+  EXPECT_FALSE(engine->debugEnabled);
+  EXPECT_TRUE(frame(true, true));  // a third press in the window, now with L1
+  EXPECT_TRUE(engine->debugEnabled);
+  EXPECT_FALSE(frame(true, false));
+  EXPECT_FALSE(frame(true, true));  // the count started again: one press
+  EXPECT_FALSE(frame(true, false));
+  EXPECT_TRUE(frame(true, true));
+  EXPECT_FALSE(engine->debugEnabled);
+  EXPECT_FALSE(frame(true, false));
+  EXPECT_FALSE(frame(true, true));
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(frame(true, false));
+  EXPECT_FALSE(frame(true, true));  // the window closed in between
+  EXPECT_FALSE(frame(true, true));  // held, not pressed again
+  EXPECT_EQ(std::count(engine->phases.begin(), engine->phases.end(), "debug on"), 1);
+  EXPECT_EQ(std::count(engine->phases.begin(), engine->phases.end(), "debug off"), 1);
 }
 
 TEST(VekManager, ProcessingModesByName) {

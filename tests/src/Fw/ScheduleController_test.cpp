@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -484,6 +485,67 @@ TEST_F(MotionCurveTest, APostedKeyReachesTheLayerOnce) {
   EXPECT_EQ(layer->GetKey(0)->value, 0);  // not sent again
   o->PostKey(5, 1, 1, 0);                 // no such parameter: ignored
   EXPECT_EQ(layer->GetKey(5), nullptr);
+}
+
+TEST_F(MotionCurveTest, TheMotionPlayerFaceDrivesTheSameObject) {
+  SchedulerDouble* s = nullptr;
+  C::MccObject* o = MakeMotionCurve(&s);
+  ASSERT_NE(o, nullptr);
+  ISO::IMccObject* player = o;
+  auto* layer = static_cast<SO::MotionLayerController*>(motions->GetMotion(o->GetMotionIndex()));
+  // Play states are the schedule object's, by number.
+  const struct {
+    const char* name;
+    std::int32_t state;
+    std::uint32_t expected;
+  } states[] = {{"play", 1, Object::kPlaying}, {"pause", 2, Object::kPaused}, {"not a state", 7, Object::kPaused},
+                {"stop", 3, Object::kHalted},  {"reset", 0, Object::kStopped}, {"negative", -1, Object::kStopped}};
+  for (const auto& c : states) {
+    player->SetPlayState(c.state);
+    EXPECT_EQ(o->GetState(), c.expected) << c.name;
+  }
+  const std::int64_t at = 12 * kCutFrame;
+  player->SetTime(&at);
+  player->SetTime(nullptr);  // no time: unchanged
+  std::int64_t time = 0;
+  EXPECT_EQ(*player->GetTime(&time), at);
+  std::int64_t end = 0;
+  EXPECT_EQ(*player->GetEndTime(&end), o->GetPlayEnd());
+  EXPECT_EQ(end, 30 * 10000);
+  // The priority is the blend order, held to a byte.
+  const struct {
+    std::int32_t given;
+    std::uint8_t kept;
+  } priorities[] = {{0, 0}, {42, 42}, {255, 255}, {256, 255}, {-3, 0}};
+  for (const auto& c : priorities) {
+    player->SetPriority(c.given);
+    EXPECT_EQ(o->GetPriority(), c.kept) << c.given;
+  }
+  // Blend mode and length are kept; impossible values change nothing.
+  EXPECT_EQ(o->GetAdditive(), ISO::IMccObject::kBlendNormal);
+  player->SetAdditive(ISO::IMccObject::kBlendAdditive);
+  player->SetAdditive(2);
+  EXPECT_EQ(o->GetAdditive(), ISO::IMccObject::kBlendAdditive);
+  player->SetBlendLength(0.25f);
+  player->SetBlendLength(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FLOAT_EQ(o->GetBlendLength(), 0.25f);
+  player->SetBlendLength(-1.0f);
+  EXPECT_FLOAT_EQ(o->GetBlendLength(), 0.0f);
+  // The weight reaches every channel of the motion's layer, within 0..1.
+  o->SetPlayState(1);
+  Frames(1);
+  ASSERT_EQ(layer->GetChannelCount(), 1);
+  const struct {
+    float given;
+    float kept;
+  } weights[] = {{0.5f, 0.5f}, {1.5f, 1.0f}, {-0.5f, 0.0f}};
+  for (const auto& c : weights) {
+    player->SetWeight(c.given);
+    EXPECT_FLOAT_EQ(o->GetWeight(), c.kept) << c.given;
+    EXPECT_FLOAT_EQ(layer->GetChannelWeight(0), c.kept) << c.given;
+  }
+  player->SetWeight(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FLOAT_EQ(o->GetWeight(), 0.0f);
 }
 
 TEST_F(MotionCurveTest, BindingFailsWithoutTheNamedResource) {

@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "Component/source/Resource/FileEvent.h"
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "Component/source/Resource/ResourceReader.h"
@@ -412,6 +415,95 @@ TEST_F(ResourceModuleTest, TheReadHookReplacesTheReaderForRequestsThatCarryOne) 
   EXPECT_TRUE(listener.reads[1].success);
   withReader->Release(&listener, 1, false, false);
   plain->Release(&listener, 2, false, false);
+}
+
+// A file event as the scene actors use one: it may read the file itself,
+// and may lend its own memory for the module's read.
+class EventDouble : public Component::Resource::FileEvent, public Component::Resource::IFileBufferAllocator {
+ public:
+  enum class Mode { kModuleReads, kHandledOk, kHandledFails, kLendsMemory, kRefusesMemory };
+  explicit EventDouble(Mode mode) : mode_(mode) {}
+  bool ReadFile(Yorb::File::LocalFile& file, std::int32_t user, std::uint8_t** dataOut, bool* handledOut) override {
+    calls.push_back("read " + std::to_string(user));
+    if (mode_ != Mode::kHandledOk && mode_ != Mode::kHandledFails) return false;  // not handled
+    *handledOut = true;
+    if (mode_ == Mode::kHandledFails) return false;
+    *dataOut = Resource::AllocateBuffer(4);
+    const std::uint32_t size = file.GetSize();
+    std::memcpy(*dataOut, &size, 4);
+    return true;
+  }
+  IFileBufferAllocator* GetAllocator() override {
+    return mode_ == Mode::kLendsMemory || mode_ == Mode::kRefusesMemory ? this : nullptr;
+  }
+  std::uint8_t* AllocateMainBuffer(Yorb::File::LocalFile&, std::uint32_t size) override {
+    calls.push_back("main " + std::to_string(size));
+    if (mode_ == Mode::kRefusesMemory) return nullptr;
+    main.assign(size, '?');
+    return reinterpret_cast<std::uint8_t*>(main.data());
+  }
+  std::uint8_t* AllocateVideoBuffer(Yorb::File::LocalFile&, std::uint32_t) override {
+    calls.push_back("video");
+    return nullptr;
+  }
+  void FreeBuffers(Yorb::File::LocalFile&) override { calls.push_back("free"); }
+  void OnFileRead(Yorb::File::LocalFile&, std::int32_t user) override {
+    calls.push_back("done " + std::to_string(user));
+  }
+  std::vector<std::string> calls;
+  std::string main;
+
+ private:
+  Mode mode_;
+};
+
+TEST_F(ResourceModuleTest, AFileEventReadsItselfOrLetsTheModuleReadIntoItsMemory) {
+  using Mode = EventDouble::Mode;
+  using Calls = std::vector<std::string>;
+  const struct {
+    const char* name;
+    Mode mode;
+    bool success;
+    std::string data;  // what the request's listener sees
+    Calls calls;
+    std::string lent;  // what landed in the event's own memory
+  } cases[] = {
+      {"the module reads into the request", Mode::kModuleReads, true, "hello world", {"read 9"}, ""},
+      {"the event reads", Mode::kHandledOk, true, std::string("\x0b\0\0\0", 4), {"read 9"}, ""},
+      {"the event's read fails", Mode::kHandledFails, false, "", {"read 9"}, ""},
+      {"the module reads into lent memory", Mode::kLendsMemory, true, "", {"read 9", "main 11", "done 9"},
+       "hello world"},
+      {"the lender refuses", Mode::kRefusesMemory, false, "", {"read 9", "main 11", "free"}, ""},
+  };
+  root_.WriteId(kFileA, "hello world");
+  for (const auto& c : cases) {
+    EventDouble event(c.mode);
+    Recorder listener;
+    // Four bytes asked: an event that reads gives four, the module's read the whole file.
+    Resource* r = module_->ReadById(kFileA, 4, 0, kNormal, &listener, 0, &event, 9, true);
+    ServeAll();
+    module_->Update();
+    ASSERT_EQ(listener.reads.size(), 1u) << c.name;
+    EXPECT_EQ(listener.reads[0].success, c.success) << c.name;
+    if (c.success) {
+      EXPECT_EQ(listener.reads[0].data, c.data) << c.name;
+    }
+    EXPECT_EQ(event.calls, c.calls) << c.name;
+    EXPECT_EQ(event.main, c.lent) << c.name;
+    r->Release(&listener, 0, false, false);
+  }
+}
+
+TEST_F(ResourceModuleTest, AFileEventIsNotCalledForAFileThatDoesNotOpen) {
+  EventDouble event(EventDouble::Mode::kLendsMemory);
+  Recorder listener;
+  Resource* r = module_->ReadById(kFileB, 0, 0, kNormal, &listener, 0, &event, 1);
+  ServeAll();
+  module_->Update();
+  ASSERT_EQ(listener.reads.size(), 1u);
+  EXPECT_FALSE(listener.reads[0].success);
+  EXPECT_TRUE(event.calls.empty());
+  r->Release(&listener, 0, false, false);
 }
 
 // ---- with a running file thread ----
