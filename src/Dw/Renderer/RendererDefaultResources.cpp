@@ -21,7 +21,6 @@ namespace {
 RendererDefaultResources* gCurrent = nullptr;
 
 constexpr std::uint32_t kFormatA8R8G8B8 = 4;
-constexpr std::uint32_t kFormatA8B8G8R8 = 11;
 constexpr std::uint32_t kPoolManaged = 2;
 constexpr std::uint32_t kEndBitX = 1u << 7;
 constexpr std::uint32_t kEndBitY = 1u << 15;
@@ -119,7 +118,11 @@ RendererDefaultResources::RendererDefaultResources() {
   gCurrent = this;
   for (int i = 0; i < kTextureCount; ++i) {
     BaseTexture* texture = BaseTexture::Create(1, 1, 1, 0, kFormatA8R8G8B8, kPoolManaged);
-    if (texture != nullptr) texture->UploadLevel(0, 0, kFormatA8B8G8R8, false, kTexels[i], 0);
+    // The texel is given red, green, blue, alpha (A8B8G8R8 in memory); it
+    // is uploaded in the texture's own A8R8G8B8 order (blue first), because
+    // the render interface's loader copies levels without converting formats.
+    const std::uint8_t texel[4] = {kTexels[i][2], kTexels[i][1], kTexels[i][0], kTexels[i][3]};
+    if (texture != nullptr) texture->UploadLevel(0, 0, kFormatA8R8G8B8, false, texel, 0);
     textures_[i] = texture;
   }
   const auto imageA = DefaultPrograms::EmbeddedTextureImageA();
