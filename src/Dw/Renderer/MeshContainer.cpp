@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "src/Dw/DeviceBuffers.h"
+#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Renderer/ChunkTree.h"
 #include "src/Dw/VertexDeclaration.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
 using RenderInterface::IndexBuffer;
+using RenderInterface::RenderStateCache;
 using RenderInterface::VertexBuffer;
 using RenderInterface::VertexDeclaration;
 using RenderInterface::VertexElement;
@@ -17,6 +20,10 @@ using RenderInterface::VertexElement;
 namespace {
 
 constexpr std::uint8_t kEndStream = 0xFF;
+// Stream frequency words of the device (the kind in the top two bits).
+constexpr std::uint32_t kIndexedData = 1u << 30;
+constexpr std::uint32_t kInstanceData = 2u << 30;
+constexpr std::uint32_t kEveryVertex = 1;
 constexpr std::uint32_t kReadOnlyLock = 8;
 constexpr std::uint16_t kHiddenIndex = 0xFFFF;
 constexpr int kIndexFormat16 = 0;
@@ -92,6 +99,15 @@ bool StreamDescription::Equals(const StreamDescription& other) const {
   return true;
 }
 
+void StreamDescription::BindStreams(VertexBuffer* const* slotBuffers, std::uint32_t slotCount) const {
+  namespace GRC = RenderInterface::GRC;
+  for (const StreamInfo& e : elements) {
+    VertexBuffer* buffer = e.buffer;
+    if (slotBuffers != nullptr) buffer = e.slot < slotCount ? slotBuffers[e.slot] : nullptr;
+    GRC::SetStreamSource(static_cast<int>(e.stream), buffer, 0, e.stride);
+  }
+}
+
 void StreamDescription::BuildDeclaration() {
   std::vector<const StreamInfo*> list;
   for (const StreamInfo& e : elements) list.push_back(&e);
@@ -118,9 +134,17 @@ void VertexStreamSet::AddStream(StreamDescription* description, VertexBuffer* bu
     buffers.clear();
     ownedMask.clear();
     instancingBit = 0;
+    instanceStream = 0;
+    instanceCount = 0;
+    instanceVertexCount = 0;
     return;
   }
-  if ((description->instancing & StreamDescription::kInstancingOn) != 0) instancingBit = 1;
+  if ((description->instancing & StreamDescription::kInstancingOn) != 0) {
+    instancingBit = 1;
+    instanceStream = description->instanceStreamIndex;
+    instanceCount = description->instanceCount;
+    instanceVertexCount = description->instanceVertexCount;
+  }
   if (positionStream < 0 && description->HasUsage(0))
     positionStream = static_cast<std::int32_t>(streamInfos.size());
   streamInfos.push_back(description);
@@ -140,6 +164,9 @@ void VertexStreamSet::RemoveInstanceStream() {
     if (i < streamFlags.size()) streamFlags.erase(streamFlags.begin() + static_cast<std::ptrdiff_t>(i));
   }
   instancingBit = 0;
+  instanceStream = 0;
+  instanceCount = 0;
+  instanceVertexCount = 0;
   RebuildDeclaration();
 }
 
@@ -154,6 +181,42 @@ void VertexStreamSet::RebuildDeclaration() {
   declaration = built;
 }
 
+void VertexStreamSet::Apply(VertexBuffer* const* slotBuffers, std::uint32_t slotCount) const {
+  namespace GRC = RenderInterface::GRC;
+  for (int s = 0; s < RenderInterface::kVertexStreams; ++s) GRC::SetStreamSource(s, nullptr, 0, 0);
+  for (const StreamDescription* d : streamInfos) {
+    if ((d->instancing & StreamDescription::kInstancingOn) != 0)
+      d->BindStreams(nullptr);
+    else
+      d->BindStreams(slotBuffers, slotCount);
+  }
+  if (instancingBit == 0) {
+    GRC::ApplyVertexStreams(declaration);
+    return;
+  }
+  RenderStateCache* cache = RenderStateCache::GetInstance();
+  if (cache == nullptr || declaration == nullptr) return;
+  const RenderInterface::ImmediateState& state = GRC::GetImmediateState();
+  for (int s = 0; s < RenderInterface::kVertexStreams; ++s) {
+    const RenderInterface::StreamRecord& r = state.streams[s];
+    const auto stream = static_cast<std::uint32_t>(s);
+    if (r.buffer == nullptr) {
+      cache->SetStreamSource(stream, nullptr, 0, 0);
+      cache->SetStreamSourceFreq(stream, kEveryVertex);
+      continue;
+    }
+    cache->SetStreamSource(stream, r.buffer->GetBuffer(), r.offset, r.stride);
+    cache->SetStreamSourceFreq(
+        stream, stream == instanceStream ? (kInstanceData | 1u) : (kIndexedData | instanceCount));
+  }
+  cache->SetVertexDeclaration(declaration->GetDeclaration());
+}
+
+std::uint32_t VertexStreamSet::GetElementStride(std::uint32_t stream, std::uint32_t element) const {
+  if (stream >= streamInfos.size() || element >= streamInfos[stream]->elements.size()) return 0;
+  return streamInfos[stream]->elements[element].stride;
+}
+
 void VertexStreamSet::Release() {
   for (std::size_t i = 0; i < streamInfos.size(); ++i) {
     if (ownedMask[i]) delete streamInfos[i];
@@ -163,6 +226,9 @@ void VertexStreamSet::Release() {
   buffers.clear();
   streamFlags.clear();
   instancingBit = 0;
+  instanceStream = 0;
+  instanceCount = 0;
+  instanceVertexCount = 0;
   delete declaration;
   declaration = nullptr;
 }

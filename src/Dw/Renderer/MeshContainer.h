@@ -63,6 +63,11 @@ class StreamDescription : public DwMemoryObject {
 
   bool HasUsage(std::uint16_t usage) const;
   bool Equals(const StreamDescription& other) const;
+  // Records every element's stream in the drawing layer's stream table:
+  // buffer = slotBuffers[element's slot] when an array is given (slots past
+  // `slotCount` clear the entry), else the element's own; a null buffer
+  // clears the stream's entry.
+  void BindStreams(RenderInterface::VertexBuffer* const* slotBuffers, std::uint32_t slotCount = 0) const;
   // Replaces the declaration with one made of the elements (stably sorted by stream).
   void BuildDeclaration();
   RenderInterface::VertexDeclaration* GetDeclaration() const { return declaration_; }
@@ -94,12 +99,26 @@ class VertexStreamSet {
   // One declaration over every element of every stream, stably sorted by stream.
   void RebuildDeclaration();
   void Release();
+  // Binds the streams and the declaration: instance streams with their own
+  // buffers, the others with the buffer of their slot in `slotBuffers`
+  // (their own buffers when null). With an instance stream, every device
+  // stream gets its frequency: the instance stream once per instance, the
+  // others instanceCount times over the indexed data. The drawing layer's
+  // stream table is emptied first, so that no stream of an earlier draw
+  // (whose buffer may be gone) is bound again.
+  void Apply(RenderInterface::VertexBuffer* const* slotBuffers, std::uint32_t slotCount = 0) const;
+  // The stride of element `element` of stream `stream`; 0 outside the set.
+  std::uint32_t GetElementStride(std::uint32_t stream, std::uint32_t element) const;
 
   std::uint8_t stripFlag = 0;
   std::uint16_t vertexCount = 0;
   std::uint16_t secondValue = 0;
   std::int32_t positionStream = -1;
   std::uint8_t instancingBit = 0;
+  // Copied from the instance stream's description when one is added.
+  std::uint32_t instanceStream = 0;
+  std::uint32_t instanceCount = 0;
+  std::uint32_t instanceVertexCount = 0;
   std::vector<RenderInterface::VertexBuffer*> buffers;  // not owned: the mesh owns its buffers
   std::vector<StreamDescription*> streamInfos;
   std::vector<bool> ownedMask;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The renderer's built-in resources, made at renderer start-up: five
-// one-texel textures that stand in for missing material textures, and the
+// one-texel textures that stand in for missing material textures, two
+// textures and a pixel program carried inside the program, and the
 // tangent-frame lines, a debug display of three short coloured lines per
 // vertex whose vertex words pack a colour and a far-end bit per line.
 
@@ -17,6 +18,9 @@ class BaseTexture;
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
+class VertexShader;
+class PixelShader;
+
 class TangentFrameLines : public DwMemoryObject {
  public:
   static constexpr std::uint32_t kColorX = 0xFFFF0000u;
@@ -24,7 +28,9 @@ class TangentFrameLines : public DwMemoryObject {
   static constexpr std::uint32_t kColorZ = 0xFF0000FFu;
   static constexpr int kVertexCount = 6;
 
-  TangentFrameLines() = default;
+  // Takes the vertex program; borrows the pixel program (either may be null:
+  // then Draw binds nothing in its place).
+  TangentFrameLines(VertexShader* vertexProgram, PixelShader* pixelProgram);
   ~TangentFrameLines() override;
   TangentFrameLines(const TangentFrameLines&) = delete;
   TangentFrameLines& operator=(const TangentFrameLines&) = delete;
@@ -38,6 +44,11 @@ class TangentFrameLines : public DwMemoryObject {
   void SetupElements(StreamDescription& list, const std::vector<StreamInfo>& meshElements);
   // Rewrites the words after the colours changed (nothing before the buffer exists).
   void Update();
+  // Sets the line length, binds the programs and the index buffer and draws
+  // the six line vertices (the caller has bound the streams of SetupElements),
+  // then restores the built-in programs. Nothing before SetupElements made
+  // the buffers.
+  void Draw();
 
   float lineLength = 1.0f;
   std::uint32_t colorX = kColorX;
@@ -45,8 +56,12 @@ class TangentFrameLines : public DwMemoryObject {
   std::uint32_t colorZ = kColorZ;
   RenderInterface::VertexBuffer* GetVertexBuffer() const { return vertexBuffer_; }
   RenderInterface::IndexBuffer* GetIndexBuffer() const { return indexBuffer_; }
+  VertexShader* GetVertexProgram() const { return vertexProgram_; }
+  PixelShader* GetPixelProgram() const { return pixelProgram_; }
 
  private:
+  VertexShader* vertexProgram_;
+  PixelShader* pixelProgram_;
   RenderInterface::VertexBuffer* vertexBuffer_ = nullptr;
   RenderInterface::IndexBuffer* indexBuffer_ = nullptr;
 };
@@ -66,9 +81,17 @@ class RendererDefaultResources : public DwMemoryObject {
   static RendererDefaultResources* GetCurrent();
   RenderInterface::BaseTexture* GetDefaultTexture(int index) const;
   TangentFrameLines* GetLines() const { return lines_; }
+  PixelShader* GetPixelProgram() const { return pixelProgram_; }
+  // A: a check that marks a texture that failed to load; B: the grain tile
+  // of the colour-correction stage.
+  RenderInterface::BaseTexture* GetEmbeddedTextureA() const { return textureA_; }
+  RenderInterface::BaseTexture* GetEmbeddedTextureB() const { return textureB_; }
 
  private:
+  PixelShader* pixelProgram_ = nullptr;
   TangentFrameLines* lines_ = nullptr;
+  RenderInterface::BaseTexture* textureA_ = nullptr;
+  RenderInterface::BaseTexture* textureB_ = nullptr;
   std::array<RenderInterface::BaseTexture*, kTextureCount> textures_{};
 };
 

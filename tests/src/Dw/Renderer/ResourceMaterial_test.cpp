@@ -160,6 +160,23 @@ TEST_F(ResourceMaterialTest, TextureSamplersRequestTheirTexturesInOrder) {
   EXPECT_EQ(log.requests[1].secondType, 7u);
 }
 
+TEST_F(ResourceMaterialTest, NodeAndMaterialAreNamedUpToTheFirstDot) {
+  struct Case {
+    const char* given;
+    const char* name;
+  };
+  const Case cases[] = {{"brick.mat.shd", "brick"}, {"brick.shd", "brick"}, {"brick", "brick"}};
+  const Bytes bytes = RendererData::WriteMaterial(Material());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    Held<R::MaterialResourceNode> node(Make<R::MaterialResourceNode>(R::kTypeMaterial, c.given, bytes));
+    ASSERT_TRUE(node && node->GetMaterial());
+    EXPECT_STREQ(node->GetName(), c.name);
+    EXPECT_EQ(node->GetMaterial()->GetName(), c.name);
+    EXPECT_EQ(node->GetResourceName(), c.given);  // the full name is kept for binding
+  }
+}
+
 TEST_F(ResourceMaterialTest, VersionAlignmentAndByteOrderOfTheParameterBlock) {
   struct Case {
     const char* name;
