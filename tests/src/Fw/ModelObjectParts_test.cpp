@@ -135,6 +135,8 @@ TEST_F(ModelObjectParts, MasksAddressPartsAndMeshesByIndexBits) {
 TEST_F(ModelObjectParts, TheTypedResourceIsFoundUnderTheFirstReferenceOnly) {
   namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
   EXPECT_EQ(model->FindTypedResource(), nullptr);  // no references
+  ASSERT_NE(actor->CreateReferenceResource(), nullptr);
+  EXPECT_EQ(model->FindTypedResource(), nullptr);  // none yet
   auto* first = new R::ResourceRoot(R::ResourceUid::FromText("first"), 0);
   auto* holder = new R::ResourceRoot(R::ResourceUid::FromText("holder"), 0);
   auto* typed = new R::DefaultResourceNode("w", SO::ModelObject::kTypedResourceType, "x", 1);

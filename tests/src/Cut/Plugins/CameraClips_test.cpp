@@ -197,7 +197,9 @@ TEST_F(CameraClips, ASwitchClipReactivatesARunningCameraClipsCamera) {
     ASSERT_GE(begins.size(), 1u);
     const std::string madeAs = begins[0].text;  // the camera clip's own start
     ASSERT_EQ(begins.size(), c.reactivates ? 2u : 1u);
-    if (c.reactivates) EXPECT_EQ(begins[1].text, madeAs);
+    if (c.reactivates) {
+      EXPECT_EQ(begins[1].text, madeAs);
+    }
     TearDown();
     SetUp();
   }
