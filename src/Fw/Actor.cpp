@@ -84,6 +84,7 @@ void Actor::Clear() {
 }
 
 bool Actor::CreateModelFromResource(ResourceNode* node, std::uint32_t drawMask, bool showAtOnce) {
+  DeleteCharacterController();
   ReleaseModel();
   Insert(node, 0);
   if (!Dw::SceneGraph::IsKindOf(node, Dw::SceneGraph::Resource::ResourceRoot::kType)) return false;
@@ -92,13 +93,21 @@ bool Actor::CreateModelFromResource(ResourceNode* node, std::uint32_t drawMask, 
 
 bool Actor::CreateModel(ResourceNode* const* nodes, std::int32_t count, std::uint32_t drawMask,
                         bool showAtOnce) {
+  DeleteCharacterController();
   ReleaseModel();
   return model_ != nullptr && model_->CreateModel(nodes, count, false, drawMask, showAtOnce);
 }
 
 bool Actor::CreateModelFromReferences(std::uint32_t drawMask) {
+  DeleteCharacterController();
   ReleaseModel();
   return model_ != nullptr && model_->CreateModelFromResources(nullptr, false, drawMask, false);
+}
+
+// A new model brings its own shape: the controller sized for the old one goes.
+void Actor::DeleteCharacterController() {
+  delete character_;
+  character_ = nullptr;
 }
 
 void Actor::ReleaseModel() {

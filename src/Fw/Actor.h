@@ -185,6 +185,7 @@ class Actor : public IReferenceResource, public Memory::Object {
   Controllers::ScheduleController* GetScheduleController() const { return schedule_; }
 
  private:
+  void DeleteCharacterController();
   void ApplyUpdateLevel(std::int32_t level);
   void RunTransform(std::int64_t* ticks) { UpdateModelTransform(ticks); }
 

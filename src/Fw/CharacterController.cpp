@@ -1,9 +1,7 @@
 #include "src/Fw/CharacterController.h"
 
 #include <algorithm>
-#include <atomic>
 
-#include "platform/Kernel/Debug.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/CharacterProxy.h"
 #include "src/Fw/FrameTaskPriority.h"
@@ -83,14 +81,19 @@ bool CharacterController::CreateCapsule(float radius, float height, const Math::
   return proxy_->CreateCapsuleShape(radius, cylinder, center);
 }
 
-bool CharacterController::CreateCapsuleFromBounds(float, float) {
-  if (actor_ == nullptr || actor_->GetModelObject() == nullptr) return false;
-  // The model object keeps no bounding box yet, so there is nothing to size
-  // the capsule from.
-  static std::atomic<bool> told{false};
-  if (!told.exchange(true))
-    Platform::OutputDebugStringA("CharacterController: capsule from model bounds is not available\n");
-  return false;
+bool CharacterController::CreateCapsuleFromBounds(float radiusScale, float heightScale) {
+  ModelObject* model = actor_ != nullptr ? actor_->GetModelObject() : nullptr;
+  if (model == nullptr) return false;
+  Math::Vector min, max;
+  model->GetBoundingBox(min, max);
+  const float sizeX = max.x - min.x;
+  const float sizeY = max.y - min.y;
+  const float sizeZ = max.z - min.z;
+  const float height = sizeY * heightScale;
+  const float radius = radiusScale * 0.5f * std::max(sizeX, sizeZ);
+  if (!CreateCapsule(radius, height, Math::Vector{0.0f, 0.0f, 0.0f, 0.0f})) return false;
+  if (proxy_->GetBody() != nullptr) proxy_->GetBody()->SetCollisionGroup(kDefaultShapeGroup);
+  return true;
 }
 
 void CharacterController::ReleaseShape() {

@@ -5,6 +5,7 @@
 
 #include "src/Fw/Actor.h"
 #include "src/Fw/CharacterController.h"
+#include "src/Fw/PhysicsManager.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 
@@ -87,6 +88,33 @@ bool CharacterProxy::CreateCapsuleShape(float radius, float cylinderHeight, cons
 void CharacterProxy::ReleaseShape() {
   body_.reset();
   shapeKind_ = kNoShape;
+}
+
+void CharacterProxy::DrawDebug(Framework::Physics::PhysicsRenderer& renderer) const {
+  if (body_ == nullptr || shapeKind_ == kNoShape) return;
+  static constexpr std::uint8_t kShapeColour[4] = {192, 192, 32, 128};
+  static constexpr float kContactColour[4] = {0.7529f, 0.7529f, 0.2509f, 1.0f};
+  // The shape sits at its centre inside the body, unrotated.
+  Math::Matrix shape;
+  shape.SetIdentity();
+  shape.m[3][0] = center_.x;
+  shape.m[3][1] = center_.y;
+  shape.m[3][2] = center_.z;
+  const Math::Matrix body = body_->GetMatrix();
+  Math::Matrix world;
+  body.Multiply(world, shape);
+  renderer.SetColourBytes(kShapeColour[0], kShapeColour[1], kShapeColour[2], kShapeColour[3]);
+  if (shapeKind_ == kSphere) {
+    renderer.DrawSphere(world, radius_);
+  } else {
+    renderer.DrawCapsule(world, radius_, height_);
+  }
+  if (contacts_ == nullptr || contacts_->empty()) return;
+  renderer.SetColour(kContactColour[0], kContactColour[1], kContactColour[2], kContactColour[3]);
+  for (const Contact& c : *contacts_) {
+    const Math::Vector tip{c.point.x + c.normal.x, c.point.y + c.normal.y, c.point.z + c.normal.z, 1.0f};
+    renderer.DrawLineWorld(c.point, tip);
+  }
 }
 
 void CharacterProxy::SetSlopeLimit(float radians) {

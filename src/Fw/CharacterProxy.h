@@ -7,6 +7,10 @@
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"
 
+namespace YORB::Ulka::Engine::Fw::Framework::Physics {
+class PhysicsRenderer;
+}
+
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 
 class CharacterController;
@@ -56,6 +60,9 @@ class CharacterProxy : public Memory::Object {
   void SetSlopeLimit(float radians);
   float GetSlopeLimit() const;
   void ReleaseShape();
+  // Draws the shape where the body is, and the normals of the last move's
+  // contacts, through the physics debug renderer. Nothing without a shape.
+  void DrawDebug(Framework::Physics::PhysicsRenderer& renderer) const;
 
   const Math::Vector& GetVelocity() const { return velocity_; }
   void SetVelocity(const Math::Vector& v) { velocity_ = v; }

@@ -1,15 +1,25 @@
 #include "src/Fw/ModelObject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstring>
 #include <vector>
 
+#include "src/Dw/RenderTasks.h"
+#include "src/Dw/SceneGraph/Node.h"
+#include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
+#include "src/Dw/TaskBase.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/FrameTaskPriority.h"
 #include "src/Fw/ModelObjectContainer.h"
 #include "src/Fw/MotionController.h"
+#include "src/Fw/PhysicsController.h"
+#include "src/Fw/PhysicsResourceNode.h"
 #include "src/Fw/ReferenceResource.h"
+#include "src/Fw/SoundController.h"
+#include "src/Math/Aabb.h"
 #include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Memory/CurrentSpaceStack.h"
 #include "src/Memory/MemorySpace.h"
@@ -40,6 +50,20 @@ bool IsRotationInRange(const Math::Vector& v) {
   auto in = [](float a) { return a > -ModelObject::kRotationLimit && a < ModelObject::kRotationLimit; };
   return in(v.x) && in(v.y) && in(v.z);
 }
+
+// The matrix update handed to a render-interface worker; it lives in the
+// per-frame task pool and is never destroyed.
+class VoidWorkerTask final : public Dw::RenderInterface::TaskBase {
+ public:
+  using Method = void (ModelObject::*)();
+  VoidWorkerTask(ModelObject* model, Method method) : model_(model), method_(method) {}
+  std::uint32_t GetKey() const override { return ModelObject::kMatrixTaskWord; }
+  void Run(Platform::D3D9::IDirect3DDevice9*) override { (model_->*method_)(); }
+
+ private:
+  ModelObject* model_;
+  Method method_;
+};
 
 bool PhysicsStepping(IWorld* world) {
   IPhysicsScene* scene = world != nullptr ? world->GetPhysicsScene() : nullptr;
@@ -102,9 +126,16 @@ ModelObject::ModelObject(Actor* actor, ModelObjectContainer* container)
 
 ModelObject::~ModelObject() {
   for (Common::FrameTask& task : tasks_) task.Unlink();
+  // A matrix update still on a worker must finish before the node goes.
+  if (matrixTaskSubmitted_) Dw::RenderInterface::RenderTasks::WaitAll();
+  // The motion controller goes first so that ReleaseModel does not make a
+  // fresh one for an object that is going away.
   delete motion_;
   motion_ = nullptr;
   ReleaseModel();
+  DeletePhysicsController();
+  delete sound_;
+  sound_ = nullptr;
   FreeFixedBlock();
   if (container_ != nullptr) container_->RemoveModelObject(this);
   DropNode();
@@ -136,6 +167,8 @@ bool ModelObject::CreateModel(ResourceNode* const* nodes, std::int32_t count, bo
   if (node_ != nullptr) ReleaseModel();
   FreeFixedBlock();
 
+  if ((options_ & kMotionEnabled) != 0 && motion_ == nullptr) CreateMotionController(nullptr);
+
   IWorld* world = GetWorld();
   RSGAdapter solver(actor_ != nullptr ? actor_->GetReferenceResource() : nullptr,
                     world != nullptr ? world->GetResourceSceneGraph() : nullptr);
@@ -156,6 +189,13 @@ bool ModelObject::CreateModel(ResourceNode* const* nodes, std::int32_t count, bo
       node_ = node;
       state_ |= kNodeBuiltHere;
       if (node->IsEmpty()) node->SetVisible(false);
+      if (motion_ != nullptr && node->GetMotionSkeleton() != nullptr) {
+        motionSkeleton_ = node->GetMotionSkeleton();
+        motion_->SetSkeleton(motionSkeleton_);
+      }
+      for (std::int32_t i = 0; i < count; ++i)
+        if (nodes[i] != nullptr && Dw::SceneGraph::IsKindOf(nodes[i], Controllers::PhysicsResourceNode::kType))
+          CreatePhysicsController(nodes[i]);
       state_ |= kTransformChanged | kVisibilityApplied;
       if (!showAtOnce) {
         SetVisible(false);
@@ -167,6 +207,7 @@ bool ModelObject::CreateModel(ResourceNode* const* nodes, std::int32_t count, bo
         actor_->OnModelNodeCreated(node);
       }
       node->SetDrawMask(drawMask);
+      node->SetLightEnv(&lightEnv_);
       if (IDrawManager* draw = container_->GetDrawManager(); draw != nullptr) draw->RegisterNode(node);
       SetDrawEnv(drawEnv_);
       built = true;
@@ -190,12 +231,61 @@ bool ModelObject::CreateModelFromResources(ResourceNode* node, bool composite, s
 }
 
 void ModelObject::ReleaseModel() {
+  // The motions belong to the model: with motion enabled the next build
+  // makes a new controller; otherwise a fresh one takes over at once.
+  if (motion_ != nullptr) {
+    IMotionSkeleton* skeleton = motionSkeleton_;
+    delete motion_;
+    motion_ = nullptr;
+    if ((options_ & kMotionEnabled) == 0) CreateMotionController(skeleton);
+  }
   if (actor_ != nullptr) actor_->RemoveAllEffects();
-  if (node_ == nullptr) return;
-  if (container_ != nullptr && container_->GetDrawManager() != nullptr)
-    container_->GetDrawManager()->UnregisterNode(node_);
-  state_ &= static_cast<std::uint8_t>(~kNodeBuiltHere);
-  DropNode();
+  if (node_ != nullptr) {
+    if (container_ != nullptr && container_->GetDrawManager() != nullptr)
+      container_->GetDrawManager()->UnregisterNode(node_);
+    state_ &= static_cast<std::uint8_t>(~kNodeBuiltHere);
+    DropNode();
+  }
+  DeletePhysicsController();
+}
+
+ResourceNode* ModelObject::FindTypedResource() const {
+  IReferenceResource* references = actor_ != nullptr ? actor_->GetReferenceResource() : nullptr;
+  ResourceNode* first = references != nullptr && references->GetCount() > 0 ? references->GetAt(0) : nullptr;
+  return first != nullptr ? first->FindByType(kTypedResourceType, false) : nullptr;
+}
+
+void ModelObject::DeletePhysicsController() {
+  delete physics_;
+  physics_ = nullptr;
+}
+
+Controllers::PhysicsController* ModelObject::CreatePhysicsController(ResourceNode* node) {
+  if (physics_ == nullptr) {
+    Controllers::IPhysicsServices* services = container_ != nullptr ? container_->GetPhysicsServices() : nullptr;
+    std::unique_ptr<Controllers::IPhysicsInstance> instance;
+    Controllers::IPhysicsModel* model = nullptr;
+    if (services != nullptr) {
+      instance = services->CreateInstance();
+      model = services->GetPhysicsModel(node_);
+    }
+    physics_ = new (Controllers::PhysicsController::kCategory)
+        Controllers::PhysicsController(this, model, std::move(instance));
+    if (physics_ == nullptr) return nullptr;
+    if (services != nullptr) physics_->SetWorldEntryList(services->GetWorldEntryList());
+    // With a physics controller both step hooks run.
+    options_ |= kPhysicsStep | kPhysicsWait;
+  }
+  if (node != nullptr) physics_->Setup(node, nullptr);
+  return physics_;
+}
+
+Controllers::SoundController* ModelObject::CreateSoundController() {
+  if (sound_ == nullptr) {
+    sound_ = new (Controllers::SoundController::kCategory)
+        Controllers::SoundController(this, container_ != nullptr ? container_->GetSoundPlayer() : nullptr);
+  }
+  return sound_;
 }
 
 void ModelObject::Update() {
@@ -206,14 +296,40 @@ void ModelObject::Update() {
       for (int c = 0; c < 4; ++c) m.m[r][c] *= uniformScale_;
   }
   node_->SetWorldMatrix(m);
+  Math::Vector min, max;
+  if (node_->GetLocalBounds(min, max)) {
+    const Math::Vector mid{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f, (min.z + max.z) * 0.5f, 1.0f};
+    Math::Vector centre;
+    m.TransformPoint(centre, mid);
+    node_->SetWorldBoundsCentre(centre);
+  }
   state_ &= static_cast<std::uint8_t>(~kTransformChanged);
 }
 
 void ModelObject::UpdateMatrix() {
+  namespace RT = Dw::RenderInterface::RenderTasks;
+  if (RT::IsParallel()) {
+    if (auto* task = RT::CreateTask<VoidWorkerTask>(this, &ModelObject::ApplyMatrixUpdate)) {
+      matrixTaskSubmitted_ = true;
+      RT::Submit(task);
+      return;
+    }
+    // The frame's task pool is exhausted: update here rather than skip it.
+  }
   ApplyMatrixUpdate();
 }
 
+void ModelObject::WaitUpdateMatrix() {
+  if (!matrixTaskSubmitted_) return;
+  Dw::RenderInterface::RenderTasks::WaitAll();
+  matrixTaskSubmitted_ = false;
+}
+
 void ModelObject::ApplyMatrixUpdate() {
+  if (motion_ != nullptr && motion_->IsUpdateEnabled() && node_ != nullptr) {
+    node_->UpdateSkeletonMatrices();
+    node_->SetSkinning(motion_->GetPlayingCount() > 0);
+  }
   if ((state_ & kVisibilityApplied) == 0) {
     state_ |= kVisibilityApplied;
     SetVisible((state_ & kVisibleRequested) != 0);
@@ -221,11 +337,14 @@ void ModelObject::ApplyMatrixUpdate() {
 }
 
 void ModelObject::RootMove(std::int64_t* ticks) {
-  if (motion_ != nullptr && node_ != nullptr) motion_->RootMove(ticks);
+  if ((state_ & kRootMoveEnabled) != 0 && motion_ != nullptr && motion_->IsUpdateEnabled() && node_ != nullptr)
+    motion_->RootMove(ticks);
 }
 
 MotionController* ModelObject::CreateMotionController(IMotionSkeleton* skeleton) {
   if (motion_ == nullptr) {
+    if (skeleton == nullptr && node_ != nullptr) skeleton = node_->GetMotionSkeleton();
+    motionSkeleton_ = skeleton;
     motion_ = new (MotionController::kCategory) MotionController(this, skeleton);
     if (motion_ != nullptr) motion_->RelinkTasks(shift_);
   }
@@ -236,6 +355,15 @@ void ModelObject::PhysicsStep(std::int64_t* ticks) {
   if ((state_ & kUpdateEnabled) == 0 || (options_ & kPhysicsStep) == 0 || actor_ == nullptr) return;
   const std::int64_t t = ticks != nullptr ? *ticks : 0;
   actor_->OnPrePhysics(t);
+  if (physics_ != nullptr && motion_ != nullptr && motion_->GetPlayingCount() > 0) {
+    const float factor = physics_->GetControllerScale();
+    Controllers::IPhysicsInstance* instance = physics_->GetPhysicsInstance();
+    if (instance != nullptr && t != 0) {
+      const double seconds = static_cast<double>(t) / kTicksPerSecond;
+      instance->SetStepCount(static_cast<float>(seconds / static_cast<double>(kPhysicsStepSeconds)));
+      instance->Step(factor * kPhysicsStepSeconds);
+    }
+  }
   actor_->OnPostPhysics(t);
 }
 
@@ -341,6 +469,165 @@ void ModelObject::SetParentNode(IModelNode* node) {
   if (node_ != nullptr) node_->SetParentNode(node);
 }
 
+void ModelObject::SetDrawParameter(std::uintptr_t value) {
+  drawParameter_ = value;
+  if (node_ != nullptr) node_->SetDrawParameterWord(value);
+}
+
+void ModelObject::SetLightSet(std::uintptr_t value) {
+  lightSet_ = value;
+  if (node_ != nullptr) node_->SetLightSetWord(value);
+}
+
+void ModelObject::SetNodeSwitch(bool on) {
+  if (node_ == nullptr) return;
+  const std::uint8_t b = node_->GetSwitchByte();
+  node_->SetSwitchByte(on ? static_cast<std::uint8_t>(b | kNodeSwitchBit)
+                          : static_cast<std::uint8_t>(b & ~kNodeSwitchBit));
+}
+
+std::int32_t ModelObject::GetPartMask() const {
+  if (node_ == nullptr) return -1;
+  std::uint32_t mask = 0;
+  for (std::int32_t mesh = 0; mesh < node_->GetMeshCount(); ++mesh)
+    for (std::int32_t part = 0; part < std::min(node_->GetPartCount(mesh), kMaskBits); ++part)
+      if (node_->IsPartShown(mesh, part)) mask |= 1u << part;
+  return static_cast<std::int32_t>(mask);
+}
+
+bool ModelObject::SetPartMask(std::int32_t mask) {
+  if (node_ == nullptr) return false;
+  const auto bits = static_cast<std::uint32_t>(mask);
+  for (std::int32_t mesh = 0; mesh < node_->GetMeshCount(); ++mesh)
+    for (std::int32_t part = 0; part < node_->GetPartCount(mesh); ++part)
+      node_->SetPartShown(mesh, part, part < kMaskBits && (bits & (1u << part)) != 0);
+  return true;
+}
+
+std::int32_t ModelObject::GetMeshMask() const {
+  if (node_ == nullptr) return -1;
+  std::uint32_t mask = 0;
+  for (std::int32_t mesh = 0; mesh < std::min(node_->GetMeshCount(), kMaskBits); ++mesh) {
+    bool all = true;
+    for (std::int32_t part = 0; part < node_->GetPartCount(mesh) && all; ++part)
+      all = node_->HasPartMeshMaskFlag(mesh, part);
+    if (all) mask |= 1u << mesh;
+  }
+  return static_cast<std::int32_t>(mask);
+}
+
+bool ModelObject::SetMeshMask(std::int32_t mask) {
+  if (node_ == nullptr) return false;
+  meshMask_ = mask;
+  const auto bits = static_cast<std::uint32_t>(mask);
+  for (std::int32_t mesh = 0; mesh < node_->GetMeshCount(); ++mesh) {
+    const bool on = mesh < kMaskBits && (bits & (1u << mesh)) != 0;
+    for (std::int32_t part = 0; part < node_->GetPartCount(mesh); ++part) node_->SetPartMeshMaskFlag(mesh, part, on);
+  }
+  return true;
+}
+
+void ModelObject::SetNodeEnabled(bool enabled) {
+  if (node_ == nullptr) return;
+  const std::uint32_t flags = node_->GetFlagWord();
+  node_->SetFlagWord(enabled ? (flags & ~kNodeDisabled) : (flags | kNodeDisabled));
+}
+
+bool ModelObject::IsNodeEnabled() const {
+  return node_ == nullptr || (node_->GetFlagWord() & kNodeDisabled) == 0;
+}
+
+float ModelObject::GetFadeProgress() const {
+  if (node_ == nullptr) return 0.0f;
+  // A fade of no length is over: it shows its end state.
+  const float duration = node_->GetFadeDuration();
+  return duration > 0.0f ? node_->GetFadeElapsed() / duration : 1.0f;
+}
+
+std::uint32_t ModelObject::GetFadeMode() const {
+  return node_ != nullptr ? (node_->GetModeWord() >> kFadeModeShift) & kFadeModeMask : 0;
+}
+
+bool ModelObject::IsFading() const {
+  return node_ != nullptr && node_->GetFadeElapsed() != node_->GetFadeDuration();
+}
+
+void ModelObject::StartFade(float duration, std::uint32_t mode) {
+  if (node_ != nullptr) node_->StartFade(duration, mode & kFadeModeMask);
+}
+
+std::uint32_t ModelObject::GetFadeRestart() const {
+  return node_ != nullptr ? node_->GetFadeRestart() : 0;
+}
+
+void ModelObject::SetParameterA(const Math::Vector& v) {
+  parameterA_ = v;
+  if (node_ != nullptr) node_->SetParameterA(v);
+}
+
+void ModelObject::SetParameterB(const Math::Vector& v) {
+  parameterB_ = v;
+  if (node_ != nullptr) node_->SetParameterB(v);
+}
+
+void ModelObject::SetParameterC(const Math::Vector& v) {
+  parameterC_ = v;
+  if (node_ != nullptr) node_->SetParameterC(v);
+}
+
+void ModelObject::SetNodeScalar(float value) {
+  if (node_ != nullptr) node_->SetScalarParameter(value);
+}
+
+float ModelObject::GetNodeScalar() const {
+  return node_ != nullptr ? node_->GetScalarParameter() : 1.0f;
+}
+
+void ModelObject::SetNodeVector(const Math::Vector& v) {
+  if (node_ == nullptr) return;
+  Math::Vector kept = node_->GetVectorParameter();
+  kept.x = v.x;
+  kept.y = v.y;
+  kept.z = v.z;
+  node_->SetVectorParameter(kept);
+}
+
+Math::Vector ModelObject::GetNodeVector() const {
+  return node_ != nullptr ? node_->GetVectorParameter() : Math::Vector{1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+void ModelObject::SetPartColor(const Math::Vector& color, std::uint32_t partMask) {
+  if (node_ != nullptr) node_->SetPartColor(color, partMask);
+}
+
+void ModelObject::SetPartScalar(float value, std::uint32_t partMask) {
+  if (node_ != nullptr) node_->SetPartScalar(value, partMask);
+}
+
+void ModelObject::GetBoundingBox(Math::Vector& min, Math::Vector& max) const {
+  if (node_ != nullptr && node_->GetLocalBounds(min, max)) return;
+  min = Math::Vector{-1.0f, -1.0f, -1.0f, 1.0f};
+  max = Math::Vector{1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+void ModelObject::GetWorldBoundingBox(Math::Vector& min, Math::Vector& max) {
+  Math::Vector localMin, localMax;
+  GetBoundingBox(localMin, localMax);
+  Math::Matrix m = GetWorldMatrix();
+  if ((state_ & kMatrixGiven) != 0) {
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) m.m[r][c] *= uniformScale_;
+  }
+  Math::AABB box;
+  Math::TransformAABB(localMin, localMax, box, m);
+  min = box.min;
+  max = box.max;
+}
+
+void ModelObject::UpdateBoundingBox() {
+  if (node_ != nullptr) node_->RecomputeLocalBounds();
+}
+
 std::int32_t ModelObject::FindJoint(const char* name) const {
   return node_ != nullptr ? node_->FindJoint(name, true) : -1;
 }
@@ -391,10 +678,12 @@ void ModelObject::SetUpdateLevel(std::int32_t shift) {
   for (std::size_t i = 0; i < linked; ++i) tasks_[i].Relink(kBase[i] + shift);
   shift_ = shift;
   if (motion_ != nullptr) motion_->RelinkTasks(shift);
-  // Without physics controller only the actor's wish keeps the step hooks.
-  const bool hooks = actor_ != nullptr && actor_->WantsPhysicsHooks();
-  options_ =
-      static_cast<std::uint8_t>((options_ & ~(kPhysicsStep | kPhysicsWait)) | (hooks ? kPhysicsStep : 0));
+  // With a physics controller both hooks run; without, only the actor's
+  // wish keeps the step hook.
+  const bool hooks = physics_ != nullptr || (actor_ != nullptr && actor_->WantsPhysicsHooks());
+  const std::uint8_t wait = physics_ != nullptr ? kPhysicsWait : 0;
+  options_ = static_cast<std::uint8_t>((options_ & ~(kPhysicsStep | kPhysicsWait)) | (hooks ? kPhysicsStep : 0) |
+                                       wait);
 }
 
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "src/Common/FrameTask.h"
+#include "src/Dw/Renderer/LightEnv.h"
 #include "src/Fw/ModelFadeChannels.h"
 #include "src/Fw/RendererSeam.h"
 #include "src/Math/Matrix.h"
@@ -17,6 +18,10 @@ class IMotionSkeleton;
 class IWorld;
 class ModelObjectContainer;
 class MotionController;
+namespace Controllers {
+class PhysicsController;
+class SoundController;
+}  // namespace Controllers
 
 // The drawn part of an actor: its local transform and world matrix, the
 // renderer's model node built from resource nodes, and the per-frame tasks
@@ -42,6 +47,18 @@ class ModelObject : public Memory::Object {
   static constexpr std::uint8_t kPhysicsWait = 0x02;
   static constexpr std::uint8_t kMotionEnabled = 0x04;
 
+  // Node words.
+  static constexpr std::uint32_t kNodeDisabled = 0x200;
+  static constexpr std::uint32_t kFadeModeShift = 18;
+  static constexpr std::uint32_t kFadeModeMask = 0x3;
+  static constexpr std::uint8_t kNodeSwitchBit = 0x02;
+  static constexpr std::int32_t kMaskBits = 32;
+  // Task word of the matrix update handed to a render-interface worker.
+  static constexpr std::uint32_t kMatrixTaskWord = 0xFF000006u;
+  // Physics steps are counted in 60-Hz steps of this single-precision length.
+  static constexpr float kPhysicsStepSeconds = 0.01666666753590107f;
+  static constexpr double kTicksPerSecond = 300000.0;
+
   static constexpr float kMaxFinite = 3.4028234663852886e38f;
   static constexpr float kRotationLimit = 4.0f;
 
@@ -61,7 +78,7 @@ class ModelObject : public Memory::Object {
   // Task methods.
   virtual void Update();
   virtual void UpdateMatrix();
-  virtual void WaitUpdateMatrix() {}
+  virtual void WaitUpdateMatrix();
   virtual void WaitSkinning() {}
   virtual void PhysicsStep(std::int64_t* ticks);
   virtual void PhysicsWait(std::int64_t* ticks);
@@ -86,10 +103,54 @@ class ModelObject : public Memory::Object {
   void SetAxisFlip(std::int32_t axis, bool flip);
   bool IsAxisFlipped(std::int32_t axis) const;
 
-  // The draw environment is an object address: kept pointer-sized.
+  // The draw environment is an object address: kept pointer-sized, and so
+  // are the draw parameter and light set words next to it.
   void SetDrawEnv(std::uintptr_t value);
   std::uintptr_t GetDrawEnv() const { return drawEnv_; }
+  void SetDrawParameter(std::uintptr_t value);
+  std::uintptr_t GetDrawParameter() const { return drawParameter_; }
+  void SetLightSet(std::uintptr_t value);
+  std::uintptr_t GetLightSet() const { return lightSet_; }
+  Dw::Renderer::LightEnv& GetLightEnv() { return lightEnv_; }
   void SetParentNode(IModelNode* node);
+  void SetNodeSwitch(bool on);
+
+  // Parts and meshes by bit masks (indices 0 to 31).
+  std::int32_t GetPartMask() const;
+  bool SetPartMask(std::int32_t mask);
+  std::int32_t GetMeshMask() const;
+  bool SetMeshMask(std::int32_t mask);
+  void SetNodeEnabled(bool enabled);
+  bool IsNodeEnabled() const;
+
+  // The node's fade.
+  float GetFadeProgress() const;
+  std::uint32_t GetFadeMode() const;
+  bool IsFading() const;
+  void StartFade(float duration, std::uint32_t mode);
+  std::uint32_t GetFadeRestart() const;
+
+  // Parameters stored here and handed to the node.
+  void SetParameterA(const Math::Vector& v);
+  const Math::Vector& GetParameterA() const { return parameterA_; }
+  void SetParameterB(const Math::Vector& v);
+  const Math::Vector& GetParameterB() const { return parameterB_; }
+  void SetParameterC(const Math::Vector& v);
+  const Math::Vector& GetParameterC() const { return parameterC_; }
+  void SetNodeScalar(float value);
+  float GetNodeScalar() const;
+  void SetNodeVector(const Math::Vector& v);
+  Math::Vector GetNodeVector() const;
+  void SetPartColor(const Math::Vector& color, std::uint32_t partMask);
+  void SetPartScalar(float value, std::uint32_t partMask);
+  std::int32_t QueryOption(std::int32_t) const { return 0; }
+  void* GetOptionObject() const { return nullptr; }
+
+  // Boxes: the node's local box ((-1,-1,-1,1)-(1,1,1,1) without one), the
+  // same box around the world matrix, and the node's own recomputation.
+  void GetBoundingBox(Math::Vector& min, Math::Vector& max) const;
+  void GetWorldBoundingBox(Math::Vector& min, Math::Vector& max);
+  void UpdateBoundingBox();
 
   std::int32_t FindJoint(const char* name) const;
   std::int32_t FindJointExact(const char* name) const;
@@ -109,8 +170,23 @@ class ModelObject : public Memory::Object {
   // new one (null when memory runs out).
   MotionController* CreateMotionController(IMotionSkeleton* skeleton);
   MotionController* GetMotionController() const { return motion_; }
+  // The physics controller (made once; with a node, set up over it), null
+  // when memory runs out.
+  Controllers::PhysicsController* CreatePhysicsController(ResourceNode* node);
+  Controllers::PhysicsController* GetPhysicsController() const { return physics_; }
+  Controllers::SoundController* CreateSoundController();
+  Controllers::SoundController* GetSoundController() const { return sound_; }
 
   IModelNode* GetModelNode() const { return node_; }
+  void* GetNodeSubobject() const { return node_ != nullptr ? node_->GetSubobject() : nullptr; }
+  void ReapplyMaterialParameters() {
+    if (node_ != nullptr) node_->ReapplyMaterialParameters();
+  }
+  // The first 'wrb' node, depth first from (and including) the actor's first
+  // reference node; null without one.
+  ResourceNode* FindTypedResource() const;
+  static constexpr std::uint32_t kTypedResourceType = 0x00777262;  // 'wrb'
+
   ModelFadeChannels& GetFadeChannels() { return fades_; }
   const ModelFadeChannels& GetFadeChannels() const { return fades_; }
   IWorld* GetWorld() const;
@@ -134,6 +210,7 @@ class ModelObject : public Memory::Object {
   void MarkChanged();
   void SetStateBit(std::uint8_t bit, bool on);
   void ApplyMatrixUpdate();
+  void DeletePhysicsController();
   void FreeFixedBlock();
   void DropNode();
 
@@ -144,8 +221,19 @@ class ModelObject : public Memory::Object {
   alignas(16) Math::Vector axisSigns_{1.0f, 1.0f, 1.0f, 1.0f};
   Actor* actor_;
   ModelObjectContainer* container_;
+  alignas(16) Math::Vector parameterA_{1.0f, 1.0f, 1.0f, 1.0f};
+  alignas(16) Math::Vector parameterB_{1.0f, 1.0f, 1.0f, 1.0f};
+  alignas(16) Math::Vector parameterC_{1.0f, 0.0f, 1.0f, 1.0f};
   IModelNode* node_ = nullptr;  // one counted reference while set
   MotionController* motion_ = nullptr;
+  IMotionSkeleton* motionSkeleton_ = nullptr;
+  Controllers::PhysicsController* physics_ = nullptr;
+  Controllers::SoundController* sound_ = nullptr;
+  Dw::Renderer::LightEnv lightEnv_;
+  std::uintptr_t drawParameter_ = 0;
+  std::uintptr_t lightSet_ = 0;
+  std::int32_t meshMask_ = -1;
+  bool matrixTaskSubmitted_ = false;
   std::int32_t shift_ = 0;
   float uniformScale_ = 1.0f;
   std::uintptr_t drawEnv_ = 0;

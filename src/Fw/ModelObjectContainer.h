@@ -11,6 +11,10 @@ namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 class IWorld;
 class ModelObject;
+namespace Controllers {
+class IPhysicsServices;
+class ISoundPlayer;
+}  // namespace Controllers
 
 // The model objects of one world with the world's draw manager, and the
 // world's skinning (452) and model (456) tasks. The renderer's draw manager
@@ -35,6 +39,13 @@ class ModelObjectContainer : public Memory::Object {
   IModelInstanceCreator* GetInstanceCreator() const { return creator_; }
   std::size_t GetModelCount() const { return models_.size(); }
 
+  // What the model objects build their sound and physics controllers over
+  // (not owned; null: controllers are made without those services).
+  void SetSoundPlayer(Controllers::ISoundPlayer* player) { soundPlayer_ = player; }
+  Controllers::ISoundPlayer* GetSoundPlayer() const { return soundPlayer_; }
+  void SetPhysicsServices(Controllers::IPhysicsServices* services) { physics_ = services; }
+  Controllers::IPhysicsServices* GetPhysicsServices() const { return physics_; }
+
  private:
   void RunSkinning() { UpdateSkinning(); }
   void RunModels() { UpdateModels(); }
@@ -42,6 +53,8 @@ class ModelObjectContainer : public Memory::Object {
   IWorld* world_;
   IDrawManager* drawManager_;
   IModelInstanceCreator* creator_;
+  Controllers::ISoundPlayer* soundPlayer_ = nullptr;
+  Controllers::IPhysicsServices* physics_ = nullptr;
   std::vector<ModelObject*> models_;
   Common::FrameTask skinningTask_;
   Common::FrameTask modelTask_;

@@ -5,6 +5,8 @@
 
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/MotionCurveContainer.h"
+#include "src/Dw/RenderTasks.h"
+#include "src/Dw/TaskBase.h"
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Fw/FrameTaskPriority.h"
@@ -15,6 +17,23 @@ namespace YORB::Ulka::Engine::Fw::SceneObject {
 namespace A = Dw::Animation;
 
 namespace {
+
+// The motion update handed to a render-interface worker. It lives in the
+// per-frame task pool and is never destroyed, so it holds only plain values;
+// the ticks are copied because the frame's tick counter moves on.
+class WorkerTask final : public Dw::RenderInterface::TaskBase {
+ public:
+  using Method = void (MotionController::*)(std::int64_t*);
+  WorkerTask(MotionController* controller, Method method, std::int64_t ticks)
+      : controller_(controller), method_(method), ticks_(ticks) {}
+  std::uint32_t GetKey() const override { return MotionController::kWorkerTaskWord; }
+  void Run(Platform::D3D9::IDirect3DDevice9*) override { (controller_->*method_)(&ticks_); }
+
+ private:
+  MotionController* controller_;
+  Method method_;
+  std::int64_t ticks_;
+};
 
 // Depth of the subtree search for a motion, as deep as the scene graph's
 // traverser goes.
@@ -96,7 +115,7 @@ void MotionLayerController::ClearMarks() {
 MotionController::MotionController(ModelObject* model, IMotionSkeleton* skeleton)
     : model_(model), skeleton_(skeleton) {
   for (std::size_t i = 0; i < kRootSlotCount; ++i) slots_[i] = &slotBlock_[i];
-  Framework::BindFrameTask<&MotionController::Update>(tasks_[0], this,
+  Framework::BindFrameTask<&MotionController::RunMotionTask>(tasks_[0], this,
                                                       Framework::FrameTaskPriority::UPDATE_MODEL_MOTION);
   Framework::BindFrameTask<&MotionController::Wait>(tasks_[1], this,
                                                     Framework::FrameTaskPriority::UPDATE_MODEL_MOTION_WAIT);
@@ -107,6 +126,9 @@ MotionController::MotionController(ModelObject* model, IMotionSkeleton* skeleton
 MotionController::~MotionController() {
   tasks_[0].Unlink();
   tasks_[1].Unlink();
+  // A worker may still be updating this controller when it goes between the
+  // motion task and its wait task (the model released mid-frame).
+  if (submitted_) Dw::RenderInterface::RenderTasks::WaitAll();
   first_.clear();
   second_.clear();
   DeactivateRootSlots();
@@ -334,8 +356,25 @@ void MotionController::Update(std::int64_t* ticks) {
     for (const Entry& e : *list) e.motion->SetJustStarted(false);
 }
 
+void MotionController::RunMotionTask(std::int64_t* ticks) {
+  namespace RT = Dw::RenderInterface::RenderTasks;
+  if (RT::IsParallel()) {
+    const std::int64_t value = ticks != nullptr ? *ticks : 0;
+    if (WorkerTask* task = RT::CreateTask<WorkerTask>(this, &MotionController::Update, value)) {
+      submitted_ = true;
+      RT::Submit(task);
+      return;
+    }
+    // The frame's task pool is exhausted: do the work here rather than skip
+    // a frame of motion.
+  }
+  Update(ticks);
+}
+
 void MotionController::Wait(std::int64_t*) {
-  // The motion update runs on the scene thread; there is nothing to join.
+  if (!submitted_) return;
+  Dw::RenderInterface::RenderTasks::WaitAll();
+  submitted_ = false;
 }
 
 void MotionController::RootMove(std::int64_t* ticks) {

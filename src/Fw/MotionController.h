@@ -113,6 +113,8 @@ class MotionController : public ISO::IMotionController, public Memory::Object {
   static constexpr std::uint32_t kSkeletonUpdatePending = 0x08;
   static constexpr std::uint32_t kUserFlag = 0x10;
   static constexpr std::uint32_t kDefaultFlags = kUpdateEnabled | kRootUsesTime;
+  // Task word of the update handed to a render-interface worker.
+  static constexpr std::uint32_t kWorkerTaskWord = 0xFF000005u;
 
   // A play-list entry.
   struct Entry {
@@ -160,7 +162,10 @@ class MotionController : public ISO::IMotionController, public Memory::Object {
   void SetUserFlag(bool on) override { SetFlag(kUserFlag, on); }
   bool GetUserFlag() const override { return (flags_ & kUserFlag) != 0; }
 
-  // Task methods and the model object's root move.
+  // Task methods and the model object's root move. The motion task hands
+  // Update to a render-interface worker when the back end runs tasks in
+  // parallel; the wait task joins it.
+  void RunMotionTask(std::int64_t* ticks);
   void Update(std::int64_t* ticks);
   void Wait(std::int64_t* ticks);
   void RootMove(std::int64_t* ticks);
@@ -213,6 +218,7 @@ class MotionController : public ISO::IMotionController, public Memory::Object {
   std::uint32_t flags_ = kDefaultFlags;
   bool motionsCreated_ = false;
   bool motionsCreatedSecond_ = false;
+  bool submitted_ = false;  // an update was handed to a worker this frame
   Common::FrameTask tasks_[2];
 };
 

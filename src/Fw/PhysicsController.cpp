@@ -301,6 +301,13 @@ void PhysicsController::FreeArena() {
 
 void PhysicsController::Release() {
   if (instance_) {
+    // Entries the world steps itself must leave its list before they go, or
+    // the world would step freed entries.
+    if (worldEntries_ != nullptr) {
+      for (std::int32_t i = instance_->GetEntryCount() - 1; i >= 0; --i)
+        if (instance_->GetEntryKind(i) == IPhysicsInstance::kWorldEntry)
+          worldEntries_->RemoveEntry(instance_.get(), i);
+    }
     instance_->ReleaseEntries();
     instance_->SetJointProxy(nullptr);
     instance_->SetMeshProxy(nullptr);

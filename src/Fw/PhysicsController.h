@@ -91,6 +91,8 @@ class PhysicsController : public Memory::Object {
   float GetInstanceScale() const;
   IPhysicsInstance* GetPhysicsInstance() const { return instance_.get(); }
   void SetInstanceUserWords(std::uint32_t a, std::uint32_t b);
+  // The owner world's list that kind-5 entries leave on release (not owned).
+  void SetWorldEntryList(IPhysicsWorldEntryList* list) { worldEntries_ = list; }
 
   // The size a setup of `node` asks for when it has to make its own arena.
   std::size_t MeasureArena(ResourceNode* node) const;
@@ -113,6 +115,7 @@ class PhysicsController : public Memory::Object {
   void* arenaBlock_ = nullptr;
   std::vector<void*> extraBlocks_;
   std::size_t arenaSize_ = 0;
+  IPhysicsWorldEntryList* worldEntries_ = nullptr;
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers

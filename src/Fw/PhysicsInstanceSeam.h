@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "src/Math/Matrix.h"
@@ -128,6 +129,20 @@ class IPhysicsInstance {
   virtual void SetChainParameter(float value) = 0;
   virtual void SetScale(float scale) = 0;
   virtual float GetScale() const = 0;
+  // The kind of an entry (0 when the library does not say).
+  virtual std::uint32_t GetEntryKind(std::int32_t /*index*/) const { return 0; }
+  // Stepping by the model's physics task: the elapsed time in 60-Hz steps,
+  // then one step of the given length.
+  virtual void SetStepCount(float /*steps*/) {}
+  virtual void Step(float /*seconds*/) {}
+};
+
+// The owner world's list of the entries it steps itself (kind 5); an entry
+// leaves it when its instance releases its entries.
+class IPhysicsWorldEntryList {
+ public:
+  virtual ~IPhysicsWorldEntryList() = default;
+  virtual void RemoveEntry(IPhysicsInstance* instance, std::int32_t index) = 0;
 };
 
 // The model's skeleton as the joint proxy sees it (current matrices are
@@ -173,6 +188,19 @@ class IPhysicsModel {
   virtual void UnlockStream(std::int32_t mesh, std::int32_t stream) = 0;
   virtual bool GetBounds(BoundingBox& out) const = 0;
   virtual void SetBounds(const BoundingBox& box) = 0;
+};
+
+// What a model object builds its physics controller over: the physics
+// library's instances, the physics view of its model node and the world's
+// entry list. The world's physics system provides it.
+class IPhysicsServices {
+ public:
+  virtual ~IPhysicsServices() = default;
+  // A new instance in the world's physics holder, or null.
+  virtual std::unique_ptr<IPhysicsInstance> CreateInstance() = 0;
+  // The skeleton, meshes and bounds of a built model node; null for none.
+  virtual IPhysicsModel* GetPhysicsModel(const void* modelNode) = 0;
+  virtual IPhysicsWorldEntryList* GetWorldEntryList() { return nullptr; }
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers

@@ -17,6 +17,7 @@ class ResourceNode;
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 class Actor;
+class IMotionSkeleton;
 using ResourceNode = Dw::SceneGraph::Resource::ResourceNode;
 
 // A built model instance node: reference counted, drawn by the draw manager.
@@ -47,6 +48,63 @@ class IModelNode {
   virtual void SetDrawMask(std::uint32_t mask) = 0;
   virtual void SetOwnerActor(Actor* actor) = 0;
   virtual void SetParentNode(IModelNode* parent) = 0;
+
+  // The operations below have answers for a node that lacks the feature (no
+  // meshes, no fade, no bounds), so a renderer adds them one by one.
+
+  // Local box, the union of the meshes' boxes; false when the node has none.
+  virtual bool GetLocalBounds(Math::Vector& /*min*/, Math::Vector& /*max*/) const { return false; }
+  virtual void RecomputeLocalBounds() {}
+  virtual void SetWorldBoundsCentre(const Math::Vector& /*centre*/) {}
+
+  // Meshes and their parts (indices 0 to 31 are addressable by masks).
+  virtual std::int32_t GetMeshCount() const { return 0; }
+  virtual std::int32_t GetPartCount(std::int32_t /*mesh*/) const { return 0; }
+  virtual bool IsPartShown(std::int32_t /*mesh*/, std::int32_t /*part*/) const { return false; }
+  virtual void SetPartShown(std::int32_t /*mesh*/, std::int32_t /*part*/, bool /*shown*/) {}
+  virtual bool HasPartMeshMaskFlag(std::int32_t /*mesh*/, std::int32_t /*part*/) const { return false; }
+  virtual void SetPartMeshMaskFlag(std::int32_t /*mesh*/, std::int32_t /*part*/, bool /*on*/) {}
+
+  // Flag word (bit 0x200: the node is switched off), mode word (bits 18-19:
+  // fade mode) and switch byte.
+  virtual std::uint32_t GetFlagWord() const { return 0; }
+  virtual void SetFlagWord(std::uint32_t /*flags*/) {}
+  virtual std::uint32_t GetModeWord() const { return 0; }
+  virtual std::uint8_t GetSwitchByte() const { return 0; }
+  virtual void SetSwitchByte(std::uint8_t /*value*/) {}
+
+  // Fade: elapsed and total time, and the restart word a fade started over a
+  // running one leaves.
+  virtual float GetFadeElapsed() const { return 0.0f; }
+  virtual float GetFadeDuration() const { return 0.0f; }
+  virtual void StartFade(float /*duration*/, std::uint32_t /*mode*/) {}
+  virtual std::uint32_t GetFadeRestart() const { return 0; }
+
+  // Draw parameters the model object stores and forwards. The light set and
+  // the draw parameter are kept pointer-sized like the draw environment.
+  virtual void SetDrawParameterWord(std::uintptr_t /*value*/) {}
+  virtual void SetLightSetWord(std::uintptr_t /*value*/) {}
+  virtual void SetLightEnv(void* /*lightEnv*/) {}
+  virtual void SetParameterA(const Math::Vector& /*v*/) {}
+  virtual void SetParameterB(const Math::Vector& /*v*/) {}
+  virtual void SetParameterC(const Math::Vector& /*v*/) {}
+  virtual void SetScalarParameter(float /*value*/) {}
+  virtual float GetScalarParameter() const { return 1.0f; }
+  virtual void SetVectorParameter(const Math::Vector& /*v*/) {}
+  virtual Math::Vector GetVectorParameter() const { return Math::Vector{1.0f, 1.0f, 1.0f, 1.0f}; }
+  virtual void SetPartColor(const Math::Vector& /*color*/, std::uint32_t /*partMask*/) {}
+  virtual void SetPartScalar(float /*value*/, std::uint32_t /*partMask*/) {}
+
+  // Skeleton pose: recompute the skinning matrices from the joints, and
+  // whether the meshes are skinned at all this frame.
+  virtual void UpdateSkeletonMatrices() {}
+  virtual void SetSkinning(bool /*on*/) {}
+  // The node's embedded sub-object (null for a node without one) and the
+  // renderer's re-application of every material parameter record.
+  virtual void* GetSubobject() { return nullptr; }
+  virtual void ReapplyMaterialParameters() {}
+  // The skeleton a motion controller drives; null for a node without one.
+  virtual IMotionSkeleton* GetMotionSkeleton() { return nullptr; }
 };
 
 // Finds resources the model refers to (the renderer calls it while building).

@@ -6,15 +6,20 @@
 #include "platform/Kernel/Debug.h"
 #include "src/Dw/ResourceLoader/ResourceData.h"
 #include "src/Dw/SceneGraph/Node.h"
+#include "src/Dw/SceneGraph/ResourceAllocationContext.h"
+#include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Fw/MatrixCamera.h"
 #include "src/Fw/PhysicsResourceNode.h"
+#include "src/Memory/CurrentSpaceStack.h"
+#include "src/Memory/MemorySpace.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 namespace {
 
+using Dw::SceneGraph::ResourceAsyncManager;
 using Dw::SceneGraph::Resource::ResourceManager;
 using Dw::SceneGraph::Resource::ResourceRoot;
 
@@ -26,6 +31,7 @@ constexpr std::uint32_t kMainOffsetOffset = 8;
 constexpr std::uint32_t kSecondOffsetOffset = 12;
 constexpr std::uint32_t kMagicSize = 4;
 constexpr std::uint32_t kTagSize = 4;
+constexpr std::uint32_t kNodeBlockAlignment = 16;
 
 std::uint32_t ReadBig32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -180,13 +186,7 @@ ResourceNode* ResourceSceneGraph::Build(const ResourceUid& id, const char* name,
   const std::uint8_t* tag = data + kMagicSize;
   ResourceManager* manager = ResourceManager::GetInstance();
 
-  if (IsTreeTag(tag)) {
-    Dw::ResourceLoader::ResourceData tree(data, size, arg != nullptr ? arg->context : nullptr);
-    if (!tree.IsValid()) return Fail(Failure::kTreeMalformed);
-    ResourceNode* built = manager->CreateTreeWithId(parent, id, tree);
-    if (built == nullptr) return Fail(Failure::kTreeMalformed);
-    return built;
-  }
+  if (IsTreeTag(tag)) return BuildTree(id, data, size, parent, arg);
 
   const std::uint32_t type = TypeCodeFromTag(tag);
   if (manager->GetFactory(type) == nullptr) return Fail(Failure::kNoFactory);
@@ -194,6 +194,113 @@ ResourceNode* ResourceSceneGraph::Build(const ResourceUid& id, const char* name,
       manager->CreateNodeCopy(parent, name, id, type, data, size, arg != nullptr ? arg->context : nullptr);
   if (node == nullptr) return Fail(Failure::kFactoryFailed);
   return node;
+}
+
+ResourceNode* ResourceSceneGraph::BuildTree(const ResourceUid& id, std::uint8_t* data, std::uint32_t size,
+                                            ResourceNode* parent, ResourceNodeFactoryArg* arg) {
+  namespace R = Dw::SceneGraph::Resource;
+  ResourceManager* manager = ResourceManager::GetInstance();
+  if (arg == nullptr) {
+    Dw::ResourceLoader::ResourceData tree(data, size, nullptr);
+    if (!tree.IsValid()) return Fail(Failure::kTreeMalformed);
+    ResourceNode* built = manager->CreateTreeWithId(parent, id, tree);
+    return built != nullptr ? built : Fail(Failure::kTreeMalformed);
+  }
+  // With an argument record the tree's nodes go into one block: a counting
+  // build adds their sizes up and is dropped, then the tree is built again
+  // into a block of that size (the tree's root keeps and frees it).
+  R::ResourcePool pool;
+  R::ResourceNodesAllocator allocator(pool);
+  pool.allocator = &allocator;
+  pool.owner = parent;
+  R::ResourceAllocationContext context;
+  if (arg->context != nullptr) context = *arg->context;
+  context.pool = &pool;
+  // The first build may convert the bytes it reads; the second reads them
+  // as they came.
+  std::vector<std::uint8_t> pristine;
+  try {
+    pristine.assign(data, data + size);
+  } catch (const std::bad_alloc&) {
+    return Fail(Failure::kOutOfMemory);
+  }
+  {
+    Dw::ResourceLoader::ResourceData counting(data, size, &context);
+    if (!counting.IsValid()) return Fail(Failure::kTreeMalformed);
+    ResourceNode* counted = manager->CreateTreeWithId(parent, id, counting);
+    if (counted == nullptr) return Fail(Failure::kTreeMalformed);
+    if (parent != nullptr) parent->RemoveChild(counted);
+  }
+  void* block = pool.total != 0 ? Memory::AllocateFromCurrentSpace(
+                                      pool.total, Memory::AllocationTag{kNodeBlockAlignment, kNodesCategory})
+                                : nullptr;
+  // Without the block the second build counts again and its nodes live on
+  // their own, as the first build's did.
+  if (block != nullptr) pool.base = pool.position = static_cast<std::uint8_t*>(block);
+  Dw::ResourceLoader::ResourceData placing(pristine.data(), size, &context);
+  R::ResourceRoot* built = placing.IsValid() ? manager->CreateTreeWithId(parent, id, placing) : nullptr;
+  if (block != nullptr && (built == nullptr || built->GetNodeBlock() != block)) {
+    // Nodes placed in a block nobody owns must not lose their memory: the
+    // block is freed only when nothing went into it.
+    if (pool.position == pool.base) {
+      Memory::FreeEngineBlock(block);
+    } else {
+      Platform::OutputDebugStringA("ResourceSceneGraph: tree nodes did not fill their block; it is kept\n");
+    }
+  }
+  return built != nullptr ? built : Fail(Failure::kTreeMalformed);
+}
+
+std::int32_t ResourceSceneGraph::CreateAsyncRequest(const ResourceUid& id) {
+  ResourceAsyncManager* manager = ResourceAsyncManager::GetInstance();
+  if (manager == nullptr) return 0;
+  char name[ResourceUid::kSize + 1] = {};
+  std::memcpy(name, id.bytes, ResourceUid::kSize);
+  return manager->CreateGroup(name);
+}
+
+void ResourceSceneGraph::ReleaseAsyncRequest(std::int32_t request) {
+  if (ResourceAsyncManager* manager = ResourceAsyncManager::GetInstance(); manager != nullptr)
+    manager->RemoveGroup(request);
+  startedRequests_.erase(request);
+  unbuiltRequests_.erase(request);
+}
+
+ResourceAsyncType ResourceSceneGraph::CreateResourceNodeAsync(ResourceNode** out, std::int32_t request,
+                                                              const ResourceUid& id, const char* name,
+                                                              const void* data, std::uint32_t size,
+                                                              ResourceNode* parent, ResourceNodeFactoryArg* arg) {
+  ResourceAsyncManager* manager = ResourceAsyncManager::GetInstance();
+  if (manager == nullptr || request == 0) {
+    ResourceNode* node = CreateResourceNodeCopy(id, name, data, size, parent, arg);
+    if (node == nullptr) return ResourceAsyncType::kNotYet;
+    if (out != nullptr) *out = node;
+    return ResourceAsyncType::kExists;
+  }
+  // An unknown request (never made, released, or dropped by the manager
+  // when its binding failed) builds nothing and never will.
+  if (!manager->HasGroup(request)) return ResourceAsyncType::kFlagged;
+  if (startedRequests_.count(request) == 0) {
+    startedRequests_.insert(request);
+    // Nodes made now queue their binding on the request's group.
+    const int previous = manager->GetCurrentGroup();
+    manager->SetCurrentGroup(request);
+    ResourceNode* built = CreateResourceNodeCopy(id, name, data, size, parent, arg);
+    if (built != nullptr) {
+      manager->SetGroupRoot(request, built);
+    } else {
+      unbuiltRequests_.insert(request);
+    }
+    manager->CloseGroup();
+    manager->SetCurrentGroup(previous);
+  } else if (ResourceNode* node = manager->GetGroupRoot(request); node != nullptr) {
+    if (out != nullptr) *out = node;
+    return ResourceAsyncType::kExists;
+  }
+  // A request that can never give a node says so, or its caller would ask
+  // for ever.
+  if (unbuiltRequests_.count(request) != 0 || manager->IsGroupFailed(request)) return ResourceAsyncType::kFlagged;
+  return ResourceAsyncType::kNotYet;
 }
 
 void ResourceSceneGraph::DetachResourceNode(ResourceNode* node) {

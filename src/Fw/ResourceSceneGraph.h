@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Memory/Object.h"
@@ -15,6 +16,7 @@ class ResourceSceneGraph : public IResourceSceneGraph, public Memory::Object {
  public:
   static constexpr const char* kRootName = "Root";
   static constexpr const char* kCategory = "Ulka.Engine.Fw.ResourceSceneGraph";
+  static constexpr const char* kNodesCategory = "Ulka.Engine.Fw.ResourceNodes";
 
   // Why the last build made no node.
   enum class Failure : std::uint8_t {
@@ -42,6 +44,18 @@ class ResourceSceneGraph : public IResourceSceneGraph, public Memory::Object {
                                        std::uint32_t size, ResourceNode* parent, ResourceNodeFactoryArg* arg);
   ResourceNode* CreateResourceNodeByName(const char* name, const void* data, std::uint32_t size,
                                          ResourceNode* parent) override;
+
+  // The asynchronous request protocol over the scene graph's asynchronous
+  // manager: make a request, call CreateResourceNodeAsync with it once a
+  // frame until it answers kExists (the first call builds; the node comes
+  // once the manager has bound what the build queued), then release it.
+  // kFlagged: the request will never give a node (its build made none, its
+  // binding failed or it is unknown). Request 0, or no manager: built at once.
+  std::int32_t CreateAsyncRequest(const ResourceUid& id);
+  void ReleaseAsyncRequest(std::int32_t request);
+  ResourceAsyncType CreateResourceNodeAsync(ResourceNode** out, std::int32_t request, const ResourceUid& id,
+                                            const char* name, const void* data, std::uint32_t size,
+                                            ResourceNode* parent, ResourceNodeFactoryArg* arg);
   void DetachResourceNode(ResourceNode* node) override;
   ResourceNode* FindChildResource(const ResourceUid& id, std::uint32_t type, ResourceNode* parent) override;
   ResourceNode* FindResource(const ResourceUid&, std::uint32_t) override { return nullptr; }
@@ -60,9 +74,13 @@ class ResourceSceneGraph : public IResourceSceneGraph, public Memory::Object {
   ResourceNode* Build(const ResourceUid& id, const char* name, std::uint8_t* data, std::uint32_t size,
                       ResourceNode* parent, ResourceNodeFactoryArg* arg);
   ResourceNode* Fail(Failure failure);
+  ResourceNode* BuildTree(const ResourceUid& id, std::uint8_t* data, std::uint32_t size, ResourceNode* parent,
+                          ResourceNodeFactoryArg* arg);
 
   ResourceNode* root_ = nullptr;  // one counted reference
   Failure lastFailure_ = Failure::kNone;
+  std::set<std::int32_t> startedRequests_;
+  std::set<std::int32_t> unbuiltRequests_;  // started, but the build made no node
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject

@@ -122,6 +122,11 @@ void BaseWorld::SetupCamera() {
     transforms_->SetTransform(kWorldSlot, world);
   }
   if (IDrawManager* draw = GetDrawManager(); draw != nullptr) draw->SetView(view);
+  if (IViewHook* hook = GetViewHook(); hook != nullptr) {
+    IViewTarget* target = hook->GetTarget();
+    if (target != nullptr)
+      target->OnViewCamera(cameras_ != nullptr ? cameras_->GetCurrentCameraId() : -1, kCameraTaskReason);
+  }
 }
 
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject

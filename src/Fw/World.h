@@ -9,6 +9,21 @@
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
+// Told, once per view, which camera the view shows (the second argument is
+// 1 for the camera task's call).
+class IViewTarget {
+ public:
+  virtual ~IViewTarget() = default;
+  virtual void OnViewCamera(std::int32_t cameraId, std::int32_t reason) = 0;
+};
+
+// What a world's subclass hangs on the camera task: its current target.
+class IViewHook {
+ public:
+  virtual ~IViewHook() = default;
+  virtual IViewTarget* GetTarget() = 0;
+};
+
 // The default list of actors of a world; owns its model object container.
 class ActorContainer : public IActorContainer, public Memory::Object {
  public:
@@ -52,6 +67,8 @@ class BaseWorld : public IWorld, public Memory::Object {
   DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return drawLayers_; }
   IBGLayoutController* GetBGLayoutController() override { return layout_; }
   virtual void DrawActors() {}
+  virtual IViewHook* GetViewHook() { return viewHook_; }
+  static constexpr std::int32_t kCameraTaskReason = 1;
 
   // Registered once by the framework; every world answers the same object.
   static void SetApplicationConfiguration(Framework::ApplicationConfiguration* configuration);
@@ -68,6 +85,8 @@ class BaseWorld : public IWorld, public Memory::Object {
   void SetPhysicsScene(IPhysicsScene* physics);
   void SetBGLayoutController(IBGLayoutController* layout);
   void SetDrawLayerManager(DrawLayer::IDrawLayerManager* layers) { drawLayers_ = layers; }
+  // Not owned: the subclass that sets it destroys it.
+  void SetViewHook(IViewHook* hook) { viewHook_ = hook; }
 
  private:
   IResourceSceneGraph* resources_ = nullptr;
@@ -77,6 +96,7 @@ class BaseWorld : public IWorld, public Memory::Object {
   IBGLayoutController* layout_ = nullptr;
   DrawLayer::IDrawLayerManager* drawLayers_ = nullptr;
   ITransformSink* transforms_ = nullptr;
+  IViewHook* viewHook_ = nullptr;
   Common::FrameTask cameraTask_;
 };
 

@@ -32,10 +32,10 @@ ISO::IMotionLayerController* MotionOf(SceneObject* light, std::int32_t motion) {
 }  // namespace
 
 ResourceNode* CutLightListener::CreateLightResource(IClip*, IScheduleActor*, ResourceReference* reference,
-                                                    const char* name, ResourceNode* model, std::int32_t value,
-                                                    ResourceNode* cutNode) {
+                                                    const char* name, Memory::Alternative::IHandle* lightData,
+                                                    std::int32_t value, ResourceNode* cutNode) {
   if (reference == nullptr || services_ == nullptr || name == nullptr) return nullptr;
-  return services_->CreateLightResource(Dw::SceneGraph::Resource::ResourceUid::FromText(name), name, model,
+  return services_->CreateLightResource(Dw::SceneGraph::Resource::ResourceUid::FromText(name), name, lightData,
                                         value, cutNode);
 }
 

@@ -14,6 +14,7 @@
 #include "src/Cut/Plugins/CutListenerTypes.h"
 #include "src/Cut/Plugins/CutSoundListener.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
+#include "src/Memory/ISpace.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 
@@ -59,9 +60,10 @@ class ILightServices {
  public:
   virtual ~ILightServices() = default;
   // A light resource from the 16-byte id made from the name, the name and
-  // the three further values; null when none is made.
+  // the three further values (the light data's part-handle, its size and the
+  // cut's resource node); null when none is made.
   virtual ResourceNode* CreateLightResource(const Dw::SceneGraph::Resource::ResourceUid& id, const char* name,
-                                            ResourceNode* model, std::int32_t value,
+                                            Memory::Alternative::IHandle* lightData, std::int32_t value,
                                             ResourceNode* cutNode) = 0;
   // The renderer light list the light object's model instance holds; null
   // when it holds none.

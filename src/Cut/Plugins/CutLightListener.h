@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "src/Cut/Plugins/CutListenerTypes.h"
+#include "src/Memory/ISpace.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
@@ -10,9 +11,11 @@ namespace YORB::Ulka::Engine::Cut::Plugins {
 // scene object the listener created.
 class ICutLightListener {
  public:
+  // A light resource over the light data of the cut: a part-handle of the
+  // cut data's block (null when the data lives in no block) and its size.
   virtual ResourceNode* CreateLightResource(IClip* clip, IScheduleActor* actor, ResourceReference* reference,
-                                            const char* name, ResourceNode* model, std::int32_t value,
-                                            ResourceNode* cutNode) = 0;
+                                            const char* name, Memory::Alternative::IHandle* lightData,
+                                            std::int32_t value, ResourceNode* cutNode) = 0;
   virtual void NotifyLight(IClip* clip, std::intptr_t first, std::intptr_t second) = 0;
   virtual SceneObject* CreateLight(IClip* clip, IScheduleActor* actor, const char* name,
                                    ResourceNode* resource) = 0;

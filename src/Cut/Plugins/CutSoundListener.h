@@ -52,6 +52,13 @@ class ICutSoundListener {
   virtual void NotifySound4(IClip* clip, IScheduleActor* target, Scheduler::ICutSceneObject* cut,
                             float volume, std::int32_t durationTicks, std::int32_t flag,
                             std::int32_t number) = 0;
+  // Whether the sound of the handle still plays (a sound-effect clip that
+  // keeps running holds the timeline while it does). A listener that cannot
+  // tell answers by the handle alone.
+  virtual bool IsSoundPlaying(IClip* /*clip*/, IScheduleActor* /*target*/, Scheduler::ICutSceneObject* /*cut*/,
+                              const CutSoundHandle* controller) {
+    return controller != nullptr && controller->IsValid();
+  }
   virtual ~ICutSoundListener() = default;
 };
 

@@ -52,7 +52,7 @@ void LightAddClip::OnEnter(const ClipParameter& parameter) {
   if (light.Find(parameter.scheduler, CutTableEntry::Table::kLights, 2 * number)) {
     lightPart_.Take(parameter.scheduler, light.data, light.size);
     lightNode_ = Dw::SceneGraph::Held<ResourceNode>(
-        lights->CreateLightResource(this, actor, reference, light.name, nullptr, static_cast<std::int32_t>(light.size),
+        lights->CreateLightResource(this, actor, reference, light.name, lightPart_.Get(), static_cast<std::int32_t>(light.size),
                                     reference != nullptr ? reference->GetResourceNode() : nullptr));
   }
   animation_.Open(parameter.scheduler, 2 * number + 1, CutTableEntry::Table::kLights, Dw::Animation::kTypeAnimation,

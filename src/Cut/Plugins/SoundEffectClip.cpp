@@ -123,7 +123,13 @@ void SEClip::OnEnter(const ClipParameter& parameter) {
 
 void SEClip::OnIdle(const ClipParameter& parameter) {
   BaseClipImpl::OnIdle(parameter);
-  if (started_ && !controller_.IsValid()) SetHoldMode(static_cast<std::int32_t>(Scheduler::HoldMode::kNormal));
+  if (!started_) return;
+  // Keep-running holds only while the sound plays: an ended or lost sound
+  // lets the timeline go on.
+  ICutSoundListener* sound = SoundListenerOf(*this);
+  const bool playing =
+      controller_.IsValid() && sound != nullptr && sound->IsSoundPlaying(this, target_, handle_, &controller_);
+  if (!playing) SetHoldMode(static_cast<std::int32_t>(Scheduler::HoldMode::kNormal));
 }
 
 void SEClip::OnExit(const ClipParameter& parameter) {

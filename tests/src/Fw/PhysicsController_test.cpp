@@ -67,12 +67,17 @@ class InstanceDouble : public C::IPhysicsInstance {
       if (n != 0 && work == nullptr) ++refused;
       if (work != nullptr) std::memset(work, 0xA5, n);
       names.push_back("entry" + std::to_string(names.size()));
+      entryKinds.push_back(kind);
     }
     return true;
   }
   void ReleaseEntries() override {
     names.clear();
+    entryKinds.clear();
     ++releases;
+  }
+  std::uint32_t GetEntryKind(std::int32_t i) const override {
+    return entryKinds[static_cast<std::size_t>(i)];
   }
   std::int32_t GetEntryCount() const override { return static_cast<std::int32_t>(names.size()); }
   const char* GetEntryName(std::int32_t i) const override {
@@ -100,6 +105,7 @@ class InstanceDouble : public C::IPhysicsInstance {
   void* owner = nullptr;
   std::uint32_t words[2] = {};
   std::vector<std::string> names;
+  std::vector<std::uint32_t> entryKinds;
   std::vector<Fade> fades;
   int refused = 0;
   int releases = 0;
@@ -281,6 +287,38 @@ TEST_F(PhysicsControllerTest, AGivenArenaThatIsTooSmallRefusesInsteadOfOverrunni
   EXPECT_LE(arena.GetUsed(), sizeof block);
   EXPECT_GT(instance->refused, 0);
   EXPECT_NE(controller->GetJointProxy(), nullptr);  // proxies still exist
+}
+
+// The world steps kind-5 entries itself: they leave its list, while their
+// instance still holds them, when the controller releases its entries.
+class WorldListDouble : public C::IPhysicsWorldEntryList {
+ public:
+  void RemoveEntry(C::IPhysicsInstance* from, std::int32_t index) override {
+    removed.push_back({from, index, from->GetEntryCount()});
+  }
+  struct Removal {
+    C::IPhysicsInstance* instance;
+    std::int32_t index;
+    std::int32_t countThen;
+  };
+  std::vector<Removal> removed;
+};
+
+TEST_F(PhysicsControllerTest, ReleaseTakesWorldEntriesOutOfTheWorldsListFirst) {
+  constexpr std::uint32_t kWorld = C::IPhysicsInstance::kWorldEntry;
+  root->AddChild(PhysicsNode({C::IPhysicsInstance::kIk, kWorld, C::IPhysicsInstance::kBoneChain, kWorld}));
+  WorldListDouble world;
+  controller->SetWorldEntryList(&world);
+  ASSERT_TRUE(controller->Setup(root, nullptr));
+  controller->Release();
+  ASSERT_EQ(world.removed.size(), 2u);
+  EXPECT_EQ(world.removed[0].index, 3);  // from the back, so earlier indices stay valid
+  EXPECT_EQ(world.removed[1].index, 1);
+  EXPECT_EQ(world.removed[0].instance, instance);
+  EXPECT_EQ(world.removed[0].countThen, 4);  // before the instance let them go
+  EXPECT_EQ(instance->releases, 1);
+  controller->Release();  // nothing left: nothing more to remove
+  EXPECT_EQ(world.removed.size(), 2u);
 }
 
 TEST_F(PhysicsControllerTest, EntriesFadeByNameAndIndex) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
+#include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
@@ -190,6 +191,78 @@ TEST_F(ResourceSceneGraphTest, EveryPrefixOfAWrappedTreeFailsCleanly) {
     EXPECT_EQ(result, SO::ResourceAsyncType::kNotYet) << n;
   }
   EXPECT_EQ(graph.GetRoot()->GetFirstChild(), nullptr);
+}
+
+TEST_F(ResourceSceneGraphTest, WithAnArgumentRecordATreesNodesShareOneBlockOwnedByItsRoot) {
+  const Bytes file = TreeFile();
+  SO::ResourceNodeFactoryArg arg;
+  SO::ResourceNode* node = nullptr;
+  ASSERT_EQ(graph.CreateResourceNode(&node, Res::ResourceUid::FromText("pooled"), "pooled", file.data(),
+                                     static_cast<std::uint32_t>(file.size()), nullptr, &arg),
+            SO::ResourceAsyncType::kExists);
+  ASSERT_TRUE(YORB::Ulka::Engine::Dw::SceneGraph::IsKindOf(node, Res::ResourceRoot::kType));
+  auto* root = static_cast<Res::ResourceRoot*>(node);
+  ASSERT_NE(root->GetNodeBlock(), nullptr);
+  const auto* block = static_cast<const std::uint8_t*>(root->GetNodeBlock());
+  int inBlock = 0;
+  for (auto* child = root->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+    const auto* at = reinterpret_cast<const std::uint8_t*>(child);
+    EXPECT_GE(at, block);
+    ++inBlock;
+  }
+  EXPECT_EQ(inBlock, 2);  // both resources, no leftovers of the counting build
+  EXPECT_EQ(root->GetFirstChild()->GetNextSibling()->GetNextSibling(), nullptr);
+  SO::ResourceNode* second =
+      root->FindChild(Uid(SceneGraphFiles::IdFromText("second")), SceneGraphFiles::TypeCode("dat"), true);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetDataSize(), 18u);
+  graph.DetachResourceNode(root);  // the root frees the block with its nodes (AddressSanitizer checks)
+}
+
+// The request protocol over the asynchronous manager: the first call builds
+// and answers "not yet", later calls answer the node once the manager has
+// completed the request.
+TEST_F(ResourceSceneGraphTest, AnAsynchronousRequestGivesItsNodeOnceTheManagerIsDone) {
+  EXPECT_EQ(graph.CreateAsyncRequest(Res::ResourceUid::FromText("x")), 0);  // no manager
+  YORB::Ulka::Engine::Dw::SceneGraph::ResourceAsyncManager manager([] { return std::uint64_t{0}; });
+  ASSERT_EQ(YORB::Ulka::Engine::Dw::SceneGraph::ResourceAsyncManager::GetInstance(), &manager);
+  const Bytes file = TreeFile();
+  const auto id = Res::ResourceUid::FromText("async");
+  const std::int32_t request = graph.CreateAsyncRequest(id);
+  ASSERT_GT(request, 0);
+  EXPECT_EQ(graph.CreateAsyncRequest(Res::ResourceUid::FromText("other")), request + 1);
+  SO::ResourceNode* node = nullptr;
+  const auto size = static_cast<std::uint32_t>(file.size());
+  EXPECT_EQ(graph.CreateResourceNodeAsync(&node, request, id, "async", file.data(), size, nullptr, nullptr),
+            SO::ResourceAsyncType::kNotYet);
+  EXPECT_EQ(node, nullptr);
+  ASSERT_NE(graph.FindChildResource(id, Res::kTypeAny, nullptr), nullptr);  // built under the root already
+  EXPECT_EQ(manager.GetCurrentGroup(), 0);
+  manager.Update();
+  EXPECT_EQ(graph.CreateResourceNodeAsync(&node, request, id, "async", file.data(), size, nullptr, nullptr),
+            SO::ResourceAsyncType::kExists);
+  EXPECT_EQ(node, graph.FindChildResource(id, Res::kTypeAny, nullptr));
+  EXPECT_EQ(graph.GetRoot()->GetFirstChild()->GetNextSibling(), nullptr);  // built once
+  graph.ReleaseAsyncRequest(request);
+  EXPECT_FALSE(manager.HasGroup(request));
+
+  // A request whose build made nothing says it never will.
+  const std::int32_t broken = graph.CreateAsyncRequest(Res::ResourceUid::FromText("broken"));
+  const Bytes junk = Payload("not a resource file");
+  SO::ResourceNode* none = nullptr;
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(graph.CreateResourceNodeAsync(&none, broken, id, "broken", junk.data(),
+                                            static_cast<std::uint32_t>(junk.size()), nullptr, nullptr),
+              SO::ResourceAsyncType::kFlagged);
+    manager.Update();
+  }
+  EXPECT_EQ(none, nullptr);
+  // So does a request that was never made.
+  EXPECT_EQ(graph.CreateResourceNodeAsync(&none, 999, id, "x", file.data(), size, nullptr, nullptr),
+            SO::ResourceAsyncType::kFlagged);
+  graph.ReleaseAsyncRequest(broken);
+  graph.ReleaseAsyncRequest(request + 1);
+  graph.DetachResourceNode(node);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // manager, for the scene-object tests only.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +74,91 @@ class ModelNodeDouble : public SO::IModelNode {
   void SetOwnerActor(SO::Actor* actor) override { owner = actor; }
   void SetParentNode(SO::IModelNode* node) override { parent = node; }
 
+  bool GetLocalBounds(Math::Vector& min, Math::Vector& max) const override {
+    if (!hasBounds) return false;
+    min = boundsMin;
+    max = boundsMax;
+    return true;
+  }
+  void RecomputeLocalBounds() override { ++boundsRecomputed; }
+  void SetWorldBoundsCentre(const Math::Vector& c) override { centre = c; }
+  std::int32_t GetMeshCount() const override { return static_cast<std::int32_t>(parts.size()); }
+  std::int32_t GetPartCount(std::int32_t mesh) const override {
+    return static_cast<std::int32_t>(parts[static_cast<std::size_t>(mesh)].size());
+  }
+  bool IsPartShown(std::int32_t mesh, std::int32_t part) const override { return Part(mesh, part).shown; }
+  void SetPartShown(std::int32_t mesh, std::int32_t part, bool on) override { Part(mesh, part).shown = on; }
+  bool HasPartMeshMaskFlag(std::int32_t mesh, std::int32_t part) const override {
+    return Part(mesh, part).meshFlag;
+  }
+  void SetPartMeshMaskFlag(std::int32_t mesh, std::int32_t part, bool on) override {
+    Part(mesh, part).meshFlag = on;
+  }
+  std::uint32_t GetFlagWord() const override { return flagWord; }
+  void SetFlagWord(std::uint32_t f) override { flagWord = f; }
+  std::uint32_t GetModeWord() const override { return modeWord; }
+  std::uint8_t GetSwitchByte() const override { return switchByte; }
+  void SetSwitchByte(std::uint8_t b) override { switchByte = b; }
+  float GetFadeElapsed() const override { return fadeElapsed; }
+  float GetFadeDuration() const override { return fadeDuration; }
+  void StartFade(float duration, std::uint32_t mode) override {
+    fadeRestart = fadeElapsed != fadeDuration ? 1u : 0u;
+    fadeDuration = duration;
+    fadeElapsed = 0.0f;
+    modeWord = (modeWord & ~(3u << 18)) | (mode << 18);
+  }
+  std::uint32_t GetFadeRestart() const override { return fadeRestart; }
+  void SetDrawParameterWord(std::uintptr_t v) override { drawParameter = v; }
+  void SetLightSetWord(std::uintptr_t v) override { lightSet = v; }
+  void SetLightEnv(void* env) override { lightEnv = env; }
+  void SetParameterA(const Math::Vector& v) override { parameters[0] = v; }
+  void SetParameterB(const Math::Vector& v) override { parameters[1] = v; }
+  void SetParameterC(const Math::Vector& v) override { parameters[2] = v; }
+  void SetScalarParameter(float v) override { scalar = v; }
+  float GetScalarParameter() const override { return scalar; }
+  void SetVectorParameter(const Math::Vector& v) override { vector = v; }
+  Math::Vector GetVectorParameter() const override { return vector; }
+  void SetPartColor(const Math::Vector& c, std::uint32_t mask) override { colours.push_back({c, mask}); }
+  void SetPartScalar(float v, std::uint32_t mask) override { partScalars.push_back({v, mask}); }
+  void UpdateSkeletonMatrices() override { ++skeletonUpdates; }
+  void SetSkinning(bool on) override { skinning = on; }
+  SO::IMotionSkeleton* GetMotionSkeleton() override { return motionSkeleton; }
+
+  struct PartState {
+    bool shown = true;
+    bool meshFlag = false;
+  };
+  PartState& Part(std::int32_t mesh, std::int32_t part) {
+    return parts[static_cast<std::size_t>(mesh)][static_cast<std::size_t>(part)];
+  }
+  const PartState& Part(std::int32_t mesh, std::int32_t part) const {
+    return parts[static_cast<std::size_t>(mesh)][static_cast<std::size_t>(part)];
+  }
+
+  bool hasBounds = false;
+  Math::Vector boundsMin{0.0f, 0.0f, 0.0f, 1.0f};
+  Math::Vector boundsMax{0.0f, 0.0f, 0.0f, 1.0f};
+  Math::Vector centre{0.0f, 0.0f, 0.0f, 0.0f};
+  int boundsRecomputed = 0;
+  std::vector<std::vector<PartState>> parts;
+  std::uint32_t flagWord = 0;
+  std::uint32_t modeWord = 0;
+  std::uint8_t switchByte = 0;
+  float fadeElapsed = 0.0f;
+  float fadeDuration = 0.0f;
+  std::uint32_t fadeRestart = 0;
+  std::uintptr_t drawParameter = 0;
+  std::uintptr_t lightSet = 0;
+  void* lightEnv = nullptr;
+  Math::Vector parameters[3] = {};
+  float scalar = 1.0f;
+  Math::Vector vector{1.0f, 1.0f, 1.0f, 1.0f};
+  std::vector<std::pair<Math::Vector, std::uint32_t>> colours;
+  std::vector<std::pair<float, std::uint32_t>> partScalars;
+  int skeletonUpdates = 0;
+  bool skinning = false;
+  SO::IMotionSkeleton* motionSkeleton = nullptr;
+
   int references = 0;
   Math::Matrix world = Identity();
   int worldWrites = 0;
@@ -104,6 +190,7 @@ class CreatorDouble : public SO::IModelInstanceCreator {
     auto* node = new ModelNodeDouble(&aliveNodes);
     node->joints = jointsToGive;
     node->jointNames = jointNamesToGive;
+    if (prepare) prepare(*node);
     last = node;
     return node;
   }
@@ -118,6 +205,8 @@ class CreatorDouble : public SO::IModelInstanceCreator {
   ModelNodeDouble* last = nullptr;
   std::vector<Math::Matrix> jointsToGive;
   std::vector<std::string> jointNamesToGive;
+  // Shapes each node this creator builds (meshes, bounds, skeleton).
+  std::function<void(ModelNodeDouble&)> prepare;
 };
 
 class DrawManagerDouble : public SO::IDrawManager {

@@ -46,6 +46,7 @@ class TestWorld : public SO::BaseWorld {
     SetActorContainer(new SO::ActorContainer(this, draw, creator));
     SetCameraContainer(new SO::CameraContainer());
   }
+  void Hook(SO::IViewHook* hook) { SetViewHook(hook); }
 };
 
 class SceneObjects : public ::testing::Test {
@@ -364,6 +365,38 @@ TEST_F(SceneObjects, CameraTaskHandsTheCurrentViewToTheDrawManager) {
   cameras->SetCurrentCameraId(2);
   tasks.Run(24, 24, &none);
   EXPECT_FLOAT_EQ(draw.view.m[3][2], 0.0f);
+}
+
+// A view hook whose target can change between frames.
+struct ViewTargetDouble : SO::IViewTarget {
+  void OnViewCamera(std::int32_t id, std::int32_t reason) override { calls.emplace_back(id, reason); }
+  std::vector<std::pair<std::int32_t, std::int32_t>> calls;
+};
+struct ViewHookDouble : SO::IViewHook {
+  SO::IViewTarget* GetTarget() override { return target; }
+  SO::IViewTarget* target = nullptr;
+};
+
+TEST_F(SceneObjects, CameraTaskTellsTheViewHooksTargetTheCurrentCamera) {
+  std::int64_t none = 0;
+  tasks.Run(24, 24, &none);  // no hook: nothing to tell
+  EXPECT_EQ(world.GetViewHook(), nullptr);
+  ViewHookDouble hook;
+  ViewTargetDouble target;
+  world.Hook(&hook);
+  EXPECT_EQ(world.GetViewHook(), &hook);
+  tasks.Run(24, 24, &none);  // a hook without a target: nothing either
+  hook.target = &target;
+  SO::ICamera* camera = world.GetCameraContainer()->CreateCamera("main", 4);
+  world.GetCameraContainer()->SetCurrentCameraId(4);
+  tasks.Run(24, 24, &none);
+  tasks.Run(24, 24, &none);
+  ASSERT_EQ(target.calls.size(), 2u);
+  EXPECT_EQ(target.calls[0].first, 4);
+  EXPECT_EQ(target.calls[0].second, SO::BaseWorld::kCameraTaskReason);
+  EXPECT_EQ(draw.views, 4);  // the draw manager got every view first
+  world.Hook(nullptr);
+  world.GetCameraContainer()->DestroyCamera(camera);
 }
 
 }  // namespace

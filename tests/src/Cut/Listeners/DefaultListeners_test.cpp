@@ -606,7 +606,8 @@ class RecordingLights : public L::ILightServices {
  public:
   Cut::Plugins::ResourceNode* CreateLightResource(
       const YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid& id, const char* name,
-      Cut::Plugins::ResourceNode* model, std::int32_t value, Cut::Plugins::ResourceNode* cutNode) override {
+      YORB::Ulka::Engine::Memory::Alternative::IHandle* model, std::int32_t value,
+      Cut::Plugins::ResourceNode* cutNode) override {
     ids.push_back(std::string(reinterpret_cast<const char*>(id.bytes), 16));
     calls.push_back(std::string("resource ") + name + " " + std::to_string(value) +
                     (model == nullptr ? " -" : " m") + (cutNode == FakeNode(1) ? " cut" : " -"));

@@ -6,8 +6,10 @@
 #include "src/Cut/Plugins/CameraClips.h"
 #include "src/Cut/Plugins/CameraObject.h"
 #include "src/Cut/Plugins/CameraResourceNode.h"
+#include "src/Cut/Plugins/LibraryClipRegistry.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
 #include "tools/CutData/CameraClipRecords.h"
+#include "tools/CutData/LibraryClipRecords.h"
 
 namespace {
 
@@ -153,6 +155,54 @@ TEST_F(CameraClips, TheGamesResolverReplacesTheCutsCameraData) {
   // The clips let go of the node: only the test's reference is left.
   EXPECT_EQ(node->GetReferenceCount(), 1u);
   node->Release();
+}
+
+// A switch clip makes the camera of a running camera clip current again,
+// under the name that clip made it with; a clip that is no camera clip, or
+// a camera clip whose camera is gone, changes nothing.
+TEST_F(CameraClips, ASwitchClipReactivatesARunningCameraClipsCamera) {
+  Register(&P::RegisterLibraryClips);
+  struct Case {
+    const char* name;
+    std::int16_t target;     // the clip index the switch names
+    std::int32_t switchAt;   // frames
+    bool reactivates;
+  };
+  const Case cases[] = {
+      {"the running camera clip", 0, 4, true},
+      {"the switch clip itself", 1, 4, false},
+      {"an index with no clip", 9, 4, false},
+      {"after the camera clip released its camera", 0, 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Register(&P::RegisterLibraryClips);
+    Files::CutFileWriter writer = OneClipCut("LocalCameraClip", 0, {}, 14 * kFrameTicks);
+    writer.dataResources = {Files::CameraData(Camera())};
+    Files::CameraClipSpec spec;
+    spec.end = 6 * kFrameTicks;
+    spec.source = static_cast<std::int32_t>(writer.DataResourceIndex(0));
+    writer.blocks[0].clips[0].record = Files::LocalCameraClipRecord(spec);
+    writer.clipClasses.push_back({"SwitchCameraClip", 0});
+    Files::Clip change;
+    change.clipClass = static_cast<std::uint8_t>(writer.clipClasses.size() - 1);
+    change.start = c.switchAt * kFrameTicks;
+    change.record = Files::LibraryClips::SwitchCameraRecord(c.target);
+    writer.blocks[0].clips.push_back(change);
+    Start(writer);
+    Frame(13);
+    const auto begins = listeners.Of("BeginCamera");
+    ASSERT_GE(begins.size(), 1u);
+    const std::string madeAs = begins[0].text;  // the camera clip's own start
+    ASSERT_EQ(begins.size(), c.reactivates ? 2u : 1u);
+    if (c.reactivates) {
+      EXPECT_EQ(begins[1].text, madeAs);
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(CameraClips, TheFocalCurveSetsTheFieldOfView) {

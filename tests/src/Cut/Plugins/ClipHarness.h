@@ -155,6 +155,7 @@ class RecordingListeners : public P::ICutBGListener,
   std::map<std::string, std::unique_ptr<FakeCamera>> cameras;
   P::PostEffectParameter block;
   P::CutSoundHandle nextSound{1, 1};
+  bool soundPlaying = true;  // what IsSoundPlaying answers for a valid handle
 
   // Back to a fresh state (answers kept).
   void Reset() {
@@ -291,8 +292,8 @@ class RecordingListeners : public P::ICutBGListener,
                          const P::CameraParameter*, const P::CameraParameter* previous) override {
     Add("NotifyCameraState", {static_cast<double>(time), previous != nullptr ? 1.0 : 0.0});
   }
-  bool BeginCamera(IClip*, Actor*, P::ICamera*, const char*) override {
-    Add("BeginCamera");
+  bool BeginCamera(IClip*, Actor*, P::ICamera*, const char* name) override {
+    Add("BeginCamera", {}, Text(name));
     return true;
   }
   void EndCamera(IClip*, Actor*, P::ICamera*, const char*) override { Add("EndCamera"); }
@@ -382,9 +383,17 @@ class RecordingListeners : public P::ICutBGListener,
   }
 
   // ICutLightListener
-  P::ResourceNode* CreateLightResource(IClip*, Actor*, Reference*, const char* name, P::ResourceNode*,
+  P::ResourceNode* CreateLightResource(IClip*, Actor*, Reference*, const char* name,
+                                       YORB::Ulka::Engine::Memory::Alternative::IHandle* lightData,
                                        std::int32_t value, P::ResourceNode*) override {
-    Add("CreateLightResource", {static_cast<double>(value)}, Text(name));
+    // The light data as the part-handle shows it: its size and first bytes.
+    std::vector<double> n{static_cast<double>(value), lightData != nullptr ? 1.0 : 0.0};
+    if (lightData != nullptr) {
+      n.push_back(static_cast<double>(lightData->Size()));
+      const auto* bytes = static_cast<const std::uint8_t*>(lightData->Address());
+      for (std::size_t i = 0; bytes != nullptr && i < 4 && i < lightData->Size(); ++i) n.push_back(bytes[i]);
+    }
+    Add("CreateLightResource", n, Text(name));
     return nullptr;
   }
   void NotifyLight(IClip*, std::intptr_t, std::intptr_t) override {}
@@ -615,6 +624,11 @@ class RecordingListeners : public P::ICutBGListener,
                     std::int32_t flag, std::int32_t number) override {
     Add("NotifySound4",
         {volume, static_cast<double>(duration), static_cast<double>(flag), static_cast<double>(number)});
+  }
+
+  bool IsSoundPlaying(IClip*, Actor*, Sch::ICutSceneObject*, const P::CutSoundHandle* controller) override {
+    Add("IsSoundPlaying");
+    return controller != nullptr && controller->IsValid() && soundPlaying;
   }
 
   // ICutCharacterListener

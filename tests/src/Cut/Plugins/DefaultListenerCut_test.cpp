@@ -90,7 +90,8 @@ class LightObjects : public L::ILightServices {
     list.AddLight(&node, false);
   }
   P::ResourceNode* CreateLightResource(const YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid& id,
-                                       const char* name, P::ResourceNode*, std::int32_t value,
+                                       const char* name, YORB::Ulka::Engine::Memory::Alternative::IHandle*,
+                                       std::int32_t value,
                                        P::ResourceNode*) override {
     resources.push_back(std::string(name) + " " + std::to_string(value) + " " +
                         reinterpret_cast<const char*>(id.bytes));

@@ -115,6 +115,22 @@ TEST_F(LibraryClips, LightAddCountsItsLightOnceAndTakesItBack) {
   }
 }
 
+// The light resource is made over the light's own bytes in the cut data's
+// block, through a part-handle that follows the block when it moves.
+TEST_F(LibraryClips, LightAddHandsTheLightDataAsAPartOfTheCutBlock) {
+  Files::CutFileWriter writer = OneClipCut("LightAddClip", 0, Records::LightAddRecord(3 * kFrameTicks, 0, 0, 1, 255),
+                                           10 * kFrameTicks, 0, kBoundActor);
+  const Bytes data = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2};
+  writer.lights = {Records::TableEntry("light_b", data), Records::TableEntry("light_b_motion", Bytes(16, 2))};
+  StartBound(writer);
+  Frame(2);
+  const auto made = listeners.Of("CreateLightResource");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].text, "light_b");
+  ExpectNumbers(made[0], {static_cast<double>(data.size()), 1.0, static_cast<double>(data.size()), 9, 8, 7, 6});
+  Frame(14);  // the clip ends and lets its part-handle go (a leak shows under AddressSanitizer)
+}
+
 // Value clips ----------------------------------------------------------------------
 
 TEST_F(LibraryClips, RandomTakesTheFirstBandAboveTheDraw) {

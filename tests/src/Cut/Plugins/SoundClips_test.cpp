@@ -78,6 +78,56 @@ TEST_F(SoundClips, MissingSoundIsReportedAndEndsTheClip) {
   EXPECT_EQ(GetClip(0)->GetState(), static_cast<std::int32_t>(Sch::ClipState::kFinished));
 }
 
+// Keep-running holds the clip past its end while the sound plays and lets it
+// go in the frame the sound is heard to have ended; without the flag the clip
+// ends at its end time whatever the sound does.
+TEST_F(SoundClips, KeepRunningLastsAsLongAsTheSoundPlays) {
+  struct Case {
+    const char* name;
+    std::uint8_t flags;
+    bool stopsAtItsEnd;
+  };
+  const Case cases[] = {{"keep running", 1, false}, {"plain", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    listeners.resources["step"] = sound_.Get();
+    listeners.soundPlaying = true;
+    Records::SoundEffectSpec spec;
+    spec.end = 3 * kFrameTicks;
+    spec.number = 5;
+    spec.flags = c.flags;
+    Files::CutFileWriter writer = SoundCut(spec);
+    writer.blocks[0].length = 40 * kFrameTicks;
+    StartBound(writer);
+    Frame(8);  // well past the clip's end
+    EXPECT_EQ(listeners.Of("NotifySoundStop").size(), c.stopsAtItsEnd ? 1u : 0u);
+    if (c.stopsAtItsEnd) continue;
+    EXPECT_EQ(GetClip(0)->GetState(), static_cast<std::int32_t>(Sch::ClipState::kRunning));
+    EXPECT_FALSE(listeners.Of("IsSoundPlaying").empty());  // asked every frame
+    listeners.soundPlaying = false;  // the sound ends
+    Frame(2);
+    ASSERT_EQ(listeners.Of("NotifySoundStop").size(), 1u);
+    ExpectNumbers(listeners.Of("NotifySoundStop")[0], {5.0, 0.0, 0.0});
+    EXPECT_NE(GetClip(0)->GetState(), static_cast<std::int32_t>(Sch::ClipState::kRunning));
+  }
+}
+
+TEST_F(SoundClips, KeepRunningEndsWhenTheHandleIsLost) {
+  listeners.resources["step"] = sound_.Get();
+  listeners.nextSound = P::CutSoundHandle{};  // nothing played: no handle
+  Records::SoundEffectSpec spec;
+  spec.end = 3 * kFrameTicks;
+  spec.flags = 1;
+  Files::CutFileWriter writer = SoundCut(spec);
+  writer.blocks[0].length = 40 * kFrameTicks;
+  StartBound(writer);
+  Frame(8);
+  EXPECT_EQ(listeners.Of("NotifySoundStop").size(), 1u);
+  EXPECT_TRUE(listeners.Of("IsSoundPlaying").empty());  // an invalid handle is not asked about
+  listeners.nextSound = P::CutSoundHandle{1, 1};
+}
+
 TEST_F(SoundClips, VolumeClipRampsARunningSoundEffect) {
   listeners.resources["step"] = sound_.Get();
   Records::SoundEffectSpec spec;
