@@ -96,6 +96,18 @@ bool CharacterController::CreateCapsuleFromBounds(float radiusScale, float heigh
   return true;
 }
 
+bool CharacterController::CreateBody(float radius, std::uint32_t shapeKind, const Math::Vector& offset) {
+  if (proxy_ == nullptr || !(radius > 0.0f)) return false;
+  switch (shapeKind) {
+    case CharacterProxy::kSphere:
+      return proxy_->CreateSphereShape(radius, Math::Vector{offset.x, radius + offset.y, offset.z, 0.0f});
+    case CharacterProxy::kCapsule:
+      return CreateCapsule(radius, 2.0f * radius, offset);
+    default:
+      return false;
+  }
+}
+
 void CharacterController::ReleaseShape() {
   if (proxy_ != nullptr) proxy_->ReleaseShape();
 }

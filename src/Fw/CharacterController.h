@@ -47,6 +47,13 @@ class CharacterController : public Memory::Object {
 
   virtual bool CreateCapsule(float radius, float height, const Math::Vector& offset);
   virtual bool CreateCapsuleFromBounds(float radiusScale, float heightScale);
+  // The body from a radius and a shape kind (CharacterProxy::kSphere or
+  // kCapsule), resting on the actor's feet plus `offset`. A capsule made this
+  // way is as short as a capsule can be (its height is twice the radius).
+  // False for another kind or without a scene. The physics object's flag
+  // word is the proxy's (kPassThrough is the collision switch) and its float
+  // setter the slope limit.
+  virtual bool CreateBody(float radius, std::uint32_t shapeKind, const Math::Vector& offset);
   virtual bool CreateDefaultShape() { return CreateCapsuleFromBounds(0.8f, 1.0f); }
   virtual void ReleaseShape();
   virtual void SetMatrix(const Math::Matrix& matrix, bool warp);

@@ -556,6 +556,10 @@ void ModelObject::StartFade(float duration, std::uint32_t mode) {
   if (node_ != nullptr) node_->StartFade(duration, mode & kFadeModeMask);
 }
 
+void ModelObject::SetBlendSourceState(std::uint32_t mode) {
+  if (node_ != nullptr) node_->SetFadeSource(mode & kFadeModeMask);
+}
+
 std::uint32_t ModelObject::GetFadeRestart() const {
   return node_ != nullptr ? node_->GetFadeRestart() : 0;
 }
@@ -619,9 +623,36 @@ void ModelObject::GetWorldBoundingBox(Math::Vector& min, Math::Vector& max) {
       for (int c = 0; c < 4; ++c) m.m[r][c] *= uniformScale_;
   }
   Math::AABB box;
-  Math::TransformAABB(localMin, localMax, box, m);
-  min = box.min;
-  max = box.max;
+  const std::int32_t slots = node_ != nullptr ? node_->GetInstanceSlotCount() : 0;
+  if (slots <= 0) {
+    Math::TransformAABB(localMin, localMax, box, m);
+    min = box.min;
+    max = box.max;
+    return;
+  }
+  // Each copy is placed by its slot inside the object: slot first, then the
+  // object's world matrix.
+  bool any = false;
+  for (std::int32_t i = 0; i < slots; ++i) {
+    Math::Matrix slot;
+    if (!node_->GetInstanceSlotMatrix(i, slot)) continue;
+    Math::Matrix placed;
+    m.Multiply(placed, slot);
+    Math::TransformAABB(localMin, localMax, box, placed);
+    if (!any) {
+      min = box.min;
+      max = box.max;
+      any = true;
+      continue;
+    }
+    min = Math::Vector{std::min(min.x, box.min.x), std::min(min.y, box.min.y), std::min(min.z, box.min.z), 1.0f};
+    max = Math::Vector{std::max(max.x, box.max.x), std::max(max.y, box.max.y), std::max(max.z, box.max.z), 1.0f};
+  }
+  if (!any) {
+    Math::TransformAABB(localMin, localMax, box, m);
+    min = box.min;
+    max = box.max;
+  }
 }
 
 void ModelObject::UpdateBoundingBox() {

@@ -129,6 +129,12 @@ class ModelObject : public Memory::Object {
   bool IsFading() const;
   void StartFade(float duration, std::uint32_t mode);
   std::uint32_t GetFadeRestart() const;
+  // The node's state as the scene's model users change it: the state now
+  // (the fade mode), the state a blend starts from, a state taken at once (a
+  // fade of no length) and a blend towards a state over a time (StartFade).
+  std::uint32_t GetBlendState() const { return GetFadeMode(); }
+  void SetBlendSourceState(std::uint32_t mode);
+  void SetStateAtOnce(std::uint32_t mode) { StartFade(0.0f, mode); }
 
   // Parameters stored here and handed to the node.
   void SetParameterA(const Math::Vector& v);
@@ -147,7 +153,8 @@ class ModelObject : public Memory::Object {
   void* GetOptionObject() const { return nullptr; }
 
   // Boxes: the node's local box ((-1,-1,-1,1)-(1,1,1,1) without one), the
-  // same box around the world matrix, and the node's own recomputation.
+  // same box around the world matrix (around every slot of the node's
+  // instance array when it has one), and the node's own recomputation.
   void GetBoundingBox(Math::Vector& min, Math::Vector& max) const;
   void GetWorldBoundingBox(Math::Vector& min, Math::Vector& max);
   void UpdateBoundingBox();

@@ -56,6 +56,10 @@ class IModelNode {
   virtual bool GetLocalBounds(Math::Vector& /*min*/, Math::Vector& /*max*/) const { return false; }
   virtual void RecomputeLocalBounds() {}
   virtual void SetWorldBoundsCentre(const Math::Vector& /*centre*/) {}
+  // Instance array: where the node's copies are drawn, each slot a matrix in
+  // the object's space; no slots without an array.
+  virtual std::int32_t GetInstanceSlotCount() const { return 0; }
+  virtual bool GetInstanceSlotMatrix(std::int32_t /*slot*/, Math::Matrix& /*out*/) const { return false; }
 
   // Meshes and their parts (indices 0 to 31 are addressable by masks).
   virtual std::int32_t GetMeshCount() const { return 0; }
@@ -78,6 +82,8 @@ class IModelNode {
   virtual float GetFadeElapsed() const { return 0.0f; }
   virtual float GetFadeDuration() const { return 0.0f; }
   virtual void StartFade(float /*duration*/, std::uint32_t /*mode*/) {}
+  // The state (fade mode) the next fade starts from.
+  virtual void SetFadeSource(std::uint32_t /*mode*/) {}
   virtual std::uint32_t GetFadeRestart() const { return 0; }
 
   // Draw parameters the model object stores and forwards. The light set and

@@ -281,6 +281,31 @@ TEST_F(CharacterTest, ConstructionTaskAndCapsule) {
   EXPECT_FALSE(other->GetTask().IsLinked());
 }
 
+TEST_F(CharacterTest, TheBodyFromARadiusAndAShapeKind) {
+  const struct {
+    const char* name;
+    float radius;
+    std::uint32_t kind;
+    bool made;
+    std::uint32_t shape;  // what the proxy holds afterwards
+    float cylinder;
+  } cases[] = {
+      {"sphere", 0.4f, C::CharacterProxy::kSphere, true, C::CharacterProxy::kSphere, 0.0f},
+      {"capsule: the shortest one", 0.3f, C::CharacterProxy::kCapsule, true, C::CharacterProxy::kCapsule, 0.01f},
+      {"no shape kind", 0.3f, C::CharacterProxy::kNoShape, false, C::CharacterProxy::kCapsule, 0.01f},
+      {"unknown kind", 0.3f, 7, false, C::CharacterProxy::kCapsule, 0.01f},
+      {"no radius", 0.0f, C::CharacterProxy::kSphere, false, C::CharacterProxy::kCapsule, 0.01f},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(character->CreateBody(c.radius, c.kind, Math::Vector{0, 0.5f, 0, 0}), c.made) << c.name;
+    EXPECT_EQ(proxy->GetShapeKind(), c.shape) << c.name;
+    if (c.made) {
+      EXPECT_FLOAT_EQ(proxy->GetRadius(), c.radius) << c.name;
+      EXPECT_FLOAT_EQ(proxy->GetCylinderHeight(), c.cylinder) << c.name;
+    }
+  }
+}
+
 TEST_F(CharacterTest, WalksAcrossAPlaneAtItsVelocity) {
   world.planes.push_back({{0, 1, 0}, 0});
   Place({0, 0, 0});

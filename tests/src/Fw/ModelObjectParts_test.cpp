@@ -261,6 +261,64 @@ TEST_F(ModelObjectParts, BoundingBoxesFollowTheWorldMatrix) {
   EXPECT_NEAR(max.y, 13.0f, 1e-5f);
 }
 
+TEST_F(ModelObjectParts, TheWorldBoxCoversEveryInstanceSlot) {
+  creator.prepare = [](ModelNodeDouble& n) {
+    n.hasBounds = true;
+    n.boundsMin = Math::Vector{-1, -1, -1, 1};
+    n.boundsMax = Math::Vector{1, 1, 1, 1};
+  };
+  ModelNodeDouble* node = Build();
+  model->SetPosition(Math::Vector{100, 0, 0, 1});
+  auto at = [](float x, float y, float z, float scale) {
+    Math::Matrix m = Identity();
+    m.m[0][0] = m.m[1][1] = m.m[2][2] = scale;
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    m.m[3][2] = z;
+    return m;
+  };
+  // Boxes worked out by hand: each slot's unit box moved by the slot, then by
+  // the object's position (100, 0, 0).
+  const struct {
+    const char* name;
+    std::vector<Math::Matrix> slots;
+    bool readable;
+    float minX, maxX, minY, maxY, maxZ;
+  } cases[] = {
+      {"no array: the box around the object", {}, true, 99, 101, -1, 1, 1},
+      {"one slot", {at(5, 0, 0, 1)}, true, 104, 106, -1, 1, 1},
+      {"two slots: their union", {at(-10, 0, 0, 1), at(0, 20, 3, 2)}, true, 89, 102, -1, 22, 5},
+      {"slots that cannot be read: the object's box", {at(5, 0, 0, 1)}, false, 99, 101, -1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    node->slots = c.slots;
+    node->slotReadable = c.readable;
+    Math::Vector min, max;
+    model->GetWorldBoundingBox(min, max);
+    EXPECT_NEAR(min.x, c.minX, 1e-4f) << c.name;
+    EXPECT_NEAR(max.x, c.maxX, 1e-4f) << c.name;
+    EXPECT_NEAR(min.y, c.minY, 1e-4f) << c.name;
+    EXPECT_NEAR(max.y, c.maxY, 1e-4f) << c.name;
+    EXPECT_NEAR(max.z, c.maxZ, 1e-4f) << c.name;
+  }
+}
+
+TEST_F(ModelObjectParts, BlendStatesReachTheNode) {
+  ModelNodeDouble* node = Build();
+  model->SetBlendSourceState(2);
+  EXPECT_EQ(node->fadeSource, 2u);
+  model->SetBlendSourceState(0x7);  // only the mode's two bits
+  EXPECT_EQ(node->fadeSource, 3u);
+  model->SetStateAtOnce(1);
+  EXPECT_EQ(model->GetBlendState(), 1u);
+  EXPECT_FLOAT_EQ(node->fadeDuration, 0.0f);
+  EXPECT_FALSE(model->IsFading());  // taken at once
+  EXPECT_FLOAT_EQ(model->GetFadeProgress(), 1.0f);
+  model->StartFade(30.0f, 2);
+  EXPECT_EQ(model->GetBlendState(), 2u);
+  EXPECT_TRUE(model->IsFading());
+}
+
 TEST_F(ModelObjectParts, SoundAndPhysicsControllersAreMadeOnceAndPhysicsGoesWithTheModel) {
   C::SoundController* sound = model->CreateSoundController();
   ASSERT_NE(sound, nullptr);

@@ -108,6 +108,13 @@ class ModelNodeDouble : public SO::IModelNode {
     modeWord = (modeWord & ~(3u << 18)) | (mode << 18);
   }
   std::uint32_t GetFadeRestart() const override { return fadeRestart; }
+  void SetFadeSource(std::uint32_t mode) override { fadeSource = mode; }
+  std::int32_t GetInstanceSlotCount() const override { return static_cast<std::int32_t>(slots.size()); }
+  bool GetInstanceSlotMatrix(std::int32_t slot, Math::Matrix& out) const override {
+    if (slot < 0 || slot >= static_cast<std::int32_t>(slots.size()) || !slotReadable) return false;
+    out = slots[static_cast<std::size_t>(slot)];
+    return true;
+  }
   void SetDrawParameterWord(std::uintptr_t v) override { drawParameter = v; }
   void SetLightSetWord(std::uintptr_t v) override { lightSet = v; }
   void SetLightEnv(void* env) override { lightEnv = env; }
@@ -135,6 +142,9 @@ class ModelNodeDouble : public SO::IModelNode {
     return parts[static_cast<std::size_t>(mesh)][static_cast<std::size_t>(part)];
   }
 
+  std::uint32_t fadeSource = 0;
+  std::vector<Math::Matrix> slots;
+  bool slotReadable = true;
   bool hasBounds = false;
   Math::Vector boundsMin{0.0f, 0.0f, 0.0f, 1.0f};
   Math::Vector boundsMax{0.0f, 0.0f, 0.0f, 1.0f};
