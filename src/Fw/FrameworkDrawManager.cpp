@@ -2,11 +2,11 @@
 
 #include "platform/Kernel/Time.h"
 #include "src/Common/InitialConfiguration.h"
+#include "src/Dw/Animation/AnimationManager.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderTargetCopy.h"
 #include "src/Dw/Renderer/RendererManager.h"
-#include "src/Dw/Animation/AnimationManager.h"
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 #include "src/Fw/CompositeManager.h"

@@ -60,10 +60,12 @@ class FrameworkDrawManager : public IFrameworkDrawManager, public ::YORB::Ulka::
   FrameworkDrawManager& operator=(const FrameworkDrawManager&) = delete;
 
   static FrameworkDrawManager* Instance();
-  // The renderer's and the animation system's managers this draw manager made
-  // (null when they existed before it).
+  // The renderer's manager (made by every draw manager) and the animation
+  // system's (null when one existed before this draw manager).
   ::YORB::Ulka::Engine::Dw::Renderer::RendererManager* GetRendererManager() const { return rendererManager_; }
-  ::YORB::Ulka::Engine::Dw::Animation::AnimationManager* GetAnimationManager() const { return animationManager_; }
+  ::YORB::Ulka::Engine::Dw::Animation::AnimationManager* GetAnimationManager() const {
+    return animationManager_;
+  }
 
   // IFrameworkDrawManager.
   void Bind(SceneObject::IWorld* world) override;

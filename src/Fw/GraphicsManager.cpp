@@ -1,6 +1,7 @@
 #include "src/Fw/GraphicsManager.h"
 
 #include "src/Common/InitialConfiguration.h"
+#include "src/Dw/Display.h"
 #include "src/Dw/FrameServices.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Fw/CompositeManager.h"

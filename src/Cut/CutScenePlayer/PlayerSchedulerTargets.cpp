@@ -24,17 +24,23 @@ std::size_t PlayerSchedulerTargets::ApplyPlayerKinds() {
   std::size_t put = 0;
   if (Scheduler::ActorFactory* actors = player->GetActorFactory())
     put += catalog_.ImportActorKinds(playerActors_, *actors);
-  if (Scheduler::ClipFactory* clips = player->GetClipFactory()) put += catalog_.ImportClipKinds(playerClips_, *clips);
+  if (Scheduler::ClipFactory* clips = player->GetClipFactory())
+    put += catalog_.ImportClipKinds(playerClips_, *clips);
   return put;
 }
 
-void PlayerSchedulerTargets::SetUpScheduleShared(Fw::SceneObject::IWorld* world, std::intptr_t worldParameter) {
+void PlayerSchedulerTargets::SetUpScheduleShared(Fw::SceneObject::IWorld* world,
+                                                 std::intptr_t worldParameter) {
   // The cut-scene kinds are complete once the manager turns to the schedule kinds.
   ApplyPlayerKinds();
   scheduleWorld_ = world;
   scheduleWorldParameter_ = worldParameter;
-  if (!scheduleActors_) scheduleActors_ = std::unique_ptr<ActorKindRegistry>(new (CutScenePlayer::kRegistryCategory) ActorKindRegistry());
-  if (!scheduleClips_) scheduleClips_ = std::unique_ptr<ClipKindRegistry>(new (CutScenePlayer::kRegistryCategory) ClipKindRegistry());
+  if (!scheduleActors_)
+    scheduleActors_ =
+        std::unique_ptr<ActorKindRegistry>(new (CutScenePlayer::kRegistryCategory) ActorKindRegistry());
+  if (!scheduleClips_)
+    scheduleClips_ =
+        std::unique_ptr<ClipKindRegistry>(new (CutScenePlayer::kRegistryCategory) ClipKindRegistry());
 }
 
 void PlayerSchedulerTargets::ReleaseScheduleShared() {

@@ -30,7 +30,8 @@ using YORB::Ulka::Engine::Dw::Renderer::RendererDefaultResources;
 // default shaders.
 bool RendererIsUp() {
   SGR::ResourceManager* resources = SGR::ResourceManager::GetInstance();
-  return resources != nullptr && resources->GetFactory(YORB::Ulka::Engine::Dw::Renderer::kTypeModel) != nullptr &&
+  return resources != nullptr &&
+         resources->GetFactory(YORB::Ulka::Engine::Dw::Renderer::kTypeModel) != nullptr &&
          RendererDefaultResources::GetCurrent() != nullptr && RI::DefaultShader::GetInstance() != nullptr;
 }
 
@@ -134,7 +135,6 @@ TEST_F(RenderInterfaceOwnerTest, AReleaseWithoutReferenceChangesNothing) {
   manager.reset();
   EXPECT_EQ(RenderInterfaceOwner::GetReferenceCount(), 0);
 }
-
 
 namespace Anim = YORB::Ulka::Engine::Dw::Animation;
 using YORB::Ulka::Engine::Fw::Framework::Draw::FrameworkDrawManager;

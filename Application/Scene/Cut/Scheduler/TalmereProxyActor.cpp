@@ -1,9 +1,9 @@
 #include "Application/Scene/Cut/Scheduler/TalmereProxyActor.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereActor.h"
@@ -26,7 +26,8 @@ TalmereProxyActor::TalmereProxyActor(const std::uint8_t* data, Sch::ResourceRefe
 
 void TalmereProxyActor::RegisterCharacter() {
   Sch::SchedulerParameter* parameter = reference_ != nullptr ? reference_->GetSchedulerParameter() : nullptr;
-  Actor::TalmereWorld* world = Actor::TalmereWorld::From(parameter != nullptr ? parameter->GetWorld() : nullptr);
+  Actor::TalmereWorld* world =
+      Actor::TalmereWorld::From(parameter != nullptr ? parameter->GetWorld() : nullptr);
   Actor::TalmereActorContainer* container = world != nullptr ? world->GetTalmereActorContainer() : nullptr;
   Actor::CutManagerActor* cutManager = container != nullptr ? container->GetCutManagerActor() : nullptr;
   if (cutManager == nullptr) return;
@@ -69,7 +70,8 @@ std::optional<std::int32_t> TalmereProxyActor::ExtraWord(std::size_t offset) con
   // The record's own size field bounds every read of the extra record.
   const std::int16_t size = Sch::CutData::I16(data_);
   const std::size_t start = static_cast<std::size_t>(extra - data_);
-  if (size <= 0 || start + offset + sizeof(std::int32_t) > static_cast<std::size_t>(size)) return std::nullopt;
+  if (size <= 0 || start + offset + sizeof(std::int32_t) > static_cast<std::size_t>(size))
+    return std::nullopt;
   return Sch::CutData::I32(extra + offset);
 }
 

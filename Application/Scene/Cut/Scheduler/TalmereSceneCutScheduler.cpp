@@ -22,15 +22,15 @@ TalmereSceneCutScheduler::~TalmereSceneCutScheduler() {
 
 void TalmereSceneCutScheduler::Initialize(YORB::Ulka::Engine::Fw::Framework::Framework& framework) {
   TalmereCutSchedulerLayer::Initialize();
-  auto* manager = new (UlkaSchedulerManager::kCategory)
-      UlkaSchedulerManager(Actor::TalmereWorld::From(framework.GetWorld()), &targets_,
-                           &Plugins::GetEngineClassCatalog());
+  auto* manager = new (UlkaSchedulerManager::kCategory) UlkaSchedulerManager(
+      Actor::TalmereWorld::From(framework.GetWorld()), &targets_, &Plugins::GetEngineClassCatalog());
   if (manager_ != nullptr) {
     manager_->Finalize();
     delete manager_;
   }
   manager_ = manager;
-  registered_ = manager_ != nullptr && manager_->Initialize(framework.GetWorld(), framework.GetWorldParameter());
+  registered_ =
+      manager_ != nullptr && manager_->Initialize(framework.GetWorld(), framework.GetWorldParameter());
 }
 
 void TalmereSceneCutScheduler::SetUpActors(YORB::Ulka::Engine::Fw::Framework::Framework& framework) {

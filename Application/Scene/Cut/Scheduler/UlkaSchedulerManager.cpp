@@ -13,7 +13,8 @@ namespace Listeners = YORB::Ulka::Engine::Cut::Listeners;
 namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 
-UlkaSchedulerManager::UlkaSchedulerManager(Actor::TalmereWorld* world, FwScheduler::ISchedulerTargets* targets,
+UlkaSchedulerManager::UlkaSchedulerManager(Actor::TalmereWorld* world,
+                                           FwScheduler::ISchedulerTargets* targets,
                                            FwScheduler::ICutClassCatalog* catalog)
     : SchedulerManager(targets, catalog), world_(world) {
   SetCapacities(kFirstCapacity, kSecondCapacity);
@@ -27,7 +28,8 @@ UlkaSchedulerManager::~UlkaSchedulerManager() {
 }
 
 Player::CutScenePlayer* UlkaSchedulerManager::GetPlayer() const {
-  if (auto* targets = dynamic_cast<Player::PlayerSchedulerTargets*>(GetTargets())) return targets->GetPlayer();
+  if (auto* targets = dynamic_cast<Player::PlayerSchedulerTargets*>(GetTargets()))
+    return targets->GetPlayer();
   return Player::CutScenePlayer::GetGlobalInstance();
 }
 

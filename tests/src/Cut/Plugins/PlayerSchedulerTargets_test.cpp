@@ -98,7 +98,8 @@ TEST(PlayerSchedulerTargets, ACutStartedAfterTheManagerRegisteredPlaysThroughThe
   FwS::SchedulerManager manager(&targets, &P::GetEngineClassCatalog());
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   EXPECT_EQ(player.GetClipFactory()->Find("CameraClip"), &Sch::CreateClip<P::CameraClip>);
-  EXPECT_EQ(player.GetClipFactory()->Find("CalculateRegisterClip"), &Sch::CreateClip<Sch::CalculateRegisterClip>);
+  EXPECT_EQ(player.GetClipFactory()->Find("CalculateRegisterClip"),
+            &Sch::CreateClip<Sch::CalculateRegisterClip>);
   EXPECT_EQ(player.GetActorFactory()->Find("LayerActor"), &Sch::CreateActor<P::LayerActor>);
   // The player's own kinds stay.
   EXPECT_NE(player.GetActorFactory()->Find(Sch::ActorFactory::kProxyActorName), nullptr);

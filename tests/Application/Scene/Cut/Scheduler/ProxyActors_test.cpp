@@ -38,12 +38,14 @@ struct Extra {
 };
 
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
 }
 
 // A proxy actor record: named (name at 36, extra at 100) or identified (id
 // at 36, extra at 44); `cut` shortens the record by that many bytes.
-std::vector<std::uint8_t> ProxyRecord(const char* name, std::int32_t id, const Extra* extra, std::size_t cut = 0) {
+std::vector<std::uint8_t> ProxyRecord(const char* name, std::int32_t id, const Extra* extra,
+                                      std::size_t cut = 0) {
   const bool named = name != nullptr;
   std::uint8_t flags = named ? Sch::ProxyActor::kNamedFlag : 0;
   std::size_t extraAt = 0;
@@ -214,7 +216,7 @@ TEST_F(ProxyActorsTest, TheCreatorSizesAndPlacesTheProxy) {
   const auto record = ProxyRecord(nullptr, 500, nullptr);
   std::size_t size = 0;
   EXPECT_EQ(Application::Scene::Cut::Scheduler::CreateTalmereProxyActor(record.data(), &reference_, nullptr,
-                                                                         nullptr, &size),
+                                                                        nullptr, &size),
             nullptr);
   EXPECT_EQ(size, sizeof(TalmereProxyActor));
   EXPECT_TRUE(cutManager_.GetProxies().empty()) << "a size query builds nothing";
