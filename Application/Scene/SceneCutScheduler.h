@@ -20,7 +20,7 @@ class ISceneCutScheduler {
   virtual ~ISceneCutScheduler() = default;
   // Handed to the framework, which makes, updates and deletes the player through it.
   virtual YORB::Ulka::Engine::Fw::Framework::ICutSceneService* GetCutSceneService() = 0;
-  // The cut-scheduler layer's start-up and the scheduler manager.
+  // The scheduler manager, then the cut-scheduler layer's start-up.
   virtual void Initialize(YORB::Ulka::Engine::Fw::Framework::Framework& framework) = 0;
   // The proxy actor kind and the inquiry actor.
   virtual void SetUpActors(YORB::Ulka::Engine::Fw::Framework::Framework& framework) = 0;

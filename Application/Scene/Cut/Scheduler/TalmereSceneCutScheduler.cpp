@@ -21,7 +21,6 @@ TalmereSceneCutScheduler::~TalmereSceneCutScheduler() {
 }
 
 void TalmereSceneCutScheduler::Initialize(YORB::Ulka::Engine::Fw::Framework::Framework& framework) {
-  TalmereCutSchedulerLayer::Initialize();
   auto* manager = new (UlkaSchedulerManager::kCategory) UlkaSchedulerManager(
       Actor::TalmereWorld::From(framework.GetWorld()), &targets_, &Plugins::GetEngineClassCatalog());
   if (manager_ != nullptr) {
@@ -31,6 +30,7 @@ void TalmereSceneCutScheduler::Initialize(YORB::Ulka::Engine::Fw::Framework::Fra
   manager_ = manager;
   registered_ =
       manager_ != nullptr && manager_->Initialize(framework.GetWorld(), framework.GetWorldParameter());
+  TalmereCutSchedulerLayer::Initialize();
 }
 
 void TalmereSceneCutScheduler::SetUpActors(YORB::Ulka::Engine::Fw::Framework::Framework& framework) {
