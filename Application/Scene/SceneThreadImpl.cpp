@@ -49,6 +49,9 @@ SceneThreadImpl::~SceneThreadImpl() {
   // The data-sheet module gives its requests back to the resource module,
   // which then waits for the file thread to return what it still holds.
   sheets_.reset();
+  // Only now: a sheet list still on its way is given back by the data-sheet
+  // module above, which must find its request alive.
+  resources_->ReleaseAll();
   resources_.reset();
   if (Component::Resource::GetResourceReadHook() == &SceneFileReadHook)
     Component::Resource::SetResourceReadHook(nullptr);
@@ -75,7 +78,6 @@ void SceneThreadImpl::Stop() {
   // The shared font module and the world's texture manager have their own
   // shutdown here once they exist.
   Framework::Stop();
-  resources_->ReleaseAll();
 }
 
 YORB::Ulka::Engine::Fw::SceneObject::IWorld* SceneThreadImpl::GetWorld() {
