@@ -37,6 +37,11 @@ SceneThreadImpl::SceneThreadImpl(Misc::SystemConfig& config, const Misc::WindowR
   tasks_[4].Bind<&SceneThreadImpl::UpdateCamera>(this, kUpdateCameraPriority, "UPDATE_CAMERA_TALMERE");
   tasks_[5].Bind<&SceneThreadImpl::DebugMenu>(this, kDebugMenuPriority, "INTERVAL_DEBUG_MENU_TALMERE");
   Component::Resource::SetResourceReadHook(&SceneFileReadHook);
+  // The framework makes its graphics manager (and with it the display for
+  // the start options' window) and its draw manager through this factory.
+  YORB::Ulka::Engine::Fw::Framework::FrameworkModules modules = GetModules();
+  modules.managers = &managers_;
+  SetModules(modules);
 }
 
 SceneThreadImpl::~SceneThreadImpl() {
@@ -45,6 +50,9 @@ SceneThreadImpl::~SceneThreadImpl() {
   // The data-sheet module gives its requests back to the resource module,
   // which then waits for the file thread to return what it still holds.
   sheets_.reset();
+  // Only now: a sheet list still on its way is given back by the data-sheet
+  // module above, which must find its request alive.
+  resources_->ReleaseAll();
   resources_.reset();
   if (Component::Resource::GetResourceReadHook() == &SceneFileReadHook)
     Component::Resource::SetResourceReadHook(nullptr);
@@ -53,6 +61,13 @@ SceneThreadImpl::~SceneThreadImpl() {
 void SceneThreadImpl::SetMainModule(Main::MainModule* mainModule) {
   // The world gets the pointer from the next frame tick on the scene thread.
   mainModule_.store(mainModule);
+}
+
+void SceneThreadImpl::SetCutScheduler(ISceneCutScheduler* cutScheduler) {
+  cutScheduler_ = cutScheduler;
+  YORB::Ulka::Engine::Fw::Framework::FrameworkModules modules = GetModules();
+  modules.cutScene = cutScheduler != nullptr ? cutScheduler->GetCutSceneService() : nullptr;
+  SetModules(modules);
 }
 
 void SceneThreadImpl::Start() {
@@ -64,7 +79,6 @@ void SceneThreadImpl::Stop() {
   // The shared font module and the world's texture manager have their own
   // shutdown here once they exist.
   Framework::Stop();
-  resources_->ReleaseAll();
 }
 
 YORB::Ulka::Engine::Fw::SceneObject::IWorld* SceneThreadImpl::GetWorld() {
@@ -79,14 +93,18 @@ void SceneThreadImpl::Initialize() {
   GetConfiguration().SetMinimumFrameRate(0.0f);
   Framework::Initialize();
   GetConfiguration().SetPaused(false);
-  // The scheduler manager, the cut-scheduler layer and the 2D drawing layer
-  // start here once they exist.
+  // The cut-scheduler layer and the scheduler manager; the 2D drawing layer
+  // starts here once it exists.
+  if (cutScheduler_ != nullptr) cutScheduler_->Initialize(*this);
   for (int i = 0; i < kLinkedTaskCount; ++i) tasks_[i].Link(GetTaskManager());
+  // The world exists: the proxy actor kind and the inquiry actor.
+  if (cutScheduler_ != nullptr) cutScheduler_->SetUpActors(*this);
   // Background colour, the toolkit's per-thread registries, the world's
   // post-initialisation and the stereo settings follow with their modules.
 }
 
 void SceneThreadImpl::Finalize() {
+  if (cutScheduler_ != nullptr) cutScheduler_->Finalize();
   for (int i = 0; i < kLinkedTaskCount; ++i) tasks_[i].Unlink();
   Framework::Finalize();
   sheets_->UnloadAll();

@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "Application/Misc/WindowRecord.h"
+#include "Application/Scene/SceneCutScheduler.h"
 #include "Application/Scene/ScenePacket.h"
 #include "Application/Scene/SceneWorld.h"
 #include "src/Common/FrameTask.h"
 #include "src/Fw/Framework.h"
+#include "src/Fw/FrameworkManagerFactory.h"
 #include "yorb/Thread/AtomicInt32.h"
 #include "yorb/Thread/Queue.h"
 
@@ -65,6 +67,10 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
     worldContext_ = context;
   }
   ISceneWorld* GetSceneWorld() const { return world_; }
+  // Before the thread starts: the application's cut scheduler (not owned;
+  // null: no cut scenes). Its player service becomes the framework's.
+  void SetCutScheduler(ISceneCutScheduler* cutScheduler);
+  ISceneCutScheduler* GetCutScheduler() const { return cutScheduler_; }
   bool GetTypeFourFlag() const { return typeFourFlag_; }
   const YORB::Ulka::Engine::Common::FrameTask& GetTask(int index) const { return tasks_[index]; }
   Component::Resource::ResourceModule* GetResourceModule() const { return resources_.get(); }
@@ -107,6 +113,9 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   // Set by the main thread, read by the scene thread's frame task.
   std::atomic<Main::MainModule*> mainModule_{nullptr};
   std::int32_t language_ = -1;
+  // The graphics and draw managers of this scene thread's framework.
+  YORB::Ulka::Engine::Fw::Framework::FrameworkManagerFactory managers_;
+  ISceneCutScheduler* cutScheduler_ = nullptr;
   YORB::Ulka::Engine::Common::FrameTask tasks_[kTaskCount];
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Application/Main/MainModule.h"
+#include "Application/Scene/Cut/Scheduler/TalmereSceneCutScheduler.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/FileThread.h"
@@ -121,6 +122,9 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
         config, &window_, fileThread_,
         config.GetInt(Scene::SceneModule::kQueueSizeCategory, Scene::SceneModule::kQueueSizeId,
                       Scene::SceneModule::kDefaultQueueSize));
+    // The scene thread runs the application's cut scheduler.
+    cutScheduler_ = std::make_unique<Scene::Cut::Scheduler::TalmereSceneCutScheduler>();
+    scene_->GetThread().GetImpl().SetCutScheduler(cutScheduler_.get());
     Step("LoadSheets");
     if (!sheets_->LoadById(sheetList, Component::Excel::ExcelModule::kClientMode, &language_))
       throw InitializeFailure{"LoadSheets"};
@@ -186,6 +190,7 @@ void Talmere::Finalize() {
     scene_ = nullptr;
     lifecycle_.push_back("-SceneModule");
   }
+  cutScheduler_.reset();
   if (sheets_ != nullptr) {
     delete sheets_;
     sheets_ = nullptr;

@@ -37,6 +37,9 @@ class SceneModule;
 namespace Application::Main {
 class MainModule;
 }
+namespace Application::Scene {
+class ISceneCutScheduler;
+}
 
 namespace Application {
 
@@ -112,6 +115,7 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   Component::Resource::ResourceModule* resources_ = nullptr;
   Component::Excel::ExcelModule* sheets_ = nullptr;
   Scene::SceneModule* scene_ = nullptr;
+  std::unique_ptr<Scene::ISceneCutScheduler> cutScheduler_;
   Main::MainModule* main_ = nullptr;
   Misc::WindowRecord window_{};
   bool bootMode_ = false;

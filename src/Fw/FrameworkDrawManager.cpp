@@ -2,9 +2,11 @@
 
 #include "platform/Kernel/Time.h"
 #include "src/Common/InitialConfiguration.h"
+#include "src/Dw/Animation/AnimationManager.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderTargetCopy.h"
+#include "src/Dw/Renderer/RendererManager.h"
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 #include "src/Fw/CompositeManager.h"
@@ -55,12 +57,17 @@ FrameworkDrawManager::FrameworkDrawManager() {
   // an existing one is left to its owner.
   if (SceneGraph::SceneGraphManager::GetInstance() == nullptr)
     sceneGraphManager_ = new (kSceneGraphCategory) SceneGraph::SceneGraphManager();
+  if (Dw::Animation::AnimationManager::GetInstance() == nullptr)
+    animationManager_ = new (Dw::Animation::AnimationManager::kCategory) Dw::Animation::AnimationManager();
+  rendererManager_ = new (kRendererCategory) Dw::Renderer::RendererManager();
   if (SceneGraph::ResourceAsyncManager::GetInstance() == nullptr)
     resourceAsyncManager_ = new (kSceneGraphCategory) SceneGraph::ResourceAsyncManager();
 }
 
 FrameworkDrawManager::~FrameworkDrawManager() {
   delete resourceAsyncManager_;
+  delete rendererManager_;
+  delete animationManager_;
   delete sceneGraphManager_;
   for (Common::FrameTask& task : tasks_) task.Unlink();
   if (g_instance == this) g_instance = nullptr;

@@ -13,6 +13,13 @@ class SceneGraphManager;
 class ResourceAsyncManager;
 }  // namespace YORB::Ulka::Engine::Dw::SceneGraph
 
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class RendererManager;
+}
+namespace YORB::Ulka::Engine::Dw::Animation {
+class AnimationManager;
+}
+
 namespace YORB::Ulka::Engine::Fw::Framework::Draw {
 
 namespace Graphics = ::YORB::Ulka::Engine::Fw::Framework::Graphics;
@@ -53,6 +60,12 @@ class FrameworkDrawManager : public IFrameworkDrawManager, public ::YORB::Ulka::
   FrameworkDrawManager& operator=(const FrameworkDrawManager&) = delete;
 
   static FrameworkDrawManager* Instance();
+  // The renderer's manager (made by every draw manager) and the animation
+  // system's (null when one existed before this draw manager).
+  ::YORB::Ulka::Engine::Dw::Renderer::RendererManager* GetRendererManager() const { return rendererManager_; }
+  ::YORB::Ulka::Engine::Dw::Animation::AnimationManager* GetAnimationManager() const {
+    return animationManager_;
+  }
 
   // IFrameworkDrawManager.
   void Bind(SceneObject::IWorld* world) override;
@@ -96,6 +109,9 @@ class FrameworkDrawManager : public IFrameworkDrawManager, public ::YORB::Ulka::
   SceneObject::IWorld* world_ = nullptr;
   Graphics::IRendererDrawManager* drawManager_ = nullptr;
   ::YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphManager* sceneGraphManager_ = nullptr;
+  // Made here unless one exists already (then left to its owner).
+  ::YORB::Ulka::Engine::Dw::Animation::AnimationManager* animationManager_ = nullptr;
+  ::YORB::Ulka::Engine::Dw::Renderer::RendererManager* rendererManager_ = nullptr;
   NodeAllocator rendererNodes_;
   NodeAllocator sceneGraphNodes_;
   ::YORB::Ulka::Engine::Dw::SceneGraph::ResourceAsyncManager* resourceAsyncManager_ = nullptr;

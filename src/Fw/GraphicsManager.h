@@ -50,7 +50,9 @@ struct SurfaceSize {
 // Brings up the render interface for the engine and owns the framework's
 // seven graphics sub-managers and the swap manager. The constructor creates
 // the display (unless the render interface already has one, which it then
-// uses and leaves alone), sets the device to its default state, starts the
+// uses and leaves alone) and sets the device to its default state, both
+// through the process-wide RenderInterfaceOwner (shared by every graphics
+// manager; the last one to go takes the device down), starts the
 // swap manager and records the display, composition and multisample sizes;
 // Initialize(world) creates the sub-managers in the order render-target pool,
 // multi-screen, composite, post-effect, shadow, plane fade, cross fade.
@@ -118,19 +120,13 @@ class GraphicsManager : public IGraphicsManager, public ::YORB::Ulka::Engine::Me
 
  private:
   void SetUpRenderInterface(const InitialConfiguration& options);
-  void WriteDefaultStates();
   void TearDown();
 
+  // The display of the shared render interface (null without one).
   RI::Display* displayRecord_ = nullptr;
-  bool ownsDisplay_ = false;
-  RI::DefaultShader* defaultShader_ = nullptr;
+  // This manager holds a reference to the process-wide render interface.
+  bool holdsRenderInterface_ = false;
   GraphicsSettings settings_;
-  // The renderer's default resources, made when this manager registered the
-  // renderer's resource-node factories (null when they already existed).
-  Dw::Renderer::RendererDefaultResources* rendererResources_ = nullptr;
-  bool installedFilterChain_ = false;
-  ::YORB::Ulka::Engine::Memory::Alternative::SystemHeapSpace* videoSpace_ = nullptr;
-  ::YORB::Ulka::Engine::Memory::Alternative::ISpace* previousVideoSpace_ = nullptr;
   SceneObject::IWorld* world_ = nullptr;
   IRendererDrawManager* drawManager_ = nullptr;
   IEffectsGraphics* effects_ = nullptr;

@@ -14,6 +14,9 @@
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Resource/FileThread.h"
 #include "src/Common/TaskManager.h"
+#include "src/Fw/FrameworkDrawManager.h"
+#include "src/Fw/GraphicsManager.h"
+#include "src/Fw/RenderInterfaceOwner.h"
 #include "yorb/Thread/ThreadManager.h"
 
 namespace {
@@ -80,6 +83,70 @@ class SceneModuleTest : public ::testing::Test {
   Component::Resource::FileThread fileThread_{16, 16};
   Yorb::Thread::ThreadManager threads_;
 };
+
+// Records the scene thread's calls of the application's cut scheduler.
+class CutServiceDouble : public YORB::Ulka::Engine::Fw::Framework::ICutSceneService {
+ public:
+  explicit CutServiceDouble(std::vector<std::string>* log) : log_(log) {}
+  void EnsurePlayer() override { log_->push_back("ensure player"); }
+  void Initialize(YORB::Ulka::Engine::Fw::SceneObject::IWorld*, std::intptr_t) override {
+    log_->push_back("player initialize");
+  }
+  void Update(std::int64_t*) override {}
+  void Finalize() override { log_->push_back("player finalize"); }
+  void DeletePlayer() override { log_->push_back("delete player"); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+class CutSchedulerDouble : public Application::Scene::ISceneCutScheduler {
+ public:
+  YORB::Ulka::Engine::Fw::Framework::ICutSceneService* GetCutSceneService() override { return &service; }
+  void Initialize(YORB::Ulka::Engine::Fw::Framework::Framework&) override {
+    auto* impl = dynamic_cast<SceneThreadImpl*>(YORB::Ulka::Engine::Fw::Framework::Framework::Instance());
+    log.push_back(impl != nullptr && impl->GetTask(1).IsLinked() ? "initialize (tasks linked)" : "initialize");
+  }
+  void SetUpActors(YORB::Ulka::Engine::Fw::Framework::Framework&) override { log.push_back("set up actors"); }
+  void Finalize() override { log.push_back("finalize"); }
+
+  std::vector<std::string> log;
+  CutServiceDouble service{&log};
+};
+
+TEST_F(SceneModuleTest, TheFrameworkRunsWithTheRealGraphicsAndDrawManagers) {
+  namespace Fw = YORB::Ulka::Engine::Fw::Framework;
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  impl.Start();
+  EXPECT_NE(dynamic_cast<Fw::Graphics::GraphicsManager*>(impl.GetGraphicsManager()), nullptr);
+  EXPECT_NE(dynamic_cast<Fw::Draw::FrameworkDrawManager*>(impl.GetDrawManager()), nullptr);
+  EXPECT_EQ(Fw::Graphics::RenderInterfaceOwner::GetReferenceCount(), 1);
+  // Without a window there is no display: the frames still run.
+  impl.Idle();
+  impl.Idle();
+  impl.Stop();
+  EXPECT_EQ(impl.GetGraphicsManager(), nullptr);
+  EXPECT_EQ(Fw::Graphics::RenderInterfaceOwner::GetReferenceCount(), 0);
+}
+
+TEST_F(SceneModuleTest, TheCutSchedulerRunsAtItsPlacesInTheFrameworksStartAndEnd) {
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  CutSchedulerDouble cuts;
+  impl.SetCutScheduler(&cuts);
+  EXPECT_EQ(impl.GetModules().cutScene, &cuts.service);
+  impl.Start();
+  EXPECT_EQ(cuts.log, (std::vector<std::string>{"ensure player", "player initialize", "initialize",
+                                                "set up actors"}));
+  cuts.log.clear();
+  impl.Stop();
+  ASSERT_FALSE(cuts.log.empty());
+  EXPECT_EQ(cuts.log.front(), "finalize") << "before the framework's own shutdown";
+  EXPECT_EQ(cuts.log.back(), "delete player");
+  impl.SetCutScheduler(nullptr);
+  EXPECT_EQ(impl.GetModules().cutScene, nullptr);
+}
 
 TEST_F(SceneModuleTest, FiveTasksAreLinkedAtTheirPlacesAndTheSixthNever) {
   SceneModule scene(config_, &window_, &fileThread_, 100);

@@ -1,0 +1,43 @@
+#pragma once
+
+// The application's cut scheduler on the scene thread: the framework's hold
+// on the process-wide cut scene player, the scheduler manager that fills the
+// player's registries through the player's targets, the application's proxy
+// actor kind and the inquiry actor. Owned by the application object; handed
+// to the scene thread before it starts.
+
+#include "Application/Scene/SceneCutScheduler.h"
+#include "src/Cut/CutScenePlayer/CutSceneService.h"
+#include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
+
+namespace Application::Scene::Cut::Scheduler {
+
+class CTalmereInquiryGameActor;
+class UlkaSchedulerManager;
+
+class TalmereSceneCutScheduler : public ISceneCutScheduler {
+ public:
+  TalmereSceneCutScheduler();
+  ~TalmereSceneCutScheduler() override;
+  TalmereSceneCutScheduler(const TalmereSceneCutScheduler&) = delete;
+  TalmereSceneCutScheduler& operator=(const TalmereSceneCutScheduler&) = delete;
+
+  YORB::Ulka::Engine::Fw::Framework::ICutSceneService* GetCutSceneService() override { return &service_; }
+  void Initialize(YORB::Ulka::Engine::Fw::Framework::Framework& framework) override;
+  void SetUpActors(YORB::Ulka::Engine::Fw::Framework::Framework& framework) override;
+  void Finalize() override;
+
+  UlkaSchedulerManager* GetSchedulerManager() const { return manager_; }
+  CTalmereInquiryGameActor* GetInquiryActor() const { return inquiry_; }
+  // Whether the scheduler manager's registration succeeded.
+  bool IsRegistered() const { return registered_; }
+
+ private:
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneService service_;
+  YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerSchedulerTargets targets_;
+  UlkaSchedulerManager* manager_ = nullptr;
+  CTalmereInquiryGameActor* inquiry_ = nullptr;
+  bool registered_ = false;
+};
+
+}  // namespace Application::Scene::Cut::Scheduler
