@@ -35,15 +35,17 @@ struct InitializeFailure {
   const char* step;
 };
 
-std::uint64_t TickLimitFromEnvironment() {
-  std::optional<std::string> text = Platform::GetEnvironmentString("CORVANE_EXIT_AFTER_TICKS");
+std::uint64_t NumberFromEnvironment(const char* name) {
+  std::optional<std::string> text = Platform::GetEnvironmentString(name);
   if (!text || text->empty()) return 0;
   return std::strtoull(text->c_str(), nullptr, 10);
 }
 
 }  // namespace
 
-Talmere::Talmere() : tickLimit_(TickLimitFromEnvironment()) {}
+Talmere::Talmere()
+    : tickLimit_(NumberFromEnvironment("CORVANE_EXIT_AFTER_TICKS")),
+      sceneFrameLimit_(NumberFromEnvironment("CORVANE_EXIT_AFTER_SCENE_FRAMES")) {}
 
 Talmere::~Talmere() {
   Finalize();
@@ -164,6 +166,10 @@ bool Talmere::Update() {
   }
   ++ticks_;
   if (endRequested_) running = false;
+  // Enough scene frames end a headless run like the tick limit: the scene
+  // thread's start-up takes longer on a slow or busy machine.
+  if (sceneFrameLimit_ != 0 && scene_ != nullptr && scene_->GetThread().GetFrameCount() >= sceneFrameLimit_)
+    tickLimit_ = ticks_;
   if (tickLimit_ != 0 && ticks_ >= tickLimit_) running = false;
   pacer_.Pace(kTickRate);
   return running;

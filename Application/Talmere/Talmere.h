@@ -12,7 +12,8 @@
 // do not exist. Until the element container exists, an end request (the
 // window was closed) ends the main loop at the next tick, and the environment
 // variable CORVANE_EXIT_AFTER_TICKS=N ends it after N ticks (headless runs and
-// tests).
+// tests); CORVANE_EXIT_AFTER_SCENE_FRAMES=N ends it as soon as the scene
+// thread has run N frames.
 
 #include <cstdint>
 #include <memory>
@@ -125,6 +126,7 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   std::uint64_t ticks_ = 0;
   std::uint64_t tickLimit_ = 0;
   std::uint64_t sceneFrames_ = 0;
+  std::uint64_t sceneFrameLimit_ = 0;
   Misc::TickPacer pacer_;
   std::vector<std::string> lifecycle_;
   std::string failingStep_;

@@ -37,10 +37,12 @@ class ProgramTest : public ::testing::Test {
 
   void WriteSettings(const std::string& text) { TestFolder::Write(game_ / "config.ini", text); }
 
-  int Run(const std::vector<std::string>& arguments = {}, const std::string& ticks = "3") {
+  int Run(const std::vector<std::string>& arguments = {}, const std::string& ticks = "3",
+          const std::string& sceneFrames = "") {
     std::map<std::string, std::string> overrides = {
         {"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
         {"CORVANE_EXIT_AFTER_TICKS", ticks},
+        {"CORVANE_EXIT_AFTER_SCENE_FRAMES", sceneFrames},
         {"XDG_RUNTIME_DIR", folder_.Path().string()},
         {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
     };
@@ -93,15 +95,17 @@ class ProgramTest : public ::testing::Test {
   std::filesystem::path game_;
 };
 
-// Three seconds of ticks with the file and scene threads running, then the
-// modules' teardown in its order and no block left in the memory system.
+// Ticks with the file and scene threads running until the scene thread has
+// drawn a few frames (its start-up with a drawing device takes seconds on a
+// busy machine; at most a minute), then the modules' teardown in its order
+// and no block left in the memory system.
 TEST_F(ProgramTest, RunsWithItsSceneThreadAndEndsCleanly) {
   WriteSettings("[GORVA_BENCHMARK]\nLANGUAGE=1\n");
-  EXPECT_EQ(0, Run({}, "90"));
+  EXPECT_EQ(0, Run({}, "1800", "5"));
   auto report = Report();
   EXPECT_EQ("1", report["running"]);
-  EXPECT_EQ("90", report["ticks"]);
-  EXPECT_GT(std::stoll(report["scene_frames"]), 0);
+  EXPECT_LT(std::stoll(report["ticks"]), 1800);
+  EXPECT_GE(std::stoll(report["scene_frames"]), 5);
   EXPECT_EQ(
       "+FileThread,+ResourceModule,+ExcelModule,+SceneModule,+LoadSheets,+MainModule,+StartScene,"
       "+StartMain,-MainModule,-SceneModule,-ExcelModule,-ResourceModule,-FileThread",
