@@ -28,22 +28,88 @@ function(corvane_pch_family name headers)
   set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
 endfunction()
 
-# Unity builds merge each test program's *_test.cpp files in batches. Other
-# sources (generated resource files, which all define the same file-local
-# names) stay on their own.
-function(corvane_apply_unity_exclusions)
+# Unity builds (CORVANE_UNITY=ON, set by scripts/run-tests.sh for the
+# sanitizer builds): each module and test program compiles its own .cpp files
+# in batches of CORVANE_UNITY_BATCH, in file-name order, through generated
+# files <build>/corvane_unity/<target>_<n>.cpp that include the sources by
+# their path from the repository root. CMake's own UNITY_BUILD writes absolute
+# paths into its batch files, so a clone in another folder would miss the
+# ccache entries of the first; these files are the same in every clone.
+# A file that cannot share a batch (file-local names another file of its
+# folder also defines, a macro set before its includes) is listed in
+# CORVANE_UNITY_EXCLUDE below or in UNITY_EXCLUDE of its corvane_module /
+# corvane_test call, and compiles on its own. -DCORVANE_UNITY_BATCH=0 puts
+# each folder in one file: a build with it shows every collision at once,
+# whatever the batches later become as files are added.
+include(CorvaneUnityExclusions)
+
+function(corvane_apply_unity)
+  if(NOT CORVANE_UNITY)
+    return()
+  endif()
+  set(excluded)
+  foreach(f IN LISTS CORVANE_UNITY_EXCLUDE)
+    list(APPEND excluded ${CMAKE_SOURCE_DIR}/${f})
+  endforeach()
+  get_property(modules GLOBAL PROPERTY CORVANE_MODULES)
   get_property(tests GLOBAL PROPERTY CORVANE_TESTS)
-  foreach(t IN LISTS tests)
-    get_target_property(unity ${t} UNITY_BUILD)
-    if(NOT unity)
+  set(out ${CMAKE_BINARY_DIR}/corvane_unity)
+  set(written)
+  foreach(t IN LISTS modules tests)
+    get_target_property(candidates ${t} CORVANE_UNITY_SOURCES)
+    if(NOT candidates)
       continue()
     endif()
     get_target_property(sources ${t} SOURCES)
-    foreach(s IN LISTS sources)
-      if(NOT s MATCHES "_test\\.cpp$")
-        set_source_files_properties(${s} TARGET_DIRECTORY ${t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    get_target_property(dir ${t} SOURCE_DIR)
+    set(batchable)
+    foreach(s IN LISTS candidates)
+      get_source_file_property(skip ${s} TARGET_DIRECTORY ${t} SKIP_UNITY_BUILD_INCLUSION)
+      if(NOT s IN_LIST excluded AND NOT skip)
+        list(APPEND batchable ${s})
       endif()
     endforeach()
+    list(LENGTH batchable count)
+    if(count LESS 2)
+      continue()
+    endif()
+    list(SORT batchable)
+    set(kept)
+    foreach(s IN LISTS sources)
+      get_filename_component(a ${s} ABSOLUTE BASE_DIR ${dir})
+      if(NOT a IN_LIST batchable)
+        list(APPEND kept ${s})
+      endif()
+    endforeach()
+    set(batch 0)
+    set(text "")
+    set(in_batch 0)
+    set(index 0)
+    foreach(s IN LISTS batchable)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${s})
+      string(APPEND text "#include \"${rel}\"\n")
+      math(EXPR in_batch "${in_batch} + 1")
+      math(EXPR index "${index} + 1")
+      if(index EQUAL count OR (CORVANE_UNITY_BATCH GREATER 0 AND in_batch EQUAL CORVANE_UNITY_BATCH))
+        set(file ${out}/${t}_${batch}.cpp)
+        file(CONFIGURE OUTPUT ${file} CONTENT "// Unity batch of ${t} (cmake/CorvaneBuildSpeed.cmake).\n${text}" @ONLY)
+        list(APPEND kept ${file})
+        list(APPEND written ${file})
+        math(EXPR batch "${batch} + 1")
+        set(text "")
+        set(in_batch 0)
+      endif()
+    endforeach()
+    set_property(TARGET ${t} PROPERTY SOURCES ${kept})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR})
+  endforeach()
+  # Batch files of a configuration that no longer has them (fewer files, a
+  # smaller folder) go, so that a stale one is never mistaken for a live one.
+  file(GLOB stale ${out}/*.cpp)
+  foreach(f IN LISTS stale)
+    if(NOT f IN_LIST written)
+      file(REMOVE ${f})
+    endif()
   endforeach()
 endfunction()
 
