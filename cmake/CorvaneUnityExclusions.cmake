@@ -116,6 +116,8 @@ set(CORVANE_UNITY_EXCLUDE
     tests/src/Fw/Framework_test.cpp  # could not convert ‘{(&(({anonymous}::FrameworkTest*)this)->{anonymous}::Framewor
     tests/src/Fw/ResourceSceneGraph_test.cpp  # ‘namespace <unnamed>::Res = YORB::Ulka::Engine::Dw::SceneGraph::YORB::Ulka::Engi
     tests/src/Fw/SceneComponents_test.cpp  # ‘namespace <unnamed>::Res = YORB::Ulka::Engine::Dw::SceneGraph::YORB::Ulka::Engi
+    tests/src/Fw/ScheduleController_test.cpp  # cannot convert ‘{anonymous}::SkeletonDouble*’ to ‘YORB::Ulka::Engine::Fw::SceneO
+    tests/src/Fw/SwapManager_test.cpp  # redefinition of EndOfFrameCounter
     tests/yorb/Misc/Utf8StringReference_test.cpp  # redefinition of LeadLength
     tests/yorb/Misc/Utf8String_test.cpp  # redefinition of ReferenceFind
     tools/CutData/CutDataFiles.cpp  # call of overloaded AppendU16 is ambiguous
