@@ -30,7 +30,7 @@ endfunction()
 
 # Unity builds (CORVANE_UNITY=ON, set by scripts/run-tests.sh for the
 # sanitizer builds): each module and test program compiles its own .cpp files
-# in batches of CORVANE_UNITY_BATCH, in file-name order, through generated
+# in batches of at most CORVANE_UNITY_BATCH consecutive files, through generated
 # files <build>/corvane_unity/<target>_<n>.cpp that include the sources by
 # their path from the repository root. CMake's own UNITY_BUILD writes absolute
 # paths into its batch files, so a clone in another folder would miss the
@@ -42,6 +42,27 @@ endfunction()
 # each folder in one file: a build with it shows every collision at once,
 # whatever the batches later become as files are added.
 include(CorvaneUnityExclusions)
+
+# Ends the batch being filled in corvane_apply_unity: a batch of one file
+# stays that file.
+macro(_corvane_unity_flush)
+  list(LENGTH members _n)
+  if(_n EQUAL 1)
+    list(APPEND kept ${members})
+  elseif(_n GREATER 1)
+    set(_text "// Unity batch of ${t} (cmake/CorvaneBuildSpeed.cmake).\n")
+    foreach(_m IN LISTS members)
+      file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_m})
+      string(APPEND _text "#include \"${_rel}\"\n")
+    endforeach()
+    set(_file ${out}/${t}_${batch}.cpp)
+    file(CONFIGURE OUTPUT ${_file} CONTENT "${_text}" @ONLY)
+    list(APPEND kept ${_file})
+    list(APPEND written ${_file})
+    math(EXPR batch "${batch} + 1")
+  endif()
+  set(members)
+endmacro()
 
 function(corvane_apply_unity)
   if(NOT CORVANE_UNITY)
@@ -73,33 +94,27 @@ function(corvane_apply_unity)
     if(count LESS 2)
       continue()
     endif()
-    list(SORT batchable)
+    # The batches keep the sources' order, and a file that compiles on its
+    # own ends the batch before it: the objects link in the same order as
+    # without unity, so static initialisation and the order in which the
+    # tests register and run stay as in the plain build.
     set(kept)
+    set(batch 0)
+    set(members)
     foreach(s IN LISTS sources)
       get_filename_component(a ${s} ABSOLUTE BASE_DIR ${dir})
-      if(NOT a IN_LIST batchable)
+      if(a IN_LIST batchable)
+        list(APPEND members ${a})
+        list(LENGTH members n)
+        if(CORVANE_UNITY_BATCH GREATER 0 AND n EQUAL CORVANE_UNITY_BATCH)
+          _corvane_unity_flush()
+        endif()
+      else()
+        _corvane_unity_flush()
         list(APPEND kept ${s})
       endif()
     endforeach()
-    set(batch 0)
-    set(text "")
-    set(in_batch 0)
-    set(index 0)
-    foreach(s IN LISTS batchable)
-      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${s})
-      string(APPEND text "#include \"${rel}\"\n")
-      math(EXPR in_batch "${in_batch} + 1")
-      math(EXPR index "${index} + 1")
-      if(index EQUAL count OR (CORVANE_UNITY_BATCH GREATER 0 AND in_batch EQUAL CORVANE_UNITY_BATCH))
-        set(file ${out}/${t}_${batch}.cpp)
-        file(CONFIGURE OUTPUT ${file} CONTENT "// Unity batch of ${t} (cmake/CorvaneBuildSpeed.cmake).\n${text}" @ONLY)
-        list(APPEND kept ${file})
-        list(APPEND written ${file})
-        math(EXPR batch "${batch} + 1")
-        set(text "")
-        set(in_batch 0)
-      endif()
-    endforeach()
+    _corvane_unity_flush()
     set_property(TARGET ${t} PROPERTY SOURCES ${kept})
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR})
   endforeach()
