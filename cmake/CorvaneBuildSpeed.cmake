@@ -28,22 +28,103 @@ function(corvane_pch_family name headers)
   set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
 endfunction()
 
-# Unity builds merge each test program's *_test.cpp files in batches. Other
-# sources (generated resource files, which all define the same file-local
-# names) stay on their own.
-function(corvane_apply_unity_exclusions)
+# Unity builds (CORVANE_UNITY=ON, set by scripts/run-tests.sh for the
+# sanitizer builds): each module and test program compiles its own .cpp files
+# in batches of at most CORVANE_UNITY_BATCH consecutive files, through generated
+# files <build>/corvane_unity/<target>_<n>.cpp that include the sources by
+# their path from the repository root. CMake's own UNITY_BUILD writes absolute
+# paths into its batch files, so a clone in another folder would miss the
+# ccache entries of the first; these files are the same in every clone.
+# A file that cannot share a batch (file-local names another file of its
+# folder also defines, a macro set before its includes) is listed in
+# CORVANE_UNITY_EXCLUDE below or in UNITY_EXCLUDE of its corvane_module /
+# corvane_test call, and compiles on its own. -DCORVANE_UNITY_BATCH=0 puts
+# each folder in one file: a build with it shows every collision at once,
+# whatever the batches later become as files are added.
+include(CorvaneUnityExclusions)
+
+# Ends the batch being filled in corvane_apply_unity: a batch of one file
+# stays that file.
+macro(_corvane_unity_flush)
+  list(LENGTH members _n)
+  if(_n EQUAL 1)
+    list(APPEND kept ${members})
+  elseif(_n GREATER 1)
+    set(_text "// Unity batch of ${t} (cmake/CorvaneBuildSpeed.cmake).\n")
+    foreach(_m IN LISTS members)
+      file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_m})
+      string(APPEND _text "#include \"${_rel}\"\n")
+    endforeach()
+    set(_file ${out}/${t}_${batch}.cpp)
+    file(CONFIGURE OUTPUT ${_file} CONTENT "${_text}" @ONLY)
+    list(APPEND kept ${_file})
+    list(APPEND written ${_file})
+    math(EXPR batch "${batch} + 1")
+  endif()
+  set(members)
+endmacro()
+
+function(corvane_apply_unity)
+  if(NOT CORVANE_UNITY)
+    return()
+  endif()
+  set(excluded)
+  foreach(f IN LISTS CORVANE_UNITY_EXCLUDE)
+    list(APPEND excluded ${CMAKE_SOURCE_DIR}/${f})
+  endforeach()
+  get_property(modules GLOBAL PROPERTY CORVANE_MODULES)
   get_property(tests GLOBAL PROPERTY CORVANE_TESTS)
-  foreach(t IN LISTS tests)
-    get_target_property(unity ${t} UNITY_BUILD)
-    if(NOT unity)
+  set(out ${CMAKE_BINARY_DIR}/corvane_unity)
+  set(written)
+  foreach(t IN LISTS modules tests)
+    get_target_property(candidates ${t} CORVANE_UNITY_SOURCES)
+    if(NOT candidates)
       continue()
     endif()
     get_target_property(sources ${t} SOURCES)
-    foreach(s IN LISTS sources)
-      if(NOT s MATCHES "_test\\.cpp$")
-        set_source_files_properties(${s} TARGET_DIRECTORY ${t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    get_target_property(dir ${t} SOURCE_DIR)
+    set(batchable)
+    foreach(s IN LISTS candidates)
+      get_source_file_property(skip ${s} TARGET_DIRECTORY ${t} SKIP_UNITY_BUILD_INCLUSION)
+      if(NOT s IN_LIST excluded AND NOT skip)
+        list(APPEND batchable ${s})
       endif()
     endforeach()
+    list(LENGTH batchable count)
+    if(count LESS 2)
+      continue()
+    endif()
+    # The batches keep the sources' order, and a file that compiles on its
+    # own ends the batch before it: the objects link in the same order as
+    # without unity, so static initialisation and the order in which the
+    # tests register and run stay as in the plain build.
+    set(kept)
+    set(batch 0)
+    set(members)
+    foreach(s IN LISTS sources)
+      get_filename_component(a ${s} ABSOLUTE BASE_DIR ${dir})
+      if(a IN_LIST batchable)
+        list(APPEND members ${a})
+        list(LENGTH members n)
+        if(CORVANE_UNITY_BATCH GREATER 0 AND n EQUAL CORVANE_UNITY_BATCH)
+          _corvane_unity_flush()
+        endif()
+      else()
+        _corvane_unity_flush()
+        list(APPEND kept ${s})
+      endif()
+    endforeach()
+    _corvane_unity_flush()
+    set_property(TARGET ${t} PROPERTY SOURCES ${kept})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR})
+  endforeach()
+  # Batch files of a configuration that no longer has them (fewer files, a
+  # smaller folder) go, so that a stale one is never mistaken for a live one.
+  file(GLOB stale ${out}/*.cpp)
+  foreach(f IN LISTS stale)
+    if(NOT f IN_LIST written)
+      file(REMOVE ${f})
+    endif()
   endforeach()
 endfunction()
 

@@ -1,6 +1,6 @@
 # Helpers shared by every module.
 #
-#   corvane_module(<target> [DEPS <targets>...] [PUBLIC_DEPS <targets>...])
+#   corvane_module(<target> [DEPS <targets>...] [PUBLIC_DEPS <targets>...] [UNITY_EXCLUDE <files>...])
 #       A static library made of every .cpp in the calling folder. Headers are
 #       included by their path from the repository root ("yorb/Misc/Utf8String.h",
 #       "src/Memory/MemorySpace.h"), which keeps equally named folders of
@@ -9,13 +9,16 @@
 #       PUBLIC_DEPS are the modules the module's headers include; whoever
 #       includes those headers gets them too. The layering test
 #       (scripts/check-layering.cmake) checks both against the quoted includes.
+#       UNITY_EXCLUDE: see corvane_test.
 #   corvane_test(<target> [LIBS <targets>...] [CONCURRENT] [UNITY_EXCLUDE <files>...])
 #       One GoogleTest executable made of every *_test.cpp in the calling
 #       folder, registered with CTest as one test (CORVANE_CTEST_PER_TEST=ON:
-#       test by test). The files are compiled in
-#       unity batches; UNITY_EXCLUDE names those that cannot share a batch (a
-#       macro set before their includes, or file-local names another file of
-#       the folder also defines). CONCURRENT marks the tests
+#       test by test). With CORVANE_UNITY=ON (the sanitizer builds) the
+#       files of a module or test program are compiled in unity batches
+#       (cmake/CorvaneBuildSpeed.cmake); UNITY_EXCLUDE names those that cannot
+#       share a batch (a macro set before their includes, or file-local names
+#       another file of the folder also defines); they compile on their own.
+#       CONCURRENT marks the tests
 #       of a module with its own threads, locks, task pools or queues: they
 #       also run in the ThreadSanitizer build (label "concurrency").
 #   corvane_bench(<target> SOURCES ... [LIBS ...])
@@ -25,9 +28,12 @@
 
 option(CORVANE_WERROR "Treat warnings in the project's own code as errors" ON)
 option(CORVANE_PCH "Use precompiled headers" ON)
-# Off by default: the test folders' file-local helpers share names, and every
-# new folder would need its colliding files listed before the build passes.
-option(CORVANE_UNITY "Build the test programs as unity builds" OFF)
+# Unity builds: every module and test program compiles its files in batches
+# of CORVANE_UNITY_BATCH (0: the whole folder in one file). Off by default, so
+# that the developers' incremental builds recompile one file per edit; the
+# test command (scripts/run-tests.sh) turns it on for the sanitizer builds.
+option(CORVANE_UNITY "Compile the modules and test programs as unity builds" OFF)
+set(CORVANE_UNITY_BATCH 8 CACHE STRING "Files per unity batch; 0 puts a whole folder in one file")
 # One CTest test per test program: a sanitizer build pays its start-up cost
 # once per program, not once per test (783 processes took 18 minutes of
 # processor time, the 17 programs 1.5). ON registers every test on its own.
@@ -49,7 +55,7 @@ define_property(GLOBAL PROPERTY CORVANE_TESTS
                 BRIEF_DOCS "Every corvane_test target" FULL_DOCS "Read by the layering test")
 
 function(corvane_module target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS;SOURCES;UNITY_EXCLUDE" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -63,6 +69,7 @@ function(corvane_module target)
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
     set(public_deps ${ARG_PUBLIC_DEPS})
     set(private_deps ${ARG_DEPS})
+    corvane_unity_candidates(${target} "${sources}" "${ARG_UNITY_EXCLUDE}")
   else()
     # A header-only module: everything it uses reaches its users.
     add_library(${target} INTERFACE ${headers})
@@ -95,12 +102,7 @@ function(corvane_test target)
   target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  if(CORVANE_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
-    if(ARG_UNITY_EXCLUDE)
-      set_source_files_properties(${ARG_UNITY_EXCLUDE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endif()
+  corvane_unity_candidates(${target} "${sources}" "${ARG_UNITY_EXCLUDE}")
   set(labels unit)
   if(ARG_CONCURRENT)
     list(APPEND labels concurrency)
@@ -116,6 +118,26 @@ function(corvane_test target)
   if(ARG_CONCURRENT)
     set_property(GLOBAL APPEND PROPERTY CORVANE_CONCURRENCY_TESTS ${target})
   endif()
+endfunction()
+
+# Records on <target> the sources that may share a unity batch: the folder's
+# own .cpp files, less UNITY_EXCLUDE (names relative to the folder or
+# absolute). Generated sources (embedded resources) are added later and
+# never take part. cmake/CorvaneBuildSpeed.cmake makes the batches.
+function(corvane_unity_candidates target sources excluded)
+  set(skip)
+  foreach(f IN LISTS excluded)
+    get_filename_component(f ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND skip ${f})
+  endforeach()
+  set(candidates)
+  foreach(f IN LISTS sources)
+    get_filename_component(f ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(f MATCHES "\\.cpp$" AND NOT f IN_LIST skip)
+      list(APPEND candidates ${f})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES CORVANE_UNITY_SOURCES "${candidates}")
 endfunction()
 
 function(corvane_bench target)

@@ -20,11 +20,13 @@ bash "$root/scripts/install-deps.sh"
 # and the instrumented code compiles in about two thirds of the time it takes
 # at -O1 (a third on template-heavy files; measured on a sample of library and
 # test sources), while the tests still run at a useful speed and the
-# sanitizers' reports still name file and line.
+# sanitizers' reports still name file and line. The modules and test programs
+# compile as unity builds (CORVANE_UNITY: a batch of files shares one parse of
+# their common headers); the plain build stays one file at a time.
 configure() {  # <folder> <sanitizers>
   cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE="$2" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" \
-    -DCORVANE_BUILD_BENCH=OFF >/dev/null
+    -DCORVANE_BUILD_BENCH=OFF -DCORVANE_UNITY=ON >/dev/null
 }
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"

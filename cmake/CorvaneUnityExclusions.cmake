@@ -1,0 +1,128 @@
+# Sources that compile on their own in the unity builds (paths from the
+# repository root), each with the first clash the compiler reported when the
+# whole folder was one unity file. Add a file here (or to UNITY_EXCLUDE of its
+# corvane_module / corvane_test call) when a unity build fails with a
+# redefinition or an ambiguity between two files of one folder and renaming the
+# file-local names is not practical; remove it once its names are unique.
+# See cmake/CorvaneBuildSpeed.cmake and the README's developer notes.
+set(CORVANE_UNITY_EXCLUDE
+    Component/source/Excel/ExcelSubSheet.cpp  # redefinition of kNormalQueue
+    Component/source/Font/Font.cpp  # redefinition of kTab
+    Component/source/Install/InstallWriter.cpp  # redefinition of kKiB
+    Component/source/Sound/SoundModule.cpp  # redefinition of kTag
+    platform/DirectShow/VideoMixingRenderer9.cpp  # redefinition of kBytesPerPixel
+    platform/Shell/Registry.cpp  # ambiguating new declaration of State
+    src/Cut/Listeners/CutPostEffectListener.cpp  # redefinition of IsEmpty
+    src/Cut/Plugins/BindActorClips.cpp  # includes ClipListeners.h, whose inline helpers HolderAccess.h also defines
+    src/Cut/Plugins/CameraClips.cpp  # includes ClipListeners.h, whose inline helpers HolderAccess.h also defines
+    src/Cut/Plugins/CameraObject.cpp  # redefinition of F32
+    src/Cut/Plugins/EffectClip.cpp  # includes ClipListeners.h, whose inline helpers HolderAccess.h also defines
+    src/Cut/Plugins/FogParamClip.cpp  # includes ClipListeners.h, whose inline helpers HolderAccess.h also defines
+    src/Cut/Plugins/MotionClips.cpp  # redefinition of kHoldNormal
+    src/Cut/Plugins/MovementClips.cpp  # redefinition of F32
+    src/Cut/Plugins/PhysicsClips.cpp  # call of overloaded Degrees is ambiguous
+    src/Cut/Plugins/PlacementClips.cpp  # redefinition of VersionOf
+    src/Cut/Plugins/PostEffectClips.cpp  # redefinition of kEndTime
+    src/Cut/Plugins/ShadowClips.cpp  # redefinition of kFlagWord
+    src/Cut/Plugins/SoundEffectClip.cpp  # redefinition of kEndTime
+    src/Cut/Plugins/SubScheduleClips.cpp  # redefinition of kHoldNormal
+    src/Cut/Plugins/TransformClip.cpp  # redefinition of Normalized3
+    src/Cut/Scheduler/CutSceneResourceNode.cpp  # IsCutSceneData is not a member of Scheduler
+    src/Dw/Animation/RootAnimation.cpp  # kTx conflicts with a previous declaration
+    src/Dw/DebugShapes.cpp  # redefinition of Pack
+    src/Dw/FrameArena.cpp  # ambiguating new declaration of Instance
+    src/Dw/FrameServices.cpp  # DebugState has no member named renderScale
+    src/Dw/RenderStateCache.cpp  # ambiguating new declaration of Instance
+    src/Dw/Renderer/AabbTreeScene.cpp  # redefinition of kDebugProgram
+    src/Dw/Renderer/CullingOcclusion.cpp  # redefinition of kDebugProgram
+    src/Dw/Renderer/DrawManager.cpp  # redefinition of SetState
+    src/Dw/Renderer/DrawTagDepth.cpp  # redefinition of kAllChannels
+    src/Dw/Renderer/GaussFilter.cpp  # redefinition of kClearTarget
+    src/Dw/Renderer/GlareFilter.cpp  # redefinition of kArgbFormat
+    src/Dw/Renderer/LUTColorCorrectionFilter.cpp  # redefinition of kArgbFormat
+    src/Dw/Renderer/Material.cpp  # redefinition of kCullClockwise
+    src/Dw/Renderer/MaterialParameterBlock.cpp  # redefinition of kFlagsByte
+    src/Dw/Renderer/MergedDrawable.cpp  # redefinition of kDrawableNodeFlag
+    src/Dw/Renderer/MeshDrawDebug.cpp  # redefinition of kDebugProgram
+    src/Dw/Renderer/MeshDrawTag.cpp  # redefinition of kReadOnlyLock
+    src/Dw/Renderer/MeshDrawTagDraw.cpp  # redefinition of kCullClockwise
+    src/Dw/Renderer/ModelInstanceNode.cpp  # redefinition of kReadOnlyLock
+    src/Dw/Renderer/PlaneFilter.cpp  # reference to kAbsentSampler is ambiguous
+    src/Dw/Renderer/ProjectionShadow.cpp  # redefinition of kClearTarget
+    src/Dw/Renderer/RendererDefaultResources.cpp  # redefinition of kIndex16
+    src/Dw/Renderer/ScreenBlurFilter.cpp  # reference to kCullNone is ambiguous
+    src/Dw/Renderer/ScreenFilterChain.cpp  # redefinition of Normalised3
+    src/Dw/Renderer/ShadowMapCalculator.cpp  # conflicting declaration kPi
+    src/Dw/Renderer/ShadowShaderDrivers.cpp  # redefinition of kSlopeScaleDepthBias
+    src/Dw/Renderer/ShadowShaders.cpp  # too few arguments to function V
+    src/Dw/Renderer/SpatialIndex.cpp  # redefinition of kResultGranule
+    src/Dw/Renderer/TextureResourceNode.cpp  # redefinition of kFilterNone
+    src/Dw/Renderer/TrapezoidSolver.cpp  # redefinition of Finite
+    src/Dw/Renderer/VolumetricCloudFilter.cpp  # redefinition of kTwoPi
+    src/Dw/Renderer/VolumetricCloudFilterPrograms.cpp  # call of overloaded O is ambiguous
+    src/Dw/Renderer/VolumetricLightFilter.cpp  # reference to kFilterPoint is ambiguous
+    src/Dw/Renderer/VolumetricLightFilterPrograms.cpp  # call of overloaded O is ambiguous
+    src/Dw/Renderer/shaderDriver/ShadowMapShaderDriver.cpp  # conflicting declaration kNameBuffer
+    src/Dw/Renderer/shaderDriver/TextureProjectionShaderDriver.cpp  # conflicting declaration kNameBuffer
+    src/Dw/ReplacementShaders.cpp  # Position is not a member of Usage
+    src/Dw/ScreenDebug.cpp  # redefinition of Identity
+    src/Dw/Stereo.cpp  # ambiguating new declaration of State
+    src/Dw/TextureBlend.cpp  # redefinition of kEventColour
+    src/Fw/CrossFadeManager.cpp  # conflicting declaration g_instance
+    src/Fw/GraphicsManager.cpp  # conflicting declaration g_instance
+    src/Fw/MayaGrid.cpp  # conflicting declaration g_instance
+    src/Fw/MultiScreenManager.cpp  # conflicting declaration g_instance
+    src/Fw/PlaneFadeManager.cpp  # conflicting declaration g_instance
+    src/Fw/PostEffect.cpp  # conflicting declaration g_instance
+    src/Fw/RenderTargetPool.cpp  # conflicting declaration g_instance
+    src/Fw/ShadowManager.cpp  # conflicting declaration g_instance
+    src/Fw/SwapManager.cpp  # conflicting declaration g_instance
+    src/Memory/LeakReport.cpp  # ambiguating new declaration of State
+    src/Memory/MemorySpace.cpp  # redefinition of RoundUp
+    src/Memory/MemoryStartUp.cpp  # ambiguating new declaration of State
+    src/Memory/PhysicsMemoryAllocator.cpp  # ambiguating new declaration of State
+    src/Memory/ReceivableHeapSpace.cpp  # redefinition of PlainCopy
+    src/Memory/RemovableHeapSpace.cpp  # redefinition of PlainCopy
+    src/Memory/SystemHeap.cpp  # redefinition of RoundUp
+    tests/Application/Scene/Actor/BenchmarkWorld_test.cpp  # redefinition of kId
+    tests/Component/source/Font/TextRoundTrip_test.cpp  # redefinition of TenPixelFont
+    tests/Component/source/Xml/NodeArena_test.cpp  # redefinition of Str
+    tests/platform/D3D9/D3D9Device_test.cpp  # DeviceTest_TextureRequestsBeyondTheCapsAreRefused_Test has a base DeviceTest who
+    tests/platform/Shell/dialog_test.cpp  # redefinition of Seen
+    tests/src/Cut/Listeners/PackResourceListener_test.cpp  # ‘namespace <unnamed>::Fw = YORB::Ulka::Engine::Fw::YORB::Ulka::Engine::Fw::Scene
+    tests/src/Cut/Plugins/SubSchedule_test.cpp  # no matching function for call to MakeNode
+    tests/src/Cut/Plugins/TransformClip_test.cpp  # redefinition of kPiD
+    tests/src/Dw/Animation/Runtime_test.cpp  # redefinition of Pairs
+    tests/src/Dw/Renderer/DrawManagerServices_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/FrameCollector_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/FrameCulling_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/FrameDrawManager_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/FrameOcclusion_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/FrameRenderTexture_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/MeshDrawDebug_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/MeshDrawMerged_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/MeshDrawModel_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/MeshDrawSilhouette_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/ResourceModel_test.cpp  # redefinition of kSdrb
+    tests/src/Dw/Renderer/ScreenFilterChain_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/ScreenFilterDrawing_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/ScreenFilterSettings_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/ShadowDrivers_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/ShadowMapCalculator_test.cpp  # V redeclared as different kind of entity
+    tests/src/Dw/Renderer/Shadows_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/ResourceLoader/SkeletonData_test.cpp  # redefinition of Corruption
+    tests/src/Dw/SceneGraph/Skeleton_test.cpp  # expected ‘;’ before skeleton
+    tests/src/Dw/TaskPool_test.cpp  # redefinition of CountingTask
+    tests/src/Fw/Framework_test.cpp  # could not convert ‘{(&(({anonymous}::FrameworkTest*)this)->{anonymous}::Framewor
+    tests/src/Fw/ResourceSceneGraph_test.cpp  # ‘namespace <unnamed>::Res = YORB::Ulka::Engine::Dw::SceneGraph::YORB::Ulka::Engi
+    tests/src/Fw/SceneComponents_test.cpp  # ‘namespace <unnamed>::Res = YORB::Ulka::Engine::Dw::SceneGraph::YORB::Ulka::Engi
+    tests/src/Fw/ScheduleController_test.cpp  # cannot convert ‘{anonymous}::SkeletonDouble*’ to ‘YORB::Ulka::Engine::Fw::SceneO
+    tests/src/Fw/SwapManager_test.cpp  # redefinition of EndOfFrameCounter
+    tests/yorb/Misc/Utf8StringReference_test.cpp  # redefinition of LeadLength
+    tests/yorb/Misc/Utf8String_test.cpp  # redefinition of ReferenceFind
+    tools/CutData/CutDataFiles.cpp  # call of overloaded AppendU16 is ambiguous
+    tools/CutData/EngineClipRecords.cpp  # call of overloaded AppendU32 is ambiguous
+    yorb/Crypt/Sha1Blocks.cpp  # conflicting declaration kBlockSize
+    yorb/Data/PackWrite.cpp  # redefinition of kBlockSize
+    yorb/File/LocalDir.cpp  # redefinition of Native
+)
