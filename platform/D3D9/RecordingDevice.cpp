@@ -341,6 +341,15 @@ void RecordingDevice::ResetStates() {
   state_.renderStates[D3DRS_SRCBLEND] = 2;   // D3DBLEND_ONE
   state_.renderStates[D3DRS_DESTBLEND] = 1;  // D3DBLEND_ZERO
   state_.renderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+  // Stencil tests compare and write all bits and keep the value until told
+  // otherwise, on both faces.
+  constexpr DWORD kCmpAlways = 8, kStencilKeep = 1;
+  state_.renderStates[D3DRS_STENCILMASK] = 0xFFFFFFFFu;
+  state_.renderStates[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+  for (DWORD func : {D3DRS_STENCILFUNC, D3DRS_CCW_STENCILFUNC}) state_.renderStates[func] = kCmpAlways;
+  for (DWORD op : {D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS, D3DRS_CCW_STENCILFAIL,
+                   D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS})
+    state_.renderStates[op] = kStencilKeep;
   state_.renderStates[D3DRS_POINTSIZE] = FloatBits(1.0f);
   for (DWORD s = 0; s < 16; ++s) {
     state_.samplerStates[{s, D3DSAMP_ADDRESSU}] = 1;

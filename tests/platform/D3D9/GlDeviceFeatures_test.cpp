@@ -235,6 +235,31 @@ INSTANTIATE_TEST_SUITE_P(
                       StencilCase{"TwoSidedCounterClockwiseKeeps", true, 8, 1, 1, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GlFeatureTest, StencilStartsWithDirect3DsDefaults) {
+  // All bits compared and written, functions ALWAYS, operations KEEP: turning
+  // the test on and choosing only the pass operation counts the pixels drawn.
+  DWORD value = 0;
+  ASSERT_EQ(device_->GetRenderState(D3DRS_STENCILMASK, &value), S_OK);
+  EXPECT_EQ(value, 0xFFFFFFFFu);
+  ASSERT_EQ(device_->GetRenderState(D3DRS_CCW_STENCILFUNC, &value), S_OK);
+  EXPECT_EQ(value, 8u);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_STENCILENABLE, TRUE), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_STENCILPASS, 4), S_OK);  // D3DSTENCILOP_INCRSAT
+  SetColour(0, 0, 0, 1);
+  DrawStrip(PixelQuad(0, 0, 8, 16), constantPixel_);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_STENCILPASS, 1), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_STENCILFUNC, 3), S_OK);  // D3DCMP_EQUAL
+  ASSERT_EQ(device_->SetRenderState(D3DRS_STENCILREF, 1), S_OK);
+  SetColour(1, 1, 1, 1);
+  DrawStrip(PixelQuad(0, 0, 16, 16), constantPixel_);
+  std::vector<Rgba> expected(kWidth * kHeight);
+  for (UINT y = 0; y < kHeight; ++y)
+    for (UINT x = 0; x < kWidth; ++x)
+      expected[y * kWidth + x] = x < 8 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
+  ExpectNear(ReadBackBuffer(), expected, 0);
+}
+
 // ---- Anisotropic filtering ----
 
 struct AnisotropyCase {
