@@ -661,9 +661,11 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
     }
     t.renderable = (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0;
     // Textures filled through memory keep sRGB-capable formats so that a
-    // sampler can read them decoded or as they are; render targets stay
-    // linear (sRGB writes are encoded by the pixel program).
-    if (!t.renderable && m.srgbDecode) {
+    // sampler can read them decoded or as they are; render targets and
+    // plain surfaces (never sampled) stay linear (sRGB writes are encoded by
+    // the pixel program).
+    const bool sampled = dynamic_cast<RecordingBaseTexture*>(owner) != nullptr;
+    if (sampled && !t.renderable && m.srgbDecode) {
       if (const std::uint32_t srgb = SrgbInternalFormat(t.gl.internalFormat)) {
         t.gl.internalFormat = srgb;
         t.srgb = true;

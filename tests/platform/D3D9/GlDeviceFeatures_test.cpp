@@ -373,6 +373,29 @@ TEST_P(GlSrgbTest, ReadsDecodeAndWritesEncode) {
   texture->Release();
 }
 
+TEST_F(GlFeatureTest, PlainSurfaceCopiesStayAsStored) {
+  // Plain surfaces are never sampled: a copy into a target moves the bytes.
+  IDirect3DSurface9* plain = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &plain, nullptr),
+            S_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(plain->LockRect(&locked, nullptr, 0), S_OK);
+  std::vector<Rgba> expected(kWidth * kHeight);
+  for (UINT y = 0; y < kHeight; ++y)
+    for (UINT x = 0; x < kWidth; ++x) {
+      const std::uint32_t p = 0xFF000000u | ((x * 17) << 16) | ((y * 17) << 8) | ((x * 5 + y * 3) & 0xFF);
+      std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &p, 4);
+      expected[y * kWidth + x] = FromArgb(p);
+    }
+  plain->UnlockRect();
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+  ASSERT_EQ(device_->StretchRect(plain, nullptr, back, nullptr, D3DTEXF_POINT), S_OK);
+  ExpectNear(ReadBackBuffer(), expected, 0);
+  back->Release();
+  plain->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, GlSrgbTest,
                          ::testing::Values(SrgbCase{"Neither", false, false}, SrgbCase{"ReadDecodes", true, false},
                                            SrgbCase{"WriteEncodes", false, true},
