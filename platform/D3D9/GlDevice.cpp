@@ -312,7 +312,7 @@ struct GlDevice::Impl {
     GLint floats[2] = {-1, -1}, ints[2] = {-1, -1}, bools[2] = {-1, -1};
     GLint fixup = -1, alphaTest = -1, srgbWrite = -1;
     GLint transform = -1, viewport = -1, depthRange = -1, factor = -1;  // fixed-function uniforms
-    std::vector<std::pair<int, int>> inputs;  // (usage, index) at location i
+    std::vector<std::pair<int, int>> inputs;                            // (usage, index) at location i
     const Shader* vs = nullptr;
     const Shader* ps = nullptr;
   };
@@ -523,7 +523,8 @@ void GlDevice::ResyncFromInner() {
   m.transforms[1] = state.Transform(D3DTS_VIEW);
   m.transforms[2] = state.Transform(D3DTS_PROJECTION);
   for (DWORD stage = 0; stage < kStages; ++stage)
-    for (DWORD type = 0; type < kStageStates; ++type) m.stageStates[stage][type] = state.StageState(stage, type);
+    for (DWORD type = 0; type < kStageStates; ++type)
+      m.stageStates[stage][type] = state.StageState(stage, type);
   m.vertexShader = state.vertexShader;
   m.pixelShader = state.pixelShader;
   for (int i = 0; i < DeviceState::kRenderTargets; ++i) m.renderTargets[i] = state.renderTargets[i];
@@ -769,8 +770,8 @@ void Attach(GLenum framebufferTarget, GLenum attachment, const GlDevice* /*unuse
                            static_cast<GLint>(level));
   else
     glFramebufferTexture2D(framebufferTarget, attachment,
-                           target == GL_TEXTURE_2D_MULTISAMPLE ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D, name,
-                           static_cast<GLint>(level));
+                           target == GL_TEXTURE_2D_MULTISAMPLE ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D,
+                           name, static_cast<GLint>(level));
 }
 
 GLenum DepthAttachment(const GlFormat& f) {
@@ -885,9 +886,10 @@ bool GlDevice::Resolve(const GlPlace& place) {
   m.applied.erase(kKeyColorMask);
   m.renderStatesDirty = true;
   const GLint w = static_cast<GLint>(place.width), h = static_cast<GLint>(place.height);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h,
-                    depth ? GL_DEPTH_BUFFER_BIT | (t.gl.stencil ? GL_STENCIL_BUFFER_BIT : 0) : GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
+  glBlitFramebuffer(
+      0, 0, w, h, 0, 0, w, h,
+      depth ? GL_DEPTH_BUFFER_BIT | (t.gl.stencil ? GL_STENCIL_BUFFER_BIT : 0) : GL_COLOR_BUFFER_BIT,
+      GL_NEAREST);
   DetachAll(GL_READ_FRAMEBUFFER);
   DetachAll(GL_DRAW_FRAMEBUFFER);
   glBindFramebuffer(GL_FRAMEBUFFER, m.framebuffer);
@@ -1058,13 +1060,15 @@ void GlDevice::ApplySamplers() {
     glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(st[D3DSAMP_MAXMIPLEVEL]));
     // Direct3D filters anisotropically only where a filter asks for it, up
     // to D3DSAMP_MAXANISOTROPY.
-    const bool anisotropic = st[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC ||
-                             st[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
-    const float wanted = anisotropic ? static_cast<float>(std::max<DWORD>(st[D3DSAMP_MAXANISOTROPY], 1)) : 1.0f;
+    const bool anisotropic =
+        st[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || st[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+    const float wanted =
+        anisotropic ? static_cast<float>(std::max<DWORD>(st[D3DSAMP_MAXANISOTROPY], 1)) : 1.0f;
     if (m.anisotropyLimit >= 1.0f)
       glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, std::min(wanted, m.anisotropyLimit));
     else if (wanted > 1.0f)
-      ReportNotImplemented("drawing device: anisotropic filtering (this GL lacks the extension): filtered linearly");
+      ReportNotImplemented(
+          "drawing device: anisotropic filtering (this GL lacks the extension): filtered linearly");
     if (m.srgbDecode)
       glSamplerParameteri(sampler, GL_TEXTURE_SRGB_DECODE_EXT,
                           st[D3DSAMP_SRGBTEXTURE] ? GL_DECODE_EXT : GL_SKIP_DECODE_EXT);
@@ -1081,8 +1085,9 @@ bool GlDevice::BindBaseTexture(int unit, IDirect3DBaseTexture9* texture) {
   }
   const Impl::Texture& t = m.textures[owner];
   if (m.samplerStates[unit][D3DSAMP_SRGBTEXTURE] && !t.srgb)
-    ReportNotImplemented("drawing device: sRGB reads of render targets and formats without an sRGB form: read "
-                         "as stored");
+    ReportNotImplemented(
+        "drawing device: sRGB reads of render targets and formats without an sRGB form: read "
+        "as stored");
   if (t.target == GL_TEXTURE_2D_MULTISAMPLE) {
     // Direct3D cannot sample multisample surfaces either.
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -1198,13 +1203,15 @@ bool GlDevice::FixedShader(bool vertex, const char** reason) {
       }
       key.stages.push_back(stage);
     }
-    if (m.renderStates[kRsFogEnable]) ReportNotImplemented("drawing device: fixed-function fog: drawn without");
+    if (m.renderStates[kRsFogEnable])
+      ReportNotImplemented("drawing device: fixed-function fog: drawn without");
     name = key.Name();
     if (m.fixedShaders.count(name) == 0) info = MakeFixedPixelProgram(key, &unsupported);
   }
   auto found = m.fixedShaders.find(name);
   if (found == m.fixedShaders.end()) {
-    if (!unsupported.empty()) ReportNotImplemented(("drawing device: fixed function: " + unsupported).c_str());
+    if (!unsupported.empty())
+      ReportNotImplemented(("drawing device: fixed function: " + unsupported).c_str());
     Impl::Shader shader;
     shader.info = std::move(info);
     std::string error;
@@ -2042,8 +2049,7 @@ HRESULT GlDevice::GetFVF(DWORD* fvf) {
 HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   Guard guard(inner_->Lock());
   const HRESULT hr = inner_->SetTransform(state, matrix);
-  if (SUCCEEDED(hr))
-    impl_->transforms[state == D3DTS_WORLD ? 0 : state == D3DTS_VIEW ? 1 : 2] = *matrix;
+  if (SUCCEEDED(hr)) impl_->transforms[state == D3DTS_WORLD ? 0 : state == D3DTS_VIEW ? 1 : 2] = *matrix;
   return hr;
 }
 
@@ -2232,7 +2238,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
     mirror.uploaded = ib->Storage().LockCount();
   }
   glDrawElementsInstancedBaseVertex(
-      PrimitiveMode(type), static_cast<GLsizei>(indices), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+      PrimitiveMode(type), static_cast<GLsizei>(indices),
+      indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
       reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indexSize),
       static_cast<GLsizei>(instances), baseVertexIndex);
   ++m.drawn;

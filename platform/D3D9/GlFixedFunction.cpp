@@ -90,8 +90,8 @@ std::string FixedVertexKey::Name() const {
 std::string FixedPixelKey::Name() const {
   std::string name = "ffps";
   for (const FixedStage& s : stages)
-    for (std::uint32_t v : {s.colorOp, s.colorArg1, s.colorArg2, s.alphaOp, s.alphaArg1, s.alphaArg2, s.texCoord,
-                            static_cast<std::uint32_t>(s.textureKind + 1)})
+    for (std::uint32_t v : {s.colorOp, s.colorArg1, s.colorArg2, s.alphaOp, s.alphaArg1, s.alphaArg2,
+                            s.texCoord, static_cast<std::uint32_t>(s.textureKind + 1)})
       name += "." + std::to_string(v);
   return name;
 }
@@ -142,7 +142,8 @@ TranslatedShader MakeFixedVertexProgram(const FixedVertexKey& key) {
       "\tgl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n"
       "}\n";
   out.glsl = text;
-  out.inputs.push_back({key.pretransformed ? D3DDECLUSAGE_POSITIONT : D3DDECLUSAGE_POSITION, 0, "ff_Position"});
+  out.inputs.push_back(
+      {key.pretransformed ? D3DDECLUSAGE_POSITIONT : D3DDECLUSAGE_POSITION, 0, "ff_Position"});
   out.inputs.push_back({D3DDECLUSAGE_COLOR, 0, "ff_Color0"});
   out.inputs.push_back({D3DDECLUSAGE_COLOR, 1, "ff_Color1"});
   for (int i = 0; i < kTexCoordSets; ++i)
@@ -186,12 +187,14 @@ TranslatedShader MakeFixedPixelProgram(const FixedPixelKey& key, std::string* un
     else
       text += "\tt = texture(ff_Sampler" + std::to_string(s) + ", " + coord +
               (stage.textureKind == 0 ? ".xy" : ".xyz") + ");\n";
-    const std::string c1 = Argument(stage.colorArg1, unsupported), c2 = Argument(stage.colorArg2, unsupported);
+    const std::string c1 = Argument(stage.colorArg1, unsupported),
+                      c2 = Argument(stage.colorArg2, unsupported);
     text += "\tnext.rgb = " + Operation(stage.colorOp, c1, c2, ".rgb", unsupported) + ";\n";
     if (stage.alphaOp == D3DTOP_DISABLE) {
       text += "\tnext.a = current.a;\n";
     } else {
-      const std::string a1 = Argument(stage.alphaArg1, unsupported), a2 = Argument(stage.alphaArg2, unsupported);
+      const std::string a1 = Argument(stage.alphaArg1, unsupported),
+                        a2 = Argument(stage.alphaArg2, unsupported);
       text += "\tnext.a = " + Operation(stage.alphaOp, a1, a2, ".a", unsupported) + ";\n";
     }
     text += "\tcurrent = clamp(next, 0.0, 1.0);\n";

@@ -987,7 +987,8 @@ bool KnownTransform(DWORD state) {
 
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   Guard guard(lock_);
-  NoteCall("SetTransform", [&](CallArguments& a) { a.Int(state).Bytes(matrix, matrix ? sizeof *matrix : 0); });
+  NoteCall("SetTransform",
+           [&](CallArguments& a) { a.Int(state).Bytes(matrix, matrix ? sizeof *matrix : 0); });
   if (!matrix || !KnownTransform(state)) return D3DERR_INVALIDCALL;
   state_.transforms[state] = *matrix;
   return S_OK;

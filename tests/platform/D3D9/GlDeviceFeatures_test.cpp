@@ -81,9 +81,9 @@ class GlFeatureTest : public GlDeviceTest {
 
 struct InstancingCase {
   const char* name;
-  UINT instances;       // INDEXEDDATA count on stream 0
-  UINT records;         // instance records in stream 1
-  bool drawnAtAll;      // false: the draw is refused
+  UINT instances;   // INDEXEDDATA count on stream 0
+  UINT records;     // instance records in stream 1
+  bool drawnAtAll;  // false: the draw is refused
 };
 
 class GlInstancingTest : public GlFeatureTest, public ::testing::WithParamInterface<InstancingCase> {};
@@ -151,7 +151,8 @@ TEST_P(GlInstancingTest, EachInstanceTakesItsOwnOffsetAndColour) {
   }
   ExpectNear(ReadBackBuffer(), expected, 0);
 
-  for (IUnknown* o : std::initializer_list<IUnknown*>{vertices, instances, indices, declaration, vertex, pixel})
+  for (IUnknown* o :
+       std::initializer_list<IUnknown*>{vertices, instances, indices, declaration, vertex, pixel})
     o->Release();
 }
 
@@ -317,12 +318,13 @@ TEST_P(GlAnisotropyTest, TheLevelFollowsTheSampleCountAlongTheLongAxis) {
   texture->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GlAnisotropyTest,
-                         ::testing::Values(AnisotropyCase{"LinearIgnoresMaxAnisotropy", D3DTEXF_LINEAR, 16, 4, 4},
-                                           AnisotropyCase{"AnisotropicOneIsIsotropic", D3DTEXF_ANISOTROPIC, 1, 4, 4},
-                                           AnisotropyCase{"FourSamples", D3DTEXF_ANISOTROPIC, 4, 0, 2},
-                                           AnisotropyCase{"SixteenSamples", D3DTEXF_ANISOTROPIC, 16, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GlAnisotropyTest,
+    ::testing::Values(AnisotropyCase{"LinearIgnoresMaxAnisotropy", D3DTEXF_LINEAR, 16, 4, 4},
+                      AnisotropyCase{"AnisotropicOneIsIsotropic", D3DTEXF_ANISOTROPIC, 1, 4, 4},
+                      AnisotropyCase{"FourSamples", D3DTEXF_ANISOTROPIC, 4, 0, 2},
+                      AnisotropyCase{"SixteenSamples", D3DTEXF_ANISOTROPIC, 16, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- sRGB ----
 
@@ -344,8 +346,9 @@ TEST_P(GlSrgbTest, ReadsDecodeAndWritesEncode) {
   const SrgbCase& c = GetParam();
   // A grey ramp across (value x * 17), alpha down the rows (y * 17).
   IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
-            S_OK);
+  ASSERT_EQ(
+      device_->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+      S_OK);
   D3DLOCKED_RECT locked{};
   ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), S_OK);
   for (UINT y = 0; y < kHeight; ++y)
@@ -376,7 +379,8 @@ TEST_P(GlSrgbTest, ReadsDecodeAndWritesEncode) {
 TEST_F(GlFeatureTest, PlainSurfaceCopiesStayAsStored) {
   // Plain surfaces are never sampled: a copy into a target moves the bytes.
   IDirect3DSurface9* plain = nullptr;
-  ASSERT_EQ(device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &plain, nullptr),
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &plain,
+                                                 nullptr),
             S_OK);
   D3DLOCKED_RECT locked{};
   ASSERT_EQ(plain->LockRect(&locked, nullptr, 0), S_OK);
@@ -397,7 +401,8 @@ TEST_F(GlFeatureTest, PlainSurfaceCopiesStayAsStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GlSrgbTest,
-                         ::testing::Values(SrgbCase{"Neither", false, false}, SrgbCase{"ReadDecodes", true, false},
+                         ::testing::Values(SrgbCase{"Neither", false, false},
+                                           SrgbCase{"ReadDecodes", true, false},
                                            SrgbCase{"WriteEncodes", false, true},
                                            SrgbCase{"ReadThenWriteRoundTrips", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -433,9 +438,11 @@ TEST_P(GlMultisampleTest, ResolvedEdgesAverageTheCoveredSamples) {
   IDirect3DSurface9* target = nullptr;
   IDirect3DSurface9* depth = nullptr;
   IDirect3DSurface9* resolved = nullptr;
-  ASSERT_EQ(device_->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, c.type, 0, FALSE, &target, nullptr), S_OK);
-  ASSERT_EQ(device_->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8, c.type, 0, TRUE, &depth, nullptr),
+  ASSERT_EQ(device_->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, c.type, 0, FALSE, &target, nullptr),
             S_OK);
+  ASSERT_EQ(
+      device_->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8, c.type, 0, TRUE, &depth, nullptr),
+      S_OK);
   const UINT outW = c.stretched ? kWidth / 2 : kWidth, outH = c.stretched ? kHeight / 2 : kHeight;
   ASSERT_EQ(device_->CreateRenderTarget(outW, outH, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &resolved,
                                         nullptr),
@@ -452,9 +459,10 @@ TEST_P(GlMultisampleTest, ResolvedEdgesAverageTheCoveredSamples) {
   SetColour(1, 1, 1, 1);
   // Screen positions of the corners (Direct3D pixels, centres on integers).
   const double ax = 1.3, ay = 0.7, bx = 14.6, by = 3.2, cx = 5.1, cy = 15.4;
-  const std::vector<Vertex> triangle = {{ClipX(static_cast<float>(ax)), ClipY(static_cast<float>(ay)), 0.5f, 1, 0, 0},
-                                        {ClipX(static_cast<float>(bx)), ClipY(static_cast<float>(by)), 0.5f, 1, 0, 0},
-                                        {ClipX(static_cast<float>(cx)), ClipY(static_cast<float>(cy)), 0.5f, 1, 0, 0}};
+  const std::vector<Vertex> triangle = {
+      {ClipX(static_cast<float>(ax)), ClipY(static_cast<float>(ay)), 0.5f, 1, 0, 0},
+      {ClipX(static_cast<float>(bx)), ClipY(static_cast<float>(by)), 0.5f, 1, 0, 0},
+      {ClipX(static_cast<float>(cx)), ClipY(static_cast<float>(cy)), 0.5f, 1, 0, 0}};
   ASSERT_EQ(device_->SetVertexDeclaration(declaration_), S_OK);
   ASSERT_EQ(device_->SetVertexShader(passVertex_), S_OK);
   ASSERT_EQ(device_->SetPixelShader(constantPixel_), S_OK);
@@ -500,8 +508,8 @@ TEST_P(GlMultisampleTest, ResolvedEdgesAverageTheCoveredSamples) {
         const int e = static_cast<int>(std::lround(full[fy * kWidth + fx]));
         const int a = FromArgb(actual[y * outW + x]).r;
         if (std::abs(a - e) > 2)
-          wrong.push_back("pixel " + std::to_string(x) + "," + std::to_string(y) + ": got " + std::to_string(a) +
-                          " expected " + std::to_string(e));
+          wrong.push_back("pixel " + std::to_string(x) + "," + std::to_string(y) + ": got " +
+                          std::to_string(a) + " expected " + std::to_string(e));
       }
     if (failures.empty() || wrong.size() < failures.size()) failures = wrong;
     if (failures.empty()) break;
@@ -517,13 +525,13 @@ TEST_P(GlMultisampleTest, ResolvedEdgesAverageTheCoveredSamples) {
   for (IUnknown* o : std::initializer_list<IUnknown*>{target, depth, resolved, back, backDepth}) o->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GlMultisampleTest,
-    ::testing::Values(MultisampleCase{"SingleSample", D3DMULTISAMPLE_NONE, false},
-                      MultisampleCase{"TwoSamples", D3DMULTISAMPLE_2_SAMPLES, false},
-                      MultisampleCase{"FourSamples", D3DMULTISAMPLE_4_SAMPLES, false},
-                      MultisampleCase{"FourSamplesStretchedToHalf", D3DMULTISAMPLE_4_SAMPLES, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GlMultisampleTest,
+                         ::testing::Values(MultisampleCase{"SingleSample", D3DMULTISAMPLE_NONE, false},
+                                           MultisampleCase{"TwoSamples", D3DMULTISAMPLE_2_SAMPLES, false},
+                                           MultisampleCase{"FourSamples", D3DMULTISAMPLE_4_SAMPLES, false},
+                                           MultisampleCase{"FourSamplesStretchedToHalf",
+                                                           D3DMULTISAMPLE_4_SAMPLES, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlFeatureTest, MultisampleBackBufferPresentsResolved) {
   // A device whose back buffer has four samples presents the resolved frame.
@@ -541,10 +549,10 @@ TEST_F(GlFeatureTest, MultisampleBackBufferPresentsResolved) {
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
   const PresentedFrame frame = AsDrawing(device)->LastPresentedFrame();
   ASSERT_EQ(frame.pixels.size(), kWidth * kHeight);
-  EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0xFF336699u; }));
+  EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(),
+                          [](std::uint32_t p) { return p == 0xFF336699u; }));
   EXPECT_EQ(device->Release(), 0u);
 }
-
 
 // ---- Fixed function ----
 
@@ -572,38 +580,46 @@ TEST_P(FvfLayoutTest, FormatCodesBecomeStreamZeroElements) {
     EXPECT_EQ(elements[i].Usage, c.parts[i].first) << i;
     EXPECT_EQ(elements[i].Type, c.parts[i].second) << i;
     EXPECT_EQ(elements[i].Offset, offset) << i;
-    offset = static_cast<WORD>(offset + (c.parts[i].second == D3DDECLTYPE_FLOAT1 || c.parts[i].second == D3DDECLTYPE_D3DCOLOR ? 4
-                                         : c.parts[i].second == D3DDECLTYPE_FLOAT2                                        ? 8
-                                         : c.parts[i].second == D3DDECLTYPE_FLOAT3                                        ? 12
-                                                                                                                          : 16));
+    offset = static_cast<WORD>(
+        offset + (c.parts[i].second == D3DDECLTYPE_FLOAT1 || c.parts[i].second == D3DDECLTYPE_D3DCOLOR ? 4
+                  : c.parts[i].second == D3DDECLTYPE_FLOAT2                                            ? 8
+                  : c.parts[i].second == D3DDECLTYPE_FLOAT3                                            ? 12
+                                                                                                       : 16));
   }
   EXPECT_EQ(elements.back().Stream, 0xFF);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FvfLayoutTest,
-    ::testing::Values(
-        FvfCase{"ScreenColourTexture", D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, true, 28,
-                {{D3DDECLUSAGE_POSITIONT, D3DDECLTYPE_FLOAT4},
-                 {D3DDECLUSAGE_COLOR, D3DDECLTYPE_D3DCOLOR},
-                 {D3DDECLUSAGE_TEXCOORD, D3DDECLTYPE_FLOAT2}}},
-        FvfCase{"EveryPartInOrder",
-                D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2,
-                true, 52,
-                {{D3DDECLUSAGE_POSITION, D3DDECLTYPE_FLOAT3},
-                 {D3DDECLUSAGE_NORMAL, D3DDECLTYPE_FLOAT3},
-                 {D3DDECLUSAGE_PSIZE, D3DDECLTYPE_FLOAT1},
-                 {D3DDECLUSAGE_COLOR, D3DDECLTYPE_D3DCOLOR},
-                 {D3DDECLUSAGE_COLOR, D3DDECLTYPE_D3DCOLOR},
-                 {D3DDECLUSAGE_TEXCOORD, D3DDECLTYPE_FLOAT2},
-                 {D3DDECLUSAGE_TEXCOORD, D3DDECLTYPE_FLOAT2}}},
-        // Set 0 has three coordinates (size code 1), set 1 one (code 3).
-        FvfCase{"TextureCoordinateSizes", D3DFVF_XYZW | D3DFVF_TEX2 | (1u << 16) | (3u << 18), true, 32,
-                {{D3DDECLUSAGE_POSITION, D3DDECLTYPE_FLOAT4},
-                 {D3DDECLUSAGE_TEXCOORD, D3DDECLTYPE_FLOAT3},
-                 {D3DDECLUSAGE_TEXCOORD, D3DDECLTYPE_FLOAT1}}},
-        FvfCase{"BlendedPositionsNotLaidOut", 0x006 /* XYZB1 */, false, 0, {}},
-        FvfCase{"MoreThanEightSetsNotLaidOut", D3DFVF_XYZ | 0x900, false, 0, {}}),
+    ::testing::Values(FvfCase{"ScreenColourTexture",
+                              D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1,
+                              true,
+                              28,
+                              {{D3DDECLUSAGE_POSITIONT, D3DDECLTYPE_FLOAT4},
+                               {D3DDECLUSAGE_COLOR, D3DDECLTYPE_D3DCOLOR},
+                               {D3DDECLUSAGE_TEXCOORD, D3DDECLTYPE_FLOAT2}}},
+                      FvfCase{"EveryPartInOrder",
+                              D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR |
+                                  D3DFVF_TEX2,
+                              true,
+                              52,
+                              {{D3DDECLUSAGE_POSITION, D3DDECLTYPE_FLOAT3},
+                               {D3DDECLUSAGE_NORMAL, D3DDECLTYPE_FLOAT3},
+                               {D3DDECLUSAGE_PSIZE, D3DDECLTYPE_FLOAT1},
+                               {D3DDECLUSAGE_COLOR, D3DDECLTYPE_D3DCOLOR},
+                               {D3DDECLUSAGE_COLOR, D3DDECLTYPE_D3DCOLOR},
+                               {D3DDECLUSAGE_TEXCOORD, D3DDECLTYPE_FLOAT2},
+                               {D3DDECLUSAGE_TEXCOORD, D3DDECLTYPE_FLOAT2}}},
+                      // Set 0 has three coordinates (size code 1), set 1 one (code 3).
+                      FvfCase{"TextureCoordinateSizes",
+                              D3DFVF_XYZW | D3DFVF_TEX2 | (1u << 16) | (3u << 18),
+                              true,
+                              32,
+                              {{D3DDECLUSAGE_POSITION, D3DDECLTYPE_FLOAT4},
+                               {D3DDECLUSAGE_TEXCOORD, D3DDECLTYPE_FLOAT3},
+                               {D3DDECLUSAGE_TEXCOORD, D3DDECLTYPE_FLOAT1}}},
+                      FvfCase{"BlendedPositionsNotLaidOut", 0x006 /* XYZB1 */, false, 0, {}},
+                      FvfCase{"MoreThanEightSetsNotLaidOut", D3DFVF_XYZ | 0x900, false, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlFeatureTest, DeclarationsAndFormatsReplaceEachOther) {
@@ -663,8 +679,9 @@ std::uint32_t StageTexel(UINT x, UINT y) {
 TEST_P(GlStageTest, StagesCombineTextureDiffuseAndFactor) {
   const StageCase& c = GetParam();
   IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
-            S_OK);
+  ASSERT_EQ(
+      device_->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+      S_OK);
   D3DLOCKED_RECT locked{};
   ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), S_OK);
   for (UINT y = 0; y < kHeight; ++y)
@@ -707,52 +724,60 @@ TEST_P(GlStageTest, StagesCombineTextureDiffuseAndFactor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GlStageTest,
-    ::testing::Values(
-        StageCase{"DefaultModulatesTextureByDiffuse", true, {}, {},
-                  [](const Colour& t, const Colour& d, const Colour&) {
-                    return Colour{t.r * d.r, t.g * d.g, t.b * d.b, t.a};
-                  }},
-        StageCase{"NoTextureReadsWhite", false, {}, {},
-                  [](const Colour&, const Colour& d, const Colour&) { return Colour{d.r, d.g, d.b, 1.0}; }},
-        StageCase{"SelectDiffuse",
-                  true,
-                  {{D3DTSS_COLOROP, D3DTOP_SELECTARG2}, {D3DTSS_ALPHAOP, D3DTOP_SELECTARG2}},
-                  {},
-                  [](const Colour&, const Colour& d, const Colour&) { return d; }},
-        StageCase{"AddFactorModulateAlpha",
-                  true,
-                  {{D3DTSS_COLOROP, D3DTOP_ADD},
-                   {D3DTSS_COLORARG2, D3DTA_TFACTOR},
-                   {D3DTSS_ALPHAOP, D3DTOP_MODULATE},
-                   {D3DTSS_ALPHAARG2, D3DTA_TFACTOR}},
-                  {},
-                  [](const Colour& t, const Colour&, const Colour& f) {
-                    return Colour{t.r + f.r, t.g + f.g, t.b + f.b, t.a * f.a};
-                  }},
-        StageCase{"ComplementAndAlphaReplicate",
-                  true,
-                  {{D3DTSS_COLOROP, D3DTOP_SUBTRACT},
-                   {D3DTSS_COLORARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT},
-                   {D3DTSS_COLORARG2, D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE}},
-                  {},
-                  [](const Colour& t, const Colour& d, const Colour&) {
-                    return Colour{1 - t.r - d.a, 1 - t.g - d.a, 1 - t.b - d.a, t.a};
-                  }},
-        StageCase{"SecondStageBlendsByTextureAlpha",
-                  true,
-                  {{D3DTSS_COLOROP, D3DTOP_SELECTARG1}},
-                  {{D3DTSS_COLOROP, D3DTOP_BLENDCURRENTALPHA},
-                   {D3DTSS_COLORARG1, D3DTA_CURRENT},
-                   {D3DTSS_COLORARG2, D3DTA_TFACTOR},
-                   {D3DTSS_ALPHAOP, D3DTOP_MODULATE2X},
-                   {D3DTSS_ALPHAARG1, D3DTA_CURRENT},
-                   {D3DTSS_ALPHAARG2, D3DTA_DIFFUSE}},
-                  [](const Colour& t, const Colour& d, const Colour& f) {
-                    // Stage 0: the texture. Stage 1: current * current.a + factor * (1 - current.a).
-                    const double a = t.a;
-                    return Colour{t.r * a + f.r * (1 - a), t.g * a + f.g * (1 - a), t.b * a + f.b * (1 - a),
-                                  std::min(1.0, t.a * d.a * 2)};
-                  }}),
+    ::testing::Values(StageCase{"DefaultModulatesTextureByDiffuse",
+                                true,
+                                {},
+                                {},
+                                [](const Colour& t, const Colour& d, const Colour&) {
+                                  return Colour{t.r * d.r, t.g * d.g, t.b * d.b, t.a};
+                                }},
+                      StageCase{"NoTextureReadsWhite",
+                                false,
+                                {},
+                                {},
+                                [](const Colour&, const Colour& d, const Colour&) {
+                                  return Colour{d.r, d.g, d.b, 1.0};
+                                }},
+                      StageCase{"SelectDiffuse",
+                                true,
+                                {{D3DTSS_COLOROP, D3DTOP_SELECTARG2}, {D3DTSS_ALPHAOP, D3DTOP_SELECTARG2}},
+                                {},
+                                [](const Colour&, const Colour& d, const Colour&) { return d; }},
+                      StageCase{"AddFactorModulateAlpha",
+                                true,
+                                {{D3DTSS_COLOROP, D3DTOP_ADD},
+                                 {D3DTSS_COLORARG2, D3DTA_TFACTOR},
+                                 {D3DTSS_ALPHAOP, D3DTOP_MODULATE},
+                                 {D3DTSS_ALPHAARG2, D3DTA_TFACTOR}},
+                                {},
+                                [](const Colour& t, const Colour&, const Colour& f) {
+                                  return Colour{t.r + f.r, t.g + f.g, t.b + f.b, t.a * f.a};
+                                }},
+                      StageCase{"ComplementAndAlphaReplicate",
+                                true,
+                                {{D3DTSS_COLOROP, D3DTOP_SUBTRACT},
+                                 {D3DTSS_COLORARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT},
+                                 {D3DTSS_COLORARG2, D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE}},
+                                {},
+                                [](const Colour& t, const Colour& d, const Colour&) {
+                                  return Colour{1 - t.r - d.a, 1 - t.g - d.a, 1 - t.b - d.a, t.a};
+                                }},
+                      StageCase{"SecondStageBlendsByTextureAlpha",
+                                true,
+                                {{D3DTSS_COLOROP, D3DTOP_SELECTARG1}},
+                                {{D3DTSS_COLOROP, D3DTOP_BLENDCURRENTALPHA},
+                                 {D3DTSS_COLORARG1, D3DTA_CURRENT},
+                                 {D3DTSS_COLORARG2, D3DTA_TFACTOR},
+                                 {D3DTSS_ALPHAOP, D3DTOP_MODULATE2X},
+                                 {D3DTSS_ALPHAARG1, D3DTA_CURRENT},
+                                 {D3DTSS_ALPHAARG2, D3DTA_DIFFUSE}},
+                                [](const Colour& t, const Colour& d, const Colour& f) {
+                                  // Stage 0: the texture. Stage 1: current * current.a + factor * (1 -
+                                  // current.a).
+                                  const double a = t.a;
+                                  return Colour{t.r * a + f.r * (1 - a), t.g * a + f.g * (1 - a),
+                                                t.b * a + f.b * (1 - a), std::min(1.0, t.a * d.a * 2)};
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TransformCase {
@@ -802,8 +827,10 @@ TEST_P(GlTransformTest, ModelPositionsLandWhereTheMatricesPutThem) {
     std::uint32_t diffuse;
   };
   const std::uint32_t colour = 0xFF20C040u;
-  const ModelVertex quad[4] = {
-      {c.x0, c.y1, c.z, colour}, {c.x1, c.y1, c.z, colour}, {c.x0, c.y0, c.z, colour}, {c.x1, c.y0, c.z, colour}};
+  const ModelVertex quad[4] = {{c.x0, c.y1, c.z, colour},
+                               {c.x1, c.y1, c.z, colour},
+                               {c.x0, c.y0, c.z, colour},
+                               {c.x1, c.y0, c.z, colour}};
   ASSERT_EQ(device_->SetTransform(D3DTS_WORLD, &c.world), S_OK);
   ASSERT_EQ(device_->SetTransform(D3DTS_VIEW, &c.view), S_OK);
   ASSERT_EQ(device_->SetTransform(D3DTS_PROJECTION, &c.projection), S_OK);
@@ -850,8 +877,9 @@ TEST_F(GlFeatureTest, TranslatedAndFixedFunctionSidesPair) {
   // A translated vertex program with the fixed-function pixel stages: the
   // default stage modulates the texture by the (white) diffuse colour.
   IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
-            S_OK);
+  ASSERT_EQ(
+      device_->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+      S_OK);
   D3DLOCKED_RECT locked{};
   ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), S_OK);
   std::vector<Rgba> expected(kWidth * kHeight);
