@@ -5,9 +5,12 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string_view>
 
+#include "platform/D3D9/FlexibleVertexFormat.h"
 #include "platform/D3D9/GlApi.h"
 #include "platform/D3D9/GlDirect3D9.h"
+#include "platform/D3D9/GlFixedFunction.h"
 #include "platform/D3D9/GlFormats.h"
 #include "platform/D3D9/NotImplemented.h"
 #include "platform/D3D9/PixelLayout.h"
@@ -40,10 +43,20 @@ enum : DWORD {
   kRsStencilRef = 57,
   kRsStencilMask = 58,
   kRsStencilWriteMask = 59,
+  kRsTextureFactor = 60,
+  kRsFogEnable = 28,
+  kRsLighting = 137,
+  kRsAmbient = 139,
   kRsColorWriteEnable = 168,
   kRsBlendOp = 171,
   kRsSlopeScaleDepthBias = 175,
   kRsScissorTestEnable = 174,
+  kRsTwoSidedStencil = 185,
+  kRsCcwStencilFail = 186,
+  kRsCcwStencilZFail = 187,
+  kRsCcwStencilPass = 188,
+  kRsCcwStencilFunc = 189,
+  kRsSrgbWrite = 194,
   kRsBlendFactor = 193,
   kRsDepthBias = 195,
   kRsSeparateAlphaBlendEnable = 206,
@@ -55,6 +68,18 @@ constexpr int kRenderStates = 256;
 constexpr int kSamplers = 20;  // 16 pixel samplers, then the 4 vertex samplers
 constexpr int kSamplerStates = 14;
 constexpr int kStreams = DeviceState::kStreams;
+constexpr int kStages = 8;
+constexpr int kStageStates = 32;
+constexpr UINT kFrequencyFlags = D3DSTREAMSOURCE_INDEXEDDATA | D3DSTREAMSOURCE_INSTANCEDATA;
+
+// Samples GL keeps for a Direct3D multisample type (the non-maskable type
+// counts its quality levels: level q has q + 2 samples here, as the caps say
+// one level per sample count from 2 up).
+GLsizei SampleCount(D3DMULTISAMPLE_TYPE type, DWORD quality) {
+  if (type == D3DMULTISAMPLE_NONE) return 0;
+  if (type == D3DMULTISAMPLE_NONMASKABLE) return static_cast<GLsizei>(quality + 2);
+  return static_cast<GLsizei>(type);
+}
 
 int SamplerSlot(DWORD sampler) {
   if (sampler < 16) return static_cast<int>(sampler);
@@ -264,6 +289,8 @@ struct GlDevice::Impl {
     GlFormat gl;
     UINT levels = 1;
     bool renderable = false;              // render target or depth: the GL copy is the current one
+    bool srgb = false;                    // kept in an sRGB format (decoding chosen per sampler)
+    GLsizei samples = 0;                  // multisample targets: GL_TEXTURE_2D_MULTISAMPLE
     std::vector<std::uint64_t> uploaded;  // content version per face * levels + level
   };
   // Where a surface lives in GL: its texture, level and face.
@@ -283,8 +310,9 @@ struct GlDevice::Impl {
   struct Program {
     GLuint name = 0;
     GLint floats[2] = {-1, -1}, ints[2] = {-1, -1}, bools[2] = {-1, -1};
-    GLint fixup = -1, alphaTest = -1;
-    std::vector<std::pair<int, int>> inputs;  // (usage, index) at location i
+    GLint fixup = -1, alphaTest = -1, srgbWrite = -1;
+    GLint transform = -1, viewport = -1, depthRange = -1, factor = -1;  // fixed-function uniforms
+    std::vector<std::pair<int, int>> inputs;                            // (usage, index) at location i
     const Shader* vs = nullptr;
     const Shader* ps = nullptr;
   };
@@ -294,7 +322,10 @@ struct GlDevice::Impl {
   std::unordered_map<const RecordingResource*, std::vector<const IDirect3DSurface9*>> levelSurfaces;
   std::unordered_map<const RecordingResource*, Buffer> buffers;
   std::unordered_map<const RecordingResource*, Shader> shaders;
-  std::map<std::pair<const RecordingResource*, const RecordingResource*>, Program> programs;
+  std::map<std::pair<const Shader*, const Shader*>, Program> programs;
+  std::map<std::string, Shader> fixedShaders;  // generated fixed-function programs by their key
+  Program* currentProgram = nullptr;
+  const Shader* fixedChosen = nullptr;  // FixedShader's answer
   std::vector<RecordingResource*> dead;
   std::vector<GLuint> deadQueries;
   bool bindingsStale = false;
@@ -304,8 +335,13 @@ struct GlDevice::Impl {
   DWORD samplerStates[kSamplers][kSamplerStates] = {};
   IDirect3DBaseTexture9* textureBindings[kSamplers] = {};
   StreamBinding streams[kStreams];
+  UINT streamFrequencies[kStreams] = {};
   IDirect3DIndexBuffer9* indices = nullptr;
   IDirect3DVertexDeclaration9* declaration = nullptr;
+  DWORD fvf = 0;
+  std::vector<D3DVERTEXELEMENT9> fvfElements;  // empty when the format is not laid out
+  D3DMATRIX transforms[3] = {};                // world, view, projection
+  DWORD stageStates[kStages][kStageStates] = {};
   IDirect3DVertexShader9* vertexShader = nullptr;
   IDirect3DPixelShader9* pixelShader = nullptr;
   IDirect3DSurface9* renderTargets[DeviceState::kRenderTargets] = {};
@@ -329,6 +365,16 @@ struct GlDevice::Impl {
   GLuint streamIndexBuffer = 0;
   GLuint samplers[kSamplers] = {};
   std::vector<std::uint8_t> packed;
+  // What this GL offers beyond 3.3: the anisotropy limit (0 without the
+  // extension), sRGB decoding chosen per sampler, the most samples.
+  float anisotropyLimit = 0.0f;
+  bool srgbDecode = false;
+  GLint maxSamples = 0;
+  // A single-sample copy of a multisample target, for reading it and for
+  // stretching copies.
+  GLuint resolveTexture = 0;
+  GLuint resolveFormat = 0;
+  UINT resolveWidth = 0, resolveHeight = 0;
 
   // The GL state cache: the last value given to GL of each mapped state.
   std::map<std::uint32_t, std::uint64_t> applied;
@@ -383,6 +429,17 @@ GlDevice::GlDevice(GlDirect3D9* d3d, RecordingDevice* inner, std::unique_ptr<GlC
   glGenBuffers(1, &m.streamBuffer);
   glGenBuffers(1, &m.streamIndexBuffer);
   glGenSamplers(kSamplers, m.samplers);
+  GLint extensions = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions; ++i) {
+    const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (!name) continue;
+    const std::string_view extension(name);
+    if (extension == "GL_ARB_texture_filter_anisotropic" || extension == "GL_EXT_texture_filter_anisotropic")
+      glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &m.anisotropyLimit);
+    if (extension == "GL_EXT_texture_sRGB_decode") m.srgbDecode = true;
+  }
+  glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // Direct3D draws both faces' winding the other way round from GL once rows
@@ -402,9 +459,11 @@ GlDevice::~GlDevice() {
       for (auto& [r, b] : m.buffers) glDeleteBuffers(1, &b.name);
       for (auto& [k, p] : m.programs) glDeleteProgram(p.name);
       for (auto& [r, s] : m.shaders) glDeleteShader(s.name);
+      for (auto& [k, s] : m.fixedShaders) glDeleteShader(s.name);
       if (!m.deadQueries.empty())
         glDeleteQueries(static_cast<GLsizei>(m.deadQueries.size()), m.deadQueries.data());
       glDeleteSamplers(kSamplers, m.samplers);
+      if (m.resolveTexture) glDeleteTextures(1, &m.resolveTexture);
       glDeleteBuffers(1, &m.streamBuffer);
       glDeleteBuffers(1, &m.streamIndexBuffer);
       glDeleteFramebuffers(1, &m.framebuffer);
@@ -450,9 +509,22 @@ void GlDevice::ResyncFromInner() {
     m.textureBindings[s] = state.Texture(sampler);
     m.samplersDirty[s] = true;
   }
-  for (int i = 0; i < kStreams; ++i) m.streams[i] = state.streams[i];
+  for (int i = 0; i < kStreams; ++i) {
+    m.streams[i] = state.streams[i];
+    m.streamFrequencies[i] = state.streamFrequencies[i];
+  }
   m.indices = state.indices;
   m.declaration = state.declaration;
+  m.fvf = state.fvf;
+  m.fvfElements.clear();
+  UINT fvfStride = 0;
+  if (m.fvf && !ElementsFromFvf(m.fvf, &m.fvfElements, &fvfStride)) m.fvfElements.clear();
+  m.transforms[0] = state.Transform(D3DTS_WORLD);
+  m.transforms[1] = state.Transform(D3DTS_VIEW);
+  m.transforms[2] = state.Transform(D3DTS_PROJECTION);
+  for (DWORD stage = 0; stage < kStages; ++stage)
+    for (DWORD type = 0; type < kStageStates; ++type)
+      m.stageStates[stage][type] = state.StageState(stage, type);
   m.vertexShader = state.vertexShader;
   m.pixelShader = state.pixelShader;
   for (int i = 0; i < DeviceState::kRenderTargets; ++i) m.renderTargets[i] = state.renderTargets[i];
@@ -491,8 +563,10 @@ void GlDevice::ProcessDead() {
       m.buffers.erase(it);
     }
     if (auto it = m.shaders.find(r); it != m.shaders.end()) {
+      const Impl::Shader* gone = &it->second;
+      m.currentProgram = nullptr;
       for (auto p = m.programs.begin(); p != m.programs.end();) {
-        if (p->first.first == r || p->first.second == r) {
+        if (p->first.first == gone || p->first.second == gone) {
           glDeleteProgram(p->second.name);
           p = m.programs.erase(p);
         } else {
@@ -565,6 +639,7 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
     Impl::Texture t;
     D3DFORMAT format = D3DFMT_UNKNOWN;
     DWORD usage = 0;
+    GLsizei samples = 0;
     if (auto* base = dynamic_cast<RecordingBaseTexture*>(owner)) {
       format = base->GetFormat();
       usage = base->GetUsage();
@@ -575,6 +650,7 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
     } else if (auto* surface = dynamic_cast<RecordingSurface*>(owner)) {
       format = surface->Desc().Format;
       usage = surface->Desc().Usage;
+      samples = SampleCount(surface->Desc().MultiSampleType, surface->Desc().MultiSampleQuality);
     } else {
       return false;
     }
@@ -585,12 +661,33 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
       return false;
     }
     t.renderable = (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0;
+    // Textures filled through memory keep sRGB-capable formats so that a
+    // sampler can read them decoded or as they are; render targets and
+    // plain surfaces (never sampled) stay linear (sRGB writes are encoded by
+    // the pixel program).
+    const bool sampled = dynamic_cast<RecordingBaseTexture*>(owner) != nullptr;
+    if (sampled && !t.renderable && m.srgbDecode) {
+      if (const std::uint32_t srgb = SrgbInternalFormat(t.gl.internalFormat)) {
+        t.gl.internalFormat = srgb;
+        t.srgb = true;
+      }
+    }
+    if (samples > 0 && t.renderable) {
+      if (m.maxSamples < 2) {
+        ReportNotImplemented("drawing device: multisample targets (this GL has none): drawn single-sample");
+      } else {
+        t.samples = std::min<GLsizei>(samples, m.maxSamples);
+        t.target = GL_TEXTURE_2D_MULTISAMPLE;
+      }
+    }
     glGenTextures(1, &t.name);
     glBindTexture(t.target, t.name);
-    glTexParameteri(t.target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t.levels) - 1);
-    glTexParameteri(t.target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(t.target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    SetSwizzle(t.target, t.gl);
+    if (t.target != GL_TEXTURE_2D_MULTISAMPLE) {
+      glTexParameteri(t.target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t.levels) - 1);
+      glTexParameteri(t.target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(t.target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      SetSwizzle(t.target, t.gl);
+    }
     const UINT faces = t.target == GL_TEXTURE_CUBE_MAP ? 6 : 1;
     t.uploaded.assign(static_cast<std::size_t>(faces) * t.levels, ~0ull);
     it = m.textures.emplace(owner, std::move(t)).first;
@@ -630,6 +727,12 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
       }
       const GLenum imageTarget =
           t.target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : t.target;
+      if (t.target == GL_TEXTURE_2D_MULTISAMPLE) {
+        glTexImage2DMultisample(t.target, t.samples, t.gl.internalFormat, static_cast<GLsizei>(store->width),
+                                static_cast<GLsizei>(store->height), GL_TRUE);
+        uploaded = image.version;
+        continue;
+      }
       UploadImage(t.target, imageTarget, static_cast<GLint>(level), t.gl, store->width, store->height,
                   store->depth, t.renderable ? nullptr : store);
       uploaded = image.version;
@@ -666,7 +769,9 @@ void Attach(GLenum framebufferTarget, GLenum attachment, const GlDevice* /*unuse
     glFramebufferTexture2D(framebufferTarget, attachment, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, name,
                            static_cast<GLint>(level));
   else
-    glFramebufferTexture2D(framebufferTarget, attachment, GL_TEXTURE_2D, name, static_cast<GLint>(level));
+    glFramebufferTexture2D(framebufferTarget, attachment,
+                           target == GL_TEXTURE_2D_MULTISAMPLE ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D,
+                           name, static_cast<GLint>(level));
 }
 
 GLenum DepthAttachment(const GlFormat& f) {
@@ -701,25 +806,6 @@ bool GlDevice::BindTargets(GLuint framebuffer, IDirect3DSurface9* const* colors,
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-bool GlDevice::ReadBack(IDirect3DSurface9* surface) {
-  GlPlace place;
-  if (!PlaceOf(surface, &place) || !place.texture->renderable || place.texture->gl.depth ||
-      place.texture->gl.compressed)
-    return false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->readFramebuffer);
-  Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, this, place.texture->target, place.texture->name,
-         place.level, place.face);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-  PixelStore& store = place.surface->Pixels();
-  if (store.bytes.empty()) return false;
-  glReadPixels(0, 0, static_cast<GLsizei>(store.width), static_cast<GLsizei>(store.height),
-               place.texture->gl.format, place.texture->gl.type, store.bytes.data());
-  return true;
-}
-
-// ---- State mapping ----
-
 namespace {
 
 // Keys of the GL state cache.
@@ -743,6 +829,8 @@ enum CacheKey : std::uint32_t {
   kKeyStencilWriteMask,
   kKeyPolygonMode,
   kKeyPolygonOffset,
+  kKeyStencilFuncBack,
+  kKeyStencilOpBack,
 };
 
 std::uint64_t Pack(std::uint32_t a, std::uint32_t b) {
@@ -754,7 +842,85 @@ std::uint64_t Pack4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint
          (static_cast<std::uint64_t>(c & 0xFFFF) << 16) | (d & 0xFFFF);
 }
 
+// Empties the colour and depth attachments of a copy framebuffer: a
+// leftover attachment of another sample count would make it incomplete.
+void DetachAll(GLenum framebufferTarget) {
+  glFramebufferTexture2D(framebufferTarget, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glFramebufferTexture2D(framebufferTarget, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+}
+
 }  // namespace
+
+bool GlDevice::Resolve(const GlPlace& place) {
+  Impl& m = *impl_;
+  const Impl::Texture& t = *place.texture;
+  if (!m.resolveTexture || m.resolveFormat != t.gl.internalFormat || m.resolveWidth != place.width ||
+      m.resolveHeight != place.height) {
+    if (!m.resolveTexture) glGenTextures(1, &m.resolveTexture);
+    glBindTexture(GL_TEXTURE_2D, m.resolveTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(t.gl.internalFormat), static_cast<GLsizei>(place.width),
+                 static_cast<GLsizei>(place.height), 0, t.gl.format, t.gl.type, nullptr);
+    m.resolveFormat = t.gl.internalFormat;
+    m.resolveWidth = place.width;
+    m.resolveHeight = place.height;
+  }
+  const bool depth = t.gl.depth;
+  const GLenum attachment = depth ? DepthAttachment(t.gl) : GL_COLOR_ATTACHMENT0;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.readFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.drawFramebuffer);
+  DetachAll(GL_READ_FRAMEBUFFER);
+  DetachAll(GL_DRAW_FRAMEBUFFER);
+  Attach(GL_READ_FRAMEBUFFER, attachment, this, t.target, t.name, 0, 0);
+  Attach(GL_DRAW_FRAMEBUFFER, attachment, this, GL_TEXTURE_2D, m.resolveTexture, 0, 0);
+  if (!depth) {
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    const GLenum draw = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &draw);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  m.applied.erase(kKeyScissorTest);
+  m.applied.erase(kKeyColorMask);
+  m.renderStatesDirty = true;
+  const GLint w = static_cast<GLint>(place.width), h = static_cast<GLint>(place.height);
+  glBlitFramebuffer(
+      0, 0, w, h, 0, 0, w, h,
+      depth ? GL_DEPTH_BUFFER_BIT | (t.gl.stencil ? GL_STENCIL_BUFFER_BIT : 0) : GL_COLOR_BUFFER_BIT,
+      GL_NEAREST);
+  DetachAll(GL_READ_FRAMEBUFFER);
+  DetachAll(GL_DRAW_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.framebuffer);
+  return true;
+}
+
+bool GlDevice::ReadBack(IDirect3DSurface9* surface) {
+  GlPlace place;
+  if (!PlaceOf(surface, &place) || !place.texture->renderable || place.texture->gl.depth ||
+      place.texture->gl.compressed)
+    return false;
+  GLenum target = place.texture->target;
+  GLuint name = place.texture->name;
+  if (target == GL_TEXTURE_2D_MULTISAMPLE) {
+    if (!Resolve(place)) return false;
+    target = GL_TEXTURE_2D;
+    name = impl_->resolveTexture;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->readFramebuffer);
+  DetachAll(GL_READ_FRAMEBUFFER);
+  Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, this, target, name, place.level, place.face);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  PixelStore& store = place.surface->Pixels();
+  if (store.bytes.empty()) return false;
+  glReadPixels(0, 0, static_cast<GLsizei>(store.width), static_cast<GLsizei>(store.height),
+               place.texture->gl.format, place.texture->gl.type, store.bytes.data());
+  return true;
+}
+
+// ---- State mapping ----
 
 void GlDevice::ApplyRenderStates() {
   Impl& m = *impl_;
@@ -823,15 +989,30 @@ void GlDevice::ApplyRenderStates() {
   m.Apply(kKeyStencilTest, stencil,
           [&] { stencil ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST); });
   if (stencil) {
-    const GLenum func = CompareFunction(rs(kRsStencilFunc), GL_ALWAYS);
+    // Clockwise faces (GL's front faces once rows are flipped) use the plain
+    // states; with two-sided stencil on, counter-clockwise faces use the CCW
+    // ones, otherwise the plain ones too.
+    const bool twoSided = rs(kRsTwoSidedStencil) != 0;
     const DWORD ref = rs(kRsStencilRef);
     const DWORD readMask = rs(kRsStencilMask);
-    m.Apply(kKeyStencilFunc, Pack4(func, ref, readMask, readMask >> 16),
-            [&] { glStencilFunc(func, static_cast<GLint>(ref), readMask); });
-    const GLenum fail = StencilOp(rs(kRsStencilFail));
-    const GLenum zfail = StencilOp(rs(kRsStencilZFail));
-    const GLenum pass = StencilOp(rs(kRsStencilPass));
-    m.Apply(kKeyStencilOp, Pack4(fail, zfail, pass, 0), [&] { glStencilOp(fail, zfail, pass); });
+    const auto face = [&](GLenum glFace, CacheKey funcKey, CacheKey opKey, DWORD funcState, DWORD failState,
+                          DWORD zfailState, DWORD passState) {
+      const GLenum func = CompareFunction(rs(funcState), GL_ALWAYS);
+      m.Apply(funcKey, Pack4(func, ref, readMask, readMask >> 16),
+              [&] { glStencilFuncSeparate(glFace, func, static_cast<GLint>(ref), readMask); });
+      const GLenum fail = StencilOp(rs(failState));
+      const GLenum zfail = StencilOp(rs(zfailState));
+      const GLenum pass = StencilOp(rs(passState));
+      m.Apply(opKey, Pack4(fail, zfail, pass, 0), [&] { glStencilOpSeparate(glFace, fail, zfail, pass); });
+    };
+    face(GL_FRONT, kKeyStencilFunc, kKeyStencilOp, kRsStencilFunc, kRsStencilFail, kRsStencilZFail,
+         kRsStencilPass);
+    if (twoSided)
+      face(GL_BACK, kKeyStencilFuncBack, kKeyStencilOpBack, kRsCcwStencilFunc, kRsCcwStencilFail,
+           kRsCcwStencilZFail, kRsCcwStencilPass);
+    else
+      face(GL_BACK, kKeyStencilFuncBack, kKeyStencilOpBack, kRsStencilFunc, kRsStencilFail, kRsStencilZFail,
+           kRsStencilPass);
     const DWORD writeMask = rs(kRsStencilWriteMask);
     m.Apply(kKeyStencilWriteMask, writeMask, [&] { glStencilMask(writeMask); });
   }
@@ -877,6 +1058,20 @@ void GlDevice::ApplySamplers() {
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
     glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, BitsToFloat(st[D3DSAMP_MIPMAPLODBIAS]));
     glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(st[D3DSAMP_MAXMIPLEVEL]));
+    // Direct3D filters anisotropically only where a filter asks for it, up
+    // to D3DSAMP_MAXANISOTROPY.
+    const bool anisotropic =
+        st[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || st[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+    const float wanted =
+        anisotropic ? static_cast<float>(std::max<DWORD>(st[D3DSAMP_MAXANISOTROPY], 1)) : 1.0f;
+    if (m.anisotropyLimit >= 1.0f)
+      glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, std::min(wanted, m.anisotropyLimit));
+    else if (wanted > 1.0f)
+      ReportNotImplemented(
+          "drawing device: anisotropic filtering (this GL lacks the extension): filtered linearly");
+    if (m.srgbDecode)
+      glSamplerParameteri(sampler, GL_TEXTURE_SRGB_DECODE_EXT,
+                          st[D3DSAMP_SRGBTEXTURE] ? GL_DECODE_EXT : GL_SKIP_DECODE_EXT);
   }
 }
 
@@ -889,6 +1084,15 @@ bool GlDevice::BindBaseTexture(int unit, IDirect3DBaseTexture9* texture) {
     return false;
   }
   const Impl::Texture& t = m.textures[owner];
+  if (m.samplerStates[unit][D3DSAMP_SRGBTEXTURE] && !t.srgb)
+    ReportNotImplemented(
+        "drawing device: sRGB reads of render targets and formats without an sRGB form: read "
+        "as stored");
+  if (t.target == GL_TEXTURE_2D_MULTISAMPLE) {
+    // Direct3D cannot sample multisample surfaces either.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return false;
+  }
   glBindTexture(t.target, t.name);
   glBindSampler(unit, m.samplers[unit]);
   return true;
@@ -950,32 +1154,112 @@ void GlDevice::DrawFailed(const char* reason) {
   ReportNotImplemented(what.c_str());
 }
 
+const std::vector<D3DVERTEXELEMENT9>* GlDevice::CurrentElements() {
+  Impl& m = *impl_;
+  if (auto* declaration = AsRecording(m.declaration)) return &declaration->Elements();
+  if (m.fvf && !m.fvfElements.empty()) return &m.fvfElements;
+  return nullptr;
+}
+
+bool GlDevice::FixedShader(bool vertex, const char** reason) {
+  Impl& m = *impl_;
+  std::string name;
+  TranslatedShader info;
+  std::string unsupported;
+  if (vertex) {
+    FixedVertexKey key;
+    if (const auto* elements = CurrentElements())
+      for (const D3DVERTEXELEMENT9& e : *elements) {
+        if (e.Stream == 0xFF) break;
+        if (e.Usage == D3DDECLUSAGE_POSITIONT) key.pretransformed = true;
+        if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 0) key.color0 = true;
+        if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 1) key.color1 = true;
+      }
+    if (!key.pretransformed && m.renderStates[kRsLighting])
+      ReportNotImplemented("drawing device: fixed-function lighting: vertices drawn unlit");
+    name = key.Name();
+    if (m.fixedShaders.count(name) == 0) info = MakeFixedVertexProgram(key);
+  } else {
+    FixedPixelKey key;
+    for (int s = 0; s < kStages; ++s) {
+      const DWORD* st = m.stageStates[s];
+      if (st[D3DTSS_COLOROP] == D3DTOP_DISABLE || st[D3DTSS_COLOROP] == 0) break;
+      FixedStage stage;
+      stage.colorOp = st[D3DTSS_COLOROP];
+      stage.colorArg1 = st[D3DTSS_COLORARG1];
+      stage.colorArg2 = st[D3DTSS_COLORARG2];
+      stage.alphaOp = st[D3DTSS_ALPHAOP];
+      stage.alphaArg1 = st[D3DTSS_ALPHAARG1];
+      stage.alphaArg2 = st[D3DTSS_ALPHAARG2];
+      // The upper bits choose generated coordinates, which are not made here.
+      if (st[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u)
+        ReportNotImplemented("drawing device: generated texture coordinates: the stage reads its set");
+      stage.texCoord = st[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+      if (IDirect3DBaseTexture9* texture = m.textureBindings[s]) {
+        RecordingResource* owner = ResourceOf(texture);
+        stage.textureKind = dynamic_cast<RecordingCubeTexture*>(owner)     ? 1
+                            : dynamic_cast<RecordingVolumeTexture*>(owner) ? 2
+                                                                           : 0;
+      }
+      key.stages.push_back(stage);
+    }
+    if (m.renderStates[kRsFogEnable])
+      ReportNotImplemented("drawing device: fixed-function fog: drawn without");
+    name = key.Name();
+    if (m.fixedShaders.count(name) == 0) info = MakeFixedPixelProgram(key, &unsupported);
+  }
+  auto found = m.fixedShaders.find(name);
+  if (found == m.fixedShaders.end()) {
+    if (!unsupported.empty())
+      ReportNotImplemented(("drawing device: fixed function: " + unsupported).c_str());
+    Impl::Shader shader;
+    shader.info = std::move(info);
+    std::string error;
+    shader.name = CompileShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, shader.info.glsl, &error);
+    if (!shader.name) ReportNotImplemented(("drawing device: fixed-function program: " + error).c_str());
+    found = m.fixedShaders.emplace(name, std::move(shader)).first;
+  }
+  if (!found->second.name) {
+    *reason = "draw with a fixed-function program that did not compile";
+    return false;
+  }
+  m.fixedChosen = &found->second;
+  return true;
+}
+
 bool GlDevice::PrepareDraw(const char** reason) {
   Impl& m = *impl_;
-  RecordingResource* vsObject = AsRecording(m.vertexShader);
-  RecordingResource* psObject = AsRecording(m.pixelShader);
-  if (!vsObject || !psObject) {
-    *reason = "draw without both a vertex and a pixel program (fixed function)";
-    return false;
+  m.currentProgram = nullptr;
+  // A missing program is replaced by the fixed-function one of its side.
+  const Impl::Shader* vsShader = nullptr;
+  const Impl::Shader* psShader = nullptr;
+  for (int side = 0; side < 2; ++side) {
+    RecordingResource* object = side == 0 ? static_cast<RecordingResource*>(AsRecording(m.vertexShader))
+                                          : static_cast<RecordingResource*>(AsRecording(m.pixelShader));
+    const Impl::Shader*& shader = side == 0 ? vsShader : psShader;
+    if (!object) {
+      if (!FixedShader(side == 0, reason)) return false;
+      shader = m.fixedChosen;
+      continue;
+    }
+    auto it = m.shaders.find(object);
+    if (it == m.shaders.end() || !it->second.name) {
+      *reason = "draw with a program that did not translate";
+      return false;
+    }
+    shader = &it->second;
   }
-  auto vs = m.shaders.find(vsObject);
-  auto ps = m.shaders.find(psObject);
-  if (vs == m.shaders.end() || ps == m.shaders.end() || !vs->second.name || !ps->second.name) {
-    *reason = "draw with a program that did not translate";
-    return false;
-  }
-  auto key = std::make_pair(static_cast<const RecordingResource*>(vsObject),
-                            static_cast<const RecordingResource*>(psObject));
+  const auto key = std::make_pair(vsShader, psShader);
   auto found = m.programs.find(key);
   if (found == m.programs.end()) {
     Impl::Program p;
-    p.vs = &vs->second;
-    p.ps = &ps->second;
+    p.vs = vsShader;
+    p.ps = psShader;
     p.name = glCreateProgram();
-    glAttachShader(p.name, vs->second.name);
-    glAttachShader(p.name, ps->second.name);
+    glAttachShader(p.name, vsShader->name);
+    glAttachShader(p.name, psShader->name);
     GLuint location = 0;
-    for (const auto& input : vs->second.info.inputs) {
+    for (const auto& input : vsShader->info.inputs) {
       glBindAttribLocation(p.name, location++, input.name.c_str());
       p.inputs.emplace_back(input.usage, input.index);
     }
@@ -1005,6 +1289,11 @@ bool GlDevice::PrepareDraw(const char** reason) {
       }
       p.fixup = glGetUniformLocation(p.name, kGlPositionFixup);
       p.alphaTest = glGetUniformLocation(p.name, kGlAlphaTest);
+      p.srgbWrite = glGetUniformLocation(p.name, kGlSrgbWrite);
+      p.transform = glGetUniformLocation(p.name, kGlFixedTransform);
+      p.viewport = glGetUniformLocation(p.name, kGlFixedViewport);
+      p.depthRange = glGetUniformLocation(p.name, kGlFixedDepthRange);
+      p.factor = glGetUniformLocation(p.name, kGlFixedFactor);
     }
     found = m.programs.emplace(key, std::move(p)).first;
   }
@@ -1055,20 +1344,83 @@ bool GlDevice::PrepareDraw(const char** reason) {
     glUniform2f(program.alphaTest, on ? static_cast<float>(func) : 0.0f,
                 static_cast<float>(m.renderStates[kRsAlphaRef] & 0xFF));
   }
+  if (program.srgbWrite >= 0) glUniform1f(program.srgbWrite, m.renderStates[kRsSrgbWrite] ? 1.0f : 0.0f);
+  if (program.transform >= 0) {
+    // Row vectors: world, then view, then projection. The row-major product
+    // read column by column is the matrix GL multiplies column vectors by.
+    D3DMATRIX wv{}, wvp{};
+    const auto multiply = [](const D3DMATRIX& a, const D3DMATRIX& b, D3DMATRIX* out) {
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+          float sum = 0.0f;
+          for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
+          out->m[i][j] = sum;
+        }
+    };
+    multiply(m.transforms[0], m.transforms[1], &wv);
+    multiply(wv, m.transforms[2], &wvp);
+    glUniformMatrix4fv(program.transform, 1, GL_FALSE, &wvp.m[0][0]);
+  }
+  if (program.viewport >= 0)
+    glUniform4f(program.viewport, static_cast<float>(m.viewport.X), static_cast<float>(m.viewport.Y),
+                static_cast<float>(std::max<DWORD>(m.viewport.Width, 1)),
+                static_cast<float>(std::max<DWORD>(m.viewport.Height, 1)));
+  if (program.depthRange >= 0) glUniform2f(program.depthRange, m.viewport.MinZ, m.viewport.MaxZ);
+  if (program.factor >= 0) {
+    const DWORD f = m.renderStates[kRsTextureFactor];
+    glUniform4f(program.factor, ((f >> 16) & 0xFF) / 255.0f, ((f >> 8) & 0xFF) / 255.0f, (f & 0xFF) / 255.0f,
+                ((f >> 24) & 0xFF) / 255.0f);
+  }
+  m.currentProgram = &program;
   return true;
 }
 
-bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, const char** reason) {
+UINT GlDevice::InstanceCount(const char** reason) {
   Impl& m = *impl_;
-  auto* declaration = AsRecording(m.declaration);
-  if (!declaration) {
-    *reason = "draw without a vertex declaration (flexible vertex formats)";
+  UINT instances = 1;
+  bool instancing = false;
+  for (const UINT setting : m.streamFrequencies)
+    if (setting & D3DSTREAMSOURCE_INDEXEDDATA) {
+      instances = std::max<UINT>(setting & ~kFrequencyFlags, 1);
+      instancing = true;
+    }
+  if (!instancing) return 1;
+  // Each instance stream must hold the instances it is stepped through:
+  // GL would read past the buffer's end otherwise.
+  const std::vector<D3DVERTEXELEMENT9>* elements = CurrentElements();
+  if (!elements) return 1;
+  for (const D3DVERTEXELEMENT9& e : *elements) {
+    if (e.Stream == 0xFF) break;
+    if (e.Stream >= kStreams || !(m.streamFrequencies[e.Stream] & D3DSTREAMSOURCE_INSTANCEDATA)) continue;
+    const StreamBinding& binding = m.streams[e.Stream];
+    auto* vb = AsRecording(binding.buffer);
+    if (!vb) continue;
+    const UINT step = std::max<UINT>(m.streamFrequencies[e.Stream] & ~kFrequencyFlags, 1);
+    const std::uint64_t last = (instances - 1) / step;
+    const std::uint64_t end = binding.offset + last * binding.stride + e.Offset + ElementLayout(e.Type).bytes;
+    if (end > vb->Storage().Bytes().size()) {
+      *reason = "instanced draw past the end of an instance stream";
+      return 0;
+    }
+  }
+  return instances;
+}
+
+bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, const char** reason) {
+  Impl& m = *impl_;
+  const std::vector<D3DVERTEXELEMENT9>* elements = CurrentElements();
+  if (!elements) {
+    *reason = m.fvf ? "draw with a flexible vertex format that is not laid out (blended positions)"
+                    : "draw without a vertex declaration or format";
     return false;
   }
-  auto program = m.programs.find({AsRecording(m.vertexShader), AsRecording(m.pixelShader)});
-  const auto& inputs = program->second.inputs;
+  if (!m.currentProgram) {
+    *reason = "draw without a program";
+    return false;
+  }
+  const auto& inputs = m.currentProgram->inputs;
   std::vector<bool> fed(inputs.size(), false);
-  for (const D3DVERTEXELEMENT9& e : declaration->Elements()) {
+  for (const D3DVERTEXELEMENT9& e : *elements) {
     if (e.Stream == 0xFF) break;
     GLuint location = 0;
     for (; location < inputs.size(); ++location)
@@ -1105,12 +1457,19 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, const char** reas
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, layout.size, layout.type, layout.normalized, stride,
                           reinterpret_cast<const void*>(offset));
+    // Instance data steps once per 'rate' instances; everything else per vertex.
+    GLuint divisor = 0;
+    if (instanced && !upBuffer && e.Stream < kStreams &&
+        (m.streamFrequencies[e.Stream] & D3DSTREAMSOURCE_INSTANCEDATA))
+      divisor = std::max<UINT>(m.streamFrequencies[e.Stream] & ~kFrequencyFlags, 1);
+    glVertexAttribDivisor(location, divisor);
     fed[location] = true;
   }
   for (GLuint location = 0; location < fed.size(); ++location) {
     if (fed[location]) continue;
     // Inputs the declaration does not feed read (0, 0, 0, 1), as in Direct3D.
     glDisableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 0);
     glVertexAttrib4f(location, 0.0f, 0.0f, 0.0f, 1.0f);
   }
   for (GLuint location = static_cast<GLuint>(fed.size()); location < 16; ++location)
@@ -1492,11 +1851,30 @@ HRESULT GlDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
   const bool depth = to.texture->gl.depth;
   if (depth != from.texture->gl.depth) return hr;
   Impl& m = *impl_;
+  if (to.texture->target == GL_TEXTURE_2D_MULTISAMPLE) {
+    ReportNotImplemented("drawing device: copies into multisample targets: left unchanged");
+    return hr;
+  }
+  // A multisample source resolves in the copy when the rectangles match;
+  // a stretch resolves it first.
+  GLenum fromTarget = from.texture->target;
+  GLuint fromName = from.texture->name;
+  if (fromTarget == GL_TEXTURE_2D_MULTISAMPLE &&
+      (s.right - s.left != d.right - d.left || s.bottom - s.top != d.bottom - d.top)) {
+    if (depth) {
+      ReportNotImplemented("drawing device: stretched copies of multisample depth: left unchanged");
+      return hr;
+    }
+    if (!Resolve(from)) return hr;
+    fromTarget = GL_TEXTURE_2D;
+    fromName = m.resolveTexture;
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m.readFramebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.drawFramebuffer);
+  DetachAll(GL_READ_FRAMEBUFFER);
+  DetachAll(GL_DRAW_FRAMEBUFFER);
   const GLenum attachment = depth ? DepthAttachment(from.texture->gl) : GL_COLOR_ATTACHMENT0;
-  Attach(GL_READ_FRAMEBUFFER, attachment, this, from.texture->target, from.texture->name, from.level,
-         from.face);
+  Attach(GL_READ_FRAMEBUFFER, attachment, this, fromTarget, fromName, from.level, from.face);
   Attach(GL_DRAW_FRAMEBUFFER, depth ? DepthAttachment(to.texture->gl) : GL_COLOR_ATTACHMENT0, this,
          to.texture->target, to.texture->name, to.level, to.face);
   if (!depth) {
@@ -1642,8 +2020,52 @@ HRESULT GlDevice::GetViewport(D3DVIEWPORT9* viewport) {
 HRESULT GlDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   Guard guard(inner_->Lock());
   const HRESULT hr = inner_->SetVertexDeclaration(declaration);
-  if (SUCCEEDED(hr)) impl_->declaration = declaration;
+  if (SUCCEEDED(hr)) {
+    impl_->declaration = declaration;
+    impl_->fvf = 0;
+  }
   return hr;
+}
+
+HRESULT GlDevice::SetFVF(DWORD fvf) {
+  Guard guard(inner_->Lock());
+  const HRESULT hr = inner_->SetFVF(fvf);
+  if (FAILED(hr)) return hr;
+  Impl& m = *impl_;
+  m.declaration = nullptr;
+  m.fvf = fvf;
+  UINT stride = 0;
+  if (!ElementsFromFvf(fvf, &m.fvfElements, &stride)) {
+    m.fvfElements.clear();
+    ReportNotImplemented("drawing device: flexible vertex formats with blended positions: not drawn");
+  }
+  return hr;
+}
+
+HRESULT GlDevice::GetFVF(DWORD* fvf) {
+  return inner_->GetFVF(fvf);
+}
+
+HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+  Guard guard(inner_->Lock());
+  const HRESULT hr = inner_->SetTransform(state, matrix);
+  if (SUCCEEDED(hr)) impl_->transforms[state == D3DTS_WORLD ? 0 : state == D3DTS_VIEW ? 1 : 2] = *matrix;
+  return hr;
+}
+
+HRESULT GlDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
+  return inner_->GetTransform(state, matrix);
+}
+
+HRESULT GlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+  Guard guard(inner_->Lock());
+  const HRESULT hr = inner_->SetTextureStageState(stage, type, value);
+  if (SUCCEEDED(hr) && stage < kStages && type < kStageStates) impl_->stageStates[stage][type] = value;
+  return hr;
+}
+
+HRESULT GlDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
+  return inner_->GetTextureStageState(stage, type, value);
 }
 
 HRESULT GlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
@@ -1656,7 +2078,12 @@ HRESULT GlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, U
 HRESULT GlDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
   Guard guard(inner_->Lock());
   const HRESULT hr = inner_->SetStreamSourceFreq(stream, setting);
-  if (SUCCEEDED(hr) && setting != 1) ReportNotImplemented("drawing device: instanced streams");
+  if (FAILED(hr)) return hr;
+  impl_->streamFrequencies[stream] = setting;
+  // A divider without either flag steps a stream every n vertices (shader
+  // model 2 parts); GL has no such mode.
+  if (!(setting & kFrequencyFlags) && setting > 1)
+    ReportNotImplemented("drawing device: vertex frequency dividers: the stream steps every vertex");
   return hr;
 }
 
@@ -1760,7 +2187,8 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   const HRESULT hr = inner_->DrawPrimitive(type, startVertex, primitiveCount);
   if (FAILED(hr) || !Enter() || primitiveCount == 0) return hr;
   const char* reason = nullptr;
-  if (!PrepareDraw(&reason) || !SetupAttributes(0, 0, &reason)) {
+  // Direct3D instances indexed draws only; other draws ignore the frequencies.
+  if (!PrepareDraw(&reason) || !SetupAttributes(0, 0, false, &reason)) {
     DrawFailed(reason);
     return hr;
   }
@@ -1778,7 +2206,10 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
                                                   startIndex, primitiveCount);
   if (FAILED(hr) || !Enter() || primitiveCount == 0) return hr;
   const char* reason = nullptr;
-  if (!PrepareDraw(&reason) || !SetupAttributes(0, 0, &reason)) {
+  const UINT instances = InstanceCount(&reason);
+  const bool instanced = std::any_of(std::begin(impl_->streamFrequencies), std::end(impl_->streamFrequencies),
+                                     [](UINT f) { return (f & D3DSTREAMSOURCE_INDEXEDDATA) != 0; });
+  if (instances == 0 || !PrepareDraw(&reason) || !SetupAttributes(0, 0, instanced, &reason)) {
     DrawFailed(reason);
     return hr;
   }
@@ -1806,10 +2237,11 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
                  GL_DYNAMIC_DRAW);
     mirror.uploaded = ib->Storage().LockCount();
   }
-  glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(indices),
-                           indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                           reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indexSize),
-                           baseVertexIndex);
+  glDrawElementsInstancedBaseVertex(
+      PrimitiveMode(type), static_cast<GLsizei>(indices),
+      indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+      reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indexSize),
+      static_cast<GLsizei>(instances), baseVertexIndex);
   ++m.drawn;
   return hr;
 }
@@ -1825,7 +2257,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{vertices} * stride), vertexData,
                GL_STREAM_DRAW);
   const char* reason = nullptr;
-  if (!PrepareDraw(&reason) || !SetupAttributes(m.streamBuffer, stride, &reason)) {
+  if (!PrepareDraw(&reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
     DrawFailed(reason);
     return hr;
   }
@@ -1848,7 +2280,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((std::size_t{minVertexIndex} + numVertices) * stride),
                vertexData, GL_STREAM_DRAW);
   const char* reason = nullptr;
-  if (!PrepareDraw(&reason) || !SetupAttributes(m.streamBuffer, stride, &reason)) {
+  if (!PrepareDraw(&reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
     DrawFailed(reason);
     return hr;
   }

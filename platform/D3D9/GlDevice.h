@@ -153,6 +153,12 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
   HRESULT SetStreamSourceFreq(UINT stream, UINT setting) override;
+  HRESULT SetFVF(DWORD fvf) override;
+  HRESULT GetFVF(DWORD* fvf) override;
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
   HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
   HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
   HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
@@ -209,13 +215,24 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   bool PlaceOf(IDirect3DSurface9* surface, GlPlace* place);
   bool UploadIfChanged(RecordingResource* owner);
   bool ReadBack(IDirect3DSurface9* surface);
+  // Resolves a multisample target into the single-sample resolve texture.
+  bool Resolve(const GlPlace& place);
   bool BindTargets(std::uint32_t framebuffer, IDirect3DSurface9* const* colors, int colorCount,
                    IDirect3DSurface9* depth);
   bool BindBaseTexture(int unit, IDirect3DBaseTexture9* texture);
   void ApplyRenderStates();
   void ApplySamplers();
   bool PrepareDraw(const char** reason);
-  bool SetupAttributes(std::uint32_t upBuffer, UINT upStride, const char** reason);
+  // Finds or makes the fixed-function program of one side for the current
+  // state (into Impl::fixedChosen).
+  bool FixedShader(bool vertex, const char** reason);
+  // The vertex layout of the draw: the declaration's elements or those of
+  // the flexible vertex format; null when neither is set.
+  const std::vector<D3DVERTEXELEMENT9>* CurrentElements();
+  bool SetupAttributes(std::uint32_t upBuffer, UINT upStride, bool instanced, const char** reason);
+  // The instance count of an indexed draw (1 without instancing), or 0 when
+  // an instance stream does not hold that many instances.
+  UINT InstanceCount(const char** reason);
   void DrawFailed(const char* reason);
 
   GlDirect3D9* d3d_;

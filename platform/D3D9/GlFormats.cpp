@@ -103,4 +103,21 @@ GlFormat GetGlFormat(D3DFORMAT format) {
   }
 }
 
+std::uint32_t SrgbInternalFormat(std::uint32_t internalFormat) {
+  switch (internalFormat) {
+    case GL_RGBA8:
+      return GL_SRGB8_ALPHA8;
+    case GL_RGB8:
+      return GL_SRGB8;
+    case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT:
+      return GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT1_EXT;
+    case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT:
+      return GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT;
+    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
+      return GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace Platform::D3D9

@@ -27,4 +27,10 @@ struct GlFormat {
 
 GlFormat GetGlFormat(D3DFORMAT format);
 
+// The sRGB internal format holding the same bytes (8-bit colour channels and
+// the DXT formats), or 0 where GL has none. Textures kept in it are decoded
+// or not per sampler (EXT_texture_sRGB_decode), as Direct3D's
+// D3DSAMP_SRGBTEXTURE chooses.
+std::uint32_t SrgbInternalFormat(std::uint32_t internalFormat);
+
 }  // namespace Platform::D3D9

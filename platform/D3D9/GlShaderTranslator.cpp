@@ -64,15 +64,28 @@ constexpr const char* kPixelPrelude =
     "#define gl_FragColor corvane_FragData[0]\n"
     "#define gl_FragData corvane_FragData\n"
     "#define gl_FragCoord corvane_FragCoord\n"
-    "uniform vec2 corvane_AlphaTest;\n";
+    "uniform vec2 corvane_AlphaTest;\n"
+    "uniform float corvane_SrgbWrite;\n";
 
-// Direct3D compares alpha in 0..255 steps: D3DCMP_NEVER 1 .. D3DCMP_ALWAYS 8;
-// 0 means alpha test is off.
 constexpr const char* kPixelMain =
     "\n#undef gl_FragCoord\n"
     "void main()\n{\n"
     "\tcorvane_FragCoord = vec4(gl_FragCoord.xy - vec2(0.5), gl_FragCoord.zw);\n"
     "\tcorvane_shader_main();\n"
+    "\tcorvane_Finish();\n"
+    "}\n";
+
+}  // namespace
+
+// Direct3D compares alpha in 0..255 steps: D3DCMP_NEVER 1 .. D3DCMP_ALWAYS 8;
+// 0 means alpha test is off. sRGB writes encode after the test (Direct3D 9
+// parts blend the encoded values, as this does).
+const char* const kGlPixelEpilogue =
+    "vec3 corvane_Encode(vec3 c)\n{\n"
+    "\tc = clamp(c, 0.0, 1.0);\n"
+    "\treturn mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));\n"
+    "}\n"
+    "void corvane_Finish()\n{\n"
     "\tint f = int(corvane_AlphaTest.x);\n"
     "\tif (f != 0) {\n"
     "\t\tfloat a = floor(clamp(corvane_FragData[0].a, 0.0, 1.0) * 255.0 + 0.5);\n"
@@ -81,7 +94,11 @@ constexpr const char* kPixelMain =
     "\t\t            (f == 5 && a > r) || (f == 6 && a != r) || (f == 7 && a >= r);\n"
     "\t\tif (!pass) discard;\n"
     "\t}\n"
+    "\tif (corvane_SrgbWrite != 0.0)\n"
+    "\t\tfor (int i = 0; i < 4; ++i) corvane_FragData[i].rgb = corvane_Encode(corvane_FragData[i].rgb);\n"
     "}\n";
+
+namespace {
 
 // Drops the version and extension lines and renames main.
 std::string AdaptBody(const std::string& text, std::string* error) {
@@ -141,7 +158,7 @@ TranslatedShader TranslateShader(const std::uint32_t* tokens, std::size_t count)
     return result;
   }
   result.glsl = std::string(kCommonPrelude) + (result.vertex ? kVertexPrelude : kPixelPrelude) + body +
-                (result.vertex ? kVertexMain : kPixelMain);
+                (result.vertex ? "" : kGlPixelEpilogue) + (result.vertex ? kVertexMain : kPixelMain);
 
   for (int i = 0; i < data->uniform_count; ++i) {
     const MOJOSHADER_uniform& u = data->uniforms[i];

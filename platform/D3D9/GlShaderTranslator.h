@@ -46,6 +46,10 @@ struct TranslatedShader {
 // The names the wrappers add.
 inline constexpr const char* kGlPositionFixup = "corvane_PositionFixup";  // vec4 (x, y offsets)
 inline constexpr const char* kGlAlphaTest = "corvane_AlphaTest";          // vec2 (function, reference)
+inline constexpr const char* kGlSrgbWrite = "corvane_SrgbWrite";          // float: 1 encodes the outputs
+// The pixel program's closing steps, shared with the fixed-function program:
+// alpha test, then the sRGB encoding of the outputs when it is on.
+extern const char* const kGlPixelEpilogue;
 
 TranslatedShader TranslateShader(const std::uint32_t* tokens, std::size_t count);
 

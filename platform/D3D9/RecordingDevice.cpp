@@ -159,6 +159,37 @@ DWORD DeviceState::SamplerState(DWORD sampler, DWORD type) const {
   return it == samplerStates.end() ? 0 : it->second;
 }
 
+DWORD DeviceState::StageState(DWORD stage, DWORD type) const {
+  auto it = stageStates.find({stage, type});
+  if (it != stageStates.end()) return it->second;
+  // Stage 0 modulates the texture by the diffuse colour and takes the
+  // texture's alpha; later stages are off; stage i reads coordinate set i.
+  switch (type) {
+    case D3DTSS_COLOROP:
+      return stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+    case D3DTSS_ALPHAOP:
+      return stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+    case D3DTSS_COLORARG1:
+    case D3DTSS_ALPHAARG1:
+      return D3DTA_TEXTURE;
+    case D3DTSS_COLORARG2:
+    case D3DTSS_ALPHAARG2:
+      return D3DTA_CURRENT;
+    case D3DTSS_TEXCOORDINDEX:
+      return stage;
+    default:
+      return 0;
+  }
+}
+
+D3DMATRIX DeviceState::Transform(DWORD state) const {
+  auto it = transforms.find(state);
+  if (it != transforms.end()) return it->second;
+  D3DMATRIX identity{};
+  for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
+  return identity;
+}
+
 IDirect3DBaseTexture9* DeviceState::Texture(DWORD stage) const {
   auto it = textures.find(stage);
   return it == textures.end() ? nullptr : it->second;
@@ -310,6 +341,15 @@ void RecordingDevice::ResetStates() {
   state_.renderStates[D3DRS_SRCBLEND] = 2;   // D3DBLEND_ONE
   state_.renderStates[D3DRS_DESTBLEND] = 1;  // D3DBLEND_ZERO
   state_.renderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+  // Stencil tests compare and write all bits and keep the value until told
+  // otherwise, on both faces.
+  constexpr DWORD kCmpAlways = 8, kStencilKeep = 1;
+  state_.renderStates[D3DRS_STENCILMASK] = 0xFFFFFFFFu;
+  state_.renderStates[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+  for (DWORD func : {D3DRS_STENCILFUNC, D3DRS_CCW_STENCILFUNC}) state_.renderStates[func] = kCmpAlways;
+  for (DWORD op : {D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS, D3DRS_CCW_STENCILFAIL,
+                   D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS})
+    state_.renderStates[op] = kStencilKeep;
   state_.renderStates[D3DRS_POINTSIZE] = FloatBits(1.0f);
   for (DWORD s = 0; s < 16; ++s) {
     state_.samplerStates[{s, D3DSAMP_ADDRESSU}] = 1;
@@ -918,6 +958,61 @@ HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* decla
   Guard guard(lock_);
   NoteCall("SetVertexDeclaration", [&](CallArguments& a) { a.Object(declaration); });
   state_.declaration = declaration;
+  state_.fvf = 0;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetFVF(DWORD fvf) {
+  Guard guard(lock_);
+  NoteCall("SetFVF", [&](CallArguments& a) { a.Hex(fvf); });
+  state_.fvf = fvf;
+  state_.declaration = nullptr;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetFVF(DWORD* fvf) {
+  Guard guard(lock_);
+  if (!fvf) return D3DERR_INVALIDCALL;
+  *fvf = state_.fvf;
+  return S_OK;
+}
+
+namespace {
+
+bool KnownTransform(DWORD state) {
+  return state == D3DTS_VIEW || state == D3DTS_PROJECTION || state == D3DTS_WORLD;
+}
+
+}  // namespace
+
+HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+  Guard guard(lock_);
+  NoteCall("SetTransform",
+           [&](CallArguments& a) { a.Int(state).Bytes(matrix, matrix ? sizeof *matrix : 0); });
+  if (!matrix || !KnownTransform(state)) return D3DERR_INVALIDCALL;
+  state_.transforms[state] = *matrix;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
+  Guard guard(lock_);
+  if (!matrix || !KnownTransform(state)) return D3DERR_INVALIDCALL;
+  *matrix = state_.Transform(state);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+  Guard guard(lock_);
+  NoteCall("SetTextureStageState", [&](CallArguments& a) { a.Int(stage).Int(type).Int(value); });
+  if (stage >= 8) return D3DERR_INVALIDCALL;
+  state_.stageStates[{stage, type}] = value;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
+  Guard guard(lock_);
+  if (!value || stage >= 8) return D3DERR_INVALIDCALL;
+  *value = state_.StageState(stage, type);
   return S_OK;
 }
 

@@ -69,8 +69,17 @@ struct DeviceState {
   BOOL vertexBool[kBoolRegisters] = {};
   BOOL pixelBool[kBoolRegisters] = {};
   bool inScene = false;
+  // Fixed-function state: the flexible vertex format (0 while a declaration
+  // is set), transforms and texture stage states that were set.
+  DWORD fvf = 0;
+  std::map<DWORD, D3DMATRIX> transforms;
+  std::map<std::pair<DWORD, DWORD>, DWORD> stageStates;
 
   DWORD RenderState(DWORD state) const;
+  // A texture stage state, Direct3D's default where none was set.
+  DWORD StageState(DWORD stage, DWORD type) const;
+  // A transform, the identity where none was set.
+  D3DMATRIX Transform(DWORD state) const;
   DWORD SamplerState(DWORD sampler, DWORD type) const;
   IDirect3DBaseTexture9* Texture(DWORD stage) const;
 };
@@ -207,6 +216,12 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
   HRESULT SetStreamSourceFreq(UINT stream, UINT setting) override;
+  HRESULT SetFVF(DWORD fvf) override;
+  HRESULT GetFVF(DWORD* fvf) override;
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
   HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
   HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
   HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
