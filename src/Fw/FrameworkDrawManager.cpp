@@ -5,6 +5,7 @@
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderTargetCopy.h"
+#include "src/Dw/Renderer/RendererManager.h"
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 #include "src/Fw/CompositeManager.h"
@@ -51,6 +52,7 @@ FrameworkDrawManager::FrameworkDrawManager() {
   BindFrameTask<&FrameworkDrawManager::UpdateModelClip>(tasks_[5], this, P::UPDATE_MODEL_CLIP);
   BindFrameTask<&FrameworkDrawManager::UpdateDrawManager>(tasks_[6], this, P::UPDATE_DRAW_MANAGER);
   g_instance = this;
+  rendererManager_ = new (kRendererCategory) ::YORB::Ulka::Engine::Dw::Renderer::RendererManager();
   // The scene graph's manager and the asynchronous binder are process-wide;
   // an existing one is left to its owner.
   if (SceneGraph::SceneGraphManager::GetInstance() == nullptr)
@@ -61,6 +63,7 @@ FrameworkDrawManager::FrameworkDrawManager() {
 
 FrameworkDrawManager::~FrameworkDrawManager() {
   delete resourceAsyncManager_;
+  delete rendererManager_;
   delete sceneGraphManager_;
   for (Common::FrameTask& task : tasks_) task.Unlink();
   if (g_instance == this) g_instance = nullptr;
