@@ -12,6 +12,7 @@
 #include "platform/D3D9/D3DX9.h"
 #include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Dw/Renderer/DrawManager.h"
+#include "src/Dw/Renderer/DrawTag.h"
 #include "src/Dw/Renderer/LightEnv.h"
 #include "src/Dw/Renderer/LightNode.h"
 #include "src/Dw/Renderer/RenderTexture.h"
@@ -259,6 +260,67 @@ TEST_F(FrameWiringTest, ASplitWithoutItsTextureIsSkippedInsteadOfDrawingIntoTheV
   for (const std::string& v : viewports) EXPECT_EQ(v.find("640, 480"), std::string::npos) << v;
   for (const DepthDraw& d : DepthRecorder::Draws()) EXPECT_NE(d.biasScale, 1.2f) << d.id;
   EXPECT_EQ(context.perObjectReceive, 1);
+}
+
+// A sorted tag ahead of the camera that notes the state group it finds and
+// whether it is drawn inside its performance event.
+class GroupTag : public DrawTag {
+ public:
+  explicit GroupTag(std::uint16_t group) {
+    stateGroup = group;
+    flags |= kSorted;
+    priority = 1;
+  }
+  void Draw(DrawContext& context) override {
+    seen.push_back(context.lastStateGroup);
+    const std::vector<D3D::PerfEvent> events = D3D::GetPerfEvents();
+    insideEvent = insideEvent && !events.empty() && events.back().begin &&
+                  events.back().name == u"MeshDrawTag::Draw";
+  }
+  void GetPosition(float out[4]) const override {
+    out[0] = 0.0f;
+    out[1] = 0.0f;
+    out[2] = -10.0f;
+    out[3] = 1.0f;
+  }
+  std::vector<std::uint32_t> seen;
+  bool insideEvent = true;
+};
+
+TEST_F(FrameWiringTest, TagsDrawInsideTheirEventAndSeeThroughNodesLeaveNoStateGroup) {
+  struct Case {
+    const char* name;
+    float alpha, opacity;
+    std::uint32_t secondSees;
+  };
+  const Case cases[] = {{"opaque node", 1.0f, 1.0f, 7}, {"half alpha", 0.5f, 1.0f, 0}, {"faded", 1.0f, 0.25f, 0}};
+  for (const Case& c : cases) {
+    GroupTag first(7), second(9);
+    DrawManager dm;
+    DepthRecorder* node = Add(dm, 1, 0, -10);
+    node->AddTag(&first);
+    node->AddTag(&second);
+    node->SetAlpha(c.alpha);
+    node->SetOpacityFactor(c.opacity);
+    dm.UpdateModelClip();
+    PrepareView(dm);
+    D3D::ClearPerfEvents();
+    dm.Draw();
+    std::vector<std::uint32_t> all = first.seen;
+    all.insert(all.end(), second.seen.begin(), second.seen.end());
+    ASSERT_EQ(all.size(), 2u) << c.name;
+    // One of the two is drawn first (both lie at the same depth) and starts
+    // from no state group; the other sees what the first left.
+    const std::uint32_t later = first.seen[0] == 0 ? second.seen[0] : first.seen[0];
+    EXPECT_TRUE(first.seen[0] == 0 || second.seen[0] == 0) << c.name;
+    EXPECT_EQ(later, c.secondSees == 0 ? 0u : (first.seen[0] == 0 ? 7u : 9u)) << c.name;
+    EXPECT_TRUE(first.insideEvent && second.insideEvent) << c.name;
+    int events = 0;
+    for (const D3D::PerfEvent& e : D3D::GetPerfEvents())
+      if (e.begin && e.name == u"MeshDrawTag::Draw") ++events;
+    EXPECT_EQ(events, 2) << c.name;
+    dm.RemoveDrawable(node);
+  }
 }
 
 }  // namespace
