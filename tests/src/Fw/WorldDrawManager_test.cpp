@@ -23,6 +23,7 @@
 #include "src/Fw/DrawLayerManager.h"
 #include "src/Fw/FrameworkDrawManager.h"
 #include "src/Fw/RenderTargetPool.h"
+#include "src/Fw/ScreenFilterChainHolder.h"
 #include "src/Fw/ShadowManager.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 
@@ -431,6 +432,26 @@ TEST_F(WorldDrawManagerTest, TheOwningAdapterIsFoundBehindTheWorldsDrawManager) 
   EXPECT_NE(world.drawManager.GetRendererDrawManager(), nullptr);
   SceneObjectTest::DrawManagerDouble other;
   EXPECT_EQ(Draw::WorldDrawManager::From(&other), nullptr);
+}
+
+TEST_F(WorldDrawManagerTest, ThePostEffectStageWorksInTheWorldsDrawContext) {
+  DwR::DrawManager dm;
+  Draw::WorldDrawManager adapter(dm);
+  auto holder = std::unique_ptr<G::ScreenFilterChainHolder>(new ("test") G::ScreenFilterChainHolder());
+  holder->Values().glare.enabled = 1;
+  holder->SetCellEdgeEnabled(true);
+  G::CameraRecord camera;
+  camera.projection.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 100.0f);
+  dm.GetContext().cellEdgeColour[3] = 7;
+  holder->PrepareView(&adapter, &camera);
+  // The glare's latitude base, the camera's projection and the cell-edge
+  // colour reach the world's context, which the model pass reads.
+  EXPECT_FLOAT_EQ(dm.GetContext().latitudeBase, 0.75f);
+  EXPECT_FLOAT_EQ(dm.GetContext().projection.m[1][1], camera.projection.m[1][1]);
+  EXPECT_EQ(dm.GetContext().cellEdgeColour[3], 192);
+  EXPECT_EQ(&holder->ContextOf(&adapter), &dm.GetContext());
+  EXPECT_EQ(&holder->ContextOf(nullptr), &holder->GetContext());
+  EXPECT_FLOAT_EQ(holder->GetContext().latitudeBase, 1.0f);
 }
 
 // Whole frames: the framework's draw manager runs the renderer through the
