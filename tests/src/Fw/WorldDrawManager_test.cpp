@@ -14,6 +14,7 @@
 
 #include "GraphicsDoubles.h"
 #include "platform/D3D9/D3DX9.h"
+#include "src/Dw/DefaultShader.h"
 #include "src/Dw/Renderer/DrawContext.h"
 #include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Dw/Renderer/DrawLayer.h"
@@ -507,16 +508,19 @@ TEST_F(WorldFrameTest, FramesDrawTheWorldsLayersThroughTheRendererOnlyWhenTheyHo
 
   Draw::WorldDrawManager& adapter = adapterWorld_->drawManager;
   DwR::DrawManager& dm = *adapter.GetRendererDrawManager();
-  ModelDrawable* near = MakeNode(1, 0, 0, 0, 0);
-  ModelDrawable* far = MakeNode(2, 0, 1000, 0, 0);
+  // "EFF" draws with the near depth range, "BG" with the far one (the bind
+  // switched split depth on): a drawable 10 units ahead shows only in "EFF".
+  ModelDrawable* near = MakeNode(1, 1, 0, 0, -10);
+  ModelDrawable* far = MakeNode(2, 1, 1000, 0, -10);
+  ModelDrawable* caster = MakeNode(3, 0, 0, 0, -10);
   adapter.RegisterNode(near);
   adapter.RegisterNode(far);
+  adapter.RegisterNode(caster);
   dm.UpdateModelClip();
-  // The view the frame copies in: identity view, a projection over the
-  // origin's neighbourhood.
+  // The view the frame copies in: the camera at the origin looking down -z.
   Math::Matrix view, projection;
   view.SetIdentity();
-  projection.SetOrthoDepthZeroToOne(-10, 10, -10, 10, -10, 10);
+  projection.SetPerspective(1.0f, 1.5f, 0.5f, 400.0f);
   RI::GRC::SetTransform(RI::GRC::kView, view);
   RI::GRC::SetTransform(RI::GRC::kProjection, projection);
   TestDrawable::Collected().clear();
@@ -536,12 +540,12 @@ TEST_F(WorldFrameTest, FramesDrawTheWorldsLayersThroughTheRendererOnlyWhenTheyHo
   RunFrame();
   ASSERT_NE(dm.GetContext().splits[0].texture, nullptr);
   EXPECT_EQ(dm.GetContext().splits[0].texture->GetWidth(), 1024u);
-  bool caster = false;
+  bool castInMap = false;
   for (const ModelDrawable::DepthDraw& d : ModelDrawable::DepthDraws()) {
-    EXPECT_EQ(d.id, 1);
-    if (d.perInstanceBias == 1) caster = true;
+    EXPECT_EQ(d.id, 3);  // only "BG" takes part in depth passes
+    if (d.perInstanceBias == 1) castInMap = true;
   }
-  EXPECT_TRUE(caster);
+  EXPECT_TRUE(castInMap);
 }
 
 }  // namespace

@@ -318,7 +318,8 @@ TEST_F(FrameWiringTest, TagsDrawInsideTheirEventAndSeeThroughNodesLeaveNoStateGr
     int events = 0;
     for (const D3D::PerfEvent& e : D3D::GetPerfEvents())
       if (e.begin && e.name == u"MeshDrawTag::Draw") ++events;
-    EXPECT_EQ(events, 2) << c.name;
+    // A see-through node also files its depth tag, drawn in an event of its own.
+    EXPECT_EQ(events, c.secondSees == 0 ? 3 : 2) << c.name;
     dm.RemoveDrawable(node);
   }
 }

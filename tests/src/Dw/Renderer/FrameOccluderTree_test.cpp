@@ -149,21 +149,21 @@ TEST_P(FrameOccluderTreeTest, SelectionThroughTheTreeEqualsTheWholeListsChoice) 
       culler.BeginCull(output.data(), output.size(), vp);
       EXPECT_EQ(Selected(culler), Oracle(culler)) << when;
     }
-    // Between frames: moves, switches, removals and additions.
-    for (std::size_t i = 0; i < live.size(); ++i) {
-      const int roll = pick(random);
-      if (roll < 2) live[i]->SetMatrix(RandomPlacement(random, c.spread));  // a jump
-      if (roll == 2) live[i]->flags ^= Occluder::kEnabled;
-    }
+    // Between frames: removals (checked before the next update: the runs
+    // behind a removed entry move down at once), moves, switches, additions.
     for (int k = 0; k < 3 && !live.empty(); ++k) {
       const std::size_t at = static_cast<std::size_t>(random() % live.size());
       culler.RemoveOccluder(live[at]);
       live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    // Removals alone keep the tree's runs exact before the next update.
     CheckTree(culler, (when + " after removals").c_str());
     culler.BeginCull(output.data(), output.size(), views[0]);
     EXPECT_EQ(Selected(culler), Oracle(culler)) << when << " after removals";
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      const int roll = pick(random);
+      if (roll < 2) live[i]->SetMatrix(RandomPlacement(random, c.spread));  // a jump
+      if (roll == 2) live[i]->flags ^= Occluder::kEnabled;
+    }
     for (int k = 0; k < 2; ++k) {
       Occluder* o = culler.AddQuadOccluder();
       o->SetMatrix(RandomPlacement(random, c.spread));
@@ -188,9 +188,7 @@ TEST(FrameOccluderTreeTest, CellsAwayFromTheFrustumAreNotLookedAt) {
   for (int i = 0; i < 40; ++i) {
     Matrix m;
     m.SetIdentity();
-    m.m[3][0] = jitter(random);
-    m.m[3][1] = jitter(random);
-    m.m[3][2] = (i < 20 ? -60.0f : 60.0f) + jitter(random);
+    m.m[3][2] = (i < 20 ? -60.0f : 60.0f) + jitter(random);  // on the z axis: the clusters part by z alone
     culler.AddQuadOccluder()->SetMatrix(m);
   }
   culler.UpdateTree();
