@@ -113,7 +113,9 @@ TEST_P(FrameSceneTreeRefileTest, MovedEntriesAreFiledAgainAndQueriesStayExact) {
   // Moves inside the scene never made the whole tree again.
   EXPECT_EQ(tree.GetRebuildCount(), 1) << c.name;
   EXPECT_EQ(tree.GetRefileCount(), 30) << c.name;
-  if (c.count > 100) EXPECT_GT(tree.GetNodeCount(), 0) << c.name;
+  if (c.count > 100) {
+    EXPECT_GT(tree.GetNodeCount(), 0) << c.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FrameSceneTreeRefileTest,
