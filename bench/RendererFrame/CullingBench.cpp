@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "src/Dw/Renderer/AabbTreeScene.h"
 #include "src/Dw/Renderer/CullingOcclusion.h"
 #include "src/Dw/Renderer/DrawableNode.h"
 #include "src/Dw/Renderer/SpatialIndex.h"
@@ -124,6 +125,61 @@ void BM_CullSpatialIndex(benchmark::State& state) {
       100.0 * static_cast<double>(visible + w.culler.GetHiddenCount()) / static_cast<double>(kDrawables);
 }
 BENCHMARK(BM_CullSpatialIndex)->Unit(benchmark::kMillisecond);
+
+// The scene tree's per-frame update with a twentieth of its entries moving
+// a little each frame: filed again in place against the whole tree made anew.
+struct MovingScene {
+  static constexpr int kEntries = 1900;
+  std::vector<std::unique_ptr<Drawable>> drawables;
+  YORB::Ulka::Engine::Dw::Renderer::AabbTreeScene tree{2000};
+  std::mt19937 random{7};
+
+  MovingScene() {
+    std::uniform_real_distribution<float> p(-200.0f, 200.0f), s(0.5f, 3.0f);
+    for (int i = 0; i < kEntries; ++i) {
+      auto d = std::make_unique<Drawable>();
+      const float h = s(random);
+      d->SetBounds(Vector{-h, -h, -h, 1}, Vector{h, h, h, 1});
+      Matrix m;
+      m.SetTranslation(Vector{p(random), p(random) * 0.05f, p(random), 1});
+      d->SetMatrix(m);
+      d->UpdateWorldCentre();
+      tree.Insert(d.get());
+      drawables.push_back(std::move(d));
+    }
+    tree.Update();
+  }
+  void Move() {
+    std::uniform_real_distribution<float> step(-0.5f, 0.5f);
+    for (std::size_t i = random() % 20; i < drawables.size(); i += 20) {
+      Matrix m = drawables[i]->GetMatrix();
+      m.m[3][0] += step(random);
+      m.m[3][2] += step(random);
+      drawables[i]->SetMatrix(m);
+      drawables[i]->UpdateWorldCentre();
+    }
+  }
+};
+
+void BM_SceneTreeRefile(benchmark::State& state) {
+  MovingScene scene;
+  for (auto _ : state) {
+    scene.Move();
+    scene.tree.Update();
+  }
+  state.SetItemsProcessed(state.iterations() * MovingScene::kEntries);
+}
+BENCHMARK(BM_SceneTreeRefile)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneTreeRebuild(benchmark::State& state) {
+  MovingScene scene;
+  for (auto _ : state) {
+    scene.Move();
+    scene.tree.Update(true);
+  }
+  state.SetItemsProcessed(state.iterations() * MovingScene::kEntries);
+}
+BENCHMARK(BM_SceneTreeRebuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

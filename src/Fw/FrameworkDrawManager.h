@@ -12,6 +12,9 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph {
 class SceneGraphManager;
 class ResourceAsyncManager;
 }  // namespace YORB::Ulka::Engine::Dw::SceneGraph
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class RendererManager;
+}
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 class RendererManager;
@@ -81,6 +84,7 @@ class FrameworkDrawManager : public IFrameworkDrawManager, public ::YORB::Ulka::
   void SetCompositePassEnabled(bool on) { compositePassEnabled_ = on; }
   void SetMenuPassEnabled(bool on) { menuPassEnabled_ = on; }
   const std::int32_t* GetStatistics() const { return statistics_; }
+  ::YORB::Ulka::Engine::Dw::Renderer::RendererManager* GetRendererManager() const { return rendererManager_; }
 
   // The tasks' operations.
   virtual void DrawModels();

@@ -5,6 +5,7 @@
 #include "src/Dw/Renderer/AmbientOcclusionFilter.h"
 #include "src/Dw/Renderer/ColorCorrectionFilter.h"
 #include "src/Dw/Renderer/DepthOfFieldFilter.h"
+#include "src/Dw/Renderer/DrawManager.h"
 #include "src/Dw/Renderer/GlareFilter.h"
 #include "src/Dw/Renderer/LUTColorCorrectionFilter.h"
 #include "src/Dw/Renderer/PlaneFilter.h"
@@ -63,11 +64,19 @@ void ScreenFilterChainHolder::SetDepthInput(RI::BaseTexture* depth) {
   chain_.SetDepthTexture(depth);
 }
 
-void ScreenFilterChainHolder::PrepareView(IRendererDrawManager*, CameraRecord* record) {
-  context_->latitudeBase = values_.glare.enabled != 0 ? kGlareLatitude : 1.0f;
-  if (record != nullptr) context_->projection.Assign(record->projection);
-  chain_.SetShadowLightDirection(*context_);
-  chain_.CopyCellEdgeColour(*context_);
+DwRenderer::DrawContext& ScreenFilterChainHolder::ContextOf(IRendererDrawManager* drawManager) {
+  // The world's own context when the renderer's draw manager is behind it:
+  // the cell-edge colour and the latitude base must reach its draws.
+  DwRenderer::DrawManager* world = drawManager != nullptr ? drawManager->GetRendererDrawManager() : nullptr;
+  return world != nullptr ? world->GetContext() : *context_;
+}
+
+void ScreenFilterChainHolder::PrepareView(IRendererDrawManager* drawManager, CameraRecord* record) {
+  DwRenderer::DrawContext& context = ContextOf(drawManager);
+  context.latitudeBase = values_.glare.enabled != 0 ? kGlareLatitude : 1.0f;
+  if (record != nullptr) context.projection.Assign(record->projection);
+  chain_.SetShadowLightDirection(context);
+  chain_.CopyCellEdgeColour(context);
 }
 
 void ScreenFilterChainHolder::UpdateAnimatedFilters(std::int64_t* elapsedTicks) {
@@ -170,11 +179,12 @@ RI::BaseTexture* ScreenFilterChainHolder::RunChain(IRendererDrawManager* drawMan
                                                    const Math::Matrix& matrix, CameraRecord* record,
                                                    RI::BaseTexture* source) {
   ApplyValues();
-  if (record != nullptr) context_->projection.Assign(record->projection);
+  DwRenderer::DrawContext& context = ContextOf(drawManager);
+  if (record != nullptr) context.projection.Assign(record->projection);
   // The depth-shadow joints come from the layers of the renderer's draw
   // manager behind the world's; without one the depth shadow is skipped.
   DwRenderer::DrawManager* layers = drawManager != nullptr ? drawManager->GetRendererDrawManager() : nullptr;
-  RenderTexture* result = chain_.Run(layers, matrix, *context_, source_.Get(source));
+  RenderTexture* result = chain_.Run(layers, matrix, context, source_.Get(source));
   RI::BaseTexture* texture = result != nullptr ? result->GetColorTexture(0) : nullptr;
   return texture != nullptr ? texture : source;
 }

@@ -45,6 +45,8 @@ class ScreenFilterChainHolder final : public IPostEffectHolder, public ::YORB::U
   void ApplyValues();
   DwRenderer::ScreenFilterChain& GetChain() { return chain_; }
   DwRenderer::DrawContext& GetContext() { return *context_; }
+  // The context the chain works in for this draw manager.
+  DwRenderer::DrawContext& ContextOf(IRendererDrawManager* drawManager);
 
  private:
   // A non-owning render texture over a stage texture (re-made when it changes).

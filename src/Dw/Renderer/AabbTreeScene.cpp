@@ -107,6 +107,25 @@ int Shift(std::uint8_t level) {
   return 24 - 3 * static_cast<int>(level);
 }
 
+// The node's box grows to hold the box when the box lies within 110 % of
+// it about its centre (an empty node takes the box); false when it does not.
+bool GrowWithin(AabbTreeScene::Node& node, const Math::AABB& box) {
+  constexpr float kMargin = 1.1f;
+  if (AabbTree::IsEmpty(node.box)) {
+    node.box = box;
+    return true;
+  }
+  const Math::AABB& n = node.box;
+  const float c[3] = {(n.min.x + n.max.x) * 0.5f, (n.min.y + n.max.y) * 0.5f, (n.min.z + n.max.z) * 0.5f};
+  const float nmin[3] = {n.min.x, n.min.y, n.min.z}, nmax[3] = {n.max.x, n.max.y, n.max.z};
+  const float bmin[3] = {box.min.x, box.min.y, box.min.z}, bmax[3] = {box.max.x, box.max.y, box.max.z};
+  for (int k = 0; k < 3; ++k)
+    if (!(bmin[k] >= c[k] + kMargin * (nmin[k] - c[k])) || !(bmax[k] <= c[k] + kMargin * (nmax[k] - c[k])))
+      return false;
+  node.box.Merge(box);
+  return true;
+}
+
 bool KeyOrderLess(const AabbTreeScene::Entry& a, const AabbTreeScene::Entry& b) {
   const auto ka = static_cast<std::uint32_t>(a.key), kb = static_cast<std::uint32_t>(b.key);
   if (ka != kb) return ka < kb;
@@ -209,10 +228,93 @@ bool AabbTreeScene::Remove(CullingObject* entry) {
 }
 
 void AabbTreeScene::Update(bool forceRefresh) {
-  bool rebuild = forceRefresh || (root_.flags & kRebuild) != 0;
-  for (std::size_t i = 0; i < table_.size() && !rebuild; ++i)
-    rebuild = table_[i].key != kEmptyKey && (table_[i].entry->GetCullFlags() & CullingObject::kMoved) != 0;
-  if (rebuild) Rebuild();
+  if (forceRefresh || (root_.flags & kRebuild) != 0) {
+    Rebuild();
+    return;
+  }
+  Refile();
+}
+
+void AabbTreeScene::Refile() {
+  std::lock_guard<std::recursive_mutex> guard(Pool().lock);
+  remake_.clear();
+  filed_.clear();
+  bool moved = false;
+  for (Entry& e : table_) {
+    if (e.key == kEmptyKey) continue;
+    const std::uint32_t flags = e.entry->GetCullFlags();
+    if ((flags & CullingObject::kMoved) == 0) continue;
+    moved = true;
+    const Math::AABB box = AabbTree::EntryBox(e.entry);
+    if (!GrowWithin(root_, box)) {
+      Rebuild();  // it left the whole tree's margin
+      return;
+    }
+    root_.mask |= flags;
+    Node* node = &root_;
+    for (;;) {
+      const int o = AabbTree::Octant(node->box, e.entry);
+      Node* child = node->children[o];
+      if (child == nullptr) {
+        if (node->leafKeys[o] == kEmptyKey) node->leafKeys[o] = node->code | (o << Shift(node->level));
+        e.key = node->leafKeys[o];
+        filed_.emplace_back(node, o);
+        e.entry->ClearCullFlagBits(CullingObject::kMoved);
+        break;
+      }
+      if (!GrowWithin(*child, box)) {
+        // The cell is made again around its entries and this one.
+        e.key = child->code;
+        remake_.push_back(child);
+        break;
+      }
+      child->mask |= flags;
+      node = child;
+    }
+  }
+  if (!moved) return;
+  ++refileCount_;
+  Sort();
+  // A leaf that reached the split count splits: its node is made again.
+  for (const auto& [node, o] : filed_)
+    if (node->level < kMaximumLevel && node->children[o] == nullptr &&
+        RunLength(node->leafKeys[o]) >= kLeafSplitCount)
+      remake_.push_back(node);
+  // Outermost first: a cell below another one to be made is made with it.
+  const auto marked = [this](const Node* n) { return std::find(remake_.begin(), remake_.end(), n) != remake_.end(); };
+  std::vector<Node*> outermost;
+  for (Node* n : remake_) {
+    bool below = false;
+    for (const Node* p = n->parent; p != nullptr && !below; p = p->parent) below = marked(p);
+    if (!below && std::find(outermost.begin(), outermost.end(), n) == outermost.end()) outermost.push_back(n);
+  }
+  boxes_.resize(table_.size());
+  for (Node* n : outermost) {
+    const auto [begin, end] = RangeOf(n);
+    RebuildNode(n, begin, end);
+  }
+}
+
+std::pair<std::size_t, std::size_t> AabbTreeScene::RangeOf(const Node* node) const {
+  const int shift = 27 - 3 * static_cast<int>(node->level);
+  const std::uint64_t first = static_cast<std::uint32_t>(node->code);
+  const std::uint64_t last = first + (std::uint64_t{1} << shift);
+  const auto end = table_.begin() + sortedCount_;
+  const auto b = std::partition_point(table_.begin(), end, [first](const Entry& e) {
+    return static_cast<std::uint32_t>(e.key) < first;
+  });
+  const auto e = std::partition_point(b, end, [last](const Entry& x) {
+    return static_cast<std::uint32_t>(x.key) < last;
+  });
+  return {static_cast<std::size_t>(b - table_.begin()), static_cast<std::size_t>(e - table_.begin())};
+}
+
+std::size_t AabbTreeScene::RunLength(std::int32_t leafKey) const {
+  const std::int32_t first = FindRun(leafKey);
+  if (first < 0) return 0;
+  std::size_t n = 0;
+  for (std::size_t i = static_cast<std::size_t>(first); i < table_.size() && table_[i].key == leafKey; ++i) ++n;
+  return n;
 }
 
 void AabbTreeScene::ReleaseChildren(Node* node) {
@@ -227,6 +329,7 @@ void AabbTreeScene::ReleaseChildren(Node* node) {
 
 void AabbTreeScene::Rebuild() {
   std::lock_guard<std::recursive_mutex> guard(Pool().lock);
+  ++rebuildCount_;
   Sort();
   boxes_.resize(table_.size());
   RebuildNode(&root_, 0, table_.size());

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "src/Math/Aabb.h"
@@ -60,8 +61,12 @@ class AabbTreeScene {
   bool Insert(CullingObject* entry);
   // Marks every live record of the entry removed; false when it had none.
   bool Remove(CullingObject* entry);
-  // Per frame: rebuilds the cells when an entry moved, the tree asked for it
-  // or forceRefresh is set.
+  // Per frame. Entries that moved are filed again where they now lie: the
+  // cells on their way grow to hold them (within 10 % of their size), a cell
+  // they no longer fit is made again around its entries, and a leaf that
+  // grew to seven entries splits. The whole tree is made again only after
+  // insertions or removals, when an entry leaves the root's 10 % margin, or
+  // when forceRefresh is set.
   void Update(bool forceRefresh = false);
   const std::vector<CullingObject*>& Query(const Math::Matrix& viewProjection, std::uint32_t mask);
   const std::vector<CullingObject*>& QueryMask(std::uint32_t mask);
@@ -73,6 +78,9 @@ class AabbTreeScene {
   std::int32_t GetCapacity() const { return capacity_; }
   std::int32_t GetCount() const { return count_; }
   std::int32_t GetNodeCount() const { return nodeCount_; }
+  // Whole-tree builds and incremental re-filing passes so far.
+  std::int32_t GetRebuildCount() const { return rebuildCount_; }
+  std::int32_t GetRefileCount() const { return refileCount_; }
   const Node& GetRoot() const { return root_; }
   const std::vector<Entry>& GetTable() const { return table_; }
 
@@ -87,7 +95,11 @@ class AabbTreeScene {
   void RemoveEntry(std::size_t index);
   void Sort();
   void Rebuild();
+  void Refile();
   void RebuildNode(Node* node, std::size_t begin, std::size_t end);
+  // The table range of the entries at or below the node (table sorted).
+  std::pair<std::size_t, std::size_t> RangeOf(const Node* node) const;
+  std::size_t RunLength(std::int32_t leafKey) const;
   void ReleaseChildren(Node* node);
   std::int32_t FindRun(std::int32_t leafKey) const;
   void QueryNode(const Node* node, const FrustumPlanes& planes, std::uint32_t mask);
@@ -105,6 +117,11 @@ class AabbTreeScene {
   std::int32_t nodeCount_ = 0;
   std::vector<CullingObject*> result_;
   std::vector<Math::AABB> boxes_;  // scratch of the rebuild
+  std::int32_t rebuildCount_ = 0;
+  std::int32_t refileCount_ = 0;
+  // Scratch of the re-filing pass: cells to make again, leaves filed into.
+  std::vector<Node*> remake_;
+  std::vector<std::pair<Node*, int>> filed_;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

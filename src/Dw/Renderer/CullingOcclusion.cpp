@@ -98,7 +98,12 @@ Occluder* OcclusionCuller::AddOccluder(std::uint32_t kind) {
   identity.SetIdentity();
   o->SetMatrix(identity);
   occluders_.push_back(o);
+  tree_.Added();
   return o;
+}
+
+void OcclusionCuller::UpdateTree() {
+  tree_.Update();
 }
 
 Occluder* OcclusionCuller::AddQuadOccluder() {
@@ -112,6 +117,7 @@ Occluder* OcclusionCuller::AddBoxOccluder() {
 void OcclusionCuller::RemoveOccluder(Occluder* occluder) {
   auto it = std::find(occluders_.begin(), occluders_.end(), occluder);
   if (it == occluders_.end()) return;
+  tree_.Remove(static_cast<std::uint32_t>(it - occluders_.begin()));
   occluders_.erase(it);
   for (const Occluder*& s : selected_)
     if (s == occluder) s = nullptr;  // never left pointing at a freed block
@@ -147,7 +153,10 @@ void OcclusionCuller::SelectOccluders() {
   };
   std::vector<Candidate> candidates;
   candidates.reserve(occluders_.size());
-  for (std::size_t i = 0; i < occluders_.size(); ++i) {
+  // Only the cells of the occluder tree that the frustum meets are looked at.
+  gathered_.clear();
+  tree_.Gather(frustum_, gathered_);
+  for (const std::uint32_t i : gathered_) {
     const Occluder& o = *occluders_[i];
     if ((o.flags & Occluder::kEnabled) == 0) continue;
     if (!frustum_.TestCentreExtent(o.centre.Get(), o.halfExtent.Get())) continue;
@@ -155,8 +164,9 @@ void OcclusionCuller::SelectOccluders() {
     candidates.push_back({std::sqrt(dx * dx + dy * dy + dz * dz), i});
   }
   // Nearest first; equal distances keep list order.
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
+  });
   for (const Candidate& c : candidates) {
     if (selectedCount_ >= kMaximumSelected) break;
     const Occluder& o = *occluders_[c.index];

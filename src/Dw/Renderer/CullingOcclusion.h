@@ -12,6 +12,7 @@
 
 #include "src/Dw/Renderer/AabbTree.h"
 #include "src/Dw/Renderer/CullingFrustum.h"
+#include "src/Dw/Renderer/OccluderTree.h"
 #include "src/Math/Aabb.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
@@ -71,9 +72,8 @@ class OcclusionCuller {
   Occluder* AddQuadOccluder();
   Occluder* AddBoxOccluder();
   void RemoveOccluder(Occluder* occluder);
-  // Per frame; the occluders' world boxes are kept by SetMatrix, so
-  // selection needs nothing more here.
-  void UpdateTree() {}
+  // Per frame: the occluder tree follows the occluders that moved.
+  void UpdateTree();
 
   void BeginCull(CullingObject** output, std::size_t capacity, const Math::Matrix& viewProjection);
   // Objects of a tree cell; honourSkip lets flag 0x200 bypass the frustum test.
@@ -103,6 +103,9 @@ class OcclusionCuller {
   std::size_t GetOutputCount() const { return outputCount_; }
   const Math::Vector& GetEye() const { return eye_; }
   const FrustumPlanes& GetFrustum() const { return frustum_; }
+  const OccluderTree& GetTree() const { return tree_; }
+  // The list in the tree's order.
+  const std::vector<Occluder*>& GetOccluders() const { return occluders_; }
 
  private:
   Occluder* AddOccluder(std::uint32_t kind);
@@ -111,6 +114,8 @@ class OcclusionCuller {
 
   Memory::BlockPool pool_;
   std::vector<Occluder*> occluders_;
+  OccluderTree tree_{occluders_};
+  std::vector<std::uint32_t> gathered_;  // scratch of the selection
   const Occluder* selected_[kMaximumSelected] = {};
   std::uint8_t useOcclusion_ = 1;
   // the cull context

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/D3D9/D3D9Types.h"
+#include "platform/D3D9/D3DX9.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderScene.h"
@@ -13,7 +14,9 @@
 #include "src/Dw/RenderStateSetters.h"
 #include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Dw/Renderer/GaussFilter.h"
+#include "src/Dw/Renderer/LightEnv.h"
 #include "src/Dw/Renderer/LightNode.h"
+#include "src/Dw/Renderer/LightSet.h"
 #include "src/Dw/Renderer/RenderTexture.h"
 #include "src/Dw/Renderer/ShadowShaders.h"
 #include "src/Math/Aabb.h"
@@ -48,6 +51,7 @@ constexpr float kPointTooClose = 0.01f;
 // Vertex-shader booleans every layer starts with switched off.
 constexpr D3D::UINT kLayerBooleans[] = {0, 1, 2, 6, 8};
 constexpr int kDefaultProgram = 2;
+constexpr D3D::D3DCOLOR kEventColour = 0xFFFF0000u;
 
 // The z terms (m22, m23, m32, m33) of the square ninety-degree texture
 // projection with the given depth range.
@@ -65,6 +69,44 @@ void ClearLayerBooleans() {
   if (cache == nullptr) return;
   const D3D::BOOL off = 0;
   for (D3D::UINT b : kLayerBooleans) cache->SetVertexShaderConstantB(b, &off, 1);
+}
+
+// Brackets a pass in a performance event named after the operation.
+class PerfEvent {
+ public:
+  explicit PerfEvent(const char16_t* name) { D3D::D3DPERF_BeginEvent(kEventColour, name); }
+  ~PerfEvent() { D3D::D3DPERF_EndEvent(); }
+  PerfEvent(const PerfEvent&) = delete;
+  PerfEvent& operator=(const PerfEvent&) = delete;
+};
+
+// The direction towards a lit directional light (lights shine along their
+// direction): the first of the environment's light slots in slot order, else
+// the first of its light set; false when it has none.
+bool TowardsLight(const LightNode* light, Math::Vector& out) {
+  if (light == nullptr || light->GetType() != LightType::DIRECTIONAL) return false;
+  const Math::Vector& colour = light->GetColor();
+  const float i = light->GetIntensity();
+  if (colour.x * i == 0.0f && colour.y * i == 0.0f && colour.z * i == 0.0f) return false;
+  const Math::Vector d = light->GetDirection(false);
+  const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (!(length > 0.0f)) return false;
+  out = Math::Vector{-d.x / length, -d.y / length, -d.z / length, 0.0f};
+  return true;
+}
+
+bool TowardsMainLight(const DrawEnv* env, Math::Vector& out) {
+  if (env == nullptr) return false;
+  if (const LightEnv* lights = env->GetLightEnv()) {
+    for (int slot = 0; slot < LightEnv::kSlotCount; ++slot)
+      for (std::uint32_t i = 0; i < lights->GetLightCount(slot); ++i)
+        if (TowardsLight(lights->GetLight(slot, i), out)) return true;
+  }
+  if (const LightSet* set = env->GetLightSet()) {
+    for (std::uint32_t i = 0; i < set->GetLightCount(); ++i)
+      if (TowardsLight(set->GetLight(i), out)) return true;
+  }
+  return false;
 }
 
 void SetState(D3D::D3DRENDERSTATETYPE state, D3D::DWORD value) {
@@ -203,6 +245,7 @@ const std::vector<DrawableNode*>& DrawManager::Visible(DrawLayer& layer, const M
 }
 
 void DrawManager::Draw() {
+  const PerfEvent drawEvent(u"Draw Manager");
   context_.BeginView();
   const bool projectionShadows = context_.receiveAll != 0 && context_.perObjectReceive != 0;
   if (projectionShadows)
@@ -210,7 +253,7 @@ void DrawManager::Draw() {
       if (layer->enabled != 0) CastProjectionShadows(*layer);
   for (SetupProjectionMappingListener* l : listeners_) l->OnBeforeLayers();
   // Passes after the main one start from a copy of what the main pass drew.
-  if (overlay_ != 0 && compositeCopyHook_ != nullptr) compositeCopyHook_();
+  if (overlay_ != 0 && compositeCopyHook_ != nullptr) compositeCopyHook_(sceneCopyUser_);
   bool sceneCopied = false;
 
   const Math::Matrix current = context_.projection;
@@ -221,9 +264,10 @@ void DrawManager::Draw() {
 
   for (DrawLayer* layer : layers_) {
     if (layer->enabled == 0) continue;
+    const PerfEvent layerEvent(u"Draw::Layer");
     if (layer->sceneCopyBefore != 0 && !sceneCopied && overlay_ == 0 && sceneCopyHook_ != nullptr) {
       sceneCopied = true;
-      sceneCopyHook_(true, true, false);
+      sceneCopyHook_(sceneCopyUser_, true, true, false);
     }
     if (splitDepth_ != 0) {
       if (layer->clearDepth != 0) GRC::Clear(kClearDepth, 0, 1.0f, 0);
@@ -377,8 +421,12 @@ void DrawManager::DrawShadows() {
   SetState(kDepthBias, 0);
 }
 
-void DrawManager::DrawShadowMaps(DrawEnv*) {
+void DrawManager::DrawShadowMaps(DrawEnv* env) {
   context_.shadowReceive = 0;
+  // The maps are cast along the environment's main light; without one the
+  // context keeps the direction it has.
+  Math::Vector towardsLight;
+  if (TowardsMainLight(env, towardsLight)) context_.lightDirection = towardsLight;
   const Math::Matrix view = context_.view;
   const Math::Matrix projection = context_.projection;
   RenderTexture* const depthTarget = depthTarget_;
@@ -440,6 +488,9 @@ void DrawManager::DrawShadowMaps(DrawEnv*) {
   const bool sceneTrapezoid =
       static_cast<ShadowTechnique>(context_.shadowMode & 0xFFu) == ShadowTechnique::TrapezoidSce;
   for (std::int32_t i = 0; i < splits; ++i) {
+    // A split without its texture is skipped: its depth pass would draw
+    // into whatever target is current (the view's own).
+    if (context_.splits[i].texture == nullptr) continue;
     context_.splitBiasScale = kSplitBiasScale[i];
     shadowMapCalculator_.GetLightView(context_.view, context_);
     shadowMapCalculator_.GetSplitMatrix(context_.projection, i);

@@ -54,9 +54,10 @@ class DrawManager {
   };
 
   // Scene-copy hooks of the multi-screen manager: A copies the scene drawn so
-  // far (colour, depth, auxiliary wanted), B makes the composite's copy.
-  using SceneCopyHook = void (*)(bool colour, bool depth, bool auxiliary);
-  using CompositeCopyHook = void (*)();
+  // far (colour, depth, auxiliary wanted), B makes the composite's copy. Both
+  // receive the pointer given with them (the object that installed them).
+  using SceneCopyHook = void (*)(void* user, bool colour, bool depth, bool auxiliary);
+  using CompositeCopyHook = void (*)(void* user);
 
   // The scene world's culling distances, kept for the renderer's users.
   struct CullingDistances {
@@ -131,9 +132,10 @@ class DrawManager {
   // A node that takes no lights itself copies those of its nearest
   // light-taking ancestor (gathered first when needed).
   static void InheritLights(const DefaultDrawEnvHolder& holder, DrawableNode* node);
-  void SetSceneCopyHooks(SceneCopyHook a, CompositeCopyHook b) {
+  void SetSceneCopyHooks(SceneCopyHook a, CompositeCopyHook b, void* user) {
     sceneCopyHook_ = a;
     compositeCopyHook_ = b;
+    sceneCopyUser_ = user;
   }
   void SetSceneCopyTargets(RenderTexture* colour, RenderTexture* depth) {
     colourCopyTarget_ = colour;
@@ -201,6 +203,7 @@ class DrawManager {
   std::vector<DrawableNode*> visible_;
   SceneCopyHook sceneCopyHook_ = nullptr;
   CompositeCopyHook compositeCopyHook_ = nullptr;
+  void* sceneCopyUser_ = nullptr;
   RenderTexture* colourCopyTarget_ = nullptr;
   RenderTexture* depthCopyTarget_ = nullptr;
   CullingDistances cullingDistances_;

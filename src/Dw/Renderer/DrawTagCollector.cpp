@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/D3D9/D3DX9.h"
 #include "src/Dw/Renderer/DrawContext.h"
 #include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Dw/Renderer/DrawTag.h"
@@ -15,6 +16,7 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {
 constexpr std::int32_t kDepthListMask = DrawTagCollector::kDepthLists - 1;
 const Math::Vector kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Platform::D3D9::D3DCOLOR kTagEventColour = 0xFF0000u;
 
 std::size_t Power(std::uint32_t bits) {
   return static_cast<std::size_t>(1) << bits;
@@ -263,6 +265,9 @@ void DrawTagCollector::SetUpNode(DrawableNode& node, bool sortedBuckets) {
 
 void DrawTagCollector::DrawMeshTags() {
   if (context_ == nullptr) return;
+  context_->colourA = kWhite;
+  context_->colourB = kWhite;
+  context_->lastStateGroup = 0;
   for (std::size_t s = 0; s < sets_.size() && s < 32; ++s) {
     if ((bucketMask_ & (1u << s)) == 0) continue;
     DrawBucketSet& set = *sets_[s];
@@ -277,8 +282,15 @@ void DrawTagCollector::DrawMeshTags() {
             SetUpNode(*tag->owner, sortedBuckets);
             previous = tag->owner;
           }
+          Platform::D3D9::D3DPERF_BeginEvent(kTagEventColour, u"MeshDrawTag::Draw");
           tag->Draw(*context_);
+          Platform::D3D9::D3DPERF_EndEvent();
           context_->lastStateGroup = tag->stateGroup;
+          // A see-through node in the sorted buckets leaves no state for the
+          // next tag to rely on.
+          if (sortedBuckets && tag->owner != nullptr &&
+              (tag->owner->GetColorA()->w < 1.0f || tag->owner->GetOpacityFactor() < 1.0f))
+            context_->lastStateGroup = 0;
         }
       }
     };

@@ -27,10 +27,10 @@ std::vector<float>& LayerDepthTerms() {
   return terms;
 }
 
-void HookA(bool colour, bool depth, bool auxiliary) {
+void HookA(void*, bool colour, bool depth, bool auxiliary) {
   Events().push_back(std::string("A") + (colour ? "1" : "0") + (depth ? "1" : "0") + (auxiliary ? "1" : "0"));
 }
-void HookB() {
+void HookB(void*) {
   Events().push_back("B");
 }
 template <int N>
@@ -88,7 +88,7 @@ TEST_F(DrawManagerServicesTest, SceneCopyHooksRunBeforeTheEffectLayerAndAtTheSta
     Events().clear();
     DrawManager dm;
     Prepare(dm, c.overlay);
-    if (c.hooks) dm.SetSceneCopyHooks(&HookA, &HookB);
+    if (c.hooks) dm.SetSceneCopyHooks(&HookA, &HookB, nullptr);
     dm.Draw();
     EXPECT_EQ(Events(), c.expected) << c.name;
   }
