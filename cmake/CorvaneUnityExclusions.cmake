@@ -12,6 +12,7 @@ set(CORVANE_UNITY_EXCLUDE
     Component/source/Sound/SoundModule.cpp  # redefinition of kTag
     platform/DirectShow/VideoMixingRenderer9.cpp  # redefinition of kBytesPerPixel
     platform/Shell/Registry.cpp  # ambiguating new declaration of State
+    src/Common/TaskManager.cpp  # members of anonymous-namespace types (subobject-linkage once included)
     src/Cut/Listeners/CutPostEffectListener.cpp  # redefinition of IsEmpty
     src/Cut/Plugins/BindActorClips.cpp  # includes ClipListeners.h, whose inline helpers HolderAccess.h also defines
     src/Cut/Plugins/CameraClips.cpp  # includes ClipListeners.h, whose inline helpers HolderAccess.h also defines

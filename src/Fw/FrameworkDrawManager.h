@@ -84,7 +84,6 @@ class FrameworkDrawManager : public IFrameworkDrawManager, public ::YORB::Ulka::
   void SetCompositePassEnabled(bool on) { compositePassEnabled_ = on; }
   void SetMenuPassEnabled(bool on) { menuPassEnabled_ = on; }
   const std::int32_t* GetStatistics() const { return statistics_; }
-  ::YORB::Ulka::Engine::Dw::Renderer::RendererManager* GetRendererManager() const { return rendererManager_; }
 
   // The tasks' operations.
   virtual void DrawModels();
