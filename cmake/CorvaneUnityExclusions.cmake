@@ -97,9 +97,12 @@ set(CORVANE_UNITY_EXCLUDE
     tests/src/Dw/Renderer/DrawManagerServices_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
     tests/src/Dw/Renderer/FrameCollector_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
     tests/src/Dw/Renderer/FrameCulling_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/FrameDrawManagerWiring_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
     tests/src/Dw/Renderer/FrameDrawManager_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/FrameOccluderTree_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
     tests/src/Dw/Renderer/FrameOcclusion_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
     tests/src/Dw/Renderer/FrameRenderTexture_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/FrameSceneTreeRefile_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
     tests/src/Dw/Renderer/MeshDrawDebug_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
     tests/src/Dw/Renderer/MeshDrawMerged_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
     tests/src/Dw/Renderer/MeshDrawModel_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
@@ -115,6 +118,7 @@ set(CORVANE_UNITY_EXCLUDE
     tests/src/Dw/SceneGraph/Skeleton_test.cpp  # expected ‘;’ before skeleton
     tests/src/Dw/TaskPool_test.cpp  # redefinition of CountingTask
     tests/src/Fw/Framework_test.cpp  # could not convert ‘{(&(({anonymous}::FrameworkTest*)this)->{anonymous}::Framewor
+    tests/src/Fw/ModelObjectParts_test.cpp  # redefinition of InstanceDouble
     tests/src/Fw/ResourceSceneGraph_test.cpp  # ‘namespace <unnamed>::Res = YORB::Ulka::Engine::Dw::SceneGraph::YORB::Ulka::Engi
     tests/src/Fw/SceneComponents_test.cpp  # ‘namespace <unnamed>::Res = YORB::Ulka::Engine::Dw::SceneGraph::YORB::Ulka::Engi
     tests/src/Fw/ScheduleController_test.cpp  # cannot convert ‘{anonymous}::SkeletonDouble*’ to ‘YORB::Ulka::Engine::Fw::SceneO

@@ -1,6 +1,7 @@
 #include "Application/Main/StateReport.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "Application/Main/Main.h"
 #include "platform/Kernel/Environment.h"
@@ -8,6 +9,7 @@
 #include "platform/Kernel/Time.h"
 #include "platform/Shell/SystemParameters.h"
 #include "platform/Shell/Window.h"
+#include "platform/Shell/WindowHost.h"
 #include "yorb/StringTable/PexStringTable.h"
 
 namespace Application::Main {
@@ -96,6 +98,9 @@ void StateReport::WriteExit(int exitCode) {
   Platform::BOOL screenSaver = Platform::FALSE;
   Platform::SystemParametersInfoA(Platform::SPI_GETSCREENSAVEACTIVE, 0, &screenSaver, 0);
   std::string text = Line("screensaver_exit", Number(screenSaver));
+  // Frames that reached a real window (0 headless).
+  const std::shared_ptr<Platform::WindowHost> host = Platform::GetWindowHost();
+  text += Line("shown_frames", Number(static_cast<long long>(host ? host->GetShownFrameCount() : 0)));
   text += Line("timer_period_exit", Number(Platform::GetActiveTimerPeriod()));
   text += Line("exit", Number(exitCode));
   Append(text);

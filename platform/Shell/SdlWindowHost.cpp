@@ -1,5 +1,6 @@
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -81,6 +82,8 @@ class SdlWindowHost final : public WindowHost {
     it->second.fresh = true;
   }
 
+  std::uint64_t GetShownFrameCount() const override { return shown_.load(std::memory_order_relaxed); }
+
   void PumpEvents() override {
     std::vector<std::pair<HWND, MSG>> messages;
     {
@@ -90,7 +93,7 @@ class SdlWindowHost final : public WindowHost {
       for (auto& [handle, entry] : windows_)
         if (entry.fresh) {
           entry.fresh = false;
-          Blit(entry);
+          if (Blit(entry)) shown_.fetch_add(1, std::memory_order_relaxed);
         }
     }
     // Posted outside the lock: a post may run code that calls back here.
@@ -106,16 +109,17 @@ class SdlWindowHost final : public WindowHost {
     bool fresh = false;
   };
 
-  static void Blit(Entry& entry) {
+  // True when the frame reached the window.
+  static bool Blit(Entry& entry) {
     SDL_Surface* target = SDL_GetWindowSurface(entry.sdl);
-    if (!target || entry.frame.empty()) return;
+    if (!target || entry.frame.empty()) return false;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
         entry.frame.data(), static_cast<int>(entry.width), static_cast<int>(entry.height), 32,
         static_cast<int>(entry.width * 4), SDL_PIXELFORMAT_ARGB8888);
-    if (!source) return;
-    SDL_BlitScaled(source, nullptr, target, nullptr);
+    if (!source) return false;
+    const bool blitted = SDL_BlitScaled(source, nullptr, target, nullptr) == 0;
     SDL_FreeSurface(source);
-    SDL_UpdateWindowSurface(entry.sdl);
+    return blitted && SDL_UpdateWindowSurface(entry.sdl) == 0;
   }
 
   void Post(std::vector<std::pair<HWND, MSG>>& out, std::uint32_t sdlWindow, UINT message, WPARAM w,
@@ -190,6 +194,7 @@ class SdlWindowHost final : public WindowHost {
   }
 
   std::mutex mutex_;
+  std::atomic<std::uint64_t> shown_{0};
   std::map<HWND, Entry> windows_;
   std::map<std::uint32_t, HWND> bySdl_;
 };

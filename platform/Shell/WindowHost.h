@@ -29,6 +29,8 @@ class WindowHost {
   // Any thread: keeps the frame (ARGB, row 0 at the top) for the next pump.
   virtual void ShowFrame(HWND window, std::uint32_t width, std::uint32_t height,
                          const std::uint32_t* pixels) = 0;
+  // How many frames have reached a real window so far.
+  virtual std::uint64_t GetShownFrameCount() const = 0;
 };
 
 void SetWindowHost(std::shared_ptr<WindowHost> host);

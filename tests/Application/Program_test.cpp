@@ -37,8 +37,9 @@ class ProgramTest : public ::testing::Test {
 
   void WriteSettings(const std::string& text) { TestFolder::Write(game_ / "config.ini", text); }
 
-  int Run(const std::vector<std::string>& arguments = {}, const std::string& ticks = "3",
-          const std::string& sceneFrames = "") {
+  // Starts the program in the installation; `extra` adds to its environment.
+  pid_t Start(const std::vector<std::string>& arguments, const std::string& ticks, const std::string& sceneFrames,
+              const std::map<std::string, std::string>& extra = {}) {
     std::map<std::string, std::string> overrides = {
         {"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
         {"CORVANE_EXIT_AFTER_TICKS", ticks},
@@ -46,6 +47,7 @@ class ProgramTest : public ::testing::Test {
         {"XDG_RUNTIME_DIR", folder_.Path().string()},
         {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
     };
+    for (const auto& [key, value] : extra) overrides[key] = value;
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       std::string text = *entry;
@@ -65,9 +67,19 @@ class ProgramTest : public ::testing::Test {
 
     pid_t child = 0;
     if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    return child;
+  }
+
+  // The program's exit code, -1 when it did not end normally.
+  static int Wait(pid_t child) {
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+  }
+
+  int Run(const std::vector<std::string>& arguments = {}, const std::string& ticks = "3",
+          const std::string& sceneFrames = "") {
+    return Wait(Start(arguments, ticks, sceneFrames));
   }
 
   std::map<std::string, std::string> Report() const {
@@ -111,6 +123,7 @@ TEST_F(ProgramTest, RunsWithItsSceneThreadAndEndsCleanly) {
       "+StartMain,-MainModule,-SceneModule,-ExcelModule,-ResourceModule,-FileThread",
       report["lifecycle"]);
   EXPECT_EQ("0", report["leak_lines"]);
+  EXPECT_EQ("0", report["shown_frames"]);  // headless: no window to show them in
   EXPECT_EQ("0", report["exit"]);
 }
 

@@ -38,6 +38,7 @@ class FakeHost final : public WindowHost {
     pending.clear();
   }
   void ShowFrame(HWND, std::uint32_t, std::uint32_t, const std::uint32_t*) override {}
+  std::uint64_t GetShownFrameCount() const override { return 0; }
 
   std::vector<std::string> calls;
   std::vector<UINT> pending;
