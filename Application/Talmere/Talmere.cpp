@@ -138,6 +138,7 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     if (!resources_->IsReady()) throw InitializeFailure{"ResourceModule"};
     Step("StartScene");
     if (!scene_->Start(threads_)) throw InitializeFailure{"StartScene"};
+    sceneStarted_ = true;
     Platform::Sleep(kSceneStartPauseMs);
     Step("StartMain");
     if (!main_->Start()) throw InitializeFailure{"StartMain"};
@@ -178,6 +179,15 @@ bool Talmere::Update() {
 void Talmere::Finalize() {
   // Not the reverse of creation: the main module goes before the scene
   // thread stops, and the data-sheet module after the font module.
+  if (main_ != nullptr && scene_ != nullptr && sceneStarted_) {
+    // The scene thread's start-up makes its world from the main module's
+    // benchmark settings and takes seconds with a drawing device: a short
+    // run must not take the main module away under it (bounded wait).
+    const Yorb::Thread::Thread& thread = scene_->GetThread();
+    for (std::uint32_t waited = 0;
+         thread.GetState() == Yorb::Thread::Thread::kCreated && waited < kSceneStartWaitMs; ++waited)
+      Platform::Sleep(1);
+  }
   if (main_ != nullptr) {
     main_->Finalize();
     delete main_;
@@ -191,6 +201,7 @@ void Talmere::Finalize() {
       while (scene_->GetQueueCount() != 0) Platform::Sleep(0);
     }
     scene_->Stop(threads_);
+    sceneStarted_ = false;
     sceneFrames_ = scene_->GetThread().GetFrameCount();
     delete scene_;
     scene_ = nullptr;

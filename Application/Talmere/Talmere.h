@@ -54,6 +54,8 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   static constexpr const char kMarkupRootBoot[] = "\\client\\tovi\\boot";
   static constexpr std::int32_t kReadDoneCapacity = 1000;
   static constexpr std::uint32_t kSceneStartPauseMs = 100;
+  // How long teardown waits for a scene thread still starting up.
+  static constexpr std::uint32_t kSceneStartWaitMs = 60000;
   // Ticks the shutdown waits at most for the benchmark to finish (30 s).
   static constexpr std::uint32_t kFinishWaitTicks = 900;
 
@@ -127,6 +129,7 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   std::uint64_t tickLimit_ = 0;
   std::uint64_t sceneFrames_ = 0;
   std::uint64_t sceneFrameLimit_ = 0;
+  bool sceneStarted_ = false;
   Misc::TickPacer pacer_;
   std::vector<std::string> lifecycle_;
   std::string failingStep_;

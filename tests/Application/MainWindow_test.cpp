@@ -10,7 +10,9 @@
 #include "Application/Main/Main.h"
 #include "TestFolder.h"
 #include "platform/Kernel/Environment.h"
+#include "platform/Kernel/Handle.h"
 #include "platform/Shell/Message.h"
+#include "platform/Shell/NamedMutex.h"
 #include "platform/Shell/Module.h"
 #include "platform/Shell/Window.h"
 #include "src/Common/InitialConfiguration.h"
@@ -260,19 +262,26 @@ TEST_F(MainLifecycleTest, InitializeShowsTheWindowAndFinalizeReleasesEverything)
     EXPECT_EQ(second.GetWindow(), nullptr);
     second.Finalize();
   }
-  // With multiple boots allowed and a game mode outside 2-4 no name is taken.
+  first.Finalize();
+  EXPECT_FALSE(Platform::IsWindow(window));
+  EXPECT_EQ(first.GetMutex(), nullptr);
+
+  // With multiple boots allowed and a game mode outside 2-4 no name is taken,
+  // so a name held by another instance does not stop the start. (The holder
+  // is the test itself: two shell objects running at once in one process
+  // would share the engine's process-wide managers, which a real second
+  // instance, another process, never does.)
   {
+    Platform::HANDLE held = Platform::CreateMutexW(nullptr, Platform::FALSE, Main::kMutexName);
+    ASSERT_NE(held, nullptr);
     Main other;
     other.GetConfig().SetInt(1, 22, 1);
     other.GetConfig().SetInt(1, 7, 5);
     EXPECT_TRUE(other.Initialize(Platform::GetModuleHandleA(nullptr), "", Platform::SW_SHOWNORMAL));
     EXPECT_EQ(other.GetMutex(), nullptr);
     other.Finalize();
+    Platform::CloseHandle(held);
   }
-
-  first.Finalize();
-  EXPECT_FALSE(Platform::IsWindow(window));
-  EXPECT_EQ(first.GetMutex(), nullptr);
 
   // The name is free again.
   Main third;

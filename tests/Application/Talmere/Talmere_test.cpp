@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Application/Main/BenchmarkPath.h"
@@ -44,7 +46,10 @@ TEST_F(TalmereTest, ModulesAreCreatedAndTornDownInTheirOrder) {
   // File thread and scene thread run.
   EXPECT_EQ(2, application.GetThreadManager().GetCount());
   ASSERT_NE(nullptr, application.GetSceneModule());
-  EXPECT_TRUE(application.GetSceneModule()->GetThread().IsActive());
+  // The scene thread starts on its own; on a busy machine that takes a while.
+  const auto& scene = application.GetSceneModule()->GetThread();
+  for (int i = 0; i < 3000 && !scene.IsActive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(scene.IsActive());
 
   application.Finalize();
   std::vector<std::string> all = kCreation;

@@ -311,6 +311,9 @@ TEST_F(WorldDrawManagerTest, ShadowSettingsReachTheContextAndGateTheShadowPass) 
   context.perObjectReceive = 1;
   adapter.Draw();
   EXPECT_EQ(context.perObjectReceive, 0);
+  // The adapter only wraps the map: it lets go before the map is destroyed.
+  adapter.SetShadowMaps(nullptr, nullptr);
+  EXPECT_EQ(context.splits[0].texture, nullptr);
 }
 
 TEST_F(WorldDrawManagerTest, LatitudeBrightnessAndLightEnvironmentReachTheContext) {
@@ -461,6 +464,15 @@ class WorldFrameTest : public GraphicsFixture {
  protected:
   void TearDown() override {
     frameworkDraw_.reset();
+    if (adapterWorld_) {
+      // The adapter only wraps the graphics manager's textures: it lets go of
+      // them before the manager frees them.
+      Draw::WorldDrawManager& adapter = adapterWorld_->drawManager;
+      adapter.SetShadowMaps(nullptr, nullptr);
+      adapter.SetSceneCopyInputs(nullptr, nullptr);
+      adapter.SetRenderTarget(nullptr);
+      adapter.SetSecondaryShadowTextures(nullptr, nullptr, nullptr);
+    }
     graphics_.reset();
     adapterWorld_.reset();
     GraphicsFixture::TearDown();

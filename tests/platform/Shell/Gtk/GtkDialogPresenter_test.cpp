@@ -5,72 +5,31 @@
 
 #include "platform/Shell/Gtk/GtkDialogPresenter.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <sstream>
+#include <memory>
 
 #include "platform/Shell/Dialog.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
-
-extern char** environ;
+#include "support/VirtualScreen.h"
 
 namespace Platform {
 namespace {
-
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    std::filesystem::path candidate = std::filesystem::path(folder) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return {};
-}
 
 // One Xvfb server for the whole program (GTK opens its display once).
 class ScreenEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    std::string xvfb = FindProgram("Xvfb");
+    const std::string xvfb = TestSupport::FindProgram("Xvfb");
     if (xvfb.empty()) return;
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {xvfb, "-displayfd",  "3",         "-screen",
-                                     "0",  "1024x768x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, xvfb.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    std::string number;
-    pollfd wait{fds[0], POLLIN, 0};
-    while (pid_ > 0 && ::poll(&wait, 1, 20000) == 1) {
-      char c;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    if (number.empty()) return;
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    screen_ = std::make_unique<TestSupport::VirtualScreen>(xvfb, "1024x768x24");
+    if (screen_->Display().empty()) return;
+    ::setenv("DISPLAY", screen_->Display().c_str(), 1);
     // No accessibility bus and no settings store on a test screen.
     ::setenv("NO_AT_BRIDGE", "1", 1);
     ::setenv("GSETTINGS_BACKEND", "memory", 1);
@@ -78,16 +37,12 @@ class ScreenEnvironment : public ::testing::Environment {
   }
   void TearDown() override {
     presenter.reset();
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status;
-      ::waitpid(pid_, &status, 0);
-    }
+    screen_.reset();
   }
   static inline std::shared_ptr<DialogPresenter> presenter;
 
  private:
-  pid_t pid_ = 0;
+  std::unique_ptr<TestSupport::VirtualScreen> screen_;
 };
 
 const auto* const kScreen = ::testing::AddGlobalTestEnvironment(new ScreenEnvironment);
