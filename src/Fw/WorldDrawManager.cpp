@@ -29,6 +29,27 @@ void SayOnce(bool& said, const char* text) {
   std::fprintf(stderr, "%s\n", text);
 }
 
+// The shadow settings the renderer's draw context holds, as (setting, context
+// field) pairs: one list serves both directions. Values 3 to 5, 8, 10 to 12
+// and vector 3 name nothing the renderer has; they stay in the settings.
+template <class Settings, class Context, class Copy>
+void ForEachShadowField(Settings& s, Context& c, Copy copy) {
+  copy(s.flagWord, c.shadowMode);
+  copy(s.secondWord, c.shadowWord);
+  copy(s.colour, c.shadowColour);
+  copy(s.directionFixed, c.lightDirectionOverridden);
+  copy(s.direction, c.lightDirectionOverride);
+  copy(s.bias, c.depthBias);
+  copy(s.value2, c.slopeScaleBias);
+  copy(s.values6and7[0], c.trapezoidFocus[0]);
+  copy(s.values6and7[1], c.trapezoidFocus[1]);
+  copy(s.value9, c.shadowColourScale);
+  copy(s.value13, c.nearOverride);
+  copy(s.localBoxSwitch, c.presetCasterBounds);
+  copy(s.localBoxMinimum, c.presetCasterMin);
+  copy(s.localBoxMaximum, c.presetCasterMax);
+}
+
 }  // namespace
 
 DwRenderer::RenderTexture* WorldDrawManager::Wrapped::Get(RI::BaseTexture* t) {
@@ -56,20 +77,7 @@ void WorldDrawManager::TakeContextDefaults() {
   const DrawContext& context = drawManager_->GetContext();
   camera_.view = context.view;
   camera_.projection = context.projection;
-  shadow_.flagWord = context.shadowMode;
-  shadow_.secondWord = context.shadowWord;
-  shadow_.colour = context.shadowColour;
-  shadow_.directionFixed = context.lightDirectionOverridden;
-  shadow_.direction = context.lightDirectionOverride;
-  shadow_.bias = context.depthBias;
-  shadow_.value2 = context.slopeScaleBias;
-  shadow_.values6and7[0] = context.trapezoidFocus[0];
-  shadow_.values6and7[1] = context.trapezoidFocus[1];
-  shadow_.value9 = context.shadowColourScale;
-  shadow_.value13 = context.nearOverride;
-  shadow_.localBoxSwitch = context.presetCasterBounds;
-  shadow_.localBoxMinimum = context.presetCasterMin;
-  shadow_.localBoxMaximum = context.presetCasterMax;
+  ForEachShadowField(shadow_, context, [](auto& setting, const auto& field) { setting = field; });
 }
 
 WorldDrawManager::~WorldDrawManager() {
@@ -198,22 +206,8 @@ void WorldDrawManager::CopyIntoContext() {
   context.projection.Assign(camera_.projection);
   context.projection.Multiply(context.viewProjection, context.view);
 
-  // Shadow settings: the ones the renderer reads. Values 3 to 5, 8, 10 to
-  // 12 and vector 3 name nothing the renderer has; they stay here.
-  context.shadowMode = shadow_.flagWord;
-  context.shadowWord = shadow_.secondWord;
-  context.shadowColour = shadow_.colour;
-  context.lightDirectionOverridden = shadow_.directionFixed;
-  context.lightDirectionOverride = shadow_.direction;
-  context.depthBias = shadow_.bias;
-  context.slopeScaleBias = shadow_.value2;
-  context.trapezoidFocus[0] = shadow_.values6and7[0];
-  context.trapezoidFocus[1] = shadow_.values6and7[1];
-  context.shadowColourScale = shadow_.value9;
-  context.nearOverride = shadow_.value13;
-  context.presetCasterBounds = shadow_.localBoxSwitch;
-  context.presetCasterMin = shadow_.localBoxMinimum;
-  context.presetCasterMax = shadow_.localBoxMaximum;
+  // Shadow settings: the ones the renderer reads.
+  ForEachShadowField(shadow_, context, [](const auto& setting, auto& field) { field = setting; });
 
   // Light-environment parameters: the default fog set, entry by entry.
   DwRenderer::DrawEnvFogSet& fog = context.defaultFogSet;
