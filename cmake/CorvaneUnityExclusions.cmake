@@ -14,11 +14,7 @@ set(CORVANE_UNITY_EXCLUDE
     platform/Shell/Registry.cpp  # ambiguating new declaration of State
     src/Common/TaskManager.cpp  # members of anonymous-namespace types (subobject-linkage once included)
     src/Cut/Listeners/CutPostEffectListener.cpp  # redefinition of IsEmpty
-    src/Cut/Plugins/BindActorClips.cpp  # includes ClipListeners.h, whose inline helpers HolderAccess.h also defines
-    src/Cut/Plugins/CameraClips.cpp  # includes ClipListeners.h, whose inline helpers HolderAccess.h also defines
     src/Cut/Plugins/CameraObject.cpp  # redefinition of F32
-    src/Cut/Plugins/EffectClip.cpp  # includes ClipListeners.h, whose inline helpers HolderAccess.h also defines
-    src/Cut/Plugins/FogParamClip.cpp  # includes ClipListeners.h, whose inline helpers HolderAccess.h also defines
     src/Cut/Plugins/MotionClips.cpp  # redefinition of kHoldNormal
     src/Cut/Plugins/MovementClips.cpp  # redefinition of F32
     src/Cut/Plugins/PhysicsClips.cpp  # call of overloaded Degrees is ambiguous
