@@ -11,9 +11,11 @@
 #include "src/Memory/CategoryStatistics.h"
 #include "src/Memory/CurrentSpaceStack.h"
 #include "src/Memory/FixedAllocatorCompound.h"
+#include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/LeakReport.h"
 #include "src/Memory/MemorySpace.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"
+#include "src/Memory/RelocatableSpaces.h"
 #include "src/Memory/SpaceHolder.h"
 #include "src/Memory/SystemHeap.h"
 
@@ -83,8 +85,10 @@ class StartUpFixture : public ::testing::Test {
   void SetUp() override { Log::Reset(); }
   void TearDown() override {
     MemoryShutdown();
-    SetRelocatableSpaceFactory(nullptr);
-    SetLayoutManagerBinder(nullptr);
+    // Back to the program's own factory and binder, which a fresh process
+    // starts with, so that no test sees what an earlier one installed.
+    Alternative::InstallRelocatableSpaces();
+    SetLayoutManagerBinder(&YORB::Ulka::Engine::Lay::Parvel::BindLayoutMemoryManager);
     SetEffectsAllocatorInstaller(nullptr);
     for (ConfiguredSpace s :
          {ConfiguredSpace::kDefault, ConfiguredSpace::kApplication, ConfiguredSpace::kDebug}) {

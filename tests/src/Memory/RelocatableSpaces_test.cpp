@@ -453,7 +453,7 @@ TEST(RelocatableStartUp, StartUpBuildsTheRelocatableSpacesByTheirConfiguration) 
   GetRemovableSpace()->Free(handle);
   MemoryShutdown();
   EXPECT_EQ(GetManagedSpace(), nullptr);
-  SetRelocatableSpaceFactory(nullptr);
+  InstallRelocatableSpaces();  // the program's own factory again
 }
 
 }  // namespace

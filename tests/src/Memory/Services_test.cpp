@@ -348,7 +348,7 @@ TEST(SystemHeapHandleTest, HandlesComeFromTheManagedSpaceOnceMemoryHasStarted) {
   SystemHeap::ReleaseHandle(handle);
   SystemHeap::ReleaseHandle(nullptr);
   MemoryShutdown();
-  SetRelocatableSpaceFactory(nullptr);
+  Alternative::InstallRelocatableSpaces();  // the program's own factory again
 }
 
 }  // namespace
