@@ -72,18 +72,6 @@ const char* FindMarker(const char* from, const char* end, const char* marker) {
   return nullptr;
 }
 
-// Tabs, line feeds and carriage returns are dropped, not replaced.
-void CopyWithoutLineBreaks(const char* bytes, std::uint32_t length, std::string& out) {
-  out.clear();
-  std::uint32_t i = 0;
-  while (i < length) {
-    std::uint32_t run = i;
-    while (run < length && !Is(bytes[run], kLineBreakCharacter)) ++run;
-    out.append(bytes + i, run - i);
-    i = run + 1;
-  }
-}
-
 std::uint32_t NameRun(const char* bytes, std::uint32_t length, std::uint32_t at) {
   std::uint32_t end = at;
   while (end < length && Is(bytes[end], kNameCharacter)) ++end;
@@ -141,30 +129,41 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   return kOk;
 }
 
+std::uint32_t DOMParser::StoreText(const char* bytes, std::uint32_t length, std::uint8_t work,
+                                   const char*& stored) {
+  NodeArena& arena = document_->GetArena();
+  const std::size_t room = std::size_t{length} + 1;
+  char* text = arena.AllocateText(room);
+  std::uint32_t n = length;
+  if ((work & kDropLineBreaks) != 0) {
+    // Tabs, line feeds and carriage returns are dropped, not replaced: every
+    // byte is written, and the position moves past the kept ones only.
+    n = 0;
+    for (std::uint32_t k = 0; k < length; ++k) {
+      text[n] = bytes[k];
+      n += Is(bytes[k], kLineBreakCharacter) ? 0 : 1;
+    }
+  } else {
+    std::memcpy(text, bytes, length);
+  }
+  if ((work & kDecodeReferences) != 0 && std::memchr(text, '&', n) != nullptr) {
+    n = DecodeReferencesInPlace(text, n);
+  }
+  text[n] = '\0';
+  arena.ShrinkLastText(text, room, std::size_t{n} + 1);
+  stored = text;
+  return n;
+}
+
 void DOMParser::TextStep(const char* bytes, std::uint32_t length) {
   // Most runs between tags are indentation: look before copying anything.
   std::uint32_t i = 0;
   while (i < length && Is(bytes[i], kBlankCharacter)) ++i;
   if (i == length) return;
-  bool lineBreaks = false;
-  bool references = false;
-  for (std::uint32_t k = 0; k < length; ++k) {
-    lineBreaks |= Is(bytes[k], kLineBreakCharacter);
-    references |= bytes[k] == '&';
-  }
   auto* node = new (document_->GetArena()) DOM_Text();
-  if (lineBreaks) {
-    CopyWithoutLineBreaks(bytes, length, kept_);
-    bytes = kept_.data();
-    length = static_cast<std::uint32_t>(kept_.size());
-  }
-  if (references) {
-    decoded_.clear();
-    AppendDecodedReferences(bytes, length, decoded_);
-    bytes = decoded_.data();
-    length = static_cast<std::uint32_t>(decoded_.size());
-  }
-  node->AssignValueBytes(bytes, length);
+  const char* text = nullptr;
+  const std::uint32_t n = StoreText(bytes, length, kDropLineBreaks | kDecodeReferences, text);
+  node->UseDocumentValue(text, n);
   current_->AppendChild(node);
 }
 
@@ -187,8 +186,10 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
       skip = LengthOf(kCDataOpen);
     }
     if (node != nullptr) {
-      CopyWithoutLineBreaks(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kept_);
-      node->AssignValueBytes(kept_.data(), static_cast<std::uint32_t>(kept_.size()));
+      const char* text = nullptr;
+      const std::uint32_t n =
+          StoreText(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kDropLineBreaks, text);
+      node->UseDocumentValue(text, n);
       current_->AppendChild(node);
     }
     return kOk;
@@ -196,11 +197,7 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
   if (first == '/') {
     ++i;
     std::uint32_t n = NameRun(bytes, length, i);
-    const Yorb::Misc::Utf8String& open = current_->GetName();
-    if (current_ == document_ || open.GetByteLength() != n ||
-        std::memcmp(open.GetBuffer(), bytes + i, n) != 0) {
-      return kError;
-    }
+    if (current_ == document_ || !current_->GetName().Equals(bytes + i, n)) return kError;
     current_ = current_->GetParent();
     --depth_;
     return kOk;
@@ -212,10 +209,9 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
   DOM_Element* element = CreateElement();
   NodeArena& arena = document_->GetArena();
   element->TakeListsFrom(arena);
-  // The element may be a derived parser's class: its name goes through the
-  // virtual setter, from a string kept for reuse.
-  name_.AssignBytes(bytes + i, n);
-  element->SetName(name_);
+  const char* name = nullptr;
+  const std::uint32_t nameLength = StoreText(bytes + i, n, 0, name);
+  element->UseDocumentName(name, nameLength);
   current_->AppendChild(element);
   i += n;
   while (true) {
@@ -233,7 +229,9 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
     i += n;
     if (i >= length || bytes[i] != '=') return kError;
     auto* attribute = new (arena) DOM_Attr();
-    attribute->AssignNameBytes(attributeName, n);
+    const char* stored = nullptr;
+    const std::uint32_t attributeNameLength = StoreText(attributeName, n, 0, stored);
+    attribute->UseDocumentName(stored, attributeNameLength);
     i = SkipBlanks(bytes, length, i + 1);
     if (i < length && (bytes[i] == '"' || bytes[i] == '\'')) {
       const char quote = bytes[i++];
@@ -241,13 +239,9 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
       // A missing closing quote ends the value with the tag.
       const auto* closing = static_cast<const char*>(std::memchr(bytes + start, quote, length - start));
       i = closing != nullptr ? static_cast<std::uint32_t>(closing - bytes) : length;
-      if (std::memchr(bytes + start, '&', i - start) == nullptr) {
-        if (i > start) attribute->AssignValueBytes(bytes + start, i - start);
-      } else {
-        decoded_.clear();
-        AppendDecodedReferences(bytes + start, i - start, decoded_);
-        if (!decoded_.empty())
-          attribute->AssignValueBytes(decoded_.data(), static_cast<std::uint32_t>(decoded_.size()));
+      if (i > start) {
+        const std::uint32_t valueLength = StoreText(bytes + start, i - start, kDecodeReferences, stored);
+        if (valueLength > 0) attribute->UseDocumentValue(stored, valueLength);
       }
       if (i < length) ++i;
     }

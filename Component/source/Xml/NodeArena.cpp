@@ -22,6 +22,9 @@ constexpr std::size_t kMostReservedChunks = 512;
 // that cutting a block needs no atomic operation: the arena counts its cuts
 // and on leaving the chunk takes back the hold less the blocks it cut.
 constexpr std::uint32_t kArenaHold = 1u << 30;
+// Texts longer than this get a heap block of their own instead of the rest
+// of a chunk.
+constexpr std::size_t kLargestPooledText = 4096;
 
 constexpr std::size_t RoundUp(std::size_t bytes) {
   return (bytes + NodeArena::kAlignment - 1) & ~(NodeArena::kAlignment - 1);
@@ -40,6 +43,12 @@ struct alignas(NodeArena::kAlignment) NodeArena::Chunk {
 struct alignas(NodeArena::kAlignment) NodeArena::BlockHeader {
   // Null for a block of its own.
   Chunk* chunk;
+};
+
+struct alignas(NodeArena::kAlignment) NodeArena::TextBlock {
+  TextBlock* next;
+  // A chunk of the reserve, or a heap block of its own.
+  bool pooled;
 };
 
 namespace {
@@ -102,6 +111,39 @@ void NodeArena::DropHolds(Chunk* chunk, std::uint32_t count) {
 
 NodeArena::~NodeArena() {
   LeaveChunk();
+  while (texts_ != nullptr) {
+    TextBlock* block = texts_;
+    texts_ = block->next;
+    if (block->pooled) {
+      GiveChunkMemory(block);
+    } else {
+      std::free(block);
+    }
+  }
+}
+
+char* NodeArena::AllocateText(std::size_t bytes) {
+  if (bytes > kLargestPooledText) {
+    void* memory = std::malloc(sizeof(TextBlock) + bytes);
+    if (memory == nullptr) throw std::bad_alloc();
+    // The room left in the current chunk stays in use.
+    auto* block = new (memory) TextBlock{texts_, false};
+    texts_ = block;
+    return reinterpret_cast<char*>(block + 1);
+  }
+  if (static_cast<std::size_t>(textEnd_ - textNext_) < bytes) {
+    auto* block = new (TakeChunkMemory()) TextBlock{texts_, true};
+    texts_ = block;
+    textNext_ = reinterpret_cast<char*>(block + 1);
+    textEnd_ = reinterpret_cast<char*>(block) + kChunkSize;
+  }
+  char* text = textNext_;
+  textNext_ += bytes;
+  return text;
+}
+
+void NodeArena::ShrinkLastText(char* block, std::size_t bytes, std::size_t used) {
+  if (block + bytes == textNext_ && used <= bytes) textNext_ = block + used;
 }
 
 void NodeArena::LeaveChunk() {

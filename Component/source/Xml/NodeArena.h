@@ -33,6 +33,13 @@ class NodeArena : public Yorb::Misc::NonCopyable {
   // large for chunks gets a heap block of its own. Throws std::bad_alloc.
   void* Allocate(std::size_t bytes);
 
+  // Bytes that live exactly as long as the arena: the names and values of
+  // parsed nodes. They are never freed one by one, and carry no header.
+  char* AllocateText(std::size_t bytes);
+  // Gives back the end of the block AllocateText just returned when less of
+  // it was used than asked for.
+  void ShrinkLastText(char* block, std::size_t bytes, std::size_t used);
+
   // A heap block of its own, for nodes made outside any document.
   static void* AllocateUnpooled(std::size_t bytes);
   // Frees a block of either kind; null is ignored.
@@ -44,6 +51,7 @@ class NodeArena : public Yorb::Misc::NonCopyable {
  private:
   struct Chunk;
   struct BlockHeader;
+  struct TextBlock;
 
   static void DropHolds(Chunk* chunk, std::uint32_t count);
   void StartChunk();
@@ -54,6 +62,10 @@ class NodeArena : public Yorb::Misc::NonCopyable {
   char* end_ = nullptr;
   // Blocks cut from the current chunk.
   std::uint32_t cut_ = 0;
+  // Every text block, newest first, and the room left in the newest chunk.
+  TextBlock* texts_ = nullptr;
+  char* textNext_ = nullptr;
+  char* textEnd_ = nullptr;
 };
 
 // Storage for the node and attribute lists: from an arena when one is given,
