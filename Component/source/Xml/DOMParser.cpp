@@ -25,7 +25,13 @@ enum CharacterClass : std::uint8_t {
   kNameCharacter = 1,
   kBlankCharacter = 2,
   kLineBreakCharacter = 4,  // dropped from text: tab, line feed, carriage return
+  kReferenceCharacter = 8,  // "&"
 };
+
+// Below this, texts are copied a byte at a time with the checks on the way.
+constexpr std::uint32_t kShortText = 64;
+// Bytes looked at one by one before a search calls memchr.
+constexpr std::ptrdiff_t kShortSearch = 16;
 
 // One table lookup per byte instead of a chain of comparisons.
 constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
@@ -37,6 +43,7 @@ constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
   classes[' '] = kBlankCharacter;
   for (char c : {'\t', '\n', '\r'})
     classes[static_cast<unsigned char>(c)] = kBlankCharacter | kLineBreakCharacter;
+  classes['&'] = kReferenceCharacter;
   return classes;
 }();
 
@@ -58,6 +65,18 @@ bool EndsWith(const char* bytes, std::uint32_t length, const char (&suffix)[N]) 
 template <std::size_t N>
 constexpr std::uint32_t LengthOf(const char (&)[N]) {
   return N - 1;
+}
+
+// The first `c` in [from, end), or null. Most distances here are short (the
+// indentation before a tag, a name, a value): look at a few bytes before
+// paying for a library call.
+const char* FindByte(const char* from, const char* end, char c) {
+  const char* stop = end - from > kShortSearch ? from + kShortSearch : end;
+  for (; from < stop; ++from) {
+    if (*from == c) return from;
+  }
+  if (from == end) return nullptr;
+  return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
 }
 
 // The first three-byte marker at or after `from`, or null.
@@ -106,7 +125,7 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   // Text up to a "<", then a tag up to its ">": each found with memchr. A
   // comment or CDATA tag runs to its closing marker, whose ">" ends it.
   while (at < end) {
-    const auto* open = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
+    const char* open = FindByte(at, end, '<');
     if (open == nullptr) break;  // bytes after the last tag make no node
     TextStep(at, static_cast<std::uint32_t>(open - at));
     const char* tag = open + 1;
@@ -119,7 +138,7 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
       const char* marker = FindMarker(tag + LengthOf(kCDataOpen), end, kCDataClose);
       if (marker != nullptr) close = marker + 2;
     } else {
-      close = static_cast<const char*>(std::memchr(tag, '>', rest));
+      close = FindByte(tag, end, '>');
     }
     if (close == nullptr) break;  // an unclosed tag is dropped
     const std::int32_t result = TagStep(tag, static_cast<std::uint32_t>(close - tag));
@@ -135,18 +154,27 @@ std::uint32_t DOMParser::StoreText(const char* bytes, std::uint32_t length, std:
   const std::size_t room = std::size_t{length} + 1;
   char* text = arena.AllocateText(room);
   std::uint32_t n = length;
+  std::uint8_t seen = 0;
   if ((work & kDropLineBreaks) != 0) {
     // Tabs, line feeds and carriage returns are dropped, not replaced: every
     // byte is written, and the position moves past the kept ones only.
     n = 0;
     for (std::uint32_t k = 0; k < length; ++k) {
+      const std::uint8_t kind = kCharacterClasses[static_cast<unsigned char>(bytes[k])];
+      seen |= kind;
       text[n] = bytes[k];
-      n += Is(bytes[k], kLineBreakCharacter) ? 0 : 1;
+      n += (kind & kLineBreakCharacter) != 0 ? 0 : 1;
+    }
+  } else if (length < kShortText) {
+    for (std::uint32_t k = 0; k < length; ++k) {
+      seen |= kCharacterClasses[static_cast<unsigned char>(bytes[k])];
+      text[k] = bytes[k];
     }
   } else {
     std::memcpy(text, bytes, length);
+    if (std::memchr(text, '&', length) != nullptr) seen = kReferenceCharacter;
   }
-  if ((work & kDecodeReferences) != 0 && std::memchr(text, '&', n) != nullptr) {
+  if ((work & kDecodeReferences) != 0 && (seen & kReferenceCharacter) != 0) {
     n = DecodeReferencesInPlace(text, n);
   }
   text[n] = '\0';
@@ -237,7 +265,7 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
       const char quote = bytes[i++];
       const std::uint32_t start = i;
       // A missing closing quote ends the value with the tag.
-      const auto* closing = static_cast<const char*>(std::memchr(bytes + start, quote, length - start));
+      const char* closing = FindByte(bytes + start, bytes + length, quote);
       i = closing != nullptr ? static_cast<std::uint32_t>(closing - bytes) : length;
       if (i > start) {
         const std::uint32_t valueLength = StoreText(bytes + start, i - start, kDecodeReferences, stored);

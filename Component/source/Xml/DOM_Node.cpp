@@ -19,9 +19,6 @@ const DOM_String& DOM_String::Empty() {
   return empty;
 }
 
-DOM_Node::DOM_Node(std::int32_t type, const char* name)
-    : type_(type), name_(name, static_cast<std::uint32_t>(std::strlen(name))) {}
-
 DOM_Node::~DOM_Node() {
   DeleteChildren();
   Release(name_, nameKeeping_);
@@ -197,6 +194,7 @@ void DOM_Element::RemoveAttribute(const Yorb::Misc::Utf8String& name) {
 }
 
 DOM_Document::~DOM_Document() {
+  NodeArena::BatchedFrees batch;
   DeleteChildren();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Component/source/Xml/DOM_String.h"
@@ -127,7 +128,8 @@ class DOM_Node {
 
  protected:
   // `name` is a literal: it is used, not copied.
-  DOM_Node(std::int32_t type, const char* name);
+  DOM_Node(std::int32_t type, const char* name)
+      : type_(type), name_(name, static_cast<std::uint32_t>(std::char_traits<char>::length(name))) {}
 
   // Deletes the children now (the destructor would do it later).
   void DeleteChildren();

@@ -66,6 +66,16 @@ ChunkReserve& Reserve() {
   return reserve;
 }
 
+// The calling thread's open batch of frees (see BatchedFrees): a chunk
+// still owes these blocks, so it cannot go while they are counted here.
+struct FreeBatch {
+  bool open = false;
+  void* chunk = nullptr;
+  std::uint32_t count = 0;
+};
+
+thread_local FreeBatch tFreeBatch;
+
 struct FreeLink {
   void* next;
 };
@@ -183,11 +193,33 @@ void* NodeArena::AllocateUnpooled(std::size_t bytes) {
 void NodeArena::Free(void* block) {
   if (block == nullptr) return;
   BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-  if (header->chunk == nullptr) {
+  Chunk* chunk = header->chunk;
+  if (chunk == nullptr) {
     std::free(header);
-  } else {
-    DropHolds(header->chunk, 1);
+    return;
   }
+  FreeBatch& batch = tFreeBatch;
+  if (!batch.open) {
+    DropHolds(chunk, 1);
+    return;
+  }
+  if (batch.chunk != chunk) {
+    if (batch.chunk != nullptr) DropHolds(static_cast<Chunk*>(batch.chunk), batch.count);
+    batch.chunk = chunk;
+    batch.count = 0;
+  }
+  ++batch.count;
+}
+
+NodeArena::BatchedFrees::BatchedFrees() : outermost_(!tFreeBatch.open) {
+  tFreeBatch.open = true;
+}
+
+NodeArena::BatchedFrees::~BatchedFrees() {
+  if (!outermost_) return;
+  FreeBatch& batch = tFreeBatch;
+  if (batch.chunk != nullptr) DropHolds(static_cast<Chunk*>(batch.chunk), batch.count);
+  batch = FreeBatch{};
 }
 
 std::size_t NodeArena::ReservedChunkCount() {

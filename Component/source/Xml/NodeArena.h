@@ -48,6 +48,20 @@ class NodeArena : public Yorb::Misc::NonCopyable {
   // Freed chunks waiting in the process-wide reserve.
   static std::size_t ReservedChunkCount();
 
+  // While one lives, the calling thread's frees of pooled blocks are counted
+  // per chunk and given to the chunk in one step when the next free names
+  // another chunk or the scope ends: tearing down a document frees its
+  // blocks in about the order they were cut, so this spares an atomic
+  // operation per block. Scopes may nest; the outermost one counts.
+  class BatchedFrees : public Yorb::Misc::NonCopyable {
+   public:
+    BatchedFrees();
+    ~BatchedFrees();
+
+   private:
+    bool outermost_;
+  };
+
  private:
   struct Chunk;
   struct BlockHeader;
