@@ -42,20 +42,6 @@ void DOM_Node::AssignOwn(DOM_String& text, std::uint8_t& keeping, const char* by
   Use(text, keeping, copy, length, kOwnText);
 }
 
-void DOM_Node::Use(DOM_String& text, std::uint8_t& keeping, const char* bytes, std::uint32_t length,
-                   std::uint8_t how) {
-  // Release after taking: the new bytes may be a copy of the old.
-  const DOM_String old = text;
-  const std::uint8_t oldKeeping = keeping;
-  text = DOM_String(bytes, length);
-  keeping = how;
-  Release(old, oldKeeping);
-}
-
-void DOM_Node::Release(const DOM_String& text, std::uint8_t keeping) {
-  if (keeping == kOwnText) std::free(const_cast<char*>(text.GetBuffer()));
-}
-
 void DOM_Node::LeaveDocument() {
   if (nameKeeping_ == kDocumentText) AssignNameBytes(name_.GetBuffer(), name_.GetByteLength());
   if (valueKeeping_ == kDocumentText) AssignValueBytes(value_.GetBuffer(), value_.GetByteLength());

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -158,8 +159,17 @@ class DOM_Node {
 
   static void AssignOwn(DOM_String& text, std::uint8_t& keeping, const char* bytes, std::uint32_t length);
   static void Use(DOM_String& text, std::uint8_t& keeping, const char* bytes, std::uint32_t length,
-                  std::uint8_t how);
-  static void Release(const DOM_String& text, std::uint8_t keeping);
+                  std::uint8_t how) {
+    // Release after taking: the new bytes may be a copy of the old.
+    const DOM_String old = text;
+    const std::uint8_t oldKeeping = keeping;
+    text = DOM_String(bytes, length);
+    keeping = how;
+    Release(old, oldKeeping);
+  }
+  static void Release(const DOM_String& text, std::uint8_t keeping) {
+    if (keeping == kOwnText) std::free(const_cast<char*>(text.GetBuffer()));
+  }
   void CollectByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
 
   // The links and the child list come first, side by side: walking and
@@ -226,6 +236,8 @@ class DOM_Comment : public DOM_Node {
  public:
   DOM_Comment() : DOM_Node(kCommentNode, "#comment") {}
 };
+
+static_assert(alignof(DOM_Element) <= NodeArena::kAlignment && alignof(DOM_Node*) <= NodeArena::kAlignment);
 
 class DOM_Document : public DOM_Node {
  public:

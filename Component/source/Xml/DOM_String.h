@@ -27,7 +27,15 @@ class DOM_String {
   bool Equals(const Yorb::Misc::Utf8String& text) const { return Equals(text.GetBuffer(), text.GetByteLength()); }
   bool Equals(const DOM_String& text) const { return Equals(text.bytes_, text.length_); }
   bool Equals(const char* bytes, std::uint32_t length) const {
-    return length == length_ && std::memcmp(bytes_, bytes, length) == 0;
+    if (length != length_) return false;
+    // Names are short: a loop beats a library call.
+    if (length <= kShortCompare) {
+      for (std::uint32_t i = 0; i < length; ++i) {
+        if (bytes_[i] != bytes[i]) return false;
+      }
+      return true;
+    }
+    return std::memcmp(bytes_, bytes, length) == 0;
   }
 
   std::string ToStdString() const { return std::string(bytes_, length_); }
@@ -42,6 +50,8 @@ class DOM_String {
 
  private:
   friend class DOM_Node;
+  static constexpr std::uint32_t kShortCompare = 16;
+
   constexpr DOM_String(const char* bytes, std::uint32_t length) : bytes_(bytes), length_(length) {}
 
   const char* bytes_ = "";

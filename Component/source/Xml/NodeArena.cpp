@@ -13,8 +13,6 @@ namespace {
 // Every chunk has this size, so that any freed chunk can serve the next
 // document. It stays below the size at which the C heap maps memory afresh.
 constexpr std::size_t kChunkSize = 64 * 1024;
-// Blocks larger than this never come from chunks.
-constexpr std::size_t kLargestPooledBlock = 1024;
 // Freed chunks kept for the next documents: a large parse would otherwise
 // hand all its memory back to the system and fault it in again page by page.
 constexpr std::size_t kMostReservedChunks = 512;
@@ -26,10 +24,6 @@ constexpr std::uint32_t kArenaHold = 1u << 30;
 // of a chunk.
 constexpr std::size_t kLargestPooledText = 4096;
 
-constexpr std::size_t RoundUp(std::size_t bytes) {
-  return (bytes + NodeArena::kAlignment - 1) & ~(NodeArena::kAlignment - 1);
-}
-
 }  // namespace
 
 struct alignas(NodeArena::kAlignment) NodeArena::Chunk {
@@ -38,11 +32,6 @@ struct alignas(NodeArena::kAlignment) NodeArena::Chunk {
   // atomic.
   std::atomic<std::uint32_t> holds{kArenaHold};
   Chunk* nextReserved = nullptr;
-};
-
-struct alignas(NodeArena::kAlignment) NodeArena::BlockHeader {
-  // Null for a block of its own.
-  Chunk* chunk;
 };
 
 struct alignas(NodeArena::kAlignment) NodeArena::TextBlock {
@@ -132,7 +121,7 @@ NodeArena::~NodeArena() {
   }
 }
 
-char* NodeArena::AllocateText(std::size_t bytes) {
+char* NodeArena::AllocateTextSlowly(std::size_t bytes) {
   if (bytes > kLargestPooledText) {
     void* memory = std::malloc(sizeof(TextBlock) + bytes);
     if (memory == nullptr) throw std::bad_alloc();
@@ -141,19 +130,11 @@ char* NodeArena::AllocateText(std::size_t bytes) {
     texts_ = block;
     return reinterpret_cast<char*>(block + 1);
   }
-  if (static_cast<std::size_t>(textEnd_ - textNext_) < bytes) {
-    auto* block = new (TakeChunkMemory()) TextBlock{texts_, true};
-    texts_ = block;
-    textNext_ = reinterpret_cast<char*>(block + 1);
-    textEnd_ = reinterpret_cast<char*>(block) + kChunkSize;
-  }
-  char* text = textNext_;
-  textNext_ += bytes;
-  return text;
-}
-
-void NodeArena::ShrinkLastText(char* block, std::size_t bytes, std::size_t used) {
-  if (block + bytes == textNext_ && used <= bytes) textNext_ = block + used;
+  auto* block = new (TakeChunkMemory()) TextBlock{texts_, true};
+  texts_ = block;
+  textNext_ = reinterpret_cast<char*>(block + 1);
+  textEnd_ = reinterpret_cast<char*>(block) + kChunkSize;
+  return AllocateText(bytes);
 }
 
 void NodeArena::LeaveChunk() {
@@ -171,29 +152,24 @@ void NodeArena::StartChunk() {
   end_ = static_cast<char*>(memory) + kChunkSize;
 }
 
-void* NodeArena::Allocate(std::size_t bytes) {
-  static_assert(sizeof(BlockHeader) == kAlignment);
+void* NodeArena::AllocateInNewChunk(std::size_t bytes) {
   if (bytes > kLargestPooledBlock) return AllocateUnpooled(bytes);
-  const std::size_t needed = sizeof(BlockHeader) + RoundUp(bytes);
   // A chunk never holds as many blocks as the hold counts.
-  if (static_cast<std::size_t>(end_ - next_) < needed) StartChunk();
-  auto* header = new (next_) BlockHeader{chunk_};
-  next_ += needed;
-  ++cut_;
-  return header + 1;
+  StartChunk();
+  return Allocate(bytes);
 }
 
 void* NodeArena::AllocateUnpooled(std::size_t bytes) {
-  void* memory = std::aligned_alloc(kAlignment, sizeof(BlockHeader) + RoundUp(bytes));
+  char* memory = static_cast<char*>(std::aligned_alloc(kAlignment, kHeaderSize + RoundUp(bytes)));
   if (memory == nullptr) throw std::bad_alloc();
-  auto* header = new (memory) BlockHeader{nullptr};
-  return header + 1;
+  new (memory) Chunk*(nullptr);
+  return memory + kHeaderSize;
 }
 
 void NodeArena::Free(void* block) {
   if (block == nullptr) return;
-  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-  Chunk* chunk = header->chunk;
+  char* header = static_cast<char*>(block) - kHeaderSize;
+  Chunk* chunk = *reinterpret_cast<Chunk**>(header);
   if (chunk == nullptr) {
     std::free(header);
     return;

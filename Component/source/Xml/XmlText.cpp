@@ -1,6 +1,7 @@
 #include "Component/source/Xml/XmlText.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace Component::Xml {
 
@@ -10,7 +11,7 @@ constexpr std::uint32_t kLargestCodePoint = 0x10FFFF;
 constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
 struct NamedReference {
-  const char* name;
+  std::string_view name;
   std::uint32_t codePoint;
 };
 
@@ -65,7 +66,7 @@ std::uint32_t ReadReference(const char* bytes, std::uint32_t length, std::uint32
   } else {
     bool known = false;
     for (const NamedReference& reference : kNamedReferences) {
-      if (std::strlen(reference.name) == nameLength && std::memcmp(reference.name, name, nameLength) == 0) {
+      if (reference.name == std::string_view(name, nameLength)) {
         codePoint = reference.codePoint;
         known = true;
         break;
