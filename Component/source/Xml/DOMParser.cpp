@@ -25,7 +25,13 @@ enum CharacterClass : std::uint8_t {
   kNameCharacter = 1,
   kBlankCharacter = 2,
   kLineBreakCharacter = 4,  // dropped from text: tab, line feed, carriage return
+  kReferenceCharacter = 8,  // "&"
 };
+
+// Below this, texts are copied a byte at a time with the checks on the way.
+constexpr std::uint32_t kShortText = 64;
+// Bytes looked at one by one before a search calls memchr.
+constexpr std::ptrdiff_t kShortSearch = 16;
 
 // One table lookup per byte instead of a chain of comparisons.
 constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
@@ -37,6 +43,7 @@ constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
   classes[' '] = kBlankCharacter;
   for (char c : {'\t', '\n', '\r'})
     classes[static_cast<unsigned char>(c)] = kBlankCharacter | kLineBreakCharacter;
+  classes['&'] = kReferenceCharacter;
   return classes;
 }();
 
@@ -60,6 +67,18 @@ constexpr std::uint32_t LengthOf(const char (&)[N]) {
   return N - 1;
 }
 
+// The first `c` in [from, end), or null. Most distances here are short (the
+// indentation before a tag, a name, a value): look at a few bytes before
+// paying for a library call.
+const char* FindByte(const char* from, const char* end, char c) {
+  const char* stop = end - from > kShortSearch ? from + kShortSearch : end;
+  for (; from < stop; ++from) {
+    if (*from == c) return from;
+  }
+  if (from == end) return nullptr;
+  return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
+}
+
 // The first three-byte marker at or after `from`, or null.
 const char* FindMarker(const char* from, const char* end, const char* marker) {
   while (end - from >= static_cast<std::ptrdiff_t>(kMarkerLength)) {
@@ -70,18 +89,6 @@ const char* FindMarker(const char* from, const char* end, const char* marker) {
     from = hit + 1;
   }
   return nullptr;
-}
-
-// Tabs, line feeds and carriage returns are dropped, not replaced.
-void CopyWithoutLineBreaks(const char* bytes, std::uint32_t length, std::string& out) {
-  out.clear();
-  std::uint32_t i = 0;
-  while (i < length) {
-    std::uint32_t run = i;
-    while (run < length && !Is(bytes[run], kLineBreakCharacter)) ++run;
-    out.append(bytes + i, run - i);
-    i = run + 1;
-  }
 }
 
 std::uint32_t NameRun(const char* bytes, std::uint32_t length, std::uint32_t at) {
@@ -118,7 +125,7 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   // Text up to a "<", then a tag up to its ">": each found with memchr. A
   // comment or CDATA tag runs to its closing marker, whose ">" ends it.
   while (at < end) {
-    const auto* open = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
+    const char* open = FindByte(at, end, '<');
     if (open == nullptr) break;  // bytes after the last tag make no node
     TextStep(at, static_cast<std::uint32_t>(open - at));
     const char* tag = open + 1;
@@ -131,7 +138,7 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
       const char* marker = FindMarker(tag + LengthOf(kCDataOpen), end, kCDataClose);
       if (marker != nullptr) close = marker + 2;
     } else {
-      close = static_cast<const char*>(std::memchr(tag, '>', rest));
+      close = FindByte(tag, end, '>');
     }
     if (close == nullptr) break;  // an unclosed tag is dropped
     const std::int32_t result = TagStep(tag, static_cast<std::uint32_t>(close - tag));
@@ -141,30 +148,50 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   return kOk;
 }
 
+std::uint32_t DOMParser::StoreText(const char* bytes, std::uint32_t length, std::uint8_t work,
+                                   const char*& stored) {
+  NodeArena& arena = document_->GetArena();
+  const std::size_t room = std::size_t{length} + 1;
+  char* text = arena.AllocateText(room);
+  std::uint32_t n = length;
+  std::uint8_t seen = 0;
+  if ((work & kDropLineBreaks) != 0) {
+    // Tabs, line feeds and carriage returns are dropped, not replaced: every
+    // byte is written, and the position moves past the kept ones only.
+    n = 0;
+    for (std::uint32_t k = 0; k < length; ++k) {
+      const std::uint8_t kind = kCharacterClasses[static_cast<unsigned char>(bytes[k])];
+      seen |= kind;
+      text[n] = bytes[k];
+      n += (kind & kLineBreakCharacter) != 0 ? 0 : 1;
+    }
+  } else if (length < kShortText) {
+    for (std::uint32_t k = 0; k < length; ++k) {
+      seen |= kCharacterClasses[static_cast<unsigned char>(bytes[k])];
+      text[k] = bytes[k];
+    }
+  } else {
+    std::memcpy(text, bytes, length);
+    if (std::memchr(text, '&', length) != nullptr) seen = kReferenceCharacter;
+  }
+  if ((work & kDecodeReferences) != 0 && (seen & kReferenceCharacter) != 0) {
+    n = DecodeReferencesInPlace(text, n);
+  }
+  text[n] = '\0';
+  arena.ShrinkLastText(text, room, std::size_t{n} + 1);
+  stored = text;
+  return n;
+}
+
 void DOMParser::TextStep(const char* bytes, std::uint32_t length) {
   // Most runs between tags are indentation: look before copying anything.
   std::uint32_t i = 0;
   while (i < length && Is(bytes[i], kBlankCharacter)) ++i;
   if (i == length) return;
-  bool lineBreaks = false;
-  bool references = false;
-  for (std::uint32_t k = 0; k < length; ++k) {
-    lineBreaks |= Is(bytes[k], kLineBreakCharacter);
-    references |= bytes[k] == '&';
-  }
   auto* node = new (document_->GetArena()) DOM_Text();
-  if (lineBreaks) {
-    CopyWithoutLineBreaks(bytes, length, kept_);
-    bytes = kept_.data();
-    length = static_cast<std::uint32_t>(kept_.size());
-  }
-  if (references) {
-    decoded_.clear();
-    AppendDecodedReferences(bytes, length, decoded_);
-    bytes = decoded_.data();
-    length = static_cast<std::uint32_t>(decoded_.size());
-  }
-  node->AssignValueBytes(bytes, length);
+  const char* text = nullptr;
+  const std::uint32_t n = StoreText(bytes, length, kDropLineBreaks | kDecodeReferences, text);
+  node->UseDocumentValue(text, n);
   current_->AppendChild(node);
 }
 
@@ -187,8 +214,10 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
       skip = LengthOf(kCDataOpen);
     }
     if (node != nullptr) {
-      CopyWithoutLineBreaks(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kept_);
-      node->AssignValueBytes(kept_.data(), static_cast<std::uint32_t>(kept_.size()));
+      const char* text = nullptr;
+      const std::uint32_t n =
+          StoreText(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kDropLineBreaks, text);
+      node->UseDocumentValue(text, n);
       current_->AppendChild(node);
     }
     return kOk;
@@ -196,11 +225,7 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
   if (first == '/') {
     ++i;
     std::uint32_t n = NameRun(bytes, length, i);
-    const Yorb::Misc::Utf8String& open = current_->GetName();
-    if (current_ == document_ || open.GetByteLength() != n ||
-        std::memcmp(open.GetBuffer(), bytes + i, n) != 0) {
-      return kError;
-    }
+    if (current_ == document_ || !current_->GetName().Equals(bytes + i, n)) return kError;
     current_ = current_->GetParent();
     --depth_;
     return kOk;
@@ -212,10 +237,9 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
   DOM_Element* element = CreateElement();
   NodeArena& arena = document_->GetArena();
   element->TakeListsFrom(arena);
-  // The element may be a derived parser's class: its name goes through the
-  // virtual setter, from a string kept for reuse.
-  name_.AssignBytes(bytes + i, n);
-  element->SetName(name_);
+  const char* name = nullptr;
+  const std::uint32_t nameLength = StoreText(bytes + i, n, 0, name);
+  element->UseDocumentName(name, nameLength);
   current_->AppendChild(element);
   i += n;
   while (true) {
@@ -233,21 +257,19 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
     i += n;
     if (i >= length || bytes[i] != '=') return kError;
     auto* attribute = new (arena) DOM_Attr();
-    attribute->AssignNameBytes(attributeName, n);
+    const char* stored = nullptr;
+    const std::uint32_t attributeNameLength = StoreText(attributeName, n, 0, stored);
+    attribute->UseDocumentName(stored, attributeNameLength);
     i = SkipBlanks(bytes, length, i + 1);
     if (i < length && (bytes[i] == '"' || bytes[i] == '\'')) {
       const char quote = bytes[i++];
       const std::uint32_t start = i;
       // A missing closing quote ends the value with the tag.
-      const auto* closing = static_cast<const char*>(std::memchr(bytes + start, quote, length - start));
+      const char* closing = FindByte(bytes + start, bytes + length, quote);
       i = closing != nullptr ? static_cast<std::uint32_t>(closing - bytes) : length;
-      if (std::memchr(bytes + start, '&', i - start) == nullptr) {
-        if (i > start) attribute->AssignValueBytes(bytes + start, i - start);
-      } else {
-        decoded_.clear();
-        AppendDecodedReferences(bytes + start, i - start, decoded_);
-        if (!decoded_.empty())
-          attribute->AssignValueBytes(decoded_.data(), static_cast<std::uint32_t>(decoded_.size()));
+      if (i > start) {
+        const std::uint32_t valueLength = StoreText(bytes + start, i - start, kDecodeReferences, stored);
+        if (valueLength > 0) attribute->UseDocumentValue(stored, valueLength);
       }
       if (i < length) ++i;
     }

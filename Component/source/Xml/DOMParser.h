@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "yorb/Misc/NonCopyable.h"
 #include "yorb/Misc/Utf8String.h"
@@ -41,17 +40,22 @@ class DOMParser : public Yorb::Misc::NonCopyable {
   DOM_Document* GetDocument() const { return document_; }
 
  private:
+  // How StoreText treats the bytes.
+  enum TextWork : std::uint8_t {
+    kDropLineBreaks = 1,
+    kDecodeReferences = 2,
+  };
+
   void TextStep(const char* bytes, std::uint32_t length);
   std::int32_t TagStep(const char* bytes, std::uint32_t length);
+  // Copies the bytes into the document's arena, worked as asked, with a NUL
+  // after them; answers the stored length.
+  std::uint32_t StoreText(const char* bytes, std::uint32_t length, std::uint8_t work, const char*& stored);
 
   DOM_Document* document_;
   DOM_Document* given_;
   DOM_Node* current_;
   std::int32_t depth_ = 0;
-  // Reused between steps so that text needing work costs no allocation.
-  Yorb::Misc::Utf8String name_;
-  std::string kept_;
-  std::string decoded_;
 };
 
 }  // namespace Component::Xml

@@ -1,6 +1,9 @@
 #include "Component/source/Xml/DOM_Node.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace Component::Xml {
 
@@ -11,14 +14,39 @@ constexpr std::size_t kTypicalChildCount = 4;
 
 }  // namespace
 
-DOM_Node::DOM_Node(std::int32_t type, const char* name) : type_(type) {
-  // Elements and attributes start unnamed: a parse makes tens of thousands,
-  // so skip the copy of nothing.
-  if (name[0] != '\0') name_.AssignCString(name);
+const DOM_String& DOM_String::Empty() {
+  static constexpr DOM_String empty;
+  return empty;
 }
 
 DOM_Node::~DOM_Node() {
+  DeleteChildren();
+  Release(name_, nameKeeping_);
+  Release(value_, valueKeeping_);
+}
+
+void DOM_Node::DeleteChildren() {
   for (DOM_Node* child : children_) delete child;
+  children_.clear();
+}
+
+void DOM_Node::AssignOwn(DOM_String& text, std::uint8_t& keeping, const char* bytes, std::uint32_t length) {
+  if (length == 0) {
+    Use(text, keeping, "", 0, kFixedText);
+    return;
+  }
+  auto* copy = static_cast<char*>(std::malloc(std::size_t{length} + 1));
+  if (copy == nullptr) throw std::bad_alloc();
+  std::memcpy(copy, bytes, length);
+  copy[length] = '\0';
+  Use(text, keeping, copy, length, kOwnText);
+}
+
+void DOM_Node::LeaveDocument() {
+  if (nameKeeping_ == kDocumentText) AssignNameBytes(name_.GetBuffer(), name_.GetByteLength());
+  if (valueKeeping_ == kDocumentText) AssignValueBytes(value_.GetBuffer(), value_.GetByteLength());
+  MoveToHeap(children_);
+  for (DOM_Node* child : children_) child->LeaveDocument();
 }
 
 const DOM_AttrList& DOM_Node::EmptyAttributes() {
@@ -26,8 +54,8 @@ const DOM_AttrList& DOM_Node::EmptyAttributes() {
   return empty;
 }
 
-const Yorb::Misc::Utf8String& DOM_Node::GetAttribute(const Yorb::Misc::Utf8String&) const {
-  return Yorb::Misc::Utf8String::Empty;
+const DOM_String& DOM_Node::GetAttribute(const Yorb::Misc::Utf8String&) const {
+  return DOM_String::Empty();
 }
 
 DOM_Node* DOM_Node::AppendChild(DOM_Node* node) {
@@ -54,6 +82,7 @@ DOM_Node* DOM_Node::RemoveChild(DOM_Node* node) {
   node->next_ = nullptr;
   node->previous_ = nullptr;
   children_.erase(it);
+  node->LeaveDocument();
   return node;
 }
 
@@ -88,19 +117,25 @@ void DOM_Node::CollectByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& o
   }
 }
 
-const Yorb::Misc::Utf8String& DOM_Node::GetText() const {
-  return children_.empty() ? Yorb::Misc::Utf8String::Empty : children_.front()->GetValue();
+const DOM_String& DOM_Node::GetText() const {
+  return children_.empty() ? DOM_String::Empty() : children_.front()->GetValue();
 }
 
 DOM_Element::~DOM_Element() {
   for (DOM_Attr* attribute : attributes_) delete attribute;
 }
 
-const Yorb::Misc::Utf8String& DOM_Element::GetAttribute(const Yorb::Misc::Utf8String& name) const {
+void DOM_Element::LeaveDocument() {
+  DOM_Node::LeaveDocument();
+  MoveToHeap(attributes_);
+  for (DOM_Attr* attribute : attributes_) attribute->LeaveDocument();
+}
+
+const DOM_String& DOM_Element::GetAttribute(const Yorb::Misc::Utf8String& name) const {
   for (const DOM_Attr* attribute : attributes_) {
     if (attribute->GetName().Equals(name)) return attribute->GetValue();
   }
-  return Yorb::Misc::Utf8String::Empty;
+  return DOM_String::Empty();
 }
 
 void DOM_Element::SetAttributeNode(DOM_Attr* attribute) {
@@ -142,6 +177,11 @@ void DOM_Element::RemoveAttribute(const Yorb::Misc::Utf8String& name) {
       return;
     }
   }
+}
+
+DOM_Document::~DOM_Document() {
+  NodeArena::BatchedFrees batch;
+  DeleteChildren();
 }
 
 DOM_Element* DOM_Document::GetDocumentElement() const {

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "Component/source/Xml/DOM_String.h"
 #include "Component/source/Xml/NodeArena.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -17,6 +20,13 @@ using DOM_AttrList = std::vector<DOM_Attr*, NodeListAllocator<DOM_Attr*>>;
 
 // A node of the document tree: a small part of the W3C DOM. A node owns its
 // children; parent and sibling links do not own.
+//
+// Names and values are DOM_String views. A node named or valued through
+// SetName/SetValue keeps its own copy; the parser stores the texts of the
+// nodes it makes in their document (NodeArena::AllocateText), so those texts
+// live as long as the document. A node taken out of its tree with
+// RemoveChild copies the document texts of its whole subtree into its own,
+// so it stays whole after the document is gone.
 class DOM_Node {
  public:
   // W3C node type codes.
@@ -42,22 +52,28 @@ class DOM_Node {
   static void operator delete(void* block, NodeArena&) { NodeArena::Free(block); }
 
   virtual bool HasAttributes() const { return false; }
-  virtual void SetName(const Yorb::Misc::Utf8String& name) { name_ = name; }
-  virtual void SetValue(const Yorb::Misc::Utf8String& value) { value_ = value; }
+  virtual void SetName(const Yorb::Misc::Utf8String& name) {
+    AssignNameBytes(name.GetBuffer(), name.GetByteLength());
+  }
+  virtual void SetValue(const Yorb::Misc::Utf8String& value) {
+    AssignValueBytes(value.GetBuffer(), value.GetByteLength());
+  }
   // A node that is not an element answers the shared empty list.
   virtual const DOM_AttrList& GetAttributes() const { return EmptyAttributes(); }
   virtual const DOM_AttrList& GetAttributesConst() const { return GetAttributes(); }
   // The attribute's value, or the shared empty text.
-  virtual const Yorb::Misc::Utf8String& GetAttribute(const Yorb::Misc::Utf8String& name) const;
+  virtual const DOM_String& GetAttribute(const Yorb::Misc::Utf8String& name) const;
 
   // Makes this node the child's parent and the last child its previous
-  // sibling; takes ownership. Answers the former last child or null.
+  // sibling; takes ownership. Answers the former last child or null. A node
+  // of another tree must be taken out of it first (RemoveChild).
   DOM_Node* AppendChild(DOM_Node* node);
   // Places the node before the first child equal to `reference` (at the end
   // when there is none); takes ownership; links nothing.
   void InsertBefore(DOM_Node* node, DOM_Node* reference);
   // Takes the node out of the children (and its sibling links) and gives it
-  // to the caller; null when it is not a child of this node.
+  // to the caller; null when it is not a child of this node. The subtree
+  // then keeps copies of its texts and lists and may outlive the document.
   DOM_Node* RemoveChild(DOM_Node* node);
   std::size_t GetChildCount() const { return children_.size(); }
   // Null past the last child.
@@ -81,14 +97,25 @@ class DOM_Node {
   void TakeListsFrom(NodeArena& arena) {
     if (children_.capacity() == 0) children_ = DOM_NodeList(NodeListAllocator<DOM_Node*>(&arena));
   }
-  // Copy bytes into the name or value without the virtual setters: for
-  // nodes whose exact class the caller made itself.
-  void AssignNameBytes(const char* bytes, std::uint32_t length) { name_.AssignBytes(bytes, length); }
-  void AssignValueBytes(const char* bytes, std::uint32_t length) { value_.AssignBytes(bytes, length); }
+  // Copy bytes into the node's own name or value, without the virtual
+  // setters.
+  void AssignNameBytes(const char* bytes, std::uint32_t length) { AssignOwn(name_, nameKeeping_, bytes, length); }
+  void AssignValueBytes(const char* bytes, std::uint32_t length) {
+    AssignOwn(value_, valueKeeping_, bytes, length);
+  }
+  // Name or value the node with bytes of its document's arena (`length`
+  // bytes and a NUL after them), which live as long as the document does.
+  // For the parser: no copy is made.
+  void UseDocumentName(const char* bytes, std::uint32_t length) {
+    Use(name_, nameKeeping_, bytes, length, kDocumentText);
+  }
+  void UseDocumentValue(const char* bytes, std::uint32_t length) {
+    Use(value_, valueKeeping_, bytes, length, kDocumentText);
+  }
 
   std::int32_t GetNodeType() const { return type_; }
-  const Yorb::Misc::Utf8String& GetName() const { return name_; }
-  const Yorb::Misc::Utf8String& GetValue() const { return value_; }
+  const DOM_String& GetName() const { return name_; }
+  const DOM_String& GetValue() const { return value_; }
   DOM_Node* GetParent() const { return parent_; }
   DOM_Node* GetNextSibling() const { return next_; }
   DOM_Node* GetPreviousSibling() const { return previous_; }
@@ -96,25 +123,66 @@ class DOM_Node {
   DOM_Node* GetFirstChild() const { return children_.empty() ? nullptr : children_.front(); }
   // The value of the first child node (the text of an element holding text),
   // or the shared empty text.
-  const Yorb::Misc::Utf8String& GetText() const;
+  const DOM_String& GetText() const;
 
   static const DOM_AttrList& EmptyAttributes();
 
  protected:
-  DOM_Node(std::int32_t type, const char* name);
+  // `name` is a literal: it is used, not copied.
+  DOM_Node(std::int32_t type, const char* name)
+      : type_(type), name_(name, static_cast<std::uint32_t>(std::char_traits<char>::length(name))) {}
+
+  // Deletes the children now (the destructor would do it later).
+  void DeleteChildren();
+  // Copies the document texts of this node and of its subtree into their
+  // own, and moves their lists out of the arena.
+  virtual void LeaveDocument();
+
+  // Lists of nodes that left their document take heap storage.
+  template <class List>
+  static void MoveToHeap(List& list) {
+    List own{typename List::allocator_type()};
+    own.assign(list.begin(), list.end());
+    list = std::move(own);
+  }
 
  private:
+  // An element's attributes leave the document with it.
+  friend class DOM_Element;
+
+  // How a node keeps a name or value.
+  enum TextKeeping : std::uint8_t {
+    kFixedText,     // a literal or the empty text
+    kDocumentText,  // bytes of the document's arena
+    kOwnText,       // a heap copy of the node's own
+  };
+
+  static void AssignOwn(DOM_String& text, std::uint8_t& keeping, const char* bytes, std::uint32_t length);
+  static void Use(DOM_String& text, std::uint8_t& keeping, const char* bytes, std::uint32_t length,
+                  std::uint8_t how) {
+    // Release after taking: the new bytes may be a copy of the old.
+    const DOM_String old = text;
+    const std::uint8_t oldKeeping = keeping;
+    text = DOM_String(bytes, length);
+    keeping = how;
+    Release(old, oldKeeping);
+  }
+  static void Release(const DOM_String& text, std::uint8_t keeping) {
+    if (keeping == kOwnText) std::free(const_cast<char*>(text.GetBuffer()));
+  }
   void CollectByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
 
   // The links and the child list come first, side by side: walking and
   // tearing down a tree mostly reads them.
   std::int32_t type_;
+  std::uint8_t nameKeeping_ = kFixedText;
+  std::uint8_t valueKeeping_ = kFixedText;
   DOM_Node* parent_ = nullptr;
   DOM_Node* next_ = nullptr;
   DOM_Node* previous_ = nullptr;
   DOM_NodeList children_;
-  Yorb::Misc::Utf8String name_;
-  Yorb::Misc::Utf8String value_;
+  DOM_String name_;
+  DOM_String value_;
 };
 
 class DOM_Attr : public DOM_Node {
@@ -129,7 +197,7 @@ class DOM_Element : public DOM_Node {
 
   bool HasAttributes() const override { return !attributes_.empty(); }
   const DOM_AttrList& GetAttributes() const override { return attributes_; }
-  const Yorb::Misc::Utf8String& GetAttribute(const Yorb::Misc::Utf8String& name) const override;
+  const DOM_String& GetAttribute(const Yorb::Misc::Utf8String& name) const override;
 
   // The child and attribute lists take their storage from the arena; only
   // lists that have none yet change.
@@ -146,6 +214,9 @@ class DOM_Element : public DOM_Node {
   void AppendAttribute(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& value);
   // Deletes the first attribute of that name; the later ones move up.
   void RemoveAttribute(const Yorb::Misc::Utf8String& name);
+
+ protected:
+  void LeaveDocument() override;
 
  private:
   DOM_AttrList attributes_;
@@ -166,9 +237,13 @@ class DOM_Comment : public DOM_Node {
   DOM_Comment() : DOM_Node(kCommentNode, "#comment") {}
 };
 
+static_assert(alignof(DOM_Element) <= NodeArena::kAlignment && alignof(DOM_Node*) <= NodeArena::kAlignment);
+
 class DOM_Document : public DOM_Node {
  public:
   DOM_Document() : DOM_Node(kDocumentNode, "#document") {}
+  // The tree goes first: its texts live in the arena.
+  ~DOM_Document() override;
   // The first element child, or null.
   DOM_Element* GetDocumentElement() const;
 

@@ -13,8 +13,6 @@ namespace {
 // Every chunk has this size, so that any freed chunk can serve the next
 // document. It stays below the size at which the C heap maps memory afresh.
 constexpr std::size_t kChunkSize = 64 * 1024;
-// Blocks larger than this never come from chunks.
-constexpr std::size_t kLargestPooledBlock = 1024;
 // Freed chunks kept for the next documents: a large parse would otherwise
 // hand all its memory back to the system and fault it in again page by page.
 constexpr std::size_t kMostReservedChunks = 512;
@@ -22,10 +20,9 @@ constexpr std::size_t kMostReservedChunks = 512;
 // that cutting a block needs no atomic operation: the arena counts its cuts
 // and on leaving the chunk takes back the hold less the blocks it cut.
 constexpr std::uint32_t kArenaHold = 1u << 30;
-
-constexpr std::size_t RoundUp(std::size_t bytes) {
-  return (bytes + NodeArena::kAlignment - 1) & ~(NodeArena::kAlignment - 1);
-}
+// Texts longer than this get a heap block of their own instead of the rest
+// of a chunk.
+constexpr std::size_t kLargestPooledText = 4096;
 
 }  // namespace
 
@@ -37,9 +34,10 @@ struct alignas(NodeArena::kAlignment) NodeArena::Chunk {
   Chunk* nextReserved = nullptr;
 };
 
-struct alignas(NodeArena::kAlignment) NodeArena::BlockHeader {
-  // Null for a block of its own.
-  Chunk* chunk;
+struct alignas(NodeArena::kAlignment) NodeArena::TextBlock {
+  TextBlock* next;
+  // A chunk of the reserve, or a heap block of its own.
+  bool pooled;
 };
 
 namespace {
@@ -56,6 +54,16 @@ ChunkReserve& Reserve() {
   static ChunkReserve reserve;
   return reserve;
 }
+
+// The calling thread's open batch of frees (see BatchedFrees): a chunk
+// still owes these blocks, so it cannot go while they are counted here.
+struct FreeBatch {
+  bool open = false;
+  void* chunk = nullptr;
+  std::uint32_t count = 0;
+};
+
+thread_local FreeBatch tFreeBatch;
 
 struct FreeLink {
   void* next;
@@ -102,6 +110,31 @@ void NodeArena::DropHolds(Chunk* chunk, std::uint32_t count) {
 
 NodeArena::~NodeArena() {
   LeaveChunk();
+  while (texts_ != nullptr) {
+    TextBlock* block = texts_;
+    texts_ = block->next;
+    if (block->pooled) {
+      GiveChunkMemory(block);
+    } else {
+      std::free(block);
+    }
+  }
+}
+
+char* NodeArena::AllocateTextSlowly(std::size_t bytes) {
+  if (bytes > kLargestPooledText) {
+    void* memory = std::malloc(sizeof(TextBlock) + bytes);
+    if (memory == nullptr) throw std::bad_alloc();
+    // The room left in the current chunk stays in use.
+    auto* block = new (memory) TextBlock{texts_, false};
+    texts_ = block;
+    return reinterpret_cast<char*>(block + 1);
+  }
+  auto* block = new (TakeChunkMemory()) TextBlock{texts_, true};
+  texts_ = block;
+  textNext_ = reinterpret_cast<char*>(block + 1);
+  textEnd_ = reinterpret_cast<char*>(block) + kChunkSize;
+  return AllocateText(bytes);
 }
 
 void NodeArena::LeaveChunk() {
@@ -119,33 +152,50 @@ void NodeArena::StartChunk() {
   end_ = static_cast<char*>(memory) + kChunkSize;
 }
 
-void* NodeArena::Allocate(std::size_t bytes) {
-  static_assert(sizeof(BlockHeader) == kAlignment);
+void* NodeArena::AllocateInNewChunk(std::size_t bytes) {
   if (bytes > kLargestPooledBlock) return AllocateUnpooled(bytes);
-  const std::size_t needed = sizeof(BlockHeader) + RoundUp(bytes);
   // A chunk never holds as many blocks as the hold counts.
-  if (static_cast<std::size_t>(end_ - next_) < needed) StartChunk();
-  auto* header = new (next_) BlockHeader{chunk_};
-  next_ += needed;
-  ++cut_;
-  return header + 1;
+  StartChunk();
+  return Allocate(bytes);
 }
 
 void* NodeArena::AllocateUnpooled(std::size_t bytes) {
-  void* memory = std::aligned_alloc(kAlignment, sizeof(BlockHeader) + RoundUp(bytes));
+  char* memory = static_cast<char*>(std::aligned_alloc(kAlignment, kHeaderSize + RoundUp(bytes)));
   if (memory == nullptr) throw std::bad_alloc();
-  auto* header = new (memory) BlockHeader{nullptr};
-  return header + 1;
+  new (memory) Chunk*(nullptr);
+  return memory + kHeaderSize;
 }
 
 void NodeArena::Free(void* block) {
   if (block == nullptr) return;
-  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-  if (header->chunk == nullptr) {
+  char* header = static_cast<char*>(block) - kHeaderSize;
+  Chunk* chunk = *reinterpret_cast<Chunk**>(header);
+  if (chunk == nullptr) {
     std::free(header);
-  } else {
-    DropHolds(header->chunk, 1);
+    return;
   }
+  FreeBatch& batch = tFreeBatch;
+  if (!batch.open) {
+    DropHolds(chunk, 1);
+    return;
+  }
+  if (batch.chunk != chunk) {
+    if (batch.chunk != nullptr) DropHolds(static_cast<Chunk*>(batch.chunk), batch.count);
+    batch.chunk = chunk;
+    batch.count = 0;
+  }
+  ++batch.count;
+}
+
+NodeArena::BatchedFrees::BatchedFrees() : outermost_(!tFreeBatch.open) {
+  tFreeBatch.open = true;
+}
+
+NodeArena::BatchedFrees::~BatchedFrees() {
+  if (!outermost_) return;
+  FreeBatch& batch = tFreeBatch;
+  if (batch.chunk != nullptr) DropHolds(static_cast<Chunk*>(batch.chunk), batch.count);
+  batch = FreeBatch{};
 }
 
 std::size_t NodeArena::ReservedChunkCount() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 #include "yorb/Misc/NonCopyable.h"
@@ -22,8 +23,10 @@ namespace Component::Xml {
 // of faulting fresh pages in.
 class NodeArena : public Yorb::Misc::NonCopyable {
  public:
-  // Blocks are aligned for any node type.
-  static constexpr std::size_t kAlignment = 16;
+  // Blocks are aligned for any node type and list (pointers and 32-bit
+  // fields): a larger alignment would pad every one of tens of thousands of
+  // small blocks.
+  static constexpr std::size_t kAlignment = 8;
 
   NodeArena() = default;
   // Gives up the arena's hold on its current chunk.
@@ -31,7 +34,32 @@ class NodeArena : public Yorb::Misc::NonCopyable {
 
   // A block of at least `bytes` bytes from the current chunk; a request too
   // large for chunks gets a heap block of its own. Throws std::bad_alloc.
-  void* Allocate(std::size_t bytes);
+  void* Allocate(std::size_t bytes) {
+    // Inline: a parse cuts a block for every node and list.
+    const std::size_t needed = kHeaderSize + RoundUp(bytes);
+    if (bytes > kLargestPooledBlock || static_cast<std::size_t>(end_ - next_) < needed) {
+      return AllocateInNewChunk(bytes);
+    }
+    char* block = next_;
+    new (block) Chunk*(chunk_);
+    next_ += needed;
+    ++cut_;
+    return block + kHeaderSize;
+  }
+
+  // Bytes that live exactly as long as the arena: the names and values of
+  // parsed nodes. They are never freed one by one, and carry no header.
+  char* AllocateText(std::size_t bytes) {
+    if (static_cast<std::size_t>(textEnd_ - textNext_) < bytes) return AllocateTextSlowly(bytes);
+    char* text = textNext_;
+    textNext_ += bytes;
+    return text;
+  }
+  // Gives back the end of the block AllocateText just returned when less of
+  // it was used than asked for.
+  void ShrinkLastText(char* block, std::size_t bytes, std::size_t used) {
+    if (block + bytes == textNext_ && used <= bytes) textNext_ = block + used;
+  }
 
   // A heap block of its own, for nodes made outside any document.
   static void* AllocateUnpooled(std::size_t bytes);
@@ -41,10 +69,35 @@ class NodeArena : public Yorb::Misc::NonCopyable {
   // Freed chunks waiting in the process-wide reserve.
   static std::size_t ReservedChunkCount();
 
+  // While one lives, the calling thread's frees of pooled blocks are counted
+  // per chunk and given to the chunk in one step when the next free names
+  // another chunk or the scope ends: tearing down a document frees its
+  // blocks in about the order they were cut, so this spares an atomic
+  // operation per block. Scopes may nest; the outermost one counts.
+  class BatchedFrees : public Yorb::Misc::NonCopyable {
+   public:
+    BatchedFrees();
+    ~BatchedFrees();
+
+   private:
+    bool outermost_;
+  };
+
  private:
   struct Chunk;
-  struct BlockHeader;
+  struct TextBlock;
 
+  // Every block starts with its chunk, null for a block of its own.
+  static constexpr std::size_t kHeaderSize = kAlignment;
+  static_assert(sizeof(Chunk*) <= kHeaderSize);
+  // Blocks larger than this never come from chunks.
+  static constexpr std::size_t kLargestPooledBlock = 1024;
+
+  static constexpr std::size_t RoundUp(std::size_t bytes) {
+    return (bytes + kAlignment - 1) & ~(kAlignment - 1);
+  }
+  void* AllocateInNewChunk(std::size_t bytes);
+  char* AllocateTextSlowly(std::size_t bytes);
   static void DropHolds(Chunk* chunk, std::uint32_t count);
   void StartChunk();
   void LeaveChunk();
@@ -54,6 +107,10 @@ class NodeArena : public Yorb::Misc::NonCopyable {
   char* end_ = nullptr;
   // Blocks cut from the current chunk.
   std::uint32_t cut_ = 0;
+  // Every text block, newest first, and the room left in the newest chunk.
+  TextBlock* texts_ = nullptr;
+  char* textNext_ = nullptr;
+  char* textEnd_ = nullptr;
 };
 
 // Storage for the node and attribute lists: from an arena when one is given,

@@ -1,6 +1,7 @@
 #include "Component/source/Xml/XmlText.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace Component::Xml {
 
@@ -10,7 +11,7 @@ constexpr std::uint32_t kLargestCodePoint = 0x10FFFF;
 constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
 struct NamedReference {
-  const char* name;
+  std::string_view name;
   std::uint32_t codePoint;
 };
 
@@ -39,13 +40,41 @@ std::uint32_t NumericReference(const char* digits, std::uint32_t length, int bas
   return value;
 }
 
-void AppendCodePoint(std::string& out, std::uint32_t codePoint) {
+// The UTF-8 bytes of a code point; one outside Unicode or a surrogate
+// becomes U+FFFD.
+std::size_t EncodeReplacing(std::uint32_t codePoint, char (&bytes)[4]) {
   if (codePoint > kLargestCodePoint || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
     codePoint = kReplacementCharacter;
   }
-  char bytes[4];
-  int n = Yorb::Misc::Utf8String::EncodeCodePoint(codePoint, bytes);
-  out.append(bytes, static_cast<std::size_t>(n > 0 ? n : 0));
+  const int n = Yorb::Misc::Utf8String::EncodeCodePoint(codePoint, bytes);
+  return static_cast<std::size_t>(n > 0 ? n : 0);
+}
+
+// Reads the reference whose "&" is at bytes[0]; `length` counts the bytes
+// from there. Answers the bytes it spans (0: not a reference, the ampersand
+// stays) and its code point (0 ends the text).
+std::uint32_t ReadReference(const char* bytes, std::uint32_t length, std::uint32_t& codePoint) {
+  const void* found = std::memchr(bytes + 1, ';', length - 1);
+  if (found == nullptr) return 0;
+  const char* name = bytes + 1;
+  const auto nameLength = static_cast<std::uint32_t>(static_cast<const char*>(found) - name);
+  codePoint = 0;
+  if (nameLength >= 2 && name[0] == '#' && name[1] == 'x') {
+    codePoint = NumericReference(name + 2, nameLength - 2, 16);
+  } else if (nameLength >= 1 && name[0] == '#') {
+    codePoint = NumericReference(name + 1, nameLength - 1, 10);
+  } else {
+    bool known = false;
+    for (const NamedReference& reference : kNamedReferences) {
+      if (reference.name == std::string_view(name, nameLength)) {
+        codePoint = reference.codePoint;
+        known = true;
+        break;
+      }
+    }
+    if (!known) return 0;
+  }
+  return nameLength + 2;
 }
 
 }  // namespace
@@ -69,37 +98,48 @@ void AppendDecodedReferences(const char* bytes, std::uint32_t length, std::strin
       i = stop;
       continue;
     }
-    const void* found = std::memchr(bytes + i + 1, ';', length - i - 1);
-    if (found == nullptr) {
-      out.push_back(bytes[i++]);
-      continue;
-    }
-    const char* name = bytes + i + 1;
-    const auto nameLength = static_cast<std::uint32_t>(static_cast<const char*>(found) - name);
     std::uint32_t codePoint = 0;
-    bool known = true;
-    if (nameLength >= 2 && name[0] == '#' && name[1] == 'x') {
-      codePoint = NumericReference(name + 2, nameLength - 2, 16);
-    } else if (nameLength >= 1 && name[0] == '#') {
-      codePoint = NumericReference(name + 1, nameLength - 1, 10);
-    } else {
-      known = false;
-      for (const NamedReference& reference : kNamedReferences) {
-        if (std::strlen(reference.name) == nameLength && std::memcmp(reference.name, name, nameLength) == 0) {
-          codePoint = reference.codePoint;
-          known = true;
-          break;
-        }
-      }
-    }
-    if (!known) {
+    const std::uint32_t span = ReadReference(bytes + i, length - i, codePoint);
+    if (span == 0) {
       out.push_back(bytes[i++]);
       continue;
     }
     if (codePoint == 0) break;
-    AppendCodePoint(out, codePoint);
-    i += nameLength + 2;
+    char encoded[4];
+    out.append(encoded, EncodeReplacing(codePoint, encoded));
+    i += span;
   }
+}
+
+std::uint32_t DecodeReferencesInPlace(char* bytes, std::uint32_t length) {
+  std::uint32_t in = 0;
+  std::uint32_t out = 0;
+  while (in < length) {
+    if (bytes[in] != '&') {
+      const void* next = std::memchr(bytes + in, '&', length - in);
+      const std::uint32_t stop =
+          next != nullptr ? static_cast<std::uint32_t>(static_cast<const char*>(next) - bytes) : length;
+      if (out != in) std::memmove(bytes + out, bytes + in, stop - in);
+      out += stop - in;
+      in = stop;
+      continue;
+    }
+    std::uint32_t codePoint = 0;
+    const std::uint32_t span = ReadReference(bytes + in, length - in, codePoint);
+    if (span == 0) {
+      bytes[out++] = bytes[in++];
+      continue;
+    }
+    if (codePoint == 0) break;
+    // At most 4 bytes for a reference of at least as many ("&lt;" gives
+    // one, "&#x10000;" four): the write stays behind the read.
+    char encoded[4];
+    const std::size_t n = EncodeReplacing(codePoint, encoded);
+    std::memcpy(bytes + out, encoded, n);
+    out += static_cast<std::uint32_t>(n);
+    in += span;
+  }
+  return out;
 }
 
 void ParseColour(const Yorb::Misc::Utf8String& text, std::uint8_t& alpha, std::uint8_t& red,

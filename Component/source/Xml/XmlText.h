@@ -14,6 +14,9 @@ namespace Component::Xml {
 std::string DecodeReferences(const char* bytes, std::uint32_t length);
 // The same, appended to `out` (whose storage a caller may reuse).
 void AppendDecodedReferences(const char* bytes, std::uint32_t length, std::string& out);
+// The same, written over the text itself (a reference is never shorter than
+// what it stands for); answers the new length.
+std::uint32_t DecodeReferencesInPlace(char* bytes, std::uint32_t length);
 
 // "#AARRGGBB" or "#RRGGBB" (the "#" optional); alpha is 255 with six digits
 // or fewer.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "yorb/Misc/Utf8String.h"
+
+namespace Component::Xml {
+
+// The name or value of a node: UTF-8 bytes with a terminating NUL, seen
+// through a pointer and a length. The bytes belong to the node (or, for
+// parsed nodes, to their document; see DOM_Node), so a parse stores each
+// name and value once instead of building a string object per node. Copies
+// of a DOM_String are views: they are valid while the node keeps the text.
+// Converts to Utf8String where one is needed.
+class DOM_String {
+ public:
+  constexpr DOM_String() = default;
+
+  const char* GetBuffer() const { return bytes_; }
+  std::uint32_t GetByteLength() const { return length_; }
+  bool IsEmpty() const { return length_ == 0; }
+
+  // Byte comparisons.
+  bool Equals(const char* text) const { return Equals(text, static_cast<std::uint32_t>(std::strlen(text))); }
+  bool Equals(const Yorb::Misc::Utf8String& text) const { return Equals(text.GetBuffer(), text.GetByteLength()); }
+  bool Equals(const DOM_String& text) const { return Equals(text.bytes_, text.length_); }
+  bool Equals(const char* bytes, std::uint32_t length) const {
+    if (length != length_) return false;
+    // Names are short: a loop beats a library call.
+    if (length <= kShortCompare) {
+      for (std::uint32_t i = 0; i < length; ++i) {
+        if (bytes_[i] != bytes[i]) return false;
+      }
+      return true;
+    }
+    return std::memcmp(bytes_, bytes, length) == 0;
+  }
+
+  std::string ToStdString() const { return std::string(bytes_, length_); }
+  Yorb::Misc::Utf8String ToUtf8String() const {
+    return Yorb::Misc::Utf8String(bytes_, static_cast<int>(length_));
+  }
+  // Lets callers keep taking names and values as Utf8String (a copy).
+  operator Yorb::Misc::Utf8String() const { return ToUtf8String(); }
+
+  // The shared empty text.
+  static const DOM_String& Empty();
+
+ private:
+  friend class DOM_Node;
+  static constexpr std::uint32_t kShortCompare = 16;
+
+  constexpr DOM_String(const char* bytes, std::uint32_t length) : bytes_(bytes), length_(length) {}
+
+  const char* bytes_ = "";
+  std::uint32_t length_ = 0;
+};
+
+}  // namespace Component::Xml
