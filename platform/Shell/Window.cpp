@@ -585,14 +585,29 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
+  LONG_PTR previous = 0;
+  if (index == GWL_STYLE) {
+    bool wasVisible;
+    bool visible;
+    bool topLevel;
+    {
+      std::lock_guard<std::mutex> lock(GetWindowSystem().mutex);
+      previous = static_cast<LONG>(record->style);
+      wasVisible = (record->style & WS_VISIBLE) != 0;
+      record->style = static_cast<DWORD>(value);
+      visible = (record->style & WS_VISIBLE) != 0;
+      topLevel = IsTopLevel(*record);
+    }
+    // WS_VISIBLE is the window's visibility, however it is set: a real window
+    // must appear (or go) with it, or a later ShowWindow, seeing the bit
+    // already set, would never show it.
+    if (visible != wasVisible && topLevel)
+      if (std::shared_ptr<WindowHost> host = GetWindowHost()) host->Shown(window, visible);
+    return previous;
+  }
   WindowSystem& system = GetWindowSystem();
   std::lock_guard<std::mutex> lock(system.mutex);
-  LONG_PTR previous = 0;
   switch (index) {
-    case GWL_STYLE:
-      previous = static_cast<LONG>(record->style);
-      record->style = static_cast<DWORD>(value);
-      break;
     case GWL_EXSTYLE:
       previous = static_cast<LONG>(record->exStyle);
       record->exStyle = static_cast<DWORD>(value);

@@ -46,6 +46,9 @@ class ProgramTest : public ::testing::Test {
         {"CORVANE_EXIT_AFTER_SCENE_FRAMES", sceneFrames},
         {"XDG_RUNTIME_DIR", folder_.Path().string()},
         {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
+        // Headless whatever display the test runs under (ProgramScreen_test
+        // covers the program on a screen).
+        {"DISPLAY", ""},
     };
     for (const auto& [key, value] : extra) overrides[key] = value;
     std::vector<std::string> environment;

@@ -87,6 +87,30 @@ TEST_F(WindowHostTest, TopLevelWindowsFollowTheirRecordsInTheHost) {
   EXPECT_EQ(host_->calls, expected);
 }
 
+// The program's main window is made visible by its style (SetWindowLong with
+// WS_VISIBLE), then placed with SWP_SHOWWINDOW and ShowWindow: the host
+// window must appear at the style change, once, and go with it.
+TEST_F(WindowHostTest, VisibleStyleBitShowsAndHidesTheHostWindow) {
+  HWND window =
+      CreateWindowExA(0, "HOSTED", "Corvane", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  const LONG style = static_cast<LONG>(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU);
+  SetWindowLongA(window, GWL_STYLE, style);
+  SetWindowLongA(window, GWL_STYLE, style);  // no change: nothing to tell
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  ShowWindow(window, SW_SHOWNORMAL);
+  EXPECT_TRUE(IsWindowVisible(window));
+  SetWindowLongA(window, GWL_STYLE, style & ~static_cast<LONG>(WS_VISIBLE));
+  EXPECT_FALSE(IsWindowVisible(window));
+  // A child's style has nothing to tell: it has no host window.
+  HWND child = CreateWindowExA(0, "HOSTED", "child", WS_CHILD, 0, 0, 10, 10, window, nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  SetWindowLongA(child, GWL_STYLE, static_cast<LONG>(WS_CHILD | WS_VISIBLE));
+  DestroyWindow(window);
+  const std::vector<std::string> expected = {"created Corvane 64x48", "shown", "hidden", "destroyed"};
+  EXPECT_EQ(host_->calls, expected);
+}
+
 TEST_F(WindowHostTest, PeekMessagePumpsTheHostAndDeliversItsEvents) {
   HWND window = CreateWindowExA(0, "HOSTED", "Corvane", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, nullptr,
                                 nullptr, nullptr);
