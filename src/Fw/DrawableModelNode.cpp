@@ -25,11 +25,15 @@ void DrawableModelNode::SetWorldMatrix(const Math::Matrix& matrix) {
 
 void DrawableModelNode::SetVisible(bool visible) {
   // A node without meshes is never shown.
+  const bool was = (GetCullFlags() & kDrawnClass) != 0;
   visible_ = visible && !IsEmpty();
   if (visible_)
     SetCullFlagBits(kDrawnClass);
   else
     ClearCullFlagBits(kDrawnClass);
+  // The spatial trees keep each entry's flags: a change is taken in at their
+  // next update, as a move is.
+  if (was != visible_) SetCullFlagBits(kMoved);
 }
 
 bool DrawableModelNode::IsVisible() const {

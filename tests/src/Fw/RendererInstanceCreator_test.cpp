@@ -31,7 +31,10 @@
 namespace CreatorAdapterTest {
 namespace {
 
-using namespace RendererTest;
+using RendererTest::Bytes;
+using RendererTest::ResourceFixture;
+namespace CreatorR = YORB::Ulka::Engine::Dw::Renderer;
+namespace CreatorSG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 using YORB::Ulka::Engine::Dw::SceneGraph::DagNode;
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
 namespace D3D = Platform::D3D9;
@@ -40,9 +43,9 @@ namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace FwDraw = YORB::Ulka::Engine::Fw::Framework::Draw;
 namespace FwGraphics = YORB::Ulka::Engine::Fw::Framework::Graphics;
 
-const SG::ResourceUid kCreatorMaterialId = SG::ResourceUid::FromText("plain");
-constexpr std::uint32_t kCreatorMaterialType = SG::MakeTypeCode("sdrb");
-constexpr std::uint32_t kCreatorSkeletonType = SG::MakeTypeCode("skl");
+const CreatorSG::ResourceUid kCreatorMaterialId = CreatorSG::ResourceUid::FromText("plain");
+constexpr std::uint32_t kCreatorMaterialType = CreatorSG::MakeTypeCode("sdrb");
+constexpr std::uint32_t kCreatorSkeletonType = CreatorSG::MakeTypeCode("skl");
 
 // A mesh of n vertices fanned along x from the origin, z = 0.
 RendererData::Mesh CreatorMesh(const char* name, std::uint16_t vertices) {
@@ -81,7 +84,7 @@ RendererData::ModelFile CreatorModel() {
 
 RendererData::MaterialFile CreatorMaterial() {
   RendererData::MaterialFile file;
-  file.renderState = R::Material::kDepthMask | R::Material::kDepthTest;
+  file.renderState = CreatorR::Material::kDepthMask | CreatorR::Material::kDepthTest;
   RendererData::Program vertex;
   vertex.name = "plain.vpo";
   vertex.identity.bytes[0] = 1;
@@ -100,11 +103,12 @@ class RendererInstanceCreatorTest : public ResourceFixture {
  protected:
   void SetUp() override {
     ResourceFixture::SetUp();
-    material = Make<R::MaterialResourceNode>(kCreatorMaterialType, "plain.shd",
-                                             RendererData::WriteMaterial(CreatorMaterial()));
+    material = Make<CreatorR::MaterialResourceNode>(kCreatorMaterialType, "plain.shd",
+                                                    RendererData::WriteMaterial(CreatorMaterial()));
     ASSERT_TRUE(material);
     material->SetResourceId(kCreatorMaterialId);
-    model = Make<R::ModelResourceNode>(R::kTypeModel, "hero.wrb", RendererData::WriteModel(CreatorModel()));
+    model = Make<CreatorR::ModelResourceNode>(CreatorR::kTypeModel, "hero.wrb",
+                                              RendererData::WriteModel(CreatorModel()));
     ASSERT_TRUE(model);
     SceneGraphFiles::SkeletonFileWriter writer;
     SceneGraphFiles::SkeletonRecord joint;
@@ -112,9 +116,9 @@ class RendererInstanceCreatorTest : public ResourceFixture {
     joint.parent = -1;
     writer.Add(joint);
     skeletonBytes = writer.Build();
-    skeleton = new SG::SkeletonResourceNode("hero", kCreatorSkeletonType, skeletonBytes.data(),
-                                            static_cast<std::uint32_t>(skeletonBytes.size()));
-    root = new SG::ResourceNode("root");
+    skeleton = new CreatorSG::SkeletonResourceNode("hero", kCreatorSkeletonType, skeletonBytes.data(),
+                                                   static_cast<std::uint32_t>(skeletonBytes.size()));
+    root = new CreatorSG::ResourceNode("root");
     root->AddChild(Held<DagNode>(model.Get()));
     root->AddChild(Held<DagNode>(material.Get()));
     root->AddChild(Held<DagNode>(skeleton.Get()));
@@ -127,35 +131,35 @@ class RendererInstanceCreatorTest : public ResourceFixture {
     ResourceFixture::TearDown();
   }
 
-  Held<R::MaterialResourceNode> material;
-  Held<R::ModelResourceNode> model;
-  Held<SG::SkeletonResourceNode> skeleton;
-  Held<SG::ResourceNode> root;
+  Held<CreatorR::MaterialResourceNode> material;
+  Held<CreatorR::ModelResourceNode> model;
+  Held<CreatorSG::SkeletonResourceNode> skeleton;
+  Held<CreatorSG::ResourceNode> root;
   Bytes skeletonBytes;
 };
 
 TEST_F(RendererInstanceCreatorTest, ABuiltModelIsRegisteredIntoItsLayerAndDrawnUntilHidden) {
   SO::RendererInstanceCreator creator;
-  SG::ResourceNode* nodes[] = {root.Get()};
+  CreatorSG::ResourceNode* nodes[] = {root.Get()};
   // The model object's sequence: sizes, the block as the fixed pool, build, finish.
   const std::size_t partSize = creator.GetPartSize(nodes, 1);
-  EXPECT_GE(partSize, sizeof(R::DrawableObject));
+  EXPECT_GE(partSize, sizeof(CreatorR::DrawableObject));
   EXPECT_GT(creator.GetWorkingSize(nodes, 1), 0u);
   auto* block = static_cast<std::uint8_t*>(::operator new (partSize, std::align_val_t{16}));
   creator.SetNodeBlock(block, partSize);
-  EXPECT_TRUE(R::FixedPool::IsActive());
+  EXPECT_TRUE(CreatorR::FixedPool::IsActive());
   SO::IModelNode* node = creator.Build(nodes, 1, false, "hero_object", nullptr);
   creator.SetNodeBlock(nullptr, 0);
-  EXPECT_FALSE(R::FixedPool::IsActive());
+  EXPECT_FALSE(CreatorR::FixedPool::IsActive());
   creator.Finish(nodes, 1, nullptr);
   ASSERT_NE(node, nullptr);
   node->AddRef();  // the model object's reference
 
-  auto* drawable = dynamic_cast<R::DrawableObject*>(node);
+  auto* drawable = dynamic_cast<CreatorR::DrawableObject*>(node);
   ASSERT_NE(drawable, nullptr) << "the model node is the renderer's drawable";
   EXPECT_STREQ(drawable->GetName(), "hero_object");
   ASSERT_EQ(drawable->GetModelInstanceCount(), 1);
-  EXPECT_EQ(drawable->GetModelInstance(0)->flags & R::ModelInstanceNode::kTagsFromHeap, 0)
+  EXPECT_EQ(drawable->GetModelInstance(0)->flags & CreatorR::ModelInstanceNode::kTagsFromHeap, 0)
       << "the instance's tags came from the block";
   EXPECT_EQ(drawable->GetDrawTags().size(), 2u);
   EXPECT_FALSE(node->IsEmpty());
@@ -163,7 +167,7 @@ TEST_F(RendererInstanceCreatorTest, ABuiltModelIsRegisteredIntoItsLayerAndDrawnU
   EXPECT_EQ(node->FindJoint("Root", true), 0);
   EXPECT_EQ(node->FindJoint("Tail", true), -1);
 
-  R::DrawManager dm;
+  CreatorR::DrawManager dm;
   FwDraw::WorldDrawManager world(dm);
   M::Matrix place;
   place.SetIdentity();
@@ -188,7 +192,10 @@ TEST_F(RendererInstanceCreatorTest, ABuiltModelIsRegisteredIntoItsLayerAndDrawnU
   camera.projection.SetPerspective(1.0f, 1.0f, 0.5f, 50.0f);
   world.SetActiveLayers(~0u);
   D3D::RecordingDevice* device = D3D::AsRecording(device_);
+  // A frame as the framework runs it: the model clip update of the previous
+  // frame's end, the model pass, the end of drawing.
   auto drawsOfAFrame = [&] {
+    world.UpdateModelClip();
     device->ClearRecords();
     world.Draw();
     world.EndFrame();
@@ -211,9 +218,9 @@ TEST_F(RendererInstanceCreatorTest, ABuiltModelIsRegisteredIntoItsLayerAndDrawnU
 
 TEST_F(RendererInstanceCreatorTest, ResourcesWithoutAModelBuildNothingAndAnEmptyNodeStaysHidden) {
   SO::RendererInstanceCreator creator;
-  Held<SG::ResourceNode> bare = new SG::ResourceNode("bare");
+  Held<CreatorSG::ResourceNode> bare = new CreatorSG::ResourceNode("bare");
   bare->AddChild(Held<DagNode>(material.Get()));
-  SG::ResourceNode* nodes[] = {bare.Get()};
+  CreatorSG::ResourceNode* nodes[] = {bare.Get()};
   EXPECT_EQ(creator.Build(nodes, 1, false, "none", nullptr), nullptr);
   EXPECT_EQ(creator.Build(nullptr, 0, false, "none", nullptr), nullptr);
   EXPECT_EQ(creator.GetPartSize(nullptr, 0), 0u);

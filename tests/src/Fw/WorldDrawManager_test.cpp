@@ -25,6 +25,7 @@
 #include "src/Fw/Framework.h"
 #include "src/Fw/FrameworkDrawManager.h"
 #include "src/Fw/FrameworkManagerFactory.h"
+#include "src/Fw/MultiScreenManager.h"
 #include "src/Fw/RenderTargetPool.h"
 #include "src/Fw/ScreenFilterChainHolder.h"
 #include "src/Fw/ShadowManager.h"
