@@ -7,9 +7,7 @@
 #include "src/Common/InitialConfiguration.h"
 #include "src/Fw/CompactionManager.h"
 #include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/GraphicsSeam.h"
 #include "src/Fw/PhysicsManager.h"
-#include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Fw/SoundManager.h"
 #include "src/Fw/SwapManager.h"
 #include "src/Fw/VekManager.h"
@@ -317,11 +315,10 @@ void Framework::OnDrawEnd() {
   if (graphics_) graphics_->EndDraw();
   if (modules_.world) {
     modules_.world->EndDrawFrame(GetWorld());
-  } else if (SceneObject::IWorld* world = GetWorld()) {
-    // Without world services the framework ends the frame of the world's
-    // draw manager itself.
-    if (Graphics::IRendererDrawManager* draw = Graphics::AsRendererDrawManager(world->GetDrawManager()))
-      draw->EndFrame();
+  } else if (draw_) {
+    // Without world services the framework draw manager, which holds the
+    // world's draw manager, ends its frame.
+    draw_->EndFrame();
   }
   EndPerfEvent();
   if (effects_) effects_->ClearStateBits(kEffectsDrawingBit);
