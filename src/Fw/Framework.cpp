@@ -313,7 +313,13 @@ void Framework::OnDrawLayoutDebug() {
 
 void Framework::OnDrawEnd() {
   if (graphics_) graphics_->EndDraw();
-  if (modules_.world) modules_.world->EndDrawFrame(GetWorld());
+  if (modules_.world) {
+    modules_.world->EndDrawFrame(GetWorld());
+  } else if (draw_) {
+    // Without world services the framework draw manager, which holds the
+    // world's draw manager, ends its frame.
+    draw_->EndFrame();
+  }
   EndPerfEvent();
   if (effects_) effects_->ClearStateBits(kEffectsDrawingBit);
 }

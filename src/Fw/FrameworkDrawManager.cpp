@@ -96,6 +96,10 @@ void FrameworkDrawManager::Unbind() {
   world_ = nullptr;
 }
 
+void FrameworkDrawManager::EndFrame() {
+  if (drawManager_) drawManager_->EndFrame();
+}
+
 void FrameworkDrawManager::SetNodeBlock(void* block, std::size_t size) {
   nodeBlock_ = reinterpret_cast<std::uintptr_t>(block);
   nodeBlockSize_ = size;

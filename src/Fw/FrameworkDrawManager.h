@@ -74,6 +74,8 @@ class FrameworkDrawManager : public IFrameworkDrawManager, public ::YORB::Ulka::
   void Bind(SceneObject::IWorld* world) override;
   void Unbind() override;
   void SetDepthPrepassWanted(bool wanted) override { depthPrepassWanted_ = wanted; }
+  // The end of the frame's drawing: the bound draw manager's per-frame reset.
+  void EndFrame() override;
   bool IsDepthPrepassWanted() const { return depthPrepassWanted_; }
 
   void SetNodeBlock(void* block, std::size_t size);

@@ -53,6 +53,9 @@ class IFrameworkDrawManager {
   // Unlinks its tasks and lets the world go.
   virtual void Unbind() = 0;
   virtual void SetDepthPrepassWanted(bool wanted) = 0;
+  // Ends the frame of the bound world's renderer draw manager (once per
+  // frame, after the last pass).
+  virtual void EndFrame() {}
 };
 
 }  // namespace Draw

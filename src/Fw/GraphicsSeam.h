@@ -139,6 +139,9 @@ class IRendererDrawManager {
   virtual void Update(std::int64_t* elapsedTicks) = 0;
   virtual std::int32_t GetItemCount() = 0;
   virtual std::int32_t GetStatistic() = 0;
+  // Once per frame after its last pass: the per-frame marks and bindings
+  // of the draws are reset.
+  virtual void EndFrame() {}
 
   // What the multi-screen and composite managers install; null removes.
   virtual void SetSceneCopyHook(ISceneCopyHook* hook) = 0;

@@ -76,6 +76,8 @@ class WorldDrawManager final : public SceneObject::IDrawManager,
   void Update(std::int64_t* elapsedTicks) override;
   std::int32_t GetItemCount() override;
   std::int32_t GetStatistic() override;
+  // The end of the frame's drawing (per-frame light marks and bindings).
+  void EndFrame() override;
   void SetSceneCopyHook(Graphics::ISceneCopyHook* hook) override;
   void SetSceneCopyInputs(RI::BaseTexture* colour, RI::BaseTexture* depth) override;
   void SetBindBytes(std::uint8_t sceneTree, std::uint8_t splitDepth) override;
@@ -90,8 +92,6 @@ class WorldDrawManager final : public SceneObject::IDrawManager,
   Graphics::LightEnvParameter& GetLightEnvParameter() override { return lightEnv_; }
   DwRenderer::DrawManager* GetRendererDrawManager() override { return drawManager_; }
 
-  // The end of the frame's drawing (per-frame light marks and bindings).
-  void EndFrame();
   // Projection shadows instead of shadow maps while shadows are active.
   void SetProjectionShadows(bool on) { projectionShadows_ = on; }
 

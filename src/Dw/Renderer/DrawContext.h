@@ -326,6 +326,14 @@ class DrawContext {
 
   // The lights of the last drawable that exports them (export flags bit 1).
   LightSlots exportedLightSlots;
+
+  // Called by the collector's draw loop at two points of a run: (1, 0, 0)
+  // between the depth and the sorted buckets of the first enabled bucket
+  // set, (0, 1, 1) where the sorted buckets fall below priority 3 (at the
+  // latest at the end of that set). Null: not called.
+  using PhaseCallback = void (*)(void* user, std::int32_t a, std::int32_t b, std::int32_t c);
+  PhaseCallback phaseCallback;
+  void* phaseCallbackUser;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

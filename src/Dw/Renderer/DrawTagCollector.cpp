@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/D3D9/D3DX9.h"
+#include "src/Dw/Renderer/CurrentDrawState.h"
 #include "src/Dw/Renderer/DrawContext.h"
 #include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Dw/Renderer/DrawTag.h"
@@ -17,6 +18,15 @@ namespace {
 constexpr std::int32_t kDepthListMask = DrawTagCollector::kDepthLists - 1;
 const Math::Vector kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Platform::D3D9::D3DCOLOR kTagEventColour = 0xFF0000u;
+// The bucket mask has one bit per bucket set.
+constexpr std::size_t kMaximumBucketSets = 32;
+// The phase callback's second point: the sorted buckets fall from priority 3
+// or more to below 3. A tag without a priority (negative) counts as 5.
+constexpr std::int32_t kPhasePriority = 3;
+constexpr std::int32_t kUnsetPriorityLevel = 5;
+
+// Process-wide: the pre-layer run is skipped while it is on.
+bool g_skipPreLayer = false;
 
 std::size_t Power(std::uint32_t bits) {
   return static_cast<std::size_t>(1) << bits;
@@ -263,40 +273,93 @@ void DrawTagCollector::SetUpNode(DrawableNode& node, bool sortedBuckets) {
   }
 }
 
+bool DrawTagCollector::GetSkipPreLayer() {
+  return g_skipPreLayer;
+}
+
+void DrawTagCollector::SetSkipPreLayer(bool on) {
+  g_skipPreLayer = on;
+}
+
+void DrawTagCollector::CallPhase(std::int32_t a, std::int32_t b, std::int32_t c) {
+  context_->phaseCallback(context_->phaseCallbackUser, a, b, c);
+  // The callback may have changed any device state: the next tag sets its
+  // common state up again.
+  context_->lastStateGroup = 0;
+  context_->stateChanged = 1;
+  GetCurrentDrawState().stateChanged = true;
+}
+
+void DrawTagCollector::RunBuckets(std::vector<DrawTag*>& heads, RunKind kind, std::uint32_t priorityBits,
+                                  PhaseState* phase) {
+  const bool sortedBuckets = kind == RunKind::Sorted;
+  const std::int32_t highest = static_cast<std::int32_t>(Power(priorityBits)) - 1;
+  // Every run starts without a node, so its first tag sets its node up.
+  const DrawableNode* previous = nullptr;
+  for (std::size_t i = heads.size(); i-- > 0;) {
+    std::int32_t previousPriority = highest;
+    for (DrawTag* tag = heads[i]; tag != nullptr; tag = tag->next) {
+      if (sortedBuckets) {
+        const std::int32_t priority = tag->priority < 0 ? kUnsetPriorityLevel : tag->priority;
+        if (phase != nullptr && !phase->sortedDone && context_->phaseCallback != nullptr &&
+            priority < kPhasePriority && previousPriority >= kPhasePriority) {
+          phase->sortedDone = true;
+          CallPhase(0, 1, 1);
+        }
+        previousPriority = priority;
+      }
+      if (tag->owner != nullptr && tag->owner != previous) {
+        SetUpNode(*tag->owner, sortedBuckets);
+        previous = tag->owner;
+      }
+      Platform::D3D9::D3DPERF_BeginEvent(kTagEventColour, u"MeshDrawTag::Draw");
+      tag->Draw(*context_);
+      Platform::D3D9::D3DPERF_EndEvent();
+      context_->lastStateGroup = tag->stateGroup;
+      if (afterDraw_ != nullptr && afterDraw_(afterDrawUser_, *tag)) context_->lastStateGroup = 0;
+      // A see-through node in the sorted buckets leaves no state for the
+      // next tag to rely on.
+      if (sortedBuckets && tag->owner != nullptr &&
+          (tag->owner->GetColorA()->w < 1.0f || tag->owner->GetOpacityFactor() < 1.0f))
+        context_->lastStateGroup = 0;
+    }
+  }
+}
+
 void DrawTagCollector::DrawMeshTags() {
   if (context_ == nullptr) return;
+  const std::size_t setCount = std::min<std::size_t>(sets_.size(), kMaximumBucketSets);
+  std::size_t firstEnabled = setCount;
+  for (std::size_t s = 0; s < setCount && firstEnabled == setCount; ++s)
+    if ((bucketMask_ & (1u << s)) != 0) firstEnabled = s;
+
+  if (((preLayer_ && !g_skipPreLayer) || preLayerOnly_) && firstEnabled < setCount) {
+    DrawBucketSet& set = *sets_[firstEnabled];
+    RunBuckets(set.depth, RunKind::PreLayer, set.priorityBits, nullptr);
+  }
   context_->colourA = kWhite;
   context_->colourB = kWhite;
   context_->lastStateGroup = 0;
-  for (std::size_t s = 0; s < sets_.size() && s < 32; ++s) {
+  if (preLayerOnly_) return;
+
+  PhaseState phase;
+  for (std::size_t s = firstEnabled; s < setCount; ++s) {
     if ((bucketMask_ & (1u << s)) == 0) continue;
     DrawBucketSet& set = *sets_[s];
     const int index = static_cast<int>(s);
+    const bool first = s == firstEnabled;
     RenderInterface::GRC::NotifyBucketSetBegin(index);
-    auto run = [this](std::vector<DrawTag*>& heads, bool sortedBuckets) {
-      // Every run starts without a node, so its first tag sets its node up.
-      const DrawableNode* previous = nullptr;
-      for (std::size_t i = heads.size(); i-- > 0;) {
-        for (DrawTag* tag = heads[i]; tag != nullptr; tag = tag->next) {
-          if (tag->owner != nullptr && tag->owner != previous) {
-            SetUpNode(*tag->owner, sortedBuckets);
-            previous = tag->owner;
-          }
-          Platform::D3D9::D3DPERF_BeginEvent(kTagEventColour, u"MeshDrawTag::Draw");
-          tag->Draw(*context_);
-          Platform::D3D9::D3DPERF_EndEvent();
-          context_->lastStateGroup = tag->stateGroup;
-          // A see-through node in the sorted buckets leaves no state for the
-          // next tag to rely on.
-          if (sortedBuckets && tag->owner != nullptr &&
-              (tag->owner->GetColorA()->w < 1.0f || tag->owner->GetOpacityFactor() < 1.0f))
-            context_->lastStateGroup = 0;
-        }
-      }
-    };
     context_->lastStateGroup = 0;
-    run(set.depth, false);
-    run(set.sorted, true);
+    RunBuckets(set.depth, RunKind::Depth, set.priorityBits, &phase);
+    if (first && context_->phaseCallback != nullptr) {
+      phase.depthDone = true;
+      CallPhase(1, 0, 0);
+    }
+    RunBuckets(set.sorted, RunKind::Sorted, set.priorityBits, &phase);
+    if (first && !phase.sortedDone && context_->phaseCallback != nullptr) {
+      phase.sortedDone = true;
+      CallPhase(0, 1, 1);
+    }
     RenderInterface::GRC::NotifyBucketSetEnd(index);
   }
 }

@@ -64,8 +64,26 @@ class DrawTagCollector {
   void DestroyBucketSets();
   // Runs the filed tags of the sets in the bucket mask (ascending set index;
   // inside a set the depth buckets, then the sorted ones, each from the
-  // highest index down, each list from its head).
+  // highest index down, each list from its head), after the optional
+  // pre-layer run and with the context's phase callback between them.
   void DrawMeshTags();
+
+  // Asked after every tag the loop draws: true makes the next tag set up
+  // its common state again.
+  using AfterDrawCallback = bool (*)(void* user, DrawTag& tag);
+  void SetAfterDrawCallback(AfterDrawCallback callback, void* user) {
+    afterDraw_ = callback;
+    afterDrawUser_ = user;
+  }
+  // The pre-layer run: the depth buckets of the first enabled bucket set are
+  // drawn once more before the bucket sets (unless the process-wide skip
+  // switch is on); "only" draws that run and nothing else.
+  void SetPreLayer(bool on) { preLayer_ = on; }
+  void SetPreLayerOnly(bool on) { preLayerOnly_ = on; }
+  bool GetPreLayer() const { return preLayer_; }
+  bool GetPreLayerOnly() const { return preLayerOnly_; }
+  static void SetSkipPreLayer(bool on);
+  static bool GetSkipPreLayer();
 
   void SetBucketMask(std::uint32_t mask) { bucketMask_ = mask; }
   std::uint32_t GetBucketMask() const { return bucketMask_; }
@@ -85,6 +103,15 @@ class DrawTagCollector {
   // What a node's tags read of it: environment, receive flag, colours, lights.
   void SetUpNode(DrawableNode& node, bool sortedBuckets);
   static constexpr std::uint32_t kNodeReceivesShadows = 0x20;
+  // Where the phase callback stands in one DrawMeshTags call.
+  struct PhaseState {
+    bool depthDone = false;   // (1, 0, 0) called
+    bool sortedDone = false;  // (0, 1, 1) called
+  };
+  enum class RunKind { PreLayer, Depth, Sorted };
+  // One run over a bucket array, from the last bucket to the first.
+  void RunBuckets(std::vector<DrawTag*>& heads, RunKind kind, std::uint32_t priorityBits, PhaseState* phase);
+  void CallPhase(std::int32_t a, std::int32_t b, std::int32_t c);
   float ViewDepthOfBoxCentre(const DrawableNode* node) const;
 
   DrawContext* context_ = nullptr;
@@ -102,6 +129,10 @@ class DrawTagCollector {
   std::uint8_t fading_ = 0;
   std::uint32_t stamp_[2] = {0, 0};
   std::uint32_t tagCount_ = 0;
+  AfterDrawCallback afterDraw_ = nullptr;
+  void* afterDrawUser_ = nullptr;
+  bool preLayer_ = false;
+  bool preLayerOnly_ = false;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -193,6 +193,7 @@ class DrawableObject : public DrawableNode, public ILightContainer, public IDept
     float fadeFar = 0.0f;
   };
   FrameworkFields& GetFrameworkFields() { return fields_; }
+  const FrameworkFields& GetFrameworkFields() const { return fields_; }
 
   Math::Vector boundsMin{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f, 1.0f};
   Math::Vector boundsMax{3.4028235e38f, 3.4028235e38f, 3.4028235e38f, 1.0f};

@@ -270,8 +270,9 @@ void SortDrawTags(DrawableObject& drawable) {
   for (const auto& [key, tag] : ordered) drawable.GetDrawTags().push_back(tag);
 }
 
-DrawableObject* CreateSingle(const ResourceFinder& finder, const char* name) {
-  auto* drawable = new DrawableObject;
+DrawableObject* CreateSingle(const ResourceFinder& finder, const char* name, DrawableMaker make) {
+  DrawableObject* drawable = make != nullptr ? make() : new DrawableObject;
+  if (drawable == nullptr) return nullptr;
   drawable->SetHeapOrigin(true);
   drawable->SetCullFlagBits(kDrawableNodeFlag);
   drawable->SetLayerWord((drawable->GetLayerWord() & ~kDrawWordClear) | kDrawWordSet);
@@ -354,15 +355,16 @@ DrawableObject* CreateSingle(const ResourceFinder& finder, const char* name) {
 }
 
 DrawableObject* Create(ResourceNode* const* roots, std::int32_t count, const char* name,
-                       IReferenceSolver* solver) {
+                       IReferenceSolver* solver, DrawableMaker make) {
   ResourceFinder finder(roots, count, solver);
   if (finder.GetModels().empty()) return nullptr;
-  if (finder.GetModels().size() == 1) return CreateSingle(finder, name);
-  return CreateMergedDrawable(finder, name);
+  if (finder.GetModels().size() == 1) return CreateSingle(finder, name, make);
+  return CreateMergedDrawable(finder, name, make);
 }
 
-DrawableObject* CreateFromRoot(ResourceNode* root, const char* name, IReferenceSolver* solver) {
-  return Create(&root, 1, name, solver);
+DrawableObject* CreateFromRoot(ResourceNode* root, const char* name, IReferenceSolver* solver,
+                               DrawableMaker make) {
+  return Create(&root, 1, name, solver, make);
 }
 
 bool RebindMaterials(DrawableObject* drawable, ResourceNode* const* roots, std::int32_t count,

@@ -105,19 +105,26 @@ class ResourceFinder : public SceneGraph::IVisitor, public SceneGraph::Resource:
   std::vector<SceneGraph::Resource::ElementIdResourceNode*> elementIds_;
 };
 
+// Makes the drawable a build fills: a class derived from DrawableObject lets
+// its owner give the drawable a face of its own. Null: a plain DrawableObject.
+using DrawableMaker = DrawableObject* (*)();
+
 // Null when no model resource is found. The caller owns the drawable.
 DrawableObject* Create(ResourceNode* const* roots, std::int32_t count, const char* name,
-                       IReferenceSolver* solver);
-DrawableObject* CreateFromRoot(ResourceNode* root, const char* name, IReferenceSolver* solver);
-DrawableObject* CreateSingle(const ResourceFinder& finder, const char* name);
+                       IReferenceSolver* solver, DrawableMaker make = nullptr);
+DrawableObject* CreateFromRoot(ResourceNode* root, const char* name, IReferenceSolver* solver,
+                               DrawableMaker make = nullptr);
+DrawableObject* CreateSingle(const ResourceFinder& finder, const char* name, DrawableMaker make = nullptr);
 // One drawable over every model resource found, with one skeleton merged
 // from all found skeletons: exactly one of them must be a base skeleton (its
 // first hierarchy record has flag bit 0 clear), else null. Never from the
 // fixed pool for the drawable itself; no joints, lights or light sets.
-DrawableObject* CreateMergedDrawable(const ResourceFinder& finder, const char* name);
+DrawableObject* CreateMergedDrawable(const ResourceFinder& finder, const char* name,
+                                     DrawableMaker make = nullptr);
 DrawableObject* CreateMerged(ResourceNode* const* roots, std::int32_t count, const char* name,
-                             IReferenceSolver* solver);
-DrawableObject* CreateMergedFromRoot(ResourceNode* root, const char* name, IReferenceSolver* solver);
+                             IReferenceSolver* solver, DrawableMaker make = nullptr);
+DrawableObject* CreateMergedFromRoot(ResourceNode* root, const char* name, IReferenceSolver* solver,
+                                     DrawableMaker make = nullptr);
 // Frees the hierarchy data each found skeleton resource built on demand; a
 // later build reads it again.
 void ReleaseSkeletonHierarchies(ResourceNode* const* roots, std::int32_t count, IReferenceSolver* solver);

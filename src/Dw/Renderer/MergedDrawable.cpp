@@ -64,13 +64,14 @@ std::vector<ResourceLoader::IHierarchyData*> MergeSources(const ResourceFinder& 
 
 }  // namespace
 
-DrawableObject* CreateMergedDrawable(const ResourceFinder& finder, const char* name) {
+DrawableObject* CreateMergedDrawable(const ResourceFinder& finder, const char* name, DrawableMaker make) {
   const std::vector<ResourceLoader::IHierarchyData*> sources = MergeSources(finder);
   if (sources.empty()) return nullptr;
 
   // The drawable itself never comes from the pool, so its heap-origin
   // record stays as constructed.
-  auto* drawable = new DrawableObject;
+  DrawableObject* drawable = make != nullptr ? make() : new DrawableObject;
+  if (drawable == nullptr) return nullptr;
   drawable->SetCullFlagBits(kDrawableNodeFlag);
   drawable->SetLayerWord((drawable->GetLayerWord() & ~kDrawWordClear) | kDrawWordSet);
   Math::Matrix identity;
@@ -120,13 +121,14 @@ DrawableObject* CreateMergedDrawable(const ResourceFinder& finder, const char* n
 }
 
 DrawableObject* CreateMerged(ResourceNode* const* roots, std::int32_t count, const char* name,
-                             IReferenceSolver* solver) {
+                             IReferenceSolver* solver, DrawableMaker make) {
   ResourceFinder finder(roots, count, solver);
-  return CreateMergedDrawable(finder, name);
+  return CreateMergedDrawable(finder, name, make);
 }
 
-DrawableObject* CreateMergedFromRoot(ResourceNode* root, const char* name, IReferenceSolver* solver) {
-  return CreateMerged(&root, 1, name, solver);
+DrawableObject* CreateMergedFromRoot(ResourceNode* root, const char* name, IReferenceSolver* solver,
+                                     DrawableMaker make) {
+  return CreateMerged(&root, 1, name, solver, make);
 }
 
 void ReleaseSkeletonHierarchies(ResourceNode* const* roots, std::int32_t count, IReferenceSolver* solver) {

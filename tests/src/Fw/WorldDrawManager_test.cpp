@@ -22,7 +22,10 @@
 #include "src/Dw/Renderer/RenderTexture.h"
 #include "src/Dw/Renderer/RendererManager.h"
 #include "src/Fw/DrawLayerManager.h"
+#include "src/Fw/Framework.h"
 #include "src/Fw/FrameworkDrawManager.h"
+#include "src/Fw/FrameworkManagerFactory.h"
+#include "src/Fw/MultiScreenManager.h"
 #include "src/Fw/RenderTargetPool.h"
 #include "src/Fw/ScreenFilterChainHolder.h"
 #include "src/Fw/ShadowManager.h"
@@ -113,10 +116,10 @@ struct LayerTable {
       records[i].viewMask = views[i];
       recordPointers[i] = &records[i];
     }
-    records[0].switchD = 1;       // depth pass
-    records[0].switchB = 1;       // clear depth
-    records[1].switchC = 1;       // near range
-    records[2].switchAOff = 1;    // no frustum culling
+    records[0].switchD = 1;     // depth pass
+    records[0].switchB = 1;     // clear depth
+    records[1].switchC = 1;     // near range
+    records[2].switchAOff = 1;  // no frustum culling
     records[2].switchE = 1;
     records[2].layerObject = &menuObject;
     rules[0] = {12, 9, 3, 0};  // the manager swaps the first two bytes: (9, 12, 3, 0)
@@ -558,6 +561,101 @@ TEST_F(WorldFrameTest, FramesDrawTheWorldsLayersThroughTheRendererOnlyWhenTheyHo
     if (d.perInstanceBias == 1) castInMap = true;
   }
   EXPECT_TRUE(castInMap);
+}
+
+// Watches the renderer's per-frame reset through a registered drawable's
+// light mark: at each of its points in the frame it notes whether the mark
+// was cleared since the previous point, then sets it again.
+class FrameEndProbe {
+ public:
+  explicit FrameEndProbe(YORB::Ulka::Engine::Common::TaskManager& tasks) {
+    for (std::size_t i = 0; i < kPoints.size(); ++i) {
+      points_[i].probe = this;
+      points_[i].priority = kPoints[i];
+      points_[i].task.Bind<&Point::Run>(&points_[i], kPoints[i], "FRAME_END_PROBE");
+      points_[i].task.Link(tasks);
+    }
+  }
+  // "a->b" for each stretch of the frame in which the mark was cleared.
+  std::vector<std::string> clears;
+
+ private:
+  // Draw begin, just before and after the framework's end of drawing, the
+  // update and the interval phases.
+  static constexpr std::array<std::int32_t, 5> kPoints = {5, 89, 91, 300, 540};
+  struct Point {
+    FrameEndProbe* probe = nullptr;
+    std::int32_t priority = 0;
+    YORB::Ulka::Engine::Common::FrameTask task;
+    void Run() { probe->At(priority); }
+  };
+  void At(std::int32_t priority) {
+    const std::uint8_t flags = node_.GetNodeFlags();
+    if (last_ >= 0 && (flags & DwR::DrawableNode::kLightsGathered) == 0)
+      clears.push_back(std::to_string(last_) + "->" + std::to_string(priority));
+    node_.SetNodeFlags(static_cast<std::uint8_t>(flags | DwR::DrawableNode::kLightsGathered));
+    last_ = priority;
+  }
+
+  TestDrawable node_{0};
+  std::array<Point, kPoints.size()> points_;
+  std::int32_t last_ = -1;
+};
+
+// An application's framework over the adapter's world.
+class AdapterFramework : public YORB::Ulka::Engine::Fw::Framework::Framework {
+ public:
+  explicit AdapterFramework(AdapterWorld* world) : world_(world) {}
+  SO::IWorld* GetWorld() override { return created_ ? world_ : nullptr; }
+  void CreateWorld() override { created_ = true; }
+  void DestroyWorld() override { created_ = false; }
+
+ private:
+  AdapterWorld* world_;
+  bool created_ = false;
+};
+
+TEST_F(WorldDrawManagerTest, TheFrameworksEndOfDrawingEndsTheWorldDrawManagersFrameOncePerFrame) {
+  namespace Fw = YORB::Ulka::Engine::Fw::Framework;
+  AdapterWorld world;
+  EffectsDouble effects;
+  Fw::FrameworkManagerFactory factory(nullptr, &effects);
+  Fw::FrameworkModules modules;
+  modules.managers = &factory;  // no world services: the framework ends the frame itself
+  {
+    AdapterFramework framework(&world);
+    framework.SetModules(modules);
+    framework.Start();
+    ASSERT_NE(dynamic_cast<Draw::FrameworkDrawManager*>(framework.GetDrawManager()), nullptr);
+    ModelDrawable* node = MakeNode(1, 0, 0, 0, -5);
+    world.drawManager.RegisterNode(node);
+    FrameEndProbe probe(framework.GetTaskManager());
+    framework.Idle();  // the first frames make the screens' surfaces
+    framework.Idle();
+    probe.clears.clear();
+    for (int frame = 0; frame < 3; ++frame) framework.Idle();
+    // Once a frame, between the last draw pass and the update phase.
+    EXPECT_EQ(probe.clears, (std::vector<std::string>{"89->91", "89->91", "89->91"}));
+
+    // A second screen draws the passes twice; the frame still ends once.
+    auto* graphics = dynamic_cast<G::GraphicsManager*>(framework.GetGraphicsManager());
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_EQ(graphics->GetMultiScreenManager()->AddScreen(), 1);
+    framework.Idle();
+    probe.clears.clear();
+    framework.Idle();
+    EXPECT_EQ(graphics->GetScreenCount(), 2);
+    EXPECT_EQ(probe.clears, (std::vector<std::string>{"89->91"}));
+
+    world.drawManager.UnregisterNode(node);
+    // The adapter only wraps the graphics manager's textures: it lets go of
+    // them before the manager frees them.
+    world.drawManager.SetShadowMaps(nullptr, nullptr);
+    world.drawManager.SetSceneCopyInputs(nullptr, nullptr);
+    world.drawManager.SetRenderTarget(nullptr);
+    world.drawManager.SetSecondaryShadowTextures(nullptr, nullptr, nullptr);
+    framework.Stop();
+  }
 }
 
 }  // namespace
