@@ -389,10 +389,11 @@ Controllers::CharacterController* Actor::CreateCharacterController(
     return nullptr;
   }
   return AdoptCharacterController(new (Controllers::CharacterController::kCategory)
-                                       Controllers::CharacterController(this, proxy, sceneHolder));
+                                      Controllers::CharacterController(this, proxy, sceneHolder));
 }
 
-Controllers::CharacterController* Actor::AdoptCharacterController(Controllers::CharacterController* controller) {
+Controllers::CharacterController* Actor::AdoptCharacterController(
+    Controllers::CharacterController* controller) {
   if (controller == nullptr) return nullptr;
   if (character_ != nullptr) {
     delete controller;

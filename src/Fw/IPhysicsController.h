@@ -25,7 +25,8 @@ class IPhysicsController {
   virtual ~IPhysicsController() = default;
   // Adds the entries of every physics resource node under `node`; without an
   // arena one is sized over the tree and allocated first.
-  virtual bool Setup(Dw::SceneGraph::Resource::ResourceNode* node, Fw::SceneObject::Controllers::SetupArena* arena) = 0;
+  virtual bool Setup(Dw::SceneGraph::Resource::ResourceNode* node,
+                     Fw::SceneObject::Controllers::SetupArena* arena) = 0;
   virtual void Release() = 0;
   // -1 when no entry has the name.
   virtual std::int32_t FindEntry(const char* name) const = 0;

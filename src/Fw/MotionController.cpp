@@ -6,9 +6,9 @@
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/MotionCurveContainer.h"
 #include "src/Dw/RenderTasks.h"
-#include "src/Dw/TaskBase.h"
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Dw/TaskBase.h"
 #include "src/Fw/FrameTaskPriority.h"
 #include "src/Fw/ModelObject.h"
 #include "src/Fw/WorkerTask.h"
@@ -352,8 +352,8 @@ void MotionController::RunMotionTask(std::int64_t* ticks) {
     // The worker runs after this task has returned: it takes the frame's
     // time as a value, not the counter.
     using Task = WorkerTask<MotionController, FrameTime>;
-    if (Task* task = RT::CreateTask<Task>(this, &MotionController::UpdateFrame, FrameTime::FromTaskArgument(ticks),
-                                          kWorkerTaskWord)) {
+    if (Task* task = RT::CreateTask<Task>(this, &MotionController::UpdateFrame,
+                                          FrameTime::FromTaskArgument(ticks), kWorkerTaskWord)) {
       submitted_ = true;
       RT::Submit(task);
       return;

@@ -140,7 +140,8 @@ ResourceNode* ResourceSceneGraph::BuildResourceNode(const ResourceUid& id, const
   if (address != nullptr && size > handle->Size()) {
     node = Fail(Failure::kSizeBeyondBlock);
   } else {
-    node = Build(id, name, static_cast<std::uint8_t*>(address), address != nullptr ? size : 0, parent, arg, handle);
+    node = Build(id, name, static_cast<std::uint8_t*>(address), address != nullptr ? size : 0, parent, arg,
+                 handle);
   }
   if (handle != nullptr) handle->Unlock();
   if (node != nullptr) {
@@ -293,8 +294,9 @@ ResourceNode* ResourceSceneGraph::BuildTree(const ResourceUid& id, std::uint8_t*
   return built != nullptr ? built : Fail(Failure::kTreeMalformed);
 }
 
-ResourceNode* ResourceSceneGraph::BuildTreeOnHandle(const ResourceUid& id, std::uint8_t* data, std::uint32_t size,
-                                                    ResourceNode* parent, ResourceNodeFactoryArg* arg,
+ResourceNode* ResourceSceneGraph::BuildTreeOnHandle(const ResourceUid& id, std::uint8_t* data,
+                                                    std::uint32_t size, ResourceNode* parent,
+                                                    ResourceNodeFactoryArg* arg,
                                                     Memory::Alternative::IHandle* handle) {
   namespace R = Dw::SceneGraph::Resource;
   using Dw::ResourceLoader::ResourceData;

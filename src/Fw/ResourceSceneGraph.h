@@ -31,7 +31,7 @@ class ResourceSceneGraph : public IResourceSceneGraph, public Memory::Object {
     kNoFactory,          // no factory for the container's type code
     kFactoryFailed,
     kOutOfMemory,
-    kSizeBeyondBlock,    // a size larger than the handle's block
+    kSizeBeyondBlock,  // a size larger than the handle's block
   };
 
   // A handle over memory the caller keeps (the copy-less build): it answers
@@ -94,12 +94,14 @@ class ResourceSceneGraph : public IResourceSceneGraph, public Memory::Object {
   // may keep the handle's parts unless the argument's direct flag is set.
   ResourceAsyncType CreateResourceNodeAsync(ResourceNode** out, std::int32_t request, const ResourceUid& id,
                                             const char* name, Memory::Alternative::IHandle* handle,
-                                            std::uint32_t size, ResourceNode* parent, ResourceNodeFactoryArg* arg);
+                                            std::uint32_t size, ResourceNode* parent,
+                                            ResourceNodeFactoryArg* arg);
   // A node (or tree) from the first `size` bytes of the handle's block;
   // null when nothing could be made (GetLastFailure says why). An empty
   // handle or size makes an empty root named by the id.
-  ResourceNode* BuildResourceNode(const ResourceUid& id, const char* name, Memory::Alternative::IHandle* handle,
-                                  std::uint32_t size, ResourceNode* parent, ResourceNodeFactoryArg* arg);
+  ResourceNode* BuildResourceNode(const ResourceUid& id, const char* name,
+                                  Memory::Alternative::IHandle* handle, std::uint32_t size,
+                                  ResourceNode* parent, ResourceNodeFactoryArg* arg);
   void DetachResourceNode(ResourceNode* node) override;
   ResourceNode* FindChildResource(const ResourceUid& id, std::uint32_t type, ResourceNode* parent) override;
   ResourceNode* FindResource(const ResourceUid&, std::uint32_t) override { return nullptr; }
@@ -123,7 +125,8 @@ class ResourceSceneGraph : public IResourceSceneGraph, public Memory::Object {
   ResourceNode* BuildTreeOnHandle(const ResourceUid& id, std::uint8_t* data, std::uint32_t size,
                                   ResourceNode* parent, ResourceNodeFactoryArg* arg,
                                   Memory::Alternative::IHandle* handle);
-  ResourceAsyncType RunRequest(ResourceNode** out, std::int32_t request, const std::function<ResourceNode*()>& build);
+  ResourceAsyncType RunRequest(ResourceNode** out, std::int32_t request,
+                               const std::function<ResourceNode*()>& build);
   ResourceNode* Fail(Failure failure);
   ResourceNode* BuildTree(const ResourceUid& id, std::uint8_t* data, std::uint32_t size, ResourceNode* parent,
                           ResourceNodeFactoryArg* arg, Memory::Alternative::IHandle* handle);

@@ -66,7 +66,9 @@ class EmptyScene : public C::ICollisionScene {
 
   Math::Vector GetGravity() const override { return {0.0f, -9.8f, 0.0f, 0.0f}; }
   std::uint32_t GetCollisionMask(std::uint32_t) const override { return ~0u; }
-  bool Raycast(C::RayHit&, const Math::Vector&, const Math::Vector&, std::uint32_t, float) override { return false; }
+  bool Raycast(C::RayHit&, const Math::Vector&, const Math::Vector&, std::uint32_t, float) override {
+    return false;
+  }
   std::unique_ptr<C::IRigidBody> CreateRigidBody() override { return std::make_unique<Body>(); }
 };
 
@@ -107,16 +109,21 @@ TEST_F(CharacterFace, EveryOperationOfTheFaceReachesTheController) {
     std::function<void(ISO::ICharacterController&)> call;
     std::function<bool(CharacterFace&)> holds;
   } rows[] = {
-      {"CreateCapsule", [](auto& f) { EXPECT_TRUE(f.CreateCapsule(0.5f, 2.0f, Math::Vector{0, 0, 0, 0})); },
+      {"CreateCapsule",
+       [](auto& f) {
+         EXPECT_TRUE(f.CreateCapsule(0.5f, 2.0f, Math::Vector{0, 0, 0, 0}));
+       },
        [](CharacterFace& t) {
-         return t.real->GetProxy()->GetShapeKind() == P::kCapsule && t.real->GetProxy()->GetCylinderHeight() == 1.0f;
+         return t.real->GetProxy()->GetShapeKind() == P::kCapsule &&
+                t.real->GetProxy()->GetCylinderHeight() == 1.0f;
        }},
       {"CreateCapsuleFromBounds", [](auto& f) { EXPECT_TRUE(f.CreateCapsuleFromBounds(0.8f, 1.0f)); },
        [](CharacterFace& t) {
          return t.real->GetProxy()->GetShapeKind() == P::kCapsule &&
                 t.Body()->GetShapeCollisionGroup(0) == C::CharacterController::kDefaultShapeGroup;
        }},
-      {"CreateDefaultShape (the capsule from the bounds)", [](auto& f) { EXPECT_TRUE(f.CreateDefaultShape()); },
+      {"CreateDefaultShape (the capsule from the bounds)",
+       [](auto& f) { EXPECT_TRUE(f.CreateDefaultShape()); },
        [](CharacterFace& t) {
          return t.real->GetProxy()->GetShapeKind() == P::kCapsule &&
                 t.Body()->GetShapeCollisionGroup(0) == C::CharacterController::kDefaultShapeGroup;
@@ -126,7 +133,9 @@ TEST_F(CharacterFace, EveryOperationOfTheFaceReachesTheController) {
          f.CreateCapsule(0.5f, 2.0f, Math::Vector{0, 0, 0, 0});
          f.ReleaseShape();
        },
-       [](CharacterFace& t) { return t.real->GetProxy()->GetShapeKind() == P::kNoShape && t.Body() == nullptr; }},
+       [](CharacterFace& t) {
+         return t.real->GetProxy()->GetShapeKind() == P::kNoShape && t.Body() == nullptr;
+       }},
       {"SetMatrix (warp)",
        [](auto& f) {
          f.CreateCapsule(0.5f, 2.0f, Math::Vector{0, 0, 0, 0});
@@ -159,7 +168,10 @@ TEST_F(CharacterFace, EveryOperationOfTheFaceReachesTheController) {
        [](CharacterFace&) { return true; }},
       {"RequestMoveTo", [&](auto& f) { EXPECT_TRUE(Same(f.RequestMoveTo(target), target)); },
        [](CharacterFace& t) { return t.real->GetPendingKind() == C::CharacterController::kMoveToTarget; }},
-      {"RequestMoveBy", [](auto& f) { f.RequestMoveBy(Math::Vector{0, 1, 0, 0}); },
+      {"RequestMoveBy",
+       [](auto& f) {
+         f.RequestMoveBy(Math::Vector{0, 1, 0, 0});
+       },
        [](CharacterFace& t) { return t.real->GetPendingKind() == C::CharacterController::kMoveByDelta; }},
       {"WarpTo",
        [&](auto& f) {
@@ -167,7 +179,8 @@ TEST_F(CharacterFace, EveryOperationOfTheFaceReachesTheController) {
          f.WarpTo(target);
        },
        [&](CharacterFace& t) {
-         return Same(t.Body()->GetPosition(), target) && t.real->GetPendingKind() == C::CharacterController::kNoMove;
+         return Same(t.Body()->GetPosition(), target) &&
+                t.real->GetPendingKind() == C::CharacterController::kNoMove;
        }},
       {"ApplyPendingMove (move by)",
        [](auto& f) {
@@ -194,7 +207,9 @@ TEST_F(CharacterFace, EveryOperationOfTheFaceReachesTheController) {
          f.SetVelocity(Math::Vector{1, 2, 3, 0});
          f.AddVelocity(Math::Vector{1, 1, 1, 0});
        },
-       [](CharacterFace& t) { return Same(t.real->GetProxy()->GetVelocity(), Math::Vector{2, 3, 4, 0}); }},
+       [](CharacterFace& t) {
+         return Same(t.real->GetProxy()->GetVelocity(), Math::Vector{2, 3, 4, 0});
+       }},
       {"SetDriveActor (off)",
        [](auto& f) {
          f.SetDriveActor(false);
@@ -258,14 +273,18 @@ TEST_F(CharacterFace, EveryOperationOfTheFaceReachesTheController) {
        [](CharacterFace& t) { return t.real->GetProxy()->GetUserValue() == -77; }},
       {"GetActor", [](auto&) {}, [](CharacterFace& t) { return t.face->GetActor() == t.actor.get(); }},
       {"GetProxy", [](auto&) {},
-       [](CharacterFace& t) { return t.face->GetProxy() == t.real->GetProxy() && t.face->GetProxy() != nullptr; }},
+       [](CharacterFace& t) {
+         return t.face->GetProxy() == t.real->GetProxy() && t.face->GetProxy() != nullptr;
+       }},
       {"SetGroundProbeEnabled (on)",
        [](auto& f) {
          EXPECT_FALSE(f.IsGroundProbeEnabled());
          f.SetGroundProbeEnabled(true);
          EXPECT_TRUE(f.IsGroundProbeEnabled());
        },
-       [](CharacterFace& t) { return (t.real->GetControlWord() & C::CharacterController::kProbeEnabled) != 0; }},
+       [](CharacterFace& t) {
+         return (t.real->GetControlWord() & C::CharacterController::kProbeEnabled) != 0;
+       }},
   };
   for (const Row& row : rows) {
     Fresh();
@@ -337,7 +356,9 @@ TEST(CharacterFaceHook, AnActorClassInstallsItsOwnControllerAndTheFaceAndTheTask
 
 class SoundPlayerDouble : public C::ISoundPlayer {
  public:
-  std::uintptr_t GetBankHandle(R::ResourceNode* bank) override { return reinterpret_cast<std::uintptr_t>(bank) + 1; }
+  std::uintptr_t GetBankHandle(R::ResourceNode* bank) override {
+    return reinterpret_cast<std::uintptr_t>(bank) + 1;
+  }
   std::uint32_t PlaySoundAt(std::uintptr_t bank, std::int32_t sound, float volume,
                             const Math::Vector& at) override {
     last = {bank, sound, volume, at.x};
@@ -370,15 +391,22 @@ TEST(SoundFace, EveryOperationOfTheFaceReachesTheController) {
       {"AddBank (second)", [&] { EXPECT_EQ(face->AddBank(bankB), 1); },
        [&] { return real->GetBankCount() == 2 && bankB->GetReferenceCount() == 2u; }},
       {"GetBankCount", [&] { EXPECT_EQ(face->GetBankCount(), 2); }, [] { return true; }},
-      {"GetBankHandle", [&] { EXPECT_EQ(face->GetBankHandle(1), reinterpret_cast<std::uintptr_t>(bankB) + 1); },
+      {"GetBankHandle",
+       [&] { EXPECT_EQ(face->GetBankHandle(1), reinterpret_cast<std::uintptr_t>(bankB) + 1); },
        [] { return true; }},
-      {"PlaySoundAt", [&] { EXPECT_EQ(face->PlaySoundAt(4, 0, 0.25f, Math::Vector{6, 0, 0, 1}), 504u); },
+      {"PlaySoundAt",
+       [&] {
+         EXPECT_EQ(face->PlaySoundAt(4, 0, 0.25f, Math::Vector{6, 0, 0, 1}), 504u);
+       },
        [&] {
          return player.last.bank == reinterpret_cast<std::uintptr_t>(bankA) + 1 && player.last.sound == 4 &&
                 player.last.volume == 0.25f && player.last.x == 6.0f;
        }},
       {"ReleaseBanks", [&] { face->ReleaseBanks(); },
-       [&] { return real->GetBankCount() == 0 && bankA->GetReferenceCount() == 1u && bankB->GetReferenceCount() == 1u; }},
+       [&] {
+         return real->GetBankCount() == 0 && bankA->GetReferenceCount() == 1u &&
+                bankB->GetReferenceCount() == 1u;
+       }},
       {"AddBank (after release)", [&] { EXPECT_EQ(face->AddBank(bankA), 0); },
        [&] { return bankA->GetReferenceCount() == 2u; }},
   };
@@ -418,7 +446,9 @@ class PhysicsInstanceRecorder : public C::IPhysicsInstance {
     ++releases;
   }
   std::int32_t GetEntryCount() const override { return static_cast<std::int32_t>(names.size()); }
-  const char* GetEntryName(std::int32_t i) const override { return names[static_cast<std::size_t>(i)].c_str(); }
+  const char* GetEntryName(std::int32_t i) const override {
+    return names[static_cast<std::size_t>(i)].c_str();
+  }
   std::int32_t FindEntry(const char* name) const override {
     for (std::size_t i = 0; i < names.size(); ++i)
       if (names[i] == name) return static_cast<std::int32_t>(i);
@@ -525,8 +555,8 @@ TEST(FrameTimeTest, ConvertsTicksAndTheWorkerKeepsItsOwnCopy) {
   // time it was made with.
   std::int64_t counter = 10010;
   TimedOwner owner;
-  SO::WorkerTask<TimedOwner, SO::FrameTime> task(&owner, &TimedOwner::Take, SO::FrameTime::FromTaskArgument(&counter),
-                                                 0xFF000005u);
+  SO::WorkerTask<TimedOwner, SO::FrameTime> task(&owner, &TimedOwner::Take,
+                                                 SO::FrameTime::FromTaskArgument(&counter), 0xFF000005u);
   counter = 99;
   task.Run(nullptr);
   ASSERT_EQ(owner.seen.size(), 1u);

@@ -79,7 +79,8 @@ class BlockCreator : public SO::IModelInstanceCreator {
     block_ = block;
     size_ = size;
   }
-  SO::IModelNode* Build(SO::ResourceNode* const*, std::int32_t, bool, const char*, SO::IReferenceSolver*) override {
+  SO::IModelNode* Build(SO::ResourceNode* const*, std::int32_t, bool, const char*,
+                        SO::IReferenceSolver*) override {
     if (block_ == nullptr || size_ < sizeof(BlockNode)) return nullptr;
     last = new (block_) BlockNode(&log, &immediate, kept, inPlace);
     return last;
@@ -131,12 +132,18 @@ TEST(ModelInPlace, ABlockNodeIsDestroyedWhereItStandsUnderTheImmediateFlag) {
        true,
        {"release", "immediate on", "destruct in place, immediate on", "immediate on", "addref", "release"},
        1},
-      {"kept by its builder: not destroyed, its count ends", true, true, false, {"release", "release", "count ends"}, 0},
+      {"kept by its builder: not destroyed, its count ends",
+       true,
+       true,
+       false,
+       {"release", "release", "count ends"},
+       0},
       {"a node outside the block goes by its count",
        false,
        false,
        false,
-       {"release", "immediate on", "destruct in place, immediate on", "immediate off", "release", "count ends"},
+       {"release", "immediate on", "destruct in place, immediate on", "immediate off", "release",
+        "count ends"},
        0},
   };
   for (const auto& c : cases) {
@@ -173,8 +180,8 @@ TEST(ModelInPlace, ARebuildDestroysTheFirstNodeBeforeItsBlockGoes) {
   creator.log.clear();
   ASSERT_TRUE(model->CreateModel(&none, 1, false, 0, true));
   // The first node went (in its block) before the second was built.
-  const Log firstGoes = {"release", "immediate on", "destruct in place, immediate on", "immediate off", "addref",
-                         "release"};
+  const Log firstGoes = {"release",       "immediate on", "destruct in place, immediate on",
+                         "immediate off", "addref",       "release"};
   ASSERT_GE(creator.log.size(), firstGoes.size());
   EXPECT_EQ(Log(creator.log.begin(), creator.log.begin() + static_cast<std::ptrdiff_t>(firstGoes.size())),
             firstGoes);

@@ -35,7 +35,8 @@ Bytes Text(const std::string& text) {
 // reads it.
 Bytes TwoResourceFile() {
   SceneGraphFiles::ResourceFileWriter writer;
-  writer.Add("first.dat", SceneGraphFiles::TypeCode("dat"), SceneGraphFiles::IdFromText("first"), Text("one"));
+  writer.Add("first.dat", SceneGraphFiles::TypeCode("dat"), SceneGraphFiles::IdFromText("first"),
+             Text("one"));
   writer.Add("second.dat", SceneGraphFiles::TypeCode("dat"), SceneGraphFiles::IdFromText("second"),
              Text("two bytes and more"));
   return writer.Build();
@@ -69,7 +70,8 @@ class HandleBuild : public ::testing::Test {
   void SetUp() override {
     space = Mem::SystemHeapSpace::Create("GraphHandles");
     ASSERT_NE(space, nullptr);
-    Res::ResourceManager::GetInstance()->GetRegistry().Register(kTestSoundType, new Res::DefaultResourceNodeFactory());
+    Res::ResourceManager::GetInstance()->GetRegistry().Register(kTestSoundType,
+                                                                new Res::DefaultResourceNodeFactory());
   }
   void TearDown() override {
     Res::ResourceManager::GetInstance()->GetRegistry().Register(kTestSoundType, nullptr);
@@ -111,14 +113,16 @@ TEST_F(HandleBuild, AHandleGivesTheTreeTheBytesGive) {
     const auto size = static_cast<std::uint32_t>(c.bytes.size());
     SO::ResourceNodeFactoryArg byBytesArg;
     SO::ResourceNodeFactoryArg byHandleArg;
-    SO::ResourceNode* byBytes = graph.CreateResourceNodeCopy(Res::ResourceUid::FromText("same"), "same",
-                                                             c.bytes.data(), size, nullptr,
-                                                             c.withArgument ? &byBytesArg : nullptr);
-    ASSERT_NE(byBytes, nullptr) << c.what << ": " << SO::ResourceSceneGraph::FailureText(graph.GetLastFailure());
-    SO::ResourceNode* byHandle = graph.BuildResourceNode(Res::ResourceUid::FromText("same"), "same",
-                                                         Block(c.bytes), size, nullptr,
-                                                         c.withArgument ? &byHandleArg : nullptr);
-    ASSERT_NE(byHandle, nullptr) << c.what << ": " << SO::ResourceSceneGraph::FailureText(graph.GetLastFailure());
+    SO::ResourceNode* byBytes =
+        graph.CreateResourceNodeCopy(Res::ResourceUid::FromText("same"), "same", c.bytes.data(), size,
+                                     nullptr, c.withArgument ? &byBytesArg : nullptr);
+    ASSERT_NE(byBytes, nullptr) << c.what << ": "
+                                << SO::ResourceSceneGraph::FailureText(graph.GetLastFailure());
+    SO::ResourceNode* byHandle =
+        graph.BuildResourceNode(Res::ResourceUid::FromText("same"), "same", Block(c.bytes), size, nullptr,
+                                c.withArgument ? &byHandleArg : nullptr);
+    ASSERT_NE(byHandle, nullptr) << c.what << ": "
+                                 << SO::ResourceSceneGraph::FailureText(graph.GetLastFailure());
     EXPECT_EQ(byHandle->GetParent(), graph.GetRoot()) << c.what;
     EXPECT_EQ(byHandle->GetDataSize(), size) << c.what;
     EXPECT_EQ(Describe(byHandle), Describe(byBytes)) << c.what;
@@ -224,8 +228,8 @@ TEST_F(HandleBuild, MalformedBlocksAreRefusedWithTheirReason) {
     Mem::IHandle* block = Block(c.bytes);
     const std::uint32_t size = c.size != 0 ? c.size : static_cast<std::uint32_t>(c.bytes.size());
     SO::ResourceNode* out = nullptr;
-    EXPECT_EQ(graph.CreateResourceNodeAsync(&out, 0, Res::ResourceUid::FromText("bad"), "bad", block, size, nullptr,
-                                            nullptr),
+    EXPECT_EQ(graph.CreateResourceNodeAsync(&out, 0, Res::ResourceUid::FromText("bad"), "bad", block, size,
+                                            nullptr, nullptr),
               SO::ResourceAsyncType::kNotYet)
         << c.what;
     EXPECT_EQ(out, nullptr) << c.what;
@@ -260,8 +264,8 @@ TEST_F(HandleBuild, EveryPrefixOfAWrappedTreeInAnExactBlockFailsCleanly) {
 }
 
 TEST_F(HandleBuild, AnEmptyHandleMakesAnEmptyNamedRoot) {
-  SO::ResourceNode* empty = graph.BuildResourceNode(Res::ResourceUid::FromText("nothing"), "nothing", nullptr, 0,
-                                                    nullptr, nullptr);
+  SO::ResourceNode* empty =
+      graph.BuildResourceNode(Res::ResourceUid::FromText("nothing"), "nothing", nullptr, 0, nullptr, nullptr);
   ASSERT_NE(empty, nullptr);
   EXPECT_STREQ(empty->GetName(), "nothing");
   EXPECT_EQ(empty->GetFirstChild(), nullptr);
