@@ -9,8 +9,10 @@
 #include "src/Fw/FrameTaskPriority.h"
 #include "src/Fw/MatrixCamera.h"
 #include "src/Fw/ModelObject.h"
+#include "src/Fw/PhysicsController.h"
 #include "src/Fw/ReferenceResource.h"
 #include "src/Fw/ScheduleController.h"
+#include "src/Fw/SoundController.h"
 #include "src/Fw/VfxActor.h"
 #include "src/Fw/VfxContainer.h"
 
@@ -386,10 +388,49 @@ Controllers::CharacterController* Actor::CreateCharacterController(
     delete proxy;
     return nullptr;
   }
-  character_ = new (Controllers::CharacterController::kCategory)
-      Controllers::CharacterController(this, proxy, sceneHolder);
-  if (character_ != nullptr) character_->RelinkTask(std::min(level_ + offset_, kMaxUpdateShift));
+  return AdoptCharacterController(new (Controllers::CharacterController::kCategory)
+                                      Controllers::CharacterController(this, proxy, sceneHolder));
+}
+
+Controllers::CharacterController* Actor::AdoptCharacterController(
+    Controllers::CharacterController* controller) {
+  if (controller == nullptr) return nullptr;
+  if (character_ != nullptr) {
+    delete controller;
+    return nullptr;
+  }
+  character_ = controller;
+  character_->RelinkTask(std::min(level_ + offset_, kMaxUpdateShift));
   return character_;
+}
+
+Common::ISceneObject::ICharacterController* Actor::CreateDefaultCharacterController(
+    Controllers::ICollisionScene* const* sceneHolder) {
+  return CreateCharacterController(nullptr, sceneHolder);
+}
+
+Common::ISceneObject::ICharacterController* Actor::GetCharacterController() const {
+  return character_;
+}
+
+Common::ISceneObject::ISoundController* Actor::CreateSoundController() {
+  if (model_ == nullptr) return nullptr;
+  if (model_->GetSoundController() == nullptr) model_->CreateSoundController();
+  return model_->GetSoundController();
+}
+
+Common::ISceneObject::IPhysicsController* Actor::CreatePhysicsController() {
+  if (model_ == nullptr) return nullptr;
+  if (model_->GetPhysicsController() == nullptr) model_->CreatePhysicsController(nullptr);
+  return model_->GetPhysicsController();
+}
+
+Common::ISceneObject::ISoundController* Actor::GetSoundController() const {
+  return model_ != nullptr ? model_->GetSoundController() : nullptr;
+}
+
+Common::ISceneObject::IPhysicsController* Actor::GetPhysicsController() const {
+  return model_ != nullptr ? model_->GetPhysicsController() : nullptr;
 }
 
 Controllers::ScheduleController* Actor::CreateScheduleController() {

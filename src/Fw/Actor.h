@@ -10,6 +10,12 @@
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"
 
+namespace YORB::Ulka::Engine::Common::ISceneObject {
+class ICharacterController;
+class IPhysicsController;
+class ISoundController;
+}  // namespace YORB::Ulka::Engine::Common::ISceneObject
+
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 class CharacterController;
 class CharacterProxy;
@@ -177,12 +183,27 @@ class Actor : public IReferenceResource, public Memory::Object {
   const Common::FrameTask& GetTransformTask() const { return transformTask_; }
 
   // Components made on request and owned. A second request gives null (and
-  // destroys a given proxy).
-  Controllers::CharacterController* CreateCharacterController(
+  // destroys a given proxy). An actor class with its own controller class
+  // overrides this and hands its controller to AdoptCharacterController.
+  virtual Controllers::CharacterController* CreateCharacterController(
       Controllers::CharacterProxy* proxy, Controllers::ICollisionScene* const* sceneHolder);
-  Controllers::CharacterController* GetCharacterController() const { return character_; }
+  Common::ISceneObject::ICharacterController* CreateDefaultCharacterController(
+      Controllers::ICollisionScene* const* sceneHolder);
+  Common::ISceneObject::ICharacterController* GetCharacterController() const;
+  // The model object's sound and physics controllers, made when missing;
+  // null without a model object.
+  Common::ISceneObject::ISoundController* CreateSoundController();
+  Common::ISceneObject::IPhysicsController* CreatePhysicsController();
+  Common::ISceneObject::ISoundController* GetSoundController() const;
+  Common::ISceneObject::IPhysicsController* GetPhysicsController() const;
   Controllers::ScheduleController* CreateScheduleController();
   Controllers::ScheduleController* GetScheduleController() const { return schedule_; }
+
+ protected:
+  // Takes ownership of `controller` (made for this actor) and links its task
+  // at the actor's level; when the actor has a controller already, the new
+  // one is destroyed and null is returned.
+  Controllers::CharacterController* AdoptCharacterController(Controllers::CharacterController* controller);
 
  private:
   void DeleteCharacterController();

@@ -4,6 +4,7 @@
 
 #include "src/Common/FrameTask.h"
 #include "src/Fw/CharacterPhysics.h"
+#include "src/Fw/ICharacterController.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"
@@ -19,7 +20,7 @@ class CharacterProxy;
 // Moves an actor through the physics world as a kinematic capsule or sphere
 // (through its proxy) and, every few frames, gives the draw environment of
 // the layout object under the actor to its model object.
-class CharacterController : public Memory::Object {
+class CharacterController : public Common::ISceneObject::ICharacterController, public Memory::Object {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Fw.SceneObject";
   static constexpr float kTicksPerSecond = 300000.0f;
@@ -41,12 +42,50 @@ class CharacterController : public Memory::Object {
 
   // A null proxy makes the controller build its own over the scene holder.
   CharacterController(Actor* actor, CharacterProxy* proxy, ICollisionScene* const* sceneHolder = nullptr);
-  virtual ~CharacterController();
+  ~CharacterController() override;
   CharacterController(const CharacterController&) = delete;
   CharacterController& operator=(const CharacterController&) = delete;
 
-  virtual bool CreateCapsule(float radius, float height, const Math::Vector& offset);
-  virtual bool CreateCapsuleFromBounds(float radiusScale, float heightScale);
+  // The controller's face, in the order of its table.
+  bool CreateCapsule(float radius, float height, const Math::Vector& offset) override;
+  bool CreateCapsuleFromBounds(float radiusScale, float heightScale) override;
+  bool CreateDefaultShape() override { return CreateCapsuleFromBounds(0.8f, 1.0f); }
+  void ReleaseShape() override;
+  void SetMatrix(const Math::Matrix& matrix, bool warp) override;
+  void GetMatrix(Math::Matrix& out) const override;
+  Math::Vector RequestMoveTo(const Math::Vector& target) override;
+  void RequestMoveBy(const Math::Vector& delta) override;
+  void WarpTo(const Math::Vector& position) override;
+  void ApplyPendingMove() override;
+  void GetVelocity(Math::Vector& out) const override;
+  void SetVelocity(const Math::Vector& v) override;
+  void AddVelocity(const Math::Vector& v) override;
+  void SetDriveActor(bool on) override;
+  bool IsDriveActor() const override;
+  void SetGravityEnabled(bool on) override;
+  bool IsGravityEnabled() const override;
+  void SetStickToGround(bool on) override;
+  bool IsStickToGround() const override;
+  void SnapAndGetPosition(Math::Vector& out) override;
+  bool IsGrounded() const override;
+  void SetRiseMode(bool on) override;
+  bool IsRiseMode() const override;
+  void SetCollisionGroup(std::uint32_t group) override;
+  std::uint32_t GetCollisionGroup() const override;
+  void SetUserValue(std::int32_t v) override;
+  std::int32_t GetUserValue() const override;
+  Actor* GetActor() const override { return actor_; }
+  CharacterProxy* GetProxy() const override { return proxy_; }
+  bool IsGroundProbeEnabled() const override { return (control_ & kProbeEnabled) != 0; }
+  void SetGroundProbeEnabled(bool on) override;
+
+  // The controller's own operations after the face: the moves the pending
+  // kinds end in, and the per-frame probe (derived controllers replace it
+  // with their own per-frame work).
+  virtual void MoveTo(const Math::Vector& target);
+  virtual void MoveBy(const Math::Vector& delta);
+  virtual void SetPosition(const Math::Vector& position);
+  virtual void UpdateGroundProbe();
   // The body from a radius and a shape kind (CharacterProxy::kSphere or
   // kCapsule), resting on the actor's feet plus `offset`. A capsule made this
   // way is as short as a capsule can be (its height is twice the radius).
@@ -54,43 +93,10 @@ class CharacterController : public Memory::Object {
   // word is the proxy's (kPassThrough is the collision switch) and its float
   // setter the slope limit.
   virtual bool CreateBody(float radius, std::uint32_t shapeKind, const Math::Vector& offset);
-  virtual bool CreateDefaultShape() { return CreateCapsuleFromBounds(0.8f, 1.0f); }
-  virtual void ReleaseShape();
-  virtual void SetMatrix(const Math::Matrix& matrix, bool warp);
-  virtual void GetMatrix(Math::Matrix& out) const;
-  virtual Math::Vector RequestMoveTo(const Math::Vector& target);
-  virtual void RequestMoveBy(const Math::Vector& delta);
-  virtual void WarpTo(const Math::Vector& position);
-  virtual void ApplyPendingMove();
-  virtual void GetVelocity(Math::Vector& out) const;
-  virtual void SetVelocity(const Math::Vector& v);
-  virtual void AddVelocity(const Math::Vector& v);
-  virtual void SetDriveActor(bool on);
-  virtual bool IsDriveActor() const;
-  virtual void SetGravityEnabled(bool on);
-  virtual bool IsGravityEnabled() const;
   // Off: the proxy's moves pass through everything (cut scenes that place a
   // character by hand).
   virtual void SetCollisionEnabled(bool on);
   virtual bool IsCollisionEnabled() const;
-  virtual void SetStickToGround(bool on);
-  virtual bool IsStickToGround() const;
-  virtual void SnapAndGetPosition(Math::Vector& out);
-  virtual bool IsGrounded() const;
-  virtual void SetRiseMode(bool on);
-  virtual bool IsRiseMode() const;
-  virtual void SetCollisionGroup(std::uint32_t group);
-  virtual std::uint32_t GetCollisionGroup() const;
-  virtual void SetUserValue(std::int32_t v);
-  virtual std::int32_t GetUserValue() const;
-  virtual Actor* GetActor() const { return actor_; }
-  virtual CharacterProxy* GetProxy() const { return proxy_; }
-  virtual bool IsGroundProbeEnabled() const { return (control_ & kProbeEnabled) != 0; }
-  virtual void SetGroundProbeEnabled(bool on);
-  virtual void MoveTo(const Math::Vector& target);
-  virtual void MoveBy(const Math::Vector& delta);
-  virtual void SetPosition(const Math::Vector& position);
-  virtual void UpdateGroundProbe();
 
   // The task's method: one frame of the proxy and the probe.
   void Update(std::int64_t* ticks);

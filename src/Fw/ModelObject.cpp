@@ -243,10 +243,23 @@ void ModelObject::ReleaseModel() {
   if (node_ != nullptr) {
     if (container_ != nullptr && container_->GetDrawManager() != nullptr)
       container_->GetDrawManager()->UnregisterNode(node_);
+    if ((state_ & kNodeBuiltHere) != 0 && !node_->IsKept()) DestructNodeInPlace();
     state_ &= static_cast<std::uint8_t>(~kNodeBuiltHere);
     DropNode();
   }
   DeletePhysicsController();
+}
+
+void ModelObject::DestructNodeInPlace() {
+  // What the node gives back must go now, not with a later frame: its
+  // storage is the fixed block, which the next build or the destructor frees.
+  IModelInstanceCreator* creator = container_ != nullptr ? container_->GetInstanceCreator() : nullptr;
+  const bool wasImmediate = creator != nullptr && creator->SetImmediateDestruction(true);
+  const bool destructed = node_->DestructInPlace();
+  if (creator != nullptr) creator->SetImmediateDestruction(wasImmediate);
+  // One more reference: the references still held on the destroyed node
+  // must never free storage that belongs to the block.
+  if (destructed) node_->AddRef();
 }
 
 ResourceNode* ModelObject::FindTypedResource() const {

@@ -218,6 +218,9 @@ class ModelObject : public Memory::Object {
   void SetStateBit(std::uint8_t bit, bool on);
   void ApplyMatrixUpdate();
   void DeletePhysicsController();
+  // A node built here (and not kept by its builder) is destroyed in its
+  // block under the renderer's immediate-destruction flag.
+  void DestructNodeInPlace();
   void FreeFixedBlock();
   void DropNode();
 

@@ -6,34 +6,18 @@
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/MotionCurveContainer.h"
 #include "src/Dw/RenderTasks.h"
-#include "src/Dw/TaskBase.h"
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Dw/TaskBase.h"
 #include "src/Fw/FrameTaskPriority.h"
 #include "src/Fw/ModelObject.h"
+#include "src/Fw/WorkerTask.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 namespace A = Dw::Animation;
 
 namespace {
-
-// The motion update handed to a render-interface worker. It lives in the
-// per-frame task pool and is never destroyed, so it holds only plain values;
-// the ticks are copied because the frame's tick counter moves on.
-class WorkerTask final : public Dw::RenderInterface::TaskBase {
- public:
-  using Method = void (MotionController::*)(std::int64_t*);
-  WorkerTask(MotionController* controller, Method method, std::int64_t ticks)
-      : controller_(controller), method_(method), ticks_(ticks) {}
-  std::uint32_t GetKey() const override { return MotionController::kWorkerTaskWord; }
-  void Run(Platform::D3D9::IDirect3DDevice9*) override { (controller_->*method_)(&ticks_); }
-
- private:
-  MotionController* controller_;
-  Method method_;
-  std::int64_t ticks_;
-};
 
 // Depth of the subtree search for a motion, as deep as the scene graph's
 // traverser goes.
@@ -330,8 +314,14 @@ std::int32_t MotionController::GetRootSlotMotion(std::size_t position) const {
 }
 
 void MotionController::Update(std::int64_t* ticks) {
-  if (!motionsCreated_ || !IsUpdateEnabled() || ticks == nullptr || *ticks <= 0) return;
-  const float frames = static_cast<float>(*ticks) * kFramesPerSecond / static_cast<float>(kTicksPerSecond);
+  if (ticks == nullptr) return;
+  FrameTime time(*ticks);
+  UpdateFrame(time);
+}
+
+void MotionController::UpdateFrame(FrameTime& time) {
+  if (!motionsCreated_ || !IsUpdateEnabled() || !time.IsPositive()) return;
+  const float frames = time.GetMotionFrames();
   for (const std::vector<Entry>* list : {&first_, &second_}) {
     for (const Entry& e : *list) {
       if (!e.motion->IsEnabled() || e.motion->IsJustStarted()) continue;
@@ -359,8 +349,11 @@ void MotionController::Update(std::int64_t* ticks) {
 void MotionController::RunMotionTask(std::int64_t* ticks) {
   namespace RT = Dw::RenderInterface::RenderTasks;
   if (RT::IsParallel()) {
-    const std::int64_t value = ticks != nullptr ? *ticks : 0;
-    if (WorkerTask* task = RT::CreateTask<WorkerTask>(this, &MotionController::Update, value)) {
+    // The worker runs after this task has returned: it takes the frame's
+    // time as a value, not the counter.
+    using Task = WorkerTask<MotionController, FrameTime>;
+    if (Task* task = RT::CreateTask<Task>(this, &MotionController::UpdateFrame,
+                                          FrameTime::FromTaskArgument(ticks), kWorkerTaskWord)) {
       submitted_ = true;
       RT::Submit(task);
       return;

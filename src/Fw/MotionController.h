@@ -8,6 +8,7 @@
 #include "src/Common/FrameTask.h"
 #include "src/Dw/Animation/AnimationController.h"
 #include "src/Dw/Animation/RootAnimation.h"
+#include "src/Fw/FrameTime.h"
 #include "src/Fw/MotionControllerInterfaces.h"
 #include "src/Fw/RendererSeam.h"
 #include "src/Math/Vector.h"
@@ -167,6 +168,8 @@ class MotionController : public ISO::IMotionController, public Memory::Object {
   // parallel; the wait task joins it.
   void RunMotionTask(std::int64_t* ticks);
   void Update(std::int64_t* ticks);
+  // Update over a frame's time, as the worker task runs it.
+  void UpdateFrame(FrameTime& time);
   void Wait(std::int64_t* ticks);
   void RootMove(std::int64_t* ticks);
   // Moves the two tasks to 184 + offset and 186 + offset.

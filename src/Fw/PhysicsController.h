@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "src/Fw/IPhysicsController.h"
 #include "src/Fw/PhysicsInstanceSeam.h"
 #include "src/Fw/RendererSeam.h"
 #include "src/Fw/UlkaJointObjectProxy.h"
@@ -20,7 +21,7 @@ namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 // per-skeleton instance: builds the instance's entries from every physics
 // resource node under a resource tree, with all setup memory sized in one
 // pass and taken as one block, and fades the entries in and out.
-class PhysicsController : public Memory::Object {
+class PhysicsController : public Common::ISceneObject::IPhysicsController, public Memory::Object {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Fw.SceneObject";
   static constexpr const char* kArenaCategory = "Ulka.Engine.Phy";
@@ -74,23 +75,23 @@ class PhysicsController : public Memory::Object {
   static bool HasPhysicsData(ResourceNode* node);
 
   // Without an arena, one is sized over the tree and allocated first.
-  bool Setup(ResourceNode* node, SetupArena* arena);
-  void Release();
-  std::int32_t FindEntry(const char* name) const;
-  std::int32_t GetEntryCount() const;
-  const char* GetEntryName(std::int32_t index) const;
-  void FadeInEntry(std::int32_t index, std::int64_t ticks);
-  void EnableEntry(std::int32_t index) { FadeInEntry(index, 0); }
-  void FadeOutEntry(std::int32_t index, std::int64_t ticks);
-  void DisableEntry(std::int32_t index) { FadeOutEntry(index, 0); }
-  void SetChainParameter(float value);
-  Actor* GetModelActor() const;
-  void SetControllerScale(float s) { controllerScale_ = s; }
-  float GetControllerScale() const { return controllerScale_; }
-  void SetInstanceScale(float s);
-  float GetInstanceScale() const;
-  IPhysicsInstance* GetPhysicsInstance() const { return instance_.get(); }
-  void SetInstanceUserWords(std::uint32_t a, std::uint32_t b);
+  bool Setup(ResourceNode* node, SetupArena* arena) override;
+  void Release() override;
+  std::int32_t FindEntry(const char* name) const override;
+  std::int32_t GetEntryCount() const override;
+  const char* GetEntryName(std::int32_t index) const override;
+  void FadeInEntry(std::int32_t index, std::int64_t ticks) override;
+  void EnableEntry(std::int32_t index) override { FadeInEntry(index, 0); }
+  void FadeOutEntry(std::int32_t index, std::int64_t ticks) override;
+  void DisableEntry(std::int32_t index) override { FadeOutEntry(index, 0); }
+  void SetChainParameter(float value) override;
+  Actor* GetModelActor() const override;
+  void SetControllerScale(float s) override { controllerScale_ = s; }
+  float GetControllerScale() const override { return controllerScale_; }
+  void SetInstanceScale(float s) override;
+  float GetInstanceScale() const override;
+  IPhysicsInstance* GetPhysicsInstance() const override { return instance_.get(); }
+  void SetInstanceUserWords(std::uint32_t a, std::uint32_t b) override;
   // The owner world's list that kind-5 entries leave on release (not owned).
   void SetWorldEntryList(IPhysicsWorldEntryList* list) { worldEntries_ = list; }
 

@@ -52,6 +52,15 @@ class IModelNode {
   // The operations below have answers for a node that lacks the feature (no
   // meshes, no fade, no bounds), so a renderer adds them one by one.
 
+  // Keep flag: the builder keeps the node beyond the model that built it, so
+  // the model object must not destroy it.
+  virtual bool IsKept() const { return false; }
+  // A node whose storage is the model object's fixed block is destroyed where
+  // it stands: it gives back everything it holds and stays an inert object
+  // whose references no longer free anything (the block goes as a whole).
+  // False: the node does not live in the block and goes by its count.
+  virtual bool DestructInPlace() { return false; }
+
   // Local box, the union of the meshes' boxes; false when the node has none.
   virtual bool GetLocalBounds(Math::Vector& /*min*/, Math::Vector& /*max*/) const { return false; }
   virtual void RecomputeLocalBounds() {}
@@ -134,6 +143,11 @@ class IModelInstanceCreator {
   virtual IModelNode* Build(ResourceNode* const* nodes, std::int32_t count, bool composite, const char* name,
                             IReferenceSolver* solver) = 0;
   virtual void Finish(ResourceNode* const* nodes, std::int32_t count, IReferenceSolver* solver) = 0;
+  // The renderer's immediate-destruction flag: while it is raised, what a
+  // node gives back is destroyed at once instead of with the frame that may
+  // still draw it. Answers the previous state; a renderer without deferred
+  // destruction keeps nothing and answers false.
+  virtual bool SetImmediateDestruction(bool /*on*/) { return false; }
 };
 
 // The world's draw manager as model objects, the camera task and the draw

@@ -1,6 +1,7 @@
 #include "src/Fw/ResourceSceneGraph.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/Kernel/Debug.h"
@@ -85,6 +86,8 @@ const char* ResourceSceneGraph::FailureText(Failure failure) {
       return "the resource-node factory made no node";
     case Failure::kOutOfMemory:
       return "out of memory for the resource data";
+    case Failure::kSizeBeyondBlock:
+      return "the size given reaches past the end of the handle's block";
   }
   return "unknown failure";
 }
@@ -115,10 +118,37 @@ ResourceAsyncType ResourceSceneGraph::CreateResourceNode(ResourceNode** out, con
   ResourceNodeFactoryArg zero;
   if (arg == nullptr) arg = &zero;
   arg->direct = 1;
+  if (arg->copyLess != 0) {
+    // The caller's bytes are read where they are; the handle only lends
+    // them to the build and frees nothing.
+    CopyLessHandle handle(data, data != nullptr ? size : 0);
+    return CreateResourceNodeAsync(out, 0, id, name, &handle, size, parent, arg);
+  }
   ResourceNode* node = CreateResourceNodeCopy(id, name, data, size, parent, arg);
   if (node == nullptr) return ResourceAsyncType::kNotYet;
   if (out != nullptr) *out = node;
   return ResourceAsyncType::kExists;
+}
+
+ResourceNode* ResourceSceneGraph::BuildResourceNode(const ResourceUid& id, const char* name,
+                                                    Memory::Alternative::IHandle* handle, std::uint32_t size,
+                                                    ResourceNode* parent, ResourceNodeFactoryArg* arg) {
+  lastFailure_ = Failure::kNone;
+  // The block stays where it is while the build reads it.
+  void* address = handle != nullptr ? handle->Lock() : nullptr;
+  ResourceNode* node = nullptr;
+  if (address != nullptr && size > handle->Size()) {
+    node = Fail(Failure::kSizeBeyondBlock);
+  } else {
+    node = Build(id, name, static_cast<std::uint8_t*>(address), address != nullptr ? size : 0, parent, arg,
+                 handle);
+  }
+  if (handle != nullptr) handle->Unlock();
+  if (node != nullptr) {
+    node->SetResourceId(id);
+    node->SetDataSize(size);
+  }
+  return node;
 }
 
 ResourceNode* ResourceSceneGraph::CreateResourceNodeCopy(const ResourceUid& id, const char* name,
@@ -154,8 +184,8 @@ ResourceNode* ResourceSceneGraph::CreateResourceNodeByName(const char* name, con
 }
 
 ResourceNode* ResourceSceneGraph::Build(const ResourceUid& id, const char* name, std::uint8_t* data,
-                                        std::uint32_t size, ResourceNode* parent,
-                                        ResourceNodeFactoryArg* arg) {
+                                        std::uint32_t size, ResourceNode* parent, ResourceNodeFactoryArg* arg,
+                                        Memory::Alternative::IHandle* handle) {
   if (parent == nullptr) parent = root_;
   if (data == nullptr || size == 0) {
     auto* empty = new (kSceneObjectCategory) ResourceRoot(id, Dw::SceneGraph::Resource::kTypeNull);
@@ -179,6 +209,9 @@ ResourceNode* ResourceSceneGraph::Build(const ResourceUid& id, const char* name,
     }
     data += mainOffset;
     size = secondOffset - mainOffset;
+    // The main section is read through its address: the nodes copy what
+    // they keep, so no part of the caller's block outlives the build.
+    handle = nullptr;
   }
 
   if (!StartsWith(data, size, kContainerMagic)) return Fail(Failure::kNotRecognised);
@@ -186,22 +219,32 @@ ResourceNode* ResourceSceneGraph::Build(const ResourceUid& id, const char* name,
   const std::uint8_t* tag = data + kMagicSize;
   ResourceManager* manager = ResourceManager::GetInstance();
 
-  if (IsTreeTag(tag)) return BuildTree(id, data, size, parent, arg);
+  // A handle whose block is exactly the data may be handed on; a shorter
+  // size must not let a node see the bytes beyond it.
+  if (handle != nullptr && handle->Size() != size) handle = nullptr;
+  if (IsTreeTag(tag)) return BuildTree(id, data, size, parent, arg, handle);
 
   const std::uint32_t type = TypeCodeFromTag(tag);
   if (manager->GetFactory(type) == nullptr) return Fail(Failure::kNoFactory);
-  ResourceNode* node =
-      manager->CreateNodeCopy(parent, name, id, type, data, size, arg != nullptr ? arg->context : nullptr);
+  Dw::SceneGraph::Resource::ResourceAllocationContext* context = arg != nullptr ? arg->context : nullptr;
+  // Direct: the node is made from the address (and copies what it keeps);
+  // otherwise a factory that takes handles may keep the caller's block.
+  const bool direct = handle == nullptr || (arg != nullptr && arg->direct != 0);
+  ResourceNode* node = direct ? manager->CreateNodeCopy(parent, name, id, type, data, size, context)
+                              : manager->CreateNodeOnHandle(parent, name, id, type, handle, context, false);
   if (node == nullptr) return Fail(Failure::kFactoryFailed);
   return node;
 }
 
 ResourceNode* ResourceSceneGraph::BuildTree(const ResourceUid& id, std::uint8_t* data, std::uint32_t size,
-                                            ResourceNode* parent, ResourceNodeFactoryArg* arg) {
+                                            ResourceNode* parent, ResourceNodeFactoryArg* arg,
+                                            Memory::Alternative::IHandle* handle) {
   namespace R = Dw::SceneGraph::Resource;
+  using Dw::ResourceLoader::ResourceData;
   ResourceManager* manager = ResourceManager::GetInstance();
+  if (handle != nullptr) return BuildTreeOnHandle(id, data, size, parent, arg, handle);
   if (arg == nullptr) {
-    Dw::ResourceLoader::ResourceData tree(data, size, nullptr);
+    ResourceData tree(data, size, nullptr);
     if (!tree.IsValid()) return Fail(Failure::kTreeMalformed);
     ResourceNode* built = manager->CreateTreeWithId(parent, id, tree);
     return built != nullptr ? built : Fail(Failure::kTreeMalformed);
@@ -251,6 +294,58 @@ ResourceNode* ResourceSceneGraph::BuildTree(const ResourceUid& id, std::uint8_t*
   return built != nullptr ? built : Fail(Failure::kTreeMalformed);
 }
 
+ResourceNode* ResourceSceneGraph::BuildTreeOnHandle(const ResourceUid& id, std::uint8_t* data,
+                                                    std::uint32_t size, ResourceNode* parent,
+                                                    ResourceNodeFactoryArg* arg,
+                                                    Memory::Alternative::IHandle* handle) {
+  namespace R = Dw::SceneGraph::Resource;
+  using Dw::ResourceLoader::ResourceData;
+  ResourceManager* manager = ResourceManager::GetInstance();
+  if (arg == nullptr) {
+    // Each resource is reached through a part of the caller's block.
+    ResourceData tree(handle, nullptr);
+    if (!tree.IsValid()) return Fail(Failure::kTreeMalformed);
+    ResourceNode* built = manager->CreateTreeWithId(parent, id, tree);
+    return built != nullptr ? built : Fail(Failure::kTreeMalformed);
+  }
+  // One block for the tree's nodes, as for bytes: the counting build reads
+  // a copy (it may convert what it reads), the placing build the block.
+  R::ResourcePool pool;
+  R::ResourceNodesAllocator allocator(pool);
+  pool.allocator = &allocator;
+  pool.owner = parent;
+  R::ResourceAllocationContext context;
+  if (arg->context != nullptr) context = *arg->context;
+  context.pool = &pool;
+  {
+    std::vector<std::uint8_t> scratch;
+    try {
+      scratch.assign(data, data + size);
+    } catch (const std::bad_alloc&) {
+      return Fail(Failure::kOutOfMemory);
+    }
+    ResourceData counting(scratch.data(), size, &context);
+    if (!counting.IsValid()) return Fail(Failure::kTreeMalformed);
+    ResourceNode* counted = manager->CreateTreeWithId(parent, id, counting);
+    if (counted == nullptr) return Fail(Failure::kTreeMalformed);
+    if (parent != nullptr) parent->RemoveChild(counted);
+  }
+  void* block = pool.total != 0 ? Memory::AllocateFromCurrentSpace(
+                                      pool.total, Memory::AllocationTag{kNodeBlockAlignment, kNodesCategory})
+                                : nullptr;
+  if (block != nullptr) pool.base = pool.position = static_cast<std::uint8_t*>(block);
+  ResourceData placing(handle, &context);
+  R::ResourceRoot* built = placing.IsValid() ? manager->CreateTreeWithId(parent, id, placing) : nullptr;
+  if (block != nullptr && (built == nullptr || built->GetNodeBlock() != block)) {
+    if (pool.position == pool.base) {
+      Memory::FreeEngineBlock(block);
+    } else {
+      Platform::OutputDebugStringA("ResourceSceneGraph: tree nodes did not fill their block; it is kept\n");
+    }
+  }
+  return built != nullptr ? built : Fail(Failure::kTreeMalformed);
+}
+
 std::int32_t ResourceSceneGraph::CreateAsyncRequest(const ResourceUid& id) {
   ResourceAsyncManager* manager = ResourceAsyncManager::GetInstance();
   if (manager == nullptr) return 0;
@@ -270,9 +365,22 @@ ResourceAsyncType ResourceSceneGraph::CreateResourceNodeAsync(ResourceNode** out
                                                               const ResourceUid& id, const char* name,
                                                               const void* data, std::uint32_t size,
                                                               ResourceNode* parent, ResourceNodeFactoryArg* arg) {
+  return RunRequest(out, request, [&] { return CreateResourceNodeCopy(id, name, data, size, parent, arg); });
+}
+
+ResourceAsyncType ResourceSceneGraph::CreateResourceNodeAsync(ResourceNode** out, std::int32_t request,
+                                                              const ResourceUid& id, const char* name,
+                                                              Memory::Alternative::IHandle* handle,
+                                                              std::uint32_t size, ResourceNode* parent,
+                                                              ResourceNodeFactoryArg* arg) {
+  return RunRequest(out, request, [&] { return BuildResourceNode(id, name, handle, size, parent, arg); });
+}
+
+ResourceAsyncType ResourceSceneGraph::RunRequest(ResourceNode** out, std::int32_t request,
+                                                 const std::function<ResourceNode*()>& build) {
   ResourceAsyncManager* manager = ResourceAsyncManager::GetInstance();
   if (manager == nullptr || request == 0) {
-    ResourceNode* node = CreateResourceNodeCopy(id, name, data, size, parent, arg);
+    ResourceNode* node = build();
     if (node == nullptr) return ResourceAsyncType::kNotYet;
     if (out != nullptr) *out = node;
     return ResourceAsyncType::kExists;
@@ -285,7 +393,7 @@ ResourceAsyncType ResourceSceneGraph::CreateResourceNodeAsync(ResourceNode** out
     // Nodes made now queue their binding on the request's group.
     const int previous = manager->GetCurrentGroup();
     manager->SetCurrentGroup(request);
-    ResourceNode* built = CreateResourceNodeCopy(id, name, data, size, parent, arg);
+    ResourceNode* built = build();
     if (built != nullptr) {
       manager->SetGroupRoot(request, built);
     } else {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 
 #include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Memory/ISpace.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
@@ -29,6 +31,34 @@ class ResourceSceneGraph : public IResourceSceneGraph, public Memory::Object {
     kNoFactory,          // no factory for the container's type code
     kFactoryFailed,
     kOutOfMemory,
+    kSizeBeyondBlock,  // a size larger than the handle's block
+  };
+
+  // A handle over memory the caller keeps (the copy-less build): it answers
+  // the address and the size and owns, moves and frees nothing.
+  class CopyLessHandle final : public Memory::Alternative::IHandle {
+   public:
+    CopyLessHandle(const void* address, std::size_t size)
+        : address_(const_cast<void*>(address)), size_(address != nullptr ? size : 0) {}
+    void* Address() const override { return address_; }
+    std::size_t Size() const override { return size_; }
+    std::uint32_t Alignment() const override { return 0; }
+    const char* Category() const override { return nullptr; }
+    Memory::Alternative::IBlock* Block() override { return nullptr; }
+    Memory::Alternative::ISpace* Space() override { return nullptr; }
+    void* Lock() override { return address_; }
+    void Unlock() override {}
+    IHandle* CreateChild(std::size_t, std::size_t, std::uint32_t, const char*) override { return nullptr; }
+    void ReleaseChild(IHandle*) override {}
+    Memory::Alternative::HandleListenerElement* AddListener(Memory::Alternative::IHandleListener*,
+                                                            void*) override {
+      return nullptr;
+    }
+    void RemoveListener(Memory::Alternative::HandleListenerElement*) override {}
+
+   private:
+    void* address_;
+    std::size_t size_;
   };
 
   ResourceSceneGraph();
@@ -36,7 +66,10 @@ class ResourceSceneGraph : public IResourceSceneGraph, public Memory::Object {
   ResourceSceneGraph(const ResourceSceneGraph&) = delete;
   ResourceSceneGraph& operator=(const ResourceSceneGraph&) = delete;
 
-  // Builds from the caller's bytes (the graph works on a copy).
+  // Builds from the caller's bytes: on a copy, or, with the argument's
+  // copy-less flag, on the bytes themselves (the build may convert them in
+  // place; the caller keeps and frees them, and no node refers to them once
+  // the call returns).
   ResourceAsyncType CreateResourceNode(ResourceNode** out, const ResourceUid& id, const char* name,
                                        const void* data, std::uint32_t size, ResourceNode* parent,
                                        ResourceNodeFactoryArg* arg) override;
@@ -56,6 +89,19 @@ class ResourceSceneGraph : public IResourceSceneGraph, public Memory::Object {
   ResourceAsyncType CreateResourceNodeAsync(ResourceNode** out, std::int32_t request, const ResourceUid& id,
                                             const char* name, const void* data, std::uint32_t size,
                                             ResourceNode* parent, ResourceNodeFactoryArg* arg);
+  // The same over a memory handle the caller owns: the bytes are read where
+  // the handle keeps them (locked for the build), nodes that take handles
+  // may keep the handle's parts unless the argument's direct flag is set.
+  ResourceAsyncType CreateResourceNodeAsync(ResourceNode** out, std::int32_t request, const ResourceUid& id,
+                                            const char* name, Memory::Alternative::IHandle* handle,
+                                            std::uint32_t size, ResourceNode* parent,
+                                            ResourceNodeFactoryArg* arg);
+  // A node (or tree) from the first `size` bytes of the handle's block;
+  // null when nothing could be made (GetLastFailure says why). An empty
+  // handle or size makes an empty root named by the id.
+  ResourceNode* BuildResourceNode(const ResourceUid& id, const char* name,
+                                  Memory::Alternative::IHandle* handle, std::uint32_t size,
+                                  ResourceNode* parent, ResourceNodeFactoryArg* arg);
   void DetachResourceNode(ResourceNode* node) override;
   ResourceNode* FindChildResource(const ResourceUid& id, std::uint32_t type, ResourceNode* parent) override;
   ResourceNode* FindResource(const ResourceUid&, std::uint32_t) override { return nullptr; }
@@ -71,11 +117,19 @@ class ResourceSceneGraph : public IResourceSceneGraph, public Memory::Object {
 
  private:
   // Builds from a writable block of `size` bytes that outlives the build.
+  // `handle`, when given, is the block `data` lies at the start of.
   ResourceNode* Build(const ResourceUid& id, const char* name, std::uint8_t* data, std::uint32_t size,
-                      ResourceNode* parent, ResourceNodeFactoryArg* arg);
+                      ResourceNode* parent, ResourceNodeFactoryArg* arg,
+                      Memory::Alternative::IHandle* handle = nullptr);
+  // The request protocol around one build.
+  ResourceNode* BuildTreeOnHandle(const ResourceUid& id, std::uint8_t* data, std::uint32_t size,
+                                  ResourceNode* parent, ResourceNodeFactoryArg* arg,
+                                  Memory::Alternative::IHandle* handle);
+  ResourceAsyncType RunRequest(ResourceNode** out, std::int32_t request,
+                               const std::function<ResourceNode*()>& build);
   ResourceNode* Fail(Failure failure);
   ResourceNode* BuildTree(const ResourceUid& id, std::uint8_t* data, std::uint32_t size, ResourceNode* parent,
-                          ResourceNodeFactoryArg* arg);
+                          ResourceNodeFactoryArg* arg, Memory::Alternative::IHandle* handle);
 
   ResourceNode* root_ = nullptr;  // one counted reference
   Failure lastFailure_ = Failure::kNone;

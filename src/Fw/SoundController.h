@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Fw/ISoundController.h"
 #include "src/Fw/RendererSeam.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"
@@ -28,7 +29,7 @@ class ISoundPlayer {
 
 // Keeps the sound banks a model's resources bring and plays their sounds at
 // a position.
-class SoundController : public Memory::Object {
+class SoundController : public Common::ISceneObject::ISoundController, public Memory::Object {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Fw.SceneObject";
 
@@ -38,13 +39,13 @@ class SoundController : public Memory::Object {
   SoundController& operator=(const SoundController&) = delete;
 
   // Takes a reference on the node; its bank index.
-  std::int32_t AddBank(ResourceNode* bank);
-  void ReleaseBanks();
+  std::int32_t AddBank(ResourceNode* bank) override;
+  void ReleaseBanks() override;
   // 0 (nothing plays) for a bank index the controller does not have.
   std::uint32_t PlaySoundAt(std::int32_t soundIndex, std::int32_t bankIndex, float volume,
-                            const Math::Vector& position);
-  std::uintptr_t GetBankHandle(std::int32_t bankIndex) const;
-  std::int32_t GetBankCount() const { return static_cast<std::int32_t>(banks_.size()); }
+                            const Math::Vector& position) override;
+  std::uintptr_t GetBankHandle(std::int32_t bankIndex) const override;
+  std::int32_t GetBankCount() const override { return static_cast<std::int32_t>(banks_.size()); }
   ModelObject* GetModel() const { return model_; }
 
  private:
