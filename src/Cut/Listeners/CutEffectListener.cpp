@@ -43,13 +43,13 @@ bool CutEffectListener::RemoveEffectListener(IClip*, IScheduleActor*, IEffect* e
 bool CutEffectListener::SetEffectMatrix(IClip*, IScheduleActor*, IEffect* effect,
                                         const Math::Matrix& matrix) {
   if (effect == nullptr) return false;
-  effect->SetMatrix(matrix);
+  effect->SetMatrixA(matrix);
   return true;
 }
 
 bool CutEffectListener::StartEffect(IClip*, IScheduleActor*, IEffect* effect) {
   if (effect == nullptr) return false;
-  effect->Start();
+  effect->Play();
   return true;
 }
 
