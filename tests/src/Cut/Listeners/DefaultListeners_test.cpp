@@ -353,7 +353,6 @@ class RecordingEffect : public CorvaneTestDoubles::NeutralEffect {
 
 class RecordingEffects : public L::IEffectServices {
  public:
-  Cut::Plugins::IEffect* CreateEffect(Cut::Scheduler::Scheduler*, std::int32_t) override { return nullptr; }
   void StopEmission(Cut::Plugins::IEffect*) override { calls.push_back("stop"); }
   void Release(Cut::Plugins::IEffect*) override { calls.push_back("release"); }
   void Kill(Cut::Plugins::IEffect*) override { calls.push_back("kill"); }

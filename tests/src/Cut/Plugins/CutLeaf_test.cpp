@@ -291,6 +291,11 @@ TEST(CutLeaf, TheSchedulerMakesItsLeafFromTheEffectResourceAndDeletesIt) {
     ASSERT_EQ(table->items.size(), 1u);
     EXPECT_EQ(table->items[0], 3);
     EXPECT_EQ(table->resolvers[0], static_cast<VI::IEffectResolver*>(leaf));
+    // The engine's default effect listener makes a clip's effect through the leaf.
+    YORB::Ulka::Engine::Cut::Listeners::CutEffectListener defaults;
+    EXPECT_EQ(defaults.CreateEffect(nullptr, nullptr, scheduler, 4), table->effects.back().get());
+    EXPECT_EQ(table->items.back(), 4);
+    EXPECT_EQ(defaults.CreateEffect(nullptr, nullptr, nullptr, 4), nullptr);
     const int live = CutCategoryHeap::live;
     player.ReleaseCutSceneObject(cut);
     player.FlushReleasedObjects();
