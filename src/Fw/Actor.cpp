@@ -312,7 +312,7 @@ IVfxContainer* Actor::GetVfxContainer() const {
 
 VfxActor* Actor::CreateVfxActor() {
   if (vfxActor_ == nullptr) {
-    vfxActor_ = new (kSceneObjectCategory) VfxActor(GetName());
+    vfxActor_ = new (VfxActor::kMemoryCategory) VfxActor(GetName());
     if (vfxActor_ != nullptr) vfxActor_->SetOwner(this);
   }
   return vfxActor_;

@@ -23,13 +23,17 @@ class ICollisionScene;
 class ScheduleController;
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers
 
+namespace YORB::Ulka::Engine::Common::ISceneObject {
+class IVfxContainer;
+}
+
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 class Actor;
 class ModelObject;
 class ModelObjectContainer;
 class ReferenceResource;
-class IVfxContainer;
+using Common::ISceneObject::IVfxContainer;
 class VfxActor;
 class VfxContainer;
 

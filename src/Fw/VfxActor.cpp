@@ -5,42 +5,36 @@
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
-VfxActor::VfxActor(const char* name) : name_(name != nullptr ? name : "") {}
+VfxActor::VfxActor(const char* name) : UlkaVfx::Vek::UlkaActor(name) {}
 
-void VfxActor::GetWorldMatrix(Math::Matrix& out) const {
+const Math::Matrix* VfxActor::GetWorldMatrix() const {
   ModelObject* model = owner_ != nullptr ? owner_->GetModelObject() : nullptr;
-  if (model != nullptr)
-    out = model->GetWorldMatrix();
-  else
-    out.SetIdentity();
+  if (model == nullptr) return UlkaVfx::Vek::UlkaActor::GetWorldMatrix();
+  return &model->GetWorldMatrix();
 }
 
-std::int32_t VfxActor::FindJoint(const char* name) const {
+std::int32_t VfxActor::FindJoint(const char* name) {
   if (name == nullptr || owner_ == nullptr) return 0;
   return owner_->FindJoint(name);
 }
 
-Math::Matrix* VfxActor::GetJointWorldMatrix(Math::Matrix* out, std::int32_t joint) const {
-  if (owner_ != nullptr)
-    owner_->GetJointWorldMatrix(*out, joint);
-  else
-    out->SetIdentity();
+Math::Matrix* VfxActor::GetJointMatrixA(Math::Matrix* out, std::int32_t joint) {
+  if (owner_ == nullptr) return UlkaVfx::Vek::UlkaActor::GetJointMatrixA(out, joint);
+  owner_->GetJointMatrix(*out, joint);
   return out;
 }
 
-Math::Matrix* VfxActor::GetJointMatrix(Math::Matrix* out, std::int32_t joint) const {
-  if (owner_ != nullptr)
-    owner_->GetJointMatrix(*out, joint);
-  else
-    out->SetIdentity();
+Math::Matrix* VfxActor::GetJointWorldMatrix(Math::Matrix* out, std::int32_t joint) {
+  if (owner_ == nullptr) return UlkaVfx::Vek::UlkaActor::GetJointWorldMatrix(out, joint);
+  owner_->GetJointWorldMatrix(*out, joint);
   return out;
 }
 
-void VfxActor::SetJointMatrixRelative(std::int32_t joint, const Math::Matrix& matrix) {
+void VfxActor::SetJointMatrixA(std::int32_t joint, const Math::Matrix& matrix) {
   if (owner_ != nullptr) owner_->SetJointMatrixRelative(joint, matrix);
 }
 
-void VfxActor::SetJointMatrix(std::int32_t joint, const Math::Matrix& matrix) {
+void VfxActor::SetJointMatrixB(std::int32_t joint, const Math::Matrix& matrix) {
   if (owner_ != nullptr) owner_->SetJointMatrix(joint, matrix);
 }
 

@@ -1,42 +1,43 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "src/Math/Matrix.h"
-#include "src/Memory/Object.h"
+#include "src/UlkaVfx/Vek/UlkaActor.h"
+#include "src/Vfx/Common/Memory/VfxMemory.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 class Actor;
 
-// The actor's face towards the effects engine: placement and joints are the
-// owning actor's, so effects attached to it follow its model. The effects
-// engine's own actor adapter is to derive from this (or hold it) once it
-// exists; until then this carries the forwarding alone.
-class VfxActor : public Memory::Object {
+// The actor's face inside the effects engine: placement and joints are those
+// of the engine actor that owns it, so effects attached to the actor follow
+// its model. Everything else is the adapter actor's neutral answer. Its
+// memory comes from the effects engine (the framework's category):
+// `new (VfxActor::kMemoryCategory) VfxActor(name)`.
+class VfxActor : public UlkaVfx::Vek::UlkaActor {
  public:
+  static constexpr std::int32_t kMemoryCategory = Vfx::Common::Memory::kVfxCategoryFrameworkFw;
+
   explicit VfxActor(const char* name);
   ~VfxActor() override = default;
-  VfxActor(const VfxActor&) = delete;
-  VfxActor& operator=(const VfxActor&) = delete;
 
+  // Set by the actor right after construction; not owned.
   void SetOwner(Actor* owner) { owner_ = owner; }
   Actor* GetOwner() const { return owner_; }
-  const char* GetName() const { return name_.c_str(); }
 
-  // The owner's model world matrix; the identity without owner or model.
-  void GetWorldMatrix(Math::Matrix& out) const;
+  // The owner's model world matrix; the base's identity without one.
+  const Math::Matrix* GetWorldMatrix() const override;
   // 0 for a null name, without asking the owner.
-  std::int32_t FindJoint(const char* name) const;
-  Math::Matrix* GetJointWorldMatrix(Math::Matrix* out, std::int32_t joint) const;
-  Math::Matrix* GetJointMatrix(Math::Matrix* out, std::int32_t joint) const;
-  void SetJointMatrixRelative(std::int32_t joint, const Math::Matrix& matrix);
-  void SetJointMatrix(std::int32_t joint, const Math::Matrix& matrix);
-  std::int32_t GetJointCount() const;
+  std::int32_t FindJoint(const char* name) override;
+  using UlkaVfx::Vek::UlkaActor::FindJoint;
+  Math::Matrix* GetJointMatrixA(Math::Matrix* out, std::int32_t joint) override;
+  Math::Matrix* GetJointWorldMatrix(Math::Matrix* out, std::int32_t joint) override;
+  void SetJointMatrixA(std::int32_t joint, const Math::Matrix& matrix) override;
+  void SetJointMatrixB(std::int32_t joint, const Math::Matrix& matrix) override;
+  std::int32_t GetJointCount() const override;
 
  private:
-  std::string name_;
   Actor* owner_ = nullptr;
 };
 

@@ -15,7 +15,7 @@ VfxContainer::~VfxContainer() {
 void VfxContainer::AddEffect(IEffect* effect) {
   if (effect == nullptr) return;
   effect->AddListener(this);
-  effect->Start();
+  effect->Play();
   std::lock_guard<std::recursive_mutex> guard(lock_);
   effects_.push_back(effect);
 }
@@ -24,20 +24,22 @@ void VfxContainer::RemoveEffectAt(std::int32_t index) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (index < 0 || index >= GetEffectCount()) return;
   const auto at = effects_.begin() + index;
-  (*at)->RemoveListener(this);
+  IEffect* effect = *at;
   effects_.erase(at);
+  effect->RemoveListener(this);
 }
 
 void VfxContainer::RemoveEffect(IEffect* effect) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  auto found = std::find(effects_.begin(), effects_.end(), effect);
+  const auto found = std::find(effects_.begin(), effects_.end(), effect);
   if (found != effects_.end()) RemoveEffectAt(static_cast<std::int32_t>(found - effects_.begin()));
 }
 
 void VfxContainer::RemoveAllEffects() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  for (IEffect* effect : effects_) effect->RemoveListener(this);
-  std::vector<IEffect*>().swap(effects_);
+  std::vector<IEffect*> effects;
+  effects.swap(effects_);
+  for (IEffect* effect : effects) effect->RemoveListener(this);
 }
 
 IEffect* VfxContainer::GetEffect(std::int32_t index) const {
@@ -48,18 +50,18 @@ IEffect* VfxContainer::GetEffect(std::int32_t index) const {
 void VfxContainer::SetWorldMatrix(const Math::Matrix& matrix) {
   for (IEffect* effect : effects_) {
     const Math::Matrix copy = matrix;
-    effect->SetMatrix(copy);
+    effect->SetMatrixA(copy);
   }
 }
 
-void VfxContainer::OnEffectDiscard(Memory::Object* object) {
+void VfxContainer::OnEffectEnded(IEffect* effect) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  delete object;
+  delete effect;
 }
 
-void VfxContainer::OnEffectDetached(IEffect* effect) {
+void VfxContainer::OnEffectReleased(IEffect* effect) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  auto found = std::find(effects_.begin(), effects_.end(), effect);
+  const auto found = std::find(effects_.begin(), effects_.end(), effect);
   if (found != effects_.end()) effects_.erase(found);
 }
 

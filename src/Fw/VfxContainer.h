@@ -4,51 +4,47 @@
 #include <mutex>
 #include <vector>
 
-#include "src/Math/Matrix.h"
 #include "src/Memory/Object.h"
+#include "src/Math/Matrix.h"
+#include "src/UlkaVfx/Vek/SceneObjectEffect.h"
 
-namespace YORB::Ulka::Engine::Fw::SceneObject {
+namespace YORB::Ulka::Engine::Common::ISceneObject {
 
-class Actor;
-class IEffectListener;
-
-// An effect of the effects engine as the container drives it.
-class IEffect {
- public:
-  virtual ~IEffect() = default;
-  virtual void Start() = 0;
-  virtual void SetMatrix(const Math::Matrix& matrix) = 0;
-  virtual void AddListener(IEffectListener* listener) = 0;
-  virtual void RemoveListener(IEffectListener* listener) = 0;
-};
-
-// What effects report back; may be called on the effects engine's threads.
-class IEffectListener {
- public:
-  virtual void OnEffectEvent(IEffect* effect) = 0;
-  virtual void OnEffectNotice() {}
-  // Objects an effect hands back for deletion.
-  virtual void OnEffectDiscard(Memory::Object* object) = 0;
-  virtual void OnEffectDetached(IEffect* effect) = 0;
-  virtual ~IEffectListener() = default;
-};
-
+// The effects an actor plays, as scene objects and cut listeners reach them.
 class IVfxContainer {
  public:
   virtual void AddEffect(IEffect* effect) = 0;
+  // The index must be below the count.
   virtual void RemoveEffectAt(std::int32_t index) = 0;
+  // Nothing when the effect is not in the list.
   virtual void RemoveEffect(IEffect* effect) = 0;
   virtual void RemoveAllEffects() = 0;
   virtual std::int32_t GetEffectCount() const = 0;
   virtual IEffect* GetEffect(std::int32_t index) const = 0;
   virtual void SetWorldMatrix(const Math::Matrix& matrix) = 0;
   virtual ~IVfxContainer() = default;
+  virtual void ContainerHook8(std::intptr_t) {}
+  // The listener operations, reached through this face too.
+  virtual void OnEffectEnded(IEffect* effect) = 0;
+  virtual void OnEffectReleased(IEffect* effect) = 0;
 };
 
+}  // namespace YORB::Ulka::Engine::Common::ISceneObject
+
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+
+class Actor;
+using Common::ISceneObject::IEffect;
+using Common::ISceneObject::IEffectListener;
+using Common::ISceneObject::IVfxContainer;
+
 // The effects an actor plays: it listens to each, starts it, forwards the
-// actor's matrix, forgets effects that detach themselves and deletes what
-// they hand back. Changes of the list are locked (effects report from their
-// own threads); count, get and matrix forwarding are scene-thread calls.
+// actor's matrix, deletes an effect once it reports its end and forgets an
+// effect that is being destroyed. It never deletes an effect on removal. List
+// changes are locked (effects report from the effects engine's threads; the
+// lock is re-entrant because deleting an ended effect makes it report its
+// release back here); count, get and matrix forwarding are scene-thread
+// calls without the lock.
 class VfxContainer : public IEffectListener, public IVfxContainer, public Memory::Object {
  public:
   static constexpr std::size_t kReservedEffects = 16;
@@ -66,9 +62,13 @@ class VfxContainer : public IEffectListener, public IVfxContainer, public Memory
   IEffect* GetEffect(std::int32_t index) const override;
   void SetWorldMatrix(const Math::Matrix& matrix) override;
 
-  void OnEffectEvent(IEffect*) override {}
-  void OnEffectDiscard(Memory::Object* object) override;
-  void OnEffectDetached(IEffect* effect) override;
+  void OnEffectStarted(IEffect*) override {}
+  void OnEffectLoopEnd(IEffect*) override {}
+  // The effect is over: it is deleted (which reports its release).
+  void OnEffectEnded(IEffect* effect) override;
+  // The effect is going away: it leaves the list without being asked to
+  // drop this listener.
+  void OnEffectReleased(IEffect* effect) override;
 
   Actor* GetActor() const { return actor_; }
 

@@ -1,6 +1,7 @@
 #include "src/Cut/Listeners/CutEffectListener.h"
 
 #include "src/Cut/Listeners/CutTransform.h"
+#include "src/Cut/Scheduler/CutLeaf.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Fw/Actor.h"
@@ -16,9 +17,8 @@ Fw::SceneObject::IVfxContainer* EffectsOf(IScheduleActor* actor) {
 
 IEffect* CutEffectListener::CreateEffect(IClip*, IScheduleActor*, Scheduler::Scheduler* scheduler,
                                          std::int32_t identifier) {
-  if (scheduler == nullptr || services_ == nullptr) return nullptr;
-  if ((scheduler->GetControlFlags() & Scheduler::Scheduler::kEffectLeafPresent) == 0) return nullptr;
-  return services_->CreateEffect(scheduler, identifier);
+  Scheduler::CutLeaf* leaf = scheduler != nullptr ? scheduler->GetEffectLeaf() : nullptr;
+  return leaf != nullptr ? leaf->CreateEffect(identifier) : nullptr;
 }
 
 void CutEffectListener::AttachEffect(IClip*, IScheduleActor* actor, IEffect* effect) {
@@ -43,13 +43,13 @@ bool CutEffectListener::RemoveEffectListener(IClip*, IScheduleActor*, IEffect* e
 bool CutEffectListener::SetEffectMatrix(IClip*, IScheduleActor*, IEffect* effect,
                                         const Math::Matrix& matrix) {
   if (effect == nullptr) return false;
-  effect->SetMatrix(matrix);
+  effect->SetMatrixA(matrix);
   return true;
 }
 
 bool CutEffectListener::StartEffect(IClip*, IScheduleActor*, IEffect* effect) {
   if (effect == nullptr) return false;
-  effect->Start();
+  effect->Play();
   return true;
 }
 

@@ -40,14 +40,11 @@ class IBGLayoutServices {
                                   Math::Vector& translation, Math::Vector& rotation, Math::Vector& scale) = 0;
 };
 
-// The effects engine's effect leaf and the effect operations the
-// framework's effect face does not carry.
+// The effect operations the cut's default listener leaves to the effects
+// engine (effects themselves come from the scheduler's effect leaf).
 class IEffectServices {
  public:
   virtual ~IEffectServices() = default;
-  // The effect of that identifier made by the scheduler's effect leaf; null
-  // when it cannot be made.
-  virtual IEffect* CreateEffect(Scheduler::Scheduler* scheduler, std::int32_t identifier) = 0;
   virtual void StopEmission(IEffect* effect) = 0;
   // The effect lets go of itself once it has ended.
   virtual void Release(IEffect* effect) = 0;

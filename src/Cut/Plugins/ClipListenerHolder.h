@@ -58,6 +58,8 @@ class ClipListenerHolder : public IClipListenerHolder, public Scheduler::Listene
   ICutMotionListener* GetMotionListener() const override { return motion; }
   ICutResourceListener* GetResourceListener() const override { return resource; }
   IClipListenerHolder* GetHolder() override { return this; }
+  std::uint32_t GetEffectOwnerId(Scheduler::Scheduler* scheduler, Scheduler::IScheduleActor* actor,
+                                 std::intptr_t value) override;
 
   ICutBGListener* bg = nullptr;
   ICutCameraListener* camera = nullptr;

@@ -148,17 +148,12 @@ void EffectClip::PauseClip() {
   ReleaseEffect(0);
 }
 
-void EffectClip::OnEffectEvent(IEffect* effect) {
+void EffectClip::OnEffectEnded(IEffect* effect) {
   if (effect == nullptr || effect != effect_) return;
   ReleaseEffect(0);
 }
 
-void EffectClip::OnEffectDiscard(Memory::Object* object) {
-  // What an effect hands back is its listener's to delete.
-  delete object;
-}
-
-void EffectClip::OnEffectDetached(IEffect* effect) {
+void EffectClip::OnEffectReleased(IEffect* effect) {
   if (effect == effect_) effect_ = nullptr;
 }
 

@@ -48,9 +48,9 @@ class EffectClip : public Scheduler::CheckedClip<EFFECT_CLIP_DATA>, public IEffe
   IEffect* GetEffect() const { return effect_; }
 
   // IEffectListener: the effect reports its end, or that it is gone.
-  void OnEffectEvent(IEffect* effect) override;
-  void OnEffectDiscard(Memory::Object* object) override;
-  void OnEffectDetached(IEffect* effect) override;
+  void OnEffectStarted(IEffect*) override {}
+  void OnEffectEnded(IEffect* effect) override;
+  void OnEffectReleased(IEffect* effect) override;
 
  private:
   std::uint8_t Flags() const { return data_[kFlagsOffset]; }

@@ -20,6 +20,14 @@ Plugins::IClipListenerHolder* ClipListenerHolderContainer::Get(const char* name)
   return holder;
 }
 
+ListenerHolderObject* ClipListenerHolderContainer::GetObject(const char* name) const {
+  if (name != nullptr) {
+    auto it = holders_.find(name);
+    if (it != holders_.end()) return it->second;
+  }
+  return default_;
+}
+
 void ClipListenerHolderContainer::Register(const char* name, ListenerHolderObject* holder) {
   if (name == nullptr || holder == nullptr) return;
   holder->AddRef();

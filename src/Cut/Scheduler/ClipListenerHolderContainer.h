@@ -15,12 +15,18 @@ class IClipListenerHolder;
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 
+class IScheduleActor;
+class Scheduler;
+
 // A listener set shared by reference between the containers that hold it;
 // the last Release deletes it. Clips see its IClipListenerHolder part.
 class ListenerHolderObject : public Memory::Object {
  public:
   ~ListenerHolderObject() override = default;
   virtual Plugins::IClipListenerHolder* GetHolder() = 0;
+  // The owner id that the set's effect listener gives an actor of the
+  // scheduler (the effects engine's attachment query); 0 without one.
+  virtual std::uint32_t GetEffectOwnerId(Scheduler*, IScheduleActor*, std::intptr_t) { return 0; }
   void AddRef() { references_.fetch_add(1); }
   void Release() {
     if (references_.fetch_sub(1) == 1) delete this;
@@ -43,6 +49,8 @@ class ClipListenerHolderContainer : public Common::CutSceneMemoryObject {
   Plugins::IClipListenerHolder* Find(const char* name) const;
   // Find, else the default set, else null.
   Plugins::IClipListenerHolder* Get(const char* name) const;
+  // The set object Get answers for.
+  ListenerHolderObject* GetObject(const char* name) const;
   // Replaces (and releases) a set registered under the name.
   void Register(const char* name, ListenerHolderObject* holder);
   void Unregister(const char* name);

@@ -8,12 +8,14 @@
 #include "src/Cut/Scheduler/Block.h"
 #include "src/Cut/Scheduler/BlockInstance.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
+#include "src/Cut/Scheduler/CutLeaf.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
 #include "src/Cut/Scheduler/TrackContainer.h"
+#include "src/UlkaVfx/Vek/LeafTableNode.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 
@@ -101,6 +103,9 @@ void Scheduler::ReleaseBuild() {
   if (reference_ != nullptr) reference_->~ResourceReference();
   if (tracks_ != nullptr) tracks_->~TrackContainer();
   if (marks_ != nullptr) marks_->~EnteredMarks();
+  delete effectLeaf_;
+  effectLeaf_ = nullptr;
+  SetControl(kEffectLeafPresent, false);
   runningOrder_ = allClips_ = nullptr;
   actors_ = nullptr;
   reference_ = nullptr;
@@ -197,11 +202,19 @@ bool Scheduler::BuildClips() {
 }
 
 void Scheduler::CreateEffectLeaf() {
-  // The effects engine's leaf is made by the effect plug-ins; the cut only
-  // records that its data names an effect.
+  delete effectLeaf_;
+  effectLeaf_ = nullptr;
   const std::uint8_t* name = nullptr;
   std::uint32_t type = 0;
-  SetControl(kEffectLeafPresent, data_ != nullptr && data_->GetEffect(&name, &type));
+  if (data_ != nullptr && data_->GetEffect(&name, &type)) {
+    effectLeaf_ = new (CutLeaf::kMemoryCategory) CutLeaf(this);
+    if (effectLeaf_ != nullptr) {
+      ResourceNode* node = reference_ != nullptr ? reference_->Request(nullptr, name, type) : nullptr;
+      // Effect tables are resource nodes that also carry the creator's face.
+      effectLeaf_->Initialize(dynamic_cast<UlkaVfx::Vek::ILeafTableNode*>(node));
+    }
+  }
+  SetControl(kEffectLeafPresent, effectLeaf_ != nullptr);
 }
 
 std::uint32_t Scheduler::GetRunningActionClipCount() const {

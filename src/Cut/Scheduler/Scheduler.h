@@ -26,6 +26,7 @@ class Block;
 class BlockInstance;
 class ClipListenerHolderContainer;
 class CutDataResourceNode;
+class CutLeaf;
 class CutSceneResourceData;
 class IScheduleActor;
 class ProxyActor;
@@ -258,7 +259,10 @@ class Scheduler : public Common::CutSceneMemoryObject,
   bool BuildClips();
   // The bump-block bytes BuildClips takes.
   std::size_t ComputeClipMemory() const;
+  // The cut's effect leaf, bound to the node its "Effect" resource names;
+  // none when the data names no effect.
   void CreateEffectLeaf();
+  CutLeaf* GetEffectLeaf() const { return effectLeaf_; }
   // Asks the node to keep its data; undone when the scheduler goes.
   void LockNodeData();
   // Destroys what a build placed and frees the bump block.
@@ -320,6 +324,7 @@ class Scheduler : public Common::CutSceneMemoryObject,
   CutDataResourceNode* node_;
   ActorContainer* actors_ = nullptr;
   ResourceReference* reference_ = nullptr;
+  CutLeaf* effectLeaf_ = nullptr;
   const ClipFactory* clipFactory_;
   const ActorFactory* actorFactory_;
   ClipListenerHolderContainer* holders_;

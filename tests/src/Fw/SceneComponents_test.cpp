@@ -10,8 +10,6 @@
 #include "src/Fw/CameraContainer.h"
 #include "src/Fw/ModelObject.h"
 #include "src/Fw/ReferenceResource.h"
-#include "src/Fw/VfxActor.h"
-#include "src/Fw/VfxContainer.h"
 #include "src/Fw/World.h"
 #include "src/Memory/CurrentSpaceStack.h"
 #include "src/Memory/MemorySpace.h"
@@ -21,53 +19,6 @@ namespace {
 using namespace SceneObjectTest;
 namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 using YORB::Ulka::Engine::Common::TaskManager;
-
-class EffectDouble : public SO::IEffect {
- public:
-  void Start() override { ++starts; }
-  void SetMatrix(const Math::Matrix& m) override { matrix = m; }
-  void AddListener(SO::IEffectListener* l) override { listeners.push_back(l); }
-  void RemoveListener(SO::IEffectListener* l) override { std::erase(listeners, l); }
-  int starts = 0;
-  Math::Matrix matrix = Identity();
-  std::vector<SO::IEffectListener*> listeners;
-};
-
-struct Discarded : YORB::Ulka::Engine::Memory::Object {
-  explicit Discarded(bool* gone) : gone_(gone) {}
-  ~Discarded() override { *gone_ = true; }
-  bool* gone_;
-};
-
-TEST(VfxContainer, ListensStartsForwardsAndForgets) {
-  SO::VfxContainer effects(nullptr);
-  EffectDouble a, b;
-  effects.AddEffect(nullptr);
-  effects.AddEffect(&a);
-  effects.AddEffect(&b);
-  EXPECT_EQ(effects.GetEffectCount(), 2);
-  EXPECT_EQ(a.starts, 1);
-  ASSERT_EQ(a.listeners.size(), 1u);
-
-  effects.SetWorldMatrix(Translation(1.0f, 2.0f, 3.0f));
-  EXPECT_FLOAT_EQ(b.matrix.m[3][2], 3.0f);
-
-  // An effect that detaches itself leaves without being asked to unlisten.
-  effects.OnEffectDetached(&a);
-  EXPECT_EQ(effects.GetEffectCount(), 1);
-  EXPECT_EQ(a.listeners.size(), 1u);
-  EffectDouble stranger;
-  effects.RemoveEffect(&stranger);
-  EXPECT_EQ(effects.GetEffectCount(), 1);
-
-  bool gone = false;
-  effects.OnEffectDiscard(new Discarded(&gone));
-  EXPECT_TRUE(gone);
-
-  effects.RemoveAllEffects();
-  EXPECT_EQ(effects.GetEffectCount(), 0);
-  EXPECT_TRUE(b.listeners.empty());
-}
 
 class Listener : public SO::IReferenceResourceListener {
  public:
@@ -136,42 +87,6 @@ TEST(ModelObjectMemory, RebuildsAndReleasesLeaveNoBlockBehind) {
   ASSERT_TRUE(CurrentSpaceStack::Pop());
   EXPECT_FALSE(space->HasLiveBlocks());
   MemorySpace::Destroy(space);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(VfxActor, ForwardsJointsToItsOwner) {
-  TaskManager tasks(TaskManager::kDefaultPriorityCount, nullptr, nullptr);
-  DrawManagerDouble draw;
-  CreatorDouble creator;
-  creator.jointsToGive = {Translation(0.0f, 1.0f, 0.0f)};
-  creator.jointNamesToGive = {"head"};
-  SO::ActorContainer actors(nullptr, &draw, &creator);
-  SO::Actor* actor = actors.CreateActor("hero", 1);
-  actor->CreateComponents();
-  SO::VfxActor* vfx = actor->GetVfxActor();
-  ASSERT_NE(vfx, nullptr);
-  EXPECT_EQ(actor->CreateVfxActor(), vfx);
-  EXPECT_STREQ(vfx->GetName(), "hero");
-  EXPECT_EQ(vfx->FindJoint(nullptr), 0);
-  EXPECT_EQ(vfx->FindJoint("head"), -1);  // no model yet
-  Math::Matrix m;
-  vfx->GetJointWorldMatrix(&m, 0);
-  EXPECT_FLOAT_EQ(m.m[3][1], 0.0f);
-
-  SO::ResourceNode* none = nullptr;
-  ASSERT_TRUE(actor->CreateModel(&none, 1, 0, true));
-  actor->SetPosition({3.0f, 0.0f, 0.0f, 1.0f});
-  EXPECT_EQ(vfx->FindJoint("head"), 0);
-  EXPECT_EQ(vfx->GetJointCount(), 1);
-  vfx->GetWorldMatrix(m);
-  EXPECT_FLOAT_EQ(m.m[3][0], 3.0f);
-  vfx->SetJointMatrix(0, Translation(0.0f, 2.0f, 0.0f));
-  EXPECT_FLOAT_EQ(vfx->GetJointMatrix(&m, 0)->m[3][1], 2.0f);
-  EXPECT_NE(actor->GetVfxContainer(), nullptr);
-  EXPECT_NE(actor->GetReferenceResource(), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "src/Cut/Listeners/ListenerInstances.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/Scheduler.h"
@@ -335,18 +336,23 @@ TEST(CutBGListener, TransformsCarryWOneAndAreNeutralWhenNothingIsFound) {
 
 // Effects ------------------------------------------------------------------------
 
-class RecordingEffect : public Cut::Plugins::IEffect {
+class RecordingEffect : public CorvaneTestDoubles::NeutralEffect {
  public:
-  void Start() override { calls.push_back("start"); }
-  void SetMatrix(const Math::Matrix& m) override { calls.push_back("matrix " + std::to_string(m.m[3][0])); }
-  void AddListener(Cut::Plugins::IEffectListener*) override { calls.push_back("add listener"); }
-  void RemoveListener(Cut::Plugins::IEffectListener*) override { calls.push_back("remove listener"); }
+  void Play() override { calls.push_back("start"); }
+  void SetMatrixA(const Math::Matrix& m) override { calls.push_back("matrix " + std::to_string(m.m[3][0])); }
+  void AddListener(Cut::Plugins::IEffectListener* l) override {
+    calls.push_back("add listener");
+    CorvaneTestDoubles::NeutralEffect::AddListener(l);
+  }
+  void RemoveListener(Cut::Plugins::IEffectListener* l) override {
+    calls.push_back("remove listener");
+    CorvaneTestDoubles::NeutralEffect::RemoveListener(l);
+  }
   std::vector<std::string> calls;
 };
 
 class RecordingEffects : public L::IEffectServices {
  public:
-  Cut::Plugins::IEffect* CreateEffect(Cut::Scheduler::Scheduler*, std::int32_t) override { return nullptr; }
   void StopEmission(Cut::Plugins::IEffect*) override { calls.push_back("stop"); }
   void Release(Cut::Plugins::IEffect*) override { calls.push_back("release"); }
   void Kill(Cut::Plugins::IEffect*) override { calls.push_back("kill"); }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
@@ -105,12 +106,16 @@ class FakeCamera : public YORB::Ulka::Engine::Fw::SceneObject::ICamera {
   Math::Matrix b_{};
 };
 
-class FakeEffect : public P::IEffect {
+class FakeEffect : public CorvaneTestDoubles::NeutralEffect {
  public:
-  void Start() override {}
-  void SetMatrix(const Math::Matrix&) override {}
-  void AddListener(P::IEffectListener* l) override { listener = l; }
-  void RemoveListener(P::IEffectListener*) override { listener = nullptr; }
+  void AddListener(P::IEffectListener* l) override {
+    CorvaneTestDoubles::NeutralEffect::AddListener(l);
+    listener = l;
+  }
+  void RemoveListener(P::IEffectListener* l) override {
+    CorvaneTestDoubles::NeutralEffect::RemoveListener(l);
+    listener = nullptr;
+  }
   P::IEffectListener* listener = nullptr;
   std::int32_t identifier = 0;
 };

@@ -155,7 +155,7 @@ TEST_F(EffectClips, AnEffectThatEndsEarlyLetsTheClipEnd) {
   ASSERT_EQ(listeners.effects.size(), 1u);
   FakeEffect& effect = *listeners.effects[0];
   ASSERT_NE(effect.listener, nullptr);
-  effect.listener->OnEffectEvent(&effect);  // the effect ended
+  effect.listener->OnEffectEnded(&effect);
   EXPECT_EQ(listeners.Sequence(5, 5),
             "ComposeEffectTransform SetEffectMatrix RemoveEffectListener DetachEffect");
   Frame();

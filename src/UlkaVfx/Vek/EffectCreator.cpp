@@ -1,0 +1,25 @@
+#include "src/UlkaVfx/Vek/EffectCreator.h"
+
+#include "src/UlkaVfx/Vek/LeafTableNode.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Vek {
+
+void EffectCreator::Initialize(ILeafTableNode* node) {
+  const bool instances = node != nullptr && node->IsLeafInstanceTable();
+  leafinsNode_ = instances ? node : nullptr;
+  leafNode_ = instances ? nullptr : node;
+}
+
+Common::ISceneObject::IEffect* EffectCreator::CreateEffect(std::int32_t itemId) {
+  if (leafinsNode_ != nullptr) return leafinsNode_->CreateEffect(itemId, this);
+  if (leafNode_ != nullptr) return leafNode_->CreateEffect(itemId, this);
+  return nullptr;
+}
+
+bool EffectCreator::CollectLeafTableIds(std::int32_t itemId, std::uint8_t (*ids)[16], std::int32_t capacity,
+                                        std::int32_t* found) {
+  if (leafinsNode_ == nullptr) return false;
+  return leafinsNode_->CollectLeafTableIds(itemId, ids, capacity, found);
+}
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Vfx/Vek/Leaf.h"
+
+namespace YORB::Ulka::Engine::Common::ISceneObject {
+class IEffect;
+}
+
+namespace YORB::Ulka::Engine::UlkaVfx::Vek {
+
+class ILeafTableNode;
+
+// How engine code outside the effects engine makes effects from loaded
+// effect data: bound to one leaf table or leaf-instance table node, it makes
+// effects by item id and is their resolver. The cut's, the layout system's
+// and the tool link's leaves derive from it and answer the attachment query
+// for their own scene.
+class EffectCreator : public Vfx::Vek::Leaf {
+ public:
+  static constexpr std::int32_t kCreatedEffectCategory = 97;
+
+  EffectCreator() = default;
+  ~EffectCreator() override = default;
+  EffectCreator(const EffectCreator&) = delete;
+  EffectCreator& operator=(const EffectCreator&) = delete;
+
+  std::uint32_t ResolveAttachment(const std::uint8_t*, std::int32_t) override { return 0; }
+  std::int32_t GetEffectMemoryCategory() const override { return kCreatedEffectCategory; }
+  bool ResolverQuery5() const override { return false; }
+  virtual std::int32_t ResolverQuery6(std::intptr_t, std::intptr_t) { return 0; }
+  virtual bool ResolverQuery7() const { return false; }
+  virtual bool ResolverQuery8() const { return false; }
+
+  // Binds the creator to a table node (the one slot its kind names; the
+  // other is cleared). Null unbinds. The node must outlive the creator.
+  void Initialize(ILeafTableNode* node);
+  ILeafTableNode* GetLeafNode() const { return leafNode_; }
+  ILeafTableNode* GetLeafinsNode() const { return leafinsNode_; }
+
+  // The leaf-instance table first, then the leaf table; null when unbound.
+  Common::ISceneObject::IEffect* CreateEffect(std::int32_t itemId);
+  // Leaf-instance tables only; false otherwise.
+  bool CollectLeafTableIds(std::int32_t itemId, std::uint8_t (*ids)[16], std::int32_t capacity,
+                           std::int32_t* found);
+
+ private:
+  ILeafTableNode* leafNode_ = nullptr;
+  ILeafTableNode* leafinsNode_ = nullptr;
+};
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+namespace YORB::Ulka::Engine::Common::ISceneObject {
+class IEffect;
+}
+
+namespace YORB::Ulka::Engine::Vfx::IVfxObject {
+class IEffectResolver;
+}
+
+namespace YORB::Ulka::Engine::UlkaVfx::Vek {
+
+// What an effect creator asks of the resource node it is bound to: a leaf
+// table node ("leaf") or a leaf-instance table node ("vins"). The effect
+// resource nodes implement it beside their resource-node base, so a caller
+// that holds the node as a resource node reaches this face by cast.
+class ILeafTableNode {
+ public:
+  // True for a leaf-instance table, false for a leaf table.
+  virtual bool IsLeafInstanceTable() const = 0;
+  // The effect of that item, converted to its engine face; null when it
+  // cannot be made. The resolver is the one the effect will use.
+  virtual Common::ISceneObject::IEffect* CreateEffect(std::int32_t itemId,
+                                                      Vfx::IVfxObject::IEffectResolver* resolver) = 0;
+  // The 16-byte ids of the leaf tables an item uses (leaf-instance tables
+  // only); false when the item is unknown. `ids` receives `count` ids at most
+  // and `found` how many there are.
+  virtual bool CollectLeafTableIds(std::int32_t itemId, std::uint8_t (*ids)[16], std::int32_t capacity,
+                                   std::int32_t* found) = 0;
+
+ protected:
+  ~ILeafTableNode() = default;
+};
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek
