@@ -44,7 +44,8 @@ void FogParamClip::OnEnter(const ClipParameter& parameter) {
     const Lay::Parvel::LayoutDrawEnvObject* object = objects->GetValue(at);
     DrawEnv* environment = object != nullptr ? object->GetDrawEnv() : nullptr;
     // The renderer keeps the fog source as a word; a layout's is its name text.
-    const char* source = environment != nullptr ? static_cast<const char*>(environment->GetFogSource()) : nullptr;
+    const char* source =
+        environment != nullptr ? static_cast<const char*>(environment->GetFogSource()) : nullptr;
     if (source != nullptr && std::strcmp(source, name) == 0) environments_.insert(environment);
   }
 }

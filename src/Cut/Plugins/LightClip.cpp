@@ -25,7 +25,8 @@ void LightClip::BindLight(const ClipParameter& parameter) {
   if (layout_ == nullptr) return;
   const Lay::Parvel::LayoutInstanceObject* object =
       layout_->FindInstanceObjectOfKindByName(Lay::Parvel::ObjectKind::kLight, GetActorName(parameter));
-  Lay::Parvel::LightInstanceObjectProperty* property = object != nullptr ? object->GetLightProperty() : nullptr;
+  Lay::Parvel::LightInstanceObjectProperty* property =
+      object != nullptr ? object->GetLightProperty() : nullptr;
   if (property == nullptr || property->GetLightNode() == nullptr) return;
   lightNode_ = property->GetLightNode();
   light_ = property->GetParameterRecord();

@@ -35,7 +35,8 @@ bool LayoutBaseObject::SetResource(std::int32_t index, ResourceNode* node) {
 }
 
 LayoutBaseObject::ResourceNode* LayoutBaseObject::GetResource(std::int32_t index) const {
-  return index >= 0 && index < GetResourceSlotCount() ? slots_[static_cast<std::size_t>(index)].node.Get() : nullptr;
+  return index >= 0 && index < GetResourceSlotCount() ? slots_[static_cast<std::size_t>(index)].node.Get()
+                                                      : nullptr;
 }
 
 LayoutBaseObject::ResourceNode* LayoutBaseObject::FindResource(const std::uint8_t* key) const {
@@ -46,7 +47,8 @@ LayoutBaseObject::ResourceNode* LayoutBaseObject::FindResource(const std::uint8_
 }
 
 bool LayoutBaseObject::AreResourcesReady() const {
-  return std::all_of(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.node.Get() != nullptr; });
+  return std::all_of(slots_.begin(), slots_.end(),
+                     [](const Slot& slot) { return slot.node.Get() != nullptr; });
 }
 
 LayoutBaseObject::ResourceKey LayoutBaseObject::MakeKey(const char* text) {

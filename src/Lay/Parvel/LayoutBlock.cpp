@@ -26,7 +26,7 @@ bool LayoutBlock::HasName(const char* name) const {
 LayoutInstanceObject* LayoutBlock::CreateInstanceObject(LayoutBaseObject* base, const char* name) {
   if (base == nullptr) return nullptr;
   std::unique_ptr<LayoutInstanceObject> object(new (LayoutInstanceObject::kCategory)
-                                                    LayoutInstanceObject(base, this, name));
+                                                   LayoutInstanceObject(base, this, name));
   if (object == nullptr) return nullptr;
   objects_.push_back(std::move(object));
   LayoutInstanceObject* created = objects_.back().get();
@@ -35,7 +35,8 @@ LayoutInstanceObject* LayoutBlock::CreateInstanceObject(LayoutBaseObject* base, 
 }
 
 LayoutInstanceObject* LayoutBlock::GetInstanceObject(std::int32_t index) const {
-  return index >= 0 && index < GetInstanceObjectCount() ? objects_[static_cast<std::size_t>(index)].get() : nullptr;
+  return index >= 0 && index < GetInstanceObjectCount() ? objects_[static_cast<std::size_t>(index)].get()
+                                                        : nullptr;
 }
 
 LayoutInstanceObject* LayoutBlock::FindInstanceObjectByName(const char* name) const {

@@ -8,11 +8,13 @@ namespace YORB::Ulka::Engine::Lay::Parvel {
 
 LayoutDrawEnvContainer::LayoutDrawEnvContainer() = default;
 
-LayoutDrawEnvContainer::~LayoutDrawEnvContainer() { Clear(); }
+LayoutDrawEnvContainer::~LayoutDrawEnvContainer() {
+  Clear();
+}
 
 LayoutDrawEnvObject* LayoutDrawEnvContainer::CreateDrawEnvObject(const char* name, const char* fogSource) {
   std::unique_ptr<LayoutDrawEnvObject> object(new (LayoutDrawEnvObject::kCategory)
-                                                   LayoutDrawEnvObject(name, fogSource));
+                                                  LayoutDrawEnvObject(name, fogSource));
   if (object == nullptr) return nullptr;
   objects_.push_back(std::move(object));
   return objects_.back().get();

@@ -20,7 +20,8 @@ const char* LayoutDrawEnvObject::GetWindParameterName() const {
 
 void LayoutDrawEnvObject::SetWindParameterName(const char* name) {
   windName_ = name != nullptr ? name : "";
-  if (drawEnv_ != nullptr) drawEnv_->GetWindParameter()->SetName(name != nullptr ? windName_.c_str() : nullptr);
+  if (drawEnv_ != nullptr)
+    drawEnv_->GetWindParameter()->SetName(name != nullptr ? windName_.c_str() : nullptr);
 }
 
 std::int32_t LayoutDrawEnvObject::AddItem(const Math::Vector& windVector) {

@@ -8,7 +8,10 @@
 namespace YORB::Ulka::Engine::Lay::Parvel {
 
 LayoutInstanceObject::LayoutInstanceObject(LayoutBaseObject* base, LayoutBlock* block, const char* name)
-    : base_(base), block_(block), name_(name != nullptr ? name : ""), nameCode_(LayoutClassCode(name_.c_str())) {
+    : base_(base),
+      block_(block),
+      name_(name != nullptr ? name : ""),
+      nameCode_(LayoutClassCode(name_.c_str())) {
   if (base_ == nullptr) return;
   base_->AddInstance(this);
   if (base_->GetType() == ObjectKind::kLight)
@@ -19,7 +22,9 @@ LayoutInstanceObject::~LayoutInstanceObject() {
   if (base_ != nullptr) base_->RemoveInstance(this);
 }
 
-std::int32_t LayoutInstanceObject::GetType() const { return base_ != nullptr ? base_->GetType() : -1; }
+std::int32_t LayoutInstanceObject::GetType() const {
+  return base_ != nullptr ? base_->GetType() : -1;
+}
 
 void LayoutInstanceObject::SetResourceKey(const char* text) {
   resourceKey_ = LayoutBaseObject::MakeKey(text);

@@ -11,9 +11,12 @@
 
 namespace YORB::Ulka::Engine::Lay::Parvel {
 
-LayoutManager::LayoutManager() : drawEnvs_(new (LayoutDrawEnvContainer::kCategory) LayoutDrawEnvContainer()) {}
+LayoutManager::LayoutManager()
+    : drawEnvs_(new (LayoutDrawEnvContainer::kCategory) LayoutDrawEnvContainer()) {}
 
-LayoutManager::~LayoutManager() { Finalize(); }
+LayoutManager::~LayoutManager() {
+  Finalize();
+}
 
 void LayoutManager::Finalize() {
   // A copy: a listener may remove itself while it is told.
@@ -65,7 +68,8 @@ bool LayoutManager::DestroyBlock(LayoutBlock* block) {
 }
 
 LayoutBlock* LayoutManager::GetBlock(std::int32_t index) const {
-  return index >= 0 && index < GetBuiltBlockCount() ? blocks_[static_cast<std::size_t>(index)].get() : nullptr;
+  return index >= 0 && index < GetBuiltBlockCount() ? blocks_[static_cast<std::size_t>(index)].get()
+                                                    : nullptr;
 }
 
 LayoutBlock* LayoutManager::FindBlockByName(const char* name) const {
@@ -74,7 +78,8 @@ LayoutBlock* LayoutManager::FindBlockByName(const char* name) const {
   return nullptr;
 }
 
-LayoutInstanceObject* LayoutManager::FindInstanceObjectOfKindByName(std::int32_t kind, const char* name) const {
+LayoutInstanceObject* LayoutManager::FindInstanceObjectOfKindByName(std::int32_t kind,
+                                                                    const char* name) const {
   for (const auto& block : blocks_)
     if (LayoutInstanceObject* found = block->FindInstanceObjectOfKindByName(kind, name)) return found;
   return nullptr;

@@ -17,7 +17,9 @@ LayoutManager* gSetupLayoutManager = nullptr;
 
 LayoutSystem::LayoutSystem() = default;
 
-LayoutSystem::~LayoutSystem() { DestroyAllLayoutManagers(); }
+LayoutSystem::~LayoutSystem() {
+  DestroyAllLayoutManagers();
+}
 
 LayoutManager* LayoutSystem::CreateLayoutManager() {
   std::unique_ptr<LayoutManager> manager(new (LayoutManager::kCategory) LayoutManager());
@@ -27,7 +29,8 @@ LayoutManager* LayoutSystem::CreateLayoutManager() {
 }
 
 bool LayoutSystem::DestroyLayoutManager(LayoutManager* manager) {
-  auto it = std::find_if(managers_.begin(), managers_.end(), [manager](const auto& m) { return m.get() == manager; });
+  auto it = std::find_if(managers_.begin(), managers_.end(),
+                         [manager](const auto& m) { return m.get() == manager; });
   if (it == managers_.end()) return false;
   std::unique_ptr<LayoutManager> gone = std::move(*it);
   managers_.erase(it);
@@ -41,21 +44,29 @@ void LayoutSystem::DestroyAllLayoutManagers() {
 }
 
 LayoutManager* LayoutSystem::GetLayoutManager(std::int32_t index) const {
-  return index >= 0 && index < GetLayoutManagerCount() ? managers_[static_cast<std::size_t>(index)].get() : nullptr;
+  return index >= 0 && index < GetLayoutManagerCount() ? managers_[static_cast<std::size_t>(index)].get()
+                                                       : nullptr;
 }
 
 LayoutInstanceObject* LayoutSystem::FindWindSource(const char* name) const {
   if (name == nullptr) return nullptr;
   for (const auto& manager : managers_)
-    if (LayoutInstanceObject* found = manager->FindInstanceObjectOfKindByName(ObjectKind::kWind, name)) return found;
+    if (LayoutInstanceObject* found = manager->FindInstanceObjectOfKindByName(ObjectKind::kWind, name))
+      return found;
   return nullptr;
 }
 
-LayoutManager* LayoutSystem::GetSetupLayoutManager() { return gSetupLayoutManager; }
+LayoutManager* LayoutSystem::GetSetupLayoutManager() {
+  return gSetupLayoutManager;
+}
 
-void LayoutSystem::SetSetupLayoutManager(LayoutManager* manager) { gSetupLayoutManager = manager; }
+void LayoutSystem::SetSetupLayoutManager(LayoutManager* manager) {
+  gSetupLayoutManager = manager;
+}
 
-LayoutSystem* GetLayoutSystem() { return gLayoutSystem; }
+LayoutSystem* GetLayoutSystem() {
+  return gLayoutSystem;
+}
 
 bool CreateLayoutSystem() {
   LayoutSystem* created = new (LayoutSystem::kCategory) LayoutSystem();

@@ -30,8 +30,8 @@ struct FogView {
     const auto& f = *environment->GetFog(0);
     float spare = 0.0f;
     std::memcpy(&spare, &f.spare, sizeof spare);
-    return {f.colour.x,  f.colour.y,    f.colour.z,    f.colour.w,    f.nearDistance, f.farDistance,
-            f.parameter, spare,         f.direction.x, f.direction.y, f.direction.z,  f.direction.w};
+    return {f.colour.x,  f.colour.y, f.colour.z,    f.colour.w,    f.nearDistance, f.farDistance,
+            f.parameter, spare,      f.direction.x, f.direction.y, f.direction.z,  f.direction.w};
   }
   const YORB::Ulka::Engine::Dw::Renderer::DrawEnv* environment;
 };
@@ -129,15 +129,17 @@ TEST_F(FogClips, TheFogEntryFollowsTheCurvesAndTheDirectionMode) {
     const std::vector<float> written = sea.Values();
     for (int i = 0; i < 12; ++i) {
       if (i == 11 && c.mode == 9) continue;  // the entry's own value stays
-      if (i >= 8 && c.mode == 9) EXPECT_EQ(written[i], skyBefore[i]) << i;  // as a fresh entry holds it
-      else EXPECT_NEAR(written[i], expected[i], 1e-5) << i;
+      if (i >= 8 && c.mode == 9)
+        EXPECT_EQ(written[i], skyBefore[i]) << i;  // as a fresh entry holds it
+      else
+        EXPECT_NEAR(written[i], expected[i], 1e-5) << i;
     }
   }
 }
 
 TEST_F(FogClips, EveryEnvironmentWithTheSourceIsWrittenAndOthersAreLeftAlone) {
-  FogView sea(Environment("sea_env", "sea")), bay(Environment("bay_env", "sea")), lake(Environment("lake_env", "lake")),
-      none(Environment("plain", nullptr));
+  FogView sea(Environment("sea_env", "sea")), bay(Environment("bay_env", "sea")),
+      lake(Environment("lake_env", "lake")), none(Environment("plain", nullptr));
   const std::vector<float> lakeBefore = lake.Values();
   Play(0, "sea", 3);
   EXPECT_EQ(sea.Values(), bay.Values());

@@ -93,7 +93,8 @@ TEST_F(LayoutManagerTest, FindsObjectsByKindAndNameOverItsBlocks) {
 
 class RecordingListener : public L::ILayoutManagerListener {
  public:
-  explicit RecordingListener(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+  explicit RecordingListener(std::vector<std::string>& log, std::string name)
+      : log_(log), name_(std::move(name)) {}
   void OnFinalize(L::LayoutManager* manager) override {
     log_.push_back(name_ + " finalize");
     if (removeOnFinalize) manager->RemoveManagerListener(this);
@@ -125,9 +126,9 @@ TEST_F(LayoutManagerTest, TellsItsListenersInOrderAndLetsThemLeaveWhileTold) {
   L::LayoutBaseObject* base = manager.CreateBaseObject(Kind::kWind, "w");
   manager.CreateBlock("blk")->CreateInstanceObject(base, "x");
   manager.Finalize();
-  EXPECT_EQ(log, (std::vector<std::string>{"a create x", "b create x", "c create x", "a finalize", "b finalize",
-                                           "c finalize", "c block blk", "b block blk", "c release x",
-                                           "b release x"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a create x", "b create x", "c create x", "a finalize",
+                                           "b finalize", "c finalize", "c block blk", "b block blk",
+                                           "c release x", "b release x"}));
   // a left while told: the last listener (c) took its place.
   EXPECT_EQ(manager.GetManagerListenerCount(), 2);
   EXPECT_EQ(manager.GetBuiltBlockCount(), 0);
@@ -173,7 +174,8 @@ TEST_F(LayoutManagerTest, TheSystemFindsWindSourcesOverEveryLayoutAndForgetsADes
   L::LayoutManager* two = system->CreateLayoutManager();
   ASSERT_NE(two, nullptr);
   L::LayoutBlock* block = two->CreateBlock("b");
-  L::LayoutInstanceObject* wind = block->CreateInstanceObject(two->CreateBaseObject(Kind::kWind, "breeze"), "breeze");
+  L::LayoutInstanceObject* wind =
+      block->CreateInstanceObject(two->CreateBaseObject(Kind::kWind, "breeze"), "breeze");
   block->CreateInstanceObject(one->CreateBaseObject(Kind::kLight, "lamp"), "lamp");
   EXPECT_EQ(system->FindWindSource("breeze"), wind);
   EXPECT_EQ(system->FindWindSource("lamp"), nullptr);  // not a wind
@@ -204,7 +206,8 @@ TEST_F(LayoutManagerTest, TheDrawEnvironmentContainerIsWalkedAndSearchedByName) 
   L::LayoutDrawEnvObject* twin = container->CreateDrawEnvObject("sky", nullptr);
   ASSERT_NE(twin, nullptr);
   std::vector<L::LayoutDrawEnvObject*> walked;
-  for (auto at = container->Begin(); container->IsValid(at); container->Next(at)) walked.push_back(container->GetValue(at));
+  for (auto at = container->Begin(); container->IsValid(at); container->Next(at))
+    walked.push_back(container->GetValue(at));
   EXPECT_EQ(walked, (std::vector<L::LayoutDrawEnvObject*>{sky, cave, twin}));
   EXPECT_EQ(container->FindByName("sky"), sky);
   EXPECT_EQ(container->GetValue(3), nullptr);

@@ -25,8 +25,10 @@ void LayEnvMapClip::OnFinalize(Parvel::LayoutManager* manager) {
   SetPending(true);
 }
 
-#define CORVANE_REGIST_LAYOUT_CLIP(Name) \
-  void Regist##Name(CutScheduler::ClipFactory& registry) { registry.Regist(Name::kName, &CutScheduler::CreateClip<Name>); }
+#define CORVANE_REGIST_LAYOUT_CLIP(Name)                           \
+  void Regist##Name(CutScheduler::ClipFactory& registry) {         \
+    registry.Regist(Name::kName, &CutScheduler::CreateClip<Name>); \
+  }
 
 CORVANE_REGIST_LAYOUT_CLIP(LayGetNumberClip)
 CORVANE_REGIST_LAYOUT_CLIP(LayRandomClip)

@@ -21,14 +21,14 @@ namespace Plugins = Engine::Cut::Plugins;
 using ClipType = Engine::Cut::Scheduler::ClipType;
 
 // kName is the name the layout scheduler registers the kind under.
-#define CORVANE_LAYOUT_CLIP(Name, Base, RegistryName)                            \
-  class Name : public Plugins::Base {                                            \
-   public:                                                                       \
-    static constexpr const char* kName = RegistryName;                           \
-    Name(const std::uint8_t* data, const ClipType* type) : Base(data, type) {}   \
-    ~Name() override = default;                                                  \
-    Name(const Name&) = delete;                                                  \
-    Name& operator=(const Name&) = delete;                                       \
+#define CORVANE_LAYOUT_CLIP(Name, Base, RegistryName)                          \
+  class Name : public Plugins::Base {                                          \
+   public:                                                                     \
+    static constexpr const char* kName = RegistryName;                         \
+    Name(const std::uint8_t* data, const ClipType* type) : Base(data, type) {} \
+    ~Name() override = default;                                                \
+    Name(const Name&) = delete;                                                \
+    Name& operator=(const Name&) = delete;                                     \
   }
 
 CORVANE_LAYOUT_CLIP(LayGetNumberClip, GetNumberClip, "GetNumberClip");

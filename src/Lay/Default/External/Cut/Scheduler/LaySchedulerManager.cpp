@@ -24,9 +24,13 @@ LaySchedulerManager::~LaySchedulerManager() {
   ReplaceHeld<CutScheduler::ActorFactory>(actors_, nullptr);
 }
 
-void LaySchedulerManager::SetActorFactory(CutScheduler::ActorFactory* factory) { ReplaceHeld(actors_, factory); }
+void LaySchedulerManager::SetActorFactory(CutScheduler::ActorFactory* factory) {
+  ReplaceHeld(actors_, factory);
+}
 
-void LaySchedulerManager::SetClipFactory(CutScheduler::ClipFactory* factory) { ReplaceHeld(clips_, factory); }
+void LaySchedulerManager::SetClipFactory(CutScheduler::ClipFactory* factory) {
+  ReplaceHeld(clips_, factory);
+}
 
 void LaySchedulerManager::SetClipListenerHolderContainer(CutScheduler::ClipListenerHolderContainer* holders) {
   ReplaceHeld(holders_, holders);

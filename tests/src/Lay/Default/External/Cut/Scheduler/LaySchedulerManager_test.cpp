@@ -126,7 +126,8 @@ class LayoutScheduler : public ::testing::Test {
     return cut_ != nullptr && cut_->GetScheduler() != nullptr ? cut_->GetScheduler()->GetClip(0) : nullptr;
   }
   std::int32_t FrameOf() const {
-    return static_cast<std::int32_t>(std::lround(static_cast<float>(GetClip()->GetLocalTime()) / kFrameTicks));
+    return static_cast<std::int32_t>(
+        std::lround(static_cast<float>(GetClip()->GetLocalTime()) / kFrameTicks));
   }
   LayCut::LaySchedulerManager& Manager() { return *manager_; }
   DefaultResourceNode* NewResource() {
@@ -172,8 +173,8 @@ TEST(LaySchedulerRegistry, TheLayoutRegistersEachVariantAndTheEngineRegistryHold
   EXPECT_NE(engine.Find("WindClip"), nullptr);
   for (const char* name : {"WindParamClip", "SpotLightClip", "PointLightClip", "DirectionalLightClip",
                            "AmbientLightClip", "LayWindParamClip", "LaySpotLightClip", "LayPointLightClip",
-                           "LayDirectionalLightClip", "LayAmbientLightClip", "LaySetPosClip", "LayMovePosClip",
-                           "LayEnvMapClip", "LayFogParamClip", "LayTransformClip"})
+                           "LayDirectionalLightClip", "LayAmbientLightClip", "LaySetPosClip",
+                           "LayMovePosClip", "LayEnvMapClip", "LayFogParamClip", "LayTransformClip"})
     EXPECT_EQ(engine.Find(name), nullptr) << name;
 }
 
@@ -200,9 +201,12 @@ TEST_F(LayoutScheduler, EachVariantIsBuiltUnderItsNameWithItsOwnClass) {
     SetUp();
     Bytes record;
     const std::string name = v.name;
-    if (name == "LayEnvMapClip") record = Records::EnvMapRecord(5 * kFrameTicks, "base", {{0, "base"}});
-    else if (name == "LayWindParamClip") record = Records::WindParamRecord(5 * kFrameTicks, "grass", {{0, "A"}});
-    else if (name == "LayFogParamClip") record = Files::FogParamRecord(Files::FogParamClipSpec{});
+    if (name == "LayEnvMapClip")
+      record = Records::EnvMapRecord(5 * kFrameTicks, "base", {{0, "base"}});
+    else if (name == "LayWindParamClip")
+      record = Records::WindParamRecord(5 * kFrameTicks, "grass", {{0, "A"}});
+    else if (name == "LayFogParamClip")
+      record = Files::FogParamRecord(Files::FogParamClipSpec{});
     else if (name.find("Light") != std::string::npos || name == "LayTransformClip")
       record = Files::TransformRecord(Files::TransformClipSpec{});
     Start(OneClipCut(v.name, 0, record, 10 * kFrameTicks, 0, kBoundActor), layout);
@@ -214,7 +218,8 @@ TEST_F(LayoutScheduler, EachVariantIsBuiltUnderItsNameWithItsOwnClass) {
 // A light object of kind 4 named like the clip's actor ("mover"): the layout
 // light clips bind its node and drive its parameter record.
 TEST_F(LayoutScheduler, LayoutLightClipsBindTheLightObjectNamedLikeTheActor) {
-  for (const char* kind : {"LaySpotLightClip", "LayPointLightClip", "LayDirectionalLightClip", "LayAmbientLightClip"}) {
+  for (const char* kind :
+       {"LaySpotLightClip", "LayPointLightClip", "LayDirectionalLightClip", "LayAmbientLightClip"}) {
     SCOPED_TRACE(kind);
     TearDown();
     SetUp();
@@ -311,8 +316,8 @@ TEST_F(LayoutScheduler, LayoutEnvMapBlendsOverTheLayoutsCubeMapObjectsAndListens
 }
 
 TEST_F(LayoutScheduler, LayoutEnvMapLeavesItsLayoutsListenersWhenDestroyed) {
-  Start(OneClipCut("LayEnvMapClip", 0, Records::EnvMapRecord(30 * kFrameTicks, "base", {}), 40 * kFrameTicks, 0,
-                   kBoundActor),
+  Start(OneClipCut("LayEnvMapClip", 0, Records::EnvMapRecord(30 * kFrameTicks, "base", {}), 40 * kFrameTicks,
+                   0, kBoundActor),
         layout);
   EXPECT_EQ(layout->GetManagerListenerCount(), 1);
   TearDown();  // the cut goes first, then the layout
@@ -333,8 +338,8 @@ TEST_F(LayoutScheduler, LayoutWindParamFeedsTheTargetsItemsToTheNamedWindSource)
   field->AddItem({1.0f, 2.0f, 3.0f, 4.0f});
   field->AddItem({5.0f, 6.0f, 7.0f, 8.0f});
   Start(OneClipCut("LayWindParamClip", 0,
-                   Records::WindParamRecord(60 * kFrameTicks, "grass", {{0, "A"}, {30, "B"}}), 100 * kFrameTicks, 0,
-                   kBoundActor),
+                   Records::WindParamRecord(60 * kFrameTicks, "grass", {{0, "A"}, {30, "B"}}),
+                   100 * kFrameTicks, 0, kBoundActor),
         layout);
   Frame(3);
   ASSERT_NE(dynamic_cast<LayClip::LayWindParamClip*>(GetClip()), nullptr);
