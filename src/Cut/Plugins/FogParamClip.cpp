@@ -5,6 +5,8 @@
 #include "src/Cut/Plugins/ClipListeners.h"
 #include "src/Cut/Scheduler/CutDataFormat.h"
 #include "src/Cut/Scheduler/Scheduler.h"
+#include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
+#include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
@@ -12,18 +14,8 @@ namespace CutData = Scheduler::CutData;
 using Scheduler::ClipParameter;
 
 namespace {
-IFogEnvironmentSource* gCurrentFogSource = nullptr;
-
 enum DirectionMode : std::int32_t { kForward = 0, kDown = 1, kUp = 2, kFromCurves = 3 };
 }  // namespace
-
-IFogEnvironmentSource* IFogEnvironmentSource::GetCurrent() {
-  return gCurrentFogSource;
-}
-
-void IFogEnvironmentSource::SetCurrent(IFogEnvironmentSource* source) {
-  gCurrentFogSource = source;
-}
 
 FogParamClip::~FogParamClip() = default;
 
@@ -46,9 +38,14 @@ void FogParamClip::OnEnter(const ClipParameter& parameter) {
   const char* name = reinterpret_cast<const char*>(data_ + kSourceOffset);
   const std::size_t length = strnlen(name, kSourceSize);
   if (layout_ == nullptr || length == kSourceSize) return;  // no layout, or a name without end
-  for (std::size_t i = 0; i < layout_->GetEnvironmentCount(); ++i) {
-    IFogEnvironment* environment = layout_->GetEnvironment(i);
-    const char* source = environment != nullptr ? environment->GetFogSource() : nullptr;
+  const Lay::Parvel::LayoutDrawEnvContainer* objects = layout_->GetDrawEnvContainer();
+  if (objects == nullptr) return;
+  for (auto at = objects->Begin(); objects->IsValid(at); objects->Next(at)) {
+    const Lay::Parvel::LayoutDrawEnvObject* object = objects->GetValue(at);
+    DrawEnv* environment = object != nullptr ? object->GetDrawEnv() : nullptr;
+    // The renderer keeps the fog source as a word; a layout's is its name text.
+    const char* source =
+        environment != nullptr ? static_cast<const char*>(environment->GetFogSource()) : nullptr;
     if (source != nullptr && std::strcmp(source, name) == 0) environments_.insert(environment);
   }
 }
@@ -87,9 +84,16 @@ void FogParamClip::OnIdle(const ClipParameter& parameter) {
     }
     fog_[11] = 1.0f;
   }
-  for (IFogEnvironment* environment : environments_) {
+  for (DrawEnv* environment : environments_) {
     environment->SetFogCount(1);
-    if (float* fogs = environment->GetFogs()) std::memcpy(fogs, fog_, sizeof(fog_));
+    Dw::Renderer::DrawEnvFog* entry = environment->GetFog(0);
+    if (entry == nullptr) continue;
+    entry->colour = {fog_[0], fog_[1], fog_[2], fog_[3]};
+    entry->nearDistance = fog_[4];
+    entry->farDistance = fog_[5];
+    entry->parameter = fog_[6];
+    std::memcpy(&entry->spare, &fog_[7], sizeof(entry->spare));  // carried bit for bit
+    entry->direction = {fog_[8], fog_[9], fog_[10], fog_[11]};
   }
 }
 

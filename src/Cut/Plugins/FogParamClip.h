@@ -6,6 +6,9 @@
 
 #include "src/Cut/Plugins/CurveSource.h"
 #include "src/Cut/Scheduler/RegisterClips.h"
+#include "src/Dw/Renderer/DrawEnv.h"
+#include "src/Lay/Parvel/LayoutManager.h"
+#include "src/Lay/Parvel/LayoutSystem.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
@@ -14,32 +17,10 @@ struct FOGPARAM_CLIP_DATA {
   std::uint8_t bytes[68];
 };
 
-// A draw environment's fog as the fog parameter clip writes it.
-class IFogEnvironment {
- public:
-  static constexpr std::size_t kFogValues = 12;
-  virtual ~IFogEnvironment() = default;
-  // The fog source name that selects the environment (null for none).
-  virtual const char* GetFogSource() const = 0;
-  virtual void SetFogCount(std::int32_t count) = 0;
-  // The first fog entry.
-  virtual float* GetFogs() = 0;
-};
-
-// The draw environments of the current layout's environment objects. The
-// layout system sets the current one while a layout is active.
-class IFogEnvironmentSource {
- public:
-  virtual ~IFogEnvironmentSource() = default;
-  virtual std::size_t GetEnvironmentCount() const = 0;
-  virtual IFogEnvironment* GetEnvironment(std::size_t index) const = 0;
-
-  static IFogEnvironmentSource* GetCurrent();
-  static void SetCurrent(IFogEnvironmentSource* source);
-};
-
-// Animates the first fog entry of every draw environment of the current
-// layout whose fog source name equals the record's name.
+// Animates the first fog entry of every draw environment of the layout under
+// set-up when the clip was built (its draw-environment objects) whose fog
+// source name equals the record's name. Without such a layout it selects
+// nothing.
 class FogParamClip : public Scheduler::CheckedClip<FOGPARAM_CLIP_DATA> {
  public:
   static constexpr const char* kName = "FogParamClip";
@@ -48,9 +29,10 @@ class FogParamClip : public Scheduler::CheckedClip<FOGPARAM_CLIP_DATA> {
   static constexpr std::size_t kDirectionOffset = 32;
   static constexpr std::size_t kSourceOffset = 36;
   static constexpr std::size_t kSourceSize = 32;
+  static constexpr std::size_t kFogValues = 12;
 
   FogParamClip(const std::uint8_t* data, const Scheduler::ClipType* type)
-      : CheckedClip(data, type), layout_(IFogEnvironmentSource::GetCurrent()) {}
+      : CheckedClip(data, type), layout_(Lay::Parvel::LayoutSystem::GetSetupLayoutManager()) {}
   ~FogParamClip() override;
 
   void OnEnter(const Scheduler::ClipParameter& parameter) override;
@@ -64,11 +46,11 @@ class FogParamClip : public Scheduler::CheckedClip<FOGPARAM_CLIP_DATA> {
   void SetFourthFogValue(float value) { fog_[7] = value; }
 
  private:
-  IFogEnvironmentSource* layout_;
+  using DrawEnv = Dw::Renderer::DrawEnv;
+  Lay::Parvel::LayoutManager* layout_;
   CurveSource curves_;
-  std::set<IFogEnvironment*, std::less<IFogEnvironment*>, Memory::EngineAllocator<IFogEnvironment*>>
-      environments_;
-  float fog_[IFogEnvironment::kFogValues] = {};
+  std::set<DrawEnv*, std::less<DrawEnv*>, Memory::EngineAllocator<DrawEnv*>> environments_;
+  float fog_[kFogValues] = {};
 };
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins

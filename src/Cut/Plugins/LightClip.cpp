@@ -1,22 +1,13 @@
 #include "src/Cut/Plugins/LightClip.h"
 
 #include "src/Cut/Scheduler/Scheduler.h"
+#include "src/Lay/Parvel/LayoutInstanceObject.h"
+#include "src/Lay/Parvel/LayoutTypes.h"
+#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
 using Scheduler::ClipParameter;
-
-namespace {
-ILayoutLights* gCurrentLayoutLights = nullptr;
-}
-
-ILayoutLights* ILayoutLights::GetCurrent() {
-  return gCurrentLayoutLights;
-}
-
-void ILayoutLights::SetCurrent(ILayoutLights* lights) {
-  gCurrentLayoutLights = lights;
-}
 
 float LightClip::GetStepRate() const {
   const float rate = TransformClip::GetStepRate();
@@ -26,11 +17,19 @@ float LightClip::GetStepRate() const {
 void LightClip::OnEnter(const ClipParameter& parameter) {
   TransformClip::OnEnter(parameter);
   light_ = nullptr;
+  lightNode_ = nullptr;
   if (IsComplete()) BindLight(parameter);
 }
 
 void LightClip::BindLight(const ClipParameter& parameter) {
-  light_ = layout_ != nullptr ? layout_->FindLight(GetActorName(parameter)) : nullptr;
+  if (layout_ == nullptr) return;
+  const Lay::Parvel::LayoutInstanceObject* object =
+      layout_->FindInstanceObjectOfKindByName(Lay::Parvel::ObjectKind::kLight, GetActorName(parameter));
+  Lay::Parvel::LightInstanceObjectProperty* property =
+      object != nullptr ? object->GetLightProperty() : nullptr;
+  if (property == nullptr || property->GetLightNode() == nullptr) return;
+  lightNode_ = property->GetLightNode();
+  light_ = property->GetParameterRecord();
 }
 
 void LightClip::OnIdle(const ClipParameter& parameter) {

@@ -3,38 +3,28 @@
 #include <cstdint>
 
 #include "src/Cut/Plugins/TransformClip.h"
+#include "src/Dw/Renderer/LightNode.h"
+#include "src/Lay/Parvel/LayoutManager.h"
+#include "src/Lay/Parvel/LayoutSystem.h"
+#include "src/Lay/Parvel/LightParameterRecord.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
-// The parameter record of a layout light's node: a colour and six scalar
-// light parameters, the first directly after the colour.
-struct LightParameterRecord {
-  Math::Vector colour{1.0f, 1.0f, 1.0f, 1.0f};
-  float parameters[6] = {};
-};
+// The parameter record of a layout light's node.
+using LightParameterRecord = Lay::Parvel::LightParameterRecord;
 
-// The light objects of the current layout, found by name. The layout system
-// sets the current one while a layout is active.
-class ILayoutLights {
- public:
-  virtual ~ILayoutLights() = default;
-  // The parameter record of the light object of that name; null when none.
-  virtual LightParameterRecord* FindLight(const char* name) = 0;
-
-  static ILayoutLights* GetCurrent();
-  static void SetCurrent(ILayoutLights* lights);
-};
-
-// A transform clip that also drives the colour and parameters of the layout
-// light named like the clip's actor.
+// A transform clip that also drives the colour and parameters of the light
+// object (kind 4) named like the clip's actor in the layout that was under
+// set-up when the clip was built (none for most cuts: then only the
+// transform moves).
 class LightClip : public TransformClip {
  public:
   static constexpr const char* kName = "LightClip";
   static constexpr float kSmallestSz = 0.001f;
 
   LightClip(const std::uint8_t* data, const Scheduler::ClipType* type)
-      : TransformClip(data, type), layout_(ILayoutLights::GetCurrent()) {}
+      : TransformClip(data, type), layout_(Lay::Parvel::LayoutSystem::GetSetupLayoutManager()) {}
 
   void OnEnter(const Scheduler::ClipParameter& parameter) override;
   void OnIdle(const Scheduler::ClipParameter& parameter) override;
@@ -42,9 +32,12 @@ class LightClip : public TransformClip {
   float GetStepRate() const override;
   virtual void BindLight(const Scheduler::ClipParameter& parameter);
   LightParameterRecord* GetLight() const { return light_; }
+  Dw::Renderer::LightNode* GetLightNode() const { return lightNode_; }
+  Lay::Parvel::LayoutManager* GetLayout() const { return layout_; }
 
  private:
-  ILayoutLights* layout_;
+  Lay::Parvel::LayoutManager* layout_;
+  Dw::Renderer::LightNode* lightNode_ = nullptr;
   LightParameterRecord* light_ = nullptr;
 };
 

@@ -7,23 +7,17 @@
 #include "src/Cut/Plugins/KeyFrames.h"
 #include "src/Cut/Plugins/RecordView.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
+#include "src/Lay/Parvel/LayoutBaseObject.h"
+#include "src/Lay/Parvel/LayoutTypes.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
 namespace {
-IEnvMapObjects* g_envMapObjects = nullptr;
-IWindLayout* g_windLayout = nullptr;
-
 // A clip time in frames, rounded half up.
 std::int32_t RoundedFrames(std::int32_t ticks, const ClipParameter& parameter) {
   return static_cast<std::int32_t>(static_cast<float>(ticks) / static_cast<float>(TicksPerFrame(parameter)) + 0.5f);
 }
 }  // namespace
-
-void SetEnvMapObjects(IEnvMapObjects* objects) { g_envMapObjects = objects; }
-IEnvMapObjects* GetEnvMapObjects() { return g_envMapObjects; }
-void SetWindLayout(IWindLayout* layout) { g_windLayout = layout; }
-IWindLayout* GetWindLayout() { return g_windLayout; }
 
 // WindClip.
 
@@ -40,7 +34,9 @@ void WindClip::OnEnter(const ClipParameter& parameter) {
 // WindParamClip.
 
 WindParamClip::WindParamClip(const std::uint8_t* data, const Scheduler::ClipType* type)
-    : BaseClipImpl(data, type), layout_(GetWindLayout()) {
+    : BaseClipImpl(data, type) {
+  if (const Lay::Parvel::LayoutManager* layout = Lay::Parvel::LayoutSystem::GetSetupLayoutManager())
+    layoutObjects_ = layout->GetDrawEnvContainer();
   const RecordView record(*this);
   targetName_ = record.Text(24, kNameLimit);
   if (targetName_ == nullptr) return;
@@ -57,10 +53,15 @@ WindParamClip::WindParamClip(const std::uint8_t* data, const Scheduler::ClipType
 }
 
 WindParamClip::~WindParamClip() {
-  if (saved_ != nullptr) {
-    for (IWindTarget* target : targets_) target->RestoreWindParameter(saved_);
-    if (!targets_.empty()) targets_.front()->DiscardWindParameter(saved_);
-  }
+  // What the cut changed goes back.
+  for (LayoutObject* target : targets_)
+    if (Dw::Renderer::DrawEnv* environment = target->GetDrawEnv())
+      environment->GetWindParameter()->Assign(savedParameter_);
+}
+
+WindParamClip::WindSource* WindParamClip::FindWindSource(const char* name) {
+  const Lay::Parvel::LayoutSystem* system = Lay::Parvel::GetLayoutSystem();
+  return system != nullptr ? system->FindWindSource(name) : nullptr;
 }
 
 std::int32_t WindParamClip::GetEndFrame() const { return RecordView(*this).I32(20); }
@@ -75,9 +76,8 @@ void WindParamClip::OnEnter(const ClipParameter& parameter) {
 }
 
 bool WindParamClip::AllSourcesReady() const {
-  if (layout_ == nullptr) return false;
   for (const auto& [frame, key] : keys_) {
-    IWindSource* source = layout_->FindWindSource(key.name);
+    const WindSource* source = FindWindSource(key.name);
     if (source == nullptr || !source->IsReady()) return false;
   }
   return true;
@@ -87,13 +87,15 @@ void WindParamClip::OnIdle(const ClipParameter& parameter) {
   // The clock stands until every keyed source is ready.
   if (keys_.empty() || !AllSourcesReady()) return;
   if (!resolved_) {
-    for (std::int32_t i = 0; i < layout_->GetObjectCount() && targets_.empty(); ++i) {
-      IWindTarget* target = layout_->GetObject(i);
+    for (auto at = layoutObjects_ != nullptr ? layoutObjects_->Begin() : 0;
+         layoutObjects_ != nullptr && layoutObjects_->IsValid(at) && targets_.empty(); layoutObjects_->Next(at)) {
+      LayoutObject* target = layoutObjects_->GetValue(at);
       const char* name = target != nullptr ? target->GetWindParameterName() : nullptr;
       if (name != nullptr && targetName_ != nullptr && std::strcmp(name, targetName_) == 0) targets_.push_back(target);
     }
-    if (!targets_.empty()) saved_ = targets_.front()->SaveWindParameter();
-    for (auto& [frame, key] : keys_) key.source = layout_->FindWindSource(key.name);
+    if (!targets_.empty() && targets_.front()->GetDrawEnv() != nullptr)
+      savedParameter_.Assign(*targets_.front()->GetDrawEnv()->GetWindParameter());
+    for (auto& [frame, key] : keys_) key.source = FindWindSource(key.name);
     resolved_ = true;
   }
   BaseClipImpl::OnIdle(parameter);
@@ -101,10 +103,10 @@ void WindParamClip::OnIdle(const ClipParameter& parameter) {
   std::int32_t k0 = 0;
   std::int32_t k1 = 0;
   if (!FindKeyPair(keys_, n, k0, k1)) return;
-  IWindSource* source = KeyPosition(n, k0, k1) < 0.5f ? keys_[k0].source : keys_[k1].source;
+  WindSource* source = KeyPosition(n, k0, k1) < 0.5f ? keys_[k0].source : keys_[k1].source;
   if (source == nullptr) return;
   applied_ = source;
-  for (IWindTarget* target : targets_) {
+  for (LayoutObject* target : targets_) {
     source->Clear();
     for (std::int32_t i = 0; i < target->GetItemCount(); ++i)
       if (const std::uint8_t* item = target->GetItem(i)) source->AddItem(item, target);
@@ -114,7 +116,7 @@ void WindParamClip::OnIdle(const ClipParameter& parameter) {
 // EnvMapClip.
 
 EnvMapClip::EnvMapClip(const std::uint8_t* data, const Scheduler::ClipType* type)
-    : BaseClipImpl(data, type), objects_(GetEnvMapObjects()) {
+    : BaseClipImpl(data, type), objects_(Lay::Parvel::LayoutSystem::GetSetupLayoutManager()) {
   const RecordView record(*this);
   const char* base = record.Text(24);
   if (base == nullptr) return;
@@ -139,14 +141,36 @@ void EnvMapClip::OnEnter(const ClipParameter& parameter) {
   AddWrapKeys(keys_, RoundedFrames(GetEndFrame(), parameter));
 }
 
+bool EnvMapClip::ResolveName(const char* name, List& out) const {
+  const Lay::Parvel::LayoutBaseObject* object =
+      objects_->FindBaseObjectOfKindByName(Lay::Parvel::ObjectKind::kCubeMap, name);
+  if (object == nullptr) return false;
+  out.clear();
+  for (std::int32_t i = 0; i < object->GetInstanceCount(); ++i) {
+    const Lay::Parvel::LayoutInstanceObject* instance = object->GetInstance(i);
+    // Every instance's map must be there; the whole name waits otherwise.
+    if (instance == nullptr || object->FindResource(instance->GetResourceKey()) == nullptr) return false;
+    out.push_back(instance);
+  }
+  return true;
+}
+
+void EnvMapClip::SetPending(bool forgetLayout) {
+  resolved_ = false;
+  baseList_ = fromList_ = toList_ = nullptr;
+  base_.clear();
+  lists_.clear();
+  if (forgetLayout) objects_ = nullptr;
+}
+
 bool EnvMapClip::Resolve() {
   if (objects_ == nullptr) return false;
   List base;
-  if (!objects_->ResolveEnvMap(baseName_.c_str(), base)) return false;
+  if (!ResolveName(baseName_.c_str(), base)) return false;
   std::map<std::string, List> lists;
   for (const auto& [frame, name] : keys_) {
     if (lists.count(name) != 0) continue;
-    if (!objects_->ResolveEnvMap(name.c_str(), lists[name])) return false;
+    if (!ResolveName(name.c_str(), lists[name])) return false;
   }
   base_ = std::move(base);
   lists_ = std::move(lists);

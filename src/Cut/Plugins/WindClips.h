@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/Plugins/LayoutSeams.h"
 #include "src/Cut/Scheduler/Clip.h"
+#include "src/Dw/Renderer/WindParameter.h"
+#include "src/Lay/Parvel/ILayoutManagerListener.h"
+#include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
+#include "src/Lay/Parvel/LayoutDrawEnvObject.h"
+#include "src/Lay/Parvel/LayoutInstanceObject.h"
+#include "src/Lay/Parvel/LayoutManager.h"
+#include "src/Lay/Parvel/LayoutSystem.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
@@ -34,16 +40,20 @@ class WindClip : public BaseClipImpl<WIND_CLIP_DATA> {
   std::int32_t GetEndFrame() const override;
 };
 
-// Over time, switches which wind source of the layout receives the items of
-// the layout object whose wind parameter carries the record's name; puts
-// that wind parameter back when it is destroyed.
+// Over time, switches which wind source of the layout system (a wind object,
+// kind 19, found by name over every block) receives the items of the
+// draw-environment object whose wind parameter carries the record's name;
+// puts that wind parameter back when it is destroyed. The draw-environment
+// objects are those of the layout under set-up when the clip was built.
 class WindParamClip : public BaseClipImpl<WINDPARAM_CLIP_DATA> {
  public:
   static constexpr const char* kName = "WindParamClip";
   static constexpr std::size_t kNameLimit = 65;
+  using WindSource = Lay::Parvel::LayoutInstanceObject;
+  using LayoutObject = Lay::Parvel::LayoutDrawEnvObject;
   struct Key {
     const char* name = nullptr;  // in the record
-    IWindSource* source = nullptr;
+    WindSource* source = nullptr;
   };
   WindParamClip(const std::uint8_t* data, const Scheduler::ClipType* type);
   ~WindParamClip() override;
@@ -57,24 +67,28 @@ class WindParamClip : public BaseClipImpl<WINDPARAM_CLIP_DATA> {
   const std::map<std::int32_t, Key>& GetKeys() const { return keys_; }
   bool IsResolved() const { return resolved_; }
   // The source applied at the last step (null before one).
-  IWindSource* GetAppliedSource() const { return applied_; }
+  WindSource* GetAppliedSource() const { return applied_; }
+  const std::vector<LayoutObject*>& GetTargets() const { return targets_; }
 
  private:
   bool AllSourcesReady() const;
-  IWindLayout* layout_ = nullptr;
+  static WindSource* FindWindSource(const char* name);
+  const Lay::Parvel::LayoutDrawEnvContainer* layoutObjects_ = nullptr;
   const char* targetName_ = nullptr;
-  std::vector<IWindTarget*> targets_;
-  void* saved_ = nullptr;
+  std::vector<LayoutObject*> targets_;
+  Dw::Renderer::WindParameter savedParameter_{false};
   std::map<std::int32_t, Key> keys_;
   bool resolved_ = false;
-  IWindSource* applied_ = nullptr;
+  WindSource* applied_ = nullptr;
 };
 
-// Chooses and blends environment maps of the layout over time.
+// Chooses and blends environment maps over time: the instances of the
+// cube-map objects (kind 20) of the layout under set-up when the clip was
+// built, found by name, each usable once its resource is bound.
 class EnvMapClip : public BaseClipImpl<ENVMAP_CLIP_DATA> {
  public:
   static constexpr const char* kName = "EnvMapClip";
-  using List = std::vector<const void*>;
+  using List = std::vector<const Lay::Parvel::LayoutInstanceObject*>;
   EnvMapClip(const std::uint8_t* data, const Scheduler::ClipType* type);
   void OnEnter(const ClipParameter& parameter) override;
   void OnIdle(const ClipParameter& parameter) override;
@@ -86,10 +100,17 @@ class EnvMapClip : public BaseClipImpl<ENVMAP_CLIP_DATA> {
   const List* GetFromList() const { return fromList_; }
   const List* GetToList() const { return toList_; }
   const std::map<std::int32_t, std::string>& GetKeys() const { return keys_; }
+  Lay::Parvel::LayoutManager* GetLayoutObjectManager() const { return objects_; }
+
+ protected:
+  // Resolve the maps again (the lists found so far are dropped); with
+  // `forgetLayout` the layout goes too (it is being torn down).
+  void SetPending(bool forgetLayout);
 
  private:
   bool Resolve();
-  IEnvMapObjects* objects_ = nullptr;
+  bool ResolveName(const char* name, List& out) const;
+  Lay::Parvel::LayoutManager* objects_ = nullptr;
   float blend_ = 0.0f;
   const List* baseList_ = nullptr;
   const List* fromList_ = nullptr;

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ClipHarness.h"
 #include "src/Cut/Plugins/FogParamClip.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
+#include "src/Lay/Parvel/LayoutDrawEnvObject.h"
+#include "src/Lay/Parvel/LayoutManager.h"
+#include "src/Lay/Parvel/LayoutSystem.h"
+#include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 #include "tools/CutData/EngineClipRecords.h"
 
 namespace {
@@ -13,28 +20,20 @@ namespace {
 using namespace ClipHarness;
 namespace Files = CutDataFiles;
 
-class FakeEnvironment : public P::IFogEnvironment {
- public:
-  explicit FakeEnvironment(std::string source) : source_(std::move(source)) {}
-  const char* GetFogSource() const override { return source_.c_str(); }
-  void SetFogCount(std::int32_t count) override {
-    this->count = count;
-    ++writes;
+// A layout draw environment as the test reads it back.
+struct FogView {
+  explicit FogView(const YORB::Ulka::Engine::Lay::Parvel::LayoutDrawEnvObject* object)
+      : environment(object->GetDrawEnv()) {}
+  std::int32_t Count() const { return environment->GetFogCount(); }
+  // The first entry as the clip's twelve values.
+  std::vector<float> Values() const {
+    const auto& f = *environment->GetFog(0);
+    float spare = 0.0f;
+    std::memcpy(&spare, &f.spare, sizeof spare);
+    return {f.colour.x,  f.colour.y, f.colour.z,    f.colour.w,    f.nearDistance, f.farDistance,
+            f.parameter, spare,      f.direction.x, f.direction.y, f.direction.z,  f.direction.w};
   }
-  float* GetFogs() override { return fogs; }
-  std::int32_t count = 0;
-  int writes = 0;
-  float fogs[12] = {};
-
- private:
-  std::string source_;
-};
-
-class FakeLayout : public P::IFogEnvironmentSource {
- public:
-  std::size_t GetEnvironmentCount() const override { return environments.size(); }
-  P::IFogEnvironment* GetEnvironment(std::size_t index) const override { return environments[index]; }
-  std::vector<P::IFogEnvironment*> environments;
+  const YORB::Ulka::Engine::Dw::Renderer::DrawEnv* environment;
 };
 
 // Over 10 frames: Color tx 0 -> 1, sx 0.5, rx 0.25; Fog tx 10 -> 20, ty 3,
@@ -56,11 +55,14 @@ class FogClips : public ClipHarnessTest {
   void SetUp() override {
     ClipHarnessTest::SetUp();
     Register(&P::RegisterSceneClips);
-    P::IFogEnvironmentSource::SetCurrent(&layout);
+    layout = std::make_unique<YORB::Ulka::Engine::Lay::Parvel::LayoutManager>();
   }
   void TearDown() override {
     ClipHarnessTest::TearDown();
-    P::IFogEnvironmentSource::SetCurrent(nullptr);
+    layout.reset();
+  }
+  YORB::Ulka::Engine::Lay::Parvel::LayoutDrawEnvObject* Environment(const char* name, const char* source) {
+    return layout->GetDrawEnvContainer()->CreateDrawEnvObject(name, source);
   }
   void Play(std::int32_t direction, const std::string& source, int frames, std::uint32_t block = 12) {
     Files::FogParamClipSpec spec;
@@ -71,13 +73,19 @@ class FogClips : public ClipHarnessTest {
     writer.dataResources = {FogCurves()};
     spec.resource = static_cast<std::int32_t>(writer.DataResourceIndex(0));
     writer.blocks[0].clips[0].record = Files::FogParamRecord(spec);
-    Start(writer);
+    {
+      // The clip takes the layout under set-up when it is built.
+      YORB::Ulka::Engine::Lay::Parvel::LayoutSetupScope setup(withLayout ? layout.get() : nullptr);
+      Start(writer);
+    }
     for (int i = 0; i < frames; ++i) {
       Frame();
       locals.push_back(GetClip(0)->GetLocalTime());
     }
   }
-  FakeLayout layout;
+  LayoutTesting::LayoutMemoryScope memory;
+  std::unique_ptr<YORB::Ulka::Engine::Lay::Parvel::LayoutManager> layout;
+  bool withLayout = true;
   std::vector<std::int32_t> locals;
 };
 
@@ -98,11 +106,13 @@ TEST_F(FogClips, TheFogEntryFollowsTheCurvesAndTheDirectionMode) {
     TearDown();
     SetUp();
     locals.clear();
-    FakeEnvironment sea("sea"), sky("sky");
-    layout.environments = {&sea, &sky};
+    FogView sea(Environment("sea_env", "sea")), sky(Environment("sky_env", "sky"));
+    const std::vector<float> skyBefore = sky.Values();
+    const std::int32_t skyCount = sky.Count();
     Play(c.mode, "sea", 3);
-    EXPECT_EQ(sea.count, 1);
-    EXPECT_EQ(sky.writes, 0);
+    EXPECT_EQ(sea.Count(), 1);
+    EXPECT_EQ(sky.Count(), skyCount);
+    EXPECT_EQ(sky.Values(), skyBefore);
     const double d = locals.back() / 10000.0;
     const float expected[12] = {static_cast<float>(0.1 * d * 0.5),
                                 1,
@@ -116,38 +126,63 @@ TEST_F(FogClips, TheFogEntryFollowsTheCurvesAndTheDirectionMode) {
                                 c.direction[1],
                                 c.direction[2],
                                 c.direction[3]};
-    for (int i = 0; i < 12; ++i) EXPECT_NEAR(sea.fogs[i], expected[i], 1e-5) << i;
+    const std::vector<float> written = sea.Values();
+    for (int i = 0; i < 12; ++i) {
+      if (i == 11 && c.mode == 9) continue;  // the entry's own value stays
+      if (i >= 8 && c.mode == 9)
+        EXPECT_EQ(written[i], skyBefore[i]) << i;  // as a fresh entry holds it
+      else
+        EXPECT_NEAR(written[i], expected[i], 1e-5) << i;
+    }
   }
 }
 
-TEST_F(FogClips, ASharedEnvironmentIsWrittenOnceAFrame) {
-  FakeEnvironment sea("sea");
-  layout.environments = {&sea, &sea};
+TEST_F(FogClips, EveryEnvironmentWithTheSourceIsWrittenAndOthersAreLeftAlone) {
+  FogView sea(Environment("sea_env", "sea")), bay(Environment("bay_env", "sea")),
+      lake(Environment("lake_env", "lake")), none(Environment("plain", nullptr));
+  const std::vector<float> lakeBefore = lake.Values();
   Play(0, "sea", 3);
-  EXPECT_EQ(sea.writes, 3);
+  EXPECT_EQ(sea.Values(), bay.Values());
+  EXPECT_EQ(sea.Values()[11], 1.0f);
+  EXPECT_EQ(lake.Values(), lakeBefore);
+  EXPECT_EQ(none.Values(), lakeBefore);
+  auto* clip = dynamic_cast<P::FogParamClip*>(GetClip(0));
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->GetEnvironmentCount(), 2u);
 }
 
 TEST_F(FogClips, ANameThatMatchesNothingLeavesEveryFogAlone) {
-  FakeEnvironment sea("sea");
-  layout.environments = {&sea};
+  FogView sea(Environment("sea_env", "sea"));
+  const std::vector<float> before = sea.Values();
   Play(0, "lake", 3);
-  EXPECT_EQ(sea.writes, 0);
+  EXPECT_EQ(sea.Values(), before);
+}
+
+TEST_F(FogClips, WithoutALayoutUnderSetUpTheClipSelectsNothing) {
+  withLayout = false;
+  FogView sea(Environment("sea_env", "sea"));
+  const std::vector<float> before = sea.Values();
+  Play(0, "sea", 3);
+  EXPECT_EQ(sea.Values(), before);
+  auto* clip = dynamic_cast<P::FogParamClip*>(GetClip(0));
+  ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(clip->HasCurves());  // the clip runs, it only has nothing to write
+  EXPECT_EQ(clip->GetEnvironmentCount(), 0u);
 }
 
 TEST_F(FogClips, WithoutACharacterListenerTheClipMakesNoCurvesAndWritesNothing) {
   Holder().character = nullptr;
-  FakeEnvironment sea("sea");
-  layout.environments = {&sea};
+  FogView sea(Environment("sea_env", "sea"));
+  const std::vector<float> before = sea.Values();
   Play(0, "sea", 3);
-  EXPECT_EQ(sea.writes, 0);
+  EXPECT_EQ(sea.Values(), before);
   auto* clip = dynamic_cast<P::FogParamClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   EXPECT_FALSE(clip->HasCurves());
 }
 
 TEST_F(FogClips, TheCurvesGoWhenTheClipFinishes) {
-  FakeEnvironment sea("sea");
-  layout.environments = {&sea};
+  Environment("sea_env", "sea");
   Play(0, "sea", 11, 12);
   auto* clip = dynamic_cast<P::FogParamClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);

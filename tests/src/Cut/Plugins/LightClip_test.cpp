@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "ClipHarness.h"
@@ -9,6 +10,13 @@
 #include "src/Cut/Plugins/LightClip.h"
 #include "src/Cut/Plugins/LightKindClips.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Lay/Parvel/LayoutBaseObject.h"
+#include "src/Lay/Parvel/LayoutBlock.h"
+#include "src/Lay/Parvel/LayoutInstanceObject.h"
+#include "src/Lay/Parvel/LayoutManager.h"
+#include "src/Lay/Parvel/LayoutSystem.h"
+#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
+#include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 #include "tools/CutData/EngineClipRecords.h"
 
 namespace {
@@ -16,13 +24,24 @@ namespace {
 using namespace ClipHarness;
 namespace Files = CutDataFiles;
 
-class FakeLights : public P::ILayoutLights {
+namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
+
+// A layout whose lights are made by name: a light object (kind 4) in a
+// block, as a layout's set-up makes them.
+class LightLayout {
  public:
-  P::LightParameterRecord* FindLight(const char* name) override {
-    auto it = lights.find(name != nullptr ? name : "");
-    return it != lights.end() ? &it->second : nullptr;
+  LightLayout() : block_(manager.CreateBlock("lights")) {}
+  P::LightParameterRecord& Light(const char* name, std::int32_t kind = Lay::ObjectKind::kLight) {
+    Lay::LayoutInstanceObject* object = manager.FindInstanceObjectOfKindByName(kind, name);
+    if (object == nullptr) object = block_->CreateInstanceObject(manager.CreateBaseObject(kind, name), name);
+    if (object->GetLightProperty() == nullptr) return unused_;
+    return *object->GetLightProperty()->GetParameterRecord();
   }
-  std::map<std::string, P::LightParameterRecord> lights;
+  Lay::LayoutManager manager;
+
+ private:
+  Lay::LayoutBlock* block_;
+  P::LightParameterRecord unused_;
 };
 
 class LightClips : public ClipHarnessTest {
@@ -30,11 +49,11 @@ class LightClips : public ClipHarnessTest {
   void SetUp() override {
     ClipHarnessTest::SetUp();
     Register(&P::RegisterSceneClips);
-    P::ILayoutLights::SetCurrent(&layout);
+    layout = std::make_unique<LightLayout>();
   }
   void TearDown() override {
     ClipHarnessTest::TearDown();
-    P::ILayoutLights::SetCurrent(nullptr);
+    layout.reset();
   }
   void Play(const Bytes& curves, int frames, const char* clipName = "LightClip") {
     Files::TransformClipSpec spec;
@@ -44,13 +63,19 @@ class LightClips : public ClipHarnessTest {
     writer.dataResources = {curves};
     spec.resource = static_cast<std::uint16_t>(writer.DataResourceIndex(0));
     writer.blocks[0].clips[0].record = Files::TransformRecord(spec);
-    Start(writer);
+    {
+      // The clip takes the layout under set-up when it is built.
+      Lay::LayoutSetupScope setup(withLayout ? &layout->manager : nullptr);
+      Start(writer);
+    }
     for (int i = 0; i < frames; ++i) {
       Frame();
       locals.push_back(GetClip(0)->GetLocalTime());
     }
   }
-  FakeLights layout;
+  LayoutTesting::LayoutMemoryScope memory;
+  std::unique_ptr<LightLayout> layout;
+  bool withLayout = true;
   std::vector<std::int32_t> locals;
 };
 
@@ -77,10 +102,9 @@ TEST_F(LightClips, TheNamedLightGetsColourAndExtraParameters) {
     TearDown();
     SetUp();
     locals.clear();
-    layout.lights.clear();
-    layout.lights["mover"].parameters[3] = 42.0f;  // no "tz" curve: left alone
+    layout->Light("mover").parameters[3] = 42.0f;  // no "tz" curve: left alone
     Play(LightCurves(c.sz), 3);
-    const P::LightParameterRecord& light = layout.lights["mover"];
+    const P::LightParameterRecord& light = layout->Light("mover");
     const double g = locals.back() / 10000.0;
     EXPECT_NEAR(light.colour.x, 0.1 * g * 2, 1e-5);
     EXPECT_NEAR(light.colour.y, 1.0, 1e-5);
@@ -93,14 +117,44 @@ TEST_F(LightClips, TheNamedLightGetsColourAndExtraParameters) {
   }
 }
 
-TEST_F(LightClips, WithoutAMatchingLightOnlyTheTransformChanges) {
-  layout.lights["other"] = P::LightParameterRecord{};
-  Play(LightCurves(1), 3);
-  EXPECT_EQ(listeners.Of("SetTranslation").size(), 3u);
-  EXPECT_EQ(layout.lights["other"].parameters[0], 0.0f);
+TEST_F(LightClips, BindLightStoresTheNodeAndRecordOfTheLightNamedLikeTheActor) {
+  P::LightParameterRecord& record = layout->Light("mover");
+  Play(LightCurves(1), 1);
   auto* clip = dynamic_cast<P::LightClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip->GetLight(), nullptr);
+  const Lay::LayoutInstanceObject* object =
+      layout->manager.FindInstanceObjectOfKindByName(Lay::ObjectKind::kLight, "mover");
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(clip->GetLayout(), &layout->manager);
+  EXPECT_EQ(clip->GetLightNode(), object->GetLightProperty()->GetLightNode());
+  EXPECT_NE(clip->GetLightNode(), nullptr);
+  EXPECT_EQ(clip->GetLight(), &record);
+}
+
+TEST_F(LightClips, WithoutAMatchingLightOnlyTheTransformChanges) {
+  struct Case {
+    const char* name;
+    const char* light;
+    std::int32_t kind;
+    bool withLayout;
+  } cases[] = {{"another light's name", "other", Lay::ObjectKind::kLight, true},
+               {"the actor's name on an object of another kind", "mover", Lay::ObjectKind::kUnitTree, true},
+               {"no layout under set-up", "mover", Lay::ObjectKind::kLight, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    withLayout = c.withLayout;
+    P::LightParameterRecord& other = layout->Light(c.light, c.kind);
+    Play(LightCurves(1), 3);
+    EXPECT_EQ(listeners.Of("SetTranslation").size(), 3u);
+    EXPECT_EQ(other.parameters[0], 0.0f);
+    auto* clip = dynamic_cast<P::LightClip*>(GetClip(0));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetLight(), nullptr);
+    EXPECT_EQ(clip->GetLightNode(), nullptr);
+  }
+  withLayout = true;
 }
 
 // The four light kinds are the light clip under their own class names: the
@@ -116,9 +170,9 @@ void RegisterLightKinds(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& registr
 }
 
 TEST_F(LightClips, TheFourLightKindsLightAsTheLightClipDoesUnderTheirOwnClass) {
-  layout.lights["mover"] = P::LightParameterRecord{};
+  layout->Light("mover");
   Play(LightCurves(0.5f), 3);
-  const P::LightParameterRecord reference = layout.lights["mover"];
+  const P::LightParameterRecord reference = layout->Light("mover");
   ASSERT_NE(reference.colour.x, 0.0f);  // the light clip did light it
   struct Case {
     const char* name;
@@ -136,12 +190,11 @@ TEST_F(LightClips, TheFourLightKindsLightAsTheLightClipDoesUnderTheirOwnClass) {
     SetUp();
     Register(&RegisterLightKinds);
     locals.clear();
-    layout.lights.clear();
-    layout.lights["mover"] = P::LightParameterRecord{};
+    layout->Light("mover");
     Play(LightCurves(0.5f), 3, c.name);
     ASSERT_NE(GetClip(0), nullptr);
     EXPECT_TRUE(c.isKind(GetClip(0)));
-    const P::LightParameterRecord& light = layout.lights["mover"];
+    const P::LightParameterRecord& light = layout->Light("mover");
     EXPECT_EQ(std::memcmp(&light.colour, &reference.colour, sizeof light.colour), 0);
     EXPECT_EQ(std::memcmp(light.parameters, reference.parameters, sizeof light.parameters), 0);
   }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "LibraryClipFixture.h"
@@ -14,6 +17,15 @@
 #include "src/Cut/Plugins/PlacementClips.h"
 #include "src/Cut/Plugins/SoundControlClips.h"
 #include "src/Cut/Plugins/WindClips.h"
+#include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "src/Lay/Parvel/LayoutBaseObject.h"
+#include "src/Lay/Parvel/LayoutBlock.h"
+#include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
+#include "src/Lay/Parvel/LayoutDrawEnvObject.h"
+#include "src/Lay/Parvel/LayoutInstanceObject.h"
+#include "src/Lay/Parvel/LayoutManager.h"
+#include "src/Lay/Parvel/LayoutSystem.h"
+#include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 
 namespace {
 
@@ -278,113 +290,191 @@ TEST(KeyFrames, WrapKeysAndBoundedSearch) {
   EXPECT_FALSE(P::FindKeyPair(empty, 3, k0, k1));
 }
 
-class FakeEnvMaps : public P::IEnvMapObjects {
+namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
+using YORB::Ulka::Engine::Dw::SceneGraph::Resource::DefaultResourceNode;
+
+// A layout made the way its set-up makes one: base objects, a block of
+// instance objects, draw-environment objects and wind objects.
+class SmallLayout {
  public:
-  bool ResolveEnvMap(const char* name, std::vector<const void*>& instances) override {
-    auto it = objects.find(name);
-    if (it == objects.end()) return false;
-    instances = {&it->second};
-    return true;
+  SmallLayout() : block(manager.CreateBlock("blk")) {}
+  ~SmallLayout() {
+    manager.Finalize();
+    for (DefaultResourceNode* node : nodes) node->Release();
   }
-  void AddListener(P::ILayoutManagerListener*) override {}
-  void RemoveListener(P::ILayoutManagerListener*) override {}
-  std::map<std::string, int> objects;
+  // A cube-map object with one instance showing the map "<name>_tex"; the
+  // map is bound only with `bound`.
+  const Lay::LayoutInstanceObject* EnvMap(const std::string& name, bool bound) {
+    Lay::LayoutBaseObject* base = manager.CreateBaseObject(Lay::ObjectKind::kCubeMap, name.c_str());
+    const std::string texture = name + "_tex";
+    const std::int32_t slot = base->AddResourceSlot(Lay::LayoutBaseObject::MakeKey(texture.c_str()));
+    Lay::LayoutInstanceObject* instance = block->CreateInstanceObject(base, name.c_str());
+    instance->SetResourceKey(texture.c_str());
+    if (bound) Bind(base, slot);
+    return instance;
+  }
+  void Bind(Lay::LayoutBaseObject* base, std::int32_t slot) {
+    nodes.push_back(new DefaultResourceNode("tex", 0x786274u, static_cast<const void*>(nullptr), 0u));
+    nodes.back()->AddRef();
+    base->SetResource(slot, nodes.back());
+  }
+  // A wind object with one resource, bound with `ready`.
+  Lay::LayoutInstanceObject* Wind(const char* name, bool ready) {
+    Lay::LayoutBaseObject* base = manager.CreateBaseObject(Lay::ObjectKind::kWind, name);
+    const std::int32_t slot = base->AddResourceSlot(Lay::LayoutBaseObject::MakeKey(name));
+    if (ready) Bind(base, slot);
+    return block->CreateInstanceObject(base, name);
+  }
+  Lay::LayoutManager manager;
+  Lay::LayoutBlock* block;
+  std::vector<DefaultResourceNode*> nodes;
 };
 
-TEST_F(LibraryClips, EnvMapBlendsBetweenWrappedKeysAndWaitsForItsMaps) {
-  FakeEnvMaps maps;
-  P::SetEnvMapObjects(&maps);
-  Files::CutFileWriter writer = OneClipCut(
-      "EnvMapClip", 0, Records::EnvMapRecord(30 * kFrameTicks, "base", {{0, "A"}, {10, "B"}}), 40 * kFrameTicks);
+class LayoutClips : public LibraryClips {
+ protected:
+  void SetUp() override {
+    LibraryClips::SetUp();
+    ASSERT_TRUE(Lay::CreateLayoutSystem());
+    layout = Lay::GetLayoutSystem()->CreateLayoutManager();
+    ASSERT_NE(layout, nullptr);
+    objects = std::make_unique<SmallLayout>();
+  }
+  void TearDown() override {
+    LibraryClips::TearDown();
+    objects.reset();
+    Lay::DestroyLayoutSystem();
+  }
+  // Built while `setup` is the layout under set-up.
+  void StartIn(Lay::LayoutManager* setup, const CutDataFiles::CutFileWriter& writer) {
+    Lay::LayoutSetupScope scope(setup);
+    StartBound(writer);
+  }
+  LayoutTesting::LayoutMemoryScope memory;
+  Lay::LayoutManager* layout = nullptr;  // of the layout system
+  std::unique_ptr<SmallLayout> objects;  // on its own
+};
+
+TEST_F(LayoutClips, EnvMapBlendsBetweenWrappedKeysAndWaitsForItsMaps) {
   Register([](Sch::ClipFactory& f) { f.Regist(P::EnvMapClip::kName, &Sch::CreateClip<P::EnvMapClip>); });
-  StartBound(writer);
+  StartIn(&objects->manager,
+          OneClipCut("EnvMapClip", 0, Records::EnvMapRecord(30 * kFrameTicks, "base", {{0, "A"}, {10, "B"}}),
+                     40 * kFrameTicks));
   Frame(3);
   auto* clip = dynamic_cast<P::EnvMapClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip->GetBaseList(), nullptr);  // the maps are not there yet
-  maps.objects = {{"base", 0}, {"A", 1}, {"B", 2}};
+  EXPECT_EQ(clip->GetBaseList(), nullptr);  // no such objects yet
+  const Lay::LayoutInstanceObject* base = objects->EnvMap("base", true);
+  const Lay::LayoutInstanceObject* a = objects->EnvMap("A", true);
+  const Lay::LayoutInstanceObject* b = objects->EnvMap("B", false);
+  Frame(2);
+  EXPECT_EQ(clip->GetBaseList(), nullptr);  // B's map is not bound: the whole resolution waits
+  objects->Bind(objects->manager.FindBaseObjectOfKindByName(Lay::ObjectKind::kCubeMap, "B"), 0);
   for (int i = 0; i < 40 && std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks) < 5; ++i) Frame();
   ASSERT_NE(clip->GetBaseList(), nullptr);
+  EXPECT_EQ(*clip->GetBaseList(), P::EnvMapClip::List{base});
   ASSERT_EQ(std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks), 5);
   EXPECT_FLOAT_EQ(clip->GetBlend(), 0.5f);
-  EXPECT_EQ(clip->GetFromList()->front(), &maps.objects["A"]);
-  EXPECT_EQ(clip->GetToList()->front(), &maps.objects["B"]);
+  EXPECT_EQ(*clip->GetFromList(), P::EnvMapClip::List{a});
+  EXPECT_EQ(*clip->GetToList(), P::EnvMapClip::List{b});
   Frame(15);
   ASSERT_EQ(std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks), 20);
   EXPECT_FLOAT_EQ(clip->GetBlend(), 0.5f);
-  EXPECT_EQ(clip->GetFromList()->front(), &maps.objects["B"]);
-  EXPECT_EQ(clip->GetToList()->front(), &maps.objects["A"]);
-  P::SetEnvMapObjects(nullptr);
+  EXPECT_EQ(*clip->GetFromList(), P::EnvMapClip::List{b});
+  EXPECT_EQ(*clip->GetToList(), P::EnvMapClip::List{a});
 }
 
-class FakeSource : public P::IWindSource {
- public:
-  bool IsReady() const override { return ready; }
-  void Clear() override { items.clear(); }
-  void AddItem(const std::uint8_t* item, const void*) override { items.push_back(item[0]); }
-  bool ready = true;
-  std::vector<int> items;
-};
+TEST_F(LayoutClips, EnvMapWithoutALayoutUnderSetUpNeverResolves) {
+  objects->EnvMap("base", true);
+  Register([](Sch::ClipFactory& f) { f.Regist(P::EnvMapClip::kName, &Sch::CreateClip<P::EnvMapClip>); });
+  StartIn(nullptr, OneClipCut("EnvMapClip", 0, Records::EnvMapRecord(30 * kFrameTicks, "base", {{0, "base"}}),
+                              40 * kFrameTicks));
+  Frame(5);
+  auto* clip = dynamic_cast<P::EnvMapClip*>(GetClip(0));
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->GetLayoutObjectManager(), nullptr);
+  EXPECT_EQ(clip->GetBaseList(), nullptr);
+  EXPECT_EQ(clip->GetLocalTime(), 4 * kFrameTicks);  // the clock runs; only the lists stay empty
+}
 
-class FakeTarget : public P::IWindTarget {
- public:
-  const char* GetWindParameterName() const override { return "grass"; }
-  std::int32_t GetItemCount() const override { return 2; }
-  const std::uint8_t* GetItem(std::int32_t index) const override { return index < 2 ? items[index] : nullptr; }
-  void* SaveWindParameter() override { return &saved; }
-  void RestoreWindParameter(const void*) override { ++restored; }
-  void DiscardWindParameter(void*) override {}
-  std::uint8_t items[2][16] = {{7}, {8}};
-  int saved = 0;
-  int restored = 0;
-};
+// The wind clip's target: a draw-environment object of the layout under
+// set-up whose wind parameter is "grass", with two items.
+TEST_F(LayoutClips, WindParamFeedsTheTargetsItemsToTheNearerKeysWindSource) {
+  Lay::LayoutInstanceObject* a = [&] {
+    Lay::LayoutBlock* block = layout->CreateBlock("winds");
+    Lay::LayoutBaseObject* base = layout->CreateBaseObject(Lay::ObjectKind::kWind, "A");
+    return block->CreateInstanceObject(base, "A");
+  }();
+  // B sits in another layout of the system, its resource not bound yet.
+  Lay::LayoutManager* other = Lay::GetLayoutSystem()->CreateLayoutManager();
+  Lay::LayoutBaseObject* bBase = other->CreateBaseObject(Lay::ObjectKind::kWind, "B");
+  bBase->AddResourceSlot(Lay::LayoutBaseObject::MakeKey("B_anim"));
+  Lay::LayoutInstanceObject* b = other->CreateBlock("winds")->CreateInstanceObject(bBase, "B");
+  Lay::LayoutDrawEnvObject* target = layout->GetDrawEnvContainer()->CreateDrawEnvObject("field", nullptr);
+  layout->GetDrawEnvContainer()->CreateDrawEnvObject("cave", nullptr)->SetWindParameterName("moss");
+  target->SetWindParameterName("grass");
+  target->AddItem({7.0f, 0.0f, 0.0f, 1.0f});
+  target->AddItem({8.0f, 0.0f, 0.0f, 1.0f});
+  const YORB::Ulka::Engine::Math::Vector direction{0.0f, 1.0f, 0.0f, 1.0f};
+  target->GetDrawEnv()->GetWindParameter()->SetDirection(direction);
 
-class FakeWindLayout : public P::IWindLayout {
- public:
-  std::int32_t GetObjectCount() const override { return 1; }
-  P::IWindTarget* GetObject(std::int32_t) const override { return target; }
-  P::IWindSource* FindWindSource(const char* name) const override {
-    auto it = sources.find(name);
-    return it != sources.end() ? it->second : nullptr;
-  }
-  P::IWindTarget* target = nullptr;
-  std::map<std::string, P::IWindSource*> sources;
-};
-
-TEST_F(LibraryClips, WindParamSwitchesToTheNearerKeyAndWaitsForItsSources) {
-  FakeSource a, b;
-  FakeTarget target;
-  FakeWindLayout layout;
-  layout.target = &target;
-  layout.sources = {{"A", &a}, {"B", &b}};
-  b.ready = false;
-  P::SetWindLayout(&layout);
   Register([](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
-  StartBound(OneClipCut("WindParamClip", 0, Records::WindParamRecord(60 * kFrameTicks, "grass", {{0, "A"}, {30, "B"}}),
-                        100 * kFrameTicks));
+  StartIn(layout, OneClipCut("WindParamClip", 0,
+                             Records::WindParamRecord(60 * kFrameTicks, "grass", {{0, "A"}, {30, "B"}}),
+                             100 * kFrameTicks));
   Frame(4);
   auto* clip = dynamic_cast<P::WindParamClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->GetLocalTime(), 0);  // a source not ready holds the clock
   EXPECT_EQ(clip->GetKeys().count(60), 1u);
   EXPECT_EQ(clip->GetKeys().count(-30), 1u);
-  b.ready = true;
+  objects->Bind(bBase, 0);
   auto frameOf = [&] { return std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks); };
   for (int i = 0; i < 80 && frameOf() < 14; ++i) Frame();
-  EXPECT_EQ(clip->GetAppliedSource(), &a);
+  EXPECT_EQ(clip->GetTargets(), std::vector<Lay::LayoutDrawEnvObject*>{target});
+  EXPECT_EQ(clip->GetAppliedSource(), a);
   Frame();
   ASSERT_EQ(frameOf(), 15);
-  EXPECT_EQ(clip->GetAppliedSource(), &b);  // t = 0.5 takes the later key
-  EXPECT_EQ(b.items, (std::vector<int>{7, 8}));
+  EXPECT_EQ(clip->GetAppliedSource(), b);  // t = 0.5 takes the later key
+  auto firstFloats = [](const Lay::LayoutInstanceObject* source) {
+    std::vector<float> out;
+    for (const auto& fed : source->GetFedItems()) {
+      float x = 0.0f;
+      std::memcpy(&x, fed.item.data(), sizeof x);
+      out.push_back(x);
+    }
+    return out;
+  };
+  EXPECT_EQ(firstFloats(b), (std::vector<float>{7.0f, 8.0f}));
+  EXPECT_EQ(b->GetFedItems()[0].owner, target);
   for (int i = 0; i < 80 && frameOf() < 45; ++i) Frame();
-  EXPECT_EQ(clip->GetAppliedSource(), &a);
-  // The clip gives the wind parameter back when it goes: end the cut while
-  // the target still exists.
-  const int restoredBefore = target.restored;
-  TearDown();
-  SetUp();
-  EXPECT_EQ(target.restored, restoredBefore + 1);
-  P::SetWindLayout(nullptr);
+  EXPECT_EQ(clip->GetAppliedSource(), a);
+  EXPECT_EQ(firstFloats(a), (std::vector<float>{7.0f, 8.0f}));  // cleared before each feed
+  // The clip gives the wind parameter back when it goes.
+  target->GetDrawEnv()->GetWindParameter()->SetDirection({1.0f, 0.0f, 0.0f, 1.0f});
+  LibraryClips::TearDown();
+  LibraryClips::SetUp();
+  EXPECT_EQ(target->GetDrawEnv()->GetWindParameter()->GetDirection().y, 1.0f);
+  EXPECT_STREQ(target->GetDrawEnv()->GetWindParameter()->GetName(), "grass");
+}
+
+TEST_F(LayoutClips, WindParamWithoutATargetChangesNothingButStillWaitsForItsSources) {
+  Lay::LayoutInstanceObject* a = objects->Wind("A", false);
+  Register([](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
+  // The wind source is looked up in the layout system: the small layout is not one of its layouts.
+  StartIn(nullptr, OneClipCut("WindParamClip", 0, Records::WindParamRecord(60 * kFrameTicks, "grass", {{0, "A"}}),
+                              100 * kFrameTicks));
+  Frame(5);
+  auto* clip = dynamic_cast<P::WindParamClip*>(GetClip(0));
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->GetLocalTime(), 0);
+  EXPECT_TRUE(a->GetFedItems().empty());
+  // Now a source of that name in the system, ready: the clock runs, there is no target to feed.
+  Lay::LayoutInstanceObject* inSystem =
+      layout->CreateBlock("w")->CreateInstanceObject(layout->CreateBaseObject(Lay::ObjectKind::kWind, "A"), "A");
+  Frame(3);
+  EXPECT_GT(clip->GetLocalTime(), 0);
+  EXPECT_TRUE(clip->GetTargets().empty());
+  EXPECT_TRUE(inSystem->GetFedItems().empty());
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "src/Lay/Default/External/Cut/Scheduler/LaySchedulerManager.h"
+
+#include "src/Cut/Scheduler/BuiltInClips.h"
+#include "src/Lay/Default/External/Cut/Scheduler/LayClips.h"
+
+namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
+
+namespace {
+template <class T>
+void ReplaceHeld(T*& held, T* next) {
+  if (held == next) return;
+  T* previous = held;
+  held = next;
+  delete previous;
+}
+}  // namespace
+
+LaySchedulerManager::LaySchedulerManager()
+    : actors_(new CutScheduler::ActorFactory()), clips_(new CutScheduler::ClipFactory()) {}
+
+LaySchedulerManager::~LaySchedulerManager() {
+  ReplaceHeld<CutScheduler::ClipListenerHolderContainer>(holders_, nullptr);
+  ReplaceHeld<CutScheduler::ClipFactory>(clips_, nullptr);
+  ReplaceHeld<CutScheduler::ActorFactory>(actors_, nullptr);
+}
+
+void LaySchedulerManager::SetActorFactory(CutScheduler::ActorFactory* factory) {
+  ReplaceHeld(actors_, factory);
+}
+
+void LaySchedulerManager::SetClipFactory(CutScheduler::ClipFactory* factory) {
+  ReplaceHeld(clips_, factory);
+}
+
+void LaySchedulerManager::SetClipListenerHolderContainer(CutScheduler::ClipListenerHolderContainer* holders) {
+  ReplaceHeld(holders_, holders);
+}
+
+void LaySchedulerManager::RegistClips() {
+  CutScheduler::ClipFactory* registry = GetClipFactory();
+  if (registry == nullptr) return;
+  CutScheduler::RegisterBuiltInClips(*registry);
+  Clip::RegistLayGetNumberClip(*registry);
+  Clip::RegistLayRandomClip(*registry);
+  Clip::RegistLayShowHideClip(*registry);
+  Clip::RegistLayMovePosClip(*registry);
+  Clip::RegistLaySetPosClip(*registry);
+  Clip::RegistLayTransformClip(*registry);
+  Clip::RegistLayAmbientLightClip(*registry);
+  Clip::RegistLayDirectionalLightClip(*registry);
+  Clip::RegistLayPointLightClip(*registry);
+  Clip::RegistLaySpotLightClip(*registry);
+  Clip::RegistLayEnvMapClip(*registry);
+  Clip::RegistLayFogParamClip(*registry);
+  Clip::RegistLayWindParamClip(*registry);
+}
+
+CutScheduler::SchedulerFactory* LaySchedulerManager::CreateSchedulerFactory(
+    CutScheduler::CutDataResourceNode* data, CutScheduler::SchedulerParameter* parameter) const {
+  if (data == nullptr || parameter == nullptr) return nullptr;
+  return new CutScheduler::SchedulerFactory(data, parameter, actors_, clips_, holders_, nullptr, false);
+}
+
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler

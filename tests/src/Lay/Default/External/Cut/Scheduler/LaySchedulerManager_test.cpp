@@ -1,0 +1,360 @@
+#include "src/Lay/Default/External/Cut/Scheduler/LaySchedulerManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Cut/Plugins/LibraryClipRegistry.h"
+#include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Cut/Scheduler/BuiltInClips.h"
+#include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "src/Lay/Default/External/Cut/Scheduler/LayClips.h"
+#include "src/Lay/Parvel/LayoutBaseObject.h"
+#include "src/Lay/Parvel/LayoutBlock.h"
+#include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
+#include "src/Lay/Parvel/LayoutDrawEnvObject.h"
+#include "src/Lay/Parvel/LayoutInstanceObject.h"
+#include "src/Lay/Parvel/LayoutManager.h"
+#include "src/Lay/Parvel/LayoutSystem.h"
+#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
+#include "tests/src/Cut/Plugins/ClipHarness.h"
+#include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
+#include "tools/CutData/EngineClipRecords.h"
+#include "tools/CutData/LibraryClipRecords.h"
+
+namespace LaySchedulerManagerTests {
+
+using namespace ClipHarness;
+namespace Files = CutDataFiles;
+namespace Records = CutDataFiles::LibraryClips;
+namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
+namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
+namespace LayClip = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip;
+using YORB::Ulka::Engine::Dw::SceneGraph::Resource::DefaultResourceNode;
+
+// The registry name of each variant and a test of the class a created clip has.
+struct Variant {
+  const char* name;
+  bool (*isKind)(Sch::ClipBase*);
+};
+template <class T>
+bool IsA(Sch::ClipBase* clip) {
+  return dynamic_cast<T*>(clip) != nullptr;
+}
+const Variant kVariants[] = {
+    {"GetNumberClip", &IsA<LayClip::LayGetNumberClip>},
+    {"RandomClip", &IsA<LayClip::LayRandomClip>},
+    {"ShowHideClip", &IsA<LayClip::LayShowHideClip>},
+    {"LayMovePosClip", &IsA<LayClip::LayMovePosClip>},
+    {"LaySetPosClip", &IsA<LayClip::LaySetPosClip>},
+    {"LayTransformClip", &IsA<LayClip::LayTransformClip>},
+    {"LayAmbientLightClip", &IsA<LayClip::LayAmbientLightClip>},
+    {"LayDirectionalLightClip", &IsA<LayClip::LayDirectionalLightClip>},
+    {"LayPointLightClip", &IsA<LayClip::LayPointLightClip>},
+    {"LaySpotLightClip", &IsA<LayClip::LaySpotLightClip>},
+    {"LayEnvMapClip", &IsA<LayClip::LayEnvMapClip>},
+    {"LayFogParamClip", &IsA<LayClip::LayFogParamClip>},
+    {"LayWindParamClip", &IsA<LayClip::LayWindParamClip>},
+};
+
+// Plays one-block cuts built from the layout scheduler manager's registries
+// (actors, clips, listener holders) with a small layout under set-up.
+class LayoutScheduler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    listeners.Reset();
+    player_ = std::make_unique<CutPlayer::CutScenePlayer>();
+    ASSERT_TRUE(player_->Initialize(nullptr, 0));
+    frameRate_.SetFrameRate(kRate);
+    player_->SetFrameRateSource(&frameRate_);
+    standIn_ = std::make_unique<YORB::Ulka::Engine::Fw::SceneObject::Actor>("stand-in", 1, nullptr);
+    SceneObjectStandIn() = standIn_.get();
+    manager_ = std::make_unique<LayCut::LaySchedulerManager>();
+    manager_->RegistDefaultClips();
+    manager_->GetActorFactory()->Regist("SceneActor", &Sch::CreateActor<SceneActor>);
+    auto* holders = new Sch::ClipListenerHolderContainer();
+    holders->SetDefault(new RecordingHolder(listeners));
+    manager_->SetClipListenerHolderContainer(holders);
+    ASSERT_TRUE(Lay::CreateLayoutSystem());
+    layout = Lay::GetLayoutSystem()->CreateLayoutManager();
+    ASSERT_NE(layout, nullptr);
+    block = layout->CreateBlock("objects");
+  }
+  void TearDown() override {
+    for (int i = 0; i < player_->GetCutSceneObjectCount(); ++i)
+      if (CutPlayer::CutSceneObject* cut = player_->GetCutSceneObject(i)) cut->ClearListeners();
+    player_->Finalize();
+    player_.reset();
+    manager_.reset();
+    SceneObjectStandIn() = nullptr;
+    standIn_.reset();
+    Lay::DestroyLayoutSystem();
+    for (DefaultResourceNode* node : nodes_) node->Release();
+    nodes_.clear();
+  }
+
+  // Builds the cut through the layout scheduler's factory while `setup` is
+  // the layout under set-up.
+  CutPlayer::CutSceneObject* Start(const Files::CutFileWriter& writer, Lay::LayoutManager* setup) {
+    bytes_.push_back(writer.Build());
+    Sch::CutSceneResourceNodeFactory factory;
+    YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
+    EXPECT_TRUE(factory.Create(&node, Sch::kTypeCutScene, "cut", bytes_.back().data(),
+                               static_cast<std::uint32_t>(bytes_.back().size()), nullptr));
+    cutNodes_.emplace_back(dynamic_cast<Sch::CutDataResourceNode*>(node));
+    Lay::LayoutSetupScope scope(setup);
+    Sch::SchedulerFactory* schedulerFactory =
+        manager_->CreateSchedulerFactory(cutNodes_.back().Get(), player_->GetSchedulerParameter());
+    EXPECT_NE(schedulerFactory, nullptr);
+    cut_ = player_->CreateCutSceneObjectFromFactory(schedulerFactory);
+    EXPECT_NE(cut_, nullptr);
+    if (cut_ != nullptr) cut_->Play();
+    return cut_;
+  }
+  void Frame(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      ++listeners.frame;
+      std::int64_t ticks = kFrameTicks;
+      player_->Update(&ticks);
+    }
+  }
+  Sch::ClipBase* GetClip() const {
+    return cut_ != nullptr && cut_->GetScheduler() != nullptr ? cut_->GetScheduler()->GetClip(0) : nullptr;
+  }
+  std::int32_t FrameOf() const {
+    return static_cast<std::int32_t>(
+        std::lround(static_cast<float>(GetClip()->GetLocalTime()) / kFrameTicks));
+  }
+  LayCut::LaySchedulerManager& Manager() { return *manager_; }
+  DefaultResourceNode* NewResource() {
+    nodes_.push_back(new DefaultResourceNode("res", 0x786274u, static_cast<const void*>(nullptr), 0u));
+    nodes_.back()->AddRef();
+    return nodes_.back();
+  }
+
+  LayoutTesting::LayoutMemoryScope memory;
+  RecordingListeners listeners;
+  Lay::LayoutManager* layout = nullptr;
+  Lay::LayoutBlock* block = nullptr;
+
+ private:
+  Sch::FixedFrameRate frameRate_;
+  std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::Actor> standIn_;
+  std::unique_ptr<CutPlayer::CutScenePlayer> player_;
+  std::unique_ptr<LayCut::LaySchedulerManager> manager_;
+  std::vector<Bytes> bytes_;
+  std::vector<Held<Sch::CutDataResourceNode>> cutNodes_;
+  std::vector<DefaultResourceNode*> nodes_;
+  CutPlayer::CutSceneObject* cut_ = nullptr;
+};
+
+TEST(LaySchedulerRegistry, TheLayoutRegistersEachVariantAndTheEngineRegistryHoldsNone) {
+  LayoutTesting::LayoutMemoryScope memory;
+  LayCut::LaySchedulerManager manager;
+  manager.RegistDefaultClips();
+  Sch::ClipFactory* registry = manager.GetClipFactory();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_NE(registry->Find("IfClip"), nullptr);
+  for (const Variant& v : kVariants) EXPECT_NE(registry->Find(v.name), nullptr) << v.name;
+  EXPECT_EQ(registry->GetCount(), 1u + std::size(kVariants));
+  // The engine light and wind-parameter kinds are not layout names.
+  for (const char* name : {"WindParamClip", "SpotLightClip", "PointLightClip", "DirectionalLightClip",
+                           "AmbientLightClip", "WindClip", "SetPosClip"})
+    EXPECT_EQ(registry->Find(name), nullptr) << name;
+
+  Sch::ClipFactory engine;
+  Sch::RegisterBuiltInClips(engine);
+  P::RegisterSceneClips(engine);
+  P::RegisterLibraryClips(engine);
+  EXPECT_NE(engine.Find("WindClip"), nullptr);
+  for (const char* name : {"WindParamClip", "SpotLightClip", "PointLightClip", "DirectionalLightClip",
+                           "AmbientLightClip", "LayWindParamClip", "LaySpotLightClip", "LayPointLightClip",
+                           "LayDirectionalLightClip", "LayAmbientLightClip", "LaySetPosClip",
+                           "LayMovePosClip", "LayEnvMapClip", "LayFogParamClip", "LayTransformClip"})
+    EXPECT_EQ(engine.Find(name), nullptr) << name;
+}
+
+TEST(LaySchedulerRegistry, ANameAlreadyRegisteredKeepsItsFirstCreatorAndReplacedObjectsGo) {
+  LayoutTesting::LayoutMemoryScope memory;
+  LayCut::LaySchedulerManager manager;
+  Sch::ClipCreator first = &Sch::CreateClip<P::RandomClip>;
+  manager.GetClipFactory()->Regist("RandomClip", first);
+  manager.RegistClips();
+  EXPECT_EQ(manager.GetClipFactory()->Find("RandomClip"), first);
+  // Installing the held registry again keeps it; a new one replaces it.
+  Sch::ClipFactory* held = manager.GetClipFactory();
+  manager.SetClipFactory(held);
+  EXPECT_EQ(manager.GetClipFactory(), held);
+  manager.SetClipFactory(nullptr);
+  manager.RegistClips();  // without a registry: nothing
+  EXPECT_EQ(manager.GetClipFactory(), nullptr);
+}
+
+TEST_F(LayoutScheduler, EachVariantIsBuiltUnderItsNameWithItsOwnClass) {
+  for (const Variant& v : kVariants) {
+    SCOPED_TRACE(v.name);
+    TearDown();
+    SetUp();
+    Bytes record;
+    const std::string name = v.name;
+    if (name == "LayEnvMapClip")
+      record = Records::EnvMapRecord(5 * kFrameTicks, "base", {{0, "base"}});
+    else if (name == "LayWindParamClip")
+      record = Records::WindParamRecord(5 * kFrameTicks, "grass", {{0, "A"}});
+    else if (name == "LayFogParamClip")
+      record = Files::FogParamRecord(Files::FogParamClipSpec{});
+    else if (name.find("Light") != std::string::npos || name == "LayTransformClip")
+      record = Files::TransformRecord(Files::TransformClipSpec{});
+    Start(OneClipCut(v.name, 0, record, 10 * kFrameTicks, 0, kBoundActor), layout);
+    ASSERT_NE(GetClip(), nullptr);
+    EXPECT_TRUE(v.isKind(GetClip()));
+  }
+}
+
+// A light object of kind 4 named like the clip's actor ("mover"): the layout
+// light clips bind its node and drive its parameter record.
+TEST_F(LayoutScheduler, LayoutLightClipsBindTheLightObjectNamedLikeTheActor) {
+  for (const char* kind :
+       {"LaySpotLightClip", "LayPointLightClip", "LayDirectionalLightClip", "LayAmbientLightClip"}) {
+    SCOPED_TRACE(kind);
+    TearDown();
+    SetUp();
+    Lay::LayoutInstanceObject* light =
+        block->CreateInstanceObject(layout->CreateBaseObject(Lay::ObjectKind::kLight, "mover"), "mover");
+    block->CreateInstanceObject(layout->CreateBaseObject(Lay::ObjectKind::kLight, "hero"), "hero");
+    Files::CutFileWriter writer = OneClipCut(kind, 0, {}, 12 * kFrameTicks, 0, kBoundActor);
+    writer.dataResources = {Files::CurveData(
+        {{"TransForm", {Files::LinearCurve("tx", {{0, 0}, {10, 10}})}},
+         {"MoveRatio", {Files::LinearCurve("tx", {{0, 0}, {10, 1}})}},
+         {"Color",
+          {Files::ConstantCurve("tx", 0.5f), Files::ConstantCurve("ty", 0.25f), Files::ConstantCurve("tz", 1),
+           Files::ConstantCurve("sx", 2), Files::ConstantCurve("sy", 2), Files::ConstantCurve("sz", 1)}},
+         {"Extra", {Files::ConstantCurve("sz", 0.0f)}}})};
+    Files::TransformClipSpec spec;
+    spec.end = 10 * kFrameTicks;
+    spec.curveLength = 10;
+    spec.resource = static_cast<std::uint16_t>(writer.DataResourceIndex(0));
+    writer.blocks[0].clips[0].record = Files::TransformRecord(spec);
+    Start(writer, layout);
+    Frame(2);
+    auto* clip = dynamic_cast<P::LightClip*>(GetClip());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetLightNode(), light->GetLightProperty()->GetLightNode());
+    const P::LightParameterRecord& record = *light->GetLightProperty()->GetParameterRecord();
+    EXPECT_EQ(clip->GetLight(), &record);
+    EXPECT_FLOAT_EQ(record.colour.x, 1.0f);
+    EXPECT_FLOAT_EQ(record.colour.y, 0.5f);
+    EXPECT_FLOAT_EQ(record.colour.z, 1.0f);
+    EXPECT_FLOAT_EQ(record.parameters[2], 0.001f);  // sz 0 written as 0.001
+    EXPECT_EQ(listeners.Of("SetTranslation").size(), 2u);
+  }
+}
+
+TEST_F(LayoutScheduler, ALightClipBuiltWithoutALayoutUnderSetUpMovesOnlyTheActor) {
+  Lay::LayoutInstanceObject* light =
+      block->CreateInstanceObject(layout->CreateBaseObject(Lay::ObjectKind::kLight, "mover"), "mover");
+  Files::CutFileWriter writer = OneClipCut("LaySpotLightClip", 0, {}, 12 * kFrameTicks, 0, kBoundActor);
+  writer.dataResources = {Files::CurveData({{"TransForm", {Files::LinearCurve("tx", {{0, 0}, {10, 10}})}},
+                                            {"MoveRatio", {Files::LinearCurve("tx", {{0, 0}, {10, 1}})}},
+                                            {"Color", {Files::ConstantCurve("tx", 0.5f)}}})};
+  Files::TransformClipSpec spec;
+  spec.end = 10 * kFrameTicks;
+  spec.curveLength = 10;
+  spec.resource = static_cast<std::uint16_t>(writer.DataResourceIndex(0));
+  writer.blocks[0].clips[0].record = Files::TransformRecord(spec);
+  Start(writer, nullptr);
+  Frame(2);
+  auto* clip = dynamic_cast<P::LightClip*>(GetClip());
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->GetLayout(), nullptr);
+  EXPECT_EQ(clip->GetLightNode(), nullptr);
+  EXPECT_EQ(light->GetLightProperty()->GetParameterRecord()->colour.x, 1.0f);  // untouched default
+  EXPECT_EQ(listeners.Of("SetTranslation").size(), 2u);
+}
+
+// Keys 0 "A" and 10 "B" over a 30-frame clip on the cube-map objects of the
+// layout: at frame 5 the blend is 0.5 from A's instances to B's.
+TEST_F(LayoutScheduler, LayoutEnvMapBlendsOverTheLayoutsCubeMapObjectsAndListensToItsLayout) {
+  std::vector<const Lay::LayoutInstanceObject*> made[3];
+  const char* names[3] = {"base", "A", "B"};
+  for (int i = 0; i < 3; ++i) {
+    Lay::LayoutBaseObject* base = layout->CreateBaseObject(Lay::ObjectKind::kCubeMap, names[i]);
+    const std::string texture = std::string(names[i]) + "_cube";
+    base->SetResource(base->AddResourceSlot(Lay::LayoutBaseObject::MakeKey(texture.c_str())), NewResource());
+    for (int copy = 0; copy < 2; ++copy) {
+      Lay::LayoutInstanceObject* instance = block->CreateInstanceObject(base, names[i]);
+      instance->SetResourceKey(texture.c_str());
+      made[i].push_back(instance);
+    }
+  }
+  Start(OneClipCut("LayEnvMapClip", 0, Records::EnvMapRecord(30 * kFrameTicks, "base", {{0, "A"}, {10, "B"}}),
+                   40 * kFrameTicks, 0, kBoundActor),
+        layout);
+  auto* clip = dynamic_cast<LayClip::LayEnvMapClip*>(GetClip());
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->GetListenedLayout(), layout);
+  EXPECT_EQ(layout->GetManagerListenerCount(), 1);
+  for (int i = 0; i < 40 && (GetClip()->GetLocalTime() == 0 || FrameOf() < 5); ++i) Frame();
+  ASSERT_EQ(FrameOf(), 5);
+  ASSERT_NE(clip->GetBaseList(), nullptr);
+  EXPECT_EQ(*clip->GetBaseList(), made[0]);
+  EXPECT_FLOAT_EQ(clip->GetBlend(), 0.5f);
+  EXPECT_EQ(*clip->GetFromList(), made[1]);
+  EXPECT_EQ(*clip->GetToList(), made[2]);
+
+  // The layout's teardown: the clip drops what it found there and waits.
+  Lay::GetLayoutSystem()->DestroyLayoutManager(layout);
+  EXPECT_EQ(clip->GetListenedLayout(), nullptr);
+  EXPECT_EQ(clip->GetBaseList(), nullptr);
+  EXPECT_EQ(clip->GetLayoutObjectManager(), nullptr);
+  Frame(3);
+  EXPECT_EQ(clip->GetBaseList(), nullptr);
+}
+
+TEST_F(LayoutScheduler, LayoutEnvMapLeavesItsLayoutsListenersWhenDestroyed) {
+  Start(OneClipCut("LayEnvMapClip", 0, Records::EnvMapRecord(30 * kFrameTicks, "base", {}), 40 * kFrameTicks,
+                   0, kBoundActor),
+        layout);
+  EXPECT_EQ(layout->GetManagerListenerCount(), 1);
+  TearDown();  // the cut goes first, then the layout
+  SetUp();
+  EXPECT_EQ(layout->GetManagerListenerCount(), 0);
+}
+
+// The wind parameter "grass" of the layout's draw environment "field": its
+// two items are fed to wind source A before frame 15 and to B from it.
+TEST_F(LayoutScheduler, LayoutWindParamFeedsTheTargetsItemsToTheNamedWindSource) {
+  Lay::LayoutInstanceObject* a =
+      block->CreateInstanceObject(layout->CreateBaseObject(Lay::ObjectKind::kWind, "A"), "A");
+  Lay::LayoutBaseObject* bBase = layout->CreateBaseObject(Lay::ObjectKind::kWind, "B");
+  const std::int32_t slot = bBase->AddResourceSlot(Lay::LayoutBaseObject::MakeKey("B_anim"));
+  Lay::LayoutInstanceObject* b = block->CreateInstanceObject(bBase, "B");
+  Lay::LayoutDrawEnvObject* field = layout->GetDrawEnvContainer()->CreateDrawEnvObject("field", nullptr);
+  field->SetWindParameterName("grass");
+  field->AddItem({1.0f, 2.0f, 3.0f, 4.0f});
+  field->AddItem({5.0f, 6.0f, 7.0f, 8.0f});
+  Start(OneClipCut("LayWindParamClip", 0,
+                   Records::WindParamRecord(60 * kFrameTicks, "grass", {{0, "A"}, {30, "B"}}),
+                   100 * kFrameTicks, 0, kBoundActor),
+        layout);
+  Frame(3);
+  ASSERT_NE(dynamic_cast<LayClip::LayWindParamClip*>(GetClip()), nullptr);
+  EXPECT_EQ(GetClip()->GetLocalTime(), 0);  // B's animation is not bound: the clock waits
+  EXPECT_TRUE(a->GetFedItems().empty());
+  bBase->SetResource(slot, NewResource());
+  for (int i = 0; i < 80 && FrameOf() < 14; ++i) Frame();
+  ASSERT_EQ(FrameOf(), 14);
+  ASSERT_EQ(a->GetFedItems().size(), 2u);
+  EXPECT_EQ(std::memcmp(a->GetFedItems()[1].item.data(), field->GetItem(1), 16), 0);
+  EXPECT_EQ(a->GetFedItems()[0].owner, field);
+  EXPECT_TRUE(b->GetFedItems().empty());
+  Frame();
+  ASSERT_EQ(b->GetFedItems().size(), 2u);
+  EXPECT_EQ(std::memcmp(b->GetFedItems()[0].item.data(), field->GetItem(0), 16), 0);
+}
+
+}  // namespace LaySchedulerManagerTests
