@@ -2,11 +2,20 @@
 
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Scene/PackedFileRead.h"
+#include "Component/source/Draw/PrimitiveBatcher.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "Component/source/Resource/ResourceReader.h"
+#include "platform/D3D9/D3D9Device.h"
 #include "platform/Kernel/Debug.h"
+#include "src/Dw/Display.h"
+#include "src/Dw/RenderDevice.h"
+#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Stereo.h"
 #include "src/Fw/VekManager.h"
+#include "src/Media/MediaPlayer.h"
+#include "src/Media/UlkaMedia.h"
+#include "src/Memory/PhysicsMemoryAllocator.h"
 
 namespace Application::Scene {
 
@@ -20,6 +29,9 @@ constexpr std::int32_t kDefaultGameMode = 3;
 bool IsBootMode(std::int32_t mode) {
   return mode == 4 || mode == 6;
 }
+
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+namespace Batcher = Component::Draw::PrimitiveBatcher;
 
 }  // namespace
 
@@ -93,17 +105,36 @@ void SceneThreadImpl::Initialize() {
   GetConfiguration().SetMinimumFrameRate(0.0f);
   Framework::Initialize();
   GetConfiguration().SetPaused(false);
-  // The cut-scheduler layer and the scheduler manager; the 2D drawing layer
-  // starts here once it exists.
+  // The cut-scheduler layer and the scheduler manager, then the 2D drawing
+  // layer.
   if (cutScheduler_ != nullptr) cutScheduler_->Initialize(*this);
+  // The 2D drawing layer draws through the render interface's device; without
+  // one (no display) there is nothing to draw with.
+  if (GetGraphicsManager() != nullptr && RI::GRC::GetDevice() != nullptr) {
+    Batcher::Initialize();
+    Batcher::CreatePrograms();
+    drawLayerUp_ = true;
+  }
   for (int i = 0; i < kLinkedTaskCount; ++i) tasks_[i].Link(GetTaskManager());
-  // The world exists: the proxy actor kind and the inquiry actor.
+  // The world exists: the proxy actor kind and the inquiry actor, then the
+  // media player.
   if (cutScheduler_ != nullptr) cutScheduler_->SetUpActors(*this);
-  // Background colour, the toolkit's per-thread registries, the world's
-  // post-initialisation and the stereo settings follow with their modules.
+  media_ = std::make_unique<YORB::Ulka::Engine::Media::UlkaMedia>(RI::GRC::GetDevice());
+  SetBackgroundColour(0, 0, 0);
+  SayPendingOnce(kPendingToolkit, "SceneThread: no UI toolkit; its scene-thread registries are not made\n");
+  if (world_ != nullptr) world_->PostInitialize();
+  RI::GRC::SetFrameSync(false);
+  RI::GRC::ActivateStereo();
+  RI::GRC::SetStereoConvergence(kStereoConvergence);
 }
 
 void SceneThreadImpl::Finalize() {
+  media_.reset();
+  if (drawLayerUp_) {
+    Batcher::DestroyPrograms();
+    Batcher::Shutdown();
+    drawLayerUp_ = false;
+  }
   if (cutScheduler_ != nullptr) cutScheduler_->Finalize();
   for (int i = 0; i < kLinkedTaskCount; ++i) tasks_[i].Unlink();
   Framework::Finalize();
@@ -125,6 +156,85 @@ void SceneThreadImpl::CreateWorld() {
 void SceneThreadImpl::DestroyWorld() {
   delete world_;
   world_ = nullptr;
+}
+
+void SceneThreadImpl::SayPendingOnce(Pending what, const char* text) {
+  if ((saidPending_ & what) != 0) return;
+  saidPending_ |= what;
+  Platform::OutputDebugStringA(text);
+}
+
+void SceneThreadImpl::SetBackgroundColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  backgroundColour_ = (std::uint32_t{kOpaqueAlpha} << 24) | (std::uint32_t{red} << 16) |
+                      (std::uint32_t{green} << 8) | std::uint32_t{blue};
+}
+
+void SceneThreadImpl::InitializeSound() {
+  Framework::InitializeSound();
+  // The sound driver and its bus settings come with the sound system.
+  SayPendingOnce(kPendingSound, "SceneThread: no sound driver; its driver and bus settings are not made\n");
+  if (world_ != nullptr) world_->EnableSound(true);
+}
+
+void SceneThreadImpl::InitializePhysics() {
+  Framework::InitializePhysics();
+  // From now on the physics library allocates under its run-time category.
+  YORB::Ulka::Engine::Memory::SetPhysicsEngineRunning(true);
+}
+
+void SceneThreadImpl::InitializeAfterWorld() {
+  Framework::InitializeAfterWorld();
+  SayPendingOnce(kPendingEffectModules,
+                 "SceneThread: no effect control modules; the effects engine gets no module table\n");
+}
+
+void SceneThreadImpl::InitializeLayout(std::intptr_t worldParameter) {
+  Framework::InitializeLayout(worldParameter);
+  SayPendingOnce(kPendingLayout,
+                 "SceneThread: no layout system; the layout world, its factories and the model drawable "
+                 "factory are not made\n");
+}
+
+void SceneThreadImpl::RunOverlayPass(std::int32_t screen, bool finalPass) {
+  if (!drawLayerUp_) return;
+  overlayScreen_ = screen;
+  // The batcher's projection is made from the current back buffer at each
+  // flush, so resetting its state is all a pass needs before drawing.
+  Batcher::ResetState();
+  if (world_ != nullptr) {
+    if (finalPass) {
+      world_->DrawFinalOverlay();
+    } else {
+      world_->DrawOverlay();
+    }
+  }
+  Batcher::Flush();
+  Batcher::ResetState();
+}
+
+void SceneThreadImpl::DrawMovieFrame() {
+  namespace MediaPlayer = YORB::Ulka::Engine::Media::MediaPlayer;
+  if (!MediaPlayer::IsOpened()) return;
+  Platform::D3D9::IDirect3DDevice9* device = RI::GRC::GetDevice();
+  if (device == nullptr) return;
+  // The movie's current frame covers the screen being drawn.
+  Platform::D3D9::IDirect3DSurface9* target = nullptr;
+  if (device->GetRenderTarget(0, &target) < 0 || target == nullptr) return;
+  MediaPlayer::DrawFrame(target, kFirstScreen, 1);
+  target->Release();
+}
+
+void SceneThreadImpl::OnDraw3D() {
+  Framework::OnDraw3D();
+  RunOverlayPass(kFirstScreen, false);
+  if (auto* cache = RI::RenderStateCache::GetInstance()) cache->Invalidate();
+}
+
+void SceneThreadImpl::OnDrawEnd() {
+  if (media_ != nullptr) DrawMovieFrame();
+  RunOverlayPass(kFirstScreen, true);
+  Framework::OnDrawEnd();
+  if (auto* cache = RI::RenderStateCache::GetInstance()) cache->Invalidate();
 }
 
 void SceneThreadImpl::OnUpdateEnd(std::int64_t* elapsedTicks) {
@@ -181,6 +291,7 @@ void SceneThreadImpl::UpdateAi(std::int64_t* elapsedTicks) {
   firstFrame_ = false;
   if (!ticked) UpdateResourcesAndReady();
   if (world_ != nullptr) world_->Update(units);
+  if (media_ != nullptr) YORB::Ulka::Engine::Media::MediaPlayer::Update();
 }
 
 void SceneThreadImpl::DrawDebug3D() {

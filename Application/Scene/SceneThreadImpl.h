@@ -24,15 +24,20 @@ class ExcelModule;
 namespace Application::Misc {
 class SystemConfig;
 }
+namespace YORB::Ulka::Engine::Media {
+class UlkaMedia;
+}
 
 namespace Application::Scene {
 
 // The engine framework as the application runs it on the scene thread. It
-// owns the scene-side resource and data-sheet modules and the main-to-scene
-// packet queue, and adds the application's five frame tasks (a sixth is built
-// but never linked). The world, the layout system, the media player and the
-// scheduler manager come from later modules: their creation points are here
-// and are skipped while the modules do not exist.
+// owns the scene-side resource and data-sheet modules, the main-to-scene
+// packet queue and the media player, and adds the application's five frame
+// tasks (a sixth is built but never linked) and the 2D overlay passes. The
+// world and the cut scheduler are handed in through seams; the layout
+// system, the sound driver settings, the effect control modules and the UI
+// toolkit come from later modules: their creation points are here and say
+// once that they are skipped.
 class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
  public:
   using Queue = Yorb::Thread::Queue<ScenePacket>;
@@ -53,6 +58,12 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   static constexpr std::uint32_t kSceneSheetList = 0x03A70000;
   static constexpr std::int32_t kReadDoneCapacity = 1000;
   static constexpr const char* kSceneObjectCategory = "Ulka.Engine.Fw.SceneObject";
+  // The render interface's stereo convergence for the scene (no effect while
+  // stereo is off, as the shell leaves it).
+  static constexpr float kStereoConvergence = -0.5f;
+  static constexpr std::uint8_t kOpaqueAlpha = 255;
+  // The screen of the overlay passes (a second screen has no pass yet).
+  static constexpr std::int32_t kFirstScreen = 0;
 
   SceneThreadImpl(Misc::SystemConfig& config, const Misc::WindowRecord* window,
                   Component::Resource::FileThread* fileThread, std::int32_t queueCapacity);
@@ -75,6 +86,13 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   const YORB::Ulka::Engine::Common::FrameTask& GetTask(int index) const { return tasks_[index]; }
   Component::Resource::ResourceModule* GetResourceModule() const { return resources_.get(); }
   Component::Excel::ExcelModule* GetExcelModule() const { return sheets_.get(); }
+  // The media player; null outside the framework's start-up and shutdown.
+  YORB::Ulka::Engine::Media::UlkaMedia* GetMediaPlayer() const { return media_.get(); }
+  // The colour behind the scene, packed as 0xAARRGGBB with alpha 255.
+  void SetBackgroundColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+  std::uint32_t GetBackgroundColour() const { return backgroundColour_; }
+  // The screen the last overlay pass drew (for tests; -1 before the first).
+  std::int32_t GetOverlayScreen() const { return overlayScreen_; }
 
   // Framework operations.
   void Start() override;
@@ -84,6 +102,12 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   void Finalize() override;
   void CreateWorld() override;
   void DestroyWorld() override;
+  void InitializeSound() override;
+  void InitializePhysics() override;
+  void InitializeAfterWorld() override;
+  void InitializeLayout(std::intptr_t worldParameter) override;
+  void OnDraw3D() override;
+  void OnDrawEnd() override;
   void OnUpdateEnd(std::int64_t* elapsedTicks) override;
   void OnInterval(std::int64_t* elapsedTicks) override;
 
@@ -97,6 +121,17 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   void UpdateCamera(std::int64_t* elapsedTicks);
   void DebugMenu(std::int64_t* elapsedTicks);
   void UpdateResourcesAndReady();
+  // One 2D overlay pass around the world's drawing on one screen.
+  void RunOverlayPass(std::int32_t screen, bool finalPass);
+  // Notices, one each, of an application module the scene cannot create yet.
+  enum Pending : std::uint32_t {
+    kPendingSound = 1u << 0,
+    kPendingEffectModules = 1u << 1,
+    kPendingLayout = 1u << 2,
+    kPendingToolkit = 1u << 3,
+  };
+  void SayPendingOnce(Pending what, const char* text);
+  void DrawMovieFrame();
 
   Misc::SystemConfig& config_;
   const Misc::WindowRecord* window_;
@@ -116,6 +151,11 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   // The graphics and draw managers of this scene thread's framework.
   YORB::Ulka::Engine::Fw::Framework::FrameworkManagerFactory managers_;
   ISceneCutScheduler* cutScheduler_ = nullptr;
+  std::unique_ptr<YORB::Ulka::Engine::Media::UlkaMedia> media_;
+  bool drawLayerUp_ = false;
+  std::uint32_t backgroundColour_ = 0;
+  std::int32_t overlayScreen_ = -1;
+  std::uint32_t saidPending_ = 0;
   YORB::Ulka::Engine::Common::FrameTask tasks_[kTaskCount];
 };
 

@@ -39,6 +39,15 @@ class ISceneWorld {
   virtual void UpdateCamera(std::int64_t* elapsedTicks) = 0;
   virtual void PreStep() = 0;
   virtual void FrameStep() = 0;
+  // Once, at the end of the scene thread's start-up.
+  virtual void PostInitialize() {}
+  // The world's sound part, switched on once the sound system is up.
+  virtual void EnableSound(bool on) { (void)on; }
+  // Its 2D drawing inside the scene thread's overlay passes (the batcher is
+  // reset before and flushed after): the overlay of each screen, and the
+  // final overlay drawn last in the frame.
+  virtual void DrawOverlay() {}
+  virtual void DrawFinalOverlay() {}
 };
 
 // Creates the world when the scene thread starts; null means "no world".

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Application/Main/MainModule.h"
+#include "Application/Scene/Cut/Clip/TalmereActorClips.h"
 #include "Application/Scene/Cut/Scheduler/TalmereSceneCutScheduler.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Excel/ExcelModule.h"
@@ -125,7 +127,9 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
         config.GetInt(Scene::SceneModule::kQueueSizeCategory, Scene::SceneModule::kQueueSizeId,
                       Scene::SceneModule::kDefaultQueueSize));
     // The scene thread runs the application's cut scheduler.
-    cutScheduler_ = std::make_unique<Scene::Cut::Scheduler::TalmereSceneCutScheduler>();
+    auto cuts = std::make_unique<Scene::Cut::Scheduler::TalmereSceneCutScheduler>();
+    cuts->SetClipRegistrar(&Scene::Cut::Clip::RegisterTalmereActorClips);
+    cutScheduler_ = std::move(cuts);
     scene_->GetThread().GetImpl().SetCutScheduler(cutScheduler_.get());
     Step("LoadSheets");
     if (!sheets_->LoadById(sheetList, Component::Excel::ExcelModule::kClientMode, &language_))

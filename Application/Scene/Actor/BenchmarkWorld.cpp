@@ -2,12 +2,34 @@
 
 #include <chrono>
 #include <cstring>
+#include <new>
+
+#include "Application/Scene/Actor/TalmereWorld.h"
+#include "Application/Scene/SceneObjectAllocate.h"
+#include "platform/Kernel/Debug.h"
 
 namespace Application::Scene::Actor {
 
-BenchmarkWorld::BenchmarkWorld(const BenchmarkWorldSettings& settings) : settings_(settings) {}
+BenchmarkWorld::BenchmarkWorld(const BenchmarkWorldSettings& settings) : settings_(settings) {
+  if (void* place = SceneObjectAllocate(sizeof(TalmereWorld)); place != nullptr) {
+    world_ = new (place) TalmereWorld();
+    world_->GetTalmereActorContainer()->SetCutManagerActor(&cutManagerActor_);
+  } else {
+    Platform::OutputDebugStringA("BenchmarkWorld: no scene-object memory for the engine world\n");
+  }
+}
 
-BenchmarkWorld::~BenchmarkWorld() = default;
+BenchmarkWorld::~BenchmarkWorld() {
+  if (actor_ != nullptr && world_ != nullptr)
+    world_->GetTalmereActorContainer()->GetActorMap().Remove(actor_->GetId());
+  actor_.reset();
+  // The engine world's block goes back to the space it came from.
+  delete world_;
+}
+
+YORB::Ulka::Engine::Fw::SceneObject::IWorld* BenchmarkWorld::GetEngineWorld() {
+  return world_;
+}
 
 ISceneWorld* BenchmarkWorld::Create(void* context) {
   if (context == nullptr) return nullptr;
@@ -33,6 +55,7 @@ void BenchmarkWorld::DispatchPacket(std::uint16_t type, std::uint32_t id, const 
     services.displayWidth = [width] { return width; };
     services.displayHeight = [height] { return height; };
     actor_ = std::make_unique<BenchmarkManagerActor>(id, services);
+    if (world_ != nullptr) world_->GetTalmereActorContainer()->GetActorMap().Add(actor_.get());
     actor_->OnCreate();
     return;
   }

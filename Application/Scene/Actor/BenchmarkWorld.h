@@ -1,17 +1,21 @@
 #pragma once
 
-// The scene world of the program's benchmark path while the application's
-// scene world (actor container, cut manager actor, 2D window actor) does not
-// exist: it creates the benchmark actor when the element's create-actor
-// packet arrives, hands it the element's events and updates it every frame.
-// Without a cut scheduler its cut manager refuses every cut scene, so the run
-// ends after the actor's limit on refused requests, with a message.
+// The scene world of the program's benchmark path. Its engine world is a
+// TalmereWorld (made in scene-object memory) whose actor container holds the
+// cut manager actor and the benchmark actor, so the framework, the cut
+// scheduler's proxies and the inquiry actor reach them. The rest of the
+// application's world (its resource modules, passes, 2D window actor) does
+// not exist yet: this world creates the benchmark actor when the element's
+// create-actor packet arrives, hands it the element's events and updates it
+// every frame. Without a cut scheduler its cut manager refuses every cut
+// scene, so the run ends after the actor's limit on refused requests.
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 
 #include "Application/Scene/Actor/BenchmarkManagerActor.h"
+#include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/SceneWorld.h"
 
 namespace Application::Scene::Actor {
@@ -37,6 +41,8 @@ class UnavailableCutManager : public CutManagerInterface {
   void SetBlockCount(std::int32_t) override {}
 };
 
+class TalmereWorld;
+
 class BenchmarkWorld : public ISceneWorld {
  public:
   static constexpr std::uint16_t kCreateActorPacket = 12;
@@ -49,7 +55,10 @@ class BenchmarkWorld : public ISceneWorld {
   // The factory the scene thread calls; context is a BenchmarkWorldSettings.
   static ISceneWorld* Create(void* context);
 
-  YORB::Ulka::Engine::Fw::SceneObject::IWorld* GetEngineWorld() override { return nullptr; }
+  // Null only when scene-object memory could not be had.
+  YORB::Ulka::Engine::Fw::SceneObject::IWorld* GetEngineWorld() override;
+  TalmereWorld* GetTalmereWorld() const { return world_; }
+  CutManagerActor* GetCutManagerActor() { return &cutManagerActor_; }
   void SetMainModule(Main::MainModule*) override {}
   void TickStep(std::int32_t, bool) override {}
   void DispatchPacket(std::uint16_t type, std::uint32_t id, const void* payload, std::uint16_t size) override;
@@ -61,13 +70,16 @@ class BenchmarkWorld : public ISceneWorld {
   void ModifyJoint() override {}
   void UpdateCamera(std::int64_t*) override {}
   void PreStep() override {}
-  void FrameStep() override {}
+  // The frame's release of what the cut manager actor queued.
+  void FrameStep() override { cutManagerActor_.ReleaseQueued(); }
 
   BenchmarkManagerActor* GetActor() const { return actor_.get(); }
 
  private:
   BenchmarkWorldSettings settings_;
   UnavailableCutManager unavailable_;
+  CutManagerActor cutManagerActor_;
+  TalmereWorld* world_ = nullptr;
   std::unique_ptr<BenchmarkManagerActor> actor_;
   std::chrono::steady_clock::time_point lastUpdate_{};
   bool hasLastUpdate_ = false;

@@ -9,6 +9,7 @@
 #include "src/Cut/Scheduler/BumpBlock.h"
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
+#include "src/Cut/Scheduler/ScheduleActor.h"
 #include "src/Cut/Scheduler/ScheduleRegister.h"
 #include "src/Cut/Scheduler/ScheduleTimer.h"
 #include "src/Cut/Scheduler/SchedulerListener.h"
@@ -144,6 +145,14 @@ class Scheduler : public Common::CutSceneMemoryObject,
   IScheduleActor* FindActorByGameId(std::uint32_t id) const;
   // -1 when absent or without data.
   std::int32_t FindActorKind(const char* name) const;
+  // A cut actor's placement word is its record's 16-bit actor value (+22);
+  // bit 0 set: the positions the cut gives it are relative to the schedule's
+  // origin, so the clips that place it go through the origin transform.
+  static constexpr std::uint32_t kPlacedAtOriginBit = 1u << 0;
+  static std::uint32_t GetPlacementWord(const IScheduleActor& actor) { return actor.GetDataValue22(); }
+  static bool IsPlacedAtOrigin(std::uint32_t placementWord) {
+    return (placementWord & kPlacedAtOriginBit) != 0;
+  }
   ActorIterator GetActorIterator(const char* kindName) const;
   const char* GetActorKindName(std::int64_t index) const;
   const char* GetClipClassName(std::int64_t index) const;

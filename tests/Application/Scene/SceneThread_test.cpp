@@ -17,6 +17,7 @@
 #include "src/Fw/FrameworkDrawManager.h"
 #include "src/Fw/GraphicsManager.h"
 #include "src/Fw/RenderInterfaceOwner.h"
+#include "src/Memory/PhysicsMemoryAllocator.h"
 #include "yorb/Thread/ThreadManager.h"
 
 namespace {
@@ -35,6 +36,8 @@ struct WorldLog {
   std::vector<std::uint16_t> packetTypes;
   std::vector<std::string> setUp;  // the link and options calls, in order
   int destroyed = 0;
+  int overlays = 0;
+  int finalOverlays = 0;
 };
 
 class RecordingWorld : public ISceneWorld {
@@ -60,6 +63,10 @@ class RecordingWorld : public ISceneWorld {
   void UpdateCamera(std::int64_t*) override {}
   void PreStep() override {}
   void FrameStep() override {}
+  void PostInitialize() override { log_->setUp.push_back("post initialize"); }
+  void EnableSound(bool on) override { log_->setUp.push_back(on ? "sound on" : "sound off"); }
+  void DrawOverlay() override { ++log_->overlays; }
+  void DrawFinalOverlay() override { ++log_->finalOverlays; }
 
  private:
   WorldLog* log_;
@@ -130,6 +137,43 @@ TEST_F(SceneModuleTest, TheFrameworkRunsWithTheRealGraphicsAndDrawManagers) {
   EXPECT_EQ(Fw::Graphics::RenderInterfaceOwner::GetReferenceCount(), 0);
 }
 
+TEST_F(SceneModuleTest, StartUpSetsTheSceneUpAroundTheWorldAndShutdownTakesItDown) {
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  WorldLog log;
+  impl.SetWorldFactory(&MakeWorld, &log);
+  YORB::Ulka::Engine::Memory::SetPhysicsEngineRunning(false);
+  EXPECT_EQ(impl.GetMediaPlayer(), nullptr);
+  impl.Start();
+  // Made, linked, its sound switched on with the sound system, and its
+  // post-initialisation last.
+  EXPECT_EQ(log.setUp,
+            (std::vector<std::string>{"main module", "graphics options", "sound on", "post initialize"}));
+  EXPECT_EQ(impl.GetBackgroundColour(), 0xFF000000u) << "opaque black";
+  EXPECT_NE(impl.GetMediaPlayer(), nullptr);
+  EXPECT_TRUE(YORB::Ulka::Engine::Memory::IsPhysicsEngineRunning()) << "physics allocates at run time now";
+  impl.Idle();
+  impl.Idle();
+  // Without a display there is no device to draw the overlays with.
+  EXPECT_EQ(log.overlays, 0);
+  EXPECT_EQ(log.finalOverlays, 0);
+  EXPECT_EQ(impl.GetOverlayScreen(), -1);
+  impl.Stop();
+  EXPECT_EQ(impl.GetMediaPlayer(), nullptr);
+  EXPECT_EQ(log.destroyed, 1);
+}
+
+TEST(SceneBackgroundColour, PacksOpaqueRedGreenBlue) {
+  Application::Misc::SystemConfig config;
+  config.SetInt(1, 7, 4);
+  Component::Resource::FileThread files{16, 16};
+  SceneThreadImpl impl(config, nullptr, &files, 8);
+  impl.SetBackgroundColour(0x12, 0x34, 0x56);
+  EXPECT_EQ(impl.GetBackgroundColour(), 0xFF123456u);
+  impl.SetBackgroundColour(255, 0, 128);
+  EXPECT_EQ(impl.GetBackgroundColour(), 0xFFFF0080u);
+}
+
 TEST_F(SceneModuleTest, TheCutSchedulerRunsAtItsPlacesInTheFrameworksStartAndEnd) {
   SceneModule scene(config_, &window_, &fileThread_, 100);
   SceneThreadImpl& impl = scene.GetThread().GetImpl();
@@ -187,7 +231,9 @@ TEST_F(SceneModuleTest, FrameTaskTakesPacketsAndStepsTheWorldOncePerFrame) {
     impl.Start();
     ASSERT_NE(nullptr, impl.GetSceneWorld());
     // A new world is linked first and then takes the graphics options, once.
-    EXPECT_EQ(log.setUp, (std::vector<std::string>{"main module", "graphics options"}));
+    ASSERT_GE(log.setUp.size(), 2u);
+    EXPECT_EQ(log.setUp[0], "main module");
+    EXPECT_EQ(log.setUp[1], "graphics options");
 
     // Two frame ticks, a flag packet, an ignored one and two world packets
     // (one with its payload on the heap) in one frame.

@@ -35,6 +35,7 @@ class TalmereProxyActor : public Sch::ProxyActor {
   static constexpr std::size_t kExtraCharacterIdOffset = 4;
   static constexpr std::size_t kExtraActorIdOffset = 8;
   static constexpr std::size_t kExtraLookUpOffset = 12;
+  static constexpr std::size_t kExtraLayerOffset = 13;
 
   TalmereProxyActor(const std::uint8_t* data, Sch::ResourceReference* reference, const Sch::ActorType* kind);
   // Lives in its scheduler's block: the destructor frees nothing.
@@ -54,6 +55,8 @@ class TalmereProxyActor : public Sch::ProxyActor {
   // With a kind-2 extra record whose look-up byte is set: the actor id to
   // look the caster or target up by.
   std::optional<std::int32_t> GetLookUpActorId() const;
+  // The draw layer byte of the extra record (0 when the record stops short).
+  std::uint8_t GetLayerByte() const { return ExtraByte(kExtraLayerOffset).value_or(0); }
 
   void SetBoundActorId(std::int32_t id) { boundId_ = id; }
   std::int32_t GetBoundActorId() const { return boundId_; }

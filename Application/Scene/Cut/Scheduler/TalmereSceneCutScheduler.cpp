@@ -40,6 +40,9 @@ void TalmereSceneCutScheduler::SetUpActors(YORB::Ulka::Engine::Fw::Framework::Fr
     actors->Unregist(TalmereProxyActor::kKindName);
     actors->Regist(TalmereProxyActor::kKindName, &CreateTalmereProxyActor);
   }
+  if (YORB::Ulka::Engine::Cut::Scheduler::ClipFactory* clips = player->GetClipFactory();
+      clips != nullptr && clipRegistrar_ != nullptr)
+    clipRegistrar_(*clips);
   auto* inquiry = new CTalmereInquiryGameActor(Actor::TalmereWorld::From(framework.GetWorld()));
   player->SetInquiryGameActor(inquiry);
   delete inquiry_;

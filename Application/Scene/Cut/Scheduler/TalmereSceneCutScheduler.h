@@ -9,6 +9,7 @@
 #include "Application/Scene/SceneCutScheduler.h"
 #include "src/Cut/CutScenePlayer/CutSceneService.h"
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
+#include "src/Cut/Scheduler/ClipContainer.h"
 
 namespace Application::Scene::Cut::Scheduler {
 
@@ -21,6 +22,12 @@ class TalmereSceneCutScheduler : public ISceneCutScheduler {
   ~TalmereSceneCutScheduler() override;
   TalmereSceneCutScheduler(const TalmereSceneCutScheduler&) = delete;
   TalmereSceneCutScheduler& operator=(const TalmereSceneCutScheduler&) = delete;
+
+  // The application's own clip classes live in a module above this one: it
+  // hands in the function that puts them into the player's clip factory,
+  // which runs with the actor set-up (after the engine's registration).
+  using ClipRegistrar = void (*)(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& clips);
+  void SetClipRegistrar(ClipRegistrar registrar) { clipRegistrar_ = registrar; }
 
   YORB::Ulka::Engine::Fw::Framework::ICutSceneService* GetCutSceneService() override { return &service_; }
   void Initialize(YORB::Ulka::Engine::Fw::Framework::Framework& framework) override;
@@ -38,6 +45,7 @@ class TalmereSceneCutScheduler : public ISceneCutScheduler {
   UlkaSchedulerManager* manager_ = nullptr;
   CTalmereInquiryGameActor* inquiry_ = nullptr;
   bool registered_ = false;
+  ClipRegistrar clipRegistrar_ = nullptr;
 };
 
 }  // namespace Application::Scene::Cut::Scheduler

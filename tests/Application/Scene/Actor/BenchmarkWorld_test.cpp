@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Application/Scene/Actor/BenchmarkWorld.h"
+#include "Application/Scene/Actor/CutManagerActor.h"
+#include "Application/Scene/Actor/TalmereWorld.h"
 #include "BenchmarkDoubles.h"
 
 namespace {
@@ -48,6 +52,36 @@ TEST(BenchmarkWorldTest, TheCreatePacketMakesOneActorAndEventsReachIt) {
   EXPECT_EQ(actor->GetState(), BenchmarkState::kLoadMap);
   world->Update(1.0f);
   EXPECT_EQ(cuts.requests.size(), 1u);
+}
+
+TEST(BenchmarkWorldTest, ItsEngineWorldHoldsTheCutManagerActorAndTheBenchmarkActor) {
+  BenchmarkTest::RecordingSink sink;
+  BenchmarkWorldSettings settings;
+  settings.events = &sink;
+  settings.dataRoot = Yorb::Misc::Utf8String("/nonexistent-corvane-root");
+  std::unique_ptr<Application::Scene::ISceneWorld> world(BenchmarkWorld::Create(&settings));
+  auto* benchmark = static_cast<BenchmarkWorld*>(world.get());
+  // The framework and the cut scheduler see an application world.
+  Application::Scene::Actor::TalmereWorld* engineWorld =
+      Application::Scene::Actor::TalmereWorld::From(world->GetEngineWorld());
+  ASSERT_NE(engineWorld, nullptr);
+  EXPECT_EQ(engineWorld, benchmark->GetTalmereWorld());
+  Application::Scene::Actor::TalmereActorContainer* container = engineWorld->GetTalmereActorContainer();
+  EXPECT_EQ(container->GetCutManagerActor(), benchmark->GetCutManagerActor());
+  EXPECT_EQ(container->GetActorMap().GetCount(), 0u);
+  // A proxy of a cut that is built reaches the world's cut manager actor.
+  container->GetCutManagerActor()->AddProxy(4242);
+  EXPECT_EQ(benchmark->GetCutManagerActor()->GetProxies(), (std::vector<std::int32_t>{4242}));
+
+  const std::uint32_t kind = 29;
+  world->DispatchPacket(12, kId, &kind, 4);
+  ASSERT_NE(benchmark->GetActor(), nullptr);
+  EXPECT_EQ(container->GetActorMap().FindActor(kId), benchmark->GetActor());
+  EXPECT_EQ(container->GetActorMap().GetCount(), 1u);
+  world->DispatchPacket(12, kId, &kind, 4);
+  EXPECT_EQ(container->GetActorMap().GetCount(), 1u) << "one actor per id";
+  // The world goes with its actor still in the container (checked under ASan).
+  world.reset();
 }
 
 TEST(BenchmarkWorldTest, WithoutACutSchedulerTheRunEndsAfterTheRequestLimit) {
