@@ -260,6 +260,21 @@ void TaskManager::Run(std::int32_t first, std::int32_t last, void* argument) {
     RunExact(first, last, invoke, argument);
     return;
   }
+  SlotTable& slots = *slots_;
+  // Frames run their ranges in the same order: the range that followed the
+  // previous one last time comes again with its plan live and no live plan
+  // of a meeting range behind on its lists. That is every range of a quiet
+  // frame, and it needs nothing of the slot search below.
+  const std::int32_t expectedSlot = slots.plans[slots.lastSlot].successor;
+  FramePlan& expected = slots.plans[expectedSlot];
+  if (expected.live && expected.first == first && expected.last == last &&
+      (slots.livePlans & expected.overlaps) == 0) {
+    slots.lastSlot = expectedSlot;
+    expected.lastUse = ++slots.runClock;
+    RunPlan(expected, argument);
+    expected.quietAt = slots.generation;
+    return;
+  }
   FramePlan& plan = PlanSlot(first, last);
   // Live plans of ranges that meet this one are behind on lists it runs.
   SettleSlots(slots_->livePlans & plan.overlaps);
@@ -459,7 +474,7 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
   return true;
 }
 
-void TaskManager::RunPlan(FramePlan& plan, void* argument) {
+inline void TaskManager::RunPlan(FramePlan& plan, void* argument) {
   SlotTable& slots = *slots_;
   const PlanEntry* call = plan.Calls(plan.flips & 1);
   const PlanEntry* const end = call + plan.count;
@@ -475,11 +490,15 @@ void TaskManager::RunPlan(FramePlan& plan, void* argument) {
     ++plan.flips;
     return;
   }
+  FinishSplitRun(plan.last, argument);
+}
+
+void TaskManager::FinishSplitRun(std::int32_t last, void* argument) {
   // The lists are exact as of the call that changed them: the rest of that
   // priority waits in the work list, and the run goes on along the lists.
-  const std::int32_t priority = slots.splitPriority;
+  const std::int32_t priority = slots_->splitPriority;
   RunWork(priority, false, &InvokePlain, argument);
-  RunExact(priority + 1, plan.last, &InvokePlain, argument);
+  RunExact(priority + 1, last, &InvokePlain, argument);
 }
 
 void TaskManager::Settle(FramePlan& plan) {
