@@ -1,5 +1,6 @@
 #include "platform/D3D9/D3DX9.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -173,13 +174,11 @@ namespace {
 // The log keeps the newest events only: a program that brackets every frame
 // would otherwise grow it for as long as it runs. It is a ring whose entries
 // are overwritten in place, so once it has gone round, a marker reuses the
-// storage of the name it replaces and costs no allocation: programs bracket
-// every frame, and the real markers cost next to nothing without a tool.
+// storage of the name it replaces and costs no allocation.
 struct PerfLog {
   std::mutex mutex;
   std::vector<PerfEvent> ring;
   std::size_t oldest = 0;  // index of the oldest event once the ring is full
-  int depth = 0;
 
   void Add(D3DCOLOR color, const char16_t* name, bool begin) {
     PerfEvent* slot;
@@ -211,21 +210,51 @@ PerfLog& Perf() {
   return log;
 }
 
+// Live recorders; the markers look at it first and do nothing more while it
+// is zero.
+std::atomic<int> g_perfRecorders{0};
+// Raised by ClearPerfEvents: a thread's nesting counted before the last
+// clear is stale and starts again from zero. Each thread counts its own
+// nesting, so a marker needs neither a lock nor an atomic update.
+std::atomic<std::uint32_t> g_perfClears{0};
+
+struct PerfNesting {
+  std::uint32_t clears = 0;
+  int depth = 0;
+};
+thread_local PerfNesting t_perfNesting;
+
+PerfNesting& CurrentNesting() {
+  PerfNesting& nesting = t_perfNesting;
+  const std::uint32_t clears = g_perfClears.load(std::memory_order_relaxed);
+  if (nesting.clears != clears) {
+    nesting.clears = clears;
+    nesting.depth = 0;
+  }
+  return nesting;
+}
+
 }  // namespace
 
 int D3DPERF_BeginEvent(D3DCOLOR color, const char16_t* name) {
-  PerfLog& log = Perf();
-  std::lock_guard guard(log.mutex);
-  log.Add(color, name, true);
-  return log.depth++;
+  PerfNesting& nesting = CurrentNesting();
+  if (g_perfRecorders.load(std::memory_order_relaxed) != 0) {
+    PerfLog& log = Perf();
+    std::lock_guard guard(log.mutex);
+    log.Add(color, name, true);
+  }
+  return nesting.depth++;
 }
 
 int D3DPERF_EndEvent() {
-  PerfLog& log = Perf();
-  std::lock_guard guard(log.mutex);
-  if (log.depth == 0) return -1;
-  log.Add(0, nullptr, false);
-  return --log.depth;
+  PerfNesting& nesting = CurrentNesting();
+  if (nesting.depth == 0) return -1;
+  if (g_perfRecorders.load(std::memory_order_relaxed) != 0) {
+    PerfLog& log = Perf();
+    std::lock_guard guard(log.mutex);
+    log.Add(0, nullptr, false);
+  }
+  return --nesting.depth;
 }
 
 std::vector<PerfEvent> GetPerfEvents() {
@@ -239,7 +268,19 @@ void ClearPerfEvents() {
   std::lock_guard guard(log.mutex);
   log.ring.clear();
   log.oldest = 0;
-  log.depth = 0;
+  g_perfClears.fetch_add(1, std::memory_order_relaxed);
+}
+
+PerfEventRecorder::PerfEventRecorder() {
+  g_perfRecorders.fetch_add(1, std::memory_order_relaxed);
+}
+
+PerfEventRecorder::~PerfEventRecorder() {
+  g_perfRecorders.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool IsRecordingPerfEvents() {
+  return g_perfRecorders.load(std::memory_order_relaxed) != 0;
 }
 
 }  // namespace Platform::D3D9

@@ -64,9 +64,13 @@ HRESULT D3DXLoadVolumeFromMemory(IDirect3DVolume9* destination, const void* dest
 const char* D3DXGetVertexShaderProfile(IDirect3DDevice9* device);
 const char* D3DXGetPixelShaderProfile(IDirect3DDevice9* device);
 
-// Performance-event markers. The stand-in keeps the newest kMaxPerfEvents
-// events of the process so that tests can read which operations were
-// bracketed.
+// Performance-event markers. As on Windows without a capture tool attached,
+// a marker only counts the nesting of the calling thread's markers (Begin
+// answers the level it opens, End the level it returns to, or -1 when none is
+// open) and costs next to nothing: programs bracket every frame. While a
+// PerfEventRecorder exists the stand-in plays the capture tool and keeps the
+// newest kMaxPerfEvents events of the process, so that tests can read which
+// operations were bracketed.
 inline constexpr std::size_t kMaxPerfEvents = 4096;
 struct PerfEvent {
   D3DCOLOR color;
@@ -75,7 +79,19 @@ struct PerfEvent {
 };
 int D3DPERF_BeginEvent(D3DCOLOR color, const char16_t* name);
 int D3DPERF_EndEvent();
+// The recorded events, oldest first.
 std::vector<PerfEvent> GetPerfEvents();
+// Forgets the recorded events and closes every thread's open markers.
 void ClearPerfEvents();
+
+// Markers are recorded while at least one recorder exists (on any thread).
+class PerfEventRecorder {
+ public:
+  PerfEventRecorder();
+  ~PerfEventRecorder();
+  PerfEventRecorder(const PerfEventRecorder&) = delete;
+  PerfEventRecorder& operator=(const PerfEventRecorder&) = delete;
+};
+bool IsRecordingPerfEvents();
 
 }  // namespace Platform::D3D9

@@ -54,11 +54,11 @@ void ReverseRing(TaskLink& head) {
   } while (link != &head);
 }
 
-// One call of a plan.
+// One call of a plan: sixteen bytes, as dense as a plain array of calls. The
+// task each call belongs to is kept apart, read only when a plan is settled.
 struct PlanEntry {
   FrameTask::MemberCall member;
   void* owner;
-  FrameTask* task;
 };
 
 // The calls of one priority within a plan start at `begin`.
@@ -94,12 +94,16 @@ struct TaskManager::FramePlan {
   std::int32_t segmentCount = 0;
   std::int32_t entryCapacity = 0;
   std::int32_t segmentCapacity = 0;
-  // 2 x entryCapacity: the calls of an even run, then those of an odd one.
+  // 2 x entryCapacity: the calls of an even run, then those of an odd one;
+  // after them, in the same block, their tasks in the same two orders.
   PlanEntry* entries = nullptr;
   // segmentCount + 1, the last one only marking the end.
   PlanSegment* segments = nullptr;
 
   PlanEntry* Calls(bool odd) const { return entries + (odd ? entryCapacity : 0); }
+  FrameTask** Tasks(bool odd) const {
+    return reinterpret_cast<FrameTask**>(entries + 2 * entryCapacity) + (odd ? entryCapacity : 0);
+  }
   bool Meets(std::int32_t from, std::int32_t to) const { return first <= to && from <= last; }
 };
 
@@ -260,6 +264,21 @@ void TaskManager::Run(std::int32_t first, std::int32_t last, void* argument) {
     RunExact(first, last, invoke, argument);
     return;
   }
+  SlotTable& slots = *slots_;
+  // Frames run their ranges in the same order: the range that followed the
+  // previous one last time comes again with its plan live and no live plan
+  // of a meeting range behind on its lists. That is every range of a quiet
+  // frame, and it needs nothing of the slot search below.
+  const std::int32_t expectedSlot = slots.plans[slots.lastSlot].successor;
+  FramePlan& expected = slots.plans[expectedSlot];
+  if (expected.live && expected.first == first && expected.last == last &&
+      (slots.livePlans & expected.overlaps) == 0) {
+    slots.lastSlot = expectedSlot;
+    expected.lastUse = ++slots.runClock;
+    RunPlan(expected, argument);
+    expected.quietAt = slots.generation;
+    return;
+  }
   FramePlan& plan = PlanSlot(first, last);
   // Live plans of ranges that meet this one are behind on lists it runs.
   SettleSlots(slots_->livePlans & plan.overlaps);
@@ -414,7 +433,8 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
   }
   if (taskCount > plan.entryCapacity) {
     const std::int32_t capacity = std::max(taskCount, 2 * plan.entryCapacity);
-    void* block = TryAllocateFrom(tableSpace_, 2 * static_cast<std::size_t>(capacity) * sizeof(PlanEntry));
+    void* block = TryAllocateFrom(tableSpace_, 2 * static_cast<std::size_t>(capacity) *
+                                                   (sizeof(PlanEntry) + sizeof(FrameTask*)));
     if (!block) return false;  // the range simply runs along its lists
     if (plan.entries) Memory::FreeEngineBlock(plan.entries);
     plan.entries = static_cast<PlanEntry*>(block);
@@ -430,6 +450,8 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
   }
   PlanEntry* even = plan.Calls(false);
   PlanEntry* odd = plan.Calls(true);
+  FrameTask** evenTasks = plan.Tasks(false);
+  FrameTask** oddTasks = plan.Tasks(true);
   std::int32_t begin = 0;
   std::int32_t segment = 0;
   for (std::int32_t priority = NextPending(plan.first, plan.last); priority <= plan.last;
@@ -442,10 +464,11 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
     std::int32_t index = 0;
     for (TaskLink* link = list.next; link != &list; link = link->next, ++index) {
       auto* task = static_cast<FrameTask*>(link);
-      const PlanEntry entry{task->invoker_ && task->member_ ? task->member_ : &CallNothing, task->owner_,
-                            task};
+      const PlanEntry entry{task->invoker_ && task->member_ ? task->member_ : &CallNothing, task->owner_};
       even[end - 1 - index] = entry;
       odd[begin + index] = entry;
+      evenTasks[end - 1 - index] = task;
+      oddTasks[begin + index] = task;
     }
     plan.segments[segment++] = PlanSegment{priority, begin};
     begin = end;
@@ -459,7 +482,7 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
   return true;
 }
 
-void TaskManager::RunPlan(FramePlan& plan, void* argument) {
+inline void TaskManager::RunPlan(FramePlan& plan, void* argument) {
   SlotTable& slots = *slots_;
   const PlanEntry* call = plan.Calls(plan.flips & 1);
   const PlanEntry* const end = call + plan.count;
@@ -475,11 +498,15 @@ void TaskManager::RunPlan(FramePlan& plan, void* argument) {
     ++plan.flips;
     return;
   }
+  FinishSplitRun(plan.last, argument);
+}
+
+void TaskManager::FinishSplitRun(std::int32_t last, void* argument) {
   // The lists are exact as of the call that changed them: the rest of that
   // priority waits in the work list, and the run goes on along the lists.
-  const std::int32_t priority = slots.splitPriority;
+  const std::int32_t priority = slots_->splitPriority;
   RunWork(priority, false, &InvokePlain, argument);
-  RunExact(priority + 1, plan.last, &InvokePlain, argument);
+  RunExact(priority + 1, last, &InvokePlain, argument);
 }
 
 void TaskManager::Settle(FramePlan& plan) {
@@ -507,12 +534,12 @@ void TaskManager::Settle(FramePlan& plan) {
       // called so far re-appended in call order, the others in the work
       // list in their list order.
       const std::int32_t count = plan.segments[i + 1].begin - segment.begin;
-      const PlanEntry* entries = calls + segment.begin;
+      FrameTask* const* tasks = plan.Tasks(odd) + segment.begin;
       TaskLink& work = slots.work[1];
       list.next = list.previous = &list;
       work.next = work.previous = &work;
-      for (std::int32_t j = 0; j < called; ++j) list.Append(entries[j].task);
-      for (std::int32_t j = count - 1; j >= called; --j) work.Append(entries[j].task);
+      for (std::int32_t j = 0; j < called; ++j) list.Append(tasks[j]);
+      for (std::int32_t j = count - 1; j >= called; --j) work.Append(tasks[j]);
       order.valid = false;
       slots.splitPriority = segment.priority;
       continue;

@@ -94,6 +94,8 @@ class TaskManager {
   std::int32_t FindSlot(std::int32_t first, std::int32_t last);
   bool BuildPlan(FramePlan& plan);
   void RunPlan(FramePlan& plan, void* argument);
+  // The rest of a planned run that a change made during it settled.
+  void FinishSplitRun(std::int32_t last, void* argument);
   // Makes the lists of the plan exact and drops it.
   void Settle(FramePlan& plan);
   // Settles the plans of the slots whose bits are set.

@@ -23,7 +23,10 @@ VekManager::VekManager(IEffectsEngine* engine) : engine_(engine) {
   BindFrameTask<&VekManager::UpdateVekLow>(tasks_[7], this, P::UPDATE_VFX_VEK_LOW);
   BindFrameTask<&VekManager::ConstructDrawData>(tasks_[8], this, P::UPDATE_VFX_VEK_DRAW_CONSTRUCT);
   BindFrameTask<&VekManager::Settle>(tasks_[9], this, P::INTERVAL_VFX_SETTLE);
-  for (Common::FrameTask& task : tasks_) task.Link();
+  // Every task only reaches the engine: without one a frame skips them.
+  if (engine_) {
+    for (Common::FrameTask& task : tasks_) task.Link();
+  }
   g_instance = this;
 }
 

@@ -12,8 +12,9 @@ namespace YORB::Ulka::Engine::Fw::Framework::Vek {
 // The framework's effects manager: the effects engine's manager together
 // with the task records that put each phase of the engine's frame at its fixed
 // place in the framework's frame. The ten tasks are linked from construction
-// on; four spare records stay empty and unlinked. While it exists it is the
-// process-wide effects manager.
+// on when there is an engine; without one they would call nothing every
+// frame, so they stay unlinked. Four spare records stay empty and unlinked.
+// While it exists it is the process-wide effects manager.
 class VekManager : public ::YORB::Ulka::Engine::Memory::Object {
  public:
   static constexpr int kTaskCount = 10;
@@ -21,7 +22,7 @@ class VekManager : public ::YORB::Ulka::Engine::Memory::Object {
   // Set in the state word while the framework draws.
   static constexpr std::uint32_t kDrawingBit = 0x10;
 
-  // Takes the engine (null: the tasks run and do nothing).
+  // Takes the engine (null: the tasks are bound but not linked).
   explicit VekManager(IEffectsEngine* engine);
   ~VekManager() override;
   VekManager(const VekManager&) = delete;

@@ -390,6 +390,7 @@ TEST_F(DeviceTest, LoadSurfaceFromMemoryCopiesCompressedBlocks) {
 }
 
 TEST(PerfEventTest, EventsAreRecordedInOrder) {
+  const PerfEventRecorder recorder;
   ClearPerfEvents();
   EXPECT_EQ(D3DPERF_BeginEvent(0xFF0000, u"GRC::Copy"), 0);
   EXPECT_EQ(D3DPERF_EndEvent(), 0);
@@ -401,6 +402,7 @@ TEST(PerfEventTest, EventsAreRecordedInOrder) {
 }
 
 TEST(PerfEventTest, OnlyTheNewestEventsAreKept) {
+  const PerfEventRecorder recorder;
   ClearPerfEvents();
   const std::size_t total = kMaxPerfEvents + 10;
   for (std::size_t i = 0; i < total; ++i) {
@@ -417,6 +419,78 @@ TEST(PerfEventTest, OnlyTheNewestEventsAreKept) {
   EXPECT_TRUE(events.front().begin);
   EXPECT_EQ(events.front().color, static_cast<D3DCOLOR>(total - kMaxPerfEvents / 2));
   ClearPerfEvents();
+}
+
+// Without a recorder the markers keep nothing, but they still answer the
+// nesting level as a capture tool would see it.
+TEST(PerfEventTest, WithoutARecorderMarkersOnlyCountTheirNesting) {
+  ClearPerfEvents();
+  ASSERT_FALSE(IsRecordingPerfEvents());
+  EXPECT_EQ(D3DPERF_BeginEvent(0xFF, u"outer"), 0);
+  EXPECT_EQ(D3DPERF_BeginEvent(0xFF, u"inner"), 1);
+  EXPECT_EQ(D3DPERF_EndEvent(), 1);
+  EXPECT_EQ(D3DPERF_EndEvent(), 0);
+  EXPECT_EQ(D3DPERF_EndEvent(), -1);
+  EXPECT_TRUE(GetPerfEvents().empty());
+}
+
+// Only the markers made while some recorder lives are kept; a second
+// recorder going away leaves the first one recording.
+TEST(PerfEventTest, MarkersAreRecordedOnlyWhileARecorderLives) {
+  ClearPerfEvents();
+  D3DPERF_BeginEvent(1, u"before");
+  D3DPERF_EndEvent();
+  std::vector<PerfEvent> events;
+  {
+    const PerfEventRecorder first;
+    {
+      const PerfEventRecorder second;
+      EXPECT_TRUE(IsRecordingPerfEvents());
+      D3DPERF_BeginEvent(2, u"both");
+      D3DPERF_EndEvent();
+    }
+    EXPECT_TRUE(IsRecordingPerfEvents());
+    D3DPERF_BeginEvent(3, u"first only");
+    D3DPERF_EndEvent();
+    events = GetPerfEvents();
+  }
+  EXPECT_FALSE(IsRecordingPerfEvents());
+  D3DPERF_BeginEvent(4, u"after");
+  D3DPERF_EndEvent();
+  EXPECT_EQ(GetPerfEvents().size(), 4u);  // "after" was not kept
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].name, u"both");
+  EXPECT_EQ(events[0].color, 2u);
+  EXPECT_TRUE(events[0].begin);
+  EXPECT_FALSE(events[1].begin);
+  EXPECT_EQ(events[2].name, u"first only");
+  EXPECT_EQ(events[2].color, 3u);
+  EXPECT_FALSE(events[3].begin);
+  ClearPerfEvents();
+}
+
+// Each thread nests its own markers; a clear closes the open markers of
+// every thread, as the recorded log starts again.
+TEST(PerfEventTest, EachThreadCountsItsOwnNestingAndAClearClosesThemAll) {
+  ClearPerfEvents();
+  EXPECT_EQ(D3DPERF_BeginEvent(0, u"main"), 0);
+  int otherBegin = -2;
+  int otherEnd = -2;
+  int otherExtraEnd = -2;
+  std::thread other([&] {
+    otherBegin = D3DPERF_BeginEvent(0, u"other");
+    otherEnd = D3DPERF_EndEvent();
+    otherExtraEnd = D3DPERF_EndEvent();
+  });
+  other.join();
+  EXPECT_EQ(otherBegin, 0);
+  EXPECT_EQ(otherEnd, 0);
+  EXPECT_EQ(otherExtraEnd, -1);
+  EXPECT_EQ(D3DPERF_BeginEvent(0, u"main inner"), 1);
+  ClearPerfEvents();
+  EXPECT_EQ(D3DPERF_EndEvent(), -1);
+  EXPECT_EQ(D3DPERF_BeginEvent(0, u"again"), 0);
+  EXPECT_EQ(D3DPERF_EndEvent(), 0);
 }
 
 }  // namespace

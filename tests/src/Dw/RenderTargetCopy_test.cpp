@@ -186,6 +186,7 @@ TEST(GammaDitherTest, FractionsSpreadOverTheFourByFourPattern) {
 
 class RenderTargetCopyTest : public RenderInterfaceFixture {
  protected:
+  D3D::PerfEventRecorder perfRecorder_;
   void SetUp() override {
     RenderInterfaceFixture::SetUp();
     StartWithWindow(64, 32, 0);

@@ -319,6 +319,7 @@ TEST_F(TextureBlendTest, OtherDestinationKindsDrawNothingAndStillRestore) {
   textures_.emplace_back(VolumeTexture::Create(4, 4, 4, 1, 0, kArgb, kManagedPool));
   BaseTexture* volume = textures_.back().get();
   GRC::SetAlphaBlend(true);
+  const D3D::PerfEventRecorder recorder;
   D3D::ClearPerfEvents();
   StartLog();
   GRC::BlendTexture(volume, nullptr, nullptr, 0.5f);

@@ -487,6 +487,7 @@ TEST_F(FrameworkTest, PerformanceEventsOfAFramePair) {
   TestFramework framework(&log_);
   framework.SetModules(Modules());
   framework.Start();
+  const Platform::D3D9::PerfEventRecorder recorder;
   Platform::D3D9::ClearPerfEvents();
   framework.Idle();
   framework.Idle();

@@ -109,6 +109,23 @@ TEST(VekManager, LinksTenTasksAtTheEffectsPlacesOfTheFrame) {
   tasks.RunRange(0, 549, &elapsed);  // nothing of the manager is left linked
 }
 
+// Without an engine every task would call nothing: none is linked, so a
+// frame does not visit the effects places at all; the tasks keep their places.
+TEST(VekManager, WithoutAnEngineLinksNoTask) {
+  TaskManager tasks(TaskManager::kDefaultPriorityCount, nullptr, nullptr);
+  Fw::Vek::VekManager manager(nullptr);
+  EXPECT_EQ(Fw::Vek::VekManager::Instance(), &manager);
+  for (int i = 0; i < Fw::Vek::VekManager::kTaskCount; ++i) {
+    EXPECT_FALSE(manager.Task(i).IsLinked()) << i;
+    EXPECT_NE(manager.Task(i).GetName(), nullptr) << i;
+  }
+  EXPECT_EQ(manager.Task(0).GetPriority(), 46);
+  EXPECT_EQ(manager.Task(9).GetPriority(), 504);
+  for (std::int32_t priority : {46, 82, 422, 424, 434, 504}) EXPECT_TRUE(tasks.GetList(priority, 0)->IsEmpty());
+  manager.SetStateBits(0x10);  // no engine to tell: nothing happens
+  EXPECT_FALSE(manager.ToggleDebugStateByPad());
+}
+
 // Frames of one button as a string, one letter a frame: 'x' down, '.' up.
 // Each frame answers "held pressed repeated count heldFrames".
 std::vector<std::string> PlayButton(Fw::Vek::PadRepeatRecord& pad, int button, const char* frames) {

@@ -465,6 +465,7 @@ TEST_F(WorldDrawManagerTest, ThePostEffectStageWorksInTheWorldsDrawContext) {
 // adapter; the graphics manager's shadow manager hands over its maps.
 class WorldFrameTest : public GraphicsFixture {
  protected:
+  D3D::PerfEventRecorder perfRecorder_;
   void TearDown() override {
     frameworkDraw_.reset();
     if (adapterWorld_) {

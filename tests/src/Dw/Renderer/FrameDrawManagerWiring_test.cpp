@@ -43,6 +43,7 @@ class DepthRecorder : public TestDrawable {
 
 class FrameWiringTest : public RenderInterface::RenderInterfaceFixture {
  protected:
+  D3D::PerfEventRecorder perfRecorder_;
   void SetUp() override {
     RenderInterfaceFixture::SetUp();
     StartWithWindow(640, 480, 0);
