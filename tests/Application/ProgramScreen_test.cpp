@@ -181,8 +181,10 @@ TEST(ProgramScreenTest, WindowShowsTheDrawingDevicesFrames) {
   ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
 
   ScreenRun run;
-  // The run ends after its scene frames (paced, so seconds even on a fast
-  // machine); the tick limit only bounds a run that stalls.
+  // The window shows frames from the display's first clears to the end of
+  // the run, which ends after its scene frames (start-up and 150 software
+  // rendered frames: many screenshots' time, however loaded the machine);
+  // the tick limit only bounds a run that stalls.
   ASSERT_TRUE(run.Start(screen.Display(), "150", "9000"));
   const std::filesystem::path file = run.Folder() / "screen.ppm";
   WindowArea shown;
