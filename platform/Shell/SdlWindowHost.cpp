@@ -260,6 +260,13 @@ std::shared_ptr<WindowHost> CreateSdlWindowHost(std::string* reason) {
   }
   // X11 only: without this SDL would try other video drivers as well.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // Frames arrive as finished pixels (the drawing device renders through its
+  // own EGL context): the window surface is a plain X image. Left alone, SDL
+  // backs a window surface with a GLX renderer of its own, a second GL
+  // context on the pumping thread that clashes with the device's when both
+  // run on one thread (BadAccess from glXMakeCurrent) and copies each frame
+  // through GL for nothing.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (reason) *reason = std::string("SDL cannot open the display: ") + SDL_GetError();
     return nullptr;

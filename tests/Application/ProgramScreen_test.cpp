@@ -15,6 +15,12 @@
 #include <sstream>
 
 #include "TestFolder.h"
+#include "platform/D3D9/GlContext.h"
+#include "platform/D3D9/GlDevice.h"
+#include "platform/D3D9/GlDirect3D9.h"
+#include "platform/Shell/Message.h"
+#include "platform/Shell/Window.h"
+#include "platform/Shell/WindowHost.h"
 #include "support/VirtualScreen.h"
 
 extern char** environ;
@@ -175,8 +181,10 @@ TEST(ProgramScreenTest, WindowShowsTheDrawingDevicesFrames) {
   ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
 
   ScreenRun run;
-  // The run ends after its scene frames (paced, so seconds even on a fast
-  // machine); the tick limit only bounds a run that stalls.
+  // The window shows frames from the display's first clears to the end of
+  // the run, which ends after its scene frames (start-up and 150 software
+  // rendered frames: many screenshots' time, however loaded the machine);
+  // the tick limit only bounds a run that stalls.
   ASSERT_TRUE(run.Start(screen.Display(), "150", "9000"));
   const std::filesystem::path file = run.Folder() / "screen.ppm";
   WindowArea shown;
@@ -190,7 +198,8 @@ TEST(ProgramScreenTest, WindowShowsTheDrawingDevicesFrames) {
     // Painted: the window's whole client area, with (nearly) no root showing
     // through; the frames are either the uniform cleared colour or a scene.
     const std::size_t pixels = static_cast<std::size_t>(kClientWidth) * kClientHeight;
-    const bool painted = area.width == kClientWidth && area.height == kClientHeight && area.rootPixels * 100 < pixels;
+    const bool painted =
+        area.width == kClientWidth && area.height == kClientHeight && area.rootPixels * 100 < pixels;
     if (painted && (area.clearedPixels == pixels || area.colourCount > 1)) {
       shown = area;
       seen = true;
@@ -217,6 +226,102 @@ TEST(ProgramScreenTest, WindowShowsTheDrawingDevicesFrames) {
   EXPECT_GE(shown.top, top);
   EXPECT_LE(shown.left + shown.width, right);
   EXPECT_LE(shown.top + shown.height, bottom);
+}
+
+// The same path in one process, with colours the program does not use: the
+// drawing device's back buffer, presented through the sink the program
+// installs, must appear in the host's window pixel for pixel (two halves in
+// two colours, so a flipped, shifted or blank copy fails).
+Platform::LRESULT PresentWindowProc(Platform::HWND window, Platform::UINT message, Platform::WPARAM w,
+                                    Platform::LPARAM l) {
+  return Platform::DefWindowProcA(window, message, w, l);
+}
+
+TEST(ProgramScreenTest, PresentedBackBufferAppearsInTheHostWindow) {
+  const std::string xvfb = TestSupport::FindProgram("Xvfb");
+  const std::string import = TestSupport::FindProgram("import");
+  if (xvfb.empty() || import.empty()) GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
+  std::string reason;
+  if (!Platform::D3D9::GlDrawingAvailable(&reason)) GTEST_SKIP() << "no OpenGL through EGL here: " << reason;
+  TestSupport::VirtualScreen screen(xvfb, "640x480x24", {"-wr"});
+  ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+  TestFolder folder;
+
+  // The host opens the display named by DISPLAY; the old value comes back.
+  const char* previous = std::getenv("DISPLAY");
+  const std::string saved = previous != nullptr ? previous : "";
+  ::setenv("DISPLAY", screen.Display().c_str(), 1);
+  std::shared_ptr<Platform::WindowHost> host = Platform::CreateSdlWindowHost(&reason);
+  previous != nullptr ? ::setenv("DISPLAY", saved.c_str(), 1) : ::unsetenv("DISPLAY");
+  ASSERT_NE(host, nullptr) << reason;
+
+  constexpr int kLeft = 40, kTop = 30, kWidth = 200, kHeight = 100;
+  constexpr std::uint32_t kLeftColour = 0xFF3366CCu, kRightColour = 0xFFCC9933u;
+  Platform::ResetWindowSystem();
+  Platform::SetWindowHost(host);
+  Platform::D3D9::SetPresentSink(
+      [host](Platform::D3D9::HWND window, const Platform::D3D9::PresentedFrame& f) {
+        host->ShowFrame(reinterpret_cast<Platform::HWND>(window), f.width, f.height, f.pixels.data());
+      });
+  Platform::WNDCLASSEXA windowClass{};
+  windowClass.lpfnWndProc = PresentWindowProc;
+  windowClass.lpszClassName = "PRESENTED";
+  ASSERT_NE(Platform::RegisterClassExA(&windowClass), 0);
+  Platform::HWND window =
+      Platform::CreateWindowExA(0, "PRESENTED", "Presented", Platform::WS_POPUP | Platform::WS_VISIBLE, kLeft,
+                                kTop, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+
+  auto* d3d = new Platform::D3D9::GlDirect3D9(Platform::D3D9::AdapterConfiguration{});
+  Platform::D3D9::D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = kWidth;
+  pp.BackBufferHeight = kHeight;
+  pp.BackBufferFormat = Platform::D3D9::D3DFMT_X8R8G8B8;
+  pp.BackBufferCount = 1;
+  pp.SwapEffect = Platform::D3D9::D3DSWAPEFFECT_DISCARD;
+  pp.hDeviceWindow = reinterpret_cast<Platform::D3D9::HWND>(window);
+  pp.Windowed = 1;
+  Platform::D3D9::IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, Platform::D3D9::D3DDEVTYPE_HAL, pp.hDeviceWindow, 0, &pp, &device),
+            Platform::D3D9::S_OK);
+  const Platform::D3D9::RECT left{0, 0, kWidth / 2, kHeight};
+  const Platform::D3D9::RECT right{kWidth / 2, 0, kWidth, kHeight};
+  ASSERT_EQ(device->Clear(1, &left, Platform::D3D9::D3DCLEAR_TARGET, kLeftColour, 1.0f, 0),
+            Platform::D3D9::S_OK);
+  ASSERT_EQ(device->Clear(1, &right, Platform::D3D9::D3DCLEAR_TARGET, kRightColour, 1.0f, 0),
+            Platform::D3D9::S_OK);
+
+  // The window maps a little after it is shown: present and look again until
+  // the frame is there (or a generous number of rounds has passed).
+  bool shown = false;
+  TestSupport::Screenshot shot;
+  for (int round = 0; round < 40 && !shown; ++round) {
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), Platform::D3D9::S_OK);
+    Platform::MSG msg{};
+    while (Platform::PeekMessageA(&msg, nullptr, 0, 0, Platform::PM_REMOVE)) Platform::DispatchMessageA(&msg);
+    if (!TestSupport::CaptureScreen(import, screen.Display(), folder.Path() / "screen.ppm", &shot)) continue;
+    shown = shot.At(kLeft + 1, kTop + 1) != kRootColour;
+  }
+  device->Release();
+  d3d->Release();
+  Platform::D3D9::SetPresentSink(nullptr);
+  Platform::DestroyWindow(window);
+  Platform::SetWindowHost(nullptr);
+  host.reset();
+  Platform::ResetWindowSystem();
+
+  ASSERT_TRUE(shown) << "the window never showed a frame";
+  int wrong = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const bool inside = x >= kLeft && x < kLeft + kWidth && y >= kTop && y < kTop + kHeight;
+      const std::uint32_t expected =
+          !inside ? kRootColour : ((x - kLeft < kWidth / 2 ? kLeftColour : kRightColour) & 0xFFFFFFu);
+      if (shot.At(x, y) != expected && ++wrong <= 5)
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << shot.At(x, y) << " instead of "
+                      << expected;
+    }
+  EXPECT_EQ(0, wrong);
 }
 
 }  // namespace Application::ProgramScreenTest

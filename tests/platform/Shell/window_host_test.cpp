@@ -103,7 +103,8 @@ TEST_F(WindowHostTest, VisibleStyleBitShowsAndHidesTheHostWindow) {
   SetWindowLongA(window, GWL_STYLE, style & ~static_cast<LONG>(WS_VISIBLE));
   EXPECT_FALSE(IsWindowVisible(window));
   // A child's style has nothing to tell: it has no host window.
-  HWND child = CreateWindowExA(0, "HOSTED", "child", WS_CHILD, 0, 0, 10, 10, window, nullptr, nullptr, nullptr);
+  HWND child =
+      CreateWindowExA(0, "HOSTED", "child", WS_CHILD, 0, 0, 10, 10, window, nullptr, nullptr, nullptr);
   ASSERT_NE(child, nullptr);
   SetWindowLongA(child, GWL_STYLE, static_cast<LONG>(WS_CHILD | WS_VISIBLE));
   DestroyWindow(window);
