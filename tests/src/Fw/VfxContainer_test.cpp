@@ -206,7 +206,10 @@ TEST(VfxActor, JointsAndPlacementComeFromTheOwner) {
   EXPECT_EQ(engineSide.GetJointMatrixA(&m, 0), &m);
   EXPECT_FLOAT_EQ(m.m[3][1], 2.0f);
   EXPECT_EQ(effectSide.GetJointWorldMatrix(&m, 0), &m);
-  EXPECT_FLOAT_EQ(m.m[3][0], 3.0f);  // the joint in the world follows the actor
+  EM::Matrix expected{};
+  actor->GetJointWorldMatrix(expected, 0);  // the effect side gets the owner's answer
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(m.m[r][c], expected.m[r][c]);
 }
 
 TEST(VfxActor, WithoutOwnerTheNeutralAnswersStay) {

@@ -293,7 +293,8 @@ TEST(CutLeaf, TheSchedulerMakesItsLeafFromTheEffectResourceAndDeletesIt) {
     EXPECT_EQ(table->resolvers[0], static_cast<VI::IEffectResolver*>(leaf));
     // The engine's default effect listener makes a clip's effect through the leaf.
     YORB::Ulka::Engine::Cut::Listeners::CutEffectListener defaults;
-    EXPECT_EQ(defaults.CreateEffect(nullptr, nullptr, scheduler, 4), table->effects.back().get());
+    ISO::IEffect* made = defaults.CreateEffect(nullptr, nullptr, scheduler, 4);
+    EXPECT_EQ(made, table->effects.back().get());
     EXPECT_EQ(table->items.back(), 4);
     EXPECT_EQ(defaults.CreateEffect(nullptr, nullptr, nullptr, 4), nullptr);
     const int live = CutCategoryHeap::live;
