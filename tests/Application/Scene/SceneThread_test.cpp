@@ -163,11 +163,9 @@ TEST_F(SceneModuleTest, StartUpSetsTheSceneUpAroundTheWorldAndShutdownTakesItDow
   EXPECT_EQ(log.destroyed, 1);
 }
 
-TEST(SceneBackgroundColour, PacksOpaqueRedGreenBlue) {
-  Application::Misc::SystemConfig config;
-  config.SetInt(1, 7, 4);
-  Component::Resource::FileThread files{16, 16};
-  SceneThreadImpl impl(config, nullptr, &files, 8);
+TEST_F(SceneModuleTest, TheBackgroundColourIsPackedOpaque) {
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
   impl.SetBackgroundColour(0x12, 0x34, 0x56);
   EXPECT_EQ(impl.GetBackgroundColour(), 0xFF123456u);
   impl.SetBackgroundColour(255, 0, 128);

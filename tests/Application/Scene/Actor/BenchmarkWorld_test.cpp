@@ -80,6 +80,11 @@ TEST(BenchmarkWorldTest, ItsEngineWorldHoldsTheCutManagerActorAndTheBenchmarkAct
   EXPECT_EQ(container->GetActorMap().GetCount(), 1u);
   world->DispatchPacket(12, kId, &kind, 4);
   EXPECT_EQ(container->GetActorMap().GetCount(), 1u) << "one actor per id";
+  // What the cut manager actor queued for release goes at the frame step.
+  container->GetCutManagerActor()->QueueRelease("500");
+  EXPECT_EQ(container->GetCutManagerActor()->GetQueuedReleases().size(), 1u);
+  world->FrameStep();
+  EXPECT_TRUE(container->GetCutManagerActor()->GetQueuedReleases().empty());
   // The world goes with its actor still in the container (checked under ASan).
   world.reset();
 }

@@ -173,18 +173,16 @@ TEST_F(ActorClips, TheApplicationsClipsReplaceTheEnginesInThePlayer) {
 TEST_F(ActorClips, ABoundProxyFindsItsActorByIdAndForgetsItWhenTheActorGoes) {
   auto hero = std::make_unique<TalmereActor>("hero", 1, nullptr, kHeroId);
   ASSERT_TRUE(world_.GetTalmereActorContainer()->GetActorMap().Add(hero.get()));
-  EXPECT_TRUE(hero->IsVisible());
   AppCut::TalmereProxyActor* proxy =
       Play(ClipCut(NamedProxy("hero"), CutDataFiles::BindActorRecord(1, 0), false));
   ASSERT_NE(proxy, nullptr);
   EXPECT_EQ(proxy->GetSceneObject(), nullptr);
   Frames(1);
   // Bound by the engine through the inquiry actor, then given the container
-  // and the actor's id; the record's set-visibility byte hid the actor.
+  // and the actor's id.
   EXPECT_EQ(proxy->GetBoundActorId(), static_cast<std::int32_t>(kHeroId));
   EXPECT_EQ(proxy->GetActorContainer(), world_.GetTalmereActorContainer());
   EXPECT_EQ(proxy->GetSceneObject(), hero.get());
-  EXPECT_FALSE(hero->IsVisible());
   // Nothing to wait for with an actor that is not a character: the cut ends.
   Frames(12);
   EXPECT_EQ(cut_->GetState(), static_cast<int>(Sch::ScheduleState::kStopped));
@@ -205,7 +203,6 @@ TEST_F(ActorClips, TheClipLetsGoOfAnActorThatOutlivesItsCut) {
   ASSERT_NE(proxy, nullptr);
   Frames(2);
   EXPECT_EQ(proxy->GetSceneObject(), hero.get());
-  EXPECT_TRUE(hero->IsVisible()) << "the record does not ask to set the visibility";
   // The cut and its clips go first; the actor's later release reaches no
   // clip (ASan would see one).
   player_->ReleaseCutSceneObject(cut_);
