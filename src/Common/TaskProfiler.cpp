@@ -12,21 +12,15 @@ namespace {
 
 constexpr Memory::AllocationTag kDebugTag{16, TaskProfiler::kCategory};
 
-TaskProfiler* g_profiler = nullptr;
-
 }  // namespace
 
 TaskProfiler::TaskProfiler() {
-  g_profiler = this;
+  instance_ = this;
 }
 
 TaskProfiler::~TaskProfiler() {
   SetEnabled(false);
-  if (g_profiler == this) g_profiler = nullptr;
-}
-
-TaskProfiler* TaskProfiler::GetInstance() {
-  return g_profiler;
+  if (instance_ == this) instance_ = nullptr;
 }
 
 void TaskProfiler::NoGpuTime(std::uint64_t*) {}
@@ -173,23 +167,18 @@ const SampleRing* TaskProfiler::GetGpuRing(std::int32_t threadIndex) const {
   return gpuRings_ && threadIndex >= 0 && threadIndex < kThreadCount ? &gpuRings_[threadIndex] : nullptr;
 }
 
-PhaseCpuScope::PhaseCpuScope() {
-  TaskProfiler* profiler = TaskProfiler::GetInstance();
-  if (!profiler || !profiler->IsEnabled() || !profiler->IsPhaseMode()) return;
+void PhaseCpuScope::Begin(TaskProfiler* profiler) {
   profiler_ = profiler;
   sample_.start = Yorb::Misc::GetMicrosecondsQpc();
   sample_.name = "CPU";
 }
 
-PhaseCpuScope::~PhaseCpuScope() {
-  if (!profiler_) return;
+void PhaseCpuScope::End() {
   sample_.end = Yorb::Misc::GetMicrosecondsQpc();
   profiler_->AddCpuSample(sample_);
 }
 
-PhaseGpuScope::PhaseGpuScope() {
-  TaskProfiler* profiler = TaskProfiler::GetInstance();
-  if (!profiler || !profiler->IsEnabled() || !profiler->IsPhaseMode()) return;
+void PhaseGpuScope::Begin(TaskProfiler* profiler) {
   profiler_ = profiler;
   TaskSample sample;
   sample.name = "GPU";
@@ -197,8 +186,8 @@ PhaseGpuScope::PhaseGpuScope() {
   if (slot_) profiler_->FillGpuTime(&slot_->start);
 }
 
-PhaseGpuScope::~PhaseGpuScope() {
-  if (slot_) profiler_->FillGpuTime(&slot_->end);
+void PhaseGpuScope::End() {
+  profiler_->FillGpuTime(&slot_->end);
 }
 
 ProfiledGpuScope::ProfiledGpuScope(TaskProfiler& profiler, const char* name) : profiler_(profiler) {

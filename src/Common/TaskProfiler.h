@@ -55,7 +55,9 @@ class TaskProfiler {
   TaskProfiler(const TaskProfiler&) = delete;
   TaskProfiler& operator=(const TaskProfiler&) = delete;
 
-  static TaskProfiler* GetInstance();
+  // The most recently constructed profiler; read by every frame range and
+  // phase, so it is a plain load.
+  static TaskProfiler* GetInstance() { return instance_; }
 
   // A null callback stands for one that does nothing. Without a memory space
   // the current memory space serves.
@@ -80,6 +82,7 @@ class TaskProfiler {
   void SetSpareFlag(bool flag) { spareFlag_ = flag; }
   // Per-task profiling: on and not in phase mode.
   bool IsTaskProfiling() const { return enabled_ && !phaseMode_; }
+  bool IsPhaseProfiling() const { return enabled_ && phaseMode_; }
   bool IsGpuPriority(std::int32_t priority) const {
     return priority >= firstPriority_ && priority <= lastPriority_;
   }
@@ -90,6 +93,8 @@ class TaskProfiler {
 
  private:
   static void NoGpuTime(std::uint64_t* timestamp);
+
+  static inline TaskProfiler* instance_ = nullptr;
 
   // Null when the space cannot serve.
   void* Allocate(std::size_t size);
@@ -117,14 +122,23 @@ class TaskProfiler {
 
 // One "CPU" sample around a group of frame phases, recorded only while the
 // profiler is on and in phase mode.
+// Every frame makes several: while the profiler is off they cost a look at it.
 class PhaseCpuScope {
  public:
-  PhaseCpuScope();
-  ~PhaseCpuScope();
+  PhaseCpuScope() {
+    TaskProfiler* profiler = TaskProfiler::GetInstance();
+    if (profiler && profiler->IsPhaseProfiling()) Begin(profiler);
+  }
+  ~PhaseCpuScope() {
+    if (profiler_) End();
+  }
   PhaseCpuScope(const PhaseCpuScope&) = delete;
   PhaseCpuScope& operator=(const PhaseCpuScope&) = delete;
 
  private:
+  void Begin(TaskProfiler* profiler);
+  void End();
+
   TaskProfiler* profiler_ = nullptr;
   TaskSample sample_;
 };
@@ -132,12 +146,20 @@ class PhaseCpuScope {
 // One "GPU" sample around a group of frame phases (phase mode only).
 class PhaseGpuScope {
  public:
-  PhaseGpuScope();
-  ~PhaseGpuScope();
+  PhaseGpuScope() {
+    TaskProfiler* profiler = TaskProfiler::GetInstance();
+    if (profiler && profiler->IsPhaseProfiling()) Begin(profiler);
+  }
+  ~PhaseGpuScope() {
+    if (slot_) End();
+  }
   PhaseGpuScope(const PhaseGpuScope&) = delete;
   PhaseGpuScope& operator=(const PhaseGpuScope&) = delete;
 
  private:
+  void Begin(TaskProfiler* profiler);
+  void End();
+
   TaskProfiler* profiler_ = nullptr;
   TaskSample* slot_ = nullptr;
 };
