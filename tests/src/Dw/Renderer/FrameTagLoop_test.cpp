@@ -12,6 +12,8 @@
 #include "src/Dw/RenderInterfaceListener.h"
 #include "src/Dw/Renderer/CurrentDrawState.h"
 #include "src/Dw/Renderer/DrawContext.h"
+#include "src/Dw/Renderer/DrawLayer.h"
+#include "src/Dw/Renderer/DrawManager.h"
 #include "src/Dw/Renderer/DrawTagCollector.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 
@@ -272,6 +274,48 @@ TEST(FrameTagLoopTest, PreLayerAndDepthBucketsDrawTheNodeOpaqueSortedBucketsWith
   ASSERT_EQ(loop.log, (Log{"opaque", "begin 0", "opaque", "sorted", "end 0"}));
   EXPECT_EQ(opaque->seenColourAAlphas, (std::vector<float>{1.0f, 1.0f}));
   EXPECT_EQ(sorted->seenColourAAlphas, (std::vector<float>{0.5f}));
+}
+
+TEST(FrameTagLoopTest, EveryLayerOfADrawRunsTheLoopWithItsOwnPhaseCalls) {
+  Log log;
+  BucketSetNotices notices(&log);
+  DrawManager dm;  // "BG", "CHR", "EFF" on bucket set 0, "MENU" on set 1
+  dm.GetContext().phaseCallback = &PhaseToLog;
+  dm.GetContext().phaseCallbackUser = &log;
+  LoggedTag bgTag("bg", &log), effTag("eff", &log), effSorted("eff sorted", &log);
+  effSorted.flags |= DrawTag::kSorted;
+  effSorted.priority = 1;
+  effSorted.sortValue = -5.0f;
+  auto* bg = new FrameTest::TestDrawable(1);
+  auto* eff = new FrameTest::TestDrawable(2);
+  bg->AddTag(&bgTag);
+  eff->AddTag(&effTag);
+  eff->AddTag(&effSorted);
+  bg->SetLayerIndex(0);
+  eff->SetLayerIndex(2);
+  for (FrameTest::TestDrawable* d : {bg, eff}) {
+    d->SetBounds(Math::Vector{-1, -1, -1, 1}, Math::Vector{1, 1, 1, 1});
+    d->Place(FrameTest::Placement(0, 0, -5));
+    dm.AddDrawable(d);
+  }
+  dm.UpdateModelClip();
+  Math::Matrix view, projection;
+  view.SetIdentity();
+  projection.SetPerspective(1.0f, 1.0f, 0.5f, 50.0f);
+  dm.SetView(view);
+  dm.SetProjection(projection);
+  dm.SetBucketMask(1);
+  dm.GetLayer(3)->enabled = 0;
+  dm.Draw();
+  // Each enabled layer collects and runs its own tags; an empty layer still
+  // runs the loop over its set and makes both calls.
+  const Log expected = {"begin 0", "bg",        "phase 100", "phase 011", "end 0",       // BG
+                        "begin 0", "phase 100", "phase 011", "end 0",                    // CHR
+                        "begin 0", "eff",       "phase 100", "phase 011", "eff sorted",  // EFF
+                        "end 0"};
+  EXPECT_EQ(log, expected);
+  dm.RemoveDrawable(bg);
+  dm.RemoveDrawable(eff);
 }
 
 }  // namespace TagLoopTest
