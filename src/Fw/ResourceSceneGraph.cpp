@@ -239,92 +239,46 @@ ResourceNode* ResourceSceneGraph::Build(const ResourceUid& id, const char* name,
 ResourceNode* ResourceSceneGraph::BuildTree(const ResourceUid& id, std::uint8_t* data, std::uint32_t size,
                                             ResourceNode* parent, ResourceNodeFactoryArg* arg,
                                             Memory::Alternative::IHandle* handle) {
-  namespace R = Dw::SceneGraph::Resource;
   using Dw::ResourceLoader::ResourceData;
   ResourceManager* manager = ResourceManager::GetInstance();
-  if (handle != nullptr) return BuildTreeOnHandle(id, data, size, parent, arg, handle);
   if (arg == nullptr) {
-    ResourceData tree(data, size, nullptr);
+    // From bytes the nodes copy what they keep; from a handle each resource
+    // is reached through a part of the caller's block.
+    ResourceData tree = handle != nullptr ? ResourceData(handle, nullptr) : ResourceData(data, size, nullptr);
     if (!tree.IsValid()) return Fail(Failure::kTreeMalformed);
     ResourceNode* built = manager->CreateTreeWithId(parent, id, tree);
     return built != nullptr ? built : Fail(Failure::kTreeMalformed);
   }
-  // With an argument record the tree's nodes go into one block: a counting
-  // build adds their sizes up and is dropped, then the tree is built again
-  // into a block of that size (the tree's root keeps and frees it).
-  R::ResourcePool pool;
-  R::ResourceNodesAllocator allocator(pool);
-  pool.allocator = &allocator;
-  pool.owner = parent;
-  R::ResourceAllocationContext context;
-  if (arg->context != nullptr) context = *arg->context;
-  context.pool = &pool;
-  // The first build may convert the bytes it reads; the second reads them
-  // as they came.
-  std::vector<std::uint8_t> pristine;
-  try {
-    pristine.assign(data, data + size);
-  } catch (const std::bad_alloc&) {
-    return Fail(Failure::kOutOfMemory);
-  }
-  {
-    Dw::ResourceLoader::ResourceData counting(data, size, &context);
-    if (!counting.IsValid()) return Fail(Failure::kTreeMalformed);
-    ResourceNode* counted = manager->CreateTreeWithId(parent, id, counting);
-    if (counted == nullptr) return Fail(Failure::kTreeMalformed);
-    if (parent != nullptr) parent->RemoveChild(counted);
-  }
-  void* block = pool.total != 0 ? Memory::AllocateFromCurrentSpace(
-                                      pool.total, Memory::AllocationTag{kNodeBlockAlignment, kNodesCategory})
-                                : nullptr;
-  // Without the block the second build counts again and its nodes live on
-  // their own, as the first build's did.
-  if (block != nullptr) pool.base = pool.position = static_cast<std::uint8_t*>(block);
-  Dw::ResourceLoader::ResourceData placing(pristine.data(), size, &context);
-  R::ResourceRoot* built = placing.IsValid() ? manager->CreateTreeWithId(parent, id, placing) : nullptr;
-  if (block != nullptr && (built == nullptr || built->GetNodeBlock() != block)) {
-    // Nodes placed in a block nobody owns must not lose their memory: the
-    // block is freed only when nothing went into it.
-    if (pool.position == pool.base) {
-      Memory::FreeEngineBlock(block);
-    } else {
-      Platform::OutputDebugStringA("ResourceSceneGraph: tree nodes did not fill their block; it is kept\n");
-    }
-  }
-  return built != nullptr ? built : Fail(Failure::kTreeMalformed);
+  return BuildTreeInOneBlock(id, data, size, parent, *arg,
+                             [&](Dw::SceneGraph::Resource::ResourceAllocationContext& context) {
+                               ResourceData placing =
+                                   handle != nullptr ? ResourceData(handle, &context) : ResourceData(data, size, &context);
+                               return placing.IsValid() ? manager->CreateTreeWithId(parent, id, placing) : nullptr;
+                             });
 }
 
-ResourceNode* ResourceSceneGraph::BuildTreeOnHandle(const ResourceUid& id, std::uint8_t* data,
-                                                    std::uint32_t size, ResourceNode* parent,
-                                                    ResourceNodeFactoryArg* arg,
-                                                    Memory::Alternative::IHandle* handle) {
+ResourceNode* ResourceSceneGraph::BuildTreeInOneBlock(const ResourceUid& id, const std::uint8_t* data,
+                                                      std::uint32_t size, ResourceNode* parent,
+                                                      const ResourceNodeFactoryArg& arg, const TreePlacer& place) {
   namespace R = Dw::SceneGraph::Resource;
-  using Dw::ResourceLoader::ResourceData;
   ResourceManager* manager = ResourceManager::GetInstance();
-  if (arg == nullptr) {
-    // Each resource is reached through a part of the caller's block.
-    ResourceData tree(handle, nullptr);
-    if (!tree.IsValid()) return Fail(Failure::kTreeMalformed);
-    ResourceNode* built = manager->CreateTreeWithId(parent, id, tree);
-    return built != nullptr ? built : Fail(Failure::kTreeMalformed);
-  }
-  // One block for the tree's nodes, as for bytes: the counting build reads
-  // a copy (it may convert what it reads), the placing build the block.
   R::ResourcePool pool;
   R::ResourceNodesAllocator allocator(pool);
   pool.allocator = &allocator;
   pool.owner = parent;
   R::ResourceAllocationContext context;
-  if (arg->context != nullptr) context = *arg->context;
+  if (arg.context != nullptr) context = *arg.context;
   context.pool = &pool;
   {
+    // The counting build may convert what it reads: it reads a copy, so the
+    // placing build sees the bytes as they came.
     std::vector<std::uint8_t> scratch;
     try {
       scratch.assign(data, data + size);
     } catch (const std::bad_alloc&) {
       return Fail(Failure::kOutOfMemory);
     }
-    ResourceData counting(scratch.data(), size, &context);
+    Dw::ResourceLoader::ResourceData counting(scratch.data(), size, &context);
     if (!counting.IsValid()) return Fail(Failure::kTreeMalformed);
     ResourceNode* counted = manager->CreateTreeWithId(parent, id, counting);
     if (counted == nullptr) return Fail(Failure::kTreeMalformed);
@@ -333,10 +287,13 @@ ResourceNode* ResourceSceneGraph::BuildTreeOnHandle(const ResourceUid& id, std::
   void* block = pool.total != 0 ? Memory::AllocateFromCurrentSpace(
                                       pool.total, Memory::AllocationTag{kNodeBlockAlignment, kNodesCategory})
                                 : nullptr;
+  // Without the block the placing build counts again and its nodes live on
+  // their own, as the counting build's did.
   if (block != nullptr) pool.base = pool.position = static_cast<std::uint8_t*>(block);
-  ResourceData placing(handle, &context);
-  R::ResourceRoot* built = placing.IsValid() ? manager->CreateTreeWithId(parent, id, placing) : nullptr;
+  R::ResourceRoot* built = place(context);
   if (block != nullptr && (built == nullptr || built->GetNodeBlock() != block)) {
+    // Nodes placed in a block nobody owns must not lose their memory: the
+    // block is freed only when nothing went into it.
     if (pool.position == pool.base) {
       Memory::FreeEngineBlock(block);
     } else {

@@ -8,6 +8,11 @@
 #include "src/Memory/ISpace.h"
 #include "src/Memory/Object.h"
 
+namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
+class ResourceRoot;
+struct ResourceAllocationContext;
+}  // namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource
+
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 // The world's factory and index of resource nodes: a root named "Root", and
@@ -121,10 +126,16 @@ class ResourceSceneGraph : public IResourceSceneGraph, public Memory::Object {
   ResourceNode* Build(const ResourceUid& id, const char* name, std::uint8_t* data, std::uint32_t size,
                       ResourceNode* parent, ResourceNodeFactoryArg* arg,
                       Memory::Alternative::IHandle* handle = nullptr);
+  // With an argument record a tree's nodes go into one block: a counting
+  // build adds their sizes up and is dropped, then `place` builds the tree
+  // with the context that hands the block out (the tree's root keeps and
+  // frees it).
+  using TreePlacer =
+      std::function<Dw::SceneGraph::Resource::ResourceRoot*(Dw::SceneGraph::Resource::ResourceAllocationContext&)>;
+  ResourceNode* BuildTreeInOneBlock(const ResourceUid& id, const std::uint8_t* data, std::uint32_t size,
+                                    ResourceNode* parent, const ResourceNodeFactoryArg& arg,
+                                    const TreePlacer& place);
   // The request protocol around one build.
-  ResourceNode* BuildTreeOnHandle(const ResourceUid& id, std::uint8_t* data, std::uint32_t size,
-                                  ResourceNode* parent, ResourceNodeFactoryArg* arg,
-                                  Memory::Alternative::IHandle* handle);
   ResourceAsyncType RunRequest(ResourceNode** out, std::int32_t request,
                                const std::function<ResourceNode*()>& build);
   ResourceNode* Fail(Failure failure);
