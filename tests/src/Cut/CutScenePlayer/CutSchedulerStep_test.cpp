@@ -46,7 +46,7 @@ class CutSchedulerStepTest : public ::testing::Test {
 };
 
 TEST_F(CutSchedulerStepTest, TheProcessWideStepNeverAdvancesACut) {
-  Held<Sch::CutDataResourceNode> node = MakeNode(TwoBlocks().Build());
+  Held<Sch::CutDataResourceNode> node = TestSupport::MakeCutSceneNode(TwoBlocks().Build());
   Player::CutSceneObject* cut = player_->CreateCutSceneObject(node.Get(), 1);
   ASSERT_NE(cut, nullptr);
   cut->Play();
@@ -75,7 +75,7 @@ TEST_F(CutSchedulerStepTest, TheStepEmptiesTheDeferredList) {
 }
 
 TEST_F(CutSchedulerStepTest, ASkipRequestLeavesTheBlockAndKeepsPlaying) {
-  Held<Sch::CutDataResourceNode> node = MakeNode(TwoBlocks().Build());
+  Held<Sch::CutDataResourceNode> node = TestSupport::MakeCutSceneNode(TwoBlocks().Build());
   Player::CutSceneObject* cut = player_->CreateCutSceneObject(node.Get(), 1);
   ASSERT_NE(cut, nullptr);
   cut->Play();
@@ -92,7 +92,7 @@ TEST_F(CutSchedulerStepTest, ASkipRequestLeavesTheBlockAndKeepsPlaying) {
 
 TEST_F(CutSchedulerStepTest, DataReferencesStayInsideTheCutData) {
   const Bytes bytes = TwoBlocks().Build();
-  Held<Sch::CutDataResourceNode> node = MakeNode(bytes);
+  Held<Sch::CutDataResourceNode> node = TestSupport::MakeCutSceneNode(bytes);
   Player::CutSceneObject* cut = player_->CreateCutSceneObject(node.Get(), 1);
   ASSERT_NE(cut, nullptr);
   Sch::Scheduler* scheduler = cut->GetScheduler();

@@ -19,6 +19,7 @@
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "tools/CutData/CutDataFiles.h"
+#include "tests/support/CutNodes.h"
 
 namespace PlayerTest {
 
@@ -159,14 +160,6 @@ class RecordingListener : public Sch::ISchedulerListener {
   Player::CutSceneObject* removeOnEnd = nullptr;
 };
 
-inline Held<Sch::CutDataResourceNode> MakeNode(const Bytes& bytes) {
-  Sch::CutSceneResourceNodeFactory factory;
-  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-  EXPECT_TRUE(factory.Create(&node, Sch::kTypeCutScene, "cut", bytes.data(),
-                             static_cast<std::uint32_t>(bytes.size()), nullptr));
-  return Held<Sch::CutDataResourceNode>(dynamic_cast<Sch::CutDataResourceNode*>(node));
-}
-
 // A player at 29.97 frames a second with the logging clip kinds.
 class PlayerFixture : public ::testing::Test {
  protected:
@@ -190,7 +183,7 @@ class PlayerFixture : public ::testing::Test {
 
   // Writes the cut, makes its node and a handle through the player.
   Player::CutSceneObject* Create(const CutDataFiles::CutFileWriter& writer) {
-    nodes_.push_back(MakeNode(writer.Build()));
+    nodes_.push_back(TestSupport::MakeCutSceneNode(writer.Build()));
     return player_->CreateCutSceneObject(nodes_.back().Get(), 7);
   }
   void Frames(int count, std::int64_t ticks = kFrame) {

@@ -20,6 +20,7 @@
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Fw/SchedulerManager.h"
 #include "tools/CutData/CutDataFiles.h"
+#include "tests/support/CutNodes.h"
 
 namespace {
 
@@ -140,14 +141,6 @@ void* ForeignCreator(std::size_t*, FwS::CreationCursor*, void*, const void*) {
   return nullptr;
 }
 
-Held<Sch::CutDataResourceNode> MakeNode(const CutDataFiles::Bytes& bytes) {
-  Sch::CutSceneResourceNodeFactory factory;
-  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-  EXPECT_TRUE(factory.Create(&node, Sch::kTypeCutScene, "cut", bytes.data(),
-                             static_cast<std::uint32_t>(bytes.size()), nullptr));
-  return Held<Sch::CutDataResourceNode>(dynamic_cast<Sch::CutDataResourceNode*>(node));
-}
-
 // A one-block cut: "CalculateRegisterClip" sets register 3 to 70000, then
 // "SetNumberRegisterClip" is the class of a clip a later frame runs.
 CutDataFiles::CutFileWriter RegisterCut() {
@@ -180,7 +173,7 @@ std::int32_t PlayRegisterCut(const Targets* targets) {
     P::GetEngineClassCatalog().ImportClipKinds(targets->playerClips, *player.GetClipFactory());
     P::GetEngineClassCatalog().ImportActorKinds(targets->playerActors, *player.GetActorFactory());
   }
-  Held<Sch::CutDataResourceNode> node = MakeNode(RegisterCut().Build());
+  Held<Sch::CutDataResourceNode> node = TestSupport::MakeCutSceneNode(RegisterCut().Build());
   Cut::CutScenePlayer::CutSceneObject* cut = player.CreateCutSceneObject(node.Get(), 0);
   EXPECT_NE(cut, nullptr);
   if (cut == nullptr) return -1;

@@ -18,6 +18,7 @@
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Fw/SchedulerManager.h"
 #include "tools/CutData/CutDataFiles.h"
+#include "tests/support/CutNodes.h"
 
 namespace {
 
@@ -30,14 +31,6 @@ using YORB::Ulka::Engine::Dw::SceneGraph::Held;
 
 constexpr std::int32_t kRegister = 3;
 constexpr std::int32_t kValue = 70000;
-
-Held<Sch::CutDataResourceNode> MakeNode(const CutDataFiles::Bytes& bytes) {
-  Sch::CutSceneResourceNodeFactory factory;
-  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-  EXPECT_TRUE(factory.Create(&node, Sch::kTypeCutScene, "cut", bytes.data(),
-                             static_cast<std::uint32_t>(bytes.size()), nullptr));
-  return Held<Sch::CutDataResourceNode>(dynamic_cast<Sch::CutDataResourceNode*>(node));
-}
 
 // A one-block cut of one "CalculateRegisterClip" that sets register 3 to 70000
 // on its first frame.
@@ -65,7 +58,7 @@ CutDataFiles::Bytes RegisterCut() {
 // Plays the cut one frame on the player; the register's value afterwards
 // (-1 when the player could not build the cut).
 std::int32_t PlayOneFrame(CSP::CutScenePlayer& player) {
-  Held<Sch::CutDataResourceNode> node = MakeNode(RegisterCut());
+  Held<Sch::CutDataResourceNode> node = TestSupport::MakeCutSceneNode(RegisterCut());
   CSP::CutSceneObject* cut = player.CreateCutSceneObject(node.Get(), 0);
   if (cut == nullptr) return -1;
   cut->Play();

@@ -192,7 +192,7 @@ class SubScheduleFixture : public PlayerTest::PlayerFixture {
     cut->Insert(provided_.back().Get(), 0);
   }
   Player::CutSceneObject* CreateCut(const CutDataFiles::CutFileWriter& writer) {
-    nodes_.push_back(PlayerTest::MakeNode(writer.Build()));
+    nodes_.push_back(TestSupport::MakeCutSceneNode(writer.Build()));
     Player::CutSceneObject* cut = player_->CreateCutSceneObject(nodes_.back().Get(), 7);
     if (cut != nullptr) cut->Play();
     return cut;

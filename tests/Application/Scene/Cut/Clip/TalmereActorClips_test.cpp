@@ -27,6 +27,7 @@
 #include "src/Fw/Framework.h"
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/CutData/EngineClipRecords.h"
+#include "tests/support/CutNodes.h"
 
 namespace ActorClipsTest {
 
@@ -112,14 +113,6 @@ CutDataFiles::Bytes ClipCut(const CutDataFiles::Actor& actor, const CutDataFiles
   return writer.Build();
 }
 
-Held<Sch::CutDataResourceNode> MakeCutNode(const CutDataFiles::Bytes& bytes) {
-  Sch::CutSceneResourceNodeFactory factory;
-  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-  EXPECT_TRUE(factory.Create(&node, Sch::kTypeCutScene, "cut", bytes.data(),
-                             static_cast<std::uint32_t>(bytes.size()), nullptr));
-  return Held<Sch::CutDataResourceNode>(dynamic_cast<Sch::CutDataResourceNode*>(node));
-}
-
 // The scene thread's cut scheduler set up on a framework over the world,
 // with the application's actor clips in the player.
 class ActorClips : public ::testing::Test {
@@ -140,7 +133,7 @@ class ActorClips : public ::testing::Test {
   }
 
   AppCut::TalmereProxyActor* Play(const CutDataFiles::Bytes& bytes) {
-    node_ = MakeCutNode(bytes);
+    node_ = TestSupport::MakeCutSceneNode(bytes);
     cut_ = player_->CreateCutSceneObject(node_.Get(), 0);
     if (cut_ == nullptr) return nullptr;
     cut_->Play();
@@ -265,7 +258,7 @@ TEST(PlacementWord, BitZeroOfTheActorValuePlacesTheActorAtTheOrigin) {
   writer.instances = {CutDataFiles::BlockInstance{}};
   CSP::CutScenePlayer player;
   ASSERT_TRUE(player.Initialize(nullptr, 0));
-  Held<Sch::CutDataResourceNode> node = MakeCutNode(writer.Build());
+  Held<Sch::CutDataResourceNode> node = TestSupport::MakeCutSceneNode(writer.Build());
   CSP::CutSceneObject* cut = player.CreateCutSceneObject(node.Get(), 0);
   ASSERT_NE(cut, nullptr);
   Sch::Scheduler* scheduler = cut->GetScheduler();

@@ -27,6 +27,7 @@
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Fw/Framework.h"
 #include "tools/CutData/CutDataFiles.h"
+#include "tests/support/CutNodes.h"
 
 namespace {
 
@@ -75,14 +76,6 @@ CutDataFiles::Bytes ProxyCut() {
   return writer.Build();
 }
 
-Held<Sch::CutDataResourceNode> MakeNode(const CutDataFiles::Bytes& bytes) {
-  Sch::CutSceneResourceNodeFactory factory;
-  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-  EXPECT_TRUE(factory.Create(&node, Sch::kTypeCutScene, "cut", bytes.data(),
-                             static_cast<std::uint32_t>(bytes.size()), nullptr));
-  return Held<Sch::CutDataResourceNode>(dynamic_cast<Sch::CutDataResourceNode*>(node));
-}
-
 TEST(SceneCutScheduler, TheSceneThreadsSetUpFillsThePlayerAndReplacesTheProxyKind) {
   TalmereWorld world;
   CutManagerActor cutManager;
@@ -119,7 +112,7 @@ TEST(SceneCutScheduler, TheSceneThreadsSetUpFillsThePlayerAndReplacesTheProxyKin
     EXPECT_EQ(cuts.GetInquiryActor()->GetWorld(), &world);
 
     // The player builds the application's proxy, which asks for its character.
-    Held<Sch::CutDataResourceNode> node = MakeNode(ProxyCut());
+    Held<Sch::CutDataResourceNode> node = TestSupport::MakeCutSceneNode(ProxyCut());
     CSP::CutSceneObject* cut = player->CreateCutSceneObject(node.Get(), 0);
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cutManager.GetProxies(), (std::vector<std::int32_t>{4242}));
