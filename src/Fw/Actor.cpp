@@ -66,6 +66,12 @@ Actor::~Actor() {
   transform_ = nullptr;
 }
 
+std::int32_t Actor::QueryGraphCount(std::uintptr_t argument) {
+  return references_ != nullptr ? references_->QueryGraphCount(argument) : 0;
+}
+std::int32_t Actor::QueryGraph(std::uintptr_t a, std::uintptr_t b, std::uintptr_t c, std::uintptr_t d) {
+  return references_ != nullptr ? references_->QueryGraph(a, b, c, d) : 0;
+}
 std::int32_t Actor::GetCount() const {
   return references_ != nullptr ? references_->GetCount() : 0;
 }
@@ -160,6 +166,28 @@ void Actor::SetJointMatrix(std::int32_t joint, const Math::Matrix& matrix) {
 void Actor::SetPosition(const Math::Vector& position) {
   if (character_ != nullptr) character_->WarpTo(position);
   if (model_ != nullptr) model_->SetPosition(position);
+}
+
+void Actor::SetPositionUnchecked(const Math::Vector& position) {
+  if (character_ != nullptr) character_->WarpTo(position);
+  if (model_ != nullptr) model_->SetPositionUnchecked(position);
+}
+
+void Actor::MoveTo(const Math::Vector& position) {
+  const Math::Vector target = character_ != nullptr ? character_->RequestMoveTo(position) : position;
+  if (model_ != nullptr) model_->SetPositionKeepMatrix(target);
+}
+
+void Actor::MoveToUnchecked(const Math::Vector& position) {
+  const Math::Vector target = character_ != nullptr ? character_->RequestMoveTo(position) : position;
+  if (model_ != nullptr) model_->SetPositionKeepMatrixUnchecked(target);
+}
+
+void Actor::SnapToController() {
+  if (character_ == nullptr) return;
+  Math::Vector position{};
+  character_->SnapAndGetPosition(position);
+  if (model_ != nullptr) model_->SetPositionKeepMatrix(position);
 }
 
 void Actor::GetPosition(Math::Vector& out) const {

@@ -85,6 +85,8 @@ class Actor : public IReferenceResource, public Memory::Object {
   Actor& operator=(const Actor&) = delete;
 
   // IReferenceResource, forwarded to the reference resource.
+  std::int32_t QueryGraphCount(std::uintptr_t argument) override;
+  std::int32_t QueryGraph(std::uintptr_t a, std::uintptr_t b, std::uintptr_t c, std::uintptr_t d) override;
   std::int32_t GetCount() const override;
   ResourceNode* GetAt(std::int32_t index) const override;
   ResourceNode* Find(std::uint32_t type, const ResourceUid& id) override;
@@ -115,7 +117,15 @@ class Actor : public IReferenceResource, public Memory::Object {
   void SetJointMatrixRelative(std::int32_t joint, const Math::Matrix& matrix);
   void SetJointMatrix(std::int32_t joint, const Math::Matrix& matrix);
 
+  // A character controller (when there is one) is warped there too.
   virtual void SetPosition(const Math::Vector& position);
+  void SetPositionUnchecked(const Math::Vector& position);
+  // Moves the model, keeping its matrix until the next update; a character
+  // controller first decides how far the move may go.
+  void MoveTo(const Math::Vector& position);
+  void MoveToUnchecked(const Math::Vector& position);
+  // Puts the model where the character controller stands (nothing without one).
+  void SnapToController();
   void GetPosition(Math::Vector& out) const;
   void SetRotation(const Math::Vector& angles);
   void GetScale(Math::Vector& out) const;

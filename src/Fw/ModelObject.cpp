@@ -107,7 +107,7 @@ class RSGAdapter : public IReferenceSolver {
 ModelObject::ModelObject(Actor* actor, ModelObjectContainer* container)
     : actor_(actor), container_(container) {
   world_.SetIdentity();
-  if (container_ != nullptr) container_->AddModelObject(this);
+  if (container_ != nullptr) container_->AddModel(this);
   BindFrameTask<&ModelObject::RunRootMove>(tasks_[kRootMoveTask], this, FrameTaskPriority::UPDATE_ROOT_MOVE);
   BindFrameTask<&ModelObject::RunWaitSkinning>(tasks_[kSkinningWaitTask], this,
                                                FrameTaskPriority::UPDATE_MODEL_SKINNING_WAIT);
@@ -137,7 +137,7 @@ ModelObject::~ModelObject() {
   delete sound_;
   sound_ = nullptr;
   FreeFixedBlock();
-  if (container_ != nullptr) container_->RemoveModelObject(this);
+  if (container_ != nullptr) container_->RemoveModel(this);
   DropNode();
 }
 

@@ -7,6 +7,11 @@
 #include "src/Fw/RendererSeam.h"
 #include "src/Memory/Object.h"
 
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class LightNode;
+class LightSet;
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
+
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 class IWorld;
@@ -16,10 +21,11 @@ class IPhysicsServices;
 class ISoundPlayer;
 }  // namespace Controllers
 
-// The model objects of one world with the world's draw manager, and the
-// world's skinning (452) and model (456) tasks. The renderer's draw manager
-// and instance creator are handed in by whoever builds the world (they are
-// the renderer's; null while there is none: models then cannot be built).
+// The model objects of one world with the world's draw manager, its default
+// light set, and the world's skinning (452) and model (456) tasks. The
+// renderer's draw manager and instance creator are handed in by whoever
+// builds the world (they are the renderer's; null while there is none:
+// models then cannot be built).
 class ModelObjectContainer : public Memory::Object {
  public:
   static constexpr std::size_t kReservedModels = 1024;
@@ -29,15 +35,21 @@ class ModelObjectContainer : public Memory::Object {
   ModelObjectContainer(const ModelObjectContainer&) = delete;
   ModelObjectContainer& operator=(const ModelObjectContainer&) = delete;
 
-  virtual void UpdateSkinning() {}
+  // The draw manager's skinning pass.
+  virtual void UpdateSkinning();
   virtual void UpdateModels() {}
-  virtual void AddModelObject(ModelObject* model);
-  virtual void RemoveModelObject(ModelObject* model);
+  // Gives the model the draw environment and keeps it.
+  virtual void AddModel(ModelObject* model);
+  // Its first occurrence; nothing when absent.
+  virtual void RemoveModel(ModelObject* model);
 
   IWorld* GetWorld() const { return world_; }
   IDrawManager* GetDrawManager() const { return drawManager_; }
   IModelInstanceCreator* GetInstanceCreator() const { return creator_; }
   std::size_t GetModelCount() const { return models_.size(); }
+  // "default": a white directional light from above and behind, then a grey
+  // ambient one, so a world without lights of its own still shows its models.
+  const Dw::Renderer::LightSet* GetDefaultLightSet() const { return lightSet_; }
 
   // What the model objects build their sound and physics controllers over
   // (not owned; null: controllers are made without those services).
@@ -56,6 +68,7 @@ class ModelObjectContainer : public Memory::Object {
   Controllers::ISoundPlayer* soundPlayer_ = nullptr;
   Controllers::IPhysicsServices* physics_ = nullptr;
   std::vector<ModelObject*> models_;
+  Dw::Renderer::LightSet* lightSet_ = nullptr;  // owned, with its lights
   Common::FrameTask skinningTask_;
   Common::FrameTask modelTask_;
 };

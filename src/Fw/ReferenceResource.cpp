@@ -1,6 +1,7 @@
 #include "src/Fw/ReferenceResource.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
 
@@ -48,6 +49,22 @@ void ReferenceResource::Clear() {
   for (ResourceNode* node : nodes) {
     if (node != nullptr) node->Release();
   }
+}
+
+std::int32_t ReferenceResource::QueryGraphCount(std::uintptr_t argument) {
+  const std::int32_t answer = graph_ != nullptr ? graph_->QueryGraphCount(argument) : 0;
+  return answer > 0 ? answer : 0;
+}
+
+std::int32_t ReferenceResource::QueryGraph(std::uintptr_t a, std::uintptr_t b, std::uintptr_t c,
+                                           std::uintptr_t d) {
+  const std::int32_t answer = graph_ != nullptr ? graph_->QueryGraph(a, b, c, d) : 0;
+  return answer > 0 ? answer : 0;
+}
+
+void ReferenceResource::ReserveListeners(std::size_t n) {
+  if (n > kMaximumListeners) throw std::length_error("ReferenceResource::ReserveListeners");
+  listeners_.reserve(n);
 }
 
 bool ReferenceResource::AddListener(IReferenceResourceListener* listener) {

@@ -14,6 +14,10 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
 
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class LightSet;
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
+
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 class Actor;
@@ -174,6 +178,10 @@ class IDrawManager {
   virtual std::int32_t FindLayer(const char* name) const = 0;
   // Items in the active layers.
   virtual std::int32_t CountActiveItems() const = 0;
+  // The light set of the draw environment (null detaches it; not owned).
+  virtual void SetLightSet(Dw::Renderer::LightSet* /*set*/) {}
+  // Every drawable of every layer updates its skeleton's joints.
+  virtual void UpdateSkinning() {}
 };
 
 // Where the fixed-function transforms go (slot 0 world, 1 view, 2 projection).

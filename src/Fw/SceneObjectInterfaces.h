@@ -146,6 +146,13 @@ enum class ResourceAsyncType : std::int32_t {
 class IResourceSceneGraph {
  public:
   virtual ~IResourceSceneGraph() = default;
+  // Questions a reference resource passes on to its graph; the engine's
+  // graph knows no answer (0), an application's graph may.
+  virtual std::int32_t QueryGraphCount(std::uintptr_t /*argument*/) { return 0; }
+  virtual std::int32_t QueryGraph(std::uintptr_t /*a*/, std::uintptr_t /*b*/, std::uintptr_t /*c*/,
+                                  std::uintptr_t /*d*/) {
+    return 0;
+  }
   virtual ResourceAsyncType CreateResourceNode(ResourceNode** out, const ResourceUid& id, const char* name,
                                                const void* data, std::uint32_t size, ResourceNode* parent,
                                                ResourceNodeFactoryArg* arg) = 0;
@@ -168,6 +175,12 @@ class IReferenceResourceListener {
 class IReferenceResource {
  public:
   virtual ~IReferenceResource() = default;
+  // The graph's answer when positive, else 0 (0 for holders without a graph).
+  virtual std::int32_t QueryGraphCount(std::uintptr_t /*argument*/) { return 0; }
+  virtual std::int32_t QueryGraph(std::uintptr_t /*a*/, std::uintptr_t /*b*/, std::uintptr_t /*c*/,
+                                  std::uintptr_t /*d*/) {
+    return 0;
+  }
   virtual std::int32_t GetCount() const = 0;
   virtual ResourceNode* GetAt(std::int32_t index) const = 0;
   virtual ResourceNode* Find(std::uint32_t type, const ResourceUid& id) = 0;

@@ -6,6 +6,7 @@
 
 #include "src/Dw/PixelFormat.h"
 #include "src/Dw/Renderer/DrawContext.h"
+#include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Dw/Renderer/DrawLayer.h"
 #include "src/Dw/Renderer/DrawManager.h"
 #include "src/Dw/Renderer/DrawableNode.h"
@@ -118,6 +119,15 @@ void WorldDrawManager::UnregisterNode(SceneObject::IModelNode* node) {
 
 std::uintptr_t WorldDrawManager::GetDrawEnvironment() {
   return drawManager_ != nullptr ? reinterpret_cast<std::uintptr_t>(drawManager_->GetDefaultDrawEnv()) : 0;
+}
+
+void WorldDrawManager::SetLightSet(DwRenderer::LightSet* set) {
+  if (drawManager_ == nullptr) return;
+  if (DwRenderer::DrawEnv* env = drawManager_->GetDefaultDrawEnv(); env != nullptr) env->SetLightSet(set);
+}
+
+void WorldDrawManager::UpdateSkinning() {
+  if (drawManager_ != nullptr) drawManager_->UpdateSkinning();
 }
 
 void WorldDrawManager::SetView(const Math::Matrix& view) {

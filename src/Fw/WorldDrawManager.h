@@ -49,6 +49,8 @@ class WorldDrawManager final : public SceneObject::IDrawManager,
   void RegisterNode(SceneObject::IModelNode* node) override;
   void UnregisterNode(SceneObject::IModelNode* node) override;
   std::uintptr_t GetDrawEnvironment() override;
+  void SetLightSet(DwRenderer::LightSet* set) override;
+  void UpdateSkinning() override;
   void SetView(const Math::Matrix& view) override;
   void ClearLayers() override;
   void AddRule(std::uint8_t depthBits, std::uint8_t opaqueBits, std::uint8_t priorityBits,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "src/Fw/CameraContainer.h"
 #include "src/Fw/ModelObject.h"
 #include "src/Fw/ReferenceResource.h"
+#include "src/Fw/ResourceSceneGraph.h"
 #include "src/Fw/World.h"
 #include "src/Memory/CurrentSpaceStack.h"
 #include "src/Memory/MemorySpace.h"
@@ -87,6 +89,43 @@ TEST(ModelObjectMemory, RebuildsAndReleasesLeaveNoBlockBehind) {
   ASSERT_TRUE(CurrentSpaceStack::Pop());
   EXPECT_FALSE(space->HasLiveBlocks());
   MemorySpace::Destroy(space);
+}
+
+}  // namespace
+
+namespace {
+
+// An application graph that knows answers; the engine's own knows none.
+class AnsweringGraph : public SO::ResourceSceneGraph {
+ public:
+  std::int32_t QueryGraphCount(std::uintptr_t argument) override { return static_cast<std::int32_t>(argument); }
+  std::int32_t QueryGraph(std::uintptr_t a, std::uintptr_t b, std::uintptr_t c, std::uintptr_t d) override {
+    return static_cast<std::int32_t>(a + b + c + d);
+  }
+};
+
+TEST(ReferenceResource, GraphQueriesPassOnlyPositiveAnswersAndListenerRoomIsBounded) {
+  AnsweringGraph answering;
+  SO::ResourceSceneGraph engine;
+  SO::ReferenceResource withAnswers(&answering), withEngine(&engine), withoutGraph(nullptr);
+  const struct Row {
+    const char* name;
+    SO::ReferenceResource& references;
+    std::uintptr_t argument;
+    std::int32_t count;
+  } rows[] = {
+      {"positive answer passes", withAnswers, 7, 7},
+      {"negative answer is 0", withAnswers, static_cast<std::uintptr_t>(-3), 0},
+      {"the engine's graph answers 0", withEngine, 7, 0},
+      {"no graph answers 0", withoutGraph, 7, 0},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.references.QueryGraphCount(row.argument), row.count) << row.name;
+    EXPECT_EQ(row.references.QueryGraph(row.argument, 0, 0, 0), row.count) << row.name;
+  }
+  withAnswers.ReserveListeners(40);
+  EXPECT_GE(withAnswers.GetListenerCapacity(), 40u);
+  EXPECT_THROW(withAnswers.ReserveListeners(SO::ReferenceResource::kMaximumListeners + 1), std::length_error);
 }
 
 }  // namespace

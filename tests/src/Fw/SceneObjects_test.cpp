@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "src/Common/TaskManager.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/CameraContainer.h"
+#include "src/Fw/CharacterController.h"
 #include "src/Fw/MatrixCamera.h"
 #include "src/Fw/ModelFadeChannels.h"
 #include "src/Fw/ModelObject.h"
@@ -397,6 +399,46 @@ TEST_F(SceneObjects, CameraTaskTellsTheViewHooksTargetTheCurrentCamera) {
   EXPECT_EQ(draw.views, 4);  // the draw manager got every view first
   world.Hook(nullptr);
   world.GetCameraContainer()->DestroyCamera(camera);
+}
+
+}  // namespace
+
+namespace {
+
+// The placement calls of an actor reach its model, through the character
+// controller's answer when the actor has one.
+TEST_F(SceneObjects, PlacementCallsMoveTheModelThroughTheCharacterController) {
+  Actor* actor = MakeActor("walker");
+  ASSERT_NE(actor->GetModelObject(), nullptr);
+  const Math::Vector a{1.0f, 2.0f, 3.0f, 1.0f}, b{4.0f, 5.0f, 6.0f, 1.0f};
+  const auto modelAt = [&] {
+    const Math::Vector p = actor->GetModelObject()->GetPosition();
+    return std::vector<float>{p.x, p.y, p.z};
+  };
+  const struct Row {
+    const char* call;
+    std::function<void()> run;
+    std::vector<float> expected;
+  } withoutController[] = {
+      {"MoveTo", [&] { actor->MoveTo(a); }, {1, 2, 3}},
+      {"MoveToUnchecked", [&] { actor->MoveToUnchecked(b); }, {4, 5, 6}},
+      {"SetPositionUnchecked", [&] { actor->SetPositionUnchecked(a); }, {1, 2, 3}},
+      {"SnapToController (none: nothing)", [&] { actor->SnapToController(); }, {1, 2, 3}},
+  };
+  for (const Row& row : withoutController) {
+    row.run();
+    EXPECT_EQ(modelAt(), row.expected) << row.call;
+  }
+
+  SO::Controllers::ICollisionScene* noScene = nullptr;
+  ASSERT_NE(actor->CreateCharacterController(nullptr, &noScene), nullptr);
+  auto* character = static_cast<SO::Controllers::CharacterController*>(actor->GetCharacterController());
+  actor->MoveTo(b);  // the controller lets the whole move through and keeps it pending
+  EXPECT_EQ(modelAt(), (std::vector<float>{4, 5, 6}));
+  actor->SnapToController();
+  Math::Vector snapped{};
+  character->SnapAndGetPosition(snapped);
+  EXPECT_EQ(modelAt(), (std::vector<float>{snapped.x, snapped.y, snapped.z}));
 }
 
 }  // namespace

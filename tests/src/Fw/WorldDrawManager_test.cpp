@@ -19,12 +19,15 @@
 #include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Dw/Renderer/DrawLayer.h"
 #include "src/Dw/Renderer/DrawManager.h"
+#include "src/Dw/Renderer/LightNode.h"
+#include "src/Dw/Renderer/LightSet.h"
 #include "src/Dw/Renderer/RenderTexture.h"
 #include "src/Dw/Renderer/RendererManager.h"
 #include "src/Fw/DrawLayerManager.h"
 #include "src/Fw/Framework.h"
 #include "src/Fw/FrameworkDrawManager.h"
 #include "src/Fw/FrameworkManagerFactory.h"
+#include "src/Fw/ModelObjectContainer.h"
 #include "src/Fw/MultiScreenManager.h"
 #include "src/Fw/RenderTargetPool.h"
 #include "src/Fw/ScreenFilterChainHolder.h"
@@ -657,6 +660,45 @@ TEST_F(WorldDrawManagerTest, TheFrameworksEndOfDrawingEndsTheWorldDrawManagersFr
     world.drawManager.SetSecondaryShadowTextures(nullptr, nullptr, nullptr);
     framework.Stop();
   }
+}
+
+}  // namespace
+}  // namespace FwGraphicsTest
+
+namespace FwGraphicsTest {
+namespace {
+
+// A world's model container lights the draw environment with its default
+// set until it goes, and its skinning task reaches the renderer.
+TEST_F(WorldDrawManagerTest, TheModelContainersDefaultLightsLightTheDrawEnvironmentWhileItLives) {
+  AdapterWorld world;
+  auto* env = reinterpret_cast<DwR::DrawEnv*>(world.drawManager.GetDrawEnvironment());
+  ASSERT_NE(env, nullptr);
+  {
+    SO::ModelObjectContainer models(&world, &world.drawManager, nullptr);
+    const DwR::LightSet* set = env->GetLightSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set, models.GetDefaultLightSet());
+    EXPECT_STREQ(set->GetName(), "default");
+    ASSERT_EQ(set->GetLightCount(), 2u);
+    const DwR::LightNode* directional = set->GetLight(0);
+    const DwR::LightNode* ambient = set->GetLight(1);
+    EXPECT_EQ(directional->GetType(), DwR::LightType::DIRECTIONAL);
+    EXPECT_EQ(ambient->GetType(), DwR::LightType::AMBIENT);
+    const Vector d = directional->GetDirection(false);
+    EXPECT_FLOAT_EQ(d.x, 0.0f);
+    EXPECT_FLOAT_EQ(d.y, -std::sqrt(0.5f));
+    EXPECT_FLOAT_EQ(d.z, -std::sqrt(0.5f));
+    const Vector white = directional->GetColor(), grey = ambient->GetColor();
+    EXPECT_EQ((std::array<float, 4>{white.x, white.y, white.z, white.w}), (std::array<float, 4>{1, 1, 1, 0}));
+    EXPECT_EQ((std::array<float, 4>{grey.x, grey.y, grey.z, grey.w}), (std::array<float, 4>{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(directional->GetIntensity(), 1.0f);
+    EXPECT_EQ(ambient->GetIntensity(), 1.0f);
+    models.UpdateSkinning();  // no drawables: the pass runs over empty layers
+    models.RemoveModel(nullptr);  // never added: nothing changes
+    EXPECT_EQ(models.GetModelCount(), 0u);
+  }
+  EXPECT_EQ(env->GetLightSet(), nullptr);
 }
 
 }  // namespace
