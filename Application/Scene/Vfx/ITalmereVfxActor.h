@@ -1,0 +1,29 @@
+#pragma once
+
+// The application's face of an effect actor: the engine's effect actor
+// (following a scene actor's model and joints) plus the two flags and the
+// aimed joint query that the application's effect actor answers.
+
+#include <cstdint>
+
+#include "src/Fw/VfxActor.h"
+#include "src/Math/Matrix.h"
+
+namespace Application::Scene::Vfx {
+
+class ITalmereVfxActor : public YORB::Ulka::Engine::Fw::SceneObject::VfxActor {
+ public:
+  using VfxActor::VfxActor;
+  ~ITalmereVfxActor() override = default;
+
+  virtual void SetFlagA(bool on) = 0;
+  virtual bool IsFlagA() const = 0;
+  virtual void SetFlagB(bool on) = 0;
+  virtual bool IsFlagB() const = 0;
+  // The joint's matrix as the effect aims it (between caster and target when
+  // the effect has them); returns out.
+  virtual YORB::Ulka::Engine::Math::Matrix* GetAimedJointMatrix(YORB::Ulka::Engine::Math::Matrix* out,
+                                                                 std::int32_t joint) = 0;
+};
+
+}  // namespace Application::Scene::Vfx
