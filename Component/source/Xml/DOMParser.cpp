@@ -71,7 +71,7 @@ constexpr std::uint32_t LengthOf(const char (&)[N]) {
 // The first `c` in [from, end), or null. Most distances here are short (the
 // indentation before a tag, a name, a value): look at a few words before
 // paying for a library call. Reads stay inside [from, end).
-const char* FindByte(const char* from, const char* end, char c) {
+[[gnu::always_inline]] inline const char* FindByte(const char* from, const char* end, char c) {
   const char* stop = end - from > kShortSearch ? from + kShortSearch : end;
   if constexpr (std::endian::native == std::endian::little) {
     const std::uint64_t pattern = kEveryByteOne * static_cast<unsigned char>(c);
