@@ -144,10 +144,13 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
     const char* tag = open + 1;
     const auto rest = static_cast<std::uint32_t>(end - tag);
     const char* close = nullptr;
-    if (StartsWith(tag, rest, kCommentOpen)) {
+    // Only a "!" tag can be a comment or CDATA: most tags are told apart by
+    // their first byte.
+    const bool bang = rest > 0 && *tag == '!';
+    if (bang && StartsWith(tag, rest, kCommentOpen)) {
       const char* marker = FindMarker(tag + LengthOf(kCommentOpen), end, kCommentClose);
       if (marker != nullptr) close = marker + 2;
-    } else if (StartsWith(tag, rest, kCDataOpen)) {
+    } else if (bang && StartsWith(tag, rest, kCDataOpen)) {
       const char* marker = FindMarker(tag + LengthOf(kCDataOpen), end, kCDataClose);
       if (marker != nullptr) close = marker + 2;
     } else {
