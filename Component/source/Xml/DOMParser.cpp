@@ -1,6 +1,7 @@
 #include "Component/source/Xml/DOMParser.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -28,10 +29,10 @@ enum CharacterClass : std::uint8_t {
   kReferenceCharacter = 8,  // "&"
 };
 
-// Below this, texts are copied a byte at a time with the checks on the way.
-constexpr std::uint32_t kShortText = 64;
-// Bytes looked at one by one before a search calls memchr.
-constexpr std::ptrdiff_t kShortSearch = 16;
+// Bytes looked at eight at a time before a search calls memchr.
+constexpr std::ptrdiff_t kShortSearch = 32;
+constexpr std::uint64_t kEveryByteOne = 0x0101010101010101ull;
+constexpr std::uint64_t kEveryByteHigh = 0x8080808080808080ull;
 
 // One table lookup per byte instead of a chain of comparisons.
 constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
@@ -68,10 +69,22 @@ constexpr std::uint32_t LengthOf(const char (&)[N]) {
 }
 
 // The first `c` in [from, end), or null. Most distances here are short (the
-// indentation before a tag, a name, a value): look at a few bytes before
-// paying for a library call.
-const char* FindByte(const char* from, const char* end, char c) {
+// indentation before a tag, a name, a value): look at a few words before
+// paying for a library call. Reads stay inside [from, end).
+[[gnu::always_inline]] inline const char* FindByte(const char* from, const char* end, char c) {
   const char* stop = end - from > kShortSearch ? from + kShortSearch : end;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t pattern = kEveryByteOne * static_cast<unsigned char>(c);
+    for (; stop - from >= 8; from += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from, sizeof(word));
+      const std::uint64_t x = word ^ pattern;
+      // The lowest high bit set marks the first byte equal to c (a borrow
+      // only ever marks bytes above a true match).
+      const std::uint64_t hits = (x - kEveryByteOne) & ~x & kEveryByteHigh;
+      if (hits != 0) return from + (std::countr_zero(hits) >> 3);
+    }
+  }
   for (; from < stop; ++from) {
     if (*from == c) return from;
   }
@@ -131,10 +144,13 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
     const char* tag = open + 1;
     const auto rest = static_cast<std::uint32_t>(end - tag);
     const char* close = nullptr;
-    if (StartsWith(tag, rest, kCommentOpen)) {
+    // Only a "!" tag can be a comment or CDATA: most tags are told apart by
+    // their first byte.
+    const bool bang = rest > 0 && *tag == '!';
+    if (bang && StartsWith(tag, rest, kCommentOpen)) {
       const char* marker = FindMarker(tag + LengthOf(kCommentOpen), end, kCommentClose);
       if (marker != nullptr) close = marker + 2;
-    } else if (StartsWith(tag, rest, kCDataOpen)) {
+    } else if (bang && StartsWith(tag, rest, kCDataOpen)) {
       const char* marker = FindMarker(tag + LengthOf(kCDataOpen), end, kCDataClose);
       if (marker != nullptr) close = marker + 2;
     } else {
@@ -165,20 +181,18 @@ std::uint32_t DOMParser::StoreText(const char* bytes, std::uint32_t length, std:
       text[n] = bytes[k];
       n += (kind & kLineBreakCharacter) != 0 ? 0 : 1;
     }
-  } else if (length < kShortText) {
-    for (std::uint32_t k = 0; k < length; ++k) {
-      seen |= kCharacterClasses[static_cast<unsigned char>(bytes[k])];
-      text[k] = bytes[k];
-    }
   } else {
     std::memcpy(text, bytes, length);
-    if (std::memchr(text, '&', length) != nullptr) seen = kReferenceCharacter;
+    // Names never hold references: only values are searched.
+    if ((work & kDecodeReferences) != 0 && FindByte(text, text + length, '&') != nullptr) {
+      seen = kReferenceCharacter;
+    }
   }
   if ((work & kDecodeReferences) != 0 && (seen & kReferenceCharacter) != 0) {
     n = DecodeReferencesInPlace(text, n);
   }
   text[n] = '\0';
-  arena.ShrinkLastText(text, room, std::size_t{n} + 1);
+  if (n != length) arena.ShrinkLastText(text, room, std::size_t{n} + 1);
   stored = text;
   return n;
 }

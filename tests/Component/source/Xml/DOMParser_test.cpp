@@ -101,6 +101,28 @@ TEST(DomParser, LengthMinusOneReadsUpToTheNul) {
   EXPECT_EQ(Dump(cut.GetDocument()), "a");
 }
 
+// Searches look at several bytes at once: a quote, "<", ">" or "&" must be
+// found at every distance, and bytes one above or far above the one searched
+// for ("#" after '"', "'" after "&", "\xA2", "\xA6", UTF-8) must not match.
+TEST(DomParser, DelimitersAreFoundAtEveryDistance) {
+  const std::string fillers[] = {"x", "#", "'", "\xA2", "\xA6", "\xC3\xA9"};
+  for (const std::string& filler : fillers) {
+    for (std::size_t before = 0; before <= 40; ++before) {
+      std::string head;
+      while (head.size() < before) head += filler;
+      const std::string tail = head.substr(0, before / 2);
+      const std::string text = head + "<a v=\"" + head + "&amp;" + tail + "\" w=\"" + head + "\">" + tail +
+                               "&lt;" + head + "</a>" + head;
+      DOMParser parser;
+      ASSERT_EQ(parser.Parse(text.data(), static_cast<std::int32_t>(text.size())), DOMParser::kOk);
+      const std::string textBefore = head.empty() ? "" : "t:" + head + ",";
+      EXPECT_EQ(Dump(parser.GetDocument()),
+                textBefore + "a v=" + head + "&" + tail + " w=" + head + "[t:" + tail + "<" + head + "]")
+          << "filler " << filler << ", " << before << " bytes";
+    }
+  }
+}
+
 TEST(DomParser, TruncatedInputStopsInsideItsBuffer) {
   const std::string full = "<a x=\"1\"><!-- c --><![CDATA[d]]>&amp;<b/></a>";
   for (std::size_t n = 0; n <= full.size(); ++n) {
