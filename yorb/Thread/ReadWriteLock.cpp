@@ -12,11 +12,10 @@ namespace Yorb::Thread {
 
 namespace {
 
-// Reads of the counters, one pause apart, before a waiter goes to sleep: a
-// few microseconds, longer than the usual protected section, so that a
-// waiter that is going to get in soon gets in without the system calls of a
-// sleep and a wake-up. The reads are not spaced out further: the other side
-// may be empty only for a moment, and a waiter that looks seldom misses it.
+// Reads of the counters, one pause apart, before a reader waiting for the
+// writers goes to sleep: a few microseconds, longer than the usual write
+// section, so that a reader that is going to get in soon gets in without the
+// system calls of a sleep and a wake-up.
 constexpr int kSpinReads = 128;
 
 // Tries of the writers' mutex, with pauses doubling up to a bound between
@@ -109,10 +108,10 @@ void ReadWriteLock::WaitForWritersToGo() {
 }
 
 bool ReadWriteLock::WaitForReadersToGo() {
-  for (int read = 0; read < kSpinReads; ++read) {
-    if (ReadersIn(counters_.load(std::memory_order_relaxed)) == 0) return false;
-    Pause();
-  }
+  // No spinning here: while readers keep coming the reader count seldom
+  // touches zero, and a writer watching for that moment only adds one more
+  // core to those passing the shared cache line around, slowing every reader
+  // it waits for. Asleep, it is let in by the reader that empties the lock.
   // Counted as sleeping only while readers are inside, so that a reader is
   // still to leave and hand over.
   std::uint32_t seen = writerWakeups_.load();

@@ -15,9 +15,12 @@ namespace Yorb::Thread {
 // wait. All counters share one 64-bit word, so that announcing and looking at
 // the other side is one atomic step.
 //
-// A waiter spins briefly on a plain read and then sleeps. Whoever makes its
-// own side's counter fall to zero wakes the other side's sleepers, and only
-// when the word says that some sleep. A writer that sleeps because readers are
+// A reader waiting for the writers spins briefly on a plain read and then
+// sleeps; a writer waiting for the readers sleeps at once (watching for the
+// moment the readers run dry would keep one more core on the shared cache
+// line the readers pass around). Whoever makes its own side's counter fall to
+// zero wakes the other side's sleepers, and only when the word says that some
+// sleep. A writer that sleeps because readers are
 // present is counted as such; the reader whose leaving empties the lock turns
 // every sleeping writer's count into a writer announcement made at that very
 // moment (the moment a looking writer would have got in), so that a woken
