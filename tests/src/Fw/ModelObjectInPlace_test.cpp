@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "NeutralModelNode.h"
 #include "SceneObjectDoubles.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/ModelObject.h"
@@ -18,10 +19,10 @@ using Log = std::vector<std::string>;
 // A model node that lives in the model object's fixed block, as the
 // renderer's nodes do: it holds only plain values, so the block may go
 // without its destructor having run.
-class BlockNode final : public SO::IModelNode {
+class BlockNode final : public FwTestSupport::NeutralModelNode {
  public:
   BlockNode(Log* log, const bool* immediate, bool kept, bool inPlace)
-      : log_(log), immediate_(immediate), kept_(kept), inPlace_(inPlace) {}
+      : NeutralModelNode(false), log_(log), immediate_(immediate), kept_(kept), inPlace_(inPlace) {}
   void AddRef() override {
     log_->push_back("addref");
     ++references;
@@ -41,22 +42,6 @@ class BlockNode final : public SO::IModelNode {
     destructed = true;
     return true;
   }
-  void SetWorldMatrix(const Math::Matrix&) override {}
-  void SetVisible(bool v) override { visible_ = v; }
-  bool IsVisible() const override { return visible_; }
-  bool IsEmpty() const override { return false; }
-  void SetEmpty() override {}
-  std::int32_t GetJointCount() const override { return 0; }
-  std::int32_t FindJoint(const char*, bool) const override { return -1; }
-  void GetJointWorldMatrix(Math::Matrix& out, std::int32_t) const override { out.SetIdentity(); }
-  void GetJointBindMatrix(Math::Matrix& out, std::int32_t) const override { out.SetIdentity(); }
-  void GetJointMatrix(Math::Matrix& out, std::int32_t) const override { out.SetIdentity(); }
-  void SetJointMatrix(std::int32_t, const Math::Matrix&, bool) override {}
-  void SetDrawEnvWord(std::uintptr_t) override {}
-  std::uintptr_t GetDrawEnvWord() const override { return 0; }
-  void SetDrawMask(std::uint32_t) override {}
-  void SetOwnerActor(SO::Actor*) override {}
-  void SetParentNode(SO::IModelNode*) override {}
 
   int references = 0;
   bool destructed = false;
@@ -66,7 +51,6 @@ class BlockNode final : public SO::IModelNode {
   const bool* immediate_;
   bool kept_;
   bool inPlace_;
-  bool visible_ = false;
 };
 
 // Builds every node inside the block the model object hands it, and keeps

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GraphicsDoubles.h"
+#include "NeutralModelNode.h"
 #include "platform/D3D9/D3DX9.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/Renderer/DrawContext.h"
@@ -47,27 +48,12 @@ using G::RenderCode;
 using Math::Vector;
 
 // A model node that is a renderer drawable, as the instance creator's nodes are.
-class ModelDrawable : public TestDrawable, public SO::IModelNode {
+class ModelDrawable : public TestDrawable, public FwTestSupport::NeutralModelNode {
  public:
   using TestDrawable::TestDrawable;
   void AddRef() override { TestDrawable::AddRef(); }
   void Release() override { TestDrawable::Release(); }
   void SetWorldMatrix(const Math::Matrix& m) override { Place(m); }
-  void SetVisible(bool) override {}
-  bool IsVisible() const override { return true; }
-  bool IsEmpty() const override { return false; }
-  void SetEmpty() override {}
-  std::int32_t GetJointCount() const override { return 0; }
-  std::int32_t FindJoint(const char*, bool) const override { return -1; }
-  void GetJointWorldMatrix(Math::Matrix& out, std::int32_t) const override { out.SetIdentity(); }
-  void GetJointBindMatrix(Math::Matrix& out, std::int32_t) const override { out.SetIdentity(); }
-  void GetJointMatrix(Math::Matrix& out, std::int32_t) const override { out.SetIdentity(); }
-  void SetJointMatrix(std::int32_t, const Math::Matrix&, bool) override {}
-  void SetDrawEnvWord(std::uintptr_t) override {}
-  std::uintptr_t GetDrawEnvWord() const override { return 0; }
-  void SetDrawMask(std::uint32_t) override {}
-  void SetOwnerActor(SO::Actor*) override {}
-  void SetParentNode(SO::IModelNode*) override {}
 
   void DrawDepth(DwR::DrawContext& context) override {
     DepthDraws().push_back({GetId(), context.perInstanceDepthBias});
