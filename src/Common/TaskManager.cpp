@@ -90,12 +90,15 @@ struct TaskManager::FramePlan {
   // ranges in the same order, so it is looked at first.
   std::int32_t successor = 0;
   std::uint32_t flips = 0;
+  // Tasks of the range, and the calls of a run (the tasks not quiet).
   std::int32_t count = 0;
+  std::int32_t callCount = 0;
   std::int32_t segmentCount = 0;
   std::int32_t entryCapacity = 0;
   std::int32_t segmentCapacity = 0;
   // 2 x entryCapacity: the calls of an even run, then those of an odd one;
-  // after them, in the same block, their tasks in the same two orders.
+  // after them, in the same block, the range's tasks in the same two orders,
+  // then for each call the index of its task (quiet tasks have no call).
   PlanEntry* entries = nullptr;
   // segmentCount + 1, the last one only marking the end.
   PlanSegment* segments = nullptr;
@@ -103,6 +106,15 @@ struct TaskManager::FramePlan {
   PlanEntry* Calls(bool odd) const { return entries + (odd ? entryCapacity : 0); }
   FrameTask** Tasks(bool odd) const {
     return reinterpret_cast<FrameTask**>(entries + 2 * entryCapacity) + (odd ? entryCapacity : 0);
+  }
+  std::int32_t* CallTasks(bool odd) const {
+    return reinterpret_cast<std::int32_t*>(reinterpret_cast<FrameTask**>(entries + 2 * entryCapacity) +
+                                           2 * entryCapacity) +
+           (odd ? entryCapacity : 0);
+  }
+  static std::size_t BlockSize(std::int32_t capacity) {
+    return 2 * static_cast<std::size_t>(capacity) *
+           (sizeof(PlanEntry) + sizeof(FrameTask*) + sizeof(std::int32_t));
   }
   bool Meets(std::int32_t from, std::int32_t to) const { return first <= to && from <= last; }
 };
@@ -127,9 +139,16 @@ struct TaskManager::SlotTable {
   // One bit a live plan.
   std::uint32_t livePlans = 0;
   std::int32_t lastSlot = 0;
-  // The plan being run and the call it is making.
+  // The plan being run, the call it is making and where the run stops: a
+  // change during the run settles the plan and ends the run after the
+  // current call by moving runEnd, so the loop needs no other check.
   FramePlan* running = nullptr;
   const PlanEntry* cursor = nullptr;
+  const PlanEntry* runEnd = nullptr;
+  // The tasks marked quiet (SetQuiet); few, read when a plan is made.
+  const FrameTask** quiet = nullptr;
+  std::int32_t quietCount = 0;
+  std::int32_t quietCapacity = 0;
   // The priority a planned run was in when a change settled it.
   std::int32_t splitPriority = -1;
 };
@@ -215,6 +234,7 @@ TaskManager::~TaskManager() {
     if (slots_->orders[i].tasks) Memory::FreeEngineBlock(slots_->orders[i].tasks);
   }
   Memory::FreeEngineBlock(slots_->orders);
+  if (slots_->quiet) Memory::FreeEngineBlock(slots_->quiet);
   slots_->~SlotTable();
   Memory::FreeEngineBlock(slots_);
   if (g_instance == this) g_instance = nullptr;
@@ -248,6 +268,42 @@ void TaskManager::SettleSlots(std::uint32_t slots) {
 
 void TaskManager::SetFrameFlag(bool flag) {
   slots_->frameFlag = flag;
+}
+
+bool TaskManager::IsQuiet(const FrameTask& task) const {
+  const SlotTable& slots = *slots_;
+  return std::find(slots.quiet, slots.quiet + slots.quietCount, &task) != slots.quiet + slots.quietCount;
+}
+
+void TaskManager::SetQuiet(const FrameTask& task, bool quiet) {
+  if (task.manager_ != this || !task.IsLinked() || IsQuiet(task) == quiet) return;
+  SlotTable& slots = *slots_;
+  if (quiet && slots.quietCount == slots.quietCapacity) {
+    const std::int32_t capacity = std::max(8, 2 * slots.quietCapacity);
+    void* block = TryAllocateFrom(tableSpace_, static_cast<std::size_t>(capacity) * sizeof(FrameTask*));
+    if (!block) return;  // the task is simply called
+    auto* list = static_cast<const FrameTask**>(block);
+    std::copy_n(slots.quiet, slots.quietCount, list);
+    if (slots.quiet) Memory::FreeEngineBlock(slots.quiet);
+    slots.quiet = list;
+    slots.quietCapacity = capacity;
+  }
+  // Plans made with the old mark are dropped (lists made exact first).
+  BeforeChange();
+  if (quiet) {
+    slots.quiet[slots.quietCount++] = &task;
+  } else {
+    ForgetQuiet(task);
+  }
+}
+
+void TaskManager::ForgetQuiet(const FrameTask& task) {
+  SlotTable& slots = *slots_;
+  const FrameTask** end = slots.quiet + slots.quietCount;
+  const FrameTask** found = std::find(slots.quiet, end, &task);
+  if (found == end) return;
+  *found = end[-1];
+  --slots.quietCount;
 }
 
 void TaskManager::Run(std::int32_t first, std::int32_t last, void* argument) {
@@ -433,8 +489,7 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
   }
   if (taskCount > plan.entryCapacity) {
     const std::int32_t capacity = std::max(taskCount, 2 * plan.entryCapacity);
-    void* block = TryAllocateFrom(tableSpace_, 2 * static_cast<std::size_t>(capacity) *
-                                                   (sizeof(PlanEntry) + sizeof(FrameTask*)));
+    void* block = TryAllocateFrom(tableSpace_, FramePlan::BlockSize(capacity));
     if (!block) return false;  // the range simply runs along its lists
     if (plan.entries) Memory::FreeEngineBlock(plan.entries);
     plan.entries = static_cast<PlanEntry*>(block);
@@ -448,8 +503,6 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
     plan.segments = static_cast<PlanSegment*>(block);
     plan.segmentCapacity = capacity;
   }
-  PlanEntry* even = plan.Calls(false);
-  PlanEntry* odd = plan.Calls(true);
   FrameTask** evenTasks = plan.Tasks(false);
   FrameTask** oddTasks = plan.Tasks(true);
   std::int32_t begin = 0;
@@ -464,9 +517,6 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
     std::int32_t index = 0;
     for (TaskLink* link = list.next; link != &list; link = link->next, ++index) {
       auto* task = static_cast<FrameTask*>(link);
-      const PlanEntry entry{task->invoker_ && task->member_ ? task->member_ : &CallNothing, task->owner_};
-      even[end - 1 - index] = entry;
-      odd[begin + index] = entry;
       evenTasks[end - 1 - index] = task;
       oddTasks[begin + index] = task;
     }
@@ -474,7 +524,23 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
     begin = end;
   }
   plan.segments[segment] = PlanSegment{plan.last + 1, begin};
+  // The calls in task order, quiet tasks left out; each remembers its task's
+  // index for Settle.
+  std::int32_t callCount = 0;
+  for (const bool odd : {false, true}) {
+    FrameTask* const* tasks = plan.Tasks(odd);
+    PlanEntry* calls = plan.Calls(odd);
+    std::int32_t* callTasks = plan.CallTasks(odd);
+    callCount = 0;
+    for (std::int32_t index = 0; index < begin; ++index) {
+      const FrameTask* task = tasks[index];
+      if (slots.quietCount != 0 && IsQuiet(*task)) continue;
+      calls[callCount] = PlanEntry{task->invoker_ && task->member_ ? task->member_ : &CallNothing, task->owner_};
+      callTasks[callCount++] = index;
+    }
+  }
   plan.count = begin;
+  plan.callCount = callCount;
   plan.segmentCount = segment;
   plan.flips = 0;
   plan.live = true;
@@ -485,16 +551,16 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
 inline void TaskManager::RunPlan(FramePlan& plan, void* argument) {
   SlotTable& slots = *slots_;
   const PlanEntry* call = plan.Calls(plan.flips & 1);
-  const PlanEntry* const end = call + plan.count;
   slots.running = &plan;
-  for (; call != end; ++call) {
+  slots.runEnd = call + plan.callCount;
+  // runEnd is read again after every call: a change settles the plan before
+  // it is made and moves runEnd to just after the current call.
+  for (; call != slots.runEnd; ++call) {
     slots.cursor = call;
     call->member(call->owner, argument);
-    // A change settles the plan before it is made.
-    if (!plan.live) break;
   }
   slots.running = nullptr;
-  if (call == end) {
+  if (plan.live) {
     ++plan.flips;
     return;
   }
@@ -518,7 +584,10 @@ void TaskManager::Settle(FramePlan& plan) {
   std::int32_t split = -1;
   std::int32_t called = 0;
   if (slots.running == &plan) {
-    const auto position = static_cast<std::int32_t>(slots.cursor - calls);
+    // Quiet tasks before the current call count as called: their calls do
+    // nothing, and a run along the lists would have made them before it.
+    const auto position = plan.CallTasks(odd)[slots.cursor - calls];
+    slots.runEnd = slots.cursor + 1;
     const PlanSegment* found = std::upper_bound(
         plan.segments, plan.segments + plan.segmentCount, position,
         [](std::int32_t value, const PlanSegment& segment) { return value < segment.begin; });
@@ -598,6 +667,7 @@ void TaskManager::InvokePlain(std::int32_t, FrameTask* task, void* argument) {
 void FrameTask::Unlink() {
   if (manager_) {
     manager_->BeforeChange();
+    manager_->ForgetQuiet(*this);
     manager_ = nullptr;
   }
   Detach();
@@ -615,7 +685,10 @@ bool FrameTask::Link() {
 bool FrameTask::Link(TaskManager& manager) {
   TaskLink* list = manager.GetList(priority_, subList_);
   if (!list) return false;
-  if (manager_ && manager_ != &manager) manager_->BeforeChange();
+  if (manager_ && manager_ != &manager) {
+    manager_->BeforeChange();
+    manager_->ForgetQuiet(*this);
+  }
   // Appending a task that is still in a list would break both rings.
   Detach();
   list->Append(this);
@@ -631,7 +704,10 @@ bool FrameTask::Relink(std::int32_t priority) {
 bool FrameTask::Relink(TaskManager& manager, std::int32_t priority) {
   TaskLink* list = manager.GetList(priority, subList_);
   if (!list) return false;
-  if (manager_ && manager_ != &manager) manager_->BeforeChange();
+  if (manager_ && manager_ != &manager) {
+    manager_->BeforeChange();
+    manager_->ForgetQuiet(*this);
+  }
   Detach();
   priority_ = priority;
   list->Append(this);

@@ -70,7 +70,18 @@ class TaskManager {
   // A flag the framework sets every frame; nothing reads it.
   void SetFrameFlag(bool flag);
 
+  // Marks a task linked here whose call does nothing for now, as its owner
+  // promises (an empty default hook, a manager with nothing to drive): runs
+  // made from a plan leave its call out. It keeps its place in its list and
+  // in the alternating order, and runs along the lists (profiling, changes
+  // during a run) may still call it. The mark goes when the task leaves this
+  // manager and is ignored for a task not linked here. Changing it drops the
+  // plans, as any other change does.
+  void SetQuiet(const FrameTask& task, bool quiet);
+  bool IsQuiet(const FrameTask& task) const;
+
  private:
+  friend class FrameTask;
   struct SlotTable;
   struct CallOrder;
   struct FramePlan;
@@ -79,6 +90,8 @@ class TaskManager {
   // reduced frame's two.
   static constexpr int kPlanCount = 8;
 
+  // A task leaving this manager loses its quiet mark.
+  void ForgetQuiet(const FrameTask& task);
   void RunExact(std::int32_t first, std::int32_t last, TaskInvoker invoke, void* argument);
   void RunList(std::int32_t priority, TaskInvoker invoke, void* argument);
   // Calls the work list's tasks from its tail, re-appending each to the list

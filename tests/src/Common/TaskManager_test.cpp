@@ -21,12 +21,17 @@ struct Owner {
     task.Bind<&Owner::Update>(this, priority, this->name.c_str());
   }
   void Update(std::int64_t* elapsed) {
+    ++calls;
+    // A quiet owner's call does nothing, as a task marked quiet promises.
+    if (quiet) return;
     log->push_back(name);
     lastElapsed = elapsed ? *elapsed : -1;
     if (action) action(*this);
   }
   // A second member to bind the task to: its calls are marked.
   void UpdateAgain(std::int64_t* elapsed) {
+    ++calls;
+    if (quiet) return;
     log->push_back(name + "'");
     lastElapsed = elapsed ? *elapsed : -1;
     if (action) action(*this);
@@ -36,6 +41,8 @@ struct Owner {
   std::string name;
   std::int64_t lastElapsed = 0;
   std::function<void(Owner&)> action;
+  bool quiet = false;
+  std::int32_t calls = 0;
   FrameTask task;
 };
 
@@ -261,12 +268,14 @@ class TaskManagerModel {
   static constexpr std::int32_t kPriorities[] = {5, 30, 45, 200, 201, 300, 520};
   static constexpr std::int32_t kPriorityCount = 7;
 
-  TaskManagerModel(std::uint32_t seed, std::uint32_t changePercent)
-      : random_(seed), changePercent_(changePercent) {
+  // quietPercent: how often a change marks a task quiet or wakes it.
+  TaskManagerModel(std::uint32_t seed, std::uint32_t changePercent, std::uint32_t quietPercent = 0)
+      : random_(seed), changePercent_(changePercent), quietPercent_(quietPercent) {
     for (std::int32_t i = 0; i < kTasks; ++i) {
       priority_.push_back(kPriorities[i % kPriorityCount]);
       owners_.push_back(MakeOwner(i));
       variant_.push_back(false);
+      quiet_.push_back(false);
       const Change link{kLink, i, priority_[i]};
       ApplyModel(link, -1);
       ApplyReal(link, -1);
@@ -306,7 +315,7 @@ class TaskManagerModel {
   }
 
  private:
-  enum Kind { kNone, kLink, kUnlink, kRelink, kRebind, kDestroy, kKindCount };
+  enum Kind { kNone, kLink, kUnlink, kRelink, kRebind, kDestroy, kKindCount, kQuiet };
   struct Change {
     Kind kind = kNone;
     std::int32_t task = 0;
@@ -324,6 +333,9 @@ class TaskManagerModel {
 
   bool Chance(std::uint32_t percent) { return random_() % 100 < percent; }
   Change RandomChange() {
+    if (quietPercent_ != 0 && Chance(quietPercent_)) {
+      return {kQuiet, static_cast<std::int32_t>(random_() % kTasks), 0};
+    }
     const auto kind = static_cast<Kind>(1 + random_() % (kKindCount - 1));
     const auto task = static_cast<std::int32_t>(random_() % kTasks);
     return {kind, task, kPriorities[random_() % kPriorityCount]};
@@ -343,6 +355,13 @@ class TaskManagerModel {
     }
     Owner& owner = *owners_[change.task];
     FrameTask& task = owner.task;
+    if (kind == kQuiet) {
+      // The owner turns quiet (or back) and tells the manager, which ignores
+      // it while the task is not linked there: the owner still does nothing.
+      owner.quiet = !owner.quiet;
+      manager_.SetQuiet(task, owner.quiet);
+      EXPECT_EQ(manager_.IsQuiet(task), owner.quiet && task.IsLinked());
+    }
     if (kind == kUnlink) task.Unlink();
     if (kind == kLink) task.Link(manager_);
     if (kind == kRelink) task.Relink(manager_, change.priority);
@@ -358,6 +377,10 @@ class TaskManagerModel {
   void ApplyModel(const Change& change, std::int32_t caller) {
     const Kind kind = Effective(change, caller);
     if (kind == kNone) return;
+    if (kind == kQuiet) {
+      quiet_[change.task] = !quiet_[change.task];
+      return;
+    }
     if (kind == kRebind) {
       variant_[change.task] = !variant_[change.task];
       return;
@@ -367,6 +390,7 @@ class TaskManagerModel {
     if (kind == kUnlink) return;
     if (kind == kDestroy) {
       variant_[change.task] = false;
+      quiet_[change.task] = false;
       return;
     }
     if (kind == kRelink) priority_[change.task] = change.priority;
@@ -383,6 +407,7 @@ class TaskManagerModel {
         const std::int32_t task = work_.back();
         work_.pop_back();
         lists_[priority].push_back(task);
+        if (quiet_[task]) continue;  // called or not, it does nothing
         calls.push_back(std::to_string(task) + (variant_[task] ? "'" : ""));
         if (call < planned_.size()) ApplyModel(planned_[call], task);
         ++call;
@@ -392,11 +417,13 @@ class TaskManagerModel {
 
   std::mt19937 random_;
   std::uint32_t changePercent_;
+  std::uint32_t quietPercent_;
   Log log_;
   std::vector<std::unique_ptr<Owner>> owners_;
   TaskManager manager_{TaskManager::kDefaultPriorityCount, nullptr, nullptr};
   std::vector<std::int32_t> priority_;
   std::vector<bool> variant_;
+  std::vector<bool> quiet_;
   std::map<std::int32_t, std::vector<std::int32_t>> lists_;
   std::vector<std::int32_t> work_;
   std::vector<Change> planned_;
@@ -418,6 +445,89 @@ TEST(TaskManager, CallsMatchAModelOfTheRulesUnderRandomChanges) {
       }
     }
   }
+}
+
+// Quiet marks come and go among the other changes, also during runs: the
+// calls of the other tasks and the alternating order are exactly as before.
+TEST(TaskManager, QuietTasksLeaveTheOtherCallsAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::uint32_t changePercent;
+    std::uint32_t quietPercent;
+  };
+  const Case cases[] = {{"mostly quiet", 1, 30}, {"some changes", 5, 30}, {"busy", 30, 20}, {"only marks", 10, 100}};
+  for (const Case& c : cases) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      TaskManagerModel model(seed, c.changePercent, c.quietPercent);
+      for (int frame = 0; frame < 200; ++frame) {
+        const auto [actual, expected] = model.Frame();
+        ASSERT_EQ(actual, expected) << c.name << ", seed " << seed << ", frame " << frame;
+      }
+    }
+  }
+}
+
+// The quiet mark itself: a planned run leaves the task out, it keeps its
+// place in the order, and the mark goes with the link.
+TEST_F(TaskManagerTest, QuietTasksAreLeftOutOfPlannedRunsAndKeepTheirPlace) {
+  Owner a(&log, "a", 200);
+  Owner b(&log, "b", 200);
+  Owner c(&log, "c", 200);
+  for (Owner* owner : {&a, &b, &c}) owner->task.Link(manager);
+  b.quiet = true;
+  manager.SetQuiet(b.task, true);
+  EXPECT_TRUE(manager.IsQuiet(b.task));
+  EXPECT_FALSE(manager.IsQuiet(a.task));
+  const std::int32_t callsBefore = b.calls;
+  // The order alternates as if b were called: c b a, then a b c.
+  for (int frame = 0; frame < 6; ++frame) {
+    EXPECT_EQ(Frame(), (frame % 2 == 0 ? Log{"c", "a"} : Log{"a", "c"})) << frame;
+  }
+  // From the third frame on the range runs from a plan, which leaves b out.
+  EXPECT_LT(b.calls - callsBefore, 6);
+  // Woken, b is called in its place again.
+  b.quiet = false;
+  manager.SetQuiet(b.task, false);
+  EXPECT_FALSE(manager.IsQuiet(b.task));
+  EXPECT_EQ(Frame(), (Log{"c", "b", "a"}));
+  EXPECT_EQ(Frame(), (Log{"a", "b", "c"}));
+  // The mark goes when the task leaves the manager, and is not taken for a
+  // task that is not linked here.
+  manager.SetQuiet(b.task, true);
+  b.task.Unlink();
+  EXPECT_FALSE(manager.IsQuiet(b.task));
+  manager.SetQuiet(b.task, true);
+  EXPECT_FALSE(manager.IsQuiet(b.task));
+  TaskManager other(TaskManager::kDefaultPriorityCount, nullptr, nullptr);
+  a.task.Link(other);
+  manager.SetQuiet(a.task, true);
+  EXPECT_FALSE(manager.IsQuiet(a.task));
+  other.SetQuiet(a.task, true);
+  EXPECT_TRUE(other.IsQuiet(a.task));
+  a.task.Link(manager);
+  EXPECT_FALSE(other.IsQuiet(a.task));
+  EXPECT_FALSE(manager.IsQuiet(a.task));
+}
+
+// A change made during a planned run by the task after a quiet one: the
+// quiet task counts as called, the rest of the run goes on along the lists.
+TEST_F(TaskManagerTest, ChangesDuringAPlannedRunWithQuietTasks) {
+  Owner a(&log, "a", 200);
+  Owner b(&log, "b", 200);
+  Owner c(&log, "c", 200);
+  Owner d(&log, "d", 300);
+  Owner late(&log, "late", 300);
+  for (Owner* owner : {&a, &b, &c, &d}) owner->task.Link(manager);
+  c.quiet = true;
+  manager.SetQuiet(c.task, true);
+  for (int frame = 0; frame < 4; ++frame) Frame();  // planned from now on
+  // Next run: c (quiet) b a, then d; b links a task behind d, called first.
+  b.action = [&](Owner&) { late.task.Link(manager); };
+  EXPECT_EQ(Frame(), (Log{"b", "a", "late", "d"}));
+  b.action = nullptr;
+  EXPECT_EQ(Frame(), (Log{"a", "b", "d", "late"}));
+  EXPECT_EQ(Frame(), (Log{"b", "a", "late", "d"}));
+  EXPECT_EQ(manager.GetList(200, 0)->next, &c.task);
 }
 
 }  // namespace
