@@ -548,7 +548,7 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
   return true;
 }
 
-inline void TaskManager::RunPlan(FramePlan& plan, void* argument) {
+[[gnu::noinline]] void TaskManager::RunPlan(FramePlan& plan, void* argument) {
   SlotTable& slots = *slots_;
   const PlanEntry* call = plan.Calls(plan.flips & 1);
   slots.running = &plan;
@@ -650,12 +650,31 @@ void TaskManager::RememberOrder(const TaskLink& list, CallOrder& order) {
 
 void TaskManager::RunRange(std::int32_t first, std::int32_t last, void* argument) {
   TaskProfiler* profiler = TaskProfiler::GetInstance();
-  if (profiler && profiler->IsTaskProfiling()) {
+  if (profiler && profiler->IsTaskProfiling()) [[unlikely]] {
     currentInvoker_ = &InvokeProfiled;
     secondInvoker_ = &InvokeProfiledCpu;
-  } else {
-    currentInvoker_ = &InvokePlain;
-    secondInvoker_ = &InvokePlain;
+    Run(first, last, argument);
+    return;
+  }
+  currentInvoker_ = &InvokePlain;
+  secondInvoker_ = &InvokePlain;
+  // The quiet frame's case of Run (see there), kept apart so that it needs
+  // no registers saved; a range whose calls are all quiet only counts the
+  // run its lists are now behind.
+  SlotTable& slots = *slots_;
+  const std::int32_t expectedSlot = slots.plans[slots.lastSlot].successor;
+  FramePlan& expected = slots.plans[expectedSlot];
+  if (expected.live && expected.first == first && expected.last == last &&
+      (slots.livePlans & expected.overlaps) == 0) [[likely]] {
+    slots.lastSlot = expectedSlot;
+    expected.lastUse = ++slots.runClock;
+    if (expected.callCount == 0) {
+      ++expected.flips;
+    } else {
+      RunPlan(expected, argument);
+    }
+    expected.quietAt = slots.generation;
+    return;
   }
   Run(first, last, argument);
 }

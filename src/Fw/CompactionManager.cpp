@@ -1,5 +1,6 @@
 #include "src/Fw/CompactionManager.h"
 
+#include "src/Common/TaskManager.h"
 #include "src/Memory/ISpace.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Memory {
@@ -29,7 +30,14 @@ CompactionManager* CompactionManager::Instance() {
 
 bool CompactionManager::LinkTask() {
   bothWays_ = false;
-  return task_.Link();
+  const bool linked = task_.Link();
+  UpdateQuiet();
+  return linked;
+}
+
+void CompactionManager::UpdateQuiet() {
+  // Without spaces a run does nothing: planned frames need not call it.
+  if (Common::TaskManager* manager = task_.GetManager()) manager->SetQuiet(task_, spaces_.empty());
 }
 
 void CompactionManager::UnlinkTask() {
@@ -38,6 +46,7 @@ void CompactionManager::UnlinkTask() {
 
 void CompactionManager::Register(ISpace* space) {
   if (space != nullptr) spaces_.push_back(space);
+  UpdateQuiet();
 }
 
 void CompactionManager::Unregister(ISpace* space) {
@@ -45,6 +54,7 @@ void CompactionManager::Unregister(ISpace* space) {
   for (auto it = spaces_.begin(); it != spaces_.end(); ++it) {
     if (*it == space) {
       spaces_.erase(it);
+      UpdateQuiet();
       return;
     }
   }

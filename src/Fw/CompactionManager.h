@@ -52,6 +52,8 @@ class CompactionManager : public ::YORB::Ulka::Engine::Memory::Object {
   void Run();
 
  private:
+  // Marks the linked task quiet while there is no space to compact.
+  void UpdateQuiet();
   Common::FrameTask task_;
   ::YORB::Ulka::Engine::Memory::ulka_vector<::YORB::Ulka::Engine::Memory::Alternative::ISpace*> spaces_;
   bool bothWays_ = false;

@@ -45,6 +45,24 @@ Space* TransferSpace(EngineMemory::Alternative::ISpace* space) {
   return dynamic_cast<Space*>(space);
 }
 
+// The function a virtual hook resolves to for the object's dynamic type,
+// through g++'s bound member function extraction; null with other compilers
+// (the hook then counts as overridden and its task is always called).
+using AnyFunction = void (*)();
+
+template <class... Args>
+AnyFunction Resolve([[maybe_unused]] Framework* self, [[maybe_unused]] void (Framework::*hook)(Args...)) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+  using Function = void (*)(Framework*, Args...);
+  return reinterpret_cast<AnyFunction>((Function)(self->*hook));
+#pragma GCC diagnostic pop
+#else
+  return nullptr;
+#endif
+}
+
 // Replaces an owned manager, deleting the previous one.
 template <class T>
 void Replace(T*& slot, T* manager) {
@@ -72,6 +90,9 @@ Framework::Framework()
   BindFrameTask<&Framework::TaskInterval>(tasks_[12], this, P::INTERVAL_FRAMEWORK);
   BindFrameTask<&Framework::TaskIntervalEnd>(tasks_[13], this, P::INTERVAL_FRAMEWORK_END);
   BindFrameTask<&Framework::TaskSwap>(tasks_[14], this, P::INTERVAL_FRAMEWORK_SWAP);
+  // While the constructor runs the object is a Framework: every hook
+  // resolves to the framework's own.
+  for (int i = 0; i < kTaskCount; ++i) defaultHooks_[i] = ResolvedHook(i);
   g_instance = this;
   const InitialConfiguration* options = GetInitialConfiguration();
   EngineMemory::CategoryStatistics::Enable(options != nullptr && options->ulkaDebug != 0);
@@ -99,6 +120,65 @@ void Framework::DeleteManagers() {
   Replace<Graphics::IGraphicsManager>(graphics_, nullptr);
 }
 
+void Framework::SetModules(const FrameworkModules& modules) {
+  modules_ = modules;
+  UpdateQuietTasks();
+}
+
+Framework::AnyFunction Framework::ResolvedHook(int index) {
+  switch (index) {
+    case 0: return Resolve(this, &Framework::OnDraw);
+    case 1: return Resolve(this, &Framework::OnDrawLayoutDebug);
+    case 2: return Resolve(this, &Framework::OnDraw3D);
+    case 3: return Resolve(this, &Framework::OnDraw2D);
+    case 4: return Resolve(this, &Framework::OnDrawEnd);
+    case 5: return Resolve(this, &Framework::OnUpdateBegin);
+    case 6: return Resolve(this, &Framework::OnUpdate);
+    case 7: return Resolve(this, &Framework::OnUpdateCutScene);
+    case 8: return Resolve(this, &Framework::OnUpdateLayout);
+    case 9: return Resolve(this, &Framework::OnUpdateSound);
+    case 10: return Resolve(this, &Framework::OnUpdateEnd);
+    case 11: return Resolve(this, &Framework::OnIntervalBegin);
+    case 12: return Resolve(this, &Framework::OnInterval);
+    case 13: return Resolve(this, &Framework::OnIntervalEnd);
+    case 14: return Resolve(this, &Framework::OnSwap);
+    default: return nullptr;
+  }
+}
+
+void Framework::UpdateQuietTasks() {
+  // What each default hook needs to have something to do; the hooks not
+  // listed always have work (draw state, markers, memory spaces).
+  const bool noSound = !sound_ || !sound_->GetSystem();
+  const bool idleWhenDefault[kTaskCount] = {
+      false,                          // OnDraw
+      !modules_.layout,               // OnDrawLayoutDebug
+      true,                           // OnDraw3D
+      true,                           // OnDraw2D
+      false,                          // OnDrawEnd
+      false,                          // OnUpdateBegin
+      true,                           // OnUpdate
+      !modules_.cutScene,             // OnUpdateCutScene
+      !modules_.layout,               // OnUpdateLayout
+      noSound,                        // OnUpdateSound
+      !modules_.resources,            // OnUpdateEnd
+      true,                           // OnIntervalBegin
+      true,                           // OnInterval
+      false,                          // OnIntervalEnd
+      true,                           // OnSwap
+  };
+  for (int i = 0; i < kTaskCount; ++i) {
+    if (tasks_[i].GetManager() != &taskManager_) continue;
+    bool quiet = idleWhenDefault[i];
+    if (quiet) {
+      // An application's override is always called, whatever it does.
+      const AnyFunction hook = ResolvedHook(i);
+      quiet = hook != nullptr && hook == defaultHooks_[i];
+    }
+    taskManager_.SetQuiet(tasks_[i], quiet);
+  }
+}
+
 void Framework::SayMissingOnce(Missing what, const char* text) {
   if (saidMissing_ & what) return;
   saidMissing_ |= what;
@@ -110,6 +190,7 @@ void Framework::SayMissingOnce(Missing what, const char* text) {
 void Framework::Start() {
   Initialize();
   for (Common::FrameTask& task : tasks_) task.Link(taskManager_);
+  UpdateQuietTasks();
 }
 
 void Framework::Stop() {
@@ -194,6 +275,7 @@ void Framework::Initialize() {
   InitializeAfterWorld();
   InitializeLayout(worldParameter_);
   InitializeCutScene(worldParameter_);
+  UpdateQuietTasks();
 }
 
 bool Framework::AnswerWorldQuery() {
@@ -219,6 +301,7 @@ void Framework::Finalize() {
   Replace<Sound::SoundManager>(sound_, nullptr);
   Replace<Graphics::IGraphicsManager>(graphics_, nullptr);
   Replace<Memory::CompactionManager>(compaction_, nullptr);
+  UpdateQuietTasks();
 }
 
 void Framework::TerminateSystems() {
@@ -388,9 +471,14 @@ void Framework::DrawPhases() {
 }
 
 void Framework::Idle() {
+  // The first frame looks at the hooks again: should Start have run before
+  // the object was fully constructed (from a constructor), its dynamic type
+  // is final by now.
+  if (skipDraw_) UpdateQuietTasks();
   BeginPerfEvent(u"Framework::Idle");
-  taskProfiler_.BeginFrame();
-  taskProfiler_.SetEnabled(profilerEnabled_);
+  // Both only act while the profiler is on or about to change.
+  if (taskProfiler_.IsEnabled()) taskProfiler_.BeginFrame();
+  if (taskProfiler_.IsEnabled() != profilerEnabled_) taskProfiler_.SetEnabled(profilerEnabled_);
   taskProfiler_.SetSpareFlag(profilerFlag_);
   taskProfiler_.SetPhaseMode(profilerPhaseMode_);
   taskManager_.SetFrameFlag(configuration_.GetSpareFlag());

@@ -67,7 +67,7 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   static Framework* Instance();
 
   // The modules of other subsystems the framework drives; set before Start.
-  void SetModules(const FrameworkModules& modules) { modules_ = modules; }
+  void SetModules(const FrameworkModules& modules);
   const FrameworkModules& GetModules() const { return modules_; }
 
   // Initialize, then links the framework's tasks.
@@ -168,6 +168,14 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   void DeleteManagers();
   void SayMissingOnce(Missing what, const char* text);
   static bool AnswerWorldQuery();
+  // The function hook `index` (a task's) resolves to for this object's
+  // dynamic type; null where it cannot be told.
+  using AnyFunction = void (*)();
+  AnyFunction ResolvedHook(int index);
+  // Marks quiet the linked tasks whose hook is the framework's own default
+  // and has nothing to do with the modules and managers there are now, and
+  // wakes the others.
+  void UpdateQuietTasks();
 
   // The fifteen tasks' entry points (virtual dispatch happens inside).
   void TaskDraw() { OnDraw(); }
@@ -212,6 +220,8 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   Common::TaskManager taskManager_;
   Common::TaskProfiler taskProfiler_;
   Common::FrameTask tasks_[kTaskCount];
+  // The framework's own hooks, resolved while it was being constructed.
+  AnyFunction defaultHooks_[kTaskCount] = {};
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::Framework

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -676,3 +678,172 @@ TEST_F(FrameworkTest, SceneThreadStartsAndStopsWithNothingLeft) {
 }
 
 }  // namespace
+
+// --- Hooks with nothing to do are left out, overrides always run ----------
+
+namespace QuietHooks {
+
+using P = FrameTaskPriority;
+
+// Every hook the framework's tasks call, overridden to record its priority;
+// OnUpdate also calls the framework's own (empty) hook first.
+class OverridingFramework : public TestFramework {
+ public:
+  explicit OverridingFramework(CallLog* log, Recording* recording) : TestFramework(log), recording_(recording) {}
+  void OnDrawLayoutDebug() override { Record(P::DRAW_LAY_DEBUG); }
+  void OnDraw3D() override { Record(P::DRAW_FRAMEWORK_3D); }
+  void OnDraw2D() override { Record(P::DRAW_FRAMEWORK_2D); }
+  void OnUpdate(std::int64_t* elapsed) override {
+    Fw::Framework::OnUpdate(elapsed);
+    Record(P::UPDATE_FRAMEWORK);
+  }
+  void OnUpdateCutScene(std::int64_t*) override { Record(P::UPDATE_CUT_SCHEDULER); }
+  void OnUpdateLayout(std::int64_t*) override { Record(P::UPDATE_LAY); }
+  void OnUpdateSound(std::int64_t*) override { Record(P::UPDATE_SOUND_MANAGER); }
+  void OnUpdateEnd(std::int64_t*) override { Record(P::UPDATE_FRAMEWORK_END); }
+  void OnIntervalBegin(std::int64_t*) override { Record(P::INTERVAL_FRAMEWORK_BEGIN); }
+  void OnInterval(std::int64_t*) override { Record(P::INTERVAL_FRAMEWORK); }
+  void OnSwap() override { Record(P::INTERVAL_FRAMEWORK_SWAP); }
+
+ private:
+  void Record(int priority) { recording_->calls.push_back({recording_->frame, priority, -1, 0}); }
+  Recording* recording_;
+};
+
+// The framework's tasks whose default hook has nothing to do without
+// modules: every other one of the fifteen has work in every frame.
+constexpr int kIdleWithoutModules[] = {1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 14};
+
+bool IsIdleWithoutModules(int index) {
+  return std::find(std::begin(kIdleWithoutModules), std::end(kIdleWithoutModules), index) !=
+         std::end(kIdleWithoutModules);
+}
+
+}  // namespace QuietHooks
+
+TEST_F(FrameworkTest, OverriddenHooksAreCalledInEveryFrameInPriorityOrder) {
+  using namespace QuietHooks;
+  Recording recording;
+  OverridingFramework framework(&log_, &recording);
+  // A probe beside each overridden hook: at every shared priority the two
+  // alternate from frame to frame.
+  std::vector<std::unique_ptr<Probe>> probes;
+  for (int priority : {34, 36, 70, 124, 130, 420, 466, 468, 502, 510, 520}) {
+    probes.push_back(std::make_unique<Probe>(&recording, priority, priority));
+    probes.back()->Link(framework.GetTaskManager());
+  }
+  framework.Start();
+  for (int i = 0; i < Fw::Framework::kTaskCount; ++i) {
+    EXPECT_FALSE(framework.GetTaskManager().IsQuiet(framework.Task(i))) << i;
+  }
+  constexpr int kFrames = 8;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    recording.frame = frame;
+    framework.Idle();
+  }
+  framework.Stop();
+  for (int frame = 0; frame < kFrames; ++frame) {
+    const std::vector<Call> calls = recording.Of(frame);
+    // The first frame has no draw phase.
+    ASSERT_EQ(calls.size(), frame == 0 ? 16u : 22u) << frame;
+    for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
+      EXPECT_LE(calls[i].priority, calls[i + 1].priority) << frame;
+      if (calls[i].priority != calls[i + 1].priority) continue;
+      // The hook (id -1), linked after the probe, comes first in its list's
+      // first run, then the two swap places every run (the first frame does
+      // not run the draw lists).
+      const bool drawRange = calls[i].priority < P::DRAW_END;
+      const int run = drawRange ? frame - 1 : frame;
+      const int first = run % 2 == 0 ? -1 : calls[i].priority;
+      EXPECT_EQ(calls[i].id, first) << "frame " << frame << ", priority " << calls[i].priority;
+    }
+  }
+}
+
+TEST_F(FrameworkTest, DefaultHooksWithNothingToDoAreLeftOutButStayLinked) {
+  using namespace QuietHooks;
+  TestFramework framework(&log_);
+  framework.Start();
+  for (int i = 0; i < Fw::Framework::kTaskCount; ++i) {
+    EXPECT_TRUE(framework.Task(i).IsLinked()) << i;
+    EXPECT_EQ(framework.GetTaskManager().IsQuiet(framework.Task(i)), IsIdleWithoutModules(i)) << i;
+  }
+  // No space to compact yet.
+  const FrameTask& compaction = framework.GetCompactionManager()->Task();
+  EXPECT_TRUE(compaction.IsLinked());
+  EXPECT_TRUE(framework.GetTaskManager().IsQuiet(compaction));
+  CountingSpace space;
+  framework.GetCompactionManager()->Register(&space);
+  EXPECT_FALSE(framework.GetTaskManager().IsQuiet(compaction));
+  framework.Idle();
+  framework.Idle();
+  EXPECT_EQ(space.log.size(), 6u);
+  framework.GetCompactionManager()->Unregister(&space);
+  EXPECT_TRUE(framework.GetTaskManager().IsQuiet(compaction));
+  framework.Idle();
+  EXPECT_EQ(space.log.size(), 6u);
+
+  // Modules given while frames run wake the hooks that drive them, at once.
+  framework.SetModules(Modules());
+  for (int i : {1, 7, 8}) EXPECT_FALSE(framework.GetTaskManager().IsQuiet(framework.Task(i))) << i;
+  // The sound manager was made without a sound system, and there is no
+  // resource service: still nothing to do for those two.
+  for (int i : {9, 10}) EXPECT_TRUE(framework.GetTaskManager().IsQuiet(framework.Task(i))) << i;
+  framework.Idle();
+  framework.Idle();
+  EXPECT_EQ(cut_.updates.size(), 2u);
+  EXPECT_EQ(layout_.updates.size(), 2u);
+  EXPECT_EQ(layout_.debugDraws, 2);
+  // And taken away again, they are left out again.
+  framework.SetModules(Fw::FrameworkModules{});
+  for (int i = 0; i < Fw::Framework::kTaskCount; ++i) {
+    EXPECT_EQ(framework.GetTaskManager().IsQuiet(framework.Task(i)), IsIdleWithoutModules(i)) << i;
+  }
+  framework.Idle();
+  EXPECT_EQ(cut_.updates.size(), 2u);
+  framework.Stop();
+  for (int i = 0; i < Fw::Framework::kTaskCount; ++i) {
+    EXPECT_FALSE(framework.GetTaskManager().IsQuiet(framework.Task(i))) << i;
+  }
+}
+
+TEST_F(FrameworkTest, ModulesGivenBeforeStartAreDrivenFromTheFirstFrame) {
+  using namespace QuietHooks;
+  TestFramework framework(&log_);
+  framework.SetModules(Modules());
+  framework.Start();
+  for (int i : {1, 7, 8, 9}) EXPECT_FALSE(framework.GetTaskManager().IsQuiet(framework.Task(i))) << i;
+  // No resource service among the modules.
+  for (int i : {2, 3, 6, 10, 11, 12, 14}) EXPECT_TRUE(framework.GetTaskManager().IsQuiet(framework.Task(i))) << i;
+  const int soundUpdates = sound_.updates;
+  for (int frame = 0; frame < 4; ++frame) framework.Idle();
+  EXPECT_EQ(sound_.updates - soundUpdates, 4);
+  EXPECT_EQ(cut_.updates.size(), 4u);
+  EXPECT_EQ(layout_.updates.size(), 4u);
+  framework.Stop();
+}
+
+namespace QuietHooks {
+
+// An application that starts its frames from its own constructor: a class
+// derived from it that overrides a hook is only constructed afterwards.
+class SelfStartingFramework : public TestFramework {
+ public:
+  explicit SelfStartingFramework(CallLog* log) : TestFramework(log) { Start(); }
+};
+
+class LaterOverride : public SelfStartingFramework {
+ public:
+  explicit LaterOverride(CallLog* log) : SelfStartingFramework(log) {}
+  void OnUpdate(std::int64_t*) override { ++updates; }
+  int updates = 0;
+};
+
+}  // namespace QuietHooks
+
+TEST_F(FrameworkTest, AnOverrideSeenOnlyAfterStartIsStillCalled) {
+  QuietHooks::LaterOverride framework(&log_);
+  for (int frame = 0; frame < 5; ++frame) framework.Idle();
+  EXPECT_EQ(framework.updates, 5);
+  framework.Stop();
+}
