@@ -807,6 +807,33 @@ TEST_F(FrameworkTest, DefaultHooksWithNothingToDoAreLeftOutButStayLinked) {
   }
 }
 
+namespace QuietHooks {
+
+class ResourceServiceDouble : public Fw::IResourceService {
+ public:
+  bool HasAsyncManager() override { return true; }
+  void StepAsyncManager() override { ++steps; }
+  int steps = 0;
+};
+
+}  // namespace QuietHooks
+
+TEST_F(FrameworkTest, AResourceServiceWakesTheUpdateEndHook) {
+  TestFramework framework(&log_);
+  framework.Start();
+  EXPECT_TRUE(framework.GetTaskManager().IsQuiet(framework.Task(10)));
+  framework.Idle();
+  framework.Idle();
+  QuietHooks::ResourceServiceDouble resources;
+  Fw::FrameworkModules modules;
+  modules.resources = &resources;
+  framework.SetModules(modules);
+  EXPECT_FALSE(framework.GetTaskManager().IsQuiet(framework.Task(10)));
+  for (int frame = 0; frame < 3; ++frame) framework.Idle();
+  EXPECT_EQ(resources.steps, 3);
+  framework.Stop();
+}
+
 TEST_F(FrameworkTest, ModulesGivenBeforeStartAreDrivenFromTheFirstFrame) {
   using namespace QuietHooks;
   TestFramework framework(&log_);
