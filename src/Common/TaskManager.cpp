@@ -550,6 +550,11 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
 
 [[gnu::noinline]] void TaskManager::RunPlan(FramePlan& plan, void* argument) {
   SlotTable& slots = *slots_;
+  // A task may run a range itself: the run it is part of is taken up again
+  // afterwards, as a change during the inner run may have left it.
+  FramePlan* const outerPlan = slots.running;
+  const PlanEntry* const outerCursor = slots.cursor;
+  const PlanEntry* const outerEnd = slots.runEnd;
   const PlanEntry* call = plan.Calls(plan.flips & 1);
   slots.running = &plan;
   slots.runEnd = call + plan.callCount;
@@ -559,7 +564,9 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
     slots.cursor = call;
     call->member(call->owner, argument);
   }
-  slots.running = nullptr;
+  slots.running = outerPlan;
+  slots.cursor = outerCursor;
+  slots.runEnd = outerEnd;
   if (plan.live) {
     ++plan.flips;
     return;

@@ -75,8 +75,9 @@ class TaskManager {
   // made from a plan leave its call out. It keeps its place in its list and
   // in the alternating order, and runs along the lists (profiling, changes
   // during a run) may still call it. The mark goes when the task leaves this
-  // manager and is ignored for a task not linked here. Changing it drops the
-  // plans, as any other change does.
+  // manager (it stays across Bind, Relink and Link within this manager) and
+  // is ignored for a task not linked here. Changing it drops the plans, as
+  // any other change does.
   void SetQuiet(const FrameTask& task, bool quiet);
   bool IsQuiet(const FrameTask& task) const;
 

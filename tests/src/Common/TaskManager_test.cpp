@@ -467,6 +467,32 @@ TEST(TaskManager, QuietTasksLeaveTheOtherCallsAsTheyWere) {
   }
 }
 
+// A task that runs another range itself, in the middle of planned runs: the
+// outer run goes on after it, also when a later call of it changes a list.
+TEST_F(TaskManagerTest, ATaskRunningARangeInsideAPlannedRun) {
+  Owner a1(&log, "a1", 200);
+  Owner a2(&log, "a2", 200);
+  Owner b(&log, "b", 510);
+  Owner late(&log, "late", 300);
+  for (Owner* owner : {&a1, &a2, &b}) owner->task.Link(manager);
+  a1.action = [&](Owner&) {
+    std::int64_t elapsed = 1;
+    manager.RunRange(500, 549, &elapsed);
+  };
+  auto update = [&] { return Frame(100, 499); };
+  for (int frame = 0; frame < 6; ++frame) {
+    EXPECT_EQ(update(), (frame % 2 == 0 ? Log{"a2", "a1", "b"} : Log{"a1", "b", "a2"})) << frame;
+  }
+  a2.action = [&](Owner&) { late.task.Link(manager); };
+  EXPECT_EQ(update(), (Log{"a2", "a1", "b", "late"}));
+  a2.action = nullptr;
+  EXPECT_EQ(update(), (Log{"a1", "b", "a2", "late"}));
+  a2.action = [&](Owner&) { late.task.Unlink(); };
+  EXPECT_EQ(update(), (Log{"a2", "a1", "b"}));
+  a2.action = nullptr;
+  EXPECT_EQ(update(), (Log{"a1", "b", "a2"}));
+}
+
 // The quiet mark itself: a planned run leaves the task out, it keeps its
 // place in the order, and the mark goes with the link.
 TEST_F(TaskManagerTest, QuietTasksAreLeftOutOfPlannedRunsAndKeepTheirPlace) {
