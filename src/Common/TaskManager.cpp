@@ -566,7 +566,8 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
   }
   slots.running = outerPlan;
   slots.cursor = outerCursor;
-  slots.runEnd = outerEnd;
+  // An outer plan settled meanwhile stops after its current call.
+  slots.runEnd = outerPlan && !outerPlan->live ? outerCursor + 1 : outerEnd;
   if (plan.live) {
     ++plan.flips;
     return;
