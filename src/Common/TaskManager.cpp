@@ -535,7 +535,8 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
     for (std::int32_t index = 0; index < begin; ++index) {
       const FrameTask* task = tasks[index];
       if (slots.quietCount != 0 && IsQuiet(*task)) continue;
-      calls[callCount] = PlanEntry{task->invoker_ && task->member_ ? task->member_ : &CallNothing, task->owner_};
+      calls[callCount] =
+          PlanEntry{task->invoker_ && task->member_ ? task->member_ : &CallNothing, task->owner_};
       callTasks[callCount++] = index;
     }
   }

@@ -127,22 +127,38 @@ void Framework::SetModules(const FrameworkModules& modules) {
 
 Framework::AnyFunction Framework::ResolvedHook(int index) {
   switch (index) {
-    case 0: return Resolve(this, &Framework::OnDraw);
-    case 1: return Resolve(this, &Framework::OnDrawLayoutDebug);
-    case 2: return Resolve(this, &Framework::OnDraw3D);
-    case 3: return Resolve(this, &Framework::OnDraw2D);
-    case 4: return Resolve(this, &Framework::OnDrawEnd);
-    case 5: return Resolve(this, &Framework::OnUpdateBegin);
-    case 6: return Resolve(this, &Framework::OnUpdate);
-    case 7: return Resolve(this, &Framework::OnUpdateCutScene);
-    case 8: return Resolve(this, &Framework::OnUpdateLayout);
-    case 9: return Resolve(this, &Framework::OnUpdateSound);
-    case 10: return Resolve(this, &Framework::OnUpdateEnd);
-    case 11: return Resolve(this, &Framework::OnIntervalBegin);
-    case 12: return Resolve(this, &Framework::OnInterval);
-    case 13: return Resolve(this, &Framework::OnIntervalEnd);
-    case 14: return Resolve(this, &Framework::OnSwap);
-    default: return nullptr;
+    case 0:
+      return Resolve(this, &Framework::OnDraw);
+    case 1:
+      return Resolve(this, &Framework::OnDrawLayoutDebug);
+    case 2:
+      return Resolve(this, &Framework::OnDraw3D);
+    case 3:
+      return Resolve(this, &Framework::OnDraw2D);
+    case 4:
+      return Resolve(this, &Framework::OnDrawEnd);
+    case 5:
+      return Resolve(this, &Framework::OnUpdateBegin);
+    case 6:
+      return Resolve(this, &Framework::OnUpdate);
+    case 7:
+      return Resolve(this, &Framework::OnUpdateCutScene);
+    case 8:
+      return Resolve(this, &Framework::OnUpdateLayout);
+    case 9:
+      return Resolve(this, &Framework::OnUpdateSound);
+    case 10:
+      return Resolve(this, &Framework::OnUpdateEnd);
+    case 11:
+      return Resolve(this, &Framework::OnIntervalBegin);
+    case 12:
+      return Resolve(this, &Framework::OnInterval);
+    case 13:
+      return Resolve(this, &Framework::OnIntervalEnd);
+    case 14:
+      return Resolve(this, &Framework::OnSwap);
+    default:
+      return nullptr;
   }
 }
 
@@ -151,21 +167,21 @@ void Framework::UpdateQuietTasks() {
   // listed always have work (draw state, markers, memory spaces).
   const bool noSound = !sound_ || !sound_->GetSystem();
   const bool idleWhenDefault[kTaskCount] = {
-      false,                          // OnDraw
-      !modules_.layout,               // OnDrawLayoutDebug
-      true,                           // OnDraw3D
-      true,                           // OnDraw2D
-      false,                          // OnDrawEnd
-      false,                          // OnUpdateBegin
-      true,                           // OnUpdate
-      !modules_.cutScene,             // OnUpdateCutScene
-      !modules_.layout,               // OnUpdateLayout
-      noSound,                        // OnUpdateSound
-      !modules_.resources,            // OnUpdateEnd
-      true,                           // OnIntervalBegin
-      true,                           // OnInterval
-      false,                          // OnIntervalEnd
-      true,                           // OnSwap
+      false,                // OnDraw
+      !modules_.layout,     // OnDrawLayoutDebug
+      true,                 // OnDraw3D
+      true,                 // OnDraw2D
+      false,                // OnDrawEnd
+      false,                // OnUpdateBegin
+      true,                 // OnUpdate
+      !modules_.cutScene,   // OnUpdateCutScene
+      !modules_.layout,     // OnUpdateLayout
+      noSound,              // OnUpdateSound
+      !modules_.resources,  // OnUpdateEnd
+      true,                 // OnIntervalBegin
+      true,                 // OnInterval
+      false,                // OnIntervalEnd
+      true,                 // OnSwap
   };
   for (int i = 0; i < kTaskCount; ++i) {
     if (tasks_[i].GetManager() != &taskManager_) continue;

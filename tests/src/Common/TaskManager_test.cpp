@@ -455,7 +455,8 @@ TEST(TaskManager, QuietTasksLeaveTheOtherCallsAsTheyWere) {
     std::uint32_t changePercent;
     std::uint32_t quietPercent;
   };
-  const Case cases[] = {{"mostly quiet", 1, 30}, {"some changes", 5, 30}, {"busy", 30, 20}, {"only marks", 10, 100}};
+  const Case cases[] = {
+      {"mostly quiet", 1, 30}, {"some changes", 5, 30}, {"busy", 30, 20}, {"only marks", 10, 100}};
   for (const Case& c : cases) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
       TaskManagerModel model(seed, c.changePercent, c.quietPercent);

@@ -689,7 +689,8 @@ using P = FrameTaskPriority;
 // OnUpdate also calls the framework's own (empty) hook first.
 class OverridingFramework : public TestFramework {
  public:
-  explicit OverridingFramework(CallLog* log, Recording* recording) : TestFramework(log), recording_(recording) {}
+  explicit OverridingFramework(CallLog* log, Recording* recording)
+      : TestFramework(log), recording_(recording) {}
   void OnDrawLayoutDebug() override { Record(P::DRAW_LAY_DEBUG); }
   void OnDraw3D() override { Record(P::DRAW_FRAMEWORK_3D); }
   void OnDraw2D() override { Record(P::DRAW_FRAMEWORK_2D); }
@@ -841,7 +842,8 @@ TEST_F(FrameworkTest, ModulesGivenBeforeStartAreDrivenFromTheFirstFrame) {
   framework.Start();
   for (int i : {1, 7, 8, 9}) EXPECT_FALSE(framework.GetTaskManager().IsQuiet(framework.Task(i))) << i;
   // No resource service among the modules.
-  for (int i : {2, 3, 6, 10, 11, 12, 14}) EXPECT_TRUE(framework.GetTaskManager().IsQuiet(framework.Task(i))) << i;
+  for (int i : {2, 3, 6, 10, 11, 12, 14})
+    EXPECT_TRUE(framework.GetTaskManager().IsQuiet(framework.Task(i))) << i;
   const int soundUpdates = sound_.updates;
   for (int frame = 0; frame < 4; ++frame) framework.Idle();
   EXPECT_EQ(sound_.updates - soundUpdates, 4);
