@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "Component/source/Xml/DOM_Node.h"
 #include "Component/source/Xml/XmlText.h"
@@ -130,18 +132,29 @@ DOM_Element* DOMParser::CreateElement() {
 
 std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   if (text == nullptr) return kOk;
-  document_->TakeListsFrom(document_->GetArena());
+  NodeArena& arena = document_->GetArena();
+  document_->TakeListsFrom(arena);
   const std::uint32_t size =
       length < 0 ? static_cast<std::uint32_t>(std::strlen(text)) : static_cast<std::uint32_t>(length);
-  const char* const end = text + size;
-  const char* at = StartsWith(text, size, kByteOrderMark) ? text + 3 : text;
+  // The document keeps one copy of the whole input, and the parse works in
+  // it: names, values and texts are decoded where they stand and ended with
+  // a NUL written over the byte after them (a delimiter already read, or a
+  // byte that decoding or line-break dropping freed). One copy of the input
+  // is much cheaper than a block and a copy per name and value. Every write
+  // lands at or before the end of the tag or text being worked on, so the
+  // searches ahead only ever see input bytes; the NUL after the copy ends the
+  // last text.
+  char* const copy = arena.AllocateText(std::size_t{size} + 1);
+  std::memcpy(copy, text, size);
+  copy[size] = '\0';
+  char* const end = copy + size;
+  char* at = StartsWith(copy, size, kByteOrderMark) ? copy + 3 : copy;
   // Text up to a "<", then a tag up to its ">": each found with memchr. A
   // comment or CDATA tag runs to its closing marker, whose ">" ends it.
   while (at < end) {
-    const char* open = FindByte(at, end, '<');
+    char* open = const_cast<char*>(FindByte(at, end, '<'));
     if (open == nullptr) break;  // bytes after the last tag make no node
-    TextStep(at, static_cast<std::uint32_t>(open - at));
-    const char* tag = open + 1;
+    char* tag = open + 1;
     const auto rest = static_cast<std::uint32_t>(end - tag);
     const char* close = nullptr;
     // Only a "!" tag can be a comment or CDATA: most tags are told apart by
@@ -156,66 +169,114 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
     } else {
       close = FindByte(tag, end, '>');
     }
+    // The text may end with a NUL over the "<": the tag was read above.
+    TextStep(at, static_cast<std::uint32_t>(open - at));
     if (close == nullptr) break;  // an unclosed tag is dropped
     const std::int32_t result = TagStep(tag, static_cast<std::uint32_t>(close - tag));
     if (result != kOk) return result;
-    at = close + 1;
+    at = tag + (close - tag) + 1;
   }
   return kOk;
 }
 
-std::uint32_t DOMParser::StoreText(const char* bytes, std::uint32_t length, std::uint8_t work,
-                                   const char*& stored) {
-  NodeArena& arena = document_->GetArena();
-  const std::size_t room = std::size_t{length} + 1;
-  char* text = arena.AllocateText(room);
+std::uint32_t DOMParser::WorkInPlace(char* bytes, std::uint32_t length, std::uint8_t work) {
   std::uint32_t n = length;
   std::uint8_t seen = 0;
   if ((work & kDropLineBreaks) != 0) {
     // Tabs, line feeds and carriage returns are dropped, not replaced: every
-    // byte is written, and the position moves past the kept ones only.
+    // byte is written (at or before where it was read), and the position
+    // moves past the kept ones only.
     n = 0;
     for (std::uint32_t k = 0; k < length; ++k) {
       const std::uint8_t kind = kCharacterClasses[static_cast<unsigned char>(bytes[k])];
       seen |= kind;
-      text[n] = bytes[k];
+      bytes[n] = bytes[k];
       n += (kind & kLineBreakCharacter) != 0 ? 0 : 1;
     }
-  } else {
-    std::memcpy(text, bytes, length);
-    // Names never hold references: only values are searched.
-    if ((work & kDecodeReferences) != 0 && FindByte(text, text + length, '&') != nullptr) {
-      seen = kReferenceCharacter;
-    }
+  } else if ((work & kDecodeReferences) != 0 && FindByte(bytes, bytes + length, '&') != nullptr) {
+    seen = kReferenceCharacter;
   }
   if ((work & kDecodeReferences) != 0 && (seen & kReferenceCharacter) != 0) {
-    n = DecodeReferencesInPlace(text, n);
+    n = DecodeReferencesInPlace(bytes, n);
   }
-  text[n] = '\0';
-  if (n != length) arena.ShrinkLastText(text, room, std::size_t{n} + 1);
-  stored = text;
+  bytes[n] = '\0';
   return n;
 }
 
-void DOMParser::TextStep(const char* bytes, std::uint32_t length) {
-  // Most runs between tags are indentation: look before copying anything.
+void DOMParser::TextStep(char* bytes, std::uint32_t length) {
+  // Most runs between tags are indentation: look before working on anything.
   std::uint32_t i = 0;
   while (i < length && Is(bytes[i], kBlankCharacter)) ++i;
   if (i == length) return;
   auto* node = new (document_->GetArena()) DOM_Text();
-  const char* text = nullptr;
-  const std::uint32_t n = StoreText(bytes, length, kDropLineBreaks | kDecodeReferences, text);
-  node->UseDocumentValue(text, n);
+  const std::uint32_t n = WorkInPlace(bytes, length, kDropLineBreaks | kDecodeReferences);
+  node->UseDocumentValue(bytes, n);
   current_->AppendChild(node);
 }
 
-std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
+void DOMParser::AddAttribute(const DOM_AttributeRecord& attribute) {
+  // An attribute named twice keeps its first place and takes the later value.
+  const DOM_String& name = attribute.name;
+  const auto count = static_cast<std::uint32_t>(attributes_.size());
+  if (count < kLinearAttributeSearch) {
+    for (DOM_AttributeRecord& existing : attributes_) {
+      if (existing.name.Equals(name)) {
+        existing.value = attribute.value;
+        return;
+      }
+    }
+    attributes_.push_back(attribute);
+    return;
+  }
+  // Elements with many attributes look names up in a table instead of
+  // comparing with every earlier one.
+  if (count == kLinearAttributeSearch && attributePlaces_.empty()) {
+    for (std::uint32_t k = 0; k < count; ++k) {
+      attributePlaces_.emplace(std::string_view(attributes_[k].name.GetBuffer(), attributes_[k].name.GetByteLength()),
+                               k);
+    }
+  }
+  const auto [place, added] =
+      attributePlaces_.emplace(std::string_view(name.GetBuffer(), name.GetByteLength()), count);
+  if (!added) {
+    attributes_[place->second].value = attribute.value;
+    return;
+  }
+  attributes_.push_back(attribute);
+}
+
+void DOMParser::GiveAttributes(DOM_Element* element) {
+  const auto count = static_cast<std::uint32_t>(attributes_.size());
+  if (count == 0) return;
+  NodeArena& arena = document_->GetArena();
+  if (element->HasAttributes()) {
+    // An element that came with attributes of its own (a derived parser's)
+    // takes the parsed ones as nodes, replacing those of the same name.
+    for (const DOM_AttributeRecord& record : attributes_) {
+      auto* attribute = new (arena) DOM_Attr();
+      attribute->UseDocumentName(record.name.GetBuffer(), record.name.GetByteLength());
+      if (!record.value.IsEmpty()) {
+        attribute->UseDocumentValue(record.value.GetBuffer(), record.value.GetByteLength());
+      }
+      element->SetAttributeNode(attribute);
+    }
+  } else {
+    auto* records = static_cast<DOM_AttributeRecord*>(
+        arena.AllocateAligned(std::size_t{count} * sizeof(DOM_AttributeRecord)));
+    std::uninitialized_copy(attributes_.begin(), attributes_.end(), records);
+    element->UseDocumentAttributes(records, count);
+  }
+  attributes_.clear();
+  attributePlaces_.clear();
+}
+
+std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
   std::uint32_t i = SkipBlanks(bytes, length, 0);
   if (i >= length) return kError;  // "<>" or "< >": no name
   const char first = bytes[i];
   if (first == '?') return kOk;
   if (first == '!') {
-    const char* tag = bytes + i;
+    char* tag = bytes + i;
     const std::uint32_t tagLength = length - i;
     DOM_Node* node = nullptr;
     std::uint32_t skip = 0;
@@ -228,10 +289,9 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
       skip = LengthOf(kCDataOpen);
     }
     if (node != nullptr) {
-      const char* text = nullptr;
-      const std::uint32_t n =
-          StoreText(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kDropLineBreaks, text);
-      node->UseDocumentValue(text, n);
+      // The NUL lands at the latest on the closing marker's first byte.
+      const std::uint32_t n = WorkInPlace(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kDropLineBreaks);
+      node->UseDocumentValue(tag + skip, n);
       current_->AppendChild(node);
     }
     return kOk;
@@ -249,45 +309,57 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
   if (n == 0) return kError;
   if (depth_ >= kMaxDepth) return kError;
   DOM_Element* element = CreateElement();
-  NodeArena& arena = document_->GetArena();
-  element->TakeListsFrom(arena);
-  const char* name = nullptr;
-  const std::uint32_t nameLength = StoreText(bytes + i, n, 0, name);
-  element->UseDocumentName(name, nameLength);
+  element->TakeListsFrom(document_->GetArena());
   current_->AppendChild(element);
+  // The byte after the name is not a name byte: a blank, "/", the ">" (at
+  // `length`) or a byte that stops the parse below. Read it before the NUL
+  // goes over it.
+  const char after = bytes[i + n];
+  bytes[i + n] = '\0';
+  element->UseDocumentName(bytes + i, n);
   i += n;
+  if (i < length) {
+    if (after == '/') return kOk;
+    if (!Is(after, kBlankCharacter)) return kError;
+    ++i;
+  }
   while (true) {
     i = SkipBlanks(bytes, length, i);
     if (i >= length) {
+      GiveAttributes(element);
       // The tag ended with ">": the element takes the following content.
       current_ = element;
       ++depth_;
       return kOk;
     }
-    if (bytes[i] == '/') return kOk;
+    if (bytes[i] == '/') {
+      GiveAttributes(element);
+      return kOk;
+    }
     n = NameRun(bytes, length, i);
-    if (n == 0) return kError;
-    const char* attributeName = bytes + i;
-    i += n;
-    if (i >= length || bytes[i] != '=') return kError;
-    auto* attribute = new (arena) DOM_Attr();
-    const char* stored = nullptr;
-    const std::uint32_t attributeNameLength = StoreText(attributeName, n, 0, stored);
-    attribute->UseDocumentName(stored, attributeNameLength);
-    i = SkipBlanks(bytes, length, i + 1);
+    if (n == 0 || i + n >= length || bytes[i + n] != '=') {
+      // The attributes before the fault stay with the element.
+      GiveAttributes(element);
+      return kError;
+    }
+    DOM_AttributeRecord attribute;
+    bytes[i + n] = '\0';  // over the "="
+    attribute.name = DOM_String(bytes + i, n);
+    i = SkipBlanks(bytes, length, i + n + 1);
     if (i < length && (bytes[i] == '"' || bytes[i] == '\'')) {
       const char quote = bytes[i++];
       const std::uint32_t start = i;
-      // A missing closing quote ends the value with the tag.
+      // A missing closing quote ends the value with the tag; its NUL then
+      // goes over the ">".
       const char* closing = FindByte(bytes + start, bytes + length, quote);
       i = closing != nullptr ? static_cast<std::uint32_t>(closing - bytes) : length;
       if (i > start) {
-        const std::uint32_t valueLength = StoreText(bytes + start, i - start, kDecodeReferences, stored);
-        if (valueLength > 0) attribute->UseDocumentValue(stored, valueLength);
+        const std::uint32_t valueLength = WorkInPlace(bytes + start, i - start, kDecodeReferences);
+        if (valueLength > 0) attribute.value = DOM_String(bytes + start, valueLength);
       }
       if (i < length) ++i;
     }
-    element->SetAttributeNode(attribute);
+    AddAttribute(attribute);
   }
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Component/source/Xml/DOM_String.h"
 
 #include "yorb/Misc/NonCopyable.h"
 #include "yorb/Misc/Utf8String.h"
@@ -40,22 +45,35 @@ class DOMParser : public Yorb::Misc::NonCopyable {
   DOM_Document* GetDocument() const { return document_; }
 
  private:
-  // How StoreText treats the bytes.
+  // How WorkInPlace treats the bytes.
   enum TextWork : std::uint8_t {
     kDropLineBreaks = 1,
     kDecodeReferences = 2,
   };
+  // Up to this many attributes an element's names are compared one by one
+  // when looking for a repeated name.
+  static constexpr std::uint32_t kLinearAttributeSearch = 16;
 
-  void TextStep(const char* bytes, std::uint32_t length);
-  std::int32_t TagStep(const char* bytes, std::uint32_t length);
-  // Copies the bytes into the document's arena, worked as asked, with a NUL
-  // after them; answers the stored length.
-  std::uint32_t StoreText(const char* bytes, std::uint32_t length, std::uint8_t work, const char*& stored);
+  void TextStep(char* bytes, std::uint32_t length);
+  std::int32_t TagStep(char* bytes, std::uint32_t length);
+  // Works the bytes of the document's copy of the input where they stand, as
+  // asked, and writes a NUL after the result (at most over bytes[length]);
+  // answers the new length.
+  static std::uint32_t WorkInPlace(char* bytes, std::uint32_t length, std::uint8_t work);
+  // Collects the attributes of the tag being read; a repeated name replaces
+  // the earlier value in its place.
+  void AddAttribute(const DOM_AttributeRecord& attribute);
+  // Hands the collected attributes to their element.
+  void GiveAttributes(DOM_Element* element);
 
   DOM_Document* document_;
   DOM_Document* given_;
   DOM_Node* current_;
   std::int32_t depth_ = 0;
+  // The attributes of the tag being read, and for tags with many of them
+  // their names' places; both kept between tags for their storage.
+  std::vector<DOM_AttributeRecord> attributes_;
+  std::unordered_map<std::string_view, std::uint32_t> attributePlaces_;
 };
 
 }  // namespace Component::Xml

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace Component::Xml {
@@ -122,37 +123,76 @@ const DOM_String& DOM_Node::GetText() const {
 }
 
 DOM_Element::~DOM_Element() {
-  for (DOM_Attr* attribute : attributes_) delete attribute;
+  if (nodes_ == nullptr) return;
+  for (DOM_Attr* attribute : *nodes_) delete attribute;
+  delete nodes_;
+}
+
+DOM_AttrList& DOM_Element::Nodes() const {
+  if (nodes_ != nullptr) return *nodes_;
+  auto nodes = std::make_unique<DOM_AttrList>();
+  nodes->reserve(recordCount_ != 0 ? recordCount_ : kTypicalAttributeCount);
+  try {
+    for (std::uint32_t k = 0; k < recordCount_; ++k) {
+      const DOM_AttributeRecord& record = records_[k];
+      // The texts stay the document's, as those of a parsed node would.
+      auto* attribute = new DOM_Attr();
+      nodes->push_back(attribute);
+      attribute->UseDocumentName(record.name.GetBuffer(), record.name.GetByteLength());
+      if (!record.value.IsEmpty()) {
+        attribute->UseDocumentValue(record.value.GetBuffer(), record.value.GetByteLength());
+      }
+    }
+  } catch (...) {
+    for (DOM_Attr* attribute : *nodes) delete attribute;
+    throw;
+  }
+  nodes_ = nodes.release();
+  records_ = nullptr;
+  recordCount_ = 0;
+  return *nodes_;
+}
+
+const DOM_AttrList& DOM_Element::GetAttributes() const {
+  if (nodes_ == nullptr && recordCount_ == 0) return EmptyAttributes();
+  return Nodes();
 }
 
 void DOM_Element::LeaveDocument() {
   DOM_Node::LeaveDocument();
-  MoveToHeap(attributes_);
-  for (DOM_Attr* attribute : attributes_) attribute->LeaveDocument();
+  if (!HasAttributes()) return;
+  // The records and their texts stay with the document: the attributes
+  // become nodes with texts of their own.
+  for (DOM_Attr* attribute : Nodes()) attribute->LeaveDocument();
 }
 
 const DOM_String& DOM_Element::GetAttribute(const Yorb::Misc::Utf8String& name) const {
-  for (const DOM_Attr* attribute : attributes_) {
+  if (nodes_ == nullptr) {
+    for (std::uint32_t k = 0; k < recordCount_; ++k) {
+      if (records_[k].name.Equals(name)) return records_[k].value;
+    }
+    return DOM_String::Empty();
+  }
+  for (const DOM_Attr* attribute : *nodes_) {
     if (attribute->GetName().Equals(name)) return attribute->GetValue();
   }
   return DOM_String::Empty();
 }
 
 void DOM_Element::SetAttributeNode(DOM_Attr* attribute) {
-  for (DOM_Attr*& existing : attributes_) {
+  DOM_AttrList& nodes = Nodes();
+  for (DOM_Attr*& existing : nodes) {
     if (existing->GetName().Equals(attribute->GetName())) {
       if (existing != attribute) delete existing;
       existing = attribute;
       return;
     }
   }
-  // Elements rarely carry more than a few attributes: one allocation for them.
-  if (attributes_.empty()) attributes_.reserve(kTypicalAttributeCount);
-  attributes_.push_back(attribute);
+  nodes.push_back(attribute);
 }
 
 void DOM_Element::SetAttribute(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& value) {
-  for (DOM_Attr* attribute : attributes_) {
+  for (DOM_Attr* attribute : Nodes()) {
     if (attribute->GetName().Equals(name)) {
       attribute->SetValue(value);
       return;
@@ -162,18 +202,21 @@ void DOM_Element::SetAttribute(const Yorb::Misc::Utf8String& name, const Yorb::M
 }
 
 void DOM_Element::AppendAttribute(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& value) {
-  auto* attribute = new DOM_Attr();
+  DOM_AttrList& nodes = Nodes();
+  auto attribute = std::make_unique<DOM_Attr>();
   attribute->SetName(name);
   attribute->SetValue(value);
-  if (attributes_.empty()) attributes_.reserve(kTypicalAttributeCount);
-  attributes_.push_back(attribute);
+  nodes.push_back(attribute.get());
+  attribute.release();
 }
 
 void DOM_Element::RemoveAttribute(const Yorb::Misc::Utf8String& name) {
-  for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
+  if (!HasAttributes()) return;
+  DOM_AttrList& nodes = Nodes();
+  for (auto it = nodes.begin(); it != nodes.end(); ++it) {
     if ((*it)->GetName().Equals(name)) {
       delete *it;
-      attributes_.erase(it);
+      nodes.erase(it);
       return;
     }
   }

@@ -22,9 +22,9 @@ using DOM_AttrList = std::vector<DOM_Attr*, NodeListAllocator<DOM_Attr*>>;
 // children; parent and sibling links do not own.
 //
 // Names and values are DOM_String views. A node named or valued through
-// SetName/SetValue keeps its own copy; the parser stores the texts of the
-// nodes it makes in their document (NodeArena::AllocateText), so those texts
-// live as long as the document. A node taken out of its tree with
+// SetName/SetValue keeps its own copy; the texts of the nodes the parser
+// makes are in their document's copy of the input (NodeArena::AllocateText),
+// so they live as long as the document. A node taken out of its tree with
 // RemoveChild copies the document texts of its whole subtree into its own,
 // so it stays whole after the document is gone.
 class DOM_Node {
@@ -190,20 +190,34 @@ class DOM_Attr : public DOM_Node {
   DOM_Attr() : DOM_Node(kAttributeNode, "") {}
 };
 
+// Parsed attributes stay records of their document's texts (a name and a
+// value view each) until something asks for them as nodes: GetAttributes and
+// the attribute setters first make a node of every record, and from then on
+// the nodes are the attributes (so a node handed out stays the one the
+// element keeps). Reading values with GetAttribute never makes nodes.
+// Because GetAttributes may make the nodes, a document read from several
+// threads at once must have had GetAttributes called on its elements before
+// (or not at all); every other reading call only reads.
 class DOM_Element : public DOM_Node {
  public:
   DOM_Element() : DOM_Node(kElementNode, "") {}
   ~DOM_Element() override;
 
-  bool HasAttributes() const override { return !attributes_.empty(); }
-  const DOM_AttrList& GetAttributes() const override { return attributes_; }
+  bool HasAttributes() const override {
+    return nodes_ != nullptr ? !nodes_->empty() : recordCount_ != 0;
+  }
+  const DOM_AttrList& GetAttributes() const override;
   const DOM_String& GetAttribute(const Yorb::Misc::Utf8String& name) const override;
 
-  // The child and attribute lists take their storage from the arena; only
-  // lists that have none yet change.
-  void TakeListsFrom(NodeArena& arena) {
-    DOM_Node::TakeListsFrom(arena);
-    if (attributes_.capacity() == 0) attributes_ = DOM_AttrList(NodeListAllocator<DOM_Attr*>(&arena));
+  // The child list takes its storage from the arena; only a list that has
+  // none yet changes.
+  void TakeListsFrom(NodeArena& arena) { DOM_Node::TakeListsFrom(arena); }
+  // For the parser, on an element without attributes: `count` attributes
+  // with distinct names whose records and texts live in the element's
+  // document as long as it does.
+  void UseDocumentAttributes(const DOM_AttributeRecord* records, std::uint32_t count) {
+    records_ = records;
+    recordCount_ = count;
   }
   // Takes ownership. An attribute of the same name is deleted and the new
   // one takes its place in the list; otherwise the new one is appended.
@@ -219,7 +233,14 @@ class DOM_Element : public DOM_Node {
   void LeaveDocument() override;
 
  private:
-  DOM_AttrList attributes_;
+  // The attribute nodes, made from the records first when there are any.
+  DOM_AttrList& Nodes() const;
+
+  // Either records (nodes_ null) or nodes, never both.
+  mutable const DOM_AttributeRecord* records_ = nullptr;
+  mutable std::uint32_t recordCount_ = 0;
+  // A heap list of their own: most elements never have one.
+  mutable DOM_AttrList* nodes_ = nullptr;
 };
 
 class DOM_Text : public DOM_Node {

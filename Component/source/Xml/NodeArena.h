@@ -55,10 +55,17 @@ class NodeArena : public Yorb::Misc::NonCopyable {
     textNext_ += bytes;
     return text;
   }
-  // Gives back the end of the block AllocateText just returned when less of
-  // it was used than asked for.
-  void ShrinkLastText(char* block, std::size_t bytes, std::size_t used) {
-    if (block + bytes == textNext_ && used <= bytes) textNext_ = block + used;
+  // The same, aligned like Allocate's blocks: records that die with the
+  // document (a parsed element's attributes).
+  void* AllocateAligned(std::size_t bytes) {
+    const std::size_t pad = (std::size_t{0} - reinterpret_cast<std::uintptr_t>(textNext_)) & (kAlignment - 1);
+    if (static_cast<std::size_t>(textEnd_ - textNext_) < pad + bytes) {
+      // A new text block starts aligned.
+      return AllocateTextSlowly(bytes);
+    }
+    char* block = textNext_ + pad;
+    textNext_ = block + bytes;
+    return block;
   }
 
   // A heap block of its own, for nodes made outside any document.
