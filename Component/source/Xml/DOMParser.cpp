@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "Component/source/Xml/DOM_Node.h"
 #include "Component/source/Xml/XmlText.h"
@@ -209,9 +210,10 @@ void DOMParser::TextStep(char* bytes, std::uint32_t length) {
   while (i < length && Is(bytes[i], kBlankCharacter)) ++i;
   if (i == length) return;
   auto* node = new (document_->GetArena()) DOM_Text();
+  node->origin_ = DOM_Node::kParsed;
   const std::uint32_t n = WorkInPlace(bytes, length, kDropLineBreaks | kDecodeReferences);
   node->UseDocumentValue(bytes, n);
-  current_->AppendChild(node);
+  current_->LinkChild(node);
 }
 
 void DOMParser::AddAttribute(const DOM_AttributeRecord& attribute) {
@@ -289,10 +291,11 @@ std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
       skip = LengthOf(kCDataOpen);
     }
     if (node != nullptr) {
+      node->origin_ = DOM_Node::kParsed;
       // The NUL lands at the latest on the closing marker's first byte.
       const std::uint32_t n = WorkInPlace(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kDropLineBreaks);
       node->UseDocumentValue(tag + skip, n);
-      current_->AppendChild(node);
+      current_->LinkChild(node);
     }
     return kOk;
   }
@@ -308,9 +311,17 @@ std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
   std::uint32_t n = NameRun(bytes, length, i);
   if (n == 0) return kError;
   if (depth_ >= kMaxDepth) return kError;
+  NodeArena& arena = document_->GetArena();
   DOM_Element* element = CreateElement();
-  element->TakeListsFrom(document_->GetArena());
-  current_->AppendChild(element);
+  // Only a plain element fresh from the arena may go without a visit when
+  // the document is dropped: a derived parser's element may own more.
+  if (typeid(*element) == typeid(DOM_Element) && arena.Cut(element) && element->IsFresh()) {
+    element->origin_ = DOM_Node::kParsed;
+  } else {
+    arena.NoteChange();
+  }
+  element->TakeListsFrom(arena);
+  current_->LinkChild(element);
   // The byte after the name is not a name byte: a blank, "/", the ">" (at
   // `length`) or a byte that stops the parse below. Read it before the NUL
   // goes over it.

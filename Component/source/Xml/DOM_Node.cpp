@@ -44,6 +44,7 @@ void DOM_Node::AssignOwn(DOM_String& text, std::uint8_t& keeping, const char* by
 }
 
 void DOM_Node::LeaveDocument() {
+  origin_ = kMadeElsewhere;
   if (nameKeeping_ == kDocumentText) AssignNameBytes(name_.GetBuffer(), name_.GetByteLength());
   if (valueKeeping_ == kDocumentText) AssignValueBytes(value_.GetBuffer(), value_.GetByteLength());
   MoveToHeap(children_);
@@ -59,7 +60,24 @@ const DOM_String& DOM_Node::GetAttribute(const Yorb::Misc::Utf8String&) const {
   return DOM_String::Empty();
 }
 
+void DOM_Node::NoteChange() const {
+  if (type_ == kDocumentNode) {
+    // Documents are not cut from arenas (they may live anywhere): theirs is
+    // a member.
+    const_cast<DOM_Document*>(static_cast<const DOM_Document*>(this))->GetArena().NoteChange();
+  } else if (origin_ == kParsed) {
+    // A parsed node is a block of its document's arena (DOMParser checks).
+    NodeArena::NoteChange(this);
+  }
+  // Any other node in a tree was linked into it by a call that noted it.
+}
+
 DOM_Node* DOM_Node::AppendChild(DOM_Node* node) {
+  NoteChange();
+  return LinkChild(node);
+}
+
+DOM_Node* DOM_Node::LinkChild(DOM_Node* node) {
   DOM_Node* last = children_.empty() ? nullptr : children_.back();
   if (children_.empty()) children_.reserve(kTypicalChildCount);
   node->parent_ = this;
@@ -70,6 +88,7 @@ DOM_Node* DOM_Node::AppendChild(DOM_Node* node) {
 }
 
 void DOM_Node::InsertBefore(DOM_Node* node, DOM_Node* reference) {
+  NoteChange();
   auto it = std::find(children_.begin(), children_.end(), reference);
   children_.insert(it, node);
 }
@@ -77,6 +96,8 @@ void DOM_Node::InsertBefore(DOM_Node* node, DOM_Node* reference) {
 DOM_Node* DOM_Node::RemoveChild(DOM_Node* node) {
   const auto it = std::find(children_.begin(), children_.end(), node);
   if (it == children_.end()) return nullptr;
+  // The subtree's blocks now outlive the tree: the document must count them.
+  NoteChange();
   if (node->previous_ != nullptr && node->previous_->next_ == node) node->previous_->next_ = node->next_;
   if (node->next_ != nullptr && node->next_->previous_ == node) node->next_->previous_ = node->previous_;
   node->parent_ = nullptr;
@@ -130,6 +151,8 @@ DOM_Element::~DOM_Element() {
 
 DOM_AttrList& DOM_Element::Nodes() const {
   if (nodes_ != nullptr) return *nodes_;
+  // Heap lists and nodes: the document must visit the element to free them.
+  NoteChange();
   auto nodes = std::make_unique<DOM_AttrList>();
   nodes->reserve(recordCount_ != 0 ? recordCount_ : kTypicalAttributeCount);
   try {
@@ -223,6 +246,17 @@ void DOM_Element::RemoveAttribute(const Yorb::Misc::Utf8String& name) {
 }
 
 DOM_Document::~DOM_Document() {
+  if (arena_.Untouched()) {
+    // Every node of the tree was cut from the arena by the parser and owns
+    // nothing beyond it (texts, lists and attribute records are arena
+    // memory too), and no block of the arena lives outside the tree: nodes
+    // taken out, changed or linked in would have been noted. So nothing
+    // needs a destructor run, and the chunks go back whole. The document's
+    // own list goes first: it is freed as an ordinary block.
+    ForgetChildren();
+    arena_.ReleaseAll();
+    return;
+  }
   NodeArena::BatchedFrees batch;
   DeleteChildren();
 }

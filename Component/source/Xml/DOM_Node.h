@@ -99,8 +99,12 @@ class DOM_Node {
   }
   // Copy bytes into the node's own name or value, without the virtual
   // setters.
-  void AssignNameBytes(const char* bytes, std::uint32_t length) { AssignOwn(name_, nameKeeping_, bytes, length); }
+  void AssignNameBytes(const char* bytes, std::uint32_t length) {
+    NoteChange();
+    AssignOwn(name_, nameKeeping_, bytes, length);
+  }
   void AssignValueBytes(const char* bytes, std::uint32_t length) {
+    NoteChange();
     AssignOwn(value_, valueKeeping_, bytes, length);
   }
   // Name or value the node with bytes of its document's arena (`length`
@@ -128,12 +132,31 @@ class DOM_Node {
   static const DOM_AttrList& EmptyAttributes();
 
  protected:
+  // Nodes the parser cut from their document's arena are marked so: a
+  // document whose tree holds only such nodes, none changed since (see
+  // NoteChange), gives its memory back without visiting them.
+  enum Origin : std::uint8_t {
+    kMadeElsewhere,
+    kParsed,
+  };
+
   // `name` is a literal: it is used, not copied.
   DOM_Node(std::int32_t type, const char* name)
       : type_(type), name_(name, static_cast<std::uint32_t>(std::char_traits<char>::length(name))) {}
 
   // Deletes the children now (the destructor would do it later).
   void DeleteChildren();
+  // Drops the child list without deleting the children: only for a
+  // document whose arena goes at once.
+  void ForgetChildren() { children_ = DOM_NodeList(); }
+  // Called before a parsed node changes in a way a bulk release of its
+  // document would not undo (see Origin).
+  void NoteChange() const;
+  // True for a node as its constructor left it: no texts, lists or
+  // attributes of its own.
+  bool IsFresh() const {
+    return nameKeeping_ != kOwnText && valueKeeping_ != kOwnText && children_.capacity() == 0 && !HasAttributes();
+  }
   // Copies the document texts of this node and of its subtree into their
   // own, and moves their lists out of the arena.
   virtual void LeaveDocument();
@@ -149,6 +172,8 @@ class DOM_Node {
  private:
   // An element's attributes leave the document with it.
   friend class DOM_Element;
+  // Marks the nodes it makes and links them without NoteChange.
+  friend class DOMParser;
 
   // How a node keeps a name or value.
   enum TextKeeping : std::uint8_t {
@@ -171,12 +196,14 @@ class DOM_Node {
     if (keeping == kOwnText) std::free(const_cast<char*>(text.GetBuffer()));
   }
   void CollectByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
+  DOM_Node* LinkChild(DOM_Node* node);
 
   // The links and the child list come first, side by side: walking and
   // tearing down a tree mostly reads them.
   std::int32_t type_;
   std::uint8_t nameKeeping_ = kFixedText;
   std::uint8_t valueKeeping_ = kFixedText;
+  std::uint8_t origin_ = kMadeElsewhere;
   DOM_Node* parent_ = nullptr;
   DOM_Node* next_ = nullptr;
   DOM_Node* previous_ = nullptr;

@@ -31,7 +31,14 @@ struct alignas(NodeArena::kAlignment) NodeArena::Chunk {
   // deleted on another thread than the one that drops the document, hence
   // atomic.
   std::atomic<std::uint32_t> holds{kArenaHold};
-  Chunk* nextReserved = nullptr;
+  // Blocks cut from the chunk, known once the arena moved on to the next.
+  std::uint32_t cut = 0;
+  // Set by NoteChange. Removed nodes live in the chunk too, hence atomic.
+  std::atomic<bool> changed{false};
+  // The arena's next older chunk.
+  Chunk* older = nullptr;
+  // Only compared (Cut), never followed.
+  const NodeArena* owner = nullptr;
 };
 
 struct alignas(NodeArena::kAlignment) NodeArena::TextBlock {
@@ -109,7 +116,7 @@ void NodeArena::DropHolds(Chunk* chunk, std::uint32_t count) {
 }
 
 NodeArena::~NodeArena() {
-  LeaveChunk();
+  LeaveChunks();
   while (texts_ != nullptr) {
     TextBlock* block = texts_;
     texts_ = block->next;
@@ -119,6 +126,44 @@ NodeArena::~NodeArena() {
       std::free(block);
     }
   }
+}
+
+bool NodeArena::Cut(const void* block) const {
+  const char* header = static_cast<const char*>(block) - kHeaderSize;
+  const Chunk* chunk = *reinterpret_cast<Chunk* const*>(header);
+  return chunk != nullptr && chunk->owner == this;
+}
+
+void NodeArena::NoteChange(const void* block) {
+  const char* header = static_cast<const char*>(block) - kHeaderSize;
+  Chunk* chunk = *reinterpret_cast<Chunk* const*>(header);
+  if (chunk != nullptr) chunk->changed.store(true, std::memory_order_relaxed);
+}
+
+bool NodeArena::Untouched() const {
+  if (changed_) return false;
+  for (const Chunk* chunk = chunk_; chunk != nullptr; chunk = chunk->older) {
+    if (chunk->changed.load(std::memory_order_relaxed)) return false;
+  }
+  return true;
+}
+
+void NodeArena::ReleaseAll() {
+  FreeBatch& batch = tFreeBatch;
+  while (chunk_ != nullptr) {
+    Chunk* chunk = chunk_;
+    chunk_ = chunk->older;
+    // A batch of frees still counted for this chunk on this thread would
+    // otherwise reach it after it is gone.
+    if (batch.chunk == chunk) {
+      batch.chunk = nullptr;
+      batch.count = 0;
+    }
+    chunk->~Chunk();
+    GiveChunkMemory(chunk);
+  }
+  next_ = end_ = nullptr;
+  cut_ = 0;
 }
 
 char* NodeArena::AllocateTextSlowly(std::size_t bytes) {
@@ -137,17 +182,27 @@ char* NodeArena::AllocateTextSlowly(std::size_t bytes) {
   return AllocateText(bytes);
 }
 
-void NodeArena::LeaveChunk() {
-  if (chunk_ != nullptr) DropHolds(chunk_, kArenaHold - cut_);
-  chunk_ = nullptr;
+void NodeArena::LeaveChunks() {
+  // The newest chunk's cut count is still the arena's.
+  if (chunk_ != nullptr) chunk_->cut = cut_;
+  while (chunk_ != nullptr) {
+    Chunk* chunk = chunk_;
+    chunk_ = chunk->older;
+    chunk->owner = nullptr;
+    DropHolds(chunk, kArenaHold - chunk->cut);
+  }
   next_ = end_ = nullptr;
   cut_ = 0;
 }
 
 void NodeArena::StartChunk() {
-  LeaveChunk();
+  if (chunk_ != nullptr) chunk_->cut = cut_;
   void* memory = TakeChunkMemory();
-  chunk_ = new (memory) Chunk();
+  auto* chunk = new (memory) Chunk();
+  chunk->older = chunk_;
+  chunk->owner = this;
+  chunk_ = chunk;
+  cut_ = 0;
   next_ = static_cast<char*>(memory) + sizeof(Chunk);
   end_ = static_cast<char*>(memory) + kChunkSize;
 }

@@ -68,6 +68,21 @@ class NodeArena : public Yorb::Misc::NonCopyable {
     return block;
   }
 
+  // True when `block` (from Allocate) was cut from this arena's chunks.
+  bool Cut(const void* block) const;
+  // Records that a block of this arena (or, for the second form, the arena's
+  // own document) changed in a way that a bulk release would not undo: it
+  // took memory of its own, or another block was linked to it or taken out.
+  static void NoteChange(const void* block);
+  void NoteChange() { changed_ = true; }
+  // True while no NoteChange named the arena or any of its blocks.
+  bool Untouched() const;
+  // Gives every chunk back at once, without counting blocks: for a document
+  // whose blocks all live in its tree and own nothing else (Untouched), so
+  // that none of them is ever used or freed again. Later blocks come from
+  // new chunks.
+  void ReleaseAll();
+
   // A heap block of its own, for nodes made outside any document.
   static void* AllocateUnpooled(std::size_t bytes);
   // Frees a block of either kind; null is ignored.
@@ -107,8 +122,12 @@ class NodeArena : public Yorb::Misc::NonCopyable {
   char* AllocateTextSlowly(std::size_t bytes);
   static void DropHolds(Chunk* chunk, std::uint32_t count);
   void StartChunk();
-  void LeaveChunk();
+  // Gives up the arena's hold on every chunk.
+  void LeaveChunks();
 
+  // The chunk cut from now, at the head of every chunk of the arena; each
+  // keeps the arena's hold until the arena is gone (so that ReleaseAll can
+  // still reach it).
   Chunk* chunk_ = nullptr;
   char* next_ = nullptr;
   char* end_ = nullptr;
@@ -118,6 +137,7 @@ class NodeArena : public Yorb::Misc::NonCopyable {
   TextBlock* texts_ = nullptr;
   char* textNext_ = nullptr;
   char* textEnd_ = nullptr;
+  bool changed_ = false;
 };
 
 // Storage for the node and attribute lists: from an arena when one is given,
