@@ -1,5 +1,6 @@
 #include "Component/source/Xml/DOMParser.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -30,6 +31,9 @@ enum CharacterClass : std::uint8_t {
   kBlankCharacter = 2,
   kLineBreakCharacter = 4,  // dropped from text: tab, line feed, carriage return
   kReferenceCharacter = 8,  // "&"
+  kDoubleQuote = 16,
+  kSingleQuote = 32,
+  kMarkupCharacter = 64,  // "<" and ">": never inside the text or tag being read
 };
 
 // Bytes looked at eight at a time before a search calls memchr.
@@ -48,11 +52,15 @@ constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
   for (char c : {'\t', '\n', '\r'})
     classes[static_cast<unsigned char>(c)] = kBlankCharacter | kLineBreakCharacter;
   classes['&'] = kReferenceCharacter;
+  classes['"'] = kDoubleQuote;
+  classes['\''] = kSingleQuote;
+  classes['<'] = kMarkupCharacter;
+  classes['>'] = kMarkupCharacter;
   return classes;
 }();
 
-bool Is(char c, CharacterClass kind) {
-  return (kCharacterClasses[static_cast<unsigned char>(c)] & kind) != 0;
+bool Is(char c, std::uint8_t kinds) {
+  return (kCharacterClasses[static_cast<unsigned char>(c)] & kinds) != 0;
 }
 
 // Markers are string literals: their length is known at compile time.
@@ -107,14 +115,17 @@ const char* FindMarker(const char* from, const char* end, const char* marker) {
   return nullptr;
 }
 
-std::uint32_t NameRun(const char* bytes, std::uint32_t length, std::uint32_t at) {
+// Inside a tag the scans need no bound: the tag's bytes are followed by its
+// ">" (or by a NUL the parse wrote over it), which is neither a name byte nor
+// a blank, and no ">" comes before it.
+std::uint32_t NameRun(const char* bytes, std::uint32_t at) {
   std::uint32_t end = at;
-  while (end < length && Is(bytes[end], kNameCharacter)) ++end;
+  while (Is(bytes[end], kNameCharacter)) ++end;
   return end - at;
 }
 
-std::uint32_t SkipBlanks(const char* bytes, std::uint32_t length, std::uint32_t at) {
-  while (at < length && Is(bytes[at], kBlankCharacter)) ++at;
+std::uint32_t SkipBlanks(const char* bytes, std::uint32_t at) {
+  while (Is(bytes[at], kBlankCharacter)) ++at;
   return at;
 }
 
@@ -133,6 +144,7 @@ DOM_Element* DOMParser::CreateElement() {
 
 std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   if (text == nullptr) return kOk;
+  plainParser_ = typeid(*this) == typeid(DOMParser);
   NodeArena& arena = document_->GetArena();
   document_->TakeListsFrom(arena);
   const std::uint32_t size =
@@ -206,12 +218,23 @@ std::uint32_t DOMParser::WorkInPlace(char* bytes, std::uint32_t length, std::uin
 
 void DOMParser::TextStep(char* bytes, std::uint32_t length) {
   // Most runs between tags are indentation: look before working on anything.
+  // The text is followed by its "<" and holds none, so the scans need no
+  // bound.
   std::uint32_t i = 0;
-  while (i < length && Is(bytes[i], kBlankCharacter)) ++i;
+  while (Is(bytes[i], kBlankCharacter)) ++i;
   if (i == length) return;
   auto* node = new (document_->GetArena()) DOM_Text();
   node->origin_ = DOM_Node::kParsed;
-  const std::uint32_t n = WorkInPlace(bytes, length, kDropLineBreaks | kDecodeReferences);
+  // Most texts hold neither line breaks nor references: then nothing moves.
+  // (The blanks skipped above may be line breaks.)
+  i = 0;
+  while (!Is(bytes[i], kLineBreakCharacter | kReferenceCharacter | kMarkupCharacter)) ++i;
+  std::uint32_t n = length;
+  if (i < length) {
+    n = i + WorkInPlace(bytes + i, length - i, kDropLineBreaks | kDecodeReferences);
+  } else {
+    bytes[n] = '\0';
+  }
   node->UseDocumentValue(bytes, n);
   current_->LinkChild(node);
 }
@@ -219,42 +242,48 @@ void DOMParser::TextStep(char* bytes, std::uint32_t length) {
 void DOMParser::AddAttribute(const DOM_AttributeRecord& attribute) {
   // An attribute named twice keeps its first place and takes the later value.
   const DOM_String& name = attribute.name;
-  const auto count = static_cast<std::uint32_t>(attributes_.size());
+  const std::uint32_t count = attributeCount_;
   if (count < kLinearAttributeSearch) {
-    for (DOM_AttributeRecord& existing : attributes_) {
-      if (existing.name.Equals(name)) {
-        existing.value = attribute.value;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      if (attributes_[k].name.Equals(name)) {
+        attributes_[k].value = attribute.value;
         return;
       }
     }
-    attributes_.push_back(attribute);
-    return;
-  }
-  // Elements with many attributes look names up in a table instead of
-  // comparing with every earlier one.
-  if (count == kLinearAttributeSearch && attributePlaces_.empty()) {
-    for (std::uint32_t k = 0; k < count; ++k) {
-      attributePlaces_.emplace(std::string_view(attributes_[k].name.GetBuffer(), attributes_[k].name.GetByteLength()),
-                               k);
+  } else {
+    // Elements with many attributes look names up in a table instead of
+    // comparing with every earlier one.
+    if (attributePlaces_.empty()) {
+      for (std::uint32_t k = 0; k < count; ++k) {
+        const DOM_String& earlier = attributes_[k].name;
+        attributePlaces_.emplace(std::string_view(earlier.GetBuffer(), earlier.GetByteLength()), k);
+      }
+    }
+    const auto [place, added] =
+        attributePlaces_.emplace(std::string_view(name.GetBuffer(), name.GetByteLength()), count);
+    if (!added) {
+      attributes_[place->second].value = attribute.value;
+      return;
     }
   }
-  const auto [place, added] =
-      attributePlaces_.emplace(std::string_view(name.GetBuffer(), name.GetByteLength()), count);
-  if (!added) {
-    attributes_[place->second].value = attribute.value;
-    return;
-  }
-  attributes_.push_back(attribute);
+  // The list only grows: its size is its room, attributeCount_ the use.
+  if (count == attributes_.size()) attributes_.resize(std::max<std::size_t>(2 * count, kLinearAttributeSearch));
+  attributes_[count] = attribute;
+  attributeCount_ = count + 1;
 }
 
 void DOMParser::GiveAttributes(DOM_Element* element) {
-  const auto count = static_cast<std::uint32_t>(attributes_.size());
+  const std::uint32_t count = attributeCount_;
   if (count == 0) return;
+  attributeCount_ = 0;
+  if (!attributePlaces_.empty()) attributePlaces_.clear();
   NodeArena& arena = document_->GetArena();
-  if (element->HasAttributes()) {
-    // An element that came with attributes of its own (a derived parser's)
-    // takes the parsed ones as nodes, replacing those of the same name.
-    for (const DOM_AttributeRecord& record : attributes_) {
+  // Our own elements come without attributes; a derived parser's might not.
+  if (!plainParser_ && element->HasAttributes()) {
+    // Such an element takes the parsed attributes as nodes, replacing those
+    // of the same name.
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const DOM_AttributeRecord& record = attributes_[k];
       auto* attribute = new (arena) DOM_Attr();
       attribute->UseDocumentName(record.name.GetBuffer(), record.name.GetByteLength());
       if (!record.value.IsEmpty()) {
@@ -262,18 +291,16 @@ void DOMParser::GiveAttributes(DOM_Element* element) {
       }
       element->SetAttributeNode(attribute);
     }
-  } else {
-    auto* records = static_cast<DOM_AttributeRecord*>(
-        arena.AllocateAligned(std::size_t{count} * sizeof(DOM_AttributeRecord)));
-    std::uninitialized_copy(attributes_.begin(), attributes_.end(), records);
-    element->UseDocumentAttributes(records, count);
+    return;
   }
-  attributes_.clear();
-  attributePlaces_.clear();
+  auto* records =
+      static_cast<DOM_AttributeRecord*>(arena.AllocateAligned(std::size_t{count} * sizeof(DOM_AttributeRecord)));
+  std::memcpy(static_cast<void*>(records), attributes_.data(), std::size_t{count} * sizeof(DOM_AttributeRecord));
+  element->UseDocumentAttributes(records, count);
 }
 
 std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
-  std::uint32_t i = SkipBlanks(bytes, length, 0);
+  std::uint32_t i = SkipBlanks(bytes, 0);
   if (i >= length) return kError;  // "<>" or "< >": no name
   const char first = bytes[i];
   if (first == '?') return kOk;
@@ -301,21 +328,23 @@ std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
   }
   if (first == '/') {
     ++i;
-    std::uint32_t n = NameRun(bytes, length, i);
+    std::uint32_t n = NameRun(bytes, i);
     if (current_ == document_ || !current_->GetName().Equals(bytes + i, n)) return kError;
     current_ = current_->GetParent();
     --depth_;
     return kOk;
   }
 
-  std::uint32_t n = NameRun(bytes, length, i);
+  std::uint32_t n = NameRun(bytes, i);
   if (n == 0) return kError;
   if (depth_ >= kMaxDepth) return kError;
   NodeArena& arena = document_->GetArena();
   DOM_Element* element = CreateElement();
   // Only a plain element fresh from the arena may go without a visit when
-  // the document is dropped: a derived parser's element may own more.
-  if (typeid(*element) == typeid(DOM_Element) && arena.Cut(element) && element->IsFresh()) {
+  // the document is dropped: a derived parser's element may own more. Ours
+  // (CreateElement not overridden) always is one.
+  if (plainParser_ ||
+      (typeid(*element) == typeid(DOM_Element) && arena.Cut(element) && element->IsFresh())) {
     element->origin_ = DOM_Node::kParsed;
   } else {
     arena.NoteChange();
@@ -335,7 +364,7 @@ std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
     ++i;
   }
   while (true) {
-    i = SkipBlanks(bytes, length, i);
+    i = SkipBlanks(bytes, i);
     if (i >= length) {
       GiveAttributes(element);
       // The tag ended with ">": the element takes the following content.
@@ -347,7 +376,7 @@ std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
       GiveAttributes(element);
       return kOk;
     }
-    n = NameRun(bytes, length, i);
+    n = NameRun(bytes, i);
     if (n == 0 || i + n >= length || bytes[i + n] != '=') {
       // The attributes before the fault stay with the element.
       GiveAttributes(element);
@@ -356,18 +385,24 @@ std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
     DOM_AttributeRecord attribute;
     bytes[i + n] = '\0';  // over the "="
     attribute.name = DOM_String(bytes + i, n);
-    i = SkipBlanks(bytes, length, i + n + 1);
-    if (i < length && (bytes[i] == '"' || bytes[i] == '\'')) {
-      const char quote = bytes[i++];
+    i = SkipBlanks(bytes, i + n + 1);
+    if (i < length && Is(bytes[i], kDoubleQuote | kSingleQuote)) {
+      const std::uint8_t quote = bytes[i++] == '"' ? kDoubleQuote : kSingleQuote;
       const std::uint32_t start = i;
-      // A missing closing quote ends the value with the tag; its NUL then
-      // goes over the ">".
-      const char* closing = FindByte(bytes + start, bytes + length, quote);
-      i = closing != nullptr ? static_cast<std::uint32_t>(closing - bytes) : length;
-      if (i > start) {
-        const std::uint32_t valueLength = WorkInPlace(bytes + start, i - start, kDecodeReferences);
-        if (valueLength > 0) attribute.value = DOM_String(bytes + start, valueLength);
+      // One pass finds the closing quote and tells whether the value holds
+      // a reference; the tag's ">" stops it when the quote is missing (the
+      // value then ends with the tag, and its NUL goes over the ">").
+      bool references = false;
+      while (true) {
+        while (!Is(bytes[i], quote | kReferenceCharacter | kMarkupCharacter)) ++i;
+        if (bytes[i] != '&') break;
+        references = true;
+        ++i;
       }
+      std::uint32_t valueLength = i - start;
+      if (references) valueLength = DecodeReferencesInPlace(bytes + start, valueLength);
+      bytes[start + valueLength] = '\0';
+      if (valueLength > 0) attribute.value = DOM_String(bytes + start, valueLength);
       if (i < length) ++i;
     }
     AddAttribute(attribute);

@@ -70,9 +70,13 @@ class DOMParser : public Yorb::Misc::NonCopyable {
   DOM_Document* given_;
   DOM_Node* current_;
   std::int32_t depth_ = 0;
-  // The attributes of the tag being read, and for tags with many of them
-  // their names' places; both kept between tags for their storage.
+  // True when this is a DOMParser itself: its elements are plain and fresh.
+  bool plainParser_ = false;
+  // The attributes of the tag being read (the first attributeCount_), and
+  // for tags with many of them their names' places; both kept between tags
+  // for their storage.
   std::vector<DOM_AttributeRecord> attributes_;
+  std::uint32_t attributeCount_ = 0;
   std::unordered_map<std::string_view, std::uint32_t> attributePlaces_;
 };
 
