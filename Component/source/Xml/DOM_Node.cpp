@@ -144,40 +144,49 @@ const DOM_String& DOM_Node::GetText() const {
 }
 
 DOM_Element::~DOM_Element() {
-  if (nodes_ == nullptr) return;
-  for (DOM_Attr* attribute : *nodes_) delete attribute;
-  delete nodes_;
+  DOM_AttrList* nodes = nodes_.load(std::memory_order_relaxed);
+  if (nodes == nullptr) return;
+  for (DOM_Attr* attribute : *nodes) delete attribute;
+  delete nodes;
 }
 
+namespace {
+
+void DeleteAttributes(DOM_AttrList* nodes) {
+  for (DOM_Attr* attribute : *nodes) delete attribute;
+  delete nodes;
+}
+
+}  // namespace
+
 DOM_AttrList& DOM_Element::Nodes() const {
-  if (nodes_ != nullptr) return *nodes_;
+  if (DOM_AttrList* nodes = nodes_.load(std::memory_order_acquire); nodes != nullptr) return *nodes;
   // Heap lists and nodes: the document must visit the element to free them.
   NoteChange();
-  auto nodes = std::make_unique<DOM_AttrList>();
+  std::unique_ptr<DOM_AttrList, void (*)(DOM_AttrList*)> nodes(new DOM_AttrList(), DeleteAttributes);
   nodes->reserve(recordCount_ != 0 ? recordCount_ : kTypicalAttributeCount);
-  try {
-    for (std::uint32_t k = 0; k < recordCount_; ++k) {
-      const DOM_AttributeRecord& record = records_[k];
-      // The texts stay the document's, as those of a parsed node would.
-      auto* attribute = new DOM_Attr();
-      nodes->push_back(attribute);
-      attribute->UseDocumentName(record.name.GetBuffer(), record.name.GetByteLength());
-      if (!record.value.IsEmpty()) {
-        attribute->UseDocumentValue(record.value.GetBuffer(), record.value.GetByteLength());
-      }
+  for (std::uint32_t k = 0; k < recordCount_; ++k) {
+    const DOM_AttributeRecord& record = records_[k];
+    // The texts stay the document's, as those of a parsed node would.
+    auto* attribute = new DOM_Attr();
+    nodes->push_back(attribute);
+    attribute->UseDocumentName(record.name.GetBuffer(), record.name.GetByteLength());
+    if (!record.value.IsEmpty()) {
+      attribute->UseDocumentValue(record.value.GetBuffer(), record.value.GetByteLength());
     }
-  } catch (...) {
-    for (DOM_Attr* attribute : *nodes) delete attribute;
-    throw;
   }
-  nodes_ = nodes.release();
-  records_ = nullptr;
-  recordCount_ = 0;
-  return *nodes_;
+  // Const readers on other threads may have made a list meanwhile: the
+  // first one stored stays, so all callers share its nodes.
+  DOM_AttrList* expected = nullptr;
+  if (nodes_.compare_exchange_strong(expected, nodes.get(), std::memory_order_acq_rel,
+                                     std::memory_order_acquire)) {
+    return *nodes.release();
+  }
+  return *expected;
 }
 
 const DOM_AttrList& DOM_Element::GetAttributes() const {
-  if (nodes_ == nullptr && recordCount_ == 0) return EmptyAttributes();
+  if (!HasAttributes()) return EmptyAttributes();
   return Nodes();
 }
 
@@ -187,16 +196,19 @@ void DOM_Element::LeaveDocument() {
   // The records and their texts stay with the document: the attributes
   // become nodes with texts of their own.
   for (DOM_Attr* attribute : Nodes()) attribute->LeaveDocument();
+  records_ = nullptr;
+  recordCount_ = 0;
 }
 
 const DOM_String& DOM_Element::GetAttribute(const Yorb::Misc::Utf8String& name) const {
-  if (nodes_ == nullptr) {
+  const DOM_AttrList* nodes = nodes_.load(std::memory_order_acquire);
+  if (nodes == nullptr) {
     for (std::uint32_t k = 0; k < recordCount_; ++k) {
       if (records_[k].name.Equals(name)) return records_[k].value;
     }
     return DOM_String::Empty();
   }
-  for (const DOM_Attr* attribute : *nodes_) {
+  for (const DOM_Attr* attribute : *nodes) {
     if (attribute->GetName().Equals(name)) return attribute->GetValue();
   }
   return DOM_String::Empty();

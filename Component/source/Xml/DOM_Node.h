@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -222,16 +223,16 @@ class DOM_Attr : public DOM_Node {
 // the attribute setters first make a node of every record, and from then on
 // the nodes are the attributes (so a node handed out stays the one the
 // element keeps). Reading values with GetAttribute never makes nodes.
-// Because GetAttributes may make the nodes, a document read from several
-// threads at once must have had GetAttributes called on its elements before
-// (or not at all); every other reading call only reads.
+// Readers on several threads may race to make them: one list wins, the
+// others are dropped, so every caller sees the same nodes.
 class DOM_Element : public DOM_Node {
  public:
   DOM_Element() : DOM_Node(kElementNode, "") {}
   ~DOM_Element() override;
 
   bool HasAttributes() const override {
-    return nodes_ != nullptr ? !nodes_->empty() : recordCount_ != 0;
+    const DOM_AttrList* nodes = nodes_.load(std::memory_order_acquire);
+    return nodes != nullptr ? !nodes->empty() : recordCount_ != 0;
   }
   const DOM_AttrList& GetAttributes() const override;
   const DOM_String& GetAttribute(const Yorb::Misc::Utf8String& name) const override;
@@ -263,11 +264,12 @@ class DOM_Element : public DOM_Node {
   // The attribute nodes, made from the records first when there are any.
   DOM_AttrList& Nodes() const;
 
-  // Either records (nodes_ null) or nodes, never both.
-  mutable const DOM_AttributeRecord* records_ = nullptr;
-  mutable std::uint32_t recordCount_ = 0;
+  // The records are the attributes while nodes_ is null; after that they
+  // are only the nodes' first texts.
+  const DOM_AttributeRecord* records_ = nullptr;
+  std::uint32_t recordCount_ = 0;
   // A heap list of their own: most elements never have one.
-  mutable DOM_AttrList* nodes_ = nullptr;
+  mutable std::atomic<DOM_AttrList*> nodes_{nullptr};
 };
 
 class DOM_Text : public DOM_Node {
