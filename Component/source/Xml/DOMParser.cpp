@@ -33,7 +33,8 @@ enum CharacterClass : std::uint8_t {
   kReferenceCharacter = 8,  // "&"
   kDoubleQuote = 16,
   kSingleQuote = 32,
-  kMarkupCharacter = 64,  // "<" and ">": never inside the text or tag being read
+  kTagOpen = 64,    // "<": never inside the text being read
+  kTagClose = 128,  // ">": never inside the tag being read
 };
 
 // Bytes looked at eight at a time before a search calls memchr.
@@ -54,8 +55,8 @@ constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
   classes['&'] = kReferenceCharacter;
   classes['"'] = kDoubleQuote;
   classes['\''] = kSingleQuote;
-  classes['<'] = kMarkupCharacter;
-  classes['>'] = kMarkupCharacter;
+  classes['<'] = kTagOpen;
+  classes['>'] = kTagClose;
   return classes;
 }();
 
@@ -228,7 +229,7 @@ void DOMParser::TextStep(char* bytes, std::uint32_t length) {
   // Most texts hold neither line breaks nor references: then nothing moves.
   // (The blanks skipped above may be line breaks.)
   i = 0;
-  while (!Is(bytes[i], kLineBreakCharacter | kReferenceCharacter | kMarkupCharacter)) ++i;
+  while (!Is(bytes[i], kLineBreakCharacter | kReferenceCharacter | kTagOpen)) ++i;
   std::uint32_t n = length;
   if (i < length) {
     n = i + WorkInPlace(bytes + i, length - i, kDropLineBreaks | kDecodeReferences);
@@ -239,14 +240,16 @@ void DOMParser::TextStep(char* bytes, std::uint32_t length) {
   current_->LinkChild(node);
 }
 
-void DOMParser::AddAttribute(const DOM_AttributeRecord& attribute) {
+void DOMParser::AddAttribute(const char* nameBytes, std::uint32_t nameLength, const char* valueBytes,
+                             std::uint32_t valueLength) {
   // An attribute named twice keeps its first place and takes the later value.
-  const DOM_String& name = attribute.name;
+  const DOM_String name(nameBytes, nameLength);
+  const DOM_String value = valueLength > 0 ? DOM_String(valueBytes, valueLength) : DOM_String();
   const std::uint32_t count = attributeCount_;
   if (count < kLinearAttributeSearch) {
     for (std::uint32_t k = 0; k < count; ++k) {
       if (attributes_[k].name.Equals(name)) {
-        attributes_[k].value = attribute.value;
+        attributes_[k].value = value;
         return;
       }
     }
@@ -262,13 +265,16 @@ void DOMParser::AddAttribute(const DOM_AttributeRecord& attribute) {
     const auto [place, added] =
         attributePlaces_.emplace(std::string_view(name.GetBuffer(), name.GetByteLength()), count);
     if (!added) {
-      attributes_[place->second].value = attribute.value;
+      attributes_[place->second].value = value;
       return;
     }
   }
   // The list only grows: its size is its room, attributeCount_ the use.
   if (count == attributes_.size()) attributes_.resize(std::max<std::size_t>(2 * count, kLinearAttributeSearch));
-  attributes_[count] = attribute;
+  // Field by field: a record built elsewhere and copied whole makes the
+  // processor wait for its parts to be stored.
+  attributes_[count].name = name;
+  attributes_[count].value = value;
   attributeCount_ = count + 1;
 }
 
@@ -382,30 +388,31 @@ std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
       GiveAttributes(element);
       return kError;
     }
-    DOM_AttributeRecord attribute;
     bytes[i + n] = '\0';  // over the "="
-    attribute.name = DOM_String(bytes + i, n);
+    const char* name = bytes + i;
+    const std::uint32_t nameLength = n;
+    std::uint32_t valueLength = 0;
+    std::uint32_t start = 0;
     i = SkipBlanks(bytes, i + n + 1);
     if (i < length && Is(bytes[i], kDoubleQuote | kSingleQuote)) {
       const std::uint8_t quote = bytes[i++] == '"' ? kDoubleQuote : kSingleQuote;
-      const std::uint32_t start = i;
+      start = i;
       // One pass finds the closing quote and tells whether the value holds
       // a reference; the tag's ">" stops it when the quote is missing (the
       // value then ends with the tag, and its NUL goes over the ">").
       bool references = false;
       while (true) {
-        while (!Is(bytes[i], quote | kReferenceCharacter | kMarkupCharacter)) ++i;
+        while (!Is(bytes[i], quote | kReferenceCharacter | kTagClose)) ++i;
         if (bytes[i] != '&') break;
         references = true;
         ++i;
       }
-      std::uint32_t valueLength = i - start;
+      valueLength = i - start;
       if (references) valueLength = DecodeReferencesInPlace(bytes + start, valueLength);
       bytes[start + valueLength] = '\0';
-      if (valueLength > 0) attribute.value = DOM_String(bytes + start, valueLength);
       if (i < length) ++i;
     }
-    AddAttribute(attribute);
+    AddAttribute(name, nameLength, bytes + start, valueLength);
   }
 }
 

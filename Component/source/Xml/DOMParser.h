@@ -62,7 +62,8 @@ class DOMParser : public Yorb::Misc::NonCopyable {
   static std::uint32_t WorkInPlace(char* bytes, std::uint32_t length, std::uint8_t work);
   // Collects the attributes of the tag being read; a repeated name replaces
   // the earlier value in its place.
-  void AddAttribute(const DOM_AttributeRecord& attribute);
+  void AddAttribute(const char* nameBytes, std::uint32_t nameLength, const char* valueBytes,
+                    std::uint32_t valueLength);
   // Hands the collected attributes to their element.
   void GiveAttributes(DOM_Element* element);
 

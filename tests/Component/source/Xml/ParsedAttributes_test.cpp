@@ -173,6 +173,7 @@ TEST(ParsedAttributes, ValuesEndAtTheirQuoteOrTheTag) {
       {"other quote inside", "<a x='say \"hi\"' y=\"it's\"/>", DOMParser::kOk, {{"x", "say \"hi\""}, {"y", "it's"}}},
       {"references before the quote", "<a x=\"&lt;&amp;&gt;\" y='&#65;&#x42;'/>", DOMParser::kOk,
        {{"x", "<&>"}, {"y", "AB"}}},
+      {"markup bytes in values", "<a x=\"a<b\" y=\"c>d\"/>", DOMParser::kOk, {{"x", "a<b"}, {"y", "c"}}},
       {"lone ampersand", "<a x=\"a & b\" y=\"&\"/>", DOMParser::kOk, {{"x", "a & b"}, {"y", "&"}}},
       {"missing quote ends with the tag", "<a x=\"abc>text</a>", DOMParser::kOk, {{"x", "abc"}}},
       {"missing quote after a reference", "<a x='a&amp;b>", DOMParser::kOk, {{"x", "a&b"}}},
