@@ -163,8 +163,12 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   copy[size] = '\0';
   char* const end = copy + size;
   char* at = StartsWith(copy, size, kByteOrderMark) ? copy + 3 : copy;
-  // Text up to a "<", then a tag up to its ">": each found with memchr. A
-  // comment or CDATA tag runs to its closing marker, whose ">" ends it.
+  // A tag ends at the first ">" after its "<"; one that starts after the
+  // input's last ">" is never closed and is dropped. Any other tag is read
+  // in one pass that stops at its ">" (see ElementTagStep).
+  const auto* lastClose = static_cast<const char*>(memrchr(copy, '>', size));
+  // Text up to a "<", then a tag. A comment or CDATA tag runs to its closing
+  // marker, whose ">" ends it.
   while (at < end) {
     char* open = const_cast<char*>(FindByte(at, end, '<'));
     if (open == nullptr) break;  // bytes after the last tag make no node
@@ -174,20 +178,22 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
     // Only a "!" tag can be a comment or CDATA: most tags are told apart by
     // their first byte.
     const bool bang = rest > 0 && *tag == '!';
-    if (bang && StartsWith(tag, rest, kCommentOpen)) {
-      const char* marker = FindMarker(tag + LengthOf(kCommentOpen), end, kCommentClose);
-      if (marker != nullptr) close = marker + 2;
-    } else if (bang && StartsWith(tag, rest, kCDataOpen)) {
-      const char* marker = FindMarker(tag + LengthOf(kCDataOpen), end, kCDataClose);
-      if (marker != nullptr) close = marker + 2;
+    const bool comment = bang && StartsWith(tag, rest, kCommentOpen);
+    if (comment || (bang && StartsWith(tag, rest, kCDataOpen))) {
+      const char* marker = comment ? FindMarker(tag + LengthOf(kCommentOpen), end, kCommentClose)
+                                   : FindMarker(tag + LengthOf(kCDataOpen), end, kCDataClose);
+      // The text may end with a NUL over the "<": the tag was read above.
+      TextStep(at, static_cast<std::uint32_t>(open - at));
+      if (marker == nullptr) break;  // an unclosed tag is dropped
+      close = marker + 2;
+      const std::int32_t result = TagStep(tag, static_cast<std::uint32_t>(close - tag));
+      if (result != kOk) return result;
     } else {
-      close = FindByte(tag, end, '>');
+      TextStep(at, static_cast<std::uint32_t>(open - at));
+      if (lastClose == nullptr || lastClose < tag) break;
+      const std::int32_t result = ElementTagStep(tag, end, close);
+      if (result != kOk) return result;
     }
-    // The text may end with a NUL over the "<": the tag was read above.
-    TextStep(at, static_cast<std::uint32_t>(open - at));
-    if (close == nullptr) break;  // an unclosed tag is dropped
-    const std::int32_t result = TagStep(tag, static_cast<std::uint32_t>(close - tag));
-    if (result != kOk) return result;
     at = tag + (close - tag) + 1;
   }
   return kOk;
@@ -305,11 +311,125 @@ void DOMParser::GiveAttributes(DOM_Element* element) {
   element->UseDocumentAttributes(records, count);
 }
 
+std::int32_t DOMParser::ElementTagStep(char* bytes, const char* end, const char*& close) {
+  // A ">" follows (Parse checked), and every scan below stops at a ">" (none
+  // of them takes it for a name byte, a blank or a value byte), so no scan
+  // needs a bound and the first ">" the scans meet is the tag's end.
+  std::uint32_t i = SkipBlanks(bytes, 0);
+  const char first = bytes[i];
+  if (first == '>') return kError;  // "<>" or "< >": no name
+  if (first == '?' || first == '!') {
+    close = FindByte(bytes + i, end, '>');
+    return TagStep(bytes, static_cast<std::uint32_t>(close - bytes));
+  }
+  if (first == '/') {
+    ++i;
+    const std::uint32_t n = NameRun(bytes, i);
+    if (current_ == document_ || !current_->GetName().Equals(bytes + i, n)) return kError;
+    // Whatever follows the name is ignored.
+    close = FindByte(bytes + i + n, end, '>');
+    current_ = current_->GetParent();
+    --depth_;
+    return kOk;
+  }
+
+  std::uint32_t n = NameRun(bytes, i);
+  if (n == 0) return kError;
+  if (depth_ >= kMaxDepth) return kError;
+  NodeArena& arena = document_->GetArena();
+  DOM_Element* element = CreateElement();
+  // Only a plain element fresh from the arena may go without a visit when
+  // the document is dropped: a derived parser's element may own more. Ours
+  // (CreateElement not overridden) always is one.
+  if (plainParser_ ||
+      (typeid(*element) == typeid(DOM_Element) && arena.Cut(element) && element->IsFresh())) {
+    element->origin_ = DOM_Node::kParsed;
+  } else {
+    arena.NoteChange();
+  }
+  element->TakeListsFrom(arena);
+  current_->LinkChild(element);
+  // The byte after the name is not a name byte: a blank, "/", ">" or a
+  // byte that stops the parse below. Read it before the NUL goes over it.
+  char* const nameEnd = bytes + i + n;
+  const char after = *nameEnd;
+  *nameEnd = '\0';
+  element->UseDocumentName(bytes + i, n);
+  if (after == '>') {
+    // The element takes the following content.
+    close = nameEnd;
+    current_ = element;
+    ++depth_;
+    return kOk;
+  }
+  if (after == '/') {
+    // Whatever follows an empty element's "/" is ignored.
+    close = FindByte(nameEnd + 1, end, '>');
+    return kOk;
+  }
+  if (!Is(after, kBlankCharacter)) return kError;
+  i += n + 1;
+  while (true) {
+    i = SkipBlanks(bytes, i);
+    if (bytes[i] == '>') {
+      GiveAttributes(element);
+      close = bytes + i;
+      current_ = element;
+      ++depth_;
+      return kOk;
+    }
+    if (bytes[i] == '/') {
+      GiveAttributes(element);
+      close = FindByte(bytes + i + 1, end, '>');
+      return kOk;
+    }
+    n = NameRun(bytes, i);
+    if (n == 0 || bytes[i + n] != '=') {
+      // The attributes before the fault stay with the element.
+      GiveAttributes(element);
+      return kError;
+    }
+    bytes[i + n] = '\0';  // over the "="
+    const char* name = bytes + i;
+    const std::uint32_t nameLength = n;
+    i = SkipBlanks(bytes, i + n + 1);
+    if (!Is(bytes[i], kDoubleQuote | kSingleQuote)) {
+      // No quote: an empty value, and the next attribute starts here.
+      AddAttribute(name, nameLength, nullptr, 0);
+      continue;
+    }
+    const std::uint8_t quote = bytes[i++] == '"' ? kDoubleQuote : kSingleQuote;
+    const std::uint32_t start = i;
+    // One pass finds the closing quote and tells whether the value holds a
+    // reference. A missing quote ends the value with the tag.
+    bool references = false;
+    while (true) {
+      while (!Is(bytes[i], quote | kReferenceCharacter | kTagClose)) ++i;
+      if (bytes[i] != '&') break;
+      references = true;
+      ++i;
+    }
+    const bool tagEnds = bytes[i] == '>';
+    std::uint32_t valueLength = i - start;
+    if (references) valueLength = DecodeReferencesInPlace(bytes + start, valueLength);
+    // Over the quote (or the ">"), or over a byte decoding freed.
+    bytes[start + valueLength] = '\0';
+    AddAttribute(name, nameLength, bytes + start, valueLength);
+    if (tagEnds) {
+      GiveAttributes(element);
+      close = bytes + i;
+      current_ = element;
+      ++depth_;
+      return kOk;
+    }
+    ++i;
+  }
+}
+
 std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
   std::uint32_t i = SkipBlanks(bytes, 0);
   if (i >= length) return kError;  // "<>" or "< >": no name
   const char first = bytes[i];
-  if (first == '?') return kOk;
   if (first == '!') {
     char* tag = bytes + i;
     const std::uint32_t tagLength = length - i;
@@ -332,88 +452,8 @@ std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
     }
     return kOk;
   }
-  if (first == '/') {
-    ++i;
-    std::uint32_t n = NameRun(bytes, i);
-    if (current_ == document_ || !current_->GetName().Equals(bytes + i, n)) return kError;
-    current_ = current_->GetParent();
-    --depth_;
-    return kOk;
-  }
-
-  std::uint32_t n = NameRun(bytes, i);
-  if (n == 0) return kError;
-  if (depth_ >= kMaxDepth) return kError;
-  NodeArena& arena = document_->GetArena();
-  DOM_Element* element = CreateElement();
-  // Only a plain element fresh from the arena may go without a visit when
-  // the document is dropped: a derived parser's element may own more. Ours
-  // (CreateElement not overridden) always is one.
-  if (plainParser_ ||
-      (typeid(*element) == typeid(DOM_Element) && arena.Cut(element) && element->IsFresh())) {
-    element->origin_ = DOM_Node::kParsed;
-  } else {
-    arena.NoteChange();
-  }
-  element->TakeListsFrom(arena);
-  current_->LinkChild(element);
-  // The byte after the name is not a name byte: a blank, "/", the ">" (at
-  // `length`) or a byte that stops the parse below. Read it before the NUL
-  // goes over it.
-  const char after = bytes[i + n];
-  bytes[i + n] = '\0';
-  element->UseDocumentName(bytes + i, n);
-  i += n;
-  if (i < length) {
-    if (after == '/') return kOk;
-    if (!Is(after, kBlankCharacter)) return kError;
-    ++i;
-  }
-  while (true) {
-    i = SkipBlanks(bytes, i);
-    if (i >= length) {
-      GiveAttributes(element);
-      // The tag ended with ">": the element takes the following content.
-      current_ = element;
-      ++depth_;
-      return kOk;
-    }
-    if (bytes[i] == '/') {
-      GiveAttributes(element);
-      return kOk;
-    }
-    n = NameRun(bytes, i);
-    if (n == 0 || i + n >= length || bytes[i + n] != '=') {
-      // The attributes before the fault stay with the element.
-      GiveAttributes(element);
-      return kError;
-    }
-    bytes[i + n] = '\0';  // over the "="
-    const char* name = bytes + i;
-    const std::uint32_t nameLength = n;
-    std::uint32_t valueLength = 0;
-    std::uint32_t start = 0;
-    i = SkipBlanks(bytes, i + n + 1);
-    if (i < length && Is(bytes[i], kDoubleQuote | kSingleQuote)) {
-      const std::uint8_t quote = bytes[i++] == '"' ? kDoubleQuote : kSingleQuote;
-      start = i;
-      // One pass finds the closing quote and tells whether the value holds
-      // a reference; the tag's ">" stops it when the quote is missing (the
-      // value then ends with the tag, and its NUL goes over the ">").
-      bool references = false;
-      while (true) {
-        while (!Is(bytes[i], quote | kReferenceCharacter | kTagClose)) ++i;
-        if (bytes[i] != '&') break;
-        references = true;
-        ++i;
-      }
-      valueLength = i - start;
-      if (references) valueLength = DecodeReferencesInPlace(bytes + start, valueLength);
-      bytes[start + valueLength] = '\0';
-      if (i < length) ++i;
-    }
-    AddAttribute(name, nameLength, bytes + start, valueLength);
-  }
+  // Only "!" and "?" tags come here.
+  return kOk;
 }
 
 }  // namespace Component::Xml

@@ -55,6 +55,11 @@ class DOMParser : public Yorb::Misc::NonCopyable {
   static constexpr std::uint32_t kLinearAttributeSearch = 16;
 
   void TextStep(char* bytes, std::uint32_t length);
+  // A tag that is not a comment or CDATA, read in one pass up to its ">"
+  // (which must follow), whose place it answers in `close`.
+  std::int32_t ElementTagStep(char* bytes, const char* end, const char*& close);
+  // A "!" or "?" tag of `length` bytes: comments and CDATA make nodes, the
+  // rest is skipped.
   std::int32_t TagStep(char* bytes, std::uint32_t length);
   // Works the bytes of the document's copy of the input where they stand, as
   // asked, and writes a NUL after the result (at most over bytes[length]);
