@@ -39,6 +39,9 @@ struct alignas(NodeArena::kAlignment) NodeArena::Chunk {
   Chunk* older = nullptr;
   // Only compared (Cut), never followed.
   const NodeArena* owner = nullptr;
+  // A heap block of its own for one block too large for chunks (see
+  // AllocateLarge), freed to the heap.
+  bool large = false;
 };
 
 struct alignas(NodeArena::kAlignment) NodeArena::TextBlock {
@@ -109,8 +112,15 @@ void GiveChunkMemory(void* memory) {
 }  // namespace
 
 void NodeArena::DropHolds(Chunk* chunk, std::uint32_t count) {
-  if (chunk->holds.fetch_sub(count, std::memory_order_acq_rel) == count) {
-    chunk->~Chunk();
+  if (chunk->holds.fetch_sub(count, std::memory_order_acq_rel) == count) GiveBack(chunk);
+}
+
+void NodeArena::GiveBack(Chunk* chunk) {
+  const bool large = chunk->large;
+  chunk->~Chunk();
+  if (large) {
+    std::free(chunk);
+  } else {
     GiveChunkMemory(chunk);
   }
 }
@@ -142,25 +152,28 @@ void NodeArena::NoteChange(const void* block) {
 
 bool NodeArena::Untouched() const {
   if (changed_) return false;
-  for (const Chunk* chunk = chunk_; chunk != nullptr; chunk = chunk->older) {
-    if (chunk->changed.load(std::memory_order_relaxed)) return false;
+  for (const Chunk* list : {chunk_, large_}) {
+    for (const Chunk* chunk = list; chunk != nullptr; chunk = chunk->older) {
+      if (chunk->changed.load(std::memory_order_relaxed)) return false;
+    }
   }
   return true;
 }
 
 void NodeArena::ReleaseAll() {
   FreeBatch& batch = tFreeBatch;
-  while (chunk_ != nullptr) {
-    Chunk* chunk = chunk_;
-    chunk_ = chunk->older;
-    // A batch of frees still counted for this chunk on this thread would
-    // otherwise reach it after it is gone.
-    if (batch.chunk == chunk) {
-      batch.chunk = nullptr;
-      batch.count = 0;
+  for (Chunk** list : {&chunk_, &large_}) {
+    while (*list != nullptr) {
+      Chunk* chunk = *list;
+      *list = chunk->older;
+      // A batch of frees still counted for this chunk on this thread would
+      // otherwise reach it after it is gone.
+      if (batch.chunk == chunk) {
+        batch.chunk = nullptr;
+        batch.count = 0;
+      }
+      GiveBack(chunk);
     }
-    chunk->~Chunk();
-    GiveChunkMemory(chunk);
   }
   next_ = end_ = nullptr;
   cut_ = 0;
@@ -185,11 +198,13 @@ char* NodeArena::AllocateTextSlowly(std::size_t bytes) {
 void NodeArena::LeaveChunks() {
   // The newest chunk's cut count is still the arena's.
   if (chunk_ != nullptr) chunk_->cut = cut_;
-  while (chunk_ != nullptr) {
-    Chunk* chunk = chunk_;
-    chunk_ = chunk->older;
-    chunk->owner = nullptr;
-    DropHolds(chunk, kArenaHold - chunk->cut);
+  for (Chunk** list : {&chunk_, &large_}) {
+    while (*list != nullptr) {
+      Chunk* chunk = *list;
+      *list = chunk->older;
+      chunk->owner = nullptr;
+      DropHolds(chunk, kArenaHold - chunk->cut);
+    }
   }
   next_ = end_ = nullptr;
   cut_ = 0;
@@ -207,8 +222,25 @@ void NodeArena::StartChunk() {
   end_ = static_cast<char*>(memory) + kChunkSize;
 }
 
+void* NodeArena::AllocateLarge(std::size_t bytes) {
+  // The arena holds it like a chunk of one block, so that ReleaseAll frees
+  // it too and a Free before that leaves it to the arena.
+  void* memory = std::aligned_alloc(kAlignment, sizeof(Chunk) + kHeaderSize + RoundUp(bytes));
+  if (memory == nullptr) throw std::bad_alloc();
+  auto* chunk = new (memory) Chunk();
+  // Its block is counted in `cut`, as the blocks of other chunks are.
+  chunk->cut = 1;
+  chunk->owner = this;
+  chunk->large = true;
+  chunk->older = large_;
+  large_ = chunk;
+  char* header = static_cast<char*>(memory) + sizeof(Chunk);
+  new (header) Chunk*(chunk);
+  return header + kHeaderSize;
+}
+
 void* NodeArena::AllocateInNewChunk(std::size_t bytes) {
-  if (bytes > kLargestPooledBlock) return AllocateUnpooled(bytes);
+  if (bytes > kLargestPooledBlock) return AllocateLarge(bytes);
   // A chunk never holds as many blocks as the hold counts.
   StartChunk();
   return Allocate(bytes);

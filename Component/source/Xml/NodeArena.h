@@ -16,8 +16,8 @@ namespace Component::Xml {
 // Every block, pooled or not, starts with a header naming its chunk (none for
 // a block of its own), so one Free serves both and a node may be deleted on
 // its own at any time. A chunk counts its live blocks plus one hold of the
-// arena while the arena still cuts from it; it is freed when that count
-// reaches zero. Nodes taken out of a tree therefore stay valid after their
+// arena while the arena lives; it is freed when that count reaches zero. (A
+// block too large for chunks is held the same way, as a chunk of one block.) Nodes taken out of a tree therefore stay valid after their
 // document is gone. Freed chunks go to a bounded process-wide reserve that the
 // next documents cut from, so that repeated large parses reuse memory instead
 // of faulting fresh pages in.
@@ -29,11 +29,12 @@ class NodeArena : public Yorb::Misc::NonCopyable {
   static constexpr std::size_t kAlignment = 8;
 
   NodeArena() = default;
-  // Gives up the arena's hold on its current chunk.
+  // Gives up the arena's hold on its chunks.
   ~NodeArena();
 
   // A block of at least `bytes` bytes from the current chunk; a request too
-  // large for chunks gets a heap block of its own. Throws std::bad_alloc.
+  // large for chunks gets a heap block of its own, held by the arena like a
+  // chunk. Throws std::bad_alloc.
   void* Allocate(std::size_t bytes) {
     // Inline: a parse cuts a block for every node and list.
     const std::size_t needed = kHeaderSize + RoundUp(bytes);
@@ -119,6 +120,8 @@ class NodeArena : public Yorb::Misc::NonCopyable {
     return (bytes + kAlignment - 1) & ~(kAlignment - 1);
   }
   void* AllocateInNewChunk(std::size_t bytes);
+  void* AllocateLarge(std::size_t bytes);
+  static void GiveBack(Chunk* chunk);
   char* AllocateTextSlowly(std::size_t bytes);
   static void DropHolds(Chunk* chunk, std::uint32_t count);
   void StartChunk();
@@ -129,6 +132,8 @@ class NodeArena : public Yorb::Misc::NonCopyable {
   // keeps the arena's hold until the arena is gone (so that ReleaseAll can
   // still reach it).
   Chunk* chunk_ = nullptr;
+  // Blocks too large for chunks, each held like a chunk of its own.
+  Chunk* large_ = nullptr;
   char* next_ = nullptr;
   char* end_ = nullptr;
   // Blocks cut from the current chunk.

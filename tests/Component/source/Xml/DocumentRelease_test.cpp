@@ -88,6 +88,8 @@ TEST(DocumentRelease, EveryChangeMakesTheDocumentVisitItsTree) {
   }
 }
 
+// The list's five thousand children outgrow the chunks: its blocks of their
+// own go with the arena too (a leak shows in the sanitizer builds).
 TEST(DocumentRelease, UntouchedDocumentsGiveEveryChunkBack) {
   std::string text = "<list>";
   for (int i = 0; i < 5000; ++i) text += "<item id=\"" + std::to_string(i) + "\">t" + std::to_string(i) + "</item>";
