@@ -116,12 +116,26 @@ const char* FindMarker(const char* from, const char* end, const char* marker) {
   return nullptr;
 }
 
-// Inside a tag the scans need no bound: the tag's bytes are followed by its
-// ">" (or by a NUL the parse wrote over it), which is neither a name byte nor
-// a blank, and no ">" comes before it.
+// The first of bytes[at], bytes[at + 1], ... whose class (is `stopAt`:
+// true) meets / (false) misses `kinds`. The caller knows such a byte
+// follows; the loop looks at four bytes per round, and never past it.
+template <bool stopAt>
+std::uint32_t Scan(const char* bytes, std::uint32_t at, std::uint8_t kinds) {
+  while (true) {
+    if (Is(bytes[at], kinds) == stopAt) return at;
+    if (Is(bytes[at + 1], kinds) == stopAt) return at + 1;
+    if (Is(bytes[at + 2], kinds) == stopAt) return at + 2;
+    if (Is(bytes[at + 3], kinds) == stopAt) return at + 3;
+    at += 4;
+  }
+}
+
+// Inside a tag the scans need no bound: a ">" follows (Parse checks that
+// one does), which is neither a name byte nor a blank, as is a NUL the parse
+// wrote over it.
 std::uint32_t NameRun(const char* bytes, std::uint32_t at) {
   std::uint32_t end = at;
-  while (Is(bytes[end], kNameCharacter)) ++end;
+  end = Scan<false>(bytes, end, kNameCharacter);
   return end - at;
 }
 
@@ -235,7 +249,7 @@ void DOMParser::TextStep(char* bytes, std::uint32_t length) {
   // Most texts hold neither line breaks nor references: then nothing moves.
   // (The blanks skipped above may be line breaks.)
   i = 0;
-  while (!Is(bytes[i], kLineBreakCharacter | kReferenceCharacter | kTagOpen)) ++i;
+  i = Scan<true>(bytes, i, kLineBreakCharacter | kReferenceCharacter | kTagOpen);
   std::uint32_t n = length;
   if (i < length) {
     n = i + WorkInPlace(bytes + i, length - i, kDropLineBreaks | kDecodeReferences);
@@ -404,7 +418,7 @@ std::int32_t DOMParser::ElementTagStep(char* bytes, const char* end, const char*
     // reference. A missing quote ends the value with the tag.
     bool references = false;
     while (true) {
-      while (!Is(bytes[i], quote | kReferenceCharacter | kTagClose)) ++i;
+      i = Scan<true>(bytes, i, quote | kReferenceCharacter | kTagClose);
       if (bytes[i] != '&') break;
       references = true;
       ++i;
