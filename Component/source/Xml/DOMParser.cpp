@@ -120,7 +120,7 @@ const char* FindMarker(const char* from, const char* end, const char* marker) {
 // true) meets / (false) misses `kinds`. The caller knows such a byte
 // follows; the loop looks at four bytes per round, and never past it.
 template <bool stopAt>
-std::uint32_t Scan(const char* bytes, std::uint32_t at, std::uint8_t kinds) {
+[[gnu::always_inline]] inline std::uint32_t Scan(const char* bytes, std::uint32_t at, std::uint8_t kinds) {
   while (true) {
     if (Is(bytes[at], kinds) == stopAt) return at;
     if (Is(bytes[at + 1], kinds) == stopAt) return at + 1;
