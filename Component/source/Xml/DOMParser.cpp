@@ -227,8 +227,8 @@ std::uint32_t DOMParser::WorkInPlace(char* bytes, std::uint32_t length, std::uin
       bytes[n] = bytes[k];
       n += (kind & kLineBreakCharacter) != 0 ? 0 : 1;
     }
-  } else if ((work & kDecodeReferences) != 0 && FindByte(bytes, bytes + length, '&') != nullptr) {
-    seen = kReferenceCharacter;
+  } else {
+    for (std::uint32_t k = 0; k < length; ++k) seen |= kCharacterClasses[static_cast<unsigned char>(bytes[k])];
   }
   if ((work & kDecodeReferences) != 0 && (seen & kReferenceCharacter) != 0) {
     n = DecodeReferencesInPlace(bytes, n);
