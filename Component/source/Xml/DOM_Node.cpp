@@ -61,13 +61,13 @@ const DOM_String& DOM_Node::GetAttribute(const Yorb::Misc::Utf8String&) const {
 }
 
 void DOM_Node::NoteChange() const {
-  if (type_ == kDocumentNode) {
-    // Documents are not cut from arenas (they may live anywhere): theirs is
-    // a member.
-    const_cast<DOM_Document*>(static_cast<const DOM_Document*>(this))->GetArena().NoteChange();
-  } else if (origin_ == kParsed) {
+  if (origin_ == kParsed) {
     // A parsed node is a block of its document's arena (DOMParser checks).
     NodeArena::NoteChange(this);
+  } else if (type_ == kDocumentNode) {
+    // Documents are not cut from arenas (they may live anywhere): theirs is
+    // a member.
+    NoteDocumentChange();
   }
   // Any other node in a tree was linked into it by a call that noted it.
 }
@@ -271,6 +271,12 @@ DOM_Document::~DOM_Document() {
   }
   NodeArena::BatchedFrees batch;
   DeleteChildren();
+}
+
+void DOM_Document::NoteDocumentChange() const {
+  // Only the document's changing calls (AppendChild, InsertBefore,
+  // RemoveChild, the setters) get here: never on a const document.
+  const_cast<NodeArena&>(arena_).NoteChange();
 }
 
 DOM_Element* DOM_Document::GetDocumentElement() const {

@@ -153,6 +153,8 @@ class DOM_Node {
   // Called before a parsed node changes in a way a bulk release of its
   // document would not undo (see Origin).
   void NoteChange() const;
+  // NoteChange on the document node itself.
+  virtual void NoteDocumentChange() const {}
   // True for a node as its constructor left it: no texts, lists or
   // attributes of its own.
   bool IsFresh() const {
@@ -299,6 +301,9 @@ class DOM_Document : public DOM_Node {
 
   // Where the parser makes this document's nodes.
   NodeArena& GetArena() { return arena_; }
+
+ protected:
+  void NoteDocumentChange() const override;
 
  private:
   NodeArena arena_;
