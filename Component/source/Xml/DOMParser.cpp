@@ -1,10 +1,14 @@
 #include "Component/source/Xml/DOMParser.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 #include "Component/source/Xml/DOM_Node.h"
 #include "Component/source/Xml/XmlText.h"
@@ -27,6 +31,10 @@ enum CharacterClass : std::uint8_t {
   kBlankCharacter = 2,
   kLineBreakCharacter = 4,  // dropped from text: tab, line feed, carriage return
   kReferenceCharacter = 8,  // "&"
+  kDoubleQuote = 16,
+  kSingleQuote = 32,
+  kTagOpen = 64,    // "<": never inside the text being read
+  kTagClose = 128,  // ">": never inside the tag being read
 };
 
 // Bytes looked at eight at a time before a search calls memchr.
@@ -45,11 +53,15 @@ constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
   for (char c : {'\t', '\n', '\r'})
     classes[static_cast<unsigned char>(c)] = kBlankCharacter | kLineBreakCharacter;
   classes['&'] = kReferenceCharacter;
+  classes['"'] = kDoubleQuote;
+  classes['\''] = kSingleQuote;
+  classes['<'] = kTagOpen;
+  classes['>'] = kTagClose;
   return classes;
 }();
 
-bool Is(char c, CharacterClass kind) {
-  return (kCharacterClasses[static_cast<unsigned char>(c)] & kind) != 0;
+bool Is(char c, std::uint8_t kinds) {
+  return (kCharacterClasses[static_cast<unsigned char>(c)] & kinds) != 0;
 }
 
 // Markers are string literals: their length is known at compile time.
@@ -104,14 +116,31 @@ const char* FindMarker(const char* from, const char* end, const char* marker) {
   return nullptr;
 }
 
-std::uint32_t NameRun(const char* bytes, std::uint32_t length, std::uint32_t at) {
+// The first of bytes[at], bytes[at + 1], ... whose class (is `stopAt`:
+// true) meets / (false) misses `kinds`. The caller knows such a byte
+// follows; the loop looks at four bytes per round, and never past it.
+template <bool stopAt>
+[[gnu::always_inline]] inline std::uint32_t Scan(const char* bytes, std::uint32_t at, std::uint8_t kinds) {
+  while (true) {
+    if (Is(bytes[at], kinds) == stopAt) return at;
+    if (Is(bytes[at + 1], kinds) == stopAt) return at + 1;
+    if (Is(bytes[at + 2], kinds) == stopAt) return at + 2;
+    if (Is(bytes[at + 3], kinds) == stopAt) return at + 3;
+    at += 4;
+  }
+}
+
+// Inside a tag the scans need no bound: a ">" follows (Parse checks that
+// one does), which is neither a name byte nor a blank, as is a NUL the parse
+// wrote over it.
+std::uint32_t NameRun(const char* bytes, std::uint32_t at) {
   std::uint32_t end = at;
-  while (end < length && Is(bytes[end], kNameCharacter)) ++end;
+  end = Scan<false>(bytes, end, kNameCharacter);
   return end - at;
 }
 
-std::uint32_t SkipBlanks(const char* bytes, std::uint32_t length, std::uint32_t at) {
-  while (at < length && Is(bytes[at], kBlankCharacter)) ++at;
+std::uint32_t SkipBlanks(const char* bytes, std::uint32_t at) {
+  while (Is(bytes[at], kBlankCharacter)) ++at;
   return at;
 }
 
@@ -130,92 +159,293 @@ DOM_Element* DOMParser::CreateElement() {
 
 std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   if (text == nullptr) return kOk;
-  document_->TakeListsFrom(document_->GetArena());
+  plainParser_ = typeid(*this) == typeid(DOMParser);
+  NodeArena& arena = document_->GetArena();
+  document_->TakeListsFrom(arena);
   const std::uint32_t size =
       length < 0 ? static_cast<std::uint32_t>(std::strlen(text)) : static_cast<std::uint32_t>(length);
-  const char* const end = text + size;
-  const char* at = StartsWith(text, size, kByteOrderMark) ? text + 3 : text;
-  // Text up to a "<", then a tag up to its ">": each found with memchr. A
-  // comment or CDATA tag runs to its closing marker, whose ">" ends it.
+  // The document keeps one copy of the whole input, and the parse works in
+  // it: names, values and texts are decoded where they stand and ended with
+  // a NUL written over the byte after them (a delimiter already read, or a
+  // byte that decoding or line-break dropping freed). One copy of the input
+  // is much cheaper than a block and a copy per name and value. Every write
+  // lands at or before the end of the tag or text being worked on, so the
+  // searches ahead only ever see input bytes; the NUL after the copy ends the
+  // last text.
+  char* const copy = arena.AllocateText(std::size_t{size} + 1);
+  std::memcpy(copy, text, size);
+  copy[size] = '\0';
+  char* const end = copy + size;
+  char* at = StartsWith(copy, size, kByteOrderMark) ? copy + 3 : copy;
+  // A tag ends at the first ">" after its "<"; one that starts after the
+  // input's last ">" is never closed and is dropped. Any other tag is read
+  // in one pass that stops at its ">" (see ElementTagStep).
+  const auto* lastClose = static_cast<const char*>(memrchr(copy, '>', size));
+  // Text up to a "<", then a tag. A comment or CDATA tag runs to its closing
+  // marker, whose ">" ends it.
   while (at < end) {
-    const char* open = FindByte(at, end, '<');
+    char* open = const_cast<char*>(FindByte(at, end, '<'));
     if (open == nullptr) break;  // bytes after the last tag make no node
-    TextStep(at, static_cast<std::uint32_t>(open - at));
-    const char* tag = open + 1;
+    char* tag = open + 1;
     const auto rest = static_cast<std::uint32_t>(end - tag);
     const char* close = nullptr;
     // Only a "!" tag can be a comment or CDATA: most tags are told apart by
     // their first byte.
     const bool bang = rest > 0 && *tag == '!';
-    if (bang && StartsWith(tag, rest, kCommentOpen)) {
-      const char* marker = FindMarker(tag + LengthOf(kCommentOpen), end, kCommentClose);
-      if (marker != nullptr) close = marker + 2;
-    } else if (bang && StartsWith(tag, rest, kCDataOpen)) {
-      const char* marker = FindMarker(tag + LengthOf(kCDataOpen), end, kCDataClose);
-      if (marker != nullptr) close = marker + 2;
+    const bool comment = bang && StartsWith(tag, rest, kCommentOpen);
+    if (comment || (bang && StartsWith(tag, rest, kCDataOpen))) {
+      const char* marker = comment ? FindMarker(tag + LengthOf(kCommentOpen), end, kCommentClose)
+                                   : FindMarker(tag + LengthOf(kCDataOpen), end, kCDataClose);
+      // The text may end with a NUL over the "<": the tag was read above.
+      TextStep(at, static_cast<std::uint32_t>(open - at));
+      if (marker == nullptr) break;  // an unclosed tag is dropped
+      close = marker + 2;
+      const std::int32_t result = TagStep(tag, static_cast<std::uint32_t>(close - tag));
+      if (result != kOk) return result;
     } else {
-      close = FindByte(tag, end, '>');
+      TextStep(at, static_cast<std::uint32_t>(open - at));
+      if (lastClose == nullptr || lastClose < tag) break;
+      const std::int32_t result = ElementTagStep(tag, end, close);
+      if (result != kOk) return result;
     }
-    if (close == nullptr) break;  // an unclosed tag is dropped
-    const std::int32_t result = TagStep(tag, static_cast<std::uint32_t>(close - tag));
-    if (result != kOk) return result;
-    at = close + 1;
+    at = tag + (close - tag) + 1;
   }
   return kOk;
 }
 
-std::uint32_t DOMParser::StoreText(const char* bytes, std::uint32_t length, std::uint8_t work,
-                                   const char*& stored) {
-  NodeArena& arena = document_->GetArena();
-  const std::size_t room = std::size_t{length} + 1;
-  char* text = arena.AllocateText(room);
+std::uint32_t DOMParser::WorkInPlace(char* bytes, std::uint32_t length, std::uint8_t work) {
   std::uint32_t n = length;
   std::uint8_t seen = 0;
   if ((work & kDropLineBreaks) != 0) {
     // Tabs, line feeds and carriage returns are dropped, not replaced: every
-    // byte is written, and the position moves past the kept ones only.
+    // byte is written (at or before where it was read), and the position
+    // moves past the kept ones only.
     n = 0;
     for (std::uint32_t k = 0; k < length; ++k) {
       const std::uint8_t kind = kCharacterClasses[static_cast<unsigned char>(bytes[k])];
       seen |= kind;
-      text[n] = bytes[k];
+      bytes[n] = bytes[k];
       n += (kind & kLineBreakCharacter) != 0 ? 0 : 1;
     }
   } else {
-    std::memcpy(text, bytes, length);
-    // Names never hold references: only values are searched.
-    if ((work & kDecodeReferences) != 0 && FindByte(text, text + length, '&') != nullptr) {
-      seen = kReferenceCharacter;
-    }
+    for (std::uint32_t k = 0; k < length; ++k) seen |= kCharacterClasses[static_cast<unsigned char>(bytes[k])];
   }
   if ((work & kDecodeReferences) != 0 && (seen & kReferenceCharacter) != 0) {
-    n = DecodeReferencesInPlace(text, n);
+    n = DecodeReferencesInPlace(bytes, n);
   }
-  text[n] = '\0';
-  if (n != length) arena.ShrinkLastText(text, room, std::size_t{n} + 1);
-  stored = text;
+  bytes[n] = '\0';
   return n;
 }
 
-void DOMParser::TextStep(const char* bytes, std::uint32_t length) {
-  // Most runs between tags are indentation: look before copying anything.
+void DOMParser::TextStep(char* bytes, std::uint32_t length) {
+  // Most runs between tags are indentation: look before working on anything.
+  // The text is followed by its "<" and holds none, so the scans need no
+  // bound.
   std::uint32_t i = 0;
-  while (i < length && Is(bytes[i], kBlankCharacter)) ++i;
+  while (Is(bytes[i], kBlankCharacter)) ++i;
   if (i == length) return;
   auto* node = new (document_->GetArena()) DOM_Text();
-  const char* text = nullptr;
-  const std::uint32_t n = StoreText(bytes, length, kDropLineBreaks | kDecodeReferences, text);
-  node->UseDocumentValue(text, n);
-  current_->AppendChild(node);
+  node->origin_ = DOM_Node::kParsed;
+  // Most texts hold neither line breaks nor references: then nothing moves.
+  // (The blanks skipped above may be line breaks.)
+  i = 0;
+  i = Scan<true>(bytes, i, kLineBreakCharacter | kReferenceCharacter | kTagOpen);
+  std::uint32_t n = length;
+  if (i < length) {
+    n = i + WorkInPlace(bytes + i, length - i, kDropLineBreaks | kDecodeReferences);
+  } else {
+    bytes[n] = '\0';
+  }
+  node->UseDocumentValue(bytes, n);
+  current_->LinkChild(node);
 }
 
-std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
-  std::uint32_t i = SkipBlanks(bytes, length, 0);
+void DOMParser::AddAttribute(const char* nameBytes, std::uint32_t nameLength, const char* valueBytes,
+                             std::uint32_t valueLength) {
+  // An attribute named twice keeps its first place and takes the later value.
+  const DOM_String name(nameBytes, nameLength);
+  const DOM_String value = valueLength > 0 ? DOM_String(valueBytes, valueLength) : DOM_String();
+  const std::uint32_t count = attributeCount_;
+  if (count < kLinearAttributeSearch) {
+    for (std::uint32_t k = 0; k < count; ++k) {
+      if (attributes_[k].name.Equals(name)) {
+        attributes_[k].value = value;
+        return;
+      }
+    }
+  } else {
+    // Elements with many attributes look names up in a table instead of
+    // comparing with every earlier one.
+    if (attributePlaces_.empty()) {
+      for (std::uint32_t k = 0; k < count; ++k) {
+        const DOM_String& earlier = attributes_[k].name;
+        attributePlaces_.emplace(std::string_view(earlier.GetBuffer(), earlier.GetByteLength()), k);
+      }
+    }
+    const auto [place, added] =
+        attributePlaces_.emplace(std::string_view(name.GetBuffer(), name.GetByteLength()), count);
+    if (!added) {
+      attributes_[place->second].value = value;
+      return;
+    }
+  }
+  // The list only grows: its size is its room, attributeCount_ the use.
+  if (count == attributes_.size()) attributes_.resize(std::max<std::size_t>(2 * count, kLinearAttributeSearch));
+  // Field by field: a record built elsewhere and copied whole makes the
+  // processor wait for its parts to be stored.
+  attributes_[count].name = name;
+  attributes_[count].value = value;
+  attributeCount_ = count + 1;
+}
+
+void DOMParser::GiveAttributes(DOM_Element* element) {
+  const std::uint32_t count = attributeCount_;
+  if (count == 0) return;
+  attributeCount_ = 0;
+  if (!attributePlaces_.empty()) attributePlaces_.clear();
+  NodeArena& arena = document_->GetArena();
+  // Our own elements come without attributes; a derived parser's might not.
+  if (!plainParser_ && element->HasAttributes()) {
+    // Such an element takes the parsed attributes as nodes, replacing those
+    // of the same name.
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const DOM_AttributeRecord& record = attributes_[k];
+      auto* attribute = new (arena) DOM_Attr();
+      attribute->UseDocumentName(record.name.GetBuffer(), record.name.GetByteLength());
+      if (!record.value.IsEmpty()) {
+        attribute->UseDocumentValue(record.value.GetBuffer(), record.value.GetByteLength());
+      }
+      element->SetAttributeNode(attribute);
+    }
+    return;
+  }
+  auto* records =
+      static_cast<DOM_AttributeRecord*>(arena.AllocateAligned(std::size_t{count} * sizeof(DOM_AttributeRecord)));
+  std::memcpy(static_cast<void*>(records), attributes_.data(), std::size_t{count} * sizeof(DOM_AttributeRecord));
+  element->UseDocumentAttributes(records, count);
+}
+
+std::int32_t DOMParser::ElementTagStep(char* bytes, const char* end, const char*& close) {
+  // A ">" follows (Parse checked), and every scan below stops at a ">" (none
+  // of them takes it for a name byte, a blank or a value byte), so no scan
+  // needs a bound and the first ">" the scans meet is the tag's end.
+  std::uint32_t i = SkipBlanks(bytes, 0);
+  const char first = bytes[i];
+  if (first == '>') return kError;  // "<>" or "< >": no name
+  if (first == '?' || first == '!') {
+    close = FindByte(bytes + i, end, '>');
+    return TagStep(bytes, static_cast<std::uint32_t>(close - bytes));
+  }
+  if (first == '/') {
+    ++i;
+    const std::uint32_t n = NameRun(bytes, i);
+    if (current_ == document_ || !current_->GetName().Equals(bytes + i, n)) return kError;
+    // Whatever follows the name is ignored.
+    close = FindByte(bytes + i + n, end, '>');
+    current_ = current_->GetParent();
+    --depth_;
+    return kOk;
+  }
+
+  std::uint32_t n = NameRun(bytes, i);
+  if (n == 0) return kError;
+  if (depth_ >= kMaxDepth) return kError;
+  NodeArena& arena = document_->GetArena();
+  DOM_Element* element = CreateElement();
+  // Only a plain element fresh from the arena may go without a visit when
+  // the document is dropped: a derived parser's element may own more. Ours
+  // (CreateElement not overridden) always is one.
+  if (plainParser_ ||
+      (typeid(*element) == typeid(DOM_Element) && arena.Cut(element) && element->IsFresh())) {
+    element->origin_ = DOM_Node::kParsed;
+  } else {
+    arena.NoteChange();
+  }
+  element->TakeListsFrom(arena);
+  current_->LinkChild(element);
+  // The byte after the name is not a name byte: a blank, "/", ">" or a
+  // byte that stops the parse below. Read it before the NUL goes over it.
+  char* const nameEnd = bytes + i + n;
+  const char after = *nameEnd;
+  *nameEnd = '\0';
+  element->UseDocumentName(bytes + i, n);
+  if (after == '>') {
+    // The element takes the following content.
+    close = nameEnd;
+    current_ = element;
+    ++depth_;
+    return kOk;
+  }
+  if (after == '/') {
+    // Whatever follows an empty element's "/" is ignored.
+    close = FindByte(nameEnd + 1, end, '>');
+    return kOk;
+  }
+  if (!Is(after, kBlankCharacter)) return kError;
+  i += n + 1;
+  while (true) {
+    i = SkipBlanks(bytes, i);
+    if (bytes[i] == '>') {
+      GiveAttributes(element);
+      close = bytes + i;
+      current_ = element;
+      ++depth_;
+      return kOk;
+    }
+    if (bytes[i] == '/') {
+      GiveAttributes(element);
+      close = FindByte(bytes + i + 1, end, '>');
+      return kOk;
+    }
+    n = NameRun(bytes, i);
+    if (n == 0 || bytes[i + n] != '=') {
+      // The attributes before the fault stay with the element.
+      GiveAttributes(element);
+      return kError;
+    }
+    bytes[i + n] = '\0';  // over the "="
+    const char* name = bytes + i;
+    const std::uint32_t nameLength = n;
+    i = SkipBlanks(bytes, i + n + 1);
+    if (!Is(bytes[i], kDoubleQuote | kSingleQuote)) {
+      // No quote: an empty value, and the next attribute starts here.
+      AddAttribute(name, nameLength, nullptr, 0);
+      continue;
+    }
+    const std::uint8_t quote = bytes[i++] == '"' ? kDoubleQuote : kSingleQuote;
+    const std::uint32_t start = i;
+    // One pass finds the closing quote and tells whether the value holds a
+    // reference. A missing quote ends the value with the tag.
+    bool references = false;
+    while (true) {
+      i = Scan<true>(bytes, i, quote | kReferenceCharacter | kTagClose);
+      if (bytes[i] != '&') break;
+      references = true;
+      ++i;
+    }
+    const bool tagEnds = bytes[i] == '>';
+    std::uint32_t valueLength = i - start;
+    if (references) valueLength = DecodeReferencesInPlace(bytes + start, valueLength);
+    // Over the quote (or the ">"), or over a byte decoding freed.
+    bytes[start + valueLength] = '\0';
+    AddAttribute(name, nameLength, bytes + start, valueLength);
+    if (tagEnds) {
+      GiveAttributes(element);
+      close = bytes + i;
+      current_ = element;
+      ++depth_;
+      return kOk;
+    }
+    ++i;
+  }
+}
+
+std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
+  std::uint32_t i = SkipBlanks(bytes, 0);
   if (i >= length) return kError;  // "<>" or "< >": no name
   const char first = bytes[i];
-  if (first == '?') return kOk;
   if (first == '!') {
-    const char* tag = bytes + i;
+    char* tag = bytes + i;
     const std::uint32_t tagLength = length - i;
     DOM_Node* node = nullptr;
     std::uint32_t skip = 0;
@@ -228,67 +458,16 @@ std::int32_t DOMParser::TagStep(const char* bytes, std::uint32_t length) {
       skip = LengthOf(kCDataOpen);
     }
     if (node != nullptr) {
-      const char* text = nullptr;
-      const std::uint32_t n =
-          StoreText(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kDropLineBreaks, text);
-      node->UseDocumentValue(text, n);
-      current_->AppendChild(node);
+      node->origin_ = DOM_Node::kParsed;
+      // The NUL lands at the latest on the closing marker's first byte.
+      const std::uint32_t n = WorkInPlace(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kDropLineBreaks);
+      node->UseDocumentValue(tag + skip, n);
+      current_->LinkChild(node);
     }
     return kOk;
   }
-  if (first == '/') {
-    ++i;
-    std::uint32_t n = NameRun(bytes, length, i);
-    if (current_ == document_ || !current_->GetName().Equals(bytes + i, n)) return kError;
-    current_ = current_->GetParent();
-    --depth_;
-    return kOk;
-  }
-
-  std::uint32_t n = NameRun(bytes, length, i);
-  if (n == 0) return kError;
-  if (depth_ >= kMaxDepth) return kError;
-  DOM_Element* element = CreateElement();
-  NodeArena& arena = document_->GetArena();
-  element->TakeListsFrom(arena);
-  const char* name = nullptr;
-  const std::uint32_t nameLength = StoreText(bytes + i, n, 0, name);
-  element->UseDocumentName(name, nameLength);
-  current_->AppendChild(element);
-  i += n;
-  while (true) {
-    i = SkipBlanks(bytes, length, i);
-    if (i >= length) {
-      // The tag ended with ">": the element takes the following content.
-      current_ = element;
-      ++depth_;
-      return kOk;
-    }
-    if (bytes[i] == '/') return kOk;
-    n = NameRun(bytes, length, i);
-    if (n == 0) return kError;
-    const char* attributeName = bytes + i;
-    i += n;
-    if (i >= length || bytes[i] != '=') return kError;
-    auto* attribute = new (arena) DOM_Attr();
-    const char* stored = nullptr;
-    const std::uint32_t attributeNameLength = StoreText(attributeName, n, 0, stored);
-    attribute->UseDocumentName(stored, attributeNameLength);
-    i = SkipBlanks(bytes, length, i + 1);
-    if (i < length && (bytes[i] == '"' || bytes[i] == '\'')) {
-      const char quote = bytes[i++];
-      const std::uint32_t start = i;
-      // A missing closing quote ends the value with the tag.
-      const char* closing = FindByte(bytes + start, bytes + length, quote);
-      i = closing != nullptr ? static_cast<std::uint32_t>(closing - bytes) : length;
-      if (i > start) {
-        const std::uint32_t valueLength = StoreText(bytes + start, i - start, kDecodeReferences, stored);
-        if (valueLength > 0) attribute->UseDocumentValue(stored, valueLength);
-      }
-      if (i < length) ++i;
-    }
-    element->SetAttributeNode(attribute);
-  }
+  // Only "!" and "?" tags come here.
+  return kOk;
 }
 
 }  // namespace Component::Xml

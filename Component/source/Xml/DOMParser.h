@@ -1,6 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Component/source/Xml/DOM_String.h"
 
 #include "yorb/Misc/NonCopyable.h"
 #include "yorb/Misc/Utf8String.h"
@@ -40,22 +45,45 @@ class DOMParser : public Yorb::Misc::NonCopyable {
   DOM_Document* GetDocument() const { return document_; }
 
  private:
-  // How StoreText treats the bytes.
+  // How WorkInPlace treats the bytes.
   enum TextWork : std::uint8_t {
     kDropLineBreaks = 1,
     kDecodeReferences = 2,
   };
+  // Up to this many attributes an element's names are compared one by one
+  // when looking for a repeated name.
+  static constexpr std::uint32_t kLinearAttributeSearch = 16;
 
-  void TextStep(const char* bytes, std::uint32_t length);
-  std::int32_t TagStep(const char* bytes, std::uint32_t length);
-  // Copies the bytes into the document's arena, worked as asked, with a NUL
-  // after them; answers the stored length.
-  std::uint32_t StoreText(const char* bytes, std::uint32_t length, std::uint8_t work, const char*& stored);
+  void TextStep(char* bytes, std::uint32_t length);
+  // A tag that is not a comment or CDATA, read in one pass up to its ">"
+  // (which must follow), whose place it answers in `close`.
+  std::int32_t ElementTagStep(char* bytes, const char* end, const char*& close);
+  // A "!" or "?" tag of `length` bytes: comments and CDATA make nodes, the
+  // rest is skipped.
+  std::int32_t TagStep(char* bytes, std::uint32_t length);
+  // Works the bytes of the document's copy of the input where they stand, as
+  // asked, and writes a NUL after the result (at most over bytes[length]);
+  // answers the new length.
+  static std::uint32_t WorkInPlace(char* bytes, std::uint32_t length, std::uint8_t work);
+  // Collects the attributes of the tag being read; a repeated name replaces
+  // the earlier value in its place.
+  void AddAttribute(const char* nameBytes, std::uint32_t nameLength, const char* valueBytes,
+                    std::uint32_t valueLength);
+  // Hands the collected attributes to their element.
+  void GiveAttributes(DOM_Element* element);
 
   DOM_Document* document_;
   DOM_Document* given_;
   DOM_Node* current_;
   std::int32_t depth_ = 0;
+  // True when this is a DOMParser itself: its elements are plain and fresh.
+  bool plainParser_ = false;
+  // The attributes of the tag being read (the first attributeCount_), and
+  // for tags with many of them their names' places; both kept between tags
+  // for their storage.
+  std::vector<DOM_AttributeRecord> attributes_;
+  std::uint32_t attributeCount_ = 0;
+  std::unordered_map<std::string_view, std::uint32_t> attributePlaces_;
 };
 
 }  // namespace Component::Xml

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace Component::Xml {
@@ -43,6 +44,7 @@ void DOM_Node::AssignOwn(DOM_String& text, std::uint8_t& keeping, const char* by
 }
 
 void DOM_Node::LeaveDocument() {
+  origin_ = kMadeElsewhere;
   if (nameKeeping_ == kDocumentText) AssignNameBytes(name_.GetBuffer(), name_.GetByteLength());
   if (valueKeeping_ == kDocumentText) AssignValueBytes(value_.GetBuffer(), value_.GetByteLength());
   MoveToHeap(children_);
@@ -58,7 +60,24 @@ const DOM_String& DOM_Node::GetAttribute(const Yorb::Misc::Utf8String&) const {
   return DOM_String::Empty();
 }
 
+void DOM_Node::NoteChange() const {
+  if (origin_ == kParsed) {
+    // A parsed node is a block of its document's arena (DOMParser checks).
+    NodeArena::NoteChange(this);
+  } else if (type_ == kDocumentNode) {
+    // Documents are not cut from arenas (they may live anywhere): theirs is
+    // a member.
+    NoteDocumentChange();
+  }
+  // Any other node in a tree was linked into it by a call that noted it.
+}
+
 DOM_Node* DOM_Node::AppendChild(DOM_Node* node) {
+  NoteChange();
+  return LinkChild(node);
+}
+
+DOM_Node* DOM_Node::LinkChild(DOM_Node* node) {
   DOM_Node* last = children_.empty() ? nullptr : children_.back();
   if (children_.empty()) children_.reserve(kTypicalChildCount);
   node->parent_ = this;
@@ -69,6 +88,7 @@ DOM_Node* DOM_Node::AppendChild(DOM_Node* node) {
 }
 
 void DOM_Node::InsertBefore(DOM_Node* node, DOM_Node* reference) {
+  NoteChange();
   auto it = std::find(children_.begin(), children_.end(), reference);
   children_.insert(it, node);
 }
@@ -76,6 +96,8 @@ void DOM_Node::InsertBefore(DOM_Node* node, DOM_Node* reference) {
 DOM_Node* DOM_Node::RemoveChild(DOM_Node* node) {
   const auto it = std::find(children_.begin(), children_.end(), node);
   if (it == children_.end()) return nullptr;
+  // The subtree's blocks now outlive the tree: the document must count them.
+  NoteChange();
   if (node->previous_ != nullptr && node->previous_->next_ == node) node->previous_->next_ = node->next_;
   if (node->next_ != nullptr && node->next_->previous_ == node) node->next_->previous_ = node->previous_;
   node->parent_ = nullptr;
@@ -122,37 +144,90 @@ const DOM_String& DOM_Node::GetText() const {
 }
 
 DOM_Element::~DOM_Element() {
-  for (DOM_Attr* attribute : attributes_) delete attribute;
+  DOM_AttrList* nodes = nodes_.load(std::memory_order_relaxed);
+  if (nodes == nullptr) return;
+  for (DOM_Attr* attribute : *nodes) delete attribute;
+  delete nodes;
+}
+
+namespace {
+
+void DeleteAttributes(DOM_AttrList* nodes) {
+  for (DOM_Attr* attribute : *nodes) delete attribute;
+  delete nodes;
+}
+
+}  // namespace
+
+DOM_AttrList& DOM_Element::Nodes() const {
+  if (DOM_AttrList* nodes = nodes_.load(std::memory_order_acquire); nodes != nullptr) return *nodes;
+  // Heap lists and nodes: the document must visit the element to free them.
+  NoteChange();
+  std::unique_ptr<DOM_AttrList, void (*)(DOM_AttrList*)> nodes(new DOM_AttrList(), DeleteAttributes);
+  nodes->reserve(recordCount_ != 0 ? recordCount_ : kTypicalAttributeCount);
+  for (std::uint32_t k = 0; k < recordCount_; ++k) {
+    const DOM_AttributeRecord& record = records_[k];
+    // The texts stay the document's, as those of a parsed node would.
+    auto* attribute = new DOM_Attr();
+    nodes->push_back(attribute);
+    attribute->UseDocumentName(record.name.GetBuffer(), record.name.GetByteLength());
+    if (!record.value.IsEmpty()) {
+      attribute->UseDocumentValue(record.value.GetBuffer(), record.value.GetByteLength());
+    }
+  }
+  // Const readers on other threads may have made a list meanwhile: the
+  // first one stored stays, so all callers share its nodes.
+  DOM_AttrList* expected = nullptr;
+  if (nodes_.compare_exchange_strong(expected, nodes.get(), std::memory_order_acq_rel,
+                                     std::memory_order_acquire)) {
+    return *nodes.release();
+  }
+  return *expected;
+}
+
+const DOM_AttrList& DOM_Element::GetAttributes() const {
+  if (!HasAttributes()) return EmptyAttributes();
+  return Nodes();
 }
 
 void DOM_Element::LeaveDocument() {
   DOM_Node::LeaveDocument();
-  MoveToHeap(attributes_);
-  for (DOM_Attr* attribute : attributes_) attribute->LeaveDocument();
+  if (!HasAttributes()) return;
+  // The records and their texts stay with the document: the attributes
+  // become nodes with texts of their own.
+  for (DOM_Attr* attribute : Nodes()) attribute->LeaveDocument();
+  records_ = nullptr;
+  recordCount_ = 0;
 }
 
 const DOM_String& DOM_Element::GetAttribute(const Yorb::Misc::Utf8String& name) const {
-  for (const DOM_Attr* attribute : attributes_) {
+  const DOM_AttrList* nodes = nodes_.load(std::memory_order_acquire);
+  if (nodes == nullptr) {
+    for (std::uint32_t k = 0; k < recordCount_; ++k) {
+      if (records_[k].name.Equals(name)) return records_[k].value;
+    }
+    return DOM_String::Empty();
+  }
+  for (const DOM_Attr* attribute : *nodes) {
     if (attribute->GetName().Equals(name)) return attribute->GetValue();
   }
   return DOM_String::Empty();
 }
 
 void DOM_Element::SetAttributeNode(DOM_Attr* attribute) {
-  for (DOM_Attr*& existing : attributes_) {
+  DOM_AttrList& nodes = Nodes();
+  for (DOM_Attr*& existing : nodes) {
     if (existing->GetName().Equals(attribute->GetName())) {
       if (existing != attribute) delete existing;
       existing = attribute;
       return;
     }
   }
-  // Elements rarely carry more than a few attributes: one allocation for them.
-  if (attributes_.empty()) attributes_.reserve(kTypicalAttributeCount);
-  attributes_.push_back(attribute);
+  nodes.push_back(attribute);
 }
 
 void DOM_Element::SetAttribute(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& value) {
-  for (DOM_Attr* attribute : attributes_) {
+  for (DOM_Attr* attribute : Nodes()) {
     if (attribute->GetName().Equals(name)) {
       attribute->SetValue(value);
       return;
@@ -162,26 +237,46 @@ void DOM_Element::SetAttribute(const Yorb::Misc::Utf8String& name, const Yorb::M
 }
 
 void DOM_Element::AppendAttribute(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& value) {
-  auto* attribute = new DOM_Attr();
+  DOM_AttrList& nodes = Nodes();
+  auto attribute = std::make_unique<DOM_Attr>();
   attribute->SetName(name);
   attribute->SetValue(value);
-  if (attributes_.empty()) attributes_.reserve(kTypicalAttributeCount);
-  attributes_.push_back(attribute);
+  nodes.push_back(attribute.get());
+  attribute.release();
 }
 
 void DOM_Element::RemoveAttribute(const Yorb::Misc::Utf8String& name) {
-  for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
+  if (!HasAttributes()) return;
+  DOM_AttrList& nodes = Nodes();
+  for (auto it = nodes.begin(); it != nodes.end(); ++it) {
     if ((*it)->GetName().Equals(name)) {
       delete *it;
-      attributes_.erase(it);
+      nodes.erase(it);
       return;
     }
   }
 }
 
 DOM_Document::~DOM_Document() {
+  if (arena_.Untouched()) {
+    // Every node of the tree was cut from the arena by the parser and owns
+    // nothing beyond it (texts, lists and attribute records are arena
+    // memory too), and no block of the arena lives outside the tree: nodes
+    // taken out, changed or linked in would have been noted. So nothing
+    // needs a destructor run, and the chunks go back whole. The document's
+    // own list goes first: it is freed as an ordinary block.
+    ForgetChildren();
+    arena_.ReleaseAll();
+    return;
+  }
   NodeArena::BatchedFrees batch;
   DeleteChildren();
+}
+
+void DOM_Document::NoteDocumentChange() const {
+  // Only the document's changing calls (AppendChild, InsertBefore,
+  // RemoveChild, the setters) get here: never on a const document.
+  const_cast<NodeArena&>(arena_).NoteChange();
 }
 
 DOM_Element* DOM_Document::GetDocumentElement() const {

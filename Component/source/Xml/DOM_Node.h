@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,9 +23,9 @@ using DOM_AttrList = std::vector<DOM_Attr*, NodeListAllocator<DOM_Attr*>>;
 // children; parent and sibling links do not own.
 //
 // Names and values are DOM_String views. A node named or valued through
-// SetName/SetValue keeps its own copy; the parser stores the texts of the
-// nodes it makes in their document (NodeArena::AllocateText), so those texts
-// live as long as the document. A node taken out of its tree with
+// SetName/SetValue keeps its own copy; the texts of the nodes the parser
+// makes are in their document's copy of the input (NodeArena::AllocateText),
+// so they live as long as the document. A node taken out of its tree with
 // RemoveChild copies the document texts of its whole subtree into its own,
 // so it stays whole after the document is gone.
 class DOM_Node {
@@ -99,8 +100,12 @@ class DOM_Node {
   }
   // Copy bytes into the node's own name or value, without the virtual
   // setters.
-  void AssignNameBytes(const char* bytes, std::uint32_t length) { AssignOwn(name_, nameKeeping_, bytes, length); }
+  void AssignNameBytes(const char* bytes, std::uint32_t length) {
+    NoteChange();
+    AssignOwn(name_, nameKeeping_, bytes, length);
+  }
   void AssignValueBytes(const char* bytes, std::uint32_t length) {
+    NoteChange();
     AssignOwn(value_, valueKeeping_, bytes, length);
   }
   // Name or value the node with bytes of its document's arena (`length`
@@ -128,12 +133,33 @@ class DOM_Node {
   static const DOM_AttrList& EmptyAttributes();
 
  protected:
+  // Nodes the parser cut from their document's arena are marked so: a
+  // document whose tree holds only such nodes, none changed since (see
+  // NoteChange), gives its memory back without visiting them.
+  enum Origin : std::uint8_t {
+    kMadeElsewhere,
+    kParsed,
+  };
+
   // `name` is a literal: it is used, not copied.
   DOM_Node(std::int32_t type, const char* name)
       : type_(type), name_(name, static_cast<std::uint32_t>(std::char_traits<char>::length(name))) {}
 
   // Deletes the children now (the destructor would do it later).
   void DeleteChildren();
+  // Drops the child list without deleting the children: only for a
+  // document whose arena goes at once.
+  void ForgetChildren() { children_ = DOM_NodeList(); }
+  // Called before a parsed node changes in a way a bulk release of its
+  // document would not undo (see Origin).
+  void NoteChange() const;
+  // NoteChange on the document node itself.
+  virtual void NoteDocumentChange() const {}
+  // True for a node as its constructor left it: no texts, lists or
+  // attributes of its own.
+  bool IsFresh() const {
+    return nameKeeping_ != kOwnText && valueKeeping_ != kOwnText && children_.capacity() == 0 && !HasAttributes();
+  }
   // Copies the document texts of this node and of its subtree into their
   // own, and moves their lists out of the arena.
   virtual void LeaveDocument();
@@ -149,6 +175,8 @@ class DOM_Node {
  private:
   // An element's attributes leave the document with it.
   friend class DOM_Element;
+  // Marks the nodes it makes and links them without NoteChange.
+  friend class DOMParser;
 
   // How a node keeps a name or value.
   enum TextKeeping : std::uint8_t {
@@ -171,12 +199,14 @@ class DOM_Node {
     if (keeping == kOwnText) std::free(const_cast<char*>(text.GetBuffer()));
   }
   void CollectByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
+  DOM_Node* LinkChild(DOM_Node* node);
 
   // The links and the child list come first, side by side: walking and
   // tearing down a tree mostly reads them.
   std::int32_t type_;
   std::uint8_t nameKeeping_ = kFixedText;
   std::uint8_t valueKeeping_ = kFixedText;
+  std::uint8_t origin_ = kMadeElsewhere;
   DOM_Node* parent_ = nullptr;
   DOM_Node* next_ = nullptr;
   DOM_Node* previous_ = nullptr;
@@ -190,20 +220,34 @@ class DOM_Attr : public DOM_Node {
   DOM_Attr() : DOM_Node(kAttributeNode, "") {}
 };
 
+// Parsed attributes stay records of their document's texts (a name and a
+// value view each) until something asks for them as nodes: GetAttributes and
+// the attribute setters first make a node of every record, and from then on
+// the nodes are the attributes (so a node handed out stays the one the
+// element keeps). Reading values with GetAttribute never makes nodes.
+// Readers on several threads may race to make them: one list wins, the
+// others are dropped, so every caller sees the same nodes.
 class DOM_Element : public DOM_Node {
  public:
   DOM_Element() : DOM_Node(kElementNode, "") {}
   ~DOM_Element() override;
 
-  bool HasAttributes() const override { return !attributes_.empty(); }
-  const DOM_AttrList& GetAttributes() const override { return attributes_; }
+  bool HasAttributes() const override {
+    const DOM_AttrList* nodes = nodes_.load(std::memory_order_acquire);
+    return nodes != nullptr ? !nodes->empty() : recordCount_ != 0;
+  }
+  const DOM_AttrList& GetAttributes() const override;
   const DOM_String& GetAttribute(const Yorb::Misc::Utf8String& name) const override;
 
-  // The child and attribute lists take their storage from the arena; only
-  // lists that have none yet change.
-  void TakeListsFrom(NodeArena& arena) {
-    DOM_Node::TakeListsFrom(arena);
-    if (attributes_.capacity() == 0) attributes_ = DOM_AttrList(NodeListAllocator<DOM_Attr*>(&arena));
+  // The child list takes its storage from the arena; only a list that has
+  // none yet changes.
+  void TakeListsFrom(NodeArena& arena) { DOM_Node::TakeListsFrom(arena); }
+  // For the parser, on an element without attributes: `count` attributes
+  // with distinct names whose records and texts live in the element's
+  // document as long as it does.
+  void UseDocumentAttributes(const DOM_AttributeRecord* records, std::uint32_t count) {
+    records_ = records;
+    recordCount_ = count;
   }
   // Takes ownership. An attribute of the same name is deleted and the new
   // one takes its place in the list; otherwise the new one is appended.
@@ -219,7 +263,15 @@ class DOM_Element : public DOM_Node {
   void LeaveDocument() override;
 
  private:
-  DOM_AttrList attributes_;
+  // The attribute nodes, made from the records first when there are any.
+  DOM_AttrList& Nodes() const;
+
+  // The records are the attributes while nodes_ is null; after that they
+  // are only the nodes' first texts.
+  const DOM_AttributeRecord* records_ = nullptr;
+  std::uint32_t recordCount_ = 0;
+  // A heap list of their own: most elements never have one.
+  mutable std::atomic<DOM_AttrList*> nodes_{nullptr};
 };
 
 class DOM_Text : public DOM_Node {
@@ -249,6 +301,9 @@ class DOM_Document : public DOM_Node {
 
   // Where the parser makes this document's nodes.
   NodeArena& GetArena() { return arena_; }
+
+ protected:
+  void NoteDocumentChange() const override;
 
  private:
   NodeArena arena_;

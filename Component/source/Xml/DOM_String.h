@@ -50,12 +50,22 @@ class DOM_String {
 
  private:
   friend class DOM_Node;
+  // The parser views the texts of its document's copy of the input.
+  friend class DOMParser;
   static constexpr std::uint32_t kShortCompare = 16;
 
   constexpr DOM_String(const char* bytes, std::uint32_t length) : bytes_(bytes), length_(length) {}
 
   const char* bytes_ = "";
   std::uint32_t length_ = 0;
+};
+
+// An attribute of a parsed element as the parser found it: views of its
+// document's texts. Elements keep these until a caller asks for attribute
+// nodes (see DOM_Element).
+struct DOM_AttributeRecord {
+  DOM_String name;
+  DOM_String value;
 };
 
 }  // namespace Component::Xml

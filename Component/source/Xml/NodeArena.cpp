@@ -31,7 +31,17 @@ struct alignas(NodeArena::kAlignment) NodeArena::Chunk {
   // deleted on another thread than the one that drops the document, hence
   // atomic.
   std::atomic<std::uint32_t> holds{kArenaHold};
-  Chunk* nextReserved = nullptr;
+  // Blocks cut from the chunk, known once the arena moved on to the next.
+  std::uint32_t cut = 0;
+  // Set by NoteChange. Removed nodes live in the chunk too, hence atomic.
+  std::atomic<bool> changed{false};
+  // The arena's next older chunk.
+  Chunk* older = nullptr;
+  // Only compared (Cut), never followed.
+  const NodeArena* owner = nullptr;
+  // A heap block of its own for one block too large for chunks (see
+  // AllocateLarge), freed to the heap.
+  bool large = false;
 };
 
 struct alignas(NodeArena::kAlignment) NodeArena::TextBlock {
@@ -102,14 +112,21 @@ void GiveChunkMemory(void* memory) {
 }  // namespace
 
 void NodeArena::DropHolds(Chunk* chunk, std::uint32_t count) {
-  if (chunk->holds.fetch_sub(count, std::memory_order_acq_rel) == count) {
-    chunk->~Chunk();
+  if (chunk->holds.fetch_sub(count, std::memory_order_acq_rel) == count) GiveBack(chunk);
+}
+
+void NodeArena::GiveBack(Chunk* chunk) {
+  const bool large = chunk->large;
+  chunk->~Chunk();
+  if (large) {
+    std::free(chunk);
+  } else {
     GiveChunkMemory(chunk);
   }
 }
 
 NodeArena::~NodeArena() {
-  LeaveChunk();
+  LeaveChunks();
   while (texts_ != nullptr) {
     TextBlock* block = texts_;
     texts_ = block->next;
@@ -119,6 +136,47 @@ NodeArena::~NodeArena() {
       std::free(block);
     }
   }
+}
+
+bool NodeArena::Cut(const void* block) const {
+  const char* header = static_cast<const char*>(block) - kHeaderSize;
+  const Chunk* chunk = *reinterpret_cast<Chunk* const*>(header);
+  return chunk != nullptr && chunk->owner == this;
+}
+
+void NodeArena::NoteChange(const void* block) {
+  const char* header = static_cast<const char*>(block) - kHeaderSize;
+  Chunk* chunk = *reinterpret_cast<Chunk* const*>(header);
+  if (chunk != nullptr) chunk->changed.store(true, std::memory_order_relaxed);
+}
+
+bool NodeArena::Untouched() const {
+  if (changed_) return false;
+  for (const Chunk* list : {chunk_, large_}) {
+    for (const Chunk* chunk = list; chunk != nullptr; chunk = chunk->older) {
+      if (chunk->changed.load(std::memory_order_relaxed)) return false;
+    }
+  }
+  return true;
+}
+
+void NodeArena::ReleaseAll() {
+  FreeBatch& batch = tFreeBatch;
+  for (Chunk** list : {&chunk_, &large_}) {
+    while (*list != nullptr) {
+      Chunk* chunk = *list;
+      *list = chunk->older;
+      // A batch of frees still counted for this chunk on this thread would
+      // otherwise reach it after it is gone.
+      if (batch.chunk == chunk) {
+        batch.chunk = nullptr;
+        batch.count = 0;
+      }
+      GiveBack(chunk);
+    }
+  }
+  next_ = end_ = nullptr;
+  cut_ = 0;
 }
 
 char* NodeArena::AllocateTextSlowly(std::size_t bytes) {
@@ -137,23 +195,52 @@ char* NodeArena::AllocateTextSlowly(std::size_t bytes) {
   return AllocateText(bytes);
 }
 
-void NodeArena::LeaveChunk() {
-  if (chunk_ != nullptr) DropHolds(chunk_, kArenaHold - cut_);
-  chunk_ = nullptr;
+void NodeArena::LeaveChunks() {
+  // The newest chunk's cut count is still the arena's.
+  if (chunk_ != nullptr) chunk_->cut = cut_;
+  for (Chunk** list : {&chunk_, &large_}) {
+    while (*list != nullptr) {
+      Chunk* chunk = *list;
+      *list = chunk->older;
+      chunk->owner = nullptr;
+      DropHolds(chunk, kArenaHold - chunk->cut);
+    }
+  }
   next_ = end_ = nullptr;
   cut_ = 0;
 }
 
 void NodeArena::StartChunk() {
-  LeaveChunk();
+  if (chunk_ != nullptr) chunk_->cut = cut_;
   void* memory = TakeChunkMemory();
-  chunk_ = new (memory) Chunk();
+  auto* chunk = new (memory) Chunk();
+  chunk->older = chunk_;
+  chunk->owner = this;
+  chunk_ = chunk;
+  cut_ = 0;
   next_ = static_cast<char*>(memory) + sizeof(Chunk);
   end_ = static_cast<char*>(memory) + kChunkSize;
 }
 
+void* NodeArena::AllocateLarge(std::size_t bytes) {
+  // The arena holds it like a chunk of one block, so that ReleaseAll frees
+  // it too and a Free before that leaves it to the arena.
+  void* memory = std::aligned_alloc(kAlignment, sizeof(Chunk) + kHeaderSize + RoundUp(bytes));
+  if (memory == nullptr) throw std::bad_alloc();
+  auto* chunk = new (memory) Chunk();
+  // Its block is counted in `cut`, as the blocks of other chunks are.
+  chunk->cut = 1;
+  chunk->owner = this;
+  chunk->large = true;
+  chunk->older = large_;
+  large_ = chunk;
+  char* header = static_cast<char*>(memory) + sizeof(Chunk);
+  new (header) Chunk*(chunk);
+  return header + kHeaderSize;
+}
+
 void* NodeArena::AllocateInNewChunk(std::size_t bytes) {
-  if (bytes > kLargestPooledBlock) return AllocateUnpooled(bytes);
+  if (bytes > kLargestPooledBlock) return AllocateLarge(bytes);
   // A chunk never holds as many blocks as the hold counts.
   StartChunk();
   return Allocate(bytes);

@@ -16,8 +16,8 @@ namespace Component::Xml {
 // Every block, pooled or not, starts with a header naming its chunk (none for
 // a block of its own), so one Free serves both and a node may be deleted on
 // its own at any time. A chunk counts its live blocks plus one hold of the
-// arena while the arena still cuts from it; it is freed when that count
-// reaches zero. Nodes taken out of a tree therefore stay valid after their
+// arena while the arena lives; it is freed when that count reaches zero. (A
+// block too large for chunks is held the same way, as a chunk of one block.) Nodes taken out of a tree therefore stay valid after their
 // document is gone. Freed chunks go to a bounded process-wide reserve that the
 // next documents cut from, so that repeated large parses reuse memory instead
 // of faulting fresh pages in.
@@ -29,11 +29,12 @@ class NodeArena : public Yorb::Misc::NonCopyable {
   static constexpr std::size_t kAlignment = 8;
 
   NodeArena() = default;
-  // Gives up the arena's hold on its current chunk.
+  // Gives up the arena's hold on its chunks.
   ~NodeArena();
 
   // A block of at least `bytes` bytes from the current chunk; a request too
-  // large for chunks gets a heap block of its own. Throws std::bad_alloc.
+  // large for chunks gets a heap block of its own, held by the arena like a
+  // chunk. Throws std::bad_alloc.
   void* Allocate(std::size_t bytes) {
     // Inline: a parse cuts a block for every node and list.
     const std::size_t needed = kHeaderSize + RoundUp(bytes);
@@ -55,11 +56,33 @@ class NodeArena : public Yorb::Misc::NonCopyable {
     textNext_ += bytes;
     return text;
   }
-  // Gives back the end of the block AllocateText just returned when less of
-  // it was used than asked for.
-  void ShrinkLastText(char* block, std::size_t bytes, std::size_t used) {
-    if (block + bytes == textNext_ && used <= bytes) textNext_ = block + used;
+  // The same, aligned like Allocate's blocks: records that die with the
+  // document (a parsed element's attributes).
+  void* AllocateAligned(std::size_t bytes) {
+    const std::size_t pad = (std::size_t{0} - reinterpret_cast<std::uintptr_t>(textNext_)) & (kAlignment - 1);
+    if (static_cast<std::size_t>(textEnd_ - textNext_) < pad + bytes) {
+      // A new text block starts aligned.
+      return AllocateTextSlowly(bytes);
+    }
+    char* block = textNext_ + pad;
+    textNext_ = block + bytes;
+    return block;
   }
+
+  // True when `block` (from Allocate) was cut from this arena's chunks.
+  bool Cut(const void* block) const;
+  // Records that a block of this arena (or, for the second form, the arena's
+  // own document) changed in a way that a bulk release would not undo: it
+  // took memory of its own, or another block was linked to it or taken out.
+  static void NoteChange(const void* block);
+  void NoteChange() { changed_ = true; }
+  // True while no NoteChange named the arena or any of its blocks.
+  bool Untouched() const;
+  // Gives every chunk back at once, without counting blocks: for a document
+  // whose blocks all live in its tree and own nothing else (Untouched), so
+  // that none of them is ever used or freed again. Later blocks come from
+  // new chunks.
+  void ReleaseAll();
 
   // A heap block of its own, for nodes made outside any document.
   static void* AllocateUnpooled(std::size_t bytes);
@@ -97,12 +120,20 @@ class NodeArena : public Yorb::Misc::NonCopyable {
     return (bytes + kAlignment - 1) & ~(kAlignment - 1);
   }
   void* AllocateInNewChunk(std::size_t bytes);
+  void* AllocateLarge(std::size_t bytes);
+  static void GiveBack(Chunk* chunk);
   char* AllocateTextSlowly(std::size_t bytes);
   static void DropHolds(Chunk* chunk, std::uint32_t count);
   void StartChunk();
-  void LeaveChunk();
+  // Gives up the arena's hold on every chunk.
+  void LeaveChunks();
 
+  // The chunk cut from now, at the head of every chunk of the arena; each
+  // keeps the arena's hold until the arena is gone (so that ReleaseAll can
+  // still reach it).
   Chunk* chunk_ = nullptr;
+  // Blocks too large for chunks, each held like a chunk of its own.
+  Chunk* large_ = nullptr;
   char* next_ = nullptr;
   char* end_ = nullptr;
   // Blocks cut from the current chunk.
@@ -111,6 +142,7 @@ class NodeArena : public Yorb::Misc::NonCopyable {
   TextBlock* texts_ = nullptr;
   char* textNext_ = nullptr;
   char* textEnd_ = nullptr;
+  bool changed_ = false;
 };
 
 // Storage for the node and attribute lists: from an arena when one is given,

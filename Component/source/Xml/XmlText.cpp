@@ -10,14 +10,25 @@ namespace {
 constexpr std::uint32_t kLargestCodePoint = 0x10FFFF;
 constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
-struct NamedReference {
-  std::string_view name;
-  std::uint32_t codePoint;
-};
+constexpr std::uint32_t kLargestOneByteCodePoint = 0x7F;
 
-constexpr NamedReference kNamedReferences[] = {
-    {"quot", 34}, {"apos", 39}, {"amp", 38}, {"lt", 60}, {"gt", 62},
-};
+// The code point of "quot", "apos", "amp", "lt" or "gt"; 0 for any other
+// name. Told apart by length first: no string comparisons.
+std::uint32_t NamedReference(const char* name, std::uint32_t length) {
+  switch (length) {
+    case 2:
+      if (name[1] != 't') return 0;
+      return name[0] == 'l' ? '<' : name[0] == 'g' ? '>' : 0;
+    case 3:
+      return name[0] == 'a' && name[1] == 'm' && name[2] == 'p' ? '&' : 0;
+    case 4:
+      if (name[0] == 'q' && name[1] == 'u' && name[2] == 'o' && name[3] == 't') return '"';
+      if (name[0] == 'a' && name[1] == 'p' && name[2] == 'o' && name[3] == 's') return '\'';
+      return 0;
+    default:
+      return 0;
+  }
+}
 
 int DigitValue(char c, int base) {
   int value = -1;
@@ -43,6 +54,10 @@ std::uint32_t NumericReference(const char* digits, std::uint32_t length, int bas
 // The UTF-8 bytes of a code point; one outside Unicode or a surrogate
 // becomes U+FFFD.
 std::size_t EncodeReplacing(std::uint32_t codePoint, char (&bytes)[4]) {
+  if (codePoint <= kLargestOneByteCodePoint) {
+    bytes[0] = static_cast<char>(codePoint);
+    return 1;
+  }
   if (codePoint > kLargestCodePoint || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
     codePoint = kReplacementCharacter;
   }
@@ -54,25 +69,20 @@ std::size_t EncodeReplacing(std::uint32_t codePoint, char (&bytes)[4]) {
 // from there. Answers the bytes it spans (0: not a reference, the ampersand
 // stays) and its code point (0 ends the text).
 std::uint32_t ReadReference(const char* bytes, std::uint32_t length, std::uint32_t& codePoint) {
-  const void* found = std::memchr(bytes + 1, ';', length - 1);
-  if (found == nullptr) return 0;
+  // References are short: a loop finds the ";" sooner than a library call.
+  std::uint32_t end = 1;
+  while (end < length && bytes[end] != ';') ++end;
+  if (end >= length) return 0;
   const char* name = bytes + 1;
-  const auto nameLength = static_cast<std::uint32_t>(static_cast<const char*>(found) - name);
+  const std::uint32_t nameLength = end - 1;
   codePoint = 0;
   if (nameLength >= 2 && name[0] == '#' && name[1] == 'x') {
     codePoint = NumericReference(name + 2, nameLength - 2, 16);
   } else if (nameLength >= 1 && name[0] == '#') {
     codePoint = NumericReference(name + 1, nameLength - 1, 10);
   } else {
-    bool known = false;
-    for (const NamedReference& reference : kNamedReferences) {
-      if (reference.name == std::string_view(name, nameLength)) {
-        codePoint = reference.codePoint;
-        known = true;
-        break;
-      }
-    }
-    if (!known) return 0;
+    codePoint = NamedReference(name, nameLength);
+    if (codePoint == 0) return 0;
   }
   return nameLength + 2;
 }
@@ -115,13 +125,12 @@ std::uint32_t DecodeReferencesInPlace(char* bytes, std::uint32_t length) {
   std::uint32_t in = 0;
   std::uint32_t out = 0;
   while (in < length) {
-    if (bytes[in] != '&') {
-      const void* next = std::memchr(bytes + in, '&', length - in);
-      const std::uint32_t stop =
-          next != nullptr ? static_cast<std::uint32_t>(static_cast<const char*>(next) - bytes) : length;
-      if (out != in) std::memmove(bytes + out, bytes + in, stop - in);
-      out += stop - in;
-      in = stop;
+    // Texts and values are short: moving byte by byte beats a search and a
+    // move per run.
+    const char c = bytes[in];
+    if (c != '&') {
+      bytes[out++] = c;
+      ++in;
       continue;
     }
     std::uint32_t codePoint = 0;
