@@ -56,6 +56,14 @@ class ReadWriteLock {
 
   std::int32_t GetReaderCount() const { return static_cast<std::int32_t>(ReadersIn(counters_.load())); }
   std::int32_t GetWriterCount() const { return static_cast<std::int32_t>(WritersIn(counters_.load())); }
+  // Writers asleep until the readers are gone, for the first time and
+  // waiting for a hand-over (the one handed the lock until it takes it up).
+  std::int32_t GetSleepingWriterCount() const {
+    return static_cast<std::int32_t>(SleepingWritersIn(counters_.load()));
+  }
+  std::int32_t GetHandOverWaiterCount() const {
+    return static_cast<std::int32_t>(WaitingWritersIn(counters_.load()));
+  }
 
  private:
   // The word: readers inside, entries included (bits 0-16), writer

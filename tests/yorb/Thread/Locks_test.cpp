@@ -405,6 +405,133 @@ TEST(ReadWriteLock, MixedStressKeepsEveryInvariant) {
   EXPECT_FALSE(lock.IsLocked());
 }
 
+// Puts writers that sleep behind the calling thread's read lock into the
+// wait for a hand-over: each time the reader leaves, one sleeping writer is
+// woken, and the reader is back in before it looks (it takes a wake-up, the
+// reader a few instructions), so it finds the reader again. Answers whether
+// the reader holds the lock again (false: a woken writer got in first).
+bool DriveWritersToHandOverWait(ReadWriteLock& lock, int writers, const std::atomic<int>& done) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    if (lock.GetHandOverWaiterCount() + done.load() >= writers) return true;
+    if (lock.GetSleepingWriterCount() == 0) {
+      std::this_thread::yield();
+      continue;
+    }
+    lock.UnlockRead();
+    if (!lock.TryLockRead()) return false;
+    // Let the woken writer look before the next round.
+    while (lock.GetSleepingWriterCount() + lock.GetHandOverWaiterCount() + done.load() < writers)
+      std::this_thread::yield();
+  }
+  return true;
+}
+
+// A writer woken once that finds readers again is not left to race the next
+// readers: it keeps no one out while readers are inside, and the reader that
+// empties the lock hands it an announcement at once, which turns readers away
+// and lets another writer's TryLockWrite in only behind it.
+TEST(ReadWriteLock, WriterWokenTwiceIsHandedTheLock) {
+  for (int round = 0; round < 20; ++round) {
+    ReadWriteLock lock;
+    std::atomic<int> done{0};
+    std::atomic<bool> inside{false}, release{false};
+    lock.LockRead();
+    std::thread writer([&] {
+      lock.LockWrite();
+      inside = true;
+      while (!release) std::this_thread::yield();
+      inside = false;
+      lock.UnlockWrite();
+      done.fetch_add(1);
+    });
+    while (lock.GetSleepingWriterCount() == 0) std::this_thread::yield();
+    if (!DriveWritersToHandOverWait(lock, 1, done) || lock.GetHandOverWaiterCount() != 1) {
+      // The writer got in between: it waits for the release now.
+      if (lock.GetReaderCount() != 0) lock.UnlockRead();
+      release = true;
+      writer.join();
+      continue;
+    }
+    EXPECT_EQ(lock.GetWriterCount(), 0);
+    // A waiting writer keeps no one out.
+    EXPECT_TRUE(std::async(std::launch::async, [&] {
+                  bool got = lock.TryLockRead();
+                  if (got) lock.UnlockRead();
+                  return got;
+                }).get());
+    lock.UnlockRead();
+    // Handed over in that very call, whether or not the writer runs yet.
+    EXPECT_EQ(lock.GetWriterCount(), 1);
+    EXPECT_EQ(lock.GetReaderCount(), 0);
+    EXPECT_FALSE(lock.TryLockRead());
+    std::atomic<bool> secondIn{false};
+    std::thread second([&] {
+      ASSERT_TRUE(lock.TryLockWrite());  // no readers: queues behind the handed writer
+      secondIn = true;
+      EXPECT_FALSE(inside);
+      lock.UnlockWrite();
+    });
+    while (!inside) std::this_thread::yield();
+    while (lock.GetWriterCount() < 2) std::this_thread::yield();
+    EXPECT_FALSE(secondIn);
+    EXPECT_EQ(lock.GetHandOverWaiterCount(), 0);
+    release = true;
+    writer.join();
+    second.join();
+    EXPECT_TRUE(secondIn);
+    EXPECT_FALSE(lock.IsLocked());
+    return;
+  }
+  GTEST_SKIP() << "the woken writer got in before the reader came back every time";
+}
+
+// Writers asleep behind a reader that keeps leaving and coming back are
+// woken one per leaving, those that find it back wait for a hand-over, and
+// the reader's leaving hands the lock to one of them; when the reader stops
+// coming back, every writer still gets in (no wake-up is lost, although no
+// reader is left to hand over), and readers that arrive meanwhile get in
+// after them, never beside them.
+TEST(ReadWriteLock, WritersBehindAReturningReaderAllGetIn) {
+  constexpr int kWriters = 4, kLateReaders = 3;
+  for (int round = 0; round < 10; ++round) {
+    ReadWriteLock lock;
+    // Only the late readers are counted inside: this thread leaves and comes
+    // back while driving the writers.
+    std::atomic<int> done{0}, readsDone{0}, violations{0}, writersInside{0}, readersInside{0};
+    long value = 0;
+    lock.LockRead();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kWriters; ++i) {
+      threads.emplace_back([&] {
+        WriteLock guard(lock);
+        if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0) ++violations;
+        ++value;
+        writersInside.fetch_sub(1);
+        done.fetch_add(1);
+      });
+    }
+    while (lock.GetSleepingWriterCount() + done.load() < kWriters) std::this_thread::yield();
+    const bool holding = DriveWritersToHandOverWait(lock, kWriters, done);
+    if (holding) lock.UnlockRead();
+    for (int i = 0; i < kLateReaders; ++i) {
+      threads.emplace_back([&] {
+        ReadLock guard(lock);
+        readersInside.fetch_add(1);
+        if (writersInside.load() != 0) ++violations;
+        readsDone.fetch_add(1);
+        readersInside.fetch_sub(1);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(violations.load(), 0);
+    EXPECT_EQ(value, kWriters);
+    EXPECT_EQ(readsDone.load(), kLateReaders);
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_EQ(lock.GetHandOverWaiterCount(), 0);
+    EXPECT_EQ(lock.GetSleepingWriterCount(), 0);
+  }
+}
+
 TEST(AtomicInt32, FollowsTheInterlockedResults) {
   AtomicInt32 value(7);
   EXPECT_EQ(value.Load(), 7);
