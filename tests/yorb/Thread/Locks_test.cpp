@@ -298,8 +298,9 @@ TEST(ReadWriteLock, SleepingWaitersOfEitherSideAreWoken) {
 
 // Several writers asleep behind a reader keep no one out: another reader
 // still gets in. When the last reader leaves, every sleeping writer is let in
-// (one after the other through the mutex), and readers that came meanwhile
-// wait for them and are woken when the last writer leaves.
+// although no reader is left to wake the others (each woken writer wakes the
+// next), and readers that came meanwhile wait for the writers inside and are
+// woken when the last of them leaves.
 TEST(ReadWriteLock, SleepingWritersAreLetInWhenTheLastReaderLeaves) {
   ReadWriteLock lock;
   constexpr int kWriters = 6, kLateReaders = 3;
@@ -417,11 +418,13 @@ bool DriveWritersToHandOverWait(ReadWriteLock& lock, int writers, const std::ato
       std::this_thread::yield();
       continue;
     }
+    const int waiting = lock.GetHandOverWaiterCount(), written = done.load();
     lock.UnlockRead();
     if (!lock.TryLockRead()) return false;
-    // Let the woken writer look before the next round.
-    while (lock.GetSleepingWriterCount() + lock.GetHandOverWaiterCount() + done.load() < writers)
-      std::this_thread::yield();
+    // Let the woken writer look (it then waits for a hand-over) before the
+    // next round; it may also have got in and out before this thread came
+    // back.
+    while (lock.GetHandOverWaiterCount() == waiting && done.load() == written) std::this_thread::yield();
   }
   return true;
 }
@@ -429,11 +432,10 @@ bool DriveWritersToHandOverWait(ReadWriteLock& lock, int writers, const std::ato
 // A writer woken once that finds readers again is not left to race the next
 // readers: it keeps no one out while readers are inside, and the reader that
 // empties the lock hands it an announcement at once, which turns readers away
-// and lets another writer's TryLockWrite in only behind it.
+// and lets another writer's TryLockWrite in only behind it once it is inside.
 TEST(ReadWriteLock, WriterWokenTwiceIsHandedTheLock) {
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 100; ++round) {
     ReadWriteLock lock;
-    std::atomic<int> done{0};
     std::atomic<bool> inside{false}, release{false};
     lock.LockRead();
     std::thread writer([&] {
@@ -442,39 +444,57 @@ TEST(ReadWriteLock, WriterWokenTwiceIsHandedTheLock) {
       while (!release) std::this_thread::yield();
       inside = false;
       lock.UnlockWrite();
-      done.fetch_add(1);
     });
     while (lock.GetSleepingWriterCount() == 0) std::this_thread::yield();
-    if (!DriveWritersToHandOverWait(lock, 1, done) || lock.GetHandOverWaiterCount() != 1) {
-      // The writer got in between: it waits for the release now.
-      if (lock.GetReaderCount() != 0) lock.UnlockRead();
+    // Another reader comes back the moment this one leaves, long before the
+    // writer this leaving wakes can look.
+    std::atomic<int> helper{0};  // 1: inside, 2: the writer got in first
+    std::atomic<bool> leave{false};
+    std::thread reader([&] {
+      for (;;) {
+        if (lock.GetReaderCount() != 0) continue;
+        if (lock.TryLockRead()) break;
+        helper = 2;
+        return;
+      }
+      helper = 1;
+      while (!leave) std::this_thread::yield();
+      lock.UnlockRead();
+    });
+    lock.UnlockRead();
+    while (helper == 0) std::this_thread::yield();
+    if (helper == 2) {
       release = true;
+      reader.join();
       writer.join();
       continue;
     }
+    while (lock.GetHandOverWaiterCount() == 0) std::this_thread::yield();
     EXPECT_EQ(lock.GetWriterCount(), 0);
+    EXPECT_EQ(lock.GetSleepingWriterCount(), 0);
+    EXPECT_FALSE(inside);
     // A waiting writer keeps no one out.
-    EXPECT_TRUE(std::async(std::launch::async, [&] {
-                  bool got = lock.TryLockRead();
-                  if (got) lock.UnlockRead();
-                  return got;
-                }).get());
+    EXPECT_TRUE(lock.TryLockRead());
     lock.UnlockRead();
-    // Handed over in that very call, whether or not the writer runs yet.
+    leave = true;
+    reader.join();
+    // Handed over in the reader's leaving, whether or not the writer runs yet.
     EXPECT_EQ(lock.GetWriterCount(), 1);
     EXPECT_EQ(lock.GetReaderCount(), 0);
     EXPECT_FALSE(lock.TryLockRead());
+    // Once the handed writer is inside, another writer's TryLockWrite finds
+    // no readers and queues behind it.
+    while (!inside) std::this_thread::yield();
+    EXPECT_EQ(lock.GetHandOverWaiterCount(), 0);
     std::atomic<bool> secondIn{false};
     std::thread second([&] {
-      ASSERT_TRUE(lock.TryLockWrite());  // no readers: queues behind the handed writer
+      ASSERT_TRUE(lock.TryLockWrite());
       secondIn = true;
       EXPECT_FALSE(inside);
       lock.UnlockWrite();
     });
-    while (!inside) std::this_thread::yield();
     while (lock.GetWriterCount() < 2) std::this_thread::yield();
     EXPECT_FALSE(secondIn);
-    EXPECT_EQ(lock.GetHandOverWaiterCount(), 0);
     release = true;
     writer.join();
     second.join();
@@ -482,7 +502,7 @@ TEST(ReadWriteLock, WriterWokenTwiceIsHandedTheLock) {
     EXPECT_FALSE(lock.IsLocked());
     return;
   }
-  GTEST_SKIP() << "the woken writer got in before the reader came back every time";
+  GTEST_SKIP() << "the woken writer got in before the other reader every time";
 }
 
 // Writers asleep behind a reader that keeps leaving and coming back are
