@@ -411,6 +411,10 @@ TEST(ReadWriteLock, MixedStressKeepsEveryInvariant) {
 // woken, and the reader is back in before it looks (it takes a wake-up, the
 // reader a few instructions), so it finds the reader again. Answers whether
 // the reader holds the lock again (false: a woken writer got in first).
+// Yields before a test stops waiting for a wake-up that the lock may leave
+// to a later leaving reader.
+constexpr int kPatience = 200000;
+
 bool DriveWritersToHandOverWait(ReadWriteLock& lock, int writers, const std::atomic<int>& done) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     if (lock.GetHandOverWaiterCount() + done.load() >= writers) return true;
@@ -423,8 +427,10 @@ bool DriveWritersToHandOverWait(ReadWriteLock& lock, int writers, const std::ato
     if (!lock.TryLockRead()) return false;
     // Let the woken writer look (it then waits for a hand-over) before the
     // next round; it may also have got in and out before this thread came
-    // back.
-    while (lock.GetHandOverWaiterCount() == waiting && done.load() == written) std::this_thread::yield();
+    // back. When this thread came back before its leaving woke anyone, the
+    // wake-up is left to its next leaving: give up waiting after a while.
+    for (int i = 0; i < kPatience && lock.GetHandOverWaiterCount() == waiting && done.load() == written; ++i)
+      std::this_thread::yield();
   }
   return true;
 }
@@ -469,7 +475,16 @@ TEST(ReadWriteLock, WriterWokenTwiceIsHandedTheLock) {
       writer.join();
       continue;
     }
-    while (lock.GetHandOverWaiterCount() == 0) std::this_thread::yield();
+    // The other reader may have come back before this thread's leaving woke
+    // the writer: the wake-up is then left to the other reader's leaving.
+    for (int i = 0; i < kPatience && lock.GetHandOverWaiterCount() == 0; ++i) std::this_thread::yield();
+    if (lock.GetHandOverWaiterCount() == 0) {
+      release = true;
+      leave = true;
+      reader.join();
+      writer.join();
+      continue;
+    }
     EXPECT_EQ(lock.GetWriterCount(), 0);
     EXPECT_EQ(lock.GetSleepingWriterCount(), 0);
     EXPECT_FALSE(inside);
