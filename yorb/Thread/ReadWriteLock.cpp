@@ -52,6 +52,16 @@ void WakeAll(std::atomic<std::uint32_t>& word) {
 #endif
 }
 
+// Changes `word` and wakes one thread sleeping on it.
+void WakeOne(std::atomic<std::uint32_t>& word) {
+  word.fetch_add(1);
+#if defined(__linux__)
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+#else
+  word.notify_one();
+#endif
+}
+
 }  // namespace
 
 ReadWriteLock::ReadWriteLock() = default;
@@ -66,27 +76,45 @@ void ReadWriteLock::WakeReaders() {
   WakeAll(readerWakeups_);
 }
 
-void ReadWriteLock::HandOverToSleepingWriters() {
-  std::uint64_t word = counters_.load();
+bool ReadWriteLock::LetWritersIn(std::uint64_t word) {
   for (;;) {
-    // A reader came in meanwhile: its leaving hands over instead.
-    if (ReadersIn(word) != 0) return;
-    const std::uint64_t sleeping = SleepingWritersIn(word);
-    if (sleeping == 0) return;
-    const std::uint64_t handed = word - sleeping * kOneSleepingWriter + sleeping * kOneHanded;
-    if (counters_.compare_exchange_weak(word, handed)) break;
+    if (ReadersIn(word) != 0) return false;
+    // A writer that waits a second time gets the announcement it would
+    // have made at this moment; the next one only when the lock falls free
+    // again, so that each of them is woken alone.
+    const bool handOver = WritersIn(word) == 0 && WaitingWritersIn(word) != 0;
+    // One first-time sleeper at a time is woken to look again; until it has
+    // looked, readers that empty the lock again make no system call.
+    const bool wake = SleepingWritersIn(word) != 0 && (word & kWriterBeingWoken) == 0;
+    if (!handOver && !wake) return false;
+    std::uint64_t next = word;
+    // The writer handed the announcement stays counted as waiting until it
+    // takes the announcement up.
+    if (handOver) next = next + kOneWriter + kHandedOver;
+    if (wake) next |= kWriterBeingWoken;
+    if (counters_.compare_exchange_weak(word, next)) {
+      if (handOver) WakeOne(handOverWakeups_);
+      if (wake) WakeOne(writerWakeups_);
+      return handOver;
+    }
   }
-  WakeAll(writerWakeups_);
 }
 
 void ReadWriteLock::WithdrawReader() {
   const std::uint64_t before = counters_.fetch_sub(kOneReader);
-  if (ReadersIn(before) == 1 && SleepingWritersIn(before) != 0) HandOverToSleepingWriters();
+  if (ReadersIn(before) != 1) return;
+  const bool sleepers = SleepingWritersIn(before) != 0 && (before & kWriterBeingWoken) == 0;
+  const bool waiters = WaitingWritersIn(before) != 0 && WritersIn(before) == 0;
+  if (sleepers || waiters) LetWritersIn(before - kOneReader);
 }
 
 void ReadWriteLock::WithdrawWriter() {
-  const std::uint64_t before = counters_.fetch_sub(kOneWriter);
-  if ((before & kReadersAsleep) != 0 && WritersIn(before) == 1) WakeReaders();
+  const std::uint64_t after = counters_.fetch_sub(kOneWriter) - kOneWriter;
+  if (WritersIn(after) != 0) return;
+  // A writer handed the lock now keeps the readers out: they sleep on until
+  // it leaves.
+  if (ReadersIn(after) == 0 && WaitingWritersIn(after) != 0 && LetWritersIn(after)) return;
+  if ((after & kReadersAsleep) != 0) WakeReaders();
 }
 
 void ReadWriteLock::WaitForWritersToGo() {
@@ -107,35 +135,55 @@ void ReadWriteLock::WaitForWritersToGo() {
   }
 }
 
-bool ReadWriteLock::WaitForReadersToGo() {
+bool ReadWriteLock::SleepUntilReadersGo() {
   // No spinning here: while readers keep coming the reader count seldom
   // touches zero, and a writer watching for that moment only adds one more
   // core to those passing the shared cache line around, slowing every reader
-  // it waits for. Asleep, it is let in by the reader that empties the lock.
-  // Counted as sleeping only while readers are inside, so that a reader is
-  // still to leave and hand over.
-  std::uint32_t seen = writerWakeups_.load();
+  // it waits for. Counted as asleep only while readers are inside, so that
+  // a reader is still to leave and wake it.
+  const std::uint32_t seen = writerWakeups_.load();
   std::uint64_t word = counters_.load();
   for (;;) {
     if (ReadersIn(word) == 0) return false;
     if (counters_.compare_exchange_weak(word, word + kOneSleepingWriter)) break;
   }
+  SleepWhile(writerWakeups_, seen);
+  // Whether woken or not, this writer no longer counts as asleep, and one is
+  // no longer being woken: the one woken may be another that returned at
+  // once, so whoever returns wakes the next sleeper when the readers are
+  // already gone and nobody is left to leave and do it.
+  word = counters_.load();
   for (;;) {
-    SleepWhile(writerWakeups_, seen);
-    seen = writerWakeups_.load();
+    const std::uint64_t next = (word - kOneSleepingWriter) & ~kWriterBeingWoken;
+    if (counters_.compare_exchange_weak(word, next)) {
+      LetWritersIn(next);
+      return true;
+    }
+  }
+}
+
+bool ReadWriteLock::WaitForHandOver() {
+  std::uint32_t seen = handOverWakeups_.load();
+  std::uint64_t word = counters_.load();
+  for (;;) {
+    if (ReadersIn(word) == 0) return false;
+    if (counters_.compare_exchange_weak(word, word + kOneWaitingWriter)) break;
+  }
+  for (;;) {
+    SleepWhile(handOverWakeups_, seen);
+    seen = handOverWakeups_.load();
     word = counters_.load();
     for (;;) {
-      // Handed announcements are not tied to a writer: whichever sleeping
-      // writer wakes first takes one up, and the count of sleeping writers
-      // and handed announcements together still says how many wait. With
-      // none handed, the readers gone count as an announcement that got in.
+      // The handed announcement is not tied to a writer: whichever waiting
+      // writer looks first takes it up. With none handed, the readers gone
+      // count as an announcement that got in.
       std::uint64_t taken;
-      if (HandedIn(word) != 0) {
-        taken = word - kOneHanded + kOneWriter;
+      if ((word & kHandedOver) != 0) {
+        taken = word - kOneWaitingWriter - kHandedOver;
       } else if (ReadersIn(word) == 0) {
-        taken = word - kOneSleepingWriter + kOneWriter;
+        taken = word - kOneWaitingWriter + kOneWriter;
       } else {
-        break;  // still counted as sleeping: sleep again
+        break;  // still counted as waiting: sleep again
       }
       if (counters_.compare_exchange_weak(word, taken)) return true;
     }
@@ -167,10 +215,15 @@ void ReadWriteLock::LockWrite() {
   // A writer announces itself even while it sees readers: the moment of its
   // announcement turns arriving readers away, which lets a steady stream of
   // readers run dry, and only an announcement made in that moment gets in.
+  bool slept = false;
   for (;;) {
     if (ReadersIn(counters_.fetch_add(kOneWriter)) == 0) break;
     WithdrawWriter();
-    if (WaitForReadersToGo()) break;
+    if (!slept) {
+      slept = SleepUntilReadersGo();
+    } else if (WaitForHandOver()) {
+      break;
+    }
   }
   // Writers that got past the readers queue here; the raised writer count
   // keeps new readers out while they wait.

@@ -298,8 +298,9 @@ TEST(ReadWriteLock, SleepingWaitersOfEitherSideAreWoken) {
 
 // Several writers asleep behind a reader keep no one out: another reader
 // still gets in. When the last reader leaves, every sleeping writer is let in
-// (one after the other through the mutex), and readers that came meanwhile
-// wait for them and are woken when the last writer leaves.
+// although no reader is left to wake the others (each woken writer wakes the
+// next), and readers that came meanwhile wait for the writers inside and are
+// woken when the last of them leaves.
 TEST(ReadWriteLock, SleepingWritersAreLetInWhenTheLastReaderLeaves) {
   ReadWriteLock lock;
   constexpr int kWriters = 6, kLateReaders = 3;
@@ -403,6 +404,167 @@ TEST(ReadWriteLock, MixedStressKeepsEveryInvariant) {
   EXPECT_EQ(lock.GetReaderCount(), 0);
   EXPECT_EQ(lock.GetWriterCount(), 0);
   EXPECT_FALSE(lock.IsLocked());
+}
+
+// Puts writers that sleep behind the calling thread's read lock into the
+// wait for a hand-over: each time the reader leaves, one sleeping writer is
+// woken, and the reader is back in before it looks (it takes a wake-up, the
+// reader a few instructions), so it finds the reader again. Answers whether
+// the reader holds the lock again (false: a woken writer got in first).
+// Yields before a test stops waiting for a wake-up that the lock may leave
+// to a later leaving reader.
+constexpr int kPatience = 200000;
+
+bool DriveWritersToHandOverWait(ReadWriteLock& lock, int writers, const std::atomic<int>& done) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    if (lock.GetHandOverWaiterCount() + done.load() >= writers) return true;
+    if (lock.GetSleepingWriterCount() == 0) {
+      std::this_thread::yield();
+      continue;
+    }
+    const int waiting = lock.GetHandOverWaiterCount(), written = done.load();
+    lock.UnlockRead();
+    if (!lock.TryLockRead()) return false;
+    // Let the woken writer look (it then waits for a hand-over) before the
+    // next round; it may also have got in and out before this thread came
+    // back. When this thread came back before its leaving woke anyone, the
+    // wake-up is left to its next leaving: give up waiting after a while.
+    for (int i = 0; i < kPatience && lock.GetHandOverWaiterCount() == waiting && done.load() == written; ++i)
+      std::this_thread::yield();
+  }
+  return true;
+}
+
+// A writer woken once that finds readers again is not left to race the next
+// readers: it keeps no one out while readers are inside, and the reader that
+// empties the lock hands it an announcement at once, which turns readers away
+// and lets another writer's TryLockWrite in only behind it once it is inside.
+TEST(ReadWriteLock, WriterWokenTwiceIsHandedTheLock) {
+  for (int round = 0; round < 100; ++round) {
+    ReadWriteLock lock;
+    std::atomic<bool> inside{false}, release{false};
+    lock.LockRead();
+    std::thread writer([&] {
+      lock.LockWrite();
+      inside = true;
+      while (!release) std::this_thread::yield();
+      inside = false;
+      lock.UnlockWrite();
+    });
+    while (lock.GetSleepingWriterCount() == 0) std::this_thread::yield();
+    // Another reader comes back the moment this one leaves, long before the
+    // writer this leaving wakes can look.
+    std::atomic<int> helper{0};  // 1: inside, 2: the writer got in first
+    std::atomic<bool> leave{false};
+    std::thread reader([&] {
+      for (;;) {
+        if (lock.GetReaderCount() != 0) continue;
+        if (lock.TryLockRead()) break;
+        helper = 2;
+        return;
+      }
+      helper = 1;
+      while (!leave) std::this_thread::yield();
+      lock.UnlockRead();
+    });
+    lock.UnlockRead();
+    while (helper == 0) std::this_thread::yield();
+    if (helper == 2) {
+      release = true;
+      reader.join();
+      writer.join();
+      continue;
+    }
+    // The other reader may have come back before this thread's leaving woke
+    // the writer: the wake-up is then left to the other reader's leaving.
+    for (int i = 0; i < kPatience && lock.GetHandOverWaiterCount() == 0; ++i) std::this_thread::yield();
+    if (lock.GetHandOverWaiterCount() == 0) {
+      release = true;
+      leave = true;
+      reader.join();
+      writer.join();
+      continue;
+    }
+    EXPECT_EQ(lock.GetWriterCount(), 0);
+    EXPECT_EQ(lock.GetSleepingWriterCount(), 0);
+    EXPECT_FALSE(inside);
+    // A waiting writer keeps no one out.
+    EXPECT_TRUE(lock.TryLockRead());
+    lock.UnlockRead();
+    leave = true;
+    reader.join();
+    // Handed over in the reader's leaving, whether or not the writer runs yet.
+    EXPECT_EQ(lock.GetWriterCount(), 1);
+    EXPECT_EQ(lock.GetReaderCount(), 0);
+    EXPECT_FALSE(lock.TryLockRead());
+    // Once the handed writer is inside, another writer's TryLockWrite finds
+    // no readers and queues behind it.
+    while (!inside) std::this_thread::yield();
+    EXPECT_EQ(lock.GetHandOverWaiterCount(), 0);
+    std::atomic<bool> secondIn{false};
+    std::thread second([&] {
+      ASSERT_TRUE(lock.TryLockWrite());
+      secondIn = true;
+      EXPECT_FALSE(inside);
+      lock.UnlockWrite();
+    });
+    while (lock.GetWriterCount() < 2) std::this_thread::yield();
+    EXPECT_FALSE(secondIn);
+    release = true;
+    writer.join();
+    second.join();
+    EXPECT_TRUE(secondIn);
+    EXPECT_FALSE(lock.IsLocked());
+    return;
+  }
+  GTEST_SKIP() << "the woken writer got in before the other reader every time";
+}
+
+// Writers asleep behind a reader that keeps leaving and coming back are
+// woken one per leaving, those that find it back wait for a hand-over, and
+// the reader's leaving hands the lock to one of them; when the reader stops
+// coming back, every writer still gets in (no wake-up is lost, although no
+// reader is left to hand over), and readers that arrive meanwhile get in
+// after them, never beside them.
+TEST(ReadWriteLock, WritersBehindAReturningReaderAllGetIn) {
+  constexpr int kWriters = 4, kLateReaders = 3;
+  for (int round = 0; round < 10; ++round) {
+    ReadWriteLock lock;
+    // Only the late readers are counted inside: this thread leaves and comes
+    // back while driving the writers.
+    std::atomic<int> done{0}, readsDone{0}, violations{0}, writersInside{0}, readersInside{0};
+    long value = 0;
+    lock.LockRead();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kWriters; ++i) {
+      threads.emplace_back([&] {
+        WriteLock guard(lock);
+        if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0) ++violations;
+        ++value;
+        writersInside.fetch_sub(1);
+        done.fetch_add(1);
+      });
+    }
+    while (lock.GetSleepingWriterCount() + done.load() < kWriters) std::this_thread::yield();
+    const bool holding = DriveWritersToHandOverWait(lock, kWriters, done);
+    if (holding) lock.UnlockRead();
+    for (int i = 0; i < kLateReaders; ++i) {
+      threads.emplace_back([&] {
+        ReadLock guard(lock);
+        readersInside.fetch_add(1);
+        if (writersInside.load() != 0) ++violations;
+        readsDone.fetch_add(1);
+        readersInside.fetch_sub(1);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(violations.load(), 0);
+    EXPECT_EQ(value, kWriters);
+    EXPECT_EQ(readsDone.load(), kLateReaders);
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_EQ(lock.GetHandOverWaiterCount(), 0);
+    EXPECT_EQ(lock.GetSleepingWriterCount(), 0);
+  }
 }
 
 TEST(AtomicInt32, FollowsTheInterlockedResults) {
