@@ -1,11 +1,16 @@
 #include "src/Memory/MemorySpace.h"
 
 #include <sys/resource.h>
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#endif
 #include <unistd.h>
 
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "src/Memory/ComplexLink.h"
 #include "src/Memory/CurrentSpaceStack.h"
@@ -56,6 +61,36 @@ std::mutex& CacheTeardownMutex() {
 const ModuleKindEntry* EntryOf(SpaceKind kind) {
   const int index = static_cast<int>(kind);
   return index >= 0 && index < 2 ? &kKinds[index] : nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Uses the system's process-wide barrier for the caches' hand-over when it
+// has one (see ThreadBlockCache).
+bool ChooseProcessBarrier() {
+#if defined(__linux__)
+  const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+  if (commands > 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+      syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0) {
+    ThreadBlockCache::processBarrier.store(true, std::memory_order_relaxed);
+    return true;
+  }
+#endif
+  return false;
+}
+
+// A walker's barrier between marking caches shut and reading their owners' marks.
+void FullBarrier() {
+#if defined(__linux__)
+  if (ThreadBlockCache::processBarrier.load(std::memory_order_relaxed)) {
+    // The process registered for it before its first cache, so it cannot fail.
+    syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    return;
+  }
+#endif
+  std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 }  // namespace
@@ -125,6 +160,7 @@ void MemorySpace::Destroy(MemorySpace* space) {
     // The blocks that threads still cache go back before the module goes.
     std::lock_guard<std::mutex> teardown(CacheTeardownMutex());
     SpinLockGuard guard(space->lock_);
+    space->ShutCachesLocked();
     while (space->caches_ != nullptr) space->RemoveCacheLocked(space->caches_);
   }
   space->module_->~IModule();
@@ -141,19 +177,22 @@ void* MemorySpace::Allocate(std::size_t size, const AllocationTag& tag) {
       allocationHook_.load(std::memory_order_relaxed) == nullptr) {
     if (ThreadBlockCache* cache = CacheOfThisThread()) {
       const int sizeClass = ThreadBlockCache::ClassOf(RoundUp(size, ThreadBlockCache::kGranule));
-      cache->lock.Lock();
-      void* block = cache->Pop(sizeClass);
-      if (block != nullptr) {
-        // Under the cache's lock: a walk that holds the caches shut reads the
-        // categories of used blocks.
-        if (systemHeap_) {
-          SystemHeap::Recategorize(block, tag.category);
-        } else {
-          ComplexLink::Recategorize(block, tag.category);
+      if (cache->Enter()) {
+        void* block = cache->Pop(sizeClass);
+        if (block != nullptr) {
+          // Inside the cache: a walk that holds the caches shut reads the
+          // categories of used blocks.
+          if (systemHeap_) {
+            SystemHeap::Recategorize(block, tag.category);
+          } else {
+            ComplexLink::Recategorize(block, tag.category);
+          }
         }
+        cache->Leave();
+        if (block != nullptr) return block;
+        return Refill(cache, sizeClass, tag);
       }
-      cache->lock.Unlock();
-      if (block != nullptr) return block;
+      // A walk holds the cache: the lists serve.
     }
   }
   if (systemHeap_) {
@@ -187,6 +226,67 @@ void* MemorySpace::Allocate(std::size_t size, const AllocationTag& tag) {
   return block;
 }
 
+void* MemorySpace::Refill(ThreadBlockCache* cache, int sizeClass, const AllocationTag& tag) {
+  // A miss takes several blocks of its class in one visit of the lists: the
+  // next requests of the class are served from the cache, and the blocks of
+  // one thread lie side by side instead of sharing processor cache lines with
+  // other threads' blocks. The stock is allocated as far as the lists know.
+  constexpr std::size_t kRefill = ThreadBlockCache::kRefillBatch;
+  const std::size_t usable = static_cast<std::size_t>(sizeClass + 1) * ThreadBlockCache::kGranule;
+  const AllocationTag plain{16, tag.category};
+  void* blocks[kRefill] = {};
+  std::size_t count = 0;
+  if (systemHeap_) {
+    auto* heap = static_cast<SystemHeap*>(module_);
+    SystemHeap::RawBlock raws[kRefill];
+    std::size_t obtained = 0;
+    while (obtained < kRefill) {
+      raws[obtained] = heap->Obtain(this, usable, plain.alignment);
+      if (raws[obtained].raw == nullptr) break;
+      ++obtained;
+    }
+    if (obtained == 0) return nullptr;
+    {
+      SpinLockGuard guard(lock_);
+      for (std::size_t i = 0; i < obtained; ++i) {
+        blocks[i] = heap->Adopt(this, raws[i], plain.category);
+        if (blocks[i] != nullptr) ++count;
+      }
+      if (AllocationHook hook = allocationHook_.load(std::memory_order_relaxed); hook != nullptr && count != 0) {
+        hook(heap->SizeOf(blocks[0]), heap->CategoryOf(blocks[0]));
+      }
+      // The space's lock keeps walks out of the cache (see ThreadBlockCache).
+      for (std::size_t i = 1; i < count; ++i) cache->Push(sizeClass, blocks[i]);
+    }
+    // Adopt refuses only at a limit, which a caching heap has not; stay safe.
+    for (std::size_t i = count; i < obtained; ++i) SystemHeap::Discard(raws[i]);
+    return count != 0 ? blocks[0] : nullptr;
+  }
+  SpinLockGuard guard(lock_);
+  void* block = AllocateLocked(usable, plain);
+  if (block == nullptr) {
+    if (caches_ == nullptr) return nullptr;
+    DrainAllLocked(false);  // see Allocate: a cache never makes an allocation fail
+    return AllocateLocked(usable, plain);
+  }
+  while (count < kRefill - 1) {
+    void* extra = module_->Allocate(this, usable, plain, plain.category);
+    if (extra == nullptr) break;
+    blocks[count++] = extra;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    // A block that kept spare bytes belongs to the class of its real size,
+    // which may lie beyond the cached sizes.
+    const int actual = ThreadBlockCache::ClassOf(ComplexLink::CachedSizeOf(blocks[i]));
+    if (actual >= 0) {
+      cache->Push(actual, blocks[i]);
+    } else {
+      module_->Free(this, blocks[i]);
+    }
+  }
+  return block;
+}
+
 void* MemorySpace::AllocateLocked(std::size_t size, const AllocationTag& tag) {
   void* block = module_->Allocate(this, size, tag, tag.category);
   if (block != nullptr) {
@@ -206,14 +306,13 @@ void MemorySpace::Free(void* block) {
         systemHeap_ ? SystemHeap::CachedSizeOf(block) : ComplexLink::CachedSizeOf(block);
     const int sizeClass = ThreadBlockCache::ClassOf(usable);
     ThreadBlockCache* cache = sizeClass >= 0 ? CacheOfThisThread() : nullptr;
-    if (cache != nullptr) {
-      cache->lock.Lock();
+    if (cache != nullptr && cache->Enter()) {
       cache->Push(sizeClass, block);
       void* older = nullptr;
       if (cache->bins[sizeClass].count > ThreadBlockCache::kCapacity) {
         older = cache->CutAfter(sizeClass, ThreadBlockCache::kCapacity - ThreadBlockCache::kReturnBatch);
       }
-      cache->lock.Unlock();
+      cache->Leave();
       // The older half of a full class goes back in one visit of the lists.
       if (older != nullptr) ReturnChain(older);
       return;
@@ -285,18 +384,44 @@ ThreadBlockCache* MemorySpace::CacheOfThisThread() {
 ThreadBlockCache* MemorySpace::RegisterCache() {
   for (ThreadBlockCache& cache : t_caches) {
     if (cache.space.load(std::memory_order_relaxed) != nullptr) continue;
+    // Settled before the first cache exists, so owners and walkers agree.
+    static const bool barrierChosen = ChooseProcessBarrier();
+    (void)barrierChosen;
     // The reaper of this thread exists before its first cache does.
     thread_local ThreadCacheReaper reaper;
     (void)reaper;
     SpinLockGuard guard(lock_);
-    cache.lock.Lock();
     cache.space.store(this, std::memory_order_relaxed);
     cache.nextInSpace = caches_;
     caches_ = &cache;
-    cache.lock.Unlock();
     return &cache;
   }
   return nullptr;
+}
+
+void MemorySpace::ShutCachesLocked() {
+  if (caches_ == nullptr) return;
+  for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) {
+    cache->shut.store(true, std::memory_order_relaxed);
+  }
+  FullBarrier();
+  for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) {
+    // An owner that entered before it could see the mark finishes one push
+    // or pop; one that was preempted inside gets the processor by yielding.
+    for (int round = 0; cache->busy.load(std::memory_order_acquire); ++round) {
+      if (round < 64) {
+        SpinLock::Pause();
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  }
+}
+
+void MemorySpace::OpenCachesLocked() {
+  for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) {
+    cache->shut.store(false, std::memory_order_release);
+  }
 }
 
 void MemorySpace::DrainLocked(ThreadBlockCache* cache) {
@@ -315,7 +440,6 @@ void MemorySpace::DrainLocked(ThreadBlockCache* cache) {
 }
 
 void MemorySpace::RemoveCacheLocked(ThreadBlockCache* cache) {
-  cache->lock.Lock();
   DrainLocked(cache);
   for (ThreadBlockCache** link = &caches_; *link != nullptr; link = &(*link)->nextInSpace) {
     if (*link == cache) {
@@ -325,15 +449,13 @@ void MemorySpace::RemoveCacheLocked(ThreadBlockCache* cache) {
   }
   cache->nextInSpace = nullptr;
   cache->space.store(nullptr, std::memory_order_relaxed);
-  cache->lock.Unlock();
+  cache->shut.store(false, std::memory_order_release);
 }
 
 void MemorySpace::DrainAllLocked(bool keepShut) {
-  for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) {
-    cache->lock.Lock();
-    DrainLocked(cache);
-    if (!keepShut) cache->lock.Unlock();
-  }
+  ShutCachesLocked();
+  for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) DrainLocked(cache);
+  if (!keepShut) OpenCachesLocked();
 }
 
 void MemorySpace::Lock() {
@@ -342,7 +464,7 @@ void MemorySpace::Lock() {
 }
 
 void MemorySpace::Unlock() {
-  for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) cache->lock.Unlock();
+  OpenCachesLocked();
   lock_.Unlock();
 }
 
@@ -361,12 +483,12 @@ std::size_t MemorySpace::ThreadCacheCount() {
 
 std::size_t MemorySpace::CachedBlockCount() {
   SpinLockGuard guard(lock_);
+  ShutCachesLocked();
   std::size_t count = 0;
   for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) {
-    cache->lock.Lock();
     count += cache->BlockCount();
-    cache->lock.Unlock();
   }
+  OpenCachesLocked();
   return count;
 }
 
@@ -377,6 +499,7 @@ void MemorySpace::ReturnThreadCaches() {
     // only other writer, is kept out by the teardown mutex.
     MemorySpace* space = cache.space.load(std::memory_order_relaxed);
     if (space == nullptr) continue;
+    // The owner itself: holding the space's lock it may empty its cache.
     SpinLockGuard guard(space->lock_);
     space->RemoveCacheLocked(&cache);
   }

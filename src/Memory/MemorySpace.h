@@ -143,10 +143,15 @@ class MemorySpace {
   void DrainLocked(ThreadBlockCache* cache);
   // With lock_ held: drains the cache and takes it off the space.
   void RemoveCacheLocked(ThreadBlockCache* cache);
+  // With lock_ held: keeps every cache's owner out until OpenCachesLocked.
+  void ShutCachesLocked();
+  void OpenCachesLocked();
   // With lock_ held: drains every cache, leaving their locks held (shut) or not.
   void DrainAllLocked(bool keepShut);
   // Gives back a chain of blocks (linked through their first word) to the module.
   void ReturnChain(void* chain);
+  // Serves a request whose class the thread's cache lacks, stocking the cache.
+  void* Refill(ThreadBlockCache* cache, int sizeClass, const AllocationTag& tag);
   void* AllocateLocked(std::size_t size, const AllocationTag& tag);
   void FreeLocked(void* block);
   static void ReleaseCache(ThreadBlockCache* cache);

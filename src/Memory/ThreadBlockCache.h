@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Memory/SpinLock.h"
 
 namespace YORB::Ulka::Engine::Memory {
 
@@ -18,21 +17,30 @@ class MemorySpace;
 // (used in a fixed region, linked in a system heap's live list): the space's
 // lists never change behind its lock. Every path that walks or counts the
 // lists first returns the blocks of all caches to them and keeps the caches
-// shut until it is done (MemorySpace::Lock). The cache's own lock is taken by
-// its thread on every call and by other threads only for such walks, for
-// teardown and at the thread's exit, so it is almost never contended and its
-// word stays in its thread's processor cache.
+// shut until it is done (MemorySpace::Lock).
 //
-// Lock order: the space's lock before a cache's lock. A thread never waits for
-// the space's lock while it holds its cache's lock.
+// Hand-over without a locked instruction on the owner's side: the owner marks
+// itself busy, then looks whether the cache is shut; a walker (holding the
+// space's lock) marks the cache shut, then waits until the owner is not busy.
+// Each side writes one flag and then reads the other's, which needs a full
+// barrier between the write and the read on at least the side that runs the
+// check second. The walker, which is rare, issues a process-wide barrier
+// (membarrier) that stands in for the owner's, so the owner's path costs two
+// plain stores and a load. Where the system lacks that barrier both sides
+// use a fence of their own.
+//
+// The owner reaches its cache also while it holds the space's lock (refills):
+// no walker can hold the cache shut then, as shutting needs that lock.
 struct ThreadBlockCache {
   static constexpr std::size_t kGranule = 16;
   // Usable sizes 16, 32, ... 256: the small blocks that dominate engine use.
   static constexpr int kClassCount = 16;
   static constexpr std::size_t kLargestCached = kGranule * kClassCount;
   // Blocks per class; a full class gives its older half back in one call.
-  static constexpr std::uint32_t kCapacity = 16;
+  static constexpr std::uint32_t kCapacity = 32;
   static constexpr std::uint32_t kReturnBatch = kCapacity / 2;
+  // Blocks a request of an empty class takes from the lists at once.
+  static constexpr std::uint32_t kRefillBatch = kCapacity / 2;
   // Spaces one thread caches for at once; further spaces go to their lists.
   static constexpr int kSlotsPerThread = 4;
 
@@ -47,22 +55,46 @@ struct ThreadBlockCache {
     std::uint32_t count = 0;
   };
 
-  SpinLock lock;
-  // The space served; null while the slot is free. Written under both the
-  // space's lock and this lock; read by the owning thread to find its slot.
+  // Set by the owner around each use of the bins outside the space's lock.
+  std::atomic<bool> busy{false};
+  // Set by a walker holding the space's lock while it empties the cache.
+  std::atomic<bool> shut{false};
+  // The space served; null while the slot is free. Written under the space's
+  // lock; read by the owning thread to find its slot.
   std::atomic<MemorySpace*> space{nullptr};
   // Next cache registered with the same space (under the space's lock).
   ThreadBlockCache* nextInSpace = nullptr;
   Bin bins[kClassCount];
 
-  // Links a block in front of its class (the cache's lock held).
+  // Whether the system's process-wide barrier is in use (decided once, when
+  // the first cache is registered).
+  static inline std::atomic<bool> processBarrier{false};
+
+  // The owner's side: true when it may use the bins until Leave; false when a
+  // walker holds the cache, which the caller then passes by.
+  bool Enter() {
+    busy.store(true, std::memory_order_relaxed);
+    if (processBarrier.load(std::memory_order_relaxed)) {
+      // Only the compiler must keep the store before the load; the walker's
+      // process-wide barrier orders them in the processor.
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+    } else {
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
+    if (!shut.load(std::memory_order_acquire)) return true;
+    busy.store(false, std::memory_order_release);
+    return false;
+  }
+  void Leave() { busy.store(false, std::memory_order_release); }
+
+  // Links a block in front of its class (the cache entered).
   void Push(int sizeClass, void* block) {
     Bin& bin = bins[sizeClass];
     *static_cast<void**>(block) = bin.head;
     bin.head = block;
     ++bin.count;
   }
-  // The newest block of a class, or null (the cache's lock held).
+  // The newest block of a class, or null (the cache entered).
   void* Pop(int sizeClass) {
     Bin& bin = bins[sizeClass];
     void* block = bin.head;
