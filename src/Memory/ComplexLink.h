@@ -83,7 +83,9 @@ class ComplexLink final : public IModule {
 
   // For the space's per-thread caches: the usable size of a used block, and the
   // new category of a block handed out again from a cache.
-  static std::size_t CachedSizeOf(const void* block) { return (static_cast<const BlockHeader*>(block) - 1)->size; }
+  static std::size_t CachedSizeOf(const void* block) {
+    return (static_cast<const BlockHeader*>(block) - 1)->size;
+  }
   static void Recategorize(void* block, const char* category) {
     (static_cast<BlockHeader*>(block) - 1)->category = category;
   }

@@ -54,7 +54,8 @@ thread_local ThreadBlockCache t_caches[ThreadBlockCache::kSlotsPerThread];
 // Serializes the two ways a cache can leave a space: the space's destruction
 // and the exit of the cache's thread. Neither may find the other half done.
 std::mutex& CacheTeardownMutex() {
-  static std::mutex* const mutex = new std::mutex;  // never destroyed: threads exit after static destruction starts
+  static std::mutex* const mutex =
+      new std::mutex;  // never destroyed: threads exit after static destruction starts
   return *mutex;
 }
 
@@ -252,7 +253,8 @@ void* MemorySpace::Refill(ThreadBlockCache* cache, int sizeClass, const Allocati
         blocks[i] = heap->Adopt(this, raws[i], plain.category);
         if (blocks[i] != nullptr) ++count;
       }
-      if (AllocationHook hook = allocationHook_.load(std::memory_order_relaxed); hook != nullptr && count != 0) {
+      if (AllocationHook hook = allocationHook_.load(std::memory_order_relaxed);
+          hook != nullptr && count != 0) {
         hook(heap->SizeOf(blocks[0]), heap->CategoryOf(blocks[0]));
       }
       // The space's lock keeps walks out of the cache (see ThreadBlockCache).

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 namespace YORB::Ulka::Engine::Memory {
 
 class MemorySpace;
