@@ -54,8 +54,8 @@ thread_local ThreadBlockCache t_caches[ThreadBlockCache::kSlotsPerThread];
 // Serializes the two ways a cache can leave a space: the space's destruction
 // and the exit of the cache's thread. Neither may find the other half done.
 std::mutex& CacheTeardownMutex() {
-  static std::mutex* const mutex =
-      new std::mutex;  // never destroyed: threads exit after static destruction starts
+  // Never destroyed: threads may exit after static destruction has begun.
+  static std::mutex* const mutex = new std::mutex;
   return *mutex;
 }
 
@@ -63,10 +63,6 @@ const ModuleKindEntry* EntryOf(SpaceKind kind) {
   const int index = static_cast<int>(kind);
   return index >= 0 && index < 2 ? &kKinds[index] : nullptr;
 }
-
-}  // namespace
-
-namespace {
 
 // Uses the system's process-wide barrier for the caches' hand-over when it
 // has one (see ThreadBlockCache).
@@ -94,12 +90,12 @@ void FullBarrier() {
   std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
-}  // namespace
-
 // Gives a thread's caches back when it exits.
 struct ThreadCacheReaper {
   ~ThreadCacheReaper() { MemorySpace::ReturnThreadCaches(); }
 };
+
+}  // namespace
 
 std::size_t MemorySpace::ModuleOffset() {
   return kModuleOffset;

@@ -131,8 +131,6 @@ class MemorySpace {
   void ReturnCachedBlocksIfIdle();
 
  private:
-  friend struct ThreadCacheReaper;
-
   MemorySpace() = default;
 
   // The calling thread's cache of this space; registers one when a slot is
@@ -146,7 +144,7 @@ class MemorySpace {
   // With lock_ held: keeps every cache's owner out until OpenCachesLocked.
   void ShutCachesLocked();
   void OpenCachesLocked();
-  // With lock_ held: drains every cache, leaving their locks held (shut) or not.
+  // With lock_ held: drains every cache and leaves them shut or opens them again.
   void DrainAllLocked(bool keepShut);
   // Gives back a chain of blocks (linked through their first word) to the module.
   void ReturnChain(void* chain);
@@ -154,7 +152,6 @@ class MemorySpace {
   void* Refill(ThreadBlockCache* cache, int sizeClass, const AllocationTag& tag);
   void* AllocateLocked(std::size_t size, const AllocationTag& tag);
   void FreeLocked(void* block);
-  static void ReleaseCache(ThreadBlockCache* cache);
 
   ~MemorySpace() = default;
   MemorySpace(const MemorySpace&) = delete;
