@@ -78,16 +78,15 @@ bool ChooseProcessBarrier() {
   return false;
 }
 
-// A walker's barrier between marking caches shut and reading their owners' marks.
-void FullBarrier() {
+// A walker's barrier between marking caches shut and reading their owners'
+// marks, for owners that order theirs only against the compiler.
+void ProcessBarrier() {
 #if defined(__linux__)
   if (ThreadBlockCache::processBarrier.load(std::memory_order_relaxed)) {
     // The process registered for it before its first cache, so it cannot fail.
     syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
-    return;
   }
 #endif
-  std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 // Gives a thread's caches back when it exits.
@@ -400,13 +399,13 @@ ThreadBlockCache* MemorySpace::RegisterCache() {
 void MemorySpace::ShutCachesLocked() {
   if (caches_ == nullptr) return;
   for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) {
-    cache->shut.store(true, std::memory_order_relaxed);
+    cache->shut.store(true, std::memory_order_seq_cst);
   }
-  FullBarrier();
+  ProcessBarrier();
   for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) {
     // An owner that entered before it could see the mark finishes one push
     // or pop; one that was preempted inside gets the processor by yielding.
-    for (int round = 0; cache->busy.load(std::memory_order_acquire); ++round) {
+    for (int round = 0; cache->busy.load(std::memory_order_seq_cst); ++round) {
       if (round < 64) {
         SpinLock::Pause();
       } else {

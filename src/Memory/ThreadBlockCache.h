@@ -26,7 +26,7 @@ class MemorySpace;
 // check second. The walker, which is rare, issues a process-wide barrier
 // (membarrier) that stands in for the owner's, so the owner's path costs two
 // plain stores and a load. Where the system lacks that barrier both sides
-// use a fence of their own.
+// order their flags sequentially consistently instead.
 //
 // The owner reaches its cache also while it holds the space's lock (refills):
 // no walker can hold the cache shut then, as shutting needs that lock.
@@ -72,15 +72,15 @@ struct ThreadBlockCache {
   // The owner's side: true when it may use the bins until Leave; false when a
   // walker holds the cache, which the caller then passes by.
   bool Enter() {
-    busy.store(true, std::memory_order_relaxed);
     if (processBarrier.load(std::memory_order_relaxed)) {
+      busy.store(true, std::memory_order_relaxed);
       // Only the compiler must keep the store before the load; the walker's
       // process-wide barrier orders them in the processor.
       std::atomic_signal_fence(std::memory_order_seq_cst);
     } else {
-      std::atomic_thread_fence(std::memory_order_seq_cst);
+      busy.store(true, std::memory_order_seq_cst);
     }
-    if (!shut.load(std::memory_order_acquire)) return true;
+    if (!shut.load(std::memory_order_seq_cst)) return true;
     busy.store(false, std::memory_order_release);
     return false;
   }
