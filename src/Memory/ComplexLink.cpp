@@ -162,6 +162,35 @@ void* ComplexLink::Allocate(MemorySpace* space, std::size_t size, const Allocati
   return block + 1;
 }
 
+std::size_t ComplexLink::AllocateRun(MemorySpace* space, std::size_t size, const char* category, void** out,
+                                     std::size_t count) {
+  if (count == 0 || size > kMaximumRegion / count) return 0;
+  const std::size_t c = RoundUp(size, 16);
+  const std::size_t whole = count * (c + kHeaderSize) - kHeaderSize;
+  void* run = Allocate(space, whole, AllocationTag{16, category}, category);
+  if (run == nullptr) return 0;
+  BlockHeader* block = HeaderOf(run);
+  std::size_t rest = block->size;  // at least `whole`
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    block->size = static_cast<std::uint32_t>(c);
+    rest -= c + kHeaderSize;
+    BlockHeader* next = Following(block);
+    next->size = static_cast<std::uint32_t>(rest);
+    next->previousAndState = kUsedBit | static_cast<std::uint32_t>(c);
+    next->reserved = 0;
+    next->category = category;
+    next->owner = space;
+    out[i] = block + 1;
+    block = next;
+  }
+  out[count - 1] = block + 1;
+  // The run ends where the one allocation ended; the header there now
+  // follows the run's last block.
+  BlockHeader* after = Following(block);
+  after->previousAndState = (after->previousAndState & kUsedBit) | block->size;
+  return count;
+}
+
 void ComplexLink::Free(MemorySpace* space, void* data) {
   BlockHeader* block = HeaderOf(data);
   std::size_t size = block->size;

@@ -47,6 +47,13 @@ class ComplexLink final : public IModule {
   void* Allocate(MemorySpace* space, std::size_t size, const AllocationTag& tag,
                  const char* category) override;
   void Free(MemorySpace* space, void* block) override;
+  // Up to `count` used blocks of `size` (alignment 16) cut one after the other
+  // from a single free block, as many successive allocations from that block
+  // would leave them, but with one search of the bins. All or nothing: the
+  // number of blocks written to `out`, `count` or 0 when no free block holds
+  // them all. The last block keeps any spare bytes of the run.
+  std::size_t AllocateRun(MemorySpace* space, std::size_t size, const char* category, void** out,
+                          std::size_t count);
   // Not supported by a fixed region: always null, the block stays as it was.
   void* Reallocate(MemorySpace*, void*, std::size_t) override { return nullptr; }
   std::size_t TotalSizeOf(const void* block) const override;

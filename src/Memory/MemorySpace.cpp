@@ -259,21 +259,24 @@ void* MemorySpace::Refill(ThreadBlockCache* cache, int sizeClass, const Allocati
     for (std::size_t i = count; i < obtained; ++i) SystemHeap::Discard(raws[i]);
     return count != 0 ? blocks[0] : nullptr;
   }
+  // One search of the bins for the whole stock, cut into consecutive blocks.
   SpinLockGuard guard(lock_);
-  void* block = AllocateLocked(usable, plain);
-  if (block == nullptr) {
-    if (caches_ == nullptr) return nullptr;
-    DrainAllLocked(false);  // see Allocate: a cache never makes an allocation fail
-    return AllocateLocked(usable, plain);
+  count = static_cast<ComplexLink*>(module_)->AllocateRun(this, usable, plain.category, blocks, kRefill);
+  if (count == 0) {
+    // No free block holds the whole stock: serve the request alone.
+    void* block = AllocateLocked(usable, plain);
+    if (block == nullptr && caches_ != nullptr) {
+      DrainAllLocked(false);  // see Allocate: a cache never makes an allocation fail
+      block = AllocateLocked(usable, plain);
+    }
+    return block;
   }
-  while (count < kRefill - 1) {
-    void* extra = module_->Allocate(this, usable, plain, plain.category);
-    if (extra == nullptr) break;
-    blocks[count++] = extra;
+  if (AllocationHook hook = allocationHook_.load(std::memory_order_relaxed)) {
+    hook(module_->SizeOf(blocks[0]), module_->CategoryOf(blocks[0]));
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    // A block that kept spare bytes belongs to the class of its real size,
-    // which may lie beyond the cached sizes.
+  for (std::size_t i = 1; i < count; ++i) {
+    // The last block keeps the run's spare bytes and belongs to the class of
+    // its real size, which may lie beyond the cached sizes.
     const int actual = ThreadBlockCache::ClassOf(ComplexLink::CachedSizeOf(blocks[i]));
     if (actual >= 0) {
       cache->Push(actual, blocks[i]);
@@ -281,7 +284,7 @@ void* MemorySpace::Refill(ThreadBlockCache* cache, int sizeClass, const Allocati
       module_->Free(this, blocks[i]);
     }
   }
-  return block;
+  return blocks[0];
 }
 
 void* MemorySpace::AllocateLocked(std::size_t size, const AllocationTag& tag) {
