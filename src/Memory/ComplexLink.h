@@ -100,6 +100,9 @@ class ComplexLink final : public IModule {
  private:
   static BlockHeader* HeaderOf(const void* block);
   static BlockHeader* Following(BlockHeader* header);
+  // Hands out `found` (a free block of at least gap + c bytes), splitting off
+  // the gap before it and what is left after it.
+  void* Take(MemorySpace* space, BlockHeader* found, std::size_t gap, std::size_t c, const char* category);
   void InsertFree(BlockHeader* header);
   void Unlink(BlockHeader* header);
 
