@@ -126,7 +126,11 @@ void* ComplexLink::Allocate(MemorySpace* space, std::size_t size, const Allocati
     }
   }
   if (found == nullptr) return nullptr;
+  return Take(space, found, gap, c, category);
+}
 
+void* ComplexLink::Take(MemorySpace* space, BlockHeader* found, std::size_t gap, std::size_t c,
+                        const char* category) {
   Unlink(found);
   BlockHeader* block = found;
   if (gap != 0) {
@@ -160,6 +164,41 @@ void* ComplexLink::Allocate(MemorySpace* space, std::size_t size, const Allocati
   block->owner = space;
   if (space != nullptr && space->FillEnabled()) std::memset(block + 1, kFillByte, block->size);
   return block + 1;
+}
+
+std::size_t ComplexLink::AllocateRun(MemorySpace* space, std::size_t size, const char* category, void** out,
+                                     std::size_t count) {
+  if (count == 0 || size > kMaximumRegion / count) return 0;
+  const std::size_t c = RoundUp(size, 16);
+  const std::size_t whole = count * (c + kHeaderSize) - kHeaderSize;
+  // Every block of a bin above the run's own holds the run: the first of the
+  // next non-empty one serves without walking the run's bin, which in a
+  // fragmented region is long and full of blocks just too small.
+  const int bin = BinOf(whole);
+  const std::uint64_t larger = bin + 1 < kBinCount ? binMask_ & (~std::uint64_t{0} << (bin + 1)) : 0;
+  void* run = larger != 0 ? Take(space, bins_[std::countr_zero(larger)].next, 0, whole, category)
+                          : Allocate(space, whole, AllocationTag{16, category}, category);
+  if (run == nullptr) return 0;
+  BlockHeader* block = HeaderOf(run);
+  std::size_t rest = block->size;  // at least `whole`
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    block->size = static_cast<std::uint32_t>(c);
+    rest -= c + kHeaderSize;
+    BlockHeader* next = Following(block);
+    next->size = static_cast<std::uint32_t>(rest);
+    next->previousAndState = kUsedBit | static_cast<std::uint32_t>(c);
+    next->reserved = 0;
+    next->category = category;
+    next->owner = space;
+    out[i] = block + 1;
+    block = next;
+  }
+  out[count - 1] = block + 1;
+  // The run ends where the one allocation ended; the header there now
+  // follows the run's last block.
+  BlockHeader* after = Following(block);
+  after->previousAndState = (after->previousAndState & kUsedBit) | block->size;
+  return count;
 }
 
 void ComplexLink::Free(MemorySpace* space, void* data) {

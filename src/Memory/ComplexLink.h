@@ -47,6 +47,13 @@ class ComplexLink final : public IModule {
   void* Allocate(MemorySpace* space, std::size_t size, const AllocationTag& tag,
                  const char* category) override;
   void Free(MemorySpace* space, void* block) override;
+  // Up to `count` used blocks of `size` (alignment 16) cut one after the other
+  // from a single free block, as many successive allocations from that block
+  // would leave them, but with one search of the bins. All or nothing: the
+  // number of blocks written to `out`, `count` or 0 when no free block holds
+  // them all. The last block keeps any spare bytes of the run.
+  std::size_t AllocateRun(MemorySpace* space, std::size_t size, const char* category, void** out,
+                          std::size_t count);
   // Not supported by a fixed region: always null, the block stays as it was.
   void* Reallocate(MemorySpace*, void*, std::size_t) override { return nullptr; }
   std::size_t TotalSizeOf(const void* block) const override;
@@ -81,9 +88,21 @@ class ComplexLink final : public IModule {
 
   static int BinOf(std::size_t size);
 
+  // For the space's per-thread caches: the usable size of a used block, and the
+  // new category of a block handed out again from a cache.
+  static std::size_t CachedSizeOf(const void* block) {
+    return (static_cast<const BlockHeader*>(block) - 1)->size;
+  }
+  static void Recategorize(void* block, const char* category) {
+    (static_cast<BlockHeader*>(block) - 1)->category = category;
+  }
+
  private:
   static BlockHeader* HeaderOf(const void* block);
   static BlockHeader* Following(BlockHeader* header);
+  // Hands out `found` (a free block of at least gap + c bytes), splitting off
+  // the gap before it and what is left after it.
+  void* Take(MemorySpace* space, BlockHeader* found, std::size_t gap, std::size_t c, const char* category);
   void InsertFree(BlockHeader* header);
   void Unlink(BlockHeader* header);
 

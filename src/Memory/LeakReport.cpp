@@ -90,6 +90,8 @@ bool MemoryBlockIterator::Load(const void* position) {
 
 bool MemoryBlockIterator::First() {
   if (space_ == nullptr) return false;
+  // Blocks that threads keep cached are free to the walk's reader.
+  space_->ReturnCachedBlocksIfIdle();
   IModule* module = space_->Module()->Self();
   if (space_->Kind() == 0) return Load(static_cast<SystemHeap*>(module)->FirstLive());
   return Load(static_cast<ComplexLink*>(module)->FirstBlock());

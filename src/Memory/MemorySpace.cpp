@@ -1,10 +1,16 @@
 #include "src/Memory/MemorySpace.h"
 
 #include <sys/resource.h>
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#endif
 #include <unistd.h>
 
 #include <cstdint>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "src/Memory/ComplexLink.h"
 #include "src/Memory/CurrentSpaceStack.h"
@@ -39,10 +45,54 @@ constexpr ModuleKindEntry kKinds[2] = {
 
 constexpr std::size_t kModuleOffset = RoundUp(sizeof(MemorySpace), 16);
 
+// The calling thread's cache slots. Constant-initialized and trivially
+// destructible, so the hot paths reach them without a guard; the thread's
+// exit is seen by ThreadCacheReaper instead, which a thread gets with its
+// first cache.
+thread_local ThreadBlockCache t_caches[ThreadBlockCache::kSlotsPerThread];
+
+// Serializes the two ways a cache can leave a space: the space's destruction
+// and the exit of the cache's thread. Neither may find the other half done.
+std::mutex& CacheTeardownMutex() {
+  // Never destroyed: threads may exit after static destruction has begun.
+  static std::mutex* const mutex = new std::mutex;
+  return *mutex;
+}
+
 const ModuleKindEntry* EntryOf(SpaceKind kind) {
   const int index = static_cast<int>(kind);
   return index >= 0 && index < 2 ? &kKinds[index] : nullptr;
 }
+
+// Uses the system's process-wide barrier for the caches' hand-over when it
+// has one (see ThreadBlockCache).
+bool ChooseProcessBarrier() {
+#if defined(__linux__)
+  const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+  if (commands > 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+      syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0) {
+    ThreadBlockCache::processBarrier.store(true, std::memory_order_relaxed);
+    return true;
+  }
+#endif
+  return false;
+}
+
+// A walker's barrier between marking caches shut and reading their owners'
+// marks, for owners that order theirs only against the compiler.
+void ProcessBarrier() {
+#if defined(__linux__)
+  if (ThreadBlockCache::processBarrier.load(std::memory_order_relaxed)) {
+    // The process registered for it before its first cache, so it cannot fail.
+    syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+  }
+#endif
+}
+
+// Gives a thread's caches back when it exits.
+struct ThreadCacheReaper {
+  ~ThreadCacheReaper() { MemorySpace::ReturnThreadCaches(); }
+};
 
 }  // namespace
 
@@ -92,6 +142,8 @@ MemorySpace* MemorySpace::Initialize(void* memory, SpaceKind kind, std::size_t s
   space->name_ = name;
   space->fill_ = false;
   space->systemHeap_ = kind == SpaceKind::kSystemHeap;
+  space->threadCaches_.store(ownsMemory && !(space->systemHeap_ && space->byteLimit_ != 0),
+                             std::memory_order_relaxed);
   char* base = static_cast<char*>(memory);
   space->module_ = entry->factory(base + kModuleOffset, base + header, space->byteLimit_);
   return space;
@@ -100,12 +152,45 @@ MemorySpace* MemorySpace::Initialize(void* memory, SpaceKind kind, std::size_t s
 void MemorySpace::Destroy(MemorySpace* space) {
   if (space == nullptr) return;
   if (!space->ownsMemory_) return;
+  {
+    // The blocks that threads still cache go back before the module goes.
+    std::lock_guard<std::mutex> teardown(CacheTeardownMutex());
+    SpinLockGuard guard(space->lock_);
+    space->ShutCachesLocked();
+    while (space->caches_ != nullptr) space->RemoveCacheLocked(space->caches_);
+  }
   space->module_->~IModule();
   space->~MemorySpace();
   FreeEngineBlock(space);
 }
 
 void* MemorySpace::Allocate(std::size_t size, const AllocationTag& tag) {
+  // A cached block of the size class serves without the space's lock. Only
+  // plain requests are served so: with a hook installed every call must reach
+  // it inside the lock, filling belongs to the module, and a cached block is
+  // 16-aligned only.
+  if (UsesThreadCaches() && size - 1 < ThreadBlockCache::kLargestCached && tag.alignment <= 16 && !fill_ &&
+      allocationHook_.load(std::memory_order_relaxed) == nullptr) {
+    if (ThreadBlockCache* cache = CacheOfThisThread()) {
+      const int sizeClass = ThreadBlockCache::ClassOf(RoundUp(size, ThreadBlockCache::kGranule));
+      if (cache->Enter()) {
+        void* block = cache->Pop(sizeClass);
+        if (block != nullptr) {
+          // Inside the cache: a walk that holds the caches shut reads the
+          // categories of used blocks.
+          if (systemHeap_) {
+            SystemHeap::Recategorize(block, tag.category);
+          } else {
+            ComplexLink::Recategorize(block, tag.category);
+          }
+        }
+        cache->Leave();
+        if (block != nullptr) return block;
+        return Refill(cache, sizeClass, tag);
+      }
+      // A walk holds the cache: the lists serve.
+    }
+  }
   if (systemHeap_) {
     // The run-time library has its own locking; only the live list and the
     // counters need the space's lock.
@@ -126,6 +211,83 @@ void* MemorySpace::Allocate(std::size_t size, const AllocationTag& tag) {
     return block;
   }
   SpinLockGuard guard(lock_);
+  void* block = AllocateLocked(size, tag);
+  if (block == nullptr && caches_ != nullptr) {
+    // Blocks that threads keep in their caches may be what the region lacks
+    // (also unmerged with their free neighbours): give them all back and try
+    // once more, so that a cache never makes an allocation fail.
+    DrainAllLocked(false);
+    block = AllocateLocked(size, tag);
+  }
+  return block;
+}
+
+void* MemorySpace::Refill(ThreadBlockCache* cache, int sizeClass, const AllocationTag& tag) {
+  // A miss takes several blocks of its class in one visit of the lists: the
+  // next requests of the class are served from the cache, and the blocks of
+  // one thread lie side by side instead of sharing processor cache lines with
+  // other threads' blocks. The stock is allocated as far as the lists know.
+  constexpr std::size_t kRefill = ThreadBlockCache::kRefillBatch;
+  const std::size_t usable = static_cast<std::size_t>(sizeClass + 1) * ThreadBlockCache::kGranule;
+  const AllocationTag plain{16, tag.category};
+  void* blocks[kRefill] = {};
+  std::size_t count = 0;
+  if (systemHeap_) {
+    auto* heap = static_cast<SystemHeap*>(module_);
+    SystemHeap::RawBlock raws[kRefill];
+    std::size_t obtained = 0;
+    while (obtained < kRefill) {
+      raws[obtained] = heap->Obtain(this, usable, plain.alignment);
+      if (raws[obtained].raw == nullptr) break;
+      ++obtained;
+    }
+    if (obtained == 0) return nullptr;
+    {
+      SpinLockGuard guard(lock_);
+      for (std::size_t i = 0; i < obtained; ++i) {
+        blocks[i] = heap->Adopt(this, raws[i], plain.category);
+        if (blocks[i] != nullptr) ++count;
+      }
+      if (AllocationHook hook = allocationHook_.load(std::memory_order_relaxed);
+          hook != nullptr && count != 0) {
+        hook(heap->SizeOf(blocks[0]), heap->CategoryOf(blocks[0]));
+      }
+      // The space's lock keeps walks out of the cache (see ThreadBlockCache).
+      for (std::size_t i = 1; i < count; ++i) cache->Push(sizeClass, blocks[i]);
+    }
+    // Adopt refuses only at a limit, which a caching heap has not; stay safe.
+    for (std::size_t i = count; i < obtained; ++i) SystemHeap::Discard(raws[i]);
+    return count != 0 ? blocks[0] : nullptr;
+  }
+  // One search of the bins for the whole stock, cut into consecutive blocks.
+  SpinLockGuard guard(lock_);
+  count = static_cast<ComplexLink*>(module_)->AllocateRun(this, usable, plain.category, blocks, kRefill);
+  if (count == 0) {
+    // No free block holds the whole stock: serve the request alone.
+    void* block = AllocateLocked(usable, plain);
+    if (block == nullptr && caches_ != nullptr) {
+      DrainAllLocked(false);  // see Allocate: a cache never makes an allocation fail
+      block = AllocateLocked(usable, plain);
+    }
+    return block;
+  }
+  if (AllocationHook hook = allocationHook_.load(std::memory_order_relaxed)) {
+    hook(module_->SizeOf(blocks[0]), module_->CategoryOf(blocks[0]));
+  }
+  for (std::size_t i = 1; i < count; ++i) {
+    // The last block keeps the run's spare bytes and belongs to the class of
+    // its real size, which may lie beyond the cached sizes.
+    const int actual = ThreadBlockCache::ClassOf(ComplexLink::CachedSizeOf(blocks[i]));
+    if (actual >= 0) {
+      cache->Push(actual, blocks[i]);
+    } else {
+      module_->Free(this, blocks[i]);
+    }
+  }
+  return blocks[0];
+}
+
+void* MemorySpace::AllocateLocked(std::size_t size, const AllocationTag& tag) {
   void* block = module_->Allocate(this, size, tag, tag.category);
   if (block != nullptr) {
     if (AllocationHook hook = allocationHook_.load(std::memory_order_relaxed)) {
@@ -137,6 +299,25 @@ void* MemorySpace::Allocate(std::size_t size, const AllocationTag& tag) {
 
 void MemorySpace::Free(void* block) {
   if (block == nullptr) return;
+  if (UsesThreadCaches() && !fill_ && freeHook_.load(std::memory_order_relaxed) == nullptr) {
+    // The block is the caller's until it is freed, so its sizes can be read
+    // without the lock.
+    const std::size_t usable =
+        systemHeap_ ? SystemHeap::CachedSizeOf(block) : ComplexLink::CachedSizeOf(block);
+    const int sizeClass = ThreadBlockCache::ClassOf(usable);
+    ThreadBlockCache* cache = sizeClass >= 0 ? CacheOfThisThread() : nullptr;
+    if (cache != nullptr && cache->Enter()) {
+      cache->Push(sizeClass, block);
+      void* older = nullptr;
+      if (cache->bins[sizeClass].count > ThreadBlockCache::kCapacity) {
+        older = cache->CutAfter(sizeClass, ThreadBlockCache::kCapacity - ThreadBlockCache::kReturnBatch);
+      }
+      cache->Leave();
+      // The older half of a full class goes back in one visit of the lists.
+      if (older != nullptr) ReturnChain(older);
+      return;
+    }
+  }
   if (systemHeap_) {
     auto* heap = static_cast<SystemHeap*>(module_);
     SystemHeap::Released released;
@@ -151,10 +332,177 @@ void MemorySpace::Free(void* block) {
     return;
   }
   SpinLockGuard guard(lock_);
+  FreeLocked(block);
+}
+
+void MemorySpace::FreeLocked(void* block) {
   if (FreeHook hook = freeHook_.load(std::memory_order_relaxed)) {
     hook(module_->SizeOf(block), module_->CategoryOf(block));
   }
   module_->Free(this, block);
+}
+
+void MemorySpace::ReturnChain(void* chain) {
+  if (chain == nullptr) return;
+  if (systemHeap_) {
+    auto* heap = static_cast<SystemHeap*>(module_);
+    SystemHeap::Released released[ThreadBlockCache::kCapacity + 1];
+    std::size_t count = 0;
+    {
+      SpinLockGuard guard(lock_);
+      // The frees were counted (or not) by the hooks when the blocks entered
+      // the cache: from here on it is only the lists that learn of them.
+      while (chain != nullptr && count < ThreadBlockCache::kCapacity + 1) {
+        void* next = *static_cast<void**>(chain);
+        released[count++] = heap->Detach(chain);
+        chain = next;
+      }
+      while (chain != nullptr) {  // never longer than a class, but stay safe
+        void* next = *static_cast<void**>(chain);
+        heap->Detach(chain).Return();
+        chain = next;
+      }
+    }
+    for (std::size_t i = 0; i < count; ++i) released[i].Return();
+    return;
+  }
+  SpinLockGuard guard(lock_);
+  while (chain != nullptr) {
+    void* next = *static_cast<void**>(chain);
+    module_->Free(this, chain);
+    chain = next;
+  }
+}
+
+ThreadBlockCache* MemorySpace::CacheOfThisThread() {
+  for (ThreadBlockCache& cache : t_caches) {
+    if (cache.space.load(std::memory_order_relaxed) == this) return &cache;
+  }
+  return RegisterCache();
+}
+
+ThreadBlockCache* MemorySpace::RegisterCache() {
+  for (ThreadBlockCache& cache : t_caches) {
+    if (cache.space.load(std::memory_order_relaxed) != nullptr) continue;
+    // Settled before the first cache exists, so owners and walkers agree.
+    static const bool barrierChosen = ChooseProcessBarrier();
+    (void)barrierChosen;
+    // The reaper of this thread exists before its first cache does.
+    thread_local ThreadCacheReaper reaper;
+    (void)reaper;
+    SpinLockGuard guard(lock_);
+    cache.space.store(this, std::memory_order_relaxed);
+    cache.nextInSpace = caches_;
+    caches_ = &cache;
+    return &cache;
+  }
+  return nullptr;
+}
+
+void MemorySpace::ShutCachesLocked() {
+  if (caches_ == nullptr) return;
+  for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) {
+    cache->shut.store(true, std::memory_order_seq_cst);
+  }
+  ProcessBarrier();
+  for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) {
+    // An owner that entered before it could see the mark finishes one push
+    // or pop; one that was preempted inside gets the processor by yielding.
+    for (int round = 0; cache->busy.load(std::memory_order_seq_cst); ++round) {
+      if (round < 64) {
+        SpinLock::Pause();
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  }
+}
+
+void MemorySpace::OpenCachesLocked() {
+  for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) {
+    cache->shut.store(false, std::memory_order_release);
+  }
+}
+
+void MemorySpace::DrainLocked(ThreadBlockCache* cache) {
+  for (int sizeClass = 0; sizeClass < ThreadBlockCache::kClassCount; ++sizeClass) {
+    void* chain = cache->CutAfter(sizeClass, 0);
+    while (chain != nullptr) {
+      void* next = *static_cast<void**>(chain);
+      if (systemHeap_) {
+        static_cast<SystemHeap*>(module_)->Detach(chain).Return();
+      } else {
+        module_->Free(this, chain);
+      }
+      chain = next;
+    }
+  }
+}
+
+void MemorySpace::RemoveCacheLocked(ThreadBlockCache* cache) {
+  DrainLocked(cache);
+  for (ThreadBlockCache** link = &caches_; *link != nullptr; link = &(*link)->nextInSpace) {
+    if (*link == cache) {
+      *link = cache->nextInSpace;
+      break;
+    }
+  }
+  cache->nextInSpace = nullptr;
+  cache->space.store(nullptr, std::memory_order_relaxed);
+  cache->shut.store(false, std::memory_order_release);
+}
+
+void MemorySpace::DrainAllLocked(bool keepShut) {
+  ShutCachesLocked();
+  for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) DrainLocked(cache);
+  if (!keepShut) OpenCachesLocked();
+}
+
+void MemorySpace::Lock() {
+  lock_.Lock();
+  DrainAllLocked(true);
+}
+
+void MemorySpace::Unlock() {
+  OpenCachesLocked();
+  lock_.Unlock();
+}
+
+void MemorySpace::ReturnCachedBlocksIfIdle() {
+  if (!lock_.TryLock()) return;
+  DrainAllLocked(false);
+  lock_.Unlock();
+}
+
+std::size_t MemorySpace::ThreadCacheCount() {
+  SpinLockGuard guard(lock_);
+  std::size_t count = 0;
+  for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) ++count;
+  return count;
+}
+
+std::size_t MemorySpace::CachedBlockCount() {
+  SpinLockGuard guard(lock_);
+  ShutCachesLocked();
+  std::size_t count = 0;
+  for (ThreadBlockCache* cache = caches_; cache != nullptr; cache = cache->nextInSpace) {
+    count += cache->BlockCount();
+  }
+  OpenCachesLocked();
+  return count;
+}
+
+void MemorySpace::ReturnThreadCaches() {
+  std::lock_guard<std::mutex> teardown(CacheTeardownMutex());
+  for (ThreadBlockCache& cache : t_caches) {
+    // Only this thread registers its slots, and a space's destruction, the
+    // only other writer, is kept out by the teardown mutex.
+    MemorySpace* space = cache.space.load(std::memory_order_relaxed);
+    if (space == nullptr) continue;
+    // The owner itself: holding the space's lock it may empty its cache.
+    SpinLockGuard guard(space->lock_);
+    space->RemoveCacheLocked(&cache);
+  }
 }
 
 void* MemorySpace::Reallocate(void* block, std::size_t size) {
@@ -183,20 +531,29 @@ int MemorySpace::Kind() const {
 }
 
 bool MemorySpace::HasLiveBlocks() {
-  SpinLockGuard guard(lock_);
-  return module_->HasLiveBlocks();
+  // Cached blocks were freed by their owners: they are no leaks.
+  Lock();
+  const bool live = module_->HasLiveBlocks();
+  Unlock();
+  return live;
 }
 
 bool MemorySpace::Check() {
-  SpinLockGuard guard(lock_);
-  return module_->Check();
+  Lock();
+  const bool sound = module_->Check();
+  Unlock();
+  return sound;
 }
 
 int MemorySpace::SetSystemAllocator(SystemHeapRawAllocate allocate, SystemHeapRawFree free) {
   const int kind = module_->Kind();
   if (kind != 0) return kind;
-  SpinLockGuard guard(lock_);
+  // Blocks already freed into caches go back with the functions they came from.
+  Lock();
   static_cast<SystemHeap*>(module_->Self())->SetRawAllocator(allocate, free);
+  threadCaches_.store(ownsMemory_ && byteLimit_ == 0 && allocate == nullptr && free == nullptr,
+                      std::memory_order_relaxed);
+  Unlock();
   return 0;
 }
 
@@ -207,7 +564,8 @@ int MemorySpace::SetCurrentSystemAllocator(SystemHeapRawAllocate allocate, Syste
 SpaceReport MemorySpace::Report(MemorySpace* space) {
   SpaceReport report;
   if (space == nullptr) return report;
-  SpinLockGuard guard(space->lock_);
+  // Blocks in caches count as free, as their owners freed them.
+  space->Lock();
   report.space = space;
   report.kind = space->module_->Kind();
   report.capacity = space->byteLimit_ != 0 ? space->byteLimit_ : TotalVirtualAddressSpace();
@@ -223,6 +581,7 @@ SpaceReport MemorySpace::Report(MemorySpace* space) {
     report.bytesInUse = usage.bytesInUse;
     report.bytesFree = usage.bytesFree;
   }
+  space->Unlock();
   return report;
 }
 

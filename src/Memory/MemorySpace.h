@@ -7,6 +7,7 @@
 #include "src/Memory/AllocationTag.h"
 #include "src/Memory/IModule.h"
 #include "src/Memory/SpinLock.h"
+#include "src/Memory/ThreadBlockCache.h"
 
 namespace YORB::Ulka::Engine::Memory {
 
@@ -105,12 +106,53 @@ class MemorySpace {
   // The space named in the word before a block.
   static MemorySpace* OwnerOf(const void* block) { return static_cast<MemorySpace* const*>(block)[-1]; }
 
-  // For walks that must see a quiet space (leak report, block iterator).
-  void Lock() { lock_.Lock(); }
-  void Unlock() { lock_.Unlock(); }
+  // For walks that must see a quiet space (leak report, block iterator):
+  // besides the space's lock this returns the blocks of every thread's cache
+  // to the lists and keeps the caches shut until Unlock.
+  void Lock();
+  void Unlock();
+
+  // Whether frees of small blocks go to per-thread caches first. Only spaces
+  // that own their memory cache (their memory leaves only through Destroy,
+  // which empties the caches), and of the system heaps only those without a
+  // limit (a cached block still counts against it) and with the run-time
+  // library's own functions (a replaced free function sees every free at once).
+  bool UsesThreadCaches() const { return threadCaches_.load(std::memory_order_relaxed); }
+  // Per-thread caches registered with the space and the blocks they hold
+  // (for tests and reports; both take the space's lock).
+  std::size_t ThreadCacheCount();
+  std::size_t CachedBlockCount();
+  // Returns the calling thread's cached blocks of every space to their lists
+  // and gives up its caches. A thread's exit does the same by itself.
+  static void ReturnThreadCaches();
+  // Gives back every cached block when no thread holds the space's lock (a
+  // walk that holds it has done so already). For walks of a space that only
+  // one thread uses, made without its lock.
+  void ReturnCachedBlocksIfIdle();
 
  private:
   MemorySpace() = default;
+
+  // The calling thread's cache of this space; registers one when a slot is
+  // free, null when the thread already caches for as many spaces as it can.
+  ThreadBlockCache* CacheOfThisThread();
+  ThreadBlockCache* RegisterCache();
+  // With lock_ held: gives back every block of the cache to the module.
+  void DrainLocked(ThreadBlockCache* cache);
+  // With lock_ held: drains the cache and takes it off the space.
+  void RemoveCacheLocked(ThreadBlockCache* cache);
+  // With lock_ held: keeps every cache's owner out until OpenCachesLocked.
+  void ShutCachesLocked();
+  void OpenCachesLocked();
+  // With lock_ held: drains every cache and leaves them shut or opens them again.
+  void DrainAllLocked(bool keepShut);
+  // Gives back a chain of blocks (linked through their first word) to the module.
+  void ReturnChain(void* chain);
+  // Serves a request whose class the thread's cache lacks, stocking the cache.
+  void* Refill(ThreadBlockCache* cache, int sizeClass, const AllocationTag& tag);
+  void* AllocateLocked(std::size_t size, const AllocationTag& tag);
+  void FreeLocked(void* block);
+
   ~MemorySpace() = default;
   MemorySpace(const MemorySpace&) = delete;
   MemorySpace& operator=(const MemorySpace&) = delete;
@@ -123,6 +165,10 @@ class MemorySpace {
   // The module is a SystemHeap: its run-time allocations are made outside the lock.
   bool systemHeap_ = false;
   const char* name_ = nullptr;
+  // Read without the lock by the fast paths; changed under it.
+  std::atomic<bool> threadCaches_{false};
+  // Caches of the threads that freed small blocks of this space (under lock_).
+  ThreadBlockCache* caches_ = nullptr;
   // Switched by statistics while other threads may allocate: each is one word.
   std::atomic<AllocationHook> allocationHook_{nullptr};
   std::atomic<FreeHook> freeHook_{nullptr};

@@ -110,6 +110,20 @@ class SystemHeap final : public IModule {
   }
   static const BlockTrailer* TrailerOf(const void* block);
 
+  // For the space's per-thread caches: the usable size of a block allocated
+  // with the plain alignment of 16 (0 for any other, which is not cached), and
+  // the new category of a block handed out again from a cache.
+  static std::size_t CachedSizeOf(const void* block) {
+    const BlockHeader* header = static_cast<const BlockHeader*>(block) - 1;
+    const auto* trailer =
+        reinterpret_cast<const BlockTrailer*>(static_cast<const char*>(block) + header->size);
+    return trailer->alignment == 16 ? header->size : 0;
+  }
+  static void Recategorize(void* block, const char* category) {
+    const BlockHeader* header = static_cast<const BlockHeader*>(block) - 1;
+    reinterpret_cast<BlockTrailer*>(static_cast<char*>(block) + header->size)->category = category;
+  }
+
   // Total bytes a block of this size and alignment takes from the run-time library.
   static std::size_t TotalFor(std::size_t size, std::uint32_t alignment);
 

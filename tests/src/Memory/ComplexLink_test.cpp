@@ -188,3 +188,57 @@ TEST_F(RegionFixture, RandomTrafficKeepsTheRegionConsistent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegionFixture, RunsAreConsecutiveBlocksCutFromOneFreeBlock) {
+  struct Case {
+    const char* name;
+    std::size_t region;
+    std::size_t size;
+    std::size_t count;
+    std::size_t expected;  // blocks handed out
+  };
+  const Case cases[] = {
+      {"one block", 4096, 16, 1, 1},       {"sixteen small blocks", 4096, 20, 16, 16},
+      {"rounded to 16", 4096, 33, 4, 4},   {"more than the region holds", 4096, 256, 32, 0},
+      {"no blocks asked", 4096, 16, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(c.region);
+    const std::size_t whole = InitialFree();
+    void* out[64] = {};
+    ASSERT_EQ(module_->AllocateRun(space_, c.size, "Run", out, c.count), c.expected);
+    EXPECT_TRUE(space_->Check());
+    if (c.expected == 0) {
+      EXPECT_EQ(FreeSizes(), std::vector<std::size_t>{whole});  // nothing taken
+      continue;
+    }
+    const std::size_t rounded = (c.size + 15) / 16 * 16;
+    for (std::size_t i = 0; i < c.expected; ++i) {
+      if (i > 0) {
+        EXPECT_EQ(static_cast<char*>(out[i]) - static_cast<char*>(out[i - 1]),
+                  static_cast<std::ptrdiff_t>(rounded + kHeader));
+      }
+      if (i + 1 < c.expected) {
+        EXPECT_EQ(space_->Module()->SizeOf(out[i]), rounded);
+      }
+      EXPECT_STREQ(space_->Module()->CategoryOf(out[i]), "Run");
+      EXPECT_EQ(MemorySpace::OwnerOf(out[i]), space_);
+    }
+    // The same blocks as that many allocations one after the other.
+    std::size_t inRun = 0;
+    for (std::size_t i = 0; i < c.expected; ++i) inRun += space_->Module()->SizeOf(out[i]) + kHeader;
+    const std::vector<std::size_t> rest = FreeSizes();
+    const std::size_t left = rest.empty() ? 0 : rest[0] + kHeader;
+    EXPECT_EQ(inRun + left, whole + kHeader);
+    // Freed in an odd order, they merge back into one free block.
+    for (std::size_t i = 0; i < c.expected; i += 2) space_->Free(out[i]);
+    for (std::size_t i = 1; i < c.expected; i += 2) space_->Free(out[i]);
+    EXPECT_TRUE(space_->Check());
+    EXPECT_EQ(FreeSizes(), std::vector<std::size_t>{whole});
+  }
+}
+
+}  // namespace

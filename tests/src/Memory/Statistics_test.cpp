@@ -161,7 +161,12 @@ TEST(LeakReportTest, NamesExactlyTheBlocksStillInUse) {
 }
 
 TEST(LeakReportTest, IteratorWalksFixedRegionsWithFreeBlocks) {
-  SpacePtr space(MemorySpace::Create(SpaceKind::kComplexLink, 8192, nullptr, nullptr));
+  // In memory of the caller: such a space keeps no per-thread caches, so the
+  // blocks lie exactly in the order of the requests (the walk of a caching
+  // space is tested with the caches).
+  alignas(16) static unsigned char memory[8192];
+  SpacePtr space(MemorySpace::Create(SpaceKind::kComplexLink, sizeof memory, memory, nullptr));
+  ASSERT_FALSE(space->UsesThreadCaches());
   void* a = space->Allocate(32, {16, "Walk.A"});
   void* b = space->Allocate(64, {16, "Walk.B"});
   space->Free(a);
