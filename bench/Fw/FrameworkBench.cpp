@@ -75,8 +75,13 @@ void PlainLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(FrameworkFrame)->ArgsProduct({{0, 10, 100, 1000}, {0, 1}});
-BENCHMARK(PlainLoop)->Arg(10)->Arg(100)->Arg(1000);
+// Every series gets the same warm-up before it is measured, on both sides:
+// without it the first series ran cold (caches, branch predictors and the
+// core's clock still settling) and measured up to twice its steady cost.
+constexpr double kWarmUpSeconds = 0.2;
+
+BENCHMARK(FrameworkFrame)->ArgsProduct({{0, 10, 100, 1000}, {0, 1}})->MinWarmUpTime(kWarmUpSeconds);
+BENCHMARK(PlainLoop)->Arg(10)->Arg(100)->Arg(1000)->MinWarmUpTime(kWarmUpSeconds);
 
 }  // namespace
 

@@ -234,26 +234,28 @@ PerfNesting& CurrentNesting() {
   return nesting;
 }
 
+// Out of line and cold: only a capture (a live recorder) takes it, and kept
+// apart the markers' common path needs no registers saved around the lock.
+[[gnu::noinline, gnu::cold]] void RecordPerfEvent(D3DCOLOR color, const char16_t* name, bool begin) {
+  PerfLog& log = Perf();
+  std::lock_guard guard(log.mutex);
+  log.Add(color, name, begin);
+}
+
 }  // namespace
 
 int D3DPERF_BeginEvent(D3DCOLOR color, const char16_t* name) {
   PerfNesting& nesting = CurrentNesting();
-  if (g_perfRecorders.load(std::memory_order_relaxed) != 0) {
-    PerfLog& log = Perf();
-    std::lock_guard guard(log.mutex);
-    log.Add(color, name, true);
-  }
+  if (g_perfRecorders.load(std::memory_order_relaxed) != 0) [[unlikely]]
+    RecordPerfEvent(color, name, true);
   return nesting.depth++;
 }
 
 int D3DPERF_EndEvent() {
   PerfNesting& nesting = CurrentNesting();
   if (nesting.depth == 0) return -1;
-  if (g_perfRecorders.load(std::memory_order_relaxed) != 0) {
-    PerfLog& log = Perf();
-    std::lock_guard guard(log.mutex);
-    log.Add(0, nullptr, false);
-  }
+  if (g_perfRecorders.load(std::memory_order_relaxed) != 0) [[unlikely]]
+    RecordPerfEvent(0, nullptr, false);
   return --nesting.depth;
 }
 

@@ -576,7 +576,7 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
   FinishSplitRun(plan.last, argument);
 }
 
-void TaskManager::FinishSplitRun(std::int32_t last, void* argument) {
+[[gnu::noinline, gnu::cold]] void TaskManager::FinishSplitRun(std::int32_t last, void* argument) {
   // The lists are exact as of the call that changed them: the rest of that
   // priority waits in the work list, and the run goes on along the lists.
   const std::int32_t priority = slots_->splitPriority;

@@ -469,6 +469,30 @@ TEST(PerfEventTest, MarkersAreRecordedOnlyWhileARecorderLives) {
   ClearPerfEvents();
 }
 
+// A recorder that starts inside an open marker keeps that marker's end and
+// the nesting it answers stays the one counted before; an end with nothing
+// open is neither counted nor recorded.
+TEST(PerfEventTest, ARecorderStartedInsideAMarkerKeepsItsEndOnly) {
+  ClearPerfEvents();
+  EXPECT_EQ(D3DPERF_BeginEvent(1, u"open before"), 0);
+  {
+    const PerfEventRecorder recorder;
+    EXPECT_EQ(D3DPERF_BeginEvent(2, u"inner"), 1);
+    EXPECT_EQ(D3DPERF_EndEvent(), 1);
+    EXPECT_EQ(D3DPERF_EndEvent(), 0);
+    EXPECT_EQ(D3DPERF_EndEvent(), -1);
+    const std::vector<PerfEvent> events = GetPerfEvents();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_TRUE(events[0].begin);
+    EXPECT_EQ(events[0].name, u"inner");
+    EXPECT_EQ(events[0].color, 2u);
+    EXPECT_FALSE(events[1].begin);
+    EXPECT_FALSE(events[2].begin);
+    EXPECT_TRUE(events[2].name.empty());
+  }
+  ClearPerfEvents();
+}
+
 // Each thread nests its own markers; a clear closes the open markers of
 // every thread, as the recorded log starts again.
 TEST(PerfEventTest, EachThreadCountsItsOwnNestingAndAClearClosesThemAll) {
