@@ -296,6 +296,32 @@ TEST(ReadWriteLock, SleepingWaitersOfEitherSideAreWoken) {
   EXPECT_FALSE(lock.IsLocked());
 }
 
+// Enters a read-write lock from test threads and records whether anyone met
+// a writer inside (the lock's basic promise) and how many got through.
+// `readersInside` starts at the readers the test thread itself holds.
+struct LockEntries {
+  explicit LockEntries(ReadWriteLock& entered, int readersHeld = 0)
+      : lock(entered), readersInside(readersHeld) {}
+  void Write() {
+    WriteLock guard(lock);
+    if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0) ++violations;
+    ++value;
+    writersInside.fetch_sub(1);
+    writesDone.fetch_add(1);
+  }
+  void Read() {
+    ReadLock guard(lock);
+    readersInside.fetch_add(1);
+    if (writersInside.load() != 0) ++violations;
+    readsDone.fetch_add(1);
+    readersInside.fetch_sub(1);
+  }
+  ReadWriteLock& lock;
+  long value = 0;  // written only inside the write lock
+  std::atomic<int> readersInside;
+  std::atomic<int> writersInside{0}, writesDone{0}, readsDone{0}, violations{0};
+};
+
 // Several writers asleep behind a reader keep no one out: another reader
 // still gets in. When the last reader leaves, every sleeping writer is let in
 // although no reader is left to wake the others (each woken writer wakes the
@@ -304,44 +330,26 @@ TEST(ReadWriteLock, SleepingWaitersOfEitherSideAreWoken) {
 TEST(ReadWriteLock, SleepingWritersAreLetInWhenTheLastReaderLeaves) {
   ReadWriteLock lock;
   constexpr int kWriters = 6, kLateReaders = 3;
-  long value = 0;
-  std::atomic<int> writesDone{0}, readsDone{0}, violations{0};
-  std::atomic<int> readersInside{1}, writersInside{0};
+  LockEntries entries(lock, 1);
   lock.LockRead();
   std::vector<std::thread> threads;
-  for (int i = 0; i < kWriters; ++i) {
-    threads.emplace_back([&] {
-      WriteLock guard(lock);
-      if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0) ++violations;
-      ++value;
-      writesDone.fetch_add(1);
-      writersInside.fetch_sub(1);
-    });
-  }
+  for (int i = 0; i < kWriters; ++i) threads.emplace_back([&] { entries.Write(); });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the writers sleep by now
-  EXPECT_EQ(writesDone.load(), 0);
+  EXPECT_EQ(entries.writesDone.load(), 0);
   EXPECT_EQ(lock.GetWriterCount(), 0);
   std::thread other([&] {
     EXPECT_TRUE(lock.TryLockRead());
     lock.UnlockRead();
   });
   other.join();
-  readersInside.fetch_sub(1);
+  entries.readersInside.fetch_sub(1);
   lock.UnlockRead();
-  for (int i = 0; i < kLateReaders; ++i) {
-    threads.emplace_back([&] {
-      ReadLock guard(lock);
-      readersInside.fetch_add(1);
-      if (writersInside.load() != 0) ++violations;
-      readsDone.fetch_add(1);
-      readersInside.fetch_sub(1);
-    });
-  }
+  for (int i = 0; i < kLateReaders; ++i) threads.emplace_back([&] { entries.Read(); });
   for (std::thread& t : threads) t.join();
-  EXPECT_EQ(violations.load(), 0);
-  EXPECT_EQ(writesDone.load(), kWriters);
-  EXPECT_EQ(readsDone.load(), kLateReaders);
-  EXPECT_EQ(value, kWriters);
+  EXPECT_EQ(entries.violations.load(), 0);
+  EXPECT_EQ(entries.writesDone.load(), kWriters);
+  EXPECT_EQ(entries.readsDone.load(), kLateReaders);
+  EXPECT_EQ(entries.value, kWriters);
   EXPECT_EQ(lock.GetReaderCount(), 0);
   EXPECT_EQ(lock.GetWriterCount(), 0);
   EXPECT_FALSE(lock.IsLocked());
@@ -532,35 +540,18 @@ TEST(ReadWriteLock, WritersBehindAReturningReaderAllGetIn) {
     ReadWriteLock lock;
     // Only the late readers are counted inside: this thread leaves and comes
     // back while driving the writers.
-    std::atomic<int> done{0}, readsDone{0}, violations{0}, writersInside{0}, readersInside{0};
-    long value = 0;
+    LockEntries entries(lock);
     lock.LockRead();
     std::vector<std::thread> threads;
-    for (int i = 0; i < kWriters; ++i) {
-      threads.emplace_back([&] {
-        WriteLock guard(lock);
-        if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0) ++violations;
-        ++value;
-        writersInside.fetch_sub(1);
-        done.fetch_add(1);
-      });
-    }
-    while (lock.GetSleepingWriterCount() + done.load() < kWriters) std::this_thread::yield();
-    const bool holding = DriveWritersToHandOverWait(lock, kWriters, done);
+    for (int i = 0; i < kWriters; ++i) threads.emplace_back([&] { entries.Write(); });
+    while (lock.GetSleepingWriterCount() + entries.writesDone.load() < kWriters) std::this_thread::yield();
+    const bool holding = DriveWritersToHandOverWait(lock, kWriters, entries.writesDone);
     if (holding) lock.UnlockRead();
-    for (int i = 0; i < kLateReaders; ++i) {
-      threads.emplace_back([&] {
-        ReadLock guard(lock);
-        readersInside.fetch_add(1);
-        if (writersInside.load() != 0) ++violations;
-        readsDone.fetch_add(1);
-        readersInside.fetch_sub(1);
-      });
-    }
+    for (int i = 0; i < kLateReaders; ++i) threads.emplace_back([&] { entries.Read(); });
     for (std::thread& t : threads) t.join();
-    EXPECT_EQ(violations.load(), 0);
-    EXPECT_EQ(value, kWriters);
-    EXPECT_EQ(readsDone.load(), kLateReaders);
+    EXPECT_EQ(entries.violations.load(), 0);
+    EXPECT_EQ(entries.value, kWriters);
+    EXPECT_EQ(entries.readsDone.load(), kLateReaders);
     EXPECT_FALSE(lock.IsLocked());
     EXPECT_EQ(lock.GetHandOverWaiterCount(), 0);
     EXPECT_EQ(lock.GetSleepingWriterCount(), 0);
