@@ -10,6 +10,7 @@
 #include "src/Dw/OcclusionQueryHolder.h"
 #include "src/Dw/RenderInterfaceListener.h"
 #include "src/Dw/TaskBase.h"
+#include "tests/src/Dw/QuietRenderListener.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
@@ -117,19 +118,10 @@ TEST_F(ImmediateRenderDeviceTest, PollWaitsForTheResultAndPublishesIt) {
 }
 
 TEST_F(ImmediateRenderDeviceTest, StateAndTextureChangesNotifyListeners) {
-  struct Listener : RenderInterfaceListener {
+  struct Listener : QuietRenderListener {
     std::vector<int>* log;
     int id;
     Listener(std::vector<int>* l, int i) : log(l), id(i) {}
-    void OnInitialized() override {}
-    void OnFinalizing() override {}
-    void OnBeforePresent() override {}
-    void OnLayerAdded(int) override {}
-    void OnLayerRemoved(int) override {}
-    void OnLayerBegin(int) override {}
-    void OnLayerEnd(int) override {}
-    void OnDraw(int) override {}
-    void OnInstanceDrawn(int) override {}
     void OnTextureChanged() override { log->push_back(id * 10); }
     void OnRenderStateChanged(int value) override { log->push_back(id * 10 + value); }
   };

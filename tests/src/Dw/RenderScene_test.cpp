@@ -10,6 +10,7 @@
 #include "src/Dw/RenderInterfaceListener.h"
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"
+#include "tests/src/Dw/QuietRenderListener.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
@@ -144,20 +145,12 @@ TEST_F(RenderSceneTest, LayerTagResetsTo135) {
   EXPECT_EQ(GRC::GetLayerTag(), 135);
 }
 
-class RecordingListener : public RenderInterfaceListener {
+class RecordingListener : public QuietRenderListener {
  public:
   RecordingListener(std::vector<std::pair<int, int>>* log, int id) : log_(log), id_(id) {}
   void OnInitialized() override { log_->push_back({id_, -1}); }
   void OnFinalizing() override { log_->push_back({id_, -2}); }
-  void OnBeforePresent() override {}
-  void OnLayerAdded(int) override {}
-  void OnLayerRemoved(int) override {}
-  void OnLayerBegin(int) override {}
-  void OnLayerEnd(int) override {}
   void OnDraw(int primitives) override { log_->push_back({id_, primitives}); }
-  void OnInstanceDrawn(int) override {}
-  void OnTextureChanged() override {}
-  void OnRenderStateChanged(int) override {}
 
  private:
   std::vector<std::pair<int, int>>* log_;

@@ -19,6 +19,7 @@
 #include "src/Dw/ThreadedRenderDevice.h"
 #include "src/Math/Matrix.h"
 #include "src/Memory/SpaceHolder.h"
+#include "tests/src/Dw/QuietRenderListener.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace {
@@ -175,19 +176,8 @@ TEST(ViewCameraTest, PositionIsTheEyeOfTheViewTransform) {
   GRC::SetTransform(GRC::kView, saved);
 }
 
-struct BucketListener final : RenderInterfaceListener {
+struct BucketListener final : QuietRenderListener {
   explicit BucketListener(std::vector<std::string>* log, char id) : log(log), id(id) {}
-  void OnInitialized() override {}
-  void OnFinalizing() override {}
-  void OnBeforePresent() override {}
-  void OnLayerAdded(int) override {}
-  void OnLayerRemoved(int) override {}
-  void OnLayerBegin(int) override {}
-  void OnLayerEnd(int) override {}
-  void OnDraw(int) override {}
-  void OnInstanceDrawn(int) override {}
-  void OnTextureChanged() override {}
-  void OnRenderStateChanged(int) override {}
   void OnBucketSetCreated(int i) override { Add("created", i); }
   void OnBucketSetDestroyed(int i) override { Add("destroyed", i); }
   void OnBucketSetBegin(int i) override { Add("begin", i); }
@@ -199,19 +189,7 @@ struct BucketListener final : RenderInterfaceListener {
 };
 
 // Implements only the original eleven notices.
-struct PlainListener final : RenderInterfaceListener {
-  void OnInitialized() override {}
-  void OnFinalizing() override {}
-  void OnBeforePresent() override {}
-  void OnLayerAdded(int) override {}
-  void OnLayerRemoved(int) override {}
-  void OnLayerBegin(int) override {}
-  void OnLayerEnd(int) override {}
-  void OnDraw(int) override {}
-  void OnInstanceDrawn(int) override {}
-  void OnTextureChanged() override {}
-  void OnRenderStateChanged(int) override {}
-};
+struct PlainListener final : QuietRenderListener {};
 
 TEST(BucketSetNoticeTest, EveryListenerHearsEachNoticeMostRecentFirst) {
   std::vector<std::string> log;

@@ -24,6 +24,7 @@
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "src/Fw/DrawableModelNode.h"
 #include "src/Fw/WorldDrawManager.h"
+#include "tests/src/Dw/Renderer/PlainMaterial.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
@@ -82,29 +83,12 @@ RendererData::ModelFile CreatorModel() {
   return file;
 }
 
-RendererData::MaterialFile CreatorMaterial() {
-  RendererData::MaterialFile file;
-  file.renderState = CreatorR::Material::kDepthMask | CreatorR::Material::kDepthTest;
-  RendererData::Program vertex;
-  vertex.name = "plain.vpo";
-  vertex.identity.bytes[0] = 1;
-  vertex.byteCode = RendererData::AssembleProgram(true, {"World"});
-  vertex.caps = {0, 0, 0, 1};
-  RendererData::Program pixel;
-  pixel.name = "plain.fpo";
-  pixel.identity.bytes[0] = 2;
-  pixel.byteCode = RendererData::AssembleProgram(false, {"Unlit"});
-  pixel.caps = {0, 0, 0, 1};
-  file.programs = {vertex, pixel};
-  return file;
-}
-
 class RendererInstanceCreatorTest : public ResourceFixture {
  protected:
   void SetUp() override {
     ResourceFixture::SetUp();
-    material = Make<CreatorR::MaterialResourceNode>(kCreatorMaterialType, "plain.shd",
-                                                    RendererData::WriteMaterial(CreatorMaterial()));
+    material = Make<CreatorR::MaterialResourceNode>(
+        kCreatorMaterialType, "plain.shd", RendererData::WriteMaterial(RendererTest::PlainMaterial()));
     ASSERT_TRUE(material);
     material->SetResourceId(kCreatorMaterialId);
     model = Make<CreatorR::ModelResourceNode>(CreatorR::kTypeModel, "hero.wrb",

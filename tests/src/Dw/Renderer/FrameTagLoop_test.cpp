@@ -15,6 +15,7 @@
 #include "src/Dw/Renderer/DrawLayer.h"
 #include "src/Dw/Renderer/DrawManager.h"
 #include "src/Dw/Renderer/DrawTagCollector.h"
+#include "tests/src/Dw/QuietRenderListener.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -52,21 +53,10 @@ class LoggedTag : public DrawTag {
   Log* log_;
 };
 
-class BucketSetNotices : public RenderInterface::RenderInterfaceListener {
+class BucketSetNotices : public RenderInterface::QuietRenderListener {
  public:
   explicit BucketSetNotices(Log* log) : log_(log) { RenderInterface::RegisterRenderInterfaceListener(this); }
   ~BucketSetNotices() override { RenderInterface::UnregisterRenderInterfaceListener(this); }
-  void OnInitialized() override {}
-  void OnFinalizing() override {}
-  void OnBeforePresent() override {}
-  void OnLayerAdded(int) override {}
-  void OnLayerRemoved(int) override {}
-  void OnLayerBegin(int) override {}
-  void OnLayerEnd(int) override {}
-  void OnDraw(int) override {}
-  void OnInstanceDrawn(int) override {}
-  void OnTextureChanged() override {}
-  void OnRenderStateChanged(int) override {}
   void OnBucketSetBegin(int index) override { log_->push_back("begin " + std::to_string(index)); }
   void OnBucketSetEnd(int index) override { log_->push_back("end " + std::to_string(index)); }
 

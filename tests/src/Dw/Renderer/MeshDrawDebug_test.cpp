@@ -29,6 +29,7 @@
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "src/Dw/Shaders.h"
+#include "tests/src/Dw/Renderer/PlainMaterial.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
@@ -142,23 +143,6 @@ Bytes SkeletonFile() {
   light.parent = 0;
   writer.Add(light);
   return writer.Build();
-}
-
-RendererData::MaterialFile PlainMaterial() {
-  RendererData::MaterialFile file;
-  file.renderState = R::Material::kDepthMask | R::Material::kDepthTest;
-  RendererData::Program vertex;
-  vertex.name = "plain.vpo";
-  vertex.identity.bytes[0] = 1;
-  vertex.byteCode = RendererData::AssembleProgram(true, {"World"});
-  vertex.caps = {0, 0, 0, 1};
-  RendererData::Program pixel;
-  pixel.name = "plain.fpo";
-  pixel.identity.bytes[0] = 2;
-  pixel.byteCode = RendererData::AssembleProgram(false, {"Unlit"});
-  pixel.caps = {0, 0, 0, 1};
-  file.programs = {vertex, pixel};
-  return file;
 }
 
 // One drawn debug line: its two end points and packed colour.

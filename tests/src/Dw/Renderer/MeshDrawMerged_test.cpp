@@ -21,6 +21,7 @@
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
+#include "tests/src/Dw/Renderer/PlainMaterial.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
@@ -106,23 +107,6 @@ Bytes SkeletonOf(const std::vector<std::string>& joints, std::uint32_t firstFlag
     writer.Add(r);
   }
   return writer.Build();
-}
-
-RendererData::MaterialFile PlainMaterial() {
-  RendererData::MaterialFile file;
-  file.renderState = R::Material::kDepthMask | R::Material::kDepthTest;
-  RendererData::Program vertex;
-  vertex.name = "plain.vpo";
-  vertex.identity.bytes[0] = 1;
-  vertex.byteCode = RendererData::AssembleProgram(true, {"World"});
-  vertex.caps = {0, 0, 0, 1};
-  RendererData::Program pixel;
-  pixel.name = "plain.fpo";
-  pixel.identity.bytes[0] = 2;
-  pixel.byteCode = RendererData::AssembleProgram(false, {"Unlit"});
-  pixel.caps = {0, 0, 0, 1};
-  file.programs = {vertex, pixel};
-  return file;
 }
 
 const std::vector<MeshSpec> kBodyMeshes = {{"body", 4, {-2, 0, 0}, 2}};
