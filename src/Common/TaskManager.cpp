@@ -61,6 +61,19 @@ struct PlanEntry {
   void* owner;
 };
 
+// The calls of a planned run from `call` on, in a function of their own so
+// that the loop keeps its values in registers across the calls (a value
+// kept on the stack instead adds a store-to-load delay to every call). The
+// cursor is kept up to date for a change, which settles the plan and moves
+// the run's end to just after the current call.
+[[gnu::noinline]] void RunCalls(const PlanEntry*& cursor, const PlanEntry* const& runEnd,
+                                const PlanEntry* call, void* argument) {
+  do {
+    cursor = call;
+    call->member(call->owner, argument);
+  } while (++call != runEnd);
+}
+
 // The calls of one priority within a plan start at `begin`.
 struct PlanSegment {
   std::int32_t priority;
@@ -151,6 +164,25 @@ struct TaskManager::SlotTable {
   std::int32_t quietCapacity = 0;
   // The priority a planned run was in when a change settled it.
   std::int32_t splitPriority = -1;
+  // The sequence RunSteps learnt (null when none): its array, its length and
+  // the plan of each step. Settling any plan forgets it, so while it is set
+  // every plan of it is live and nothing has changed since it was learnt.
+  const RangeStep* program = nullptr;
+  std::int32_t programCount = 0;
+  std::int32_t programLastSlot = 0;
+  FramePlan* programPlans[kProgramSteps] = {};
+  // The steps a run of the program visits: those with calls or a step of
+  // the caller's. The others (no call, nothing before) are skipped: their
+  // plans only count runs, which programRuns keeps for them until the
+  // program is forgotten (ForgetProgram).
+  std::int32_t visited[kProgramSteps] = {};
+  std::int32_t visitedCount = 0;
+  std::int32_t skipped[kProgramSteps] = {};
+  std::int32_t skippedCount = 0;
+  std::uint64_t programRuns = 0;
+  // While a run of the program is under way, the step it is at.
+  bool programRunning = false;
+  std::int32_t programStep = 0;
 };
 
 // The order in which a priority's tasks were called last time, so that the
@@ -447,6 +479,11 @@ TaskManager::FramePlan& TaskManager::PlanSlot(std::int32_t first, std::int32_t l
 
 std::int32_t TaskManager::FindSlot(std::int32_t first, std::int32_t last) {
   SlotTable& slots = *slots_;
+  // Runs from the learnt sequence do not count their uses: its plans are as
+  // recent as it is still learnt.
+  if (slots.program) {
+    for (std::int32_t i = 0; i < slots.programCount; ++i) slots.programPlans[i]->lastUse = slots.runClock;
+  }
   std::int32_t oldest = 0;
   for (std::int32_t i = 0; i < kPlanCount; ++i) {
     const FramePlan& plan = slots.plans[i];
@@ -584,8 +621,27 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
   RunExact(priority + 1, last, &InvokePlain, argument);
 }
 
+void TaskManager::ForgetProgram() {
+  SlotTable& slots = *slots_;
+  // The skipped steps' plans are given the runs they missed: every whole
+  // run, and the current one when it is past them.
+  for (std::int32_t k = 0; k < slots.skippedCount; ++k) {
+    const std::int32_t step = slots.skipped[k];
+    const bool passed = slots.programRunning && step < slots.programStep;
+    slots.programPlans[step]->flips += static_cast<std::uint32_t>(slots.programRuns) + (passed ? 1 : 0);
+  }
+  slots.program = nullptr;
+  slots.programRuns = 0;
+  slots.programRunning = false;
+}
+
+void TaskManager::ForgetSteps(const RangeStep* steps) {
+  if (slots_->program == steps) ForgetProgram();
+}
+
 void TaskManager::Settle(FramePlan& plan) {
   SlotTable& slots = *slots_;
+  if (slots.program) ForgetProgram();
   const bool odd = (plan.flips & 1) != 0;
   const PlanEntry* calls = plan.Calls(odd);
   // In a planned run: the priority being run and the calls made in it (the
@@ -686,6 +742,128 @@ void TaskManager::RunRange(std::int32_t first, std::int32_t last, void* argument
     return;
   }
   Run(first, last, argument);
+}
+
+bool TaskManager::IsTaskProfiling() {
+  const TaskProfiler* profiler = TaskProfiler::GetInstance();
+  return profiler && profiler->IsTaskProfiling();
+}
+
+void TaskManager::RunSteps(const RangeStep* steps, std::int32_t count) {
+  SlotTable& slots = *slots_;
+  // A sequence run from inside a planned run or a run of the program (a
+  // task's, a caller's step) goes along RunRange, which takes the outer run
+  // up again afterwards.
+  if (steps != slots.program || count != slots.programCount || slots.running != nullptr ||
+      slots.programRunning || IsTaskProfiling()) {
+    RunStepsSlowly(steps, count, 0, false);
+    return;
+  }
+  currentInvoker_ = &InvokePlain;
+  secondInvoker_ = &InvokePlain;
+  slots.programRunning = true;
+  // The first step not yet run: a program forgotten after a visited step
+  // (a task's own run of another range can drop a plan and leave the
+  // running one live) goes on from there along RunRange.
+  std::int32_t from = 0;
+  for (std::int32_t k = 0; k < slots.visitedCount; ++k) {
+    const std::int32_t i = slots.visited[k];
+    if (slots.program != steps) [[unlikely]]
+      break;
+    const RangeStep& step = steps[i];
+    slots.programStep = i;
+    if (step.before) step.before(step.context);
+    FramePlan& plan = *slots.programPlans[i];
+    // A plan dropped by a change the caller's step made forgot the program;
+    // a step given another range or a profiler turned on meanwhile also
+    // goes back to RunRange, from this step on.
+    if (slots.program != steps || plan.first != step.first || plan.last != step.last || IsTaskProfiling())
+        [[unlikely]] {
+      if (slots.program == steps) ForgetProgram();
+      RunStepsSlowly(steps, count, i, true);
+      return;
+    }
+    if (plan.callCount != 0) {
+      const PlanEntry* call = plan.Calls(plan.flips & 1);
+      slots.running = &plan;
+      slots.runEnd = call + plan.callCount;
+      RunCalls(slots.cursor, slots.runEnd, call, step.argument);
+      slots.running = nullptr;
+      if (!plan.live) [[unlikely]] {
+        FinishProgramStep(steps, count, i);
+        return;
+      }
+    }
+    ++plan.flips;
+    from = i + 1;
+  }
+  if (slots.program != steps) [[unlikely]] {
+    RunStepsSlowly(steps, count, from, false);
+    return;
+  }
+  slots.programRunning = false;
+  ++slots.programRuns;
+  slots.lastSlot = slots.programLastSlot;
+}
+
+[[gnu::noinline, gnu::cold]] void TaskManager::FinishProgramStep(const RangeStep* steps, std::int32_t count,
+                                                                 std::int32_t step) {
+  // A change during the step's run: the rest of its range along the lists,
+  // the rest of the sequence along RunRange.
+  FinishSplitRun(steps[step].last, steps[step].argument);
+  RunStepsSlowly(steps, count, step + 1, false);
+}
+
+[[gnu::noinline]] void TaskManager::RunStepsSlowly(const RangeStep* steps, std::int32_t count,
+                                                   std::int32_t from, bool beforeDone) {
+  SlotTable& slots = *slots_;
+  std::int32_t stepSlots[kProgramSteps];
+  bool whole = from == 0 && count > 0 && count <= kProgramSteps;
+  for (std::int32_t i = from; i < count; ++i) {
+    const RangeStep& step = steps[i];
+    if (step.before && !(beforeDone && i == from)) step.before(step.context);
+    RunRange(step.first, step.last, step.argument);
+    if (!whole) continue;
+    // The plan the range ran from, if it did (a task that ran another range
+    // meanwhile leaves that one's slot here, and the sequence is not learnt).
+    const FramePlan& plan = slots.plans[slots.lastSlot];
+    whole = plan.live && plan.first == step.first && plan.last == step.last;
+    stepSlots[i] = slots.lastSlot;
+  }
+  if (whole && !IsTaskProfiling()) LearnProgram(steps, count, stepSlots);
+}
+
+void TaskManager::LearnProgram(const RangeStep* steps, std::int32_t count, const std::int32_t* stepSlots) {
+  SlotTable& slots = *slots_;
+  std::uint32_t mask = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    // A later step may have settled the plan of an earlier one.
+    if (!slots.plans[stepSlots[i]].live) return;
+    mask |= std::uint32_t{1} << stepSlots[i];
+  }
+  // Ranges of the sequence that meet each other settle one another's plans
+  // on every run: such a sequence keeps going along RunRange.
+  for (std::int32_t i = 0; i < count; ++i) {
+    if ((slots.plans[stepSlots[i]].overlaps & mask) != 0) return;
+  }
+  // The program learnt before gives its skipped plans their runs first.
+  if (slots.program) ForgetProgram();
+  slots.visitedCount = 0;
+  slots.skippedCount = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    FramePlan& plan = slots.plans[stepSlots[i]];
+    slots.programPlans[i] = &plan;
+    if (plan.callCount != 0 || steps[i].before) {
+      slots.visited[slots.visitedCount++] = i;
+    } else {
+      slots.skipped[slots.skippedCount++] = i;
+    }
+  }
+  slots.programRuns = 0;
+  slots.programRunning = false;
+  slots.programCount = count;
+  slots.programLastSlot = stepSlots[count - 1];
+  slots.program = steps;
 }
 
 void TaskManager::InvokePlain(std::int32_t, FrameTask* task, void* argument) {

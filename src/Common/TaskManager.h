@@ -59,6 +59,28 @@ class TaskManager {
   // off), then Run.
   void RunRange(std::int32_t first, std::int32_t last, void* argument);
 
+  // One range run of a frame's sequence (RunSteps): the caller's own step,
+  // when it has one, then the range with its argument.
+  struct RangeStep {
+    std::int32_t first = 0;
+    std::int32_t last = -1;
+    void* argument = nullptr;
+    void (*before)(void* context) = nullptr;
+    void* context = nullptr;
+  };
+  // Exactly as calling each step's `before` and then RunRange, step by
+  // step. A caller that runs the same sequence frame after frame (the same
+  // array, at most kProgramSteps steps) lets the manager learn it: once every
+  // range of it runs from a plan, the sequence runs straight from the plans
+  // with none of RunRange's per-range look-ups, until anything changes.
+  // The manager reads the array's ranges, arguments and steps afresh for
+  // every run it makes of them, except the steps it found without a call and
+  // without a step of the caller's: a caller that changes a step of an array
+  // once passed says so with ForgetSteps before passing it again.
+  static constexpr std::int32_t kProgramSteps = 12;
+  void RunSteps(const RangeStep* steps, std::int32_t count);
+  void ForgetSteps(const RangeStep* steps);
+
   static void InvokePlain(std::int32_t threadIndex, FrameTask* task, void* argument);
   static void InvokeProfiled(std::int32_t threadIndex, FrameTask* task, void* argument);
   static void InvokeProfiledCpu(std::int32_t threadIndex, FrameTask* task, void* argument);
@@ -114,6 +136,19 @@ class TaskManager {
   void Settle(FramePlan& plan);
   // Settles the plans of the slots whose bits are set.
   void SettleSlots(std::uint32_t slots);
+  // RunSteps' way along RunRange from step `from` on (`before` of that step
+  // already called when `beforeDone`); learns the sequence when it is whole.
+  void RunStepsSlowly(const RangeStep* steps, std::int32_t count, std::int32_t from, bool beforeDone);
+  // Drops the learnt sequence, giving the plans of its skipped steps the
+  // runs they were not visited for.
+  void ForgetProgram();
+  // The rest of a sequence whose step `step` a change settled.
+  void FinishProgramStep(const RangeStep* steps, std::int32_t count, std::int32_t step);
+  // Makes the sequence the manager's program when every one of its ranges
+  // ran from a plan that is still live and none of them meets another.
+  void LearnProgram(const RangeStep* steps, std::int32_t count, const std::int32_t* stepSlots);
+  // True when the task profiler wants every call along the lists.
+  static bool IsTaskProfiling();
 
   Memory::MemorySpace* tableSpace_;
   Memory::MemorySpace* debugSpace_;

@@ -20,9 +20,15 @@ class ApplicationConfiguration : public Common::ISceneObject::IApplicationConfig
   ApplicationConfiguration() = default;
   ~ApplicationConfiguration() override = default;
 
-  void SetFrameRate(float framesPerSecond) override { frameRate_ = framesPerSecond; }
+  void SetFrameRate(float framesPerSecond) override {
+    frameRate_ = framesPerSecond;
+    nominalTicks_ = NominalTicks(framesPerSecond);
+  }
   float GetFrameRate() const override { return frameRate_; }
-  void SetMinimumFrameRate(float framesPerSecond) override { minimumFrameRate_ = framesPerSecond; }
+  void SetMinimumFrameRate(float framesPerSecond) override {
+    minimumFrameRate_ = framesPerSecond;
+    elapsedCap_ = ElapsedCap(framesPerSecond);
+  }
   float GetMinimumFrameRate() const override { return minimumFrameRate_; }
   void SetVariableFrameTime(bool variable) override { variableFrameTime_ = variable; }
   bool IsVariableFrameTime() const override { return variableFrameTime_; }
@@ -39,13 +45,17 @@ class ApplicationConfiguration : public Common::ISceneObject::IApplicationConfig
 
   // The cap on one frame's elapsed ticks: one frame of the minimum frame
   // rate (20019 with the default), 0 when there is no minimum.
-  std::int64_t GetElapsedCap() const;
+  std::int64_t GetElapsedCap() const { return elapsedCap_; }
   // The elapsed ticks of a frame whose measured delta is deltaTicks: capped,
   // fixed to one nominal frame without variable frame time, zero while paused,
   // plus the pending step, scaled. Consumes the pending step.
   std::int64_t TakeElapsedTicks(std::int64_t deltaTicks);
 
  private:
+  // Both divide, so they are worked out when a rate is set, not every frame.
+  static std::int64_t ElapsedCap(float minimumFrameRate);
+  static std::int64_t NominalTicks(float frameRate);
+
   float frameRate_ = kDefaultFrameRate;
   float minimumFrameRate_ = kDefaultMinimumFrameRate;
   bool variableFrameTime_ = true;
@@ -54,6 +64,8 @@ class ApplicationConfiguration : public Common::ISceneObject::IApplicationConfig
   bool paused_ = false;
   std::int32_t stepTicks_ = 0;
   float timeScale_ = 1.0f;
+  std::int64_t elapsedCap_ = ElapsedCap(kDefaultMinimumFrameRate);
+  std::int64_t nominalTicks_ = NominalTicks(kDefaultFrameRate);
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::Framework

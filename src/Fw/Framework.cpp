@@ -1,5 +1,6 @@
 #include "src/Fw/Framework.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/D3D9/D3DX9.h"
@@ -38,6 +39,13 @@ void BeginPerfEvent(const char16_t* name) {
 
 void EndPerfEvent() {
   Platform::D3D9::D3DPERF_EndEvent();
+}
+
+// Phase samples are taken around groups of ranges, which the frame's
+// sequence of ranges does not have.
+bool IsPhaseProfiling() {
+  const Common::TaskProfiler* profiler = Common::TaskProfiler::GetInstance();
+  return profiler && profiler->IsPhaseProfiling();
 }
 
 template <class Space>
@@ -163,16 +171,22 @@ Framework::AnyFunction Framework::ResolvedHook(int index) {
 }
 
 void Framework::UpdateQuietTasks() {
-  // What each default hook needs to have something to do; the hooks not
-  // listed always have work (draw state, markers, memory spaces).
+  // What each default hook needs to have something to do; the draw hooks
+  // always have work (draw state, markers).
   const bool noSound = !sound_ || !sound_->GetSystem();
+  // The memory hand-over hooks work on the transfer spaces, made (or not)
+  // by memory start-up; Idle looks again after every start-up and teardown.
+  using namespace EngineMemory::Alternative;
+  memoryStartUps_ = EngineMemory::GetMemoryStartUpCount();
+  const bool noTransfer = !TransferSpace<ReceivableHeapSpace>(EngineMemory::GetReceivableSpace()) &&
+                          !TransferSpace<DetachableHeapSpace>(EngineMemory::GetDetachableSpace());
   const bool idleWhenDefault[kTaskCount] = {
       false,                // OnDraw
       !modules_.layout,     // OnDrawLayoutDebug
       true,                 // OnDraw3D
       true,                 // OnDraw2D
       false,                // OnDrawEnd
-      false,                // OnUpdateBegin
+      noTransfer,           // OnUpdateBegin
       true,                 // OnUpdate
       !modules_.cutScene,   // OnUpdateCutScene
       !modules_.layout,     // OnUpdateLayout
@@ -180,7 +194,7 @@ void Framework::UpdateQuietTasks() {
       !modules_.resources,  // OnUpdateEnd
       true,                 // OnIntervalBegin
       true,                 // OnInterval
-      false,                // OnIntervalEnd
+      noTransfer,           // OnIntervalEnd
       true,                 // OnSwap
   };
   for (int i = 0; i < kTaskCount; ++i) {
@@ -486,11 +500,65 @@ void Framework::DrawPhases() {
   }
 }
 
+bool Framework::RunFrameSteps(SwapManager* swap) {
+  const std::int32_t screens = graphics_ ? graphics_->GetScreenCount() : 1;
+  if (screens != frameStepScreens_ || (swap != nullptr) != frameStepSwap_)
+    BuildFrameSteps(screens, swap != nullptr);
+  if (frameStepCount_ == 0) return false;
+  frameSwap_ = swap;
+  // Fresh zeros for the draw ranges: each was given only its own.
+  std::fill(std::begin(drawZeros_), std::end(drawZeros_), 0);
+  taskManager_.RunSteps(frameSteps_, frameStepCount_);
+  return true;
+}
+
+void Framework::BuildFrameSteps(std::int32_t screens, bool swap) {
+  using Step = Common::TaskManager::RangeStep;
+  taskManager_.ForgetSteps(frameSteps_);
+  frameStepScreens_ = screens;
+  frameStepSwap_ = swap;
+  frameStepCount_ = 0;
+  // Four draw ranges (the per-screen one per screen), update and interval.
+  if (screens < 0 || screens + 5 > Common::TaskManager::kProgramSteps) return;
+  std::int32_t count = 0;
+  const auto draw = [&](std::int32_t first, std::int32_t last) {
+    frameSteps_[count] = Step{first, last, &drawZeros_[count], nullptr, nullptr};
+    ++count;
+  };
+  draw(P::DRAW_BEGIN, P::DRAW_3D_BEGIN - 1);
+  for (std::int32_t screen = 0; screen < screens; ++screen) draw(P::DRAW_3D_BEGIN, P::DRAW_3D_END);
+  draw(P::DRAW_3D_END + 1, P::DRAW_COMPOSITE_MANAGER_END);
+  draw(P::DRAW_COMPOSITE_MANAGER_END + 1, P::DRAW_END);
+  if (swap) {
+    frameSteps_[count - 1].before = &Framework::BeginDrawStep;
+    frameSteps_[count - 1].context = this;
+  }
+  frameSteps_[count++] = Step{P::UPDATE_BEGIN, P::UPDATE_END, &frameElapsed_, &Framework::ElapsedStep, this};
+  frameSteps_[count++] = Step{P::INTERVAL_BEGIN, P::INTERVAL_END, &frameElapsed_,
+                              swap ? &Framework::ResetDeviceStep : nullptr, this};
+  frameStepCount_ = count;
+}
+
+void Framework::BeginDrawStep(void* self) {
+  static_cast<Framework*>(self)->frameSwap_->BeginDraw();
+}
+
+void Framework::ElapsedStep(void* self) {
+  auto* framework = static_cast<Framework*>(self);
+  const std::int64_t delta =
+      framework->frameSwap_ ? static_cast<std::int64_t>(SwapManager::GetFrameDelta()) : 0;
+  framework->frameElapsed_ = framework->configuration_.TakeElapsedTicks(delta);
+}
+
+void Framework::ResetDeviceStep(void* self) {
+  static_cast<Framework*>(self)->frameSwap_->ResetDeviceState();
+}
+
 void Framework::Idle() {
   // The first frame looks at the hooks again: should Start have run before
   // the object was fully constructed (from a constructor), its dynamic type
-  // is final by now.
-  if (skipDraw_) UpdateQuietTasks();
+  // is final by now. So does the first after memory started or went down.
+  if (skipDraw_ || EngineMemory::GetMemoryStartUpCount() != memoryStartUps_) UpdateQuietTasks();
   BeginPerfEvent(u"Framework::Idle");
   // Both only act while the profiler is on or about to change.
   if (taskProfiler_.IsEnabled()) taskProfiler_.BeginFrame();
@@ -514,7 +582,7 @@ void Framework::Idle() {
     taskManager_.RunRange(P::UPDATE_SOUND_MANAGER, P::UPDATE_SOUND_MANAGER, &elapsed);
     if (swap) swap->ResetDeviceState();
     RunPhase(P::INTERVAL_FRAMEWORK_SWAP, P::INTERVAL_FRAMEWORK_SWAP);
-  } else {
+  } else if (skipDraw_ || IsPhaseProfiling() || !RunFrameSteps(swap)) {
     if (!skipDraw_) DrawPhases();
     const std::int64_t delta = swap ? static_cast<std::int64_t>(SwapManager::GetFrameDelta()) : 0;
     std::int64_t elapsed = configuration_.TakeElapsedTicks(delta);

@@ -25,6 +25,9 @@ class PhysicsManager;
 namespace Vek {
 class VekManager;
 }
+namespace Graphics {
+class SwapManager;
+}
 
 // The engine's frame driver and the owner of its managers. The application
 // derives its scene-thread object from it; the scene thread calls Start once,
@@ -164,6 +167,14 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
 
   void DrawPhases();
   void RunPhase(std::int32_t first, std::int32_t last);
+  // The whole frame's ranges as one sequence of the task manager's, which
+  // learns it: false when the screens are too many for one.
+  bool RunFrameSteps(Graphics::SwapManager* swap);
+  void BuildFrameSteps(std::int32_t screens, bool swap);
+  // The frame's own steps between its ranges.
+  static void BeginDrawStep(void* self);
+  static void ElapsedStep(void* self);
+  static void ResetDeviceStep(void* self);
   void ClosingSwapStep();
   void DeleteManagers();
   void SayMissingOnce(Missing what, const char* text);
@@ -222,6 +233,19 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   Common::FrameTask tasks_[kTaskCount];
   // The framework's own hooks, resolved while it was being constructed.
   AnyFunction defaultHooks_[kTaskCount] = {};
+  // The frame's sequence of ranges, as made for the screen count and the
+  // swap manager's presence it was made for (no screens made yet: -1).
+  Common::TaskManager::RangeStep frameSteps_[Common::TaskManager::kProgramSteps];
+  std::int32_t frameStepCount_ = 0;
+  std::int32_t frameStepScreens_ = -1;
+  bool frameStepSwap_ = false;
+  Graphics::SwapManager* frameSwap_ = nullptr;
+  // Each draw range's own zero, and the elapsed ticks the update and
+  // interval ranges share.
+  std::int64_t drawZeros_[Common::TaskManager::kProgramSteps] = {};
+  std::int64_t frameElapsed_ = 0;
+  // The memory start-ups and teardowns UpdateQuietTasks last saw.
+  std::uint32_t memoryStartUps_ = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::Framework

@@ -58,6 +58,8 @@ struct StartUpState {
   ISpace* receivable = nullptr;
   ISpace* detachable = nullptr;
   ISpace* video = nullptr;
+  // Raised by every start-up and teardown (GetMemoryStartUpCount).
+  std::uint32_t startUps = 0;
   void* raw[4] = {};
   MemorySpace* extra[kExtraCapacity] = {};
   int extraCount = 0;
@@ -145,6 +147,7 @@ void DestroyRelocatable(ISpace*& space) {
 
 void Teardown() {
   StartUpState& state = State();
+  ++state.startUps;
   CategoryStatistics::Enable(false);
   if (state.layoutBinder != nullptr && state.plain[0] != nullptr) state.layoutBinder(nullptr, false);
   if (state.pushed) {
@@ -241,6 +244,7 @@ bool MemoryStartUp() {
   if (state.started) return true;
   state.error.clear();
   state.started = true;
+  ++state.startUps;
 
   // 1. "DefaultSpace".
   if (!CreatePlain(0)) return Teardown(), false;
@@ -332,6 +336,10 @@ bool MemoryStartUp() {
 void MemoryShutdown() {
   if (!State().started) return;
   Teardown();
+}
+
+std::uint32_t GetMemoryStartUpCount() {
+  return State().startUps;
 }
 
 bool IsMemoryStarted() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "src/Memory/AllocationTag.h"
 
@@ -90,6 +91,9 @@ bool MemoryStartUp();
 // is destroyed; start-up may run again afterwards.
 void MemoryShutdown();
 bool IsMemoryStarted();
+// Counts the start-ups and teardowns so far: whoever keeps a conclusion drawn
+// from the spaces below sees when it may no longer hold.
+std::uint32_t GetMemoryStartUpCount();
 // The text of the last start-up failure (empty when none).
 const char* MemoryStartUpError();
 

@@ -269,8 +269,11 @@ class TaskManagerModel {
   static constexpr std::int32_t kPriorityCount = 7;
 
   // quietPercent: how often a change marks a task quiet or wakes it.
-  TaskManagerModel(std::uint32_t seed, std::uint32_t changePercent, std::uint32_t quietPercent = 0)
-      : random_(seed), changePercent_(changePercent), quietPercent_(quietPercent) {
+  // sequences: frames run their ranges as one sequence (RunSteps) instead of
+  // range by range; some of its steps make a change before their range.
+  TaskManagerModel(std::uint32_t seed, std::uint32_t changePercent, std::uint32_t quietPercent = 0,
+                   bool sequences = false)
+      : random_(seed), changePercent_(changePercent), quietPercent_(quietPercent), sequences_(sequences) {
     for (std::int32_t i = 0; i < kTasks; ++i) {
       priority_.push_back(kPriorities[i % kPriorityCount]);
       owners_.push_back(MakeOwner(i));
@@ -304,17 +307,44 @@ class TaskManagerModel {
       ranges = {{0, 19}, {20, 59}, {60, 99}, {100, 499}, {500, 549}};
       if (kind < 30) ranges.insert(ranges.begin() + 1, {20, 59});  // a second screen
     }
+    if (!sequences_) {
+      Log expected;
+      std::size_t call = 0;
+      for (const auto& [first, last] : ranges) RunModel(first, last, expected, call);
+      log_.clear();
+      calls_ = 0;
+      std::int64_t elapsed = 1;
+      for (const auto& [first, last] : ranges) manager_.RunRange(first, last, &elapsed);
+      return {log_, expected};
+    }
+    // The same frame as a sequence: one fixed array for each kind of frame,
+    // the odd steps with a step of their own that may make a change.
+    std::vector<RangeStep>& steps = sequences[ranges.size()];
+    if (steps.empty()) {
+      for (std::size_t i = 0; i < ranges.size(); ++i) {
+        steps.push_back(RangeStep{ranges[i].first, ranges[i].second, &elapsed_,
+                                  i % 2 == 1 ? &TaskManagerModel::BeforeStep : nullptr, this});
+      }
+    }
+    between_.assign(ranges.size(), Change{});
+    for (Change& change : between_) {
+      if (Chance(changePercent_)) change = RandomChange();
+    }
     Log expected;
     std::size_t call = 0;
-    for (const auto& [first, last] : ranges) RunModel(first, last, expected, call);
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      if (i % 2 == 1) ApplyModel(between_[i], -1);
+      RunModel(ranges[i].first, ranges[i].second, expected, call);
+    }
     log_.clear();
     calls_ = 0;
-    std::int64_t elapsed = 1;
-    for (const auto& [first, last] : ranges) manager_.RunRange(first, last, &elapsed);
+    befores_ = 0;
+    manager_.RunSteps(steps.data(), static_cast<std::int32_t>(steps.size()));
     return {log_, expected};
   }
 
  private:
+  using RangeStep = TaskManager::RangeStep;
   enum Kind { kNone, kLink, kUnlink, kRelink, kRebind, kDestroy, kKindCount, kQuiet };
   struct Change {
     Kind kind = kNone;
@@ -329,6 +359,13 @@ class TaskManagerModel {
       if (call < planned_.size()) ApplyReal(planned_[call], index);
     };
     return owner;
+  }
+
+  // A sequence's own step before its range: the change planned for it.
+  static void BeforeStep(void* context) {
+    auto* model = static_cast<TaskManagerModel*>(context);
+    const std::size_t step = 2 * model->befores_++ + 1;
+    if (step < model->between_.size()) model->ApplyReal(model->between_[step], -1);
   }
 
   bool Chance(std::uint32_t percent) { return random_() % 100 < percent; }
@@ -428,6 +465,12 @@ class TaskManagerModel {
   std::vector<std::int32_t> work_;
   std::vector<Change> planned_;
   std::size_t calls_ = 0;
+  bool sequences_;
+  // A sequence for each count of ranges (each kind of frame has its own).
+  std::map<std::size_t, std::vector<RangeStep>> sequences;
+  std::vector<Change> between_;
+  std::size_t befores_ = 0;
+  std::int64_t elapsed_ = 1;
 };
 
 TEST(TaskManager, CallsMatchAModelOfTheRulesUnderRandomChanges) {
@@ -439,6 +482,34 @@ TEST(TaskManager, CallsMatchAModelOfTheRulesUnderRandomChanges) {
   for (const Case& c : cases) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
       TaskManagerModel model(seed, c.changePercent);
+      for (int frame = 0; frame < 200; ++frame) {
+        const auto [actual, expected] = model.Frame();
+        ASSERT_EQ(actual, expected) << c.name << ", seed " << seed << ", frame " << frame;
+      }
+    }
+  }
+}
+
+// Frames run as sequences of ranges call exactly what range-by-range runs
+// call: once learnt, a sequence skips its ranges without calls and must
+// still leave every list as its runs would have, also when a change comes
+// from a step between ranges, from a task, or when the kind of frame changes.
+TEST(TaskManager, SequencesOfRangesMatchTheModel) {
+  struct Case {
+    const char* name;
+    std::uint32_t changePercent;
+    std::uint32_t quietPercent;
+  };
+  // With many quiet marks whole ranges have nothing to call: skipped ranges
+  // whose tasks wake later show whether their order kept alternating.
+  const Case cases[] = {{"mostly quiet", 1, 0},
+                        {"some changes", 5, 0},
+                        {"busy", 30, 0},
+                        {"quiet marks", 5, 40},
+                        {"mostly quiet marks", 3, 85}};
+  for (const Case& c : cases) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      TaskManagerModel model(seed, c.changePercent, c.quietPercent, true);
       for (int frame = 0; frame < 200; ++frame) {
         const auto [actual, expected] = model.Frame();
         ASSERT_EQ(actual, expected) << c.name << ", seed " << seed << ", frame " << frame;
@@ -492,6 +563,33 @@ TEST_F(TaskManagerTest, ATaskRunningARangeInsideAPlannedRun) {
   EXPECT_EQ(update(), (Log{"a2", "a1", "b"}));
   a2.action = nullptr;
   EXPECT_EQ(update(), (Log{"a1", "b", "a2"}));
+}
+
+// A learnt sequence skips a step without calls and without a step of the
+// caller's; a caller that gives that step something to do says so.
+TEST_F(TaskManagerTest, ASequenceChangedByItsCallerIsLearntAgain) {
+  Owner a(&log, "a", 30);
+  a.task.Link(manager);
+  std::int64_t elapsed = 7;
+  int befores = 0;
+  const auto count = [](void* context) { ++*static_cast<int*>(context); };
+  TaskManager::RangeStep steps[] = {{0, 19, &elapsed, nullptr, nullptr},
+                                    {20, 59, &elapsed, nullptr, nullptr}};
+  for (int frame = 0; frame < 5; ++frame) manager.RunSteps(steps, 2);
+  EXPECT_EQ(a.calls, 5);
+  steps[0].before = count;
+  steps[0].context = &befores;
+  manager.ForgetSteps(steps);
+  for (int frame = 0; frame < 5; ++frame) manager.RunSteps(steps, 2);
+  EXPECT_EQ(befores, 5);
+  EXPECT_EQ(a.calls, 10);
+  EXPECT_EQ(a.lastElapsed, 7);
+  // A range changed in place is seen even without being told.
+  steps[1].first = 60;
+  steps[1].last = 99;
+  manager.RunSteps(steps, 2);
+  EXPECT_EQ(befores, 6);
+  EXPECT_EQ(a.calls, 10);
 }
 
 // The quiet mark itself: a planned run leaves the task out, it keeps its

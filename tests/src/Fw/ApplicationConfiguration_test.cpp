@@ -57,6 +57,24 @@ TEST(ApplicationConfiguration, ElapsedTicksOfNamedCases) {
   }
 }
 
+// The nominal frame and the cap follow every change of their rates, also
+// between frames.
+TEST(ApplicationConfiguration, RatesChangedBetweenFrames) {
+  ApplicationConfiguration configuration;
+  configuration.SetVariableFrameTime(false);
+  configuration.SetFrameRate(59.94f);
+  EXPECT_EQ(configuration.TakeElapsedTicks(9000), 5005);
+  configuration.SetFrameRate(30.0f);
+  EXPECT_EQ(configuration.TakeElapsedTicks(9000), 10000);
+  configuration.SetVariableFrameTime(true);
+  configuration.SetMinimumFrameRate(60.0f);
+  EXPECT_EQ(configuration.GetElapsedCap(), 5000);
+  EXPECT_EQ(configuration.TakeElapsedTicks(9000), 5000);
+  configuration.SetMinimumFrameRate(0.0f);
+  EXPECT_EQ(configuration.GetElapsedCap(), 0);
+  EXPECT_EQ(configuration.TakeElapsedTicks(9000), 9000);
+}
+
 TEST(ApplicationConfiguration, FixedFrameTimeWithoutAFrameRateKeepsTheMeasuredDelta) {
   ApplicationConfiguration configuration;
   configuration.SetVariableFrameTime(false);

@@ -21,6 +21,7 @@
 #include "src/Memory/CurrentSpaceStack.h"
 #include "src/Memory/ISpace.h"
 #include "src/Memory/MemorySpace.h"
+#include "src/Memory/MemoryStartUp.h"
 
 namespace {
 
@@ -224,6 +225,34 @@ TEST_F(FrameworkTest, NoScreenSkipsTheScreenRangeOnly) {
   EXPECT_EQ(recording.CountOf(1, 19), 1);
   EXPECT_EQ(recording.CountOf(1, 40), 0);
   EXPECT_EQ(recording.CountOf(1, 60), 1);
+}
+
+// Once frames have settled into a routine the frame runs from what the task
+// manager learnt of it; a screen count changed between frames is still
+// followed at once, back and forth.
+TEST_F(FrameworkTest, ScreenCountChangedAfterQuietFramesIsFollowed) {
+  Recording recording;
+  TestFramework framework(&log_);
+  framework.SetModules(Modules());
+  Probe before(&recording, 19, 0), screen(&recording, 40, 0), after(&recording, 60, 0),
+      update(&recording, 300, 0);
+  for (Probe* probe : {&before, &screen, &after, &update}) probe->Link(framework.GetTaskManager());
+  framework.Start();
+  auto* graphics = dynamic_cast<GraphicsDouble*>(framework.GetGraphicsManager());
+  ASSERT_NE(graphics, nullptr);
+  const int screens[] = {1, 1, 1, 1, 1, 2, 2, 2, 2, 0, 0, 0, 0, 1, 1, 2, 1};
+  int frame = 0;
+  for (int count : screens) {
+    graphics->screens = count;
+    recording.frame = ++frame;
+    framework.Idle();
+    if (frame == 1) continue;  // no draw phase
+    EXPECT_EQ(recording.CountOf(frame, 19), 1) << frame;
+    EXPECT_EQ(recording.CountOf(frame, 40), count) << frame;
+    EXPECT_EQ(recording.CountOf(frame, 60), 1) << frame;
+    EXPECT_EQ(recording.CountOf(frame, 300), 1) << frame;
+  }
+  framework.Stop();
 }
 
 TEST_F(FrameworkTest, OrderInsideAPriorityAlternatesFrameByFrame) {
@@ -698,12 +727,20 @@ class OverridingFramework : public TestFramework {
     Fw::Framework::OnUpdate(elapsed);
     Record(P::UPDATE_FRAMEWORK);
   }
+  void OnUpdateBegin(std::int64_t* elapsed) override {
+    Fw::Framework::OnUpdateBegin(elapsed);
+    Record(P::UPDATE_FRAMEWORK_BEGIN);
+  }
   void OnUpdateCutScene(std::int64_t*) override { Record(P::UPDATE_CUT_SCHEDULER); }
   void OnUpdateLayout(std::int64_t*) override { Record(P::UPDATE_LAY); }
   void OnUpdateSound(std::int64_t*) override { Record(P::UPDATE_SOUND_MANAGER); }
   void OnUpdateEnd(std::int64_t*) override { Record(P::UPDATE_FRAMEWORK_END); }
   void OnIntervalBegin(std::int64_t*) override { Record(P::INTERVAL_FRAMEWORK_BEGIN); }
   void OnInterval(std::int64_t*) override { Record(P::INTERVAL_FRAMEWORK); }
+  void OnIntervalEnd(std::int64_t* elapsed) override {
+    Fw::Framework::OnIntervalEnd(elapsed);
+    Record(P::INTERVAL_FRAMEWORK_END);
+  }
   void OnSwap() override { Record(P::INTERVAL_FRAMEWORK_SWAP); }
 
  private:
@@ -712,8 +749,9 @@ class OverridingFramework : public TestFramework {
 };
 
 // The framework's tasks whose default hook has nothing to do without
-// modules: every other one of the fifteen has work in every frame.
-constexpr int kIdleWithoutModules[] = {1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 14};
+// modules and without memory's transfer spaces (the test program does not
+// start memory): the draw hooks have work in every frame.
+constexpr int kIdleWithoutModules[] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 
 bool IsIdleWithoutModules(int index) {
   return std::find(std::begin(kIdleWithoutModules), std::end(kIdleWithoutModules), index) !=
@@ -729,7 +767,7 @@ TEST_F(FrameworkTest, OverriddenHooksAreCalledInEveryFrameInPriorityOrder) {
   // A probe beside each overridden hook: at every shared priority the two
   // alternate from frame to frame.
   std::vector<std::unique_ptr<Probe>> probes;
-  for (int priority : {34, 36, 70, 124, 130, 420, 466, 468, 502, 510, 520}) {
+  for (int priority : {34, 36, 70, 102, 124, 130, 420, 466, 468, 502, 510, 516, 520}) {
     probes.push_back(std::make_unique<Probe>(&recording, priority, priority));
     probes.back()->Link(framework.GetTaskManager());
   }
@@ -746,7 +784,7 @@ TEST_F(FrameworkTest, OverriddenHooksAreCalledInEveryFrameInPriorityOrder) {
   for (int frame = 0; frame < kFrames; ++frame) {
     const std::vector<Call> calls = recording.Of(frame);
     // The first frame has no draw phase.
-    ASSERT_EQ(calls.size(), frame == 0 ? 16u : 22u) << frame;
+    ASSERT_EQ(calls.size(), frame == 0 ? 20u : 26u) << frame;
     for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
       EXPECT_LE(calls[i].priority, calls[i + 1].priority) << frame;
       if (calls[i].priority != calls[i + 1].priority) continue;
@@ -818,6 +856,39 @@ class ResourceServiceDouble : public Fw::IResourceService {
 };
 
 }  // namespace QuietHooks
+
+// The memory hand-over hooks have work only while memory's transfer spaces
+// exist: the first frame after a start-up or a teardown looks again.
+TEST_F(FrameworkTest, MemoryStartUpWakesTheHandOverHooks) {
+  namespace EngineMemory = YORB::Ulka::Engine::Memory;
+  TestFramework framework(&log_);
+  framework.Start();
+  const auto quiet = [&](int index) { return framework.GetTaskManager().IsQuiet(framework.Task(index)); };
+  EXPECT_TRUE(quiet(5));
+  EXPECT_TRUE(quiet(13));
+  framework.Idle();
+  framework.Idle();
+  // What the framework takes from the current space while memory is up comes
+  // from "DefaultSpace", and goes back after the teardown: the test's own
+  // space, kept for the rest of the process, stands in for it.
+  static EngineMemory::MemorySpace* const defaultSpace =
+      EngineMemory::MemorySpace::Create(EngineMemory::SpaceKind::kSystemHeap, 0, nullptr, "DefaultSpace");
+  EngineMemory::SetReadyMadeSpace(EngineMemory::ConfiguredSpace::kDefault, defaultSpace);
+  ASSERT_TRUE(EngineMemory::MemoryStartUp()) << EngineMemory::MemoryStartUpError();
+  ASSERT_NE(EngineMemory::GetReceivableSpace(), nullptr);
+  EXPECT_TRUE(quiet(5));  // until the next frame
+  framework.Idle();
+  EXPECT_FALSE(quiet(5));
+  EXPECT_FALSE(quiet(13));
+  framework.Idle();
+  EngineMemory::MemoryShutdown();
+  EngineMemory::SetReadyMadeSpace(EngineMemory::ConfiguredSpace::kDefault, nullptr);
+  framework.Idle();
+  EXPECT_TRUE(quiet(5));
+  EXPECT_TRUE(quiet(13));
+  framework.Idle();
+  framework.Stop();
+}
 
 TEST_F(FrameworkTest, AResourceServiceWakesTheUpdateEndHook) {
   TestFramework framework(&log_);
