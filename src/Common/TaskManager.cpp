@@ -144,7 +144,6 @@ struct TaskManager::SlotTable {
   std::uint64_t* pending = nullptr;
   // One call-order memo a priority (see RunList).
   CallOrder* orders = nullptr;
-  bool frameFlag = false;
   // Counts the changes of the lists (every BeforeChange).
   std::uint64_t generation = 0;
   std::uint64_t runClock = 0;
@@ -296,10 +295,6 @@ void TaskManager::SettleSlots(std::uint32_t slots) {
     Settle(slots_->plans[std::countr_zero(slots)]);
     slots &= slots - 1;
   }
-}
-
-void TaskManager::SetFrameFlag(bool flag) {
-  slots_->frameFlag = flag;
 }
 
 bool TaskManager::IsQuiet(const FrameTask& task) const {
@@ -787,7 +782,13 @@ void TaskManager::RunSteps(const RangeStep* steps, std::int32_t count) {
       const PlanEntry* call = plan.Calls(plan.flips & 1);
       slots.running = &plan;
       slots.runEnd = call + plan.callCount;
-      RunCalls(slots.cursor, slots.runEnd, call, step.argument);
+      if (plan.callCount == 1) {
+        // Most ranges of a frame hold one task: called right here.
+        slots.cursor = call;
+        call->member(call->owner, step.argument);
+      } else {
+        RunCalls(slots.cursor, slots.runEnd, call, step.argument);
+      }
       slots.running = nullptr;
       if (!plan.live) [[unlikely]] {
         FinishProgramStep(steps, count, i);

@@ -90,7 +90,7 @@ class TaskManager {
   Memory::MemorySpace* GetDebugSpace() const { return debugSpace_; }
   TaskInvoker GetCurrentInvoker() const { return currentInvoker_; }
   // A flag the framework sets every frame; nothing reads it.
-  void SetFrameFlag(bool flag);
+  void SetFrameFlag(bool flag) { frameFlag_ = flag; }
 
   // Marks a task linked here whose call does nothing for now, as its owner
   // promises (an empty default hook, a manager with nothing to drive): runs
@@ -159,6 +159,7 @@ class TaskManager {
   Platform::HANDLE workerEvent_ = nullptr;
   TaskInvoker currentInvoker_ = nullptr;
   TaskInvoker secondInvoker_ = nullptr;
+  bool frameFlag_ = false;
 };
 
 }  // namespace YORB::Ulka::Engine::Common

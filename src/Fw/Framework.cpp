@@ -519,7 +519,8 @@ void Framework::BuildFrameSteps(std::int32_t screens, bool swap) {
   frameStepSwap_ = swap;
   frameStepCount_ = 0;
   // Four draw ranges (the per-screen one per screen), update and interval.
-  if (screens < 0 || screens + 5 > Common::TaskManager::kProgramSteps) return;
+  static_assert(kMaxFrameStepScreens + 5 <= Common::TaskManager::kProgramSteps);
+  if (screens < 0 || screens > kMaxFrameStepScreens) return;
   std::int32_t count = 0;
   const auto draw = [&](std::int32_t first, std::int32_t last) {
     frameSteps_[count] = Step{first, last, &drawZeros_[count], nullptr, nullptr};

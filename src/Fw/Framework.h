@@ -242,7 +242,8 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   Graphics::SwapManager* frameSwap_ = nullptr;
   // Each draw range's own zero, and the elapsed ticks the update and
   // interval ranges share.
-  std::int64_t drawZeros_[Common::TaskManager::kProgramSteps] = {};
+  static constexpr std::int32_t kMaxFrameStepScreens = 5;
+  std::int64_t drawZeros_[kMaxFrameStepScreens + 3] = {};
   std::int64_t frameElapsed_ = 0;
   // The memory start-ups and teardowns UpdateQuietTasks last saw.
   std::uint32_t memoryStartUps_ = 0;
