@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,7 +46,11 @@ std::vector<std::unique_ptr<NoOpTask>> MakeTasks(std::int64_t count) {
 // Tasks spread over the update priorities (range 1 = 0), or all at one
 // priority, as the many actors of a scene update (range 1 = 1).
 void FrameworkFrame(benchmark::State& state) {
-  EmptyFramework framework;
+  // On the heap, as the program keeps it: on the benchmark's stack its
+  // fields' placement against the task manager's changed with every
+  // process's stack address, and so did the frame's time (by a third).
+  auto owned = std::make_unique<EmptyFramework>();
+  EmptyFramework& framework = *owned;
   framework.Start();
   auto tasks = MakeTasks(state.range(0));
   const std::int32_t first = Fw::FrameTaskPriority::UPDATE_BEGIN + 1;
@@ -75,6 +80,54 @@ void PlainLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Both sides in one run, batch after batch: the machine's pace drifts (a
+// virtual machine's by up to half from one run to the next), and timing
+// the two in alternating batches lets the drift fall on both alike. The
+// counters give each side's time per frame and their ratio.
+void FrameworkAgainstPlainLoop(benchmark::State& state) {
+  constexpr int kBatch = 64;
+  auto owned = std::make_unique<EmptyFramework>();
+  EmptyFramework& framework = *owned;
+  framework.Start();
+  auto tasks = MakeTasks(state.range(0));
+  const std::int32_t first = Fw::FrameTaskPriority::UPDATE_BEGIN + 1;
+  const std::int32_t span = Fw::FrameTaskPriority::UPDATE_END - first;
+  std::int32_t index = 0;
+  for (auto& task : tasks) {
+    task->task.Bind<&NoOpTask::Run>(task.get(), first + index++ % span, "BENCH_NO_OP");
+    task->task.Link(framework.GetTaskManager());
+  }
+  auto plainTasks = MakeTasks(state.range(0));
+  std::vector<void (*)(NoOpTask*, std::int64_t*)> functions(plainTasks.size(), &CallNoOp);
+  std::vector<NoOpTask*> owners;
+  for (auto& task : plainTasks) owners.push_back(task.get());
+  std::int64_t elapsed = 10010;
+  framework.Idle();  // the first frame, without draw phase
+  using Clock = std::chrono::steady_clock;
+  Clock::duration frameworkTime{};
+  Clock::duration plainTime{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < kBatch; ++frame) framework.Idle();
+    const Clock::time_point middle = Clock::now();
+    for (int frame = 0; frame < kBatch; ++frame) {
+      for (std::size_t i = 0; i < functions.size(); ++i) functions[i](owners[i], &elapsed);
+      benchmark::ClobberMemory();
+    }
+    const Clock::time_point end = Clock::now();
+    frameworkTime += middle - start;
+    plainTime += end - middle;
+  }
+  framework.Stop();
+  Platform::D3D9::ClearPerfEvents();
+  const double frames = static_cast<double>(state.iterations()) * kBatch;
+  const double frameworkNs = std::chrono::duration<double, std::nano>(frameworkTime).count();
+  const double plainNs = std::chrono::duration<double, std::nano>(plainTime).count();
+  state.counters["framework_ns"] = frameworkNs / frames;
+  state.counters["plain_ns"] = plainNs / frames;
+  state.counters["ratio"] = plainNs > 0 ? frameworkNs / plainNs : 0;
+}
+
 // Every series gets the same warm-up before it is measured, on both sides:
 // without it the first series ran cold (caches, branch predictors and the
 // core's clock still settling) and measured up to twice its steady cost.
@@ -82,6 +135,7 @@ constexpr double kWarmUpSeconds = 0.2;
 
 BENCHMARK(FrameworkFrame)->ArgsProduct({{0, 10, 100, 1000}, {0, 1}})->MinWarmUpTime(kWarmUpSeconds);
 BENCHMARK(PlainLoop)->Arg(10)->Arg(100)->Arg(1000)->MinWarmUpTime(kWarmUpSeconds);
+BENCHMARK(FrameworkAgainstPlainLoop)->Arg(10)->Arg(100)->Arg(1000)->MinWarmUpTime(kWarmUpSeconds);
 
 }  // namespace
 

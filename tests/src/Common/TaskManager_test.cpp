@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -563,6 +564,89 @@ TEST_F(TaskManagerTest, ATaskRunningARangeInsideAPlannedRun) {
   EXPECT_EQ(update(), (Log{"a2", "a1", "b"}));
   a2.action = nullptr;
   EXPECT_EQ(update(), (Log{"a1", "b", "a2"}));
+}
+
+// Two managers with the same tasks, one run by sequences, one range by
+// range: the calls must be the same, frame by frame.
+struct SequenceHarness {
+  explicit SequenceHarness(bool sequences) : sequences(sequences) {
+    for (const auto& [name, priority] : {std::pair{"p", 10}, {"q1", 30}, {"q2", 30}, {"r", 200}}) {
+      owners.push_back(std::make_unique<Owner>(&log, name, priority));
+      owners.back()->task.Link(manager);
+    }
+  }
+  Owner& Named(const std::string& name) {
+    for (auto& owner : owners) {
+      if (owner->name == name) return *owner;
+    }
+    throw std::logic_error(name);
+  }
+  void SetQuiet(const std::string& name, bool quiet) {
+    Named(name).quiet = quiet;
+    manager.SetQuiet(Named(name).task, quiet);
+  }
+  Log Frame() {
+    log.clear();
+    if (sequences) {
+      manager.RunSteps(steps, 3);
+    } else {
+      for (const TaskManager::RangeStep& step : steps) manager.RunRange(step.first, step.last, step.argument);
+    }
+    return log;
+  }
+
+  bool sequences;
+  Log log;
+  TaskManager manager{TaskManager::kDefaultPriorityCount, nullptr, nullptr};
+  std::vector<std::unique_ptr<Owner>> owners;
+  std::int64_t elapsed = 1;
+  // Not in priority order: the step of r, then the (skipped) step of the
+  // quiet q1 and q2, then p's.
+  TaskManager::RangeStep steps[3] = {{100, 299, &elapsed, nullptr, nullptr},
+                                     {20, 59, &elapsed, nullptr, nullptr},
+                                     {0, 19, &elapsed, nullptr, nullptr}};
+};
+
+// A task that runs ranges of its own while a learnt sequence runs it (one
+// of them meets a later, skipped step of the sequence and drops its plan);
+// a task that itself runs the whole sequence again. Skipped steps must
+// still see every run: their tasks, woken later, keep the alternating order.
+TEST(TaskManager, SequencesInterruptedByTheirOwnTasksMatchRangeByRange) {
+  SequenceHarness bySequence(true);
+  SequenceHarness byRange(false);
+  for (SequenceHarness* harness : {&bySequence, &byRange}) {
+    harness->SetQuiet("q1", true);
+    harness->SetQuiet("q2", true);
+    TaskManager& manager = harness->manager;
+    harness->Named("r").action = [&manager](Owner& owner) {
+      if (owner.calls % 7 != 0) return;
+      std::int64_t elapsed = 2;
+      for (std::int32_t priority = 500; priority < 510; ++priority)
+        manager.RunRange(priority, priority, &elapsed);
+      manager.RunRange(25, 25, &elapsed);
+    };
+  }
+  for (int frame = 0; frame < 60; ++frame) {
+    if (frame == 25) {
+      for (SequenceHarness* harness : {&bySequence, &byRange}) {
+        harness->SetQuiet("q1", false);
+        harness->SetQuiet("q2", false);
+        // From now on p runs the whole sequence again inside it, now and then.
+        SequenceHarness* self = harness;
+        harness->Named("p").action = [self](Owner& owner) {
+          if (owner.calls % 5 != 0) return;
+          if (self->sequences) {
+            self->manager.RunSteps(self->steps, 3);
+          } else {
+            for (const TaskManager::RangeStep& step : self->steps) {
+              self->manager.RunRange(step.first, step.last, step.argument);
+            }
+          }
+        };
+      }
+    }
+    ASSERT_EQ(bySequence.Frame(), byRange.Frame()) << "frame " << frame;
+  }
 }
 
 // A learnt sequence skips a step without calls and without a step of the
