@@ -132,6 +132,12 @@ struct TaskManager::FramePlan {
   bool Meets(std::int32_t from, std::int32_t to) const { return first <= to && from <= last; }
 };
 
+// A step a run of a learnt sequence visits, and its plan.
+struct TaskManager::ProgramVisit {
+  FramePlan* plan;
+  std::int32_t step;
+};
+
 struct TaskManager::SlotTable {
   Memory::MemorySpace* space;
   std::int32_t reserved = 0;
@@ -174,7 +180,7 @@ struct TaskManager::SlotTable {
   // the caller's. The others (no call, nothing before) are skipped: their
   // plans only count runs, which programRuns keeps for them until the
   // program is forgotten (ForgetProgram).
-  std::int32_t visited[kProgramSteps] = {};
+  ProgramVisit visits[kProgramSteps] = {};
   std::int32_t visitedCount = 0;
   std::int32_t skipped[kProgramSteps] = {};
   std::int32_t skippedCount = 0;
@@ -757,25 +763,26 @@ void TaskManager::RunSteps(const RangeStep* steps, std::int32_t count) {
   currentInvoker_ = &InvokePlain;
   secondInvoker_ = &InvokePlain;
   slots.programRunning = true;
-  // The first step not yet run: a program forgotten after a visited step
-  // (a task's own run of another range can drop a plan and leave the
-  // running one live) goes on from there along RunRange.
-  std::int32_t from = 0;
-  for (std::int32_t k = 0; k < slots.visitedCount; ++k) {
-    const std::int32_t i = slots.visited[k];
-    if (slots.program != steps) [[unlikely]]
-      break;
-    const RangeStep& step = steps[i];
-    slots.programStep = i;
-    if (step.before) step.before(step.context);
-    FramePlan& plan = *slots.programPlans[i];
+  // Few values live across the calls, so that none waits on the stack.
+  const ProgramVisit* const end = slots.visits + slots.visitedCount;
+  for (const ProgramVisit* visit = slots.visits; visit != end; ++visit) {
+    // Forgotten after the last visited step (a task's own run of another
+    // range can drop a plan and leave the running one live): the rest, from
+    // the step after that one, along RunRange.
+    if (slots.program != steps) [[unlikely]] {
+      RunStepsSlowly(steps, count, visit == slots.visits ? 0 : visit[-1].step + 1, false);
+      return;
+    }
+    slots.programStep = visit->step;
+    if (const RangeStep& step = steps[visit->step]; step.before) step.before(step.context);
+    const RangeStep& step = steps[visit->step];
+    FramePlan& plan = *visit->plan;
     // A plan dropped by a change the caller's step made forgot the program;
     // a step given another range or a profiler turned on meanwhile also
     // goes back to RunRange, from this step on.
     if (slots.program != steps || plan.first != step.first || plan.last != step.last || IsTaskProfiling())
         [[unlikely]] {
-      if (slots.program == steps) ForgetProgram();
-      RunStepsSlowly(steps, count, i, true);
+      LeaveProgramAt(steps, count, visit->step);
       return;
     }
     if (plan.callCount != 0) {
@@ -790,21 +797,26 @@ void TaskManager::RunSteps(const RangeStep* steps, std::int32_t count) {
         RunCalls(slots.cursor, slots.runEnd, call, step.argument);
       }
       slots.running = nullptr;
-      if (!plan.live) [[unlikely]] {
-        FinishProgramStep(steps, count, i);
+      if (!visit->plan->live) [[unlikely]] {
+        FinishProgramStep(steps, count, visit->step);
         return;
       }
     }
-    ++plan.flips;
-    from = i + 1;
+    ++visit->plan->flips;
   }
   if (slots.program != steps) [[unlikely]] {
-    RunStepsSlowly(steps, count, from, false);
+    RunStepsSlowly(steps, count, slots.visitedCount == 0 ? 0 : end[-1].step + 1, false);
     return;
   }
   slots.programRunning = false;
   ++slots.programRuns;
   slots.lastSlot = slots.programLastSlot;
+}
+
+[[gnu::noinline, gnu::cold]] void TaskManager::LeaveProgramAt(const RangeStep* steps, std::int32_t count,
+                                                              std::int32_t step) {
+  if (slots_->program == steps) ForgetProgram();
+  RunStepsSlowly(steps, count, step, true);
 }
 
 [[gnu::noinline, gnu::cold]] void TaskManager::FinishProgramStep(const RangeStep* steps, std::int32_t count,
@@ -855,7 +867,7 @@ void TaskManager::LearnProgram(const RangeStep* steps, std::int32_t count, const
     FramePlan& plan = slots.plans[stepSlots[i]];
     slots.programPlans[i] = &plan;
     if (plan.callCount != 0 || steps[i].before) {
-      slots.visited[slots.visitedCount++] = i;
+      slots.visits[slots.visitedCount++] = ProgramVisit{&plan, i};
     } else {
       slots.skipped[slots.skippedCount++] = i;
     }

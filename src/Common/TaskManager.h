@@ -108,6 +108,7 @@ class TaskManager {
   struct SlotTable;
   struct CallOrder;
   struct FramePlan;
+  struct ProgramVisit;
 
   // Ranges a frame runs: draw (four or five), update, interval, and the
   // reduced frame's two.
@@ -142,6 +143,9 @@ class TaskManager {
   // Drops the learnt sequence, giving the plans of its skipped steps the
   // runs they were not visited for.
   void ForgetProgram();
+  // The rest of a sequence along RunRange from step `step`, whose `before`
+  // already ran.
+  void LeaveProgramAt(const RangeStep* steps, std::int32_t count, std::int32_t step);
   // The rest of a sequence whose step `step` a change settled.
   void FinishProgramStep(const RangeStep* steps, std::int32_t count, std::int32_t step);
   // Makes the sequence the manager's program when every one of its ranges
