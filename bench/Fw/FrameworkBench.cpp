@@ -43,40 +43,57 @@ std::vector<std::unique_ptr<NoOpTask>> MakeTasks(std::int64_t count) {
   return tasks;
 }
 
-// Tasks spread over the update priorities (range 1 = 0), or all at one
-// priority, as the many actors of a scene update (range 1 = 1).
-void FrameworkFrame(benchmark::State& state) {
-  // On the heap, as the program keeps it: on the benchmark's stack its
-  // fields' placement against the task manager's changed with every
-  // process's stack address, and so did the frame's time (by a third).
-  auto owned = std::make_unique<EmptyFramework>();
-  EmptyFramework& framework = *owned;
-  framework.Start();
-  auto tasks = MakeTasks(state.range(0));
-  const std::int32_t first = Fw::FrameTaskPriority::UPDATE_BEGIN + 1;
-  const std::int32_t span = state.range(1) != 0 ? 1 : Fw::FrameTaskPriority::UPDATE_END - first;
-  std::int32_t index = 0;
-  for (auto& task : tasks) {
-    task->task.Bind<&NoOpTask::Run>(task.get(), first + index++ % span, "BENCH_NO_OP");
-    task->task.Link(framework.GetTaskManager());
+// A started framework with `count` no-op tasks linked, spread over the
+// update priorities or all at one priority (as the many actors of a scene
+// update), its first frame (without draw phase) run. On the heap, as the
+// program keeps it: on the benchmark's stack its fields' placement against
+// the task manager's changed with every process's stack address, and the
+// frame's time with it (two clusters, a third apart).
+struct LinkedFramework {
+  LinkedFramework(std::int64_t count, bool onePriority) : tasks(MakeTasks(count)) {
+    framework->Start();
+    const std::int32_t first = Fw::FrameTaskPriority::UPDATE_BEGIN + 1;
+    const std::int32_t span = onePriority ? 1 : Fw::FrameTaskPriority::UPDATE_END - first;
+    std::int32_t index = 0;
+    for (auto& task : tasks) {
+      task->task.Bind<&NoOpTask::Run>(task.get(), first + index++ % span, "BENCH_NO_OP");
+      task->task.Link(framework->GetTaskManager());
+    }
+    framework->Idle();
   }
-  framework.Idle();  // the first frame, without draw phase
-  for (auto _ : state) framework.Idle();
-  framework.Stop();
-  Platform::D3D9::ClearPerfEvents();
+  ~LinkedFramework() {
+    framework->Stop();
+    Platform::D3D9::ClearPerfEvents();
+  }
+  std::unique_ptr<EmptyFramework> framework = std::make_unique<EmptyFramework>();
+  std::vector<std::unique_ptr<NoOpTask>> tasks;
+};
+
+// The reference: the same calls through a plain array of functions.
+struct PlainCalls {
+  explicit PlainCalls(std::int64_t count) : tasks(MakeTasks(count)), functions(tasks.size(), &CallNoOp) {
+    for (auto& task : tasks) owners.push_back(task.get());
+  }
+  void Run() {
+    for (std::size_t i = 0; i < functions.size(); ++i) functions[i](owners[i], &elapsed);
+    benchmark::ClobberMemory();
+  }
+  std::vector<std::unique_ptr<NoOpTask>> tasks;
+  std::vector<void (*)(NoOpTask*, std::int64_t*)> functions;
+  std::vector<NoOpTask*> owners;
+  std::int64_t elapsed = 10010;
+};
+
+// Tasks spread over the update priorities (range 1 = 0) or at one (1).
+void FrameworkFrame(benchmark::State& state) {
+  LinkedFramework linked(state.range(0), state.range(1) != 0);
+  for (auto _ : state) linked.framework->Idle();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void PlainLoop(benchmark::State& state) {
-  auto tasks = MakeTasks(state.range(0));
-  std::vector<void (*)(NoOpTask*, std::int64_t*)> functions(tasks.size(), &CallNoOp);
-  std::vector<NoOpTask*> owners;
-  for (auto& task : tasks) owners.push_back(task.get());
-  std::int64_t elapsed = 10010;
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < functions.size(); ++i) functions[i](owners[i], &elapsed);
-    benchmark::ClobberMemory();
-  }
+  PlainCalls plain(state.range(0));
+  for (auto _ : state) plain.Run();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -86,40 +103,20 @@ void PlainLoop(benchmark::State& state) {
 // counters give each side's time per frame and their ratio.
 void FrameworkAgainstPlainLoop(benchmark::State& state) {
   constexpr int kBatch = 64;
-  auto owned = std::make_unique<EmptyFramework>();
-  EmptyFramework& framework = *owned;
-  framework.Start();
-  auto tasks = MakeTasks(state.range(0));
-  const std::int32_t first = Fw::FrameTaskPriority::UPDATE_BEGIN + 1;
-  const std::int32_t span = Fw::FrameTaskPriority::UPDATE_END - first;
-  std::int32_t index = 0;
-  for (auto& task : tasks) {
-    task->task.Bind<&NoOpTask::Run>(task.get(), first + index++ % span, "BENCH_NO_OP");
-    task->task.Link(framework.GetTaskManager());
-  }
-  auto plainTasks = MakeTasks(state.range(0));
-  std::vector<void (*)(NoOpTask*, std::int64_t*)> functions(plainTasks.size(), &CallNoOp);
-  std::vector<NoOpTask*> owners;
-  for (auto& task : plainTasks) owners.push_back(task.get());
-  std::int64_t elapsed = 10010;
-  framework.Idle();  // the first frame, without draw phase
+  LinkedFramework linked(state.range(0), false);
+  PlainCalls plain(state.range(0));
   using Clock = std::chrono::steady_clock;
   Clock::duration frameworkTime{};
   Clock::duration plainTime{};
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    for (int frame = 0; frame < kBatch; ++frame) framework.Idle();
+    for (int frame = 0; frame < kBatch; ++frame) linked.framework->Idle();
     const Clock::time_point middle = Clock::now();
-    for (int frame = 0; frame < kBatch; ++frame) {
-      for (std::size_t i = 0; i < functions.size(); ++i) functions[i](owners[i], &elapsed);
-      benchmark::ClobberMemory();
-    }
+    for (int frame = 0; frame < kBatch; ++frame) plain.Run();
     const Clock::time_point end = Clock::now();
     frameworkTime += middle - start;
     plainTime += end - middle;
   }
-  framework.Stop();
-  Platform::D3D9::ClearPerfEvents();
   const double frames = static_cast<double>(state.iterations()) * kBatch;
   const double frameworkNs = std::chrono::duration<double, std::nano>(frameworkTime).count();
   const double plainNs = std::chrono::duration<double, std::nano>(plainTime).count();
