@@ -39,6 +39,20 @@ void* TryAllocateFrom(Memory::MemorySpace* space, std::size_t size) {
   return space ? space->Allocate(size, kTaskTag) : Memory::AllocateFromCurrentSpace(size, kTaskTag);
 }
 
+// Moves the tasks of one ring to the tail of another, leaving the first
+// empty.
+void MoveRing(TaskLink& from, TaskLink& to) {
+  if (from.IsEmpty()) return;
+  TaskLink* first = from.next;
+  TaskLink* last = from.previous;
+  first->previous = to.previous;
+  to.previous->next = first;
+  last->next = &to;
+  to.previous = last;
+  from.next = &from;
+  from.previous = &from;
+}
+
 // What a planned run calls for a task that was never bound.
 void CallNothing(void*, void*) {}
 
@@ -451,10 +465,24 @@ void TaskManager::RunWork(std::int32_t priority, bool predicted, TaskInvoker inv
     list.Append(task);
     // The task is back in its list before the call, so it may unlink,
     // relink or destroy itself.
-    if (invoke == &InvokePlain) {
-      task->Invoke(argument);  // the common case, one indirect call fewer
+    if (work.IsEmpty()) {
+      if (invoke == &InvokePlain) {
+        task->Invoke(argument);  // the common case, one indirect call fewer
+      } else {
+        invoke(0, task, argument);
+      }
     } else {
-      invoke(0, task, argument);
+      // The task may also run a range itself, whose lists pass through the
+      // work list: the tasks still waiting here wait in a ring of their own
+      // meanwhile (where they can still be unlinked) and come back after.
+      TaskLink waiting;
+      MoveRing(work, waiting);
+      if (invoke == &InvokePlain) {
+        task->Invoke(argument);
+      } else {
+        invoke(0, task, argument);
+      }
+      MoveRing(waiting, work);
     }
   }
   if (predicted && step == order.count) {
