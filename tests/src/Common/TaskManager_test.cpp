@@ -676,21 +676,28 @@ TEST_F(TaskManagerTest, ASequenceChangedByItsCallerIsLearntAgain) {
   EXPECT_EQ(a.calls, 10);
 }
 
-// A task that runs another range while tasks of its own priority still wait
-// for their calls, in runs along the lists (the first frames) and from plans:
-// the waiting tasks are called after the inner run, and every list keeps its
-// alternating order.
-TEST_F(TaskManagerTest, ATaskRunningARangeWhileOthersOfItsPriorityWait) {
-  Owner a1(&log, "a1", 200);
-  Owner a2(&log, "a2", 200);
-  Owner a3(&log, "a3", 200);
-  Owner b1(&log, "b1", 510);
-  Owner b2(&log, "b2", 510);
-  for (Owner* owner : {&a1, &a2, &a3, &b1, &b2}) owner->task.Link(manager);
-  a2.action = [&](Owner&) {
-    std::int64_t elapsed = 1;
-    manager.RunRange(500, 549, &elapsed);
-  };
+// Three tasks at one update priority, the middle one of which runs the
+// interval range (two tasks) itself while the first still waits.
+class NestedRangeTest : public TaskManagerTest {
+ protected:
+  NestedRangeTest() {
+    for (Owner* owner : {&a1, &a2, &a3, &b1, &b2}) owner->task.Link(manager);
+    a2.action = [this](Owner&) {
+      std::int64_t elapsed = 1;
+      manager.RunRange(500, 549, &elapsed);
+    };
+  }
+  Owner a1{&log, "a1", 200};
+  Owner a2{&log, "a2", 200};
+  Owner a3{&log, "a3", 200};
+  Owner b1{&log, "b1", 510};
+  Owner b2{&log, "b2", 510};
+};
+
+// In runs along the lists (the first frames) and from plans the waiting
+// task is called after the inner run, and every list keeps its alternating
+// order.
+TEST_F(NestedRangeTest, WaitingTasksAreCalledAfterTheInnerRun) {
   for (int frame = 0; frame < 6; ++frame) {
     const Log expected =
         frame % 2 == 0 ? Log{"a3", "a2", "b2", "b1", "a1"} : Log{"a1", "a2", "b1", "b2", "a3"};
@@ -699,18 +706,8 @@ TEST_F(TaskManagerTest, ATaskRunningARangeWhileOthersOfItsPriorityWait) {
 }
 
 // A waiting task that the inner run (along the lists) unlinks is not called.
-TEST_F(TaskManagerTest, AWaitingTaskUnlinkedByAnInnerRunIsNotCalled) {
-  Owner a1(&log, "a1", 200);
-  Owner a2(&log, "a2", 200);
-  Owner a3(&log, "a3", 200);
-  Owner b1(&log, "b1", 510);
-  Owner b2(&log, "b2", 510);
-  for (Owner* owner : {&a1, &a2, &a3, &b1, &b2}) owner->task.Link(manager);
-  a2.action = [&](Owner&) {
-    std::int64_t elapsed = 1;
-    manager.RunRange(500, 549, &elapsed);
-  };
-  b1.action = [&](Owner&) { a1.task.Unlink(); };
+TEST_F(NestedRangeTest, AWaitingTaskUnlinkedByTheInnerRunIsNotCalled) {
+  b1.action = [this](Owner&) { a1.task.Unlink(); };
   EXPECT_EQ(Frame(100, 499), (Log{"a3", "a2", "b2", "b1"}));
   EXPECT_FALSE(a1.task.IsLinked());
   b1.action = nullptr;
