@@ -367,21 +367,6 @@ void TaskManager::Run(std::int32_t first, std::int32_t last, void* argument) {
     RunExact(first, last, invoke, argument);
     return;
   }
-  SlotTable& slots = *slots_;
-  // Frames run their ranges in the same order: the range that followed the
-  // previous one last time comes again with its plan live and no live plan
-  // of a meeting range behind on its lists. That is every range of a quiet
-  // frame, and it needs nothing of the slot search below.
-  const std::int32_t expectedSlot = slots.plans[slots.lastSlot].successor;
-  FramePlan& expected = slots.plans[expectedSlot];
-  if (expected.live && expected.first == first && expected.last == last &&
-      (slots.livePlans & expected.overlaps) == 0) {
-    slots.lastSlot = expectedSlot;
-    expected.lastUse = ++slots.runClock;
-    RunPlan(expected, argument);
-    expected.quietAt = slots.generation;
-    return;
-  }
   FramePlan& plan = PlanSlot(first, last);
   // Live plans of ranges that meet this one are behind on lists it runs.
   SettleSlots(slots_->livePlans & plan.overlaps);
@@ -465,25 +450,17 @@ void TaskManager::RunWork(std::int32_t priority, bool predicted, TaskInvoker inv
     list.Append(task);
     // The task is back in its list before the call, so it may unlink,
     // relink or destroy itself.
-    if (work.IsEmpty()) {
-      if (invoke == &InvokePlain) {
-        task->Invoke(argument);  // the common case, one indirect call fewer
-      } else {
-        invoke(0, task, argument);
-      }
+    // It may also run a range itself, whose lists pass through the work
+    // list: the tasks still waiting here wait in a ring of their own
+    // meanwhile (where they can still be unlinked) and come back after.
+    TaskLink waiting;
+    MoveRing(work, waiting);
+    if (invoke == &InvokePlain) {
+      task->Invoke(argument);  // the common case, one indirect call fewer
     } else {
-      // The task may also run a range itself, whose lists pass through the
-      // work list: the tasks still waiting here wait in a ring of their own
-      // meanwhile (where they can still be unlinked) and come back after.
-      TaskLink waiting;
-      MoveRing(work, waiting);
-      if (invoke == &InvokePlain) {
-        task->Invoke(argument);
-      } else {
-        invoke(0, task, argument);
-      }
-      MoveRing(waiting, work);
+      invoke(0, task, argument);
     }
+    MoveRing(waiting, work);
   }
   if (predicted && step == order.count) {
     order.backwards = !order.backwards;
@@ -625,12 +602,7 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
   const PlanEntry* call = plan.Calls(plan.flips & 1);
   slots.running = &plan;
   slots.runEnd = call + plan.callCount;
-  // runEnd is read again after every call: a change settles the plan before
-  // it is made and moves runEnd to just after the current call.
-  for (; call != slots.runEnd; ++call) {
-    slots.cursor = call;
-    call->member(call->owner, argument);
-  }
+  if (plan.callCount != 0) RunCalls(slots.cursor, slots.runEnd, call, argument);
   slots.running = outerPlan;
   slots.cursor = outerCursor;
   // An outer plan settled meanwhile stops after its current call.
@@ -660,12 +632,13 @@ void TaskManager::ForgetProgram() {
     slots.programPlans[step]->flips += static_cast<std::uint32_t>(slots.programRuns) + (passed ? 1 : 0);
   }
   slots.program = nullptr;
+  slots.skippedCount = 0;
   slots.programRuns = 0;
   slots.programRunning = false;
 }
 
 void TaskManager::ForgetSteps(const RangeStep* steps) {
-  if (slots_->program == steps) ForgetProgram();
+  if (steps != nullptr && slots_->program == steps) ForgetProgram();
 }
 
 void TaskManager::Settle(FramePlan& plan) {
@@ -752,9 +725,11 @@ void TaskManager::RunRange(std::int32_t first, std::int32_t last, void* argument
   }
   currentInvoker_ = &InvokePlain;
   secondInvoker_ = &InvokePlain;
-  // The quiet frame's case of Run (see there), kept apart so that it needs
-  // no registers saved; a range whose calls are all quiet only counts the
-  // run its lists are now behind.
+  // Frames run their ranges in the same order: the range that followed the
+  // previous one last time comes again with its plan live and no live plan
+  // of a meeting range behind on its lists. That is every range of a quiet
+  // frame, and it needs nothing of Run's slot search. A range whose calls
+  // are all quiet only counts the run its lists are now behind.
   SlotTable& slots = *slots_;
   const std::int32_t expectedSlot = slots.plans[slots.lastSlot].successor;
   FramePlan& expected = slots.plans[expectedSlot];

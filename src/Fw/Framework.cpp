@@ -41,8 +41,7 @@ void EndPerfEvent() {
   Platform::D3D9::D3DPERF_EndEvent();
 }
 
-// Phase samples are taken around groups of ranges, which the frame's
-// sequence of ranges does not have.
+// Phase samples are taken around groups of ranges (RunFramePhases).
 bool IsPhaseProfiling() {
   const Common::TaskProfiler* profiler = Common::TaskProfiler::GetInstance();
   return profiler && profiler->IsPhaseProfiling();
@@ -481,63 +480,67 @@ void Framework::RunPhase(std::int32_t first, std::int32_t last) {
   taskManager_.RunRange(first, last, &zero);
 }
 
-void Framework::DrawPhases() {
-  SwapManager* swap = SwapManager::Instance();
-  {
-    Common::PhaseCpuScope cpu;
-    Common::PhaseGpuScope gpu;
-    RunPhase(P::DRAW_BEGIN, P::DRAW_3D_BEGIN - 1);
-    // Screen 0 always exists; the multi-screen manager may add a second.
-    const std::int32_t screens = graphics_ ? graphics_->GetScreenCount() : 1;
-    for (std::int32_t screen = 0; screen < screens; ++screen) RunPhase(P::DRAW_3D_BEGIN, P::DRAW_3D_END);
-    RunPhase(P::DRAW_3D_END + 1, P::DRAW_COMPOSITE_MANAGER_END);
-  }
-  if (swap) swap->BeginDraw();
-  {
-    Common::PhaseCpuScope cpu;
-    Common::PhaseGpuScope gpu;
-    RunPhase(P::DRAW_COMPOSITE_MANAGER_END + 1, P::DRAW_END);
-  }
-}
-
-bool Framework::RunFrameSteps(SwapManager* swap) {
-  const std::int32_t screens = graphics_ ? graphics_->GetScreenCount() : 1;
+void Framework::PrepareFrameSteps(SwapManager* swap) {
+  // Screen 0 always exists; the multi-screen manager may add a second.
+  const std::int32_t screens = graphics_ ? std::max(graphics_->GetScreenCount(), 0) : 1;
   if (screens != frameStepScreens_ || (swap != nullptr) != frameStepSwap_)
     BuildFrameSteps(screens, swap != nullptr);
-  if (frameStepCount_ == 0) return false;
   frameSwap_ = swap;
   // Fresh zeros for the draw ranges: each was given only its own.
-  std::fill(std::begin(drawZeros_), std::end(drawZeros_), 0);
-  taskManager_.RunSteps(frameSteps_, frameStepCount_);
-  return true;
+  for (std::int64_t& zero : drawZeros_) zero = 0;
 }
 
 void Framework::BuildFrameSteps(std::int32_t screens, bool swap) {
   using Step = Common::TaskManager::RangeStep;
-  taskManager_.ForgetSteps(frameSteps_);
+  taskManager_.ForgetSteps(frameSteps_.data());
   frameStepScreens_ = screens;
   frameStepSwap_ = swap;
-  frameStepCount_ = 0;
   // Four draw ranges (the per-screen one per screen), update and interval.
-  static_assert(kMaxFrameStepScreens + 5 <= Common::TaskManager::kProgramSteps);
-  if (screens < 0 || screens > kMaxFrameStepScreens) return;
-  std::int32_t count = 0;
+  const std::size_t draws = static_cast<std::size_t>(screens) + 3;
+  drawZeros_.assign(draws, 0);
+  frameSteps_.clear();
   const auto draw = [&](std::int32_t first, std::int32_t last) {
-    frameSteps_[count] = Step{first, last, &drawZeros_[count], nullptr, nullptr};
-    ++count;
+    frameSteps_.push_back(Step{first, last, &drawZeros_[frameSteps_.size()], nullptr, nullptr});
   };
   draw(P::DRAW_BEGIN, P::DRAW_3D_BEGIN - 1);
   for (std::int32_t screen = 0; screen < screens; ++screen) draw(P::DRAW_3D_BEGIN, P::DRAW_3D_END);
   draw(P::DRAW_3D_END + 1, P::DRAW_COMPOSITE_MANAGER_END);
   draw(P::DRAW_COMPOSITE_MANAGER_END + 1, P::DRAW_END);
   if (swap) {
-    frameSteps_[count - 1].before = &Framework::BeginDrawStep;
-    frameSteps_[count - 1].context = this;
+    frameSteps_.back().before = &Framework::BeginDrawStep;
+    frameSteps_.back().context = this;
   }
-  frameSteps_[count++] = Step{P::UPDATE_BEGIN, P::UPDATE_END, &frameElapsed_, &Framework::ElapsedStep, this};
-  frameSteps_[count++] = Step{P::INTERVAL_BEGIN, P::INTERVAL_END, &frameElapsed_,
-                              swap ? &Framework::ResetDeviceStep : nullptr, this};
-  frameStepCount_ = count;
+  frameSteps_.push_back(Step{P::UPDATE_BEGIN, P::UPDATE_END, &frameElapsed_, &Framework::ElapsedStep, this});
+  frameSteps_.push_back(Step{P::INTERVAL_BEGIN, P::INTERVAL_END, &frameElapsed_,
+                             swap ? &Framework::ResetDeviceStep : nullptr, this});
+}
+
+void Framework::RunFramePhases(SwapManager* swap) {
+  const std::size_t draws = frameSteps_.size() - 2;
+  const auto run = [this](const Common::TaskManager::RangeStep& step) {
+    taskManager_.RunRange(step.first, step.last, step.argument);
+  };
+  {
+    Common::PhaseCpuScope cpu;
+    Common::PhaseGpuScope gpu;
+    for (std::size_t i = 0; i + 1 < draws; ++i) run(frameSteps_[i]);
+  }
+  if (swap) swap->BeginDraw();
+  {
+    Common::PhaseCpuScope cpu;
+    Common::PhaseGpuScope gpu;
+    run(frameSteps_[draws - 1]);
+  }
+  ElapsedStep(this);
+  {
+    Common::PhaseCpuScope cpu;
+    run(frameSteps_[draws]);
+  }
+  if (swap) swap->ResetDeviceState();
+  {
+    Common::PhaseCpuScope cpu;
+    run(frameSteps_[draws + 1]);
+  }
 }
 
 void Framework::BeginDrawStep(void* self) {
@@ -583,18 +586,16 @@ void Framework::Idle() {
     taskManager_.RunRange(P::UPDATE_SOUND_MANAGER, P::UPDATE_SOUND_MANAGER, &elapsed);
     if (swap) swap->ResetDeviceState();
     RunPhase(P::INTERVAL_FRAMEWORK_SWAP, P::INTERVAL_FRAMEWORK_SWAP);
-  } else if (skipDraw_ || IsPhaseProfiling() || !RunFrameSteps(swap)) {
-    if (!skipDraw_) DrawPhases();
-    const std::int64_t delta = swap ? static_cast<std::int64_t>(SwapManager::GetFrameDelta()) : 0;
-    std::int64_t elapsed = configuration_.TakeElapsedTicks(delta);
-    {
-      Common::PhaseCpuScope cpu;
-      taskManager_.RunRange(P::UPDATE_BEGIN, P::UPDATE_END, &elapsed);
-    }
-    if (swap) swap->ResetDeviceState();
-    {
-      Common::PhaseCpuScope cpu;
-      taskManager_.RunRange(P::INTERVAL_BEGIN, P::INTERVAL_END, &elapsed);
+  } else {
+    PrepareFrameSteps(swap);
+    const auto count = static_cast<std::int32_t>(frameSteps_.size());
+    if (skipDraw_) {
+      // The first frame has no draw phase.
+      taskManager_.RunSteps(frameSteps_.data() + count - 2, 2);
+    } else if (IsPhaseProfiling()) {
+      RunFramePhases(swap);
+    } else {
+      taskManager_.RunSteps(frameSteps_.data(), count);
     }
   }
 

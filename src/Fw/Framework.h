@@ -165,12 +165,15 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
     kMissingSwapManager = 1u << 4,
   };
 
-  void DrawPhases();
   void RunPhase(std::int32_t first, std::int32_t last);
-  // The whole frame's ranges as one sequence of the task manager's, which
-  // learns it: false when the screens are too many for one.
-  bool RunFrameSteps(Graphics::SwapManager* swap);
+  // The frame's ranges as one sequence of the task manager's, which learns
+  // it: made again when the screen count or the swap manager's presence
+  // changes, its draw zeros cleared for every frame.
+  void PrepareFrameSteps(Graphics::SwapManager* swap);
   void BuildFrameSteps(std::int32_t screens, bool swap);
+  // The sequence range by range, with phase samples around its groups and
+  // the swap manager's steps between them.
+  void RunFramePhases(Graphics::SwapManager* swap);
   // The frame's own steps between its ranges.
   static void BeginDrawStep(void* self);
   static void ElapsedStep(void* self);
@@ -235,15 +238,13 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   AnyFunction defaultHooks_[kTaskCount] = {};
   // The frame's sequence of ranges, as made for the screen count and the
   // swap manager's presence it was made for (no screens made yet: -1).
-  Common::TaskManager::RangeStep frameSteps_[Common::TaskManager::kProgramSteps];
-  std::int32_t frameStepCount_ = 0;
+  std::vector<Common::TaskManager::RangeStep> frameSteps_;
   std::int32_t frameStepScreens_ = -1;
   bool frameStepSwap_ = false;
   Graphics::SwapManager* frameSwap_ = nullptr;
   // Each draw range's own zero, and the elapsed ticks the update and
   // interval ranges share.
-  static constexpr std::int32_t kMaxFrameStepScreens = 5;
-  std::int64_t drawZeros_[kMaxFrameStepScreens + 3] = {};
+  std::vector<std::int64_t> drawZeros_;
   std::int64_t frameElapsed_ = 0;
   // The memory start-ups and teardowns UpdateQuietTasks last saw.
   std::uint32_t memoryStartUps_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <random>
@@ -474,70 +475,50 @@ class TaskManagerModel {
   std::int64_t elapsed_ = 1;
 };
 
-TEST(TaskManager, CallsMatchAModelOfTheRulesUnderRandomChanges) {
-  struct Case {
-    const char* name;
-    std::uint32_t changePercent;
-  };
-  const Case cases[] = {{"mostly quiet", 1}, {"some changes", 5}, {"busy", 30}};
-  for (const Case& c : cases) {
+struct ModelCase {
+  const char* name;
+  std::uint32_t changePercent;
+  std::uint32_t quietPercent;
+};
+
+// Twenty seeds of two hundred frames each case, every frame's calls against
+// the model's.
+void ExpectTheModelsCalls(std::initializer_list<ModelCase> cases, bool sequences) {
+  for (const ModelCase& c : cases) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-      TaskManagerModel model(seed, c.changePercent);
+      TaskManagerModel model(seed, c.changePercent, c.quietPercent, sequences);
       for (int frame = 0; frame < 200; ++frame) {
         const auto [actual, expected] = model.Frame();
         ASSERT_EQ(actual, expected) << c.name << ", seed " << seed << ", frame " << frame;
       }
     }
   }
+}
+
+TEST(TaskManager, CallsMatchAModelOfTheRulesUnderRandomChanges) {
+  ExpectTheModelsCalls({{"mostly quiet", 1, 0}, {"some changes", 5, 0}, {"busy", 30, 0}}, false);
 }
 
 // Frames run as sequences of ranges call exactly what range-by-range runs
 // call: once learnt, a sequence skips its ranges without calls and must
 // still leave every list as its runs would have, also when a change comes
 // from a step between ranges, from a task, or when the kind of frame changes.
+// With many quiet marks whole ranges have nothing to call: skipped ranges
+// whose tasks wake later show whether their order kept alternating.
 TEST(TaskManager, SequencesOfRangesMatchTheModel) {
-  struct Case {
-    const char* name;
-    std::uint32_t changePercent;
-    std::uint32_t quietPercent;
-  };
-  // With many quiet marks whole ranges have nothing to call: skipped ranges
-  // whose tasks wake later show whether their order kept alternating.
-  const Case cases[] = {{"mostly quiet", 1, 0},
+  ExpectTheModelsCalls({{"mostly quiet", 1, 0},
                         {"some changes", 5, 0},
                         {"busy", 30, 0},
                         {"quiet marks", 5, 40},
-                        {"mostly quiet marks", 3, 85}};
-  for (const Case& c : cases) {
-    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-      TaskManagerModel model(seed, c.changePercent, c.quietPercent, true);
-      for (int frame = 0; frame < 200; ++frame) {
-        const auto [actual, expected] = model.Frame();
-        ASSERT_EQ(actual, expected) << c.name << ", seed " << seed << ", frame " << frame;
-      }
-    }
-  }
+                        {"mostly quiet marks", 3, 85}},
+                       true);
 }
 
 // Quiet marks come and go among the other changes, also during runs: the
 // calls of the other tasks and the alternating order are exactly as before.
 TEST(TaskManager, QuietTasksLeaveTheOtherCallsAsTheyWere) {
-  struct Case {
-    const char* name;
-    std::uint32_t changePercent;
-    std::uint32_t quietPercent;
-  };
-  const Case cases[] = {
-      {"mostly quiet", 1, 30}, {"some changes", 5, 30}, {"busy", 30, 20}, {"only marks", 10, 100}};
-  for (const Case& c : cases) {
-    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-      TaskManagerModel model(seed, c.changePercent, c.quietPercent);
-      for (int frame = 0; frame < 200; ++frame) {
-        const auto [actual, expected] = model.Frame();
-        ASSERT_EQ(actual, expected) << c.name << ", seed " << seed << ", frame " << frame;
-      }
-    }
-  }
+  ExpectTheModelsCalls(
+      {{"mostly quiet", 1, 30}, {"some changes", 5, 30}, {"busy", 30, 20}, {"only marks", 10, 100}}, false);
 }
 
 // A task that runs another range itself, in the middle of planned runs: the
