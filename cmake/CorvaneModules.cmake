@@ -45,8 +45,11 @@ if(CORVANE_WERROR)
   # code at -O2 (its known false positives of the bounds and overflow
   # checks), and frees of std::vector storage after shrink_to_fit as frees of
   # non-heap memory; they stay warnings so that they do not stop the build.
-  list(APPEND CORVANE_WARNINGS -Werror -Wno-error=array-bounds -Wno-error=stringop-overflow
-       -Wno-error=stringop-overread -Wno-error=restrict -Wno-error=free-nonheap-object)
+  list(APPEND CORVANE_WARNINGS -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND CORVANE_WARNINGS -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread
+         -Wno-error=restrict -Wno-error=free-nonheap-object)
+  endif()
 endif()
 
 define_property(GLOBAL PROPERTY CORVANE_MODULES

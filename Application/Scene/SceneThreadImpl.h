@@ -134,7 +134,7 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   void DrawMovieFrame();
 
   Misc::SystemConfig& config_;
-  const Misc::WindowRecord* window_;
+  [[maybe_unused]] const Misc::WindowRecord* window_;
   Queue queue_;
   Yorb::Thread::AtomicInt32 ready_{0};
   std::unique_ptr<Component::Resource::ResourceModule> resources_;

@@ -15,12 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   image.shrink_to_fit();
   void* at = image.empty() ? nullptr : image.data();
   const auto length = static_cast<std::uint32_t>(image.size());
-  const char* texts[] = {"so bad a day",
-                         "evil one",
-                         "the end",
-                         "forbidden",
-                         "b.a.d \xEF\xBD\x82"
-                         "ad",
+  const char* texts[] = {"so bad a day", "evil one", "the end", "forbidden",
+                         // Split so that the hex escape ends before "ad".
+                         ("b.a.d \xEF\xBD\x82"
+                          "ad"),
                          ""};
   for (const char* text : texts) {
     std::string masked(text);

@@ -329,7 +329,7 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   RecordingDirect3D9* d3d_;
   UINT adapter_;
   D3DDEVTYPE deviceType_;
-  HWND focusWindow_;
+  [[maybe_unused]] HWND focusWindow_;
   DWORD behaviour_;
   D3DPRESENT_PARAMETERS params_;
   RecordingSwapChain* implicitSwapChain_ = nullptr;

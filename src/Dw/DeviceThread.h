@@ -65,7 +65,7 @@ class DeviceThread {
   CommandList listA_;
   CommandList* recording_;
   // Keeps the executing side on other cache lines than the recording side.
-  char pad_[128];
+  [[maybe_unused]] char pad_[128];
   // Executing side.
   CommandList listB_;
   CommandList* executing_;

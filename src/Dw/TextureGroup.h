@@ -44,7 +44,7 @@ class TextureGroup : public DwMemoryObject {
   Element* elements_ = nullptr;
   std::uint32_t count_ = 0;
   ITextureGroupOwner* owner_ = nullptr;
-  std::int32_t word_ = -1;
+  [[maybe_unused]] std::int32_t word_ = -1;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::RenderInterface

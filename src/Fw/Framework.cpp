@@ -1,7 +1,10 @@
 #include "src/Fw/Framework.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/D3D9/D3DX9.h"
 #include "platform/Kernel/Debug.h"
@@ -52,19 +55,31 @@ Space* TransferSpace(EngineMemory::Alternative::ISpace* space) {
   return dynamic_cast<Space*>(space);
 }
 
-// The function a virtual hook resolves to for the object's dynamic type,
-// through g++'s bound member function extraction; null with other compilers
-// (the hook then counts as overridden and its task is always called).
+// The function a virtual hook resolves to for the object's dynamic type, read
+// from the object's virtual table as the Itanium C++ ABI lays it out (g++ and
+// clang alike): on x86 a pointer to a virtual member holds one plus the
+// entry's byte offset in the table, and the this-adjustment beside it. Null
+// on other targets (the hook then counts as overridden and its task is always
+// called).
 using AnyFunction = void (*)();
 
 template <class... Args>
 AnyFunction Resolve([[maybe_unused]] Framework* self, [[maybe_unused]] void (Framework::*hook)(Args...)) {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-  using Function = void (*)(Framework*, Args...);
-  return reinterpret_cast<AnyFunction>((Function)(self->*hook));
-#pragma GCC diagnostic pop
+#if defined(__x86_64__) || defined(__i386__)
+  struct MemberPointer {
+    std::uintptr_t function;
+    std::ptrdiff_t adjustment;
+  };
+  static_assert(sizeof(hook) == sizeof(MemberPointer), "not an Itanium C++ ABI member pointer");
+  MemberPointer parts;
+  std::memcpy(&parts, &hook, sizeof parts);
+  if ((parts.function & 1u) == 0) return reinterpret_cast<AnyFunction>(parts.function);  // not virtual
+  const unsigned char* object = reinterpret_cast<const unsigned char*>(self) + parts.adjustment;
+  const unsigned char* table = nullptr;
+  std::memcpy(&table, object, sizeof table);
+  AnyFunction entry = nullptr;
+  std::memcpy(&entry, table + (parts.function - 1), sizeof entry);
+  return entry;
 #else
   return nullptr;
 #endif

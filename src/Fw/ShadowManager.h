@@ -69,10 +69,10 @@ class ShadowManager : public ::YORB::Ulka::Engine::Memory::Object {
   float scale_;
   SceneObject::IWorld* world_ = nullptr;
   RI::BaseTexture* shadowMaps_[2] = {};
-  void* reserved_ = nullptr;
+  [[maybe_unused]] void* reserved_ = nullptr;
   RI::BaseTexture* secondary_[3] = {};
-  float spare_[8] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
-  Math::Vector spareVectors_[2] = {};
+  [[maybe_unused]] float spare_[8] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+  [[maybe_unused]] Math::Vector spareVectors_[2] = {};
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::Framework::Graphics

@@ -11,7 +11,6 @@ namespace AnimationFiles {
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kSlopeUnit = 1.5707963705062866;
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <utility>
@@ -180,9 +181,26 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha1Blocks::ShaInstructions(std
   hash[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e0, 3));
 }
 
+namespace {
+// cpuid leaf 1 reports SSSE3 and SSE4.1 in ECX; leaf 7 (sub-leaf 0) the SHA
+// extensions in EBX.
+constexpr unsigned kCpuidFeatures = 1;
+constexpr unsigned kCpuidExtendedFeatures = 7;
+constexpr unsigned kSsse3Bit = 1u << 9;
+constexpr unsigned kSse41Bit = 1u << 19;
+constexpr unsigned kShaBit = 1u << 29;
+}  // namespace
+
 bool Sha1Blocks::HasShaInstructions() {
-  static const bool has =
-      __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
+  // Asked of cpuid directly: clang's __builtin_cpu_supports knows no "sha".
+  static const bool has = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(kCpuidFeatures, &eax, &ebx, &ecx, &edx) == 0) return false;
+    const bool ssse3 = (ecx & kSsse3Bit) != 0;
+    const bool sse41 = (ecx & kSse41Bit) != 0;
+    if (__get_cpuid_count(kCpuidExtendedFeatures, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    return ssse3 && sse41 && (ebx & kShaBit) != 0;
+  }();
   return has;
 }
 

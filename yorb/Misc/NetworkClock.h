@@ -37,7 +37,7 @@ class NetworkClock {
   std::int32_t correction_ = 0;
   std::uint32_t seconds_ = 0;
   std::uint32_t remainder_ = 0;
-  std::uint8_t reserved_[12] = {};
+  [[maybe_unused]] std::uint8_t reserved_[12] = {};
   ClockSnapshot last_;
 };
 

@@ -63,7 +63,7 @@ class MacroEncoder {
   int Fail(int code, const char* format, const char* detail);
 
   std::map<std::string, MacroDefinition> table_;
-  std::int32_t typographyMode_ = -1;
+  [[maybe_unused]] std::int32_t typographyMode_ = -1;
   Yorb::Misc::Utf8String lastError_;
 };
 

@@ -24,7 +24,7 @@ class CutLightEnvListener : public Plugins::ICutLightEnvListener, public Common:
 
  private:
   // A word of the listener that nothing reads.
-  std::uint32_t spare_ = 0;
+  [[maybe_unused]] std::uint32_t spare_ = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Cut::Listeners

@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::int32_t kTicksPerSecond = 300000;
 constexpr std::size_t kNameLength15 = 15;
-constexpr std::size_t kNameLength10 = 10;
 
 std::int32_t FramesToTicks(std::int32_t frames, const ClipParameter& parameter) {
   const std::int32_t rate = kTicksPerSecond / TicksPerFrame(parameter);

@@ -64,7 +64,7 @@ class DataPackIterator : public Common::CutSceneMemoryObject {
   const std::uint8_t* GetContent() const;
 
  private:
-  const std::uint8_t* payload_;
+  [[maybe_unused]] const std::uint8_t* payload_;
   const std::uint8_t* first_;
   const std::uint8_t* current_ = nullptr;
   int index_ = 0;

@@ -36,7 +36,7 @@ class ByteReader {
   }
 
  private:
-  const std::uint8_t* begin_ = nullptr;
+  [[maybe_unused]] const std::uint8_t* begin_ = nullptr;
   const std::uint8_t* cur_ = nullptr;
   const std::uint8_t* end_ = nullptr;
 };

@@ -77,7 +77,7 @@ class AmbientOcclusionFilter : public DwMemoryObject, public IScreenFilter {
   RenderTexture* half_[2] = {};
   RenderInterface::BaseTexture* depthTexture_ = nullptr;
   RenderInterface::BaseTexture* noise_ = nullptr;
-  RenderInterface::VertexShader* vertex_ = nullptr;
+  [[maybe_unused]] RenderInterface::VertexShader* vertex_ = nullptr;
   FilterPass::ProgramPair occlusion_, multiply_, subtract_, showOcclusion_, showDepth_, showNormal_;
   // Blur pairs by window (AmbientOcclusionPrograms::kBlurWindows), x then y.
   FilterPass::ProgramPair blur_[4][2];

@@ -150,15 +150,15 @@ class DrawableNode : public CullingObject {
   Math::Vector parameter_{1.0f, 0.0f, 0.0f, 1.0f};
   LightSet* lightSet_ = nullptr;
   DrawEnv* drawEnv_ = nullptr;
-  std::uint32_t environmentWord_ = 0;
+  [[maybe_unused]] std::uint32_t environmentWord_ = 0;
   float fadeTarget_ = 0.0f;
   float fadeValue_ = 0.0f;
-  float fadeOutput_ = 0.0f;
+  [[maybe_unused]] float fadeOutput_ = 0.0f;
   std::uint8_t fadeChanged_ = 0;
-  std::uint32_t word0_ = 0;
+  [[maybe_unused]] std::uint32_t word0_ = 0;
   DepthDrawTag depthTag_;
   LightSlots lightSlots_;
-  std::uint32_t word1_ = 0;
+  [[maybe_unused]] std::uint32_t word1_ = 0;
   DrawableNode* lightParent_ = nullptr;
   DrawableNode* drawAfter_ = nullptr;
   DrawableNode* drawBefore_ = nullptr;
@@ -168,7 +168,7 @@ class DrawableNode : public CullingObject {
   std::uint8_t lifeMarker_ = kAlive;
   std::uint32_t layerWord_ = 0;
   std::uint8_t exportFlags_ = 0;
-  std::uint32_t word2_ = 0;
+  [[maybe_unused]] std::uint32_t word2_ = 0;
   ITagOwner* firstTagOwner_ = nullptr;
   std::uint32_t serialNumber_;
   float pixelClipNear_ = -1.0f;

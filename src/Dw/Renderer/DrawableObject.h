@@ -218,7 +218,7 @@ class DrawableObject : public DrawableNode, public ILightContainer, public IDept
   ShadowAnchor* shadowAnchors_ = nullptr;
   float fade_ = 1.0f;
   float fadeTargetValue_ = 1.0f;
-  float spare_ = 0.0f;
+  [[maybe_unused]] float spare_ = 0.0f;
   std::uint8_t debugFlag_ = 0;
   std::uint32_t billboardMode_ = 0;
   std::uint8_t flagByte_ = kDefaultFlagByte;

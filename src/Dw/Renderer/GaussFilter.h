@@ -53,7 +53,7 @@ class GaussFilter : public DwMemoryObject, public IScreenFilter {
 
   RenderTexture* source_ = nullptr;
   RenderTexture* work_ = nullptr;
-  std::uint32_t word_ = 0;
+  [[maybe_unused]] std::uint32_t word_ = 0;
   RenderInterface::VertexShader* vertexShader_ = nullptr;
   RenderInterface::PixelShader* pixelShader_ = nullptr;
 };
@@ -85,7 +85,7 @@ class VarianceBlurFilter : public DwMemoryObject, public IScreenFilter {
  private:
   RenderTexture* texture_ = nullptr;
   RenderTexture* work_ = nullptr;
-  std::uint32_t word_ = 0;
+  [[maybe_unused]] std::uint32_t word_ = 0;
   RenderInterface::VertexShader* vertexShader_ = nullptr;
   RenderInterface::PixelShader* pixelShader_ = nullptr;
 };

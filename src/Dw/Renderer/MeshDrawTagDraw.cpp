@@ -43,7 +43,6 @@ constexpr std::uint32_t kCompareAlways = 7;
 constexpr std::uint32_t kStencilAlways = 7;
 constexpr std::uint32_t kStencilKeep = 0;
 constexpr std::uint32_t kStencilReplace = 2;
-constexpr std::uint32_t kStencilShift = 7;
 constexpr std::uint32_t kStencilMask = 0xFF;
 constexpr std::uint32_t kAllColours = 15;
 constexpr std::uint32_t kReceiveShadowBit = 0x1;

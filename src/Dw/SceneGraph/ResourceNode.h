@@ -72,7 +72,7 @@ class ResourceNode : public DagNode {
   void WalkPreOrder(bool skipSelf, Visit&& visit);
 
   ResourceUid id_;
-  char idTerminator_ = 0;  // id bytes read as a text always end here
+  [[maybe_unused]] char idTerminator_ = 0;  // id bytes read as a text always end here
   std::uint32_t type_ = kTypeNull;
   std::uint32_t dataSize_ = 0;
   std::uint8_t flags_ = 0;

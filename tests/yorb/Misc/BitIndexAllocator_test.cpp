@@ -71,7 +71,9 @@ TEST(BitIndexAllocator, CopiesOwnTheirBitmap) {
   assigned = copy;
   EXPECT_EQ(assigned.GetCapacity(), 20u);
   EXPECT_EQ(assigned.GetUsed(), 2u);
-  assigned = assigned;  // self-assignment changes nothing
+  // Self-assignment (through a reference, as it happens in practice) changes nothing.
+  const BitIndexAllocator& self = assigned;
+  assigned = self;
   EXPECT_TRUE(assigned.IsUsed(8));
 }
 
