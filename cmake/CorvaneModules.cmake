@@ -45,6 +45,11 @@ if(CORVANE_WERROR)
   # code at -O2 (its known false positives of the bounds and overflow
   # checks), and frees of std::vector storage after shrink_to_fit as frees of
   # non-heap memory; they stay warnings so that they do not stop the build.
+  # ccache keeps only compiles that succeeded, with their messages: a hit
+  # prints the same warnings again and an error is never served from the
+  # cache, so a build passes or fails alike with or without it. Which of
+  # these warnings g++ finds depends on the optimisation level: the -O2
+  # default build sees paths the -Og sanitizer builds do not.
   list(APPEND CORVANE_WARNINGS -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND CORVANE_WARNINGS -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread

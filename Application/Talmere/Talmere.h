@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "Application/Misc/TickPacer.h"
 #include "Application/Talmere/ITalmere.h"
 #include "Component/source/Excel/ExcelLanguageEvent.h"
+#include "src/Media/UlkaTimer.h"
 #include "yorb/Thread/ThreadManager.h"
 
 namespace Component::Resource {
@@ -81,7 +81,7 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   std::int32_t GetLanguage() const { return language_; }
   std::int32_t GetRegion() const { return region_; }
   std::uint64_t GetTickCount() const { return ticks_; }
-  Misc::TickPacer& GetPacer() { return pacer_; }
+  YORB::Ulka::Engine::Media::UlkaTimer& GetPacer() { return pacer_; }
   // Before Initialize: run the benchmark element and actor (the program's
   // benchmark path).
   void SetBenchmarkPath(bool on) { benchmarkPath_ = on; }
@@ -130,7 +130,7 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   std::uint64_t sceneFrames_ = 0;
   std::uint64_t sceneFrameLimit_ = 0;
   bool sceneStarted_ = false;
-  Misc::TickPacer pacer_;
+  YORB::Ulka::Engine::Media::UlkaTimer pacer_;
   std::vector<std::string> lifecycle_;
   std::string failingStep_;
 };

@@ -2,9 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
-#include "src/Common/PerformanceCounter.h"
 #include "src/Memory/MemorySpace.h"
 
 namespace Platform::D3D9 {
@@ -36,27 +34,5 @@ class UlkaMedia {
 // An engine block for a player object: from the media space with the player
 // category when one is set, else from the current space without a category.
 void* AllocateMediaObject(std::size_t size);
-
-// Paces the main-thread tick: sleeps away the rest of the tick's budget.
-class UlkaTimer : public Common::Timer::PerformanceCounter {
- public:
-  using MicrosecondClock = std::function<std::uint64_t()>;
-  using Sleeper = std::function<void(std::uint32_t milliseconds)>;
-
-  UlkaTimer();
-  UlkaTimer(MicrosecondClock clock, Sleeper sleeper);
-
-  void Pace(std::uint32_t rate);
-
-  std::uint64_t GetAccumulated() const { return accumulated_; }
-  std::uint64_t GetFrameCount() const { return frames_; }
-
- private:
-  MicrosecondClock clock_;
-  Sleeper sleeper_;
-  std::uint64_t last_ = 0;
-  std::uint64_t accumulated_ = 0;
-  std::uint64_t frames_ = 0;
-};
 
 }  // namespace YORB::Ulka::Engine::Media

@@ -32,7 +32,7 @@ class MainWindowTest : public ::testing::Test {
     main_ = std::make_unique<Main>();
     main_->GetApplication().SetTickLimit(0);
     main_->GetApplication().GetPacer() =
-        Misc::TickPacer([] { return std::uint64_t{0}; }, [](std::uint32_t) {});
+        YORB::Ulka::Engine::Media::UlkaTimer([] { return std::uint64_t{0}; }, [](std::uint32_t) {});
     SetCurrentMain(main_.get());
   }
   void TearDown() override {

@@ -6,7 +6,7 @@
 
 #include "Component/source/Resource/Resource.h"
 #include "Component/source/Resource/ResourceModuleInterface.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/Time.h"
 
 namespace Component::Sound {
 
@@ -62,11 +62,17 @@ bool SoundCache::UnloadBank() {
 
 SoundCacheSound::~SoundCacheSound() {
   if (locked_) {
-    locked_->UnlockData();
-    locked_->Release(this, kTag, false, false);
+    Unlock();
   } else if (pending_) {
     pending_->Release(this, kTag, false, false);
   }
+}
+
+void SoundCacheSound::Unlock() {
+  locked_->UnlockData();
+  locked_->Release(this, kTag, false, false);
+  locked_ = nullptr;
+  bank_ = nullptr;
 }
 
 SoundCacheStream::~SoundCacheStream() {
@@ -83,26 +89,46 @@ bool SoundCacheSound::OnRead(bool success, Resource::Resource* resource, std::in
     resource->Release(this, kTag, false, false);
     return false;
   }
-  std::int32_t handle = driver_->LoadBank(data, kBankFlags);
-  for (std::int32_t retry = 0; handle == 0 && retry < kLoadRetries; ++retry) {
-    Platform::Sleep(kRetryDelayMs);
-    handle = driver_->LoadBank(data, kBankFlags);
-  }
-  if (handle == 0) {
-    resource->UnlockData();
-    resource->Release(this, kTag, false, false);
-    return false;
-  }
   // The bank lives in the request's memory: the lock and the reference are
   // kept until the cache goes.
   locked_ = resource;
+  bank_ = data;
+  if (LoadLocked()) return false;
+  // The driver has no room for the bank yet: it is tried again later, on the
+  // owner thread's update, so that this thread goes on in the meantime.
+  retriesLeft_ = kLoadRetries;
+  nextRetryMs_ = Platform::GetTickCount64() + kRetryDelayMs;
+  return false;
+}
+
+void SoundCacheSound::RetryLoad() {
+  if (retriesLeft_ == 0 || !locked_) return;
+  const std::uint64_t now = Platform::GetTickCount64();
+  if (now < nextRetryMs_) return;
+  --retriesLeft_;
+  if (LoadLocked()) {
+    retriesLeft_ = 0;
+    return;
+  }
+  if (retriesLeft_ > 0) {
+    nextRetryMs_ = now + kRetryDelayMs;
+    return;
+  }
+  // Refused every time: the cache stays without data; its commands wait
+  // (and are never played).
+  Unlock();
+}
+
+bool SoundCacheSound::LoadLocked() {
+  const std::int32_t handle = driver_->LoadBank(bank_, kBankFlags);
+  if (handle == 0) return false;
   handle_ = handle;
   while (!queue_.empty()) {
     const PlayCommand command = queue_.front();
     queue_.pop_front();
     Start(command);
   }
-  return false;
+  return true;
 }
 
 SoundCacheStream::SoundCacheStream(ISoundDriver* driver, SecondsClock clock,

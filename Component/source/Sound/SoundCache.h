@@ -63,19 +63,35 @@ class SoundCache {
 };
 
 // A bank read whole and loaded into the driver; its data stays locked in the
-// request for as long as the bank is loaded.
+// request for as long as the bank is loaded. A bank the driver refuses is
+// tried again up to kLoadRetries times, kRetryDelayMs apart, from the owner
+// thread's update (RetryLoad): the thread never waits for the driver.
 class SoundCacheSound : public SoundCache, public Resource::ResourceEvent {
  public:
   static constexpr std::int32_t kLoadRetries = 10;
-  static constexpr std::uint32_t kRetryDelayMs = 1000;
+  static constexpr std::uint64_t kRetryDelayMs = 1000;
 
   using SoundCache::SoundCache;
   ~SoundCacheSound() override;
 
   bool OnRead(bool success, Resource::Resource* resource, std::int32_t argument) override;
+  // Owner thread: loads the refused bank again when its next try is due
+  // (milliseconds of Platform::GetTickCount64); once loaded, the queued
+  // commands play. After the last refused try the data is let go and the
+  // cache stays without a bank.
+  void RetryLoad();
+  // A refused bank waits for another try.
+  bool IsRetrying() const { return retriesLeft_ > 0; }
 
  private:
+  // Loads the locked data as a bank; with a handle, plays the queued commands.
+  bool LoadLocked();
+  void Unlock();
+
   Resource::Resource* locked_ = nullptr;
+  const std::uint8_t* bank_ = nullptr;  // the locked data
+  std::int32_t retriesLeft_ = 0;
+  std::uint64_t nextRetryMs_ = 0;
 };
 
 // A stream the driver pulls in pieces of 64 KiB.

@@ -84,6 +84,7 @@ bool SoundModule::Request(Sound* owner, std::uint32_t id, float volume, std::int
     entry.cache = std::move(cache);
   } else {
     auto cache = std::make_unique<SoundCacheSound>(driver_, clock_, command);
+    entry.bank = cache.get();
     if (resources_)
       cache->SetPendingRequest(resources_->ReadById(id, 0, 0, kPriorityQueue, cache.get(), kTag));
     entry.cache = std::move(cache);
@@ -108,6 +109,7 @@ bool SoundModule::Preload(std::uint32_t id) {
   auto cache = std::make_unique<SoundCacheSound>(driver_, clock_);
   if (resources_) cache->SetPendingRequest(resources_->ReadById(id, 0, 0, kPriorityQueue, cache.get(), kTag));
   Entry entry;
+  entry.bank = cache.get();
   entry.cache = std::move(cache);
   cache_.emplace(id, std::move(entry));
   return false;
@@ -121,6 +123,7 @@ const SoundCache* SoundModule::FindCache(std::uint32_t id) const {
 void SoundModule::Update() {
   for (auto& [id, entry] : cache_) {
     if (entry.stream) entry.stream->ServiceRequest();
+    if (entry.bank) entry.bank->RetryLoad();
   }
   CollectIdle();
 }
@@ -130,6 +133,8 @@ void SoundModule::CollectIdle() {
   for (auto it = cache_.begin(); it != cache_.end(); ++it) {
     SoundCache& cache = *it->second.cache;
     if (now - cache.GetLastUse() <= kIdleSeconds) continue;
+    // A bank still being tried keeps its queued plays.
+    if (it->second.bank && it->second.bank->IsRetrying()) continue;
     const bool idle = cache.GetHandle() == 0 || (driver_ && driver_->IsBankIdle(cache.GetHandle()));
     if (!idle) continue;
     if (cache.GetHandle() != 0) cache.UnloadBank();

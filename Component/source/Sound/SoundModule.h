@@ -38,7 +38,8 @@ class SoundModule : public SoundModuleInterface, public Yorb::Misc::NonCopyable 
   void SetBusScale(std::int32_t bus, float scale);
   float GetBusScale(std::int32_t bus) const;
   // Once per frame on the owner thread: issues the stream pieces the driver
-  // asked for, then frees at most one idle cache.
+  // asked for, tries again the banks the driver refused when their next try
+  // is due, then frees at most one idle cache.
   void Update();
   void CollectIdle();
 
@@ -54,6 +55,7 @@ class SoundModule : public SoundModuleInterface, public Yorb::Misc::NonCopyable 
   struct Entry {
     std::unique_ptr<SoundCache> cache;
     SoundCacheStream* stream = nullptr;  // the same object when it is a stream
+    SoundCacheSound* bank = nullptr;     // the same object when it is a bank
   };
 
   Resource::ResourceModuleInterface* resources_;

@@ -315,7 +315,9 @@ bool CutSceneObject::RemoveListener(ISchedulerListener* listener) {
 
 void CutSceneObject::CallLocked(void (*function)(Scheduler::Scheduler*, std::intptr_t), std::intptr_t value) {
   Lock lock(player_);
-  if (function != nullptr) function(scheduler_.load(), value);
+  // An invalid handle does nothing: the function would get no scheduler.
+  Scheduler::Scheduler* s = scheduler_.load();
+  if (function != nullptr && s != nullptr) function(s, value);
 }
 
 Math::Matrix CutSceneObject::GetRootMatrix() const {

@@ -100,6 +100,8 @@ class CutSceneObject : public Common::CutSceneMemoryObject,
   void SetResourceResolver(Scheduler::IClipResourceResolver* resolver);
   bool AddListener(ISchedulerListener* listener);
   bool RemoveListener(ISchedulerListener* listener);
+  // Runs `function` on the scheduler under the player's lock; not at all on
+  // an invalid handle (there is no scheduler to give it).
   void CallLocked(void (*function)(Scheduler::Scheduler*, std::intptr_t), std::intptr_t value);
   Math::Matrix GetRootMatrix() const;
   void SetRootMatrix(const Math::Matrix& matrix);

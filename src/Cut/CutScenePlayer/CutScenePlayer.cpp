@@ -192,6 +192,10 @@ void CutScenePlayer::DetachCutSceneObject(CutSceneObject* handle) {
   handle->ClearListeners();
   for (CutSceneItemObject* item : active_) {
     if (item->handle == handle) {
+      // The handles of the cut's sub-schedules carry copies of the handle's
+      // listeners: they must not be told either while the cut runs on to
+      // the end of the walk.
+      item->scheduler->ClearActorHandleListeners();
       // Nobody can reach the cut any more: it is released (at the end of
       // the walk when this happens inside Update).
       item->handle = nullptr;

@@ -288,6 +288,12 @@ CameraObject* LocalCameraClip::LoadCamera(const ClipParameter& parameter) {
   CameraResourceNode* node =
       child != nullptr ? new CameraResourceNode("ccb", kTypeCutCamera, child)
                        : new CameraResourceNode("ccb", kTypeCutCamera, data->GetData() + offset, length);
+  if (node == nullptr) {
+    // No memory for the node (engine allocations answer null): no camera,
+    // and the view into the cut's data goes back.
+    if (child != nullptr) parent->ReleaseChild(child);
+    return nullptr;
+  }
   node->AddRef();
   node_ = node;
   if (child != nullptr) {

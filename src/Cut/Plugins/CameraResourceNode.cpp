@@ -49,9 +49,16 @@ bool CameraResourceNodeFactory::Create(Dw::SceneGraph::Resource::ResourceNode** 
                                        const char* name, const void* data, std::uint32_t size,
                                        Dw::SceneGraph::Resource::ResourceAllocationContext* context) {
   if (out == nullptr) return false;
-  *out = MakeNode<CameraResourceNode>(context, CameraResourceNode::kCategory, name, type, data,
-                                      static_cast<std::size_t>(size));
-  return *out != nullptr;
+  *out = nullptr;
+  auto* node = MakeNode<CameraResourceNode>(context, CameraResourceNode::kCategory, name, type, data,
+                                            static_cast<std::size_t>(size));
+  if (node != nullptr && node->GetBlock() == nullptr) {
+    // The copy of the bytes could not be made: a node without data is no node.
+    Dw::SceneGraph::Resource::DiscardNode(node, context);
+    node = nullptr;
+  }
+  *out = node;
+  return node != nullptr;
 }
 
 Dw::SceneGraph::Resource::ResourceNode* CameraResourceNodeFactory::CreateFromHandle(

@@ -36,18 +36,6 @@ void CopyRoot(Sch::Scheduler* to, const Sch::Scheduler* from) {
   to->SetRootRotation(from->GetRootRotation());
 }
 
-// The listener arrays of the handles of every schedule actor inside `sub`,
-// and deeper.
-void ClearNestedHandles(Sch::Scheduler* sub) {
-  if (sub == nullptr) return;
-  for (std::uint32_t i = 0; i < sub->GetActorCount(); ++i) {
-    auto* actor = dynamic_cast<ScheduleActor*>(sub->GetActor(i));
-    if (actor == nullptr) continue;
-    if (actor->GetHandle() != nullptr) actor->GetHandle()->ClearListeners();
-    ClearNestedHandles(actor->GetSubSchedule());
-  }
-}
-
 ScheduleActor* ScheduleActorOf(const Sch::ClipBase* clip, const Sch::ClipParameter& p) {
   return dynamic_cast<ScheduleActor*>(p.GetActor(clip->GetActorIndex()));
 }
@@ -132,9 +120,13 @@ std::int32_t ScheduleActor::GetResourceIndex() const {
   return RecordSize() >= kResourceIndexOffset + 4 ? CutData::I32(data_ + kResourceIndexOffset) : -1;
 }
 
-void ScheduleActor::DropSub() {
+void ScheduleActor::ClearHandleListeners() {
   if (handle_ != nullptr) handle_->ClearListeners();
-  ClearNestedHandles(sub_);
+  if (sub_ != nullptr) sub_->ClearActorHandleListeners();
+}
+
+void ScheduleActor::DropSub() {
+  ClearHandleListeners();
   if (sub_ != nullptr) {
     sub_->Reset();
     sub_->SetHandle(nullptr);

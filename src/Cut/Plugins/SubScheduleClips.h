@@ -70,6 +70,7 @@ class ScheduleActor : public Sch::BaseActorImpl<SCHEDULE_ACTOR_DATA> {
   void StartSubSchedule(Sch::ClipBase* clip, IClipListenerHolder* holder, const Sch::ClipParameter& p);
   void StepSubSchedule(const Sch::ClipParameter& p);
   void StopSubSchedule(const Sch::ClipParameter& p);
+  void ClearHandleListeners() override;
   std::int32_t GetRunState() const { return runState_; }
   std::int32_t GetRequestState() const { return requestState_; }
   void SetRunState(std::int32_t state) { runState_ = state; }

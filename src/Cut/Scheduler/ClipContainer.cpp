@@ -44,6 +44,21 @@ void ClipContainer::ResetStates(bool keepOnce) {
   }
 }
 
+void ClipContainer::SortByStart() {
+  // Insertion sort: stable, in place (the array lives in the cut's block),
+  // and a single pass over a block that is already in order.
+  const auto before = [](const ClipBase* a, const ClipBase* b) {
+    if (b == nullptr) return a != nullptr;
+    return a != nullptr && a->GetStartFrame() < b->GetStartFrame();
+  };
+  for (std::uint32_t i = 1; i < items_.GetCount(); ++i) {
+    ClipBase* clip = items_.Get(i);
+    std::uint32_t j = i;
+    for (; j > 0 && before(clip, items_.Get(j - 1)); --j) items_.Set(j, items_.Get(j - 1));
+    items_.Set(j, clip);
+  }
+}
+
 std::size_t EnteredMarks::GetSize(std::size_t clips) {
   return sizeof(EnteredMarks) + (clips > kInline ? (clips + 3) & ~std::size_t{3} : 0);
 }
@@ -135,6 +150,9 @@ void ClipContainerFactory::FillRunningOrder(ClipContainer& order, const Block& b
     if (clip != nullptr) order.Push(clip);
     record += CutData::I16(record);
   }
+  // Cut data lists a block's clips by start time as a rule; a block written
+  // out of order would otherwise hold a due clip back behind a later one.
+  order.SortByStart();
 }
 
 void ClipContainerFactory::RepointClips(ClipContainer& all) const {

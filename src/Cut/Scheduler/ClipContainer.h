@@ -39,6 +39,9 @@ class ClipContainer : public Common::CutSceneObject, public IValueClipLookup {
   // Every clip's state becomes 0, or with `keepOnce` every clip that is not
   // a once-clip.
   void ResetStates(bool keepOnce);
+  // Orders the clips by start time; clips that start together keep their
+  // order. Empty entries go last.
+  void SortByStart();
   bool OwnsClips() const { return ownsClips_; }
   void SetOwnsClips(bool owns) { ownsClips_ = owns; }
 
@@ -87,7 +90,9 @@ class ClipContainerFactory : public Common::CutSceneObject {
   // The all-clips container; null when the block has no room for it.
   ClipContainer* CreateClips(BumpBlock& block) const;
   static ClipContainer* CreateContainer(std::uint32_t capacity, BumpBlock& block);
-  // The block's clips in record order, from the all-clips container.
+  // The block's clips from the all-clips container, by start time (record
+  // order among equal starts): the clip pass enters them in this order and
+  // stops at the first one not yet due.
   static void FillRunningOrder(ClipContainer& order, const Block& block, const ClipContainer& all);
   // Clip i follows record i of the (moved) data.
   void RepointClips(ClipContainer& all) const;

@@ -47,6 +47,10 @@ class IScheduleActor : public Common::CutSceneObject {
   virtual void SetVisible(bool visible) = 0;
   virtual bool IsVisible() const = 0;
   virtual SceneObject* GetSceneObject() const = 0;
+  // Empties the listener arrays of the cut handles the actor holds (an actor
+  // that runs a sub-schedule has one, and deeper ones inside it). Most actors
+  // hold none.
+  virtual void ClearHandleListeners() {}
 };
 
 // The default actor over its record (BASE_ACTOR_DATA). Without a record

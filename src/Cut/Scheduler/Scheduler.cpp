@@ -311,6 +311,12 @@ std::uint32_t Scheduler::GetActorCount() const {
   return actors_ != nullptr ? actors_->GetActorCount() : 0;
 }
 
+void Scheduler::ClearActorHandleListeners() {
+  for (std::uint32_t i = 0; i < GetActorCount(); ++i) {
+    if (IScheduleActor* actor = GetActor(i)) actor->ClearHandleListeners();
+  }
+}
+
 IScheduleActor* Scheduler::FindActorByGameId(std::uint32_t id) const {
   return actors_ != nullptr && GetKind() == kPlainKind ? actors_->FindByGameId(id) : nullptr;
 }

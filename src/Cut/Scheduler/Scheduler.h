@@ -143,6 +143,9 @@ class Scheduler : public Common::CutSceneMemoryObject,
   IScheduleActor* GetActor(std::int64_t index) const;
   std::uint32_t GetActorCount() const;
   IScheduleActor* FindActorByGameId(std::uint32_t id) const;
+  // Empties the listener arrays of every handle the cut's actors hold, down
+  // through their sub-schedules: nobody may be told through them any more.
+  void ClearActorHandleListeners();
   // -1 when absent or without data.
   std::int32_t FindActorKind(const char* name) const;
   // A cut actor's placement word is its record's 16-bit actor value (+22);

@@ -36,19 +36,7 @@ struct FixedPool {
 
 namespace Detail {
 
-// Gives back a node that a factory made but that refused its bytes: through
-// the pool's allocator when it came from the pool, else by deletion.
-template <class T>
-void DiscardNode(T* node, SceneGraph::Resource::ResourceAllocationContext* context) {
-  if (node == nullptr) return;
-  SceneGraph::Resource::ResourcePool* pool = context != nullptr ? context->pool : nullptr;
-  if (pool != nullptr && pool->HasBlock() && pool->Holds(node)) {
-    node->~T();
-    if (pool->allocator != nullptr) pool->allocator->Free(node);
-    return;
-  }
-  delete node;
-}
+using SceneGraph::Resource::DiscardNode;
 
 }  // namespace Detail
 

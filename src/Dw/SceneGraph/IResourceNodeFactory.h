@@ -63,6 +63,21 @@ class ReferencedResourceNodeFactory : public IResourceNodeFactory {
   }
 };
 
+// Gives back a node that a factory made but that cannot serve (its bytes
+// were refused or could not be copied): through the pool's allocator when it
+// came from the pool, else by deletion.
+template <class T>
+void DiscardNode(T* node, ResourceAllocationContext* context) {
+  if (node == nullptr) return;
+  ResourcePool* pool = context != nullptr ? context->pool : nullptr;
+  if (pool != nullptr && pool->HasBlock() && pool->Holds(node)) {
+    node->~T();
+    if (pool->allocator != nullptr) pool->allocator->Free(node);
+    return;
+  }
+  delete node;
+}
+
 // The process-wide byte a factory may answer from AcceptsHandle (1).
 std::uint8_t GetResourceOptionByte();
 

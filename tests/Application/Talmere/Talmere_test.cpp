@@ -92,7 +92,7 @@ TEST_F(TalmereTest, TickSleepsTheRestOfItsBudgetAndFeedsTheSceneThread) {
   // (33333 - 5000 + 500) / 1000 = 28 ms of sleep.
   std::uint64_t now = 0;
   std::vector<std::uint32_t> sleeps;
-  application.GetPacer() = Application::Misc::TickPacer(
+  application.GetPacer() = YORB::Ulka::Engine::Media::UlkaTimer(
       [&] {
         std::uint64_t value = now;
         now += 5000;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -326,6 +329,37 @@ TEST(ProjectTablesTest, EachLanguageHoldsTheIds100To133) {
   }
   ASSERT_TRUE(table.Load(0));
   EXPECT_EQ(std::u16string(table.GetText(127)), u"データが破損しているため継続できません。");
+}
+
+// The ids of a project table's text form.
+std::vector<int> TableIds(const char* file) {
+  std::ifstream in(std::string(STRING_TABLE_DIR) + "/" + file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<StringTableEntry> entries;
+  std::string error;
+  EXPECT_TRUE(ParseStringTableText(text, &entries, &error)) << file << ": " << error;
+  std::vector<int> ids;
+  for (const StringTableEntry& entry : entries) ids.push_back(entry.id);
+  return ids;
+}
+
+TEST(ProjectTablesTest, EveryIdOfAnotherLanguageHasAJapaneseText) {
+  const std::uint32_t resources[4] = {500, 501, 502, 503};
+  PexStringTable japanese;
+  japanese.SetSource(nullptr, resources);
+  ASSERT_TRUE(japanese.Load(0));
+  const std::vector<int> japaneseIds = TableIds("japanese.txt");
+  for (const char* other : {"english.txt", "german.txt", "french.txt"}) {
+    SCOPED_TRACE(other);
+    const std::vector<int> ids = TableIds(other);
+    ASSERT_FALSE(ids.empty());
+    for (int id : ids) {
+      EXPECT_NE(std::find(japaneseIds.begin(), japaneseIds.end(), id), japaneseIds.end())
+          << "japanese.txt has no id " << id;
+      EXPECT_NE(std::u16string(japanese.GetText(id)), u"")
+          << "the embedded Japanese table has no text " << id;
+    }
+  }
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ class RecordingSoundDriver : public Component::Sound::ISoundDriver {
   std::int32_t LoadBank(const void* data, std::uint32_t) override {
     calls.push_back("LoadBank");
     if (failLoads) return 0;
+    if (refusedLoads > 0) {
+      --refusedLoads;
+      return 0;
+    }
     const std::int32_t handle = nextHandle++;
     bankFirstByte[handle] = *static_cast<const char*>(data);
     return handle;
@@ -71,6 +75,7 @@ class RecordingSoundDriver : public Component::Sound::ISoundDriver {
 
   bool available = true;
   bool failLoads = false;
+  int refusedLoads = 0;  // the next this many loads are refused
   std::int32_t nextHandle = 100;
   std::int32_t nextSound = 1;
   std::vector<std::string> calls;

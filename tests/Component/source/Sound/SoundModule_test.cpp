@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Component/source/Sound/Sound.h"
 #include "Component/source/Sound/SoundModule.h"
 #include "RecordingSoundDriver.h"
 #include "SoundFiles.h"
+#include "platform/Kernel/Time.h"
 
 namespace {
 
@@ -76,6 +79,77 @@ TEST_F(SoundModuleTest, DeferredPlaysStartInOrderWhenTheirBankArrives) {
   Sound fourth;
   EXPECT_TRUE(module_.PlayCached(&fourth, kBank, 1.0f, 0, kOrigin, 1.0f));
   EXPECT_EQ(fourth.GetHandle(), 4);
+}
+
+// Installs a manual clock for the scope.
+class ScopedManualClock {
+ public:
+  ScopedManualClock() : previous_(Platform::SetClockSource(&clock)) {}
+  ~ScopedManualClock() { Platform::SetClockSource(previous_); }
+  ScopedManualClock(const ScopedManualClock&) = delete;
+  ScopedManualClock& operator=(const ScopedManualClock&) = delete;
+  Platform::ManualClock clock;
+
+ private:
+  Platform::ClockSource* previous_;
+};
+
+std::size_t CountCalls(const std::vector<std::string>& calls, const std::string& name) {
+  return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), name));
+}
+
+TEST_F(SoundModuleTest, ARefusedBankIsTriedAgainFromLaterUpdatesWithoutWaiting) {
+  using Component::Sound::SoundCacheSound;
+  struct Case {
+    const char* name;
+    int refusals;
+    std::size_t loads;  // LoadBank calls in all
+    bool plays;
+  };
+  const Case cases[] = {
+      {"accepted on the third try", 2, 3, true},
+      {"accepted on the last try", SoundCacheSound::kLoadRetries, SoundCacheSound::kLoadRetries + 1, true},
+      {"refused every time", SoundCacheSound::kLoadRetries + 5, SoundCacheSound::kLoadRetries + 1, false},
+  };
+  root_.WriteId(kBank, "bank");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedManualClock time;
+    RecordingSoundDriver driver;
+    driver.refusedLoads = c.refusals;
+    PlayingSoundModule module(&files_.Module(), &driver);
+    module.SetClock(&TestClock);
+    Sound first, second;
+    module.PlayCached(&first, kBank, 1.0f, 0, kOrigin, 1.0f);
+    files_.Pump();
+    // The refused load returns at once: no retry inside the read's notification.
+    EXPECT_EQ(CountCalls(driver.calls, "LoadBank"), 1u);
+    module.PlayCached(&second, kBank, 1.0f, 0, kOrigin, 1.0f);
+    // Tries come one delay apart, from the updates; a cache being tried is
+    // not freed as idle.
+    testNow += 2 * SoundModule::kIdleSeconds;
+    std::size_t loads = 1;
+    while (loads < c.loads) {
+      time.clock.Advance(SoundCacheSound::kRetryDelayMs - 1);
+      module.Update();
+      EXPECT_EQ(CountCalls(driver.calls, "LoadBank"), loads) << "a try before its time";
+      EXPECT_EQ(module.GetCacheCount(), 1u);
+      time.clock.Advance(1);
+      module.Update();
+      ASSERT_EQ(CountCalls(driver.calls, "LoadBank"), ++loads);
+    }
+    time.clock.Advance(10 * SoundCacheSound::kRetryDelayMs);
+    module.Update();
+    module.Update();
+    EXPECT_EQ(CountCalls(driver.calls, "LoadBank"), c.loads) << "no try after the last";
+    // Both plays start, in order, once the bank loads; a bank refused every
+    // time leaves them queued.
+    EXPECT_EQ(first.GetHandle(), c.plays ? 1 : 0);
+    EXPECT_EQ(second.GetHandle(), c.plays ? 2 : 0);
+    // Given up, the cache is idle like any cache without data, and goes.
+    EXPECT_EQ(module.GetCacheCount(), c.plays ? 1u : 0u);
+    testNow = 1000;
+  }
 }
 
 TEST_F(SoundModuleTest, StoppingAQueuedPlayRemovesIt) {

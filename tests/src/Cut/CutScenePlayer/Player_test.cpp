@@ -60,6 +60,66 @@ TEST_F(PlayerFixture, ClipsEnterIdleExitAndFinishInOrderWithTheirLocalTimes) {
   EXPECT_EQ(listener.frames[1], 1u);
 }
 
+TEST_F(PlayerFixture, ClipsWrittenOutOfOrderStillStartOnTheirFrame) {
+  // ThreeClips' A, B and C (0, 1, 2) written in another order; `order`
+  // lists them in record order, which is also their position among all clips.
+  struct Case {
+    const char* name;
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      {"in order", {0, 1, 2}},
+      {"reversed", {2, 1, 0}},
+      {"the last clip first", {2, 0, 1}},
+      {"the first clip last", {1, 2, 0}},
+  };
+  // ThreeClips' run, by clip letter.
+  const Events byLetter = {{"enter", 0, 0},      {"idle", 0, 0},     {"idle", 0, 10010}, {"idle", 0, 20020},
+                           {"enter", 1, 0},      {"idle", 1, 0},     {"idle", 0, 30030}, {"exit", 0, 30030},
+                           {"finish", 0, 30030}, {"idle", 1, 10010}, {"exit", 1, 10010}, {"finish", 1, 10010},
+                           {"enter", 2, 0},      {"idle", 2, 0},     {"exit", 2, 0},     {"finish", 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log().clear();
+    CutFileWriter writer = ThreeClips();
+    const std::vector<Clip> written = writer.blocks[0].clips;
+    std::vector<int> positionOf(c.order.size());
+    for (std::size_t i = 0; i < c.order.size(); ++i) {
+      writer.blocks[0].clips[i] = written[static_cast<std::size_t>(c.order[i])];
+      positionOf[static_cast<std::size_t>(c.order[i])] = static_cast<int>(i);
+    }
+    Events expected = byLetter;
+    for (Event& e : expected) e.clip = positionOf[static_cast<std::size_t>(e.clip)];
+    Player::CutSceneObject* cut = Create(writer);
+    ASSERT_NE(cut, nullptr);
+    cut->Play();
+    Frames(12);
+    // Every clip is entered on its own frame (local time 0), not when a clip
+    // written before it is due.
+    EXPECT_EQ(Log(), expected);
+    player_->ReleaseCutSceneObject(cut);
+  }
+}
+
+TEST_F(PlayerFixture, ClipsThatStartTogetherAreEnteredInTheOrderWritten) {
+  CutFileWriter writer = BaseWriter();
+  CutDataFiles::Block block = MakeBlock("main", 4 * kFrame, 1);
+  // Written: two clips at frame 2 around one at frame 0.
+  block.clips = {LogClipRecord(0, 2 * kFrame, {0}), LogClipRecord(0, 0, {0}),
+                 LogClipRecord(0, 2 * kFrame, {0})};
+  writer.blocks = {block};
+  writer.instances = {CutDataFiles::BlockInstance{}};
+  Player::CutSceneObject* cut = Create(writer);
+  ASSERT_NE(cut, nullptr);
+  cut->Play();
+  Frames(6);
+  std::vector<int> entered;
+  for (const Event& e : Log()) {
+    if (e.what == "enter") entered.push_back(e.clip);
+  }
+  EXPECT_EQ(entered, (std::vector<int>{1, 0, 2}));
+}
+
 TEST_F(PlayerFixture, OneLargeStepKeepsTheOrderOfStartsAndEnds) {
   CutFileWriter writer = ThreeClips();
   writer.blocks[0].clips[0].start = kFrame;  // A from frame 1 to 4
@@ -376,6 +436,27 @@ TEST_F(PlayerFixture, AnInvalidHandleAnswersItsDefaults) {
   EXPECT_STREQ(handle.GetCurrentBlockName(), "");
   RecordingListener listener;
   EXPECT_FALSE(handle.AddListener(&listener));
+}
+
+// CallLocked's function records the scheduler it was given.
+void RecordScheduler(Sch::Scheduler* scheduler, std::intptr_t seen) {
+  reinterpret_cast<std::vector<Sch::Scheduler*>*>(seen)->push_back(scheduler);
+}
+
+TEST_F(PlayerFixture, CallLockedRunsTheFunctionOnlyOnALiveSchedule) {
+  std::vector<Sch::Scheduler*> seen;
+  const auto record = reinterpret_cast<std::intptr_t>(&seen);
+  Player::CutSceneObject* cut = Create(ThreeClips());
+  ASSERT_NE(cut, nullptr);
+  cut->CallLocked(&RecordScheduler, record);
+  cut->CallLocked(nullptr, record);
+  EXPECT_EQ(seen, std::vector<Sch::Scheduler*>{cut->GetScheduler()});
+
+  // An invalid handle has no scheduler to hand over: the function is not called.
+  seen.clear();
+  Player::CutSceneObject invalid(nullptr, nullptr);
+  invalid.CallLocked(&RecordScheduler, record);
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(PlayerFixture, AHandleDestroyedDirectlyReleasesItsCut) {

@@ -8,6 +8,8 @@
 #include "src/Cut/Plugins/CameraResourceNode.h"
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Dw/SceneGraph/ResourceDataSpace.h"
+#include "src/Memory/ISpace.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
 
@@ -411,6 +413,88 @@ TEST(CameraResourceNode, ANodeOverABlockOfSomeoneElseLeavesItAlone) {
   }
   // The adopted node is gone; the block is still there.
   EXPECT_EQ(first->GetData()[10], 3);
+}
+
+namespace Mem = YORB::Ulka::Engine::Memory;
+namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+
+// A resource data space that serves no block.
+class RefusingSpace : public Mem::Alternative::ISpace {
+ public:
+  void* Self() override { return this; }
+  Mem::Alternative::RelocatableKind Kind() const override {
+    return Mem::Alternative::RelocatableKind::kSeparateHeap;
+  }
+  Mem::Alternative::IHandle* Allocate(std::size_t, std::uint32_t, const char*) override { return nullptr; }
+  void Free(Mem::Alternative::IHandle*) override {}
+  void Compact() override {}
+  void NotifyMovable() override {}
+  void CompactBothWays() override {}
+  std::size_t RegionSize() const override { return 0; }
+  void* RegionMemory() const override { return nullptr; }
+  const char* Name() const override { return "Refusing"; }
+  void Lock() override {}
+  void Unlock() override {}
+  bool IsCompacting() const override { return false; }
+  void SetHooks(Mem::AllocationHook, Mem::FreeHook) override {}
+  Mem::Alternative::IDebugSpace* DebugView() override { return nullptr; }
+};
+
+// Installs a resource data space for the scope.
+class ScopedDataSpace {
+ public:
+  explicit ScopedDataSpace(Mem::Alternative::ISpace* space) { Res::SetResourceDataSpace(space); }
+  ~ScopedDataSpace() { Res::SetResourceDataSpace(nullptr); }
+  ScopedDataSpace(const ScopedDataSpace&) = delete;
+  ScopedDataSpace& operator=(const ScopedDataSpace&) = delete;
+};
+
+// A pool's allocator over a buffer that records what it is given back.
+class RecordingAllocator : public Res::IAllocator {
+ public:
+  void* Allocate(std::size_t size) override {
+    if (size > sizeof(buffer)) return nullptr;
+    return buffer;
+  }
+  void Free(void* block) override { freed.push_back(block); }
+  alignas(16) std::uint8_t buffer[sizeof(P::CameraResourceNode)];
+  std::vector<void*> freed;
+};
+
+TEST(CameraResourceNode, NoNodeWhenItsCopyOfTheBytesCannotBeMade) {
+  const Bytes data(64, 3);
+  struct Case {
+    const char* name;
+    bool refuse;  // the data space serves no block
+    std::uint32_t size;
+    bool pooled;  // the node is placed in a tree's pool
+  };
+  const Case cases[] = {
+      {"the data space is full", true, 64, false},
+      {"the data space is full, node in a pool", true, 64, true},
+      {"no bytes", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RefusingSpace refusing;
+    ScopedDataSpace space(c.refuse ? &refusing : nullptr);
+    RecordingAllocator allocator;
+    Res::ResourcePool pool;
+    Res::ResourceAllocationContext context;
+    if (c.pooled) {
+      pool.allocator = &allocator;
+      pool.total = sizeof(allocator.buffer);
+      pool.base = pool.position = allocator.buffer;
+      context.pool = &pool;
+    }
+    P::CameraResourceNodeFactory factory;
+    Res::ResourceNode* node = reinterpret_cast<Res::ResourceNode*>(&factory);  // must be overwritten
+    EXPECT_FALSE(factory.Create(&node, P::kTypeCutCamera, "camera", data.data(), c.size,
+                                c.pooled ? &context : nullptr));
+    EXPECT_EQ(node, nullptr);
+    // A pooled node's memory goes back to the pool's allocator.
+    EXPECT_EQ(allocator.freed, c.pooled ? std::vector<void*>{allocator.buffer} : std::vector<void*>{});
+  }
 }
 
 }  // namespace

@@ -547,6 +547,60 @@ TEST_F(ScheduleActorTest, ControlClipsStartStepAndStopTheSubSchedule) {
   cut->RemoveListener(&values);
 }
 
+// Drops the game's handle of the cut when the cut tells it a frame begins;
+// from then on records every handle it still hears from.
+class HandleDroppingListener : public Sch::ISchedulerListener {
+ public:
+  void OnFrameBegin(Sch::ICutSceneObject* cut, std::uint32_t) override {
+    Hear(cut);
+    if (drop != nullptr && cut == drop) {
+      Player::CutSceneObject* handle = drop;
+      drop = nullptr;
+      dropped = true;
+      delete handle;
+    }
+  }
+  void OnFrameEnd(Sch::ICutSceneObject* cut, std::uint32_t) override { Hear(cut); }
+  void OnEndSchedule(Sch::ICutSceneObject* cut, std::uint32_t) override { Hear(cut); }
+  void OnStoppedBeforeEnd(Sch::ICutSceneObject* cut, std::uint32_t) override { Hear(cut); }
+  void OnSchedulerDestroyed(Sch::ICutSceneObject* cut) override { Hear(cut); }
+  void OnHandleReleased(Sch::ICutSceneObject* cut) override { Hear(cut); }
+
+  void Hear(Sch::ICutSceneObject* cut) {
+    if (dropped) heardAfterDrop.push_back(cut);
+  }
+  Player::CutSceneObject* drop = nullptr;
+  bool dropped = false;
+  std::vector<Sch::ICutSceneObject*> heardAfterDrop;
+};
+
+TEST_F(ScheduleActorTest, ADroppedHandleSilencesTheHandlesOfItsSubSchedules) {
+  CutFileWriter writer = ParentCut({{"StartSubScheduleClip", 0}, {"ScheduleActorClip", 0}},
+                                   {ClipOf(0, 0, {}), ClipOf(1, 0, {})}, {"nested", kScb});
+  writer.actorKinds.push_back({"ScheduleActor", 0});
+  writer.actors = {CutDataFiles::ScheduleActorRecord(2, "sched", 0, {})};
+  Player::CutSceneObject* cut = CreateCut(writer);
+  ASSERT_NE(cut, nullptr);
+  HandleDroppingListener listener;
+  cut->AddListener(&listener);
+  Provide(cut, NestedCut(300000), kScb, "nested");
+  Frames(1);
+  auto* actor = dynamic_cast<Plugins::ScheduleActor*>(cut->GetScheduler()->GetActor(0));
+  ASSERT_NE(actor, nullptr);
+  ASSERT_NE(actor->GetHandle(), nullptr);
+  // The sub-schedule's handle carries the parent's listener.
+  ASSERT_TRUE(actor->GetHandle()->HasListeners());
+
+  // The game drops its handle while the cut plays on to the end of the
+  // player's walk, stepping its sub-schedule: nothing may reach the
+  // listener any more, through the sub-schedule's handle neither.
+  listener.drop = cut;
+  Frames(2);
+  EXPECT_TRUE(listener.dropped);
+  EXPECT_EQ(player_->GetCutSceneObjectCount(), 0);
+  EXPECT_TRUE(listener.heardAfterDrop.empty()) << listener.heardAfterDrop.size() << " notifications";
+}
+
 TEST_F(ScheduleActorTest, ScheduleClipMapsProxiesToParentActors) {
   struct Case {
     const char* name;
