@@ -124,7 +124,11 @@ TextModule::SheetTextResult TextModule::LookUpSheetText(const Utf8String& sheetN
     case Localize::kColumnText: {
       Utf8String text;
       if (!row->GetText(column, &text)) return SheetTextResult::kFailed;
-      return DecodeText(text, arguments, out) ? SheetTextResult::kOk : SheetTextResult::kFailed;
+      // A cell whose text fails part-way adds nothing of it.
+      Utf8String expanded;
+      if (!DecodeText(text, arguments, expanded)) return SheetTextResult::kFailed;
+      out.Append(expanded);
+      return SheetTextResult::kOk;
     }
     default:
       return SheetTextResult::kOk;
@@ -293,8 +297,10 @@ int TextModule::SheetCell(const std::uint8_t* payload, std::uint32_t length, Tex
   used += n;
   TextParameterList arguments;
   used += ParseParameters(payload + used, length - static_cast<std::uint32_t>(used), locals, arguments);
-  // A sheet that is not loaded yet leaves the cell empty; the text still shows.
-  GetSheetText(sheet, row, column, arguments, out);
+  // A cell that cannot be had (its sheet or row not loaded yet, or its text
+  // failing) is left empty; the text around it still shows.
+  Utf8String cell;
+  if (GetSheetText(sheet, row, column, arguments, cell)) out.Append(cell);
   return used;
 }
 
@@ -331,8 +337,8 @@ int TextModule::NounText(const std::uint8_t* payload, std::uint32_t length, Text
     if (n == 0) return 0;
     used += n;
   }
-  if (language == 2) request.grammaticalCase -= 1;
-  request.entry -= 1;
+  if (language == 2) request.grammaticalCase = ZeroBasedIndex(request.grammaticalCase);
+  request.entry = ZeroBasedIndex(request.entry);
   TextParameterList arguments;
   used += ParseParameters(payload + used, length - static_cast<std::uint32_t>(used), locals, arguments);
   Utf8String text;
