@@ -3,6 +3,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <utility>
@@ -181,8 +182,17 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha1Blocks::ShaInstructions(std
 }
 
 bool Sha1Blocks::HasShaInstructions() {
-  static const bool has =
-      __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
+  // Read from the processor itself: not every compiler's
+  // __builtin_cpu_supports knows the "sha" feature.
+  constexpr unsigned kSsse3 = 1u << 9;    // leaf 1, ecx
+  constexpr unsigned kSse41 = 1u << 19;   // leaf 1, ecx
+  constexpr unsigned kShaBit = 1u << 29;  // leaf 7, ebx
+  static const bool has = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & kSsse3) == 0 || (c & kSse41) == 0) return false;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+    return (b & kShaBit) != 0;
+  }();
   return has;
 }
 
