@@ -14,6 +14,8 @@ namespace {
 constexpr int kLanguageFrench = 3;
 constexpr int kDecimal = 10;
 constexpr int kHexadecimal = 16;
+// Sheet texts one outermost sheet text may bring in, itself included.
+constexpr int kMaxSheetTexts = 1024;
 
 // Appends a macro unchanged, for a later decoder.
 void CopyMacro(std::uint8_t code, const std::uint8_t* payload, std::uint32_t length, Utf8String& out) {
@@ -93,6 +95,17 @@ bool TextModule::Decode(const char* bytes, TextParameterList& arguments, Utf8Str
   return MacroDecoder::Decode(bytes, arguments, out);
 }
 
+bool TextModule::DecodeSheetText(const Utf8String& text, TextParameterList& arguments, Utf8String& out) {
+  if (sheetTextDepth_ == 0) sheetTexts_ = 0;
+  if (++sheetTexts_ > kMaxSheetTexts) return false;
+  struct Nesting {
+    explicit Nesting(int& depth) : depth_(depth) { ++depth_; }
+    ~Nesting() { --depth_; }
+    int& depth_;
+  } nesting(sheetTextDepth_);
+  return DecodeText(text, arguments, out);
+}
+
 bool TextModule::GetSheetText(const Utf8String& sheet, std::int32_t row, std::int32_t column,
                               TextParameterList& arguments, Utf8String& out) {
   return LookUpSheetText(sheet, row, column, arguments, out) == SheetTextResult::kOk;
@@ -126,7 +139,7 @@ TextModule::SheetTextResult TextModule::LookUpSheetText(const Utf8String& sheetN
       if (!row->GetText(column, &text)) return SheetTextResult::kFailed;
       // A cell whose text fails part-way adds nothing of it.
       Utf8String expanded;
-      if (!DecodeText(text, arguments, expanded)) return SheetTextResult::kFailed;
+      if (!DecodeSheetText(text, arguments, expanded)) return SheetTextResult::kFailed;
       out.Append(expanded);
       return SheetTextResult::kOk;
     }
@@ -345,7 +358,7 @@ int TextModule::NounText(const std::uint8_t* payload, std::uint32_t length, Text
   bool ok;
   if (sheets_ != nullptr && language == sheets_->GetLanguage()) {
     Utf8String phrase;
-    ok = localize_.GetNounText(request, phrase) && DecodeText(phrase, arguments, text);
+    ok = localize_.GetNounText(request, phrase) && DecodeSheetText(phrase, arguments, text);
   } else {
     ok = GetSheetText(request.sheetName, request.row, kDefaultTextColumn, arguments, text);
   }

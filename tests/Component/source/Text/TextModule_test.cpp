@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Component/source/Text/Localize/TableSheets.h"
 #include "Component/source/Text/TextTestSupport.h"
 
@@ -129,6 +131,22 @@ TEST_F(TextModuleTest, SelfReferringSheetTextEndsAsAFailure) {
   TextParameterList locals;
   Utf8String out;
   EXPECT_FALSE(module_.DecodeText(module_.Encode(Utf8String("<fixed(0,7)>")), locals, out));
+}
+
+// A cell naming itself twice would double its work at every level down to
+// the nesting limit: the sheet texts under one outermost one are bounded.
+TEST_F(TextModuleTest, ACellReferringToItselfTwiceEndsInBoundedWork) {
+  sheets_.sheets["misc"].rows[7][1] =
+      TextCell(module_.Encode(Utf8String("x<sheet(misc,7,1)><sheet(misc,7,1)>")).ToStdString());
+  const Utf8String out = Expand("[<sheet(misc,7,1)>]");
+  const std::string text = out.ToStdString();
+  const auto cells = std::count(text.begin(), text.end(), 'x');
+  EXPECT_GT(cells, 1);
+  EXPECT_LE(cells, 1024);
+  EXPECT_EQ(text.front(), '[');
+  EXPECT_EQ(text.back(), ']');
+  // The bound is per outermost text: the next one starts afresh.
+  EXPECT_EQ(Expand("<sheet(misc,7,1)>").ToStdString(), text.substr(1, text.size() - 2));
 }
 
 TEST_F(TextModuleTest, FixedPhraseExpandsThroughTheNounList) {
