@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Component/source/Install/InstallFileHeader.h"
+#include "Component/source/Text/MacroEncoder.h"
 #include "fuzz/CutClipKinds.h"
 #include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Cut/Scheduler/CutFixture.h"
@@ -387,6 +388,44 @@ void SheetSeeds() {
   WriteWithSelector("excel_sheet", "enable.bin", 1, FromString(BuildEnable({{0, 10}, {100, 5}})));
   WriteWithSelector("excel_sheet", "param.txt", 2, FromString("lang=1,mode=2,cache=4"));
 
+  // Blocks: flags, first id, declared count, second block's first id, the
+  // offsets and enable files' sizes (u16 LE), then the files themselves.
+  const auto blockSeed = [](std::uint8_t flags, std::uint8_t count, const std::vector<std::string>& rows,
+                            const std::string& enable) {
+    const BlockFiles files = BuildBlock(rows);
+    std::string seed{static_cast<char>(flags), 2, static_cast<char>(count), 40};
+    for (std::size_t size : {files.offsets.size(), enable.size()}) {
+      seed += static_cast<char>(size & 0xFF);
+      seed += static_cast<char>(size >> 8);
+    }
+    return FromString(seed + files.offsets + enable + files.data);
+  };
+  const std::vector<std::string> variable = {"u32", "str", "bin"};
+  std::vector<std::string> variableRows;
+  for (int i = 0; i < 4; ++i) {
+    variableRows.push_back(i == 2 ? std::string()
+                                  : EncodeRow(variable, {SheetValue::Int(i), SheetValue::Bytes("r"),
+                                                         SheetValue::Bytes("\x01\x02")}));
+  }
+  const std::vector<std::string> fixed = {"u32", "s16", "u16"};
+  std::vector<std::string> fixedRows;
+  for (int i = 0; i < 4; ++i)
+    fixedRows.push_back(EncodeRow(fixed, {SheetValue::Int(i), SheetValue::Int(-i), SheetValue::Int(i * 7)}));
+  const std::string enable = BuildEnable({{2, 4}});
+  // All rows at once, with offsets and an enable file (count as declared).
+  WriteWithSelector("excel_sheet", "block_all.bin", 3, blockSeed(8 | 16, 4, variableRows, enable));
+  // Offsets holding more rows than declared, two blocks.
+  WriteWithSelector("excel_sheet", "block_all_long.bin", 3, blockSeed(8 | 16 | 32, 2, variableRows, enable));
+  // Rows on demand: map cache with variable rows, list with fixed rows and
+  // compacted offsets, and fixed rows without offsets.
+  WriteWithSelector("excel_sheet", "block_map.bin", 3, blockSeed(1 | 8 | 16, 4, variableRows, enable));
+  WriteWithSelector("excel_sheet", "block_list_fixed.bin", 3,
+                    blockSeed(2 | 4 | 8 | 16, 4, fixedRows, enable));
+  WriteWithSelector("excel_sheet", "block_fixed_plain.bin", 3, blockSeed(3 | 4 | 16, 4, fixedRows, enable));
+  // An enable file claiming a huge count.
+  WriteWithSelector("excel_sheet", "block_huge_enable.bin", 3,
+                    blockSeed(8 | 16, 4, variableRows, BuildEnable({{0, 0xFFFFFFF0u}})));
+
   SheetDefinition sheet;
   sheet.name = "items";
   sheet.types = {"u32", "str"};
@@ -435,6 +474,33 @@ void TextSeeds() {
   // bound-looking macro with a large integer length value.
   Write("macro_text", "plain_macro.bin", Bytes{'a', 2, 28, 3, 5, 6, 3, 'b'});
   Write("macro_text", "integer.bin", Bytes{'x', 2, 40, 4, 9, 9, 9, 3, 'y', 2, 41, 6, 0xF0, 1, 2, 3, 4, 3});
+  // Texts for the text module over the target's sheet set: sheet cells,
+  // nouns of each language and fixed phrases (misc row 7, item rows 1 to
+  // 3), some followed by a NUL and a noun header.
+  Component::Text::MacroEncoder encoder;
+  Component::Text::MacroEncoder::SetEcho(false);
+  const struct {
+    const char* name;
+    const char* source;
+    const char* header;
+  } texts[] = {
+      {"sheet_cell.bin", "a<sheet(misc,7,255,lnum1)>b<num(lnum1)>", nullptr},
+      {"nouns.bin",
+       "<janoun(item,1,2,2,1)><ennoun(item,2,1,3,1)><denoun(item,2,1,1,2,1)><frnoun(item,1,2,1,1)>", nullptr},
+      {"noun_header.bin", "<ennoun(item,1,3,1,1)>", "SGL;1/PLR;2/VOW;3/CNT;=0"},
+      {"noun_sets.bin", "<denoun(item,2,3,2,1,2)>", "SET;2/SGL;1;2/PLR;2;2/GEN;=2;2/SGG;4;2/PLG;5;2/DEF;=0"},
+      {"fixed.bin", "x<fixed(1,2)>y<fixed(0,7)>", nullptr},
+      {"cell_fails.bin", "abc<ennoun(item,1,9,1,1)>", nullptr},
+      {"choices.bin", "<if([lnum1>2],<sheet(misc,7,1)>,no)><switch(2,a,<caps(b)>)><split(a\\,b,\\,,2)>",
+       nullptr},
+  };
+  for (const auto& t : texts) {
+    Yorb::Misc::Utf8String encoded;
+    encoder.Encode(encoded, t.source);
+    std::string bytes = encoded.ToStdString();
+    if (t.header != nullptr) bytes += std::string(1, '\0') + t.header;
+    Write("macro_text", t.name, bytes);
+  }
 }
 
 void InstallSeeds() {

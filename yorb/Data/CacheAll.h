@@ -43,9 +43,14 @@ class CacheAll : public CacheInterface<T> {
     count_ = capacity;
   }
   std::uint32_t GetCount() const override { return count_; }
+  // A value handed over for an id without a slot is not stored; an owning
+  // cache still takes it and deletes it at once.
   void Set(std::int32_t id, T value) override {
     std::uint32_t ordinal = 0;
-    if (!OrdinalOf(id, ordinal)) return;
+    if (!OrdinalOf(id, ordinal)) {
+      this->Drop(value);
+      return;
+    }
     T& slot = slots_[ordinal].value;
     if (slot != value) this->Drop(slot);
     slot = value;

@@ -25,6 +25,17 @@ std::uint32_t OffsetAt(const std::uint8_t* values, std::uint32_t index) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+constexpr std::int64_t kLastRowId = std::numeric_limits<std::int32_t>::max();
+
+// Whether the cache has a place for the id (the all-rows cache has slots only
+// for the ids of the counts it was made with).
+bool CacheHasSlot(ExcelCache* cache, std::int32_t id) {
+  ExcelHandle* slot = cache->Get(id);
+  if (slot == nullptr) return false;
+  slot->Release();
+  return true;
+}
+
 // Number of whole offsets a resource holds.
 std::uint32_t OffsetCount(Resource::Resource* resource) {
   const std::int32_t size = resource->GetSize();
@@ -211,12 +222,13 @@ void ExcelSubSheet::StoreAll(Resource::Resource* resource) {
         const std::uint32_t count =
             std::min<std::uint32_t>(OffsetCount(offsets_), static_cast<std::uint32_t>(rowCount_));
         std::uint32_t start = 0;
-        for (std::uint32_t i = 0; i < count; ++i) {
+        for (std::uint32_t i = 0; i < count && RowId(i) <= kLastRowId; ++i) {
           const std::uint32_t end = OffsetAt(values, i);
-          // Empty rows have no id; rows outside the data are malformed.
-          if (end > start && end <= dataSize) {
-            auto* entry = new ExcelEntry(data + start, end - start, sheet_);
-            cache->Set(firstId_ + static_cast<std::int32_t>(i), entry);
+          const auto id = static_cast<std::int32_t>(RowId(i));
+          // Empty rows have no id; rows outside the data are malformed; rows
+          // past the count the cache was made for have no slot.
+          if (end > start && end <= dataSize && CacheHasSlot(cache, id)) {
+            cache->Set(id, new ExcelEntry(data + start, end - start, sheet_));
           }
           if (end >= start) start = end;
         }
@@ -225,10 +237,9 @@ void ExcelSubSheet::StoreAll(Resource::Resource* resource) {
       }
     } else if (sheet_->GetRowSize() > 0) {
       const auto rowSize = static_cast<std::uint32_t>(sheet_->GetRowSize());
-      for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(rowCount_); ++i) {
+      for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(rowCount_) && RowId(i) <= kLastRowId; ++i) {
         if (static_cast<std::uint64_t>(i + 1) * rowSize > dataSize) break;
-        cache->Set(firstId_ + static_cast<std::int32_t>(i),
-                   new ExcelEntry(data + i * rowSize, rowSize, sheet_));
+        cache->Set(static_cast<std::int32_t>(RowId(i)), new ExcelEntry(data + i * rowSize, rowSize, sheet_));
       }
     }
   }

@@ -69,6 +69,9 @@ class ExcelSubSheet : public Resource::ResourceEvent {
   void StoreOffsets(Resource::Resource* resource);
   void StoreRow(Resource::Resource* resource, std::int32_t id);
   void ReleaseOffsets();
+  // Id of row i, widened: a block near the top of the id range may hold rows
+  // past it.
+  std::int64_t RowId(std::uint32_t index) const { return static_cast<std::int64_t>(firstId_) + index; }
 
   Resource::ResourceModuleInterface* requester_;
   ExcelSheet* sheet_;

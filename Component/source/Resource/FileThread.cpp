@@ -142,8 +142,11 @@ void FileThread::Read(Resource& resource) {
   // with an offset reads from the offset to the end (not the whole file's
   // size, which would run past the end and leave the tail unset).
   if (offset > fileSize || (offset == fileSize && offset != 0)) {
+    // Nothing of the file lies there to fill and write back: no buffer. The
+    // requested size may come from the requester's own data (a block's
+    // offsets file) and be anything up to 4 GiB.
     file.Close();
-    FailRead(resource, false);
+    resource.SetState(kReadFailed);
     return;
   }
   if (size == 0) {

@@ -158,7 +158,7 @@ int MacroDecoder::DecodeVariableIndex(const std::uint8_t* p, const std::uint8_t*
   std::int32_t v = 0;
   const int n = DecodeInteger(p + 1, end, locals, &v, true);
   if (n == 0) return 0;
-  *index = v - 1;
+  *index = ZeroBasedIndex(v);
   return 1 + n;
 }
 

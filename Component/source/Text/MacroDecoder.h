@@ -17,6 +17,13 @@ int EncodeMacroInteger(std::uint8_t* buffer, std::uint32_t value);
 // past `end`.
 int DecodeMacroInteger(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t* value);
 
+// A one-based index value of encoded text made zero-based. The arithmetic is
+// unsigned, so the smallest value wraps round to the largest index (which
+// selects nothing) instead of overflowing.
+constexpr std::int32_t ZeroBasedIndex(std::int32_t oneBased) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(oneBased) - 1u);
+}
+
 // The evaluator of encoded text: UTF-8 in which byte 2, a code, a payload
 // length, the payload and byte 3 form a macro. A table binds codes to handler
 // slots; derived decoders override Handle and bind their codes in their

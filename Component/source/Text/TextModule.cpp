@@ -14,6 +14,8 @@ namespace {
 constexpr int kLanguageFrench = 3;
 constexpr int kDecimal = 10;
 constexpr int kHexadecimal = 16;
+// Sheet texts one outermost sheet text may bring in, itself included.
+constexpr int kMaxSheetTexts = 1024;
 
 // Appends a macro unchanged, for a later decoder.
 void CopyMacro(std::uint8_t code, const std::uint8_t* payload, std::uint32_t length, Utf8String& out) {
@@ -93,6 +95,17 @@ bool TextModule::Decode(const char* bytes, TextParameterList& arguments, Utf8Str
   return MacroDecoder::Decode(bytes, arguments, out);
 }
 
+bool TextModule::DecodeSheetText(const Utf8String& text, TextParameterList& arguments, Utf8String& out) {
+  if (sheetTextDepth_ == 0) sheetTexts_ = 0;
+  if (++sheetTexts_ > kMaxSheetTexts) return false;
+  struct Nesting {
+    explicit Nesting(int& depth) : depth_(depth) { ++depth_; }
+    ~Nesting() { --depth_; }
+    int& depth_;
+  } nesting(sheetTextDepth_);
+  return DecodeText(text, arguments, out);
+}
+
 bool TextModule::GetSheetText(const Utf8String& sheet, std::int32_t row, std::int32_t column,
                               TextParameterList& arguments, Utf8String& out) {
   return LookUpSheetText(sheet, row, column, arguments, out) == SheetTextResult::kOk;
@@ -124,7 +137,11 @@ TextModule::SheetTextResult TextModule::LookUpSheetText(const Utf8String& sheetN
     case Localize::kColumnText: {
       Utf8String text;
       if (!row->GetText(column, &text)) return SheetTextResult::kFailed;
-      return DecodeText(text, arguments, out) ? SheetTextResult::kOk : SheetTextResult::kFailed;
+      // A cell whose text fails part-way adds nothing of it.
+      Utf8String expanded;
+      if (!DecodeSheetText(text, arguments, expanded)) return SheetTextResult::kFailed;
+      out.Append(expanded);
+      return SheetTextResult::kOk;
     }
     default:
       return SheetTextResult::kOk;
@@ -293,8 +310,10 @@ int TextModule::SheetCell(const std::uint8_t* payload, std::uint32_t length, Tex
   used += n;
   TextParameterList arguments;
   used += ParseParameters(payload + used, length - static_cast<std::uint32_t>(used), locals, arguments);
-  // A sheet that is not loaded yet leaves the cell empty; the text still shows.
-  GetSheetText(sheet, row, column, arguments, out);
+  // A cell that cannot be had (its sheet or row not loaded yet, or its text
+  // failing) is left empty; the text around it still shows.
+  Utf8String cell;
+  if (GetSheetText(sheet, row, column, arguments, cell)) out.Append(cell);
   return used;
 }
 
@@ -331,15 +350,15 @@ int TextModule::NounText(const std::uint8_t* payload, std::uint32_t length, Text
     if (n == 0) return 0;
     used += n;
   }
-  if (language == 2) request.grammaticalCase -= 1;
-  request.entry -= 1;
+  if (language == 2) request.grammaticalCase = ZeroBasedIndex(request.grammaticalCase);
+  request.entry = ZeroBasedIndex(request.entry);
   TextParameterList arguments;
   used += ParseParameters(payload + used, length - static_cast<std::uint32_t>(used), locals, arguments);
   Utf8String text;
   bool ok;
   if (sheets_ != nullptr && language == sheets_->GetLanguage()) {
     Utf8String phrase;
-    ok = localize_.GetNounText(request, phrase) && DecodeText(phrase, arguments, text);
+    ok = localize_.GetNounText(request, phrase) && DecodeSheetText(phrase, arguments, text);
   } else {
     ok = GetSheetText(request.sheetName, request.row, kDefaultTextColumn, arguments, text);
   }

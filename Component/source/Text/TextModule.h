@@ -93,6 +93,11 @@ class TextModule : public TextModuleInterface, public MacroDecoder, private Yorb
 
  private:
   enum class SheetTextResult { kOk, kNotFound, kFailed };
+  // Decodes a text taken from a sheet (a cell or a composed noun). Such texts
+  // may refer to other sheet texts, and to themselves more than once, so the
+  // texts decoded under one outermost sheet text are counted and bounded.
+  bool DecodeSheetText(const Yorb::Misc::Utf8String& text, TextParameterList& arguments,
+                       Yorb::Misc::Utf8String& out);
   SheetTextResult LookUpSheetText(const Yorb::Misc::Utf8String& sheet, std::int32_t row, std::int32_t column,
                                   TextParameterList& arguments, Yorb::Misc::Utf8String& out);
   int FormatInteger(const std::uint8_t* payload, std::uint32_t length, TextParameterList& locals,
@@ -116,6 +121,8 @@ class TextModule : public TextModuleInterface, public MacroDecoder, private Yorb
   Yorb::Misc::Utf8String nounPrefix_;
   Yorb::Misc::Utf8String nounSuffix_;
   MacroEncoder encoder_;
+  int sheetTextDepth_ = 0;
+  int sheetTexts_ = 0;
 };
 
 }  // namespace Component::Text

@@ -65,6 +65,21 @@ TEST(CacheAll, WithoutRangesTheIdIsTheOrdinalAndOwnedValuesAreDeleted) {
   EXPECT_EQ(deleted, 3);
 }
 
+TEST(CacheAll, AnOwnedValueForAnIdWithoutASlotIsDeletedNotKept) {
+  const CacheAll<Value*>::Range ranges[] = {{100, 2}};
+  int deleted = 0;
+  {
+    CacheAll<Value*> cache(0, true, ranges, 1);
+    cache.Set(102, new Value(&deleted));  // past the range
+    EXPECT_EQ(deleted, 1);
+    cache.Set(-1, new Value(&deleted));
+    EXPECT_EQ(deleted, 2);
+    cache.Set(101, new Value(&deleted));
+    EXPECT_EQ(deleted, 2);
+  }
+  EXPECT_EQ(deleted, 3);
+}
+
 std::vector<std::int32_t> Ids(const CacheList<Value*>& cache) {
   std::vector<std::int32_t> ids;
   cache.ForEachId([&ids](std::int32_t id) { ids.push_back(id); });

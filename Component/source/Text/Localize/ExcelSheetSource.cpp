@@ -1,7 +1,11 @@
 #include "Component/source/Text/Localize/ExcelSheetSource.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "Component/source/Excel/ExcelColumnType.h"
 #include "Component/source/Excel/ExcelEntry.h"
+#include "Component/source/Excel/ExcelSubSheet.h"
 
 namespace Component::Text::Localize {
 
@@ -75,11 +79,28 @@ class ExcelSheetSource::SheetView : public Sheet {
     *value = text;
     return true;
   }
+  // The enabled ids that some block holds, block by block. An enable file
+  // may claim any count; only the blocks' rows can exist.
   std::vector<int> GetRowIds() const override {
     std::vector<int> ids;
-    const std::vector<std::uint32_t>& ranges = sheet_->GetEnabledRanges();
-    for (std::size_t i = 0; i + 1 < ranges.size(); i += 2) {
-      for (std::uint32_t n = 0; n < ranges[i + 1]; ++n) ids.push_back(static_cast<int>(ranges[i] + n));
+    const std::vector<std::uint32_t>& enabled = sheet_->GetEnabledRanges();
+    std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+    for (const auto& block : sheet_->GetBlocks()) {
+      spans.clear();
+      const std::int64_t blockFirst = block->GetFirstId();
+      const std::int64_t blockEnd = block->GetEndId();
+      for (std::size_t i = 0; i + 1 < enabled.size(); i += 2) {
+        const std::int64_t first = std::max<std::int64_t>(enabled[i], blockFirst);
+        const std::int64_t end = std::min<std::int64_t>(std::int64_t{enabled[i]} + enabled[i + 1], blockEnd);
+        if (first < end) spans.emplace_back(first, end);
+      }
+      // Overlapping enabled ranges list an id once.
+      std::sort(spans.begin(), spans.end());
+      std::int64_t next = blockFirst;
+      for (const auto& [first, end] : spans) {
+        for (std::int64_t id = std::max(first, next); id < end; ++id) ids.push_back(static_cast<int>(id));
+        next = std::max(next, end);
+      }
     }
     return ids;
   }

@@ -1,6 +1,7 @@
 #include "Component/source/Text/Localize/Noun.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "yorb/Misc/NumberText.h"
 #include "yorb/Misc/SplitAtSeparator.h"
@@ -48,6 +49,12 @@ constexpr int kDeEndingRowBase = 26;
 constexpr int kDePluralGender = 3;
 constexpr int kDeDeclensionRows[] = {24, 25, 26};
 constexpr int kDeDefiniteArticle = 2;
+
+// Article columns are worked out in 64 bits from flags and cases that may lie
+// anywhere in the int range; a column outside it names nothing (-1).
+int ArticleColumn(std::int64_t value) {
+  return value >= 0 && value <= std::numeric_limits<std::int32_t>::max() ? static_cast<int>(value) : -1;
+}
 
 }  // namespace
 
@@ -164,7 +171,8 @@ bool NounEn::Compose(const NounRequest& request, Utf8String& out) {
   if (cnt != 0) {
     if (!ReadText(*noun, (*set)[kSgl], &result)) return false;
   } else {
-    const int column = kEnArticleBase + 3 * vow + (request.count != 1 ? 1 : 0);
+    const int column =
+        ArticleColumn(kEnArticleBase + 3 * static_cast<std::int64_t>(vow) + (request.count != 1 ? 1 : 0));
     if (!ArticleText(*article, column, &result)) return false;
     if (!ReadText(*noun, (*set)[request.count == 1 ? kSgl : kPlr], &text)) return false;
     result.Append(text);
@@ -188,8 +196,8 @@ bool NounFr::Compose(const NounRequest& request, Utf8String& out) {
   const std::int32_t gen = ReadFlag(*noun, (*set)[kGen]);
   const std::int32_t cnt = ReadFlag(*noun, (*set)[kCnt]);
   const std::int32_t def = ReadFlag(*noun, (*set)[kDef]);
-  const int base = kFrArticleBase + 4 * (vow + 2 * gen);
-  int column = base + 1;
+  const std::int64_t base = kFrArticleBase + 4 * (vow + 2 * static_cast<std::int64_t>(gen));
+  std::int64_t column = base + 1;
   NounField textField = kSgl;
   if (def != 0) {
     column = base;
@@ -201,7 +209,7 @@ bool NounFr::Compose(const NounRequest& request, Utf8String& out) {
   }
   Utf8String result;
   Utf8String text;
-  if (!ArticleText(*article, column, &result)) return false;
+  if (!ArticleText(*article, ArticleColumn(column), &result)) return false;
   if (!ReadText(*noun, (*set)[textField], &text)) return false;
   result.Append(text);
   ReplaceCount(result, request.count);
@@ -221,7 +229,7 @@ bool NounDe::Compose(const NounRequest& request, Utf8String& out) {
   if (noun == nullptr || article == nullptr) return false;
   std::int32_t gen = ReadFlag(*noun, (*set)[kGen]);
   const std::int32_t def = ReadFlag(*noun, (*set)[kDef]);
-  const int column = kDeCaseBase + 4 * request.grammaticalCase;
+  const std::int64_t column = kDeCaseBase + 4 * static_cast<std::int64_t>(request.grammaticalCase);
   Utf8String nounText;
   std::int32_t declensionClass = 0;
   if (request.count == 1) {
@@ -232,13 +240,17 @@ bool NounDe::Compose(const NounRequest& request, Utf8String& out) {
     declensionClass = ReadFlag(*noun, (*set)[kPlg]);
     gen = kDePluralGender;
   }
+  const int genderColumn = ArticleColumn(gen + column);
   Utf8String result;
-  std::unique_ptr<SheetRow> ending = articles_->GetRow(declensionClass + kDeEndingRowBase);
+  const std::int64_t endingRow = static_cast<std::int64_t>(declensionClass) + kDeEndingRowBase;
+  std::unique_ptr<SheetRow> ending = endingRow <= std::numeric_limits<std::int32_t>::max()
+                                         ? articles_->GetRow(static_cast<int>(endingRow))
+                                         : nullptr;
   if (ending != nullptr) {
-    if (def == 0 && !ArticleText(*article, gen + column, &result)) return false;
+    if (def == 0 && !ArticleText(*article, genderColumn, &result)) return false;
     result.Append(nounText);
     Utf8String suffix;
-    if (!ArticleText(*ending, gen + column, &suffix)) return false;
+    if (!ArticleText(*ending, genderColumn, &suffix)) return false;
     if (result.Find(Utf8String("[p]")) >= 0) {
       result.ReplaceAll(Utf8String("[p]"), suffix);
     } else {
@@ -255,7 +267,7 @@ bool NounDe::Compose(const NounRequest& request, Utf8String& out) {
     Utf8String pa;
     Utf8String a;
     const SheetRow& aRow = request.article == kDeDefiniteArticle ? *declension_[1] : *declension_[2];
-    complete = ArticleText(*declension_[0], gen + column, &pa) && ArticleText(aRow, gen + column, &a);
+    complete = ArticleText(*declension_[0], genderColumn, &pa) && ArticleText(aRow, genderColumn, &a);
     if (complete) {
       result.ReplaceAll(Utf8String("[pa]"), pa);
       result.ReplaceAll(Utf8String("[a]"), a);

@@ -335,6 +335,42 @@ TEST_F(ExcelSheetTest, TheAllKindLoadsEveryRowAtOnce) {
   EXPECT_EQ(id, 51);
 }
 
+// The all-rows cache is made from the declared counts before any offsets
+// arrive: rows an offsets file adds past the count have no slot and are
+// neither kept nor leaked (the leak check sees them).
+TEST_F(ExcelSheetTest, AllKindRowsPastTheDeclaredCountAreDropped) {
+  struct Case {
+    const char* name;
+    std::int32_t begin;
+    std::int32_t declared;
+  } const cases[] = {
+      {"low ids", 50, 2},
+      {"ids at the top of the range", std::numeric_limits<std::int32_t>::max() - 1, 2},
+  };
+  std::vector<std::string> rows;
+  for (int i = 0; i < 4; ++i)
+    rows.push_back(EncodeRow({"u32", "str"}, {SheetValue::Int(i), SheetValue::Bytes("r")}));
+  const Tools::Sheet::BlockFiles files = BuildBlock(rows);
+  WriteName("/long.dat", files.data);
+  WriteName("/long.off", files.offsets);  // four rows
+  for (const Case& c : cases) {
+    auto definition = Sheet("long", {"u32", "str"}, {"0", "1"}, "0");
+    definition.blocks.push_back(Block("/long.dat", c.begin, c.declared, "/long.off", ""));
+    auto sheet = Make(definition);
+    Pump();
+    EXPECT_EQ(sheet->GetBlocks()[0]->GetCount(), 4) << c.name;
+    EXPECT_EQ(sheet->GetCacheSize(), c.declared) << c.name;
+    for (std::int32_t i = 0; i < c.declared; ++i) {
+      ExcelHandle* row = sheet->GetEntry(static_cast<std::uint32_t>(c.begin + i));
+      ASSERT_NE(row, nullptr) << c.name << " row " << i;
+      EXPECT_EQ(EntryOf(row)->GetInt(0), i) << c.name;
+    }
+    if (static_cast<std::int64_t>(c.begin) + c.declared <= std::numeric_limits<std::int32_t>::max()) {
+      EXPECT_EQ(sheet->GetEntry(static_cast<std::uint32_t>(c.begin + c.declared)), nullptr) << c.name;
+    }
+  }
+}
+
 TEST_F(ExcelSheetTest, MalformedOffsetsAndDataLeaveRowsAbsent) {
   auto definition = Sheet("bad", {"u32", "str"}, {"0", "1"}, "0");
   const std::string good = EncodeRow({"u32", "str"}, {SheetValue::Int(1), SheetValue::Bytes("ok")});

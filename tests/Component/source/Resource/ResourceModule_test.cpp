@@ -230,6 +230,14 @@ TEST_F(ResourceModuleTest, RangesAreClippedToTheFileAndAnOffsetPastTheEndFails) 
   EXPECT_EQ(past->GetState(), Component::Resource::kEmpty);
   clipped->Release(&listener, 1, false, false);
   past->Release(&listener, 2, false, false);
+  // A huge range past the end is not backed by a buffer of its size.
+  Resource* huge = module_->ReadById(kFileA, 0x7FFFFFF0u, 0x40000000u, kNormal, &listener, 3);
+  ServeAll();
+  module_->Update();
+  ASSERT_EQ(listener.reads.size(), 3u);
+  EXPECT_FALSE(listener.reads[2].success);
+  EXPECT_EQ(huge->GetBuffer(), nullptr);
+  huge->Release(&listener, 3, false, false);
 }
 
 TEST_F(ResourceModuleTest, AnEmptyFileReadsAsReadyWithSizeZero) {

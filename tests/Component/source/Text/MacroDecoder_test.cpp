@@ -124,6 +124,50 @@ TEST(MacroDecoderTest, GlobalNumberVariable) {
   EXPECT_EQ(v, 7);
 }
 
+// Index values are one-based; those at the ends of the int range select no
+// parameter: a number variable then reads as the zero-based index (the
+// smallest value wrapping round to the largest), a string one leaves the
+// output as it was.
+TEST(MacroDecoderTest, VariableIndexAtTheEdgesOfTheIntRange) {
+  struct Case {
+    const char* name;
+    std::vector<int> index;  // the index value's bytes
+    std::int32_t number;     // what a number variable reads
+    const char* text;        // what a string variable leaves in "kept"
+  };
+  const Case cases[] = {
+      {"first parameter", {2}, 7, "seven"},
+      {"zero", {1}, -1, "kept"},
+      {"largest", {254, 127, 255, 255, 255}, 2147483646, "kept"},
+      {"smallest", {247, 128}, 2147483647, "kept"},
+      {"minus one", {254, 255, 255, 255, 255}, -2, "kept"},
+  };
+  MacroDecoder decoder;
+  decoder.GetGlobals().AppendNumber(7);
+  TextParameterList strings;
+  strings.AppendString(Utf8String("seven"));
+  for (const Case& c : cases) {
+    for (int kind : {232, 233}) {
+      std::string value(1, static_cast<char>(kind));
+      for (int b : c.index) value += static_cast<char>(b);
+      TextParameterList locals;
+      locals.AppendNumber(7);
+      std::int32_t v = 0;
+      EXPECT_EQ(decoder.DecodeInteger(U(value), U(value) + value.size(), locals, &v, false),
+                static_cast<int>(value.size()))
+          << c.name;
+      EXPECT_EQ(v, c.number) << c.name << " kind " << kind;
+    }
+    std::string value(1, static_cast<char>(234));
+    for (int b : c.index) value += static_cast<char>(b);
+    Utf8String out("kept");
+    EXPECT_EQ(decoder.DecodeString(U(value), U(value) + value.size(), strings, out, false),
+              static_cast<int>(value.size()))
+        << c.name;
+    EXPECT_EQ(out, c.text) << c.name;
+  }
+}
+
 TEST(MacroDecoderTest, VariableOfTheOtherKindFailsTheText) {
   MacroDecoder decoder;
   TextParameterList locals;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Component/source/Text/Localize/TableSheets.h"
 #include "Component/source/Text/TextTestSupport.h"
 
@@ -131,6 +133,22 @@ TEST_F(TextModuleTest, SelfReferringSheetTextEndsAsAFailure) {
   EXPECT_FALSE(module_.DecodeText(module_.Encode(Utf8String("<fixed(0,7)>")), locals, out));
 }
 
+// A cell naming itself twice would double its work at every level down to
+// the nesting limit: the sheet texts under one outermost one are bounded.
+TEST_F(TextModuleTest, ACellReferringToItselfTwiceEndsInBoundedWork) {
+  sheets_.sheets["misc"].rows[7][1] =
+      TextCell(module_.Encode(Utf8String("x<sheet(misc,7,1)><sheet(misc,7,1)>")).ToStdString());
+  const Utf8String out = Expand("[<sheet(misc,7,1)>]");
+  const std::string text = out.ToStdString();
+  const auto cells = std::count(text.begin(), text.end(), 'x');
+  EXPECT_GT(cells, 1);
+  EXPECT_LE(cells, 1024);
+  EXPECT_EQ(text.front(), '[');
+  EXPECT_EQ(text.back(), ']');
+  // The bound is per outermost text: the next one starts afresh.
+  EXPECT_EQ(Expand("<sheet(misc,7,1)>").ToStdString(), text.substr(1, text.size() - 2));
+}
+
 TEST_F(TextModuleTest, FixedPhraseExpandsThroughTheNounList) {
   auto& phrases = sheets_.sheets["phrases"];
   phrases.rows[12] = TextRowOf(12, {"Hello there"});
@@ -170,6 +188,76 @@ TEST_F(TextModuleTest, NounWithAMissingRowFailsTheText) {
   TextParameterList locals;
   Utf8String out;
   EXPECT_FALSE(module_.DecodeText(module_.Encode(Utf8String("<ennoun(item,1,9,1,1)>")), locals, out));
+}
+
+// A cell whose own text fails part-way (here at a noun of a missing row)
+// adds none of what it decoded before the failure; the text around the cell
+// still shows, and the direct look-up reports the failure.
+TEST_F(TextModuleTest, ASheetCellFailingPartWayAddsNothing) {
+  FillNounSheets(sheets_, 1);
+  auto& misc = sheets_.sheets["misc"];
+  misc.defaultColumn = 1;
+  misc.rows[7] = {NumberCell(Localize::kColumnInt32, 7),
+                  TextCell(module_.Encode(Utf8String("abc<ennoun(item,1,9,1,1)>")).ToStdString())};
+  EXPECT_EQ(Expand("[<sheet(misc,7,255)>]"), "[]");
+  TextParameterList arguments;
+  Utf8String out("kept");
+  EXPECT_FALSE(module_.GetSheetText(Utf8String("misc"), 7, TextModule::kDefaultTextColumn, arguments, out));
+  EXPECT_EQ(out, "kept");
+}
+
+// The noun macros' one-based case and column set at the ends of the int
+// range name no set and no article column: the noun fails, nothing
+// overflows on the way.
+TEST_F(TextModuleTest, NounCaseAndSetAtTheEdgesOfTheIntRange) {
+  struct Case {
+    const char* name;
+    int language;
+    const char* source;
+    bool composed;
+  };
+  const Case cases[] = {
+      {"set 1", 1, "<ennoun(item,1,2,1,1)>", true},
+      {"smallest set", 1, "<ennoun(item,1,2,1,0x80000000)>", false},
+      {"largest set", 1, "<ennoun(item,1,2,1,0x7FFFFFFF)>", false},
+      {"set 0", 1, "<ennoun(item,1,2,1,0)>", false},
+      {"case 2", 2, "<denoun(item,2,1,1,2,1)>", true},
+      {"smallest case", 2, "<denoun(item,2,1,1,0x80000000,1)>", false},
+      {"largest case", 2, "<denoun(item,2,1,1,0x7FFFFFFF,1)>", false},
+      {"smallest German set", 2, "<denoun(item,2,1,1,2,0x80000000)>", false},
+  };
+  for (const Case& c : cases) {
+    FillNounSheets(sheets_, c.language);
+    module_.GetLocalize().OnLanguageChanged();
+    TextParameterList locals;
+    Utf8String out;
+    EXPECT_EQ(module_.DecodeText(module_.Encode(Utf8String(c.source)), locals, out), c.composed) << c.name;
+  }
+}
+
+// Flags given as constants in the noun header may be any int: article
+// columns worked out from them that leave the int range name nothing.
+TEST_F(TextModuleTest, NounHeaderConstantsAtTheEdgesOfTheIntRange) {
+  struct Case {
+    const char* name;
+    int language;
+    const char* header;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"English vowel", 1, "SGL;1/PLR;2/VOW;=2147483647/CNT;=0", "<ennoun(item,1,2,1,1)>"},
+      {"French gender", 3, "SGL;1/PLR;2/VOW;=0/GEN;=2147483647/CNT;=1/DEF;=0", "<frnoun(item,1,2,1,1)>"},
+      {"French vowel", 3, "SGL;1/PLR;2/VOW;=2147483647/GEN;=0/CNT;=1/DEF;=0", "<frnoun(item,1,2,1,1)>"},
+      {"German gender", 2, "SGL;1/PLR;2/GEN;=2147483647/SGG;=0/PLG;=0/DEF;=0", "<denoun(item,2,1,1,2,1)>"},
+  };
+  for (const Case& c : cases) {
+    FillNounSheets(sheets_, c.language);
+    sheets_.sheets["item"].params["NOUN"] = c.header;
+    module_.GetLocalize().OnLanguageChanged();
+    TextParameterList locals;
+    Utf8String out;
+    EXPECT_FALSE(module_.DecodeText(module_.Encode(Utf8String(c.source)), locals, out)) << c.name;
+  }
 }
 
 }  // namespace

@@ -19,12 +19,16 @@ using Yorb::Misc::Utf8String;
 class ExcelSheetSourceTest : public ::testing::Test, protected ExcelTest::SheetFixture {
  protected:
   void WriteSheet(Tools::Sheet::SheetDefinition definition, const std::vector<std::string>& rows, int first) {
+    WriteSheet(std::move(definition), rows, first,
+               {{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(rows.size())}});
+  }
+  void WriteSheet(Tools::Sheet::SheetDefinition definition, const std::vector<std::string>& rows, int first,
+                  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& enabled) {
     const Tools::Sheet::BlockFiles files = BuildBlock(rows);
     const std::string base = "/" + definition.name;
     WriteName(base + ".dat", files.data);
     WriteName(base + ".off", files.offsets);
-    WriteName(base + ".enable",
-              BuildEnable({{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(rows.size())}}));
+    WriteName(base + ".enable", BuildEnable(enabled));
     definition.blocks.push_back(ExcelTest::Block(base + ".dat", first, static_cast<int>(rows.size()),
                                                  base + ".off", base + ".enable"));
     definitions_.push_back(definition);
@@ -79,6 +83,37 @@ TEST_F(ExcelSheetSourceTest, RowsCellsAndHeaderThroughTheView) {
   EXPECT_FALSE(row->GetText(3, &text));
   EXPECT_EQ(row->GetColumnType(7), kColumnNone);
   EXPECT_EQ(sheet->GetRow(5), nullptr);
+}
+
+// Row ids come from the enable file, but only those a block holds: a huge
+// claimed count lists the block's rows, not billions of ids.
+TEST_F(ExcelSheetSourceTest, RowIdsAreTheEnabledIdsTheBlocksHold) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> enabled;
+    std::vector<int> ids;
+  };
+  const std::vector<Case> cases = {
+      {"huge count from the first id", {{1, 0xFFFFFFFFu}}, {1, 2, 3}},
+      {"huge count from zero", {{0, 0x7FFFFFFFu}}, {1, 2, 3}},
+      {"part of the block", {{2, 1}}, {2}},
+      {"overlapping ranges list an id once", {{2, 5}, {1, 2}, {3, 1}}, {1, 2, 3}},
+      {"ranges beside the block", {{0, 1}, {4, 10}, {0xFFFFFFF0u, 0xFFu}}, {}},
+  };
+  const std::vector<std::string> types = {"u32", "str"};
+  std::vector<std::string> rows;
+  for (int id = 1; id <= 3; ++id)
+    rows.push_back(EncodeRow(types, {SheetValue::Int(id), SheetValue::Bytes("row")}));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    WriteSheet(ExcelTest::Sheet("ids" + std::to_string(i), types, {"0", "1"}, "0"), rows, 1,
+               cases[i].enabled);
+  }
+  Load();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    Sheet* sheet = source_.FindSheet(Utf8String(("ids" + std::to_string(i)).c_str()));
+    ASSERT_NE(sheet, nullptr) << cases[i].name;
+    EXPECT_EQ(sheet->GetRowIds(), cases[i].ids) << cases[i].name;
+  }
 }
 
 }  // namespace
