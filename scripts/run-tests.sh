@@ -16,17 +16,24 @@ source "$root/scripts/ccache-env.sh"
 
 bash "$root/scripts/install-deps.sh"
 
-# -Og with line tables only: compiling is what the command spends its time on,
-# and the instrumented code compiles in about two thirds of the time it takes
-# at -O1 (a third on template-heavy files; measured on a sample of library and
-# test sources), while the tests still run at a useful speed and the
-# sanitizers' reports still name file and line. The modules and test programs
-# compile as unity builds (CORVANE_UNITY: a batch of files shares one parse of
-# their common headers); the plain build stays one file at a time.
+# What the cold run costs is compiling, so the sanitizer builds are made for
+# compile speed (measured on samples of library and test sources, the same
+# files with each set-up, see docs/build-times.md):
+#   - clang without optimisation: at -O0 the instrumented code compiles in
+#     about half the time g++ takes at -Og (two fifths for the test sources,
+#     whose test bodies are large functions); the tests still run in a few
+#     minutes, and the sanitizers find the same faults;
+#   - line tables only (-g1): reports keep file and line;
+#   - lld links the test programs in a quarter of the time of GNU ld;
+#   - unity builds (CORVANE_UNITY: a batch of files shares one parse of their
+#     common headers).
+# CORVANE_CC / CORVANE_CXX choose other compilers (g++ builds the same tree).
+cc=${CORVANE_CC:-clang}
+cxx=${CORVANE_CXX:-clang++}
 configure() {  # <folder> <sanitizers>
-  cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE="$2" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" \
-    -DCORVANE_BUILD_BENCH=OFF -DCORVANE_UNITY=ON >/dev/null
+  CC=$cc CXX=$cxx cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE="$2" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
+    -DCORVANE_LINKER=lld -DCORVANE_BUILD_BENCH=OFF -DCORVANE_UNITY=ON >/dev/null
 }
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
