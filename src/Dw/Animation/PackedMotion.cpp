@@ -32,6 +32,10 @@ void Flip(std::uint8_t* p, std::size_t n) {
   for (std::size_t i = 0; i < n / 2; ++i) std::swap(p[i], p[n - 1 - i]);
 }
 
+bool IsRotationRecord(std::uint8_t type) {
+  return type == kPackedRotation || type == kPackedRotationAlt;
+}
+
 std::size_t Align4(std::size_t v) {
   return (v + 3) & ~std::size_t{3};
 }
@@ -45,7 +49,7 @@ std::size_t Record(std::uint8_t* rec, const std::uint8_t* end, bool big, bool co
   const std::uint8_t type = rec[3];
   const std::uint16_t count = Get<std::uint16_t>(rec + 4, big);
   std::size_t length = 0;
-  if (type == kPackedRotation || type == kPackedRotationAlt) {
+  if (IsRotationRecord(type)) {
     const std::size_t blocks = count & 0x7F;
     if (blocks == 0 || avail < kRecordHead + blocks) return 0;
     std::size_t keys = 0;
@@ -114,9 +118,13 @@ bool Walk(std::uint8_t* block, std::size_t size, bool convert) {
       const std::uint32_t first = Get<std::uint32_t>(list, true);
       if (first > size) return false;
       std::uint8_t* rec = block + first;
+      const bool rotationList = (list[7] & kPackedListRotation) != 0;
       for (int c = 0; c <= list[6]; ++c) {
+        // The evaluator reads a list's records by the list's flag alone: a
+        // rotation record in a translation list would pick no pose lane, a
+        // channel record in a rotation list would be read as key blocks.
         const std::size_t length = Record(rec, end, true, convert);
-        if (length == 0) return false;
+        if (length == 0 || IsRotationRecord(rec[3]) != rotationList) return false;
         rec += length;
       }
       if (convert) {

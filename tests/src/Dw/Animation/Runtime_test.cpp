@@ -135,6 +135,46 @@ TEST(PackedMotion, PackedPathMatchesCurvePath) {
   Drop(node);
 }
 
+// A list's flag decides how the evaluator reads every record of it, so a
+// block mixing the two kinds within one list is refused whole and left as
+// stored.
+TEST(PackedMotion, ListsMustHoldRecordsOfTheirKind) {
+  F::PackedChannel rotation;
+  rotation.type = 0;
+  rotation.quatKeys = S::RootRotation();
+  F::PackedChannel compressed;
+  compressed.type = 4;
+  compressed.keys = S::RootTx();
+  F::PackedChannel constant;
+  constant.type = 14;
+  constant.constant = 2.0f;
+  struct Case {
+    const char* name;
+    bool rotationList;
+    std::vector<F::PackedChannel> channels;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"rotations in a rotation list", true, {rotation, rotation}, true},
+      {"channels in a translation list", false, {compressed, constant}, true},
+      {"rotation in a translation list", false, {compressed, rotation}, false},
+      {"rotation alone in a translation list", false, {rotation}, false},
+      {"compressed channel in a rotation list", true, {rotation, compressed}, false},
+      {"constant channel in a rotation list", true, {constant}, false},
+  };
+  for (const Case& c : cases) {
+    F::PackedChannelList list;
+    list.rotation = c.rotationList;
+    list.channels = c.channels;
+    F::Bytes block = F::PackedBlock({{list}});
+    const F::Bytes stored = block;
+    EXPECT_EQ(A::ConvertPackedBlock(block.data(), block.size()), c.accepted) << c.name;
+    if (!c.accepted) {
+      EXPECT_EQ(block, stored) << c.name;
+    }
+  }
+}
+
 TEST(MotionLayer, AdvanceWrapsAndEnds) {
   A::MotionControlLayer layer(nullptr);
   layer.SetRange(0, 30, 30, 30);
