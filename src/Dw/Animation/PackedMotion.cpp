@@ -103,11 +103,29 @@ std::size_t Record(std::uint8_t* rec, const std::uint8_t* end, bool big, bool co
   return length;
 }
 
+// Marks [offset, offset + length) of the block as one structure's bytes;
+// false when any of them already belongs to another. Conversion swaps
+// fields in place, so two structures sharing bytes would be swapped twice
+// (or read half-converted) and no longer be what the check saw.
+bool Claim(std::vector<bool>& claimed, std::size_t offset, std::size_t length) {
+  for (std::size_t i = offset; i < offset + length; ++i) {
+    if (claimed[i]) return false;
+    claimed[i] = true;
+  }
+  return true;
+}
+
+// Checks the block (convert false) or converts a checked one (true).
 bool Walk(std::uint8_t* block, std::size_t size, bool convert) {
   const std::uint8_t* end = block + size;
   if (size < kMotionTable) return false;
   const std::size_t motions = block[0];
   if (size < kMotionTable + 8 * motions) return false;
+  std::vector<bool> claimed(convert ? 0 : size, false);
+  const auto claim = [&](const std::uint8_t* at, std::size_t length) {
+    return convert || Claim(claimed, static_cast<std::size_t>(at - block), length);
+  };
+  if (!claim(block, kMotionTable + 8 * motions)) return false;
   for (std::size_t m = 0; m < motions; ++m) {
     std::uint8_t* entry = block + kMotionTable + 8 * m;
     const std::uint32_t table = Get<std::uint32_t>(entry, true);
@@ -115,6 +133,7 @@ bool Walk(std::uint8_t* block, std::size_t size, bool convert) {
     if (table > size || (size - table) / 8 < lists) return false;
     for (std::uint32_t l = 0; l < lists; ++l) {
       std::uint8_t* list = block + table + 8 * l;
+      if (!claim(list, 8)) return false;
       const std::uint32_t first = Get<std::uint32_t>(list, true);
       if (first > size) return false;
       std::uint8_t* rec = block + first;
@@ -124,7 +143,7 @@ bool Walk(std::uint8_t* block, std::size_t size, bool convert) {
         // rotation record in a translation list would pick no pose lane, a
         // channel record in a rotation list would be read as key blocks.
         const std::size_t length = Record(rec, end, true, convert);
-        if (length == 0 || IsRotationRecord(rec[3]) != rotationList) return false;
+        if (length == 0 || IsRotationRecord(rec[3]) != rotationList || !claim(rec, length)) return false;
         rec += length;
       }
       if (convert) {
