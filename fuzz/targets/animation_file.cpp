@@ -1,9 +1,11 @@
 // Animation files through the resource factory, as the resource loader
-// hands them over, and then every motion built from them.
+// hands them over, and then every motion built from them, bound to a
+// skeleton and played by an animation controller.
 
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/AnimationRig.h"
 #include "src/Dw/Animation/AnimationFile.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/AnimationStartUp.h"
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   animation->EnsureBuilt();
   (void)animation->GetCurveCount();
   node->AddRef();
+  AnimationRig::Play(animation);
   node->Release();
   return 0;
 }

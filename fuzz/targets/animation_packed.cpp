@@ -1,8 +1,10 @@
-// The packed big-endian motion block of animation files, converted in place.
+// The packed big-endian motion block of animation files, converted in place
+// and, when accepted, bound to a skeleton and evaluated into its poses.
 
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/AnimationRig.h"
 #include "src/Dw/Animation/PackedMotion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -10,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> block(data, data + size);
   if (block.empty()) block.push_back(0);
   block.shrink_to_fit();
-  YORB::Ulka::Engine::Dw::Animation::ConvertPackedBlock(block.data(), size);
+  if (YORB::Ulka::Engine::Dw::Animation::ConvertPackedBlock(block.data(), size))
+    AnimationRig::PlayPacked(block.data());
   return 0;
 }

@@ -144,6 +144,8 @@ void RenderStateCache::Invalidate() {
   r.declaration = kInvalid;
   std::memset(r.samplerStates, 0xFF, sizeof r.samplerStates);
   std::memset(r.renderStates, 0xFF, sizeof r.renderStates);
+  samplerStateKnown_.reset();
+  renderStateKnown_.reset();
   for (const void*& t : r.textures) t = kInvalid;
   for (Record::Stream& s : r.streams) s = Record::Stream{kInvalid, 0, 0};
   std::memset(r.streamFrequencies, 0xFF, sizeof r.streamFrequencies);
@@ -204,14 +206,33 @@ D3D::HRESULT RenderStateCache::SetPixelShaderConstantB(UINT start, const BOOL* d
   return backEnd_->SetPixelShaderConstantB(start, count, data);
 }
 
+bool RenderStateCache::IsSamplerStateKnown(DWORD sampler, D3DSAMPLERSTATETYPE type) const {
+  return sampler < kSamplerCount && type < kSamplerStateCount &&
+         samplerStateKnown_.test(sampler * kSamplerStateCount + type);
+}
+
+bool RenderStateCache::IsRenderStateKnown(D3DRENDERSTATETYPE state) const {
+  return state < kRenderStateCount && renderStateKnown_.test(state);
+}
+
 D3D::HRESULT RenderStateCache::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   // States outside the record are not cached: they always reach the back end.
-  if (sampler < 261 && type < 16 && !Update(record_->samplerStates[sampler][type], value)) return S_OK;
+  if (sampler < kSamplerCount && type < kSamplerStateCount) {
+    const std::size_t entry = sampler * kSamplerStateCount + type;
+    std::uint32_t& slot = record_->samplerStates[sampler][type];
+    if (samplerStateKnown_.test(entry) && slot == value) return S_OK;
+    slot = value;
+    samplerStateKnown_.set(entry);
+  }
   return backEnd_->SetSamplerState(sampler, type, value);
 }
 
 D3D::HRESULT RenderStateCache::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-  if (state < 256 && !Update(record_->renderStates[state], value)) return S_OK;
+  if (state < kRenderStateCount) {
+    if (renderStateKnown_.test(state) && record_->renderStates[state] == value) return S_OK;
+    record_->renderStates[state] = value;
+    renderStateKnown_.set(state);
+  }
   return backEnd_->SetRenderState(state, value);
 }
 

@@ -4,6 +4,7 @@
 // state cache. It keeps a copy of the device state as last sent and drops a
 // call that would not change it; what is left goes to the device back end.
 
+#include <bitset>
 #include <cstdint>
 
 #include "src/Dw/IRenderDevice.h"
@@ -24,7 +25,14 @@ BackEndChoice ChooseBackEnd(int mode, std::uint32_t physicalCores);
 
 class RenderStateCache {
  public:
-  // Shadow of the device state; invalidation writes values no real call sends.
+  static constexpr int kSamplerCount = 261;
+  static constexpr int kSamplerStateCount = 16;
+  static constexpr int kRenderStateCount = 256;
+
+  // Shadow of the device state; invalidation writes values no real call
+  // sends, except for sampler and render states, where all ones is a real
+  // value (a white border colour or blend factor, full stencil masks): those
+  // entries also carry a known flag that invalidation clears.
   struct Record {
     std::uint32_t vertexBool[16];
     std::uint32_t vertexInt[16][4];
@@ -36,8 +44,8 @@ class RenderStateCache {
     D3D::D3DVIEWPORT9 viewport;
     const void* depthStencil;
     const void* declaration;
-    std::uint32_t samplerStates[261][16];
-    std::uint32_t renderStates[256];
+    std::uint32_t samplerStates[kSamplerCount][kSamplerStateCount];
+    std::uint32_t renderStates[kRenderStateCount];
     const void* textures[32];  // 16 pixel stages, then the vertex samplers
     struct Stream {
       const void* buffer;
@@ -66,6 +74,9 @@ class RenderStateCache {
   IRenderDevice* GetBackEnd() const { return backEnd_; }
   void SetBackEnd(IRenderDevice* backEnd);
   const Record& GetRecord() const { return *record_; }
+  // Whether the entry holds what was last sent (false after invalidation).
+  bool IsSamplerStateKnown(D3D::DWORD sampler, D3D::D3DSAMPLERSTATETYPE type) const;
+  bool IsRenderStateKnown(D3D::D3DRENDERSTATETYPE state) const;
 
   void Invalidate();
   void Reset();
@@ -129,6 +140,8 @@ class RenderStateCache {
 
  private:
   Record* record_;
+  std::bitset<kSamplerCount * kSamplerStateCount> samplerStateKnown_;
+  std::bitset<kRenderStateCount> renderStateKnown_;
   IRenderDevice* backEnd_ = nullptr;
 };
 

@@ -64,7 +64,8 @@ class IDebugRenderable {
   virtual void DrawCapsule(const Vector& a, const Vector& b, float radius) = 0;
   virtual void DrawCapsule(const Matrix& matrix, float radius, float height) = 0;
   virtual void DrawCylinder(const Matrix& matrix, float radius, float height) = 0;
-  virtual void DrawBox(const Matrix& transform, const Vector& extents) = 0;
+  // Half extents along the transform's axes, as for DrawOrientedBox.
+  virtual void DrawBox(const Matrix& transform, const Vector& halfExtents) = 0;
   virtual void DrawTriangleMesh(const Matrix& transform, const Vector* vertices, std::uint32_t vertexCount,
                                 const std::uint32_t* indices, std::uint32_t indexCount) = 0;
   virtual void DrawArrow(const Vector& from, const Vector& to) = 0;

@@ -130,17 +130,15 @@ void PhysicsRenderer::DrawCylinder(const Matrix& matrix, float radius, float hei
   GRC::DrawCylinder(a, b, radius, colour_, LitArgument());
 }
 
-void PhysicsRenderer::DrawBox(const Matrix& transform, const Vector& extents) {
-  const Vector minimum = Point(-extents.x / 2, -extents.y / 2, -extents.z / 2);
-  const Vector maximum = Point(extents.x / 2, extents.y / 2, extents.z / 2);
-  GRC::DrawBoxMinMax(minimum, maximum, transform, colour_, LitArgument());
+void PhysicsRenderer::DrawBox(const Matrix& transform, const Vector& halfExtents) {
+  DrawOrientedBox(transform, halfExtents);
 }
 
 void PhysicsRenderer::DrawTriangleMesh(const Matrix& transform, const Vector* vertices,
                                        std::uint32_t vertexCount, const std::uint32_t* indices,
                                        std::uint32_t indexCount) {
   if (!vertices || !indices) return;
-  GRC::DrawTriangleMesh(transform, vertices, vertexCount, indices, indexCount, colour_, 1, lit_);
+  GRC::DrawTriangleMesh(transform, vertices, vertexCount, indices, indexCount, colour_, LitArgument(), lit_);
 }
 
 void PhysicsRenderer::DrawArrow(const Vector& from, const Vector& to) {

@@ -35,7 +35,8 @@ class PhysicsMessageFilter : public IPhysicsMessageHandler {
 
 // Draws the physics library's debug view with the render interface's debug
 // shapes, in the current colour (white at first) and with the lit switch
-// (on at first) passed to every 3D shape. Allocated through the physics
+// (on at first) passed to every 3D shape, triangle meshes included: on, the
+// shapes are solid and lit; off, outlines. Allocated through the physics
 // library's allocator, as the library's own objects are.
 class PhysicsRenderer : public IDebugRenderable,
                         public ::YORB::Ulka::Engine::Dramo::Base::Memory::Allocatable {
@@ -62,7 +63,9 @@ class PhysicsRenderer : public IDebugRenderable,
   void DrawCapsule(const Math::Vector& a, const Math::Vector& b, float radius) override;
   void DrawCapsule(const Math::Matrix& matrix, float radius, float height) override;
   void DrawCylinder(const Math::Matrix& matrix, float radius, float height) override;
-  void DrawBox(const Math::Matrix& transform, const Math::Vector& extents) override;
+  // Boxes come with half extents, as the library's box shapes keep them:
+  // the same box as DrawOrientedBox.
+  void DrawBox(const Math::Matrix& transform, const Math::Vector& halfExtents) override;
   void DrawTriangleMesh(const Math::Matrix& transform, const Math::Vector* vertices,
                         std::uint32_t vertexCount, const std::uint32_t* indices,
                         std::uint32_t indexCount) override;

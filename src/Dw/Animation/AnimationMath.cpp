@@ -1,6 +1,7 @@
 #include "src/Dw/Animation/AnimationMath.h"
 
 #include <cmath>
+#include <limits>
 
 namespace YORB::Ulka::Engine::Dw::Animation {
 
@@ -10,6 +11,8 @@ constexpr float kQuarterTurnsPerRadian = 0.63661975f;
 constexpr float kHalfPiHigh = 1.5707963f;
 constexpr float kHalfPiLow = 7.54979e-8f;
 constexpr float kLinearThreshold = 0.999f;
+constexpr float kFloatReducible = 8388608.0f;  // 2^23: spacing of floats 1
+constexpr double kTwoPi = 6.283185307179586;
 }  // namespace
 
 float PolyArcCos(float x) {
@@ -22,6 +25,17 @@ float PolyArcCos(float x) {
 }
 
 void PolySinCos(float x, float* sine, float* cosine) {
+  // Angles come from curve data and may be anything. Past kFloatReducible
+  // a float no longer holds the angle's fraction of a quarter turn and the
+  // reduction below would leave the polynomials' range (far past the int
+  // range of the quadrant, too): such angles are first brought into
+  // [-pi, pi] in double. Infinite or NaN angles have no sine.
+  if (!std::isfinite(x)) {
+    if (sine != nullptr) sine[0] = std::numeric_limits<float>::quiet_NaN();
+    if (cosine != nullptr) cosine[0] = std::numeric_limits<float>::quiet_NaN();
+    return;
+  }
+  if (std::fabs(x) > kFloatReducible) x = static_cast<float>(std::remainder(static_cast<double>(x), kTwoPi));
   const int q = static_cast<int>(std::nearbyint(x * kQuarterTurnsPerRadian));
   const float qf = static_cast<float>(q);
   const float r = x - qf * kHalfPiHigh - qf * kHalfPiLow;

@@ -134,8 +134,14 @@ bool IsConstantValues(const std::vector<float>& values, float epsilon, float ref
 void RecentreAngles(std::vector<float>& values) {
   if (values.empty()) return;
   const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  const float middle = (*low + *high) * 0.5f;
-  const float centre = static_cast<float>(static_cast<int>(middle) / kTurn * kTurn);
+  double middle = (*low + *high) * 0.5f;
+  // Two values near the float limit overflow the float sum, not the double.
+  if (std::isinf(middle)) middle = (static_cast<double>(*low) + *high) * 0.5;
+  // Whole turns toward zero, in double: the middle of far-out values does
+  // not fit an int. Infinite or NaN values leave the curve as it is.
+  if (!std::isfinite(middle)) return;
+  const double whole = std::trunc(middle);
+  const auto centre = static_cast<float>(whole - std::fmod(whole, kTurn));
   for (float& v : values) v -= centre;
 }
 

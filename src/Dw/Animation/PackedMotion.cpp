@@ -32,6 +32,10 @@ void Flip(std::uint8_t* p, std::size_t n) {
   for (std::size_t i = 0; i < n / 2; ++i) std::swap(p[i], p[n - 1 - i]);
 }
 
+bool IsRotationRecord(std::uint8_t type) {
+  return type == kPackedRotation || type == kPackedRotationAlt;
+}
+
 std::size_t Align4(std::size_t v) {
   return (v + 3) & ~std::size_t{3};
 }
@@ -45,7 +49,7 @@ std::size_t Record(std::uint8_t* rec, const std::uint8_t* end, bool big, bool co
   const std::uint8_t type = rec[3];
   const std::uint16_t count = Get<std::uint16_t>(rec + 4, big);
   std::size_t length = 0;
-  if (type == kPackedRotation || type == kPackedRotationAlt) {
+  if (IsRotationRecord(type)) {
     const std::size_t blocks = count & 0x7F;
     if (blocks == 0 || avail < kRecordHead + blocks) return 0;
     std::size_t keys = 0;
@@ -99,11 +103,29 @@ std::size_t Record(std::uint8_t* rec, const std::uint8_t* end, bool big, bool co
   return length;
 }
 
+// Marks [offset, offset + length) of the block as one structure's bytes;
+// false when any of them already belongs to another. Conversion swaps
+// fields in place, so two structures sharing bytes would be swapped twice
+// (or read half-converted) and no longer be what the check saw.
+bool Claim(std::vector<bool>& claimed, std::size_t offset, std::size_t length) {
+  for (std::size_t i = offset; i < offset + length; ++i) {
+    if (claimed[i]) return false;
+    claimed[i] = true;
+  }
+  return true;
+}
+
+// Checks the block (convert false) or converts a checked one (true).
 bool Walk(std::uint8_t* block, std::size_t size, bool convert) {
   const std::uint8_t* end = block + size;
   if (size < kMotionTable) return false;
   const std::size_t motions = block[0];
   if (size < kMotionTable + 8 * motions) return false;
+  std::vector<bool> claimed(convert ? 0 : size, false);
+  const auto claim = [&](const std::uint8_t* at, std::size_t length) {
+    return convert || Claim(claimed, static_cast<std::size_t>(at - block), length);
+  };
+  if (!claim(block, kMotionTable + 8 * motions)) return false;
   for (std::size_t m = 0; m < motions; ++m) {
     std::uint8_t* entry = block + kMotionTable + 8 * m;
     const std::uint32_t table = Get<std::uint32_t>(entry, true);
@@ -111,12 +133,17 @@ bool Walk(std::uint8_t* block, std::size_t size, bool convert) {
     if (table > size || (size - table) / 8 < lists) return false;
     for (std::uint32_t l = 0; l < lists; ++l) {
       std::uint8_t* list = block + table + 8 * l;
+      if (!claim(list, 8)) return false;
       const std::uint32_t first = Get<std::uint32_t>(list, true);
       if (first > size) return false;
       std::uint8_t* rec = block + first;
+      const bool rotationList = (list[7] & kPackedListRotation) != 0;
       for (int c = 0; c <= list[6]; ++c) {
+        // The evaluator reads a list's records by the list's flag alone: a
+        // rotation record in a translation list would pick no pose lane, a
+        // channel record in a rotation list would be read as key blocks.
         const std::size_t length = Record(rec, end, true, convert);
-        if (length == 0) return false;
+        if (length == 0 || IsRotationRecord(rec[3]) != rotationList || !claim(rec, length)) return false;
         rec += length;
       }
       if (convert) {

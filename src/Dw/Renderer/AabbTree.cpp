@@ -122,7 +122,7 @@ bool AabbTree::Insert(Node* node, const Item& item) {
       if (node->lists[o].empty()) node->lists[o].reserve(kListReserve);
       node->lists[o].push_back(item);
     }
-    entry->ClearCullFlagBits(CullingObject::kMoved);
+    entry->MarkFiledBy(CullingObject::SpatialTree::kOctree);
     (node->parent != nullptr ? node->parent : node)->flags |= kRebuild;
     return true;
   }
@@ -133,7 +133,7 @@ bool AabbTree::Insert(Node* node, const Item& item) {
     if (node->lists[o].empty()) node->lists[o].reserve(kListReserve);
     node->lists[o].push_back(item);
   }
-  entry->ClearCullFlagBits(CullingObject::kMoved);
+  entry->MarkFiledBy(CullingObject::SpatialTree::kOctree);
   return true;
 }
 
@@ -226,7 +226,7 @@ void AabbTree::Check(Node* node) {
   bool moved = false;
   for (std::vector<Item>& list : node->lists)
     for (Item& item : list) {
-      if ((item.object->GetCullFlags() & CullingObject::kMoved) == 0) continue;
+      if (!item.object->HasMovedFor(CullingObject::SpatialTree::kOctree)) continue;
       item.box = QueryBox(item.object);  // the moved entry's box as it is now
       moved = true;
     }
@@ -242,8 +242,8 @@ void AabbTree::Apply(Node* node) {
       for (std::size_t i = 0; i < list.size();) {
         CullingObject* e = list[i].object;
         const int now = Octant(node->box, e);
-        if ((e->GetCullFlags() & CullingObject::kMoved) == 0 || now == o) {
-          e->ClearCullFlagBits(CullingObject::kMoved);
+        if (!e->HasMovedFor(CullingObject::SpatialTree::kOctree) || now == o) {
+          e->MarkFiledBy(CullingObject::SpatialTree::kOctree);
           ++i;
           continue;
         }
@@ -307,7 +307,7 @@ void AabbTree::Rebuild(Node* node) {
   node->box = box;
   for (const Item& item : items) {
     node->lists[Octant(node->box, item.object)].push_back(item);
-    item.object->ClearCullFlagBits(CullingObject::kMoved);
+    item.object->MarkFiledBy(CullingObject::SpatialTree::kOctree);
   }
   if (node->level < kMaximumLevel) {
     for (int o = 0; o < kOctants; ++o) {

@@ -243,7 +243,7 @@ void AabbTreeScene::Refile() {
   for (Entry& e : table_) {
     if (e.key == kEmptyKey) continue;
     const std::uint32_t flags = e.entry->GetCullFlags();
-    if ((flags & CullingObject::kMoved) == 0) continue;
+    if (!e.entry->HasMovedFor(CullingObject::SpatialTree::kSceneTree)) continue;
     moved = true;
     const Math::AABB box = AabbTree::EntryBox(e.entry);
     if (!GrowWithin(root_, box)) {
@@ -259,7 +259,7 @@ void AabbTreeScene::Refile() {
         if (node->leafKeys[o] == kEmptyKey) node->leafKeys[o] = node->code | (o << Shift(node->level));
         e.key = node->leafKeys[o];
         filed_.emplace_back(node, o);
-        e.entry->ClearCullFlagBits(CullingObject::kMoved);
+        e.entry->MarkFiledBy(CullingObject::SpatialTree::kSceneTree);
         break;
       }
       if (!GrowWithin(*child, box)) {
@@ -372,7 +372,8 @@ void AabbTreeScene::RebuildNode(Node* node, std::size_t begin, std::size_t end) 
     }
     i = j;
   }
-  for (std::size_t i = begin; i < end; ++i) table_[i].entry->ClearCullFlagBits(CullingObject::kMoved);
+  for (std::size_t i = begin; i < end; ++i)
+    table_[i].entry->MarkFiledBy(CullingObject::SpatialTree::kSceneTree);
 }
 
 std::int32_t AabbTreeScene::FindRun(std::int32_t leafKey) const {

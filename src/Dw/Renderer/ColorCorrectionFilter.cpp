@@ -17,6 +17,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kHalfRoot2 = 0.70710677f;
 constexpr float kInverseRoot3 = 0.57735026f;
+constexpr float kFullContrastHalf = 0.5f;
 
 ColourMatrix Rows3(float a00, float a01, float a02, float a10, float a11, float a12, float a20, float a21,
                    float a22) {
@@ -101,7 +102,11 @@ ColourMatrix ColorCorrectionFilter::BuildGainMatrix(float gain) {
 }
 
 ColourMatrix ColorCorrectionFilter::BuildContrastMatrix(float contrast) {
-  const float k = contrast * 0.5f;
+  float k = contrast * 0.5f;
+  // Contrast 1 would scale by 1 / 0: it takes the steepest finite slope,
+  // that of the float just below 1, which still keeps mid-grey fixed and
+  // spreads everything else to black or white.
+  if (k == kFullContrastHalf) k = std::nextafter(kFullContrastHalf, 0.0f);
   float scale, add;
   if (k < 0.0f) {
     scale = 1.0f + 2.0f * k;

@@ -23,7 +23,7 @@ Math::Vector& CullingObject::GetBoundsCenter(Math::Vector& out) const {
 
 void CullingObject::SetMatrix(const Math::Matrix& matrix) {
   world_.Assign(matrix);
-  cullFlags_ |= kMoved;
+  MarkMoved();
   UpdateMirrorFlag();
 }
 

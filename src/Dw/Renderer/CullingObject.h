@@ -28,6 +28,11 @@ class CullingObject : public SceneGraph::AttributedNode {
   static constexpr std::uint32_t kReceivesLights = 0x400;
   static constexpr std::uint32_t kFollowsCamera = 0x1000;
 
+  // The spatial trees that keep their own copy of where an object lies.
+  // Each has its own record of a move, so that one filing the object does
+  // not hide the move from the other.
+  enum class SpatialTree : std::uint8_t { kOctree = 0x1, kSceneTree = 0x2 };
+
   CullingObject();
   ~CullingObject() override;
 
@@ -55,7 +60,7 @@ class CullingObject : public SceneGraph::AttributedNode {
   void SetBounds(const Math::Vector& minimum, const Math::Vector& maximum) {
     boundsMin_ = minimum;
     boundsMax_ = maximum;
-    cullFlags_ |= kMoved;
+    MarkMoved();
   }
   // Bounds with max below min on x, y or z are invalid.
   bool HasValidBounds() const;
@@ -71,20 +76,46 @@ class CullingObject : public SceneGraph::AttributedNode {
   const Math::Matrix& GetMatrix() const { return world_; }
   Math::Matrix& GetMatrixForUpdate() { return world_; }
   std::uint32_t GetCullFlags() const { return cullFlags_; }
-  void SetCullFlags(std::uint32_t flags) { cullFlags_ = flags; }
-  void SetCullFlagBits(std::uint32_t bits) { cullFlags_ |= bits; }
+  // A word or bits with kMoved set mark the object moved for every tree.
+  void SetCullFlags(std::uint32_t flags) {
+    cullFlags_ = flags;
+    if ((flags & kMoved) != 0) unfiledMoves_ = kAllTrees;
+  }
+  void SetCullFlagBits(std::uint32_t bits) {
+    cullFlags_ |= bits;
+    if ((bits & kMoved) != 0) unfiledMoves_ = kAllTrees;
+  }
+  // Clears bits of the word only; a tree's record of a move stays until
+  // that tree files the object.
   void ClearCullFlagBits(std::uint32_t bits) { cullFlags_ &= ~bits; }
+  // Whether the object moved (new matrix, new bounds) since the tree last
+  // filed it.
+  bool HasMovedFor(SpatialTree tree) const { return (unfiledMoves_ & static_cast<std::uint8_t>(tree)) != 0; }
+  // The tree filed the object where it lies now: its record of the move is
+  // cleared, and so is the moved bit of the word.
+  void MarkFiledBy(SpatialTree tree) {
+    unfiledMoves_ &= static_cast<std::uint8_t>(~static_cast<std::uint8_t>(tree));
+    cullFlags_ &= ~kMoved;
+  }
   bool HasAllFlags(std::uint32_t mask) const { return (cullFlags_ & mask) == mask; }
   std::uint32_t GetSerial() const { return serial_; }
   CullingObject* GetNext() const { return next_; }
   CullingObject* GetPrevious() const { return previous_; }
 
  private:
+  static constexpr std::uint8_t kAllTrees =
+      static_cast<std::uint8_t>(SpatialTree::kOctree) | static_cast<std::uint8_t>(SpatialTree::kSceneTree);
+  void MarkMoved() {
+    cullFlags_ |= kMoved;
+    unfiledMoves_ = kAllTrees;
+  }
+
   Math::Matrix world_;
   Math::Vector boundsMin_{};
   Math::Vector boundsMax_{};
   Math::Vector worldCentre_{};
   std::uint32_t cullFlags_ = 0;
+  std::uint8_t unfiledMoves_ = 0;  // SpatialTree bits
   std::uint32_t serial_;
   CullingObject* next_ = nullptr;
   CullingObject* previous_ = nullptr;

@@ -62,6 +62,40 @@ TEST_F(RenderStateCacheTest, RedundantStatesNeverReachTheDevice) {
   EXPECT_EQ(AsRecording(device_)->GetState().RenderState(D3DRS_ZENABLE), 1u);
 }
 
+// All ones is a real sampler and render state value (a white border colour
+// or blend factor, full stencil masks): the first set after construction or
+// invalidation reaches the device whatever its value, the repeat does not.
+TEST_F(RenderStateCacheTest, FirstAllOnesStateReachesTheDevice) {
+  constexpr DWORD kAllOnes = 0xFFFFFFFFu;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "fresh" : "after invalidation");
+    AsRecording(device_)->ResetCallCounts();
+    EXPECT_FALSE(cache_->IsSamplerStateKnown(2, D3DSAMP_BORDERCOLOR));
+    cache_->SetSamplerState(2, D3DSAMP_BORDERCOLOR, kAllOnes);
+    cache_->SetSamplerState(2, D3DSAMP_BORDERCOLOR, kAllOnes);
+    EXPECT_EQ(Calls("SetSamplerState"), 1);
+    EXPECT_TRUE(cache_->IsSamplerStateKnown(2, D3DSAMP_BORDERCOLOR));
+    EXPECT_FALSE(cache_->IsSamplerStateKnown(3, D3DSAMP_BORDERCOLOR));
+
+    EXPECT_FALSE(cache_->IsRenderStateKnown(D3DRS_STENCILMASK));
+    cache_->SetRenderState(D3DRS_STENCILMASK, kAllOnes);
+    cache_->SetRenderState(D3DRS_STENCILMASK, kAllOnes);
+    EXPECT_EQ(Calls("SetRenderState"), 1);
+    EXPECT_EQ(AsRecording(device_)->GetState().RenderState(D3DRS_STENCILMASK), kAllOnes);
+    // Another value and back: each change is sent.
+    cache_->SetSamplerState(2, D3DSAMP_BORDERCOLOR, 0);
+    cache_->SetSamplerState(2, D3DSAMP_BORDERCOLOR, kAllOnes);
+    EXPECT_EQ(Calls("SetSamplerState"), 3);
+    cache_->Invalidate();
+  }
+  // Entries outside the record are never cached.
+  AsRecording(device_)->ResetCallCounts();
+  cache_->SetSamplerState(300, D3DSAMP_BORDERCOLOR, kAllOnes);
+  cache_->SetSamplerState(300, D3DSAMP_BORDERCOLOR, kAllOnes);
+  EXPECT_EQ(Calls("SetSamplerState"), 2);
+  EXPECT_FALSE(cache_->IsSamplerStateKnown(300, D3DSAMP_BORDERCOLOR));
+}
+
 TEST_F(RenderStateCacheTest, BindingsAreFilteredPerSlot) {
   IDirect3DTexture9* texture = nullptr;
   ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);

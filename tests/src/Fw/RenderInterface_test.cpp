@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "FrameworkDoubles.h"
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/Kernel/Time.h"
+#include "src/Dw/DebugShapes.h"
 #include "src/Dw/RenderInterfaceFixture.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Fw/PhysicsManager.h"
@@ -82,6 +84,75 @@ TEST_F(FrameworkRenderTest, PhysicsDebugViewDrawsWithTheDebugShapes) {
   EXPECT_GE(DrawCalls(device_), 8);
   Platform::D3D9::AsRecording(device_)->EnableCallLog(false);
   RI::EndScene();
+}
+
+// Every device call a drawing makes, with its arguments.
+std::string DeviceCallsOf(Platform::D3D9::IDirect3DDevice9* device, const std::function<void()>& draw) {
+  auto* recording = Platform::D3D9::AsRecording(device);
+  recording->ClearCallLog();
+  recording->EnableCallLog(true);
+  EXPECT_TRUE(RI::BeginScene());
+  draw();
+  RI::EndScene();
+  recording->EnableCallLog(false);
+  std::string text;
+  for (const auto& call : recording->CallLog()) text += call.name + "(" + call.arguments + ")\n";
+  return text;
+}
+
+// Triangle meshes follow the lit switch as every other 3D shape: on, solid
+// and lit; off, the outline.
+TEST_F(FrameworkRenderTest, PhysicsMeshesFollowTheLitSwitch) {
+  StartWithWindow(320, 240, 0);
+  Fw::Physics::PhysicsRenderer renderer;
+  Math::Matrix identity;
+  identity.SetIdentity();
+  const Math::Vector vertices[] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+  const float white[4] = {1, 1, 1, 1};
+  // The first drawing also sets up the device; later ones only draw.
+  DeviceCallsOf(device_, [&] { renderer.DrawTriangleMesh(identity, vertices, 4, indices, 6); });
+  for (bool lit : {true, false}) {
+    renderer.SetLit(lit);
+    const std::string mesh =
+        DeviceCallsOf(device_, [&] { renderer.DrawTriangleMesh(identity, vertices, 4, indices, 6); });
+    const std::string expected = DeviceCallsOf(device_, [&] {
+      RI::GRC::DrawTriangleMesh(identity, vertices, 4, indices, 6, white, lit ? 1 : 0, lit);
+    });
+    const std::string other = DeviceCallsOf(device_, [&] {
+      RI::GRC::DrawTriangleMesh(identity, vertices, 4, indices, 6, white, lit ? 0 : 1, !lit);
+    });
+    EXPECT_EQ(mesh, expected) << "lit " << lit;
+    EXPECT_NE(mesh, other) << "lit " << lit;
+  }
+}
+
+// Both box slots take half extents: the box spans minus to plus them.
+TEST_F(FrameworkRenderTest, PhysicsBoxesSpanTheirHalfExtents) {
+  StartWithWindow(320, 240, 0);
+  Fw::Physics::PhysicsRenderer renderer;
+  Math::Matrix moved;
+  moved.SetIdentity();
+  moved.SetTranslation(Math::Vector{2, 0, -1, 1});
+  const Math::Vector half{1, 2, 3, 0};
+  const float white[4] = {1, 1, 1, 1};
+  DeviceCallsOf(device_, [&] { renderer.DrawOrientedBox(moved, half); });
+  for (bool lit : {true, false}) {
+    renderer.SetLit(lit);
+    const std::string box = DeviceCallsOf(device_, [&] { renderer.DrawBox(moved, half); });
+    const std::string oriented = DeviceCallsOf(device_, [&] { renderer.DrawOrientedBox(moved, half); });
+    const std::string span = DeviceCallsOf(device_, [&] {
+      RI::GRC::DrawBoxMinMax(Math::Vector{-1, -2, -3, 1}, Math::Vector{1, 2, 3, 1}, moved, white,
+                             lit ? 1 : 0);
+    });
+    const std::string halfSpan = DeviceCallsOf(device_, [&] {
+      RI::GRC::DrawBoxMinMax(Math::Vector{-0.5f, -1, -1.5f, 1}, Math::Vector{0.5f, 1, 1.5f, 1}, moved, white,
+                             lit ? 1 : 0);
+    });
+    EXPECT_EQ(box, span) << "lit " << lit;
+    EXPECT_EQ(box, oriented) << "lit " << lit;
+    EXPECT_NE(box, halfSpan) << "lit " << lit;
+  }
 }
 
 // A world-space line lands where the same line given in a moved frame does.

@@ -103,6 +103,41 @@ TEST(AnimationMath, EulerNinetyDegreesAboutX) {
   EXPECT_NEAR(q.w, 0.7071068f, 1e-6);
 }
 
+// Euler curves hand over whatever angle their data holds. Angles whose
+// quarter turns a float can still count keep the polynomial result; far-out
+// ones are reduced first and stay a rotation; infinite ones have no sine.
+TEST(AnimationMath, SineAndCosineOfAnyAngle) {
+  struct Case {
+    const char* name;
+    float angle;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {"small", 0.75f, 2e-6},
+      {"a few turns", -40.0f, 2e-6},
+      {"just inside float reduction", 8.0e6f, 1.0},  // float spacing 0.5: only the range holds
+      {"past float reduction", 1.0e7f, 2e-6},
+      {"int range edge", 3.5e9f, 2e-6},
+      {"far past the int range", -6.0e11f, 2e-5},
+  };
+  for (const Case& c : cases) {
+    float sine = 0, cosine = 0;
+    A::PolySinCos(c.angle, &sine, &cosine);
+    EXPECT_NEAR(sine, std::sin(static_cast<double>(c.angle)), c.tolerance) << c.name;
+    EXPECT_NEAR(cosine, std::cos(static_cast<double>(c.angle)), c.tolerance) << c.name;
+  }
+  for (float angle : {1.0e30f, -3.0e38f}) {
+    const A::Quaternion q = A::EulerToQuaternion(angle, 0.5f, angle);
+    const double length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    EXPECT_NEAR(length, 1.0, 1e-5) << angle;
+  }
+  for (float angle : {INFINITY, -INFINITY, NAN}) {
+    float sine = 0, cosine = 0;
+    A::PolySinCos(angle, &sine, &cosine);
+    EXPECT_TRUE(std::isnan(sine) && std::isnan(cosine)) << angle;
+  }
+}
+
 TEST(FixedCurves, HermiteCurveAgainstReference) {
   Built b = Make(Scalar(F::Kind::kFixed, {{0, 0, 1, 1}, {10, 10, 1, 1}}));
   EXPECT_FLOAT_EQ(b.curve->Evaluate(5), 5.0f);

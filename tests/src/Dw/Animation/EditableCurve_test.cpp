@@ -173,6 +173,12 @@ TEST(CurveTidying, ConstancyAndRecentredAngles) {
       {{-370, -350}, {-10, 10}},          // middle -360: integer division toward zero
       {{10, 200}, {10, 200}},             // middle 105: stays
       {{-359, -1}, {-359, -1}},           // middle -180: stays
+      // Far past the int range: whole turns still come off, in the float
+      // spacing of the values.
+      {{4.0e9f, 4.0e9f}, {0, 0}},
+      {{-4.0e9f}, {0}},
+      {{3.0e38f, 3.0e38f}, {0, 0}},  // the float sum overflows
+      {{INFINITY, 10}, {INFINITY, 10}},
   };
   for (const Case& c : cases) {
     std::vector<float> values = c.in;

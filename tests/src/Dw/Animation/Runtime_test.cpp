@@ -135,6 +135,88 @@ TEST(PackedMotion, PackedPathMatchesCurvePath) {
   Drop(node);
 }
 
+// A list's flag decides how the evaluator reads every record of it, so a
+// block mixing the two kinds within one list is refused whole and left as
+// stored.
+TEST(PackedMotion, ListsMustHoldRecordsOfTheirKind) {
+  F::PackedChannel rotation;
+  rotation.type = 0;
+  rotation.quatKeys = S::RootRotation();
+  F::PackedChannel compressed;
+  compressed.type = 4;
+  compressed.keys = S::RootTx();
+  F::PackedChannel constant;
+  constant.type = 14;
+  constant.constant = 2.0f;
+  struct Case {
+    const char* name;
+    bool rotationList;
+    std::vector<F::PackedChannel> channels;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"rotations in a rotation list", true, {rotation, rotation}, true},
+      {"channels in a translation list", false, {compressed, constant}, true},
+      {"rotation in a translation list", false, {compressed, rotation}, false},
+      {"rotation alone in a translation list", false, {rotation}, false},
+      {"compressed channel in a rotation list", true, {rotation, compressed}, false},
+      {"constant channel in a rotation list", true, {constant}, false},
+  };
+  for (const Case& c : cases) {
+    F::PackedChannelList list;
+    list.rotation = c.rotationList;
+    list.channels = c.channels;
+    F::Bytes block = F::PackedBlock({{list}});
+    const F::Bytes stored = block;
+    EXPECT_EQ(A::ConvertPackedBlock(block.data(), block.size()), c.accepted) << c.name;
+    if (!c.accepted) {
+      EXPECT_EQ(block, stored) << c.name;
+    }
+  }
+}
+
+// Conversion swaps every structure in place once, so a block whose motion
+// entries, list entries or records share bytes is refused whole: the shared
+// bytes would be swapped twice.
+TEST(PackedMotion, StructuresSharingBytesAreRefused) {
+  F::PackedChannel constant;
+  constant.type = 14;
+  constant.constant = 2.0f;
+  F::PackedChannelList list;
+  list.channels = {constant};
+  const F::Bytes good = F::PackedBlock({{list}, {list}});
+  constexpr std::size_t kSecondEntry = 16 + 8;
+  const auto field = [](const F::Bytes& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
+  };
+  const auto setField = [](F::Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  const std::uint32_t firstTable = field(good, 16);
+  const std::uint32_t firstRecord = field(good, firstTable);
+  struct Case {
+    const char* name;
+    std::size_t at;  // field to change
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {"second motion shares the first's list table", kSecondEntry, firstTable},
+      {"list table over the motion entries", kSecondEntry, 16},
+      {"second list shares the first's record", field(good, kSecondEntry), firstRecord},
+      {"record over the motion table", field(good, kSecondEntry), 8},
+  };
+  F::Bytes block = good;
+  ASSERT_TRUE(A::ConvertPackedBlock(block.data(), block.size()));
+  for (const Case& c : cases) {
+    block = good;
+    setField(block, c.at, c.value);
+    const F::Bytes stored = block;
+    EXPECT_FALSE(A::ConvertPackedBlock(block.data(), block.size())) << c.name;
+    EXPECT_EQ(block, stored) << c.name;
+  }
+}
+
 TEST(MotionLayer, AdvanceWrapsAndEnds) {
   A::MotionControlLayer layer(nullptr);
   layer.SetRange(0, 30, 30, 30);

@@ -75,6 +75,45 @@ TEST(ColorCorrectionFilterTest, ContrastKeepsMidGrey) {
   }
 }
 
+// Contrast 1 and its neighbours against the formula in double: scale
+// 1 / (1 - 2k) and add -scale * k above 0, with k = contrast / 2. Contrast 1
+// itself has no value there; it takes the slope of the float just below it.
+TEST(ColorCorrectionFilterTest, ContrastNearOneAgainstDoubleReference) {
+  const float belowOne = std::nextafter(1.0f, 0.0f);
+  struct Case {
+    const char* name;
+    float contrast;
+    float reference;  // the contrast the double formula is evaluated at
+  };
+  const Case cases[] = {
+      {"0.9", 0.9f, 0.9f},
+      {"0.999", 0.999f, 0.999f},
+      {"0.99999", 0.99999f, 0.99999f},
+      {"just below 1", belowOne, belowOne},
+      {"1", 1.0f, belowOne},
+      {"just above 1", std::nextafter(1.0f, 2.0f), std::nextafter(1.0f, 2.0f)},
+      {"1.5", 1.5f, 1.5f},
+  };
+  for (const Case& c : cases) {
+    const ColourMatrix m = ColorCorrectionFilter::BuildContrastMatrix(c.contrast);
+    const double k = static_cast<double>(c.reference) / 2.0;
+    const double scale = 1.0 / (1.0 - 2.0 * k);
+    const double add = -scale * k;
+    ASSERT_TRUE(std::isfinite(m.m[0][0]) && std::isfinite(m.m[3][0])) << c.name;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(m.m[i][i], scale, std::fabs(scale) * 1e-6) << c.name;
+      EXPECT_NEAR(m.m[3][i], add, std::fabs(add) * 1e-6) << c.name;
+    }
+    // Mid-grey stays, to within the float spacing of the terms.
+    const double grey = 0.5 * m.m[1][1] + static_cast<double>(m.m[3][1]);
+    EXPECT_NEAR(grey, 0.5, std::fabs(scale) * 1e-7 + 1e-6) << c.name;
+  }
+  // Full contrast: one step of an 8-bit channel off grey is black or white.
+  const ColourMatrix full = ColorCorrectionFilter::BuildContrastMatrix(1.0f);
+  EXPECT_LT(Saturate((0.5f - 1.0f / 255) * full.m[0][0] + full.m[3][0]), 1e-6f);
+  EXPECT_GT(Saturate((0.5f + 1.0f / 255) * full.m[0][0] + full.m[3][0]), 1.0f - 1e-6f);
+}
+
 TEST(ColorCorrectionFilterTest, DefaultSettingsGiveTheIdentity) {
   ColourMatrix m = ColorCorrectionFilter::BuildHueMatrix(0) * ColorCorrectionFilter::BuildSaturationMatrix(0) *
                    ColorCorrectionFilter::BuildOffsetMatrix(0) * ColorCorrectionFilter::BuildGainMatrix(0) *

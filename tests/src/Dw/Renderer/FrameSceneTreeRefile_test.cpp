@@ -10,7 +10,9 @@
 #include <set>
 #include <vector>
 
+#include "src/Dw/Renderer/AabbTree.h"
 #include "src/Dw/Renderer/AabbTreeScene.h"
+#include "src/Dw/Renderer/CullingFrustum.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -124,6 +126,42 @@ INSTANTIATE_TEST_SUITE_P(Scenes, FrameSceneTreeRefileTest,
                                            RefileCase{"Clustered", 700, 13, 6.0f, 3},
                                            RefileCase{"Few", 9, 14, 20.0f, 2}),
                          [](const ::testing::TestParamInfo<RefileCase>& info) { return info.param.name; });
+
+// The octree and the scene tree each keep their own record of a move: with
+// the same drawables filed in both, the tree updated second still files
+// the moves again, whichever goes first, and both answer exactly.
+TEST(FrameSceneTreeRefileTest, OctreeAndSceneTreeEachSeeEveryMove) {
+  MovingScene scene(300, 31, 30.0f);
+  AabbTree octree;
+  AabbTreeScene sceneTree(310);
+  for (const auto& d : scene.drawables) {
+    ASSERT_TRUE(octree.Insert(d.get()));
+    ASSERT_TRUE(sceneTree.Insert(d.get()));
+  }
+  octree.Update();
+  sceneTree.Update();
+  const Matrix views[] = {ViewProjection(Vector{0, 3, 0, 1}, Vector{0, 0, -50, 1}),
+                          ViewProjection(Vector{30, 2, 0, 1}, Vector{0, 0, 0, 1}, 1.3f, 1.5f, 1.0f, 40.0f)};
+  for (int frame = 0; frame < 20; ++frame) {
+    scene.Move(3);
+    const bool octreeFirst = frame % 2 == 0;
+    if (octreeFirst) octree.Update();
+    sceneTree.Update();
+    if (!octreeFirst) octree.Update();
+    EXPECT_EQ(sceneTree.GetRefileCount(), frame + 1) << "frame " << frame;
+    for (const Matrix& vp : views) {
+      const auto expected = scene.Expected(vp);
+      FrustumPlanes planes;
+      planes.Compute(vp);
+      std::vector<CullingObject*> fromOctree;
+      octree.Query(fromOctree, planes, 0);
+      EXPECT_EQ(AsSet(fromOctree), expected) << "octree, frame " << frame;
+      EXPECT_EQ(AsSet(sceneTree.Query(vp, 0)), expected) << "scene tree, frame " << frame;
+    }
+  }
+  // Filing clears the moved bit of the flags word, as either tree does.
+  for (const auto& d : scene.drawables) EXPECT_EQ(d->GetCullFlags() & CullingObject::kMoved, 0u);
+}
 
 TEST(FrameSceneTreeRefileTest, AnEntryLeavingTheRootsMarginMakesTheWholeTreeAgain) {
   MovingScene scene(200, 21, 30.0f);
