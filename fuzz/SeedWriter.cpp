@@ -598,9 +598,12 @@ void RendererSeeds() {
   dressed.models[0].meshes[0].materialId =
       YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid::FromText("mat");
   dressed.models[0].meshes[0].materialType = SceneGraphFiles::TypeCode("sdrb");
-  wrapped.Add("small", SceneGraphFiles::TypeCode("wrb"), resourceId("small"), RendererData::WriteModel(dressed));
-  wrapped.Add("mat", SceneGraphFiles::TypeCode("sdrb"), resourceId("mat"), RendererData::WriteMaterial(material));
-  wrapped.Add("tex.dds", SceneGraphFiles::TypeCode("dds"), resourceId("tex.dds"), RendererData::MakeDds(4, 4, 1));
+  wrapped.Add("small", SceneGraphFiles::TypeCode("wrb"), resourceId("small"),
+              RendererData::WriteModel(dressed));
+  wrapped.Add("mat", SceneGraphFiles::TypeCode("sdrb"), resourceId("mat"),
+              RendererData::WriteMaterial(material));
+  wrapped.Add("tex.dds", SceneGraphFiles::TypeCode("dds"), resourceId("tex.dds"),
+              RendererData::MakeDds(4, 4, 1));
   Write("resource_file", "model.res", wrapped.Build());
   // With a base skeleton the merged drawable is built too.
   SceneGraphFiles::SkeletonFileWriter skeleton;
@@ -622,11 +625,14 @@ void PackListSeeds() {
   using namespace Tools::PackList;
   PackListSource source;
   source.rootPaths = {"data/root", "data, quoted"};
-  source.sets.push_back({"stage", "0123456789", "pak",
+  source.sets.push_back({"stage",
+                         "0123456789",
+                         "pak",
                          {{"hero", "mdl", "chara/.*./hero.mdl", "world/actor/"},
                           {"skin", "dds", "chara/hero_d.dds", ""},
                           {"note", "txt", " leading blank.txt", "world\\"}}});
-  source.sets.push_back({"", "", "", {{"hero", "mdl", "chara/.*./hero.mdl", ""}, {"sky", "dds", "bg/sky.dds", "sky/"}}});
+  source.sets.push_back(
+      {"", "", "", {{"hero", "mdl", "chara/.*./hero.mdl", ""}, {"sky", "dds", "bg/sky.dds", "sky/"}}});
   std::string text;
   std::string error;
   if (!WritePackList(source, &text, &error)) {
