@@ -232,6 +232,10 @@ class Dictionary {
 // wrote, a NUL inside the string among them.
 constexpr char16_t kFirstTwoByte = 0x80;
 constexpr char16_t kFirstThreeByte = 0x800;
+// A NUL-terminated text cannot hold U+0000: where a dictionary's replacement
+// character is 0, the masked UTF-8 text gets the character the filter
+// installs by default instead.
+constexpr char16_t kTextReplacement = WordFilterSettings{}.replacement;
 
 // UTF-8 in the filter's own reading: 1- to 3-byte sequences by their bit
 // patterns, each in its shortest form; any other byte is one character, the
@@ -376,7 +380,9 @@ std::uint32_t WordFilterMaskUtf8(const void* image, std::uint32_t imageSize, cha
   std::u16string units = DecodeForFilter(text, dictionary.Replacement());
   WordFilterMaskUtf16(image, imageSize, units.data(), static_cast<std::uint32_t>(units.size()));
   std::uint32_t used = 0;
-  for (char16_t u : units) {
+  for (const char16_t unit : units) {
+    // Decoded text holds no U+0000: only a replacement character of 0 does.
+    const char16_t u = unit != 0 ? unit : kTextReplacement;
     const int n = EncodedLength(u);
     if (used + static_cast<std::uint32_t>(n) + 1 > capacity) break;
     char encoded[3];

@@ -136,6 +136,13 @@ TEST_F(WordFilterTest, Utf8MaskingAndReplacementOfInvalidBytes) {
   char tight[] = "bad";  // no room to grow: cut at a character boundary
   EXPECT_EQ(WordFilterMaskUtf8(Image(), Size(), tight), 3u);
   EXPECT_STREQ(tight, "\xEF\xBC\x8A");
+
+  // A replacement character of U+0000 cannot go into a NUL-terminated text:
+  // masked words and invalid bytes get "?" there.
+  WordFilterSetSettings(Image(), Size(), WordFilterSettings{kWordMaskAll, u'\0'});
+  char nul[] = "ok \xFF bad";
+  EXPECT_EQ(WordFilterMaskUtf8(Image(), Size(), nul), 8u);
+  EXPECT_STREQ(nul, "ok ? ???");
 }
 
 TEST_F(WordFilterTest, PerThreadDictionaryForStrings) {
