@@ -3,6 +3,7 @@
 // one folder per target under the folder given on the command line. The
 // fuzzers start from these, and the replay tests read every one of them.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "tools/CutData/LibraryClipRecords.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
+#include "tools/PackList/PackListWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/Sheet/SheetWriter.h"
@@ -648,10 +650,65 @@ void RendererSeeds() {
 
   Bytes plain(2048);
   for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>((i * 7) % 23);
+  // A resource file as a map holds them: a model whose mesh uses a material,
+  // the material and a texture, for the tree and the drawables built on it.
+  SceneGraphFiles::ResourceFileWriter wrapped;
+  wrapped.SetRootType(SceneGraphFiles::TypeCode("pak"));
+  const auto resourceId = [](const char* text) {
+    SceneGraphFiles::Id id{};
+    const auto uid = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid::FromText(text);
+    std::copy(std::begin(uid.bytes), std::end(uid.bytes), id.begin());
+    return id;
+  };
+  RendererData::ModelFile dressed = modelFile;
+  dressed.models[0].meshes[0].materialId =
+      YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid::FromText("mat");
+  dressed.models[0].meshes[0].materialType = SceneGraphFiles::TypeCode("sdrb");
+  wrapped.Add("small", SceneGraphFiles::TypeCode("wrb"), resourceId("small"),
+              RendererData::WriteModel(dressed));
+  wrapped.Add("mat", SceneGraphFiles::TypeCode("sdrb"), resourceId("mat"),
+              RendererData::WriteMaterial(material));
+  wrapped.Add("tex.dds", SceneGraphFiles::TypeCode("dds"), resourceId("tex.dds"),
+              RendererData::MakeDds(4, 4, 1));
+  Write("resource_file", "model.res", wrapped.Build());
+  // With a base skeleton the merged drawable is built too.
+  SceneGraphFiles::SkeletonFileWriter skeleton;
+  SceneGraphFiles::SkeletonRecord bone;
+  bone.name = "Root";
+  skeleton.Add(bone);
+  wrapped.Add("bones", SceneGraphFiles::TypeCode("skl"), resourceId("bones"), skeleton.Build());
+  Write("resource_file", "skinned.res", wrapped.Build());
+
   WriteWithSelector("renderer_chunks", "stream.huf", 1, RendererData::PrtHuffmanEncode(plain));
   Bytes words;
   if (RendererData::PrtWordLzEncode(plain, &words))
     WriteWithSelector("renderer_chunks", "stream.lz", 2, words);
+}
+
+// Pack lists: roots and named and unnamed sets, files with and without node
+// targets, quoted fields and a platform path.
+void PackListSeeds() {
+  using namespace Tools::PackList;
+  PackListSource source;
+  source.rootPaths = {"data/root", "data, quoted"};
+  source.sets.push_back({"stage",
+                         "0123456789",
+                         "pak",
+                         {{"hero", "mdl", "chara/.*./hero.mdl", "world/actor/"},
+                          {"skin", "dds", "chara/hero_d.dds", ""},
+                          {"note", "txt", " leading blank.txt", "world\\"}}});
+  source.sets.push_back(
+      {"", "", "", {{"hero", "mdl", "chara/.*./hero.mdl", ""}, {"sky", "dds", "bg/sky.dds", "sky/"}}});
+  std::string text;
+  std::string error;
+  if (!WritePackList(source, &text, &error)) {
+    std::fprintf(stderr, "pack list seed: %s\n", error.c_str());
+    std::exit(1);
+  }
+  Write("pack_list", "two_sets.pkl", text);
+  PackListSource roots;
+  roots.rootPaths = {"only/root"};
+  if (WritePackList(roots, &text, &error)) Write("pack_list", "roots.pkl", text);
 }
 
 int main(int argc, char** argv) {
@@ -677,6 +734,7 @@ int main(int argc, char** argv) {
   StringTableSeeds();
   ConfigSeeds();
   RendererSeeds();
+  PackListSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

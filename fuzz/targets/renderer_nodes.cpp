@@ -2,11 +2,13 @@
 // map builds them: models (meshes, vertex and index buffers), materials
 // (parameter block, shader archive, programs), textures and PRT data,
 // through the registered factories on the recording stand-in device, then
-// bound until they report ready. The first byte chooses the file kind.
+// bound until they report ready, and the drawables the instance creator
+// builds over a ready node. The first byte chooses the file kind.
 
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/InstanceBuild.h"
 #include "fuzz/StandInDevice.h"
 #include "src/Dw/Renderer/MaterialResourceNode.h"
 #include "src/Dw/Renderer/ModelResourceNode.h"
@@ -15,11 +17,13 @@
 #include "src/Dw/Renderer/RendererResources.h"
 #include "src/Dw/Renderer/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
+#include "src/Dw/SceneGraph/ResourceNode.h"
 
 namespace {
 
 namespace R = YORB::Ulka::Engine::Dw::Renderer;
-namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+namespace Graph = YORB::Ulka::Engine::Dw::SceneGraph;
+namespace SG = Graph::Resource;
 
 constexpr std::uint32_t kTypes[] = {R::kTypeModel,      R::kTypeMaterial,     R::kTypeTextureTxb,
                                     R::kTypeTextureDds, R::kTypePrtBlockSet, R::kTypePrtStream};
@@ -54,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (node->Bind()) break;
   }
   const int ready = node->GetBindState();
+  if (ready == 1 && !node->HasFailed()) {
+    // The creator looks below the roots it is given, as below a loaded file.
+    Graph::Held<SG::ResourceNode> root(new SG::ResourceNode("fuzz"));
+    root->AddChild(Graph::Held<Graph::DagNode>(node));
+    FuzzSupport::BuildDrawables(root.Get());
+    root->RemoveChild(node);
+  }
   node->Release();
   return ready == 1 ? 1 : 0;
 }

@@ -19,11 +19,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          // Split so that the hex escape ends before "ad".
                          ("b.a.d \xEF\xBD\x82"
                           "ad"),
-                         ""};
-  for (const char* text : texts) {
+                         // Overlong forms of U+0000 and '/', in two, three and four bytes.
+                         "so \xC0\x80 bad \xE0\x80\x80 \xF0\x80\x80\x80 \xC0\xAF bat", ""};
+  // The input's own bytes as a user's text too: whatever they hold, the
+  // masked text ends at the length the filter answers (no NUL inside it).
+  const std::string own(reinterpret_cast<const char*>(data), size);
+  std::vector<const char*> all(std::begin(texts), std::end(texts));
+  all.push_back(own.c_str());
+  for (const char* text : all) {
     std::string masked(text);
     masked.resize(WordFilterMaskUtf8Capacity(text) + 1, '\0');
-    WordFilterMaskUtf8(at, length, masked.data(), static_cast<std::uint32_t>(masked.size()));
+    const std::uint32_t written =
+        WordFilterMaskUtf8(at, length, masked.data(), static_cast<std::uint32_t>(masked.size()));
+    if (std::strlen(masked.c_str()) != written) __builtin_trap();
     WordFilterIsBlockedUtf8(at, length, text);
     WordFilterContains(at, length, text);
     WordFilterStartsWith(at, length, text);

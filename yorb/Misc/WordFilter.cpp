@@ -226,8 +226,20 @@ class Dictionary {
   std::uint64_t size_;
 };
 
+// The smallest code points that need two and three bytes. A longer form of
+// a smaller one (an "overlong" sequence, C0 80 for U+0000 say) is not UTF-8:
+// decoded, it would hand the masked text back with bytes the writer never
+// wrote, a NUL inside the string among them.
+constexpr char16_t kFirstTwoByte = 0x80;
+constexpr char16_t kFirstThreeByte = 0x800;
+// A NUL-terminated text cannot hold U+0000: where a dictionary's replacement
+// character is 0, the masked UTF-8 text gets the character the filter
+// installs by default instead.
+constexpr char16_t kTextReplacement = WordFilterSettings{}.replacement;
+
 // UTF-8 in the filter's own reading: 1- to 3-byte sequences by their bit
-// patterns; any other byte is one character, the replacement character.
+// patterns, each in its shortest form; any other byte is one character, the
+// replacement character.
 std::u16string DecodeForFilter(const char* text, char16_t replacement) {
   std::u16string out;
   const auto* s = reinterpret_cast<const unsigned char*>(text);
@@ -235,16 +247,25 @@ std::u16string DecodeForFilter(const char* text, char16_t replacement) {
     if (s[0] < 0x80) {
       out.push_back(s[0]);
       s += 1;
-    } else if ((s[0] & 0xE0) == 0xC0 && (s[1] & 0xC0) == 0x80) {
-      out.push_back(static_cast<char16_t>((s[0] & 0x1F) << 6 | (s[1] & 0x3F)));
-      s += 2;
-    } else if ((s[0] & 0xF0) == 0xE0 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80) {
-      out.push_back(static_cast<char16_t>((s[0] & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F)));
-      s += 3;
-    } else {
-      out.push_back(replacement);
-      s += 1;
+      continue;
     }
+    if ((s[0] & 0xE0) == 0xC0 && (s[1] & 0xC0) == 0x80) {
+      const auto unit = static_cast<char16_t>((s[0] & 0x1F) << 6 | (s[1] & 0x3F));
+      if (unit >= kFirstTwoByte) {
+        out.push_back(unit);
+        s += 2;
+        continue;
+      }
+    } else if ((s[0] & 0xF0) == 0xE0 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80) {
+      const auto unit = static_cast<char16_t>((s[0] & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F));
+      if (unit >= kFirstThreeByte) {
+        out.push_back(unit);
+        s += 3;
+        continue;
+      }
+    }
+    out.push_back(replacement);
+    s += 1;
   }
   return out;
 }
@@ -359,7 +380,9 @@ std::uint32_t WordFilterMaskUtf8(const void* image, std::uint32_t imageSize, cha
   std::u16string units = DecodeForFilter(text, dictionary.Replacement());
   WordFilterMaskUtf16(image, imageSize, units.data(), static_cast<std::uint32_t>(units.size()));
   std::uint32_t used = 0;
-  for (char16_t u : units) {
+  for (const char16_t unit : units) {
+    // Decoded text holds no U+0000: only a replacement character of 0 does.
+    const char16_t u = unit != 0 ? unit : kTextReplacement;
     const int n = EncodedLength(u);
     if (used + static_cast<std::uint32_t>(n) + 1 > capacity) break;
     char encoded[3];

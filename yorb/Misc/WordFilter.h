@@ -59,11 +59,11 @@ bool WordFilterIsEnabled(const void* image, std::uint32_t imageSize);
 
 // Masks the words of tables 0 and 1 in place.
 void WordFilterMaskUtf16(const void* image, std::uint32_t imageSize, char16_t* text, std::uint32_t length);
-// Decodes the NUL-terminated UTF-8 text (1- to 3-byte sequences; any other
-// byte becomes the replacement character), masks it and writes it back with a
-// NUL, never using more than `capacity` bytes (the result is cut at a
-// character boundary). Answers the new byte length. The two-argument form
-// allows no growth beyond the text's own bytes.
+// Decodes the NUL-terminated UTF-8 text (1- to 3-byte sequences in their
+// shortest form; any other byte becomes the replacement character), masks it
+// and writes it back with a NUL, never using more than `capacity` bytes (the
+// result is cut at a character boundary). Answers the new byte length. The
+// two-argument form allows no growth beyond the text's own bytes.
 std::uint32_t WordFilterMaskUtf8(const void* image, std::uint32_t imageSize, char* text,
                                  std::uint32_t capacity);
 std::uint32_t WordFilterMaskUtf8(const void* image, std::uint32_t imageSize, char* text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Component/source/Font/SaturatingMetric.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Math/Matrix.h"
 
@@ -55,7 +56,7 @@ std::int32_t BitmapFont::GetEdgeExtra(std::int32_t flags, float a, float b) {
   // Before the data is ready the scale is unknown: no edge extra.
   if (scale_ < 0.0f && !IsReady(false)) return 0;
   if (data_ == nullptr || data_->GetFile().GetVersion() >= 4 || (flags & kStyleEdge) == 0) return 0;
-  return static_cast<std::int32_t>((static_cast<float>(size_) * scale_ * a * b + kEdgeRoundUp) * kEdgeStep);
+  return TruncateToInt32((static_cast<float>(size_) * scale_ * a * b + kEdgeRoundUp) * kEdgeStep);
 }
 
 std::int32_t BitmapFont::GetEdgeExtraAt(float scale) {
@@ -65,16 +66,16 @@ std::int32_t BitmapFont::GetEdgeExtraAt(float scale) {
 std::int32_t BitmapFont::GetLineHeight() {
   const FontFile& file = data_->GetFile();
   if (IsReady(false)) {
-    return static_cast<std::int32_t>(
+    return TruncateToInt32(
         static_cast<float>(GetEdgeExtraAt(1.0f)) +
         (scale_ * static_cast<float>(file.GetLineHeight()) + static_cast<float>(file.GetLineGap())));
   }
-  return GetEdgeExtraAt(1.0f) + size_ + file.GetLineGap();
+  return SaturateToInt32(std::int64_t{GetEdgeExtraAt(1.0f)} + size_ + file.GetLineGap());
 }
 
 std::int32_t BitmapFont::GetAscent() {
   IsReady(false);
-  return static_cast<std::int32_t>(static_cast<float>(data_->GetFile().GetAscent()) * scale_ + 0.5f);
+  return TruncateToInt32(static_cast<float>(data_->GetFile().GetAscent()) * scale_ + 0.5f);
 }
 
 std::int32_t BitmapFont::GetGlyphAdvance(std::uint32_t code, std::int32_t flags, float a, float b) {
@@ -83,8 +84,7 @@ std::int32_t BitmapFont::GetGlyphAdvance(std::uint32_t code, std::int32_t flags,
   if (scale_ < 0.0f) IsReady(false);
   const bool bonus =
       data_->GetFile().GetVersion() <= kOldMetricsVersion && (flags & (kStyleBold | kStyleEdge)) != 0;
-  return static_cast<std::int32_t>((bonus ? 1.0f : 0.0f) +
-                                   scale_ * static_cast<float>(glyph.advance) * a * b);
+  return TruncateToInt32((bonus ? 1.0f : 0.0f) + scale_ * static_cast<float>(glyph.advance) * a * b);
 }
 
 std::int32_t BitmapFont::GetHalfWidthReference() {
@@ -101,11 +101,11 @@ bool BitmapFont::NextGlyph(char32_t code, std::int32_t flags, float a, float b, 
                            GlyphRecord* glyph) {
   if (code >= kPlaneLimit) return false;
   if (code == kTab) {
-    *penX = (*penX / kTabStop + 1) * kTabStop + GetEdgeExtra(flags, a, b);
+    *penX = SaturateToInt32((std::int64_t{*penX} / kTabStop + 1) * kTabStop + GetEdgeExtra(flags, a, b));
     return false;
   }
   if (code == kSpace || code == kNonBreakingSpace) {
-    *penX += GetGlyphAdvance(kSpace, flags, a, b);
+    *penX = SaturatingAdd(*penX, GetGlyphAdvance(kSpace, flags, a, b));
     return false;
   }
   return data_->GetGlyph(code, flags, glyph) == 0;
@@ -125,10 +125,10 @@ std::int32_t BitmapFont::Draw(float x, float y, const char32_t* codes, const flo
   const float vy = scale_ * a;
   const float shear = (flags & kStyleItalic) != 0 ? kItalicShear : 0.0f;
   const std::int32_t edge = GetEdgeExtra(flags, a, b);
-  std::int32_t penX = edge + static_cast<std::int32_t>(x);
-  const std::int32_t penY = GetEdgeExtraAt(a) + static_cast<std::int32_t>(y);
-  if (alignment == kAlignCentre) penX -= MeasureAllCodes(codes, flags, a, b) / 2;
-  if (alignment == kAlignRight) penX -= MeasureAllCodes(codes, flags, a, b);
+  std::int32_t penX = SaturatingAdd(edge, TruncateToInt32(x));
+  const std::int32_t penY = SaturatingAdd(GetEdgeExtraAt(a), TruncateToInt32(y));
+  if (alignment == kAlignCentre) penX = SaturatingSubtract(penX, MeasureAllCodes(codes, flags, a, b) / 2);
+  if (alignment == kAlignRight) penX = SaturatingSubtract(penX, MeasureAllCodes(codes, flags, a, b));
   const std::int32_t edgeOffset = data_->GetFile().GetTextureSetSize();
   GlyphSink& sink = GetGlyphSink();
   for (const char32_t* c = codes; *c != 0; ++c) {
@@ -148,9 +148,9 @@ std::int32_t BitmapFont::Draw(float x, float y, const char32_t* codes, const flo
     q.shear = q.dest.height * shear;
     std::copy(GetEdgeColor(), GetEdgeColor() + 3, q.edgeColour);
     sink.DrawGlyph(q);
-    penX += GetGlyphAdvance(*c, flags, a, b);
+    penX = SaturatingAdd(penX, GetGlyphAdvance(*c, flags, a, b));
   }
-  return penX + edge;
+  return SaturatingAdd(penX, edge);
 }
 
 std::int32_t BitmapFont::Draw3D(const float* position, const Utf8String& text, const float* colour,
@@ -203,9 +203,9 @@ std::int32_t BitmapFont::Draw3D(const float* position, const char32_t* codes, co
     q.shear = -q.dest.height * shear;
     std::copy(GetEdgeColor(), GetEdgeColor() + 3, q.edgeColour);
     sink.DrawGlyph(q);
-    penX += GetGlyphAdvance(*c, flags, a, b);
+    penX = SaturatingAdd(penX, GetGlyphAdvance(*c, flags, a, b));
   }
-  return penX + edge;
+  return SaturatingAdd(penX, edge);
 }
 
 }  // namespace Component::Font

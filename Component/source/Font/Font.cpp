@@ -4,6 +4,8 @@
 #include <atomic>
 #include <string>
 
+#include "Component/source/Font/SaturatingMetric.h"
+
 namespace Component::Font {
 
 using Yorb::Misc::Utf8String;
@@ -23,6 +25,13 @@ constexpr char32_t kNoLineStart[] = {
     0x003A, 0x003B, 0x003F, 0x005D, 0x007D, 0xFF61, 0xFF63, 0xFF64, 0xFF65, 0xFF70, 0xFF9E, 0xFF9F,
 };
 constexpr char32_t kNoLineEnd[] = {0xFF08, 0xFF3B, 0xFF5B, 0x300C, 0x300E, 0x0028, 0x005B, 0x007B, 0xFF62};
+
+// A tab adds the next multiple of the tab stop above the width so far, so
+// every tab doubles the width: a few dozen of them would leave the 32-bit
+// range, where the width stops.
+std::int32_t TabStep(std::int32_t width) {
+  return SaturateToInt32((std::int64_t{width} / Font::kTabStop + 1) * Font::kTabStop);
+}
 
 std::int32_t Length(const char32_t* codes) {
   std::int32_t n = 0;
@@ -60,16 +69,14 @@ void Font::SetEdgeColor(const float* rgb) {
 
 std::int32_t Font::MeasureCodes(const char32_t* codes, std::int32_t count, std::int32_t flags, float a,
                                 float b) {
-  std::int32_t width = 2 * GetEdgeExtra(flags, a, b);
+  std::int32_t width = SaturateToInt32(std::int64_t{2} * GetEdgeExtra(flags, a, b));
   count = std::min(count, Length(codes));
   for (std::int32_t i = 0; i < count; ++i) {
     const char32_t c = codes[i];
     if (c >= kPlaneLimit) continue;
-    if (c == kTab) {
-      width += (width / kTabStop + 1) * kTabStop;
-    } else {
-      width += GetGlyphAdvance(c == kNonBreakingSpace ? kSpace : c, flags, a, b);
-    }
+    const std::int32_t step =
+        c == kTab ? TabStep(width) : GetGlyphAdvance(c == kNonBreakingSpace ? kSpace : c, flags, a, b);
+    width = SaturatingAdd(width, step);
   }
   return width;
 }
@@ -102,18 +109,17 @@ std::int32_t Font::FitCodes(const char32_t* codes, std::int32_t start, std::int3
                             float a, float b, bool wordMode) {
   const std::int32_t length = Length(codes);
   if (start < 0 || start > length) return 0;
-  std::int32_t width = 2 * GetEdgeExtra(flags, a, b);
+  std::int32_t width = SaturateToInt32(std::int64_t{2} * GetEdgeExtra(flags, a, b));
   std::int32_t count = 0;
   std::int32_t stop = start;
   for (; stop < length; ++stop) {
     const char32_t c = codes[stop];
     std::int32_t step = 0;
     if (c < kPlaneLimit) {
-      step = c == kTab ? (width / kTabStop + 1) * kTabStop
-                       : GetGlyphAdvance(c == kNonBreakingSpace ? kSpace : c, flags, a, b);
+      step = c == kTab ? TabStep(width) : GetGlyphAdvance(c == kNonBreakingSpace ? kSpace : c, flags, a, b);
     }
-    if (width + step > limit) break;
-    width += step;
+    if (std::int64_t{width} + step > limit) break;
+    width = SaturatingAdd(width, step);
     ++count;
   }
   if (stop >= length) return count;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Component/source/Font/Font.h"
+#include "Component/source/Font/SaturatingMetric.h"
 #include "Component/source/Text/MacroCode.h"
 
 namespace Component::Font {
@@ -122,7 +123,7 @@ std::int32_t FontCodeModule::Run(int mode, const char* encoded, TextLayoutReques
                                  Utf8String* markup) {
   Yorb::Thread::MutexLock lock(lock_);
   mode_ = mode;
-  lineHeight_ = owner_->GetLineHeight() + request.extraLineSpacing;
+  lineHeight_ = SaturatingAdd(owner_->GetLineHeight(), request.extraLineSpacing);
   flags_ = request.flags;
   sizeScale_ = request.sizeScale;
   horizontalScale_ = request.horizontalScale;
@@ -194,7 +195,7 @@ std::int32_t FontCodeModule::Run(int mode, const char* encoded, TextLayoutReques
         result = kStopHeight;
         break;
       }
-      contentHeight_ = penY_ + lineHeight_;
+      contentHeight_ = SaturatingAdd(penY_, lineHeight_);
       continue;
     }
     Utf8String run;
@@ -228,7 +229,7 @@ std::int32_t FontCodeModule::Run(int mode, const char* encoded, TextLayoutReques
     if (mode == kModeMarkup) {
       request.horizontalScale = horizontalScale_;
       request.width = maxWidth_;
-      request.height = penY_ + lineHeight_;
+      request.height = SaturatingAdd(penY_, lineHeight_);
       request.characters = characters_;
       request.wait = wait_;
       request.keys = keys_;
@@ -261,7 +262,7 @@ int FontCodeModule::RunStep(const Utf8String& run) {
 
 int FontCodeModule::MarkupStep(const Utf8String& run) {
   const std::int32_t w = owner_->MeasureString(run, flags_, sizeScale_, horizontalScale_);
-  penX_ += w;
+  penX_ = SaturatingAdd(penX_, w);
   consumed_ += SourceBytes(run, run.GetLength());
   characters_ += run.GetLength();
   maxWidth_ = std::max(maxWidth_, penX_);
@@ -274,22 +275,22 @@ int FontCodeModule::MarkupStep(const Utf8String& run) {
 
 int FontCodeModule::MeasureStep(const Utf8String& run) {
   if (maxHeight_ > 0 && penY_ >= maxHeight_) return kStopHeight;
-  contentHeight_ = penY_ + lineHeight_;
+  contentHeight_ = SaturatingAdd(penY_, lineHeight_);
   const std::int32_t w = owner_->MeasureString(run, flags_, sizeScale_, horizontalScale_);
-  if (penX_ + w <= maxWidth_) {
+  if (std::int64_t{penX_} + w <= maxWidth_) {
     consumed_ += SourceBytes(run, run.GetLength());
     characters_ += run.GetLength();
-    penX_ += w;
+    penX_ = SaturatingAdd(penX_, w);
     widest_ = std::max(widest_, penX_);
     return 0;
   }
-  const std::int32_t n =
-      owner_->FitText(run, 0, maxWidth_ - penX_, flags_, sizeScale_, horizontalScale_, hyphenation_);
+  const std::int32_t n = owner_->FitText(run, 0, SaturatingSubtract(maxWidth_, penX_), flags_, sizeScale_,
+                                         horizontalScale_, hyphenation_);
   if (n <= 0) return kStopHeight;
   const Utf8String first = run.SubString(0, n);
   consumed_ += SourceBytes(run, n);
   characters_ += n;
-  penY_ += lineHeight_;
+  penY_ = SaturatingAdd(penY_, lineHeight_);
   penX_ = 0;
   const int r = MeasureStep(run.SubString(n));
   if (r == kStopHeight) {
@@ -302,26 +303,27 @@ void FontCodeModule::DrawRun(const Utf8String& run) {
   const std::int32_t x =
       owner_->Draw(originX_ + static_cast<float>(penX_), originY_ + static_cast<float>(penY_), run,
                    textColour_, flags_, sizeScale_, horizontalScale_, 0);
-  if (x >= 0) penX_ = x - static_cast<std::int32_t>(originX_);
+  if (x >= 0) penX_ = SaturatingSubtract(x, TruncateToInt32(originX_));
 }
 
 int FontCodeModule::DrawStep(const Utf8String& run) {
   if (run.IsEmpty()) return 0;
-  const std::int32_t n = std::max<std::int32_t>(
-      1, owner_->FitText(run, 0, maxWidth_ - penX_, flags_, sizeScale_, horizontalScale_, hyphenation_));
+  const std::int32_t n =
+      std::max<std::int32_t>(1, owner_->FitText(run, 0, SaturatingSubtract(maxWidth_, penX_), flags_,
+                                                sizeScale_, horizontalScale_, hyphenation_));
   consumed_ += SourceBytes(run, std::min<int>(n, run.GetLength()));
   if (n >= run.GetLength()) {
     DrawRun(run);
     return 0;
   }
   DrawRun(run.SubString(0, n));
-  penY_ += lineHeight_;
+  penY_ = SaturatingAdd(penY_, lineHeight_);
   penX_ = 0;
   return DrawStep(run.SubString(n));
 }
 
 void FontCodeModule::LineBreak() {
-  penY_ += lineHeight_;
+  penY_ = SaturatingAdd(penY_, lineHeight_);
   penX_ = 0;
   if (markup_ != nullptr) markup_->AppendCString("<br>");
 }
@@ -343,24 +345,24 @@ int FontCodeModule::Handle(int slot, const std::uint8_t* payload, std::uint32_t 
       const std::int32_t v = ReadValue(payload, length);
       if (mode_ != kModeDraw) {
         if (v != 0) {
-          wait_ += v;
+          wait_ = SaturatingAdd(wait_, v);
         } else {
-          penY_ += lineHeight_;
+          penY_ = SaturatingAdd(penY_, lineHeight_);
           penX_ = 0;
           keys_ += 1;
         }
         return 1;
       }
       if (v != 0) {
-        wait_ -= v;
+        wait_ = SaturatingSubtract(wait_, v);
         return wait_ < 0 ? kStopWait : 1;
       }
-      penY_ += lineHeight_;
+      penY_ = SaturatingAdd(penY_, lineHeight_);
       penX_ = 0;
       return --keys_ < 0 ? kStopKeys : 1;
     }
     case kSlotKey:
-      penY_ += lineHeight_;
+      penY_ = SaturatingAdd(penY_, lineHeight_);
       penX_ = 0;
       if (mode_ != kModeDraw) {
         keys_ += 1;
@@ -400,12 +402,12 @@ int FontCodeModule::Icon(std::int32_t id) {
           Draw::Rect{originX_ + static_cast<float>(penX_), originY_ + static_cast<float>(penY_), size, size},
           texture);
       icons->ReleaseIcon(id);
-      penX_ += lineHeight_;
+      penX_ = SaturatingAdd(penX_, lineHeight_);
     }
   } else {
-    penX_ += lineHeight_;
+    penX_ = SaturatingAdd(penX_, lineHeight_);
     if (mode_ == kModeMeasure && penX_ >= maxWidth_) {
-      penY_ += lineHeight_;
+      penY_ = SaturatingAdd(penY_, lineHeight_);
       penX_ = 0;
     }
   }
@@ -425,9 +427,9 @@ int FontCodeModule::SoftHyphen() {
   const int ended = CopyTextRun(after_, end_, word, &sourceLength, false);
   if (ended == kTokenSoftHyphen) word.AppendByte('-');
   const std::int32_t w = owner_->MeasureString(word, flags_, sizeScale_, horizontalScale_);
-  if (penX_ + w >= maxWidth_) {
+  if (std::int64_t{penX_} + w >= maxWidth_) {
     if (mode_ == kModeDraw) DrawRun(Utf8String("-"));
-    penY_ += lineHeight_;
+    penY_ = SaturatingAdd(penY_, lineHeight_);
     penX_ = 0;
   }
   return 1;

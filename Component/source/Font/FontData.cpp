@@ -99,7 +99,10 @@ int FontData::GetGlyph(std::uint32_t code, int flags, GlyphRecord* out) {
   if ((flags & kStyleFixedPitch) != 0) {
     const std::int32_t b = file_.GetDesignSize();
     g.x = 0;
-    g.advance = (code & 0xFFFF) >= static_cast<std::uint32_t>(kAsciiLimit) ? b : b * 3 / 5;
+    // Three fifths of any design size fit the range; the product may not.
+    g.advance = (code & 0xFFFF) >= static_cast<std::uint32_t>(kAsciiLimit)
+                    ? b
+                    : static_cast<std::int32_t>(std::int64_t{b} * 3 / 5);
   }
   *out = g;
   return 0;

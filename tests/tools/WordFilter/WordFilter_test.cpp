@@ -1,6 +1,7 @@
 #include "yorb/Misc/WordFilter.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <cstring>
@@ -135,6 +136,13 @@ TEST_F(WordFilterTest, Utf8MaskingAndReplacementOfInvalidBytes) {
   char tight[] = "bad";  // no room to grow: cut at a character boundary
   EXPECT_EQ(WordFilterMaskUtf8(Image(), Size(), tight), 3u);
   EXPECT_STREQ(tight, "\xEF\xBC\x8A");
+
+  // A replacement character of U+0000 cannot go into a NUL-terminated text:
+  // masked words and invalid bytes get "?" there.
+  WordFilterSetSettings(Image(), Size(), WordFilterSettings{kWordMaskAll, u'\0'});
+  char nul[] = "ok \xFF bad";
+  EXPECT_EQ(WordFilterMaskUtf8(Image(), Size(), nul), 8u);
+  EXPECT_STREQ(nul, "ok ? ???");
 }
 
 TEST_F(WordFilterTest, PerThreadDictionaryForStrings) {
@@ -157,6 +165,109 @@ TEST_F(WordFilterTest, PerThreadDictionaryForStrings) {
   Utf8String after("bad");
   after.ApplyWordFilter();
   EXPECT_TRUE(after.Equals("bad"));
+}
+
+// glibc's converter as the independent judge of UTF-8: true when `bytes` are
+// exactly one well-formed character, its code point in `codePoint`.
+bool IconvReadsOneCharacter(const std::string& bytes, std::uint32_t* codePoint) {
+  iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string in = bytes;
+  char* inPointer = in.data();
+  std::size_t inLeft = in.size();
+  unsigned char out[16] = {};
+  char* outPointer = reinterpret_cast<char*>(out);
+  std::size_t outLeft = sizeof out;
+  const std::size_t done = iconv(cd, &inPointer, &inLeft, &outPointer, &outLeft);
+  iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1) || inLeft != 0 || sizeof out - outLeft != 4) return false;
+  *codePoint = static_cast<std::uint32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+  return true;
+}
+
+// What masking "o<bytes>k" gives back: the text unchanged when the filter
+// reads `bytes` as one character, else one replacement character per byte.
+std::string ExpectedAfterMasking(const std::string& bytes, bool readAsOne) {
+  return "o" + (readAsOne ? bytes : std::string(bytes.size(), '?')) + "k";
+}
+
+class WordFilterUtf8FormsTest : public WordFilterTest {
+ protected:
+  std::string MaskThroughString(const std::string& bytes) {
+    EXPECT_TRUE(SetThreadWordFilter(Image(), Size()));
+    Utf8String text(("o" + bytes + "k").c_str());
+    text.ApplyWordFilter();
+    SetThreadWordFilter(nullptr, 0);
+    // The recorded length must end at the string's first NUL.
+    EXPECT_EQ(text.GetByteLength(), std::strlen(text.GetBuffer()));
+    return text.ToStdString();
+  }
+};
+
+// The filter reads 1- to 3-byte sequences; every longer form of a code point
+// (an overlong one) is invalid UTF-8 and each of its bytes becomes the
+// replacement character, as iconv rejects it. Four-byte characters lie outside
+// the filter's forms: valid for iconv, replaced byte by byte here.
+TEST_F(WordFilterUtf8FormsTest, OverlongFormsAreReplacedNotDecoded) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool filterReadsIt;
+  };
+  const Case cases[] = {
+      {"U+0000 in two bytes", "\xC0\x80", false},
+      {"U+0000 in three bytes", "\xE0\x80\x80", false},
+      {"U+0000 in four bytes", "\xF0\x80\x80\x80", false},
+      {"'/' in two bytes", "\xC0\xAF", false},
+      {"U+007F in two bytes, the largest two-byte overlong", "\xC1\xBF", false},
+      {"U+07FF in three bytes, the largest three-byte overlong", "\xE0\x9F\xBF", false},
+      {"U+FFFF in four bytes, the largest four-byte overlong", "\xF0\x8F\xBF\xBF", false},
+      {"U+0080, the first two-byte character", "\xC2\x80", true},
+      {"U+07FF, the last two-byte character", "\xDF\xBF", true},
+      {"U+0800, the first three-byte character", "\xE0\xA0\x80", true},
+      {"U+FFFF, the last three-byte character", "\xEF\xBF\xBF", true},
+      {"U+1F600, a four-byte character", "\xF0\x9F\x98\x80", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint32_t codePoint = 0;
+    const bool valid = IconvReadsOneCharacter(c.bytes, &codePoint);
+    EXPECT_EQ(c.filterReadsIt, valid && codePoint <= 0xFFFF);
+    EXPECT_EQ(MaskThroughString(c.bytes), ExpectedAfterMasking(c.bytes, c.filterReadsIt));
+  }
+}
+
+// Every two- and three-byte pattern against iconv. Surrogate code points
+// (ED A0 80 to ED BF BF) are left out: the filter reads them as the UTF-16
+// units they name and writes the same bytes back.
+TEST_F(WordFilterUtf8FormsTest, EveryTwoAndThreeBytePatternAgreesWithIconv) {
+  std::vector<std::string> patterns;
+  for (int lead = 0xC0; lead <= 0xDF; ++lead) {
+    for (int second = 0x80; second <= 0xBF; ++second)
+      patterns.push_back({static_cast<char>(lead), static_cast<char>(second)});
+  }
+  for (int lead = 0xE0; lead <= 0xEF; ++lead) {
+    for (int second = 0x80; second <= 0xBF; ++second) {
+      if (lead == 0xED && second >= 0xA0) continue;
+      for (int third = 0x80; third <= 0xBF; ++third)
+        patterns.push_back({static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third)});
+    }
+  }
+  int mismatches = 0;
+  for (const std::string& bytes : patterns) {
+    std::uint32_t codePoint = 0;
+    const bool valid = IconvReadsOneCharacter(bytes, &codePoint);
+    std::string text = "o" + bytes + "k";
+    text.resize(WordFilterMaskUtf8Capacity(text.c_str()), '\0');
+    const std::uint32_t length =
+        WordFilterMaskUtf8(Image(), Size(), text.data(), static_cast<std::uint32_t>(text.size()));
+    const std::string masked(text.c_str());
+    if (masked.size() != length || masked != ExpectedAfterMasking(bytes, valid)) {
+      if (++mismatches <= 5)
+        ADD_FAILURE() << "bytes " << std::hex << (static_cast<unsigned>(bytes[0]) & 0xFF);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Component/source/Font/FontTestSupport.h"
 #include "src/Dw/DefaultShader.h"
@@ -239,6 +243,113 @@ TEST_F(BitmapFontTest, SceneTextFacesTheCameraAlongTheViewsRightVector) {
   EXPECT_FLOAT_EQ(quads_.quads[1].origin[2], 3.0f);
   // Local rectangles run upward from the baseline: negative heights.
   EXPECT_LT(quads_.quads[0].dest.height, 0.0f);
+}
+
+// A hand-made version-4 file: the given header values and one glyph, "A",
+// with the given advance.
+std::vector<std::uint8_t> MetricFile(std::int32_t design, std::int32_t lineHeight, std::int32_t ascent,
+                                     std::int32_t lineGap, std::int8_t advance) {
+  std::vector<std::uint8_t> f;
+  auto u32 = [&f](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto chunk = [&](const char* tag, const std::vector<std::uint8_t>& body) {
+    f.insert(f.end(), tag, tag + 4);
+    u32(static_cast<std::uint32_t>(body.size()));
+    f.insert(f.end(), body.begin(), body.end());
+  };
+  auto value = [&](const char* tag, std::int32_t v) {
+    f.insert(f.end(), tag, tag + 4);
+    u32(4);
+    u32(static_cast<std::uint32_t>(v));
+  };
+  value("VERS", 4);
+  chunk("DDSF", std::vector<std::uint8_t>(16, 7));
+  value("xxxx", 1);  // texture set size
+  value("xxxx", design);
+  value("xxxx", lineHeight);
+  value("xxxx", ascent);
+  value("xxxx", lineGap);
+  std::vector<std::uint8_t> pages(256, 255);
+  pages[0] = 0;
+  chunk("xxxx", pages);
+  std::vector<std::uint8_t> index(512, 255);
+  index['A' * 2] = 0;
+  index['A' * 2 + 1] = 0;
+  chunk("xxxx", index);
+  chunk("xxxx", {0, 0, 0, 0, 1, 1, static_cast<std::uint8_t>(advance), 0, 0, 0, 0, 0, 0, 0});
+  return f;
+}
+
+constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
+
+// The double-precision value truncated into the 32-bit range.
+double Clamped(double reference) {
+  return std::fmin(std::fmax(std::trunc(reference), static_cast<double>(kIntMin)),
+                   static_cast<double>(kIntMax));
+}
+
+// The fonts scale in float: a few float roundings apart from the reference,
+// and each of `terms` truncated values may land one off.
+void ExpectMetric(const char* what, std::int32_t actual, double reference, int terms = 1) {
+  const double expected = Clamped(reference);
+  EXPECT_NEAR(actual, expected, std::fabs(expected) * 0x1p-21 + terms) << what;
+}
+
+// A font file's metrics times the scale of a large pixel size leave the
+// 32-bit range: they stop at its ends, and inside it they follow the
+// double-precision products.
+TEST(BitmapFontMetricRangeTest, ScaledMetricsFollowTheDoubleProductAndStopAtTheRangeEnds) {
+  struct Case {
+    const char* name;
+    std::int32_t size, design, lineHeight, ascent, lineGap;
+    std::int8_t advance;
+    std::int32_t flags;
+  };
+  const Case cases[] = {
+      {"ordinary: 32 px over design 24", 32, 24, 28, 22, 2, 13, 0},
+      {"line height times 1000 passes the end", 1000, 1, kIntMax, 5, 0, 1, 0},
+      {"ascent times 1000 passes the end", 1000, 1, 1, kIntMax, 0, 1, 0},
+      {"largest line gap after a scaled line height", 1000, 1, 1, 1, kIntMax, 1, 0},
+      {"largest size over design 1, advance 127", kIntMax, 1, 1, 1, 0, 127, 0},
+      {"largest size over design 1, advance -128", kIntMax, 1, 1, 1, 0, -128, 0},
+      {"line height and ascent just inside the range", 2, 2, 2147483520, 2147483520, 0, 1, 0},
+      {"fixed pitch over the largest design size", kIntMax, kIntMax, 1, 1, 0, 1, kStyleFixedPitch},
+      {"fixed pitch, largest design size at 1000 px", 1000, kIntMax, 1, 1, 0, 1, kStyleFixedPitch},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTextureMaker maker;
+    const std::unique_ptr<FontData> data(
+        Testing::LoadedData(MetricFile(c.design, c.lineHeight, c.ascent, c.lineGap, c.advance), &maker));
+    ASSERT_EQ(data->GetState(), FontData::kReady);
+    {
+      BitmapFont font(data.get(), c.size);  // takes the data's first reference
+      QuadRecorder quads;
+      font.SetGlyphSink(&quads);
+      const double scale = static_cast<double>(c.size) / static_cast<double>(c.design);
+      const double advance = (c.flags & kStyleFixedPitch) != 0
+                                 ? static_cast<double>(std::int64_t{c.design} * 3 / 5)
+                                 : static_cast<double>(c.advance);
+      const double lineHeight = scale * c.lineHeight + c.lineGap;
+      ExpectMetric("line height", font.GetLineHeight(), lineHeight);
+      ExpectMetric("ascent", font.GetAscent(), scale * c.ascent + 0.5);
+      const std::int32_t a = font.GetGlyphAdvance('A', c.flags, 1.0f, 1.0f);
+      ExpectMetric("advance", a, scale * advance);
+      // Runs add saturated advances, and the pen stops with them.
+      const double run = 3.0 * Clamped(scale * advance);
+      ExpectMetric("measured run", font.MeasureString(Utf8String("AAA"), c.flags, 1.0f, 1.0f), run, 3);
+      ExpectMetric("drawn run", font.Draw(0.0f, 0.0f, Utf8String("AAA"), kWhite, c.flags, 1.0f, 1.0f, 0), run,
+                   3);
+      // Three lines measured by the layout.
+      TextLayoutRequest request;
+      request.flags = c.flags;
+      request.width = kIntMax;
+      font.LayoutMeasure("A\nA\nA", request);
+      ExpectMetric("laid-out height", request.height, 3.0 * Clamped(lineHeight), 3);
+    }
+  }
 }
 
 TEST(BitmapFontNotReadyTest, DrawsNothingAndUsesTheRequestedSize) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,42 @@ TEST_F(FontLayoutTest, WordModeBreaksAfterTheLastSpace) {
   EXPECT_EQ(DrawnLines("one two three", 75), (std::vector<std::string>{"one two ", "three"}));
   // A word longer than the line breaks where it stops fitting.
   EXPECT_EQ(DrawnLines("abcdefghij", 45), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+}
+
+// Each tab adds the next multiple of 64 above the width so far, so the width
+// doubles per tab; past the 32-bit range it stays at the range's end, and a
+// line of the whole range holds the tabs that fit it.
+TEST_F(FontLayoutTest, TabsDoubleTheMeasuredWidthUpToTheRangeEnd) {
+  constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
+  std::u32string tabs;
+  std::int64_t reference = 0;
+  int fitting = 0;
+  for (int n = 1; n <= 40; ++n) {
+    tabs.push_back(U'\t');
+    reference += (reference / Font::kTabStop + 1) * Font::kTabStop;
+    if (reference <= kIntMax) fitting = n;
+    EXPECT_EQ(font_.MeasureAllCodes(tabs.c_str(), 0, 1.0f, 1.0f), std::min(reference, kIntMax))
+        << n << " tabs";
+  }
+  EXPECT_EQ(fitting, 25);
+  EXPECT_EQ(font_.FitCodes(tabs.c_str(), 0, static_cast<std::int32_t>(kIntMax), 0, 1.0f, 1.0f, false),
+            fitting);
+  EXPECT_EQ(font_.MeasureString(Utf8String(std::string(40, '\t').c_str()), 0, 1.0f, 1.0f), kIntMax);
+}
+
+// Line positions and the sum of waits come from the text and the request:
+// they stop at the end of the 32-bit range.
+TEST_F(FontLayoutTest, LinePositionsAndWaitSumsStopAtTheRangeEnd) {
+  constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+  TextLayoutRequest lines;
+  lines.width = 1000;
+  lines.extraLineSpacing = kIntMax;
+  EXPECT_EQ(font_.LayoutMeasure("a\nb\nc", lines), 5);
+  EXPECT_EQ(lines.height, kIntMax);
+  TextLayoutRequest waits;
+  const std::string waited = Encoded("<wait(2147483647)><wait(2147483647)>a");
+  EXPECT_GT(font_.LayoutMarkup(waited.c_str(), waits, nullptr), 0);
+  EXPECT_EQ(waits.wait, kIntMax);
 }
 
 TEST_F(FontLayoutTest, JapaneseRulesKeepPunctuationOffTheLineStart) {
