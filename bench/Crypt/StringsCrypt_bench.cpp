@@ -256,7 +256,14 @@ void Std_FindMultiByte(benchmark::State& state) {
 // A short needle in a 16-byte string, as in lookups in names and keys: the
 // fixed cost of a search. In the ASCII text the hit is at its byte offset; in
 // the text with one 2-byte character the characters before the hit are
-// counted.
+// counted (the string answers character indices, std::string byte offsets).
+// History (medians, one core of a shared 2.1 GHz machine; Utf8String / std):
+// with memmem for every short search, 3.9 (ASCII), 12.6 (multi-byte), 3.4
+// (no match); with one 16-byte look for candidates, a vector comparison of
+// the needle and the characters before a hit walked by a table, 0.84-0.94,
+// 2.1-2.3 and 0.50. The multi-byte case stays above std::string mostly for
+// the search's fixed cost (some 8 ns here against a single memchr hit of 4
+// ns); counting the characters adds about 1 ns of it.
 constexpr char kShortAscii[] = "texture_ground02";  // 16 bytes
 constexpr char kShortNeedle[] = "und";
 
