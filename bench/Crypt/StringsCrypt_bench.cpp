@@ -253,6 +253,54 @@ void Std_FindMultiByte(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(text.find("\xD0\xBC\xD0\xB8\xD1\x80"));
 }
 
+// A short needle in a 16-byte string, as in lookups in names and keys: the
+// fixed cost of a search. In the ASCII text the hit is at its byte offset; in
+// the text with one 2-byte character the characters before the hit are
+// counted (the string answers character indices, std::string byte offsets).
+// History (medians, one core of a shared 2.1 GHz machine; Utf8String / std):
+// with memmem for every short search, 3.9 (ASCII), 12.6 (multi-byte), 3.4
+// (no match); with one 16-byte look for candidates, a vector comparison of
+// the needle and the characters before a hit walked by a table, 0.84-0.94,
+// 2.1-2.3 and 0.50. The multi-byte case stays above std::string mostly for
+// the search's fixed cost (some 8 ns here against a single memchr hit of 4
+// ns); counting the characters adds about 1 ns of it.
+constexpr char kShortAscii[] = "texture_ground02";  // 16 bytes
+constexpr char kShortNeedle[] = "und";
+
+void Utf8_FindShort(benchmark::State& state) {
+  const Yorb::Misc::Utf8String text(kShortAscii);
+  const Yorb::Misc::Utf8String needle(kShortNeedle);
+  for (auto _ : state) benchmark::DoNotOptimize(text.Find(needle));
+}
+
+void Std_FindShort(benchmark::State& state) {
+  const std::string text(kShortAscii);
+  for (auto _ : state) benchmark::DoNotOptimize(text.find(kShortNeedle));
+}
+
+void Utf8_FindShortMultiByte(benchmark::State& state) {
+  const Yorb::Misc::Utf8String text(kPiece);
+  const Yorb::Misc::Utf8String needle("lmn");
+  for (auto _ : state) benchmark::DoNotOptimize(text.Find(needle));
+}
+
+void Std_FindShortMultiByte(benchmark::State& state) {
+  const std::string text(kPiece);
+  for (auto _ : state) benchmark::DoNotOptimize(text.find("lmn"));
+}
+
+// A short needle that is not in the 16-byte string.
+void Utf8_FindShortMiss(benchmark::State& state) {
+  const Yorb::Misc::Utf8String text(kShortAscii);
+  const Yorb::Misc::Utf8String needle("unx");
+  for (auto _ : state) benchmark::DoNotOptimize(text.Find(needle));
+}
+
+void Std_FindShortMiss(benchmark::State& state) {
+  const std::string text(kShortAscii);
+  for (auto _ : state) benchmark::DoNotOptimize(text.find("unx"));
+}
+
 // Paths: the first and the last separator of a typical data file path.
 constexpr char kPath[] = "data/levels/\xC3\xA9t\xC3\xA9/textures/ground_rock_detail_02.dds";
 
@@ -357,6 +405,12 @@ BENCHMARK(Utf8_Find);
 BENCHMARK(Std_Find);
 BENCHMARK(Utf8_FindMultiByte);
 BENCHMARK(Std_FindMultiByte);
+BENCHMARK(Utf8_FindShort);
+BENCHMARK(Std_FindShort);
+BENCHMARK(Utf8_FindShortMultiByte);
+BENCHMARK(Std_FindShortMultiByte);
+BENCHMARK(Utf8_FindShortMiss);
+BENCHMARK(Std_FindShortMiss);
 BENCHMARK(Utf8_FindPath);
 BENCHMARK(Std_FindPath);
 BENCHMARK(Utf8_ReverseFindPath);
@@ -381,6 +435,12 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
   summary.PrintRatio("Append: Utf8String / std::string", "Utf8_Append", "Std_Append");
   summary.PrintRatio("Find: Utf8String / std::string", "Utf8_Find", "Std_Find");
   summary.PrintRatio("Find, multi-byte: Utf8String / std::string", "Utf8_FindMultiByte", "Std_FindMultiByte");
+  summary.PrintRatio("Find, short needle in 16 bytes: Utf8String / std::string", "Utf8_FindShort",
+                     "Std_FindShort");
+  summary.PrintRatio("Find, short needle in 16 bytes, multi-byte: Utf8String / std",
+                     "Utf8_FindShortMultiByte", "Std_FindShortMultiByte");
+  summary.PrintRatio("Find, short needle in 16 bytes, no match: Utf8String / std", "Utf8_FindShortMiss",
+                     "Std_FindShortMiss");
   summary.PrintRatio("Find in a path: Utf8String / std::string", "Utf8_FindPath", "Std_FindPath");
   summary.PrintRatio("ReverseFind in a path: Utf8String / std::string", "Utf8_ReverseFindPath",
                      "Std_ReverseFindPath");

@@ -8,6 +8,19 @@
 // benchmarks. To compare the parsers themselves, run with
 // GLIBC_TUNABLES=glibc.malloc.trim_threshold=1000000000:glibc.malloc.mmap_threshold=100000000
 // or count instructions (valgrind --tool=callgrind --toggle-collect='*RunOurs*').
+//
+// History (per parse; times are medians with the settings above on one core
+// of a shared machine, ours / pugixml):
+//   before: sheet list 27.6M instructions (pugixml 15.8M), 1.58x time;
+//           markup 22.6M (pugixml 13.7M), 1.54x.
+//   attribute names filtered by a bit of their length and end bytes (a
+//   repeat search only when the bit was set before), the usual attribute
+//   stored without the slow path's frame, name and blank scans inlined:
+//           sheet list 25.7M, 1.46-1.55x; markup 21.0M, 1.41-1.43x.
+// What remains is mostly per node: every node is a DOM object with a child
+// list of its own, parent and sibling links and a virtual CreateElement
+// (about 40 instructions to link a child, 35 to make an element), where
+// pugixml links bare records.
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
 #include "yorb/Misc/Utf8String.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -15,6 +16,26 @@ constinit const Utf8String Utf8String::Empty;
 namespace {
 
 constexpr std::uint32_t kNoBound = 0xFFFFFFFFu;
+
+// The byte length of a character by its first byte; stray continuation bytes
+// count as 2-byte leads.
+constexpr int LeadByteLength(unsigned char b) {
+  if (b < 0x80) return 1;
+  if (b < 0xE0) return 2;
+  if (b < 0xF0) return 3;
+  if (b < 0xF8) return 4;
+  if (b < 0xFC) return 5;
+  if (b < 0xFE) return 6;
+  return 1;
+}
+
+// LeadByteLength as a table, for walks that take one step per character.
+constexpr auto kCharByteLength = [] {
+  std::array<std::uint8_t, 256> lengths{};
+  for (int b = 0; b < 256; ++b)
+    lengths[b] = static_cast<std::uint8_t>(LeadByteLength(static_cast<unsigned char>(b)));
+  return lengths;
+}();
 
 inline bool IsContinuation(unsigned char b) {
   return b >= 0x80 && b <= 0xBF;
@@ -727,6 +748,55 @@ Utf8String& Utf8String::ToUpper(bool wordInitialOnly, bool firstOnly, bool strip
 
 namespace {
 
+// Positions where a needle of m bytes (m >= 2) may begin among the 16 bytes
+// at p: bit i is set when p[i] is its first byte and p[i + m - 1] its last.
+// Reads 16 bytes at p and 16 at p + m - 1.
+inline std::uint32_t CandidateMask16(const char* p, char first, char last, std::size_t m) {
+#if defined(__x86_64__)
+  using Bytes = char __attribute__((vector_size(16)));
+  Bytes head, tail;
+  std::memcpy(&head, p, sizeof head);
+  std::memcpy(&tail, p + m - 1, sizeof tail);
+  const Bytes firstBytes = Bytes{} + first;
+  const Bytes lastBytes = Bytes{} + last;
+  return static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128((head == firstBytes) & (tail == lastBytes))) &
+         0xFFFFu;
+#else
+  std::uint32_t mask = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (p[i] == first && p[i + m - 1] == last) mask |= 1u << i;
+  }
+  return mask;
+#endif
+}
+
+// True when the n bytes at a and at b (n <= 16) are equal; reads 16 bytes at
+// each.
+inline bool Equal16(const char* a, const char* b, std::size_t n) {
+#if defined(__x86_64__)
+  using Bytes = char __attribute__((vector_size(16)));
+  Bytes x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  const std::uint32_t wanted = (1u << n) - 1;
+  return (static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(x == y)) & wanted) == wanted;
+#else
+  return std::memcmp(a, b, n) == 0;
+#endif
+}
+
+// The character index of `at` by a walk from `q`, a character start at index
+// `i`, when the walk stops there; -1 when it steps over it. For short spans:
+// one table look per character. (A walk that would stop at the end of the
+// text steps over `at` all the same, so the end needs no check here.)
+inline int IndexByWalk(const char* q, int i, const char* at) {
+  while (q < at) {
+    q += kCharByteLength[static_cast<unsigned char>(*q)];
+    ++i;
+  }
+  return q == at ? i : -1;
+}
+
 inline bool MatchesAt(const char* p, const char* end, const Utf8String& sub) {
   const std::uint32_t n = sub.GetByteLength();
   return static_cast<std::uint32_t>(end - p) >= n && *p == *sub.GetBuffer() &&
@@ -805,6 +875,35 @@ int Utf8String::FindCounting(const Utf8String& sub, int start) const {
 }
 
 int Utf8String::FindFrom(const Utf8String& sub, const char* p, int i) const {
+  const std::size_t n = sub.GetByteLength();
+  const auto left = static_cast<std::size_t>(End() - p);
+  if (left < n) return kNotFound;
+  // At most 16 places to look at and a needle of 2 to 16 bytes, as in names
+  // and keys: one look at 16 bytes for the needle's first and last byte, one
+  // at each candidate for the whole needle. The looks may read past the text
+  // into the rest of the buffer (16 bytes past its last byte must be in it)
+  // and into the needle's buffer, which holds 64 bytes at least.
+  if (n >= 2 && n <= kShortSearch && left - n < kShortSearch && byteCount_ - 1 + kShortSearch <= capacity_) {
+    std::uint32_t candidates =
+        CandidateMask16(p, sub.data_[0], sub.data_[n - 1], n) & ((2u << (left - n)) - 1);
+    const char* asciiEnd = data_ + asciiPrefix_;
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const char* at = p + __builtin_ctz(candidates);
+      if (!Equal16(at, sub.data_, n)) continue;
+      // Before the first non-ASCII byte, the index is the byte offset.
+      if (at < asciiEnd) return static_cast<int>(at - data_);
+      // Else the characters from there on are counted; a match that begins
+      // inside a character is none, and the next candidate is tried.
+      const int index =
+          p < asciiEnd ? IndexByWalk(asciiEnd, static_cast<int>(asciiPrefix_), at) : IndexByWalk(p, i, at);
+      if (index >= 0) return index;
+    }
+    return kNotFound;
+  }
+  return FindFromLong(sub, p, i);
+}
+
+int Utf8String::FindFromLong(const Utf8String& sub, const char* p, int i) const {
   const char* end = End();
   const char* asciiEnd = data_ + asciiPrefix_;
   const std::size_t n = sub.GetByteLength();
@@ -819,6 +918,11 @@ int Utf8String::FindFrom(const Utf8String& sub, const char* p, int i) const {
     if (hit == nullptr) return kNotFound;
     // Before the first non-ASCII byte, p is at index p - data_ as well.
     if (hit < asciiEnd) return static_cast<int>(hit - data_);
+    // The ASCII stretch need not be walked: its end starts a character.
+    if (p < asciiEnd) {
+      i = static_cast<int>(asciiPrefix_);
+      p = asciiEnd;
+    }
     p = CountTo(p, hit, end, i);
     if (p == hit) return i;
   }
@@ -1040,13 +1144,7 @@ void Utf8String::ToUtf32String(std::u32string& out) const {
 // Static functions on raw buffers.
 
 int Utf8String::CharByteLength(unsigned char b) {
-  if (b < 0x80) return 1;
-  if (b < 0xE0) return 2;  // stray continuation bytes count as 2-byte leads
-  if (b < 0xF0) return 3;
-  if (b < 0xF8) return 4;
-  if (b < 0xFC) return 5;
-  if (b < 0xFE) return 6;
-  return 1;
+  return LeadByteLength(b);
 }
 
 int Utf8String::DecodeCodePoint(const char* bytes, std::uint32_t* codePoint) {

@@ -295,9 +295,14 @@ class Utf8String {
   int FindCounting(const Utf8String& sub, int start) const;
   // Find from `p`, a character start at character `index`.
   int FindFrom(const Utf8String& sub, const char* p, int index) const;
+  // FindFrom for texts of more than 16 places to look at, long needles and
+  // single bytes.
+  int FindFromLong(const Utf8String& sub, const char* p, int index) const;
 
   static constexpr std::uint16_t kAsciiUnknown = 0xFFFF;
   static constexpr std::uint32_t kAsciiPrefixLimit = 1024;
+  // The number of places a search looks at with one vector (see FindFrom).
+  static constexpr std::size_t kShortSearch = 16;
 
   mutable std::int32_t charCount_;
   mutable bool countValid_;

@@ -130,16 +130,25 @@ template <bool stopAt>
   }
 }
 
+// One of 64 bits for an attribute name, from its length and its first and
+// last bytes: names of one tag that set different bits differ.
+std::uint64_t NameBit(const char* bytes, std::uint32_t length) {
+  if (length == 0) return 1;
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  const auto last = static_cast<unsigned char>(bytes[length - 1]);
+  return std::uint64_t{1} << ((length * 7 + first * 3 + last) & 63);
+}
+
 // Inside a tag the scans need no bound: a ">" follows (Parse checks that
 // one does), which is neither a name byte nor a blank, as is a NUL the parse
 // wrote over it.
-std::uint32_t NameRun(const char* bytes, std::uint32_t at) {
+[[gnu::always_inline]] inline std::uint32_t NameRun(const char* bytes, std::uint32_t at) {
   std::uint32_t end = at;
   end = Scan<false>(bytes, end, kNameCharacter);
   return end - at;
 }
 
-std::uint32_t SkipBlanks(const char* bytes, std::uint32_t at) {
+[[gnu::always_inline]] inline std::uint32_t SkipBlanks(const char* bytes, std::uint32_t at) {
   while (Is(bytes[at], kBlankCharacter)) ++at;
   return at;
 }
@@ -228,7 +237,8 @@ std::uint32_t DOMParser::WorkInPlace(char* bytes, std::uint32_t length, std::uin
       n += (kind & kLineBreakCharacter) != 0 ? 0 : 1;
     }
   } else {
-    for (std::uint32_t k = 0; k < length; ++k) seen |= kCharacterClasses[static_cast<unsigned char>(bytes[k])];
+    for (std::uint32_t k = 0; k < length; ++k)
+      seen |= kCharacterClasses[static_cast<unsigned char>(bytes[k])];
   }
   if ((work & kDecodeReferences) != 0 && (seen & kReferenceCharacter) != 0) {
     n = DecodeReferencesInPlace(bytes, n);
@@ -262,11 +272,35 @@ void DOMParser::TextStep(char* bytes, std::uint32_t length) {
 
 void DOMParser::AddAttribute(const char* nameBytes, std::uint32_t nameLength, const char* valueBytes,
                              std::uint32_t valueLength) {
+  const std::uint32_t count = attributeCount_;
+  const std::uint64_t nameBit = NameBit(nameBytes, nameLength);
+  // The usual attribute: a name whose bit no earlier name of the tag set
+  // (so it is new), room in the list and no table of names to keep up.
+  if ((attributeNameBits_ & nameBit) == 0 && count < kLinearAttributeSearch && count < attributes_.size()) {
+    attributeNameBits_ |= nameBit;
+    DOM_AttributeRecord& record = attributes_[count];
+    record.name = DOM_String(nameBytes, nameLength);
+    record.value = valueLength > 0 ? DOM_String(valueBytes, valueLength) : DOM_String();
+    attributeCount_ = count + 1;
+    return;
+  }
+  AddAttributeSlowly(nameBytes, nameLength, valueBytes, valueLength, nameBit);
+}
+
+void DOMParser::AddAttributeSlowly(const char* nameBytes, std::uint32_t nameLength, const char* valueBytes,
+                                   std::uint32_t valueLength, std::uint64_t nameBit) {
   // An attribute named twice keeps its first place and takes the later value.
   const DOM_String name(nameBytes, nameLength);
   const DOM_String value = valueLength > 0 ? DOM_String(valueBytes, valueLength) : DOM_String();
   const std::uint32_t count = attributeCount_;
-  if (count < kLinearAttributeSearch) {
+  const bool maybeRepeated = (attributeNameBits_ & nameBit) != 0;
+  attributeNameBits_ |= nameBit;
+  if (!maybeRepeated) {
+    // A name whose bit no earlier name of the tag set is new: no search.
+    if (count >= kLinearAttributeSearch && !attributePlaces_.empty()) {
+      attributePlaces_.emplace(std::string_view(name.GetBuffer(), name.GetByteLength()), count);
+    }
+  } else if (count < kLinearAttributeSearch) {
     for (std::uint32_t k = 0; k < count; ++k) {
       if (attributes_[k].name.Equals(name)) {
         attributes_[k].value = value;
@@ -290,7 +324,8 @@ void DOMParser::AddAttribute(const char* nameBytes, std::uint32_t nameLength, co
     }
   }
   // The list only grows: its size is its room, attributeCount_ the use.
-  if (count == attributes_.size()) attributes_.resize(std::max<std::size_t>(2 * count, kLinearAttributeSearch));
+  if (count == attributes_.size())
+    attributes_.resize(std::max<std::size_t>(2 * count, kLinearAttributeSearch));
   // Field by field: a record built elsewhere and copied whole makes the
   // processor wait for its parts to be stored.
   attributes_[count].name = name;
@@ -302,6 +337,7 @@ void DOMParser::GiveAttributes(DOM_Element* element) {
   const std::uint32_t count = attributeCount_;
   if (count == 0) return;
   attributeCount_ = 0;
+  attributeNameBits_ = 0;
   if (!attributePlaces_.empty()) attributePlaces_.clear();
   NodeArena& arena = document_->GetArena();
   // Our own elements come without attributes; a derived parser's might not.
@@ -319,9 +355,10 @@ void DOMParser::GiveAttributes(DOM_Element* element) {
     }
     return;
   }
-  auto* records =
-      static_cast<DOM_AttributeRecord*>(arena.AllocateAligned(std::size_t{count} * sizeof(DOM_AttributeRecord)));
-  std::memcpy(static_cast<void*>(records), attributes_.data(), std::size_t{count} * sizeof(DOM_AttributeRecord));
+  auto* records = static_cast<DOM_AttributeRecord*>(
+      arena.AllocateAligned(std::size_t{count} * sizeof(DOM_AttributeRecord)));
+  std::memcpy(static_cast<void*>(records), attributes_.data(),
+              std::size_t{count} * sizeof(DOM_AttributeRecord));
   element->UseDocumentAttributes(records, count);
 }
 
@@ -355,8 +392,7 @@ std::int32_t DOMParser::ElementTagStep(char* bytes, const char* end, const char*
   // Only a plain element fresh from the arena may go without a visit when
   // the document is dropped: a derived parser's element may own more. Ours
   // (CreateElement not overridden) always is one.
-  if (plainParser_ ||
-      (typeid(*element) == typeid(DOM_Element) && arena.Cut(element) && element->IsFresh())) {
+  if (plainParser_ || (typeid(*element) == typeid(DOM_Element) && arena.Cut(element) && element->IsFresh())) {
     element->origin_ = DOM_Node::kParsed;
   } else {
     arena.NoteChange();
@@ -460,7 +496,8 @@ std::int32_t DOMParser::TagStep(char* bytes, std::uint32_t length) {
     if (node != nullptr) {
       node->origin_ = DOM_Node::kParsed;
       // The NUL lands at the latest on the closing marker's first byte.
-      const std::uint32_t n = WorkInPlace(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kDropLineBreaks);
+      const std::uint32_t n =
+          WorkInPlace(tag + skip, tagLength - skip - LengthOf(kCommentEnd), kDropLineBreaks);
       node->UseDocumentValue(tag + skip, n);
       current_->LinkChild(node);
     }

@@ -69,6 +69,10 @@ class DOMParser : public Yorb::Misc::NonCopyable {
   // the earlier value in its place.
   void AddAttribute(const char* nameBytes, std::uint32_t nameLength, const char* valueBytes,
                     std::uint32_t valueLength);
+  // AddAttribute for a name that may be repeated, a full list or a tag with
+  // many attributes.
+  void AddAttributeSlowly(const char* nameBytes, std::uint32_t nameLength, const char* valueBytes,
+                          std::uint32_t valueLength, std::uint64_t nameBit);
   // Hands the collected attributes to their element.
   void GiveAttributes(DOM_Element* element);
 
@@ -83,6 +87,9 @@ class DOMParser : public Yorb::Misc::NonCopyable {
   // for their storage.
   std::vector<DOM_AttributeRecord> attributes_;
   std::uint32_t attributeCount_ = 0;
+  // A bit for each name of the tag being read (see AddAttribute): a name
+  // whose bit is clear is not repeated and needs no search.
+  std::uint64_t attributeNameBits_ = 0;
   std::unordered_map<std::string_view, std::uint32_t> attributePlaces_;
 };
 

@@ -130,6 +130,48 @@ TEST(Utf8StringReference, FindCountsRightAroundAMalformedByteAtEveryOffset) {
   }
 }
 
+TEST(Utf8StringReference, FindInShortTextsMatchesTheWalkInEveryBuffer) {
+  // Texts of up to 63 bytes (the inline buffer full to its last byte, where a
+  // search must not look past the buffer) and the same texts in a pool block,
+  // of bytes that make characters of every length, stray continuation bytes,
+  // leads without their continuation bytes and NULs; needles taken from the
+  // text (so that most are found, often inside a character) or made up.
+  const char alphabet[] = {'a',    'b',    '\xC3', '\xA9', '\xE2', '\x82', '\xAC',
+                           '\x80', '\xF0', '\x9F', '\xF8', '\xFF', '\0'};
+  std::mt19937 rng(11);
+  const auto randomBytes = [&](std::size_t n) {
+    std::string bytes(n, 'a');
+    for (char& c : bytes) c = alphabet[rng() % sizeof alphabet];
+    return bytes;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::string text = randomBytes(rng() % 64);
+    const int length = static_cast<int>(Positions(text).size());
+    Utf8String inPool;
+    inPool.Reserve(200);
+    inPool.AssignBytes(text.data(), static_cast<std::uint32_t>(text.size()));
+    const Utf8String inline_ = Make(text);
+    for (int k = 0; k < 4; ++k) {
+      std::string needle;
+      const std::size_t m = 1 + rng() % 17;
+      if (k < 3 && m <= text.size()) {
+        needle = text.substr(rng() % (text.size() - m + 1), m);
+      } else {
+        needle = randomBytes(1 + rng() % 3);
+      }
+      const Utf8String sub = Make(needle);
+      for (int start = -1; start <= length + 1; ++start) {
+        const int expected = ReferenceFind(text, needle, start);
+        ASSERT_EQ(inline_.Find(sub, start), expected)
+            << "text of " << text.size() << " bytes, needle of " << needle.size() << ", start " << start;
+        ASSERT_EQ(inPool.Find(sub, start), expected)
+            << "text of " << text.size() << " bytes in a pool block, needle of " << needle.size()
+            << ", start " << start;
+      }
+    }
+  }
+}
+
 TEST(Utf8StringReference, AMatchInsideACharacterIsNoMatch) {
   // 0xA9 is the second byte of é; the walk never stops there.
   EXPECT_EQ(Make("\xC3\xA9\xC3\xA9").Find(Make("\xA9")), -1);
