@@ -427,12 +427,24 @@ TEST_F(TextureBlendTest, FourSourceProgramMatchesTheProcessorsBlend) {
 
 // ---- On the drawing device ----
 
+// g++ defines __SANITIZE_THREAD__, clang answers __has_feature.
+#if defined(__SANITIZE_THREAD__)
+#define CORVANE_UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORVANE_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+#ifndef CORVANE_UNDER_THREAD_SANITIZER
+#define CORVANE_UNDER_THREAD_SANITIZER 0
+#endif
+
 class TextureBlendDrawingTest : public RenderInterfaceFixture {
  protected:
   static constexpr std::uint32_t kSize = 8;
 
   void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
+#if CORVANE_UNDER_THREAD_SANITIZER
     // The software GL driver runs threads and locks of its own that are not
     // instrumented, so the sanitizer would report half-seen synchronisation
     // inside it; nothing of this test is concurrent.
