@@ -5,6 +5,12 @@
 // completely before timing: once with the whole sheet cached ("cache" 0) and
 // once with a map cache large enough for every row. Ends with a summary of
 // ratios; run with --benchmark_repetitions=N (medians are used).
+//
+// First measurement (one core of a shared machine, medians of 5, 1,000
+// look-ups): whole-sheet cache 25 us, map cache 60 us, unordered_map 3.7 us,
+// sorted vector 12.8 us (6.8 / 2.0 and 16.2 / 4.7). perf (whole-sheet cache):
+// GetEntry and the handle, then each GetInt resolving the column (its type,
+// its physical column) on every read.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -9,6 +9,12 @@
 // lays out the same lines with a plain table of the same glyph metrics, built
 // with std::string, into the same kind of list: the floor of the work. Ends
 // with the ratio; run with --benchmark_repetitions=N (medians are used).
+//
+// First measurement (one core of a shared machine, medians of 5): 234 quads a
+// frame, bitmap fonts 18.6 us CPU against 1.8 us for the plain table (10.4).
+// perf: about a quarter of the time is the font data's lock, taken per glyph
+// (pthread_mutex_trylock and unlock), then the glyph look-ups (GetGlyph,
+// FindGlyph), the advance and Draw itself.
 
 #include <benchmark/benchmark.h>
 

@@ -11,6 +11,11 @@
 // timed region, so that each frame starts from an empty list. Left to grow,
 // the list reallocated at unpredictable frames of either benchmark and the
 // ratio scattered from 0.3 to 6 between runs.
+//
+// History (one core of a shared machine, medians of 5): growing list: tags
+// 14.0 to 16.8 ms, floor 6.8 to 7.6 ms, coefficients of variation 50 % and
+// 90 to 100 %; cleared per frame: tags 3.8 to 5.5 ms, floor 1.7 to 2.4 ms,
+// below 4 %, ratio 2.0 to 2.3 in seven runs.
 
 #include <benchmark/benchmark.h>
 

@@ -6,6 +6,11 @@
 // sheet writer and read through the data-sheet module before timing. Ends
 // with a summary of ratios; run with --benchmark_repetitions=N (medians are
 // used).
+//
+// First measurement (one core of a shared machine, medians of 3): 418 ns a
+// message against 41 ns (10.3). perf: spread over the decoder (integers,
+// ranges), the string's growth and appends, number formatting through
+// vsnprintf and the noun's article search.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
