@@ -2,7 +2,20 @@
 // the mesh draw tags of 16 model instances (program choice, the register map,
 // material and instance constants, streams, the indexed draw) against the
 // immediate layer drawing the same mesh with the same programs and a world
-// matrix, without any material logic (the floor).
+// matrix, without any material logic (the floor). Ends with the ratio of the
+// two; run with --benchmark_repetitions=N (medians are used).
+//
+// One iteration is one frame. The recording device keeps a record of every
+// draw until it is told to forget them (the drawing device forgets them at
+// each presentation); the records are cleared after every frame, outside the
+// timed region, so that each frame starts from an empty list. Left to grow,
+// the list reallocated at unpredictable frames of either benchmark and the
+// ratio scattered from 0.3 to 6 between runs.
+//
+// History (one core of a shared machine, medians of 5): growing list: tags
+// 14.0 to 16.8 ms, floor 6.8 to 7.6 ms, coefficients of variation 50 % and
+// 90 to 100 %; cleared per frame: tags 3.8 to 5.5 ms, floor 1.7 to 2.4 ms,
+// below 4 %, ratio 2.0 to 2.3 in seven runs.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/Misc/RatioSummary.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
 #include "src/Dw/Display.h"
@@ -167,6 +182,14 @@ Scene& GetScene() {
   return scene;
 }
 
+// Forgets the frame's draw records, untimed.
+void EndFrame(benchmark::State& state) {
+  state.PauseTiming();
+  if (Platform::D3D9::RecordingDevice* device = Platform::D3D9::AsRecording(GRC::GetDevice()))
+    device->ClearRecords();
+  state.ResumeTiming();
+}
+
 void BM_MeshDrawTags(benchmark::State& state) {
   Scene& s = GetScene();
   const std::vector<R::MeshDrawTag*> tags = s.Tags();
@@ -180,6 +203,7 @@ void BM_MeshDrawTags(benchmark::State& state) {
       tag->Draw(*s.context);
       s.context->lastStateGroup = tag->stateGroup;
     }
+    EndFrame(state);
   }
   state.SetItemsProcessed(state.iterations() * kDraws);
   state.counters["draws/s"] =
@@ -212,6 +236,7 @@ void BM_ImmediateFloor(benchmark::State& state) {
       GRC::SetIndexBuffer(mesh->indexBuffer);
       GRC::DrawIndexed(GRC::kTriangles, 0, 3, 0, 6);
     }
+    EndFrame(state);
   }
   state.SetItemsProcessed(state.iterations() * kDraws);
   state.counters["draws/s"] =
@@ -221,4 +246,13 @@ BENCHMARK(BM_ImmediateFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  BenchSupport::RatioSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  summary.PrintHeading("Mesh draw tags against the immediate floor");
+  summary.PrintRatio("draw tags / immediate floor, 10,000 draws a frame", "BM_MeshDrawTags",
+                     "BM_ImmediateFloor");
+  benchmark::Shutdown();
+  return 0;
+}

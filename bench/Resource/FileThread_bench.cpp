@@ -1,5 +1,36 @@
 // 10,000 small requests through the file thread against plain reads of the
-// same files on one thread.
+// same files on one thread, and the file thread's own read of one request
+// called directly (no queues, no second thread) between the two. Ends with a
+// summary of ratios; run with --benchmark_repetitions=N (medians are used),
+// pinned to one core.
+//
+// What the ratios are made of (perf, task-clock sampling, one core):
+// - The direct read is the Part's own work on one request: the file is opened
+//   as a LocalFile, its size taken from the open file, a buffer of that size
+//   allocated and filled, the file closed. Four system calls (open, the
+//   size, read, close) against the plain read's three (which reads into a
+//   fixed buffer and needs no size): about 1.5 times the plain read.
+//   Opening used to look for a name of another case before every open (a
+//   second walk of the whole path) and measured the size by seeking to the
+//   end and back (the run-time library then asked for the attributes again to
+//   size its buffer, and resynchronised the position at close): eight system
+//   calls, 2.6 times the plain read.
+// - The request through the thread adds the hand-over. On one core the
+//   requester and the file thread share the processor: 10,000 requests do not
+//   fit the 5,000 slots of the normal ring, so the requester waits in Push,
+//   which retries with SwitchToThread (the documented wait, no sleep), and
+//   afterwards the benchmark calls Update until everything came back. The
+//   scheduler gives the waiting thread its share of the core whatever it
+//   does, and the file thread serves at about half speed while it waits:
+//   skipping Update's walks of the indexes (an experiment) left the time
+//   unchanged. With both threads on one core the request therefore costs
+//   about twice the direct read.
+//
+// History (medians, pinned to one core of a shared machine; noisy, ratios
+// from one process each):
+//   before: FileThread / plain 4.3 to 6.2, direct / plain 2.6 to 3.8
+//   LocalFile opens the name as written first and takes the size from the
+//   file's attributes: FileThread / plain 2.8 to 3.1, direct / plain 1.5
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -15,6 +46,7 @@
 #include "Component/source/Resource/Resource.h"
 #include "Component/source/Resource/ResourceEvent.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "bench/Misc/RatioSummary.h"
 #include "yorb/File/DataPath.h"
 #include "yorb/Thread/ThreadManager.h"
 
@@ -39,16 +71,21 @@ class Files {
       paths_.push_back(file.string());
     }
     Yorb::File::SetDataRoot(Yorb::Misc::Utf8String(root_.string().c_str()));
+    for (int i = 0; i < kFiles; ++i)
+      dataPaths_.push_back(Yorb::File::GetDataFilePath(kFirstId + static_cast<std::uint32_t>(i)));
   }
   ~Files() {
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
   const std::vector<std::string>& Paths() const { return paths_; }
+  // The same files as the module names them.
+  const std::vector<Yorb::Misc::Utf8String>& DataPaths() const { return dataPaths_; }
 
  private:
   std::filesystem::path root_;
   std::vector<std::string> paths_;
+  std::vector<Yorb::Misc::Utf8String> dataPaths_;
 };
 
 Files& SharedFiles() {
@@ -91,6 +128,25 @@ void BM_FileThread_10000Requests(benchmark::State& state) {
   manager.Remove(&thread);
 }
 
+// The file thread's read of a whole-file request, on this thread.
+void BM_FileThreadRead_10000Direct(benchmark::State& state) {
+  const std::vector<Yorb::Misc::Utf8String>& paths = SharedFiles().DataPaths();
+  for (auto _ : state) {
+    std::uint64_t bytes = 0;
+    for (int i = 0; i < kRequests; ++i) {
+      Component::Resource::Resource request(nullptr, static_cast<std::int32_t>(kFirstId),
+                                            paths[static_cast<std::size_t>(i % kFiles)], 0, 0, nullptr,
+                                            nullptr, 0);
+      request.SetState(Component::Resource::kReadQueued);
+      Component::Resource::FileThread::Read(request);
+      if (request.GetState() == Component::Resource::kReadDone)
+        bytes += static_cast<std::uint64_t>(request.GetSize());
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * kRequests);
+}
+
 void BM_PlainRead_10000Files(benchmark::State& state) {
   const std::vector<std::string>& paths = SharedFiles().Paths();
   std::vector<char> buffer(4096);
@@ -109,8 +165,22 @@ void BM_PlainRead_10000Files(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FileThread_10000Requests)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileThreadRead_10000Direct)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainRead_10000Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  BenchSupport::RatioSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  summary.PrintHeading("File reads against plain open/read/close of the same files");
+  summary.PrintRatio("requests through the file thread / plain reads", "BM_FileThread_10000Requests",
+                     "BM_PlainRead_10000Files");
+  summary.PrintRatio("file thread's read called directly / plain reads", "BM_FileThreadRead_10000Direct",
+                     "BM_PlainRead_10000Files");
+  summary.PrintRatio("requests through the file thread / direct reads (the hand-over)",
+                     "BM_FileThread_10000Requests", "BM_FileThreadRead_10000Direct");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/Kernel/ErrorMap.h"
 #include "platform/Kernel/Thread.h"
@@ -38,6 +39,33 @@ bool ModeWrites(const char* mode) {
   return std::strpbrk(mode, "wa+") != nullptr;
 }
 
+// The path with either separator written as the system's.
+std::string SlashedPath(std::string_view path) {
+  std::string native(path);
+  for (char& c : native) {
+    if (c == '\\') c = '/';
+  }
+  return native;
+}
+
+// The size of a file just opened for reading (0 when it cannot be told). A
+// regular file's size comes from its attributes, and the stream then reads
+// through `buffer` (the run-time library would otherwise ask the system for the
+// attributes again to size a buffer of its own); anything else is measured by
+// seeking to its end, as the run-time library reports it, and keeps the
+// library's own buffering.
+std::uint32_t SizeAtOpen(std::FILE* stream, char* buffer, std::size_t bufferSize) {
+  struct stat info;
+  if (::fstat(::fileno(stream), &info) == 0 && S_ISREG(info.st_mode)) {
+    std::setvbuf(stream, buffer, _IOFBF, bufferSize);
+    return info.st_size > 0 ? static_cast<std::uint32_t>(info.st_size) : 0;
+  }
+  std::fseek(stream, 0, SEEK_END);
+  const long end = std::ftell(stream);
+  std::fseek(stream, 0, SEEK_SET);
+  return end > 0 ? static_cast<std::uint32_t>(end) : 0;
+}
+
 }  // namespace
 
 LocalFile::LocalFile() {
@@ -51,8 +79,13 @@ LocalFile::~LocalFile() {
 bool LocalFile::Open(const Utf8String& path, const char* mode, int retries) {
   Close();
   if (!mode) mode = "";
-  const std::string native = Misc::ToNativePath(path.GetBuffer());
   const std::string systemMode = SystemMode(mode);
+  // A mode that never creates a file can try the name as written first and
+  // look for a name that differs in case only when that is missing: the
+  // lookup costs a walk of the whole path per open. A creating mode resolves
+  // first, so that a new file lands beside an existing one of another case.
+  const bool creates = systemMode.empty() || systemMode[0] != 'r';
+  std::string native = creates ? Misc::ToNativePath(path.GetBuffer()) : SlashedPath(path.GetBuffer());
   int error = 0;
   auto attempt = [&]() -> std::FILE* {
     if (systemMode.empty()) {
@@ -69,6 +102,13 @@ bool LocalFile::Open(const Utf8String& path, const char* mode, int retries) {
     return stream;
   };
   std::FILE* stream = attempt();
+  if (!stream && !creates && (error == ENOENT || error == ENOTDIR)) {
+    std::string resolved = Misc::ToNativePath(path.GetBuffer());
+    if (resolved != native) {
+      native = std::move(resolved);
+      stream = attempt();
+    }
+  }
   if (!stream && retries > 0 && Exists(path) && !IsReadOnlyFile(path)) {
     for (int i = 0; i < retries && !stream; ++i) {
       Platform::Sleep(kRetryPauseMs);
@@ -83,10 +123,7 @@ bool LocalFile::Open(const Utf8String& path, const char* mode, int retries) {
   if (std::strchr(mode, 'r')) readable_ = true;
   if (std::strchr(mode, 't')) text_ = true;
   if (std::strchr(mode, 'r')) {
-    std::fseek(stream_, 0, SEEK_END);
-    const long end = std::ftell(stream_);
-    size_ = end > 0 ? static_cast<std::uint32_t>(end) : 0;
-    std::fseek(stream_, 0, SEEK_SET);
+    size_ = SizeAtOpen(stream_, streamBuffer_, sizeof(streamBuffer_));
   } else {
     size_ = 0;
   }

@@ -20,6 +20,8 @@ class LocalFile {
   static constexpr std::uint32_t kLineBufferSize = 8192;
   static constexpr std::uint32_t kCopyBlockSize = 8192;
   static constexpr std::uint32_t kRetryPauseMs = 100;
+  // The stream buffer of a regular file opened for reading.
+  static constexpr std::uint32_t kStreamBufferSize = 4096;
 
   LocalFile();
   virtual ~LocalFile();
@@ -70,6 +72,9 @@ class LocalFile {
   bool readable_ = false;
   bool text_ = false;
   char lineBuffer_[kLineBufferSize];
+  // The destructor (and every new Open) closes the stream before the buffer
+  // can go or be handed to another stream.
+  char streamBuffer_[kStreamBufferSize];
 };
 
 }  // namespace Yorb::File

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <string>
+
 #include "TempTree.h"
 #include "yorb/File/FileSystem.h"
 #include "yorb/Misc/ErrorStack.h"
@@ -40,6 +44,92 @@ TEST_F(LocalFileTest, PathsTakeBothSeparatorsAndFindNamesThatDifferInCase) {
   ASSERT_TRUE(created.Open(Utf8String(tree_.Root().string() + "\\DIR\\new.txt"), "wb"));
   created.Close();
   EXPECT_TRUE(std::filesystem::exists(tree_.Path("Dir/new.txt")));
+}
+
+TEST_F(LocalFileTest, ReadModesPreferTheNameAsWrittenAndFallBackToOneOfAnotherCase) {
+  tree_.Write("Pair/name.dat", "lower");
+  tree_.Write("Pair/NAME.dat", "upper");
+  tree_.Write("Only/Data.bin", "0123456789");
+  struct Case {
+    const char* label;
+    std::string path;
+    const char* mode;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"exact lower-case name", "Pair/name.dat", "rb", "lower"},
+      {"exact upper-case name", "Pair\\NAME.dat", "rb", "upper"},
+      {"name of another case, read", "only\\DATA.BIN", "rb", "0123456789"},
+      {"name of another case, read and write", "ONLY/data.bin", "r+b", "0123456789"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    LocalFile file;
+    ASSERT_TRUE(file.Open(Utf8String(tree_.Root().string() + "/" + c.path), c.mode));
+    EXPECT_EQ(file.GetSize(), std::strlen(c.expected));
+    std::string content(64, '\0');
+    content.resize(file.Read(content.data(), static_cast<std::uint32_t>(content.size())));
+    EXPECT_EQ(content, c.expected);
+  }
+  // Writing through a name of another case changes the existing file.
+  LocalFile file;
+  ASSERT_TRUE(file.Open(Utf8String(tree_.Root().string() + "/ONLY/data.bin"), "r+b"));
+  EXPECT_EQ(file.Write("AB", 2), 2u);
+  EXPECT_EQ(file.Close(), 0);
+  EXPECT_EQ(tree_.Read("Only/Data.bin"), "AB23456789");
+  EXPECT_FALSE(std::filesystem::exists(tree_.Path("ONLY")));
+}
+
+TEST_F(LocalFileTest, SizeAtOpenIsTheWholeFileAndReadingStartsAtItsBeginning) {
+  // Larger than the stream buffer, so that reads and lines cross its edge.
+  std::string big;
+  for (int i = 0; big.size() < 3 * LocalFile::kStreamBufferSize; ++i)
+    big += "line " + std::to_string(i) + "\n";
+  tree_.Write("big.txt", big);
+  tree_.Write("empty.bin", "");
+  std::filesystem::create_symlink(tree_.Path("big.txt"), tree_.Path("link.txt"));
+  struct Case {
+    const char* label;
+    std::string path;
+    std::uint32_t size;
+  };
+  const Case cases[] = {
+      {"regular file", tree_.Path("big.txt").string(), static_cast<std::uint32_t>(big.size())},
+      {"empty file", tree_.Path("empty.bin").string(), 0},
+      {"link to a regular file", tree_.Path("link.txt").string(), static_cast<std::uint32_t>(big.size())},
+      // Not regular files: measured by seeking, as the run-time library does.
+      {"character device", "/dev/null", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    LocalFile file;
+    ASSERT_TRUE(file.Open(Utf8String(c.path), "rb"));
+    EXPECT_EQ(file.GetSize(), c.size);
+    EXPECT_EQ(file.Tell(), 0);
+  }
+
+  LocalFile file;
+  ASSERT_TRUE(file.Open(tree_.U("big.txt"), "rb"));
+  std::string content(big.size() + 16, '\0');
+  const std::uint32_t first = 100;
+  EXPECT_EQ(file.Read(content.data(), first), first);
+  EXPECT_EQ(file.Read(content.data() + first, static_cast<std::uint32_t>(content.size() - first)),
+            big.size() - first);
+  content.resize(big.size());
+  EXPECT_EQ(content, big);
+  EXPECT_TRUE(file.Seek(0, SEEK_SET));
+  std::string lines;
+  Utf8String line;
+  while (file.ReadLine(line)) lines += line.GetBuffer();
+  EXPECT_EQ(lines, big);
+
+  // The same object opened again serves the second file from its start.
+  ASSERT_TRUE(file.Open(tree_.U("empty.bin"), "rb"));
+  EXPECT_EQ(file.GetSize(), 0u);
+  EXPECT_EQ(file.Read(content.data(), 1), 0u);
+  ASSERT_TRUE(file.Open(tree_.U("big.txt"), "rb"));
+  EXPECT_EQ(file.Read(content.data(), 7), 7u);
+  EXPECT_EQ(content.substr(0, 7), "line 0\n");
 }
 
 TEST_F(LocalFileTest, OpeningMissingFileWithRetriesFailsOnceWithRuntimeError) {
