@@ -2,6 +2,33 @@
 // running (each idled once a frame through its virtual OnIdle), played
 // through the player, against a plain loop that makes the same number of
 // virtual calls.
+//
+// History (one core of a shared 8-core AMD EPYC, g++ RelWithDebInfo, old and
+// new binaries run in turn, medians of 3 repetitions over 5 rounds, two
+// such runs; the machine was loaded, the ratios held steady):
+//   before:  frame 8.3-8.7 us, plain loop 0.35-0.37 us: 23-24x.
+//            Per running clip each frame: nine virtual calls (OnIdle, then
+//            local time, end, start, state, hold mode and finish request
+//            for the end check, then type and finish request again for the
+//            action-clip pass) and an out-of-line read of the ticks per frame
+//            inside every OnIdle.
+//   after:   frame 3.9-4.1 us, plain loop 0.36-0.37 us: 10-11x.
+//            The base's bookkeeping getters are final, so the end check
+//            reads fields and makes one virtual call (GetEndFrame, which
+//            kinds override) only for a running clip in hold mode 0; the
+//            ticks per frame is read inline; the action-clip pass runs only
+//            when a finish request was made after the idle pass looked at
+//            the running clips (clips count their requests on their
+//            scheduler); one clip parameter serves the whole idle pass.
+//   left:    about 3.5 ns a clip, nearly all in OnIdle and the idle pass:
+//            the two virtual calls every running clip needs each frame (its
+//            OnIdle, and its end, which only the kind knows) and the walk
+//            over 96-byte clips (three virtual tables and the list links the
+//            clip layout keeps), about 110 KB with their records, which does
+//            not stay in the first-level cache as the plain loop's 32 KB does.
+//            The idle step is still worked out in every OnIdle from the
+//            process-wide ticks per frame and the timer's rate, as documented,
+//            since either may change between two clips.
 
 #include <benchmark/benchmark.h>
 

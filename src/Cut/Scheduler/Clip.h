@@ -102,29 +102,35 @@ class ClipBase : public IClip, public ListNode<ClipBase> {
   ClipBase(const std::uint8_t* data, const ClipType* type) : data_(data), type_(type) {}
   ~ClipBase() override = default;
 
+  // The scheduler reads the clock, the state sequence, the hold mode, the
+  // finish request, the start time and the type of every running clip each
+  // frame: they are the base's own bookkeeping, final so that those reads
+  // need no virtual call (and no kind can set a finish request the scheduler
+  // does not count). A kind with a length overrides GetEndFrame.
+
   void OnEnter(const ClipParameter& parameter) override;
   void OnIdle(const ClipParameter& parameter) override;
   void OnExit(const ClipParameter& parameter) override;
   void OnFinish(const ClipParameter& parameter) override;
   std::uint8_t GetDataByte2() const override { return data_[2]; }
   std::uint8_t GetActorIndex() const override { return data_[3]; }
-  std::int32_t GetStartFrame() const override { return CutData::I32(data_ + 4); }
+  std::int32_t GetStartFrame() const final { return CutData::I32(data_ + 4); }
   std::int32_t GetEndFrame() const override { return GetStartFrame(); }
-  std::int32_t GetLocalTime() const override { return localTime_; }
+  std::int32_t GetLocalTime() const final { return localTime_; }
   void SetState(std::int32_t state) override { state_ = state; }
-  std::int32_t GetState() const override { return state_; }
+  std::int32_t GetState() const final { return state_; }
   void SetHoldMode(std::int32_t mode) override { holdMode_ = mode; }
-  std::int32_t GetHoldMode() const override { return holdMode_; }
+  std::int32_t GetHoldMode() const final { return holdMode_; }
   void SetValue16(std::int16_t value) override {
     value_ = (value_ & ~kValueMask) | static_cast<std::uint16_t>(value);
   }
   std::int32_t GetValue16() const override { return static_cast<std::int16_t>(value_ & kValueMask); }
   const char* GetText() const override { return ""; }
   void SetText(const char*) override {}
-  void SetFinishRequest(bool request) override {
-    value_ = request ? (value_ | kFinishRequestBit) : (value_ & ~kFinishRequestBit);
-  }
-  bool GetFinishRequest() const override { return (value_ & kFinishRequestBit) != 0; }
+  // A request is counted on the clip's scheduler, which then looks for
+  // finished action clips once more after its clip pass.
+  void SetFinishRequest(bool request) final;
+  bool GetFinishRequest() const final { return (value_ & kFinishRequestBit) != 0; }
   std::int32_t GetClipIndex() const override { return CutData::I16(data_ + 12); }
   std::int32_t GetTrackIndex() const override { return CutData::I16(data_ + 8); }
   std::uint8_t GetDataByte10() const override { return data_[10]; }
@@ -140,7 +146,7 @@ class ClipBase : public IClip, public ListNode<ClipBase> {
   const char* GetActorName(const ClipParameter& parameter) const override;
   void SetLocalTime(std::int32_t time) override { localTime_ = time; }
   std::int32_t GetLastDelta() const override { return lastDelta_; }
-  const ClipType* GetClipType() const override { return type_; }
+  const ClipType* GetClipType() const final { return type_; }
   Scheduler* GetSubScheduler() const override { return nullptr; }
 
   // Local time = end, so that the clip finishes at the next check.

@@ -19,6 +19,11 @@ void ClipBase::OnEnter(const ClipParameter& parameter) {
   scheduler_ = parameter.scheduler;
 }
 
+void ClipBase::SetFinishRequest(bool request) {
+  value_ = request ? (value_ | kFinishRequestBit) : (value_ & ~kFinishRequestBit);
+  if (request && scheduler_ != nullptr) scheduler_->CountFinishRequest();
+}
+
 void ClipBase::OnIdle(const ClipParameter& parameter) {
   lastDelta_ = 0;
   if (state_ == static_cast<std::int32_t>(ClipState::kEntered)) {

@@ -4,23 +4,13 @@
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 
-namespace {
-constexpr std::int32_t kDefaultTicksPerFrame = 10000;
-// Process-wide, as the cut frame rate is: every cut runs on the same tick length.
-std::atomic<std::int32_t> g_ticksPerFrame{kDefaultTicksPerFrame};
-}  // namespace
-
 std::int32_t SetCutFrameRate(float framesPerSecond) {
   if (std::isfinite(framesPerSecond) && framesPerSecond > 0.0f) {
     const double ticks = static_cast<double>(kTicksPerSecond) / static_cast<double>(framesPerSecond);
     if (ticks >= 1.0 && ticks <= static_cast<double>(kTicksPerSecond) * 1000.0)
-      g_ticksPerFrame.store(static_cast<std::int32_t>(ticks));
+      TicksPerFrame::value_.store(static_cast<std::int32_t>(ticks));
   }
-  return g_ticksPerFrame.load();
-}
-
-std::int32_t GetTicksPerFrame() {
-  return g_ticksPerFrame.load();
+  return TicksPerFrame::Get();
 }
 
 float GetCutFrameRate() {

@@ -15,8 +15,24 @@ inline constexpr std::int32_t kTicksPerSecond = 300000;
 // gives no whole tick (0, negative, not a number, above 300000) is refused
 // and the value stays.
 std::int32_t SetCutFrameRate(float framesPerSecond);
-std::int32_t GetTicksPerFrame();
 float GetCutFrameRate();
+
+// The process-wide ticks per frame, as the cut frame rate is: every cut runs
+// on the same tick length. Every running clip's clock reads it each frame,
+// so the read is inline; only SetCutFrameRate writes it.
+class TicksPerFrame {
+ public:
+  static constexpr std::int32_t kDefault = 10000;
+  static std::int32_t Get() { return value_.load(); }
+
+ private:
+  friend std::int32_t SetCutFrameRate(float framesPerSecond);
+  static inline std::atomic<std::int32_t> value_{kDefault};
+};
+
+inline std::int32_t GetTicksPerFrame() {
+  return TicksPerFrame::Get();
+}
 
 // A scheduler's clock.
 class ScheduleTimer : public Common::CutSceneObject {

@@ -32,10 +32,11 @@ constexpr std::int32_t kHoldTimeline = static_cast<std::int32_t>(HoldMode::kHold
 constexpr std::int32_t kRunPastEnd = static_cast<std::int32_t>(HoldMode::kRunPastEnd);
 
 // Ended by its own clock: local time reached its length while running normally.
-bool HasRunOut(const ClipBase* clip) {
-  // In 64 bits: start and end come from the file and may lie far apart.
-  return clip->GetLocalTime() >= static_cast<std::int64_t>(clip->GetEndFrame()) - clip->GetStartFrame() &&
-         clip->GetState() == kRunning && clip->GetHoldMode() == kHoldNormal;
+inline bool HasRunOut(const ClipBase* clip) {
+  // State and hold mode first: they are plain reads, the end is a virtual
+  // call. In 64 bits: start and end come from the file and may lie far apart.
+  return clip->GetState() == kRunning && clip->GetHoldMode() == kHoldNormal &&
+         clip->GetLocalTime() >= static_cast<std::int64_t>(clip->GetEndFrame()) - clip->GetStartFrame();
 }
 }  // namespace
 
@@ -617,9 +618,11 @@ void Scheduler::Update() {
 }
 
 void Scheduler::UpdateRunningClips() {
+  // One parameter for every clip: it is the same for each (and handed on as const).
+  const ClipParameter idle = Parameter();
   for (ClipBase* clip = runningHead_; clip != nullptr;) {
     ClipBase* next = clip->next;
-    clip->OnIdle(Parameter());
+    clip->OnIdle(idle);
     if (HasRunOut(clip) || clip->GetFinishRequest()) {
       ExitAndFinish(clip);
       Unlink(runningHead_, runningTail_, runningCount_, clip);
@@ -646,7 +649,7 @@ void Scheduler::UpdateRunningClips() {
   }
   for (ClipBase* clip = holdingHead_; clip != nullptr;) {
     ClipBase* next = clip->next;
-    clip->OnIdle(Parameter());
+    clip->OnIdle(idle);
     if (clip->GetState() == kRunning && clip->GetHoldMode() == kHoldNormal) {
       ExitAndFinish(clip);
       Unlink(holdingHead_, holdingTail_, holdingCount_, clip);
@@ -656,6 +659,7 @@ void Scheduler::UpdateRunningClips() {
 }
 
 bool Scheduler::Dispatch() {
+  const std::uint32_t requestsBefore = finishRequests_;
   UpdateRunningClips();
   if (holdingCount_ > 0) {
     holdOffset_ += timer_.GetStep();
@@ -665,11 +669,18 @@ bool Scheduler::Dispatch() {
       holdOffset_ += timer_.GetStep();
     }
     RunClips(GetBlockTime());
-    for (ClipBase* clip = runningHead_; clip != nullptr;) {
+    // The idle pass finished every running clip whose finish request was
+    // set when it was looked at, and clips join the running list only
+    // without one: a running clip can have one now only when a request was
+    // made since then.
+    for (ClipBase* clip = finishRequests_ != requestsBefore ? runningHead_ : nullptr; clip != nullptr;) {
       ClipBase* next = clip->next;
+      if (!clip->GetFinishRequest()) {
+        clip = next;
+        continue;
+      }
       const ClipType* type = clip->GetClipType();
-      if (clip->GetFinishRequest() && type != nullptr && type->name != nullptr &&
-          std::strcmp(type->name, kActionClipName) == 0) {
+      if (type != nullptr && type->name != nullptr && std::strcmp(type->name, kActionClipName) == 0) {
         ExitAndFinish(clip);
         Unlink(runningHead_, runningTail_, runningCount_, clip);
       }

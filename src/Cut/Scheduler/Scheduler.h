@@ -112,6 +112,8 @@ class Scheduler : public Common::CutSceneMemoryObject,
   void Update();
   // One clip pass; true at the end of the current block.
   bool Dispatch();
+  // A clip of this scheduler was asked to finish (ClipBase::SetFinishRequest).
+  void CountFinishRequest() { ++finishRequests_; }
   // Stored, applied by the next update (any thread).
   void SetRequest(ScheduleRequest request) { request_.store(static_cast<std::int32_t>(request)); }
   ScheduleState GetState() const { return static_cast<ScheduleState>(state_.load()); }
@@ -369,6 +371,9 @@ class Scheduler : public Common::CutSceneMemoryObject,
   bool soundHold_ = false;
   bool stopFlags_[2] = {false, false};
   std::int32_t effectState_ = 0;
+  // Finish requests made so far (wrapping): when none was made since the
+  // running clips were idled, none of them can have one set.
+  std::uint32_t finishRequests_ = 0;
   // Scratch of the clip pass, kept to spare allocations.
   std::vector<ClipBase*, Memory::EngineAllocator<ClipBase*>> entered_;
 };

@@ -183,6 +183,90 @@ TEST_F(PlayerFixture, HoldModeTwoRunsPastTheEndUntilCleared) {
   EXPECT_EQ(Log(), expected);
 }
 
+// FINISH_CLIP_DATA after the header: the position of the clip it asks to
+// finish, and when: 0 on entry, n on its n-th idle.
+struct FINISH_CLIP_DATA {
+  std::uint8_t bytes[24];
+};
+
+class FinishOtherClip : public Sch::BaseClipImpl<FINISH_CLIP_DATA> {
+ public:
+  using BaseClipImpl::BaseClipImpl;
+  std::int32_t GetEndFrame() const override { return GetStartFrame() + 100 * kFrame; }
+  void OnEnter(const Sch::ClipParameter& p) override {
+    ClipBase::OnEnter(p);
+    idles_ = 0;
+    if (Field(20) == 0) FinishTarget(p);
+  }
+  void OnIdle(const Sch::ClipParameter& p) override {
+    ClipBase::OnIdle(p);
+    if (++idles_ == Field(20)) FinishTarget(p);
+  }
+
+ private:
+  std::int32_t Field(std::size_t at) const { return Sch::CutData::I32(data_ + at); }
+  void FinishTarget(const Sch::ClipParameter& p) {
+    if (Sch::ClipBase* target = p.scheduler->GetClip(Field(16))) target->SetFinishRequest(true);
+  }
+  std::int32_t idles_ = 0;
+};
+
+// A running action clip that another clip asks to finish after the idle pass
+// looked at it leaves in the same update; any other kind at its next idle.
+TEST_F(PlayerFixture, AFinishRequestMadeAfterTheIdlePassEndsAnActionClipInTheSameUpdate) {
+  constexpr std::uint8_t kLogClass = 0;
+  constexpr std::uint8_t kActionClass = 5;
+  constexpr std::uint8_t kFinishClass = 6;
+  player_->GetClipFactory()->Regist("ActionClip", &Sch::CreateClip<LogClip>);
+  player_->GetClipFactory()->Regist("FinishOther", &Sch::CreateClip<FinishOtherClip>);
+  struct Case {
+    const char* name;
+    std::uint8_t targetClass;
+    std::int32_t finisherStart;
+    std::int32_t when;
+    int finishedAfterUpdate;  // the update after which clip 0 is finished
+  };
+  // Update n runs block time n - 1 frames; the first update enters and idles.
+  const Case cases[] = {
+      {"action clip, asked on a later clip's second idle", kActionClass, 0, 2, 2},
+      {"action clip, asked by a clip entered later", kActionClass, 2 * kFrame, 0, 3},
+      {"action clip, asked by a clip entered with it", kActionClass, 0, 0, 1},
+      {"other kind, asked on a later clip's second idle", kLogClass, 0, 2, 3},
+      {"other kind, asked by a clip entered later", kLogClass, 2 * kFrame, 0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CutFileWriter writer = BaseWriter();
+    writer.clipClasses.push_back({"ActionClip", 0});
+    writer.clipClasses.push_back({"FinishOther", 0});
+    CutDataFiles::Block block = MakeBlock("main", 20 * kFrame, 1);
+    Clip finisher;
+    finisher.clipClass = kFinishClass;
+    finisher.start = c.finisherStart;
+    finisher.record = Int32(0);
+    const Bytes when = Int32(c.when);
+    finisher.record.insert(finisher.record.end(), when.begin(), when.end());
+    block.clips = {LogClipRecord(c.targetClass, 0, {10 * kFrame}), finisher};
+    writer.blocks = {block};
+    writer.instances = {CutDataFiles::BlockInstance{}};
+    Player::CutSceneObject* cut = Create(writer);
+    ASSERT_NE(cut, nullptr);
+    cut->Play();
+    Sch::Scheduler* scheduler = cut->GetScheduler();
+    const Sch::ClipBase* target = scheduler->GetClip(0);
+    ASSERT_NE(target, nullptr);
+    int finishedAfter = 0;
+    for (int update = 1; update <= 6 && finishedAfter == 0; ++update) {
+      std::int64_t ticks = kFrame;
+      player_->Update(&ticks);
+      if (target->GetState() == static_cast<std::int32_t>(Sch::ClipState::kFinished)) finishedAfter = update;
+    }
+    EXPECT_EQ(finishedAfter, c.finishedAfterUpdate);
+    EXPECT_EQ(scheduler->GetRunningCount(), 1u);
+    cut->Stop();
+  }
+}
+
 // Block 0 ("choose", two frames) holds a number clip N (position 0) that a
 // get-register clip fills from register 0 on entry. Instance 0 goes to
 // instance 1 ("five") when N is 5, else to instance 2 ("other").
