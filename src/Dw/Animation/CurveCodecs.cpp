@@ -1,5 +1,7 @@
 #include "src/Dw/Animation/CurveCodecs.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -197,6 +199,20 @@ float QuantizedSin(float r) {
   return r * (1.0f + r2 * (-0.16666657f + r2 * (0.0083330255f + r2 * (-0.00019807414f + r2 * 2.601887e-6f))));
 }
 
+namespace {
+// QuantizedSin of four lanes at once, operation for operation the scalar
+// polynomial (no fused multiply-adds), so every lane equals the scalar
+// result bit for bit.
+__m128 QuantizedSin4(__m128 r) {
+  const __m128 r2 = _mm_mul_ps(r, r);
+  __m128 p = _mm_add_ps(_mm_set1_ps(-0.00019807414f), _mm_mul_ps(r2, _mm_set1_ps(2.601887e-6f)));
+  p = _mm_add_ps(_mm_set1_ps(0.0083330255f), _mm_mul_ps(r2, p));
+  p = _mm_add_ps(_mm_set1_ps(-0.16666657f), _mm_mul_ps(r2, p));
+  p = _mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(r2, p));
+  return _mm_mul_ps(r, p);
+}
+}  // namespace
+
 Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
   std::uint64_t q = 0;
   for (int i = 5; i >= 0; --i) q = (q << 8) | key[i];
@@ -211,16 +227,21 @@ Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
   const float v = 1.0f - static_cast<float>(r) / 2047.0f;
   const float phi = u * kHalfPi;
   const float psi = v * kHalfPi;
-  const float m = std::sqrt(std::fmax(0.0f, 1.0f - w * w));
+  // max(0, 1 - w^2) without the library call (1 - w^2 is never -0; NaN
+  // gives 0 as fmax does).
+  const float rest = 1.0f - w * w;
+  const float m = std::sqrt(rest > 0.0f ? rest : 0.0f);
   // Cosines through the sine polynomial on the complementary angle, which
-  // stays inside the polynomial's accurate range [0, pi/2].
-  const float cosPsi = QuantizedSin(kHalfPi - psi);
-  Quaternion out{m * cosPsi * QuantizedSin(kHalfPi - phi), m * QuantizedSin(psi),
-                 m * cosPsi * QuantizedSin(phi), w};
+  // stays inside the polynomial's accurate range [0, pi/2]; the four sines
+  // in one pass.
+  alignas(16) float sines[4];  // cos psi, cos phi, sin psi, sin phi
+  _mm_store_ps(sines, QuantizedSin4(_mm_setr_ps(kHalfPi - psi, kHalfPi - phi, psi, phi)));
+  const float cosPsi = sines[0];
+  Quaternion out{m * cosPsi * sines[1], m * sines[2], m * cosPsi * sines[3], w};
   if ((q >> 41) & 1u) out.x = -out.x;
   if ((q >> 40) & 1u) out.y = -out.y;
   if ((q >> 39) & 1u) out.z = -out.z;
-  if ((q >> 42) & 1u) ScaleQuaternion(&out, -1.0f);
+  if ((q >> 42) & 1u) out = Quaternion{out.x * -1.0f, out.y * -1.0f, out.z * -1.0f, out.w * -1.0f};
   return out;
 }
 

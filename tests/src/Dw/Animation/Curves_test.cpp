@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "Reference.h"
@@ -83,6 +85,96 @@ TEST(AnimationMath, SlerpMatchesDoublePrecisionFormula) {
     EXPECT_NEAR(q.z, r[2], 2e-6);
     EXPECT_NEAR(q.w, r[3], 2e-6);
   }
+}
+
+// Slerp is the step-by-step formula over the module's scalar polynomials,
+// to the bit: poses must not depend on how the sines are batched. Factors
+// cover interpolation, blending weights past [0, 1] and huge ones.
+TEST(AnimationMath, SlerpIsBitForBitTheScalarFormula) {
+  const auto reference = [](A::Quaternion q0, const A::Quaternion& q1, float u) {
+    float c = q0.x * q1.x + q0.y * q1.y + q0.z * q1.z + q0.w * q1.w;
+    if (c < 0.0f) {
+      A::ScaleQuaternion(&q0, -1.0f);
+      c = -c;
+    }
+    float a0 = 1.0f - u, a1 = u;
+    if (c < 0.999f) {
+      const float theta = A::PolyArcCos(c);
+      float s = 0, s0 = 0, s1 = 0;
+      A::PolySinCos(theta, &s, nullptr);
+      A::PolySinCos((1.0f - u) * theta, &s0, nullptr);
+      A::PolySinCos(u * theta, &s1, nullptr);
+      a0 = s0 / s;
+      a1 = s1 / s;
+    }
+    return A::Quaternion{a1 * q1.x + a0 * q0.x, a1 * q1.y + a0 * q0.y, a1 * q1.z + a0 * q0.z,
+                         a1 * q1.w + a0 * q0.w};
+  };
+  const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const float factors[] = {0.0f,  -0.0f, 0.37f,  0.5f,   1.0f,   -0.25f,
+                           1.75f, 3.0f,  -40.0f, 9.9e5f, 2.0e6f, -3.0e9f};
+  std::uint32_t state = 12345u;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+  };
+  int mismatches = 0;
+  for (int pair = 0; pair < 400; ++pair) {
+    const A::Quaternion a = A::Normalize({next(), next(), next(), next()});
+    A::Quaternion b = A::Normalize({next(), next(), next(), next()});
+    if (pair % 4 == 0) b = A::Normalize({a.x + 0.001f * next(), a.y, a.z, a.w});  // the linear branch
+    for (float u : factors) {
+      const A::Quaternion got = A::Slerp(a, b, u);
+      const A::Quaternion want = reference(a, b, u);
+      if (!same(got.x, want.x) || !same(got.y, want.y) || !same(got.z, want.z) || !same(got.w, want.w))
+        ++mismatches;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// The key decoder's four sines are batched; each must still be the scalar
+// polynomial's, for every kind of key.
+TEST(AnimationMath, QuantizedKeyDecodesBitForBitAsTheScalarFormula) {
+  const auto reference = [](const std::uint8_t* key, bool quadraticW) {
+    std::uint64_t q = 0;
+    for (int i = 5; i >= 0; --i) q = (q << 8) | key[i];
+    float w = static_cast<float>(q & 0x1FFFFu) / 131071.0f;
+    if (quadraticW) w = 1.0f - w * w;
+    const auto d = static_cast<std::uint32_t>((q >> 17) & 0x3FFFFFu);
+    std::uint32_t r = 0;
+    while ((r + 1) * (r + 1) <= d) ++r;
+    const std::uint32_t k = d - r * r;
+    const float u = r == 0 ? 0.0f : static_cast<float>(k) / static_cast<float>(2 * r);
+    const float v = 1.0f - static_cast<float>(r) / 2047.0f;
+    const float halfPi = 1.5707964f;
+    const float phi = u * halfPi, psi = v * halfPi;
+    const float m = std::sqrt(std::fmax(0.0f, 1.0f - w * w));
+    const float cosPsi = A::QuantizedSin(halfPi - psi);
+    A::Quaternion out{m * cosPsi * A::QuantizedSin(halfPi - phi), m * A::QuantizedSin(psi),
+                      m * cosPsi * A::QuantizedSin(phi), w};
+    if ((q >> 41) & 1u) out.x = -out.x;
+    if ((q >> 40) & 1u) out.y = -out.y;
+    if ((q >> 39) & 1u) out.z = -out.z;
+    if ((q >> 42) & 1u) A::ScaleQuaternion(&out, -1.0f);
+    return out;
+  };
+  const auto same = [](const A::Quaternion& a, const A::Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  std::uint64_t state = 99u;
+  int mismatches = 0;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    std::uint64_t bits = state >> 16;
+    if (i % 5 == 0) bits &= ~(std::uint64_t{0x3FFFFF} << 17);  // D = 0: along y
+    if (i % 7 == 0) bits |= std::uint64_t{0x1FFFF};            // w = 1
+    std::uint8_t key[6];
+    for (int b = 0; b < 6; ++b) key[b] = static_cast<std::uint8_t>(bits >> (8 * b));
+    for (bool quadraticW : {false, true})
+      if (!same(A::DecodeQuantizedKey(key, quadraticW), reference(key, quadraticW))) ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(AnimationMath, SlerpOfOppositeQuaternionsGivesTheSecond) {
