@@ -213,12 +213,22 @@ __m128 QuantizedSin4(__m128 r) {
 }
 }  // namespace
 
-Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
-  std::uint64_t q = 0;
-  for (int i = 5; i >= 0; --i) q = (q << 8) | key[i];
-  float w = static_cast<float>(q & 0x1FFFFu) / 131071.0f;
+namespace {
+
+// A key's fields and the four angles whose sines it needs, before the sines.
+struct KeyAngles {
+  std::uint64_t bits;
+  float w;
+  float m;
+  __m128 angles;  // pi/2 - psi, pi/2 - phi, psi, phi
+};
+
+KeyAngles KeyAnglesOf(const std::uint8_t* key, bool quadraticW) {
+  KeyAngles a;
+  a.bits = LoadUnaligned<std::uint32_t>(key) | std::uint64_t{LoadUnaligned<std::uint16_t>(key + 4)} << 32;
+  float w = static_cast<float>(a.bits & 0x1FFFFu) / 131071.0f;
   if (quadraticW) w = 1.0f - w * w;
-  const auto d = static_cast<std::uint32_t>((q >> 17) & 0x3FFFFFu);
+  const auto d = static_cast<std::uint32_t>((a.bits >> 17) & 0x3FFFFFu);
   auto r = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(d)));
   while (r * r > d) --r;
   while ((r + 1) * (r + 1) <= d) ++r;
@@ -230,19 +240,42 @@ Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
   // max(0, 1 - w^2) without the library call (1 - w^2 is never -0; NaN
   // gives 0 as fmax does).
   const float rest = 1.0f - w * w;
-  const float m = std::sqrt(rest > 0.0f ? rest : 0.0f);
+  a.w = w;
+  a.m = std::sqrt(rest > 0.0f ? rest : 0.0f);
   // Cosines through the sine polynomial on the complementary angle, which
-  // stays inside the polynomial's accurate range [0, pi/2]; the four sines
-  // in one pass.
+  // stays inside the polynomial's accurate range [0, pi/2].
+  a.angles = _mm_setr_ps(kHalfPi - psi, kHalfPi - phi, psi, phi);
+  return a;
+}
+
+Quaternion KeyFromSines(const KeyAngles& a, __m128 sineVector) {
   alignas(16) float sines[4];  // cos psi, cos phi, sin psi, sin phi
-  _mm_store_ps(sines, QuantizedSin4(_mm_setr_ps(kHalfPi - psi, kHalfPi - phi, psi, phi)));
+  _mm_store_ps(sines, sineVector);
   const float cosPsi = sines[0];
-  Quaternion out{m * cosPsi * sines[1], m * sines[2], m * cosPsi * sines[3], w};
-  if ((q >> 41) & 1u) out.x = -out.x;
-  if ((q >> 40) & 1u) out.y = -out.y;
-  if ((q >> 39) & 1u) out.z = -out.z;
-  if ((q >> 42) & 1u) out = Quaternion{out.x * -1.0f, out.y * -1.0f, out.z * -1.0f, out.w * -1.0f};
+  Quaternion out{a.m * cosPsi * sines[1], a.m * sines[2], a.m * cosPsi * sines[3], a.w};
+  if ((a.bits >> 41) & 1u) out.x = -out.x;
+  if ((a.bits >> 40) & 1u) out.y = -out.y;
+  if ((a.bits >> 39) & 1u) out.z = -out.z;
+  if ((a.bits >> 42) & 1u) out = Quaternion{out.x * -1.0f, out.y * -1.0f, out.z * -1.0f, out.w * -1.0f};
   return out;
+}
+
+// Both keys of an interpolation, their independent work side by side.
+void DecodeQuantizedKeys(const std::uint8_t* left, const std::uint8_t* right, bool quadraticW,
+                         Quaternion* leftOut, Quaternion* rightOut) {
+  const KeyAngles l = KeyAnglesOf(left, quadraticW);
+  const KeyAngles r = KeyAnglesOf(right, quadraticW);
+  const __m128 ls = QuantizedSin4(l.angles);
+  const __m128 rs = QuantizedSin4(r.angles);
+  *leftOut = KeyFromSines(l, ls);
+  *rightOut = KeyFromSines(r, rs);
+}
+
+}  // namespace
+
+Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
+  const KeyAngles a = KeyAnglesOf(key, quadraticW);
+  return KeyFromSines(a, QuantizedSin4(a.angles));
 }
 
 Quaternion QuantizedChannel::Evaluate(float frame) const {
@@ -282,10 +315,11 @@ Quaternion QuantizedChannel::Evaluate(float frame) const {
   const std::uint8_t* lk = keys + 6 * (right - 1);
   const float tR = static_cast<float>(kQuantizedBlockFrames * rightBlock + QuantizedKeyFrame(rk));
   const float tL = static_cast<float>(kQuantizedBlockFrames * leftBlock + QuantizedKeyFrame(lk));
-  const Quaternion qR = DecodeQuantizedKey(rk, quadraticW);
-  if (!(tR > tL)) return qR;
+  if (!(tR > tL)) return DecodeQuantizedKey(rk, quadraticW);
   const float s = frame <= tL ? 0.0f : (frame - tL) / (tR - tL);
-  return Slerp(DecodeQuantizedKey(lk, quadraticW), qR, s);
+  Quaternion qL, qR;
+  DecodeQuantizedKeys(lk, rk, quadraticW, &qL, &qR);
+  return Slerp(qL, qR, s);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "Reference.h"
 #include "src/Dw/Animation/AnimationMath.h"
@@ -296,6 +297,56 @@ TEST(FixedCurves, LinearCurveAgainstReference) {
                                              {20, 5}, {25, 1}, {40, 0}, {41, 3}};
   for (double t = -1; t < 45; t += 0.37)
     EXPECT_NEAR(b.curve->Evaluate(static_cast<float>(t)), R::Linear(keys, t), 1e-5);
+}
+
+// The pair search is exact: whatever search finds the pair, the value is the
+// interpolation formula on the one pair around the frame, to the bit, for
+// short and long key lists, at keys, between them and at the ends.
+TEST(FixedCurves, LinearCurveIsBitForBitTheFormulaOnThePairAroundTheFrame) {
+  struct Case {
+    const char* name;
+    std::vector<float> values;
+    std::vector<std::int16_t> frames;
+  };
+  std::vector<Case> cases = {
+      {"two keys", {1.0f, -3.0f}, {0, 7}},
+      {"nine keys",
+       {0.3f, 0.9f, -0.2f, 0.4f, 0.4f, 1.7f, -5.0f, 2.0f, 0.1f},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64}},
+      {"uneven keys", {1, 4, -2, 0, 5, 5, 1, 0, 3}, {-20, 3, 9, 12, 13, 20, 25, 40, 41}},
+      {"a repeated frame", {1, 2, 3, 4}, {0, 10, 10, 20}},
+  };
+  Case many{"two hundred keys", {}, {}};
+  for (int i = 0; i < 200; ++i) {
+    many.values.push_back(std::sin(0.3f * static_cast<float>(i)));
+    many.frames.push_back(static_cast<std::int16_t>(3 * i + (i % 3)));
+  }
+  cases.push_back(many);
+  for (const Case& c : cases) {
+    const A::LinearCurve16 curve("tx", c.values, c.frames);
+    const int n = static_cast<int>(c.values.size());
+    const auto reference = [&](float frame) {
+      if (frame <= c.frames[0]) return c.values[0];
+      if (frame >= c.frames[static_cast<std::size_t>(n - 1)])
+        return c.values[static_cast<std::size_t>(n - 1)];
+      for (std::size_t a = 0; a + 1 < c.values.size(); ++a) {
+        if (c.frames[a] <= frame && frame < c.frames[a + 1]) {
+          const double s = (static_cast<double>(frame) - c.frames[a]) /
+                           (static_cast<double>(c.frames[a + 1]) - c.frames[a]);
+          return static_cast<float>(c.values[a] + (static_cast<double>(c.values[a + 1]) - c.values[a]) * s);
+        }
+      }
+      return c.values[0];
+    };
+    const float first = c.frames.front() - 2.0f, last = c.frames.back() + 2.0f;
+    int mismatches = 0;
+    for (float frame = first; frame <= last; frame += 0.25f) {
+      const float got = curve.Evaluate(frame), want = reference(frame);
+      if (std::memcmp(&got, &want, sizeof got) != 0) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << c.name;
+    EXPECT_TRUE(std::isnan(curve.Evaluate(NAN)) || curve.Evaluate(NAN) == c.values[0]) << c.name;
+  }
 }
 
 TEST(FixedCurves, CompressedEightBitValueDecodes) {
