@@ -15,9 +15,9 @@ constexpr float kHalfPiLow = 7.54979e-8f;
 constexpr float kLinearThreshold = 0.999f;
 constexpr float kFloatReducible = 8388608.0f;  // 2^23: spacing of floats 1
 constexpr double kTwoPi = 6.283185307179586;
-}  // namespace
 
-float PolyArcCos(float x) {
+// The arccosine polynomial, inline for slerp.
+inline float ArcCos(float x) {
   const float a = std::fabs(x);
   const float a2 = a * a;
   const float p = 1.5707963f - 0.2145988f * a + 0.08897899f * a2 - 0.050174303f * a2 * a +
@@ -27,6 +27,11 @@ float PolyArcCos(float x) {
   const float rest = 1.0f - a;
   const float r = p * std::sqrt(rest > 0.0f ? rest : 0.0f);
   return x < 0.0f ? kPi - r : r;
+}
+}  // namespace
+
+float PolyArcCos(float x) {
+  return ArcCos(x);
 }
 
 void PolySinCos(float x, float* sine, float* cosine) {
@@ -128,26 +133,27 @@ __m128 PolySin4(__m128 x) {
 
 }  // namespace
 
+static_assert(sizeof(Quaternion) == 4 * sizeof(float), "slerp loads a quaternion as four lanes");
+
 Quaternion Slerp(const Quaternion& from, const Quaternion& q1, float u) {
-  Quaternion q0 = from;
-  float c = q0.x * q1.x + q0.y * q1.y + q0.z * q1.z + q0.w * q1.w;
-  if (c < 0.0f) {
-    q0 = Quaternion{q0.x * -1.0f, q0.y * -1.0f, q0.z * -1.0f, q0.w * -1.0f};
-    c = -c;
-  }
-  float a0 = 1.0f - u;
-  float a1 = u;
+  float c = from.x * q1.x + from.y * q1.y + from.z * q1.z + from.w * q1.w;
+  // q0 negated by a factor of -1 (not a sign flip, which a NaN would not
+  // get from the product), without a branch on the data.
+  const __m128 q0 = _mm_mul_ps(_mm_loadu_ps(&from.x), _mm_set1_ps(c < 0.0f ? -1.0f : 1.0f));
+  c = c < 0.0f ? -c : c;
+  __m128 a0 = _mm_set1_ps(1.0f - u);
+  __m128 a1 = _mm_set1_ps(u);
   // At u = 0 and u = 1 the trigonometric weights come out as exactly
   // 1 - u and u (sin 0 is 0 of u's sign, and the other sine is sin(theta)
   // itself), so full-weight blends and key-exact frames skip the sines.
   if (c < kLinearThreshold && u != 0.0f && u != 1.0f) {
-    const float theta = PolyArcCos(c);
+    const float theta = ArcCos(c);
     if (std::fabs(u) <= kLaneFactorLimit) {
-      // The three sines in one pass; lane 3 is unused.
-      alignas(16) float sines[4];
-      _mm_store_ps(sines, PolySin4(_mm_setr_ps(theta, (1.0f - u) * theta, u * theta, 0.0f)));
-      a0 = sines[1] / sines[0];
-      a1 = sines[2] / sines[0];
+      // The three sines in one pass, each divided by the first in its lane.
+      const __m128 sines = PolySin4(_mm_setr_ps(theta, (1.0f - u) * theta, u * theta, 0.0f));
+      const __m128 ratios = _mm_div_ps(sines, _mm_shuffle_ps(sines, sines, _MM_SHUFFLE(0, 0, 0, 0)));
+      a0 = _mm_shuffle_ps(ratios, ratios, _MM_SHUFFLE(1, 1, 1, 1));
+      a1 = _mm_shuffle_ps(ratios, ratios, _MM_SHUFFLE(2, 2, 2, 2));
     } else {
       float s = 0.0f;
       float s0 = 0.0f;
@@ -155,12 +161,13 @@ Quaternion Slerp(const Quaternion& from, const Quaternion& q1, float u) {
       PolySinCos(theta, &s, nullptr);
       PolySinCos((1.0f - u) * theta, &s0, nullptr);
       PolySinCos(u * theta, &s1, nullptr);
-      a0 = s0 / s;
-      a1 = s1 / s;
+      a0 = _mm_set1_ps(s0 / s);
+      a1 = _mm_set1_ps(s1 / s);
     }
   }
-  return Quaternion{a1 * q1.x + a0 * q0.x, a1 * q1.y + a0 * q0.y, a1 * q1.z + a0 * q0.z,
-                    a1 * q1.w + a0 * q0.w};
+  Quaternion out;
+  _mm_storeu_ps(&out.x, _mm_add_ps(_mm_mul_ps(a1, _mm_loadu_ps(&q1.x)), _mm_mul_ps(a0, q0)));
+  return out;
 }
 
 Quaternion EulerToQuaternion(float x, float y, float z) {
