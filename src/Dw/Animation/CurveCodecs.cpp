@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "src/Dw/Animation/ByteReader.h"
 
@@ -223,13 +224,14 @@ struct KeyAngles {
   __m128 angles;  // pi/2 - psi, pi/2 - phi, psi, phi
 };
 
-KeyAngles KeyAnglesOf(const std::uint8_t* key, bool quadraticW) {
+inline KeyAngles KeyAnglesOf(const std::uint8_t* key, bool quadraticW) {
   KeyAngles a;
   a.bits = LoadUnaligned<std::uint32_t>(key) | std::uint64_t{LoadUnaligned<std::uint16_t>(key + 4)} << 32;
   float w = static_cast<float>(a.bits & 0x1FFFFu) / 131071.0f;
   if (quadraticW) w = 1.0f - w * w;
   const auto d = static_cast<std::uint32_t>((a.bits >> 17) & 0x3FFFFFu);
-  auto r = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(d)));
+  // d < 2^22 is exact as a float; the steps below correct the rounded root.
+  auto r = static_cast<std::uint32_t>(std::sqrt(static_cast<float>(d)));
   while (r * r > d) --r;
   while ((r + 1) * (r + 1) <= d) ++r;
   const std::uint32_t k = d - r * r;
@@ -248,15 +250,25 @@ KeyAngles KeyAnglesOf(const std::uint8_t* key, bool quadraticW) {
   return a;
 }
 
-Quaternion KeyFromSines(const KeyAngles& a, __m128 sineVector) {
-  alignas(16) float sines[4];  // cos psi, cos phi, sin psi, sin phi
-  _mm_store_ps(sines, sineVector);
-  const float cosPsi = sines[0];
-  Quaternion out{a.m * cosPsi * sines[1], a.m * sines[2], a.m * cosPsi * sines[3], a.w};
-  if ((a.bits >> 41) & 1u) out.x = -out.x;
-  if ((a.bits >> 40) & 1u) out.y = -out.y;
-  if ((a.bits >> 39) & 1u) out.z = -out.z;
-  if ((a.bits >> 42) & 1u) out = Quaternion{out.x * -1.0f, out.y * -1.0f, out.z * -1.0f, out.w * -1.0f};
+inline Quaternion KeyFromSines(const KeyAngles& a, __m128 sines) {
+  // x = (m cos psi) cos phi, y = (m sin psi) * 1 (exact), z = (m cos psi) sin phi.
+  const __m128 scaled = _mm_mul_ps(_mm_set1_ps(a.m), _mm_shuffle_ps(sines, sines, _MM_SHUFFLE(0, 0, 2, 0)));
+  const __m128 oddLanes = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
+  const __m128 second =
+      _mm_or_ps(_mm_andnot_ps(oddLanes, _mm_shuffle_ps(sines, sines, _MM_SHUFFLE(3, 3, 1, 1))),
+                _mm_and_ps(oddLanes, _mm_set1_ps(1.0f)));
+  const __m128 xyz = _mm_mul_ps(scaled, second);
+  // Bits 41, 40 and 39 negate x, y and z; lane 3 takes w.
+  const __m128i high = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(a.bits >> 32)));
+  const __m128i signBits = _mm_setr_epi32(1 << 9, 1 << 8, 1 << 7, 0);
+  const __m128i negate = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(high, signBits), signBits),
+                                       _mm_setr_epi32(INT32_MIN, INT32_MIN, INT32_MIN, 0));
+  const __m128 lastLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+  const __m128 v = _mm_or_ps(_mm_andnot_ps(lastLane, _mm_xor_ps(xyz, _mm_castsi128_ps(negate))),
+                             _mm_and_ps(lastLane, _mm_set1_ps(a.w)));
+  // Bit 42 negates all four, as a factor of -1.
+  Quaternion out;
+  _mm_storeu_ps(&out.x, _mm_mul_ps(v, _mm_set1_ps(((a.bits >> 42) & 1u) != 0 ? -1.0f : 1.0f)));
   return out;
 }
 
