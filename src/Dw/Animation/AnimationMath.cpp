@@ -170,6 +170,35 @@ Quaternion Slerp(const Quaternion& from, const Quaternion& q1, float u) {
   return out;
 }
 
+void SlerpBatch(const Quaternion* from, const Quaternion* to, const float* u, Quaternion* out, int n) {
+  for (int i = 0; i < n; ++i) {
+    const float f = u[i];
+    if (!(std::fabs(f) <= kLaneFactorLimit)) {
+      out[i] = Slerp(from[i], to[i], f);
+      continue;
+    }
+    const Quaternion& p = from[i];
+    const Quaternion& q = to[i];
+    float c = p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w;
+    const __m128 q0 = _mm_mul_ps(_mm_loadu_ps(&p.x), _mm_set1_ps(c < 0.0f ? -1.0f : 1.0f));
+    const __m128 q1 = _mm_loadu_ps(&q.x);
+    c = c < 0.0f ? -c : c;
+    // Both weight pairs, the trigonometric one picked as Slerp picks it.
+    // Past the threshold (or for a NaN) the arccosine and the sines are
+    // computed on values they were not meant for and dropped.
+    const float theta = ArcCos(c);
+    const __m128 sines = PolySin4(_mm_setr_ps(theta, (1.0f - f) * theta, f * theta, 0.0f));
+    const __m128 ratios = _mm_div_ps(sines, _mm_shuffle_ps(sines, sines, _MM_SHUFFLE(0, 0, 0, 0)));
+    const bool trigonometric = c < kLinearThreshold && f != 0.0f && f != 1.0f;
+    const __m128 pick = _mm_castsi128_ps(_mm_set1_epi32(trigonometric ? -1 : 0));
+    const __m128 a0 = _mm_or_ps(_mm_and_ps(pick, _mm_shuffle_ps(ratios, ratios, _MM_SHUFFLE(1, 1, 1, 1))),
+                                _mm_andnot_ps(pick, _mm_set1_ps(1.0f - f)));
+    const __m128 a1 = _mm_or_ps(_mm_and_ps(pick, _mm_shuffle_ps(ratios, ratios, _MM_SHUFFLE(2, 2, 2, 2))),
+                                _mm_andnot_ps(pick, _mm_set1_ps(f)));
+    _mm_storeu_ps(&out[i].x, _mm_add_ps(_mm_mul_ps(a1, q1), _mm_mul_ps(a0, q0)));
+  }
+}
+
 Quaternion EulerToQuaternion(float x, float y, float z) {
   float sx = 0, cx = 0, sy = 0, cy = 0, sz = 0, cz = 0;
   PolySinCos(x * 0.5f, &sx, &cx);

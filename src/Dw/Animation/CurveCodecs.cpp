@@ -290,21 +290,24 @@ Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
   return KeyFromSines(a, QuantizedSin4(a.angles));
 }
 
-Quaternion QuantizedChannel::Evaluate(float frame) const {
+bool QuantizedChannel::Interpolation(float frame, Quaternion* left, Quaternion* right, float* factor) const {
   const std::uint32_t total = KeyCount();
-  if (total == 0 || blocks == 0) return Quaternion{};
+  if (total == 0 || blocks == 0) {
+    *left = Quaternion{};
+    return false;
+  }
   int b = frame >= 0.0f ? static_cast<int>(std::fmin(frame / kQuantizedBlockFrames, 65535.0f)) : 0;
   if (b > blocks - 1) b = blocks - 1;
   std::uint32_t index = 0;
   for (int i = 0; i < b; ++i) index += counts[i];
   // The right key: the first at or after the frame, searched from block b.
-  std::uint32_t right = total;
+  std::uint32_t rightKey = total;
   int rightBlock = -1;
   float local = frame - static_cast<float>(kQuantizedBlockFrames * b);
-  for (int blk = b; blk < blocks && right == total; ++blk) {
+  for (int blk = b; blk < blocks && rightKey == total; ++blk) {
     for (std::uint32_t k = 0; k < counts[blk]; ++k) {
       if (static_cast<float>(QuantizedKeyFrame(keys + 6 * (index + k))) >= local) {
-        right = index + k;
+        rightKey = index + k;
         rightBlock = blk;
         break;
       }
@@ -312,26 +315,41 @@ Quaternion QuantizedChannel::Evaluate(float frame) const {
     index += counts[blk];
     local = 0.0f;
   }
-  if (right == total) return DecodeQuantizedKey(keys + 6 * (total - 1), quadraticW);
-  if (right == 0) return DecodeQuantizedKey(keys, quadraticW);
+  if (rightKey == total) {
+    *left = DecodeQuantizedKey(keys + 6 * (total - 1), quadraticW);
+    return false;
+  }
+  if (rightKey == 0) {
+    *left = DecodeQuantizedKey(keys, quadraticW);
+    return false;
+  }
   // The left key's true block: the nearest earlier block that holds a key
   // (empty blocks in between are skipped, not assumed away).
   int leftBlock = rightBlock;
   std::uint32_t firstOfRightBlock = 0;
   for (int i = 0; i < rightBlock; ++i) firstOfRightBlock += counts[i];
-  if (right == firstOfRightBlock) {
+  if (rightKey == firstOfRightBlock) {
     leftBlock = rightBlock - 1;
     while (leftBlock > 0 && counts[leftBlock] == 0) --leftBlock;
   }
-  const std::uint8_t* rk = keys + 6 * right;
-  const std::uint8_t* lk = keys + 6 * (right - 1);
+  const std::uint8_t* rk = keys + 6 * rightKey;
+  const std::uint8_t* lk = keys + 6 * (rightKey - 1);
   const float tR = static_cast<float>(kQuantizedBlockFrames * rightBlock + QuantizedKeyFrame(rk));
   const float tL = static_cast<float>(kQuantizedBlockFrames * leftBlock + QuantizedKeyFrame(lk));
-  if (!(tR > tL)) return DecodeQuantizedKey(rk, quadraticW);
+  if (!(tR > tL)) {
+    *left = DecodeQuantizedKey(rk, quadraticW);
+    return false;
+  }
   const float s = frame <= tL ? 0.0f : (frame - tL) / (tR - tL);
-  Quaternion qL, qR;
-  DecodeQuantizedKeys(lk, rk, quadraticW, &qL, &qR);
-  return Slerp(qL, qR, s);
+  DecodeQuantizedKeys(lk, rk, quadraticW, left, right);
+  *factor = s;
+  return true;
+}
+
+Quaternion QuantizedChannel::Evaluate(float frame) const {
+  Quaternion left, right;
+  float factor = 0.0f;
+  return Interpolation(frame, &left, &right, &factor) ? Slerp(left, right, factor) : left;
 }
 
 namespace {

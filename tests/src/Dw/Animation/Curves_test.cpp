@@ -119,19 +119,37 @@ TEST(AnimationMath, SlerpIsBitForBitTheScalarFormula) {
     state = state * 1664525u + 1013904223u;
     return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
   };
-  int mismatches = 0;
+  const auto equal = [&same](const A::Quaternion& got, const A::Quaternion& want) {
+    return same(got.x, want.x) && same(got.y, want.y) && same(got.z, want.z) && same(got.w, want.w);
+  };
+  int mismatches = 0, batchMismatches = 0;
+  std::vector<A::Quaternion> from, to, batch;
+  std::vector<float> us;
   for (int pair = 0; pair < 400; ++pair) {
     const A::Quaternion a = A::Normalize({next(), next(), next(), next()});
     A::Quaternion b = A::Normalize({next(), next(), next(), next()});
     if (pair % 4 == 0) b = A::Normalize({a.x + 0.001f * next(), a.y, a.z, a.w});  // the linear branch
     for (float u : factors) {
-      const A::Quaternion got = A::Slerp(a, b, u);
-      const A::Quaternion want = reference(a, b, u);
-      if (!same(got.x, want.x) || !same(got.y, want.y) || !same(got.z, want.z) || !same(got.w, want.w))
-        ++mismatches;
+      if (!equal(A::Slerp(a, b, u), reference(a, b, u))) ++mismatches;
+      from.push_back(a);
+      to.push_back(b);
+      us.push_back(u);
     }
   }
+  // Inputs that are no rotation at all go through the batch as they go
+  // through the single slerp.
+  from.push_back({NAN, 0, 0, 1});
+  to.push_back({0, 0, 0, 1});
+  us.push_back(0.5f);
+  from.push_back({INFINITY, 0, 0, 1});
+  to.push_back({0, 1, 0, 0});
+  us.push_back(0.25f);
+  batch.resize(from.size());
+  A::SlerpBatch(from.data(), to.data(), us.data(), batch.data(), static_cast<int>(from.size()));
+  for (std::size_t i = 0; i < batch.size(); ++i)
+    if (!equal(batch[i], A::Slerp(from[i], to[i], us[i]))) ++batchMismatches;
   EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(batchMismatches, 0);
 }
 
 // The key decoder's four sines are batched; each must still be the scalar
