@@ -2,6 +2,27 @@
 // one thread. The curve path (quantised rotations, linear translations),
 // the packed path over the same keys, and the same evaluation written
 // plainly with Eigen quaternions as the reference.
+//
+// History (medians of 5, ns per frame, pinned to one core, old and new
+// binaries run alternately on the same machine; about 5% noise between runs):
+//   before:  curve 39.9k, packed 40.6k, reference 9.5k   -> 4.2x and 4.3x
+//   after:   curve 26.9k, packed 21.0k, reference 9.5k   -> 2.8x and 2.2x
+// The changes: slerp's three sines and a quantised key's four sines each in
+// one four-lane pass (the scalar operations kept, so poses stay bit for
+// bit); no library calls (fmax, nearbyint) on the way; slerp at factor 0 or
+// 1 skips the sines it would not need; a key pair decoded side by side; a
+// linear curve with ascending frames searched by branch-free halving; packed
+// rotation lists slerped eight channels at a time by a branch-free batch
+// slerp, so channels overlap instead of waiting on each other.
+// What is left: the evaluation rules fix every key's decode in place (no
+// decoded copy: the reference decodes once at set-up) and the polynomial
+// arccosine and sines of each slerp, and the curve path runs two slerps and
+// two key decodes per joint and layer one joint after another. Slerp's
+// dependent chain (dot, arccosine, four-lane sine, division: about 130
+// cycles) is now about half of both paths' samples; the rest is the key
+// decode and the per-channel key searches. Reaching 1.5x would need another
+// arithmetic than the one the poses are defined by, or a decoded copy of
+// the keys.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Geometry>

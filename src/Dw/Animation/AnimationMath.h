@@ -27,6 +27,10 @@ Quaternion Normalize(const Quaternion& q);
 // Shorter-arc spherical interpolation; linear when the cosine is 0.999 or
 // more. The result is not normalised.
 Quaternion Slerp(const Quaternion& q0, const Quaternion& q1, float u);
+// Slerp of n independent triples, out[i] = Slerp(from[i], to[i], u[i]) to
+// the bit. The work of one triple has no branch on its data, so the
+// triples' long arithmetic chains overlap. `out` may alias `from` or `to`.
+void SlerpBatch(const Quaternion* from, const Quaternion* to, const float* u, Quaternion* out, int n);
 // Euler angles in radians to the rotation qz * qy * qx.
 Quaternion EulerToQuaternion(float x, float y, float z);
 

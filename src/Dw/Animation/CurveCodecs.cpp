@@ -1,7 +1,10 @@
 #include "src/Dw/Animation/CurveCodecs.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "src/Dw/Animation/ByteReader.h"
 
@@ -197,13 +200,38 @@ float QuantizedSin(float r) {
   return r * (1.0f + r2 * (-0.16666657f + r2 * (0.0083330255f + r2 * (-0.00019807414f + r2 * 2.601887e-6f))));
 }
 
-Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
-  std::uint64_t q = 0;
-  for (int i = 5; i >= 0; --i) q = (q << 8) | key[i];
-  float w = static_cast<float>(q & 0x1FFFFu) / 131071.0f;
+namespace {
+// QuantizedSin of four lanes at once, operation for operation the scalar
+// polynomial (no fused multiply-adds), so every lane equals the scalar
+// result bit for bit.
+__m128 QuantizedSin4(__m128 r) {
+  const __m128 r2 = _mm_mul_ps(r, r);
+  __m128 p = _mm_add_ps(_mm_set1_ps(-0.00019807414f), _mm_mul_ps(r2, _mm_set1_ps(2.601887e-6f)));
+  p = _mm_add_ps(_mm_set1_ps(0.0083330255f), _mm_mul_ps(r2, p));
+  p = _mm_add_ps(_mm_set1_ps(-0.16666657f), _mm_mul_ps(r2, p));
+  p = _mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(r2, p));
+  return _mm_mul_ps(r, p);
+}
+}  // namespace
+
+namespace {
+
+// A key's fields and the four angles whose sines it needs, before the sines.
+struct KeyAngles {
+  std::uint64_t bits;
+  float w;
+  float m;
+  __m128 angles;  // pi/2 - psi, pi/2 - phi, psi, phi
+};
+
+inline KeyAngles KeyAnglesOf(const std::uint8_t* key, bool quadraticW) {
+  KeyAngles a;
+  a.bits = LoadUnaligned<std::uint32_t>(key) | std::uint64_t{LoadUnaligned<std::uint16_t>(key + 4)} << 32;
+  float w = static_cast<float>(a.bits & 0x1FFFFu) / 131071.0f;
   if (quadraticW) w = 1.0f - w * w;
-  const auto d = static_cast<std::uint32_t>((q >> 17) & 0x3FFFFFu);
-  auto r = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(d)));
+  const auto d = static_cast<std::uint32_t>((a.bits >> 17) & 0x3FFFFFu);
+  // d < 2^22 is exact as a float; the steps below correct the rounded root.
+  auto r = static_cast<std::uint32_t>(std::sqrt(static_cast<float>(d)));
   while (r * r > d) --r;
   while ((r + 1) * (r + 1) <= d) ++r;
   const std::uint32_t k = d - r * r;
@@ -211,34 +239,75 @@ Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
   const float v = 1.0f - static_cast<float>(r) / 2047.0f;
   const float phi = u * kHalfPi;
   const float psi = v * kHalfPi;
-  const float m = std::sqrt(std::fmax(0.0f, 1.0f - w * w));
+  // max(0, 1 - w^2) without the library call (1 - w^2 is never -0; NaN
+  // gives 0 as fmax does).
+  const float rest = 1.0f - w * w;
+  a.w = w;
+  a.m = std::sqrt(rest > 0.0f ? rest : 0.0f);
   // Cosines through the sine polynomial on the complementary angle, which
   // stays inside the polynomial's accurate range [0, pi/2].
-  const float cosPsi = QuantizedSin(kHalfPi - psi);
-  Quaternion out{m * cosPsi * QuantizedSin(kHalfPi - phi), m * QuantizedSin(psi),
-                 m * cosPsi * QuantizedSin(phi), w};
-  if ((q >> 41) & 1u) out.x = -out.x;
-  if ((q >> 40) & 1u) out.y = -out.y;
-  if ((q >> 39) & 1u) out.z = -out.z;
-  if ((q >> 42) & 1u) ScaleQuaternion(&out, -1.0f);
+  a.angles = _mm_setr_ps(kHalfPi - psi, kHalfPi - phi, psi, phi);
+  return a;
+}
+
+inline Quaternion KeyFromSines(const KeyAngles& a, __m128 sines) {
+  // x = (m cos psi) cos phi, y = (m sin psi) * 1 (exact), z = (m cos psi) sin phi.
+  const __m128 scaled = _mm_mul_ps(_mm_set1_ps(a.m), _mm_shuffle_ps(sines, sines, _MM_SHUFFLE(0, 0, 2, 0)));
+  const __m128 oddLanes = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
+  const __m128 second =
+      _mm_or_ps(_mm_andnot_ps(oddLanes, _mm_shuffle_ps(sines, sines, _MM_SHUFFLE(3, 3, 1, 1))),
+                _mm_and_ps(oddLanes, _mm_set1_ps(1.0f)));
+  const __m128 xyz = _mm_mul_ps(scaled, second);
+  // Bits 41, 40 and 39 negate x, y and z; lane 3 takes w.
+  const __m128i high = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(a.bits >> 32)));
+  const __m128i signBits = _mm_setr_epi32(1 << 9, 1 << 8, 1 << 7, 0);
+  const __m128i negate = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(high, signBits), signBits),
+                                       _mm_setr_epi32(INT32_MIN, INT32_MIN, INT32_MIN, 0));
+  const __m128 lastLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+  const __m128 v = _mm_or_ps(_mm_andnot_ps(lastLane, _mm_xor_ps(xyz, _mm_castsi128_ps(negate))),
+                             _mm_and_ps(lastLane, _mm_set1_ps(a.w)));
+  // Bit 42 negates all four, as a factor of -1.
+  Quaternion out;
+  _mm_storeu_ps(&out.x, _mm_mul_ps(v, _mm_set1_ps(((a.bits >> 42) & 1u) != 0 ? -1.0f : 1.0f)));
   return out;
 }
 
-Quaternion QuantizedChannel::Evaluate(float frame) const {
+// Both keys of an interpolation, their independent work side by side.
+void DecodeQuantizedKeys(const std::uint8_t* left, const std::uint8_t* right, bool quadraticW,
+                         Quaternion* leftOut, Quaternion* rightOut) {
+  const KeyAngles l = KeyAnglesOf(left, quadraticW);
+  const KeyAngles r = KeyAnglesOf(right, quadraticW);
+  const __m128 ls = QuantizedSin4(l.angles);
+  const __m128 rs = QuantizedSin4(r.angles);
+  *leftOut = KeyFromSines(l, ls);
+  *rightOut = KeyFromSines(r, rs);
+}
+
+}  // namespace
+
+Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
+  const KeyAngles a = KeyAnglesOf(key, quadraticW);
+  return KeyFromSines(a, QuantizedSin4(a.angles));
+}
+
+bool QuantizedChannel::Interpolation(float frame, Quaternion* left, Quaternion* right, float* factor) const {
   const std::uint32_t total = KeyCount();
-  if (total == 0 || blocks == 0) return Quaternion{};
+  if (total == 0 || blocks == 0) {
+    *left = Quaternion{};
+    return false;
+  }
   int b = frame >= 0.0f ? static_cast<int>(std::fmin(frame / kQuantizedBlockFrames, 65535.0f)) : 0;
   if (b > blocks - 1) b = blocks - 1;
   std::uint32_t index = 0;
   for (int i = 0; i < b; ++i) index += counts[i];
   // The right key: the first at or after the frame, searched from block b.
-  std::uint32_t right = total;
+  std::uint32_t rightKey = total;
   int rightBlock = -1;
   float local = frame - static_cast<float>(kQuantizedBlockFrames * b);
-  for (int blk = b; blk < blocks && right == total; ++blk) {
+  for (int blk = b; blk < blocks && rightKey == total; ++blk) {
     for (std::uint32_t k = 0; k < counts[blk]; ++k) {
       if (static_cast<float>(QuantizedKeyFrame(keys + 6 * (index + k))) >= local) {
-        right = index + k;
+        rightKey = index + k;
         rightBlock = blk;
         break;
       }
@@ -246,25 +315,41 @@ Quaternion QuantizedChannel::Evaluate(float frame) const {
     index += counts[blk];
     local = 0.0f;
   }
-  if (right == total) return DecodeQuantizedKey(keys + 6 * (total - 1), quadraticW);
-  if (right == 0) return DecodeQuantizedKey(keys, quadraticW);
+  if (rightKey == total) {
+    *left = DecodeQuantizedKey(keys + 6 * (total - 1), quadraticW);
+    return false;
+  }
+  if (rightKey == 0) {
+    *left = DecodeQuantizedKey(keys, quadraticW);
+    return false;
+  }
   // The left key's true block: the nearest earlier block that holds a key
   // (empty blocks in between are skipped, not assumed away).
   int leftBlock = rightBlock;
   std::uint32_t firstOfRightBlock = 0;
   for (int i = 0; i < rightBlock; ++i) firstOfRightBlock += counts[i];
-  if (right == firstOfRightBlock) {
+  if (rightKey == firstOfRightBlock) {
     leftBlock = rightBlock - 1;
     while (leftBlock > 0 && counts[leftBlock] == 0) --leftBlock;
   }
-  const std::uint8_t* rk = keys + 6 * right;
-  const std::uint8_t* lk = keys + 6 * (right - 1);
+  const std::uint8_t* rk = keys + 6 * rightKey;
+  const std::uint8_t* lk = keys + 6 * (rightKey - 1);
   const float tR = static_cast<float>(kQuantizedBlockFrames * rightBlock + QuantizedKeyFrame(rk));
   const float tL = static_cast<float>(kQuantizedBlockFrames * leftBlock + QuantizedKeyFrame(lk));
-  const Quaternion qR = DecodeQuantizedKey(rk, quadraticW);
-  if (!(tR > tL)) return qR;
+  if (!(tR > tL)) {
+    *left = DecodeQuantizedKey(rk, quadraticW);
+    return false;
+  }
   const float s = frame <= tL ? 0.0f : (frame - tL) / (tR - tL);
-  return Slerp(DecodeQuantizedKey(lk, quadraticW), qR, s);
+  DecodeQuantizedKeys(lk, rk, quadraticW, left, right);
+  *factor = s;
+  return true;
+}
+
+Quaternion QuantizedChannel::Evaluate(float frame) const {
+  Quaternion left, right;
+  float factor = 0.0f;
+  return Interpolation(frame, &left, &right, &factor) ? Slerp(left, right, factor) : left;
 }
 
 namespace {

@@ -49,6 +49,10 @@ struct QuantizedChannel {
   static QuantizedChannel FromRecord(const std::uint8_t* code);
   std::uint32_t KeyCount() const;
   Quaternion Evaluate(float frame) const;
+  // Evaluate before its slerp: true with the two keys and the factor when
+  // the frame lies between two keys (Evaluate is then Slerp(left, right,
+  // factor)), false with the value in `left`.
+  bool Interpolation(float frame, Quaternion* left, Quaternion* right, float* factor) const;
   // The last key whose time (32 x block + offset) is strictly before the
   // frame: the frame's block backward, then the earlier blocks.
   bool FindKeyBefore(float frame, Quaternion* key, int* time) const;

@@ -221,11 +221,29 @@ float LinearCurve16::Evaluate(float frame) const {
   if (n == 0) return 0.0f;
   if (frame <= frames_[0]) return values_[0];
   if (frame >= frames_[n - 1]) return values_[n - 1];
-  const int a = FindPair(n, frame, [&](int i) { return static_cast<double>(frames_[i]); });
-  if (a < 0) return values_[0];
+  int a = 0;
+  if (ascending_ && !std::isnan(frame)) {
+    // The one pair around the frame by branch-free halving over keys 0 to
+    // n - 2: the last whose frame is at or before it (key 0's is).
+    for (int length = n - 1; length > 1;) {
+      const int half = length / 2;
+      a = frames_[static_cast<std::size_t>(a + half)] <= frame ? a + half : a;
+      length -= half;
+    }
+  } else {
+    a = FindPair(n, frame, [&](int i) { return static_cast<double>(frames_[i]); });
+    if (a < 0) return values_[0];
+  }
   const double s =
       (static_cast<double>(frame) - frames_[a]) / (static_cast<double>(frames_[a + 1]) - frames_[a]);
   return static_cast<float>(values_[a] + (static_cast<double>(values_[a + 1]) - values_[a]) * s);
+}
+
+bool LinearCurve16::Ascending() const {
+  if (frames_.size() != values_.size()) return false;
+  for (std::size_t i = 1; i < frames_.size(); ++i)
+    if (!(frames_[i - 1] < frames_[i])) return false;
+  return true;
 }
 
 void LinearCurve16::Rebind(const char* name, const std::uint8_t** cursor) {
@@ -450,6 +468,7 @@ LinearCurve16::LinearCurve16(const char* name, const ICurve& source, float start
     values_.push_back(key.value);
     frames_.push_back(ToFrame16(key.time));
   }
+  ascending_ = Ascending();
 }
 
 bool LinearCurve16::IsConstant(float epsilon) const {

@@ -125,7 +125,7 @@ class LinearCurve16 : public ScalarCurve, public UnitHeapTObject<LinearCurve16, 
   using UnitHeapTObject<LinearCurve16, 100>::operator new;
   using UnitHeapTObject<LinearCurve16, 100>::operator delete;
   LinearCurve16(const char* name, std::vector<float> values, std::vector<std::int16_t> frames)
-      : ScalarCurve(name), values_(std::move(values)), frames_(std::move(frames)) {}
+      : ScalarCurve(name), values_(std::move(values)), frames_(std::move(frames)), ascending_(Ascending()) {}
   // Fits the source with one sample a frame from start (stored at frames
   // counted from 0); inner samples that straight lines reproduce within the
   // tolerance are dropped, and two keys left within the tolerance of each
@@ -140,8 +140,14 @@ class LinearCurve16 : public ScalarCurve, public UnitHeapTObject<LinearCurve16, 
   const std::vector<std::int16_t>& Frames() const { return frames_; }
 
  private:
+  // Whether every frame is later than the one before it (one frame per
+  // value): then a frame between the ends lies in exactly one key pair,
+  // which any search finds.
+  bool Ascending() const;
+
   std::vector<float> values_;
   std::vector<std::int16_t> frames_;
+  bool ascending_ = false;
 };
 
 class StepCurve : public ScalarCurve, public UnitHeapTObject<StepCurve, 10> {

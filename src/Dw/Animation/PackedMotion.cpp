@@ -240,10 +240,68 @@ std::vector<std::uint16_t> BuildChannelMap(const std::uint8_t* block, JointBindi
   return map;
 }
 
+namespace {
+
+// Rotation channels evaluated a few at a time: their keys decoded and their
+// slerps run side by side, so that one channel's long arithmetic chain
+// overlaps the next one's. Each pose is read before any of the batch is
+// written, so a joint met twice flushes the batch first and keeps the
+// one-by-one order.
+class RotationBatch {
+ public:
+  void Add(const QuantizedChannel& q, float frame, float* rotation, float weight, bool additive) {
+    for (int i = 0; i < count_; ++i)
+      if (target_[i] == rotation) {
+        Flush(weight, additive);
+        break;
+      }
+    if (count_ == kSize) Flush(weight, additive);
+    const int i = count_++;
+    target_[i] = rotation;
+    pose_[i] = Quaternion{rotation[0], rotation[1], rotation[2], rotation[3]};
+    if (q.Interpolation(frame, &left_[keyed_], &right_[keyed_], &factor_[keyed_]))
+      slot_[keyed_++] = i;
+    else
+      value_[i] = left_[keyed_];
+  }
+
+  void Flush(float weight, bool additive) {
+    if (count_ == 0) return;
+    SlerpBatch(left_, right_, factor_, left_, keyed_);
+    for (int k = 0; k < keyed_; ++k) value_[slot_[k]] = left_[k];
+    if (additive) {
+      for (int i = 0; i < count_; ++i)
+        value_[i] = QuaternionMultiply(pose_[i], Slerp(Quaternion{}, value_[i], weight));
+    } else {
+      for (int i = 0; i < count_; ++i) weights_[i] = weight;
+      SlerpBatch(pose_, value_, weights_, value_, count_);
+    }
+    for (int i = 0; i < count_; ++i) std::memcpy(target_[i], &value_[i], sizeof value_[i]);
+    count_ = 0;
+    keyed_ = 0;
+  }
+
+ private:
+  static constexpr int kSize = 8;
+  int count_ = 0;
+  int keyed_ = 0;
+  float* target_[kSize] = {};
+  Quaternion pose_[kSize];
+  Quaternion value_[kSize];
+  Quaternion left_[kSize];
+  Quaternion right_[kSize];
+  float factor_[kSize] = {};
+  float weights_[kSize] = {};
+  int slot_[kSize] = {};
+};
+
+}  // namespace
+
 void EvaluateList(const PackedList& list, JointBinding* joints, std::uint16_t jointCount, float frame,
                   float weight, bool additive, const std::uint16_t* map) {
   const std::uint8_t* rec = list.first;
   if (list.rotation) {
+    RotationBatch batch;
     for (int c = 0; c < list.channels; ++c, rec += ConvertedLength(rec)) {
       const std::uint16_t j = map[c];
       if (j == JointBindingTable::kNone || j >= jointCount || joints[j].rotation == nullptr) continue;
@@ -253,16 +311,9 @@ void EvaluateList(const PackedList& list, JointBinding* joints, std::uint16_t jo
       q.quadraticW = (count & 0x80) != 0;
       q.counts = rec + kRecordHead;
       q.keys = rec + kRecordHead + Align4(q.blocks);
-      const Quaternion value = q.Evaluate(frame);
-      float* r = joints[j].rotation;
-      const Quaternion pose{r[0], r[1], r[2], r[3]};
-      const Quaternion out = additive ? QuaternionMultiply(pose, Slerp(Quaternion{}, value, weight))
-                                      : Slerp(pose, value, weight);
-      r[0] = out.x;
-      r[1] = out.y;
-      r[2] = out.z;
-      r[3] = out.w;
+      batch.Add(q, frame, joints[j].rotation, weight, additive);
     }
+    batch.Flush(weight, additive);
     return;
   }
   int c = 0;

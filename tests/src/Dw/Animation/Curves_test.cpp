@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "Reference.h"
 #include "src/Dw/Animation/AnimationMath.h"
@@ -83,6 +86,114 @@ TEST(AnimationMath, SlerpMatchesDoublePrecisionFormula) {
     EXPECT_NEAR(q.z, r[2], 2e-6);
     EXPECT_NEAR(q.w, r[3], 2e-6);
   }
+}
+
+// Slerp is the step-by-step formula over the module's scalar polynomials,
+// to the bit: poses must not depend on how the sines are batched. Factors
+// cover interpolation, blending weights past [0, 1] and huge ones.
+TEST(AnimationMath, SlerpIsBitForBitTheScalarFormula) {
+  const auto reference = [](A::Quaternion q0, const A::Quaternion& q1, float u) {
+    float c = q0.x * q1.x + q0.y * q1.y + q0.z * q1.z + q0.w * q1.w;
+    if (c < 0.0f) {
+      A::ScaleQuaternion(&q0, -1.0f);
+      c = -c;
+    }
+    float a0 = 1.0f - u, a1 = u;
+    if (c < 0.999f) {
+      const float theta = A::PolyArcCos(c);
+      float s = 0, s0 = 0, s1 = 0;
+      A::PolySinCos(theta, &s, nullptr);
+      A::PolySinCos((1.0f - u) * theta, &s0, nullptr);
+      A::PolySinCos(u * theta, &s1, nullptr);
+      a0 = s0 / s;
+      a1 = s1 / s;
+    }
+    return A::Quaternion{a1 * q1.x + a0 * q0.x, a1 * q1.y + a0 * q0.y, a1 * q1.z + a0 * q0.z,
+                         a1 * q1.w + a0 * q0.w};
+  };
+  const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const float factors[] = {0.0f,  -0.0f, 0.37f,  0.5f,   1.0f,   -0.25f,
+                           1.75f, 3.0f,  -40.0f, 9.9e5f, 2.0e6f, -3.0e9f};
+  std::uint32_t state = 12345u;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+  };
+  const auto equal = [&same](const A::Quaternion& got, const A::Quaternion& want) {
+    return same(got.x, want.x) && same(got.y, want.y) && same(got.z, want.z) && same(got.w, want.w);
+  };
+  int mismatches = 0, batchMismatches = 0;
+  std::vector<A::Quaternion> from, to, batch;
+  std::vector<float> us;
+  for (int pair = 0; pair < 400; ++pair) {
+    const A::Quaternion a = A::Normalize({next(), next(), next(), next()});
+    A::Quaternion b = A::Normalize({next(), next(), next(), next()});
+    if (pair % 4 == 0) b = A::Normalize({a.x + 0.001f * next(), a.y, a.z, a.w});  // the linear branch
+    for (float u : factors) {
+      if (!equal(A::Slerp(a, b, u), reference(a, b, u))) ++mismatches;
+      from.push_back(a);
+      to.push_back(b);
+      us.push_back(u);
+    }
+  }
+  // Inputs that are no rotation at all go through the batch as they go
+  // through the single slerp.
+  from.push_back({NAN, 0, 0, 1});
+  to.push_back({0, 0, 0, 1});
+  us.push_back(0.5f);
+  from.push_back({INFINITY, 0, 0, 1});
+  to.push_back({0, 1, 0, 0});
+  us.push_back(0.25f);
+  batch.resize(from.size());
+  A::SlerpBatch(from.data(), to.data(), us.data(), batch.data(), static_cast<int>(from.size()));
+  for (std::size_t i = 0; i < batch.size(); ++i)
+    if (!equal(batch[i], A::Slerp(from[i], to[i], us[i]))) ++batchMismatches;
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(batchMismatches, 0);
+}
+
+// The key decoder's four sines are batched; each must still be the scalar
+// polynomial's, for every kind of key.
+TEST(AnimationMath, QuantizedKeyDecodesBitForBitAsTheScalarFormula) {
+  const auto reference = [](const std::uint8_t* key, bool quadraticW) {
+    std::uint64_t q = 0;
+    for (int i = 5; i >= 0; --i) q = (q << 8) | key[i];
+    float w = static_cast<float>(q & 0x1FFFFu) / 131071.0f;
+    if (quadraticW) w = 1.0f - w * w;
+    const auto d = static_cast<std::uint32_t>((q >> 17) & 0x3FFFFFu);
+    std::uint32_t r = 0;
+    while ((r + 1) * (r + 1) <= d) ++r;
+    const std::uint32_t k = d - r * r;
+    const float u = r == 0 ? 0.0f : static_cast<float>(k) / static_cast<float>(2 * r);
+    const float v = 1.0f - static_cast<float>(r) / 2047.0f;
+    const float halfPi = 1.5707964f;
+    const float phi = u * halfPi, psi = v * halfPi;
+    const float m = std::sqrt(std::fmax(0.0f, 1.0f - w * w));
+    const float cosPsi = A::QuantizedSin(halfPi - psi);
+    A::Quaternion out{m * cosPsi * A::QuantizedSin(halfPi - phi), m * A::QuantizedSin(psi),
+                      m * cosPsi * A::QuantizedSin(phi), w};
+    if ((q >> 41) & 1u) out.x = -out.x;
+    if ((q >> 40) & 1u) out.y = -out.y;
+    if ((q >> 39) & 1u) out.z = -out.z;
+    if ((q >> 42) & 1u) A::ScaleQuaternion(&out, -1.0f);
+    return out;
+  };
+  const auto same = [](const A::Quaternion& a, const A::Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  std::uint64_t state = 99u;
+  int mismatches = 0;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    std::uint64_t bits = state >> 16;
+    if (i % 5 == 0) bits &= ~(std::uint64_t{0x3FFFFF} << 17);  // D = 0: along y
+    if (i % 7 == 0) bits |= std::uint64_t{0x1FFFF};            // w = 1
+    std::uint8_t key[6];
+    for (int b = 0; b < 6; ++b) key[b] = static_cast<std::uint8_t>(bits >> (8 * b));
+    for (bool quadraticW : {false, true})
+      if (!same(A::DecodeQuantizedKey(key, quadraticW), reference(key, quadraticW))) ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(AnimationMath, SlerpOfOppositeQuaternionsGivesTheSecond) {
@@ -204,6 +315,56 @@ TEST(FixedCurves, LinearCurveAgainstReference) {
                                              {20, 5}, {25, 1}, {40, 0}, {41, 3}};
   for (double t = -1; t < 45; t += 0.37)
     EXPECT_NEAR(b.curve->Evaluate(static_cast<float>(t)), R::Linear(keys, t), 1e-5);
+}
+
+// The pair search is exact: whatever search finds the pair, the value is the
+// interpolation formula on the one pair around the frame, to the bit, for
+// short and long key lists, at keys, between them and at the ends.
+TEST(FixedCurves, LinearCurveIsBitForBitTheFormulaOnThePairAroundTheFrame) {
+  struct Case {
+    const char* name;
+    std::vector<float> values;
+    std::vector<std::int16_t> frames;
+  };
+  std::vector<Case> cases = {
+      {"two keys", {1.0f, -3.0f}, {0, 7}},
+      {"nine keys",
+       {0.3f, 0.9f, -0.2f, 0.4f, 0.4f, 1.7f, -5.0f, 2.0f, 0.1f},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64}},
+      {"uneven keys", {1, 4, -2, 0, 5, 5, 1, 0, 3}, {-20, 3, 9, 12, 13, 20, 25, 40, 41}},
+      {"a repeated frame", {1, 2, 3, 4}, {0, 10, 10, 20}},
+  };
+  Case many{"two hundred keys", {}, {}};
+  for (int i = 0; i < 200; ++i) {
+    many.values.push_back(std::sin(0.3f * static_cast<float>(i)));
+    many.frames.push_back(static_cast<std::int16_t>(3 * i + (i % 3)));
+  }
+  cases.push_back(many);
+  for (const Case& c : cases) {
+    const A::LinearCurve16 curve("tx", c.values, c.frames);
+    const int n = static_cast<int>(c.values.size());
+    const auto reference = [&](float frame) {
+      if (frame <= c.frames[0]) return c.values[0];
+      if (frame >= c.frames[static_cast<std::size_t>(n - 1)])
+        return c.values[static_cast<std::size_t>(n - 1)];
+      for (std::size_t a = 0; a + 1 < c.values.size(); ++a) {
+        if (c.frames[a] <= frame && frame < c.frames[a + 1]) {
+          const double s = (static_cast<double>(frame) - c.frames[a]) /
+                           (static_cast<double>(c.frames[a + 1]) - c.frames[a]);
+          return static_cast<float>(c.values[a] + (static_cast<double>(c.values[a + 1]) - c.values[a]) * s);
+        }
+      }
+      return c.values[0];
+    };
+    const float first = c.frames.front() - 2.0f, last = c.frames.back() + 2.0f;
+    int mismatches = 0;
+    for (float frame = first; frame <= last; frame += 0.25f) {
+      const float got = curve.Evaluate(frame), want = reference(frame);
+      if (std::memcmp(&got, &want, sizeof got) != 0) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << c.name;
+    EXPECT_TRUE(std::isnan(curve.Evaluate(NAN)) || curve.Evaluate(NAN) == c.values[0]) << c.name;
+  }
 }
 
 TEST(FixedCurves, CompressedEightBitValueDecodes) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "Reference.h"
@@ -8,6 +10,7 @@
 #include "src/Dw/Animation/AnimationController.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/AnimationStartUp.h"
+#include "src/Dw/Animation/FixedCurves.h"
 #include "src/Dw/Animation/PackedMotion.h"
 #include "src/Dw/Animation/RootAnimation.h"
 #include "src/Dw/SceneGraph/Joint.h"
@@ -131,6 +134,90 @@ TEST(PackedMotion, PackedPathMatchesCurvePath) {
   A::JointBindingTable limited(sk.accessors, 1);  // joint 1 is past the limit
   const std::vector<std::uint16_t> cut = A::BuildChannelMap(c->GetPackedData()->block, limited, *c);
   EXPECT_EQ(cut[8 + 3], A::JointBindingTable::kNone);
+  delete c;
+  Drop(node);
+}
+
+// Rotation channels are applied in list order: a joint named by several
+// channels of one list blends each onto the result of the one before, past
+// the evaluator's batches too. Poses match the channel-by-channel slerps to
+// the bit, blended and additive.
+TEST(PackedMotion, RotationChannelsOfOneJointApplyInListOrder) {
+  const int jointOf[] = {0, 1, 0, 2, 3, 1, 0, 2, 2, 3, 0, 1, 3};
+  const int channels = static_cast<int>(std::size(jointOf));
+  std::vector<std::vector<F::QuatKey>> keys;
+  F::PackedChannelList list;
+  list.rotation = true;
+  for (int c = 0; c < channels; ++c) {
+    std::vector<F::QuatKey> k;
+    for (int i = 0; i < 5; ++i) {
+      const double a = 0.2 * (c + 1) + 0.35 * i, half = 0.5 * a;
+      const double axis[3] = {std::sin(a + c), 1.0, std::cos(a)};
+      const double n = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+      k.push_back({static_cast<float>(10 * i), static_cast<float>(std::sin(half) * axis[0] / n),
+                   static_cast<float>(std::sin(half) * axis[1] / n),
+                   static_cast<float>(std::sin(half) * axis[2] / n), static_cast<float>(std::cos(half))});
+    }
+    F::PackedChannel r;
+    r.nodeId = static_cast<std::uint16_t>(jointOf[c]);
+    r.quatKeys = k;
+    list.channels.push_back(r);
+    keys.push_back(k);
+  }
+  F::AnimationFileWriter w;
+  w.SetEndFrame(40);
+  w.SetSecondNames(true);
+  w.SetNodeNames({"root", "spine", "arm", "hand"});
+  std::vector<F::Group> groups;
+  for (int j = 0; j < kJoints; ++j) {
+    F::Group g;
+    g.id = static_cast<std::uint32_t>(j);
+    g.secondName = "body";
+    groups.push_back(g);
+  }
+  w.SetCurveGroups(groups);
+  w.SetPackedBlock(F::PackedBlock({{list}}));
+  A::AnimationResourceNode* node = Load(w.Build());
+  A::MotionCurveContainer* c = node->TakeContainer();
+  ASSERT_NE(c, nullptr);
+  // The same keys as curves: what each channel's value is.
+  std::vector<F::Bytes> records;
+  std::vector<std::unique_ptr<A::ICurve>> curves;
+  for (const auto& k : keys) {
+    F::Curve q;
+    q.name = "qrot";
+    q.kind = F::Kind::kQuantized;
+    q.quatKeys = k;
+    records.push_back(F::CurveRecord(q));
+    curves.emplace_back(A::CreateCurve(records.back()[0], "qrot", records.back().data() + 1));
+    ASSERT_NE(curves.back(), nullptr);
+  }
+  const auto same = [](const float* got, const A::Quaternion& want) {
+    return std::memcmp(got, &want, sizeof want) == 0;
+  };
+  for (bool additive : {false, true}) {
+    for (float t : {0.0f, 7.3f, 20.0f, 33.9f, 45.0f}) {
+      Skeleton sk;
+      A::JointBindingTable table(sk.accessors, kJoints);
+      const std::vector<std::uint16_t> map = A::BuildChannelMap(c->GetPackedData()->block, table, *c);
+      const std::vector<A::PackedList> lists = A::PackedLists(c->GetPackedData()->block, 0);
+      ASSERT_EQ(lists.size(), 1u);
+      for (int ch = 0; ch < channels; ++ch) ASSERT_EQ(map[static_cast<std::size_t>(ch)], jointOf[ch]);
+      const float weight = 0.6f;
+      A::EvaluateList(lists[0], table.Bindings(), table.Count(), t, weight, additive, map.data());
+      A::Quaternion want[kJoints];
+      for (int ch = 0; ch < channels; ++ch) {
+        A::Quaternion value;
+        curves[static_cast<std::size_t>(ch)]->EvaluateQuaternion(&value, t);
+        A::Quaternion& pose = want[jointOf[ch]];
+        pose = additive ? A::QuaternionMultiply(pose, A::Slerp(A::Quaternion{}, value, weight))
+                        : A::Slerp(pose, value, weight);
+      }
+      for (int j = 0; j < kJoints; ++j)
+        EXPECT_TRUE(same(&sk.blocks[j].rotation.x, want[j]))
+            << "additive " << additive << " t " << t << " joint " << j;
+    }
+  }
   delete c;
   Drop(node);
 }
