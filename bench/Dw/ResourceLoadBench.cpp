@@ -2,13 +2,48 @@
 // place and create its vertex and index buffers on the recording device, in
 // bytes per second of the file, against the ceiling of a plain memcpy of
 // the same bytes and against reading the file from disk.
+//
+// A load writes the file's bytes four times by its documented design: the
+// node's own copy of the image, the in-place byte-order conversion, each
+// buffer's system-memory shadow copy and the recording device's buffer
+// memory (which starts zeroed, as a new device buffer reads back zero), plus
+// the upload from shadow to device. About 150 MB of that is memory the
+// process has never touched on its first load, and on this virtual machine
+// the kernel's first-touch page faults cost ~7 ms per MB, so the first load
+// of a process is dominated by them and is compared with BM_MemcpyFreshTarget
+// (a memcpy into new memory); BM_LoadModel reports it as the counter
+// first_load_ms and times the loads after it, whose memory the allocator
+// reuses, against BM_MemcpyCeiling.
+//
+// History (taskset -c 5, medians of 5 repetitions, same build, run side by
+// side; the machine is shared, so +-15%):
+//   before: BM_LoadModel reported its cold first iteration, 958-1155 ms
+//           (44-53 MB/s, ~200x the 5.5 ms memcpy); warm loads 36-51 ms
+//           (7-9x). Profile of a warm load: memcpy 35% (image copy, shadow
+//           fill, upload), byte-order conversion 22% (byte-wise swaps
+//           strided per declaration), memset 21% (shadow and device buffer
+//           zeroed before being overwritten), page faults 13%.
+//   after:  buffers created with contents take them as their shadow copy
+//           instead of zeroing it first; streams whose swapped components
+//           tile the stride in one width are swapped as one run of words.
+//           Warm loads 23.5-25.5 ms against 39-42 ms before in the same
+//           runs (memcpy 4.4-5.3 ms: 4.8-5x, was 8-9x). First load
+//           0.6-1.3 s, BM_MemcpyFreshTarget 0.24-0.45 s: the first load is
+//           ~2.7x a memcpy into fresh memory, as it faults in three times
+//           the file. Left in a warm load: memcpy 43% (image copy, shadow
+//           copy, upload), conversion 24% (store-bound, at a memcpy's
+//           pace), memset 15% (the device buffer's zeroed memory), page
+//           faults 10% (the 50 MB image block is mapped afresh each load)
+//           -- all documented work of the load.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +125,21 @@ void BM_MemcpyCeiling(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyCeiling)->Unit(benchmark::kMillisecond);
 
+// The first-touch ceiling: a memcpy of the file into memory just allocated
+// (a 50 MB block is always mapped fresh by the allocator, so every
+// iteration pays the page faults of the first load).
+void BM_MemcpyFreshTarget(benchmark::State& state) {
+  const Bytes& file = ModelFile();
+  for (auto _ : state) {
+    const std::unique_ptr<std::uint8_t[]> target(new std::uint8_t[file.size()]);
+    std::memcpy(target.get(), file.data(), file.size());
+    benchmark::DoNotOptimize(target.get());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_MemcpyFreshTarget)->Unit(benchmark::kMillisecond);
+
 void BM_ReadFile(benchmark::State& state) {
   const Bytes& file = ModelFile();
   char path[] = "/tmp/resource_load_benchXXXXXX";
@@ -112,18 +162,34 @@ void BM_ReadFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
 
+// One load of the model file; false when the node did not bind.
+bool LoadModel(const Bytes& file) {
+  auto* factory = Dw::SceneGraph::Resource::ResourceManager::GetInstance()->GetFactory(R::kTypeModel);
+  Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
+  factory->Create(&node, R::kTypeModel, "big", file.data(), static_cast<std::uint32_t>(file.size()), nullptr);
+  Dw::SceneGraph::Held<Dw::SceneGraph::Resource::ResourceNode> held(node);
+  return node != nullptr && node->GetBindState() == 1;
+}
+
+// The first load of the process, in milliseconds (see the top comment).
+double FirstLoadMilliseconds(const Bytes& file) {
+  static const double milliseconds = [&file] {
+    const auto start = std::chrono::steady_clock::now();
+    LoadModel(file);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }();
+  return milliseconds;
+}
+
 void BM_LoadModel(benchmark::State& state) {
   static RenderInterface renderInterface;
   const Bytes& file = ModelFile();
-  auto* factory = Dw::SceneGraph::Resource::ResourceManager::GetInstance()->GetFactory(R::kTypeModel);
+  const double firstLoad = FirstLoadMilliseconds(file);
   for (auto _ : state) {
-    Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-    factory->Create(&node, R::kTypeModel, "big", file.data(), static_cast<std::uint32_t>(file.size()),
-                    nullptr);
-    Dw::SceneGraph::Held<Dw::SceneGraph::Resource::ResourceNode> held(node);
-    if (node == nullptr || node->GetBindState() != 1) state.SkipWithError("model not loaded");
+    if (!LoadModel(file)) state.SkipWithError("model not loaded");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+  state.counters["first_load_ms"] = firstLoad;
 }
 BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond);
 

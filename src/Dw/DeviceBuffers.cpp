@@ -49,6 +49,16 @@ void UnlockShadow(const std::vector<std::uint8_t>& shadow, DeviceBuffer* buffer)
     cache->UnlockIndexBuffer(buffer, shadow.data());
 }
 
+// A buffer created with initial contents takes them as its shadow copy at
+// once, instead of zeroing the shadow and copying the contents over it: the
+// first Restore then finds a shadow copy and uploads all of it with one
+// whole-buffer lock and unlock, the calls a fill of the whole buffer makes.
+void AdoptInitialContents(std::vector<std::uint8_t>& shadow, std::uint32_t size, const void* data) {
+  if (data == nullptr) return;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  shadow.assign(bytes, bytes + size);
+}
+
 template <typename Self>
 bool FillShadow(Self& self, std::uint32_t offset, std::uint32_t size, std::uint32_t flags, const void* data) {
   const std::uint32_t total = self.GetSize();
@@ -65,19 +75,19 @@ bool FillShadow(Self& self, std::uint32_t offset, std::uint32_t size, std::uint3
 
 // ---- VertexBuffer ----
 
-VertexBuffer::VertexBuffer(std::uint32_t size, std::uint32_t usage)
+VertexBuffer::VertexBuffer(std::uint32_t size, std::uint32_t usage, const void* data)
     : usage_(usage | Usage::kWriteOnly), size_(size) {
+  AdoptInitialContents(shadow_, size, data);
   Restore();
   RegisterSelf();
 }
 
 VertexBuffer* VertexBuffer::Create(std::uint32_t size, std::uint32_t usage, int, const void* data) {
-  auto* buffer = new (kCategoryVertex) VertexBuffer(size, usage);
+  auto* buffer = new (kCategoryVertex) VertexBuffer(size, usage, data);
   if (!buffer->buffer_) {
     delete buffer;
     return nullptr;
   }
-  if (data) buffer->Fill(0, size, 0, data);
   return buffer;
 }
 
@@ -119,20 +129,20 @@ bool VertexBuffer::Fill(std::uint32_t offset, std::uint32_t size, std::uint32_t 
 
 // ---- IndexBuffer ----
 
-IndexBuffer::IndexBuffer(std::uint32_t size, std::uint32_t usage, int indexFormat)
+IndexBuffer::IndexBuffer(std::uint32_t size, std::uint32_t usage, int indexFormat, const void* data)
     : usage_(usage | Usage::kWriteOnly), size_(size), indexFormat_(indexFormat) {
+  AdoptInitialContents(shadow_, size, data);
   Restore();
   RegisterSelf();
 }
 
 IndexBuffer* IndexBuffer::Create(std::uint32_t size, std::uint32_t usage, int, int indexFormat,
                                  const void* data) {
-  auto* buffer = new (kCategoryIndex) IndexBuffer(size, usage, indexFormat);
+  auto* buffer = new (kCategoryIndex) IndexBuffer(size, usage, indexFormat, data);
   if (!buffer->buffer_) {
     delete buffer;
     return nullptr;
   }
-  if (data) buffer->Fill(0, size, 0, data);
   return buffer;
 }
 

@@ -44,7 +44,8 @@ class VertexBuffer : public D3d9::ManagedResource {
   bool IsFirstLock() const { return firstLock_; }
 
  private:
-  VertexBuffer(std::uint32_t size, std::uint32_t usage);
+  // data: initial contents of size bytes, or null for a zeroed buffer.
+  VertexBuffer(std::uint32_t size, std::uint32_t usage, const void* data);
 
   std::uint32_t usage_;
   int pool_ = 0;
@@ -79,7 +80,7 @@ class IndexBuffer : public D3d9::ManagedResource {
   const std::vector<std::uint8_t>& GetShadow() const { return shadow_; }
 
  private:
-  IndexBuffer(std::uint32_t size, std::uint32_t usage, int indexFormat);
+  IndexBuffer(std::uint32_t size, std::uint32_t usage, int indexFormat, const void* data);
 
   std::uint32_t usage_;
   int pool_ = 0;

@@ -1,7 +1,9 @@
 #include "src/Dw/Renderer/ModelStreams.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "src/Dw/Renderer/ChunkTree.h"
 
@@ -13,12 +15,71 @@ constexpr std::uint32_t kTypeVector3Packed = 5;
 constexpr std::uint32_t kComponentSizes[] = {2, 4, 2, 1, 2, 0, 1, 1, 2};
 constexpr std::uint32_t kMaxCount = 0x7FFFFFFFu;
 
-void Swap16(std::uint8_t* p) {
-  std::swap(p[0], p[1]);
+constexpr std::uint32_t kWord16 = 2;
+constexpr std::uint32_t kWord32 = 4;
+
+std::uint16_t ByteSwap(std::uint16_t value) {
+  return __builtin_bswap16(value);
 }
-void Swap32(std::uint8_t* p) {
-  std::swap(p[0], p[3]);
-  std::swap(p[1], p[2]);
+std::uint32_t ByteSwap(std::uint32_t value) {
+  return __builtin_bswap32(value);
+}
+
+// Reverses the bytes of `count` consecutive words from `data` (no alignment
+// needed); a plain loop the compiler turns into vector shuffles.
+template <typename Word>
+void SwapWords(std::uint8_t* data, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    Word word;
+    std::memcpy(&word, data + i * sizeof(Word), sizeof(Word));
+    word = ByteSwap(word);
+    std::memcpy(data + i * sizeof(Word), &word, sizeof(Word));
+  }
+}
+
+void SwapWords(std::uint8_t* data, std::size_t count, std::uint32_t width) {
+  if (width == kWord16)
+    SwapWords<std::uint16_t>(data, count);
+  else
+    SwapWords<std::uint32_t>(data, count);
+}
+
+// The component width (2 or 4) of a declaration whose components are
+// swapped, 0 for one that is left alone.
+std::uint32_t SwappedWidth(const StreamDeclaration& d) {
+  if (d.count == 0 || d.count > kMaxCount) return 0;
+  const std::uint32_t width = ElementByteSize(d.type, d.count, d.usage) / d.count;
+  return width == kWord16 || width == kWord32 ? width : 0;
+}
+
+// The width shared by all swapped components when they cover every byte of
+// the stride exactly once: the whole vertex data is then one run of words
+// of that width and is swapped in a single pass. 0 when the declarations
+// leave gaps, overlap (a byte swapped twice is restored) or mix widths.
+std::uint32_t UniformWidth(const StreamView& view) {
+  struct Range {
+    std::uint32_t begin;
+    std::uint32_t end;
+  };
+  std::vector<Range> ranges;
+  std::uint32_t width = 0;
+  for (std::uint32_t i = 0; i < view.declarationCount; ++i) {
+    const StreamDeclaration d = view.Declaration(i);
+    const std::uint32_t w = SwappedWidth(d);
+    if (w == 0) continue;
+    if (width != 0 && w != width) return 0;
+    width = w;
+    // Inside the stride: StreamView::Read checked the element's bytes.
+    ranges.push_back({d.offset, d.offset + d.count * w});
+  }
+  if (ranges.empty()) return 0;
+  std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+  std::uint32_t covered = 0;
+  for (const Range& r : ranges) {
+    if (r.begin != covered) return 0;
+    covered = r.end;
+  }
+  return covered == view.stride ? width : 0;
 }
 
 }  // namespace
@@ -68,23 +129,17 @@ bool StreamByteOrder(std::uint8_t* payload, std::size_t size, std::uint32_t orde
   if (view.byteOrder == order) return true;
   if (view.vertexCount != 0 && view.vertexCount <= kMaxCount) {
     std::uint8_t* data = view.VertexData();
-    for (std::uint32_t i = 0; i < view.declarationCount; ++i) {
-      const StreamDeclaration d = view.Declaration(i);
-      if (d.count == 0 || d.count > kMaxCount) continue;
-      const std::uint32_t bytes = ElementByteSize(d.type, d.count, d.usage);
-      // Components of 2 or 4 bytes are swapped; h components of g / h bytes
-      // never reach past the element's g bytes, which lie inside the stride.
-      const std::uint32_t components = d.count;
-      const std::uint32_t width = bytes / components;
-      if (width != 2 && width != 4) continue;
-      for (std::uint32_t v = 0; v < view.vertexCount; ++v) {
-        std::uint8_t* element = data + std::size_t{v} * view.stride + d.offset;
-        for (std::uint32_t c = 0; c < components; ++c) {
-          if (width == 2)
-            Swap16(element + 2 * c);
-          else
-            Swap32(element + 4 * c);
-        }
+    if (const std::uint32_t width = UniformWidth(view); width != 0) {
+      SwapWords(data, std::size_t{view.vertexCount} * view.stride / width, width);
+    } else {
+      for (std::uint32_t i = 0; i < view.declarationCount; ++i) {
+        const StreamDeclaration d = view.Declaration(i);
+        // Components of 2 or 4 bytes are swapped; h components of g / h bytes
+        // never reach past the element's g bytes, which lie inside the stride.
+        const std::uint32_t width = SwappedWidth(d);
+        if (width == 0) continue;
+        for (std::uint32_t v = 0; v < view.vertexCount; ++v)
+          SwapWords(data + std::size_t{v} * view.stride + d.offset, d.count, width);
       }
     }
   }
@@ -113,13 +168,7 @@ bool IndexStreamByteOrder(std::uint8_t* payload, std::size_t size, std::uint32_t
   if (!IndexStreamView::Read(payload, size, &view)) return false;
   const std::uint32_t width = IndexStreamView::ElementSize(view.kind);
   if (width == 1 || view.byteOrder == order) return true;
-  std::uint8_t* data = payload + IndexStreamView::kHeadSize;
-  for (std::uint32_t i = 0; i < view.count; ++i) {
-    if (width == 2)
-      Swap16(data + 2 * i);
-    else
-      Swap32(data + 4 * i);
-  }
+  SwapWords(payload + IndexStreamView::kHeadSize, view.count, width);
   StoreBigEndian32(payload + 8, order);
   return true;
 }

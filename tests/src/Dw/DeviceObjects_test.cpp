@@ -83,6 +83,31 @@ TEST_F(DeviceObjectsTest, DeviceResetRestoresBuffersFromTheirShadowCopies) {
   delete ib;
 }
 
+// Initial contents reach the device with a single whole-buffer lock, and
+// the shadow copy holds them, for both buffer kinds.
+TEST_F(DeviceObjectsTest, InitialContentsAreUploadedByOneWholeBufferLock) {
+  std::uint8_t bytes[40];
+  for (int i = 0; i < 40; ++i) bytes[i] = static_cast<std::uint8_t>(7 * i + 1);
+  const std::vector<std::uint8_t> contents(bytes, bytes + sizeof bytes);
+  VertexBuffer* vb = VertexBuffer::Create(sizeof bytes, 0, 0, bytes);
+  IndexBuffer* ib = IndexBuffer::Create(sizeof bytes, 0, 0, 0, bytes);
+  ASSERT_NE(vb, nullptr);
+  ASSERT_NE(ib, nullptr);
+  EXPECT_FALSE(vb->IsFirstLock());
+  for (const BufferStorage* storage :
+       {&AsRecording(vb->GetBuffer())->Storage(), &AsRecording(ib->GetBuffer())->Storage()}) {
+    EXPECT_EQ(storage->Bytes(), contents);
+    EXPECT_EQ(storage->LockCount(), 1u);
+    EXPECT_EQ(storage->LastLockOffset(), 0u);
+    EXPECT_EQ(storage->LastLockSize(), sizeof bytes);
+    EXPECT_EQ(storage->OpenLocks(), 0);
+  }
+  EXPECT_EQ(vb->GetShadow(), contents);
+  EXPECT_EQ(ib->GetShadow(), contents);
+  delete vb;
+  delete ib;
+}
+
 TEST_F(DeviceObjectsTest, IndexCountIsTheSizeOverTheIndexSizeOfTheFormat) {
   struct Case {
     std::uint32_t bytes;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -168,6 +169,67 @@ TEST(ResourceChunkTree, StreamsConvertOnceAndSwapByElementSize) {
     // Marked little-endian: a second conversion changes nothing.
     ASSERT_TRUE(R::StreamByteOrder(payload, stream.size() - 16, R::kByteOrderLittle));
     EXPECT_EQ(Bytes(payload + 32, payload + 44), Bytes(data, data + 12));
+  }
+}
+
+// Whatever the layout of the declarations, the conversion swaps what a walk
+// declaration by declaration, vertex by vertex and component by component
+// swaps: whole strides of one width, gaps, mixed widths, unsorted and
+// overlapping declarations (a byte swapped twice is back in place).
+TEST(ResourceChunkTree, StreamConversionMatchesAComponentWalk) {
+  struct Case {
+    const char* name;
+    std::vector<R::resource::Declaration> declarations;
+    std::uint32_t stride;
+  };
+  const Case cases[] = {
+      {"positions and normals", {{0, 1, 3, 0, 0}, {12, 1, 3, 3, 0}}, 24},
+      {"declared last first", {{12, 1, 3, 3, 0}, {0, 1, 3, 0, 0}}, 24},
+      {"shorts", {{0, 0, 2, 5, 0}, {4, 2, 2, 5, 1}}, 8},
+      {"gap after the floats", {{0, 1, 3, 0, 0}}, 16},
+      {"floats and shorts", {{0, 1, 3, 0, 0}, {12, 0, 2, 5, 0}}, 16},
+      {"bytes between floats", {{0, 1, 1, 0, 0}, {4, 3, 4, 10, 0}, {8, 1, 2, 3, 0}}, 16},
+      {"overlapping floats", {{0, 1, 2, 0, 0}, {4, 1, 2, 3, 0}}, 12},
+      {"the same floats twice", {{0, 1, 2, 0, 0}, {0, 1, 2, 3, 0}}, 8},
+      {"packed vector only", {{0, 5, 3, 0, 0}}, 4},
+  };
+  constexpr std::uint32_t kVertices = 37;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t headBytes =
+        R::StreamView::kHeadSize + R::StreamView::kDeclarationSize * c.declarations.size();
+    Bytes payload(headBytes + std::size_t{kVertices} * c.stride);
+    R::StoreBigEndian32(payload.data(), static_cast<std::uint32_t>(c.declarations.size()));
+    R::StoreBigEndian32(payload.data() + 4, kVertices);
+    R::StoreBigEndian32(payload.data() + 8, c.stride);
+    R::StoreBigEndian32(payload.data() + R::StreamView::kByteOrderOffset, R::kByteOrderBig);
+    for (std::size_t i = 0; i < c.declarations.size(); ++i) {
+      const R::resource::Declaration& d = c.declarations[i];
+      std::uint8_t* p = payload.data() + R::StreamView::kHeadSize + R::StreamView::kDeclarationSize * i;
+      R::StoreBigEndian32(p, d.offset);
+      R::StoreBigEndian32(p + 4, d.type);
+      R::StoreBigEndian32(p + 8, d.count);
+      p[12] = static_cast<std::uint8_t>(d.usage >> 8);
+      p[13] = static_cast<std::uint8_t>(d.usage);
+    }
+    for (std::size_t i = headBytes; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i * 7);
+
+    Bytes expected = payload;
+    for (const R::resource::Declaration& d : c.declarations) {
+      const std::uint32_t width = R::ElementByteSize(d.type, d.count, d.usage) / d.count;
+      if (width != 2 && width != 4) continue;
+      for (std::uint32_t v = 0; v < kVertices; ++v) {
+        for (std::uint32_t k = 0; k < d.count; ++k) {
+          auto first =
+              expected.begin() + static_cast<std::ptrdiff_t>(headBytes + v * c.stride + d.offset + k * width);
+          std::reverse(first, first + width);
+        }
+      }
+    }
+    R::StoreBigEndian32(expected.data() + R::StreamView::kByteOrderOffset, R::kByteOrderLittle);
+
+    ASSERT_TRUE(R::StreamByteOrder(payload.data(), payload.size(), R::kByteOrderLittle));
+    EXPECT_EQ(payload, expected);
   }
 }
 
