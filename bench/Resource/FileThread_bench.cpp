@@ -5,7 +5,7 @@
 // pinned to one core.
 //
 // What the ratios are made of (perf, task-clock sampling, one core):
-// - The direct read is the Part's own work on one request: the file is opened
+// - The direct read is the file thread's own documented work on one request: the file is opened
 //   as a LocalFile, its size taken from the open file, a buffer of that size
 //   allocated and filled, the file closed. Four system calls (open, the
 //   size, read, close) against the plain read's three (which reads into a
