@@ -61,7 +61,10 @@ run() {  # <target>
     -artifact_prefix="$artifacts/" ${CORVANE_FUZZ_ARGS:-} "${dirs[@]}" >"$build/fuzz/$t.log" 2>&1 || status=$?
   local runs
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz/$t.log" | grep -o '[0-9]*$' || true)
-  [ -z "$runs" ] && runs=$(grep -o '#[0-9]*' "$build/fuzz/$t.log" | tail -1 | tr -d '#')
+  # libFuzzer closes with "Done N runs"; the dictionary lines before it hold
+  # "# Uses: N", so the progress lines' "#N" is only a fallback.
+  [ -z "$runs" ] && runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$build/fuzz/$t.log" | tail -1)
+  [ -z "$runs" ] && runs=$(grep -o '^#[0-9][0-9]*' "$build/fuzz/$t.log" | tail -1 | tr -d '#' || true)
   if [ "$status" -eq 0 ]; then
     echo "$t: ran $((SECONDS - started)) s, ${runs:-?} inputs, nothing found"
   else
