@@ -2,8 +2,29 @@
 // fixed-region space, side by side with the C library's malloc, mimalloc and
 // jemalloc on the same sequence of sizes: one thread on a small-block and a
 // full mix, and 1, 2 and 4 threads sharing one allocator (one space) on the
-// small-block mix. Ends with a summary of ratios; run with
-// --benchmark_repetitions=N (medians are used).
+// small-block mix, 1 and 4 threads on the full mix. Ends with a summary of
+// ratios; run with --benchmark_repetitions=N (medians are used).
+//
+// Measured on the shared 8-core machine, threads pinned to cores 4-7, medians
+// of 3, old and new binaries run one after the other (ms per iteration of 65536
+// operations; noisy by some 10-30 % from run to run):
+//   series                       before   after   (glibc at 4 threads: 2.7 / 2.4)
+//   Full, 4 threads, FixedRegion  108.7    54.6   41x -> 23x glibc, 54x -> 25x jemalloc
+//   Full, 4 threads, SystemHeap    30.8    29.2   about 12x glibc, unchanged
+//   Full, 1 thread,  FixedRegion    8.9     6.7-9.1 (glibc 9.3, mimalloc 1.3-1.8)
+//   Small mixes                    unchanged within the noise
+// The 4-thread fixed region waited on the space's lock most of its time, and
+// the waiters mostly slept on the futex; the holder spent its time walking the
+// bin of the request past free blocks too small for it. Two changes: a longer
+// spin before a waiter sleeps, and a per-bin bound on the largest free block so
+// that a request above it passes the bin by (the first fit stays the same).
+// What is left: every request above the thread caches' 256 bytes takes the one
+// lock of the space, which serializes four threads (4 x the 1-thread time is
+// the floor), and the system heap links and unlinks each block in one live
+// list under that lock, touching the headers of other threads' blocks. The
+// one-thread full mix writes the boundary tags before and after each block
+// (the region's block layout), as glibc does; mimalloc's size-class pages do
+// not, which is the gap to it. Both are the documented design of the spaces.
 
 #include <benchmark/benchmark.h>
 
@@ -165,15 +186,17 @@ void Register() {
         ->UseRealTime();
   }
   for (const Entry& e : entries) {
-    benchmark::RegisterBenchmark((std::string("BM_Full_") + e.allocator).c_str(), e.full)->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("BM_Full_") + e.allocator).c_str(), e.full)
+        ->Threads(1)
+        ->Threads(4)
+        ->UseRealTime();
   }
 }
 
 void PrintSummary(const BenchSupport::RatioSummary& summary) {
   summary.PrintHeading("One thread, each against glibc malloc");
   for (const char* mix : {"Small", "Full"}) {
-    // Only the small mix is also run with threads, and so named with a count.
-    const std::string threads = std::string(mix) == "Small" ? "/threads:1" : "";
+    const std::string threads = "/threads:1";
     const std::string base = std::string("BM_") + mix + "_Malloc" + threads;
     for (const char* allocator : kAllocators) {
       if (std::string(allocator) == "Malloc") continue;
@@ -190,6 +213,19 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
       summary.PrintRatio(std::string(allocator) + " / malloc, " + n + " threads",
                          std::string("BM_Small_") + allocator + "/threads:" + n,
                          std::string("BM_Small_Malloc/threads:") + n);
+    }
+  }
+  summary.PrintHeading("Full mix, 4 threads on one allocator, each against glibc malloc with 4 threads");
+  for (const char* allocator : kAllocators) {
+    if (std::string(allocator) == "Malloc") continue;
+    summary.PrintRatio(std::string(allocator) + " / malloc, 4 threads",
+                       std::string("BM_Full_") + allocator + "/threads:4", "BM_Full_Malloc/threads:4");
+  }
+  for (const char* allocator : {"Mimalloc", "Jemalloc"}) {
+    for (const char* space : {"SystemHeap", "FixedRegion"}) {
+      summary.PrintRatio(std::string(space) + " / " + allocator + ", full mix, 4 threads",
+                         std::string("BM_Full_") + space + "/threads:4",
+                         std::string("BM_Full_") + allocator + "/threads:4");
     }
   }
   summary.PrintHeading(

@@ -71,6 +71,7 @@ ComplexLink::BlockHeader* ComplexLink::Following(BlockHeader* header) {
 void ComplexLink::InsertFree(BlockHeader* header) {
   const int bin = BinOf(header->size);
   binMask_ |= std::uint64_t{1} << bin;
+  binLargest_[bin] = std::max(binLargest_[bin], header->size);
   BlockHeader* sentinel = &bins_[bin];
   header->previous = sentinel;
   header->next = sentinel->next;
@@ -82,7 +83,10 @@ void ComplexLink::Unlink(BlockHeader* header) {
   header->previous->next = header->next;
   header->next->previous = header->previous;
   const int bin = BinOf(header->size);
-  if (bins_[bin].next == &bins_[(bin + 1) % kBinCount]) binMask_ &= ~(std::uint64_t{1} << bin);
+  if (bins_[bin].next == &bins_[(bin + 1) % kBinCount]) {
+    binMask_ &= ~(std::uint64_t{1} << bin);
+    binLargest_[bin] = 0;
+  }
 }
 
 void* ComplexLink::Allocate(MemorySpace* space, std::size_t size, const AllocationTag& tag,
@@ -99,12 +103,18 @@ void* ComplexLink::Allocate(MemorySpace* space, std::size_t size, const Allocati
     // block of a larger bin fits, so the first block of the next non-empty
     // bin is what the walk over the list would reach next.
     const int bin = BinOf(c);
-    const BlockHeader* stop = &bins_[(bin + 1) % kBinCount];
-    for (BlockHeader* p = bins_[bin].next; p != stop; p = p->next) {
-      if (p->size >= c) {
-        found = p;
-        break;
+    if (binLargest_[bin] >= c) {
+      const BlockHeader* stop = &bins_[(bin + 1) % kBinCount];
+      std::uint32_t largest = 0;
+      for (BlockHeader* p = bins_[bin].next; p != stop; p = p->next) {
+        if (p->size >= c) {
+          found = p;
+          break;
+        }
+        largest = std::max(largest, p->size);
       }
+      // The whole bin was walked: what it holds is now known exactly.
+      if (found == nullptr) binLargest_[bin] = largest;
     }
     if (found == nullptr && bin + 1 < kBinCount) {
       const std::uint64_t larger = binMask_ & (~std::uint64_t{0} << (bin + 1));
@@ -279,7 +289,7 @@ bool ComplexLink::Check() const {
       bin = static_cast<int>(p - &bins_[0]);
       continue;
     }
-    if (IsUsed(p) || BinOf(p->size) != bin) return false;
+    if (IsUsed(p) || BinOf(p->size) != bin || p->size > binLargest_[bin]) return false;
     ++listed;
   }
   for (int b = 0; b < kBinCount; ++b) {

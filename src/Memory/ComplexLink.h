@@ -108,6 +108,11 @@ class ComplexLink final : public IModule {
 
   BlockHeader bins_[kBinCount];
   std::uint64_t binMask_ = 0;  // bit b set: bin b holds a free block
+  // At least the size of the largest free block of each bin (exact after a
+  // search that walked the whole bin): a request above it passes the bin by
+  // without walking its blocks, which in a fragmented region are many and
+  // mostly just too small.
+  std::uint32_t binLargest_[kBinCount] = {};
   char* region_;
   std::size_t regionSize_;
 };

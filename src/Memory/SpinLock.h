@@ -23,9 +23,12 @@ class SpinLock {
   static constexpr std::uint32_t kFree = 0;
   static constexpr std::uint32_t kHeld = 1;
   // Read rounds before a waiter sleeps; the pauses between reads double up to
-  // kMaximumPauses, so the whole spin lasts some ten microseconds: many times
-  // what a module call takes when its thread is running.
-  static constexpr int kSpinRounds = 12;
+  // kMaximumPauses, so the whole spin lasts some tens of microseconds. With
+  // several threads queued on a fixed region (a call there walks a bin and
+  // touches the headers around the block) a waiter's turn comes after a few
+  // calls of the others; a shorter spin sent most waiters to the futex, and the
+  // sleeps and wake-ups then cost more than the calls they waited for.
+  static constexpr int kSpinRounds = 64;
   static constexpr int kMaximumPauses = 64;
   static constexpr int kSleepMicroseconds = 500;
 

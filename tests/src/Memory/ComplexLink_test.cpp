@@ -191,6 +191,34 @@ TEST_F(RegionFixture, RandomTrafficKeepsTheRegionConsistent) {
 
 namespace {
 
+// A search that found nothing in a bin remembers the largest block it saw
+// there; a larger block freed into the bin later must still be found first.
+TEST_F(RegionFixture, SearchFindsBlockFreedIntoBinThatFailedBefore) {
+  Make(8192);
+  void* a = space_->Allocate(272, kTag);
+  void* keepA = space_->Allocate(16, kTag);
+  void* b = space_->Allocate(496, kTag);
+  void* keepB = space_->Allocate(16, kTag);
+  void* c = space_->Allocate(304, kTag);
+  void* keepC = space_->Allocate(16, kTag);
+  ASSERT_NE(keepC, nullptr);
+  space_->Free(a);
+  space_->Free(c);  // the bin of 256-511 now holds 304 and 272
+
+  void* fromRest = space_->Allocate(480, kTag);
+  ASSERT_NE(fromRest, nullptr);
+  EXPECT_GT(fromRest, keepC) << "no block of the bin holds 480";
+  EXPECT_TRUE(space_->Check());
+
+  space_->Free(b);
+  EXPECT_EQ(space_->Allocate(480, kTag), b) << "the freed 496 is the first fit";
+  EXPECT_EQ(space_->Allocate(288, kTag), c) << "the bin's front after 496 is 304";
+  EXPECT_EQ(space_->Allocate(272, kTag), a);
+  EXPECT_TRUE(space_->Check());
+  for (void* p : {a, b, c, keepA, keepB, keepC, fromRest}) space_->Free(p);
+  EXPECT_EQ(FreeSizes(), std::vector<std::size_t>{InitialFree()});
+}
+
 TEST_F(RegionFixture, RunsAreConsecutiveBlocksCutFromOneFreeBlock) {
   struct Case {
     const char* name;
