@@ -31,6 +31,7 @@
 #include "Component/source/Xml/DOMParser.h"
 #include "Component/source/Xml/DOM_Node.h"
 #include "bench/Misc/RatioSummary.h"
+#include "support/ServeFileThread.h"
 #include "tools/Sheet/SheetWriter.h"
 #include "yorb/File/DataPath.h"
 
@@ -143,17 +144,7 @@ class LoadedSheet {
   }
 
  private:
-  void Pump() {
-    for (int round = 0; round < 50; ++round) {
-      bool served = false;
-      while (thread_.GetPriorityQueue().GetCount() + thread_.GetNormalQueue().GetCount() > 0) {
-        thread_.Execute();
-        served = true;
-      }
-      resources_.Update();
-      if (!served && resources_.GetReadDoneQueue().GetCount() == 0) break;
-    }
-  }
+  void Pump() { ResourceTest::ServeUntilSettled(thread_, resources_, 50); }
 
   std::filesystem::path root_;
   Component::Resource::FileThread thread_;

@@ -29,6 +29,7 @@
 #include "Component/source/Text/TextModule.h"
 #include "Component/source/Text/TextParameter.h"
 #include "bench/Misc/RatioSummary.h"
+#include "support/ServeFileThread.h"
 #include "tools/Sheet/SheetWriter.h"
 #include "yorb/File/DataPath.h"
 
@@ -131,16 +132,7 @@ class TextSetUp {
     definitions_.push_back(definition);
   }
   void Pump() {
-    for (int round = 0; round < 50; ++round) {
-      bool served = false;
-      while (thread_.GetPriorityQueue().GetCount() + thread_.GetNormalQueue().GetCount() > 0) {
-        thread_.Execute();
-        served = true;
-      }
-      resources_.Update();
-      excel_.Update();
-      if (!served && resources_.GetReadDoneQueue().GetCount() == 0) break;
-    }
+    ResourceTest::ServeUntilSettled(thread_, resources_, 50, [this] { excel_.Update(); });
   }
 
   std::filesystem::path root_;

@@ -25,6 +25,7 @@
 #include "Component/source/Text/Localize/ExcelSheetSource.h"
 #include "Component/source/Xml/DOMParser.h"
 #include "Component/source/Xml/DOM_Node.h"
+#include "support/ServeFileThread.h"
 #include "tools/Sheet/SheetWriter.h"
 
 namespace {
@@ -94,17 +95,7 @@ void ReadEntry(const ExcelEntry* entry, std::uint32_t columns) {
 // alive, so one input's files never answer the next one's.
 struct Files {
   Files() : thread(100, 1000), resources(&thread, 1000) {}
-  void Pump() {
-    for (int round = 0; round < 20; ++round) {
-      bool served = false;
-      while (thread.GetPriorityQueue().GetCount() + thread.GetNormalQueue().GetCount() > 0) {
-        thread.Execute();
-        served = true;
-      }
-      resources.Update();
-      if (!served && resources.GetReadDoneQueue().GetCount() == 0) break;
-    }
-  }
+  void Pump() { ResourceTest::ServeUntilSettled(thread, resources, 20); }
   Component::Resource::FileThread thread;
   Component::Resource::ResourceModule resources;
 };

@@ -11,6 +11,7 @@
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "support/ServeFileThread.h"
 #include "tools/Sheet/SheetWriter.h"
 
 namespace ExcelTest {
@@ -25,17 +26,7 @@ class SheetFixture {
   SheetFixture() : thread_(100, 1000), resources_(&thread_, 1000) {}
 
   // Serves and settles until nothing is queued or waiting.
-  void Pump() {
-    for (int round = 0; round < 50; ++round) {
-      bool served = false;
-      while (thread_.GetPriorityQueue().GetCount() + thread_.GetNormalQueue().GetCount() > 0) {
-        thread_.Execute();
-        served = true;
-      }
-      resources_.Update();
-      if (!served && resources_.GetReadDoneQueue().GetCount() == 0) break;
-    }
-  }
+  void Pump() { ResourceTest::ServeUntilSettled(thread_, resources_, 50); }
 
   void WriteName(const std::string& name, const std::string& bytes) { root_.WriteName(name, bytes); }
   void WriteId(std::uint32_t id, const std::string& bytes) { root_.WriteId(id, bytes); }
