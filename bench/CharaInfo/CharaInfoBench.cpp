@@ -4,6 +4,15 @@
 // motion template set ("cibm", 256 records whose two name fields each lose
 // their spaces). Each iteration clears the prepared bit and makes a reader,
 // which prepares the whole record again. Goal: within 2x of the memcpy.
+//
+// Measured (2026-12-14, medians of 5, one pinned core of a loaded 8-core
+// machine, so noisy): byte-wise field access first: ciba 113x, cibm 39x;
+// 16-byte lanes (one sign-magnitude conversion per attach entry, one space
+// compare per name field): ciba 5.7x, cibm 3.3x. Not at the goal: the peer
+// copies 8 KiB inside the first-level cache at about 75 GB/s (two 32-byte
+// moves a cycle), while preparation reads, converts and writes back every
+// unaligned 16-byte entry (132-byte and 46-byte records put them at every
+// alignment) with the baseline SSE2 instructions, about one entry a cycle.
 
 #include <benchmark/benchmark.h>
 

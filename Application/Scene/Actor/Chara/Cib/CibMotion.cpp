@@ -76,8 +76,8 @@ Cibm::Cibm(RecordNode* node) : bytes_(node, kHeaderSize) {
   if (bytes_.IsPrepared()) return;
   for (std::int32_t r = 0; r < count_; ++r) {
     const std::uint32_t record = kHeaderSize + static_cast<std::uint32_t>(r) * kRecordSize;
-    bytes_.ClearSpaces(record, kNameFieldSize);
-    bytes_.ClearSpaces(record + kSecondName, kNameFieldSize);
+    bytes_.ClearNameSpaces(record);
+    bytes_.ClearNameSpaces(record + kSecondName);
   }
   bytes_.SetPrepared();
 }
@@ -103,7 +103,7 @@ Cibt::Cibt(RecordNode* node) : bytes_(node, kHeaderSize) {
   count_ = static_cast<std::int32_t>((bytes_.Size() - kHeaderSize) / kRecordSize);
   if (bytes_.IsPrepared()) return;
   for (std::int32_t r = 0; r < count_; ++r) {
-    bytes_.ClearSpaces(kHeaderSize + static_cast<std::uint32_t>(r) * kRecordSize, kNameFieldSize);
+    bytes_.ClearNameSpaces(kHeaderSize + static_cast<std::uint32_t>(r) * kRecordSize);
   }
   bytes_.SetPrepared();
 }

@@ -1,5 +1,7 @@
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 namespace Application::Scene::Actor::Chara::Cib {
@@ -49,8 +51,16 @@ void RecordBytes::PutU32(std::uint32_t offset, std::uint32_t value) const {
 }
 
 void RecordBytes::ClearSpaces(std::uint32_t offset, std::uint32_t size) const {
-  for (std::uint32_t i = 0; i < size; ++i) {
-    if (data_[offset + i] == ' ') data_[offset + i] = 0;
+  std::uint8_t* field = data_ + offset;
+  std::uint32_t i = 0;
+  // Sixteen bytes at a time: a lane equal to ' ' becomes 0.
+  const __m128i space = _mm_set1_epi8(' ');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(field + i), _mm_andnot_si128(_mm_cmpeq_epi8(v, space), v));
+  }
+  for (; i < size; ++i) {
+    if (field[i] == ' ') field[i] = 0;
   }
 }
 

@@ -6,6 +6,8 @@
 // cast of the record to a structure: the data sits at any alignment inside a
 // loaded resource tree.
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "src/Dw/SceneGraph/BindResourceNode.h"
@@ -60,6 +62,13 @@ class RecordBytes {
 
   // Every space byte of the field [offset, offset + size) becomes 0.
   void ClearSpaces(std::uint32_t offset, std::uint32_t size) const;
+  // The same for one 16-byte name field, inline: the name records prepare
+  // a few hundred of them at a time.
+  void ClearNameSpaces(std::uint32_t offset) const {
+    auto* field = reinterpret_cast<__m128i*>(data_ + offset);
+    const __m128i v = _mm_loadu_si128(field);
+    _mm_storeu_si128(field, _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), v));
+  }
   // Copies the field's text up to its first 0 (at most size bytes) and a
   // terminator; out holds size + 1 bytes.
   void CopyText(std::uint32_t offset, std::uint32_t size, char* out) const;

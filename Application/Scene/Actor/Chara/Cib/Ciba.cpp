@@ -1,5 +1,7 @@
 #include "Application/Scene/Actor/Chara/Cib/Ciba.h"
 
+#include <emmintrin.h>
+
 namespace Application::Scene::Actor::Chara::Cib {
 
 namespace {
@@ -7,13 +9,21 @@ namespace {
 constexpr std::uint32_t kEntrySize = 16;
 constexpr std::uint32_t kEntriesOffset = 4;
 constexpr std::uint32_t kNameSize = 4;  // 3 characters; byte 3 becomes the terminator
-constexpr std::uint32_t kTransformOffset = 4;  // six 16-bit values from entry byte 4
-constexpr std::uint32_t kTransformValues = 6;
-constexpr std::uint16_t kSignBit = 0x8000;
+constexpr short kMagnitudeMask = 0x7FFF;  // bits 0-14; bit 15 is the sign
 
-std::uint16_t FromSignMagnitude(std::uint16_t stored) {
-  if ((stored & kSignBit) == 0) return stored;
-  return static_cast<std::uint16_t>(-static_cast<std::int32_t>(stored & ~kSignBit & 0xFFFF));
+// One attach entry: its six 16-bit transform values (lanes 2-7) from
+// sign-magnitude to two's complement, lanes 0-1 (index and scale) kept. Per
+// lane: m = the sign spread over the lane, result = ((v & 0x7FFF) ^ m) - m,
+// which is the magnitude for m = 0 and minus it for m = -1.
+void ConvertEntry(std::uint8_t* entry) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry));
+  const __m128i sign = _mm_srai_epi16(v, 15);
+  const __m128i magnitude = _mm_and_si128(v, _mm_set1_epi16(kMagnitudeMask));
+  const __m128i converted = _mm_sub_epi16(_mm_xor_si128(magnitude, sign), sign);
+  const __m128i transformLanes = _mm_setr_epi16(0, 0, -1, -1, -1, -1, -1, -1);
+  const __m128i result =
+      _mm_or_si128(_mm_and_si128(transformLanes, converted), _mm_andnot_si128(transformLanes, v));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(entry), result);
 }
 
 }  // namespace
@@ -25,10 +35,7 @@ Ciba::Ciba(RecordNode* node) : bytes_(node, kHeaderSize) {
   for (std::uint32_t r = 0; r < count_; ++r) {
     const std::uint32_t record = kHeaderSize + r * kRecordSize;
     for (std::uint32_t e = 0; e < kSlotCount * kStateCount; ++e) {
-      const std::uint32_t values = record + kEntriesOffset + e * kEntrySize + kTransformOffset;
-      for (std::uint32_t v = 0; v < kTransformValues; ++v) {
-        bytes_.PutU16(values + 2 * v, FromSignMagnitude(bytes_.U16(values + 2 * v)));
-      }
+      ConvertEntry(bytes_.Data() + record + kEntriesOffset + e * kEntrySize);
     }
     bytes_.Data()[record + kNameSize - 1] = 0;
   }
