@@ -19,6 +19,7 @@
 #include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Cut/Scheduler/CutFixture.h"
 #include "src/Dw/Animation/SampleAnimation.h"
+#include "tools/CharaData/CharaDataFiles.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CutScheduleFiles.h"
 #include "tools/CutData/EngineClipRecords.h"
@@ -711,6 +712,13 @@ void PackListSeeds() {
   if (WritePackList(roots, &text, &error)) Write("pack_list", "roots.pkl", text);
 }
 
+// One record of every character-info kind.
+void CharaInfoSeeds() {
+  for (const CharaDataFiles::NamedRecord& record : CharaDataFiles::SampleRecords()) {
+    Write("chara_info", record.type + ".bin", record.bytes);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -735,6 +743,7 @@ int main(int argc, char** argv) {
   ConfigSeeds();
   RendererSeeds();
   PackListSeeds();
+  CharaInfoSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

@@ -56,12 +56,46 @@ GameConfig::GameConfig(Component::Resource::ResourceModuleInterface* resources, 
   RegisterInt(Utf8String("map_far_bg"), 4, 3, 0, 1, 1);
 }
 
-Yorb::Misc::Utf8String GameConfig::FileName(std::uint32_t high, std::uint32_t low) {
-  return Yorb::Misc::Utf8String::Format("%08X_%08X.cnf", low, high);
+Yorb::Misc::Utf8String GameConfig::MakeFileName(std::uint32_t first, std::uint32_t second) {
+  return Yorb::Misc::Utf8String::Format("%08X_%08X.cnf", second, first);
 }
 
 Yorb::Misc::Utf8String GameConfig::FileName() const {
-  return FileName(accountHigh_, accountLow_);
+  return MakeFileName(accountHigh_, accountLow_);
+}
+
+std::int32_t GameConfig::ReadFlag(std::uint32_t category, std::uint32_t id, std::int32_t fallback) const {
+  return GetInt(category, id, fallback) != 0 ? 1 : 0;
+}
+
+std::int32_t GameConfig::GetCamFpVertical() const {
+  return ReadFlag(kCameraCategory, 0, 0);
+}
+std::int32_t GameConfig::GetCamFpHorizontal() const {
+  return ReadFlag(kCameraCategory, 1, 0);
+}
+std::int32_t GameConfig::GetCamTpVertical() const {
+  return ReadFlag(kCameraCategory, 2, 0);
+}
+std::int32_t GameConfig::GetCamTpHorizontal() const {
+  return ReadFlag(kCameraCategory, 3, 0);
+}
+std::int32_t GameConfig::GetCamTpFov() const {
+  return GetInt(kCameraCategory, 4, 18);
+}
+std::int32_t GameConfig::GetDamagePlate() const {
+  return ReadFlag(kCameraCategory, 5, 1);
+}
+std::int32_t GameConfig::GetNamePlate() const {
+  return ReadFlag(kCameraCategory, 6, 1);
+}
+std::int32_t GameConfig::GetVulgar() const {
+  return ReadFlag(kCameraCategory, 7, 1);
+}
+
+std::uint32_t GameConfig::GetLogColor(std::uint32_t n) const {
+  constexpr std::uint32_t kAlphaBorrow = 0x1000000u;
+  return static_cast<std::uint32_t>(GetInt(kLogColourCategory, n, 0)) - kAlphaBorrow;
 }
 
 bool GameConfig::LoadForAccount(std::uint32_t high, std::uint32_t low) {

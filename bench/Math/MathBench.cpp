@@ -1,5 +1,6 @@
 // Vector and matrix operations of the engine against a plain scalar
-// implementation and Eigen: matrix product, inverse, and 1M point transforms.
+// implementation and Eigen: matrix product, inverse, 1M point transforms,
+// Euler rotation matrices and normalisation of three-component vectors.
 // Ends with a summary of ratios; run with --benchmark_repetitions=N (medians
 // are used). Built without Eigen (libeigen3-dev missing), it says so at the
 // start and in the summary.
@@ -17,6 +18,7 @@
 
 #ifdef CORVANE_HAVE_EIGEN
 #include <Eigen/Dense>
+#include <Eigen/Geometry>
 #endif
 
 namespace {
@@ -85,6 +87,7 @@ struct Data {
   std::vector<Matrix> matrices;
   std::vector<Scalar> scalars;
   std::vector<Vector> points;
+  std::vector<Vector> angles;
   Data() {
     std::mt19937 rng(1);
     std::uniform_real_distribution<float> angle(-3, 3), offset(-10, 10);
@@ -101,6 +104,7 @@ struct Data {
       scalars.push_back(s);
     }
     for (int i = 0; i < kPoints; ++i) points.push_back(Vector{offset(rng), offset(rng), offset(rng), 1});
+    for (int i = 0; i < kMatrices; ++i) angles.push_back(Vector{angle(rng), angle(rng), angle(rng), 0});
   }
 };
 
@@ -200,8 +204,38 @@ void BM_TransformPoints_Scalar(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
+// Rotation matrices from three angles (X, then Y, then Z).
+void BM_SetRotation_Engine(benchmark::State& state) {
+  const Data& d = GetData();
+  Matrix out;
+  for (auto _ : state) {
+    for (const Vector& a : d.angles) {
+      out.SetRotation(a);
+      benchmark::DoNotOptimize(out);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kMatrices);
+}
+
+// xyz normalised, w kept, over the points.
+void BM_GetNormalized_Engine(benchmark::State& state) {
+  using YORB::Ulka::Engine::Math::VectorA;
+  const Data& d = GetData();
+  std::vector<VectorA> in(d.points.begin(), d.points.begin() + kMatrices);
+  VectorA out;
+  for (auto _ : state) {
+    for (const VectorA& v : in) {
+      v.GetNormalized(out);
+      benchmark::DoNotOptimize(out);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kMatrices);
+}
+
 BENCHMARK(BM_Multiply_Engine);
 BENCHMARK(BM_Multiply_Scalar);
+BENCHMARK(BM_SetRotation_Engine);
+BENCHMARK(BM_GetNormalized_Engine);
 BENCHMARK(BM_Inverse_Engine);
 BENCHMARK(BM_InverseAffine_Engine);
 BENCHMARK(BM_Inverse_Scalar);
@@ -265,8 +299,42 @@ void BM_TransformPoints_Eigen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
+// The same rotation as the engine's row-vector matrix: the transpose of
+// Eigen's X * Y * Z product of column-vector rotations, written into a
+// row-major 4x4.
+void BM_SetRotation_Eigen(benchmark::State& state) {
+  const Data& d = GetData();
+  EMatrix out = EMatrix::Identity();
+  for (auto _ : state) {
+    for (const Vector& a : d.angles) {
+      const Eigen::Matrix3f r = (Eigen::AngleAxisf(a.x, Eigen::Vector3f::UnitX()) *
+                                 Eigen::AngleAxisf(a.y, Eigen::Vector3f::UnitY()) *
+                                 Eigen::AngleAxisf(a.z, Eigen::Vector3f::UnitZ()))
+                                    .toRotationMatrix();
+      out.topLeftCorner<3, 3>() = r.transpose();
+      benchmark::DoNotOptimize(out);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kMatrices);
+}
+
+void BM_GetNormalized_Eigen(benchmark::State& state) {
+  const EigenData& d = GetEigenData();
+  EVector out;
+  for (auto _ : state) {
+    for (int i = 0; i < kMatrices; ++i) {
+      out.head<3>() = d.points[i].head<3>().normalized();
+      out(3) = d.points[i](3);
+      benchmark::DoNotOptimize(out);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kMatrices);
+}
+
 BENCHMARK(BM_Multiply_Eigen);
 BENCHMARK(BM_Inverse_Eigen);
+BENCHMARK(BM_SetRotation_Eigen);
+BENCHMARK(BM_GetNormalized_Eigen);
 BENCHMARK(BM_TransformPoints_Eigen)->Unit(benchmark::kMillisecond);
 #endif
 
@@ -287,6 +355,8 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
                      "BM_TransformPoints_Scalar");
   if (kEigenMissing == nullptr) {
     summary.PrintRatio("Multiply: engine / Eigen", "BM_Multiply_Engine", "BM_Multiply_Eigen");
+    summary.PrintRatio("SetRotation: engine / Eigen", "BM_SetRotation_Engine", "BM_SetRotation_Eigen");
+    summary.PrintRatio("GetNormalized: engine / Eigen", "BM_GetNormalized_Engine", "BM_GetNormalized_Eigen");
     summary.PrintRatio("Inverse: engine / Eigen", "BM_Inverse_Engine", "BM_Inverse_Eigen");
     summary.PrintRatio("Affine inverse: engine / Eigen general inverse", "BM_InverseAffine_Engine",
                        "BM_Inverse_Eigen");

@@ -69,7 +69,7 @@ struct LightEnvParameter {
   LightEnvEntry entries[kEntryCount];
   std::uint32_t trailing = 0;
 
-  void Assign(const LightEnvParameter& source) { *this = source; }
+  LightEnvParameter& Assign(const LightEnvParameter& source) { return *this = source; }
 };
 
 // The draw manager's shadow settings; only the shadow manager writes them.
@@ -217,6 +217,9 @@ struct PostEffectValues {
     std::int32_t integer = 0;
     Math::Vector vector{};
     float value = 0.0f;
+
+    // Member-wise copy (the colour-table group of a post-effect setting).
+    LookUpTable& Assign(const LookUpTable& source) { return *this = source; }
   } lookUpTable;
   struct ScreenBlur {
     std::uint8_t enabled = 0;

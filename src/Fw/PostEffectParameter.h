@@ -69,6 +69,9 @@ struct PostEffectParameter {
     float values3to5[3] = {12.0f, 0.0f, 0.0f};
     float spareValue = 0.0f;  // never sent
     std::uint8_t switch2 = 1;
+
+    // Member-wise copy (the shadow group of a post-effect setting).
+    Shadow& Assign(const Shadow& source) { return *this = source; }
   };
 
   PostEffectParameter();
@@ -88,5 +91,9 @@ struct PostEffectParameter {
   PostEffectValues::Plane plane;
   LightEnvParameter lightEnvironment;
 };
+
+// The names the post-effect clips and the weather blend use for two groups.
+using PostEffectShadowParameter = PostEffectParameter::Shadow;
+using PostEffectLutParameter = PostEffectValues::LookUpTable;
 
 }  // namespace YORB::Ulka::Engine::Fw::Framework::Graphics

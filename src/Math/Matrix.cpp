@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "src/Math/FourLane.h"
+
 namespace YORB::Ulka::Engine::Math {
 
 namespace {
@@ -60,10 +62,10 @@ Matrix& Matrix::SetRotationZ(float angle) {
 }
 
 Matrix& Matrix::SetRotation(const Vector& angles) {
-  float sa, ca, sb, cb, sc, cc;
-  SinCos(angles.x, &sa, &ca);
-  SinCos(angles.y, &sb, &cb);
-  SinCos(angles.z, &sc, &cc);
+  // The three angles' sines and cosines in one four-lane call (w forced to 0).
+  Vector sine, cosine;
+  SinCos4(sine, cosine, Vector{angles.x, angles.y, angles.z, 0.0f});
+  const float sa = sine.x, ca = cosine.x, sb = sine.y, cb = cosine.y, sc = sine.z, cc = cosine.z;
   // RotationX(a) * RotationY(b) * RotationZ(c), expanded.
   const float rows[4][4] = {
       {cb * cc, cb * sc, -sb, 0},

@@ -103,6 +103,12 @@ struct Matrix {
     return out;
   }
   // v.w taken as 0.
+  // x row0 + y row1 + z row2 with w = 0 whatever v.w and the rows' w are.
+  Vector& TransformDirection(Vector& out, const Vector& v) const {
+    TransformVector(out, v);
+    out.w = 0.0f;
+    return out;
+  }
   Vector& TransformVector(Vector& out, const Vector& v) const {
     const __m128 a = v.Get();
     __m128 r = _mm_mul_ps(Lanes::Splat(a, 0), Row(0));

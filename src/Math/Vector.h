@@ -150,14 +150,54 @@ struct alignas(16) VectorA : Vector {
   VectorA(float ax, float ay, float az, float aw) : Vector{ax, ay, az, aw} {}
   explicit VectorA(const Vector& v) : Vector(v) {}
 
-  // As Normalize3, but a vector of length zero comes back unchanged.
-  VectorA GetNormalized() const {
-    VectorA out(*this);
-    if (x * x + y * y + z * z == 0.0f) return out;
+  // As Normalize3, but a vector whose squared length is not above zero
+  // comes back unchanged (never a division by zero); w is kept.
+  VectorA& GetNormalized(VectorA& out) const {
+    const float q = x * x + y * y + z * z;
+    if (!(q > 0.0f)) {
+      out = *this;
+      return out;
+    }
     Normalize3(out);
     return out;
   }
+  VectorA GetNormalized() const {
+    VectorA out;
+    return GetNormalized(out);
+  }
+
+  VectorA& SetWOne() {
+    w = 1.0f;
+    return *this;
+  }
+
+  // this.x > threshold, compared in double precision.
+  bool IsXGreaterThan(float threshold) const {
+    return static_cast<double>(x) > static_cast<double>(threshold);
+  }
+
+  // Two lane-wise steps, first against (z, z, z, z), then against four copies
+  // of the y lane of that result: out = (max(x, y, z), max(y, z), max(y, z),
+  // max(w, y, z)). Callers read out.x.
+  VectorA& MaxComponent3(VectorA& out) const {
+    const __m128 v = Get();
+    const __m128 a = _mm_max_ps(v, Lanes::Splat(v, 2));
+    out.Put(_mm_max_ps(a, Lanes::Splat(a, 1)));
+    return out;
+  }
+  VectorA& MinComponent3(VectorA& out) const {
+    const __m128 v = Get();
+    const __m128 a = _mm_min_ps(v, Lanes::Splat(v, 2));
+    out.Put(_mm_min_ps(a, Lanes::Splat(a, 1)));
+    return out;
+  }
 };
+
+// angle x pi / 180 in double precision (pi as the float nearest to it),
+// rounded to float.
+inline float DegreesToRadians(float degrees) {
+  return static_cast<float>(static_cast<double>(degrees) * 3.1415927410125732 / 180.0);
+}
 
 static_assert(sizeof(VectorA) == 16 && alignof(VectorA) == 16);
 

@@ -90,7 +90,7 @@ TEST_F(ResourceConfigTest, GameConfigKeysAndDefaults) {
 }
 
 TEST_F(ResourceConfigTest, FileNameHasTheLowWordFirst) {
-  EXPECT_STREQ(GameConfig::FileName(0x12, 0x345).GetBuffer(), "00000345_00000012.cnf");
+  EXPECT_STREQ(GameConfig::MakeFileName(0x12, 0x345).GetBuffer(), "00000345_00000012.cnf");
 }
 
 TEST_F(ResourceConfigTest, UserConfigHasOneRuleForItsKeys) {
@@ -186,13 +186,66 @@ TEST_F(ResourceConfigTest, DamagedFilesLeaveTheTableAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    root_.Write(0, GameConfig::FileName(7, 8).GetBuffer(), c.bytes);
+    root_.Write(0, GameConfig::MakeFileName(7, 8).GetBuffer(), c.bytes);
     GameConfig config(&files_.Module(), nullptr, &english);
     ASSERT_TRUE(config.LoadForAccount(7, 8));
     files_.Pump();
     EXPECT_TRUE(config.IsLoaded());
     EXPECT_EQ(config.GetInt(3, 0, -1), 100);
   }
+}
+
+// The element-side accessors read what the settings file stored, unclamped.
+TEST_F(ResourceConfigTest, GameConfigAccessorsReadStoredValues) {
+  const std::int32_t japanese = 0;
+  GameConfig config(&files_.Module(), nullptr, &japanese);
+  struct Case {
+    const char* name;
+    std::int32_t stored;
+    std::int32_t (GameConfig::*read)() const;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"cam_fp_vertical", 5, &GameConfig::GetCamFpVertical, 1},
+      {"cam_fp_horizontal", -1, &GameConfig::GetCamFpHorizontal, 1},
+      {"cam_tp_vertical", 0, &GameConfig::GetCamTpVertical, 0},
+      {"cam_tp_horizontal", 1, &GameConfig::GetCamTpHorizontal, 1},
+      {"cam_tp_fov", 40, &GameConfig::GetCamTpFov, 40},  // outside 18-28, as stored
+      {"damage_plate", 0, &GameConfig::GetDamagePlate, 0},
+      {"name_plate", 7, &GameConfig::GetNamePlate, 1},
+      {"vulgar", 0, &GameConfig::GetVulgar, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line = std::string(c.name) + ",\t0,\t1,\t" + std::to_string(c.stored) + "\n";
+    config.LoadFromText(line.c_str());
+    EXPECT_EQ((config.*c.read)(), c.expected);
+  }
+
+  struct Colour {
+    const char* name;
+    std::uint32_t n;
+    std::int32_t stored;
+    std::uint32_t expected;
+  };
+  const Colour colours[] = {
+      {"logcolor01", 0, 0x00FF8000, 0xFFFF8000u},
+      {"logcolor02", 1, 0, 0xFF000000u},
+      {"logcolor32", 31, 0xFFFFFF, 0xFFFFFFFFu},
+      {"logcolor03", 2, 0x1000005, 5u},  // beyond 24 bits: the plain difference
+      {"logcolor01", 32, 0x123456, 0xFF123456u},  // the table takes the id modulo 32
+  };
+  for (const Colour& c : colours) {
+    SCOPED_TRACE(c.name);
+    const std::string line = std::string(c.name) + ",\t0,\t16777215,\t" + std::to_string(c.stored) + "\n";
+    config.LoadFromText(line.c_str());
+    EXPECT_EQ(config.GetLogColor(c.n), c.expected);
+  }
+}
+
+TEST(GameConfigNameTest, TheSecondIdComesFirst) {
+  EXPECT_STREQ(GameConfig::MakeFileName(0x12AB, 0).GetBuffer(), "00000000_000012AB.cnf");
+  EXPECT_STREQ(GameConfig::MakeFileName(0xFFFFFFFF, 1).GetBuffer(), "00000001_FFFFFFFF.cnf");
 }
 
 }  // namespace
