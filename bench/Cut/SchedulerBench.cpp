@@ -35,11 +35,11 @@
 //            compared the scheduler with a loop that made no call at all. The
 //            kind now lives in PlainCalls.cpp, out of the compiler's sight as
 //            the clip kinds are, so the loop makes the virtual call it names:
-//            about 1.8-2.2 ns a call here against 0.37 ns for the adds.
+//            about 1.8-2.5 ns a call here against 0.37 ns for the adds.
 //            Measured (old and new binaries in turn, 5 rounds of medians of
 //            3, CPU time, one core; the machine had a load of 20-26 on 8
 //            cores, so only the lows are steady): frame 3.96-7.5 us, plain
-//            virtual loop 1.8-2.2 us: 2.2x at the lows, 3.4x at the medians.
+//            virtual loop 1.8-2.5 us: 2.2x to 3.4x over three such runs.
 //            With 100 and 3,000 clips the cost per clip is the same (4.0-4.8
 //            ns), so the clips' size and the cache do not set it.
 //            Profile (perf, task-clock): ClipBase::OnIdle 68%, the idle pass
