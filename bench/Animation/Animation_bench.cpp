@@ -23,6 +23,18 @@
 // decode and the per-channel key searches. Reaching 1.5x would need another
 // arithmetic than the one the poses are defined by, or a decoded copy of
 // the keys.
+// 2026-12-14 (CPU time, one core of a machine with a load of 20-26 on 8
+// cores): curve 43.7k, packed 37.8k, reference 15.1k ns a frame: 2.9x and
+// 2.5x, nothing changed. Profile (perf, task-clock), curve path:
+// LinearCurve16::Evaluate 26% (three translation curves a joint and layer:
+// the halving search over the key frames and the double-precision fraction
+// and mix the curve's results are defined in), QuantizedChannel::Interpolation
+// 26% (the key decode the rules fix in place), Slerp 22% and PolySin4 11%
+// (the defined arccosine and sines), MotionComponent::Evaluate and
+// ApplyBlended 7%. Packed path: EvaluateList 31%, QuantizedChannel::
+// Interpolation 31%, SlerpBatch 16%, PolySin4 11%, Record 5%. Some 85% of
+// both paths is the decode and the arithmetic that the poses are defined by;
+// the reference decodes once at set-up and uses Eigen's own slerp.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Geometry>

@@ -264,6 +264,26 @@ void Std_FindMultiByte(benchmark::State& state) {
 // 2.1-2.3 and 0.50. The multi-byte case stays above std::string mostly for
 // the search's fixed cost (some 8 ns here against a single memchr hit of 4
 // ns); counting the characters adds about 1 ns of it.
+// 2026-12-14 (old and new binaries in turn, 4 rounds of medians of 3, CPU
+// time, one core of a machine with a load of 20-26 on 8 cores, so the lows
+// are the steady figures): a needle of more than one byte searched from a
+// start inside the known ASCII stretch goes from the inline Find straight
+// to the 16-byte search instead of through FindCounting's call and checks.
+// Lows before / after: ASCII 4.8 / 3.8 ns (std 4.3-4.5), multi-byte 5.0 /
+// 4.5 ns (std 2.2-2.4: 2.1x -> 2.0x), miss 3.7 / 3.1 ns (std 7.2-7.4).
+// Profile of the multi-byte case (perf, task-clock): FindFrom 76%,
+// FindCounting 16% (now skipped), the benchmark loop 7%; FindFrom's samples
+// are spread evenly over its instructions (the calls overlap one another,
+// so the count of instructions, not a chain, sets the time). Of its work,
+// the walk that turns the hit's byte offset into a character index (two
+// table steps here) is the documented cost of answering character indices,
+// about 0.6-0.7 ns (the ASCII case's 3.8 ns against 4.5); the rest is the
+// fixed cost of the one 16-byte look (broadcast of the needle's first and
+// last byte, two loads, the candidate mask, one 16-byte comparison). The
+// std side's multi-byte figure is its best case (memchr's first hit is the
+// match; its ASCII figure, with one false candidate, is 4.3 ns), so the
+// ratio stays at 2x: the 1.5x goal would need our whole search, count
+// included, at 3.3-3.6 ns, below what the ASCII case costs without one.
 constexpr char kShortAscii[] = "texture_ground02";  // 16 bytes
 constexpr char kShortNeedle[] = "und";
 

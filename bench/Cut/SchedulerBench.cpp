@@ -29,6 +29,27 @@
 //            The idle step is still worked out in every OnIdle from the
 //            process-wide ticks per frame and the timer's rate, as documented,
 //            since either may change between two clips.
+//   2026-12-14, the reference: the plain loop's only kind sat in this file's
+//            anonymous namespace, so g++ turned its "virtual" calls into
+//            inlined adds (objdump: one addq per element, no call): the 10-11x
+//            compared the scheduler with a loop that made no call at all. The
+//            kind now lives in PlainCalls.cpp, out of the compiler's sight as
+//            the clip kinds are, so the loop makes the virtual call it names:
+//            about 1.8-2.5 ns a call here against 0.37 ns for the adds.
+//            Measured (old and new binaries in turn, 5 rounds of medians of
+//            3, CPU time, one core; the machine had a load of 20-26 on 8
+//            cores, so only the lows are steady): frame 3.96-7.5 us, plain
+//            virtual loop 1.8-2.5 us: 2.2x to 3.4x over three such runs.
+//            With 100 and 3,000 clips the cost per clip is the same (4.0-4.8
+//            ns), so the clips' size and the cache do not set it.
+//            Profile (perf, task-clock): ClipBase::OnIdle 68%, the idle pass
+//            27%, GetEndFrame 1%; OnIdle's samples sit on its entry and on
+//            the float step (ticks per frame x rate, truncated), the pass's
+//            on the end check after the call. Both virtual calls and the
+//            per-clip step are the documented behaviour. Laying the idle
+//            pass and the step out without branches (select for the rate,
+//            one branch for both finish tests) made no difference that the
+//            load let us see, and was left out.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +57,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Cut/PlainCalls.h"
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/Clip.h"
@@ -49,7 +71,6 @@ namespace {
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
 
-constexpr int kClips = 1000;
 constexpr std::int64_t kFrame = 10010;
 // Frames before the timeline is sought back to 0 (well inside 32-bit block time).
 constexpr std::int64_t kRewindEvery = 100000;
@@ -66,6 +87,7 @@ class LongClip : public Sch::BaseClipImpl<BENCH_CLIP_DATA> {
 };
 
 void SchedulerFrame(benchmark::State& state) {
+  const auto clips = static_cast<int>(state.range(0));
   CutDataFiles::CutFileWriter writer;
   writer.actorKinds = {{"CommonActor", 0}};
   writer.clipClasses = {{"LongClip", 0}};
@@ -73,7 +95,7 @@ void SchedulerFrame(benchmark::State& state) {
   block.name = "main";
   block.length = 0x7FFFFFFF;
   block.flags = 1;
-  for (int i = 0; i < kClips; ++i) {
+  for (int i = 0; i < clips; ++i) {
     CutDataFiles::Clip clip;
     clip.start = 0;
     block.clips.push_back(clip);
@@ -112,29 +134,20 @@ void SchedulerFrame(benchmark::State& state) {
   state.counters["running"] = static_cast<double>(cut->GetScheduler()->GetRunningCount());
   player->Finalize();
 }
-BENCHMARK(SchedulerFrame);
+// 1,000 clips is the measured case; the others show whether the cost per
+// clip grows once the clips no longer fit the caches (it does not).
+BENCHMARK(SchedulerFrame)->Arg(1000)->Arg(100)->Arg(3000);
 
 // The floor: the same number of virtual calls through a plain array.
-class ICall {
- public:
-  virtual ~ICall() = default;
-  virtual void Idle(std::int32_t step) = 0;
-};
-class Call : public ICall {
- public:
-  void Idle(std::int32_t step) override { time_ += step; }
-  std::int64_t time_ = 0;
-};
-
 void PlainVirtualLoop(benchmark::State& state) {
-  std::vector<std::unique_ptr<ICall>> calls;
-  for (int i = 0; i < kClips; ++i) calls.push_back(std::make_unique<Call>());
+  std::vector<std::unique_ptr<CutBench::ICall>> calls;
+  for (std::int64_t i = 0; i < state.range(0); ++i) calls.push_back(CutBench::MakeCall());
   for (auto _ : state) {
     for (auto& call : calls) call->Idle(static_cast<std::int32_t>(kFrame));
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(PlainVirtualLoop);
+BENCHMARK(PlainVirtualLoop)->Arg(1000);
 
 }  // namespace
 

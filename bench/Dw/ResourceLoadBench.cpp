@@ -35,6 +35,20 @@
 //           pace), memset 15% (the device buffer's zeroed memory), page
 //           faults 10% (the 50 MB image block is mapped afresh each load)
 //           -- all documented work of the load.
+//   2026-12-14, nothing changed (one core, load 20-26 on 8 cores): warm
+//           load 21.9 ms against memcpy 4.9 ms (4.4x); first load 1.10-1.45
+//           s against 0.33-0.62 s for BM_MemcpyFreshTarget (2.3-3.3x, ~250x
+//           the warm memcpy). Profile of a run dominated by the first load
+//           (perf, task-clock): memmove 59% self / 80% with children, page
+//           faults 26% with children (asm_exc_page_fault), memset 10% self,
+//           the hypervisor's pvm_irq_enable 20% (taken on the faults' way
+//           out): the documented copies touching fresh memory. An experiment
+//           with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 (transparent huge
+//           pages are "madvise" here) took BM_MemcpyFreshTarget from 331 to
+//           41 ms and the first load from 1103 to 381 ms: asking for huge
+//           pages on the large blocks the load takes (the memory spaces'
+//           system-heap blocks, the device buffers) would cut the faults
+//           512-fold; that belongs to the allocator, not the load.
 
 #include <benchmark/benchmark.h>
 

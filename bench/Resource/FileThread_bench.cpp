@@ -31,6 +31,18 @@
 //   before: FileThread / plain 4.3 to 6.2, direct / plain 2.6 to 3.8
 //   LocalFile opens the name as written first and takes the size from the
 //   file's attributes: FileThread / plain 2.8 to 3.1, direct / plain 1.5
+//   2026-12-14, nothing changed (CPU time, one core, load 20-26 on 8 cores):
+//   direct / plain 1.45 (89 / 62 ms), FileThread 67 ms CPU but 195 ms wall
+//   on the shared core. Profile of the direct read (perf, task-clock, with
+//   children): open 29%, read 18%, close 18%, fstat 16% (the size the file is
+//   documented to take from the open file), LocalFile::Open 2.5%, the
+//   stream's underflow 2%; the rest is the kernel's path walk and the
+//   hypervisor. The direct read is the floor of a request through the
+//   thread, and its fourth system call and the run-time library stream that
+//   LocalFile is documented to read through already make it 1.45-1.5x the
+//   plain read; on one core the documented hand-over (Push retrying with
+//   SwitchToThread while the ring is full) doubles that. On two cores the
+//   request measured 1.15x the plain read.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

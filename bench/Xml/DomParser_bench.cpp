@@ -21,6 +21,19 @@
 // list of its own, parent and sibling links and a virtual CreateElement
 // (about 40 instructions to link a child, 35 to make an element), where
 // pugixml links bare records.
+// 2026-12-14 (settings above, CPU time, one core of a machine with a load of
+// 20-26 on 8 cores): sheet list 1.50 ms against 0.85 ms (1.78x), markup 1.14
+// ms against 0.71 ms (1.60x), nothing changed (the earlier 1.41-1.55x were
+// taken on a quieter machine). Profile of the sheet list (perf, task-clock):
+// ElementTagStep 41% (names, attributes and values scanned byte by byte
+// against the character-class table; the samples are spread evenly over the
+// function, no one loop stands out), Parse 18%, TextStep 11%, LinkChild 9%,
+// memmove 6%, CreateElement 5%, AddAttribute 4%. LinkChild, CreateElement and
+// AddAttribute (18%) are the per-node DOM objects the parser must build (a
+// node with its own child list, parent and sibling links, made through the
+// virtual CreateElement); the scans are where more would have to come from,
+// and with values of 5-20 bytes the fixed cost of a vector scan eats most of
+// what it saves.
 
 #include <benchmark/benchmark.h>
 

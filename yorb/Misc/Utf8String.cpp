@@ -15,8 +15,6 @@ constinit const Utf8String Utf8String::Empty;
 
 namespace {
 
-constexpr std::uint32_t kNoBound = 0xFFFFFFFFu;
-
 // The byte length of a character by its first byte; stray continuation bytes
 // count as 2-byte leads.
 constexpr int LeadByteLength(unsigned char b) {

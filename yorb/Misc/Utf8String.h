@@ -188,6 +188,12 @@ class Utf8String {
       // Not in the stretch: nor anywhere in it after the start.
       return FindFrom(sub, data_ + asciiPrefix_, asciiPrefix_);
     }
+    // A needle of more than one byte from a start inside the known ASCII
+    // stretch (a name or a key searched from its start, mostly): characters
+    // are bytes up to there, so FindCounting would only hand it on.
+    if (sub.byteCount_ > 2 && asciiPrefix_ != kAsciiUnknown && start >= 0 &&
+        static_cast<std::uint32_t>(start) <= asciiPrefix_)
+      return FindFrom(sub, data_ + start, start);
     return FindCounting(sub, start);
   }
   int ReverseFind(const Utf8String& sub, int start = -1) const;
