@@ -46,11 +46,15 @@ struct ThreadBlockCache {
   static constexpr std::size_t kLargestCached = std::size_t{1} << kLargestBits;
   static constexpr int kClassCount = kFineClasses + kStepsPerDoubling * (kLargestBits - kFineBits);
   // Blocks per class; a full class gives its older half back in one call.
-  // Larger classes hold fewer, so that a cache keeps at most kClassBytes of
-  // them (and never fewer than kMinimumCapacity).
+  // Larger classes hold fewer, so that a class keeps at most kClassBytes (and
+  // never fewer than kMinimumCapacity blocks): a cache holds some 10 MiB at
+  // the very most. Misses and returns of the large classes are what a thread
+  // pays for in the lists (first-fit walks under the lock, the run-time
+  // library trimming and growing its heap), so the classes are deep enough
+  // that a thread's own churn rarely empties or fills them.
   static constexpr std::uint32_t kCapacity = 32;
-  static constexpr std::uint32_t kMinimumCapacity = 4;
-  static constexpr std::size_t kClassBytes = 256 * 1024;
+  static constexpr std::uint32_t kMinimumCapacity = 8;
+  static constexpr std::size_t kClassBytes = 1024 * 1024;
   // Blocks a request of an empty fine class takes from the lists at once.
   static constexpr std::uint32_t kRefillBatch = kCapacity / 2;
   // Spaces one thread caches for at once; further spaces go to their lists.
