@@ -49,14 +49,17 @@
 //   Small, 1 thr, SystemHeap/mimalloc 1.8-3.8       2.1-2.6  (unchanged code path)
 //   Small, 1 thr, FixedRegion/mimalloc 1.7-3.6      2.5-3.0  (unchanged code path)
 // What is left (profile of the steady state, all mixes): the cache's own hit
-// path, Allocate/Free/FreeEngineBlock 75-80 %, most of it the first touch of
-// the freed block's header (the owner word before the block and, in a fixed
-// region, the size and category in the header) and of the popped block's
-// link; a system-heap block's size class needs its trailer's alignment on
-// free and its category goes to the trailer on reuse, a line apart from the
-// block for large sizes. mimalloc touches only the block's first word. The
-// owner word, the per-block category and the trailer are the spaces'
-// documented block layout. On 4 threads the lock is down to 1-7 %.
+// path, Allocate/Free/FreeEngineBlock 75-80 %. FreeEngineBlock's samples sit
+// all on the load of the owner word before the freed block (a random, cold
+// block), and Free's first quarter on the space's flags read through it: the
+// whole free waits for that load, where mimalloc finds its page from the
+// address and only stores into the block. Then the popped block's link, the
+// category written into the header on reuse and, in a system heap, the
+// trailer (its alignment tells the class on free, the category goes there on
+// reuse; a line apart from the block for large sizes). The owner word, the
+// per-block category and the trailer are the spaces' documented block
+// layout; they keep the small mix at 2-3x mimalloc. On 4 threads the lock is
+// down to 1-7 % (LockContended), the fixed region's walks to 4-6 %.
 
 #include <benchmark/benchmark.h>
 
