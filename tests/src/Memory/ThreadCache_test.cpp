@@ -272,26 +272,41 @@ TEST(ThreadCacheTest, CachedBlocksNeverMakeARegionRefuse) {
 }
 
 TEST(ThreadCacheTest, ThreadExitGivesItsCacheBack) {
+  struct SizeRange {
+    const char* name;
+    std::size_t first;
+    std::size_t step;
+  };
+  const SizeRange ranges[] = {
+      {"fine classes", 1, 1},
+      {"larger classes", ThreadBlockCache::kLargestFine + 1, 331},  // up to some 66000 bytes
+  };
   for (const KindCase& c : kKinds) {
-    SCOPED_TRACE(c.name);
-    SpacePtr space(MemorySpace::Create(c.kind, c.size, nullptr, nullptr));
-    void* survivor = nullptr;
-    OnThread([&] {
-      std::vector<void*> blocks;
-      for (int i = 0; i < 200; ++i) blocks.push_back(space->Allocate(1 + i % 250, kTagA));
-      survivor = blocks.back();
-      blocks.pop_back();
-      for (void* block : blocks) space->Free(block);
-      EXPECT_EQ(space->ThreadCacheCount(), 1u);
-    });
-    // Read straight from the lists: nothing of the ended thread is left but
-    // the block it did not free.
-    EXPECT_EQ(space->ThreadCacheCount(), 0u);
-    EXPECT_EQ(ListedAsUsed(space.get()), std::set<const void*>{survivor});
-    space->Free(survivor);  // a block of an ended thread is freed by another
-    MemorySpace::ReturnThreadCaches();
-    EXPECT_TRUE(ListedAsUsed(space.get()).empty());
-    EXPECT_TRUE(space->Check());
+    for (const SizeRange& range : ranges) {
+      SCOPED_TRACE(std::string(c.name) + ", " + range.name);
+      SpacePtr space(MemorySpace::Create(c.kind, c.size, nullptr, nullptr));
+      void* survivor = nullptr;
+      OnThread([&] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 200; ++i) {
+          blocks.push_back(
+              space->Allocate(range.first + range.step * static_cast<std::size_t>(i % 200), kTagA));
+          ASSERT_NE(blocks.back(), nullptr);
+        }
+        survivor = blocks.back();
+        blocks.pop_back();
+        for (void* block : blocks) space->Free(block);
+        EXPECT_EQ(space->ThreadCacheCount(), 1u);
+      });
+      // Read straight from the lists: nothing of the ended thread is left but
+      // the block it did not free.
+      EXPECT_EQ(space->ThreadCacheCount(), 0u);
+      EXPECT_EQ(ListedAsUsed(space.get()), std::set<const void*>{survivor});
+      space->Free(survivor);  // a block of an ended thread is freed by another
+      MemorySpace::ReturnThreadCaches();
+      EXPECT_TRUE(ListedAsUsed(space.get()).empty());
+      EXPECT_TRUE(space->Check());
+    }
   }
 }
 
