@@ -25,6 +25,41 @@
 // one-thread full mix writes the boundary tags before and after each block
 // (the region's block layout), as glibc does; mimalloc's size-class pages do
 // not, which is the gap to it. Both are the documented design of the spaces.
+//
+// Later: the thread caches took every size up to 64 KiB (four classes to a
+// doubling above 256 bytes, a request rounded up to its class; up to 1 MiB or
+// 8 blocks a class). The profile of the full mix before: on 4 threads the
+// space's lock (LockContended 37 % fixed region, 9 % system heap) and, under
+// it, the fixed region's first-fit walk (Allocate + Take 40 %) or the live
+// list; on 1 thread the system heap spent its time in glibc (_int_malloc,
+// brk and page faults of its trimming), the fixed region in its walks. A
+// first deep-cache version refilled large classes as runs cut from one free
+// block: these never fit the holes freed blocks left, so the region kept
+// cutting into untouched memory (page faults under the lock, 4 threads 20-130
+// ms); large classes now refill block by block by first fit. Shallow large
+// classes (4 blocks) sent 2 % of the operations to the lists and the system
+// heap 5x slower than with 16. Ratios from medians of 5 in one process, 4
+// runs each, cores 4-7 of a machine at load 16-22 (absolute times moved 3x
+// between runs, so only the ratios are given):
+//   ratio                           before          after
+//   Full, 4 thr, SystemHeap/glibc   0.85-2.95       0.09-0.21  (/jemalloc 0.07-0.21)
+//   Full, 4 thr, FixedRegion/glibc  0.28-2.21       0.05-0.25  (/jemalloc 0.04-0.11)
+//   Full, 1 thr, SystemHeap/mimalloc 7.2-13.1       1.1-2.4
+//   Full, 1 thr, FixedRegion/mimalloc 4.3-17.0      1.0-2.1
+//   Small, 1 thr, SystemHeap/mimalloc 1.8-3.8       2.1-2.6  (unchanged code path)
+//   Small, 1 thr, FixedRegion/mimalloc 1.7-3.6      2.5-3.0  (unchanged code path)
+// What is left (profile of the steady state, all mixes): the cache's own hit
+// path, Allocate/Free/FreeEngineBlock 75-80 %. FreeEngineBlock's samples sit
+// all on the load of the owner word before the freed block (a random, cold
+// block), and Free's first quarter on the space's flags read through it: the
+// whole free waits for that load, where mimalloc finds its page from the
+// address and only stores into the block. Then the popped block's link, the
+// category written into the header on reuse and, in a system heap, the
+// trailer (its alignment tells the class on free, the category goes there on
+// reuse; a line apart from the block for large sizes). The owner word, the
+// per-block category and the trailer are the spaces' documented block
+// layout; they keep the small mix at 2-3x mimalloc. On 4 threads the lock is
+// down to 1-7 % (LockContended), the fixed region's walks to 4-6 %.
 
 #include <benchmark/benchmark.h>
 

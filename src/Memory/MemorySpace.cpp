@@ -172,7 +172,7 @@ void* MemorySpace::Allocate(std::size_t size, const AllocationTag& tag) {
   if (UsesThreadCaches() && size - 1 < ThreadBlockCache::kLargestCached && tag.alignment <= 16 && !fill_ &&
       allocationHook_.load(std::memory_order_relaxed) == nullptr) {
     if (ThreadBlockCache* cache = CacheOfThisThread()) {
-      const int sizeClass = ThreadBlockCache::ClassOf(RoundUp(size, ThreadBlockCache::kGranule));
+      const int sizeClass = ThreadBlockCache::RequestClassOf(size);
       if (cache->Enter()) {
         void* block = cache->Pop(sizeClass);
         if (block != nullptr) {
@@ -186,11 +186,18 @@ void* MemorySpace::Allocate(std::size_t size, const AllocationTag& tag) {
         }
         cache->Leave();
         if (block != nullptr) return block;
-        return Refill(cache, sizeClass, tag);
+        block = Refill(cache, sizeClass, tag);
+        if (block != nullptr) return block;
+        // Not even one block of the class's size: the request's own size may
+        // still be had.
       }
       // A walk holds the cache: the lists serve.
     }
   }
+  return AllocateFromLists(size, tag);
+}
+
+void* MemorySpace::AllocateFromLists(std::size_t size, const AllocationTag& tag) {
   if (systemHeap_) {
     // The run-time library has its own locking; only the live list and the
     // counters need the space's lock.
@@ -227,14 +234,14 @@ void* MemorySpace::Refill(ThreadBlockCache* cache, int sizeClass, const Allocati
   // next requests of the class are served from the cache, and the blocks of
   // one thread lie side by side instead of sharing processor cache lines with
   // other threads' blocks. The stock is allocated as far as the lists know.
-  constexpr std::size_t kRefill = ThreadBlockCache::kRefillBatch;
-  const std::size_t usable = static_cast<std::size_t>(sizeClass + 1) * ThreadBlockCache::kGranule;
+  const std::size_t kRefill = ThreadBlockCache::RefillBatch(sizeClass);
+  const std::size_t usable = ThreadBlockCache::ClassSize(sizeClass);
   const AllocationTag plain{16, tag.category};
-  void* blocks[kRefill] = {};
+  void* blocks[ThreadBlockCache::kRefillBatch] = {};
   std::size_t count = 0;
   if (systemHeap_) {
     auto* heap = static_cast<SystemHeap*>(module_);
-    SystemHeap::RawBlock raws[kRefill];
+    SystemHeap::RawBlock raws[ThreadBlockCache::kRefillBatch];
     std::size_t obtained = 0;
     while (obtained < kRefill) {
       raws[obtained] = heap->Obtain(this, usable, plain.alignment);
@@ -259,24 +266,33 @@ void* MemorySpace::Refill(ThreadBlockCache* cache, int sizeClass, const Allocati
     for (std::size_t i = count; i < obtained; ++i) SystemHeap::Discard(raws[i]);
     return count != 0 ? blocks[0] : nullptr;
   }
-  // One search of the bins for the whole stock, cut into consecutive blocks.
+  auto* region = static_cast<ComplexLink*>(module_);
   SpinLockGuard guard(lock_);
-  count = static_cast<ComplexLink*>(module_)->AllocateRun(this, usable, plain.category, blocks, kRefill);
-  if (count == 0) {
-    // No free block holds the whole stock: serve the request alone.
-    void* block = AllocateLocked(usable, plain);
-    if (block == nullptr && caches_ != nullptr) {
-      DrainAllLocked(false);  // see Allocate: a cache never makes an allocation fail
-      block = AllocateLocked(usable, plain);
+  if (sizeClass < ThreadBlockCache::kFineClasses) {
+    // One search of the bins for the whole stock, cut into consecutive blocks.
+    count = region->AllocateRun(this, usable, plain.category, blocks, kRefill);
+  } else {
+    // Larger blocks one by one, each where the first fit puts it: a run of
+    // them would rarely fit a hole that freed blocks left and would keep
+    // cutting into the region's untouched end.
+    while (count < kRefill) {
+      blocks[count] = region->Allocate(this, usable, plain, plain.category);
+      if (blocks[count] == nullptr) break;
+      ++count;
     }
-    return block;
+  }
+  if (count == 0) {
+    // No free block holds the whole stock: serve the request alone, with a
+    // block of the class while there is one (the caller falls back to the
+    // request's own size otherwise).
+    return AllocateLocked(usable, plain);
   }
   if (AllocationHook hook = allocationHook_.load(std::memory_order_relaxed)) {
     hook(module_->SizeOf(blocks[0]), module_->CategoryOf(blocks[0]));
   }
   for (std::size_t i = 1; i < count; ++i) {
-    // The last block keeps the run's spare bytes and belongs to the class of
-    // its real size, which may lie beyond the cached sizes.
+    // The last block of a run keeps the run's spare bytes and belongs to the
+    // class of its real size, which may lie beyond the cached sizes.
     const int actual = ThreadBlockCache::ClassOf(ComplexLink::CachedSizeOf(blocks[i]));
     if (actual >= 0) {
       cache->Push(actual, blocks[i]);
@@ -309,8 +325,8 @@ void MemorySpace::Free(void* block) {
     if (cache != nullptr && cache->Enter()) {
       cache->Push(sizeClass, block);
       void* older = nullptr;
-      if (cache->bins[sizeClass].count > ThreadBlockCache::kCapacity) {
-        older = cache->CutAfter(sizeClass, ThreadBlockCache::kCapacity - ThreadBlockCache::kReturnBatch);
+      if (cache->bins[sizeClass].count > ThreadBlockCache::Capacity(sizeClass)) {
+        older = cache->CutAfter(sizeClass, ThreadBlockCache::RefillBatch(sizeClass));
       }
       cache->Leave();
       // The older half of a full class goes back in one visit of the lists.

@@ -148,8 +148,13 @@ class MemorySpace {
   void DrainAllLocked(bool keepShut);
   // Gives back a chain of blocks (linked through their first word) to the module.
   void ReturnChain(void* chain);
-  // Serves a request whose class the thread's cache lacks, stocking the cache.
+  // Serves a request whose class the thread's cache lacks, stocking the cache;
+  // null when not even one block of the class's size can be had.
   void* Refill(ThreadBlockCache* cache, int sizeClass, const AllocationTag& tag);
+  // The lists' own path, with the space's lock (for a system heap only around
+  // the live list); a fixed region that cannot serve takes the caches back
+  // and tries once more.
+  void* AllocateFromLists(std::size_t size, const AllocationTag& tag);
   void* AllocateLocked(std::size_t size, const AllocationTag& tag);
   void FreeLocked(void* block);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -8,7 +9,7 @@ namespace YORB::Ulka::Engine::Memory {
 
 class MemorySpace;
 
-// One thread's stock of recently freed small blocks of one space, kept in
+// One thread's stock of recently freed blocks of one space, kept in
 // front of the space's lists so that a free followed by an allocation of the
 // same size class needs neither the space's lock nor the run-time library.
 //
@@ -32,22 +33,68 @@ class MemorySpace;
 // no walker can hold the cache shut then, as shutting needs that lock.
 struct ThreadBlockCache {
   static constexpr std::size_t kGranule = 16;
-  // Usable sizes 16, 32, ... 256: the small blocks that dominate engine use.
-  static constexpr int kClassCount = 16;
-  static constexpr std::size_t kLargestCached = kGranule * kClassCount;
+  // Usable sizes 16, 32, ... 256: the small blocks that dominate engine use,
+  // one class to each granule.
+  static constexpr int kFineClasses = 16;
+  static constexpr std::size_t kLargestFine = kGranule * kFineClasses;
+  // Above them, four classes to each doubling (320, 384, 448, 512, 640 ...) up
+  // to 64 KiB: a request takes a block of its class's size, so that any block
+  // of the class serves it, and wastes at most a quarter of it.
+  static constexpr int kStepsPerDoubling = 4;
+  static constexpr int kFineBits = 8;      // kLargestFine is 1 << kFineBits
+  static constexpr int kLargestBits = 16;  // kLargestCached is 1 << kLargestBits
+  static constexpr std::size_t kLargestCached = std::size_t{1} << kLargestBits;
+  static constexpr int kClassCount = kFineClasses + kStepsPerDoubling * (kLargestBits - kFineBits);
   // Blocks per class; a full class gives its older half back in one call.
+  // Larger classes hold fewer, so that a class keeps at most kClassBytes (and
+  // never fewer than kMinimumCapacity blocks): a cache holds some 10 MiB at
+  // the very most. Misses and returns of the large classes are what a thread
+  // pays for in the lists (first-fit walks under the lock, the run-time
+  // library trimming and growing its heap), so the classes are deep enough
+  // that a thread's own churn rarely empties or fills them.
   static constexpr std::uint32_t kCapacity = 32;
-  static constexpr std::uint32_t kReturnBatch = kCapacity / 2;
-  // Blocks a request of an empty class takes from the lists at once.
+  static constexpr std::uint32_t kMinimumCapacity = 8;
+  static constexpr std::size_t kClassBytes = 1024 * 1024;
+  // Blocks a request of an empty fine class takes from the lists at once.
   static constexpr std::uint32_t kRefillBatch = kCapacity / 2;
   // Spaces one thread caches for at once; further spaces go to their lists.
   static constexpr int kSlotsPerThread = 4;
 
-  // Size class of a usable size that is a multiple of kGranule; -1 when the
-  // size is not cached.
-  static constexpr int ClassOf(std::size_t usable) {
-    return usable == 0 || usable > kLargestCached ? -1 : static_cast<int>(usable / kGranule) - 1;
+  // The usable size every block of a class has at least.
+  static constexpr std::size_t ClassSize(int sizeClass) {
+    if (sizeClass < kFineClasses) return static_cast<std::size_t>(sizeClass + 1) * kGranule;
+    const int step = sizeClass - kFineClasses;
+    const int bits = kFineBits + step / kStepsPerDoubling;
+    return (std::size_t{1} << bits) +
+           static_cast<std::size_t>(step % kStepsPerDoubling + 1) * (std::size_t{1} << (bits - 2));
   }
+  // Class of a block of this usable size (a multiple of kGranule): the largest
+  // class whose size it holds; -1 when the size is not cached.
+  static constexpr int ClassOf(std::size_t usable) {
+    if (usable == 0 || usable > kLargestCached) return -1;
+    if (usable <= kLargestFine) return static_cast<int>(usable / kGranule) - 1;
+    const int bits = std::bit_width(usable) - 1;
+    const int quarter = static_cast<int>((usable - (std::size_t{1} << bits)) >> (bits - 2));
+    return kFineClasses + (bits - kFineBits) * kStepsPerDoubling + quarter - 1;
+  }
+  // Class that serves a request of 1 to kLargestCached bytes: the smallest
+  // class whose size holds it.
+  static constexpr int RequestClassOf(std::size_t size) {
+    if (size <= kLargestFine) return static_cast<int>((size + kGranule - 1) / kGranule) - 1;
+    const int bits = std::bit_width(size - 1) - 1;
+    const std::size_t step = std::size_t{1} << (bits - 2);
+    const int quarters = static_cast<int>((size - (std::size_t{1} << bits) + step - 1) / step);
+    return kFineClasses + (bits - kFineBits) * kStepsPerDoubling + quarters - 1;
+  }
+  static constexpr std::uint32_t Capacity(int sizeClass) {
+    const std::size_t byBytes = kClassBytes / ClassSize(sizeClass);
+    return byBytes >= kCapacity          ? kCapacity
+           : byBytes <= kMinimumCapacity ? kMinimumCapacity
+                                         : static_cast<std::uint32_t>(byBytes);
+  }
+  // Blocks a request of an empty class takes at once; a full class keeps as
+  // many when it gives the rest back.
+  static constexpr std::uint32_t RefillBatch(int sizeClass) { return Capacity(sizeClass) / 2; }
 
   struct Bin {
     void* head = nullptr;  // blocks chained through their first word

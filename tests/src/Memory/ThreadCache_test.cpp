@@ -135,6 +135,84 @@ TEST(ThreadCacheTest, ReusedBlockTakesTheNewCategoryAndOnlyPlainSmallBlocksAreCa
   }
 }
 
+TEST(ThreadCacheTest, SizeClassesCoverEverySizeUpToTheLargestOnce) {
+  using Cache = ThreadBlockCache;
+  EXPECT_EQ(Cache::ClassSize(Cache::kClassCount - 1), Cache::kLargestCached);
+  for (int k = 0; k < Cache::kClassCount; ++k) {
+    SCOPED_TRACE(k);
+    const std::size_t size = Cache::ClassSize(k);
+    const std::size_t below = k == 0 ? 0 : Cache::ClassSize(k - 1);
+    EXPECT_GT(size, below);
+    EXPECT_EQ(size % Cache::kGranule, 0u);
+    // A class wastes at most a quarter of its blocks on the smallest request it serves.
+    EXPECT_LE(size - below - 1, size / 4 + Cache::kGranule);
+    // Requests from just above the class below up to the class's size come here ...
+    EXPECT_EQ(Cache::RequestClassOf(below + 1), k);
+    EXPECT_EQ(Cache::RequestClassOf(size), k);
+    // ... and so do blocks from the class's size up to just below the next one.
+    EXPECT_EQ(Cache::ClassOf(size), k);
+    if (k + 1 < Cache::kClassCount) {
+      EXPECT_EQ(Cache::ClassOf(Cache::ClassSize(k + 1) - Cache::kGranule), k);
+    }
+    EXPECT_GE(Cache::Capacity(k), Cache::kMinimumCapacity);
+    EXPECT_LE(Cache::Capacity(k), Cache::kCapacity);
+    EXPECT_GE(Cache::RefillBatch(k), 1u);
+    EXPECT_LE(Cache::RefillBatch(k), Cache::kRefillBatch);
+  }
+  EXPECT_EQ(Cache::ClassOf(0), -1);
+  EXPECT_EQ(Cache::ClassOf(Cache::kLargestCached + Cache::kGranule), -1);
+}
+
+TEST(ThreadCacheTest, LargerRequestTakesABlockOfItsClassThatServesTheWholeClass) {
+  struct SizeCase {
+    const char* name;
+    std::size_t first;    // the request that stocks the class
+    std::size_t classed;  // the size its block gets
+    std::size_t again;    // a smaller request of the same class
+  };
+  const SizeCase sizes[] = {
+      {"just above the fine classes", 257, 320, 300},
+      {"middle of a doubling", 5000, 5120, 4097},
+      {"largest class", 60000, 65536, 57345},
+  };
+  for (const KindCase& c : kKinds) {
+    for (const SizeCase& s : sizes) {
+      SCOPED_TRACE(std::string(c.name) + ", " + s.name);
+      SpacePtr space(MemorySpace::Create(c.kind, c.size, nullptr, nullptr));
+      void* first = space->Allocate(s.first, kTagA);
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(space->Module()->SizeOf(first), s.classed);
+      std::memset(first, 0x5a, s.classed);
+      const int sizeClass = ThreadBlockCache::RequestClassOf(s.first);
+      // The rest of the stock waits in the cache, allocated as far as the lists know.
+      EXPECT_EQ(space->CachedBlockCount(), ThreadBlockCache::RefillBatch(sizeClass) - 1);
+      space->Free(first);
+      void* again = space->Allocate(s.again, kTagB);
+      EXPECT_EQ(again, first);
+      EXPECT_EQ(space->Module()->CategoryOf(again), kTagB.category);
+      space->Free(again);
+      EXPECT_FALSE(space->HasLiveBlocks());
+      EXPECT_TRUE(space->Check());
+    }
+  }
+}
+
+TEST(ThreadCacheTest, RegionTooSmallForTheClassServesTheRequestsOwnSize) {
+  // The region holds the request but not a block of its class's size.
+  const std::size_t usable = 2000;
+  SpacePtr space(MemorySpace::Create(
+      SpaceKind::kComplexLink,
+      MemorySpace::HeaderSizeOf(SpaceKind::kComplexLink) + usable + 3 * ComplexLink::kHeaderSize, nullptr,
+      nullptr));
+  ASSERT_NE(space, nullptr);
+  ASSERT_GT(ThreadBlockCache::ClassSize(ThreadBlockCache::RequestClassOf(usable)), usable);
+  void* whole = space->Allocate(usable, kTagA);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(space->Module()->SizeOf(whole), usable);
+  space->Free(whole);
+  EXPECT_TRUE(space->Check());
+}
+
 TEST(ThreadCacheTest, WalksReportsAndLeakChecksSeeCachedBlocksAsFree) {
   for (const KindCase& c : kKinds) {
     SCOPED_TRACE(c.name);
@@ -194,26 +272,41 @@ TEST(ThreadCacheTest, CachedBlocksNeverMakeARegionRefuse) {
 }
 
 TEST(ThreadCacheTest, ThreadExitGivesItsCacheBack) {
+  struct SizeRange {
+    const char* name;
+    std::size_t first;
+    std::size_t step;
+  };
+  const SizeRange ranges[] = {
+      {"fine classes", 1, 1},
+      {"larger classes", ThreadBlockCache::kLargestFine + 1, 331},  // up to some 66000 bytes
+  };
   for (const KindCase& c : kKinds) {
-    SCOPED_TRACE(c.name);
-    SpacePtr space(MemorySpace::Create(c.kind, c.size, nullptr, nullptr));
-    void* survivor = nullptr;
-    OnThread([&] {
-      std::vector<void*> blocks;
-      for (int i = 0; i < 200; ++i) blocks.push_back(space->Allocate(1 + i % 250, kTagA));
-      survivor = blocks.back();
-      blocks.pop_back();
-      for (void* block : blocks) space->Free(block);
-      EXPECT_EQ(space->ThreadCacheCount(), 1u);
-    });
-    // Read straight from the lists: nothing of the ended thread is left but
-    // the block it did not free.
-    EXPECT_EQ(space->ThreadCacheCount(), 0u);
-    EXPECT_EQ(ListedAsUsed(space.get()), std::set<const void*>{survivor});
-    space->Free(survivor);  // a block of an ended thread is freed by another
-    MemorySpace::ReturnThreadCaches();
-    EXPECT_TRUE(ListedAsUsed(space.get()).empty());
-    EXPECT_TRUE(space->Check());
+    for (const SizeRange& range : ranges) {
+      SCOPED_TRACE(std::string(c.name) + ", " + range.name);
+      SpacePtr space(MemorySpace::Create(c.kind, c.size, nullptr, nullptr));
+      void* survivor = nullptr;
+      OnThread([&] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 200; ++i) {
+          blocks.push_back(
+              space->Allocate(range.first + range.step * static_cast<std::size_t>(i % 200), kTagA));
+          ASSERT_NE(blocks.back(), nullptr);
+        }
+        survivor = blocks.back();
+        blocks.pop_back();
+        for (void* block : blocks) space->Free(block);
+        EXPECT_EQ(space->ThreadCacheCount(), 1u);
+      });
+      // Read straight from the lists: nothing of the ended thread is left but
+      // the block it did not free.
+      EXPECT_EQ(space->ThreadCacheCount(), 0u);
+      EXPECT_EQ(ListedAsUsed(space.get()), std::set<const void*>{survivor});
+      space->Free(survivor);  // a block of an ended thread is freed by another
+      MemorySpace::ReturnThreadCaches();
+      EXPECT_TRUE(ListedAsUsed(space.get()).empty());
+      EXPECT_TRUE(space->Check());
+    }
   }
 }
 
