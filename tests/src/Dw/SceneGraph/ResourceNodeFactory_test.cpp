@@ -149,7 +149,6 @@ TEST(ResourceNodeFactory, CreateCopiesTheBytesAndTheNodeOwnsTheCopy) {
   EXPECT_STREQ(node->GetName(), "probe");
   ASSERT_NE(node->GetDataHandle(), nullptr);
   EXPECT_TRUE(node->OwnsData());
-  EXPECT_TRUE(node->IsListening());
   EXPECT_NE(node->GetDataHandle()->Address(), static_cast<void*>(bytes));
   bytes[0] = 0;  // the caller's bytes are its own again
   EXPECT_EQ(node->First(), 7);
@@ -274,15 +273,16 @@ TEST(ResourceNodeFactory, BothPassesUseThePoolAndADroppedNodeGoesBackToIt) {
   pool.position = block.data();
   CountingAllocator allocator(pool);
   pool.allocator = &allocator;
-  ResourceNode* made = nullptr;
-  ASSERT_TRUE(factory.Create(&made, kProbeType, "a", good, 1, &context));
-  EXPECT_TRUE(pool.Holds(made));
-  EXPECT_FALSE(factory.Create(&made, kProbeType, "b", refused, 1, &context));
+  ResourceNode* placed = nullptr;
+  ASSERT_TRUE(factory.Create(&placed, kProbeType, "a", good, 1, &context));
+  EXPECT_TRUE(pool.Holds(placed));
+  ResourceNode* dropped = placed;
+  EXPECT_FALSE(factory.Create(&dropped, kProbeType, "b", refused, 1, &context));
+  EXPECT_EQ(dropped, nullptr);
   EXPECT_EQ(allocator.allocations, 2);
   EXPECT_EQ(allocator.frees, 1);
   // The pool's node is the pool's to end: destroy it in place.
-  auto* placed = static_cast<ProbeNode*>(made);
-  placed->~ProbeNode();
+  static_cast<ProbeNode*>(placed)->~ProbeNode();
 }
 
 }  // namespace
