@@ -16,9 +16,8 @@
 #include "src/Fw/SwapManager.h"
 #include "src/Fw/VekManager.h"
 #include "src/Memory/CategoryStatistics.h"
-#include "src/Memory/DetachableHeapSpace.h"
+#include "src/Memory/ITransferSpace.h"
 #include "src/Memory/MemoryStartUp.h"
-#include "src/Memory/ReceivableHeapSpace.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework {
 namespace {
@@ -50,9 +49,10 @@ bool IsPhaseProfiling() {
   return profiler && profiler->IsPhaseProfiling();
 }
 
-template <class Space>
-Space* TransferSpace(EngineMemory::Alternative::ISpace* space) {
-  return dynamic_cast<Space*>(space);
+// Whether memory start-up made any space that transfers blocks between frames.
+bool HasTransferSpace() {
+  const EngineMemory::TransferSpaceList spaces = EngineMemory::GetTransferSpaces();
+  return std::any_of(spaces.begin(), spaces.end(), [](const auto* space) { return space != nullptr; });
 }
 
 // The function a virtual hook resolves to for the object's dynamic type, read
@@ -190,10 +190,8 @@ void Framework::UpdateQuietTasks() {
   const bool noSound = !sound_ || !sound_->GetSystem();
   // The memory hand-over hooks work on the transfer spaces, made (or not)
   // by memory start-up; Idle looks again after every start-up and teardown.
-  using namespace EngineMemory::Alternative;
   memoryStartUps_ = EngineMemory::GetMemoryStartUpCount();
-  const bool noTransfer = !TransferSpace<ReceivableHeapSpace>(EngineMemory::GetReceivableSpace()) &&
-                          !TransferSpace<DetachableHeapSpace>(EngineMemory::GetDetachableSpace());
+  const bool noTransfer = !HasTransferSpace();
   const bool idleWhenDefault[kTaskCount] = {
       false,                // OnDraw
       !modules_.layout,     // OnDrawLayoutDebug
@@ -453,11 +451,9 @@ void Framework::OnDrawEnd() {
 
 void Framework::OnUpdateBegin(std::int64_t*) {
   // Blocks copied at the end of the previous frame are delivered now.
-  using namespace EngineMemory::Alternative;
-  if (auto* space = TransferSpace<ReceivableHeapSpace>(EngineMemory::GetReceivableSpace()))
-    space->DeliverCopied();
-  if (auto* space = TransferSpace<DetachableHeapSpace>(EngineMemory::GetDetachableSpace()))
-    space->DeliverCopied();
+  for (EngineMemory::Alternative::ITransferSpace* space : EngineMemory::GetTransferSpaces()) {
+    if (space != nullptr) space->DeliverCopied();
+  }
 }
 
 void Framework::OnUpdateCutScene(std::int64_t* elapsedTicks) {
@@ -480,11 +476,9 @@ void Framework::OnUpdateEnd(std::int64_t*) {
 }
 
 void Framework::OnIntervalEnd(std::int64_t*) {
-  using namespace EngineMemory::Alternative;
-  if (auto* space = TransferSpace<ReceivableHeapSpace>(EngineMemory::GetReceivableSpace()))
-    space->CopyPending();
-  if (auto* space = TransferSpace<DetachableHeapSpace>(EngineMemory::GetDetachableSpace()))
-    space->CopyPending();
+  for (EngineMemory::Alternative::ITransferSpace* space : EngineMemory::GetTransferSpaces()) {
+    if (space != nullptr) space->CopyPending();
+  }
 }
 
 // --- The frame -------------------------------------------------------------

@@ -50,18 +50,4 @@ std::uintptr_t PhysicsResourceNode::ToOffset(std::uintptr_t address) const {
   return handle_ != nullptr ? address - reinterpret_cast<std::uintptr_t>(data_) : address;
 }
 
-bool PhysicsResourceNodeFactory::Create(Res::ResourceNode** out, std::uint32_t type, const char* name,
-                                        const void* data, std::uint32_t size,
-                                        Res::ResourceAllocationContext* context) {
-  if (out == nullptr) return false;
-  *out = MakeNode<PhysicsResourceNode>(context, PhysicsResourceNode::kCategory, name, type, data, size);
-  return *out != nullptr;
-}
-
-Res::ResourceNode* PhysicsResourceNodeFactory::CreateFromHandle(std::uint32_t type, const char* name,
-                                                                Alt::IHandle* handle, std::uint32_t size,
-                                                                Res::ResourceAllocationContext* context) {
-  return MakeNode<PhysicsResourceNode>(context, PhysicsResourceNode::kCategory, name, type, handle, size);
-}
-
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers

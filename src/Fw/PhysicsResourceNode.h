@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Dw/SceneGraph/IResourceNodeFactory.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceNodeFactory.h"
 #include "src/Memory/ISpace.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
@@ -51,14 +51,12 @@ class PhysicsResourceNode : public Res::ResourceNode, public Alt::IHandleListene
   bool ownedCopy_ = false;
 };
 
-class PhysicsResourceNodeFactory : public Res::ReferencedResourceNodeFactory {
+// Borrows the caller's handle, but not inside a resource file.
+class PhysicsResourceNodeFactory
+    : public Res::ResourceNodeFactory<PhysicsResourceNode,
+                                      Res::ResourceNodeFactoryTraits{.acceptsHandleInFile = false}> {
  public:
-  bool Create(Res::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
-              std::uint32_t size, Res::ResourceAllocationContext* context) override;
-  Res::ResourceNode* CreateFromHandle(std::uint32_t type, const char* name, Alt::IHandle* handle,
-                                      std::uint32_t size, Res::ResourceAllocationContext* context) override;
-  std::uint32_t GetNodeSize() const override { return sizeof(PhysicsResourceNode); }
-  bool AcceptsHandle() const override { return true; }
+  PhysicsResourceNodeFactory() : ResourceNodeFactory(PhysicsResourceNode::kCategory) {}
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Memory/ITransferSpace.h"
 #include "src/Memory/ReceivableHeapSpace.h"
 #include "src/Memory/RelocatableBlock.h"
 #include "src/Memory/RelocatableDebugView.h"
@@ -53,7 +54,7 @@ class DetachableHeapBlock : public RelocatableBlock {
 // Relocatable kind 3: blocks that are moved out of a first space into a
 // second one (and parts of them into a child space) by two per-frame
 // transfer steps.
-class DetachableHeapSpace : public RelocatableSpaceBase {
+class DetachableHeapSpace : public RelocatableSpaceBase, public ITransferSpace {
  public:
   using CopyFunction = void (*)(void* destination, const void* source, std::size_t bytes);
 
@@ -74,12 +75,12 @@ class DetachableHeapSpace : public RelocatableSpaceBase {
   void SetCopyFunction(CopyFunction copy);
   // Transfer step 1: pins every pending block not yet copied and copies it to
   // its destination (second-space block, or child-space block for a part).
-  void CopyPending();
+  void CopyPending() override;
   // Transfer step 2: copied blocks become detached and are unpinned; a
   // top-level block's first-space block is freed, a part's listeners are told
   // (distance 0).
-  void DeliverCopied();
-  std::size_t PendingCount();
+  void DeliverCopied() override;
+  std::size_t PendingCount() override;
 
  private:
   DetachableHeapSpace(ISpace* first, ISpace* second, ISpace* childSpace, MemorySpace* parent,

@@ -8,6 +8,7 @@
 #include "src/Memory/CategoryStatistics.h"
 #include "src/Memory/CurrentSpaceStack.h"
 #include "src/Memory/FixedAllocatorCompound.h"
+#include "src/Memory/ITransferSpace.h"
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/LeakReport.h"
 #include "src/Memory/MemorySpace.h"
@@ -376,6 +377,9 @@ ISpace* GetReceivableSpace() {
 }
 ISpace* GetDetachableSpace() {
   return State().detachable;
+}
+TransferSpaceList GetTransferSpaces() {
+  return {Alternative::AsTransferSpace(State().receivable), Alternative::AsTransferSpace(State().detachable)};
 }
 
 FixedAllocatorCompound* GetDescriptorAllocator() {

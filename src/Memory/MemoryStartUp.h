@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +12,7 @@ class MemorySpace;
 
 namespace Alternative {
 class ISpace;
+class ITransferSpace;
 class FixedAllocatorCompound;
 }  // namespace Alternative
 
@@ -106,6 +108,10 @@ Alternative::ISpace* GetAnimationSpace();
 Alternative::ISpace* GetRemovableSpace();
 Alternative::ISpace* GetReceivableSpace();
 Alternative::ISpace* GetDetachableSpace();
+// The spaces the framework runs the per-frame transfer steps on, in the order
+// it serves them (receivable, then detachable); null where a space is absent.
+using TransferSpaceList = std::array<Alternative::ITransferSpace*, 2>;
+TransferSpaceList GetTransferSpaces();
 Alternative::FixedAllocatorCompound* GetDescriptorAllocator();
 Alternative::FixedAllocatorCompound* GetLinkAllocator();
 // Raw block 1 to 4 (block 1 goes to the graphics manager); null when not configured.

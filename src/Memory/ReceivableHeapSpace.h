@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Memory/ITransferSpace.h"
 #include "src/Memory/RelocatableBlock.h"
 #include "src/Memory/RelocatableDebugView.h"
 
@@ -57,7 +58,7 @@ class ReceivableHeapBlock : public RelocatableBlock {
 
 // Relocatable kind 2: blocks of a source space whose locked parts are copied
 // into a destination space by two per-frame transfer steps.
-class ReceivableHeapSpace : public RelocatableSpaceBase {
+class ReceivableHeapSpace : public RelocatableSpaceBase, public ITransferSpace {
  public:
   using CopyFunction = void (*)(void* destination, const void* source, std::size_t bytes);
 
@@ -78,11 +79,11 @@ class ReceivableHeapSpace : public RelocatableSpaceBase {
   // Null restores the plain copy.
   void SetCopyFunction(CopyFunction copy);
   // Transfer step 1: copies every pending part not yet copied into its destination block.
-  void CopyPending();
+  void CopyPending() override;
   // Transfer step 2: every copied part counts as received and its listeners
   // are told (distance 0).
-  void DeliverCopied();
-  std::size_t PendingCount();
+  void DeliverCopied() override;
+  std::size_t PendingCount() override;
 
  private:
   ReceivableHeapSpace(ISpace* source, ISpace* destination, MemorySpace* parent,

@@ -86,21 +86,11 @@ void InstallRelocatableSpaces() {
 }
 
 void RunTransferCopy(ISpace* space) {
-  if (space == nullptr) return;
-  if (space->Kind() == RelocatableKind::kReceivableHeap) {
-    static_cast<ReceivableHeapSpace*>(space)->CopyPending();
-  } else if (space->Kind() == RelocatableKind::kDetachableHeap) {
-    static_cast<DetachableHeapSpace*>(space)->CopyPending();
-  }
+  if (ITransferSpace* transfer = AsTransferSpace(space)) transfer->CopyPending();
 }
 
 void RunTransferDeliver(ISpace* space) {
-  if (space == nullptr) return;
-  if (space->Kind() == RelocatableKind::kReceivableHeap) {
-    static_cast<ReceivableHeapSpace*>(space)->DeliverCopied();
-  } else if (space->Kind() == RelocatableKind::kDetachableHeap) {
-    static_cast<DetachableHeapSpace*>(space)->DeliverCopied();
-  }
+  if (ITransferSpace* transfer = AsTransferSpace(space)) transfer->DeliverCopied();
 }
 
 }  // namespace YORB::Ulka::Engine::Memory::Alternative

@@ -4,8 +4,6 @@
 // temporary user or data root, for the tests of every module that reads or
 // writes files through the resource module.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,31 +14,32 @@
 
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "tests/support/TempFolder.h"
 #include "yorb/File/DataPath.h"
 
 namespace ResourceTest {
 
-// A temporary folder set as the user root or the data root while it lives.
+// A temporary folder set as the user root, the data root or both while it
+// lives; the roots it replaced come back before the folder goes.
 class TempRoot {
  public:
-  enum class Kind { kUser, kData };
+  enum class Kind { kUser, kData, kDataAndUser };
 
-  explicit TempRoot(Kind kind) : kind_(kind) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane_files_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    char* made = mkdtemp(buffer.data());
-    path_ = made != nullptr ? made : "";
-    previous_ = kind_ == Kind::kUser ? Yorb::File::GetUserRoot() : Yorb::File::GetDataRoot();
-    Set(Yorb::Misc::Utf8String(path_.c_str()));
+  explicit TempRoot(Kind kind) : kind_(kind), folder_("corvane_files_"), path_(folder_.String()) {
+    previousData_ = Yorb::File::GetDataRoot();
+    previousUser_ = Yorb::File::GetUserRoot();
+    const Yorb::Misc::Utf8String root(path_.c_str());
+    if (SetsData()) Yorb::File::SetDataRoot(root);
+    if (SetsUser()) Yorb::File::SetUserRoot(root);
   }
   ~TempRoot() {
-    Set(previous_);
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    if (SetsData()) Yorb::File::SetDataRoot(previousData_);
+    if (SetsUser()) Yorb::File::SetUserRoot(previousUser_);
   }
   TempRoot(const TempRoot&) = delete;
   TempRoot& operator=(const TempRoot&) = delete;
+
+  const std::string& Path() const { return path_; }
 
   // A user's file under the user root.
   std::string UserFile(std::uint32_t user, const std::string& name) const {
@@ -49,12 +48,9 @@ class TempRoot {
     return path_ + folder + name;
   }
   void Write(std::uint32_t user, const std::string& name, const std::string& bytes) const {
-    WriteFile(UserFile(user, name), bytes);
+    Write(UserFile(user, name), bytes);
   }
-  std::string Read(std::uint32_t user, const std::string& name) const {
-    std::ifstream in(UserFile(user, name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string Read(std::uint32_t user, const std::string& name) const { return Read(UserFile(user, name)); }
   // The file a data file id is read from under the data root.
   std::string IdPath(std::uint32_t id) const {
     char name[40];
@@ -62,25 +58,24 @@ class TempRoot {
                   (id >> 8) & 0xFF, id & 0xFF);
     return path_ + name;
   }
-  void WriteId(std::uint32_t id, const std::string& bytes) const { WriteFile(IdPath(id), bytes); }
+  void WriteId(std::uint32_t id, const std::string& bytes) const { Write(IdPath(id), bytes); }
+  // A file under the folder by its name ("/..." below the root).
+  void WriteName(const std::string& name, const std::string& bytes) const { Write(path_ + name, bytes); }
+
+  static void Write(const std::string& file, const std::string& bytes) {
+    TestSupport::TempFolder::Write(file, bytes);
+  }
+  static std::string Read(const std::string& file) { return TestSupport::TempFolder::Read(file); }
 
  private:
-  void Set(const Yorb::Misc::Utf8String& root) const {
-    if (kind_ == Kind::kUser) {
-      Yorb::File::SetUserRoot(root);
-    } else {
-      Yorb::File::SetDataRoot(root);
-    }
-  }
-  static void WriteFile(const std::string& file, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out << bytes;
-  }
+  bool SetsData() const { return kind_ != Kind::kUser; }
+  bool SetsUser() const { return kind_ != Kind::kData; }
 
   Kind kind_;
+  TestSupport::TempFolder folder_;
   std::string path_;
-  Yorb::Misc::Utf8String previous_;
+  Yorb::Misc::Utf8String previousData_;
+  Yorb::Misc::Utf8String previousUser_;
 };
 
 class UserRoot : public TempRoot {
@@ -88,9 +83,11 @@ class UserRoot : public TempRoot {
   UserRoot() : TempRoot(Kind::kUser) {}
 };
 
+// The data root; the user root points at the same folder, so that user
+// files land under <folder>/user.
 class DataRoot : public TempRoot {
  public:
-  DataRoot() : TempRoot(Kind::kData) {}
+  DataRoot() : TempRoot(Kind::kDataAndUser) {}
 };
 
 // The file thread is never started: Pump serves its queues on the test's

@@ -1,7 +1,6 @@
 #include "src/Cut/Plugins/CameraResourceNode.h"
 
 #include "src/Cut/Plugins/CameraObject.h"
-#include "src/Dw/SceneGraph/ResourceDataSpace.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
@@ -9,62 +8,38 @@ const Dw::SceneGraph::NodeType CameraResourceNode::kType{&Dw::SceneGraph::Resour
 
 CameraResourceNode::CameraResourceNode(const char* name, std::uint32_t typeWord, const void* data,
                                        std::size_t size)
-    : ResourceNode(name), typeWord_(typeWord) {
+    : ResourceDataNode(name), typeWord_(typeWord) {
   SetType(kTypeCutCamera);
-  block_ = Dw::SceneGraph::Resource::CopyIntoDataBlock(data, size, kCategory);
-  Listen();
+  Start(CopyData(data, size, kCategory), true);
 }
 
 CameraResourceNode::CameraResourceNode(const char* name, std::uint32_t typeWord,
                                        Memory::Alternative::IHandle* block)
-    : ResourceNode(name), typeWord_(typeWord), block_(block), adopted_(true) {
+    : ResourceDataNode(name), typeWord_(typeWord), adopted_(true) {
   SetType(kTypeCutCamera);
-  Listen();
+  Start(block, false);
 }
 
-void CameraResourceNode::Listen() {
-  if (block_ == nullptr) return;
-  cookie_ = block_->AddListener(this, const_cast<char*>(kListenerName));
-  data_ = static_cast<const std::uint8_t*>(block_->Address());
-  SetDataSize(static_cast<std::uint32_t>(block_->Size()));
+void CameraResourceNode::Start(Memory::Alternative::IHandle* block, bool owns) {
+  SetData(block, owns);
+  if (block == nullptr) return;
+  Listen(kListenerName);
+  data_ = static_cast<const std::uint8_t*>(block->Address());
+  SetDataSize(static_cast<std::uint32_t>(block->Size()));
 }
 
-CameraResourceNode::~CameraResourceNode() {
-  if (block_ != nullptr && cookie_ != nullptr) block_->RemoveListener(cookie_);
-  if (block_ != nullptr && !adopted_) Dw::SceneGraph::Resource::FreeDataBlock(block_);
+void CameraResourceNode::OnDataMoved(std::ptrdiff_t) {
+  data_ = static_cast<const std::uint8_t*>(GetBlock()->Address());
 }
 
-void CameraResourceNode::Moved(Memory::Alternative::IHandle* handle, void*, std::ptrdiff_t) {
-  if (handle == block_) data_ = static_cast<const std::uint8_t*>(block_->Address());
-}
-
-void CameraResourceNode::Released(Memory::Alternative::IHandle* handle, void*, std::ptrdiff_t) {
-  if (handle != block_) return;
-  block_ = nullptr;
-  cookie_ = nullptr;
+void CameraResourceNode::OnDataReleased() {
   data_ = nullptr;
-}
-
-bool CameraResourceNodeFactory::Create(Dw::SceneGraph::Resource::ResourceNode** out, std::uint32_t type,
-                                       const char* name, const void* data, std::uint32_t size,
-                                       Dw::SceneGraph::Resource::ResourceAllocationContext* context) {
-  if (out == nullptr) return false;
-  *out = nullptr;
-  auto* node = MakeNode<CameraResourceNode>(context, CameraResourceNode::kCategory, name, type, data,
-                                            static_cast<std::size_t>(size));
-  if (node != nullptr && node->GetBlock() == nullptr) {
-    // The copy of the bytes could not be made: a node without data is no node.
-    Dw::SceneGraph::Resource::DiscardNode(node, context);
-    node = nullptr;
-  }
-  *out = node;
-  return node != nullptr;
 }
 
 Dw::SceneGraph::Resource::ResourceNode* CameraResourceNodeFactory::CreateFromHandle(
     std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t,
     Dw::SceneGraph::Resource::ResourceAllocationContext* context) {
-  return MakeNode<CameraResourceNode>(context, CameraResourceNode::kCategory, name, type, handle);
+  return MakeNode<CameraResourceNode>(context, GetHandleCategory(), name, type, handle);
 }
 
 CameraObject* CameraObjectFactory::Create() const {

@@ -3,12 +3,8 @@
 #include <cstring>
 
 #include "src/Dw/Animation/PackedMotion.h"
-#include "src/Dw/SceneGraph/ResourceDataSpace.h"
 
 namespace YORB::Ulka::Engine::Dw::Animation {
-
-using SceneGraph::Resource::CopyIntoDataBlock;
-using SceneGraph::Resource::FreeDataBlock;
 
 const SceneGraph::NodeType AnimationResourceNode::kType{&SceneGraph::Resource::ResourceNode::kType};
 
@@ -18,41 +14,39 @@ constexpr std::uintptr_t kDataAlignment = 16;
 
 AnimationResourceNode::AnimationResourceNode(const char* name, std::uint32_t type, const void* data,
                                              std::uint32_t size)
-    : BindResourceNode(name) {
+    : ResourceDataNode(name) {
   SetType(type);
-  Start(CopyIntoDataBlock(data, size, kDataCategory), true);
+  Start(CopyData(data, size, kDataCategory), true);
 }
 
 AnimationResourceNode::AnimationResourceNode(const char* name, std::uint32_t type,
                                              Memory::Alternative::IHandle* handle, std::uint32_t)
-    : BindResourceNode(name) {
+    : ResourceDataNode(name) {
   SetType(type);
   const void* address = handle != nullptr ? handle->Address() : nullptr;
   if (address != nullptr && reinterpret_cast<std::uintptr_t>(address) % kDataAlignment != 0) {
-    Start(CopyIntoDataBlock(address, handle->Size(), kDataCategory), true);
+    Start(CopyData(address, handle->Size(), kDataCategory), true);
   } else {
     Start(handle, false);
   }
 }
 
 void AnimationResourceNode::Start(Memory::Alternative::IHandle* handle, bool owns) {
-  handle_ = handle;
-  ownsData_ = owns && handle != nullptr;
-  SetDataHandle(handle);
-  if (handle_ != nullptr) dataSize_ = handle_->Size();
+  SetData(handle, owns);
+  if (handle != nullptr) dataSize_ = handle->Size();
   JoinBinding();
-  if (handle_ != nullptr) cookie_ = handle_->AddListener(this, const_cast<char*>(kListenerName));
+  Listen(kListenerName);
 }
 
 AnimationResourceNode::~AnimationResourceNode() {
+  // The container goes before the bytes its in-place curves point into.
   delete container_;
-  if (handle_ != nullptr && cookie_ != nullptr) handle_->RemoveListener(cookie_);
-  if (ownsData_) FreeDataBlock(handle_);
 }
 
 bool AnimationResourceNode::ReadFile() {
-  const auto* data = handle_ != nullptr ? static_cast<const std::uint8_t*>(handle_->Address()) : nullptr;
-  accepted_ = file_.Parse(data, data != nullptr ? handle_->Size() : 0);
+  const Memory::Alternative::IHandle* handle = GetDataHandle();
+  const auto* data = handle != nullptr ? static_cast<const std::uint8_t*>(handle->Address()) : nullptr;
+  accepted_ = file_.Parse(data, data != nullptr ? handle->Size() : 0);
   return accepted_;
 }
 
@@ -94,35 +88,12 @@ MotionCurveContainer* AnimationResourceNode::TakeContainer() {
   return out;
 }
 
-void AnimationResourceNode::Moved(Memory::Alternative::IHandle* handle, void*, std::ptrdiff_t) {
-  if (handle != handle_) return;
+void AnimationResourceNode::OnDataMoved(std::ptrdiff_t) {
   if (!ReadFile()) return;
   if (container_ != nullptr) {
     RebindContainer(file_, container_);
     if (!packedUsable_) container_->SetPacked(nullptr, 0);
   }
-}
-
-void AnimationResourceNode::Released(Memory::Alternative::IHandle* handle, void*, std::ptrdiff_t) {
-  if (handle != handle_) return;
-  handle_ = nullptr;
-  cookie_ = nullptr;
-  ownsData_ = false;
-  SetDataHandle(nullptr);
-}
-
-bool AnimationResourceNodeFactory::Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type,
-                                          const char* name, const void* data, std::uint32_t size,
-                                          SceneGraph::Resource::ResourceAllocationContext* context) {
-  if (out == nullptr) return false;
-  *out = MakeNode<AnimationResourceNode>(context, kCategory, name, type, data, size);
-  return *out != nullptr;
-}
-
-SceneGraph::Resource::ResourceNode* AnimationResourceNodeFactory::CreateFromHandle(
-    std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
-    SceneGraph::Resource::ResourceAllocationContext* context) {
-  return MakeNode<AnimationResourceNode>(context, kCategory, name, type, handle, size);
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::Animation

@@ -5,7 +5,8 @@
 #include "src/Dw/Animation/AnimationFile.h"
 #include "src/Dw/Animation/MotionCurveContainer.h"
 #include "src/Dw/SceneGraph/BindResourceNode.h"
-#include "src/Dw/SceneGraph/IResourceNodeFactory.h"
+#include "src/Dw/SceneGraph/ResourceDataNode.h"
+#include "src/Dw/SceneGraph/ResourceNodeFactory.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 #include "src/Memory/ISpace.h"
 
@@ -17,8 +18,8 @@ inline constexpr std::uint32_t kTypeCutCurve = SceneGraph::Resource::MakeTypeCod
 // An animation file as a resource: binds the bytes, builds the motion
 // curve container from them and keeps its in-place curves pointing at the
 // bytes when the block moves.
-class AnimationResourceNode : public SceneGraph::Resource::BindResourceNode,
-                              public Memory::Alternative::IHandleListener {
+class AnimationResourceNode
+    : public SceneGraph::Resource::ResourceDataNode<SceneGraph::Resource::BindResourceNode> {
  public:
   static const SceneGraph::NodeType kType;
   static constexpr const char* kDataCategory = "Ulka.Engine.Dw.AnimationResourceNode";
@@ -49,16 +50,13 @@ class AnimationResourceNode : public SceneGraph::Resource::BindResourceNode,
   // Hands the container to the caller, who deletes it from then on.
   MotionCurveContainer* TakeContainer();
 
-  void Moved(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
-  void Released(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
+ protected:
+  void OnDataMoved(std::ptrdiff_t distance) override;
 
  private:
   void Start(Memory::Alternative::IHandle* handle, bool owns);
   bool ReadFile();
 
-  Memory::Alternative::IHandle* handle_ = nullptr;
-  Memory::Alternative::HandleListenerElement* cookie_ = nullptr;
-  bool ownsData_ = false;
   bool accepted_ = false;
   bool packedPrepared_ = false;
   bool packedUsable_ = false;
@@ -70,18 +68,11 @@ class AnimationResourceNode : public SceneGraph::Resource::BindResourceNode,
   std::size_t groupCount_ = 0;
 };
 
-class AnimationResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
+class AnimationResourceNodeFactory : public SceneGraph::Resource::ResourceNodeFactory<AnimationResourceNode> {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Animation.Node";
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
-              const void* data, std::uint32_t size,
-              SceneGraph::Resource::ResourceAllocationContext* context) override;
-  SceneGraph::Resource::ResourceNode* CreateFromHandle(
-      std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
-      SceneGraph::Resource::ResourceAllocationContext* context) override;
-  std::uint32_t GetNodeSize() const override { return sizeof(AnimationResourceNode); }
+  AnimationResourceNodeFactory() : ResourceNodeFactory(kCategory) {}
   bool AcceptsHandle() const override { return SceneGraph::Resource::GetResourceOptionByte() != 0; }
-  bool AcceptsHandleInFile() const override { return true; }
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Animation

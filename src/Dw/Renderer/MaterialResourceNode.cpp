@@ -86,9 +86,9 @@ Material* MaterialFactory::Create(Memory::Alternative::IHandle* handle, const ch
 
 MaterialResourceNode::MaterialResourceNode(const char* name, std::uint32_t type, const void* data,
                                            std::uint32_t size)
-    : BindResourceNode(StripAtFirstDot(name).c_str()) {
+    : ResourceDataNode(StripAtFirstDot(name).c_str()) {
   SetType(type);
-  Memory::Alternative::IHandle* copy = SceneGraph::Resource::CopyIntoDataBlock(data, size, kDataCategory);
+  Memory::Alternative::IHandle* copy = CopyData(data, size, kDataCategory);
   if (copy == nullptr) {
     error_ = "no memory for the material's bytes";
     return;
@@ -98,31 +98,26 @@ MaterialResourceNode::MaterialResourceNode(const char* name, std::uint32_t type,
 
 MaterialResourceNode::MaterialResourceNode(const char* name, std::uint32_t type,
                                            Memory::Alternative::IHandle* handle, std::uint32_t)
-    : BindResourceNode(StripAtFirstDot(name).c_str()) {
+    : ResourceDataNode(StripAtFirstDot(name).c_str()) {
   SetType(type);
   Start(name, handle, false);
 }
 
 void MaterialResourceNode::Start(const char* name, Memory::Alternative::IHandle* handle, bool owns) {
-  handle_ = handle;
-  ownsData_ = owns;
-  SetDataHandle(handle);
+  SetData(handle, owns);
   resourceName_ = name != nullptr ? name : "";
   JoinBinding();
-  if (handle_ != nullptr) registration_ = handle_->AddListener(this, const_cast<char*>(kListenerName));
+  Listen(kListenerName);
 }
 
 MaterialResourceNode::~MaterialResourceNode() {
-  if (handle_ != nullptr) {
-    if (registration_ != nullptr) handle_->RemoveListener(registration_);
-    if (ownsData_) SceneGraph::Resource::FreeDataBlock(handle_);
-  }
+  ReleaseData();
   delete material_;
 }
 
 bool MaterialResourceNode::Bind() {
   UlkaMaterialFactory factory;
-  Material* built = factory.Create(handle_, resourceName_.c_str());
+  Material* built = factory.Create(GetDataHandle(), resourceName_.c_str());
   delete material_;
   material_ = built;
   bound_ = 1;
@@ -143,41 +138,8 @@ void MaterialResourceNode::RequestReferenceResources(
   }
 }
 
-void MaterialResourceNode::Moved(Memory::Alternative::IHandle* handle, void*, std::ptrdiff_t distance) {
-  if (handle != handle_) return;
+void MaterialResourceNode::OnDataMoved(std::ptrdiff_t distance) {
   if (material_ != nullptr) material_->OnMoved(distance);
-}
-
-void MaterialResourceNode::Released(Memory::Alternative::IHandle* handle, void*, std::ptrdiff_t) {
-  if (handle != handle_) return;
-  handle_ = nullptr;
-  registration_ = nullptr;
-  ownsData_ = false;
-  SetDataHandle(nullptr);
-}
-
-bool MaterialResourceNodeFactory::Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type,
-                                         const char* name, const void* data, std::uint32_t size,
-                                         SceneGraph::Resource::ResourceAllocationContext* context) {
-  if (out == nullptr) return false;
-  auto* node = MakeNode<MaterialResourceNode>(context, kCategory, name, type, data, size);
-  if (node != nullptr && node->HasFailed()) {
-    Detail::DiscardNode(node, context);
-    node = nullptr;
-  }
-  *out = node;
-  return node != nullptr;
-}
-
-SceneGraph::Resource::ResourceNode* MaterialResourceNodeFactory::CreateFromHandle(
-    std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
-    SceneGraph::Resource::ResourceAllocationContext* context) {
-  auto* node = MakeNode<MaterialResourceNode>(context, kCategory, name, type, handle, size);
-  if (node != nullptr && node->HasFailed()) {
-    Detail::DiscardNode(node, context);
-    return nullptr;
-  }
-  return node;
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -12,7 +12,8 @@
 #include "src/Dw/Renderer/Material.h"
 #include "src/Dw/Renderer/MaterialParameterBlock.h"
 #include "src/Dw/SceneGraph/BindResourceNode.h"
-#include "src/Dw/SceneGraph/IResourceNodeFactory.h"
+#include "src/Dw/SceneGraph/ResourceDataNode.h"
+#include "src/Dw/SceneGraph/ResourceNodeFactory.h"
 #include "src/Memory/ISpace.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -37,8 +38,8 @@ class MaterialFactory {
 
 class UlkaMaterialFactory : public MaterialFactory {};
 
-class MaterialResourceNode : public SceneGraph::Resource::BindResourceNode,
-                             public Memory::Alternative::IHandleListener {
+class MaterialResourceNode
+    : public SceneGraph::Resource::ResourceDataNode<SceneGraph::Resource::BindResourceNode> {
  public:
   static const SceneGraph::NodeType kType;
   static constexpr const char* kDataCategory = "Ulka.Engine.Dw.MaterialResourceNode";
@@ -57,37 +58,28 @@ class MaterialResourceNode : public SceneGraph::Resource::BindResourceNode,
   // For each texture sampler with a texture id: (id, type, second id, second type or 0).
   void RequestReferenceResources(SceneGraph::Resource::IReferenceRequestListener* listener) override;
 
-  void Moved(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
-  void Released(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
-
   Material* GetMaterial() const { return material_; }
   const char* GetError() const { return error_; }
   const std::string& GetResourceName() const { return resourceName_; }
+
+ protected:
+  void OnDataMoved(std::ptrdiff_t distance) override;
 
  private:
   void Start(const char* name, Memory::Alternative::IHandle* handle, bool owns);
 
   Material* material_ = nullptr;
   std::uint8_t bound_ = 0;
-  bool ownsData_ = false;
-  Memory::Alternative::IHandle* handle_ = nullptr;
-  Memory::Alternative::HandleListenerElement* registration_ = nullptr;
   std::string resourceName_;
   const char* error_ = nullptr;
 };
 
-class MaterialResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
+class MaterialResourceNodeFactory
+    : public SceneGraph::Resource::ResourceNodeFactory<
+          MaterialResourceNode, SceneGraph::Resource::ResourceNodeFactoryTraits{.dropFailed = true}> {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer.MaterialNode";
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
-              const void* data, std::uint32_t size,
-              SceneGraph::Resource::ResourceAllocationContext* context) override;
-  SceneGraph::Resource::ResourceNode* CreateFromHandle(
-      std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
-      SceneGraph::Resource::ResourceAllocationContext* context) override;
-  std::uint32_t GetNodeSize() const override { return sizeof(MaterialResourceNode); }
-  bool AcceptsHandle() const override { return true; }
-  bool AcceptsHandleInFile() const override { return true; }
+  MaterialResourceNodeFactory() : ResourceNodeFactory(kCategory) {}
 };
 
 // The part of a resource name before its first '.' (the whole name without one).

@@ -61,9 +61,9 @@ void Merge(Box& into, const Box& box) {
 
 ModelResourceNode::ModelResourceNode(const char* name, std::uint32_t type, const void* data,
                                      std::uint32_t size)
-    : BindResourceNode(name) {
+    : ResourceDataNode(name) {
   SetType(type);
-  Memory::Alternative::IHandle* copy = SceneGraph::Resource::CopyIntoDataBlock(data, size, kDataCategory);
+  Memory::Alternative::IHandle* copy = CopyData(data, size, kDataCategory);
   if (copy == nullptr) {
     Fail("no memory for the model's bytes");
     return;
@@ -73,19 +73,17 @@ ModelResourceNode::ModelResourceNode(const char* name, std::uint32_t type, const
 
 ModelResourceNode::ModelResourceNode(const char* name, std::uint32_t type,
                                      Memory::Alternative::IHandle* handle, std::uint32_t)
-    : BindResourceNode(name) {
+    : ResourceDataNode(name) {
   SetType(type);
   Start(handle, false);
 }
 
 void ModelResourceNode::Start(Memory::Alternative::IHandle* handle, bool owns) {
-  handle_ = handle;
-  ownsData_ = owns;
-  SetDataHandle(handle);
+  SetData(handle, owns);
   Parse();
   if (error_ != nullptr) return;
   JoinBinding();
-  if (handle_ != nullptr) registration_ = handle_->AddListener(this, const_cast<char*>(kListenerName));
+  Listen(kListenerName);
 }
 
 ModelResourceNode::~ModelResourceNode() {
@@ -93,27 +91,18 @@ ModelResourceNode::~ModelResourceNode() {
   ReleaseData();
 }
 
-void ModelResourceNode::ReleaseData() {
-  if (handle_ == nullptr) return;
-  if (registration_ != nullptr) handle_->RemoveListener(registration_);
-  registration_ = nullptr;
-  if (ownsData_) SceneGraph::Resource::FreeDataBlock(handle_);
-  handle_ = nullptr;
-  ownsData_ = false;
-  SetDataHandle(nullptr);
-}
-
 void ModelResourceNode::Fail(const char* why) {
   if (error_ == nullptr) error_ = why;
 }
 
 std::uint8_t* ModelResourceNode::Image(std::size_t* size) const {
-  if (handle_ == nullptr || handle_->Address() == nullptr) {
+  const Memory::Alternative::IHandle* handle = GetDataHandle();
+  if (handle == nullptr || handle->Address() == nullptr) {
     *size = 0;
     return nullptr;
   }
-  *size = handle_->Size();
-  return static_cast<std::uint8_t*>(handle_->Address());
+  *size = handle->Size();
+  return static_cast<std::uint8_t*>(handle->Address());
 }
 
 void ModelResourceNode::Parse() {
@@ -293,49 +282,11 @@ void ModelResourceNode::RequestReferenceResources(SceneGraph::Resource::IReferen
   }
 }
 
-void ModelResourceNode::Moved(Memory::Alternative::IHandle* handle, void*, std::ptrdiff_t distance) {
-  if (handle != handle_) return;
+void ModelResourceNode::OnDataMoved(std::ptrdiff_t distance) {
   // Pending models are kept as offsets and follow the block by themselves.
   for (MeshContainer* c : containers_) {
     if (c != nullptr) c->OnMoved(distance);
   }
-}
-
-void ModelResourceNode::Released(Memory::Alternative::IHandle* handle, void*, std::ptrdiff_t) {
-  if (handle != handle_) return;
-  handle_ = nullptr;
-  registration_ = nullptr;
-  ownsData_ = false;
-  SetDataHandle(nullptr);
-}
-
-}  // namespace YORB::Ulka::Engine::Dw::Renderer
-
-namespace YORB::Ulka::Engine::Dw::Renderer {
-
-bool ModelResourceNodeFactory::Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type,
-                                      const char* name, const void* data, std::uint32_t size,
-                                      SceneGraph::Resource::ResourceAllocationContext* context) {
-  if (out == nullptr) return false;
-  *out = nullptr;
-  auto* node = MakeNode<ModelResourceNode>(context, kCategory, name, type, data, size);
-  if (node != nullptr && node->HasFailed()) {
-    Detail::DiscardNode(node, context);
-    node = nullptr;
-  }
-  *out = node;
-  return node != nullptr;
-}
-
-SceneGraph::Resource::ResourceNode* ModelResourceNodeFactory::CreateFromHandle(
-    std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
-    SceneGraph::Resource::ResourceAllocationContext* context) {
-  auto* node = MakeNode<ModelResourceNode>(context, kHandleCategory, name, type, handle, size);
-  if (node != nullptr && node->HasFailed()) {
-    Detail::DiscardNode(node, context);
-    return nullptr;
-  }
-  return node;
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -13,7 +13,8 @@
 
 #include "src/Dw/Renderer/MeshContainer.h"
 #include "src/Dw/SceneGraph/BindResourceNode.h"
-#include "src/Dw/SceneGraph/IResourceNodeFactory.h"
+#include "src/Dw/SceneGraph/ResourceDataNode.h"
+#include "src/Dw/SceneGraph/ResourceNodeFactory.h"
 #include "src/Memory/ISpace.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -51,8 +52,8 @@ struct LightSetRecord {
   std::vector<std::uint32_t> lightIndices;
 };
 
-class ModelResourceNode : public SceneGraph::Resource::BindResourceNode,
-                          public Memory::Alternative::IHandleListener {
+class ModelResourceNode
+    : public SceneGraph::Resource::ResourceDataNode<SceneGraph::Resource::BindResourceNode> {
  public:
   static const SceneGraph::NodeType kType;
   static constexpr const char* kDataCategory = "Dw.ModelResourceNode";
@@ -73,10 +74,7 @@ class ModelResourceNode : public SceneGraph::Resource::BindResourceNode,
   // For each table entry in order: (material id, material type, PRT id, PRT type).
   void RequestReferenceResources(SceneGraph::Resource::IReferenceRequestListener* listener) override;
 
-  void Moved(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
-  void Released(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
-  // Gives up the image early.
-  void ReleaseData();
+  // ReleaseData gives up the image early.
 
   // Why the file was refused; null while it is sound.
   const char* GetError() const { return error_; }
@@ -93,6 +91,9 @@ class ModelResourceNode : public SceneGraph::Resource::BindResourceNode,
   bool IsVersion10() const { return version10_; }
   bool GetModelFlag() const { return modelFlag_; }
 
+ protected:
+  void OnDataMoved(std::ptrdiff_t distance) override;
+
  private:
   void Start(Memory::Alternative::IHandle* handle, bool owns);
   void Parse();
@@ -108,9 +109,6 @@ class ModelResourceNode : public SceneGraph::Resource::BindResourceNode,
   std::vector<LightSetRecord> lightSets_;
   std::vector<std::uint8_t> instanceTable_;
   char modelName_[kNameCapacity] = {};
-  Memory::Alternative::IHandle* handle_ = nullptr;
-  Memory::Alternative::HandleListenerElement* registration_ = nullptr;
-  bool ownsData_ = false;
   std::uint32_t resumeIndex_ = 0;
   std::uint8_t bound_ = 0;
   std::uint32_t version_ = 0;
@@ -122,19 +120,13 @@ class ModelResourceNode : public SceneGraph::Resource::BindResourceNode,
   const char* error_ = nullptr;
 };
 
-class ModelResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
+class ModelResourceNodeFactory
+    : public SceneGraph::Resource::ResourceNodeFactory<
+          ModelResourceNode, SceneGraph::Resource::ResourceNodeFactoryTraits{.dropFailed = true}> {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer.ModelNode";
   static constexpr const char* kHandleCategory = "Ulka.Engine.Dw.Renderer";
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
-              const void* data, std::uint32_t size,
-              SceneGraph::Resource::ResourceAllocationContext* context) override;
-  SceneGraph::Resource::ResourceNode* CreateFromHandle(
-      std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
-      SceneGraph::Resource::ResourceAllocationContext* context) override;
-  std::uint32_t GetNodeSize() const override { return sizeof(ModelResourceNode); }
-  bool AcceptsHandle() const override { return true; }
-  bool AcceptsHandleInFile() const override { return true; }
+  ModelResourceNodeFactory() : ResourceNodeFactory(kCategory, kHandleCategory) {}
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -146,30 +146,4 @@ PRTBlockSetResourceNode::PRTBlockSetResourceNode(const char* name, std::uint32_t
   count_ = static_cast<std::int32_t>(n);
 }
 
-bool PRTStreamResourceNodeFactory::Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type,
-                                          const char* name, const void* data, std::uint32_t size,
-                                          SceneGraph::Resource::ResourceAllocationContext* context) {
-  if (out == nullptr) return false;
-  auto* node = MakeNode<PRTStreamResourceNode>(context, kCategory, name, type, data, size);
-  if (node != nullptr && node->HasFailed()) {
-    Detail::DiscardNode(node, context);
-    node = nullptr;
-  }
-  *out = node;
-  return node != nullptr;
-}
-
-bool PRTBlockSetResourceNodeFactory::Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type,
-                                            const char* name, const void* data, std::uint32_t size,
-                                            SceneGraph::Resource::ResourceAllocationContext* context) {
-  if (out == nullptr) return false;
-  auto* node = MakeNode<PRTBlockSetResourceNode>(context, kCategory, name, type, data, size);
-  if (node != nullptr && node->HasFailed()) {
-    Detail::DiscardNode(node, context);
-    node = nullptr;
-  }
-  *out = node;
-  return node != nullptr;
-}
-
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/BindResourceNode.h"
-#include "src/Dw/SceneGraph/IResourceNodeFactory.h"
+#include "src/Dw/SceneGraph/ResourceNodeFactory.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
@@ -111,22 +111,22 @@ class PRTBlockSetResourceNode : public SceneGraph::Resource::ResourceNode {
   std::vector<std::uint32_t> second_;
 };
 
-class PRTStreamResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
+// PRT nodes are built over copies only: no handle path.
+inline constexpr SceneGraph::Resource::ResourceNodeFactoryTraits kPrtFactoryTraits{
+    .fromHandle = false, .acceptsHandle = false, .acceptsHandleInFile = false, .dropFailed = true};
+
+class PRTStreamResourceNodeFactory
+    : public SceneGraph::Resource::ResourceNodeFactory<PRTStreamResourceNode, kPrtFactoryTraits> {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer";
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
-              const void* data, std::uint32_t size,
-              SceneGraph::Resource::ResourceAllocationContext* context) override;
-  std::uint32_t GetNodeSize() const override { return sizeof(PRTStreamResourceNode); }
+  PRTStreamResourceNodeFactory() : ResourceNodeFactory(kCategory) {}
 };
 
-class PRTBlockSetResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
+class PRTBlockSetResourceNodeFactory
+    : public SceneGraph::Resource::ResourceNodeFactory<PRTBlockSetResourceNode, kPrtFactoryTraits> {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer.PRTBlockSetNode";
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
-              const void* data, std::uint32_t size,
-              SceneGraph::Resource::ResourceAllocationContext* context) override;
-  std::uint32_t GetNodeSize() const override { return sizeof(PRTBlockSetResourceNode); }
+  PRTBlockSetResourceNodeFactory() : ResourceNodeFactory(kCategory) {}
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

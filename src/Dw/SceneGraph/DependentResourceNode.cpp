@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "src/Dw/ResourceLoader/ByteOrder.h"
-#include "src/Dw/SceneGraph/ResourceDataSpace.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 
@@ -23,26 +22,25 @@ const NodeType DependentResourceNode::kType{&ResourceNode::kType};
 
 DependentResourceNode::DependentResourceNode(const char* name, std::uint32_t type, const void* data,
                                              std::uint32_t size)
-    : ResourceNode(name), handle_(CopyIntoDataBlock(data, size, kDataCategory)), ownsData_(true) {
+    : ResourceDataNode(name) {
   SetType(type);
+  SetData(CopyData(data, size, kDataCategory), true);
 }
 
 DependentResourceNode::DependentResourceNode(const char* name, std::uint32_t type,
                                              Memory::Alternative::IHandle* handle, std::uint32_t)
-    : ResourceNode(name), handle_(handle) {
+    : ResourceDataNode(name) {
   SetType(type);
-}
-
-DependentResourceNode::~DependentResourceNode() {
-  if (ownsData_) FreeDataBlock(handle_);
+  SetData(handle, false);
 }
 
 const std::uint8_t* DependentResourceNode::Table(std::uint16_t* dependencies, std::uint16_t* remaps) const {
   *dependencies = 0;
   *remaps = 0;
-  if (handle_ == nullptr) return nullptr;
-  const auto* bytes = static_cast<const std::uint8_t*>(handle_->Address());
-  const std::size_t size = handle_->Size();
+  const Memory::Alternative::IHandle* handle = GetDataHandle();
+  if (handle == nullptr) return nullptr;
+  const auto* bytes = static_cast<const std::uint8_t*>(handle->Address());
+  const std::size_t size = handle->Size();
   if (bytes == nullptr || size < L::kTable) return nullptr;
   const std::uint16_t d = Load16(bytes + L::kDependencyCount, false);
   const std::uint16_t m = Load16(bytes + L::kRemapCount, false);

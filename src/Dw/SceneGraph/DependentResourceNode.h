@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Dw/SceneGraph/ResourceDataNode.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Memory/ISpace.h"
 
@@ -21,7 +22,7 @@ struct DependencyTableLayout {
 // The dependency table of a resource file: which resources need which, and
 // which ids stand for others. A table whose counts do not fit its bytes is
 // read as empty.
-class DependentResourceNode : public ResourceNode {
+class DependentResourceNode : public ResourceDataNode<ResourceNode> {
  public:
   static const NodeType kType;
   static constexpr const char* kDataCategory = "Ulka.Engine.Dw.SceneGraph";
@@ -29,7 +30,6 @@ class DependentResourceNode : public ResourceNode {
   DependentResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size);
   DependentResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle,
                         std::uint32_t size);
-  ~DependentResourceNode() override;
 
   const NodeType* GetNodeType() const override { return &kType; }
   void RequestReferenceResources(IReferenceRequestListener* listener) override;
@@ -41,16 +41,12 @@ class DependentResourceNode : public ResourceNode {
   // out = the replacement of `id` and true when the table lists it; else
   // out = id and false.
   bool Remap(ResourceUid* out, const ResourceUid& id) const;
-  Memory::Alternative::IHandle* GetDataHandle() const { return handle_; }
 
   class Factory;
 
  private:
   // The bytes and their size when the counts fit; null otherwise.
   const std::uint8_t* Table(std::uint16_t* dependencies, std::uint16_t* remaps) const;
-
-  Memory::Alternative::IHandle* handle_ = nullptr;
-  bool ownsData_ = false;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource

@@ -3,15 +3,16 @@
 #include <cstdint>
 
 #include "src/Dw/SceneGraph/ElementIdBinaryParser.h"
-#include "src/Dw/SceneGraph/IResourceNodeFactory.h"
+#include "src/Dw/SceneGraph/ResourceDataNode.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceNodeFactory.h"
 #include "src/Memory/ISpace.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 
 // An element-id resource ('elb'): its bytes (own copy or the caller's
 // handle) and a parser over them that follows moves of the block.
-class ElementIdResourceNode : public ResourceNode, public Memory::Alternative::IHandleListener {
+class ElementIdResourceNode : public ResourceDataNode<ResourceNode> {
  public:
   static const NodeType kType;
   static constexpr const char* kDataCategory = "Ulka.Engine.Dw.ElementIdResourceNode";
@@ -25,30 +26,21 @@ class ElementIdResourceNode : public ResourceNode, public Memory::Alternative::I
 
   const NodeType* GetNodeType() const override { return &kType; }
   ElementId::IElementIdContainer* GetContainer() const { return parser_; }
-  Memory::Alternative::IHandle* GetDataHandle() const { return handle_; }
 
-  void Moved(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
-  void Released(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
+ protected:
+  void OnDataMoved(std::ptrdiff_t distance) override;
+  void OnDataReleased() override;
 
  private:
   void Attach();
 
-  bool ownsData_ = false;
-  Memory::Alternative::IHandle* handle_ = nullptr;
-  Memory::Alternative::HandleListenerElement* cookie_ = nullptr;
   ElementId::ElementIdBinaryParser* parser_ = nullptr;
 };
 
-class ElementIdResourceNodeFactory : public ReferencedResourceNodeFactory {
+class ElementIdResourceNodeFactory : public ResourceNodeFactory<ElementIdResourceNode> {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.SceneGraph.ElementIdNode";
-  bool Create(ResourceNode** out, std::uint32_t type, const char* name, const void* data, std::uint32_t size,
-              ResourceAllocationContext* context) override;
-  ResourceNode* CreateFromHandle(std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle,
-                                 std::uint32_t size, ResourceAllocationContext* context) override;
-  std::uint32_t GetNodeSize() const override { return sizeof(ElementIdResourceNode); }
-  bool AcceptsHandle() const override { return true; }
-  bool AcceptsHandleInFile() const override { return true; }
+  ElementIdResourceNodeFactory() : ResourceNodeFactory(kCategory) {}
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource

@@ -81,19 +81,6 @@ void DiscardNode(T* node, ResourceAllocationContext* context) {
 // The process-wide byte a factory may answer from AcceptsHandle (1).
 std::uint8_t GetResourceOptionByte();
 
-// Fallback for type codes without a factory.
-class DefaultResourceNodeFactory : public ReferencedResourceNodeFactory {
- public:
-  static constexpr const char* kCategory = "Ulka.Engine.Dw.SceneGraph.DefaultNode";
-  bool Create(ResourceNode** out, std::uint32_t type, const char* name, const void* data, std::uint32_t size,
-              ResourceAllocationContext* context) override;
-  ResourceNode* CreateFromHandle(std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle,
-                                 std::uint32_t size, ResourceAllocationContext* context) override;
-  std::uint32_t GetNodeSize() const override;
-  bool AcceptsHandle() const override { return true; }
-  bool AcceptsHandleInFile() const override { return true; }
-};
-
 // 'bin' and 'trb': a whole resource file inside a resource; the node is the
 // nested tree's root. Its own size is 0: the nested build counts its nodes.
 class PackedResourceNodeFactory : public ReferencedResourceNodeFactory {

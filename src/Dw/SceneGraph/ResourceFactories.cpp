@@ -1,6 +1,4 @@
 #include "src/Dw/ResourceLoader/ResourceData.h"
-#include "src/Dw/SceneGraph/DefaultResourceNode.h"
-#include "src/Dw/SceneGraph/DependentResourceNodeFactory.h"
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 
@@ -16,42 +14,6 @@ ResourceNode* ReferencedResourceNodeFactory::CreateCounting(std::uint32_t, const
   ResourcePool* pool = context != nullptr ? context->pool : nullptr;
   if (pool != nullptr && !pool->HasBlock()) pool->total += RoundUpTo8(GetNodeSize());
   return new (kPlaceholderCategory) ResourceNode(name);
-}
-
-bool DefaultResourceNodeFactory::Create(ResourceNode** out, std::uint32_t type, const char* name,
-                                        const void* data, std::uint32_t size,
-                                        ResourceAllocationContext* context) {
-  if (out == nullptr) return false;
-  *out = MakeNode<DefaultResourceNode>(context, kCategory, name, type, data, size);
-  return *out != nullptr;
-}
-
-ResourceNode* DefaultResourceNodeFactory::CreateFromHandle(std::uint32_t type, const char* name,
-                                                           Memory::Alternative::IHandle* handle,
-                                                           std::uint32_t size,
-                                                           ResourceAllocationContext* context) {
-  return MakeNode<DefaultResourceNode>(context, kCategory, name, type, handle, size);
-}
-
-std::uint32_t DefaultResourceNodeFactory::GetNodeSize() const {
-  return sizeof(DefaultResourceNode);
-}
-
-bool DependentResourceNode::Factory::Create(ResourceNode** out, std::uint32_t type, const char* name,
-                                            const void* data, std::uint32_t size,
-                                            ResourceAllocationContext* context) {
-  if (out == nullptr) return false;
-  *out =
-      MakeNode<DependentResourceNode>(context, DependentResourceNode::kDataCategory, name, type, data, size);
-  return *out != nullptr;
-}
-
-ResourceNode* DependentResourceNode::Factory::CreateFromHandle(std::uint32_t type, const char* name,
-                                                               Memory::Alternative::IHandle* handle,
-                                                               std::uint32_t size,
-                                                               ResourceAllocationContext* context) {
-  return MakeNode<DependentResourceNode>(context, DependentResourceNode::kDataCategory, name, type, handle,
-                                         size);
 }
 
 ResourceNode* PackedResourceNodeFactory::Build(const char* name, const void* data, std::uint32_t size,

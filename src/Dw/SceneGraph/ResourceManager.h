@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/IResourceFileSource.h"
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"

@@ -2,7 +2,6 @@
 
 #include "src/Dw/ResourceLoader/HierarchyDataContainer.h"
 #include "src/Dw/ResourceLoader/SkeletonData.h"
-#include "src/Dw/SceneGraph/ResourceDataSpace.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 
@@ -10,35 +9,33 @@ const NodeType SkeletonResourceNode::kType{&ResourceNode::kType};
 
 SkeletonResourceNode::SkeletonResourceNode(const char* name, std::uint32_t type, const void* data,
                                            std::uint32_t size)
-    : ResourceNode(name), ownsData_(true), handle_(CopyIntoDataBlock(data, size, kDataCategory)) {
+    : ResourceDataNode(name) {
   SetType(type);
-  Listen();
+  SetData(CopyData(data, size, kDataCategory), true);
+  Listen(kListenerName);
 }
 
 SkeletonResourceNode::SkeletonResourceNode(const char* name, std::uint32_t type,
                                            Memory::Alternative::IHandle* handle, std::uint32_t)
-    : ResourceNode(name), handle_(handle) {
+    : ResourceDataNode(name) {
   SetType(type);
-  Listen();
+  SetData(handle, false);
+  Listen(kListenerName);
 }
 
 SkeletonResourceNode::~SkeletonResourceNode() {
-  if (handle_ != nullptr && cookie_ != nullptr) handle_->RemoveListener(cookie_);
-  if (ownsData_) FreeDataBlock(handle_);
+  ReleaseData();
   ReleaseHierarchyData();
-}
-
-void SkeletonResourceNode::Listen() {
-  if (handle_ != nullptr) cookie_ = handle_->AddListener(this, const_cast<char*>(kListenerName));
 }
 
 void SkeletonResourceNode::Fill() {
   if (hierarchy_ == nullptr) return;
-  if (handle_ == nullptr || handle_->Address() == nullptr) {
+  const Memory::Alternative::IHandle* handle = GetDataHandle();
+  if (handle == nullptr || handle->Address() == nullptr) {
     hierarchy_->Clear();
     return;
   }
-  ResourceLoader::ReadSkeletonData(handle_->Address(), handle_->Size(), hierarchy_);
+  ResourceLoader::ReadSkeletonData(handle->Address(), handle->Size(), hierarchy_);
 }
 
 ResourceLoader::HierarchyDataContainer* SkeletonResourceNode::GetHierarchyData() {
@@ -61,32 +58,13 @@ void SkeletonResourceNode::ReleaseHierarchyData() {
   hierarchy_ = nullptr;
 }
 
-void SkeletonResourceNode::Moved(Memory::Alternative::IHandle* handle, void*, std::ptrdiff_t) {
-  if (handle == handle_) Fill();
+void SkeletonResourceNode::OnDataMoved(std::ptrdiff_t) {
+  Fill();
 }
 
-void SkeletonResourceNode::Released(Memory::Alternative::IHandle* handle, void*, std::ptrdiff_t) {
-  if (handle != handle_) return;
-  handle_ = nullptr;
-  cookie_ = nullptr;
-  ownsData_ = false;
+void SkeletonResourceNode::OnDataReleased() {
   // The records lived in the released block.
   if (hierarchy_ != nullptr) hierarchy_->Clear();
-}
-
-bool SkeletonResourceNodeFactory::Create(ResourceNode** out, std::uint32_t type, const char* name,
-                                         const void* data, std::uint32_t size,
-                                         ResourceAllocationContext* context) {
-  if (out == nullptr) return false;
-  *out = MakeNode<SkeletonResourceNode>(context, kCategory, name, type, data, size);
-  return *out != nullptr;
-}
-
-ResourceNode* SkeletonResourceNodeFactory::CreateFromHandle(std::uint32_t type, const char* name,
-                                                            Memory::Alternative::IHandle* handle,
-                                                            std::uint32_t size,
-                                                            ResourceAllocationContext* context) {
-  return MakeNode<SkeletonResourceNode>(context, kCategory, name, type, handle, size);
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource

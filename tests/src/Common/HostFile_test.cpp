@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 using YORB::Ulka::Engine::Common::HostFile;
 using YORB::Ulka::Engine::Common::HostFileStat;
 using YORB::Ulka::Engine::Common::LocalHostFile;
@@ -20,19 +22,14 @@ namespace {
 
 class HostFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("hostfile_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::string& content) {
     const std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
 
-  fs::path dir_;
+  TestSupport::TempFolder folder_{"hostfile_test_"};
+  fs::path dir_ = folder_.Path();
 };
 
 // Counts the run-time reads and their sizes.

@@ -10,6 +10,7 @@
 
 #include "src/Memory/DetachableHeapSpace.h"
 #include "src/Memory/FixedAllocatorCompound.h"
+#include "src/Memory/ITransferSpace.h"
 #include "src/Memory/MemorySpace.h"
 #include "src/Memory/MemoryStartUp.h"
 #include "src/Memory/ReceivableHeapSpace.h"
@@ -132,6 +133,13 @@ TEST_F(PoolFixture, EveryKindAnswersItsKindAndTheCompactionNoOps) {
   RunTransferCopy(detachable.get());
   RunTransferDeliver(detachable.get());
   RunTransferCopy(nullptr);
+  // Only those two take part in the transfer steps.
+  EXPECT_EQ(AsTransferSpace(receivable.get()),
+            static_cast<ITransferSpace*>(static_cast<ReceivableHeapSpace*>(receivable.get())));
+  EXPECT_EQ(AsTransferSpace(detachable.get()),
+            static_cast<ITransferSpace*>(static_cast<DetachableHeapSpace*>(detachable.get())));
+  for (ISpace* other : {separate.get(), removable.get(), system.get(), static_cast<ISpace*>(nullptr)})
+    EXPECT_EQ(AsTransferSpace(other), nullptr);
   removable.reset();  // before its backing space
 }
 
@@ -443,6 +451,12 @@ TEST(RelocatableStartUp, StartUpBuildsTheRelocatableSpacesByTheirConfiguration) 
   EXPECT_EQ(GetRemovableSpace()->Kind(), RelocatableKind::kRemovableHeap);
   EXPECT_EQ(GetReceivableSpace()->Kind(), RelocatableKind::kReceivableHeap);
   EXPECT_EQ(GetDetachableSpace()->Kind(), RelocatableKind::kDetachableHeap);
+  // The framework's transfer steps serve the receivable space, then the detachable one.
+  const TransferSpaceList transfer = GetTransferSpaces();
+  EXPECT_NE(transfer[0], nullptr);
+  EXPECT_EQ(transfer[0], AsTransferSpace(GetReceivableSpace()));
+  EXPECT_NE(transfer[1], nullptr);
+  EXPECT_EQ(transfer[1], AsTransferSpace(GetDetachableSpace()));
   EXPECT_GE(GetDescriptorAllocator()->ElementSize(), DescriptorElementSize());
   // The removable space works over "ManagedSpace".
   IHandle* handle = GetRemovableSpace()->Allocate(100, 16, "StartUp");
@@ -453,6 +467,7 @@ TEST(RelocatableStartUp, StartUpBuildsTheRelocatableSpacesByTheirConfiguration) 
   GetRemovableSpace()->Free(handle);
   MemoryShutdown();
   EXPECT_EQ(GetManagedSpace(), nullptr);
+  for (ITransferSpace* space : GetTransferSpaces()) EXPECT_EQ(space, nullptr);
   InstallRelocatableSpaces();  // the program's own factory again
 }
 

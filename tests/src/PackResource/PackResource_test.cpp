@@ -15,6 +15,7 @@
 #include "src/PackResource/PackIds.h"
 #include "src/PackResource/PackResourceManager.h"
 #include "src/PackResource/ReadPackFilesCSV.h"
+#include "tests/support/TempFolder.h"
 
 namespace YORB::Ulka::Tools::TargetViewer::PackResource {
 // The test graph's nodes.
@@ -200,24 +201,15 @@ TEST(ReadPackFilesCSV, TargetsBindNodesOneLevelPerSeparator) {
 
 class PackManagerTest : public ::testing::Test {
  protected:
-  PackManagerTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane_pack_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    char* made = mkdtemp(buffer.data());
-    dir_ = made ? made : "";
-    manager_ = std::make_unique<PackResourceManager>(&graph_, &files_);
-  }
-  ~PackManagerTest() override {
-    manager_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  PackManagerTest() { manager_ = std::make_unique<PackResourceManager>(&graph_, &files_); }
+  ~PackManagerTest() override { manager_.reset(); }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream out(dir_ + "/" + name, std::ios::binary);
     out << bytes;
   }
 
-  std::string dir_;
+  TestSupport::TempFolder folder_{"corvane_pack_"};
+  std::string dir_ = folder_.String();
   FakeGraph graph_;
   FakeFiles files_;
   std::unique_ptr<PackResourceManager> manager_;

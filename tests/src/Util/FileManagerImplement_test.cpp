@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "src/Util/FileManagerImplement.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -19,14 +19,6 @@ using Request = IAsyncFileSystem::Request;
 
 class Files {
  public:
-  Files() {
-    root_ = std::filesystem::temp_directory_path() / ("corvane_async_" + std::to_string(getpid()));
-    std::filesystem::create_directories(root_);
-  }
-  ~Files() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = (root_ / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
@@ -35,7 +27,8 @@ class Files {
   std::string Missing() const { return (root_ / "missing.bin").string(); }
 
  private:
-  std::filesystem::path root_;
+  TestSupport::TempFolder folder_{"corvane_async_"};
+  std::filesystem::path root_ = folder_.Path();
 };
 
 // Results by user value; buffers owned here.

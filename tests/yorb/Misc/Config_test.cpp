@@ -1,11 +1,12 @@
 #include "yorb/Misc/Config.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/TempFolder.h"
 
 using Yorb::Misc::Config;
 using Yorb::Misc::Utf8String;
@@ -33,12 +34,7 @@ class CountingConfig : public Config {
 
 class ConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("config_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    path_ = Utf8String((dir_ / "config.cfg").string());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { path_ = Utf8String((dir_ / "config.cfg").string()); }
   std::string ReadFile() const {
     std::ifstream in((dir_ / "config.cfg").string(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -46,7 +42,8 @@ class ConfigTest : public ::testing::Test {
   void WriteFile(const std::string& text) const {
     std::ofstream((dir_ / "config.cfg").string(), std::ios::binary) << text;
   }
-  fs::path dir_;
+  TestSupport::TempFolder folder_{"config_test_"};
+  fs::path dir_ = folder_.Path();
   Utf8String path_;
 };
 

@@ -17,29 +17,14 @@
 #include <vector>
 
 #include "Component/source/Install/InstallModuleInterface.h"
+#include "tests/support/TempFolder.h"
 #include "yorb/Data/PackWrite.h"
 
 namespace InstallTest {
 
-class TestFolder {
+class TestFolder : public TestSupport::TempFolder {
  public:
-  TestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane_install_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    char* made = mkdtemp(buffer.data());
-    path_ = made != nullptr ? made : "";
-  }
-  ~TestFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TestFolder(const TestFolder&) = delete;
-  TestFolder& operator=(const TestFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TestFolder() : TempFolder("corvane_install_") {}
 };
 
 inline void Write(const std::filesystem::path& file, const std::string& bytes) {
