@@ -70,6 +70,9 @@ enum : DWORD {
 };
 constexpr int kRenderStates = 256;
 constexpr int kSamplers = 20;  // 16 pixel samplers, then the 4 vertex samplers
+// The unit uploads and copies bind their textures on, so that the samplers'
+// units keep what a draw bound there.
+constexpr int kUploadUnit = kSamplers;
 constexpr int kSamplerStates = 14;
 constexpr int kStreams = DeviceState::kStreams;
 constexpr int kStages = 8;

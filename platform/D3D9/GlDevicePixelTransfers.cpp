@@ -99,6 +99,7 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
           t.surfaces.push_back(static_cast<RecordingSurface*>(owner));
       }
     glGenTextures(1, &t.name);
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
     glBindTexture(t.target, t.name);
     if (t.target != GL_TEXTURE_2D_MULTISAMPLE) {
       glTexParameteri(t.target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t.levels) - 1);
@@ -108,8 +109,6 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
     }
     t.uploaded.assign(static_cast<std::size_t>(faces) * t.levels, ~0ull);
     it = m.textures.emplace(owner, std::move(t)).first;
-    // The unit that had a texture bound now has this one.
-    std::fill(std::begin(m.boundTextures), std::end(m.boundTextures), 0u);
   }
   Impl::Texture& t = it->second;
   const std::size_t images = t.uploaded.size();
@@ -129,6 +128,7 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
     const bool first = uploaded == ~0ull;
     uploaded = version;
     if (!bound) {
+      glActiveTexture(GL_TEXTURE0 + kUploadUnit);
       glBindTexture(t.target, t.name);
       bound = true;
     }
@@ -164,7 +164,6 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
     }
     UploadImage(t.target, imageTarget, static_cast<GLint>(level), t.gl, w, h, d, store);
   }
-  if (bound) std::fill(std::begin(m.boundTextures), std::end(m.boundTextures), 0u);
   return true;
 }
 
@@ -219,8 +218,8 @@ bool GlDevice::Resolve(const GlPlace& place) {
   if (!m.resolveTexture || m.resolveFormat != t.gl.internalFormat || m.resolveWidth != place.width ||
       m.resolveHeight != place.height) {
     if (!m.resolveTexture) glGenTextures(1, &m.resolveTexture);
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
     glBindTexture(GL_TEXTURE_2D, m.resolveTexture);
-    std::fill(std::begin(m.boundTextures), std::end(m.boundTextures), 0u);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
