@@ -8,13 +8,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/GlContext.h"
 #include "platform/D3D9/GlDevice.h"
 #include "platform/D3D9/GlDirect3D9.h"
+#include "platform/D3D9/RecordingDevice.h"
 #include "platform/D3D9/RecordingDirect3D9.h"
 
 namespace {
@@ -30,12 +33,12 @@ const DWORD kPixelProgram[] = {0xFFFF0300, 0x0200001F, 0x80000005, 0x900F0000, 0
                                0x800F0800, 0x80E40000, 0xA0E40000, 0x0000FFFF};
 
 struct Scene {
-  explicit Scene(bool drawing) {
+  explicit Scene(bool drawing, UINT width = 256, UINT height = 256) {
     d3d = drawing ? static_cast<IDirect3D9*>(new GlDirect3D9(AdapterConfiguration{}))
                   : static_cast<IDirect3D9*>(new RecordingDirect3D9(AdapterConfiguration{}));
     D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 256;
-    pp.BackBufferHeight = 256;
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
     pp.BackBufferFormat = D3DFMT_A8R8G8B8;
     pp.BackBufferCount = 1;
     pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
@@ -128,6 +131,131 @@ void BM_DrawCalls(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawCalls)->ArgsProduct({{0, 1}, {100, 1000}})->Unit(benchmark::kMillisecond);
+
+// One frame of the renderer's mesh draw path, 1,000 indexed draws: per draw
+// the programs and declaration (mostly the same as before: the render state
+// cache upstream passes them on when its record was reset), the stream and
+// index buffer of one of 8 meshes, the world-view-projection and world
+// matrices, two material rows, the diffuse texture, its addressing (the
+// same each time), cull mode and blending; then the draw. Counted per draw;
+// CPU time is the calling thread's (the software rasteriser's own threads
+// are not in it). The part of it spent inside the GL driver is measured
+// with perf (see NOTES.md beside the device).
+struct MeshFrame : Scene {
+  explicit MeshFrame(bool drawing) : Scene(drawing) {
+    if (!device) return;
+    // A 24-vertex box strip of the scene's layout, 36 indices.
+    std::vector<float> vertices;
+    for (int i = 0; i < 24; ++i) {
+      const float x = (i & 1) ? 0.05f : -0.05f, y = (i & 2) ? 0.05f : -0.05f;
+      vertices.insert(vertices.end(), {x, y, 0.5f, 1.0f, (i & 1) ? 1.0f : 0.0f, (i & 2) ? 1.0f : 0.0f});
+    }
+    std::vector<std::uint16_t> indices;
+    for (std::uint16_t face = 0; face < 6; ++face)
+      for (std::uint16_t k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<std::uint16_t>(face * 4 + k));
+    for (int m = 0; m < kMeshes; ++m) {
+      const UINT vbytes = static_cast<UINT>(vertices.size() * sizeof(float));
+      device->CreateVertexBuffer(vbytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &meshVertices[m], nullptr);
+      void* data = nullptr;
+      meshVertices[m]->Lock(0, 0, &data, 0);
+      std::memcpy(data, vertices.data(), vbytes);
+      meshVertices[m]->Unlock();
+      const UINT ibytes = static_cast<UINT>(indices.size() * 2);
+      device->CreateIndexBuffer(ibytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &meshIndices[m],
+                                nullptr);
+      meshIndices[m]->Lock(0, 0, &data, 0);
+      std::memcpy(data, indices.data(), ibytes);
+      meshIndices[m]->Unlock();
+    }
+  }
+  ~MeshFrame() {
+    for (int m = 0; m < kMeshes; ++m) {
+      if (meshVertices[m]) meshVertices[m]->Release();
+      if (meshIndices[m]) meshIndices[m]->Release();
+    }
+  }
+
+  void Draws(int draws) {
+    float matrices[7][4] = {};
+    for (int r = 0; r < 4; ++r) matrices[r][r] = 1.0f;
+    for (int r = 0; r < 3; ++r) matrices[4 + r][r] = 1.0f;
+    float material[2][4] = {{1, 1, 1, 1}, {0.2f, 0.2f, 0.2f, 16}};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    device->BeginScene();
+    for (int i = 0; i < draws; ++i) {
+      const int mesh = i % kMeshes;
+      matrices[0][3] = 0.001f * static_cast<float>(i % 500);  // each instance has its own place
+      matrices[1][3] = 0.002f * static_cast<float>(i % 300);
+      material[0][0] = (i % 16) / 16.0f;
+      device->SetVertexShader(vs);
+      device->SetPixelShader(ps);
+      device->SetVertexDeclaration(declaration);
+      device->SetStreamSource(0, meshVertices[mesh], 0, 24);
+      device->SetIndices(meshIndices[mesh]);
+      device->SetVertexShaderConstantF(0, &matrices[0][0], 7);
+      device->SetPixelShaderConstantF(0, &material[0][0], 2);
+      device->SetTexture(0, textures[(i / 4) % 4]);
+      device->SetSamplerState(0, D3DSAMP_ADDRESSU, DWORD{1});
+      device->SetSamplerState(0, D3DSAMP_ADDRESSV, DWORD{1});
+      device->SetRenderState(D3DRS_CULLMODE, (i % 8) == 7 ? 1u : 3u);
+      device->SetRenderState(D3DRS_ALPHABLENDENABLE, (i % 10) == 9 ? TRUE : FALSE);
+      device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 24, 0, 12);
+    }
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    if (RecordingDevice* recording = AsRecording(device)) recording->ClearRecords();
+  }
+
+  static constexpr int kMeshes = 8;
+  IDirect3DVertexBuffer9* meshVertices[kMeshes] = {};
+  IDirect3DIndexBuffer9* meshIndices[kMeshes] = {};
+};
+
+void BM_MeshFrame(benchmark::State& state) {
+  const bool drawing = state.range(0) != 0;
+  std::string reason;
+  if (drawing && !GlDrawingAvailable(&reason)) {
+    state.SkipWithError(("no OpenGL through EGL: " + reason).c_str());
+    return;
+  }
+  MeshFrame frame(drawing);
+  if (!frame.device) {
+    state.SkipWithError("device creation failed");
+    return;
+  }
+  constexpr int kDraws = 1000;
+  for (auto _ : state) frame.Draws(kDraws);
+  state.SetItemsProcessed(state.iterations() * kDraws);
+  state.SetLabel(drawing ? "drawing (GL)" : "recording");
+  if (GlDevice* gl = AsDrawing(frame.device)) {
+    state.counters["drawn"] = static_cast<double>(gl->DrawnCount());
+    state.counters["gl_state_changes"] = static_cast<double>(gl->StateChangesApplied());
+    state.counters["gl_changes_filtered"] = static_cast<double>(gl->StateChangesFiltered());
+  }
+}
+BENCHMARK(BM_MeshFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// An empty frame of the program: clear, one overlay quad, present, at the
+// program's back-buffer size.
+void BM_EmptyFrame(benchmark::State& state) {
+  const bool drawing = state.range(0) != 0;
+  std::string reason;
+  if (drawing && !GlDrawingAvailable(&reason)) {
+    state.SkipWithError(("no OpenGL through EGL: " + reason).c_str());
+    return;
+  }
+  Scene scene(drawing, 1280, 720);
+  if (!scene.device) {
+    state.SkipWithError("device creation failed");
+    return;
+  }
+  for (auto _ : state) {
+    scene.Frame(1);
+    if (RecordingDevice* recording = AsRecording(scene.device)) recording->ClearRecords();
+  }
+  state.SetLabel(drawing ? "drawing (GL)" : "recording");
+}
+BENCHMARK(BM_EmptyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

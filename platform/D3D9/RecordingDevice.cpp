@@ -20,10 +20,6 @@ DWORD FloatBits(float f) {
   return d;
 }
 
-bool ValidSampler(DWORD sampler) {
-  return sampler < 16 || (sampler >= D3DDMAPSAMPLER && sampler <= 260);
-}
-
 UINT VerticesFor(D3DPRIMITIVETYPE type, UINT primitives) {
   switch (type) {
     case D3DPT_POINTLIST:
@@ -148,52 +144,6 @@ bool TextureFits(D3DFORMAT format, UINT width, UINT height, UINT depth, UINT lev
 }
 
 }  // namespace
-
-DWORD DeviceState::RenderState(DWORD state) const {
-  auto it = renderStates.find(state);
-  return it == renderStates.end() ? 0 : it->second;
-}
-
-DWORD DeviceState::SamplerState(DWORD sampler, DWORD type) const {
-  auto it = samplerStates.find({sampler, type});
-  return it == samplerStates.end() ? 0 : it->second;
-}
-
-DWORD DeviceState::StageState(DWORD stage, DWORD type) const {
-  auto it = stageStates.find({stage, type});
-  if (it != stageStates.end()) return it->second;
-  // Stage 0 modulates the texture by the diffuse colour and takes the
-  // texture's alpha; later stages are off; stage i reads coordinate set i.
-  switch (type) {
-    case D3DTSS_COLOROP:
-      return stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
-    case D3DTSS_ALPHAOP:
-      return stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-    case D3DTSS_COLORARG1:
-    case D3DTSS_ALPHAARG1:
-      return D3DTA_TEXTURE;
-    case D3DTSS_COLORARG2:
-    case D3DTSS_ALPHAARG2:
-      return D3DTA_CURRENT;
-    case D3DTSS_TEXCOORDINDEX:
-      return stage;
-    default:
-      return 0;
-  }
-}
-
-D3DMATRIX DeviceState::Transform(DWORD state) const {
-  auto it = transforms.find(state);
-  if (it != transforms.end()) return it->second;
-  D3DMATRIX identity{};
-  for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
-  return identity;
-}
-
-IDirect3DBaseTexture9* DeviceState::Texture(DWORD stage) const {
-  auto it = textures.find(stage);
-  return it == textures.end() ? nullptr : it->second;
-}
 
 // ---- Swap chains ----
 
@@ -335,6 +285,7 @@ void RecordingDevice::ReleaseImplicitObjects() {
 
 void RecordingDevice::ResetStates() {
   state_ = DeviceState{};
+  changes_.MarkAll();
   state_.renderStates[D3DRS_ZENABLE] = params_.EnableAutoDepthStencil ? 1 : 0;
   state_.renderStates[D3DRS_ZWRITEENABLE] = 1;
   state_.renderStates[D3DRS_CULLMODE] = 3;   // D3DCULL_CCW
@@ -351,19 +302,27 @@ void RecordingDevice::ResetStates() {
                    D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS})
     state_.renderStates[op] = kStencilKeep;
   state_.renderStates[D3DRS_POINTSIZE] = FloatBits(1.0f);
-  for (DWORD s = 0; s < 16; ++s) {
-    state_.samplerStates[{s, D3DSAMP_ADDRESSU}] = 1;
-    state_.samplerStates[{s, D3DSAMP_ADDRESSV}] = 1;
-    state_.samplerStates[{s, D3DSAMP_ADDRESSW}] = 1;
-    state_.samplerStates[{s, D3DSAMP_MAGFILTER}] = D3DTEXF_POINT;
-    state_.samplerStates[{s, D3DSAMP_MINFILTER}] = D3DTEXF_POINT;
-    state_.samplerStates[{s, D3DSAMP_MAXANISOTROPY}] = 1;
+  for (int s = 0; s < DeviceState::kPixelSamplers; ++s) {
+    DWORD* sampler = state_.samplerStates[s];
+    sampler[D3DSAMP_ADDRESSU] = 1;
+    sampler[D3DSAMP_ADDRESSV] = 1;
+    sampler[D3DSAMP_ADDRESSW] = 1;
+    sampler[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+    sampler[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+    sampler[D3DSAMP_MAXANISOTROPY] = 1;
   }
   state_.renderTargets[0] = implicitSwapChain_ ? implicitSwapChain_->BackBuffer() : nullptr;
   state_.depthStencil = autoDepth_;
   state_.viewport = D3DVIEWPORT9{0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f, 1.0f};
   state_.scissor = RECT{0, 0, static_cast<std::int32_t>(params_.BackBufferWidth),
                         static_cast<std::int32_t>(params_.BackBufferHeight)};
+}
+
+DeviceStateChanges RecordingDevice::TakeChanges() {
+  Guard guard(lock_);
+  const DeviceStateChanges taken = changes_;
+  changes_ = DeviceStateChanges::None();
+  return taken;
 }
 
 void RecordingDevice::Track(RecordingResource* resource) {
@@ -383,6 +342,31 @@ void RecordingDevice::SetReleaseObserver(std::function<void(RecordingResource*)>
   releaseObserver_ = std::move(observer);
 }
 
+void RecordingDevice::SetSurfacesDrawnElsewhere(std::function<void(RecordingSurface*)> beforeLock) {
+  Guard guard(lock_);
+  beforeLock_ = std::move(beforeLock);
+  if (!beforeLock_) return;
+  const auto drawn = [](RecordingSurface* surface) {
+    if (surface && (surface->Desc().Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
+      surface->SetDrawnElsewhere();
+  };
+  for (RecordingResource* r : live_) {
+    if (auto* surface = dynamic_cast<RecordingSurface*>(r)) {
+      drawn(surface);
+    } else if (auto* texture = dynamic_cast<RecordingTexture*>(r)) {
+      for (UINT i = 0; i < texture->GetLevelCount(); ++i) drawn(texture->Level(i));
+    } else if (auto* cube = dynamic_cast<RecordingCubeTexture*>(r)) {
+      for (UINT f = 0; f < 6; ++f)
+        for (UINT i = 0; i < cube->GetLevelCount(); ++i) drawn(cube->Level(f, i));
+    }
+  }
+}
+
+void RecordingDevice::BeforeSurfaceLock(RecordingSurface* surface) {
+  Guard guard(lock_);
+  if (beforeLock_) beforeLock_(surface);
+}
+
 void RecordingDevice::Account(RecordingResource* resource, std::ptrdiff_t bytes) {
   Guard guard(lock_);
   if (resource->GetPool() != D3DPOOL_DEFAULT) return;
@@ -393,12 +377,9 @@ void RecordingDevice::Unbind(RecordingResource* resource) {
   // Addresses only: the bound pointers of a dying object must not be used.
   const void* r = resource->BoundAs();
   if (!r) return;
-  for (auto it = state_.textures.begin(); it != state_.textures.end();) {
-    if (static_cast<const void*>(it->second) == r)
-      it = state_.textures.erase(it);
-    else
-      ++it;
-  }
+  changes_.MarkAll();
+  for (IDirect3DBaseTexture9*& t : state_.textures)
+    if (static_cast<const void*>(t) == r) t = nullptr;
   for (StreamBinding& s : state_.streams)
     if (static_cast<const void*>(s.buffer) == r) s = StreamBinding{};
   if (static_cast<const void*>(state_.indices) == r) state_.indices = nullptr;
@@ -767,15 +748,23 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
   if (source->GetPool() != D3DPOOL_DEFAULT || target->GetPool() != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
   const RECT s = sourceRect ? *sourceRect : WholeRect(source);
   const RECT t = targetRect ? *targetRect : WholeRect(target);
+  const RECT sourceWhole = WholeRect(source), targetWhole = WholeRect(target);
   if (!InsideSurface(s, source) || !InsideSurface(t, target)) return D3DERR_INVALIDCALL;
   const D3DFORMAT sf = source->Desc().Format, tf = target->Desc().Format;
   const bool sameKind = sf == tf || (Is8888(sf) && Is8888(tf) &&
                                      ((sf == D3DFMT_A8R8G8B8 || sf == D3DFMT_X8R8G8B8) ==
                                       (tf == D3DFMT_A8R8G8B8 || tf == D3DFMT_X8R8G8B8)));
   if (!sameKind || IsCompressedFormat(sf)) return D3DERR_INVALIDCALL;
+  // A texture receives copies only when it is a render target.
+  if (target->IsTextureLevel() && !(target->Desc().Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
   const UINT sw = static_cast<UINT>(s.right - s.left), sh = static_cast<UINT>(s.bottom - s.top);
   const UINT tw = static_cast<UINT>(t.right - t.left), th = static_cast<UINT>(t.bottom - t.top);
-  if (IsDepthFormat(sf) && (sw != tw || sh != th)) return D3DERR_INVALIDCALL;
+  // Depth surfaces are copied whole, never in part or stretched.
+  if (IsDepthFormat(sf) &&
+      (std::memcmp(&s, &sourceWhole, sizeof s) != 0 || std::memcmp(&t, &targetWhole, sizeof t) != 0))
+    return D3DERR_INVALIDCALL;
+  // The drawing device copies what it draws.
+  if (target->DrawnElsewhere()) return S_OK;
   const UINT bpp = GetFormatLayout(sf).bitsPerPixel / 8;
   const bool forceAlpha = tf == D3DFMT_X8R8G8B8 || tf == D3DFMT_X8B8G8R8;
   const PixelStore& src = source->Pixels();
@@ -822,43 +811,68 @@ HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9* renderTargetObje
   if (!(s.Usage & D3DUSAGE_RENDERTARGET) || s.MultiSampleType != D3DMULTISAMPLE_NONE ||
       d.Pool != D3DPOOL_SYSTEMMEM || s.Width != d.Width || s.Height != d.Height || s.Format != d.Format)
     return D3DERR_INVALIDCALL;
-  destination->Pixels().bytes = renderTarget->Pixels().bytes;
+  // A target drawn elsewhere is read by the drawing device itself.
+  if (!renderTarget->DrawnElsewhere()) destination->Pixels().bytes = renderTarget->Pixels().bytes;
   return S_OK;
 }
 
 HRESULT RecordingDevice::ClearSurface(RecordingSurface* surface, DWORD count, const RECT* rects, DWORD flags,
                                       D3DCOLOR color, float z, DWORD stencil, bool depthPart) {
   const D3DSURFACE_DESC& desc = surface->Desc();
+  const UINT bpp = GetFormatLayout(desc.Format).bitsPerPixel / 8;
+  if (bpp == 0) return D3DERR_INVALIDCALL;
+  std::vector<std::uint8_t> pixel(bpp, 0);
+  if (!depthPart && !EncodeColor(desc.Format, color, pixel.data())) return D3DERR_INVALIDCALL;
+  // The drawing device clears what it draws.
+  if (surface->DrawnElsewhere()) return S_OK;
   RECT area{static_cast<std::int32_t>(state_.viewport.X), static_cast<std::int32_t>(state_.viewport.Y),
             static_cast<std::int32_t>(state_.viewport.X + state_.viewport.Width),
             static_cast<std::int32_t>(state_.viewport.Y + state_.viewport.Height)};
   area.right = std::min(area.right, static_cast<std::int32_t>(desc.Width));
   area.bottom = std::min(area.bottom, static_cast<std::int32_t>(desc.Height));
-  const UINT bpp = GetFormatLayout(desc.Format).bitsPerPixel / 8;
-  if (bpp == 0) return D3DERR_INVALIDCALL;
-  std::vector<std::uint8_t> pixel(bpp, 0);
-  if (!depthPart && !EncodeColor(desc.Format, color, pixel.data())) return D3DERR_INVALIDCALL;
+  // Whole pixels are encoded once and copied; a depth clear that keeps the
+  // stencil part (or the reverse) writes each pixel's named part alone.
+  const bool hasStencil = desc.Format == D3DFMT_D24S8 || desc.Format == D3DFMT_D24FS8;
+  const bool whole =
+      !depthPart || ((flags & D3DCLEAR_ZBUFFER) && ((flags & D3DCLEAR_STENCIL) || !hasStencil));
+  if (depthPart && whole) EncodeDepthStencil(desc.Format, z, stencil, flags, pixel.data());
   PixelStore& store = surface->Pixels();
   auto fill = [&](RECT r) {
     r.left = std::max(r.left, area.left);
     r.top = std::max(r.top, area.top);
     r.right = std::min(r.right, area.right);
     r.bottom = std::min(r.bottom, area.bottom);
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(r.right - r.left) * bpp;
+    const std::uint8_t* firstRow = nullptr;
     for (std::int32_t y = r.top; y < r.bottom; ++y) {
-      std::uint8_t* p = store.Row(static_cast<UINT>(y)) + static_cast<std::size_t>(r.left) * bpp;
-      for (std::int32_t x = r.left; x < r.right; ++x, p += bpp) {
-        if (depthPart)
-          EncodeDepthStencil(desc.Format, z, stencil, flags, p);
-        else
-          std::memcpy(p, pixel.data(), bpp);
+      std::uint8_t* row = store.Row(static_cast<UINT>(y)) + static_cast<std::size_t>(r.left) * bpp;
+      if (!whole) {
+        for (std::size_t x = 0; x < rowBytes; x += bpp)
+          EncodeDepthStencil(desc.Format, z, stencil, flags, row + x);
+      } else if (firstRow) {
+        std::memcpy(row, firstRow, rowBytes);
+      } else {
+        for (std::size_t x = 0; x < rowBytes; x += bpp) std::memcpy(row + x, pixel.data(), bpp);
+        firstRow = row;
       }
     }
   };
-  if (count == 0 || !rects)
+  if (!rects)
     fill(area);
   else
     for (DWORD i = 0; i < count; ++i) fill(rects[i]);
   return S_OK;
+}
+
+D3DCOLOR SrgbEncodedColor(D3DCOLOR color) {
+  const auto encode = [](std::uint32_t channel) {
+    const double c = channel / 255.0;
+    const double e = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+    return static_cast<std::uint32_t>(std::lround(std::clamp(e, 0.0, 1.0) * 255.0));
+  };
+  return (color & 0xFF000000u) | (encode((color >> 16) & 0xFF) << 16) | (encode((color >> 8) & 0xFF) << 8) |
+         encode(color & 0xFF);
 }
 
 HRESULT RecordingDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
@@ -875,6 +889,11 @@ HRESULT RecordingDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DC
   if ((flags & D3DCLEAR_STENCIL) && depth->Desc().Format != D3DFMT_D24S8 &&
       depth->Desc().Format != D3DFMT_D24FS8)
     return D3DERR_INVALIDCALL;
+  // A rectangle list of no rectangles covers nothing (only a null list
+  // means the whole viewport).
+  if (rects && count == 0) return S_OK;
+  // With sRGB writes on, the colour is written encoded, as a draw would.
+  if (state_.renderStates[D3DRS_SRGBWRITEENABLE]) color = SrgbEncodedColor(color);
   HRESULT result = S_OK;
   if (flags & D3DCLEAR_TARGET) {
     for (IDirect3DSurface9* target : state_.renderTargets)
@@ -887,11 +906,27 @@ HRESULT RecordingDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DC
 }
 
 // ---- States ----
+//
+// Each setter stores into the shared state and marks the part it changed;
+// storing the value already there marks nothing.
+
+namespace {
+
+template <typename T>
+bool Store(T& slot, const T& value) {
+  if (std::memcmp(&slot, &value, sizeof(T)) == 0) return false;
+  slot = value;
+  return true;
+}
+
+}  // namespace
 
 HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   Guard guard(lock_);
   NoteCall("SetRenderState", [&](CallArguments& a) { a.Int(state).Int(value); });
-  state_.renderStates[state] = value;
+  // Numbers beyond the last render state name nothing: accepted and dropped.
+  if (state < static_cast<DWORD>(DeviceState::kRenderStateCount) && Store(state_.renderStates[state], value))
+    changes_.renderStates = true;
   return S_OK;
 }
 
@@ -906,15 +941,18 @@ HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) 
 HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   Guard guard(lock_);
   NoteCall("SetSamplerState", [&](CallArguments& a) { a.Int(sampler).Int(type).Int(value); });
-  if (!ValidSampler(sampler)) return D3DERR_INVALIDCALL;
-  state_.samplerStates[{sampler, type}] = value;
+  const int slot = DeviceState::SamplerSlot(sampler);
+  if (slot < 0) return D3DERR_INVALIDCALL;
+  if (type < static_cast<DWORD>(DeviceState::kSamplerStateCount) &&
+      Store(state_.samplerStates[slot][type], value))
+    changes_.samplers |= 1u << slot;
   return S_OK;
 }
 
 HRESULT RecordingDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
   Guard guard(lock_);
   NoteCall("GetSamplerState", [&](CallArguments& a) { a.Int(sampler).Int(type); });
-  if (!value || !ValidSampler(sampler)) return D3DERR_INVALIDCALL;
+  if (!value || DeviceState::SamplerSlot(sampler) < 0) return D3DERR_INVALIDCALL;
   *value = state_.SamplerState(sampler, type);
   return S_OK;
 }
@@ -922,11 +960,9 @@ HRESULT RecordingDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type
 HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   Guard guard(lock_);
   NoteCall("SetTexture", [&](CallArguments& a) { a.Int(stage).Object(texture); });
-  if (!ValidSampler(stage)) return D3DERR_INVALIDCALL;
-  if (texture)
-    state_.textures[stage] = texture;
-  else
-    state_.textures.erase(stage);
+  const int slot = DeviceState::SamplerSlot(stage);
+  if (slot < 0) return D3DERR_INVALIDCALL;
+  if (Store(state_.textures[static_cast<std::size_t>(slot)], texture)) changes_.textures |= 1u << slot;
   return S_OK;
 }
 
@@ -934,7 +970,7 @@ HRESULT RecordingDevice::SetScissorRect(const RECT* rect) {
   Guard guard(lock_);
   NoteCall("SetScissorRect", [&](CallArguments& a) { a.Rect(rect); });
   if (!rect) return D3DERR_INVALIDCALL;
-  state_.scissor = *rect;
+  if (Store(state_.scissor, *rect)) changes_.viewport = true;
   return S_OK;
 }
 
@@ -942,7 +978,7 @@ HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
   Guard guard(lock_);
   NoteCall("SetViewport", [&](CallArguments& a) { a.Viewport(viewport); });
   if (!viewport) return D3DERR_INVALIDCALL;
-  state_.viewport = *viewport;
+  if (Store(state_.viewport, *viewport)) changes_.viewport = true;
   return S_OK;
 }
 
@@ -957,16 +993,15 @@ HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* viewport) {
 HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   Guard guard(lock_);
   NoteCall("SetVertexDeclaration", [&](CallArguments& a) { a.Object(declaration); });
-  state_.declaration = declaration;
-  state_.fvf = 0;
+  if (Store(state_.declaration, declaration) | Store(state_.fvf, DWORD{0})) changes_.vertexInput = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetFVF(DWORD fvf) {
   Guard guard(lock_);
   NoteCall("SetFVF", [&](CallArguments& a) { a.Hex(fvf); });
-  state_.fvf = fvf;
-  state_.declaration = nullptr;
+  if (Store(state_.fvf, fvf) | Store(state_.declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr)))
+    changes_.vertexInput = true;
   return S_OK;
 }
 
@@ -977,26 +1012,19 @@ HRESULT RecordingDevice::GetFVF(DWORD* fvf) {
   return S_OK;
 }
 
-namespace {
-
-bool KnownTransform(DWORD state) {
-  return state == D3DTS_VIEW || state == D3DTS_PROJECTION || state == D3DTS_WORLD;
-}
-
-}  // namespace
-
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   Guard guard(lock_);
   NoteCall("SetTransform",
            [&](CallArguments& a) { a.Int(state).Bytes(matrix, matrix ? sizeof *matrix : 0); });
-  if (!matrix || !KnownTransform(state)) return D3DERR_INVALIDCALL;
-  state_.transforms[state] = *matrix;
+  const int slot = DeviceState::TransformSlot(state);
+  if (!matrix || slot < 0) return D3DERR_INVALIDCALL;
+  if (Store(state_.transforms[slot], *matrix)) changes_.transforms = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
   Guard guard(lock_);
-  if (!matrix || !KnownTransform(state)) return D3DERR_INVALIDCALL;
+  if (!matrix || DeviceState::TransformSlot(state) < 0) return D3DERR_INVALIDCALL;
   *matrix = state_.Transform(state);
   return S_OK;
 }
@@ -1004,14 +1032,16 @@ HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* ma
 HRESULT RecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   Guard guard(lock_);
   NoteCall("SetTextureStageState", [&](CallArguments& a) { a.Int(stage).Int(type).Int(value); });
-  if (stage >= 8) return D3DERR_INVALIDCALL;
-  state_.stageStates[{stage, type}] = value;
+  if (stage >= static_cast<DWORD>(DeviceState::kStages)) return D3DERR_INVALIDCALL;
+  if (type < static_cast<DWORD>(DeviceState::kStageStateCount) &&
+      Store(state_.stageStates[stage][type], value))
+    changes_.stageStates = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
   Guard guard(lock_);
-  if (!value || stage >= 8) return D3DERR_INVALIDCALL;
+  if (!value || stage >= static_cast<DWORD>(DeviceState::kStages)) return D3DERR_INVALIDCALL;
   *value = state_.StageState(stage, type);
   return S_OK;
 }
@@ -1022,7 +1052,7 @@ HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* bu
   NoteCall("SetStreamSource",
            [&](CallArguments& a) { a.Int(stream).Object(buffer).Int(offset).Int(stride); });
   if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
-  state_.streams[stream] = StreamBinding{buffer, offset, stride};
+  if (Store(state_.streams[stream], StreamBinding{buffer, offset, stride})) changes_.vertexInput = true;
   return S_OK;
 }
 
@@ -1030,28 +1060,28 @@ HRESULT RecordingDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
   Guard guard(lock_);
   NoteCall("SetStreamSourceFreq", [&](CallArguments& a) { a.Int(stream).Int(setting); });
   if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
-  state_.streamFrequencies[stream] = setting;
+  if (Store(state_.streamFrequencies[stream], setting)) changes_.vertexInput = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
   Guard guard(lock_);
   NoteCall("SetIndices", [&](CallArguments& a) { a.Object(buffer); });
-  state_.indices = buffer;
+  if (Store(state_.indices, buffer)) changes_.vertexInput = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
   Guard guard(lock_);
   NoteCall("SetVertexShader", [&](CallArguments& a) { a.Object(shader); });
-  state_.vertexShader = shader;
+  if (Store(state_.vertexShader, shader)) changes_.shaders = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
   Guard guard(lock_);
   NoteCall("SetPixelShader", [&](CallArguments& a) { a.Object(shader); });
-  state_.pixelShader = shader;
+  if (Store(state_.pixelShader, shader)) changes_.shaders = true;
   return S_OK;
 }
 
@@ -1061,10 +1091,12 @@ HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface
   if (index >= DeviceState::kRenderTargets || (index == 0 && !surface)) return D3DERR_INVALIDCALL;
   RecordingSurface* recorded = AsRecording(surface);
   if (surface && (!recorded || !(recorded->Desc().Usage & D3DUSAGE_RENDERTARGET))) return D3DERR_INVALIDCALL;
-  state_.renderTargets[index] = surface;
+  if (Store(state_.renderTargets[index], surface)) changes_.targets = true;
   if (index == 0) {
-    // As in Direct3D, a new target 0 resets the viewport to the whole target.
-    state_.viewport = D3DVIEWPORT9{0, 0, recorded->Desc().Width, recorded->Desc().Height, 0.0f, 1.0f};
+    // As in Direct3D, setting target 0 resets the viewport to the whole target.
+    if (Store(state_.viewport,
+              D3DVIEWPORT9{0, 0, recorded->Desc().Width, recorded->Desc().Height, 0.0f, 1.0f}))
+      changes_.viewport = true;
   }
   return S_OK;
 }
@@ -1074,25 +1106,34 @@ HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
   NoteCall("SetDepthStencilSurface", [&](CallArguments& a) { a.Object(surface); });
   RecordingSurface* recorded = AsRecording(surface);
   if (surface && (!recorded || !(recorded->Desc().Usage & D3DUSAGE_DEPTHSTENCIL))) return D3DERR_INVALIDCALL;
-  state_.depthStencil = surface;
+  if (Store(state_.depthStencil, surface)) changes_.targets = true;
   return S_OK;
 }
 
 namespace {
 
+// Stores constant rows; true when any value changed.
 template <typename T, int Lanes, int Rows>
-HRESULT StoreConstants(T (&rows)[Rows][Lanes], UINT start, const T* data, UINT count) {
+HRESULT StoreConstants(T (&rows)[Rows][Lanes], UINT start, const T* data, UINT count, bool* changed) {
   if (!data || start >= static_cast<UINT>(Rows) || count > static_cast<UINT>(Rows) - start)
     return D3DERR_INVALIDCALL;
-  std::memcpy(&rows[start][0], data, sizeof(T) * Lanes * count);
+  const std::size_t bytes = sizeof(T) * Lanes * count;
+  if (std::memcmp(&rows[start][0], data, bytes) != 0) {
+    std::memcpy(&rows[start][0], data, bytes);
+    *changed = true;
+  }
   return S_OK;
 }
 
 template <int Rows>
-HRESULT StoreBools(BOOL (&rows)[Rows], UINT start, const BOOL* data, UINT count) {
+HRESULT StoreBools(BOOL (&rows)[Rows], UINT start, const BOOL* data, UINT count, bool* changed) {
   if (!data || start >= static_cast<UINT>(Rows) || count > static_cast<UINT>(Rows) - start)
     return D3DERR_INVALIDCALL;
-  std::memcpy(&rows[start], data, sizeof(BOOL) * count);
+  const std::size_t bytes = sizeof(BOOL) * count;
+  if (std::memcmp(&rows[start], data, bytes) != 0) {
+    std::memcpy(&rows[start], data, bytes);
+    *changed = true;
+  }
   return S_OK;
 }
 
@@ -1102,42 +1143,42 @@ HRESULT RecordingDevice::SetVertexShaderConstantF(UINT start, const float* data,
   Guard guard(lock_);
   NoteCall("SetVertexShaderConstantF",
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kFloatRegisters); });
-  return StoreConstants(state_.vertexFloat, start, data, count);
+  return StoreConstants(state_.vertexFloat, start, data, count, &changes_.vertexConstants);
 }
 
 HRESULT RecordingDevice::SetVertexShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
   Guard guard(lock_);
   NoteCall("SetVertexShaderConstantI",
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kIntRegisters); });
-  return StoreConstants(state_.vertexInt, start, data, count);
+  return StoreConstants(state_.vertexInt, start, data, count, &changes_.vertexConstants);
 }
 
 HRESULT RecordingDevice::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
   Guard guard(lock_);
   NoteCall("SetVertexShaderConstantB",
            [&](CallArguments& a) { DescribeBools(a, start, data, count, DeviceState::kBoolRegisters); });
-  return StoreBools(state_.vertexBool, start, data, count);
+  return StoreBools(state_.vertexBool, start, data, count, &changes_.vertexConstants);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
   Guard guard(lock_);
   NoteCall("SetPixelShaderConstantF",
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kFloatRegisters); });
-  return StoreConstants(state_.pixelFloat, start, data, count);
+  return StoreConstants(state_.pixelFloat, start, data, count, &changes_.pixelConstants);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
   Guard guard(lock_);
   NoteCall("SetPixelShaderConstantI",
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kIntRegisters); });
-  return StoreConstants(state_.pixelInt, start, data, count);
+  return StoreConstants(state_.pixelInt, start, data, count, &changes_.pixelConstants);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
   Guard guard(lock_);
   NoteCall("SetPixelShaderConstantB",
            [&](CallArguments& a) { DescribeBools(a, start, data, count, DeviceState::kBoolRegisters); });
-  return StoreBools(state_.pixelBool, start, data, count);
+  return StoreBools(state_.pixelBool, start, data, count, &changes_.pixelConstants);
 }
 
 // ---- Scenes and draws ----

@@ -17,6 +17,7 @@
 #include "platform/D3D9/D3D9CallLog.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Types.h"
+#include "platform/D3D9/DeviceState.h"
 #include "platform/D3D9/RecordingResources.h"
 
 namespace Platform::D3D9 {
@@ -32,56 +33,6 @@ class DeviceLock {
 
  private:
   std::recursive_mutex mutex_;
-};
-
-struct StreamBinding {
-  IDirect3DVertexBuffer9* buffer = nullptr;
-  UINT offset = 0;
-  UINT stride = 0;
-};
-
-// Everything the device tracks, as last set. Pointers are not references: a
-// bound object that is destroyed is unbound.
-struct DeviceState {
-  static constexpr int kFloatRegisters = 256;
-  static constexpr int kIntRegisters = 16;
-  static constexpr int kBoolRegisters = 16;
-  static constexpr int kStreams = 16;
-  static constexpr int kRenderTargets = 4;
-
-  std::map<DWORD, DWORD> renderStates;
-  std::map<std::pair<DWORD, DWORD>, DWORD> samplerStates;
-  std::map<DWORD, IDirect3DBaseTexture9*> textures;
-  StreamBinding streams[kStreams];
-  UINT streamFrequencies[kStreams] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  IDirect3DIndexBuffer9* indices = nullptr;
-  IDirect3DVertexDeclaration9* declaration = nullptr;
-  IDirect3DVertexShader9* vertexShader = nullptr;
-  IDirect3DPixelShader9* pixelShader = nullptr;
-  IDirect3DSurface9* renderTargets[kRenderTargets] = {};
-  IDirect3DSurface9* depthStencil = nullptr;
-  D3DVIEWPORT9 viewport{};
-  RECT scissor{};
-  float vertexFloat[kFloatRegisters][4] = {};
-  float pixelFloat[kFloatRegisters][4] = {};
-  std::int32_t vertexInt[kIntRegisters][4] = {};
-  std::int32_t pixelInt[kIntRegisters][4] = {};
-  BOOL vertexBool[kBoolRegisters] = {};
-  BOOL pixelBool[kBoolRegisters] = {};
-  bool inScene = false;
-  // Fixed-function state: the flexible vertex format (0 while a declaration
-  // is set), transforms and texture stage states that were set.
-  DWORD fvf = 0;
-  std::map<DWORD, D3DMATRIX> transforms;
-  std::map<std::pair<DWORD, DWORD>, DWORD> stageStates;
-
-  DWORD RenderState(DWORD state) const;
-  // A texture stage state, Direct3D's default where none was set.
-  DWORD StageState(DWORD stage, DWORD type) const;
-  // A transform, the identity where none was set.
-  D3DMATRIX Transform(DWORD state) const;
-  DWORD SamplerState(DWORD sampler, DWORD type) const;
-  IDirect3DBaseTexture9* Texture(DWORD stage) const;
 };
 
 // One recorded draw.
@@ -158,93 +109,9 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   RecordingDevice(RecordingDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
                   const D3DPRESENT_PARAMETERS& params);
 
-  // Device life and presentation.
-  HRESULT TestCooperativeLevel() override;
-  HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
-  HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow,
-                  const void* dirtyRegion) override;
-  HRESULT GetDirect3D(IDirect3D9** d3d) override;
-  HRESULT GetDeviceCaps(D3DCAPS9* caps) const override;
-  UINT GetAvailableTextureMem() override;
-  HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) override;
-  HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params, IDirect3DSwapChain9** swapChain) override;
-  HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
-                        IDirect3DSurface9** surface) override;
-  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
-  HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
-
-  // Creation.
-  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                        IDirect3DTexture9** texture, void* sharedHandle) override;
-  HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
-                              D3DPOOL pool, IDirect3DVolumeTexture9** texture, void* sharedHandle) override;
-  HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                            IDirect3DCubeTexture9** texture, void* sharedHandle) override;
-  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                             IDirect3DVertexBuffer9** buffer, void* sharedHandle) override;
-  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                            IDirect3DIndexBuffer9** buffer, void* sharedHandle) override;
-  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
-                             DWORD quality, BOOL lockable, IDirect3DSurface9** surface,
-                             void* sharedHandle) override;
-  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                    D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
-                                    IDirect3DSurface9** surface, void* sharedHandle) override;
-  HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-                                      IDirect3DSurface9** surface, void* sharedHandle) override;
-  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
-                                  IDirect3DVertexDeclaration9** declaration) override;
-  HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
-  HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
-  HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) override;
-
-  // Pixel transfers.
-  HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* target,
-                      const RECT* targetRect, D3DTEXTUREFILTERTYPE filter) override;
-  HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) override;
-  HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
-
-  // States and bindings.
-  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
-  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
-  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
-  HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
-  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
-  HRESULT SetScissorRect(const RECT* rect) override;
-  HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
-  HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
-  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
-  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
-  HRESULT SetStreamSourceFreq(UINT stream, UINT setting) override;
-  HRESULT SetFVF(DWORD fvf) override;
-  HRESULT GetFVF(DWORD* fvf) override;
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
-  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
-  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
-  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
-  HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
-  HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
-  HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
-  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
-  HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
-  HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) override;
-  HRESULT SetVertexShaderConstantI(UINT start, const std::int32_t* data, UINT count) override;
-  HRESULT SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) override;
-  HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) override;
-  HRESULT SetPixelShaderConstantI(UINT start, const std::int32_t* data, UINT count) override;
-  HRESULT SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) override;
-
-  // Scenes and draws.
-  HRESULT BeginScene() override;
-  HRESULT EndScene() override;
-  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
-  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex, UINT minVertexIndex,
-                               UINT numVertices, UINT startIndex, UINT primitiveCount) override;
-  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
-                          UINT stride) override;
-  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
-                                 UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
-                                 const void* vertexData, UINT stride) override;
+  // The Direct3D 9 methods.
+#define D3D9_DEVICE_METHOD(Result, Name, Parameters, Qualifiers) Result Name Parameters Qualifiers override;
+#include "platform/D3D9/D3D9DeviceMethods.inc"
 
   // ---- Controls and inspection of the stand-in (not part of Direct3D) ----
 
@@ -267,6 +134,24 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   DWORD GetOcclusionResult();
 
   DeviceState GetState();
+  // The state itself and what changed in it since the last TakeChanges, for a
+  // device drawing from it (the caller holds Lock()).
+  const DeviceState& State() const {
+    return state_;
+  }
+  DeviceStateChanges TakeChanges();
+  // Render targets and depth surfaces are drawn by a device built on this
+  // one: they get memory only when their pixels are asked for (a lock, a
+  // read-back), and this device's own pixel work on them (clears, copies
+  // into them) is left to the drawing device. Surfaces alive now drop their
+  // memory. The observer runs (under the lock) before a caller reads such a
+  // surface's memory through a lock, so that the drawing device can read its
+  // pixels back first.
+  void SetSurfacesDrawnElsewhere(std::function<void(RecordingSurface*)> beforeLock);
+  bool SurfacesDrawnElsewhere() const {
+    return static_cast<bool>(beforeLock_);
+  }
+  void BeforeSurfaceLock(RecordingSurface* surface);
   std::vector<DrawRecord> GetDraws();
   std::vector<ClearRecord> GetClears();
   std::vector<StretchRecord> GetStretches();
@@ -335,6 +220,8 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   RecordingSwapChain* implicitSwapChain_ = nullptr;
   RecordingSurface* autoDepth_ = nullptr;
   DeviceState state_;
+  DeviceStateChanges changes_;
+  std::function<void(RecordingSurface*)> beforeLock_;
   std::set<RecordingResource*> live_;
   std::size_t defaultPoolBytes_ = 0;
   std::map<std::string, int> calls_;
@@ -361,5 +248,10 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
 // stand-in's controls and records. Null for null or another implementation.
 RecordingDevice* AsRecording(IDirect3DDevice9* device);
 RecordingSwapChain* AsRecording(IDirect3DSwapChain9* swapChain);
+
+// The colour a clear writes while sRGB writes are on: red, green and blue
+// encoded with the sRGB curve (12.92 c up to 0.0031308, else
+// 1.055 c^(1/2.4) - 0.055), alpha as given.
+D3DCOLOR SrgbEncodedColor(D3DCOLOR color);
 
 }  // namespace Platform::D3D9

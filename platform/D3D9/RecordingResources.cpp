@@ -113,11 +113,28 @@ RecordingSurface::RecordingSurface(RecordingDevice* device, const D3DSURFACE_DES
       container_(container) {
   SetBoundAs(static_cast<IDirect3DSurface9*>(this));
   desc_.Type = D3DRTYPE_SURFACE;
-  store_.Allocate(desc.Format, desc.Width, desc.Height, 1);
-  if (!container) SetMemoryBytes(store_.bytes.size());
+  if (device && device->SurfacesDrawnElsewhere() &&
+      (desc.Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0)
+    drawnElsewhere_ = true;
+  else
+    store_.Allocate(desc.Format, desc.Width, desc.Height, 1);
+  // Counted at full size either way: the memory stands for video memory.
+  if (!container)
+    SetMemoryBytes(std::size_t{GetRowPitch(desc.Format, desc.Width)} * GetRowCount(desc.Format, desc.Height));
 }
 
 RecordingSurface::~RecordingSurface() = default;
+
+void RecordingSurface::SetDrawnElsewhere() {
+  drawnElsewhere_ = true;
+  store_.bytes.clear();
+  store_.bytes.shrink_to_fit();
+}
+
+PixelStore& RecordingSurface::Memory() const {
+  if (drawnElsewhere_ && store_.bytes.empty()) store_.Allocate(desc_.Format, desc_.Width, desc_.Height, 1);
+  return store_;
+}
 
 ULONG RecordingSurface::AddRef() {
   return container_ ? container_->AddRef() : RefCounted::AddRef();
@@ -144,14 +161,18 @@ HRESULT RecordingSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWO
     x = static_cast<UINT>(rect->left);
     y = static_cast<UINT>(rect->top);
   }
+  // Memory is current for a surface drawn elsewhere only once the drawing
+  // device has read its pixels back.
+  if (drawnElsewhere_ && Device()) Device()->BeforeSurfaceLock(this);
+  PixelStore& store = Pixels();
   const FormatLayout layout = GetFormatLayout(desc_.Format);
   std::size_t offset;
   if (layout.blockBytes)
-    offset = static_cast<std::size_t>(y / 4) * store_.rowPitch + (x / 4) * layout.blockBytes;
+    offset = static_cast<std::size_t>(y / 4) * store.rowPitch + (x / 4) * layout.blockBytes;
   else
-    offset = static_cast<std::size_t>(y) * store_.rowPitch + x * layout.bitsPerPixel / 8;
-  locked->Pitch = static_cast<std::int32_t>(store_.rowPitch);
-  locked->pBits = store_.bytes.data() + offset;
+    offset = static_cast<std::size_t>(y) * store.rowPitch + x * layout.bitsPerPixel / 8;
+  locked->Pitch = static_cast<std::int32_t>(store.rowPitch);
+  locked->pBits = store.bytes.data() + offset;
   locked_ = true;
   ++lockCount_;
   return S_OK;

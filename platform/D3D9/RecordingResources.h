@@ -90,10 +90,19 @@ class RecordingSurface final : public IDirect3DSurface9, public RecordingResourc
   // Writable access counts as a change (see ContentVersion).
   PixelStore& Pixels() {
     ++contentVersion_;
-    return store_;
+    return Memory();
   }
-  const PixelStore& Pixels() const { return store_; }
+  const PixelStore& Pixels() const { return Memory(); }
   const D3DSURFACE_DESC& Desc() const { return desc_; }
+  // A render target or depth surface another device draws: its memory is
+  // made only when its pixels are asked for, and the recording device's own
+  // pixel work on it is skipped. Drops the memory it has.
+  void SetDrawnElsewhere();
+  bool DrawnElsewhere() const { return drawnElsewhere_; }
+  // A level of a texture (rather than a surface of its own).
+  bool IsTextureLevel() const { return container_ != nullptr; }
+  // Whether the surface has memory now (always, unless drawn elsewhere).
+  bool HasMemory() const { return !store_.bytes.empty() || !drawnElsewhere_; }
   bool IsLocked() const { return locked_; }
   std::uint32_t LockCount() const { return lockCount_; }
   // Grows whenever the pixels may have changed (a lock or writable access),
@@ -101,9 +110,12 @@ class RecordingSurface final : public IDirect3DSurface9, public RecordingResourc
   std::uint64_t ContentVersion() const { return contentVersion_ + lockCount_; }
 
  private:
+  PixelStore& Memory() const;
+
   D3DSURFACE_DESC desc_;
   IUnknown* container_;
-  PixelStore store_;
+  mutable PixelStore store_;  // made on first use when drawn elsewhere
+  bool drawnElsewhere_ = false;
   bool locked_ = false;
   std::uint32_t lockCount_ = 0;
   std::uint64_t contentVersion_ = 0;
@@ -251,6 +263,7 @@ class RecordingIndexBuffer final : public IDirect3DIndexBuffer9, public Recordin
   HRESULT Unlock() override;
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) const override;
   const BufferStorage& Storage() const { return storage_; }
+  D3DFORMAT Format() const { return desc_.Format; }
 
  private:
   D3DINDEXBUFFER_DESC desc_;

@@ -135,9 +135,13 @@ class Scene {
           << s.hasTargetRect << " " << s.sourceRect.right << " " << s.targetRect.bottom << " " << s.filter
           << "\n";
     const DeviceState st = AsRecording(device)->GetState();
-    for (auto [k, v] : st.renderStates) out << "rs" << k << "=" << v << " ";
-    for (auto [k, v] : st.samplerStates) out << "ss" << k.first << "." << k.second << "=" << v << " ";
-    for (auto [k, v] : st.textures) out << "tex" << k << "=" << Name(v) << " ";
+    for (int k = 0; k < DeviceState::kRenderStateCount; ++k)
+      out << "rs" << k << "=" << st.renderStates[k] << " ";
+    for (int s = 0; s < DeviceState::kSamplerSlots; ++s)
+      for (int t = 0; t < DeviceState::kSamplerStateCount; ++t)
+        out << "ss" << s << "." << t << "=" << st.samplerStates[s][t] << " ";
+    for (int s = 0; s < DeviceState::kSamplerSlots; ++s)
+      if (st.textures[s]) out << "tex" << s << "=" << Name(st.textures[s]) << " ";
     out << "\n";
     for (int i = 0; i < DeviceState::kStreams; ++i)
       if (st.streams[i].buffer || st.streamFrequencies[i] != 1)

@@ -353,8 +353,8 @@ TEST_F(PrimitiveBatcherTest, FlushBindsTheProgramsAndStatesOfTheType) {
   EXPECT_EQ(state.renderStates.at(D3D::D3DRS_ZENABLE), 0u);
   EXPECT_EQ(state.renderStates.at(D3D::D3DRS_SRCBLEND), 5u);
   EXPECT_EQ(state.renderStates.at(D3D::D3DRS_DESTBLEND), 6u);
-  EXPECT_EQ(state.samplerStates.at({0, D3D::D3DSAMP_ADDRESSU}), 3u);
-  EXPECT_EQ(state.samplerStates.at({1, D3D::D3DSAMP_MAGFILTER}), 2u);
+  EXPECT_EQ(state.SamplerState(0, D3D::D3DSAMP_ADDRESSU), 3u);
+  EXPECT_EQ(state.SamplerState(1, D3D::D3DSAMP_MAGFILTER), 2u);
   // g_mViewProj of program 1 (registers 4..7): the pixel-to-clip matrix.
   EXPECT_FLOAT_EQ(state.vertexFloat[4][0], 2.0f / 1280.0f);
   EXPECT_FLOAT_EQ(state.vertexFloat[5][1], -2.0f / 720.0f);

@@ -1,0 +1,278 @@
+// The drawing device's draws: vertex layouts into vertex attributes (kept
+// from draw to draw while the layout, program and streams stay), buffers
+// uploaded when their bytes changed, instancing, and the draw calls.
+
+#include "platform/D3D9/FlexibleVertexFormat.h"
+#include "platform/D3D9/GlDevice.h"
+#include "platform/D3D9/GlDeviceParts.h"
+#include "platform/D3D9/NotImplemented.h"
+
+namespace Platform::D3D9 {
+
+using namespace GlParts;
+
+void GlDevice::DrawFailed(const char* reason) {
+  ++impl_->skipped;
+  std::string what = std::string("drawing device: ") + reason;
+  ReportNotImplemented(what.c_str());
+}
+
+const std::vector<D3DVERTEXELEMENT9>* GlDevice::CurrentElements() {
+  Impl& m = *impl_;
+  const DeviceState& s = State();
+  if (auto* declaration = AsRecording(s.declaration)) return &declaration->Elements();
+  if (!s.fvf) return nullptr;
+  if (m.fvfLaidOut != s.fvf) {
+    m.fvfLaidOut = s.fvf;
+    UINT stride = 0;
+    if (!ElementsFromFvf(s.fvf, &m.fvfElements, &stride)) {
+      m.fvfElements.clear();
+      ReportNotImplemented("drawing device: flexible vertex formats with blended positions: not drawn");
+    }
+  }
+  return m.fvfElements.empty() ? nullptr : &m.fvfElements;
+}
+
+GLuint GlDevice::SyncBuffer(const RecordingResource* buffer, const BufferStorage& storage,
+                            GLenum bindTarget) {
+  Impl& m = *impl_;
+  Impl::Buffer& mirror = m.buffers[buffer];
+  if (!mirror.name) glGenBuffers(1, &mirror.name);
+  const std::uint64_t version = storage.LockCount();
+  if (mirror.uploaded != version) {
+    const auto& bytes = storage.Bytes();
+    glBindBuffer(bindTarget, mirror.name);
+    glBufferData(bindTarget, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), GL_DYNAMIC_DRAW);
+    mirror.uploaded = version;
+    if (bindTarget == GL_ELEMENT_ARRAY_BUFFER) m.boundIndexBuffer = &mirror;
+  }
+  return mirror.name;
+}
+
+UINT GlDevice::InstanceCount(const char** reason) {
+  const DeviceState& s = State();
+  UINT instances = 1;
+  bool instancing = false;
+  for (const UINT setting : s.streamFrequencies)
+    if (setting & D3DSTREAMSOURCE_INDEXEDDATA) {
+      instances = std::max<UINT>(setting & ~kFrequencyFlags, 1);
+      instancing = true;
+    }
+  if (!instancing) return 1;
+  // Each instance stream must hold the instances it is stepped through:
+  // GL would read past the buffer's end otherwise.
+  const std::vector<D3DVERTEXELEMENT9>* elements = CurrentElements();
+  if (!elements) return 1;
+  for (const D3DVERTEXELEMENT9& e : *elements) {
+    if (e.Stream == 0xFF) break;
+    if (e.Stream >= kStreams || !(s.streamFrequencies[e.Stream] & D3DSTREAMSOURCE_INSTANCEDATA)) continue;
+    const StreamBinding& binding = s.streams[e.Stream];
+    auto* vb = AsRecording(binding.buffer);
+    if (!vb) continue;
+    const UINT step = std::max<UINT>(s.streamFrequencies[e.Stream] & ~kFrequencyFlags, 1);
+    const std::uint64_t last = (instances - 1) / step;
+    const std::uint64_t end = binding.offset + last * binding.stride + e.Offset + ElementLayout(e.Type).bytes;
+    if (end > vb->Storage().Bytes().size()) {
+      *reason = "instanced draw past the end of an instance stream";
+      return 0;
+    }
+  }
+  return instances;
+}
+
+bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, const char** reason) {
+  Impl& m = *impl_;
+  const DeviceState& s = State();
+  const std::vector<D3DVERTEXELEMENT9>* elements = CurrentElements();
+  if (!elements) {
+    *reason = s.fvf ? "draw with a flexible vertex format that is not laid out (blended positions)"
+                    : "draw without a vertex declaration or format";
+    return false;
+  }
+  if (!m.currentProgram) {
+    *reason = "draw without a program";
+    return false;
+  }
+  // The layout, program and streams as they were: only the streams' bytes
+  // may have moved (the attributes name the buffers, not their contents).
+  if (!upBuffer && m.attributesValid && !m.pending.vertexInput && m.attributesInstanced == instanced) {
+    for (const D3DVERTEXELEMENT9& e : *elements) {
+      if (e.Stream == 0xFF) break;
+      if (e.Stream >= kStreams) continue;
+      if (auto* vb = AsRecording(s.streams[e.Stream].buffer)) SyncBuffer(vb, vb->Storage(), GL_ARRAY_BUFFER);
+    }
+    return true;
+  }
+  const auto& inputs = m.currentProgram->inputs;
+  std::vector<bool> fed(inputs.size(), false);
+  for (const D3DVERTEXELEMENT9& e : *elements) {
+    if (e.Stream == 0xFF) break;
+    GLuint location = 0;
+    for (; location < inputs.size(); ++location)
+      if (inputs[location].first == e.Usage && inputs[location].second == e.UsageIndex) break;
+    if (location >= inputs.size()) continue;
+    const AttributeLayout layout = ElementLayout(e.Type);
+    if (!layout.size) continue;
+    GLuint buffer = 0;
+    std::size_t offset = e.Offset;
+    GLsizei stride = 0;
+    if (upBuffer) {
+      if (e.Stream != 0) continue;
+      buffer = upBuffer;
+      stride = static_cast<GLsizei>(upStride);
+    } else {
+      if (e.Stream >= kStreams) continue;
+      const StreamBinding& binding = s.streams[e.Stream];
+      auto* vb = AsRecording(binding.buffer);
+      if (!vb) continue;
+      buffer = SyncBuffer(vb, vb->Storage(), GL_ARRAY_BUFFER);
+      offset += binding.offset;
+      stride = static_cast<GLsizei>(binding.stride);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, layout.size, layout.type, layout.normalized, stride,
+                          reinterpret_cast<const void*>(offset));
+    // Instance data steps once per 'rate' instances; everything else per vertex.
+    GLuint divisor = 0;
+    if (instanced && !upBuffer && e.Stream < kStreams &&
+        (s.streamFrequencies[e.Stream] & D3DSTREAMSOURCE_INSTANCEDATA))
+      divisor = std::max<UINT>(s.streamFrequencies[e.Stream] & ~kFrequencyFlags, 1);
+    glVertexAttribDivisor(location, divisor);
+    fed[location] = true;
+  }
+  for (GLuint location = 0; location < fed.size(); ++location) {
+    if (fed[location]) continue;
+    // Inputs the declaration does not feed read (0, 0, 0, 1), as in Direct3D.
+    glDisableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 0);
+    glVertexAttrib4f(location, 0.0f, 0.0f, 0.0f, 1.0f);
+  }
+  for (GLuint location = static_cast<GLuint>(fed.size()); location < 16; ++location)
+    glDisableVertexAttribArray(location);
+  // Arrays of user pointers are set again by the next draw.
+  m.attributesValid = upBuffer == 0;
+  m.attributesInstanced = instanced;
+  m.pending.vertexInput = false;
+  return true;
+}
+
+// ---- Scenes and draws ----
+
+HRESULT GlDevice::BeginScene() {
+  return inner_->BeginScene();
+}
+
+HRESULT GlDevice::EndScene() {
+  return inner_->EndScene();
+}
+
+HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+  Guard guard(inner_->Lock());
+  const HRESULT hr = inner_->DrawPrimitive(type, startVertex, primitiveCount);
+  if (FAILED(hr) || !Enter() || primitiveCount == 0) return hr;
+  const char* reason = nullptr;
+  // Direct3D instances indexed draws only; other draws ignore the frequencies.
+  if (!PrepareDraw(&reason) || !SetupAttributes(0, 0, false, &reason)) {
+    DrawFailed(reason);
+    return hr;
+  }
+  glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex),
+               static_cast<GLsizei>(VertexCount(type, primitiveCount)));
+  ++impl_->drawn;
+  return hr;
+}
+
+HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex,
+                                       UINT minVertexIndex, UINT numVertices, UINT startIndex,
+                                       UINT primitiveCount) {
+  Guard guard(inner_->Lock());
+  const HRESULT hr = inner_->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices,
+                                                  startIndex, primitiveCount);
+  if (FAILED(hr) || !Enter() || primitiveCount == 0) return hr;
+  Impl& m = *impl_;
+  const DeviceState& s = State();
+  const char* reason = nullptr;
+  const UINT instances = InstanceCount(&reason);
+  const bool instanced = std::any_of(std::begin(s.streamFrequencies), std::end(s.streamFrequencies),
+                                     [](UINT f) { return (f & D3DSTREAMSOURCE_INDEXEDDATA) != 0; });
+  if (instances == 0 || !PrepareDraw(&reason) || !SetupAttributes(0, 0, instanced, &reason)) {
+    DrawFailed(reason);
+    return hr;
+  }
+  auto* ib = AsRecording(s.indices);
+  if (!ib) {
+    DrawFailed("indexed draw without an index buffer");
+    return hr;
+  }
+  const UINT indexSize = ib->Format() == D3DFMT_INDEX32 ? 4 : 2;
+  const UINT indices = VertexCount(type, primitiveCount);
+  // Indices past the buffer's end are refused here rather than read by GL.
+  if ((std::uint64_t{startIndex} + indices) * indexSize > ib->Storage().Bytes().size()) {
+    DrawFailed("indexed draw past the end of its index buffer");
+    return hr;
+  }
+  const GLuint name = SyncBuffer(ib, ib->Storage(), GL_ELEMENT_ARRAY_BUFFER);
+  Impl::Buffer* mirror = &m.buffers[ib];
+  if (m.boundIndexBuffer != mirror) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+    m.boundIndexBuffer = mirror;
+  }
+  glDrawElementsInstancedBaseVertex(
+      PrimitiveMode(type), static_cast<GLsizei>(indices),
+      indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+      reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indexSize),
+      static_cast<GLsizei>(instances), baseVertexIndex);
+  ++m.drawn;
+  return hr;
+}
+
+HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                  UINT stride) {
+  Guard guard(inner_->Lock());
+  const HRESULT hr = inner_->DrawPrimitiveUP(type, primitiveCount, vertexData, stride);
+  if (FAILED(hr) || !Enter() || primitiveCount == 0) return hr;
+  Impl& m = *impl_;
+  const UINT vertices = VertexCount(type, primitiveCount);
+  glBindBuffer(GL_ARRAY_BUFFER, m.streamBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{vertices} * stride), vertexData,
+               GL_STREAM_DRAW);
+  const char* reason = nullptr;
+  if (!PrepareDraw(&reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
+    DrawFailed(reason);
+    return hr;
+  }
+  glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(vertices));
+  ++m.drawn;
+  return hr;
+}
+
+HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                         UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                         const void* vertexData, UINT stride) {
+  Guard guard(inner_->Lock());
+  const HRESULT hr = inner_->DrawIndexedPrimitiveUP(type, minVertexIndex, numVertices, primitiveCount,
+                                                    indexData, indexFormat, vertexData, stride);
+  if (FAILED(hr) || !Enter() || primitiveCount == 0) return hr;
+  Impl& m = *impl_;
+  const UINT indices = VertexCount(type, primitiveCount);
+  const UINT indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+  glBindBuffer(GL_ARRAY_BUFFER, m.streamBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((std::size_t{minVertexIndex} + numVertices) * stride),
+               vertexData, GL_STREAM_DRAW);
+  const char* reason = nullptr;
+  if (!PrepareDraw(&reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
+    DrawFailed(reason);
+    return hr;
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.streamIndexBuffer);
+  m.boundIndexBuffer = nullptr;
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{indices} * indexSize), indexData,
+               GL_STREAM_DRAW);
+  glDrawElements(PrimitiveMode(type), static_cast<GLsizei>(indices),
+                 indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+  ++m.drawn;
+  return hr;
+}
+
+}  // namespace Platform::D3D9

@@ -1,0 +1,361 @@
+// The drawing device's programs: translated shader byte code, generated
+// fixed-function programs, their linking, and what a draw gives GL before it
+// draws (targets, program, states, constants, textures, uniforms).
+
+#include "platform/D3D9/GlDevice.h"
+#include "platform/D3D9/GlDeviceParts.h"
+#include "platform/D3D9/GlFixedFunction.h"
+#include "platform/D3D9/NotImplemented.h"
+
+namespace Platform::D3D9 {
+
+using namespace GlParts;
+
+GLuint GlParts::CompileShader(GLenum kind, const std::string& text, std::string* error) {
+  GLuint shader = glCreateShader(kind);
+  const char* source = text.c_str();
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    *error = log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+namespace {
+
+void PackRegisters(const float (*rows)[4], const std::vector<TranslatedShader::Range>& ranges, int limit,
+                   std::vector<float>& out) {
+  out.clear();
+  for (const auto& r : ranges)
+    for (int i = 0; i < r.count; ++i) {
+      const int reg = r.index + i;
+      for (int c = 0; c < 4; ++c) out.push_back(reg < limit ? rows[reg][c] : 0.0f);
+    }
+}
+
+void PackInts(const std::int32_t (*rows)[4], const std::vector<TranslatedShader::Range>& ranges,
+              std::vector<GLint>& out) {
+  out.clear();
+  for (const auto& r : ranges)
+    for (int i = 0; i < r.count; ++i) {
+      const int reg = r.index + i;
+      for (int c = 0; c < 4; ++c) out.push_back(reg < 16 ? rows[reg][c] : 0);
+    }
+}
+
+void PackBools(const BOOL* rows, const std::vector<TranslatedShader::Range>& ranges,
+               std::vector<GLint>& out) {
+  out.clear();
+  for (const auto& r : ranges)
+    for (int i = 0; i < r.count; ++i) out.push_back(r.index + i < 16 ? (rows[r.index + i] ? 1 : 0) : 0);
+}
+
+}  // namespace
+
+bool GlDevice::FixedShader(bool vertex, const char** reason) {
+  Impl& m = *impl_;
+  std::string name;
+  TranslatedShader info;
+  std::string unsupported;
+  if (vertex) {
+    FixedVertexKey key;
+    if (const auto* elements = CurrentElements())
+      for (const D3DVERTEXELEMENT9& e : *elements) {
+        if (e.Stream == 0xFF) break;
+        if (e.Usage == D3DDECLUSAGE_POSITIONT) key.pretransformed = true;
+        if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 0) key.color0 = true;
+        if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 1) key.color1 = true;
+      }
+    if (!key.pretransformed && State().renderStates[kRsLighting])
+      ReportNotImplemented("drawing device: fixed-function lighting: vertices drawn unlit");
+    name = key.Name();
+    if (m.fixedShaders.count(name) == 0) info = MakeFixedVertexProgram(key);
+  } else {
+    FixedPixelKey key;
+    for (int s = 0; s < kStages; ++s) {
+      const DWORD* st = State().stageStates[s];
+      if (st[D3DTSS_COLOROP] == D3DTOP_DISABLE || st[D3DTSS_COLOROP] == 0) break;
+      FixedStage stage;
+      stage.colorOp = st[D3DTSS_COLOROP];
+      stage.colorArg1 = st[D3DTSS_COLORARG1];
+      stage.colorArg2 = st[D3DTSS_COLORARG2];
+      stage.alphaOp = st[D3DTSS_ALPHAOP];
+      stage.alphaArg1 = st[D3DTSS_ALPHAARG1];
+      stage.alphaArg2 = st[D3DTSS_ALPHAARG2];
+      // The upper bits choose generated coordinates, which are not made here.
+      if (st[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u)
+        ReportNotImplemented("drawing device: generated texture coordinates: the stage reads its set");
+      stage.texCoord = st[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+      if (IDirect3DBaseTexture9* texture = State().textures[static_cast<std::size_t>(s)]) {
+        RecordingResource* owner = ResourceOf(texture);
+        stage.textureKind = dynamic_cast<RecordingCubeTexture*>(owner)     ? 1
+                            : dynamic_cast<RecordingVolumeTexture*>(owner) ? 2
+                                                                           : 0;
+      }
+      key.stages.push_back(stage);
+    }
+    if (State().renderStates[kRsFogEnable])
+      ReportNotImplemented("drawing device: fixed-function fog: drawn without");
+    name = key.Name();
+    if (m.fixedShaders.count(name) == 0) info = MakeFixedPixelProgram(key, &unsupported);
+  }
+  auto found = m.fixedShaders.find(name);
+  if (found == m.fixedShaders.end()) {
+    if (!unsupported.empty())
+      ReportNotImplemented(("drawing device: fixed function: " + unsupported).c_str());
+    Impl::Shader shader;
+    shader.info = std::move(info);
+    std::string error;
+    shader.name = CompileShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, shader.info.glsl, &error);
+    if (!shader.name) ReportNotImplemented(("drawing device: fixed-function program: " + error).c_str());
+    found = m.fixedShaders.emplace(name, std::move(shader)).first;
+  }
+  if (!found->second.name) {
+    *reason = "draw with a fixed-function program that did not compile";
+    return false;
+  }
+  m.fixedChosen = &found->second;
+  return true;
+}
+
+bool GlDevice::ChooseProgram(const char** reason) {
+  Impl& m = *impl_;
+  m.currentProgram = nullptr;
+  // A missing program is replaced by the fixed-function one of its side.
+  const Impl::Shader* vsShader = nullptr;
+  const Impl::Shader* psShader = nullptr;
+  for (int side = 0; side < 2; ++side) {
+    RecordingResource* object = side == 0 ? static_cast<RecordingResource*>(AsRecording(State().vertexShader))
+                                          : static_cast<RecordingResource*>(AsRecording(State().pixelShader));
+    const Impl::Shader*& shader = side == 0 ? vsShader : psShader;
+    if (!object) {
+      if (!FixedShader(side == 0, reason)) return false;
+      shader = m.fixedChosen;
+      continue;
+    }
+    auto it = m.shaders.find(object);
+    if (it == m.shaders.end() || !it->second.name) {
+      *reason = "draw with a program that did not translate";
+      return false;
+    }
+    shader = &it->second;
+  }
+  const auto key = std::make_pair(vsShader, psShader);
+  auto found = m.programs.find(key);
+  if (found == m.programs.end()) {
+    Impl::Program p;
+    p.vs = vsShader;
+    p.ps = psShader;
+    p.name = glCreateProgram();
+    glAttachShader(p.name, vsShader->name);
+    glAttachShader(p.name, psShader->name);
+    GLuint location = 0;
+    for (const auto& input : vsShader->info.inputs) {
+      glBindAttribLocation(p.name, location++, input.name.c_str());
+      p.inputs.emplace_back(input.usage, input.index);
+    }
+    glLinkProgram(p.name);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(p.name, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {};
+      glGetProgramInfoLog(p.name, sizeof log, nullptr, log);
+      std::string text = std::string("program link: ") + log;
+      ReportNotImplemented(text.c_str());
+      glDeleteProgram(p.name);
+      p.name = 0;
+    } else {
+      glUseProgram(p.name);
+      m.usedProgram = p.name;
+      const Impl::Shader* stages[2] = {p.vs, p.ps};
+      for (int s = 0; s < 2; ++s) {
+        const std::string& prefix = stages[s]->info.prefix;
+        p.floats[s] = glGetUniformLocation(p.name, (prefix + "_uniforms_vec4").c_str());
+        p.ints[s] = glGetUniformLocation(p.name, (prefix + "_uniforms_ivec4").c_str());
+        p.bools[s] = glGetUniformLocation(p.name, (prefix + "_uniforms_bool").c_str());
+        for (const auto& sampler : stages[s]->info.samplers) {
+          const GLint at = glGetUniformLocation(p.name, sampler.name.c_str());
+          // Vertex samplers follow the 16 pixel samplers.
+          if (at >= 0) glUniform1i(at, s == 0 ? 16 + sampler.index : sampler.index);
+        }
+      }
+      p.fixup = glGetUniformLocation(p.name, kGlPositionFixup);
+      p.alphaTest = glGetUniformLocation(p.name, kGlAlphaTest);
+      p.srgbWrite = glGetUniformLocation(p.name, kGlSrgbWrite);
+      p.transform = glGetUniformLocation(p.name, kGlFixedTransform);
+      p.viewport = glGetUniformLocation(p.name, kGlFixedViewport);
+      p.depthRange = glGetUniformLocation(p.name, kGlFixedDepthRange);
+      p.factor = glGetUniformLocation(p.name, kGlFixedFactor);
+    }
+    found = m.programs.emplace(key, std::move(p)).first;
+  }
+  Impl::Program& program = found->second;
+  if (!program.name) {
+    *reason = "draw with programs that do not link";
+    return false;
+  }
+  m.currentProgram = &program;
+  return true;
+}
+
+bool GlDevice::PrepareDraw(const char** reason) {
+  Impl& m = *impl_;
+  const DeviceState& s = State();
+  DeviceStateChanges& p = m.pending;
+  // The program: new shaders, or (without one of them) fixed-function state
+  // that chooses the generated one.
+  const bool fixedFunction = !s.vertexShader || !s.pixelShader;
+  if (!m.currentProgram || p.shaders ||
+      (fixedFunction && (p.vertexInput || p.stageStates || p.textures || p.renderStates))) {
+    Impl::Program* before = m.currentProgram;
+    if (!ChooseProgram(reason)) return false;
+    p.shaders = false;
+    if (m.currentProgram != before) {
+      // Another program: its constants, samplers, inputs and uniforms are
+      // laid out its own way.
+      m.attributesValid = false;
+      m.uniformsValid = false;
+      p.vertexConstants = p.pixelConstants = true;
+    }
+  }
+  Impl::Program& program = *m.currentProgram;
+  const bool targetsChanged = p.targets;
+  if (p.targets) {
+    if (!BindTargets(m.framebuffer, s.renderTargets, DeviceState::kRenderTargets, s.depthStencil)) {
+      *reason = "draw into targets GL cannot combine";
+      return false;
+    }
+    p.targets = false;
+  }
+  if (m.usedProgram != program.name) {
+    glUseProgram(program.name);
+    m.usedProgram = program.name;
+  }
+  const bool statesChanged = p.renderStates, viewportChanged = p.viewport;
+  // Depth and stencil tests depend on whether a depth surface is bound.
+  if (statesChanged || viewportChanged || targetsChanged) ApplyRenderStates();
+  ApplySamplers();
+
+  // Constants, packed as the translated program lays them out, and textures.
+  const Impl::Shader* stages[2] = {program.vs, program.ps};
+  for (int side = 0; side < 2; ++side) {
+    const TranslatedShader& info = stages[side]->info;
+    bool& changed = side == 0 ? p.vertexConstants : p.pixelConstants;
+    if (changed) {
+      changed = false;
+      if (program.floats[side] >= 0 && info.floatRows > 0) {
+        PackRegisters(side == 0 ? s.vertexFloat : s.pixelFloat, info.floatRanges,
+                      DeviceState::kFloatRegisters, m.packedFloats);
+        glUniform4fv(program.floats[side], info.floatRows, m.packedFloats.data());
+      }
+      if (program.ints[side] >= 0 && info.intRows > 0) {
+        PackInts(side == 0 ? s.vertexInt : s.pixelInt, info.intRanges, m.packedInts);
+        glUniform4iv(program.ints[side], info.intRows, m.packedInts.data());
+      }
+      if (program.bools[side] >= 0 && info.boolCount > 0) {
+        PackBools(side == 0 ? s.vertexBool : s.pixelBool, info.boolRanges, m.packedInts);
+        glUniform1iv(program.bools[side], info.boolCount, m.packedInts.data());
+      }
+    }
+    // Every draw: a bound texture's memory may have changed through a lock.
+    for (const auto& sampler : info.samplers) {
+      const int unit = side == 0 ? DeviceState::kPixelSamplers + sampler.index : sampler.index;
+      if (unit < kSamplers) BindBaseTexture(unit, s.textures[static_cast<std::size_t>(SlotOfUnit(unit))]);
+    }
+  }
+  p.textures = 0;
+
+  // The wrapper's and the fixed-function programs' own uniforms.
+  if (!m.uniformsValid || statesChanged || viewportChanged || p.transforms) {
+    m.uniformsValid = true;
+    p.transforms = false;
+    const D3DVIEWPORT9& v = s.viewport;
+    const auto rs = [&](DWORD state) { return s.renderStates[state]; };
+    if (program.fixup >= 0) {
+      const float w = v.Width ? static_cast<float>(v.Width) : 1.0f;
+      const float h = v.Height ? static_cast<float>(v.Height) : 1.0f;
+      glUniform4f(program.fixup, 1.0f / w, -1.0f / h, 0.0f, 0.0f);
+    }
+    if (program.alphaTest >= 0) {
+      const bool on = rs(kRsAlphaTestEnable) != 0;
+      const DWORD func = rs(kRsAlphaFunc) ? rs(kRsAlphaFunc) : 8;
+      glUniform2f(program.alphaTest, on ? static_cast<float>(func) : 0.0f,
+                  static_cast<float>(rs(kRsAlphaRef) & 0xFF));
+    }
+    if (program.srgbWrite >= 0) glUniform1f(program.srgbWrite, rs(kRsSrgbWrite) ? 1.0f : 0.0f);
+    if (program.transform >= 0) {
+      // Row vectors: world, then view, then projection. The row-major product
+      // read column by column is the matrix GL multiplies column vectors by.
+      D3DMATRIX wv{}, wvp{};
+      const auto multiply = [](const D3DMATRIX& a, const D3DMATRIX& b, D3DMATRIX* out) {
+        for (int i = 0; i < 4; ++i)
+          for (int j = 0; j < 4; ++j) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
+            out->m[i][j] = sum;
+          }
+      };
+      multiply(s.transforms[0], s.transforms[1], &wv);
+      multiply(wv, s.transforms[2], &wvp);
+      glUniformMatrix4fv(program.transform, 1, GL_FALSE, &wvp.m[0][0]);
+    }
+    if (program.viewport >= 0)
+      glUniform4f(program.viewport, static_cast<float>(v.X), static_cast<float>(v.Y),
+                  static_cast<float>(std::max<DWORD>(v.Width, 1)),
+                  static_cast<float>(std::max<DWORD>(v.Height, 1)));
+    if (program.depthRange >= 0) glUniform2f(program.depthRange, v.MinZ, v.MaxZ);
+    if (program.factor >= 0) {
+      const DWORD f = rs(kRsTextureFactor);
+      glUniform4f(program.factor, ((f >> 16) & 0xFF) / 255.0f, ((f >> 8) & 0xFF) / 255.0f,
+                  (f & 0xFF) / 255.0f, ((f >> 24) & 0xFF) / 255.0f);
+    }
+  }
+  return true;
+}
+
+namespace {
+
+template <typename Object>
+const std::vector<DWORD>* TokensOf(Object* object) {
+  auto* recorded = AsRecording(object);
+  return recorded ? &recorded->Tokens() : nullptr;
+}
+
+}  // namespace
+
+HRESULT GlDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
+  Guard guard(inner_->Lock());
+  const HRESULT hr = inner_->CreateVertexShader(function, shader);
+  if (FAILED(hr) || !Enter()) return hr;
+  const std::vector<DWORD>* tokens = TokensOf(*shader);
+  Impl::Shader& entry = impl_->shaders[AsRecording(*shader)];
+  entry.info = TranslateShader(tokens->data(), tokens->size());
+  std::string error = entry.info.error;
+  if (entry.info.ok && entry.info.vertex)
+    entry.name = CompileShader(GL_VERTEX_SHADER, entry.info.glsl, &error);
+  if (!entry.name) ReportNotImplemented(("drawing device: vertex program: " + error).c_str());
+  return hr;
+}
+
+HRESULT GlDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
+  Guard guard(inner_->Lock());
+  const HRESULT hr = inner_->CreatePixelShader(function, shader);
+  if (FAILED(hr) || !Enter()) return hr;
+  const std::vector<DWORD>* tokens = TokensOf(*shader);
+  Impl::Shader& entry = impl_->shaders[AsRecording(*shader)];
+  entry.info = TranslateShader(tokens->data(), tokens->size());
+  std::string error = entry.info.error;
+  if (entry.info.ok && !entry.info.vertex)
+    entry.name = CompileShader(GL_FRAGMENT_SHADER, entry.info.glsl, &error);
+  if (!entry.name) ReportNotImplemented(("drawing device: pixel program: " + error).c_str());
+  return hr;
+}
+
+}  // namespace Platform::D3D9
