@@ -1,7 +1,7 @@
 #pragma once
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Plugins/CutPackListener.h"
+#include "src/Cut/Plugins/ICutPackListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 
