@@ -2,6 +2,7 @@
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Plugins/ICutPackListener.h"
+#include "src/Cut/Plugins/ICutResourceListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

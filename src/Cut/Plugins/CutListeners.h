@@ -13,5 +13,6 @@
 #include "src/Cut/Plugins/ICutMotionListener.h"
 #include "src/Cut/Plugins/ICutPackListener.h"
 #include "src/Cut/Plugins/ICutPostEffectListener.h"
+#include "src/Cut/Plugins/ICutResourceListener.h"
 #include "src/Cut/Plugins/ICutScheduleListener.h"
 #include "src/Cut/Plugins/ICutSoundListener.h"

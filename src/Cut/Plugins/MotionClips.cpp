@@ -7,7 +7,7 @@
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Plugins/ICutCharacterListener.h"
 #include "src/Cut/Plugins/ICutMotionListener.h"
-#include "src/Cut/Plugins/ICutPackListener.h"
+#include "src/Cut/Plugins/ICutResourceListener.h"
 #include "src/Cut/Plugins/ICutScheduleListener.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/ScheduleDataTransfer.h"
