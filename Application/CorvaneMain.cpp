@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Application/Main/Main.h"
+#include "Application/Shell/Main.h"
 #include "platform/D3D9/DeviceSelection.h"
 #include "platform/D3D9/GlDevice.h"
 #include "platform/Shell/Module.h"

@@ -66,12 +66,9 @@ class PlayerHarness {
     P::RegisterSubScheduleClips(clips);
     P::RegisterLibraryClips(clips);
     P::RegisterSceneClips(clips);
-    clips.Regist(P::SpotLightClip::kName, &Sch::CreateClip<P::SpotLightClip>);
-    clips.Regist(P::PointLightClip::kName, &Sch::CreateClip<P::PointLightClip>);
-    clips.Regist(P::DirectionalLightClip::kName, &Sch::CreateClip<P::DirectionalLightClip>);
-    clips.Regist(P::AmbientLightClip::kName, &Sch::CreateClip<P::AmbientLightClip>);
-    clips.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>);
-    clips.Regist(P::EnvMapClip::kName, &Sch::CreateClip<P::EnvMapClip>);
+    // The layout variants, which no engine registry holds of its own.
+#define CORVANE_CUT_LAYOUT_CLIP(Class) clips.Regist(P::Class::kName, &Sch::CreateClip<P::Class>);
+#include "src/Cut/Scheduler/CutClipKinds.inc"
     auto* holders = new Sch::ClipListenerHolderContainer();
     holders->SetDefault(new ClipHarness::RecordingHolder(listeners));
     player_->SetClipListenerHolderContainer(holders);

@@ -174,4 +174,8 @@ list(LENGTH CORVANE_TESTS test_count)
 if(errors)
   message(FATAL_ERROR "layering: ${errors} include(s) outside the declared dependencies")
 endif()
-message(STATUS "layering: ${checked} files of ${module_count} modules and ${test_count} test folders include only what they declare")
+# The declared dependencies keep the layer order too (configure checks it
+# already; the test repeats it on the map it reads).
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/CorvaneLayers.cmake)
+corvane_check_layer_order(${MAP})
+message(STATUS "layering: ${checked} files of ${module_count} modules and ${test_count} test folders include only what they declare, in the layer order")

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "Application/Misc/WindowRecord.h"
-#include "Application/Scene/SceneCutScheduler.h"
+#include "Application/Scene/ISceneCutScheduler.h"
+#include "Application/Scene/ISceneWorld.h"
 #include "Application/Scene/ScenePacket.h"
-#include "Application/Scene/SceneWorld.h"
 #include "src/Common/FrameTask.h"
 #include "src/Fw/Framework.h"
 #include "src/Fw/FrameworkManagerFactory.h"

@@ -6,7 +6,7 @@
 
 #include "src/Memory/Object.h"
 #include "src/Math/Matrix.h"
-#include "src/UlkaVfx/Vek/SceneObjectEffect.h"
+#include "src/UlkaVfx/Vek/IEffect.h"
 
 namespace YORB::Ulka::Engine::Common::ISceneObject {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Memory/DebugSpace.h"
+#include "src/Memory/IDebugSpace.h"
 #include "src/Memory/RelocatableBlock.h"
 
 namespace YORB::Ulka::Engine::Memory::Alternative {

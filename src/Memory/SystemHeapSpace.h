@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "src/Memory/CriticalSection.h"
-#include "src/Memory/DebugSpace.h"
+#include "src/Memory/IDebugSpace.h"
 #include "src/Memory/ISpace.h"
 
 namespace YORB::Ulka::Engine::Memory::Alternative {

@@ -1,4 +1,4 @@
-#include "Application/Main/MainWindow.h"
+#include "Application/Shell/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "Application/Main/Main.h"
+#include "Application/Shell/Main.h"
 #include "TestFolder.h"
 #include "platform/Kernel/Environment.h"
 #include "platform/Kernel/Handle.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "Application/Main/Main.h"
+#include "Application/Shell/Main.h"
 #include "TestFolder.h"
 #include "platform/Kernel/Time.h"
 #include "platform/Shell/NamedMutex.h"

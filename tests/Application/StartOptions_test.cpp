@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Application/Main/Main.h"
+#include "Application/Shell/Main.h"
 #include "src/Common/InitialConfiguration.h"
 
 namespace Application::Main {

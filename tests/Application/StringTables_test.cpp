@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "Application/Main/Main.h"
+#include "Application/Shell/Main.h"
 #include "TestFolder.h"
 #include "platform/Shell/Module.h"
 #include "tools/StringTable/StringTableData.h"

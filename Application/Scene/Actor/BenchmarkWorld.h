@@ -16,7 +16,7 @@
 
 #include "Application/Scene/Actor/BenchmarkManagerActor.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
-#include "Application/Scene/SceneWorld.h"
+#include "Application/Scene/ISceneWorld.h"
 
 namespace Application::Scene::Actor {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Scheduler/SchedulerListener.h"
+#include "src/Cut/Scheduler/ISchedulerListener.h"
 #include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Listeners/CharacterServices.h"
+#include "src/Cut/Listeners/ICharacterServices.h"
 #include "src/Cut/Listeners/MccListener.h"
-#include "src/Cut/Plugins/CutCharacterListener.h"
+#include "src/Cut/Plugins/ICutCharacterListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

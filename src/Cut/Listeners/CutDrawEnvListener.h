@@ -1,7 +1,7 @@
 #pragma once
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Plugins/CutDrawEnvListener.h"
+#include "src/Cut/Plugins/ICutDrawEnvListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Plugins/CutMotionListener.h"
+#include "src/Cut/Plugins/ICutMotionListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Plugins/CutPackListener.h"
+#include "src/Cut/Plugins/ICutPackListener.h"
+#include "src/Cut/Plugins/ICutResourceListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

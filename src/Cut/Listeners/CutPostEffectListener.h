@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Listeners/PostEffectServices.h"
-#include "src/Cut/Plugins/CutPostEffectListener.h"
+#include "src/Cut/Listeners/IPostEffectServices.h"
+#include "src/Cut/Plugins/ICutPostEffectListener.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class IActorContainer;

@@ -2,7 +2,7 @@
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Listeners/ListenerServices.h"
-#include "src/Cut/Plugins/CutScheduleListener.h"
+#include "src/Cut/Plugins/ICutScheduleListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

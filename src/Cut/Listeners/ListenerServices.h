@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "src/Cut/Plugins/CutListenerTypes.h"
-#include "src/Cut/Plugins/CutSoundListener.h"
+#include "src/Cut/Plugins/ICutSoundListener.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 #include "src/Memory/ISpace.h"
 

@@ -5,8 +5,8 @@
 
 #include "src/Cut/Plugins/CameraObject.h"
 #include "src/Cut/Plugins/CameraRecords.h"
-#include "src/Cut/Plugins/CutCameraListener.h"
 #include "src/Cut/Plugins/CutListenerTypes.h"
+#include "src/Cut/Plugins/ICutCameraListener.h"
 #include "src/Cut/Scheduler/RegisterClips.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {

@@ -1,6 +1,6 @@
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 
-#include "src/Cut/Plugins/CutEffectListener.h"
+#include "src/Cut/Plugins/ICutEffectListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 

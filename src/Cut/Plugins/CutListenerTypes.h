@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "src/Cut/Scheduler/Clip.h"
+#include "src/Cut/Scheduler/ISchedulerListener.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
-#include "src/Cut/Scheduler/SchedulerListener.h"
 #include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Fw/VfxContainer.h"
 #include "src/Math/Matrix.h"

@@ -13,27 +13,9 @@
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
-namespace {
-template <class... Clips>
-void RegisterAll(Scheduler::ClipFactory& registry) {
-  (registry.Regist(Clips::kName, &Scheduler::CreateClip<Clips>), ...);
-}
-}  // namespace
-
 void RegisterLibraryClips(Scheduler::ClipFactory& registry) {
-  RegisterAll<LoadClip, UnloadClip, CreateModelClip, DeleteModelClip, ShowHideClip, KillClip, LightAddClip>(registry);
-  RegisterAll<SEClip, TextLabelClip, FadeScreenClip, RandomClip, GetNumberClip, GetStringClip, SendMessageClip>(
-      registry);
-  RegisterAll<DepthOfFieldClip, GlareClip, LatitudeClip, BlurClip, ColorCorrectionClip, VolumetricLightClip,
-              LUTColorCorrectionClip, FogClip, CrossFadeClip>(registry);
-  RegisterAll<ShadowClip, ShadowDirectionClip, ShadowOnOffClip, IndividualShadowClip, CullingOnOffClip, ClippingClip>(
-      registry);
-  RegisterAll<PhysicsEnableClip, PhysicsEnableDrawClip, PhysicsCollectEnableClip, PhysicsPauseClip, PhysicsResetClip,
-              IKTargetClip, IKTargetLimitClip>(registry);
-  RegisterAll<PushPopClip, SetGlobalPosClip, ConstrainClip, UnconstrainClip, RootMoveClip, BGActionClip>(registry);
-  RegisterAll<WindClip>(registry);
-  RegisterAll<BGMStopClip, BGMVolumeClip, SEVolumeClip, FootSeOnOffClip, SwitchCameraClip, EffectTurnOffClip,
-              SelectSkipClip, StopSkipClip, MotionClip_>(registry);
+#define CORVANE_CUT_LIBRARY_CLIP(Class) registry.Regist(Class::kName, &Scheduler::CreateClip<Class>);
+#include "src/Cut/Scheduler/CutClipKinds.inc"
 }
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "src/Cut/Plugins/CurveSource.h"
-#include "src/Cut/Plugins/CutCharacterListener.h"
 #include "src/Cut/Plugins/CutListenerTypes.h"
+#include "src/Cut/Plugins/ICutCharacterListener.h"
 #include "src/Cut/Scheduler/RegisterClips.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {

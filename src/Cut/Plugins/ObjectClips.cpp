@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "src/Cut/Plugins/CutCharacterListener.h"
-#include "src/Cut/Plugins/CutPackListener.h"
 #include "src/Cut/Plugins/HolderAccess.h"
+#include "src/Cut/Plugins/ICutCharacterListener.h"
+#include "src/Cut/Plugins/ICutPackListener.h"
 #include "src/Cut/Plugins/RecordView.h"
 #include "src/Cut/Scheduler/DataPack.h"
 #include "src/Cut/Scheduler/ResourceReference.h"

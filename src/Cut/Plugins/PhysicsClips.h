@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Cut/Plugins/CutCharacterListener.h"
+#include "src/Cut/Plugins/ICutCharacterListener.h"
 #include "src/Cut/Scheduler/Clip.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Cut/Plugins/CutPostEffectListener.h"
+#include "src/Cut/Plugins/ICutPostEffectListener.h"
 #include "src/Cut/Plugins/KeyedCurves.h"
 #include "src/Cut/Plugins/PostEffectLayouts.h"
 #include "src/Cut/Scheduler/Clip.h"

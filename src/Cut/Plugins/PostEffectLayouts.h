@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Cut/Plugins/CutPostEffectListener.h"
+#include "src/Cut/Plugins/ICutPostEffectListener.h"
 #include "src/Cut/Plugins/RecordView.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {

@@ -14,19 +14,8 @@ namespace YORB::Ulka::Engine::Cut::Plugins {
 using Scheduler::CreateClip;
 
 void RegisterSceneClips(Scheduler::ClipFactory& registry) {
-  registry.Regist(CameraClip::kName, &CreateClip<CameraClip>);
-  registry.Regist(LocalCameraClip::kName, &CreateClip<LocalCameraClip>);
-  registry.Regist(ClipSyncClip::kName, &CreateClip<ClipSyncClip>);
-  registry.Regist(FrameSyncClip::kName, &CreateClip<FrameSyncClip>);
-  registry.Regist(BindActorClip::kName, &CreateClip<BindActorClip>);
-  registry.Regist(UnbindActorClip::kName, &CreateClip<UnbindActorClip>);
-  registry.Regist(EffectClip::kName, &CreateClip<EffectClip>);
-  registry.Regist(TransformClip::kName, &CreateClip<TransformClip>);
-  registry.Regist(FogParamClip::kName, &CreateClip<FogParamClip>);
-  registry.Regist(LightClip::kName, &CreateClip<LightClip>);
-  registry.Regist(SetPosClip::kName, &CreateClip<SetPosClip>);
-  registry.Regist(MovePosClip::kName, &CreateClip<MovePosClip>);
-  registry.Regist(AutoMoveClip::kName, &CreateClip<AutoMoveClip>);
+#define CORVANE_CUT_SCENE_CLIP(Class) registry.Regist(Class::kName, &CreateClip<Class>);
+#include "src/Cut/Scheduler/CutClipKinds.inc"
 }
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Cut/Plugins/CutSoundListener.h"
+#include "src/Cut/Plugins/ICutSoundListener.h"
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"

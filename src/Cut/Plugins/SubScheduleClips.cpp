@@ -2,8 +2,8 @@
 
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
+#include "src/Cut/Plugins/ICutResourceListener.h"
 #include "src/Cut/Scheduler/ActorContainer.h"
-#include "src/Cut/Plugins/CutPackListener.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/ResourceReference.h"

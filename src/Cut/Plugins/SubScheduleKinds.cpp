@@ -20,16 +20,10 @@ void RegisterSubScheduleActors(Scheduler::ActorFactory& actors) {
   actors.Regist(LayoutActor::kKindName, &Scheduler::CreateActor<LayoutActor>);
 }
 
+// These classes have no kName: cut data names them by their class names.
 void RegisterSubScheduleClips(Scheduler::ClipFactory& clips) {
-  clips.Regist("ActionClip", &Scheduler::CreateClip<ActionClip>);
-  clips.Regist("ScheduleClip", &Scheduler::CreateClip<ScheduleClip>);
-  clips.Regist("StartSubScheduleClip", &Scheduler::CreateClip<StartSubScheduleClip>);
-  clips.Regist("EndSubScheduleClip", &Scheduler::CreateClip<EndSubScheduleClip>);
-  clips.Regist("ScheduleActorClip", &Scheduler::CreateClip<ScheduleActorClip>);
-  clips.Regist("MotionClip", &Scheduler::CreateClip<MotionClip>);
-  clips.Regist("MotionCommandClip", &Scheduler::CreateClip<MotionCommandClip>);
-  clips.Regist("MotionEndBlendClip", &Scheduler::CreateClip<MotionEndBlendClip>);
-  clips.Regist("MotionLabelClip", &Scheduler::CreateClip<MotionLabelClip>);
+#define CORVANE_CUT_SUB_SCHEDULE_CLIP(Class) clips.Regist(#Class, &Scheduler::CreateClip<Class>);
+#include "src/Cut/Scheduler/CutClipKinds.inc"
 }
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins

@@ -6,17 +6,13 @@
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 
 void RegisterBuiltInClips(ClipFactory& registry) {
-  registry.Regist(IfClip::kName, &CreateClip<IfClip>);
+#define CORVANE_CUT_BUILT_IN_CLIP(Class) registry.Regist(Class::kName, &CreateClip<Class>);
+#include "src/Cut/Scheduler/CutClipKinds.inc"
 }
 
 void RegisterRegisterClips(ClipFactory& registry) {
-  registry.Regist(NumberClip::kName, &CreateClip<NumberClip>);
-  registry.Regist(StringClip::kName, &CreateClip<StringClip>);
-  registry.Regist(CalculateRegisterClip::kName, &CreateClip<CalculateRegisterClip>);
-  registry.Regist(GetNumberRegisterClip::kName, &CreateClip<GetNumberRegisterClip>);
-  registry.Regist(SetNumberRegisterClip::kName, &CreateClip<SetNumberRegisterClip>);
-  registry.Regist(GetStringRegisterClip::kName, &CreateClip<GetStringRegisterClip>);
-  registry.Regist(SetStringRegisterClip::kName, &CreateClip<SetStringRegisterClip>);
+#define CORVANE_CUT_REGISTER_CLIP(Class) registry.Regist(Class::kName, &CreateClip<Class>);
+#include "src/Cut/Scheduler/CutClipKinds.inc"
 }
 
 }  // namespace YORB::Ulka::Engine::Cut::Scheduler

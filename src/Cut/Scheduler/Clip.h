@@ -7,8 +7,8 @@
 #include "src/Cut/Common/CutSceneObject.h"
 #include "src/Cut/Scheduler/BumpBlock.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
+#include "src/Cut/Scheduler/IValueClip.h"
 #include "src/Cut/Scheduler/Placement.h"
-#include "src/Cut/Scheduler/ValueClip.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 class IClipListenerHolder;

@@ -6,8 +6,8 @@
 #include "src/Cut/Common/CutSceneObject.h"
 #include "src/Cut/Scheduler/BumpBlock.h"
 #include "src/Cut/Scheduler/Clip.h"
+#include "src/Cut/Scheduler/IValueClip.h"
 #include "src/Cut/Scheduler/RegistClassFactory.h"
-#include "src/Cut/Scheduler/ValueClip.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 

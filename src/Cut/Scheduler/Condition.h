@@ -4,7 +4,7 @@
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Common/CutSceneObject.h"
-#include "src/Cut/Scheduler/ValueClip.h"
+#include "src/Cut/Scheduler/IValueClip.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 

@@ -6,7 +6,7 @@
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Scheduler/Condition.h"
-#include "src/Cut/Scheduler/ValueClip.h"
+#include "src/Cut/Scheduler/IValueClip.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {

@@ -15,7 +15,7 @@
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
 #include "src/Cut/Scheduler/TrackContainer.h"
-#include "src/UlkaVfx/Vek/LeafTableNode.h"
+#include "src/UlkaVfx/Vek/ILeafTableNode.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 

@@ -1,6 +1,6 @@
 #include "src/UlkaVfx/Vek/EffectCreator.h"
 
-#include "src/UlkaVfx/Vek/LeafTableNode.h"
+#include "src/UlkaVfx/Vek/ILeafTableNode.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "src/UlkaVfx/Vek/SceneObjectVfxActor.h"
+#include "src/UlkaVfx/Vek/IVfxActor.h"
 #include "src/Vfx/Common/Memory/Allocator.h"
 #include "src/Vfx/Vek/BaseActor.h"
 

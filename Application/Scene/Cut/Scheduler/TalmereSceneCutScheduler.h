@@ -6,7 +6,7 @@
 // actor kind and the inquiry actor. Owned by the application object; handed
 // to the scene thread before it starts.
 
-#include "Application/Scene/SceneCutScheduler.h"
+#include "Application/Scene/ISceneCutScheduler.h"
 #include "src/Cut/CutScenePlayer/CutSceneService.h"
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
 #include "src/Cut/Scheduler/ClipContainer.h"

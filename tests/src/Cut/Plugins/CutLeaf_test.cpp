@@ -17,7 +17,7 @@
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Fw/ReferenceResource.h"
-#include "src/UlkaVfx/Vek/LeafTableNode.h"
+#include "src/UlkaVfx/Vek/ILeafTableNode.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "tools/CutData/CutDataFiles.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/Scheduler/ValueClip.h"
+#include "src/Cut/Scheduler/IValueClip.h"
 #include "tools/CutData/CutDataFiles.h"
 
 namespace CutTest {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "src/UlkaVfx/Vek/EffectCreator.h"
-#include "src/UlkaVfx/Vek/LeafTableNode.h"
+#include "src/UlkaVfx/Vek/ILeafTableNode.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 

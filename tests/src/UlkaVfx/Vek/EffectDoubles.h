@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-#include "src/UlkaVfx/Vek/SceneObjectEffect.h"
+#include "src/UlkaVfx/Vek/IEffect.h"
 
 namespace CorvaneTestDoubles {
 

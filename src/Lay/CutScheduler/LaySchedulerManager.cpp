@@ -1,7 +1,7 @@
-#include "src/Lay/Default/External/Cut/Scheduler/LaySchedulerManager.h"
+#include "src/Lay/CutScheduler/LaySchedulerManager.h"
 
 #include "src/Cut/Scheduler/BuiltInClips.h"
-#include "src/Lay/Default/External/Cut/Scheduler/LayClips.h"
+#include "src/Lay/CutScheduler/LayClips.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 

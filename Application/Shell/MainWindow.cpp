@@ -1,6 +1,6 @@
-#include "Application/Main/MainWindow.h"
+#include "Application/Shell/MainWindow.h"
 
-#include "Application/Main/Main.h"
+#include "Application/Shell/Main.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/SystemParameters.h"
 #include "platform/Shell/Window.h"

@@ -1,9 +1,9 @@
-#include "Application/Main/StateReport.h"
+#include "Application/Shell/StateReport.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "Application/Main/Main.h"
+#include "Application/Shell/Main.h"
 #include "platform/Kernel/Environment.h"
 #include "platform/Kernel/TextConversion.h"
 #include "platform/Kernel/Time.h"

@@ -1,4 +1,4 @@
-#include "src/Lay/Default/External/Cut/Scheduler/LayClips.h"
+#include "src/Lay/CutScheduler/LayClips.h"
 
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Lay/Parvel/LayoutManager.h"

@@ -1,15 +1,15 @@
-#include "Application/Main/Main.h"
+#include "Application/Shell/Main.h"
 
 #include <strings.h>
 
 #include <cstring>
 #include <string>
 
-#include "Application/Main/MainWindow.h"
-#include "Application/Main/StateReport.h"
 #include "Application/Misc/LauncherGuard.h"
 #include "Application/Misc/SystemInfo.h"
 #include "Application/Misc/UserFolders.h"
+#include "Application/Shell/MainWindow.h"
+#include "Application/Shell/StateReport.h"
 #include "platform/Kernel/Debug.h"
 #include "platform/Kernel/Environment.h"
 #include "platform/Kernel/TextConversion.h"

@@ -1,4 +1,4 @@
-#include "src/Lay/Default/External/Cut/Scheduler/LaySchedulerManager.h"
+#include "src/Lay/CutScheduler/LaySchedulerManager.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "src/Cut/Plugins/SceneClipRegistry.h"
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
-#include "src/Lay/Default/External/Cut/Scheduler/LayClips.h"
+#include "src/Lay/CutScheduler/LayClips.h"
 #include "src/Lay/Parvel/LayoutBaseObject.h"
 #include "src/Lay/Parvel/LayoutBlock.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"

@@ -1,0 +1,139 @@
+// The engine's clip kind list (src/Cut/Scheduler/CutClipKinds.inc) against
+// what it drives: every registration function holds exactly its group, each
+// name leads to its own class's creator, and the class catalog the framework
+// registers through knows every kind but the layout variants.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "src/Cut/Plugins/ActionClip.h"
+#include "src/Cut/Plugins/BindActorClips.h"
+#include "src/Cut/Plugins/CameraClips.h"
+#include "src/Cut/Plugins/EffectClip.h"
+#include "src/Cut/Plugins/EngineClassCatalog.h"
+#include "src/Cut/Plugins/FogParamClip.h"
+#include "src/Cut/Plugins/LibraryClipRegistry.h"
+#include "src/Cut/Plugins/LightAddClip.h"
+#include "src/Cut/Plugins/LightClip.h"
+#include "src/Cut/Plugins/LightKindClips.h"
+#include "src/Cut/Plugins/MessageValueClips.h"
+#include "src/Cut/Plugins/MotionClips.h"
+#include "src/Cut/Plugins/MovementClips.h"
+#include "src/Cut/Plugins/ObjectClips.h"
+#include "src/Cut/Plugins/PhysicsClips.h"
+#include "src/Cut/Plugins/PlacementClips.h"
+#include "src/Cut/Plugins/PostEffectClips.h"
+#include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Cut/Plugins/ShadowClips.h"
+#include "src/Cut/Plugins/SoundControlClips.h"
+#include "src/Cut/Plugins/SoundEffectClip.h"
+#include "src/Cut/Plugins/SubScheduleClips.h"
+#include "src/Cut/Plugins/SubScheduleKinds.h"
+#include "src/Cut/Plugins/SyncClips.h"
+#include "src/Cut/Plugins/TransformClip.h"
+#include "src/Cut/Plugins/WindClips.h"
+#include "src/Cut/Scheduler/BuiltInClips.h"
+#include "src/Cut/Scheduler/IfClip.h"
+#include "src/Cut/Scheduler/RegisterClips.h"
+
+namespace {
+
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+namespace P = YORB::Ulka::Engine::Cut::Plugins;
+
+enum class KindGroup { kBuiltIn, kRegister, kSubSchedule, kLibrary, kScene, kLayout };
+
+struct ListedKind {
+  const char* name;          // the listed name, which cut data registers the class under
+  Sch::ClipCreator creator;  // the creator of the class the line names
+  KindGroup group;
+  const char* catalogName;  // the framework's class name; null for the layout variants
+};
+
+const ListedKind kListedKinds[] = {
+#define CORVANE_CUT_BUILT_IN_CLIP(Class) \
+  {#Class, &Sch::CreateClip<Sch::Class>, KindGroup::kBuiltIn, "Cut::Scheduler::" #Class},
+#define CORVANE_CUT_REGISTER_CLIP(Class) \
+  {#Class, &Sch::CreateClip<Sch::Class>, KindGroup::kRegister, "Cut::Scheduler::" #Class},
+#define CORVANE_CUT_SUB_SCHEDULE_CLIP(Class) \
+  {#Class, &Sch::CreateClip<P::Class>, KindGroup::kSubSchedule, "Cut::Plugins::" #Class},
+#define CORVANE_CUT_LIBRARY_CLIP(Class) \
+  {#Class, &Sch::CreateClip<P::Class>, KindGroup::kLibrary, "Cut::Plugins::" #Class},
+#define CORVANE_CUT_SCENE_CLIP(Class) \
+  {#Class, &Sch::CreateClip<P::Class>, KindGroup::kScene, "Cut::Plugins::" #Class},
+#define CORVANE_CUT_LAYOUT_CLIP(Class) {#Class, &Sch::CreateClip<P::Class>, KindGroup::kLayout, nullptr},
+#include "src/Cut/Scheduler/CutClipKinds.inc"
+};
+
+// A class with a kName is registered under it, so the list (which names
+// kinds by class) must agree with it; the sub-schedule clips have none.
+template <class Clip>
+constexpr bool NamedAsListed(std::string_view listed) {
+  if constexpr (requires { Clip::kName; })
+    return std::string_view(Clip::kName) == listed;
+  else
+    return true;
+}
+#define CORVANE_CUT_BUILT_IN_CLIP(Class) static_assert(NamedAsListed<Sch::Class>(#Class));
+#define CORVANE_CUT_REGISTER_CLIP(Class) static_assert(NamedAsListed<Sch::Class>(#Class));
+#define CORVANE_CUT_CLIP(Class) static_assert(NamedAsListed<P::Class>(#Class));
+#include "src/Cut/Scheduler/CutClipKinds.inc"
+
+struct GroupRegistration {
+  const char* what;
+  KindGroup group;
+  void (*fill)(Sch::ClipFactory&);
+};
+
+const GroupRegistration kGroupRegistrations[] = {
+    {"built-in", KindGroup::kBuiltIn, &Sch::RegisterBuiltInClips},
+    {"register", KindGroup::kRegister, &Sch::RegisterRegisterClips},
+    {"sub-schedule", KindGroup::kSubSchedule, &P::RegisterSubScheduleClips},
+    {"library", KindGroup::kLibrary, &P::RegisterLibraryClips},
+    {"scene", KindGroup::kScene, &P::RegisterSceneClips},
+};
+
+TEST(ClipKinds, EveryNameIsListedOnce) {
+  std::set<std::string> names;
+  for (const ListedKind& kind : kListedKinds) EXPECT_TRUE(names.insert(kind.name).second) << kind.name;
+  // "MotionClip_" is a class of its own beside "MotionClip".
+  EXPECT_EQ(names.count("MotionClip"), 1u);
+  EXPECT_EQ(names.count("MotionClip_"), 1u);
+}
+
+TEST(ClipKinds, EachRegistrationHoldsExactlyItsGroupWithTheListedClasses) {
+  for (const GroupRegistration& r : kGroupRegistrations) {
+    SCOPED_TRACE(r.what);
+    Sch::ClipFactory registry;
+    r.fill(registry);
+    std::size_t listed = 0;
+    for (const ListedKind& kind : kListedKinds) {
+      if (kind.group != r.group) {
+        EXPECT_EQ(registry.Find(kind.name), nullptr) << kind.name;
+        continue;
+      }
+      ++listed;
+      EXPECT_EQ(registry.Find(kind.name), kind.creator) << kind.name;
+    }
+    EXPECT_GT(listed, 0u);
+    EXPECT_EQ(registry.GetCount(), listed);
+  }
+}
+
+TEST(ClipKinds, TheClassCatalogKnowsEveryKindButTheLayoutVariants) {
+  auto& catalog = P::GetEngineClassCatalog();
+  for (const ListedKind& kind : kListedKinds) {
+    SCOPED_TRACE(kind.name);
+    if (kind.catalogName == nullptr) {
+      EXPECT_EQ(kind.group, KindGroup::kLayout);
+      EXPECT_EQ(catalog.FindClipCreator((std::string("Cut::Plugins::") + kind.name).c_str()), nullptr);
+      continue;
+    }
+    EXPECT_EQ(catalog.ToCutCreator(catalog.FindClipCreator(kind.catalogName)), kind.creator);
+  }
+}
+
+}  // namespace
