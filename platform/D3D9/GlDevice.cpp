@@ -69,7 +69,7 @@ constexpr int kSamplers = 20;  // 16 pixel samplers, then the 4 vertex samplers
 constexpr int kSamplerStates = 14;
 constexpr int kStreams = DeviceState::kStreams;
 constexpr int kStages = 8;
-constexpr int kStageStates = 32;
+constexpr int kStageStates = kFixedStageStates;
 constexpr UINT kFrequencyFlags = D3DSTREAMSOURCE_INDEXEDDATA | D3DSTREAMSOURCE_INSTANCEDATA;
 
 // Samples GL keeps for a Direct3D multisample type (the non-maskable type
@@ -313,6 +313,7 @@ struct GlDevice::Impl {
     GLint fixup = -1, alphaTest = -1, srgbWrite = -1;
     GLint transform = -1, viewport = -1, depthRange = -1, factor = -1;  // fixed-function uniforms
     std::vector<std::pair<int, int>> inputs;                            // (usage, index) at location i
+    FixedUniforms fixedUniforms;                                        // fog and stage constants
     const Shader* vs = nullptr;
     const Shader* ps = nullptr;
   };
@@ -1184,17 +1185,10 @@ bool GlDevice::FixedShader(bool vertex, const char** reason) {
     for (int s = 0; s < kStages; ++s) {
       const DWORD* st = m.stageStates[s];
       if (st[D3DTSS_COLOROP] == D3DTOP_DISABLE || st[D3DTSS_COLOROP] == 0) break;
-      FixedStage stage;
-      stage.colorOp = st[D3DTSS_COLOROP];
-      stage.colorArg1 = st[D3DTSS_COLORARG1];
-      stage.colorArg2 = st[D3DTSS_COLORARG2];
-      stage.alphaOp = st[D3DTSS_ALPHAOP];
-      stage.alphaArg1 = st[D3DTSS_ALPHAARG1];
-      stage.alphaArg2 = st[D3DTSS_ALPHAARG2];
+      FixedStage stage = StageFromStates(st);
       // The upper bits choose generated coordinates, which are not made here.
       if (st[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u)
         ReportNotImplemented("drawing device: generated texture coordinates: the stage reads its set");
-      stage.texCoord = st[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
       if (IDirect3DBaseTexture9* texture = m.textureBindings[s]) {
         RecordingResource* owner = ResourceOf(texture);
         stage.textureKind = dynamic_cast<RecordingCubeTexture*>(owner)     ? 1
@@ -1203,8 +1197,7 @@ bool GlDevice::FixedShader(bool vertex, const char** reason) {
       }
       key.stages.push_back(stage);
     }
-    if (m.renderStates[kRsFogEnable])
-      ReportNotImplemented("drawing device: fixed-function fog: drawn without");
+    key.specular = m.renderStates[D3DRS_SPECULARENABLE] != 0;
     name = key.Name();
     if (m.fixedShaders.count(name) == 0) info = MakeFixedPixelProgram(key, &unsupported);
   }
@@ -1294,6 +1287,7 @@ bool GlDevice::PrepareDraw(const char** reason) {
       p.viewport = glGetUniformLocation(p.name, kGlFixedViewport);
       p.depthRange = glGetUniformLocation(p.name, kGlFixedDepthRange);
       p.factor = glGetUniformLocation(p.name, kGlFixedFactor);
+      p.fixedUniforms.Locate(p.name);
     }
     found = m.programs.emplace(key, std::move(p)).first;
   }
@@ -1318,6 +1312,8 @@ bool GlDevice::PrepareDraw(const char** reason) {
     const TranslatedShader& info = stages[s]->info;
     if (program.floats[s] >= 0 && info.floatRows > 0) {
       PackRegisters(s == 0 ? m.vertexFloat : m.pixelFloat, info.floatRanges, 256, floats);
+      if (info.clampFloatConstants)
+        for (float& f : floats) f = std::clamp(f, -1.0f, 1.0f);
       glUniform4fv(program.floats[s], info.floatRows, floats.data());
     }
     if (program.ints[s] >= 0 && info.intRows > 0) {
@@ -1371,6 +1367,12 @@ bool GlDevice::PrepareDraw(const char** reason) {
     glUniform4f(program.factor, ((f >> 16) & 0xFF) / 255.0f, ((f >> 8) & 0xFF) / 255.0f, (f & 0xFF) / 255.0f,
                 ((f >> 24) & 0xFF) / 255.0f);
   }
+  FixedDrawState fixed;
+  fixed.renderStates = m.renderStates.data();
+  fixed.transforms = m.transforms;
+  for (int s = 0; s < kStages; ++s) fixed.stageConstants[s] = m.stageStates[s][D3DTSS_CONSTANT];
+  fixed.pixelShaderMajor = program.ps->info.major;
+  program.fixedUniforms.Apply(fixed);
   m.currentProgram = &program;
   return true;
 }
@@ -1573,7 +1575,9 @@ HRESULT GlDevice::GetDirect3D(IDirect3D9** d3d) {
 }
 
 HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) const {
-  return inner_->GetDeviceCaps(caps);
+  const HRESULT hr = inner_->GetDeviceCaps(caps);
+  if (SUCCEEDED(hr)) AddFixedFunctionCaps(caps);
+  return hr;
 }
 
 UINT GlDevice::GetAvailableTextureMem() {

@@ -174,6 +174,9 @@ DWORD DeviceState::StageState(DWORD stage, DWORD type) const {
       return D3DTA_TEXTURE;
     case D3DTSS_COLORARG2:
     case D3DTSS_ALPHAARG2:
+    case D3DTSS_COLORARG0:
+    case D3DTSS_ALPHAARG0:
+    case D3DTSS_RESULTARG:
       return D3DTA_CURRENT;
     case D3DTSS_TEXCOORDINDEX:
       return stage;
@@ -351,6 +354,8 @@ void RecordingDevice::ResetStates() {
                    D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS})
     state_.renderStates[op] = kStencilKeep;
   state_.renderStates[D3DRS_POINTSIZE] = FloatBits(1.0f);
+  state_.renderStates[D3DRS_FOGEND] = FloatBits(1.0f);
+  state_.renderStates[D3DRS_FOGDENSITY] = FloatBits(1.0f);
   for (DWORD s = 0; s < 16; ++s) {
     state_.samplerStates[{s, D3DSAMP_ADDRESSU}] = 1;
     state_.samplerStates[{s, D3DSAMP_ADDRESSV}] = 1;
