@@ -122,7 +122,8 @@ void ConvertPixels(PixelStore& store, const Extent& d, const std::uint8_t* in, D
       bool inside = s.width > 0 && s.height > 0;
       if (inside && (s.width != d.width || s.height != d.height)) {
         if (kind == D3DX_FILTER_POINT) {
-          sx = static_cast<UINT>((2 * static_cast<std::uint64_t>(x) + 1) * s.width / (2 * std::uint64_t{d.width}));
+          sx = static_cast<UINT>((2 * static_cast<std::uint64_t>(x) + 1) * s.width /
+                                 (2 * std::uint64_t{d.width}));
           sy = static_cast<UINT>((2 * static_cast<std::uint64_t>(y) + 1) * s.height /
                                  (2 * std::uint64_t{d.height}));
         } else {
