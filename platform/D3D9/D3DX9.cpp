@@ -1,9 +1,12 @@
 #include "platform/D3D9/D3DX9.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
+#include "platform/D3D9/D3DXPixels.h"
 #include "platform/D3D9/NotImplemented.h"
 #include "platform/D3D9/RecordingResources.h"
 
@@ -93,9 +96,64 @@ void RowSpan(D3DFORMAT format, UINT left, UINT width, std::size_t* offset, std::
 
 }  // namespace
 
+namespace {
+
+float SrgbToLinear(float c) {
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+float LinearToSrgb(float c) {
+  c = std::clamp(c, 0.0f, 1.0f);
+  return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+}
+
+// Converts the source rectangle into the destination one pixel by pixel:
+// same sizes map pixel to pixel; otherwise point filtering takes the source
+// pixel under each destination pixel's centre, and no filtering copies the
+// overlap and leaves the rest transparent black.
+void ConvertPixels(PixelStore& store, const Extent& d, const std::uint8_t* in, D3DFORMAT sourceFormat,
+                   UINT sourcePitch, const Extent& s, DWORD filter, D3DCOLOR colorKey) {
+  const DWORD kind = filter & D3DX_FILTER_KIND_MASK;
+  const bool srgbIn = (filter & D3DX_FILTER_SRGB_IN) != 0, srgbOut = (filter & D3DX_FILTER_SRGB_OUT) != 0;
+  const UINT bytes = GetFormatLayout(store.format).bitsPerPixel / 8;
+  for (UINT y = 0; y < d.height; ++y) {
+    std::uint8_t* row = store.Row(d.top + y) + static_cast<std::size_t>(d.left) * bytes;
+    for (UINT x = 0; x < d.width; ++x) {
+      UINT sx = x, sy = y;
+      bool inside = s.width > 0 && s.height > 0;
+      if (inside && (s.width != d.width || s.height != d.height)) {
+        if (kind == D3DX_FILTER_POINT) {
+          sx = static_cast<UINT>((2 * static_cast<std::uint64_t>(x) + 1) * s.width /
+                                 (2 * std::uint64_t{d.width}));
+          sy = static_cast<UINT>((2 * static_cast<std::uint64_t>(y) + 1) * s.height /
+                                 (2 * std::uint64_t{d.height}));
+        } else {
+          inside = x < s.width && y < s.height;
+        }
+      }
+      Rgba32F colour{0, 0, 0, 0};
+      if (inside) {
+        colour = ReadPixel(sourceFormat, in, sourcePitch, s.left + sx, s.top + sy);
+        if (colorKey != 0 && ToD3DColor(colour) == colorKey) colour = Rgba32F{0, 0, 0, 0};
+        if (srgbIn && !srgbOut) {
+          colour.r = SrgbToLinear(colour.r);
+          colour.g = SrgbToLinear(colour.g);
+          colour.b = SrgbToLinear(colour.b);
+        } else if (srgbOut && !srgbIn) {
+          colour.r = LinearToSrgb(colour.r);
+          colour.g = LinearToSrgb(colour.g);
+          colour.b = LinearToSrgb(colour.b);
+        }
+      }
+      WritePixel(store.format, colour, row + static_cast<std::size_t>(x) * bytes);
+    }
+  }
+}
+
+}  // namespace
+
 HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destination, const void*, const RECT* destinationRect,
                                   const void* source, D3DFORMAT sourceFormat, UINT sourcePitch, const void*,
-                                  const RECT* sourceRect, DWORD, D3DCOLOR) {
+                                  const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey) {
   if (!destination || !source || !sourceRect) return D3DERR_INVALIDCALL;
   RecordingSurface* recorded = AsRecording(destination);
   if (!recorded)
@@ -105,22 +163,33 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destination, const void*, c
   if (!ToExtent(destinationRect, store.width, store.height, &d)) return D3DERR_INVALIDCALL;
   if (!ToExtent(sourceRect, static_cast<UINT>(sourceRect->right), static_cast<UINT>(sourceRect->bottom), &s))
     return D3DERR_INVALIDCALL;
-  if (sourceFormat != store.format)
-    return ReportNotImplemented("D3DXLoadSurfaceFromMemory format conversion");
-  if (s.width != d.width || s.height != d.height)
-    return ReportNotImplemented("D3DXLoadSurfaceFromMemory scaling");
-  const bool compressed = IsCompressedFormat(sourceFormat);
-  if (compressed && ((d.left | d.top | s.left | s.top) & 3)) return D3DERR_INVALIDCALL;
-  std::size_t dOffset, sOffset, length;
-  RowSpan(sourceFormat, d.left, d.width, &dOffset, &length);
-  RowSpan(sourceFormat, s.left, s.width, &sOffset, &length);
-  const UINT rows = compressed ? (d.height + 3) / 4 : d.height;
-  const UINT dRow0 = compressed ? d.top / 4 : d.top;
-  const UINT sRow0 = compressed ? s.top / 4 : s.top;
-  const auto* in = static_cast<const std::uint8_t*>(source);
-  for (UINT r = 0; r < rows; ++r)
-    std::memcpy(store.Row(dRow0 + r) + dOffset,
-                in + static_cast<std::size_t>(sRow0 + r) * sourcePitch + sOffset, length);
+  if (filter == D3DX_DEFAULT) filter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
+  const DWORD kind = filter & D3DX_FILTER_KIND_MASK;
+  if (kind > D3DX_FILTER_BOX) return D3DERR_INVALIDCALL;
+  const bool sameSize = s.width == d.width && s.height == d.height;
+  const bool recode = (filter & (D3DX_FILTER_SRGB_IN | D3DX_FILTER_SRGB_OUT)) != 0 || colorKey != 0;
+  if (sourceFormat == store.format && sameSize && !recode) {
+    // The pixels as they are (block rows for compressed formats).
+    const bool compressed = IsCompressedFormat(sourceFormat);
+    if (compressed && ((d.left | d.top | s.left | s.top) & 3)) return D3DERR_INVALIDCALL;
+    std::size_t dOffset, sOffset, length;
+    RowSpan(sourceFormat, d.left, d.width, &dOffset, &length);
+    RowSpan(sourceFormat, s.left, s.width, &sOffset, &length);
+    const UINT rows = compressed ? (d.height + 3) / 4 : d.height;
+    const UINT dRow0 = compressed ? d.top / 4 : d.top;
+    const UINT sRow0 = compressed ? s.top / 4 : s.top;
+    const auto* in = static_cast<const std::uint8_t*>(source);
+    for (UINT r = 0; r < rows; ++r)
+      std::memcpy(store.Row(dRow0 + r) + dOffset,
+                  in + static_cast<std::size_t>(sRow0 + r) * sourcePitch + sOffset, length);
+    return S_OK;
+  }
+  if (!CanReadPixels(sourceFormat) || !CanWritePixels(store.format))
+    return ReportNotImplemented("D3DXLoadSurfaceFromMemory between these formats");
+  if (!sameSize && kind != D3DX_FILTER_NONE && kind != D3DX_FILTER_POINT)
+    return ReportNotImplemented("D3DXLoadSurfaceFromMemory scaling with linear, triangle or box filtering");
+  ConvertPixels(store, d, static_cast<const std::uint8_t*>(source), sourceFormat, sourcePitch, s, filter,
+                colorKey);
   return S_OK;
 }
 

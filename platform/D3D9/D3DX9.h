@@ -16,6 +16,13 @@ namespace Platform::D3D9 {
 constexpr UINT D3DX_DEFAULT = 0xFFFFFFFFu;
 constexpr DWORD D3DX_FILTER_NONE = 1;
 constexpr DWORD D3DX_FILTER_POINT = 2;
+constexpr DWORD D3DX_FILTER_LINEAR = 3;
+constexpr DWORD D3DX_FILTER_TRIANGLE = 4;
+constexpr DWORD D3DX_FILTER_BOX = 5;
+constexpr DWORD D3DX_FILTER_KIND_MASK = 0xFF;  // the filter; the bits above are flags
+constexpr DWORD D3DX_FILTER_DITHER = 0x00080000;
+constexpr DWORD D3DX_FILTER_SRGB_IN = 0x00200000;
+constexpr DWORD D3DX_FILTER_SRGB_OUT = 0x00400000;
 
 // Four-character code that opens the constant-table comment of shader byte code.
 constexpr DWORD kFourCC_CTAB = 0x42415443;  // "CTAB"
@@ -49,9 +56,17 @@ HRESULT D3DXCreateVolumeTexture(IDirect3DDevice9* device, UINT width, UINT heigh
 HRESULT D3DXCreateCubeTexture(IDirect3DDevice9* device, UINT size, UINT levels, DWORD usage, D3DFORMAT format,
                               D3DPOOL pool, IDirect3DCubeTexture9** texture);
 
-// Copies pixels of the source format into the surface. The stand-in copies
-// without conversion: the source format must be the surface's and both
-// rectangles must have the same size (block-aligned for compressed formats).
+// Copies the source rectangle of pixels of the source format into the
+// destination rectangle (the whole surface when null). The same format at
+// the same size is copied as it is (block-aligned for compressed formats).
+// Otherwise the pixels are converted through floating-point RGBA between the
+// formats D3DXPixels.h reads and writes (compressed sources are decoded;
+// compressed destinations of another format are not written), with the
+// colour key (ARGB; 0 for none) turned transparent black and the sRGB
+// in/out flags applied. Different sizes are scaled with D3DX_FILTER_POINT,
+// or copied where they overlap with D3DX_FILTER_NONE (the rest transparent
+// black); the other filters scale nothing here. The source must hold the
+// rows of its rectangle at the given pitch.
 HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destination, const void* destinationPalette,
                                   const RECT* destinationRect, const void* source, D3DFORMAT sourceFormat,
                                   UINT sourcePitch, const void* sourcePalette, const RECT* sourceRect,

@@ -186,7 +186,9 @@ HRESULT GlDevice::GetDirect3D(IDirect3D9** d3d) {
 }
 
 HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) const {
-  return inner_->GetDeviceCaps(caps);
+  const HRESULT hr = inner_->GetDeviceCaps(caps);
+  if (SUCCEEDED(hr)) AddFixedFunctionCaps(caps);
+  return hr;
 }
 
 UINT GlDevice::GetAvailableTextureMem() {

@@ -18,6 +18,7 @@
 
 #include "platform/D3D9/GlApi.h"
 #include "platform/D3D9/GlDevice.h"
+#include "platform/D3D9/GlFixedFunction.h"
 #include "platform/D3D9/GlFormats.h"
 #include "platform/D3D9/GlShaderTranslator.h"
 #include "platform/D3D9/RecordingResources.h"
@@ -76,7 +77,7 @@ constexpr int kUploadUnit = kSamplers;
 constexpr int kSamplerStates = 14;
 constexpr int kStreams = DeviceState::kStreams;
 constexpr int kStages = 8;
-constexpr int kStageStates = 32;
+constexpr int kStageStates = kFixedStageStates;
 constexpr UINT kFrequencyFlags = D3DSTREAMSOURCE_INDEXEDDATA | D3DSTREAMSOURCE_INSTANCEDATA;
 
 // Samples GL keeps for a Direct3D multisample type (the non-maskable type
@@ -390,6 +391,7 @@ struct GlDevice::Impl {
     GLint fixup = -1, alphaTest = -1, srgbWrite = -1;
     GLint transform = -1, viewport = -1, depthRange = -1, factor = -1;  // fixed-function uniforms
     std::vector<std::pair<int, int>> inputs;                            // (usage, index) at location i
+    FixedUniforms fixedUniforms;                                        // fog and stage constants
     const Shader* vs = nullptr;
     const Shader* ps = nullptr;
   };

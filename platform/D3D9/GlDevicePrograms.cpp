@@ -82,17 +82,10 @@ bool GlDevice::FixedShader(bool vertex, const char** reason) {
     for (int s = 0; s < kStages; ++s) {
       const DWORD* st = State().stageStates[s];
       if (st[D3DTSS_COLOROP] == D3DTOP_DISABLE || st[D3DTSS_COLOROP] == 0) break;
-      FixedStage stage;
-      stage.colorOp = st[D3DTSS_COLOROP];
-      stage.colorArg1 = st[D3DTSS_COLORARG1];
-      stage.colorArg2 = st[D3DTSS_COLORARG2];
-      stage.alphaOp = st[D3DTSS_ALPHAOP];
-      stage.alphaArg1 = st[D3DTSS_ALPHAARG1];
-      stage.alphaArg2 = st[D3DTSS_ALPHAARG2];
+      FixedStage stage = StageFromStates(st);
       // The upper bits choose generated coordinates, which are not made here.
       if (st[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u)
         ReportNotImplemented("drawing device: generated texture coordinates: the stage reads its set");
-      stage.texCoord = st[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
       if (IDirect3DBaseTexture9* texture = State().textures[static_cast<std::size_t>(s)]) {
         RecordingResource* owner = ResourceOf(texture);
         stage.textureKind = dynamic_cast<RecordingCubeTexture*>(owner)     ? 1
@@ -101,8 +94,7 @@ bool GlDevice::FixedShader(bool vertex, const char** reason) {
       }
       key.stages.push_back(stage);
     }
-    if (State().renderStates[kRsFogEnable])
-      ReportNotImplemented("drawing device: fixed-function fog: drawn without");
+    key.specular = State().renderStates[D3DRS_SPECULARENABLE] != 0;
     name = key.Name();
     if (m.fixedShaders.count(name) == 0) info = MakeFixedPixelProgram(key, &unsupported);
   }
@@ -193,6 +185,7 @@ bool GlDevice::ChooseProgram(const char** reason) {
       p.viewport = glGetUniformLocation(p.name, kGlFixedViewport);
       p.depthRange = glGetUniformLocation(p.name, kGlFixedDepthRange);
       p.factor = glGetUniformLocation(p.name, kGlFixedFactor);
+      p.fixedUniforms.Locate(p.name);
     }
     found = m.programs.emplace(key, std::move(p)).first;
   }
@@ -253,6 +246,9 @@ bool GlDevice::PrepareDraw(const char** reason) {
       if (program.floats[side] >= 0 && info.floatRows > 0) {
         PackRegisters(side == 0 ? s.vertexFloat : s.pixelFloat, info.floatRanges,
                       DeviceState::kFloatRegisters, m.packedFloats);
+        // Pixel shader 1.x constants hold [-1, 1] only.
+        if (info.clampFloatConstants)
+          for (float& f : m.packedFloats) f = std::clamp(f, -1.0f, 1.0f);
         glUniform4fv(program.floats[side], info.floatRows, m.packedFloats.data());
       }
       if (program.ints[side] >= 0 && info.intRows > 0) {
@@ -273,9 +269,16 @@ bool GlDevice::PrepareDraw(const char** reason) {
   p.textures = 0;
 
   // The wrapper's and the fixed-function programs' own uniforms.
-  if (!m.uniformsValid || statesChanged || viewportChanged || p.transforms) {
+  if (!m.uniformsValid || statesChanged || viewportChanged || p.transforms || p.stageStates) {
     m.uniformsValid = true;
     p.transforms = false;
+    p.stageStates = false;
+    FixedDrawState fixed;
+    fixed.renderStates = s.renderStates.data();
+    fixed.transforms = s.transforms;
+    for (int stage = 0; stage < kStages; ++stage) fixed.stageConstants[stage] = s.stageStates[stage][D3DTSS_CONSTANT];
+    fixed.pixelShaderMajor = program.ps->info.major;
+    program.fixedUniforms.Apply(fixed);
     const D3DVIEWPORT9& v = s.viewport;
     const auto rs = [&](DWORD state) { return s.renderStates[state]; };
     if (program.fixup >= 0) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/D3D9/GlDevice.h"
+#include "platform/D3D9/GlFixedFunction.h"
 #include "platform/D3D9/NotImplemented.h"
 
 namespace Platform::D3D9 {
@@ -45,7 +46,9 @@ HRESULT GlDirect3D9::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D
 }
 
 HRESULT GlDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) const {
-  return inner_->GetDeviceCaps(adapter, type, caps);
+  const HRESULT hr = inner_->GetDeviceCaps(adapter, type, caps);
+  if (SUCCEEDED(hr)) AddFixedFunctionCaps(caps);
+  return hr;
 }
 
 HMONITOR GlDirect3D9::GetAdapterMonitor(UINT adapter) const {

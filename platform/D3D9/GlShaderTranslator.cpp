@@ -39,11 +39,17 @@ constexpr const char* kVertexPrelude =
     "#define gl_FogFragCoord corvane_Fog\n"
     "uniform vec4 corvane_PositionFixup;\n";
 
-constexpr const char* kVertexMain =
+constexpr const char* kVertexMainOpen =
     "\nvoid main()\n{\n"
     "\tcorvane_TexCoord[0] = vec4(0.0); corvane_Color0 = vec4(1.0); corvane_Color1 = vec4(0.0);\n"
     "\tcorvane_Fog = 0.0;\n"
-    "\tcorvane_shader_main();\n"
+    "\tcorvane_shader_main();\n";
+// Below shader model 3 the colour outputs are clamped to [0, 1] before they
+// are interpolated.
+constexpr const char* kVertexColorClamp =
+    "\tcorvane_Color0 = clamp(corvane_Color0, 0.0, 1.0);\n"
+    "\tcorvane_Color1 = clamp(corvane_Color1, 0.0, 1.0);\n";
+constexpr const char* kVertexMainClose =
     "\tgl_Position.xy += corvane_PositionFixup.xy * gl_Position.w;\n"
     "\tgl_Position.y = -gl_Position.y;\n"
     "\tgl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n"
@@ -77,15 +83,40 @@ constexpr const char* kPixelMain =
 
 }  // namespace
 
+const char* const kGlFogFactor =
+    "float corvane_FogFactor(float mode, float d, vec3 p)\n{\n"
+    "\tfloat f = 1.0;\n"
+    "\tif (mode == 3.0)\n"
+    "\t\tf = p.y != p.x ? (p.y - d) / (p.y - p.x) : (d < p.y ? 1.0 : 0.0);\n"
+    "\telse if (mode == 1.0)\n"
+    "\t\tf = exp(-d * p.z);\n"
+    "\telse if (mode == 2.0)\n"
+    "\t\tf = exp(-(d * p.z) * (d * p.z));\n"
+    "\treturn clamp(f, 0.0, 1.0);\n"
+    "}\n";
+
+// Fog blends the colour towards the fog colour by 1 - f before the alpha
+// test and the blend (alpha stays): f is the interpolated vertex value, or
+// (table fog) the factor of the pixel's eye distance (1 / w) or depth z.
 // Direct3D compares alpha in 0..255 steps: D3DCMP_NEVER 1 .. D3DCMP_ALWAYS 8;
 // 0 means alpha test is off. sRGB writes encode after the test (Direct3D 9
 // parts blend the encoded values, as this does).
 const char* const kGlPixelEpilogue =
+    "uniform vec4 corvane_FogMode;\n"
+    "uniform vec4 corvane_FogParams;\n"
+    "uniform vec4 corvane_FogColor;\n"
     "vec3 corvane_Encode(vec3 c)\n{\n"
     "\tc = clamp(c, 0.0, 1.0);\n"
     "\treturn mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));\n"
     "}\n"
     "void corvane_Finish()\n{\n"
+    "\tint fogSource = int(corvane_FogMode.x);\n"
+    "\tif (fogSource != 0) {\n"
+    "\t\tfloat f = fogSource == 1 ? clamp(corvane_Fog, 0.0, 1.0)\n"
+    "\t\t    : corvane_FogFactor(corvane_FogMode.y, fogSource == 2 ? 1.0 / gl_FragCoord.w : gl_FragCoord.z,\n"
+    "\t\t                        corvane_FogParams.xyz);\n"
+    "\t\tcorvane_FragData[0].rgb = mix(corvane_FogColor.rgb, corvane_FragData[0].rgb, f);\n"
+    "\t}\n"
     "\tint f = int(corvane_AlphaTest.x);\n"
     "\tif (f != 0) {\n"
     "\t\tfloat a = floor(clamp(corvane_FragData[0].a, 0.0, 1.0) * 255.0 + 0.5);\n"
@@ -157,8 +188,16 @@ TranslatedShader TranslateShader(const std::uint32_t* tokens, std::size_t count)
     result.error = error;
     return result;
   }
-  result.glsl = std::string(kCommonPrelude) + (result.vertex ? kVertexPrelude : kPixelPrelude) + body +
-                (result.vertex ? "" : kGlPixelEpilogue) + (result.vertex ? kVertexMain : kPixelMain);
+  result.major = static_cast<int>(data->major_ver);
+  result.minor = static_cast<int>(data->minor_ver);
+  result.clampFloatConstants = !result.vertex && result.major == 1;
+  if (result.vertex) {
+    result.glsl = std::string(kCommonPrelude) + kVertexPrelude + body + kVertexMainOpen +
+                  (result.major < 3 ? kVertexColorClamp : "") + kVertexMainClose;
+  } else {
+    result.glsl =
+        std::string(kCommonPrelude) + kPixelPrelude + body + kGlFogFactor + kGlPixelEpilogue + kPixelMain;
+  }
 
   for (int i = 0; i < data->uniform_count; ++i) {
     const MOJOSHADER_uniform& u = data->uniforms[i];

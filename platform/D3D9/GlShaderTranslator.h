@@ -41,14 +41,26 @@ struct TranslatedShader {
   };
   std::vector<Sampler> samplers;
   std::string prefix;  // "vs" or "ps"
+  // The shader model (0 for the fixed-function programs).
+  int major = 0, minor = 0;
+  // Pixel shader 1.x registers hold values in [-1, 1]: the float constants
+  // are clamped to that range as they are loaded.
+  bool clampFloatConstants = false;
 };
 
 // The names the wrappers add.
 inline constexpr const char* kGlPositionFixup = "corvane_PositionFixup";  // vec4 (x, y offsets)
 inline constexpr const char* kGlAlphaTest = "corvane_AlphaTest";          // vec2 (function, reference)
 inline constexpr const char* kGlSrgbWrite = "corvane_SrgbWrite";          // float: 1 encodes the outputs
+inline constexpr const char* kGlFogMode = "corvane_FogMode";      // vec4 (FogSource, table D3DFOGMODE, 0, 0)
+inline constexpr const char* kGlFogParams = "corvane_FogParams";  // vec4 (start, end, density, 0)
+inline constexpr const char* kGlFogColor = "corvane_FogColor";    // vec4, D3DRS_FOGCOLOR
+// GLSL: float corvane_FogFactor(float mode, float distance, vec3 (start, end,
+// density)), Direct3D's linear (3), exponential (1) and squared exponential
+// (2) fog factors clamped to [0, 1]; 1 leaves the colour unfogged.
+extern const char* const kGlFogFactor;
 // The pixel program's closing steps, shared with the fixed-function program:
-// alpha test, then the sRGB encoding of the outputs when it is on.
+// fog, alpha test, then the sRGB encoding of the outputs when it is on.
 extern const char* const kGlPixelEpilogue;
 
 TranslatedShader TranslateShader(const std::uint32_t* tokens, std::size_t count);

@@ -302,6 +302,8 @@ void RecordingDevice::ResetStates() {
                    D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS})
     state_.renderStates[op] = kStencilKeep;
   state_.renderStates[D3DRS_POINTSIZE] = FloatBits(1.0f);
+  state_.renderStates[D3DRS_FOGEND] = FloatBits(1.0f);
+  state_.renderStates[D3DRS_FOGDENSITY] = FloatBits(1.0f);
   for (int s = 0; s < DeviceState::kPixelSamplers; ++s) {
     DWORD* sampler = state_.samplerStates[s];
     sampler[D3DSAMP_ADDRESSU] = 1;
@@ -993,15 +995,19 @@ HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* viewport) {
 HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   Guard guard(lock_);
   NoteCall("SetVertexDeclaration", [&](CallArguments& a) { a.Object(declaration); });
-  if (Store(state_.declaration, declaration) | Store(state_.fvf, DWORD{0})) changes_.vertexInput = true;
+  // Both are stored whatever the first answers.
+  const bool declarationChanged = Store(state_.declaration, declaration);
+  const bool fvfChanged = Store(state_.fvf, DWORD{0});
+  if (declarationChanged || fvfChanged) changes_.vertexInput = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetFVF(DWORD fvf) {
   Guard guard(lock_);
   NoteCall("SetFVF", [&](CallArguments& a) { a.Hex(fvf); });
-  if (Store(state_.fvf, fvf) | Store(state_.declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr)))
-    changes_.vertexInput = true;
+  const bool fvfChanged = Store(state_.fvf, fvf);
+  const bool declarationChanged = Store(state_.declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr));
+  if (fvfChanged || declarationChanged) changes_.vertexInput = true;
   return S_OK;
 }
 

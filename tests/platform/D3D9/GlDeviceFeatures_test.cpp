@@ -731,13 +731,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](const Colour& t, const Colour& d, const Colour&) {
                                   return Colour{t.r * d.r, t.g * d.g, t.b * d.b, t.a};
                                 }},
-                      StageCase{"NoTextureReadsWhite",
+                      // The default stage reads the texture for colour and alpha: without
+                      // one it passes the diffuse colour on, alpha included.
+                      StageCase{"NoTexturePassesTheDiffuseColourOn",
                                 false,
                                 {},
                                 {},
-                                [](const Colour&, const Colour& d, const Colour&) {
-                                  return Colour{d.r, d.g, d.b, 1.0};
-                                }},
+                                [](const Colour&, const Colour& d, const Colour&) { return d; }},
                       StageCase{"SelectDiffuse",
                                 true,
                                 {{D3DTSS_COLOROP, D3DTOP_SELECTARG2}, {D3DTSS_ALPHAOP, D3DTOP_SELECTARG2}},
