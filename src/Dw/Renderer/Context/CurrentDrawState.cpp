@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/CurrentDrawState.h"
+#include "src/Dw/Renderer/Context/CurrentDrawState.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

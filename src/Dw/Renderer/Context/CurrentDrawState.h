@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class PixelShader;

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/DrawContext.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/Material.h"
+#include "src/Dw/Renderer/Materials/Material.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

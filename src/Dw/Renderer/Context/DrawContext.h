@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Dw/Renderer/CurrentDrawState.h"
-#include "src/Dw/Renderer/DrawContextLatitudeBlend.h"
-#include "src/Dw/Renderer/DrawEnvFog.h"
-#include "src/Dw/Renderer/LightSlots.h"
+#include "src/Dw/Renderer/Context/CurrentDrawState.h"
+#include "src/Dw/Renderer/Context/DrawContextLatitudeBlend.h"
+#include "src/Dw/Renderer/Context/DrawEnvFog.h"
+#include "src/Dw/Renderer/Lighting/LightSlots.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/DrawContextLatitudeBlend.h"
+#include "src/Dw/Renderer/Context/DrawContextLatitudeBlend.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "src/Dw/Renderer/DrawEnv.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
 
 #include <cstring>
 
-#include "src/Dw/Renderer/DrawContext.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

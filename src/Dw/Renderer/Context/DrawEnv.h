@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "src/Dw/DwMemory.h"
-#include "src/Dw/Renderer/DrawEnvFog.h"
-#include "src/Dw/Renderer/LightEnv.h"
-#include "src/Dw/Renderer/WindParameter.h"
+#include "src/Dw/Renderer/Context/DrawEnvFog.h"
+#include "src/Dw/Renderer/Context/WindParameter.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/DrawEnvFog.h"
+#include "src/Dw/Renderer/Context/DrawEnvFog.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "src/Dw/Renderer/WindParameter.h"
+#include "src/Dw/Renderer/Context/WindParameter.h"
 
-#include "src/Dw/Renderer/WindPowerSet.h"
+#include "src/Dw/Renderer/Context/WindPowerSet.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/WindPowerSet.h"
+#include "src/Dw/Renderer/Context/WindPowerSet.h"
 
 #include "src/Dw/Animation/ICurve.h"
 

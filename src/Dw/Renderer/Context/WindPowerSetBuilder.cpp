@@ -1,11 +1,11 @@
-#include "src/Dw/Renderer/WindPowerSetBuilder.h"
+#include "src/Dw/Renderer/Context/WindPowerSetBuilder.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "src/Dw/Animation/ICurve.h"
 #include "src/Dw/Animation/MotionCurveContainer.h"
-#include "src/Dw/Renderer/WindPowerSet.h"
+#include "src/Dw/Renderer/Context/WindPowerSet.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/ChunkTree.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/DrawTag.h"
+#include "src/Dw/Renderer/Core/DrawTag.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/FilterShaderAssembly.h"
+#include "src/Dw/Renderer/Core/FilterShaderAssembly.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::FilterShader {
 

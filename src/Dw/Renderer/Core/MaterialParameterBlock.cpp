@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/MaterialParameterBlock.h"
+#include "src/Dw/Renderer/Core/MaterialParameterBlock.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "src/Dw/Renderer/ChunkTree.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

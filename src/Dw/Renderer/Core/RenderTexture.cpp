@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
 
 #include <bit>
 #include <cstring>
 
-#include "src/Dw/Renderer/MaterialParameterBlock.h"
+#include "src/Dw/Renderer/Core/MaterialParameterBlock.h"
 #include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

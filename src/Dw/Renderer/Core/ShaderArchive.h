@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "src/Dw/DwMemory.h"
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/IShaderDriver.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
+#include "src/Dw/Renderer/Core/IShaderDriver.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class VertexShader;

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/AabbTree.h"
+#include "src/Dw/Renderer/Culling/AabbTree.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -6,8 +6,8 @@
 
 #include "src/Dw/DebugShapes.h"
 #include "src/Dw/DefaultShader.h"
-#include "src/Dw/Renderer/CullingFrustum.h"
-#include "src/Dw/Renderer/CullingObject.h"
+#include "src/Dw/Renderer/Culling/CullingFrustum.h"
+#include "src/Dw/Renderer/Culling/CullingObject.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/AabbTreeScene.h"
+#include "src/Dw/Renderer/Culling/AabbTreeScene.h"
 
 #include <algorithm>
 #include <mutex>
@@ -6,10 +6,10 @@
 
 #include "src/Dw/DebugShapes.h"
 #include "src/Dw/DefaultShader.h"
-#include "src/Dw/Renderer/AabbTree.h"
-#include "src/Dw/Renderer/CullingFrustum.h"
-#include "src/Dw/Renderer/CullingObject.h"
-#include "src/Dw/Renderer/CullingOcclusion.h"
+#include "src/Dw/Renderer/Culling/AabbTree.h"
+#include "src/Dw/Renderer/Culling/CullingFrustum.h"
+#include "src/Dw/Renderer/Culling/CullingObject.h"
+#include "src/Dw/Renderer/Culling/CullingOcclusion.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

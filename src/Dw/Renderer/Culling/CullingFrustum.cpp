@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/CullingFrustum.h"
+#include "src/Dw/Renderer/Culling/CullingFrustum.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/CullingObject.h"
+#include "src/Dw/Renderer/Culling/CullingObject.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

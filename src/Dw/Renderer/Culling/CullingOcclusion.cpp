@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/CullingOcclusion.h"
+#include "src/Dw/Renderer/Culling/CullingOcclusion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "src/Dw/DebugShapes.h"
 #include "src/Dw/DefaultShader.h"
-#include "src/Dw/Renderer/CullingObject.h"
+#include "src/Dw/Renderer/Culling/CullingObject.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

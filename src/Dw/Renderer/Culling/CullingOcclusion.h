@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dw/Renderer/AabbTree.h"
-#include "src/Dw/Renderer/CullingFrustum.h"
-#include "src/Dw/Renderer/OccluderTree.h"
+#include "src/Dw/Renderer/Culling/AabbTree.h"
+#include "src/Dw/Renderer/Culling/CullingFrustum.h"
+#include "src/Dw/Renderer/Culling/OccluderTree.h"
 #include "src/Math/Aabb.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"

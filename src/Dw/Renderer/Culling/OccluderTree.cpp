@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/OccluderTree.h"
+#include "src/Dw/Renderer/Culling/OccluderTree.h"
 
 #include <algorithm>
 
-#include "src/Dw/Renderer/CullingFrustum.h"
-#include "src/Dw/Renderer/CullingOcclusion.h"
+#include "src/Dw/Renderer/Culling/CullingFrustum.h"
+#include "src/Dw/Renderer/Culling/CullingOcclusion.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/Renderer/DrawableNode.h"
-#include "src/Dw/Renderer/SpatialIndex.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
+#include "src/Dw/Renderer/Drawables/SpatialIndex.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

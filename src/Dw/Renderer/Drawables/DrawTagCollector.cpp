@@ -1,15 +1,15 @@
-#include "src/Dw/Renderer/DrawTagCollector.h"
+#include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "platform/D3D9/D3DX9.h"
-#include "src/Dw/Renderer/CurrentDrawState.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/DrawTag.h"
-#include "src/Dw/Renderer/DrawableNode.h"
-#include "src/Dw/Renderer/DrawableObject.h"
+#include "src/Dw/Renderer/Context/CurrentDrawState.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Core/DrawTag.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Dw/SceneServices.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/DrawTagDepth.h"
+#include "src/Dw/Renderer/Drawables/DrawTagDepth.h"
 
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawableNode.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "src/Dw/Renderer/DrawTag.h"
+#include "src/Dw/Renderer/Core/DrawTag.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

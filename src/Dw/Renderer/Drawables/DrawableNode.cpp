@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/DrawableNode.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
 
 #include <algorithm>
 
 #include "src/Dw/DebugShapes.h"
-#include "src/Dw/Renderer/DrawTagCollector.h"
+#include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

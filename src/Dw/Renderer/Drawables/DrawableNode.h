@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dw/Renderer/CullingObject.h"
-#include "src/Dw/Renderer/DrawTagDepth.h"
-#include "src/Dw/Renderer/LightSlots.h"
+#include "src/Dw/Renderer/Culling/CullingObject.h"
+#include "src/Dw/Renderer/Drawables/DrawTagDepth.h"
+#include "src/Dw/Renderer/Lighting/LightSlots.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

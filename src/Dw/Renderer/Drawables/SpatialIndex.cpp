@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/SpatialIndex.h"
+#include "src/Dw/Renderer/Drawables/SpatialIndex.h"
 
 #include <algorithm>
 
-#include "src/Dw/Renderer/CullingOcclusion.h"
-#include "src/Dw/Renderer/DrawableNode.h"
+#include "src/Dw/Renderer/Culling/CullingOcclusion.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "src/Dw/Renderer/AabbTree.h"
-#include "src/Dw/Renderer/AabbTreeScene.h"
-#include "src/Dw/Renderer/CullingFrustum.h"
+#include "src/Dw/Renderer/Culling/AabbTree.h"
+#include "src/Dw/Renderer/Culling/AabbTreeScene.h"
+#include "src/Dw/Renderer/Culling/CullingFrustum.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

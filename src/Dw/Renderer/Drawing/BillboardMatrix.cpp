@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/BillboardMatrix.h"
+#include "src/Dw/Renderer/Drawing/BillboardMatrix.h"
 
 #include <cmath>
 

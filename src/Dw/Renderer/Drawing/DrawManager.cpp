@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/DrawManager.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +12,13 @@
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/RenderStateSetters.h"
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/GaussFilter.h"
-#include "src/Dw/Renderer/LightEnv.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSet.h"
-#include "src/Dw/Renderer/RenderTexture.h"
-#include "src/Dw/Renderer/ShadowShaders.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/GaussFilter.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
+#include "src/Dw/Renderer/Shadows/ShadowShaders.h"
 #include "src/Math/Aabb.h"
 #include "src/Math/TextureProjection.h"
 

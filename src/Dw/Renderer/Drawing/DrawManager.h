@@ -10,13 +10,13 @@
 #include <set>
 #include <vector>
 
-#include "src/Dw/Renderer/CullingOcclusion.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawLayer.h"
-#include "src/Dw/Renderer/DrawTagCollector.h"
-#include "src/Dw/Renderer/LightGathering.h"
-#include "src/Dw/Renderer/ProjectionShadow.h"
-#include "src/Dw/Renderer/ShadowMapCalculator.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Culling/CullingOcclusion.h"
+#include "src/Dw/Renderer/Drawables/DrawLayer.h"
+#include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
+#include "src/Dw/Renderer/Lighting/LightGathering.h"
+#include "src/Dw/Renderer/Shadows/ProjectionShadow.h"
+#include "src/Dw/Renderer/Shadows/ShadowMapCalculator.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

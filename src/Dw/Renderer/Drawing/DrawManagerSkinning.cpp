@@ -1,8 +1,8 @@
 // The draw manager's skinning pass: before the draws, every model drawable
 // recomputes its joints from its world matrix.
 
-#include "src/Dw/Renderer/DrawManager.h"
-#include "src/Dw/Renderer/DrawableObject.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

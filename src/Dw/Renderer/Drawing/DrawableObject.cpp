@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/DrawableObject.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -6,17 +6,17 @@
 #include <new>
 
 #include "src/Dw/DwMemory.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/DrawTagCollector.h"
-#include "src/Dw/Renderer/Instancing.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSet.h"
-#include "src/Dw/Renderer/MaterialInstanceNode.h"
-#include "src/Dw/Renderer/MeshDrawTag.h"
-#include "src/Dw/Renderer/ModelInstanceNode.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Context/WindParameter.h"
+#include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
+#include "src/Dw/Renderer/Drawing/Instancing.h"
+#include "src/Dw/Renderer/Drawing/MeshDrawTag.h"
+#include "src/Dw/Renderer/Drawing/ModelInstanceNode.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
+#include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/RendererResources.h"
-#include "src/Dw/Renderer/WindParameter.h"
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Math/Aabb.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/Renderer/DepthShadowAnchors.h"
-#include "src/Dw/Renderer/DrawableNode.h"
-#include "src/Dw/Renderer/LightContainer.h"
-#include "src/Dw/Renderer/PrtResourceNode.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
+#include "src/Dw/Renderer/Filters/IDepthShadowAnchors.h"
+#include "src/Dw/Renderer/Lighting/ILightContainer.h"
+#include "src/Dw/Renderer/Resources/PrtResourceNode.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 

@@ -2,12 +2,12 @@
 // and the list of everything an animation can drive.
 
 #include "src/Dw/DebugShapes.h"
-#include "src/Dw/Renderer/DrawableObject.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/MaterialInstanceNode.h"
-#include "src/Dw/Renderer/MeshDrawTag.h"
-#include "src/Dw/Renderer/ModelInstanceNode.h"
-#include "src/Dw/Renderer/PrtBuffer.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
+#include "src/Dw/Renderer/Drawing/MeshDrawTag.h"
+#include "src/Dw/Renderer/Drawing/ModelInstanceNode.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
+#include "src/Dw/Renderer/Resources/PrtBuffer.h"
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 

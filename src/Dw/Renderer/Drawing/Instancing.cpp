@@ -1,10 +1,10 @@
-#include "src/Dw/Renderer/Instancing.h"
+#include "src/Dw/Renderer/Drawing/Instancing.h"
 
 #include <cstring>
 
 #include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/Renderer/AabbTree.h"
-#include "src/Dw/Renderer/CullingObject.h"
+#include "src/Dw/Renderer/Culling/AabbTree.h"
+#include "src/Dw/Renderer/Culling/CullingObject.h"
 #include "src/Math/Aabb.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -1,13 +1,13 @@
-#include "src/Dw/Renderer/MatrixCollector.h"
+#include "src/Dw/Renderer/Drawing/MatrixCollector.h"
 
 #include <cstring>
 
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/DwMemory.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
 #include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

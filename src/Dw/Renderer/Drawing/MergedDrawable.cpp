@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/Renderer/DrawableObject.h"
-#include "src/Dw/Renderer/InstanceCreator.h"
-#include "src/Dw/Renderer/InstanceCreatorRecords.h"
-#include "src/Dw/Renderer/ModelInstanceNode.h"
-#include "src/Dw/Renderer/ModelResourceNode.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
+#include "src/Dw/Renderer/Drawing/InstanceCreator.h"
+#include "src/Dw/Renderer/Drawing/InstanceCreatorRecords.h"
+#include "src/Dw/Renderer/Drawing/ModelInstanceNode.h"
+#include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 #include "src/Dw/ResourceLoader/HierarchyDataContainer.h"
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/ElementIdCompositor.h"

@@ -1,12 +1,12 @@
-#include "src/Dw/Renderer/MeshDrawDebug.h"
+#include "src/Dw/Renderer/Drawing/MeshDrawDebug.h"
 
 #include <cmath>
 
 #include "src/Dw/DebugShapes.h"
 #include "src/Dw/DefaultShader.h"
-#include "src/Dw/Renderer/DrawableObject.h"
-#include "src/Dw/Renderer/MeshDrawTag.h"
-#include "src/Dw/Renderer/ModelInstanceNode.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
+#include "src/Dw/Renderer/Drawing/MeshDrawTag.h"
+#include "src/Dw/Renderer/Drawing/ModelInstanceNode.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

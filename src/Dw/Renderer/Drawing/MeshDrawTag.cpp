@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/MeshDrawTag.h"
+#include "src/Dw/Renderer/Drawing/MeshDrawTag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,15 +9,15 @@
 #include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/BillboardMatrix.h"
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawableObject.h"
-#include "src/Dw/Renderer/Instancing.h"
-#include "src/Dw/Renderer/MatrixCollector.h"
-#include "src/Dw/Renderer/ModelInstanceNode.h"
-#include "src/Dw/Renderer/PrtBuffer.h"
-#include "src/Dw/Renderer/TagInstancing.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
+#include "src/Dw/Renderer/Drawing/BillboardMatrix.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
+#include "src/Dw/Renderer/Drawing/Instancing.h"
+#include "src/Dw/Renderer/Drawing/MatrixCollector.h"
+#include "src/Dw/Renderer/Drawing/ModelInstanceNode.h"
+#include "src/Dw/Renderer/Drawing/TagInstancing.h"
+#include "src/Dw/Renderer/Resources/PrtBuffer.h"
 #include "src/Dw/SceneServices.h"
 #include "src/Dw/VertexDeclaration.h"
 

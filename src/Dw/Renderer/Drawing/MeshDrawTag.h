@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dw/Renderer/DrawTag.h"
-#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/Core/DrawTag.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class IndexBuffer;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/Renderer/MatrixCollector.h"
-#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/Drawing/MatrixCollector.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/SceneGraph/IAttributeAccessor.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"

@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/TagInstancing.h"
+#include "src/Dw/Renderer/Drawing/TagInstancing.h"
 
 #include <algorithm>
 
-#include "src/Dw/Renderer/Instancing.h"
-#include "src/Dw/Renderer/PrtBuffer.h"
+#include "src/Dw/Renderer/Drawing/Instancing.h"
+#include "src/Dw/Renderer/Resources/PrtBuffer.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

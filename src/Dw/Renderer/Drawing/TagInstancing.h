@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,12 +1,12 @@
-#include "src/Dw/Renderer/AmbientOcclusionFilter.h"
+#include "src/Dw/Renderer/Filters/AmbientOcclusionFilter.h"
 
 #include <cmath>
 
 #include "platform/Kernel/Rand.h"
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Renderer/AmbientOcclusionFilterPrograms.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/AmbientOcclusionFilterPrograms.h"
 #include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

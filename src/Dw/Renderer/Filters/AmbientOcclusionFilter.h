@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "src/Dw/Renderer/ScreenFilter.h"
+#include "src/Dw/Renderer/Filters/ScreenFilter.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/AmbientOcclusionFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/AmbientOcclusionFilterPrograms.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 // counted only while |i| <= c0.z; the filter picks the smallest window that
 // holds its blur radius. The largest window holds 255 taps (radius 127).
 
-#include "src/Dw/Renderer/FilterShaderAssembly.h"
+#include "src/Dw/Renderer/Core/FilterShaderAssembly.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::AmbientOcclusionPrograms {
 

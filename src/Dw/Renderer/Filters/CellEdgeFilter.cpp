@@ -1,11 +1,11 @@
-#include "src/Dw/Renderer/CellEdgeFilter.h"
+#include "src/Dw/Renderer/Filters/CellEdgeFilter.h"
 
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderScene.h"
-#include "src/Dw/Renderer/CellEdgeFilterPrograms.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/CellEdgeFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "src/Dw/Renderer/ScreenFilter.h"
+#include "src/Dw/Renderer/Filters/ScreenFilter.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

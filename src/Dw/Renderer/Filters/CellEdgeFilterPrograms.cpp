@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/CellEdgeFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/CellEdgeFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::CellEdgePrograms {
 

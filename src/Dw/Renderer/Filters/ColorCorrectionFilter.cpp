@@ -1,11 +1,11 @@
-#include "src/Dw/Renderer/ColorCorrectionFilter.h"
+#include "src/Dw/Renderer/Filters/ColorCorrectionFilter.h"
 
 #include <cmath>
 
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Renderer/ColorCorrectionFilterPrograms.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/ColorCorrectionFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/ColorCorrectionFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/ColorCorrectionFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::ColorCorrectionPrograms {
 

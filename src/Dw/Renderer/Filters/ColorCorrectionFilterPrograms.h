@@ -7,7 +7,7 @@
 // LUT pixel                 s_frameSampler s0, s_tableSampler s1;
 //                           s_vignettingValue c0
 
-#include "src/Dw/Renderer/FilterShaderAssembly.h"
+#include "src/Dw/Renderer/Core/FilterShaderAssembly.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::ColorCorrectionPrograms {
 

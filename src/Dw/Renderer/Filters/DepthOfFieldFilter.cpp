@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/DepthOfFieldFilter.h"
+#include "src/Dw/Renderer/Filters/DepthOfFieldFilter.h"
 
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Renderer/DepthOfFieldFilterPrograms.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/DepthOfFieldFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

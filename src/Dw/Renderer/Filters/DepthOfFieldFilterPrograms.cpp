@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/DepthOfFieldFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/DepthOfFieldFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::DepthOfFieldPrograms {
 

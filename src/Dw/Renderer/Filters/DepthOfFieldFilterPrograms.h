@@ -8,7 +8,7 @@
 // far             srcSampler s0, frameSampler s1, depthSampler s2;
 //                 invSrcTextureSize c0, ScaleBias c1, FarLimit c2
 
-#include "src/Dw/Renderer/FilterShaderAssembly.h"
+#include "src/Dw/Renderer/Core/FilterShaderAssembly.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::DepthOfFieldPrograms {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/DepthShadowFilter.h"
+#include "src/Dw/Renderer/Filters/DepthShadowFilter.h"
 
 #include <cmath>
 
@@ -7,9 +7,9 @@
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateSetters.h"
-#include "src/Dw/Renderer/DepthShadowFilterPrograms.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/DepthShadowFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

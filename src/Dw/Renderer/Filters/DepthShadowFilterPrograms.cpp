@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/DepthShadowFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/DepthShadowFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::DepthShadowPrograms {
 

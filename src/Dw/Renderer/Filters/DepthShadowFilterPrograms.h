@@ -8,7 +8,7 @@
 //                 g_vIntensity c1
 // The resolve vertex program is the pass-through one.
 
-#include "src/Dw/Renderer/FilterShaderAssembly.h"
+#include "src/Dw/Renderer/Core/FilterShaderAssembly.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::DepthShadowPrograms {
 

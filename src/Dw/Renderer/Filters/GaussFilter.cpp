@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/GaussFilter.h"
+#include "src/Dw/Renderer/Filters/GaussFilter.h"
 
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/DefaultShader.h"
@@ -6,8 +6,8 @@
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/RenderStateSetters.h"
-#include "src/Dw/Renderer/RenderTexture.h"
-#include "src/Dw/Renderer/ShadowShaders.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Shadows/ShadowShaders.h"
 #include "src/Dw/ScreenDebug.h"
 #include "src/Dw/Shaders.h"
 

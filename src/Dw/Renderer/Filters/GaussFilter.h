@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/Dw/DwMemory.h"
-#include "src/Dw/Renderer/ScreenFilter.h"
+#include "src/Dw/Renderer/Filters/ScreenFilter.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {

@@ -1,12 +1,12 @@
-#include "src/Dw/Renderer/GlareFilter.h"
+#include "src/Dw/Renderer/Filters/GlareFilter.h"
 
 #include <memory>
 
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateSetters.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/GlareFilterPrograms.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/GlareFilterPrograms.h"
 #include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

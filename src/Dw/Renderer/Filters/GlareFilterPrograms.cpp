@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/GlareFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/GlareFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::GlarePrograms {
 

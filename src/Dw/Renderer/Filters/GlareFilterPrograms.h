@@ -11,7 +11,7 @@
 // ghost        colorSampler s0; s_ghostBrightness c0
 // Every vertex program is the pass-through one.
 
-#include "src/Dw/Renderer/FilterShaderAssembly.h"
+#include "src/Dw/Renderer/Core/FilterShaderAssembly.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::GlarePrograms {
 

@@ -1,8 +1,8 @@
-#include "src/Dw/Renderer/LUTColorCorrectionFilter.h"
+#include "src/Dw/Renderer/Filters/LUTColorCorrectionFilter.h"
 
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Renderer/ColorCorrectionFilterPrograms.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/ColorCorrectionFilterPrograms.h"
 #include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

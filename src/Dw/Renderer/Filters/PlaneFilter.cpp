@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/PlaneFilter.h"
+#include "src/Dw/Renderer/Filters/PlaneFilter.h"
 
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateSetters.h"
-#include "src/Dw/Renderer/RenderTexture.h"
-#include "src/Dw/Renderer/ScreenBlurFilterPrograms.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/ScreenBlurFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

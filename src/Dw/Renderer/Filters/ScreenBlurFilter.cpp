@@ -1,11 +1,11 @@
-#include "src/Dw/Renderer/ScreenBlurFilter.h"
+#include "src/Dw/Renderer/Filters/ScreenBlurFilter.h"
 
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateSetters.h"
 #include "src/Dw/RenderTargetCopy.h"
-#include "src/Dw/Renderer/RenderTexture.h"
-#include "src/Dw/Renderer/ScreenBlurFilterPrograms.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/ScreenBlurFilterPrograms.h"
 #include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

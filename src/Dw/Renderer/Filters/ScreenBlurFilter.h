@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "src/Dw/Renderer/ScreenFilter.h"
+#include "src/Dw/Renderer/Filters/ScreenFilter.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/ScreenBlurFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/ScreenBlurFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::ScreenBlurPrograms {
 

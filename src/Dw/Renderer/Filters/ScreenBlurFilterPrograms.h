@@ -6,7 +6,7 @@
 // plane blend modes  frameSampler s0, srcSamplerF s1, srcSampler0..3 s2..s5;
 //                    planeIntensity c0, defocusRaito c1
 
-#include "src/Dw/Renderer/FilterShaderAssembly.h"
+#include "src/Dw/Renderer/Core/FilterShaderAssembly.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::ScreenBlurPrograms {
 

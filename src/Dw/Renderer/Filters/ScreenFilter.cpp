@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/ScreenFilter.h"
+#include "src/Dw/Renderer/Filters/ScreenFilter.h"
 
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/ScreenFilterChain.h"
+#include "src/Dw/Renderer/Filters/ScreenFilterChain.h"
 
 #include <cmath>
 #include <new>
@@ -7,20 +7,20 @@
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateSetters.h"
-#include "src/Dw/Renderer/AmbientOcclusionFilter.h"
-#include "src/Dw/Renderer/CellEdgeFilter.h"
-#include "src/Dw/Renderer/ColorCorrectionFilter.h"
-#include "src/Dw/Renderer/DepthOfFieldFilter.h"
-#include "src/Dw/Renderer/DepthShadowFilter.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawManager.h"
-#include "src/Dw/Renderer/GlareFilter.h"
-#include "src/Dw/Renderer/LUTColorCorrectionFilter.h"
-#include "src/Dw/Renderer/PlaneFilter.h"
-#include "src/Dw/Renderer/ScreenBlurFilter.h"
-#include "src/Dw/Renderer/TextureResourceNode.h"
-#include "src/Dw/Renderer/VolumetricCloudFilter.h"
-#include "src/Dw/Renderer/VolumetricLightFilter.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Filters/AmbientOcclusionFilter.h"
+#include "src/Dw/Renderer/Filters/CellEdgeFilter.h"
+#include "src/Dw/Renderer/Filters/ColorCorrectionFilter.h"
+#include "src/Dw/Renderer/Filters/DepthOfFieldFilter.h"
+#include "src/Dw/Renderer/Filters/DepthShadowFilter.h"
+#include "src/Dw/Renderer/Filters/GlareFilter.h"
+#include "src/Dw/Renderer/Filters/LUTColorCorrectionFilter.h"
+#include "src/Dw/Renderer/Filters/PlaneFilter.h"
+#include "src/Dw/Renderer/Filters/ScreenBlurFilter.h"
+#include "src/Dw/Renderer/Filters/VolumetricCloudFilter.h"
+#include "src/Dw/Renderer/Filters/VolumetricLightFilter.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

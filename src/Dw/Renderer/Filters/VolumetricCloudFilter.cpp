@@ -1,12 +1,12 @@
-#include "src/Dw/Renderer/VolumetricCloudFilter.h"
+#include "src/Dw/Renderer/Filters/VolumetricCloudFilter.h"
 
 #include <cmath>
 
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/RenderTexture.h"
-#include "src/Dw/Renderer/TextureResourceNode.h"
-#include "src/Dw/Renderer/VolumetricCloudFilterPrograms.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/VolumetricCloudFilterPrograms.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/VolumetricCloudFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/VolumetricCloudFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::VolumetricCloudPrograms {
 

@@ -8,7 +8,7 @@
 //                   s_volumeColor c0, s_volumeIntensity c1
 // composite pixel   s_cloudSampler s0, s_sourceSampler s1
 
-#include "src/Dw/Renderer/FilterShaderAssembly.h"
+#include "src/Dw/Renderer/Core/FilterShaderAssembly.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::VolumetricCloudPrograms {
 

@@ -1,11 +1,11 @@
-#include "src/Dw/Renderer/VolumetricLightFilter.h"
+#include "src/Dw/Renderer/Filters/VolumetricLightFilter.h"
 
 #include <cmath>
 
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/RenderTexture.h"
-#include "src/Dw/Renderer/VolumetricLightFilterPrograms.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/VolumetricLightFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/VolumetricLightFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/VolumetricLightFilterPrograms.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::VolumetricLightPrograms {
 

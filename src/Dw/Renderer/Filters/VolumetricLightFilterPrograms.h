@@ -10,7 +10,7 @@
 // composite pixel  SourceSampler s0, FrameBufferSampler s1; Alpha c0
 // The other vertex programs are the pass-through one.
 
-#include "src/Dw/Renderer/FilterShaderAssembly.h"
+#include "src/Dw/Renderer/Core/FilterShaderAssembly.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::VolumetricLightPrograms {
 

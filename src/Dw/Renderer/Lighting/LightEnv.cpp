@@ -1,11 +1,11 @@
-#include "src/Dw/Renderer/LightEnv.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSet.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,10 +1,10 @@
-#include "src/Dw/Renderer/LightSet.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 
 #include <map>
 
-#include "src/Dw/Renderer/LightContainer.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/ModelResourceNode.h"
+#include "src/Dw/Renderer/Lighting/ILightContainer.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,15 +1,15 @@
-#include "src/Dw/Renderer/Material.h"
+#include "src/Dw/Renderer/Materials/Material.h"
 
 #include <cctype>
 #include <cstring>
 
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateSetters.h"
-#include "src/Dw/Renderer/CurrentDrawState.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/MaterialCubeMap.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
-#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/Renderer/Context/CurrentDrawState.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Materials/MaterialCubeMap.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

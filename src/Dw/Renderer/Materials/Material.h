@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "src/Dw/DwMemory.h"
-#include "src/Dw/Renderer/MaterialParameterBlock.h"
+#include "src/Dw/Renderer/Core/MaterialParameterBlock.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

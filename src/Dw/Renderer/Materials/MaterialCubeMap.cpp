@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/MaterialCubeMap.h"
+#include "src/Dw/Renderer/Materials/MaterialCubeMap.h"
 
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/RendererDefaultResources.h"
-#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Resources/RendererDefaultResources.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,15 +1,15 @@
-#include "src/Dw/Renderer/MaterialInstanceNode.h"
+#include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 
 #include <cstring>
 
 #include "platform/D3D9/D3DX9.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/CurrentDrawState.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/MaterialResourceNode.h"
-#include "src/Dw/Renderer/MeshContainer.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Context/CurrentDrawState.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/ShaderConstantTable.h"
 #include "src/Dw/Shaders.h"
 

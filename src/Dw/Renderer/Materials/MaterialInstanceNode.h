@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "src/Dw/DwMemory.h"
-#include "src/Dw/Renderer/Material.h"
+#include "src/Dw/Renderer/Materials/Material.h"
 #include "src/Dw/SceneGraph/IAttributeAccessor.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {

@@ -1,12 +1,12 @@
-#include "src/Dw/Renderer/MaterialResourceNode.h"
+#include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/RendererResources.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/SceneGraph/ResourceDataSpace.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

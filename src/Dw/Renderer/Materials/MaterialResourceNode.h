@@ -9,8 +9,8 @@
 #include <string>
 
 #include "src/Dw/DwMemory.h"
-#include "src/Dw/Renderer/Material.h"
-#include "src/Dw/Renderer/MaterialParameterBlock.h"
+#include "src/Dw/Renderer/Core/MaterialParameterBlock.h"
+#include "src/Dw/Renderer/Materials/Material.h"
 #include "src/Dw/SceneGraph/BindResourceNode.h"
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
 #include "src/Memory/ISpace.h"

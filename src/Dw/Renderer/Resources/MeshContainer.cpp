@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/ChunkTree.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
 #include "src/Dw/VertexDeclaration.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -1,11 +1,11 @@
-#include "src/Dw/Renderer/ModelMeshFactory.h"
+#include "src/Dw/Renderer/Resources/ModelMeshFactory.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/Renderer/ModelStreams.h"
+#include "src/Dw/Renderer/Resources/ModelStreams.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

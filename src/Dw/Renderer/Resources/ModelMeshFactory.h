@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

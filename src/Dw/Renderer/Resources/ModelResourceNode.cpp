@@ -1,12 +1,12 @@
-#include "src/Dw/Renderer/ModelResourceNode.h"
+#include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/ModelMeshFactory.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
 #include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Resources/ModelMeshFactory.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 #include "src/Dw/SceneGraph/ResourceDataSpace.h"
 

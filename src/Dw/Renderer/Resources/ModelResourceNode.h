@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/SceneGraph/BindResourceNode.h"
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
 #include "src/Memory/ISpace.h"

@@ -1,11 +1,11 @@
-#include "src/Dw/Renderer/ModelStreams.h"
+#include "src/Dw/Renderer/Resources/ModelStreams.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
 
-#include "src/Dw/Renderer/ChunkTree.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,7 +1,7 @@
-#include "src/Dw/Renderer/PrtBuffer.h"
+#include "src/Dw/Renderer/Resources/PrtBuffer.h"
 
 #include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

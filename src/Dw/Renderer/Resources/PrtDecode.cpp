@@ -1,6 +1,6 @@
-#include "src/Dw/Renderer/PrtDecode.h"
+#include "src/Dw/Renderer/Resources/PrtDecode.h"
 
-#include "src/Dw/Renderer/ChunkTree.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

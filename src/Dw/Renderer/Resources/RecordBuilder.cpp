@@ -1,11 +1,11 @@
-#include "src/Dw/Renderer/RecordBuilder.h"
+#include "src/Dw/Renderer/Resources/RecordBuilder.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/ModelStreams.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
+#include "src/Dw/Renderer/Resources/ModelStreams.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::resource {
 

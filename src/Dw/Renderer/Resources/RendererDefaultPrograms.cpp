@@ -1,7 +1,7 @@
-#include "src/Dw/Renderer/RendererDefaultPrograms.h"
+#include "src/Dw/Renderer/Resources/RendererDefaultPrograms.h"
 
 #include "src/Dw/GtexImage.h"
-#include "src/Dw/Renderer/FilterShaderAssembly.h"
+#include "src/Dw/Renderer/Core/FilterShaderAssembly.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::DefaultPrograms {
 

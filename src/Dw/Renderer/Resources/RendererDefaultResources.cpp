@@ -1,11 +1,11 @@
-#include "src/Dw/Renderer/RendererDefaultResources.h"
+#include "src/Dw/Renderer/Resources/RendererDefaultResources.h"
 
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/RendererDefaultPrograms.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Resources/RendererDefaultPrograms.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Texture.h"
 

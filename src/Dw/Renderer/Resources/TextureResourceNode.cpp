@@ -1,11 +1,11 @@
-#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 
 #include <cstring>
 
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
 #include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/SceneGraph/ResourceDataSpace.h"
 #include "src/Dw/Texture.h"
 

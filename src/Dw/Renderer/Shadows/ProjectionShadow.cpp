@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/ProjectionShadow.h"
+#include "src/Dw/Renderer/Shadows/ProjectionShadow.h"
 
 #include <new>
 
@@ -8,10 +8,10 @@
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/RenderStateSetters.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/GaussFilter.h"
-#include "src/Dw/Renderer/RenderTexture.h"
-#include "src/Dw/Renderer/ShadowShaders.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/GaussFilter.h"
+#include "src/Dw/Renderer/Shadows/ShadowShaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

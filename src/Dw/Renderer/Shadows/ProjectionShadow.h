@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "src/Dw/Renderer/DrawTag.h"
-#include "src/Dw/Renderer/DrawableNode.h"
+#include "src/Dw/Renderer/Core/DrawTag.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 

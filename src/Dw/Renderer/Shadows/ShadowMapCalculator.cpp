@@ -1,10 +1,10 @@
-#include "src/Dw/Renderer/ShadowMapCalculator.h"
+#include "src/Dw/Renderer/Shadows/ShadowMapCalculator.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/TrapezoidSolver.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Shadows/TrapezoidSolver.h"
 #include "src/Math/Aabb.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

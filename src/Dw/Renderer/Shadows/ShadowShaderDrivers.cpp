@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/ShadowShaderDrivers.h"
+#include "src/Dw/Renderer/Shadows/ShadowShaderDrivers.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/ShaderConstantTable.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Texture.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "src/Dw/Renderer/IShaderDriver.h"
+#include "src/Dw/Renderer/Core/IShaderDriver.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

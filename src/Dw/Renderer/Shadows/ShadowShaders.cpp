@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/ShadowShaders.h"
+#include "src/Dw/Renderer/Shadows/ShadowShaders.h"
 
 #include <string>
 #include <utility>
@@ -6,8 +6,8 @@
 #include "platform/ShaderCode/ShaderInstructions.h"
 #include "platform/ShaderCode/ShaderRegisters.h"
 #include "platform/ShaderCode/ShaderWriter.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
-#include "src/Dw/Renderer/ShadowShaderDrivers.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Shadows/ShadowShaderDrivers.h"
 #include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

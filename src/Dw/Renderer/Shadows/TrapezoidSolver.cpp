@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/TrapezoidSolver.h"
+#include "src/Dw/Renderer/Shadows/TrapezoidSolver.h"
 
 #include <cmath>
 #include <initializer_list>

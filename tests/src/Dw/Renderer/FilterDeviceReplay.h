@@ -12,7 +12,7 @@
 
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/D3D9/RecordingResources.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"
 

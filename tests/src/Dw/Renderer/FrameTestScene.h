@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "src/Dw/Renderer/DrawTagCollector.h"
-#include "src/Dw/Renderer/DrawableNode.h"
+#include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 

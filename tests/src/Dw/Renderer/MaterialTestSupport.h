@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "platform/D3D9/RecordingDevice.h"
-#include "src/Dw/Renderer/CurrentDrawState.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/Material.h"
-#include "src/Dw/Renderer/MaterialResourceNode.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Context/CurrentDrawState.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Materials/Material.h"
+#include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
 #include "src/Dw/Shaders.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"

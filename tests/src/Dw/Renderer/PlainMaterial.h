@@ -3,7 +3,7 @@
 // The material most drawing tests start from: depth tested and written, a
 // vertex program that only transforms and an unlit pixel program.
 
-#include "src/Dw/Renderer/Material.h"
+#include "src/Dw/Renderer/Materials/Material.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
 namespace RendererTest {

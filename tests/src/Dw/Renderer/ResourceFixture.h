@@ -11,8 +11,8 @@
 
 #include "platform/D3D9/RecordingResources.h"
 #include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/Renderer/RendererDefaultResources.h"
 #include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Resources/RendererDefaultResources.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"

@@ -1,10 +1,10 @@
-#include "src/Dw/Renderer/shaderDriver/DriverConstants.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/DriverConstants.h"
 
 #include <cstdio>
 
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/CurrentDrawState.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Context/CurrentDrawState.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/ShaderConstantTable.h"
 #include "src/Dw/Shaders.h"
 

@@ -1,14 +1,14 @@
-#include "src/Dw/Renderer/shaderDriver/LightShaderDrivers.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/LightShaderDrivers.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawTagLightLists.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSlots.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Lighting/DrawTagLightLists.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSlots.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {
 

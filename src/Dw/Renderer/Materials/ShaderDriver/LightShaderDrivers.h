@@ -7,9 +7,9 @@
 // layout (four slots of any type, "lightColors[%d]" ...) or the split layout
 // (directional, point and, for pixels, spot arrays).
 
-#include "src/Dw/Renderer/CurrentDrawState.h"
-#include "src/Dw/Renderer/IShaderDriver.h"
-#include "src/Dw/Renderer/shaderDriver/DriverConstants.h"
+#include "src/Dw/Renderer/Context/CurrentDrawState.h"
+#include "src/Dw/Renderer/Core/IShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/DriverConstants.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 class LightNode;

@@ -1,7 +1,7 @@
-#include "src/Dw/Renderer/shaderDriver/PRTShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/PRTShaderDriver.h"
 
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {
 

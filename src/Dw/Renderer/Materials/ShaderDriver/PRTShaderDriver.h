@@ -4,8 +4,8 @@
 // factor ("prtOrient"), the 64-entry remapping table built from it
 // ("prtTable[%d]") and the mesh's PRT parameters ("prtParam").
 
-#include "src/Dw/Renderer/IShaderDriver.h"
-#include "src/Dw/Renderer/shaderDriver/DriverConstants.h"
+#include "src/Dw/Renderer/Core/IShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/DriverConstants.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {
 

@@ -1,10 +1,10 @@
-#include "src/Dw/Renderer/shaderDriver/PixelEffectShaderDrivers.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/PixelEffectShaderDrivers.h"
 
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
-#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneServices.h"
 #include "src/Math/Matrix.h"
 

@@ -7,8 +7,8 @@
 
 #include <atomic>
 
-#include "src/Dw/Renderer/IShaderDriver.h"
-#include "src/Dw/Renderer/shaderDriver/DriverConstants.h"
+#include "src/Dw/Renderer/Core/IShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/DriverConstants.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {
 

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/shaderDriver/ShadowMapShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/ShadowMapShaderDriver.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/RenderTexture.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {

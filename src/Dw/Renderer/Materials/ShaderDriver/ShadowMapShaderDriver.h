@@ -5,8 +5,8 @@
 // inverse texture sizes, the light view, the shadow colour, the fade and the
 // split ranges.
 
-#include "src/Dw/Renderer/IShaderDriver.h"
-#include "src/Dw/Renderer/shaderDriver/DriverConstants.h"
+#include "src/Dw/Renderer/Core/IShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/DriverConstants.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {
 

@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/shaderDriver/SkyColorShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/SkyColorShaderDriver.h"
 
 #include <string>
 
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {
 

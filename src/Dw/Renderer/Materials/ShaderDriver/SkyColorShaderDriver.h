@@ -4,8 +4,8 @@
 // layout ("gradationAmbient" and its extras) or the gradient layout
 // ("verticalColorStart" ... and, optionally, "lightColorStart" ...).
 
-#include "src/Dw/Renderer/IShaderDriver.h"
-#include "src/Dw/Renderer/shaderDriver/DriverConstants.h"
+#include "src/Dw/Renderer/Core/IShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/DriverConstants.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 struct ColourKeyBlock;

@@ -1,13 +1,13 @@
-#include "src/Dw/Renderer/shaderDriver/StandardShaderDrivers.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/StandardShaderDrivers.h"
 
-#include "src/Dw/Renderer/ShaderArchive.h"
-#include "src/Dw/Renderer/shaderDriver/LightShaderDrivers.h"
-#include "src/Dw/Renderer/shaderDriver/PRTShaderDriver.h"
-#include "src/Dw/Renderer/shaderDriver/PixelEffectShaderDrivers.h"
-#include "src/Dw/Renderer/shaderDriver/ShadowMapShaderDriver.h"
-#include "src/Dw/Renderer/shaderDriver/SkyColorShaderDriver.h"
-#include "src/Dw/Renderer/shaderDriver/TextureProjectionShaderDriver.h"
-#include "src/Dw/Renderer/shaderDriver/WaveAnimShaderDriver.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/LightShaderDrivers.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/PRTShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/PixelEffectShaderDrivers.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/ShadowMapShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/SkyColorShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/TextureProjectionShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/WaveAnimShaderDriver.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {
 

@@ -1,14 +1,14 @@
-#include "src/Dw/Renderer/shaderDriver/TextureProjectionShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/TextureProjectionShaderDriver.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/Material.h"
-#include "src/Dw/Renderer/MaterialInstanceNode.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Materials/Material.h"
+#include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 #include "src/Math/TextureProjection.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {

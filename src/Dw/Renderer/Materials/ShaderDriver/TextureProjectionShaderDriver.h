@@ -5,8 +5,8 @@
 // "...Position%d", read from the instance's overrides first): the
 // world-to-texture matrices "texProjViewProj0[0..3]" and "texProjViewProj1[0..3]".
 
-#include "src/Dw/Renderer/IShaderDriver.h"
-#include "src/Dw/Renderer/shaderDriver/DriverConstants.h"
+#include "src/Dw/Renderer/Core/IShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/DriverConstants.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {

@@ -1,9 +1,9 @@
-#include "src/Dw/Renderer/shaderDriver/WaveAnimShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/WaveAnimShaderDriver.h"
 
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
-#include "src/Dw/Renderer/WindParameter.h"
-#include "src/Dw/Renderer/WindPowerSet.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Context/WindParameter.h"
+#include "src/Dw/Renderer/Context/WindPowerSet.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {

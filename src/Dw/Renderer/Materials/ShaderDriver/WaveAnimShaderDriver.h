@@ -4,8 +4,8 @@
 // directions and powers of the draw environment's wind power sets) and
 // programs that blend mime keys ("mimePercent").
 
-#include "src/Dw/Renderer/IShaderDriver.h"
-#include "src/Dw/Renderer/shaderDriver/DriverConstants.h"
+#include "src/Dw/Renderer/Core/IShaderDriver.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/DriverConstants.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 class WindParameter;

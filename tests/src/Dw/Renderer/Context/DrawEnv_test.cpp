@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSet.h"
-#include "src/Dw/Renderer/WindPowerSet.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Context/WindPowerSet.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

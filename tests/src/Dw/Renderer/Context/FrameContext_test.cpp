@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawContextLatitudeBlend.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Context/DrawContextLatitudeBlend.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

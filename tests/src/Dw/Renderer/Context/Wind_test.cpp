@@ -6,9 +6,9 @@
 
 #include "src/Dw/Animation/ICurve.h"
 #include "src/Dw/Animation/MotionCurveContainer.h"
-#include "src/Dw/Renderer/WindParameter.h"
-#include "src/Dw/Renderer/WindPowerSet.h"
-#include "src/Dw/Renderer/WindPowerSetBuilder.h"
+#include "src/Dw/Renderer/Context/WindParameter.h"
+#include "src/Dw/Renderer/Context/WindPowerSet.h"
+#include "src/Dw/Renderer/Context/WindPowerSetBuilder.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/RenderScene.h"
-#include "src/Dw/Renderer/Instancing.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Drawing/Instancing.h"
 #include "src/Dw/Renderer/RendererManager.h"
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/MaterialParameterBlock.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/MaterialParameterBlock.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 

@@ -6,11 +6,11 @@
 #include <set>
 #include <vector>
 
-#include "src/Dw/Renderer/AabbTree.h"
-#include "src/Dw/Renderer/AabbTreeScene.h"
-#include "src/Dw/Renderer/CullingFrustum.h"
-#include "src/Dw/Renderer/CullingObject.h"
-#include "src/Dw/Renderer/SpatialIndex.h"
+#include "src/Dw/Renderer/Culling/AabbTree.h"
+#include "src/Dw/Renderer/Culling/AabbTreeScene.h"
+#include "src/Dw/Renderer/Culling/CullingFrustum.h"
+#include "src/Dw/Renderer/Culling/CullingObject.h"
+#include "src/Dw/Renderer/Drawables/SpatialIndex.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

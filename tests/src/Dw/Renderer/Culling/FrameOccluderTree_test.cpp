@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "src/Dw/Renderer/CullingOcclusion.h"
-#include "src/Dw/Renderer/OccluderTree.h"
+#include "src/Dw/Renderer/Culling/CullingOcclusion.h"
+#include "src/Dw/Renderer/Culling/OccluderTree.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

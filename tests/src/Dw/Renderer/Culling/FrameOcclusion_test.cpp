@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "src/Dw/Renderer/CullingOcclusion.h"
-#include "src/Dw/Renderer/SpatialIndex.h"
+#include "src/Dw/Renderer/Culling/CullingOcclusion.h"
+#include "src/Dw/Renderer/Drawables/SpatialIndex.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -10,9 +10,9 @@
 #include <set>
 #include <vector>
 
-#include "src/Dw/Renderer/AabbTree.h"
-#include "src/Dw/Renderer/AabbTreeScene.h"
-#include "src/Dw/Renderer/CullingFrustum.h"
+#include "src/Dw/Renderer/Culling/AabbTree.h"
+#include "src/Dw/Renderer/Culling/AabbTreeScene.h"
+#include "src/Dw/Renderer/Culling/CullingFrustum.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

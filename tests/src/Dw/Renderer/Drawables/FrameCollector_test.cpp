@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawTagCollector.h"
-#include "src/Dw/Renderer/DrawableNode.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "src/Dw/RenderInterfaceListener.h"
-#include "src/Dw/Renderer/CurrentDrawState.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawLayer.h"
-#include "src/Dw/Renderer/DrawManager.h"
-#include "src/Dw/Renderer/DrawTagCollector.h"
+#include "src/Dw/Renderer/Context/CurrentDrawState.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Drawables/DrawLayer.h"
+#include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "tests/src/Dw/QuietRenderListener.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 

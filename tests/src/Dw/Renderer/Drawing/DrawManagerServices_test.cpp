@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/Renderer/DrawManager.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Math/TextureProjection.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"

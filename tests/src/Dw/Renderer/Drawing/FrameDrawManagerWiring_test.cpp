@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "platform/D3D9/D3DX9.h"
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/DrawManager.h"
-#include "src/Dw/Renderer/DrawTag.h"
-#include "src/Dw/Renderer/LightEnv.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/RenderTexture.h"
-#include "src/Dw/Renderer/ShadowMapCalculator.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Core/DrawTag.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Shadows/ShadowMapCalculator.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 

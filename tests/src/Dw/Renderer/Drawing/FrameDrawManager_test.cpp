@@ -9,8 +9,8 @@
 
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/DrawManager.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "src/Dw/Renderer/BillboardMatrix.h"
+#include "src/Dw/Renderer/Drawing/BillboardMatrix.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

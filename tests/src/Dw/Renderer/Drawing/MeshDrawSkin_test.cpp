@@ -6,9 +6,9 @@
 
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/MatrixCollector.h"
-#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/Drawing/MatrixCollector.h"
 #include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/ResourceLoader/HierarchyDataContainer.h"
 #include "src/Dw/ResourceLoader/SkeletonData.h"
 #include "src/Dw/SceneGraph/Skeleton.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/Dw/Renderer/AmbientOcclusionFilterPrograms.h"
-#include "src/Dw/Renderer/DepthShadowFilterPrograms.h"
-#include "src/Dw/Renderer/VolumetricCloudFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/AmbientOcclusionFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/DepthShadowFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/VolumetricCloudFilterPrograms.h"
 #include "tests/src/Dw/Renderer/FilterShaderHarness.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

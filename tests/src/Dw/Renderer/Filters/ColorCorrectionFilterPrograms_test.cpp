@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "src/Dw/Renderer/ColorCorrectionFilter.h"
-#include "src/Dw/Renderer/ColorCorrectionFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/ColorCorrectionFilter.h"
+#include "src/Dw/Renderer/Filters/ColorCorrectionFilterPrograms.h"
 #include "tests/src/Dw/Renderer/FilterShaderHarness.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/Dw/Renderer/DepthOfFieldFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/DepthOfFieldFilterPrograms.h"
 #include "tests/src/Dw/Renderer/FilterShaderHarness.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -1,4 +1,4 @@
-#include "src/Dw/Renderer/DepthShadowFilter.h"
+#include "src/Dw/Renderer/Filters/DepthShadowFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/PackColor.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/Dw/Renderer/FilterDeviceReplay.h"

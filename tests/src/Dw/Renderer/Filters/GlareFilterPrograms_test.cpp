@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/Dw/Renderer/GlareFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/GlareFilterPrograms.h"
 #include "tests/src/Dw/Renderer/FilterShaderHarness.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

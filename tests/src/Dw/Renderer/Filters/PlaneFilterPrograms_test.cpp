@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "src/Dw/Renderer/CellEdgeFilterPrograms.h"
-#include "src/Dw/Renderer/ScreenBlurFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/CellEdgeFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/ScreenBlurFilterPrograms.h"
 #include "tests/src/Dw/Renderer/FilterShaderHarness.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

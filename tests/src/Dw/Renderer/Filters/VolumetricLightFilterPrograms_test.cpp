@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/Dw/Renderer/VolumetricLightFilter.h"
-#include "src/Dw/Renderer/VolumetricLightFilterPrograms.h"
+#include "src/Dw/Renderer/Filters/VolumetricLightFilter.h"
+#include "src/Dw/Renderer/Filters/VolumetricLightFilterPrograms.h"
 #include "tests/src/Dw/Renderer/FilterShaderHarness.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

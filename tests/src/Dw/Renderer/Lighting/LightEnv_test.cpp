@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/Renderer/LightContainer.h"
-#include "src/Dw/Renderer/LightEnv.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSet.h"
-#include "src/Dw/Renderer/ModelResourceNode.h"
+#include "src/Dw/Renderer/Lighting/ILightContainer.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
+#include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/DrawManager.h"
-#include "src/Dw/Renderer/DrawableNode.h"
-#include "src/Dw/Renderer/LightEnv.h"
-#include "src/Dw/Renderer/LightGathering.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSet.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
+#include "src/Dw/Renderer/Lighting/LightGathering.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "src/Dw/Renderer/CullingObject.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/ModelResourceNode.h"
+#include "src/Dw/Renderer/Culling/CullingObject.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 #include "src/Dw/SceneGraph/Joint.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "src/Dw/Renderer/DrawTag.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSlots.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Core/DrawTag.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSlots.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "src/Dw/Display.h"
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/MaterialInstanceNode.h"
-#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/MaterialTestSupport.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "src/Dw/Renderer/MaterialResourceNode.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
 #include "src/Dw/Shaders.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"

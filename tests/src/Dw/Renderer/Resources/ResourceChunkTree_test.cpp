@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/ModelStreams.h"
-#include "src/Dw/Renderer/RecordBuilder.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
+#include "src/Dw/Renderer/Resources/ModelStreams.h"
+#include "src/Dw/Renderer/Resources/RecordBuilder.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <functional>
 
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/MaterialResourceNode.h"
-#include "src/Dw/Renderer/ModelResourceNode.h"
-#include "src/Dw/Renderer/PrtResourceNode.h"
-#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
+#include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
+#include "src/Dw/Renderer/Resources/ModelResourceNode.h"
+#include "src/Dw/Renderer/Resources/PrtResourceNode.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "src/Dw/Renderer/ModelResourceNode.h"
+#include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"

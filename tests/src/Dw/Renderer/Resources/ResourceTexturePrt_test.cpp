@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/PrtBuffer.h"
-#include "src/Dw/Renderer/PrtDecode.h"
-#include "src/Dw/Renderer/PrtResourceNode.h"
-#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
+#include "src/Dw/Renderer/Resources/PrtBuffer.h"
+#include "src/Dw/Renderer/Resources/PrtDecode.h"
+#include "src/Dw/Renderer/Resources/PrtResourceNode.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"

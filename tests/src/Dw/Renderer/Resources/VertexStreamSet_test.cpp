@@ -4,7 +4,7 @@
 
 #include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Renderer/MeshContainer.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/VertexDeclaration.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
 

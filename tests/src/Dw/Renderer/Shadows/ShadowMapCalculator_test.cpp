@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/ShadowMapCalculator.h"
-#include "src/Dw/Renderer/TrapezoidSolver.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Shadows/ShadowMapCalculator.h"
+#include "src/Dw/Renderer/Shadows/TrapezoidSolver.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Shaders.h"
 #include "tests/src/Dw/Renderer/MaterialTestSupport.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/Renderer/DrawTag.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSlots.h"
-#include "src/Dw/Renderer/shaderDriver/LightShaderDrivers.h"
+#include "src/Dw/Renderer/Core/DrawTag.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSlots.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/LightShaderDrivers.h"
 #include "tests/src/Dw/Renderer/shaderDriver/DriverFixture.h"
 
 namespace RendererTest {

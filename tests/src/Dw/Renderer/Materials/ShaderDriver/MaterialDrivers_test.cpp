@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSlots.h"
-#include "src/Dw/Renderer/MaterialInstanceNode.h"
-#include "src/Dw/Renderer/shaderDriver/StandardShaderDrivers.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSlots.h"
+#include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
+#include "src/Dw/Renderer/Materials/ShaderDriver/StandardShaderDrivers.h"
 #include "tests/src/Dw/Renderer/shaderDriver/DriverFixture.h"
 
 namespace RendererTest {
