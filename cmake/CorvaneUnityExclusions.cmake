@@ -30,37 +30,37 @@ set(CORVANE_UNITY_EXCLUDE
     src/Dw/FrameArena.cpp  # ambiguating new declaration of Instance
     src/Dw/FrameServices.cpp  # DebugState has no member named renderScale
     src/Dw/RenderStateCache.cpp  # ambiguating new declaration of Instance
+    src/Dw/Renderer/Core/MaterialParameterBlock.cpp  # redefinition of kFlagsByte
     src/Dw/Renderer/Culling/AabbTreeScene.cpp  # redefinition of kDebugProgram
     src/Dw/Renderer/Culling/CullingOcclusion.cpp  # redefinition of kDebugProgram
-    src/Dw/Renderer/Drawing/DrawManager.cpp  # redefinition of SetState
     src/Dw/Renderer/Drawables/DrawTagDepth.cpp  # redefinition of kAllChannels
-    src/Dw/Renderer/Filters/GaussFilter.cpp  # redefinition of kClearTarget
-    src/Dw/Renderer/Filters/GlareFilter.cpp  # redefinition of kArgbFormat
-    src/Dw/Renderer/Filters/LUTColorCorrectionFilter.cpp  # redefinition of kArgbFormat
-    src/Dw/Renderer/Materials/Material.cpp  # redefinition of kCullClockwise
-    src/Dw/Renderer/Core/MaterialParameterBlock.cpp  # redefinition of kFlagsByte
+    src/Dw/Renderer/Drawables/SpatialIndex.cpp  # redefinition of kResultGranule
+    src/Dw/Renderer/Drawing/DrawManager.cpp  # redefinition of SetState
     src/Dw/Renderer/Drawing/MergedDrawable.cpp  # redefinition of kDrawableNodeFlag
     src/Dw/Renderer/Drawing/MeshDrawDebug.cpp  # redefinition of kDebugProgram
     src/Dw/Renderer/Drawing/MeshDrawTag.cpp  # redefinition of kReadOnlyLock
     src/Dw/Renderer/Drawing/MeshDrawTagDraw.cpp  # redefinition of kCullClockwise
     src/Dw/Renderer/Drawing/ModelInstanceNode.cpp  # redefinition of kReadOnlyLock
+    src/Dw/Renderer/Filters/GaussFilter.cpp  # redefinition of kClearTarget
+    src/Dw/Renderer/Filters/GlareFilter.cpp  # redefinition of kArgbFormat
+    src/Dw/Renderer/Filters/LUTColorCorrectionFilter.cpp  # redefinition of kArgbFormat
     src/Dw/Renderer/Filters/PlaneFilter.cpp  # reference to kAbsentSampler is ambiguous
-    src/Dw/Renderer/Shadows/ProjectionShadow.cpp  # redefinition of kClearTarget
-    src/Dw/Renderer/Resources/RendererDefaultResources.cpp  # redefinition of kIndex16
     src/Dw/Renderer/Filters/ScreenBlurFilter.cpp  # reference to kCullNone is ambiguous
     src/Dw/Renderer/Filters/ScreenFilterChain.cpp  # redefinition of Normalised3
-    src/Dw/Renderer/Shadows/ShadowMapCalculator.cpp  # conflicting declaration kPi
-    src/Dw/Renderer/Shadows/ShadowShaderDrivers.cpp  # redefinition of kSlopeScaleDepthBias
-    src/Dw/Renderer/Shadows/ShadowShaders.cpp  # too few arguments to function V
-    src/Dw/Renderer/Drawables/SpatialIndex.cpp  # redefinition of kResultGranule
-    src/Dw/Renderer/Resources/TextureResourceNode.cpp  # redefinition of kFilterNone
-    src/Dw/Renderer/Shadows/TrapezoidSolver.cpp  # redefinition of Finite
     src/Dw/Renderer/Filters/VolumetricCloudFilter.cpp  # redefinition of kTwoPi
     src/Dw/Renderer/Filters/VolumetricCloudFilterPrograms.cpp  # call of overloaded O is ambiguous
     src/Dw/Renderer/Filters/VolumetricLightFilter.cpp  # reference to kFilterPoint is ambiguous
     src/Dw/Renderer/Filters/VolumetricLightFilterPrograms.cpp  # call of overloaded O is ambiguous
+    src/Dw/Renderer/Materials/Material.cpp  # redefinition of kCullClockwise
     src/Dw/Renderer/Materials/ShaderDriver/ShadowMapShaderDriver.cpp  # conflicting declaration kNameBuffer
     src/Dw/Renderer/Materials/ShaderDriver/TextureProjectionShaderDriver.cpp  # conflicting declaration kNameBuffer
+    src/Dw/Renderer/Resources/RendererDefaultResources.cpp  # redefinition of kIndex16
+    src/Dw/Renderer/Resources/TextureResourceNode.cpp  # redefinition of kFilterNone
+    src/Dw/Renderer/Shadows/ProjectionShadow.cpp  # redefinition of kClearTarget
+    src/Dw/Renderer/Shadows/ShadowMapCalculator.cpp  # conflicting declaration kPi
+    src/Dw/Renderer/Shadows/ShadowShaderDrivers.cpp  # redefinition of kSlopeScaleDepthBias
+    src/Dw/Renderer/Shadows/ShadowShaders.cpp  # too few arguments to function V
+    src/Dw/Renderer/Shadows/TrapezoidSolver.cpp  # redefinition of Finite
     src/Dw/ReplacementShaders.cpp  # Position is not a member of Usage
     src/Dw/ScreenDebug.cpp  # redefinition of Identity
     src/Dw/Stereo.cpp  # ambiguating new declaration of State

@@ -17,7 +17,6 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 
 namespace {
 
-FixedPool gPool;
 constexpr Platform::D3D9::DWORD kDepthLessEqual = 4;
 
 template <class Factory>
@@ -26,25 +25,6 @@ void Register(std::uint32_t type) {
 }
 
 }  // namespace
-
-void FixedPool::Install(std::uint8_t* base, std::size_t* used, std::size_t capacity) {
-  gPool.base = base;
-  gPool.used = used;
-  gPool.capacity = capacity;
-}
-
-bool FixedPool::IsActive() {
-  return gPool.base != nullptr;
-}
-
-void* FixedPool::Allocate(std::size_t size) {
-  if (gPool.base == nullptr || gPool.used == nullptr) return nullptr;
-  const std::size_t rounded = (size + kStep - 1) & ~(kStep - 1);
-  if (*gPool.used > gPool.capacity || rounded > gPool.capacity - *gPool.used) return nullptr;
-  void* block = gPool.base + *gPool.used;
-  *gPool.used += rounded;
-  return block;
-}
 
 RendererDefaultResources* RegisterRendererResources() {
   if (RendererDefaultResources::GetCurrent() != nullptr) return nullptr;

@@ -2,6 +2,15 @@
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
+void CurrentDrawState::ResetMaterialMemo() {
+  currentMaterial = nullptr;
+  committedPixelProgram = nullptr;
+  committedVertexProgram = nullptr;
+  spare = 0;
+  shadowStateDirty = true;
+  texturesChanged = true;
+}
+
 CurrentDrawState& GetCurrentDrawState() {
   static CurrentDrawState state;
   return state;

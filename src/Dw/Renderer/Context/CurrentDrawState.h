@@ -35,7 +35,13 @@ struct LightRecord {
 inline constexpr int kLightRecordsPerStage = 4;
 
 struct CurrentDrawState {
-  // Material memo: cleared by Material::ResetCurrentMaterial.
+  // Forgets the material memo and marks the shadow state and the textures
+  // changed: the next material applies all of its state again. The draw
+  // context does this at the start of every view, Material::ResetCurrentMaterial
+  // when device state changed behind the renderer's back.
+  void ResetMaterialMemo();
+
+  // Material memo: cleared by ResetMaterialMemo.
   const Material* currentMaterial = nullptr;
   const PixelShader* committedPixelProgram = nullptr;
   const VertexShader* committedVertexProgram = nullptr;

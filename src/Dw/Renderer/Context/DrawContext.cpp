@@ -7,7 +7,6 @@
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/Materials/Material.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
@@ -172,7 +171,7 @@ void DrawContext::BeginView() {
   inverse.Transpose(inverseViewTransposed);
 
   currentMaterial = nullptr;  // the material cache starts afresh with the view
-  Material::ResetCurrentMaterial();
+  GetCurrentDrawState().ResetMaterialMemo();
   frameMarker = 0;
 }
 

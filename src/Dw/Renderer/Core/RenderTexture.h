@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "src/Dw/Renderer/Core/IRenderTarget.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
@@ -14,16 +15,6 @@ class BaseTexture;
 }
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
-
-class IRenderTarget : public Memory::Object {
- public:
-  ~IRenderTarget() override = default;
-  virtual std::uint32_t GetWidth() const = 0;
-  virtual std::uint32_t GetHeight() const = 0;
-  virtual void Bind() = 0;
-  virtual RenderInterface::BaseTexture* GetColorTexture(std::int32_t) const { return nullptr; }
-  virtual RenderInterface::BaseTexture* GetDepthTexture() const { return nullptr; }
-};
 
 // The arguments of the owning form, in order.
 struct RenderTextureDescription {

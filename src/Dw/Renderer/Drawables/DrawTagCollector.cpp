@@ -9,7 +9,6 @@
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Core/DrawTag.h"
 #include "src/Dw/Renderer/Drawables/DrawableNode.h"
-#include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Dw/SceneServices.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -264,7 +263,7 @@ void DrawTagCollector::SetUpNode(DrawableNode& node, bool sortedBuckets) {
   context_->colourB = *node.GetColorB();
   context_->lightSlots = &node.GetLightSlots();
   if ((node.GetCullFlags() & CullingObject::kPerTagCulling) != 0) {
-    if (const auto* object = dynamic_cast<const DrawableObject*>(&node)) context_->colourC = object->colorC;
+    if (const Math::Vector* colour = node.GetColorC(); colour != nullptr) context_->colourC = *colour;
   }
   if (!sortedBuckets) {
     context_->colourA.w = 1.0f;

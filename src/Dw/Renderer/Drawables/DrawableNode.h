@@ -10,6 +10,7 @@
 
 #include "src/Dw/Renderer/Culling/CullingObject.h"
 #include "src/Dw/Renderer/Drawables/DrawTagDepth.h"
+#include "src/Dw/Renderer/Drawables/ITagOwner.h"
 #include "src/Dw/Renderer/Lighting/LightSlots.h"
 #include "src/Math/Vector.h"
 
@@ -20,17 +21,6 @@ class DrawEnv;
 class DrawTagCollector;
 class LightEnv;
 class LightSet;
-
-// A projection-shadow caster as a drawable sees it: two tags and the chain
-// of casters attached to one receiver.
-class ITagOwner {
- public:
-  virtual ~ITagOwner() = default;
-  virtual DrawTag* GetReceiverDrawTag() = 0;
-  virtual DrawTag* GetCasterDrawTag() = 0;
-  DrawableNode* receiver = nullptr;
-  ITagOwner* nextOwner = nullptr;
-};
 
 class DrawableNode : public CullingObject {
  public:
@@ -91,6 +81,9 @@ class DrawableNode : public CullingObject {
   const Math::Vector* GetColorA() const { return &colourA_; }
   const Math::Vector* GetColorB() const { return &colourB_; }
   const Math::Vector* GetParameterVector() const { return &parameter_; }
+  // The third colour of drawables that carry one (null: none); the collector
+  // hands it to the draw context for drawables with per-tag culling.
+  virtual const Math::Vector* GetColorC() const { return nullptr; }
   float GetOpacityFactor() const { return opacity_; }
   void SetOpacityFactor(float value) { opacity_ = value; }
   void SetCode(const char code[4]);

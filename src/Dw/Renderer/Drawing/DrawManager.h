@@ -14,7 +14,8 @@
 #include "src/Dw/Renderer/Culling/CullingOcclusion.h"
 #include "src/Dw/Renderer/Drawables/DrawLayer.h"
 #include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
-#include "src/Dw/Renderer/Lighting/LightGathering.h"
+#include "src/Dw/Renderer/Drawables/IDrawLayerList.h"
+#include "src/Dw/Renderer/Context/DefaultDrawEnvHolder.h"
 #include "src/Dw/Renderer/Shadows/ProjectionShadow.h"
 #include "src/Dw/Renderer/Shadows/ShadowMapCalculator.h"
 #include "src/Math/Matrix.h"
@@ -26,7 +27,7 @@ class GaussFilter;
 class RenderTexture;
 class VarianceBlurFilter;
 
-class DrawManager {
+class DrawManager final : public IDrawLayerList {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer";
   static constexpr double kTicksPerSecond = 300000.0;
@@ -163,8 +164,8 @@ class DrawManager {
   GaussFilter* GetGaussFilter() const { return gaussFilter_; }
   VarianceBlurFilter* GetVarianceBlurFilter() const { return varianceBlurFilter_; }
   RenderTexture* GetDepthTarget() const { return depthTarget_; }
-  std::int32_t GetLayerCount() const { return static_cast<std::int32_t>(layers_.size()); }
-  DrawLayer* GetLayer(std::int32_t index) const;
+  std::int32_t GetLayerCount() const override { return static_cast<std::int32_t>(layers_.size()); }
+  DrawLayer* GetLayer(std::int32_t index) const override;
   float GetTotalTime() const { return totalTime_; }
   float GetScaledTime() const { return scaledTime_; }
   std::uint32_t GetTagCount() const { return collector_.GetTagCount(); }

@@ -16,7 +16,7 @@
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
-#include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Core/FixedPool.h"
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Math/Aabb.h"

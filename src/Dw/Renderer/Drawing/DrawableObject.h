@@ -194,6 +194,7 @@ class DrawableObject : public DrawableNode, public ILightContainer, public IDept
   };
   FrameworkFields& GetFrameworkFields() { return fields_; }
   const FrameworkFields& GetFrameworkFields() const { return fields_; }
+  const Math::Vector* GetColorC() const override { return &colorC; }
 
   Math::Vector boundsMin{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f, 1.0f};
   Math::Vector boundsMax{3.4028235e38f, 3.4028235e38f, 3.4028235e38f, 1.0f};

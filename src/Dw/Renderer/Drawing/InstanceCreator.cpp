@@ -18,7 +18,7 @@
 #include "src/Dw/Renderer/Materials/Material.h"
 #include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
-#include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Core/FixedPool.h"
 #include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/ResourceLoader/HierarchyDataContainer.h"

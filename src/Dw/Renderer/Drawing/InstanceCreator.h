@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Dw/Renderer/Drawing/IReferenceSolver.h"
 #include "src/Dw/SceneGraph/IReferenceRequestListener.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 #include "src/Dw/SceneGraph/Traverser.h"
@@ -39,15 +40,6 @@ inline constexpr std::uint32_t kTypeCodeDds = 0x00646473;
 inline constexpr std::uint32_t kTypeCodeTxb = 0x00747862;
 inline constexpr std::uint32_t kTypeCodeMaterial = 0x73647262;
 inline constexpr std::size_t kMaxElementContainers = 16;
-
-// Finds the resources that other resources refer to (the framework's
-// scene-graph adapter implements it).
-class IReferenceSolver {
- public:
-  virtual ~IReferenceSolver() = default;
-  virtual ResourceNode* Solve(const ResourceUid& id, std::uint32_t type, const ResourceUid& contextId,
-                              std::uint32_t contextKey) = 0;
-};
 
 struct ReferenceRecord {
   ResourceUid contextId;

@@ -6,7 +6,7 @@
 #include "src/Dw/DwMemory.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Renderer/Core/ChunkTree.h"
-#include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Core/FixedPool.h"
 #include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 

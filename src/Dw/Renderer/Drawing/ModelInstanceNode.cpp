@@ -17,7 +17,7 @@
 #include "src/Dw/Renderer/Drawing/MeshDrawTag.h"
 #include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
-#include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Core/FixedPool.h"
 #include "src/Dw/Renderer/Resources/ModelStreams.h"
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/Joint.h"

@@ -7,7 +7,7 @@
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/RenderStateSetters.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
-#include "src/Dw/Renderer/Shadows/ShadowShaders.h"
+#include "src/Dw/Renderer/Filters/GaussFilterPrograms.h"
 #include "src/Dw/ScreenDebug.h"
 #include "src/Dw/Shaders.h"
 

@@ -1,14 +1,15 @@
 #pragma once
 
-// The interface of every full-screen filter of the post-effect chain and the
-// small set of pass helpers they share: binding a render texture as the only
-// colour target, binding a texture to a sampler register that may be absent,
-// uploading named constants and drawing the full-screen quad.
+// The small set of pass helpers the full-screen filters (IScreenFilter)
+// share: binding a render texture as the only colour target, binding a
+// texture to a sampler register that may be absent, uploading named
+// constants and drawing the full-screen quad.
 
 #include <cstdint>
 #include <vector>
 
 #include "src/Dw/DwMemory.h"
+#include "src/Dw/Renderer/Filters/IScreenFilter.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
@@ -22,16 +23,6 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 
 class DrawContext;
 class RenderTexture;
-
-class IScreenFilter {
- public:
-  virtual ~IScreenFilter() = default;
-  // Per-frame update with the elapsed engine ticks (300000 a second).
-  virtual void Update(const std::int64_t* /*elapsedTicks*/) {}
-  // Draws the filter. True: the destination now holds the image; false: the
-  // source stays the image.
-  virtual bool Apply(const Math::Matrix& transform, DrawContext& context) = 0;
-};
 
 namespace FilterPass {
 

@@ -8,7 +8,8 @@
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateSetters.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
-#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Drawables/DrawLayer.h"
+#include "src/Dw/Renderer/Drawables/IDrawLayerList.h"
 #include "src/Dw/Renderer/Filters/AmbientOcclusionFilter.h"
 #include "src/Dw/Renderer/Filters/CellEdgeFilter.h"
 #include "src/Dw/Renderer/Filters/ColorCorrectionFilter.h"
@@ -154,15 +155,15 @@ void ScreenFilterChain::ResetScreenBlur() {
   if (screenBlur_) screenBlur_->ResetHistory();
 }
 
-void ScreenFilterChain::RunDepthShadow(DrawManager* manager, DrawContext& context, RenderTexture* source,
+void ScreenFilterChain::RunDepthShadow(IDrawLayerList* layers, DrawContext& context, RenderTexture* source,
                                        RenderTexture*& image, RenderTexture*& spare) {
   DepthShadowFilter& filter = *depthShadow_;
   filter.SetShapeCount(0);
   filter.SetLightDirection(depthShadowDirection_);
   filter.SetTargets(workA_, source, workB_);
   const DepthShadowFilter::ShapeParameters p = filter.GetShapeParameters();
-  for (std::int32_t i = 0; i < manager->GetLayerCount(); ++i) {
-    DrawLayer* layer = manager->GetLayer(i);
+  for (std::int32_t i = 0; i < layers->GetLayerCount(); ++i) {
+    DrawLayer* layer = layers->GetLayer(i);
     if (layer == nullptr || layer->enabled == 0) continue;
     for (DrawableNode* node : layer->index.QueryByFlags(kDepthShadowQueryMask)) {
       auto* anchors = dynamic_cast<IDepthShadowAnchors*>(node);
@@ -182,7 +183,7 @@ void ScreenFilterChain::RunDepthShadow(DrawManager* manager, DrawContext& contex
   }
 }
 
-RenderTexture* ScreenFilterChain::Run(DrawManager* manager, const Math::Matrix& transform,
+RenderTexture* ScreenFilterChain::Run(IDrawLayerList* layers, const Math::Matrix& transform,
                                       DrawContext& context, RenderTexture* source) {
   RI::BeginScene();
   context.meshWorld.SetIdentity();
@@ -203,8 +204,8 @@ RenderTexture* ScreenFilterChain::Run(DrawManager* manager, const Math::Matrix& 
   RenderTexture* image = source;
   RenderTexture* spare = workA_;
 
-  if (Runs(kDepthShadow, depthShadow_) && manager != nullptr)
-    RunDepthShadow(manager, context, source, image, spare);
+  if (Runs(kDepthShadow, depthShadow_) && layers != nullptr)
+    RunDepthShadow(layers, context, source, image, spare);
   if (Runs(kAmbientOcclusion, ambientOcclusion_)) {
     ambientOcclusion_->SetTargets(spare, image, reduced_[0], reduced_[1]);
     if (ambientOcclusion_->Apply(transform, context)) Swap(image, spare);

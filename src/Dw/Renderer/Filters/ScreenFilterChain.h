@@ -18,8 +18,8 @@ class CellEdgeFilter;
 class ColorCorrectionFilter;
 class DepthOfFieldFilter;
 class DepthShadowFilter;
-class DrawManager;
 class GlareFilter;
+class IDrawLayerList;
 class LUTColorCorrectionFilter;
 class PlaneFilter;
 class ScreenBlurFilter;
@@ -59,8 +59,10 @@ class ScreenFilterChain {
   void SetCellEdge(bool on);
   void CopyCellEdgeColour(DrawContext& context) const;
   void Update(const std::int64_t* elapsedTicks);
-  // Runs the enabled filters over source; answers the result texture.
-  RenderTexture* Run(DrawManager* manager, const Math::Matrix& transform, DrawContext& context,
+  // Runs the enabled filters over source; answers the result texture. The
+  // depth shadow takes its joints from the layers (the draw manager's); it
+  // is skipped without them.
+  RenderTexture* Run(IDrawLayerList* layers, const Math::Matrix& transform, DrawContext& context,
                      RenderTexture* source);
 
   // An enabled filter whose creation failed is skipped.
@@ -132,7 +134,7 @@ class ScreenFilterChain {
 
  private:
   bool Runs(Filter filter, const void* object) const;
-  void RunDepthShadow(DrawManager* manager, DrawContext& context, RenderTexture* source,
+  void RunDepthShadow(IDrawLayerList* layers, DrawContext& context, RenderTexture* source,
                       RenderTexture*& image, RenderTexture*& spare);
 
   GlareFilter* glare_ = nullptr;

@@ -540,13 +540,7 @@ void Material::ApplyDepth(DrawContext& context, TextureRecord* const* textureArr
 }
 
 void Material::ResetCurrentMaterial() {
-  CurrentDrawState& state = GetCurrentDrawState();
-  state.currentMaterial = nullptr;
-  state.committedPixelProgram = nullptr;
-  state.committedVertexProgram = nullptr;
-  state.spare = 0;
-  state.shadowStateDirty = true;
-  state.texturesChanged = true;
+  GetCurrentDrawState().ResetMaterialMemo();
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

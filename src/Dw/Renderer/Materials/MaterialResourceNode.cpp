@@ -5,7 +5,7 @@
 
 #include "src/Dw/Renderer/Core/ChunkTree.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
-#include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Resources/ResourceNodeDetail.h"
 #include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/SceneGraph/ResourceDataSpace.h"
 

@@ -1,7 +1,7 @@
 #include "src/Dw/Renderer/Resources/PrtResourceNode.h"
 
 #include "src/Dw/Renderer/Core/ChunkTree.h"
-#include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Resources/ResourceNodeDetail.h"
 #include "src/Dw/Renderer/Resources/PrtDecode.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 

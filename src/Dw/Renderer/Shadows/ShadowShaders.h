@@ -3,7 +3,8 @@
 // The programs of the shadow path, assembled into the program at start-up so
 // that no shader file is read for shadows: the depth programs of the shadow
 // maps and depth draws, the flat-colour and texture-projection pixel programs
-// of projected shadows, and the programs of the two shadow blur filters.
+// of projected shadows. The programs of the two shadow blur filters are the
+// filters' own (GaussFilterPrograms.h).
 // The pixel programs are renderer programs like those of the materials' shader
 // archives, each with its driver in its material list, so that a draw tag
 // that installs one as override program gets its constants set by the
@@ -17,9 +18,6 @@
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
 class PixelShader;
-
-// Sampler register of a sampler constant a program lacks.
-inline constexpr std::uint32_t kAbsentSampler = 0xFFFF;
 
 void CreateTextureProjectionShaders();
 void DestroyTextureProjectionShaders();
@@ -46,11 +44,5 @@ void CreateDepthDrawShaders();
 void DestroyDepthDrawShaders();
 PixelShader* GetDepthDrawShader();
 PixelShader* GetDepthDrawDepthShader();
-
-// Byte code of the blur filters' programs (built once).
-const std::vector<std::uint32_t>& GetGaussVertexProgramCode();
-const std::vector<std::uint32_t>& GetGaussPixelProgramCode();
-const std::vector<std::uint32_t>& GetVarianceBlurVertexProgramCode();
-const std::vector<std::uint32_t>& GetVarianceBlurPixelProgramCode();
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -16,6 +16,7 @@
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/Renderer/Filters/GaussFilter.h"
+#include "src/Dw/Renderer/Filters/GaussFilterPrograms.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Shadows/ProjectionShadow.h"
 #include "src/Dw/Renderer/Shadows/ShadowMapCalculator.h"
