@@ -24,8 +24,8 @@
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "src/Fw/DrawableModelNode.h"
 #include "src/Fw/WorldDrawManager.h"
-#include "tests/src/Dw/Renderer/PlainMaterial.h"
-#include "tests/src/Dw/Renderer/ResourceFixture.h"
+#include "tests/src/Dw/Renderer/Materials/PlainMaterial.h"
+#include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 

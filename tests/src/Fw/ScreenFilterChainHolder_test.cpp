@@ -14,7 +14,7 @@
 #include "src/Dw/Texture.h"
 #include "src/Fw/ScreenFilterChainHolder.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
-#include "tests/src/Dw/Renderer/FilterDeviceReplay.h"
+#include "tests/src/Dw/Renderer/Filters/FilterDeviceReplay.h"
 #include "tests/src/Fw/GraphicsDoubles.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -33,7 +33,7 @@
 #include "src/Fw/RenderTargetPool.h"
 #include "src/Fw/ScreenFilterChainHolder.h"
 #include "src/Fw/ShadowManager.h"
-#include "tests/src/Dw/Renderer/FrameTestScene.h"
+#include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 
 namespace FwGraphicsTest {
 namespace {

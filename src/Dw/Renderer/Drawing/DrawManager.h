@@ -10,12 +10,12 @@
 #include <set>
 #include <vector>
 
+#include "src/Dw/Renderer/Context/DefaultDrawEnvHolder.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Culling/CullingOcclusion.h"
 #include "src/Dw/Renderer/Drawables/DrawLayer.h"
 #include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
 #include "src/Dw/Renderer/Drawables/IDrawLayerList.h"
-#include "src/Dw/Renderer/Context/DefaultDrawEnvHolder.h"
 #include "src/Dw/Renderer/Shadows/ProjectionShadow.h"
 #include "src/Dw/Renderer/Shadows/ShadowMapCalculator.h"
 #include "src/Math/Matrix.h"

@@ -27,8 +27,8 @@ void CollectInto(LightSlots& slots, const LightEnv& first, const LightEnv* secon
   Math::Vector ambient{0.0f, 0.0f, 0.0f, 0.0f};
   std::uint32_t groupBits = 0;
   const int n = first.CollectLights(second, node, bounds, lights, lightSlots, slots.slotUseCounters,
-                                    kLightsPerKind - slots.perPixelCount, kLightsPerKind - slots.perVertexCount,
-                                    &ambient, &groupBits);
+                                    kLightsPerKind - slots.perPixelCount,
+                                    kLightsPerKind - slots.perVertexCount, &ambient, &groupBits);
   slots.AddAmbient(ambient);
   for (int i = 0; i < n; ++i) slots.Add(lights[i], static_cast<std::uint8_t>((groupBits >> i) & 1u));
 }
@@ -73,7 +73,8 @@ void DrawManager::InheritLights(const DefaultDrawEnvHolder& holder, DrawableNode
   // A chain of light parents cannot be longer than the number of live nodes;
   // a cycle among nodes that take no lights ends there.
   std::size_t steps = DrawableNode::Registry().size();
-  for (DrawableNode* p = node->GetLightParent(); p != nullptr && steps > 0; p = p->GetLightParent(), --steps) {
+  for (DrawableNode* p = node->GetLightParent(); p != nullptr && steps > 0;
+       p = p->GetLightParent(), --steps) {
     if ((p->GetNodeFlags() & DrawableNode::kTakesLights) == 0) continue;
     if ((p->GetNodeFlags() & DrawableNode::kLightsGathered) == 0) GatherLights(holder, p);
     node->GetLightSlots() = p->GetLightSlots();

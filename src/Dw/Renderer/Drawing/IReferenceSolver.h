@@ -16,8 +16,10 @@ namespace YORB::Ulka::Engine::Dw::Renderer::InstanceCreator {
 class IReferenceSolver {
  public:
   virtual ~IReferenceSolver() = default;
-  virtual SceneGraph::Resource::ResourceNode* Solve(const SceneGraph::Resource::ResourceUid& id, std::uint32_t type, const SceneGraph::Resource::ResourceUid& contextId,
-                              std::uint32_t contextKey) = 0;
+  virtual SceneGraph::Resource::ResourceNode* Solve(const SceneGraph::Resource::ResourceUid& id,
+                                                    std::uint32_t type,
+                                                    const SceneGraph::Resource::ResourceUid& contextId,
+                                                    std::uint32_t contextKey) = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer::InstanceCreator

@@ -9,6 +9,7 @@
 
 #include "src/Dw/DwMemory.h"
 #include "src/Dw/Renderer/Core/ChunkTree.h"
+#include "src/Dw/Renderer/Core/FixedPool.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Dw/Renderer/Drawing/MeshDrawTag.h"
@@ -18,7 +19,6 @@
 #include "src/Dw/Renderer/Materials/Material.h"
 #include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
-#include "src/Dw/Renderer/Core/FixedPool.h"
 #include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/ResourceLoader/HierarchyDataContainer.h"

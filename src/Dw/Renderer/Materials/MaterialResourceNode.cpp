@@ -5,8 +5,8 @@
 
 #include "src/Dw/Renderer/Core/ChunkTree.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
-#include "src/Dw/Renderer/Resources/ResourceNodeDetail.h"
 #include "src/Dw/Renderer/Resources/MeshContainer.h"
+#include "src/Dw/Renderer/Resources/ResourceNodeDetail.h"
 #include "src/Dw/SceneGraph/ResourceDataSpace.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "src/Dw/Renderer/Core/ChunkTree.h"
-#include "src/Dw/Renderer/Resources/ResourceNodeDetail.h"
 #include "src/Dw/Renderer/Resources/ModelMeshFactory.h"
+#include "src/Dw/Renderer/Resources/ResourceNodeDetail.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 #include "src/Dw/SceneGraph/ResourceDataSpace.h"
 

@@ -1,8 +1,8 @@
 #include "src/Dw/Renderer/Resources/PrtResourceNode.h"
 
 #include "src/Dw/Renderer/Core/ChunkTree.h"
-#include "src/Dw/Renderer/Resources/ResourceNodeDetail.h"
 #include "src/Dw/Renderer/Resources/PrtDecode.h"
+#include "src/Dw/Renderer/Resources/ResourceNodeDetail.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

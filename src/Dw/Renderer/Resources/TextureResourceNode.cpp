@@ -4,8 +4,8 @@
 
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/Renderer/Core/ChunkTree.h"
-#include "src/Dw/Renderer/Resources/ResourceNodeDetail.h"
 #include "src/Dw/Renderer/Resources/MeshContainer.h"
+#include "src/Dw/Renderer/Resources/ResourceNodeDetail.h"
 #include "src/Dw/SceneGraph/ResourceDataSpace.h"
 #include "src/Dw/Texture.h"
 

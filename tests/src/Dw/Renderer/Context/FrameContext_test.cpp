@@ -5,7 +5,7 @@
 
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Context/DrawContextLatitudeBlend.h"
-#include "tests/src/Dw/Renderer/FrameTestScene.h"
+#include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

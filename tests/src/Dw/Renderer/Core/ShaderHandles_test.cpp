@@ -6,7 +6,7 @@
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/MaterialParameterBlock.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
-#include "tests/src/Dw/Renderer/ResourceFixture.h"
+#include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
 namespace RendererTest {

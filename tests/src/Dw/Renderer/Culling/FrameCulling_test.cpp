@@ -11,7 +11,7 @@
 #include "src/Dw/Renderer/Culling/CullingFrustum.h"
 #include "src/Dw/Renderer/Culling/CullingObject.h"
 #include "src/Dw/Renderer/Drawables/SpatialIndex.h"
-#include "tests/src/Dw/Renderer/FrameTestScene.h"
+#include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

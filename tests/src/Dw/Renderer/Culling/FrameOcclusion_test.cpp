@@ -7,7 +7,7 @@
 
 #include "src/Dw/Renderer/Culling/CullingOcclusion.h"
 #include "src/Dw/Renderer/Drawables/SpatialIndex.h"
-#include "tests/src/Dw/Renderer/FrameTestScene.h"
+#include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

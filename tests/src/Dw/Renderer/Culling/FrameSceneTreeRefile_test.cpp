@@ -13,7 +13,7 @@
 #include "src/Dw/Renderer/Culling/AabbTree.h"
 #include "src/Dw/Renderer/Culling/AabbTreeScene.h"
 #include "src/Dw/Renderer/Culling/CullingFrustum.h"
-#include "tests/src/Dw/Renderer/FrameTestScene.h"
+#include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

@@ -6,7 +6,7 @@
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
 #include "src/Dw/Renderer/Drawables/DrawableNode.h"
-#include "tests/src/Dw/Renderer/FrameTestScene.h"
+#include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

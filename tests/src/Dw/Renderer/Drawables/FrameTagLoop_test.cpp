@@ -16,7 +16,7 @@
 #include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "tests/src/Dw/QuietRenderListener.h"
-#include "tests/src/Dw/Renderer/FrameTestScene.h"
+#include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace TagLoopTest {

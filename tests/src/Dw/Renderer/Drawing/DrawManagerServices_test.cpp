@@ -8,7 +8,7 @@
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Math/TextureProjection.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
-#include "tests/src/Dw/Renderer/FrameTestScene.h"
+#include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

@@ -18,7 +18,7 @@
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Shadows/ShadowMapCalculator.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
-#include "tests/src/Dw/Renderer/FrameTestScene.h"
+#include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

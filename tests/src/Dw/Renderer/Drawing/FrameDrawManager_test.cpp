@@ -12,7 +12,7 @@
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
-#include "tests/src/Dw/Renderer/FrameTestScene.h"
+#include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

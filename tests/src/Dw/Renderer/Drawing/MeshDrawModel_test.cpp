@@ -34,7 +34,7 @@
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Texture.h"
-#include "tests/src/Dw/Renderer/ResourceFixture.h"
+#include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 

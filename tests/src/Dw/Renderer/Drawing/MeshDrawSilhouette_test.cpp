@@ -19,7 +19,7 @@
 #include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
 #include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
-#include "tests/src/Dw/Renderer/ResourceFixture.h"
+#include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 

@@ -6,7 +6,7 @@
 #include "src/Dw/Renderer/Filters/AmbientOcclusionFilterPrograms.h"
 #include "src/Dw/Renderer/Filters/DepthShadowFilterPrograms.h"
 #include "src/Dw/Renderer/Filters/VolumetricCloudFilterPrograms.h"
-#include "tests/src/Dw/Renderer/FilterShaderHarness.h"
+#include "tests/src/Dw/Renderer/Filters/FilterShaderHarness.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

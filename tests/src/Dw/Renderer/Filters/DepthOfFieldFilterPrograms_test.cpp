@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "src/Dw/Renderer/Filters/DepthOfFieldFilterPrograms.h"
-#include "tests/src/Dw/Renderer/FilterShaderHarness.h"
+#include "tests/src/Dw/Renderer/Filters/FilterShaderHarness.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

@@ -18,7 +18,7 @@
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
-#include "tests/src/Dw/Renderer/FilterDeviceReplay.h"
+#include "tests/src/Dw/Renderer/Filters/FilterDeviceReplay.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "src/Dw/Renderer/Filters/CellEdgeFilterPrograms.h"
 #include "src/Dw/Renderer/Filters/ScreenBlurFilterPrograms.h"
-#include "tests/src/Dw/Renderer/FilterShaderHarness.h"
+#include "tests/src/Dw/Renderer/Filters/FilterShaderHarness.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

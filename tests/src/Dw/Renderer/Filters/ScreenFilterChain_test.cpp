@@ -22,7 +22,7 @@
 #include "src/Dw/Renderer/Filters/VolumetricLightFilter.h"
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
-#include "tests/src/Dw/Renderer/FilterDeviceReplay.h"
+#include "tests/src/Dw/Renderer/Filters/FilterDeviceReplay.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

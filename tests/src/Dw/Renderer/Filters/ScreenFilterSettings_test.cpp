@@ -20,7 +20,7 @@
 #include "src/Dw/Texture.h"
 #include "src/Memory/MemorySpace.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
-#include "tests/src/Dw/Renderer/FilterDeviceReplay.h"
+#include "tests/src/Dw/Renderer/Filters/FilterDeviceReplay.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "src/Dw/Renderer/Filters/VolumetricLightFilter.h"
 #include "src/Dw/Renderer/Filters/VolumetricLightFilterPrograms.h"
-#include "tests/src/Dw/Renderer/FilterShaderHarness.h"
+#include "tests/src/Dw/Renderer/Filters/FilterShaderHarness.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

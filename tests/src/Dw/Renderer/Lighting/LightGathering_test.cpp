@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "src/Dw/Renderer/Context/DefaultDrawEnvHolder.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Drawables/DrawableNode.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
-#include "src/Dw/Renderer/Context/DefaultDrawEnvHolder.h"
 #include "src/Dw/Renderer/Lighting/LightGathering.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"

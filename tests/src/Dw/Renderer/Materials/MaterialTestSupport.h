@@ -18,7 +18,7 @@
 #include "src/Dw/Renderer/Materials/Material.h"
 #include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
 #include "src/Dw/Shaders.h"
-#include "tests/src/Dw/Renderer/ResourceFixture.h"
+#include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
 namespace RendererTest {

@@ -10,7 +10,7 @@
 #include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/Texture.h"
-#include "tests/src/Dw/Renderer/MaterialTestSupport.h"
+#include "tests/src/Dw/Renderer/Materials/MaterialTestSupport.h"
 
 namespace RendererTest {
 namespace {

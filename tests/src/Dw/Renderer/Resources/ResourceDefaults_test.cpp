@@ -13,8 +13,8 @@
 #include "src/Dw/Renderer/Resources/RendererDefaultPrograms.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Texture.h"
-#include "tests/src/Dw/Renderer/FilterShaderHarness.h"
-#include "tests/src/Dw/Renderer/ResourceFixture.h"
+#include "tests/src/Dw/Renderer/Filters/FilterShaderHarness.h"
+#include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 
 namespace RendererTest {
 namespace {

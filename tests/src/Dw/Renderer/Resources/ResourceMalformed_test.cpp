@@ -9,7 +9,7 @@
 #include "src/Dw/Renderer/Resources/PrtResourceNode.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
-#include "tests/src/Dw/Renderer/ResourceFixture.h"
+#include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"
 #include "tools/RendererData/RendererDataFiles.h"
 

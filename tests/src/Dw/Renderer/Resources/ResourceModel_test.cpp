@@ -4,7 +4,7 @@
 
 #include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
-#include "tests/src/Dw/Renderer/ResourceFixture.h"
+#include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
 namespace RendererTest {

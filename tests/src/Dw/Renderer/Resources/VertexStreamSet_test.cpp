@@ -6,7 +6,7 @@
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/VertexDeclaration.h"
-#include "tests/src/Dw/Renderer/ResourceFixture.h"
+#include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 
 namespace RendererTest {
 namespace {

@@ -25,7 +25,7 @@
 #include "src/Dw/ShaderConstantTable.h"
 #include "src/Dw/Shaders.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
-#include "tests/src/Dw/Renderer/FrameTestScene.h"
+#include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

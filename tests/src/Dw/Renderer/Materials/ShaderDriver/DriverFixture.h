@@ -12,7 +12,7 @@
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Shaders.h"
-#include "tests/src/Dw/Renderer/MaterialTestSupport.h"
+#include "tests/src/Dw/Renderer/Materials/MaterialTestSupport.h"
 
 namespace RendererTest {
 

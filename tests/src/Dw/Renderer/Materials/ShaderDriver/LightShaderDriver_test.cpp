@@ -9,7 +9,7 @@
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Lighting/LightSlots.h"
 #include "src/Dw/Renderer/Materials/ShaderDriver/LightShaderDrivers.h"
-#include "tests/src/Dw/Renderer/shaderDriver/DriverFixture.h"
+#include "tests/src/Dw/Renderer/Materials/ShaderDriver/DriverFixture.h"
 
 namespace RendererTest {
 namespace {

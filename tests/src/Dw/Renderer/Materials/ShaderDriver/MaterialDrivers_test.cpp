@@ -7,7 +7,7 @@
 #include "src/Dw/Renderer/Lighting/LightSlots.h"
 #include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/Materials/ShaderDriver/StandardShaderDrivers.h"
-#include "tests/src/Dw/Renderer/shaderDriver/DriverFixture.h"
+#include "tests/src/Dw/Renderer/Materials/ShaderDriver/DriverFixture.h"
 
 namespace RendererTest {
 namespace {

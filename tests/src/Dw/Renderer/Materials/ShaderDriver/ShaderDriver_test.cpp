@@ -19,7 +19,7 @@
 #include "src/Dw/Renderer/Materials/ShaderDriver/WaveAnimShaderDriver.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/Texture.h"
-#include "tests/src/Dw/Renderer/shaderDriver/DriverFixture.h"
+#include "tests/src/Dw/Renderer/Materials/ShaderDriver/DriverFixture.h"
 
 namespace RendererTest {
 namespace {
