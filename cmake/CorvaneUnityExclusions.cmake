@@ -90,26 +90,26 @@ set(CORVANE_UNITY_EXCLUDE
     tests/src/Cut/Plugins/SubSchedule_test.cpp  # no matching function for call to MakeNode
     tests/src/Cut/Plugins/TransformClip_test.cpp  # redefinition of kPiD
     tests/src/Dw/Animation/Runtime_test.cpp  # redefinition of Pairs
-    tests/src/Dw/Renderer/DrawManagerServices_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameCollector_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameCulling_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameDrawManagerWiring_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameDrawManager_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameOccluderTree_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameOcclusion_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameRenderTexture_test.cpp  # redefinition of kArgb
-    tests/src/Dw/Renderer/FrameSceneTreeRefile_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/MeshDrawDebug_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
-    tests/src/Dw/Renderer/MeshDrawMerged_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
-    tests/src/Dw/Renderer/MeshDrawModel_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
-    tests/src/Dw/Renderer/MeshDrawSilhouette_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
-    tests/src/Dw/Renderer/ResourceModel_test.cpp  # redefinition of kSdrb
-    tests/src/Dw/Renderer/ScreenFilterChain_test.cpp  # redefinition of kArgb
-    tests/src/Dw/Renderer/ScreenFilterDrawing_test.cpp  # redefinition of kArgb
-    tests/src/Dw/Renderer/ScreenFilterSettings_test.cpp  # redefinition of kArgb
-    tests/src/Dw/Renderer/ShadowDrivers_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
-    tests/src/Dw/Renderer/ShadowMapCalculator_test.cpp  # V redeclared as different kind of entity
-    tests/src/Dw/Renderer/Shadows_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Core/FrameRenderTexture_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/Culling/FrameCulling_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Culling/FrameOccluderTree_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Culling/FrameOcclusion_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Culling/FrameSceneTreeRefile_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Drawables/FrameCollector_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Drawing/DrawManagerServices_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Drawing/FrameDrawManagerWiring_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Drawing/FrameDrawManager_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Drawing/MeshDrawDebug_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/Drawing/MeshDrawMerged_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/Drawing/MeshDrawModel_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/Drawing/MeshDrawSilhouette_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/Filters/ScreenFilterChain_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/Filters/ScreenFilterDrawing_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/Filters/ScreenFilterSettings_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/Resources/ResourceModel_test.cpp  # redefinition of kSdrb
+    tests/src/Dw/Renderer/Shadows/ShadowDrivers_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/Shadows/ShadowMapCalculator_test.cpp  # V redeclared as different kind of entity
+    tests/src/Dw/Renderer/Shadows/Shadows_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
     tests/src/Dw/ResourceLoader/SkeletonData_test.cpp  # redefinition of Corruption
     tests/src/Dw/SceneGraph/Skeleton_test.cpp  # expected ‘;’ before skeleton
     tests/src/Dw/TaskPool_test.cpp  # redefinition of CountingTask
