@@ -30,37 +30,37 @@ set(CORVANE_UNITY_EXCLUDE
     src/Dw/FrameArena.cpp  # ambiguating new declaration of Instance
     src/Dw/FrameServices.cpp  # DebugState has no member named renderScale
     src/Dw/RenderStateCache.cpp  # ambiguating new declaration of Instance
-    src/Dw/Renderer/AabbTreeScene.cpp  # redefinition of kDebugProgram
-    src/Dw/Renderer/CullingOcclusion.cpp  # redefinition of kDebugProgram
-    src/Dw/Renderer/DrawManager.cpp  # redefinition of SetState
-    src/Dw/Renderer/DrawTagDepth.cpp  # redefinition of kAllChannels
-    src/Dw/Renderer/GaussFilter.cpp  # redefinition of kClearTarget
-    src/Dw/Renderer/GlareFilter.cpp  # redefinition of kArgbFormat
-    src/Dw/Renderer/LUTColorCorrectionFilter.cpp  # redefinition of kArgbFormat
-    src/Dw/Renderer/Material.cpp  # redefinition of kCullClockwise
-    src/Dw/Renderer/MaterialParameterBlock.cpp  # redefinition of kFlagsByte
-    src/Dw/Renderer/MergedDrawable.cpp  # redefinition of kDrawableNodeFlag
-    src/Dw/Renderer/MeshDrawDebug.cpp  # redefinition of kDebugProgram
-    src/Dw/Renderer/MeshDrawTag.cpp  # redefinition of kReadOnlyLock
-    src/Dw/Renderer/MeshDrawTagDraw.cpp  # redefinition of kCullClockwise
-    src/Dw/Renderer/ModelInstanceNode.cpp  # redefinition of kReadOnlyLock
-    src/Dw/Renderer/PlaneFilter.cpp  # reference to kAbsentSampler is ambiguous
-    src/Dw/Renderer/ProjectionShadow.cpp  # redefinition of kClearTarget
-    src/Dw/Renderer/RendererDefaultResources.cpp  # redefinition of kIndex16
-    src/Dw/Renderer/ScreenBlurFilter.cpp  # reference to kCullNone is ambiguous
-    src/Dw/Renderer/ScreenFilterChain.cpp  # redefinition of Normalised3
-    src/Dw/Renderer/ShadowMapCalculator.cpp  # conflicting declaration kPi
-    src/Dw/Renderer/ShadowShaderDrivers.cpp  # redefinition of kSlopeScaleDepthBias
-    src/Dw/Renderer/ShadowShaders.cpp  # too few arguments to function V
-    src/Dw/Renderer/SpatialIndex.cpp  # redefinition of kResultGranule
-    src/Dw/Renderer/TextureResourceNode.cpp  # redefinition of kFilterNone
-    src/Dw/Renderer/TrapezoidSolver.cpp  # redefinition of Finite
-    src/Dw/Renderer/VolumetricCloudFilter.cpp  # redefinition of kTwoPi
-    src/Dw/Renderer/VolumetricCloudFilterPrograms.cpp  # call of overloaded O is ambiguous
-    src/Dw/Renderer/VolumetricLightFilter.cpp  # reference to kFilterPoint is ambiguous
-    src/Dw/Renderer/VolumetricLightFilterPrograms.cpp  # call of overloaded O is ambiguous
-    src/Dw/Renderer/shaderDriver/ShadowMapShaderDriver.cpp  # conflicting declaration kNameBuffer
-    src/Dw/Renderer/shaderDriver/TextureProjectionShaderDriver.cpp  # conflicting declaration kNameBuffer
+    src/Dw/Renderer/Core/MaterialParameterBlock.cpp  # redefinition of kFlagsByte
+    src/Dw/Renderer/Culling/AabbTreeScene.cpp  # redefinition of kDebugProgram
+    src/Dw/Renderer/Culling/CullingOcclusion.cpp  # redefinition of kDebugProgram
+    src/Dw/Renderer/Drawables/DrawTagDepth.cpp  # redefinition of kAllChannels
+    src/Dw/Renderer/Drawables/SpatialIndex.cpp  # redefinition of kResultGranule
+    src/Dw/Renderer/Drawing/DrawManager.cpp  # redefinition of SetState
+    src/Dw/Renderer/Drawing/MergedDrawable.cpp  # redefinition of kDrawableNodeFlag
+    src/Dw/Renderer/Drawing/MeshDrawDebug.cpp  # redefinition of kDebugProgram
+    src/Dw/Renderer/Drawing/MeshDrawTag.cpp  # redefinition of kReadOnlyLock
+    src/Dw/Renderer/Drawing/MeshDrawTagDraw.cpp  # redefinition of kCullClockwise
+    src/Dw/Renderer/Drawing/ModelInstanceNode.cpp  # redefinition of kReadOnlyLock
+    src/Dw/Renderer/Filters/GaussFilter.cpp  # redefinition of kClearTarget
+    src/Dw/Renderer/Filters/GlareFilter.cpp  # redefinition of kArgbFormat
+    src/Dw/Renderer/Filters/LUTColorCorrectionFilter.cpp  # redefinition of kArgbFormat
+    src/Dw/Renderer/Filters/PlaneFilter.cpp  # reference to kAbsentSampler is ambiguous
+    src/Dw/Renderer/Filters/ScreenBlurFilter.cpp  # reference to kCullNone is ambiguous
+    src/Dw/Renderer/Filters/ScreenFilterChain.cpp  # redefinition of Normalised3
+    src/Dw/Renderer/Filters/VolumetricCloudFilter.cpp  # redefinition of kTwoPi
+    src/Dw/Renderer/Filters/VolumetricCloudFilterPrograms.cpp  # call of overloaded O is ambiguous
+    src/Dw/Renderer/Filters/VolumetricLightFilter.cpp  # reference to kFilterPoint is ambiguous
+    src/Dw/Renderer/Filters/VolumetricLightFilterPrograms.cpp  # call of overloaded O is ambiguous
+    src/Dw/Renderer/Materials/Material.cpp  # redefinition of kCullClockwise
+    src/Dw/Renderer/Materials/ShaderDriver/ShadowMapShaderDriver.cpp  # conflicting declaration kNameBuffer
+    src/Dw/Renderer/Materials/ShaderDriver/TextureProjectionShaderDriver.cpp  # conflicting declaration kNameBuffer
+    src/Dw/Renderer/Resources/RendererDefaultResources.cpp  # redefinition of kIndex16
+    src/Dw/Renderer/Resources/TextureResourceNode.cpp  # redefinition of kFilterNone
+    src/Dw/Renderer/Shadows/ProjectionShadow.cpp  # redefinition of kClearTarget
+    src/Dw/Renderer/Shadows/ShadowMapCalculator.cpp  # conflicting declaration kPi
+    src/Dw/Renderer/Shadows/ShadowShaderDrivers.cpp  # redefinition of kSlopeScaleDepthBias
+    src/Dw/Renderer/Shadows/ShadowShaders.cpp  # too few arguments to function V
+    src/Dw/Renderer/Shadows/TrapezoidSolver.cpp  # redefinition of Finite
     src/Dw/ReplacementShaders.cpp  # Position is not a member of Usage
     src/Dw/ScreenDebug.cpp  # redefinition of Identity
     src/Dw/Stereo.cpp  # ambiguating new declaration of State
@@ -90,26 +90,26 @@ set(CORVANE_UNITY_EXCLUDE
     tests/src/Cut/Plugins/SubSchedule_test.cpp  # no matching function for call to MakeNode
     tests/src/Cut/Plugins/TransformClip_test.cpp  # redefinition of kPiD
     tests/src/Dw/Animation/Runtime_test.cpp  # redefinition of Pairs
-    tests/src/Dw/Renderer/DrawManagerServices_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameCollector_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameCulling_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameDrawManagerWiring_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameDrawManager_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameOccluderTree_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameOcclusion_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/FrameRenderTexture_test.cpp  # redefinition of kArgb
-    tests/src/Dw/Renderer/FrameSceneTreeRefile_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
-    tests/src/Dw/Renderer/MeshDrawDebug_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
-    tests/src/Dw/Renderer/MeshDrawMerged_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
-    tests/src/Dw/Renderer/MeshDrawModel_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
-    tests/src/Dw/Renderer/MeshDrawSilhouette_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
-    tests/src/Dw/Renderer/ResourceModel_test.cpp  # redefinition of kSdrb
-    tests/src/Dw/Renderer/ScreenFilterChain_test.cpp  # redefinition of kArgb
-    tests/src/Dw/Renderer/ScreenFilterDrawing_test.cpp  # redefinition of kArgb
-    tests/src/Dw/Renderer/ScreenFilterSettings_test.cpp  # redefinition of kArgb
-    tests/src/Dw/Renderer/ShadowDrivers_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
-    tests/src/Dw/Renderer/ShadowMapCalculator_test.cpp  # V redeclared as different kind of entity
-    tests/src/Dw/Renderer/Shadows_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Core/FrameRenderTexture_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/Culling/FrameCulling_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Culling/FrameOccluderTree_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Culling/FrameOcclusion_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Culling/FrameSceneTreeRefile_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Drawables/FrameCollector_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Drawing/DrawManagerServices_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Drawing/FrameDrawManagerWiring_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Drawing/FrameDrawManager_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
+    tests/src/Dw/Renderer/Drawing/MeshDrawDebug_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/Drawing/MeshDrawMerged_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/Drawing/MeshDrawModel_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/Drawing/MeshDrawSilhouette_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/Filters/ScreenFilterChain_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/Filters/ScreenFilterDrawing_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/Filters/ScreenFilterSettings_test.cpp  # redefinition of kArgb
+    tests/src/Dw/Renderer/Resources/ResourceModel_test.cpp  # redefinition of kSdrb
+    tests/src/Dw/Renderer/Shadows/ShadowDrivers_test.cpp  # ‘namespace RendererTest::<unnamed>::M = YORB::Ulka::Engine::YORB::Ulka::Engine::
+    tests/src/Dw/Renderer/Shadows/ShadowMapCalculator_test.cpp  # V redeclared as different kind of entity
+    tests/src/Dw/Renderer/Shadows/Shadows_test.cpp  # using-directive for FrameTest, whose Box hides the renderer's Box in later files
     tests/src/Dw/ResourceLoader/SkeletonData_test.cpp  # redefinition of Corruption
     tests/src/Dw/SceneGraph/Skeleton_test.cpp  # expected ‘;’ before skeleton
     tests/src/Dw/TaskPool_test.cpp  # redefinition of CountingTask

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dw/Renderer/DrawableObject.h"
-#include "src/Dw/Renderer/InstanceCreator.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
+#include "src/Dw/Renderer/Drawing/InstanceCreator.h"
 #include "src/Dw/Renderer/RendererResources.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 

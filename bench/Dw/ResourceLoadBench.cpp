@@ -68,7 +68,7 @@
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderInterfaceState.h"
 #include "src/Dw/RenderScene.h"
-#include "src/Dw/Renderer/ModelResourceNode.h"
+#include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "tools/RendererData/RendererDataFiles.h"

@@ -9,10 +9,10 @@
 #include <random>
 #include <vector>
 
-#include "src/Dw/Renderer/AabbTreeScene.h"
-#include "src/Dw/Renderer/CullingOcclusion.h"
-#include "src/Dw/Renderer/DrawableNode.h"
-#include "src/Dw/Renderer/SpatialIndex.h"
+#include "src/Dw/Renderer/Culling/AabbTreeScene.h"
+#include "src/Dw/Renderer/Culling/CullingOcclusion.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
+#include "src/Dw/Renderer/Drawables/SpatialIndex.h"
 #include "src/Math/Matrix.h"
 
 namespace {

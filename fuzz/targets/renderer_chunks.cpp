@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/PrtDecode.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Resources/PrtDecode.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include "fuzz/InstanceBuild.h"
 #include "fuzz/StandInDevice.h"
-#include "src/Dw/Renderer/MaterialResourceNode.h"
-#include "src/Dw/Renderer/ModelResourceNode.h"
-#include "src/Dw/Renderer/PrtResourceNode.h"
-#include "src/Dw/Renderer/RendererDefaultResources.h"
+#include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
 #include "src/Dw/Renderer/RendererResources.h"
-#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/Renderer/Resources/ModelResourceNode.h"
+#include "src/Dw/Renderer/Resources/PrtResourceNode.h"
+#include "src/Dw/Renderer/Resources/RendererDefaultResources.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 

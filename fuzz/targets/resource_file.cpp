@@ -8,8 +8,8 @@
 
 #include "fuzz/InstanceBuild.h"
 #include "fuzz/StandInDevice.h"
-#include "src/Dw/Renderer/RendererDefaultResources.h"
 #include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Resources/RendererDefaultResources.h"
 #include "src/Dw/ResourceLoader/ResourceData.h"
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"

@@ -1,7 +1,7 @@
 #include "src/Fw/DrawableModelNode.h"
 
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/LightSet.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/SceneGraph/Joint.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "src/Dw/Renderer/DrawableObject.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Fw/RendererSeam.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "src/Common/FrameTask.h"
-#include "src/Dw/Renderer/LightEnv.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Fw/ModelFadeChannels.h"
 #include "src/Fw/RendererSeam.h"
 #include "src/Math/Matrix.h"

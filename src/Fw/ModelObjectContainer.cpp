@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Fw/FrameTaskPriority.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSet.h"
 #include "src/Fw/ModelObject.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {

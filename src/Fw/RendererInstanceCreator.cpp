@@ -1,6 +1,6 @@
 #include "src/Fw/RendererInstanceCreator.h"
 
-#include "src/Dw/Renderer/InstanceCreator.h"
+#include "src/Dw/Renderer/Drawing/InstanceCreator.h"
 #include "src/Dw/Renderer/RendererResources.h"
 #include "src/Fw/DrawableModelNode.h"
 #include "src/Fw/FrameworkDrawManager.h"

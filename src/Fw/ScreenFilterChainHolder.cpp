@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "src/Dw/Renderer/AmbientOcclusionFilter.h"
-#include "src/Dw/Renderer/ColorCorrectionFilter.h"
-#include "src/Dw/Renderer/DepthOfFieldFilter.h"
-#include "src/Dw/Renderer/DrawManager.h"
-#include "src/Dw/Renderer/GlareFilter.h"
-#include "src/Dw/Renderer/LUTColorCorrectionFilter.h"
-#include "src/Dw/Renderer/PlaneFilter.h"
-#include "src/Dw/Renderer/ScreenBlurFilter.h"
-#include "src/Dw/Renderer/VolumetricLightFilter.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Filters/AmbientOcclusionFilter.h"
+#include "src/Dw/Renderer/Filters/ColorCorrectionFilter.h"
+#include "src/Dw/Renderer/Filters/DepthOfFieldFilter.h"
+#include "src/Dw/Renderer/Filters/GlareFilter.h"
+#include "src/Dw/Renderer/Filters/LUTColorCorrectionFilter.h"
+#include "src/Dw/Renderer/Filters/PlaneFilter.h"
+#include "src/Dw/Renderer/Filters/ScreenBlurFilter.h"
+#include "src/Dw/Renderer/Filters/VolumetricLightFilter.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 

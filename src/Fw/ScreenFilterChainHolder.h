@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/RenderTexture.h"
-#include "src/Dw/Renderer/ScreenFilterChain.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Filters/ScreenFilterChain.h"
 #include "src/Fw/GraphicsSeam.h"
 #include "src/Memory/Object.h"
 

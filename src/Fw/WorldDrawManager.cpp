@@ -5,12 +5,12 @@
 #include <new>
 
 #include "src/Dw/PixelFormat.h"
-#include "src/Dw/Renderer/DrawContext.h"
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/DrawLayer.h"
-#include "src/Dw/Renderer/DrawManager.h"
-#include "src/Dw/Renderer/DrawableNode.h"
-#include "src/Dw/Renderer/RenderTexture.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Core/RenderTexture.h"
+#include "src/Dw/Renderer/Drawables/DrawLayer.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Draw {

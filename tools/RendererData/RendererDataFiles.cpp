@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/ShaderCode/ShaderWriter.h"
-#include "src/Dw/Renderer/ChunkTree.h"
-#include "src/Dw/Renderer/PrtDecode.h"
+#include "src/Dw/Renderer/Core/ChunkTree.h"
+#include "src/Dw/Renderer/Resources/PrtDecode.h"
 #include "tools/Image/ImageFiles.h"
 
 namespace RendererData {

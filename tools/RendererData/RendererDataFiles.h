@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/ShaderCode/ShaderWriter.h"
-#include "src/Dw/Renderer/RecordBuilder.h"
-#include "src/Dw/Renderer/ShaderArchive.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Resources/RecordBuilder.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 
 namespace RendererData {

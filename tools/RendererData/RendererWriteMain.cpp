@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "src/Dw/Renderer/RecordBuilder.h"
+#include "src/Dw/Renderer/Resources/RecordBuilder.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
 namespace {

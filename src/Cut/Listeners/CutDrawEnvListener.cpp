@@ -2,7 +2,7 @@
 
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
-#include "src/Dw/Renderer/DrawEnv.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

@@ -1,7 +1,7 @@
 #include "src/Cut/Listeners/CutLightEnvListener.h"
 
-#include "src/Dw/Renderer/LightEnv.h"
-#include "src/Dw/Renderer/LightSet.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

@@ -2,7 +2,7 @@
 
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
-#include "src/Dw/Renderer/DrawEnv.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/CrossFadeManager.h"
 #include "src/Fw/ModelObject.h"

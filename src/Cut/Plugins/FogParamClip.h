@@ -6,7 +6,7 @@
 
 #include "src/Cut/Plugins/CurveSource.h"
 #include "src/Cut/Scheduler/RegisterClips.h"
-#include "src/Dw/Renderer/DrawEnv.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutSystem.h"
 #include "src/Memory/Object.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "src/Cut/Plugins/TransformClip.h"
-#include "src/Dw/Renderer/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutSystem.h"
 #include "src/Lay/Parvel/LightParameterRecord.h"

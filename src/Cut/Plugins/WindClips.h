@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/Cut/Scheduler/Clip.h"
-#include "src/Dw/Renderer/WindParameter.h"
+#include "src/Dw/Renderer/Context/WindParameter.h"
 #include "src/Lay/Parvel/ILayoutManagerListener.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"

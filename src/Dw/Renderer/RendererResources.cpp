@@ -4,12 +4,12 @@
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Renderer/MaterialResourceNode.h"
-#include "src/Dw/Renderer/MeshContainer.h"
-#include "src/Dw/Renderer/ModelResourceNode.h"
-#include "src/Dw/Renderer/PrtResourceNode.h"
-#include "src/Dw/Renderer/RendererDefaultResources.h"
-#include "src/Dw/Renderer/TextureResourceNode.h"
+#include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
+#include "src/Dw/Renderer/Resources/ModelResourceNode.h"
+#include "src/Dw/Renderer/Resources/PrtResourceNode.h"
+#include "src/Dw/Renderer/Resources/RendererDefaultResources.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Math/Matrix.h"
 
@@ -17,7 +17,6 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 
 namespace {
 
-FixedPool gPool;
 constexpr Platform::D3D9::DWORD kDepthLessEqual = 4;
 
 template <class Factory>
@@ -26,25 +25,6 @@ void Register(std::uint32_t type) {
 }
 
 }  // namespace
-
-void FixedPool::Install(std::uint8_t* base, std::size_t* used, std::size_t capacity) {
-  gPool.base = base;
-  gPool.used = used;
-  gPool.capacity = capacity;
-}
-
-bool FixedPool::IsActive() {
-  return gPool.base != nullptr;
-}
-
-void* FixedPool::Allocate(std::size_t size) {
-  if (gPool.base == nullptr || gPool.used == nullptr) return nullptr;
-  const std::size_t rounded = (size + kStep - 1) & ~(kStep - 1);
-  if (*gPool.used > gPool.capacity || rounded > gPool.capacity - *gPool.used) return nullptr;
-  void* block = gPool.base + *gPool.used;
-  *gPool.used += rounded;
-  return block;
-}
 
 RendererDefaultResources* RegisterRendererResources() {
   if (RendererDefaultResources::GetCurrent() != nullptr) return nullptr;

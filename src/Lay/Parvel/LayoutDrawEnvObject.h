@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/Renderer/DrawEnv.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Lay/Parvel/LayoutTypes.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/LayoutMemoryObject.h"

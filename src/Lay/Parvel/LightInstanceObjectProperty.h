@@ -3,7 +3,7 @@
 // The per-instance part of a light object: the renderer light node it owns
 // and that node's parameter record, which cut light clips drive.
 
-#include "src/Dw/Renderer/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Lay/Parvel/LightParameterRecord.h"
 #include "src/Memory/LayoutMemoryObject.h"

@@ -3,18 +3,18 @@
 #include <memory>
 
 #include "src/Dw/DefaultShader.h"
-#include "src/Dw/Renderer/AmbientOcclusionFilter.h"
-#include "src/Dw/Renderer/ColorCorrectionFilter.h"
-#include "src/Dw/Renderer/DepthOfFieldFilter.h"
-#include "src/Dw/Renderer/DepthShadowFilter.h"
-#include "src/Dw/Renderer/DrawManager.h"
-#include "src/Dw/Renderer/DrawableNode.h"
-#include "src/Dw/Renderer/GlareFilter.h"
-#include "src/Dw/Renderer/PlaneFilter.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Filters/AmbientOcclusionFilter.h"
+#include "src/Dw/Renderer/Filters/ColorCorrectionFilter.h"
+#include "src/Dw/Renderer/Filters/DepthOfFieldFilter.h"
+#include "src/Dw/Renderer/Filters/DepthShadowFilter.h"
+#include "src/Dw/Renderer/Filters/GlareFilter.h"
+#include "src/Dw/Renderer/Filters/PlaneFilter.h"
 #include "src/Dw/Texture.h"
 #include "src/Fw/ScreenFilterChainHolder.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
-#include "tests/src/Dw/Renderer/FilterDeviceReplay.h"
+#include "tests/src/Dw/Renderer/Filters/FilterDeviceReplay.h"
 #include "tests/src/Fw/GraphicsDoubles.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "src/Cut/Listeners/ListenerInstances.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/LightEnv.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSet.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/ModelObject.h"
 #include "src/Fw/ScheduleController.h"
 #include "src/Fw/VfxContainer.h"
+#include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 
 namespace {
 

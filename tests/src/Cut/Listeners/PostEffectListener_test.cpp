@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/Cut/Listeners/CutPostEffectListener.h"
-#include "src/Dw/Renderer/DrawEnv.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/CrossFadeManager.h"
 #include "src/Fw/MatrixCamera.h"

@@ -11,10 +11,10 @@
 #include "src/Cut/Listeners/ListenerInstances.h"
 #include "src/Cut/Plugins/CutLightCounters.h"
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
-#include "src/Dw/Renderer/DrawEnv.h"
-#include "src/Dw/Renderer/LightEnv.h"
-#include "src/Dw/Renderer/LightNode.h"
-#include "src/Dw/Renderer/LightSet.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "tools/CutData/LibraryClipRecords.h"
 
 namespace {

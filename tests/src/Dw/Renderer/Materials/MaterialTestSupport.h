@@ -1,0 +1,149 @@
+#pragma once
+
+// Materials built from files the tools write, applied against the recording
+// device with its call log on: the device's calls are read back as (name,
+// first integer argument, floats) so tests compare registers and values.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/D3D9/RecordingDevice.h"
+#include "src/Dw/Renderer/Context/CurrentDrawState.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Core/ShaderArchive.h"
+#include "src/Dw/Renderer/Materials/Material.h"
+#include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
+#include "src/Dw/Shaders.h"
+#include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
+#include "tools/RendererData/RendererDataFiles.h"
+
+namespace RendererTest {
+
+namespace SC = Platform::ShaderCode;
+
+struct LoggedCall {
+  std::string name;
+  long first = 0;  // the first integer argument (register, stage, state)
+  std::vector<float> values;
+  std::string arguments;
+};
+
+inline LoggedCall Parse(const Platform::D3D9::DeviceCall& call) {
+  LoggedCall out;
+  out.name = call.name;
+  out.arguments = call.arguments;
+  out.first = std::strtol(call.arguments.c_str(), nullptr, 10);
+  const std::size_t open = call.arguments.find('[');
+  const std::size_t close = call.arguments.find(']');
+  if (open != std::string::npos && close != std::string::npos) {
+    const char* p = call.arguments.c_str() + open + 1;
+    const char* end = call.arguments.c_str() + close;
+    while (p < end) {
+      char* next = nullptr;
+      out.values.push_back(std::strtof(p, &next));
+      if (next == p) break;
+      p = next;
+      while (p < end && (*p == ',' || *p == ' ')) ++p;
+    }
+  }
+  return out;
+}
+
+class MaterialFixture : public ResourceFixture {
+ protected:
+  void SetUp() override {
+    ResourceFixture::SetUp();
+    context_ = std::make_unique<R::DrawContext>();
+    R::GetCurrentDrawState() = R::CurrentDrawState{};
+    R::Material::ResetCurrentMaterial();
+    Log()->EnableCallLog(true);
+    Log()->ClearCallLog();
+  }
+  void TearDown() override {
+    R::GetCurrentDrawState() = R::CurrentDrawState{};
+    context_.reset();
+    ResourceFixture::TearDown();
+  }
+
+  Platform::D3D9::RecordingDevice* Log() const { return Platform::D3D9::AsRecording(device_); }
+
+  std::vector<LoggedCall> Calls(const char* name = nullptr) const {
+    std::vector<LoggedCall> out;
+    for (const auto& c : Log()->CallLog()) {
+      if (name == nullptr || c.name == name) out.push_back(Parse(c));
+    }
+    return out;
+  }
+  void ClearCalls() { Log()->ClearCallLog(); }
+
+  // The last upload that reached each register of the named call.
+  std::vector<float> LastAt(const char* name, long reg) const {
+    std::vector<float> out;
+    for (const LoggedCall& c : Calls(name)) {
+      if (c.first == reg) out = c.values;
+    }
+    return out;
+  }
+  bool Touched(const char* name, long reg) const {
+    for (const LoggedCall& c : Calls(name)) {
+      if (c.first == reg) return true;
+    }
+    return false;
+  }
+
+  std::uint32_t State(Platform::D3D9::D3DRENDERSTATETYPE state) const {
+    Platform::D3D9::DWORD value = 0;
+    device_->GetRenderState(state, &value);
+    return value;
+  }
+
+  Dw::SceneGraph::Held<R::MaterialResourceNode> Load(const RendererData::MaterialFile& file,
+                                                     const char* name = "mat.shd") {
+    return Dw::SceneGraph::Held<R::MaterialResourceNode>(
+        Make<R::MaterialResourceNode>(R::kTypeMaterial, name, RendererData::WriteMaterial(file)));
+  }
+
+  // Selects the given candidates as the mesh draw tag does for a draw.
+  void Select(R::Material& material, std::size_t vertex = 0, std::size_t pixel = 0) {
+    R::ShaderProgramList* set = material.GetShaderSet();
+    R::CurrentDrawState& state = R::GetCurrentDrawState();
+    state.currentVertexProgram = vertex < set->vertex.size() ? set->vertex[vertex].program : nullptr;
+    state.currentPixelProgram = pixel < set->pixel.size() ? set->pixel[pixel].program : nullptr;
+    state.currentPixelShader =
+        state.currentPixelProgram != nullptr ? state.currentPixelProgram->GetShader() : nullptr;
+    context_->selectedVertexShader = state.currentVertexProgram;
+    context_->selectedPixelShader = state.currentPixelProgram;
+  }
+
+ public:
+  static RendererData::Program ProgramWith(const std::string& name,
+                                           const std::vector<SC::Constant>& constants,
+                                           std::uint8_t identity = 0) {
+    RendererData::Program p;
+    p.name = name;
+    p.byteCode = RendererData::AssembleProgramWith(name.find(".vpo") != std::string::npos, constants);
+    p.identity.bytes[0] = identity;
+    return p;
+  }
+
+  static RendererData::Parameter Parameter(const std::string& name, std::uint8_t kind, float x, float y = 0,
+                                           float z = 0, float w = 0) {
+    RendererData::Parameter p;
+    p.name = name;
+    p.kind = kind;
+    p.value[0] = x;
+    p.value[1] = y;
+    p.value[2] = z;
+    p.value[3] = w;
+    return p;
+  }
+
+ protected:
+  std::unique_ptr<R::DrawContext> context_;
+};
+
+}  // namespace RendererTest
