@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Fw/CharacterController.h"
@@ -375,7 +376,7 @@ void Actor::NotifyReleased() {
   for (IActorListener* listener : listeners) listener->OnActorReleased(this);
 }
 
-void Actor::UpdateModelTransform(std::int64_t*) {
+void Actor::UpdateModelTransform(const Common::FrameTicks*) {
   Actor* parent = GetAttachParent();
   if (parent != nullptr && model_ != nullptr) {
     if (level_ != parent->GetUpdateLevel() + kLevelStep)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
@@ -179,7 +180,7 @@ class Actor : public IReferenceResource, public Memory::Object {
   std::int32_t GetUserValue() const { return userValue_; }
 
   // The transform task's method.
-  virtual void UpdateModelTransform(std::int64_t* ticks);
+  virtual void UpdateModelTransform(const Common::FrameTicks* ticks);
   void AddChild(Actor* child);
   void RemoveChild(Actor* child);
 
@@ -222,7 +223,7 @@ class Actor : public IReferenceResource, public Memory::Object {
  private:
   void DeleteCharacterController();
   void ApplyUpdateLevel(std::int32_t level);
-  void RunTransform(std::int64_t* ticks) { UpdateModelTransform(ticks); }
+  void RunTransform(const Common::FrameTicks* ticks) { UpdateModelTransform(ticks); }
 
   ReferenceResource* references_ = nullptr;
   ModelObject* model_ = nullptr;

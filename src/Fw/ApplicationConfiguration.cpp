@@ -1,5 +1,7 @@
 #include "src/Fw/ApplicationConfiguration.h"
 
+#include "src/Common/FrameTicks.h"
+
 namespace YORB::Ulka::Engine::Fw::Framework {
 
 std::int64_t ApplicationConfiguration::ElapsedCap(float minimumFrameRate) {
@@ -7,12 +9,14 @@ std::int64_t ApplicationConfiguration::ElapsedCap(float minimumFrameRate) {
   // The period is rounded to single precision before it is scaled, which is
   // what gives 20019 rather than 20020 for the default.
   const float period = 1.0f / minimumFrameRate;
-  return static_cast<std::int64_t>(static_cast<double>(period) * static_cast<double>(kTicksPerSecond));
+  return static_cast<std::int64_t>(static_cast<double>(period) *
+                                   static_cast<double>(Common::kTicksPerSecond));
 }
 
 std::int64_t ApplicationConfiguration::NominalTicks(float frameRate) {
   if (frameRate == 0.0f) return 0;
-  return static_cast<std::int64_t>(static_cast<double>(kTicksPerSecond) / static_cast<double>(frameRate));
+  return static_cast<std::int64_t>(static_cast<double>(Common::kTicksPerSecond) /
+                                   static_cast<double>(frameRate));
 }
 
 std::int64_t ApplicationConfiguration::TakeElapsedTicks(std::int64_t deltaTicks) {

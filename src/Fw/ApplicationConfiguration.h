@@ -6,10 +6,6 @@
 
 namespace YORB::Ulka::Engine::Fw::Framework {
 
-// Engine time: 300000 ticks a second, 300 a millisecond.
-inline constexpr std::int64_t kTicksPerSecond = 300000;
-inline constexpr std::int64_t kTicksPerMillisecond = 300;
-
 // The framework's frame-timing settings and the rule that turns a measured
 // frame delta into the elapsed ticks every update and interval task receives.
 class ApplicationConfiguration : public Common::ISceneObject::IApplicationConfiguration {

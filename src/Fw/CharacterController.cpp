@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/CharacterProxy.h"
 #include "src/Fw/FrameTaskPriority.h"
@@ -43,10 +44,11 @@ void CharacterController::RelinkTask(std::int32_t offset) {
   if (RunsOwnTask()) task_.Relink(Framework::FrameTaskPriority::UPDATE_CHARACTER_CONTROLLER + offset);
 }
 
-void CharacterController::Update(std::int64_t* ticks) {
-  lastTicks_ = ticks != nullptr ? *ticks : 0;
+void CharacterController::Update(const Common::FrameTicks* ticks) {
+  const Common::FrameTicks elapsed = Common::FrameTicks::FromTaskArgument(ticks);
+  lastTicks_ = elapsed.GetTicks();
   if (actor_ != nullptr && actor_->GetAttachParent() != nullptr) return;
-  if (proxy_ != nullptr) proxy_->Update(static_cast<float>(lastTicks_) / kTicksPerSecond);
+  if (proxy_ != nullptr) proxy_->Update(elapsed.GetSecondsFloat());
   UpdateGroundProbe();
 }
 

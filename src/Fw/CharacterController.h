@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/CharacterPhysics.h"
 #include "src/Fw/ICharacterController.h"
 #include "src/Math/Matrix.h"
@@ -23,7 +24,6 @@ class CharacterProxy;
 class CharacterController : public Common::ISceneObject::ICharacterController, public Memory::Object {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Fw.SceneObject";
-  static constexpr float kTicksPerSecond = 300000.0f;
   // Pending moves.
   static constexpr std::uint32_t kNoMove = 0;
   static constexpr std::uint32_t kMoveToTarget = 1;
@@ -99,7 +99,7 @@ class CharacterController : public Common::ISceneObject::ICharacterController, p
   virtual bool IsCollisionEnabled() const;
 
   // The task's method: one frame of the proxy and the probe.
-  void Update(std::int64_t* ticks);
+  void Update(const Common::FrameTicks* ticks);
   // Moves the task to priority 166 + offset (not for the unlinked kinds).
   void RelinkTask(std::int32_t offset);
   // The layout system the probe asks (not owned; null: none).

@@ -1,5 +1,6 @@
 #include "src/Fw/CrossFadeManager.h"
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/ImmediateLayer.h"
@@ -76,7 +77,7 @@ void CrossFadeManager::StartCrossFade(const char* cameraName, std::int64_t ticks
   elapsed_ = 0.0f;
   elapsedTicks_ = 0;
   durationTicks_ = ticks > 0 ? ticks : 0;
-  duration_ = static_cast<float>(static_cast<double>(ticks) / kTicksPerSecond);
+  duration_ = static_cast<float>(Common::FrameTicks(ticks).GetSeconds());
   if (duration_ > 0.0f) {
     blend_ = startBlend_ = 1.0f;
   } else {
@@ -137,7 +138,7 @@ void CrossFadeManager::SetScreenVisibility() {
   screens->SetScreenVisible(0, hasCamera_ ? blend_ < 1.0f : !fadeScreenVisible);
 }
 
-void CrossFadeManager::Update(std::int64_t* elapsedTicks) {
+void CrossFadeManager::Update(const Common::FrameTicks* elapsedTicks) {
   MultiScreenManager* screens = MultiScreenManager::Instance();
   if (blend_ == 0.0f) {
     if (screen_ != 0 && screens) {
@@ -153,10 +154,10 @@ void CrossFadeManager::Update(std::int64_t* elapsedTicks) {
     SetScreenVisibility();
   }
   if (duration_ != 0.0f) {
-    const std::int64_t ticks = elapsedTicks ? *elapsedTicks : 0;
+    const std::int64_t ticks = Common::FrameTicks::FromTaskArgument(elapsedTicks).GetTicks();
     if (ticks == 0) return;
     elapsedTicks_ += ticks;
-    elapsed_ = static_cast<float>(static_cast<double>(elapsedTicks_) / kTicksPerSecond);
+    elapsed_ = static_cast<float>(Common::FrameTicks(elapsedTicks_).GetSeconds());
     const float f =
         static_cast<float>(static_cast<double>(elapsedTicks_) / static_cast<double>(durationTicks_));
     if (f < 1.0f) {

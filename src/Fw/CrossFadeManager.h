@@ -4,6 +4,7 @@
 #include <string>
 
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
@@ -22,7 +23,6 @@ namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 class CrossFadeManager : public ::YORB::Ulka::Engine::Memory::Object {
  public:
   static constexpr const char* kCameraName = "CrossFadeCamera";
-  static constexpr double kTicksPerSecond = 300000.0;
   // Blend with the constant factor: factor, inverse factor; alpha one, zero.
   static constexpr std::uint32_t kBlendFactor = 11;
   static constexpr std::uint32_t kBlendInverseFactor = 12;
@@ -52,7 +52,7 @@ class CrossFadeManager : public ::YORB::Ulka::Engine::Memory::Object {
   // has been copied onto the composition surface.
   void DrawComposite();
   // The update task's operation.
-  void Update(std::int64_t* elapsedTicks);
+  void Update(const Common::FrameTicks* elapsedTicks);
 
  private:
   void SetUpCamera();

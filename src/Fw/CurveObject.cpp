@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/CutSchedulerSeam.h"
 #include "src/Fw/MotionControllerInterfaces.h"
 #include "src/Fw/ScheduleController.h"
@@ -267,7 +268,7 @@ bool MccObject::Bind(ScheduleController* owner, IScheduler* scheduler) {
   const bool loop = first->size > MccParameter::kFlagOffset &&
                     (first->record[MccParameter::kFlagOffset] & MccParameter::kLoopFlag) != 0;
   SetLoop(loop);
-  length_ = static_cast<std::int64_t>(layer->GetEndFrame() * static_cast<float>(kTicksPerSecond) /
+  length_ = static_cast<std::int64_t>(layer->GetEndFrame() * static_cast<float>(Common::kTicksPerSecond) /
                                       static_cast<float>(kMotionFramesPerSecond));
   return true;
 }

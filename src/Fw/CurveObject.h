@@ -26,7 +26,6 @@ namespace ISO = Common::ISceneObject;
 class ScheduleObjectBase : public ISO::IScheduleObject, public Memory::Object {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Fw.SceneObject";
-  static constexpr std::int64_t kTicksPerSecond = 300000;
   static constexpr std::int64_t kMotionFramesPerSecond = 30;
 
   ScheduleObjectBase() = default;

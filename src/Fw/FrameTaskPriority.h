@@ -3,8 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework {
 
@@ -130,10 +132,13 @@ class FrameTaskPriority {
 };
 
 // Fills a task of the owner with the priority and name of a table entry
-// (sub-list 0, not linked); a method taking one pointer receives the run's
-// argument, one without parameters none.
+// (sub-list 0, not linked); a method taking a pointer to FrameTicks receives
+// the run's argument, one without parameters none.
 template <auto Method, class Owner>
 void BindFrameTask(Common::FrameTask& task, Owner* owner, FrameTaskPriority::Value priority) {
+  static_assert(std::is_invocable_v<decltype(Method), Owner*> ||
+                    std::is_invocable_v<decltype(Method), Owner*, const Common::FrameTicks*>,
+                "a frame task takes nothing or a pointer to the frame's elapsed ticks");
   task.Bind<Method>(owner, priority, FrameTaskPriority::Name(priority));
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/D3D9/D3DX9.h"
 #include "platform/Kernel/Debug.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Common/InitialConfiguration.h"
 #include "src/Fw/CompactionManager.h"
 #include "src/Fw/FrameTaskPriority.h"
@@ -451,7 +452,7 @@ void Framework::OnDrawEnd() {
   if (effects_) effects_->ClearStateBits(kEffectsDrawingBit);
 }
 
-void Framework::OnUpdateBegin(std::int64_t*) {
+void Framework::OnUpdateBegin(const Common::FrameTicks*) {
   // Blocks copied at the end of the previous frame are delivered now.
   using namespace EngineMemory::Alternative;
   if (auto* space = TransferSpace<ReceivableHeapSpace>(EngineMemory::GetReceivableSpace()))
@@ -460,26 +461,26 @@ void Framework::OnUpdateBegin(std::int64_t*) {
     space->DeliverCopied();
 }
 
-void Framework::OnUpdateCutScene(std::int64_t* elapsedTicks) {
+void Framework::OnUpdateCutScene(const Common::FrameTicks* elapsedTicks) {
   if (modules_.cutScene) modules_.cutScene->Update(elapsedTicks);
 }
 
-void Framework::OnUpdateLayout(std::int64_t* elapsedTicks) {
+void Framework::OnUpdateLayout(const Common::FrameTicks* elapsedTicks) {
   if (!modules_.layout) return;
   // The layout system may change what it is given; the frame's value stays.
-  std::int64_t copy = elapsedTicks ? *elapsedTicks : 0;
+  Common::FrameTicks copy = Common::FrameTicks::FromTaskArgument(elapsedTicks);
   modules_.layout->Update(&copy);
 }
 
-void Framework::OnUpdateSound(std::int64_t*) {
+void Framework::OnUpdateSound(const Common::FrameTicks*) {
   if (sound_) sound_->Update();
 }
 
-void Framework::OnUpdateEnd(std::int64_t*) {
+void Framework::OnUpdateEnd(const Common::FrameTicks*) {
   if (modules_.resources && modules_.resources->HasAsyncManager()) modules_.resources->StepAsyncManager();
 }
 
-void Framework::OnIntervalEnd(std::int64_t*) {
+void Framework::OnIntervalEnd(const Common::FrameTicks*) {
   using namespace EngineMemory::Alternative;
   if (auto* space = TransferSpace<ReceivableHeapSpace>(EngineMemory::GetReceivableSpace()))
     space->CopyPending();
@@ -491,8 +492,8 @@ void Framework::OnIntervalEnd(std::int64_t*) {
 
 void Framework::RunPhase(std::int32_t first, std::int32_t last) {
   // Draw tasks are given a zero of their own.
-  std::int64_t zero = 0;
-  taskManager_.RunRange(first, last, &zero);
+  Common::FrameTicks zero;
+  taskManager_.RunRange(first, last, zero.GetTaskArgument());
 }
 
 void Framework::PrepareFrameSteps(SwapManager* swap) {
@@ -502,7 +503,7 @@ void Framework::PrepareFrameSteps(SwapManager* swap) {
     BuildFrameSteps(screens, swap != nullptr);
   frameSwap_ = swap;
   // Fresh zeros for the draw ranges: each was given only its own.
-  for (std::int64_t& zero : drawZeros_) zero = 0;
+  for (Common::FrameTicks& zero : drawZeros_) zero = Common::FrameTicks();
 }
 
 void Framework::BuildFrameSteps(std::int32_t screens, bool swap) {
@@ -512,7 +513,7 @@ void Framework::BuildFrameSteps(std::int32_t screens, bool swap) {
   frameStepSwap_ = swap;
   // Four draw ranges (the per-screen one per screen), update and interval.
   const std::size_t draws = static_cast<std::size_t>(screens) + 3;
-  drawZeros_.assign(draws, 0);
+  drawZeros_.assign(draws, Common::FrameTicks());
   frameSteps_.clear();
   const auto draw = [&](std::int32_t first, std::int32_t last) {
     frameSteps_.push_back(Step{first, last, &drawZeros_[frameSteps_.size()], nullptr, nullptr});
@@ -566,7 +567,7 @@ void Framework::ElapsedStep(void* self) {
   auto* framework = static_cast<Framework*>(self);
   const std::int64_t delta =
       framework->frameSwap_ ? static_cast<std::int64_t>(SwapManager::GetFrameDelta()) : 0;
-  framework->frameElapsed_ = framework->configuration_.TakeElapsedTicks(delta);
+  framework->frameElapsed_ = Common::FrameTicks(framework->configuration_.TakeElapsedTicks(delta));
 }
 
 void Framework::ResetDeviceStep(void* self) {
@@ -597,8 +598,8 @@ void Framework::Idle() {
   if (configuration_.IsReducedFrame()) {
     if (!skipDraw_ && swap) swap->BeginDraw();
     // The sound system gets the measured delta as it is.
-    std::int64_t elapsed = swap ? static_cast<std::int64_t>(SwapManager::GetFrameDelta()) : 0;
-    taskManager_.RunRange(P::UPDATE_SOUND_MANAGER, P::UPDATE_SOUND_MANAGER, &elapsed);
+    Common::FrameTicks elapsed(swap ? static_cast<std::int64_t>(SwapManager::GetFrameDelta()) : 0);
+    taskManager_.RunRange(P::UPDATE_SOUND_MANAGER, P::UPDATE_SOUND_MANAGER, elapsed.GetTaskArgument());
     if (swap) swap->ResetDeviceState();
     RunPhase(P::INTERVAL_FRAMEWORK_SWAP, P::INTERVAL_FRAMEWORK_SWAP);
   } else {

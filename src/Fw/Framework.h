@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Common/TaskProfiler.h"
 #include "src/Fw/ApplicationConfiguration.h"
@@ -98,15 +99,15 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   virtual void OnDraw3D() {}
   virtual void OnDraw2D() {}
   virtual void OnDrawEnd();
-  virtual void OnUpdateBegin(std::int64_t* elapsedTicks);
-  virtual void OnUpdateCutScene(std::int64_t* elapsedTicks);
-  virtual void OnUpdate(std::int64_t* /*elapsedTicks*/) {}
-  virtual void OnUpdateLayout(std::int64_t* elapsedTicks);
-  virtual void OnUpdateSound(std::int64_t* elapsedTicks);
-  virtual void OnUpdateEnd(std::int64_t* elapsedTicks);
-  virtual void OnIntervalBegin(std::int64_t* /*elapsedTicks*/) {}
-  virtual void OnInterval(std::int64_t* /*elapsedTicks*/) {}
-  virtual void OnIntervalEnd(std::int64_t* elapsedTicks);
+  virtual void OnUpdateBegin(const Common::FrameTicks* elapsedTicks);
+  virtual void OnUpdateCutScene(const Common::FrameTicks* elapsedTicks);
+  virtual void OnUpdate(const Common::FrameTicks* /*elapsedTicks*/) {}
+  virtual void OnUpdateLayout(const Common::FrameTicks* elapsedTicks);
+  virtual void OnUpdateSound(const Common::FrameTicks* elapsedTicks);
+  virtual void OnUpdateEnd(const Common::FrameTicks* elapsedTicks);
+  virtual void OnIntervalBegin(const Common::FrameTicks* /*elapsedTicks*/) {}
+  virtual void OnInterval(const Common::FrameTicks* /*elapsedTicks*/) {}
+  virtual void OnIntervalEnd(const Common::FrameTicks* elapsedTicks);
   virtual void OnSwap() {}
   virtual bool IsWorldQueryEnabled() { return false; }
   virtual void OnDrawLayoutDebug();
@@ -197,15 +198,15 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   void TaskDraw3D() { OnDraw3D(); }
   void TaskDraw2D() { OnDraw2D(); }
   void TaskDrawEnd() { OnDrawEnd(); }
-  void TaskUpdateBegin(std::int64_t* elapsed) { OnUpdateBegin(elapsed); }
-  void TaskUpdate(std::int64_t* elapsed) { OnUpdate(elapsed); }
-  void TaskUpdateCutScene(std::int64_t* elapsed) { OnUpdateCutScene(elapsed); }
-  void TaskUpdateLayout(std::int64_t* elapsed) { OnUpdateLayout(elapsed); }
-  void TaskUpdateSound(std::int64_t* elapsed) { OnUpdateSound(elapsed); }
-  void TaskUpdateEnd(std::int64_t* elapsed) { OnUpdateEnd(elapsed); }
-  void TaskIntervalBegin(std::int64_t* elapsed) { OnIntervalBegin(elapsed); }
-  void TaskInterval(std::int64_t* elapsed) { OnInterval(elapsed); }
-  void TaskIntervalEnd(std::int64_t* elapsed) { OnIntervalEnd(elapsed); }
+  void TaskUpdateBegin(const Common::FrameTicks* elapsed) { OnUpdateBegin(elapsed); }
+  void TaskUpdate(const Common::FrameTicks* elapsed) { OnUpdate(elapsed); }
+  void TaskUpdateCutScene(const Common::FrameTicks* elapsed) { OnUpdateCutScene(elapsed); }
+  void TaskUpdateLayout(const Common::FrameTicks* elapsed) { OnUpdateLayout(elapsed); }
+  void TaskUpdateSound(const Common::FrameTicks* elapsed) { OnUpdateSound(elapsed); }
+  void TaskUpdateEnd(const Common::FrameTicks* elapsed) { OnUpdateEnd(elapsed); }
+  void TaskIntervalBegin(const Common::FrameTicks* elapsed) { OnIntervalBegin(elapsed); }
+  void TaskInterval(const Common::FrameTicks* elapsed) { OnInterval(elapsed); }
+  void TaskIntervalEnd(const Common::FrameTicks* elapsed) { OnIntervalEnd(elapsed); }
   void TaskSwap() { OnSwap(); }
 
   const char* name_ = kName;
@@ -244,8 +245,8 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   Graphics::SwapManager* frameSwap_ = nullptr;
   // Each draw range's own zero, and the elapsed ticks the update and
   // interval ranges share.
-  std::vector<std::int64_t> drawZeros_;
-  std::int64_t frameElapsed_ = 0;
+  std::vector<Common::FrameTicks> drawZeros_;
+  Common::FrameTicks frameElapsed_;
   // The memory start-ups and teardowns UpdateQuietTasks last saw.
   std::uint32_t memoryStartUps_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "src/Fw/FrameworkDrawManager.h"
 
 #include "platform/Kernel/Time.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Common/InitialConfiguration.h"
 #include "src/Dw/Animation/AnimationManager.h"
 #include "src/Dw/DefaultShader.h"
@@ -267,11 +268,11 @@ void FrameworkDrawManager::DrawLayers(std::int32_t bit) {
   CountStatistics();
 }
 
-void FrameworkDrawManager::UpdateModelClip(std::int64_t*) {
+void FrameworkDrawManager::UpdateModelClip(const Common::FrameTicks*) {
   if (drawManager_) drawManager_->UpdateModelClip();
 }
 
-void FrameworkDrawManager::UpdateDrawManager(std::int64_t* elapsedTicks) {
+void FrameworkDrawManager::UpdateDrawManager(const Common::FrameTicks* elapsedTicks) {
   if (drawManager_) drawManager_->Update(elapsedTicks);
   if (Graphics::GraphicsManager* graphics = Graphics::GraphicsManager::Instance())
     graphics->UpdateFilters(elapsedTicks);

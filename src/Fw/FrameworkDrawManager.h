@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/FrameworkModules.h"
 #include "src/Fw/GraphicsSeam.h"
 #include "src/Memory/Object.h"
@@ -92,9 +93,9 @@ class FrameworkDrawManager : public IFrameworkDrawManager, public ::YORB::Ulka::
   virtual void DrawShadows();
   virtual void DrawComposite();
   virtual void DrawMenu();
-  virtual void UpdateModelClip(std::int64_t* elapsedTicks);
-  virtual void UpdateDrawManager(std::int64_t* elapsedTicks);
-  virtual void WaitJobs(std::int64_t* /*elapsedTicks*/) {}
+  virtual void UpdateModelClip(const Common::FrameTicks* elapsedTicks);
+  virtual void UpdateDrawManager(const Common::FrameTicks* elapsedTicks);
+  virtual void WaitJobs(const Common::FrameTicks* /*elapsedTicks*/) {}
   // Draws the layers that take part for view mask 1 << bit, as the composite
   // pass with layers does.
   virtual void DrawLayers(std::int32_t bit);

@@ -1,5 +1,6 @@
 #include "src/Fw/GraphicsManager.h"
 
+#include "src/Common/FrameTicks.h"
 #include "src/Common/InitialConfiguration.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/FrameServices.h"
@@ -201,7 +202,7 @@ void GraphicsManager::GetScreenSizes(std::int32_t* first, std::int32_t* second) 
   if (second) *second = multisample_.height;
 }
 
-void GraphicsManager::UpdateFilters(std::int64_t* elapsedTicks) {
+void GraphicsManager::UpdateFilters(const Common::FrameTicks* elapsedTicks) {
   if (postEffect_) postEffect_->UpdateAnimatedFilters(elapsedTicks);
 }
 

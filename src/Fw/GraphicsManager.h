@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/FrameworkModules.h"
 #include "src/Fw/GraphicsSeam.h"
 #include "src/Fw/GraphicsSettings.h"
@@ -82,7 +83,7 @@ class GraphicsManager : public IGraphicsManager, public ::YORB::Ulka::Engine::Me
   void SetScreenManager(void* effectsScreenManager) override;
   void GetScreenSizes(std::int32_t* first, std::int32_t* second) override;
 
-  void UpdateFilters(std::int64_t* elapsedTicks);
+  void UpdateFilters(const Common::FrameTicks* elapsedTicks);
 
   SceneObject::IWorld* GetWorld() const { return world_; }
   IRendererDrawManager* GetWorldDrawManager() const { return drawManager_; }

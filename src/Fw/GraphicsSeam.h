@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 
@@ -136,7 +137,7 @@ class IRendererDrawManager {
   virtual void DrawDepthPass() = 0;
   virtual void EndPass() = 0;
   virtual void UpdateModelClip() = 0;
-  virtual void Update(std::int64_t* elapsedTicks) = 0;
+  virtual void Update(const Common::FrameTicks* elapsedTicks) = 0;
   virtual std::int32_t GetItemCount() = 0;
   virtual std::int32_t GetStatistic() = 0;
   // Once per frame after its last pass: the per-frame marks and bindings
@@ -255,7 +256,7 @@ class IPostEffectHolder {
   virtual RI::BaseTexture* RunChain(IRendererDrawManager* drawManager, const Math::Matrix& matrix,
                                     CameraRecord* record, RI::BaseTexture* source) = 0;
   virtual void ResetScreenBlur() = 0;
-  virtual void UpdateAnimatedFilters(std::int64_t* elapsedTicks) = 0;
+  virtual void UpdateAnimatedFilters(const Common::FrameTicks* elapsedTicks) = 0;
   virtual void SetCellEdgeEnabled(bool on) = 0;
   virtual bool IsCellEdgeEnabled() = 0;
 };

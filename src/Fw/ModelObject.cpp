@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/RenderTasks.h"
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
@@ -18,9 +19,9 @@
 #include "src/Fw/PhysicsController.h"
 #include "src/Fw/PhysicsResourceNode.h"
 #include "src/Fw/ReferenceResource.h"
+#include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Fw/SoundController.h"
 #include "src/Math/Aabb.h"
-#include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Memory/CurrentSpaceStack.h"
 #include "src/Memory/MemorySpace.h"
 
@@ -349,9 +350,9 @@ void ModelObject::ApplyMatrixUpdate() {
   }
 }
 
-void ModelObject::RootMove(std::int64_t* ticks) {
+void ModelObject::RootMove(const Common::FrameTicks* ticks) {
   if ((state_ & kRootMoveEnabled) != 0 && motion_ != nullptr && motion_->IsUpdateEnabled() && node_ != nullptr)
-    motion_->RootMove(ticks);
+    motion_->RootMove(Common::FrameTicks::FromTaskArgument(ticks));
 }
 
 MotionController* ModelObject::CreateMotionController(IMotionSkeleton* skeleton) {
@@ -364,15 +365,16 @@ MotionController* ModelObject::CreateMotionController(IMotionSkeleton* skeleton)
   return motion_;
 }
 
-void ModelObject::PhysicsStep(std::int64_t* ticks) {
+void ModelObject::PhysicsStep(const Common::FrameTicks* ticks) {
   if ((state_ & kUpdateEnabled) == 0 || (options_ & kPhysicsStep) == 0 || actor_ == nullptr) return;
-  const std::int64_t t = ticks != nullptr ? *ticks : 0;
+  const Common::FrameTicks elapsed = Common::FrameTicks::FromTaskArgument(ticks);
+  const std::int64_t t = elapsed.GetTicks();
   actor_->OnPrePhysics(t);
   if (physics_ != nullptr && motion_ != nullptr && motion_->GetPlayingCount() > 0) {
     const float factor = physics_->GetControllerScale();
     Controllers::IPhysicsInstance* instance = physics_->GetPhysicsInstance();
     if (instance != nullptr && t != 0) {
-      const double seconds = static_cast<double>(t) / kTicksPerSecond;
+      const double seconds = elapsed.GetSeconds();
       instance->SetStepCount(static_cast<float>(seconds / static_cast<double>(kPhysicsStepSeconds)));
       instance->Step(factor * kPhysicsStepSeconds);
     }
@@ -380,9 +382,9 @@ void ModelObject::PhysicsStep(std::int64_t* ticks) {
   actor_->OnPostPhysics(t);
 }
 
-void ModelObject::PhysicsWait(std::int64_t* ticks) {
+void ModelObject::PhysicsWait(const Common::FrameTicks* ticks) {
   if ((state_ & kUpdateEnabled) == 0 || (options_ & kPhysicsWait) == 0 || actor_ == nullptr) return;
-  actor_->OnPhysicsWait(ticks != nullptr ? *ticks : 0);
+  actor_->OnPhysicsWait(Common::FrameTicks::FromTaskArgument(ticks).GetTicks());
 }
 
 void ModelObject::SetStateBit(std::uint8_t bit, bool on) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Renderer/LightEnv.h"
 #include "src/Fw/ModelFadeChannels.h"
 #include "src/Fw/RendererSeam.h"
@@ -57,7 +58,6 @@ class ModelObject : public Memory::Object {
   static constexpr std::uint32_t kMatrixTaskWord = 0xFF000006u;
   // Physics steps are counted in 60-Hz steps of this single-precision length.
   static constexpr float kPhysicsStepSeconds = 0.01666666753590107f;
-  static constexpr double kTicksPerSecond = 300000.0;
 
   static constexpr float kMaxFinite = 3.4028234663852886e38f;
   static constexpr float kRotationLimit = 4.0f;
@@ -80,9 +80,9 @@ class ModelObject : public Memory::Object {
   virtual void UpdateMatrix();
   virtual void WaitUpdateMatrix();
   virtual void WaitSkinning() {}
-  virtual void PhysicsStep(std::int64_t* ticks);
-  virtual void PhysicsWait(std::int64_t* ticks);
-  void RootMove(std::int64_t* ticks);
+  virtual void PhysicsStep(const Common::FrameTicks* ticks);
+  virtual void PhysicsWait(const Common::FrameTicks* ticks);
+  void RootMove(const Common::FrameTicks* ticks);
 
   void SetPosition(const Math::Vector& v) { StorePosition(v, true, true); }
   void SetPositionUnchecked(const Math::Vector& v) { StorePosition(v, false, true); }
@@ -207,12 +207,12 @@ class ModelObject : public Memory::Object {
 
  private:
   // The tasks call these, which dispatch to the (overridable) operations.
-  void RunRootMove(std::int64_t* ticks) { RootMove(ticks); }
+  void RunRootMove(const Common::FrameTicks* ticks) { RootMove(ticks); }
   void RunWaitSkinning() { WaitSkinning(); }
   void RunUpdateMatrix() { UpdateMatrix(); }
   void RunWaitUpdateMatrix() { WaitUpdateMatrix(); }
-  void RunPhysicsStep(std::int64_t* ticks) { PhysicsStep(ticks); }
-  void RunPhysicsWait(std::int64_t* ticks) { PhysicsWait(ticks); }
+  void RunPhysicsStep(const Common::FrameTicks* ticks) { PhysicsStep(ticks); }
+  void RunPhysicsWait(const Common::FrameTicks* ticks) { PhysicsWait(ticks); }
   void StorePosition(const Math::Vector& v, bool checked, bool mirrorMatrix);
   void MarkChanged();
   void SetStateBit(std::uint8_t bit, bool on);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/MotionCurveContainer.h"
 #include "src/Dw/RenderTasks.h"
@@ -313,13 +314,12 @@ std::int32_t MotionController::GetRootSlotMotion(std::size_t position) const {
   return slots_[position]->motion;
 }
 
-void MotionController::Update(std::int64_t* ticks) {
+void MotionController::Update(const Common::FrameTicks* ticks) {
   if (ticks == nullptr) return;
-  FrameTime time(*ticks);
-  UpdateFrame(time);
+  UpdateFrame(*ticks);
 }
 
-void MotionController::UpdateFrame(FrameTime& time) {
+void MotionController::UpdateFrame(const Common::FrameTicks& time) {
   if (!motionsCreated_ || !IsUpdateEnabled() || !time.IsPositive()) return;
   const float frames = time.GetMotionFrames();
   for (const std::vector<Entry>* list : {&first_, &second_}) {
@@ -346,14 +346,14 @@ void MotionController::UpdateFrame(FrameTime& time) {
     for (const Entry& e : *list) e.motion->SetJustStarted(false);
 }
 
-void MotionController::RunMotionTask(std::int64_t* ticks) {
+void MotionController::RunMotionTask(const Common::FrameTicks* ticks) {
   namespace RT = Dw::RenderInterface::RenderTasks;
   if (RT::IsParallel()) {
     // The worker runs after this task has returned: it takes the frame's
     // time as a value, not the counter.
-    using Task = WorkerTask<MotionController, FrameTime>;
+    using Task = WorkerTask<MotionController, Common::FrameTicks>;
     if (Task* task = RT::CreateTask<Task>(this, &MotionController::UpdateFrame,
-                                          FrameTime::FromTaskArgument(ticks), kWorkerTaskWord)) {
+                                          Common::FrameTicks::FromTaskArgument(ticks), kWorkerTaskWord)) {
       submitted_ = true;
       RT::Submit(task);
       return;
@@ -364,15 +364,15 @@ void MotionController::RunMotionTask(std::int64_t* ticks) {
   Update(ticks);
 }
 
-void MotionController::Wait(std::int64_t*) {
+void MotionController::Wait(const Common::FrameTicks*) {
   if (!submitted_) return;
   Dw::RenderInterface::RenderTasks::WaitAll();
   submitted_ = false;
 }
 
-void MotionController::RootMove(std::int64_t* ticks) {
-  if (!IsUpdateEnabled() || ticks == nullptr || skeleton_ == nullptr || first_.empty()) return;
-  float frames = static_cast<float>(*ticks) * kFramesPerSecond / static_cast<float>(kTicksPerSecond);
+void MotionController::RootMove(Common::FrameTicks ticks) {
+  if (!IsUpdateEnabled() || skeleton_ == nullptr || first_.empty()) return;
+  float frames = ticks.GetMotionFrames();
   if (!(frames > 0.0f)) return;
   if (rootMode_ != kRootMoves) {
     skeleton_->SetRootDriven(rootMode_ == kRootMarkOnly);

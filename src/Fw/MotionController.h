@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Animation/AnimationController.h"
 #include "src/Dw/Animation/RootAnimation.h"
-#include "src/Fw/FrameTime.h"
 #include "src/Fw/MotionControllerInterfaces.h"
 #include "src/Fw/RendererSeam.h"
 #include "src/Math/Vector.h"
@@ -105,7 +105,6 @@ class MotionController : public ISO::IMotionController, public Memory::Object {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Fw.SceneObject";
   static constexpr std::size_t kRootSlotCount = 8;
-  static constexpr std::int64_t kTicksPerSecond = 300000;
   static constexpr float kFramesPerSecond = 30.0f;
   // Flag bits.
   static constexpr std::uint32_t kUpdateEnabled = 0x01;
@@ -166,12 +165,12 @@ class MotionController : public ISO::IMotionController, public Memory::Object {
   // Task methods and the model object's root move. The motion task hands
   // Update to a render-interface worker when the back end runs tasks in
   // parallel; the wait task joins it.
-  void RunMotionTask(std::int64_t* ticks);
-  void Update(std::int64_t* ticks);
+  void RunMotionTask(const Common::FrameTicks* ticks);
+  void Update(const Common::FrameTicks* ticks);
   // Update over a frame's time, as the worker task runs it.
-  void UpdateFrame(FrameTime& time);
-  void Wait(std::int64_t* ticks);
-  void RootMove(std::int64_t* ticks);
+  void UpdateFrame(const Common::FrameTicks& time);
+  void Wait(const Common::FrameTicks* ticks);
+  void RootMove(Common::FrameTicks ticks);
   // Moves the two tasks to 184 + offset and 186 + offset.
   void RelinkTasks(std::int32_t offset);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Fw/ModelObject.h"
@@ -345,12 +346,12 @@ const char* PhysicsController::GetEntryName(std::int32_t index) const {
 
 void PhysicsController::FadeInEntry(std::int32_t index, std::int64_t ticks) {
   if (instance_ && index >= 0 && index < GetEntryCount())
-    instance_->FadeIn(index, static_cast<float>(ticks) / kTicksPerSecond, IPhysicsInstance::kLinearCurve);
+    instance_->FadeIn(index, Common::FrameTicks(ticks).GetSecondsFloat(), IPhysicsInstance::kLinearCurve);
 }
 
 void PhysicsController::FadeOutEntry(std::int32_t index, std::int64_t ticks) {
   if (instance_ && index >= 0 && index < GetEntryCount())
-    instance_->FadeOut(index, static_cast<float>(ticks) / kTicksPerSecond, IPhysicsInstance::kLinearCurve);
+    instance_->FadeOut(index, Common::FrameTicks(ticks).GetSecondsFloat(), IPhysicsInstance::kLinearCurve);
 }
 
 void PhysicsController::SetChainParameter(float value) {

@@ -25,7 +25,6 @@ class PhysicsController : public Common::ISceneObject::IPhysicsController, publi
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Fw.SceneObject";
   static constexpr const char* kArenaCategory = "Ulka.Engine.Phy";
-  static constexpr float kTicksPerSecond = 300000.0f;
 
   class JointProxy : public UlkaJointObjectProxy<IPhysicsSkeleton>, public Memory::Object {
    public:

@@ -1,5 +1,6 @@
 #include "src/Fw/PlaneFadeManager.h"
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/ImmediateLayer.h"
@@ -58,7 +59,7 @@ void PlaneFadeManager::FadeTo(const Math::Vector& target, std::int64_t ticks) {
   elapsed_ = 0.0f;
   elapsedTicks_ = 0;
   durationTicks_ = ticks > 0 ? ticks : 0;
-  duration_ = static_cast<float>(static_cast<double>(ticks) / kTicksPerSecond);
+  duration_ = static_cast<float>(Common::FrameTicks(ticks).GetSeconds());
   if (duration_ > 0.0f) {
     // From transparent only the opacity changes.
     startColour_ = colour_.w == 0.0f ? Math::Vector{target.x, target.y, target.z, 0.0f} : colour_;
@@ -72,13 +73,13 @@ void PlaneFadeManager::FadeTo(const Math::Vector& target, std::int64_t ticks) {
   running_ = true;
 }
 
-void PlaneFadeManager::Update(std::int64_t* elapsedTicks) {
+void PlaneFadeManager::Update(const Common::FrameTicks* elapsedTicks) {
   if (!running_) return;
   if (duration_ != 0.0f) {
-    const std::int64_t ticks = elapsedTicks ? *elapsedTicks : 0;
+    const std::int64_t ticks = Common::FrameTicks::FromTaskArgument(elapsedTicks).GetTicks();
     if (ticks == 0) return;
     elapsedTicks_ += ticks;
-    elapsed_ = static_cast<float>(static_cast<double>(elapsedTicks_) / kTicksPerSecond);
+    elapsed_ = static_cast<float>(Common::FrameTicks(elapsedTicks_).GetSeconds());
     const float f =
         static_cast<float>(static_cast<double>(elapsedTicks_) / static_cast<double>(durationTicks_));
     if (f < 1.0f) {

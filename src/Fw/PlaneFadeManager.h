@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"
 
@@ -14,7 +15,6 @@ namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 // opacity. One instance (Instance()); scene thread only.
 class PlaneFadeManager : public ::YORB::Ulka::Engine::Memory::Object {
  public:
-  static constexpr double kTicksPerSecond = 300000.0;
   // Render-interface blend codes: source alpha, inverse source alpha; the
   // alpha channel one, zero.
   static constexpr std::uint32_t kBlendSourceAlpha = 6;
@@ -42,7 +42,7 @@ class PlaneFadeManager : public ::YORB::Ulka::Engine::Memory::Object {
   bool IsRunning() const { return running_; }
 
   // The tasks' operations.
-  void Update(std::int64_t* elapsedTicks);
+  void Update(const Common::FrameTicks* elapsedTicks);
   void Draw();
 
  private:

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/GraphicsSeam.h"
 #include "src/Fw/RenderTargetPool.h"
 #include "src/Memory/Object.h"
@@ -43,7 +44,7 @@ class PostEffect : public ::YORB::Ulka::Engine::Memory::Object {
   float GetBrightness() const { return brightness_; }
   void SetEnabled(bool on) { enabled_ = on; }
   bool IsEnabled() const { return enabled_; }
-  void UpdateAnimatedFilters(std::int64_t* elapsedTicks);
+  void UpdateAnimatedFilters(const Common::FrameTicks* elapsedTicks);
 
   // Value setters; each stores into the holder's filter.
   void SetGlareEnabled(bool on);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Kernel/Debug.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/CurveObject.h"
@@ -193,14 +194,14 @@ void ScheduleController::DestroyAllScheduleObjects() {
   hasObjects_ = false;
 }
 
-void ScheduleController::Walk(std::int64_t* ticks, bool advance) {
-  if (ticks == nullptr || *ticks == 0 || !enabled_) return;
+void ScheduleController::Walk(Common::FrameTicks ticks, bool advance) {
+  if (ticks.IsZero() || !enabled_) return;
   busy_ = true;
   const SchedulerParameter* parameter = GetSchedulerParameter();
   const float fps = parameter != nullptr ? parameter->GetFrameRate() : SchedulerParameter::kDefaultFrameRate;
-  const auto ticksPerFrame = static_cast<std::int64_t>(static_cast<float>(kTicksPerSecond) / fps);
+  const auto ticksPerFrame = static_cast<std::int64_t>(static_cast<float>(Common::kTicksPerSecond) / fps);
   const float frames =
-      static_cast<float>(*ticks) / static_cast<float>(std::max<std::int64_t>(ticksPerFrame, 1));
+      static_cast<float>(ticks.GetTicks()) / static_cast<float>(std::max<std::int64_t>(ticksPerFrame, 1));
   for (ISO::IScheduleObject* object : objects_) {
     if (object->GetState() != ISO::IScheduleObject::kPlaying) continue;
     if (advance) {
@@ -212,15 +213,15 @@ void ScheduleController::Walk(std::int64_t* ticks, bool advance) {
   busy_ = false;
 }
 
-void ScheduleController::Update(std::int64_t* ticks) {
+void ScheduleController::Update(const Common::FrameTicks* ticks) {
   if (!hasObjects_) return;
   Guard();
-  Walk(ticks, true);
+  Walk(Common::FrameTicks::FromTaskArgument(ticks), true);
 }
 
-void ScheduleController::CheckObjectEnds(std::int64_t* ticks) {
+void ScheduleController::CheckObjectEnds(const Common::FrameTicks* ticks) {
   Guard();
-  Walk(ticks, false);
+  Walk(Common::FrameTicks::FromTaskArgument(ticks), false);
 }
 
 std::int32_t ScheduleController::GetScheduleObjectCount() {

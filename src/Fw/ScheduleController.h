@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/RendererSeam.h"
 #include "src/Fw/ScheduleControllerInterfaces.h"
 #include "src/Memory/Object.h"
@@ -54,7 +55,6 @@ class ScheduleController : public ISO::IScheduleController, public Memory::Objec
   static constexpr const char* kCategory = "Ulka.Engine.Fw.SceneObject";
   static constexpr std::uint32_t kMotionCurveType = 0x006D6362;  // 'mcb'
   static constexpr std::uint32_t kActionCurveType = 0x00616362;  // 'acb'
-  static constexpr std::int64_t kTicksPerSecond = 300000;
   static constexpr const char* kActionClipClass = "ActionClip";
   static constexpr const char* kMotionClipClass = "MotionClip";
   static constexpr std::size_t kObjectCapacity = 32;
@@ -70,8 +70,8 @@ class ScheduleController : public ISO::IScheduleController, public Memory::Objec
   ISO::IScheduleObject* CreateMccObject(ResourceNode* node) override;
   void DestroyScheduleObject(ISO::IScheduleObject* object) override;
   void DestroyAllScheduleObjects() override;
-  void Update(std::int64_t* ticks) override;
-  void CheckObjectEnds(std::int64_t* ticks) override;
+  void Update(const Common::FrameTicks* ticks) override;
+  void CheckObjectEnds(const Common::FrameTicks* ticks) override;
   std::int32_t GetScheduleObjectCount() override;
   ISO::IScheduleObject* GetScheduleObject(std::int32_t index) override;
   void SetAllStates(std::uint32_t state) override;
@@ -102,7 +102,7 @@ class ScheduleController : public ISO::IScheduleController, public Memory::Objec
   // Reports a call made from inside a walk over the objects; the user may go
   // on (answer Yes) or stop the program (No).
   void Guard() const;
-  void Walk(std::int64_t* ticks, bool advance);
+  void Walk(Common::FrameTicks ticks, bool advance);
   void Unbind(ISO::IScheduleObject* object);
   void FindClipsIn(IClipCollector* collector, IClipSource& source, const char* className,
                    std::vector<ResourceNode*>& path);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
+
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
@@ -116,8 +118,8 @@ class IScheduleController {
   virtual IScheduleObject* CreateMccObject(Dw::SceneGraph::Resource::ResourceNode* node) = 0;
   virtual void DestroyScheduleObject(IScheduleObject* object) = 0;
   virtual void DestroyAllScheduleObjects() = 0;
-  virtual void Update(std::int64_t* ticks) = 0;
-  virtual void CheckObjectEnds(std::int64_t* ticks) = 0;
+  virtual void Update(const Common::FrameTicks* ticks) = 0;
+  virtual void CheckObjectEnds(const Common::FrameTicks* ticks) = 0;
   virtual std::int32_t GetScheduleObjectCount() = 0;
   virtual IScheduleObject* GetScheduleObject(std::int32_t index) = 0;
   virtual void SetAllStates(std::uint32_t state) = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Renderer/AmbientOcclusionFilter.h"
 #include "src/Dw/Renderer/ColorCorrectionFilter.h"
 #include "src/Dw/Renderer/DepthOfFieldFilter.h"
@@ -79,9 +80,11 @@ void ScreenFilterChainHolder::PrepareView(IRendererDrawManager* drawManager, Cam
   chain_.CopyCellEdgeColour(context);
 }
 
-void ScreenFilterChainHolder::UpdateAnimatedFilters(std::int64_t* elapsedTicks) {
+void ScreenFilterChainHolder::UpdateAnimatedFilters(const Common::FrameTicks* elapsedTicks) {
   ApplyValues();
-  chain_.Update(elapsedTicks);
+  // The renderer's filters read the plain tick count through a pointer.
+  const std::int64_t ticks = Common::FrameTicks::FromTaskArgument(elapsedTicks).GetTicks();
+  chain_.Update(&ticks);
 }
 
 void ScreenFilterChainHolder::ApplyValues() {

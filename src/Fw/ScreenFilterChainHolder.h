@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Renderer/DrawContext.h"
 #include "src/Dw/Renderer/RenderTexture.h"
 #include "src/Dw/Renderer/ScreenFilterChain.h"
@@ -37,7 +38,7 @@ class ScreenFilterChainHolder final : public IPostEffectHolder, public ::YORB::U
   RI::BaseTexture* RunChain(IRendererDrawManager* drawManager, const Math::Matrix& matrix,
                             CameraRecord* record, RI::BaseTexture* source) override;
   void ResetScreenBlur() override { chain_.ResetScreenBlur(); }
-  void UpdateAnimatedFilters(std::int64_t* elapsedTicks) override;
+  void UpdateAnimatedFilters(const Common::FrameTicks* elapsedTicks) override;
   void SetCellEdgeEnabled(bool on) override { chain_.SetCellEdge(on); }
   bool IsCellEdgeEnabled() override { return chain_.GetCellEdge() != nullptr; }
 

@@ -5,6 +5,7 @@
 #include "platform/Kernel/Thread.h"
 #include "platform/Kernel/Time.h"
 #include "src/Common/EngineThread.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/FrameServices.h"
 #include "src/Dw/RenderScene.h"
@@ -70,7 +71,9 @@ std::uint64_t SwapManager::GetFrameDelta(std::uint64_t* ticks) {
   std::uint64_t elapsed = static_cast<std::uint32_t>(now - g_frameClock.previous);
   g_frameClock.previous = now;
   if (elapsed > kMaxFrameDeltaMs) elapsed = kMaxFrameDeltaMs;
-  const std::uint64_t result = elapsed * 300000000ull / 1000000ull;
+  constexpr std::uint64_t kTicksPerMillisecondScaled =
+      static_cast<std::uint64_t>(Common::kTicksPerSecond) * 1000u;
+  const std::uint64_t result = elapsed * kTicksPerMillisecondScaled / 1000000u;
   if (ticks) *ticks = result;
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/FrameTaskPriority.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Vek {
@@ -77,7 +78,7 @@ void VekManager::BeginUpdate() {
   engine_->BeginUpdate();
   engine_->UpdateDebugState();
 }
-void VekManager::UpdateRoot(std::int64_t* elapsedTicks) {
+void VekManager::UpdateRoot(const Common::FrameTicks* elapsedTicks) {
   if (engine_) engine_->UpdateRoot(elapsedTicks);
 }
 void VekManager::UpdateGraphHigh() {

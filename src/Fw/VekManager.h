@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/FrameworkModules.h"
 #include "src/Fw/PadRepeatRecord.h"
 #include "src/Memory/Object.h"
@@ -50,7 +51,7 @@ class VekManager : public ::YORB::Ulka::Engine::Memory::Object {
   void Draw3DDebug();
   void Draw2DDebug();
   void BeginUpdate();
-  void UpdateRoot(std::int64_t* elapsedTicks);
+  void UpdateRoot(const Common::FrameTicks* elapsedTicks);
   void UpdateGraphHigh();
   void UpdateVekHigh();
   void UpdateGraphLow();

@@ -15,7 +15,7 @@ template <class Owner, class Argument>
 class WorkerTask final : public Dw::RenderInterface::TaskBase {
  public:
   static_assert(std::is_trivially_copyable_v<Argument>, "a worker task's argument must be a plain value");
-  using Method = void (Owner::*)(Argument&);
+  using Method = void (Owner::*)(const Argument&);
 
   WorkerTask(Owner* owner, Method method, const Argument& argument, std::uint32_t key)
       : owner_(owner), method_(method), argument_(argument), key_(key) {}

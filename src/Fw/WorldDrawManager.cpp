@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/PixelFormat.h"
 #include "src/Dw/Renderer/DrawContext.h"
 #include "src/Dw/Renderer/DrawEnv.h"
@@ -281,8 +282,9 @@ void WorldDrawManager::UpdateModelClip() {
   if (drawManager_ != nullptr) drawManager_->UpdateModelClip();
 }
 
-void WorldDrawManager::Update(std::int64_t* elapsedTicks) {
-  if (drawManager_ != nullptr) drawManager_->Update(elapsedTicks != nullptr ? *elapsedTicks : 0);
+void WorldDrawManager::Update(const Common::FrameTicks* elapsedTicks) {
+  if (drawManager_ != nullptr)
+    drawManager_->Update(Common::FrameTicks::FromTaskArgument(elapsedTicks).GetTicks());
 }
 
 std::int32_t WorldDrawManager::GetItemCount() {

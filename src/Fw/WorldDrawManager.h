@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/GraphicsSeam.h"
 #include "src/Fw/RendererSeam.h"
 #include "src/Memory/Object.h"
@@ -75,7 +76,7 @@ class WorldDrawManager final : public SceneObject::IDrawManager,
   void DrawDepthPass() override;
   void EndPass() override;
   void UpdateModelClip() override;
-  void Update(std::int64_t* elapsedTicks) override;
+  void Update(const Common::FrameTicks* elapsedTicks) override;
   std::int32_t GetItemCount() override;
   std::int32_t GetStatistic() override;
   // The end of the frame's drawing (per-frame light marks and bindings).

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/FrameworkModules.h"
 
 namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
@@ -12,7 +13,7 @@ class CutSceneService : public Fw::Framework::ICutSceneService {
  public:
   void EnsurePlayer() override;
   void Initialize(Fw::SceneObject::IWorld* world, std::intptr_t worldParameter) override;
-  void Update(std::int64_t* elapsedTicks) override;
+  void Update(const Engine::Common::FrameTicks* elapsedTicks) override;
   void Finalize() override;
   void DeletePlayer() override;
 };

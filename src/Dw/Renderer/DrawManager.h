@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Renderer/CullingOcclusion.h"
 #include "src/Dw/Renderer/DrawContext.h"
 #include "src/Dw/Renderer/DrawLayer.h"
@@ -29,7 +30,7 @@ class VarianceBlurFilter;
 class DrawManager {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer";
-  static constexpr double kTicksPerSecond = 300000.0;
+  static constexpr double kTicksPerSecond = static_cast<double>(Common::kTicksPerSecond);
   static constexpr std::uint32_t kVisibleMask = 1;
   static constexpr std::size_t kRegistryReserve = 512;
   static constexpr float kFarRangeNear = 100.0f;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/CharacterController.h"
@@ -436,7 +437,7 @@ TEST_F(CharacterTest, RiseModeLeavesTheGroundAndLandingEndsIt) {
   world.planes.push_back({{0, 1, 0}, 0});
   Place({0, 0, 0});
   character->SetRiseMode(true);
-  std::int64_t ticks = kFrameTicks;
+  YORB::Ulka::Engine::Common::FrameTicks ticks(kFrameTicks);
   character->Update(&ticks);  // zero velocity: no move asked
   EXPECT_EQ(character->GetPendingKind(), C::CharacterController::kNoMove);
 
@@ -506,7 +507,7 @@ TEST_F(CharacterTest, PendingMovesAndAttachedActors) {
   actor.AttachTo(&parent, -1, Math::Vector{0, 0, 0, 1}, Math::Vector{0, 0, 0, 0});
   character->SetDriveActor(true);
   character->SetVelocity(Math::Vector{1, 0, 0, 0});
-  std::int64_t ticks = kFrameTicks;
+  YORB::Ulka::Engine::Common::FrameTicks ticks(kFrameTicks);
   character->Update(&ticks);
   EXPECT_EQ(character->GetLastTicks(), kFrameTicks);
   EXPECT_EQ(character->GetPendingKind(), C::CharacterController::kNoMove);  // attached: no frame of its own

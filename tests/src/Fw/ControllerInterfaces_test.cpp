@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/CharacterController.h"
 #include "src/Fw/CharacterProxy.h"
-#include "src/Fw/FrameTime.h"
 #include "src/Fw/ICharacterController.h"
 #include "src/Fw/IPhysicsController.h"
 #include "src/Fw/ISoundController.h"
@@ -28,6 +28,7 @@ namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;
 namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 namespace Math = YORB::Ulka::Engine::Math;
+using YORB::Ulka::Engine::Common::FrameTicks;
 using YORB::Ulka::Engine::Common::TaskManager;
 
 // An empty world: bodies meet nothing and rays hit nothing, so every move
@@ -527,11 +528,11 @@ TEST(PhysicsFace, EveryOperationOfTheFaceReachesTheController) {
 // ------------------------------------------------------------- frame time
 
 struct TimedOwner {
-  void Take(SO::FrameTime& time) { seen.push_back(time.GetTicks()); }
+  void Take(const FrameTicks& time) { seen.push_back(time.GetTicks()); }
   std::vector<std::int64_t> seen;
 };
 
-TEST(FrameTimeTest, ConvertsTicksAndTheWorkerKeepsItsOwnCopy) {
+TEST(FrameTicksTest, ConvertsTicksAndTheWorkerKeepsItsOwnCopy) {
   const struct {
     const char* name;
     std::int64_t ticks;
@@ -544,20 +545,20 @@ TEST(FrameTimeTest, ConvertsTicksAndTheWorkerKeepsItsOwnCopy) {
       {"backwards", -150000, -0.5f, -15.0f},
   };
   for (const auto& c : cases) {
-    const SO::FrameTime time(c.ticks);
-    EXPECT_FLOAT_EQ(time.GetSeconds(), c.seconds) << c.name;
+    const FrameTicks time(c.ticks);
+    EXPECT_FLOAT_EQ(time.GetSecondsFloat(), c.seconds) << c.name;
     EXPECT_FLOAT_EQ(time.GetMotionFrames(), c.frames) << c.name;
     EXPECT_EQ(time.IsPositive(), c.ticks > 0) << c.name;
   }
-  EXPECT_EQ(SO::FrameTime::FromTaskArgument(nullptr).GetTicks(), 0);
+  EXPECT_EQ(FrameTicks::FromTaskArgument(nullptr).GetTicks(), 0);
 
   // The frame's counter moves on before the worker runs: the task keeps the
   // time it was made with.
-  std::int64_t counter = 10010;
+  FrameTicks counter(10010);
   TimedOwner owner;
-  SO::WorkerTask<TimedOwner, SO::FrameTime> task(&owner, &TimedOwner::Take,
-                                                 SO::FrameTime::FromTaskArgument(&counter), 0xFF000005u);
-  counter = 99;
+  SO::WorkerTask<TimedOwner, FrameTicks> task(&owner, &TimedOwner::Take,
+                                              FrameTicks::FromTaskArgument(&counter), 0xFF000005u);
+  counter = FrameTicks(99);
   task.Run(nullptr);
   ASSERT_EQ(owner.seen.size(), 1u);
   EXPECT_EQ(owner.seen[0], 10010);

@@ -12,6 +12,7 @@
 #include "FrameworkDoubles.h"
 #include "platform/D3D9/D3DX9.h"
 #include "platform/Kernel/Time.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/FrameServices.h"
 #include "src/Fw/CompactionManager.h"
 #include "src/Fw/FrameTaskPriority.h"
@@ -723,21 +724,29 @@ class OverridingFramework : public TestFramework {
   void OnDrawLayoutDebug() override { Record(P::DRAW_LAY_DEBUG); }
   void OnDraw3D() override { Record(P::DRAW_FRAMEWORK_3D); }
   void OnDraw2D() override { Record(P::DRAW_FRAMEWORK_2D); }
-  void OnUpdate(std::int64_t* elapsed) override {
+  void OnUpdate(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) override {
     Fw::Framework::OnUpdate(elapsed);
     Record(P::UPDATE_FRAMEWORK);
   }
-  void OnUpdateBegin(std::int64_t* elapsed) override {
+  void OnUpdateBegin(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) override {
     Fw::Framework::OnUpdateBegin(elapsed);
     Record(P::UPDATE_FRAMEWORK_BEGIN);
   }
-  void OnUpdateCutScene(std::int64_t*) override { Record(P::UPDATE_CUT_SCHEDULER); }
-  void OnUpdateLayout(std::int64_t*) override { Record(P::UPDATE_LAY); }
-  void OnUpdateSound(std::int64_t*) override { Record(P::UPDATE_SOUND_MANAGER); }
-  void OnUpdateEnd(std::int64_t*) override { Record(P::UPDATE_FRAMEWORK_END); }
-  void OnIntervalBegin(std::int64_t*) override { Record(P::INTERVAL_FRAMEWORK_BEGIN); }
-  void OnInterval(std::int64_t*) override { Record(P::INTERVAL_FRAMEWORK); }
-  void OnIntervalEnd(std::int64_t* elapsed) override {
+  void OnUpdateCutScene(const YORB::Ulka::Engine::Common::FrameTicks*) override {
+    Record(P::UPDATE_CUT_SCHEDULER);
+  }
+  void OnUpdateLayout(const YORB::Ulka::Engine::Common::FrameTicks*) override { Record(P::UPDATE_LAY); }
+  void OnUpdateSound(const YORB::Ulka::Engine::Common::FrameTicks*) override {
+    Record(P::UPDATE_SOUND_MANAGER);
+  }
+  void OnUpdateEnd(const YORB::Ulka::Engine::Common::FrameTicks*) override {
+    Record(P::UPDATE_FRAMEWORK_END);
+  }
+  void OnIntervalBegin(const YORB::Ulka::Engine::Common::FrameTicks*) override {
+    Record(P::INTERVAL_FRAMEWORK_BEGIN);
+  }
+  void OnInterval(const YORB::Ulka::Engine::Common::FrameTicks*) override { Record(P::INTERVAL_FRAMEWORK); }
+  void OnIntervalEnd(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) override {
     Fw::Framework::OnIntervalEnd(elapsed);
     Record(P::INTERVAL_FRAMEWORK_END);
   }
@@ -935,7 +944,7 @@ class SelfStartingFramework : public TestFramework {
 class LaterOverride : public SelfStartingFramework {
  public:
   explicit LaterOverride(CallLog* log) : SelfStartingFramework(log) {}
-  void OnUpdate(std::int64_t*) override { ++updates; }
+  void OnUpdate(const YORB::Ulka::Engine::Common::FrameTicks*) override { ++updates; }
   int updates = 0;
 };
 

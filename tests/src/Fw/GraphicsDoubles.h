@@ -12,6 +12,7 @@
 
 #include "SceneObjectDoubles.h"
 #include "platform/D3D9/RecordingDevice.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Common/InitialConfiguration.h"
 #include "src/Common/TaskManager.h"
 #include "src/Dw/RenderInterfaceFixture.h"
@@ -57,7 +58,9 @@ class RendererDrawManagerDouble : public SceneObjectTest::DrawManagerDouble, pub
   }
   void EndPass() override { log.push_back("end pass"); }
   void UpdateModelClip() override { log.push_back("model clip"); }
-  void Update(std::int64_t* elapsed) override { updates.push_back(elapsed ? *elapsed : -1); }
+  void Update(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) override {
+    updates.push_back(elapsed ? elapsed->GetTicks() : -1);
+  }
   std::int32_t GetItemCount() override { return 3; }
   std::int32_t GetStatistic() override { return 5; }
   void SetSceneCopyHook(G::ISceneCopyHook* h) override { hook = h; }

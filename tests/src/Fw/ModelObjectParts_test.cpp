@@ -6,6 +6,7 @@
 
 #include "ControllerDoubles.h"
 #include "SceneObjectDoubles.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
@@ -354,7 +355,7 @@ TEST_F(ModelObjectParts, PhysicsStepRunsInSixtyHertzStepsWhileMotionsPlay) {
   Build();
   ASSERT_NE(model->CreatePhysicsController(nullptr), nullptr);
   InstanceDouble* instance = physics.last;
-  std::int64_t ticks = 10000;  // 1/30 s
+  YORB::Ulka::Engine::Common::FrameTicks ticks(10000);  // 1/30 s
   model->PhysicsStep(&ticks);
   EXPECT_TRUE(instance->stepTimes.empty());  // nothing plays yet
 
@@ -364,7 +365,7 @@ TEST_F(ModelObjectParts, PhysicsStepRunsInSixtyHertzStepsWhileMotionsPlay) {
   ASSERT_EQ(instance->stepCounts.size(), 1u);
   EXPECT_NEAR(instance->stepCounts[0], 2.0f, 1e-5f);
   EXPECT_FLOAT_EQ(instance->stepTimes[0], 2.0f * 0.01666666753590107f);
-  std::int64_t none = 0;
+  YORB::Ulka::Engine::Common::FrameTicks none(0);
   model->PhysicsStep(&none);  // no time: no step
   EXPECT_EQ(instance->stepTimes.size(), 1u);
   model->SetUpdateEnabled(false);
@@ -423,7 +424,7 @@ TEST_F(ModelObjectParts, RootMoveNeedsTheRootMoveBit) {
   const std::int32_t m = motion->CreateMotion(file);  // sets the root-move bit
   motion->PlayMotion(m, 1);
   Build();
-  std::int64_t ticks = 10000;
+  YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
   const int before = skeleton.drivenCalls;
   model->SetRootMoveEnabled(false);
   model->RootMove(&ticks);

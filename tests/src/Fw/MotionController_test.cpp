@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ControllerDoubles.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Fw/Actor.h"
@@ -127,20 +128,20 @@ TEST_F(MotionControllerTest, WithRootMotionOffNoSlotIsHeld) {
   controller->SetRootMode(SO::MotionController::kRootOff);
   controller->PlayMotion(Create(), 1);
   EXPECT_EQ(Slots()[0], -1);
-  std::int64_t ticks = 10000;
-  controller->RootMove(&ticks);
+  YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
+  controller->RootMove(ticks);
   EXPECT_FALSE(skeleton.driven);  // only clears the root joint's mark
   EXPECT_EQ(skeleton.drivenCalls, 1);
   EXPECT_EQ(skeleton.rootMoves, 0);
   controller->SetRootMode(SO::MotionController::kRootMarkOnly);
-  controller->RootMove(&ticks);
+  controller->RootMove(ticks);
   EXPECT_TRUE(skeleton.driven);
 }
 
 TEST_F(MotionControllerTest, UpdateAdvancesByTheElapsedFramesAfterTheStartFrame) {
   const std::int32_t a = Create(100);
   controller->PlayMotion(a, 1);
-  std::int64_t ticks = 10000;  // one motion frame
+  YORB::Ulka::Engine::Common::FrameTicks ticks(10000);  // one motion frame
   controller->Update(&ticks);
   EXPECT_FLOAT_EQ(controller->GetMotion(a)->GetFrame(), 0.0f);  // just started: not advanced
   controller->Update(&ticks);
@@ -159,7 +160,7 @@ TEST_F(MotionControllerTest, AMotionsRateScalesItsAdvanceUntilReset) {
   const std::int32_t a = Create(100);
   controller->PlayMotion(a, 1);
   auto* motion = static_cast<SO::MotionLayerController*>(controller->GetMotion(a));
-  std::int64_t ticks = 10000;  // one motion frame
+  YORB::Ulka::Engine::Common::FrameTicks ticks(10000);  // one motion frame
   controller->Update(&ticks);
   controller->Update(&ticks);
   ASSERT_FLOAT_EQ(motion->GetFrame(), 1.0f);
@@ -175,14 +176,14 @@ TEST_F(MotionControllerTest, AMotionsRateScalesItsAdvanceUntilReset) {
 TEST_F(MotionControllerTest, RootMoveFollowsTheRootCurve) {
   const std::int32_t a = Create(30);  // root x: 0.1 a frame
   controller->PlayMotion(a, 1);
-  std::int64_t ticks = 10000;
+  YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
   controller->Update(&ticks);
   controller->Update(&ticks);
-  controller->RootMove(&ticks);
+  controller->RootMove(ticks);
   EXPECT_TRUE(skeleton.driven);
   EXPECT_EQ(skeleton.rootMoves, 1);
   controller->Update(&ticks);
-  controller->RootMove(&ticks);
+  controller->RootMove(ticks);
   EXPECT_NEAR(skeleton.translation.x, 0.1f, 1e-3f);  // one frame's movement
 }
 
@@ -191,7 +192,7 @@ TEST_F(MotionControllerTest, LayerKeysAndEndMarks) {
   controller->GetMotion(a)->SetLoop(false);
   controller->PlayMotion(a, 1);
   EXPECT_FALSE(controller->IsAllPlayingDone());
-  std::int64_t ticks = 100000;  // ten motion frames
+  YORB::Ulka::Engine::Common::FrameTicks ticks(100000);  // ten motion frames
   controller->Update(&ticks);
   controller->Update(&ticks);
   EXPECT_TRUE(controller->GetMotion(a)->IsEnded());

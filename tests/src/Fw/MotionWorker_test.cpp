@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ControllerDoubles.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Dw/DeviceFixture.h"
 #include "src/Dw/FrameArena.h"
@@ -50,7 +51,7 @@ class MotionWorkerTest : public RI::DeviceFixture {
 
 TEST_F(MotionWorkerTest, WithoutWorkersTheMotionTaskUpdatesAtOnce) {
   ASSERT_FALSE(RI::RenderTasks::IsParallel());
-  std::int64_t ticks = 10000;  // one motion frame
+  YORB::Ulka::Engine::Common::FrameTicks ticks(10000);  // one motion frame
   controller->RunMotionTask(&ticks);  // just started: not advanced
   controller->RunMotionTask(&ticks);
   EXPECT_FLOAT_EQ(Frame(), 1.0f);  // before the wait task
@@ -63,15 +64,16 @@ TEST_F(MotionWorkerTest, WithWorkersTheUpdateIsAFrameTaskJoinedByTheWaitTask) {
   ASSERT_TRUE(RI::RenderTasks::IsParallel());
   RI::FrameArena* arena = RI::FrameArena::GetInstance();
   ASSERT_NE(arena, nullptr);
-  std::int64_t ticks = 10000;
+  YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
   for (int frame = 1; frame <= 4; ++frame) {
     const std::size_t before = arena->Used(arena->CurrentIndex());
     controller->RunMotionTask(&ticks);
     // The task came from the frame's pool, not from the heap.
     EXPECT_GT(arena->Used(arena->CurrentIndex()), before);
-    ticks = 0;  // the frame's counter moves on: the task kept its own copy
+    ticks = YORB::Ulka::Engine::Common::FrameTicks(
+        0);  // the frame's counter moves on: the task kept its own copy
     controller->Wait(&ticks);
-    ticks = 10000;
+    ticks = YORB::Ulka::Engine::Common::FrameTicks(10000);
     EXPECT_FLOAT_EQ(Frame(), static_cast<float>(frame - 1)) << "frame " << frame;
   }
   EXPECT_GE(skeleton.updates, 1);
@@ -87,7 +89,7 @@ TEST_F(MotionWorkerTest, AControllerDestroyedBeforeTheWaitTaskJoinsItsWorkerFirs
     const std::int32_t m = lone.CreateMotion(files.back());
     ASSERT_EQ(m, 0);
     lone.PlayMotion(m, 1);
-    std::int64_t ticks = 10000;
+    YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
     lone.RunMotionTask(&ticks);
     lone.RunMotionTask(&ticks);
     // Going out of scope here without the wait task must not leave a worker

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SceneObjectDoubles.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Fw/Actor.h"
 #include "src/Fw/CameraContainer.h"
@@ -33,7 +34,7 @@ class LoggingActor : public Actor {
  public:
   LoggingActor(const char* name, SO::IActorContainer* container, RunLog* log)
       : Actor(name, 0, container), log_(log) {}
-  void UpdateModelTransform(std::int64_t* ticks) override {
+  void UpdateModelTransform(const YORB::Ulka::Engine::Common::FrameTicks* ticks) override {
     log_->runs.emplace_back(GetName(), GetTransformTask().GetPriority());
     Actor::UpdateModelTransform(ticks);
   }

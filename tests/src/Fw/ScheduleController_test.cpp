@@ -9,6 +9,7 @@
 
 #include "ControllerDoubles.h"
 #include "platform/Kernel/Debug.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Fw/Actor.h"
@@ -137,7 +138,7 @@ class ScheduleControllerTest : public ::testing::Test {
   // One controller frame at 29.97 frames a second.
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
-      std::int64_t ticks = kCutFrame;
+      YORB::Ulka::Engine::Common::FrameTicks ticks(kCutFrame);
       controller->Update(&ticks);
     }
   }
@@ -177,7 +178,7 @@ TEST_F(ScheduleControllerTest, OneFrameOfTicksAdvancesEveryPlayingObjectByOneFra
   EXPECT_EQ(b->time, 0);  // not playing
   EXPECT_EQ(b->updates, 0);
 
-  std::int64_t none = 0;
+  YORB::Ulka::Engine::Common::FrameTicks none(0);
   controller->Update(&none);
   EXPECT_EQ(a->time, kCutFrame);
   controller->SetEnabled(false);
@@ -185,7 +186,7 @@ TEST_F(ScheduleControllerTest, OneFrameOfTicksAdvancesEveryPlayingObjectByOneFra
   EXPECT_EQ(a->time, kCutFrame);
   controller->SetEnabled(true);
   playing->SetSpeed(2.0f);
-  std::int64_t three = 3 * kCutFrame;
+  YORB::Ulka::Engine::Common::FrameTicks three(3 * kCutFrame);
   controller->Update(&three);
   EXPECT_FLOAT_EQ(a->rate, 6.0f);
   EXPECT_EQ(a->time, 7 * kCutFrame);
@@ -195,7 +196,7 @@ TEST_F(ScheduleControllerTest, PartFramesAdvanceByTheirFraction) {
   SchedulerDouble* s = nullptr;
   Object* o = MakeAction(100, false, &s);
   o->SetState(Object::kPlaying);
-  std::int64_t ticks = kCutFrame * 3 / 2;
+  YORB::Ulka::Engine::Common::FrameTicks ticks(kCutFrame * 3 / 2);
   controller->Update(&ticks);
   EXPECT_FLOAT_EQ(s->rate, 1.5f);
   EXPECT_EQ(s->time, kCutFrame * 3 / 2);
@@ -271,7 +272,7 @@ TEST_F(ScheduleControllerTest, CheckEndReportsWithFlagOneAndKeepsTheLoopCount) {
   o->SetState(Object::kPlaying);
   std::uint32_t seen = 99;
   all.onEnd = [&](Object* obj) { seen = obj->GetLoopCount(); };
-  std::int64_t ticks = kCutFrame;
+  YORB::Ulka::Engine::Common::FrameTicks ticks(kCutFrame);
   controller->CheckObjectEnds(&ticks);
   EXPECT_EQ(all.Count("end"), 0);
   s->time = 2 * kCutFrame;
