@@ -13,7 +13,7 @@
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Stereo.h"
-#include "src/Fw/VekManager.h"
+#include "src/Fw/Services/VekManager.h"
 #include "src/Media/MediaPlayer.h"
 #include "src/Media/UlkaMedia.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"

@@ -10,8 +10,8 @@
 #include "Application/Scene/SceneWorld.h"
 #include "src/Common/FrameTask.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/Framework.h"
-#include "src/Fw/FrameworkManagerFactory.h"
+#include "src/Fw/Frame/Framework.h"
+#include "src/Fw/Frame/FrameworkManagerFactory.h"
 #include "yorb/Thread/AtomicInt32.h"
 #include "yorb/Thread/Queue.h"
 

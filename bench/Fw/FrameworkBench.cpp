@@ -13,8 +13,8 @@
 #include "platform/D3D9/D3DX9.h"
 #include "src/Common/FrameTask.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/Framework.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/Frame/Framework.h"
 
 namespace {
 

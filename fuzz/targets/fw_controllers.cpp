@@ -15,12 +15,12 @@
 
 #include "src/Common/TaskManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/CurveObject.h"
-#include "src/Fw/MccParameter.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/ScheduleController.h"
-#include "tests/src/Fw/ControllerDoubles.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/CurveObject.h"
+#include "src/Fw/SceneObject/MccParameter.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
+#include "tests/src/Fw/SceneObject/ControllerDoubles.h"
 
 namespace {
 

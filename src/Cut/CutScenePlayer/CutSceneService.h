@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/FrameworkModules.h"
+#include "src/Fw/Base/FrameworkModules.h"
 
 namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
 

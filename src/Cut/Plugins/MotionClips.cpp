@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "src/Cut/Plugins/AccMccSchedulerFactory.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Plugins/CutCharacterListener.h"
 #include "src/Cut/Plugins/CutMotionListener.h"
 #include "src/Cut/Plugins/CutPackListener.h"
 #include "src/Cut/Plugins/CutScheduleListener.h"
-#include "src/Cut/Plugins/AccMccSchedulerFactory.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/ScheduleDataTransfer.h"
-#include "src/Fw/MotionController.h"
+#include "src/Fw/SceneObject/MotionController.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 

@@ -6,7 +6,7 @@
 #include "src/Cut/Plugins/AccMccScheduler.h"
 #include "src/Cut/Plugins/ActionClip.h"
 #include "src/Cut/Scheduler/Clip.h"
-#include "src/Fw/MccParameter.h"
+#include "src/Fw/SceneObject/MccParameter.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 

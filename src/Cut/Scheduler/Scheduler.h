@@ -13,7 +13,7 @@
 #include "src/Cut/Scheduler/ScheduleRegister.h"
 #include "src/Cut/Scheduler/ScheduleTimer.h"
 #include "src/Cut/Scheduler/SchedulerListener.h"
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/ISpace.h"

@@ -1,4 +1,4 @@
-#include "src/Fw/PhysicsLibrarySeam.h"
+#include "src/Fw/Base/PhysicsLibrarySeam.h"
 
 #include <atomic>
 #include <cstring>

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "src/Fw/Base/RendererSeam.h"
 #include "src/Math/Matrix.h"
-#include "src/Fw/RendererSeam.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 struct ResourceUid;

@@ -1,4 +1,4 @@
-#include "src/Fw/ApplicationConfiguration.h"
+#include "src/Fw/Frame/ApplicationConfiguration.h"
 
 #include "src/Common/FrameTicks.h"
 

@@ -1,4 +1,4 @@
-#include "src/Fw/Framework.h"
+#include "src/Fw/Frame/Framework.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,12 +10,12 @@
 #include "platform/Kernel/Debug.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Common/InitialConfiguration.h"
-#include "src/Fw/CompactionManager.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/PhysicsManager.h"
-#include "src/Fw/SoundManager.h"
-#include "src/Fw/SwapManager.h"
-#include "src/Fw/VekManager.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/Graphics/SwapManager.h"
+#include "src/Fw/Services/CompactionManager.h"
+#include "src/Fw/Services/PhysicsManager.h"
+#include "src/Fw/Services/SoundManager.h"
+#include "src/Fw/Services/VekManager.h"
 #include "src/Memory/CategoryStatistics.h"
 #include "src/Memory/DetachableHeapSpace.h"
 #include "src/Memory/MemoryStartUp.h"
@@ -27,8 +27,6 @@ namespace {
 namespace EngineMemory = ::YORB::Ulka::Engine::Memory;
 using P = FrameTaskPriority;
 using Graphics::SwapManager;
-
-Framework* g_instance = nullptr;
 
 constexpr std::size_t kAssertReportSize = 2048;
 
@@ -116,7 +114,7 @@ Framework::Framework()
   // While the constructor runs the object is a Framework: every hook
   // resolves to the framework's own.
   for (int i = 0; i < kTaskCount; ++i) defaultHooks_[i] = ResolvedHook(i);
-  g_instance = this;
+  SetRunning(this);
   const InitialConfiguration* options = GetInitialConfiguration();
   EngineMemory::CategoryStatistics::Enable(options != nullptr && options->ulkaDebug != 0);
   taskProfiler_.Configure(EngineMemory::GetDebugSpace(), &NoGpuTime, P::DRAW_BEGIN, P::DRAW_END, 0, 0);
@@ -124,13 +122,14 @@ Framework::Framework()
 
 Framework::~Framework() {
   taskProfiler_.Reset();
-  if (g_instance == this) g_instance = nullptr;
+  if (GetRunning() == this) SetRunning(nullptr);
   for (Common::FrameTask& task : tasks_) task.Unlink();
   DeleteManagers();
 }
 
 Framework* Framework::Instance() {
-  return g_instance;
+  // Only a framework makes itself the running frame.
+  return static_cast<Framework*>(GetRunning());
 }
 
 void Framework::DeleteManagers() {

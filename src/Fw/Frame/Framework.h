@@ -8,8 +8,9 @@
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Common/TaskProfiler.h"
-#include "src/Fw/ApplicationConfiguration.h"
-#include "src/Fw/FrameworkModules.h"
+#include "src/Fw/Base/FrameworkModules.h"
+#include "src/Fw/Base/IFrame.h"
+#include "src/Fw/Frame/ApplicationConfiguration.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework {
@@ -35,8 +36,9 @@ class SwapManager;
 // Idle once per step and Stop at the end. One frame is one Idle: the draw
 // phases (not on the first frame after Start), the update and interval phases
 // with the frame's elapsed ticks, then the swap. There is one framework per
-// process, reachable through Instance() while it exists; scene thread only.
-class Framework : public ::YORB::Ulka::Engine::Memory::Object {
+// process, reachable through Instance() while it exists (and, as the running
+// IFrame, to the managers below it); scene thread only.
+class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
  public:
   static constexpr const char* kName = "Ulka-FrameWork";
   static constexpr const char* kCategory = "Ulka.Engine.Fw.Framework";
@@ -82,7 +84,7 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   virtual void OnWindowMessage(WindowMessage& message);
   virtual ApplicationConfiguration& GetConfiguration() { return configuration_; }
   // The world is the application's.
-  virtual SceneObject::IWorld* GetWorld() = 0;
+  SceneObject::IWorld* GetWorld() override = 0;
   virtual void Initialize();
   virtual void Finalize();
   virtual void TerminateSystems();
@@ -114,7 +116,7 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object {
   virtual void RequestClose();
   virtual void OnEnterMenuLoop() { configuration_.SetPaused(true); }
   virtual void OnExitMenuLoop() { configuration_.SetPaused(false); }
-  virtual void OnDraw3DAlternate() {}
+  void OnDraw3DAlternate() override {}
 
   // One frame.
   void Idle();

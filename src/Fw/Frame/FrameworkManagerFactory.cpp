@@ -1,8 +1,8 @@
-#include "src/Fw/FrameworkManagerFactory.h"
+#include "src/Fw/Frame/FrameworkManagerFactory.h"
 
 #include "src/Common/InitialConfiguration.h"
-#include "src/Fw/FrameworkDrawManager.h"
-#include "src/Fw/GraphicsManager.h"
+#include "src/Fw/Graphics/FrameworkDrawManager.h"
+#include "src/Fw/Graphics/GraphicsManager.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "src/Fw/FrameworkModules.h"
-#include "src/Fw/GraphicsSeam.h"
+#include "src/Fw/Base/FrameworkModules.h"
+#include "src/Fw/Base/GraphicsSeam.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework {
 

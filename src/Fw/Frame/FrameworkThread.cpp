@@ -1,6 +1,6 @@
-#include "src/Fw/FrameworkThread.h"
+#include "src/Fw/Frame/FrameworkThread.h"
 
-#include "src/Fw/Framework.h"
+#include "src/Fw/Frame/Framework.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework {
 

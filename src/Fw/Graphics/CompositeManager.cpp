@@ -1,12 +1,12 @@
-#include "src/Fw/CompositeManager.h"
+#include "src/Fw/Graphics/CompositeManager.h"
 
 #include "src/Dw/Display.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderTargetCopy.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/GraphicsCommon.h"
-#include "src/Fw/GraphicsManager.h"
-#include "src/Fw/MultiScreenManager.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/Graphics/GraphicsCommon.h"
+#include "src/Fw/Graphics/GraphicsManager.h"
+#include "src/Fw/Graphics/MultiScreenManager.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 namespace {

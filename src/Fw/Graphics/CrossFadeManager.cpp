@@ -1,4 +1,4 @@
-#include "src/Fw/CrossFadeManager.h"
+#include "src/Fw/Graphics/CrossFadeManager.h"
 
 #include "src/Common/FrameTicks.h"
 #include "src/Dw/DefaultShader.h"
@@ -7,10 +7,10 @@
 #include "src/Dw/PackColor.h"
 #include "src/Dw/RenderStateSetters.h"
 #include "src/Dw/ScreenDebug.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/MatrixCamera.h"
-#include "src/Fw/MultiScreenManager.h"
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Graphics/MultiScreenManager.h"
+#include "src/Fw/SceneObject/MatrixCamera.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 namespace {

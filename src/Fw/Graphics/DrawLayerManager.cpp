@@ -1,4 +1,4 @@
-#include "src/Fw/DrawLayerManager.h"
+#include "src/Fw/Graphics/DrawLayerManager.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::DrawLayer {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Fw/RendererSeam.h"
+#include "src/Fw/Base/RendererSeam.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::DrawLayer {

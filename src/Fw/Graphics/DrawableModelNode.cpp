@@ -1,4 +1,4 @@
-#include "src/Fw/DrawableModelNode.h"
+#include "src/Fw/Graphics/DrawableModelNode.h"
 
 #include "src/Dw/Renderer/DrawEnv.h"
 #include "src/Dw/Renderer/LightSet.h"

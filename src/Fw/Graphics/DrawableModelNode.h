@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "src/Dw/Renderer/DrawableObject.h"
-#include "src/Fw/RendererSeam.h"
+#include "src/Fw/Base/RendererSeam.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph {
 struct JointMatrixBlock;

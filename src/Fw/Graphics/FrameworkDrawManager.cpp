@@ -1,4 +1,4 @@
-#include "src/Fw/FrameworkDrawManager.h"
+#include "src/Fw/Graphics/FrameworkDrawManager.h"
 
 #include "platform/Kernel/Time.h"
 #include "src/Common/FrameTicks.h"
@@ -10,15 +10,15 @@
 #include "src/Dw/Renderer/RendererManager.h"
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
-#include "src/Fw/CompositeManager.h"
-#include "src/Fw/CrossFadeManager.h"
-#include "src/Fw/DrawLayerManager.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/Framework.h"
-#include "src/Fw/GraphicsCommon.h"
-#include "src/Fw/GraphicsManager.h"
-#include "src/Fw/MultiScreenManager.h"
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/Base/IFrame.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Graphics/CompositeManager.h"
+#include "src/Fw/Graphics/CrossFadeManager.h"
+#include "src/Fw/Graphics/DrawLayerManager.h"
+#include "src/Fw/Graphics/GraphicsCommon.h"
+#include "src/Fw/Graphics/GraphicsManager.h"
+#include "src/Fw/Graphics/MultiScreenManager.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Draw {
 namespace {
@@ -177,7 +177,7 @@ void FrameworkDrawManager::DepthPrepass(RI::BaseTexture* texture) {
   const float bias = shadow.bias;
   shadow.bias = 0.0f;
   drawManager_->DrawDepthPass();
-  if (Framework* framework = Framework::Instance()) framework->OnDraw3DAlternate();
+  if (IFrame* frame = IFrame::GetRunning()) frame->OnDraw3DAlternate();
   drawManager_->EndPass();
   shadow.bias = bias;
   RI::GRC::SetDefaultVertexShader(kDepthPassPrograms);

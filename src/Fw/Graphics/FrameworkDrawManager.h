@@ -5,8 +5,8 @@
 
 #include "src/Common/FrameTask.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/FrameworkModules.h"
-#include "src/Fw/GraphicsSeam.h"
+#include "src/Fw/Base/FrameworkModules.h"
+#include "src/Fw/Base/GraphicsSeam.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph {

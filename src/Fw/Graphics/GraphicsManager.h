@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/FrameworkModules.h"
-#include "src/Fw/GraphicsSeam.h"
-#include "src/Fw/GraphicsSettings.h"
-#include "src/Fw/MayaGrid.h"
-#include "src/Fw/SwapManager.h"
+#include "src/Fw/Base/FrameworkModules.h"
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Graphics/GraphicsSettings.h"
+#include "src/Fw/Graphics/MayaGrid.h"
+#include "src/Fw/Graphics/SwapManager.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {

@@ -1,4 +1,4 @@
-#include "src/Fw/MayaGrid.h"
+#include "src/Fw/Graphics/MayaGrid.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/PackColor.h"
 #include "src/Dw/RenderScene.h"
-#include "src/Fw/FrameTaskPriority.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 namespace {

@@ -1,13 +1,13 @@
-#include "src/Fw/MultiScreenManager.h"
+#include "src/Fw/Graphics/MultiScreenManager.h"
 
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/PackColor.h"
 #include "src/Dw/RenderTargetCopy.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/GraphicsCommon.h"
-#include "src/Fw/GraphicsManager.h"
-#include "src/Fw/PostEffect.h"
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Graphics/GraphicsCommon.h"
+#include "src/Fw/Graphics/GraphicsManager.h"
+#include "src/Fw/Graphics/PostEffect.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 namespace {

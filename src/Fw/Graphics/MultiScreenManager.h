@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "src/Common/FrameTask.h"
-#include "src/Fw/GraphicsSeam.h"
-#include "src/Fw/RenderTargetPool.h"
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Graphics/RenderTargetPool.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {

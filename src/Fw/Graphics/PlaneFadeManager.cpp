@@ -1,4 +1,4 @@
-#include "src/Fw/PlaneFadeManager.h"
+#include "src/Fw/Graphics/PlaneFadeManager.h"
 
 #include "src/Common/FrameTicks.h"
 #include "src/Dw/DefaultShader.h"
@@ -6,7 +6,7 @@
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/ScreenDebug.h"
-#include "src/Fw/FrameTaskPriority.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 namespace {

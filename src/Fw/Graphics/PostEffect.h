@@ -4,8 +4,8 @@
 
 #include "src/Common/FrameTask.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/GraphicsSeam.h"
-#include "src/Fw/RenderTargetPool.h"
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Graphics/RenderTargetPool.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {

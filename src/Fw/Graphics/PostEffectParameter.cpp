@@ -1,10 +1,10 @@
-#include "src/Fw/PostEffectParameter.h"
+#include "src/Fw/Graphics/PostEffectParameter.h"
 
-#include "src/Fw/Framework.h"
-#include "src/Fw/GraphicsManager.h"
-#include "src/Fw/PostEffect.h"
-#include "src/Fw/SceneObjectInterfaces.h"
-#include "src/Fw/ShadowManager.h"
+#include "src/Fw/Base/IFrame.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Graphics/GraphicsManager.h"
+#include "src/Fw/Graphics/PostEffect.h"
+#include "src/Fw/Graphics/ShadowManager.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 namespace {
@@ -12,9 +12,8 @@ namespace {
 // The world's renderer draw manager, read once per Apply: through the
 // framework's world, or the graphics manager's when no framework runs.
 IRendererDrawManager* FindWorldDrawManager() {
-  if (Framework* framework = Framework::Instance()) {
-    if (SceneObject::IWorld* world = framework->GetWorld())
-      return AsRendererDrawManager(world->GetDrawManager());
+  if (IFrame* frame = IFrame::GetRunning()) {
+    if (SceneObject::IWorld* world = frame->GetWorld()) return AsRendererDrawManager(world->GetDrawManager());
   }
   GraphicsManager* graphics = GraphicsManager::Instance();
   return graphics ? graphics->GetWorldDrawManager() : nullptr;

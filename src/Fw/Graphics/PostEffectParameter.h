@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Fw/GraphicsSeam.h"
+#include "src/Fw/Base/GraphicsSeam.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 

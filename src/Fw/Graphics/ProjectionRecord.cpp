@@ -1,4 +1,4 @@
-#include "src/Fw/ProjectionRecord.h"
+#include "src/Fw/Graphics/ProjectionRecord.h"
 
 #include "src/Math/TextureProjection.h"
 

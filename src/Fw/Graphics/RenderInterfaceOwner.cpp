@@ -1,4 +1,4 @@
-#include "src/Fw/RenderInterfaceOwner.h"
+#include "src/Fw/Graphics/RenderInterfaceOwner.h"
 
 #include <cstring>
 #include <mutex>
@@ -19,8 +19,8 @@
 #include "src/Dw/Renderer/shaderDriver/StandardShaderDrivers.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Dw/TextureBlend.h"
-#include "src/Fw/GraphicsSeam.h"
-#include "src/Fw/ScreenFilterChainHolder.h"
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Graphics/ScreenFilterChainHolder.h"
 #include "src/Memory/MemoryStartUp.h"
 #include "src/Memory/SpaceHolder.h"
 #include "src/Memory/SystemHeapSpace.h"

@@ -1,4 +1,4 @@
-#include "src/Fw/RenderTargetPool.h"
+#include "src/Fw/Graphics/RenderTargetPool.h"
 
 #include "src/Dw/TextureGroup.h"
 #include "src/Memory/MemoryStartUp.h"

@@ -1,9 +1,9 @@
-#include "src/Fw/RendererInstanceCreator.h"
+#include "src/Fw/Graphics/RendererInstanceCreator.h"
 
 #include "src/Dw/Renderer/InstanceCreator.h"
 #include "src/Dw/Renderer/RendererResources.h"
-#include "src/Fw/DrawableModelNode.h"
-#include "src/Fw/FrameworkDrawManager.h"
+#include "src/Fw/Graphics/DrawableModelNode.h"
+#include "src/Fw/Graphics/FrameworkDrawManager.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 

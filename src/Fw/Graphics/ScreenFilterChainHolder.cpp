@@ -1,4 +1,4 @@
-#include "src/Fw/ScreenFilterChainHolder.h"
+#include "src/Fw/Graphics/ScreenFilterChainHolder.h"
 
 #include <cstring>
 

@@ -12,7 +12,7 @@
 #include "src/Dw/Renderer/DrawContext.h"
 #include "src/Dw/Renderer/RenderTexture.h"
 #include "src/Dw/Renderer/ScreenFilterChain.h"
-#include "src/Fw/GraphicsSeam.h"
+#include "src/Fw/Base/GraphicsSeam.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {

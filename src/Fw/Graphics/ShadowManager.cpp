@@ -1,8 +1,8 @@
-#include "src/Fw/ShadowManager.h"
+#include "src/Fw/Graphics/ShadowManager.h"
 
 #include "src/Dw/Texture.h"
-#include "src/Fw/RenderTargetPool.h"
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Graphics/RenderTargetPool.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 namespace {

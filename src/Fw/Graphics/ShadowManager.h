@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Fw/GraphicsSeam.h"
+#include "src/Fw/Base/GraphicsSeam.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {

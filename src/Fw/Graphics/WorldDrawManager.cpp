@@ -1,4 +1,4 @@
-#include "src/Fw/WorldDrawManager.h"
+#include "src/Fw/Graphics/WorldDrawManager.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/GraphicsSeam.h"
-#include "src/Fw/RendererSeam.h"
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Base/RendererSeam.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

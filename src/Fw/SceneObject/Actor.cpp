@@ -1,21 +1,21 @@
-#include "src/Fw/Actor.h"
+#include "src/Fw/SceneObject/Actor.h"
 
 #include <algorithm>
 
 #include "src/Common/FrameTicks.h"
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
-#include "src/Fw/CharacterController.h"
-#include "src/Fw/CharacterProxy.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/MatrixCamera.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/PhysicsController.h"
-#include "src/Fw/ReferenceResource.h"
-#include "src/Fw/ScheduleController.h"
-#include "src/Fw/SoundController.h"
-#include "src/Fw/VfxActor.h"
-#include "src/Fw/VfxContainer.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/SceneObject/CharacterController.h"
+#include "src/Fw/SceneObject/CharacterProxy.h"
+#include "src/Fw/SceneObject/MatrixCamera.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/PhysicsController.h"
+#include "src/Fw/SceneObject/ReferenceResource.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
+#include "src/Fw/SceneObject/SoundController.h"
+#include "src/Fw/SceneObject/VfxActor.h"
+#include "src/Fw/SceneObject/VfxContainer.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 

@@ -6,7 +6,7 @@
 
 #include "src/Common/FrameTask.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"

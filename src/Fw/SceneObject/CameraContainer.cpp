@@ -1,9 +1,9 @@
-#include "src/Fw/CameraContainer.h"
+#include "src/Fw/SceneObject/CameraContainer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "src/Fw/MatrixCamera.h"
+#include "src/Fw/SceneObject/MatrixCamera.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 

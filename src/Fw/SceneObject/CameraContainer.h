@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {

@@ -1,12 +1,12 @@
-#include "src/Fw/CharacterController.h"
+#include "src/Fw/SceneObject/CharacterController.h"
 
 #include <algorithm>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/CharacterProxy.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/ModelObject.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/CharacterProxy.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 

@@ -4,8 +4,8 @@
 
 #include "src/Common/FrameTask.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/CharacterPhysics.h"
-#include "src/Fw/ICharacterController.h"
+#include "src/Fw/Base/CharacterPhysics.h"
+#include "src/Fw/Base/ICharacterController.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"

@@ -1,11 +1,11 @@
-#include "src/Fw/CharacterProxy.h"
+#include "src/Fw/SceneObject/CharacterProxy.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "src/Fw/Actor.h"
-#include "src/Fw/CharacterController.h"
-#include "src/Fw/PhysicsManager.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/CharacterController.h"
+#include "src/Fw/Services/PhysicsManager.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "src/Fw/CharacterPhysics.h"
+#include "src/Fw/Base/CharacterPhysics.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"
 

@@ -1,13 +1,13 @@
-#include "src/Fw/CurveObject.h"
+#include "src/Fw/SceneObject/CurveObject.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/CutSchedulerSeam.h"
-#include "src/Fw/MotionControllerInterfaces.h"
-#include "src/Fw/ScheduleController.h"
+#include "src/Fw/Base/CutSchedulerSeam.h"
+#include "src/Fw/Base/MotionControllerInterfaces.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 

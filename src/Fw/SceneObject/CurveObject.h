@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "src/Fw/MccParameter.h"
-#include "src/Fw/ScheduleControllerInterfaces.h"
+#include "src/Fw/Base/ScheduleControllerInterfaces.h"
+#include "src/Fw/SceneObject/MccParameter.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Common::ISceneObject {

@@ -1,4 +1,4 @@
-#include "src/Fw/DefaultCompactionMemory.h"
+#include "src/Fw/SceneObject/DefaultCompactionMemory.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 

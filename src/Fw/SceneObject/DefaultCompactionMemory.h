@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Fw/PhysicsResourceNode.h"
+#include "src/Fw/SceneObject/PhysicsResourceNode.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 

@@ -1,4 +1,4 @@
-#include "src/Fw/MatrixCamera.h"
+#include "src/Fw/SceneObject/MatrixCamera.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 

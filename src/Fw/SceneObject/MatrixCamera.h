@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Math/Matrix.h"
-#include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {

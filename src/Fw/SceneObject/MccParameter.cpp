@@ -1,8 +1,8 @@
-#include "src/Fw/MccParameter.h"
+#include "src/Fw/SceneObject/MccParameter.h"
 
 #include <cstring>
 
-#include "src/Fw/CutSchedulerSeam.h"
+#include "src/Fw/Base/CutSchedulerSeam.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 

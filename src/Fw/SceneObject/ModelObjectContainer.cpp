@@ -1,12 +1,12 @@
-#include "src/Fw/ModelObjectContainer.h"
+#include "src/Fw/SceneObject/ModelObjectContainer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "src/Fw/FrameTaskPriority.h"
 #include "src/Dw/Renderer/LightNode.h"
 #include "src/Dw/Renderer/LightSet.h"
-#include "src/Fw/ModelObject.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "src/Common/FrameTask.h"
-#include "src/Fw/RendererSeam.h"
+#include "src/Fw/Base/RendererSeam.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

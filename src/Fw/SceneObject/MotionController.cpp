@@ -1,4 +1,4 @@
-#include "src/Fw/MotionController.h"
+#include "src/Fw/SceneObject/MotionController.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,9 +10,9 @@
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Dw/TaskBase.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/WorkerTask.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/Base/WorkerTask.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 

@@ -9,8 +9,8 @@
 #include "src/Common/FrameTicks.h"
 #include "src/Dw/Animation/AnimationController.h"
 #include "src/Dw/Animation/RootAnimation.h"
-#include "src/Fw/MotionControllerInterfaces.h"
-#include "src/Fw/RendererSeam.h"
+#include "src/Fw/Base/MotionControllerInterfaces.h"
+#include "src/Fw/Base/RendererSeam.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"
 

@@ -1,4 +1,4 @@
-#include "src/Fw/PhysicsController.h"
+#include "src/Fw/SceneObject/PhysicsController.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,8 +9,8 @@
 #include "src/Common/FrameTicks.h"
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/PhysicsResourceNode.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/PhysicsResourceNode.h"
 #include "src/Memory/CurrentSpaceStack.h"
 #include "src/Memory/MemorySpace.h"
 

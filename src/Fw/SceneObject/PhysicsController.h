@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "src/Fw/IPhysicsController.h"
-#include "src/Fw/PhysicsInstanceSeam.h"
-#include "src/Fw/RendererSeam.h"
-#include "src/Fw/UlkaJointObjectProxy.h"
+#include "src/Fw/Base/IPhysicsController.h"
+#include "src/Fw/Base/PhysicsInstanceSeam.h"
+#include "src/Fw/Base/RendererSeam.h"
+#include "src/Fw/SceneObject/UlkaJointObjectProxy.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {

@@ -1,4 +1,4 @@
-#include "src/Fw/PhysicsResourceNode.h"
+#include "src/Fw/SceneObject/PhysicsResourceNode.h"
 
 #include <cstring>
 

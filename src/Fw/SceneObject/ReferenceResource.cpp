@@ -1,4 +1,4 @@
-#include "src/Fw/ReferenceResource.h"
+#include "src/Fw/SceneObject/ReferenceResource.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "src/Fw/ResourceSceneGraph.h"
+#include "src/Fw/SceneObject/ResourceSceneGraph.h"
 
 #include <cstring>
 #include <memory>
@@ -11,8 +11,8 @@
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
-#include "src/Fw/MatrixCamera.h"
-#include "src/Fw/PhysicsResourceNode.h"
+#include "src/Fw/SceneObject/MatrixCamera.h"
+#include "src/Fw/SceneObject/PhysicsResourceNode.h"
 #include "src/Memory/CurrentSpaceStack.h"
 #include "src/Memory/MemorySpace.h"
 

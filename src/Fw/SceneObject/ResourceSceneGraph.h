@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Memory/ISpace.h"
 #include "src/Memory/Object.h"
 

@@ -1,4 +1,4 @@
-#include "src/Fw/ScheduleController.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,12 +6,12 @@
 #include "platform/Kernel/Debug.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/CurveObject.h"
-#include "src/Fw/CutSchedulerSeam.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/MotionController.h"
+#include "src/Fw/Base/CutSchedulerSeam.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/CurveObject.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/MotionController.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 

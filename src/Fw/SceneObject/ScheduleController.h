@@ -5,8 +5,8 @@
 
 #include "src/Common/FrameTask.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/RendererSeam.h"
-#include "src/Fw/ScheduleControllerInterfaces.h"
+#include "src/Fw/Base/RendererSeam.h"
+#include "src/Fw/Base/ScheduleControllerInterfaces.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Common::ISceneObject {

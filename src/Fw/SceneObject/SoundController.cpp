@@ -1,4 +1,4 @@
-#include "src/Fw/SoundController.h"
+#include "src/Fw/SceneObject/SoundController.h"
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Fw/ISoundController.h"
-#include "src/Fw/RendererSeam.h"
+#include "src/Fw/Base/ISoundController.h"
+#include "src/Fw/Base/RendererSeam.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Fw/PhysicsInstanceSeam.h"
+#include "src/Fw/Base/PhysicsInstanceSeam.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 
@@ -61,4 +61,4 @@ class UlkaJointObjectProxy : public IJointObjectProxy {
 
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers
 
-#include "src/Fw/UlkaJointObjectProxy.inl"
+#include "src/Fw/SceneObject/UlkaJointObjectProxy.inl"

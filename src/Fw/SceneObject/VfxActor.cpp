@@ -1,7 +1,7 @@
-#include "src/Fw/VfxActor.h"
+#include "src/Fw/SceneObject/VfxActor.h"
 
-#include "src/Fw/Actor.h"
-#include "src/Fw/ModelObject.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 

@@ -1,4 +1,4 @@
-#include "src/Fw/VfxContainer.h"
+#include "src/Fw/SceneObject/VfxContainer.h"
 
 #include <algorithm>
 

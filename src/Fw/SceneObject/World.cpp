@@ -1,12 +1,12 @@
-#include "src/Fw/World.h"
+#include "src/Fw/SceneObject/World.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "src/Fw/Actor.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/MatrixCamera.h"
-#include "src/Fw/ModelObjectContainer.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/MatrixCamera.h"
+#include "src/Fw/SceneObject/ModelObjectContainer.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "src/Common/FrameTask.h"
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {

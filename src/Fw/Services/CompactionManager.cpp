@@ -1,4 +1,4 @@
-#include "src/Fw/CompactionManager.h"
+#include "src/Fw/Services/CompactionManager.h"
 
 #include "src/Common/TaskManager.h"
 #include "src/Memory/ISpace.h"

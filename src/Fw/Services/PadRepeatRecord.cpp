@@ -1,4 +1,4 @@
-#include "src/Fw/PadRepeatRecord.h"
+#include "src/Fw/Services/PadRepeatRecord.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Vek {
 

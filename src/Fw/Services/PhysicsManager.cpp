@@ -1,4 +1,4 @@
-#include "src/Fw/PhysicsManager.h"
+#include "src/Fw/Services/PhysicsManager.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Fw/PhysicsLibrarySeam.h"
+#include "src/Fw/Base/PhysicsLibrarySeam.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Fw/CutKindRegistry.h"
+#include "src/Fw/Base/CutKindRegistry.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {

@@ -1,4 +1,4 @@
-#include "src/Fw/SoundManager.h"
+#include "src/Fw/Services/SoundManager.h"
 
 #include "src/Common/EngineThread.h"
 #include "src/Common/InitialConfiguration.h"

@@ -1,9 +1,9 @@
-#include "src/Fw/VekManager.h"
+#include "src/Fw/Services/VekManager.h"
 
 #include <cstring>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/FrameTaskPriority.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Vek {
 namespace {

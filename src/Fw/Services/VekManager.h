@@ -4,8 +4,8 @@
 
 #include "src/Common/FrameTask.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Fw/FrameworkModules.h"
-#include "src/Fw/PadRepeatRecord.h"
+#include "src/Fw/Base/FrameworkModules.h"
+#include "src/Fw/Services/PadRepeatRecord.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Vek {

@@ -15,9 +15,9 @@
 #include "Component/source/Resource/FileThread.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
-#include "src/Fw/FrameworkDrawManager.h"
-#include "src/Fw/GraphicsManager.h"
-#include "src/Fw/RenderInterfaceOwner.h"
+#include "src/Fw/Graphics/FrameworkDrawManager.h"
+#include "src/Fw/Graphics/GraphicsManager.h"
+#include "src/Fw/Graphics/RenderInterfaceOwner.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"
 #include "yorb/Thread/ThreadManager.h"
 

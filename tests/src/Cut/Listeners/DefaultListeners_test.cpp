@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "src/Cut/Listeners/ListenerInstances.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/Scheduler.h"
@@ -14,10 +13,11 @@
 #include "src/Dw/Renderer/LightEnv.h"
 #include "src/Dw/Renderer/LightNode.h"
 #include "src/Dw/Renderer/LightSet.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/ScheduleController.h"
-#include "src/Fw/VfxContainer.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
+#include "src/Fw/SceneObject/VfxContainer.h"
+#include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/Fw/FrameTaskPriority.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TimerCallback.h"
-#include "src/Fw/Framework.h"
-#include "src/Fw/FrameworkModules.h"
-#include "src/Fw/PhysicsManager.h"
-#include "src/Fw/SoundManager.h"
-#include "src/Fw/SwapManager.h"
+#include "src/Fw/Base/FrameworkModules.h"
+#include "src/Fw/Frame/Framework.h"
+#include "src/Fw/Graphics/SwapManager.h"
+#include "src/Fw/Services/PhysicsManager.h"
+#include "src/Fw/Services/SoundManager.h"
 
 namespace FwTest {
 

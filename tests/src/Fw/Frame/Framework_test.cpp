@@ -1,4 +1,4 @@
-#include "src/Fw/Framework.h"
+#include "src/Fw/Frame/Framework.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include "platform/Kernel/Time.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Dw/FrameServices.h"
-#include "src/Fw/CompactionManager.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/FrameworkThread.h"
-#include "src/Fw/SoundManager.h"
-#include "src/Fw/VekManager.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/Frame/FrameworkThread.h"
+#include "src/Fw/Services/CompactionManager.h"
+#include "src/Fw/Services/SoundManager.h"
+#include "src/Fw/Services/VekManager.h"
 #include "src/Memory/CurrentSpaceStack.h"
 #include "src/Memory/ISpace.h"
 #include "src/Memory/MemorySpace.h"
@@ -576,6 +576,19 @@ TEST_F(FrameworkTest, CloseMessageRequestsTheCloseAndIsAnsweredHandled) {
   Fw::Framework::WindowMessage other{15};
   framework.OnWindowMessage(other);
   EXPECT_FALSE(other.handled);
+}
+
+// The managers below the framework reach it as the running frame: the
+// graphics layer's world look-up and depth-pass hook go through it.
+TEST_F(FrameworkTest, IsTheRunningFrameWhileItExists) {
+  {
+    TestFramework framework(&log_);
+    const Fw::IFrame* frame = &framework;
+    EXPECT_EQ(Fw::IFrame::GetRunning(), frame);
+    EXPECT_EQ(Fw::Framework::Instance(), &framework);
+  }
+  EXPECT_EQ(Fw::IFrame::GetRunning(), nullptr);
+  EXPECT_EQ(Fw::Framework::Instance(), nullptr);
 }
 
 TEST_F(FrameworkTest, ConstructedFrameworkHasItsDefaults) {

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "GraphicsDoubles.h"
-#include "src/Fw/Framework.h"
-#include "src/Fw/FrameworkDrawManager.h"
-#include "src/Fw/FrameworkManagerFactory.h"
-#include "src/Fw/MultiScreenManager.h"
+#include "src/Fw/Frame/Framework.h"
+#include "src/Fw/Frame/FrameworkManagerFactory.h"
+#include "src/Fw/Graphics/FrameworkDrawManager.h"
+#include "src/Fw/Graphics/MultiScreenManager.h"
+#include "tests/src/Fw/Graphics/GraphicsDoubles.h"
 
 namespace FwGraphicsTest {
 namespace {

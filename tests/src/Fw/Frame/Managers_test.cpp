@@ -10,9 +10,9 @@
 #include "FrameworkDoubles.h"
 #include "src/Common/InitialConfiguration.h"
 #include "src/Common/TaskManager.h"
-#include "src/Fw/PhysicsManager.h"
-#include "src/Fw/SoundManager.h"
-#include "src/Fw/VekManager.h"
+#include "src/Fw/Services/PhysicsManager.h"
+#include "src/Fw/Services/SoundManager.h"
+#include "src/Fw/Services/VekManager.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "src/Dw/DebugShapes.h"
 #include "src/Dw/RenderInterfaceFixture.h"
 #include "src/Dw/RenderScene.h"
-#include "src/Fw/PhysicsManager.h"
-#include "src/Fw/SwapManager.h"
+#include "src/Fw/Graphics/SwapManager.h"
+#include "src/Fw/Services/PhysicsManager.h"
 
 namespace {
 

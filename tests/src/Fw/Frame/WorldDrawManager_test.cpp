@@ -2,7 +2,7 @@
 // scene objects' face, the frame's face and whole frames run by the
 // framework's draw manager on the recording device.
 
-#include "src/Fw/WorldDrawManager.h"
+#include "src/Fw/Graphics/WorldDrawManager.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "GraphicsDoubles.h"
-#include "NeutralModelNode.h"
 #include "platform/D3D9/D3DX9.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/Renderer/DrawContext.h"
@@ -24,16 +22,18 @@
 #include "src/Dw/Renderer/LightSet.h"
 #include "src/Dw/Renderer/RenderTexture.h"
 #include "src/Dw/Renderer/RendererManager.h"
-#include "src/Fw/DrawLayerManager.h"
-#include "src/Fw/Framework.h"
-#include "src/Fw/FrameworkDrawManager.h"
-#include "src/Fw/FrameworkManagerFactory.h"
-#include "src/Fw/ModelObjectContainer.h"
-#include "src/Fw/MultiScreenManager.h"
-#include "src/Fw/RenderTargetPool.h"
-#include "src/Fw/ScreenFilterChainHolder.h"
-#include "src/Fw/ShadowManager.h"
+#include "src/Fw/Frame/Framework.h"
+#include "src/Fw/Frame/FrameworkManagerFactory.h"
+#include "src/Fw/Graphics/DrawLayerManager.h"
+#include "src/Fw/Graphics/FrameworkDrawManager.h"
+#include "src/Fw/Graphics/MultiScreenManager.h"
+#include "src/Fw/Graphics/RenderTargetPool.h"
+#include "src/Fw/Graphics/ScreenFilterChainHolder.h"
+#include "src/Fw/Graphics/ShadowManager.h"
+#include "src/Fw/SceneObject/ModelObjectContainer.h"
 #include "tests/src/Dw/Renderer/FrameTestScene.h"
+#include "tests/src/Fw/Graphics/GraphicsDoubles.h"
+#include "tests/src/Fw/SceneObject/NeutralModelNode.h"
 
 namespace FwGraphicsTest {
 namespace {

@@ -1,11 +1,11 @@
-#include "src/Fw/DrawLayerManager.h"
+#include "src/Fw/Graphics/DrawLayerManager.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "SceneObjectDoubles.h"
+#include "tests/src/Fw/SceneObject/SceneObjectDoubles.h"
 
 namespace {
 

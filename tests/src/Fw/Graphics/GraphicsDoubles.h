@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "SceneObjectDoubles.h"
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Common/InitialConfiguration.h"
@@ -18,12 +17,13 @@
 #include "src/Dw/RenderInterfaceFixture.h"
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"
-#include "src/Fw/CameraContainer.h"
-#include "src/Fw/DrawLayerManager.h"
-#include "src/Fw/GraphicsManager.h"
-#include "src/Fw/GraphicsSeam.h"
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Graphics/DrawLayerManager.h"
+#include "src/Fw/Graphics/GraphicsManager.h"
+#include "src/Fw/SceneObject/CameraContainer.h"
 #include "src/Memory/MemoryStartUp.h"
+#include "tests/src/Fw/SceneObject/SceneObjectDoubles.h"
 
 namespace FwGraphicsTest {
 

@@ -15,11 +15,11 @@
 #include "src/Dw/Renderer/ShaderArchive.h"
 #include "src/Dw/Renderer/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
-#include "src/Fw/CompositeManager.h"
-#include "src/Fw/FrameworkDrawManager.h"
-#include "src/Fw/MultiScreenManager.h"
-#include "src/Fw/PostEffect.h"
-#include "src/Fw/RenderTargetPool.h"
+#include "src/Fw/Graphics/CompositeManager.h"
+#include "src/Fw/Graphics/FrameworkDrawManager.h"
+#include "src/Fw/Graphics/MultiScreenManager.h"
+#include "src/Fw/Graphics/PostEffect.h"
+#include "src/Fw/Graphics/RenderTargetPool.h"
 
 namespace FwGraphicsTest {
 namespace {

@@ -16,8 +16,8 @@
 #include "src/Dw/Renderer/RendererDefaultResources.h"
 #include "src/Dw/Renderer/RendererManager.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
-#include "src/Fw/FrameworkDrawManager.h"
-#include "src/Fw/RenderInterfaceOwner.h"
+#include "src/Fw/Graphics/FrameworkDrawManager.h"
+#include "src/Fw/Graphics/RenderInterfaceOwner.h"
 
 namespace FwGraphicsTest {
 namespace {

@@ -3,7 +3,7 @@
 // objects' model node at once, so the world's draw manager files it into its
 // layers and draws it.
 
-#include "src/Fw/RendererInstanceCreator.h"
+#include "src/Fw/Graphics/RendererInstanceCreator.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@
 #include "src/Dw/Renderer/ModelInstanceNode.h"
 #include "src/Dw/Renderer/ModelResourceNode.h"
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
-#include "src/Fw/DrawableModelNode.h"
-#include "src/Fw/WorldDrawManager.h"
+#include "src/Fw/Graphics/DrawableModelNode.h"
+#include "src/Fw/Graphics/WorldDrawManager.h"
 #include "tests/src/Dw/Renderer/PlainMaterial.h"
 #include "tests/src/Dw/Renderer/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"

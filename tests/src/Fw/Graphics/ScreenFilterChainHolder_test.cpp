@@ -12,10 +12,10 @@
 #include "src/Dw/Renderer/GlareFilter.h"
 #include "src/Dw/Renderer/PlaneFilter.h"
 #include "src/Dw/Texture.h"
-#include "src/Fw/ScreenFilterChainHolder.h"
+#include "src/Fw/Graphics/ScreenFilterChainHolder.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/Dw/Renderer/FilterDeviceReplay.h"
-#include "tests/src/Fw/GraphicsDoubles.h"
+#include "tests/src/Fw/Graphics/GraphicsDoubles.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace {

@@ -1,4 +1,4 @@
-#include "src/Fw/SwapManager.h"
+#include "src/Fw/Graphics/SwapManager.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/CharacterController.h"
-#include "src/Fw/CharacterProxy.h"
-#include "src/Fw/ModelObject.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/CharacterController.h"
+#include "src/Fw/SceneObject/CharacterProxy.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 
 namespace {
 

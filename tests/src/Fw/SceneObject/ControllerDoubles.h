@@ -11,8 +11,8 @@
 
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/AnimationStartUp.h"
-#include "src/Fw/CutSchedulerSeam.h"
-#include "src/Fw/MotionController.h"
+#include "src/Fw/Base/CutSchedulerSeam.h"
+#include "src/Fw/SceneObject/MotionController.h"
 #include "tools/Animation/AnimationFiles.h"
 
 namespace ControllerTest {

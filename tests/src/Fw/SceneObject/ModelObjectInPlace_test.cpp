@@ -6,9 +6,9 @@
 
 #include "NeutralModelNode.h"
 #include "SceneObjectDoubles.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/World.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/World.h"
 
 namespace ModelInPlaceTest {
 

@@ -6,9 +6,9 @@
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/MotionController.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/MotionController.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "src/Dw/ImmediateRenderDevice.h"
 #include "src/Dw/RenderTasks.h"
 #include "src/Dw/ThreadedRenderDevice.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/MotionController.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/MotionController.h"
 
 namespace {
 

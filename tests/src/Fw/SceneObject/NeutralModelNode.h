@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "src/Fw/RendererSeam.h"
+#include "src/Fw/Base/RendererSeam.h"
 
 namespace FwTestSupport {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/ResourceRoot.h"
-#include "src/Fw/PhysicsController.h"
-#include "src/Fw/PhysicsResourceNode.h"
+#include "src/Fw/SceneObject/PhysicsController.h"
+#include "src/Fw/SceneObject/PhysicsResourceNode.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/Fw/PhysicsResourceNode.h"
+#include "src/Fw/SceneObject/PhysicsResourceNode.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include "src/Dw/SceneGraph/FakeHandle.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
-#include "src/Fw/DefaultCompactionMemory.h"
-#include "src/Fw/ResourceSceneGraph.h"
+#include "src/Fw/SceneObject/DefaultCompactionMemory.h"
+#include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 
 namespace {

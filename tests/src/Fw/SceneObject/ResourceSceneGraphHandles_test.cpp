@@ -10,7 +10,7 @@
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
-#include "src/Fw/ResourceSceneGraph.h"
+#include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/Memory/SystemHeapSpace.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"

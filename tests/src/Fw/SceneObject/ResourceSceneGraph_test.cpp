@@ -1,4 +1,4 @@
-#include "src/Fw/ResourceSceneGraph.h"
+#include "src/Fw/SceneObject/ResourceSceneGraph.h"
 
 #include <gtest/gtest.h>
 

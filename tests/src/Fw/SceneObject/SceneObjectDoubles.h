@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Fw/RendererSeam.h"
+#include "src/Fw/Base/RendererSeam.h"
 
 namespace SceneObjectTest {
 

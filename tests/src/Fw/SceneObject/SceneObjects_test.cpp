@@ -10,14 +10,14 @@
 #include "SceneObjectDoubles.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/CameraContainer.h"
-#include "src/Fw/CharacterController.h"
-#include "src/Fw/MatrixCamera.h"
-#include "src/Fw/ModelFadeChannels.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/ModelObjectContainer.h"
-#include "src/Fw/World.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/CameraContainer.h"
+#include "src/Fw/SceneObject/CharacterController.h"
+#include "src/Fw/SceneObject/MatrixCamera.h"
+#include "src/Fw/SceneObject/ModelFadeChannels.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/ModelObjectContainer.h"
+#include "src/Fw/SceneObject/World.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/CurveObject.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/ReferenceResource.h"
-#include "src/Fw/ScheduleController.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/CurveObject.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/ReferenceResource.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
 
 namespace {
 

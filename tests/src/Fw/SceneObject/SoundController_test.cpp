@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/ResourceRoot.h"
-#include "src/Fw/SoundController.h"
+#include "src/Fw/SceneObject/SoundController.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "SceneObjectDoubles.h"
 #include "src/Common/TaskManager.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/World.h"
-#include "src/Fw/VfxActor.h"
-#include "src/Fw/VfxContainer.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/VfxActor.h"
+#include "src/Fw/SceneObject/VfxContainer.h"
+#include "src/Fw/SceneObject/World.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 
 namespace VfxContainerTests {

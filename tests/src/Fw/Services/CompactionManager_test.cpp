@@ -1,4 +1,4 @@
-#include "src/Fw/CompactionManager.h"
+#include "src/Fw/Services/CompactionManager.h"
 
 #include <gtest/gtest.h>
 

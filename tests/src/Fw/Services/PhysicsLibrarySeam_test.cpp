@@ -1,4 +1,4 @@
-#include "src/Fw/PhysicsLibrarySeam.h"
+#include "src/Fw/Base/PhysicsLibrarySeam.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "src/Fw/PhysicsManager.h"
+#include "src/Fw/Services/PhysicsManager.h"
 
 namespace YORB::Ulka::Engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "src/Fw/SchedulerManager.h"
+#include "src/Fw/Services/SchedulerManager.h"
 
 #include <gtest/gtest.h>
 
