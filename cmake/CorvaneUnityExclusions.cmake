@@ -65,15 +65,15 @@ set(CORVANE_UNITY_EXCLUDE
     src/Dw/ScreenDebug.cpp  # redefinition of Identity
     src/Dw/Stereo.cpp  # ambiguating new declaration of State
     src/Dw/TextureBlend.cpp  # redefinition of kEventColour
-    src/Fw/CrossFadeManager.cpp  # conflicting declaration g_instance
-    src/Fw/GraphicsManager.cpp  # conflicting declaration g_instance
-    src/Fw/MayaGrid.cpp  # conflicting declaration g_instance
-    src/Fw/MultiScreenManager.cpp  # conflicting declaration g_instance
-    src/Fw/PlaneFadeManager.cpp  # conflicting declaration g_instance
-    src/Fw/PostEffect.cpp  # conflicting declaration g_instance
-    src/Fw/RenderTargetPool.cpp  # conflicting declaration g_instance
-    src/Fw/ShadowManager.cpp  # conflicting declaration g_instance
-    src/Fw/SwapManager.cpp  # conflicting declaration g_instance
+    src/Fw/Graphics/CrossFadeManager.cpp  # conflicting declaration g_instance
+    src/Fw/Graphics/GraphicsManager.cpp  # conflicting declaration g_instance
+    src/Fw/Graphics/MayaGrid.cpp  # conflicting declaration g_instance
+    src/Fw/Graphics/MultiScreenManager.cpp  # conflicting declaration g_instance
+    src/Fw/Graphics/PlaneFadeManager.cpp  # conflicting declaration g_instance
+    src/Fw/Graphics/PostEffect.cpp  # conflicting declaration g_instance
+    src/Fw/Graphics/RenderTargetPool.cpp  # conflicting declaration g_instance
+    src/Fw/Graphics/ShadowManager.cpp  # conflicting declaration g_instance
+    src/Fw/Graphics/SwapManager.cpp  # conflicting declaration g_instance
     src/Memory/LeakReport.cpp  # ambiguating new declaration of State
     src/Memory/MemorySpace.cpp  # redefinition of RoundUp
     src/Memory/MemoryStartUp.cpp  # ambiguating new declaration of State
@@ -113,12 +113,12 @@ set(CORVANE_UNITY_EXCLUDE
     tests/src/Dw/ResourceLoader/SkeletonData_test.cpp  # redefinition of Corruption
     tests/src/Dw/SceneGraph/Skeleton_test.cpp  # expected ‘;’ before skeleton
     tests/src/Dw/TaskPool_test.cpp  # redefinition of CountingTask
-    tests/src/Fw/Framework_test.cpp  # could not convert ‘{(&(({anonymous}::FrameworkTest*)this)->{anonymous}::Framewor
-    tests/src/Fw/ModelObjectParts_test.cpp  # redefinition of InstanceDouble
-    tests/src/Fw/ResourceSceneGraph_test.cpp  # ‘namespace <unnamed>::Res = YORB::Ulka::Engine::Dw::SceneGraph::YORB::Ulka::Engi
-    tests/src/Fw/SceneComponents_test.cpp  # ‘namespace <unnamed>::Res = YORB::Ulka::Engine::Dw::SceneGraph::YORB::Ulka::Engi
-    tests/src/Fw/ScheduleController_test.cpp  # cannot convert ‘{anonymous}::SkeletonDouble*’ to ‘YORB::Ulka::Engine::Fw::SceneO
-    tests/src/Fw/SwapManager_test.cpp  # redefinition of EndOfFrameCounter
+    tests/src/Fw/Frame/Framework_test.cpp  # could not convert ‘{(&(({anonymous}::FrameworkTest*)this)->{anonymous}::Framewor
+    tests/src/Fw/SceneObject/ModelObjectParts_test.cpp  # redefinition of InstanceDouble
+    tests/src/Fw/SceneObject/ResourceSceneGraph_test.cpp  # ‘namespace <unnamed>::Res = YORB::Ulka::Engine::Dw::SceneGraph::YORB::Ulka::Engi
+    tests/src/Fw/SceneObject/SceneComponents_test.cpp  # ‘namespace <unnamed>::Res = YORB::Ulka::Engine::Dw::SceneGraph::YORB::Ulka::Engi
+    tests/src/Fw/SceneObject/ScheduleController_test.cpp  # cannot convert ‘{anonymous}::SkeletonDouble*’ to ‘YORB::Ulka::Engine::Fw::SceneO
+    tests/src/Fw/Graphics/SwapManager_test.cpp  # redefinition of EndOfFrameCounter
     tests/yorb/Misc/Utf8StringReference_test.cpp  # redefinition of LeadLength
     tests/yorb/Misc/Utf8String_test.cpp  # redefinition of ReferenceFind
     tools/CutData/CutDataFiles.cpp  # call of overloaded AppendU16 is ambiguous

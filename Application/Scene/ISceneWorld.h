@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
+
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class IWorld;
 }
@@ -36,7 +38,7 @@ class ISceneWorld {
   virtual void DrawDebug3D() = 0;
   virtual void ResetPhysics() = 0;
   virtual void ModifyJoint() = 0;
-  virtual void UpdateCamera(std::int64_t* elapsedTicks) = 0;
+  virtual void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) = 0;
   virtual void PreStep() = 0;
   virtual void FrameStep() = 0;
   // Once, at the end of the scene thread's start-up.

@@ -1,7 +1,7 @@
 #include "Application/Scene/SceneThread.h"
 
 #include "platform/Kernel/Thread.h"
-#include "src/Fw/SwapManager.h"
+#include "src/Fw/Graphics/SwapManager.h"
 
 namespace Application::Scene {
 

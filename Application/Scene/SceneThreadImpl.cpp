@@ -8,11 +8,12 @@
 #include "Component/source/Resource/ResourceReader.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/Kernel/Debug.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Stereo.h"
-#include "src/Fw/VekManager.h"
+#include "src/Fw/Services/VekManager.h"
 #include "src/Media/MediaPlayer.h"
 #include "src/Media/UlkaMedia.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"
@@ -237,7 +238,7 @@ void SceneThreadImpl::OnDrawEnd() {
   if (auto* cache = RI::RenderStateCache::GetInstance()) cache->Invalidate();
 }
 
-void SceneThreadImpl::OnUpdateEnd(std::int64_t* elapsedTicks) {
+void SceneThreadImpl::OnUpdateEnd(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) {
   // The effects overlay's pad switch (L1 held, R3 pressed twice).
   if (auto* effects = YORB::Ulka::Engine::Fw::Framework::Vek::VekManager::Instance())
     effects->ToggleDebugStateByPad();
@@ -245,7 +246,7 @@ void SceneThreadImpl::OnUpdateEnd(std::int64_t* elapsedTicks) {
   Framework::OnUpdateEnd(elapsedTicks);
 }
 
-void SceneThreadImpl::OnInterval(std::int64_t* /*elapsedTicks*/) {
+void SceneThreadImpl::OnInterval(const YORB::Ulka::Engine::Common::FrameTicks* /*elapsedTicks*/) {
   if (world_ != nullptr) world_->FrameStep();
 }
 
@@ -255,11 +256,11 @@ void SceneThreadImpl::UpdateResourcesAndReady() {
   if (ready_.Load() == 0 && !sheets_->IsLoading()) ready_.Exchange(1);
 }
 
-void SceneThreadImpl::UpdateAi(std::int64_t* elapsedTicks) {
-  const std::int64_t elapsed = elapsedTicks != nullptr ? *elapsedTicks : 0;
-  accumulator_ += static_cast<std::int32_t>(elapsed);
-  const float units =
-      static_cast<float>(static_cast<double>(elapsed) * kFrameUnitsPerSecond / kTicksPerSecond);
+void SceneThreadImpl::UpdateAi(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) {
+  const YORB::Ulka::Engine::Common::FrameTicks elapsed =
+      YORB::Ulka::Engine::Common::FrameTicks::FromTaskArgument(elapsedTicks);
+  accumulator_ += static_cast<std::int32_t>(elapsed.GetTicks());
+  const auto units = static_cast<float>(elapsed.GetMotionFramesDouble());
 
   bool ticked = false;
   std::int32_t index = 0;
@@ -298,18 +299,18 @@ void SceneThreadImpl::DrawDebug3D() {
   if (world_ != nullptr) world_->DrawDebug3D();
 }
 
-void SceneThreadImpl::ResetPhysics(std::int64_t* /*elapsedTicks*/) {
+void SceneThreadImpl::ResetPhysics(const YORB::Ulka::Engine::Common::FrameTicks* /*elapsedTicks*/) {
   if (world_ != nullptr) world_->ResetPhysics();
 }
 
-void SceneThreadImpl::ModifyJoint(std::int64_t* /*elapsedTicks*/) {
+void SceneThreadImpl::ModifyJoint(const YORB::Ulka::Engine::Common::FrameTicks* /*elapsedTicks*/) {
   if (world_ != nullptr) world_->ModifyJoint();
 }
 
-void SceneThreadImpl::UpdateCamera(std::int64_t* elapsedTicks) {
+void SceneThreadImpl::UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) {
   if (world_ != nullptr) world_->UpdateCamera(elapsedTicks);
 }
 
-void SceneThreadImpl::DebugMenu(std::int64_t* /*elapsedTicks*/) {}
+void SceneThreadImpl::DebugMenu(const YORB::Ulka::Engine::Common::FrameTicks* /*elapsedTicks*/) {}
 
 }  // namespace Application::Scene

@@ -9,8 +9,9 @@
 #include "Application/Scene/ISceneWorld.h"
 #include "Application/Scene/ScenePacket.h"
 #include "src/Common/FrameTask.h"
-#include "src/Fw/Framework.h"
-#include "src/Fw/FrameworkManagerFactory.h"
+#include "src/Common/FrameTicks.h"
+#include "src/Fw/Frame/Framework.h"
+#include "src/Fw/Frame/FrameworkManagerFactory.h"
 #include "yorb/Thread/AtomicInt32.h"
 #include "yorb/Thread/Queue.h"
 
@@ -51,9 +52,6 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   static constexpr std::int32_t kDebugMenuPriority = 519;
   static constexpr int kTaskCount = 6;
   static constexpr int kLinkedTaskCount = 5;
-  // Engine ticks per second, and frame units per second.
-  static constexpr double kTicksPerSecond = 300000.0;
-  static constexpr double kFrameUnitsPerSecond = 30.0;
   // Data-sheet list the scene side loads outside boot mode.
   static constexpr std::uint32_t kSceneSheetList = 0x03A70000;
   static constexpr std::int32_t kReadDoneCapacity = 1000;
@@ -108,18 +106,18 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   void InitializeLayout(std::intptr_t worldParameter) override;
   void OnDraw3D() override;
   void OnDrawEnd() override;
-  void OnUpdateEnd(std::int64_t* elapsedTicks) override;
-  void OnInterval(std::int64_t* elapsedTicks) override;
+  void OnUpdateEnd(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) override;
+  void OnInterval(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) override;
 
   // The frame task that takes the scene packets and updates the world.
-  void UpdateAi(std::int64_t* elapsedTicks);
+  void UpdateAi(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks);
 
  private:
   void DrawDebug3D();
-  void ResetPhysics(std::int64_t* elapsedTicks);
-  void ModifyJoint(std::int64_t* elapsedTicks);
-  void UpdateCamera(std::int64_t* elapsedTicks);
-  void DebugMenu(std::int64_t* elapsedTicks);
+  void ResetPhysics(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks);
+  void ModifyJoint(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks);
+  void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks);
+  void DebugMenu(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks);
   void UpdateResourcesAndReady();
   // One 2D overlay pass around the world's drawing on one screen.
   void RunOverlayPass(std::int32_t screen, bool finalPass);

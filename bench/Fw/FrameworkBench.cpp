@@ -12,8 +12,9 @@
 
 #include "platform/D3D9/D3DX9.h"
 #include "src/Common/FrameTask.h"
-#include "src/Fw/FrameTaskPriority.h"
-#include "src/Fw/Framework.h"
+#include "src/Common/FrameTicks.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/Frame/Framework.h"
 
 namespace {
 
@@ -23,10 +24,11 @@ namespace Fw = YORB::Ulka::Engine::Fw::Framework;
 struct NoOpTask {
   std::int64_t calls = 0;
   FrameTask task;
-  void Run(std::int64_t* elapsed) { calls += *elapsed != -1; }
+  void Run(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) { calls += elapsed->GetTicks() != -1; }
 };
 
-__attribute__((noinline)) void CallNoOp(NoOpTask* owner, std::int64_t* elapsed) {
+__attribute__((noinline)) void CallNoOp(NoOpTask* owner,
+                                        const YORB::Ulka::Engine::Common::FrameTicks* elapsed) {
   owner->Run(elapsed);
 }
 
@@ -79,9 +81,9 @@ struct PlainCalls {
     benchmark::ClobberMemory();
   }
   std::vector<std::unique_ptr<NoOpTask>> tasks;
-  std::vector<void (*)(NoOpTask*, std::int64_t*)> functions;
+  std::vector<void (*)(NoOpTask*, const YORB::Ulka::Engine::Common::FrameTicks*)> functions;
   std::vector<NoOpTask*> owners;
-  std::int64_t elapsed = 10010;
+  YORB::Ulka::Engine::Common::FrameTicks elapsed{10010};
 };
 
 // Tasks spread over the update priorities (range 1 = 0) or at one (1).

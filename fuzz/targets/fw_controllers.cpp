@@ -13,14 +13,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/CurveObject.h"
-#include "src/Fw/MccParameter.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/ScheduleController.h"
-#include "tests/src/Fw/ControllerDoubles.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/CurveObject.h"
+#include "src/Fw/SceneObject/MccParameter.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
+#include "tests/src/Fw/SceneObject/ControllerDoubles.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (object != nullptr) {
       object->SetState(ISO::IScheduleObject::kPlaying);
       for (int frame = 0; frame < 6; ++frame) {
-        std::int64_t ticks = 10010;
+        const YORB::Ulka::Engine::Common::FrameTicks ticks(10010);
         controller->Update(&ticks);
         if (auto* curve = dynamic_cast<C::MccObject*>(object)) {
           curve->PostKey(frame - 1, keys, keys * frame, static_cast<std::uint8_t>(frame & 1));

@@ -51,7 +51,7 @@ class FrameTask : public TaskLink {
   ~FrameTask() { Unlink(); }
 
   // Calls the member with the run's argument (for update and interval tasks
-  // a pointer to the frame's elapsed ticks).
+  // a pointer to the frame's elapsed Common::FrameTicks).
   static void InvokeWithArgument(void* owner, MemberCall member, void* argument);
   // Calls the member without argument; the run's argument is ignored.
   static void InvokeWithoutArgument(void* owner, MemberCall member, void* argument);

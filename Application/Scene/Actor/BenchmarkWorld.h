@@ -17,6 +17,7 @@
 #include "Application/Scene/Actor/BenchmarkManagerActor.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/ISceneWorld.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Actor {
 
@@ -68,7 +69,7 @@ class BenchmarkWorld : public ISceneWorld {
   void DrawDebug3D() override {}
   void ResetPhysics() override {}
   void ModifyJoint() override {}
-  void UpdateCamera(std::int64_t*) override {}
+  void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks*) override {}
   void PreStep() override {}
   // The frame's release of what the cut manager actor queued.
   void FrameStep() override { cutManagerActor_.ReleaseQueued(); }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "src/Fw/Actor.h"
+#include "src/Fw/SceneObject/Actor.h"
 
 namespace Application::Scene::Actor {
 

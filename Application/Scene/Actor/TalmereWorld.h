@@ -6,7 +6,7 @@
 // parts (resource modules, fonts, passes) come with the world's own module.
 
 #include "Application/Scene/Actor/TalmereActorContainer.h"
-#include "src/Fw/World.h"
+#include "src/Fw/SceneObject/World.h"
 
 namespace Application::Scene::Actor {
 

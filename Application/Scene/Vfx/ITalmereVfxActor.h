@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "src/Fw/VfxActor.h"
+#include "src/Fw/SceneObject/VfxActor.h"
 #include "src/Math/Matrix.h"
 
 namespace Application::Scene::Vfx {

@@ -9,7 +9,7 @@
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Cut/Scheduler/SchedulerFactory.h"
-#include "src/Fw/ReferenceResource.h"
+#include "src/Fw/SceneObject/ReferenceResource.h"
 
 namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
 

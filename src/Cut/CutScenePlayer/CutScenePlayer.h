@@ -8,7 +8,7 @@
 #include "src/Cut/Scheduler/ActorFactory.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "src/Fw/FrameworkModules.h"
+#include "src/Common/FrameTicks.h"
+#include "src/Fw/Base/FrameworkModules.h"
 
 namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
 
@@ -12,7 +13,7 @@ class CutSceneService : public Fw::Framework::ICutSceneService {
  public:
   void EnsurePlayer() override;
   void Initialize(Fw::SceneObject::IWorld* world, std::intptr_t worldParameter) override;
-  void Update(std::int64_t* elapsedTicks) override;
+  void Update(const Engine::Common::FrameTicks* elapsedTicks) override;
   void Finalize() override;
   void DeletePlayer() override;
 };

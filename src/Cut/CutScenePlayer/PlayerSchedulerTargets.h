@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "src/Cut/Scheduler/FrameworkKinds.h"
-#include "src/Fw/SchedulerManager.h"
+#include "src/Fw/Services/SchedulerManager.h"
 
 namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
 

@@ -6,8 +6,8 @@
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/ScheduleController.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

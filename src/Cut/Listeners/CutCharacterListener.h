@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Listeners/ICharacterServices.h"
 #include "src/Cut/Listeners/MccListener.h"
@@ -18,7 +19,7 @@ using Plugins::ResourceNode;
 class CutCharacterListener : public Plugins::ICutCharacterListener, public Common::CutSceneMemoryObject {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Cut.Listenrs";
-  static constexpr double kTicksPerSecond = 300000.0;
+  static constexpr double kTicksPerSecond = static_cast<double>(Engine::Common::kTicksPerSecond);
   static constexpr float kLimitWeight = 1.0f / 6.0f;
   // The physics instance takes an element's vectors in this order.
   static constexpr int kLimitVectorOrder[8] = {6, 3, 7, 4, 2, 5, 0, 1};

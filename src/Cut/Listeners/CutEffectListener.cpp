@@ -4,7 +4,7 @@
 #include "src/Cut/Scheduler/CutLeaf.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/Scheduler.h"
-#include "src/Fw/Actor.h"
+#include "src/Fw/SceneObject/Actor.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

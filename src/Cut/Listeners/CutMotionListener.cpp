@@ -4,7 +4,7 @@
 
 #include "src/Cut/Plugins/AccMccScheduler.h"
 #include "src/Cut/Plugins/LayerActor.h"
-#include "src/Fw/MotionControllerInterfaces.h"
+#include "src/Fw/Base/MotionControllerInterfaces.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

@@ -3,10 +3,10 @@
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/CrossFadeManager.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/PlaneFadeManager.h"
+#include "src/Fw/Graphics/CrossFadeManager.h"
+#include "src/Fw/Graphics/PlaneFadeManager.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

@@ -1,8 +1,8 @@
 #include "src/Cut/Listeners/CutScheduleListener.h"
 
 #include "src/Cut/Scheduler/Scheduler.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/ScheduleController.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

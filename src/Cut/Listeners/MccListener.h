@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Fw/ScheduleControllerInterfaces.h"
+#include "src/Fw/Base/ScheduleControllerInterfaces.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {

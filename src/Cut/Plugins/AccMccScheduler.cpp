@@ -3,9 +3,9 @@
 #include "src/Cut/Scheduler/Block.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/MotionController.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/MotionController.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 

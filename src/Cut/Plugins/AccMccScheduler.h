@@ -5,7 +5,7 @@
 #include "src/Cut/Plugins/LayerActor.h"
 #include "src/Cut/Scheduler/ActorContainer.h"
 #include "src/Cut/Scheduler/Scheduler.h"
-#include "src/Fw/MotionControllerInterfaces.h"
+#include "src/Fw/Base/MotionControllerInterfaces.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 

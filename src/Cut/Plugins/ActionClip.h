@@ -4,7 +4,7 @@
 
 #include "src/Cut/Plugins/AccMccScheduler.h"
 #include "src/Cut/Scheduler/Clip.h"
-#include "src/Fw/ScheduleControllerInterfaces.h"
+#include "src/Fw/Base/ScheduleControllerInterfaces.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 class IScheduleDataTransfer;

@@ -10,8 +10,9 @@
 #include "src/Cut/Scheduler/ISchedulerListener.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
-#include "src/Fw/SceneObjectInterfaces.h"
-#include "src/Fw/VfxContainer.h"
+#include "src/Cut/Scheduler/ISchedulerListener.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/SceneObject/VfxContainer.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 

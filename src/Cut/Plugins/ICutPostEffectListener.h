@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "src/Cut/Plugins/CutListenerTypes.h"
-#include "src/Fw/PostEffectParameter.h"
+#include "src/Fw/Graphics/PostEffectParameter.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Plugins/CutListenerTypes.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
@@ -17,7 +18,7 @@ struct CutSoundHandle {
 // and the cut object the cut's handle.
 class ICutSoundListener {
  public:
-  static constexpr double kTicksPerSecond = 300000.0;
+  static constexpr double kTicksPerSecond = static_cast<double>(Engine::Common::kTicksPerSecond);
   // The sound controller's milliseconds for a fade of that many ticks.
   static std::int32_t FadeMilliseconds(std::int32_t ticks) {
     return static_cast<std::int32_t>(static_cast<float>(ticks / kTicksPerSecond) * 1000.0f);

@@ -3,7 +3,7 @@
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
-#include "src/Fw/Actor.h"
+#include "src/Fw/SceneObject/Actor.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 

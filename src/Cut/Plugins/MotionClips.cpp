@@ -7,11 +7,12 @@
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Plugins/ICutCharacterListener.h"
 #include "src/Cut/Plugins/ICutMotionListener.h"
+#include "src/Cut/Plugins/ICutPackListener.h"
 #include "src/Cut/Plugins/ICutResourceListener.h"
 #include "src/Cut/Plugins/ICutScheduleListener.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/ScheduleDataTransfer.h"
-#include "src/Fw/MotionController.h"
+#include "src/Fw/SceneObject/MotionController.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 

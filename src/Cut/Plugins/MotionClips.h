@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Plugins/AccMccScheduler.h"
 #include "src/Cut/Plugins/ActionClip.h"
 #include "src/Cut/Scheduler/Clip.h"
-#include "src/Fw/MccParameter.h"
+#include "src/Fw/SceneObject/MccParameter.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
@@ -80,7 +81,8 @@ class MotionClip : public Sch::BaseClipImpl<MOTION_CLIP_DATA>, private ISubSched
   static constexpr std::uint8_t kShowTree = 1u << 2;
   static constexpr std::uint8_t kResetLayers = 1u << 5;
   static constexpr std::uint8_t kMessageVersion = 2;
-  static constexpr double kTicksPerMotionFrame = 300000.0 / 30.0;
+  static constexpr double kTicksPerMotionFrame = static_cast<double>(Engine::Common::kTicksPerSecond) /
+                                                 static_cast<double>(Engine::Common::kMotionFramesPerSecond);
 
   MotionClip(const std::uint8_t* data, const Sch::ClipType* type);
   ~MotionClip() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Plugins/ClipLinks.h"
 #include "src/Cut/Plugins/HolderAccess.h"
 #include "src/Cut/Plugins/RecordView.h"
@@ -12,7 +13,7 @@ namespace YORB::Ulka::Engine::Cut::Plugins {
 
 namespace {
 
-constexpr std::int32_t kTicksPerSecond = 300000;
+constexpr auto kTicksPerSecond = static_cast<std::int32_t>(Engine::Common::kTicksPerSecond);
 constexpr std::size_t kNameLength15 = 15;
 
 std::int32_t FramesToTicks(std::int32_t frames, const ClipParameter& parameter) {

@@ -1,5 +1,6 @@
 #include "src/Cut/Plugins/SoundEffectClip.h"
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Plugins/HolderAccess.h"
 #include "src/Cut/Plugins/RecordView.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
@@ -25,7 +26,7 @@ constexpr std::size_t kFallbackActor = 48;
 constexpr std::size_t kLabelString = 50;
 constexpr std::size_t kMessage = 52;
 constexpr std::size_t kFloat = 56;
-constexpr std::int32_t kTicksPerSecond = 300000;
+constexpr auto kTicksPerSecond = static_cast<std::int32_t>(Engine::Common::kTicksPerSecond);
 
 // Frames of the cut's integer frame rate as ticks.
 std::int32_t FramesToTicks(std::int32_t frames, const ClipParameter& parameter) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Common/CutSceneObject.h"
 #include "src/Cut/Scheduler/BumpBlock.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
@@ -30,7 +31,9 @@ struct ClipParameter {
   // The clip's actor (its record's actor byte); null without one.
   IScheduleActor* GetActor(std::int32_t index) const;
   std::int32_t GetTicksPerFrame() const;
-  static constexpr std::int32_t GetTicksPerSecond() { return 300000; }
+  static constexpr std::int32_t GetTicksPerSecond() {
+    return static_cast<std::int32_t>(Engine::Common::kTicksPerSecond);
+  }
 };
 
 // States of a clip.

@@ -15,7 +15,7 @@
 
 #include "src/Cut/Scheduler/ActorFactory.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
-#include "src/Fw/SchedulerManager.h"
+#include "src/Fw/Services/SchedulerManager.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 

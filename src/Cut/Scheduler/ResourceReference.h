@@ -4,7 +4,7 @@
 
 #include "src/Cut/Common/CutSceneObject.h"
 #include "src/Cut/Scheduler/DataPack.h"
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;

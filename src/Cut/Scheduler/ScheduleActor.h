@@ -9,7 +9,7 @@
 #include "src/Cut/Scheduler/BumpBlock.h"
 #include "src/Cut/Scheduler/CutDataFormat.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
-#include "src/Fw/Actor.h"
+#include "src/Fw/SceneObject/Actor.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"
 

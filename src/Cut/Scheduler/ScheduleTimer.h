@@ -3,16 +3,17 @@
 #include <atomic>
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Common/CutSceneObject.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 
-// Ticks are 300000 a second; the process-wide ticks per frame follows the
+// Ticks are the engine's (Common::kTicksPerSecond a second); the process-wide ticks per frame follows the
 // cut frame rate (10010 at 29.97003 frames a second, 10000 at 30).
-inline constexpr std::int32_t kTicksPerSecond = 300000;
+inline constexpr std::int32_t kTicksPerSecond = static_cast<std::int32_t>(Engine::Common::kTicksPerSecond);
 
 // Sets the ticks per frame from a frame rate and returns it; a rate that
-// gives no whole tick (0, negative, not a number, above 300000) is refused
+// gives no whole tick (0, negative, not a number, above kTicksPerSecond) is refused
 // and the value stays.
 std::int32_t SetCutFrameRate(float framesPerSecond);
 float GetCutFrameRate();

@@ -4,7 +4,7 @@
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 

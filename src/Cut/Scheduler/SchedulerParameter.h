@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Fw/SceneObjectInterfaces.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;

@@ -13,10 +13,11 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Resource/FileThread.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
-#include "src/Fw/FrameworkDrawManager.h"
-#include "src/Fw/GraphicsManager.h"
-#include "src/Fw/RenderInterfaceOwner.h"
+#include "src/Fw/Graphics/FrameworkDrawManager.h"
+#include "src/Fw/Graphics/GraphicsManager.h"
+#include "src/Fw/Graphics/RenderInterfaceOwner.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"
 #include "yorb/Thread/ThreadManager.h"
 
@@ -60,7 +61,7 @@ class RecordingWorld : public ISceneWorld {
   void DrawDebug3D() override {}
   void ResetPhysics() override {}
   void ModifyJoint() override {}
-  void UpdateCamera(std::int64_t*) override {}
+  void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks*) override {}
   void PreStep() override {}
   void FrameStep() override {}
   void PostInitialize() override { log_->setUp.push_back("post initialize"); }
@@ -99,7 +100,7 @@ class CutServiceDouble : public YORB::Ulka::Engine::Fw::Framework::ICutSceneServ
   void Initialize(YORB::Ulka::Engine::Fw::SceneObject::IWorld*, std::intptr_t) override {
     log_->push_back("player initialize");
   }
-  void Update(std::int64_t*) override {}
+  void Update(const YORB::Ulka::Engine::Common::FrameTicks*) override {}
   void Finalize() override { log_->push_back("player finalize"); }
   void DeletePlayer() override { log_->push_back("delete player"); }
 
@@ -246,7 +247,7 @@ TEST_F(SceneModuleTest, FrameTaskTakesPacketsAndStepsTheWorldOncePerFrame) {
                              ScenePacket(9, 41, large.data(), 200)};
     for (ScenePacket& packet : packets) ASSERT_TRUE(scene.Send(packet));
 
-    std::int64_t elapsed = 5000;  // one frame at 60 per second
+    YORB::Ulka::Engine::Common::FrameTicks elapsed(5000);  // one frame at 60 per second
     impl.UpdateAi(&elapsed);
     ASSERT_EQ(1u, log.tickSteps.size());
     EXPECT_EQ(5000, log.tickSteps[0]);

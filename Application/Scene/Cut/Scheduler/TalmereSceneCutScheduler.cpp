@@ -7,7 +7,7 @@
 #include "Application/Scene/Cut/Scheduler/UlkaSchedulerManager.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Plugins/EngineClassCatalog.h"
-#include "src/Fw/Framework.h"
+#include "src/Fw/Frame/Framework.h"
 
 namespace Application::Scene::Cut::Scheduler {
 

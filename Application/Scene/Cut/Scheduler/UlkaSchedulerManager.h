@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "src/Fw/SchedulerManager.h"
+#include "src/Fw/Services/SchedulerManager.h"
 
 namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
 class CutScenePlayer;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/DwMemory.h"
 #include "src/Math/Vector.h"
 
@@ -23,7 +24,7 @@ class WindPowerSet : public DwMemoryObject {
   static constexpr std::int32_t kPlainKind = 0;
   static constexpr std::int32_t kMultiCurveKind = 1;
   static constexpr std::int32_t kTimeOffsetKind = 2;
-  static constexpr double kTicksPerSecond = 300000.0;
+  static constexpr double kTicksPerSecond = static_cast<double>(Common::kTicksPerSecond);
   static constexpr float kFramesPerSecond = 29.970029830932617f;
 
   // Times 0, no curve slots and no key directions.

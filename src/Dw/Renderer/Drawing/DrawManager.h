@@ -10,12 +10,14 @@
 #include <set>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Renderer/Context/DefaultDrawEnvHolder.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Culling/CullingOcclusion.h"
 #include "src/Dw/Renderer/Drawables/DrawLayer.h"
 #include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
 #include "src/Dw/Renderer/Drawables/IDrawLayerList.h"
+#include "src/Dw/Renderer/Lighting/LightGathering.h"
 #include "src/Dw/Renderer/Shadows/ProjectionShadow.h"
 #include "src/Dw/Renderer/Shadows/ShadowMapCalculator.h"
 #include "src/Math/Matrix.h"
@@ -30,7 +32,7 @@ class VarianceBlurFilter;
 class DrawManager final : public IDrawLayerList {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer";
-  static constexpr double kTicksPerSecond = 300000.0;
+  static constexpr double kTicksPerSecond = static_cast<double>(Common::kTicksPerSecond);
   static constexpr std::uint32_t kVisibleMask = 1;
   static constexpr std::size_t kRegistryReserve = 512;
   static constexpr float kFarRangeNear = 100.0f;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Renderer/Filters/ScreenFilter.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -20,7 +21,7 @@ struct ColourMatrix {
 
 class ColorCorrectionFilter : public DwMemoryObject, public IScreenFilter {
  public:
-  static constexpr double kTicksPerSecond = 300000.0;
+  static constexpr double kTicksPerSecond = static_cast<double>(Common::kTicksPerSecond);
   static constexpr float kLuminanceRed = 0.3086f;
   static constexpr float kLuminanceGreen = 0.6094f;
   static constexpr float kLuminanceBlue = 0.0820f;

@@ -15,7 +15,7 @@ class DrawContext;
 class IScreenFilter {
  public:
   virtual ~IScreenFilter() = default;
-  // Per-frame update with the elapsed engine ticks (300000 a second).
+  // Per-frame update with the elapsed engine ticks (Common::kTicksPerSecond a second).
   virtual void Update(const std::int64_t* /*elapsedTicks*/) {}
   // Draws the filter. True: the destination now holds the image; false: the
   // source stays the image.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Renderer/Filters/ScreenFilter.h"
 #include "src/Math/Vector.h"
 
@@ -18,7 +19,7 @@ class VolumetricLightFilter : public DwMemoryObject, public IScreenFilter {
   static constexpr int kSmoothingTaps = 5;
   static const float kPhaseSpeed[kPhases];
   static const float kSmoothingWeight[kSmoothingTaps];
-  static constexpr double kTicksPerSecond = 300000.0;
+  static constexpr double kTicksPerSecond = static_cast<double>(Common::kTicksPerSecond);
 
   // The per-frame values Apply derives (exposed for checking).
   struct Frame {

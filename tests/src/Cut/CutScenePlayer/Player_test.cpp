@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/CutScenePlayer/CutSceneService.h"
 #include "src/Cut/Scheduler/ActorContainer.h"
 #include "src/Cut/Scheduler/ClipIterator.h"
@@ -765,8 +766,9 @@ TEST(CutSceneService, DrivesTheGlobalPlayer) {
   EXPECT_EQ(player->GetSchedulerParameter()->GetValue(), 5);
   EXPECT_NE(player->GetClipFactory()->Find("IfClip"), nullptr);
   EXPECT_NE(player->GetActorFactory()->Find("ProxyActor"), nullptr);
-  std::int64_t ticks = 10010;
+  const YORB::Ulka::Engine::Common::FrameTicks ticks(10010);
   service.Update(&ticks);
+  service.Update(nullptr);  // no time: the player is left alone
   service.Finalize();
   service.Finalize();  // harmless
   service.DeletePlayer();

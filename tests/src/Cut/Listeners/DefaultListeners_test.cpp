@@ -13,10 +13,10 @@
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/ScheduleController.h"
-#include "src/Fw/VfxContainer.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
+#include "src/Fw/SceneObject/VfxContainer.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 
 namespace {

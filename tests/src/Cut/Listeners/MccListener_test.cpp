@@ -5,8 +5,8 @@
 
 #include "src/Cut/Listeners/CutCharacterListener.h"
 #include "src/Cut/Listeners/MccListener.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/ScheduleController.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
 
 namespace {
 

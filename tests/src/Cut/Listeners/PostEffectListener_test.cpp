@@ -8,12 +8,12 @@
 
 #include "src/Cut/Listeners/CutPostEffectListener.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/CrossFadeManager.h"
-#include "src/Fw/MatrixCamera.h"
-#include "src/Fw/ModelObject.h"
-#include "src/Fw/PlaneFadeManager.h"
-#include "src/Fw/PostEffect.h"
+#include "src/Fw/Graphics/CrossFadeManager.h"
+#include "src/Fw/Graphics/PlaneFadeManager.h"
+#include "src/Fw/Graphics/PostEffect.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/MatrixCamera.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
@@ -26,9 +25,10 @@
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
-#include "src/Fw/Actor.h"
+#include "src/Fw/SceneObject/Actor.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
+#include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "tools/CutData/CutDataFiles.h"
 
 namespace ClipHarness {

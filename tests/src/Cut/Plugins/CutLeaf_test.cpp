@@ -16,7 +16,7 @@
 #include "src/Cut/Scheduler/SchedulerFactory.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
-#include "src/Fw/ReferenceResource.h"
+#include "src/Fw/SceneObject/ReferenceResource.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"

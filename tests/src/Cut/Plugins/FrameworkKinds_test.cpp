@@ -18,9 +18,9 @@
 #include "src/Cut/Scheduler/RegisterClips.h"
 #include "src/Cut/Scheduler/ScheduleRegister.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
-#include "src/Fw/SchedulerManager.h"
-#include "tools/CutData/CutDataFiles.h"
+#include "src/Fw/Services/SchedulerManager.h"
 #include "tests/support/CutNodes.h"
+#include "tools/CutData/CutDataFiles.h"
 
 namespace {
 

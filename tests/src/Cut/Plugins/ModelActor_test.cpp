@@ -10,9 +10,9 @@
 #include "src/Cut/Plugins/SubScheduleKinds.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/Scheduler.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/SceneObjectInterfaces.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/SceneObject/Actor.h"
 #include "tools/CutData/CutScheduleFiles.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "src/Cut/Plugins/SubScheduleKinds.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/ScheduleDataTransfer.h"
-#include "src/Fw/Actor.h"
-#include "src/Fw/MotionController.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/MotionController.h"
 #include "tests/src/Cut/CutScenePlayer/PlayerFixture.h"
 #include "tools/CutData/CutScheduleFiles.h"
 

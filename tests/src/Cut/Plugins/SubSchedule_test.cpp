@@ -14,8 +14,8 @@
 #include "src/Cut/Plugins/SubScheduleClips.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/ScheduleDataTransfer.h"
-#include "src/Fw/ModelObject.h"
-#include "tests/src/Fw/ControllerDoubles.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "tests/src/Fw/SceneObject/ControllerDoubles.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
-#include "src/Fw/Framework.h"
+#include "src/Fw/Frame/Framework.h"
+#include "tests/support/CutNodes.h"
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/CutData/EngineClipRecords.h"
-#include "tests/support/CutNodes.h"
 
 namespace ActorClipsTest {
 

@@ -25,9 +25,9 @@
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
-#include "src/Fw/Framework.h"
-#include "tools/CutData/CutDataFiles.h"
+#include "src/Fw/Frame/Framework.h"
 #include "tests/support/CutNodes.h"
+#include "tools/CutData/CutDataFiles.h"
 
 namespace {
 

@@ -1,0 +1,185 @@
+#include "src/Fw/Graphics/SwapManager.h"
+
+#include "platform/Kernel/Interlocked.h"
+#include "platform/Kernel/Sync.h"
+#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/Time.h"
+#include "src/Common/EngineThread.h"
+#include "src/Common/FrameTicks.h"
+#include "src/Dw/Display.h"
+#include "src/Dw/FrameServices.h"
+#include "src/Dw/RenderScene.h"
+
+namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
+namespace {
+
+namespace GRC = Dw::RenderInterface::GRC;
+
+SwapManager* g_instance = nullptr;
+
+// The frame clock: the system milliseconds of the previous delta.
+struct FrameClock {
+  bool started = false;
+  std::uint32_t previous = 0;
+};
+FrameClock g_frameClock;
+
+}  // namespace
+
+SwapManager::SwapManager() {
+  swapEvent_ = Platform::CreateEvent(false, true);
+  g_instance = this;
+}
+
+SwapManager::~SwapManager() {
+  if (g_instance == this) g_instance = nullptr;
+  timer_.Stop();
+  if (swapEvent_) Platform::CloseHandle(swapEvent_);
+}
+
+SwapManager* SwapManager::Instance() {
+  return g_instance;
+}
+
+bool SwapManager::Start(Common::Timer::TickSource* source) {
+  swapRate_.store(kSwapRate);
+  frameRate_.store(kSwapRate);
+  frameFinished_.store(kFrameFinished);
+  lastCount_ = 0;
+  countdown_ = 0;
+  std::int64_t frequency = 0;
+  frequency_ = Platform::QueryPerformanceFrequency(&frequency) ? frequency : 0;
+  Common::ThreadParameters parameters;
+  parameters.name = kThreadName;
+  parameters.stackSize = kThreadStackSize;
+  parameters.priority = kThreadPriority;
+  parameters.idealProcessor = kThreadIdealProcessor;
+  return timer_.Start(kPacingPeriodMs, &SwapManager::PacingStep, this, parameters, source);
+}
+
+void SwapManager::Stop() {
+  timer_.Stop();
+}
+
+std::uint64_t SwapManager::GetFrameDelta(std::uint64_t* ticks) {
+  const std::uint32_t now = Platform::timeGetTime();
+  if (!g_frameClock.started) {
+    g_frameClock.started = true;
+    g_frameClock.previous = now;
+  }
+  // Unsigned subtraction counts across a wrap of the 32-bit timer.
+  std::uint64_t elapsed = static_cast<std::uint32_t>(now - g_frameClock.previous);
+  g_frameClock.previous = now;
+  if (elapsed > kMaxFrameDeltaMs) elapsed = kMaxFrameDeltaMs;
+  constexpr std::uint64_t kTicksPerMillisecondScaled =
+      static_cast<std::uint64_t>(Common::kTicksPerSecond) * 1000u;
+  const std::uint64_t result = elapsed * kTicksPerMillisecondScaled / 1000000u;
+  if (ticks) *ticks = result;
+  return result;
+}
+
+void SwapManager::RestartFrameClock() {
+  g_frameClock.started = false;
+}
+
+void SwapManager::BeginDraw() {
+  GRC::BeginFrame();
+}
+
+void SwapManager::ResetDeviceState() {
+  GRC::ResetBindings();
+}
+
+void SwapManager::Swap() {
+  GRC::NotifyEndOfFrame();
+  GRC::Present();
+  Dw::RenderInterface::RenderTargetSet::Current().BindDisplayTargets();
+  ResetDeviceState();
+  frameFinished_.store(kFrameFinished);
+}
+
+void SwapManager::PacingStep(void* self) {
+  static_cast<SwapManager*>(self)->Step();
+}
+
+void SwapManager::Step() {
+  std::int64_t counter = 0;
+  if (!Platform::QueryPerformanceCounter(&counter)) counter = 0;
+  std::int64_t elapsed = counter - lastCount_;
+  // A counter that went back (or cannot be read) starts the count again
+  // rather than counting a negative time.
+  if (elapsed < 0) {
+    lastCount_ = counter;
+    return;
+  }
+  const float swapRate = swapRate_.load(std::memory_order_relaxed);
+  std::int64_t period;
+  if (swapRate > 0.0f) {
+    period =
+        static_cast<std::int64_t>(static_cast<double>(static_cast<std::uint64_t>(frequency_)) / swapRate);
+    // Without a frequency there is no period to count.
+    if (period <= 0 || elapsed < period) return;
+  } else {
+    period = elapsed;
+  }
+  do {
+    lastCount_ += period;
+    elapsed -= period;
+    countdown_ = countdown_ > 0 ? countdown_ - 1 : 0;
+    if (countdown_ == 0 && frameFinished_.load() == kFrameFinished) {
+      Stamp(counter);
+      const float frameRate = frameRate_.load(std::memory_order_relaxed);
+      countdown_ = frameRate > 0.0f
+                       ? static_cast<std::int32_t>(static_cast<double>(swapRate) / frameRate + 0.0001)
+                       : 1;
+      frameFinished_.store(0);
+    }
+  } while (period > 0 && elapsed >= period);
+}
+
+void SwapManager::LockRing() {
+  while (Platform::InterlockedExchange(&ringLock_, 1) != 0) {
+  }
+}
+
+void SwapManager::UnlockRing() {
+  Platform::InterlockedExchange(&ringLock_, 0);
+}
+
+void SwapManager::Stamp(std::int64_t counter) {
+  const std::uint64_t microseconds = frequency_ > 0 ? static_cast<std::uint64_t>(counter) * 1000000ull /
+                                                          static_cast<std::uint64_t>(frequency_)
+                                                    : 0;
+  LockRing();
+  swapTimes_[ringIndex_] = microseconds;
+  ringIndex_ = (ringIndex_ + 1) % kSwapTimeCount;
+  UnlockRing();
+  Platform::InterlockedExchange(&swapSignalled_, 1);
+  Platform::SetEvent(swapEvent_);
+}
+
+void SwapManager::Signal() {
+  std::int64_t counter = 0;
+  if (!Platform::QueryPerformanceCounter(&counter)) counter = 0;
+  Stamp(counter);
+}
+
+void SwapManager::WaitForSwap() {
+  if (beforeWait_) beforeWait_();
+  Platform::WaitForSingleObject(swapEvent_, Platform::INFINITE);
+  Platform::InterlockedExchange(&swapSignalled_, 0);
+}
+
+bool SwapManager::IsSwapSignalled() {
+  return Platform::InterlockedCompareExchange(&swapSignalled_, 0, 0) != 0;
+}
+
+std::uint64_t SwapManager::GetSwapTime(int n, bool locked) {
+  if (locked) LockRing();
+  const int index = ((ringIndex_ - n - 1) % kSwapTimeCount + kSwapTimeCount) % kSwapTimeCount;
+  const std::uint64_t stamp = swapTimes_[index];
+  if (locked) UnlockRing();
+  return stamp;
+}
+
+}  // namespace YORB::Ulka::Engine::Fw::Framework::Graphics

@@ -1,0 +1,256 @@
+#pragma once
+
+// Stand-ins for the renderer's draw manager, the world and the effects
+// engine, for the graphics-manager tests only, and a fixture that brings up
+// the render interface over the recording device with a graphics manager.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/D3D9/RecordingDevice.h"
+#include "src/Common/FrameTicks.h"
+#include "src/Common/InitialConfiguration.h"
+#include "src/Common/TaskManager.h"
+#include "src/Dw/RenderInterfaceFixture.h"
+#include "src/Dw/Surface.h"
+#include "src/Dw/Texture.h"
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Graphics/DrawLayerManager.h"
+#include "src/Fw/Graphics/GraphicsManager.h"
+#include "src/Fw/SceneObject/CameraContainer.h"
+#include "src/Memory/MemoryStartUp.h"
+#include "tests/src/Fw/SceneObject/SceneObjectDoubles.h"
+
+namespace FwGraphicsTest {
+
+namespace G = YORB::Ulka::Engine::Fw::Framework::Graphics;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+namespace Math = YORB::Ulka::Engine::Math;
+using Options = YORB::Ulka::Engine::Fw::Framework::InitialConfiguration;
+
+// The world's draw manager: the scene objects' face and the frame's face;
+// it records what the framework asks of it.
+class RendererDrawManagerDouble : public SceneObjectTest::DrawManagerDouble, public G::IRendererDrawManager {
+ public:
+  void SetActiveLayers(std::uint32_t bits) override {
+    activeLayers = bits;
+    log.push_back("layers " + std::to_string(bits));
+  }
+  void SetPassFlag(std::uint32_t flag) override { passFlag = flag; }
+  void SetFrameTime(std::int64_t counter) override { frameTime = counter; }
+  G::CameraRecord& GetCameraRecord() override { return camera; }
+  void ApplyLatitudeBlend(const Math::Vector& direction) override {
+    viewDirections.push_back(direction);
+    log.push_back("latitude");
+  }
+  void BuildCullingView() override { log.push_back("culling view"); }
+  void Draw() override { log.push_back("draw"); }
+  void DrawShadowPass() override { log.push_back("shadow pass"); }
+  void SetRenderTarget(RI::BaseTexture* texture) override { depthTarget = texture; }
+  void DrawDepthPass() override {
+    log.push_back("depth pass");
+    biasDuringDepthPass = shadow.bias;
+  }
+  void EndPass() override { log.push_back("end pass"); }
+  void UpdateModelClip() override { log.push_back("model clip"); }
+  void Update(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) override {
+    updates.push_back(elapsed ? elapsed->GetTicks() : -1);
+  }
+  std::int32_t GetItemCount() override { return 3; }
+  std::int32_t GetStatistic() override { return 5; }
+  void SetSceneCopyHook(G::ISceneCopyHook* h) override { hook = h; }
+  void SetSceneCopyInputs(RI::BaseTexture* colour, RI::BaseTexture* depth) override {
+    colourInput = colour;
+    depthInput = depth;
+  }
+  void SetBindBytes(std::uint8_t first, std::uint8_t second) override {
+    bindBytes[0] = first;
+    bindBytes[1] = second;
+  }
+  void SetBrightness(float value) override { brightness = value; }
+  float GetBrightness() override { return brightness; }
+  G::ShadowSettings& GetShadowSettings() override { return shadow; }
+  void SetShadowMaps(RI::BaseTexture* first, RI::BaseTexture* second) override {
+    shadowMaps[0] = first;
+    shadowMaps[1] = second;
+  }
+  void SetSecondaryShadowTextures(RI::BaseTexture* a, RI::BaseTexture* b, RI::BaseTexture* c) override {
+    secondary[0] = a;
+    secondary[1] = b;
+    secondary[2] = c;
+  }
+  void SetLatitudeRange(float minimum, float maximum) override {
+    latitudeMinimum = minimum;
+    latitudeMaximum = maximum;
+  }
+  G::LatitudeRecord& GetLatitudeRecord() override { return latitude; }
+  G::LightEnvParameter& GetLightEnvParameter() override { return lightEnv; }
+
+  std::vector<std::string> log;
+  std::uint32_t activeLayers = 0;
+  std::uint32_t passFlag = 99;
+  std::int64_t frameTime = -1;
+  G::CameraRecord camera{};
+  std::vector<Math::Vector> viewDirections;
+  RI::BaseTexture* depthTarget = nullptr;
+  float biasDuringDepthPass = -1.0f;
+  std::vector<std::int64_t> updates;
+  G::ISceneCopyHook* hook = nullptr;
+  RI::BaseTexture* colourInput = nullptr;
+  RI::BaseTexture* depthInput = nullptr;
+  std::uint8_t bindBytes[2] = {9, 9};
+  float brightness = -1.0f;
+  G::ShadowSettings shadow;
+  RI::BaseTexture* shadowMaps[2] = {};
+  RI::BaseTexture* secondary[3] = {};
+  float latitudeMinimum = -1.0f;
+  float latitudeMaximum = -1.0f;
+  G::LatitudeRecord latitude;
+  G::LightEnvParameter lightEnv;
+};
+
+// A world with a real camera container, the draw manager above and an
+// optional draw layer manager.
+class WorldDouble : public SO::IWorld {
+ public:
+  SO::IActorContainer* GetActorContainer() override { return nullptr; }
+  SO::IResourceSceneGraph* GetResourceSceneGraph() override { return nullptr; }
+  SO::ICameraContainer* GetCameraContainer() override { return &cameras; }
+  YORB::Ulka::Engine::Fw::Framework::ApplicationConfiguration* GetApplicationConfiguration() override {
+    return nullptr;
+  }
+  SO::IPhysicsScene* GetPhysicsScene() override { return nullptr; }
+  SO::IDrawManager* GetDrawManager() override { return &drawManager; }
+  SO::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return layers; }
+  SO::IBGLayoutController* GetBGLayoutController() override { return nullptr; }
+
+  SO::CameraContainer cameras;
+  RendererDrawManagerDouble drawManager;
+  SO::DrawLayer::IDrawLayerManager* layers = nullptr;
+};
+
+// Answers the draw layer manager's question with a fixed answer per view mask.
+class LayersDouble : public SO::DrawLayer::IDrawLayerManager {
+ public:
+  void Initialize(const SO::DrawLayer::DrawLayerTable*, SO::IDrawManager*) override {}
+  bool Update(std::uint32_t viewMask, std::uint32_t* bits) override {
+    asked.push_back(viewMask);
+    if ((viewMask & answeredMasks) == 0) return false;
+    *bits = viewMask * 0x100;
+    return true;
+  }
+  std::uintptr_t GetTableWord() const override { return 0; }
+  std::int32_t FindLayer(const char*) const override { return -1; }
+  const SO::DrawLayer::DrawLayerRecord* GetLayerRecord(std::int32_t) const override { return nullptr; }
+  std::int32_t GetLayerCount() const override { return 0; }
+  const SO::DrawLayer::DrawLayerRule* GetLayerRule(std::int32_t) const override { return nullptr; }
+  std::int32_t GetActiveItemCount() const override { return 7; }
+  void SetGroupEnabled(std::int32_t, std::int32_t) override {}
+  bool IsGroupEnabled(std::int32_t) const override { return true; }
+
+  std::uint32_t answeredMasks = 0;
+  std::vector<std::uint32_t> asked;
+};
+
+class ScreenManagerDouble : public G::IEffectsScreenManager {
+ public:
+  class Screen : public G::IEffectsScreen {
+   public:
+    explicit Screen(std::vector<std::string>* log) : log_(log) {}
+    void RefreshCamera() override { log_->push_back("camera"); }
+
+   private:
+    std::vector<std::string>* log_;
+  };
+  void OnScreenAdded(std::int32_t index) override { events.push_back("+" + std::to_string(index)); }
+  void OnScreenRemoved(std::int32_t index) override { events.push_back("-" + std::to_string(index)); }
+  G::IEffectsScreen* FindScreen(std::int32_t key) override {
+    events.push_back("find " + std::to_string(key));
+    return key == 0 && hasScreen ? &screen : nullptr;
+  }
+  void SelectScreen(std::int32_t key, bool on) override {
+    events.push_back("select " + std::to_string(key) + (on ? " on" : " off"));
+  }
+  std::vector<std::string> events;
+  bool hasScreen = true;
+  Screen screen{&events};
+};
+
+class EffectsDouble : public G::IEffectsGraphics {
+ public:
+  G::IEffectsScreenManager* GetScreenManager() override { return &screens; }
+  std::int32_t GetColourReadingCount() override { return colourReaders; }
+  std::int32_t GetDepthReadingCount() override { return depthReaders; }
+  void SetTextureSlot(std::int32_t slot, RI::BaseTexture* texture) override {
+    if (slot >= 0 && slot < 32) slots[slot] = texture;
+    ++slotWrites;
+  }
+  bool IsPostEffectPassActive() override { return false; }
+  void ComposePostEffect(RI::BaseTexture*, RI::BaseTexture*, RI::BaseTexture*) override {}
+
+  ScreenManagerDouble screens;
+  std::int32_t colourReaders = 0;
+  std::int32_t depthReaders = 0;
+  RI::BaseTexture* slots[32] = {};
+  int slotWrites = 0;
+};
+
+// The render interface for a window of the given client size, a task
+// manager for the managers' tasks and start options the test may change
+// before StartGraphics.
+class GraphicsFixture : public RI::RenderInterfaceFixture {
+ protected:
+  void SetUp() override {
+    RI::RenderInterfaceFixture::SetUp();
+    tasks_ = std::make_unique<YORB::Ulka::Engine::Common::TaskManager>(
+        YORB::Ulka::Engine::Common::TaskManager::kDefaultPriorityCount,
+        YORB::Ulka::Engine::Memory::GetDefaultSpace(), YORB::Ulka::Engine::Memory::GetDebugSpace());
+    options_ = YORB::Ulka::Engine::Fw::Framework::GetInitialConfiguration();
+    saved_ = Saved{options_->aspectSolution, options_->multiSample};
+  }
+
+  void TearDown() override {
+    graphics_.reset();
+    tasks_.reset();
+    options_->aspectSolution = saved_.aspectSolution;
+    options_->multiSample = saved_.multiSample;
+    RI::RenderInterfaceFixture::TearDown();
+  }
+
+  // The window, then the graphics manager with its sub-managers for the world.
+  void StartGraphics(int width = 1280, int height = 720) {
+    StartWithWindow(width, height, 15);
+    graphics_ = std::make_unique<G::GraphicsManager>(options_);
+    graphics_->SetEffects(&effects_);
+    graphics_->Initialize(&world_);
+  }
+
+  Platform::D3D9::RecordingDevice* Recording() { return Platform::D3D9::AsRecording(device_); }
+
+  // "#n" of a render-interface surface, as the call log writes it.
+  static std::string Name(RI::Surface* surface) {
+    return Platform::D3D9::CallArguments().Object(surface ? surface->GetDeviceSurface() : nullptr).Take();
+  }
+  static std::string Name(RI::BaseTexture* texture) {
+    return Name(texture ? texture->GetLevel0Surface() : nullptr);
+  }
+
+  struct Saved {
+    std::uint32_t aspectSolution;
+    std::uint32_t multiSample;
+  };
+
+  std::unique_ptr<YORB::Ulka::Engine::Common::TaskManager> tasks_;
+  Options* options_ = nullptr;
+  Saved saved_{};
+  WorldDouble world_;
+  EffectsDouble effects_;
+  std::unique_ptr<G::GraphicsManager> graphics_;
+};
+
+}  // namespace FwGraphicsTest

@@ -1,0 +1,236 @@
+#include "src/Fw/Graphics/SwapManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/Kernel/Time.h"
+#include "src/Dw/FrameServices.h"
+
+namespace {
+
+using YORB::Ulka::Engine::Fw::Framework::Graphics::SwapManager;
+
+// Ticks only when told to.
+class ManualTickSource : public YORB::Ulka::Engine::Common::Timer::TickSource {
+ public:
+  void Begin(std::uint32_t periodMs, Tick tick, void* context) override {
+    period = periodMs;
+    tick_ = tick;
+    context_ = context;
+    begun.store(true);
+  }
+  void End() override {}
+  void Fire() {
+    if (begun.load()) tick_(context_);
+  }
+  std::atomic<std::uint32_t> period{0};
+  std::atomic<bool> begun{false};
+
+ private:
+  Tick tick_ = nullptr;
+  void* context_ = nullptr;
+};
+
+class SwapManagerTest : public ::testing::Test {
+ protected:
+  static constexpr std::int64_t kFrequency = 10'000'000;
+  // One swap period of 59.94006 Hz in counts of a 10 MHz counter.
+  static constexpr std::int64_t kPeriod = 166833;
+
+  void SetUp() override {
+    previous_ = Platform::SetClockSource(&clock_);
+    clock_.SetFrequency(kFrequency);
+    // On the period grid, so that the first step leaves no part period behind.
+    clock_.SetCounter(60 * kPeriod);
+    clock_.SetMilliseconds(0xFFFFFF00u);
+    SwapManager::RestartFrameClock();
+  }
+  void TearDown() override { Platform::SetClockSource(previous_); }
+
+  // The pacing thread ends after the tick that follows the stop request.
+  static void StopWithTicks(SwapManager& swap, ManualTickSource& ticks) {
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+      swap.Stop();
+      stopped.store(true);
+    });
+    while (!stopped.load()) {
+      ticks.Fire();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stopper.join();
+  }
+
+  // Puts the manager in its started state without a pacing thread, then
+  // consumes the periods since the counter's origin.
+  void StartPacing(SwapManager& swap) {
+    ManualTickSource ticks;
+    ASSERT_TRUE(swap.Start(&ticks));
+    StopWithTicks(swap, ticks);
+    ASSERT_FALSE(swap.IsRunning());
+    SwapManager::PacingStep(&swap);
+  }
+  // Moves the counter on and runs one pacing step.
+  void StepBy(SwapManager& swap, std::int64_t counts) {
+    clock_.SetCounter(clock_.Counter() + counts);
+    SwapManager::PacingStep(&swap);
+  }
+
+  Platform::ManualClock clock_;
+  Platform::ClockSource* previous_ = nullptr;
+};
+
+TEST_F(SwapManagerTest, FrameDeltaCountsSystemMillisecondsAsTicks) {
+  EXPECT_EQ(SwapManager::GetFrameDelta(), 0u);  // the first call starts the clock
+  clock_.Advance(16);
+  std::uint64_t ticks = 1;
+  EXPECT_EQ(SwapManager::GetFrameDelta(&ticks), 4800u);
+  EXPECT_EQ(ticks, 4800u);
+  EXPECT_EQ(SwapManager::GetFrameDelta(), 0u);
+  clock_.Advance(5000);
+  EXPECT_EQ(SwapManager::GetFrameDelta(), 300000u);  // at most one second
+  clock_.Advance(1000);
+  EXPECT_EQ(SwapManager::GetFrameDelta(), 300000u);
+  clock_.Advance(1001);
+  EXPECT_EQ(SwapManager::GetFrameDelta(), 300000u);
+}
+
+TEST_F(SwapManagerTest, FrameDeltaCountsAcrossAWrapOfTheMillisecondTimer) {
+  clock_.SetMilliseconds(0xFFFFFFF0u);
+  SwapManager::GetFrameDelta();
+  clock_.SetMilliseconds(0x1'00000005u);  // the low 32 bits wrap to 5
+  EXPECT_EQ(SwapManager::GetFrameDelta(), 21u * 300u);
+}
+
+TEST_F(SwapManagerTest, StartSetsTheRatesAndRunsANamedPacingThread) {
+  SwapManager swap;
+  EXPECT_EQ(SwapManager::Instance(), &swap);
+  EXPECT_EQ(swap.GetSwapRate(), 0.0f);
+  EXPECT_EQ(swap.GetFrameRate(), 0.0f);
+  ManualTickSource ticks;
+  ASSERT_TRUE(swap.Start(&ticks));
+  EXPECT_TRUE(swap.IsRunning());
+  // The timer thread begins its tick source on its own; wait for it (bounded).
+  for (int i = 0; i < 5000 && !ticks.begun.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(ticks.begun.load());
+  EXPECT_EQ(ticks.period.load(), 1u);
+  EXPECT_FLOAT_EQ(swap.GetSwapRate(), 59.94006f);
+  EXPECT_FLOAT_EQ(swap.GetFrameRate(), 59.94006f);
+  swap.SetFrameRate(30.0f);
+  EXPECT_FLOAT_EQ(swap.GetFrameRate(), 30.0f);
+  StopWithTicks(swap, ticks);
+  EXPECT_FALSE(swap.IsRunning());
+}
+
+TEST_F(SwapManagerTest, InstanceIsClearedWithTheManager) {
+  { SwapManager swap; }
+  EXPECT_EQ(SwapManager::Instance(), nullptr);
+}
+
+TEST_F(SwapManagerTest, SignalsFallOnEverySecondPeriodOnlyAfterAFinishedFrame) {
+  SwapManager swap;
+  StartPacing(swap);
+  swap.SetFrameRate(29.97003f);
+  // The first step consumed every period since the origin and signalled once.
+  ASSERT_TRUE(swap.IsSwapSignalled());
+  const std::uint64_t first = swap.GetSwapTime(0);
+  EXPECT_EQ(first, 1'000'998u);  // counter 10009980 at 10 MHz, in microseconds
+  EXPECT_FALSE(swap.IsFrameFinished());
+
+  // Less than a period: nothing happens.
+  StepBy(swap, kPeriod - 1);
+  EXPECT_EQ(swap.GetSwapTime(0), first);
+  // The scene thread has not swapped: periods pass without a signal.
+  StepBy(swap, 1);
+  StepBy(swap, kPeriod);
+  StepBy(swap, kPeriod);
+  EXPECT_EQ(swap.GetSwapTime(0), first);
+
+  // After the swap the signal comes at the next period boundary.
+  swap.Swap();
+  EXPECT_TRUE(swap.IsFrameFinished());
+  StepBy(swap, kPeriod / 2);
+  EXPECT_EQ(swap.GetSwapTime(0), first);
+  StepBy(swap, kPeriod - kPeriod / 2);
+  const std::uint64_t second = swap.GetSwapTime(0);
+  EXPECT_GT(second, first);
+  EXPECT_EQ(swap.GetSwapTime(1), first);
+
+  // A frame finished at once: the countdown of 2 periods still holds.
+  swap.Swap();
+  StepBy(swap, kPeriod);
+  EXPECT_EQ(swap.GetSwapTime(0), second);
+  StepBy(swap, kPeriod);
+  EXPECT_GT(swap.GetSwapTime(0), second);
+}
+
+TEST_F(SwapManagerTest, SwapTimesRingKeepsTheLastFour) {
+  SwapManager swap;
+  StartPacing(swap);
+  for (int i = 0; i < 5; ++i) {
+    swap.Swap();
+    StepBy(swap, 2 * kPeriod);
+  }
+  // Six stamps in all; the last four, newest first, one frame (two periods) apart.
+  const std::uint64_t newest = swap.GetSwapTime(0);
+  for (int n = 1; n < 4; ++n) {
+    EXPECT_LT(swap.GetSwapTime(n), swap.GetSwapTime(n - 1));
+    EXPECT_NEAR(static_cast<double>(swap.GetSwapTime(n - 1) - swap.GetSwapTime(n)), 2.0 * kPeriod / 10.0,
+                1.0);
+  }
+  EXPECT_EQ(swap.GetSwapTime(4), newest);  // taken modulo 4
+  EXPECT_EQ(swap.GetSwapTime(0, false), newest);
+}
+
+TEST_F(SwapManagerTest, PacingWithoutACounterFrequencyDoesNotSpin) {
+  clock_.SetFrequency(0);  // a machine without a counter
+  SwapManager swap;
+  StartPacing(swap);
+  StepBy(swap, 1'000'000);
+  SUCCEED();
+}
+
+TEST_F(SwapManagerTest, CounterGoingBackStartsTheCountAgain) {
+  SwapManager swap;
+  StartPacing(swap);
+  swap.Swap();
+  clock_.SetCounter(clock_.Counter() - 5 * kPeriod);
+  SwapManager::PacingStep(&swap);
+  const std::uint64_t before = swap.GetSwapTime(0);
+  StepBy(swap, kPeriod);  // one period after the new origin
+  EXPECT_GT(swap.GetSwapTime(0), 0u);
+  EXPECT_NE(swap.GetSwapTime(0), before);
+}
+
+TEST_F(SwapManagerTest, WaitForSwapCallsTheHookAndClearsTheSignal) {
+  SwapManager swap;
+  static int hookCalls = 0;
+  hookCalls = 0;
+  swap.SetBeforeWaitCallback([] { ++hookCalls; });
+  swap.Signal();
+  EXPECT_TRUE(swap.IsSwapSignalled());
+  swap.WaitForSwap();  // the event is set: no wait
+  EXPECT_EQ(hookCalls, 1);
+  EXPECT_FALSE(swap.IsSwapSignalled());
+}
+
+class EndOfFrameCounter : public YORB::Ulka::Engine::Dw::RenderInterface::EndOfFrameObject {
+ public:
+  EndOfFrameCounter() { YORB::Ulka::Engine::Dw::RenderInterface::GRC::RegisterEndOfFrameObject(this); }
+  void OnEndOfFrame() override { ++count; }
+  int count = 0;
+};
+
+TEST_F(SwapManagerTest, SwapEndsTheFrameOfTheRenderInterface) {
+  SwapManager swap;
+  EndOfFrameCounter objects;
+  swap.Swap();
+  swap.Swap();
+  EXPECT_EQ(objects.count, 2);
+  EXPECT_TRUE(swap.IsFrameFinished());
+}
+
+}  // namespace
