@@ -156,6 +156,10 @@ std::string ToString(const CallArgument& argument) {
   return text;
 }
 
+std::ostream& operator<<(std::ostream& out, const CallArgument& argument) {
+  return out << ToString(argument);
+}
+
 // ---- CallRecord ----
 
 const CallArgument& CallRecord::Arg(std::size_t index) const {

@@ -103,6 +103,7 @@ struct CallRecord {
 // "#5", floats in their shortest exact form, flags in hex, rectangles
 // "[l t r b]", bytes "<01ab>").
 std::string ToString(const CallArgument& argument);
+std::ostream& operator<<(std::ostream& out, const CallArgument& argument);
 std::string ArgumentText(const CallRecord& record);
 std::string ToString(const CallRecord& record);
 std::ostream& operator<<(std::ostream& out, const CallRecord& record);
