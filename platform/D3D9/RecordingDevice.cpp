@@ -993,15 +993,20 @@ HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* viewport) {
 HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   Guard guard(lock_);
   NoteCall(DeviceMethod::SetVertexDeclaration, [&](CallArguments& a) { a.Object(declaration); });
-  if (Store(state_.declaration, declaration) | Store(state_.fvf, DWORD{0})) changes_.vertexInput = true;
+  // Both stores run: the declaration replaces any flexible format.
+  const bool declarationChanged = Store(state_.declaration, declaration);
+  const bool formatCleared = Store(state_.fvf, DWORD{0});
+  if (declarationChanged || formatCleared) changes_.vertexInput = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetFVF(DWORD fvf) {
   Guard guard(lock_);
   NoteCall(DeviceMethod::SetFVF, [&](CallArguments& a) { a.Hex(fvf); });
-  if (Store(state_.fvf, fvf) | Store(state_.declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr)))
-    changes_.vertexInput = true;
+  // Both stores run: the format replaces any declaration.
+  const bool formatChanged = Store(state_.fvf, fvf);
+  const bool declarationCleared = Store(state_.declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr));
+  if (formatChanged || declarationCleared) changes_.vertexInput = true;
   return S_OK;
 }
 
