@@ -70,7 +70,7 @@ D3DSURFACE_DESC SurfaceDesc(D3DFORMAT format, DWORD usage, D3DPOOL pool, UINT w,
 
 void DescribeElements(CallArguments& a, const D3DVERTEXELEMENT9* elements) {
   if (!elements) {
-    a.Text("null");
+    a.Null();
     return;
   }
   for (int i = 0; i < 65; ++i) {
@@ -85,7 +85,7 @@ void DescribeShader(CallArguments& a, const DWORD* function, DWORD versionTag) {
   const std::size_t bytes =
       function && (function[0] & 0xFFFF0000u) == versionTag ? GetShaderByteCodeSize(function) : 0;
   if (bytes == 0)
-    a.Text(function ? "invalid" : "null");
+    a.TextOrNull(function, "invalid");
   else
     a.Bytes(function, bytes);
 }
@@ -101,7 +101,7 @@ void DescribeConstants(CallArguments& a, UINT start, const T* data, UINT count, 
     else
       a.Ints(data, std::size_t{count} * 4);
   } else {
-    a.Text(data ? "out-of-range" : "null");
+    a.TextOrNull(data, "out-of-range");
   }
   a.Int(count);
 }
@@ -111,7 +111,7 @@ void DescribeBools(CallArguments& a, UINT start, const BOOL* data, UINT count, i
   if (data && start < static_cast<UINT>(rows) && count <= static_cast<UINT>(rows) - start)
     a.Ints(data, count);
   else
-    a.Text(data ? "out-of-range" : "null");
+    a.TextOrNull(data, "out-of-range");
   a.Int(count);
 }
 
@@ -169,7 +169,7 @@ HRESULT RecordingSwapChain::Present(const RECT* source, const RECT* dest, HWND, 
   RecordingDevice* device = Device();
   if (!device) return D3DERR_INVALIDCALL;
   Guard guard(device->Lock());
-  device->NoteCall("SwapChain::Present",
+  device->NoteCall(DeviceMethod::SwapChainPresent,
                    [&](CallArguments& a) { a.Object(this).Rect(source).Rect(dest).Hex(flags); });
   return Show(device);
 }
@@ -240,7 +240,7 @@ RecordingDevice::~RecordingDevice() {
   d3d_->Release();
 }
 
-void RecordingDevice::Count(const char* method) {
+void RecordingDevice::Count(DeviceMethod method) {
   NoteCall(method, [](CallArguments&) {});
 }
 
@@ -404,7 +404,7 @@ void RecordingDevice::Unbind(RecordingResource* resource) {
 
 HRESULT RecordingDevice::TestCooperativeLevel() {
   Guard guard(lock_);
-  Count("TestCooperativeLevel");
+  Count(DeviceMethod::TestCooperativeLevel);
   switch (condition_) {
     case Condition::Lost:
       return D3DERR_DEVICELOST;
@@ -439,14 +439,14 @@ int RecordingDevice::LiveObjects() {
 
 HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   Guard guard(lock_);
-  NoteCall("Reset", [&](CallArguments& a) {
+  NoteCall(DeviceMethod::Reset, [&](CallArguments& a) {
     if (params)
       a.Int(params->BackBufferWidth)
           .Int(params->BackBufferHeight)
           .Int(params->BackBufferFormat)
           .Int(params->Windowed);
     else
-      a.Text("null");
+      a.Null();
   });
   if (!params) return D3DERR_INVALIDCALL;
   if (condition_ == Condition::Lost) return D3DERR_DEVICELOST;
@@ -479,11 +479,11 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
 
 HRESULT RecordingDevice::Present(const RECT* source, const RECT* dest, HWND, const void*) {
   Guard guard(lock_);
-  NoteCall("Present", [&](CallArguments& a) { a.Rect(source).Rect(dest); });
+  NoteCall(DeviceMethod::Present, [&](CallArguments& a) { a.Rect(source).Rect(dest); });
   if (!implicitSwapChain_) return D3DERR_INVALIDCALL;
   // One call, one log record; the count of the swap chain's presentations
   // still includes this one.
-  ++calls_["SwapChain::Present"];
+  ++calls_[static_cast<std::size_t>(DeviceMethod::SwapChainPresent)];
   return implicitSwapChain_->Show(this);
 }
 
@@ -500,7 +500,7 @@ HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* caps) const {
 
 UINT RecordingDevice::GetAvailableTextureMem() {
   Guard guard(lock_);
-  Count("GetAvailableTextureMem");
+  Count(DeviceMethod::GetAvailableTextureMem);
   const AdapterDescription* adapter = d3d_->Adapter(adapter_);
   const std::uint64_t total = adapter ? adapter->textureMemoryBytes : 0;
   const std::uint64_t left = total > defaultPoolBytes_ ? total - defaultPoolBytes_ : 0;
@@ -509,7 +509,7 @@ UINT RecordingDevice::GetAvailableTextureMem() {
 
 HRESULT RecordingDevice::GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) {
   Guard guard(lock_);
-  NoteCall("GetSwapChain", [&](CallArguments& a) { a.Int(index); });
+  NoteCall(DeviceMethod::GetSwapChain, [&](CallArguments& a) { a.Int(index); });
   if (!swapChain || index != 0 || !implicitSwapChain_) return D3DERR_INVALIDCALL;
   implicitSwapChain_->AddRef();
   *swapChain = implicitSwapChain_;
@@ -519,11 +519,11 @@ HRESULT RecordingDevice::GetSwapChain(UINT index, IDirect3DSwapChain9** swapChai
 HRESULT RecordingDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params,
                                                    IDirect3DSwapChain9** swapChain) {
   Guard guard(lock_);
-  NoteCall("CreateAdditionalSwapChain", [&](CallArguments& a) {
+  NoteCall(DeviceMethod::CreateAdditionalSwapChain, [&](CallArguments& a) {
     if (params)
       a.Int(params->BackBufferWidth).Int(params->BackBufferHeight).Int(params->BackBufferFormat);
     else
-      a.Text("null");
+      a.Null();
   });
   if (!params || !swapChain) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
@@ -538,14 +538,14 @@ HRESULT RecordingDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params
 HRESULT RecordingDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
                                        IDirect3DSurface9** surface) {
   Guard guard(lock_);
-  NoteCall("GetBackBuffer", [&](CallArguments& a) { a.Int(swapChain).Int(index).Int(type); });
+  NoteCall(DeviceMethod::GetBackBuffer, [&](CallArguments& a) { a.Int(swapChain).Int(index).Int(type); });
   if (swapChain != 0 || !implicitSwapChain_) return D3DERR_INVALIDCALL;
   return implicitSwapChain_->GetBackBuffer(index, type, surface);
 }
 
 HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
   Guard guard(lock_);
-  Count("GetDepthStencilSurface");
+  Count(DeviceMethod::GetDepthStencilSurface);
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = state_.depthStencil;
   if (!*surface) return D3DERR_NOTFOUND;
@@ -555,7 +555,7 @@ HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
 
 HRESULT RecordingDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
   Guard guard(lock_);
-  NoteCall("GetRenderTarget", [&](CallArguments& a) { a.Int(index); });
+  NoteCall(DeviceMethod::GetRenderTarget, [&](CallArguments& a) { a.Int(index); });
   if (!surface || index >= DeviceState::kRenderTargets) return D3DERR_INVALIDCALL;
   *surface = state_.renderTargets[index];
   if (!*surface) return D3DERR_NOTFOUND;
@@ -568,7 +568,7 @@ HRESULT RecordingDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surfac
 HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                        D3DPOOL pool, IDirect3DTexture9** texture, void*) {
   Guard guard(lock_);
-  NoteCall("CreateTexture",
+  NoteCall(DeviceMethod::CreateTexture,
            [&](CallArguments& a) { a.Int(width).Int(height).Int(levels).Hex(usage).Int(format).Int(pool); });
   if (!texture || width == 0 || height == 0 || !IsSupportedFormat(format)) return D3DERR_INVALIDCALL;
   if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
@@ -584,7 +584,7 @@ HRESULT RecordingDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth
                                              D3DFORMAT format, D3DPOOL pool,
                                              IDirect3DVolumeTexture9** texture, void*) {
   Guard guard(lock_);
-  NoteCall("CreateVolumeTexture", [&](CallArguments& a) {
+  NoteCall(DeviceMethod::CreateVolumeTexture, [&](CallArguments& a) {
     a.Int(width).Int(height).Int(depth).Int(levels).Hex(usage).Int(format).Int(pool);
   });
   if (!texture || width == 0 || height == 0 || depth == 0 || !IsSupportedFormat(format) ||
@@ -599,7 +599,7 @@ HRESULT RecordingDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth
 HRESULT RecordingDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
                                            D3DPOOL pool, IDirect3DCubeTexture9** texture, void*) {
   Guard guard(lock_);
-  NoteCall("CreateCubeTexture",
+  NoteCall(DeviceMethod::CreateCubeTexture,
            [&](CallArguments& a) { a.Int(edge).Int(levels).Hex(usage).Int(format).Int(pool); });
   if (!texture || edge == 0 || !IsSupportedFormat(format)) return D3DERR_INVALIDCALL;
   if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
@@ -613,7 +613,7 @@ HRESULT RecordingDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, 
 HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                             IDirect3DVertexBuffer9** buffer, void*) {
   Guard guard(lock_);
-  NoteCall("CreateVertexBuffer", [&](CallArguments& a) { a.Int(length).Hex(usage).Hex(fvf).Int(pool); });
+  NoteCall(DeviceMethod::CreateVertexBuffer, [&](CallArguments& a) { a.Int(length).Hex(usage).Hex(fvf).Int(pool); });
   if (!buffer || length == 0) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
   *buffer = new RecordingVertexBuffer(this, length, usage, fvf, pool);
@@ -623,7 +623,7 @@ HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
 HRESULT RecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                            IDirect3DIndexBuffer9** buffer, void*) {
   Guard guard(lock_);
-  NoteCall("CreateIndexBuffer", [&](CallArguments& a) { a.Int(length).Hex(usage).Int(format).Int(pool); });
+  NoteCall(DeviceMethod::CreateIndexBuffer, [&](CallArguments& a) { a.Int(length).Hex(usage).Int(format).Int(pool); });
   if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
@@ -635,7 +635,7 @@ HRESULT RecordingDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT f
                                             D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL lockable,
                                             IDirect3DSurface9** surface, void*) {
   Guard guard(lock_);
-  NoteCall("CreateRenderTarget", [&](CallArguments& a) {
+  NoteCall(DeviceMethod::CreateRenderTarget, [&](CallArguments& a) {
     a.Int(width).Int(height).Int(format).Int(multiSample).Int(quality).Int(lockable);
   });
   if (!surface || width == 0 || height == 0 || !IsSupportedFormat(format) || IsDepthFormat(format) ||
@@ -652,7 +652,7 @@ HRESULT RecordingDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DF
                                                    D3DMULTISAMPLE_TYPE multiSample, DWORD quality,
                                                    BOOL discard, IDirect3DSurface9** surface, void*) {
   Guard guard(lock_);
-  NoteCall("CreateDepthStencilSurface", [&](CallArguments& a) {
+  NoteCall(DeviceMethod::CreateDepthStencilSurface, [&](CallArguments& a) {
     a.Int(width).Int(height).Int(format).Int(multiSample).Int(quality).Int(discard);
   });
   if (!surface || width == 0 || height == 0 || !IsDepthFormat(format)) return D3DERR_INVALIDCALL;
@@ -666,7 +666,7 @@ HRESULT RecordingDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DF
 HRESULT RecordingDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                      IDirect3DSurface9** surface, void*) {
   Guard guard(lock_);
-  NoteCall("CreateOffscreenPlainSurface",
+  NoteCall(DeviceMethod::CreateOffscreenPlainSurface,
            [&](CallArguments& a) { a.Int(width).Int(height).Int(format).Int(pool); });
   if (!surface || width == 0 || height == 0 || !IsSupportedFormat(format) || pool == D3DPOOL_MANAGED)
     return D3DERR_INVALIDCALL;
@@ -679,7 +679,7 @@ HRESULT RecordingDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3
 HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                                  IDirect3DVertexDeclaration9** declaration) {
   Guard guard(lock_);
-  NoteCall("CreateVertexDeclaration", [&](CallArguments& a) { DescribeElements(a, elements); });
+  NoteCall(DeviceMethod::CreateVertexDeclaration, [&](CallArguments& a) { DescribeElements(a, elements); });
   if (!elements || !declaration) return D3DERR_INVALIDCALL;
   std::vector<D3DVERTEXELEMENT9> list;
   for (int i = 0; i < 65; ++i) {
@@ -695,7 +695,7 @@ HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elemen
 
 HRESULT RecordingDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
   Guard guard(lock_);
-  NoteCall("CreateVertexShader", [&](CallArguments& a) { DescribeShader(a, function, 0xFFFE0000u); });
+  NoteCall(DeviceMethod::CreateVertexShader, [&](CallArguments& a) { DescribeShader(a, function, 0xFFFE0000u); });
   if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFE0000u ||
       GetShaderByteCodeSize(function) == 0)
     return D3DERR_INVALIDCALL;
@@ -706,7 +706,7 @@ HRESULT RecordingDevice::CreateVertexShader(const DWORD* function, IDirect3DVert
 
 HRESULT RecordingDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
   Guard guard(lock_);
-  NoteCall("CreatePixelShader", [&](CallArguments& a) { DescribeShader(a, function, 0xFFFF0000u); });
+  NoteCall(DeviceMethod::CreatePixelShader, [&](CallArguments& a) { DescribeShader(a, function, 0xFFFF0000u); });
   if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFF0000u ||
       GetShaderByteCodeSize(function) == 0)
     return D3DERR_INVALIDCALL;
@@ -717,7 +717,7 @@ HRESULT RecordingDevice::CreatePixelShader(const DWORD* function, IDirect3DPixel
 
 HRESULT RecordingDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
   Guard guard(lock_);
-  NoteCall("CreateQuery", [&](CallArguments& a) { a.Int(type).Text(query ? "query" : "null"); });
+  NoteCall(DeviceMethod::CreateQuery, [&](CallArguments& a) { a.Int(type).TextOrNull(query, "query"); });
   if (type != D3DQUERYTYPE_EVENT && type != D3DQUERYTYPE_OCCLUSION) return D3DERR_NOTAVAILABLE;
   if (!query) return S_OK;  // asking whether the type is supported
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
@@ -733,7 +733,7 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
   RecordingSurface* source = AsRecording(sourceObject);
   RecordingSurface* target = AsRecording(targetObject);
   Guard guard(lock_);
-  NoteCall("StretchRect", [&](CallArguments& a) {
+  NoteCall(DeviceMethod::StretchRect, [&](CallArguments& a) {
     a.Object(sourceObject).Rect(sourceRect).Object(targetObject).Rect(targetRect).Int(filter);
   });
   StretchRecord record;
@@ -803,7 +803,7 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
 HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9* renderTargetObject,
                                              IDirect3DSurface9* destinationObject) {
   Guard guard(lock_);
-  NoteCall("GetRenderTargetData",
+  NoteCall(DeviceMethod::GetRenderTargetData,
            [&](CallArguments& a) { a.Object(renderTargetObject).Object(destinationObject); });
   RecordingSurface* renderTarget = AsRecording(renderTargetObject);
   RecordingSurface* destination = AsRecording(destinationObject);
@@ -880,7 +880,7 @@ D3DCOLOR SrgbEncodedColor(D3DCOLOR color) {
 HRESULT RecordingDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
                                DWORD stencil) {
   Guard guard(lock_);
-  NoteCall("Clear", [&](CallArguments& a) {
+  NoteCall(DeviceMethod::Clear, [&](CallArguments& a) {
     a.Int(count).Rects(rects, count).Hex(flags).Hex(color).Float(z).Int(stencil);
   });
   clears_.push_back(ClearRecord{count, flags, color, z, stencil});
@@ -925,7 +925,7 @@ bool Store(T& slot, const T& value) {
 
 HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   Guard guard(lock_);
-  NoteCall("SetRenderState", [&](CallArguments& a) { a.Int(state).Int(value); });
+  NoteCall(DeviceMethod::SetRenderState, [&](CallArguments& a) { a.Int(state).Int(value); });
   // Numbers beyond the last render state name nothing: accepted and dropped.
   if (state < static_cast<DWORD>(DeviceState::kRenderStateCount) && Store(state_.renderStates[state], value))
     changes_.renderStates = true;
@@ -934,7 +934,7 @@ HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 
 HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
   Guard guard(lock_);
-  NoteCall("GetRenderState", [&](CallArguments& a) { a.Int(state); });
+  NoteCall(DeviceMethod::GetRenderState, [&](CallArguments& a) { a.Int(state); });
   if (!value) return D3DERR_INVALIDCALL;
   *value = state_.RenderState(state);
   return S_OK;
@@ -942,7 +942,7 @@ HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) 
 
 HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   Guard guard(lock_);
-  NoteCall("SetSamplerState", [&](CallArguments& a) { a.Int(sampler).Int(type).Int(value); });
+  NoteCall(DeviceMethod::SetSamplerState, [&](CallArguments& a) { a.Int(sampler).Int(type).Int(value); });
   const int slot = DeviceState::SamplerSlot(sampler);
   if (slot < 0) return D3DERR_INVALIDCALL;
   if (type < static_cast<DWORD>(DeviceState::kSamplerStateCount) &&
@@ -953,7 +953,7 @@ HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type
 
 HRESULT RecordingDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
   Guard guard(lock_);
-  NoteCall("GetSamplerState", [&](CallArguments& a) { a.Int(sampler).Int(type); });
+  NoteCall(DeviceMethod::GetSamplerState, [&](CallArguments& a) { a.Int(sampler).Int(type); });
   if (!value || DeviceState::SamplerSlot(sampler) < 0) return D3DERR_INVALIDCALL;
   *value = state_.SamplerState(sampler, type);
   return S_OK;
@@ -961,7 +961,7 @@ HRESULT RecordingDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type
 
 HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   Guard guard(lock_);
-  NoteCall("SetTexture", [&](CallArguments& a) { a.Int(stage).Object(texture); });
+  NoteCall(DeviceMethod::SetTexture, [&](CallArguments& a) { a.Int(stage).Object(texture); });
   const int slot = DeviceState::SamplerSlot(stage);
   if (slot < 0) return D3DERR_INVALIDCALL;
   if (Store(state_.textures[static_cast<std::size_t>(slot)], texture)) changes_.textures |= 1u << slot;
@@ -970,7 +970,7 @@ HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 
 HRESULT RecordingDevice::SetScissorRect(const RECT* rect) {
   Guard guard(lock_);
-  NoteCall("SetScissorRect", [&](CallArguments& a) { a.Rect(rect); });
+  NoteCall(DeviceMethod::SetScissorRect, [&](CallArguments& a) { a.Rect(rect); });
   if (!rect) return D3DERR_INVALIDCALL;
   if (Store(state_.scissor, *rect)) changes_.viewport = true;
   return S_OK;
@@ -978,7 +978,7 @@ HRESULT RecordingDevice::SetScissorRect(const RECT* rect) {
 
 HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
   Guard guard(lock_);
-  NoteCall("SetViewport", [&](CallArguments& a) { a.Viewport(viewport); });
+  NoteCall(DeviceMethod::SetViewport, [&](CallArguments& a) { a.Viewport(viewport); });
   if (!viewport) return D3DERR_INVALIDCALL;
   if (Store(state_.viewport, *viewport)) changes_.viewport = true;
   return S_OK;
@@ -986,7 +986,7 @@ HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
 
 HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* viewport) {
   Guard guard(lock_);
-  Count("GetViewport");
+  Count(DeviceMethod::GetViewport);
   if (!viewport) return D3DERR_INVALIDCALL;
   *viewport = state_.viewport;
   return S_OK;
@@ -994,20 +994,21 @@ HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* viewport) {
 
 HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   Guard guard(lock_);
-  NoteCall("SetVertexDeclaration", [&](CallArguments& a) { a.Object(declaration); });
-  // Both are stored whatever the first answers.
+  NoteCall(DeviceMethod::SetVertexDeclaration, [&](CallArguments& a) { a.Object(declaration); });
+  // Both stores run: the declaration replaces any flexible format.
   const bool declarationChanged = Store(state_.declaration, declaration);
-  const bool fvfChanged = Store(state_.fvf, DWORD{0});
-  if (declarationChanged || fvfChanged) changes_.vertexInput = true;
+  const bool formatCleared = Store(state_.fvf, DWORD{0});
+  if (declarationChanged || formatCleared) changes_.vertexInput = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetFVF(DWORD fvf) {
   Guard guard(lock_);
-  NoteCall("SetFVF", [&](CallArguments& a) { a.Hex(fvf); });
-  const bool fvfChanged = Store(state_.fvf, fvf);
-  const bool declarationChanged = Store(state_.declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr));
-  if (fvfChanged || declarationChanged) changes_.vertexInput = true;
+  NoteCall(DeviceMethod::SetFVF, [&](CallArguments& a) { a.Hex(fvf); });
+  // Both stores run: the format replaces any declaration.
+  const bool formatChanged = Store(state_.fvf, fvf);
+  const bool declarationCleared = Store(state_.declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr));
+  if (formatChanged || declarationCleared) changes_.vertexInput = true;
   return S_OK;
 }
 
@@ -1020,7 +1021,7 @@ HRESULT RecordingDevice::GetFVF(DWORD* fvf) {
 
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   Guard guard(lock_);
-  NoteCall("SetTransform",
+  NoteCall(DeviceMethod::SetTransform,
            [&](CallArguments& a) { a.Int(state).Bytes(matrix, matrix ? sizeof *matrix : 0); });
   const int slot = DeviceState::TransformSlot(state);
   if (!matrix || slot < 0) return D3DERR_INVALIDCALL;
@@ -1037,7 +1038,7 @@ HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* ma
 
 HRESULT RecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   Guard guard(lock_);
-  NoteCall("SetTextureStageState", [&](CallArguments& a) { a.Int(stage).Int(type).Int(value); });
+  NoteCall(DeviceMethod::SetTextureStageState, [&](CallArguments& a) { a.Int(stage).Int(type).Int(value); });
   if (stage >= static_cast<DWORD>(DeviceState::kStages)) return D3DERR_INVALIDCALL;
   if (type < static_cast<DWORD>(DeviceState::kStageStateCount) &&
       Store(state_.stageStates[stage][type], value))
@@ -1055,7 +1056,7 @@ HRESULT RecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATET
 HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
                                          UINT stride) {
   Guard guard(lock_);
-  NoteCall("SetStreamSource",
+  NoteCall(DeviceMethod::SetStreamSource,
            [&](CallArguments& a) { a.Int(stream).Object(buffer).Int(offset).Int(stride); });
   if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
   if (Store(state_.streams[stream], StreamBinding{buffer, offset, stride})) changes_.vertexInput = true;
@@ -1064,7 +1065,7 @@ HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* bu
 
 HRESULT RecordingDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
   Guard guard(lock_);
-  NoteCall("SetStreamSourceFreq", [&](CallArguments& a) { a.Int(stream).Int(setting); });
+  NoteCall(DeviceMethod::SetStreamSourceFreq, [&](CallArguments& a) { a.Int(stream).Int(setting); });
   if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
   if (Store(state_.streamFrequencies[stream], setting)) changes_.vertexInput = true;
   return S_OK;
@@ -1072,28 +1073,28 @@ HRESULT RecordingDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
 
 HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
   Guard guard(lock_);
-  NoteCall("SetIndices", [&](CallArguments& a) { a.Object(buffer); });
+  NoteCall(DeviceMethod::SetIndices, [&](CallArguments& a) { a.Object(buffer); });
   if (Store(state_.indices, buffer)) changes_.vertexInput = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
   Guard guard(lock_);
-  NoteCall("SetVertexShader", [&](CallArguments& a) { a.Object(shader); });
+  NoteCall(DeviceMethod::SetVertexShader, [&](CallArguments& a) { a.Object(shader); });
   if (Store(state_.vertexShader, shader)) changes_.shaders = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
   Guard guard(lock_);
-  NoteCall("SetPixelShader", [&](CallArguments& a) { a.Object(shader); });
+  NoteCall(DeviceMethod::SetPixelShader, [&](CallArguments& a) { a.Object(shader); });
   if (Store(state_.pixelShader, shader)) changes_.shaders = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   Guard guard(lock_);
-  NoteCall("SetRenderTarget", [&](CallArguments& a) { a.Int(index).Object(surface); });
+  NoteCall(DeviceMethod::SetRenderTarget, [&](CallArguments& a) { a.Int(index).Object(surface); });
   if (index >= DeviceState::kRenderTargets || (index == 0 && !surface)) return D3DERR_INVALIDCALL;
   RecordingSurface* recorded = AsRecording(surface);
   if (surface && (!recorded || !(recorded->Desc().Usage & D3DUSAGE_RENDERTARGET))) return D3DERR_INVALIDCALL;
@@ -1109,7 +1110,7 @@ HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface
 
 HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
   Guard guard(lock_);
-  NoteCall("SetDepthStencilSurface", [&](CallArguments& a) { a.Object(surface); });
+  NoteCall(DeviceMethod::SetDepthStencilSurface, [&](CallArguments& a) { a.Object(surface); });
   RecordingSurface* recorded = AsRecording(surface);
   if (surface && (!recorded || !(recorded->Desc().Usage & D3DUSAGE_DEPTHSTENCIL))) return D3DERR_INVALIDCALL;
   if (Store(state_.depthStencil, surface)) changes_.targets = true;
@@ -1147,42 +1148,42 @@ HRESULT StoreBools(BOOL (&rows)[Rows], UINT start, const BOOL* data, UINT count,
 
 HRESULT RecordingDevice::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
   Guard guard(lock_);
-  NoteCall("SetVertexShaderConstantF",
+  NoteCall(DeviceMethod::SetVertexShaderConstantF,
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kFloatRegisters); });
   return StoreConstants(state_.vertexFloat, start, data, count, &changes_.vertexConstants);
 }
 
 HRESULT RecordingDevice::SetVertexShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
   Guard guard(lock_);
-  NoteCall("SetVertexShaderConstantI",
+  NoteCall(DeviceMethod::SetVertexShaderConstantI,
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kIntRegisters); });
   return StoreConstants(state_.vertexInt, start, data, count, &changes_.vertexConstants);
 }
 
 HRESULT RecordingDevice::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
   Guard guard(lock_);
-  NoteCall("SetVertexShaderConstantB",
+  NoteCall(DeviceMethod::SetVertexShaderConstantB,
            [&](CallArguments& a) { DescribeBools(a, start, data, count, DeviceState::kBoolRegisters); });
   return StoreBools(state_.vertexBool, start, data, count, &changes_.vertexConstants);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
   Guard guard(lock_);
-  NoteCall("SetPixelShaderConstantF",
+  NoteCall(DeviceMethod::SetPixelShaderConstantF,
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kFloatRegisters); });
   return StoreConstants(state_.pixelFloat, start, data, count, &changes_.pixelConstants);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
   Guard guard(lock_);
-  NoteCall("SetPixelShaderConstantI",
+  NoteCall(DeviceMethod::SetPixelShaderConstantI,
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kIntRegisters); });
   return StoreConstants(state_.pixelInt, start, data, count, &changes_.pixelConstants);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
   Guard guard(lock_);
-  NoteCall("SetPixelShaderConstantB",
+  NoteCall(DeviceMethod::SetPixelShaderConstantB,
            [&](CallArguments& a) { DescribeBools(a, start, data, count, DeviceState::kBoolRegisters); });
   return StoreBools(state_.pixelBool, start, data, count, &changes_.pixelConstants);
 }
@@ -1191,7 +1192,7 @@ HRESULT RecordingDevice::SetPixelShaderConstantB(UINT start, const BOOL* data, U
 
 HRESULT RecordingDevice::BeginScene() {
   Guard guard(lock_);
-  Count("BeginScene");
+  Count(DeviceMethod::BeginScene);
   if (state_.inScene) return D3DERR_INVALIDCALL;
   state_.inScene = true;
   return S_OK;
@@ -1199,7 +1200,7 @@ HRESULT RecordingDevice::BeginScene() {
 
 HRESULT RecordingDevice::EndScene() {
   Guard guard(lock_);
-  Count("EndScene");
+  Count(DeviceMethod::EndScene);
   if (!state_.inScene) return D3DERR_INVALIDCALL;
   state_.inScene = false;
   return S_OK;
@@ -1216,7 +1217,7 @@ void RecordingDevice::RecordDraw(DrawRecord record) {
 
 HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   Guard guard(lock_);
-  NoteCall("DrawPrimitive", [&](CallArguments& a) { a.Int(type).Int(startVertex).Int(primitiveCount); });
+  NoteCall(DeviceMethod::DrawPrimitive, [&](CallArguments& a) { a.Int(type).Int(startVertex).Int(primitiveCount); });
   if (VerticesFor(type, 1) == 0) return D3DERR_INVALIDCALL;
   DrawRecord r;
   r.kind = DrawRecord::Kind::Primitive;
@@ -1231,7 +1232,7 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_
                                               UINT minVertexIndex, UINT numVertices, UINT startIndex,
                                               UINT primitiveCount) {
   Guard guard(lock_);
-  NoteCall("DrawIndexedPrimitive", [&](CallArguments& a) {
+  NoteCall(DeviceMethod::DrawIndexedPrimitive, [&](CallArguments& a) {
     a.Int(type).Int(baseVertexIndex).Int(minVertexIndex).Int(numVertices).Int(startIndex).Int(primitiveCount);
   });
   if (VerticesFor(type, 1) == 0 || !state_.indices) return D3DERR_INVALIDCALL;
@@ -1250,7 +1251,7 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_
 HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                                          UINT stride) {
   Guard guard(lock_);
-  NoteCall("DrawPrimitiveUP", [&](CallArguments& a) {
+  NoteCall(DeviceMethod::DrawPrimitiveUP, [&](CallArguments& a) {
     a.Int(type)
         .Int(primitiveCount)
         .Bytes(vertexData, std::size_t{VerticesFor(type, primitiveCount)} * stride)
@@ -1274,7 +1275,7 @@ HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minV
                                                 UINT primitiveCount, const void* indexData,
                                                 D3DFORMAT indexFormat, const void* vertexData, UINT stride) {
   Guard guard(lock_);
-  NoteCall("DrawIndexedPrimitiveUP", [&](CallArguments& a) {
+  NoteCall(DeviceMethod::DrawIndexedPrimitiveUP, [&](CallArguments& a) {
     DescribeIndexedUP(a, type, minVertexIndex, numVertices, primitiveCount, indexData, indexFormat,
                       vertexData, stride);
   });
@@ -1368,15 +1369,15 @@ void RecordingDevice::ClearRecords() {
   stretches_.clear();
 }
 
-int RecordingDevice::CallCount(const std::string& method) {
+int RecordingDevice::CallCount(DeviceMethod method) {
   Guard guard(lock_);
-  auto it = calls_.find(method);
-  return it == calls_.end() ? 0 : it->second;
+  const auto index = static_cast<std::size_t>(method);
+  return index < calls_.size() ? calls_[index] : 0;
 }
 
 void RecordingDevice::ResetCallCounts() {
   Guard guard(lock_);
-  calls_.clear();
+  calls_.fill(0);
 }
 
 void RecordingDevice::EnableCallLog(bool enable) {
@@ -1389,9 +1390,9 @@ bool RecordingDevice::CallLogEnabled() {
   return logging_;
 }
 
-std::vector<DeviceCall> RecordingDevice::CallLog() {
+CallRecords RecordingDevice::CallLog() {
   Guard guard(lock_);
-  return log_;
+  return CallRecords(log_);
 }
 
 void RecordingDevice::ClearCallLog() {

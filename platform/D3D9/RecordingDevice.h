@@ -6,9 +6,9 @@
 // driver internal error) so that recovery paths can be tested. Every method
 // takes the device's own lock, as a device created multithreaded does.
 
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -156,15 +156,15 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   std::vector<ClearRecord> GetClears();
   std::vector<StretchRecord> GetStretches();
   void ClearRecords();
-  // How often the named method was called (e.g. "SetRenderState").
-  int CallCount(const std::string& method);
+  // How often the method was called (e.g. DeviceMethod::SetRenderState).
+  int CallCount(DeviceMethod method);
   void ResetCallCounts();
-  // The ordered call log, off until enabled (then every call the counts see
-  // appends one record, in the order the device received them, from any
-  // thread). Disabling keeps what was logged; ClearCallLog empties it.
+  // The ordered call records, off until enabled (then every call the counts
+  // see appends one record, in the order the device received them, from any
+  // thread). Disabling keeps what was recorded; ClearCallLog empties it.
   void EnableCallLog(bool enable);
   bool CallLogEnabled();
-  std::vector<DeviceCall> CallLog();
+  CallRecords CallLog();
   void ClearCallLog();
   std::uint32_t PresentCount();
   std::uint32_t ResetCount();
@@ -187,20 +187,20 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   // Counts a call and, while the log is on, appends its record; describe
   // (a callable taking CallArguments&) writes the arguments and runs only then.
   template <typename Describe>
-  void NoteCall(const char* method, Describe&& describe) {
+  void NoteCall(DeviceMethod method, Describe&& describe) {
     std::lock_guard<DeviceLock> guard(lock_);
-    ++calls_[method];
+    ++calls_[static_cast<std::size_t>(method)];
     if (!logging_) return;
     CallArguments arguments;
     describe(arguments);
-    log_.push_back(DeviceCall{method, arguments.Take()});
+    log_.push_back(CallRecord{method, arguments.Take()});
   }
   DeviceLock& Lock() { return lock_; }
 
  private:
   ~RecordingDevice() override;
 
-  void Count(const char* method);
+  void Count(DeviceMethod method);
   bool ConsumeCreationFailure();
   void CreateImplicitObjects();
   void ReleaseImplicitObjects();
@@ -224,9 +224,10 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   std::function<void(RecordingSurface*)> beforeLock_;
   std::set<RecordingResource*> live_;
   std::size_t defaultPoolBytes_ = 0;
-  std::map<std::string, int> calls_;
+  // Indexed by method id: counted on every call, so no lookup by name.
+  std::array<int, kDeviceMethodCount> calls_{};
   bool logging_ = false;
-  std::vector<DeviceCall> log_;
+  std::vector<CallRecord> log_;
   std::uint32_t creations_ = 0;
   std::vector<DrawRecord> draws_;
   std::vector<ClearRecord> clears_;

@@ -429,7 +429,7 @@ RecordingVertexBuffer::RecordingVertexBuffer(RecordingDevice* device, UINT lengt
 HRESULT RecordingVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   DeviceGuard guard(Device());
   if (Device())
-    Device()->NoteCall("VertexBuffer::Lock",
+    Device()->NoteCall(DeviceMethod::VertexBufferLock,
                        [&](CallArguments& a) { a.Object(this).Int(offset).Int(size).Hex(flags); });
   return storage_.Lock(offset, size, data, flags);
 }
@@ -437,7 +437,7 @@ HRESULT RecordingVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD f
 HRESULT RecordingVertexBuffer::Unlock() {
   DeviceGuard guard(Device());
   if (Device())
-    Device()->NoteCall("VertexBuffer::Unlock", [&](CallArguments& a) {
+    Device()->NoteCall(DeviceMethod::VertexBufferUnlock, [&](CallArguments& a) {
       // What the caller wrote through the latest lock.
       a.Object(this);
       if (storage_.OpenLocks() > 0)
@@ -464,7 +464,7 @@ RecordingIndexBuffer::RecordingIndexBuffer(RecordingDevice* device, UINT length,
 HRESULT RecordingIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   DeviceGuard guard(Device());
   if (Device())
-    Device()->NoteCall("IndexBuffer::Lock",
+    Device()->NoteCall(DeviceMethod::IndexBufferLock,
                        [&](CallArguments& a) { a.Object(this).Int(offset).Int(size).Hex(flags); });
   return storage_.Lock(offset, size, data, flags);
 }
@@ -472,7 +472,7 @@ HRESULT RecordingIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD fl
 HRESULT RecordingIndexBuffer::Unlock() {
   DeviceGuard guard(Device());
   if (Device())
-    Device()->NoteCall("IndexBuffer::Unlock", [&](CallArguments& a) {
+    Device()->NoteCall(DeviceMethod::IndexBufferUnlock, [&](CallArguments& a) {
       // What the caller wrote through the latest lock.
       a.Object(this);
       if (storage_.OpenLocks() > 0)
@@ -541,7 +541,7 @@ HRESULT RecordingQuery::Issue(DWORD flags) {
   RecordingDevice* device = Device();
   if (!device) return D3DERR_INVALIDCALL;
   std::lock_guard guard(device->Lock());
-  device->NoteCall("Query::Issue", [&](CallArguments& a) { a.Object(this).Hex(flags); });
+  device->NoteCall(DeviceMethod::QueryIssue, [&](CallArguments& a) { a.Object(this).Hex(flags); });
   ++issues_;
   if (flags & D3DISSUE_BEGIN) {
     if (queryType_ != D3DQUERYTYPE_OCCLUSION) return D3DERR_INVALIDCALL;
@@ -560,8 +560,8 @@ HRESULT RecordingQuery::GetData(void* data, DWORD size, DWORD flags) {
   RecordingDevice* device = Device();
   if (!device) return D3DERR_INVALIDCALL;
   std::lock_guard guard(device->Lock());
-  device->NoteCall("Query::GetData", [&](CallArguments& a) {
-    a.Object(this).Text(data ? "data" : "null").Int(size).Hex(flags);
+  device->NoteCall(DeviceMethod::QueryGetData, [&](CallArguments& a) {
+    a.Object(this).TextOrNull(data, "data").Int(size).Hex(flags);
   });
   if (device->GetCondition() != RecordingDevice::Condition::Operational) return D3DERR_DEVICELOST;
   if (data && size != 0 && size < GetDataSize()) return D3DERR_INVALIDCALL;

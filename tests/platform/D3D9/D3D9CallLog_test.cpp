@@ -45,11 +45,7 @@ class CallLogTest : public ::testing::Test {
     return device;
   }
 
-  static std::vector<std::string> Texts(const std::vector<DeviceCall>& log) {
-    std::vector<std::string> texts;
-    for (const DeviceCall& call : log) texts.push_back(ToString(call));
-    return texts;
-  }
+  static std::vector<std::string> Texts(const CallRecords& log) { return log.Texts(); }
 
   IDirect3D9* d3d_ = nullptr;
   IDirect3DDevice9* device_ = nullptr;
@@ -59,7 +55,7 @@ TEST_F(CallLogTest, IsOffByDefaultAndKeepsWhatWasLoggedWhenTurnedOff) {
   EXPECT_FALSE(AsRecording(device_)->CallLogEnabled());
   device_->SetRenderState(D3DRS_ALPHAREF, 1);
   EXPECT_TRUE(AsRecording(device_)->CallLog().empty());
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetRenderState"), 1) << "the counts do not depend on the log";
+  EXPECT_EQ(AsRecording(device_)->CallCount(DeviceMethod::SetRenderState), 1) << "the counts do not depend on the log";
 
   AsRecording(device_)->EnableCallLog(true);
   device_->SetRenderState(D3DRS_ALPHAREF, 2);
@@ -140,13 +136,104 @@ TEST_F(CallLogTest, RecordsEveryCallInOrderWithItsArgumentsAndObjectsByCreationI
   EXPECT_EQ(Texts(AsRecording(device_)->CallLog()), expected);
   // A presentation through the device is one record but still counts as the
   // swap chain's, as before the log existed.
-  EXPECT_EQ(AsRecording(device_)->CallCount("Present"), 1);
-  EXPECT_EQ(AsRecording(device_)->CallCount("SwapChain::Present"), 2);
+  EXPECT_EQ(AsRecording(device_)->CallCount(DeviceMethod::Present), 1);
+  EXPECT_EQ(AsRecording(device_)->CallCount(DeviceMethod::SwapChainPresent), 2);
 
   chain->Release();
   query->Release();
   vb->Release();
   texture->Release();
+}
+
+TEST_F(CallLogTest, RecordsKeepTheArgumentsTyped) {
+  using Kind = CallArgument::Kind;
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+  const auto textureIndex = std::int64_t{AsRecording(texture)->CreationIndex()};
+  AsRecording(device_)->EnableCallLog(true);
+  device_->SetTexture(1, texture);
+  device_->SetTexture(2, nullptr);
+  const float constants[4] = {1.5f, -2, 0.25f, 8};
+  device_->SetPixelShaderConstantF(3, constants, 1);
+  device_->SetPixelShaderConstantF(300, constants, 1);
+  const D3DVIEWPORT9 viewport{1, 2, 3, 4, 0.25f, 0.75f};
+  device_->SetViewport(&viewport);
+  const RECT rect{4, 1, 6, 3};
+  device_->Clear(1, &rect, D3DCLEAR_TARGET, 0xFF102030u, 0.5f, 7);
+  const std::uint8_t vertices[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+  device_->DrawPrimitiveUP(D3DPT_LINELIST, 1, vertices, 4);
+  const CallRecords log = AsRecording(device_)->CallLog();
+
+  struct Case {
+    const char* name;
+    CallArgument actual;
+    Kind kind;
+  };
+  const CallRecord& bound = log.First(DeviceMethod::SetTexture);
+  const CallRecord& unbound = log.Last(DeviceMethod::SetTexture);
+  const CallRecord& inRange = log.First(DeviceMethod::SetPixelShaderConstantF);
+  const CallRecord& outOfRange = log.Last(DeviceMethod::SetPixelShaderConstantF);
+  const CallRecord& clear = log.Last(DeviceMethod::Clear);
+  const CallRecord& draw = log.Last(DeviceMethod::DrawPrimitiveUP);
+  const Case cases[] = {
+      {"stage", bound.Arg(0), Kind::Int},
+      {"texture", bound.Arg(1), Kind::Object},
+      {"no texture", unbound.Arg(1), Kind::Null},
+      {"constants", inRange.Arg(1), Kind::Floats},
+      {"refused constants", outOfRange.Arg(1), Kind::Text},
+      {"viewport", log.Last(DeviceMethod::SetViewport).Arg(0), Kind::Viewport},
+      {"rectangles", clear.Arg(1), Kind::Rects},
+      {"clear flags", clear.Arg(2), Kind::Hex},
+      {"depth", clear.Arg(4), Kind::Float},
+      {"vertices", draw.Arg(2), Kind::Bytes},
+      {"past the end", draw.Arg(9), Kind::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.actual.GetKind(), c.kind) << c.name;
+
+  EXPECT_EQ(bound.Int(0), 1);
+  EXPECT_EQ(bound.Int(1), textureIndex);
+  EXPECT_EQ(inRange.Arg(1).Floats(), (std::vector<float>{1.5f, -2, 0.25f, 8}));
+  EXPECT_EQ(outOfRange.Arg(1).Text(), "out-of-range");
+  EXPECT_EQ(log.Last(DeviceMethod::SetViewport).Arg(0).Ints(), (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(log.Last(DeviceMethod::SetViewport).Arg(0).Floats(), (std::vector<float>{0.25f, 0.75f}));
+  EXPECT_EQ(clear.Arg(1).Ints(), (std::vector<std::int64_t>{4, 1, 6, 3}));
+  EXPECT_EQ(clear.Int(2), D3DCLEAR_TARGET);
+  EXPECT_EQ(clear.Int(3), 0xFF102030);
+  EXPECT_EQ(clear.Arg(4).Float(), 0.5f);
+  EXPECT_EQ(draw.Arg(2).Bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(ToString(clear), "Clear(1, [4 1 6 3], 0x1, 0xff102030, 0.5, 7)");
+  texture->Release();
+}
+
+TEST_F(CallLogTest, QueriesFindRecordsByMethod) {
+  constexpr DWORD kCullNone = 1;  // D3DCULL_NONE
+  AsRecording(device_)->EnableCallLog(true);
+  device_->SetRenderState(D3DRS_ALPHAREF, 1);
+  device_->BeginScene();
+  device_->SetRenderState(D3DRS_CULLMODE, kCullNone);
+  device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+  device_->EndScene();
+  const CallRecords log = AsRecording(device_)->CallLog();
+
+  EXPECT_EQ(log.Methods(), (std::vector<DeviceMethod>{DeviceMethod::SetRenderState, DeviceMethod::BeginScene,
+                                                      DeviceMethod::SetRenderState, DeviceMethod::DrawPrimitive,
+                                                      DeviceMethod::EndScene}));
+  EXPECT_EQ(log.Count(DeviceMethod::SetRenderState), 2);
+  EXPECT_EQ(log.Count(DeviceMethod::Clear), 0);
+  EXPECT_EQ(log.First(DeviceMethod::SetRenderState).Int(0), D3DRS_ALPHAREF);
+  EXPECT_EQ(log.Last(DeviceMethod::SetRenderState).Int(0), D3DRS_CULLMODE);
+  EXPECT_EQ(log.Last(DeviceMethod::SetRenderState).Int(1), kCullNone);
+  EXPECT_EQ(log.Of(DeviceMethod::SetRenderState).Texts(),
+            (std::vector<std::string>{"SetRenderState(24, 1)", "SetRenderState(22, 1)"}));
+  EXPECT_EQ(log.Of({DeviceMethod::BeginScene, DeviceMethod::EndScene}).Methods(),
+            (std::vector<DeviceMethod>{DeviceMethod::BeginScene, DeviceMethod::EndScene}));
+
+  const CallRecord& missing = log.Last(DeviceMethod::Clear);
+  EXPECT_EQ(missing.method, DeviceMethod::NoCall);
+  EXPECT_TRUE(missing.arguments.empty());
+  EXPECT_EQ(missing.Arg(0).GetKind(), CallArgument::Kind::None);
+  EXPECT_EQ(MethodName(DeviceMethod::QueryGetData), "Query::GetData");
+  EXPECT_EQ(MethodName(DeviceMethod::DrawIndexedPrimitiveUP), "DrawIndexedPrimitiveUP");
 }
 
 TEST_F(CallLogTest, DevicesGivenTheSameCallsLogTheSameRecords) {
@@ -171,12 +258,15 @@ TEST_F(CallLogTest, DevicesGivenTheSameCallsLogTheSameRecords) {
   IDirect3DSurface9* spare = nullptr;
   ASSERT_EQ(other->CreateOffscreenPlainSurface(2, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &spare, nullptr),
             S_OK);
-  const std::vector<DeviceCall> first = run(device_);
-  const std::vector<DeviceCall> second = run(other);
+  const CallRecords first = run(device_);
+  const CallRecords second = run(other);
   spare->Release();
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(first[0], (DeviceCall{"SetRenderTarget", "0, #5"}));
+  EXPECT_EQ(first[0].method, DeviceMethod::SetRenderTarget);
+  EXPECT_EQ(first[0].Arg(0), CallArgument::Integer(CallArgument::Kind::Int, 0));
+  EXPECT_EQ(first[0].Arg(1), CallArgument::Integer(CallArgument::Kind::Object, 5));
+  EXPECT_EQ(ToString(first[0]), "SetRenderTarget(0, #5)");
   EXPECT_EQ(other->Release(), 0u);
 }
 
@@ -190,13 +280,17 @@ TEST_F(CallLogTest, CallsFromSeveralThreadsKeepEachThreadsOrder) {
   std::thread b(worker, D3DRS_CULLMODE);
   a.join();
   b.join();
-  const std::vector<DeviceCall> log = AsRecording(device_)->CallLog();
+  const CallRecords log = AsRecording(device_)->CallLog();
   ASSERT_EQ(log.size(), 2u * kCalls);
+  EXPECT_EQ(log.Count(DeviceMethod::SetRenderState), 2 * kCalls);
   int next[2] = {0, 0};
-  for (const DeviceCall& call : log) {
-    const bool alpha = call.arguments.rfind("24, ", 0) == 0;
+  for (const CallRecord& call : log) {
+    const bool alpha = call.Int(0) == D3DRS_ALPHAREF;
+    if (!alpha) {
+      EXPECT_EQ(call.Int(0), D3DRS_CULLMODE);
+    }
     int& expected = next[alpha ? 0 : 1];
-    EXPECT_EQ(call.arguments, (alpha ? "24, " : "22, ") + std::to_string(expected));
+    EXPECT_EQ(call.Int(1), expected);
     ++expected;
   }
   EXPECT_EQ(next[0], kCalls);

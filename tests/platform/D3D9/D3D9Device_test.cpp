@@ -309,7 +309,7 @@ TEST_F(DeviceTest, StatesAcceptAnyValueIncludingVendorCodes) {
   EXPECT_EQ(state.RenderState(D3DRS_ADAPTIVETESS_Y), kFourCC_ATOC);
   EXPECT_EQ(state.RenderState(D3DRS_POINTSIZE), 0x314D3241u);
   EXPECT_EQ(state.RenderState(250), 7u);
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetRenderState"), 3);
+  EXPECT_EQ(AsRecording(device_)->CallCount(DeviceMethod::SetRenderState), 3);
   EXPECT_EQ(device_->SetSamplerState(16, D3DSAMP_MAGFILTER, 1), D3DERR_INVALIDCALL);
   EXPECT_EQ(device_->SetSamplerState(257, D3DSAMP_MAGFILTER, 2), S_OK);
 }
@@ -344,7 +344,7 @@ TEST_F(DeviceTest, TwoThreadsUseTheDeviceSafely) {
   std::thread a(work, 100), b(work, 101);
   a.join();
   b.join();
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetRenderState"), 4000);
+  EXPECT_EQ(AsRecording(device_)->CallCount(DeviceMethod::SetRenderState), 4000);
   EXPECT_EQ(AsRecording(device_)->GetState().RenderState(100), 1999u);
 }
 

@@ -91,7 +91,7 @@ TEST_F(DefaultShaderTest, TransformWithoutAProgramWaitsForTheSelection) {
   const Math::Matrix m = Numbered(1.0f);
   AsRecording(device_)->ResetCallCounts();
   GRC::SetTransform(GRC::kWorld, m);
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), 0);
+  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetVertexShaderConstantF), 0);
   EXPECT_FLOAT_EQ(GRC::GetTransform(GRC::kWorld).m[2][3], m.m[2][3]);
   GRC::SetDefaultVertexShader(0);
   ExpectRegisters(0, &m.m[0][0], 4);
@@ -107,16 +107,16 @@ TEST_F(DefaultShaderTest, ConstantsAreUploadedOncePerChange) {
   GRC::SetLight({0, 1, 0, 0}, {1, 0.5f, 0.25f, 1}, {0.1f, 0.1f, 0.1f, 0});
   AsRecording(device_)->ResetCallCounts();
   GRC::SetDefaultVertexShader(2);
-  const int first = AsRecording(device_)->CallCount("SetVertexShaderConstantF");
+  const int first = AsRecording(device_)->CallCount(D3D::DeviceMethod::SetVertexShaderConstantF);
   EXPECT_EQ(first, 7) << "three matrices, three light values, the switch";
   GRC::SetDefaultVertexShader(2);
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), first)
+  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetVertexShaderConstantF), first)
       << "already bound: nothing uploaded";
   GRC::SetTransform(GRC::kView, Numbered(20.0f));
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), first) << "unchanged value";
+  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetVertexShaderConstantF), first) << "unchanged value";
   const Math::Matrix view = Numbered(60.0f);
   GRC::SetTransform(GRC::kView, view);
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), first + 1);
+  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetVertexShaderConstantF), first + 1);
   ExpectRegisters(4, &view.m[0][0], 4);
   GRC::SetLightingEnabled(true);
   const float on[4] = {1, 1, 1, 1};
@@ -132,7 +132,7 @@ TEST_F(DefaultShaderTest, LightReachesOnlyProgramsThatHaveIt) {
   AsRecording(device_)->ResetCallCounts();
   GRC::SetLight({1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12});
   GRC::SetLightingEnabled(true);
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), 0);
+  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetVertexShaderConstantF), 0);
   GRC::SetDefaultVertexShader(2);
   const float light[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   ExpectRegisters(12, light, 3);
@@ -151,10 +151,10 @@ TEST_F(DefaultShaderTest, ApplicationProgramsClearTheDefaultBinding) {
   EXPECT_EQ(GRC::GetImmediateState().shaders.defaultPixel, nullptr);
   AsRecording(device_)->ResetCallCounts();
   GRC::SetTransform(GRC::kWorld, Numbered(3.0f));
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), 0);
+  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetVertexShaderConstantF), 0);
   // Selected again after another program: uploads everything afresh.
   GRC::SetDefaultVertexShader(1);
-  EXPECT_GT(AsRecording(device_)->CallCount("SetVertexShaderConstantF"), 0);
+  EXPECT_GT(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetVertexShaderConstantF), 0);
 }
 
 }  // namespace

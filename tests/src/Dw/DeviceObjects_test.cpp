@@ -285,7 +285,7 @@ TEST_F(DeviceObjectsTest, ShadersCarryConstantTablesAndUploadThroughTheCache) {
   ps->SetConstant(handle, gamma);
   ps->SetConstant(handle, gamma);
   ps->SetConstant(0, gamma);
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetPixelShaderConstantF"), 1);
+  EXPECT_EQ(AsRecording(device_)->CallCount(DeviceMethod::SetPixelShaderConstantF), 1);
   EXPECT_EQ(AsRecording(device_)->GetState().pixelFloat[6][0], 2.2f);
 
   d.kind = Platform::ShaderCode::ShaderKind::Vertex;

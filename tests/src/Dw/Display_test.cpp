@@ -334,7 +334,7 @@ TEST_F(DisplayTest, WaitForGpuPollsAnEventQueryToCompletion) {
   AsRecording(device_)->SetQueryCompletionDelay(3);
   AsRecording(device_)->ResetCallCounts();
   GRC::WaitForGpu();
-  EXPECT_EQ(AsRecording(device_)->CallCount("CreateQuery"), 1);
+  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::CreateQuery), 1);
   AsRecording(device_)->SetQueryCompletionDelay(0);
 }
 

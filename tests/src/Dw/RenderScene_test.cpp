@@ -74,11 +74,11 @@ TEST_F(RenderSceneTest, IdenticalViewportsReachTheDeviceOnce) {
   AsRecording(device_)->ResetCallCounts();
   SetViewport(1, 2, 3, 4, 0.25f, 0.5f);
   SetViewport(1, 2, 3, 4, 0.25f, 0.5f);
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetViewport"), 1);
+  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetViewport), 1);
   EXPECT_EQ(GRC::GetViewport().x, 1u);
   EXPECT_FLOAT_EQ(GRC::GetViewport().maxZ, 0.5f);
   SetViewport(1, 2, 3, 5, 0.25f, 0.5f);
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetViewport"), 2);
+  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetViewport), 2);
 }
 
 TEST_F(RenderSceneTest, BeginSceneReappliesTheScissorFlag) {

@@ -20,45 +20,45 @@ class RenderStateCacheTest : public DeviceFixture {
     DeviceFixture::SetUp();
     AsRecording(device_)->ResetCallCounts();
   }
-  int Calls(const char* name) { return AsRecording(device_)->CallCount(name); }
+  int Calls(DeviceMethod method) { return AsRecording(device_)->CallCount(method); }
 };
 
 TEST_F(RenderStateCacheTest, RedundantStatesNeverReachTheDevice) {
   cache_->SetRenderState(D3DRS_ZENABLE, 0);
   cache_->SetRenderState(D3DRS_ZENABLE, 0);
-  EXPECT_EQ(Calls("SetRenderState"), 1);
+  EXPECT_EQ(Calls(DeviceMethod::SetRenderState), 1);
   cache_->SetRenderState(D3DRS_ZENABLE, 1);
-  EXPECT_EQ(Calls("SetRenderState"), 2);
+  EXPECT_EQ(Calls(DeviceMethod::SetRenderState), 2);
 
   cache_->SetSamplerState(3, D3DSAMP_MAGFILTER, 2);
   cache_->SetSamplerState(3, D3DSAMP_MAGFILTER, 2);
   cache_->SetSamplerState(4, D3DSAMP_MAGFILTER, 2);
-  EXPECT_EQ(Calls("SetSamplerState"), 2);
+  EXPECT_EQ(Calls(DeviceMethod::SetSamplerState), 2);
 
   const D3DVIEWPORT9 vp{0, 0, 32, 16, 0.0f, 1.0f};
   D3DVIEWPORT9 negativeZero = vp;
   negativeZero.MinZ = -0.0f;
   cache_->SetViewport(&vp);
   cache_->SetViewport(&negativeZero);  // -0 equals +0
-  EXPECT_EQ(Calls("SetViewport"), 1);
+  EXPECT_EQ(Calls(DeviceMethod::SetViewport), 1);
 
   const RECT r{1, 2, 3, 4};
   cache_->SetScissorRect(&r);
   cache_->SetScissorRect(&r);
-  EXPECT_EQ(Calls("SetScissorRect"), 1);
+  EXPECT_EQ(Calls(DeviceMethod::SetScissorRect), 1);
 
   cache_->SetStreamSource(0, nullptr, 0, 12);
   cache_->SetStreamSource(0, nullptr, 0, 12);
   cache_->SetStreamSource(0, nullptr, 4, 12);
-  EXPECT_EQ(Calls("SetStreamSource"), 2);
+  EXPECT_EQ(Calls(DeviceMethod::SetStreamSource), 2);
   cache_->SetStreamSourceFreq(0, 1);
   cache_->SetStreamSourceFreq(0, 1);
-  EXPECT_EQ(Calls("SetStreamSourceFreq"), 1);
+  EXPECT_EQ(Calls(DeviceMethod::SetStreamSourceFreq), 1);
 
   // Invalidation makes the next identical call reach the device again.
   cache_->Invalidate();
   cache_->SetRenderState(D3DRS_ZENABLE, 1);
-  EXPECT_EQ(Calls("SetRenderState"), 3);
+  EXPECT_EQ(Calls(DeviceMethod::SetRenderState), 3);
   EXPECT_EQ(AsRecording(device_)->GetState().RenderState(D3DRS_ZENABLE), 1u);
 }
 
@@ -73,26 +73,26 @@ TEST_F(RenderStateCacheTest, FirstAllOnesStateReachesTheDevice) {
     EXPECT_FALSE(cache_->IsSamplerStateKnown(2, D3DSAMP_BORDERCOLOR));
     cache_->SetSamplerState(2, D3DSAMP_BORDERCOLOR, kAllOnes);
     cache_->SetSamplerState(2, D3DSAMP_BORDERCOLOR, kAllOnes);
-    EXPECT_EQ(Calls("SetSamplerState"), 1);
+    EXPECT_EQ(Calls(DeviceMethod::SetSamplerState), 1);
     EXPECT_TRUE(cache_->IsSamplerStateKnown(2, D3DSAMP_BORDERCOLOR));
     EXPECT_FALSE(cache_->IsSamplerStateKnown(3, D3DSAMP_BORDERCOLOR));
 
     EXPECT_FALSE(cache_->IsRenderStateKnown(D3DRS_STENCILMASK));
     cache_->SetRenderState(D3DRS_STENCILMASK, kAllOnes);
     cache_->SetRenderState(D3DRS_STENCILMASK, kAllOnes);
-    EXPECT_EQ(Calls("SetRenderState"), 1);
+    EXPECT_EQ(Calls(DeviceMethod::SetRenderState), 1);
     EXPECT_EQ(AsRecording(device_)->GetState().RenderState(D3DRS_STENCILMASK), kAllOnes);
     // Another value and back: each change is sent.
     cache_->SetSamplerState(2, D3DSAMP_BORDERCOLOR, 0);
     cache_->SetSamplerState(2, D3DSAMP_BORDERCOLOR, kAllOnes);
-    EXPECT_EQ(Calls("SetSamplerState"), 3);
+    EXPECT_EQ(Calls(DeviceMethod::SetSamplerState), 3);
     cache_->Invalidate();
   }
   // Entries outside the record are never cached.
   AsRecording(device_)->ResetCallCounts();
   cache_->SetSamplerState(300, D3DSAMP_BORDERCOLOR, kAllOnes);
   cache_->SetSamplerState(300, D3DSAMP_BORDERCOLOR, kAllOnes);
-  EXPECT_EQ(Calls("SetSamplerState"), 2);
+  EXPECT_EQ(Calls(DeviceMethod::SetSamplerState), 2);
   EXPECT_FALSE(cache_->IsSamplerStateKnown(300, D3DSAMP_BORDERCOLOR));
 }
 
@@ -103,10 +103,10 @@ TEST_F(RenderStateCacheTest, BindingsAreFilteredPerSlot) {
   cache_->SetTexture(257, texture);  // vertex sampler 0 is its own slot
   cache_->SetTexture(0, texture);
   cache_->SetTexture(257, texture);
-  EXPECT_EQ(Calls("SetTexture"), 2);
+  EXPECT_EQ(Calls(DeviceMethod::SetTexture), 2);
   cache_->SetTexture(256, texture);  // the displacement sampler shares pixel stage 15
   cache_->SetTexture(15, texture);
-  EXPECT_EQ(Calls("SetTexture"), 3);
+  EXPECT_EQ(Calls(DeviceMethod::SetTexture), 3);
   cache_->SetTexture(0, nullptr);
   EXPECT_EQ(AsRecording(device_)->GetState().Texture(0), nullptr);
   EXPECT_EQ(AsRecording(device_)->GetState().Texture(257), texture);
@@ -117,9 +117,9 @@ TEST_F(RenderStateCacheTest, BindingsAreFilteredPerSlot) {
   cache_->SetPixelShader(nullptr);
   cache_->SetDepthStencilSurface(nullptr);
   cache_->SetDepthStencilSurface(nullptr);
-  EXPECT_EQ(Calls("SetIndices"), 1);
-  EXPECT_EQ(Calls("SetPixelShader"), 1);
-  EXPECT_EQ(Calls("SetDepthStencilSurface"), 1);
+  EXPECT_EQ(Calls(DeviceMethod::SetIndices), 1);
+  EXPECT_EQ(Calls(DeviceMethod::SetPixelShader), 1);
+  EXPECT_EQ(Calls(DeviceMethod::SetDepthStencilSurface), 1);
   cache_->SetTexture(0, nullptr);
   cache_->SetTexture(257, nullptr);
   texture->Release();
@@ -128,42 +128,42 @@ TEST_F(RenderStateCacheTest, BindingsAreFilteredPerSlot) {
 TEST_F(RenderStateCacheTest, ConstantRangesSendTheWholeRangeFromTheFirstDifference) {
   const float first[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   cache_->SetVertexShaderConstantF(3, first, 2);
-  EXPECT_EQ(Calls("SetVertexShaderConstantF"), 1);
+  EXPECT_EQ(Calls(DeviceMethod::SetVertexShaderConstantF), 1);
   const float second[8] = {1, 2, 3, 4, 9, 9, 9, 9};  // register 3 equal, register 4 differs
   cache_->SetVertexShaderConstantF(3, second, 2);
-  EXPECT_EQ(Calls("SetVertexShaderConstantF"), 2);
+  EXPECT_EQ(Calls(DeviceMethod::SetVertexShaderConstantF), 2);
   EXPECT_EQ(cache_->GetRecord().vertexFloat[4][0], 9.0f);
   EXPECT_EQ(cache_->GetRecord().vertexFloat[3][0], 1.0f);
   EXPECT_EQ(AsRecording(device_)->GetState().vertexFloat[4][3], 9.0f);
   cache_->SetVertexShaderConstantF(3, second, 2);
-  EXPECT_EQ(Calls("SetVertexShaderConstantF"), 2);
+  EXPECT_EQ(Calls(DeviceMethod::SetVertexShaderConstantF), 2);
   cache_->SetVertexShaderConstantF(256, second, 1);  // beyond the rows: dropped
-  EXPECT_EQ(Calls("SetVertexShaderConstantF"), 2);
+  EXPECT_EQ(Calls(DeviceMethod::SetVertexShaderConstantF), 2);
 
   const std::int32_t ints[8] = {0, 0, 0, 0, 1, 2, 3, 4};
   cache_->SetPixelShaderConstantI(0, ints, 2);
   const std::int32_t ints2[8] = {0, 0, 0, 0, 1, 2, 3, 5};
   cache_->SetPixelShaderConstantI(0, ints2, 2);
-  EXPECT_EQ(Calls("SetPixelShaderConstantI"), 2);
+  EXPECT_EQ(Calls(DeviceMethod::SetPixelShaderConstantI), 2);
   cache_->SetPixelShaderConstantI(16, ints2, 1);
-  EXPECT_EQ(Calls("SetPixelShaderConstantI"), 2);
+  EXPECT_EQ(Calls(DeviceMethod::SetPixelShaderConstantI), 2);
 
   const BOOL bools[2] = {1, 0};
   cache_->SetPixelShaderConstantB(0, bools, 2);
   cache_->SetPixelShaderConstantB(0, bools, 2);
-  EXPECT_EQ(Calls("SetPixelShaderConstantB"), 1);
+  EXPECT_EQ(Calls(DeviceMethod::SetPixelShaderConstantB), 1);
 
   // A NaN never equals, so it is sent every time.
   const float nan[4] = {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0};
   cache_->SetPixelShaderConstantF(0, nan, 1);
   cache_->SetPixelShaderConstantF(0, nan, 1);
-  EXPECT_EQ(Calls("SetPixelShaderConstantF"), 2);
+  EXPECT_EQ(Calls(DeviceMethod::SetPixelShaderConstantF), 2);
 
   // The invalidation value (999.9, 999.9, 999.9, 1) itself is sent after a reset.
   cache_->Reset();
   const float marker[4] = {999.9f, 999.9f, 999.9f, 1.0f};
   cache_->SetPixelShaderConstantF(7, marker, 1);
-  EXPECT_EQ(Calls("SetPixelShaderConstantF"), 2);  // equal to the invalidated record: dropped
+  EXPECT_EQ(Calls(DeviceMethod::SetPixelShaderConstantF), 2);  // equal to the invalidated record: dropped
 }
 
 TEST_F(RenderStateCacheTest, PassThroughCallsReachTheDevice) {
@@ -205,7 +205,7 @@ TEST_F(RenderStateCacheTest, ConstructionByModeCreatesTheBackEnd) {
   RenderStateCache immediate(device_, 1, false);
   EXPECT_NE(dynamic_cast<ImmediateRenderDevice*>(immediate.GetBackEnd()), nullptr);
   immediate.SetRenderState(D3DRS_ZENABLE, 0);
-  EXPECT_EQ(Calls("SetRenderState"), 1);
+  EXPECT_EQ(Calls(DeviceMethod::SetRenderState), 1);
   RenderStateCache none(device_, -1, false);
   EXPECT_EQ(none.GetBackEnd(), nullptr);
   // Replacing the back end deletes the old one (the sanitizer build checks the leak).

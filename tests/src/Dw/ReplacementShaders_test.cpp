@@ -110,8 +110,8 @@ TEST_F(ReplacementShadersTest, CreatedOnceWithTheirConstants) {
   GRC::CreateReplacementShaders();
   GRC::CreateReplacementShaders();
   EXPECT_TRUE(GRC::ReplacementShadersExist());
-  EXPECT_EQ(AsRecording(device_)->CallCount("CreatePixelShader"), 9);
-  EXPECT_EQ(AsRecording(device_)->CallCount("CreateVertexShader"), 1);
+  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::CreatePixelShader), 9);
+  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::CreateVertexShader), 1);
   for (int level = 0; level < GRC::kLoadShaderLevels; ++level) {
     PixelShader* s = GRC::GetLoadShader(level);
     ASSERT_NE(s, nullptr);

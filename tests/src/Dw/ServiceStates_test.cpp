@@ -85,7 +85,7 @@ TEST_F(StateSetterTest, StencilFunctionAndOperationsGoToTheStatesOfTheirFace) {
   GRC::SetStencilFunc(2, 1, 1, 1);
   GRC::SetStencilOp(-1, 1, 1, 1);
   GRC::SetStencilWriteMask(5, 1);
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetRenderState"), 0);
+  EXPECT_EQ(AsRecording(device_)->CallCount(Platform::D3D9::DeviceMethod::SetRenderState), 0);
 }
 
 TEST_F(StateSetterTest, AlphaFunctionTakesCodePlusOneAndAByteReference) {
@@ -125,7 +125,7 @@ TEST_F(StateSetterTest, RepeatedValuesReachTheDeviceOnce) {
   AsRecording(device_)->ResetCallCounts();
   GRC::SetColorWriteMask(7);
   GRC::SetStencilFunc(1, 3, 1, 2);
-  EXPECT_EQ(AsRecording(device_)->CallCount("SetRenderState"), 0);
+  EXPECT_EQ(AsRecording(device_)->CallCount(Platform::D3D9::DeviceMethod::SetRenderState), 0);
 }
 
 TEST(StateSetterWithoutDeviceTest, RecordsEvenWithoutARenderStateCache) {

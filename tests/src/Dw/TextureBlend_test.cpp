@@ -43,50 +43,29 @@ constexpr D3D::DWORD kWrap = 1;  // D3DTADDRESS_WRAP
 struct BlendDraw {
   std::string target;
   std::array<std::array<float, 4>, 3> constants{};
-  std::string call;
+  D3D::DeviceMethod call = D3D::DeviceMethod::NoCall;
 };
-
-std::vector<std::string> SplitTop(const std::string& text) {
-  std::vector<std::string> parts;
-  std::string current;
-  int depth = 0;
-  for (char ch : text) {
-    if (ch == '[') ++depth;
-    if (ch == ']') --depth;
-    if (ch == ',' && depth == 0) {
-      parts.push_back(current);
-      current.clear();
-      continue;
-    }
-    if (ch == ' ' && current.empty()) continue;
-    current += ch;
-  }
-  if (!current.empty()) parts.push_back(current);
-  return parts;
-}
 
 // Starts from the registers the device held when the log began (the state
 // cache sends only changed values).
-std::vector<BlendDraw> ReplayDraws(const std::vector<D3D::DeviceCall>& calls, const D3D::DeviceState& start) {
+std::vector<BlendDraw> ReplayDraws(const D3D::CallRecords& calls, const D3D::DeviceState& start) {
   std::vector<BlendDraw> draws;
   std::string target;
   std::map<int, std::array<float, 4>> pixel;
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) pixel[r][c] = start.pixelFloat[r][c];
-  for (const D3D::DeviceCall& call : calls) {
-    const auto parts = SplitTop(call.arguments);
-    if (call.name == "SetRenderTarget" && parts.size() == 2 && parts[0] == "0") {
-      target = parts[1];
-    } else if (call.name == "SetPixelShaderConstantF" && parts.size() >= 2 && !parts[1].empty() &&
-               parts[1][0] == '[') {
-      const int start = std::atoi(parts[0].c_str());
-      const auto values = SplitTop(parts[1].substr(1, parts[1].size() - 2));
-      for (std::size_t i = 0; i < values.size(); ++i)
-        pixel[start + static_cast<int>(i / 4)][i % 4] = std::strtof(values[i].c_str(), nullptr);
-    } else if (call.name == "DrawIndexedPrimitive" || call.name == "DrawPrimitiveUP") {
+  for (const D3D::CallRecord& call : calls) {
+    if (call.method == D3D::DeviceMethod::SetRenderTarget && call.Int(0) == 0) {
+      target = ToString(call.Arg(1));
+    } else if (call.method == D3D::DeviceMethod::SetPixelShaderConstantF) {
+      const int first = static_cast<int>(call.Int(0));
+      const std::vector<float>& values = call.Arg(1).Floats();  // empty when refused
+      for (std::size_t i = 0; i < values.size(); ++i) pixel[first + static_cast<int>(i / 4)][i % 4] = values[i];
+    } else if (call.method == D3D::DeviceMethod::DrawIndexedPrimitive ||
+               call.method == D3D::DeviceMethod::DrawPrimitiveUP) {
       BlendDraw d;
       d.target = target;
-      d.call = call.name;
+      d.call = call.method;
       for (int r = 0; r < 3; ++r) d.constants[r] = pixel[r];
       draws.push_back(d);
     }
@@ -162,7 +141,7 @@ TEST_F(TextureBlendTest, TwoSourcesDrawEveryLevelWithItsBiasAndTheWeights) {
   ASSERT_EQ(records.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(draws[i].call, "DrawPrimitiveUP");
+    EXPECT_EQ(draws[i].call, D3D::DeviceMethod::DrawPrimitiveUP);
     EXPECT_EQ(draws[i].target, SurfaceName(destination, i));
     EXPECT_EQ(draws[i].constants[0], (std::array<float, 4>{0.25f, 0.75f, 0.0f, 1.0f}));  // "k"
     const float level = static_cast<float>(i);
@@ -231,7 +210,7 @@ TEST_F(TextureBlendTest, CubeDestinationDrawsFaceMajorLevelMinorFromTheFaceStrip
     for (int level = 0; level < 3; ++level) {
       SCOPED_TRACE(testing::Message() << "face " << face << " level " << level);
       const std::size_t i = static_cast<std::size_t>(face * 3 + level);
-      EXPECT_EQ(draws[i].call, "DrawIndexedPrimitive");  // through the identity index list
+      EXPECT_EQ(draws[i].call, D3D::DeviceMethod::DrawIndexedPrimitive);  // through the identity index list
       EXPECT_EQ(draws[i].target, SurfaceName(destination, i));
       EXPECT_FLOAT_EQ(draws[i].constants[1][0], static_cast<float>(level));
       EXPECT_EQ(records[i].type, D3D::D3DPT_TRIANGLESTRIP);

@@ -31,8 +31,8 @@ enum class Kind { Immediate, Deferred, Parallel };
 
 // The device methods the back ends reach by name, from the back-end API list.
 #define RENDER_DEVICE_CALL(Return, Name, ...)
-#define RENDER_DEVICE_MIRROR(Name, ...) #Name,
-const char* const kDeviceMethods[] = {
+#define RENDER_DEVICE_MIRROR(Name, ...) DeviceMethod::Name,
+const DeviceMethod kDeviceMethods[] = {
 #include "src/Dw/RenderDeviceApi.inc"
 };
 
@@ -117,7 +117,7 @@ class Scene {
   std::string Trace() {
     std::ostringstream out;
     std::map<std::string, int> counts;
-    for (const char* m : kDeviceMethods) out << m << "=" << AsRecording(device)->CallCount(m) << " ";
+    for (const DeviceMethod m : kDeviceMethods) out << m << "=" << AsRecording(device)->CallCount(m) << " ";
     out << "\n";
     for (const DrawRecord& d : AsRecording(device)->GetDraws()) {
       out << "draw " << static_cast<int>(d.kind) << " t" << d.type << " n" << d.primitiveCount << " b"
@@ -177,8 +177,8 @@ class Scene {
   // The device calls logged since the last take, in the order the device
   // received them (objects by creation index, which matches across scenes
   // because every scene creates its objects in the same order).
-  std::vector<DeviceCall> TakeCalls() {
-    std::vector<DeviceCall> calls = AsRecording(device)->CallLog();
+  std::vector<CallRecord> TakeCalls() {
+    std::vector<CallRecord> calls = AsRecording(device)->CallLog().Records();
     AsRecording(device)->ClearCallLog();
     return calls;
   }
@@ -294,12 +294,12 @@ struct ScriptRun {
   std::vector<std::string> traces;
   // Per frame, the ordered device calls of the frame, up to and including the
   // presentation that shows it.
-  std::vector<std::vector<DeviceCall>> calls;
+  std::vector<std::vector<CallRecord>> calls;
   // Threaded back ends: the calls made while frame 0 was recorded, before the
   // device thread had anything to run.
-  std::vector<DeviceCall> beforeFirstFrame;
-  // Creation indices in the call texts, for building expected records.
-  std::string chain, vb, occlusion;
+  std::vector<CallRecord> beforeFirstFrame;
+  // The objects as call arguments (by creation index), for building expected records.
+  CallArgument chain, vb, occlusion;
 };
 
 // Runs the script for a number of frames and answers, per frame, what the
@@ -309,9 +309,9 @@ struct ScriptRun {
 ScriptRun RunScript(Kind kind, int frames) {
   Scene scene;
   ScriptRun run;
-  run.chain = CallArguments().Object(scene.chain).Take();
-  run.vb = CallArguments().Object(scene.vb).Take();
-  run.occlusion = CallArguments().Object(scene.occlusion.query).Take();
+  run.chain = CallArguments().Object(scene.chain).Take().front();
+  run.vb = CallArguments().Object(scene.vb).Take().front();
+  run.occlusion = CallArguments().Object(scene.occlusion.query).Take().front();
   AsRecording(scene.device)->EnableCallLog(true);
   {
     std::unique_ptr<IRenderDevice> be = MakeBackEnd(kind, scene.device);
@@ -327,7 +327,7 @@ ScriptRun RunScript(Kind kind, int frames) {
         if (f == 0) {
           EXPECT_EQ(AsRecording(scene.device)->GetDraws().size(), 0u)
               << "frame 0 reached the device in its own frame";
-          EXPECT_EQ(AsRecording(scene.device)->CallCount("SetRenderState"), 0);
+          EXPECT_EQ(AsRecording(scene.device)->CallCount(DeviceMethod::SetRenderState), 0);
           run.beforeFirstFrame = scene.TakeCalls();
         } else {
           run.traces.push_back(scene.Trace());
@@ -348,7 +348,7 @@ ScriptRun RunScript(Kind kind, int frames) {
   return run;
 }
 
-std::vector<DeviceCall> Concatenated(std::vector<DeviceCall> head, const std::vector<DeviceCall>& tail) {
+std::vector<CallRecord> Concatenated(std::vector<CallRecord> head, const std::vector<CallRecord>& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
 }
@@ -368,25 +368,31 @@ TEST(ThreadedRenderDeviceTest, EveryBackEndGivesTheDeviceTheSameFramesTheThreade
   //    thread at its unlock, so that no recorded command can see the buffer
   //    unfilled; it reaches the device before any of frame 0's recorded calls,
   //    not at its place inside frame 0.
-  const DeviceCall firstFillLock{"VertexBuffer::Lock", immediate.vb + ", 0, 64, 0x0"};
+  const CallArgument zero = CallArgument::Integer(CallArgument::Kind::Int, 0);
+  const CallArgument noFlags = CallArgument::Integer(CallArgument::Kind::Hex, 0);
+  const CallRecord firstFillLock{DeviceMethod::VertexBufferLock,
+                                 {immediate.vb, zero, CallArgument::Integer(CallArgument::Kind::Int, 64), noFlags}};
   const auto firstFill = std::find(immediate.calls[0].begin(), immediate.calls[0].end(), firstFillLock);
   ASSERT_NE(firstFill, immediate.calls[0].end());
   ASSERT_NE(firstFill + 1, immediate.calls[0].end());
-  ASSERT_EQ((firstFill + 1)->name, "VertexBuffer::Unlock");
-  const std::vector<DeviceCall> firstFillCalls(firstFill, firstFill + 2);
-  std::vector<DeviceCall> frame0WithoutFirstFill(immediate.calls[0].begin(), firstFill);
+  ASSERT_EQ((firstFill + 1)->method, DeviceMethod::VertexBufferUnlock);
+  const std::vector<CallRecord> firstFillCalls(firstFill, firstFill + 2);
+  std::vector<CallRecord> frame0WithoutFirstFill(immediate.calls[0].begin(), firstFill);
   frame0WithoutFirstFill.insert(frame0WithoutFirstFill.end(), firstFill + 2, immediate.calls[0].end());
   // 2. The pipeline's first presentation shows an empty frame: one more
   //    presentation than frames, before frame 0 has run.
-  const std::vector<DeviceCall> beforeFirstFrame =
-      Concatenated(firstFillCalls, {DeviceCall{"SwapChain::Present", immediate.chain + ", null, null, 0x0"}});
+  const std::vector<CallRecord> beforeFirstFrame = Concatenated(
+      firstFillCalls, {CallRecord{DeviceMethod::SwapChainPresent,
+                                  {immediate.chain, CallArgument::Null(), CallArgument::Null(), noFlags}}});
   // 3. The end of frame N publishes the tracked occlusion query of frame N-1:
   //    the recording thread polls it (with the flush, until it answers; the
   //    device answers after two "not yet") before frame N's commands run. The
   //    immediate back end polls only when asked to (PollTrackedQuery), which
   //    the script does not do.
-  const std::vector<DeviceCall> publication(
-      3, DeviceCall{"Query::GetData", immediate.occlusion + ", data, 4, 0x1"});
+  const std::vector<CallRecord> publication(
+      3, CallRecord{DeviceMethod::QueryGetData,
+                    {immediate.occlusion, CallArgument::Word("data"), CallArgument::Integer(CallArgument::Kind::Int, 4),
+                     CallArgument::Integer(CallArgument::Kind::Hex, D3DGETDATA_FLUSH)}});
   // Nothing else: every other call arrives with the same arguments in the
   // same order, including the buffer updates and query issues between the
   // draws.

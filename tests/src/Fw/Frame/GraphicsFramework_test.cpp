@@ -33,9 +33,10 @@ class GraphicsFrameworkTest : public RI::RenderInterfaceFixture {
  protected:
   // Multisampled passes begin with a clear of colour, depth and stencil.
   int PassesInLog() {
+    constexpr std::int64_t kAllBuffers = 0x7;  // D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL
     int passes = 0;
-    for (const auto& call : Platform::D3D9::AsRecording(device_)->CallLog())
-      passes += call.name == "Clear" && call.arguments.find("0x7,") != std::string::npos;
+    for (const auto& call : Platform::D3D9::AsRecording(device_)->CallLog().Of(Platform::D3D9::DeviceMethod::Clear))
+      passes += call.Int(2) == kAllBuffers;  // the flags
     return passes;
   }
 

@@ -26,11 +26,15 @@ namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 
 class FrameworkRenderTest : public RenderInterfaceFixture {};
 
+// The draw calls among the records.
+Platform::D3D9::CallRecords DrawsOf(const Platform::D3D9::CallRecords& records) {
+  using Method = Platform::D3D9::DeviceMethod;
+  return records.Of(
+      {Method::DrawPrimitive, Method::DrawIndexedPrimitive, Method::DrawPrimitiveUP, Method::DrawIndexedPrimitiveUP});
+}
+
 int DrawCalls(Platform::D3D9::IDirect3DDevice9* device) {
-  int draws = 0;
-  for (const auto& call : Platform::D3D9::AsRecording(device)->CallLog())
-    draws += call.name.rfind("Draw", 0) == 0;
-  return draws;
+  return static_cast<int>(DrawsOf(Platform::D3D9::AsRecording(device)->CallLog()).size());
 }
 
 TEST_F(FrameworkRenderTest, SwapPresentsTheDisplayAndDropsTheBindings) {
@@ -87,7 +91,8 @@ TEST_F(FrameworkRenderTest, PhysicsDebugViewDrawsWithTheDebugShapes) {
 }
 
 // Every device call a drawing makes, with its arguments.
-std::string DeviceCallsOf(Platform::D3D9::IDirect3DDevice9* device, const std::function<void()>& draw) {
+Platform::D3D9::CallRecords DeviceCallsOf(Platform::D3D9::IDirect3DDevice9* device,
+                                          const std::function<void()>& draw) {
   auto* recording = Platform::D3D9::AsRecording(device);
   recording->ClearCallLog();
   recording->EnableCallLog(true);
@@ -95,9 +100,7 @@ std::string DeviceCallsOf(Platform::D3D9::IDirect3DDevice9* device, const std::f
   draw();
   RI::EndScene();
   recording->EnableCallLog(false);
-  std::string text;
-  for (const auto& call : recording->CallLog()) text += call.name + "(" + call.arguments + ")\n";
-  return text;
+  return recording->CallLog();
 }
 
 // Triangle meshes follow the lit switch as every other 3D shape: on, solid
@@ -114,12 +117,12 @@ TEST_F(FrameworkRenderTest, PhysicsMeshesFollowTheLitSwitch) {
   DeviceCallsOf(device_, [&] { renderer.DrawTriangleMesh(identity, vertices, 4, indices, 6); });
   for (bool lit : {true, false}) {
     renderer.SetLit(lit);
-    const std::string mesh =
+    const Platform::D3D9::CallRecords mesh =
         DeviceCallsOf(device_, [&] { renderer.DrawTriangleMesh(identity, vertices, 4, indices, 6); });
-    const std::string expected = DeviceCallsOf(device_, [&] {
+    const Platform::D3D9::CallRecords expected = DeviceCallsOf(device_, [&] {
       RI::GRC::DrawTriangleMesh(identity, vertices, 4, indices, 6, white, lit ? 1 : 0, lit);
     });
-    const std::string other = DeviceCallsOf(device_, [&] {
+    const Platform::D3D9::CallRecords other = DeviceCallsOf(device_, [&] {
       RI::GRC::DrawTriangleMesh(identity, vertices, 4, indices, 6, white, lit ? 0 : 1, !lit);
     });
     EXPECT_EQ(mesh, expected) << "lit " << lit;
@@ -139,13 +142,13 @@ TEST_F(FrameworkRenderTest, PhysicsBoxesSpanTheirHalfExtents) {
   DeviceCallsOf(device_, [&] { renderer.DrawOrientedBox(moved, half); });
   for (bool lit : {true, false}) {
     renderer.SetLit(lit);
-    const std::string box = DeviceCallsOf(device_, [&] { renderer.DrawBox(moved, half); });
-    const std::string oriented = DeviceCallsOf(device_, [&] { renderer.DrawOrientedBox(moved, half); });
-    const std::string span = DeviceCallsOf(device_, [&] {
+    const Platform::D3D9::CallRecords box = DeviceCallsOf(device_, [&] { renderer.DrawBox(moved, half); });
+    const Platform::D3D9::CallRecords oriented = DeviceCallsOf(device_, [&] { renderer.DrawOrientedBox(moved, half); });
+    const Platform::D3D9::CallRecords span = DeviceCallsOf(device_, [&] {
       RI::GRC::DrawBoxMinMax(Math::Vector{-1, -2, -3, 1}, Math::Vector{1, 2, 3, 1}, moved, white,
                              lit ? 1 : 0);
     });
-    const std::string halfSpan = DeviceCallsOf(device_, [&] {
+    const Platform::D3D9::CallRecords halfSpan = DeviceCallsOf(device_, [&] {
       RI::GRC::DrawBoxMinMax(Math::Vector{-0.5f, -1, -1.5f, 1}, Math::Vector{0.5f, 1, 1.5f, 1}, moved, white,
                              lit ? 1 : 0);
     });
@@ -170,18 +173,15 @@ TEST_F(FrameworkRenderTest, PhysicsWorldLinesMatchFrameLinesAtTheSamePlace) {
     draw();
     RI::EndScene();
     recording->EnableCallLog(false);
-    std::string text;
-    for (const auto& call : recording->CallLog())
-      if (call.name.rfind("Draw", 0) == 0) text += call.name + "(" + call.arguments + ")\n";
-    return text;
+    return DrawsOf(recording->CallLog());
   };
-  const std::string world = logOf([&] {
+  const Platform::D3D9::CallRecords world = logOf([&] {
     renderer.DrawLineWorld(Math::Vector{5, -2, 1, 1}, Math::Vector{6, 0, 4, 1});
   });
-  const std::string framed = logOf([&] {
+  const Platform::D3D9::CallRecords framed = logOf([&] {
     renderer.DrawLine(moved, Math::Vector{0, 0, 0, 1}, Math::Vector{1, 2, 3, 1});
   });
-  const std::string elsewhere = logOf([&] {
+  const Platform::D3D9::CallRecords elsewhere = logOf([&] {
     renderer.DrawLineWorld(Math::Vector{0, 0, 0, 1}, Math::Vector{1, 2, 3, 1});
   });
   EXPECT_FALSE(world.empty());

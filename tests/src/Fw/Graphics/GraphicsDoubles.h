@@ -232,12 +232,12 @@ class GraphicsFixture : public RI::RenderInterfaceFixture {
 
   Platform::D3D9::RecordingDevice* Recording() { return Platform::D3D9::AsRecording(device_); }
 
-  // "#n" of a render-interface surface, as the call log writes it.
-  static std::string Name(RI::Surface* surface) {
-    return Platform::D3D9::CallArguments().Object(surface ? surface->GetDeviceSurface() : nullptr).Take();
+  // The device surface of a render-interface surface, or of a texture's first level.
+  static Platform::D3D9::IDirect3DSurface9* DeviceSurface(RI::Surface* surface) {
+    return surface ? surface->GetDeviceSurface() : nullptr;
   }
-  static std::string Name(RI::BaseTexture* texture) {
-    return Name(texture ? texture->GetLevel0Surface() : nullptr);
+  static Platform::D3D9::IDirect3DSurface9* DeviceSurface(RI::BaseTexture* texture) {
+    return DeviceSurface(texture ? texture->GetLevel0Surface() : nullptr);
   }
 
   struct Saved {

@@ -57,30 +57,39 @@ class GraphicsFrameTest : public GraphicsFixture {
     graphics_->GetSwapManager().Swap();
   }
 
-  // The frame's scene brackets, clears, copies and the present, objects by name.
-  std::vector<std::string> RecordFrame() {
+  using Method = Platform::D3D9::DeviceMethod;
+  using Call = Platform::D3D9::CallRecord;
+
+  // The frame's scene brackets, clears, copies and the present; brackets and
+  // presents by their method alone.
+  std::vector<Call> RecordFrame() {
     Recording()->ClearCallLog();
     Recording()->EnableCallLog(true);
     RunFrame();
     Recording()->EnableCallLog(false);
-    std::vector<std::string> stream;
-    for (const Platform::D3D9::DeviceCall& call : Recording()->CallLog()) {
-      if (call.name == "BeginScene" || call.name == "EndScene" ||
-          call.name.find("Present") != std::string::npos) {
-        stream.push_back(call.name);
-      } else if (call.name == "Clear") {
-        stream.push_back("Clear(" + call.arguments + ")");
-      } else if (call.name == "StretchRect") {
-        stream.push_back("StretchRect(" + call.arguments + ")");
-      }
+    std::vector<Call> stream;
+    for (const Call& call : Recording()->CallLog().Of({Method::BeginScene, Method::EndScene, Method::Present,
+                                                        Method::SwapChainPresent, Method::Clear, Method::StretchRect})) {
+      const bool withArguments = call.method == Method::Clear || call.method == Method::StretchRect;
+      stream.push_back(withArguments ? call : Call{call.method, {}});
     }
     return stream;
   }
 
-  std::string Resolve(RI::Surface* source, RI::BaseTexture* target, const char* sourceRect = "null",
-                      const char* targetRect = "null", int filter = 2) {
-    return std::string("StretchRect(") + Name(source) + ", " + sourceRect + ", " + Name(target) + ", " +
-           targetRect + ", " + std::to_string(filter) + ")";
+  static Call Only(Method method) { return Call{method, {}}; }
+  // A clear of the whole target with depth 1 and stencil 0.
+  static Call Clear(Platform::D3D9::DWORD flags, Platform::D3D9::D3DCOLOR colour) {
+    return Call{Method::Clear,
+                Platform::D3D9::CallArguments().Int(0).Null().Hex(flags).Hex(colour).Float(1).Int(0).Take()};
+  }
+  static Call Copy(Platform::D3D9::IDirect3DSurface9* source, const Platform::D3D9::RECT* sourceRect,
+                   Platform::D3D9::IDirect3DSurface9* target, const Platform::D3D9::RECT* targetRect, int filter) {
+    return Call{Method::StretchRect,
+                Platform::D3D9::CallArguments().Object(source).Rect(sourceRect).Object(target).Rect(targetRect).Int(filter).Take()};
+  }
+  // A whole-surface linear copy.
+  static Call Resolve(RI::Surface* source, RI::BaseTexture* target) {
+    return Copy(DeviceSurface(source), nullptr, DeviceSurface(target), nullptr, 2);
   }
 
   std::unique_ptr<Draw::FrameworkDrawManager> draw_;
@@ -95,27 +104,28 @@ TEST_F(GraphicsFrameTest, OneScreenFrameResolvesComposesAndLetterBoxes) {
   ASSERT_NE(screens->GetScreenTexture(0), nullptr);
   RI::BaseTexture* screen0 = screens->GetScreenTexture(0);
   RI::BaseTexture* composition = graphics_->GetCompositeManager()->GetCompositionTarget();
-  const std::string backBuffer = Name(RI::GRC::GetBackBuffer());
+  const Call begin = Only(Method::BeginScene), end = Only(Method::EndScene);
+  const Platform::D3D9::RECT picture{0, 0, 1280, 720}, between{0, 120, 1280, 840};
 
-  const std::vector<std::string> expected = {
-      "BeginScene",                                       // the graphics manager's draw
-      "EndScene", "BeginScene",                           // the multisampled pass of screen 0
-      "Clear(0, null, 0x7, 0xff000000, 1, 0)",            // colour, depth and stencil, opaque black
-      "EndScene",                                         // end of the multisampled part
+  const std::vector<Call> expected = {
+      begin,                                              // the graphics manager's draw
+      end, begin,                                         // the multisampled pass of screen 0
+      Clear(0x7, 0xff000000),                             // colour, depth and stencil, opaque black
+      end,                                                // end of the multisampled part
       Resolve(screens->GetMultisampleColour(), screen0),  // MSAA resolve, linear
-      "BeginScene",                                       // post effects draw into screen 0
-      "EndScene", "BeginScene",                           // the composition surface
-      "EndScene",
-      Resolve(screen0->GetLevel0Surface(), composition, "null", "null", 1),  // composite copy, point
-      "BeginScene", "EndScene", "BeginScene",                                // end of the composition
-      "EndScene", "BeginScene",                                              // the back buffer ...
-      "Clear(0, null, 0x1, 0x0, 1, 0)",                                      // ... is cleared for the bars
-      "EndScene",
+      begin,                                              // post effects draw into screen 0
+      end, begin,                                         // the composition surface
+      end,
+      Copy(DeviceSurface(screen0), nullptr, DeviceSurface(composition), nullptr, 1),  // composite copy, point
+      begin, end, begin,                                                       // end of the composition
+      end, begin,                                                              // the back buffer ...
+      Clear(0x1, 0x0),                                                         // ... is cleared for the bars
+      end,
       // Same width: placed by a point copy between the bars.
-      "StretchRect(" + Name(composition) + ", [0 0 1280 720], " + backBuffer + ", [0 120 1280 840], 1)",
-      "BeginScene",  // debug drawing onto the back buffer
-      "EndScene",    // the graphics manager's end of draw
-      "SwapChain::Present"};
+      Copy(DeviceSurface(composition), &picture, DeviceSurface(RI::GRC::GetBackBuffer()), &between, 1),
+      begin,  // debug drawing onto the back buffer
+      end,    // the graphics manager's end of draw
+      Only(Method::SwapChainPresent)};
   EXPECT_EQ(RecordFrame(), expected);
 }
 
@@ -133,32 +143,33 @@ TEST_F(GraphicsFrameTest, SecondVisibleScreenAddsAPassDrawnIntoItsTexture) {
   RI::BaseTexture* composition = graphics_->GetCompositeManager()->GetCompositionTarget();
   RI::Surface* msaa = screens->GetMultisampleColour();
 
-  const std::vector<std::string> expected = {
-      "BeginScene",
-      "EndScene",
-      "BeginScene",
-      "Clear(0, null, 0x7, 0xff000000, 1, 0)",  // pass of screen 0
-      "EndScene",
+  const Call begin = Only(Method::BeginScene), end = Only(Method::EndScene);
+  const std::vector<Call> expected = {
+      begin,
+      end,
+      begin,
+      Clear(0x7, 0xff000000),  // pass of screen 0
+      end,
       Resolve(msaa, screen0),
-      "BeginScene",
-      "EndScene",
-      "BeginScene",
-      "Clear(0, null, 0x7, 0xff000000, 1, 0)",  // pass of screen 1
-      "EndScene",
+      begin,
+      end,
+      begin,
+      Clear(0x7, 0xff000000),  // pass of screen 1
+      end,
       Resolve(msaa, screen1),
-      "BeginScene",
-      "EndScene",
-      "BeginScene",
-      "EndScene",
-      Resolve(screen0->GetLevel0Surface(), composition, "null", "null", 1),
-      "BeginScene",
-      "EndScene",
-      "BeginScene",
-      "EndScene",  // same aspect: no clear, the copy fills the back buffer
-      "StretchRect(" + Name(composition) + ", null, " + Name(RI::GRC::GetBackBuffer()) + ", null, 1)",
-      "BeginScene",
-      "EndScene",
-      "SwapChain::Present"};
+      begin,
+      end,
+      begin,
+      end,
+      Copy(DeviceSurface(screen0), nullptr, DeviceSurface(composition), nullptr, 1),
+      begin,
+      end,
+      begin,
+      end,  // same aspect: no clear, the copy fills the back buffer
+      Copy(DeviceSurface(composition), nullptr, DeviceSurface(RI::GRC::GetBackBuffer()), nullptr, 1),
+      begin,
+      end,
+      Only(Method::SwapChainPresent)};
   EXPECT_EQ(RecordFrame(), expected);
   EXPECT_EQ(screens->GetCurrentScreen(), 0);
 }
@@ -249,9 +260,9 @@ TEST_F(GraphicsFrameTest, ClearColourFollowsThePostEffectBrightness) {
   StartFrame(1280, 720);
   RunFrame();
   graphics_->GetPostEffect()->SetGlareEnabled(true);  // brightness 0.75
-  const std::vector<std::string> stream = RecordFrame();
+  const std::vector<Call> stream = RecordFrame();
   // Opaque black scaled by 0.75: the alpha 255 x 0.75 = 191.25 -> 0xbf.
-  EXPECT_NE(std::find(stream.begin(), stream.end(), "Clear(0, null, 0x7, 0xbf000000, 1, 0)"), stream.end())
+  EXPECT_NE(std::find(stream.begin(), stream.end(), Clear(0x7, 0xbf000000)), stream.end())
       << testing::PrintToString(stream);
 }
 
@@ -361,13 +372,11 @@ TEST_F(GraphicsFrameTest, ConstructionRecordsTheSizesAndClearsTheBackBufferOnce)
   EXPECT_EQ(graphics_->GetCompositionSize().width, 1280);
   EXPECT_FLOAT_EQ(graphics_->GetCompositionSize().aspect, 0.5625f);
   EXPECT_FLOAT_EQ(graphics_->GetSwapManager().GetFrameRate(), 30.0f);
-  int clears = 0;
-  for (const auto& call : Recording()->CallLog()) {
-    if (call.name != "Clear") continue;
-    ++clears;
-    EXPECT_EQ(call.arguments, "0, null, 0x1, 0xff000000, 1, 0");
-  }
-  EXPECT_EQ(clears, 1);
+  const Platform::D3D9::CallRecords clears = Recording()->CallLog().Of(Platform::D3D9::DeviceMethod::Clear);
+  ASSERT_EQ(clears.size(), 1u);
+  // No rectangles, the target only, opaque black, depth 1, stencil 0.
+  EXPECT_EQ(clears[0].arguments,
+            Platform::D3D9::CallArguments().Int(0).Null().Hex(0x1).Hex(0xff000000).Float(1).Int(0).Take());
   EXPECT_EQ(G::GraphicsManager::Instance(), graphics_.get());
   // Models, textures and motions can load from now on, and their factories
   // and the renderer's default resources go with the manager.

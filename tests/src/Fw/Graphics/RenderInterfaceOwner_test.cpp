@@ -118,9 +118,7 @@ TEST_F(RenderInterfaceOwnerTest, OnlyTheFirstReferenceWritesTheDefaultsAndClears
   auto first = std::make_unique<G::GraphicsManager>(options_);
   auto second = std::make_unique<G::GraphicsManager>(options_);
   recording->EnableCallLog(false);
-  int clears = 0;
-  for (const auto& call : recording->CallLog()) clears += call.name == "Clear";
-  EXPECT_EQ(clears, 1);
+  EXPECT_EQ(recording->CallLog().Count(Platform::D3D9::DeviceMethod::Clear), 1);
   second.reset();
   first.reset();
 }

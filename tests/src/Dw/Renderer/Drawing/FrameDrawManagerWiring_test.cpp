@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -251,14 +252,15 @@ TEST_F(FrameWiringTest, ASplitWithoutItsTextureIsSkippedInsteadOfDrawingIntoTheV
   AsRecording(device_)->EnableCallLog(true);
   AsRecording(device_)->ClearCallLog();
   dm.DrawShadows();
-  std::vector<std::string> viewports;
-  for (const D3D::DeviceCall& call : AsRecording(device_)->CallLog())
-    if (call.name == "SetViewport") viewports.push_back(call.arguments);
+  using Size = std::array<std::int64_t, 2>;
+  std::vector<Size> viewports;  // width and height of each viewport set
+  for (const D3D::CallRecord& call : AsRecording(device_)->CallLog().Of(D3D::DeviceMethod::SetViewport))
+    viewports.push_back({call.Arg(0).Ints().at(2), call.Arg(0).Ints().at(3)});
   // Two depth passes, into the two textures; none at the view's 640 x 480.
   ASSERT_GE(viewports.size(), 2u);
-  EXPECT_NE(viewports[0].find("128, 128"), std::string::npos) << viewports[0];
-  EXPECT_NE(viewports[1].find("32, 32"), std::string::npos) << viewports[1];
-  for (const std::string& v : viewports) EXPECT_EQ(v.find("640, 480"), std::string::npos) << v;
+  EXPECT_EQ(viewports[0], (Size{128, 128}));
+  EXPECT_EQ(viewports[1], (Size{32, 32}));
+  for (const Size& v : viewports) EXPECT_NE(v, (Size{640, 480}));
   for (const DepthDraw& d : DepthRecorder::Draws()) EXPECT_NE(d.biasScale, 1.2f) << d.id;
   EXPECT_EQ(context.perObjectReceive, 1);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <set>
@@ -91,11 +92,9 @@ class FrameDrawManagerTest : public RenderInterface::RenderInterfaceFixture {
 
   std::vector<std::vector<std::uint32_t>> DrawnPerLayer() {
     std::vector<std::vector<std::uint32_t>> layers(1);
-    for (const D3D::DeviceCall& call : AsRecording(device_)->CallLog()) {
-      if (call.name != "SetRenderState") continue;
-      const std::size_t comma = call.arguments.find(',');
-      const int state = std::stoi(call.arguments.substr(0, comma));
-      const std::uint32_t value = static_cast<std::uint32_t>(std::stoul(call.arguments.substr(comma + 1)));
+    for (const D3D::CallRecord& call : AsRecording(device_)->CallLog().Of(D3D::DeviceMethod::SetRenderState)) {
+      const auto state = call.Int(0);
+      const auto value = static_cast<std::uint32_t>(call.Int(1));
       if (value == 0) continue;
       if (state == kMarkState) layers.back().push_back(value);
       if (state == kLayerEndState) layers.emplace_back();
@@ -433,12 +432,12 @@ TEST_F(FrameDepthTagTest, PlainNodeDrawsNothingButRestoresColourWritesAndKeepsDe
   AsRecording(device_)->ClearCallLog();
   AsRecording(device_)->EnableCallLog(true);
   d.GetDepthTag().Draw(context);
-  std::vector<std::string> states;
-  for (const D3D::DeviceCall& call : AsRecording(device_)->CallLog())
-    if (call.name == "SetRenderState") states.push_back(call.arguments);
+  std::vector<std::array<std::int64_t, 2>> states;  // state, value
+  for (const D3D::CallRecord& call : AsRecording(device_)->CallLog().Of(D3D::DeviceMethod::SetRenderState))
+    states.push_back({call.Int(0), call.Int(1)});
   // Colour writes of the four targets off, depth writes on, colour writes back on.
-  const std::vector<std::string> expected = {"168, 0",  "190, 0",  "191, 0",  "192, 0", "14, 1",
-                                             "168, 15", "190, 15", "191, 15", "192, 15"};
+  const std::vector<std::array<std::int64_t, 2>> expected = {{168, 0},  {190, 0},  {191, 0},  {192, 0}, {14, 1},
+                                                             {168, 15}, {190, 15}, {191, 15}, {192, 15}};
   EXPECT_EQ(states, expected);
   EXPECT_EQ(context.currentTag, &d.GetDepthTag());
   EXPECT_EQ(context.pixelProgramOverride, nullptr);

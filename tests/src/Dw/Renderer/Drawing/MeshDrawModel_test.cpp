@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -201,54 +200,36 @@ using Vec4 = std::array<float, 4>;
 // The pixel registers and the texture stages as the device held them at one draw.
 struct Bound {
   std::vector<Vec4> pixel = std::vector<Vec4>(D3D::DeviceState::kFloatRegisters, Vec4{0, 0, 0, 0});
-  std::map<D3D::DWORD, std::string> textures;  // stage -> the SetTexture arguments
+  std::map<D3D::DWORD, D3D::CallArgument> textures;  // stage -> the texture SetTexture gave it
   Vec4 Pixel(std::size_t reg) const { return pixel[reg]; }
-  std::string Texture(D3D::DWORD stage) const {
+  D3D::CallArgument Texture(D3D::DWORD stage) const {
     const auto it = textures.find(stage);
-    return it != textures.end() ? it->second : "unset";
+    return it != textures.end() ? it->second : D3D::CallArgument{};  // None: never set
   }
 };
 
-// Numbers of a logged argument list ("3, [1, 2, 3, 4], 1"): the leading
-// integer and the bracketed values.
-void ParseArguments(const std::string& text, long* first, std::vector<float>* values) {
-  *first = std::strtol(text.c_str(), nullptr, 10);
-  values->clear();
-  const std::size_t open = text.find('['), close = text.find(']');
-  if (open == std::string::npos || close == std::string::npos) return;
-  std::istringstream in(text.substr(open + 1, close - open - 1));
-  std::string item;
-  while (std::getline(in, item, ',')) values->push_back(std::strtof(item.c_str(), nullptr));
-}
-
-std::vector<Bound> BoundAtEachDraw(const std::vector<D3D::DeviceCall>& log) {
+std::vector<Bound> BoundAtEachDraw(const D3D::CallRecords& log) {
   std::vector<Bound> out;
   Bound now;
-  for (const D3D::DeviceCall& call : log) {
-    long first = 0;
-    std::vector<float> values;
-    if (call.name == "SetPixelShaderConstantF") {
-      ParseArguments(call.arguments, &first, &values);
+  for (const D3D::CallRecord& call : log) {
+    if (call.method == D3D::DeviceMethod::SetPixelShaderConstantF) {
+      const std::vector<float>& values = call.Arg(1).Floats();
       for (std::size_t v = 0; v + 3 < values.size(); v += 4) {
-        const std::size_t reg = static_cast<std::size_t>(first) + v / 4;
+        const std::size_t reg = static_cast<std::size_t>(call.Int(0)) + v / 4;
         if (reg < now.pixel.size()) now.pixel[reg] = {values[v], values[v + 1], values[v + 2], values[v + 3]};
       }
-    } else if (call.name == "SetTexture") {
-      ParseArguments(call.arguments, &first, &values);
-      now.textures[static_cast<D3D::DWORD>(first)] = call.arguments;
-    } else if (call.name == "DrawIndexedPrimitive") {
+    } else if (call.method == D3D::DeviceMethod::SetTexture) {
+      now.textures[static_cast<D3D::DWORD>(call.Int(0))] = call.Arg(1);
+    } else if (call.method == D3D::DeviceMethod::DrawIndexedPrimitive) {
       out.push_back(now);
     }
   }
   return out;
 }
 
-// How the call log shows a texture bound at a stage.
-std::string TextureArgument(D3D::DWORD stage, const R::TextureResourceNode& node) {
-  const D3D::IDirect3DBaseTexture9* texture = node.GetRecord()->GetTexture()->GetBaseTexture();
-  const D3D::RecordingResource* recorded = D3D::AsRecording(texture);
-  return std::to_string(stage) + ", #" +
-         (recorded != nullptr ? std::to_string(recorded->CreationIndex()) : "?");
+// How the call records show a texture bound at a stage.
+D3D::CallArgument TextureArgument(const R::TextureResourceNode& node) {
+  return D3D::CallArguments().Object(node.GetRecord()->GetTexture()->GetBaseTexture()).Take().front();
 }
 
 class MeshDrawModelTest : public ResourceFixture {
@@ -439,9 +420,8 @@ TEST_F(MeshDrawModelTest, ASkinnedModelBuiltInThePoolDrawsOneFrameWithTheRegiste
   const Vec4 keyAt{kKeyAt[0], kKeyAt[1], kKeyAt[2], 1.0f}, fillAt{kFillAt[0], kFillAt[1], kFillAt[2], 1.0f};
   const Vec4 keyParams{-1.0f, -1.0f, 0.75f, 0.125f}, fillParams{-1.0f, -1.0f, 2.0f, 0.5f};
   const Vec4 zero{0, 0, 0, 0};
-  const std::string colourMap[2] = {TextureArgument(kColourStage, *textures[0]),
-                                    TextureArgument(kColourStage, *textures[1])};
-  const std::string normalMap = TextureArgument(kNormalStage, *textures[2]);
+  const D3D::CallArgument colourMap[2] = {TextureArgument(*textures[0]), TextureArgument(*textures[1])};
+  const D3D::CallArgument normalMap = TextureArgument(*textures[2]);
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const bool isBody = draws[i].pixelShader == twoPoints;
     SCOPED_TRACE(isBody ? "body (unified layout)" : "flag (split layout)");

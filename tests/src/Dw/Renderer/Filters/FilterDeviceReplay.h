@@ -1,11 +1,10 @@
 #pragma once
 
-// Replays the recording device's call log and keeps, for every draw, the
+// Replays the recording device's call records and keeps, for every draw, the
 // render target, the pixel shader, the bound textures and the vertex and
 // pixel constants in effect, so that tests can check each pass of a filter.
 
 #include <array>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,66 +41,58 @@ struct DrawSnapshot {
 
 struct Replay {
   std::vector<DrawSnapshot> draws;
-  std::vector<std::string> copies;  // StretchRect arguments
+  std::vector<Platform::D3D9::CallRecord> copies;  // the StretchRect calls
   int clears = 0;
 };
 
-inline std::vector<std::string> SplitTop(const std::string& text) {
-  std::vector<std::string> parts;
-  std::string current;
-  int depth = 0;
-  for (char ch : text) {
-    if (ch == '[') ++depth;
-    if (ch == ']') --depth;
-    if (ch == ',' && depth == 0) {
-      parts.push_back(current);
-      current.clear();
-      continue;
-    }
-    if (ch == ' ' && current.empty()) continue;
-    current += ch;
-  }
-  if (!current.empty()) parts.push_back(current);
-  return parts;
+inline void ReadConstants(const Platform::D3D9::CallRecord& call, std::map<int, std::array<float, 4>>& into) {
+  const int start = static_cast<int>(call.Int(0));
+  const std::vector<float>& values = call.Arg(1).Floats();  // empty when refused
+  for (std::size_t i = 0; i < values.size(); ++i) into[start + static_cast<int>(i / 4)][i % 4] = values[i];
 }
 
-inline void ReadConstants(const std::string& arguments, std::map<int, std::array<float, 4>>& into) {
-  const auto parts = SplitTop(arguments);
-  if (parts.size() < 3 || parts[1].empty() || parts[1][0] != '[') return;
-  const int start = std::atoi(parts[0].c_str());
-  const auto values = SplitTop(parts[1].substr(1, parts[1].size() - 2));
-  for (std::size_t i = 0; i + 3 < values.size() + 3 && i < values.size(); i += 4)
-    for (int c = 0; c < 4 && i + c < values.size(); ++c)
-      into[start + static_cast<int>(i / 4)][c] = std::strtof(values[i + c].c_str(), nullptr);
-}
-
-inline Replay ReplayCalls(const std::vector<Platform::D3D9::DeviceCall>& calls) {
+inline Replay ReplayCalls(const Platform::D3D9::CallRecords& calls) {
+  using Platform::D3D9::DeviceMethod;
+  using Platform::D3D9::ToString;
   Replay r;
   DrawSnapshot state;
-  for (const auto& call : calls) {
-    const auto parts = SplitTop(call.arguments);
-    if (call.name == "SetRenderTarget" && parts.size() == 2 && parts[0] == "0") {
-      state.target = parts[1];
-    } else if (call.name == "SetPixelShader" && !parts.empty()) {
-      state.pixelShader = parts[0];
-    } else if (call.name == "SetVertexShader" && !parts.empty()) {
-      state.vertexShader = parts[0];
-    } else if (call.name == "SetTexture" && parts.size() == 2) {
-      state.textures[std::atoi(parts[0].c_str())] = parts[1];
-    } else if (call.name == "SetPixelShaderConstantF") {
-      ReadConstants(call.arguments, state.pixel);
-    } else if (call.name == "SetVertexShaderConstantF") {
-      ReadConstants(call.arguments, state.vertex);
-    } else if (call.name == "SetRenderState" && parts.size() == 2 && parts[0] == "27") {  // alpha blend
-      state.blending = parts[1] != "0";
-    } else if (call.name == "DrawPrimitiveUP") {
-      DrawSnapshot d = state;
-      if (parts.size() >= 3) d.vertexData = parts[2];
-      r.draws.push_back(d);
-    } else if (call.name == "StretchRect") {
-      r.copies.push_back(call.arguments);
-    } else if (call.name == "Clear") {
-      ++r.clears;
+  for (const Platform::D3D9::CallRecord& call : calls) {
+    switch (call.method) {
+      case DeviceMethod::SetRenderTarget:
+        if (call.Int(0) == 0) state.target = ToString(call.Arg(1));
+        break;
+      case DeviceMethod::SetPixelShader:
+        state.pixelShader = ToString(call.Arg(0));
+        break;
+      case DeviceMethod::SetVertexShader:
+        state.vertexShader = ToString(call.Arg(0));
+        break;
+      case DeviceMethod::SetTexture:
+        state.textures[static_cast<int>(call.Int(0))] = ToString(call.Arg(1));
+        break;
+      case DeviceMethod::SetPixelShaderConstantF:
+        ReadConstants(call, state.pixel);
+        break;
+      case DeviceMethod::SetVertexShaderConstantF:
+        ReadConstants(call, state.vertex);
+        break;
+      case DeviceMethod::SetRenderState:
+        if (call.Int(0) == Platform::D3D9::D3DRS_ALPHABLENDENABLE) state.blending = call.Int(1) != 0;
+        break;
+      case DeviceMethod::DrawPrimitiveUP: {
+        DrawSnapshot d = state;
+        d.vertexData = ToString(call.Arg(2));
+        r.draws.push_back(d);
+        break;
+      }
+      case DeviceMethod::StretchRect:
+        r.copies.push_back(call);
+        break;
+      case DeviceMethod::Clear:
+        ++r.clears;
+        break;
+      default:
+        break;
     }
   }
   return r;

@@ -165,7 +165,7 @@ TEST_F(ScreenFilterChainTest, EveryFilterRunsInOrderAndTheImagesAlternate) {
   // The plane's result is the image; the screen blur only keeps a history copy.
   EXPECT_EQ(result, source_.get());
   ASSERT_EQ(r.copies.size(), 1u);
-  EXPECT_NE(r.copies[0].find(s), std::string::npos) << r.copies[0];
+  EXPECT_EQ(ToString(r.copies[0].Arg(0)), s) << r.copies[0];
   EXPECT_TRUE(chain_->GetScreenBlur()->IsHistoryValid());
 }
 

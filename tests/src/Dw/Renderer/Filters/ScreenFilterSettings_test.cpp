@@ -520,10 +520,9 @@ TEST_F(ScreenFilterSettingsTest, AnAbsentSamplerBindsNothing) {
   AsRecording(device_)->ClearCallLog();
   FilterPass::BindSampler(FilterPass::kAbsentSampler, texture.get(), FilterPass::kFilterPoint);
   FilterPass::BindSamplerNoMip(FilterPass::kAbsentSampler, texture.get(), FilterPass::kFilterPoint);
-  for (const auto& call : AsRecording(device_)->CallLog()) {
-    EXPECT_NE(call.name, "SetTexture");
-    EXPECT_NE(call.name, "SetSamplerState");
-  }
+  const Platform::D3D9::CallRecords calls = AsRecording(device_)->CallLog();
+  EXPECT_EQ(calls.Count(Platform::D3D9::DeviceMethod::SetTexture), 0) << calls;
+  EXPECT_EQ(calls.Count(Platform::D3D9::DeviceMethod::SetSamplerState), 0) << calls;
   RenderInterface::ShaderConstantTable empty;
   EXPECT_EQ(FilterPass::FindSampler(empty, "srcSampler"), FilterPass::kAbsentSampler);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Materials built from files the tools write, applied against the recording
-// device with its call log on: the device's calls are read back as (name,
+// device with its call log on: the device's calls are read back as (method,
 // first integer argument, floats) so tests compare registers and values.
 
 #include <gtest/gtest.h>
@@ -26,30 +26,19 @@ namespace RendererTest {
 namespace SC = Platform::ShaderCode;
 
 struct LoggedCall {
-  std::string name;
-  long first = 0;  // the first integer argument (register, stage, state)
-  std::vector<float> values;
-  std::string arguments;
+  Platform::D3D9::DeviceMethod method = Platform::D3D9::DeviceMethod::NoCall;
+  long first = 0;             // the first integer argument (register, stage, state)
+  std::vector<float> values;  // the register values a constant upload carries
 };
 
-inline LoggedCall Parse(const Platform::D3D9::DeviceCall& call) {
+inline LoggedCall Parse(const Platform::D3D9::CallRecord& call) {
   LoggedCall out;
-  out.name = call.name;
-  out.arguments = call.arguments;
-  out.first = std::strtol(call.arguments.c_str(), nullptr, 10);
-  const std::size_t open = call.arguments.find('[');
-  const std::size_t close = call.arguments.find(']');
-  if (open != std::string::npos && close != std::string::npos) {
-    const char* p = call.arguments.c_str() + open + 1;
-    const char* end = call.arguments.c_str() + close;
-    while (p < end) {
-      char* next = nullptr;
-      out.values.push_back(std::strtof(p, &next));
-      if (next == p) break;
-      p = next;
-      while (p < end && (*p == ',' || *p == ' ')) ++p;
-    }
-  }
+  out.method = call.method;
+  out.first = static_cast<long>(call.Int(0));
+  const Platform::D3D9::CallArgument& data = call.Arg(1);
+  out.values = data.Floats();
+  if (data.GetKind() == Platform::D3D9::CallArgument::Kind::Ints)
+    for (const std::int64_t v : data.Ints()) out.values.push_back(static_cast<float>(v));
   return out;
 }
 
@@ -71,25 +60,28 @@ class MaterialFixture : public ResourceFixture {
 
   Platform::D3D9::RecordingDevice* Log() const { return Platform::D3D9::AsRecording(device_); }
 
-  std::vector<LoggedCall> Calls(const char* name = nullptr) const {
+  using Method = Platform::D3D9::DeviceMethod;
+
+  // The calls of the method (all calls for NoCall), in order.
+  std::vector<LoggedCall> Calls(Method method = Method::NoCall) const {
     std::vector<LoggedCall> out;
-    for (const auto& c : Log()->CallLog()) {
-      if (name == nullptr || c.name == name) out.push_back(Parse(c));
+    for (const Platform::D3D9::CallRecord& c : Log()->CallLog()) {
+      if (method == Method::NoCall || c.method == method) out.push_back(Parse(c));
     }
     return out;
   }
   void ClearCalls() { Log()->ClearCallLog(); }
 
   // The last upload that reached each register of the named call.
-  std::vector<float> LastAt(const char* name, long reg) const {
+  std::vector<float> LastAt(Method method, long reg) const {
     std::vector<float> out;
-    for (const LoggedCall& c : Calls(name)) {
+    for (const LoggedCall& c : Calls(method)) {
       if (c.first == reg) out = c.values;
     }
     return out;
   }
-  bool Touched(const char* name, long reg) const {
-    for (const LoggedCall& c : Calls(name)) {
+  bool Touched(Method method, long reg) const {
+    for (const LoggedCall& c : Calls(method)) {
       if (c.first == reg) return true;
     }
     return false;

@@ -184,7 +184,7 @@ TEST_F(MaterialTest, TexturesBindAtTheirSamplersStages) {
   EXPECT_EQ(Bound(5), Dw::RenderInterface::GRC::GetDefaultWhiteTexture()->GetBaseTexture())
       << "a sampler without texture binds the default texture";
   int textureCalls = 0;
-  for (const LoggedCall& c : Calls("SetTexture")) {
+  for (const LoggedCall& c : Calls(Method::SetTexture)) {
     EXPECT_NE(c.first, 1) << "nothing but the three resolved stages";
     EXPECT_NE(c.first, 2);
     ++textureCalls;
@@ -291,7 +291,7 @@ TEST_F(MaterialTest, CubeMapSamplersTakeTheEnvironmentsCubeMaps) {
   Select(*node->GetMaterial());
 
   instance.Apply(*context_);
-  EXPECT_FALSE(Touched("SetTexture", 1)) << "without a draw environment cube-map samplers stay unbound";
+  EXPECT_FALSE(Touched(Method::SetTexture, 1)) << "without a draw environment cube-map samplers stay unbound";
 
   R::Material::ResetCurrentMaterial();
   context_->drawEnv = &environment;
@@ -300,7 +300,7 @@ TEST_F(MaterialTest, CubeMapSamplersTakeTheEnvironmentsCubeMaps) {
   EXPECT_EQ(Bound(1), DeviceTexture(cube.Get()));
   EXPECT_EQ(Bound(2), defaults_->GetDefaultTexture(4)->GetBaseTexture())
       << "an empty slot binds the stand-in";
-  EXPECT_FALSE(Touched("SetTexture", 4)) << "a slot above 31 is skipped";
+  EXPECT_FALSE(Touched(Method::SetTexture, 4)) << "a slot above 31 is skipped";
   EXPECT_EQ(context_->cubeMapSlot, 4);
   context_->drawEnv = nullptr;
 }
@@ -331,12 +331,12 @@ TEST_F(MaterialTest, HandleCachesUploadOnlyTheConstantsTheirProgramsHave) {
   Select(material, 1, 0);
   ClearCalls();
   instance.Apply(*context_);
-  EXPECT_EQ(LastAt("SetVertexShaderConstantF", 40), (std::vector<float>{1, 2, 3, 4}))
+  EXPECT_EQ(LastAt(Method::SetVertexShaderConstantF, 40), (std::vector<float>{1, 2, 3, 4}))
       << "the selected program's cache";
-  EXPECT_FALSE(Touched("SetVertexShaderConstantF", 30));
-  EXPECT_EQ(LastAt("SetPixelShaderConstantF", 0), (std::vector<float>{5, 6, 7, 8}));
-  EXPECT_EQ(LastAt("SetPixelShaderConstantF", 3), (std::vector<float>{10, 11, 12, 13}));
-  EXPECT_EQ(Calls("SetPixelShaderConstantF").size(), 2u) << "handle 0 is never uploaded";
+  EXPECT_FALSE(Touched(Method::SetVertexShaderConstantF, 30));
+  EXPECT_EQ(LastAt(Method::SetPixelShaderConstantF, 0), (std::vector<float>{5, 6, 7, 8}));
+  EXPECT_EQ(LastAt(Method::SetPixelShaderConstantF, 3), (std::vector<float>{10, 11, 12, 13}));
+  EXPECT_EQ(Calls(Method::SetPixelShaderConstantF).size(), 2u) << "handle 0 is never uploaded";
 
   // A draw whose vertex program matches no cache uploads no vertex constants.
   Held<R::MaterialResourceNode> otherNode = Load(Plain(0));
@@ -344,7 +344,7 @@ TEST_F(MaterialTest, HandleCachesUploadOnlyTheConstantsTheirProgramsHave) {
   context_->selectedVertexShader = otherNode->GetMaterial()->GetShaderSet()->vertex[0].program;
   ClearCalls();
   instance.Apply(*context_);
-  EXPECT_TRUE(Calls("SetVertexShaderConstantF").empty());
+  EXPECT_TRUE(Calls(Method::SetVertexShaderConstantF).empty());
 }
 
 TEST_F(MaterialTest, VerticalFogComesFromTheEnvironmentOnlyWithItsRange) {
@@ -447,11 +447,11 @@ TEST_F(MaterialTest, OverridesUploadAfterTheMaterialAndClearTheMemo) {
   ASSERT_TRUE(instance.SetFloatAttribute("waveX", 3.0f));
   ClearCalls();
   instance.Apply(*context_);
-  const std::vector<LoggedCall> pixel = Calls("SetPixelShaderConstantF");
+  const std::vector<LoggedCall> pixel = Calls(Method::SetPixelShaderConstantF);
   ASSERT_FALSE(pixel.empty());
   EXPECT_EQ(pixel.back().first, 4);
   EXPECT_EQ(pixel.back().values, (std::vector<float>{1, 1, 0.25f, 1}));
-  EXPECT_EQ(LastAt("SetVertexShaderConstantF", 12), (std::vector<float>{3, 2, 2, 2}));
+  EXPECT_EQ(LastAt(Method::SetVertexShaderConstantF, 12), (std::vector<float>{3, 2, 2, 2}));
   EXPECT_EQ(R::GetCurrentDrawState().currentMaterial, nullptr);
   EXPECT_EQ(node->GetMaterial()->GetParameterValue(0)[2], 1.0f) << "the shared material keeps its value";
   // The instance's overrides are what the drivers read.
@@ -526,7 +526,7 @@ TEST_F(MaterialTest, AMaterialWithoutSamplersLeavesTheTextureStagesAlone) {
   Select(*node->GetMaterial());
   ClearCalls();
   instance.Apply(*context_);
-  EXPECT_TRUE(Calls("SetTexture").empty());
+  EXPECT_TRUE(Calls(Method::SetTexture).empty());
   EXPECT_EQ(instance.GetTextureCount(), 0u);
 }
 

@@ -207,26 +207,24 @@ TEST_F(ResourceDefaultsTest, DrawSetsTheLengthBindsTheProgramsAndDrawsThreeLines
   lines->SetupElements(list, {{0, 0, 16, 3, 1, 0, 0, nullptr, 0}, {0, 12, 16, 4, 3, 3, 0, nullptr, 0}});
   device->ClearCallLog();
   lines->Draw();
-  const std::set<std::string> watched = {"SetVertexShaderConstantF", "SetVertexShader", "SetPixelShader",
-                                         "SetIndices", "DrawIndexedPrimitive"};
-  std::vector<D3D::DeviceCall> calls;
-  for (const D3D::DeviceCall& call : device->CallLog())
-    if (watched.count(call.name) != 0) calls.push_back(call);
+  using Method = D3D::DeviceMethod;
+  const D3D::CallRecords calls = device->CallLog().Of({Method::SetVertexShaderConstantF, Method::SetVertexShader,
+                                                       Method::SetPixelShader, Method::SetIndices,
+                                                       Method::DrawIndexedPrimitive});
   const float value[4] = {2.5f, 0, 0, 0};
-  const std::vector<D3D::DeviceCall> expected = {
-      {"SetVertexShaderConstantF",
+  const std::vector<D3D::CallRecord> expected = {
+      {Method::SetVertexShaderConstantF,
        D3D::CallArguments().Int(DP::kLineLengthRegister).Floats(value, 4).Int(1).Take()},
-      {"SetVertexShader",
+      {Method::SetVertexShader,
        D3D::CallArguments().Object(lines->GetVertexProgram()->GetShader()->GetShader()).Take()},
-      {"SetPixelShader",
-       D3D::CallArguments().Object(lines->GetPixelProgram()->GetShader()->GetShader()).Take()},
-      {"SetIndices", D3D::CallArguments().Object(lines->GetIndexBuffer()->GetBuffer()).Take()},
+      {Method::SetPixelShader, D3D::CallArguments().Object(lines->GetPixelProgram()->GetShader()->GetShader()).Take()},
+      {Method::SetIndices, D3D::CallArguments().Object(lines->GetIndexBuffer()->GetBuffer()).Take()},
       // Line list, vertices 0 to 5, three lines.
-      {"DrawIndexedPrimitive",
+      {Method::DrawIndexedPrimitive,
        D3D::CallArguments().Int(D3D::D3DPT_LINELIST).Int(0).Int(0).Int(6).Int(0).Int(3).Take()},
   };
   ASSERT_GE(calls.size(), expected.size());
-  EXPECT_EQ(std::vector<D3D::DeviceCall>(calls.begin(), calls.begin() + 5), expected);
+  EXPECT_EQ(std::vector<D3D::CallRecord>(calls.begin(), calls.begin() + 5), expected);
   // The built-in programs are bound again afterwards.
   const auto& bound = Dw::RenderInterface::GRC::GetImmediateState().shaders;
   if (Dw::RenderInterface::DefaultShader::GetInstance() != nullptr) {

@@ -138,32 +138,32 @@ bool Same(const Event& a, const Event& b) {
   return true;
 }
 
-std::vector<double> Numbers(std::string text) {
-  std::replace_if(
-      text.begin(), text.end(), [](char c) { return c == ',' || c == '[' || c == ']' || c == '#'; }, ' ');
-  std::istringstream in(text);
-  std::vector<double> out;
-  for (double v; in >> v;) out.push_back(v);
-  return out;
-}
-
 // The call as a driver event, or an empty key for calls no driver makes.
-Event ToEvent(const D3D::DeviceCall& call) {
-  const std::vector<double> n = Numbers(call.arguments);
-  if (call.name == "SetPixelShader") return {"program", n};
-  if (call.name == "SetRenderState" && n.size() == 2 && (n[0] == kSlopeScaleDepthBias || n[0] == kDepthBias))
-    return {"state " + std::to_string(static_cast<int>(n[0])), {n[1]}};
-  // "register, [a, b, c, d], count"
-  if (call.name == "SetPixelShaderConstantF" && n.size() == 6)
-    return {"c" + std::to_string(static_cast<int>(n[0])), {n[1], n[2], n[3], n[4]}};
-  return {};
+Event ToEvent(const D3D::CallRecord& call) {
+  switch (call.method) {
+    case D3D::DeviceMethod::SetPixelShader:
+      if (call.Arg(0).IsNull()) return {"program", {}};
+      return {"program", {static_cast<double>(call.Int(0))}};
+    case D3D::DeviceMethod::SetRenderState:
+      if (call.Int(0) == kSlopeScaleDepthBias || call.Int(0) == kDepthBias)
+        return {"state " + std::to_string(call.Int(0)), {static_cast<double>(call.Int(1))}};
+      return {};
+    case D3D::DeviceMethod::SetPixelShaderConstantF: {
+      // One register: its four values.
+      const std::vector<float>& v = call.Arg(1).Floats();
+      if (v.size() == 4) return {"c" + std::to_string(call.Int(0)), {v[0], v[1], v[2], v[3]}};
+      return {};
+    }
+    default:
+      return {};
+  }
 }
 
 // The driver events of the log, cut at each indexed draw.
-std::vector<std::vector<Event>> EventsPerDraw(const std::vector<D3D::DeviceCall>& log) {
+std::vector<std::vector<Event>> EventsPerDraw(const D3D::CallRecords& log) {
   std::vector<std::vector<Event>> out(1);
-  for (const D3D::DeviceCall& call : log) {
-    if (call.name == "DrawIndexedPrimitive") {
+  for (const D3D::CallRecord& call : log) {
+    if (call.method == D3D::DeviceMethod::DrawIndexedPrimitive) {
       out.emplace_back();
       continue;
     }
@@ -266,7 +266,7 @@ class ShadowDriversTest : public ResourceFixture {
     cache->SetRenderState(static_cast<D3D::D3DRENDERSTATETYPE>(kDepthBias), 5);
   }
 
-  std::vector<D3D::DeviceCall> RunShadowFrame(R::DrawManager& dm, R::DrawableObject* drawable) {
+  D3D::CallRecords RunShadowFrame(R::DrawManager& dm, R::DrawableObject* drawable) {
     drawable->SetLayerIndex(1);
     drawable->UpdateSkeletonJoints();
     drawable->UpdateBounds();
@@ -283,7 +283,7 @@ class ShadowDriversTest : public ResourceFixture {
     device->EnableCallLog(true);
     device->ClearCallLog();
     dm.DrawShadows();
-    std::vector<D3D::DeviceCall> log = device->CallLog();
+    D3D::CallRecords log = device->CallLog();
     dm.RemoveDrawable(drawable);
     return log;
   }
@@ -368,7 +368,7 @@ TEST_F(ShadowDriversTest, AUniformShadowFrameCommitsTheDepthProgramAndUploadsIts
   context.splits[0].texture = firstMap.get();
   context.splits[1].texture = secondMap.get();
 
-  const std::vector<D3D::DeviceCall> log = RunShadowFrame(dm, drawable.Get());
+  const D3D::CallRecords log = RunShadowFrame(dm, drawable.Get());
 
   const std::vector<std::vector<Event>> segments = EventsPerDraw(log);
   ASSERT_EQ(segments.size(), 3u) << "one draw of the floor per split";
@@ -433,7 +433,7 @@ TEST_F(ShadowDriversTest, ASceneTrapezoidShadowFrameUploadsOneMatrixAndTheShader
   auto map = R::CreateRenderTexture(description);
   context.splits[0].texture = map.get();
 
-  const std::vector<D3D::DeviceCall> log = RunShadowFrame(dm, drawable.Get());
+  const D3D::CallRecords log = RunShadowFrame(dm, drawable.Get());
 
   const std::vector<std::vector<Event>> segments = EventsPerDraw(log);
   ASSERT_EQ(segments.size(), 2u) << "one draw of the floor";

@@ -58,22 +58,6 @@ class RecordingCaster : public TestDrawable {
   }
 };
 
-// The floats of a constant upload: "register, [a, b, c, d], count".
-std::vector<float> Floats(const std::string& arguments) {
-  std::vector<float> out;
-  const std::size_t open = arguments.find('['), close = arguments.find(']');
-  if (open == std::string::npos || close == std::string::npos) return out;
-  std::string inner = arguments.substr(open + 1, close - open - 1);
-  std::replace(inner.begin(), inner.end(), ',', ' ');
-  std::istringstream in(inner);
-  for (float v; in >> v;) out.push_back(v);
-  return out;
-}
-
-int FirstInt(const std::string& arguments) {
-  return std::stoi(arguments.substr(0, arguments.find(',')));
-}
-
 bool SameMatrix(const Matrix& a, const Matrix& b) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
@@ -89,7 +73,7 @@ class ShadowsTest : public RenderInterface::RenderInterfaceFixture {
     RecordingCaster::Draws().clear();
   }
 
-  std::vector<D3D::DeviceCall> Log() { return AsRecording(device_)->CallLog(); }
+  D3D::CallRecords Log() { return AsRecording(device_)->CallLog(); }
   // Both depth-bias states to a value the pass must overwrite.
   static void SetBiasStates(D3D::DWORD value) {
     RenderInterface::RenderStateCache* cache = RenderInterface::RenderStateCache::GetInstance();
@@ -99,10 +83,9 @@ class ShadowsTest : public RenderInterface::RenderInterfaceFixture {
   // The last values of the two bias states in the log (-1: not set).
   std::pair<int, int> LastBiasStates() {
     int slope = -1, bias = -1;
-    for (const D3D::DeviceCall& call : Log()) {
-      if (call.name != "SetRenderState") continue;
-      const int state = FirstInt(call.arguments);
-      const int value = std::stoi(call.arguments.substr(call.arguments.find(',') + 1));
+    for (const D3D::CallRecord& call : Log().Of(D3D::DeviceMethod::SetRenderState)) {
+      const auto state = call.Int(0);
+      const int value = static_cast<int>(call.Int(1));
       if (state == kSlopeScaleDepthBias) slope = value;
       if (state == kDepthBias) bias = value;
     }
@@ -205,12 +188,13 @@ TEST_F(ShadowsTest, OneShadowFrameWritesSplitRecordsDepthPassesAndZeroesTheBiasS
     EXPECT_GE(seen, 1) << "split " << split;
   }
   // The split textures were the targets of the two depth passes, in order.
-  std::vector<std::string> viewports;
-  for (const D3D::DeviceCall& call : Log())
-    if (call.name == "SetViewport") viewports.push_back(call.arguments);
+  using Size = std::array<std::int64_t, 2>;
+  std::vector<Size> viewports;  // width and height of each viewport set
+  for (const D3D::CallRecord& call : Log().Of(D3D::DeviceMethod::SetViewport))
+    viewports.push_back({call.Arg(0).Ints().at(2), call.Arg(0).Ints().at(3)});
   ASSERT_GE(viewports.size(), 2u);
-  EXPECT_NE(viewports[0].find("128, 128"), std::string::npos) << viewports[0];
-  EXPECT_NE(viewports[1].find("64, 64"), std::string::npos) << viewports[1];
+  EXPECT_EQ(viewports[0], (Size{128, 128}));
+  EXPECT_EQ(viewports[1], (Size{64, 64}));
   // Afterwards: both bias states 0, the view restored, the light view stored.
   const auto [lastSlope, lastBias] = LastBiasStates();
   EXPECT_EQ(lastSlope, 0);
@@ -276,9 +260,7 @@ TEST_F(ShadowsTest, WithoutANearCasterTheSplitsAreClearedAndShadowsSwitchOff) {
     SetBiasStates(3);
     ClearLog();
     dm.DrawShadows();
-    int clears = 0;
-    for (const D3D::DeviceCall& call : Log())
-      if (call.name == "Clear") ++clears;
+    const int clears = Log().Count(D3D::DeviceMethod::Clear);
     EXPECT_EQ(LastBiasStates(), std::make_pair(0, 0)) << c.name;
     if (!c.preset) {
       EXPECT_TRUE(RecordingCaster::Draws().empty()) << c.name;
@@ -479,11 +461,10 @@ struct Upload {
   std::vector<float> values;
 };
 
-std::vector<Upload> Uploads(const std::vector<D3D::DeviceCall>& log, const char* name) {
+std::vector<Upload> Uploads(const D3D::CallRecords& log, D3D::DeviceMethod method) {
   std::vector<Upload> out;
-  for (const D3D::DeviceCall& call : log)
-    if (call.name == name)
-      out.push_back({static_cast<std::uint32_t>(FirstInt(call.arguments)), Floats(call.arguments)});
+  for (const D3D::CallRecord& call : log.Of(method))
+    out.push_back({static_cast<std::uint32_t>(call.Int(0)), call.Arg(1).Floats()});
   return out;
 }
 
@@ -546,7 +527,7 @@ TEST_F(ShadowsTest, GaussOffsetsFollowTheWorkTextureAndTheWeightsSumToOne) {
     identity.SetIdentity();
     DrawContext ignored;
     EXPECT_TRUE(filter.Apply(identity, ignored));
-    const auto uploads = Uploads(Log(), "SetPixelShaderConstantF");
+    const auto uploads = Uploads(Log(), D3D::DeviceMethod::SetPixelShaderConstantF);
     const auto w0 = ValuesOf(uploads, weights0), w1 = ValuesOf(uploads, weights1);
     ASSERT_EQ(w0.size(), 1u) << c.name;
     ASSERT_EQ(w1.size(), 1u) << c.name;
@@ -591,21 +572,20 @@ TEST_F(ShadowsTest, VarianceBlurWeightsAndIncrementsAndAnAbsentSamplerBindsNothi
     DrawContext ignored;
     EXPECT_TRUE(filter.Apply(identity, ignored));
     const auto log = Log();
-    const auto pixelUploads = Uploads(log, "SetPixelShaderConstantF");
+    const auto pixelUploads = Uploads(log, D3D::DeviceMethod::SetPixelShaderConstantF);
     const auto blend = ValuesOf(pixelUploads, RegisterOf(pixel, "blendFactor"));
     ASSERT_EQ(blend.size(), 1u) << c.name;
     ExpectVector(blend[0], {0.22727272f, 0.18181819f, 0.13636364f, 0.06818182f}, "blend factor");
-    const auto increments = ValuesOf(Uploads(log, "SetVertexShaderConstantF"),
+    const auto increments = ValuesOf(Uploads(log, D3D::DeviceMethod::SetVertexShaderConstantF),
                                      RegisterOf(GetVarianceBlurVertexProgramCode(), "texelIncrement"));
     ASSERT_EQ(increments.size(), 2u) << c.name;
     ExpectVector(increments[0], {1.0f / 200, 0, 0, 0}, "horizontal increment");
     ExpectVector(increments[1], {0, 1.0f / 100, 0, 0}, "vertical increment");
     int textureBinds = 0;
-    for (const D3D::DeviceCall& call : log)
-      if (call.name == "SetTexture") {
-        ++textureBinds;
-        EXPECT_LT(FirstInt(call.arguments), 16) << c.name;
-      }
+    for (const D3D::CallRecord& call : log.Of(D3D::DeviceMethod::SetTexture)) {
+      ++textureBinds;
+      EXPECT_LT(call.Int(0), 16) << c.name;
+    }
     if (c.withSampler)
       EXPECT_GE(textureBinds, 1) << c.name;
     else
@@ -641,7 +621,7 @@ TEST_F(ShadowsTest, DepthBufferDriverSetsBiasStatesAndConstantsFromTheContext) {
     return static_cast<int>(u);
   };
   EXPECT_EQ(LastBiasStates(), std::make_pair(bits(1.0f), bits(b * 100000.0f / 16777215.0f)));
-  const auto uploads = Uploads(log, "SetPixelShaderConstantF");
+  const auto uploads = Uploads(log, D3D::DeviceMethod::SetPixelShaderConstantF);
   const auto& table = program->GetShader()->GetConstantTable();
   auto reg = [&](const char* name) { return table.GetRegister(table.Find(name)); };
   const auto zBias = ValuesOf(uploads, reg("shadowBufferZBias"));
@@ -657,7 +637,7 @@ TEST_F(ShadowsTest, DepthBufferDriverSetsBiasStatesAndConstantsFromTheContext) {
   context.depthAlpha = 0;
   ClearLog();
   program->RunMaterialDrivers(context);
-  const auto again = ValuesOf(Uploads(Log(), "SetPixelShaderConstantF"), reg("mask"));
+  const auto again = ValuesOf(Uploads(Log(), D3D::DeviceMethod::SetPixelShaderConstantF), reg("mask"));
   ASSERT_EQ(again.size(), 1u);
   ExpectVector(again[0], {0, 0, 0, 0}, "mask off");
 }
@@ -679,7 +659,7 @@ TEST_F(ShadowsTest, TextureProjectionDriverOffsetsByHalfATexel) {
   ClearLog();
   program->RunMaterialDrivers(context);
   const auto& table = program->GetShader()->GetConstantTable();
-  const auto uploads = Uploads(Log(), "SetPixelShaderConstantF");
+  const auto uploads = Uploads(Log(), D3D::DeviceMethod::SetPixelShaderConstantF);
   // Row 0 of the uploaded matrix is column 0 of M = T: (0.5, 0, 0, 0.5 + 0.5 / 256).
   const auto row0 = ValuesOf(uploads, table.GetRegister(table.Find("texProjectionMatrix[0]")));
   ASSERT_EQ(row0.size(), 1u);

@@ -174,7 +174,7 @@ TEST_F(ShaderDriverTest, DriversStayOnlyOnProgramsThatUseTheirNames) {
   context_->mimeWeight = 0.5f;
   ClearCalls();
   mimeOnly->RunInstanceDrivers(*context_);
-  const std::vector<LoggedCall> uploads = Calls("SetVertexShaderConstantF");
+  const std::vector<LoggedCall> uploads = Calls(Method::SetVertexShaderConstantF);
   ASSERT_EQ(uploads.size(), 1u) << "only mimePercent";
   EXPECT_EQ(uploads[0].first, 3);
   EXPECT_EQ(uploads[0].values, (Floats{0.5f, 0, 0, 0}));
@@ -286,7 +286,7 @@ TEST_F(ShaderDriverTest, CubeBlendBindsOnlyForARatioStrictlyBetweenZeroAndOne) {
     ClearCalls();
     driver.Apply(*context_, *program);
     EXPECT_EQ(PS(0), (Floats{1, 0, 0, 0})) << r;
-    EXPECT_TRUE(Calls("SetTexture").empty()) << r;
+    EXPECT_TRUE(Calls(Method::SetTexture).empty()) << r;
   }
   context_->cubeBlendRatio = 0.25f;
   driver.Apply(*context_, *program);
@@ -447,7 +447,7 @@ TEST_F(ShadowMapTest, OnlyTheFirstTwoSplitsAreBoundAndProjected) {
   ClearCalls();
   driver.Apply(*context_, *program);
   std::vector<long> stages;
-  for (const LoggedCall& c : Calls("SetTexture")) stages.push_back(c.first);
+  for (const LoggedCall& c : Calls(Method::SetTexture)) stages.push_back(c.first);
   EXPECT_EQ(stages, (std::vector<long>{10, 11}));
   const Platform::D3D9::DeviceState s = Log()->GetState();
   EXPECT_EQ(s.Texture(10), textures_[0]->GetColorTexture(0)->GetBaseTexture());
@@ -479,7 +479,7 @@ TEST_F(ShadowMapTest, OnlyTheFirstTwoSplitsAreBoundAndProjected) {
   driver.Apply(*context_, *program);
   EXPECT_EQ(PS(0), (Floats{0, 0, 0, 0}));
   EXPECT_EQ(PS(2)[2], 0.0f);
-  EXPECT_TRUE(Calls("SetTexture").empty());
+  EXPECT_TRUE(Calls(Method::SetTexture).empty());
 }
 
 TEST_F(ShadowMapTest, FilterTapsMapTheSplitIntoTextureSpace) {
