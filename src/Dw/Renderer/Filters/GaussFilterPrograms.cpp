@@ -6,6 +6,7 @@
 #include "platform/ShaderCode/ShaderInstructions.h"
 #include "platform/ShaderCode/ShaderRegisters.h"
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "src/Dw/Renderer/Core/ShadowProgramParts.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 
@@ -14,41 +15,16 @@ namespace {
 using namespace Platform::ShaderCode;
 using namespace Platform::ShaderCode::Registers;
 using Code = std::vector<std::uint32_t>;
+using ShadowPrograms::Assemble;
+using ShadowPrograms::OC0;
+using ShadowPrograms::Sampler;
+using ShadowPrograms::VD;
 
-Dst VD(std::uint32_t i) {
-  return Dst{RegisterType::Input, i, kMaskAll};
-}
 Dst O(std::uint32_t i, std::uint32_t mask = kMaskAll) {
   return Dst{RegisterType::Output, i, mask};
 }
-Dst OC0() {
-  return Dst{RegisterType::ColorOut, 0, kMaskAll};
-}
 
 constexpr std::uint32_t kZwZw = Swizzle(2, 3, 2, 3);
-
-// The blur programs came with the shadow path's programs; their creator
-// string stays that of the shadow programs, so their byte code is unchanged.
-Code Assemble(ShaderKind kind, std::vector<Constant> constants, const InstructionWriter& body) {
-  ShaderDescription d;
-  d.kind = kind;
-  d.creator = "Ulka renderer shadows";
-  d.constants = std::move(constants);
-  d.instructions = body.Tokens();
-  return WriteShader(d);
-}
-
-Constant Sampler(const std::string& name, std::uint16_t reg) {
-  Constant c;
-  c.name = name;
-  c.registerSet = RegisterSet::Sampler;
-  c.registerIndex = reg;
-  c.registerCount = 1;
-  c.parameterClass = ParameterClass::Object;
-  c.type = ParameterType::Sampler2D;
-  c.columns = 1;
-  return c;
-}
 
 Code GaussVertex() {
   InstructionWriter w;

@@ -6,6 +6,7 @@
 #include "platform/ShaderCode/ShaderInstructions.h"
 #include "platform/ShaderCode/ShaderRegisters.h"
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "src/Dw/Renderer/Core/ShadowProgramParts.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/Shadows/ShadowShaderDrivers.h"
 #include "src/Dw/Shaders.h"
@@ -17,39 +18,15 @@ namespace {
 using namespace Platform::ShaderCode;
 using namespace Platform::ShaderCode::Registers;
 using Code = std::vector<std::uint32_t>;
+using ShadowPrograms::Assemble;
+using ShadowPrograms::OC0;
+using ShadowPrograms::Sampler;
+using ShadowPrograms::VD;
 
 // The holders and their programs are renderer objects.
 constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer";
 
-Dst VD(std::uint32_t i) {
-  return Dst{RegisterType::Input, i, kMaskAll};
-}
-Dst OC0() {
-  return Dst{RegisterType::ColorOut, 0, kMaskAll};
-}
-
 constexpr std::uint32_t kZwZw = Swizzle(2, 3, 2, 3);
-
-Code Assemble(ShaderKind kind, std::vector<Constant> constants, const InstructionWriter& body) {
-  ShaderDescription d;
-  d.kind = kind;
-  d.creator = "Ulka renderer shadows";
-  d.constants = std::move(constants);
-  d.instructions = body.Tokens();
-  return WriteShader(d);
-}
-
-Constant Sampler(const std::string& name, std::uint16_t reg) {
-  Constant c;
-  c.name = name;
-  c.registerSet = RegisterSet::Sampler;
-  c.registerIndex = reg;
-  c.registerCount = 1;
-  c.parameterClass = ParameterClass::Object;
-  c.type = ParameterType::Sampler2D;
-  c.columns = 1;
-  return c;
-}
 
 // "flatColor" unchanged.
 Code FlatColour() {
