@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/Kernel/ErrorMap.h"
+#include "tests/support/TempFolder.h"
 
 namespace Platform {
 namespace {
@@ -22,7 +23,6 @@ class EnvironmentTest : public ::testing::Test {
   void TearDown() override {
     for (auto& [name, value] : saved_) SetEnvironmentVariable(name.c_str(), value ? value->c_str() : nullptr);
     SetDocumentsFolderOverride(std::nullopt);
-    std::filesystem::remove_all(scratch_);
   }
   std::filesystem::path Scratch() {
     std::filesystem::create_directories(scratch_);
@@ -31,8 +31,8 @@ class EnvironmentTest : public ::testing::Test {
 
  private:
   std::map<std::string, std::optional<std::string>> saved_;
-  std::filesystem::path scratch_ =
-      std::filesystem::temp_directory_path() / ("corvane_env_test_" + std::to_string(getpid()));
+  TestSupport::TempFolder temp_{"corvane_env_test_"};
+  std::filesystem::path scratch_ = temp_.Path();
 };
 
 TEST_F(EnvironmentTest, GetEnvironmentVariableSizes) {

@@ -12,6 +12,7 @@
 #include "platform/Kernel/Sync.h"
 #include "platform/Shell/NamedMutex.h"
 #include "platform/Shell/ShellExecute.h"
+#include "tests/support/TempFolder.h"
 
 namespace Platform {
 namespace {
@@ -114,11 +115,9 @@ TEST(NamedMutexTest, LockFileNamesAreSafe) {
 class ShellExecuteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / UniqueName("corvane-shell");
-    fs::remove_all(folder_);
+    folder_ = temp_.Path();
     fs::create_directories(folder_ / "work dir");
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   std::vector<std::string> ReadReport() const {
     std::ifstream in(folder_ / "report.txt");
@@ -128,6 +127,7 @@ class ShellExecuteTest : public ::testing::Test {
     return lines;
   }
 
+  TestSupport::TempFolder temp_{"corvane-shell-"};
   fs::path folder_;
 };
 

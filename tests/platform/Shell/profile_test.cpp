@@ -1,4 +1,5 @@
 #include "platform/Shell/Profile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,13 +18,9 @@ namespace fs = std::filesystem;
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("corvane-profile-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = temp_.Path();
     path_ = (folder_ / "config.ini").string();
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   void Write(const std::string& text) {
     std::ofstream out(path_, std::ios::binary);
@@ -36,6 +33,7 @@ class ProfileTest : public ::testing::Test {
     return text.str();
   }
 
+  TestSupport::TempFolder temp_{"corvane-profile-"};
   fs::path folder_;
   std::string path_;
 };

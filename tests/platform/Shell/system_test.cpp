@@ -19,6 +19,7 @@
 #include "platform/Shell/Resource.h"
 #include "platform/Shell/SystemParameters.h"
 #include "platform/Shell/Window.h"
+#include "tests/support/TempFolder.h"
 
 namespace Platform {
 namespace {
@@ -223,14 +224,14 @@ std::vector<std::string> ProbeLines() {
 class DiagnosticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("corvane-diag-" + std::to_string(::getpid()));
+    root_ = temp_.Path();
     fs::create_directories(root_ / "etc");
     fs::create_directories(root_ / "proc");
   }
   void TearDown() override {
     ResetDiagnosticsSources();
-    fs::remove_all(root_);
   }
+  TestSupport::TempFolder temp_{"corvane-diag-"};
   fs::path root_;
 };
 

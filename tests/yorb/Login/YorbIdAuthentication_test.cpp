@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "yorb/Login/HandOffParser.h"
+#include "tests/support/TempFolder.h"
 
 using Yorb::Login::CopyDataRecord;
 using Yorb::Login::HandOffParser;
@@ -51,14 +52,12 @@ std::uint32_t U32(const std::string& s, std::size_t at) {
 class LauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("launcher_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
+    dir_ = temp_.Path();
     YorbIdAuthentication::CloseLoginWindow();
     YorbIdAuthentication::SetLoginIdText("");
   }
   void TearDown() override {
     YorbIdAuthentication::CloseLoginWindow();
-    fs::remove_all(dir_);
   }
 
   void InstallProgram() {
@@ -102,6 +101,7 @@ class LauncherTest : public ::testing::Test {
     return messages;
   }
 
+  TestSupport::TempFolder temp_{"launcher_test_"};
   fs::path dir_;
   OwnerWindowRecord owner_{nullptr, reinterpret_cast<void*>(0x1234abcd)};
 };

@@ -1,4 +1,5 @@
 #include "yorb/Misc/NativePath.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(NativePathTest, SeparatorsAndLetterCase) {
-  const fs::path dir = fs::temp_directory_path() / ("native_path_" + std::to_string(::getpid()));
+  const TestSupport::TempFolder temp("native_path_");
+  const fs::path dir = temp.Path();
   fs::create_directories(dir / "Data" / "Sub");
   std::ofstream(dir / "Data" / "Sub" / "File.DAT") << "x";
   const std::string root = dir.string();
@@ -30,7 +32,6 @@ TEST(NativePathTest, SeparatorsAndLetterCase) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ToNativePath(c.input), c.expected) << c.input;
-  fs::remove_all(dir);
 }
 
 }  // namespace
