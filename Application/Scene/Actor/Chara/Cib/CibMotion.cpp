@@ -74,10 +74,11 @@ Cibm::Cibm(RecordNode* node) : bytes_(node, kHeaderSize) {
   if (body % kRecordSize != 0) return;
   count_ = static_cast<std::int32_t>(body / kRecordSize);
   if (bytes_.IsPrepared()) return;
+  std::uint8_t* const data = bytes_.Data();
   for (std::int32_t r = 0; r < count_; ++r) {
-    const std::uint32_t record = kHeaderSize + static_cast<std::uint32_t>(r) * kRecordSize;
-    bytes_.ClearNameSpaces(record);
-    bytes_.ClearNameSpaces(record + kSecondName);
+    std::uint8_t* const record = data + kHeaderSize + static_cast<std::uint32_t>(r) * kRecordSize;
+    RecordBytes::ClearNameSpaces(record);
+    RecordBytes::ClearNameSpaces(record + kSecondName);
   }
   bytes_.SetPrepared();
 }
@@ -102,8 +103,9 @@ Cibt::Cibt(RecordNode* node) : bytes_(node, kHeaderSize) {
   if (!bytes_.IsPresent()) return;
   count_ = static_cast<std::int32_t>((bytes_.Size() - kHeaderSize) / kRecordSize);
   if (bytes_.IsPrepared()) return;
+  std::uint8_t* const data = bytes_.Data();
   for (std::int32_t r = 0; r < count_; ++r) {
-    bytes_.ClearNameSpaces(kHeaderSize + static_cast<std::uint32_t>(r) * kRecordSize);
+    RecordBytes::ClearNameSpaces(data + kHeaderSize + static_cast<std::uint32_t>(r) * kRecordSize);
   }
   bytes_.SetPrepared();
 }

@@ -20,12 +20,12 @@ RecordBytes::RecordBytes(RecordNode* node, std::uint32_t minimumSize) {
   if (handle == nullptr || handle->Address() == nullptr) return;
   const std::uint32_t size = node->GetDataSize();
   if (size < kHeaderSize || size < minimumSize) return;
-  data_ = static_cast<std::uint8_t*>(handle->Address());
+  node_ = node;
   size_ = size;
 }
 
 bool RecordBytes::IsPrepared() const {
-  return data_ != nullptr && (U32(0) & kPreparedFlag) != 0;
+  return IsPresent() && (U32(0) & kPreparedFlag) != 0;
 }
 
 void RecordBytes::SetPrepared() const {
@@ -33,25 +33,29 @@ void RecordBytes::SetPrepared() const {
 }
 
 std::uint16_t RecordBytes::U16(std::uint32_t offset) const {
-  return static_cast<std::uint16_t>(data_[offset] | (data_[offset + 1] << 8));
+  const std::uint8_t* d = Data() + offset;
+  return static_cast<std::uint16_t>(d[0] | (d[1] << 8));
 }
 
 std::uint32_t RecordBytes::U32(std::uint32_t offset) const {
-  return static_cast<std::uint32_t>(data_[offset]) | (static_cast<std::uint32_t>(data_[offset + 1]) << 8) |
-         (static_cast<std::uint32_t>(data_[offset + 2]) << 16) | (static_cast<std::uint32_t>(data_[offset + 3]) << 24);
+  const std::uint8_t* d = Data() + offset;
+  return static_cast<std::uint32_t>(d[0]) | (static_cast<std::uint32_t>(d[1]) << 8) |
+         (static_cast<std::uint32_t>(d[2]) << 16) | (static_cast<std::uint32_t>(d[3]) << 24);
 }
 
 void RecordBytes::PutU16(std::uint32_t offset, std::uint16_t value) const {
-  data_[offset] = static_cast<std::uint8_t>(value);
-  data_[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+  std::uint8_t* d = Data() + offset;
+  d[0] = static_cast<std::uint8_t>(value);
+  d[1] = static_cast<std::uint8_t>(value >> 8);
 }
 
 void RecordBytes::PutU32(std::uint32_t offset, std::uint32_t value) const {
-  for (int i = 0; i < 4; ++i) data_[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  std::uint8_t* d = Data() + offset;
+  for (int i = 0; i < 4; ++i) d[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 void RecordBytes::ClearSpaces(std::uint32_t offset, std::uint32_t size) const {
-  std::uint8_t* field = data_ + offset;
+  std::uint8_t* field = Data() + offset;
   std::uint32_t i = 0;
   // Sixteen bytes at a time: a lane equal to ' ' becomes 0.
   const __m128i space = _mm_set1_epi8(' ');
@@ -65,16 +69,18 @@ void RecordBytes::ClearSpaces(std::uint32_t offset, std::uint32_t size) const {
 }
 
 void RecordBytes::CopyText(std::uint32_t offset, std::uint32_t size, char* out) const {
-  const void* end = std::memchr(data_ + offset, 0, size);
+  const std::uint8_t* field = Data() + offset;
+  const void* end = std::memchr(field, 0, size);
   const std::uint32_t length =
-      end == nullptr ? size : static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(end) - (data_ + offset));
-  std::memcpy(out, data_ + offset, length);
+      end == nullptr ? size : static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(end) - field);
+  std::memcpy(out, field, length);
   out[length] = 0;
 }
 
 bool RecordBytes::TextEquals(std::uint32_t offset, std::uint32_t size, const char* text) const {
+  const std::uint8_t* field = Data() + offset;
   for (std::uint32_t i = 0; i < size; ++i) {
-    const char stored = static_cast<char>(data_[offset + i]);
+    const char stored = static_cast<char>(field[i]);
     if (Lower(stored) != Lower(text[i])) return false;
     if (stored == 0) return true;
   }

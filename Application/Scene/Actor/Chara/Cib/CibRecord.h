@@ -46,14 +46,21 @@ class RecordBytes {
   // node may be null or without data.
   RecordBytes(RecordNode* node, std::uint32_t minimumSize);
 
-  bool IsPresent() const { return data_ != nullptr; }
-  std::uint8_t* Data() const { return data_; }
+  // The record's bytes live in a relocatable block that may move between
+  // queries (a reader may live as long as its character), so the address is
+  // asked of the node's block on every use, never kept. A block that no
+  // longer holds its data counts as no record.
+  bool IsPresent() const { return Data() != nullptr; }
+  std::uint8_t* Data() const {
+    const auto* handle = node_ != nullptr ? node_->GetDataHandle() : nullptr;
+    return handle != nullptr ? static_cast<std::uint8_t*>(handle->Address()) : nullptr;
+  }
   std::uint32_t Size() const { return size_; }
 
   bool IsPrepared() const;
   void SetPrepared() const;
 
-  std::uint8_t Byte(std::uint32_t offset) const { return data_[offset]; }
+  std::uint8_t Byte(std::uint32_t offset) const { return Data()[offset]; }
   std::uint16_t U16(std::uint32_t offset) const;
   std::int16_t S16(std::uint32_t offset) const { return static_cast<std::int16_t>(U16(offset)); }
   std::uint32_t U32(std::uint32_t offset) const;
@@ -64,8 +71,10 @@ class RecordBytes {
   void ClearSpaces(std::uint32_t offset, std::uint32_t size) const;
   // The same for one 16-byte name field, inline: the name records prepare
   // a few hundred of them at a time.
-  void ClearNameSpaces(std::uint32_t offset) const {
-    auto* field = reinterpret_cast<__m128i*>(data_ + offset);
+  // Takes the field's address: a constructor preparing many fields asks the
+  // block for its address once.
+  static void ClearNameSpaces(std::uint8_t* fieldBytes) {
+    auto* field = reinterpret_cast<__m128i*>(fieldBytes);
     const __m128i v = _mm_loadu_si128(field);
     _mm_storeu_si128(field, _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), v));
   }
@@ -77,7 +86,7 @@ class RecordBytes {
   bool TextEquals(std::uint32_t offset, std::uint32_t size, const char* text) const;
 
  private:
-  std::uint8_t* data_ = nullptr;
+  RecordNode* node_ = nullptr;  // null: no record
   std::uint32_t size_ = 0;
 };
 

@@ -32,12 +32,13 @@ Ciba::Ciba(RecordNode* node) : bytes_(node, kHeaderSize) {
   if (!bytes_.IsPresent()) return;
   count_ = (bytes_.Size() - kHeaderSize) / kRecordSize;
   if (bytes_.IsPrepared()) return;
+  std::uint8_t* const data = bytes_.Data();  // nothing moves the block while it is prepared
   for (std::uint32_t r = 0; r < count_; ++r) {
     const std::uint32_t record = kHeaderSize + r * kRecordSize;
     for (std::uint32_t e = 0; e < kSlotCount * kStateCount; ++e) {
-      ConvertEntry(bytes_.Data() + record + kEntriesOffset + e * kEntrySize);
+      ConvertEntry(data + record + kEntriesOffset + e * kEntrySize);
     }
-    bytes_.Data()[record + kNameSize - 1] = 0;
+    data[record + kNameSize - 1] = 0;
   }
   bytes_.SetPrepared();
 }

@@ -33,6 +33,8 @@ class Record {
         node_(std::make_unique<DefaultResourceNode>("c001", type, handle_.get(), size_)) {}
 
   RecordNode* Node() { return node_.get(); }
+  // Moves the bytes to fresh storage, as a compaction does, scribbling over the old.
+  void Move() { handle_->Move(); }
   const std::uint8_t* Bytes() const { return static_cast<const std::uint8_t*>(handle_->Address()); }
   std::uint32_t Header() const { return Bytes()[0] | (Bytes()[1] << 8) | (Bytes()[2] << 16) | (Bytes()[3] << 24); }
   bool Prepared() const { return (Header() & 0x100) != 0; }
@@ -172,6 +174,19 @@ TEST(CibbTest, ValuesDefaultsAndShortRecords) {
     EXPECT_EQ(size.w, 1.0f);
   }
   EXPECT_FALSE(shortRecord.Prepared());
+}
+
+// The character keeps its body reader from set-up to reset while the
+// record's block may be moved: the reader follows the block.
+TEST(CibbTest, AKeptReaderFollowsItsMovedBlock) {
+  Files::BodyRecord body;
+  body.scales[2] = 1500;
+  body.option60 = 12;
+  Record record(kTypeCibb, Files::WriteCibb(body));
+  const Cibb reader(record.Node());
+  record.Move();
+  EXPECT_EQ(reader.GetScale(2), 1.5f);
+  EXPECT_EQ(reader.GetOption(Cibb::Option::kDeathHangFrames), 12);
 }
 
 TEST(CibwTest, DistancesAndOptions) {
