@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempFolder.h"
+#include "tools/SampleData/SampleContent.h"
+#include "tools/SampleData/SampleDataSet.h"
+#include "tools/SampleData/SampleManifest.h"
+
+namespace SampleData {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// One smoke data set for the whole suite; each case damages one file and
+// puts it back.
+class SampleDataSetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TestSupport::TempFolder("corvane_sample_");
+    WriteOptions options;
+    options.profile = SmokeProfile();
+    options.root = folder_->Path().string();
+    options.debian = {{"fonts-dejavu-core", "test"}};
+    std::vector<std::string> problems;
+    written_ = WriteDataSet(options, &problems);
+    writeProblems_ = Joined(problems);
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(written_) << writeProblems_; }
+
+  static fs::path Root() { return folder_->Path(); }
+
+  static TestSupport::TempFolder* folder_;
+  static bool written_;
+  static std::string writeProblems_;
+};
+
+TestSupport::TempFolder* SampleDataSetTest::folder_ = nullptr;
+bool SampleDataSetTest::written_ = false;
+std::string SampleDataSetTest::writeProblems_;
+
+TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksClean) {
+  Manifest manifest;
+  std::string error;
+  ASSERT_TRUE(ParseManifest(ReadText(Root() / kManifestName), &manifest, &error)) << error;
+  EXPECT_EQ(manifest.profile, "smoke");
+  ASSERT_EQ(manifest.debian.size(), 1u);
+  std::vector<std::string> paths;
+  for (const ManifestEntry& entry : manifest.entries) {
+    paths.push_back(entry.path);
+    EXPECT_EQ(entry.size, fs::file_size(Root() / entry.path)) << entry.path;
+  }
+  const std::vector<std::string> expected = {"client/cut/man0l000/man0l000.bin",
+                                             "client/cut/man0l010/man0l010.bin",
+                                             "client/cut/man0l020/man0l020.bin",
+                                             "client/cut/man0l030/man0l030.bin",
+                                             "config.ini",
+                                             "data/00/0C/00/00.DAT",
+                                             "data/00/0C/00/02.DAT",
+                                             "data/00/0C/00/03.DAT",
+                                             "data/00/0C/00/04.DAT",
+                                             "data/00/1B/00/08.DAT",
+                                             "data/x0/14",
+                                             "data/x0/32",
+                                             "data/x0/3a",
+                                             "data/x0/5e",
+                                             "data/x0/73",
+                                             "data/x0/f1"};
+  EXPECT_EQ(paths, expected);
+  std::vector<std::string> problems;
+  EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
+}
+
+TEST_F(SampleDataSetTest, AnotherFolderGetsTheSameManifest) {
+  TestSupport::TempFolder other("corvane_sample_other_");
+  WriteOptions options;
+  options.profile = SmokeProfile();
+  options.root = (other.Path() / "elsewhere").string();
+  options.debian = {{"fonts-dejavu-core", "test"}};
+  std::vector<std::string> problems;
+  ASSERT_TRUE(WriteDataSet(options, &problems)) << Joined(problems);
+  EXPECT_EQ(ReadText(other.Path() / "elsewhere" / kManifestName), ReadText(Root() / kManifestName));
+}
+
+struct Damage {
+  const char* name;
+  const char* path;
+  std::function<std::string(std::string)> change;  // old bytes -> damaged bytes
+  const char* finding;                             // part of the reader's message
+};
+
+const Damage kDamages[] = {
+    {"font header", "data/00/0C/00/02.DAT", [](std::string b) { return b.replace(0, 4, "XXXX"); },
+     "does not parse as a font file"},
+    {"texture magic", "data/x0/3a", [](std::string b) { return b.replace(0, 4, "BMP "); },
+     "is not a texture image the device can create"},
+    {"cut cut short", "client/cut/man0l020/man0l020.bin",
+     [](std::string b) { return b.substr(0, b.size() / 2); }, "the cut runtime"},
+    {"cut whose scene block has another length", "client/cut/man0l010/man0l010.bin",
+     [](std::string) {
+       const Bytes bytes = MakeCut(kLoadingBlockTicks, SmokeProfile().sceneBlockTicks * 2);
+       return std::string(bytes.begin(), bytes.end());
+     },
+     "is not an end block of"},
+    {"effect graph size field", "data/00/1B/00/08.DAT",
+     [](std::string b) { return b.replace(32, 1, "\x01"); }, "size field"},
+    {"empty texture", "data/x0/f1", [](std::string) { return std::string(); }, "is empty"},
+    {"settings without a language", "config.ini",
+     [](std::string) { return std::string("[GORVA_BENCHMARK]\r\n"); }, "has no LANGUAGE"},
+};
+
+TEST_F(SampleDataSetTest, TheCheckNamesEachDamagedFileWithWhatItsReaderFound) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.name);
+    const fs::path path = Root() / damage.path;
+    const std::string original = ReadText(path);
+    WriteText(path, damage.change(original));
+    std::vector<std::string> problems;
+    EXPECT_FALSE(CheckDataSet(Root().string(), &problems));
+    const std::string text = Joined(problems);
+    EXPECT_NE(text.find(std::string(damage.path) + ": "), std::string::npos) << text;
+    EXPECT_NE(text.find(damage.finding), std::string::npos) << text;
+    WriteText(path, original);
+  }
+  std::vector<std::string> problems;
+  EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
+}
+
+TEST_F(SampleDataSetTest, ARemovedFileIsNamedAsMissing) {
+  const char* const kRemoved = "client/cut/man0l010/man0l010.bin";
+  const std::string original = ReadText(Root() / kRemoved);
+  fs::remove(Root() / kRemoved);
+  std::vector<std::string> problems;
+  EXPECT_FALSE(CheckDataSet(Root().string(), &problems));
+  EXPECT_EQ(Joined(problems),
+            std::string(kRemoved) + ": missing (the manifest lists it; rebuild the sample data)\n");
+  WriteText(Root() / kRemoved, original);
+}
+
+TEST_F(SampleDataSetTest, TheLaunchersSettingsMayChangeButMustStillRead) {
+  const fs::path path = Root() / "config.ini";
+  const std::string original = ReadText(path);
+  WriteText(path, "[GORVA_BENCHMARK]\r\nLANGUAGE=1\r\nCHARACTER=3\r\nRESOLUTION=0\r\nLOOP=1\r\n");
+  std::vector<std::string> problems;
+  EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
+  WriteText(path, original);
+}
+
+TEST(SampleDataCheckTest, AFolderWithoutAManifestSaysHowToMakeOne) {
+  TestSupport::TempFolder empty("corvane_sample_empty_");
+  std::vector<std::string> problems;
+  EXPECT_FALSE(CheckDataSet(empty.Path().string(), &problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("manifest.txt: missing"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find("--target sample_data"), std::string::npos) << problems[0];
+}
+
+TEST(SampleDataContentTest, SeedsComeFromThePathAlone) {
+  EXPECT_EQ(SeedOf("data/x0/3a"), SeedOf(std::string("data/x0/") + "3a"));
+  EXPECT_NE(SeedOf("data/x0/3a"), SeedOf("data/x0/73"));
+  EXPECT_EQ(DataFilePath(0x000C0002), "data/00/0C/00/02.DAT");
+  EXPECT_EQ(CutFilePath("man0l030"), "client/cut/man0l030/man0l030.bin");
+}
+
+}  // namespace
+}  // namespace SampleData

@@ -1,0 +1,27 @@
+# Writes the smoke profile twice, into folders of different names, checks
+# each with --check and compares the two manifests byte for byte.
+#   cmake -DPROGRAM=<make_sample_data> -DWORK=<scratch folder> -P SmokeTwice.cmake
+file(REMOVE_RECURSE ${WORK})
+foreach(run first second-run)
+  execute_process(COMMAND ${PROGRAM} --profile smoke --out ${WORK}/${run} --debian fonts-dejavu-core=test
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "make_sample_data (${run}) failed with ${result}:\n${out}${err}")
+  endif()
+  execute_process(COMMAND ${PROGRAM} --check ${WORK}/${run} RESULT_VARIABLE result OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "make_sample_data --check (${run}) failed with ${result}:\n${out}${err}")
+  endif()
+endforeach()
+file(READ ${WORK}/first/manifest.txt first)
+file(READ ${WORK}/second-run/manifest.txt second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "the two smoke builds differ:\n--- first\n${first}--- second\n${second}")
+endif()
+string(REGEX MATCHALL "\nfile " files "${first}")
+list(LENGTH files count)
+if(NOT count EQUAL 16)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 16:\n${first}")
+endif()
+file(REMOVE_RECURSE ${WORK})

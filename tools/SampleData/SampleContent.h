@@ -1,0 +1,77 @@
+#pragma once
+
+// What the sample data set holds, as tables, and the generators that make
+// each file's bytes. Every file is made from its table row, the profile and a
+// seed taken from its path inside the data set, so the same profile always
+// gives the same bytes, wherever it is written and in whatever order.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/SampleData/SampleProfile.h"
+
+namespace SampleData {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class FileKind { kSettings, kFont, kTexture, kEffectGraphList, kCut };
+
+// What the self-check expects of a file once it is read back.
+struct Expectation {
+  std::uint32_t width = 0, height = 0;  // textures
+  std::string mustDraw;                 // fonts: characters that must have glyphs
+  std::uint32_t loadingTicks = 0;       // cuts: length of block 0
+  std::uint32_t sceneTicks = 0;         // cuts: length of block 1, the end block
+  std::int32_t language = 0;            // settings
+};
+
+struct SampleFile {
+  std::string path;  // inside the data set, "/"-separated
+  FileKind kind = FileKind::kSettings;
+  Bytes bytes;
+  Expectation expect;
+};
+
+// The Debian files the fonts come from.
+inline constexpr const char kFontFolder[] = "/usr/share/fonts/truetype/dejavu";
+
+// One row of the font table: the file id the font module asks for, the
+// TrueType file and the design size.
+struct FontRow {
+  std::uint32_t fileId;
+  const char* ttf;
+  std::int32_t designSize;
+};
+// The four faces of the result and loading screens (face 0 is 0x000C0002).
+extern const FontRow kFontTable[4];
+
+// The four cuts, in the order the benchmark plays them.
+extern const char* const kCutNames[4];
+
+// The language written to config.ini: German, the first language whose run
+// goes straight to the benchmark (no rating screen, no logo screen).
+inline constexpr std::int32_t kSampleLanguage = 2;
+// Length of each cut's loading block: one cut tick, so it ends at once.
+inline constexpr std::uint32_t kLoadingBlockTicks = 1;
+// The text every result-screen font must be able to draw.
+inline constexpr const char kResultScreenText[] = "SCORE: LOAD TIME: ms 0123456789 Corvane";
+
+// "data/%02X/%02X/%02X/%02X.DAT", the plain layout's path of a file id.
+std::string DataFilePath(std::uint32_t fileId);
+// "client/cut/<name>/<name>.bin".
+std::string CutFilePath(const std::string& name);
+// CRC-32 of the path inside the data set: the seed of its generator.
+std::uint32_t SeedOf(const std::string& path);
+
+// Every file of the profile, in path order. False with a message naming the
+// file when one cannot be made (a missing TrueType file, a glyph that does
+// not fit).
+bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std::string* error);
+
+// The single generators (public for the tests).
+Bytes MakeSettings(std::int32_t language);
+Bytes MakeEffectGraphList();
+Bytes MakeCut(std::uint32_t loadingTicks, std::uint32_t sceneTicks);
+
+}  // namespace SampleData

@@ -1,0 +1,36 @@
+#pragma once
+
+// The two sample data profiles: `full`, what the benchmark run plays, and
+// `smoke`, the same files with short scene blocks, small textures and an
+// ASCII-only glyph set, quick enough for the tests.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace SampleData {
+
+struct Profile {
+  std::string name;
+  // Length of each cut's scene block in cut ticks (300000 a second).
+  std::uint32_t sceneBlockTicks = 0;
+  // Result-screen backgrounds: the narrow one (displays under 1920 pixels)
+  // and the wide one.
+  std::uint32_t narrowWidth = 0, narrowHeight = 0;
+  std::uint32_t wideWidth = 0, wideHeight = 0;
+  std::uint32_t logoWidth = 0, logoHeight = 0;
+  std::uint32_t badgeSize = 0;
+  // Font atlases (width and height of each texture).
+  std::uint32_t fontAtlas = 0;
+  // false: only the printable ASCII characters.
+  bool fullCharacterSet = true;
+};
+
+inline constexpr std::uint32_t kCutTicksPerSecond = 300000;
+
+Profile FullProfile();
+Profile SmokeProfile();
+// "full" or "smoke"; nothing for another name.
+std::optional<Profile> FindProfile(const std::string& name);
+
+}  // namespace SampleData

@@ -1,0 +1,47 @@
+#pragma once
+
+// Reads sample files back with the program's own readers: the settings
+// through the profile-file stand-in, fonts through the font file parser with
+// every atlas made into a texture, textures created through the render
+// interface on the recording device, the effect graph list by its header
+// checks, and cuts bound by the cut runtime's resource node and built into
+// its runtime view with the expected blocks. A failure is a message that
+// starts with the file's path inside the data set.
+
+#include <cstdint>
+#include <string>
+
+#include "tools/SampleData/SampleContent.h"
+
+namespace SampleData {
+
+// Holds the render interface (a hidden window and a display on the recording
+// device) for the texture checks while it lives. One at a time per process.
+class SelfCheck {
+ public:
+  SelfCheck();
+  ~SelfCheck();
+  SelfCheck(const SelfCheck&) = delete;
+  SelfCheck& operator=(const SelfCheck&) = delete;
+
+  // False when the render interface could not be started.
+  bool IsReady() const { return ready_; }
+
+  // Empty when the file reads back as expected, else "<path>: <what failed>".
+  // `diskPath` is the file to read; `file.bytes` is not used.
+  std::string Check(const SampleFile& file, const std::string& diskPath) const;
+
+  // The kind a path inside the data set has (for a check from a manifest).
+  static bool KindOfPath(const std::string& path, FileKind* kind);
+
+ private:
+  std::string CheckSettings(const std::string& diskPath, const Expectation& expect) const;
+  std::string CheckFont(const Bytes& bytes, const Expectation& expect) const;
+  std::string CheckTexture(const Bytes& bytes, const Expectation& expect) const;
+  static std::string CheckEffectGraphList(const Bytes& bytes);
+  static std::string CheckCut(const Bytes& bytes, const Expectation& expect);
+
+  bool ready_ = false;
+};
+
+}  // namespace SampleData
