@@ -50,6 +50,8 @@ class ISceneWorld {
   // final overlay drawn last in the frame.
   virtual void DrawOverlay() {}
   virtual void DrawFinalOverlay() {}
+  // The benchmark's result screen is shown in full (faded in) this frame.
+  virtual bool IsResultScreenComplete() const { return false; }
 };
 
 // Creates the world when the scene thread starts; null means "no world".

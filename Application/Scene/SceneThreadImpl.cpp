@@ -234,6 +234,9 @@ void SceneThreadImpl::OnDraw3D() {
 void SceneThreadImpl::OnDrawEnd() {
   if (media_ != nullptr) DrawMovieFrame();
   RunOverlayPass(kFirstScreen, true);
+  // The frame is complete in the render target before the frame ends.
+  if (screenshot_.IsPending() && world_ != nullptr && world_->IsResultScreenComplete())
+    (void)screenshot_.Capture(RI::GRC::GetDevice());
   Framework::OnDrawEnd();
   if (auto* cache = RI::RenderStateCache::GetInstance()) cache->Invalidate();
 }

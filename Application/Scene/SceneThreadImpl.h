@@ -7,6 +7,7 @@
 #include "Application/Misc/WindowRecord.h"
 #include "Application/Scene/ISceneCutScheduler.h"
 #include "Application/Scene/ISceneWorld.h"
+#include "Application/Scene/ResultScreenshot.h"
 #include "Application/Scene/ScenePacket.h"
 #include "src/Common/FrameTask.h"
 #include "src/Common/FrameTicks.h"
@@ -155,6 +156,8 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   std::int32_t overlayScreen_ = -1;
   std::uint32_t saidPending_ = 0;
   YORB::Ulka::Engine::Common::FrameTask tasks_[kTaskCount];
+  // CORVANE_SCREENSHOT: the result screen saved once it is drawn in full.
+  ResultScreenshot screenshot_ = ResultScreenshot::FromEnvironment();
 };
 
 }  // namespace Application::Scene

@@ -1,5 +1,7 @@
 #include "platform/D3D9/D3DXImage.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -96,8 +98,62 @@ bool EncodeDds(const PixelStore& s, std::vector<std::uint8_t>& out) {
   return true;
 }
 
+void PutBig32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// One PNG chunk: length, type, data, CRC-32 of type and data.
+void AppendPngChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+  PutBig32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(4 + data.size()));
+  PutBig32(out, static_cast<std::uint32_t>(crc));
+}
+
+// 8-bit RGBA (RGB for formats without alpha), no interlace, every row with
+// filter 0, one zlib stream.
+bool EncodePng(const PixelStore& s, std::vector<std::uint8_t>& out) {
+  if (!IsRgb(s.format)) return false;
+  constexpr std::uint8_t kBitDepth = 8;
+  constexpr std::uint8_t kColourRgb = 2;
+  constexpr std::uint8_t kColourRgba = 6;
+  const bool alpha = s.format == D3DFMT_A8R8G8B8;
+  const std::size_t channels = alpha ? 4 : 3;
+  std::vector<std::uint8_t> raw;
+  raw.reserve((static_cast<std::size_t>(s.width) * channels + 1) * s.height);
+  for (UINT y = 0; y < s.height; ++y) {
+    raw.push_back(0);
+    for (UINT x = 0; x < s.width; ++x) {
+      std::uint8_t bgra[4];
+      ReadBgra(s.format, s.Row(y), x, bgra);
+      raw.push_back(bgra[2]);
+      raw.push_back(bgra[1]);
+      raw.push_back(bgra[0]);
+      if (alpha) raw.push_back(bgra[3]);
+    }
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<std::uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
+    return false;
+  packed.resize(packedSize);
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out.assign(kSignature, kSignature + sizeof kSignature);
+  std::vector<std::uint8_t> header;
+  PutBig32(header, s.width);
+  PutBig32(header, s.height);
+  header.insert(header.end(), {kBitDepth, alpha ? kColourRgba : kColourRgb, 0, 0, 0});
+  AppendPngChunk(out, "IHDR", header);
+  AppendPngChunk(out, "IDAT", packed);
+  AppendPngChunk(out, "IEND", {});
+  return true;
+}
+
 bool Encode(D3DXIMAGE_FILEFORMAT format, const PixelStore& s, std::vector<std::uint8_t>& out) {
   if (format == D3DXIFF_BMP) return EncodeBmp(s, out);
+  if (format == D3DXIFF_PNG) return EncodePng(s, out);
   if (format == D3DXIFF_DDS) return EncodeDds(s, out);
   return false;
 }

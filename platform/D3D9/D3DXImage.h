@@ -1,8 +1,8 @@
 #pragma once
 
 // Saving surfaces and textures as image files, and textures from image files
-// in memory. The stand-in writes BMP (24-bit) and DDS (32-bit or block
-// compressed) images and reads the DDS images it writes.
+// in memory. The stand-in writes BMP (24-bit), PNG (8-bit RGB or RGBA) and DDS
+// (32-bit or block compressed) images and reads the DDS images it writes.
 
 #include "platform/D3D9/D3DX9.h"
 

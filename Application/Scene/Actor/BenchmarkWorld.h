@@ -75,6 +75,10 @@ class BenchmarkWorld : public ISceneWorld {
   void FrameStep() override { cutManagerActor_.ReleaseQueued(); }
 
   BenchmarkManagerActor* GetActor() const { return actor_.get(); }
+  bool IsResultScreenComplete() const override {
+    return actor_ != nullptr && actor_->GetState() == BenchmarkState::kResults && !actor_->IsFadingIn() &&
+           actor_->GetAlpha() >= 1.0f;
+  }
 
  private:
   BenchmarkWorldSettings settings_;
