@@ -1,7 +1,9 @@
 #include "Application/Scene/Actor/BenchmarkManagerActor.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "platform/Kernel/Debug.h"
 
@@ -39,6 +41,27 @@ void BenchmarkManagerActor::Report(const char* message) const {
   }
   Platform::OutputDebugStringA(message);
   std::fputs(message, stderr);
+}
+
+std::string BenchmarkManagerActor::ResultLines() const {
+  std::string frames;
+  for (std::size_t i = 0; i < mapFrames_.size(); ++i) frames += (i > 0 ? "," : "") + std::to_string(mapFrames_[i]);
+  return "benchmark_score=" + std::to_string(static_cast<std::int32_t>(score_)) + "\n" +
+         "benchmark_load_ms=" + std::to_string(LoadTimeMilliseconds()) + "\n" +
+         "benchmark_maps=" + std::to_string(mapIndex_) + "\n" + "benchmark_map_frames=" + frames + "\n" +
+         "benchmark_results_shown=" + (resultsShown_ ? "1" : "0") + "\n";
+}
+
+void BenchmarkManagerActor::ReportResults() const {
+  const std::string lines = ResultLines();
+  if (services_.results) {
+    services_.results(lines);
+    return;
+  }
+  const char* path = std::getenv("CORVANE_STATE_REPORT");
+  if (path == nullptr || *path == '\0') return;
+  std::ofstream out(path, std::ios::app);
+  out << lines;
 }
 
 void BenchmarkManagerActor::GiveUp(const char* message) {
@@ -137,6 +160,7 @@ void BenchmarkManagerActor::TickLoadMap(float x) {
     postRunTimer_ += x;
     if (postRunTimer_ > kPostRunPause) {
       state_ = BenchmarkState::kResults;
+      resultsShown_ = true;
       fadingIn_ = true;
       Send(kShowResults, static_cast<std::int32_t>(kResultMusicId));
       postRunTimer_ = 0.0f;
@@ -207,6 +231,7 @@ void BenchmarkManagerActor::TickRunning(float x) {
   if (warmUpTimer_ <= kWarmUp) return;
   running_ = true;
   samples_.push_back(x);
+  if (mapIndex_ > 0 && mapIndex_ <= kMapCount) ++mapFrames_[static_cast<std::size_t>(mapIndex_ - 1)];
   score_ += ScoreOfTick(x);
   if (cutManager_ != nullptr && cutManager_->IsPlaying()) return;
   if (randomPreset_) {
@@ -233,6 +258,10 @@ void BenchmarkManagerActor::TickResults(float x) {
     alpha_ = static_cast<float>(static_cast<double>(alpha_) - step);
     if (alpha_ > 0.0f) return;
     if (loop_) {
+      // Each round's figures are reported before they are zeroed.
+      ReportResults();
+      mapFrames_.assign(kMapCount, 0);
+      resultsShown_ = false;
       loadTime_ = 0.0f;
       score_ = 0.0f;
       samples_.clear();
@@ -272,6 +301,7 @@ void BenchmarkManagerActor::TickEnding(float x) {
     if (stopWait_ <= kStopWaitLimit) return;
     Report("Benchmark: the cut scene did not stop; ending all the same.\n");
   }
+  ReportResults();
   Send(kFinished, 0);
   state_ = BenchmarkState::kDone;
 }

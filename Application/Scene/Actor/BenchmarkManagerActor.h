@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Application/Misc/BenchmarkCommand.h"
@@ -70,6 +71,10 @@ struct BenchmarkActorServices {
   // Where the messages of the bounded waits go; the debugger output and the
   // standard error when not set.
   std::function<void(const char* message)> report;
+  // Where the run's figures go when it ends ("key=value" lines: score,
+  // loading time, maps played, frames counted per map); appended to the file
+  // named by CORVANE_STATE_REPORT when not set.
+  std::function<void(const std::string& lines)> results;
 };
 
 class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCommand {
@@ -163,6 +168,10 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   float GetAlpha() const { return alpha_; }
   std::int32_t GetMapIndex() const { return mapIndex_; }
   const std::vector<float>& GetSamples() const { return samples_; }
+  // Frames counted (after the warm-up) in each map of the current round.
+  const std::vector<std::int32_t>& GetMapFrames() const { return mapFrames_; }
+  // The "key=value" lines the run's end reports.
+  std::string ResultLines() const;
   bool IsRunning() const { return running_; }
   bool IsLoop() const { return loop_; }
   bool IsFadingIn() const { return fadingIn_; }
@@ -184,6 +193,7 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   void StopCut();
   // Ends the run after a wait that gave up.
   void GiveUp(const char* message);
+  void ReportResults() const;
   void Report(const char* message) const;
   bool FileExists(const char* path) const;
   Utf8String Text(std::int32_t id) const;
@@ -193,6 +203,8 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
 
   BenchmarkActorServices services_;
   std::vector<float> samples_;
+  std::vector<std::int32_t> mapFrames_ = std::vector<std::int32_t>(kMapCount, 0);
+  bool resultsShown_ = false;
   float loadTime_ = 0.0f;
   float score_ = 0.0f;
   std::int32_t loaderCountSeen_ = 0;

@@ -395,3 +395,57 @@ TEST_F(BenchmarkRunTest, ReadyFontsMeasureTheSystemLinesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The figures the run's end reports for the state report, per round.
+class BenchmarkResultLinesTest : public BenchmarkRunTest {
+ protected:
+  BenchmarkResultLinesTest() {
+    services_.results = [this](const std::string& lines) { results_.push_back(lines); };
+  }
+  std::vector<std::string> results_;
+};
+
+TEST_F(BenchmarkResultLinesTest, AFinishedRunReportsScoreLoadingTimeAndEachMapsFrames) {
+  cuts_.scripts = {{10, 200}, {4, 95}, {31, 90}, {2, 150}};
+  Create();
+  Event(BenchmarkManagerCommand::kStart, 0);
+  ASSERT_TRUE(TickUntil(BenchmarkState::kResults));
+  for (int i = 0; i < 40; ++i) Tick();  // past the fade in, which drops input
+  EXPECT_TRUE(results_.empty()) << "nothing is reported before the run ends";
+  Event(BenchmarkManagerCommand::kKeyPressed);
+  ASSERT_TRUE(TickUntil(BenchmarkState::kDone));
+  ASSERT_EQ(results_.size(), 1u);
+  // Frames after the warm-up: 110, 5, 1 (the tick that sees the end), 60.
+  EXPECT_EQ(results_[0],
+            "benchmark_score=" + std::to_string(static_cast<int>(actor_->GetScore())) +
+                "\nbenchmark_load_ms=1433\nbenchmark_maps=4\nbenchmark_map_frames=110,5,1,60\n"
+                "benchmark_results_shown=1\n");
+  EXPECT_EQ(static_cast<int>(actor_->GetScore()), static_cast<int>(ReferenceScore(176, 1.0f)));
+}
+
+TEST_F(BenchmarkResultLinesTest, ARunThatGaveUpReportsWhatItHad) {
+  cuts_.refuse = true;
+  Create();
+  Event(BenchmarkManagerCommand::kStart, 0);
+  ASSERT_TRUE(TickUntil(BenchmarkState::kDone));
+  ASSERT_EQ(results_.size(), 1u);
+  EXPECT_EQ(results_[0],
+            "benchmark_score=0\nbenchmark_load_ms=0\nbenchmark_maps=0\nbenchmark_map_frames=0,0,0,0\n"
+            "benchmark_results_shown=0\n");
+}
+
+TEST_F(BenchmarkResultLinesTest, LoopModeReportsEveryRoundBeforeZeroingIt) {
+  cuts_.scripts = {{5, 120}};
+  Create();
+  Event(BenchmarkManagerCommand::kStart, kLoopBit);
+  ASSERT_TRUE(TickUntil(BenchmarkState::kResults));
+  ASSERT_TRUE(TickUntil(BenchmarkState::kWaitResources, 2000));
+  ASSERT_EQ(results_.size(), 1u);
+  EXPECT_NE(results_[0].find("benchmark_maps=4\nbenchmark_map_frames=30,30,30,30\n"), std::string::npos)
+      << results_[0];
+  EXPECT_EQ(actor_->GetMapFrames(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+}
+
+}  // namespace
