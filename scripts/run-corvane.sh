@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything, installs the two programs as users get them and starts
-# the launcher:
+# Builds the two programs and the bundled sample data, installs them as users
+# get them and runs the whole benchmark:
 #   build/run/Corlaunch           the launcher
 #   build/run/data/Corvane        the benchmark program
-#   build/run/data/config.ini     the settings the launcher stores
+#   build/run/data/config.ini     the settings (from the sample data; the
+#                                 launcher rewrites them)
+#   build/run/data/...            the sample data set and its manifest.txt
 #
 # Corlaunch shows its dialogs on the screen; START runs Corvane from data/,
 # and Corvane starts Corlaunch again ("return") when it ends. The script
@@ -17,10 +19,10 @@
 # Start Corvane directly instead, as before there was a launcher:
 #   bash scripts/run-corvane.sh --direct     (or CORVANE_RUN_DIRECT=1)
 #
-# Today Corvane reaches the end of its shell start-up (system probe, memory,
-# window, settings, string tables, 30-tick pacing); the benchmark scenes and
-# their sample data are not built yet, so it ends by itself after
-# CORVANE_EXIT_AFTER_TICKS ticks (default 90, three seconds).
+# When the program has ended the script prints the score, the loading time
+# and each map's frame count from the program's state report.
+# CORVANE_SCREENSHOT=<file.png> saves the result screen once it is drawn.
+# The benchmarks are built by scripts/run-benchmarks.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CORVANE_BUILD_DIR:-$root/build}
@@ -31,7 +33,7 @@ if [ "${1:-}" = "--direct" ]; then
   shift
 fi
 
-CORVANE_TARGETS="Corvane Corlaunch corvane_benchmarks" bash "$root/scripts/build.sh"
+CORVANE_TARGETS="Corvane Corlaunch make_sample_data sample_data" bash "$root/scripts/build.sh"
 
 install="$build/run"
 mkdir -p "$install/data"
@@ -40,20 +42,43 @@ cp "$build/Application/Corvane" "$install/data/"
 report="$build/run/state.txt"
 dialogs="$build/run/dialogs.txt"
 rm -f "$report" "$dialogs"
-export CORVANE_EXIT_AFTER_TICKS=${CORVANE_EXIT_AFTER_TICKS:-90}
 export CORVANE_STATE_REPORT="$report"
 
-if [ "$direct" = 1 ]; then
-  if [ ! -f "$install/data/config.ini" ]; then
-    printf '[GORVA_BENCHMARK]\r\nLANGUAGE=1\r\nCHARACTER=0\r\nRESOLUTION=1\r\nLOOP=0\r\n' >"$install/data/config.ini"
+# Every file of the data set must be there and read back; a missing or
+# damaged file is named here instead of the run waiting on it.
+if ! "$build/tools/SampleData/make_sample_data" --check "$install/data"; then
+  echo "The sample data in $install/data is incomplete (see above); remove $install/data/.sample-data.stamp"
+  echo "and run this script again to write it anew."
+  exit 1
+fi
+
+# The run's figures from the state report.
+print_results() {
+  if ! grep -q '^benchmark_score=' "$report" 2>/dev/null; then
+    echo "Corvane reported no benchmark figures."
+    return
   fi
+  local score load maps frames
+  score=$(grep '^benchmark_score=' "$report" | tail -1 | cut -d= -f2)
+  load=$(grep '^benchmark_load_ms=' "$report" | tail -1 | cut -d= -f2)
+  maps=$(grep '^benchmark_maps=' "$report" | tail -1 | cut -d= -f2)
+  frames=$(grep '^benchmark_map_frames=' "$report" | tail -1 | cut -d= -f2)
+  echo "Score: $score"
+  echo "Loading time: $load ms"
+  echo "Maps played: $maps"
+  local i=0
+  for name in man0l000 man0l010 man0l020 man0l030; do
+    i=$((i + 1))
+    echo "  $name: $(echo "$frames" | cut -d, -f$i) frames"
+  done
+}
+
+if [ "$direct" = 1 ]; then
   cd "$install/data"
   status=0
   ./Corvane "$@" || status=$?
-  echo "Corvane exited with code $status. What it reported:"
-  cat "$report" 2>/dev/null || true
-  echo
-  echo "The scene world that loads the maps is not built yet: the run's cut scenes are refused."
+  echo "Corvane exited with code $status."
+  print_results
   echo "Corvane started the launcher again at its end (see the launcher's own output above)."
   exit "$status"
 fi
@@ -76,17 +101,14 @@ echo "Corlaunch exited with code $status (0: Corvane was started)."
 if [ "$status" = 0 ]; then
   # Corvane runs on its own; its relaunched launcher shows the settings a
   # second time and quits.
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 6000); do
     if [ "$(grep -c '^dialog 105$' "$dialogs" 2>/dev/null || true)" -ge 2 ]; then break; fi
     sleep 0.1
   done
   sleep 0.2
 fi
-echo "What Corvane reported:"
-cat "$report" 2>/dev/null || echo "(nothing)"
+print_results
 echo
 echo "Dialogs the launcher showed (scripted):"
 grep '^dialog ' "$dialogs" 2>/dev/null || echo "(none)"
-echo
-echo "The benchmark scenes are not built yet: start-up ends after the shell's own steps."
 exit "$status"
