@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Application/Main/MainModule.h"
-#include "Application/Scene/Cut/Clip/TalmereActorClips.h"
+#include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "Application/Scene/Cut/Scheduler/TalmereSceneCutScheduler.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Excel/ExcelModule.h"
@@ -128,7 +128,7 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
                       Scene::SceneModule::kDefaultQueueSize));
     // The scene thread runs the application's cut scheduler.
     auto cuts = std::make_unique<Scene::Cut::Scheduler::TalmereSceneCutScheduler>();
-    cuts->SetClipRegistrar(&Scene::Cut::Clip::RegisterTalmereActorClips);
+    cuts->SetClipClasses(&Scene::Cut::Clip::GetTalmereClipClasses());
     cutScheduler_ = std::move(cuts);
     scene_->GetThread().GetImpl().SetCutScheduler(cutScheduler_.get());
     Step("LoadSheets");

@@ -15,6 +15,7 @@ void PlayerSchedulerTargets::ClearDeferredWork() {
 }
 
 void PlayerSchedulerTargets::FinalizePlayer() {
+  layoutHolders_.reset();
   if (CutScenePlayer* player = GetPlayer()) player->Finalize();
 }
 
@@ -46,6 +47,7 @@ void PlayerSchedulerTargets::SetUpScheduleShared(Fw::SceneObject::IWorld* world,
 void PlayerSchedulerTargets::ReleaseScheduleShared() {
   scheduleActors_.reset();
   scheduleClips_.reset();
+  scheduleHolders_.reset();
   scheduleWorld_ = nullptr;
   scheduleWorldParameter_ = 0;
 }

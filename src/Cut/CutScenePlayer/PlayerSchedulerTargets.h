@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/FrameworkKinds.h"
 #include "src/Fw/Services/SchedulerManager.h"
 
@@ -60,6 +61,20 @@ class PlayerSchedulerTargets : public Fw::Framework::Scheduler::ISchedulerTarget
   ActorKindRegistry* GetLayoutActorFactory() const { return layoutActors_.get(); }
   ClipKindRegistry* GetLayoutClipFactory() const { return layoutClips_.get(); }
 
+  // The listener-holder containers of the motion-curve schedules and of the
+  // layout scheduler, held here like their registries. Installing one
+  // deletes the one held before; the schedule container goes with the
+  // schedule registries (ReleaseScheduleShared), the layout container when
+  // the player is finalised.
+  void SetScheduleHolderContainer(Scheduler::ClipListenerHolderContainer* holders) {
+    if (holders != scheduleHolders_.get()) scheduleHolders_.reset(holders);
+  }
+  Scheduler::ClipListenerHolderContainer* GetScheduleHolderContainer() const { return scheduleHolders_.get(); }
+  void SetLayoutHolderContainer(Scheduler::ClipListenerHolderContainer* holders) {
+    if (holders != layoutHolders_.get()) layoutHolders_.reset(holders);
+  }
+  Scheduler::ClipListenerHolderContainer* GetLayoutHolderContainer() const { return layoutHolders_.get(); }
+
  private:
   CutScenePlayer* player_;
   const Scheduler::CutClassCatalog& catalog_;
@@ -69,6 +84,8 @@ class PlayerSchedulerTargets : public Fw::Framework::Scheduler::ISchedulerTarget
   std::unique_ptr<ClipKindRegistry> scheduleClips_;
   std::unique_ptr<ActorKindRegistry> layoutActors_;
   std::unique_ptr<ClipKindRegistry> layoutClips_;
+  std::unique_ptr<Scheduler::ClipListenerHolderContainer> scheduleHolders_;
+  std::unique_ptr<Scheduler::ClipListenerHolderContainer> layoutHolders_;
   Fw::SceneObject::IWorld* scheduleWorld_ = nullptr;
   std::intptr_t scheduleWorldParameter_ = 0;
 };

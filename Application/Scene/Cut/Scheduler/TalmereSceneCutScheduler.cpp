@@ -22,7 +22,8 @@ TalmereSceneCutScheduler::~TalmereSceneCutScheduler() {
 
 void TalmereSceneCutScheduler::Initialize(YORB::Ulka::Engine::Fw::Framework::Framework& framework) {
   auto* manager = new (UlkaSchedulerManager::kCategory) UlkaSchedulerManager(
-      Actor::TalmereWorld::From(framework.GetWorld()), &targets_, &Plugins::GetEngineClassCatalog());
+      Actor::TalmereWorld::From(framework.GetWorld()), &targets_, &Plugins::GetEngineClassCatalog(),
+      clipClasses_);
   if (manager_ != nullptr) {
     manager_->Finalize();
     delete manager_;

@@ -28,6 +28,9 @@ class TalmereSceneCutScheduler : public ISceneCutScheduler {
   // which runs with the actor set-up (after the engine's registration).
   using ClipRegistrar = void (*)(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& clips);
   void SetClipRegistrar(ClipRegistrar registrar) { clipRegistrar_ = registrar; }
+  // The application's clip class catalog the scheduler manager registers
+  // the application's kinds from (set before Initialize; null: none).
+  void SetClipClasses(YORB::Ulka::Engine::Cut::Scheduler::CutClassCatalog* classes) { clipClasses_ = classes; }
 
   YORB::Ulka::Engine::Fw::Framework::ICutSceneService* GetCutSceneService() override { return &service_; }
   void Initialize(YORB::Ulka::Engine::Fw::Framework::Framework& framework) override;
@@ -46,6 +49,7 @@ class TalmereSceneCutScheduler : public ISceneCutScheduler {
   CTalmereInquiryGameActor* inquiry_ = nullptr;
   bool registered_ = false;
   ClipRegistrar clipRegistrar_ = nullptr;
+  YORB::Ulka::Engine::Cut::Scheduler::CutClassCatalog* clipClasses_ = nullptr;
 };
 
 }  // namespace Application::Scene::Cut::Scheduler

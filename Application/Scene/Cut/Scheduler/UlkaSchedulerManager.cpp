@@ -1,5 +1,6 @@
 #include "Application/Scene/Cut/Scheduler/UlkaSchedulerManager.h"
 
+#include "Application/Scene/Cut/Scheduler/LayoutCharacterListenerStandIn.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
 #include "src/Cut/Listeners/ListenerInstances.h"
@@ -10,47 +11,117 @@ namespace Application::Scene::Cut::Scheduler {
 
 namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace Listeners = YORB::Ulka::Engine::Cut::Listeners;
-namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 
 UlkaSchedulerManager::UlkaSchedulerManager(Actor::TalmereWorld* world,
                                            FwScheduler::ISchedulerTargets* targets,
-                                           FwScheduler::ICutClassCatalog* catalog)
-    : SchedulerManager(targets, catalog), world_(world) {
+                                           FwScheduler::ICutClassCatalog* catalog,
+                                           CutScheduler::CutClassCatalog* applicationClasses)
+    : SchedulerManager(targets, catalog), world_(world), applicationClasses_(applicationClasses) {
   SetCapacities(kFirstCapacity, kSecondCapacity);
-  listeners_ = new (Listeners::ListenerInstances::kCategory) Listeners::ListenerInstances();
+  layoutCharacter_ = new (kLayoutCategory) LayoutCharacterListenerStandIn();
+  listeners_ = new (kCategory) Listeners::ListenerInstances();
   if (listeners_ != nullptr) listeners_->Create();
 }
 
 UlkaSchedulerManager::~UlkaSchedulerManager() {
   delete listeners_;
   listeners_ = nullptr;
+  delete layoutCharacter_;
+  layoutCharacter_ = nullptr;
+}
+
+Plugins::ClipListenerHolder* UlkaSchedulerManager::NewHolder() const {
+  return new Plugins::ClipListenerHolder();
+}
+
+Player::PlayerSchedulerTargets* UlkaSchedulerManager::GetPlayerTargets() const {
+  return dynamic_cast<Player::PlayerSchedulerTargets*>(GetTargets());
 }
 
 Player::CutScenePlayer* UlkaSchedulerManager::GetPlayer() const {
-  if (auto* targets = dynamic_cast<Player::PlayerSchedulerTargets*>(GetTargets()))
-    return targets->GetPlayer();
+  if (Player::PlayerSchedulerTargets* targets = GetPlayerTargets()) return targets->GetPlayer();
   return Player::CutScenePlayer::GetGlobalInstance();
 }
 
-bool UlkaSchedulerManager::RegisterCutSceneKinds() {
-  // The holder is counted: the container takes the one reference, and a
-  // holder no container took goes at once.
-  auto* holder = new (kCategory) Plugins::ClipListenerHolder();
-  if (holder != nullptr && listeners_ != nullptr) listeners_->FillHolder(*holder);
-  auto* container = new (kCategory) Sch::ClipListenerHolderContainer();
+CutScheduler::ClipListenerHolderContainer* UlkaSchedulerManager::MakeHolderContainer(
+    ClipRegistry registry, const char* category) const {
+  Plugins::ClipListenerHolder* holder = NewHolder();
+  if (holder != nullptr)
+    FillHolder(*holder, registry, ListenerSet::Of(listeners_), GetApplicationListeners(), layoutCharacter_);
+  auto* container = new (category) CutScheduler::ClipListenerHolderContainer();
   if (container != nullptr) {
     container->SetDefault(holder);
   } else if (holder != nullptr) {
+    // Counted: a holder no container took goes at once.
     holder->AddRef();
     holder->Release();
   }
-  if (Player::CutScenePlayer* player = GetPlayer()) {
+  return container;
+}
+
+bool UlkaSchedulerManager::RegisterCutSceneKinds() {
+  CutScheduler::ClipListenerHolderContainer* container =
+      MakeHolderContainer(ClipRegistry::kCutScene, kCategory);
+  Player::CutScenePlayer* player = GetPlayer();
+  if (player != nullptr) {
     player->SetClipListenerHolderContainer(container);
   } else {
     delete container;
   }
-  return SchedulerManager::RegisterCutSceneKinds();
+  if (!SchedulerManager::RegisterCutSceneKinds()) return false;
+
+  // The framework's view of the player's kinds, so that turning it into the
+  // player's factory never brings back an engine class a name was taken from.
+  RegistrationCount count;
+  Player::PlayerSchedulerTargets* targets = GetPlayerTargets();
+  if (FwScheduler::ClipKindRegistry* kinds =
+          GetTargets() != nullptr ? GetTargets()->GetPlayerClipFactory() : nullptr)
+    count = RegisterTalmereClipKinds(ClipRegistry::kCutScene, *kinds, applicationClasses_, GetCatalog());
+  // The player builds cuts from its own factory: the engine's kinds go there
+  // first, then the application's with the same rules.
+  if (targets != nullptr) targets->ApplyPlayerKinds();
+  if (player != nullptr && player->GetClipFactory() != nullptr)
+    count = RegisterTalmereClipKinds(*player->GetClipFactory(), applicationClasses_);
+  counts_[static_cast<std::size_t>(ClipRegistry::kCutScene)] = count;
+  return true;
+}
+
+bool UlkaSchedulerManager::RegisterScheduleKinds(YORB::Ulka::Engine::Fw::SceneObject::IWorld* world,
+                                                 std::intptr_t worldParameter) {
+  CutScheduler::ClipListenerHolderContainer* container =
+      MakeHolderContainer(ClipRegistry::kSchedule, kCategory);
+  if (Player::PlayerSchedulerTargets* targets = GetPlayerTargets()) {
+    targets->SetScheduleHolderContainer(container);
+  } else {
+    // No motion-curve layer here to take it.
+    delete container;
+  }
+  if (!SchedulerManager::RegisterScheduleKinds(world, worldParameter)) return false;
+  RegistrationCount count;
+  if (FwScheduler::ClipKindRegistry* kinds =
+          GetTargets() != nullptr ? GetTargets()->GetScheduleClipFactory() : nullptr)
+    count = RegisterTalmereClipKinds(ClipRegistry::kSchedule, *kinds, applicationClasses_, GetCatalog());
+  counts_[static_cast<std::size_t>(ClipRegistry::kSchedule)] = count;
+  return true;
+}
+
+bool UlkaSchedulerManager::RegisterLayoutKinds() {
+  // The engine gives the layout scheduler a fresh, empty registry; nothing
+  // is made when that fails.
+  if (!SchedulerManager::RegisterLayoutKinds()) return false;
+  CutScheduler::ClipListenerHolderContainer* container =
+      MakeHolderContainer(ClipRegistry::kLayout, kLayoutCategory);
+  Player::PlayerSchedulerTargets* targets = GetPlayerTargets();
+  if (targets != nullptr) {
+    targets->SetLayoutHolderContainer(container);
+  } else {
+    delete container;
+  }
+  RegistrationCount count;
+  if (FwScheduler::ClipKindRegistry* kinds = targets != nullptr ? targets->GetLayoutClipFactory() : nullptr)
+    count = RegisterTalmereClipKinds(ClipRegistry::kLayout, *kinds, applicationClasses_, GetCatalog());
+  counts_[static_cast<std::size_t>(ClipRegistry::kLayout)] = count;
+  return true;
 }
 
 }  // namespace Application::Scene::Cut::Scheduler

@@ -1,23 +1,32 @@
 #pragma once
 
-// The application's scheduler manager: the engine's registration of the cut
-// kinds, and the listener holder through which the clips of cut scenes reach
-// the application's listeners. The manager owns the listener set; the
-// holders and the player's holder container only borrow it.
+// The application's scheduler manager: the one place the application tells
+// the cut engine which clip classes exist. For each of the three registries
+// (cut scenes, motion-curve schedules, layout time lines) it installs the
+// listener holder through which that registry's clips reach the listeners,
+// lets the engine register its own kinds, then adds the application's kinds
+// (TalmereClipKinds.inc): inserts never overwrite a name, and a kind that
+// takes an engine name over erases the engine's entry first.
 //
-// The application's own clip classes (the Talmere clips and the ten engine
-// names they take over) are registered here once they exist; until then the
-// engine's classes serve those names.
+// The manager owns the listener set and the layout character listener; the
+// holders and their containers only borrow them, and the engine owns the
+// registries, holders and containers once installed.
 
 #include <cstdint>
 
+#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereListenerTable.h"
 #include "src/Fw/Services/SchedulerManager.h"
 
 namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
 class CutScenePlayer;
-}
+class PlayerSchedulerTargets;
+}  // namespace YORB::Ulka::Engine::Cut::CutScenePlayer
 namespace YORB::Ulka::Engine::Cut::Listeners {
 class ListenerInstances;
+}
+namespace YORB::Ulka::Engine::Cut::Scheduler {
+class ClipListenerHolderContainer;
 }
 namespace Application::Scene::Actor {
 class TalmereWorld;
@@ -25,30 +34,57 @@ class TalmereWorld;
 
 namespace Application::Scene::Cut::Scheduler {
 
-namespace FwScheduler = YORB::Ulka::Engine::Fw::Framework::Scheduler;
-
 class UlkaSchedulerManager : public FwScheduler::SchedulerManager {
  public:
   static constexpr std::int32_t kFirstCapacity = 128;
   static constexpr std::int32_t kSecondCapacity = 1024;
   static constexpr const char* kCategory = "Ulka.Engine.Cut";
 
-  // The player the cut-scene holder goes to: the targets' player when they
-  // are the player's targets, else the process-wide one.
+  // The player the cut-scene holder and kinds go to: the targets' player
+  // when they are the player's targets, else the process-wide one.
+  // `applicationClasses` is the application's clip class catalog (null: no
+  // application class is registered, the engine's serve every name).
   UlkaSchedulerManager(Actor::TalmereWorld* world, FwScheduler::ISchedulerTargets* targets,
-                       FwScheduler::ICutClassCatalog* catalog);
+                       FwScheduler::ICutClassCatalog* catalog,
+                       CutScheduler::CutClassCatalog* applicationClasses = nullptr);
   ~UlkaSchedulerManager() override;
 
   bool RegisterCutSceneKinds() override;
+  bool RegisterScheduleKinds(YORB::Ulka::Engine::Fw::SceneObject::IWorld* world,
+                             std::intptr_t worldParameter) override;
+  bool RegisterLayoutKinds() override;
 
   Actor::TalmereWorld* GetWorld() const { return world_; }
   YORB::Ulka::Engine::Cut::Listeners::ListenerInstances* GetListenerInstances() const { return listeners_; }
+  Plugins::ICutCharacterListener* GetLayoutCharacterListener() const { return layoutCharacter_; }
+  // What the last registration of each registry put in (names served by
+  // an application class, lines whose class is not built).
+  RegistrationCount GetRegistrationCount(ClipRegistry registry) const {
+    return counts_[static_cast<std::size_t>(registry)];
+  }
+
+ protected:
+  // The application's own listeners (camera, light environment, light,
+  // post effect, schedule, character, resource); none yet, so the holders
+  // hand out the engine's defaults in those places.
+  virtual ListenerSet GetApplicationListeners() const { return {}; }
+  // A new, empty holder (the application's holder class once it exists).
+  virtual Plugins::ClipListenerHolder* NewHolder() const;
 
  private:
+  YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerSchedulerTargets* GetPlayerTargets() const;
   YORB::Ulka::Engine::Cut::CutScenePlayer::CutScenePlayer* GetPlayer() const;
+  // A container (allocated under the category) whose default holder is
+  // filled for the registry; the holder is released when no container
+  // could take it.
+  CutScheduler::ClipListenerHolderContainer* MakeHolderContainer(ClipRegistry registry,
+                                                                 const char* category) const;
 
   Actor::TalmereWorld* world_;
+  CutScheduler::CutClassCatalog* applicationClasses_;
   YORB::Ulka::Engine::Cut::Listeners::ListenerInstances* listeners_ = nullptr;
+  Plugins::ICutCharacterListener* layoutCharacter_ = nullptr;
+  RegistrationCount counts_[3] = {};
 };
 
 }  // namespace Application::Scene::Cut::Scheduler

@@ -1005,7 +1005,7 @@ class ClipHarnessTest : public ::testing::Test {
   void SetUp() override {
     listeners.Reset();
     player_ = std::make_unique<CutPlayer::CutScenePlayer>();
-    ASSERT_TRUE(player_->Initialize(nullptr, 0));
+    ASSERT_TRUE(player_->Initialize(HarnessWorld(), 0));
     frameRate_.SetFrameRate(kRate);
     player_->SetFrameRateSource(&frameRate_);
     standIn_ = std::make_unique<YORB::Ulka::Engine::Fw::SceneObject::Actor>("stand-in", 1, nullptr);
@@ -1027,6 +1027,9 @@ class ClipHarnessTest : public ::testing::Test {
   }
 
   void Register(Registration registration) { registration(*player_->GetClipFactory()); }
+  // The world the cuts play for (none by default); read once by SetUp.
+  virtual YORB::Ulka::Engine::Fw::SceneObject::IWorld* HarnessWorld() { return nullptr; }
+  CutPlayer::CutScenePlayer& Player() { return *player_; }
   // The holder the clips get (its fields may be cleared before Start).
   RecordingHolder& Holder() { return *holder_; }
 

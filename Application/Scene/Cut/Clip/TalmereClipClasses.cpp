@@ -1,0 +1,31 @@
+#include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
+
+#include <iterator>
+
+#include "Application/Scene/Cut/Clip/TalmereActorClips.h"
+
+namespace Application::Scene::Cut::Clip {
+
+namespace {
+
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
+#define TALMERE_CLIP_CLASS(Class) Sch::ClipClass<Class>(#Class)
+
+// A clip family that arrives adds its header above and its classes here.
+constexpr Sch::ClipClassEntry kClasses[] = {
+    TALMERE_CLIP_CLASS(TalmereActorBindClip),
+    TALMERE_CLIP_CLASS(TalmereActorUnbindClip),
+};
+
+#undef TALMERE_CLIP_CLASS
+
+}  // namespace
+
+Sch::CutClassCatalog& GetTalmereClipClasses() {
+  // Holds only pointers to the constant table: nothing changes after start-up.
+  static Sch::CutClassCatalog catalog(kClasses, std::size(kClasses), nullptr, 0);
+  return catalog;
+}
+
+}  // namespace Application::Scene::Cut::Clip
