@@ -28,6 +28,7 @@
 #include "tools/Image/ImageFiles.h"
 #include "tools/PackList/PackListWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
+#include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/Sheet/SheetWriter.h"
 #include "tools/StringTable/StringTableData.h"
@@ -159,6 +160,21 @@ void ShaderSeeds() {
         std::string("float4x4 g_world : register(c4);\nfloat4 blend[3];\nsampler2D s0;\nbool flag;\n"
                     "int count : register(i1);\nfloat4 main(float2 uv : TEXCOORD0) : COLOR {\n"
                     "  return tex2D(s0, uv) * blend[0];\n}\n"));
+}
+
+// Files an actor's resource event reads into the scene graph: a resource tree
+// in a "PWIB" wrapper with and without a second section, and a single tagged
+// resource.
+void SceneResourceEventSeeds() {
+  SceneGraphFiles::ResourceFileWriter tree;
+  tree.Add("first.dat", SceneGraphFiles::TypeCode("dat"), SceneGraphFiles::IdFromText("first"), Bytes{1, 2, 3});
+  tree.Add("second.dat", SceneGraphFiles::TypeCode("dat"), SceneGraphFiles::IdFromText("second"), Bytes{4, 5});
+  const Bytes file = tree.Build();
+  Write("scene_resource_event", "tree.pwib", ResourceWrapFiles::WrapPwib(file, {}));
+  Write("scene_resource_event", "tree_second.pwib", ResourceWrapFiles::WrapPwib(file, Bytes{9, 8, 7, 6}));
+  Write("scene_resource_event", "tree.res", file);
+  Write("scene_resource_event", "tagged.pwib",
+        ResourceWrapFiles::WrapPwib(ResourceWrapFiles::WriteTaggedContainer("rpve", file), {}));
 }
 
 void SceneGraphSeeds() {
@@ -730,6 +746,7 @@ int main(int argc, char** argv) {
   HandOffSeeds();
   ShaderSeeds();
   SceneGraphSeeds();
+  SceneResourceEventSeeds();
   AnimationSeeds();
   CutSeeds();
   CutPlayerSeeds();
