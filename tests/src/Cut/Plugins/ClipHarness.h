@@ -1005,15 +1005,14 @@ class ClipHarnessTest : public ::testing::Test {
   void SetUp() override {
     listeners.Reset();
     player_ = std::make_unique<CutPlayer::CutScenePlayer>();
-    ASSERT_TRUE(player_->Initialize(nullptr, 0));
+    ASSERT_TRUE(player_->Initialize(HarnessWorld(), 0));
     frameRate_.SetFrameRate(kRate);
     player_->SetFrameRateSource(&frameRate_);
     standIn_ = std::make_unique<YORB::Ulka::Engine::Fw::SceneObject::Actor>("stand-in", 1, nullptr);
     SceneObjectStandIn() = standIn_.get();
     player_->GetActorFactory()->Regist("SceneActor", &Sch::CreateActor<SceneActor>);
     auto* holders = new Sch::ClipListenerHolderContainer();
-    holder_ = new RecordingHolder(listeners);
-    holders->SetDefault(holder_);
+    holders->SetDefault(MakeHolder());
     player_->SetClipListenerHolderContainer(holders);
   }
   void TearDown() override {
@@ -1026,9 +1025,26 @@ class ClipHarnessTest : public ::testing::Test {
     standIn_.reset();
   }
 
+  // The world the clips' schedulers answer (the scheduler parameter's);
+  // none unless a fixture plays in a scene world.
+  virtual YORB::Ulka::Engine::Fw::SceneObject::IWorld* HarnessWorld() { return nullptr; }
+  // The holder every clip gets (the container takes the one reference); by
+  // default one over the recording listeners.
+  virtual P::ClipListenerHolder* MakeHolder() {
+    holder_ = new RecordingHolder(listeners);
+    return holder_;
+  }
+
   void Register(Registration registration) { registration(*player_->GetClipFactory()); }
-  // The holder the clips get (its fields may be cleared before Start).
+  // The recording holder the clips get (its fields may be cleared before
+  // Start); only for fixtures that keep the default MakeHolder.
   RecordingHolder& Holder() { return *holder_; }
+  // The parameter record the cut's schedule hands to its clips (the
+  // register file's parameter slot); null clears it.
+  void SetScheduleParameter(Sch::IScheduleParameter* record) {
+    if (GetScheduler() != nullptr) GetScheduler()->GetRegisters().SetParameter(record);
+  }
+  CutPlayer::CutScenePlayer* GetPlayer() const { return player_.get(); }
 
   // Writes the cut and creates it; the clips have not run yet.
   CutPlayer::CutSceneObject* Start(const CutDataFiles::CutFileWriter& writer) {
