@@ -43,7 +43,8 @@ class ICharaActor {
   // resource set-up with the cut manager actor, the name and the caster and
   // target roles. Each answers its result.
   virtual std::int32_t SetUpForCut(const char* cutName, const char* name) = 0;
-  virtual std::int32_t SetUpCutResources(void* cutManager, const char* name, bool isCaster, bool isTarget) = 0;
+  virtual std::int32_t SetUpCutResources(void* cutManager, const char* name, bool isCaster,
+                                         bool isTarget) = 0;
   // The character leaves the cut it was part of.
   virtual void DetachFromCut() = 0;
 };

@@ -15,7 +15,8 @@ class ILayoutCharacterListenerFactory {
   virtual ~ILayoutCharacterListenerFactory() = default;
   // Null when the layout system cannot make one.
   virtual YORB::Ulka::Engine::Cut::Plugins::ICutCharacterListener* CreateCharacterListener() = 0;
-  virtual void DestroyCharacterListener(YORB::Ulka::Engine::Cut::Plugins::ICutCharacterListener* listener) = 0;
+  virtual void DestroyCharacterListener(
+      YORB::Ulka::Engine::Cut::Plugins::ICutCharacterListener* listener) = 0;
 };
 
 }  // namespace Application::Scene::Interfaces

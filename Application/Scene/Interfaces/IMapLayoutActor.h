@@ -47,8 +47,8 @@ class IMapLayoutActor {
   // The layout objects of the named map object that match the kind and the
   // second name (by value: kind 18 only, with the fixed number 16) get the
   // option; answers 0 or one of the kObjects answers.
-  virtual std::int32_t ShowHideObjects(const char* name, std::int32_t kind, const char* secondName, bool byValue,
-                                       std::int32_t value, std::int32_t option) = 0;
+  virtual std::int32_t ShowHideObjects(const char* name, std::int32_t kind, const char* secondName,
+                                       bool byValue, std::int32_t value, std::int32_t option) = 0;
   // The kind-7 layout objects of the named map object that match the action
   // name play the action kind; answers as ShowHideObjects.
   virtual std::int32_t PlayObjectAction(const char* name, const char* actionName, bool byValue,

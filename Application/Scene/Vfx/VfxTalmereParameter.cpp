@@ -55,7 +55,8 @@ void VfxTalmereParameter::SetStateValue(std::uint32_t value) {
 }
 
 void VfxTalmereParameter::AddListener(IVfxTalmereParameterListener* listener) {
-  if (listener == nullptr || std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) return;
+  if (listener == nullptr || std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
+    return;
   listeners_.push_back(listener);
 }
 

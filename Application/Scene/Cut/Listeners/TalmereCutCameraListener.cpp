@@ -10,8 +10,9 @@ using Clip::CutManagerOf;
 using Clip::MapLayoutActorOf;
 
 void TalmereCutCameraListener::SetCameraLookAt(Plugins::IClip* clip, Plugins::IScheduleActor* actor,
-                                               Plugins::ICamera* camera, const char* name, const Math::Vector& eye,
-                                               const Math::Vector& target, const Math::Vector& up) {
+                                               Plugins::ICamera* camera, const char* name,
+                                               const Math::Vector& eye, const Math::Vector& target,
+                                               const Math::Vector& up) {
   CutCameraListener::SetCameraLookAt(clip, actor, camera, name, eye, target, up);
   if (Clip::ICutManagerServices* cutManager = CutManagerOf(clip)) cutManager->SetCutCamera(eye, target, up);
 }
@@ -31,9 +32,9 @@ bool TalmereCutCameraListener::SetCameraLens(Plugins::IClip* clip, Plugins::ISch
 }
 
 void TalmereCutCameraListener::NotifyCameraState(Plugins::IClip* clip, Plugins::IScheduleActor* actor,
-                                                 Plugins::ResourceReference* reference, Plugins::ICamera* camera,
-                                                 const char* name, std::int32_t time,
-                                                 const Plugins::CameraParameter* current,
+                                                 Plugins::ResourceReference* reference,
+                                                 Plugins::ICamera* camera, const char* name,
+                                                 std::int32_t time, const Plugins::CameraParameter* current,
                                                  const Plugins::CameraParameter* previous) {
   CutCameraListener::NotifyCameraState(clip, actor, reference, camera, name, time, current, previous);
   if (current == nullptr) return;

@@ -26,10 +26,12 @@ class TalmereCutCameraListener : public EngineListeners::CutCameraListener {
                        const Math::Vector& up) override;
   // Always true: the projection is built here.
   bool SetCameraLens(Plugins::IClip* clip, Plugins::IScheduleActor* actor, Plugins::ICamera* camera,
-                     const char* name, float nearPlane, float farPlane, float aspect, float fieldOfView) override;
-  void NotifyCameraState(Plugins::IClip* clip, Plugins::IScheduleActor* actor, Plugins::ResourceReference* reference,
-                         Plugins::ICamera* camera, const char* name, std::int32_t time,
-                         const Plugins::CameraParameter* current, const Plugins::CameraParameter* previous) override;
+                     const char* name, float nearPlane, float farPlane, float aspect,
+                     float fieldOfView) override;
+  void NotifyCameraState(Plugins::IClip* clip, Plugins::IScheduleActor* actor,
+                         Plugins::ResourceReference* reference, Plugins::ICamera* camera, const char* name,
+                         std::int32_t time, const Plugins::CameraParameter* current,
+                         const Plugins::CameraParameter* previous) override;
   // True when the cut manager actor took the record for the camera task.
   bool ApplyCameraParameter(Plugins::IClip* clip, YORB::Ulka::Engine::Cut::Scheduler::Scheduler* scheduler,
                             const Plugins::CameraClipRecord& record) override;

@@ -9,12 +9,14 @@ namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
 
 namespace {
 Interfaces::ICharaActor* CharacterOf(Plugins::IScheduleActor* actor) {
-  Plugins::SceneObject* object = actor != nullptr && actor->HasSceneObject() ? actor->GetSceneObject() : nullptr;
+  Plugins::SceneObject* object =
+      actor != nullptr && actor->HasSceneObject() ? actor->GetSceneObject() : nullptr;
   return dynamic_cast<Interfaces::ICharaActor*>(object);
 }
 }  // namespace
 
-void TalmereCutCharacterListener::AddModelLights(Plugins::IClip*, Plugins::IScheduleActor* actor, void* lights) {
+void TalmereCutCharacterListener::AddModelLights(Plugins::IClip*, Plugins::IScheduleActor* actor,
+                                                 void* lights) {
   if (Interfaces::ICharaActor* character = CharacterOf(actor))
     character->AddCutLightSet(kCutLightGroup, static_cast<Plugins::LightSet*>(lights));
 }

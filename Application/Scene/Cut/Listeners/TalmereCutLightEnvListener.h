@@ -11,10 +11,12 @@ class TalmereCutLightEnvListener : public YORB::Ulka::Engine::Cut::Listeners::Cu
  public:
   void AddLightsToGroup(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
                         YORB::Ulka::Engine::Cut::Plugins::LightEnv* environment, std::int32_t group,
-                        YORB::Ulka::Engine::Cut::Plugins::RenderLightList* lights, std::int32_t mode) override;
+                        YORB::Ulka::Engine::Cut::Plugins::RenderLightList* lights,
+                        std::int32_t mode) override;
   void RemoveLightsFromGroup(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
                              YORB::Ulka::Engine::Cut::Plugins::LightEnv* environment, std::int32_t group,
-                             YORB::Ulka::Engine::Cut::Plugins::RenderLightList* lights, std::int32_t mode) override;
+                             YORB::Ulka::Engine::Cut::Plugins::RenderLightList* lights,
+                             std::int32_t mode) override;
 };
 
 }  // namespace Application::Scene::Cut::Listeners

@@ -9,7 +9,8 @@ namespace Application::Scene::Cut::Listeners {
 using Clip::CutManagerOf;
 
 Plugins::SceneObject* TalmereCutLightListener::CreateLight(Plugins::IClip* clip, Plugins::IScheduleActor*,
-                                                           const char* name, Plugins::ResourceNode* resource) {
+                                                           const char* name,
+                                                           Plugins::ResourceNode* resource) {
   Clip::ICutManagerServices* cutManager = CutManagerOf(clip);
   if (cutManager == nullptr || name == nullptr) return nullptr;
   Plugins::SceneObject* light = cutManager->CreateCutLight(name);

@@ -17,7 +17,8 @@ class TalmereCutLightListener : public EngineListeners::CutLightListener {
                                     Plugins::ResourceNode* resource) override;
   // Queues the light actor's release by its name; false without a cut
   // manager actor or a light.
-  bool DeleteLight(Plugins::IClip* clip, Plugins::IScheduleActor* actor, Plugins::SceneObject* light) override;
+  bool DeleteLight(Plugins::IClip* clip, Plugins::IScheduleActor* actor,
+                   Plugins::SceneObject* light) override;
   Plugins::RenderLightList* GetRenderLight(Plugins::IClip* clip, Plugins::IScheduleActor* actor,
                                            Plugins::SceneObject* light) override;
   void RemoveLightMotion(Plugins::IClip* clip, Plugins::IScheduleActor* actor, Plugins::SceneObject* light,

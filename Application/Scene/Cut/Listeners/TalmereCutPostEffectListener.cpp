@@ -13,7 +13,8 @@ Interfaces::IScreenEnvOverrides* OverridesOf(Plugins::IClip* clip) {
 }
 
 template <typename T>
-void Override(Plugins::IClip* clip, T Plugins::PostEffectParameter::*member, const T& record, std::uint32_t bit) {
+void Override(Plugins::IClip* clip, T Plugins::PostEffectParameter::*member, const T& record,
+              std::uint32_t bit) {
   if (Interfaces::IScreenEnvOverrides* overrides = OverridesOf(clip)) {
     overrides->GetOverrideSet().*member = record;
     overrides->RaiseOverride(bit);
@@ -52,7 +53,8 @@ void TalmereCutPostEffectListener::SetGlare(Plugins::IClip* clip, const Plugins:
 
 void TalmereCutPostEffectListener::SetDepthOfField(Plugins::IClip* clip,
                                                    const Plugins::DepthOfFieldRecord& record) {
-  StoreGroup(clip, &Plugins::PostEffectParameter::depthOfField, record, kDepthOfFieldBit, record.enabled != 0);
+  StoreGroup(clip, &Plugins::PostEffectParameter::depthOfField, record, kDepthOfFieldBit,
+             record.enabled != 0);
 }
 
 void TalmereCutPostEffectListener::SetColorCorrection(Plugins::IClip* clip,
@@ -83,7 +85,8 @@ void TalmereCutPostEffectListener::SetRecord256(Plugins::IClip* clip, const Plug
   StoreGroup(clip, &Plugins::PostEffectParameter::plane, record, kRecord256Bit, record.enabled != 0);
 }
 
-void TalmereCutPostEffectListener::SetEnvironment(Plugins::IClip* clip, const Plugins::EnvironmentRecord& record,
+void TalmereCutPostEffectListener::SetEnvironment(Plugins::IClip* clip,
+                                                  const Plugins::EnvironmentRecord& record,
                                                   std::uint8_t flag) {
   // Stored and applied whatever the flags say; the draw environments use
   // the cut's fog while the enable is set.

@@ -33,7 +33,8 @@ class TalmereCutPostEffectListener : public YORB::Ulka::Engine::Cut::Listeners::
   // The fog: `flag` is the cut's enable. Always stored and applied; with the
   // enable and a record whose first word is above 0 it is an override and
   // the draw environments use the cut's fog; otherwise they use their own.
-  void SetEnvironment(Plugins::IClip* clip, const Plugins::EnvironmentRecord& record, std::uint8_t flag) override;
+  void SetEnvironment(Plugins::IClip* clip, const Plugins::EnvironmentRecord& record,
+                      std::uint8_t flag) override;
   void SetRecord256(Plugins::IClip* clip, const Plugins::Record256& record) override;
 
  private:

@@ -9,7 +9,8 @@ std::intptr_t TalmereCutResourceListener::Request(Sch::IClip* clip, Sch::ISchedu
                                                   Sch::ResourceReference* request, std::intptr_t handle,
                                                   std::intptr_t result) {
   if (request == nullptr || services_ == nullptr) return 0;
-  Plugins::SceneObject* object = actor != nullptr && actor->HasSceneObject() ? actor->GetSceneObject() : nullptr;
+  Plugins::SceneObject* object =
+      actor != nullptr && actor->HasSceneObject() ? actor->GetSceneObject() : nullptr;
   if (object != nullptr) {
     Sch::Scheduler* scheduler = clip != nullptr ? clip->GetScheduler() : nullptr;
     if (Register::FindScheduleParameter<Vfx::VfxTalmereParameter>(scheduler) != nullptr) {

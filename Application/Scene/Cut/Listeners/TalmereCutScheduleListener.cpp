@@ -20,7 +20,8 @@ void* TalmereCutScheduleListener::OnActionHoldEnded(IClip* clip, SceneObject* ob
 
 void* TalmereCutScheduleListener::OnActionDataTransferred(IClip* clip, SceneObject* object, void* action,
                                                           void* transfer) {
-  return object != nullptr ? CutScheduleListener::OnActionDataTransferred(clip, object, action, transfer) : nullptr;
+  return object != nullptr ? CutScheduleListener::OnActionDataTransferred(clip, object, action, transfer)
+                           : nullptr;
 }
 
 }  // namespace Application::Scene::Cut::Listeners

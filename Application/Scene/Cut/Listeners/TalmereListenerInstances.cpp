@@ -47,8 +47,9 @@ void TalmereListenerInstances::Create() {
 
 void TalmereListenerInstances::SetUp(YORB::Ulka::Engine::Fw::SceneObject::IWorld*) {}
 
-void TalmereListenerInstances::FillHolder(TalmereClipListenerHolder& holder, HolderKind kind,
-                                          YORB::Ulka::Engine::Cut::Plugins::ICutCharacterListener* layoutCharacter) const {
+void TalmereListenerInstances::FillHolder(
+    TalmereClipListenerHolder& holder, HolderKind kind,
+    YORB::Ulka::Engine::Cut::Plugins::ICutCharacterListener* layoutCharacter) const {
   ListenerInstances::FillHolder(holder);
   holder.schedule = schedule_;
   holder.resource = resource_;

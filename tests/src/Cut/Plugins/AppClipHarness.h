@@ -137,8 +137,8 @@ class MapLayoutActorDouble : public Ifc::IMapLayoutActor {
   }
   void SetMapValue(std::int32_t value) override { log_.Add("Map.SetMapValue", {static_cast<double>(value)}); }
   void RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) override {
-    log_.Add("Map.RunMapCommand", {static_cast<double>(command), static_cast<double>(parameter),
-                                   static_cast<double>(mode)});
+    log_.Add("Map.RunMapCommand",
+             {static_cast<double>(command), static_cast<double>(parameter), static_cast<double>(mode)});
   }
   void EndMapCommand(std::int32_t command, bool release) override {
     log_.Add("Map.EndMapCommand", {static_cast<double>(command), release ? 1.0 : 0.0});
@@ -164,7 +164,8 @@ class MapLayoutActorDouble : public Ifc::IMapLayoutActor {
              name != nullptr ? name : "");
     return 0;
   }
-  std::int32_t PlayObjectAction(const char* name, const char*, bool, std::int32_t, std::int32_t kind) override {
+  std::int32_t PlayObjectAction(const char* name, const char*, bool, std::int32_t,
+                                std::int32_t kind) override {
     log_.Add("Map.PlayObjectAction", {static_cast<double>(kind)}, name != nullptr ? name : "");
     return 0;
   }
@@ -206,7 +207,9 @@ class CharaActorDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor, publ
   void SetControllerFlag(std::int32_t bit, bool on) override {
     log_.Add("Chara.SetControllerFlag", {static_cast<double>(bit), on ? 1.0 : 0.0}, GetName());
   }
-  void SetShortCode(const char* code) override { log_.Add("Chara.SetShortCode", {}, code != nullptr ? code : ""); }
+  void SetShortCode(const char* code) override {
+    log_.Add("Chara.SetShortCode", {}, code != nullptr ? code : "");
+  }
   void AddCutLightSet(std::int32_t group, LightSet* set) override {
     log_.Add("Chara.AddCutLightSet", {static_cast<double>(group), set != nullptr ? 1.0 : 0.0}, GetName());
   }
@@ -275,12 +278,15 @@ class CutManagerDouble : public AppClip::ICutManagerServices {
 
 // The scene world: an engine world the player plays in that answers the
 // cut's links to its actors. Any link may be switched off.
-class SceneWorldDouble : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld, public AppClip::ICutSceneWorld {
+class SceneWorldDouble : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
+                         public AppClip::ICutSceneWorld {
  public:
   SceneWorldDouble() : camera(log), map(log), cutManager(log) {}
   Ifc::ICameraActor* GetCameraActor() override { return hasCamera ? &camera : nullptr; }
   Ifc::IMapLayoutActor* GetMapLayoutActor() override { return hasMap ? &map : nullptr; }
-  AppClip::ICutManagerServices* GetCutManagerServices() override { return hasCutManager ? &cutManager : nullptr; }
+  AppClip::ICutManagerServices* GetCutManagerServices() override {
+    return hasCutManager ? &cutManager : nullptr;
+  }
 
   SceneLog log;
   CameraActorDouble camera;

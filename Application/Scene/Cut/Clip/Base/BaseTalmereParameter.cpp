@@ -7,7 +7,8 @@ void StoreScheduleParameter(YORB::Ulka::Engine::Cut::Scheduler::ScheduleRegister
   registers.SetParameter(record);
 }
 
-BaseTalmereParameter* LoadScheduleParameter(const YORB::Ulka::Engine::Cut::Scheduler::ScheduleRegister& registers) {
+BaseTalmereParameter* LoadScheduleParameter(
+    const YORB::Ulka::Engine::Cut::Scheduler::ScheduleRegister& registers) {
   // A record of another kind (not the application's) reads as none.
   return dynamic_cast<BaseTalmereParameter*>(registers.GetParameter());
 }

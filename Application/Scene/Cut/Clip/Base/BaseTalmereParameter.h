@@ -44,7 +44,8 @@ const T* ParameterCast(const BaseTalmereParameter* record) {
 // The schedule's record (null: none, or a record that is not an application one).
 void StoreScheduleParameter(YORB::Ulka::Engine::Cut::Scheduler::ScheduleRegister& registers,
                             BaseTalmereParameter* record);
-BaseTalmereParameter* LoadScheduleParameter(const YORB::Ulka::Engine::Cut::Scheduler::ScheduleRegister& registers);
+BaseTalmereParameter* LoadScheduleParameter(
+    const YORB::Ulka::Engine::Cut::Scheduler::ScheduleRegister& registers);
 
 // The record of the clip's schedule as class T; null without a scheduler,
 // without a record or for a record of another class.

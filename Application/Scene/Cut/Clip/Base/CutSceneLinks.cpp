@@ -9,7 +9,8 @@ namespace Application::Scene::Cut::Clip {
 using YORB::Ulka::Engine::Fw::SceneObject::IWorld;
 
 IWorld* EngineWorldOf(const Sch::Scheduler* scheduler) {
-  const Sch::SchedulerParameter* parameter = scheduler != nullptr ? scheduler->GetSchedulerParameter() : nullptr;
+  const Sch::SchedulerParameter* parameter =
+      scheduler != nullptr ? scheduler->GetSchedulerParameter() : nullptr;
   return parameter != nullptr ? parameter->GetWorld() : nullptr;
 }
 

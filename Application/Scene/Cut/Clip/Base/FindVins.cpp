@@ -6,7 +6,8 @@ namespace Application::Scene::Cut::Register {
 
 FindVins::FindVins(IFindVinsOwner* owner, ResourceNode* effect, IVisualInstanceSource* instances)
     : owner_(owner) {
-  ResourceNode* first = instances != nullptr && effect != nullptr ? instances->GetVisualInstance(effect) : nullptr;
+  ResourceNode* first =
+      instances != nullptr && effect != nullptr ? instances->GetVisualInstance(effect) : nullptr;
   if (first == nullptr) first = effect;
   if (first != nullptr) nodes_.push_back(first);
 }

@@ -42,7 +42,9 @@ class FindVins : public YORB::Ulka::Engine::Fw::SceneObject::IReferenceResource 
   FindVins& operator=(const FindVins&) = delete;
 
   std::int32_t QueryGraphCount(std::uintptr_t) override { return 0; }
-  std::int32_t QueryGraph(std::uintptr_t, std::uintptr_t, std::uintptr_t, std::uintptr_t) override { return 0; }
+  std::int32_t QueryGraph(std::uintptr_t, std::uintptr_t, std::uintptr_t, std::uintptr_t) override {
+    return 0;
+  }
   // Always 1, whatever the list holds (the cut asks for its one resource set).
   std::int32_t GetCount() const override { return 1; }
   ResourceNode* GetAt(std::int32_t index) const override;

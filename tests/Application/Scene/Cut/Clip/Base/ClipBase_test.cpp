@@ -70,7 +70,9 @@ class TestRecordClip : public AppClip::BaseClipImpl<TEST_CLIP_DATA> {
     seen.cutManager = GetCutManager(parameter);
     seen.parameter = GetScheduleParameter<VfxTalmereParameter>(parameter);
   }
-  static void Register(Sch::ClipFactory& registry) { registry.Regist(kName, &Sch::CreateClip<TestRecordClip>); }
+  static void Register(Sch::ClipFactory& registry) {
+    registry.Regist(kName, &Sch::CreateClip<TestRecordClip>);
+  }
 };
 
 // Another record class with a tag of its own.

@@ -47,7 +47,8 @@ TEST(FindVins, SearchesTheEffectFirstThenTheOwnersRoot) {
   EXPECT_EQ(finder.GetAt(0), instance.Get()) << "the visual-instance node comes first";
   EXPECT_EQ(finder.Find(kAnyType, ResourceUid::FromText("motion")), inInstance.Get());
   EXPECT_EQ(finder.Find(kAnyType, ResourceUid::FromText("sound")), onlyInRoot.Get());
-  EXPECT_EQ(finder.Find(kAnyType, ResourceUid::FromText("vins")), nullptr) << "a listed node itself is skipped";
+  EXPECT_EQ(finder.Find(kAnyType, ResourceUid::FromText("vins")), nullptr)
+      << "a listed node itself is skipped";
   EXPECT_EQ(finder.Find(kAnyType, ResourceUid::FromText("none")), nullptr);
 }
 
