@@ -9,6 +9,14 @@
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 
+// A record that the code starting a schedule hands to the schedule's clips.
+// The register keeps only its address (not owned); the game gives the
+// record its type.
+class IScheduleParameter {
+ public:
+  virtual ~IScheduleParameter() = default;
+};
+
 // The register file of a scheduler as the game sees it through the cut
 // handle: eight number registers and five text registers of at most 31
 // characters.
@@ -94,11 +102,17 @@ class ScheduleRegister : public IScheduleRegister, public Common::CutSceneMemory
   void SetString(std::int32_t index, const char* text) override;
   // A consistent copy of text register `index` (the empty text for a bad index).
   void CopyString(std::int32_t index, char (&out)[kTextSize]) const;
+  // The parameter record of the schedule (null: none). A slot of its own,
+  // beside the text registers, so that a text written into a register can
+  // never be read back as a record's address.
+  void SetParameter(IScheduleParameter* record) { parameter_.store(record); }
+  IScheduleParameter* GetParameter() const { return parameter_.load(); }
 
  private:
   std::atomic<std::int32_t> numbers_[kNumberCount] = {};
   char texts_[kTextCount][kTextSize] = {};
   mutable Memory::SpinLock textLock_;
+  std::atomic<IScheduleParameter*> parameter_{nullptr};
 };
 
 // Register arithmetic of the calculate-register clip.

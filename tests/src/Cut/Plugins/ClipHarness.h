@@ -1012,8 +1012,7 @@ class ClipHarnessTest : public ::testing::Test {
     SceneObjectStandIn() = standIn_.get();
     player_->GetActorFactory()->Regist("SceneActor", &Sch::CreateActor<SceneActor>);
     auto* holders = new Sch::ClipListenerHolderContainer();
-    holder_ = new RecordingHolder(listeners);
-    holders->SetDefault(holder_);
+    holders->SetDefault(MakeHolder());
     player_->SetClipListenerHolderContainer(holders);
   }
   void TearDown() override {
@@ -1026,12 +1025,26 @@ class ClipHarnessTest : public ::testing::Test {
     standIn_.reset();
   }
 
-  void Register(Registration registration) { registration(*player_->GetClipFactory()); }
-  // The world the cuts play for (none by default); read once by SetUp.
+  // The world the clips' schedulers answer (the scheduler parameter's);
+  // none unless a fixture plays in a scene world.
   virtual YORB::Ulka::Engine::Fw::SceneObject::IWorld* HarnessWorld() { return nullptr; }
+  // The holder every clip gets (the container takes the one reference); by
+  // default one over the recording listeners.
+  virtual P::ClipListenerHolder* MakeHolder() {
+    holder_ = new RecordingHolder(listeners);
+    return holder_;
+  }
+
+  void Register(Registration registration) { registration(*player_->GetClipFactory()); }
   CutPlayer::CutScenePlayer& Player() { return *player_; }
-  // The holder the clips get (its fields may be cleared before Start).
+  // The recording holder the clips get (its fields may be cleared before
+  // Start); only for fixtures that keep the default MakeHolder.
   RecordingHolder& Holder() { return *holder_; }
+  // The parameter record the cut's schedule hands to its clips (the
+  // register file's parameter slot); null clears it.
+  void SetScheduleParameter(Sch::IScheduleParameter* record) {
+    if (GetScheduler() != nullptr) GetScheduler()->GetRegisters().SetParameter(record);
+  }
 
   // Writes the cut and creates it; the clips have not run yet.
   CutPlayer::CutSceneObject* Start(const CutDataFiles::CutFileWriter& writer) {

@@ -1,0 +1,1 @@
+#include "Application/Scene/Cut/Listeners/TalmereClipListenerHolder.h"

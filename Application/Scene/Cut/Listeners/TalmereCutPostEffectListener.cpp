@@ -1,0 +1,104 @@
+#include "Application/Scene/Cut/Listeners/TalmereCutPostEffectListener.h"
+
+#include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
+#include "Application/Scene/Interfaces/ICameraActor.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+
+namespace Application::Scene::Cut::Listeners {
+
+namespace {
+Interfaces::IScreenEnvOverrides* OverridesOf(Plugins::IClip* clip) {
+  Interfaces::ICameraActor* camera = Clip::CameraActorOf(clip);
+  return camera != nullptr ? camera->GetScreenEnvOverrides() : nullptr;
+}
+
+template <typename T>
+void Override(Plugins::IClip* clip, T Plugins::PostEffectParameter::*member, const T& record,
+              std::uint32_t bit) {
+  if (Interfaces::IScreenEnvOverrides* overrides = OverridesOf(clip)) {
+    overrides->GetOverrideSet().*member = record;
+    overrides->RaiseOverride(bit);
+  }
+}
+
+void Release(Plugins::IClip* clip, std::uint32_t bit) {
+  if (Interfaces::IScreenEnvOverrides* overrides = OverridesOf(clip)) overrides->ReleaseOverride(bit);
+}
+}  // namespace
+
+template <typename T>
+void TalmereCutPostEffectListener::StoreGroup(Plugins::IClip* clip, T Plugins::PostEffectParameter::*member,
+                                              const T& record, std::uint32_t bit, bool enabled) {
+  Plugins::PostEffectParameter* set = GetParameterBlock();
+  if (set != nullptr) set->*member = record;
+  if (!enabled) {
+    Release(clip, bit);
+    return;
+  }
+  ApplyParameters(bit, true);
+  Override(clip, member, record, bit);
+}
+
+void TalmereCutPostEffectListener::SetDrawEnvFog(bool ownEntries) {
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv::SetFogSwitch(ownEntries);
+}
+
+void TalmereCutPostEffectListener::SetLatitude(Plugins::IClip* clip, const Plugins::LatitudeRecord& record) {
+  StoreGroup(clip, &Plugins::PostEffectParameter::latitude, record, kLatitudeBit, true);
+}
+
+void TalmereCutPostEffectListener::SetGlare(Plugins::IClip* clip, const Plugins::GlareRecord& record) {
+  StoreGroup(clip, &Plugins::PostEffectParameter::glare, record, kGlareBit, record.enabled != 0);
+}
+
+void TalmereCutPostEffectListener::SetDepthOfField(Plugins::IClip* clip,
+                                                   const Plugins::DepthOfFieldRecord& record) {
+  StoreGroup(clip, &Plugins::PostEffectParameter::depthOfField, record, kDepthOfFieldBit,
+             record.enabled != 0);
+}
+
+void TalmereCutPostEffectListener::SetColorCorrection(Plugins::IClip* clip,
+                                                      const Plugins::ColorCorrectionRecord& record) {
+  StoreGroup(clip, &Plugins::PostEffectParameter::colourCorrection, record, kColorCorrectionBit,
+             record.enabled != 0);
+}
+
+void TalmereCutPostEffectListener::SetBlur(Plugins::IClip* clip, const Plugins::BlurRecord& record) {
+  StoreGroup(clip, &Plugins::PostEffectParameter::screenBlur, record, kBlurBit, record.enabled != 0);
+}
+
+void TalmereCutPostEffectListener::SetShadow(Plugins::IClip* clip, const Plugins::ShadowRecord& record) {
+  StoreGroup(clip, &Plugins::PostEffectParameter::shadow, record, kShadowBit, true);
+}
+
+void TalmereCutPostEffectListener::SetVolumetricLight(Plugins::IClip* clip,
+                                                      const Plugins::VolumetricLightRecord& record) {
+  StoreGroup(clip, &Plugins::PostEffectParameter::volumetricLight, record, kVolumetricLightBit,
+             record.enabled != 0);
+}
+
+void TalmereCutPostEffectListener::SetColorLut(Plugins::IClip* clip, const Plugins::ColorLutRecord& record) {
+  StoreGroup(clip, &Plugins::PostEffectParameter::lookUpTable, record, kColorLutBit, record.enabled != 0);
+}
+
+void TalmereCutPostEffectListener::SetRecord256(Plugins::IClip* clip, const Plugins::Record256& record) {
+  StoreGroup(clip, &Plugins::PostEffectParameter::plane, record, kRecord256Bit, record.enabled != 0);
+}
+
+void TalmereCutPostEffectListener::SetEnvironment(Plugins::IClip* clip,
+                                                  const Plugins::EnvironmentRecord& record,
+                                                  std::uint8_t flag) {
+  // Stored and applied whatever the flags say; the draw environments use
+  // the cut's fog while the enable is set.
+  CutPostEffectListener::SetEnvironment(clip, record, flag);
+  if (flag != 0 && record.lightCount > 0) {
+    SetDrawEnvFog(false);
+    Override(clip, &Plugins::PostEffectParameter::lightEnvironment, record, kEnvironmentBit);
+    return;
+  }
+  // Giving the fog back to the map lets the draw environments use their own.
+  SetDrawEnvFog(true);
+  Release(clip, kEnvironmentBit);
+}
+
+}  // namespace Application::Scene::Cut::Listeners

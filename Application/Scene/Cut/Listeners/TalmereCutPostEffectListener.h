@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Cut/Listeners/CutPostEffectListener.h"
+
+namespace Application::Scene::Interfaces {
+class IScreenEnvOverrides;
+}
+
+namespace Application::Scene::Cut::Listeners {
+
+namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+
+// The cut's post effects, kept and applied as the engine does, and also
+// handed to the game camera's screen-environment controller as overrides so
+// that the map's areas do not overwrite them. A group the cut switches off
+// is not applied and its override goes back to the map (the controller
+// applies the map's values on its next update). Latitude and shadow have no
+// switch: they are always applied and always overrides.
+class TalmereCutPostEffectListener : public YORB::Ulka::Engine::Cut::Listeners::CutPostEffectListener {
+ public:
+  using CutPostEffectListener::CutPostEffectListener;
+
+  void SetLatitude(Plugins::IClip* clip, const Plugins::LatitudeRecord& record) override;
+  void SetGlare(Plugins::IClip* clip, const Plugins::GlareRecord& record) override;
+  void SetDepthOfField(Plugins::IClip* clip, const Plugins::DepthOfFieldRecord& record) override;
+  void SetColorCorrection(Plugins::IClip* clip, const Plugins::ColorCorrectionRecord& record) override;
+  void SetBlur(Plugins::IClip* clip, const Plugins::BlurRecord& record) override;
+  void SetShadow(Plugins::IClip* clip, const Plugins::ShadowRecord& record) override;
+  void SetVolumetricLight(Plugins::IClip* clip, const Plugins::VolumetricLightRecord& record) override;
+  void SetColorLut(Plugins::IClip* clip, const Plugins::ColorLutRecord& record) override;
+  // The fog: `flag` is the cut's enable. Always stored and applied; with the
+  // enable and a record whose first word is above 0 it is an override and
+  // the draw environments use the cut's fog; otherwise they use their own.
+  void SetEnvironment(Plugins::IClip* clip, const Plugins::EnvironmentRecord& record,
+                      std::uint8_t flag) override;
+  void SetRecord256(Plugins::IClip* clip, const Plugins::Record256& record) override;
+
+ private:
+  // Stores the group into the listener's set; applies it and makes it an
+  // override when `enabled`, otherwise gives the override back.
+  template <typename T>
+  void StoreGroup(Plugins::IClip* clip, T Plugins::PostEffectParameter::*member, const T& record,
+                  std::uint32_t bit, bool enabled);
+  static void SetDrawEnvFog(bool ownEntries);
+};
+
+}  // namespace Application::Scene::Cut::Listeners

@@ -1,0 +1,47 @@
+#pragma once
+
+// The game camera actor as cuts drive it: cut mode, the desired eye and
+// look-at that the cut camera writes, its field of view, and the overrides
+// that cut post effects place in its screen-environment controller.
+
+#include <cstdint>
+
+#include "src/Fw/Graphics/PostEffectParameter.h"
+#include "src/Math/Vector.h"
+
+namespace Application::Scene::Interfaces {
+
+// The override side of the camera's screen-environment controller. A group
+// written into the override set counts once its bit is raised; the map's
+// areas then no longer change it. Releasing a group clears its bit, asks for
+// the map's values to be applied again and makes the next update apply.
+class IScreenEnvOverrides {
+ public:
+  using PostEffectParameter = YORB::Ulka::Engine::Fw::Framework::Graphics::PostEffectParameter;
+
+  virtual ~IScreenEnvOverrides() = default;
+  virtual PostEffectParameter& GetOverrideSet() = 0;
+  // Raises the group bits in the override mask.
+  virtual void RaiseOverride(std::uint32_t groups) = 0;
+  // Clears the group bits, requests a reapply and sets the apply countdown to 0.
+  virtual void ReleaseOverride(std::uint32_t groups) = 0;
+};
+
+class ICameraActor {
+ public:
+  virtual ~ICameraActor() = default;
+  // A cut drives the camera between the two.
+  virtual void EnterCutMode() = 0;
+  virtual void LeaveCutMode() = 0;
+  virtual void SetDesiredEye(const YORB::Ulka::Engine::Math::Vector& eye) = 0;
+  virtual void SetDesiredLookAt(const YORB::Ulka::Engine::Math::Vector& at) = 0;
+  // Radians.
+  virtual void SetFieldOfView(float radians) = 0;
+  // Both countdowns of the screen-environment controller to 0: the next
+  // update finds the area and applies at once.
+  virtual void RestartScreenEnv() = 0;
+  // Null while the camera has no controller.
+  virtual IScreenEnvOverrides* GetScreenEnvOverrides() = 0;
+};
+
+}  // namespace Application::Scene::Interfaces
