@@ -35,11 +35,9 @@ void BM_MeshFrameOwnCost(benchmark::State& state) {
   frame.Draws(kDraws);  // programs made, textures and buffers uploaded
   GlStub::ResetCalls();
   for (auto _ : state) frame.Draws(kDraws);
+  // Per draw: the CPU time divided by 1,000 (items_per_second inverted).
   state.SetItemsProcessed(state.iterations() * kDraws);
   state.SetLabel(drawing ? "drawing (GL stand-in)" : "recording");
-  state.counters["us_per_draw"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * kDraws) * 1e-6,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   if (drawing)
     state.counters["gl_calls_per_draw"] =
         static_cast<double>(GlStub::GlCallCount()) / static_cast<double>(state.iterations() * kDraws);
