@@ -101,6 +101,7 @@ void GlDevice::ProcessDead() {
   m.attributesValid = false;
   m.uniformsValid = false;
   m.boundIndexBuffer = nullptr;
+  m.ForgetAttributes();
   std::fill(std::begin(m.boundTextures), std::end(m.boundTextures), 0u);
   std::vector<RecordingResource*> dead;
   dead.swap(m.dead);

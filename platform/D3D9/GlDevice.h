@@ -43,6 +43,10 @@ namespace Platform::D3D9 {
 
 class GlDirect3D9;
 class GlDevice;
+namespace GlParts {
+struct TextureMirror;
+struct BufferMirror;
+}  // namespace GlParts
 
 class GlSwapChain final : public IDirect3DSwapChain9, public RefCounted {
  public:
@@ -142,7 +146,9 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   void ProcessDead();
   void RegisterLevels(RecordingResource* texture);
   bool PlaceOf(IDirect3DSurface9* surface, GlPlace* place);
-  bool UploadIfChanged(RecordingResource* owner);
+  // The GL texture of a texture or surface, made or refreshed as needed;
+  // null when it cannot be had.
+  GlParts::TextureMirror* UploadIfChanged(RecordingResource* owner);
   bool ReadBack(IDirect3DSurface9* surface);
   // Reads a colour target into 'out' (rows of the format's bytes, no gaps).
   bool ReadBackInto(IDirect3DSurface9* surface, void* out);
@@ -168,8 +174,8 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   const std::vector<D3DVERTEXELEMENT9>* CurrentElements();
   bool SetupAttributes(std::uint32_t upBuffer, UINT upStride, bool instanced, const char** reason);
   // Uploads a vertex or index buffer's bytes when they changed since.
-  std::uint32_t SyncBuffer(const RecordingResource* buffer, const BufferStorage& storage,
-                           std::uint32_t bindTarget);
+  GlParts::BufferMirror& SyncBuffer(const RecordingResource* buffer, const BufferStorage& storage,
+                                    std::uint32_t bindTarget);
   // The instance count of an indexed draw (1 without instancing), or 0 when
   // an instance stream does not hold that many instances.
   UINT InstanceCount(const char** reason);

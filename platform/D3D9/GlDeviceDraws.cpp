@@ -33,20 +33,23 @@ const std::vector<D3DVERTEXELEMENT9>* GlDevice::CurrentElements() {
   return m.fvfElements.empty() ? nullptr : &m.fvfElements;
 }
 
-GLuint GlDevice::SyncBuffer(const RecordingResource* buffer, const BufferStorage& storage,
-                            GLenum bindTarget) {
+BufferMirror& GlDevice::SyncBuffer(const RecordingResource* buffer, const BufferStorage& storage,
+                                   GLenum bindTarget) {
   Impl& m = *impl_;
   Impl::Buffer& mirror = m.buffers[buffer];
   if (!mirror.name) glGenBuffers(1, &mirror.name);
   const std::uint64_t version = storage.LockCount();
   if (mirror.uploaded != version) {
     const auto& bytes = storage.Bytes();
-    glBindBuffer(bindTarget, mirror.name);
+    if (bindTarget == GL_ARRAY_BUFFER)
+      m.BindArrayBuffer(mirror.name);
+    else
+      glBindBuffer(bindTarget, mirror.name);
     glBufferData(bindTarget, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), GL_DYNAMIC_DRAW);
     mirror.uploaded = version;
     if (bindTarget == GL_ELEMENT_ARRAY_BUFFER) m.boundIndexBuffer = &mirror;
   }
-  return mirror.name;
+  return mirror;
 }
 
 UINT GlDevice::InstanceCount(const char** reason) {
@@ -104,52 +107,74 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, c
     return true;
   }
   const auto& inputs = m.currentProgram->inputs;
-  std::vector<bool> fed(inputs.size(), false);
+  bool fed[Impl::kAttributes] = {};
   for (const D3DVERTEXELEMENT9& e : *elements) {
     if (e.Stream == 0xFF) break;
     GLuint location = 0;
     for (; location < inputs.size(); ++location)
       if (inputs[location].first == e.Usage && inputs[location].second == e.UsageIndex) break;
-    if (location >= inputs.size()) continue;
+    if (location >= inputs.size() || location >= Impl::kAttributes) continue;
     const AttributeLayout layout = ElementLayout(e.Type);
     if (!layout.size) continue;
-    GLuint buffer = 0;
-    std::size_t offset = e.Offset;
-    GLsizei stride = 0;
+    AttributeBinding wanted;
+    wanted.enabled = true;
+    wanted.size = layout.size;
+    wanted.type = layout.type;
+    wanted.normalized = layout.normalized;
+    wanted.offset = e.Offset;
     if (upBuffer) {
       if (e.Stream != 0) continue;
-      buffer = upBuffer;
-      stride = static_cast<GLsizei>(upStride);
+      wanted.buffer = upBuffer;
+      wanted.stride = static_cast<GLsizei>(upStride);
     } else {
       if (e.Stream >= kStreams) continue;
       const StreamBinding& binding = s.streams[e.Stream];
       auto* vb = AsRecording(binding.buffer);
       if (!vb) continue;
-      buffer = SyncBuffer(vb, vb->Storage(), GL_ARRAY_BUFFER);
-      offset += binding.offset;
-      stride = static_cast<GLsizei>(binding.stride);
+      wanted.buffer = SyncBuffer(vb, vb->Storage(), GL_ARRAY_BUFFER).name;
+      wanted.offset += binding.offset;
+      wanted.stride = static_cast<GLsizei>(binding.stride);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, layout.size, layout.type, layout.normalized, stride,
-                          reinterpret_cast<const void*>(offset));
     // Instance data steps once per 'rate' instances; everything else per vertex.
-    GLuint divisor = 0;
     if (instanced && !upBuffer && e.Stream < kStreams &&
         (s.streamFrequencies[e.Stream] & D3DSTREAMSOURCE_INSTANCEDATA))
-      divisor = std::max<UINT>(s.streamFrequencies[e.Stream] & ~kFrequencyFlags, 1);
-    glVertexAttribDivisor(location, divisor);
+      wanted.divisor = std::max<UINT>(s.streamFrequencies[e.Stream] & ~kFrequencyFlags, 1);
+    // Each part goes to GL when it differs from what the vertex array holds.
+    AttributeBinding& given = m.attributes[location];
+    const bool known = m.attributesKnown[location];
+    if (!known || !given.enabled) glEnableVertexAttribArray(location);
+    if (!known || given.buffer != wanted.buffer || given.size != wanted.size || given.type != wanted.type ||
+        given.normalized != wanted.normalized || given.stride != wanted.stride ||
+        given.offset != wanted.offset) {
+      m.BindArrayBuffer(wanted.buffer);
+      glVertexAttribPointer(location, wanted.size, wanted.type, wanted.normalized, wanted.stride,
+                            reinterpret_cast<const void*>(wanted.offset));
+    }
+    if (!known || given.divisor != wanted.divisor) glVertexAttribDivisor(location, wanted.divisor);
+    wanted.defaultValue = known && given.defaultValue;
+    given = wanted;
+    m.attributesKnown[location] = true;
     fed[location] = true;
   }
-  for (GLuint location = 0; location < fed.size(); ++location) {
+  for (GLuint location = 0; location < Impl::kAttributes; ++location) {
     if (fed[location]) continue;
-    // Inputs the declaration does not feed read (0, 0, 0, 1), as in Direct3D.
-    glDisableVertexAttribArray(location);
-    glVertexAttribDivisor(location, 0);
-    glVertexAttrib4f(location, 0.0f, 0.0f, 0.0f, 1.0f);
+    AttributeBinding& given = m.attributes[location];
+    const bool known = m.attributesKnown[location];
+    if (!known || given.enabled) glDisableVertexAttribArray(location);
+    given.enabled = false;
+    if (location < inputs.size()) {
+      // Inputs the declaration does not feed read (0, 0, 0, 1), as in Direct3D.
+      if (!known || given.divisor != 0) glVertexAttribDivisor(location, 0);
+      given.divisor = 0;
+      if (!known || !given.defaultValue) glVertexAttrib4f(location, 0.0f, 0.0f, 0.0f, 1.0f);
+      given.defaultValue = true;
+    } else if (!known) {
+      // Unknown beyond being disabled: the rest is given when it is fed.
+      given = AttributeBinding{};
+      given.divisor = ~0u;
+    }
+    m.attributesKnown[location] = true;
   }
-  for (GLuint location = static_cast<GLuint>(fed.size()); location < 16; ++location)
-    glDisableVertexAttribArray(location);
   // Arrays of user pointers are set again by the next draw.
   m.attributesValid = upBuffer == 0;
   m.attributesInstanced = instanced;
@@ -212,10 +237,9 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
     DrawFailed("indexed draw past the end of its index buffer");
     return hr;
   }
-  const GLuint name = SyncBuffer(ib, ib->Storage(), GL_ELEMENT_ARRAY_BUFFER);
-  Impl::Buffer* mirror = &m.buffers[ib];
+  Impl::Buffer* mirror = &SyncBuffer(ib, ib->Storage(), GL_ELEMENT_ARRAY_BUFFER);
   if (m.boundIndexBuffer != mirror) {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mirror->name);
     m.boundIndexBuffer = mirror;
   }
   glDrawElementsInstancedBaseVertex(
@@ -234,7 +258,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   if (FAILED(hr) || !Enter() || primitiveCount == 0) return hr;
   Impl& m = *impl_;
   const UINT vertices = VertexCount(type, primitiveCount);
-  glBindBuffer(GL_ARRAY_BUFFER, m.streamBuffer);
+  m.BindArrayBuffer(m.streamBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{vertices} * stride), vertexData,
                GL_STREAM_DRAW);
   const char* reason = nullptr;
@@ -257,7 +281,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
   Impl& m = *impl_;
   const UINT indices = VertexCount(type, primitiveCount);
   const UINT indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
-  glBindBuffer(GL_ARRAY_BUFFER, m.streamBuffer);
+  m.BindArrayBuffer(m.streamBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((std::size_t{minVertexIndex} + numVertices) * stride),
                vertexData, GL_STREAM_DRAW);
   const char* reason = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/D3D9/GlFixedFunction.h"
 #include "platform/D3D9/GlFormats.h"
 #include "platform/D3D9/GlShaderTranslator.h"
+#include "platform/D3D9/GlUniformCache.h"
 #include "platform/D3D9/RecordingResources.h"
 
 namespace Platform::D3D9::GlParts {
@@ -277,6 +278,32 @@ inline int SlotOfUnit(int unit) {
              : DeviceState::kFirstVertexSlot + (unit - DeviceState::kPixelSamplers);
 }
 
+// What a GL sampler object was given (or is to be given) for one sampler's
+// states.
+struct SamplerParameters {
+  GLint wrap[3] = {};
+  DWORD border = 0;
+  GLint magFilter = 0;
+  GLint minFilter = 0;
+  DWORD lodBias = 0;  // the state's float bits
+  DWORD minLod = 0;
+  float anisotropy = 1.0f;
+  GLint srgbDecode = 0;
+};
+
+// What the vertex array was given for one attribute location.
+struct AttributeBinding {
+  bool enabled = false;
+  GLuint buffer = 0;
+  GLint size = 0;
+  GLenum type = 0;
+  GLboolean normalized = GL_FALSE;
+  GLsizei stride = 0;
+  std::size_t offset = 0;
+  GLuint divisor = 0;
+  bool defaultValue = false;  // the current value is (0, 0, 0, 1)
+};
+
 // Keys of the GL state cache.
 enum CacheKey : std::uint32_t {
   kKeyDepthTest = 1,
@@ -343,6 +370,32 @@ inline bool IsRenderable(const RecordingSurface* s) {
   return s && (s->Desc().Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0;
 }
 
+// A GL texture standing for a Direct3D texture or for a surface of its own.
+struct TextureMirror {
+  GLuint name = 0;
+  GLenum target = GL_TEXTURE_2D;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+  GlFormat gl;
+  UINT levels = 1;
+  bool renderable = false;  // render target or depth: the GL copy is the current one
+  bool srgb = false;        // kept in an sRGB format (decoding chosen per sampler)
+  GLsizei samples = 0;      // multisample targets: GL_TEXTURE_2D_MULTISAMPLE
+  // Per face * levels + level: the content version uploaded (textures and
+  // plain surfaces) or the lock count last synchronised (render targets,
+  // whose memory changes only through locks).
+  std::vector<std::uint64_t> uploaded;
+  // The level images, face-major, as the upload reads them.
+  std::vector<const RecordingSurface*> surfaces;
+  std::vector<const RecordingVolume*> volumes;
+};
+
+// A GL buffer standing for a vertex or index buffer, and the lock count it
+// holds the bytes of.
+struct BufferMirror {
+  GLuint name = 0;
+  std::uint64_t uploaded = ~0ull;
+};
+
 // Compiles one GLSL stage; 0 with the log in 'error' when it fails.
 GLuint CompileShader(GLenum kind, const std::string& text, std::string* error);
 
@@ -353,34 +406,14 @@ namespace Platform::D3D9 {
 // The GL objects the device keeps for Direct3D objects, and what it last
 // gave GL.
 struct GlDevice::Impl {
-  // A GL texture standing for a Direct3D texture or for a surface of its own.
-  struct Texture {
-    GLuint name = 0;
-    GLenum target = GL_TEXTURE_2D;
-    D3DFORMAT format = D3DFMT_UNKNOWN;
-    GlFormat gl;
-    UINT levels = 1;
-    bool renderable = false;  // render target or depth: the GL copy is the current one
-    bool srgb = false;        // kept in an sRGB format (decoding chosen per sampler)
-    GLsizei samples = 0;      // multisample targets: GL_TEXTURE_2D_MULTISAMPLE
-    // Per face * levels + level: the content version uploaded (textures and
-    // plain surfaces) or the lock count last synchronised (render targets,
-    // whose memory changes only through locks).
-    std::vector<std::uint64_t> uploaded;
-    // The level images, face-major, as the upload reads them.
-    std::vector<const RecordingSurface*> surfaces;
-    std::vector<const RecordingVolume*> volumes;
-  };
+  using Texture = GlParts::TextureMirror;
   // Where a surface lives in GL: its texture, level and face.
   struct SurfacePlace {
     RecordingResource* owner = nullptr;  // the texture, or the surface itself
     UINT level = 0;
     UINT face = 0;
   };
-  struct Buffer {
-    GLuint name = 0;
-    std::uint64_t uploaded = ~0ull;
-  };
+  using Buffer = GlParts::BufferMirror;
   struct Shader {
     GLuint name = 0;
     TranslatedShader info;
@@ -392,6 +425,7 @@ struct GlDevice::Impl {
     GLint transform = -1, viewport = -1, depthRange = -1, factor = -1;  // fixed-function uniforms
     std::vector<std::pair<int, int>> inputs;                            // (usage, index) at location i
     FixedUniforms fixedUniforms;                                        // fog and stage constants
+    GlUniformCache given;                                               // what its uniforms were last given
     const Shader* vs = nullptr;
     const Shader* ps = nullptr;
   };
@@ -431,6 +465,20 @@ struct GlDevice::Impl {
   GLuint streamBuffer = 0;
   GLuint streamIndexBuffer = 0;
   GLuint samplers[kUnits] = {};
+  // What each sampler object was given; unknown ones are given everything.
+  GlParts::SamplerParameters samplersGiven[kUnits];
+  bool samplersKnown[kUnits] = {};
+  // Whether each unit has its sampler object bound (it keeps it once bound),
+  // and the active texture unit (-1 unknown).
+  bool samplerBound[kUnits] = {};
+  int activeUnit = -1;
+  // What the vertex array (one for the device's life) holds per attribute
+  // location, and the array buffer binding; null entries are unknown.
+  static constexpr int kAttributes = 16;
+  GlParts::AttributeBinding attributes[kAttributes];
+  bool attributesKnown[kAttributes] = {};
+  GLuint boundArrayBuffer = 0;
+  bool arrayBufferKnown = false;
   std::vector<float> packedFloats;
   std::vector<GLint> packedInts;
   // What this GL offers beyond 3.3: the anisotropy limit (0 without the
@@ -465,6 +513,23 @@ struct GlDevice::Impl {
     applied[key] = value;
     ++appliedCount;
     set();
+  }
+  void ActiveTexture(int unit) {
+    if (activeUnit == unit) return;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    activeUnit = unit;
+  }
+  void BindArrayBuffer(GLuint name) {
+    if (arrayBufferKnown && boundArrayBuffer == name) return;
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    boundArrayBuffer = name;
+    arrayBufferKnown = true;
+  }
+  // Forgets the vertex array's attributes and the array buffer binding (a
+  // deleted buffer's name may come back for another buffer).
+  void ForgetAttributes() {
+    std::fill(std::begin(attributesKnown), std::end(attributesKnown), false);
+    arrayBufferKnown = false;
   }
   // Forgets what GL was given for these keys (a copy changed them behind
   // the cache); the next draw sets them again.

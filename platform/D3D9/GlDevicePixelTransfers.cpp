@@ -38,7 +38,7 @@ void UploadImage(GLenum target, GLenum imageTarget, GLint level, const GlFormat&
 
 }  // namespace
 
-bool GlDevice::UploadIfChanged(RecordingResource* owner) {
+TextureMirror* GlDevice::UploadIfChanged(RecordingResource* owner) {
   Impl& m = *impl_;
   auto it = m.textures.find(owner);
   if (it == m.textures.end()) {
@@ -58,13 +58,13 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
       usage = surface->Desc().Usage;
       samples = SampleCount(surface->Desc().MultiSampleType, surface->Desc().MultiSampleQuality);
     } else {
-      return false;
+      return nullptr;
     }
     t.format = format;
     t.gl = GetGlFormat(format);
     if (!t.gl.known) {
       ReportNotImplemented("drawing device: texture format");
-      return false;
+      return nullptr;
     }
     t.renderable = (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0;
     // Textures filled through memory keep sRGB-capable formats so that a
@@ -99,7 +99,7 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
           t.surfaces.push_back(static_cast<RecordingSurface*>(owner));
       }
     glGenTextures(1, &t.name);
-    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    m.ActiveTexture(kUploadUnit);
     glBindTexture(t.target, t.name);
     if (t.target != GL_TEXTURE_2D_MULTISAMPLE) {
       glTexParameteri(t.target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t.levels) - 1);
@@ -128,7 +128,7 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
     const bool first = uploaded == ~0ull;
     uploaded = version;
     if (!bound) {
-      glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+      m.ActiveTexture(kUploadUnit);
       glBindTexture(t.target, t.name);
       bound = true;
     }
@@ -164,7 +164,7 @@ bool GlDevice::UploadIfChanged(RecordingResource* owner) {
     }
     UploadImage(t.target, imageTarget, static_cast<GLint>(level), t.gl, w, h, d, store);
   }
-  return true;
+  return &t;
 }
 
 bool GlDevice::PlaceOf(IDirect3DSurface9* surface, GlPlace* place) {
@@ -182,8 +182,8 @@ bool GlDevice::PlaceOf(IDirect3DSurface9* surface, GlPlace* place) {
   } else {
     place->owner = recorded;
   }
-  if (!UploadIfChanged(place->owner)) return false;
-  place->texture = &m.textures[place->owner];
+  place->texture = UploadIfChanged(place->owner);
+  if (!place->texture) return false;
   return true;
 }
 
@@ -218,7 +218,7 @@ bool GlDevice::Resolve(const GlPlace& place) {
   if (!m.resolveTexture || m.resolveFormat != t.gl.internalFormat || m.resolveWidth != place.width ||
       m.resolveHeight != place.height) {
     if (!m.resolveTexture) glGenTextures(1, &m.resolveTexture);
-    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    m.ActiveTexture(kUploadUnit);
     glBindTexture(GL_TEXTURE_2D, m.resolveTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

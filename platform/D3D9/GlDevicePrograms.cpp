@@ -32,12 +32,18 @@ namespace {
 
 void PackRegisters(const float (*rows)[4], const std::vector<TranslatedShader::Range>& ranges, int limit,
                    std::vector<float>& out) {
-  out.clear();
-  for (const auto& r : ranges)
-    for (int i = 0; i < r.count; ++i) {
-      const int reg = r.index + i;
-      for (int c = 0; c < 4; ++c) out.push_back(reg < limit ? rows[reg][c] : 0.0f);
-    }
+  std::size_t rowCount = 0;
+  for (const auto& r : ranges) rowCount += static_cast<std::size_t>(std::max(r.count, 0));
+  out.resize(rowCount * 4);
+  float* to = out.data();
+  for (const auto& r : ranges) {
+    if (r.count <= 0) continue;
+    // The rows below the limit copied at once, those past it zero.
+    const int inside = std::clamp(limit - r.index, 0, r.count);
+    if (inside > 0) std::memcpy(to, rows[r.index], sizeof(float) * 4 * static_cast<std::size_t>(inside));
+    std::fill(to + 4 * inside, to + 4 * r.count, 0.0f);
+    to += 4 * r.count;
+  }
 }
 
 void PackInts(const std::int32_t (*rows)[4], const std::vector<TranslatedShader::Range>& ranges,
@@ -249,15 +255,15 @@ bool GlDevice::PrepareDraw(const char** reason) {
         // Pixel shader 1.x constants hold [-1, 1] only.
         if (info.clampFloatConstants)
           for (float& f : m.packedFloats) f = std::clamp(f, -1.0f, 1.0f);
-        glUniform4fv(program.floats[side], info.floatRows, m.packedFloats.data());
+        program.given.Floats4(program.floats[side], info.floatRows, m.packedFloats.data());
       }
       if (program.ints[side] >= 0 && info.intRows > 0) {
         PackInts(side == 0 ? s.vertexInt : s.pixelInt, info.intRanges, m.packedInts);
-        glUniform4iv(program.ints[side], info.intRows, m.packedInts.data());
+        program.given.Ints4(program.ints[side], info.intRows, m.packedInts.data());
       }
       if (program.bools[side] >= 0 && info.boolCount > 0) {
         PackBools(side == 0 ? s.vertexBool : s.pixelBool, info.boolRanges, m.packedInts);
-        glUniform1iv(program.bools[side], info.boolCount, m.packedInts.data());
+        program.given.Ints1(program.bools[side], info.boolCount, m.packedInts.data());
       }
     }
     // Every draw: a bound texture's memory may have changed through a lock.
@@ -278,21 +284,21 @@ bool GlDevice::PrepareDraw(const char** reason) {
     fixed.transforms = s.transforms;
     for (int stage = 0; stage < kStages; ++stage) fixed.stageConstants[stage] = s.stageStates[stage][D3DTSS_CONSTANT];
     fixed.pixelShaderMajor = program.ps->info.major;
-    program.fixedUniforms.Apply(fixed);
+    program.fixedUniforms.Apply(fixed, program.given);
     const D3DVIEWPORT9& v = s.viewport;
     const auto rs = [&](DWORD state) { return s.renderStates[state]; };
     if (program.fixup >= 0) {
       const float w = v.Width ? static_cast<float>(v.Width) : 1.0f;
       const float h = v.Height ? static_cast<float>(v.Height) : 1.0f;
-      glUniform4f(program.fixup, 1.0f / w, -1.0f / h, 0.0f, 0.0f);
+      program.given.Vector4(program.fixup, 1.0f / w, -1.0f / h, 0.0f, 0.0f);
     }
     if (program.alphaTest >= 0) {
       const bool on = rs(kRsAlphaTestEnable) != 0;
       const DWORD func = rs(kRsAlphaFunc) ? rs(kRsAlphaFunc) : 8;
-      glUniform2f(program.alphaTest, on ? static_cast<float>(func) : 0.0f,
-                  static_cast<float>(rs(kRsAlphaRef) & 0xFF));
+      program.given.Vector2(program.alphaTest, on ? static_cast<float>(func) : 0.0f,
+                            static_cast<float>(rs(kRsAlphaRef) & 0xFF));
     }
-    if (program.srgbWrite >= 0) glUniform1f(program.srgbWrite, rs(kRsSrgbWrite) ? 1.0f : 0.0f);
+    if (program.srgbWrite >= 0) program.given.Scalar(program.srgbWrite, rs(kRsSrgbWrite) ? 1.0f : 0.0f);
     if (program.transform >= 0) {
       // Row vectors: world, then view, then projection. The row-major product
       // read column by column is the matrix GL multiplies column vectors by.
@@ -307,17 +313,17 @@ bool GlDevice::PrepareDraw(const char** reason) {
       };
       multiply(s.transforms[0], s.transforms[1], &wv);
       multiply(wv, s.transforms[2], &wvp);
-      glUniformMatrix4fv(program.transform, 1, GL_FALSE, &wvp.m[0][0]);
+      program.given.Matrix4(program.transform, &wvp.m[0][0]);
     }
     if (program.viewport >= 0)
-      glUniform4f(program.viewport, static_cast<float>(v.X), static_cast<float>(v.Y),
-                  static_cast<float>(std::max<DWORD>(v.Width, 1)),
-                  static_cast<float>(std::max<DWORD>(v.Height, 1)));
-    if (program.depthRange >= 0) glUniform2f(program.depthRange, v.MinZ, v.MaxZ);
+      program.given.Vector4(program.viewport, static_cast<float>(v.X), static_cast<float>(v.Y),
+                            static_cast<float>(std::max<DWORD>(v.Width, 1)),
+                            static_cast<float>(std::max<DWORD>(v.Height, 1)));
+    if (program.depthRange >= 0) program.given.Vector2(program.depthRange, v.MinZ, v.MaxZ);
     if (program.factor >= 0) {
       const DWORD f = rs(kRsTextureFactor);
-      glUniform4f(program.factor, ((f >> 16) & 0xFF) / 255.0f, ((f >> 8) & 0xFF) / 255.0f,
-                  (f & 0xFF) / 255.0f, ((f >> 24) & 0xFF) / 255.0f);
+      program.given.Vector4(program.factor, ((f >> 16) & 0xFF) / 255.0f, ((f >> 8) & 0xFF) / 255.0f,
+                            (f & 0xFF) / 255.0f, ((f >> 24) & 0xFF) / 255.0f);
     }
   }
   return true;

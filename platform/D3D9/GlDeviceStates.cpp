@@ -133,38 +133,60 @@ void GlDevice::ApplySamplers() {
     const int slot = SlotOfUnit(unit);
     if (!(m.pending.samplers & (1u << slot))) continue;
     const DWORD* st = State().samplerStates[slot];
-    const GLuint sampler = m.samplers[unit];
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(st[D3DSAMP_ADDRESSU])));
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(st[D3DSAMP_ADDRESSV])));
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressMode(st[D3DSAMP_ADDRESSW])));
-    const DWORD border = st[D3DSAMP_BORDERCOLOR];
-    const float color[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
-                            (border & 0xFF) / 255.0f, ((border >> 24) & 0xFF) / 255.0f};
-    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, color);
+    SamplerParameters wanted;
+    wanted.wrap[0] = static_cast<GLint>(AddressMode(st[D3DSAMP_ADDRESSU]));
+    wanted.wrap[1] = static_cast<GLint>(AddressMode(st[D3DSAMP_ADDRESSV]));
+    wanted.wrap[2] = static_cast<GLint>(AddressMode(st[D3DSAMP_ADDRESSW]));
+    wanted.border = st[D3DSAMP_BORDERCOLOR];
     const bool magLinear = st[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
     const bool minLinear = st[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
     const DWORD mip = st[D3DSAMP_MIPFILTER];
     GLenum minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
     if (mip == D3DTEXF_POINT) minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     if (mip >= D3DTEXF_LINEAR) minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, BitsToFloat(st[D3DSAMP_MIPMAPLODBIAS]));
-    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(st[D3DSAMP_MAXMIPLEVEL]));
+    wanted.magFilter = magLinear ? GL_LINEAR : GL_NEAREST;
+    wanted.minFilter = static_cast<GLint>(minFilter);
+    wanted.lodBias = st[D3DSAMP_MIPMAPLODBIAS];
+    wanted.minLod = st[D3DSAMP_MAXMIPLEVEL];
     // Direct3D filters anisotropically only where a filter asks for it, up
     // to D3DSAMP_MAXANISOTROPY.
     const bool anisotropic =
         st[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || st[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
-    const float wanted =
+    const float anisotropy =
         anisotropic ? static_cast<float>(std::max<DWORD>(st[D3DSAMP_MAXANISOTROPY], 1)) : 1.0f;
-    if (m.anisotropyLimit >= 1.0f)
-      glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, std::min(wanted, m.anisotropyLimit));
-    else if (wanted > 1.0f)
+    if (m.anisotropyLimit < 1.0f && anisotropy > 1.0f)
       ReportNotImplemented(
           "drawing device: anisotropic filtering (this GL lacks the extension): filtered linearly");
-    if (m.srgbDecode)
-      glSamplerParameteri(sampler, GL_TEXTURE_SRGB_DECODE_EXT,
-                          st[D3DSAMP_SRGBTEXTURE] ? GL_DECODE_EXT : GL_SKIP_DECODE_EXT);
+    wanted.anisotropy = std::min(anisotropy, m.anisotropyLimit);
+    wanted.srgbDecode = st[D3DSAMP_SRGBTEXTURE] ? GL_DECODE_EXT : GL_SKIP_DECODE_EXT;
+
+    // Each parameter goes to GL when it differs from what the sampler has.
+    SamplerParameters& given = m.samplersGiven[unit];
+    const bool all = !m.samplersKnown[unit];
+    const GLuint sampler = m.samplers[unit];
+    const GLenum wrapNames[3] = {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R};
+    for (int i = 0; i < 3; ++i)
+      if (all || given.wrap[i] != wanted.wrap[i]) glSamplerParameteri(sampler, wrapNames[i], wanted.wrap[i]);
+    if (all || given.border != wanted.border) {
+      const DWORD border = wanted.border;
+      const float color[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
+                              (border & 0xFF) / 255.0f, ((border >> 24) & 0xFF) / 255.0f};
+      glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, color);
+    }
+    if (all || given.magFilter != wanted.magFilter)
+      glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, wanted.magFilter);
+    if (all || given.minFilter != wanted.minFilter)
+      glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, wanted.minFilter);
+    if (all || given.lodBias != wanted.lodBias)
+      glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, BitsToFloat(wanted.lodBias));
+    if (all || given.minLod != wanted.minLod)
+      glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(wanted.minLod));
+    if (m.anisotropyLimit >= 1.0f && (all || given.anisotropy != wanted.anisotropy))
+      glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, wanted.anisotropy);
+    if (m.srgbDecode && (all || given.srgbDecode != wanted.srgbDecode))
+      glSamplerParameteri(sampler, GL_TEXTURE_SRGB_DECODE_EXT, wanted.srgbDecode);
+    given = wanted;
+    m.samplersKnown[unit] = true;
   }
   m.pending.samplers = 0;
 }
@@ -172,15 +194,16 @@ void GlDevice::ApplySamplers() {
 bool GlDevice::BindBaseTexture(int unit, IDirect3DBaseTexture9* texture) {
   Impl& m = *impl_;
   RecordingResource* owner = ResourceOf(texture);
-  if (!owner || !UploadIfChanged(owner)) {
+  const TextureMirror* mirror = owner ? UploadIfChanged(owner) : nullptr;
+  if (!mirror) {
     if (m.boundTextures[unit] != 0) {
-      glActiveTexture(GL_TEXTURE0 + unit);
+      m.ActiveTexture(unit);
       glBindTexture(m.boundTargets[unit], 0);
       m.boundTextures[unit] = 0;
     }
     return false;
   }
-  const Impl::Texture& t = m.textures[owner];
+  const Impl::Texture& t = *mirror;
   if (State().samplerStates[SlotOfUnit(unit)][D3DSAMP_SRGBTEXTURE] && !t.srgb)
     ReportNotImplemented(
         "drawing device: sRGB reads of render targets and formats without an sRGB form: read "
@@ -188,10 +211,13 @@ bool GlDevice::BindBaseTexture(int unit, IDirect3DBaseTexture9* texture) {
   // Direct3D cannot sample multisample surfaces either.
   const GLuint name = t.target == GL_TEXTURE_2D_MULTISAMPLE ? 0 : t.name;
   if (m.boundTextures[unit] == name && (name == 0 || m.boundTargets[unit] == t.target)) return name != 0;
-  glActiveTexture(GL_TEXTURE0 + unit);
+  m.ActiveTexture(unit);
   if (m.boundTextures[unit] != 0 && m.boundTargets[unit] != t.target) glBindTexture(m.boundTargets[unit], 0);
   glBindTexture(t.target, name);
-  glBindSampler(static_cast<GLuint>(unit), m.samplers[unit]);
+  if (!m.samplerBound[unit]) {
+    glBindSampler(static_cast<GLuint>(unit), m.samplers[unit]);
+    m.samplerBound[unit] = true;
+  }
   m.boundTextures[unit] = name;
   m.boundTargets[unit] = t.target;
   return name != 0;

@@ -4,6 +4,7 @@
 
 #include "platform/D3D9/D3D9Types.h"
 #include "platform/D3D9/GlApi.h"
+#include "platform/D3D9/GlUniformCache.h"
 
 namespace Platform::D3D9 {
 
@@ -368,7 +369,7 @@ void FixedUniforms::Locate(unsigned program) {
   stageConstants_ = glGetUniformLocation(name, "ff_StageConstant");
 }
 
-void FixedUniforms::Apply(const FixedDrawState& state) const {
+void FixedUniforms::Apply(const FixedDrawState& state, GlUniformCache& given) const {
   const DWORD* rs = state.renderStates;
   const float start = StateFloat(rs[D3DRS_FOGSTART]), end = StateFloat(rs[D3DRS_FOGEND]),
               density = StateFloat(rs[D3DRS_FOGDENSITY]);
@@ -383,26 +384,27 @@ void FixedUniforms::Apply(const FixedDrawState& state) const {
         for (int k = 0; k < 4; ++k) sum += state.transforms[0].m[i][k] * state.transforms[1].m[k][j];
         wv.m[i][j] = sum;
       }
-    glUniformMatrix4fv(worldView_, 1, GL_FALSE, &wv.m[0][0]);
+    given.Matrix4(worldView_, &wv.m[0][0]);
   }
   if (fogVertex_ >= 0) {
     const DWORD mode = rs[D3DRS_FOGVERTEXMODE];
     const bool computed = source == FogSource::kVertex && mode >= D3DFOG_EXP && mode <= D3DFOG_LINEAR;
-    glUniform4f(fogVertex_, computed ? static_cast<float>(mode) : 0.0f, start, end, density);
+    given.Vector4(fogVertex_, computed ? static_cast<float>(mode) : 0.0f, start, end, density);
   }
-  if (fogRange_ >= 0) glUniform1f(fogRange_, rs[D3DRS_RANGEFOGENABLE] ? 1.0f : 0.0f);
+  if (fogRange_ >= 0) given.Scalar(fogRange_, rs[D3DRS_RANGEFOGENABLE] ? 1.0f : 0.0f);
   if (fogMode_ >= 0)
-    glUniform4f(fogMode_, static_cast<float>(source), static_cast<float>(rs[D3DRS_FOGTABLEMODE]), 0.0f, 0.0f);
-  if (fogParams_ >= 0) glUniform4f(fogParams_, start, end, density, 0.0f);
+    given.Vector4(fogMode_, static_cast<float>(source), static_cast<float>(rs[D3DRS_FOGTABLEMODE]), 0.0f,
+                  0.0f);
+  if (fogParams_ >= 0) given.Vector4(fogParams_, start, end, density, 0.0f);
   if (fogColor_ >= 0) {
     float color[4];
     ColorToFloats(rs[D3DRS_FOGCOLOR], color);
-    glUniform4fv(fogColor_, 1, color);
+    given.Floats4(fogColor_, 1, color);
   }
   if (stageConstants_ >= 0) {
     float constants[kFixedStages][4];
     for (int s = 0; s < kFixedStages; ++s) ColorToFloats(state.stageConstants[s], constants[s]);
-    glUniform4fv(stageConstants_, kFixedStages, &constants[0][0]);
+    given.Floats4(stageConstants_, kFixedStages, &constants[0][0]);
   }
 }
 

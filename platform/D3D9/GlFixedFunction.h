@@ -20,6 +20,8 @@
 
 namespace Platform::D3D9 {
 
+class GlUniformCache;
+
 // Uniforms the fixed-function programs add.
 inline constexpr const char* kGlFixedTransform = "ff_Transform";    // mat4, world * view * projection
 inline constexpr const char* kGlFixedViewport = "ff_Viewport";      // vec4 (x, y, width, height)
@@ -81,8 +83,8 @@ class FixedUniforms {
  public:
   // With the program linked.
   void Locate(unsigned program);
-  // With the program in use.
-  void Apply(const FixedDrawState& state) const;
+  // With the program in use; 'given' holds what its uniforms were last given.
+  void Apply(const FixedDrawState& state, GlUniformCache& given) const;
 
  private:
   int worldView_ = -1, fogVertex_ = -1, fogRange_ = -1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/D3D9/RecordingDevice.h"
 
@@ -29,6 +31,21 @@ class DeviceGuard {
 
 }  // namespace
 
+namespace {
+
+// The recording object behind an interface pointer when its class is the
+// final class 'Exact', else null: the same answer as a dynamic_cast, without
+// walking the virtual bases (these casts run several times per draw). The
+// object's own type is compared, then its complete object is taken.
+template <typename Exact, typename Interface>
+Exact* AsExactly(Interface* object) {
+  static_assert(std::is_final_v<Exact>);
+  if (!object || typeid(*object) != typeid(Exact)) return nullptr;
+  return static_cast<Exact*>(dynamic_cast<void*>(object));
+}
+
+}  // namespace
+
 RecordingResource* AsRecording(IDirect3DResource9* object) {
   return dynamic_cast<RecordingResource*>(object);
 }
@@ -36,40 +53,42 @@ const RecordingResource* AsRecording(const IDirect3DResource9* object) {
   return dynamic_cast<const RecordingResource*>(object);
 }
 RecordingSurface* AsRecording(IDirect3DSurface9* object) {
-  return dynamic_cast<RecordingSurface*>(object);
+  return AsExactly<RecordingSurface>(object);
 }
 RecordingVolume* AsRecording(IDirect3DVolume9* object) {
-  return dynamic_cast<RecordingVolume*>(object);
+  return AsExactly<RecordingVolume>(object);
 }
 RecordingBaseTexture* AsRecording(IDirect3DBaseTexture9* object) {
-  return dynamic_cast<RecordingBaseTexture*>(object);
+  if (RecordingTexture* texture = AsExactly<RecordingTexture>(object)) return texture;
+  if (RecordingCubeTexture* cube = AsExactly<RecordingCubeTexture>(object)) return cube;
+  return AsExactly<RecordingVolumeTexture>(object);
 }
 RecordingCubeTexture* AsRecording(IDirect3DCubeTexture9* object) {
-  return dynamic_cast<RecordingCubeTexture*>(object);
+  return AsExactly<RecordingCubeTexture>(object);
 }
 RecordingVolumeTexture* AsRecording(IDirect3DVolumeTexture9* object) {
-  return dynamic_cast<RecordingVolumeTexture*>(object);
+  return AsExactly<RecordingVolumeTexture>(object);
 }
 RecordingVertexShader* AsRecording(IDirect3DVertexShader9* object) {
-  return dynamic_cast<RecordingVertexShader*>(object);
+  return AsExactly<RecordingVertexShader>(object);
 }
 RecordingPixelShader* AsRecording(IDirect3DPixelShader9* object) {
-  return dynamic_cast<RecordingPixelShader*>(object);
+  return AsExactly<RecordingPixelShader>(object);
 }
 RecordingTexture* AsRecording(IDirect3DTexture9* object) {
-  return dynamic_cast<RecordingTexture*>(object);
+  return AsExactly<RecordingTexture>(object);
 }
 RecordingVertexBuffer* AsRecording(IDirect3DVertexBuffer9* object) {
-  return dynamic_cast<RecordingVertexBuffer*>(object);
+  return AsExactly<RecordingVertexBuffer>(object);
 }
 RecordingIndexBuffer* AsRecording(IDirect3DIndexBuffer9* object) {
-  return dynamic_cast<RecordingIndexBuffer*>(object);
+  return AsExactly<RecordingIndexBuffer>(object);
 }
 RecordingVertexDeclaration* AsRecording(IDirect3DVertexDeclaration9* object) {
-  return dynamic_cast<RecordingVertexDeclaration*>(object);
+  return AsExactly<RecordingVertexDeclaration>(object);
 }
 RecordingQuery* AsRecording(IDirect3DQuery9* object) {
-  return dynamic_cast<RecordingQuery*>(object);
+  return AsExactly<RecordingQuery>(object);
 }
 
 // ---- RecordingResource ----

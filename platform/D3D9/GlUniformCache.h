@@ -1,0 +1,41 @@
+#pragma once
+
+// The values a linked GL program's uniforms were last given. Uniforms are
+// the program's own state and stay across glUseProgram, so a value given
+// again (a render state changed and changed back, constants set to what they
+// were) need not reach GL. Values compare by their bits: a value that only
+// compares equal (0.0 and -0.0) is given again, never skipped wrongly.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Platform::D3D9 {
+
+class GlUniformCache {
+ public:
+  // The uniform at 'location' (of the program in use) set to 'count' floats
+  // or ints (vectors, arrays and matrices alike): given to GL only when they
+  // differ from what it was last given.
+  void Floats4(int location, int vectors, const float* values);
+  void Ints4(int location, int vectors, const std::int32_t* values);
+  void Ints1(int location, int count, const std::int32_t* values);
+  void Matrix4(int location, const float* values);
+  void Vector4(int location, float x, float y, float z, float w);
+  void Vector2(int location, float x, float y);
+  void Scalar(int location, float x);
+  // Forgets every value (the next ones go to GL).
+  void Forget() { entries_.clear(); }
+
+ private:
+  struct Entry {
+    int location;
+    std::vector<std::uint32_t> bits;
+  };
+  // Whether the bytes differ from the location's last ones; remembers them.
+  bool Changed(int location, const void* values, std::size_t bytes);
+
+  std::vector<Entry> entries_;  // a program has a handful: searched in order
+};
+
+}  // namespace Platform::D3D9
