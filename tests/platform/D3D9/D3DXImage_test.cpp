@@ -52,9 +52,10 @@ TEST(D3DXImageTest, ScreenshotPathThroughDdsInMemoryToBmpFile) {
   EXPECT_EQ(texture, nullptr);
   // A gap of the stand-in answers E_NOTIMPL and says so once in the debugger output.
   Platform::ClearRecordedDebugOutput();
-  ID3DXBuffer* png = nullptr;
-  EXPECT_EQ(D3DXSaveSurfaceToFileInMemory(&png, D3DXIFF_PNG, back, nullptr, nullptr), E_NOTIMPL);
-  EXPECT_EQ(D3DXSaveSurfaceToFileInMemory(&png, D3DXIFF_PNG, back, nullptr, nullptr), E_NOTIMPL);
+  ID3DXBuffer* jpg = nullptr;
+  EXPECT_EQ(D3DXSaveSurfaceToFileInMemory(&jpg, D3DXIFF_JPG, back, nullptr, nullptr), E_NOTIMPL);
+  EXPECT_EQ(D3DXSaveSurfaceToFileInMemory(&jpg, D3DXIFF_JPG, back, nullptr, nullptr), E_NOTIMPL);
+  EXPECT_EQ(jpg, nullptr);
   int notices = 0;
   for (const std::string& text : Platform::GetRecordedDebugOutput())
     notices += text.find("D3DXSaveSurfaceToFileInMemory") != std::string::npos &&

@@ -3,14 +3,21 @@
 #include "Application/Scene/Cut/Scheduler/LayoutCharacterListenerStandIn.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
-#include "src/Cut/Listeners/ListenerInstances.h"
+#include "Application/Scene/Cut/Listeners/TalmereClipListenerHolder.h"
+#include "Application/Scene/Cut/Listeners/TalmereCutCameraListener.h"
+#include "Application/Scene/Cut/Listeners/TalmereCutCharacterListener.h"
+#include "Application/Scene/Cut/Listeners/TalmereCutLightEnvListener.h"
+#include "Application/Scene/Cut/Listeners/TalmereCutLightListener.h"
+#include "Application/Scene/Cut/Listeners/TalmereCutPostEffectListener.h"
+#include "Application/Scene/Cut/Listeners/TalmereCutResourceListener.h"
+#include "Application/Scene/Cut/Listeners/TalmereCutScheduleListener.h"
+#include "Application/Scene/Cut/Listeners/TalmereListenerInstances.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 
 namespace Application::Scene::Cut::Scheduler {
 
 namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
-namespace Listeners = YORB::Ulka::Engine::Cut::Listeners;
 
 UlkaSchedulerManager::UlkaSchedulerManager(Actor::TalmereWorld* world,
                                            FwScheduler::ISchedulerTargets* targets,
@@ -19,8 +26,11 @@ UlkaSchedulerManager::UlkaSchedulerManager(Actor::TalmereWorld* world,
     : SchedulerManager(targets, catalog), world_(world), applicationClasses_(applicationClasses) {
   SetCapacities(kFirstCapacity, kSecondCapacity);
   layoutCharacter_ = new (kLayoutCategory) LayoutCharacterListenerStandIn();
-  listeners_ = new (kCategory) Listeners::ListenerInstances();
-  if (listeners_ != nullptr) listeners_->Create();
+  listeners_ = new (kCategory) Listeners::TalmereListenerInstances();
+  if (listeners_ != nullptr) {
+    listeners_->Create();
+    listeners_->SetUp(nullptr);
+  }
 }
 
 UlkaSchedulerManager::~UlkaSchedulerManager() {
@@ -31,7 +41,20 @@ UlkaSchedulerManager::~UlkaSchedulerManager() {
 }
 
 Plugins::ClipListenerHolder* UlkaSchedulerManager::NewHolder() const {
-  return new Plugins::ClipListenerHolder();
+  return new (kCategory) Listeners::TalmereClipListenerHolder();
+}
+
+ListenerSet UlkaSchedulerManager::GetApplicationListeners() const {
+  ListenerSet set;
+  if (listeners_ == nullptr) return set;
+  set.camera = listeners_->GetTalmereCameraListener();
+  set.lightEnv = listeners_->GetTalmereLightEnvListener();
+  set.light = listeners_->GetTalmereLightListener();
+  set.postEffect = listeners_->GetTalmerePostEffectListener();
+  set.schedule = listeners_->GetTalmereScheduleListener();
+  set.character = listeners_->GetTalmereCharacterListener();
+  set.resource = listeners_->GetTalmereResourceListener();
+  return set;
 }
 
 Player::PlayerSchedulerTargets* UlkaSchedulerManager::GetPlayerTargets() const {

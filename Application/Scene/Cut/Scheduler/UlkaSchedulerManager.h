@@ -22,8 +22,8 @@ namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
 class CutScenePlayer;
 class PlayerSchedulerTargets;
 }  // namespace YORB::Ulka::Engine::Cut::CutScenePlayer
-namespace YORB::Ulka::Engine::Cut::Listeners {
-class ListenerInstances;
+namespace Application::Scene::Cut::Listeners {
+class TalmereListenerInstances;
 }
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 class ClipListenerHolderContainer;
@@ -55,7 +55,7 @@ class UlkaSchedulerManager : public FwScheduler::SchedulerManager {
   bool RegisterLayoutKinds() override;
 
   Actor::TalmereWorld* GetWorld() const { return world_; }
-  YORB::Ulka::Engine::Cut::Listeners::ListenerInstances* GetListenerInstances() const { return listeners_; }
+  Listeners::TalmereListenerInstances* GetListenerInstances() const { return listeners_; }
   Plugins::ICutCharacterListener* GetLayoutCharacterListener() const { return layoutCharacter_; }
   // What the last registration of each registry put in (names served by
   // an application class, lines whose class is not built).
@@ -65,10 +65,9 @@ class UlkaSchedulerManager : public FwScheduler::SchedulerManager {
 
  protected:
   // The application's own listeners (camera, light environment, light,
-  // post effect, schedule, character, resource); none yet, so the holders
-  // hand out the engine's defaults in those places.
-  virtual ListenerSet GetApplicationListeners() const { return {}; }
-  // A new, empty holder (the application's holder class once it exists).
+  // post effect, schedule, character, resource) of the owned set.
+  virtual ListenerSet GetApplicationListeners() const;
+  // A new, empty holder of the application's holder class.
   virtual Plugins::ClipListenerHolder* NewHolder() const;
 
  private:
@@ -82,7 +81,7 @@ class UlkaSchedulerManager : public FwScheduler::SchedulerManager {
 
   Actor::TalmereWorld* world_;
   CutScheduler::CutClassCatalog* applicationClasses_;
-  YORB::Ulka::Engine::Cut::Listeners::ListenerInstances* listeners_ = nullptr;
+  Listeners::TalmereListenerInstances* listeners_ = nullptr;
   Plugins::ICutCharacterListener* layoutCharacter_ = nullptr;
   RegistrationCount counts_[3] = {};
 };

@@ -14,6 +14,7 @@
 #include "Application/Scene/Cut/Scheduler/TalmereCutSchedulerLayer.h"
 #include "Application/Scene/Cut/Scheduler/TalmereProxyActor.h"
 #include "Application/Scene/Cut/Scheduler/TalmereSceneCutScheduler.h"
+#include "Application/Scene/Cut/Listeners/TalmereListenerInstances.h"
 #include "Application/Scene/Cut/Scheduler/UlkaSchedulerManager.h"
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"

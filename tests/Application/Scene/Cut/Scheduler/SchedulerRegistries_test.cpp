@@ -12,6 +12,7 @@
 #include "Application/Scene/Cut/Scheduler/LayoutCharacterListenerStandIn.h"
 #include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
 #include "Application/Scene/Cut/Scheduler/TalmereListenerTable.h"
+#include "Application/Scene/Cut/Listeners/TalmereListenerInstances.h"
 #include "Application/Scene/Cut/Scheduler/UlkaSchedulerManager.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
@@ -31,6 +32,7 @@ namespace CSP = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
 namespace FwS = YORB::Ulka::Engine::Fw::Framework::Scheduler;
 namespace App = Application::Scene::Cut::Scheduler;
+namespace Listeners = Application::Scene::Cut::Listeners;
 using App::ClipRegistry;
 using App::ListenerSlot;
 
@@ -278,7 +280,7 @@ TEST_F(RegistriesTest, EachRegistrysHolderAnswersTheTablesListener) {
 }
 
 TEST_F(RegistriesTest, WithoutApplicationListenersTheEnginesServeTheirPlaces) {
-  App::UlkaSchedulerManager manager(nullptr, &targets_, &P::GetEngineClassCatalog(), &application_);
+  ManagerWithListeners manager(nullptr, &targets_, &P::GetEngineClassCatalog(), &application_);
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   const App::ListenerSet engine = App::ListenerSet::Of(manager.GetListenerInstances());
   const P::IClipListenerHolder* cut = player_.GetClipListenerHolderContainer()->Get("CameraClip");
@@ -288,6 +290,37 @@ TEST_F(RegistriesTest, WithoutApplicationListenersTheEnginesServeTheirPlaces) {
     EXPECT_EQ(App::GetHolderListener(*cut, slot), engine.At(slot)) << i;
     EXPECT_NE(engine.At(slot), nullptr) << i;
   }
+  manager.Finalize();
+}
+
+TEST_F(RegistriesTest, TheManagersOwnListenersServeTheApplicationsPlacesOfTheCutSceneHolder) {
+  App::UlkaSchedulerManager manager(nullptr, &targets_, &P::GetEngineClassCatalog(), &application_);
+  ASSERT_TRUE(manager.Initialize(nullptr, 0));
+  Listeners::TalmereListenerInstances* own = manager.GetListenerInstances();
+  ASSERT_NE(own, nullptr);
+  const App::ListenerSet engine = App::ListenerSet::Of(own);
+  const P::IClipListenerHolder* cut = player_.GetClipListenerHolderContainer()->Get("CameraClip");
+  ASSERT_NE(cut, nullptr);
+  // The seven places the application serves itself, each by its own listener.
+  const struct {
+    ListenerSlot slot;
+    const void* expected;
+  } applicationPlaces[] = {
+      {ListenerSlot::kCamera, own->GetTalmereCameraListener()},
+      {ListenerSlot::kLightEnv, own->GetTalmereLightEnvListener()},
+      {ListenerSlot::kLight, own->GetTalmereLightListener()},
+      {ListenerSlot::kPostEffect, own->GetTalmerePostEffectListener()},
+      {ListenerSlot::kSchedule, own->GetTalmereScheduleListener()},
+      {ListenerSlot::kCharacter, own->GetTalmereCharacterListener()},
+      {ListenerSlot::kResource, own->GetTalmereResourceListener()},
+  };
+  for (const auto& place : applicationPlaces) {
+    EXPECT_NE(place.expected, nullptr) << static_cast<int>(place.slot);
+    EXPECT_EQ(App::GetHolderListener(*cut, place.slot), place.expected) << static_cast<int>(place.slot);
+  }
+  for (ListenerSlot slot : {ListenerSlot::kBG, ListenerSlot::kDrawEnv, ListenerSlot::kEffect, ListenerSlot::kSound,
+                            ListenerSlot::kPack, ListenerSlot::kMotion})
+    EXPECT_EQ(App::GetHolderListener(*cut, slot), engine.At(slot)) << static_cast<int>(slot);
   manager.Finalize();
 }
 
