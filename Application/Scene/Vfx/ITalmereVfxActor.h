@@ -9,6 +9,10 @@
 #include "src/Fw/SceneObject/VfxActor.h"
 #include "src/Math/Matrix.h"
 
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class LightSet;
+}
+
 namespace Application::Scene::Vfx {
 
 class ITalmereVfxActor : public YORB::Ulka::Engine::Fw::SceneObject::VfxActor {
@@ -24,6 +28,13 @@ class ITalmereVfxActor : public YORB::Ulka::Engine::Fw::SceneObject::VfxActor {
   // the effect has them); returns out.
   virtual YORB::Ulka::Engine::Math::Matrix* GetAimedJointMatrix(YORB::Ulka::Engine::Math::Matrix* out,
                                                                  std::int32_t joint) = 0;
+
+  // The owner's model state and lights, so that the effects on the actor
+  // follow them: the effect actor keeps the value and hands it to every
+  // effect object of its instance. An effect actor without effects that
+  // care keeps the defaults, which do nothing.
+  virtual void SetState(std::int32_t state) { (void)state; }
+  virtual void SetLightList(YORB::Ulka::Engine::Dw::Renderer::LightSet* lights) { (void)lights; }
 };
 
 }  // namespace Application::Scene::Vfx

@@ -18,6 +18,13 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 class LightSet;
 }  // namespace YORB::Ulka::Engine::Dw::Renderer
 
+namespace YORB::Ulka::Engine::Dw::SceneGraph {
+class Skeleton;
+namespace ElementId {
+class IElementIdContainer;
+}
+}  // namespace YORB::Ulka::Engine::Dw::SceneGraph
+
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 class Actor;
@@ -124,6 +131,16 @@ class IModelNode {
   virtual void ReapplyMaterialParameters() {}
   // The skeleton a motion controller drives; null for a node without one.
   virtual IMotionSkeleton* GetMotionSkeleton() { return nullptr; }
+
+  // The instance's joint data for model classes that apply their own joint
+  // rules: its skeleton (null without one), its named attach points (null
+  // without a table) and its own world matrix (false: the node keeps none).
+  virtual Dw::SceneGraph::Skeleton* GetJointSkeleton() const { return nullptr; }
+  virtual const Dw::SceneGraph::ElementId::IElementIdContainer* GetAttachPoints() const { return nullptr; }
+  virtual bool GetInstanceMatrix(Math::Matrix& /*out*/) const { return false; }
+  // The model's state values the instance draws with.
+  virtual void SetStateWord(std::int32_t /*value*/) {}
+  virtual void SetPreviousStateWord(std::int32_t /*value*/) {}
 };
 
 // Finds resources the model refers to (the renderer calls it while building).

@@ -58,6 +58,11 @@ class DrawableModelNode final : public Dw::Renderer::DrawableObject, public IMod
   std::uint8_t GetSwitchByte() const override;
   void UpdateSkeletonMatrices() override;
   void SetSkinning(bool on) override;
+  Dw::SceneGraph::Skeleton* GetJointSkeleton() const override { return GetSkeleton(); }
+  bool GetInstanceMatrix(Math::Matrix& out) const override {
+    out = GetMatrix();
+    return true;
+  }
 
  private:
   // The joint's matrix block, or null for a locator or an index out of range.

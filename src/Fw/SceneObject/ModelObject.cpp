@@ -460,7 +460,11 @@ void ModelObject::SetWorldMatrix(const Math::Matrix& matrix) {
 void ModelObject::SetVisible(bool visible) {
   const bool applied = (state_ & kVisibilityApplied) != 0;
   SetStateBit(kVisibleRequested, visible);
-  if (applied && node_ != nullptr) node_->SetVisible(visible && !node_->IsEmpty());
+  if (!applied || node_ == nullptr) return;
+  // A held-hidden node keeps its state when the model is shown; hiding
+  // always reaches it.
+  if (visible && (node_->GetFlagWord() & kNodeHeldHidden) != 0) return;
+  node_->SetVisible(visible && !node_->IsEmpty());
 }
 
 void ModelObject::SetAxisFlip(std::int32_t axis, bool flip) {
@@ -492,6 +496,16 @@ void ModelObject::SetDrawParameter(std::uintptr_t value) {
 void ModelObject::SetLightSet(std::uintptr_t value) {
   lightSet_ = value;
   if (node_ != nullptr) node_->SetLightSetWord(value);
+}
+
+void ModelObject::SetModelState(std::int32_t value) {
+  modelState_ = value;
+  if (node_ != nullptr) node_->SetStateWord(value);
+}
+
+void ModelObject::SetPreviousModelState(std::int32_t value) {
+  previousModelState_ = value;
+  if (node_ != nullptr) node_->SetPreviousStateWord(value);
 }
 
 void ModelObject::SetNodeSwitch(bool on) {

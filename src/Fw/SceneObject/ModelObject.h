@@ -50,6 +50,8 @@ class ModelObject : public Memory::Object {
 
   // Node words.
   static constexpr std::uint32_t kNodeDisabled = 0x200;
+  // The node is held hidden: showing the model leaves it as it is.
+  static constexpr std::uint32_t kNodeHeldHidden = 0x100;
   static constexpr std::uint32_t kFadeModeShift = 18;
   static constexpr std::uint32_t kFadeModeMask = 0x3;
   static constexpr std::uint8_t kNodeSwitchBit = 0x02;
@@ -109,8 +111,14 @@ class ModelObject : public Memory::Object {
   std::uintptr_t GetDrawEnv() const { return drawEnv_; }
   void SetDrawParameter(std::uintptr_t value);
   std::uintptr_t GetDrawParameter() const { return drawParameter_; }
-  void SetLightSet(std::uintptr_t value);
+  virtual void SetLightSet(std::uintptr_t value);
   std::uintptr_t GetLightSet() const { return lightSet_; }
+  // The model's state values as the renderer's instance reads them; stored
+  // here and handed to the node (the blend between states is StartFade).
+  virtual void SetModelState(std::int32_t value);
+  std::int32_t GetModelState() const { return modelState_; }
+  void SetPreviousModelState(std::int32_t value);
+  std::int32_t GetPreviousModelState() const { return previousModelState_; }
   Dw::Renderer::LightEnv& GetLightEnv() { return lightEnv_; }
   void SetParentNode(IModelNode* node);
   void SetNodeSwitch(bool on);
@@ -159,14 +167,16 @@ class ModelObject : public Memory::Object {
   void GetWorldBoundingBox(Math::Vector& min, Math::Vector& max);
   void UpdateBoundingBox();
 
-  std::int32_t FindJoint(const char* name) const;
-  std::int32_t FindJointExact(const char* name) const;
-  void GetJointWorldMatrix(Math::Matrix& out, std::int32_t joint) const;
-  void GetJointBindMatrix(Math::Matrix& out, std::int32_t joint) const;
-  void GetJointMatrix(Math::Matrix& out, std::int32_t joint) const;
-  void SetJointMatrixRelative(std::int32_t joint, const Math::Matrix& matrix);
-  void SetJointMatrix(std::int32_t joint, const Math::Matrix& matrix);
-  std::int32_t GetJointCount() const;
+  // Joint look-ups and matrices; a model class with its own skeleton rules
+  // overrides them.
+  virtual std::int32_t FindJoint(const char* name) const;
+  virtual std::int32_t FindJointExact(const char* name) const;
+  virtual void GetJointWorldMatrix(Math::Matrix& out, std::int32_t joint) const;
+  virtual void GetJointBindMatrix(Math::Matrix& out, std::int32_t joint) const;
+  virtual void GetJointMatrix(Math::Matrix& out, std::int32_t joint) const;
+  virtual void SetJointMatrixRelative(std::int32_t joint, const Math::Matrix& matrix);
+  virtual void SetJointMatrix(std::int32_t joint, const Math::Matrix& matrix);
+  virtual std::int32_t GetJointCount() const;
 
   void SetRootMoveEnabled(bool on) { SetStateBit(kRootMoveEnabled, on); }
   void EnableMotion() { options_ |= kMotionEnabled; }
@@ -242,6 +252,8 @@ class ModelObject : public Memory::Object {
   Dw::Renderer::LightEnv lightEnv_;
   std::uintptr_t drawParameter_ = 0;
   std::uintptr_t lightSet_ = 0;
+  std::int32_t modelState_ = 0;
+  std::int32_t previousModelState_ = 0;
   std::int32_t meshMask_ = -1;
   bool matrixTaskSubmitted_ = false;
   std::int32_t shift_ = 0;
