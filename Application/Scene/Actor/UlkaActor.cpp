@@ -8,9 +8,8 @@ namespace Application::Scene::Actor {
 namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 
 UlkaActor::UlkaActor(const char* name, std::int32_t kind,
-                     YORB::Ulka::Engine::Fw::SceneObject::IActorContainer* container, std::uint32_t id,
-                     ISceneWorld* world)
-    : TalmereActor(name, kind, container, id), world_(world) {
+                     TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world)
+    : TalmereActor(name, kind, container, id, world) {
   root_ = new (Res::ResourceRoot::kCategory) Res::ResourceRoot(Res::ResourceUid{}, 0);
   if (root_ != nullptr) root_->AddRef();
 }

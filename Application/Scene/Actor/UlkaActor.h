@@ -8,10 +8,6 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceRoot;
 }
 
-namespace Application::Scene {
-class ISceneWorld;
-}
-
 namespace Application::Scene::Actor {
 
 // A scene actor with a resource root node: the root under which the actor's
@@ -19,18 +15,15 @@ namespace Application::Scene::Actor {
 class UlkaActor : public TalmereActor {
  public:
   UlkaActor(const char* name, std::int32_t kind,
-            YORB::Ulka::Engine::Fw::SceneObject::IActorContainer* container, std::uint32_t id,
-            ISceneWorld* world);
+            TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world);
   ~UlkaActor() override;
   UlkaActor(const UlkaActor&) = delete;
   UlkaActor& operator=(const UlkaActor&) = delete;
 
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceRoot* GetResourceRoot() const { return root_; }
-  ISceneWorld* GetWorld() const { return world_; }
 
  private:
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceRoot* root_ = nullptr;
-  ISceneWorld* world_;
 };
 
 }  // namespace Application::Scene::Actor
