@@ -36,19 +36,29 @@ TalmereActorContainer::TalmereActorContainer(const TalmereActorContainerSetup& s
       pools_(setup.idPools != nullptr ? setup.idPools : ownPools_.get()) {}
 
 TalmereActorContainer::~TalmereActorContainer() {
-  actors_.ReleaseAllTopLevel();
-  // Actors that were made with a parent outside this container are still
-  // listed; they go too.
-  actors_.ReleaseAll();
+  // Only the actors that registered here are released and deleted; one that
+  // somebody added to the map by hand is theirs (and may be gone already).
+  std::vector<TalmereActor*> own;
+  for (TalmereActor* actor : actors_.Snapshot()) {
+    if (registered_.count(actor) != 0) own.push_back(actor);
+  }
+  for (TalmereActor* actor : own) {
+    if (registered_.count(actor) != 0 && actor->GetParent() == nullptr) actor->Release();
+  }
+  for (TalmereActor* actor : own) {
+    if (registered_.count(actor) != 0) actor->Release();
+  }
   FlushReleasedActors();
 }
 
 void TalmereActorContainer::RegisterActor(TalmereActor* actor) {
+  if (actor == nullptr) return;
+  registered_.insert(actor);
   actors_.AddActor(actor);
 }
 
 void TalmereActorContainer::UnregisterActor(TalmereActor* actor) {
-  if (actor == nullptr || !actors_.Contains(actor)) return;
+  if (actor == nullptr || registered_.erase(actor) == 0) return;
   for (auto it = created_.begin(); it != created_.end();) {
     it = it->second == actor ? created_.erase(it) : std::next(it);
   }

@@ -140,6 +140,8 @@ class TalmereActorContainer : public YORB::Ulka::Engine::Fw::SceneObject::ActorC
   std::map<std::uint32_t, TalmereActor*> created_;
   // Ids of pool 2 this container took; they go back when their actor goes.
   std::set<std::uint32_t> allocated_;
+  // The actors that registered with this container (the ones it deletes).
+  std::set<const TalmereActor*> registered_;
   TalmereActor* focus_ = nullptr;
   std::uint32_t currentGroup_ = kInitialGroup;
   CutManagerActor* cutManager_ = nullptr;
