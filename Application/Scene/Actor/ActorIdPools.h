@@ -28,7 +28,9 @@ class ActorIdPools {
   static bool IsPooled(std::uint32_t id);
   static std::uint32_t PoolOf(std::uint32_t id) { return (id >> 24) & 0xF; }
   static std::uint32_t IndexOf(std::uint32_t id) { return id & kIndexMask; }
-  static std::uint32_t MakeId(std::uint32_t pool, std::uint32_t index) { return kAllocateId + (pool << 24) + index; }
+  static std::uint32_t MakeId(std::uint32_t pool, std::uint32_t index) {
+    return kAllocateId + (pool << 24) + index;
+  }
 
   // A new id of pool 2; kAllocateId when the pool is full.
   std::uint32_t AllocateSceneId();

@@ -9,26 +9,28 @@
 
 namespace Application::Scene::Actor {
 
-void BenchmarkWorld::RegisterBenchmarkCreator(const BenchmarkWorldSettings& settings, TalmereActorFactory& factory) {
+void BenchmarkWorld::RegisterBenchmarkCreator(const BenchmarkWorldSettings& settings,
+                                              TalmereActorFactory& factory) {
   const BenchmarkWorldSettings* source = &settings;
-  factory.RegisterCreator(
-      kBenchmarkKind, [source](const char* /*name*/, TalmereActorContainer& container, std::uint32_t id,
-                               TalmereWorld* world) -> TalmereActor* {
-        BenchmarkActorServices services;
-        services.cutManager = source->cutManager;
-        if (services.cutManager == nullptr && world != nullptr)
-          services.cutManager = dynamic_cast<CutManagerInterface*>(world->GetSceneCutManagerActor());
-        services.events = source->events;
-        services.systemInfo = source->systemInfo;
-        services.language = source->language;
-        services.dataRoot = source->dataRoot;
-        services.textures = world != nullptr ? world->GetTextureManager() : nullptr;
-        const std::uint32_t width = source->screenWidth;
-        const std::uint32_t height = source->screenHeight;
-        services.displayWidth = [width] { return width; };
-        services.displayHeight = [height] { return height; };
-        return new BenchmarkManagerActor(id, services, &container, world);
-      });
+  factory.RegisterCreator(kBenchmarkKind,
+                          [source](const char* /*name*/, TalmereActorContainer& container, std::uint32_t id,
+                                   TalmereWorld* world) -> TalmereActor* {
+                            BenchmarkActorServices services;
+                            services.cutManager = source->cutManager;
+                            if (services.cutManager == nullptr && world != nullptr)
+                              services.cutManager =
+                                  dynamic_cast<CutManagerInterface*>(world->GetSceneCutManagerActor());
+                            services.events = source->events;
+                            services.systemInfo = source->systemInfo;
+                            services.language = source->language;
+                            services.dataRoot = source->dataRoot;
+                            services.textures = world != nullptr ? world->GetTextureManager() : nullptr;
+                            const std::uint32_t width = source->screenWidth;
+                            const std::uint32_t height = source->screenHeight;
+                            services.displayWidth = [width] { return width; };
+                            services.displayHeight = [height] { return height; };
+                            return new BenchmarkManagerActor(id, services, &container, world);
+                          });
 }
 
 TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settings) {

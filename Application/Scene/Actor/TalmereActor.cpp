@@ -98,7 +98,8 @@ void TalmereActor::FlushPendingEvents() {
   if (link == nullptr) return;
   while (!outbox_.empty()) {
     const PendingEvent& event = outbox_.front();
-    if (!link->SendActorEvent(GetId(), event.code, event.size > 0 ? event.payload : nullptr, event.size)) return;
+    if (!link->SendActorEvent(GetId(), event.code, event.size > 0 ? event.payload : nullptr, event.size))
+      return;
     outbox_.pop_front();
   }
 }

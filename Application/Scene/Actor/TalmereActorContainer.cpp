@@ -68,7 +68,8 @@ void TalmereActorContainer::UnregisterActor(TalmereActor* actor) {
   actors_.Remove(actor, true);
 }
 
-TalmereActor* TalmereActorContainer::CreateActorWithId(std::int32_t kind, std::uint32_t id, const char* name) {
+TalmereActor* TalmereActorContainer::CreateActorWithId(std::int32_t kind, std::uint32_t id,
+                                                       const char* name) {
   char defaultName[kDefaultNameSize];
   if (name == nullptr) {
     std::snprintf(defaultName, sizeof defaultName, "%d-%d", kind, static_cast<std::int32_t>(id));

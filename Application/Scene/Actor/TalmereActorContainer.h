@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "Application/Scene/Actor/ActorIdPools.h"
@@ -137,7 +138,8 @@ class TalmereActorContainer : public YORB::Ulka::Engine::Fw::SceneObject::ActorC
   TalmereActorFactory factory_;
   TalmereActorContainerMap::PendingList pending_;
   TalmereActorContainerMap actors_{&pending_};
-  std::map<std::uint32_t, TalmereActor*> created_;
+  // Looked up for every packet: hashed.
+  std::unordered_map<std::uint32_t, TalmereActor*> created_;
   // Ids of pool 2 this container took; they go back when their actor goes.
   std::set<std::uint32_t> allocated_;
   // The actors that registered with this container (the ones it deletes).

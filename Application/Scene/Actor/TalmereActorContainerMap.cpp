@@ -152,7 +152,8 @@ void TalmereActorContainerMap::RunSpareHook(bool topLevelOnly) {
 }
 
 void TalmereActorContainerMap::SetGroupMemberForAll(std::uint32_t groupId, std::int32_t arg) {
-  Walk(false, [groupId, arg](TalmereActor* actor) { actor->SetGroupMember(actor->GetGroupId() == groupId, arg); });
+  Walk(false,
+       [groupId, arg](TalmereActor* actor) { actor->SetGroupMember(actor->GetGroupId() == groupId, arg); });
 }
 
 void TalmereActorContainerMap::SetGroupIdForAll(std::uint32_t groupId) {

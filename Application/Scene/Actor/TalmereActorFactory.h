@@ -47,8 +47,8 @@ class TalmereActorFactory {
 
   // Allocates and constructs the actor (which registers itself with the
   // container); null when it cannot be made.
-  using Creator = std::function<TalmereActor*(const char* name, TalmereActorContainer& container, std::uint32_t id,
-                                              TalmereWorld* world)>;
+  using Creator = std::function<TalmereActor*(const char* name, TalmereActorContainer& container,
+                                              std::uint32_t id, TalmereWorld* world)>;
 
   // False (nothing changes) for a kind outside 11..29 or one of 22, 25, 27.
   // A later registration replaces an earlier one; an empty creator removes it.
@@ -57,8 +57,8 @@ class TalmereActorFactory {
 
   // Runs the creator of `kind` and records the actor in its slot or map.
   // Null for a kind without creator or a failed creation (nothing recorded).
-  TalmereActor* Create(std::int32_t kind, std::uint32_t id, const char* name, TalmereActorContainer& container,
-                       TalmereWorld* world);
+  TalmereActor* Create(std::int32_t kind, std::uint32_t id, const char* name,
+                       TalmereActorContainer& container, TalmereWorld* world);
   // Drops every reference to the actor (called when it is released).
   void Forget(const TalmereActor* actor);
 

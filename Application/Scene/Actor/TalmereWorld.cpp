@@ -23,12 +23,13 @@ constexpr double kUnitsPerSecond = 30.0;
 constexpr double kNanosecondsPerSecond = 1e9;
 
 std::int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
-TalmereActor* CreateUnavailableCutManager(const char* name, TalmereActorContainer& container, std::uint32_t id,
-                                          TalmereWorld* world) {
+TalmereActor* CreateUnavailableCutManager(const char* name, TalmereActorContainer& container,
+                                          std::uint32_t id, TalmereWorld* world) {
   return new UnavailableCutManagerActor(name, &container, id, world);
 }
 
@@ -38,7 +39,9 @@ TalmereActor* CreateUnavailableCutManager(const char* name, TalmereActorContaine
 class TalmereWorld::TextureSource : public World::ILogoTextureSource {
  public:
   explicit TextureSource(Misc::TalmereTextureManager& textures) : textures_(textures) {}
-  void RequestTexture(const char* path) override { textures_.LoadTexture(Yorb::Misc::Utf8String(path), false); }
+  void RequestTexture(const char* path) override {
+    textures_.LoadTexture(Yorb::Misc::Utf8String(path), false);
+  }
   bool IsTextureLoaded(const char* path) const override {
     return textures_.FindTexture(Yorb::Misc::Utf8String(path)) != nullptr;
   }
@@ -55,7 +58,8 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup) : setup_(setup), main
   if (setup_.logoRequests == nullptr) ownLogos_ = std::make_unique<World::LogoTextureRequests>();
   logos_ = setup_.logoRequests != nullptr ? setup_.logoRequests : ownLogos_.get();
 
-  Engine::IResourceSceneGraph* graph = setup_.makeResourceSceneGraph ? setup_.makeResourceSceneGraph(*this) : nullptr;
+  Engine::IResourceSceneGraph* graph =
+      setup_.makeResourceSceneGraph ? setup_.makeResourceSceneGraph(*this) : nullptr;
   if (graph == nullptr) graph = new (Scene::kSceneObjectCategory) Engine::ResourceSceneGraph();
   SetResourceSceneGraph(graph);
   if (setup_.registerNodeFactories) setup_.registerNodeFactories(*this);
@@ -136,7 +140,8 @@ void TalmereWorld::SetMainModule(Main::MainModule* mainModule) {
   if (mainModule != nullptr) mainLink_ = setup_.mainLink;
 }
 
-void TalmereWorld::OnScenePacket(std::uint16_t type, std::uint32_t id, const void* payload, std::uint16_t size) {
+void TalmereWorld::OnScenePacket(std::uint16_t type, std::uint32_t id, const void* payload,
+                                 std::uint16_t size) {
   if (type < kFirstWorldPacket || type > kLastWorldPacket || container_ == nullptr) return;
   container_->OnScenePacket(type, id, payload, size);
 }
@@ -154,7 +159,8 @@ void TalmereWorld::Update(float frameUnits) {
   const std::int64_t now = NowNs();
   float units = frameUnits;
   if (setup_.measureIdleFrames && !(units > 0.0f) && hasLastUpdate_) {
-    units = static_cast<float>(static_cast<double>(now - lastUpdateNs_) / kNanosecondsPerSecond * kUnitsPerSecond);
+    units = static_cast<float>(static_cast<double>(now - lastUpdateNs_) / kNanosecondsPerSecond *
+                               kUnitsPerSecond);
   }
   lastUpdateNs_ = now;
   hasLastUpdate_ = true;

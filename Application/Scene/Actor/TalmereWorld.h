@@ -132,7 +132,8 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld, publ
   void SetMainModule(Main::MainModule* mainModule) override;
   void ApplyGraphicsOptions() override;
   void TickStep(std::int32_t accumulatedTicks, bool firstFrame) override;
-  void DispatchPacket(std::uint16_t type, std::uint32_t id, const void* payload, std::uint16_t size) override {
+  void DispatchPacket(std::uint16_t type, std::uint32_t id, const void* payload,
+                      std::uint16_t size) override {
     OnScenePacket(type, id, payload, size);
   }
   void Update(float frameUnits) override;

@@ -32,7 +32,8 @@ void LogoTextureRequests::Update(ILogoTextureSource& source) {
     }
     if (all) words_[kLogoSet].exchange(kReady);
   }
-  if (words_[kRating].load() == kLoading && source.IsTextureLoaded(kRatingPath)) words_[kRating].exchange(kReady);
+  if (words_[kRating].load() == kLoading && source.IsTextureLoaded(kRatingPath))
+    words_[kRating].exchange(kReady);
 }
 
 }  // namespace Application::Scene::World

@@ -19,9 +19,9 @@ constexpr DrawLayerRecord Layer(const char* name, std::uint8_t number, std::uint
 }
 
 const DrawLayerRecord kLayers[kWorldLayerCount] = {
-    Layer("SKY", 0, 0, 0, 0, 0, 0),   Layer("WTR", 1, 0, 0, 0, 0, 0),   Layer("BGLOW", 2, 0, 1, 0, 0, 0),
-    Layer("EFFLOW", 3, 0, 0, 0, 0, 0), Layer("BG", 4, 0, 1, 1, 1, 0),    Layer("CHR", 5, 0, 0, 1, 1, 1),
-    Layer("WATER", 6, 0, 0, 1, 1, 0), Layer("EFF", 7, 0, 0, 0, 1, 0),   Layer("EFFCAM", 8, 0, 0, 0, 1, 0),
+    Layer("SKY", 0, 0, 0, 0, 0, 0),    Layer("WTR", 1, 0, 0, 0, 0, 0), Layer("BGLOW", 2, 0, 1, 0, 0, 0),
+    Layer("EFFLOW", 3, 0, 0, 0, 0, 0), Layer("BG", 4, 0, 1, 1, 1, 0),  Layer("CHR", 5, 0, 0, 1, 1, 1),
+    Layer("WATER", 6, 0, 0, 1, 1, 0),  Layer("EFF", 7, 0, 0, 0, 1, 0), Layer("EFFCAM", 8, 0, 0, 0, 1, 0),
 };
 
 const DrawLayerRule kRules[kWorldLayerCount] = {

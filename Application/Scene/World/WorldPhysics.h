@@ -25,7 +25,16 @@ class WorldPhysics : public YORB::Ulka::Engine::Fw::SceneObject::IPhysicsScene,
   static constexpr float kTimeStep = 1.0f / 30.0f;
   // The pairs the world enables, in the order it enables them.
   static constexpr std::array<CollisionPair, 10> kWorldPairs = {{
-      {6, 1}, {6, 2}, {6, 5}, {6, 16}, {7, 1}, {7, 2}, {7, 5}, {7, 16}, {30, 1}, {30, 16},
+      {6, 1},
+      {6, 2},
+      {6, 5},
+      {6, 16},
+      {7, 1},
+      {7, 2},
+      {7, 5},
+      {7, 16},
+      {30, 1},
+      {30, 16},
   }};
 
   WorldPhysics() = default;

@@ -41,7 +41,8 @@ TEST(BenchmarkWorldTest, TheCreatePacketMakesOneActorAndEventsReachIt) {
   BenchmarkManagerActor* actor = BenchmarkWorld::FindBenchmarkActor(*benchmark);
   ASSERT_NE(actor, nullptr);
   world->DispatchPacket(12, kId, &kind, 4);
-  EXPECT_EQ(benchmark->GetTalmereActorContainer()->GetActorMap().GetCount(), 1u) << "a second packet is ignored";
+  EXPECT_EQ(benchmark->GetTalmereActorContainer()->GetActorMap().GetCount(), 1u)
+      << "a second packet is ignored";
   EXPECT_EQ(actor->GetId(), kId);
 
   const std::int32_t start = 0;

@@ -60,10 +60,11 @@ class RecordingActor : public TalmereActor {
 
 // Registers RecordingActor for `kind` on the factory.
 inline void RegisterRecording(TalmereActorFactory& factory, std::int32_t kind, HookLog* log) {
-  factory.RegisterCreator(kind, [kind, log](const char* name, TalmereActorContainer& container, std::uint32_t id,
-                                            TalmereWorld* world) -> TalmereActor* {
-    return new RecordingActor(name, kind, &container, id, world, log);
-  });
+  factory.RegisterCreator(kind,
+                          [kind, log](const char* name, TalmereActorContainer& container, std::uint32_t id,
+                                      TalmereWorld* world) -> TalmereActor* {
+                            return new RecordingActor(name, kind, &container, id, world, log);
+                          });
 }
 
 }  // namespace SceneActorTest

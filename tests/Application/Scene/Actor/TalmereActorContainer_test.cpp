@@ -28,15 +28,19 @@ constexpr std::int32_t kCharacterKind = TalmereActorFactory::kCharacter;
 class ContainerTest : public ::testing::Test {
  protected:
   ContainerTest() : container_(std::make_unique<TalmereActorContainer>(TalmereActorContainerSetup{})) {
-    for (std::int32_t kind : {kKind, kCharacterKind, 15, 23, 26}) RegisterRecording(container_->GetFactory(), kind, &log_);
+    for (std::int32_t kind : {kKind, kCharacterKind, 15, 23, 26})
+      RegisterRecording(container_->GetFactory(), kind, &log_);
   }
 
   void Packet(std::uint16_t type, std::uint32_t id, const void* payload = nullptr, std::uint16_t size = 0) {
     container_->OnScenePacket(type, id, payload, size);
   }
-  void Word(std::uint16_t type, std::uint32_t id, std::uint32_t value) { Packet(type, id, &value, sizeof value); }
+  void Word(std::uint16_t type, std::uint32_t id, std::uint32_t value) {
+    Packet(type, id, &value, sizeof value);
+  }
   // Packet 12 {kind, name}.
-  void Create(std::uint32_t id, std::uint32_t kind, const std::string& name = std::string(), std::size_t nameBytes = 0) {
+  void Create(std::uint32_t id, std::uint32_t kind, const std::string& name = std::string(),
+              std::size_t nameBytes = 0) {
     std::vector<std::uint8_t> payload(4 + nameBytes, 0);
     std::memcpy(payload.data(), &kind, 4);
     std::memcpy(payload.data() + 4, name.data(), std::min(name.size(), nameBytes));
@@ -58,7 +62,8 @@ class ContainerTest : public ::testing::Test {
     std::vector<std::string> out;
     for (const std::string& line : log_.Take()) {
       const std::string suffix = ":" + hook;
-      if (line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+      if (line.size() > suffix.size() &&
+          line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
         out.push_back(line.substr(0, line.size() - suffix.size()));
     }
     return out;
@@ -82,8 +87,10 @@ TEST_F(ContainerTest, CreationPacketsNamesAndIds) {
       {"no name gives kind-id", 0xC1000001, kKind, "", 0, true, "24--1056964607"},
       {"a short name", 0xC1000002, kKind, "hero", 4, true, "hero"},
       {"a name with its terminator", 0xC1000003, kKind, std::string("map\0xx", 6), 6, true, "map"},
-      {"sixteen bytes keep a terminator", 0xC1000004, kKind, "ABCDEFGHIJKLMNOP", 16, true, "ABCDEFGHIJKLMNOP"},
-      {"longer names are cut at sixteen", 0xC1000005, kKind, "ABCDEFGHIJKLMNOPQRS", 19, true, "ABCDEFGHIJKLMNOP"},
+      {"sixteen bytes keep a terminator", 0xC1000004, kKind, "ABCDEFGHIJKLMNOP", 16, true,
+       "ABCDEFGHIJKLMNOP"},
+      {"longer names are cut at sixteen", 0xC1000005, kKind, "ABCDEFGHIJKLMNOPQRS", 19, true,
+       "ABCDEFGHIJKLMNOP"},
       {"kind 22 names no class", 0xC1000006, 22, "", 0, false, ""},
       {"kind 12 has no creator yet", 0xC1000007, 12, "", 0, false, ""},
       {"kind 30 is out of range", 0xC1000008, 30, "", 0, false, ""},
@@ -249,9 +256,9 @@ TEST_F(ContainerTest, DrawPassesSkipADisabledSubtreeTheOthersDoNot) {
   container_->Tick(7, false);
   Frame();
   const std::vector<std::string> lines = log_.Take();
-  const std::vector<std::string> expected = {"p:tick7",       "c:tick7",      "p:update",    "c:update",
-                                             "p:resetPhysics", "c:resetPhysics", "p:modifyJoint", "c:modifyJoint",
-                                             "p:updateEnd",   "c:updateEnd"};
+  const std::vector<std::string> expected = {
+      "p:tick7",        "c:tick7",       "p:update",      "c:update",    "p:resetPhysics",
+      "c:resetPhysics", "p:modifyJoint", "c:modifyJoint", "p:updateEnd", "c:updateEnd"};
   EXPECT_EQ(lines, expected);
 }
 

@@ -27,8 +27,8 @@ TEST(WorldPhysics, OnlyTheWorldsPairsCollide) {
   WorldPhysics* physics = world.GetPhysics();
   ASSERT_NE(physics, nullptr);
   EXPECT_EQ(world.GetPhysicsScene(), physics);
-  const std::set<std::pair<std::uint32_t, std::uint32_t>> pairs = {{6, 1}, {6, 2}, {6, 5}, {6, 16}, {7, 1},
-                                                                   {7, 2}, {7, 5}, {7, 16}, {30, 1}, {30, 16}};
+  const std::set<std::pair<std::uint32_t, std::uint32_t>> pairs = {
+      {6, 1}, {6, 2}, {6, 5}, {6, 16}, {7, 1}, {7, 2}, {7, 5}, {7, 16}, {30, 1}, {30, 16}};
   for (std::uint32_t a = 0; a < WorldPhysics::kGroupCount; ++a) {
     for (std::uint32_t b = 0; b < WorldPhysics::kGroupCount; ++b) {
       const bool expected = pairs.count({a, b}) != 0 || pairs.count({b, a}) != 0;
@@ -50,9 +50,9 @@ TEST(WorldDrawLayers, NineLayersWithTheirSwitchesAndRules) {
     const char* name;
     int b, c, d, e;
   };
-  const Row rows[] = {{"SKY", 0, 0, 0, 0},   {"WTR", 0, 0, 0, 0},   {"BGLOW", 1, 0, 0, 0},
-                      {"EFFLOW", 0, 0, 0, 0}, {"BG", 1, 1, 1, 0},    {"CHR", 0, 1, 1, 1},
-                      {"WATER", 0, 1, 1, 0},  {"EFF", 0, 0, 1, 0},   {"EFFCAM", 0, 0, 1, 0}};
+  const Row rows[] = {{"SKY", 0, 0, 0, 0},    {"WTR", 0, 0, 0, 0}, {"BGLOW", 1, 0, 0, 0},
+                      {"EFFLOW", 0, 0, 0, 0}, {"BG", 1, 1, 1, 0},  {"CHR", 0, 1, 1, 1},
+                      {"WATER", 0, 1, 1, 0},  {"EFF", 0, 0, 1, 0}, {"EFFCAM", 0, 0, 1, 0}};
   for (int i = 0; i < 9; ++i) {
     const DL::DrawLayerRecord& layer = *table.layers[i];
     EXPECT_STREQ(layer.name, rows[i].name);
