@@ -44,7 +44,13 @@ void BenchmarkPath::InstallWorld() {
 }
 
 void BenchmarkPath::Start() {
-  if (element_ == nullptr) element_ = std::make_unique<BenchmarkManagerElement>(*this);
+  if (element_ != nullptr) return;
+  // Standing in for the element container: the start-up system actors that
+  // exist are made first (the cut manager actor), then the benchmark element
+  // makes its own actor.
+  CreateActor(Scene::Actor::BenchmarkWorld::kCutManagerId,
+              static_cast<std::uint32_t>(Scene::Actor::BenchmarkWorld::kCutManagerKind));
+  element_ = std::make_unique<BenchmarkManagerElement>(*this);
 }
 
 void BenchmarkPath::Stop() {

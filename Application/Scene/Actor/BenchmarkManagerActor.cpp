@@ -9,8 +9,9 @@
 
 namespace Application::Scene::Actor {
 
-BenchmarkManagerActor::BenchmarkManagerActor(std::uint32_t id, const BenchmarkActorServices& services)
-    : UlkaActor(kActorName, static_cast<std::int32_t>(kEngineKind), nullptr, id, nullptr), services_(services) {
+BenchmarkManagerActor::BenchmarkManagerActor(std::uint32_t id, const BenchmarkActorServices& services,
+                                             TalmereActorContainer* container, TalmereWorld* world)
+    : UlkaActor(kActorName, static_cast<std::int32_t>(kEngineKind), container, id, world), services_(services) {
   SetEventSink(services_.events);
   samples_.reserve(kSampleReserve);
   const std::int32_t language = services_.language;
@@ -27,7 +28,9 @@ BenchmarkManagerActor::~BenchmarkManagerActor() {
 }
 
 void BenchmarkManagerActor::Send(std::int32_t code, std::int32_t payload) {
-  SendEvent(code, &payload, kPayloadSize);
+  // Every event of the run steers the element (results, restart, fade, the
+  // end): none may be lost to a busy queue.
+  SendEvent(code, &payload, kPayloadSize, EventDelivery::kMustArrive);
 }
 
 void BenchmarkManagerActor::StopCut() {

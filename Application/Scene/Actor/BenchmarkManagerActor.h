@@ -130,7 +130,9 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
 
   static constexpr const char* kActorName = "BenchmarkManagerActor";
 
-  BenchmarkManagerActor(std::uint32_t id, const BenchmarkActorServices& services);
+  // Container and world: where the actor lives (none for a bare actor).
+  BenchmarkManagerActor(std::uint32_t id, const BenchmarkActorServices& services,
+                        TalmereActorContainer* container = nullptr, TalmereWorld* world = nullptr);
   ~BenchmarkManagerActor() override;
   BenchmarkManagerActor(const BenchmarkManagerActor&) = delete;
   BenchmarkManagerActor& operator=(const BenchmarkManagerActor&) = delete;

@@ -1,93 +1,51 @@
 #pragma once
 
-// The scene world of the program's benchmark path. Its engine world is a
-// TalmereWorld (made in scene-object memory) whose actor container holds the
-// cut manager actor and the benchmark actor, so the framework, the cut
-// scheduler's proxies and the inquiry actor reach them. The rest of the
-// application's world (its resource modules, passes, 2D window actor) does
-// not exist yet: this world creates the benchmark actor when the element's
-// create-actor packet arrives, hands it the element's events and updates it
-// every frame. Without a cut scheduler its cut manager refuses every cut
-// scene, so the run ends after the actor's limit on refused requests.
+// The scene world of the program's benchmark path: a TalmereWorld whose
+// factory makes the benchmark actor for kind 29 (scene packet 12 from the
+// element) and, until the real cut manager's creator replaces it, a cut
+// manager actor for kind 13 that refuses every cut, so the run ends after the
+// benchmark actor's limit on refused requests.
 
-#include <chrono>
 #include <cstdint>
-#include <memory>
 
 #include "Application/Scene/Actor/BenchmarkManagerActor.h"
-#include "Application/Scene/Actor/CutManagerActor.h"
+#include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/ISceneWorld.h"
-#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Actor {
 
 struct BenchmarkWorldSettings {
   ActorEventSink* events = nullptr;
-  // Null: a cut manager that refuses every cut scene.
+  // Null: the world's cut manager actor (kind 13), when it serves cuts.
   CutManagerInterface* cutManager = nullptr;
   Misc::SystemInfoList* systemInfo = nullptr;
   std::int32_t language = 1;
   std::uint32_t screenWidth = 1280;
   std::uint32_t screenHeight = 720;
   Utf8String dataRoot;
+  // The scene thread's resource module; null: the world has no textures.
+  Component::Resource::ResourceModuleInterface* resources = nullptr;
+  const Misc::SystemConfig* configuration = nullptr;
 };
 
-// Stands for the cut manager where there is no cut scheduler.
-class UnavailableCutManager : public CutManagerInterface {
+class BenchmarkWorld {
  public:
-  bool RequestCut(const CutPlayRequest&) override { return false; }
-  void Control(std::int32_t) override {}
-  bool IsPlaying() const override { return false; }
-  std::int32_t GetBlockCount() const override { return 0; }
-  void SetBlockCount(std::int32_t) override {}
-};
+  static constexpr std::uint16_t kCreateActorPacket = TalmereActorContainer::kPacketCreate;
+  static constexpr std::uint16_t kFirstEventPacket = TalmereActorContainer::kPacketFirstEvent;
+  static constexpr std::uint16_t kLastEventPacket = TalmereActorContainer::kPacketLastEvent;
+  static constexpr std::int32_t kBenchmarkKind = TalmereActorFactory::kBenchmark;
+  static constexpr std::int32_t kCutManagerKind = TalmereActorFactory::kCutManager;
+  static constexpr std::uint32_t kCutManagerId = 0xC0000005;
 
-class TalmereWorld;
-
-class BenchmarkWorld : public ISceneWorld {
- public:
-  static constexpr std::uint16_t kCreateActorPacket = 12;
-  static constexpr std::uint16_t kFirstEventPacket = 20;
-  static constexpr std::uint16_t kLastEventPacket = 276;
-
-  explicit BenchmarkWorld(const BenchmarkWorldSettings& settings);
-  ~BenchmarkWorld() override;
-
-  // The factory the scene thread calls; context is a BenchmarkWorldSettings.
+  // The factory the scene thread calls; context is a BenchmarkWorldSettings
+  // (it must outlive the world). Null without a context.
   static ISceneWorld* Create(void* context);
-
-  // Null only when scene-object memory could not be had.
-  YORB::Ulka::Engine::Fw::SceneObject::IWorld* GetEngineWorld() override;
-  TalmereWorld* GetTalmereWorld() const { return world_; }
-  CutManagerActor* GetCutManagerActor() { return &cutManagerActor_; }
-  void SetMainModule(Main::MainModule*) override {}
-  void TickStep(std::int32_t, bool) override {}
-  void DispatchPacket(std::uint16_t type, std::uint32_t id, const void* payload, std::uint16_t size) override;
-  // frameUnits 0 (no elapsed time from the framework): the time since the
-  // last update by the world's own clock.
-  void Update(float frameUnits) override;
-  void DrawDebug3D() override {}
-  void ResetPhysics() override {}
-  void ModifyJoint() override {}
-  void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks*) override {}
-  void PreStep() override {}
-  // The frame's release of what the cut manager actor queued.
-  void FrameStep() override { cutManagerActor_.ReleaseQueued(); }
-
-  BenchmarkManagerActor* GetActor() const { return actor_.get(); }
-  bool IsResultScreenComplete() const override {
-    return actor_ != nullptr && actor_->GetState() == BenchmarkState::kResults && !actor_->IsFadingIn() &&
-           actor_->GetAlpha() >= 1.0f;
-  }
-
- private:
-  BenchmarkWorldSettings settings_;
-  UnavailableCutManager unavailable_;
-  CutManagerActor cutManagerActor_;
-  TalmereWorld* world_ = nullptr;
-  std::unique_ptr<BenchmarkManagerActor> actor_;
-  std::chrono::steady_clock::time_point lastUpdate_{};
-  bool hasLastUpdate_ = false;
+  // The setup of such a world (the scene thread's factory uses it).
+  static TalmereWorldSetup MakeSetup(const BenchmarkWorldSettings& settings);
+  // Registers the kind-29 creator with the settings' services.
+  static void RegisterBenchmarkCreator(const BenchmarkWorldSettings& settings, TalmereActorFactory& factory);
+  // The world's benchmark actor, or null.
+  static BenchmarkManagerActor* FindBenchmarkActor(const TalmereWorld& world);
 };
 
 }  // namespace Application::Scene::Actor

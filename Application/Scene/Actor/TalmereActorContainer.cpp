@@ -1,38 +1,216 @@
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 
-#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "Application/Scene/Actor/TalmereActor.h"
 
 namespace Application::Scene::Actor {
 
-bool TalmereActorContainerMap::Add(TalmereActor* actor) {
-  if (actor == nullptr) return false;
-  if (!ids_.emplace(actor->GetId(), actor).second) return false;
-  order_.push_back(actor);
-  return true;
+namespace Engine = YORB::Ulka::Engine::Fw::SceneObject;
+
+namespace {
+
+constexpr std::uint16_t kKindSize = sizeof(std::uint32_t);
+
+std::uint32_t ReadWord(const void* payload, std::uint16_t size) {
+  std::uint32_t value = 0;
+  if (payload != nullptr && size >= sizeof value) std::memcpy(&value, payload, sizeof value);
+  return value;
 }
 
-bool TalmereActorContainerMap::Remove(std::uint32_t id) {
-  auto found = ids_.find(id);
-  if (found == ids_.end()) return false;
-  order_.erase(std::find(order_.begin(), order_.end(), found->second));
-  ids_.erase(found);
-  return true;
+std::int64_t PerformanceCounterMsec() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-TalmereActor* TalmereActorContainerMap::FindActor(std::uint32_t id) const {
-  auto found = ids_.find(id);
-  return found != ids_.end() ? found->second : nullptr;
-}
+}  // namespace
 
-TalmereActor* TalmereActorContainerMap::FindActorByName(const char* name) const {
-  if (name == nullptr) return nullptr;
-  for (TalmereActor* actor : order_) {
-    if (std::strcmp(actor->GetName(), name) == 0) return actor;
+TalmereActorContainer::TalmereActorContainer(const TalmereActorContainerSetup& setup)
+    : ActorContainer(setup.engineWorld, setup.drawManager, setup.modelCreator),
+      world_(setup.world),
+      engineWorld_(setup.engineWorld),
+      ownPools_(setup.idPools == nullptr ? std::make_unique<ActorIdPools>() : nullptr),
+      pools_(setup.idPools != nullptr ? setup.idPools : ownPools_.get()) {}
+
+TalmereActorContainer::~TalmereActorContainer() {
+  // Only the actors that registered here are released and deleted; one that
+  // somebody added to the map by hand is theirs (and may be gone already).
+  std::vector<TalmereActor*> own;
+  for (TalmereActor* actor : actors_.Snapshot()) {
+    if (registered_.count(actor) != 0) own.push_back(actor);
   }
-  return nullptr;
+  for (TalmereActor* actor : own) {
+    if (registered_.count(actor) != 0 && actor->GetParent() == nullptr) actor->Release();
+  }
+  for (TalmereActor* actor : own) {
+    if (registered_.count(actor) != 0) actor->Release();
+  }
+  FlushReleasedActors();
+}
+
+void TalmereActorContainer::RegisterActor(TalmereActor* actor) {
+  if (actor == nullptr) return;
+  registered_.insert(actor);
+  actors_.AddActor(actor);
+}
+
+void TalmereActorContainer::UnregisterActor(TalmereActor* actor) {
+  if (actor == nullptr || registered_.erase(actor) == 0) return;
+  for (auto it = created_.begin(); it != created_.end();) {
+    it = it->second == actor ? created_.erase(it) : std::next(it);
+  }
+  factory_.Forget(actor);
+  if (focus_ == actor) focus_ = nullptr;
+  if (allocated_.erase(actor->GetId()) != 0) pools_->Free(actor->GetId());
+  actors_.Remove(actor, true);
+}
+
+TalmereActor* TalmereActorContainer::CreateActorWithId(std::int32_t kind, std::uint32_t id,
+                                                       const char* name) {
+  char defaultName[kDefaultNameSize];
+  if (name == nullptr) {
+    std::snprintf(defaultName, sizeof defaultName, "%d-%d", kind, static_cast<std::int32_t>(id));
+    name = defaultName;
+  }
+  bool allocatedHere = false;
+  if (id == ActorIdPools::kAllocateId) {
+    id = pools_->AllocateSceneId();
+    allocatedHere = id != ActorIdPools::kAllocateId;
+  }
+  TalmereActor* actor = factory_.Create(kind, id, name, *this, world_);
+  if (actor == nullptr) {
+    if (allocatedHere) pools_->Free(id);
+    return nullptr;
+  }
+  if (allocatedHere) allocated_.insert(id);
+  actor->Initialize();
+  return actor;
+}
+
+void TalmereActorContainer::ReleaseActor(TalmereActor* actor) {
+  if (actor != nullptr) actor->Release();
+}
+
+Engine::Actor* TalmereActorContainer::CreateActor(const char* name, std::int32_t kind) {
+  return CreateActorWithId(kind, ActorIdPools::kAllocateId, name);
+}
+
+void TalmereActorContainer::DestroyActor(Engine::Actor* actor) {
+  ReleaseActor(dynamic_cast<TalmereActor*>(actor));
+}
+
+Engine::Actor* TalmereActorContainer::GetActor(std::int32_t index) {
+  if (index < 0) return nullptr;
+  return actors_.FindActor(pools_->GetNthSceneId(static_cast<std::uint32_t>(index)));
+}
+
+std::int32_t TalmereActorContainer::GetActorCount() {
+  return GetScenePoolCount();
+}
+
+std::int32_t TalmereActorContainer::GetScenePoolCount() const {
+  return static_cast<std::int32_t>(pools_->GetUsed(ActorIdPools::kScenePool));
+}
+
+Engine::Actor* TalmereActorContainer::FindActor(const char* name) {
+  return actors_.FindActorByName(name);
+}
+
+TalmereActor* TalmereActorContainer::FindPacketTarget(std::uint32_t id) const {
+  auto found = created_.find(id);
+  if (found != created_.end()) return found->second;
+  return factory_.FindCharacter(id);
+}
+
+void TalmereActorContainer::SetCurrentGroup(std::uint32_t groupId) {
+  actors_.SetGroupMemberForAll(groupId, 0);
+  currentGroup_ = groupId;
+}
+
+void TalmereActorContainer::OnScenePacket(std::uint16_t type, std::uint32_t id, const void* payload,
+                                          std::uint16_t size) {
+  if (type < kPacketFirst || type > kPacketLast) return;
+  if (size > 0 && payload == nullptr) size = 0;
+  if (type == kPacketSetGroup) {
+    if (size >= kKindSize) SetCurrentGroup(ReadWord(payload, size));
+    return;
+  }
+  if (type == kPacketReleaseAll) {
+    ReleaseAllTopLevel();
+    return;
+  }
+  TalmereActor* target = FindPacketTarget(id);
+  if (type == kPacketCreate) {
+    if (target != nullptr || size < kKindSize) return;
+    const auto kind = static_cast<std::int32_t>(ReadWord(payload, size));
+    // One byte more than the longest name, so a full 16-byte name keeps its
+    // terminator.
+    char name[kPacketNameSize + 1] = {};
+    const char* namePointer = nullptr;
+    if (size > kKindSize) {
+      std::size_t length = static_cast<std::size_t>(size - kKindSize);
+      if (length > kPacketNameSize) length = kPacketNameSize;
+      std::memcpy(name, static_cast<const std::uint8_t*>(payload) + kKindSize, length);
+      namePointer = name;
+    }
+    // A failed creation records nothing, so a later packet can try again.
+    if (TalmereActor* actor = CreateActorWithId(kind, id, namePointer)) created_[id] = actor;
+    return;
+  }
+  if (target == nullptr) return;
+  switch (type) {
+    case kPacketRelease:
+      target->Release();
+      break;
+    case kPacketFocus:
+      focus_ = target;
+      break;
+    case kPacketActivate:
+      target->SetActive(true);
+      break;
+    case kPacketDeactivate:
+      target->SetActive(false);
+      break;
+    case kPacketParent:
+      if (size >= kKindSize) {
+        const std::uint32_t parentId = ReadWord(payload, size);
+        TalmereActor* parent = FindPacketTarget(parentId);
+        if (parent == nullptr) parent = actors_.FindActor(parentId);
+        target->SetParent(parent);
+      }
+      break;
+    case kPacketDrawOrder:
+      if (size >= sizeof(float)) {
+        float order = 0.0f;
+        std::memcpy(&order, payload, sizeof order);
+        target->SetDrawOrder(order);
+      }
+      break;
+    case kPacketGroupId:
+      if (size >= kKindSize) target->SetGroupId(ReadWord(payload, size), true);
+      break;
+    default:
+      if (type >= kPacketFirstEvent && type <= kPacketLastEvent)
+        target->OnReceiveEvent(type - kPacketFirstEvent, payload, size);
+      break;
+  }
+}
+
+void TalmereActorContainer::Tick(std::int32_t ticks, bool flag) {
+  RunTick(TickRecord{flag, PerformanceCounterMsec(), ticks});
+}
+
+void TalmereActorContainer::FlushReleasedActors() {
+  while (!pending_.empty()) {
+    // Deleting an actor may release others (a destructor's clean-up); they
+    // are taken in the next round.
+    TalmereActorContainerMap::PendingList batch;
+    batch.swap(pending_);
+    for (TalmereActor* actor : batch) delete actor;
+  }
 }
 
 }  // namespace Application::Scene::Actor

@@ -1,31 +1,189 @@
 #pragma once
 
-// The application's scene world as the engine sees it: an engine world (so
-// that the cut scheduler, which knows only the engine's world, can be given
-// it) that also holds the application's actor container. The world's other
-// parts (resource modules, fonts, passes) come with the world's own module.
+// The application's scene world: an engine world (so that the framework and
+// the cut scheduler, which know only engine worlds, reach it) that assembles
+// what the scene's actors share (resource scene graph, camera container,
+// physics holder, draw layers, texture manager, actor container with its
+// factory, the link to the main thread) and runs the actors' passes for the
+// scene thread, in this order within a frame: 3D draw (per screen, the
+// overlay hook), draw (the final overlay hook), tick and update (the scene
+// task), physics reset, joint modification, update end (the pre-step hook),
+// then the release of the actors released during the frame (frame step).
+//
+// The resource scene graph is the application's (its node factories
+// registered) unless TalmereWorldSetup plugs in another; the actor creators
+// by kind come through the setup too. The world's resource context lends
+// the graph and the resource module to its actors' resource events.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/ISceneWorld.h"
+#include "Application/Scene/Resource/TalmereResourceContext.h"
+#include "Application/Scene/World/LogoTextureRequests.h"
+#include "Application/Scene/World/WorldPhysics.h"
+#include "Application/Scene/World/WorldServiceRegistry.h"
 #include "src/Fw/SceneObject/World.h"
+
+namespace Component::Resource {
+class ResourceModuleInterface;
+}
+namespace Application::Misc {
+class SystemConfig;
+class TalmereTextureManager;
+}  // namespace Application::Misc
+namespace YORB::Ulka::Engine::Fw::SceneObject::DrawLayer {
+class DrawLayerManager;
+}
 
 namespace Application::Scene::Actor {
 
-class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld {
- public:
-  TalmereWorld() = default;
-  ~TalmereWorld() override = default;
+class ActorEventSink;
+class TalmereWorld;
 
-  // The application's actor container (the engine world's own actor list is
-  // GetActorContainer).
-  TalmereActorContainer* GetTalmereActorContainer() { return &actors_; }
+struct TalmereWorldSetup {
+  // The scene thread's resource module (the texture manager's); null: none.
+  Component::Resource::ResourceModuleInterface* resources = nullptr;
+  const Misc::SystemConfig* configuration = nullptr;
+  // Where actor events go (the main thread's packet queue).
+  ActorEventSink* mainLink = nullptr;
+  // Shared with the main thread's element side; null: the container's own.
+  ActorIdPools* idPools = nullptr;
+  YORB::Ulka::Engine::Fw::SceneObject::IDrawManager* drawManager = nullptr;
+  YORB::Ulka::Engine::Fw::SceneObject::IModelInstanceCreator* modelCreator = nullptr;
+  // Shared with the main thread's logo screens; null: the world's own.
+  World::LogoTextureRequests* logoRequests = nullptr;
+  // The resource scene graph (the world owns it); unset or null: the
+  // application's, with its node factories registered.
+  std::function<YORB::Ulka::Engine::Fw::SceneObject::IResourceSceneGraph*(TalmereWorld& world)>
+      makeResourceSceneGraph;
+  // Registers the node factories by four-character tag, once the graph exists.
+  std::function<void(TalmereWorld& world)> registerNodeFactories;
+  // Registers actor creators by kind, once the container exists (after the
+  // world's own: a creator given here replaces the world's for its kind).
+  std::function<void(TalmereWorld& world, TalmereActorFactory& factory)> registerCreators;
+  // Whether the run's result screen is fully drawn (for its screenshot);
+  // unset: never.
+  std::function<bool(const TalmereWorld& world)> resultScreenComplete;
+  // A frame handed without elapsed time is measured by the world's own clock
+  // (a framework whose frame timer does not run would stop every timer).
+  bool measureIdleFrames = false;
+};
+
+class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
+                     public ISceneWorld,
+                     public IResourceContextProvider {
+ public:
+  static constexpr std::uint16_t kFirstWorldPacket = TalmereActorContainer::kPacketFirst;
+  static constexpr std::uint16_t kLastWorldPacket = TalmereActorContainer::kPacketLast;
+  // The configuration's graphics options (category 6).
+  static constexpr std::uint32_t kOptionsCategory = 6;
+  static constexpr std::uint32_t kAmbientOcclusionId = 3;
+  static constexpr std::uint32_t kDepthOfFieldId = 4;
+
+  explicit TalmereWorld(const TalmereWorldSetup& setup = {});
+  ~TalmereWorld() override;
+  TalmereWorld(const TalmereWorld&) = delete;
+  TalmereWorld& operator=(const TalmereWorld&) = delete;
 
   // The application world behind an engine world, or null.
   static TalmereWorld* From(YORB::Ulka::Engine::Fw::SceneObject::IWorld* world) {
     return dynamic_cast<TalmereWorld*>(world);
   }
 
+  // Parts.
+  TalmereActorContainer* GetTalmereActorContainer() const { return container_; }
+  World::WorldPhysics* GetPhysics() { return physics_; }
+  Component::Resource::ResourceModuleInterface* GetResourceModule() const { return setup_.resources; }
+  const Misc::SystemConfig* GetConfiguration() const { return setup_.configuration; }
+  Misc::TalmereTextureManager* GetTextureManager() const { return textures_.get(); }
+  World::LogoTextureRequests& GetLogoRequests() { return *logos_; }
+  World::WorldServiceRegistry& GetServiceRegistry() { return services_; }
+  YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::DrawLayerManager* GetWorldDrawLayers() const {
+    return drawLayers_.get();
+  }
+  bool IsAmbientOcclusionOn() const { return ambientOcclusion_; }
+  bool IsDepthOfFieldOn() const { return depthOfField_; }
+  bool IsSoundEnabled() const { return soundEnabled_; }
+
+  // The system actors and the current camera (null when there is none).
+  TalmereActor* GetCameraActor() const;
+  TalmereActor* GetTargetActor() const;
+  TalmereActor* GetGameManagerActor() const;
+  TalmereActor* GetSceneCutManagerActor() const;
+  // The focus actor stands for the player's character.
+  TalmereActor* GetPlayerCharacter() const;
+  // The current camera actor's position; false (origin) without one.
+  bool GetCurrentCameraPosition(YORB::Ulka::Engine::Math::Vector& out) const;
+
+  // The main-thread link; null: events are refused.
+  ActorEventSink* GetMainLink() const { return mainLink_; }
+  void SetMainLink(ActorEventSink* link) { mainLink_ = link; }
+
+  // The world's own operations.
+  void OnScenePacket(std::uint16_t type, std::uint32_t id, const void* payload, std::uint16_t size);
+  void Tick(std::int32_t ticks, bool flag);
+  void RunUpdateEnd();
+  void RunDraw3D();
+  void RunResetPhysics();
+  void RunModifyJoint();
+  void Draw();
+  void FlushReleasedActors();
+  void ResetGraphicsOptions();
+
+  // ISceneWorld.
+  YORB::Ulka::Engine::Fw::SceneObject::IWorld* GetEngineWorld() override { return this; }
+  // A main module links the world to the setup's main link.
+  void SetMainModule(Main::MainModule* mainModule) override;
+  void ApplyGraphicsOptions() override;
+  void TickStep(std::int32_t accumulatedTicks, bool firstFrame) override;
+  void DispatchPacket(std::uint16_t type, std::uint32_t id, const void* payload,
+                      std::uint16_t size) override {
+    OnScenePacket(type, id, payload, size);
+  }
+  void Update(float frameUnits) override;
+  // No debug drawing of its own.
+  void DrawDebug3D() override {}
+  void ResetPhysics() override { RunResetPhysics(); }
+  void ModifyJoint() override { RunModifyJoint(); }
+  // The camera actor's step comes with the camera actor.
+  void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks*) override {}
+  void PreStep() override { RunUpdateEnd(); }
+  void FrameStep() override;
+  void EnableSound(bool on) override { soundEnabled_ = on; }
+  void DrawOverlay() override { RunDraw3D(); }
+  void DrawFinalOverlay() override { Draw(); }
+  bool IsResultScreenComplete() const override {
+    return setup_.resultScreenComplete && setup_.resultScreenComplete(*this);
+  }
+
+  // IResourceContextProvider: the graph (when it is the application's) and
+  // the setup's resource module.
+  TalmereResourceContext* GetResourceContext() override { return &resourceContext_; }
+
  private:
-  TalmereActorContainer actors_;
+  class TextureSource;
+
+  TalmereWorldSetup setup_;
+  ActorEventSink* mainLink_ = nullptr;
+  std::unique_ptr<Misc::TalmereTextureManager> textures_;
+  std::unique_ptr<TextureSource> textureSource_;
+  std::unique_ptr<World::LogoTextureRequests> ownLogos_;
+  World::LogoTextureRequests* logos_ = nullptr;
+  World::WorldServiceRegistry services_;
+  TalmereResourceContext resourceContext_;
+  World::WorldPhysics* physics_ = nullptr;
+  TalmereActorContainer* container_ = nullptr;
+  std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::DrawLayerManager> drawLayers_;
+  CutManagerActor cutManagerActor_;
+  bool ambientOcclusion_ = false;
+  bool depthOfField_ = false;
+  bool soundEnabled_ = false;
+  bool hasLastUpdate_ = false;
+  std::int64_t lastUpdateNs_ = 0;
 };
 
 }  // namespace Application::Scene::Actor

@@ -1,6 +1,7 @@
 #include "Application/Scene/Actor/UlkaActor.h"
 
-#include "Application/Scene/ISceneWorld.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Resource/ResourceNodeName.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
@@ -13,7 +14,7 @@ namespace {
 namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 namespace Fw = YORB::Ulka::Engine::Fw::SceneObject;
 
-TalmereResourceContext* FindResourceContext(ISceneWorld* world, Fw::IActorContainer* container) {
+TalmereResourceContext* FindResourceContext(TalmereWorld* world, Fw::IActorContainer* container) {
   if (auto* provider = dynamic_cast<IResourceContextProvider*>(world)) return provider->GetResourceContext();
   Fw::IWorld* engineWorld = container != nullptr ? container->GetWorld() : nullptr;
   if (auto* provider = dynamic_cast<IResourceContextProvider*>(engineWorld))
@@ -52,10 +53,9 @@ const UlkaActorSetup& UlkaActorSetup::Engine() {
   return engine;
 }
 
-UlkaActor::UlkaActor(const char* name, std::int32_t kind, Fw::IActorContainer* container, std::uint32_t id,
-                     ISceneWorld* world)
-    : TalmereActor(name, kind, container, id),
-      world_(world),
+UlkaActor::UlkaActor(const char* name, std::int32_t kind, TalmereActorContainer* container, std::uint32_t id,
+                     TalmereWorld* world)
+    : TalmereActor(name, kind, container, id, world),
       context_(FindResourceContext(world, container)),
       event_(this) {
   root_ = new (kRootCategory) Res::ResourceRoot(NodeIdFromName(kRootName), ResourceType::kResourceRoot);

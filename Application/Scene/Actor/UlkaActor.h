@@ -16,7 +16,6 @@ class ResourceRoot;
 }
 
 namespace Application::Scene {
-class ISceneWorld;
 class TalmereResourceContext;
 }  // namespace Application::Scene
 
@@ -49,16 +48,14 @@ class UlkaActor : public TalmereActor, public Scene::ActorResourceOwner {
   // The world's resource context is found through the world (or, without
   // one, the container's engine world) when either answers
   // IResourceContextProvider.
-  UlkaActor(const char* name, std::int32_t kind,
-            YORB::Ulka::Engine::Fw::SceneObject::IActorContainer* container, std::uint32_t id,
-            ISceneWorld* world);
+  UlkaActor(const char* name, std::int32_t kind, TalmereActorContainer* container, std::uint32_t id,
+            TalmereWorld* world);
   ~UlkaActor() override;
   UlkaActor(const UlkaActor&) = delete;
   UlkaActor& operator=(const UlkaActor&) = delete;
 
   // Null when its allocation failed.
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceRoot* GetResourceRoot() const { return root_; }
-  ISceneWorld* GetWorld() const { return world_; }
   UlkaActorResourceEvent& GetResourceEvent() { return event_; }
 
   // The controller set-up (subclasses with a set-up of their own override).
@@ -90,7 +87,6 @@ class UlkaActor : public TalmereActor, public Scene::ActorResourceOwner {
 
  private:
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceRoot* root_ = nullptr;
-  ISceneWorld* world_;
   TalmereResourceContext* context_ = nullptr;
   const UlkaActorSetup* setup_ = nullptr;
   UlkaActorResourceEvent event_;

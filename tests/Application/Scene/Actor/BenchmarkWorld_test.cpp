@@ -1,6 +1,6 @@
-// The benchmark path's scene world: the actor made by the element's packet,
-// the element's events passed on, and a run without cut scheduler that ends
-// by itself.
+// The benchmark path's scene world (a TalmereWorld): the actor made by the
+// element's packet, the element's events passed on, and a run without cut
+// scheduler that ends by itself.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ using Application::Scene::Actor::BenchmarkManagerActor;
 using Application::Scene::Actor::BenchmarkState;
 using Application::Scene::Actor::BenchmarkWorld;
 using Application::Scene::Actor::BenchmarkWorldSettings;
+using Application::Scene::Actor::TalmereWorld;
 
 constexpr std::uint32_t kId = BenchmarkManagerCommand::kElementId;
 
@@ -31,16 +32,17 @@ TEST(BenchmarkWorldTest, TheCreatePacketMakesOneActorAndEventsReachIt) {
   settings.cutManager = &cuts;
   settings.dataRoot = Yorb::Misc::Utf8String("/nonexistent-corvane-root");
   std::unique_ptr<Application::Scene::ISceneWorld> world(BenchmarkWorld::Create(&settings));
-  auto* benchmark = static_cast<BenchmarkWorld*>(world.get());
+  auto* benchmark = static_cast<TalmereWorld*>(world.get());
   const std::uint32_t otherKind = 8;
   world->DispatchPacket(12, kId, &otherKind, 4);
-  EXPECT_EQ(benchmark->GetActor(), nullptr);
+  EXPECT_EQ(BenchmarkWorld::FindBenchmarkActor(*benchmark), nullptr);
   const std::uint32_t kind = 29;
   world->DispatchPacket(12, kId, &kind, 4);
-  BenchmarkManagerActor* actor = benchmark->GetActor();
+  BenchmarkManagerActor* actor = BenchmarkWorld::FindBenchmarkActor(*benchmark);
   ASSERT_NE(actor, nullptr);
-  world->DispatchPacket(12, kId + 1, &kind, 4);
-  EXPECT_EQ(benchmark->GetActor(), actor) << "a second packet is ignored";
+  world->DispatchPacket(12, kId, &kind, 4);
+  EXPECT_EQ(benchmark->GetTalmereActorContainer()->GetActorMap().GetCount(), 1u)
+      << "a second packet is ignored";
   EXPECT_EQ(actor->GetId(), kId);
 
   const std::int32_t start = 0;
@@ -60,23 +62,23 @@ TEST(BenchmarkWorldTest, ItsEngineWorldHoldsTheCutManagerActorAndTheBenchmarkAct
   settings.events = &sink;
   settings.dataRoot = Yorb::Misc::Utf8String("/nonexistent-corvane-root");
   std::unique_ptr<Application::Scene::ISceneWorld> world(BenchmarkWorld::Create(&settings));
-  auto* benchmark = static_cast<BenchmarkWorld*>(world.get());
+  auto* benchmark = static_cast<TalmereWorld*>(world.get());
   // The framework and the cut scheduler see an application world.
   Application::Scene::Actor::TalmereWorld* engineWorld =
       Application::Scene::Actor::TalmereWorld::From(world->GetEngineWorld());
   ASSERT_NE(engineWorld, nullptr);
-  EXPECT_EQ(engineWorld, benchmark->GetTalmereWorld());
+  EXPECT_EQ(engineWorld, benchmark);
   Application::Scene::Actor::TalmereActorContainer* container = engineWorld->GetTalmereActorContainer();
-  EXPECT_EQ(container->GetCutManagerActor(), benchmark->GetCutManagerActor());
+  ASSERT_NE(container->GetCutManagerActor(), nullptr);
   EXPECT_EQ(container->GetActorMap().GetCount(), 0u);
   // A proxy of a cut that is built reaches the world's cut manager actor.
   container->GetCutManagerActor()->AddProxy(4242);
-  EXPECT_EQ(benchmark->GetCutManagerActor()->GetProxies(), (std::vector<std::int32_t>{4242}));
+  EXPECT_EQ(container->GetCutManagerActor()->GetProxies(), (std::vector<std::int32_t>{4242}));
 
   const std::uint32_t kind = 29;
   world->DispatchPacket(12, kId, &kind, 4);
-  ASSERT_NE(benchmark->GetActor(), nullptr);
-  EXPECT_EQ(container->GetActorMap().FindActor(kId), benchmark->GetActor());
+  ASSERT_NE(BenchmarkWorld::FindBenchmarkActor(*benchmark), nullptr);
+  EXPECT_EQ(container->GetActorMap().FindActor(kId), BenchmarkWorld::FindBenchmarkActor(*benchmark));
   EXPECT_EQ(container->GetActorMap().GetCount(), 1u);
   world->DispatchPacket(12, kId, &kind, 4);
   EXPECT_EQ(container->GetActorMap().GetCount(), 1u) << "one actor per id";
@@ -94,13 +96,19 @@ TEST(BenchmarkWorldTest, WithoutACutSchedulerTheRunEndsAfterTheRequestLimit) {
   BenchmarkWorldSettings settings;
   settings.events = &sink;
   settings.dataRoot = Yorb::Misc::Utf8String("/nonexistent-corvane-root");
-  BenchmarkWorld world(settings);
+  TalmereWorld world(BenchmarkWorld::MakeSetup(settings));
+  // The cut manager actor made as the path makes it: it refuses every cut.
+  const std::uint32_t cutKind = BenchmarkWorld::kCutManagerKind;
+  world.DispatchPacket(12, BenchmarkWorld::kCutManagerId, &cutKind, 4);
+  ASSERT_NE(world.GetSceneCutManagerActor(), nullptr);
   const std::uint32_t kind = 29;
   world.DispatchPacket(12, kId, &kind, 4);
+  BenchmarkManagerActor* actor = BenchmarkWorld::FindBenchmarkActor(world);
+  ASSERT_NE(actor, nullptr);
   const std::int32_t start = 0;
   world.DispatchPacket(20, kId, &start, 4);
-  for (int i = 0; i < 2000 && world.GetActor()->GetState() != BenchmarkState::kDone; ++i) world.Update(1.0f);
-  EXPECT_EQ(world.GetActor()->GetState(), BenchmarkState::kDone);
+  for (int i = 0; i < 2000 && actor->GetState() != BenchmarkState::kDone; ++i) world.Update(1.0f);
+  EXPECT_EQ(actor->GetState(), BenchmarkState::kDone);
   ASSERT_EQ(sink.Count(BenchmarkManagerCommand::kFinished), 1);
   EXPECT_EQ(sink.events.back().id, kId);
 }

@@ -12,7 +12,7 @@
 
 #include "Application/Scene/Cut/Listeners/TalmereCutCameraListener.h"
 #include "Application/Scene/Cut/Listeners/TextureProjection.h"
-#include "tests/src/Cut/Plugins/AppClipHarness.h"
+#include "tests/support/AppClipHarness.h"
 
 namespace CameraListenerTest {
 

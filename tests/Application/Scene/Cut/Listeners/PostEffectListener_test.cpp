@@ -13,7 +13,7 @@
 
 #include "Application/Scene/Cut/Listeners/TalmereCutPostEffectListener.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
-#include "tests/src/Cut/Plugins/AppClipHarness.h"
+#include "tests/support/AppClipHarness.h"
 
 namespace PostEffectListenerTest {
 

@@ -15,7 +15,7 @@
 #include "Application/Scene/Cut/Listeners/TalmereCutResourceListener.h"
 #include "Application/Scene/Cut/Listeners/TalmereCutScheduleListener.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
-#include "tests/src/Cut/Plugins/AppClipHarness.h"
+#include "tests/support/AppClipHarness.h"
 
 namespace SceneListenersTest {
 

@@ -12,7 +12,7 @@
 #include "Application/Scene/Cut/Clip/Base/BaseClipImpl.h"
 #include "Application/Scene/Cut/Clip/Base/BaseTalmereParameter.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
-#include "tests/src/Cut/Plugins/AppClipHarness.h"
+#include "tests/support/AppClipHarness.h"
 
 namespace ClipBaseTest {
 

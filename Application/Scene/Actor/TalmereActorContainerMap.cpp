@@ -1,0 +1,180 @@
+#include "Application/Scene/Actor/TalmereActorContainerMap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Application/Scene/Actor/TalmereActor.h"
+
+namespace Application::Scene::Actor {
+
+void TalmereActorContainerMap::AddActor(TalmereActor* actor) {
+  if (actor == nullptr || Contains(actor)) return;
+  ids_.emplace(actor->GetId(), actor);
+  list_.push_back(actor);
+  ++count_;
+  changed_ = true;
+}
+
+bool TalmereActorContainerMap::Add(TalmereActor* actor) {
+  if (actor == nullptr || ids_.count(actor->GetId()) != 0) return false;
+  AddActor(actor);
+  return true;
+}
+
+void TalmereActorContainerMap::Remove(TalmereActor* actor, bool deferDelete) {
+  auto at = std::find(list_.begin(), list_.end(), actor);
+  if (actor == nullptr || at == list_.end()) return;
+  auto id = ids_.find(actor->GetId());
+  if (id != ids_.end() && id->second == actor) {
+    ids_.erase(id);
+    // Another listed actor of the same id takes the id over.
+    for (TalmereActor* other : list_) {
+      if (other != nullptr && other != actor && other->GetId() == actor->GetId()) {
+        ids_.emplace(other->GetId(), other);
+        break;
+      }
+    }
+  }
+  if (walking_ > 0) {
+    *at = nullptr;
+    holes_ = true;
+  } else {
+    list_.erase(at);
+  }
+  --count_;
+  if (deferDelete && pending_ != nullptr) pending_->push_back(actor);
+}
+
+bool TalmereActorContainerMap::Remove(std::uint32_t id) {
+  TalmereActor* actor = FindActor(id);
+  if (actor == nullptr) return false;
+  Remove(actor, false);
+  return true;
+}
+
+TalmereActor* TalmereActorContainerMap::FindActor(std::uint32_t id) const {
+  auto found = ids_.find(id);
+  return found != ids_.end() ? found->second : nullptr;
+}
+
+TalmereActor* TalmereActorContainerMap::FindActorByName(const char* name) const {
+  if (name == nullptr) return nullptr;
+  for (TalmereActor* actor : list_) {
+    if (actor != nullptr && std::strcmp(actor->GetName(), name) == 0) return actor;
+  }
+  return nullptr;
+}
+
+TalmereActor* TalmereActorContainerMap::GetNth(std::size_t n) const {
+  if (n >= count_) return nullptr;
+  if (!holes_) return list_[n];
+  for (TalmereActor* actor : list_) {
+    if (actor == nullptr) continue;
+    if (n == 0) return actor;
+    --n;
+  }
+  return nullptr;
+}
+
+bool TalmereActorContainerMap::Contains(const TalmereActor* actor) const {
+  return actor != nullptr && std::find(list_.begin(), list_.end(), actor) != list_.end();
+}
+
+std::vector<TalmereActor*> TalmereActorContainerMap::Snapshot() const {
+  std::vector<TalmereActor*> out;
+  out.reserve(count_);
+  for (TalmereActor* actor : list_) {
+    if (actor != nullptr) out.push_back(actor);
+  }
+  return out;
+}
+
+void TalmereActorContainerMap::Compact() {
+  if (!holes_ || walking_ > 0) return;
+  list_.erase(std::remove(list_.begin(), list_.end(), nullptr), list_.end());
+  holes_ = false;
+}
+
+void TalmereActorContainerMap::Resort() {
+  if (!changed_ || walking_ > 0) return;
+  Compact();
+  std::stable_sort(list_.begin(), list_.end(), [](const TalmereActor* a, const TalmereActor* b) {
+    return a->GetDrawOrder() < b->GetDrawOrder();
+  });
+  changed_ = false;
+}
+
+template <typename Hook>
+void TalmereActorContainerMap::Walk(bool topLevelOnly, Hook&& hook) {
+  ++walking_;
+  // By index: an actor appended by a hook is visited in this pass too.
+  for (std::size_t i = 0; i < list_.size(); ++i) {
+    TalmereActor* actor = list_[i];
+    if (actor == nullptr || (topLevelOnly && actor->GetParent() != nullptr)) continue;
+    hook(actor);
+  }
+  --walking_;
+  Compact();
+}
+
+void TalmereActorContainerMap::RunTick(const TickRecord& tick, bool topLevelOnly) {
+  Walk(topLevelOnly, [&tick](TalmereActor* actor) { actor->RunTick(tick); });
+}
+
+void TalmereActorContainerMap::RunUpdate(float delta, bool topLevelOnly) {
+  Walk(topLevelOnly, [delta](TalmereActor* actor) { actor->RunUpdate(delta); });
+}
+
+void TalmereActorContainerMap::RunUpdateEnd(bool topLevelOnly) {
+  Walk(topLevelOnly, [](TalmereActor* actor) { actor->RunUpdateEnd(); });
+}
+
+void TalmereActorContainerMap::RunDraw3D(bool topLevelOnly) {
+  Resort();
+  Walk(topLevelOnly, [](TalmereActor* actor) { actor->RunDraw3D(); });
+}
+
+void TalmereActorContainerMap::RunDraw(bool topLevelOnly) {
+  Resort();
+  Walk(topLevelOnly, [](TalmereActor* actor) { actor->RunDraw(); });
+}
+
+void TalmereActorContainerMap::RunResetPhysics(bool topLevelOnly) {
+  Walk(topLevelOnly, [](TalmereActor* actor) { actor->RunResetPhysics(); });
+}
+
+void TalmereActorContainerMap::RunModifyJoint(bool topLevelOnly) {
+  Walk(topLevelOnly, [](TalmereActor* actor) { actor->RunModifyJoint(); });
+}
+
+void TalmereActorContainerMap::RunSpareHook(bool topLevelOnly) {
+  Walk(topLevelOnly, [](TalmereActor* actor) { actor->RunSpareHook(); });
+}
+
+void TalmereActorContainerMap::SetGroupMemberForAll(std::uint32_t groupId, std::int32_t arg) {
+  Walk(false,
+       [groupId, arg](TalmereActor* actor) { actor->SetGroupMember(actor->GetGroupId() == groupId, arg); });
+}
+
+void TalmereActorContainerMap::SetGroupIdForAll(std::uint32_t groupId) {
+  Walk(false, [groupId](TalmereActor* actor) { actor->SetGroupId(groupId, true); });
+}
+
+void TalmereActorContainerMap::ReleaseAllTopLevel() {
+  std::vector<TalmereActor*> topLevel;
+  for (TalmereActor* actor : list_) {
+    if (actor != nullptr && actor->GetParent() == nullptr) topLevel.push_back(actor);
+  }
+  for (TalmereActor* actor : topLevel) actor->Release();
+}
+
+void TalmereActorContainerMap::ReleaseAll() {
+  while (TalmereActor* actor = GetNth(0)) {
+    const std::size_t before = count_;
+    actor->Release();
+    // An actor released already (or outside any container) leaves by hand.
+    if (count_ == before) Remove(actor, false);
+  }
+}
+
+}  // namespace Application::Scene::Actor

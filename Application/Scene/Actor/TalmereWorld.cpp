@@ -1,0 +1,217 @@
+#include "Application/Scene/Actor/TalmereWorld.h"
+
+#include <chrono>
+
+#include "Application/Misc/SystemConfig.h"
+#include "Application/Misc/TalmereTextureManager.h"
+#include "Application/Scene/Actor/TalmereActor.h"
+#include "Application/Scene/Actor/UnavailableCutManagerActor.h"
+#include "Application/Scene/SceneObjectAllocate.h"
+#include "Application/Scene/World/WorldDrawLayers.h"
+#include "src/Fw/Graphics/DrawLayerManager.h"
+#include "src/Fw/SceneObject/CameraContainer.h"
+#include "src/Fw/SceneObject/ModelObjectContainer.h"
+#include "Application/Scene/Resource/ResourceNodeFactories.h"
+#include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
+#include "Component/source/Resource/ResourceModule.h"
+#include "src/Fw/SceneObject/ResourceSceneGraph.h"
+
+namespace Application::Scene::Actor {
+
+namespace Engine = YORB::Ulka::Engine::Fw::SceneObject;
+
+namespace {
+
+constexpr double kUnitsPerSecond = 30.0;
+constexpr double kNanosecondsPerSecond = 1e9;
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+TalmereActor* CreateUnavailableCutManager(const char* name, TalmereActorContainer& container,
+                                          std::uint32_t id, TalmereWorld* world) {
+  return new UnavailableCutManagerActor(name, &container, id, world);
+}
+
+}  // namespace
+
+// The texture manager as the logo requests see it.
+class TalmereWorld::TextureSource : public World::ILogoTextureSource {
+ public:
+  explicit TextureSource(Misc::TalmereTextureManager& textures) : textures_(textures) {}
+  void RequestTexture(const char* path) override {
+    textures_.LoadTexture(Yorb::Misc::Utf8String(path), false);
+  }
+  bool IsTextureLoaded(const char* path) const override {
+    return textures_.FindTexture(Yorb::Misc::Utf8String(path)) != nullptr;
+  }
+
+ private:
+  Misc::TalmereTextureManager& textures_;
+};
+
+TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup) : setup_(setup), mainLink_(setup.mainLink) {
+  if (setup_.resources != nullptr) {
+    textures_ = std::make_unique<Misc::TalmereTextureManager>(setup_.resources);
+    textureSource_ = std::make_unique<TextureSource>(*textures_);
+  }
+  if (setup_.logoRequests == nullptr) ownLogos_ = std::make_unique<World::LogoTextureRequests>();
+  logos_ = setup_.logoRequests != nullptr ? setup_.logoRequests : ownLogos_.get();
+
+  Engine::IResourceSceneGraph* graph =
+      setup_.makeResourceSceneGraph ? setup_.makeResourceSceneGraph(*this) : nullptr;
+  if (graph == nullptr) {
+    graph = new (Scene::kSceneObjectCategory) TalmereResourceSceneGraph();
+    RegisterResourceNodeFactories();
+  }
+  SetResourceSceneGraph(graph);
+  if (setup_.registerNodeFactories) setup_.registerNodeFactories(*this);
+  resourceContext_.SetGraph(dynamic_cast<TalmereResourceSceneGraph*>(graph));
+  resourceContext_.SetResourceModule(dynamic_cast<Component::Resource::ResourceModule*>(setup_.resources));
+
+  SetCameraContainer(new (Scene::kSceneObjectCategory) Engine::CameraContainer());
+
+  physics_ = new (Scene::kSceneObjectCategory) World::WorldPhysics();
+  if (physics_ != nullptr) physics_->ConfigureForWorld();
+  SetPhysicsScene(physics_);
+
+  TalmereActorContainerSetup containerSetup;
+  containerSetup.world = this;
+  containerSetup.engineWorld = this;
+  containerSetup.idPools = setup_.idPools;
+  containerSetup.drawManager = setup_.drawManager;
+  containerSetup.modelCreator = setup_.modelCreator;
+  container_ = new (Scene::kSceneObjectCategory) TalmereActorContainer(containerSetup);
+  SetActorContainer(container_);
+  if (container_ != nullptr) {
+    container_->SetCutManagerActor(&cutManagerActor_);
+    container_->GetFactory().RegisterCreator(TalmereActorFactory::kCutManager, &CreateUnavailableCutManager);
+    if (setup_.registerCreators) setup_.registerCreators(*this, container_->GetFactory());
+  }
+
+  drawLayers_ = std::make_unique<Engine::DrawLayer::DrawLayerManager>();
+  drawLayers_->Initialize(&World::GetWorldDrawLayerTable(), GetDrawManager());
+  SetDrawLayerManager(drawLayers_.get());
+
+  if (setup_.configuration != nullptr) {
+    ambientOcclusion_ = setup_.configuration->GetInt(kOptionsCategory, kAmbientOcclusionId, 0) != 0;
+    depthOfField_ = setup_.configuration->GetInt(kOptionsCategory, kDepthOfFieldId, 0) != 0;
+  }
+}
+
+TalmereWorld::~TalmereWorld() {
+  SetDrawLayerManager(nullptr);
+  drawLayers_.reset();
+  // The actors go while every part they use is still here.
+  SetActorContainer(nullptr);
+  container_ = nullptr;
+  SetPhysicsScene(nullptr);
+  physics_ = nullptr;
+  SetCameraContainer(nullptr);
+  resourceContext_.SetGraph(nullptr);
+  SetResourceSceneGraph(nullptr);
+}
+
+TalmereActor* TalmereWorld::GetCameraActor() const {
+  return container_ != nullptr ? container_->GetFactory().GetCameraActor() : nullptr;
+}
+
+TalmereActor* TalmereWorld::GetTargetActor() const {
+  return container_ != nullptr ? container_->GetFactory().GetTargetActor() : nullptr;
+}
+
+TalmereActor* TalmereWorld::GetGameManagerActor() const {
+  return container_ != nullptr ? container_->GetFactory().GetGameManagerActor() : nullptr;
+}
+
+TalmereActor* TalmereWorld::GetSceneCutManagerActor() const {
+  return container_ != nullptr ? container_->GetFactory().GetCutManagerActor() : nullptr;
+}
+
+TalmereActor* TalmereWorld::GetPlayerCharacter() const {
+  return container_ != nullptr ? container_->GetFocusActor() : nullptr;
+}
+
+bool TalmereWorld::GetCurrentCameraPosition(YORB::Ulka::Engine::Math::Vector& out) const {
+  TalmereActor* camera = GetCameraActor();
+  if (camera == nullptr) {
+    out = YORB::Ulka::Engine::Math::Vector{0.0f, 0.0f, 0.0f, 1.0f};
+    return false;
+  }
+  camera->GetPosition(out);
+  return true;
+}
+
+void TalmereWorld::SetMainModule(Main::MainModule* mainModule) {
+  if (mainModule != nullptr) mainLink_ = setup_.mainLink;
+}
+
+void TalmereWorld::OnScenePacket(std::uint16_t type, std::uint32_t id, const void* payload,
+                                 std::uint16_t size) {
+  if (type < kFirstWorldPacket || type > kLastWorldPacket || container_ == nullptr) return;
+  container_->OnScenePacket(type, id, payload, size);
+}
+
+void TalmereWorld::Tick(std::int32_t ticks, bool flag) {
+  if (container_ != nullptr) container_->Tick(ticks, flag);
+}
+
+void TalmereWorld::TickStep(std::int32_t accumulatedTicks, bool /*firstFrame*/) {
+  // The scene task's tick record carries false.
+  Tick(accumulatedTicks, false);
+}
+
+void TalmereWorld::Update(float frameUnits) {
+  const std::int64_t now = NowNs();
+  float units = frameUnits;
+  if (setup_.measureIdleFrames && !(units > 0.0f) && hasLastUpdate_) {
+    units = static_cast<float>(static_cast<double>(now - lastUpdateNs_) / kNanosecondsPerSecond *
+                               kUnitsPerSecond);
+  }
+  lastUpdateNs_ = now;
+  hasLastUpdate_ = true;
+  if (container_ != nullptr) container_->RunUpdate(units);
+  if (textureSource_ != nullptr) logos_->Update(*textureSource_);
+}
+
+void TalmereWorld::RunUpdateEnd() {
+  if (container_ != nullptr) container_->RunUpdateEnd();
+}
+
+void TalmereWorld::RunDraw3D() {
+  if (container_ != nullptr) container_->RunDraw3D();
+}
+
+void TalmereWorld::RunResetPhysics() {
+  if (container_ != nullptr) container_->RunResetPhysics();
+}
+
+void TalmereWorld::RunModifyJoint() {
+  if (container_ != nullptr) container_->RunModifyJoint();
+}
+
+void TalmereWorld::Draw() {
+  if (container_ != nullptr) container_->RunDraw();
+}
+
+void TalmereWorld::FlushReleasedActors() {
+  if (container_ != nullptr) container_->FlushReleasedActors();
+}
+
+void TalmereWorld::FrameStep() {
+  cutManagerActor_.ReleaseQueued();
+  FlushReleasedActors();
+}
+
+void TalmereWorld::ApplyGraphicsOptions() {
+  // The options reach the graphics settings and the camera actor's
+  // screen-environment controller, which come with the camera actor; the
+  // flags are kept for them.
+}
+
+void TalmereWorld::ResetGraphicsOptions() {}
+
+}  // namespace Application::Scene::Actor

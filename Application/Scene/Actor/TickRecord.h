@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Application::Scene::Actor {
+
+// The argument of every actor's per-tick hook.
+struct TickRecord {
+  // False as the scene task sends it.
+  bool flag = false;
+  // The performance counter in milliseconds when the tick pass began.
+  std::int64_t milliseconds = 0;
+  // Engine ticks (300000 a second) gathered since the previous tick record.
+  std::int32_t ticks = 0;
+};
+
+}  // namespace Application::Scene::Actor

@@ -1,0 +1,46 @@
+#pragma once
+
+// The two logo texture request words shared with the main thread's logo
+// screens: word 0 for the logo set, word 1 for the rating texture. The main
+// thread raises a word from idle to requested; the scene world's update moves
+// it to loading (compare-and-swap, so a request is taken once) and to ready
+// when every texture of it has loaded.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace Application::Scene::World {
+
+// Where the world's update asks for textures and whether they have loaded.
+class ILogoTextureSource {
+ public:
+  virtual ~ILogoTextureSource() = default;
+  virtual void RequestTexture(const char* path) = 0;
+  virtual bool IsTextureLoaded(const char* path) const = 0;
+};
+
+class LogoTextureRequests {
+ public:
+  enum State : std::int32_t { kIdle = 0, kRequested = 1, kLoading = 2, kReady = 3 };
+  enum Word : std::int32_t { kLogoSet = 0, kRating = 1 };
+  static constexpr std::int32_t kLogoCount = 15;
+  static constexpr const char kLogoPathFormat[] =
+      "/client/tovi/system/common/yorblogo/YorbLogoPhaseHd_%d.win32.gtex";
+  static constexpr const char kRatingPath[] = "/client/tovi/system/common/ESRB.win32.gtex";
+
+  // Main thread: idle (or anything) to requested.
+  void Request(Word word) { words_[word].store(kRequested); }
+  State GetState(Word word) const { return static_cast<State>(words_[word].load()); }
+
+  // Scene thread, once per world update.
+  void Update(ILogoTextureSource& source);
+
+  // The path of logo n (0 to 14).
+  static void LogoPath(std::int32_t n, char* out, std::size_t size);
+
+ private:
+  std::array<std::atomic<std::int32_t>, 2> words_{};
+};
+
+}  // namespace Application::Scene::World
