@@ -146,7 +146,7 @@ void BenchmarkManagerActor::TickLoadMap(float x) {
   bool accepted = false;
   if (cutManager_ != nullptr) {
     cutManager_->SetBlockCount(0);
-    accepted = cutManager_->RequestCut(CutPlayRequest::ForName(kMapNames[mapIndex_]));
+    accepted = cutManager_->RequestCut(CutRequest::ForName(kMapNames[mapIndex_]));
   }
   if (!accepted) {
     // Tried again every tick; a cut manager that never takes the map ends

@@ -35,7 +35,7 @@ struct BenchmarkWorldSettings {
 // Stands for the cut manager where there is no cut scheduler.
 class UnavailableCutManager : public CutManagerInterface {
  public:
-  bool RequestCut(const CutPlayRequest&) override { return false; }
+  bool RequestCut(const CutRequest&) override { return false; }
   void Control(std::int32_t) override {}
   bool IsPlaying() const override { return false; }
   std::int32_t GetBlockCount() const override { return 0; }
