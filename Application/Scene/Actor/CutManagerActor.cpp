@@ -38,7 +38,8 @@ std::int32_t NumberOf(const char* name) {
 }  // namespace
 
 CutManagerActor::CutManagerActor(const CutManagerServices& services,
-                                 YORB::Ulka::Engine::Fw::SceneObject::IActorContainer* container, std::uint32_t id)
+                                 YORB::Ulka::Engine::Fw::SceneObject::IActorContainer* container,
+                                 std::uint32_t id)
     : TalmereActor(kActorName, kKind, container, id),
       services_(services),
       mode_(services.mode != nullptr ? *services.mode : neutralMode_),
@@ -64,7 +65,9 @@ TalmereActor* CreateCutManagerActor(const char* /*name*/,
 
 void CutManagerActor::OnCreate() {}
 
-void CutManagerActor::Update(float /*frameUnits*/) { Tick(); }
+void CutManagerActor::Update(float /*frameUnits*/) {
+  Tick();
+}
 
 void CutManagerActor::OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size) {
   switch (code) {
@@ -96,8 +99,8 @@ bool CutManagerActor::IsValidCutName(const char* name) {
   std::size_t length = 0;
   for (; length < kNameSize && name[length] != '\0'; ++length) {
     const char c = name[length];
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                         c == '_' || c == '-';
+    const bool allowed =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     if (!allowed) return false;
   }
   return length < kNameSize;
@@ -123,7 +126,8 @@ bool CutManagerActor::RequestCut(const CutRequest& given) {
     shown[kNameSize - 1] = '\0';
     char message[128];
     std::snprintf(message, sizeof message,
-                  "CutManagerActor: refused the cut name \"%s\" (letters, digits, '_' and '-' only)\n", shown);
+                  "CutManagerActor: refused the cut name \"%s\" (letters, digits, '_' and '-' only)\n",
+                  shown);
     Report(message);
     return false;
   }
@@ -172,7 +176,8 @@ void CutManagerActor::SetUpLoadedCut(const std::uint8_t* data, std::size_t size)
   }
   node_ = dynamic_cast<Sch::CutDataResourceNode*>(made);
   if (node_.Get() == nullptr) {
-    YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> drop(made);
+    YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> drop(
+        made);
     FailCut("has no cut data");
     return;
   }
@@ -356,7 +361,8 @@ void CutManagerActor::ReportCutEnd(std::uint32_t reason) {
   EndReport report;
   std::memcpy(report.name, cutName_, kNameSize);
   report.endKind = reason == kEndSkipped ? kReportSkipped : kReportEnded;
-  report.value = static_cast<std::uint32_t>(active_->GetNumberRegister(static_cast<std::int32_t>(resultRegister_)));
+  report.value =
+      static_cast<std::uint32_t>(active_->GetNumberRegister(static_cast<std::int32_t>(resultRegister_)));
   SendEvent(kEventEndReport, &report, sizeof report);
 }
 
@@ -375,7 +381,8 @@ void CutManagerActor::TearDownCut() {
     if (actor->GetKind() == kCharacterKind) mode_.DetachFromCut(actor);
   }
   for (TalmereActor* actor : queued) {
-    const bool participant = std::find(participants_.begin(), participants_.end(), actor) != participants_.end();
+    const bool participant =
+        std::find(participants_.begin(), participants_.end(), actor) != participants_.end();
     RemoveParticipant(actor);
     if (participant) ReleaseActor(actor);
   }
@@ -446,7 +453,8 @@ TalmereActor* CutManagerActor::CreateCutLight(const char* name) {
   return actor;
 }
 
-TalmereActor* CutManagerActor::CreateNumberedCutCharacter(const char* name, std::int32_t value, const char* data) {
+TalmereActor* CutManagerActor::CreateNumberedCutCharacter(const char* name, std::int32_t value,
+                                                          const char* data) {
   TalmereActor* actor = CreateCutCharacter(name, data);
   const std::int32_t number = NumberOf(name);
   if (actor != nullptr) {
@@ -525,7 +533,9 @@ void CutManagerActor::SetCharacterFlag3A(bool on) {
   mode_.SetCharacterFlag(participants_, kCharacterGroup, kFlagBit3, on);
 }
 
-void CutManagerActor::SetCharacterFlag3B(bool on) { mode_.SetCharacterFlag(participants_, kOtherGroup, kFlagBit3, on); }
+void CutManagerActor::SetCharacterFlag3B(bool on) {
+  mode_.SetCharacterFlag(participants_, kOtherGroup, kFlagBit3, on);
+}
 
 void CutManagerActor::SetCutWeather(bool on) {
   weather_ = on;
@@ -533,7 +543,8 @@ void CutManagerActor::SetCutWeather(bool on) {
   mode_.SetCharacterFlag(participants_, kOtherGroup, kFlagBit1, on);
 }
 
-void CutManagerActor::QueueCameraRequest(Sch::ClipBase* clip, std::intptr_t value, const std::uint8_t* record) {
+void CutManagerActor::QueueCameraRequest(Sch::ClipBase* clip, std::intptr_t value,
+                                         const std::uint8_t* record) {
   CameraRequest request;
   request.clip = clip;
   request.value = value;
@@ -563,7 +574,8 @@ void CutManagerActor::Report(const char* message) const {
 
 std::int64_t CutManagerActor::NowMilliseconds() const {
   if (services_.milliseconds != nullptr) return services_.milliseconds();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 

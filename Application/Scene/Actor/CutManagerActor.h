@@ -294,7 +294,8 @@ class CutManagerActor : public TalmereActor,
 
 // The factory's creator of the cut manager actor; `context` is a
 // CutManagerServices (null: neutral services).
-TalmereActor* CreateCutManagerActor(const char* name, YORB::Ulka::Engine::Fw::SceneObject::IActorContainer* container,
+TalmereActor* CreateCutManagerActor(const char* name,
+                                    YORB::Ulka::Engine::Fw::SceneObject::IActorContainer* container,
                                     std::uint32_t id, void* context);
 
 }  // namespace Application::Scene::Actor

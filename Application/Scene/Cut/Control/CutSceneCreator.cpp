@@ -4,9 +4,9 @@
 
 namespace Application::Scene::Cut::Scheduler {
 
-CutSceneCreator::Handle* CutSceneCreator::Create(YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode* data,
-                                                 std::uint32_t value,
-                                                 YORB::Ulka::Engine::Fw::SceneObject::IReferenceResource* reference) {
+CutSceneCreator::Handle* CutSceneCreator::Create(
+    YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode* data, std::uint32_t value,
+    YORB::Ulka::Engine::Fw::SceneObject::IReferenceResource* reference) {
   Player* player = GetPlayer();
   if (player == nullptr) {
     delete reference;
@@ -17,9 +17,9 @@ CutSceneCreator::Handle* CutSceneCreator::Create(YORB::Ulka::Engine::Cut::Schedu
   return handle;
 }
 
-CutSceneCreator::Handle* CutSceneCreator::Create(Player* player,
-                                                 YORB::Ulka::Engine::Cut::Scheduler::SchedulerFactory* source,
-                                                 YORB::Ulka::Engine::Fw::SceneObject::IReferenceResource* reference) {
+CutSceneCreator::Handle* CutSceneCreator::Create(
+    Player* player, YORB::Ulka::Engine::Cut::Scheduler::SchedulerFactory* source,
+    YORB::Ulka::Engine::Fw::SceneObject::IReferenceResource* reference) {
   if (player == nullptr) player = Player::GetGlobalInstance();
   if (player == nullptr) {
     delete reference;

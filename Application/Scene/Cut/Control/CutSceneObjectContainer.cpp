@@ -7,7 +7,6 @@
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
 
-
 namespace Application::Scene::Cut::Scheduler {
 
 void CutSceneObjectContainer::Listener::Drop(ICutSceneObject* cut) {

@@ -72,7 +72,8 @@ CutScenePlayerControl::~CutScenePlayerControl() {
 }
 
 void CutScenePlayerControl::Forget(const YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject* cut) {
-  if (cut == nullptr || cut != static_cast<const YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*>(handle_))
+  if (cut == nullptr ||
+      cut != static_cast<const YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*>(handle_))
     return;
   handle_->RemoveListener(&listener_);
   handle_ = nullptr;
@@ -86,7 +87,8 @@ void CutScenePlayerControl::Release() {
   listener_.GetHost().GetCutSceneManager()->GetCutSceneCreator()->Release(handle);
 }
 
-bool CutScenePlayerControl::SetScheduleData(Sch::CutDataResourceNode* data, Fw::IReferenceResource* reference) {
+bool CutScenePlayerControl::SetScheduleData(Sch::CutDataResourceNode* data,
+                                            Fw::IReferenceResource* reference) {
   // Overwriting the handle would leave the cut held by the player for ever.
   Release();
   Scheduler::CutSceneManager* manager = listener_.GetHost().GetCutSceneManager();
@@ -124,7 +126,9 @@ bool CutScenePlayerControl::Stop() {
   return true;
 }
 
-std::int32_t CutScenePlayerControl::GetState() const { return handle_ != nullptr ? handle_->GetState() : 0; }
+std::int32_t CutScenePlayerControl::GetState() const {
+  return handle_ != nullptr ? handle_->GetState() : 0;
+}
 
 std::int32_t CutScenePlayerControl::GetNumberRegister(std::int32_t index) const {
   const Sch::ScheduleRegister* registers = handle_ != nullptr ? handle_->GetScheduleRegister() : nullptr;

@@ -19,7 +19,9 @@ CutManagerActor::ProxyList ProxiesOf(const Event& event) {
   return list;
 }
 
-std::uint8_t StateOf(const Event& event) { return event.payload.empty() ? 0xFF : event.payload[0]; }
+std::uint8_t StateOf(const Event& event) {
+  return event.payload.empty() ? 0xFF : event.payload[0];
+}
 
 TEST(CutManagerActorTest, PlaysACutOfTwoEmptyBlocksEndToEnd) {
   Harness h;
@@ -72,7 +74,8 @@ TEST(CutManagerActorTest, WhatTheCutChangedIsRestoredAtItsEnd) {
   Harness h;
   h.AddCut(kMap, TwoBlockCut());
   h.actor->RequestCut(CutRequest::ForName(kMap));
-  EXPECT_EQ(h.mode.calls, (std::vector<std::string>{"ResetGraphics", "BeginBackground", "EnterCamera", "HoldMusic"}));
+  EXPECT_EQ(h.mode.calls,
+            (std::vector<std::string>{"ResetGraphics", "BeginBackground", "EnterCamera", "HoldMusic"}));
   h.files.Complete();
   h.actor->SetCubeFar0(100.0f);
   h.actor->SetCubeNear1(3.0f);
@@ -270,7 +273,7 @@ TEST(CutManagerActorTest, ThePreparedCutPlaysWithoutALoad) {
   EXPECT_EQ(h.sink.Of(CutManagerActor::kEventProxies).size(), 1u);
   EXPECT_STREQ(h.actor->GetCutName(), "-1");
   EXPECT_FALSE(h.actor->IsCutActive());
-  EXPECT_TRUE(h.actor->CheckCut("-1"));  // the same name: plays
+  EXPECT_TRUE(h.actor->CheckCut("-1"));      // the same name: plays
   EXPECT_FALSE(h.actor->CheckCut("other"));  // a cut is requested
 }
 
@@ -388,7 +391,7 @@ TEST(CutManagerActorTest, RefusesANameThatIsNotPlainWithAMessage) {
 struct FailCase {
   const char* name;
   const Bytes* file;  // null: no file at the path
-  bool fails;   // the read fails
+  bool fails;         // the read fails
 };
 
 const Bytes g_garbage(64, 0x5A);
@@ -418,12 +421,11 @@ TEST_P(FailedCutTest, EndsAtOnceWithAnEndReport) {
   EXPECT_TRUE(h.actor->RequestCut(CutRequest::ForName("man0l010")));
 }
 
-INSTANTIATE_TEST_SUITE_P(CutManagerActorTest, FailedCutTest,
-                         ::testing::Values(FailCase{"NoSuchFile", nullptr, false},
-                                           FailCase{"ReadFails", &g_cut, true},
-                                           FailCase{"DataBuildsNoCut", &g_garbage, false},
-                                           FailCase{"EmptyFile", &g_empty, false}),
-                         [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    CutManagerActorTest, FailedCutTest,
+    ::testing::Values(FailCase{"NoSuchFile", nullptr, false}, FailCase{"ReadFails", &g_cut, true},
+                      FailCase{"DataBuildsNoCut", &g_garbage, false}, FailCase{"EmptyFile", &g_empty, false}),
+    [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
 
 TEST(CutManagerActorTest, ALateReadOfATornDownCutIsIgnored) {
   Harness h;

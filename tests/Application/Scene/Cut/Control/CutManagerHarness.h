@@ -31,7 +31,8 @@ namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 constexpr std::int64_t kFrameTicks = 10000;  // one frame at 30 frames a second
 
 // A cut of two blocks without clips: a loading block, then the scene.
-inline Bytes TwoBlockCut(std::uint32_t loadTicks = 3 * kFrameTicks, std::uint32_t sceneTicks = 5 * kFrameTicks) {
+inline Bytes TwoBlockCut(std::uint32_t loadTicks = 3 * kFrameTicks,
+                         std::uint32_t sceneTicks = 5 * kFrameTicks) {
   CutDataFiles::CutFileWriter writer;
   writer.writeTracks = false;
   writer.writePacks = false;
@@ -127,7 +128,9 @@ class FileSource : public Actor::CutFileSource {
     for (class Read* read : reads)
       if (read->receiver_ != nullptr) read->receiver_->OnCutFileFailed(read);
   }
-  void Forget(class Read* read) { pending.erase(std::remove(pending.begin(), pending.end(), read), pending.end()); }
+  void Forget(class Read* read) {
+    pending.erase(std::remove(pending.begin(), pending.end(), read), pending.end());
+  }
 
   std::map<std::string, Bytes> files;
   std::vector<std::string> paths;
@@ -158,7 +161,9 @@ class ModeRecorder : public Actor::CutModeServices {
     Add((local ? "LocalCamera" : "Camera") + std::to_string(value));
   }
   void Add(const std::string& call) { calls.push_back(call); }
-  bool Has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+  bool Has(const std::string& call) const {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  }
 
   std::vector<std::string> calls;
   float distances[kProjectionDistanceCount] = {0.5f, 4960.0f, 1.0f, 2000.0f};

@@ -138,7 +138,8 @@ TEST_F(ControlTest, RegistersAndEventsOfThePlayingCut) {
   control.SetNumberRegister(3, -7);
   control.SetStringRegister(4, "a text longer than thirty-one characters");
   EXPECT_EQ(control.GetNumberRegister(3), -7);
-  EXPECT_EQ(std::string(control.GetStringRegister(4)), std::string("a text longer than thirty-one characters", 31));
+  EXPECT_EQ(std::string(control.GetStringRegister(4)),
+            std::string("a text longer than thirty-one characters", 31));
   control.Play();
   Frame(10);
   EXPECT_EQ(host.blocks, 2);  // leaving the loading block, then the end of the scene
@@ -155,7 +156,8 @@ TEST_F(ControlTest, TheContainerForgetsCutsThatEndAndTheManagerLeavesNoListener)
   Sch::CutDataResourceNode* shared = Node(TwoBlockCut(kFrameTicks, kFrameTicks));
   CutPlayer::CutSceneObject* first = creator->Create(shared, 0, nullptr);
   CutPlayer::CutSceneObject* second = creator->Create(shared, 0, nullptr);
-  CutPlayer::CutSceneObject* long_ = creator->Create(Node(TwoBlockCut(kFrameTicks, 60 * kFrameTicks)), 0, nullptr);
+  CutPlayer::CutSceneObject* long_ =
+      creator->Create(Node(TwoBlockCut(kFrameTicks, 60 * kFrameTicks)), 0, nullptr);
   ASSERT_EQ(container->GetHandles().size(), 3u);
   EXPECT_EQ(creator->Create(static_cast<Sch::CutDataResourceNode*>(nullptr), 0, nullptr), nullptr);
   EXPECT_EQ(container->GetHandles().size(), 3u);
