@@ -368,7 +368,7 @@ void CutManagerActor::ReportCutEnd(std::uint32_t reason) {
 
 void CutManagerActor::TearDownCut() {
   cameraRequests_.clear();
-  if (auto* player = manager_.GetCutSceneCreator()->GetPlayer()) player->FlushReleasedObjects();
+  if (auto* player = manager_.GetCutSceneCreator()->GetUsedPlayer()) player->FlushReleasedObjects();
   node_.Reset();
   std::vector<TalmereActor*> queued;
   for (const std::string& name : releases_) {

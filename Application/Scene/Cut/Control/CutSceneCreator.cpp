@@ -12,6 +12,7 @@ CutSceneCreator::Handle* CutSceneCreator::Create(
     delete reference;
     return nullptr;
   }
+  used_ = player;
   Handle* handle = player->CreateCutSceneObject(data, value, reference);
   if (handle != nullptr && container_ != nullptr) container_->Add(handle);
   return handle;

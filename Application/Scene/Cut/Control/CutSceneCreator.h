@@ -36,14 +36,20 @@ class CutSceneCreator {
   // A cut from a prepared scheduler source, recorded nowhere.
   static Handle* Create(Player* player, YORB::Ulka::Engine::Cut::Scheduler::SchedulerFactory* source,
                         YORB::Ulka::Engine::Fw::SceneObject::IReferenceResource* reference);
-  void Release(Handle* handle) { Release(GetPlayer(), handle); }
+  void Release(Handle* handle) {
+    if (handle != nullptr) Release(GetUsedPlayer(), handle);
+  }
   static void Release(Player* player, Handle* handle);
 
   Player* GetPlayer() const { return player_ != nullptr ? player_ : Player::GetGlobalInstance(); }
+  // The player this creator made its cuts with; null before the first (the
+  // process-wide player is not made by asking).
+  Player* GetUsedPlayer() const { return player_ != nullptr ? player_ : used_; }
 
  private:
   CutSceneObjectContainer* container_;
   Player* player_;
+  Player* used_ = nullptr;
 };
 
 }  // namespace Application::Scene::Cut::Scheduler
