@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +43,9 @@ using CutDataFiles::Bytes;
 
 constexpr std::int64_t kFrame = 10000;
 constexpr int kClips = 1000;
-constexpr std::size_t kBigCut = 1u << 20;
+// 1 MB of data: the chunk format's 16-bit sizes in 16-byte units keep a
+// cut below 1 MiB.
+constexpr std::size_t kBigCut = 1000000;
 constexpr std::int32_t kLongBlock = 0x7FFFFFFF;
 constexpr int kFirstBlockFrameLimit = 100;
 
@@ -84,6 +85,17 @@ Bytes ClipCut(int clips, std::size_t padding = 0) {
   writer.instances = {first, second};
   if (padding > 0) writer.dataResources = {Bytes(padding, 0x5A)};
   return writer.Build();
+}
+
+// The whole file in one read; empty when it cannot be read.
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamsize size = in.tellg();
+  Bytes bytes(static_cast<std::size_t>(size > 0 ? size : 0));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  return in ? bytes : Bytes{};
 }
 
 // A player with the engine's default listeners and the benchmark's clip.
@@ -130,9 +142,8 @@ class Files : public Actor::CutFileSource {
     auto read = std::make_unique<class Read>(*this);
     read->receiver = &receiver;
     if (!folder.empty()) {
-      std::ifstream in(folder + path, std::ios::binary);
-      if (!in) return nullptr;
-      read->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      read->bytes = ReadFile(folder + path);
+      if (read->bytes.empty()) return nullptr;
     } else {
       read->bytes = memory;
     }
@@ -224,8 +235,7 @@ void PlainReadOfTheCut(benchmark::State& state) {
   const std::string path = BigCutFolder() + "/client/cut/big/big.bin";
   std::size_t size = 0;
   for (auto _ : state) {
-    std::ifstream in(path, std::ios::binary);
-    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const Bytes bytes = ReadFile(path);
     size = bytes.size();
     benchmark::DoNotOptimize(bytes.data());
   }
