@@ -460,6 +460,36 @@ TEST(CutManagerActorTest, ExternalEndReportsWithoutTearDown) {
   EXPECT_FALSE(h.actor->IsCutActive());
 }
 
+TEST(CutManagerActorTest, TheCutsTimerFollowsTheTimeBase) {
+  Harness h;
+  ToPlaying(h);
+  CutPlayer::CutSceneObject* cut = h.actor->GetBuiltInControl()->GetHandle();
+  ASSERT_NE(cut, nullptr);
+  const std::int64_t before = cut->GetTime();
+  Harness::Clock() = 5000;
+  h.actor->SetTimeBase(before + 2 * kFrameTicks);
+  Harness::Clock() = 5000 + 500;  // half a second later: 150000 ticks further
+  h.Frame();
+  // One frame of its own plus the catch-up to the time base.
+  EXPECT_NEAR(static_cast<double>(cut->GetTime() - before), 2 * kFrameTicks + 150000 + kFrameTicks,
+              kFrameTicks);
+  // A time base behind the timer holds nothing back.
+  const std::int64_t now = cut->GetTime();
+  h.actor->SetTimeBase(0);
+  h.Frame();
+  EXPECT_EQ(cut->GetTime() - now, kFrameTicks);
+}
+
+TEST(CutManagerActorTest, AnActorDestroyedWhileItsCutPlaysLeavesNoCut) {
+  Harness h;
+  ToPlaying(h);
+  ASSERT_EQ(h.player.GetCutSceneObjectCount(), 1);
+  h.actor.reset();
+  EXPECT_EQ(h.player.GetCutSceneObjectCount(), 0);
+  std::int64_t ticks = kFrameTicks;
+  h.player.Update(&ticks);
+}
+
 TEST(CutManagerActorTest, LightModeAndTheProxyActorTakeTheLeastForm) {
   Harness h;
   h.actor->SetLightMode(0);

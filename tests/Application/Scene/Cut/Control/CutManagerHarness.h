@@ -180,6 +180,8 @@ class Harness {
     services.mode = &mode;
     services.player = &player;
     services.report = &Harness::Report;
+    services.milliseconds = [] { return Clock(); };
+    Clock() = 0;
     Messages().clear();
     actor = std::make_unique<CutManagerActor>(services);
     actor->SetEventSink(&sink);
@@ -221,6 +223,11 @@ class Harness {
     return messages;
   }
   static void Report(const char* message) { Messages().emplace_back(message); }
+  // The time base's clock in milliseconds, set by the tests.
+  static std::int64_t& Clock() {
+    static std::int64_t milliseconds = 0;
+    return milliseconds;
+  }
 
   CutPlayer::CutScenePlayer player;
   Sch::FixedFrameRate frameRate;

@@ -187,6 +187,40 @@ TEST_F(ControlTest, TheContainerForgetsCutsThatEndAndTheManagerLeavesNoListener)
   player.ReleaseCutSceneObject(long_);
 }
 
+class Parameter : public CutSceneObjectController::IParameterValueSink {
+ public:
+  void SetParameterValue(std::uint32_t v) override { value = v; }
+  std::uint32_t value = 0;
+};
+
+Parameter& TheParameter() {
+  static Parameter parameter;
+  return parameter;
+}
+
+TEST_F(ControlTest, AControllerHandsItsValueToTheCutsParameterRecord) {
+  CutSceneManager manager(&player);
+  manager.GetCutSceneObjectContainer()->SetParameterLookup(
+      [](CutSceneObjectController::Handle*) -> CutSceneObjectController::IParameterValueSink* {
+        return &TheParameter();
+      });
+  Sch::CutDataResourceNode* node = Node(TwoBlockCut());
+  CutPlayer::CutSceneObject* cut = manager.GetCutSceneCreator()->Create(node, 0, nullptr);
+  ASSERT_NE(cut, nullptr);
+  std::uint32_t key[4];
+  std::memcpy(key, node->GetResourceId().bytes, sizeof key);
+  std::unique_ptr<CutSceneObjectController> controller(
+      manager.GetCutSceneObjectContainer()->CreateController(key));
+  TheParameter().value = 0;
+  controller->SetParameterValue(1);
+  EXPECT_EQ(TheParameter().value, 1u);
+  // Once the cut is gone the controller is empty and hands on nothing.
+  manager.GetCutSceneCreator()->Release(cut);
+  EXPECT_TRUE(controller->IsEmpty());
+  controller->SetParameterValue(2);
+  EXPECT_EQ(TheParameter().value, 1u);
+}
+
 TEST_F(ControlTest, ReleasingThroughTheCreatorDropsTheHandleWhenTheCutGoes) {
   CutSceneManager manager(&player);
   CutPlayer::CutSceneObject* cut = manager.GetCutSceneCreator()->Create(Node(TwoBlockCut()), 0, nullptr);
