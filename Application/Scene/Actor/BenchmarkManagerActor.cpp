@@ -173,7 +173,7 @@ void BenchmarkManagerActor::TickLoadMap(float x) {
   bool accepted = false;
   if (cutManager_ != nullptr) {
     cutManager_->SetBlockCount(0);
-    accepted = cutManager_->RequestCut(CutPlayRequest::ForName(kMapNames[mapIndex_]));
+    accepted = cutManager_->RequestCut(CutRequest::ForName(kMapNames[mapIndex_]));
   }
   if (!accepted) {
     // Tried again every tick; a cut manager that never takes the map ends
@@ -202,6 +202,14 @@ void BenchmarkManagerActor::TickLoading(float x) {
   const std::int32_t blocks = cutManager_ != nullptr ? cutManager_->GetBlockCount() : 0;
   if (blocks > 0 && loaderCountSeen_ == 0) {
     state_ = BenchmarkState::kRunning;
+  } else if (blocks == 0 && cutManager_ != nullptr && !cutManager_->IsPlaying()) {
+    // The cut ended before its first block (no file, or data that builds no
+    // cut): nothing will load, so waiting out the limit would only stall.
+    char message[128];
+    std::snprintf(message, sizeof message, "Benchmark: the cut scene %s ended before it started; ending the run.\n",
+                  kMapNames[mapIndex_ > 0 ? mapIndex_ - 1 : 0]);
+    GiveUp(message);
+    return;
   } else {
     loadTime_ += x;
     // A cut scene that never enters its first block (a missing or broken

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Application/Scene/Actor/CutPlayRequest.h"
+#include "Application/Scene/Actor/CutRequest.h"
 
 namespace Application::Scene::Actor {
 
@@ -21,9 +21,10 @@ class CutManagerInterface {
 
   // True when the load of the named cut scene was started; false when it
   // cannot start now (the caller may try again later).
-  virtual bool RequestCut(const CutPlayRequest& request) = 0;
-  // With a cut scene active: code 2 stops its scheduler, any other code
-  // pauses it; nothing without one.
+  virtual bool RequestCut(const CutRequest& request) = 0;
+  // Ends the cut scene: the stop is requested now and the end is reported
+  // once the cut has stopped (IsPlaying turns false then). Code 2 reports
+  // the end as a skip, any other code as a plain end.
   virtual void Control(std::int32_t code) = 0;
   virtual bool IsPlaying() const = 0;
   virtual std::int32_t GetBlockCount() const = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereActor.h"
 
 namespace Application::Scene::Actor {
@@ -211,6 +212,11 @@ void TalmereActorContainer::FlushReleasedActors() {
     batch.swap(pending_);
     for (TalmereActor* actor : batch) delete actor;
   }
+}
+
+CutManagerActor* TalmereActorContainer::GetCutManagerActor() const {
+  if (cutManager_ != nullptr) return cutManager_;
+  return dynamic_cast<CutManagerActor*>(factory_.GetCutManagerActor());
 }
 
 }  // namespace Application::Scene::Actor

@@ -127,7 +127,9 @@ class TalmereActorContainer : public YORB::Ulka::Engine::Fw::SceneObject::ActorC
 
   // The cut scheduler's view of the cut manager (its proxies and release
   // queue); not owned, null while there is none.
-  CutManagerActor* GetCutManagerActor() const { return cutManager_; }
+  // The actor made for kind 13, unless one was set (a cut manager that lives
+  // outside the container, as tests have).
+  CutManagerActor* GetCutManagerActor() const;
   void SetCutManagerActor(CutManagerActor* actor) { cutManager_ = actor; }
 
  private:

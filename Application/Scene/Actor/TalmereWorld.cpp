@@ -5,7 +5,8 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/TalmereTextureManager.h"
 #include "Application/Scene/Actor/TalmereActor.h"
-#include "Application/Scene/Actor/UnavailableCutManagerActor.h"
+#include "Application/Scene/Actor/CutManagerActor.h"
+#include "Application/Scene/Actor/ResourceCutFileSource.h"
 #include "Application/Scene/SceneObjectAllocate.h"
 #include "Application/Scene/World/WorldDrawLayers.h"
 #include "src/Fw/Graphics/DrawLayerManager.h"
@@ -29,11 +30,6 @@ std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-TalmereActor* CreateUnavailableCutManager(const char* name, TalmereActorContainer& container,
-                                          std::uint32_t id, TalmereWorld* world) {
-  return new UnavailableCutManagerActor(name, &container, id, world);
 }
 
 }  // namespace
@@ -87,8 +83,12 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup) : setup_(setup), main
   container_ = new (Scene::kSceneObjectCategory) TalmereActorContainer(containerSetup);
   SetActorContainer(container_);
   if (container_ != nullptr) {
-    container_->SetCutManagerActor(&cutManagerActor_);
-    container_->GetFactory().RegisterCreator(TalmereActorFactory::kCutManager, &CreateUnavailableCutManager);
+    cutFiles_ = std::make_unique<ResourceCutFileSource>(resourceContext_);
+    CutManagerServices cutServices;
+    cutServices.files = cutFiles_.get();
+    cutServices.resources = graph;
+    container_->GetFactory().RegisterCreator(TalmereActorFactory::kCutManager,
+                                             MakeCutManagerActorCreator(cutServices));
     if (setup_.registerCreators) setup_.registerCreators(*this, container_->GetFactory());
   }
 
@@ -201,8 +201,16 @@ void TalmereWorld::FlushReleasedActors() {
   if (container_ != nullptr) container_->FlushReleasedActors();
 }
 
+void TalmereWorld::UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks*) {
+  if (CutManagerActor* cuts = container_ != nullptr ? container_->GetCutManagerActor() : nullptr)
+    cuts->ApplyCameraRequests();
+}
+
 void TalmereWorld::FrameStep() {
-  cutManagerActor_.ReleaseQueued();
+  if (CutManagerActor* cuts = container_ != nullptr ? container_->GetCutManagerActor() : nullptr) {
+    cuts->ReleaseQueued();
+    cuts->FlushDeferredLoaders();
+  }
   FlushReleasedActors();
 }
 

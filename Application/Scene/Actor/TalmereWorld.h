@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "Application/Scene/Actor/CutManagerActor.h"
+#include "Application/Scene/Actor/CutManagerServices.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/ISceneWorld.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
@@ -150,7 +150,9 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   void ResetPhysics() override { RunResetPhysics(); }
   void ModifyJoint() override { RunModifyJoint(); }
   // The camera actor's step comes with the camera actor.
-  void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks*) override {}
+  // The camera actor's own step comes with the camera actor; the camera
+  // requests of the cut's clips are applied here.
+  void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks*) override;
   void PreStep() override { RunUpdateEnd(); }
   void FrameStep() override;
   void EnableSound(bool on) override { soundEnabled_ = on; }
@@ -178,7 +180,9 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   World::WorldPhysics* physics_ = nullptr;
   TalmereActorContainer* container_ = nullptr;
   std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::DrawLayerManager> drawLayers_;
-  CutManagerActor cutManagerActor_;
+  // What the kind-13 actor uses of the world: its files come through the
+  // resource context.
+  std::unique_ptr<CutFileSource> cutFiles_;
   bool ambientOcclusion_ = false;
   bool depthOfField_ = false;
   bool soundEnabled_ = false;

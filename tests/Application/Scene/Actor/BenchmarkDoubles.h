@@ -15,7 +15,7 @@
 
 namespace BenchmarkTest {
 
-using Application::Scene::Actor::CutPlayRequest;
+using Application::Scene::Actor::CutRequest;
 using Yorb::Misc::Utf8String;
 
 // Each accepted map loads for `loadSteps` steps (the block count rises on the
@@ -27,7 +27,7 @@ class ScriptedCutManager : public Application::Scene::Actor::CutManagerInterface
     int playSteps;
   };
 
-  bool RequestCut(const CutPlayRequest& request) override {
+  bool RequestCut(const CutRequest& request) override {
     requests.emplace_back(request.name);
     if (refuse) return false;
     playing_ = true;

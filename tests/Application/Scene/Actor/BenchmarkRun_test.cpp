@@ -345,6 +345,22 @@ TEST_F(BenchmarkRunTest, ACutSceneThatNeverStartsEndsTheRunAfterItsLimit) {
   EXPECT_EQ(actor_->GetState(), BenchmarkState::kDone);
 }
 
+TEST_F(BenchmarkRunTest, ACutSceneThatEndsBeforeItsFirstBlockEndsTheRunAtOnce) {
+  cuts_.scripts = {{1000000, 10}};
+  Create();
+  Event(BenchmarkManagerCommand::kStart, 0);
+  ASSERT_TRUE(TickUntil(BenchmarkState::kLoading));
+  Tick();
+  ASSERT_EQ(actor_->GetState(), BenchmarkState::kLoading);
+  // The cut manager ends the cut (a missing file) before any block.
+  cuts_.Control(Application::Scene::Actor::CutManagerInterface::kControlStop);
+  Tick();
+  EXPECT_EQ(actor_->GetState(), BenchmarkState::kEnding);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("man0l000"), std::string::npos);
+  EXPECT_LT(actor_->GetLoadTime(), 5.0f);
+}
+
 TEST_F(BenchmarkRunTest, ACutManagerThatDoesNotStopIsLeftAfterItsLimit) {
   cuts_.scripts = {{5, 1000}};
   cuts_.keepPlaying = true;

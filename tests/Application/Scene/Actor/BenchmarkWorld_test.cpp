@@ -69,8 +69,13 @@ TEST(BenchmarkWorldTest, ItsEngineWorldHoldsTheCutManagerActorAndTheBenchmarkAct
   ASSERT_NE(engineWorld, nullptr);
   EXPECT_EQ(engineWorld, benchmark);
   Application::Scene::Actor::TalmereActorContainer* container = engineWorld->GetTalmereActorContainer();
+  EXPECT_EQ(container->GetCutManagerActor(), nullptr);
+  // The start-up system actor comes by packet, as the element container sends it.
+  const std::uint32_t cutKind = BenchmarkWorld::kCutManagerKind;
+  world->DispatchPacket(12, BenchmarkWorld::kCutManagerId, &cutKind, 4);
   ASSERT_NE(container->GetCutManagerActor(), nullptr);
-  EXPECT_EQ(container->GetActorMap().GetCount(), 0u);
+  EXPECT_EQ(container->GetActorMap().FindActor(BenchmarkWorld::kCutManagerId), container->GetCutManagerActor());
+  EXPECT_EQ(container->GetActorMap().GetCount(), 1u);
   // A proxy of a cut that is built reaches the world's cut manager actor.
   container->GetCutManagerActor()->AddProxy(4242);
   EXPECT_EQ(container->GetCutManagerActor()->GetProxies(), (std::vector<std::int32_t>{4242}));
@@ -79,9 +84,9 @@ TEST(BenchmarkWorldTest, ItsEngineWorldHoldsTheCutManagerActorAndTheBenchmarkAct
   world->DispatchPacket(12, kId, &kind, 4);
   ASSERT_NE(BenchmarkWorld::FindBenchmarkActor(*benchmark), nullptr);
   EXPECT_EQ(container->GetActorMap().FindActor(kId), BenchmarkWorld::FindBenchmarkActor(*benchmark));
-  EXPECT_EQ(container->GetActorMap().GetCount(), 1u);
+  EXPECT_EQ(container->GetActorMap().GetCount(), 2u);
   world->DispatchPacket(12, kId, &kind, 4);
-  EXPECT_EQ(container->GetActorMap().GetCount(), 1u) << "one actor per id";
+  EXPECT_EQ(container->GetActorMap().GetCount(), 2u) << "one actor per id";
   // What the cut manager actor queued for release goes at the frame step.
   container->GetCutManagerActor()->QueueRelease("500");
   EXPECT_EQ(container->GetCutManagerActor()->GetQueuedReleases().size(), 1u);
@@ -91,13 +96,15 @@ TEST(BenchmarkWorldTest, ItsEngineWorldHoldsTheCutManagerActorAndTheBenchmarkAct
   world.reset();
 }
 
-TEST(BenchmarkWorldTest, WithoutACutSchedulerTheRunEndsAfterTheRequestLimit) {
+TEST(BenchmarkWorldTest, WithoutCutFilesTheRunEndsAtTheFirstCut) {
   BenchmarkTest::RecordingSink sink;
   BenchmarkWorldSettings settings;
   settings.events = &sink;
   settings.dataRoot = Yorb::Misc::Utf8String("/nonexistent-corvane-root");
   TalmereWorld world(BenchmarkWorld::MakeSetup(settings));
-  // The cut manager actor made as the path makes it: it refuses every cut.
+  // The cut manager actor made as the path makes it; the world has no
+  // resource module, so no cut file can be read and the first cut ends
+  // before its first block.
   const std::uint32_t cutKind = BenchmarkWorld::kCutManagerKind;
   world.DispatchPacket(12, BenchmarkWorld::kCutManagerId, &cutKind, 4);
   ASSERT_NE(world.GetSceneCutManagerActor(), nullptr);
