@@ -114,19 +114,19 @@ void CameraActorContextTPS::Follow(ICameraContextHost& camera, float frames) {
     minimumHeight_ = kLowestHeight;
     settled_ = 1;
     Vector hit{}, normal{};
-    if (camera.TestSegment(eye, Add(eye, Vector{0.0f, -kGroundClearance, 0.0f, 0.0f}), hit, normal)) {
+    if (camera.RaycastScene(eye, Add(eye, Vector{0.0f, -kGroundClearance, 0.0f, 0.0f}), hit, normal)) {
       if (hasMoved_) settled_ = 0;
       eye = Add(hit, Vector{0.0f, kGroundClearance, 0.0f, 0.0f});
       height_ = Sub(eye, look).y;
       pullIn_ = v > kPullInInput ? 1 : 0;
     }
-    if (camera.TestSegment(look, eye, hit, normal)) {
+    if (camera.RaycastScene(look, eye, hit, normal)) {
       if (hasMoved_) settled_ = 0;
       eye = Add(hit, Scale(Normalize3(Sub(look, eye)), kWallClearance));
       height_ = Sub(eye, look).y;
       distance_ = HorizontalLength(Sub(eye, look));
     }
-    if (camera.TestSphereSweep(look, eye, kBodyRadius, hit, normal)) {
+    if (camera.SweepSphereScene(look, eye, kBodyRadius, hit, normal)) {
       if (hasMoved_) settled_ = 0;
       eye = Add(hit, Scale(normal, kBodyRadius));
       height_ = Sub(eye, look).y;

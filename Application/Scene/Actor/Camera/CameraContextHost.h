@@ -78,8 +78,8 @@ class ICameraContextHost {
   virtual ICameraCharacter* GetLockOnTarget() = 0;
   // Collision queries against the scene: true on a hit whose normal faces
   // back toward `from`, with the hit position and normal.
-  virtual bool TestSegment(const Vector& from, const Vector& to, Vector& hitPosition, Vector& hitNormal) = 0;
-  virtual bool TestSphereSweep(const Vector& from, const Vector& to, float radius, Vector& hitPosition,
+  virtual bool RaycastScene(const Vector& from, const Vector& to, Vector& hitPosition, Vector& hitNormal) = 0;
+  virtual bool SweepSphereScene(const Vector& from, const Vector& to, float radius, Vector& hitPosition,
                                Vector& hitNormal) = 0;
 };
 

@@ -76,11 +76,11 @@ class CameraHostDouble : public ICameraContextHost {
   ICameraCharacter* GetTargetActor() override { return target; }
   ICameraCharacter* FindActor(std::uint32_t id) override { return id == findId ? target : nullptr; }
   ICameraCharacter* GetLockOnTarget() override { return lockOn; }
-  bool TestSegment(const Vector& from, const Vector& to, Vector& hit, Vector& normal) override {
+  bool RaycastScene(const Vector& from, const Vector& to, Vector& hit, Vector& normal) override {
     ++segmentQueries;
     return Cast(from, to, 0.0f, hit, normal);
   }
-  bool TestSphereSweep(const Vector& from, const Vector& to, float radius, Vector& hit, Vector& normal) override {
+  bool SweepSphereScene(const Vector& from, const Vector& to, float radius, Vector& hit, Vector& normal) override {
     ++sweepQueries;
     return Cast(from, to, radius, hit, normal);
   }
