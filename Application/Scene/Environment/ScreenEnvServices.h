@@ -52,8 +52,9 @@ class IScreenEnvControllerServices {
   virtual void LoadScreenEnvParameters(PostEffectParameter& set, IScreenEnvArea& area) = 0;
   // The record fade: increments := (target - current) / steps, then
   // current += increments x t per call.
-  virtual void PrepareScreenEnvIncrements(const PostEffectParameter& current, const PostEffectParameter& target,
-                                          PostEffectParameter& increments, int steps) = 0;
+  virtual void PrepareScreenEnvIncrements(const PostEffectParameter& current,
+                                          const PostEffectParameter& target, PostEffectParameter& increments,
+                                          int steps) = 0;
   virtual void AddScreenEnvIncrements(const PostEffectParameter& increments, float t,
                                       PostEffectParameter& current) = 0;
   // Null while no map is loaded.

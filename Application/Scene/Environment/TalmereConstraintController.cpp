@@ -38,8 +38,8 @@ void TalmereConstraintController::Reset() {
   target_ = nullptr;
 }
 
-void TalmereConstraintController::Attach(IConstraintTarget* target, const char* jointName, const Vector& translation,
-                                         const Vector& rotation) {
+void TalmereConstraintController::Attach(IConstraintTarget* target, const char* jointName,
+                                         const Vector& translation, const Vector& rotation) {
   Detach();
   target_ = target;
   jointName_.fill('\0');
@@ -58,9 +58,9 @@ Matrix TalmereConstraintController::ComputePlacement() const {
   const Matrix offset = ScaleRotateTranslate(scale, rotation_, translation_);
 
   const std::int32_t joint = target_->FindJoint(jointName_.data());
-  Matrix carrier = joint < 0
-                       ? ScaleRotateTranslate(target_->GetScale(), target_->GetRotation(), target_->GetPosition())
-                       : target_->GetJointMatrix(joint);
+  Matrix carrier =
+      joint < 0 ? ScaleRotateTranslate(target_->GetScale(), target_->GetRotation(), target_->GetPosition())
+                : target_->GetJointMatrix(joint);
   if (mode_ == kWithoutJointScale) {
     for (int row = 0; row < 3; ++row) {
       const float l = RowLength(carrier, row);

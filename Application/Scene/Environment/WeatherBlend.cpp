@@ -47,8 +47,8 @@ std::unique_ptr<DrawEnv> CloneDrawEnvironment(const Renderer::DrawEnv& source) {
   return clone;
 }
 
-void BlendFog(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& first, const Renderer::DrawEnvFog& second,
-              float t) {
+void BlendFog(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& first,
+              const Renderer::DrawEnvFog& second, float t) {
   out.colour = Blend(first.colour, second.colour, t);
   out.nearDistance = Blend(first.nearDistance, second.nearDistance, t);
   out.farDistance = Blend(first.farDistance, second.farDistance, t);
@@ -61,8 +61,9 @@ void CopyFog(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& source) {
   out = source;
 }
 
-void BlendDrawEnvironment(Renderer::DrawEnv& out, const Renderer::DrawEnv& first, const Renderer::DrawEnv& second,
-                          float t, bool alreadyBlended, WindBlendFunction blendWind) {
+void BlendDrawEnvironment(Renderer::DrawEnv& out, const Renderer::DrawEnv& first,
+                          const Renderer::DrawEnv& second, float t, bool alreadyBlended,
+                          WindBlendFunction blendWind) {
   if (!alreadyBlended) {
     // The flags switch at the middle of the blend; they are not blended.
     out.SetFlags(t < 0.5f ? second.GetFlags() : first.GetFlags());
@@ -78,7 +79,8 @@ void BlendDrawEnvironment(Renderer::DrawEnv& out, const Renderer::DrawEnv& first
   out.SetVerticalFogRange(Blend(*first.GetVerticalFogRange(), *second.GetVerticalFogRange(), t));
   out.SetVerticalFogTopColor(Blend(*first.GetVerticalFogTopColor(), *second.GetVerticalFogTopColor(), t));
   out.SetVerticalFogMidColor(Blend(*first.GetVerticalFogMidColor(), *second.GetVerticalFogMidColor(), t));
-  out.SetVerticalFogBottomColor(Blend(*first.GetVerticalFogBottomColor(), *second.GetVerticalFogBottomColor(), t));
+  out.SetVerticalFogBottomColor(
+      Blend(*first.GetVerticalFogBottomColor(), *second.GetVerticalFogBottomColor(), t));
 }
 
 std::unique_ptr<LightNode> CloneLightNode(const Renderer::LightNode& source) {
@@ -143,7 +145,8 @@ RenderInterface::CubeTexture* CreateBlendTargetTexture(const RenderInterface::Ba
                                               BlendTargetFormat(source.GetFormat()), kDefaultPool);
 }
 
-std::unique_ptr<Renderer::TextureResourceNode> CreateBlendTarget(const Renderer::TextureResourceNode& source) {
+std::unique_ptr<Renderer::TextureResourceNode> CreateBlendTarget(
+    const Renderer::TextureResourceNode& source) {
   RenderInterface::BaseTexture* texture = TextureOf(source);
   if (!texture) return nullptr;
   auto node = std::make_unique<BlendTargetNode>();

@@ -54,13 +54,14 @@ std::unique_ptr<DrawEnv> CloneDrawEnvironment(const Renderer::DrawEnv& source);
 // and to the first's from 0.5 on; when out's fog count differs from either
 // source's nothing else is blended; otherwise the fog header and entries.
 // Then the wind and the four vertical-fog vectors.
-void BlendDrawEnvironment(Renderer::DrawEnv& out, const Renderer::DrawEnv& first, const Renderer::DrawEnv& second,
-                          float t, bool alreadyBlended, WindBlendFunction blendWind = &BlendWindDirection);
+void BlendDrawEnvironment(Renderer::DrawEnv& out, const Renderer::DrawEnv& first,
+                          const Renderer::DrawEnv& second, float t, bool alreadyBlended,
+                          WindBlendFunction blendWind = &BlendWindDirection);
 
 // The colour, the three distances and the direction with its spread; the
 // spare word keeps its value.
-void BlendFog(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& first, const Renderer::DrawEnvFog& second,
-              float t);
+void BlendFog(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& first,
+              const Renderer::DrawEnvFog& second, float t);
 void CopyFog(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& source);
 
 std::unique_ptr<LightNode> CloneLightNode(const Renderer::LightNode& source);
@@ -85,13 +86,14 @@ using LayoutValues = std::map<std::uint32_t, ObjectValues>;
 class IWeatherValueSink {
  public:
   virtual ~IWeatherValueSink() = default;
-  virtual void SetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name, std::uint32_t channel,
-                              const Vector& value) = 0;
+  virtual void SetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name,
+                              std::uint32_t channel, const Vector& value) = 0;
 };
 
 // Every key path present on both sides is blended and handed to the sink;
 // paths present on one side only are skipped.
-void BlendMaterialClips(IWeatherValueSink& weather, const LayoutValues& first, const LayoutValues& second, float t);
+void BlendMaterialClips(IWeatherValueSink& weather, const LayoutValues& first, const LayoutValues& second,
+                        float t);
 
 // The engine's plain 32-bit colour format, used in place of the compressed ones.
 inline constexpr std::uint32_t kBlendTargetFormat = 4;

@@ -65,7 +65,8 @@ void DeviceQueryRenderer::SetRenderState(std::uint32_t state, std::uint32_t valu
 }
 
 void DeviceQueryRenderer::SetBlendFactors(std::uint32_t source, std::uint32_t destination) {
-  device_->SetRenderState(static_cast<D3D::D3DRENDERSTATETYPE>(kSourceBlendState), source - kEngineBlendOffset);
+  device_->SetRenderState(static_cast<D3D::D3DRENDERSTATETYPE>(kSourceBlendState),
+                          source - kEngineBlendOffset);
   device_->SetRenderState(static_cast<D3D::D3DRENDERSTATETYPE>(kDestinationBlendState),
                           destination - kEngineBlendOffset);
 }

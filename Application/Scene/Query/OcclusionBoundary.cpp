@@ -25,7 +25,8 @@ void OcclusionBoundaryLookAtAABB::Draw(IQueryRenderer& renderer) const {
   const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
   // Looking straight up or down, y cannot be the up axis.
   Vector up{0.0f, 1.0f, 0.0f, 0.0f};
-  if (length > 0.0f && std::fabs(dx / length) < kVerticalTolerance && std::fabs(dz / length) < kVerticalTolerance)
+  if (length > 0.0f && std::fabs(dx / length) < kVerticalTolerance &&
+      std::fabs(dz / length) < kVerticalTolerance)
     up = Vector{0.0f, 0.0f, 1.0f, 0.0f};
   Matrix view;
   view.SetLookAt(eye, target, up);

@@ -84,7 +84,8 @@ QueryNode& OcclusionQuerySystem::NextNode() {
   for (int polls = 0; node.GetState() != QueryNode::kIdle; ++polls) {
     if (polls == kPollsBeforeFlush) renderer_.Flush();
     if (polls == kPollsBeforeGivingUp) {
-      Platform::OutputDebugStringA("OcclusionQuerySystem: the device did not answer a query; its node is given up\n");
+      Platform::OutputDebugStringA(
+          "OcclusionQuerySystem: the device did not answer a query; its node is given up\n");
       // Every node from the oldest up to this one is in flight: give them up in order.
       while (true) {
         QueryNode& oldest = nodes_[static_cast<std::size_t>(oldest_)];

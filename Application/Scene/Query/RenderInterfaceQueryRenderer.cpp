@@ -60,7 +60,8 @@ Vector RenderInterfaceQueryRenderer::GetViewCameraPosition() {
   return RI::GRC::GetViewCameraPosition(eye);
 }
 
-void RenderInterfaceQueryRenderer::DrawBox(const Vector& minimum, const Vector& maximum, const Matrix* transform) {
+void RenderInterfaceQueryRenderer::DrawBox(const Vector& minimum, const Vector& maximum,
+                                           const Matrix* transform) {
   static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   Matrix identity;
   identity.SetIdentity();

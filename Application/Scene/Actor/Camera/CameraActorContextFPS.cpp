@@ -23,8 +23,10 @@ float WrapRadians(float angle) {
 }  // namespace
 
 void UpdateFirstPersonZoom(CameraInput& input, float frames) {
-  if (input.buttons & CameraInput::kZoomIn) input.firstPersonZoom -= frames / CameraActorContextFPS::kZoomFramesPerStep;
-  if (input.buttons & CameraInput::kZoomOut) input.firstPersonZoom += frames / CameraActorContextFPS::kZoomFramesPerStep;
+  if (input.buttons & CameraInput::kZoomIn)
+    input.firstPersonZoom -= frames / CameraActorContextFPS::kZoomFramesPerStep;
+  if (input.buttons & CameraInput::kZoomOut)
+    input.firstPersonZoom += frames / CameraActorContextFPS::kZoomFramesPerStep;
   input.firstPersonZoom = std::clamp(input.firstPersonZoom, 0.0f, 1.0f);
 }
 
@@ -57,7 +59,8 @@ void CameraActorContextFPS::Update(ICameraContextHost& camera, float frames) {
   // Positive pitch looks down.
   const float yaw = yaw_ - ToRadians(yawOffset_);
   const float pitch = ToRadians(pitch_);
-  const Vector forward{std::cos(pitch) * std::sin(yaw), -std::sin(pitch), std::cos(pitch) * std::cos(yaw), 0.0f};
+  const Vector forward{std::cos(pitch) * std::sin(yaw), -std::sin(pitch), std::cos(pitch) * std::cos(yaw),
+                       0.0f};
   const Vector head = character->GetHeadPosition();
   input.desiredEye = Sub(head, Scale(forward, kEyeBehindHead));
   input.desiredLookAt = Add(head, forward);

@@ -11,7 +11,7 @@ namespace Application::Scene::Actor::Camera {
 class CameraActorContextFPS : public CamerarContext {
  public:
   static constexpr float kZoomFramesPerStep = 45.0f;
-  static constexpr float kPitchRange = 80.0f;     // degrees at full deflection
+  static constexpr float kPitchRange = 80.0f;       // degrees at full deflection
   static constexpr float kYawOffsetRange = 110.0f;  // degrees at full deflection
   static constexpr float kFollowPerFrame = 0.25f;
   static constexpr float kTurnPerInput = 0.0008f;

@@ -46,7 +46,8 @@ void CameraActorContextTPS::Update(ICameraContextHost& camera, float frames) {
   const bool hasInput = (input.buttons & (CameraInput::kZoomIn | CameraInput::kZoomOut)) != 0 ||
                         input.horizontalAxis != 0 || input.verticalAxis != 0;
   lastPosition_ = position;
-  if (moved || hasInput || static_cast<std::uint8_t>(hasInput ? 1 : 0) != (settled_ ? 1 : 0)) Follow(camera, frames);
+  if (moved || hasInput || static_cast<std::uint8_t>(hasInput ? 1 : 0) != (settled_ ? 1 : 0))
+    Follow(camera, frames);
   const float blend = Rate(kBlendPerFrame, frames);
   currentEye_ = Lerp(currentEye_, desiredEye_, blend);
   currentLookAt_ = Lerp(currentLookAt_, desiredLookAt_, blend);

@@ -110,7 +110,8 @@ bool CameraActorContextTPS_Lock::Step(ICameraContextHost& camera, float frames) 
 
   Vector candidate = Constrain(Sub(desiredEye_, look));
   Vector hit{}, normal{};
-  if (camera.RaycastScene(candidate, Add(candidate, Vector{0.0f, -kGroundClearance, 0.0f, 0.0f}), hit, normal))
+  if (camera.RaycastScene(candidate, Add(candidate, Vector{0.0f, -kGroundClearance, 0.0f, 0.0f}), hit,
+                          normal))
     candidate = Add(hit, Vector{0.0f, kGroundClearance, 0.0f, 0.0f});
   const bool blocked = camera.SweepSphereScene(headPoint_, candidate, kBodyRadius, hit, normal);
   desiredEye_ = blocked ? Add(hit, Scale(normal, kBodyRadius)) : candidate;

@@ -13,7 +13,7 @@ namespace Application::Scene::Actor::Camera {
 
 class CameraActorContextTPS_Lock : public CamerarContext {
  public:
-  static constexpr float kMaximumYawOffset = 2.0943952f;  // 120 degrees
+  static constexpr float kMaximumYawOffset = 2.0943952f;   // 120 degrees
   static constexpr float kRestingYawOffset = 0.17453294f;  // 10 degrees
   static constexpr float kMinimumDistance = 3.0f;
   static constexpr float kMaximumDistance = 6.0f;

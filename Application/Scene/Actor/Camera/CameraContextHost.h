@@ -80,7 +80,7 @@ class ICameraContextHost {
   // back toward `from`, with the hit position and normal.
   virtual bool RaycastScene(const Vector& from, const Vector& to, Vector& hitPosition, Vector& hitNormal) = 0;
   virtual bool SweepSphereScene(const Vector& from, const Vector& to, float radius, Vector& hitPosition,
-                               Vector& hitNormal) = 0;
+                                Vector& hitNormal) = 0;
 };
 
 }  // namespace Application::Scene::Actor::Camera

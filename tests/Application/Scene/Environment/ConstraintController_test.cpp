@@ -42,7 +42,8 @@ Matrix4d Translation(double x, double y, double z) {
   return m;
 }
 Matrix4d Srt(const Vector& s, const Vector& r, const Vector& t) {
-  return Scaling(s.x, s.y, s.z) * RotationX(r.x) * RotationY(r.y) * RotationZ(r.z) * Translation(t.x, t.y, t.z);
+  return Scaling(s.x, s.y, s.z) * RotationX(r.x) * RotationY(r.y) * RotationZ(r.z) *
+         Translation(t.x, t.y, t.z);
 }
 Matrix ToEngine(const Matrix4d& m) {
   Matrix out;
@@ -83,9 +84,11 @@ struct Owner : IConstraintOwner {
   int refreshes = 0;
 };
 
-void ExpectMatrixNear(const Matrix& actual, const Matrix4d& expected, double tolerance, const std::string& what) {
+void ExpectMatrixNear(const Matrix& actual, const Matrix4d& expected, double tolerance,
+                      const std::string& what) {
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual.m[r][c], expected(r, c), tolerance) << what << " [" << r << c << "]";
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(actual.m[r][c], expected(r, c), tolerance) << what << " [" << r << c << "]";
 }
 
 struct PlacementCase {
@@ -100,12 +103,33 @@ TEST(TalmereConstraintControllerTest, PlacementMatchesTheDoublePrecisionProduct)
   const Matrix4d handJoint = Srt({1, 1, 1, 1}, {0.3, -1.1, 0.7, 0}, {1.5, 2.0, -0.5, 1});
   const Matrix4d scaledJoint = Srt({2, 2, 2, 1}, {-0.4, 0.2, 2.5, 0}, {-3, 1, 4, 1});
   const PlacementCase cases[] = {
-      {"hand joint with an offset", "hand_r", {0.1f, 0.2f, 0.3f, 1}, {0.5f, 0.25f, -0.75f, 1}, {1, 1, 1, 1},
-       {}, {}, {1, 1, 1, 1}, handJoint},
-      {"scaled joint and offset scale", "hand_r", {-1, 0, 2, 1}, {1.2f, -0.3f, 0.1f, 1}, {0.5f, 2, 1, 1}, {}, {},
-       {1, 1, 1, 1}, scaledJoint},
-      {"unknown joint uses the target's own transform", "no_such", {0, 1, 0, 1}, {0, 1.5f, 0, 1}, {1, 1, 1, 1},
-       {5, 0, -2, 1}, {0.1f, 0.9f, -0.2f, 0}, {1.5f, 1.5f, 1.5f, 1}, Matrix4d::Identity()},
+      {"hand joint with an offset",
+       "hand_r",
+       {0.1f, 0.2f, 0.3f, 1},
+       {0.5f, 0.25f, -0.75f, 1},
+       {1, 1, 1, 1},
+       {},
+       {},
+       {1, 1, 1, 1},
+       handJoint},
+      {"scaled joint and offset scale",
+       "hand_r",
+       {-1, 0, 2, 1},
+       {1.2f, -0.3f, 0.1f, 1},
+       {0.5f, 2, 1, 1},
+       {},
+       {},
+       {1, 1, 1, 1},
+       scaledJoint},
+      {"unknown joint uses the target's own transform",
+       "no_such",
+       {0, 1, 0, 1},
+       {0, 1.5f, 0, 1},
+       {1, 1, 1, 1},
+       {5, 0, -2, 1},
+       {0.1f, 0.9f, -0.2f, 0},
+       {1.5f, 1.5f, 1.5f, 1},
+       Matrix4d::Identity()},
   };
   for (const PlacementCase& c : cases) {
     Target target;

@@ -97,8 +97,8 @@ struct KindCase {
 
 TEST_F(DrawEnvVfxTest, TheLightKindPicksTheVariantAndKindsOutsideZeroToTwoFindNothing) {
   weather.answer = environment.get();
-  const KindCase cases[] = {{"kind 0", 0, true},   {"kind 1", 1, true},     {"kind 2", 2, true},
-                            {"kind 3", 3, false},  {"kind -1", -1, false}, {"kind 1000", 1000, false}};
+  const KindCase cases[] = {{"kind 0", 0, true},  {"kind 1", 1, true},    {"kind 2", 2, true},
+                            {"kind 3", 3, false}, {"kind -1", -1, false}, {"kind 1000", 1000, false}};
   for (const KindCase& c : cases) {
     weather.asked.clear();
     effect.lightKind = c.kind;

@@ -31,7 +31,9 @@ struct DrawEnvArea : IDrawEnvArea {
 };
 
 struct Weather : IScreenEnvWeather {
-  void OnDrawEnvChanged(const char* n, const char* o) override { changes.push_back(std::string(n) + "<-" + o); }
+  void OnDrawEnvChanged(const char* n, const char* o) override {
+    changes.push_back(std::string(n) + "<-" + o);
+  }
   void SetDrawEnvEventFlag(bool on) override { eventFlag = on; }
   IScreenEnvArea* FindScreenEnvReplacement(const char* name) override {
     return replacementName == name ? replacement : nullptr;
@@ -241,7 +243,8 @@ TEST_F(ScreenEnvTest, AFixedDirectionChangeSwitchesAtTheDarkestPointOfTheFade) {
   // Update 1 starts the fade (15); then |k - 7| / 7 for k = 15 .. 1.
   EXPECT_FLOAT_EQ(alphas[0], 0.5f);
   for (int k = 15, i = 1; k >= 1; --k, ++i)
-    EXPECT_NEAR(alphas[static_cast<std::size_t>(i)], 0.5f * static_cast<float>(std::abs(k - 7)) / 7.0f, 1e-6f) << k;
+    EXPECT_NEAR(alphas[static_cast<std::size_t>(i)], 0.5f * static_cast<float>(std::abs(k - 7)) / 7.0f, 1e-6f)
+        << k;
   EXPECT_EQ(alphas[9], 0.0f);
   EXPECT_EQ(switched[8], 0);
   EXPECT_EQ(switched[9], 1) << "DirFixed switches when the alpha is 0";

@@ -182,7 +182,8 @@ TEST(WeatherBlendTest, ClonedLightsAndLightSetsCopyTheirSources) {
 }
 
 struct Sink : IWeatherValueSink {
-  void SetLayoutValue(std::uint32_t l, std::uint32_t o, const char* n, std::uint32_t c, const Vector& v) override {
+  void SetLayoutValue(std::uint32_t l, std::uint32_t o, const char* n, std::uint32_t c,
+                      const Vector& v) override {
     values.emplace_back(l, o, std::string(n), c, v.x);
   }
   std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string, std::uint32_t, float>> values;

@@ -80,7 +80,8 @@ class RendererDouble : public IQueryRenderer {
 
 class CountingHandle : public OcclusionQueryHandle {
  public:
-  CountingHandle(OcclusionQuerySystem& system, int* received) : OcclusionQueryHandle(system), received_(received) {}
+  CountingHandle(OcclusionQuerySystem& system, int* received)
+      : OcclusionQueryHandle(system), received_(received) {}
   void ReceiveResult(std::uint32_t pixels) override {
     ++*received_;
     OcclusionQueryHandle::ReceiveResult(pixels);
@@ -121,13 +122,15 @@ TEST_F(OcclusionPassTest, ThreeHundredHandlesWaitForTheOldestBeyond256AndAllGetT
   int begins = 0;
   for (const std::string& e : renderer.events) begins += e == "begin";
   EXPECT_EQ(begins, 300);
-  for (int i = 0; i < 44; ++i) EXPECT_EQ(handles[static_cast<std::size_t>(i)]->handle.GetResult(), 1000 + i) << i;
+  for (int i = 0; i < 44; ++i)
+    EXPECT_EQ(handles[static_cast<std::size_t>(i)]->handle.GetResult(), 1000 + i) << i;
   for (int i = 44; i < 300; ++i) EXPECT_EQ(handles[static_cast<std::size_t>(i)]->handle.GetResult(), -1) << i;
   EXPECT_EQ(renderer.flushes, 0) << "a device that answers needs no flush";
   // Later passes collect the rest in node order (each pass polls the oldest
   // until it is not yet answered).
   for (int pass = 0; pass < 1000 && handles.back()->handle.GetResult() == -1; ++pass) system.Pass();
-  for (int i = 0; i < 300; ++i) EXPECT_EQ(handles[static_cast<std::size_t>(i)]->handle.GetResult(), 1000 + i) << i;
+  for (int i = 0; i < 300; ++i)
+    EXPECT_EQ(handles[static_cast<std::size_t>(i)]->handle.GetResult(), 1000 + i) << i;
   EXPECT_EQ(system.GetGivenUpCount(), 0);
 }
 
@@ -186,14 +189,15 @@ TEST_F(OcclusionPassTest, PendingCancelsAndDoubleRequests) {
   handles[0].reset();
   EXPECT_EQ(system.GetPendingCount(), 3u);
   system.Pass();
-  EXPECT_EQ(renderer.drawnDepth.size(), 3u) << "the destroyed handle is not drawn, the twice-requested one twice";
+  EXPECT_EQ(renderer.drawnDepth.size(), 3u)
+      << "the destroyed handle is not drawn, the twice-requested one twice";
 }
 
 TEST_F(OcclusionPassTest, ThePassSetsItsStatesAndMarksTheRendererDirty) {
   auto handles = Make(1);
   handles[0]->handle.Request();
   system.Pass();
-  const std::pair<std::uint32_t, std::uint32_t> expected[] = {{7, 1}, {23, 4}, {14, 0}, {52, 0},
+  const std::pair<std::uint32_t, std::uint32_t> expected[] = {{7, 1},  {23, 4}, {14, 0}, {52, 0},
                                                               {15, 0}, {22, 1}, {27, 1}};
   for (const auto& [state, value] : expected) EXPECT_EQ(renderer.states[state], value) << state;
   EXPECT_EQ(renderer.blend, (std::pair<std::uint32_t, std::uint32_t>{6, 7}));
@@ -220,9 +224,12 @@ TEST_F(OcclusionPassTest, ALookAtBoundaryLeavesTheDepthTestOnForTheBoundariesAft
   renderer.view.m[3][2] = -7.0f;
   system.Pass();
   ASSERT_EQ(renderer.drawnDepth.size(), 3u);
-  EXPECT_EQ(renderer.drawnDepth[0], (std::pair<std::uint32_t, std::uint32_t>{0, RenderState::kCompareAlways}));
-  EXPECT_EQ(renderer.drawnDepth[1], (std::pair<std::uint32_t, std::uint32_t>{1, RenderState::kCompareLessEqual}));
-  EXPECT_EQ(renderer.drawnDepth[2], (std::pair<std::uint32_t, std::uint32_t>{1, RenderState::kCompareLessEqual}));
+  EXPECT_EQ(renderer.drawnDepth[0],
+            (std::pair<std::uint32_t, std::uint32_t>{0, RenderState::kCompareAlways}));
+  EXPECT_EQ(renderer.drawnDepth[1],
+            (std::pair<std::uint32_t, std::uint32_t>{1, RenderState::kCompareLessEqual}));
+  EXPECT_EQ(renderer.drawnDepth[2],
+            (std::pair<std::uint32_t, std::uint32_t>{1, RenderState::kCompareLessEqual}));
   EXPECT_EQ(renderer.drawnWithMatrix, (std::vector<bool>{true, true, false}));
   EXPECT_EQ(renderer.viewChanges, 2);
   EXPECT_EQ(renderer.view.m[3][2], -7.0f) << "the view comes back";

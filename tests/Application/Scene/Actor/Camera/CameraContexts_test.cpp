@@ -170,7 +170,8 @@ TEST(CameraActorContextFPSTest, StickLooksAroundFromTheHead) {
   const FirstPersonCase cases[] = {
       {"released stick looks along the yaw", 0, 0, 0, Vector{0, 0, 1, 0}},
       {"full up pitches 80 degrees down", 0, 100, 0, Vector{0, -s80, c80, 0}},
-      {"inverted vertical pitches up", 0, 100, CameraInput::kInvertVerticalFirstPerson, Vector{0, s80, c80, 0}},
+      {"inverted vertical pitches up", 0, 100, CameraInput::kInvertVerticalFirstPerson,
+       Vector{0, s80, c80, 0}},
       {"full right turns 110 degrees", 100, 0, 0, Vector{-s110, 0, c110, 0}},
       {"inverted horizontal turns the other way", 100, 0, CameraInput::kInvertHorizontalFirstPerson,
        Vector{s110, 0, c110, 0}},
@@ -187,10 +188,11 @@ TEST(CameraActorContextFPSTest, StickLooksAroundFromTheHead) {
     camera.input.buttons = c.buttons;
     context.Update(camera, 4.0f);  // the 25 % spring reaches the stick at once
     const Vector head = P(0, 1.6f, 0);
-    ExpectPoint(camera.input.desiredLookAt, P(head.x + c.forward.x, head.y + c.forward.y, head.z + c.forward.z),
-                c.name);
+    ExpectPoint(camera.input.desiredLookAt,
+                P(head.x + c.forward.x, head.y + c.forward.y, head.z + c.forward.z), c.name);
     ExpectPoint(camera.input.desiredEye,
-                P(head.x - 0.21f * c.forward.x, head.y - 0.21f * c.forward.y, head.z - 0.21f * c.forward.z), c.name);
+                P(head.x - 0.21f * c.forward.x, head.y - 0.21f * c.forward.y, head.z - 0.21f * c.forward.z),
+                c.name);
   }
 }
 
@@ -293,11 +295,30 @@ TEST_F(ThirdPersonTest, FollowStepUnderInputAndCollision) {
   const float turn = 0.05f;
   const FollowCase cases[] = {
       {"no input, nothing in the way", {}, 0, 0, 0, P(0, 1.5f, -4), 4.0f, 0.5f},
-      {"full right turns 0.05 rad", {}, 100, 0, 0, P(-4 * std::sin(turn), 1.5f, -4 * std::cos(turn)), 4.0f, 0.5f},
+      {"full right turns 0.05 rad",
+       {},
+       100,
+       0,
+       0,
+       P(-4 * std::sin(turn), 1.5f, -4 * std::cos(turn)),
+       4.0f,
+       0.5f},
       {"full up lowers the height", {}, 0, 100, 0, P(0, 1.35f, -4), 4.0f, 0.35f},
-      {"inverted vertical raises it", {}, 0, 100, CameraInput::kInvertVerticalThirdPerson, P(0, 1.65f, -4), 4.0f,
+      {"inverted vertical raises it",
+       {},
+       0,
+       100,
+       CameraInput::kInvertVerticalThirdPerson,
+       P(0, 1.65f, -4),
+       4.0f,
        0.65f},
-      {"zoom out sets distance 6, held to the maximum 4", {}, 0, 0, CameraInput::kZoomOut, P(0, 1.5f, -4), 4.0f,
+      {"zoom out sets distance 6, held to the maximum 4",
+       {},
+       0,
+       0,
+       CameraInput::kZoomOut,
+       P(0, 1.5f, -4),
+       4.0f,
        0.5f},
       {"a wall between look-at and eye pulls the eye in front of it",
        {Wall{2, -2.0f, {-5, -5}, {5, 5}}},
@@ -422,7 +443,8 @@ struct YawCase {
 };
 
 TEST_F(LockOnTest, YawOffsetStaysWithin120DegreesAndSettlesAt10) {
-  const YawCase cases[] = {{"right", 100, 2.0943952f, 0.17453294f}, {"left", -100, -2.0943952f, -0.17453294f}};
+  const YawCase cases[] = {{"right", 100, 2.0943952f, 0.17453294f},
+                           {"left", -100, -2.0943952f, -0.17453294f}};
   for (const YawCase& c : cases) {
     CameraActorContextTPS_Lock lock;
     camera.input.horizontalAxis = c.horizontal;

@@ -80,7 +80,8 @@ class CameraHostDouble : public ICameraContextHost {
     ++segmentQueries;
     return Cast(from, to, 0.0f, hit, normal);
   }
-  bool SweepSphereScene(const Vector& from, const Vector& to, float radius, Vector& hit, Vector& normal) override {
+  bool SweepSphereScene(const Vector& from, const Vector& to, float radius, Vector& hit,
+                        Vector& normal) override {
     ++sweepQueries;
     return Cast(from, to, radius, hit, normal);
   }
