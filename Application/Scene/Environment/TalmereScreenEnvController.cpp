@@ -1,0 +1,153 @@
+#include "Application/Scene/Environment/TalmereScreenEnvController.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace Application::Scene::Controllers {
+
+namespace {
+
+bool IsEventArea(const char* name) {
+  return name && (std::strstr(name, "dwev_1") || std::strstr(name, "dwev_2"));
+}
+
+Vector Normalized(const Vector& v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (!(length > 0.0f)) return Vector{0.0f, 0.0f, 0.0f, v.w};
+  return Vector{v.x / length, v.y / length, v.z / length, v.w};
+}
+
+}  // namespace
+
+TalmereScreenEnvController::TalmereScreenEnvController(IScreenEnvControllerServices& services)
+    : services_(services) {}
+
+void TalmereScreenEnvController::ReleaseOverride(std::uint32_t groups) {
+  overrideMask_ &= ~groups;
+  flags_ |= kReapply;
+  applyCountdown_ = 0;
+}
+
+void TalmereScreenEnvController::Update(const std::int64_t* elapsedTicks) {
+  if (!(flags_ & kUpdating)) return;
+  if (areaCountdown_ != 0) {
+    --areaCountdown_;
+  } else {
+    FindArea();
+    areaCountdown_ = areaPeriod_;
+  }
+  const std::int64_t ticks = elapsedTicks ? *elapsedTicks : 0;
+  Blend(static_cast<float>(ticks) * kFramesPerSecond / kTicksPerSecond);
+  if (flags_ & kApplying) {
+    if (applyCountdown_ != 0) {
+      --applyCountdown_;
+    } else {
+      Apply();
+      applyCountdown_ = applyPeriod_;
+    }
+  }
+}
+
+void TalmereScreenEnvController::FindArea() {
+  IScreenEnvArea* area = nullptr;
+  IDrawEnvArea* drawEnv = nullptr;
+  services_.FindScreenEnv(target_, area, drawEnv);
+  IScreenEnvWeather* weather = services_.GetWeatherManager();
+  if (drawEnv) {
+    previousDrawEnv_ = currentDrawEnv_;
+    currentDrawEnv_ = drawEnv;
+    const char* name = drawEnv->GetName() ? drawEnv->GetName() : "";
+    if (currentDrawEnv_ != previousDrawEnv_ && weather) weather->OnDrawEnvChanged(name, drawEnvName_.c_str());
+    drawEnvName_ = name;
+    if (weather) weather->SetDrawEnvEventFlag(IsEventArea(name));
+  }
+  if (!area) {
+    if (flags_ & kAreaPresent) {
+      flags_ = static_cast<std::uint8_t>((flags_ & ~kAreaPresent) | kReapply);
+    }
+    return;
+  }
+  flags_ |= kAreaPresent;
+  previousArea_ = currentArea_;
+  currentArea_ = area;
+  if (weather && area->GetName()) {
+    if (IScreenEnvArea* replacement = weather->FindScreenEnvReplacement(area->GetName()))
+      currentArea_ = replacement;
+  }
+}
+
+void TalmereScreenEnvController::Blend(float frames) {
+  if (previousArea_) services_.LoadScreenEnvParameters(previousSet_, *previousArea_);
+  if (currentArea_) services_.LoadScreenEnvParameters(currentSet_, *currentArea_);
+  if (!previousArea_) {
+    progress_ = 1.0f;
+  } else if (previousArea_ != currentArea_) {
+    progress_ = 0.0f;
+    services_.PrepareScreenEnvIncrements(result_, currentSet_, work_, kBlendFrames);
+  }
+  if (progress_ < 1.0f) {
+    services_.AddScreenEnvIncrements(work_, frames, result_);
+    progress_ += frames / static_cast<float>(kBlendFrames);
+  }
+  if (progress_ >= 1.0f) result_ = currentSet_;
+}
+
+void TalmereScreenEnvController::Apply() {
+  UpdateShadow();
+  if (flags_ & (kAreaPresent | kReapply)) {
+    services_.ApplyPostEffect(result_, ~overrideMask_);
+    flags_ = static_cast<std::uint8_t>(flags_ & ~kReapply);
+  }
+  if (overrideMask_ != 0 || overrideMask_ != lastOverrideMask_) {
+    services_.ApplyPostEffect(override_, overrideMask_);
+    lastOverrideMask_ = overrideMask_;
+  }
+}
+
+void TalmereScreenEnvController::UpdateShadow() {
+  PostEffectParameter::Shadow& r = result_.shadow;
+  const PostEffectParameter::Shadow& s = currentSet_.shadow;
+  float y0 = 1.0f;
+  if (s.directionFixed == 0) {
+    Vector d{0.0f, 1.0f, 0.0f, 0.0f};
+    if (IScreenEnvWeather* weather = services_.GetWeatherManager()) {
+      const Vector sun = weather->GetSunPosition();
+      const Vector toSun = Normalized(Vector{sun.x - target_.x, sun.y - target_.y, sun.z - target_.z, 0.0f});
+      const float c = std::cos(kSunTilt), sn = std::sin(kSunTilt);
+      d = Vector{toSun.x * c - toSun.y * sn, toSun.x * sn + toSun.y * c, toSun.z, 0.0f};
+      y0 = d.y;
+      if (d.y < 0.0f) d = Vector{-d.x, -d.y, -d.z, 0.0f};
+    }
+    if (d.y < kLowestSunHeight) {
+      d.y = kLowestSunHeight;
+      d = Normalized(d);
+    }
+    r.vector3 = Vector{d.x, d.y, d.z, 1.0f};
+  }
+
+  // The switch of the fixed-direction byte happens at the darkest point of a
+  // 15-update fade.
+  float f = 1.0f;
+  if (kindFade_ != 0) {
+    const int b = std::abs(static_cast<int>(kindFade_) - kKindFadeMiddle);
+    f = static_cast<float>(b) / static_cast<float>(kKindFadeMiddle);
+    --kindFade_;
+    if (b == 0) r.directionFixed = s.directionFixed;
+  } else if (r.directionFixed != s.directionFixed) {
+    kindFade_ = kFadeSteps;
+  }
+
+  // A sun crossing the horizon fades the shadow out and back in.
+  const std::int8_t sign = y0 >= 0.0f ? 1 : -1;
+  if (directionSign_ * sign < 0) directionFade_ = kFadeSteps;
+  directionSign_ = sign;
+  float a = 1.0f;
+  if (directionFade_ != 0) {
+    a = static_cast<float>(kFadeSteps - directionFade_) / static_cast<float>(kFadeSteps);
+    --directionFade_;
+  }
+  r.colour = Vector{0.0f, 0.0f, 0.0f, kShadowAlpha * a * f};
+}
+
+}  // namespace Application::Scene::Controllers

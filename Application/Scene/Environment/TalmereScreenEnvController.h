@@ -1,0 +1,94 @@
+#pragma once
+
+// The game camera's screen-environment controller, the part of it that runs
+// every frame: it finds the screen-environment area under the camera's
+// target, blends from the previous area's post-effect parameters to the new
+// area's over 60 frames (two seconds) and applies the result, except for the
+// groups that cut listeners or the game manager currently override. It also
+// turns the shadow toward the sun and fades the shadow colour when the sun
+// crosses the horizon or the area's fixed-direction switch changes. Scene
+// thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "Application/Scene/Environment/ScreenEnvServices.h"
+#include "Application/Scene/Interfaces/ICameraActor.h"
+
+namespace Application::Scene::Controllers {
+
+class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
+ public:
+  static constexpr int kBlendFrames = 60;
+  static constexpr std::uint8_t kFadeSteps = 15;
+  static constexpr std::uint8_t kKindFadeMiddle = 7;
+  static constexpr float kTicksPerSecond = 300000.0f;
+  static constexpr float kFramesPerSecond = 30.0f;
+  static constexpr float kShadowAlpha = 0.5f;
+  static constexpr float kLowestSunHeight = 0.5f;
+  static constexpr float kSunTilt = 0.17453294f;  // 10 degrees about z
+  enum Flag : std::uint8_t {
+    kUpdating = 0x1,
+    kApplying = 0x2,
+    kAreaPresent = 0x4,
+    kReapply = 0x8,
+  };
+
+  explicit TalmereScreenEnvController(IScreenEnvControllerServices& services);
+
+  // Stored by the camera actor before every update.
+  void SetReferencePosition(const Vector& position) { target_ = position; }
+  void Update(const std::int64_t* elapsedTicks);
+  void Apply();
+
+  // IScreenEnvOverrides.
+  PostEffectParameter& GetOverrideSet() override { return override_; }
+  void RaiseOverride(std::uint32_t groups) override { overrideMask_ |= groups; }
+  void ReleaseOverride(std::uint32_t groups) override;
+
+  // Both countdowns to 0: the next update finds the area and applies at once.
+  void Restart() { areaCountdown_ = applyCountdown_ = 0; }
+  void SetPeriods(std::uint8_t area, std::uint8_t apply) {
+    areaPeriod_ = area;
+    applyPeriod_ = apply;
+  }
+
+  const PostEffectParameter& GetResultSet() const { return result_; }
+  const PostEffectParameter& GetCurrentAreaSet() const { return currentSet_; }
+  float GetBlendProgress() const { return progress_; }
+  std::uint8_t GetFlags() const { return flags_; }
+  std::uint32_t GetOverrideMask() const { return overrideMask_; }
+  const std::string& GetDrawEnvName() const { return drawEnvName_; }
+  IScreenEnvArea* GetCurrentArea() const { return currentArea_; }
+
+ private:
+  void FindArea();
+  void Blend(float frames);
+  void UpdateShadow();
+
+  IScreenEnvControllerServices& services_;
+  PostEffectParameter previousSet_;
+  PostEffectParameter currentSet_;
+  PostEffectParameter result_;
+  PostEffectParameter work_;
+  PostEffectParameter override_;
+  float progress_ = 1.0f;
+  IScreenEnvArea* previousArea_ = nullptr;
+  IScreenEnvArea* currentArea_ = nullptr;
+  IDrawEnvArea* previousDrawEnv_ = nullptr;
+  IDrawEnvArea* currentDrawEnv_ = nullptr;
+  std::string drawEnvName_ = "null";
+  std::uint32_t overrideMask_ = 0;
+  std::uint32_t lastOverrideMask_ = 0;
+  std::uint8_t areaCountdown_ = 0;
+  std::uint8_t areaPeriod_ = 0;
+  std::uint8_t applyCountdown_ = 0;
+  std::uint8_t applyPeriod_ = 0;
+  std::uint8_t directionFade_ = 0;
+  std::uint8_t kindFade_ = 0;
+  std::int8_t directionSign_ = 0;
+  std::uint8_t flags_ = kUpdating | kApplying;
+  Vector target_{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+}  // namespace Application::Scene::Controllers

@@ -1,0 +1,114 @@
+#pragma once
+
+// The functions the weather manager moves between weathers and times of day
+// with: clones of draw environments, lights and light sets, and blends of
+// two complete sets of environment data into a working set. Every blend is
+// blend(a, b, t) = b + (a - b) x t: t = 1 gives the first source, t = 0 the
+// second. Scene thread only.
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "Application/Scene/Environment/WeatherDrawEnv.h"
+#include "src/Dw/Renderer/Context/DrawEnvFog.h"
+#include "src/Dw/Renderer/Context/WindParameter.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
+#include "src/Math/Vector.h"
+
+namespace YORB::Ulka::Engine::Dw::RenderInterface {
+class BaseTexture;
+class CubeTexture;
+}  // namespace YORB::Ulka::Engine::Dw::RenderInterface
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class TextureResourceNode;
+class TextureRecord;
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
+
+namespace Application::Scene::Actor::Map::Weather {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+namespace RenderInterface = YORB::Ulka::Engine::Dw::RenderInterface;
+using Vector = YORB::Ulka::Engine::Math::Vector;
+
+inline float Blend(float a, float b, float t) {
+  return b + (a - b) * t;
+}
+Vector Blend(const Vector& a, const Vector& b, float t);
+
+// The wind of two environments blended into out's (the map's wind blend
+// owns the power sets; the default blends the direction only).
+using WindBlendFunction = void (*)(Renderer::WindParameter& out, const Renderer::WindParameter& first,
+                                   const Renderer::WindParameter& second, float t);
+void BlendWindDirection(Renderer::WindParameter& out, const Renderer::WindParameter& first,
+                        const Renderer::WindParameter& second, float t);
+
+// A new weather draw environment with everything of the source: name, light
+// environment and set, fog source, fog header, count and entries, wind, the
+// 32 cube-map slots, flags and the four vertical-fog vectors.
+std::unique_ptr<DrawEnv> CloneDrawEnvironment(const Renderer::DrawEnv& source);
+
+// Unless alreadyBlended: out's flags switch to the second's below t = 0.5
+// and to the first's from 0.5 on; when out's fog count differs from either
+// source's nothing else is blended; otherwise the fog header and entries.
+// Then the wind and the four vertical-fog vectors.
+void BlendDrawEnvironment(Renderer::DrawEnv& out, const Renderer::DrawEnv& first,
+                          const Renderer::DrawEnv& second, float t, bool alreadyBlended,
+                          WindBlendFunction blendWind = &BlendWindDirection);
+
+// The colour, the three distances and the direction with its spread; the
+// spare word keeps its value.
+void BlendFog(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& first,
+              const Renderer::DrawEnvFog& second, float t);
+void CopyFog(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& source);
+
+std::unique_ptr<LightNode> CloneLightNode(const Renderer::LightNode& source);
+// Colour, intensity, position, direction (unnormalised), decay, the minimum
+// distance (at least 0.001 after blending), cone, penumbra, radius and the
+// priority (blended as a float and truncated).
+void BlendLight(Renderer::LightNode& out, const Renderer::LightNode& first, const Renderer::LightNode& second,
+                float t);
+// Null for null; else a set with the source's name and light list.
+std::unique_ptr<Renderer::LightSet> CloneLightSet(const Renderer::LightSet* source);
+
+// The weather layouts' per-object values: layout id, object id, name,
+// channel id to a four-float value.
+struct NameLess {
+  bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+};
+using ChannelValues = std::map<std::uint32_t, Vector>;
+using NameValues = std::map<const char*, ChannelValues, NameLess>;
+using ObjectValues = std::map<std::uint32_t, NameValues>;
+using LayoutValues = std::map<std::uint32_t, ObjectValues>;
+
+class IWeatherValueSink {
+ public:
+  virtual ~IWeatherValueSink() = default;
+  virtual void SetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name,
+                              std::uint32_t channel, const Vector& value) = 0;
+};
+
+// Every key path present on both sides is blended and handed to the sink;
+// paths present on one side only are skipped.
+void BlendMaterialClips(IWeatherValueSink& weather, const LayoutValues& first, const LayoutValues& second,
+                        float t);
+
+// The engine's plain 32-bit colour format, used in place of the compressed ones.
+inline constexpr std::uint32_t kBlendTargetFormat = 4;
+// A cube render target of the source's size and format, one level, the
+// compressed formats 24, 25 and 26 replaced by format 4.
+RenderInterface::CubeTexture* CreateBlendTargetTexture(const RenderInterface::BaseTexture& source);
+std::uint32_t BlendTargetFormat(std::uint32_t sourceFormat);
+// A new texture node whose texture is a blend target made from the source
+// node's texture; null when the source has none.
+std::unique_ptr<Renderer::TextureResourceNode> CreateBlendTarget(const Renderer::TextureResourceNode& source);
+// The record releases its previous texture and takes the new one.
+void BindTexture(Renderer::TextureRecord& record, RenderInterface::BaseTexture* texture);
+// The two source cube textures blended into out's texture on the device;
+// the renderer then re-establishes its cached bindings and states.
+void BlendCubeTextures(Renderer::TextureResourceNode& out, const Renderer::TextureResourceNode& first,
+                       const Renderer::TextureResourceNode& second, float t);
+
+}  // namespace Application::Scene::Actor::Map::Weather
