@@ -35,6 +35,28 @@
 // Interpolation 31%, SlerpBatch 16%, PolySin4 11%, Record 5%. Some 85% of
 // both paths is the decode and the arithmetic that the poses are defined by;
 // the reference decodes once at set-up and uses Eigen's own slerp.
+// 2026-12-14 late: each user of a quantised rotation (a motion component's
+// joint entry, a component's packed channel) keeps the last decoded key
+// pair, found again by the keys' twelve bytes; playback moves about 0.4
+// frames a frame over keys 8 frames apart, so the decode runs once per key
+// interval instead of every frame. Poses stay bit for bit (a test compares
+// cached and uncached values over shared caches). CPU-time medians of 7,
+// old and new binaries alternately on core 5 (load ~9 on 8 cores):
+//   before:  curve 29.5k / 28.5k, packed 23.8k / 22.8k, reference 9.6k / 10.1k -> 2.9x and 2.3x
+//   after:   curve 22.6k / 21.4k, packed 21.1k / 18.3k, reference 10.2k / 10.3k -> 2.1x and 1.9x
+// Profile after (perf, task-clock), curve path: Slerp 32% and PolySin4 18%
+// (three slerps a joint: two key pairs and the layer blend, the reference
+// also runs three), LinearCurve16::Evaluate 20% (six translation curves a
+// joint: the double-precision fraction and mix they are defined in),
+// Interpolation 9% (key search), MotionComponent 12%. Packed path:
+// EvaluateList 38% (translation channels: linear scan and the float mix),
+// SlerpBatch 26% and PolySin4 11%, Interpolation 12%, Record 7% (record
+// lengths measured to step to the next channel). About half of both paths is
+// the slerp arithmetic the poses are defined by (polynomial arccosine, four-
+// lane sine, the division for each weight), which the reference replaces by
+// the library's acos and sin: what is left above 1.5x is that arithmetic
+// and the double-precision translation mix, both fixed by the evaluation
+// rules.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Geometry>

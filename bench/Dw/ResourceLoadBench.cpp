@@ -49,6 +49,27 @@
 //           pages on the large blocks the load takes (the memory spaces'
 //           system-heap blocks, the device buffers) would cut the faults
 //           512-fold; that belongs to the allocator, not the load.
+//   2026-12-14 late: the system-heap space (where a node's image copy
+//           lives) places data blocks of 4 MiB and more on 2 MiB
+//           boundaries and asks for huge pages (madvise MADV_HUGEPAGE);
+//           /proc/vmstat's thp_fault_alloc rises by 25 a load. First load,
+//           old and new binaries alternately, one process each (CPU load ~9
+//           on 8 cores, noisy): before 1140, 893, 1050, 702 ms; after 1011,
+//           650, 690, 597 ms (median ~970 -> ~670 ms). Profile of a run with
+//           one first load after the change (perf, task-clock, dwarf call
+//           graphs, shares of the whole run of which the load is 27%): the
+//           image copy fell to 3.7% (from about a third of the load's
+//           faults); BuildMesh 22.9%: VertexBuffer::Create 18% and
+//           IndexBuffer::Create 4.5%, each half the recording device's new
+//           buffer zeroed by memset (RecordingVertexBuffer, 8.7%: the device
+//           folder's own allocation) and half the buffers' system-memory
+//           shadow copies (std::vector of 0.7 MB each, below the huge-page
+//           size, first touched here). The goal, 10x a warm memcpy (~40 ms),
+//           is under the cost of touching the ~150 MB a first load writes by
+//           design (BM_MemcpyFreshTarget alone, 50 MB, takes 310-520 ms
+//           here): a first load stays fault-bound until the device's buffer
+//           memory and the shadow copies also come from huge pages or from
+//           reused memory.
 
 #include <benchmark/benchmark.h>
 

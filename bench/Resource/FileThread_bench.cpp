@@ -43,6 +43,24 @@
 //   plain read; on one core the documented hand-over (Push retrying with
 //   SwitchToThread while the ring is full) doubles that. On two cores the
 //   request measured 1.15x the plain read.
+//   2026-12-14 late, nothing changed (profile only; load ~9 on 8 cores):
+//   pinned to one core, FileThread / plain 2.47, direct / plain 1.60
+//   (122 / 63 ms CPU); pinned to two cores 2.72 and 1.78 in wall time (the
+//   cores are shared with other jobs, so the second thread does not get a
+//   core of its own). strace -c of the direct read: exactly four system
+//   calls a request (openat, newfstatat, read, close) against the plain
+//   read's three, each ~5-7 us here; perf (task-clock, with children) puts
+//   63% of the direct read in the system calls (open 31%, read 19%, close
+//   17%, fstat 16%), 24% of it in the hypervisor's pvm_irq_enable on their
+//   way out. The fstat is LocalFile::GetSize's "size measured at open",
+//   which the read needs to size its buffer before reading: with the system
+//   calls at this price, four against three alone is 1.33x, above the 1.3
+//   goal before any hand-over. The request path adds the requester's side:
+//   in a two-core profile the requesting thread's samples are
+//   std::_Rb_tree_increment 14%, ResourceModule::Update 10% and
+//   IsCollectable 9% -- the benchmark's own wait loop calling Update, whose
+//   garbage collection and late-listener pass walk both request indexes on
+//   every call (10,000 forced-new requests live in them).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "src/Memory/RelocatableBlock.h"
 
 namespace YORB::Ulka::Engine::Memory::Alternative {
@@ -12,6 +16,26 @@ namespace {
 void* AlignedAllocate(std::size_t bytes, std::size_t alignment) {
   // aligned_alloc wants a size that is a multiple of the alignment.
   return std::aligned_alloc(alignment, RoundUp(bytes == 0 ? 1 : bytes, alignment));
+}
+
+// Data blocks from this size up (a loaded model's image, tens of MB) are
+// placed on huge-page boundaries and the kernel is asked to back them with
+// huge pages: their first touch then faults once per 2 MiB instead of once
+// per 4 KiB, which dominated a first load. The memory is an ordinary
+// aligned allocation, freed with std::free like every other block.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+constexpr std::size_t kHugePageBlockThreshold = 2 * kHugePageBytes;
+
+void* AllocateData(std::size_t bytes, std::size_t alignment) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (bytes >= kHugePageBlockThreshold && alignment <= kHugePageBytes) {
+    void* data = AlignedAllocate(bytes, kHugePageBytes);
+    // Advice only: without huge pages the block works as before.
+    if (data != nullptr) (void)madvise(data, RoundUp(bytes, kHugePageBytes), MADV_HUGEPAGE);
+    return data;
+  }
+#endif
+  return AlignedAllocate(bytes, alignment);
 }
 
 void* NewDescriptorMemory() {
@@ -125,7 +149,7 @@ IHandle* SystemHeapSpace::Allocate(std::size_t size, std::uint32_t alignment, co
   ScopedLock lock(section_);
   const std::uint32_t dataAlignment = BlockAlignment(alignment);
   void* descriptor = NewDescriptorMemory();
-  void* data = AlignedAllocate(size, dataAlignment);
+  void* data = AllocateData(size, dataAlignment);
   if (descriptor == nullptr || data == nullptr) {
     std::free(descriptor);
     std::free(data);

@@ -290,7 +290,8 @@ Quaternion DecodeQuantizedKey(const std::uint8_t* key, bool quadraticW) {
   return KeyFromSines(a, QuantizedSin4(a.angles));
 }
 
-bool QuantizedChannel::Interpolation(float frame, Quaternion* left, Quaternion* right, float* factor) const {
+bool QuantizedChannel::Interpolation(float frame, Quaternion* left, Quaternion* right, float* factor,
+                                     QuantizedKeyPairCache* cache) const {
   const std::uint32_t total = KeyCount();
   if (total == 0 || blocks == 0) {
     *left = Quaternion{};
@@ -341,15 +342,35 @@ bool QuantizedChannel::Interpolation(float frame, Quaternion* left, Quaternion* 
     return false;
   }
   const float s = frame <= tL ? 0.0f : (frame - tL) / (tR - tL);
-  DecodeQuantizedKeys(lk, rk, quadraticW, left, right);
   *factor = s;
+  if (cache == nullptr) {
+    DecodeQuantizedKeys(lk, rk, quadraticW, left, right);
+    return true;
+  }
+  // The left key is followed by the right one: twelve bytes from lk.
+  const auto leftBits = LoadUnaligned<std::uint64_t>(lk);
+  const auto rightBits = LoadUnaligned<std::uint32_t>(lk + 8);
+  if (!cache->valid || cache->leftBits != leftBits || cache->rightBits != rightBits ||
+      cache->quadraticW != quadraticW) {
+    DecodeQuantizedKeys(lk, rk, quadraticW, &cache->left, &cache->right);
+    cache->leftBits = leftBits;
+    cache->rightBits = rightBits;
+    cache->quadraticW = quadraticW;
+    cache->valid = true;
+  }
+  *left = cache->left;
+  *right = cache->right;
   return true;
 }
 
 Quaternion QuantizedChannel::Evaluate(float frame) const {
+  return Evaluate(frame, nullptr);
+}
+
+Quaternion QuantizedChannel::Evaluate(float frame, QuantizedKeyPairCache* cache) const {
   Quaternion left, right;
   float factor = 0.0f;
-  return Interpolation(frame, &left, &right, &factor) ? Slerp(left, right, factor) : left;
+  return Interpolation(frame, &left, &right, &factor, cache) ? Slerp(left, right, factor) : left;
 }
 
 namespace {

@@ -36,6 +36,21 @@ struct CompressedChannel {
   std::size_t BlockLength() const;
 };
 
+// The two decoded keys of one channel's last interpolation, kept by one
+// user of the channel (a motion component's joint, a packed channel of a
+// component). Playback moves a fraction of a key interval a frame, so the
+// next frame mostly lies between the same two keys. The pair is found again
+// by the keys' twelve bytes and the w rule, never by address, so a hit
+// gives exactly what decoding would, whatever moved or was reloaded.
+struct QuantizedKeyPairCache {
+  std::uint64_t leftBits = 0;   // bytes 0-7 of the left key and the right key
+  std::uint32_t rightBits = 0;  // bytes 8-11
+  bool quadraticW = false;
+  bool valid = false;
+  Quaternion left;
+  Quaternion right;
+};
+
 // A quantised quaternion channel: 48-bit keys in blocks of 32 frames.
 struct QuantizedChannel {
   const std::uint8_t* counts = nullptr;
@@ -49,10 +64,14 @@ struct QuantizedChannel {
   static QuantizedChannel FromRecord(const std::uint8_t* code);
   std::uint32_t KeyCount() const;
   Quaternion Evaluate(float frame) const;
+  // Evaluate with a key-pair cache (may be null).
+  Quaternion Evaluate(float frame, QuantizedKeyPairCache* cache) const;
   // Evaluate before its slerp: true with the two keys and the factor when
   // the frame lies between two keys (Evaluate is then Slerp(left, right,
-  // factor)), false with the value in `left`.
-  bool Interpolation(float frame, Quaternion* left, Quaternion* right, float* factor) const;
+  // factor)), false with the value in `left`. A non-null `cache` supplies
+  // the decoded pair when it holds the same keys and keeps the new pair.
+  bool Interpolation(float frame, Quaternion* left, Quaternion* right, float* factor,
+                     QuantizedKeyPairCache* cache = nullptr) const;
   // The last key whose time (32 x block + offset) is strictly before the
   // frame: the frame's block backward, then the earlier blocks.
   bool FindKeyBefore(float frame, Quaternion* key, int* time) const;

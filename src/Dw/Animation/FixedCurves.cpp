@@ -311,6 +311,11 @@ void FixedQuantizedQuaternionCurveBase::EvaluateQuaternion(Quaternion* out, floa
   *out = channel_.Evaluate(frame);
 }
 
+void FixedQuantizedQuaternionCurveBase::EvaluateQuaternionCached(Quaternion* out, float frame,
+                                                                 QuantizedKeyPairCache* cache) const {
+  *out = channel_.Evaluate(frame, cache);
+}
+
 void FixedQuantizedQuaternionCurveBase::Rebind(const char* name, const std::uint8_t** cursor) {
   name_ = name;
   const std::uint8_t* code = *cursor - 1;

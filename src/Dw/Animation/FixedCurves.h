@@ -193,6 +193,7 @@ class FixedQuantizedQuaternionCurveBase : public QuaternionValuedCurve {
     FixedQuantizedQuaternionCurveBase::Rebind(name, cursor);
   }
   void EvaluateQuaternion(Quaternion* out, float frame) const override;
+  void EvaluateQuaternionCached(Quaternion* out, float frame, QuantizedKeyPairCache* cache) const override;
   void Rebind(const char* name, const std::uint8_t** cursor) override;
   const QuantizedChannel& Channel() const { return channel_; }
   bool FindKeyBefore(float frame, Quaternion* key, int* time) const {

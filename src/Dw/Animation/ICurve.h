@@ -6,6 +6,8 @@
 
 namespace YORB::Ulka::Engine::Dw::Animation {
 
+struct QuantizedKeyPairCache;
+
 enum class CurveValueType : int { kScalar = 0, kQuaternion = 1, kFloat3 = 2 };
 
 // A channel of an animation: turns a time in frames into a value.
@@ -17,6 +19,12 @@ class ICurve {
   virtual CurveValueType GetValueType() const = 0;
   virtual float Evaluate(float frame) const = 0;
   virtual void EvaluateQuaternion(Quaternion* out, float frame) const = 0;
+  // EvaluateQuaternion for a caller that keeps a key-pair cache for this
+  // curve; kinds without decoded keys ignore it.
+  virtual void EvaluateQuaternionCached(Quaternion* out, float frame, QuantizedKeyPairCache* cache) const {
+    (void)cache;
+    EvaluateQuaternion(out, frame);
+  }
   virtual void EvaluateFloat3(float* x, float* y, float* z, float frame) const = 0;
   // Re-points the curve at a moved copy of its record; `cursor` starts just
   // after the kind code byte and is advanced past the record.

@@ -51,10 +51,12 @@ MotionComponent* MotionComponent::Create(const IMotionCurveContainer& container,
       g->curves.push_back(curve);
     }
   }
+  c->rotationKeys_.resize(c->entries_.size());
   return c;
 }
 
-void MotionComponent::Evaluate(const ChannelEntry& e, float time, Sample* out) const {
+void MotionComponent::Evaluate(const ChannelEntry& e, float time, Sample* out,
+                               QuantizedKeyPairCache* rotationKeys) const {
   int next = 0;
   float euler[3] = {0, 0, 0};
   for (const ChannelFlag& f : kChannelFlagOrder) {
@@ -64,7 +66,7 @@ void MotionComponent::Evaluate(const ChannelEntry& e, float time, Sample* out) c
     if (curve == nullptr) continue;  // a record without a loadable kind
     const int i = f.tableIndex;
     if (i == kQrot) {
-      curve->EvaluateQuaternion(&out->q, time);
+      curve->EvaluateQuaternionCached(&out->q, time, rotationKeys);
       out->hasQrot = true;
     } else if (i >= kQx && i <= kQw) {
       if (out->hasQrot) continue;
@@ -93,9 +95,15 @@ void MotionComponent::ApplyPacked(float time, float weight, bool additive, const
   if (packed_ == nullptr || packed_->block == nullptr || map == nullptr || rootBindings_ == nullptr) return;
   std::size_t position = 0;
   for (std::uint32_t m = 0; m < PackedMotionCount(packed_->block); ++m) {
+    std::size_t own = 0;  // this motion's slots, counted from its first list
     for (const PackedList& list : PackedLists(packed_->block, m)) {
-      if (m == motion_)
-        EvaluateList(list, rootBindings_, jointCount_, time, weight, additive, map + position);
+      if (m == motion_) {
+        const auto reserved = static_cast<std::size_t>(list.Reserved());
+        if (packedKeys_.size() < own + reserved) packedKeys_.resize(own + reserved);
+        EvaluateList(list, rootBindings_, jointCount_, time, weight, additive, map + position,
+                     packedKeys_.data() + own);
+        own += reserved;
+      }
       position += static_cast<std::size_t>(list.Reserved());
     }
     if (m == motion_) break;
@@ -106,12 +114,13 @@ void MotionComponent::ApplyDirect(float time, const std::uint16_t* map) {
   if (!enabled) return;
   ApplyAttributes(time);
   ApplyPacked(time, 1.0f, false, map);
-  for (const ChannelEntry& e : entries_) {
+  for (std::size_t n = 0; n < entries_.size(); ++n) {
+    const ChannelEntry& e = entries_[n];
     JointBinding& b = *e.binding;
     if (b.translation == nullptr) continue;
     Sample s;
     if (b.rotation != nullptr) s.q = Load(b.rotation);
-    Evaluate(e, time, &s);
+    Evaluate(e, time, &s, &rotationKeys_[n]);
     for (int i = 0; i < 3; ++i) {
       if (s.hasT[i]) b.translation[i] = s.t[i];
       if (s.hasS[i] && b.scale != nullptr) b.scale[i] = s.s[i];
@@ -127,14 +136,15 @@ void MotionComponent::ApplyBlended(float time, float weight, const std::uint16_t
   if (!enabled) return;
   ApplyAttributes(time);
   ApplyPacked(time, weight, false, map);
-  for (const ChannelEntry& e : entries_) {
+  for (std::size_t n = 0; n < entries_.size(); ++n) {
+    const ChannelEntry& e = entries_[n];
     JointBinding& b = *e.binding;
     if (b.translation == nullptr || b.rotation == nullptr || b.scale == nullptr) continue;
     Sample s;
     std::memcpy(s.t, b.joint->GetInitialTranslation(), sizeof s.t);
     std::memcpy(s.s, b.joint->GetInitialScale(), sizeof s.s);
     s.q = Load(b.joint->GetInitialRotation());
-    Evaluate(e, time, &s);
+    Evaluate(e, time, &s, &rotationKeys_[n]);
     for (int i = 0; i < 3; ++i) {
       b.translation[i] = weight * s.t[i] + (1.0f - weight) * b.translation[i];
       b.scale[i] = weight * s.s[i] + (1.0f - weight) * b.scale[i];
@@ -152,14 +162,15 @@ void MotionComponent::ApplyAdditive(float time, float weight, const std::uint16_
   if (!enabled) return;
   ApplyPacked(time, weight, true, map);
   const bool full = weight >= kFullAdditive;
-  for (const ChannelEntry& e : entries_) {
+  for (std::size_t n = 0; n < entries_.size(); ++n) {
+    const ChannelEntry& e = entries_[n];
     JointBinding& b = *e.binding;
     if (b.translation == nullptr || b.rotation == nullptr || b.scale == nullptr) continue;
     Sample s;
     std::memset(s.t, 0, sizeof s.t);
     std::memset(s.s, 0, sizeof s.s);
     IdentityQuaternion(&s.q);
-    Evaluate(e, time, &s);
+    Evaluate(e, time, &s, &rotationKeys_[n]);
     const float w = full ? 1.0f : weight;
     for (int i = 0; i < 3; ++i) {
       b.translation[i] += w * s.t[i];

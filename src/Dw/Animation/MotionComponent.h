@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Dw/Animation/CurveCodecs.h"
 #include "src/Dw/Animation/ICurve.h"
 #include "src/Dw/Animation/JointBindingTable.h"
 #include "src/Dw/Animation/MotionCurveContainer.h"
@@ -48,12 +49,16 @@ class MotionComponent {
     bool hasEuler = false;
     bool Rotates() const { return hasQrot || hasEuler || hasQ[0] || hasQ[1] || hasQ[2] || hasQ[3]; }
   };
-  void Evaluate(const ChannelEntry& e, float time, Sample* out) const;
+  void Evaluate(const ChannelEntry& e, float time, Sample* out, QuantizedKeyPairCache* rotationKeys) const;
   void ApplyPacked(float time, float weight, bool additive, const std::uint16_t* channelMap);
   void ApplyAttributes(float time);
 
   std::vector<AttributeGroup> groups_;
   std::vector<ChannelEntry> entries_;
+  // Decoded key pairs this component last used: one per entry's rotation
+  // curve, one per channel-map slot of the motion's packed lists.
+  std::vector<QuantizedKeyPairCache> rotationKeys_;
+  std::vector<QuantizedKeyPairCache> packedKeys_;
   int rootInput_ = 0;
   JointBinding* rootBindings_ = nullptr;
   std::uint16_t jointCount_ = 0;

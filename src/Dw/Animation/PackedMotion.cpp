@@ -249,7 +249,8 @@ namespace {
 // one-by-one order.
 class RotationBatch {
  public:
-  void Add(const QuantizedChannel& q, float frame, float* rotation, float weight, bool additive) {
+  void Add(const QuantizedChannel& q, float frame, float* rotation, float weight, bool additive,
+           QuantizedKeyPairCache* cache) {
     for (int i = 0; i < count_; ++i)
       if (target_[i] == rotation) {
         Flush(weight, additive);
@@ -259,7 +260,7 @@ class RotationBatch {
     const int i = count_++;
     target_[i] = rotation;
     pose_[i] = Quaternion{rotation[0], rotation[1], rotation[2], rotation[3]};
-    if (q.Interpolation(frame, &left_[keyed_], &right_[keyed_], &factor_[keyed_]))
+    if (q.Interpolation(frame, &left_[keyed_], &right_[keyed_], &factor_[keyed_], cache))
       slot_[keyed_++] = i;
     else
       value_[i] = left_[keyed_];
@@ -298,7 +299,7 @@ class RotationBatch {
 }  // namespace
 
 void EvaluateList(const PackedList& list, JointBinding* joints, std::uint16_t jointCount, float frame,
-                  float weight, bool additive, const std::uint16_t* map) {
+                  float weight, bool additive, const std::uint16_t* map, QuantizedKeyPairCache* caches) {
   const std::uint8_t* rec = list.first;
   if (list.rotation) {
     RotationBatch batch;
@@ -311,7 +312,7 @@ void EvaluateList(const PackedList& list, JointBinding* joints, std::uint16_t jo
       q.quadraticW = (count & 0x80) != 0;
       q.counts = rec + kRecordHead;
       q.keys = rec + kRecordHead + Align4(q.blocks);
-      batch.Add(q, frame, joints[j].rotation, weight, additive);
+      batch.Add(q, frame, joints[j].rotation, weight, additive, caches != nullptr ? caches + c : nullptr);
     }
     batch.Flush(weight, additive);
     return;

@@ -9,6 +9,7 @@
 namespace YORB::Ulka::Engine::Dw::Animation {
 
 class IMotionCurveContainer;
+struct QuantizedKeyPairCache;
 
 // Channel types of packed records.
 enum PackedChannelType : std::uint8_t {
@@ -46,7 +47,10 @@ std::vector<std::uint16_t> BuildChannelMap(const std::uint8_t* block, JointBindi
                                            const IMotionCurveContainer& container);
 
 // Evaluates one list at `frame` and blends it into the joints' poses.
+// `caches`, when not null, holds one key-pair cache per channel of a
+// rotation list (the caller's, kept from frame to frame).
 void EvaluateList(const PackedList& list, JointBinding* joints, std::uint16_t jointCount, float frame,
-                  float weight, bool additive, const std::uint16_t* map);
+                  float weight, bool additive, const std::uint16_t* map,
+                  QuantizedKeyPairCache* caches = nullptr);
 
 }  // namespace YORB::Ulka::Engine::Dw::Animation

@@ -186,6 +186,33 @@ TEST(SystemHeapSpaceTest, AlignsToSixteenKeepsNoListenersAndNeverMoves) {
   EXPECT_EQ(space->DebugView()->First(), nullptr);
 }
 
+// Large blocks sit on huge-page boundaries, keep their size and requested
+// alignment, hold what is written through them and free like the others.
+TEST(SystemHeapSpaceTest, LargeBlocksSitOnHugePageBoundariesAndWorkAsOthers) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  RelocatablePtr space(SystemHeapSpace::Create("ResourceData"));
+  ASSERT_NE(space, nullptr);
+  const std::size_t sizes[] = {2 * kHugePage, 2 * kHugePage + 17, 5 * kHugePage};
+  for (const std::size_t size : sizes) {
+    IHandle* block = space->Allocate(size, 16, "Large");
+    ASSERT_NE(block, nullptr) << size;
+    EXPECT_EQ(AddressOf(block) % kHugePage, 0u) << size;
+    EXPECT_EQ(block->Size(), size);
+    EXPECT_EQ(block->Alignment(), 16u);
+    auto* bytes = static_cast<unsigned char*>(block->Lock());
+    bytes[0] = 1;
+    bytes[size - 1] = 2;
+    EXPECT_EQ(bytes[0] + bytes[size - 1], 3);
+    block->Unlock();
+    space->Free(block);
+  }
+  IHandle* small = space->Allocate(kHugePage, 16, "Small");  // below the threshold: as before
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(AddressOf(small) % 16, 0u);
+  space->Free(small);
+  EXPECT_EQ(space->DebugView()->First(), nullptr);
+}
+
 // ---- removable ----
 
 class RemovableFixture : public PoolFixture {

@@ -467,6 +467,49 @@ TEST(FixedCurves, QuantizedKeySearchesAcrossBlocks) {
   EXPECT_NEAR(q.y, 0.7071068f, 2e-4f);
 }
 
+// A key-pair cache gives exactly the uncached value: when one cache serves
+// two curves in turn (same key bytes at other addresses, other keys), when
+// frames step forward, jump back and leave the keys' range, and when the
+// same bytes are read under the other w rule.
+TEST(FixedCurves, QuantizedKeyPairCacheGivesTheDecodedValueBitForBit) {
+  F::Curve c;
+  c.name = "qrot";
+  c.kind = F::Kind::kQuantized;
+  c.quatKeys = {
+      {0, 0, 0, 0, 1}, {8, 0.2f, 0.1f, 0, 0.97f}, {40, 0, 0.7071068f, 0, 0.7071068f}, {48, 1, 0, 0, 0}};
+  Built first = Make(c);
+  Built same = Make(c);  // the same key bytes at another address
+  c.quatKeys[1] = {8, -0.3f, 0.5f, 0.2f, 0.78f};
+  Built other = Make(c);
+  const A::ICurve* const curves[] = {first.curve.get(), same.curve.get(), other.curve.get()};
+  const auto bits = [](const A::Quaternion& q) {
+    std::uint32_t b[4];
+    std::memcpy(b, &q, sizeof b);
+    return std::vector<std::uint32_t>(b, b + 4);
+  };
+  A::QuantizedKeyPairCache cache;
+  int compared = 0;
+  for (float frame : {-1.0f, 0.5f, 3.25f, 7.9f, 8.0f, 20.0f, 39.0f, 2.0f, 44.0f, 48.0f, 60.0f, 5.0f}) {
+    for (const A::ICurve* curve : curves) {
+      A::Quaternion plain, cached;
+      curve->EvaluateQuaternion(&plain, frame);
+      curve->EvaluateQuaternionCached(&cached, frame, &cache);
+      EXPECT_EQ(bits(cached), bits(plain)) << frame;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 36);
+  // The same twelve key bytes under both w rules.
+  const auto* fixed = dynamic_cast<const A::FixedQuantizedQuaternionCurveBase*>(first.curve.get());
+  ASSERT_NE(fixed, nullptr);
+  A::QuantizedChannel linearW = fixed->Channel();
+  A::QuantizedChannel quadraticW = linearW;
+  quadraticW.quadraticW = true;
+  for (const A::QuantizedChannel* channel : {&linearW, &quadraticW, &linearW}) {
+    EXPECT_EQ(bits(channel->Evaluate(3.0f, &cache)), bits(channel->Evaluate(3.0f))) << channel->quadraticW;
+  }
+}
+
 TEST(JointEntries, FindEntryByNameIsExactAndBoundedByTheCount) {
   struct Named {
     const char* name;
