@@ -7,6 +7,7 @@
 #include "Application/Misc/SystemInfo.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
+#include "Component/source/Resource/ResourceModule.h"
 #include "yorb/File/DataPath.h"
 
 namespace Application::Main {
@@ -39,8 +40,12 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
 BenchmarkPath::~BenchmarkPath() = default;
 
 void BenchmarkPath::InstallWorld() {
-  if (scene_ != nullptr)
-    scene_->GetThread().GetImpl().SetWorldFactory(&Scene::Actor::BenchmarkWorld::Create, &world_);
+  if (scene_ == nullptr) return;
+  // The world's files (cuts, result textures) come through the scene
+  // thread's resource module.
+  world_.resources = scene_->GetThread().GetImpl().GetResourceModule();
+  world_.configuration = &config_;
+  scene_->GetThread().GetImpl().SetWorldFactory(&Scene::Actor::BenchmarkWorld::Create, &world_);
 }
 
 void BenchmarkPath::Start() {
