@@ -43,8 +43,8 @@ void CollectPreOrder(DagNode* node, std::vector<DagNode*>& out) {
 
 }  // namespace
 
-EffectActor::EffectActor(const char* name, TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world,
-                         Interfaces::IVfxEffectFactory* effects)
+EffectActor::EffectActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
+                         TalmereWorld* world, Interfaces::IVfxEffectFactory* effects)
     : UlkaActor(name, kKind, container, id, world), effects_(effects), event_(this) {}
 
 EffectActor::~EffectActor() {
@@ -98,8 +98,9 @@ void EffectActor::OnReceiveEvent(std::int32_t kind, const void* payload, std::ui
 
 IVfxEffect* EffectActor::CreateEffect(const std::string& name) {
   ResourceNode* root = GetEffectRoot();
-  ResourceNode* node =
-      root != nullptr ? root->FindDescendant(NodeIdFromName(name.c_str()), ResourceType::kEffect, true) : nullptr;
+  ResourceNode* node = root != nullptr
+                           ? root->FindDescendant(NodeIdFromName(name.c_str()), ResourceType::kEffect, true)
+                           : nullptr;
   if (node == nullptr) return nullptr;
   IVfxEffect* effect = effects_ != nullptr ? effects_->CreateInstance(node) : nullptr;
   if (effect == nullptr) {

@@ -12,11 +12,10 @@ void RegisterEffectActorCreators(TalmereActorFactory& factory, Interfaces::IVfxE
                                     TalmereWorld* world) -> TalmereActor* {
                             return new EffectActor(name, &container, id, world, effects);
                           });
-  factory.RegisterCreator(TalmereActorFactory::kEffectDebug,
-                          [](const char* name, TalmereActorContainer& container, std::uint32_t id,
-                             TalmereWorld* world) -> TalmereActor* {
-                            return new EffectDebugActor(name, &container, id, world);
-                          });
+  factory.RegisterCreator(
+      TalmereActorFactory::kEffectDebug,
+      [](const char* name, TalmereActorContainer& container, std::uint32_t id,
+         TalmereWorld* world) -> TalmereActor* { return new EffectDebugActor(name, &container, id, world); });
 }
 
 }  // namespace Application::Scene::Actor::Effect

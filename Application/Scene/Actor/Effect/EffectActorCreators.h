@@ -14,6 +14,7 @@ namespace Application::Scene::Actor::Effect {
 
 // `effects` makes the effect actors' effect instances (null: none yet); it
 // must outlive the factory's actors.
-void RegisterEffectActorCreators(TalmereActorFactory& factory, Interfaces::IVfxEffectFactory* effects = nullptr);
+void RegisterEffectActorCreators(TalmereActorFactory& factory,
+                                 Interfaces::IVfxEffectFactory* effects = nullptr);
 
 }  // namespace Application::Scene::Actor::Effect

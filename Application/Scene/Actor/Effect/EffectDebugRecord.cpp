@@ -21,7 +21,8 @@ void PutText(std::vector<std::uint8_t>& out, const std::string& text) {
 
 class Reader {
  public:
-  Reader(const void* bytes, std::size_t size) : bytes_(static_cast<const std::uint8_t*>(bytes)), size_(size) {}
+  Reader(const void* bytes, std::size_t size)
+      : bytes_(static_cast<const std::uint8_t*>(bytes)), size_(size) {}
 
   bool ReadCount(std::int32_t& out) {
     if (bytes_ == nullptr || size_ - offset_ < sizeof(out)) return false;

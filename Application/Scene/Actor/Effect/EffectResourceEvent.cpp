@@ -12,11 +12,13 @@ EffectResourceEvent::ResourceNode* EffectResourceEvent::GetParentNode(ActorResou
                                                                       ResourceNode* defaultParent,
                                                                       std::int32_t /*user*/) {
   TalmereResourceSceneGraph* graph = GetGraph();
-  ResourceNode* root = graph != nullptr ? graph->GetNamedRoot(TalmereResourceSceneGraph::Root::kVfxUi) : nullptr;
+  ResourceNode* root =
+      graph != nullptr ? graph->GetNamedRoot(TalmereResourceSceneGraph::Root::kVfxUi) : nullptr;
   return root != nullptr ? root : defaultParent;
 }
 
-void EffectResourceEvent::OnNodeCreated(ActorResourceOwner* /*actor*/, ResourceNode* node, std::int32_t /*user*/) {
+void EffectResourceEvent::OnNodeCreated(ActorResourceOwner* /*actor*/, ResourceNode* node,
+                                        std::int32_t /*user*/) {
   if (owner_ != nullptr && node != nullptr) owner_->OnFileLoaded(node);
 }
 

@@ -4,7 +4,8 @@
 
 namespace Application::Scene::Actor::Light {
 
-LightActor::LightActor(const char* name, TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world)
+LightActor::LightActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
+                       TalmereWorld* world)
     : UlkaActor(name, kKind, container, id, world) {}
 
 void LightActor::OnCreate() {

@@ -6,11 +6,10 @@
 namespace Application::Scene::Actor::Light {
 
 void RegisterLightActorCreator(TalmereActorFactory& factory) {
-  factory.RegisterCreator(TalmereActorFactory::kLight,
-                          [](const char* name, TalmereActorContainer& container, std::uint32_t id,
-                             TalmereWorld* world) -> TalmereActor* {
-                            return new LightActor(name, &container, id, world);
-                          });
+  factory.RegisterCreator(
+      TalmereActorFactory::kLight,
+      [](const char* name, TalmereActorContainer& container, std::uint32_t id,
+         TalmereWorld* world) -> TalmereActor* { return new LightActor(name, &container, id, world); });
 }
 
 }  // namespace Application::Scene::Actor::Light

@@ -70,7 +70,8 @@ Vector Add(const Vector& a, const Vector& b) {
 
 }  // namespace
 
-BootupActor::BootupActor(const char* name, TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world)
+BootupActor::BootupActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
+                         TalmereWorld* world)
     : UlkaActor(name, kKind, container, id, world), shadowDirection_(BootupLights::DefaultShadowDirection()) {
   points_[0] = BootupLights::DefaultPointLight(0);
   points_[1] = BootupLights::DefaultPointLight(1);
@@ -86,7 +87,8 @@ BootupActor::~BootupActor() {
 
 Interfaces::ICharaActor* BootupActor::FindCharacter(std::uint32_t id) const {
   TalmereActorContainer* container = GetContainer();
-  return container != nullptr ? dynamic_cast<Interfaces::ICharaActor*>(container->FindCharacter(id)) : nullptr;
+  return container != nullptr ? dynamic_cast<Interfaces::ICharaActor*>(container->FindCharacter(id))
+                              : nullptr;
 }
 
 LightNode* BootupActor::ShownLightOf(int index) const {

@@ -83,7 +83,9 @@ class BootupActor : public UlkaActor {
   float GetFadeOutTime() const { return fadeOutTime_; }
   float GetFadeInTime() const { return fadeInTime_; }
   const BootupPointLight& GetPointLight(int index) const { return points_[index == 0 ? 0 : 1]; }
-  const BootupDirectionalLight& GetDirectionalLight(int index) const { return directionals_[index == 0 ? 0 : 1]; }
+  const BootupDirectionalLight& GetDirectionalLight(int index) const {
+    return directionals_[index == 0 ? 0 : 1];
+  }
   const Vector& GetShadowDirection() const { return shadowDirection_; }
   const ShadowValues& GetShadowRecord() const { return shadow_; }
   std::uint32_t GetDirectionalFlag() const { return directionalFlag_; }

@@ -33,10 +33,10 @@ BootupPreset Preset(const Vector& offset0, float intensity0, const Vector& offse
 const std::array<BootupPreset, BootupLights::kBodyTypes>& Presets() {
   static const std::array<BootupPreset, BootupLights::kBodyTypes> presets = [] {
     const BootupPreset humanA = Preset({0.4f, 1.3f, 0.5f, 1.0f}, 1.2f, {0.2f, 1.9f, 0.5f, 1.0f}, 1.0f);
-    const BootupPreset small = Preset({0.2f, 0.6f, 0.35f, 1.0f}, 0.9f, {-0.3f, 1.2f, 0.2f, 1.0f}, 1.1f, kWarm,
-                                      0.01f, kValueA);
-    const BootupPreset large = Preset({0.5f, 2.05f, 0.15f, 1.0f}, 1.3f, {-0.3f, 2.5f, 0.0f, 1.0f}, 1.5f,
-                                      kWarmer, kValueA, 0.5f);
+    const BootupPreset small =
+        Preset({0.2f, 0.6f, 0.35f, 1.0f}, 0.9f, {-0.3f, 1.2f, 0.2f, 1.0f}, 1.1f, kWarm, 0.01f, kValueA);
+    const BootupPreset large =
+        Preset({0.5f, 2.05f, 0.15f, 1.0f}, 1.3f, {-0.3f, 2.5f, 0.0f, 1.0f}, 1.5f, kWarmer, kValueA, 0.5f);
     const BootupPreset e9 = Preset({0.4f, 1.2f, 0.5f, 1.0f}, 1.2f, {-0.3f, 1.6f, 0.5f, 1.0f}, 1.0f);
     const BootupPreset e11 = Preset({0.4f, 1.5f, 0.15f, 1.0f}, 1.1f, {0.1f, 1.9f, 0.2f, 1.0f}, 1.2f);
     return std::array<BootupPreset, BootupLights::kBodyTypes>{

@@ -18,7 +18,8 @@ class CommonResourceActor : public UlkaActor {
   static constexpr std::uint32_t kFixedId = 0xC0000003;
   static constexpr std::int32_t kLoadFileEvent = 0;
 
-  CommonResourceActor(const char* name, TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world);
+  CommonResourceActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
+                      TalmereWorld* world);
   // Releases every node it holds.
   ~CommonResourceActor() override;
   CommonResourceActor(const CommonResourceActor&) = delete;

@@ -6,7 +6,8 @@
 namespace Application::Scene::Actor::System {
 
 CommonResourceActorResourceEvent::ResourceNode* CommonResourceActorResourceEvent::GetParentNode(
-    ActorResourceOwner* /*actor*/, Resource* /*resource*/, ResourceNode* defaultParent, std::int32_t /*user*/) {
+    ActorResourceOwner* /*actor*/, Resource* /*resource*/, ResourceNode* defaultParent,
+    std::int32_t /*user*/) {
   TalmereResourceSceneGraph* graph = GetGraph();
   ResourceNode* common = graph != nullptr ? graph->GetCommonRoot() : nullptr;
   return common != nullptr ? common : defaultParent;

@@ -19,8 +19,10 @@ std::int32_t ToCount(float value) {
 }
 }  // namespace
 
-void FrameworkPostEffectServices::FadePlane(const YORB::Ulka::Engine::Math::Vector& colour, std::int64_t ticks) {
-  if (Graphics::PlaneFadeManager* fades = Graphics::PlaneFadeManager::Instance()) fades->FadeTo(colour, ticks);
+void FrameworkPostEffectServices::FadePlane(const YORB::Ulka::Engine::Math::Vector& colour,
+                                            std::int64_t ticks) {
+  if (Graphics::PlaneFadeManager* fades = Graphics::PlaneFadeManager::Instance())
+    fades->FadeTo(colour, ticks);
 }
 
 bool FrameworkPostEffectServices::IsPlaneFadeFinished() const {

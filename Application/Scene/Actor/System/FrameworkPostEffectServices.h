@@ -15,7 +15,8 @@ class FrameworkPostEffectServices final : public IPostEffectServices {
   bool IsPlaneFadeFinished() const override;
   void StartCrossFade(std::int64_t ticks, float value) override;
   bool IsCrossFadeFinished() const override;
-  void SetAmbientOcclusion(bool on, std::int32_t mode, const float (&values)[kAmbientOcclusionValues]) override;
+  void SetAmbientOcclusion(bool on, std::int32_t mode,
+                           const float (&values)[kAmbientOcclusionValues]) override;
   void SetDrawEnvFog(bool ownEntries) override;
 
   // The one instance (it keeps no state).

@@ -120,7 +120,8 @@ void GameManagerActor::StartPlaneFade(GameManagerActor* actor, const YORB::Ulka:
 }
 
 CharacterSwitches GameManagerActor::GetCharacterSwitches(const TalmereWorld* world) {
-  const auto* actor = world != nullptr ? dynamic_cast<const GameManagerActor*>(world->GetGameManagerActor()) : nullptr;
+  const auto* actor =
+      world != nullptr ? dynamic_cast<const GameManagerActor*>(world->GetGameManagerActor()) : nullptr;
   return actor != nullptr ? actor->GetCharacterSwitches() : CharacterSwitches{};
 }
 

@@ -69,7 +69,8 @@ std::size_t GameManagerEvents::PayloadSize(std::int32_t kind) {
   }
 }
 
-std::vector<std::uint8_t> GameManagerEvents::EncodeFog(std::uint32_t enable, const LightEnvParameter& record) {
+std::vector<std::uint8_t> GameManagerEvents::EncodeFog(std::uint32_t enable,
+                                                       const LightEnvParameter& record) {
   static_assert(std::is_trivially_copyable_v<LightEnvParameter>);
   std::vector<std::uint8_t> bytes(kFogSize);
   WriteAt(bytes, 0, enable);

@@ -92,8 +92,6 @@ struct GameManagerEvents {
   static bool DecodeGroup(const void* payload, std::size_t size, Group& out);
 };
 
-
-
 template <typename Group>
 std::vector<std::uint8_t> GameManagerEvents::EncodeGroup(const Group& group) {
   static_assert(std::is_trivially_copyable_v<Group>);

@@ -24,7 +24,8 @@ class IPostEffectServices {
   virtual void StartCrossFade(std::int64_t ticks, float value) = 0;
   virtual bool IsCrossFadeFinished() const = 0;
   // Off, or on with the mode and four values (the third is a count).
-  virtual void SetAmbientOcclusion(bool on, std::int32_t mode, const float (&values)[kAmbientOcclusionValues]) = 0;
+  virtual void SetAmbientOcclusion(bool on, std::int32_t mode,
+                                   const float (&values)[kAmbientOcclusionValues]) = 0;
   // True: draw environments use their own fog entries; false: the
   // post-effect fog group.
   virtual void SetDrawEnvFog(bool ownEntries) = 0;

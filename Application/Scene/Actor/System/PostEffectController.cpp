@@ -30,8 +30,8 @@ void PostEffectController::ReportOnce(PostFilter filter) {
 }
 
 template <typename GroupType>
-void PostEffectController::Override(bool enabled, GroupType PostEffectParameter::*member, const GroupType& group,
-                                    std::uint32_t bit) {
+void PostEffectController::Override(bool enabled, GroupType PostEffectParameter::*member,
+                                    const GroupType& group, std::uint32_t bit) {
   Interfaces::IScreenEnvOverrides* overrides = targets_.GetOverrides();
   if (overrides == nullptr) return;
   if (!enabled) {
@@ -173,7 +173,8 @@ void PostEffectController::Update() {
   ReportOnce(PostFilter::kGlare);
   UpdateAmbientOcclusion();
   if (TakePending(PostFilter::kDepthOfField))
-    Override(depthOfField_.enabled != 0, &PostEffectParameter::depthOfField, depthOfField_, Group::kDepthOfField);
+    Override(depthOfField_.enabled != 0, &PostEffectParameter::depthOfField, depthOfField_,
+             Group::kDepthOfField);
   ReportOnce(PostFilter::kDepthOfField);
   if (TakePending(PostFilter::kVolumetricLight))
     Override(volumetricLight_.enabled != 0, &PostEffectParameter::volumetricLight, volumetricLight_,

@@ -37,8 +37,8 @@ class PostEffectController {
 
   // The event kind each filter is reported with (kNoReport: never).
   static constexpr std::int32_t kNoReport = -1;
-  static constexpr std::array<std::int32_t, kPostFilterCount> kReportKinds = {
-      16, 17, 18, kNoReport, 19, 20, 21, 22, 23, 24, 25, 26};
+  static constexpr std::array<std::int32_t, kPostFilterCount> kReportKinds = {16, 17, 18, kNoReport, 19, 20,
+                                                                              21, 22, 23, 24,        25, 26};
 
   explicit PostEffectController(ITargets& targets) : targets_(targets) {}
 

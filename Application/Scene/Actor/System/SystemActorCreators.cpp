@@ -9,7 +9,8 @@ namespace Application::Scene::Actor::System {
 
 namespace {
 template <typename ActorType>
-TalmereActor* Create(const char* name, TalmereActorContainer& container, std::uint32_t id, TalmereWorld* world) {
+TalmereActor* Create(const char* name, TalmereActorContainer& container, std::uint32_t id,
+                     TalmereWorld* world) {
   return new ActorType(name, &container, id, world);
 }
 }  // namespace

@@ -65,8 +65,8 @@ class FactoryDouble : public IVfxEffectFactory {
   explicit FactoryDouble(EffectLog* log) : log_(log) {}
   IVfxEffect* CreateInstance(ResourceNode* node) override {
     if (node == nullptr || std::string(node->GetName()) == "broken") return nullptr;
-    effects.push_back(std::make_unique<EffectDouble>(std::string(node->GetName()) + std::to_string(effects.size()),
-                                                     log_));
+    effects.push_back(
+        std::make_unique<EffectDouble>(std::string(node->GetName()) + std::to_string(effects.size()), log_));
     return effects.back().get();
   }
   std::vector<std::unique_ptr<EffectDouble>> effects;
@@ -108,11 +108,12 @@ class LoggedNode : public ResourceNode {
 class EffectActorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    container_.GetFactory().RegisterCreator(
-        TalmereActorFactory::kCharacter,
-        [](const char* name, TalmereActorContainer& container, std::uint32_t id, TalmereWorld*) -> TalmereActor* {
-          return new TalmereActor(name, TalmereActorFactory::kCharacter, &container, id);
-        });
+    container_.GetFactory().RegisterCreator(TalmereActorFactory::kCharacter,
+                                            [](const char* name, TalmereActorContainer& container,
+                                               std::uint32_t id, TalmereWorld*) -> TalmereActor* {
+                                              return new TalmereActor(name, TalmereActorFactory::kCharacter,
+                                                                      &container, id);
+                                            });
     actor_ = new EffectActor("effect", &container_, 0xC1000020, nullptr, &factory_);
     actor_->SetResourceContext(&context_);
     actor_->SetEventSink(&sink_);
@@ -194,8 +195,8 @@ TEST_F(EffectActorTest, AttachedEffectsStopTheEarlierOneAndArePlacedAtTheCharact
   character->SetPosition(Vector{3.0f, 4.0f, 5.0f, 1.0f});
   Send(EffectActor::kCreateAttachedEffect, Attached(0xC1000030, "aura"));
   Send(EffectActor::kCreateAttachedEffect, Attached(0xC1000099, "aura"));
-  EXPECT_EQ(log_.lines, (std::vector<std::string>{"aura0:listen", "aura0:start", "aura1:listen", "aura1:start",
-                                                  "aura0:stop1"}));
+  EXPECT_EQ(log_.lines, (std::vector<std::string>{"aura0:listen", "aura0:start", "aura1:listen",
+                                                  "aura1:start", "aura0:stop1"}));
   EXPECT_EQ(actor_->GetAttachedEffects().size(), 2u);
   EXPECT_EQ(actor_->GetFreeEffects().size(), 2u);
   EXPECT_FLOAT_EQ(factory_.effects[0]->world.m[3][0], 3.0f);
@@ -233,7 +234,8 @@ TEST_F(EffectActorTest, UnloadingTakesChildrenOutBeforeTheirParentsAndReports) {
   LoadFile("second", {"c"});
   sink_.Take();
   actor_->UnloadAll();
-  EXPECT_EQ(gone_, (std::vector<std::string>{"c", "c-holder", "b", "b-holder", "a", "a-holder", "first", "second"}));
+  EXPECT_EQ(gone_,
+            (std::vector<std::string>{"c", "c-holder", "b", "b-holder", "a", "a-holder", "first", "second"}));
   EXPECT_EQ(sink_.Take(), (std::vector<std::string>{"9/0"}));
   EXPECT_FALSE(actor_->IsLoaded());
   EXPECT_TRUE(actor_->GetLoadedRoots().empty());

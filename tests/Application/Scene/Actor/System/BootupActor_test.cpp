@@ -49,9 +49,10 @@ class BootupActorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TalmereActorFactory& factory = container_.GetFactory();
-    factory.RegisterCreator(TalmereActorFactory::kCharacter,
-                            [](const char* name, TalmereActorContainer& container, std::uint32_t id,
-                               TalmereWorld*) -> TalmereActor* { return new CharaDouble(name, &container, id); });
+    factory.RegisterCreator(
+        TalmereActorFactory::kCharacter,
+        [](const char* name, TalmereActorContainer& container, std::uint32_t id,
+           TalmereWorld*) -> TalmereActor* { return new CharaDouble(name, &container, id); });
     factory.RegisterCreator(TalmereActorFactory::kCamera,
                             [this](const char* name, TalmereActorContainer& container, std::uint32_t id,
                                    TalmereWorld*) -> TalmereActor* {
@@ -62,23 +63,23 @@ class BootupActorTest : public ::testing::Test {
                                    TalmereWorld* world) -> TalmereActor* {
                               return new GameManagerActor(name, &container, id, world, &services_);
                             });
-    factory.RegisterCreator(TalmereActorFactory::kBootup,
-                            [](const char* name, TalmereActorContainer& container, std::uint32_t id,
-                               TalmereWorld* world) -> TalmereActor* {
-                              return new BootupActor(name, &container, id, world);
-                            });
+    factory.RegisterCreator(
+        TalmereActorFactory::kBootup,
+        [](const char* name, TalmereActorContainer& container, std::uint32_t id,
+           TalmereWorld* world) -> TalmereActor* { return new BootupActor(name, &container, id, world); });
     a_ = MakeCharacter(kCharacterA, "a", 0);
     b_ = MakeCharacter(kCharacterB, "b", 7);
     manager_ = static_cast<GameManagerActor*>(
         container_.CreateActorWithId(TalmereActorFactory::kGameManager, 0xC0000004, "gm"));
-    bootup_ = static_cast<BootupActor*>(container_.CreateActorWithId(TalmereActorFactory::kBootup, 0xC1000001, "b"));
+    bootup_ = static_cast<BootupActor*>(
+        container_.CreateActorWithId(TalmereActorFactory::kBootup, 0xC1000001, "b"));
     ASSERT_NE(bootup_, nullptr);
     screenEnv_.result.shadow.colour = Vector{0.0f, 0.0f, 0.0f, 0.5f};
   }
 
   CharaDouble* MakeCharacter(std::uint32_t id, const char* name, std::int32_t bodyType) {
-    auto* character = static_cast<CharaDouble*>(
-        container_.CreateActorWithId(TalmereActorFactory::kCharacter, id, name));
+    auto* character =
+        static_cast<CharaDouble*>(container_.CreateActorWithId(TalmereActorFactory::kCharacter, id, name));
     character->bodyType = bodyType;
     character->AddLight(LightType::DIRECTIONAL);
     character->AddLight(LightType::POINT);

@@ -47,7 +47,8 @@ struct SentEvent {
 
 class RecordingSink : public ActorEventSink {
  public:
-  bool SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload, std::uint32_t size) override {
+  bool SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload,
+                      std::uint32_t size) override {
     if (busy) return false;
     const auto* bytes = static_cast<const std::uint8_t*>(payload);
     events.push_back({actorId, code, std::vector<std::uint8_t>(bytes, bytes + size)});
@@ -101,7 +102,8 @@ class ScreenEnvDouble : public IScreenEnvOverrides {
 
 class CameraDouble : public TalmereActor, public Application::Scene::Interfaces::ICameraActor {
  public:
-  CameraDouble(const char* name, TalmereActorContainer* container, std::uint32_t id, IScreenEnvOverrides* overrides)
+  CameraDouble(const char* name, TalmereActorContainer* container, std::uint32_t id,
+               IScreenEnvOverrides* overrides)
       : TalmereActor(name, TalmereActorFactory::kCamera, container, id), overrides_(overrides) {}
   void EnterCutMode() override {}
   void LeaveCutMode() override {}
@@ -159,7 +161,8 @@ class ServicesDouble : public Application::Scene::Actor::System::IPostEffectServ
   bool IsPlaneFadeFinished() const override { return planeFinished; }
   void StartCrossFade(std::int64_t ticks, float value) override { crossFades.push_back({value, ticks}); }
   bool IsCrossFadeFinished() const override { return crossFinished; }
-  void SetAmbientOcclusion(bool on, std::int32_t mode, const float (&values)[kAmbientOcclusionValues]) override {
+  void SetAmbientOcclusion(bool on, std::int32_t mode,
+                           const float (&values)[kAmbientOcclusionValues]) override {
     ambientOcclusionCalls++;
     ambientOcclusionOn = on;
     ambientOcclusionMode = mode;
