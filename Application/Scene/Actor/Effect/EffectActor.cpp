@@ -144,7 +144,7 @@ void EffectActor::ReleaseAllEffects() {
   // An effect may sit in both lists; it is released once, since its address
   // is not to be used after its release.
   std::vector<IVfxEffect*> released;
-  auto release = [&released, this](IVfxEffect* effect) {
+  auto release = [&released](IVfxEffect* effect) {
     if (effect == nullptr || std::find(released.begin(), released.end(), effect) != released.end()) return;
     effect->SetListener(nullptr);
     effect->Release();
