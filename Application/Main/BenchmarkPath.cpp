@@ -5,6 +5,9 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Misc/SystemInfo.h"
+#include "Application/Scene/Actor/Effect/EffectActorCreators.h"
+#include "Application/Scene/Actor/Light/LightActorCreators.h"
+#include "Application/Scene/Actor/System/SystemActorCreators.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
 #include "Component/source/Resource/ResourceModule.h"
@@ -35,6 +38,11 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
   world_.screenWidth = static_cast<std::uint32_t>(config_.screenWidth > 0 ? config_.screenWidth : 1280);
   world_.screenHeight = static_cast<std::uint32_t>(config_.screenHeight > 0 ? config_.screenHeight : 720);
   world_.dataRoot = Yorb::File::GetDataRoot();
+  world_.registerActorCreators = [](Scene::Actor::TalmereActorFactory& factory) {
+    Scene::Actor::System::RegisterSystemActorCreators(factory);
+    Scene::Actor::Light::RegisterLightActorCreator(factory);
+    Scene::Actor::Effect::RegisterEffectActorCreators(factory);
+  };
 }
 
 BenchmarkPath::~BenchmarkPath() = default;
