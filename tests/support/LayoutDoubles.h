@@ -33,9 +33,11 @@ namespace C = YORB::Ulka::Engine::Lay::Parvel::Common;
 // Gives the layout memory manager a system-heap space for a scope.
 class LayoutMemoryScope {
  public:
-  LayoutMemoryScope() {
+  // `prepare` (for example installing hooks) runs on the space before the manager takes it.
+  explicit LayoutMemoryScope(void (*prepare)(YORB::Ulka::Engine::Memory::MemorySpace*) = nullptr) {
     namespace M = YORB::Ulka::Engine::Memory;
     space_ = M::MemorySpace::Create(M::SpaceKind::kSystemHeap, 0, nullptr, nullptr);
+    if (prepare != nullptr && space_ != nullptr) prepare(space_);
     P::LayoutMemoryManager::Instance().SetSpace(space_, true);
   }
   ~LayoutMemoryScope() { P::BindLayoutMemoryManager(nullptr, false); }
@@ -167,23 +169,22 @@ class RecordingWorld : public L::ILayoutWorld {
 };
 
 // Publishes a factory (with the engine creators and the camera creator) and a
-// world for a scope, over a fresh layout memory space.
-class LayoutLibraryScope {
+// world for a scope; the layout memory space must outlive it.
+class LayoutFactoryScope {
  public:
-  LayoutLibraryScope() {
+  LayoutFactoryScope() {
     L::RegisterEngineBaseObjectCreators(factory);
     cameraFiled = factory.RegisterCreator(L::CreateBaseObjectCreator(15));
     previousFactory_ = P::ExchangeLayoutObjectFactory(&factory);
     previousWorld_ = P::ExchangeLayoutWorld(&world);
   }
-  ~LayoutLibraryScope() {
+  ~LayoutFactoryScope() {
     P::ExchangeLayoutObjectFactory(previousFactory_);
     P::ExchangeLayoutWorld(previousWorld_);
   }
-  LayoutLibraryScope(const LayoutLibraryScope&) = delete;
-  LayoutLibraryScope& operator=(const LayoutLibraryScope&) = delete;
+  LayoutFactoryScope(const LayoutFactoryScope&) = delete;
+  LayoutFactoryScope& operator=(const LayoutFactoryScope&) = delete;
 
-  LayoutMemoryScope memory;
   RecordingObjectFactory factory;
   RecordingWorld world;
   bool cameraFiled = false;
@@ -191,6 +192,20 @@ class LayoutLibraryScope {
  private:
   L::ILayoutObjectFactory* previousFactory_ = nullptr;
   L::ILayoutWorld* previousWorld_ = nullptr;
+};
+
+// The same over a fresh layout memory space of its own.
+class LayoutLibraryScope {
+ public:
+  LayoutMemoryScope memory;
+
+ private:
+  LayoutFactoryScope objects_;
+
+ public:
+  RecordingObjectFactory& factory = objects_.factory;
+  RecordingWorld& world = objects_.world;
+  const bool cameraFiled = objects_.cameraFiled;
 };
 
 // A layout manager over an image: override tables, a base-object manager
