@@ -25,14 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     LayoutDoubles::RecordingLayoutManager manager(image);
     const L::ImageView& view = manager.GetImageView();
-    auto at = [&view](std::uint32_t offset) { return offset == 0 ? nullptr : view.Bytes(offset, L::kRecordHeaderSize); };
+    auto at = [&view](std::uint32_t offset) {
+      return offset == 0 ? nullptr : view.Bytes(offset, L::kRecordHeaderSize);
+    };
     L::LayoutBlockManager blocks;
     blocks.ResizeGrid(2, 2);
     L::ILayoutBlock* block = blocks.CreateBlock({1, 0, 1, 0});
 
-    L::ILayoutBaseObject* tree = at(offsets.tree) != nullptr ? manager.CreateBaseObjectFromRecord(at(offsets.tree), nullptr) : nullptr;
+    L::ILayoutBaseObject* tree =
+        at(offsets.tree) != nullptr ? manager.CreateBaseObjectFromRecord(at(offsets.tree), nullptr) : nullptr;
     L::ILayoutInstanceObject* placed = nullptr;
-    if (L::Record record = view.Bytes(offsets.placement, L::InstanceRecord::kSize); record != nullptr && offsets.placement != 0) {
+    if (L::Record record = view.Bytes(offsets.placement, L::InstanceRecord::kSize);
+        record != nullptr && offsets.placement != 0) {
       placed = library.factory.CreateInstanceObject();
       L::LayoutInstanceSetupInfo info;
       info.record = record;
@@ -43,17 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (block != nullptr) block->AddInstanceObject(placed);
     }
     L::ILayoutInstanceSharedFolder* folder = nullptr;
-    if (L::Record record = view.Bytes(offsets.folder, L::SharedFolderRecord::kSize); record != nullptr && offsets.folder != 0) {
+    if (L::Record record = view.Bytes(offsets.folder, L::SharedFolderRecord::kSize);
+        record != nullptr && offsets.folder != 0) {
       folder = library.factory.CreateSharedFolder();
       folder->SetRecord(record, view);
       const char* name = L::ResolveText(view, record, L::SharedFolderRecord::kName);
       folder->SetName(name);
       const std::int32_t count = folder->GetRecordMemberCount();
       for (std::int32_t i = 0; i < count && static_cast<std::uint32_t>(i) < kFolderMemberLimit; ++i) {
-        L::Record list = L::ResolveField(view, record, L::SharedFolderRecord::kMembers, 4u * static_cast<std::uint32_t>(count));
+        L::Record list = L::ResolveField(view, record, L::SharedFolderRecord::kMembers,
+                                         4u * static_cast<std::uint32_t>(count));
         if (list == nullptr) break;
         L::Record word = L::ResolveField(view, list, 4u * static_cast<std::uint32_t>(i), 4);
-        L::Record member = word != nullptr ? L::ResolveField(view, word, 0, L::InstanceRecord::kSize) : nullptr;
+        L::Record member =
+            word != nullptr ? L::ResolveField(view, word, 0, L::InstanceRecord::kSize) : nullptr;
         if (member == nullptr) continue;
         L::ILayoutInstanceObject* object =
             member == (placed != nullptr ? placed->GetRecord() : nullptr) ? placed : nullptr;

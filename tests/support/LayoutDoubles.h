@@ -56,12 +56,15 @@ class RecordingObjectFactory : public L::ILayoutObjectFactory {
   static constexpr std::uint32_t kTypeSlots = 32;
   RecordingObjectFactory() : statistics_(kTypeSlots) {}
   ~RecordingObjectFactory() override {
-    for (L::ILayoutBaseObjectCreator* creator : creators_) delete dynamic_cast<P::LayoutMemoryObject*>(creator);
+    for (L::ILayoutBaseObjectCreator* creator : creators_)
+      delete dynamic_cast<P::LayoutMemoryObject*>(creator);
   }
   RecordingObjectFactory(const RecordingObjectFactory&) = delete;
   RecordingObjectFactory& operator=(const RecordingObjectFactory&) = delete;
 
-  L::ILayoutBlock* CreateBlock() override { return Count(blocks, new (L::LayoutBlock::kCategory) L::LayoutBlock()); }
+  L::ILayoutBlock* CreateBlock() override {
+    return Count(blocks, new (L::LayoutBlock::kCategory) L::LayoutBlock());
+  }
   void DestroyBlock(L::ILayoutBlock* block) override {
     if (block != nullptr) --blocks;
     delete block;
@@ -104,7 +107,8 @@ class RecordingObjectFactory : public L::ILayoutObjectFactory {
   }
   L::ILayoutInstanceObjectProperty* CreateInstanceObjectProperty(std::uint32_t type) override {
     L::ILayoutBaseObjectCreator* creator = Find(type);
-    L::ILayoutInstanceObjectProperty* property = creator != nullptr ? creator->CreateInstanceObjectProperty() : nullptr;
+    L::ILayoutInstanceObjectProperty* property =
+        creator != nullptr ? creator->CreateInstanceObjectProperty() : nullptr;
     if (property != nullptr) ++properties;
     return property;
   }
@@ -158,7 +162,9 @@ class RecordingObjectFactory : public L::ILayoutObjectFactory {
 // A world that knows one layout.
 class RecordingWorld : public L::ILayoutWorld {
  public:
-  L::ILayoutManager* FindLayout(std::uint32_t id) override { return layout != nullptr && id == layoutId ? layout : nullptr; }
+  L::ILayoutManager* FindLayout(std::uint32_t id) override {
+    return layout != nullptr && id == layoutId ? layout : nullptr;
+  }
   void DestroyAllLayouts() override { ++destroyAllCalls; }
   std::uint64_t GetGlobalTime() const override { return globalTime; }
 
@@ -227,18 +233,23 @@ class RecordingLayoutManager : public L::ILayoutManager {
     return static_cast<std::int16_t>(overrides[kind].size() - 1);
   }
   const float* GetTransformOverride(std::int32_t kind, std::int16_t index) const override {
-    if (kind < 0 || kind > 2 || index < 0 || static_cast<std::size_t>(index) >= overrides[kind].size()) return nullptr;
+    if (kind < 0 || kind > 2 || index < 0 || static_cast<std::size_t>(index) >= overrides[kind].size())
+      return nullptr;
     return overrides[kind][static_cast<std::size_t>(index)].v;
   }
-  void SetTransformOverride(std::int32_t kind, std::int16_t index, const YORB::Ulka::Engine::Math::Vector& v) override {
+  void SetTransformOverride(std::int32_t kind, std::int16_t index,
+                            const YORB::Ulka::Engine::Math::Vector& v) override {
     if (GetTransformOverride(kind, index) == nullptr) return;
     overrides[kind][static_cast<std::size_t>(index)] = {v.x, v.y, v.z};
   }
   void NotifyVisibilityChanged() override { ++visibilityNotices; }
   void NotifyInstanceObjectReleased(L::ILayoutInstanceObject* object) override { released.push_back(object); }
   L::ILayoutEnvironmentInfoController* GetEnvironmentInfoController() override { return &environment; }
-  L::ILayoutBaseObject* FindBaseObject(L::Record record) override { return baseObjects.FindBaseObjectByRecord(record); }
-  L::ILayoutBaseObject* CreateBaseObjectFromRecord(L::Record record, L::ILayoutSetupListener* listener) override {
+  L::ILayoutBaseObject* FindBaseObject(L::Record record) override {
+    return baseObjects.FindBaseObjectByRecord(record);
+  }
+  L::ILayoutBaseObject* CreateBaseObjectFromRecord(L::Record record,
+                                                   L::ILayoutSetupListener* listener) override {
     std::uint32_t code = 0;
     if (!L::RecordClassCode(image_, record, code)) return nullptr;
     L::ILayoutObjectFactory* factory = P::GetLayoutObjectFactory();
@@ -252,7 +263,8 @@ class RecordingLayoutManager : public L::ILayoutManager {
     object->BindResources({this, listener});
     return object;
   }
-  void BindBaseObjectResources(L::ILayoutBaseObject* object, L::ILayoutResourceBindInfo* binder, bool flag) override {
+  void BindBaseObjectResources(L::ILayoutBaseObject* object, L::ILayoutResourceBindInfo* binder,
+                               bool flag) override {
     if (object != nullptr) object->ResolveResources(binder, flag);
   }
   L::ResourceNode* GetResourceNode() override { return nullptr; }
@@ -275,7 +287,8 @@ class RecordingLayoutManager : public L::ILayoutManager {
 // The five external managers behind one connector; every clean-up is logged.
 class RecordingExternalManager : public P::ILayExternalManager {
  public:
-  RecordingExternalManager(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+  RecordingExternalManager(std::string name, std::vector<std::string>* log)
+      : name_(std::move(name)), log_(log) {}
   void Cleanup() override { log_->push_back(name_); }
 
  private:

@@ -75,7 +75,8 @@ void WriteUnitRecord(LayoutImageBytes& image, std::uint32_t at, const UnitDescri
   }
 }
 
-std::uint32_t WriteMemberOverrides(LayoutImageBytes& image, const std::vector<MemberOverrideDescription>& entries) {
+std::uint32_t WriteMemberOverrides(LayoutImageBytes& image,
+                                   const std::vector<MemberOverrideDescription>& entries) {
   if (entries.empty()) return 0;
   const std::uint32_t at = image.Append(kMemberOverrideSize * entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {

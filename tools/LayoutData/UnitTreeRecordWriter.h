@@ -73,6 +73,7 @@ inline constexpr std::uint32_t kMemberOverrideSize = 12;
 // members and children after the current end.
 void WriteUnitRecord(LayoutImageBytes& image, std::uint32_t at, const UnitDescription& unit);
 // Appends the entries; their offset (0 for none).
-std::uint32_t WriteMemberOverrides(LayoutImageBytes& image, const std::vector<MemberOverrideDescription>& entries);
+std::uint32_t WriteMemberOverrides(LayoutImageBytes& image,
+                                   const std::vector<MemberOverrideDescription>& entries);
 
 }  // namespace Tools::LayoutData

@@ -16,11 +16,14 @@ std::uint64_t PerformanceCounterMilliseconds(void*) {
   if (!Platform::QueryPerformanceCounter(&counter) || !Platform::QueryPerformanceFrequency(&frequency) ||
       frequency <= 0)
     return 0;
-  return static_cast<std::uint64_t>(counter) / (static_cast<std::uint64_t>(frequency) / kMillisecondsPerSecond);
+  return static_cast<std::uint64_t>(counter) /
+         (static_cast<std::uint64_t>(frequency) / kMillisecondsPerSecond);
 }
 }  // namespace
 
-ChronographClock ChronographClock::PerformanceCounter() { return {&PerformanceCounterMilliseconds, nullptr}; }
+ChronographClock ChronographClock::PerformanceCounter() {
+  return {&PerformanceCounterMilliseconds, nullptr};
+}
 
 Chronograph::Period::~Period() {
   // A period still holding children (one never reset) deletes them.
@@ -76,7 +79,8 @@ Chronograph::Period* Chronograph::Period::Find(const char* name) {
 void Chronograph::Period::GetTimes(std::uint64_t& total, std::uint64_t& local) const {
   total = end_ - start_;
   std::uint64_t childTotals = 0;
-  for (std::uint32_t i = 0; i < children_.GetCount(); ++i) childTotals += children_[i]->end_ - children_[i]->start_;
+  for (std::uint32_t i = 0; i < children_.GetCount(); ++i)
+    childTotals += children_[i]->end_ - children_[i]->start_;
   local = total - childTotals;
 }
 
@@ -90,7 +94,9 @@ void Chronograph::Period::AppendReport(DebugLines& lines, std::uint32_t depth, c
     std::uint64_t parentLocal = 0;
     parent->GetTimes(parentTotal, parentLocal);
     const int share =
-        parentTotal == 0 ? 0 : static_cast<int>(static_cast<double>(total) / static_cast<double>(parentTotal) * 100.0);
+        parentTotal == 0
+            ? 0
+            : static_cast<int>(static_cast<double>(total) / static_cast<double>(parentTotal) * 100.0);
     std::snprintf(percent, sizeof percent, "%3d%%", share);
   }
   const std::string indent(depth, ' ');

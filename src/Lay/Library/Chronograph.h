@@ -105,7 +105,9 @@ class Chronograph : public LayoutMemoryObject {
   bool Begin(const char* name);
   void End();
   void StopRoot() { root_.Stop(clock_.Now()); }
-  bool IsRunning() const { return root_.IsStarted() && (root_.GetEnd() == 0 || root_.GetStart() >= root_.GetEnd()); }
+  bool IsRunning() const {
+    return root_.IsStarted() && (root_.GetEnd() == 0 || root_.GetStart() >= root_.GetEnd());
+  }
   void Reset();
   Period* Find(const char* name) { return root_.Find(name); }
   // Formats the report into a local buffer only.

@@ -14,7 +14,9 @@ using DebugLines = std::vector<std::string>;
 // The address as "%p" prints it ("0x..." or "(nil)").
 std::string PointerText(const void* pointer);
 // "o" for true, "x" for false.
-inline const char* FlagText(bool flag) { return flag ? "o" : "x"; }
+inline const char* FlagText(bool flag) {
+  return flag ? "o" : "x";
+}
 // Appends one printf-formatted line.
 void AppendLine(DebugLines& lines, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -32,11 +32,17 @@ void AddDynamicArrayBytes(std::int64_t delta) {
   }
 }
 
-std::int64_t GetDynamicArrayBytes() { return TheCounters().bytes.load(std::memory_order_relaxed); }
-std::int64_t GetDynamicArrayBlockCount() { return TheCounters().blocks.load(std::memory_order_relaxed); }
+std::int64_t GetDynamicArrayBytes() {
+  return TheCounters().bytes.load(std::memory_order_relaxed);
+}
+std::int64_t GetDynamicArrayBlockCount() {
+  return TheCounters().blocks.load(std::memory_order_relaxed);
+}
 std::int64_t GetDynamicArrayAllocationCount() {
   return TheCounters().allocations.load(std::memory_order_relaxed);
 }
-std::int64_t GetDynamicArrayReleaseCount() { return TheCounters().releases.load(std::memory_order_relaxed); }
+std::int64_t GetDynamicArrayReleaseCount() {
+  return TheCounters().releases.load(std::memory_order_relaxed);
+}
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel

@@ -10,7 +10,6 @@
 #include "src/Lay/Library/LayoutCoreInterfaces.h"
 #include "src/Lay/Library/TDynamicArray.h"
 
-
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
 class ILayoutBaseObjectManager;

@@ -47,7 +47,8 @@ class ILayoutBlock {
   virtual void RemoveAllInstanceObjects() = 0;
   virtual const ILayoutInstanceObject* FindInstanceObject(const IInstanceObjectSearch* search) const = 0;
   virtual ILayoutInstanceObject* FindInstanceObject(const IInstanceObjectSearch* search) = 0;
-  virtual ILayoutInstanceObject* FindInstanceObject(std::uint32_t type, const char* name, std::uint32_t code) = 0;
+  virtual ILayoutInstanceObject* FindInstanceObject(std::uint32_t type, const char* name,
+                                                    std::uint32_t code) = 0;
   virtual ILayoutInstanceObject* FindInstanceObject(const char* name, std::uint32_t code) = 0;
   virtual ILayoutInstanceObject* FindInstanceObjectByTypeAndName(std::uint32_t type, const char* name) = 0;
   virtual ILayoutInstanceObject* FindInstanceObjectByName(const char* name) = 0;
@@ -73,7 +74,8 @@ class ILayoutBlock {
   virtual void ClearProperties() = 0;
   virtual const std::uint32_t* FindProperty(std::uint32_t key) const = 0;
   virtual std::uint32_t* FindProperty(std::uint32_t key) = 0;
-  virtual void CollectInstanceObjectsNeedingUpdate(Common::TDynamicPointerArray<ILayoutInstanceObject>& out) = 0;
+  virtual void CollectInstanceObjectsNeedingUpdate(
+      Common::TDynamicPointerArray<ILayoutInstanceObject>& out) = 0;
   virtual void Update(std::uint64_t time, const bool* force) = 0;
   virtual void ApplyPendingVisibility() = 0;
   virtual void RequestVisibilityRefresh() = 0;

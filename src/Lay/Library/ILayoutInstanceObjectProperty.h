@@ -33,7 +33,8 @@ class ILayoutInstanceObjectProperty {
   virtual void* GetRigidBody() = 0;
   virtual void SetRigidBodyEnabled(bool enabled) = 0;
   virtual bool IsRigidBodyEnabled() const = 0;
-  virtual void OnOwnerChanged(ILayoutManager* manager, ILayoutBlock* block, ILayoutInstanceObject* instance) = 0;
+  virtual void OnOwnerChanged(ILayoutManager* manager, ILayoutBlock* block,
+                              ILayoutInstanceObject* instance) = 0;
   virtual void OnParentTransformChanged(const Math::Matrix& parent, ILayoutInstanceObject* instance) = 0;
   virtual void OnInstanceTransformChanged(ILayoutInstanceObject* instance) = 0;
   virtual void OnBaseObjectNotify1(ILayoutBaseObject*& object) = 0;
@@ -74,7 +75,9 @@ class LayoutInstanceObjectPropertyBase : public LayoutMemoryObject, public ILayo
   void SetRigidBodyEnabled(bool) override {}
   bool IsRigidBodyEnabled() const override { return false; }
   void OnOwnerChanged(ILayoutManager*, ILayoutBlock*, ILayoutInstanceObject*) override {}
-  void OnParentTransformChanged(const Math::Matrix& parent, ILayoutInstanceObject*) override { parent_ = parent; }
+  void OnParentTransformChanged(const Math::Matrix& parent, ILayoutInstanceObject*) override {
+    parent_ = parent;
+  }
   void OnInstanceTransformChanged(ILayoutInstanceObject*) override {}
   void OnBaseObjectNotify1(ILayoutBaseObject*&) override {}
   void OnBaseObjectUpdated(ILayoutBaseObject*&) override {}

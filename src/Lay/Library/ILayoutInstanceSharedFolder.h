@@ -36,7 +36,8 @@ class ILayoutInstanceSharedFolder {
   virtual const ILayoutInstanceObject* FindInstanceObjectByName(const char* name) const = 0;
   virtual ILayoutInstanceObject* FindInstanceObjectByName(const char* name) = 0;
   virtual std::uint32_t CollectInstanceObjects(Common::TDynamicPointerArray<ILayoutInstanceObject>& out) = 0;
-  virtual void CollectInstanceObjectsNeedingUpdate(Common::TDynamicPointerArray<ILayoutInstanceObject>& out) = 0;
+  virtual void CollectInstanceObjectsNeedingUpdate(
+      Common::TDynamicPointerArray<ILayoutInstanceObject>& out) = 0;
   virtual void AddChildFolder(ILayoutInstanceSharedFolder* folder) = 0;
   virtual std::uint32_t IndexOfChildFolder(const ILayoutInstanceSharedFolder* folder) const = 0;
   virtual void ReleaseAllChildFolders() = 0;

@@ -57,7 +57,9 @@ class LayoutBaseObjectCore : public LayoutMemoryObject, public KindInterface {
   void RemoveListener(ILayoutBaseObjectListener* listener) override { listeners_.RemoveFirst(listener); }
   void ClearListeners() override { listeners_.ClearAndFree(); }
   std::uint32_t GetListenerCount() const override { return listeners_.GetCount(); }
-  const ILayoutBaseObjectListener* GetListener(std::uint32_t index) const override { return listeners_.GetAt(index); }
+  const ILayoutBaseObjectListener* GetListener(std::uint32_t index) const override {
+    return listeners_.GetAt(index);
+  }
   ILayoutBaseObjectListener* GetListener(std::uint32_t index) override { return listeners_.GetAt(index); }
   void CollectRelatedInstanceObjects(Common::TDynamicPointerArray<ILayoutInstanceObject>& out) override {
     for (std::uint32_t i = 0; i < listeners_.GetCount(); ++i) {
@@ -66,7 +68,8 @@ class LayoutBaseObjectCore : public LayoutMemoryObject, public KindInterface {
     }
   }
   void OnInstanceBound(ILayoutInstanceObject* instance, const Math::Matrix* parentTransform) override {
-    if (instance != nullptr && instance->GetInitTypeSpecOnResBound()) this->BuildInstance(instance, parentTransform);
+    if (instance != nullptr && instance->GetInitTypeSpecOnResBound())
+      this->BuildInstance(instance, parentTransform);
   }
   void OnInstanceReleased(ILayoutInstanceObject*) override {}
   void SpareInstanceHook1(ILayoutInstanceObject*, std::uint32_t) override {}

@@ -20,15 +20,15 @@ const BaseObjectKindInfo* FindBaseObjectKind(std::uint32_t type) {
 ILayoutBaseObjectCreator* CreateBaseObjectCreator(std::size_t kindIndex) {
   using MakeFunction = ILayoutBaseObjectCreator* (*)();
   static constexpr MakeFunction kMakers[kBaseObjectKindCount] = {
-      &Make<BGChipBaseObjectCreator>,       &Make<BGPartsBaseObjectCreator>,
-      &Make<EnemyPathBaseObjectCreator>,    &Make<LightBaseObjectCreator>,
+      &Make<BGChipBaseObjectCreator>,         &Make<BGPartsBaseObjectCreator>,
+      &Make<EnemyPathBaseObjectCreator>,      &Make<LightBaseObjectCreator>,
       &Make<PositionMarkerBaseObjectCreator>, &Make<SEBaseObjectCreator>,
-      &Make<TimeLineBaseObjectCreator>,     &Make<TriggerBoxBaseObjectCreator>,
-      &Make<CollisionBoxBaseObjectCreator>, &Make<OcclusionBaseObjectCreator>,
-      &Make<AttributeBaseObjectCreator>,    &Make<ScreenEnvBaseObjectCreator>,
-      &Make<CharacterBaseObjectCreator>,    &Make<VfxBaseObjectCreator>,
-      &Make<NullBaseObjectCreator>,         &Make<CameraBaseObjectCreator>,
-      &Make<UnitTreeBaseObjectCreator>,     &Make<WindBaseObjectCreator>,
+      &Make<TimeLineBaseObjectCreator>,       &Make<TriggerBoxBaseObjectCreator>,
+      &Make<CollisionBoxBaseObjectCreator>,   &Make<OcclusionBaseObjectCreator>,
+      &Make<AttributeBaseObjectCreator>,      &Make<ScreenEnvBaseObjectCreator>,
+      &Make<CharacterBaseObjectCreator>,      &Make<VfxBaseObjectCreator>,
+      &Make<NullBaseObjectCreator>,           &Make<CameraBaseObjectCreator>,
+      &Make<UnitTreeBaseObjectCreator>,       &Make<WindBaseObjectCreator>,
       &Make<CubeMapBaseObjectCreator>,
   };
   return kindIndex < kBaseObjectKindCount ? kMakers[kindIndex]() : nullptr;

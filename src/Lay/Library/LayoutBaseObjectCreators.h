@@ -72,7 +72,8 @@ using PositionMarkerBaseObjectCreator = TLayoutBaseObjectCreator<PositionMarkerB
 using SEBaseObjectCreator = TLayoutBaseObjectCreator<SEBaseObject, CoreOnlyProperty<6>, 5>;
 using TimeLineBaseObjectCreator = TLayoutBaseObjectCreator<TimeLineBaseObject, CoreOnlyProperty<7>, 6>;
 using TriggerBoxBaseObjectCreator = TLayoutBaseObjectCreator<TriggerBoxBaseObject, CoreOnlyProperty<8>, 7>;
-using CollisionBoxBaseObjectCreator = TLayoutBaseObjectCreator<CollisionBoxBaseObject, CoreOnlyProperty<9>, 8>;
+using CollisionBoxBaseObjectCreator =
+    TLayoutBaseObjectCreator<CollisionBoxBaseObject, CoreOnlyProperty<9>, 8>;
 using OcclusionBaseObjectCreator = TLayoutBaseObjectCreator<OcclusionBaseObject, CoreOnlyProperty<10>, 9>;
 using AttributeBaseObjectCreator = TLayoutBaseObjectCreator<AttributeBaseObject, CoreOnlyProperty<11>, 10>;
 using ScreenEnvBaseObjectCreator = TLayoutBaseObjectCreator<ScreenEnvBaseObject, CoreOnlyProperty<13>, 11>;

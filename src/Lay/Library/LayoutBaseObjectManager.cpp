@@ -11,7 +11,9 @@ namespace {
 bool SameId(const ILayoutBaseObject* object, const char* id) {
   return object != nullptr && id != nullptr && std::strcmp(object->GetObjectId(), id) == 0;
 }
-std::uintptr_t KeyOf(Record record) { return reinterpret_cast<std::uintptr_t>(record); }
+std::uintptr_t KeyOf(Record record) {
+  return reinterpret_cast<std::uintptr_t>(record);
+}
 }  // namespace
 
 LayoutClassifiedBaseObjectContainer::~LayoutClassifiedBaseObjectContainer() {
@@ -92,7 +94,9 @@ ILayoutBaseObject* LayoutClassifiedBaseObjectContainer::Find(std::uint32_t code,
   return nullptr;
 }
 
-LayoutBaseObjectManager::~LayoutBaseObjectManager() { DestroyAllBaseObjects(); }
+LayoutBaseObjectManager::~LayoutBaseObjectManager() {
+  DestroyAllBaseObjects();
+}
 
 ILayoutBaseObject* LayoutBaseObjectManager::CreateBaseObject(std::uint32_t type) {
   if (IsClearing()) return nullptr;
@@ -203,9 +207,12 @@ const ILayoutBaseObject* LayoutBaseObjectManager::FindBaseObject(const char* id)
   return FindInBucket(IdCodeOf(id), id);
 }
 
-ILayoutBaseObject* LayoutBaseObjectManager::FindBaseObject(const char* id) { return FindInBucket(IdCodeOf(id), id); }
+ILayoutBaseObject* LayoutBaseObjectManager::FindBaseObject(const char* id) {
+  return FindInBucket(IdCodeOf(id), id);
+}
 
-const ILayoutBaseObject* LayoutBaseObjectManager::FindBaseObjectOfType(std::uint32_t type, const char* id) const {
+const ILayoutBaseObject* LayoutBaseObjectManager::FindBaseObjectOfType(std::uint32_t type,
+                                                                       const char* id) const {
   return container_.FindOfType(type, id);
 }
 

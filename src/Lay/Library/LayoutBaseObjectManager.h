@@ -101,7 +101,9 @@ class LayoutBaseObjectManager : public LayoutMemoryObject,
   void DestroyAllBaseObjects() override;
   std::uint32_t GetBaseObjectCount() const override { return container_.GetCount(); }
   void CollectBaseObjects(BaseObjectList& out) override;
-  const BaseObjectList* GetBaseObjectsOfType(std::uint32_t type) const override { return container_.GetList(type); }
+  const BaseObjectList* GetBaseObjectsOfType(std::uint32_t type) const override {
+    return container_.GetList(type);
+  }
   BaseObjectList* GetBaseObjectsOfType(std::uint32_t type) override { return container_.GetList(type); }
   ILayoutBaseObject* RegisterBaseObject(Record record, ILayoutBaseObject& object) override;
   void UnregisterBaseObject(Record record, ILayoutBaseObject* object) override;

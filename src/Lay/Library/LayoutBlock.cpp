@@ -21,7 +21,8 @@ bool NameKeyMatches(ILayoutInstanceObject* object, const char* name, std::uint32
 }  // namespace
 
 void CollectBaseObjectsOf(const Common::TDynamicPointerArray<ILayoutInstanceObject>& objects,
-                          Common::TDynamicPointerArray<ILayoutBaseObject>& out, bool includeAll, bool descend) {
+                          Common::TDynamicPointerArray<ILayoutBaseObject>& out, bool includeAll,
+                          bool descend) {
   for (std::uint32_t i = 0; i < objects.GetCount(); ++i) {
     ILayoutInstanceObject* object = objects[i];
     if (object == nullptr) continue;
@@ -108,7 +109,8 @@ ILayoutInstanceObject* LayoutBlock::FindInstanceObject(const IInstanceObjectSear
   return nullptr;
 }
 
-ILayoutInstanceObject* LayoutBlock::FindInstanceObject(std::uint32_t type, const char* name, std::uint32_t code) {
+ILayoutInstanceObject* LayoutBlock::FindInstanceObject(std::uint32_t type, const char* name,
+                                                       std::uint32_t code) {
   if (name == nullptr) return nullptr;
   for (std::uint32_t i = 0; i < objects_.GetCount(); ++i) {
     ILayoutInstanceObject* object = objects_[i];
@@ -180,7 +182,8 @@ std::uint32_t LayoutBlock::ExpandBoundingBox(LayoutBoundingBox& box) {
   return contributed;
 }
 
-void LayoutBlock::CollectInstanceObjectsNeedingUpdate(Common::TDynamicPointerArray<ILayoutInstanceObject>& out) {
+void LayoutBlock::CollectInstanceObjectsNeedingUpdate(
+    Common::TDynamicPointerArray<ILayoutInstanceObject>& out) {
   for (std::uint32_t i = 0; i < objects_.GetCount(); ++i)
     if (objects_[i]->NeedsUpdate()) out.Append(objects_[i]);
 }
@@ -205,7 +208,8 @@ void LayoutBlock::BindResources(ILayoutResourceBindInfo* binder) {
     ILayoutBaseObject* base = bases[i];
     const std::uint32_t count = base->GetResourceCount();
     if (count == 0) continue;
-    for (std::uint32_t j = 0; j < count; ++j) binder->RequestResource(base->GetResourceId(j), base->GetResourceType(j), node);
+    for (std::uint32_t j = 0; j < count; ++j)
+      binder->RequestResource(base->GetResourceId(j), base->GetResourceType(j), node);
     if (manager_ != nullptr) manager_->BindBaseObjectResources(base, binder, true);
     binder->ResetRequests();
   }

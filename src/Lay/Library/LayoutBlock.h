@@ -34,7 +34,8 @@ class LayoutBlock : public LayoutMemoryObject, public ILayoutBlock {
   void RemoveAllInstanceObjects() override;
   const ILayoutInstanceObject* FindInstanceObject(const IInstanceObjectSearch* search) const override;
   ILayoutInstanceObject* FindInstanceObject(const IInstanceObjectSearch* search) override;
-  ILayoutInstanceObject* FindInstanceObject(std::uint32_t type, const char* name, std::uint32_t code) override;
+  ILayoutInstanceObject* FindInstanceObject(std::uint32_t type, const char* name,
+                                            std::uint32_t code) override;
   ILayoutInstanceObject* FindInstanceObject(const char* name, std::uint32_t code) override;
   ILayoutInstanceObject* FindInstanceObjectByTypeAndName(std::uint32_t type, const char* name) override;
   ILayoutInstanceObject* FindInstanceObjectByName(const char* name) override;
@@ -90,7 +91,8 @@ class LayoutBlock : public LayoutMemoryObject, public ILayoutBlock {
 // set) appended to out without duplicates; objects whose base object has no
 // resources are skipped unless includeAll is set.
 void CollectBaseObjectsOf(const Common::TDynamicPointerArray<ILayoutInstanceObject>& objects,
-                          Common::TDynamicPointerArray<ILayoutBaseObject>& out, bool includeAll, bool descend);
+                          Common::TDynamicPointerArray<ILayoutBaseObject>& out, bool includeAll,
+                          bool descend);
 // The first object whose id code and id equal the name's (null name: none).
 ILayoutInstanceObject* FindByNameKey(const Common::TDynamicPointerArray<ILayoutInstanceObject>& objects,
                                      const char* name, std::uint32_t code);

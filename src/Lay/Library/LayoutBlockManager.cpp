@@ -25,7 +25,8 @@ bool TGridSpace2D::Resize(std::uint32_t width, std::uint32_t height) {
 
 void TGridSpace2D::ClearCells() {
   if (cells_ != nullptr)
-    std::memset(static_cast<void*>(cells_), 0, static_cast<std::size_t>(width_) * height_ * sizeof(ILayoutBlock*));
+    std::memset(static_cast<void*>(cells_), 0,
+                static_cast<std::size_t>(width_) * height_ * sizeof(ILayoutBlock*));
 }
 
 void TGridSpace2D::FreeCells() {

@@ -34,7 +34,8 @@ class TGridSpace2D : public LayoutMemoryObject {
     return cells_[static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * width_];
   }
   ILayoutBlock* Get(std::int32_t x, std::int32_t z) const {
-    return Contains(x, z) ? cells_[static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * width_] : nullptr;
+    return Contains(x, z) ? cells_[static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * width_]
+                          : nullptr;
   }
   void ClearCells();
 
@@ -57,7 +58,9 @@ class LayoutBlockManager : public LayoutMemoryObject, public ILayoutBlockManager
 
   bool ResizeGrid(std::uint32_t width, std::uint32_t height) override;
   bool HasBlockByKey(std::uint32_t) const override { return false; }
-  bool HasBlock(const LayoutBlockCoordinate& coordinate) const override { return GetBlockAt(coordinate) != nullptr; }
+  bool HasBlock(const LayoutBlockCoordinate& coordinate) const override {
+    return GetBlockAt(coordinate) != nullptr;
+  }
   ILayoutBlock* CreateBlockByKey(std::uint32_t) override { return nullptr; }
   // Null while clearing, outside the grid, on an occupied cell or when the factory fails.
   ILayoutBlock* CreateBlock(const LayoutBlockCoordinate& coordinate) override;

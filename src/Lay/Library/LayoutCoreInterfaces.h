@@ -77,7 +77,8 @@ class ILayoutManager {
   virtual ILayoutEnvironmentInfoController* GetEnvironmentInfoController() = 0;
   virtual ILayoutBaseObject* FindBaseObject(Record record) = 0;
   virtual ILayoutBaseObject* CreateBaseObjectFromRecord(Record record, ILayoutSetupListener* listener) = 0;
-  virtual void BindBaseObjectResources(ILayoutBaseObject* object, ILayoutResourceBindInfo* binder, bool flag) = 0;
+  virtual void BindBaseObjectResources(ILayoutBaseObject* object, ILayoutResourceBindInfo* binder,
+                                       bool flag) = 0;
   virtual ResourceNode* GetResourceNode() = 0;
   virtual ILayoutResourceContext* GetResourceContext() = 0;
 };

@@ -33,7 +33,9 @@ class UnitInfoUnderSetupScope {
   ILayoutUnitInfo* previous_;
 };
 
-Math::Vector Point(float x, float y, float z) { return Math::Vector{x, y, z, 1.0f}; }
+Math::Vector Point(float x, float y, float z) {
+  return Math::Vector{x, y, z, 1.0f};
+}
 }  // namespace
 
 LayoutInstanceObject::LayoutInstanceObject() = default;
@@ -43,7 +45,9 @@ LayoutInstanceObject::~LayoutInstanceObject() {
   listeners_.ClearAndFree();
 }
 
-ILayoutUnitInfo* LayoutInstanceObject::GetUnitInfoUnderSetup() { return tUnitInfoUnderSetup; }
+ILayoutUnitInfo* LayoutInstanceObject::GetUnitInfoUnderSetup() {
+  return tUnitInfoUnderSetup;
+}
 
 const ImageView& LayoutInstanceObject::Image() const {
   return manager_ != nullptr ? manager_->GetImageView() : kNoImage;
@@ -70,8 +74,8 @@ bool LayoutInstanceObject::Setup(const LayoutInstanceSetupInfo& info) {
   block_ = info.block;
   Reset();
   SetRecord(info.record);
-  SetTypeDataReference(EmbeddedRecord(Image(), info.record, InstanceRecord::kTypeDataReference,
-                                      TypeDataReference::kSize));
+  SetTypeDataReference(
+      EmbeddedRecord(Image(), info.record, InstanceRecord::kTypeDataReference, TypeDataReference::kSize));
   SetBaseObject(info.baseObject);
   const std::uint8_t flags = ReferenceFlags();
   SetVisible((flags & TypeDataReference::kVisible) != 0);
@@ -119,7 +123,8 @@ void LayoutInstanceObject::SetOwner(ILayoutBlock* block, ILayoutManager* manager
 const char* LayoutInstanceObject::GetId() const {
   if (record_ != nullptr) {
     std::uint8_t flags = 0;
-    if (ReadField(Image(), record_, InstanceRecord::kFlags, flags) && (flags & InstanceRecord::kAnonymous) != 0)
+    if (ReadField(Image(), record_, InstanceRecord::kFlags, flags) &&
+        (flags & InstanceRecord::kAnonymous) != 0)
       return "";
   }
   return GetName();
@@ -148,7 +153,8 @@ std::uint32_t* LayoutInstanceObject::GetIdCode(std::uint32_t* out) const {
 Record LayoutInstanceObject::GetBaseTypeData() const {
   // The base type data is a record of the image; its size belongs to the kind.
   std::uint32_t offset = 0;
-  if (typeData_ == nullptr || !ReadField(Image(), typeData_, TypeDataReference::kBaseTypeData, offset) || offset == 0)
+  if (typeData_ == nullptr || !ReadField(Image(), typeData_, TypeDataReference::kBaseTypeData, offset) ||
+      offset == 0)
     return nullptr;
   return Image().Bytes(offset, 0);
 }
@@ -169,7 +175,9 @@ void LayoutInstanceObject::SetBaseObject(ILayoutBaseObject* base) {
   }
 }
 
-bool LayoutInstanceObject::IsOfType(std::uint32_t type) const { return base_ != nullptr && base_->GetType() == type; }
+bool LayoutInstanceObject::IsOfType(std::uint32_t type) const {
+  return base_ != nullptr && base_->GetType() == type;
+}
 
 bool LayoutInstanceObject::ReadDefault(std::uint32_t recordField, std::uint32_t memberField, bool pointer,
                                        Math::Vector& out) const {
@@ -186,7 +194,8 @@ bool LayoutInstanceObject::ReadDefault(std::uint32_t recordField, std::uint32_t 
 }
 
 Math::Vector& LayoutInstanceObject::GetDefaultTranslation(Math::Vector& out) const {
-  if (!ReadDefault(InstanceRecord::kTranslation, UnitMemberRecord::kTranslation, false, out)) out = Point(0, 0, 0);
+  if (!ReadDefault(InstanceRecord::kTranslation, UnitMemberRecord::kTranslation, false, out))
+    out = Point(0, 0, 0);
   return out;
 }
 
@@ -202,7 +211,8 @@ Math::Vector& LayoutInstanceObject::GetDefaultScale(Math::Vector& out) const {
 
 Math::Vector& LayoutInstanceObject::GetLocal(std::int32_t kind, Math::Vector& out) const {
   const std::int16_t index = overrides_[kind];
-  const float* slot = index >= 0 && manager_ != nullptr ? manager_->GetTransformOverride(kind, index) : nullptr;
+  const float* slot =
+      index >= 0 && manager_ != nullptr ? manager_->GetTransformOverride(kind, index) : nullptr;
   if (slot != nullptr) {
     out = Point(slot[0], slot[1], slot[2]);
     return out;
@@ -254,7 +264,8 @@ void LayoutInstanceObject::SetVisible(bool visible) {
 bool LayoutInstanceObject::ApplyToDrawable(std::uint32_t value, std::uint32_t index) {
   if (base_ == nullptr || property_ == nullptr) return false;
   const std::uint32_t type = base_->GetType();
-  if (type != BaseObjectType::kBGChip && type != BaseObjectType::kBGParts && type != BaseObjectType::kCharacter)
+  if (type != BaseObjectType::kBGChip && type != BaseObjectType::kBGParts &&
+      type != BaseObjectType::kCharacter)
     return false;
   ILayoutDrawable* drawable = property_->GetTypeObject(index);
   return drawable != nullptr && drawable->Request(value);
@@ -266,7 +277,9 @@ std::uint8_t LayoutInstanceObject::ReferenceFlags() const {
   return flags;
 }
 
-bool LayoutInstanceObject::IsTypeFlag1Set() const { return (ReferenceFlags() & TypeDataReference::kTypeFlag1) != 0; }
+bool LayoutInstanceObject::IsTypeFlag1Set() const {
+  return (ReferenceFlags() & TypeDataReference::kTypeFlag1) != 0;
+}
 
 bool LayoutInstanceObject::FollowsEnvironment() const {
   return GetFollowMode() != 0 || (ReferenceFlags() & TypeDataReference::kFollowsEnvironment) != 0;
@@ -333,12 +346,14 @@ void LayoutInstanceObject::Update(std::uint64_t time) {
   Math::Matrix world;
   world.SetTranslation(position);
   const std::uint32_t type = base_ != nullptr ? base_->GetType() : 0;
-  if (type == BaseObjectType::kBGChip || type == BaseObjectType::kBGParts || type == BaseObjectType::kCharacter) {
+  if (type == BaseObjectType::kBGChip || type == BaseObjectType::kBGParts ||
+      type == BaseObjectType::kCharacter) {
     if (property_ == nullptr) return;
     for (std::uint32_t i = 0; i < property_->GetTypeObjectCount(); ++i)
       if (ILayoutDrawable* drawable = property_->GetTypeObject(i)) drawable->SetWorldMatrix(world);
   } else if (type == BaseObjectType::kVfx) {
-    if (property_ != nullptr && property_->GetType() == BaseObjectType::kVfx) property_->SetParentTransform(world);
+    if (property_ != nullptr && property_->GetType() == BaseObjectType::kVfx)
+      property_->SetParentTransform(world);
   } else if (type == BaseObjectType::kUnitTree) {
     if (unitRoot_ != nullptr) unitRoot_->SetLocalTranslation(position);
   }
@@ -355,7 +370,8 @@ std::int32_t LayoutInstanceObject::Release() {
   if (refs_ != 0) return refs_;
   if (manager_ != nullptr) manager_->NotifyInstanceObjectReleased(this);
   for (std::uint32_t i = listeners_.GetCount(); i > 0; --i)
-    if (ILayoutInstanceObjectListener* listener = listeners_.GetAt(i - 1)) listener->OnInstanceObjectReleased(this);
+    if (ILayoutInstanceObjectListener* listener = listeners_.GetAt(i - 1))
+      listener->OnInstanceObjectReleased(this);
   Reset();
   if (ILayoutObjectFactory* factory = GetLayoutObjectFactory())
     factory->DestroyInstanceObject(this);
@@ -412,7 +428,8 @@ void LayoutInstanceObject::OnBaseObjectNotify3(ILayoutBaseObject*& object) {
 
 void FinalizeUnitTree(ILayoutUnitInfo* unitInfo) {
   if (unitInfo == nullptr) return;
-  for (std::uint32_t i = 0; i < unitInfo->GetChildUnitInfoCount(); ++i) FinalizeUnitTree(unitInfo->GetChildUnitInfo(i));
+  for (std::uint32_t i = 0; i < unitInfo->GetChildUnitInfoCount(); ++i)
+    FinalizeUnitTree(unitInfo->GetChildUnitInfo(i));
   for (std::uint32_t i = 0; i < unitInfo->GetInstanceObjectCount(); ++i) {
     ILayoutInstanceObject* object = unitInfo->GetInstanceObject(i);
     if (object == nullptr) continue;

@@ -147,7 +147,9 @@ class LayoutInstanceObject : public LayoutMemoryObject,
   void RemoveListener(ILayoutInstanceObjectListener* listener) override;
   void ClearListeners() override { listeners_.Clear(); }
   std::uint32_t GetListenerCount() const override { return listeners_.GetCount(); }
-  const ILayoutInstanceObjectListener* GetListener(std::uint32_t index) const override { return listeners_.GetAt(index); }
+  const ILayoutInstanceObjectListener* GetListener(std::uint32_t index) const override {
+    return listeners_.GetAt(index);
+  }
   ILayoutInstanceObjectListener* GetListener(std::uint32_t index) override { return listeners_.GetAt(index); }
   bool NeedsUpdate() const override;
   void Update(std::uint64_t time) override;
@@ -175,7 +177,8 @@ class LayoutInstanceObject : public LayoutMemoryObject,
   void SetFlag(std::uint8_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
   Math::Vector& GetLocal(std::int32_t kind, Math::Vector& out) const;
   void SetLocal(std::int32_t kind, const Math::Vector& value);
-  bool ReadDefault(std::uint32_t recordField, std::uint32_t memberField, bool pointer, Math::Vector& out) const;
+  bool ReadDefault(std::uint32_t recordField, std::uint32_t memberField, bool pointer,
+                   Math::Vector& out) const;
   std::uint8_t ReferenceFlags() const;
   void DestroyProperty();
   void DetachBaseObject();

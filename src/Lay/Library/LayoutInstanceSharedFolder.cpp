@@ -52,7 +52,8 @@ bool LayoutInstanceSharedFolder::ContainsInstanceObject(const ILayoutInstanceObj
   return object != nullptr && objects_.Contains(const_cast<ILayoutInstanceObject*>(object));
 }
 
-const ILayoutInstanceObject* LayoutInstanceSharedFolder::FindInstanceObject(const IInstanceObjectSearch* search) const {
+const ILayoutInstanceObject* LayoutInstanceSharedFolder::FindInstanceObject(
+    const IInstanceObjectSearch* search) const {
   if (search == nullptr) return nullptr;
   for (std::uint32_t i = 0; i < objects_.GetCount(); ++i)
     if (search->Match(objects_[i])) return objects_[i];
@@ -91,7 +92,8 @@ void LayoutInstanceSharedFolder::AddChildFolder(ILayoutInstanceSharedFolder* fol
   folder->AddRef();
 }
 
-std::uint32_t LayoutInstanceSharedFolder::IndexOfChildFolder(const ILayoutInstanceSharedFolder* folder) const {
+std::uint32_t LayoutInstanceSharedFolder::IndexOfChildFolder(
+    const ILayoutInstanceSharedFolder* folder) const {
   if (folder == nullptr) return 0;
   const std::int32_t index = children_.IndexOf(const_cast<ILayoutInstanceSharedFolder*>(folder));
   return index < 0 ? children_.GetCount() : static_cast<std::uint32_t>(index);

@@ -40,7 +40,9 @@ class LayoutInstanceSharedFolder : public LayoutMemoryObject, public ILayoutInst
   void ReleaseAllInstanceObjects() override;
   bool ContainsInstanceObject(const ILayoutInstanceObject* object) const override;
   std::uint32_t GetInstanceObjectCount() const override { return objects_.GetCount(); }
-  const ILayoutInstanceObject* GetInstanceObject(std::uint32_t index) const override { return objects_.GetAt(index); }
+  const ILayoutInstanceObject* GetInstanceObject(std::uint32_t index) const override {
+    return objects_.GetAt(index);
+  }
   ILayoutInstanceObject* GetInstanceObject(std::uint32_t index) override { return objects_.GetAt(index); }
   const ILayoutInstanceObject* FindInstanceObject(const IInstanceObjectSearch* search) const override;
   ILayoutInstanceObject* FindInstanceObject(const IInstanceObjectSearch* search) override;
@@ -52,7 +54,9 @@ class LayoutInstanceSharedFolder : public LayoutMemoryObject, public ILayoutInst
   std::uint32_t IndexOfChildFolder(const ILayoutInstanceSharedFolder* folder) const override;
   void ReleaseAllChildFolders() override;
   std::uint32_t GetChildFolderCount() const override { return children_.GetCount(); }
-  const ILayoutInstanceSharedFolder* GetChildFolder(std::uint32_t index) const override { return children_.GetAt(index); }
+  const ILayoutInstanceSharedFolder* GetChildFolder(std::uint32_t index) const override {
+    return children_.GetAt(index);
+  }
   ILayoutInstanceSharedFolder* GetChildFolder(std::uint32_t index) override { return children_.GetAt(index); }
   void AddListener(ILayoutInstanceSharedFolderListener* listener) override { listeners_.Append(listener); }
   void RemoveListener(ILayoutInstanceSharedFolderListener* listener) override;
@@ -61,7 +65,9 @@ class LayoutInstanceSharedFolder : public LayoutMemoryObject, public ILayoutInst
   const ILayoutInstanceSharedFolderListener* GetListener(std::uint32_t index) const override {
     return listeners_.GetAt(index);
   }
-  ILayoutInstanceSharedFolderListener* GetListener(std::uint32_t index) override { return listeners_.GetAt(index); }
+  ILayoutInstanceSharedFolderListener* GetListener(std::uint32_t index) override {
+    return listeners_.GetAt(index);
+  }
   void SetRecord(Record record, const ImageView& image) override {
     record_ = record;
     image_ = image;

@@ -32,10 +32,18 @@ void Replace(T*& slot, T* value) {
 }
 }  // namespace
 
-Layout::ILayoutObjectFactory* GetLayoutObjectFactory() { return State().factory; }
-Layout::ILayoutWorld* GetLayoutWorld() { return State().world; }
-ILayoutDisplayManager* GetLayoutDisplayManager() { return State().display; }
-ILayExternalObjectManager* GetLayExternalObjectManager() { return State().external; }
+Layout::ILayoutObjectFactory* GetLayoutObjectFactory() {
+  return State().factory;
+}
+Layout::ILayoutWorld* GetLayoutWorld() {
+  return State().world;
+}
+ILayoutDisplayManager* GetLayoutDisplayManager() {
+  return State().display;
+}
+ILayExternalObjectManager* GetLayExternalObjectManager() {
+  return State().external;
+}
 
 Layout::ILayoutObjectFactory* ExchangeLayoutObjectFactory(Layout::ILayoutObjectFactory* factory) {
   Layout::ILayoutObjectFactory* previous = State().factory;
@@ -58,23 +66,30 @@ ILayExternalObjectManager* ExchangeLayExternalObjectManager(ILayExternalObjectMa
   return previous;
 }
 
-void SetLayoutLibraryMakers(const LayoutLibraryMakers& makers) { State().makers = makers; }
-bool GetLayoutLeakReportFlag() { return State().leakReport; }
-void SetLayoutLeakReportFlag(bool on) { State().leakReport = on; }
+void SetLayoutLibraryMakers(const LayoutLibraryMakers& makers) {
+  State().makers = makers;
+}
+bool GetLayoutLeakReportFlag() {
+  return State().leakReport;
+}
+void SetLayoutLeakReportFlag(bool on) {
+  State().leakReport = on;
+}
 
 bool InitializeLayoutLibrary() {
   LibraryState& state = State();
   LayoutMemoryManager& memory = LayoutMemoryManager::Instance();
   if (memory.Space() == nullptr) {
-    Memory::MemorySpace* space = Memory::MemorySpace::Create(Memory::SpaceKind::kSystemHeap, 0, nullptr, nullptr);
+    Memory::MemorySpace* space =
+        Memory::MemorySpace::Create(Memory::SpaceKind::kSystemHeap, 0, nullptr, nullptr);
     if (space != nullptr && memory.SetSpace(space, true)) state.leakReport = true;
   }
   Replace(state.factory, state.makers.makeFactory != nullptr ? state.makers.makeFactory() : nullptr);
-  Replace(state.display,
-          static_cast<ILayoutDisplayManager*>(new (Display::NullDisplayManager::kCategory) Display::NullDisplayManager()));
+  Replace(state.display, static_cast<ILayoutDisplayManager*>(new (Display::NullDisplayManager::kCategory)
+                                                                 Display::NullDisplayManager()));
   Replace(state.world, state.makers.makeWorld != nullptr ? state.makers.makeWorld() : nullptr);
-  Replace(state.external,
-          static_cast<ILayExternalObjectManager*>(new (LayExternalObjectManager::kCategory) LayExternalObjectManager()));
+  Replace(state.external, static_cast<ILayExternalObjectManager*>(new (LayExternalObjectManager::kCategory)
+                                                                      LayExternalObjectManager()));
   return true;
 }
 

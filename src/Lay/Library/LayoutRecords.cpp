@@ -5,11 +5,14 @@ namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 std::uint32_t IdCodeOf(const char* text) {
   std::uint32_t sum = 0;
   if (text == nullptr) return 0;
-  for (; *text != '\0'; ++text) sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(*text)));
+  for (; *text != '\0'; ++text)
+    sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(*text)));
   return sum;
 }
 
-std::uint32_t ClassCodeOf(const char* text) { return text == nullptr ? 0 : ClassCodeOfLiteral(text); }
+std::uint32_t ClassCodeOf(const char* text) {
+  return text == nullptr ? 0 : ClassCodeOfLiteral(text);
+}
 
 bool SameName(std::uint32_t code, const char* name, std::uint32_t otherCode, const char* otherName) {
   return name != nullptr && otherName != nullptr && code == otherCode && std::strcmp(name, otherName) == 0;

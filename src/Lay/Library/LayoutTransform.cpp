@@ -15,8 +15,8 @@ Math::Matrix& ComposeRotationTranslation(Math::Matrix& out, const Math::Vector& 
   return MultiplyMatrices(out, r, t);
 }
 
-Math::Matrix& ComposeLocalMatrix(Math::Matrix& out, const Math::Vector& translation, const Math::Vector& rotation,
-                                 const Math::Vector& scale) {
+Math::Matrix& ComposeLocalMatrix(Math::Matrix& out, const Math::Vector& translation,
+                                 const Math::Vector& rotation, const Math::Vector& scale) {
   Math::Matrix s;
   s.SetScaling(scale);
   Math::Matrix rt;

@@ -8,8 +8,8 @@
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
 // scale x rotation (Euler angles, radians) x translation.
-Math::Matrix& ComposeLocalMatrix(Math::Matrix& out, const Math::Vector& translation, const Math::Vector& rotation,
-                                 const Math::Vector& scale);
+Math::Matrix& ComposeLocalMatrix(Math::Matrix& out, const Math::Vector& translation,
+                                 const Math::Vector& rotation, const Math::Vector& scale);
 // rotation x translation.
 Math::Matrix& ComposeRotationTranslation(Math::Matrix& out, const Math::Vector& translation,
                                          const Math::Vector& rotation);

@@ -16,7 +16,9 @@ namespace {
 const ImageView kNoImage;
 constexpr const char* kBaseObjectClass = "BaseObjects/BaseObject";
 
-Math::Vector Point(float x, float y, float z) { return Math::Vector{x, y, z, 1.0f}; }
+Math::Vector Point(float x, float y, float z) {
+  return Math::Vector{x, y, z, 1.0f};
+}
 
 // The array a (pointer, count) pair of a unit record names; false when the
 // count is negative or the array leaves the image. An empty array is sound.
@@ -59,8 +61,8 @@ bool IsUnitTreeSound(const ImageView& image, Record unit) {
     if (record == nullptr ||
         !ReadArray(image, record, UnitRecord::kMembers, UnitRecord::kMemberCount, UnitMemberRecord::kSize,
                    kMaxTreeMembers, memberOffset, memberCount) ||
-        !ReadArray(image, record, UnitRecord::kChildren, UnitRecord::kChildCount, UnitRecord::kSize, kMaxTreeUnits,
-                   childOffset, childCount))
+        !ReadArray(image, record, UnitRecord::kChildren, UnitRecord::kChildCount, UnitRecord::kSize,
+                   kMaxTreeUnits, childOffset, childCount))
       return false;
     members += memberCount;
     if (members > kMaxTreeMembers) return false;
@@ -70,7 +72,9 @@ bool IsUnitTreeSound(const ImageView& image, Record unit) {
   return true;
 }
 
-LayoutUnitInfo::LayoutUnitInfo() { Math::AffineMatrix::FromMatrix(parent_, IdentityMatrix()); }
+LayoutUnitInfo::LayoutUnitInfo() {
+  Math::AffineMatrix::FromMatrix(parent_, IdentityMatrix());
+}
 
 LayoutUnitInfo::~LayoutUnitInfo() {
   ReleaseAllInstanceObjects();
@@ -112,8 +116,8 @@ bool LayoutUnitInfo::Build(Record unit, ILayoutInstanceObject* owner, ILayoutMan
   if (ReadArray(image, unit, UnitRecord::kMembers, UnitRecord::kMemberCount, UnitMemberRecord::kSize,
                 kMaxTreeMembers, offset, count))
     for (std::uint32_t i = 0; i < count; ++i)
-      BuildMember(image.Bytes(offset + i * UnitMemberRecord::kSize, UnitMemberRecord::kSize), manager, setupListener,
-                  root, world);
+      BuildMember(image.Bytes(offset + i * UnitMemberRecord::kSize, UnitMemberRecord::kSize), manager,
+                  setupListener, root, world);
 
   if (ReadArray(image, unit, UnitRecord::kChildren, UnitRecord::kChildCount, UnitRecord::kSize, kMaxTreeUnits,
                 offset, count)) {
@@ -121,8 +125,8 @@ bool LayoutUnitInfo::Build(Record unit, ILayoutInstanceObject* owner, ILayoutMan
     for (std::uint32_t i = 0; i < count && factory != nullptr; ++i) {
       ILayoutUnitInfo* child = factory->CreateUnitInfo();
       if (child == nullptr) break;
-      child->Build(image.Bytes(offset + i * UnitRecord::kSize, UnitRecord::kSize), owner, manager, setupListener,
-                   world);
+      child->Build(image.Bytes(offset + i * UnitRecord::kSize, UnitRecord::kSize), owner, manager,
+                   setupListener, world);
       AddChildUnitInfo(child);
     }
   }
@@ -150,7 +154,8 @@ void LayoutUnitInfo::BuildMember(Record member, ILayoutManager* manager, ILayout
   }
 
   Record definition = ResolveField(image, member, UnitMemberRecord::kDefinition, kRecordHeaderSize);
-  if (definition == nullptr || !IsRecordOfClass(image, definition, kBaseObjectClass) || manager == nullptr) return;
+  if (definition == nullptr || !IsRecordOfClass(image, definition, kBaseObjectClass) || manager == nullptr)
+    return;
   ILayoutBaseObject* base = manager->FindBaseObject(definition);
   if (base == nullptr) base = manager->CreateBaseObjectFromRecord(definition, setupListener);
   if (base == nullptr) return;
@@ -251,7 +256,9 @@ void LayoutUnitInfo::SetTransformChanged(bool changed) {
   ApplyParentTransform(GetParentTransform(parent));
 }
 
-void LayoutUnitInfo::SetVisible(bool visible) { flags_ = visible ? (flags_ | kVisible) : (flags_ & ~kVisible); }
+void LayoutUnitInfo::SetVisible(bool visible) {
+  flags_ = visible ? (flags_ | kVisible) : (flags_ & ~kVisible);
+}
 
 void LayoutUnitInfo::DestroyChild(ILayoutUnitInfo* child) {
   child->NotifyDestroyed();
@@ -322,7 +329,8 @@ void LayoutUnitInfo::UnregisterMember(std::uint32_t id) {
 const ILayoutUnitInfo* LayoutUnitInfo::FindUnitInfoByUnitId(std::int32_t id) const {
   if (GetUnitId() == id) return this;
   for (std::uint32_t i = 0; i < children_.GetCount(); ++i)
-    if (const ILayoutUnitInfo* found = static_cast<const ILayoutUnitInfo*>(children_[i])->FindUnitInfoByUnitId(id))
+    if (const ILayoutUnitInfo* found =
+            static_cast<const ILayoutUnitInfo*>(children_[i])->FindUnitInfoByUnitId(id))
       return found;
   return nullptr;
 }
@@ -338,13 +346,17 @@ const ILayoutManager* LayoutUnitInfo::GetLayoutManager() const {
   return owner_ != nullptr ? static_cast<const ILayoutInstanceObject*>(owner_)->GetLayoutManager() : nullptr;
 }
 
-ILayoutManager* LayoutUnitInfo::GetLayoutManager() { return owner_ != nullptr ? owner_->GetLayoutManager() : nullptr; }
+ILayoutManager* LayoutUnitInfo::GetLayoutManager() {
+  return owner_ != nullptr ? owner_->GetLayoutManager() : nullptr;
+}
 
 const ILayoutBlock* LayoutUnitInfo::GetBlock() const {
   return owner_ != nullptr ? static_cast<const ILayoutInstanceObject*>(owner_)->GetBlock() : nullptr;
 }
 
-ILayoutBlock* LayoutUnitInfo::GetBlock() { return owner_ != nullptr ? owner_->GetBlock() : nullptr; }
+ILayoutBlock* LayoutUnitInfo::GetBlock() {
+  return owner_ != nullptr ? owner_->GetBlock() : nullptr;
+}
 
 ILayoutInstanceObject* LayoutUnitInfo::FindInstanceObjectByName(const char* name, bool recursive) {
   if (name == nullptr) return nullptr;
@@ -355,7 +367,8 @@ ILayoutInstanceObject* LayoutUnitInfo::FindInstanceObjectByName(const char* name
   return nullptr;
 }
 
-void LayoutUnitInfo::CollectBaseObjects(Common::TDynamicPointerArray<ILayoutBaseObject>& out, bool includeAll) {
+void LayoutUnitInfo::CollectBaseObjects(Common::TDynamicPointerArray<ILayoutBaseObject>& out,
+                                        bool includeAll) {
   CollectBaseObjectsOf(objects_, out, includeAll, false);
   for (std::uint32_t i = 0; i < children_.GetCount(); ++i) children_[i]->CollectBaseObjects(out, includeAll);
 }

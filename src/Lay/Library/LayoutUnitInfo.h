@@ -45,8 +45,8 @@ class LayoutUnitInfo : public LayoutMemoryObject, public ILayoutUnitInfo {
 
   bool Setup(Record unitTreeData, ILayoutInstanceObject* owner, ILayoutManager* manager,
              ILayoutSetupListener* setupListener) override;
-  bool Build(Record unit, ILayoutInstanceObject* owner, ILayoutManager* manager, ILayoutSetupListener* setupListener,
-             const Math::Matrix& parent) override;
+  bool Build(Record unit, ILayoutInstanceObject* owner, ILayoutManager* manager,
+             ILayoutSetupListener* setupListener, const Math::Matrix& parent) override;
   std::int32_t GetUnitId() const override;
   Math::Vector& GetLocalTranslation(Math::Vector& out) const override { return GetLocal(kTranslation, out); }
   void SetLocalTranslation(const Math::Vector& value) override { SetLocal(kTranslation, value); }
@@ -59,7 +59,9 @@ class LayoutUnitInfo : public LayoutMemoryObject, public ILayoutUnitInfo {
   Math::Vector& GetDefaultScale(Math::Vector& out) const override;
   Math::Matrix& GetLocalMatrix(Math::Matrix& out) const override;
   Math::Matrix& GetParentTransform(Math::Matrix& out) const override { return parent_.ToMatrix(out); }
-  void SetParentTransform(const Math::Matrix& matrix) override { Math::AffineMatrix::FromMatrix(parent_, matrix); }
+  void SetParentTransform(const Math::Matrix& matrix) override {
+    Math::AffineMatrix::FromMatrix(parent_, matrix);
+  }
   void SetTransformChanged(bool changed) override;
   bool IsTransformChanged() const override { return (flags_ & kTransformChanged) != 0; }
   bool HasTransformOverride(std::int32_t kind) const override { return GetTransformOverrideIndex(kind) >= 0; }
@@ -70,13 +72,17 @@ class LayoutUnitInfo : public LayoutMemoryObject, public ILayoutUnitInfo {
   void DestroyChildUnitInfo(ILayoutUnitInfo* child) override;
   void DestroyAllChildUnitInfos() override;
   std::uint32_t GetChildUnitInfoCount() const override { return children_.GetCount(); }
-  const ILayoutUnitInfo* GetChildUnitInfo(std::uint32_t index) const override { return children_.GetAt(index); }
+  const ILayoutUnitInfo* GetChildUnitInfo(std::uint32_t index) const override {
+    return children_.GetAt(index);
+  }
   ILayoutUnitInfo* GetChildUnitInfo(std::uint32_t index) override { return children_.GetAt(index); }
   void AddInstanceObject(ILayoutInstanceObject* object) override;
   void RemoveInstanceObject(ILayoutInstanceObject* object) override;
   void ReleaseAllInstanceObjects() override;
   std::uint32_t GetInstanceObjectCount() const override { return objects_.GetCount(); }
-  const ILayoutInstanceObject* GetInstanceObject(std::uint32_t index) const override { return objects_.GetAt(index); }
+  const ILayoutInstanceObject* GetInstanceObject(std::uint32_t index) const override {
+    return objects_.GetAt(index);
+  }
   ILayoutInstanceObject* GetInstanceObject(std::uint32_t index) override { return objects_.GetAt(index); }
   void CreateMemberTable() override;
   void DestroyMemberTable() override;
@@ -100,7 +106,9 @@ class LayoutUnitInfo : public LayoutMemoryObject, public ILayoutUnitInfo {
   void RemoveListener(ILayoutUnitInfoListener* listener) override;
   void ClearListeners() override { listeners_.Clear(); }
   std::uint32_t GetListenerCount() const override { return listeners_.GetCount(); }
-  const ILayoutUnitInfoListener* GetListener(std::uint32_t index) const override { return listeners_.GetAt(index); }
+  const ILayoutUnitInfoListener* GetListener(std::uint32_t index) const override {
+    return listeners_.GetAt(index);
+  }
   ILayoutUnitInfoListener* GetListener(std::uint32_t index) override { return listeners_.GetAt(index); }
   void NotifyDestroyed() override;
   bool NeedsUpdate() const override;

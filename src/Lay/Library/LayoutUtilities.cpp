@@ -13,7 +13,8 @@ constexpr std::uint32_t kKnownClassCodes[] = {1486, 2118, 2439, 2961, 2827, 3979
                                               4207, 4639, 3555, 4425, 3700, 4098, 2466, 3324, 3335};
 }  // namespace
 
-Math::Vector& ColorFromBytes(Math::Vector& out, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+Math::Vector& ColorFromBytes(Math::Vector& out, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                             std::uint8_t a) {
   out = Math::Vector{r * kByteToUnit, g * kByteToUnit, b * kByteToUnit, a * kByteToUnit};
   return out;
 }
@@ -45,7 +46,9 @@ bool IsKnownClassPath(const char* path) {
   return false;
 }
 
-bool IsNearlyZeroX(const Math::Vector& v, float epsilon) { return std::fabs(v.x) < epsilon; }
+bool IsNearlyZeroX(const Math::Vector& v, float epsilon) {
+  return std::fabs(v.x) < epsilon;
+}
 
 bool NearlyEqual(const Math::Vector& a, const Math::Vector& b, float epsilon) {
   return std::fabs(a.x - b.x) < epsilon && std::fabs(a.y - b.y) < epsilon && std::fabs(a.z - b.z) < epsilon;

@@ -11,7 +11,8 @@
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
 // Each byte x 1/255.
-Math::Vector& ColorFromBytes(Math::Vector& out, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+Math::Vector& ColorFromBytes(Math::Vector& out, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                             std::uint8_t a);
 // scale x rotation x translation from {f32 x3 translation, rotation slot, scale slot}; identity parts
 // for empty slots (false when the record leaves the image).
 bool MatrixFromTransformRecord(Math::Matrix& out, const ImageView& image, Record record);

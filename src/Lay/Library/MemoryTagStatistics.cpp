@@ -112,8 +112,12 @@ void DestroyMemoryTagStatistics() {
   delete gStatistics.exchange(nullptr, std::memory_order_acq_rel);
 }
 
-MemoryTagStatistics* GetMemoryTagStatistics() { return gStatistics.load(std::memory_order_acquire); }
-bool HasMemoryTagStatistics() { return GetMemoryTagStatistics() != nullptr; }
+MemoryTagStatistics* GetMemoryTagStatistics() {
+  return gStatistics.load(std::memory_order_acquire);
+}
+bool HasMemoryTagStatistics() {
+  return GetMemoryTagStatistics() != nullptr;
+}
 
 void InstallMemoryHooks(Memory::MemorySpace* space) {
   if (space != nullptr) space->SetHooks(&OnLayoutAllocation, &OnLayoutFree, &OnLayoutReallocation);

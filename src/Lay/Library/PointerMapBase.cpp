@@ -17,11 +17,17 @@ std::uint32_t NextPowerOfTwo(std::uint32_t n) {
 }
 }  // namespace
 
-PointerMapBase::PointerMapBase() { Reserve(kDefaultCapacity); }
+PointerMapBase::PointerMapBase() {
+  Reserve(kDefaultCapacity);
+}
 
-PointerMapBase::PointerMapBase(std::uint32_t capacity) { Reserve(capacity); }
+PointerMapBase::PointerMapBase(std::uint32_t capacity) {
+  Reserve(capacity);
+}
 
-PointerMapBase::~PointerMapBase() { Release(); }
+PointerMapBase::~PointerMapBase() {
+  Release();
+}
 
 bool PointerMapBase::Reserve(std::uint32_t n) {
   if (n < 2 || n > kLargestCapacity) return false;
@@ -31,7 +37,8 @@ bool PointerMapBase::Reserve(std::uint32_t n) {
   const std::size_t bytes = 2u * static_cast<std::size_t>(capacity) * sizeof(Key);
   auto* fresh = static_cast<Key*>(LayoutMemoryManager::Instance().Allocate(bytes, kCategory));
   if (fresh == nullptr) return false;
-  std::memset(fresh, 0, bytes);
+  // Only the keys mark entries free; a free entry's value is never read.
+  std::memset(fresh, 0, static_cast<std::size_t>(capacity) * sizeof(Key));
   Key* previous = table_;
   table_ = fresh;
   mask_ = capacity - 1;
@@ -109,7 +116,9 @@ bool PointerMapBase::Erase(Key key) {
   return true;
 }
 
-std::uint32_t PointerMapBase::First() const { return Next(static_cast<std::uint32_t>(-1)); }
+std::uint32_t PointerMapBase::First() const {
+  return Next(static_cast<std::uint32_t>(-1));
+}
 
 std::uint32_t PointerMapBase::Next(std::uint32_t index) const {
   const std::uint32_t capacity = GetCapacity();
@@ -119,7 +128,7 @@ std::uint32_t PointerMapBase::Next(std::uint32_t index) const {
 }
 
 void PointerMapBase::Clear() {
-  if (table_ != nullptr) std::memset(table_, 0, 2u * static_cast<std::size_t>(GetCapacity()) * sizeof(Key));
+  if (table_ != nullptr) std::memset(table_, 0, static_cast<std::size_t>(GetCapacity()) * sizeof(Key));
   count_ = 0;
 }
 

@@ -51,9 +51,7 @@ class PointerMapBase : public LayoutMemoryObject {
 
   std::uint32_t GetCount() const { return count_; }
   std::uint32_t GetCapacity() const { return table_ == nullptr ? 0 : mask_ + 1; }
-  std::uint32_t Hash(Key key) const {
-    return static_cast<std::uint32_t>((key >> 4) * kGoldenRatio) & mask_;
-  }
+  std::uint32_t Hash(Key key) const { return static_cast<std::uint32_t>((key >> 4) * kGoldenRatio) & mask_; }
 
  private:
   static constexpr std::uint32_t kGoldenRatio = 0x9E3779B1u;

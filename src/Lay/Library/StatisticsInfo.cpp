@@ -30,7 +30,8 @@ bool StatisticsInfo::AddInteger(std::size_t index, std::int32_t value) {
   else
     ++e.zero;
   // Wrapping like the 32-bit counter it models, without signed overflow.
-  e.total.i = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.total.i) + static_cast<std::uint32_t>(value));
+  e.total.i =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(e.total.i) + static_cast<std::uint32_t>(value));
   ++e.samples;
   e.minimum.i = std::min(e.minimum.i, e.total.i);
   e.maximum.i = std::max(e.maximum.i, e.total.i);
@@ -88,7 +89,8 @@ void StatisticsInfo::ResetAll() {
 }
 
 bool StatisticsInfo::AllTotalsZero() const {
-  return std::all_of(entries_.begin(), entries_.end(), [](const StatisticEntry& e) { return e.total.i == 0; });
+  return std::all_of(entries_.begin(), entries_.end(),
+                     [](const StatisticEntry& e) { return e.total.i == 0; });
 }
 
 std::int32_t Histogram::Count(std::int32_t key) const {

@@ -21,9 +21,12 @@ TDynamicArrayBase::TDynamicArrayBase(std::size_t elementSize, void* buffer, std:
     : storage_(static_cast<std::uint8_t*>(buffer)),
       elementSize_(elementSize),
       countWord_(kCountTopByte),
-      capacityWord_(kCapacityTopByte | kConstructed | (buffer != nullptr ? std::min(capacity, kCapacityMask) : 0u)) {}
+      capacityWord_(kCapacityTopByte | kConstructed |
+                    (buffer != nullptr ? std::min(capacity, kCapacityMask) : 0u)) {}
 
-TDynamicArrayBase::~TDynamicArrayBase() { FreeStorage(); }
+TDynamicArrayBase::~TDynamicArrayBase() {
+  FreeStorage();
+}
 
 void TDynamicArrayBase::FreeStorage() {
   if (OwnsStorage() && storage_ != nullptr) {
@@ -42,7 +45,8 @@ void TDynamicArrayBase::ClearAndFree() {
 bool TDynamicArrayBase::Grow(std::uint32_t needed) {
   if (!OwnsStorage() || needed > kMaxElements) return false;
   const std::uint64_t doubled = 2ull * GetCapacity();
-  const auto capacity = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(doubled, needed), kMaxElements));
+  const auto capacity = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::max<std::uint64_t>(doubled, needed), kMaxElements));
   const std::size_t bytes = static_cast<std::size_t>(capacity) * elementSize_;
   auto* fresh = static_cast<std::uint8_t*>(LayoutMemoryManager::Instance().Allocate(bytes, kCategory));
   if (fresh == nullptr) return false;

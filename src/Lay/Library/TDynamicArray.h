@@ -65,7 +65,9 @@ class TDynamicArrayBase : public LayoutMemoryObject {
 
  protected:
   bool AppendBytes(const void* element);
-  void* ElementAt(std::uint32_t index) const { return storage_ + static_cast<std::size_t>(index) * elementSize_; }
+  void* ElementAt(std::uint32_t index) const {
+    return storage_ + static_cast<std::size_t>(index) * elementSize_;
+  }
 
  private:
   bool Grow(std::uint32_t needed);

@@ -250,7 +250,8 @@ TEST(MemoryTagStatistics, LeakReportListsBlocksInUseThroughOnePointerFormat) {
   EXPECT_EQ(lines[0], "===Lay Memory Remain Check...");
   bool found = false;
   for (const std::string& line : lines)
-    if (line.find(C::PointerText(block)) != std::string::npos && line.find("Layout.Block") != std::string::npos)
+    if (line.find(C::PointerText(block)) != std::string::npos &&
+        line.find("Layout.Block") != std::string::npos)
       found = true;
   EXPECT_TRUE(found);
   memory.Space()->Free(block);

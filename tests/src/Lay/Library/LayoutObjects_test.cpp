@@ -192,7 +192,7 @@ TEST_F(GridFixture, BlocksFillTheGridAndRefuseCellsOutsideOrTaken) {
     std::int16_t x, z;
     bool made;
   };
-  const Case cases[] = {{"corner", 0, 0, true},   {"far corner", 3, 3, true}, {"x below", -1, 0, false},
+  const Case cases[] = {{"corner", 0, 0, true},    {"far corner", 3, 3, true},  {"x below", -1, 0, false},
                         {"z below", 0, -1, false}, {"x at width", 4, 0, false}, {"z at height", 1, 4, false},
                         {"taken", 3, 3, false}};
   std::uint32_t lastId = 0;
@@ -400,9 +400,10 @@ Eigen::Matrix4d Local(const double t[3], const double r[3], const double s[3]) {
   // Row vectors: scale, then rotation about X, Y, Z, then translation.
   Eigen::Matrix4d S = Eigen::Matrix4d::Identity();
   S.diagonal().head<3>() = Eigen::Vector3d(s[0], s[1], s[2]);
-  Eigen::Matrix3d R = (Eigen::AngleAxisd(r[2], Eigen::Vector3d::UnitZ()) * Eigen::AngleAxisd(r[1], Eigen::Vector3d::UnitY()) *
-                       Eigen::AngleAxisd(r[0], Eigen::Vector3d::UnitX()))
-                          .toRotationMatrix();
+  Eigen::Matrix3d R =
+      (Eigen::AngleAxisd(r[2], Eigen::Vector3d::UnitZ()) * Eigen::AngleAxisd(r[1], Eigen::Vector3d::UnitY()) *
+       Eigen::AngleAxisd(r[0], Eigen::Vector3d::UnitX()))
+          .toRotationMatrix();
   Eigen::Matrix4d Rr = Eigen::Matrix4d::Identity();
   Rr.topLeftCorner<3, 3>() = R.transpose();  // row-vector form
   Eigen::Matrix4d T = Eigen::Matrix4d::Identity();
@@ -590,11 +591,15 @@ TEST(LayoutTeardown, EveryCountZeroAndNoTagBytesAfterAWholeLayout) {
       RecordingLayoutManager manager(writer.image.Bytes());
       L::LayoutBlockManager blocks;
       ASSERT_TRUE(blocks.ResizeGrid(4, 4));
-      L::ILayoutBaseObject* rock = manager.CreateBaseObjectFromRecord(manager.GetImageView().Base() + base, nullptr);
+      L::ILayoutBaseObject* rock =
+          manager.CreateBaseObjectFromRecord(manager.GetImageView().Base() + base, nullptr);
       L::ILayoutInstanceSharedFolder* folder = library.factory.CreateSharedFolder();
       for (int i = 0; i < 8; ++i) {
-        L::ILayoutBlock* block = blocks.GetBlockAt({static_cast<std::int16_t>(i % 4), 0, static_cast<std::int16_t>(i / 4), 0});
-        if (block == nullptr) block = blocks.CreateBlock({static_cast<std::int16_t>(i % 4), 0, static_cast<std::int16_t>(i / 4), 0});
+        L::ILayoutBlock* block =
+            blocks.GetBlockAt({static_cast<std::int16_t>(i % 4), 0, static_cast<std::int16_t>(i / 4), 0});
+        if (block == nullptr)
+          block =
+              blocks.CreateBlock({static_cast<std::int16_t>(i % 4), 0, static_cast<std::int16_t>(i / 4), 0});
         L::ILayoutInstanceObject* object = library.factory.CreateInstanceObject();
         L::LayoutInstanceSetupInfo info;
         info.record = manager.GetImageView().Base() + records[i];
