@@ -16,6 +16,7 @@
 #include "Component/source/Install/InstallFileHeader.h"
 #include "Component/source/Text/MacroEncoder.h"
 #include "fuzz/CutClipKinds.h"
+#include "fuzz/LayoutUnitTreeScene.h"
 #include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Cut/Scheduler/CutFixture.h"
 #include "src/Dw/Animation/SampleAnimation.h"
@@ -735,6 +736,15 @@ void CharaInfoSeeds() {
   }
 }
 
+// A placed unit tree with a folder, and the same with the folder missing.
+void LayoutUnitTreeSeeds() {
+  const std::vector<std::uint8_t> sample = LayoutUnitTreeScene::Sample();
+  Write("layout_unit_tree", "placed_tree.bin", sample.data(), sample.size());
+  std::vector<std::uint8_t> noFolder = sample;
+  std::memset(noFolder.data() + 8, 0, 4);
+  Write("layout_unit_tree", "no_folder.bin", noFolder.data(), noFolder.size());
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -761,6 +771,7 @@ int main(int argc, char** argv) {
   RendererSeeds();
   PackListSeeds();
   CharaInfoSeeds();
+  LayoutUnitTreeSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

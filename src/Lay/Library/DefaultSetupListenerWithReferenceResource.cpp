@@ -1,0 +1,28 @@
+#include "src/Lay/Library/DefaultSetupListenerWithReferenceResource.h"
+
+#include <cstring>
+
+#include "src/Lay/Library/LayoutLibraryGlobals.h"
+
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
+
+void DefaultSetupListenerWithReferenceResource::ResolveReferences(LayoutReferenceRequest& request) {
+  if (request.results == nullptr) return;
+  if (request.pairCount == 0 || request.pairs == nullptr || request.resolver == nullptr) {
+    request.results->Clear();
+    return;
+  }
+  const std::uint32_t previous = request.results->GetCount();
+  if (!request.results->Resize(request.pairCount)) return;
+  // Entries the base object did not size stay null.
+  for (std::uint32_t i = previous; i < request.pairCount; ++i) (*request.results)[i] = nullptr;
+  ILayoutWorld* world = GetLayoutWorld();
+  if (world == nullptr || world->FindLayout(request.layoutId) == nullptr) return;
+  for (std::uint32_t i = 0; i < request.pairCount; ++i) {
+    char name[kNameSize + 1] = {};
+    if (request.pairs[i].name != nullptr) std::strncpy(name, request.pairs[i].name, kNameSize);
+    (*request.results)[i] = request.resolver->ResolveResource(request.pairs[i].typeCode, name);
+  }
+}
+
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

@@ -1,0 +1,103 @@
+#pragma once
+
+// The nineteen base-object kinds: type numbers, class paths and class codes
+// (the byte sums of the paths), each kind's interface and, until the kinds
+// bring their own behaviour, a core-only object of each kind.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "src/Lay/Library/ILayoutBaseObject.h"
+#include "src/Lay/Library/LayoutBaseObjectCore.h"
+#include "src/Lay/Library/UnitTreeBaseObject.h"
+
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
+
+struct BaseObjectKindInfo {
+  std::uint32_t type;
+  const char* name;
+  const char* classPath;
+  std::uint32_t classCode;
+  bool hasInstanceProperty;
+};
+
+inline constexpr std::size_t kBaseObjectKindCount = 19;
+inline constexpr BaseObjectKindInfo kBaseObjectKinds[kBaseObjectKindCount] = {
+    {1, "BGChip", "BaseObjects/BG/BGChipBaseObject", 2827, true},
+    {2, "BGParts", "BaseObjects/BG/BGPartsBaseObject", 2961, true},
+    {3, "EnemyPath", "BaseObjects/EnemyPath/EnemyPathBaseObject", 3979, false},
+    {4, "Light", "BaseObjects/Light/LightBaseObject", 3173, true},
+    {5, "PositionMarker", "BaseObjects/PositionMarker/PositionMarkerBaseObject", 5091, false},
+    {6, "SE", "BaseObjects/SE/SEBaseObject", 2469, true},
+    {7, "TimeLine", "BaseObjects/TimeLine/TimeLineBaseObject", 3747, true},
+    {8, "TriggerBox", "BaseObjects/TriggerBox/TriggerBoxBaseObject", 4207, true},
+    {9, "CollisionBox", "BaseObjects/CollisionBox/CollisionBoxBaseObject", 4639, true},
+    {10, "Occlusion", "BaseObjects/OcclusionCulling/OcclusionCullingBaseObject", 5487, true},
+    {11, "Attribute", "BaseObjects/Attribute/AttributeBaseObject", 4061, true},
+    {13, "ScreenEnv", "BaseObjects/ScreenEnv/ScreenEnvBaseObject", 3975, true},
+    {14, "Character", "BaseObjects/Character/CharacterBaseObject", 3983, true},
+    {15, "Vfx", "BaseObjects/VFX/VFXBaseObject", 2653, true},
+    {16, "Null", "BaseObjects/Null/NullBaseObject", 2987, false},
+    {17, "Camera", "BaseObjects/Camera/CameraBaseObject", 3335, false},
+    {18, "UnitTree", "RefObjects/UnitTree/UnitTreeObject", 3324, false},
+    {19, "Wind", "BaseObjects/DrawEnvObjects/Wind/WindBaseObject", 4425, false},
+    {20, "CubeMap", "BaseObjects/EnvironmentMapDrawEnv/EnvironmentMapDrawEnvObject", 6094, false},
+};
+
+constexpr bool KindCodesMatchPaths() {
+  for (const BaseObjectKindInfo& kind : kBaseObjectKinds)
+    if (ClassCodeOfLiteral(kind.classPath) != kind.classCode) return false;
+  return true;
+}
+static_assert(KindCodesMatchPaths(), "a class code is the byte sum of its class path");
+
+// The kind's entry; null for a type without a kind (12 and those above 20).
+const BaseObjectKindInfo* FindBaseObjectKind(std::uint32_t type);
+
+// Each kind's interface; the kinds append their own operations.
+class IBGChipModelBaseObject : public ILayoutBaseObject {};
+class IBGPartsModelBaseObject : public ILayoutBaseObject {};
+class IEnemyPathBaseObject : public ILayoutBaseObject {};
+class ILightBaseObject : public ILayoutBaseObject {};
+class IPositionMarkerBaseObject : public ILayoutBaseObject {};
+class ISEBaseObject : public ILayoutBaseObject {};
+class ITimeLineBaseObject : public ILayoutBaseObject {};
+class ITriggerBoxBaseObject : public ILayoutBaseObject {};
+class ICollisionBoxBaseObject : public ILayoutBaseObject {};
+class IOcclusionBaseObject : public ILayoutBaseObject {};
+class IAttributeBaseObject : public ILayoutBaseObject {};
+class IScreenEnvBaseObject : public ILayoutBaseObject {};
+class ICharacterBaseObject : public ILayoutBaseObject {};
+class IVfxBaseObject : public ILayoutBaseObject {};
+class INullBaseObject : public ILayoutBaseObject {};
+class ICameraBaseObject : public ILayoutBaseObject {};
+class IWindBaseObject : public ILayoutBaseObject {};
+class ICubeMapBaseObject : public ILayoutBaseObject {};
+
+template <std::uint32_t kKindType, class KindInterface>
+class CoreOnlyBaseObject : public LayoutBaseObjectCore<KindInterface> {
+ public:
+  static constexpr std::uint32_t kType = kKindType;
+  std::uint32_t GetType() const override { return kKindType; }
+};
+
+using BGChipModelBaseObject = CoreOnlyBaseObject<1, IBGChipModelBaseObject>;
+using BGPartsModelBaseObject = CoreOnlyBaseObject<2, IBGPartsModelBaseObject>;
+using EnemyPathBaseObject = CoreOnlyBaseObject<3, IEnemyPathBaseObject>;
+using LightBaseObject = CoreOnlyBaseObject<4, ILightBaseObject>;
+using PositionMarkerBaseObject = CoreOnlyBaseObject<5, IPositionMarkerBaseObject>;
+using SEBaseObject = CoreOnlyBaseObject<6, ISEBaseObject>;
+using TimeLineBaseObject = CoreOnlyBaseObject<7, ITimeLineBaseObject>;
+using TriggerBoxBaseObject = CoreOnlyBaseObject<8, ITriggerBoxBaseObject>;
+using CollisionBoxBaseObject = CoreOnlyBaseObject<9, ICollisionBoxBaseObject>;
+using OcclusionBaseObject = CoreOnlyBaseObject<10, IOcclusionBaseObject>;
+using AttributeBaseObject = CoreOnlyBaseObject<11, IAttributeBaseObject>;
+using ScreenEnvBaseObject = CoreOnlyBaseObject<13, IScreenEnvBaseObject>;
+using CharacterBaseObject = CoreOnlyBaseObject<14, ICharacterBaseObject>;
+using VfxBaseObject = CoreOnlyBaseObject<15, IVfxBaseObject>;
+using NullBaseObject = CoreOnlyBaseObject<16, INullBaseObject>;
+using CameraBaseObject = CoreOnlyBaseObject<17, ICameraBaseObject>;
+using WindBaseObject = CoreOnlyBaseObject<19, IWindBaseObject>;
+using CubeMapBaseObject = CoreOnlyBaseObject<20, ICubeMapBaseObject>;
+
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

@@ -1,0 +1,163 @@
+#include "src/Lay/Library/PointerMapBase.h"
+
+#include <cstring>
+
+#include "src/Memory/LayoutMemoryManager.h"
+
+namespace YORB::Ulka::Engine::Lay::Parvel::Common {
+
+namespace {
+// The hash keeps only 32 bits of the multiplied key, as the table indexes do.
+constexpr std::uint32_t kLargestCapacity = 0x80000000u;
+
+std::uint32_t NextPowerOfTwo(std::uint32_t n) {
+  std::uint32_t p = 1;
+  while (p < n) p <<= 1;
+  return p;
+}
+}  // namespace
+
+PointerMapBase::PointerMapBase() {
+  Reserve(kDefaultCapacity);
+}
+
+PointerMapBase::PointerMapBase(std::uint32_t capacity) {
+  Reserve(capacity);
+}
+
+PointerMapBase::~PointerMapBase() {
+  Release();
+}
+
+bool PointerMapBase::Reserve(std::uint32_t n) {
+  if (n < 2 || n > kLargestCapacity) return false;
+  const std::uint32_t old = GetCapacity();
+  if (old >= n) return true;
+  const std::uint32_t capacity = NextPowerOfTwo(n);
+  const std::size_t bytes = 2u * static_cast<std::size_t>(capacity) * sizeof(Key);
+  auto* fresh = static_cast<Key*>(LayoutMemoryManager::Instance().Allocate(bytes, kCategory));
+  if (fresh == nullptr) return false;
+  // Only the keys mark entries free; a free entry's value is never read.
+  std::memset(fresh, 0, static_cast<std::size_t>(capacity) * sizeof(Key));
+  Key* previous = table_;
+  table_ = fresh;
+  mask_ = capacity - 1;
+  count_ = 0;
+  if (previous != nullptr) {
+    for (std::uint32_t i = 0; i < old; ++i)
+      if (previous[i] != 0) Place(previous[i], previous[old + i]);
+    LayoutMemoryManager::Instance().Free(previous);
+  }
+  return true;
+}
+
+void PointerMapBase::Place(Key key, Value value) {
+  const std::uint32_t capacity = GetCapacity();
+  std::uint32_t i = Hash(key);
+  while (table_[i] != 0 && table_[i] != key) i = (i + 1) & mask_;
+  if (table_[i] == 0) {
+    table_[i] = key;
+    ++count_;
+  }
+  table_[capacity + i] = value;
+}
+
+bool PointerMapBase::Insert(Key key, Value value) {
+  if (key == 0) return false;
+  if (table_ == nullptr && !Reserve(kDefaultCapacity)) return false;
+  if (count_ + count_ / 2 >= GetCapacity()) {
+    if (GetCapacity() >= kLargestCapacity || !Reserve(GetCapacity() * 2)) return false;
+  }
+  Place(key, value);
+  return true;
+}
+
+std::uint32_t PointerMapBase::Find(Key key) const {
+  const std::uint32_t capacity = GetCapacity();
+  if (table_ == nullptr || key == 0) return capacity;
+  std::uint32_t i = Hash(key);
+  for (std::uint32_t probes = 0; probes < capacity; ++probes) {
+    if (table_[i] == key) return i;
+    if (table_[i] == 0) return capacity;
+    i = (i + 1) & mask_;
+  }
+  return capacity;
+}
+
+bool PointerMapBase::Lookup(Key key, Value& out) const {
+  const std::uint32_t i = Find(key);
+  if (i == GetCapacity()) return false;
+  out = ValueAt(i);
+  return true;
+}
+
+bool PointerMapBase::Erase(Key key) {
+  const std::uint32_t capacity = GetCapacity();
+  std::uint32_t hole = Find(key);
+  if (hole == capacity) return false;
+  --count_;
+  table_[hole] = 0;
+  table_[capacity + hole] = 0;
+  // Backward shift: an entry moves into the hole unless its home lies
+  // cyclically between the hole and where it sits.
+  std::uint32_t j = (hole + 1) & mask_;
+  while (table_[j] != 0) {
+    const std::uint32_t home = Hash(table_[j]);
+    const bool homeBetween = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+    if (!homeBetween) {
+      table_[hole] = table_[j];
+      table_[capacity + hole] = table_[capacity + j];
+      table_[j] = 0;
+      table_[capacity + j] = 0;
+      hole = j;
+    }
+    j = (j + 1) & mask_;
+  }
+  return true;
+}
+
+std::uint32_t PointerMapBase::First() const {
+  return Next(static_cast<std::uint32_t>(-1));
+}
+
+std::uint32_t PointerMapBase::Next(std::uint32_t index) const {
+  const std::uint32_t capacity = GetCapacity();
+  for (std::uint32_t i = index + 1; i < capacity; ++i)
+    if (table_[i] != 0) return i;
+  return capacity;
+}
+
+void PointerMapBase::Clear() {
+  if (table_ != nullptr) std::memset(table_, 0, static_cast<std::size_t>(GetCapacity()) * sizeof(Key));
+  count_ = 0;
+}
+
+bool PointerMapBase::ClearAndReserve(std::uint32_t n) {
+  Clear();
+  return Reserve(n);
+}
+
+void PointerMapBase::Release() {
+  if (table_ != nullptr) LayoutMemoryManager::Instance().Free(table_);
+  table_ = nullptr;
+  mask_ = 0xFFFFFFFFu;
+  count_ = 0;
+}
+
+bool PointerMapBase::Validate() const {
+  if (table_ == nullptr) return false;
+  const std::uint32_t capacity = GetCapacity();
+  std::uint32_t used = 0;
+  for (std::uint32_t i = 0; i < capacity; ++i) {
+    if (table_[i] == 0) continue;
+    ++used;
+    std::uint32_t j = Hash(table_[i]);
+    while (j != i) {
+      if (table_[j] == 0) return false;
+      j = (j + 1) & mask_;
+    }
+  }
+  return used == count_;
+}
+
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::Common
