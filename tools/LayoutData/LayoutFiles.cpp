@@ -274,7 +274,8 @@ Bytes LayoutWriter::Write(HeaderOrder order) {
   for (std::size_t i = 0; i < records_.size(); ++i) {
     const Record& record = records_[i];
     const std::uint32_t at = recordOffsets_[i];
-    std::memcpy(b.Image().data() + at + kRecordHeaderSize, record.body.data(), record.body.size());
+    if (!record.body.empty())
+      std::memcpy(b.Image().data() + at + kRecordHeaderSize, record.body.data(), record.body.size());
     PutU32(b.Image(), at, static_cast<std::uint32_t>(ByteSum(record.name)));
     b.SetPointer(at + 4, b.Class(record.classPath, classOffsets_));
     b.SetPointer(at + 8, b.TextOrNull(record.name));
@@ -289,7 +290,7 @@ Bytes LayoutWriter::Write(HeaderOrder order) {
           break;
         case PointerField::Target::kBlock:
           target = b.Allocate(field.block.size());
-          std::memcpy(b.Image().data() + target, field.block.data(), field.block.size());
+          if (!field.block.empty()) std::memcpy(b.Image().data() + target, field.block.data(), field.block.size());
           for (const auto& [slot, ref] : field.blockRecords) b.SetPointer(target + slot, recordAt(ref));
           break;
       }
@@ -306,7 +307,7 @@ Bytes LayoutWriter::Write(HeaderOrder order) {
   slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
   const std::uint32_t count = static_cast<std::uint32_t>(slots.size());
   Append(image, &count, 4);
-  Append(image, slots.data(), slots.size() * 4);
+  if (!slots.empty()) Append(image, slots.data(), slots.size() * 4);
 
   Bytes file(kFileHeaderSize, 0);
   std::memcpy(file.data(), "byl", 4);

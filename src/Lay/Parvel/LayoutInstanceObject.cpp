@@ -17,7 +17,9 @@ constexpr std::uint32_t kNameAt = 8;
 LayoutInstanceObject::LayoutInstanceObject() = default;
 
 LayoutInstanceObject::~LayoutInstanceObject() {
+  if (base_ == nullptr) return;
   if (LayoutBaseObject* base = Base()) base->RemoveInstance(this);
+  base_->Release();
 }
 
 LayoutBaseObject* LayoutInstanceObject::Base() const { return dynamic_cast<LayoutBaseObject*>(base_); }
@@ -25,7 +27,11 @@ LayoutBaseObject* LayoutInstanceObject::Base() const { return dynamic_cast<Layou
 bool LayoutInstanceObject::Setup(const LayoutInstanceObjectSetupParams& params) {
   if (params.baseObject == nullptr) return false;
   record_ = params.record;
+  // The instance keeps its base object alive: a layout's teardown destroys
+  // its base objects before its folders let their instances go.
+  if (base_ != nullptr) base_->Release();
   base_ = params.baseObject;
+  base_->AddRef();
   manager_ = params.manager;
   block_ = params.block;
   translation_ = params.translation;

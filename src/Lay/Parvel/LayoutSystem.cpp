@@ -121,7 +121,7 @@ Layout::LayoutInstanceObject* FindWindSource(const char* name) {
     if (manager == nullptr) continue;
     if (auto* found = dynamic_cast<Layout::LayoutInstanceObject*>(
             manager->FindInstanceObjectOfKindByName(ObjectKind::kWind, name)))
-      return found;
+      if (found->GetType() == ObjectKind::kWind) return found;  // folders are searched by name alone
   }
   return nullptr;
 }
