@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "src/Dw/SceneGraph/ResourceManager.h"
+#include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Lay/Parvel/LayoutBaseObjectCreator.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
+#include "src/Lay/Parvel/LayoutService.h"
 #include "src/Lay/Parvel/LayoutWorld.h"
 #include "tests/src/Lay/Parvel/LayoutFixture.h"
 
@@ -239,6 +243,64 @@ TEST_F(LayoutFixture, DrawEnvironmentRecordsBecomeTheLayoutsDrawEnvironments) {
   ASSERT_NE(container, nullptr);
   ASSERT_EQ(container->GetCount(), 2u);
   EXPECT_NE(container->FindByName("cave"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+struct CountingDisplay : LayoutTesting::Lay::Display::ILayoutDisplayManager {
+  int* draws;
+  explicit CountingDisplay(int* d) : draws(d) {}
+  void Draw(LayoutTesting::L::ILayoutWorld*) override { ++*draws; }
+  void PostDraw(LayoutTesting::L::ILayoutWorld*) override { ++*draws; }
+};
+
+TEST(LayoutServiceTest, RunsTheLayoutSystemInTheFrameworksStartAndShutdownOrder) {
+  using namespace LayoutTesting;
+  LayoutMemoryScope memory;
+  int draws = 0;
+  std::vector<std::string> log;
+  Lay::API::LayoutService::Routines routines;
+  routines.makeDisplayManager = [&]() -> Lay::Display::ILayoutDisplayManager* {
+    log.push_back(LayApi::GetLayoutSystem() != nullptr ? "display after system" : "display first");
+    return new CountingDisplay(&draws);
+  };
+  routines.registerDrawableFactory = [&](auto*) {
+    log.push_back(LayApi::GetLayoutDisplayManager() != nullptr ? "factory after display" : "factory first");
+  };
+  Lay::API::LayoutService service(routines);
+  service.CreateSystem(nullptr, 5);
+  service.CreateDisplayManager();
+  service.RegisterDrawableFactory(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"display after system", "factory after display"}));
+  ASSERT_NE(LayApi::GetLayoutSystem(), nullptr);
+  EXPECT_EQ(LayApi::GetLayoutWorld()->GetStartValue(), 5);
+  // The "byl" factory is registered: a written layout loads from its bytes.
+  auto* factory = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceManager::GetInstance()->GetFactory(
+      LayResource::GetLayoutTypeCode());
+  ASSERT_NE(factory, nullptr);
+  const LayoutFiles::Bytes file = LayoutFiles::LayoutWriter().Write();
+  ResourceNode* made = nullptr;
+  ASSERT_TRUE(factory->Create(&made, LayResource::GetLayoutTypeCode(), "l", file.data(),
+                              static_cast<std::uint32_t>(file.size()), nullptr));
+  Held<ResourceNode> node(made);
+  ASSERT_NE(LayApi::GetLayoutSystem()->CreateLayoutFromResource(node.Get(), nullptr), nullptr);
+  // Steps: the frame's ticks, clamped to 32 bits, advance the world's time.
+  YORB::Ulka::Engine::Common::FrameTicks ticks(std::int64_t{1} << 40);
+  service.Update(&ticks);
+  std::int32_t now = 0;
+  EXPECT_EQ(*LayApi::GetLayoutWorld()->GetGlobalTime(&now), std::numeric_limits<std::int32_t>::max());
+  service.DrawDebug();
+  EXPECT_EQ(draws, 2);
+  service.Finalize();
+  EXPECT_EQ(LayApi::GetLayoutWorld()->GetLayoutManagerCount(), 0);
+  EXPECT_EQ(LayApi::GetLayoutWorld()->GetStartValue(), 0);
+  service.DestroySystem();
+  EXPECT_EQ(service.GetDestroyResult(), 0);
+  EXPECT_EQ(LayApi::GetLayoutSystem(), nullptr);
+  EXPECT_EQ(LayApi::GetLayoutDisplayManager(), nullptr);
+  node = nullptr;
 }
 
 }  // namespace
