@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* made = nullptr;
   if (!factory.Create(&made, R::GetLayoutTypeCode(), "fuzz", data, static_cast<std::uint32_t>(size), nullptr))
     return 0;
-  YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> node(made);
+  YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> node(
+      made);
   L::ILayoutManager* manager = Api::GetLayoutSystem()->CreateLayoutFromResource(node.Get(), nullptr);
   if (manager == nullptr) return 0;
   std::vector<YORB::Ulka::Engine::Lay::Parvel::LayoutBlockCoordinate> coordinates;
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Api::GetLayoutWorld()->PostUpdate();
   std::vector<std::string> lines;
   manager->DumpDebugInfo(lines);
-  for (std::uint32_t i = 0; i < manager->GetDrawEnvIdCount() && i < kMostBlocks; ++i) manager->GetDrawEnvValue(i);
+  for (std::uint32_t i = 0; i < manager->GetDrawEnvIdCount() && i < kMostBlocks; ++i)
+    manager->GetDrawEnvValue(i);
   std::vector<L::UnloadedBaseObject> unloaded;
   for (const auto& coordinate : coordinates) manager->UnloadBlock(coordinate, unloaded);
   Api::GetLayoutSystem()->DestroyLayoutManager(manager);

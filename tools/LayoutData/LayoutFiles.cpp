@@ -122,7 +122,8 @@ std::uint32_t GetU32(const Bytes& bytes, std::size_t at) {
 
 std::int32_t ByteSum(const std::string& text) {
   std::uint32_t sum = 0;
-  for (char c : text) sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
+  for (char c : text)
+    sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
   return static_cast<std::int32_t>(sum);
 }
 
@@ -134,7 +135,8 @@ const char* BaseObjectClassPath(std::int32_t kind) {
 
 std::vector<std::string> ClassChain(const std::string& path) {
   if (path == ClassPath::kRoot) return {path};
-  if (path == ClassPath::kDivideMap) return {path, ClassPath::kSharedFolder, ClassPath::kFolderTree, ClassPath::kRoot};
+  if (path == ClassPath::kDivideMap)
+    return {path, ClassPath::kSharedFolder, ClassPath::kFolderTree, ClassPath::kRoot};
   if (path == ClassPath::kSharedFolder) return {path, ClassPath::kFolderTree, ClassPath::kRoot};
   if (path == ClassPath::kBaseObject || path == ClassPath::kInstance || path == ClassPath::kFolderTree ||
       path == ClassPath::kUnitTree || path == ClassPath::kSettings || path == ClassPath::kDrawEnv ||
@@ -242,9 +244,13 @@ RecordRef LayoutWriter::AddDivideMap(const std::string& name, std::int32_t x, st
   return AddRecord(ClassPath::kDivideMap, name, std::move(body), std::move(pointers));
 }
 
-RecordRef LayoutWriter::AddDrawEnv(const std::string& name) { return AddRecord(ClassPath::kDrawEnv, name, {}); }
+RecordRef LayoutWriter::AddDrawEnv(const std::string& name) {
+  return AddRecord(ClassPath::kDrawEnv, name, {});
+}
 
-RecordRef LayoutWriter::AddPrt() { return AddRecord(ClassPath::kPrt, "PRT", {}); }
+RecordRef LayoutWriter::AddPrt() {
+  return AddRecord(ClassPath::kPrt, "PRT", {});
+}
 
 Bytes LayoutWriter::Write(HeaderOrder order) {
   ImageBuilder b;
@@ -290,7 +296,8 @@ Bytes LayoutWriter::Write(HeaderOrder order) {
           break;
         case PointerField::Target::kBlock:
           target = b.Allocate(field.block.size());
-          if (!field.block.empty()) std::memcpy(b.Image().data() + target, field.block.data(), field.block.size());
+          if (!field.block.empty())
+            std::memcpy(b.Image().data() + target, field.block.data(), field.block.size());
           for (const auto& [slot, ref] : field.blockRecords) b.SetPointer(target + slot, recordAt(ref));
           break;
       }

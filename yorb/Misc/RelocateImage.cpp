@@ -9,7 +9,8 @@ namespace {
 bool Refuse(std::string* error, const char* what, std::uint64_t a = 0, std::uint64_t b = 0) {
   if (error != nullptr) {
     char line[160];
-    std::snprintf(line, sizeof line, what, static_cast<unsigned long long>(a), static_cast<unsigned long long>(b));
+    std::snprintf(line, sizeof line, what, static_cast<unsigned long long>(a),
+                  static_cast<unsigned long long>(b));
     *error = line;
   }
   return false;
@@ -17,10 +18,12 @@ bool Refuse(std::string* error, const char* what, std::uint64_t a = 0, std::uint
 
 }  // namespace
 
-bool RelocateImage(const InPlace& region, std::uint32_t imageSize, std::string* error, std::uint32_t* slotCount) {
+bool RelocateImage(const InPlace& region, std::uint32_t imageSize, std::string* error,
+                   std::uint32_t* slotCount) {
   if (slotCount != nullptr) *slotCount = 0;
   if (imageSize == 0 || imageSize > region.Size())
-    return Refuse(error, "relocation: image size %llu does not fit the %llu bytes given", imageSize, region.Size());
+    return Refuse(error, "relocation: image size %llu does not fit the %llu bytes given", imageSize,
+                  region.Size());
   const std::uint64_t table = RelocationTableOffset(imageSize);
   std::uint32_t count = 0;
   if (table > 0xFFFFFFFFu || !region.Read(static_cast<std::uint32_t>(table), count))
@@ -28,7 +31,8 @@ bool RelocateImage(const InPlace& region, std::uint32_t imageSize, std::string* 
                   region.Size());
   const std::uint64_t entries = table + 4;
   if (!region.Contains(entries, std::uint64_t{count} * 4u))
-    return Refuse(error, "relocation: %llu slots reach past the end (%llu bytes given)", count, region.Size());
+    return Refuse(error, "relocation: %llu slots reach past the end (%llu bytes given)", count,
+                  region.Size());
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t slot = 0;
     region.Read(static_cast<std::uint32_t>(entries + std::uint64_t{i} * 4u), slot);

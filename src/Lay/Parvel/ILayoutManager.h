@@ -59,7 +59,8 @@ class ILayoutManager : public Fw::SceneObject::IReferenceResource {
   virtual bool SetupWithReferenceResource(ResourceNode* node, Fw::SceneObject::IReferenceResource* reference,
                                           ILayoutSetupListener* listener) = 0;
   virtual void Finalize() = 0;
-  virtual ILayoutBaseObject* CreateBaseObjectFromRecord(LayoutRecord record, ILayoutSetupListener* listener) = 0;
+  virtual ILayoutBaseObject* CreateBaseObjectFromRecord(LayoutRecord record,
+                                                        ILayoutSetupListener* listener) = 0;
   virtual void RegisterBaseObject(LayoutRecord record, ILayoutBaseObject* object) = 0;
   virtual void DestroyAllBaseObjects() = 0;
   virtual std::int32_t GetBaseObjectCountOfKind(std::int32_t kind) const = 0;
@@ -71,7 +72,8 @@ class ILayoutManager : public Fw::SceneObject::IReferenceResource {
   virtual ILayoutBaseObject* FindBaseObjectByNameCode(std::int32_t code) const = 0;
   virtual ILayoutBaseObject* FindBaseObjectOfKindByName(std::int32_t kind, const char* name) const = 0;
   virtual ILayoutBaseObject* FindBaseObjectOfInstanceRecord(LayoutRecord instanceRecord) const = 0;
-  virtual bool BindBaseObjectResources(ILayoutBaseObject* object, ILayoutResourceBindInfo* info, bool flag) = 0;
+  virtual bool BindBaseObjectResources(ILayoutBaseObject* object, ILayoutResourceBindInfo* info,
+                                       bool flag) = 0;
   virtual bool BindBaseObjectResourcesByName(const char* name, ILayoutResourceBindInfo* info, bool flag) = 0;
   virtual bool UnbindBaseObjectResources(ILayoutBaseObject* object, std::vector<ResourceNode*>& out) = 0;
   virtual bool UnbindBaseObjectResourcesByName(const char* name, std::vector<ResourceNode*>& out) = 0;
@@ -80,7 +82,8 @@ class ILayoutManager : public Fw::SceneObject::IReferenceResource {
   virtual float GetBlockSize(std::int32_t axis) const = 0;
   virtual std::uint32_t GetBlockCount(std::int32_t axis) const = 0;
   virtual bool PositionToBlockCoordinate(LayoutBlockCoordinate& out, const Math::Vector& position) const = 0;
-  virtual void BlockCoordinateToPosition(Math::Vector& out, const LayoutBlockCoordinate& coordinate) const = 0;
+  virtual void BlockCoordinateToPosition(Math::Vector& out,
+                                         const LayoutBlockCoordinate& coordinate) const = 0;
   virtual bool PositionToCell(const Math::Vector& position, Math::Vector* outCell) const = 0;
   virtual bool IsGrid2D() const = 0;
   virtual void SetGrid2D(std::uint32_t value) = 0;
@@ -102,13 +105,15 @@ class ILayoutManager : public Fw::SceneObject::IReferenceResource {
   virtual const char* GetBlockName(const LayoutBlockCoordinate& coordinate) const = 0;
 
   virtual ILayoutInstanceObject* FindInstanceObject(const IInstanceObjectSearch& search) const = 0;
-  virtual ILayoutInstanceObject* FindInstanceObjectOfKindByName(std::int32_t kind, const char* name) const = 0;
+  virtual ILayoutInstanceObject* FindInstanceObjectOfKindByName(std::int32_t kind,
+                                                                const char* name) const = 0;
   virtual ILayoutInstanceObject* FindInstanceObjectByName(const char* name, std::int32_t nameCode) const = 0;
   virtual ILayoutInstanceObject* FindInstanceObjectByName(const char* name) const = 0;
   virtual ILayoutInstanceObject* FindInstanceObjectByRecord(LayoutRecord record) const = 0;
   virtual std::int32_t CountInstanceObjectsOfKind(std::int32_t kind) const = 0;
   virtual std::int32_t GetInstanceObjectCount() const = 0;
-  virtual void CollectInstanceObjectsOfKind(std::int32_t kind, std::vector<ILayoutInstanceObject*>& out) const = 0;
+  virtual void CollectInstanceObjectsOfKind(std::int32_t kind,
+                                            std::vector<ILayoutInstanceObject*>& out) const = 0;
   virtual void CollectInstanceObjects(std::vector<ILayoutInstanceObject*>& out) const = 0;
 
   // Transform entries of kinds 0 (translation), 1 (rotation), 2 (scale);

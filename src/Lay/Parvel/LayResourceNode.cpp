@@ -15,15 +15,19 @@ constexpr std::uint32_t kImageSizeAt = 4;
 constexpr std::uint8_t kSwappedMarker = 1;
 constexpr std::size_t kDataAlignment = 16;
 
-void Reverse(std::uint8_t* bytes, std::size_t width) { std::reverse(bytes, bytes + width); }
+void Reverse(std::uint8_t* bytes, std::size_t width) {
+  std::reverse(bytes, bytes + width);
+}
 }  // namespace
 
 const Dw::SceneGraph::NodeType LayResourceNode::kType{&Res::ResourceNode::kType};
 
 std::uint32_t GetLayoutTypeCode() {
   const char code[4] = {'b', 'y', 'l', '\0'};
-  return std::uint32_t{static_cast<std::uint8_t>(code[0])} | std::uint32_t{static_cast<std::uint8_t>(code[1])} << 8 |
-         std::uint32_t{static_cast<std::uint8_t>(code[2])} << 16 | std::uint32_t{static_cast<std::uint8_t>(code[3])} << 24;
+  return std::uint32_t{static_cast<std::uint8_t>(code[0])} |
+         std::uint32_t{static_cast<std::uint8_t>(code[1])} << 8 |
+         std::uint32_t{static_cast<std::uint8_t>(code[2])} << 16 |
+         std::uint32_t{static_cast<std::uint8_t>(code[3])} << 24;
 }
 
 void LayResourceNode::FixHeaderByteOrder(std::uint8_t* header, std::size_t size) {
@@ -34,8 +38,8 @@ void LayResourceNode::FixHeaderByteOrder(std::uint8_t* header, std::size_t size)
   Reverse(header + 24, 8);
 }
 
-LayResourceNode::LayResourceNode(const char* name, std::uint32_t typeCode, const void* data, std::uint32_t size,
-                                 bool inPlace)
+LayResourceNode::LayResourceNode(const char* name, std::uint32_t typeCode, const void* data,
+                                 std::uint32_t size, bool inPlace)
     : Res::ResourceNode(name), inPlace_(inPlace) {
   SetType(typeCode);
   if (size == 0 || data == nullptr) return;
@@ -74,8 +78,9 @@ bool LayResourceNode::CheckImage() {
   return true;
 }
 
-bool LayoutResourceNodeFactory::Create(Res::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
-                                       std::uint32_t size, Res::ResourceAllocationContext* context) {
+bool LayoutResourceNodeFactory::Create(Res::ResourceNode** out, std::uint32_t type, const char* name,
+                                       const void* data, std::uint32_t size,
+                                       Res::ResourceAllocationContext* context) {
   if (out == nullptr) return false;
   *out = MakeNode<LayResourceNode>(context, LayResourceNode::kNodeCategory, name, type, data, size, false);
   return *out != nullptr;

@@ -29,7 +29,8 @@ class LayResourceNode : public Res::ResourceNode {
 
   // `size` 0: no data, even when `data` is given. In place: the caller's
   // buffer is used (and its header fixed) instead of a copy.
-  LayResourceNode(const char* name, std::uint32_t typeCode, const void* data, std::uint32_t size, bool inPlace);
+  LayResourceNode(const char* name, std::uint32_t typeCode, const void* data, std::uint32_t size,
+                  bool inPlace);
   ~LayResourceNode() override;
 
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
@@ -64,8 +65,8 @@ class LayResourceNode : public Res::ResourceNode {
 
 class LayoutResourceNodeFactory : public Res::ReferencedResourceNodeFactory {
  public:
-  bool Create(Res::ResourceNode** out, std::uint32_t type, const char* name, const void* data, std::uint32_t size,
-              Res::ResourceAllocationContext* context) override;
+  bool Create(Res::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
+              std::uint32_t size, Res::ResourceAllocationContext* context) override;
   std::uint32_t GetNodeSize() const override { return sizeof(LayResourceNode); }
 };
 

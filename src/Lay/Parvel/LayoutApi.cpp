@@ -67,10 +67,16 @@ void ShutdownLayouts() {
   if (Layout::ILayoutWorld* world = GetLayoutWorld()) world->Finalize();
 }
 
-Interfaces::ILayoutSystem* GetLayoutSystem() { return TheGlobals().system; }
-void SetLayoutSystem(Interfaces::ILayoutSystem* system) { Replace(TheGlobals().system, system); }
+Interfaces::ILayoutSystem* GetLayoutSystem() {
+  return TheGlobals().system;
+}
+void SetLayoutSystem(Interfaces::ILayoutSystem* system) {
+  Replace(TheGlobals().system, system);
+}
 
-Layout::ILayoutWorld* GetLayoutWorld() { return TheGlobals().world; }
+Layout::ILayoutWorld* GetLayoutWorld() {
+  return TheGlobals().world;
+}
 void SetLayoutWorld(Layout::ILayoutWorld* world) {
   // Destroyed before the new one is stored: its teardown may still reach the
   // global world (its own managers find it there).
@@ -80,21 +86,37 @@ void SetLayoutWorld(Layout::ILayoutWorld* world) {
   TheGlobals().world = world;
 }
 
-Layout::ILayoutObjectFactory* GetLayoutObjectFactory() { return TheGlobals().factory; }
-void SetLayoutObjectFactory(Layout::ILayoutObjectFactory* factory) { Replace(TheGlobals().factory, factory); }
+Layout::ILayoutObjectFactory* GetLayoutObjectFactory() {
+  return TheGlobals().factory;
+}
+void SetLayoutObjectFactory(Layout::ILayoutObjectFactory* factory) {
+  Replace(TheGlobals().factory, factory);
+}
 
-External::ILayExternalObjectManager* GetLayExternalObjectManager() { return TheGlobals().external; }
+External::ILayExternalObjectManager* GetLayExternalObjectManager() {
+  return TheGlobals().external;
+}
 void SetLayExternalObjectManager(External::ILayExternalObjectManager* manager) {
   Replace(TheGlobals().external, manager);
 }
 
-Display::ILayoutDisplayManager* GetLayoutDisplayManager() { return TheGlobals().display; }
-void SetLayoutDisplayManager(Display::ILayoutDisplayManager* manager) { Replace(TheGlobals().display, manager); }
+Display::ILayoutDisplayManager* GetLayoutDisplayManager() {
+  return TheGlobals().display;
+}
+void SetLayoutDisplayManager(Display::ILayoutDisplayManager* manager) {
+  Replace(TheGlobals().display, manager);
+}
 
-Layout::ILayoutManager* GetSetupLayoutManager() { return TheGlobals().underSetup; }
-void SetSetupLayoutManager(Layout::ILayoutManager* manager) { TheGlobals().underSetup = manager; }
+Layout::ILayoutManager* GetSetupLayoutManager() {
+  return TheGlobals().underSetup;
+}
+void SetSetupLayoutManager(Layout::ILayoutManager* manager) {
+  TheGlobals().underSetup = manager;
+}
 
-std::uint32_t NextLayoutId() { return ++TheGlobals().layoutIds; }
+std::uint32_t NextLayoutId() {
+  return ++TheGlobals().layoutIds;
+}
 
 bool InitializeLayoutCoreDefaults(void*) {
   SetLayoutObjectFactory(new (Layout::LayoutObjectFactory::kCategory) Layout::LayoutObjectFactory());
@@ -123,9 +145,17 @@ void AddDynamicArrayBytes(std::int32_t delta) {
   }
 }
 
-std::int32_t GetDynamicArrayBytes() { return TheGlobals().arrayBytes; }
-std::int32_t GetDynamicArrayBlockCount() { return TheGlobals().arrayBlocks; }
-std::int32_t GetDynamicArrayAllocationCount() { return TheGlobals().arrayAllocations; }
-std::int32_t GetDynamicArrayReleaseCount() { return TheGlobals().arrayReleases; }
+std::int32_t GetDynamicArrayBytes() {
+  return TheGlobals().arrayBytes;
+}
+std::int32_t GetDynamicArrayBlockCount() {
+  return TheGlobals().arrayBlocks;
+}
+std::int32_t GetDynamicArrayAllocationCount() {
+  return TheGlobals().arrayAllocations;
+}
+std::int32_t GetDynamicArrayReleaseCount() {
+  return TheGlobals().arrayReleases;
+}
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::API

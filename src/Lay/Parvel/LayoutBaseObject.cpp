@@ -37,11 +37,17 @@ bool LayoutBaseObject::Setup(const LayoutBaseObjectSetupParams& params) {
   return true;
 }
 
-void LayoutBaseObject::OnBlockLoaded(ILayoutBlock*, ILayoutManager*) { ++blocksLoaded_; }
+void LayoutBaseObject::OnBlockLoaded(ILayoutBlock*, ILayoutManager*) {
+  ++blocksLoaded_;
+}
 
-void LayoutBaseObject::OnLayoutSetup(ILayoutManager*) { ++layoutSetups_; }
+void LayoutBaseObject::OnLayoutSetup(ILayoutManager*) {
+  ++layoutSetups_;
+}
 
-bool LayoutBaseObject::BindResources(ILayoutResourceBindInfo*, bool) { return true; }
+bool LayoutBaseObject::BindResources(ILayoutResourceBindInfo*, bool) {
+  return true;
+}
 
 bool LayoutBaseObject::UnbindResources(std::vector<ResourceNode*>& out) {
   for (Slot& slot : slots_)
@@ -100,7 +106,8 @@ ResourceNode* LayoutBaseObject::FindResource(const std::uint8_t* key) const {
 }
 
 bool LayoutBaseObject::AreResourcesReady() const {
-  return std::all_of(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.node.Get() != nullptr; });
+  return std::all_of(slots_.begin(), slots_.end(),
+                     [](const Slot& slot) { return slot.node.Get() != nullptr; });
 }
 
 LayoutBaseObject::ResourceKey LayoutBaseObject::MakeKey(const char* text) {

@@ -13,7 +13,9 @@ ILayoutBaseObject* LayoutBaseObjectCreator::CreateBaseObject() {
   return new (LayoutBaseObject::kCategory) LayoutBaseObject(static_cast<std::int32_t>(kind_));
 }
 
-void LayoutBaseObjectCreator::DestroyBaseObject(ILayoutBaseObject* object) { delete object; }
+void LayoutBaseObjectCreator::DestroyBaseObject(ILayoutBaseObject* object) {
+  delete object;
+}
 
 void LayoutBaseObjectCreator::DestroyInstanceObjectProperty(ILayoutInstanceObjectProperty* property) {
   delete property;

@@ -7,7 +7,9 @@
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
-LayoutBaseObjectManager::~LayoutBaseObjectManager() { DestroyAllBaseObjects(); }
+LayoutBaseObjectManager::~LayoutBaseObjectManager() {
+  DestroyAllBaseObjects();
+}
 
 ILayoutBaseObject* LayoutBaseObjectManager::CreateBaseObject(std::int32_t kind) {
   ILayoutObjectFactory* factory = API::GetLayoutObjectFactory();
@@ -29,7 +31,8 @@ void LayoutBaseObjectManager::DestroyAllBaseObjects() {
   std::vector<ILayoutBaseObject*> unregistered;
   for (auto& [kind, list] : kinds)
     for (ILayoutBaseObject* object : list)
-      if (std::none_of(registry.begin(), registry.end(), [object](const auto& entry) { return entry.second == object; }))
+      if (std::none_of(registry.begin(), registry.end(),
+                       [object](const auto& entry) { return entry.second == object; }))
         unregistered.push_back(object);
   for (auto& [record, object] : registry) object->Release();
   for (ILayoutBaseObject* object : unregistered) object->Release();

@@ -10,7 +10,8 @@ LayoutBlock::LayoutBlock() = default;
 void LayoutBlock::SetCoordinate(const LayoutBlockCoordinate& coordinate) {
   coordinate_ = coordinate;
   // One grid cell, one id: x in the low half, z in the high half.
-  id_ = static_cast<std::uint16_t>(coordinate.x) | (std::uint32_t{static_cast<std::uint16_t>(coordinate.z)} << 16);
+  id_ = static_cast<std::uint16_t>(coordinate.x) |
+        (std::uint32_t{static_cast<std::uint16_t>(coordinate.z)} << 16);
 }
 
 LayoutBlock::~LayoutBlock() {
@@ -57,7 +58,8 @@ ILayoutInstanceObject* LayoutBlock::FindInstanceByName(const char* name, std::in
 ILayoutInstanceObject* LayoutBlock::FindInstanceOfKindByName(std::int32_t kind, const char* name) const {
   const std::int32_t code = LayoutClassCode(name);
   for (ILayoutInstanceObject* instance : instances_)
-    if (instance->GetType() == kind && SameLayoutName(instance->GetNameCode(), instance->GetName(), code, name))
+    if (instance->GetType() == kind &&
+        SameLayoutName(instance->GetNameCode(), instance->GetName(), code, name))
       return instance;
   return nullptr;
 }

@@ -7,7 +7,9 @@
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
-LayoutBlockManager::~LayoutBlockManager() { DestroyAllBlocks(); }
+LayoutBlockManager::~LayoutBlockManager() {
+  DestroyAllBlocks();
+}
 
 void LayoutBlockManager::SetGridSize(std::uint32_t countX, std::uint32_t countZ) {
   countX_ = countX;

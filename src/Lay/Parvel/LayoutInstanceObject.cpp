@@ -22,7 +22,9 @@ LayoutInstanceObject::~LayoutInstanceObject() {
   base_->Release();
 }
 
-LayoutBaseObject* LayoutInstanceObject::Base() const { return dynamic_cast<LayoutBaseObject*>(base_); }
+LayoutBaseObject* LayoutInstanceObject::Base() const {
+  return dynamic_cast<LayoutBaseObject*>(base_);
+}
 
 bool LayoutInstanceObject::Setup(const LayoutInstanceObjectSetupParams& params) {
   if (params.baseObject == nullptr) return false;
@@ -58,11 +60,17 @@ void LayoutInstanceObject::BindToBlock(ILayoutBlock* block, ILayoutManager* mana
   manager_ = manager;
 }
 
-std::int32_t LayoutInstanceObject::GetType() const { return base_ != nullptr ? base_->GetType() : -1; }
+std::int32_t LayoutInstanceObject::GetType() const {
+  return base_ != nullptr ? base_->GetType() : -1;
+}
 
-void LayoutInstanceObject::Update(const std::int32_t*) { ++updates_; }
+void LayoutInstanceObject::Update(const std::int32_t*) {
+  ++updates_;
+}
 
-void LayoutInstanceObject::Refresh(bool) { ++refreshes_; }
+void LayoutInstanceObject::Refresh(bool) {
+  ++refreshes_;
+}
 
 void LayoutInstanceObject::Release() {
   if (--references_ > 0) return;
@@ -74,7 +82,9 @@ void LayoutInstanceObject::Release() {
   delete this;
 }
 
-void LayoutInstanceObject::SetResourceKey(const char* text) { resourceKey_ = LayoutBaseObject::MakeKey(text); }
+void LayoutInstanceObject::SetResourceKey(const char* text) {
+  resourceKey_ = LayoutBaseObject::MakeKey(text);
+}
 
 std::int32_t LayoutInstanceObject::GetItemCount() const {
   const LayoutBaseObject* base = Base();

@@ -5,7 +5,9 @@
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
-LayoutInstanceSharedFolder::~LayoutInstanceSharedFolder() { Clear(); }
+LayoutInstanceSharedFolder::~LayoutInstanceSharedFolder() {
+  Clear();
+}
 
 void LayoutInstanceSharedFolder::Clear() {
   std::vector<ILayoutInstanceSharedFolder*> folders;

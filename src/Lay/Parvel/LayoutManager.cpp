@@ -85,7 +85,9 @@ class BinAddrInstanceObjectSearcher : public IInstanceObjectSearch {
   LayoutRecord record_;
 };
 
-ILayoutObjectFactory* Factory() { return API::GetLayoutObjectFactory(); }
+ILayoutObjectFactory* Factory() {
+  return API::GetLayoutObjectFactory();
+}
 
 std::string Format(const char* format, unsigned long long a, unsigned long long b = 0) {
   char line[192];
@@ -93,7 +95,9 @@ std::string Format(const char* format, unsigned long long a, unsigned long long 
   return line;
 }
 
-bool FitsInt16(std::int32_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
+bool FitsInt16(std::int32_t value) {
+  return value >= INT16_MIN && value <= INT16_MAX;
+}
 
 }  // namespace
 
@@ -125,13 +129,16 @@ LayoutManager::~LayoutManager() {
 
 // Reference resource: forwarded to the owned one.
 
-std::int32_t LayoutManager::GetCount() const { return reference_ != nullptr ? reference_->GetCount() : 0; }
+std::int32_t LayoutManager::GetCount() const {
+  return reference_ != nullptr ? reference_->GetCount() : 0;
+}
 
 Fw::SceneObject::ResourceNode* LayoutManager::GetAt(std::int32_t index) const {
   return reference_ != nullptr ? reference_->GetAt(index) : nullptr;
 }
 
-Fw::SceneObject::ResourceNode* LayoutManager::Find(std::uint32_t type, const Fw::SceneObject::ResourceUid& id) {
+Fw::SceneObject::ResourceNode* LayoutManager::Find(std::uint32_t type,
+                                                   const Fw::SceneObject::ResourceUid& id) {
   return reference_ != nullptr ? reference_->Find(type, id) : nullptr;
 }
 
@@ -206,20 +213,22 @@ bool LayoutManager::ValidateImage() {
   };
   std::uint32_t table = 0;
   std::uint32_t root = 0;
-  if (image_.Size() < Image::kHeaderSize || !image_.Read(Image::kPointerTable, table) || !image_.Read(table, root) ||
-      image_.Record(root, Root::kSize) == nullptr)
+  if (image_.Size() < Image::kHeaderSize || !image_.Read(Image::kPointerTable, table) ||
+      !image_.Read(table, root) || image_.Record(root, Root::kSize) == nullptr)
     return refuse(Format("no root object (pointer table at %llu)", table));
   for (std::uint32_t i = 0; i < 5; ++i) {
     std::uint32_t text = 0;
     image_.Read(root + Root::kTexts + 4 * i, text);
-    if (text != 0 && image_.Text(text) == nullptr) return refuse(Format("root text %llu is not terminated", i));
+    if (text != 0 && image_.Text(text) == nullptr)
+      return refuse(Format("root text %llu is not terminated", i));
   }
   std::uint32_t objects = 0;
   std::int32_t count = 0;
   image_.Read(root + Root::kObjects, objects);
   image_.Read(root + Root::kCount, count);
   if (count < 0 || (count > 0 && !image_.Contains(objects, std::uint64_t(std::uint32_t(count)) * 4u)))
-    return refuse(Format("object count %llu reaches past the image (%llu bytes)", std::uint32_t(count), image_.Size()));
+    return refuse(
+        Format("object count %llu reaches past the image (%llu bytes)", std::uint32_t(count), image_.Size()));
   for (std::int32_t i = 0; i < count; ++i) {
     const std::uint32_t slot = objects + 4u * std::uint32_t(i);
     LayoutRecord record = RecordAt(slot);
@@ -231,9 +240,10 @@ bool LayoutManager::ValidateImage() {
     int depth = 0;
     for (; descriptor != 0 && depth <= kMaxClassDepth; ++depth) {
       std::uint32_t path = 0;
-      if (image_.Record(descriptor, Class::kSize) == nullptr || !image_.Read(descriptor + Class::kPath, path) ||
-          image_.Text(path) == nullptr)
-        return refuse(Format("class of object %llu is damaged (descriptor at %llu)", std::uint32_t(i), descriptor));
+      if (image_.Record(descriptor, Class::kSize) == nullptr ||
+          !image_.Read(descriptor + Class::kPath, path) || image_.Text(path) == nullptr)
+        return refuse(
+            Format("class of object %llu is damaged (descriptor at %llu)", std::uint32_t(i), descriptor));
       image_.Read(descriptor + Class::kParent, descriptor);
     }
     if (depth > kMaxClassDepth)
@@ -258,9 +268,10 @@ bool LayoutManager::ValidateImage() {
         return false;
       const auto children = static_cast<std::int32_t>(ReadU32(record, Folder::kCount));
       const std::uint32_t first = ReadU32(record, Folder::kChildren);
-      if (children < 0 || (children > 0 && !image_.Contains(first, std::uint64_t(std::uint32_t(children)) * 4u)))
-        return refuse(Format("child count %llu of object %llu reaches past the image", std::uint32_t(children),
-                             std::uint32_t(i)));
+      if (children < 0 ||
+          (children > 0 && !image_.Contains(first, std::uint64_t(std::uint32_t(children)) * 4u)))
+        return refuse(Format("child count %llu of object %llu reaches past the image",
+                             std::uint32_t(children), std::uint32_t(i)));
     }
   }
   return true;
@@ -285,7 +296,8 @@ bool LayoutManager::SetupFromResource(ResourceNode* node, ILayoutSetupListener* 
   return Setup(layout->GetImage(), listener);
 }
 
-bool LayoutManager::SetupWithReferenceResource(ResourceNode* node, Fw::SceneObject::IReferenceResource* reference,
+bool LayoutManager::SetupWithReferenceResource(ResourceNode* node,
+                                               Fw::SceneObject::IReferenceResource* reference,
                                                ILayoutSetupListener* listener) {
   if (reference == nullptr) return false;
   if (node == nullptr) {
@@ -306,7 +318,8 @@ bool LayoutManager::Setup(const Yorb::Misc::InPlace& region, ILayoutSetupListene
   setupError_.clear();
   std::uint32_t size = 0;
   if (!region.Read(Image::kSize, size) || size < Image::kHeaderSize || size > region.Size()) {
-    setupError_ = Format("layout image refused: image size %llu does not fit %llu bytes", size, region.Size());
+    setupError_ =
+        Format("layout image refused: image size %llu does not fit %llu bytes", size, region.Size());
     return false;
   }
   image_ = region.Sub(0, size);
@@ -329,7 +342,8 @@ bool LayoutManager::Setup(const Yorb::Misc::InPlace& region, ILayoutSetupListene
     if (IsKindOf(record, ClassPath::kSettings)) {
       settings_ = record;
       if (blocks_ != nullptr)
-        blocks_->SetGridSize(ReadU32(record, Settings::kBlockCount), ReadU32(record, Settings::kBlockCount + 8));
+        blocks_->SetGridSize(ReadU32(record, Settings::kBlockCount),
+                             ReadU32(record, Settings::kBlockCount + 8));
       continue;
     }
     if (IsKindOf(record, ClassPath::kInstance)) {
@@ -384,7 +398,8 @@ bool LayoutManager::ReadCoordinate(LayoutRecord record, LayoutBlockCoordinate& o
   return true;
 }
 
-ILayoutBaseObject* LayoutManager::CreateBaseObjectFromRecord(LayoutRecord record, ILayoutSetupListener* listener) {
+ILayoutBaseObject* LayoutManager::CreateBaseObjectFromRecord(LayoutRecord record,
+                                                             ILayoutSetupListener* listener) {
   ILayoutObjectFactory* factory = Factory();
   if (record == nullptr || factory == nullptr || bom_ == nullptr) return nullptr;
   std::uint32_t descriptor = ReadU32(record, Object::kClass);
@@ -557,7 +572,9 @@ std::int32_t LayoutManager::GetBaseObjectCountOfKind(std::int32_t kind) const {
   return list != nullptr ? static_cast<std::int32_t>(list->size()) : 0;
 }
 
-std::int32_t LayoutManager::GetBaseObjectCount() const { return bom_ != nullptr ? bom_->GetBaseObjectCount() : 0; }
+std::int32_t LayoutManager::GetBaseObjectCount() const {
+  return bom_ != nullptr ? bom_->GetBaseObjectCount() : 0;
+}
 
 bool LayoutManager::GetBaseObjectsOfKind(std::int32_t kind, std::vector<ILayoutBaseObject*>& out) const {
   const std::vector<ILayoutBaseObject*>* list = bom_ != nullptr ? bom_->GetListOfKind(kind) : nullptr;
@@ -587,15 +604,18 @@ ILayoutBaseObject* LayoutManager::FindBaseObjectOfKindByName(std::int32_t kind, 
 }
 
 ILayoutBaseObject* LayoutManager::FindBaseObjectOfInstanceRecord(LayoutRecord instanceRecord) const {
-  LayoutRecord base = instanceRecord != nullptr ? RecordAt(OffsetOf(instanceRecord) + Instance::kBase) : nullptr;
+  LayoutRecord base =
+      instanceRecord != nullptr ? RecordAt(OffsetOf(instanceRecord) + Instance::kBase) : nullptr;
   return base != nullptr ? FindBaseObject(base) : nullptr;
 }
 
-bool LayoutManager::BindBaseObjectResources(ILayoutBaseObject* object, ILayoutResourceBindInfo* info, bool flag) {
+bool LayoutManager::BindBaseObjectResources(ILayoutBaseObject* object, ILayoutResourceBindInfo* info,
+                                            bool flag) {
   return object != nullptr && object->BindResources(info, flag);
 }
 
-bool LayoutManager::BindBaseObjectResourcesByName(const char* name, ILayoutResourceBindInfo* info, bool flag) {
+bool LayoutManager::BindBaseObjectResourcesByName(const char* name, ILayoutResourceBindInfo* info,
+                                                  bool flag) {
   ILayoutBaseObject* object = FindBaseObjectByName(name);
   return object != nullptr && BindBaseObjectResources(object, info, flag);
 }
@@ -615,7 +635,9 @@ Math::Vector LayoutManager::SettingsVector(std::uint32_t field, float w) const {
   return {ReadF32(settings_, field), ReadF32(settings_, field + 4), ReadF32(settings_, field + 8), w};
 }
 
-void LayoutManager::GetGridOrigin(Math::Vector& out) const { out = SettingsVector(Settings::kOrigin, 1.0f); }
+void LayoutManager::GetGridOrigin(Math::Vector& out) const {
+  out = SettingsVector(Settings::kOrigin, 1.0f);
+}
 
 float LayoutManager::GetBlockSize(std::int32_t axis) const {
   return axis >= 0 && axis < 3 ? ReadF32(settings_, Settings::kBlockSize + 4u * std::uint32_t(axis)) : 0.0f;
@@ -640,7 +662,8 @@ bool LayoutManager::PositionToCell(const Math::Vector& position, Math::Vector* o
   return !(cell.y < 0.0f || cell.y > countY);
 }
 
-bool LayoutManager::PositionToBlockCoordinate(LayoutBlockCoordinate& out, const Math::Vector& position) const {
+bool LayoutManager::PositionToBlockCoordinate(LayoutBlockCoordinate& out,
+                                              const Math::Vector& position) const {
   Math::Vector cell{};
   const bool inside = PositionToCell(position, &cell);
   auto truncate = [](float v) {
@@ -667,8 +690,8 @@ void LayoutManager::GetBlockOrigin(const LayoutBlockCoordinate& coordinate, Math
 
 void LayoutManager::GetBlockBounds(const LayoutBlockCoordinate& coordinate, LayoutBox& out) const {
   GetBlockOrigin(coordinate, out.minimum);
-  out.maximum = {out.minimum.x + GetBlockSize(0), out.minimum.y + GetBlockSize(1), out.minimum.z + GetBlockSize(2),
-                 1.0f};
+  out.maximum = {out.minimum.x + GetBlockSize(0), out.minimum.y + GetBlockSize(1),
+                 out.minimum.z + GetBlockSize(2), 1.0f};
 }
 
 ILayoutBlock* LayoutManager::CreateBlockAt(const LayoutBlockCoordinate& coordinate) {
@@ -687,7 +710,8 @@ ILayoutBlock* LayoutManager::CreateBlockAt(const LayoutBlockCoordinate& coordina
 }
 
 bool LayoutManager::DestroyBlock(ILayoutBlock* block) {
-  if (block == nullptr || blocks_ == nullptr || blocks_->GetBlockAt(block->GetCoordinate()) != block) return false;
+  if (block == nullptr || blocks_ == nullptr || blocks_->GetBlockAt(block->GetCoordinate()) != block)
+    return false;
   TellDestroyBlock(block);
   const bool destroyed = blocks_->DestroyBlock(block);
   RequestRebind();
@@ -718,13 +742,16 @@ ILayoutBlock* LayoutManager::FindBlockById(std::uint32_t id) const {
   return blocks_ != nullptr ? blocks_->FindBlockById(id) : nullptr;
 }
 
-std::int32_t LayoutManager::GetBuiltBlockCount() const { return blocks_ != nullptr ? blocks_->GetBlockCount() : 0; }
+std::int32_t LayoutManager::GetBuiltBlockCount() const {
+  return blocks_ != nullptr ? blocks_->GetBlockCount() : 0;
+}
 
 ILayoutBlock* LayoutManager::GetBlock(std::int32_t index) const {
   return blocks_ != nullptr ? blocks_->GetBlock(index) : nullptr;
 }
 
-bool LayoutManager::UnloadBlock(const LayoutBlockCoordinate& coordinate, std::vector<UnloadedBaseObject>& out) {
+bool LayoutManager::UnloadBlock(const LayoutBlockCoordinate& coordinate,
+                                std::vector<UnloadedBaseObject>& out) {
   ILayoutBlock* block = GetBlockAt(coordinate);
   if (block == nullptr) return false;
   RequestRebind();
@@ -789,7 +816,8 @@ ILayoutInstanceObject* LayoutManager::FindInstanceObject(const IInstanceObjectSe
   return root_ != nullptr ? root_->FindInstance(search) : nullptr;
 }
 
-ILayoutInstanceObject* LayoutManager::FindInstanceObjectOfKindByName(std::int32_t kind, const char* name) const {
+ILayoutInstanceObject* LayoutManager::FindInstanceObjectOfKindByName(std::int32_t kind,
+                                                                     const char* name) const {
   for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i)
     if (ILayoutInstanceObject* found = GetBlock(i)->FindInstanceOfKindByName(kind, name)) return found;
   for (ILayoutInstanceSharedFolder* folder : folders_)
@@ -797,7 +825,8 @@ ILayoutInstanceObject* LayoutManager::FindInstanceObjectOfKindByName(std::int32_
   return root_ != nullptr ? root_->FindInstanceByName(name) : nullptr;
 }
 
-ILayoutInstanceObject* LayoutManager::FindInstanceObjectByName(const char* name, std::int32_t nameCode) const {
+ILayoutInstanceObject* LayoutManager::FindInstanceObjectByName(const char* name,
+                                                               std::int32_t nameCode) const {
   for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i)
     if (ILayoutInstanceObject* found = GetBlock(i)->FindInstanceByName(name, nameCode)) return found;
   for (ILayoutInstanceSharedFolder* folder : folders_)
@@ -825,7 +854,8 @@ std::int32_t LayoutManager::GetInstanceObjectCount() const {
   return count;
 }
 
-void LayoutManager::CollectInstanceObjectsOfKind(std::int32_t kind, std::vector<ILayoutInstanceObject*>& out) const {
+void LayoutManager::CollectInstanceObjectsOfKind(std::int32_t kind,
+                                                 std::vector<ILayoutInstanceObject*>& out) const {
   for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->CollectInstancesOfKind(kind, out);
 }
 
@@ -876,7 +906,8 @@ bool LayoutManager::FreeTransformEntry(std::int32_t kind, std::int32_t index) {
 
 const float* LayoutManager::Entry(int kind, std::int32_t index) const {
   const auto& entries = transforms_[static_cast<std::size_t>(kind)];
-  if ((index & kNoIndex) != 0 || index < 0 || static_cast<std::size_t>(index) >= entries.size()) return nullptr;
+  if ((index & kNoIndex) != 0 || index < 0 || static_cast<std::size_t>(index) >= entries.size())
+    return nullptr;
   return entries[static_cast<std::size_t>(index)].data();
 }
 
@@ -947,7 +978,9 @@ void LayoutManager::CollectRootFolderBaseObjects(std::vector<ILayoutBaseObject*>
 
 // Layout-wide queries.
 
-void LayoutManager::GetLayoutOffset(Math::Vector& out) const { out = SettingsVector(Settings::kOffset, 1.0f); }
+void LayoutManager::GetLayoutOffset(Math::Vector& out) const {
+  out = SettingsVector(Settings::kOffset, 1.0f);
+}
 
 bool LayoutManager::ContainsPosition(const Math::Vector& position) const {
   Math::Vector local;
@@ -974,11 +1007,17 @@ void LayoutManager::GetGridBounds(LayoutBox& out) const {
                  out.minimum.z + GetBlockSize(2) * float(GetBlockCount(2)), 1.0f};
 }
 
-bool LayoutManager::IsLaySettingsFlag1() const { return (ReadU32(settings_, Settings::kFlags) & 2u) != 0; }
+bool LayoutManager::IsLaySettingsFlag1() const {
+  return (ReadU32(settings_, Settings::kFlags) & 2u) != 0;
+}
 
-float LayoutManager::GetLaySettingsValue() const { return ReadF32(settings_, Settings::kValue); }
+float LayoutManager::GetLaySettingsValue() const {
+  return ReadF32(settings_, Settings::kValue);
+}
 
-std::uint32_t LayoutManager::GetDrawEnvIdCount() const { return ReadU32(settings_, Settings::kDrawEnvCount); }
+std::uint32_t LayoutManager::GetDrawEnvIdCount() const {
+  return ReadU32(settings_, Settings::kDrawEnvCount);
+}
 
 std::uint32_t LayoutManager::GetDrawEnvId(std::uint32_t index) const {
   std::uint32_t id = 0;
@@ -1012,7 +1051,8 @@ void LayoutManager::RemoveManagerListener(ILayoutManagerListener* listener) {
 }
 
 ILayoutManagerListener* LayoutManager::GetManagerListener(std::int32_t index) const {
-  return index >= 0 && index < GetManagerListenerCount() ? listeners_[static_cast<std::size_t>(index)] : nullptr;
+  return index >= 0 && index < GetManagerListenerCount() ? listeners_[static_cast<std::size_t>(index)]
+                                                         : nullptr;
 }
 
 // Per frame.

@@ -106,7 +106,8 @@ class LayoutManager : public LayoutMemoryObject, public ILayoutManager {
   ILayoutInstanceObject* FindInstanceObjectByRecord(LayoutRecord record) const override;
   std::int32_t CountInstanceObjectsOfKind(std::int32_t kind) const override;
   std::int32_t GetInstanceObjectCount() const override;
-  void CollectInstanceObjectsOfKind(std::int32_t kind, std::vector<ILayoutInstanceObject*>& out) const override;
+  void CollectInstanceObjectsOfKind(std::int32_t kind,
+                                    std::vector<ILayoutInstanceObject*>& out) const override;
   void CollectInstanceObjects(std::vector<ILayoutInstanceObject*>& out) const override;
 
   std::int32_t AllocateTransformEntry(std::int32_t kind) override;
@@ -147,7 +148,9 @@ class LayoutManager : public LayoutMemoryObject, public ILayoutManager {
   void AddManagerListener(ILayoutManagerListener* listener) override;
   void RemoveManagerListener(ILayoutManagerListener* listener) override;
   void ClearManagerListeners() override { listeners_.clear(); }
-  std::int32_t GetManagerListenerCount() const override { return static_cast<std::int32_t>(listeners_.size()); }
+  std::int32_t GetManagerListenerCount() const override {
+    return static_cast<std::int32_t>(listeners_.size());
+  }
   ILayoutManagerListener* GetManagerListener(std::int32_t index) const override;
   Fw::SceneObject::IReferenceResource* GetReferenceResource() const override { return reference_; }
 
@@ -170,7 +173,8 @@ class LayoutManager : public LayoutMemoryObject, public ILayoutManager {
   // Building steps of set-up and block loading.
   ILayoutInstanceObject* CreateInstanceObjectFromRecord(ILayoutBlock* block, LayoutRecord record,
                                                         ILayoutSetupListener* listener);
-  ILayoutInstanceSharedFolder* CreateSharedFolderFromRecord(LayoutRecord record, ILayoutSetupListener* listener);
+  ILayoutInstanceSharedFolder* CreateSharedFolderFromRecord(LayoutRecord record,
+                                                            ILayoutSetupListener* listener);
   ILayoutBlock* LoadBlockFromRecord(LayoutRecord record, ILayoutSetupListener* listener, bool recordRebuild);
   void AddBlockRebuildInfo(LayoutRecord record, const LayoutBlockCoordinate& coordinate);
 

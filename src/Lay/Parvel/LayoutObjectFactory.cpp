@@ -14,16 +14,17 @@ namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
 namespace {
 
-constexpr const char* kPartNames[LayoutObjectFactory::kPartKinds] = {
-    "InstObj", "InstProp", "UnitInfo", "SharedFolder", "BaseObj", "BaseObjMgr", "Block", "BlockMgr", "LayoutMgr"};
+constexpr const char* kPartNames[LayoutObjectFactory::kPartKinds] = {"InstObj",      "InstProp", "UnitInfo",
+                                                                     "SharedFolder", "BaseObj",  "BaseObjMgr",
+                                                                     "Block",        "BlockMgr", "LayoutMgr"};
 
 // The engine's creators in registration order (no camera creator).
 constexpr std::int32_t kEngineCreatorKinds[] = {
-    ObjectKind::kBGChip,       ObjectKind::kBGParts,        ObjectKind::kEnemyPath, ObjectKind::kLight,
-    ObjectKind::kPositionMarker, ObjectKind::kSE,           ObjectKind::kTimeLine,  ObjectKind::kTriggerBox,
-    ObjectKind::kCollisionBox, ObjectKind::kOcclusion,      ObjectKind::kUnitTree,  ObjectKind::kAttribute,
-    ObjectKind::kCharacter,    ObjectKind::kVfx,            ObjectKind::kWind,      ObjectKind::kScreenEnv,
-    ObjectKind::kCubeMap,      ObjectKind::kNull,
+    ObjectKind::kBGChip,         ObjectKind::kBGParts,   ObjectKind::kEnemyPath, ObjectKind::kLight,
+    ObjectKind::kPositionMarker, ObjectKind::kSE,        ObjectKind::kTimeLine,  ObjectKind::kTriggerBox,
+    ObjectKind::kCollisionBox,   ObjectKind::kOcclusion, ObjectKind::kUnitTree,  ObjectKind::kAttribute,
+    ObjectKind::kCharacter,      ObjectKind::kVfx,       ObjectKind::kWind,      ObjectKind::kScreenEnv,
+    ObjectKind::kCubeMap,        ObjectKind::kNull,
 };
 
 }  // namespace
@@ -34,9 +35,12 @@ ILayoutInstanceObject* DefaultLayoutObjectFactoryCore::CreateInstanceObject(Layo
   return new (LayoutInstanceObject::kCategory) LayoutInstanceObject();
 }
 
-void DefaultLayoutObjectFactoryCore::DestroyInstanceObject(ILayoutInstanceObject* object) { delete object; }
+void DefaultLayoutObjectFactoryCore::DestroyInstanceObject(ILayoutInstanceObject* object) {
+  delete object;
+}
 
-ILayoutInstanceObjectProperty* DefaultLayoutObjectFactoryCore::CreateInstanceObjectProperty(std::int32_t kind) {
+ILayoutInstanceObjectProperty* DefaultLayoutObjectFactoryCore::CreateInstanceObjectProperty(
+    std::int32_t kind) {
   ILayoutBaseObjectCreator* creator = owner_ != nullptr ? owner_->FindCreatorByKind(kind) : nullptr;
   return creator != nullptr ? creator->CreateInstanceObjectProperty() : nullptr;
 }
@@ -51,7 +55,9 @@ ILayoutInstanceSharedFolder* DefaultLayoutObjectFactoryCore::CreateSharedFolder(
   return new (LayoutInstanceSharedFolder::kCategory) LayoutInstanceSharedFolder();
 }
 
-void DefaultLayoutObjectFactoryCore::DestroySharedFolder(ILayoutInstanceSharedFolder* folder) { delete folder; }
+void DefaultLayoutObjectFactoryCore::DestroySharedFolder(ILayoutInstanceSharedFolder* folder) {
+  delete folder;
+}
 
 ILayoutBaseObject* DefaultLayoutObjectFactoryCore::CreateBaseObject(std::int32_t kind) {
   ILayoutBaseObjectCreator* creator = owner_ != nullptr ? owner_->FindCreatorByKind(kind) : nullptr;
@@ -68,31 +74,41 @@ ILayoutBaseObjectManager* DefaultLayoutObjectFactoryCore::CreateBaseObjectManage
   return new (LayoutBaseObjectManager::kCategory) LayoutBaseObjectManager();
 }
 
-void DefaultLayoutObjectFactoryCore::DestroyBaseObjectManager(ILayoutBaseObjectManager* manager) { delete manager; }
+void DefaultLayoutObjectFactoryCore::DestroyBaseObjectManager(ILayoutBaseObjectManager* manager) {
+  delete manager;
+}
 
-ILayoutBlock* DefaultLayoutObjectFactoryCore::CreateBlock() { return new (LayoutBlock::kCategory) LayoutBlock(); }
+ILayoutBlock* DefaultLayoutObjectFactoryCore::CreateBlock() {
+  return new (LayoutBlock::kCategory) LayoutBlock();
+}
 
-void DefaultLayoutObjectFactoryCore::DestroyBlock(ILayoutBlock* block) { delete block; }
+void DefaultLayoutObjectFactoryCore::DestroyBlock(ILayoutBlock* block) {
+  delete block;
+}
 
 ILayoutBlockManager* DefaultLayoutObjectFactoryCore::CreateBlockManager() {
   return new (LayoutBlockManager::kCategory) LayoutBlockManager();
 }
 
-void DefaultLayoutObjectFactoryCore::DestroyBlockManager(ILayoutBlockManager* manager) { delete manager; }
+void DefaultLayoutObjectFactoryCore::DestroyBlockManager(ILayoutBlockManager* manager) {
+  delete manager;
+}
 
 ILayoutManager* DefaultLayoutObjectFactoryCore::CreateLayoutManager(ILayoutWorld* world) {
   return new (LayoutManager::kCategory) LayoutManager(world);
 }
 
-void DefaultLayoutObjectFactoryCore::DestroyLayoutManager(ILayoutManager* manager) { delete manager; }
+void DefaultLayoutObjectFactoryCore::DestroyLayoutManager(ILayoutManager* manager) {
+  delete manager;
+}
 
 // The factory.
 
 LayoutObjectFactory::LayoutObjectFactory() {
   SetCore(new (DefaultLayoutObjectFactoryCore::kCategory) DefaultLayoutObjectFactoryCore(this));
   for (std::int32_t kind : kEngineCreatorKinds) {
-    auto* creator = new (kCreatorCategory) LayoutBaseObjectCreator(static_cast<std::uint32_t>(kind),
-                                                                   BaseObjectClassPath(kind));
+    auto* creator = new (kCreatorCategory)
+        LayoutBaseObjectCreator(static_cast<std::uint32_t>(kind), BaseObjectClassPath(kind));
     // A creator that could not be had leaves its kind unregistered.
     if (creator != nullptr && !RegisterCreator(creator)) delete creator;
   }
@@ -104,7 +120,8 @@ LayoutObjectFactory::~LayoutObjectFactory() {
 }
 
 ILayoutInstanceObject* LayoutObjectFactory::CreateInstanceObject(LayoutRecord baseRecord) {
-  return core_ != nullptr ? Counted(core_->CreateInstanceObject(baseRecord), FactoryPart::kInstanceObject) : nullptr;
+  return core_ != nullptr ? Counted(core_->CreateInstanceObject(baseRecord), FactoryPart::kInstanceObject)
+                          : nullptr;
 }
 
 void LayoutObjectFactory::DestroyInstanceObject(ILayoutInstanceObject* object) {
@@ -155,7 +172,8 @@ void LayoutObjectFactory::DestroyBaseObject(ILayoutBaseObject* object) {
 }
 
 ILayoutBaseObjectManager* LayoutObjectFactory::CreateBaseObjectManager() {
-  return core_ != nullptr ? Counted(core_->CreateBaseObjectManager(), FactoryPart::kBaseObjectManager) : nullptr;
+  return core_ != nullptr ? Counted(core_->CreateBaseObjectManager(), FactoryPart::kBaseObjectManager)
+                          : nullptr;
 }
 
 void LayoutObjectFactory::DestroyBaseObjectManager(ILayoutBaseObjectManager* manager) {
@@ -210,7 +228,9 @@ ILayoutBaseObjectCreator* LayoutObjectFactory::FindCreatorByKind(std::int32_t ki
   return found != creators_.end() ? found->second : nullptr;
 }
 
-bool LayoutObjectFactory::UnregisterCreator(std::int32_t kind) { return creators_.erase(kind) != 0; }
+bool LayoutObjectFactory::UnregisterCreator(std::int32_t kind) {
+  return creators_.erase(kind) != 0;
+}
 
 void LayoutObjectFactory::DestroyAllCreators() {
   std::map<std::int32_t, ILayoutBaseObjectCreator*> creators;
@@ -246,7 +266,8 @@ bool LayoutObjectFactory::GetStatistics(const char* name, FactoryStatistics* out
     if (LayoutClassCode(kPartNames[i]) != code || std::strcmp(kPartNames[i], name) != 0) continue;
     const Common::StatisticsInfo::Entry* entry = statistics_.Get(i);
     if (entry == nullptr) return false;
-    if (out != nullptr) *out = FactoryStatistics{entry->current, entry->maximum, entry->increments, entry->decrements};
+    if (out != nullptr)
+      *out = FactoryStatistics{entry->current, entry->maximum, entry->increments, entry->decrements};
     return true;
   }
   return false;

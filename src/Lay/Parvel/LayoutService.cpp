@@ -34,8 +34,12 @@ void LayoutService::DrawDebug() {
   if (Interfaces::ILayoutSystem* system = GetLayoutSystem()) system->Draw();
 }
 
-void LayoutService::Finalize() { ShutdownLayouts(); }
+void LayoutService::Finalize() {
+  ShutdownLayouts();
+}
 
-void LayoutService::DestroySystem() { destroyResult_ = DestroyLayoutSystem(routines_.final); }
+void LayoutService::DestroySystem() {
+  destroyResult_ = DestroyLayoutSystem(routines_.final);
+}
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::API

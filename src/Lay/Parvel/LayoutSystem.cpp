@@ -25,7 +25,9 @@ Fw::SceneObject::IWorld* LayoutSystem::GetEngineWorld() const {
   return world != nullptr ? world->GetEngineWorld() : nullptr;
 }
 
-Layout::ILayoutWorld* LayoutSystem::GetWorld() const { return GetLayoutWorld(); }
+Layout::ILayoutWorld* LayoutSystem::GetWorld() const {
+  return GetLayoutWorld();
+}
 
 void LayoutSystem::Update(std::int32_t time) {
   Layout::ILayoutWorld* world = GetLayoutWorld();
@@ -63,7 +65,8 @@ Layout::ILayoutManager* LayoutSystem::CreateAndSetupLayout(LayoutSetupParams* pa
   return manager != nullptr ? SetupLayout(manager, params) : nullptr;
 }
 
-Layout::ILayoutManager* LayoutSystem::SetupLayout(Layout::ILayoutManager* manager, LayoutSetupParams* params) {
+Layout::ILayoutManager* LayoutSystem::SetupLayout(Layout::ILayoutManager* manager,
+                                                  LayoutSetupParams* params) {
   if (manager == nullptr || params == nullptr) return nullptr;
   Fw::SceneObject::IReferenceResource* reference = params->referenceResource;
   params->referenceResource = nullptr;
@@ -93,7 +96,9 @@ External::ILaySchedulerManager* LayoutSystem::GetSchedulerManager() const {
   return external != nullptr ? external->GetSchedulerManager() : nullptr;
 }
 
-Display::ILayoutDisplayManager* LayoutSystem::GetDisplayManager() const { return GetLayoutDisplayManager(); }
+Display::ILayoutDisplayManager* LayoutSystem::GetDisplayManager() const {
+  return GetLayoutDisplayManager();
+}
 
 External::ILaySoundManager* LayoutSystem::GetSoundManager() const {
   External::ILayExternalObjectManager* external = GetLayExternalObjectManager();

@@ -56,7 +56,9 @@ bool LayoutWorld::Initialize(const LayoutWorldConfig* config) {
   return true;
 }
 
-void LayoutWorld::Finalize() { config_ = LayoutWorldConfig{}; }
+void LayoutWorld::Finalize() {
+  config_ = LayoutWorldConfig{};
+}
 
 void LayoutWorld::Update(const std::int32_t* step) {
   for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->OnPreUpdate(step);
@@ -163,7 +165,9 @@ void LayoutWorld::GetLayoutIds(std::uint32_t* out, std::uint32_t capacity) const
   for (std::size_t i = 0; i < n; ++i) out[i] = managers_[i] != nullptr ? managers_[i]->GetLayoutId() : 0;
 }
 
-bool LayoutWorld::AddWorldListener(ILayoutWorldListener* listener) { return AddUnique(listeners_, listener); }
+bool LayoutWorld::AddWorldListener(ILayoutWorldListener* listener) {
+  return AddUnique(listeners_, listener);
+}
 
 bool LayoutWorld::RemoveWorldListener(ILayoutWorldListener* listener) {
   return RemoveSwapLast(listeners_, listener);

@@ -14,7 +14,8 @@ bool StatisticsInfo::Update(std::size_t index, std::int32_t delta) {
   else
     ++e.zeroDeltas;
   // Counters wrap as 32-bit values do.
-  e.current = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.current) + static_cast<std::uint32_t>(delta));
+  e.current =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(e.current) + static_cast<std::uint32_t>(delta));
   ++e.updates;
   e.maximum = std::max(e.maximum, e.current);
   e.minimum = std::min(e.minimum, e.current);

@@ -40,8 +40,8 @@ TEST(RelocateImageTest, AcceptsSoundTableAndRewritesNothing) {
 TEST(RelocateImageTest, RefusesDamagedTables) {
   struct Case {
     const char* name;
-    std::size_t at;        // byte to change (in the region)
-    std::uint32_t value;   // new 32-bit value there
+    std::size_t at;       // byte to change (in the region)
+    std::uint32_t value;  // new 32-bit value there
     std::uint32_t imageSize;
     const char* expected;  // part of the error
   };
@@ -94,12 +94,9 @@ TEST(InPlaceTextTest, TextsMustEndInsideTheBuffer) {
     const char* expected;
   };
   const Case cases[] = {
-      {"null offset", 0, SIZE_MAX, nullptr},
-      {"terminated", 1, SIZE_MAX, "b"},
-      {"empty text", 2, SIZE_MAX, ""},
-      {"runs off the end", 3, SIZE_MAX, nullptr},
-      {"past the end", 5, SIZE_MAX, nullptr},
-      {"limit too short", 1, 1, nullptr},
+      {"null offset", 0, SIZE_MAX, nullptr},  {"terminated", 1, SIZE_MAX, "b"},
+      {"empty text", 2, SIZE_MAX, ""},        {"runs off the end", 3, SIZE_MAX, nullptr},
+      {"past the end", 5, SIZE_MAX, nullptr}, {"limit too short", 1, 1, nullptr},
       {"limit holds terminator", 1, 2, "b"},
   };
   for (const Case& c : cases) {

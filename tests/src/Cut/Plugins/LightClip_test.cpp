@@ -49,7 +49,8 @@ class LightLayout {
 
  private:
   Lay::LayoutInstanceObject* Find(const char* name, std::int32_t kind) {
-    auto* object = dynamic_cast<Lay::LayoutInstanceObject*>(Manager()->FindInstanceObjectOfKindByName(kind, name));
+    auto* object =
+        dynamic_cast<Lay::LayoutInstanceObject*>(Manager()->FindInstanceObjectOfKindByName(kind, name));
     return object != nullptr && object->GetType() == kind ? object : nullptr;
   }
   void Rebuild() {
@@ -58,7 +59,8 @@ class LightLayout {
     for (const auto& [name, kind] : objects_) {
       LayoutFiles::Instance instance;
       instance.name = name;
-      instance.base = kind == Lay::ObjectKind::kLight ? writer.AddLight(name, 0) : writer.AddBaseObject(kind, name);
+      instance.base =
+          kind == Lay::ObjectKind::kLight ? writer.AddLight(name, 0) : writer.AddBaseObject(kind, name);
       instance.wholeLife = true;
       writer.AddInstance(instance);
     }

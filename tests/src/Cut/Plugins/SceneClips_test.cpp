@@ -334,7 +334,7 @@ class SmallLayout {
   SmallLayout()
       : file(SmallLayoutFile()),
         node(LayoutTesting::MakeLayoutNode(file)),
-        manager(new(Lay::LayoutManager::kCategory) Lay::LayoutManager(nullptr)) {
+        manager(new (Lay::LayoutManager::kCategory) Lay::LayoutManager(nullptr)) {
     setUp = manager->SetupFromResource(node.Get(), nullptr);
   }
   ~SmallLayout() {
@@ -360,8 +360,8 @@ class SmallLayout {
   }
   // The wind object with one resource, bound with `ready`.
   Lay::LayoutInstanceObject* Wind(const char* name, bool ready) {
-    auto* base =
-        dynamic_cast<Lay::LayoutBaseObject*>(manager->FindBaseObjectOfKindByName(Lay::ObjectKind::kWind, name));
+    auto* base = dynamic_cast<Lay::LayoutBaseObject*>(
+        manager->FindBaseObjectOfKindByName(Lay::ObjectKind::kWind, name));
     const std::int32_t slot = base->AddResourceSlot(Lay::LayoutBaseObject::MakeKey(name));
     if (ready) Bind(base, slot);
     return base->GetInstance(0);

@@ -148,7 +148,8 @@ class LayoutScheduler : public ::testing::Test {
   std::vector<Lay::LayoutInstanceObject*> InstancesOf(std::int32_t kind, const char* name) const {
     auto* base = dynamic_cast<Lay::LayoutBaseObject*>(layout->FindBaseObjectOfKindByName(kind, name));
     std::vector<Lay::LayoutInstanceObject*> out;
-    for (std::int32_t i = 0; base != nullptr && i < base->GetInstanceCount(); ++i) out.push_back(base->GetInstance(i));
+    for (std::int32_t i = 0; base != nullptr && i < base->GetInstanceCount(); ++i)
+      out.push_back(base->GetInstance(i));
     return out;
   }
   Lay::LayoutManager* layout = nullptr;

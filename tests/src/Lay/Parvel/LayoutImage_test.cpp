@@ -31,8 +31,12 @@ struct SmallImage {
     tail = writer.AddRecord(LayoutFiles::ClassPath::kPrt, "tail", LayoutFiles::Bytes(4, 0), {letters}, false);
     file = writer.Write();
   }
-  std::uint32_t Image(std::uint32_t imageOffset) const { return LayoutFiles::GetU32(file, kHeader + imageOffset); }
-  void Put(std::uint32_t imageOffset, std::uint32_t value) { LayoutFiles::PutU32(file, kHeader + imageOffset, value); }
+  std::uint32_t Image(std::uint32_t imageOffset) const {
+    return LayoutFiles::GetU32(file, kHeader + imageOffset);
+  }
+  void Put(std::uint32_t imageOffset, std::uint32_t value) {
+    LayoutFiles::PutU32(file, kHeader + imageOffset, value);
+  }
   std::uint32_t TableAt() const { return (writer.ImageSize() + 3u) & ~3u; }
 };
 
@@ -67,8 +71,8 @@ TEST_F(LayoutFixture, DamagedImagesAreRefusedWithAClearError) {
        "object count"},
       {"negative object count", [](SmallImage& s) { s.Put(s.writer.RootOffset() + 4, 0xFFFFFFFFu); },
        "object count"},
-      {"oversized child count", [](SmallImage& s) { s.Put(s.writer.RecordOffset(s.folder) + 20, 0x10000000u); },
-       "child count"},
+      {"oversized child count",
+       [](SmallImage& s) { s.Put(s.writer.RecordOffset(s.folder) + 20, 0x10000000u); }, "child count"},
       {"image size beyond the file", [](SmallImage& s) { s.Put(4, 0x7FFFFFF0u); }, "does not fit"},
       {"table count beyond the file", [](SmallImage& s) { s.Put(s.TableAt(), 0x3FFFFFFFu); }, "reach past"},
   };
@@ -153,8 +157,8 @@ TEST_F(LayoutFixture, NodesHoldTheirBytesAsGivenOrInPlace) {
   EXPECT_EQ(dynamic_cast<LayResource::LayResourceNode*>(made)->GetData(), nullptr);
   EXPECT_FALSE(dynamic_cast<LayResource::LayResourceNode*>(made)->CheckImage());
   // A node of another type code is not a layout.
-  ASSERT_TRUE(factory.Create(&made, 0x12345678u, "o", original.data(), static_cast<std::uint32_t>(original.size()),
-                             nullptr));
+  ASSERT_TRUE(factory.Create(&made, 0x12345678u, "o", original.data(),
+                             static_cast<std::uint32_t>(original.size()), nullptr));
   Held<ResourceNode> other(made);
   L::ILayoutManager* manager = LayApi::GetLayoutSystem()->CreateLayoutManager();
   EXPECT_FALSE(manager->SetupFromResource(other.Get(), nullptr));

@@ -126,8 +126,8 @@ TEST(LayoutClassPathTest, EveryKindsClassPathHasItsOwnByteSum) {
   EXPECT_EQ(paths, 19);
   // Nor may a kind's path share its sum with a record class the core reads.
   for (const char* core : {Lay::ClassPath::kRoot, Lay::ClassPath::kBaseObject, Lay::ClassPath::kInstance,
-                           Lay::ClassPath::kSharedFolder, Lay::ClassPath::kDivideMap, Lay::ClassPath::kSettings,
-                           Lay::ClassPath::kDrawEnv, Lay::ClassPath::kPrt})
+                           Lay::ClassPath::kSharedFolder, Lay::ClassPath::kDivideMap,
+                           Lay::ClassPath::kSettings, Lay::ClassPath::kDrawEnv, Lay::ClassPath::kPrt})
     EXPECT_EQ(sums.count(Lay::LayoutClassCode(core)), 0u) << core;
   EXPECT_EQ(Lay::LayoutClassCode("BaseObjects/Null/NullBaseObject"), 2987);
   EXPECT_EQ(Lay::LayoutClassCode("BaseObjects/Camera/CameraBaseObject"), 3335);

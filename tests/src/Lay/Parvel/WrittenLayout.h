@@ -40,8 +40,8 @@ class LayoutSystemScope {
 inline ResourceNode* MakeLayoutNode(const LayoutFiles::Bytes& file, const char* name = "layout") {
   LayResource::LayoutResourceNodeFactory factory;
   ResourceNode* node = nullptr;
-  factory.Create(&node, LayResource::GetLayoutTypeCode(), name, file.data(), static_cast<std::uint32_t>(file.size()),
-                 nullptr);
+  factory.Create(&node, LayResource::GetLayoutTypeCode(), name, file.data(),
+                 static_cast<std::uint32_t>(file.size()), nullptr);
   return node;
 }
 
