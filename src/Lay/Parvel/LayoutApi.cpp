@@ -114,6 +114,22 @@ void SetSetupLayoutManager(Layout::ILayoutManager* manager) {
   TheGlobals().underSetup = manager;
 }
 
+bool IsLayoutSystemAvailable() {
+  return GetLayoutSystem() != nullptr;
+}
+
+Layout::ILayoutManager* FindLayoutManagerAt(const Math::Vector& position) {
+  Layout::ILayoutWorld* world = GetLayoutSystem() != nullptr ? GetLayoutWorld() : nullptr;
+  return world != nullptr ? world->FindLayoutManagerAt(position) : nullptr;
+}
+
+Layout::ILayoutInstanceObject* FindLayoutObject(std::int32_t kind, LayoutRecord key) {
+  Layout::ILayoutManager* layout = GetSetupLayoutManager();
+  if (layout == nullptr || key == nullptr) return nullptr;
+  Layout::ILayoutInstanceObject* found = layout->FindInstanceObjectByRecord(key);
+  return found != nullptr && found->GetType() == kind ? found : nullptr;
+}
+
 std::uint32_t NextLayoutId() {
   return ++TheGlobals().layoutIds;
 }

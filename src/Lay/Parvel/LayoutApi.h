@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "src/Lay/Parvel/ILayoutSystem.h"
+#include "src/Lay/Parvel/LayoutTypes.h"
+#include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 class ILayoutObjectFactory;
@@ -51,6 +53,14 @@ void SetLayoutDisplayManager(Display::ILayoutDisplayManager* manager);
 // object is being set up; null otherwise.
 Layout::ILayoutManager* GetSetupLayoutManager();
 void SetSetupLayoutManager(Layout::ILayoutManager* manager);
+
+// What engine code outside the layout system asks of it: whether it is
+// there, the layout that covers a world position (first in the world's order;
+// null when none or without a system), and a layout object of a kind placed
+// from the image record at `key` in the layout under set-up (null when none).
+bool IsLayoutSystemAvailable();
+Layout::ILayoutManager* FindLayoutManagerAt(const Math::Vector& position);
+Layout::ILayoutInstanceObject* FindLayoutObject(std::int32_t kind, LayoutRecord key);
 
 // Layout ids: one process-wide counter; each set-up takes the next value.
 std::uint32_t NextLayoutId();

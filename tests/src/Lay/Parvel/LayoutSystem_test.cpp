@@ -304,3 +304,31 @@ TEST(LayoutServiceTest, RunsTheLayoutSystemInTheFrameworksStartAndShutdownOrder)
 }
 
 }  // namespace
+
+namespace {
+
+using LayoutTesting::LayoutFixture;
+
+TEST_F(LayoutFixture, OutsideCodeFindsTheLayoutAtAPositionAndObjectsByRecord) {
+  using namespace LayoutTesting;
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  settings.blockCount = {2, 1, 2};
+  writer.AddSettings(settings);
+  const LayoutFiles::RecordRef marker = Place(writer, Lay::ObjectKind::kPositionMarker, "marker");
+  L::LayoutManager* manager = Load(writer.Write());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(LayApi::IsLayoutSystemAvailable());
+  EXPECT_EQ(LayApi::FindLayoutManagerAt({50, 0, 150, 1}), manager);
+  EXPECT_EQ(LayApi::FindLayoutManagerAt({-50, 0, 150, 1}), nullptr);
+  const std::uint8_t* record = manager->GetImage().Base() + writer.RecordOffset(marker);
+  EXPECT_EQ(LayApi::FindLayoutObject(Lay::ObjectKind::kPositionMarker, record),
+            nullptr);  // no layout under set-up
+  LayApi::LayoutSetupScope scope(manager);
+  L::ILayoutInstanceObject* found = LayApi::FindLayoutObject(Lay::ObjectKind::kPositionMarker, record);
+  ASSERT_NE(found, nullptr);
+  EXPECT_STREQ(found->GetName(), "marker");
+  EXPECT_EQ(LayApi::FindLayoutObject(Lay::ObjectKind::kCharacter, record), nullptr);
+}
+
+}  // namespace
