@@ -27,6 +27,7 @@
 #include "tools/CutData/LibraryClipRecords.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
+#include "tools/LayoutData/LayoutFiles.h"
 #include "tools/PackList/PackListWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
@@ -745,6 +746,35 @@ void LayoutUnitTreeSeeds() {
   Write("layout_unit_tree", "no_folder.bin", noFolder.data(), noFolder.size());
 }
 
+// Layouts: a 3 x 3 grid of divide-map folders, whole-life and block-only
+// instances, a shared folder, a Light left out at set-up, draw environments
+// and their id table; in both header byte orders.
+void LayoutSeeds() {
+  LayoutFiles::LayoutWriter writer;
+  writer.info.package = "seed";
+  LayoutFiles::Settings settings;
+  settings.blockCount = {3, 1, 3};
+  const LayoutFiles::RecordRef field = writer.AddDrawEnv("field");
+  settings.drawEnvs = {{1, field}};
+  writer.AddSettings(settings);
+  const LayoutFiles::RecordRef marker = writer.AddBaseObject(16, "marker");
+  const LayoutFiles::RecordRef lamp = writer.AddLight("lamp", 1);
+  LayoutFiles::Instance lit{"lit", lamp, true};
+  const LayoutFiles::RecordRef litRef = writer.AddInstance(lit);
+  LayoutFiles::Instance hero{"hero", writer.AddBaseObject(5, "hero"), true};
+  const LayoutFiles::RecordRef heroRef = writer.AddInstance(hero);
+  writer.AddSharedFolder("folder", {heroRef, litRef});
+  for (int x = 0; x < 3; ++x)
+    for (int z = 0; z < 3; ++z) {
+      LayoutFiles::Instance cell{"cell" + std::to_string(x * 3 + z), marker, false};
+      writer.AddDivideMap("block" + std::to_string(x * 3 + z), x, 0, z, {writer.AddInstance(cell), litRef});
+    }
+  writer.AddPrt();
+  Write("layout_image", "grid.byl", writer.Write(LayoutFiles::HeaderOrder::kNative));
+  Write("layout_image", "grid_swapped.byl", writer.Write(LayoutFiles::HeaderOrder::kSwapped));
+  Write("layout_image", "empty.byl", LayoutFiles::LayoutWriter().Write());
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -752,6 +782,7 @@ int main(int argc, char** argv) {
   }
   g_root = argv[1];
   TextureSeeds();
+  LayoutSeeds();
   WordFilterSeeds();
   HandOffSeeds();
   ShaderSeeds();

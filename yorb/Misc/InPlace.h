@@ -61,6 +61,22 @@ class BasicInPlace {
     return Contains(offset, size) ? base_ + offset : nullptr;
   }
 
+  // A record of `size` bytes at `offset` (any alignment); null for offset 0
+  // (the stored "none") and when the record leaves the buffer.
+  Byte* Record(std::uint32_t offset, std::size_t size) const {
+    return offset == 0 ? nullptr : Bytes(offset, size);
+  }
+
+  // The NUL-terminated text at `offset`; null for offset 0, when the offset
+  // lies outside, or when no terminator follows inside the buffer (or within
+  // `limit` bytes, terminator included).
+  const char* Text(std::uint32_t offset, std::size_t limit = SIZE_MAX) const {
+    if (offset == 0 || base_ == nullptr || offset >= size_) return nullptr;
+    const std::size_t room = size_ - offset < limit ? size_ - offset : limit;
+    if (std::memchr(base_ + offset, 0, room) == nullptr) return nullptr;
+    return reinterpret_cast<const char*>(base_ + offset);
+  }
+
   // Copies a T from any offset (no alignment needed); false when outside.
   template <class T>
   bool Read(std::uint32_t offset, T& out) const {

@@ -23,8 +23,8 @@ void LightClip::OnEnter(const ClipParameter& parameter) {
 
 void LightClip::BindLight(const ClipParameter& parameter) {
   if (layout_ == nullptr) return;
-  const Lay::Parvel::LayoutInstanceObject* object =
-      layout_->FindInstanceObjectOfKindByName(Lay::Parvel::ObjectKind::kLight, GetActorName(parameter));
+  const auto* object = dynamic_cast<const Lay::Parvel::LayoutInstanceObject*>(
+      layout_->FindInstanceObjectOfKindByName(Lay::Parvel::ObjectKind::kLight, GetActorName(parameter)));
   Lay::Parvel::LightInstanceObjectProperty* property =
       object != nullptr ? object->GetLightProperty() : nullptr;
   if (property == nullptr || property->GetLightNode() == nullptr) return;

@@ -60,8 +60,7 @@ WindParamClip::~WindParamClip() {
 }
 
 WindParamClip::WindSource* WindParamClip::FindWindSource(const char* name) {
-  const Lay::Parvel::LayoutSystem* system = Lay::Parvel::GetLayoutSystem();
-  return system != nullptr ? system->FindWindSource(name) : nullptr;
+  return Lay::Parvel::FindWindSource(name);
 }
 
 std::int32_t WindParamClip::GetEndFrame() const { return RecordView(*this).I32(20); }
@@ -142,8 +141,8 @@ void EnvMapClip::OnEnter(const ClipParameter& parameter) {
 }
 
 bool EnvMapClip::ResolveName(const char* name, List& out) const {
-  const Lay::Parvel::LayoutBaseObject* object =
-      objects_->FindBaseObjectOfKindByName(Lay::Parvel::ObjectKind::kCubeMap, name);
+  const auto* object = dynamic_cast<const Lay::Parvel::LayoutBaseObject*>(
+      objects_->FindBaseObjectOfKindByName(Lay::Parvel::ObjectKind::kCubeMap, name));
   if (object == nullptr) return false;
   out.clear();
   for (std::int32_t i = 0; i < object->GetInstanceCount(); ++i) {

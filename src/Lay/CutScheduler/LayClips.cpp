@@ -16,7 +16,7 @@ LayEnvMapClip::~LayEnvMapClip() {
   if (listened_ != nullptr) listened_->RemoveManagerListener(this);
 }
 
-void LayEnvMapClip::OnFinalize(Parvel::LayoutManager* manager) {
+void LayEnvMapClip::OnFinalize(Parvel::Layout::ILayoutManager* manager) {
   if (manager != listened_) return;
   // The layout's objects go now: the lists found in it must not be used, and
   // the clip must not reach the layout again.

@@ -57,7 +57,7 @@ class LayEnvMapClip : public Plugins::EnvMapClip, public Parvel::ILayoutManagerL
   LayEnvMapClip(const LayEnvMapClip&) = delete;
   LayEnvMapClip& operator=(const LayEnvMapClip&) = delete;
 
-  void OnFinalize(Parvel::LayoutManager* manager) override;
+  void OnFinalize(Parvel::Layout::ILayoutManager* manager) override;
   // The layout it listens to; null after that layout's teardown.
   Parvel::LayoutManager* GetListenedLayout() const { return listened_; }
 

@@ -3,26 +3,33 @@
 // What a layout manager tells its listeners. Every notification does nothing
 // unless a listener overrides it; listeners are not owned.
 
-namespace YORB::Ulka::Engine::Lay::Parvel {
+#include <cstdint>
 
-class LayoutManager;
-class LayoutBlock;
-class LayoutInstanceObject;
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
+
+class ILayoutManager;
+class ILayoutBlock;
+class ILayoutInstanceObject;
+class ILayoutInstanceSharedFolder;
 
 class ILayoutManagerListener {
  public:
   virtual ~ILayoutManagerListener() = default;
   // The manager is being torn down.
-  virtual void OnFinalize(LayoutManager* /*manager*/) {}
-  virtual void OnDestroyBlock(LayoutManager* /*manager*/, LayoutBlock* /*block*/) {}
+  virtual void OnFinalize(ILayoutManager* /*manager*/) {}
+  virtual void OnDestroyBlock(ILayoutManager* /*manager*/, ILayoutBlock* /*block*/) {}
   // Not sent by the layout core; kept for the listener's order of operations.
-  virtual void OnReserved(LayoutManager* /*manager*/) {}
-  virtual void OnCreateInstanceObject(LayoutManager* /*manager*/, LayoutBlock* /*block*/,
-                                      LayoutInstanceObject* /*instance*/) {}
-  virtual void OnBlockEvent(LayoutManager* /*manager*/, int /*a*/, int /*b*/) {}
-  virtual void OnReleaseInstanceObject(LayoutManager* /*manager*/, LayoutBlock* /*block*/,
-                                       LayoutInstanceObject* /*instance*/) {}
-  virtual void OnDestroySharedFolder(LayoutManager* /*manager*/, void* /*folder*/) {}
+  virtual void OnReserved(ILayoutManager* /*manager*/) {}
+  virtual void OnCreateInstanceObject(ILayoutManager* /*manager*/, ILayoutBlock* /*block*/,
+                                      ILayoutInstanceObject* /*instance*/) {}
+  virtual void OnBlockEvent(ILayoutManager* /*manager*/, std::int32_t /*a*/, std::int32_t /*b*/) {}
+  virtual void OnReleaseInstanceObject(ILayoutManager* /*manager*/, ILayoutBlock* /*block*/,
+                                       ILayoutInstanceObject* /*instance*/) {}
+  virtual void OnDestroySharedFolder(ILayoutManager* /*manager*/, ILayoutInstanceSharedFolder* /*folder*/) {}
 };
 
-}  // namespace YORB::Ulka::Engine::Lay::Parvel
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
+
+namespace YORB::Ulka::Engine::Lay::Parvel {
+using Layout::ILayoutManagerListener;
+}

@@ -1,8 +1,10 @@
 #pragma once
 
-// A layout's shared definition of one kind: what every instance object that
-// places it has in common (its name, its kind and the resources it binds).
-// Owned by its layout manager; instance objects register themselves.
+// A layout's shared definition of one kind, as far as the layout core and
+// the cut clips use it: its kind, its name (from its image record), the
+// instance objects that place it and the resources it binds (a 16-byte key
+// per slot). The kinds' own classes replace it; each kind derives from it or
+// implements ILayoutBaseObject itself.
 
 #include <array>
 #include <cstddef>
@@ -12,45 +14,60 @@
 
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Lay/Parvel/LayoutLibraryInterfaces.h"
 #include "src/Lay/Parvel/LayoutTypes.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
-namespace YORB::Ulka::Engine::Lay::Parvel {
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
 class LayoutInstanceObject;
 
-class LayoutBaseObject : public LayoutMemoryObject {
+class LayoutBaseObject : public LayoutMemoryObject, public ILayoutBaseObject {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Layout.BaseObj";
   using ResourceKey = std::array<std::uint8_t, kResourceKeySize>;
-  using ResourceNode = Dw::SceneGraph::Resource::ResourceNode;
 
-  LayoutBaseObject(std::int32_t type, const char* name);
+  // Reference count 1 (the creation reference).
+  explicit LayoutBaseObject(std::int32_t type);
   ~LayoutBaseObject() override;
   LayoutBaseObject(const LayoutBaseObject&) = delete;
   LayoutBaseObject& operator=(const LayoutBaseObject&) = delete;
 
-  std::int32_t GetType() const { return type_; }
-  const char* GetName() const { return name_.c_str(); }
+  std::int32_t GetType() const override { return type_; }
+  const char* GetName() const override { return name_.c_str(); }
+  std::int32_t GetNameCode(std::int32_t* out) const override;
   std::int32_t GetNameCode() const { return nameCode_; }
+  void SetName(const char* name);
+  void SetResourceBin(LayoutRecord record) override { record_ = record; }
+  LayoutRecord GetResourceBin() const override { return record_; }
+  // Takes its name from its record (text at +8) in the manager's image.
+  bool Setup(const LayoutBaseObjectSetupParams& params) override;
+  void OnBlockLoaded(ILayoutBlock* block, ILayoutManager* manager) override;
+  void OnLayoutSetup(ILayoutManager* manager) override;
+  bool BindResources(ILayoutResourceBindInfo* info, bool flag) override;
+  bool UnbindResources(std::vector<ResourceNode*>& out) override;
+  ResourceNode* FindResource(std::uint32_t typeCode, const char* name) const override;
+  std::int32_t GetRefCount() const override { return references_; }
+  void AddRef() override { ++references_; }
+  void Release() override;
+
+  // What the hooks saw (for the layout's own checks and tests).
+  std::int32_t GetLayoutSetupCount() const { return layoutSetups_; }
+  std::int32_t GetBlockLoadedCount() const { return blocksLoaded_; }
 
   // The instance objects that place this object, in creation order.
   std::int32_t GetInstanceCount() const { return static_cast<std::int32_t>(instances_.size()); }
-  // Null outside the instances.
   LayoutInstanceObject* GetInstance(std::int32_t index) const;
   void AddInstance(LayoutInstanceObject* instance);
   void RemoveInstance(LayoutInstanceObject* instance);
 
-  // Resource slots, one per resource the definition names (a 16-byte key
-  // each); a slot is empty until its resource is bound.
+  // Resource slots, one per resource the definition names; a slot is empty
+  // until its resource is bound.
   std::int32_t AddResourceSlot(const ResourceKey& key);
   std::int32_t GetResourceSlotCount() const { return static_cast<std::int32_t>(slots_.size()); }
-  // Binds (or, with null, empties) slot index; false outside the slots.
   bool SetResource(std::int32_t index, ResourceNode* node);
   ResourceNode* GetResource(std::int32_t index) const;
-  // The bound node of the first slot with that key; null when none.
   ResourceNode* FindResource(const std::uint8_t* key) const;
-  // Every slot holds a node (true without slots).
   bool AreResourcesReady() const;
 
   static ResourceKey MakeKey(const char* text);
@@ -61,10 +78,18 @@ class LayoutBaseObject : public LayoutMemoryObject {
     Dw::SceneGraph::Held<ResourceNode> node;
   };
   std::int32_t type_;
+  std::int32_t references_ = 1;
   std::string name_;
-  std::int32_t nameCode_;
+  std::int32_t nameCode_ = 0;
+  LayoutRecord record_ = nullptr;
+  std::int32_t layoutSetups_ = 0;
+  std::int32_t blocksLoaded_ = 0;
   std::vector<LayoutInstanceObject*> instances_;
   std::vector<Slot> slots_;
 };
 
-}  // namespace YORB::Ulka::Engine::Lay::Parvel
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
+
+namespace YORB::Ulka::Engine::Lay::Parvel {
+using Layout::LayoutBaseObject;
+}

@@ -1,57 +1,104 @@
 #include "src/Lay/Parvel/LayoutBlock.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "src/Lay/Parvel/LayoutInstanceObject.h"
-#include "src/Lay/Parvel/LayoutManager.h"
-#include "src/Lay/Parvel/LayoutTypes.h"
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
-namespace YORB::Ulka::Engine::Lay::Parvel {
+LayoutBlock::LayoutBlock() = default;
 
-LayoutBlock::LayoutBlock(LayoutManager* manager, const char* name)
-    : manager_(manager), name_(name != nullptr ? name : "") {}
+void LayoutBlock::SetCoordinate(const LayoutBlockCoordinate& coordinate) {
+  coordinate_ = coordinate;
+  // One grid cell, one id: x in the low half, z in the high half.
+  id_ = static_cast<std::uint16_t>(coordinate.x) |
+        (std::uint32_t{static_cast<std::uint16_t>(coordinate.z)} << 16);
+}
 
 LayoutBlock::~LayoutBlock() {
-  // Objects leave in reverse creation order; the manager's listeners hear of each.
-  while (!objects_.empty()) {
-    if (manager_ != nullptr) manager_->OnReleaseInstanceObject(objects_.back().get());
-    objects_.pop_back();
+  while (!instances_.empty()) {
+    ILayoutInstanceObject* instance = instances_.back();
+    instances_.pop_back();
+    instance->Release();
   }
 }
 
-bool LayoutBlock::HasName(const char* name) const {
-  return name != nullptr && std::strncmp(name_.c_str(), name, kNameSize) == 0;
+void LayoutBlock::BindInstances(ILayoutManager* manager) {
+  manager_ = manager;
+  for (ILayoutInstanceObject* instance : instances_) instance->BindToBlock(this, manager);
 }
 
-LayoutInstanceObject* LayoutBlock::CreateInstanceObject(LayoutBaseObject* base, const char* name) {
-  if (base == nullptr) return nullptr;
-  std::unique_ptr<LayoutInstanceObject> object(new (LayoutInstanceObject::kCategory)
-                                                   LayoutInstanceObject(base, this, name));
-  if (object == nullptr) return nullptr;
-  objects_.push_back(std::move(object));
-  LayoutInstanceObject* created = objects_.back().get();
-  if (manager_ != nullptr) manager_->OnCreateInstanceObject(this, created);
-  return created;
+bool LayoutBlock::AddInstance(ILayoutInstanceObject* instance) {
+  if (instance == nullptr) return false;
+  instance->AddRef();
+  instances_.push_back(instance);
+  return true;
 }
 
-LayoutInstanceObject* LayoutBlock::GetInstanceObject(std::int32_t index) const {
-  return index >= 0 && index < GetInstanceObjectCount() ? objects_[static_cast<std::size_t>(index)].get()
-                                                        : nullptr;
+std::int32_t LayoutBlock::CountInstancesOfKind(std::int32_t kind) const {
+  return static_cast<std::int32_t>(std::count_if(instances_.begin(), instances_.end(),
+                                                 [kind](const auto* i) { return i->GetType() == kind; }));
 }
 
-LayoutInstanceObject* LayoutBlock::FindInstanceObjectByName(const char* name) const {
-  const std::int32_t code = LayoutClassCode(name);
-  for (const auto& object : objects_)
-    if (SameLayoutName(object->GetNameCode(), object->GetName(), code, name)) return object.get();
+ILayoutInstanceObject* LayoutBlock::GetInstance(std::int32_t index) const {
+  return index >= 0 && index < GetInstanceCount() ? instances_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+ILayoutInstanceObject* LayoutBlock::FindInstance(const IInstanceObjectSearch& search) const {
+  for (ILayoutInstanceObject* instance : instances_)
+    if (search.Matches(instance)) return instance;
   return nullptr;
 }
 
-LayoutInstanceObject* LayoutBlock::FindInstanceObjectOfKindByName(std::int32_t kind, const char* name) const {
-  const std::int32_t code = LayoutClassCode(name);
-  for (const auto& object : objects_)
-    if (object->GetType() == kind && SameLayoutName(object->GetNameCode(), object->GetName(), code, name))
-      return object.get();
+ILayoutInstanceObject* LayoutBlock::FindInstanceByName(const char* name, std::int32_t code) const {
+  for (ILayoutInstanceObject* instance : instances_)
+    if (SameLayoutName(instance->GetNameCode(), instance->GetName(), code, name)) return instance;
   return nullptr;
 }
 
-}  // namespace YORB::Ulka::Engine::Lay::Parvel
+ILayoutInstanceObject* LayoutBlock::FindInstanceOfKindByName(std::int32_t kind, const char* name) const {
+  const std::int32_t code = LayoutClassCode(name);
+  for (ILayoutInstanceObject* instance : instances_)
+    if (instance->GetType() == kind &&
+        SameLayoutName(instance->GetNameCode(), instance->GetName(), code, name))
+      return instance;
+  return nullptr;
+}
+
+void LayoutBlock::CollectInstancesOfKind(std::int32_t kind, std::vector<ILayoutInstanceObject*>& out) const {
+  for (ILayoutInstanceObject* instance : instances_)
+    if (instance->GetType() == kind) out.push_back(instance);
+}
+
+void LayoutBlock::CollectInstances(std::vector<ILayoutInstanceObject*>& out) const {
+  out.insert(out.end(), instances_.begin(), instances_.end());
+}
+
+void LayoutBlock::CollectBaseObjects(std::vector<ILayoutBaseObject*>& out, bool) const {
+  for (ILayoutInstanceObject* instance : instances_) {
+    ILayoutBaseObject* base = instance->GetBaseObject();
+    if (base != nullptr && std::find(out.begin(), out.end(), base) == out.end()) out.push_back(base);
+  }
+}
+
+void LayoutBlock::CollectUpdatable(std::vector<ILayoutInstanceObject*>& list) const {
+  for (ILayoutInstanceObject* instance : instances_)
+    if (instance->NeedsUpdate()) list.push_back(instance);
+}
+
+void LayoutBlock::AddBlockListener(ILayoutBlockListener* listener) {
+  if (listener != nullptr && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
+}
+
+void LayoutBlock::RemoveBlockListener(ILayoutBlockListener* listener) {
+  auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+  if (it != listeners_.end()) listeners_.erase(it);
+}
+
+void LayoutBlock::PostUpdate() {
+  if (!pending_) return;
+  for (ILayoutInstanceObject* instance : instances_) instance->Refresh(true);
+  pending_ = false;
+}
+
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

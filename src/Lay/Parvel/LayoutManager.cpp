@@ -1,95 +1,1043 @@
 #include "src/Lay/Parvel/LayoutManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
-#include "src/Lay/Parvel/ILayoutManagerListener.h"
-#include "src/Lay/Parvel/LayoutBaseObject.h"
-#include "src/Lay/Parvel/LayoutBlock.h"
+#include "src/Lay/Parvel/ILayoutObjectFactory.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayResourceNode.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
-#include "src/Lay/Parvel/LayoutInstanceObject.h"
-#include "src/Lay/Parvel/LayoutTypes.h"
+#include "src/Memory/LayoutMemoryManager.h"
 
-namespace YORB::Ulka::Engine::Lay::Parvel {
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
-LayoutManager::LayoutManager()
-    : drawEnvs_(new (LayoutDrawEnvContainer::kCategory) LayoutDrawEnvContainer()) {}
+namespace {
+
+// Offsets of the image records the manager reads.
+namespace Image {
+constexpr std::uint32_t kSize = 4;
+constexpr std::uint32_t kPointerTable = 20;
+constexpr std::uint32_t kHeaderSize = 24;
+}  // namespace Image
+namespace Root {
+constexpr std::uint32_t kObjects = 0;
+constexpr std::uint32_t kCount = 4;
+constexpr std::uint32_t kTexts = 8;
+constexpr std::uint32_t kSize = 28;
+}  // namespace Root
+namespace Object {
+constexpr std::uint32_t kNameCode = 0;
+constexpr std::uint32_t kClass = 4;
+constexpr std::uint32_t kName = 8;
+constexpr std::uint32_t kSize = 16;
+}  // namespace Object
+namespace Class {
+constexpr std::uint32_t kCode = 0;
+constexpr std::uint32_t kPath = 8;
+constexpr std::uint32_t kParent = 16;
+constexpr std::uint32_t kSize = 20;
+}  // namespace Class
+namespace Settings {
+constexpr std::uint32_t kOrigin = 16;
+constexpr std::uint32_t kBlockSize = 32;
+constexpr std::uint32_t kFlags = 44;
+constexpr std::uint32_t kBlockCount = 48;
+constexpr std::uint32_t kValue = 60;
+constexpr std::uint32_t kOffset = 64;
+constexpr std::uint32_t kDrawEnvTable = 84;
+constexpr std::uint32_t kDrawEnvCount = 88;
+constexpr std::uint32_t kSize = 92;
+constexpr std::uint32_t kDrawEnvEntrySize = 8;
+}  // namespace Settings
+namespace Instance {
+constexpr std::uint32_t kFlags = 20;
+constexpr std::uint32_t kTranslation = 32;
+constexpr std::uint32_t kRotation = 44;
+constexpr std::uint32_t kScale = 48;
+constexpr std::uint32_t kBase = 60;
+constexpr std::uint32_t kSize = 64;
+constexpr std::uint32_t kWholeLife = 1u << 1;
+}  // namespace Instance
+namespace Folder {
+constexpr std::uint32_t kChildren = 16;
+constexpr std::uint32_t kCount = 20;
+constexpr std::uint32_t kSize = 24;
+constexpr std::uint32_t kCoordinate = 32;
+constexpr std::uint32_t kDivideMapSize = 44;
+}  // namespace Folder
+constexpr std::uint32_t kLightTypeAt = 68;
+constexpr std::uint8_t kExcludedLightType = 1;
+constexpr std::uint32_t kFree = kInvalidId;
+constexpr std::uint16_t kNoIndex = 0x8000;
+
+// Searches by the record an instance was made from.
+class BinAddrInstanceObjectSearcher : public IInstanceObjectSearch {
+ public:
+  explicit BinAddrInstanceObjectSearcher(LayoutRecord record) : record_(record) {}
+  bool Matches(const ILayoutInstanceObject* instance) const override {
+    return instance != nullptr && instance->GetRecord() == record_;
+  }
+
+ private:
+  LayoutRecord record_;
+};
+
+ILayoutObjectFactory* Factory() {
+  return API::GetLayoutObjectFactory();
+}
+
+std::string Format(const char* format, unsigned long long a, unsigned long long b = 0) {
+  char line[192];
+  std::snprintf(line, sizeof line, format, a, b);
+  return line;
+}
+
+bool FitsInt16(std::int32_t value) {
+  return value >= INT16_MIN && value <= INT16_MAX;
+}
+
+}  // namespace
+
+void LayoutManager::BlockLocalCallbackListener::OnBlockEvent(std::int32_t a, std::int32_t b) {
+  owner_->ForEachListener([&](ILayoutManagerListener* listener) { listener->OnBlockEvent(owner_, a, b); });
+}
+
+template <class Visit>
+void LayoutManager::ForEachListener(Visit&& visit) {
+  // By index: a listener may remove itself while it is told.
+  for (std::size_t i = 0; i < listeners_.size(); ++i) visit(listeners_[i]);
+}
+
+LayoutManager::LayoutManager(ILayoutWorld* world)
+    : world_(world), drawEnvs_(new (LayoutDrawEnvContainer::kCategory) LayoutDrawEnvContainer()) {
+  if (ILayoutObjectFactory* factory = Factory()) {
+    blocks_ = factory->CreateBlockManager();
+    bom_ = factory->CreateBaseObjectManager();
+    if (bom_ != nullptr) bom_->SetOwner(this);
+    root_ = factory->CreateSharedFolder();
+  }
+}
 
 LayoutManager::~LayoutManager() {
   Finalize();
+  delete reference_;
+  reference_ = nullptr;
 }
 
-void LayoutManager::Finalize() {
-  // A copy: a listener may remove itself while it is told.
-  const std::vector<ILayoutManagerListener*> listeners = listeners_;
-  for (ILayoutManagerListener* listener : listeners) listener->OnFinalize(this);
-  while (!blocks_.empty()) DestroyBlock(blocks_.back().get());
-  baseObjects_.clear();
-  if (drawEnvs_ != nullptr) drawEnvs_->Clear();
+// Reference resource: forwarded to the owned one.
+
+std::int32_t LayoutManager::GetCount() const {
+  return reference_ != nullptr ? reference_->GetCount() : 0;
 }
 
-LayoutBaseObject* LayoutManager::CreateBaseObject(std::int32_t kind, const char* name) {
-  if (name == nullptr) return nullptr;
-  std::unique_ptr<LayoutBaseObject> object(new (LayoutBaseObject::kCategory) LayoutBaseObject(kind, name));
-  if (object == nullptr) return nullptr;
-  baseObjects_.push_back(std::move(object));
-  return baseObjects_.back().get();
+Fw::SceneObject::ResourceNode* LayoutManager::GetAt(std::int32_t index) const {
+  return reference_ != nullptr ? reference_->GetAt(index) : nullptr;
 }
 
-LayoutBaseObject* LayoutManager::FindBaseObjectByName(const char* name) const {
-  const std::int32_t code = LayoutClassCode(name);
-  for (const auto& object : baseObjects_)
-    if (SameLayoutName(object->GetNameCode(), object->GetName(), code, name)) return object.get();
-  return nullptr;
+Fw::SceneObject::ResourceNode* LayoutManager::Find(std::uint32_t type,
+                                                   const Fw::SceneObject::ResourceUid& id) {
+  return reference_ != nullptr ? reference_->Find(type, id) : nullptr;
 }
 
-LayoutBaseObject* LayoutManager::FindBaseObjectOfKindByName(std::int32_t kind, const char* name) const {
-  const std::int32_t code = LayoutClassCode(name);
-  for (const auto& object : baseObjects_)
-    if (object->GetType() == kind && SameLayoutName(object->GetNameCode(), object->GetName(), code, name))
-      return object.get();
-  return nullptr;
+void LayoutManager::Insert(Fw::SceneObject::ResourceNode* node, std::int32_t position) {
+  if (reference_ != nullptr) reference_->Insert(node, position);
 }
 
-LayoutBlock* LayoutManager::CreateBlock(const char* name) {
-  std::unique_ptr<LayoutBlock> block(new (LayoutBlock::kCategory) LayoutBlock(this, name));
-  if (block == nullptr) return nullptr;
-  blocks_.push_back(std::move(block));
-  return blocks_.back().get();
+void LayoutManager::Remove(Fw::SceneObject::ResourceNode* node) {
+  if (reference_ != nullptr) reference_->Remove(node);
 }
 
-bool LayoutManager::DestroyBlock(LayoutBlock* block) {
-  auto it = std::find_if(blocks_.begin(), blocks_.end(), [block](const auto& b) { return b.get() == block; });
-  if (it == blocks_.end()) return false;
-  const std::vector<ILayoutManagerListener*> listeners = listeners_;
-  for (ILayoutManagerListener* listener : listeners) listener->OnDestroyBlock(this, block);
-  std::unique_ptr<LayoutBlock> gone = std::move(*it);
-  blocks_.erase(it);
+void LayoutManager::Clear() {
+  if (reference_ != nullptr) reference_->Clear();
+}
+
+void LayoutManager::Release() {
+  if (world_ != nullptr) world_->DestroyLayoutManager(this);
+}
+
+// Reading the image.
+
+std::uint32_t LayoutManager::OffsetOf(LayoutRecord record) const {
+  std::uint32_t at = 0;
+  return record != nullptr && image_.OffsetOf(record, at) ? at : 0;
+}
+
+LayoutRecord LayoutManager::RecordAt(std::uint32_t slotOffset) const {
+  std::uint32_t target = 0;
+  if (!image_.Read(slotOffset, target)) return nullptr;
+  return image_.Record(target, Object::kSize);
+}
+
+std::uint32_t LayoutManager::ReadU32(LayoutRecord record, std::uint32_t field) const {
+  std::uint32_t value = 0;
+  const std::uint32_t at = OffsetOf(record);
+  if (at != 0) image_.Read(at + field, value);
+  return value;
+}
+
+float LayoutManager::ReadF32(LayoutRecord record, std::uint32_t field) const {
+  float value = 0;
+  const std::uint32_t at = OffsetOf(record);
+  if (at != 0) image_.Read(at + field, value);
+  return value;
+}
+
+const char* LayoutManager::ReadText(LayoutRecord record, std::uint32_t field) const {
+  const std::uint32_t at = OffsetOf(record);
+  std::uint32_t text = 0;
+  return at != 0 && image_.Read(at + field, text) ? image_.Text(text) : nullptr;
+}
+
+bool LayoutManager::IsKindOf(LayoutRecord record, const char* classPath) const {
+  if (record == nullptr || classPath == nullptr) return false;
+  std::uint32_t descriptor = ReadU32(record, Object::kClass);
+  // Bounded: a damaged image may chain its classes into a cycle.
+  for (int depth = 0; descriptor != 0 && depth < kMaxClassDepth; ++depth) {
+    if (image_.Record(descriptor, Class::kSize) == nullptr) return false;
+    std::uint32_t path = 0;
+    image_.Read(descriptor + Class::kPath, path);
+    const char* text = image_.Text(path);
+    if (text != nullptr && std::strcmp(text, classPath) == 0) return true;
+    image_.Read(descriptor + Class::kParent, descriptor);
+  }
+  return false;
+}
+
+bool LayoutManager::ValidateImage() {
+  auto refuse = [this](std::string why) {
+    setupError_ = "layout image refused: " + why;
+    return false;
+  };
+  std::uint32_t table = 0;
+  std::uint32_t root = 0;
+  if (image_.Size() < Image::kHeaderSize || !image_.Read(Image::kPointerTable, table) ||
+      !image_.Read(table, root) || image_.Record(root, Root::kSize) == nullptr)
+    return refuse(Format("no root object (pointer table at %llu)", table));
+  for (std::uint32_t i = 0; i < 5; ++i) {
+    std::uint32_t text = 0;
+    image_.Read(root + Root::kTexts + 4 * i, text);
+    if (text != 0 && image_.Text(text) == nullptr)
+      return refuse(Format("root text %llu is not terminated", i));
+  }
+  std::uint32_t objects = 0;
+  std::int32_t count = 0;
+  image_.Read(root + Root::kObjects, objects);
+  image_.Read(root + Root::kCount, count);
+  if (count < 0 || (count > 0 && !image_.Contains(objects, std::uint64_t(std::uint32_t(count)) * 4u)))
+    return refuse(
+        Format("object count %llu reaches past the image (%llu bytes)", std::uint32_t(count), image_.Size()));
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint32_t slot = objects + 4u * std::uint32_t(i);
+    LayoutRecord record = RecordAt(slot);
+    if (record == nullptr) return refuse(Format("object %llu lies outside the image", std::uint32_t(i)));
+    std::uint32_t name = ReadU32(record, Object::kName);
+    if (name != 0 && image_.Text(name) == nullptr)
+      return refuse(Format("name of object %llu is not terminated inside the image", std::uint32_t(i)));
+    std::uint32_t descriptor = ReadU32(record, Object::kClass);
+    int depth = 0;
+    for (; descriptor != 0 && depth <= kMaxClassDepth; ++depth) {
+      std::uint32_t path = 0;
+      if (image_.Record(descriptor, Class::kSize) == nullptr ||
+          !image_.Read(descriptor + Class::kPath, path) || image_.Text(path) == nullptr)
+        return refuse(
+            Format("class of object %llu is damaged (descriptor at %llu)", std::uint32_t(i), descriptor));
+      image_.Read(descriptor + Class::kParent, descriptor);
+    }
+    if (depth > kMaxClassDepth)
+      return refuse(Format("class chain of object %llu does not end (a cycle?)", std::uint32_t(i)));
+    const std::uint32_t at = OffsetOf(record);
+    auto needs = [&](std::uint32_t size, const char* what) {
+      if (image_.Record(at, size) != nullptr) return true;
+      setupError_ = "layout image refused: " + std::string(what) + " record of object " + std::to_string(i) +
+                    " is cut short";
+      return false;
+    };
+    if (IsKindOf(record, ClassPath::kSettings)) {
+      if (!needs(Settings::kSize, "settings")) return false;
+      const std::uint32_t entries = ReadU32(record, Settings::kDrawEnvCount);
+      const std::uint32_t first = ReadU32(record, Settings::kDrawEnvTable);
+      if (entries > 0 && !image_.Contains(first, std::uint64_t{entries} * Settings::kDrawEnvEntrySize))
+        return refuse(Format("draw-environment count %llu reaches past the image", entries));
+    } else if (IsKindOf(record, ClassPath::kInstance)) {
+      if (!needs(Instance::kSize, "instance")) return false;
+    } else if (IsKindOf(record, ClassPath::kDivideMap) || IsKindOf(record, ClassPath::kSharedFolder)) {
+      if (!needs(IsKindOf(record, ClassPath::kDivideMap) ? Folder::kDivideMapSize : Folder::kSize, "folder"))
+        return false;
+      const auto children = static_cast<std::int32_t>(ReadU32(record, Folder::kCount));
+      const std::uint32_t first = ReadU32(record, Folder::kChildren);
+      if (children < 0 ||
+          (children > 0 && !image_.Contains(first, std::uint64_t(std::uint32_t(children)) * 4u)))
+        return refuse(Format("child count %llu of object %llu reaches past the image",
+                             std::uint32_t(children), std::uint32_t(i)));
+    }
+  }
   return true;
 }
 
-LayoutBlock* LayoutManager::GetBlock(std::int32_t index) const {
-  return index >= 0 && index < GetBuiltBlockCount() ? blocks_[static_cast<std::size_t>(index)].get()
-                                                    : nullptr;
+// Set-up.
+
+bool LayoutManager::SetupFromResource(ResourceNode* node, ILayoutSetupListener* listener) {
+  if (node == nullptr) return false;
+  DefaultSetupListenerWithReferenceResource standIn;
+  if (listener == nullptr) listener = &standIn;
+  if (!Dw::SceneGraph::IsKindOf(node, Resource::LayResourceNode::kType) ||
+      node->GetType() != Resource::GetLayoutTypeCode())
+    return false;
+  node_ = node;
+  auto* layout = static_cast<Resource::LayResourceNode*>(node);
+  if (layout->GetData() == nullptr) return false;
+  if (!layout->CheckImage()) {
+    setupError_ = "layout image refused: " + layout->GetImageError();
+    return false;
+  }
+  return Setup(layout->GetImage(), listener);
 }
 
-LayoutBlock* LayoutManager::FindBlockByName(const char* name) const {
-  for (const auto& block : blocks_)
-    if (block->HasName(name)) return block.get();
+bool LayoutManager::SetupWithReferenceResource(ResourceNode* node,
+                                               Fw::SceneObject::IReferenceResource* reference,
+                                               ILayoutSetupListener* listener) {
+  if (reference == nullptr) return false;
+  if (node == nullptr) {
+    delete reference;
+    return false;
+  }
+  API::LayoutSetupScope scope(this);
+  reference->Insert(node, 0);
+  if (reference_ != reference) {
+    delete reference_;
+    reference_ = reference;
+  }
+  return SetupFromResource(node, listener);
+}
+
+bool LayoutManager::Setup(const Yorb::Misc::InPlace& region, ILayoutSetupListener* listener) {
+  if (region.IsEmpty()) return false;
+  setupError_.clear();
+  std::uint32_t size = 0;
+  if (!region.Read(Image::kSize, size) || size < Image::kHeaderSize || size > region.Size()) {
+    setupError_ =
+        Format("layout image refused: image size %llu does not fit %llu bytes", size, region.Size());
+    return false;
+  }
+  image_ = region.Sub(0, size);
+  if (!ValidateImage()) {
+    image_ = {};
+    return false;
+  }
+  id_ = API::NextLayoutId();
+  std::uint32_t table = 0;
+  std::uint32_t root = 0;
+  image_.Read(Image::kPointerTable, table);
+  image_.Read(table, root);
+  LayoutRecord rootRecord = image_.Record(root, Root::kSize);
+  const char** texts[] = {&info_.package, &info_.text, &info_.group, &info_.project, &info_.projectVersion};
+  for (std::uint32_t i = 0; i < 5; ++i) *texts[i] = ReadText(rootRecord, Root::kTexts + 4 * i);
+  const std::uint32_t objects = ReadU32(rootRecord, Root::kObjects);
+  const auto count = static_cast<std::int32_t>(ReadU32(rootRecord, Root::kCount));
+  for (std::int32_t i = 0; i < count; ++i) {
+    LayoutRecord record = RecordAt(objects + 4u * std::uint32_t(i));
+    if (IsKindOf(record, ClassPath::kSettings)) {
+      settings_ = record;
+      if (blocks_ != nullptr)
+        blocks_->SetGridSize(ReadU32(record, Settings::kBlockCount),
+                             ReadU32(record, Settings::kBlockCount + 8));
+      continue;
+    }
+    if (IsKindOf(record, ClassPath::kInstance)) {
+      if ((ReadU32(record, Instance::kFlags) & Instance::kWholeLife) != 0 && !IsExcludedInstance(record)) {
+        if (ILayoutInstanceObject* instance = CreateInstanceObjectFromRecord(nullptr, record, listener)) {
+          if (root_ != nullptr) root_->AddInstance(instance);
+          instance->Release();
+        }
+      }
+      continue;
+    }
+    if (!IsKindOf(record, ClassPath::kUnitTree) && !IsKindOf(record, ClassPath::kBaseObject)) {
+      if (IsKindOf(record, ClassPath::kDivideMap)) {
+        LayoutBlockCoordinate coordinate;
+        if (ReadCoordinate(record, coordinate)) AddBlockRebuildInfo(record, coordinate);
+      } else if (IsKindOf(record, ClassPath::kSharedFolder)) {
+        CreateSharedFolderFromRecord(record, listener);
+      } else if (IsKindOf(record, ClassPath::kDrawEnv)) {
+        if (drawEnvs_ != nullptr) drawEnvs_->CreateDrawEnvObject(ReadText(record, Object::kName), nullptr);
+      } else if (IsKindOf(record, ClassPath::kPrt)) {
+        flags_ |= kPrt;
+      }
+      continue;
+    }
+    if (FindBaseObject(record) == nullptr) CreateBaseObjectFromRecord(record, listener);
+  }
+  info_.image = image_.Base();
+  info_.imageSize = size;
+  std::vector<ILayoutBaseObject*> bases;
+  CollectBaseObjects(bases);
+  for (ILayoutBaseObject* base : bases) base->OnLayoutSetup(this);
+  return true;
+}
+
+bool LayoutManager::IsExcludedInstance(LayoutRecord record) const {
+  LayoutRecord baseRecord = RecordAt(OffsetOf(record) + Instance::kBase);
+  const ILayoutBaseObject* base = FindBaseObject(baseRecord);
+  if (base == nullptr || base->GetType() != ObjectKind::kLight) return false;
+  std::uint8_t type = 0;
+  return image_.Read(OffsetOf(baseRecord) + kLightTypeAt, type) && type == kExcludedLightType;
+}
+
+bool LayoutManager::ReadCoordinate(LayoutRecord record, LayoutBlockCoordinate& out) const {
+  const auto x = static_cast<std::int32_t>(ReadU32(record, Folder::kCoordinate));
+  const auto y = static_cast<std::int32_t>(ReadU32(record, Folder::kCoordinate + 4));
+  const auto z = static_cast<std::int32_t>(ReadU32(record, Folder::kCoordinate + 8));
+  // A file coordinate that a 16-bit coordinate cannot hold would alias
+  // another cell: refused.
+  if (!FitsInt16(x) || !FitsInt16(y) || !FitsInt16(z)) return false;
+  out = LayoutBlockCoordinate{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                              static_cast<std::int16_t>(z)};
+  return true;
+}
+
+ILayoutBaseObject* LayoutManager::CreateBaseObjectFromRecord(LayoutRecord record,
+                                                             ILayoutSetupListener* listener) {
+  ILayoutObjectFactory* factory = Factory();
+  if (record == nullptr || factory == nullptr || bom_ == nullptr) return nullptr;
+  std::uint32_t descriptor = ReadU32(record, Object::kClass);
+  std::int32_t code = 0;
+  if (descriptor == 0 || !image_.Read(descriptor + Class::kCode, code)) return nullptr;
+  std::int32_t kind = 0;
+  if (!factory->GetKindByClassCode(code, &kind)) return nullptr;
+  ILayoutBaseObject* object = bom_->CreateBaseObject(kind);
+  if (object == nullptr) return nullptr;
+  object->SetResourceBin(record);
+  bom_->Register(record, object);
+  object->Release();
+  object->Setup(LayoutBaseObjectSetupParams{this, listener});
+  return object;
+}
+
+ILayoutInstanceObject* LayoutManager::CreateInstanceObjectFromRecord(ILayoutBlock* block, LayoutRecord record,
+                                                                     ILayoutSetupListener* listener) {
+  ILayoutObjectFactory* factory = Factory();
+  if (record == nullptr || factory == nullptr) return nullptr;
+  API::LayoutSetupScope scope(this);
+  LayoutRecord baseRecord = RecordAt(OffsetOf(record) + Instance::kBase);
+  ILayoutInstanceObject* instance = factory->CreateInstanceObject(baseRecord);
+  if (instance == nullptr) return nullptr;
+  ILayoutBaseObject* base = FindBaseObject(baseRecord);
+  if (base == nullptr) base = CreateBaseObjectFromRecord(baseRecord, listener);
+  if (base == nullptr) {
+    instance->Release();
+    return nullptr;
+  }
+  LayoutInstanceObjectSetupParams params;
+  params.record = record;
+  params.baseObject = base;
+  params.translation = {ReadF32(record, Instance::kTranslation), ReadF32(record, Instance::kTranslation + 4),
+                        ReadF32(record, Instance::kTranslation + 8), 1.0f};
+  auto vector = [this, record](std::uint32_t field, float fallback) {
+    std::uint32_t at = ReadU32(record, field);
+    Math::Vector v{fallback, fallback, fallback, 1.0f};
+    if (at != 0 && image_.Record(at, 12) != nullptr) {
+      image_.Read(at, v.x);
+      image_.Read(at + 4, v.y);
+      image_.Read(at + 8, v.z);
+    }
+    return v;
+  };
+  params.rotation = vector(Instance::kRotation, 0.0f);
+  params.scale = vector(Instance::kScale, 1.0f);
+  Math::Vector offset;
+  GetLayoutOffset(offset);
+  params.layoutMatrix.m[3][0] = offset.x;
+  params.layoutMatrix.m[3][1] = offset.y;
+  params.layoutMatrix.m[3][2] = offset.z;
+  params.layoutMatrixAddress = &params.layoutMatrix;
+  params.manager = this;
+  params.block = block;
+  params.listener = listener;
+  if (!instance->Setup(params)) {
+    instance->Release();
+    return nullptr;
+  }
+  ForEachListener([&](ILayoutManagerListener* l) { l->OnCreateInstanceObject(this, block, instance); });
+  return instance;
+}
+
+ILayoutInstanceSharedFolder* LayoutManager::CreateSharedFolderFromRecord(LayoutRecord record,
+                                                                         ILayoutSetupListener* listener) {
+  if (record == nullptr) return nullptr;
+  ILayoutInstanceSharedFolder* folder = CreateSharedFolder();
+  if (folder == nullptr) return nullptr;
+  folder->SetRecord(record);
+  folder->SetName(ReadText(record, Object::kName));
+  folder->SetNameCode(static_cast<std::int32_t>(ReadU32(record, Object::kNameCode)));
+  const std::uint32_t children = ReadU32(record, Folder::kChildren);
+  const auto count = static_cast<std::int32_t>(ReadU32(record, Folder::kCount));
+  for (std::int32_t i = 0; i < count; ++i) {
+    LayoutRecord child = RecordAt(children + 4u * std::uint32_t(i));
+    if (!IsKindOf(child, ClassPath::kInstance)) continue;
+    if (ILayoutInstanceObject* found = FindInstanceObjectByRecord(child)) {
+      folder->AddInstance(found);
+    } else if (ILayoutInstanceObject* made = CreateInstanceObjectFromRecord(nullptr, child, listener)) {
+      folder->AddInstance(made);
+      made->Release();
+    }
+  }
+  return folder;
+}
+
+void LayoutManager::AddBlockRebuildInfo(LayoutRecord record, const LayoutBlockCoordinate& coordinate) {
+  rebuild_.push_back(BlockRebuildInfo{record, coordinate});
+}
+
+ILayoutBlock* LayoutManager::LoadBlockFromRecord(LayoutRecord record, ILayoutSetupListener* listener,
+                                                 bool recordRebuild) {
+  LayoutBlockCoordinate coordinate;
+  if (record == nullptr || !ReadCoordinate(record, coordinate)) return nullptr;
+  const LayoutBlockCoordinate atGround{coordinate.x, 0, coordinate.z};
+  ILayoutBlock* block = CreateBlockAt(atGround);
+  if (block == nullptr) return nullptr;
+  block->SetRecord(record);
+  const std::uint32_t children = ReadU32(record, Folder::kChildren);
+  const auto count = static_cast<std::int32_t>(ReadU32(record, Folder::kCount));
+  for (std::int32_t i = 0; i < count; ++i) {
+    LayoutRecord child = RecordAt(children + 4u * std::uint32_t(i));
+    if (!IsKindOf(child, ClassPath::kInstance)) continue;
+    if (ILayoutInstanceObject* found = FindInstanceObjectByRecord(child)) {
+      block->AddInstance(found);
+    } else if (ILayoutInstanceObject* made = CreateInstanceObjectFromRecord(block, child, listener)) {
+      block->AddInstance(made);
+      made->Release();
+    }
+  }
+  block->BindInstances(this);
+  std::vector<ILayoutBaseObject*> bases;
+  CollectBaseObjects(bases);
+  for (ILayoutBaseObject* base : bases) base->OnBlockLoaded(block, this);
+  if (recordRebuild) AddBlockRebuildInfo(record, coordinate);
+  return block;
+}
+
+// Teardown.
+
+void LayoutManager::TellDestroyBlock(ILayoutBlock* block) {
+  ForEachListener([&](ILayoutManagerListener* l) { l->OnDestroyBlock(this, block); });
+  block->RemoveBlockListener(&blockListener_);
+}
+
+void LayoutManager::Finalize() {
+  if ((flags_ & kFinalized) != 0) return;
+  flags_ |= kFinalized;
+  ForEachListener([&](ILayoutManagerListener* l) { l->OnFinalize(this); });
+  DestroyAllSharedFolders();
+  if (blocks_ != nullptr) {
+    for (std::int32_t i = 0; i < blocks_->GetBlockCount(); ++i) TellDestroyBlock(blocks_->GetBlock(i));
+    blocks_->DestroyAllBlocks();
+  }
+  if (bom_ != nullptr) bom_->DestroyAllBaseObjects();
+  listeners_.clear();
+  info_.image = nullptr;
+  info_.imageSize = 0;
+  if (root_ != nullptr) root_->Clear();
+  node_ = nullptr;
+  updateList_.clear();
+  if (drawEnvs_ != nullptr) drawEnvs_->Clear();
+  drawEnvs_.reset();
+  if (root_ != nullptr) root_->Release();
+  root_ = nullptr;
+  if (ILayoutObjectFactory* factory = Factory()) {
+    factory->DestroyBaseObjectManager(bom_);
+    factory->DestroyBlockManager(blocks_);
+  }
+  bom_ = nullptr;
+  blocks_ = nullptr;
+  image_ = {};
+  if (API::GetSetupLayoutManager() == this) API::SetSetupLayoutManager(nullptr);
+  LayoutMemoryManager::Instance().Trim();
+}
+
+// Base objects.
+
+void LayoutManager::RegisterBaseObject(LayoutRecord record, ILayoutBaseObject* object) {
+  if (bom_ != nullptr && record != nullptr && object != nullptr) bom_->Register(record, object);
+}
+
+void LayoutManager::DestroyAllBaseObjects() {
+  if (bom_ != nullptr) bom_->DestroyAllBaseObjects();
+}
+
+std::int32_t LayoutManager::GetBaseObjectCountOfKind(std::int32_t kind) const {
+  const std::vector<ILayoutBaseObject*>* list = bom_ != nullptr ? bom_->GetListOfKind(kind) : nullptr;
+  return list != nullptr ? static_cast<std::int32_t>(list->size()) : 0;
+}
+
+std::int32_t LayoutManager::GetBaseObjectCount() const {
+  return bom_ != nullptr ? bom_->GetBaseObjectCount() : 0;
+}
+
+bool LayoutManager::GetBaseObjectsOfKind(std::int32_t kind, std::vector<ILayoutBaseObject*>& out) const {
+  const std::vector<ILayoutBaseObject*>* list = bom_ != nullptr ? bom_->GetListOfKind(kind) : nullptr;
+  if (list == nullptr) return false;
+  out = *list;
+  return true;
+}
+
+void LayoutManager::CollectBaseObjects(std::vector<ILayoutBaseObject*>& out) const {
+  if (bom_ != nullptr) bom_->CollectBaseObjects(out);
+}
+
+ILayoutBaseObject* LayoutManager::FindBaseObject(LayoutRecord record) const {
+  return bom_ != nullptr && record != nullptr ? bom_->FindByRecord(record) : nullptr;
+}
+
+ILayoutBaseObject* LayoutManager::FindBaseObjectByName(const char* name) const {
+  return bom_ != nullptr ? bom_->FindByName(name) : nullptr;
+}
+
+ILayoutBaseObject* LayoutManager::FindBaseObjectByNameCode(std::int32_t code) const {
+  return bom_ != nullptr ? bom_->FindByNameCode(code) : nullptr;
+}
+
+ILayoutBaseObject* LayoutManager::FindBaseObjectOfKindByName(std::int32_t kind, const char* name) const {
+  return bom_ != nullptr ? bom_->FindOfKindByName(kind, name) : nullptr;
+}
+
+ILayoutBaseObject* LayoutManager::FindBaseObjectOfInstanceRecord(LayoutRecord instanceRecord) const {
+  LayoutRecord base =
+      instanceRecord != nullptr ? RecordAt(OffsetOf(instanceRecord) + Instance::kBase) : nullptr;
+  return base != nullptr ? FindBaseObject(base) : nullptr;
+}
+
+bool LayoutManager::BindBaseObjectResources(ILayoutBaseObject* object, ILayoutResourceBindInfo* info,
+                                            bool flag) {
+  return object != nullptr && object->BindResources(info, flag);
+}
+
+bool LayoutManager::BindBaseObjectResourcesByName(const char* name, ILayoutResourceBindInfo* info,
+                                                  bool flag) {
+  ILayoutBaseObject* object = FindBaseObjectByName(name);
+  return object != nullptr && BindBaseObjectResources(object, info, flag);
+}
+
+bool LayoutManager::UnbindBaseObjectResources(ILayoutBaseObject* object, std::vector<ResourceNode*>& out) {
+  return object != nullptr && object->UnbindResources(out);
+}
+
+bool LayoutManager::UnbindBaseObjectResourcesByName(const char* name, std::vector<ResourceNode*>& out) {
+  ILayoutBaseObject* object = FindBaseObjectByName(name);
+  return object != nullptr && UnbindBaseObjectResources(object, out);
+}
+
+// The grid.
+
+Math::Vector LayoutManager::SettingsVector(std::uint32_t field, float w) const {
+  return {ReadF32(settings_, field), ReadF32(settings_, field + 4), ReadF32(settings_, field + 8), w};
+}
+
+void LayoutManager::GetGridOrigin(Math::Vector& out) const {
+  out = SettingsVector(Settings::kOrigin, 1.0f);
+}
+
+float LayoutManager::GetBlockSize(std::int32_t axis) const {
+  return axis >= 0 && axis < 3 ? ReadF32(settings_, Settings::kBlockSize + 4u * std::uint32_t(axis)) : 0.0f;
+}
+
+std::uint32_t LayoutManager::GetBlockCount(std::int32_t axis) const {
+  return axis >= 0 && axis < 3 ? ReadU32(settings_, Settings::kBlockCount + 4u * std::uint32_t(axis)) : 0u;
+}
+
+bool LayoutManager::PositionToCell(const Math::Vector& position, Math::Vector* outCell) const {
+  const Math::Vector origin = SettingsVector(Settings::kOrigin, 0.0f);
+  const Math::Vector size = SettingsVector(Settings::kBlockSize, 1.0f);
+  const Math::Vector cell{(position.x - origin.x) / size.x, (position.y - origin.y) / size.y,
+                          (position.z - origin.z) / size.z, position.w};
+  if (outCell != nullptr) *outCell = cell;
+  const auto countX = static_cast<float>(GetBlockCount(0));
+  const auto countY = static_cast<float>(GetBlockCount(1));
+  const auto countZ = static_cast<float>(GetBlockCount(2));
+  // The far edge (cell equal to the count) counts as inside.
+  if (cell.x < 0.0f || cell.z < 0.0f || cell.x > countX || cell.z > countZ) return false;
+  if (IsGrid2D()) return true;
+  return !(cell.y < 0.0f || cell.y > countY);
+}
+
+bool LayoutManager::PositionToBlockCoordinate(LayoutBlockCoordinate& out,
+                                              const Math::Vector& position) const {
+  Math::Vector cell{};
+  const bool inside = PositionToCell(position, &cell);
+  auto truncate = [](float v) {
+    const float t = std::trunc(v);
+    return static_cast<std::int16_t>(std::clamp(t, float(INT16_MIN), float(INT16_MAX)));
+  };
+  out = LayoutBlockCoordinate{truncate(cell.x), truncate(cell.y), truncate(cell.z)};
+  return inside;
+}
+
+void LayoutManager::BlockCoordinateToPosition(Math::Vector& out, const LayoutBlockCoordinate& c) const {
+  const Math::Vector origin = SettingsVector(Settings::kOrigin, 1.0f);
+  out = {origin.x + GetBlockSize(0) * float(c.x), origin.y + GetBlockSize(1) * float(c.y),
+         origin.z + GetBlockSize(2) * float(c.z), 1.0f};
+}
+
+void LayoutManager::SetGrid2D(std::uint32_t value) {
+  flags_ = static_cast<std::uint8_t>((flags_ & ~kGrid2D) | (value & 1u));
+}
+
+void LayoutManager::GetBlockOrigin(const LayoutBlockCoordinate& coordinate, Math::Vector& out) const {
+  BlockCoordinateToPosition(out, coordinate);
+}
+
+void LayoutManager::GetBlockBounds(const LayoutBlockCoordinate& coordinate, LayoutBox& out) const {
+  GetBlockOrigin(coordinate, out.minimum);
+  out.maximum = {out.minimum.x + GetBlockSize(0), out.minimum.y + GetBlockSize(1),
+                 out.minimum.z + GetBlockSize(2), 1.0f};
+}
+
+ILayoutBlock* LayoutManager::CreateBlockAt(const LayoutBlockCoordinate& coordinate) {
+  // Only cells of the grid: the far edge that PositionToCell accepts, a file
+  // coordinate or a caller's arithmetic must not reach past it.
+  if (blocks_ == nullptr || coordinate.x < 0 || coordinate.z < 0 ||
+      static_cast<std::uint32_t>(coordinate.x) >= GetBlockCount(0) ||
+      static_cast<std::uint32_t>(coordinate.z) >= GetBlockCount(2))
+    return nullptr;
+  ILayoutBlock* block = blocks_->CreateBlock(coordinate);
+  if (block == nullptr) return nullptr;
+  block->SetLayout(this);
+  block->AddBlockListener(&blockListener_);
+  RequestRebind();
+  return block;
+}
+
+bool LayoutManager::DestroyBlock(ILayoutBlock* block) {
+  if (block == nullptr || blocks_ == nullptr || blocks_->GetBlockAt(block->GetCoordinate()) != block)
+    return false;
+  TellDestroyBlock(block);
+  const bool destroyed = blocks_->DestroyBlock(block);
+  RequestRebind();
+  return destroyed;
+}
+
+void LayoutManager::DestroyAllBlocks() {
+  if (blocks_ != nullptr) {
+    for (std::int32_t i = 0; i < blocks_->GetBlockCount(); ++i) TellDestroyBlock(blocks_->GetBlock(i));
+    blocks_->DestroyAllBlocks();
+  }
+  RequestRebind();
+}
+
+ILayoutBlock* LayoutManager::GetBlockAt(const LayoutBlockCoordinate& coordinate) const {
+  return blocks_ != nullptr ? blocks_->GetBlockAt(coordinate) : nullptr;
+}
+
+void LayoutManager::CollectBlocksInRange(const LayoutBlockCoordinate& min, const LayoutBlockCoordinate& max,
+                                         std::vector<ILayoutBlock*>& out) const {
+  for (std::int32_t x = min.x; x <= max.x; ++x)
+    for (std::int32_t z = min.z; z <= max.z; ++z)
+      if (ILayoutBlock* block = GetBlockAt({static_cast<std::int16_t>(x), 0, static_cast<std::int16_t>(z)}))
+        out.push_back(block);
+}
+
+ILayoutBlock* LayoutManager::FindBlockById(std::uint32_t id) const {
+  return blocks_ != nullptr ? blocks_->FindBlockById(id) : nullptr;
+}
+
+std::int32_t LayoutManager::GetBuiltBlockCount() const {
+  return blocks_ != nullptr ? blocks_->GetBlockCount() : 0;
+}
+
+ILayoutBlock* LayoutManager::GetBlock(std::int32_t index) const {
+  return blocks_ != nullptr ? blocks_->GetBlock(index) : nullptr;
+}
+
+bool LayoutManager::UnloadBlock(const LayoutBlockCoordinate& coordinate,
+                                std::vector<UnloadedBaseObject>& out) {
+  ILayoutBlock* block = GetBlockAt(coordinate);
+  if (block == nullptr) return false;
+  RequestRebind();
+  std::vector<ILayoutBaseObject*> bases;
+  bases.reserve(static_cast<std::size_t>(GetBaseObjectCount()));
+  block->CollectBaseObjects(bases, false);
+  DestroyBlock(block);
+  for (ILayoutBaseObject* base : bases) {
+    if (base->GetRefCount() != 1) continue;
+    std::vector<ResourceNode*> resources;
+    base->UnbindResources(resources);
+    UnloadedBaseObject record;
+    // The record has room for eight; the count tells how many there were.
+    const std::size_t kept = std::min(resources.size(), UnloadedBaseObject::kResourceSlots);
+    std::copy_n(resources.begin(), kept, record.resources);
+    record.count = static_cast<std::uint32_t>(resources.size());
+    record.name = base->GetName();
+    out.push_back(record);
+  }
+  return true;
+}
+
+bool LayoutManager::RebuildBlock(const LayoutBlockCoordinate& coordinate) {
+  if (ILayoutBlock* built = GetBlockAt(coordinate)) DestroyBlock(built);
+  auto entry = std::find_if(rebuild_.begin(), rebuild_.end(),
+                            [&](const BlockRebuildInfo& info) { return info.coordinate == coordinate; });
+  if (entry == rebuild_.end()) return false;
+  const LayoutRecord record = entry->record;
+  ILayoutBlock* block = nullptr;
+  {
+    API::LayoutSetupScope scope(this);
+    block = LoadBlockFromRecord(record, nullptr, false);
+  }
+  if (block == nullptr) return false;
+  RequestRebind();
+  return true;
+}
+
+bool LayoutManager::HasBlockRebuildInfo(const LayoutBlockCoordinate& coordinate) const {
+  return std::any_of(rebuild_.begin(), rebuild_.end(),
+                     [&](const BlockRebuildInfo& info) { return info.coordinate == coordinate; });
+}
+
+void LayoutManager::GetBlockRebuildCoordinates(std::vector<LayoutBlockCoordinate>& out) const {
+  out.clear();
+  for (const BlockRebuildInfo& info : rebuild_) out.push_back(info.coordinate);
+}
+
+const char* LayoutManager::GetBlockName(const LayoutBlockCoordinate& coordinate) const {
+  for (const BlockRebuildInfo& info : rebuild_)
+    if (info.coordinate == coordinate) return ReadText(info.record, Object::kName);
   return nullptr;
 }
 
-LayoutInstanceObject* LayoutManager::FindInstanceObjectOfKindByName(std::int32_t kind,
-                                                                    const char* name) const {
-  for (const auto& block : blocks_)
-    if (LayoutInstanceObject* found = block->FindInstanceObjectOfKindByName(kind, name)) return found;
+// Instance searches.
+
+ILayoutInstanceObject* LayoutManager::FindInstanceObject(const IInstanceObjectSearch& search) const {
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i)
+    if (ILayoutInstanceObject* found = GetBlock(i)->FindInstance(search)) return found;
+  for (ILayoutInstanceSharedFolder* folder : folders_)
+    if (ILayoutInstanceObject* found = folder->FindInstance(search)) return found;
+  return root_ != nullptr ? root_->FindInstance(search) : nullptr;
+}
+
+ILayoutInstanceObject* LayoutManager::FindInstanceObjectOfKindByName(std::int32_t kind,
+                                                                     const char* name) const {
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i)
+    if (ILayoutInstanceObject* found = GetBlock(i)->FindInstanceOfKindByName(kind, name)) return found;
+  for (ILayoutInstanceSharedFolder* folder : folders_)
+    if (ILayoutInstanceObject* found = folder->FindInstanceByName(name)) return found;
+  return root_ != nullptr ? root_->FindInstanceByName(name) : nullptr;
+}
+
+ILayoutInstanceObject* LayoutManager::FindInstanceObjectByName(const char* name,
+                                                               std::int32_t nameCode) const {
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i)
+    if (ILayoutInstanceObject* found = GetBlock(i)->FindInstanceByName(name, nameCode)) return found;
+  for (ILayoutInstanceSharedFolder* folder : folders_)
+    if (ILayoutInstanceObject* found = folder->FindInstanceByName(name)) return found;
+  return root_ != nullptr ? root_->FindInstanceByName(name) : nullptr;
+}
+
+ILayoutInstanceObject* LayoutManager::FindInstanceObjectByName(const char* name) const {
+  return FindInstanceObjectByName(name, LayoutClassCode(name));
+}
+
+ILayoutInstanceObject* LayoutManager::FindInstanceObjectByRecord(LayoutRecord record) const {
+  return FindInstanceObject(BinAddrInstanceObjectSearcher(record));
+}
+
+std::int32_t LayoutManager::CountInstanceObjectsOfKind(std::int32_t kind) const {
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) count += GetBlock(i)->CountInstancesOfKind(kind);
+  return count;
+}
+
+std::int32_t LayoutManager::GetInstanceObjectCount() const {
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) count += GetBlock(i)->GetInstanceCount();
+  return count;
+}
+
+void LayoutManager::CollectInstanceObjectsOfKind(std::int32_t kind,
+                                                 std::vector<ILayoutInstanceObject*>& out) const {
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->CollectInstancesOfKind(kind, out);
+}
+
+void LayoutManager::CollectInstanceObjects(std::vector<ILayoutInstanceObject*>& out) const {
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->CollectInstances(out);
+}
+
+// The transform store.
+
+std::int32_t LayoutManager::AllocateTransformEntry(std::int32_t kind) {
+  if (kind < 0 || kind > 2) return -1;
+  auto& entries = transforms_[static_cast<std::size_t>(kind)];
+  std::int16_t& hint = freeHints_[static_cast<std::size_t>(kind)];
+  std::size_t index = 0;
+  const bool hinted = hint >= 0;
+  if (hinted) {
+    index = static_cast<std::size_t>(hint);
+  } else {
+    // An index must fit 15 bits; an entry in use is never handed out again.
+    if (entries.size() >= kMaxTransformEntries) return -1;
+    entries.push_back({});
+    index = entries.size() - 1;
+  }
+  const float initial = kind == 2 ? 1.0f : 0.0f;
+  entries[index] = {initial, initial, initial};
+  if (hinted) {
+    hint = -1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      std::uint32_t first = 0;
+      std::memcpy(&first, entries[i].data(), 4);
+      if (first == kFree) {
+        hint = static_cast<std::int16_t>(i);
+        break;
+      }
+    }
+  }
+  return static_cast<std::int32_t>(index);
+}
+
+bool LayoutManager::FreeTransformEntry(std::int32_t kind, std::int32_t index) {
+  if (kind < 0 || kind > 2) return true;
+  auto& entries = transforms_[static_cast<std::size_t>(kind)];
+  if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return true;
+  std::memcpy(entries[static_cast<std::size_t>(index)].data(), &kFree, 4);
+  freeHints_[static_cast<std::size_t>(kind)] = static_cast<std::int16_t>(index);
+  return true;
+}
+
+const float* LayoutManager::Entry(int kind, std::int32_t index) const {
+  const auto& entries = transforms_[static_cast<std::size_t>(kind)];
+  if ((index & kNoIndex) != 0 || index < 0 || static_cast<std::size_t>(index) >= entries.size())
+    return nullptr;
+  return entries[static_cast<std::size_t>(index)].data();
+}
+
+void LayoutManager::SetEntry(int kind, std::int32_t index, const float* value) {
+  auto& entries = transforms_[static_cast<std::size_t>(kind)];
+  if (value == nullptr || index < 0 || static_cast<std::size_t>(index) >= entries.size()) return;
+  std::memcpy(entries[static_cast<std::size_t>(index)].data(), value, sizeof(Entry3));
+}
+
+// Shared folders.
+
+ILayoutInstanceSharedFolder* LayoutManager::CreateSharedFolder() {
+  ILayoutObjectFactory* factory = Factory();
+  if ((flags_ & kDestroyingFolders) != 0 || factory == nullptr) return nullptr;
+  ILayoutInstanceSharedFolder* folder = factory->CreateSharedFolder();
+  if (folder == nullptr) return nullptr;
+  folders_.push_back(folder);
+  RequestRebind();
+  return folder;
+}
+
+void LayoutManager::DestroySharedFolder(ILayoutInstanceSharedFolder* folder) {
+  if ((flags_ & kDestroyingFolders) != 0 || folder == nullptr) return;
+  auto it = std::find(folders_.begin(), folders_.end(), folder);
+  if (it == folders_.end()) return;
+  ForEachListener([&](ILayoutManagerListener* l) { l->OnDestroySharedFolder(this, folder); });
+  *it = folders_.back();
+  folders_.pop_back();
+  folder->Release();
+}
+
+void LayoutManager::DestroyAllSharedFolders() {
+  if ((flags_ & kDestroyingFolders) != 0) return;
+  flags_ |= kDestroyingFolders;
+  std::vector<ILayoutInstanceSharedFolder*> folders;
+  folders.swap(folders_);
+  for (ILayoutInstanceSharedFolder* folder : folders) {
+    ForEachListener([&](ILayoutManagerListener* l) { l->OnDestroySharedFolder(this, folder); });
+    folder->Release();
+  }
+  flags_ &= static_cast<std::uint8_t>(~kDestroyingFolders);
+}
+
+ILayoutInstanceSharedFolder* LayoutManager::GetSharedFolder(std::int32_t index) const {
+  return index >= 0 && index < GetSharedFolderCount() ? folders_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+ILayoutInstanceSharedFolder* LayoutManager::FindSharedFolderByName(const char* name) const {
+  const std::int32_t code = LayoutClassCode(name);
+  for (ILayoutInstanceSharedFolder* folder : folders_)
+    if (SameLayoutName(folder->GetNameCode(nullptr), folder->GetName(), code, name)) return folder;
   return nullptr;
 }
 
-LayoutInstanceObject* LayoutManager::FindInstanceObjectByName(const char* name) const {
-  for (const auto& block : blocks_)
-    if (LayoutInstanceObject* found = block->FindInstanceObjectByName(name)) return found;
+void LayoutManager::CollectRootFolderBaseObjects(std::vector<ILayoutBaseObject*>& out) const {
+  std::vector<const ILayoutInstanceSharedFolder*> pending;
+  if (root_ != nullptr) pending.push_back(root_);
+  while (!pending.empty()) {
+    const ILayoutInstanceSharedFolder* folder = pending.front();
+    pending.erase(pending.begin());
+    for (std::int32_t i = 0; i < folder->GetInstanceCount(); ++i) {
+      ILayoutBaseObject* base = folder->GetInstance(i)->GetBaseObject();
+      if (base != nullptr && std::find(out.begin(), out.end(), base) == out.end()) out.push_back(base);
+    }
+    for (std::int32_t i = 0; i < folder->GetSubFolderCount(); ++i) pending.push_back(folder->GetSubFolder(i));
+  }
+}
+
+// Layout-wide queries.
+
+void LayoutManager::GetLayoutOffset(Math::Vector& out) const {
+  out = SettingsVector(Settings::kOffset, 1.0f);
+}
+
+bool LayoutManager::ContainsPosition(const Math::Vector& position) const {
+  Math::Vector local;
+  WorldToLayout(local, position);
+  return PositionToCell(local, nullptr);
+}
+
+void LayoutManager::WorldToLayout(Math::Vector& out, const Math::Vector& position) const {
+  Math::Vector offset;
+  GetLayoutOffset(offset);
+  out = {position.x - offset.x, position.y - offset.y, position.z - offset.z, 1.0f};
+}
+
+void LayoutManager::LayoutToWorld(Math::Vector& out, const Math::Vector& position) const {
+  Math::Vector offset;
+  GetLayoutOffset(offset);
+  out = {position.x + offset.x, position.y + offset.y, position.z + offset.z, 1.0f};
+}
+
+void LayoutManager::GetGridBounds(LayoutBox& out) const {
+  GetGridOrigin(out.minimum);
+  out.maximum = {out.minimum.x + GetBlockSize(0) * float(GetBlockCount(0)),
+                 out.minimum.y + GetBlockSize(1) * float(GetBlockCount(1)),
+                 out.minimum.z + GetBlockSize(2) * float(GetBlockCount(2)), 1.0f};
+}
+
+bool LayoutManager::IsLaySettingsFlag1() const {
+  return (ReadU32(settings_, Settings::kFlags) & 2u) != 0;
+}
+
+float LayoutManager::GetLaySettingsValue() const {
+  return ReadF32(settings_, Settings::kValue);
+}
+
+std::uint32_t LayoutManager::GetDrawEnvIdCount() const {
+  return ReadU32(settings_, Settings::kDrawEnvCount);
+}
+
+std::uint32_t LayoutManager::GetDrawEnvId(std::uint32_t index) const {
+  std::uint32_t id = 0;
+  if (index < GetDrawEnvIdCount())
+    image_.Read(ReadU32(settings_, Settings::kDrawEnvTable) + index * Settings::kDrawEnvEntrySize, id);
+  return id;
+}
+
+LayoutRecord LayoutManager::GetDrawEnvValue(std::uint32_t index) const {
+  if (index >= GetDrawEnvIdCount()) return nullptr;
+  return RecordAt(ReadU32(settings_, Settings::kDrawEnvTable) + index * Settings::kDrawEnvEntrySize + 4);
+}
+
+LayoutRecord LayoutManager::FindDrawEnvValue(std::uint32_t id) const {
+  for (std::uint32_t i = 0; i < GetDrawEnvIdCount(); ++i)
+    if (GetDrawEnvId(i) == id) return GetDrawEnvValue(i);
   return nullptr;
 }
+
+// Listeners.
 
 void LayoutManager::AddManagerListener(ILayoutManagerListener* listener) {
   if (listener != nullptr) listeners_.push_back(listener);
@@ -102,15 +1050,101 @@ void LayoutManager::RemoveManagerListener(ILayoutManagerListener* listener) {
   listeners_.pop_back();
 }
 
-void LayoutManager::OnCreateInstanceObject(LayoutBlock* block, LayoutInstanceObject* instance) {
-  const std::vector<ILayoutManagerListener*> listeners = listeners_;
-  for (ILayoutManagerListener* listener : listeners) listener->OnCreateInstanceObject(this, block, instance);
+ILayoutManagerListener* LayoutManager::GetManagerListener(std::int32_t index) const {
+  return index >= 0 && index < GetManagerListenerCount() ? listeners_[static_cast<std::size_t>(index)]
+                                                         : nullptr;
 }
 
-void LayoutManager::OnReleaseInstanceObject(LayoutInstanceObject* instance) {
-  const std::vector<ILayoutManagerListener*> listeners = listeners_;
-  for (ILayoutManagerListener* listener : listeners)
-    listener->OnReleaseInstanceObject(this, instance != nullptr ? instance->GetBlock() : nullptr, instance);
+// Per frame.
+
+void LayoutManager::RequestRebind() {
+  flags_ |= kRebind;
+  ClearUpdateList();
 }
 
-}  // namespace YORB::Ulka::Engine::Lay::Parvel
+void LayoutManager::Update(const std::int32_t* step) {
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) {
+    bool flag = false;
+    GetBlock(i)->Update(step, &flag);
+  }
+  if ((flags_ & kRebind) != 0) {
+    updateList_.clear();
+    for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->CollectUpdatable(updateList_);
+    if (root_ != nullptr) root_->CollectUpdatable(updateList_);
+    for (ILayoutInstanceSharedFolder* folder : folders_) folder->CollectUpdatable(updateList_);
+    flags_ &= static_cast<std::uint8_t>(~kRebind);
+  }
+  for (std::size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->Update(step);
+}
+
+namespace {
+void RefreshTree(const ILayoutInstanceSharedFolder* folder) {
+  if (folder == nullptr) return;
+  for (std::int32_t i = 0; i < folder->GetInstanceCount(); ++i) folder->GetInstance(i)->Refresh(true);
+  for (std::int32_t i = 0; i < folder->GetSubFolderCount(); ++i) RefreshTree(folder->GetSubFolder(i));
+}
+}  // namespace
+
+void LayoutManager::PostUpdate() {
+  if ((flags_ & kPostUpdate) == 0) return;
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->PostUpdate();
+  RefreshTree(root_);
+  for (ILayoutInstanceSharedFolder* folder : folders_) RefreshTree(folder);
+  flags_ &= static_cast<std::uint8_t>(~kPostUpdate);
+}
+
+void LayoutManager::ApplyToInstanceProperties(std::uint32_t value) {
+  std::vector<ILayoutInstanceObject*> instances;
+  CollectInstanceObjects(instances);
+  for (ILayoutInstanceObject* instance : instances)
+    if (ILayoutInstanceObjectProperty* property = instance->GetProperty()) property->Apply(value);
+}
+
+void LayoutManager::OnReleaseInstanceObject(ILayoutInstanceObject* instance) {
+  ILayoutBlock* block = instance != nullptr ? instance->GetBlock() : nullptr;
+  ForEachListener([&](ILayoutManagerListener* l) { l->OnReleaseInstanceObject(this, block, instance); });
+  // A released instance never stays on the update list.
+  auto it = std::find(updateList_.begin(), updateList_.end(), instance);
+  if (it != updateList_.end()) updateList_.erase(it);
+}
+
+void LayoutManager::DrawLayout() {
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->Draw(true);
+}
+
+void LayoutManager::DumpDebugInfo(std::vector<std::string>& lines) const {
+  char line[256];
+  auto add = [&lines, &line]() { lines.emplace_back(line); };
+  std::snprintf(line, sizeof line, "Layout Addr: 0x%8p", static_cast<const void*>(this));
+  add();
+  std::snprintf(line, sizeof line, "Layout ID: 0x%08x", id_);
+  add();
+  std::snprintf(line, sizeof line, "Resource Node Addr: 0x%8p", static_cast<const void*>(node_.Get()));
+  add();
+  if (node_.Get() != nullptr) {
+    std::snprintf(line, sizeof line, "Resource Node RefCount: %u", node_.Get()->GetReferenceCount());
+    add();
+  }
+  const std::pair<const char*, const char*> texts[] = {{"Package", info_.package},
+                                                       {"Text", info_.text},
+                                                       {"Group", info_.group},
+                                                       {"Project", info_.project},
+                                                       {"Project Version", info_.projectVersion}};
+  for (const auto& [label, text] : texts) {
+    if (text == nullptr) continue;
+    std::snprintf(line, sizeof line, "%s: %s", label, text);
+    add();
+  }
+  std::snprintf(line, sizeof line, "Bin Addr: 0x%8p", static_cast<const void*>(info_.image));
+  add();
+  std::snprintf(line, sizeof line, "File Size: %u(%u KB)", info_.imageSize, info_.imageSize / 1024);
+  add();
+  std::snprintf(line, sizeof line, "BaseObject: %u", static_cast<unsigned>(GetBaseObjectCount()));
+  add();
+  std::snprintf(line, sizeof line, "InstanceObject: %u", static_cast<unsigned>(GetInstanceObjectCount()));
+  add();
+  std::snprintf(line, sizeof line, "SharedFolder: %u", static_cast<unsigned>(GetSharedFolderCount()));
+  add();
+}
+
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

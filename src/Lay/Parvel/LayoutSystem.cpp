@@ -1,85 +1,134 @@
 #include "src/Lay/Parvel/LayoutSystem.h"
 
-#include <algorithm>
+#include <vector>
 
-#include "src/Lay/Parvel/LayoutBlock.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Lay/Parvel/ILayExternalObjectManager.h"
+#include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
-#include "src/Lay/Parvel/LayoutTypes.h"
 
-namespace YORB::Ulka::Engine::Lay::Parvel {
+namespace YORB::Ulka::Engine::Lay::Parvel::API::Interfaces {
 
-namespace {
-// The two globals of this part of the layout system.
-LayoutSystem* gLayoutSystem = nullptr;
-LayoutManager* gSetupLayoutManager = nullptr;
-}  // namespace
-
-LayoutSystem::LayoutSystem() = default;
-
-LayoutSystem::~LayoutSystem() {
-  DestroyAllLayoutManagers();
+void LayoutSystem::Initialize(Fw::SceneObject::IWorld* engineWorld, std::intptr_t value) {
+  Layout::LayoutWorldConfig config;
+  config.engineWorld = engineWorld;
+  config.engineWorldObject = engineWorld != nullptr ? engineWorld->GetResourceSceneGraph() : nullptr;
+  config.startValue = value;
+  if (Layout::ILayoutWorld* world = GetLayoutWorld()) world->Initialize(&config);
 }
 
-LayoutManager* LayoutSystem::CreateLayoutManager() {
-  std::unique_ptr<LayoutManager> manager(new (LayoutManager::kCategory) LayoutManager());
+Fw::SceneObject::IWorld* LayoutSystem::GetEngineWorld() const {
+  const Layout::ILayoutWorld* world = GetLayoutWorld();
+  return world != nullptr ? world->GetEngineWorld() : nullptr;
+}
+
+Layout::ILayoutWorld* LayoutSystem::GetWorld() const {
+  return GetLayoutWorld();
+}
+
+void LayoutSystem::Update(std::int32_t time) {
+  Layout::ILayoutWorld* world = GetLayoutWorld();
+  if (world == nullptr) return;
+  world->Update(&time);
+  world->PostUpdate();
+}
+
+void LayoutSystem::Draw() {
+  Layout::ILayoutWorld* world = GetLayoutWorld();
+  if (world == nullptr) return;
+  world->Draw();
+  world->PostDraw();
+}
+
+Layout::ILayoutManager* LayoutSystem::CreateLayoutFromResource(Layout::ResourceNode* node,
+                                                               Layout::ILayoutSetupListener* listener) {
+  Layout::ILayoutWorld* world = GetLayoutWorld();
+  Layout::ILayoutManager* manager = world != nullptr ? world->CreateLayoutManager() : nullptr;
   if (manager == nullptr) return nullptr;
-  managers_.push_back(std::move(manager));
-  return managers_.back().get();
+  if (!manager->SetupFromResource(node, listener)) {
+    world->DestroyLayoutManager(manager);
+    return nullptr;
+  }
+  return manager;
 }
 
-bool LayoutSystem::DestroyLayoutManager(LayoutManager* manager) {
-  auto it = std::find_if(managers_.begin(), managers_.end(),
-                         [manager](const auto& m) { return m.get() == manager; });
-  if (it == managers_.end()) return false;
-  std::unique_ptr<LayoutManager> gone = std::move(*it);
-  managers_.erase(it);
-  gone->Finalize();
-  if (gSetupLayoutManager == gone.get()) gSetupLayoutManager = nullptr;
-  return true;
+Layout::ILayoutManager* LayoutSystem::CreateLayoutManager() {
+  Layout::ILayoutWorld* world = GetLayoutWorld();
+  return world != nullptr ? world->CreateLayoutManager() : nullptr;
+}
+
+Layout::ILayoutManager* LayoutSystem::CreateAndSetupLayout(LayoutSetupParams* params) {
+  Layout::ILayoutManager* manager = CreateLayoutManager();
+  return manager != nullptr ? SetupLayout(manager, params) : nullptr;
+}
+
+Layout::ILayoutManager* LayoutSystem::SetupLayout(Layout::ILayoutManager* manager,
+                                                  LayoutSetupParams* params) {
+  if (manager == nullptr || params == nullptr) return nullptr;
+  Fw::SceneObject::IReferenceResource* reference = params->referenceResource;
+  params->referenceResource = nullptr;
+  if (!manager->SetupWithReferenceResource(params->resourceNode, reference, params->setupListener)) {
+    if (Layout::ILayoutWorld* world = GetLayoutWorld()) world->DestroyLayoutManager(manager);
+    return nullptr;
+  }
+  if (params->blockSetName != nullptr && params->blockSetName[0] != '\0') {
+    std::vector<LayoutBlockCoordinate> coordinates;
+    manager->GetBlockRebuildCoordinates(coordinates);
+    for (const LayoutBlockCoordinate& coordinate : coordinates) manager->RebuildBlock(coordinate);
+  }
+  return manager;
+}
+
+bool LayoutSystem::DestroyLayoutManager(Layout::ILayoutManager* manager) {
+  Layout::ILayoutWorld* world = GetLayoutWorld();
+  return world != nullptr && world->DestroyLayoutManager(manager);
 }
 
 void LayoutSystem::DestroyAllLayoutManagers() {
-  while (!managers_.empty()) DestroyLayoutManager(managers_.back().get());
+  if (Layout::ILayoutWorld* world = GetLayoutWorld()) world->DestroyAllLayoutManagers();
 }
 
-LayoutManager* LayoutSystem::GetLayoutManager(std::int32_t index) const {
-  return index >= 0 && index < GetLayoutManagerCount() ? managers_[static_cast<std::size_t>(index)].get()
-                                                       : nullptr;
+External::ILaySchedulerManager* LayoutSystem::GetSchedulerManager() const {
+  External::ILayExternalObjectManager* external = GetLayExternalObjectManager();
+  return external != nullptr ? external->GetSchedulerManager() : nullptr;
 }
 
-LayoutInstanceObject* LayoutSystem::FindWindSource(const char* name) const {
-  if (name == nullptr) return nullptr;
-  for (const auto& manager : managers_)
-    if (LayoutInstanceObject* found = manager->FindInstanceObjectOfKindByName(ObjectKind::kWind, name))
-      return found;
+Display::ILayoutDisplayManager* LayoutSystem::GetDisplayManager() const {
+  return GetLayoutDisplayManager();
+}
+
+External::ILaySoundManager* LayoutSystem::GetSoundManager() const {
+  External::ILayExternalObjectManager* external = GetLayExternalObjectManager();
+  return external != nullptr ? external->GetSoundManager() : nullptr;
+}
+
+External::ILayEffectManager* LayoutSystem::GetEffectManager() const {
+  External::ILayExternalObjectManager* external = GetLayExternalObjectManager();
+  return external != nullptr ? external->GetEffectManager() : nullptr;
+}
+
+Layout::LayoutManager* LayoutSystem::GetSetupLayoutManager() {
+  return dynamic_cast<Layout::LayoutManager*>(API::GetSetupLayoutManager());
+}
+
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::API::Interfaces
+
+namespace YORB::Ulka::Engine::Lay::Parvel {
+
+Layout::LayoutInstanceObject* FindWindSource(const char* name) {
+  const Layout::ILayoutWorld* world = API::GetLayoutWorld();
+  if (name == nullptr || world == nullptr) return nullptr;
+  for (std::int32_t i = 0; i < world->GetLayoutManagerCount(); ++i) {
+    const Layout::ILayoutManager* manager = world->GetLayoutManager(i);
+    if (manager == nullptr) continue;
+    if (auto* found = dynamic_cast<Layout::LayoutInstanceObject*>(
+            manager->FindInstanceObjectOfKindByName(ObjectKind::kWind, name)))
+      if (found->GetType() == ObjectKind::kWind) return found;  // folders are searched by name alone
+  }
   return nullptr;
-}
-
-LayoutManager* LayoutSystem::GetSetupLayoutManager() {
-  return gSetupLayoutManager;
-}
-
-void LayoutSystem::SetSetupLayoutManager(LayoutManager* manager) {
-  gSetupLayoutManager = manager;
-}
-
-LayoutSystem* GetLayoutSystem() {
-  return gLayoutSystem;
-}
-
-bool CreateLayoutSystem() {
-  LayoutSystem* created = new (LayoutSystem::kCategory) LayoutSystem();
-  LayoutSystem* previous = gLayoutSystem;
-  gLayoutSystem = created;
-  delete previous;
-  return created != nullptr;
-}
-
-void DestroyLayoutSystem() {
-  LayoutSystem* previous = gLayoutSystem;
-  gLayoutSystem = nullptr;
-  delete previous;
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel

@@ -1,69 +1,55 @@
 #pragma once
 
-// The layout system's process-wide entry: the layouts it holds, the layout
-// under set-up (the "current" layout that cut clips built meanwhile record),
-// and the searches over all layouts. Scene thread only.
+// The engine's layout system: no state of its own; every operation forwards
+// to the global layout world, external object manager or display manager.
 
-#include <cstdint>
-#include <memory>
-#include <vector>
-
+#include "src/Lay/Parvel/ILayoutSystem.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
-namespace YORB::Ulka::Engine::Lay::Parvel {
-
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 class LayoutInstanceObject;
 class LayoutManager;
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
 
-class LayoutSystem : public LayoutMemoryObject {
+namespace YORB::Ulka::Engine::Lay::Parvel::API::Interfaces {
+
+class LayoutSystem : public LayoutMemoryObject, public ILayoutSystem {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.API";
 
-  LayoutSystem();
-  ~LayoutSystem() override;
+  LayoutSystem() = default;
+  ~LayoutSystem() override = default;
   LayoutSystem(const LayoutSystem&) = delete;
   LayoutSystem& operator=(const LayoutSystem&) = delete;
 
-  // Null without memory.
-  LayoutManager* CreateLayoutManager();
-  // Finalizes and destroys it; false when it is not one of this system's.
-  bool DestroyLayoutManager(LayoutManager* manager);
-  void DestroyAllLayoutManagers();
-  std::int32_t GetLayoutManagerCount() const { return static_cast<std::int32_t>(managers_.size()); }
-  LayoutManager* GetLayoutManager(std::int32_t index) const;
+  void Initialize(Fw::SceneObject::IWorld* engineWorld, std::intptr_t value) override;
+  Fw::SceneObject::IWorld* GetEngineWorld() const override;
+  Layout::ILayoutWorld* GetWorld() const override;
+  void Update(std::int32_t time) override;
+  void Draw() override;
+  Layout::ILayoutManager* CreateLayoutFromResource(Layout::ResourceNode* node,
+                                                   Layout::ILayoutSetupListener* listener) override;
+  Layout::ILayoutManager* CreateLayoutManager() override;
+  Layout::ILayoutManager* CreateAndSetupLayout(LayoutSetupParams* params) override;
+  Layout::ILayoutManager* SetupLayout(Layout::ILayoutManager* manager, LayoutSetupParams* params) override;
+  bool DestroyLayoutManager(Layout::ILayoutManager* manager) override;
+  void DestroyAllLayoutManagers() override;
+  External::ILaySchedulerManager* GetSchedulerManager() const override;
+  Display::ILayoutDisplayManager* GetDisplayManager() const override;
+  External::ILaySoundManager* GetSoundManager() const override;
+  External::ILayEffectManager* GetEffectManager() const override;
 
-  // The wind object (kind 19) of that name over every block of every
-  // layout; null when none.
-  LayoutInstanceObject* FindWindSource(const char* name) const;
-
-  // The layout under set-up: set while a layout (or a block, or an object
-  // of it) is being set up, null otherwise. Destroying that layout clears it.
-  static LayoutManager* GetSetupLayoutManager();
-  static void SetSetupLayoutManager(LayoutManager* manager);
-
- private:
-  std::vector<std::unique_ptr<LayoutManager>> managers_;
+  // The layout under set-up as the engine's manager class (null when none
+  // or of another class); cut clips record it when they are built.
+  static Layout::LayoutManager* GetSetupLayoutManager();
 };
 
-// The process-wide layout system; null when none exists.
-LayoutSystem* GetLayoutSystem();
-// Creates the layout system (the previous one is destroyed after the new one
-// is built); false without memory, which leaves none.
-bool CreateLayoutSystem();
-void DestroyLayoutSystem();
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::API::Interfaces
 
-// Sets the layout under set-up for a scope and puts the previous one back.
-class LayoutSetupScope {
- public:
-  explicit LayoutSetupScope(LayoutManager* manager) : previous_(LayoutSystem::GetSetupLayoutManager()) {
-    LayoutSystem::SetSetupLayoutManager(manager);
-  }
-  ~LayoutSetupScope() { LayoutSystem::SetSetupLayoutManager(previous_); }
-  LayoutSetupScope(const LayoutSetupScope&) = delete;
-  LayoutSetupScope& operator=(const LayoutSetupScope&) = delete;
+namespace YORB::Ulka::Engine::Lay::Parvel {
+using API::Interfaces::LayoutSystem;
 
- private:
-  LayoutManager* previous_;
-};
-
+// The wind object (kind 19) of that name over the blocks, shared folders and
+// root folder of every layout of the world; null when none.
+Layout::LayoutInstanceObject* FindWindSource(const char* name);
 }  // namespace YORB::Ulka::Engine::Lay::Parvel

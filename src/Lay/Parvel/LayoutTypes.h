@@ -7,14 +7,45 @@
 
 namespace YORB::Ulka::Engine::Lay::Parvel {
 
-// Base-object kinds (a base object's type number).
+// Base-object kinds (a base object's type number); 12 has no kind.
 namespace ObjectKind {
+constexpr std::int32_t kBGChip = 1;
+constexpr std::int32_t kBGParts = 2;
+constexpr std::int32_t kEnemyPath = 3;
 constexpr std::int32_t kLight = 4;
+constexpr std::int32_t kPositionMarker = 5;
+constexpr std::int32_t kSE = 6;
 constexpr std::int32_t kTimeLine = 7;
+constexpr std::int32_t kTriggerBox = 8;
+constexpr std::int32_t kCollisionBox = 9;
+constexpr std::int32_t kOcclusion = 10;
+constexpr std::int32_t kAttribute = 11;
+constexpr std::int32_t kScreenEnv = 13;
+constexpr std::int32_t kCharacter = 14;
+constexpr std::int32_t kVfx = 15;
+constexpr std::int32_t kNull = 16;
+constexpr std::int32_t kCamera = 17;
 constexpr std::int32_t kUnitTree = 18;
 constexpr std::int32_t kWind = 19;
 constexpr std::int32_t kCubeMap = 20;
 }  // namespace ObjectKind
+
+// Class paths the layout core recognises in an image.
+namespace ClassPath {
+constexpr const char* kRoot = "Root/RootObject";
+constexpr const char* kBaseObject = "BaseObjects/BaseObject";
+constexpr const char* kInstance = "RefObjects/InstanceObject";
+constexpr const char* kSharedFolder = "RefObjects/SharedFolder/SharedFolderObject";
+constexpr const char* kDivideMap = "RefObjects/SharedFolder/DivideMap/DivideMapFolderObject";
+constexpr const char* kUnitTree = "RefObjects/UnitTree/UnitTreeObject";
+constexpr const char* kSettings = "MiscObjects/LaySettings/LaySettingsObject";
+constexpr const char* kDrawEnv = "DrawEnvObjects/DrawEnv/DrawEnvObject";
+constexpr const char* kPrt = "PRTObject/BinaryArray";
+}  // namespace ClassPath
+
+// The class path of a base-object kind (its creator's path); null for 12
+// and for numbers outside 1-20.
+const char* BaseObjectClassPath(std::int32_t kind);
 
 // Invalid ids and free entries.
 constexpr std::uint32_t kInvalidId = 0x7F810101u;
@@ -22,6 +53,18 @@ constexpr std::uint32_t kInvalidId = 0x7F810101u;
 // Resource keys and layout-object items are 16 bytes.
 constexpr std::size_t kResourceKeySize = 16;
 constexpr std::size_t kItemSize = 16;
+
+// A record of the layout image: its address inside the image a resource
+// node holds (read through the image's InPlace view, never cast to a struct).
+using LayoutRecord = const std::uint8_t*;
+
+// A block's place in the grid.
+struct LayoutBlockCoordinate {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::int16_t z = 0;
+  bool operator==(const LayoutBlockCoordinate&) const = default;
+};
 
 // The signed sum of a text's bytes, each taken as a signed 8-bit value;
 // names are compared by this code first and as text only on a match.

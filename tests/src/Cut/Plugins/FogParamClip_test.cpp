@@ -12,7 +12,7 @@
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutSystem.h"
-#include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
+#include "tests/src/Lay/Parvel/WrittenLayout.h"
 #include "tools/CutData/EngineClipRecords.h"
 
 namespace {
@@ -55,14 +55,15 @@ class FogClips : public ClipHarnessTest {
   void SetUp() override {
     ClipHarnessTest::SetUp();
     Register(&P::RegisterSceneClips);
-    layout = std::make_unique<YORB::Ulka::Engine::Lay::Parvel::LayoutManager>();
+    // An empty written layout: the test adds its draw environments.
+    layout = std::make_unique<LayoutTesting::WrittenLayout>(LayoutFiles::LayoutWriter().Write());
   }
   void TearDown() override {
     ClipHarnessTest::TearDown();
     layout.reset();
   }
   YORB::Ulka::Engine::Lay::Parvel::LayoutDrawEnvObject* Environment(const char* name, const char* source) {
-    return layout->GetDrawEnvContainer()->CreateDrawEnvObject(name, source);
+    return layout->Manager()->GetDrawEnvContainer()->CreateDrawEnvObject(name, source);
   }
   void Play(std::int32_t direction, const std::string& source, int frames, std::uint32_t block = 12) {
     Files::FogParamClipSpec spec;
@@ -75,7 +76,7 @@ class FogClips : public ClipHarnessTest {
     writer.blocks[0].clips[0].record = Files::FogParamRecord(spec);
     {
       // The clip takes the layout under set-up when it is built.
-      YORB::Ulka::Engine::Lay::Parvel::LayoutSetupScope setup(withLayout ? layout.get() : nullptr);
+      YORB::Ulka::Engine::Lay::Parvel::LayoutSetupScope setup(withLayout ? layout->Manager() : nullptr);
       Start(writer);
     }
     for (int i = 0; i < frames; ++i) {
@@ -83,8 +84,8 @@ class FogClips : public ClipHarnessTest {
       locals.push_back(GetClip(0)->GetLocalTime());
     }
   }
-  LayoutTesting::LayoutMemoryScope memory;
-  std::unique_ptr<YORB::Ulka::Engine::Lay::Parvel::LayoutManager> layout;
+  LayoutTesting::LayoutSystemScope system;
+  std::unique_ptr<LayoutTesting::WrittenLayout> layout;
   bool withLayout = true;
   std::vector<std::int32_t> locals;
 };

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ClipHarness.h"
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
@@ -11,12 +13,11 @@
 #include "src/Cut/Plugins/LightKindClips.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
 #include "src/Lay/Parvel/LayoutBaseObject.h"
-#include "src/Lay/Parvel/LayoutBlock.h"
 #include "src/Lay/Parvel/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutSystem.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
-#include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
+#include "tests/src/Lay/Parvel/WrittenLayout.h"
 #include "tools/CutData/EngineClipRecords.h"
 
 namespace {
@@ -26,21 +27,47 @@ namespace Files = CutDataFiles;
 
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
 
-// A layout whose lights are made by name: a light object (kind 4) in a
-// block, as a layout's set-up makes them.
+// A layout whose lights are named: each named object (a light, kind 4, by
+// default) is written into the layout image as a whole-life instance, and the
+// layout is loaded again through the node factory when a name is added.
 class LightLayout {
  public:
-  LightLayout() : block_(manager.CreateBlock("lights")) {}
   P::LightParameterRecord& Light(const char* name, std::int32_t kind = Lay::ObjectKind::kLight) {
-    Lay::LayoutInstanceObject* object = manager.FindInstanceObjectOfKindByName(kind, name);
-    if (object == nullptr) object = block_->CreateInstanceObject(manager.CreateBaseObject(kind, name), name);
-    if (object->GetLightProperty() == nullptr) return unused_;
+    Lay::LayoutInstanceObject* object = Find(name, kind);
+    if (object == nullptr) {
+      objects_.emplace_back(name, kind);
+      Rebuild();
+      object = Find(name, kind);
+    }
+    if (object == nullptr || object->GetLightProperty() == nullptr) return unused_;
     return *object->GetLightProperty()->GetParameterRecord();
   }
-  Lay::LayoutManager manager;
+  Lay::LayoutManager* Manager() {
+    if (written_ == nullptr) Rebuild();
+    return written_->Manager();
+  }
 
  private:
-  Lay::LayoutBlock* block_;
+  Lay::LayoutInstanceObject* Find(const char* name, std::int32_t kind) {
+    auto* object =
+        dynamic_cast<Lay::LayoutInstanceObject*>(Manager()->FindInstanceObjectOfKindByName(kind, name));
+    return object != nullptr && object->GetType() == kind ? object : nullptr;
+  }
+  void Rebuild() {
+    written_.reset();
+    LayoutFiles::LayoutWriter writer;
+    for (const auto& [name, kind] : objects_) {
+      LayoutFiles::Instance instance;
+      instance.name = name;
+      instance.base =
+          kind == Lay::ObjectKind::kLight ? writer.AddLight(name, 0) : writer.AddBaseObject(kind, name);
+      instance.wholeLife = true;
+      writer.AddInstance(instance);
+    }
+    written_ = std::make_unique<LayoutTesting::WrittenLayout>(writer.Write());
+  }
+  std::vector<std::pair<std::string, std::int32_t>> objects_;
+  std::unique_ptr<LayoutTesting::WrittenLayout> written_;
   P::LightParameterRecord unused_;
 };
 
@@ -65,7 +92,7 @@ class LightClips : public ClipHarnessTest {
     writer.blocks[0].clips[0].record = Files::TransformRecord(spec);
     {
       // The clip takes the layout under set-up when it is built.
-      Lay::LayoutSetupScope setup(withLayout ? &layout->manager : nullptr);
+      Lay::LayoutSetupScope setup(withLayout ? layout->Manager() : nullptr);
       Start(writer);
     }
     for (int i = 0; i < frames; ++i) {
@@ -73,7 +100,7 @@ class LightClips : public ClipHarnessTest {
       locals.push_back(GetClip(0)->GetLocalTime());
     }
   }
-  LayoutTesting::LayoutMemoryScope memory;
+  LayoutTesting::LayoutSystemScope system;
   std::unique_ptr<LightLayout> layout;
   bool withLayout = true;
   std::vector<std::int32_t> locals;
@@ -122,10 +149,10 @@ TEST_F(LightClips, BindLightStoresTheNodeAndRecordOfTheLightNamedLikeTheActor) {
   Play(LightCurves(1), 1);
   auto* clip = dynamic_cast<P::LightClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
-  const Lay::LayoutInstanceObject* object =
-      layout->manager.FindInstanceObjectOfKindByName(Lay::ObjectKind::kLight, "mover");
+  const auto* object = dynamic_cast<const Lay::LayoutInstanceObject*>(
+      layout->Manager()->FindInstanceObjectOfKindByName(Lay::ObjectKind::kLight, "mover"));
   ASSERT_NE(object, nullptr);
-  EXPECT_EQ(clip->GetLayout(), &layout->manager);
+  EXPECT_EQ(clip->GetLayout(), layout->Manager());
   EXPECT_EQ(clip->GetLightNode(), object->GetLightProperty()->GetLightNode());
   EXPECT_NE(clip->GetLightNode(), nullptr);
   EXPECT_EQ(clip->GetLight(), &record);

@@ -25,7 +25,7 @@
 #include "src/Lay/Parvel/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutSystem.h"
-#include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
+#include "tests/src/Lay/Parvel/WrittenLayout.h"
 
 namespace {
 
@@ -293,40 +293,83 @@ TEST(KeyFrames, WrapKeysAndBoundedSearch) {
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
 using YORB::Ulka::Engine::Dw::SceneGraph::Resource::DefaultResourceNode;
 
-// A layout made the way its set-up makes one: base objects, a block of
-// instance objects, draw-environment objects and wind objects.
+// A written layout of cube-map objects ("base", "A", "B") and a wind object
+// ("A"), each with one whole-life instance, set up on its own (not one of the
+// layout system's layouts). Tests give the objects their resource slots and
+// bind them.
+LayoutFiles::Bytes SmallLayoutFile() {
+  LayoutFiles::LayoutWriter writer;
+  auto place = [&writer](std::int32_t kind, const char* name) {
+    LayoutFiles::Instance instance;
+    instance.name = name;
+    instance.base = writer.AddBaseObject(kind, name);
+    instance.wholeLife = true;
+    writer.AddInstance(instance);
+  };
+  for (const char* name : {"base", "A", "B"}) place(Lay::ObjectKind::kCubeMap, name);
+  place(Lay::ObjectKind::kWind, "A");
+  return writer.Write();
+}
+
+// A written layout of the layout system holding the given wind objects.
+LayoutFiles::Bytes WindLayoutFile(const std::vector<const char*>& winds) {
+  LayoutFiles::LayoutWriter writer;
+  for (const char* name : winds) {
+    LayoutFiles::Instance instance;
+    instance.name = name;
+    instance.base = writer.AddBaseObject(Lay::ObjectKind::kWind, name);
+    instance.wholeLife = true;
+    writer.AddInstance(instance);
+  }
+  return writer.Write();
+}
+
+Lay::LayoutInstanceObject* WindOf(const Lay::LayoutManager* manager, const char* name) {
+  return dynamic_cast<Lay::LayoutInstanceObject*>(
+      manager->FindInstanceObjectOfKindByName(Lay::ObjectKind::kWind, name));
+}
+
 class SmallLayout {
  public:
-  SmallLayout() : block(manager.CreateBlock("blk")) {}
+  SmallLayout()
+      : file(SmallLayoutFile()),
+        node(LayoutTesting::MakeLayoutNode(file)),
+        manager(new (Lay::LayoutManager::kCategory) Lay::LayoutManager(nullptr)) {
+    setUp = manager->SetupFromResource(node.Get(), nullptr);
+  }
   ~SmallLayout() {
-    manager.Finalize();
+    manager.reset();
     for (DefaultResourceNode* node : nodes) node->Release();
   }
-  // A cube-map object with one instance showing the map "<name>_tex"; the
-  // map is bound only with `bound`.
+  // The cube-map object's instance, showing the map "<name>_tex"; the map
+  // is bound only with `bound`.
   const Lay::LayoutInstanceObject* EnvMap(const std::string& name, bool bound) {
-    Lay::LayoutBaseObject* base = manager.CreateBaseObject(Lay::ObjectKind::kCubeMap, name.c_str());
+    auto* base = dynamic_cast<Lay::LayoutBaseObject*>(
+        manager->FindBaseObjectOfKindByName(Lay::ObjectKind::kCubeMap, name.c_str()));
     const std::string texture = name + "_tex";
     const std::int32_t slot = base->AddResourceSlot(Lay::LayoutBaseObject::MakeKey(texture.c_str()));
-    Lay::LayoutInstanceObject* instance = block->CreateInstanceObject(base, name.c_str());
+    Lay::LayoutInstanceObject* instance = base->GetInstance(0);
     instance->SetResourceKey(texture.c_str());
     if (bound) Bind(base, slot);
     return instance;
   }
-  void Bind(Lay::LayoutBaseObject* base, std::int32_t slot) {
+  void Bind(Lay::Layout::ILayoutBaseObject* object, std::int32_t slot) {
     nodes.push_back(new DefaultResourceNode("tex", 0x786274u, static_cast<const void*>(nullptr), 0u));
     nodes.back()->AddRef();
-    base->SetResource(slot, nodes.back());
+    dynamic_cast<Lay::LayoutBaseObject*>(object)->SetResource(slot, nodes.back());
   }
-  // A wind object with one resource, bound with `ready`.
+  // The wind object with one resource, bound with `ready`.
   Lay::LayoutInstanceObject* Wind(const char* name, bool ready) {
-    Lay::LayoutBaseObject* base = manager.CreateBaseObject(Lay::ObjectKind::kWind, name);
+    auto* base = dynamic_cast<Lay::LayoutBaseObject*>(
+        manager->FindBaseObjectOfKindByName(Lay::ObjectKind::kWind, name));
     const std::int32_t slot = base->AddResourceSlot(Lay::LayoutBaseObject::MakeKey(name));
     if (ready) Bind(base, slot);
-    return block->CreateInstanceObject(base, name);
+    return base->GetInstance(0);
   }
-  Lay::LayoutManager manager;
-  Lay::LayoutBlock* block;
+  LayoutFiles::Bytes file;
+  YORB::Ulka::Engine::Dw::SceneGraph::Held<LayoutTesting::ResourceNode> node;
+  std::unique_ptr<Lay::LayoutManager> manager;
+  bool setUp = false;
   std::vector<DefaultResourceNode*> nodes;
 };
 
@@ -334,15 +377,14 @@ class LayoutClips : public LibraryClips {
  protected:
   void SetUp() override {
     LibraryClips::SetUp();
-    ASSERT_TRUE(Lay::CreateLayoutSystem());
-    layout = Lay::GetLayoutSystem()->CreateLayoutManager();
-    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(Lay::API::CreateLayoutSystem(nullptr, nullptr), 0);
     objects = std::make_unique<SmallLayout>();
+    ASSERT_TRUE(objects->setUp);
   }
   void TearDown() override {
     LibraryClips::TearDown();
     objects.reset();
-    Lay::DestroyLayoutSystem();
+    Lay::API::DestroyLayoutSystem(nullptr);
   }
   // Built while `setup` is the layout under set-up.
   void StartIn(Lay::LayoutManager* setup, const CutDataFiles::CutFileWriter& writer) {
@@ -350,13 +392,12 @@ class LayoutClips : public LibraryClips {
     StartBound(writer);
   }
   LayoutTesting::LayoutMemoryScope memory;
-  Lay::LayoutManager* layout = nullptr;  // of the layout system
   std::unique_ptr<SmallLayout> objects;  // on its own
 };
 
 TEST_F(LayoutClips, EnvMapBlendsBetweenWrappedKeysAndWaitsForItsMaps) {
   Register([](Sch::ClipFactory& f) { f.Regist(P::EnvMapClip::kName, &Sch::CreateClip<P::EnvMapClip>); });
-  StartIn(&objects->manager,
+  StartIn(objects->manager.get(),
           OneClipCut("EnvMapClip", 0, Records::EnvMapRecord(30 * kFrameTicks, "base", {{0, "A"}, {10, "B"}}),
                      40 * kFrameTicks));
   Frame(3);
@@ -368,7 +409,7 @@ TEST_F(LayoutClips, EnvMapBlendsBetweenWrappedKeysAndWaitsForItsMaps) {
   const Lay::LayoutInstanceObject* b = objects->EnvMap("B", false);
   Frame(2);
   EXPECT_EQ(clip->GetBaseList(), nullptr);  // B's map is not bound: the whole resolution waits
-  objects->Bind(objects->manager.FindBaseObjectOfKindByName(Lay::ObjectKind::kCubeMap, "B"), 0);
+  objects->Bind(objects->manager->FindBaseObjectOfKindByName(Lay::ObjectKind::kCubeMap, "B"), 0);
   for (int i = 0; i < 40 && std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks) < 5; ++i) Frame();
   ASSERT_NE(clip->GetBaseList(), nullptr);
   EXPECT_EQ(*clip->GetBaseList(), P::EnvMapClip::List{base});
@@ -399,16 +440,17 @@ TEST_F(LayoutClips, EnvMapWithoutALayoutUnderSetUpNeverResolves) {
 // The wind clip's target: a draw-environment object of the layout under
 // set-up whose wind parameter is "grass", with two items.
 TEST_F(LayoutClips, WindParamFeedsTheTargetsItemsToTheNearerKeysWindSource) {
-  Lay::LayoutInstanceObject* a = [&] {
-    Lay::LayoutBlock* block = layout->CreateBlock("winds");
-    Lay::LayoutBaseObject* base = layout->CreateBaseObject(Lay::ObjectKind::kWind, "A");
-    return block->CreateInstanceObject(base, "A");
-  }();
+  LayoutTesting::WrittenLayout winds(WindLayoutFile({"A"}));
+  Lay::LayoutManager* layout = winds.Manager();
+  ASSERT_NE(layout, nullptr);
+  Lay::LayoutInstanceObject* a = WindOf(layout, "A");
   // B sits in another layout of the system, its resource not bound yet.
-  Lay::LayoutManager* other = Lay::GetLayoutSystem()->CreateLayoutManager();
-  Lay::LayoutBaseObject* bBase = other->CreateBaseObject(Lay::ObjectKind::kWind, "B");
+  LayoutTesting::WrittenLayout other(WindLayoutFile({"B"}));
+  ASSERT_NE(other.Manager(), nullptr);
+  auto* bBase = dynamic_cast<Lay::LayoutBaseObject*>(
+      other.Manager()->FindBaseObjectOfKindByName(Lay::ObjectKind::kWind, "B"));
   bBase->AddResourceSlot(Lay::LayoutBaseObject::MakeKey("B_anim"));
-  Lay::LayoutInstanceObject* b = other->CreateBlock("winds")->CreateInstanceObject(bBase, "B");
+  Lay::LayoutInstanceObject* b = WindOf(other.Manager(), "B");
   Lay::LayoutDrawEnvObject* target = layout->GetDrawEnvContainer()->CreateDrawEnvObject("field", nullptr);
   layout->GetDrawEnvContainer()->CreateDrawEnvObject("cave", nullptr)->SetWindParameterName("moss");
   target->SetWindParameterName("grass");
@@ -469,8 +511,9 @@ TEST_F(LayoutClips, WindParamWithoutATargetChangesNothingButStillWaitsForItsSour
   EXPECT_EQ(clip->GetLocalTime(), 0);
   EXPECT_TRUE(a->GetFedItems().empty());
   // Now a source of that name in the system, ready: the clock runs, there is no target to feed.
-  Lay::LayoutInstanceObject* inSystem =
-      layout->CreateBlock("w")->CreateInstanceObject(layout->CreateBaseObject(Lay::ObjectKind::kWind, "A"), "A");
+  LayoutTesting::WrittenLayout inTheSystem(WindLayoutFile({"A"}));
+  Lay::LayoutInstanceObject* inSystem = WindOf(inTheSystem.Manager(), "A");
+  ASSERT_NE(inSystem, nullptr);
   Frame(3);
   EXPECT_GT(clip->GetLocalTime(), 0);
   EXPECT_TRUE(clip->GetTargets().empty());

@@ -14,7 +14,6 @@
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Lay/CutScheduler/LayClips.h"
 #include "src/Lay/Parvel/LayoutBaseObject.h"
-#include "src/Lay/Parvel/LayoutBlock.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "src/Lay/Parvel/LayoutInstanceObject.h"
@@ -22,7 +21,7 @@
 #include "src/Lay/Parvel/LayoutSystem.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
-#include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
+#include "tests/src/Lay/Parvel/WrittenLayout.h"
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
 
@@ -79,10 +78,8 @@ class LayoutScheduler : public ::testing::Test {
     auto* holders = new Sch::ClipListenerHolderContainer();
     holders->SetDefault(new RecordingHolder(listeners));
     manager_->SetClipListenerHolderContainer(holders);
-    ASSERT_TRUE(Lay::CreateLayoutSystem());
-    layout = Lay::GetLayoutSystem()->CreateLayoutManager();
-    ASSERT_NE(layout, nullptr);
-    block = layout->CreateBlock("objects");
+    ASSERT_EQ(Lay::API::CreateLayoutSystem(nullptr, nullptr), 0);
+    Load(LayoutFiles::LayoutWriter().Write());
   }
   void TearDown() override {
     for (int i = 0; i < player_->GetCutSceneObjectCount(); ++i)
@@ -92,7 +89,9 @@ class LayoutScheduler : public ::testing::Test {
     manager_.reset();
     SceneObjectStandIn() = nullptr;
     standIn_.reset();
-    Lay::DestroyLayoutSystem();
+    written_.reset();
+    layout = nullptr;
+    Lay::API::DestroyLayoutSystem(nullptr);
     for (DefaultResourceNode* node : nodes_) node->Release();
     nodes_.clear();
   }
@@ -138,8 +137,23 @@ class LayoutScheduler : public ::testing::Test {
 
   LayoutTesting::LayoutMemoryScope memory;
   RecordingListeners listeners;
+  // Replaces the layout by one set up from a written file.
+  void Load(const LayoutFiles::Bytes& file) {
+    written_.reset();
+    written_ = std::make_unique<LayoutTesting::WrittenLayout>(file);
+    layout = written_->Manager();
+    ASSERT_NE(layout, nullptr);
+  }
+  // The instances of the named objects of `kind`, in their base object's order.
+  std::vector<Lay::LayoutInstanceObject*> InstancesOf(std::int32_t kind, const char* name) const {
+    auto* base = dynamic_cast<Lay::LayoutBaseObject*>(layout->FindBaseObjectOfKindByName(kind, name));
+    std::vector<Lay::LayoutInstanceObject*> out;
+    for (std::int32_t i = 0; base != nullptr && i < base->GetInstanceCount(); ++i)
+      out.push_back(base->GetInstance(i));
+    return out;
+  }
   Lay::LayoutManager* layout = nullptr;
-  Lay::LayoutBlock* block = nullptr;
+  std::unique_ptr<LayoutTesting::WrittenLayout> written_;
 
  private:
   Sch::FixedFrameRate frameRate_;
@@ -215,6 +229,29 @@ TEST_F(LayoutScheduler, EachVariantIsBuiltUnderItsNameWithItsOwnClass) {
   }
 }
 
+// A layout file of whole-life objects: (kind, name, copies).
+struct Placed {
+  std::int32_t kind;
+  const char* name;
+  int copies = 1;
+};
+LayoutFiles::Bytes ObjectsFile(const std::vector<Placed>& objects) {
+  LayoutFiles::LayoutWriter writer;
+  for (const Placed& placed : objects) {
+    const LayoutFiles::RecordRef base = placed.kind == Lay::ObjectKind::kLight
+                                            ? writer.AddLight(placed.name, 0)
+                                            : writer.AddBaseObject(placed.kind, placed.name);
+    for (int copy = 0; copy < placed.copies; ++copy) {
+      LayoutFiles::Instance instance;
+      instance.name = placed.name;
+      instance.base = base;
+      instance.wholeLife = true;
+      writer.AddInstance(instance);
+    }
+  }
+  return writer.Write();
+}
+
 // A light object of kind 4 named like the clip's actor ("mover"): the layout
 // light clips bind its node and drive its parameter record.
 TEST_F(LayoutScheduler, LayoutLightClipsBindTheLightObjectNamedLikeTheActor) {
@@ -223,9 +260,8 @@ TEST_F(LayoutScheduler, LayoutLightClipsBindTheLightObjectNamedLikeTheActor) {
     SCOPED_TRACE(kind);
     TearDown();
     SetUp();
-    Lay::LayoutInstanceObject* light =
-        block->CreateInstanceObject(layout->CreateBaseObject(Lay::ObjectKind::kLight, "mover"), "mover");
-    block->CreateInstanceObject(layout->CreateBaseObject(Lay::ObjectKind::kLight, "hero"), "hero");
+    Load(ObjectsFile({{Lay::ObjectKind::kLight, "mover"}, {Lay::ObjectKind::kLight, "hero"}}));
+    Lay::LayoutInstanceObject* light = InstancesOf(Lay::ObjectKind::kLight, "mover").at(0);
     Files::CutFileWriter writer = OneClipCut(kind, 0, {}, 12 * kFrameTicks, 0, kBoundActor);
     writer.dataResources = {Files::CurveData(
         {{"TransForm", {Files::LinearCurve("tx", {{0, 0}, {10, 10}})}},
@@ -255,8 +291,8 @@ TEST_F(LayoutScheduler, LayoutLightClipsBindTheLightObjectNamedLikeTheActor) {
 }
 
 TEST_F(LayoutScheduler, ALightClipBuiltWithoutALayoutUnderSetUpMovesOnlyTheActor) {
-  Lay::LayoutInstanceObject* light =
-      block->CreateInstanceObject(layout->CreateBaseObject(Lay::ObjectKind::kLight, "mover"), "mover");
+  Load(ObjectsFile({{Lay::ObjectKind::kLight, "mover"}}));
+  Lay::LayoutInstanceObject* light = InstancesOf(Lay::ObjectKind::kLight, "mover").at(0);
   Files::CutFileWriter writer = OneClipCut("LaySpotLightClip", 0, {}, 12 * kFrameTicks, 0, kBoundActor);
   writer.dataResources = {Files::CurveData({{"TransForm", {Files::LinearCurve("tx", {{0, 0}, {10, 10}})}},
                                             {"MoveRatio", {Files::LinearCurve("tx", {{0, 0}, {10, 1}})}},
@@ -281,15 +317,20 @@ TEST_F(LayoutScheduler, ALightClipBuiltWithoutALayoutUnderSetUpMovesOnlyTheActor
 TEST_F(LayoutScheduler, LayoutEnvMapBlendsOverTheLayoutsCubeMapObjectsAndListensToItsLayout) {
   std::vector<const Lay::LayoutInstanceObject*> made[3];
   const char* names[3] = {"base", "A", "B"};
+  Load(ObjectsFile({{Lay::ObjectKind::kCubeMap, "base", 2},
+                    {Lay::ObjectKind::kCubeMap, "A", 2},
+                    {Lay::ObjectKind::kCubeMap, "B", 2}}));
   for (int i = 0; i < 3; ++i) {
-    Lay::LayoutBaseObject* base = layout->CreateBaseObject(Lay::ObjectKind::kCubeMap, names[i]);
+    auto* base = dynamic_cast<Lay::LayoutBaseObject*>(
+        layout->FindBaseObjectOfKindByName(Lay::ObjectKind::kCubeMap, names[i]));
+    ASSERT_NE(base, nullptr);
     const std::string texture = std::string(names[i]) + "_cube";
     base->SetResource(base->AddResourceSlot(Lay::LayoutBaseObject::MakeKey(texture.c_str())), NewResource());
-    for (int copy = 0; copy < 2; ++copy) {
-      Lay::LayoutInstanceObject* instance = block->CreateInstanceObject(base, names[i]);
+    for (Lay::LayoutInstanceObject* instance : InstancesOf(Lay::ObjectKind::kCubeMap, names[i])) {
       instance->SetResourceKey(texture.c_str());
       made[i].push_back(instance);
     }
+    ASSERT_EQ(made[i].size(), 2u);
   }
   Start(OneClipCut("LayEnvMapClip", 0, Records::EnvMapRecord(30 * kFrameTicks, "base", {{0, "A"}, {10, "B"}}),
                    40 * kFrameTicks, 0, kBoundActor),
@@ -308,6 +349,7 @@ TEST_F(LayoutScheduler, LayoutEnvMapBlendsOverTheLayoutsCubeMapObjectsAndListens
 
   // The layout's teardown: the clip drops what it found there and waits.
   Lay::GetLayoutSystem()->DestroyLayoutManager(layout);
+  layout = nullptr;
   EXPECT_EQ(clip->GetListenedLayout(), nullptr);
   EXPECT_EQ(clip->GetBaseList(), nullptr);
   EXPECT_EQ(clip->GetLayoutObjectManager(), nullptr);
@@ -328,11 +370,12 @@ TEST_F(LayoutScheduler, LayoutEnvMapLeavesItsLayoutsListenersWhenDestroyed) {
 // The wind parameter "grass" of the layout's draw environment "field": its
 // two items are fed to wind source A before frame 15 and to B from it.
 TEST_F(LayoutScheduler, LayoutWindParamFeedsTheTargetsItemsToTheNamedWindSource) {
-  Lay::LayoutInstanceObject* a =
-      block->CreateInstanceObject(layout->CreateBaseObject(Lay::ObjectKind::kWind, "A"), "A");
-  Lay::LayoutBaseObject* bBase = layout->CreateBaseObject(Lay::ObjectKind::kWind, "B");
+  Load(ObjectsFile({{Lay::ObjectKind::kWind, "A"}, {Lay::ObjectKind::kWind, "B"}}));
+  Lay::LayoutInstanceObject* a = InstancesOf(Lay::ObjectKind::kWind, "A").at(0);
+  auto* bBase =
+      dynamic_cast<Lay::LayoutBaseObject*>(layout->FindBaseObjectOfKindByName(Lay::ObjectKind::kWind, "B"));
   const std::int32_t slot = bBase->AddResourceSlot(Lay::LayoutBaseObject::MakeKey("B_anim"));
-  Lay::LayoutInstanceObject* b = block->CreateInstanceObject(bBase, "B");
+  Lay::LayoutInstanceObject* b = InstancesOf(Lay::ObjectKind::kWind, "B").at(0);
   Lay::LayoutDrawEnvObject* field = layout->GetDrawEnvContainer()->CreateDrawEnvObject("field", nullptr);
   field->SetWindParameterName("grass");
   field->AddItem({1.0f, 2.0f, 3.0f, 4.0f});

@@ -2,237 +2,451 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "LayoutMemoryScope.h"
-#include "src/Lay/Parvel/ILayoutManagerListener.h"
-#include "src/Lay/Parvel/LayoutBaseObject.h"
-#include "src/Lay/Parvel/LayoutBlock.h"
-#include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
-#include "src/Lay/Parvel/LayoutDrawEnvObject.h"
-#include "src/Lay/Parvel/LayoutInstanceObject.h"
-#include "src/Lay/Parvel/LayoutSystem.h"
-#include "src/Lay/Parvel/LayoutTypes.h"
-#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
+#include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "tests/src/Lay/Parvel/LayoutFixture.h"
 
-namespace LayoutManagerTests {
+namespace {
 
-namespace L = YORB::Ulka::Engine::Lay::Parvel;
-namespace Kind = YORB::Ulka::Engine::Lay::Parvel::ObjectKind;
+using namespace LayoutTesting;
+using Lay::LayoutBlockCoordinate;
+namespace Kind = Lay::ObjectKind;
 
-class LayoutManagerTest : public ::testing::Test {
- protected:
-  LayoutTesting::LayoutMemoryScope memory_;
+// A 4 x 4 grid of 100-unit blocks: every block a divide-map folder holding a
+// block-only instance "cell_x_z" of a shared Null object; a whole-life
+// PositionMarker "hero"; a shared folder "pair" and a second folder "again"
+// both listing the block-only instance "shared".
+struct GridLayout {
+  LayoutFiles::LayoutWriter writer;
+  std::vector<std::string> blockNames;
+  GridLayout() {
+    writer.info.package = "pkg";
+    writer.info.project = "grid";
+    LayoutFiles::Settings settings;
+    settings.blockCount = {4, 1, 4};
+    writer.AddSettings(settings);
+    const LayoutFiles::RecordRef marker = writer.AddBaseObject(Kind::kNull, "marker");
+    Place(writer, Kind::kPositionMarker, "hero");
+    LayoutFiles::Instance shared;
+    shared.name = "shared";
+    shared.base = marker;
+    const LayoutFiles::RecordRef sharedRef = writer.AddInstance(shared);
+    writer.AddSharedFolder("pair", {sharedRef});
+    writer.AddSharedFolder("again", {sharedRef});
+    for (int x = 0; x < 4; ++x)
+      for (int z = 0; z < 4; ++z) {
+        const std::string name = "cell_" + std::to_string(x) + "_" + std::to_string(z);
+        LayoutFiles::Instance cell;
+        cell.name = name;
+        cell.base = marker;
+        cell.translation = {100.0f * float(x) + 50.0f, 0.0f, 100.0f * float(z) + 50.0f};
+        const LayoutFiles::RecordRef placed = writer.AddInstance(cell);
+        // Written in the order z-major to show the rebuild keeps the file's order.
+        blockNames.push_back("block_" + name);
+        writer.AddDivideMap(blockNames.back(), x, 0, z, {placed});
+      }
+  }
 };
 
-TEST(LayoutClassCodeTest, SumsTheBytesAsSignedValues) {
+TEST_F(LayoutFixture, AWrittenGridSetsUpWholeLifeInstancesAndRecordsItsBlocks) {
+  GridLayout grid;
+  L::LayoutManager* manager = Load(grid.writer.Write());
+  ASSERT_NE(manager, nullptr) << "set-up failed";
+  EXPECT_NE(manager->GetLayoutId(), 0u);
+  EXPECT_STREQ(manager->GetLayoutInfo()->package, "pkg");
+  EXPECT_STREQ(manager->GetLayoutInfo()->project, "grid");
+  EXPECT_EQ(manager->GetLayoutInfo()->text, nullptr);
+  // Whole-life: only "hero" is made at set-up, into the root folder.
+  EXPECT_EQ(manager->GetRootSharedFolder()->GetInstanceCount(), 1);
+  EXPECT_NE(Instance(manager, "hero"), nullptr);
+  EXPECT_EQ(manager->GetBuiltBlockCount(), 0);
+  EXPECT_EQ(manager->GetInstanceObjectCount(), 0);  // instances only in folders are not counted
+  // The instance listed by two folders is made once and shared.
+  ASSERT_EQ(manager->GetSharedFolderCount(), 2);
+  L::ILayoutInstanceObject* first = manager->FindSharedFolderByName("pair")->GetInstance(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(manager->FindSharedFolderByName("again")->GetInstance(0), first);
+  EXPECT_EQ(first->GetRefCount(), 2);
+  // Sixteen rebuild entries in file order; blocks are built on demand.
+  std::vector<LayoutBlockCoordinate> coordinates;
+  manager->GetBlockRebuildCoordinates(coordinates);
+  ASSERT_EQ(coordinates.size(), 16u);
+  for (std::size_t i = 0; i < coordinates.size(); ++i) {
+    EXPECT_EQ(coordinates[i].x, static_cast<std::int16_t>(i / 4));
+    EXPECT_EQ(coordinates[i].z, static_cast<std::int16_t>(i % 4));
+    EXPECT_STREQ(manager->GetBlockName(coordinates[i]), grid.blockNames[i].c_str());
+  }
+  // Every base object heard once that the layout is set up.
+  auto* marker = dynamic_cast<L::LayoutBaseObject*>(manager->FindBaseObjectByName("marker"));
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->GetLayoutSetupCount(), 1);
+  EXPECT_EQ(manager->GetBaseObjectCount(), 2);
+}
+
+TEST_F(LayoutFixture, ABlockSetNameRebuildsEveryDivideMapFolderInOrder) {
+  GridLayout grid;
+  const LayoutFiles::Bytes file = grid.writer.Write();
   struct Case {
     const char* name;
-    const char* text;
-    std::int32_t code;
-  } cases[] = {{"empty", "", 0},
-               {"ascii", "AB", 65 + 66},
-               {"high bytes count negative", "\xff\x80", -1 - 128},
-               {"null", nullptr, 0}};
+    const char* blockSet;
+    std::int32_t blocks;
+  };
+  const Case cases[] = {{"no name", nullptr, 0}, {"empty name", "", 0}, {"any name", "all", 16}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(L::LayoutClassCode(c.text), c.code);
+    Held<ResourceNode> node(MakeLayoutNode(file));
+    L::ILayoutManager* manager = LayApi::GetLayoutSystem()->CreateLayoutManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->SetupFromResource(node.Get(), nullptr), true);
+    if (c.blockSet != nullptr && c.blockSet[0] != '\0') {
+      std::vector<LayoutBlockCoordinate> coordinates;
+      manager->GetBlockRebuildCoordinates(coordinates);
+      for (const LayoutBlockCoordinate& coordinate : coordinates) EXPECT_TRUE(manager->RebuildBlock(coordinate));
+    }
+    EXPECT_EQ(manager->GetBuiltBlockCount(), c.blocks);
+    EXPECT_EQ(manager->GetInstanceObjectCount(), c.blocks);
+    for (std::int32_t i = 0; i < manager->GetBuiltBlockCount(); ++i) {
+      const LayoutBlockCoordinate at = manager->GetBlock(i)->GetCoordinate();
+      EXPECT_EQ(at.x * 4 + at.z, i) << "built in the folders' order";
+    }
+    if (c.blocks == 16) {
+      L::ILayoutInstanceObject* cell = manager->FindInstanceObjectByName("cell_2_3");
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->GetBlock(), manager->GetBlockAt({2, 0, 3}));
+      // Rebuilding one block again makes a new block at the same cell.
+      EXPECT_TRUE(manager->RebuildBlock({2, 0, 3}));
+      EXPECT_EQ(manager->GetBuiltBlockCount(), 16);
+    }
+    LayApi::GetLayoutSystem()->DestroyLayoutManager(manager);
   }
-  // Equal codes, different text: not the same name.
-  EXPECT_FALSE(L::SameLayoutName(L::LayoutClassCode("ab"), "ab", L::LayoutClassCode("ba"), "ba"));
-  EXPECT_TRUE(L::SameLayoutName(L::LayoutClassCode("ab"), "ab", L::LayoutClassCode("ab"), "ab"));
 }
 
-TEST_F(LayoutManagerTest, FindsObjectsByKindAndNameOverItsBlocks) {
-  L::LayoutManager manager;
-  L::LayoutBaseObject* lamp = manager.CreateBaseObject(Kind::kLight, "lamp");
-  L::LayoutBaseObject* tree = manager.CreateBaseObject(Kind::kUnitTree, "lamp");  // same name, other kind
-  ASSERT_NE(lamp, nullptr);
-  ASSERT_NE(tree, nullptr);
-  EXPECT_EQ(manager.FindBaseObjectOfKindByName(Kind::kUnitTree, "lamp"), tree);
-  EXPECT_EQ(manager.FindBaseObjectOfKindByName(Kind::kLight, "lamp"), lamp);
-  EXPECT_EQ(manager.FindBaseObjectOfKindByName(Kind::kWind, "lamp"), nullptr);
-  EXPECT_EQ(manager.FindBaseObjectByName("lamp"), lamp);  // the first one made
-
-  L::LayoutBlock* first = manager.CreateBlock("block_a");
-  L::LayoutBlock* second = manager.CreateBlock("block_b_with_a_long_name");
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  L::LayoutInstanceObject* unit = first->CreateInstanceObject(tree, "key");
-  L::LayoutInstanceObject* light = second->CreateInstanceObject(lamp, "key");
-  ASSERT_NE(light, nullptr);
-  EXPECT_EQ(manager.FindInstanceObjectOfKindByName(Kind::kLight, "key"), light);
-  EXPECT_EQ(manager.FindInstanceObjectOfKindByName(Kind::kUnitTree, "key"), unit);
-  EXPECT_EQ(manager.FindInstanceObjectByName("key"), unit);
-  EXPECT_EQ(manager.FindInstanceObjectOfKindByName(Kind::kLight, "other"), nullptr);
-  EXPECT_EQ(manager.FindInstanceObjectOfKindByName(Kind::kLight, nullptr), nullptr);
-  EXPECT_EQ(lamp->GetInstanceCount(), 1);
-  EXPECT_EQ(lamp->GetInstance(0), light);
-  EXPECT_EQ(lamp->GetInstance(1), nullptr);
-
-  // Block names count on 16 bytes.
-  EXPECT_EQ(manager.FindBlockByName("block_b_with_a_l"), second);
-  EXPECT_EQ(manager.FindBlockByName("block_b_with_a_lXXX"), second);
-  EXPECT_EQ(manager.FindBlockByName("block_a"), first);
-  EXPECT_EQ(manager.FindBlockByName("block"), nullptr);
-  EXPECT_EQ(first->FindInstanceObjectByName("key"), unit);
-
-  // Only lights get a light property, with a node of their own.
-  ASSERT_NE(light->GetLightProperty(), nullptr);
-  EXPECT_NE(light->GetLightProperty()->GetLightNode(), nullptr);
-  EXPECT_EQ(unit->GetLightProperty(), nullptr);
-
-  // A destroyed block takes its objects off their base object.
-  EXPECT_TRUE(manager.DestroyBlock(second));
-  EXPECT_FALSE(manager.DestroyBlock(second));
-  EXPECT_EQ(lamp->GetInstanceCount(), 0);
-  EXPECT_EQ(manager.FindInstanceObjectOfKindByName(Kind::kLight, "key"), nullptr);
+TEST_F(LayoutFixture, SetupLayoutWithABlockSetNameRebuildsTheBlocks) {
+  GridLayout grid;
+  const LayoutFiles::Bytes file = grid.writer.Write();
+  Held<ResourceNode> node(MakeLayoutNode(file));
+  struct Reference : YORB::Ulka::Engine::Fw::SceneObject::IReferenceResource {
+    std::int32_t GetCount() const override { return 0; }
+    ResourceNode* GetAt(std::int32_t) const override { return nullptr; }
+    ResourceNode* Find(std::uint32_t, const YORB::Ulka::Engine::Fw::SceneObject::ResourceUid&) override {
+      return nullptr;
+    }
+    void Insert(ResourceNode*, std::int32_t) override { ++inserted; }
+    void Remove(ResourceNode*) override {}
+    void Clear() override {}
+    bool AddListener(YORB::Ulka::Engine::Fw::SceneObject::IReferenceResourceListener*) override { return false; }
+    bool RemoveListener(YORB::Ulka::Engine::Fw::SceneObject::IReferenceResourceListener*) override { return false; }
+    int inserted = 0;
+  };
+  auto* reference = new Reference();
+  Lay::API::Interfaces::LayoutSetupParams params;
+  params.resourceNode = node.Get();
+  params.referenceResource = reference;
+  params.blockSetName = "all";
+  L::ILayoutManager* manager = LayApi::GetLayoutSystem()->CreateAndSetupLayout(&params);
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(params.referenceResource, nullptr);  // taken by the manager
+  EXPECT_EQ(manager->GetReferenceResource(), reference);
+  EXPECT_EQ(reference->inserted, 1);
+  EXPECT_EQ(manager->GetBuiltBlockCount(), 16);
+  // A set-up that fails leaves no manager in the world (and owns the reference).
+  Lay::API::Interfaces::LayoutSetupParams failing;
+  failing.referenceResource = new Reference();
+  const std::int32_t before = LayApi::GetLayoutWorld()->GetLayoutManagerCount();
+  EXPECT_EQ(LayApi::GetLayoutSystem()->CreateAndSetupLayout(&failing), nullptr);
+  EXPECT_EQ(LayApi::GetLayoutWorld()->GetLayoutManagerCount(), before);
+  LayApi::GetLayoutSystem()->DestroyLayoutManager(manager);
 }
 
-class RecordingListener : public L::ILayoutManagerListener {
- public:
-  explicit RecordingListener(std::vector<std::string>& log, std::string name)
-      : log_(log), name_(std::move(name)) {}
-  void OnFinalize(L::LayoutManager* manager) override {
-    log_.push_back(name_ + " finalize");
-    if (removeOnFinalize) manager->RemoveManagerListener(this);
-  }
-  void OnDestroyBlock(L::LayoutManager*, L::LayoutBlock* block) override {
-    log_.push_back(name_ + " block " + block->GetName());
-  }
-  void OnCreateInstanceObject(L::LayoutManager*, L::LayoutBlock*, L::LayoutInstanceObject* object) override {
-    log_.push_back(name_ + " create " + object->GetName());
-  }
-  void OnReleaseInstanceObject(L::LayoutManager*, L::LayoutBlock*, L::LayoutInstanceObject* object) override {
-    log_.push_back(name_ + " release " + object->GetName());
-  }
-  bool removeOnFinalize = false;
+TEST_F(LayoutFixture, AnExcludedLightIsLeftOutAtSetUpAndMadeWhenItsBlockIsBuilt) {
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  writer.AddSettings(settings);
+  // Light type 1 made before its instance: excluded; type 0: made.
+  const LayoutFiles::RecordRef excluded = writer.AddLight("lamp", 1);
+  const LayoutFiles::RecordRef plain = writer.AddLight("sun", 0);
+  LayoutFiles::Instance lamp{"lamp", excluded, true};
+  LayoutFiles::Instance sun{"sun", plain, true};
+  const LayoutFiles::RecordRef lampRef = writer.AddInstance(lamp);
+  writer.AddInstance(sun);
+  // Type 1, but the instance comes first: the base object is not made yet, so it is not excluded.
+  LayoutFiles::Instance early;
+  early.name = "early";
+  early.wholeLife = true;
+  const LayoutFiles::RecordRef earlyRef = writer.AddInstance(early);
+  const LayoutFiles::RecordRef late = writer.AddLight("late", 1);
+  writer.AddDivideMap("lamp_block", 1, 0, 1, {lampRef});
+  LayoutFiles::Bytes file = writer.Write();
+  // The early instance's base pointer refers to "late" (added after it).
+  const std::uint32_t earlyAt = writer.RecordOffset(earlyRef) + 60 + LayoutFiles::kFileHeaderSize;
+  LayoutFiles::PutU32(file, earlyAt, writer.RecordOffset(late));
+  L::LayoutManager* manager = Load(file);
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(Instance(manager, "lamp"), nullptr);
+  EXPECT_NE(Instance(manager, "sun"), nullptr);
+  EXPECT_NE(Instance(manager, "early"), nullptr);
+  EXPECT_NE(Instance(manager, "sun")->GetLightProperty(), nullptr);
+  ASSERT_TRUE(manager->RebuildBlock({1, 0, 1}));
+  L::LayoutInstanceObject* made = Instance(manager, "lamp");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetBlock(), manager->GetBlockAt({1, 0, 1}));
+}
 
- private:
-  std::vector<std::string>& log_;
-  std::string name_;
+TEST_F(LayoutFixture, TeardownBringsEveryFactoryStatisticAndTheLayoutMemoryBack) {
+  const std::uint64_t live = LiveLayoutBlocks();
+  {
+    GridLayout grid;
+    L::LayoutManager* manager = Load(grid.writer.Write());
+    ASSERT_NE(manager, nullptr);
+    for (std::int16_t x = 0; x < 4; ++x) EXPECT_TRUE(manager->RebuildBlock({x, 0, 1}));
+    EXPECT_GT(LiveLayoutBlocks(), live);
+    L::FactoryStatistics blocks;
+    ASSERT_TRUE(Factory()->GetStatistics("Block", &blocks));
+    EXPECT_EQ(blocks.current, 4);
+    written_.clear();
+  }
+  std::vector<const char*> names;
+  Factory()->GetStatisticsNames(names);
+  ASSERT_EQ(names.size(), 9u);
+  for (const char* name : names) {
+    L::FactoryStatistics statistics{-1, -1, -1, -1};
+    ASSERT_TRUE(Factory()->GetStatistics(name, &statistics)) << name;
+    EXPECT_EQ(statistics.current, 0) << name;
+    EXPECT_EQ(statistics.increments, statistics.decrements) << name;
+  }
+  EXPECT_EQ(LiveLayoutBlocks(), live);
+}
+
+// Grid: origin (-100, 0, 200), blocks 50 x 10 x 25, 4 x 2 x 8.
+LayoutFiles::Bytes SmallGrid() {
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  settings.origin = {-100.0f, 0.0f, 200.0f};
+  settings.blockSize = {50.0f, 10.0f, 25.0f};
+  settings.blockCount = {4, 2, 8};
+  settings.layoutOffset = {1000.0f, 0.0f, 0.0f};
+  writer.AddSettings(settings);
+  return writer.Write();
+}
+
+TEST_F(LayoutFixture, GridQueriesAsATable) {
+  L::LayoutManager* manager = Load(SmallGrid());
+  ASSERT_NE(manager, nullptr);
+  struct Case {
+    const char* name;
+    bool grid2D;
+    YORB::Ulka::Engine::Math::Vector position;
+    bool inside;
+    LayoutBlockCoordinate coordinate;
+  };
+  const Case cases[] = {
+      {"origin", true, {-100, 0, 200, 1}, true, {0, 0, 0}},
+      {"inside", true, {-26, 5, 251, 1}, true, {1, 0, 2}},
+      {"far edge counts as inside", true, {100, 0, 400, 1}, true, {4, 0, 8}},
+      {"past the far edge", true, {100.5f, 0, 400, 1}, false, {4, 0, 8}},
+      {"below origin on x", true, {-100.5f, 0, 250, 1}, false, {0, 0, 2}},
+      {"below origin on z", true, {-90, 0, 199, 1}, false, {0, 0, 0}},
+      {"y ignored in 2D", true, {-90, -500, 210, 1}, true, {0, -50, 0}},
+      {"y tested in 3D", false, {-90, -500, 210, 1}, false, {0, -50, 0}},
+      {"y inside in 3D", false, {-90, 15, 210, 1}, true, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager->SetGrid2D(c.grid2D ? 1u : 0u);
+    LayoutBlockCoordinate out;
+    EXPECT_EQ(manager->PositionToBlockCoordinate(out, c.position), c.inside);
+    EXPECT_EQ(out, c.coordinate);
+    // The layout offset moves the layout in the world.
+    YORB::Ulka::Engine::Math::Vector world = c.position;
+    world.x += 1000.0f;
+    EXPECT_EQ(manager->ContainsPosition(world), c.inside);
+  }
+  L::LayoutBox bounds;
+  manager->GetGridBounds(bounds);
+  EXPECT_FLOAT_EQ(bounds.maximum.x, 100.0f);
+  EXPECT_FLOAT_EQ(bounds.maximum.z, 400.0f);
+  EXPECT_EQ(LayApi::GetLayoutWorld()->FindLayoutManagerAt({950, 0, 250, 1}), manager);
+}
+
+TEST_F(LayoutFixture, BlocksAreMadeOnlyInsideTheGrid) {
+  L::LayoutManager* manager = Load(SmallGrid());
+  ASSERT_NE(manager, nullptr);
+  struct Case {
+    const char* name;
+    LayoutBlockCoordinate coordinate;
+    bool made;
+  };
+  const Case cases[] = {{"first cell", {0, 0, 0}, true},
+                        {"last cell", {3, 0, 7}, true},
+                        {"the far edge a position maps to", {4, 0, 8}, false},
+                        {"x at the count", {4, 0, 0}, false},
+                        {"z at the count", {0, 0, 8}, false},
+                        {"negative", {-1, 0, 0}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    L::ILayoutBlock* block = manager->CreateBlockAt(c.coordinate);
+    EXPECT_EQ(block != nullptr, c.made);
+    if (block != nullptr) {
+      EXPECT_EQ(manager->CreateBlockAt(c.coordinate), nullptr) << "one block per cell";
+    }
+  }
+}
+
+TEST_F(LayoutFixture, FileCoordinatesOutsideTheGridMakeNoBlock) {
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  settings.blockCount = {2, 1, 2};
+  writer.AddSettings(settings);
+  const LayoutFiles::RecordRef cell = Place(writer, Kind::kNull, "cell", false);
+  writer.AddDivideMap("wrapping", 0x10000, 0, 0, {cell});  // would alias cell (0, 0) as 16 bits
+  writer.AddDivideMap("outside", 2, 0, 0, {cell});
+  writer.AddDivideMap("inside", 1, 0, 1, {cell});
+  L::LayoutManager* manager = Load(writer.Write());
+  ASSERT_NE(manager, nullptr);
+  std::vector<LayoutBlockCoordinate> coordinates;
+  manager->GetBlockRebuildCoordinates(coordinates);
+  EXPECT_EQ(coordinates.size(), 2u);  // the 16-bit-overflowing one is not recorded
+  EXPECT_FALSE(manager->RebuildBlock({2, 0, 0}));
+  EXPECT_TRUE(manager->RebuildBlock({1, 0, 1}));
+  EXPECT_EQ(manager->GetBuiltBlockCount(), 1);
+}
+
+TEST_F(LayoutFixture, UnloadBlockReportsAtMostEightResourcesPerBaseObject) {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  const LayoutFiles::RecordRef many = Place(writer, Kind::kNull, "many", false);
+  const LayoutFiles::RecordRef few = Place(writer, Kind::kBGParts, "few", false);
+  writer.AddDivideMap("b", 0, 0, 0, {many, few});
+  L::LayoutManager* manager = Load(writer.Write());
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(manager->RebuildBlock({0, 0, 0}));
+  std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Resource::DefaultResourceNode*> nodes;
+  auto bind = [&](const char* name, int count) {
+    auto* base = dynamic_cast<L::LayoutBaseObject*>(manager->FindBaseObjectByName(name));
+    ASSERT_NE(base, nullptr);
+    for (int i = 0; i < count; ++i) {
+      nodes.push_back(new YORB::Ulka::Engine::Dw::SceneGraph::Resource::DefaultResourceNode(
+          "r", 1u, static_cast<const void*>(nullptr), 0u));
+      nodes.back()->AddRef();
+      base->SetResource(base->AddResourceSlot(L::LayoutBaseObject::MakeKey(std::to_string(i).c_str())),
+                        nodes.back());
+    }
+  };
+  bind("many", 11);
+  bind("few", 2);
+  std::vector<L::UnloadedBaseObject> out;
+  EXPECT_FALSE(manager->UnloadBlock({1, 0, 0}, out));
+  ASSERT_TRUE(manager->UnloadBlock({0, 0, 0}, out));
+  ASSERT_EQ(out.size(), 2u);
+  for (const L::UnloadedBaseObject& record : out) {
+    const bool isMany = std::string(record.name) == "many";
+    EXPECT_EQ(record.count, isMany ? 11u : 2u);
+    for (std::size_t i = 0; i < L::UnloadedBaseObject::kResourceSlots; ++i)
+      EXPECT_EQ(record.resources[i] != nullptr, isMany || i < 2) << record.name << " " << i;
+  }
+  EXPECT_EQ(manager->GetBuiltBlockCount(), 0);
+  written_.clear();
+  for (auto* node : nodes) node->Release();
+}
+
+TEST_F(LayoutFixture, TransformEntriesReuseFreedSlotsAndRefuseWhenFull) {
+  L::LayoutManager* manager = Load(LayoutFiles::LayoutWriter().Write());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->AllocateTransformEntry(3), -1);
+  EXPECT_EQ(manager->AllocateTransformEntry(2), 0);
+  EXPECT_FLOAT_EQ(manager->GetTransformScale(0)[1], 1.0f);
+  EXPECT_EQ(manager->AllocateTransformEntry(0), 0);
+  EXPECT_FLOAT_EQ(manager->GetTransformTranslation(0)[0], 0.0f);
+  EXPECT_TRUE(manager->FreeTransformEntry(2, 0));
+  EXPECT_EQ(manager->AllocateTransformEntry(2), 0);
+  EXPECT_EQ(manager->GetTransformTranslation(0x8000), nullptr);
+  // Indices are 15 bits: the 32769th entry is refused instead of aliasing one in use.
+  for (std::size_t i = 1; i < L::LayoutManager::kMaxTransformEntries; ++i)
+    ASSERT_EQ(manager->AllocateTransformEntry(1), static_cast<std::int32_t>(i - 1));
+  EXPECT_EQ(manager->AllocateTransformEntry(1), static_cast<std::int32_t>(L::LayoutManager::kMaxTransformEntries - 1));
+  EXPECT_EQ(manager->AllocateTransformEntry(1), -1);
+}
+
+struct CountingListener : L::ILayoutManagerListener {
+  std::vector<std::string>* log;
+  const char* name;
+  L::ILayoutManager* leaveFrom = nullptr;
+  CountingListener(std::vector<std::string>* l, const char* n) : log(l), name(n) {}
+  void OnFinalize(L::ILayoutManager*) override { log->push_back(std::string(name) + " finalize"); }
+  void OnDestroyBlock(L::ILayoutManager*, L::ILayoutBlock*) override {
+    log->push_back(std::string(name) + " block");
+  }
+  void OnCreateInstanceObject(L::ILayoutManager*, L::ILayoutBlock*, L::ILayoutInstanceObject* instance) override {
+    log->push_back(std::string(name) + " create " + instance->GetName());
+  }
+  void OnDestroySharedFolder(L::ILayoutManager*, L::ILayoutInstanceSharedFolder* folder) override {
+    log->push_back(std::string(name) + " folder " + folder->GetName());
+  }
 };
 
-TEST_F(LayoutManagerTest, TellsItsListenersInOrderAndLetsThemLeaveWhileTold) {
+TEST_F(LayoutFixture, ListenersHearBlocksFoldersAndTheTeardownInOrder) {
+  GridLayout grid;
+  L::LayoutManager* manager = Load(grid.writer.Write());
+  ASSERT_NE(manager, nullptr);
   std::vector<std::string> log;
-  RecordingListener a(log, "a"), b(log, "b"), c(log, "c");
-  a.removeOnFinalize = true;
-  L::LayoutManager manager;
-  manager.AddManagerListener(&a);
-  manager.AddManagerListener(&b);
-  manager.AddManagerListener(&c);
-  L::LayoutBaseObject* base = manager.CreateBaseObject(Kind::kWind, "w");
-  manager.CreateBlock("blk")->CreateInstanceObject(base, "x");
-  manager.Finalize();
-  EXPECT_EQ(log, (std::vector<std::string>{"a create x", "b create x", "c create x", "a finalize",
-                                           "b finalize", "c finalize", "c block blk", "b block blk",
-                                           "c release x", "b release x"}));
-  // a left while told: the last listener (c) took its place.
-  EXPECT_EQ(manager.GetManagerListenerCount(), 2);
-  EXPECT_EQ(manager.GetBuiltBlockCount(), 0);
-  EXPECT_EQ(manager.GetBaseObjectCount(), 0);
+  CountingListener a(&log, "a");
+  CountingListener b(&log, "b");
+  manager->AddManagerListener(&a);
+  manager->AddManagerListener(&b);
+  manager->RemoveManagerListener(nullptr);  // absent: nothing changes
+  EXPECT_EQ(manager->GetManagerListenerCount(), 2);
+  ASSERT_TRUE(manager->RebuildBlock({0, 0, 0}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a create cell_0_0", "b create cell_0_0"}));
   log.clear();
-  manager.Finalize();  // again: only the notification
-  EXPECT_EQ(log, (std::vector<std::string>{"c finalize", "b finalize"}));
-  manager.RemoveManagerListener(&b);
-  manager.RemoveManagerListener(&c);
+  manager->Finalize();
+  manager->Finalize();  // the second does nothing
+  EXPECT_EQ(log, (std::vector<std::string>{"a finalize", "b finalize", "a folder pair", "b folder pair",
+                                           "a folder again", "b folder again", "a block", "b block"}));
+  EXPECT_EQ(manager->GetManagerListenerCount(), 0);
 }
 
-TEST_F(LayoutManagerTest, AWindObjectIsReadyWhenEveryResourceIsBoundAndKeepsWhatItIsFed) {
-  L::LayoutManager manager;
-  L::LayoutBaseObject* calm = manager.CreateBaseObject(Kind::kWind, "calm");
-  L::LayoutBaseObject* gust = manager.CreateBaseObject(Kind::kWind, "gust");
-  L::LayoutBlock* block = manager.CreateBlock("b");
-  L::LayoutInstanceObject* calmSource = block->CreateInstanceObject(calm, "calm");
-  L::LayoutInstanceObject* gustSource = block->CreateInstanceObject(gust, "gust");
-  EXPECT_EQ(calmSource->GetItemCount(), 0);
-  EXPECT_TRUE(calmSource->IsReady());  // nothing to wait for
-  gust->AddResourceSlot(L::LayoutBaseObject::MakeKey("gust_anim_0"));
-  gust->AddResourceSlot(L::LayoutBaseObject::MakeKey("gust_anim_1"));
-  EXPECT_EQ(gustSource->GetItemCount(), 2);
-  EXPECT_FALSE(gustSource->IsReady());
-  EXPECT_FALSE(gust->SetResource(2, nullptr));  // outside the slots
-
-  std::uint8_t item[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-  int owner = 0;
-  gustSource->AddItem(item, &owner);
-  gustSource->AddItem(nullptr, &owner);  // nothing to add
-  ASSERT_EQ(gustSource->GetFedItems().size(), 1u);
-  EXPECT_EQ(gustSource->GetFedItems()[0].item[15], 16);
-  EXPECT_EQ(gustSource->GetFedItems()[0].owner, &owner);
-  gustSource->Clear();
-  EXPECT_TRUE(gustSource->GetFedItems().empty());
+TEST_F(LayoutFixture, UpdateStepsOnlyInstancesThatNeedItAndPostUpdateRefreshesOnRequest) {
+  GridLayout grid;
+  L::LayoutManager* manager = Load(grid.writer.Write());
+  ASSERT_NE(manager, nullptr);
+  L::LayoutInstanceObject* hero = Instance(manager, "hero");
+  hero->SetNeedsUpdate(true);
+  manager->RequestRebind();
+  const std::int32_t step = 3;
+  LayApi::GetLayoutSystem()->Update(step);
+  EXPECT_EQ(hero->GetUpdateCount(), 1);
+  EXPECT_EQ(manager->GetUpdateListSize(), 1u);
+  EXPECT_EQ(hero->GetRefreshCount(), 1);  // the first post-update refreshes every instance
+  LayApi::GetLayoutSystem()->Update(step);
+  EXPECT_EQ(hero->GetUpdateCount(), 2);
+  EXPECT_EQ(hero->GetRefreshCount(), 1);
+  manager->RequestPostUpdate();
+  LayApi::GetLayoutSystem()->Update(step);
+  EXPECT_EQ(hero->GetRefreshCount(), 2);
+  std::int32_t time = 0;
+  EXPECT_EQ(*LayApi::GetLayoutWorld()->GetGlobalTime(&time), 9);
 }
 
-TEST_F(LayoutManagerTest, TheSystemFindsWindSourcesOverEveryLayoutAndForgetsADestroyedSetupLayout) {
-  ASSERT_TRUE(L::CreateLayoutSystem());
-  L::LayoutSystem* system = L::GetLayoutSystem();
-  ASSERT_NE(system, nullptr);
-  L::LayoutManager* one = system->CreateLayoutManager();
-  L::LayoutManager* two = system->CreateLayoutManager();
-  ASSERT_NE(two, nullptr);
-  L::LayoutBlock* block = two->CreateBlock("b");
-  L::LayoutInstanceObject* wind =
-      block->CreateInstanceObject(two->CreateBaseObject(Kind::kWind, "breeze"), "breeze");
-  block->CreateInstanceObject(one->CreateBaseObject(Kind::kLight, "lamp"), "lamp");
-  EXPECT_EQ(system->FindWindSource("breeze"), wind);
-  EXPECT_EQ(system->FindWindSource("lamp"), nullptr);  // not a wind
-  EXPECT_EQ(system->FindWindSource(nullptr), nullptr);
-
-  {
-    L::LayoutSetupScope scope(two);
-    EXPECT_EQ(L::LayoutSystem::GetSetupLayoutManager(), two);
-  }
-  EXPECT_EQ(L::LayoutSystem::GetSetupLayoutManager(), nullptr);
-  L::LayoutSystem::SetSetupLayoutManager(two);
-  EXPECT_TRUE(system->DestroyLayoutManager(two));
-  EXPECT_EQ(L::LayoutSystem::GetSetupLayoutManager(), nullptr);
-  EXPECT_FALSE(system->DestroyLayoutManager(two));
-  EXPECT_EQ(system->FindWindSource("breeze"), nullptr);
-  L::DestroyLayoutSystem();
-  EXPECT_EQ(L::GetLayoutSystem(), nullptr);
+TEST_F(LayoutFixture, DumpDebugInfoListsTheLayout) {
+  GridLayout grid;
+  L::LayoutManager* manager = Load(grid.writer.Write());
+  ASSERT_NE(manager, nullptr);
+  std::vector<std::string> lines;
+  manager->DumpDebugInfo(lines);
+  ASSERT_GE(lines.size(), 9u);
+  EXPECT_EQ(lines[3], "Resource Node RefCount: 2");
+  EXPECT_EQ(lines[4], "Package: pkg");
+  EXPECT_EQ(lines[5], "Project: grid");
+  EXPECT_EQ(lines.back(), "SharedFolder: 2");
 }
 
-TEST_F(LayoutManagerTest, TheDrawEnvironmentContainerIsWalkedAndSearchedByName) {
-  L::LayoutManager manager;
-  L::LayoutDrawEnvContainer* container = manager.GetDrawEnvContainer();
-  ASSERT_NE(container, nullptr);
-  EXPECT_FALSE(container->IsValid(container->Begin()));
-  EXPECT_EQ(container->FindByName("sky"), nullptr);
-  L::LayoutDrawEnvObject* sky = container->CreateDrawEnvObject("sky", "haze");
-  L::LayoutDrawEnvObject* cave = container->CreateDrawEnvObject("cave", nullptr);
-  L::LayoutDrawEnvObject* twin = container->CreateDrawEnvObject("sky", nullptr);
-  ASSERT_NE(twin, nullptr);
-  std::vector<L::LayoutDrawEnvObject*> walked;
-  for (auto at = container->Begin(); container->IsValid(at); container->Next(at))
-    walked.push_back(container->GetValue(at));
-  EXPECT_EQ(walked, (std::vector<L::LayoutDrawEnvObject*>{sky, cave, twin}));
-  EXPECT_EQ(container->FindByName("sky"), sky);
-  EXPECT_EQ(container->GetValue(3), nullptr);
-
-  // The draw environment carries the name, the fog source text and the wind parameter's name.
-  ASSERT_NE(sky->GetDrawEnv(), nullptr);
-  EXPECT_STREQ(sky->GetDrawEnv()->GetName(), "sky");
-  EXPECT_STREQ(static_cast<const char*>(sky->GetDrawEnv()->GetFogSource()), "haze");
-  EXPECT_EQ(cave->GetDrawEnv()->GetFogSource(), nullptr);
-  EXPECT_EQ(sky->GetWindParameterName(), nullptr);
-  sky->SetWindParameterName("grass");
-  EXPECT_STREQ(sky->GetWindParameterName(), "grass");
-
-  // Items: 16-byte wind vectors.
-  EXPECT_EQ(sky->AddItem({1.0f, 2.0f, 3.0f, 4.0f}), 0);
-  ASSERT_NE(sky->GetItem(0), nullptr);
-  float values[4];
-  std::memcpy(values, sky->GetItem(0), sizeof(values));
-  EXPECT_EQ(values[3], 4.0f);
-  EXPECT_EQ(sky->GetItem(1), nullptr);
-  EXPECT_EQ(sky->GetItem(-1), nullptr);
-
-  EXPECT_TRUE(container->DestroyDrawEnvObject(cave));
-  EXPECT_FALSE(container->DestroyDrawEnvObject(cave));
-  EXPECT_EQ(container->GetCount(), 2u);
+TEST(LayoutClassCodeTest, SumsTheBytesAsSignedValues) {
+  EXPECT_EQ(Lay::LayoutClassCode("Root/RootObject"), 1486);
+  EXPECT_EQ(Lay::LayoutClassCode(""), 0);
+  EXPECT_EQ(Lay::LayoutClassCode(nullptr), 0);
+  EXPECT_EQ(Lay::LayoutClassCode("\xff"), -1);
 }
 
-}  // namespace LayoutManagerTests
+}  // namespace

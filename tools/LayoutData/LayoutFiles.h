@@ -1,0 +1,144 @@
+#pragma once
+
+// Writer of "byl" layout files: a 48-byte file header, the layout image and
+// the relocation table behind it.
+//
+// The image keeps every pointer slot as a 4-byte offset from the image's first
+// byte (0 = none); the writer lists every slot it writes in the relocation
+// table (u32 count, then the slot offsets), which readers check once before
+// the first read. Records are described in object-list order; a record may
+// refer to one added later (an instance before its base object). The other
+// layout writers add their record kinds through AddRecord.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace LayoutFiles {
+
+using Bytes = std::vector<std::uint8_t>;
+using Vec3 = std::array<float, 3>;
+
+constexpr std::size_t kFileHeaderSize = 48;
+constexpr std::size_t kImageHeaderSize = 24;
+
+// Class paths of the records the layout core reads.
+namespace ClassPath {
+constexpr const char* kRoot = "Root/RootObject";
+constexpr const char* kBaseObject = "BaseObjects/BaseObject";
+constexpr const char* kInstance = "RefObjects/InstanceObject";
+constexpr const char* kFolderTree = "RefObjects/FolderTree/FolderTreeObject";
+constexpr const char* kSharedFolder = "RefObjects/SharedFolder/SharedFolderObject";
+constexpr const char* kDivideMap = "RefObjects/SharedFolder/DivideMap/DivideMapFolderObject";
+constexpr const char* kUnitTree = "RefObjects/UnitTree/UnitTreeObject";
+constexpr const char* kSettings = "MiscObjects/LaySettings/LaySettingsObject";
+constexpr const char* kDrawEnv = "DrawEnvObjects/DrawEnv/DrawEnvObject";
+constexpr const char* kPrt = "PRTObject/BinaryArray";
+}  // namespace ClassPath
+
+// The class path of a base-object kind (1-20; null for 12 and outside).
+const char* BaseObjectClassPath(std::int32_t kind);
+// The class chain of a path the writer knows: the path, then its bases up to
+// the root. An unknown path becomes (path, "BaseObjects/BaseObject", root).
+std::vector<std::string> ClassChain(const std::string& path);
+
+// A record of the description; indices into the writer's record list.
+struct RecordRef {
+  std::int32_t index = -1;
+  bool IsNull() const { return index < 0; }
+};
+
+// A pointer field of a record: to another record, to a text or to raw bytes
+// written with the record (its own small data block).
+struct PointerField {
+  enum class Target { kRecord, kText, kBlock };
+  std::uint32_t at = 0;  // offset of the slot in the record
+  Target target = Target::kRecord;
+  RecordRef record;
+  std::string text;
+  Bytes block;
+  // For a block: slots inside it that point to records (offset in the block).
+  std::vector<std::pair<std::uint32_t, RecordRef>> blockRecords;
+};
+
+struct Settings {
+  Vec3 origin{0, 0, 0};
+  Vec3 blockSize{100, 100, 100};
+  std::uint32_t flags = 0;
+  std::array<std::uint32_t, 3> blockCount{4, 1, 4};
+  float value = 0;
+  Vec3 layoutOffset{0, 0, 0};
+  // The draw-environment id table: (id, DrawEnv record).
+  std::vector<std::pair<std::uint32_t, RecordRef>> drawEnvs;
+};
+
+struct Instance {
+  std::string name;
+  RecordRef base;
+  bool wholeLife = false;  // flag bit 1: made at set-up
+  Vec3 translation{0, 0, 0};
+  Vec3 rotation{0, 0, 0};
+  Vec3 scale{1, 1, 1};
+};
+
+enum class HeaderOrder { kNative, kSwapped };
+
+class LayoutWriter {
+ public:
+  struct Info {
+    std::string package, text, group, project, projectVersion;
+  };
+  Info info;
+
+  // A record of any class: body bytes from offset 16 on (the record header
+  // {name code, class, name, 0} is written by the writer), pointer fields
+  // at their record offsets. `listed` puts it in the root's object list.
+  RecordRef AddRecord(const std::string& classPath, const std::string& name, Bytes body,
+                      std::vector<PointerField> pointers = {}, bool listed = true);
+
+  RecordRef AddSettings(const Settings& settings);
+  // Base objects: kind data from offset 20 (bytes 16-19 are zero).
+  RecordRef AddBaseObject(std::int32_t kind, const std::string& name, Bytes kindData = {});
+  // A Light base object with its light-type byte (record byte 68).
+  RecordRef AddLight(const std::string& name, std::uint8_t lightType);
+  RecordRef AddInstance(const Instance& instance, bool listed = true);
+  RecordRef AddSharedFolder(const std::string& name, const std::vector<RecordRef>& children);
+  RecordRef AddDivideMap(const std::string& name, std::int32_t x, std::int32_t y, std::int32_t z,
+                         const std::vector<RecordRef>& children);
+  RecordRef AddDrawEnv(const std::string& name);
+  RecordRef AddPrt();
+
+  // The file. Offsets of what was written (image-relative) are kept for tests
+  // that damage an image on purpose.
+  Bytes Write(HeaderOrder order = HeaderOrder::kNative);
+  std::uint32_t RecordOffset(RecordRef ref) const;
+  std::uint32_t ClassOffset(const std::string& path) const;
+  std::uint32_t ImageSize() const { return imageSize_; }
+  std::uint32_t RootOffset() const { return rootOffset_; }
+
+ private:
+  struct Record {
+    std::string classPath;
+    std::string name;
+    Bytes body;
+    std::vector<PointerField> pointers;
+    bool listed = true;
+  };
+  std::vector<Record> records_;
+  std::vector<std::uint32_t> recordOffsets_;
+  std::map<std::string, std::uint32_t> classOffsets_;
+  std::uint32_t imageSize_ = 0;
+  std::uint32_t rootOffset_ = 0;
+};
+
+// Little-endian helpers for bodies.
+void PutU32(Bytes& bytes, std::size_t at, std::uint32_t value);
+void PutF32(Bytes& bytes, std::size_t at, float value);
+std::uint32_t GetU32(const Bytes& bytes, std::size_t at);
+
+// The byte sum of a text (each byte signed), as image records carry it.
+std::int32_t ByteSum(const std::string& text);
+
+}  // namespace LayoutFiles

@@ -1,0 +1,66 @@
+// layout_write OUT [COUNT_X COUNT_Z] [swapped]
+// Writes a layout of a COUNT_X x COUNT_Z block grid (default 4 x 4), each
+// block a divide-map folder holding one instance of a shared Null object,
+// plus one whole-life Light: the smallest layout with every core record.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "tools/LayoutData/LayoutFiles.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s OUT [COUNT_X COUNT_Z] [swapped]\n", argv[0]);
+    return 2;
+  }
+  constexpr std::uint32_t kLargestGrid = 256;
+  std::uint32_t countX = 4;
+  std::uint32_t countZ = 4;
+  if (argc > 3) {
+    countX = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    countZ = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10));
+  }
+  if (countX == 0 || countZ == 0 || countX > kLargestGrid || countZ > kLargestGrid) {
+    std::fprintf(stderr, "grid counts must lie in 1-%u\n", kLargestGrid);
+    return 2;
+  }
+  const bool swapped = argc > 4 && std::strcmp(argv[4], "swapped") == 0;
+
+  LayoutFiles::LayoutWriter writer;
+  writer.info.package = "sample";
+  writer.info.project = "layout_write";
+  LayoutFiles::Settings settings;
+  settings.flags = 0;
+  settings.blockCount = {countX, 1, countZ};
+  writer.AddSettings(settings);
+  const LayoutFiles::RecordRef marker = writer.AddBaseObject(16, "marker");
+  const LayoutFiles::RecordRef light = writer.AddLight("sun", 0);
+  LayoutFiles::Instance sun;
+  sun.name = "sun";
+  sun.base = light;
+  sun.wholeLife = true;
+  writer.AddInstance(sun);
+  for (std::uint32_t x = 0; x < countX; ++x)
+    for (std::uint32_t z = 0; z < countZ; ++z) {
+      const std::string name = "block_" + std::to_string(x) + "_" + std::to_string(z);
+      LayoutFiles::Instance instance;
+      instance.name = name + "_marker";
+      instance.base = marker;
+      instance.translation = {settings.blockSize[0] * (static_cast<float>(x) + 0.5f), 0.0f,
+                              settings.blockSize[2] * (static_cast<float>(z) + 0.5f)};
+      const LayoutFiles::RecordRef placed = writer.AddInstance(instance);
+      writer.AddDivideMap(name, static_cast<std::int32_t>(x), 0, static_cast<std::int32_t>(z), {placed});
+    }
+  const LayoutFiles::Bytes bytes =
+      writer.Write(swapped ? LayoutFiles::HeaderOrder::kSwapped : LayoutFiles::HeaderOrder::kNative);
+  std::ofstream out(argv[1], std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
