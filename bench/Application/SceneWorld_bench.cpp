@@ -4,8 +4,8 @@
 //     called from a flat vector in a plain loop (goal: at most 1.5x);
 //   - 100,000 event packets through the container's dispatch against an
 //     unordered_map look-up plus a virtual call (goal: at most 1.2x).
-// Run side by side in one process, pinned to one core; medians in NOTES.md of
-// Application/Scene/Actor.
+// Run side by side in one process, pinned to one core; medians in
+// Application/Scene/World/NOTES.md.
 
 #include <benchmark/benchmark.h>
 
@@ -160,3 +160,5 @@ BENCHMARK(BM_EventDispatch);
 BENCHMARK(BM_MapAndVirtualCall);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 //   stand-in that records its arguments), and reads the state report the
 //   program writes when CORVANE_STATE_REPORT names a file.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -69,8 +70,14 @@ class ProgramTest : public ::testing::Test {
     argv.push_back(nullptr);
 
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    return child;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string errors = errorsPath_.string();
+    if (!errorsPath_.empty())
+      posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : -1;
   }
 
   // The program's exit code, -1 when it did not end normally.
@@ -108,6 +115,8 @@ class ProgramTest : public ::testing::Test {
 
   TestFolder folder_;
   std::filesystem::path game_;
+  // Where the program's standard error goes; empty: the test's own.
+  std::filesystem::path errorsPath_;
 };
 
 // Ticks with the file and scene threads running until the scene thread has
@@ -128,6 +137,22 @@ TEST_F(ProgramTest, RunsWithItsSceneThreadAndEndsCleanly) {
   EXPECT_EQ("0", report["leak_lines"]);
   EXPECT_EQ("0", report["shown_frames"]);  // headless: no window to show them in
   EXPECT_EQ("0", report["exit"]);
+}
+
+// The benchmark path, standing in for the element container, asks the scene
+// for the cut manager actor (kind 13, id 0xC0000005) and the benchmark
+// element for its actor (kind 29): both are made by scene packets in the
+// scene thread's world, which says so on the debugger output (echoed to
+// standard error).
+TEST_F(ProgramTest, TheSceneWorldMakesBothStartUpActorsFromTheirPackets) {
+  WriteSettings("[GORVA_BENCHMARK]\nLANGUAGE=1\n");
+  errorsPath_ = folder_.Path() / "errors.txt";
+  EXPECT_EQ(0, Wait(Start({}, "1800", "5", {{"CORVANE_DEBUG_OUTPUT", "1"}})));
+  const std::string errors = TestFolder::Read(errorsPath_);
+  EXPECT_NE(errors.find("Scene: actor 0xC0000005 of kind 13 made by its element"), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("of kind 29 made by its element"), std::string::npos) << errors;
+  EXPECT_EQ("0", Report()["exit"]);
 }
 
 TEST_F(ProgramTest, GermanFullHdRun) {

@@ -10,19 +10,33 @@
 // draw passes skip a disabled actor with its whole subtree; the others do
 // not. Release never deletes: the actor leaves every table at once and is
 // deleted by the container at the end of the frame.
+//
+// It also keeps numbered sound slots that follow its position, the scheduler
+// and clip listeners that cuts reach it through, the effect actors that
+// belong to it, and the joint and model-part operations that effects and
+// clips ask of it. Its model object, reference resource, controllers and
+// effect-actor list are made by the container's TalmereActorParts.
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "Application/Scene/Actor/TalmereActorContainerMap.h"
+#include "Application/Scene/Actor/TalmereActorListeners.h"
 #include "Application/Scene/Actor/TickRecord.h"
+#include "Application/Scene/Model/ActorModelSetters.h"
+#include "Application/Scene/Model/ITalmereEffectActorSource.h"
+#include "Component/source/Sound/Sound.h"
 #include "src/Fw/SceneObject/Actor.h"
 
 namespace Application::Scene::Actor {
 
 class ActorEventSink;
 class TalmereActorContainer;
+class TalmereActorEffectActors;
+class TalmereActorParts;
+class TalmereActorSoundPlayer;
 class TalmereWorld;
 
 // Whether an event may be lost when the main thread's queue is busy.
@@ -33,8 +47,18 @@ enum class EventDelivery : std::uint8_t {
   kMustArrive,
 };
 
-class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor {
+class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
+                     public Model::ITalmereEffectActorSource,
+                     public Model::ActorSortDepths {
  public:
+  using Matrix = YORB::Ulka::Engine::Math::Matrix;
+  using Vector = YORB::Ulka::Engine::Math::Vector;
+  using ModelObject = YORB::Ulka::Engine::Fw::SceneObject::ModelObject;
+  using VfxActor = YORB::Ulka::Engine::Fw::SceneObject::VfxActor;
+  using CharacterController = YORB::Ulka::Engine::Fw::SceneObject::Controllers::CharacterController;
+  using ScheduleController = YORB::Ulka::Engine::Fw::SceneObject::Controllers::ScheduleController;
+  using ReferenceResource = YORB::Ulka::Engine::Fw::SceneObject::ReferenceResource;
+
   // Scene packets of these types carry events: code = type - kFirstEventPacket.
   static constexpr std::uint16_t kFirstEventPacket = 20;
   static constexpr std::uint16_t kLastEventPacket = 276;
@@ -46,8 +70,14 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor {
   static constexpr std::uint8_t kHiddenByController = 1u << 2;
   static constexpr std::uint8_t kOutsideGroup = 1u << 3;
 
+  // Models an actor answers by index (the character has more than one).
+  static constexpr std::int32_t kModelIndexCount = 10;
+  // Every part of the model (part masks have 32 bits).
+  static constexpr std::uint32_t kAllParts = 0xFFFFFFFFu;
+
   // Registers with the container (when there is one). World and container
-  // may be null for an actor that lives outside a world.
+  // may be null for an actor that lives outside a world. The container's
+  // parts (the defaults without a container) make the model object.
   TalmereActor(const char* name, std::int32_t kind, TalmereActorContainer* container, std::uint32_t id,
                TalmereWorld* world = nullptr);
   ~TalmereActor() override;
@@ -90,6 +120,75 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor {
   virtual void Show(bool show) { SetVisible(show); }
   // The index of the actor's draw layer (the character actor has its own).
   virtual std::int32_t GetDrawLayer() const { return 0; }
+  // Actors that play cuts answer their cut-scene manager.
+  virtual IActorCutSceneManager* GetCutSceneManager() { return nullptr; }
+
+  // Joints. Indices with bit 24 name attach points (the model object's
+  // rule). A negative joint stands for the actor itself.
+  virtual std::int32_t FindJointIndex(const char* name) const { return FindJoint(name); }
+  // The joint's index in the model of `modelIndex`, 0 (the root) when the
+  // model or the joint is missing.
+  virtual std::int32_t FindJointInModel(std::int32_t modelIndex, const char* name) const;
+  void GetJointPositionByName(Vector& out, const char* name) const {
+    GetJointPosition(out, FindJointIndex(name));
+  }
+  // joint < 0: the actor's position; else the joint's world translation.
+  virtual void GetJointPosition(Vector& out, std::int32_t joint) const;
+  // The joint's world matrix; `a` and `b` (the two actors an aimed effect
+  // lies between) matter only to the character actor.
+  virtual void GetJointMatrix(Matrix& out, std::int32_t joint, TalmereActor* a, TalmereActor* b) const;
+  using YORB::Ulka::Engine::Fw::SceneObject::Actor::GetJointMatrix;
+  virtual void GetRootMatrix(Matrix& out) const { GetJointWorldMatrix(out, 0); }
+  virtual bool IsJointMissing(std::int32_t joint) const {
+    (void)joint;
+    return false;
+  }
+  // Index 0 is the actor's model object; the base has no other.
+  virtual ModelObject* GetModelOfIndex(std::int32_t modelIndex) const;
+
+  // The model's parts: a value (and a colour) handed to every part of the
+  // built model; false without one.
+  virtual bool SetModelComponentPartsValue(float value);
+  virtual bool SetModelComponentPartsColor(const Vector& color);
+
+  // The controllers and parts, made by the container's parts. A second
+  // request answers the part made first.
+  using YORB::Ulka::Engine::Fw::SceneObject::Actor::CreateCharacterController;
+  CharacterController* CreateCharacterController();
+  ScheduleController* CreateTalmereScheduleController();
+  ReferenceResource* CreateTalmereReferenceResource();
+  // The current effect actor of the actor's list, else the engine actor's
+  // own (made on first use).
+  VfxActor* CreateEffectActor();
+  TalmereActorEffectActors& GetEffectActors() { return *effectActors_; }
+  // ITalmereEffectActorSource: the list's current one.
+  Vfx::ITalmereVfxActor* GetCurrentEffectActor() override;
+
+  // Listeners: the embedded ones unless a subclass installs its own.
+  TalmereActorSchedulerListenerBase* GetSchedulerListener() const { return schedulerListener_; }
+  TalmereActorClipListener* GetClipListener() const { return clipListener_; }
+
+  // Sounds. Slot 0 plays without a slot (not followed); slots 1 and up grow
+  // on demand and follow the actor. A negative volume only asks for the
+  // sound to be loaded and answers whether it is ready.
+  bool PlaySound(std::int32_t slot, std::uint32_t soundId, float volume, std::int32_t fadeMs, bool positional,
+                 float param);
+  void StopAllSounds(std::int32_t fadeMs);
+  bool HasSoundSlot(std::int32_t slot) const {
+    return slot >= 1 && static_cast<std::size_t>(slot) <= sounds_.size();
+  }
+  std::size_t GetSoundSlotCount() const { return sounds_.size(); }
+  // Slot 0 and slots the actor does not have do nothing (answer false).
+  void PauseSoundSlot(std::int32_t slot, bool pause, std::int32_t fadeMs);
+  bool StopSoundSlot(std::int32_t slot, std::int32_t fadeMs);
+  const Component::Sound::Sound* GetSoundSlot(std::int32_t slot) const;
+  // The actor's own player, used instead of the world's; null: the world's.
+  void SetSoundPlayer(TalmereActorSoundPlayer* player) { soundPlayer_ = player; }
+  TalmereActorSoundPlayer* GetSoundPlayer() const;
+
+  // The engine's moves, then the playing slots follow; ended slots are reset.
+  void SetPosition(const Vector& position) override;
+  void SetOrientation(const Vector& angles);
 
   // The four hide reasons. Each calls OnEnableChanged (after showing or
   // hiding the model) only when it changes the enabled state.
@@ -114,7 +213,6 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor {
   // would make the passes recurse for ever.
   bool SetParent(TalmereActor* parent);
   TalmereActor* GetParent() const { return parent_; }
-  TalmereActorContainerMap& GetChildren() { return children_; }
   const TalmereActorContainerMap& GetChildren() const { return children_; }
   bool IsDescendantOf(const TalmereActor* actor) const;
 
@@ -150,7 +248,23 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor {
   void SetHeld(bool held) { held_ = held; }
   bool IsFree() const { return !held_; }
 
+ protected:
+  // A subclass's own listeners (null: the embedded ones again).
+  void SetSchedulerListener(TalmereActorSchedulerListenerBase* listener) {
+    schedulerListener_ = listener != nullptr ? listener : &ownSchedulerListener_;
+  }
+  void SetClipListener(TalmereActorClipListener* listener) {
+    clipListener_ = listener != nullptr ? listener : &ownClipListener_;
+  }
+  const TalmereActorParts& GetParts() const { return *parts_; }
+
  private:
+  struct SoundSlot {
+    std::unique_ptr<Component::Sound::Sound> sound;
+    // Kept while a play may be queued, so that Stop can take it back.
+    std::uint32_t id = 0;
+  };
+
   struct PendingEvent {
     std::int32_t code;
     std::uint32_t size;
@@ -158,17 +272,36 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor {
   };
 
   void SetHideFlag(std::uint8_t flag, bool clear, std::int32_t arg);
+  // The children map's only writers, so that hasChildren_ follows it.
+  void AdoptChild(TalmereActor* child);
+  void DropChild(TalmereActor* child);
   void FlushPendingEvents();
+  void FollowWithSounds();
+  void CurrentSoundPosition(bool positional, float (&out)[4]) const;
 
+  TalmereActorContainerMap children_;
+  std::unique_ptr<TalmereActorEffectActors> effectActors_;
+  std::deque<PendingEvent> outbox_;
+
+  const TalmereActorParts* parts_;
+  TalmereActorSchedulerListener ownSchedulerListener_{this};
+  TalmereActorSchedulerListenerBase* schedulerListener_ = &ownSchedulerListener_;
+  TalmereActorClipListener ownClipListener_;
+  TalmereActorClipListener* clipListener_ = &ownClipListener_;
+  std::vector<SoundSlot> sounds_;
+  TalmereActorSoundPlayer* soundPlayer_ = nullptr;
   TalmereWorld* world_;
   TalmereActorContainer* container_;
-  TalmereActor* parent_ = nullptr;
-  TalmereActorContainerMap children_;
   ActorEventSink* events_ = nullptr;
-  std::deque<PendingEvent> outbox_;
   std::uint32_t groupId_ = 0;
   float drawOrder_ = 0.0f;
+  // What every pass reads, kept together and last, next to the first fields
+  // of the actor class (what its hooks use).
+  TalmereActor* parent_ = nullptr;
   std::uint8_t hideFlags_ = 0;
+  bool hasChildren_ = false;
+  bool effectActorsTick_ = false;
+  bool hasPendingEvents_ = false;
   bool released_ = false;
   bool held_ = false;
 };

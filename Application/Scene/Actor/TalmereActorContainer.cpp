@@ -1,11 +1,14 @@
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereActor.h"
+#include "Application/Scene/Actor/TalmereActorParts.h"
+#include "platform/Kernel/Debug.h"
 
 namespace Application::Scene::Actor {
 
@@ -14,6 +17,7 @@ namespace Engine = YORB::Ulka::Engine::Fw::SceneObject;
 namespace {
 
 constexpr std::uint16_t kKindSize = sizeof(std::uint32_t);
+constexpr std::size_t kCreatedLineSize = 80;
 
 std::uint32_t ReadWord(const void* payload, std::uint16_t size) {
   std::uint32_t value = 0;
@@ -33,6 +37,7 @@ TalmereActorContainer::TalmereActorContainer(const TalmereActorContainerSetup& s
     : ActorContainer(setup.engineWorld, setup.drawManager, setup.modelCreator),
       world_(setup.world),
       engineWorld_(setup.engineWorld),
+      parts_(setup.actorParts != nullptr ? setup.actorParts : &TalmereActorParts::Default()),
       ownPools_(setup.idPools == nullptr ? std::make_unique<ActorIdPools>() : nullptr),
       pools_(setup.idPools != nullptr ? setup.idPools : ownPools_.get()) {}
 
@@ -60,13 +65,19 @@ void TalmereActorContainer::RegisterActor(TalmereActor* actor) {
 
 void TalmereActorContainer::UnregisterActor(TalmereActor* actor) {
   if (actor == nullptr || registered_.erase(actor) == 0) return;
-  for (auto it = created_.begin(); it != created_.end();) {
-    it = it->second == actor ? created_.erase(it) : std::next(it);
-  }
+  created_.EraseActor(actor);
   factory_.Forget(actor);
   if (focus_ == actor) focus_ = nullptr;
   if (allocated_.erase(actor->GetId()) != 0) pools_->Free(actor->GetId());
   actors_.Remove(actor, true);
+}
+
+void TalmereActorContainer::ForgetDeletedActor(TalmereActor* actor) {
+  if (registered_.count(actor) != 0) {
+    UnregisterActor(actor);
+    actors_.MarkTopLevelChanged();
+  }
+  pending_.erase(std::remove(pending_.begin(), pending_.end(), actor), pending_.end());
 }
 
 TalmereActor* TalmereActorContainer::CreateActorWithId(std::int32_t kind, std::uint32_t id,
@@ -120,12 +131,6 @@ Engine::Actor* TalmereActorContainer::FindActor(const char* name) {
   return actors_.FindActorByName(name);
 }
 
-TalmereActor* TalmereActorContainer::FindPacketTarget(std::uint32_t id) const {
-  auto found = created_.find(id);
-  if (found != created_.end()) return found->second;
-  return factory_.FindCharacter(id);
-}
-
 void TalmereActorContainer::SetCurrentGroup(std::uint32_t groupId) {
   actors_.SetGroupMemberForAll(groupId, 0);
   currentGroup_ = groupId;
@@ -135,6 +140,12 @@ void TalmereActorContainer::OnScenePacket(std::uint16_t type, std::uint32_t id, 
                                           std::uint16_t size) {
   if (type < kPacketFirst || type > kPacketLast) return;
   if (size > 0 && payload == nullptr) size = 0;
+  // Events are nearly every packet: straight to the actor.
+  if (type >= kPacketFirstEvent && type <= kPacketLastEvent) {
+    if (TalmereActor* target = FindPacketTarget(id))
+      target->OnReceiveEvent(type - kPacketFirstEvent, payload, size);
+    return;
+  }
   if (type == kPacketSetGroup) {
     if (size >= kKindSize) SetCurrentGroup(ReadWord(payload, size));
     return;
@@ -158,7 +169,12 @@ void TalmereActorContainer::OnScenePacket(std::uint16_t type, std::uint32_t id, 
       namePointer = name;
     }
     // A failed creation records nothing, so a later packet can try again.
-    if (TalmereActor* actor = CreateActorWithId(kind, id, namePointer)) created_[id] = actor;
+    if (TalmereActor* actor = CreateActorWithId(kind, id, namePointer)) {
+      created_.Set(id, actor);
+      char line[kCreatedLineSize];
+      std::snprintf(line, sizeof line, "Scene: actor 0x%08X of kind %d made by its element\n", id, kind);
+      Platform::OutputDebugStringA(line);
+    }
     return;
   }
   if (target == nullptr) return;
@@ -194,8 +210,6 @@ void TalmereActorContainer::OnScenePacket(std::uint16_t type, std::uint32_t id, 
       if (size >= kKindSize) target->SetGroupId(ReadWord(payload, size), true);
       break;
     default:
-      if (type >= kPacketFirstEvent && type <= kPacketLastEvent)
-        target->OnReceiveEvent(type - kPacketFirstEvent, payload, size);
       break;
   }
 }

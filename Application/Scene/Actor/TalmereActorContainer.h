@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/ActorIdPools.h"
+#include "Application/Scene/Actor/TalmereActorContainerIdTable.h"
 #include "Application/Scene/Actor/TalmereActorContainerMap.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "src/Fw/SceneObject/World.h"
@@ -29,6 +30,7 @@
 namespace Application::Scene::Actor {
 
 class TalmereActor;
+class TalmereActorParts;
 class TalmereWorld;
 class CutManagerActor;
 
@@ -39,6 +41,9 @@ struct TalmereActorContainerSetup {
   ActorIdPools* idPools = nullptr;
   YORB::Ulka::Engine::Fw::SceneObject::IDrawManager* drawManager = nullptr;
   YORB::Ulka::Engine::Fw::SceneObject::IModelInstanceCreator* modelCreator = nullptr;
+  // What the actors make their model objects and controllers with; null:
+  // the defaults. Must outlive the container.
+  const TalmereActorParts* actorParts = nullptr;
 };
 
 class TalmereActorContainer : public YORB::Ulka::Engine::Fw::SceneObject::ActorContainer {
@@ -84,6 +89,7 @@ class TalmereActorContainer : public YORB::Ulka::Engine::Fw::SceneObject::ActorC
   void RemoveActor(YORB::Ulka::Engine::Fw::SceneObject::Actor*) override {}
 
   TalmereWorld* GetTalmereWorld() const { return world_; }
+  const TalmereActorParts& GetActorParts() const { return *parts_; }
   TalmereActorFactory& GetFactory() { return factory_; }
   const TalmereActorFactory& GetFactory() const { return factory_; }
   ActorIdPools& GetIdPools() { return *pools_; }
@@ -93,6 +99,10 @@ class TalmereActorContainer : public YORB::Ulka::Engine::Fw::SceneObject::ActorC
   // Called by the actor's constructor and release.
   void RegisterActor(TalmereActor* actor);
   void UnregisterActor(TalmereActor* actor);
+  // Called by the actor's destructor: an actor deleted without Release
+  // leaves the tables, and one deleted before the end of the frame leaves
+  // the deletion list.
+  void ForgetDeletedActor(TalmereActor* actor);
 
   // Null name: "<kind>-<id>". Id kAllocateId: one from pool 2 (kAllocateId
   // stays when the pool is full). Null when nothing could be made; an id
@@ -108,7 +118,10 @@ class TalmereActorContainer : public YORB::Ulka::Engine::Fw::SceneObject::ActorC
   TalmereActor* FindActorByName(const char* name) const { return actors_.FindActorByName(name); }
   TalmereActor* FindCharacter(std::uint32_t id) const { return factory_.FindCharacter(id); }
   // The actor made by packet 12 for the id (else a character of the id).
-  TalmereActor* FindPacketTarget(std::uint32_t id) const;
+  TalmereActor* FindPacketTarget(std::uint32_t id) const {
+    if (TalmereActor* actor = created_.Find(id)) return actor;
+    return factory_.FindCharacter(id);
+  }
   TalmereActor* GetFocusActor() const { return focus_; }
   std::int32_t GetScenePoolCount() const;
 
@@ -135,13 +148,14 @@ class TalmereActorContainer : public YORB::Ulka::Engine::Fw::SceneObject::ActorC
  private:
   TalmereWorld* world_;
   YORB::Ulka::Engine::Fw::SceneObject::IWorld* engineWorld_;
+  const TalmereActorParts* parts_;
   std::unique_ptr<ActorIdPools> ownPools_;
   ActorIdPools* pools_;
   TalmereActorFactory factory_;
   TalmereActorContainerMap::PendingList pending_;
   TalmereActorContainerMap actors_{&pending_};
   // Looked up for every packet: hashed.
-  std::unordered_map<std::uint32_t, TalmereActor*> created_;
+  TalmereActorContainerIdTable created_;
   // Ids of pool 2 this container took; they go back when their actor goes.
   std::set<std::uint32_t> allocated_;
   // The actors that registered with this container (the ones it deletes).

@@ -13,6 +13,7 @@ void TalmereActorContainerMap::AddActor(TalmereActor* actor) {
   list_.push_back(actor);
   ++count_;
   changed_ = true;
+  topLevelStale_ = true;
 }
 
 bool TalmereActorContainerMap::Add(TalmereActor* actor) {
@@ -42,6 +43,7 @@ void TalmereActorContainerMap::Remove(TalmereActor* actor, bool deferDelete) {
     list_.erase(at);
   }
   --count_;
+  topLevelStale_ = true;
   if (deferDelete && pending_ != nullptr) pending_->push_back(actor);
 }
 
@@ -93,6 +95,15 @@ void TalmereActorContainerMap::Compact() {
   if (!holes_ || walking_ > 0) return;
   list_.erase(std::remove(list_.begin(), list_.end(), nullptr), list_.end());
   holes_ = false;
+  topLevelStale_ = true;
+}
+
+void TalmereActorContainerMap::RebuildTopLevel() {
+  topLevel_.clear();
+  for (std::size_t i = 0; i < list_.size(); ++i) {
+    if (list_[i] != nullptr && list_[i]->GetParent() == nullptr) topLevel_.push_back(i);
+  }
+  topLevelStale_ = false;
 }
 
 void TalmereActorContainerMap::Resort() {
@@ -102,17 +113,46 @@ void TalmereActorContainerMap::Resort() {
     return a->GetDrawOrder() < b->GetDrawOrder();
   });
   changed_ = false;
+  topLevelStale_ = true;
 }
 
 template <typename Hook>
-void TalmereActorContainerMap::Walk(bool topLevelOnly, Hook&& hook) {
-  ++walking_;
+void TalmereActorContainerMap::WalkFrom(std::size_t first, bool topLevelOnly, Hook& hook) {
   // By index: an actor appended by a hook is visited in this pass too.
-  for (std::size_t i = 0; i < list_.size(); ++i) {
+  for (std::size_t i = first; i < list_.size(); ++i) {
     TalmereActor* actor = list_[i];
     if (actor == nullptr || (topLevelOnly && actor->GetParent() != nullptr)) continue;
     hook(actor);
   }
+}
+
+template <typename Hook>
+void TalmereActorContainerMap::Walk(bool topLevelOnly, Hook&& hook) {
+  if (topLevelOnly && walking_ == 0) {
+    if (topLevelStale_) RebuildTopLevel();
+    ++walking_;
+    // The positions hold until a hook changes the list or a parent; from
+    // there on every later entry is looked at, as the plain walk does.
+    std::size_t next = list_.size();
+    for (std::size_t k = 0; k < topLevel_.size(); ++k) {
+      if (topLevelStale_) {
+        next = topLevel_[k];
+        break;
+      }
+      TalmereActor* actor = list_[topLevel_[k]];
+      if (actor != nullptr && actor->GetParent() == nullptr) hook(actor);
+      if (topLevelStale_) {
+        next = topLevel_[k] + 1;
+        break;
+      }
+    }
+    if (topLevelStale_) WalkFrom(next, true, hook);
+    --walking_;
+    Compact();
+    return;
+  }
+  ++walking_;
+  WalkFrom(0, topLevelOnly, hook);
   --walking_;
   Compact();
 }

@@ -55,6 +55,10 @@ class TalmereActorContainerMap {
   std::size_t GetCount() const { return count_; }
   bool Contains(const TalmereActor* actor) const;
   bool IsChanged() const { return changed_; }
+  // No entry at all (not even one blanked during a pass).
+  bool IsEmpty() const { return list_.empty(); }
+  // A listed actor got or lost its parent: the top-level passes look again.
+  void MarkTopLevelChanged() { topLevelStale_ = true; }
   // Every listed actor in order (a copy, so callers may release while walking).
   std::vector<TalmereActor*> Snapshot() const;
 
@@ -84,15 +88,25 @@ class TalmereActorContainerMap {
  private:
   template <typename Hook>
   void Walk(bool topLevelOnly, Hook&& hook);
+  template <typename Hook>
+  void WalkFrom(std::size_t first, bool topLevelOnly, Hook& hook);
   void Compact();
+  void RebuildTopLevel();
 
-  std::map<std::uint32_t, TalmereActor*> ids_;
+  // The list first: a pass over an actor's children reads it before
+  // anything else.
   std::vector<TalmereActor*> list_;
+  std::map<std::uint32_t, TalmereActor*> ids_;
   PendingList* pending_;
   std::size_t count_ = 0;
   std::int32_t walking_ = 0;
   bool holes_ = false;
   bool changed_ = false;
+  // Where the top-level actors stand in the list, so that the world's passes
+  // do not look at every child; valid while nothing was added, removed,
+  // moved or reparented since it was built.
+  std::vector<std::size_t> topLevel_;
+  bool topLevelStale_ = true;
 };
 
 }  // namespace Application::Scene::Actor

@@ -3,19 +3,24 @@
 #include <chrono>
 
 #include "Application/Misc/SystemConfig.h"
+#include "Application/Misc/TalmereSoundModule.h"
 #include "Application/Misc/TalmereTextureManager.h"
-#include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/ResourceCutFileSource.h"
+#include "Application/Scene/Actor/TalmereActor.h"
+#include "Application/Scene/Actor/TalmereActorSoundPlayer.h"
+#include "Application/Scene/Resource/ResourceNodeFactories.h"
+#include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
 #include "Application/Scene/SceneObjectAllocate.h"
 #include "Application/Scene/World/WorldDrawLayers.h"
+#include "Component/source/Font/FontModule.h"
+#include "Component/source/Font/TextureManagerIcons.h"
+#include "Component/source/Resource/ResourceModule.h"
 #include "src/Fw/Graphics/DrawLayerManager.h"
 #include "src/Fw/SceneObject/CameraContainer.h"
 #include "src/Fw/SceneObject/ModelObjectContainer.h"
-#include "Application/Scene/Resource/ResourceNodeFactories.h"
-#include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
-#include "Component/source/Resource/ResourceModule.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
+#include "src/PackResource/PackResourceManager.h"
 
 namespace Application::Scene::Actor {
 
@@ -23,7 +28,10 @@ namespace Engine = YORB::Ulka::Engine::Fw::SceneObject;
 
 namespace {
 
+namespace PackResource = YORB::Ulka::Tools::TargetViewer::PackResource;
+
 constexpr double kUnitsPerSecond = 30.0;
+constexpr std::int32_t kTicksPerMillisecond = 300;
 constexpr double kNanosecondsPerSecond = 1e9;
 
 std::int64_t NowNs() {
@@ -54,6 +62,12 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup) : setup_(setup), main
     textures_ = std::make_unique<Misc::TalmereTextureManager>(setup_.resources);
     textureSource_ = std::make_unique<TextureSource>(*textures_);
   }
+  // Without a driver the module refuses every play, so the actors' slots
+  // stay silent but keep working.
+  sound_ = std::make_unique<Misc::TalmereSoundModule>(setup_.resources, setup_.soundDriver);
+  sound_->Start();
+  soundPlayer_ = std::make_unique<TalmereActorSoundModulePlayer>(*sound_);
+  HookFonts();
   if (setup_.logoRequests == nullptr) ownLogos_ = std::make_unique<World::LogoTextureRequests>();
   logos_ = setup_.logoRequests != nullptr ? setup_.logoRequests : ownLogos_.get();
 
@@ -71,7 +85,10 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup) : setup_(setup), main
   SetCameraContainer(new (Scene::kSceneObjectCategory) Engine::CameraContainer());
 
   physics_ = new (Scene::kSceneObjectCategory) World::WorldPhysics();
-  if (physics_ != nullptr) physics_->ConfigureForWorld();
+  if (physics_ != nullptr) {
+    physics_->ConfigureForWorld();
+    if (setup_.physicsAutoTasks) physics_->LinkTasks();
+  }
   SetPhysicsScene(physics_);
 
   TalmereActorContainerSetup containerSetup;
@@ -80,6 +97,7 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup) : setup_(setup), main
   containerSetup.idPools = setup_.idPools;
   containerSetup.drawManager = setup_.drawManager;
   containerSetup.modelCreator = setup_.modelCreator;
+  containerSetup.actorParts = setup_.actorParts;
   container_ = new (Scene::kSceneObjectCategory) TalmereActorContainer(containerSetup);
   SetActorContainer(container_);
   if (container_ != nullptr) {
@@ -92,14 +110,41 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup) : setup_(setup), main
     if (setup_.registerCreators) setup_.registerCreators(*this, container_->GetFactory());
   }
 
+  layerTable_ = std::make_unique<World::WorldDrawLayerTable>(setup_.occlusionDrawHook);
   drawLayers_ = std::make_unique<Engine::DrawLayer::DrawLayerManager>();
-  drawLayers_->Initialize(&World::GetWorldDrawLayerTable(), GetDrawManager());
+  drawLayers_->Initialize(&layerTable_->Get(), GetDrawManager());
   SetDrawLayerManager(drawLayers_.get());
+  World::WorldGraphicsOptions::InstallProjection(setup_.graphics);
 
   if (setup_.configuration != nullptr) {
-    ambientOcclusion_ = setup_.configuration->GetInt(kOptionsCategory, kAmbientOcclusionId, 0) != 0;
-    depthOfField_ = setup_.configuration->GetInt(kOptionsCategory, kDepthOfFieldId, 0) != 0;
+    options_ = World::WorldGraphicsOptions(
+        setup_.configuration->GetInt(kOptionsCategory, kAmbientOcclusionId, 0) != 0,
+        setup_.configuration->GetInt(kOptionsCategory, kDepthOfFieldId, 0) != 0);
   }
+
+  // One manager per process: a world made while another's exists has none.
+  if (PackResource::PackResourceManager::GetInstance() == nullptr) {
+    packs_ = std::make_unique<PackResource::PackResourceManager>(nullptr, nullptr);
+    if (PackResource::PackResourceManager::GetInstance() != packs_.get()) packs_.reset();
+  }
+}
+
+void TalmereWorld::HookFonts() {
+  if (setup_.fontModule == nullptr || textures_ == nullptr) return;
+  fontDraw_ = setup_.fontModule->GetFontDraw(kIconFontKind, kIconFontFace);
+  if (fontDraw_ == nullptr) return;
+  fontIcons_ = std::make_unique<Component::Font::TextureManagerIcons>(textures_.get());
+  fontDraw_->SetTextureManager(fontIcons_.get());
+}
+
+void TalmereWorld::UnhookFonts() {
+  if (fontDraw_ != nullptr) {
+    fontDraw_->SetTextureManager(nullptr);
+    // The world held the font since it hooked it.
+    fontDraw_->Release();
+    fontDraw_ = nullptr;
+  }
+  fontIcons_.reset();
 }
 
 TalmereWorld::~TalmereWorld() {
@@ -113,6 +158,10 @@ TalmereWorld::~TalmereWorld() {
   SetCameraContainer(nullptr);
   resourceContext_.SetGraph(nullptr);
   SetResourceSceneGraph(nullptr);
+  UnhookFonts();
+  packs_.reset();
+  soundPlayer_.reset();
+  sound_.reset();
 }
 
 TalmereActor* TalmereWorld::GetCameraActor() const {
@@ -156,6 +205,8 @@ void TalmereWorld::OnScenePacket(std::uint16_t type, std::uint32_t id, const voi
 }
 
 void TalmereWorld::Tick(std::int32_t ticks, bool flag) {
+  if (sound_ != nullptr)
+    sound_->Tick(static_cast<std::uint32_t>(ticks > 0 ? ticks / kTicksPerMillisecond : 0));
   if (container_ != nullptr) container_->Tick(ticks, flag);
 }
 
@@ -214,12 +265,16 @@ void TalmereWorld::FrameStep() {
   FlushReleasedActors();
 }
 
-void TalmereWorld::ApplyGraphicsOptions() {
-  // The options reach the graphics settings and the camera actor's
-  // screen-environment controller, which come with the camera actor; the
-  // flags are kept for them.
+World::IScreenEnvGraphicsOptions* TalmereWorld::GetCameraScreenEnv() const {
+  return dynamic_cast<World::IScreenEnvGraphicsOptions*>(GetCameraActor());
 }
 
-void TalmereWorld::ResetGraphicsOptions() {}
+void TalmereWorld::ApplyGraphicsOptions() {
+  options_.Apply(setup_.graphics, GetCameraScreenEnv());
+}
+
+void TalmereWorld::ResetGraphicsOptions() {
+  options_.Reset(setup_.graphics, GetCameraScreenEnv());
+}
 
 }  // namespace Application::Scene::Actor

@@ -24,6 +24,8 @@
 #include "Application/Scene/ISceneWorld.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
 #include "Application/Scene/World/LogoTextureRequests.h"
+#include "Application/Scene/World/WorldDrawLayers.h"
+#include "Application/Scene/World/WorldGraphicsOptions.h"
 #include "Application/Scene/World/WorldPhysics.h"
 #include "Application/Scene/World/WorldServiceRegistry.h"
 #include "src/Fw/SceneObject/World.h"
@@ -31,10 +33,25 @@
 namespace Component::Resource {
 class ResourceModuleInterface;
 }
+namespace Component::Font {
+class FontDrawInterface;
+class FontModuleInterface;
+class TextureManagerIcons;
+}  // namespace Component::Font
+namespace Component::Sound {
+class ISoundDriver;
+}
 namespace Application::Misc {
 class SystemConfig;
+class TalmereSoundModule;
 class TalmereTextureManager;
 }  // namespace Application::Misc
+namespace YORB::Ulka::Tools::TargetViewer::PackResource {
+class PackResourceManager;
+}
+namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
+class ICollisionScene;
+}
 namespace YORB::Ulka::Engine::Fw::SceneObject::DrawLayer {
 class DrawLayerManager;
 }
@@ -42,6 +59,8 @@ class DrawLayerManager;
 namespace Application::Scene::Actor {
 
 class ActorEventSink;
+class TalmereActorParts;
+class TalmereActorSoundPlayer;
 class TalmereWorld;
 
 struct TalmereWorldSetup {
@@ -56,6 +75,21 @@ struct TalmereWorldSetup {
   YORB::Ulka::Engine::Fw::SceneObject::IModelInstanceCreator* modelCreator = nullptr;
   // Shared with the main thread's logo screens; null: the world's own.
   World::LogoTextureRequests* logoRequests = nullptr;
+  // Fonts of kind 16 draw their icons through the world's texture manager
+  // while the world lives; null: no font module.
+  Component::Font::FontModuleInterface* fontModule = nullptr;
+  // The sound module's driver; null: nothing sounds (plays are refused).
+  Component::Sound::ISoundDriver* soundDriver = nullptr;
+  // What the actors make their parts with; null: the defaults.
+  const TalmereActorParts* actorParts = nullptr;
+  // The engine's graphics settings and the renderer's setting block; null:
+  // the options and the projection range are not written.
+  World::IWorldGraphicsSettings* graphics = nullptr;
+  // The "BG" layer's draw hook: the occlusion-query pass; null: none.
+  void* occlusionDrawHook = nullptr;
+  // Whether the physics runs its own two tasks (the physics library's
+  // automatic-task setting, on by default).
+  bool physicsAutoTasks = true;
   // The resource scene graph (the world owns it); unset or null: the
   // application's, with its node factories registered.
   std::function<YORB::Ulka::Engine::Fw::SceneObject::IResourceSceneGraph*(TalmereWorld& world)>
@@ -83,6 +117,9 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   static constexpr std::uint32_t kOptionsCategory = 6;
   static constexpr std::uint32_t kAmbientOcclusionId = 3;
   static constexpr std::uint32_t kDepthOfFieldId = 4;
+  // The font whose icons draw through the world's texture manager.
+  static constexpr std::int32_t kIconFontKind = 16;
+  static constexpr std::int32_t kIconFontFace = 0;
 
   explicit TalmereWorld(const TalmereWorldSetup& setup = {});
   ~TalmereWorld() override;
@@ -101,12 +138,27 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   const Misc::SystemConfig* GetConfiguration() const { return setup_.configuration; }
   Misc::TalmereTextureManager* GetTextureManager() const { return textures_.get(); }
   World::LogoTextureRequests& GetLogoRequests() { return *logos_; }
+  Component::Font::FontModuleInterface* GetFontModule() const { return setup_.fontModule; }
+  // Null without a resource module.
+  Misc::TalmereSoundModule* GetSoundModule() const { return sound_.get(); }
+  // How the actors' sound slots play (null without a sound module).
+  TalmereActorSoundPlayer* GetActorSoundPlayer() const { return soundPlayer_.get(); }
+  // Null when another world's manager existed already when this one was made.
+  YORB::Ulka::Tools::TargetViewer::PackResource::PackResourceManager* GetPackResourceManager() const {
+    return packs_.get();
+  }
+  // The collision scene that character proxies move in (none yet: proxies
+  // fall back to their ground plane).
+  YORB::Ulka::Engine::Fw::SceneObject::Controllers::ICollisionScene* const* GetCollisionSceneHolder() const {
+    return &collisionScene_;
+  }
+  const World::WorldDrawLayerTable& GetDrawLayerTable() const { return *layerTable_; }
   World::WorldServiceRegistry& GetServiceRegistry() { return services_; }
   YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::DrawLayerManager* GetWorldDrawLayers() const {
     return drawLayers_.get();
   }
-  bool IsAmbientOcclusionOn() const { return ambientOcclusion_; }
-  bool IsDepthOfFieldOn() const { return depthOfField_; }
+  bool IsAmbientOcclusionOn() const { return options_.IsAmbientOcclusionOn(); }
+  bool IsDepthOfFieldOn() const { return options_.IsDepthOfFieldOn(); }
   bool IsSoundEnabled() const { return soundEnabled_; }
 
   // The system actors and the current camera (null when there is none).
@@ -169,9 +221,20 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
  private:
   class TextureSource;
 
+  void HookFonts();
+  void UnhookFonts();
+  World::IScreenEnvGraphicsOptions* GetCameraScreenEnv() const;
+
   TalmereWorldSetup setup_;
   ActorEventSink* mainLink_ = nullptr;
   std::unique_ptr<Misc::TalmereTextureManager> textures_;
+  std::unique_ptr<Misc::TalmereSoundModule> sound_;
+  std::unique_ptr<TalmereActorSoundPlayer> soundPlayer_;
+  Component::Font::FontDrawInterface* fontDraw_ = nullptr;
+  std::unique_ptr<Component::Font::TextureManagerIcons> fontIcons_;
+  std::unique_ptr<YORB::Ulka::Tools::TargetViewer::PackResource::PackResourceManager> packs_;
+  std::unique_ptr<World::WorldDrawLayerTable> layerTable_;
+  YORB::Ulka::Engine::Fw::SceneObject::Controllers::ICollisionScene* collisionScene_ = nullptr;
   std::unique_ptr<TextureSource> textureSource_;
   std::unique_ptr<World::LogoTextureRequests> ownLogos_;
   World::LogoTextureRequests* logos_ = nullptr;
@@ -183,8 +246,7 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   // What the kind-13 actor uses of the world: its files come through the
   // resource context.
   std::unique_ptr<CutFileSource> cutFiles_;
-  bool ambientOcclusion_ = false;
-  bool depthOfField_ = false;
+  World::WorldGraphicsOptions options_{false, false};
   bool soundEnabled_ = false;
   bool hasLastUpdate_ = false;
   std::int64_t lastUpdateNs_ = 0;

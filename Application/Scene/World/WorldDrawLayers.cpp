@@ -44,4 +44,13 @@ const DrawLayerTable& GetWorldDrawLayerTable() {
   return kTable;
 }
 
+WorldDrawLayerTable::WorldDrawLayerTable(void* backgroundDrawHook) : table_(kTable) {
+  for (std::int32_t i = 0; i < kWorldLayerCount; ++i) {
+    records_[i] = kLayers[i];
+    list_[i] = &records_[i];
+  }
+  records_[kBackgroundLayer].layerObject = backgroundDrawHook;
+  table_.layers = list_;
+}
+
 }  // namespace Application::Scene::World

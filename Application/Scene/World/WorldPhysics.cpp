@@ -2,6 +2,34 @@
 
 namespace Application::Scene::World {
 
+WorldPhysics::WorldPhysics() {
+  modelsTask_.Bind<&WorldPhysics::UpdateModelsPhysics>(this, kModelsPhysicsPriority, kModelsPhysicsTask);
+  clothTask_.Bind<&WorldPhysics::UpdateClothPhysics>(this, kClothPhysicsPriority, kClothPhysicsTask);
+}
+
+WorldPhysics::~WorldPhysics() {
+  UnlinkTasks();
+}
+
+bool WorldPhysics::LinkTasks() {
+  const bool models = modelsTask_.Link();
+  const bool cloth = clothTask_.Link();
+  return models && cloth;
+}
+
+void WorldPhysics::UnlinkTasks() {
+  modelsTask_.Unlink();
+  clothTask_.Unlink();
+}
+
+void WorldPhysics::UpdateModelsPhysics(const YORB::Ulka::Engine::Common::FrameTicks* ticks) {
+  const auto elapsed = YORB::Ulka::Engine::Common::FrameTicks::FromTaskArgument(ticks);
+  if (elapsed.IsZero()) return;
+  const float seconds = elapsed.GetSecondsFloat();
+  modelsSeconds_ += seconds;
+  AdvanceModels(seconds);
+}
+
 void WorldPhysics::ConfigureForWorld() {
   for (std::uint32_t a = 0; a < kGroupCount; ++a)
     for (std::uint32_t b = 0; b < kGroupCount; ++b) SetCollision(a, b, false);

@@ -7,10 +7,11 @@
 
 #include "Application/Scene/Cut/Control/CutSceneCreator.h"
 #include "Application/Scene/Cut/Control/CutSceneObjectContainer.h"
+#include "Application/Scene/Cut/Control/IActorCutSceneManager.h"
 
 namespace Application::Scene::Cut::Scheduler {
 
-class CutSceneManager {
+class CutSceneManager : public IActorCutSceneManager {
  public:
   explicit CutSceneManager(CutSceneCreator::Player* player = nullptr) : creator_(&container_, player) {}
   virtual ~CutSceneManager() = default;
@@ -19,6 +20,10 @@ class CutSceneManager {
 
   CutSceneCreator* GetCutSceneCreator() { return &creator_; }
   CutSceneObjectContainer* GetCutSceneObjectContainer() { return &container_; }
+
+  // The first held cut made from the node with this resource id gets the
+  // value in its parameter record.
+  bool SetCutParameterValue(const ResourceUid& key, std::int32_t value) override;
 
  private:
   // The container is built before and destroyed after the creator, which
