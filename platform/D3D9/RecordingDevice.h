@@ -7,11 +7,13 @@
 // takes the device's own lock, as a device created multithreaded does.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/D3D9/D3D9CallLog.h"
@@ -24,15 +26,33 @@ namespace Platform::D3D9 {
 
 class RecordingDirect3D9;
 
-// The device's own lock (recursive: releasing an object inside a device call
-// comes back to the device).
+// The device's own lock. It is taken once per Direct3D call: a thread that
+// already holds it (a drawing device calling the recording device it is
+// built on, an object released inside a device call coming back to the
+// device) only counts the nesting, without touching the mutex again.
 class DeviceLock {
  public:
-  void lock() { mutex_.lock(); }
-  void unlock() { mutex_.unlock(); }
+  void lock() {
+    const std::thread::id self = std::this_thread::get_id();
+    // Only this thread stores its own id, so reading it here is exact.
+    if (owner_.load(std::memory_order_relaxed) == self) {
+      ++depth_;
+      return;
+    }
+    mutex_.lock();
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+  }
+  void unlock() {
+    if (--depth_ > 0) return;
+    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    mutex_.unlock();
+  }
 
  private:
-  std::recursive_mutex mutex_;
+  std::mutex mutex_;
+  std::atomic<std::thread::id> owner_{};
+  int depth_ = 0;  // written by the holder only
 };
 
 // One recorded draw.
@@ -186,9 +206,9 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   std::uint32_t NextCreationIndex();
   // Counts a call and, while the log is on, appends its record; describe
   // (a callable taking CallArguments&) writes the arguments and runs only then.
+  // The caller holds Lock() (every device and object call takes it first).
   template <typename Describe>
   void NoteCall(DeviceMethod method, Describe&& describe) {
-    std::lock_guard<DeviceLock> guard(lock_);
     ++calls_[static_cast<std::size_t>(method)];
     if (!logging_) return;
     CallArguments arguments;
