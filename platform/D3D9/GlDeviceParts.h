@@ -535,7 +535,7 @@ struct GlDevice::Impl {
   // the cache); the next draw sets them again.
   void Forget(std::initializer_list<GlParts::CacheKey> keys) {
     for (GlParts::CacheKey key : keys) known[key] = false;
-    pending.renderStates = true;
+    pending.renderStates = kAllRenderStates;
     pending.viewport = true;
   }
 };

@@ -212,7 +212,7 @@ bool GlDevice::PrepareDraw(const char** reason) {
   // that chooses the generated one.
   const bool fixedFunction = !s.vertexShader || !s.pixelShader;
   if (!m.currentProgram || p.shaders ||
-      (fixedFunction && (p.vertexInput || p.stageStates || p.textures || p.renderStates))) {
+      (fixedFunction && (p.vertexInput || p.stageStates || p.textures || (p.renderStates & kFixedFunctionStates)))) {
     Impl::Program* before = m.currentProgram;
     if (!ChooseProgram(reason)) return false;
     p.shaders = false;
@@ -237,9 +237,10 @@ bool GlDevice::PrepareDraw(const char** reason) {
     glUseProgram(program.name);
     m.usedProgram = program.name;
   }
-  const bool statesChanged = p.renderStates, viewportChanged = p.viewport;
-  // Depth and stencil tests depend on whether a depth surface is bound.
-  if (statesChanged || viewportChanged || targetsChanged) ApplyRenderStates();
+  const std::uint32_t statesChanged = p.renderStates;
+  const bool viewportChanged = p.viewport;
+  if (statesChanged || viewportChanged || targetsChanged)
+    ApplyRenderStates(statesChanged, viewportChanged, targetsChanged);
   ApplySamplers();
 
   // Constants, packed as the translated program lays them out, and textures.
@@ -274,8 +275,12 @@ bool GlDevice::PrepareDraw(const char** reason) {
   }
   p.textures = 0;
 
-  // The wrapper's and the fixed-function programs' own uniforms.
-  if (!m.uniformsValid || statesChanged || viewportChanged || p.transforms || p.stageStates) {
+  // The wrapper's and the fixed-function programs' own uniforms: from the
+  // viewport, transforms, stage constants and the alpha-test, sRGB-write, fog
+  // and fixed-function render states only.
+  constexpr std::uint32_t kUniformStates = kPixelOutputStates | kFogStates | kFixedFunctionStates;
+  if (!m.uniformsValid || (statesChanged & kUniformStates) || viewportChanged || p.transforms ||
+      p.stageStates) {
     m.uniformsValid = true;
     p.transforms = false;
     p.stageStates = false;

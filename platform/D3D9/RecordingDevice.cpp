@@ -928,7 +928,7 @@ HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   NoteCall(DeviceMethod::SetRenderState, [&](CallArguments& a) { a.Int(state).Int(value); });
   // Numbers beyond the last render state name nothing: accepted and dropped.
   if (state < static_cast<DWORD>(DeviceState::kRenderStateCount) && Store(state_.renderStates[state], value))
-    changes_.renderStates = true;
+    changes_.renderStates |= GroupOfRenderState(state);
   return S_OK;
 }
 
