@@ -179,7 +179,7 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   const std::vector<D3DVERTEXELEMENT9>* CurrentElements();
   bool SetupAttributes(std::uint32_t upBuffer, UINT upStride, bool instanced, const char** reason);
   // Uploads a vertex or index buffer's bytes when they changed since.
-  GlParts::BufferMirror& SyncBuffer(const RecordingResource* buffer, const BufferStorage& storage,
+  GlParts::BufferMirror& SyncBuffer(RecordingResource* buffer, const BufferStorage& storage,
                                     std::uint32_t bindTarget);
   // The instance count of an indexed draw (1 without instancing), or 0 when
   // an instance stream does not hold that many instances.

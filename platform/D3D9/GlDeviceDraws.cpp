@@ -33,10 +33,14 @@ const std::vector<D3DVERTEXELEMENT9>* GlDevice::CurrentElements() {
   return m.fvfElements.empty() ? nullptr : &m.fvfElements;
 }
 
-BufferMirror& GlDevice::SyncBuffer(const RecordingResource* buffer, const BufferStorage& storage,
-                                   GLenum bindTarget) {
+BufferMirror& GlDevice::SyncBuffer(RecordingResource* buffer, const BufferStorage& storage, GLenum bindTarget) {
   Impl& m = *impl_;
-  Impl::Buffer& mirror = m.buffers[buffer];
+  auto* copy = static_cast<Impl::Buffer*>(buffer->Copy());
+  if (!copy) {
+    copy = &m.buffers[buffer];
+    buffer->SetCopy(copy);
+  }
+  Impl::Buffer& mirror = *copy;
   if (!mirror.name) glGenBuffers(1, &mirror.name);
   const std::uint64_t version = storage.LockCount();
   if (mirror.uploaded != version) {

@@ -371,7 +371,7 @@ inline bool IsRenderable(const RecordingSurface* s) {
 }
 
 // A GL texture standing for a Direct3D texture or for a surface of its own.
-struct TextureMirror {
+struct TextureMirror : DrawingCopy {
   GLuint name = 0;
   GLenum target = GL_TEXTURE_2D;
   D3DFORMAT format = D3DFMT_UNKNOWN;
@@ -391,7 +391,7 @@ struct TextureMirror {
 
 // A GL buffer standing for a vertex or index buffer, and the lock count it
 // holds the bytes of.
-struct BufferMirror {
+struct BufferMirror : DrawingCopy {
   GLuint name = 0;
   std::uint64_t uploaded = ~0ull;
 };
@@ -432,10 +432,11 @@ struct GlDevice::Impl {
 
   static constexpr int kUnits = GlParts::kSamplers;
 
-  std::unordered_map<const RecordingResource*, Texture> textures;
+  // Node maps: each resource's slot (RecordingResource::Copy) points at its entry.
+  std::unordered_map<RecordingResource*, Texture> textures;
   std::unordered_map<const IDirect3DSurface9*, SurfacePlace> surfaces;  // level surfaces of textures
   std::unordered_map<const RecordingResource*, std::vector<const IDirect3DSurface9*>> levelSurfaces;
-  std::unordered_map<const RecordingResource*, Buffer> buffers;
+  std::unordered_map<RecordingResource*, Buffer> buffers;
   std::unordered_map<const RecordingResource*, Shader> shaders;
   std::map<std::pair<const Shader*, const Shader*>, Program> programs;
   std::map<std::string, Shader> fixedShaders;  // generated fixed-function programs by their key

@@ -19,6 +19,10 @@ class RecordingDevice;
 
 // What every recording resource has: its device, pool, creation index and
 // memory accounting.
+// What a device drawing through this one keeps for a resource (its own
+// classes derive from this).
+struct DrawingCopy {};
+
 class RecordingResource : public virtual IDirect3DResource9, public RefCounted {
  public:
   HRESULT GetDevice(IDirect3DDevice9** device) override;
@@ -46,6 +50,12 @@ class RecordingResource : public virtual IDirect3DResource9, public RefCounted {
   // ...), null for objects that are never bound. The device unbinds a dying
   // object by comparing addresses only: the bound pointers may dangle.
   const void* BoundAs() const { return boundAs_; }
+  // A slot for what a device built on this one keeps for the object (the
+  // drawing device's GL copy of a texture, surface or buffer), so that a draw
+  // finds it without a look-up. This device never reads it; a new object
+  // starts empty, so an address taken over from a dead object finds nothing.
+  DrawingCopy* Copy() const { return copy_; }
+  void SetCopy(DrawingCopy* copy) { copy_ = copy; }
 
  protected:
   // tracked: the device lists the object (top-level objects); contained level
@@ -59,6 +69,7 @@ class RecordingResource : public virtual IDirect3DResource9, public RefCounted {
  private:
   RecordingDevice* device_;
   const void* boundAs_ = nullptr;
+  DrawingCopy* copy_ = nullptr;
   D3DRESOURCETYPE type_;
   D3DPOOL pool_;
   bool holdsDeviceReference_;
