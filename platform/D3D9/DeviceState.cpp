@@ -50,6 +50,7 @@ void DeviceStateChanges::Merge(const DeviceStateChanges& other) {
   stageStates = stageStates || other.stageStates;
   transforms = transforms || other.transforms;
   vertexInput = vertexInput || other.vertexInput;
+  frequencies = frequencies || other.frequencies;
   shaders = shaders || other.shaders;
   targets = targets || other.targets;
   viewport = viewport || other.viewport;
@@ -65,6 +66,7 @@ DeviceStateChanges DeviceStateChanges::None() {
   none.stageStates = false;
   none.transforms = false;
   none.vertexInput = false;
+  none.frequencies = false;
   none.shaders = false;
   none.targets = false;
   none.viewport = false;

@@ -110,6 +110,8 @@ void GlDevice::ProcessDead() {
   m.uniformsValid = false;
   m.boundIndexBuffer = nullptr;
   m.ForgetAttributes();
+  // A declaration's address may come back for another one.
+  for (auto& [key, program] : m.programs) program.feeds.clear();
   std::fill(std::begin(m.boundTextures), std::end(m.boundTextures), 0u);
   std::vector<RecordingResource*> dead;
   dead.swap(m.dead);

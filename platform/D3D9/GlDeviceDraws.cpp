@@ -2,6 +2,8 @@
 // from draw to draw while the layout, program and streams stay), buffers
 // uploaded when their bytes changed, instancing, and the draw calls.
 
+#include <bit>
+
 #include "platform/D3D9/FlexibleVertexFormat.h"
 #include "platform/D3D9/GlDevice.h"
 #include "platform/D3D9/GlDeviceParts.h"
@@ -87,6 +89,29 @@ UINT GlDevice::InstanceCount(const char** reason) {
   return instances;
 }
 
+const std::vector<AttributeFeed>& GlDevice::Impl::FeedsOf(Program& program,
+                                                          const std::vector<D3DVERTEXELEMENT9>& elements) {
+  const DWORD fvf = &elements == &fvfElements ? fvfLaidOut : 0;
+  for (const AttributeFeeds& known : program.feeds)
+    if (known.elements == &elements && known.fvf == fvf) return known.feeds;
+  // Each element feeds the program's input of the same usage and index.
+  AttributeFeeds& made = program.feeds.emplace_back();
+  made.elements = &elements;
+  made.fvf = fvf;
+  const auto& inputs = program.inputs;
+  for (const D3DVERTEXELEMENT9& e : elements) {
+    if (e.Stream == 0xFF) break;
+    GLuint location = 0;
+    for (; location < inputs.size(); ++location)
+      if (inputs[location].first == e.Usage && inputs[location].second == e.UsageIndex) break;
+    if (location >= inputs.size() || location >= Impl::kAttributes) continue;
+    const AttributeLayout layout = ElementLayout(e.Type);
+    if (!layout.size) continue;
+    made.feeds.push_back(AttributeFeed{location, e.Stream, e.Offset, layout});
+  }
+  return made.feeds;
+}
+
 bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, const char** reason) {
   Impl& m = *impl_;
   const DeviceState& s = State();
@@ -111,28 +136,22 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, c
     return true;
   }
   const auto& inputs = m.currentProgram->inputs;
-  bool fed[Impl::kAttributes] = {};
-  for (const D3DVERTEXELEMENT9& e : *elements) {
-    if (e.Stream == 0xFF) break;
-    GLuint location = 0;
-    for (; location < inputs.size(); ++location)
-      if (inputs[location].first == e.Usage && inputs[location].second == e.UsageIndex) break;
-    if (location >= inputs.size() || location >= Impl::kAttributes) continue;
-    const AttributeLayout layout = ElementLayout(e.Type);
-    if (!layout.size) continue;
+  std::uint32_t fed = 0;
+  for (const AttributeFeed& feed : m.FeedsOf(*m.currentProgram, *elements)) {
+    const GLuint location = feed.location;
     AttributeBinding wanted;
     wanted.enabled = true;
-    wanted.size = layout.size;
-    wanted.type = layout.type;
-    wanted.normalized = layout.normalized;
-    wanted.offset = e.Offset;
+    wanted.size = feed.layout.size;
+    wanted.type = feed.layout.type;
+    wanted.normalized = feed.layout.normalized;
+    wanted.offset = feed.offset;
     if (upBuffer) {
-      if (e.Stream != 0) continue;
+      if (feed.stream != 0) continue;
       wanted.buffer = upBuffer;
       wanted.stride = static_cast<GLsizei>(upStride);
     } else {
-      if (e.Stream >= kStreams) continue;
-      const StreamBinding& binding = s.streams[e.Stream];
+      if (feed.stream >= kStreams) continue;
+      const StreamBinding& binding = s.streams[feed.stream];
       auto* vb = AsRecording(binding.buffer);
       if (!vb) continue;
       wanted.buffer = SyncBuffer(vb, vb->Storage(), GL_ARRAY_BUFFER).name;
@@ -140,9 +159,9 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, c
       wanted.stride = static_cast<GLsizei>(binding.stride);
     }
     // Instance data steps once per 'rate' instances; everything else per vertex.
-    if (instanced && !upBuffer && e.Stream < kStreams &&
-        (s.streamFrequencies[e.Stream] & D3DSTREAMSOURCE_INSTANCEDATA))
-      wanted.divisor = std::max<UINT>(s.streamFrequencies[e.Stream] & ~kFrequencyFlags, 1);
+    if (instanced && !upBuffer && feed.stream < kStreams &&
+        (s.streamFrequencies[feed.stream] & D3DSTREAMSOURCE_INSTANCEDATA))
+      wanted.divisor = std::max<UINT>(s.streamFrequencies[feed.stream] & ~kFrequencyFlags, 1);
     // Each part goes to GL when it differs from what the vertex array holds.
     AttributeBinding& given = m.attributes[location];
     const bool known = m.attributesKnown[location];
@@ -158,10 +177,18 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, c
     wanted.defaultValue = known && given.defaultValue;
     given = wanted;
     m.attributesKnown[location] = true;
-    fed[location] = true;
+    fed |= 1u << location;
   }
-  for (GLuint location = 0; location < Impl::kAttributes; ++location) {
-    if (fed[location]) continue;
+  // Locations left unfed as they were for a program of as many inputs need
+  // nothing; the others are disabled (and given their default value).
+  if (m.settledInputs != inputs.size()) {
+    m.settledUnfed = 0;
+    m.settledInputs = inputs.size();
+  }
+  m.settledUnfed &= ~fed;
+  constexpr std::uint32_t kAllLocations = (1u << Impl::kAttributes) - 1;
+  for (std::uint32_t open = kAllLocations & ~fed & ~m.settledUnfed; open != 0; open &= open - 1) {
+    const GLuint location = static_cast<GLuint>(std::countr_zero(open));
     AttributeBinding& given = m.attributes[location];
     const bool known = m.attributesKnown[location];
     if (!known || given.enabled) glDisableVertexAttribArray(location);
@@ -178,6 +205,7 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, c
       given.divisor = ~0u;
     }
     m.attributesKnown[location] = true;
+    m.settledUnfed |= 1u << location;
   }
   // Arrays of user pointers are set again by the next draw.
   m.attributesValid = upBuffer == 0;
@@ -222,9 +250,13 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
   Impl& m = *impl_;
   const DeviceState& s = State();
   const char* reason = nullptr;
-  const UINT instances = InstanceCount(&reason);
-  const bool instanced = std::any_of(std::begin(s.streamFrequencies), std::end(s.streamFrequencies),
-                                     [](UINT f) { return (f & D3DSTREAMSOURCE_INDEXEDDATA) != 0; });
+  if (m.pending.frequencies) {
+    m.instancing = std::any_of(std::begin(s.streamFrequencies), std::end(s.streamFrequencies),
+                               [](UINT f) { return (f & D3DSTREAMSOURCE_INDEXEDDATA) != 0; });
+    m.pending.frequencies = false;
+  }
+  const bool instanced = m.instancing;
+  const UINT instances = instanced ? InstanceCount(&reason) : 1;
   if (instances == 0 || !PrepareDraw(&reason) || !SetupAttributes(0, 0, instanced, &reason)) {
     DrawFailed(reason);
     return hr;

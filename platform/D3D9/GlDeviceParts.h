@@ -304,6 +304,25 @@ struct AttributeBinding {
   bool defaultValue = false;  // the current value is (0, 0, 0, 1)
 };
 
+// One declaration element that feeds an input of a program: the attribute
+// location and what the element says of its stream.
+struct AttributeFeed {
+  GLuint location = 0;
+  UINT stream = 0;
+  UINT offset = 0;
+  AttributeLayout layout;
+};
+
+// The elements of one vertex layout matched to one program's inputs, in the
+// elements' order. The layout is the declaration's element list, or the
+// flexible vertex format laid out (whose list the device reuses, hence the
+// format in the key).
+struct AttributeFeeds {
+  const void* elements = nullptr;
+  DWORD fvf = 0;
+  std::vector<AttributeFeed> feeds;
+};
+
 // Keys of the GL state cache.
 enum CacheKey : std::uint32_t {
   kKeyDepthTest = 1,
@@ -424,6 +443,9 @@ struct GlDevice::Impl {
     GLint fixup = -1, alphaTest = -1, srgbWrite = -1;
     GLint transform = -1, viewport = -1, depthRange = -1, factor = -1;  // fixed-function uniforms
     std::vector<std::pair<int, int>> inputs;                            // (usage, index) at location i
+    // The layouts drawn with this program, matched to its inputs (a handful:
+    // searched in order; forgotten when any object goes).
+    std::vector<GlParts::AttributeFeeds> feeds;
     FixedUniforms fixedUniforms;                                        // fog and stage constants
     GlUniformCache given;                                               // what its uniforms were last given
     const Shader* vs = nullptr;
@@ -478,6 +500,14 @@ struct GlDevice::Impl {
   static constexpr int kAttributes = 16;
   GlParts::AttributeBinding attributes[kAttributes];
   bool attributesKnown[kAttributes] = {};
+  // Locations whose record is already what an unfed location gets for a
+  // program of 'settledInputs' inputs (disabled; below that count divisor 0
+  // and the (0, 0, 0, 1) value): leaving them unfed again gives GL nothing.
+  std::uint32_t settledUnfed = 0;
+  std::size_t settledInputs = 0;
+  // Whether a stream is stepped per instance (D3DSTREAMSOURCE_INDEXEDDATA
+  // on any stream), worked out again when the frequencies change.
+  bool instancing = false;
   GLuint boundArrayBuffer = 0;
   bool arrayBufferKnown = false;
   std::vector<float> packedFloats;
@@ -502,6 +532,11 @@ struct GlDevice::Impl {
   std::uint64_t skipped = 0;
   PresentedFrame lastFrame;
   std::map<IDirect3DSwapChain9*, GlSwapChain*> chains;
+
+  // The elements of a layout matched to the program's inputs (made once per
+  // layout and program).
+  const std::vector<GlParts::AttributeFeed>& FeedsOf(Program& program,
+                                                     const std::vector<D3DVERTEXELEMENT9>& elements);
 
   // Sets a GL state through the cache: runs set only when the value changed.
   template <typename Set>
@@ -530,6 +565,7 @@ struct GlDevice::Impl {
   // deleted buffer's name may come back for another buffer).
   void ForgetAttributes() {
     std::fill(std::begin(attributesKnown), std::end(attributesKnown), false);
+    settledUnfed = 0;
     arrayBufferKnown = false;
   }
   // Forgets what GL was given for these keys (a copy changed them behind

@@ -1067,7 +1067,7 @@ HRESULT RecordingDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
   Guard guard(lock_);
   NoteCall(DeviceMethod::SetStreamSourceFreq, [&](CallArguments& a) { a.Int(stream).Int(setting); });
   if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
-  if (Store(state_.streamFrequencies[stream], setting)) changes_.vertexInput = true;
+  if (Store(state_.streamFrequencies[stream], setting)) changes_.vertexInput = changes_.frequencies = true;
   return S_OK;
 }
 
