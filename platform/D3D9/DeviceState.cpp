@@ -44,18 +44,19 @@ RenderStateGroup GroupOfRenderState(DWORD state) {
 }
 
 void DeviceStateChanges::Merge(const DeviceStateChanges& other) {
+  // Bitwise: every field is merged without a branch.
   renderStates |= other.renderStates;
   samplers |= other.samplers;
   textures |= other.textures;
-  stageStates = stageStates || other.stageStates;
-  transforms = transforms || other.transforms;
-  vertexInput = vertexInput || other.vertexInput;
-  frequencies = frequencies || other.frequencies;
-  shaders = shaders || other.shaders;
-  targets = targets || other.targets;
-  viewport = viewport || other.viewport;
-  vertexConstants = vertexConstants || other.vertexConstants;
-  pixelConstants = pixelConstants || other.pixelConstants;
+  stageStates = stageStates | other.stageStates;
+  transforms = transforms | other.transforms;
+  vertexInput = vertexInput | other.vertexInput;
+  frequencies = frequencies | other.frequencies;
+  shaders = shaders | other.shaders;
+  targets = targets | other.targets;
+  viewport = viewport | other.viewport;
+  vertexConstants = vertexConstants | other.vertexConstants;
+  pixelConstants = pixelConstants | other.pixelConstants;
 }
 
 DeviceStateChanges DeviceStateChanges::None() {

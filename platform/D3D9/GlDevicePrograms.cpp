@@ -251,12 +251,19 @@ bool GlDevice::PrepareDraw(const char** reason) {
     if (changed) {
       changed = false;
       if (program.floats[side] >= 0 && info.floatRows > 0) {
-        PackRegisters(side == 0 ? s.vertexFloat : s.pixelFloat, info.floatRanges,
-                      DeviceState::kFloatRegisters, m.packedFloats);
-        // Pixel shader 1.x constants hold [-1, 1] only.
-        if (info.clampFloatConstants)
-          for (float& f : m.packedFloats) f = std::clamp(f, -1.0f, 1.0f);
-        program.given.Floats4(program.floats[side], info.floatRows, m.packedFloats.data());
+        const float(*rows)[4] = side == 0 ? s.vertexFloat : s.pixelFloat;
+        const auto& ranges = info.floatRanges;
+        if (ranges.size() == 1 && !info.clampFloatConstants && ranges[0].count == info.floatRows &&
+            ranges[0].index >= 0 && ranges[0].index + ranges[0].count <= DeviceState::kFloatRegisters) {
+          // One run of registers as the state holds them: no packing.
+          program.given.Floats4(program.floats[side], info.floatRows, rows[ranges[0].index]);
+        } else {
+          PackRegisters(rows, ranges, DeviceState::kFloatRegisters, m.packedFloats);
+          // Pixel shader 1.x constants hold [-1, 1] only.
+          if (info.clampFloatConstants)
+            for (float& f : m.packedFloats) f = std::clamp(f, -1.0f, 1.0f);
+          program.given.Floats4(program.floats[side], info.floatRows, m.packedFloats.data());
+        }
       }
       if (program.ints[side] >= 0 && info.intRows > 0) {
         PackInts(side == 0 ? s.vertexInt : s.pixelInt, info.intRanges, m.packedInts);
