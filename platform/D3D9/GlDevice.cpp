@@ -92,8 +92,8 @@ GlDevice::~GlDevice() {
 
 bool GlDevice::Enter() {
   if (!context_->MakeCurrent()) return false;
-  ProcessDead();
-  impl_->pending.Merge(inner_->TakeChanges());
+  if (!impl_->dead.empty() || !impl_->deadQueries.empty()) ProcessDead();
+  inner_->TakeChangesInto(impl_->pending);
   return true;
 }
 

@@ -181,6 +181,8 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   // Uploads a vertex or index buffer's bytes when they changed since.
   GlParts::BufferMirror& SyncBuffer(RecordingResource* buffer, const BufferStorage& storage,
                                     std::uint32_t bindTarget);
+  GlParts::BufferMirror& UploadBuffer(RecordingResource* buffer, const BufferStorage& storage,
+                                      std::uint32_t bindTarget);
   // The instance count of an indexed draw (1 without instancing), or 0 when
   // an instance stream does not hold that many instances.
   UINT InstanceCount(const char** reason);

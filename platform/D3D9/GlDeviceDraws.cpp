@@ -36,6 +36,14 @@ const std::vector<D3DVERTEXELEMENT9>* GlDevice::CurrentElements() {
 }
 
 BufferMirror& GlDevice::SyncBuffer(RecordingResource* buffer, const BufferStorage& storage, GLenum bindTarget) {
+  // Most draws find the buffer's GL copy holding its bytes already.
+  if (auto* copy = static_cast<Impl::Buffer*>(buffer->Copy()); copy && copy->name &&
+                                                               copy->uploaded == storage.LockCount())
+    return *copy;
+  return UploadBuffer(buffer, storage, bindTarget);
+}
+
+BufferMirror& GlDevice::UploadBuffer(RecordingResource* buffer, const BufferStorage& storage, GLenum bindTarget) {
   Impl& m = *impl_;
   auto* copy = static_cast<Impl::Buffer*>(buffer->Copy());
   if (!copy) {

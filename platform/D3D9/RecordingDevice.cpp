@@ -320,11 +320,10 @@ void RecordingDevice::ResetStates() {
                         static_cast<std::int32_t>(params_.BackBufferHeight)};
 }
 
-DeviceStateChanges RecordingDevice::TakeChanges() {
+void RecordingDevice::TakeChangesInto(DeviceStateChanges& pending) {
   Guard guard(lock_);
-  const DeviceStateChanges taken = changes_;
+  pending.Merge(changes_);
   changes_ = DeviceStateChanges::None();
-  return taken;
 }
 
 void RecordingDevice::Track(RecordingResource* resource) {

@@ -154,12 +154,13 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   DWORD GetOcclusionResult();
 
   DeviceState GetState();
-  // The state itself and what changed in it since the last TakeChanges, for a
-  // device drawing from it (the caller holds Lock()).
+  // The state itself, and what changed in it since the last take merged into
+  // what the reader has not handled yet, for a device drawing from it (the
+  // caller holds Lock()).
   const DeviceState& State() const {
     return state_;
   }
-  DeviceStateChanges TakeChanges();
+  void TakeChangesInto(DeviceStateChanges& pending);
   // Render targets and depth surfaces are drawn by a device built on this
   // one: they get memory only when their pixels are asked for (a lock, a
   // read-back), and this device's own pixel work on them (clears, copies
