@@ -241,7 +241,7 @@ bool GlDevice::PrepareDraw(const char** reason) {
   const bool viewportChanged = p.viewport;
   if (statesChanged || viewportChanged || targetsChanged)
     ApplyRenderStates(statesChanged, viewportChanged, targetsChanged);
-  ApplySamplers();
+  if (p.samplers) ApplySamplers();
 
   // Constants, packed as the translated program lays them out, and textures.
   const Impl::Shader* stages[2] = {program.vs, program.ps};

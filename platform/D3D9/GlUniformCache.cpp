@@ -6,12 +6,11 @@
 
 namespace Platform::D3D9 {
 
-bool GlUniformCache::Changed(int location, const void* values, std::size_t bytes) {
+bool GlUniformCache::Remember(int location, const void* values, std::size_t bytes) {
   const std::size_t words = (bytes + 3) / 4;
   for (Entry& e : entries_) {
     if (e.location != location) continue;
-    if (e.bits.size() == words && std::memcmp(e.bits.data(), values, bytes) == 0) return false;
-    e.bits.resize(words);
+    e.bits.assign(words, 0u);
     std::memcpy(e.bits.data(), values, bytes);
     return true;
   }

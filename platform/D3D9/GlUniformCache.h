@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Platform::D3D9 {
@@ -33,7 +34,19 @@ class GlUniformCache {
     std::vector<std::uint32_t> bits;
   };
   // Whether the bytes differ from the location's last ones; remembers them.
-  bool Changed(int location, const void* values, std::size_t bytes);
+  // The common case (a location given before, as many bytes) is decided here.
+  bool Changed(int location, const void* values, std::size_t bytes) {
+    for (Entry& e : entries_) {
+      if (e.location != location) continue;
+      if (e.bits.size() * 4 != bytes) break;
+      if (std::memcmp(e.bits.data(), values, bytes) == 0) return false;
+      std::memcpy(e.bits.data(), values, bytes);
+      return true;
+    }
+    return Remember(location, values, bytes);
+  }
+  // Remembers bytes of a new location or of another size; true.
+  bool Remember(int location, const void* values, std::size_t bytes);
 
   std::vector<Entry> entries_;  // a program has a handful: searched in order
 };
