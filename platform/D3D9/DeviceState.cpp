@@ -16,22 +16,22 @@ constexpr GroupTable MakeGroupTable() {
   };
   put(kDepthStates, {7 /* ZENABLE */, 14 /* ZWRITEENABLE */, 23 /* ZFUNC */});
   put(kCullStates, {22 /* CULLMODE */});
-  put(kBlendStates, {19 /* SRCBLEND */, 20 /* DESTBLEND */, 27 /* ALPHABLENDENABLE */, 168 /* COLORWRITEENABLE */,
-                     171 /* BLENDOP */, 190, 191, 192 /* COLORWRITEENABLE1..3 */, 193 /* BLENDFACTOR */,
-                     206 /* SEPARATEALPHABLENDENABLE */, 207 /* SRCBLENDALPHA */, 208 /* DESTBLENDALPHA */,
-                     209 /* BLENDOPALPHA */});
+  put(kBlendStates, {19 /* SRCBLEND */, 20 /* DESTBLEND */, 27 /* ALPHABLENDENABLE */,
+                     168 /* COLORWRITEENABLE */, 171 /* BLENDOP */, 190, 191, 192 /* COLORWRITEENABLE1..3 */,
+                     193 /* BLENDFACTOR */, 206 /* SEPARATEALPHABLENDENABLE */, 207 /* SRCBLENDALPHA */,
+                     208 /* DESTBLENDALPHA */, 209 /* BLENDOPALPHA */});
   put(kScissorStates, {174 /* SCISSORTESTENABLE */});
   put(kStencilStates, {52, 53, 54, 55, 56, 57, 58, 59 /* STENCILENABLE..STENCILWRITEMASK */,
                        185 /* TWOSIDEDSTENCILMODE */, 186, 187, 188, 189 /* CCW_STENCILFAIL..FUNC */});
   put(kRasterStates, {8 /* FILLMODE */, 175 /* SLOPESCALEDEPTHBIAS */, 195 /* DEPTHBIAS */});
-  put(kPixelOutputStates, {15 /* ALPHATESTENABLE */, 24 /* ALPHAREF */, 25 /* ALPHAFUNC */,
-                           194 /* SRGBWRITEENABLE */});
+  put(kPixelOutputStates,
+      {15 /* ALPHATESTENABLE */, 24 /* ALPHAREF */, 25 /* ALPHAFUNC */, 194 /* SRGBWRITEENABLE */});
   put(kFogStates, {28 /* FOGENABLE */, 34 /* FOGCOLOR */, 35 /* FOGTABLEMODE */, 36 /* FOGSTART */,
                    37 /* FOGEND */, 38 /* FOGDENSITY */, 48 /* RANGEFOGENABLE */, 140 /* FOGVERTEXMODE */});
-  put(kFixedFunctionStates, {29 /* SPECULARENABLE */, 60 /* TEXTUREFACTOR */, 137 /* LIGHTING */,
-                             139 /* AMBIENT */, 141 /* COLORVERTEX */, 142 /* LOCALVIEWER */,
-                             143 /* NORMALIZENORMALS */, 145, 146, 147, 148 /* material sources */,
-                             151 /* VERTEXBLEND */, 152 /* CLIPPLANEENABLE */});
+  put(kFixedFunctionStates,
+      {29 /* SPECULARENABLE */, 60 /* TEXTUREFACTOR */, 137 /* LIGHTING */, 139 /* AMBIENT */,
+       141 /* COLORVERTEX */, 142 /* LOCALVIEWER */, 143 /* NORMALIZENORMALS */, 145, 146, 147,
+       148 /* material sources */, 151 /* VERTEXBLEND */, 152 /* CLIPPLANEENABLE */});
   return table;
 }
 

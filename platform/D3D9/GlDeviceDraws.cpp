@@ -35,15 +35,17 @@ const std::vector<D3DVERTEXELEMENT9>* GlDevice::CurrentElements() {
   return m.fvfElements.empty() ? nullptr : &m.fvfElements;
 }
 
-BufferMirror& GlDevice::SyncBuffer(RecordingResource* buffer, const BufferStorage& storage, GLenum bindTarget) {
+BufferMirror& GlDevice::SyncBuffer(RecordingResource* buffer, const BufferStorage& storage,
+                                   GLenum bindTarget) {
   // Most draws find the buffer's GL copy holding its bytes already.
-  if (auto* copy = static_cast<Impl::Buffer*>(buffer->Copy()); copy && copy->name &&
-                                                               copy->uploaded == storage.LockCount())
+  if (auto* copy = static_cast<Impl::Buffer*>(buffer->Copy());
+      copy && copy->name && copy->uploaded == storage.LockCount())
     return *copy;
   return UploadBuffer(buffer, storage, bindTarget);
 }
 
-BufferMirror& GlDevice::UploadBuffer(RecordingResource* buffer, const BufferStorage& storage, GLenum bindTarget) {
+BufferMirror& GlDevice::UploadBuffer(RecordingResource* buffer, const BufferStorage& storage,
+                                     GLenum bindTarget) {
   Impl& m = *impl_;
   auto* copy = static_cast<Impl::Buffer*>(buffer->Copy());
   if (!copy) {

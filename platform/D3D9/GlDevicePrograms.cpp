@@ -212,7 +212,8 @@ bool GlDevice::PrepareDraw(const char** reason) {
   // that chooses the generated one.
   const bool fixedFunction = !s.vertexShader || !s.pixelShader;
   if (!m.currentProgram || p.shaders ||
-      (fixedFunction && (p.vertexInput || p.stageStates || p.textures || (p.renderStates & kFixedFunctionStates)))) {
+      (fixedFunction &&
+       (p.vertexInput || p.stageStates || p.textures || (p.renderStates & kFixedFunctionStates)))) {
     Impl::Program* before = m.currentProgram;
     if (!ChooseProgram(reason)) return false;
     p.shaders = false;

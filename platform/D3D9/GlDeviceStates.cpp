@@ -22,7 +22,8 @@ void GlDevice::ApplyRenderStates(std::uint32_t groups, bool viewportChanged, boo
   const bool depthTarget = state.depthStencil != nullptr;
   if ((groups & kDepthStates) || targetsChanged) {
     const bool depthTest = depthTarget && rs(kRsZEnable) != 0;
-    m.Apply(kKeyDepthTest, depthTest, [&] { depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); });
+    m.Apply(kKeyDepthTest, depthTest,
+            [&] { depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); });
     const bool depthWrite = rs(kRsZWriteEnable) != 0;
     m.Apply(kKeyDepthMask, depthWrite, [&] { glDepthMask(depthWrite ? GL_TRUE : GL_FALSE); });
     const GLenum depthFunc = CompareFunction(rs(kRsZFunc), GL_LEQUAL);
@@ -49,8 +50,9 @@ void GlDevice::ApplyRenderStates(std::uint32_t groups, bool viewportChanged, boo
             [&] { scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST); });
     if (scissor) {
       const RECT r = state.scissor;
-      m.Apply(kKeyScissor, Pack4(r.left, r.top, r.right, r.bottom),
-              [&] { glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top)); });
+      m.Apply(kKeyScissor, Pack4(r.left, r.top, r.right, r.bottom), [&] {
+        glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+      });
     }
   }
   if (viewportChanged) {
