@@ -108,6 +108,7 @@ void GlDevice::ProcessDead() {
   m.pending.MarkAll();
   m.attributesValid = false;
   m.uniformsValid = false;
+  m.texturesValid = false;
   m.boundIndexBuffer = nullptr;
   m.ForgetAttributes();
   // A declaration's address may come back for another one.

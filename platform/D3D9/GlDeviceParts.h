@@ -474,6 +474,10 @@ struct GlDevice::Impl {
   bool attributesValid = false;  // the vertex array matches the current layout and program
   bool attributesInstanced = false;
   bool uniformsValid = false;  // the wrapper and fixed-function uniforms match the state
+  // The program's units hold its textures' current copies, as of the
+  // recording device's content epoch 'texturesCheckedAt'.
+  bool texturesValid = false;
+  std::uint64_t texturesCheckedAt = 0;
   GLuint usedProgram = 0;
   DWORD fvfLaidOut = 0;                        // the format fvfElements were made for
   std::vector<D3DVERTEXELEMENT9> fvfElements;  // empty when the format is not laid out

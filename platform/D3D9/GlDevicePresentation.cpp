@@ -42,6 +42,7 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     impl_->known.fill(false);
     impl_->attributesValid = false;
     impl_->uniformsValid = false;
+    impl_->texturesValid = false;
   }
   return hr;
 }

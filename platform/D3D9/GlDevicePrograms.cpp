@@ -222,6 +222,7 @@ bool GlDevice::PrepareDraw(const char** reason) {
       // laid out its own way.
       m.attributesValid = false;
       m.uniformsValid = false;
+      m.texturesValid = false;
       p.vertexConstants = p.pixelConstants = true;
     }
   }
@@ -244,6 +245,8 @@ bool GlDevice::PrepareDraw(const char** reason) {
     ApplyRenderStates(statesChanged, viewportChanged, targetsChanged);
   if (p.samplers) ApplySamplers();
 
+  const std::uint64_t contentEpoch = inner_->ContentEpoch();
+  const bool checkTextures = p.textures || !m.texturesValid || contentEpoch != m.texturesCheckedAt;
   // Constants, packed as the translated program lays them out, and textures.
   const Impl::Shader* stages[2] = {program.vs, program.ps};
   for (int side = 0; side < 2; ++side) {
@@ -275,13 +278,18 @@ bool GlDevice::PrepareDraw(const char** reason) {
         program.given.Ints1(program.bools[side], info.boolCount, m.packedInts.data());
       }
     }
-    // Every draw: a bound texture's memory may have changed through a lock.
+    // A bound texture's memory may have changed through a lock even when
+    // the bindings stayed: looked at again whenever any object's pixels may
+    // have changed.
+    if (!checkTextures) continue;
     for (const auto& sampler : info.samplers) {
       const int unit = side == 0 ? DeviceState::kPixelSamplers + sampler.index : sampler.index;
       if (unit < kSamplers) BindBaseTexture(unit, s.textures[static_cast<std::size_t>(SlotOfUnit(unit))]);
     }
   }
   p.textures = 0;
+  m.texturesValid = true;
+  m.texturesCheckedAt = contentEpoch;
 
   // The wrapper's and the fixed-function programs' own uniforms: from the
   // viewport, transforms, stage constants and the alpha-test, sRGB-write, fog

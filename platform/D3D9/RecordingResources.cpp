@@ -101,6 +101,10 @@ RecordingResource::RecordingResource(RecordingDevice* device, D3DRESOURCETYPE ty
   if (device_ && tracked) device_->Track(this);
 }
 
+void RecordingResource::NoteContentChange() {
+  if (device_) device_->NoteContentChange();
+}
+
 RecordingResource::~RecordingResource() {
   if (device_) {
     if (memoryBytes_) device_->Account(this, -static_cast<std::ptrdiff_t>(memoryBytes_));
@@ -194,6 +198,7 @@ HRESULT RecordingSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWO
   locked->pBits = store.bytes.data() + offset;
   locked_ = true;
   ++lockCount_;
+  NoteContentChange();
   return S_OK;
 }
 
@@ -240,6 +245,7 @@ HRESULT RecordingVolume::LockBox(D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD
                                 : box->Top * store_.rowPitch + box->Left * layout.bitsPerPixel / 8);
   }
   ++contentVersion_;
+  NoteContentChange();
   locked->RowPitch = static_cast<std::int32_t>(store_.rowPitch);
   locked->SlicePitch = static_cast<std::int32_t>(store_.slicePitch);
   locked->pBits = store_.bytes.data() + offset;

@@ -58,6 +58,9 @@ class RecordingResource : public virtual IDirect3DResource9, public RefCounted {
   void SetCopy(DrawingCopy* copy) { copy_ = copy; }
 
  protected:
+  // Tells the device that the pixels may have changed (see
+  // RecordingDevice::ContentEpoch).
+  void NoteContentChange();
   // tracked: the device lists the object (top-level objects); contained level
   // surfaces and volumes are not listed by themselves.
   RecordingResource(RecordingDevice* device, D3DRESOURCETYPE type, D3DPOOL pool, bool tracked,
@@ -101,6 +104,7 @@ class RecordingSurface final : public IDirect3DSurface9, public RecordingResourc
   // Writable access counts as a change (see ContentVersion).
   PixelStore& Pixels() {
     ++contentVersion_;
+    NoteContentChange();
     return Memory();
   }
   const PixelStore& Pixels() const { return Memory(); }
@@ -145,6 +149,7 @@ class RecordingVolume final : public IDirect3DVolume9, public RecordingResource 
   HRESULT UnlockBox() override;
   PixelStore& Pixels() {
     ++contentVersion_;
+    NoteContentChange();
     return store_;
   }
   const PixelStore& Pixels() const { return store_; }
