@@ -52,6 +52,7 @@ void DeviceStateChanges::Merge(const DeviceStateChanges& other) {
   transforms = transforms | other.transforms;
   vertexInput = vertexInput | other.vertexInput;
   frequencies = frequencies | other.frequencies;
+  layout = layout | other.layout;
   shaders = shaders | other.shaders;
   targets = targets | other.targets;
   viewport = viewport | other.viewport;
@@ -68,6 +69,7 @@ DeviceStateChanges DeviceStateChanges::None() {
   none.transforms = false;
   none.vertexInput = false;
   none.frequencies = false;
+  none.layout = false;
   none.shaders = false;
   none.targets = false;
   none.viewport = false;

@@ -60,6 +60,7 @@ struct DeviceStateChanges {
   bool transforms = true;
   bool vertexInput = true;  // streams, frequencies, indices, declaration, vertex format
   bool frequencies = true;  // stream frequencies (also marked in vertexInput)
+  bool layout = true;       // declaration or vertex format (also marked in vertexInput)
   bool shaders = true;
   bool targets = true;   // render targets and the depth surface
   bool viewport = true;  // viewport and scissor rectangle

@@ -113,6 +113,7 @@ void GlDevice::ProcessDead() {
   m.ForgetAttributes();
   // A declaration's address may come back for another one.
   for (auto& [key, program] : m.programs) program.feeds.clear();
+  m.currentFeeds = nullptr;
   std::fill(std::begin(m.boundTextures), std::end(m.boundTextures), 0u);
   std::vector<RecordingResource*> dead;
   dead.swap(m.dead);

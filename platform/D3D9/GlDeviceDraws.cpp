@@ -125,8 +125,15 @@ const std::vector<AttributeFeed>& GlDevice::Impl::FeedsOf(Program& program,
 bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, const char** reason) {
   Impl& m = *impl_;
   const DeviceState& s = State();
-  const std::vector<D3DVERTEXELEMENT9>* elements = CurrentElements();
-  if (!elements) {
+  // The layout's elements matched to the program's inputs are kept while
+  // neither changes (the layout is then laid out as it was).
+  const bool feedsKnown =
+      !m.pending.layout && m.currentProgram && m.currentFeeds && m.feedsProgram == m.currentProgram;
+  const bool sameAttributes =
+      !upBuffer && m.attributesValid && !m.pending.vertexInput && m.attributesInstanced == instanced;
+  const std::vector<D3DVERTEXELEMENT9>* elements =
+      feedsKnown && !sameAttributes ? nullptr : CurrentElements();
+  if (!elements && (!feedsKnown || sameAttributes)) {
     *reason = s.fvf ? "draw with a flexible vertex format that is not laid out (blended positions)"
                     : "draw without a vertex declaration or format";
     return false;
@@ -137,7 +144,7 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, c
   }
   // The layout, program and streams as they were: only the streams' bytes
   // may have moved (the attributes name the buffers, not their contents).
-  if (!upBuffer && m.attributesValid && !m.pending.vertexInput && m.attributesInstanced == instanced) {
+  if (sameAttributes) {
     for (const D3DVERTEXELEMENT9& e : *elements) {
       if (e.Stream == 0xFF) break;
       if (e.Stream >= kStreams) continue;
@@ -146,46 +153,59 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, c
     return true;
   }
   const auto& inputs = m.currentProgram->inputs;
+  if (!feedsKnown) {
+    m.currentFeeds = &m.FeedsOf(*m.currentProgram, *elements);
+    m.feedsProgram = m.currentProgram;
+    m.pending.layout = false;
+  }
   std::uint32_t fed = 0;
-  for (const AttributeFeed& feed : m.FeedsOf(*m.currentProgram, *elements)) {
+  for (const AttributeFeed& feed : *m.currentFeeds) {
     const GLuint location = feed.location;
-    AttributeBinding wanted;
-    wanted.enabled = true;
-    wanted.size = feed.layout.size;
-    wanted.type = feed.layout.type;
-    wanted.normalized = feed.layout.normalized;
-    wanted.offset = feed.offset;
+    const AttributeLayout& layout = feed.layout;
+    GLuint buffer;
+    std::size_t offset = feed.offset;
+    GLsizei stride;
+    GLuint divisor = 0;
     if (upBuffer) {
       if (feed.stream != 0) continue;
-      wanted.buffer = upBuffer;
-      wanted.stride = static_cast<GLsizei>(upStride);
+      buffer = upBuffer;
+      stride = static_cast<GLsizei>(upStride);
     } else {
       if (feed.stream >= kStreams) continue;
       const StreamBinding& binding = s.streams[feed.stream];
       auto* vb = AsRecording(binding.buffer);
       if (!vb) continue;
-      wanted.buffer = SyncBuffer(vb, vb->Storage(), GL_ARRAY_BUFFER).name;
-      wanted.offset += binding.offset;
-      wanted.stride = static_cast<GLsizei>(binding.stride);
+      buffer = SyncBuffer(vb, vb->Storage(), GL_ARRAY_BUFFER).name;
+      offset += binding.offset;
+      stride = static_cast<GLsizei>(binding.stride);
     }
     // Instance data steps once per 'rate' instances; everything else per vertex.
     if (instanced && !upBuffer && feed.stream < kStreams &&
         (s.streamFrequencies[feed.stream] & D3DSTREAMSOURCE_INSTANCEDATA))
-      wanted.divisor = std::max<UINT>(s.streamFrequencies[feed.stream] & ~kFrequencyFlags, 1);
-    // Each part goes to GL when it differs from what the vertex array holds.
+      divisor = std::max<UINT>(s.streamFrequencies[feed.stream] & ~kFrequencyFlags, 1);
+    // Each part goes to GL when it differs from what the vertex array holds
+    // (and is then recorded as given).
     AttributeBinding& given = m.attributes[location];
     const bool known = m.attributesKnown[location];
     if (!known || !given.enabled) glEnableVertexAttribArray(location);
-    if (!known || given.buffer != wanted.buffer || given.size != wanted.size || given.type != wanted.type ||
-        given.normalized != wanted.normalized || given.stride != wanted.stride ||
-        given.offset != wanted.offset) {
-      m.BindArrayBuffer(wanted.buffer);
-      glVertexAttribPointer(location, wanted.size, wanted.type, wanted.normalized, wanted.stride,
-                            reinterpret_cast<const void*>(wanted.offset));
+    if (!known || given.buffer != buffer || given.size != layout.size || given.type != layout.type ||
+        given.normalized != layout.normalized || given.stride != stride || given.offset != offset) {
+      m.BindArrayBuffer(buffer);
+      glVertexAttribPointer(location, layout.size, layout.type, layout.normalized, stride,
+                            reinterpret_cast<const void*>(offset));
+      given.buffer = buffer;
+      given.size = layout.size;
+      given.type = layout.type;
+      given.normalized = layout.normalized;
+      given.stride = stride;
+      given.offset = offset;
     }
-    if (!known || given.divisor != wanted.divisor) glVertexAttribDivisor(location, wanted.divisor);
-    wanted.defaultValue = known && given.defaultValue;
-    given = wanted;
+    if (!known || given.divisor != divisor) {
+      glVertexAttribDivisor(location, divisor);
+      given.divisor = divisor;
+    }
+    given.enabled = true;
+    given.defaultValue = known && given.defaultValue;
     m.attributesKnown[location] = true;
     fed |= 1u << location;
   }

@@ -473,6 +473,9 @@ struct GlDevice::Impl {
   DeviceStateChanges pending;
   bool attributesValid = false;  // the vertex array matches the current layout and program
   bool attributesInstanced = false;
+  // The feeds of the current layout and program (null until matched again).
+  const std::vector<GlParts::AttributeFeed>* currentFeeds = nullptr;
+  const Program* feedsProgram = nullptr;
   bool uniformsValid = false;  // the wrapper and fixed-function uniforms match the state
   // The program's units hold its textures' current copies, as of the
   // recording device's content epoch 'texturesCheckedAt'.

@@ -321,7 +321,6 @@ void RecordingDevice::ResetStates() {
 }
 
 void RecordingDevice::TakeChangesInto(DeviceStateChanges& pending) {
-  Guard guard(lock_);
   pending.Merge(changes_);
   changes_ = DeviceStateChanges::None();
 }
@@ -997,7 +996,7 @@ HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* decla
   // Both stores run: the declaration replaces any flexible format.
   const bool declarationChanged = Store(state_.declaration, declaration);
   const bool formatCleared = Store(state_.fvf, DWORD{0});
-  if (declarationChanged || formatCleared) changes_.vertexInput = true;
+  if (declarationChanged || formatCleared) changes_.vertexInput = changes_.layout = true;
   return S_OK;
 }
 
@@ -1007,7 +1006,7 @@ HRESULT RecordingDevice::SetFVF(DWORD fvf) {
   // Both stores run: the format replaces any declaration.
   const bool formatChanged = Store(state_.fvf, fvf);
   const bool declarationCleared = Store(state_.declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr));
-  if (formatChanged || declarationCleared) changes_.vertexInput = true;
+  if (formatChanged || declarationCleared) changes_.vertexInput = changes_.layout = true;
   return S_OK;
 }
 
