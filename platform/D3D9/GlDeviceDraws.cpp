@@ -159,6 +159,9 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, c
     m.pending.layout = false;
   }
   std::uint32_t fed = 0;
+  // Elements of one stream follow each other: its buffer is found once.
+  UINT lastStream = ~0u;
+  GLuint lastBuffer = 0;
   for (const AttributeFeed& feed : *m.currentFeeds) {
     const GLuint location = feed.location;
     const AttributeLayout& layout = feed.layout;
@@ -173,9 +176,13 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, c
     } else {
       if (feed.stream >= kStreams) continue;
       const StreamBinding& binding = s.streams[feed.stream];
-      auto* vb = AsRecording(binding.buffer);
-      if (!vb) continue;
-      buffer = SyncBuffer(vb, vb->Storage(), GL_ARRAY_BUFFER).name;
+      if (feed.stream != lastStream) {
+        auto* vb = AsRecording(binding.buffer);
+        lastStream = feed.stream;
+        lastBuffer = vb ? SyncBuffer(vb, vb->Storage(), GL_ARRAY_BUFFER).name : 0;
+      }
+      if (!lastBuffer) continue;  // no buffer on the stream (GL names are never 0)
+      buffer = lastBuffer;
       offset += binding.offset;
       stride = static_cast<GLsizei>(binding.stride);
     }
