@@ -43,41 +43,6 @@ RenderStateGroup GroupOfRenderState(DWORD state) {
   return state < static_cast<DWORD>(DeviceState::kRenderStateCount) ? kGroups[state] : kOtherStates;
 }
 
-void DeviceStateChanges::Merge(const DeviceStateChanges& other) {
-  // Bitwise: every field is merged without a branch.
-  renderStates |= other.renderStates;
-  samplers |= other.samplers;
-  textures |= other.textures;
-  stageStates = stageStates | other.stageStates;
-  transforms = transforms | other.transforms;
-  vertexInput = vertexInput | other.vertexInput;
-  frequencies = frequencies | other.frequencies;
-  layout = layout | other.layout;
-  shaders = shaders | other.shaders;
-  targets = targets | other.targets;
-  viewport = viewport | other.viewport;
-  vertexConstants = vertexConstants | other.vertexConstants;
-  pixelConstants = pixelConstants | other.pixelConstants;
-}
-
-DeviceStateChanges DeviceStateChanges::None() {
-  DeviceStateChanges none;
-  none.renderStates = 0;
-  none.samplers = 0;
-  none.textures = 0;
-  none.stageStates = false;
-  none.transforms = false;
-  none.vertexInput = false;
-  none.frequencies = false;
-  none.layout = false;
-  none.shaders = false;
-  none.targets = false;
-  none.viewport = false;
-  none.vertexConstants = false;
-  none.pixelConstants = false;
-  return none;
-}
-
 DeviceState::DeviceState() {
   for (D3DMATRIX& m : transforms) {
     m = D3DMATRIX{};

@@ -72,6 +72,42 @@ struct DeviceStateChanges {
   static DeviceStateChanges None();
 };
 
+// Every draw takes the changes: merging and clearing them stays inline.
+inline void DeviceStateChanges::Merge(const DeviceStateChanges& other) {
+  // Bitwise: every field is merged without a branch.
+  renderStates |= other.renderStates;
+  samplers |= other.samplers;
+  textures |= other.textures;
+  stageStates = stageStates | other.stageStates;
+  transforms = transforms | other.transforms;
+  vertexInput = vertexInput | other.vertexInput;
+  frequencies = frequencies | other.frequencies;
+  layout = layout | other.layout;
+  shaders = shaders | other.shaders;
+  targets = targets | other.targets;
+  viewport = viewport | other.viewport;
+  vertexConstants = vertexConstants | other.vertexConstants;
+  pixelConstants = pixelConstants | other.pixelConstants;
+}
+
+inline DeviceStateChanges DeviceStateChanges::None() {
+  DeviceStateChanges none;
+  none.renderStates = 0;
+  none.samplers = 0;
+  none.textures = 0;
+  none.stageStates = false;
+  none.transforms = false;
+  none.vertexInput = false;
+  none.frequencies = false;
+  none.layout = false;
+  none.shaders = false;
+  none.targets = false;
+  none.viewport = false;
+  none.vertexConstants = false;
+  none.pixelConstants = false;
+  return none;
+}
+
 struct DeviceState {
   static constexpr int kFloatRegisters = 256;
   static constexpr int kIntRegisters = 16;

@@ -440,6 +440,9 @@ struct GlDevice::Impl {
   struct Program {
     GLuint name = 0;
     GLint floats[2] = {-1, -1}, ints[2] = {-1, -1}, bools[2] = {-1, -1};
+    // The first register of a side whose float constants are one run the
+    // state holds as the program reads them (no packing), else -1.
+    int floatRun[2] = {-1, -1};
     GLint fixup = -1, alphaTest = -1, srgbWrite = -1;
     GLint transform = -1, viewport = -1, depthRange = -1, factor = -1;  // fixed-function uniforms
     std::vector<std::pair<int, int>> inputs;                            // (usage, index) at location i

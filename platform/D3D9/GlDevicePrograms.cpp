@@ -174,6 +174,11 @@ bool GlDevice::ChooseProgram(const char** reason) {
       m.usedProgram = p.name;
       const Impl::Shader* stages[2] = {p.vs, p.ps};
       for (int s = 0; s < 2; ++s) {
+        const TranslatedShader& info = stages[s]->info;
+        const auto& ranges = info.floatRanges;
+        if (ranges.size() == 1 && !info.clampFloatConstants && ranges[0].count == info.floatRows &&
+            ranges[0].index >= 0 && ranges[0].index + ranges[0].count <= DeviceState::kFloatRegisters)
+          p.floatRun[s] = ranges[0].index;
         const std::string& prefix = stages[s]->info.prefix;
         p.floats[s] = glGetUniformLocation(p.name, (prefix + "_uniforms_vec4").c_str());
         p.ints[s] = glGetUniformLocation(p.name, (prefix + "_uniforms_ivec4").c_str());
@@ -256,13 +261,11 @@ bool GlDevice::PrepareDraw(const char** reason) {
       changed = false;
       if (program.floats[side] >= 0 && info.floatRows > 0) {
         const float(*rows)[4] = side == 0 ? s.vertexFloat : s.pixelFloat;
-        const auto& ranges = info.floatRanges;
-        if (ranges.size() == 1 && !info.clampFloatConstants && ranges[0].count == info.floatRows &&
-            ranges[0].index >= 0 && ranges[0].index + ranges[0].count <= DeviceState::kFloatRegisters) {
+        if (program.floatRun[side] >= 0) {
           // One run of registers as the state holds them: no packing.
-          program.given.Floats4(program.floats[side], info.floatRows, rows[ranges[0].index]);
+          program.given.Floats4(program.floats[side], info.floatRows, rows[program.floatRun[side]]);
         } else {
-          PackRegisters(rows, ranges, DeviceState::kFloatRegisters, m.packedFloats);
+          PackRegisters(rows, info.floatRanges, DeviceState::kFloatRegisters, m.packedFloats);
           // Pixel shader 1.x constants hold [-1, 1] only.
           if (info.clampFloatConstants)
             for (float& f : m.packedFloats) f = std::clamp(f, -1.0f, 1.0f);

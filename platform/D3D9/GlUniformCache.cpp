@@ -19,10 +19,8 @@ bool GlUniformCache::Remember(int location, const void* values, std::size_t byte
   return true;
 }
 
-void GlUniformCache::Floats4(int location, int vectors, const float* values) {
-  if (location < 0 || vectors <= 0) return;
-  if (Changed(location, values, sizeof(float) * 4 * static_cast<std::size_t>(vectors)))
-    glUniform4fv(location, vectors, values);
+void GlUniformCache::GiveFloats4(int location, int vectors, const float* values) {
+  glUniform4fv(location, vectors, values);
 }
 
 void GlUniformCache::Ints4(int location, int vectors, const std::int32_t* values) {

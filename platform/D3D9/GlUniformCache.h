@@ -18,7 +18,11 @@ class GlUniformCache {
   // The uniform at 'location' (of the program in use) set to 'count' floats
   // or ints (vectors, arrays and matrices alike): given to GL only when they
   // differ from what it was last given.
-  void Floats4(int location, int vectors, const float* values);
+  void Floats4(int location, int vectors, const float* values) {
+    if (location < 0 || vectors <= 0) return;
+    if (Changed(location, values, sizeof(float) * 4 * static_cast<std::size_t>(vectors)))
+      GiveFloats4(location, vectors, values);
+  }
   void Ints4(int location, int vectors, const std::int32_t* values);
   void Ints1(int location, int count, const std::int32_t* values);
   void Matrix4(int location, const float* values);
@@ -33,6 +37,7 @@ class GlUniformCache {
     int location;
     std::vector<std::uint32_t> bits;
   };
+  static void GiveFloats4(int location, int vectors, const float* values);
   // Whether the bytes differ from the location's last ones; remembers them.
   // The common case (a location given before, as many bytes) is decided here.
   bool Changed(int location, const void* values, std::size_t bytes) {

@@ -320,11 +320,6 @@ void RecordingDevice::ResetStates() {
                         static_cast<std::int32_t>(params_.BackBufferHeight)};
 }
 
-void RecordingDevice::TakeChangesInto(DeviceStateChanges& pending) {
-  pending.Merge(changes_);
-  changes_ = DeviceStateChanges::None();
-}
-
 void RecordingDevice::Track(RecordingResource* resource) {
   Guard guard(lock_);
   live_.insert(resource);

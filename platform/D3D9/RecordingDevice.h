@@ -160,7 +160,10 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   const DeviceState& State() const {
     return state_;
   }
-  void TakeChangesInto(DeviceStateChanges& pending);
+  void TakeChangesInto(DeviceStateChanges& pending) {
+    pending.Merge(changes_);
+    changes_ = DeviceStateChanges::None();
+  }
   // Grows whenever the pixels of any surface or volume of this device may
   // have changed (a lock or writable access; see ContentVersion): while it
   // stands still, a copy made elsewhere of any of them stays current. Objects
