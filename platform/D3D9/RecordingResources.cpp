@@ -31,21 +31,6 @@ class DeviceGuard {
 
 }  // namespace
 
-namespace {
-
-// The recording object behind an interface pointer when its class is the
-// final class 'Exact', else null: the same answer as a dynamic_cast, without
-// walking the virtual bases (these casts run several times per draw). The
-// object's own type is compared, then its complete object is taken.
-template <typename Exact, typename Interface>
-Exact* AsExactly(Interface* object) {
-  static_assert(std::is_final_v<Exact>);
-  if (!object || typeid(*object) != typeid(Exact)) return nullptr;
-  return static_cast<Exact*>(dynamic_cast<void*>(object));
-}
-
-}  // namespace
-
 RecordingResource* AsRecording(IDirect3DResource9* object) {
   return dynamic_cast<RecordingResource*>(object);
 }
@@ -77,15 +62,6 @@ RecordingPixelShader* AsRecording(IDirect3DPixelShader9* object) {
 }
 RecordingTexture* AsRecording(IDirect3DTexture9* object) {
   return AsExactly<RecordingTexture>(object);
-}
-RecordingVertexBuffer* AsRecording(IDirect3DVertexBuffer9* object) {
-  return AsExactly<RecordingVertexBuffer>(object);
-}
-RecordingIndexBuffer* AsRecording(IDirect3DIndexBuffer9* object) {
-  return AsExactly<RecordingIndexBuffer>(object);
-}
-RecordingVertexDeclaration* AsRecording(IDirect3DVertexDeclaration9* object) {
-  return AsExactly<RecordingVertexDeclaration>(object);
 }
 RecordingQuery* AsRecording(IDirect3DQuery9* object) {
   return AsExactly<RecordingQuery>(object);

@@ -7,6 +7,8 @@
 // and for tests (pixels, buffer bytes, lock counts, creation order).
 
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/D3D9/D3D9Resources.h"
@@ -358,9 +360,28 @@ RecordingCubeTexture* AsRecording(IDirect3DCubeTexture9* object);
 RecordingVolumeTexture* AsRecording(IDirect3DVolumeTexture9* object);
 RecordingVertexShader* AsRecording(IDirect3DVertexShader9* object);
 RecordingPixelShader* AsRecording(IDirect3DPixelShader9* object);
-RecordingVertexBuffer* AsRecording(IDirect3DVertexBuffer9* object);
-RecordingIndexBuffer* AsRecording(IDirect3DIndexBuffer9* object);
-RecordingVertexDeclaration* AsRecording(IDirect3DVertexDeclaration9* object);
 RecordingQuery* AsRecording(IDirect3DQuery9* object);
+
+// The recording object behind an interface pointer when its class is the
+// final class 'Exact', else null: the same answer as a dynamic_cast, without
+// walking the virtual bases. The object's own type is compared, then its
+// complete object is taken.
+template <typename Exact, typename Interface>
+Exact* AsExactly(Interface* object) {
+  static_assert(std::is_final_v<Exact>);
+  if (!object || typeid(*object) != typeid(Exact)) return nullptr;
+  return static_cast<Exact*>(dynamic_cast<void*>(object));
+}
+
+// Those a draw asks for several times, inline.
+inline RecordingVertexBuffer* AsRecording(IDirect3DVertexBuffer9* object) {
+  return AsExactly<RecordingVertexBuffer>(object);
+}
+inline RecordingIndexBuffer* AsRecording(IDirect3DIndexBuffer9* object) {
+  return AsExactly<RecordingIndexBuffer>(object);
+}
+inline RecordingVertexDeclaration* AsRecording(IDirect3DVertexDeclaration9* object) {
+  return AsExactly<RecordingVertexDeclaration>(object);
+}
 
 }  // namespace Platform::D3D9
