@@ -168,8 +168,12 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   // have changed (a lock or writable access; see ContentVersion): while it
   // stands still, a copy made elsewhere of any of them stays current. Objects
   // may be written without the device's lock, hence the atomic count.
-  std::uint64_t ContentEpoch() const { return contentEpoch_.load(std::memory_order_relaxed); }
-  void NoteContentChange() { contentEpoch_.fetch_add(1, std::memory_order_relaxed); }
+  std::uint64_t ContentEpoch() const {
+    return contentEpoch_.load(std::memory_order_relaxed);
+  }
+  void NoteContentChange() {
+    contentEpoch_.fetch_add(1, std::memory_order_relaxed);
+  }
   // Render targets and depth surfaces are drawn by a device built on this
   // one: they get memory only when their pixels are asked for (a lock, a
   // read-back), and this device's own pixel work on them (clears, copies
