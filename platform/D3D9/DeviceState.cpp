@@ -1,35 +1,46 @@
 #include "platform/D3D9/DeviceState.h"
 
+#include <initializer_list>
+
 namespace Platform::D3D9 {
 
-void DeviceStateChanges::Merge(const DeviceStateChanges& other) {
-  renderStates = renderStates || other.renderStates;
-  samplers |= other.samplers;
-  textures |= other.textures;
-  stageStates = stageStates || other.stageStates;
-  transforms = transforms || other.transforms;
-  vertexInput = vertexInput || other.vertexInput;
-  shaders = shaders || other.shaders;
-  targets = targets || other.targets;
-  viewport = viewport || other.viewport;
-  vertexConstants = vertexConstants || other.vertexConstants;
-  pixelConstants = pixelConstants || other.pixelConstants;
+namespace {
+
+using GroupTable = std::array<RenderStateGroup, DeviceState::kRenderStateCount>;
+
+constexpr GroupTable MakeGroupTable() {
+  GroupTable table{};
+  for (RenderStateGroup& group : table) group = kOtherStates;
+  const auto put = [&table](RenderStateGroup group, std::initializer_list<DWORD> states) {
+    for (const DWORD state : states) table[state] = group;
+  };
+  put(kDepthStates, {7 /* ZENABLE */, 14 /* ZWRITEENABLE */, 23 /* ZFUNC */});
+  put(kCullStates, {22 /* CULLMODE */});
+  put(kBlendStates, {19 /* SRCBLEND */, 20 /* DESTBLEND */, 27 /* ALPHABLENDENABLE */,
+                     168 /* COLORWRITEENABLE */, 171 /* BLENDOP */, 190, 191, 192 /* COLORWRITEENABLE1..3 */,
+                     193 /* BLENDFACTOR */, 206 /* SEPARATEALPHABLENDENABLE */, 207 /* SRCBLENDALPHA */,
+                     208 /* DESTBLENDALPHA */, 209 /* BLENDOPALPHA */});
+  put(kScissorStates, {174 /* SCISSORTESTENABLE */});
+  put(kStencilStates, {52, 53, 54, 55, 56, 57, 58, 59 /* STENCILENABLE..STENCILWRITEMASK */,
+                       185 /* TWOSIDEDSTENCILMODE */, 186, 187, 188, 189 /* CCW_STENCILFAIL..FUNC */});
+  put(kRasterStates, {8 /* FILLMODE */, 175 /* SLOPESCALEDEPTHBIAS */, 195 /* DEPTHBIAS */});
+  put(kPixelOutputStates,
+      {15 /* ALPHATESTENABLE */, 24 /* ALPHAREF */, 25 /* ALPHAFUNC */, 194 /* SRGBWRITEENABLE */});
+  put(kFogStates, {28 /* FOGENABLE */, 34 /* FOGCOLOR */, 35 /* FOGTABLEMODE */, 36 /* FOGSTART */,
+                   37 /* FOGEND */, 38 /* FOGDENSITY */, 48 /* RANGEFOGENABLE */, 140 /* FOGVERTEXMODE */});
+  put(kFixedFunctionStates,
+      {29 /* SPECULARENABLE */, 60 /* TEXTUREFACTOR */, 137 /* LIGHTING */, 139 /* AMBIENT */,
+       141 /* COLORVERTEX */, 142 /* LOCALVIEWER */, 143 /* NORMALIZENORMALS */, 145, 146, 147,
+       148 /* material sources */, 151 /* VERTEXBLEND */, 152 /* CLIPPLANEENABLE */});
+  return table;
 }
 
-DeviceStateChanges DeviceStateChanges::None() {
-  DeviceStateChanges none;
-  none.renderStates = false;
-  none.samplers = 0;
-  none.textures = 0;
-  none.stageStates = false;
-  none.transforms = false;
-  none.vertexInput = false;
-  none.shaders = false;
-  none.targets = false;
-  none.viewport = false;
-  none.vertexConstants = false;
-  none.pixelConstants = false;
-  return none;
+constexpr GroupTable kGroups = MakeGroupTable();
+
+}  // namespace
+
+RenderStateGroup GroupOfRenderState(DWORD state) {
+  return state < static_cast<DWORD>(DeviceState::kRenderStateCount) ? kGroups[state] : kOtherStates;
 }
 
 DeviceState::DeviceState() {

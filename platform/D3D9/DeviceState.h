@@ -29,16 +29,38 @@ struct StreamBinding {
   UINT stride = 0;
 };
 
+// Render states by what they govern. A change marks its group's bit in
+// DeviceStateChanges::renderStates, so that a reader works out again only
+// what depends on the groups that moved (a cull mode change does not make
+// the fog or alpha-test values be worked out again).
+enum RenderStateGroup : std::uint32_t {
+  kDepthStates = 1u << 0,          // depth test, depth writes, depth function
+  kCullStates = 1u << 1,           // cull mode
+  kBlendStates = 1u << 2,          // blending, its factors, operations and colour, colour write masks
+  kScissorStates = 1u << 3,        // the scissor test
+  kStencilStates = 1u << 4,        // one- and two-sided stencil test
+  kRasterStates = 1u << 5,         // fill mode, depth bias
+  kPixelOutputStates = 1u << 6,    // alpha test, sRGB writes
+  kFogStates = 1u << 7,            // fog enable, colour, modes, start, end, density, range fog
+  kFixedFunctionStates = 1u << 8,  // texture factor, lighting, specular and the rest of the fixed pipeline
+  kOtherStates = 1u << 9,          // every other state
+  kAllRenderStates = (1u << 10) - 1,
+};
+// The group of a render state number below DeviceState::kRenderStateCount.
+RenderStateGroup GroupOfRenderState(DWORD state);
+
 // What changed since a reader last took the changes. A setter that stores
 // the value already there marks nothing, so a redundant change never reaches
 // the reader. A fresh set (and MarkAll) has every part marked.
 struct DeviceStateChanges {
-  bool renderStates = true;
+  std::uint32_t renderStates = kAllRenderStates;  // one bit per RenderStateGroup
   std::uint32_t samplers = ~0u;  // one bit per sampler slot: its sampler states
   std::uint32_t textures = ~0u;  // one bit per sampler slot: its texture
   bool stageStates = true;
   bool transforms = true;
   bool vertexInput = true;  // streams, frequencies, indices, declaration, vertex format
+  bool frequencies = true;  // stream frequencies (also marked in vertexInput)
+  bool layout = true;       // declaration or vertex format (also marked in vertexInput)
   bool shaders = true;
   bool targets = true;   // render targets and the depth surface
   bool viewport = true;  // viewport and scissor rectangle
@@ -49,6 +71,42 @@ struct DeviceStateChanges {
   void Merge(const DeviceStateChanges& other);
   static DeviceStateChanges None();
 };
+
+// Every draw takes the changes: merging and clearing them stays inline.
+inline void DeviceStateChanges::Merge(const DeviceStateChanges& other) {
+  // Bitwise: every field is merged without a branch.
+  renderStates |= other.renderStates;
+  samplers |= other.samplers;
+  textures |= other.textures;
+  stageStates = stageStates | other.stageStates;
+  transforms = transforms | other.transforms;
+  vertexInput = vertexInput | other.vertexInput;
+  frequencies = frequencies | other.frequencies;
+  layout = layout | other.layout;
+  shaders = shaders | other.shaders;
+  targets = targets | other.targets;
+  viewport = viewport | other.viewport;
+  vertexConstants = vertexConstants | other.vertexConstants;
+  pixelConstants = pixelConstants | other.pixelConstants;
+}
+
+inline DeviceStateChanges DeviceStateChanges::None() {
+  DeviceStateChanges none;
+  none.renderStates = 0;
+  none.samplers = 0;
+  none.textures = 0;
+  none.stageStates = false;
+  none.transforms = false;
+  none.vertexInput = false;
+  none.frequencies = false;
+  none.layout = false;
+  none.shaders = false;
+  none.targets = false;
+  none.viewport = false;
+  none.vertexConstants = false;
+  none.pixelConstants = false;
+  return none;
+}
 
 struct DeviceState {
   static constexpr int kFloatRegisters = 256;

@@ -1,5 +1,6 @@
 #include "platform/D3D9/GlDevice.h"
 
+#include <set>
 #include <string_view>
 
 #include "platform/D3D9/GlDeviceParts.h"
@@ -56,6 +57,13 @@ GlDevice::~GlDevice() {
     inner_->SetReleaseObserver(nullptr);
     inner_->SetSurfacesDrawnElsewhere(nullptr);
     for (auto& [inner, chain] : impl_->chains) chain->Orphan();
+    // Objects that outlive the device forget their GL copies (those that
+    // went are not touched: their memory is gone).
+    const std::set<RecordingResource*> gone(impl_->dead.begin(), impl_->dead.end());
+    for (auto& [r, t] : impl_->textures)
+      if (!gone.count(r)) r->SetCopy(nullptr);
+    for (auto& [r, b] : impl_->buffers)
+      if (!gone.count(r)) r->SetCopy(nullptr);
     if (context_->MakeCurrent()) {
       Impl& m = *impl_;
       for (auto& [r, t] : m.textures) glDeleteTextures(1, &t.name);
@@ -84,8 +92,8 @@ GlDevice::~GlDevice() {
 
 bool GlDevice::Enter() {
   if (!context_->MakeCurrent()) return false;
-  ProcessDead();
-  impl_->pending.Merge(inner_->TakeChanges());
+  if (!impl_->dead.empty() || !impl_->deadQueries.empty()) ProcessDead();
+  inner_->TakeChangesInto(impl_->pending);
   return true;
 }
 
@@ -100,8 +108,12 @@ void GlDevice::ProcessDead() {
   m.pending.MarkAll();
   m.attributesValid = false;
   m.uniformsValid = false;
+  m.texturesValid = false;
   m.boundIndexBuffer = nullptr;
   m.ForgetAttributes();
+  // A declaration's address may come back for another one.
+  for (auto& [key, program] : m.programs) program.feeds.clear();
+  m.currentFeeds = nullptr;
   std::fill(std::begin(m.boundTextures), std::end(m.boundTextures), 0u);
   std::vector<RecordingResource*> dead;
   dead.swap(m.dead);

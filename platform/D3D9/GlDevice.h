@@ -160,7 +160,12 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
                    IDirect3DSurface9* depth);
   // Binds the texture of a unit (refreshing its GL copy); false for none.
   bool BindBaseTexture(int unit, IDirect3DBaseTexture9* texture);
-  void ApplyRenderStates();
+  // Maps the render states of the groups that changed (RenderStateGroup
+  // bits), the viewport and scissor rectangle when they moved, and the depth
+  // and stencil tests when the targets did.
+  void ApplyRenderStates(std::uint32_t groups, bool viewportChanged, bool targetsChanged);
+  void ApplyBlendStates();
+  void ApplyStencilStates();
   void ApplySamplers();
   // Chooses (making when new) the program of the current shaders or
   // fixed-function state into Impl::currentProgram.
@@ -174,8 +179,10 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   const std::vector<D3DVERTEXELEMENT9>* CurrentElements();
   bool SetupAttributes(std::uint32_t upBuffer, UINT upStride, bool instanced, const char** reason);
   // Uploads a vertex or index buffer's bytes when they changed since.
-  GlParts::BufferMirror& SyncBuffer(const RecordingResource* buffer, const BufferStorage& storage,
+  GlParts::BufferMirror& SyncBuffer(RecordingResource* buffer, const BufferStorage& storage,
                                     std::uint32_t bindTarget);
+  GlParts::BufferMirror& UploadBuffer(RecordingResource* buffer, const BufferStorage& storage,
+                                      std::uint32_t bindTarget);
   // The instance count of an indexed draw (1 without instancing), or 0 when
   // an instance stream does not hold that many instances.
   UINT InstanceCount(const char** reason);

@@ -2,6 +2,8 @@
 // from draw to draw while the layout, program and streams stay), buffers
 // uploaded when their bytes changed, instancing, and the draw calls.
 
+#include <bit>
+
 #include "platform/D3D9/FlexibleVertexFormat.h"
 #include "platform/D3D9/GlDevice.h"
 #include "platform/D3D9/GlDeviceParts.h"
@@ -33,10 +35,24 @@ const std::vector<D3DVERTEXELEMENT9>* GlDevice::CurrentElements() {
   return m.fvfElements.empty() ? nullptr : &m.fvfElements;
 }
 
-BufferMirror& GlDevice::SyncBuffer(const RecordingResource* buffer, const BufferStorage& storage,
+BufferMirror& GlDevice::SyncBuffer(RecordingResource* buffer, const BufferStorage& storage,
                                    GLenum bindTarget) {
+  // Most draws find the buffer's GL copy holding its bytes already.
+  if (auto* copy = static_cast<Impl::Buffer*>(buffer->Copy());
+      copy && copy->name && copy->uploaded == storage.LockCount())
+    return *copy;
+  return UploadBuffer(buffer, storage, bindTarget);
+}
+
+BufferMirror& GlDevice::UploadBuffer(RecordingResource* buffer, const BufferStorage& storage,
+                                     GLenum bindTarget) {
   Impl& m = *impl_;
-  Impl::Buffer& mirror = m.buffers[buffer];
+  auto* copy = static_cast<Impl::Buffer*>(buffer->Copy());
+  if (!copy) {
+    copy = &m.buffers[buffer];
+    buffer->SetCopy(copy);
+  }
+  Impl::Buffer& mirror = *copy;
   if (!mirror.name) glGenBuffers(1, &mirror.name);
   const std::uint64_t version = storage.LockCount();
   if (mirror.uploaded != version) {
@@ -83,11 +99,41 @@ UINT GlDevice::InstanceCount(const char** reason) {
   return instances;
 }
 
+const std::vector<AttributeFeed>& GlDevice::Impl::FeedsOf(Program& program,
+                                                          const std::vector<D3DVERTEXELEMENT9>& elements) {
+  const DWORD fvf = &elements == &fvfElements ? fvfLaidOut : 0;
+  for (const AttributeFeeds& known : program.feeds)
+    if (known.elements == &elements && known.fvf == fvf) return known.feeds;
+  // Each element feeds the program's input of the same usage and index.
+  AttributeFeeds& made = program.feeds.emplace_back();
+  made.elements = &elements;
+  made.fvf = fvf;
+  const auto& inputs = program.inputs;
+  for (const D3DVERTEXELEMENT9& e : elements) {
+    if (e.Stream == 0xFF) break;
+    GLuint location = 0;
+    for (; location < inputs.size(); ++location)
+      if (inputs[location].first == e.Usage && inputs[location].second == e.UsageIndex) break;
+    if (location >= inputs.size() || location >= Impl::kAttributes) continue;
+    const AttributeLayout layout = ElementLayout(e.Type);
+    if (!layout.size) continue;
+    made.feeds.push_back(AttributeFeed{location, e.Stream, e.Offset, layout});
+  }
+  return made.feeds;
+}
+
 bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, const char** reason) {
   Impl& m = *impl_;
   const DeviceState& s = State();
-  const std::vector<D3DVERTEXELEMENT9>* elements = CurrentElements();
-  if (!elements) {
+  // The layout's elements matched to the program's inputs are kept while
+  // neither changes (the layout is then laid out as it was).
+  const bool feedsKnown =
+      !m.pending.layout && m.currentProgram && m.currentFeeds && m.feedsProgram == m.currentProgram;
+  const bool sameAttributes =
+      !upBuffer && m.attributesValid && !m.pending.vertexInput && m.attributesInstanced == instanced;
+  const std::vector<D3DVERTEXELEMENT9>* elements =
+      feedsKnown && !sameAttributes ? nullptr : CurrentElements();
+  if (!elements && (!feedsKnown || sameAttributes)) {
     *reason = s.fvf ? "draw with a flexible vertex format that is not laid out (blended positions)"
                     : "draw without a vertex declaration or format";
     return false;
@@ -98,7 +144,7 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, c
   }
   // The layout, program and streams as they were: only the streams' bytes
   // may have moved (the attributes name the buffers, not their contents).
-  if (!upBuffer && m.attributesValid && !m.pending.vertexInput && m.attributesInstanced == instanced) {
+  if (sameAttributes) {
     for (const D3DVERTEXELEMENT9& e : *elements) {
       if (e.Stream == 0xFF) break;
       if (e.Stream >= kStreams) continue;
@@ -107,57 +153,79 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, c
     return true;
   }
   const auto& inputs = m.currentProgram->inputs;
-  bool fed[Impl::kAttributes] = {};
-  for (const D3DVERTEXELEMENT9& e : *elements) {
-    if (e.Stream == 0xFF) break;
-    GLuint location = 0;
-    for (; location < inputs.size(); ++location)
-      if (inputs[location].first == e.Usage && inputs[location].second == e.UsageIndex) break;
-    if (location >= inputs.size() || location >= Impl::kAttributes) continue;
-    const AttributeLayout layout = ElementLayout(e.Type);
-    if (!layout.size) continue;
-    AttributeBinding wanted;
-    wanted.enabled = true;
-    wanted.size = layout.size;
-    wanted.type = layout.type;
-    wanted.normalized = layout.normalized;
-    wanted.offset = e.Offset;
+  if (!feedsKnown) {
+    m.currentFeeds = &m.FeedsOf(*m.currentProgram, *elements);
+    m.feedsProgram = m.currentProgram;
+    m.pending.layout = false;
+  }
+  std::uint32_t fed = 0;
+  // Elements of one stream follow each other: its buffer is found once.
+  UINT lastStream = ~0u;
+  GLuint lastBuffer = 0;
+  for (const AttributeFeed& feed : *m.currentFeeds) {
+    const GLuint location = feed.location;
+    const AttributeLayout& layout = feed.layout;
+    GLuint buffer;
+    std::size_t offset = feed.offset;
+    GLsizei stride;
+    GLuint divisor = 0;
     if (upBuffer) {
-      if (e.Stream != 0) continue;
-      wanted.buffer = upBuffer;
-      wanted.stride = static_cast<GLsizei>(upStride);
+      if (feed.stream != 0) continue;
+      buffer = upBuffer;
+      stride = static_cast<GLsizei>(upStride);
     } else {
-      if (e.Stream >= kStreams) continue;
-      const StreamBinding& binding = s.streams[e.Stream];
-      auto* vb = AsRecording(binding.buffer);
-      if (!vb) continue;
-      wanted.buffer = SyncBuffer(vb, vb->Storage(), GL_ARRAY_BUFFER).name;
-      wanted.offset += binding.offset;
-      wanted.stride = static_cast<GLsizei>(binding.stride);
+      if (feed.stream >= kStreams) continue;
+      const StreamBinding& binding = s.streams[feed.stream];
+      if (feed.stream != lastStream) {
+        auto* vb = AsRecording(binding.buffer);
+        lastStream = feed.stream;
+        lastBuffer = vb ? SyncBuffer(vb, vb->Storage(), GL_ARRAY_BUFFER).name : 0;
+      }
+      if (!lastBuffer) continue;  // no buffer on the stream (GL names are never 0)
+      buffer = lastBuffer;
+      offset += binding.offset;
+      stride = static_cast<GLsizei>(binding.stride);
     }
     // Instance data steps once per 'rate' instances; everything else per vertex.
-    if (instanced && !upBuffer && e.Stream < kStreams &&
-        (s.streamFrequencies[e.Stream] & D3DSTREAMSOURCE_INSTANCEDATA))
-      wanted.divisor = std::max<UINT>(s.streamFrequencies[e.Stream] & ~kFrequencyFlags, 1);
-    // Each part goes to GL when it differs from what the vertex array holds.
+    if (instanced && !upBuffer && feed.stream < kStreams &&
+        (s.streamFrequencies[feed.stream] & D3DSTREAMSOURCE_INSTANCEDATA))
+      divisor = std::max<UINT>(s.streamFrequencies[feed.stream] & ~kFrequencyFlags, 1);
+    // Each part goes to GL when it differs from what the vertex array holds
+    // (and is then recorded as given).
     AttributeBinding& given = m.attributes[location];
     const bool known = m.attributesKnown[location];
     if (!known || !given.enabled) glEnableVertexAttribArray(location);
-    if (!known || given.buffer != wanted.buffer || given.size != wanted.size || given.type != wanted.type ||
-        given.normalized != wanted.normalized || given.stride != wanted.stride ||
-        given.offset != wanted.offset) {
-      m.BindArrayBuffer(wanted.buffer);
-      glVertexAttribPointer(location, wanted.size, wanted.type, wanted.normalized, wanted.stride,
-                            reinterpret_cast<const void*>(wanted.offset));
+    if (!known || given.buffer != buffer || given.size != layout.size || given.type != layout.type ||
+        given.normalized != layout.normalized || given.stride != stride || given.offset != offset) {
+      m.BindArrayBuffer(buffer);
+      glVertexAttribPointer(location, layout.size, layout.type, layout.normalized, stride,
+                            reinterpret_cast<const void*>(offset));
+      given.buffer = buffer;
+      given.size = layout.size;
+      given.type = layout.type;
+      given.normalized = layout.normalized;
+      given.stride = stride;
+      given.offset = offset;
     }
-    if (!known || given.divisor != wanted.divisor) glVertexAttribDivisor(location, wanted.divisor);
-    wanted.defaultValue = known && given.defaultValue;
-    given = wanted;
+    if (!known || given.divisor != divisor) {
+      glVertexAttribDivisor(location, divisor);
+      given.divisor = divisor;
+    }
+    given.enabled = true;
+    given.defaultValue = known && given.defaultValue;
     m.attributesKnown[location] = true;
-    fed[location] = true;
+    fed |= 1u << location;
   }
-  for (GLuint location = 0; location < Impl::kAttributes; ++location) {
-    if (fed[location]) continue;
+  // Locations left unfed as they were for a program of as many inputs need
+  // nothing; the others are disabled (and given their default value).
+  if (m.settledInputs != inputs.size()) {
+    m.settledUnfed = 0;
+    m.settledInputs = inputs.size();
+  }
+  m.settledUnfed &= ~fed;
+  constexpr std::uint32_t kAllLocations = (1u << Impl::kAttributes) - 1;
+  for (std::uint32_t open = kAllLocations & ~fed & ~m.settledUnfed; open != 0; open &= open - 1) {
+    const GLuint location = static_cast<GLuint>(std::countr_zero(open));
     AttributeBinding& given = m.attributes[location];
     const bool known = m.attributesKnown[location];
     if (!known || given.enabled) glDisableVertexAttribArray(location);
@@ -174,6 +242,7 @@ bool GlDevice::SetupAttributes(GLuint upBuffer, UINT upStride, bool instanced, c
       given.divisor = ~0u;
     }
     m.attributesKnown[location] = true;
+    m.settledUnfed |= 1u << location;
   }
   // Arrays of user pointers are set again by the next draw.
   m.attributesValid = upBuffer == 0;
@@ -218,9 +287,13 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
   Impl& m = *impl_;
   const DeviceState& s = State();
   const char* reason = nullptr;
-  const UINT instances = InstanceCount(&reason);
-  const bool instanced = std::any_of(std::begin(s.streamFrequencies), std::end(s.streamFrequencies),
-                                     [](UINT f) { return (f & D3DSTREAMSOURCE_INDEXEDDATA) != 0; });
+  if (m.pending.frequencies) {
+    m.instancing = std::any_of(std::begin(s.streamFrequencies), std::end(s.streamFrequencies),
+                               [](UINT f) { return (f & D3DSTREAMSOURCE_INDEXEDDATA) != 0; });
+    m.pending.frequencies = false;
+  }
+  const bool instanced = m.instancing;
+  const UINT instances = instanced ? InstanceCount(&reason) : 1;
   if (instances == 0 || !PrepareDraw(&reason) || !SetupAttributes(0, 0, instanced, &reason)) {
     DrawFailed(reason);
     return hr;

@@ -304,6 +304,25 @@ struct AttributeBinding {
   bool defaultValue = false;  // the current value is (0, 0, 0, 1)
 };
 
+// One declaration element that feeds an input of a program: the attribute
+// location and what the element says of its stream.
+struct AttributeFeed {
+  GLuint location = 0;
+  UINT stream = 0;
+  UINT offset = 0;
+  AttributeLayout layout;
+};
+
+// The elements of one vertex layout matched to one program's inputs, in the
+// elements' order. The layout is the declaration's element list, or the
+// flexible vertex format laid out (whose list the device reuses, hence the
+// format in the key).
+struct AttributeFeeds {
+  const void* elements = nullptr;
+  DWORD fvf = 0;
+  std::vector<AttributeFeed> feeds;
+};
+
 // Keys of the GL state cache.
 enum CacheKey : std::uint32_t {
   kKeyDepthTest = 1,
@@ -371,7 +390,7 @@ inline bool IsRenderable(const RecordingSurface* s) {
 }
 
 // A GL texture standing for a Direct3D texture or for a surface of its own.
-struct TextureMirror {
+struct TextureMirror : DrawingCopy {
   GLuint name = 0;
   GLenum target = GL_TEXTURE_2D;
   D3DFORMAT format = D3DFMT_UNKNOWN;
@@ -391,7 +410,7 @@ struct TextureMirror {
 
 // A GL buffer standing for a vertex or index buffer, and the lock count it
 // holds the bytes of.
-struct BufferMirror {
+struct BufferMirror : DrawingCopy {
   GLuint name = 0;
   std::uint64_t uploaded = ~0ull;
 };
@@ -421,9 +440,15 @@ struct GlDevice::Impl {
   struct Program {
     GLuint name = 0;
     GLint floats[2] = {-1, -1}, ints[2] = {-1, -1}, bools[2] = {-1, -1};
+    // The first register of a side whose float constants are one run the
+    // state holds as the program reads them (no packing), else -1.
+    int floatRun[2] = {-1, -1};
     GLint fixup = -1, alphaTest = -1, srgbWrite = -1;
     GLint transform = -1, viewport = -1, depthRange = -1, factor = -1;  // fixed-function uniforms
     std::vector<std::pair<int, int>> inputs;                            // (usage, index) at location i
+    // The layouts drawn with this program, matched to its inputs (a handful:
+    // searched in order; forgotten when any object goes).
+    std::vector<GlParts::AttributeFeeds> feeds;
     FixedUniforms fixedUniforms;                                        // fog and stage constants
     GlUniformCache given;                                               // what its uniforms were last given
     const Shader* vs = nullptr;
@@ -432,10 +457,11 @@ struct GlDevice::Impl {
 
   static constexpr int kUnits = GlParts::kSamplers;
 
-  std::unordered_map<const RecordingResource*, Texture> textures;
+  // Node maps: each resource's slot (RecordingResource::Copy) points at its entry.
+  std::unordered_map<RecordingResource*, Texture> textures;
   std::unordered_map<const IDirect3DSurface9*, SurfacePlace> surfaces;  // level surfaces of textures
   std::unordered_map<const RecordingResource*, std::vector<const IDirect3DSurface9*>> levelSurfaces;
-  std::unordered_map<const RecordingResource*, Buffer> buffers;
+  std::unordered_map<RecordingResource*, Buffer> buffers;
   std::unordered_map<const RecordingResource*, Shader> shaders;
   std::map<std::pair<const Shader*, const Shader*>, Program> programs;
   std::map<std::string, Shader> fixedShaders;  // generated fixed-function programs by their key
@@ -450,7 +476,14 @@ struct GlDevice::Impl {
   DeviceStateChanges pending;
   bool attributesValid = false;  // the vertex array matches the current layout and program
   bool attributesInstanced = false;
+  // The feeds of the current layout and program (null until matched again).
+  const std::vector<GlParts::AttributeFeed>* currentFeeds = nullptr;
+  const Program* feedsProgram = nullptr;
   bool uniformsValid = false;  // the wrapper and fixed-function uniforms match the state
+  // The program's units hold its textures' current copies, as of the
+  // recording device's content epoch 'texturesCheckedAt'.
+  bool texturesValid = false;
+  std::uint64_t texturesCheckedAt = 0;
   GLuint usedProgram = 0;
   DWORD fvfLaidOut = 0;                        // the format fvfElements were made for
   std::vector<D3DVERTEXELEMENT9> fvfElements;  // empty when the format is not laid out
@@ -477,6 +510,14 @@ struct GlDevice::Impl {
   static constexpr int kAttributes = 16;
   GlParts::AttributeBinding attributes[kAttributes];
   bool attributesKnown[kAttributes] = {};
+  // Locations whose record is already what an unfed location gets for a
+  // program of 'settledInputs' inputs (disabled; below that count divisor 0
+  // and the (0, 0, 0, 1) value): leaving them unfed again gives GL nothing.
+  std::uint32_t settledUnfed = 0;
+  std::size_t settledInputs = 0;
+  // Whether a stream is stepped per instance (D3DSTREAMSOURCE_INDEXEDDATA
+  // on any stream), worked out again when the frequencies change.
+  bool instancing = false;
   GLuint boundArrayBuffer = 0;
   bool arrayBufferKnown = false;
   std::vector<float> packedFloats;
@@ -501,6 +542,11 @@ struct GlDevice::Impl {
   std::uint64_t skipped = 0;
   PresentedFrame lastFrame;
   std::map<IDirect3DSwapChain9*, GlSwapChain*> chains;
+
+  // The elements of a layout matched to the program's inputs (made once per
+  // layout and program).
+  const std::vector<GlParts::AttributeFeed>& FeedsOf(Program& program,
+                                                     const std::vector<D3DVERTEXELEMENT9>& elements);
 
   // Sets a GL state through the cache: runs set only when the value changed.
   template <typename Set>
@@ -529,13 +575,14 @@ struct GlDevice::Impl {
   // deleted buffer's name may come back for another buffer).
   void ForgetAttributes() {
     std::fill(std::begin(attributesKnown), std::end(attributesKnown), false);
+    settledUnfed = 0;
     arrayBufferKnown = false;
   }
   // Forgets what GL was given for these keys (a copy changed them behind
   // the cache); the next draw sets them again.
   void Forget(std::initializer_list<GlParts::CacheKey> keys) {
     for (GlParts::CacheKey key : keys) known[key] = false;
-    pending.renderStates = true;
+    pending.renderStates = kAllRenderStates;
     pending.viewport = true;
   }
 };

@@ -40,8 +40,8 @@ void UploadImage(GLenum target, GLenum imageTarget, GLint level, const GlFormat&
 
 TextureMirror* GlDevice::UploadIfChanged(RecordingResource* owner) {
   Impl& m = *impl_;
-  auto it = m.textures.find(owner);
-  if (it == m.textures.end()) {
+  auto* copy = static_cast<Impl::Texture*>(owner->Copy());
+  if (!copy) {
     Impl::Texture t;
     D3DFORMAT format = D3DFMT_UNKNOWN;
     DWORD usage = 0;
@@ -108,9 +108,10 @@ TextureMirror* GlDevice::UploadIfChanged(RecordingResource* owner) {
       SetSwizzle(t.target, t.gl);
     }
     t.uploaded.assign(static_cast<std::size_t>(faces) * t.levels, ~0ull);
-    it = m.textures.emplace(owner, std::move(t)).first;
+    copy = &m.textures.emplace(owner, std::move(t)).first->second;
+    owner->SetCopy(copy);
   }
-  Impl::Texture& t = it->second;
+  Impl::Texture& t = *copy;
   const std::size_t images = t.uploaded.size();
   bool bound = false;
   for (std::size_t i = 0; i < images; ++i) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <mutex>
 
 #include "platform/D3D9/GlDevice.h"
@@ -41,6 +42,7 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     impl_->known.fill(false);
     impl_->attributesValid = false;
     impl_->uniformsValid = false;
+    impl_->texturesValid = false;
   }
   return hr;
 }
@@ -76,11 +78,18 @@ HRESULT GlDevice::PresentChain(GlSwapChain*, IDirect3DSwapChain9* inner, const R
   const D3DSURFACE_DESC& desc = back->Desc();
   frame.width = desc.Width;
   frame.height = desc.Height;
-  frame.pixels.assign(static_cast<std::size_t>(desc.Width) * desc.Height, 0);
+  // The read-back writes every pixel, so the frame's memory is kept from the
+  // last one rather than cleared first; a frame that is not read is black.
+  frame.pixels.resize(static_cast<std::size_t>(desc.Width) * desc.Height);
   if (desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8) {
-    if (!ReadBackInto(back, frame.pixels.data())) return hr;
+    if (!ReadBackInto(back, frame.pixels.data())) {
+      std::fill(frame.pixels.begin(), frame.pixels.end(), 0u);
+      return hr;
+    }
     if (desc.Format == D3DFMT_X8R8G8B8)
       for (std::uint32_t& p : frame.pixels) p |= 0xFF000000u;
+  } else {
+    std::fill(frame.pixels.begin(), frame.pixels.end(), 0u);
   }
   HWND window = overrideWindow ? overrideWindow : params.hDeviceWindow;
   PresentSink sink;

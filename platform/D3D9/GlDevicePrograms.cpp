@@ -174,6 +174,11 @@ bool GlDevice::ChooseProgram(const char** reason) {
       m.usedProgram = p.name;
       const Impl::Shader* stages[2] = {p.vs, p.ps};
       for (int s = 0; s < 2; ++s) {
+        const TranslatedShader& info = stages[s]->info;
+        const auto& ranges = info.floatRanges;
+        if (ranges.size() == 1 && !info.clampFloatConstants && ranges[0].count == info.floatRows &&
+            ranges[0].index >= 0 && ranges[0].index + ranges[0].count <= DeviceState::kFloatRegisters)
+          p.floatRun[s] = ranges[0].index;
         const std::string& prefix = stages[s]->info.prefix;
         p.floats[s] = glGetUniformLocation(p.name, (prefix + "_uniforms_vec4").c_str());
         p.ints[s] = glGetUniformLocation(p.name, (prefix + "_uniforms_ivec4").c_str());
@@ -212,7 +217,8 @@ bool GlDevice::PrepareDraw(const char** reason) {
   // that chooses the generated one.
   const bool fixedFunction = !s.vertexShader || !s.pixelShader;
   if (!m.currentProgram || p.shaders ||
-      (fixedFunction && (p.vertexInput || p.stageStates || p.textures || p.renderStates))) {
+      (fixedFunction &&
+       (p.vertexInput || p.stageStates || p.textures || (p.renderStates & kFixedFunctionStates)))) {
     Impl::Program* before = m.currentProgram;
     if (!ChooseProgram(reason)) return false;
     p.shaders = false;
@@ -221,6 +227,7 @@ bool GlDevice::PrepareDraw(const char** reason) {
       // laid out its own way.
       m.attributesValid = false;
       m.uniformsValid = false;
+      m.texturesValid = false;
       p.vertexConstants = p.pixelConstants = true;
     }
   }
@@ -237,11 +244,14 @@ bool GlDevice::PrepareDraw(const char** reason) {
     glUseProgram(program.name);
     m.usedProgram = program.name;
   }
-  const bool statesChanged = p.renderStates, viewportChanged = p.viewport;
-  // Depth and stencil tests depend on whether a depth surface is bound.
-  if (statesChanged || viewportChanged || targetsChanged) ApplyRenderStates();
-  ApplySamplers();
+  const std::uint32_t statesChanged = p.renderStates;
+  const bool viewportChanged = p.viewport;
+  if (statesChanged || viewportChanged || targetsChanged)
+    ApplyRenderStates(statesChanged, viewportChanged, targetsChanged);
+  if (p.samplers) ApplySamplers();
 
+  const std::uint64_t contentEpoch = inner_->ContentEpoch();
+  const bool checkTextures = p.textures || !m.texturesValid || contentEpoch != m.texturesCheckedAt;
   // Constants, packed as the translated program lays them out, and textures.
   const Impl::Shader* stages[2] = {program.vs, program.ps};
   for (int side = 0; side < 2; ++side) {
@@ -250,12 +260,17 @@ bool GlDevice::PrepareDraw(const char** reason) {
     if (changed) {
       changed = false;
       if (program.floats[side] >= 0 && info.floatRows > 0) {
-        PackRegisters(side == 0 ? s.vertexFloat : s.pixelFloat, info.floatRanges,
-                      DeviceState::kFloatRegisters, m.packedFloats);
-        // Pixel shader 1.x constants hold [-1, 1] only.
-        if (info.clampFloatConstants)
-          for (float& f : m.packedFloats) f = std::clamp(f, -1.0f, 1.0f);
-        program.given.Floats4(program.floats[side], info.floatRows, m.packedFloats.data());
+        const float(*rows)[4] = side == 0 ? s.vertexFloat : s.pixelFloat;
+        if (program.floatRun[side] >= 0) {
+          // One run of registers as the state holds them: no packing.
+          program.given.Floats4(program.floats[side], info.floatRows, rows[program.floatRun[side]]);
+        } else {
+          PackRegisters(rows, info.floatRanges, DeviceState::kFloatRegisters, m.packedFloats);
+          // Pixel shader 1.x constants hold [-1, 1] only.
+          if (info.clampFloatConstants)
+            for (float& f : m.packedFloats) f = std::clamp(f, -1.0f, 1.0f);
+          program.given.Floats4(program.floats[side], info.floatRows, m.packedFloats.data());
+        }
       }
       if (program.ints[side] >= 0 && info.intRows > 0) {
         PackInts(side == 0 ? s.vertexInt : s.pixelInt, info.intRanges, m.packedInts);
@@ -266,16 +281,25 @@ bool GlDevice::PrepareDraw(const char** reason) {
         program.given.Ints1(program.bools[side], info.boolCount, m.packedInts.data());
       }
     }
-    // Every draw: a bound texture's memory may have changed through a lock.
+    // A bound texture's memory may have changed through a lock even when
+    // the bindings stayed: looked at again whenever any object's pixels may
+    // have changed.
+    if (!checkTextures) continue;
     for (const auto& sampler : info.samplers) {
       const int unit = side == 0 ? DeviceState::kPixelSamplers + sampler.index : sampler.index;
       if (unit < kSamplers) BindBaseTexture(unit, s.textures[static_cast<std::size_t>(SlotOfUnit(unit))]);
     }
   }
   p.textures = 0;
+  m.texturesValid = true;
+  m.texturesCheckedAt = contentEpoch;
 
-  // The wrapper's and the fixed-function programs' own uniforms.
-  if (!m.uniformsValid || statesChanged || viewportChanged || p.transforms || p.stageStates) {
+  // The wrapper's and the fixed-function programs' own uniforms: from the
+  // viewport, transforms, stage constants and the alpha-test, sRGB-write, fog
+  // and fixed-function render states only.
+  constexpr std::uint32_t kUniformStates = kPixelOutputStates | kFogStates | kFixedFunctionStates;
+  if (!m.uniformsValid || (statesChanged & kUniformStates) || viewportChanged || p.transforms ||
+      p.stageStates) {
     m.uniformsValid = true;
     p.transforms = false;
     p.stageStates = false;

@@ -12,30 +12,86 @@ using namespace GlParts;
 
 // ---- State mapping ----
 
-void GlDevice::ApplyRenderStates() {
+void GlDevice::ApplyRenderStates(std::uint32_t groups, bool viewportChanged, bool targetsChanged) {
   Impl& m = *impl_;
   const DeviceState& state = State();
   const auto rs = [&](DWORD s) { return state.renderStates[s]; };
+  // Only the groups that moved are mapped again: the others map to what the
+  // cache holds already. Depth and stencil tests also follow whether a depth
+  // surface is bound, the scissor rectangle and viewport the viewport change.
   const bool depthTarget = state.depthStencil != nullptr;
-  const bool depthTest = depthTarget && rs(kRsZEnable) != 0;
-  m.Apply(kKeyDepthTest, depthTest, [&] { depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); });
-  const bool depthWrite = rs(kRsZWriteEnable) != 0;
-  m.Apply(kKeyDepthMask, depthWrite, [&] { glDepthMask(depthWrite ? GL_TRUE : GL_FALSE); });
-  const GLenum depthFunc = CompareFunction(rs(kRsZFunc), GL_LEQUAL);
-  m.Apply(kKeyDepthFunc, depthFunc, [&] { glDepthFunc(depthFunc); });
+  if ((groups & kDepthStates) || targetsChanged) {
+    const bool depthTest = depthTarget && rs(kRsZEnable) != 0;
+    m.Apply(kKeyDepthTest, depthTest,
+            [&] { depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); });
+    const bool depthWrite = rs(kRsZWriteEnable) != 0;
+    m.Apply(kKeyDepthMask, depthWrite, [&] { glDepthMask(depthWrite ? GL_TRUE : GL_FALSE); });
+    const GLenum depthFunc = CompareFunction(rs(kRsZFunc), GL_LEQUAL);
+    m.Apply(kKeyDepthFunc, depthFunc, [&] { glDepthFunc(depthFunc); });
+  }
 
   // D3DCULL_NONE 1, CW 2, CCW 3. Rows are flipped, so Direct3D's
   // counter-clockwise triangles are GL's clockwise ones.
-  const DWORD cull = rs(kRsCullMode);
-  m.Apply(kKeyCull, cull, [&] {
-    if (cull == 2 || cull == 3) {
-      glEnable(GL_CULL_FACE);
-      glCullFace(cull == 3 ? GL_BACK : GL_FRONT);
-    } else {
-      glDisable(GL_CULL_FACE);
+  if (groups & kCullStates) {
+    const DWORD cull = rs(kRsCullMode);
+    m.Apply(kKeyCull, cull, [&] {
+      if (cull == 2 || cull == 3) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(cull == 3 ? GL_BACK : GL_FRONT);
+      } else {
+        glDisable(GL_CULL_FACE);
+      }
+    });
+  }
+  if (groups & kBlendStates) ApplyBlendStates();
+  if ((groups & kScissorStates) || viewportChanged) {
+    const bool scissor = rs(kRsScissorTestEnable) != 0;
+    m.Apply(kKeyScissorTest, scissor,
+            [&] { scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST); });
+    if (scissor) {
+      const RECT r = state.scissor;
+      m.Apply(kKeyScissor, Pack4(r.left, r.top, r.right, r.bottom), [&] {
+        glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+      });
     }
-  });
+  }
+  if (viewportChanged) {
+    const D3DVIEWPORT9 v = state.viewport;
+    m.Apply(kKeyViewport, Pack4(v.X, v.Y, v.Width, v.Height), [&] {
+      glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
+                 static_cast<GLsizei>(v.Height));
+    });
+    std::uint32_t minBits, maxBits;
+    std::memcpy(&minBits, &v.MinZ, 4);
+    std::memcpy(&maxBits, &v.MaxZ, 4);
+    m.Apply(kKeyDepthRange, Pack(minBits, maxBits), [&] { glDepthRange(v.MinZ, v.MaxZ); });
+  }
+  if ((groups & kStencilStates) || targetsChanged) ApplyStencilStates();
+  if (groups & kRasterStates) {
+    // D3DFILL_POINT 1, WIREFRAME 2, SOLID 3.
+    const DWORD fill = rs(kRsFillMode);
+    m.Apply(kKeyPolygonMode, fill, [&] {
+      glPolygonMode(GL_FRONT_AND_BACK, fill == 1 ? GL_POINT : fill == 2 ? GL_LINE : GL_FILL);
+    });
+    const DWORD bias = rs(kRsDepthBias), slope = rs(kRsSlopeScaleDepthBias);
+    m.Apply(kKeyPolygonOffset, Pack(bias, slope), [&] {
+      if (bias == 0 && slope == 0) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+      } else {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        // Direct3D's bias is in depth units (of a 24-bit buffer), GL's in steps.
+        glPolygonOffset(BitsToFloat(slope), BitsToFloat(bias) * 16777215.0f);
+      }
+    });
+  }
+  m.pending.renderStates = 0;
+  m.pending.viewport = false;
+}
 
+void GlDevice::ApplyBlendStates() {
+  Impl& m = *impl_;
+  const DeviceState& state = State();
+  const auto rs = [&](DWORD s) { return state.renderStates[s]; };
   const bool blend = rs(kRsAlphaBlendEnable) != 0;
   m.Apply(kKeyBlend, blend, [&] { blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND); });
   if (blend) {
@@ -57,25 +113,13 @@ void GlDevice::ApplyRenderStates() {
   const DWORD mask = rs(kRsColorWriteEnable);
   m.Apply(kKeyColorMask, mask,
           [&] { glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0); });
+}
 
-  const bool scissor = rs(kRsScissorTestEnable) != 0;
-  m.Apply(kKeyScissorTest, scissor,
-          [&] { scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST); });
-  if (scissor) {
-    const RECT r = state.scissor;
-    m.Apply(kKeyScissor, Pack4(r.left, r.top, r.right, r.bottom),
-            [&] { glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top)); });
-  }
-  const D3DVIEWPORT9 v = state.viewport;
-  m.Apply(kKeyViewport, Pack4(v.X, v.Y, v.Width, v.Height), [&] {
-    glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
-               static_cast<GLsizei>(v.Height));
-  });
-  std::uint32_t minBits, maxBits;
-  std::memcpy(&minBits, &v.MinZ, 4);
-  std::memcpy(&maxBits, &v.MaxZ, 4);
-  m.Apply(kKeyDepthRange, Pack(minBits, maxBits), [&] { glDepthRange(v.MinZ, v.MaxZ); });
-
+void GlDevice::ApplyStencilStates() {
+  Impl& m = *impl_;
+  const DeviceState& state = State();
+  const auto rs = [&](DWORD s) { return state.renderStates[s]; };
+  const bool depthTarget = state.depthStencil != nullptr;
   const bool stencil = depthTarget && rs(kRsStencilEnable) != 0;
   m.Apply(kKeyStencilTest, stencil,
           [&] { stencil ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST); });
@@ -107,23 +151,6 @@ void GlDevice::ApplyRenderStates() {
     const DWORD writeMask = rs(kRsStencilWriteMask);
     m.Apply(kKeyStencilWriteMask, writeMask, [&] { glStencilMask(writeMask); });
   }
-  // D3DFILL_POINT 1, WIREFRAME 2, SOLID 3.
-  const DWORD fill = rs(kRsFillMode);
-  m.Apply(kKeyPolygonMode, fill, [&] {
-    glPolygonMode(GL_FRONT_AND_BACK, fill == 1 ? GL_POINT : fill == 2 ? GL_LINE : GL_FILL);
-  });
-  const DWORD bias = rs(kRsDepthBias), slope = rs(kRsSlopeScaleDepthBias);
-  m.Apply(kKeyPolygonOffset, Pack(bias, slope), [&] {
-    if (bias == 0 && slope == 0) {
-      glDisable(GL_POLYGON_OFFSET_FILL);
-    } else {
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      // Direct3D's bias is in depth units (of a 24-bit buffer), GL's in steps.
-      glPolygonOffset(BitsToFloat(slope), BitsToFloat(bias) * 16777215.0f);
-    }
-  });
-  m.pending.renderStates = false;
-  m.pending.viewport = false;
 }
 
 void GlDevice::ApplySamplers() {

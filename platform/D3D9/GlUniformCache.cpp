@@ -6,12 +6,11 @@
 
 namespace Platform::D3D9 {
 
-bool GlUniformCache::Changed(int location, const void* values, std::size_t bytes) {
+bool GlUniformCache::Remember(int location, const void* values, std::size_t bytes) {
   const std::size_t words = (bytes + 3) / 4;
   for (Entry& e : entries_) {
     if (e.location != location) continue;
-    if (e.bits.size() == words && std::memcmp(e.bits.data(), values, bytes) == 0) return false;
-    e.bits.resize(words);
+    e.bits.assign(words, 0u);
     std::memcpy(e.bits.data(), values, bytes);
     return true;
   }
@@ -20,10 +19,8 @@ bool GlUniformCache::Changed(int location, const void* values, std::size_t bytes
   return true;
 }
 
-void GlUniformCache::Floats4(int location, int vectors, const float* values) {
-  if (location < 0 || vectors <= 0) return;
-  if (Changed(location, values, sizeof(float) * 4 * static_cast<std::size_t>(vectors)))
-    glUniform4fv(location, vectors, values);
+void GlUniformCache::GiveFloats4(int location, int vectors, const float* values) {
+  glUniform4fv(location, vectors, values);
 }
 
 void GlUniformCache::Ints4(int location, int vectors, const std::int32_t* values) {

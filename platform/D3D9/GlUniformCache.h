@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Platform::D3D9 {
@@ -17,7 +18,11 @@ class GlUniformCache {
   // The uniform at 'location' (of the program in use) set to 'count' floats
   // or ints (vectors, arrays and matrices alike): given to GL only when they
   // differ from what it was last given.
-  void Floats4(int location, int vectors, const float* values);
+  void Floats4(int location, int vectors, const float* values) {
+    if (location < 0 || vectors <= 0) return;
+    if (Changed(location, values, sizeof(float) * 4 * static_cast<std::size_t>(vectors)))
+      GiveFloats4(location, vectors, values);
+  }
   void Ints4(int location, int vectors, const std::int32_t* values);
   void Ints1(int location, int count, const std::int32_t* values);
   void Matrix4(int location, const float* values);
@@ -32,8 +37,21 @@ class GlUniformCache {
     int location;
     std::vector<std::uint32_t> bits;
   };
+  static void GiveFloats4(int location, int vectors, const float* values);
   // Whether the bytes differ from the location's last ones; remembers them.
-  bool Changed(int location, const void* values, std::size_t bytes);
+  // The common case (a location given before, as many bytes) is decided here.
+  bool Changed(int location, const void* values, std::size_t bytes) {
+    for (Entry& e : entries_) {
+      if (e.location != location) continue;
+      if (e.bits.size() * 4 != bytes) break;
+      if (std::memcmp(e.bits.data(), values, bytes) == 0) return false;
+      std::memcpy(e.bits.data(), values, bytes);
+      return true;
+    }
+    return Remember(location, values, bytes);
+  }
+  // Remembers bytes of a new location or of another size; true.
+  bool Remember(int location, const void* values, std::size_t bytes);
 
   std::vector<Entry> entries_;  // a program has a handful: searched in order
 };

@@ -320,13 +320,6 @@ void RecordingDevice::ResetStates() {
                         static_cast<std::int32_t>(params_.BackBufferHeight)};
 }
 
-DeviceStateChanges RecordingDevice::TakeChanges() {
-  Guard guard(lock_);
-  const DeviceStateChanges taken = changes_;
-  changes_ = DeviceStateChanges::None();
-  return taken;
-}
-
 void RecordingDevice::Track(RecordingResource* resource) {
   Guard guard(lock_);
   live_.insert(resource);
@@ -928,7 +921,7 @@ HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   NoteCall(DeviceMethod::SetRenderState, [&](CallArguments& a) { a.Int(state).Int(value); });
   // Numbers beyond the last render state name nothing: accepted and dropped.
   if (state < static_cast<DWORD>(DeviceState::kRenderStateCount) && Store(state_.renderStates[state], value))
-    changes_.renderStates = true;
+    changes_.renderStates |= GroupOfRenderState(state);
   return S_OK;
 }
 
@@ -998,7 +991,7 @@ HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* decla
   // Both stores run: the declaration replaces any flexible format.
   const bool declarationChanged = Store(state_.declaration, declaration);
   const bool formatCleared = Store(state_.fvf, DWORD{0});
-  if (declarationChanged || formatCleared) changes_.vertexInput = true;
+  if (declarationChanged || formatCleared) changes_.vertexInput = changes_.layout = true;
   return S_OK;
 }
 
@@ -1008,7 +1001,7 @@ HRESULT RecordingDevice::SetFVF(DWORD fvf) {
   // Both stores run: the format replaces any declaration.
   const bool formatChanged = Store(state_.fvf, fvf);
   const bool declarationCleared = Store(state_.declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr));
-  if (formatChanged || declarationCleared) changes_.vertexInput = true;
+  if (formatChanged || declarationCleared) changes_.vertexInput = changes_.layout = true;
   return S_OK;
 }
 
@@ -1067,7 +1060,7 @@ HRESULT RecordingDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
   Guard guard(lock_);
   NoteCall(DeviceMethod::SetStreamSourceFreq, [&](CallArguments& a) { a.Int(stream).Int(setting); });
   if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
-  if (Store(state_.streamFrequencies[stream], setting)) changes_.vertexInput = true;
+  if (Store(state_.streamFrequencies[stream], setting)) changes_.vertexInput = changes_.frequencies = true;
   return S_OK;
 }
 

@@ -7,11 +7,13 @@
 // takes the device's own lock, as a device created multithreaded does.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/D3D9/D3D9CallLog.h"
@@ -24,15 +26,33 @@ namespace Platform::D3D9 {
 
 class RecordingDirect3D9;
 
-// The device's own lock (recursive: releasing an object inside a device call
-// comes back to the device).
+// The device's own lock. It is taken once per Direct3D call: a thread that
+// already holds it (a drawing device calling the recording device it is
+// built on, an object released inside a device call coming back to the
+// device) only counts the nesting, without touching the mutex again.
 class DeviceLock {
  public:
-  void lock() { mutex_.lock(); }
-  void unlock() { mutex_.unlock(); }
+  void lock() {
+    const std::thread::id self = std::this_thread::get_id();
+    // Only this thread stores its own id, so reading it here is exact.
+    if (owner_.load(std::memory_order_relaxed) == self) {
+      ++depth_;
+      return;
+    }
+    mutex_.lock();
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+  }
+  void unlock() {
+    if (--depth_ > 0) return;
+    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    mutex_.unlock();
+  }
 
  private:
-  std::recursive_mutex mutex_;
+  std::mutex mutex_;
+  std::atomic<std::thread::id> owner_{};
+  int depth_ = 0;  // written by the holder only
 };
 
 // One recorded draw.
@@ -134,12 +154,26 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   DWORD GetOcclusionResult();
 
   DeviceState GetState();
-  // The state itself and what changed in it since the last TakeChanges, for a
-  // device drawing from it (the caller holds Lock()).
+  // The state itself, and what changed in it since the last take merged into
+  // what the reader has not handled yet, for a device drawing from it (the
+  // caller holds Lock()).
   const DeviceState& State() const {
     return state_;
   }
-  DeviceStateChanges TakeChanges();
+  void TakeChangesInto(DeviceStateChanges& pending) {
+    pending.Merge(changes_);
+    changes_ = DeviceStateChanges::None();
+  }
+  // Grows whenever the pixels of any surface or volume of this device may
+  // have changed (a lock or writable access; see ContentVersion): while it
+  // stands still, a copy made elsewhere of any of them stays current. Objects
+  // may be written without the device's lock, hence the atomic count.
+  std::uint64_t ContentEpoch() const {
+    return contentEpoch_.load(std::memory_order_relaxed);
+  }
+  void NoteContentChange() {
+    contentEpoch_.fetch_add(1, std::memory_order_relaxed);
+  }
   // Render targets and depth surfaces are drawn by a device built on this
   // one: they get memory only when their pixels are asked for (a lock, a
   // read-back), and this device's own pixel work on them (clears, copies
@@ -186,9 +220,9 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   std::uint32_t NextCreationIndex();
   // Counts a call and, while the log is on, appends its record; describe
   // (a callable taking CallArguments&) writes the arguments and runs only then.
+  // The caller holds Lock() (every device and object call takes it first).
   template <typename Describe>
   void NoteCall(DeviceMethod method, Describe&& describe) {
-    std::lock_guard<DeviceLock> guard(lock_);
     ++calls_[static_cast<std::size_t>(method)];
     if (!logging_) return;
     CallArguments arguments;
@@ -221,6 +255,7 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   RecordingSurface* autoDepth_ = nullptr;
   DeviceState state_;
   DeviceStateChanges changes_;
+  std::atomic<std::uint64_t> contentEpoch_{0};
   std::function<void(RecordingSurface*)> beforeLock_;
   std::set<RecordingResource*> live_;
   std::size_t defaultPoolBytes_ = 0;

@@ -31,21 +31,6 @@ class DeviceGuard {
 
 }  // namespace
 
-namespace {
-
-// The recording object behind an interface pointer when its class is the
-// final class 'Exact', else null: the same answer as a dynamic_cast, without
-// walking the virtual bases (these casts run several times per draw). The
-// object's own type is compared, then its complete object is taken.
-template <typename Exact, typename Interface>
-Exact* AsExactly(Interface* object) {
-  static_assert(std::is_final_v<Exact>);
-  if (!object || typeid(*object) != typeid(Exact)) return nullptr;
-  return static_cast<Exact*>(dynamic_cast<void*>(object));
-}
-
-}  // namespace
-
 RecordingResource* AsRecording(IDirect3DResource9* object) {
   return dynamic_cast<RecordingResource*>(object);
 }
@@ -78,15 +63,6 @@ RecordingPixelShader* AsRecording(IDirect3DPixelShader9* object) {
 RecordingTexture* AsRecording(IDirect3DTexture9* object) {
   return AsExactly<RecordingTexture>(object);
 }
-RecordingVertexBuffer* AsRecording(IDirect3DVertexBuffer9* object) {
-  return AsExactly<RecordingVertexBuffer>(object);
-}
-RecordingIndexBuffer* AsRecording(IDirect3DIndexBuffer9* object) {
-  return AsExactly<RecordingIndexBuffer>(object);
-}
-RecordingVertexDeclaration* AsRecording(IDirect3DVertexDeclaration9* object) {
-  return AsExactly<RecordingVertexDeclaration>(object);
-}
 RecordingQuery* AsRecording(IDirect3DQuery9* object) {
   return AsExactly<RecordingQuery>(object);
 }
@@ -99,6 +75,10 @@ RecordingResource::RecordingResource(RecordingDevice* device, D3DRESOURCETYPE ty
   if (device_) creationIndex_ = device_->NextCreationIndex();
   if (holdsDeviceReference_) device_->AddRef();
   if (device_ && tracked) device_->Track(this);
+}
+
+void RecordingResource::NoteContentChange() {
+  if (device_) device_->NoteContentChange();
 }
 
 RecordingResource::~RecordingResource() {
@@ -194,6 +174,7 @@ HRESULT RecordingSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWO
   locked->pBits = store.bytes.data() + offset;
   locked_ = true;
   ++lockCount_;
+  NoteContentChange();
   return S_OK;
 }
 
@@ -240,6 +221,7 @@ HRESULT RecordingVolume::LockBox(D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD
                                 : box->Top * store_.rowPitch + box->Left * layout.bitsPerPixel / 8);
   }
   ++contentVersion_;
+  NoteContentChange();
   locked->RowPitch = static_cast<std::int32_t>(store_.rowPitch);
   locked->SlicePitch = static_cast<std::int32_t>(store_.slicePitch);
   locked->pBits = store_.bytes.data() + offset;

@@ -7,6 +7,8 @@
 // and for tests (pixels, buffer bytes, lock counts, creation order).
 
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/D3D9/D3D9Resources.h"
@@ -19,6 +21,10 @@ class RecordingDevice;
 
 // What every recording resource has: its device, pool, creation index and
 // memory accounting.
+// What a device drawing through this one keeps for a resource (its own
+// classes derive from this).
+struct DrawingCopy {};
+
 class RecordingResource : public virtual IDirect3DResource9, public RefCounted {
  public:
   HRESULT GetDevice(IDirect3DDevice9** device) override;
@@ -46,8 +52,17 @@ class RecordingResource : public virtual IDirect3DResource9, public RefCounted {
   // ...), null for objects that are never bound. The device unbinds a dying
   // object by comparing addresses only: the bound pointers may dangle.
   const void* BoundAs() const { return boundAs_; }
+  // A slot for what a device built on this one keeps for the object (the
+  // drawing device's GL copy of a texture, surface or buffer), so that a draw
+  // finds it without a look-up. This device never reads it; a new object
+  // starts empty, so an address taken over from a dead object finds nothing.
+  DrawingCopy* Copy() const { return copy_; }
+  void SetCopy(DrawingCopy* copy) { copy_ = copy; }
 
  protected:
+  // Tells the device that the pixels may have changed (see
+  // RecordingDevice::ContentEpoch).
+  void NoteContentChange();
   // tracked: the device lists the object (top-level objects); contained level
   // surfaces and volumes are not listed by themselves.
   RecordingResource(RecordingDevice* device, D3DRESOURCETYPE type, D3DPOOL pool, bool tracked,
@@ -59,6 +74,7 @@ class RecordingResource : public virtual IDirect3DResource9, public RefCounted {
  private:
   RecordingDevice* device_;
   const void* boundAs_ = nullptr;
+  DrawingCopy* copy_ = nullptr;
   D3DRESOURCETYPE type_;
   D3DPOOL pool_;
   bool holdsDeviceReference_;
@@ -90,6 +106,7 @@ class RecordingSurface final : public IDirect3DSurface9, public RecordingResourc
   // Writable access counts as a change (see ContentVersion).
   PixelStore& Pixels() {
     ++contentVersion_;
+    NoteContentChange();
     return Memory();
   }
   const PixelStore& Pixels() const { return Memory(); }
@@ -134,6 +151,7 @@ class RecordingVolume final : public IDirect3DVolume9, public RecordingResource 
   HRESULT UnlockBox() override;
   PixelStore& Pixels() {
     ++contentVersion_;
+    NoteContentChange();
     return store_;
   }
   const PixelStore& Pixels() const { return store_; }
@@ -342,9 +360,28 @@ RecordingCubeTexture* AsRecording(IDirect3DCubeTexture9* object);
 RecordingVolumeTexture* AsRecording(IDirect3DVolumeTexture9* object);
 RecordingVertexShader* AsRecording(IDirect3DVertexShader9* object);
 RecordingPixelShader* AsRecording(IDirect3DPixelShader9* object);
-RecordingVertexBuffer* AsRecording(IDirect3DVertexBuffer9* object);
-RecordingIndexBuffer* AsRecording(IDirect3DIndexBuffer9* object);
-RecordingVertexDeclaration* AsRecording(IDirect3DVertexDeclaration9* object);
 RecordingQuery* AsRecording(IDirect3DQuery9* object);
+
+// The recording object behind an interface pointer when its class is the
+// final class 'Exact', else null: the same answer as a dynamic_cast, without
+// walking the virtual bases. The object's own type is compared, then its
+// complete object is taken.
+template <typename Exact, typename Interface>
+Exact* AsExactly(Interface* object) {
+  static_assert(std::is_final_v<Exact>);
+  if (!object || typeid(*object) != typeid(Exact)) return nullptr;
+  return static_cast<Exact*>(dynamic_cast<void*>(object));
+}
+
+// Those a draw asks for several times, inline.
+inline RecordingVertexBuffer* AsRecording(IDirect3DVertexBuffer9* object) {
+  return AsExactly<RecordingVertexBuffer>(object);
+}
+inline RecordingIndexBuffer* AsRecording(IDirect3DIndexBuffer9* object) {
+  return AsExactly<RecordingIndexBuffer>(object);
+}
+inline RecordingVertexDeclaration* AsRecording(IDirect3DVertexDeclaration9* object) {
+  return AsExactly<RecordingVertexDeclaration>(object);
+}
 
 }  // namespace Platform::D3D9

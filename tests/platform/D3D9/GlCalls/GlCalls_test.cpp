@@ -25,6 +25,9 @@ const std::vector<DWORD> kOffsetVertex = {
 constexpr DWORD kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3;
 constexpr DWORD kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 constexpr DWORD kAddressClamp = 3;
+constexpr DWORD kCompareGreater = 5, kFillWireframe = 2;
+constexpr DWORD kRsFillMode = 8, kRsBlendFactor = 193, kRsDepthBias = 195;
+constexpr DWORD kHalfBits = 0x3F000000u;  // 0.5f
 
 class GlCallsTest : public GlDeviceTest {
  public:  // the cases below reach the objects
@@ -224,6 +227,39 @@ TEST_F(GlCallsTest, RealChangesStillReachGl) {
        "glTexImage2D"},
       {"pixel program", [](GlCallsTest& t, IDirect3DDevice9* d) { d->SetPixelShader(t.ConstantPixel()); },
        "glUseProgram"},
+      // One state of each group of render states (the device maps a group
+      // again only when one of its states moved).
+      {"depth function",
+       [](GlCallsTest&, IDirect3DDevice9* d) { d->SetRenderState(D3DRS_ZFUNC, kCompareGreater); },
+       "glDepthFunc"},
+      {"blend factor (blending on again)",
+       [](GlCallsTest&, IDirect3DDevice9* d) {
+         d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+         d->SetRenderState(static_cast<D3DRENDERSTATETYPE>(kRsBlendFactor), 0x80808080u);
+       },
+       "glBlendColor"},
+      {"colour write mask",
+       [](GlCallsTest&, IDirect3DDevice9* d) { d->SetRenderState(D3DRS_COLORWRITEENABLE, 0x7u); },
+       "glColorMask"},
+      {"scissor test",
+       [](GlCallsTest&, IDirect3DDevice9* d) { d->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE); },
+       "glScissor"},
+      {"fill mode",
+       [](GlCallsTest&, IDirect3DDevice9* d) {
+         d->SetRenderState(static_cast<D3DRENDERSTATETYPE>(kRsFillMode), kFillWireframe);
+       },
+       "glPolygonMode"},
+      {"depth bias",
+       [](GlCallsTest&, IDirect3DDevice9* d) {
+         d->SetRenderState(static_cast<D3DRENDERSTATETYPE>(kRsDepthBias), kHalfBits);
+       },
+       "glPolygonOffset"},
+      {"alpha test (a uniform of the pixel program)",
+       [](GlCallsTest&, IDirect3DDevice9* d) { d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE); },
+       "glUniform2f"},
+      {"sRGB writes (a uniform of the pixel program)",
+       [](GlCallsTest&, IDirect3DDevice9* d) { d->SetRenderState(D3DRS_SRGBWRITEENABLE, TRUE); },
+       "glUniform1f"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -146,12 +146,22 @@ constexpr const char* kExtensions[] = {"GL_EXT_texture_filter_anisotropic", "GL_
 constexpr GLint kMaxSamples = 4;
 constexpr GLfloat kMaxAnisotropy = 16.0f;
 
+// What noting a call touches, kept apart from the rest and constant
+// initialised, so that a call costs an increment: the stand-in's counting is
+// not the device's cost the benchmarks measure.
+struct CallCounts {
+  std::array<std::uint64_t, static_cast<std::size_t>(Function::kCount)> counts{};
+  bool logging = false;
+};
+
+CallCounts& Counts() {
+  static CallCounts counts;
+  return counts;
+}
+
 struct StandIn {
   int display = 0;  // addresses stand for the EGL display and context
   int context = 0;
-  std::array<std::uint64_t, static_cast<std::size_t>(Function::kCount)> counts{};
-  std::uint64_t glCalls = 0;
-  bool logging = false;
   std::vector<Function> log;
   GLuint lastName = 0;
   std::map<GLuint, std::string> sources;           // shader text by shader name
@@ -166,12 +176,14 @@ StandIn& Stand() {
 
 thread_local EGLContext tCurrent = EGL_NO_CONTEXT;
 
+bool IsGlCall(Function function) {
+  return kNames[static_cast<int>(function)][0] != 'e';  // egl*: not a GL call
+}
+
 void Note(Function function) {
-  StandIn& s = Stand();
-  ++s.counts[static_cast<std::size_t>(function)];
-  if (kNames[static_cast<int>(function)][0] == 'e') return;  // egl*: not a GL call
-  ++s.glCalls;
-  if (s.logging) s.log.push_back(function);
+  CallCounts& c = Counts();
+  ++c.counts[static_cast<std::size_t>(function)];
+  if (c.logging && IsGlCall(function)) Stand().log.push_back(function);
 }
 
 void NewNames(GLsizei count, GLuint* names) {
@@ -227,12 +239,15 @@ void EmptyLog(GLsizei size, GLsizei* length, GLchar* log) {
 }  // namespace
 
 std::uint64_t GlCallCount() {
-  return Stand().glCalls;
+  std::uint64_t calls = 0;
+  for (std::size_t i = 0; i < std::size(kNames); ++i)
+    if (IsGlCall(static_cast<Function>(i))) calls += Counts().counts[i];
+  return calls;
 }
 
 std::uint64_t CallCount(const std::string& function) {
   for (std::size_t i = 0; i < std::size(kNames); ++i)
-    if (function == kNames[i]) return Stand().counts[i];
+    if (function == kNames[i]) return Counts().counts[i];
   return 0;
 }
 
@@ -243,14 +258,12 @@ std::vector<std::string> LoggedCalls() {
 }
 
 void LogCalls(bool on) {
-  Stand().logging = on;
+  Counts().logging = on;
 }
 
 void ResetCalls() {
-  StandIn& s = Stand();
-  s.counts.fill(0);
-  s.glCalls = 0;
-  s.log.clear();
+  Counts().counts.fill(0);
+  Stand().log.clear();
 }
 
 }  // namespace Platform::D3D9::GlStub
