@@ -12,6 +12,7 @@
 namespace Application::Scene::Command::Window {
 
 using SColor = Component::Draw::Colour;
+using Component::Draw::Rect;
 
 inline constexpr SColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
