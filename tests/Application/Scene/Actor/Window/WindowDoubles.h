@@ -16,6 +16,7 @@
 
 #include "Application/Scene/Command/Window/WindowDrawTarget.h"
 #include "Application/Scene/Command/Window/WindowFont.h"
+#include "Application/Scene/Command/Window/WindowTextures.h"
 
 namespace WindowTest {
 
@@ -118,6 +119,32 @@ class RecordingFonts : public Cmd::WindowFontSource {
   std::vector<std::string> draws;
   std::vector<std::uint32_t> released;
   std::vector<std::unique_ptr<Font>> fonts;
+};
+
+// Named textures held by use count; image ids are never available.
+class RecordingTextures : public Cmd::WindowTextures {
+ public:
+  const Cmd::TextureObject* FindByImageId(std::int32_t) override { return nullptr; }
+  void HoldImage(std::int32_t) override {}
+  void ReleaseImage(std::int32_t) override {}
+  Cmd::CachedImage AcquireCachedImage(std::int32_t) override { return {}; }
+  void ReturnImage(const Cmd::CachedImage&) override {}
+  bool LoadNamed(const Yorb::Misc::Utf8String& name) override {
+    ++held[name.GetBuffer()];
+    return true;
+  }
+  const Cmd::TextureObject* FindNamed(const Yorb::Misc::Utf8String& name) override {
+    const auto it = held.find(name.GetBuffer());
+    // Never dereferenced: the recording target only notes that a texture was given.
+    return it != held.end() && it->second > 0 && available
+               ? reinterpret_cast<const Cmd::TextureObject*>(&marker)
+               : nullptr;
+  }
+  void ReleaseNamed(const Yorb::Misc::Utf8String& name) override { --held[name.GetBuffer()]; }
+
+  std::map<std::string, int> held;
+  bool available = true;
+  alignas(16) unsigned char marker[16] = {};
 };
 
 // Payload bytes from 4-byte values (floats or words).
