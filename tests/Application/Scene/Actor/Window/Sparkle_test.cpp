@@ -29,22 +29,6 @@ using SparkleData::ShapePart;
 using SparkleData::SparkleWriter;
 using SparkleData::Timeline;
 
-// Files by name with their use counts.
-class MemorySparkleFiles : public R::SparkleFileCache {
- public:
-  std::span<const std::uint8_t> Acquire(std::string_view name) override {
-    const auto it = files.find(std::string(name));
-    if (it == files.end()) return {};
-    ++uses[it->first];
-    return it->second;
-  }
-  void Release(std::string_view name) override { --uses[std::string(name)]; }
-  std::string ResourcePath(std::string_view fileName) override { return "ui/" + std::string(fileName); }
-
-  std::map<std::string, Bytes> files;
-  std::map<std::string, int> uses;
-};
-
 // A writer whose object 1 is a 16 x 16 region and object 2 a shape of it.
 struct Animation {
   Animation() {

@@ -11,9 +11,12 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Application/Scene/Actor/Window/Renderer/SparkleFileCache.h"
 #include "Application/Scene/Command/Window/WindowDrawTarget.h"
 #include "Application/Scene/Command/Window/WindowFont.h"
 #include "Application/Scene/Command/Window/WindowTextures.h"
@@ -145,6 +148,22 @@ class RecordingTextures : public Cmd::WindowTextures {
   std::map<std::string, int> held;
   bool available = true;
   alignas(16) unsigned char marker[16] = {};
+};
+
+// Sparkle files by name with their use counts.
+class MemorySparkleFiles : public Application::Scene::Actor::Window::Renderer::SparkleFileCache {
+ public:
+  std::span<const std::uint8_t> Acquire(std::string_view name) override {
+    const auto it = files.find(std::string(name));
+    if (it == files.end()) return {};
+    ++uses[it->first];
+    return it->second;
+  }
+  void Release(std::string_view name) override { --uses[std::string(name)]; }
+  std::string ResourcePath(std::string_view fileName) override { return "ui/" + std::string(fileName); }
+
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  std::map<std::string, int> uses;
 };
 
 // Payload bytes from 4-byte values (floats or words).
