@@ -5,8 +5,12 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Misc/SystemInfo.h"
+#include "Application/Scene/Actor/Effect/EffectActorCreators.h"
+#include "Application/Scene/Actor/Light/LightActorCreators.h"
+#include "Application/Scene/Actor/System/SystemActorCreators.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
+#include "Component/source/Resource/ResourceModule.h"
 #include "yorb/File/DataPath.h"
 
 namespace Application::Main {
@@ -34,13 +38,22 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
   world_.screenWidth = static_cast<std::uint32_t>(config_.screenWidth > 0 ? config_.screenWidth : 1280);
   world_.screenHeight = static_cast<std::uint32_t>(config_.screenHeight > 0 ? config_.screenHeight : 720);
   world_.dataRoot = Yorb::File::GetDataRoot();
+  world_.registerActorCreators = [](Scene::Actor::TalmereActorFactory& factory) {
+    Scene::Actor::System::RegisterSystemActorCreators(factory);
+    Scene::Actor::Light::RegisterLightActorCreator(factory);
+    Scene::Actor::Effect::RegisterEffectActorCreators(factory);
+  };
 }
 
 BenchmarkPath::~BenchmarkPath() = default;
 
 void BenchmarkPath::InstallWorld() {
-  if (scene_ != nullptr)
-    scene_->GetThread().GetImpl().SetWorldFactory(&Scene::Actor::BenchmarkWorld::Create, &world_);
+  if (scene_ == nullptr) return;
+  // The world's files (cuts, result textures) come through the scene
+  // thread's resource module.
+  world_.resources = scene_->GetThread().GetImpl().GetResourceModule();
+  world_.configuration = &config_;
+  scene_->GetThread().GetImpl().SetWorldFactory(&Scene::Actor::BenchmarkWorld::Create, &world_);
 }
 
 void BenchmarkPath::Start() {

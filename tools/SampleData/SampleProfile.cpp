@@ -5,7 +5,9 @@ namespace SampleData {
 Profile FullProfile() {
   Profile profile;
   profile.name = "full";
-  profile.sceneBlockTicks = 5 * kCutTicksPerSecond;
+  // The benchmark counts a map's frames after a warm-up of 3 seconds of its
+  // scene: 10 seconds give 7 seconds measured.
+  profile.sceneBlockTicks = 10 * kCutTicksPerSecond;
   profile.narrowWidth = 1280;
   profile.narrowHeight = 720;
   profile.wideWidth = 1920;
@@ -21,7 +23,8 @@ Profile FullProfile() {
 Profile SmokeProfile() {
   Profile profile;
   profile.name = "smoke";
-  profile.sceneBlockTicks = kCutTicksPerSecond;
+  // One second measured after the 3-second warm-up.
+  profile.sceneBlockTicks = 4 * kCutTicksPerSecond;
   profile.narrowWidth = 320;
   profile.narrowHeight = 180;
   profile.wideWidth = 480;

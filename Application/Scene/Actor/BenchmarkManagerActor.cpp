@@ -295,9 +295,9 @@ void BenchmarkManagerActor::TickResults(float x) {
   } else if (keyPressed_ || clicked_) {
     fadingOut_ = true;
     Send(kFadeOut, kMusicFadeValue);
-  } else if (loop_) {
+  } else if (loop_ || !services_.inputDevices) {
     resultsTimer_ += x;
-    if (resultsTimer_ >= kLoopResultTime) {
+    if (resultsTimer_ >= (loop_ ? kLoopResultTime : kResultTimeWithoutInput)) {
       fadingOut_ = true;
       Send(kFadeOut, kMusicFadeValue);
       resultsTimer_ = 0.0f;

@@ -75,6 +75,10 @@ struct BenchmarkActorServices {
   // loading time, maps played, frames counted per map); appended to the file
   // named by CORVANE_STATE_REPORT when not set.
   std::function<void(const std::string& lines)> results;
+  // Whether a key or a click can reach the actor. Without input devices the
+  // result screen, which waits for one, leaves by itself after
+  // kResultTimeWithoutInput, so an unattended run ends.
+  bool inputDevices = false;
 };
 
 class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCommand {
@@ -90,6 +94,7 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   static constexpr float kWarmUp = 90.0f;
   static constexpr float kPostRunPause = 90.0f;
   static constexpr float kLoopResultTime = 900.0f;
+  static constexpr float kResultTimeWithoutInput = 300.0f;  // 10 s
   // The added limits on waits for data that may never come.
   static constexpr float kResourceWaitLimit = 600.0f;  // 20 s for fonts and result textures
   static constexpr float kCutRequestLimit = 900.0f;    // 30 s of refused requests for one map

@@ -44,6 +44,7 @@ TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settin
   setup.measureIdleFrames = true;
   auto source = std::make_shared<const BenchmarkWorldSettings>(settings);
   setup.registerCreators = [source](TalmereWorld&, TalmereActorFactory& factory) {
+    if (source->registerActorCreators) source->registerActorCreators(factory);
     RegisterBenchmarkCreator(*source, factory);
   };
   setup.resultScreenComplete = [](const TalmereWorld& world) {

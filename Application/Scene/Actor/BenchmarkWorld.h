@@ -7,6 +7,7 @@
 // benchmark actor's limit on refused requests.
 
 #include <cstdint>
+#include <functional>
 
 #include "Application/Scene/Actor/BenchmarkManagerActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
@@ -26,6 +27,9 @@ struct BenchmarkWorldSettings {
   // The scene thread's resource module; null: the world has no textures.
   Component::Resource::ResourceModuleInterface* resources = nullptr;
   const Misc::SystemConfig* configuration = nullptr;
+  // Registers the creators of the actor libraries above this one (system,
+  // light, effect actors); unset: none.
+  std::function<void(TalmereActorFactory& factory)> registerActorCreators;
 };
 
 class BenchmarkWorld {

@@ -110,7 +110,10 @@ Component::Resource::Resource* UlkaActor::RequestResourceByPath(const Yorb::Misc
                                                                 Component::Resource::FileEvent* fileEvent,
                                                                 std::int32_t fileUser) {
   if (context_ == nullptr) return nullptr;
-  return context_->RequestByPath(path, event != nullptr ? event : &event_, user, fileEvent, fileUser);
+  if (event != nullptr) return context_->RequestByPath(path, event, user, fileEvent, fileUser);
+  Component::Resource::Resource* resource = context_->RequestByPath(path, &event_, user, fileEvent, fileUser);
+  event_.TrackRequest(resource, user);
+  return resource;
 }
 
 Component::Resource::Resource* UlkaActor::RequestResourceById(std::uint32_t fileId, std::int32_t user,
@@ -118,7 +121,10 @@ Component::Resource::Resource* UlkaActor::RequestResourceById(std::uint32_t file
                                                               Component::Resource::FileEvent* fileEvent,
                                                               std::int32_t fileUser) {
   if (context_ == nullptr) return nullptr;
-  return context_->RequestById(fileId, event != nullptr ? event : &event_, user, fileEvent, fileUser);
+  if (event != nullptr) return context_->RequestById(fileId, event, user, fileEvent, fileUser);
+  Component::Resource::Resource* resource = context_->RequestById(fileId, &event_, user, fileEvent, fileUser);
+  event_.TrackRequest(resource, user);
+  return resource;
 }
 
 }  // namespace Application::Scene::Actor

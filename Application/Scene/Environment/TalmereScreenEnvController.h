@@ -53,7 +53,7 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
     applyPeriod_ = apply;
   }
 
-  const PostEffectParameter& GetResultSet() const { return result_; }
+  const PostEffectParameter* GetResultSet() const override { return &result_; }
   const PostEffectParameter& GetCurrentAreaSet() const { return currentSet_; }
   float GetBlendProgress() const { return progress_; }
   std::uint8_t GetFlags() const { return flags_; }

@@ -28,11 +28,18 @@ RenderInterface::BaseTexture* TextureOf(const Renderer::TextureResourceNode& nod
   return node.GetRecord() ? node.GetRecord()->GetTexture() : nullptr;
 }
 
-}  // namespace
-
-Vector Blend(const Vector& a, const Vector& b, float t) {
-  return Vector{Blend(a.x, b.x, t), Blend(a.y, b.y, t), Blend(a.z, b.z, t), Blend(a.w, b.w, t)};
+// Inline, so that the environment blend runs its eight entries without calls.
+inline void BlendFogEntry(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& first,
+                          const Renderer::DrawEnvFog& second, float t) {
+  out.colour = Blend(first.colour, second.colour, t);
+  out.nearDistance = Blend(first.nearDistance, second.nearDistance, t);
+  out.farDistance = Blend(first.farDistance, second.farDistance, t);
+  out.parameter = Blend(first.parameter, second.parameter, t);
+  out.direction = Blend(first.direction, second.direction, t);
+  out.spread = Blend(first.spread, second.spread, t);
 }
+
+}  // namespace
 
 void BlendWindDirection(Renderer::WindParameter& out, const Renderer::WindParameter& first,
                         const Renderer::WindParameter& second, float t) {
@@ -49,12 +56,7 @@ std::unique_ptr<DrawEnv> CloneDrawEnvironment(const Renderer::DrawEnv& source) {
 
 void BlendFog(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& first,
               const Renderer::DrawEnvFog& second, float t) {
-  out.colour = Blend(first.colour, second.colour, t);
-  out.nearDistance = Blend(first.nearDistance, second.nearDistance, t);
-  out.farDistance = Blend(first.farDistance, second.farDistance, t);
-  out.parameter = Blend(first.parameter, second.parameter, t);
-  out.direction = Blend(first.direction, second.direction, t);
-  out.spread = Blend(first.spread, second.spread, t);
+  BlendFogEntry(out, first, second, t);
 }
 
 void CopyFog(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& source) {
@@ -73,7 +75,7 @@ void BlendDrawEnvironment(Renderer::DrawEnv& out, const Renderer::DrawEnv& first
     const Renderer::DrawEnvFogSet& b = *second.GetFogBlock();
     for (int i = 0; i < 4; ++i) fogs.header[i] = Blend(a.header[i], b.header[i], t);
     const std::int32_t count = std::min(fogs.count, Renderer::DrawEnvFogSet::kEntries);
-    for (std::int32_t i = 0; i < count; ++i) BlendFog(fogs.entries[i], a.entries[i], b.entries[i], t);
+    for (std::int32_t i = 0; i < count; ++i) BlendFogEntry(fogs.entries[i], a.entries[i], b.entries[i], t);
   }
   if (blendWind) blendWind(*out.GetWindParameter(), *first.GetWindParameter(), *second.GetWindParameter(), t);
   out.SetVerticalFogRange(Blend(*first.GetVerticalFogRange(), *second.GetVerticalFogRange(), t));

@@ -36,7 +36,14 @@ using Vector = YORB::Ulka::Engine::Math::Vector;
 inline float Blend(float a, float b, float t) {
   return b + (a - b) * t;
 }
-Vector Blend(const Vector& a, const Vector& b, float t);
+// The four lanes at once, each exactly as the float blend computes it; inline
+// so that a whole environment blends without a call and a spill per vector.
+inline Vector Blend(const Vector& a, const Vector& b, float t) {
+  Vector out;
+  const __m128 second = b.Get();
+  out.Put(_mm_add_ps(second, _mm_mul_ps(_mm_sub_ps(a.Get(), second), _mm_set1_ps(t))));
+  return out;
+}
 
 // The wind of two environments blended into out's (the map's wind blend
 // owns the power sets; the default blends the direction only).

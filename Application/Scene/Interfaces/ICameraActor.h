@@ -25,6 +25,9 @@ class IScreenEnvOverrides {
   virtual void RaiseOverride(std::uint32_t groups) = 0;
   // Clears the group bits, requests a reapply and sets the apply countdown to 0.
   virtual void ReleaseOverride(std::uint32_t groups) = 0;
+  // The blended parameters the controller applies (the map's areas); null
+  // while it has none. The boot-up lighting reads its shadow group.
+  virtual const PostEffectParameter* GetResultSet() const { return nullptr; }
 };
 
 class ICameraActor {

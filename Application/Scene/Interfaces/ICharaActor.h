@@ -9,6 +9,11 @@
 #include <cstdint>
 
 #include "src/Cut/Plugins/CutListenerTypes.h"
+#include "src/Math/Vector.h"
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class LightNode;
+}
 
 namespace Application::Scene::Interfaces {
 
@@ -47,6 +52,19 @@ class ICharaActor {
                                          bool isTarget) = 0;
   // The character leaves the cut it was part of.
   virtual void DetachFromCut() = 0;
+
+  // What the boot menus' lighting reads. The light nodes of the character's
+  // model object, in order (point lights are type 3, directional type 1);
+  // none by default.
+  virtual std::size_t GetLightCount() const { return 0; }
+  virtual YORB::Ulka::Engine::Dw::Renderer::LightNode* GetLight(std::size_t index) const {
+    (void)index;
+    return nullptr;
+  }
+  // The body type index 0 to 13 that selects the lighting presets; -1 when unknown.
+  virtual std::int32_t GetBodyTypeIndex() const { return -1; }
+  // The model's scale, which the light offsets follow.
+  virtual YORB::Ulka::Engine::Math::Vector GetModelScale() const { return {1.0f, 1.0f, 1.0f, 1.0f}; }
 };
 
 }  // namespace Application::Scene::Interfaces

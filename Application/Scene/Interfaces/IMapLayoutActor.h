@@ -55,6 +55,9 @@ class IMapLayoutActor {
                                         std::int32_t value, std::int32_t actionKind) = 0;
   // The map's model objects react on their next update; the map clears it.
   virtual void SetEnvironmentChanged() = 0;
+  // The option byte the map's layout managers read (1 initially); the game
+  // manager actor sets it for the main thread.
+  virtual void SetOptionByte(std::uint8_t value) { (void)value; }
 };
 
 }  // namespace Application::Scene::Interfaces

@@ -22,6 +22,11 @@ constexpr std::size_t kTextBufferSize = TalmereResourceContext::kPathBufferSize;
 UlkaActorResourceEvent::UlkaActorResourceEvent(ActorResourceOwner* owner) : owner_(owner) {}
 
 UlkaActorResourceEvent::~UlkaActorResourceEvent() {
+  // Unanswered requests: the registration goes first (a read in progress
+  // ends before Release returns), then the buffers it may have left.
+  std::vector<TrackedRequest> tracked;
+  tracked.swap(tracked_);
+  for (const TrackedRequest& request : tracked) request.resource->Release(this, request.user, false, false);
   FreeHandle(mainBuffer_);
   FreeHandle(videoBuffer_);
 }
@@ -37,7 +42,17 @@ void UlkaActorResourceEvent::FreeHandle(IHandle*& handle) {
   handle = nullptr;
 }
 
+void UlkaActorResourceEvent::TrackRequest(Resource* resource, std::int32_t user) {
+  if (resource != nullptr) tracked_.push_back({resource, user});
+}
+
 bool UlkaActorResourceEvent::OnRead(bool success, Resource* resource, std::int32_t user) {
+  for (auto it = tracked_.begin(); it != tracked_.end(); ++it) {
+    if (it->resource == resource && it->user == user) {
+      tracked_.erase(it);
+      break;
+    }
+  }
   ActorResourceOwner* actor = owner_;
   OnRequestDone(actor, resource, user);
   bool wanted = true;

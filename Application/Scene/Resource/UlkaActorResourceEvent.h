@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Application/Scene/Resource/TalmereFileEvent.h"
 #include "Component/source/Resource/ResourceEvent.h"
@@ -46,6 +47,13 @@ class UlkaActorResourceEvent : public Component::Resource::ResourceEvent, public
   UlkaActorResourceEvent& operator=(const UlkaActorResourceEvent&) = delete;
 
   ActorResourceOwner* GetOwner() const { return owner_; }
+
+  // A request made with this event as its listener that the event's owner
+  // may outlive: until the module answers it, the event gives its
+  // registration back when it goes, so the module never calls a destroyed
+  // listener. Null does nothing.
+  void TrackRequest(Resource* resource, std::int32_t user);
+  std::size_t GetTrackedRequestCount() const { return tracked_.size(); }
 
   // The load completion, on the scene thread: the request is done; on
   // success the file becomes a node below GetParentNode (from the kept
@@ -96,7 +104,13 @@ class UlkaActorResourceEvent : public Component::Resource::ResourceEvent, public
   static std::uint8_t* Allocate(ISpace* space, std::uint32_t size, const char* category, IHandle*& out);
   ResourceNode* Build(ActorResourceOwner* actor, Resource* resource, std::int32_t user, bool* wanted);
 
+  struct TrackedRequest {
+    Resource* resource;
+    std::int32_t user;
+  };
+
   ActorResourceOwner* owner_;
+  std::vector<TrackedRequest> tracked_;
   IHandle* mainBuffer_ = nullptr;
   IHandle* videoBuffer_ = nullptr;
 };

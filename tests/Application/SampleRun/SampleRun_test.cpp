@@ -28,9 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kRunLimit = std::chrono::minutes(5);
-// 150 seconds: the start without a character (30 s), four short cuts with
-// their warm-ups, the result screen's 30 seconds in loop mode.
-constexpr const char kTickLimit[] = "4500";
 
 // Starts the program with extra environment entries; its exit code, or -1
 // when it had to be killed at the limit.
@@ -76,7 +73,7 @@ class SampleRunEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("CORVANE_END_TO_END") == nullptr)
-      GTEST_SKIP() << "needs the cut runtime in Corvane; run by the CTest test sample_run_end_to_end";
+      GTEST_SKIP() << "runs the program for a minute; run by the CTest test sample_run_end_to_end";
     data_ = folder_.Path() / "data";
     SampleData::WriteOptions options;
     options.profile = SampleData::SmokeProfile();
@@ -84,18 +81,16 @@ class SampleRunEndToEnd : public ::testing::Test {
     std::vector<std::string> problems;
     ASSERT_TRUE(SampleData::WriteDataSet(options, &problems)) << (problems.empty() ? "" : problems[0]);
     fs::copy_file(CORVANE_PROGRAM, data_ / "Corvane");
-    // No input devices exist yet: a run without loop mode would wait on the
-    // result screen for a key. Loop mode leaves it after 30 seconds, the
-    // round's figures are reported, and the tick limit ends the program.
+    // Without input devices the result screen leaves by itself, so the run
+    // ends as the README's first command ends it.
     std::ofstream(data_ / "config.ini", std::ios::trunc)
-        << "[GORVA_BENCHMARK]\r\nLANGUAGE=2\r\nCHARACTER=0\r\nRESOLUTION=1\r\nLOOP=1\r\n";
+        << "[GORVA_BENCHMARK]\r\nLANGUAGE=2\r\nCHARACTER=0\r\nRESOLUTION=1\r\n";
   }
 
   int Run() {
     return RunProgram(data_ / "Corvane", {{"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
                                           {"CORVANE_SCREENSHOT", (folder_.Path() / "result.png").string()},
                                           {"CORVANE_D3D9_DEVICE", "drawing"},
-                                          {"CORVANE_EXIT_AFTER_TICKS", kTickLimit},
                                           {"XDG_RUNTIME_DIR", folder_.Path().string()},
                                           {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
                                           {"DISPLAY", ""}});

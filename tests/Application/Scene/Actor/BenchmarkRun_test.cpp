@@ -34,6 +34,8 @@ class BenchmarkRunTest : public ::testing::Test {
     services_.stringTableText = [](std::int32_t id) { return Yorb::Misc::Utf8String::Format("<%d>", id); };
     services_.report = [this](const char* message) { reports_.emplace_back(message); };
     services_.dataRoot = Yorb::Misc::Utf8String("/nonexistent-corvane-root");
+    // A key or click can come (the run without input devices has its own test).
+    services_.inputDevices = true;
   }
 
   void Create() {
@@ -200,6 +202,25 @@ TEST_F(BenchmarkRunTest, LoopModeRestartsWithZeroedValuesAfterThirtySeconds) {
   EXPECT_FLOAT_EQ(actor_->GetLoadTime(), 4.0f * 4.0f);
   EXPECT_EQ(actor_->GetSamples().size(), 4u * 30u);
   EXPECT_FLOAT_EQ(actor_->GetScore(), ReferenceScore(4 * 30, 1.0f));
+}
+
+// Without input devices nothing could ever leave the result screen: it
+// leaves by itself after ten seconds, and the run ends as after a key.
+TEST_F(BenchmarkRunTest, WithoutInputDevicesTheResultScreenLeavesByItself) {
+  services_.inputDevices = false;
+  cuts_.scripts = {{2, 91}};
+  Create();
+  Event(BenchmarkManagerCommand::kStart, 0);
+  ASSERT_TRUE(TickUntil(BenchmarkState::kResults));
+  while (actor_->IsFadingIn()) Tick();
+  for (int i = 0; i < static_cast<int>(BenchmarkManagerActor::kResultTimeWithoutInput) - 1; ++i) Tick();
+  EXPECT_FALSE(actor_->IsFadingOut());
+  EXPECT_EQ(sink_.Count(BenchmarkManagerCommand::kFadeOut), 0);
+  Tick();
+  EXPECT_TRUE(actor_->IsFadingOut());
+  EXPECT_EQ(sink_.Count(BenchmarkManagerCommand::kFadeOut), 1);
+  ASSERT_TRUE(TickUntil(BenchmarkState::kEnding, 40));
+  EXPECT_EQ(sink_.Count(BenchmarkManagerCommand::kRestart), 0);
 }
 
 TEST_F(BenchmarkRunTest, EscapeOnTheResultScreenEndsEvenInLoopMode) {

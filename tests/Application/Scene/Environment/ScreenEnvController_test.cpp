@@ -95,18 +95,18 @@ class ScreenEnvTest : public ::testing::Test {
 TEST_F(ScreenEnvTest, AnAreaChangeBlendsOverSixtyFrames) {
   services.area = &first;
   Frame(3);
-  EXPECT_FLOAT_EQ(controller.GetResultSet().glare.threshold, 1.0f);
+  EXPECT_FLOAT_EQ(controller.GetResultSet()->glare.threshold, 1.0f);
   services.area = &second;
   Frame(1);
-  EXPECT_NEAR(controller.GetResultSet().glare.threshold, 1.0f + 2.0f / 60.0f, 1e-5f);
+  EXPECT_NEAR(controller.GetResultSet()->glare.threshold, 1.0f + 2.0f / 60.0f, 1e-5f);
   Frame(29);
-  EXPECT_NEAR(controller.GetResultSet().glare.threshold, 2.0f, 1e-4f);
+  EXPECT_NEAR(controller.GetResultSet()->glare.threshold, 2.0f, 1e-4f);
   EXPECT_NEAR(controller.GetBlendProgress(), 0.5f, 1e-4f);
   Frame(29);
   EXPECT_LT(controller.GetBlendProgress(), 1.0f);
   Frame(2);
   EXPECT_GE(controller.GetBlendProgress(), 1.0f);
-  EXPECT_EQ(controller.GetResultSet().glare.threshold, 3.0f) << "the end is an exact copy of the area";
+  EXPECT_EQ(controller.GetResultSet()->glare.threshold, 3.0f) << "the end is an exact copy of the area";
   ASSERT_FALSE(services.applied.empty());
   EXPECT_EQ(services.applied.back().threshold, 3.0f);
 }
@@ -118,7 +118,7 @@ TEST_F(ScreenEnvTest, AReplacementRegisteredUnderTheAreaNameTakesItsPlace) {
   services.area = &first;
   Frame(1);
   EXPECT_EQ(controller.GetCurrentArea(), &second);
-  EXPECT_FLOAT_EQ(controller.GetResultSet().glare.threshold, 3.0f);
+  EXPECT_FLOAT_EQ(controller.GetResultSet()->glare.threshold, 3.0f);
 }
 
 TEST_F(ScreenEnvTest, LeavingTheLastAreaAppliesOnceMoreThenStops) {
@@ -193,7 +193,7 @@ TEST_F(ScreenEnvTest, ASunBelowTheHorizonGivesAnUpwardShadowDirection) {
   services.area = &first;
   weather.sun = Vector{0.0f, -10.0f, 0.0f, 1.0f};
   Frame(1);
-  const Vector d = controller.GetResultSet().shadow.vector3;
+  const Vector d = controller.GetResultSet()->shadow.vector3;
   EXPECT_NEAR(d.x, -std::sin(0.17453294f), 1e-5f);
   EXPECT_NEAR(d.y, std::cos(0.17453294f), 1e-5f);
   EXPECT_NEAR(d.z, 0.0f, 1e-6f);
@@ -205,7 +205,7 @@ TEST_F(ScreenEnvTest, ALowSunIsRaisedToHalfHeightBeforeNormalising) {
   services.area = &first;
   weather.sun = Vector{10.0f, -0.5f, 0.0f, 1.0f};
   Frame(1);
-  const Vector d = controller.GetResultSet().shadow.vector3;
+  const Vector d = controller.GetResultSet()->shadow.vector3;
   const float c = std::cos(0.17453294f), s = std::sin(0.17453294f);
   const float l = std::sqrt(100.25f);
   const float x = (10.0f * c + 0.5f * s) / l;
@@ -238,7 +238,7 @@ TEST_F(ScreenEnvTest, AFixedDirectionChangeSwitchesAtTheDarkestPointOfTheFade) {
   for (int i = 0; i < 18; ++i) {
     Frame(1);
     alphas.push_back(services.applied.back().shadowAlpha);
-    switched.push_back(controller.GetResultSet().shadow.directionFixed);
+    switched.push_back(controller.GetResultSet()->shadow.directionFixed);
   }
   // Update 1 starts the fade (15); then |k - 7| / 7 for k = 15 .. 1.
   EXPECT_FLOAT_EQ(alphas[0], 0.5f);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -77,6 +78,23 @@ struct FlagCase {
   float t;
   std::uint8_t flags;
 };
+
+// The vector blend runs four lanes at once; each lane must be the float
+// blend bit for bit, whatever t (outside 0 to 1 too) and the magnitudes.
+TEST(WeatherBlendTest, EveryLaneOfTheVectorBlendIsTheFloatBlendExactly) {
+  const Vector a{0.1f, -3.75e7f, 1.0e-30f, 0.3333333f};
+  const Vector b{0.7f, 2.5e-3f, -1.0e-30f, 65504.0f};
+  for (const float t : {0.0f, 1.0f, 0.1f, 0.3f, 0.999999f, -0.5f, 1.5f, 1.0f / 3.0f}) {
+    const Vector v = Blend(a, b, t);
+    const float lanes[4] = {v.x, v.y, v.z, v.w};
+    const float as[4] = {a.x, a.y, a.z, a.w}, bs[4] = {b.x, b.y, b.z, b.w};
+    for (int i = 0; i < 4; ++i) {
+      const float expected = Blend(as[i], bs[i], t);
+      EXPECT_EQ(std::memcmp(&lanes[i], &expected, sizeof expected), 0)
+          << "t " << t << " lane " << i << ": " << lanes[i] << " against " << expected;
+    }
+  }
+}
 
 TEST(WeatherBlendTest, FlagsSwitchAtTheMiddleAndAreNotBlended) {
   const FlagCase cases[] = {{0.0f, 0x2}, {0.49f, 0x2}, {0.5f, 0x1}, {1.0f, 0x1}};

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -304,6 +305,28 @@ TEST_F(ActorResourceEventsTest, AResourceActorSetsUpInOrderAndKeepsItsFilesBelow
   EXPECT_EQ(actor.GetCount(), 1) << "the actor's reference resource holds the file";
   event.ReleaseAll();
   EXPECT_EQ(actor.GetCount(), 0);
+}
+
+// The module answers on the scene thread some frames after the request: an
+// actor that goes before then gives its event's registration back, so the
+// answer reaches nobody (a destroyed listener would be called otherwise).
+TEST_F(ActorResourceEventsTest, AnActorThatGoesBeforeItsFileArrivesIsNeverCalledBack) {
+  Write("/early.bin", FileBytes("early"));
+  Write("/late.bin", FileBytes("late"));
+  auto actor = std::make_unique<UlkaActor>("actor", 1, nullptr, 1, nullptr);
+  actor->SetResourceContext(&context_);
+  ASSERT_NE(actor->RequestResourceByPath(Utf8("/early.bin"), 0, nullptr, nullptr, 0), nullptr);
+  ASSERT_NE(actor->RequestResourceByPath(Utf8("/late.bin"), 1, nullptr, nullptr, 0), nullptr);
+  EXPECT_EQ(actor->GetResourceEvent().GetTrackedRequestCount(), 2u);
+  actor.reset();
+  Serve();  // under the address sanitizer: no call into the destroyed event
+
+  // An answered request is no longer tracked.
+  UlkaActor kept("kept", 1, nullptr, 2, nullptr);
+  kept.SetResourceContext(&context_);
+  ASSERT_NE(kept.RequestResourceByPath(Utf8("/early.bin"), 0, nullptr, nullptr, 0), nullptr);
+  Serve();
+  EXPECT_EQ(kept.GetResourceEvent().GetTrackedRequestCount(), 0u);
 }
 
 // Hands out blocks of a system-heap space; the first allocation after
