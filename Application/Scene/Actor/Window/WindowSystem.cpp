@@ -63,4 +63,13 @@ bool RegisterWindowActorCreator(TalmereActorFactory& factory, WindowSystem& syst
                                  });
 }
 
+bool RegisterWindowActorCreator(TalmereActorFactory& factory, std::shared_ptr<WindowSystem> system) {
+  if (!system) return false;
+  return factory.RegisterCreator(WindowActor::kKind,
+                                 [system](const char* name, TalmereActorContainer& container,
+                                          std::uint32_t id, TalmereWorld* world) -> TalmereActor* {
+                                   return new WindowActor(name, &container, id, world, *system);
+                                 });
+}
+
 }  // namespace Application::Scene::Actor::Window

@@ -106,5 +106,8 @@ class WindowSystem {
 // Registers the window actor's creator (kind 24) with the factory. The
 // system must outlive every window actor it makes.
 bool RegisterWindowActorCreator(TalmereActorFactory& factory, WindowSystem& system);
+// The creator shares the system: it lives as long as the factory (whose
+// container deletes its actors first).
+bool RegisterWindowActorCreator(TalmereActorFactory& factory, std::shared_ptr<WindowSystem> system);
 
 }  // namespace Application::Scene::Actor::Window

@@ -231,3 +231,30 @@ TEST_F(WindowActorTest, NamePlateSuppressionAndTransform) {
 
 }  // namespace
 }  // namespace WindowTest
+
+namespace WindowTest {
+namespace {
+
+TEST(WindowActorRegistrationTest, ASharedSystemLivesUntilTheFactoryAndItsActorsAreGone) {
+  namespace W = Application::Scene::Actor::Window;
+  RecordingTarget target;
+  W::WindowServices services;
+  services.target = &target;
+  auto system = std::make_shared<W::WindowSystem>(services);
+  const std::weak_ptr<W::WindowSystem> watch = system;
+  {
+    Application::Scene::Actor::TalmereActorContainer container;
+    ASSERT_TRUE(W::RegisterWindowActorCreator(container.GetFactory(), std::move(system)));
+    const std::int32_t kind = W::WindowActor::kKind;
+    container.OnScenePacket(Application::Scene::Actor::TalmereActorContainer::kPacketCreate, 0xC1000001,
+                            &kind, sizeof kind);
+    EXPECT_NE(dynamic_cast<W::WindowActor*>(container.FindActor(0xC1000001)), nullptr);
+    EXPECT_FALSE(watch.expired());
+  }
+  EXPECT_TRUE(watch.expired());
+  EXPECT_FALSE(W::RegisterWindowActorCreator(Application::Scene::Actor::TalmereActorContainer().GetFactory(),
+                                             std::shared_ptr<W::WindowSystem>()));
+}
+
+}  // namespace
+}  // namespace WindowTest
