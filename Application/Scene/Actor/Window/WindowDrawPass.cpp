@@ -1,6 +1,8 @@
 #include "Application/Scene/Actor/Window/WindowDrawPass.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "Application/Scene/Actor/Window/Renderer/RenderSkin.h"
 #include "Application/Scene/Actor/Window/WindowActor.h"
@@ -13,6 +15,14 @@
 namespace Application::Scene::Actor::Window {
 
 namespace {
+
+// The far edge of a clip span; a clip far outside the screen saturates
+// instead of overflowing (the batcher clamps the scissor to the display).
+std::int32_t SpanEnd(std::int32_t start, std::int32_t length) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{start} + length,
+                                                            std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
 
 constexpr std::uint8_t kOwnOr3D = WindowContext::kOwnMatrix | WindowContext::kDrawnIn3D;
 
@@ -150,7 +160,7 @@ void DrawContext(WindowDesktop& desktop, WindowContext& context, bool in3D) {
     target.SetScissor(false, 0, 0, 0, 0);
   } else {
     const Cmd::IntRect& r = clip.rect;
-    target.SetScissor(true, r.x, r.y, r.x + r.width, r.y + r.height);
+    target.SetScissor(true, r.x, r.y, SpanEnd(r.x, r.width), SpanEnd(r.y, r.height));
   }
   stacks.colours.PushCopy();
   stacks.colours.MultiplyTop(context.GetColour());

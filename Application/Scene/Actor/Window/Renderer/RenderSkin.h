@@ -2,24 +2,37 @@
 
 // The texture-based skin frame of a window: an element of a toolkit skin
 // resource chosen by style key, style name and variant, and per state by
-// two skin values. The toolkit parts it uses (skin resource cache, style
-// table, reference resolver) are reached through SkinToolkit.
+// two skin values (row and state). The toolkit parts it uses (skin resource
+// reader, style table, reference resolver) are reached through SkinToolkit.
 //
-// Its element drawing is not built yet: the renderer keeps the values the
-// window commands give it and draws nothing.
+// Layout computes the skin's transform and shifts the window's content by
+// the entry's content offset (the shift stays on the matrix stack for the
+// window's children); Render sets the entry's font colours and draws the
+// element: nine-slice, three-slice and single images, groups, references,
+// height-fitted pictures and gradients.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/Window/Renderer/NameRegistry.h"
 #include "Application/Scene/Actor/Window/Renderer/RenderBase.h"
+#include "Application/Scene/Actor/Window/Renderer/SkinToolkit.h"
+#include "yorb/Misc/Utf8String.h"
 
 namespace Application::Scene::Actor::Window::Renderer {
 
 class RenderSkin final : public RenderBase {
  public:
-  explicit RenderSkin(const RenderEnvironment& environment) : RenderBase(environment) {}
+  explicit RenderSkin(const RenderEnvironment& environment);
+  ~RenderSkin() override;
 
+  void GetExtent(Rect& rect) override;
+  void Layout(const RenderParameter& parameter) override;
+  void Render(const RenderParameter& parameter) override;
+
+  // Rows other than 0 and 1 read as 0; states of 7 and above and negative
+  // states read as state 0 (the table has two rows of seven).
   void SetRow(std::int32_t row) { row_ = row; }
   void SetState(std::int32_t state) { state_ = state; }
   void SetVariant(NameRegistry::Name variant) {
@@ -34,13 +47,12 @@ class RenderSkin final : public RenderBase {
     styleName_ = std::move(name);
     dirty_ = true;
   }
-  void LoadSkin(NameRegistry::Name resource) {
-    resource_ = resource;
-    dirty_ = true;
-  }
+  // Unloads the current skin data, then loads the named resource (null: none).
+  void LoadSkin(NameRegistry::Name resource);
   void SetFrameVisible(bool visible) { frameVisible_ = visible; }
-  // Clears dirty (the entries would be refreshed here).
-  void Refresh() { dirty_ = false; }
+  // When dirty: the style table fills the entries and the held textures
+  // follow the skin data's texture names.
+  void Refresh();
 
   std::int32_t GetRow() const { return row_; }
   std::int32_t GetState() const { return state_; }
@@ -50,8 +62,32 @@ class RenderSkin final : public RenderBase {
   const std::string& GetStyleName() const { return styleName_; }
   bool IsDirty() const { return dirty_; }
   bool IsFrameVisible() const { return frameVisible_; }
+  const std::vector<Yorb::Misc::Utf8String>& GetTextureNames() const { return textureNames_; }
+  const Matrix4& GetCachedMatrix() const { return matrix_; }
 
  private:
+  struct Box {
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    SColor colour = Cmd::kWhite;
+    SColor tint = Cmd::kWhite;
+  };
+
+  const SkinEntry* CurrentEntry() const;
+  const Cmd::TextureObject* HeldTexture(std::uint32_t index) const;
+  bool AllTexturesLoaded() const;
+  void DrawElement(const SkinElement& element, float x, float y, float width, float height, float* offset,
+                   const RenderParameter& parameter, std::uint32_t depth);
+  void DrawImage(const SkinImage& image, float x, float y, float width, float height, float* offset,
+                 const RenderParameter& parameter);
+  void ReleaseTextures();
+
+  Matrix4 matrix_;
+  Box box_;
+  const SkinData* data_ = nullptr;
+  // The name the skin data was loaded with (the interned name may change).
+  std::string loadedName_;
+  SkinEntryTable table_;
+  std::vector<Yorb::Misc::Utf8String> textureNames_;
   std::int32_t row_ = 0;
   std::int32_t state_ = 0;
   NameRegistry::Name variant_ = nullptr;
