@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Command/Window/DrawParamWriter.h"
+#include "Application/Scene/Command/Window/WindowCommands.h"
 #include "Component/source/Install/InstallFileHeader.h"
 #include "Component/source/Text/MacroEncoder.h"
 #include "fuzz/CutClipKinds.h"
@@ -33,6 +35,7 @@
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/Sheet/SheetWriter.h"
+#include "tools/SparkleData/SparkleWriter.h"
 #include "tools/StringTable/StringTableData.h"
 #include "tools/WordFilter/WordFilterWriter.h"
 #include "yorb/Data/PackWrite.h"
@@ -775,6 +778,84 @@ void LayoutSeeds() {
   Write("layout_image", "empty.byl", LayoutFiles::LayoutWriter().Write());
 }
 
+// Sparkle files, and window command records {u8 actor, u8 command, u8 size,
+// payload} (command 0xFF draws) for window_commands.
+class WindowRecords {
+ public:
+  WindowRecords& Command(std::uint8_t actor, std::int32_t command, const Bytes& payload) {
+    bytes.push_back(actor);
+    bytes.push_back(static_cast<std::uint8_t>(command));
+    bytes.push_back(static_cast<std::uint8_t>(payload.size()));
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return *this;
+  }
+  WindowRecords& Draw() { return Command(0, 0xFF, {}); }
+  Bytes bytes;
+};
+
+template <typename... T>
+Bytes Words(T... values) {
+  Bytes out;
+  const auto put = [&out](auto value) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+    out.insert(out.end(), p, p + sizeof value);
+  };
+  (put(values), ...);
+  return out;
+}
+
+Bytes NameField(const std::string& name) {
+  Bytes out(name.begin(), name.end());
+  out.resize(Application::Scene::Command::Window::kNameFieldSize, 0);
+  return out;
+}
+
+void WindowSeeds() {
+  namespace Cmd = Application::Scene::Command::Window;
+  Write("sparkle_file", "sample.spk", SparkleData::SampleAnimation());
+
+  WindowRecords tree;
+  tree.Command(0, Cmd::kCreateContext, Words(0xC1000001u, 1u))
+      .Command(0, Cmd::kCreateContext, Words(0xC1000002u, 2u))
+      .Command(0, Cmd::kSelectContext, Words(1u))
+      .Command(0, Cmd::kSetRectangle, Words(0.0f, 0.0f, 320.0f, 240.0f))
+      .Command(0, Cmd::kSetBackground, Words(1.0f, 0.25f, 0.5f, 0.75f))
+      .Command(0, Cmd::kSelectContext, Words(2u))
+      .Command(0, Cmd::kSetRectangle, Words(10.0f, 20.0f, 100.0f, 50.0f))
+      .Command(0, Cmd::kSetOffset, Words(5.0f, 6.0f, 0.0f))
+      .Command(0, Cmd::kAttach, Words(1u, 2u))
+      .Draw();
+  Write("window_commands", "tree.bin", tree.bytes);
+
+  WindowRecords buffer = tree;
+  Cmd::DrawParam::DrawParamWriter writer;
+  writer.DrawRectangle(0, 0, 4, 4, Cmd::kWhite);
+  writer.PushColor({0.5f, 0.5f, 0.5f, 1.0f});
+  for (int i = 0; i < 8; ++i) writer.DrawLine(0, 0, static_cast<float>(i), 1, Cmd::kWhite);
+  writer.PopColor();
+  Cmd::SendCommandBuffer(writer.Bytes(), [&](std::int32_t command, const void* data, std::uint32_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    buffer.Command(1, command, Bytes(p, p + size));
+    return true;
+  });
+  buffer.Draw().Draw();
+  Write("window_commands", "buffer.bin", buffer.bytes);
+
+  WindowRecords sparkle = tree;
+  sparkle.Command(0, Cmd::kSelectContext, Words(2u))
+      .Command(0, Cmd::kSetAnimation, NameField("fx.spk"))
+      .Draw()
+      .Draw()
+      .Command(0, Cmd::kGotoLabel, NameField("end"))
+      .Draw()
+      .Command(0, Cmd::kSetAnimationPlaying, Bytes{0})
+      .Command(0, Cmd::kSetAnimationBlend, Words(1u))
+      .Draw()
+      .Command(0, Cmd::kDestroyContext, Words(2u))
+      .Draw();
+  Write("window_commands", "sparkle.bin", sparkle.bytes);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -803,6 +884,7 @@ int main(int argc, char** argv) {
   PackListSeeds();
   CharaInfoSeeds();
   LayoutUnitTreeSeeds();
+  WindowSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

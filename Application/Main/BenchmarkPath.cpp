@@ -8,6 +8,7 @@
 #include "Application/Scene/Actor/Effect/EffectActorCreators.h"
 #include "Application/Scene/Actor/Light/LightActorCreators.h"
 #include "Application/Scene/Actor/System/SystemActorCreators.h"
+#include "Application/Scene/Actor/Window/WindowSystem.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
 #include "Component/source/Resource/ResourceModule.h"
@@ -42,6 +43,9 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     Scene::Actor::System::RegisterSystemActorCreators(factory);
     Scene::Actor::Light::RegisterLightActorCreator(factory);
     Scene::Actor::Effect::RegisterEffectActorCreators(factory);
+    // Windows draw through the process-wide batcher and the world's textures.
+    Scene::Actor::Window::RegisterWindowActorCreator(
+        factory, std::make_shared<Scene::Actor::Window::WindowSystem>(Scene::Actor::Window::WindowServices{}));
   };
 }
 

@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
+#include "Application/Scene/Actor/BenchmarkFontSource.h"
 #include "Application/Scene/SceneObjectAllocate.h"
 #include "platform/Kernel/Debug.h"
 
@@ -15,9 +17,12 @@ void BenchmarkWorld::RegisterBenchmarkCreator(const BenchmarkWorldSettings& sett
   // A copy: the scene thread's world can outlive the main side's settings
   // (the main module ends before the scene thread's last frames).
   auto source = std::make_shared<const BenchmarkWorldSettings>(settings);
+  // The font sources the actors measure and draw with, kept as long as the
+  // creator (the world's factory), which outlives its actors.
+  auto fontSources = std::make_shared<std::vector<std::unique_ptr<FontModuleFontSource>>>();
   factory.RegisterCreator(kBenchmarkKind,
-                          [source](const char* /*name*/, TalmereActorContainer& container, std::uint32_t id,
-                                   TalmereWorld* world) -> TalmereActor* {
+                          [source, fontSources](const char* /*name*/, TalmereActorContainer& container,
+                                                std::uint32_t id, TalmereWorld* world) -> TalmereActor* {
                             BenchmarkActorServices services;
                             services.cutManager = source->cutManager;
                             if (services.cutManager == nullptr && world != nullptr)
@@ -28,6 +33,11 @@ void BenchmarkWorld::RegisterBenchmarkCreator(const BenchmarkWorldSettings& sett
                             services.language = source->language;
                             services.dataRoot = source->dataRoot;
                             services.textures = world != nullptr ? world->GetTextureManager() : nullptr;
+                            if (world != nullptr && world->GetFontModule() != nullptr) {
+                              fontSources->push_back(
+                                  std::make_unique<FontModuleFontSource>(world->GetFontModule()));
+                              services.fonts = fontSources->back().get();
+                            }
                             const std::uint32_t width = source->screenWidth;
                             const std::uint32_t height = source->screenHeight;
                             services.displayWidth = [width] { return width; };
@@ -42,6 +52,7 @@ TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settin
   setup.configuration = settings.configuration;
   setup.mainLink = settings.events;
   setup.measureIdleFrames = true;
+  setup.ownFontModule = true;
   auto source = std::make_shared<const BenchmarkWorldSettings>(settings);
   setup.registerCreators = [source](TalmereWorld&, TalmereActorFactory& factory) {
     if (source->registerActorCreators) source->registerActorCreators(factory);

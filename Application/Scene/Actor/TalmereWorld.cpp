@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Application/Misc/SystemConfig.h"
+#include "Application/Misc/TalmereFontModule.h"
 #include "Application/Misc/TalmereSoundModule.h"
 #include "Application/Misc/TalmereTextureManager.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
@@ -130,6 +131,10 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup) : setup_(setup), main
 }
 
 void TalmereWorld::HookFonts() {
+  if (setup_.fontModule == nullptr && setup_.ownFontModule && setup_.resources != nullptr) {
+    ownFonts_ = std::make_unique<Misc::TalmereFontModule>(setup_.resources, false);
+    setup_.fontModule = ownFonts_.get();
+  }
   if (setup_.fontModule == nullptr || textures_ == nullptr) return;
   fontDraw_ = setup_.fontModule->GetFontDraw(kIconFontKind, kIconFontFace);
   if (fontDraw_ == nullptr) return;
@@ -159,6 +164,7 @@ TalmereWorld::~TalmereWorld() {
   resourceContext_.SetGraph(nullptr);
   SetResourceSceneGraph(nullptr);
   UnhookFonts();
+  ownFonts_.reset();
   packs_.reset();
   soundPlayer_.reset();
   sound_.reset();
@@ -224,6 +230,7 @@ void TalmereWorld::Update(float frameUnits) {
   }
   lastUpdateNs_ = now;
   hasLastUpdate_ = true;
+  if (ownFonts_ != nullptr) ownFonts_->Update();
   if (container_ != nullptr) container_->RunUpdate(units);
   if (textureSource_ != nullptr) logos_->Update(*textureSource_);
 }

@@ -35,6 +35,7 @@ class ResourceModuleInterface;
 }
 namespace Component::Font {
 class FontDrawInterface;
+class FontModule;
 class FontModuleInterface;
 class TextureManagerIcons;
 }  // namespace Component::Font
@@ -78,6 +79,10 @@ struct TalmereWorldSetup {
   // Fonts of kind 16 draw their icons through the world's texture manager
   // while the world lives; null: no font module.
   Component::Font::FontModuleInterface* fontModule = nullptr;
+  // Without a font module given: the world makes its own over `resources`
+  // and ticks it at every update, on the scene thread where its textures are
+  // made (the benchmark path, whose main side has no font module).
+  bool ownFontModule = false;
   // The sound module's driver; null: nothing sounds (plays are refused).
   Component::Sound::ISoundDriver* soundDriver = nullptr;
   // What the actors make their parts with; null: the defaults.
@@ -231,6 +236,7 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   std::unique_ptr<Misc::TalmereSoundModule> sound_;
   std::unique_ptr<TalmereActorSoundPlayer> soundPlayer_;
   Component::Font::FontDrawInterface* fontDraw_ = nullptr;
+  std::unique_ptr<Component::Font::FontModule> ownFonts_;
   std::unique_ptr<Component::Font::TextureManagerIcons> fontIcons_;
   std::unique_ptr<YORB::Ulka::Tools::TargetViewer::PackResource::PackResourceManager> packs_;
   std::unique_ptr<World::WorldDrawLayerTable> layerTable_;

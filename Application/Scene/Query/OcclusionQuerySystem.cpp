@@ -1,6 +1,7 @@
 #include "Application/Scene/Query/OcclusionQuerySystem.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "Application/Scene/Query/OcclusionBoundary.h"
 #include "Application/Scene/Query/QueryHandle.h"
@@ -81,9 +82,10 @@ QueryNode& OcclusionQuerySystem::NextNode() {
   // Results come in node order: the pass waits for the device to answer the
   // oldest query, but not for ever. A cancelled node is collected first, so
   // that the handle given to it is drawn rather than dropped.
+  const auto waitStart = std::chrono::steady_clock::now();
   for (int polls = 0; node.GetState() != QueryNode::kIdle; ++polls) {
     if (polls == kPollsBeforeFlush) renderer_.Flush();
-    if (polls == kPollsBeforeGivingUp) {
+    if (polls >= kPollsBeforeGivingUp && std::chrono::steady_clock::now() - waitStart >= kWaitLimit) {
       Platform::OutputDebugStringA(
           "OcclusionQuerySystem: the device did not answer a query; its node is given up\n");
       // Every node from the oldest up to this one is in flight: give them up in order.

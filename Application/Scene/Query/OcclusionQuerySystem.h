@@ -10,6 +10,7 @@
 // only.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -65,10 +66,14 @@ class OcclusionQueryNode : public QueryNode {
 class OcclusionQuerySystem {
  public:
   static constexpr int kPoolSize = 256;
-  // Polls of the oldest node before the device is flushed, and before the
-  // node is given up.
+  // Polls of the oldest node before the device is flushed; the node is
+  // given up once it has been polled kPollsBeforeGivingUp times and
+  // kWaitLimit has passed since the wait began (a loaded machine's software
+  // driver can need more polls than a count alone allows, a lost device
+  // never answers).
   static constexpr int kPollsBeforeFlush = 64;
   static constexpr int kPollsBeforeGivingUp = 4096;
+  static constexpr std::chrono::milliseconds kWaitLimit{500};
   // Engine blend codes of the pass (source alpha, inverse source alpha).
   static constexpr std::uint32_t kBlendSource = 6;
   static constexpr std::uint32_t kBlendDestination = 7;

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Application/Scene/Actor/Window/WindowActorFontManager.h"
+#include "Application/Scene/Command/Window/DrawParamRecords.h"
+#include "Application/Scene/Command/Window/DrawParamWriter.h"
+#include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
+
+namespace WindowTest {
+namespace {
+
+namespace DP = Cmd::DrawParam;
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  DP::ReplayEnd Replay(std::uint64_t now = 1000) {
+    DP::DrawParamContext context;
+    context.replayStart = &replayStart;
+    context.stacks = &stacks;
+    context.target = &target;
+    context.fonts = &fonts;
+    context.now = now;
+    return DP::Replay(buffer, context);
+  }
+  std::vector<std::uint8_t> buffer;
+  std::int32_t replayStart = 0;
+  Cmd::WindowStacks stacks;
+  RecordingTarget target;
+  RecordingFonts fontSource;
+  Application::Scene::Actor::Window::WindowActorFontManager fonts{&fontSource};
+};
+
+TEST_F(ReplayTest, RecordSizesAndMalformedBuffersStopWithoutReadingPast) {
+  DP::DrawParamWriter w;
+  w.DrawText("", {});
+  EXPECT_EQ(w.Bytes().size(), 104u);
+  w.Clear();
+  w.DrawText("x", {});
+  EXPECT_EQ(w.Bytes().size(), 108u);
+
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    DP::ReplayEnd end;
+    std::size_t draws;
+  };
+  DP::DrawParamWriter one;
+  one.DrawRectangle(1, 2, 3, 4, Cmd::kWhite);
+  std::vector<std::uint8_t> truncated = one.Bytes();
+  truncated.insert(truncated.end(), one.Bytes().begin(), one.Bytes().end() - 1);
+  std::vector<std::uint8_t> unknown = one.Bytes();
+  const std::uint32_t bad = 0xDEADBEEF;
+  unknown.insert(unknown.end(), reinterpret_cast<const std::uint8_t*>(&bad),
+                 reinterpret_cast<const std::uint8_t*>(&bad) + 4);
+  unknown.insert(unknown.end(), one.Bytes().begin(), one.Bytes().end());
+  DP::DrawParamWriter text;
+  text.DrawText("hello", {});
+  std::vector<std::uint8_t> longText = text.Bytes();
+  const std::uint32_t huge = 0xFFFFFFF0u;
+  std::memcpy(longText.data() + DP::TextField::kTextLength, &huge, 4);
+  DP::DrawParamWriter command;
+  command.Pause(10);
+  std::vector<std::uint8_t> longCommand = command.Bytes();
+  std::memcpy(longCommand.data() + 4, &huge, 4);
+  const std::vector<Case> cases = {
+      {"whole records", one.Bytes(), DP::ReplayEnd::kEnd, 1},
+      {"last record cut short", truncated, DP::ReplayEnd::kMalformed, 1},
+      {"unknown kind word", unknown, DP::ReplayEnd::kMalformed, 1},
+      {"three bytes", {1, 0, 0}, DP::ReplayEnd::kMalformed, 0},
+      {"text length past the end", longText, DP::ReplayEnd::kMalformed, 0},
+      {"control payload past the end", longCommand, DP::ReplayEnd::kMalformed, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    buffer = c.bytes;
+    target.Take();
+    EXPECT_EQ(Replay(), c.end);
+    EXPECT_EQ(target.calls.size(), c.draws);
+  }
+}
+
+TEST_F(ReplayTest, ColoursMultiplyThroughTheStacks) {
+  DP::DrawParamWriter w;
+  w.PushColor({0.5f, 0.5f, 0.5f, 1});
+  w.PushColor({0.5f, 0.5f, 0.5f, 1});
+  w.DrawRectangle(0, 0, 10, 10, {1, 1, 1, 1});
+  w.PopColor();
+  w.PopColor();
+  w.PopColor();  // one too many: ignored
+  w.DrawRectangle(0, 0, 10, 10, {0.2f, 0.4f, 0.6f, DP::kFromFontColour});
+  w.DrawLine(1, 2, 3, 4, {1, 1, 1, 1});
+  w.DrawImage(7, 1, {0, 0, 1, 1}, {0, 0, 1, 1});  // no textures: nothing
+  w.DrawImageWithMask({0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}, Cmd::kWhite, 3, 0);
+  w.PushColor({1, 1, 1, 0.5f});  // left pushed: popped by the replay's end
+  buffer = w.Bytes();
+  stacks.colours.Reset();
+  stacks.colours.PushCopy();
+  stacks.colours.MultiplyTop({1, 1, 1, 0.8f});
+  stacks.fontColours.Push(Cmd::FontColor{{0, 0, 0, 0.25f}, {}});
+  EXPECT_EQ(Replay(), DP::ReplayEnd::kEnd);
+  const std::vector<std::string> expected = {
+      "rect 0,0,10,10 src 0,0,0,0 c 0.25,0.25,0.25,0.8",
+      "rect 0,0,10,10 src 0,0,0,0 c 0.2,0.4,0.6,0.2",
+      "line 1,2-3,4 c 1,1,1,0.8",
+  };
+  EXPECT_EQ(target.calls, expected);
+  EXPECT_EQ(stacks.colours.Depth(), 2u);
+}
+
+TEST_F(ReplayTest, PausesShowPagesAndTheLastPauseStartsAgain) {
+  DP::DrawParamWriter w;
+  w.DrawRectangle(0, 0, 1, 1, Cmd::kWhite);  // page A
+  w.Pause(500);
+  w.DrawRectangle(0, 0, 2, 2, Cmd::kWhite);  // page B
+  w.Pause(500);
+  buffer = w.Bytes();
+  struct Step {
+    std::uint64_t now;
+    const char* shown;
+  };
+  // Each page is drawn in the frame its pause ends and gives way the next.
+  const Step steps[] = {{1000, "1"}, {1499, "1"}, {1500, "1"}, {1501, "2"}, {2000, "2"},
+                        {2001, "2"}, {2002, "1"}, {2502, "1"}, {2503, "2"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.now);
+    target.Take();
+    Replay(s.now);
+    ASSERT_EQ(target.calls.size(), 1u);
+    EXPECT_EQ(target.calls[0].substr(0, 10), std::string("rect 0,0,") + s.shown);
+  }
+}
+
+TEST_F(ReplayTest, RevealLimitFollowsTheClockAndTheDelay) {
+  DP::DrawParamWriter w;
+  DP::TextRecord record;
+  record.revealDelay = 300;
+  record.ownColours = true;
+  record.textColour = {1, 0, 0, 1};
+  w.DrawText("abc", record);
+  buffer = w.Bytes();
+  Replay(1000);  // stamps the start; limit -300: nothing
+  Replay(1200);
+  Replay(1300);
+  Replay(1450);
+  const std::vector<std::string> expected = {"abc limit 0 c 1,0,0,1", "abc limit 150 c 1,0,0,1"};
+  EXPECT_EQ(fontSource.draws, expected);
+  Replay(1000 + 0x80000000ull);
+  EXPECT_EQ(fontSource.draws.back(), "abc limit 2147483647 c 1,0,0,1");
+}
+
+TEST(WindowFontManagerTest, FontsAgeOutTenStepsAfterAMissAndThirtyAfterAHit) {
+  RecordingFonts source;
+  Application::Scene::Actor::Window::WindowActorFontManager manager(&source);
+  Cmd::WindowFont* a = manager.GetFont(1, 2);
+  EXPECT_EQ(manager.GetFont(1, 2), a);  // shared; this hit gives 30
+  manager.GetFont(3, 4);                // miss only: 10
+  EXPECT_EQ(source.made, 2);
+  for (int step = 1; step <= 30; ++step) {
+    manager.Age();
+    if (step == 10) {
+      EXPECT_EQ(source.released, std::vector<std::uint32_t>{304});
+    }
+    if (step < 30) {
+      EXPECT_EQ(manager.GetCachedCount(), step < 10 ? 2u : 1u) << step;
+    }
+  }
+  EXPECT_EQ(manager.GetCachedCount(), 0u);
+  EXPECT_EQ(source.released, (std::vector<std::uint32_t>{304, 102}));
+}
+
+}  // namespace
+}  // namespace WindowTest

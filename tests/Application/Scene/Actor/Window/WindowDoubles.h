@@ -1,0 +1,187 @@
+#pragma once
+
+// A recording draw target (each batcher call as one line of text), a font
+// source whose fonts record their draws, and payload builders for window
+// commands.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Application/Scene/Actor/Window/Renderer/SparkleFileCache.h"
+#include "Application/Scene/Command/Window/WindowDrawTarget.h"
+#include "Application/Scene/Command/Window/WindowFont.h"
+#include "Application/Scene/Command/Window/WindowTextures.h"
+
+namespace WindowTest {
+
+namespace Cmd = Application::Scene::Command::Window;
+
+inline std::string Num(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+inline std::string Colour(const Cmd::SColor& c) {
+  return Num(c.r) + "," + Num(c.g) + "," + Num(c.b) + "," + Num(c.a);
+}
+inline std::string RectText(const Cmd::Rect& r) {
+  return Num(r.x) + "," + Num(r.y) + "," + Num(r.width) + "," + Num(r.height);
+}
+
+class RecordingTarget : public Cmd::WindowDrawTarget {
+ public:
+  std::vector<std::string> calls;
+  std::vector<std::string> Take() {
+    std::vector<std::string> out;
+    out.swap(calls);
+    return out;
+  }
+  void SetTransform(const Cmd::Matrix4& m) override {
+    calls.push_back("transform " + Num(m.m[0]) + "," + Num(m.m[5]) + " t" + Num(m.m[12]) + "," +
+                    Num(m.m[13]));
+  }
+  void Flush() override { calls.push_back("flush"); }
+  void DrawRect(const Cmd::Rect& d, const Cmd::Rect& s, const Cmd::SColor& c,
+                const Cmd::TextureObject* t) override {
+    calls.push_back("rect " + RectText(d) + " src " + RectText(s) + " c " + Colour(c) + (t ? " tex" : ""));
+  }
+  void DrawTiledRect(const Cmd::Rect& d, const Cmd::Rect& s, const Cmd::SColor& c,
+                     const Cmd::TextureObject*) override {
+    calls.push_back("tile " + RectText(d) + " src " + RectText(s) + " c " + Colour(c));
+  }
+  void DrawRectOffset(const Cmd::Rect& d, const Cmd::Rect&, const Cmd::SColor&, const Cmd::TextureObject*,
+                      float*) override {
+    calls.push_back("rectOffset " + RectText(d));
+  }
+  void DrawTiledRectOffset(const Cmd::Rect& d, const Cmd::Rect&, const Cmd::SColor&,
+                           const Cmd::TextureObject*, float*) override {
+    calls.push_back("tileOffset " + RectText(d));
+  }
+  void DrawTexture(const Cmd::Rect& d, const Cmd::SColor& c, const Cmd::TextureObject*) override {
+    calls.push_back("texture " + RectText(d) + " c " + Colour(c));
+  }
+  void DrawMaskedRect(const Cmd::Rect& d, const Cmd::Rect&, const Cmd::SColor& c, const Cmd::TextureObject*,
+                      const Cmd::TextureObject*, const Cmd::Rect&) override {
+    calls.push_back("masked " + RectText(d) + " c " + Colour(c));
+  }
+  void DrawGradient(const Cmd::Rect& d, const Cmd::SColor*, std::int32_t mode) override {
+    calls.push_back("gradient " + RectText(d) + " " + std::to_string(mode));
+  }
+  void DrawLine(const Cmd::LinePoint& a, const Cmd::LinePoint& b) override {
+    calls.push_back("line " + Num(a.x) + "," + Num(a.y) + "-" + Num(b.x) + "," + Num(b.y) + " c " +
+                    Colour(a.colour));
+  }
+  void SetLinearFilter(bool linear) override { calls.push_back(linear ? "linear" : "point"); }
+  void SetEdgeColour(const Cmd::SColor& c) override { calls.push_back("edge " + Colour(c)); }
+  void SetScissor(bool on, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) override {
+    calls.push_back(on ? "scissor " + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) +
+                             "," + std::to_string(b)
+                       : "scissor off");
+  }
+  void Set3DMode(bool on) override { calls.push_back(on ? "3d on" : "3d off"); }
+  void SetAnchor(const float* p) override {
+    calls.push_back("anchor " + Num(p[0]) + "," + Num(p[1]) + "," + Num(p[2]));
+  }
+  void SetDepthTest(bool on) override { calls.push_back(on ? "depth on" : "depth off"); }
+  void SetAdditiveBlend(bool additive) override { calls.push_back(additive ? "additive" : "alpha"); }
+};
+
+// Fonts that record what they draw and when they are released.
+class RecordingFonts : public Cmd::WindowFontSource {
+ public:
+  struct Font : Cmd::WindowFont {
+    RecordingFonts* owner;
+    std::uint32_t kind, size;
+    bool IsReady(bool) override { return owner->ready; }
+    void DrawText(const Yorb::Misc::Utf8String& text, const Cmd::TextDrawParameter& p) override {
+      owner->draws.push_back(std::string(text.GetBuffer()) + " limit " + std::to_string(p.revealLimit) +
+                             " c " + Colour(p.textColour));
+    }
+    void Release() override { owner->released.push_back(kind * 100 + size); }
+  };
+  Cmd::WindowFont* GetFontDraw(std::uint32_t kind, std::uint32_t size) override {
+    ++made;
+    fonts.push_back(std::make_unique<Font>());
+    Font& f = *fonts.back();
+    f.owner = this;
+    f.kind = kind;
+    f.size = size;
+    return &f;
+  }
+  bool ready = true;
+  int made = 0;
+  std::vector<std::string> draws;
+  std::vector<std::uint32_t> released;
+  std::vector<std::unique_ptr<Font>> fonts;
+};
+
+// Named textures held by use count; image ids are never available.
+class RecordingTextures : public Cmd::WindowTextures {
+ public:
+  const Cmd::TextureObject* FindByImageId(std::int32_t) override { return nullptr; }
+  void HoldImage(std::int32_t) override {}
+  void ReleaseImage(std::int32_t) override {}
+  Cmd::CachedImage AcquireCachedImage(std::int32_t) override { return {}; }
+  void ReturnImage(const Cmd::CachedImage&) override {}
+  bool LoadNamed(const Yorb::Misc::Utf8String& name) override {
+    ++held[name.GetBuffer()];
+    return true;
+  }
+  const Cmd::TextureObject* FindNamed(const Yorb::Misc::Utf8String& name) override {
+    const auto it = held.find(name.GetBuffer());
+    // Never dereferenced: the recording target only notes that a texture was given.
+    return it != held.end() && it->second > 0 && available
+               ? reinterpret_cast<const Cmd::TextureObject*>(&marker)
+               : nullptr;
+  }
+  void ReleaseNamed(const Yorb::Misc::Utf8String& name) override { --held[name.GetBuffer()]; }
+
+  std::map<std::string, int> held;
+  bool available = true;
+  alignas(16) unsigned char marker[16] = {};
+};
+
+// Sparkle files by name with their use counts.
+class MemorySparkleFiles : public Application::Scene::Actor::Window::Renderer::SparkleFileCache {
+ public:
+  std::span<const std::uint8_t> Acquire(std::string_view name) override {
+    const auto it = files.find(std::string(name));
+    if (it == files.end()) return {};
+    ++uses[it->first];
+    return it->second;
+  }
+  void Release(std::string_view name) override { --uses[std::string(name)]; }
+  std::string ResourcePath(std::string_view fileName) override { return "ui/" + std::string(fileName); }
+
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  std::map<std::string, int> uses;
+};
+
+// Payload bytes from 4-byte values (floats or words).
+class Payload {
+ public:
+  Payload& F(float v) { return Put(&v, 4); }
+  Payload& U(std::uint32_t v) { return Put(&v, 4); }
+  Payload& Text(const char* text, std::size_t field) {
+    std::vector<std::uint8_t> bytes(field, 0);
+    std::memcpy(bytes.data(), text, std::min(field, std::strlen(text)));
+    return Put(bytes.data(), bytes.size());
+  }
+  Payload& Put(const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + size);
+    return *this;
+  }
+  std::vector<std::uint8_t> bytes;
+};
+
+}  // namespace WindowTest
