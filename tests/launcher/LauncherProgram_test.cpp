@@ -266,7 +266,10 @@ TEST(LauncherProgramTest, BenchmarkProgramBringsTheLauncherBackWithoutTheAgreeme
     auto dialogs = install.DialogsShown();
     return std::count(dialogs.begin(), dialogs.end(), "105") == 2;
   };
-  ASSERT_TRUE(LauncherTest::WaitFor(twice, std::chrono::seconds(60))) << ReadText(state);
+  // The sanitized, unoptimised benchmark takes about forty seconds to start and
+  // end on an idle machine and much longer on a loaded one; the wait ends as
+  // soon as the second dialog shows, so a generous bound costs nothing.
+  ASSERT_TRUE(LauncherTest::WaitFor(twice, std::chrono::seconds(300))) << ReadText(state);
   EXPECT_EQ(install.DialogsShown(), (std::vector<std::string>{"103", "105", "105"}));
   // The second pass showed what the first stored, read by the benchmark too.
   EXPECT_EQ(install.DialogItems("105")["check 1010"], "1");
