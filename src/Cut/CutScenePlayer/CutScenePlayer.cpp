@@ -16,7 +16,6 @@ namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
 namespace {
 // Declared by the player's design: the one process-wide player.
 CutScenePlayer* g_player = nullptr;
-constexpr std::int32_t kRequestPlay = static_cast<std::int32_t>(Scheduler::ScheduleRequest::kPlay);
 }  // namespace
 
 CutScenePlayer* CutScenePlayer::GetGlobalInstance() {
