@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -124,12 +125,16 @@ class RecordingFonts : public Cmd::WindowFontSource {
   std::vector<std::unique_ptr<Font>> fonts;
 };
 
-// Named textures held by use count; image ids are never available.
+// Named textures and image ids held by use count; the image ids in `images`
+// are available.
 class RecordingTextures : public Cmd::WindowTextures {
  public:
-  const Cmd::TextureObject* FindByImageId(std::int32_t) override { return nullptr; }
-  void HoldImage(std::int32_t) override {}
-  void ReleaseImage(std::int32_t) override {}
+  const Cmd::TextureObject* FindByImageId(std::int32_t imageId) override {
+    // Never dereferenced, as for named textures below.
+    return images.count(imageId) != 0 ? reinterpret_cast<const Cmd::TextureObject*>(&marker) : nullptr;
+  }
+  void HoldImage(std::int32_t imageId) override { ++heldImages[imageId]; }
+  void ReleaseImage(std::int32_t imageId) override { --heldImages[imageId]; }
   Cmd::CachedImage AcquireCachedImage(std::int32_t) override { return {}; }
   void ReturnImage(const Cmd::CachedImage&) override {}
   bool LoadNamed(const Yorb::Misc::Utf8String& name) override {
@@ -146,6 +151,8 @@ class RecordingTextures : public Cmd::WindowTextures {
   void ReleaseNamed(const Yorb::Misc::Utf8String& name) override { --held[name.GetBuffer()]; }
 
   std::map<std::string, int> held;
+  std::set<std::int32_t> images;
+  std::map<std::int32_t, int> heldImages;
   bool available = true;
   alignas(16) unsigned char marker[16] = {};
 };
