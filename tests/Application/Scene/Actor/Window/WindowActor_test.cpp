@@ -385,6 +385,64 @@ TEST_F(WindowActorTest, ZAnchorAndFontColourSourceCommands) {
   EXPECT_EQ(tiles, expected);
 }
 
+// Windows made by flushes in the main side's order (key, hide, highlight,
+// buffer chunks, values, show); a later flush that hides the child takes
+// it and its buffer off the screen, one that shows it again brings back the
+// buffer it kept.
+TEST_F(WindowActorTest, FlushesInTheMainSidesOrderDrawWhatTheyCarry) {
+  const auto send = [&](std::int32_t command, const Payload& payload) { Send(kDesktop, command, payload); };
+  Send(kDesktop, Cmd::kCreateContext, Payload().U(kDesktop).U(1));
+  Send(kDesktop, Cmd::kCreateContext, Payload().U(kChild).U(2));
+  Send(kDesktop, Cmd::kAttach, Payload().U(1).U(2));
+  WindowFlush desktop;
+  desktop.key = 1;
+  desktop.values[Cmd::kSetRectangle] = Payload().F(0).F(0).F(320).F(240);
+  desktop.values[Cmd::kSetBackground] = Payload().F(1).F(0.25f).F(0.5f).F(0.75f);
+  desktop.SendTo(send);
+  WindowFlush child;
+  child.key = 2;
+  child.values[Cmd::kSetRectangle] = Payload().F(0).F(0).F(100).F(50);
+  child.values[Cmd::kSetOffset] = Payload().F(5).F(6).F(0);
+  child.values[Cmd::kSetColour] = Payload().F(0.5f).F(1).F(1).F(1);
+  Cmd::DrawParam::DrawParamWriter w;
+  for (int i = 1; i <= 4; ++i) w.DrawRectangle(0, 0, static_cast<float>(i), 2, Cmd::kWhite);  // 144 bytes
+  child.buffer = w.Bytes();
+  child.sendBuffer = true;
+  child.show = true;
+  child.SendTo(send);
+
+  const std::vector<std::string> desktopDraw = {"3d off", "scissor 0,0,320,240", "transform 1,1 t0,0",
+                                                "rect 0,0,320,240 src 0,0,0,0 c 0.25,0.5,0.75,1"};
+  std::vector<std::string> childDraw = {"scissor 0,0,320,240", "transform 1,1 t5,6"};
+  for (int i = 1; i <= 4; ++i)
+    childDraw.push_back("rect 0,0," + std::to_string(i) + ",2 src 0,0,0,0 c 1,1,1,0.5");
+  const std::vector<std::string> endState = {"scissor off", "transform 1,1 t0,0", "flush", "linear",
+                                             "scissor off"};
+  auto frame = [](std::initializer_list<const std::vector<std::string>*> parts) {
+    std::vector<std::string> out;
+    for (const auto* part : parts) out.insert(out.end(), part->begin(), part->end());
+    return out;
+  };
+  container.RunDraw();
+  EXPECT_EQ(target.Take(), frame({&desktopDraw, &childDraw, &endState}));
+
+  WindowFlush hide;
+  hide.key = 2;
+  hide.hide = true;
+  hide.SendTo(send);
+  container.RunDraw();
+  // The hidden child's actor is hidden too: its end state (scissor off) goes.
+  const std::vector<std::string> desktopEnd(endState.begin() + 1, endState.end());
+  EXPECT_EQ(target.Take(), frame({&desktopDraw, &desktopEnd}));
+
+  WindowFlush show;
+  show.key = 2;
+  show.show = true;
+  show.SendTo(send);
+  container.RunDraw();
+  EXPECT_EQ(target.Take(), frame({&desktopDraw, &childDraw, &endState}));
+}
+
 TEST_F(WindowActorTest, TheDrawIsBracketedByItsPerformanceEvent) {
   BuildTree();
   Platform::D3D9::PerfEventRecorder recorder;
