@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,21 @@ namespace W = Application::Scene::Actor::Window;
 namespace R = Application::Scene::Actor::Window::Renderer;
 using Application::Scene::Actor::TalmereActorContainer;
 
+// Characters by id, each with one joint position.
+class PlacedCharacters : public W::WindowCharacters {
+ public:
+  bool IsCharacter(std::uint32_t actorId) override { return joints.count(actorId) != 0; }
+  bool GetJointPosition(std::uint32_t actorId, W::JointName& joint, float out[4]) override {
+    const auto it = joints.find(actorId);
+    if (it == joints.end()) return false;
+    asked.push_back(joint.name);
+    std::copy(it->second.begin(), it->second.end(), out);
+    return true;
+  }
+  std::map<std::uint32_t, std::array<float, 4>> joints;
+  std::vector<std::string> asked;
+};
+
 constexpr std::uint32_t kDesktop = 0xC1000001;
 constexpr std::uint32_t kChild = 0xC1000002;
 
@@ -48,6 +65,7 @@ class WindowActorTest : public ::testing::Test {
     s.fonts = &fonts;
     s.textures = &textures;
     s.sparkleFiles = &sparkles;
+    s.characters = &characters;
     s.clock = [this] { return now; };
     s.sparkleClock = [this] { return now; };
     return s;
@@ -88,6 +106,7 @@ class WindowActorTest : public ::testing::Test {
   RecordingFonts fonts;
   RecordingTextures textures;
   MemorySparkleFiles sparkles;
+  PlacedCharacters characters;
   std::uint64_t now = 1000;
   W::WindowSystem system{Services()};
   TalmereActorContainer container;
@@ -441,6 +460,74 @@ TEST_F(WindowActorTest, FlushesInTheMainSidesOrderDrawWhatTheyCarry) {
   show.SendTo(send);
   container.RunDraw();
   EXPECT_EQ(target.Take(), frame({&desktopDraw, &childDraw, &endState}));
+}
+
+// A window anchored to a character is drawn in the 3D pass only, as a
+// billboard at the character's joint, scaled by its distance from the
+// camera; the name plates' suppression leaves its state changes but draws
+// nothing.
+TEST_F(WindowActorTest, AnchoredWindowsAreBillboardsScaledByTheirDistance) {
+  constexpr std::uint32_t kCharacter = 77;
+  Send(kDesktop, Cmd::kCreateContext, Payload().U(kDesktop).U(1));
+  Send(kDesktop, Cmd::kSelectContext, Payload().U(1));
+  Send(kDesktop, Cmd::kSetRectangle, Payload().F(0).F(0).F(320).F(240));
+  Send(kDesktop, Cmd::kCreateContext, Payload().U(kChild).U(3));  // a root of its own
+  Send(kDesktop, Cmd::kSelectContext, Payload().U(3));
+  Send(kDesktop, Cmd::kSetRectangle, Payload().F(0).F(0).F(40).F(10));
+  Send(kDesktop, Cmd::kSetBackground, Payload().F(1).F(1).F(0).F(0));
+  Send(kDesktop, Cmd::kSetAnchorJoint, Payload().Text("head", Cmd::kJointNameSize));
+  characters.joints[kCharacter] = {0, 0, -5, 1};
+  Send(kDesktop, Cmd::kSetAnchorTarget, Payload().U(kCharacter));
+  ASSERT_TRUE(ActorOf(kChild).IsAnchored());
+  EXPECT_EQ(ActorOf(kChild).GetMode(), W::WindowActor::kAnchoredMode);
+
+  struct Case {
+    const char* name;
+    float z;  // of the joint; the view is the identity, so the distance is -z
+    std::uint32_t flags;
+    const char* scale;
+  };
+  const Case cases[] = {
+      {"5 units in front: scaled down with the distance", -5, 0, "0.00375"},
+      {"20 units: the full scale", -20, 0, "0.0075"},
+      {"behind the camera: the full scale", 3, 0, "0.0075"},
+      {"constant size at 12.8 units, with the depth test", -12.8f, 3, "0.015"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    characters.joints[kCharacter] = {0, 0, c.z, 1};
+    Send(kDesktop, Cmd::kSetAnchorFlags, Payload().U(c.flags));
+    target.Take();
+    container.RunDraw();  // the 2D pass leaves the anchored window alone
+    for (const std::string& call : target.Take()) EXPECT_EQ(call.find("rect 0,0,40,10"), std::string::npos);
+    container.RunDraw3D();
+    const std::vector<std::string> expected = {
+        "3d on",
+        "anchor 0,0," + Num(c.z),
+        "linear",
+        (c.flags & W::WindowActor::kAnchorDepthTest) != 0 ? "depth on" : "depth off",
+        "scissor off",  // unclipped: only the screen
+        std::string("transform ") + c.scale + ",-" + c.scale + " t0,0",
+        "rect 0,0,40,10 src 0,0,0,0 c 1,0,0,1",
+        "transform 1,1 t0,0",
+        "flush",
+        "linear",
+        "scissor off",
+        "3d off",
+        "scissor off",
+    };
+    EXPECT_EQ(target.Take(), expected);
+  }
+  EXPECT_EQ(characters.asked.back(), "head");
+
+  system.Set2DSuppress(true);
+  container.RunDraw3D();
+  const std::vector<std::string> calls = target.Take();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& call) { return call.rfind("rect", 0) == 0; }),
+            0);
+  EXPECT_EQ(calls.front(), "3d on");
+  EXPECT_EQ(calls.back(), "scissor off");
 }
 
 TEST_F(WindowActorTest, TheDrawIsBracketedByItsPerformanceEvent) {
