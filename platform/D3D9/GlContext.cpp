@@ -69,7 +69,7 @@ EGLDisplay OpenDisplay(std::string* reason) {
 // too, but asking (eglGetCurrentContext) goes through libglvnd, which calls
 // getpid on every call to notice a fork; the device asks before every call
 // it forwards. Every make-current of the program goes through GlContext.
-thread_local void* t_current = nullptr;
+thread_local void* t_currentContext = nullptr;
 
 }  // namespace
 
@@ -124,20 +124,20 @@ GlContext::~GlContext() {
 }
 
 bool GlContext::MakeCurrent() {
-  if (t_current == context_) return true;
+  if (t_currentContext == context_) return true;
   if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) != EGL_TRUE) {
     // A failed switch may have left another context current (or none).
-    t_current = eglGetCurrentContext();
+    t_currentContext = eglGetCurrentContext();
     return false;
   }
-  t_current = context_;
+  t_currentContext = context_;
   return true;
 }
 
 void GlContext::Release() {
-  if (t_current != context_) return;
+  if (t_currentContext != context_) return;
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  t_current = nullptr;
+  t_currentContext = nullptr;
 }
 
 bool GlDrawingAvailable(std::string* reason) {
