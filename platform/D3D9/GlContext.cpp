@@ -65,6 +65,12 @@ EGLDisplay OpenDisplay(std::string* reason) {
   return s.display;
 }
 
+// The context this thread made current through a GlContext. EGL knows it
+// too, but asking (eglGetCurrentContext) goes through libglvnd, which calls
+// getpid on every call to notice a fork; the device asks before every call
+// it forwards. Every make-current of the program goes through GlContext.
+thread_local void* t_currentContext = nullptr;
+
 }  // namespace
 
 std::unique_ptr<GlContext> GlContext::Create(std::string* reason) {
@@ -112,20 +118,26 @@ std::unique_ptr<GlContext> GlContext::Create(std::string* reason) {
 
 GlContext::~GlContext() {
   if (context_) {
-    if (eglGetCurrentContext() == context_)
-      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    Release();
     eglDestroyContext(display_, context_);
   }
 }
 
 bool GlContext::MakeCurrent() {
-  if (eglGetCurrentContext() == context_) return true;
-  return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+  if (t_currentContext == context_) return true;
+  if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) != EGL_TRUE) {
+    // A failed switch may have left another context current (or none).
+    t_currentContext = eglGetCurrentContext();
+    return false;
+  }
+  t_currentContext = context_;
+  return true;
 }
 
 void GlContext::Release() {
-  if (eglGetCurrentContext() == context_)
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (t_currentContext != context_) return;
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  t_currentContext = nullptr;
 }
 
 bool GlDrawingAvailable(std::string* reason) {

@@ -53,7 +53,6 @@ bool IsIdentityLinear(const Cmd::Matrix4& m) {
   return true;
 }
 
-constexpr std::uint8_t kLayoutDirty = WindowContext::kTransformDirty | WindowContext::kClipDirty;
 constexpr float kOutsideOrigin = -10000.0f;
 constexpr float kOutsideSize = 10000.0f;
 

@@ -42,6 +42,7 @@ class WindowContext {
   static constexpr std::uint8_t kOwnMatrix = 1u << 5;
   static constexpr std::uint8_t kDrawnIn3D = 1u << 6;
   static constexpr std::uint8_t kBufferComplete = 1u << 7;
+  static constexpr std::uint8_t kLayoutDirty = kClipDirty | kTransformDirty;
   static constexpr std::uint8_t kInitialFlags = 0x96;
   // State bits.
   static constexpr std::uint8_t kLaidOut = 1u << 0;
@@ -129,9 +130,18 @@ class WindowContext {
   void Intern(Renderer::NameRegistry& registry, Renderer::NameRegistry::Name& name, const std::uint8_t* text,
               std::uint32_t size);
 
+  // What the layout pass of an unchanged window reads and writes, together
+  // at the front (the pass visits every window every frame).
+  std::multimap<float, WindowContext*> children_;
+  WindowActor* owner_ = nullptr;
+  std::unique_ptr<Renderer::RenderSkin> skin_;
+  std::uint64_t time_ = 0;
+  std::uint8_t state_ = 0;
+  std::uint8_t flags_ = kInitialFlags;
+  bool culled_ = false;
+
   WindowDesktop& desktop_;
   std::uint32_t key_;
-  std::multimap<float, WindowContext*> children_;
   std::vector<std::uint8_t> buffer_;
   std::unique_ptr<Cmd::Matrix4> ownMatrix_;
   Cmd::Matrix4 world_;
@@ -139,14 +149,12 @@ class WindowContext {
   Cmd::ClipBounds clipRequest_;
   Cmd::ClipBounds effectiveClip_;
   WindowContext* parent_ = nullptr;
-  WindowActor* owner_ = nullptr;
   std::int32_t replayStart_ = 0;
   Cmd::FontColor savedFontColour_;
   Cmd::FontColor fontColour_;
   std::array<Renderer::RenderBase*, kSlotCount> slots_{};
   std::unique_ptr<Renderer::RenderRectangle> rectangle_;
   std::unique_ptr<Renderer::RenderRectangleSkin> rectangleSkin_;
-  std::unique_ptr<Renderer::RenderSkin> skin_;
   std::unique_ptr<Renderer::RenderSparkle> sparkle_;
   std::unique_ptr<Renderer::RenderIcon> icon_;
   std::uint32_t fontColourSource_ = 0;
@@ -155,13 +163,9 @@ class WindowContext {
   Renderer::NameRegistry::Name styleKey_ = nullptr;
   Cmd::Rect rect_{0, 0, 0, 0};
   Cmd::SColor colour_ = Cmd::kWhite;
-  std::uint64_t time_ = 0;
   float z_ = 0.0f;
   std::uint32_t skinValue1_ = 0;
   std::int32_t skinValue2_ = 0;
-  std::uint8_t state_ = 0;
-  std::uint8_t flags_ = kInitialFlags;
-  bool culled_ = false;
   bool hasRect_ = false;
 };
 

@@ -83,9 +83,30 @@ void ComputeCulling(WindowDesktop& desktop, WindowContext& context) {
   if (visible.width == 0 || visible.height == 0) context.SetCulled(true);
 }
 
+// The layout of a window that nothing changed, under a parent whose matrix
+// and clip were not recomputed either: only the time and the skin refresh,
+// then the children. Most windows take this path every frame, so it stays
+// small; a dirty child goes back to the whole layout.
+void LayoutUnchanged(WindowDesktop& desktop, WindowContext& context, const LayoutParameter& parameter) {
+  context.SetState(context.GetState() | WindowContext::kLaidOut);
+  if (Renderer::RenderSkin* skin = context.GetSkin()) skin->Refresh();
+  context.SetTime(parameter.now);
+  for (const auto& [z, child] : context.GetChildren()) {
+    if ((child->GetFlags() & WindowContext::kLayoutDirty) != 0) {
+      LayoutContext(desktop, *child, parameter);
+    } else {
+      LayoutUnchanged(desktop, *child, parameter);
+    }
+  }
+}
+
 }  // namespace
 
 void LayoutContext(WindowDesktop& desktop, WindowContext& context, const LayoutParameter& parameter) {
+  if ((context.GetFlags() & WindowContext::kLayoutDirty) == 0 && !parameter.transforms && !parameter.clips) {
+    LayoutUnchanged(desktop, context, parameter);
+    return;
+  }
   Cmd::WindowStacks& stacks = desktop.GetSystem().GetStacks();
   LayoutParameter l = parameter;
   context.SetState(context.GetState() | WindowContext::kLaidOut);
@@ -141,8 +162,7 @@ void LayoutContext(WindowDesktop& desktop, WindowContext& context, const LayoutP
     stacks.matrices.Pop();
     if (owner != nullptr) owner->FinishBaseTransform();
   }
-  context.SetFlags(context.GetFlags() &
-                   static_cast<std::uint8_t>(~(WindowContext::kClipDirty | WindowContext::kTransformDirty)));
+  context.SetFlags(context.GetFlags() & static_cast<std::uint8_t>(~WindowContext::kLayoutDirty));
 }
 
 void DrawContext(WindowDesktop& desktop, WindowContext& context, bool in3D) {

@@ -247,41 +247,51 @@ std::uint64_t RecordSizeAt(std::span<const std::uint8_t> buffer, std::size_t off
 }
 
 std::uint64_t Execute(std::span<std::uint8_t> buffer, DrawParamContext& context) {
+  // One dispatch on the kind word both sizes the record and performs it (the
+  // replay runs every record of every window every frame).
   const auto offset = static_cast<std::size_t>(context.offset);
-  const std::uint64_t size = RecordSizeAt(buffer, offset);
-  if (size == 0) return 0;
-  const std::span<std::uint8_t> record = buffer.subspan(offset, static_cast<std::size_t>(size));
-  switch (static_cast<RecordKind>(Read<std::uint32_t>(record, 0))) {
+  if (offset > buffer.size() || buffer.size() - offset < sizeof(std::uint32_t)) return 0;
+  const std::span<std::uint8_t> rest = buffer.subspan(offset);
+  const auto kind = static_cast<RecordKind>(Read<std::uint32_t>(rest, 0));
+  const std::uint64_t fixed = FixedSize(kind);
+  if (fixed == 0 || fixed > rest.size()) return 0;
+  switch (kind) {
     case RecordKind::kDrawRectangle:
-      DrawRectangle(record, context);
-      break;
+      DrawRectangle(rest, context);
+      return fixed;
     case RecordKind::kDrawLine:
-      DrawLine(record, context);
-      break;
-    case RecordKind::kDrawText:
-      DrawText(record, context);
-      break;
+      DrawLine(rest, context);
+      return fixed;
     case RecordKind::kPushTransform:
-      PushTransform(record, context);
-      break;
+      PushTransform(rest, context);
+      return fixed;
     case RecordKind::kPopTransform:
       PopTransform(context);
-      break;
+      return fixed;
     case RecordKind::kDrawImage:
-      DrawImage(record, context);
-      break;
+      DrawImage(rest, context);
+      return fixed;
     case RecordKind::kDrawImageWithMask:
-      DrawImageWithMask(record, context);
-      break;
+      DrawImageWithMask(rest, context);
+      return fixed;
     case RecordKind::kPushColor:
-      PushColor(record, context);
-      break;
+      PushColor(rest, context);
+      return fixed;
     case RecordKind::kPopColor:
       PopColor(context);
-      break;
+      return fixed;
+    case RecordKind::kDrawText:
     case RecordKind::kDrawingCommand:
-      DrawingCommand(record, buffer.size(), context);
       break;
+  }
+  // The two records whose size depends on a length field.
+  const std::uint64_t size = RecordSizeAt(buffer, offset);
+  if (size == 0) return 0;
+  const std::span<std::uint8_t> record = rest.first(static_cast<std::size_t>(size));
+  if (kind == RecordKind::kDrawText) {
+    DrawText(record, context);
+  } else {
+    DrawingCommand(record, buffer.size(), context);
   }
   return size;
 }

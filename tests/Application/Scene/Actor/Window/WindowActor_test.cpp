@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/Window/Renderer/RenderIcon.h"
+#include "Application/Scene/Actor/Window/Renderer/RenderRectangleSkin.h"
+#include "Application/Scene/Actor/Window/Renderer/RenderSkin.h"
+#include "Application/Scene/Actor/Window/Renderer/RenderSparkle.h"
+#include "Application/Scene/Actor/Window/Renderer/SparklePlayer.h"
 #include "Application/Scene/Actor/Window/WindowActor.h"
 #include "Application/Scene/Actor/Window/WindowContext.h"
 #include "Application/Scene/Actor/Window/WindowDesktop.h"
@@ -12,12 +20,29 @@
 #include "Application/Scene/Command/Window/WindowCommands.h"
 #include "platform/D3D9/D3DX9.h"
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
+#include "tools/SparkleData/SparkleWriter.h"
 
 namespace WindowTest {
 namespace {
 
 namespace W = Application::Scene::Actor::Window;
+namespace R = Application::Scene::Actor::Window::Renderer;
 using Application::Scene::Actor::TalmereActorContainer;
+
+// Characters by id, each with one joint position.
+class PlacedCharacters : public W::WindowCharacters {
+ public:
+  bool IsCharacter(std::uint32_t actorId) override { return joints.count(actorId) != 0; }
+  bool GetJointPosition(std::uint32_t actorId, W::JointName& joint, float out[4]) override {
+    const auto it = joints.find(actorId);
+    if (it == joints.end()) return false;
+    asked.push_back(joint.name);
+    std::copy(it->second.begin(), it->second.end(), out);
+    return true;
+  }
+  std::map<std::uint32_t, std::array<float, 4>> joints;
+  std::vector<std::string> asked;
+};
 
 constexpr std::uint32_t kDesktop = 0xC1000001;
 constexpr std::uint32_t kChild = 0xC1000002;
@@ -34,11 +59,15 @@ class WindowActorTest : public ::testing::Test {
     }
   }
 
-  static W::WindowServices Services(RecordingTarget& target, RecordingFonts& fonts, std::uint64_t& now) {
+  W::WindowServices Services() {
     W::WindowServices s;
     s.target = &target;
     s.fonts = &fonts;
-    s.clock = [&now] { return now; };
+    s.textures = &textures;
+    s.sparkleFiles = &sparkles;
+    s.characters = &characters;
+    s.clock = [this] { return now; };
+    s.sparkleClock = [this] { return now; };
     return s;
   }
 
@@ -75,8 +104,11 @@ class WindowActorTest : public ::testing::Test {
 
   RecordingTarget target;
   RecordingFonts fonts;
+  RecordingTextures textures;
+  MemorySparkleFiles sparkles;
+  PlacedCharacters characters;
   std::uint64_t now = 1000;
-  W::WindowSystem system{Services(target, fonts, now)};
+  W::WindowSystem system{Services()};
   TalmereActorContainer container;
 };
 
@@ -203,6 +235,299 @@ TEST_F(WindowActorTest, MendedFaultsOfTheCommands) {
   EXPECT_EQ(ActorOf(kChild).GetOwnContext(), nullptr);
   EXPECT_EQ(Desktop().GetContextCount(), 1u);
   container.RunDraw();
+}
+
+// The commands that set a window's matrix, skin, animation, image
+// references, UI scale and highlight, each followed by what it changed. No
+// skin toolkit is given: the skin renderer is made and takes the names and
+// values, but draws nothing.
+TEST_F(WindowActorTest, MatrixSkinAnimationImageAndScaleCommandsReachTheCurrentWindow) {
+  sparkles.files["fx.menu.spk"] = SparkleData::SampleAnimation();
+  BuildTree();
+  W::WindowContext& two = *Desktop().Find(2);
+  auto text = [](R::NameRegistry::Name name) { return std::string(R::NameText(name)); };
+  auto drawn = [&](const std::string& line) {
+    target.Take();
+    container.RunDraw();
+    const std::vector<std::string> calls = target.Take();
+    return std::find(calls.begin(), calls.end(), line) != calls.end();
+  };
+
+  // 3: a matrix scaling by 2 draws the window scaled at its offset; one that
+  // is the identity in its first three columns clears the own-matrix flag.
+  Payload scale;
+  for (float v : {2.0f, 0.f, 0.f, 0.f, 0.f, 2.0f, 0.f, 0.f, 0.f, 0.f, 1.0f, 0.f, 0.f, 0.f, 0.f, 1.0f})
+    scale.F(v);
+  Send(kDesktop, Cmd::kSetMatrix, scale);
+  EXPECT_NE(two.GetFlags() & W::WindowContext::kOwnMatrix, 0);
+  EXPECT_TRUE(drawn("transform 2,2 t5,6"));
+  Payload linearIdentity;
+  for (float v : {1.0f, 0.f, 0.f, 9.f, 0.f, 1.0f, 0.f, 0.f, 0.f, 0.f, 1.0f, 0.f, 0.f, 0.f, 0.f, 1.0f})
+    linearIdentity.F(v);
+  Send(kDesktop, Cmd::kSetMatrix, linearIdentity);
+  EXPECT_EQ(two.GetFlags() & W::WindowContext::kOwnMatrix, 0);
+  EXPECT_TRUE(drawn("transform 1,1 t5,6"));
+
+  // 6, 8, 9 before any skin: the rectangle skin (the background of a window
+  // that has none of its own) takes the key, row and state.
+  Send(kDesktop, Cmd::kSetSkinStyleKey, Payload().Text("Button", Cmd::kNameFieldSize));
+  Send(kDesktop, Cmd::kSetSkinValue1, Payload().U(1));
+  Send(kDesktop, Cmd::kSetSkinValue2, Payload().U(3));
+  ASSERT_NE(two.GetRectangleSkin(), nullptr);
+  EXPECT_EQ(two.GetSlot(W::WindowContext::kBackgroundSlot), two.GetRectangleSkin());
+  EXPECT_EQ(two.GetRectangleSkin()->GetRow(), 1);
+  EXPECT_EQ(two.GetRectangleSkin()->GetState(), 3);
+  // 7: the skin renderer becomes the frame and the active rectangle skin goes.
+  Send(kDesktop, Cmd::kSetSkinResource, Payload().Text("ui.skin", Cmd::kNameFieldSize));
+  R::RenderSkin* skin = two.GetSkin();
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(two.GetSlot(W::WindowContext::kFrameSlot), skin);
+  EXPECT_EQ(two.GetRectangleSkin(), nullptr);
+  EXPECT_EQ(two.GetSlot(W::WindowContext::kBackgroundSlot), nullptr);
+  EXPECT_EQ(text(skin->GetResource()), "ui.skin");
+  // 5, 6, 8, 9, 10, 32 reach the skin renderer.
+  Send(kDesktop, Cmd::kSetSkinStyleName, Payload().Text("Button.Normal", Cmd::kNameFieldSize));
+  Send(kDesktop, Cmd::kSetSkinStyleKey, Payload().Text("ScrollBar:UpButton", Cmd::kNameFieldSize));
+  Send(kDesktop, Cmd::kSetSkinValue1, Payload().U(1));
+  Send(kDesktop, Cmd::kSetSkinValue2, Payload().U(4));
+  Send(kDesktop, Cmd::kSetSkinVariant, Payload().Text("Dark", Cmd::kNameFieldSize));
+  Send(kDesktop, Cmd::kSetHighlight, Payload().Put("\1", 1));
+  EXPECT_EQ(skin->GetStyleName(), "Button.Normal");
+  EXPECT_EQ(text(skin->GetStyleKey()), "ScrollBar:UpButton");
+  EXPECT_EQ(Desktop().StyleKeys().CountOf("Button"), 0);  // released when replaced
+  EXPECT_EQ(Desktop().StyleKeys().CountOf("ScrollBar:UpButton"), 1);
+  EXPECT_EQ(two.GetSkinValue1(), 1u);
+  EXPECT_EQ(skin->GetRow(), 1);
+  EXPECT_EQ(two.GetSkinValue2(), 4);
+  EXPECT_EQ(skin->GetState(), 4);
+  EXPECT_EQ(text(skin->GetVariant()), "Dark");
+  EXPECT_NE(two.GetFlags() & W::WindowContext::kHighlight, 0);
+  EXPECT_TRUE(skin->IsFrameVisible());
+  // An empty resource name removes the skin renderer.
+  Send(kDesktop, Cmd::kSetSkinResource, Payload().Text("", Cmd::kNameFieldSize));
+  EXPECT_EQ(two.GetSkin(), nullptr);
+  EXPECT_EQ(two.GetSlot(W::WindowContext::kFrameSlot), nullptr);
+  EXPECT_EQ(Desktop().ResourceNames().Size(), 0u);
+
+  // 11: image references hold and release through the world's textures.
+  Send(kDesktop, Cmd::kImageReference, Payload().U(1).U(42));
+  EXPECT_EQ(textures.heldImages[42], 1);
+  Send(kDesktop, Cmd::kImageReference, Payload().U(0).U(42));
+  EXPECT_EQ(textures.heldImages[42], 0);
+
+  // 12: the UI scale is process-wide and marks the desktop's own window.
+  Send(kDesktop, Cmd::kSetUiScale, Payload().F(1.5f).F(2.0f));
+  EXPECT_EQ(Desktop().GetUiScale()[0], 1.5f);
+  EXPECT_EQ(Desktop().GetUiScale()[1], 2.0f);
+  EXPECT_NE(Desktop().Find(1)->GetFlags() & W::WindowContext::kLayoutDirty, 0);
+
+  // 15 to 18: the animation becomes the frame renderer; a label, play and
+  // stop, and the blend mode reach it.
+  Send(kDesktop, Cmd::kSetAnimation, Payload().Text("fx.menu.spk", Cmd::kNameFieldSize));
+  R::RenderSparkle* sparkle = two.GetSparkle();
+  ASSERT_NE(sparkle, nullptr);
+  EXPECT_EQ(two.GetSlot(W::WindowContext::kFrameSlot), sparkle);
+  EXPECT_TRUE(sparkle->IsEnabled());
+  ASSERT_TRUE(sparkle->HasFile());
+  EXPECT_EQ(sparkles.uses["fx.menu.spk"], 1);
+  Send(kDesktop, Cmd::kGotoLabel, Payload().Text("end", Cmd::kNameFieldSize));
+  EXPECT_EQ(sparkle->GetRoot()->CurrentFrame(), 3);
+  Send(kDesktop, Cmd::kSetAnimationPlaying, Payload().Put("\0", 1));
+  EXPECT_TRUE(sparkle->GetRoot()->IsStopped());
+  Send(kDesktop, Cmd::kSetAnimationPlaying, Payload().Put("\1", 1));
+  EXPECT_FALSE(sparkle->GetRoot()->IsStopped());
+  Send(kDesktop, Cmd::kSetAnimationBlend, Payload().U(1));
+  EXPECT_EQ(sparkle->GetBlendMode(), 1u);
+  EXPECT_TRUE(drawn("additive"));
+}
+
+// The commands handled by the actor (z, anchoring) and the font colour
+// source, with a command buffer whose text takes the source's font colour
+// and whose tiled image is cut at the edges.
+TEST_F(WindowActorTest, ZAnchorAndFontColourSourceCommands) {
+  BuildTree();
+  // 13: window 3 joins the desktop's window after 2; raising 2's z puts it
+  // last, and its owner actor's draw order follows.
+  Send(kDesktop, Cmd::kCreateContext, Payload().U(0).U(3));
+  Send(kDesktop, Cmd::kAttach, Payload().U(1).U(3));
+  auto order = [&] {
+    std::vector<std::uint32_t> keys;
+    for (const auto& [z, child] : Desktop().Find(1)->GetChildren()) keys.push_back(child->GetKey());
+    return keys;
+  };
+  EXPECT_EQ(order(), (std::vector<std::uint32_t>{2, 3}));
+  Send(kDesktop, Cmd::kSetZ, Payload().U(2).F(5.0f));
+  EXPECT_EQ(order(), (std::vector<std::uint32_t>{3, 2}));
+  EXPECT_EQ(ActorOf(kChild).GetDrawOrder(), 5.0f);
+
+  // 23 to 26 reach the owner actor of the current window (2: the child actor).
+  Send(kDesktop, Cmd::kSelectContext, Payload().U(2));
+  Send(kDesktop, Cmd::kSetAnchorFlags, Payload().U(3));
+  Send(kDesktop, Cmd::kSetAnchorTarget, Payload().U(0x1234));
+  Send(kDesktop, Cmd::kSetAnchorJoint, Payload().Text("head_joint_long_name", Cmd::kJointNameSize));
+  Send(kDesktop, Cmd::kSetAnchorOffset, Payload().F(1).F(2).F(3).F(4));
+  const W::WindowActor& child = ActorOf(kChild);
+  EXPECT_EQ(child.GetAnchorFlags(), 3u);
+  EXPECT_EQ(child.GetTargetId(), 0x1234u);
+  EXPECT_STREQ(child.GetJoint().name, "head_joint_long");  // 15 characters
+  EXPECT_EQ(child.GetJoint().index, -2);
+  EXPECT_EQ(std::vector<float>(child.GetAnchorOffset(), child.GetAnchorOffset() + 4),
+            (std::vector<float>{1, 2, 3, 4}));
+  // No character 0x1234 in the world: the window stays a 2D child.
+  EXPECT_FALSE(child.IsAnchored());
+  Send(kDesktop, Cmd::kSetAnchorTarget, Payload().U(W::WindowActor::kNoTarget));
+
+  // 20 on window 1 and 33 on window 2: 2's text without colours of its own
+  // draws in 1's font colour, times 2's window colour (alpha 0.5).
+  Send(kDesktop, Cmd::kSelectContext, Payload().U(1));
+  Send(kDesktop, Cmd::kSetFontColour, Payload().F(1).F(0.5f).F(0).F(1).F(0).F(0).F(0).F(1));
+  Send(kDesktop, Cmd::kSelectContext, Payload().U(2));
+  Send(kDesktop, Cmd::kSetFontColourSource, Payload().U(1));
+  textures.images.insert(42);
+  Cmd::DrawParam::DrawParamWriter w;
+  w.DrawText("hi", {});
+  w.DrawImage(42, Cmd::DrawParam::kImageTile, {0, 0, 40, 20}, {0, 0, 16, 16});
+  SendBuffer(kDesktop, w.Bytes());
+  target.Take();
+  container.RunDraw();
+  EXPECT_EQ(fonts.draws, (std::vector<std::string>{"hi limit 0 c 1,0.5,0,0.5"}));
+  std::vector<std::string> tiles;
+  for (const std::string& call : target.Take())
+    if (call.find(" tex") != std::string::npos) tiles.push_back(call);
+  // (40 - 1) / 16 = 2 whole columns and (20 - 1) / 16 = 1 whole row, then
+  // the 8-pixel and 4-pixel strips.
+  const std::vector<std::string> expected = {
+      "rect 0,0,16,16 src 0,0,16,16 c 1,1,1,0.5 tex", "rect 16,0,16,16 src 0,0,16,16 c 1,1,1,0.5 tex",
+      "rect 32,0,8,16 src 0,0,8,16 c 1,1,1,0.5 tex",  "rect 0,16,16,4 src 0,0,16,4 c 1,1,1,0.5 tex",
+      "rect 16,16,16,4 src 0,0,16,4 c 1,1,1,0.5 tex", "rect 32,16,8,4 src 0,0,8,4 c 1,1,1,0.5 tex",
+  };
+  EXPECT_EQ(tiles, expected);
+}
+
+// Windows made by flushes in the main side's order (key, hide, highlight,
+// buffer chunks, values, show); a later flush that hides the child takes
+// it and its buffer off the screen, one that shows it again brings back the
+// buffer it kept.
+TEST_F(WindowActorTest, FlushesInTheMainSidesOrderDrawWhatTheyCarry) {
+  const auto send = [&](std::int32_t command, const Payload& payload) { Send(kDesktop, command, payload); };
+  Send(kDesktop, Cmd::kCreateContext, Payload().U(kDesktop).U(1));
+  Send(kDesktop, Cmd::kCreateContext, Payload().U(kChild).U(2));
+  Send(kDesktop, Cmd::kAttach, Payload().U(1).U(2));
+  WindowFlush desktop;
+  desktop.key = 1;
+  desktop.values[Cmd::kSetRectangle] = Payload().F(0).F(0).F(320).F(240);
+  desktop.values[Cmd::kSetBackground] = Payload().F(1).F(0.25f).F(0.5f).F(0.75f);
+  desktop.SendTo(send);
+  WindowFlush child;
+  child.key = 2;
+  child.values[Cmd::kSetRectangle] = Payload().F(0).F(0).F(100).F(50);
+  child.values[Cmd::kSetOffset] = Payload().F(5).F(6).F(0);
+  child.values[Cmd::kSetColour] = Payload().F(0.5f).F(1).F(1).F(1);
+  Cmd::DrawParam::DrawParamWriter w;
+  for (int i = 1; i <= 4; ++i) w.DrawRectangle(0, 0, static_cast<float>(i), 2, Cmd::kWhite);  // 144 bytes
+  child.buffer = w.Bytes();
+  child.sendBuffer = true;
+  child.show = true;
+  child.SendTo(send);
+
+  const std::vector<std::string> desktopDraw = {"3d off", "scissor 0,0,320,240", "transform 1,1 t0,0",
+                                                "rect 0,0,320,240 src 0,0,0,0 c 0.25,0.5,0.75,1"};
+  std::vector<std::string> childDraw = {"scissor 0,0,320,240", "transform 1,1 t5,6"};
+  for (int i = 1; i <= 4; ++i)
+    childDraw.push_back("rect 0,0," + std::to_string(i) + ",2 src 0,0,0,0 c 1,1,1,0.5");
+  const std::vector<std::string> endState = {"scissor off", "transform 1,1 t0,0", "flush", "linear",
+                                             "scissor off"};
+  auto frame = [](std::initializer_list<const std::vector<std::string>*> parts) {
+    std::vector<std::string> out;
+    for (const auto* part : parts) out.insert(out.end(), part->begin(), part->end());
+    return out;
+  };
+  container.RunDraw();
+  EXPECT_EQ(target.Take(), frame({&desktopDraw, &childDraw, &endState}));
+
+  WindowFlush hide;
+  hide.key = 2;
+  hide.hide = true;
+  hide.SendTo(send);
+  container.RunDraw();
+  // The hidden child's actor is hidden too: its end state (scissor off) goes.
+  const std::vector<std::string> desktopEnd(endState.begin() + 1, endState.end());
+  EXPECT_EQ(target.Take(), frame({&desktopDraw, &desktopEnd}));
+
+  WindowFlush show;
+  show.key = 2;
+  show.show = true;
+  show.SendTo(send);
+  container.RunDraw();
+  EXPECT_EQ(target.Take(), frame({&desktopDraw, &childDraw, &endState}));
+}
+
+// A window anchored to a character is drawn in the 3D pass only, as a
+// billboard at the character's joint, scaled by its distance from the
+// camera; the name plates' suppression leaves its state changes but draws
+// nothing.
+TEST_F(WindowActorTest, AnchoredWindowsAreBillboardsScaledByTheirDistance) {
+  constexpr std::uint32_t kCharacter = 77;
+  Send(kDesktop, Cmd::kCreateContext, Payload().U(kDesktop).U(1));
+  Send(kDesktop, Cmd::kSelectContext, Payload().U(1));
+  Send(kDesktop, Cmd::kSetRectangle, Payload().F(0).F(0).F(320).F(240));
+  Send(kDesktop, Cmd::kCreateContext, Payload().U(kChild).U(3));  // a root of its own
+  Send(kDesktop, Cmd::kSelectContext, Payload().U(3));
+  Send(kDesktop, Cmd::kSetRectangle, Payload().F(0).F(0).F(40).F(10));
+  Send(kDesktop, Cmd::kSetBackground, Payload().F(1).F(1).F(0).F(0));
+  Send(kDesktop, Cmd::kSetAnchorJoint, Payload().Text("head", Cmd::kJointNameSize));
+  characters.joints[kCharacter] = {0, 0, -5, 1};
+  Send(kDesktop, Cmd::kSetAnchorTarget, Payload().U(kCharacter));
+  ASSERT_TRUE(ActorOf(kChild).IsAnchored());
+  EXPECT_EQ(ActorOf(kChild).GetMode(), W::WindowActor::kAnchoredMode);
+
+  struct Case {
+    const char* name;
+    float z;  // of the joint; the view is the identity, so the distance is -z
+    std::uint32_t flags;
+    const char* scale;
+  };
+  const Case cases[] = {
+      {"5 units in front: scaled down with the distance", -5, 0, "0.00375"},
+      {"20 units: the full scale", -20, 0, "0.0075"},
+      {"behind the camera: the full scale", 3, 0, "0.0075"},
+      {"constant size at 12.8 units, with the depth test", -12.8f, 3, "0.015"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    characters.joints[kCharacter] = {0, 0, c.z, 1};
+    Send(kDesktop, Cmd::kSetAnchorFlags, Payload().U(c.flags));
+    target.Take();
+    container.RunDraw();  // the 2D pass leaves the anchored window alone
+    for (const std::string& call : target.Take()) EXPECT_EQ(call.find("rect 0,0,40,10"), std::string::npos);
+    container.RunDraw3D();
+    const std::vector<std::string> expected = {
+        "3d on",
+        "anchor 0,0," + Num(c.z),
+        "linear",
+        (c.flags & W::WindowActor::kAnchorDepthTest) != 0 ? "depth on" : "depth off",
+        "scissor off",  // unclipped: only the screen
+        std::string("transform ") + c.scale + ",-" + c.scale + " t0,0",
+        "rect 0,0,40,10 src 0,0,0,0 c 1,0,0,1",
+        "transform 1,1 t0,0",
+        "flush",
+        "linear",
+        "scissor off",
+        "3d off",
+        "scissor off",
+    };
+    EXPECT_EQ(target.Take(), expected);
+  }
+  EXPECT_EQ(characters.asked.back(), "head");
+
+  system.Set2DSuppress(true);
+  container.RunDraw3D();
+  const std::vector<std::string> calls = target.Take();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& call) { return call.rfind("rect", 0) == 0; }),
+            0);
+  EXPECT_EQ(calls.front(), "3d on");
+  EXPECT_EQ(calls.back(), "scissor off");
 }
 
 TEST_F(WindowActorTest, TheDrawIsBracketedByItsPerformanceEvent) {

@@ -11,12 +11,14 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Application/Scene/Actor/Window/Renderer/SparkleFileCache.h"
+#include "Application/Scene/Command/Window/WindowCommands.h"
 #include "Application/Scene/Command/Window/WindowDrawTarget.h"
 #include "Application/Scene/Command/Window/WindowFont.h"
 #include "Application/Scene/Command/Window/WindowTextures.h"
@@ -124,12 +126,16 @@ class RecordingFonts : public Cmd::WindowFontSource {
   std::vector<std::unique_ptr<Font>> fonts;
 };
 
-// Named textures held by use count; image ids are never available.
+// Named textures and image ids held by use count; the image ids in `images`
+// are available.
 class RecordingTextures : public Cmd::WindowTextures {
  public:
-  const Cmd::TextureObject* FindByImageId(std::int32_t) override { return nullptr; }
-  void HoldImage(std::int32_t) override {}
-  void ReleaseImage(std::int32_t) override {}
+  const Cmd::TextureObject* FindByImageId(std::int32_t imageId) override {
+    // Never dereferenced, as for named textures below.
+    return images.count(imageId) != 0 ? reinterpret_cast<const Cmd::TextureObject*>(&marker) : nullptr;
+  }
+  void HoldImage(std::int32_t imageId) override { ++heldImages[imageId]; }
+  void ReleaseImage(std::int32_t imageId) override { --heldImages[imageId]; }
   Cmd::CachedImage AcquireCachedImage(std::int32_t) override { return {}; }
   void ReturnImage(const Cmd::CachedImage&) override {}
   bool LoadNamed(const Yorb::Misc::Utf8String& name) override {
@@ -146,6 +152,8 @@ class RecordingTextures : public Cmd::WindowTextures {
   void ReleaseNamed(const Yorb::Misc::Utf8String& name) override { --held[name.GetBuffer()]; }
 
   std::map<std::string, int> held;
+  std::set<std::int32_t> images;
+  std::map<std::int32_t, int> heldImages;
   bool available = true;
   alignas(16) unsigned char marker[16] = {};
 };
@@ -182,6 +190,39 @@ class Payload {
     return *this;
   }
   std::vector<std::uint8_t> bytes;
+};
+
+// One flush of a main-side window record: the window's key (28) first, a
+// hide (31) before everything else, the command buffer as 120-byte chunks,
+// then the dirty values in the record's order, and a show (31) last.
+struct WindowFlush {
+  std::uint32_t key = 0;
+  bool hide = false;
+  bool show = false;
+  bool sendBuffer = false;
+  std::vector<std::uint8_t> buffer;
+  std::map<std::int32_t, Payload> values;  // by command
+
+  // Calls send(command, payload) in the order of a flush.
+  template <typename Send>
+  void SendTo(Send send) const {
+    static constexpr std::int32_t kBefore[] = {32};
+    static constexpr std::int32_t kAfter[] = {11, 3,  4, 8,  9,  23, 24, 17, 33, 0,  1,  2, 6,
+                                              7,  10, 5, 15, 16, 18, 12, 19, 20, 25, 26, 14};
+    send(Cmd::kSelectContext, Payload().U(key));
+    if (hide) send(Cmd::kSetVisible, Payload().Put("\0", 1));
+    for (std::int32_t command : kBefore)
+      if (const auto it = values.find(command); it != values.end()) send(command, it->second);
+    if (sendBuffer) {
+      std::size_t at = 0;
+      for (; buffer.size() - at > Cmd::kMaxCommandPayload; at += Cmd::kMaxCommandPayload)
+        send(Cmd::kBufferChunk, Payload().Put(buffer.data() + at, Cmd::kMaxCommandPayload));
+      send(Cmd::kBufferLastChunk, Payload().Put(buffer.data() + at, buffer.size() - at));
+    }
+    for (std::int32_t command : kAfter)
+      if (const auto it = values.find(command); it != values.end()) send(command, it->second);
+    if (show) send(Cmd::kSetVisible, Payload().Put("\1", 1));
+  }
 };
 
 }  // namespace WindowTest
