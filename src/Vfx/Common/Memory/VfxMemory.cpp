@@ -27,6 +27,7 @@ std::atomic<VfxFreeCallback> gFree{nullptr};
 std::atomic<VfxSizeCallback> gSize{nullptr};
 std::atomic<VfxHookCallback> gHook{nullptr};
 std::atomic<std::uint8_t> gLastCategory{0};
+std::atomic<std::uint32_t> gInstallCount{0};
 
 std::atomic<bool> gStatisticsOn{false};
 VfxMemoryStatistics gStatistics{};
@@ -40,7 +41,8 @@ void InstallDefaultsOnce() {
   gFree.store(&RuntimeFree, std::memory_order_release);
   gSize.store(&RuntimeSize, std::memory_order_release);
   gHook.store(&RuntimeHook, std::memory_order_release);
-  gAllocate.compare_exchange_strong(expected, &RuntimeAllocate, std::memory_order_acq_rel);
+  if (gAllocate.compare_exchange_strong(expected, &RuntimeAllocate, std::memory_order_acq_rel))
+    gInstallCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 constexpr const char* kMustNames[] = {"Ulka.Engine.Vfx.Must", "Ulka.Engine.Vfx.MustFix",
@@ -101,10 +103,15 @@ void VfxSetAllocator(VfxAllocateCallback allocate, VfxFreeCallback free, VfxSize
   gSize.store(size, std::memory_order_release);
   gHook.store(hook, std::memory_order_release);
   gAllocate.store(allocate, std::memory_order_release);
+  gInstallCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool VfxHasAllocator() {
   return gAllocate.load(std::memory_order_acquire) != nullptr;
+}
+
+std::uint32_t GetVfxAllocatorInstallCount() {
+  return gInstallCount.load(std::memory_order_acquire);
 }
 
 const char* GetVfxMemoryCategoryName(std::int32_t category) {
