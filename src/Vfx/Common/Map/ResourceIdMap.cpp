@@ -32,22 +32,37 @@ int CompareResourceKeys(const ResourceMap::Key& a, const ResourceMap::Key& b) {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-// Lower-bound search over any entry layout whose key reads with `read`.
-template <class Read, class Less>
-std::uint32_t LowerBound(const BaseMap& map, std::uint32_t count, Read read, Less less, bool* found) {
-  std::uint32_t low = 0;
+// The id as one 128-bit number in its order: (word 1, word 0, word 3,
+// word 2), each word read big-endian.
+unsigned __int128 IdNumber(const void* bytes) {
+  std::uint32_t w[4];
+  std::memcpy(w, bytes, sizeof(w));
+  const std::uint64_t high = (std::uint64_t{__builtin_bswap32(w[1])} << 32) | __builtin_bswap32(w[0]);
+  const std::uint64_t low = (std::uint64_t{__builtin_bswap32(w[3])} << 32) | __builtin_bswap32(w[2]);
+  return (static_cast<unsigned __int128>(high) << 64) | low;
+}
+std::uint32_t TagNumber(const void* bytes) {
+  std::uint32_t tag;
+  std::memcpy(&tag, static_cast<const std::uint8_t*>(bytes) + sizeof(ResourceId), sizeof(tag));
+  return __builtin_bswap32(tag);
+}
+
+// Branch-free lower bound over the entries: the number of entries whose key
+// orders before the wanted one (less(entry) tells).
+template <class Less>
+std::uint32_t LowerBound(const BaseMap& map, Less less) {
+  const std::uint32_t count = map.Count();
+  if (count == 0) return 0;
+  const std::size_t stride = map.EntrySize();
+  const auto* first = static_cast<const std::uint8_t*>(map.GetAt(0));
+  const std::uint8_t* base = first;
   std::uint32_t length = count;
-  while (length > 0) {
+  while (length > 1) {
     const std::uint32_t half = length / 2;
-    if (less(read(map.GetAt(low + half)))) {
-      low += half + 1;
-      length -= half + 1;
-    } else {
-      length = half;
-    }
+    base += less(base + half * stride) ? half * stride : 0;
+    length -= half;
   }
-  *found = false;
-  return low;
+  return static_cast<std::uint32_t>((base - first) / stride) + (less(base) ? 1u : 0u);
 }
 
 }  // namespace
@@ -72,16 +87,9 @@ std::uint32_t ResourceIdMap::GetMemorySize() const {
 }
 
 std::uint32_t ResourceIdMap::Search(const void* key, bool* found) const {
-  const ResourceId wanted = KeyOf(key);
-  const std::uint64_t high = ResourceIdHalf(wanted, 0), low = ResourceIdHalf(wanted, 1);
-  const std::uint32_t index = LowerBound(
-      *this, Count(), [](const void* entry) { return KeyOf(entry); },
-      [&](const ResourceId& id) {
-        const std::uint64_t h = ResourceIdHalf(id, 0);
-        return h < high || (h == high && ResourceIdHalf(id, 1) < low);
-      },
-      found);
-  *found = index < Count() && KeyOf(GetAt(index)) == wanted;
+  const unsigned __int128 wanted = IdNumber(key);
+  const std::uint32_t index = LowerBound(*this, [wanted](const void* entry) { return IdNumber(entry) < wanted; });
+  *found = index < Count() && IdNumber(GetAt(index)) == wanted;
   return index;
 }
 
@@ -128,11 +136,13 @@ std::uint32_t ResourceMap::GetMemorySize() const {
 }
 
 std::uint32_t ResourceMap::Search(const void* key, bool* found) const {
-  const Key wanted = ReadResourceKey(key);
-  const std::uint32_t index = LowerBound(
-      *this, Count(), [](const void* entry) { return ReadResourceKey(entry); },
-      [&](const Key& k) { return CompareResourceKeys(k, wanted) < 0; }, found);
-  *found = index < Count() && CompareResourceKeys(ReadResourceKey(GetAt(index)), wanted) == 0;
+  const unsigned __int128 wantedId = IdNumber(key);
+  const std::uint32_t wantedTag = TagNumber(key);
+  const std::uint32_t index = LowerBound(*this, [wantedId, wantedTag](const void* entry) {
+    const unsigned __int128 id = IdNumber(entry);
+    return id < wantedId || (id == wantedId && TagNumber(entry) < wantedTag);
+  });
+  *found = index < Count() && IdNumber(GetAt(index)) == wantedId && TagNumber(GetAt(index)) == wantedTag;
   return index;
 }
 
