@@ -67,9 +67,13 @@ constexpr const char* kUnknownName = "Ulka.Engine.Vfx.Unknown";
 
 void* VfxAllocate(std::size_t size, std::int32_t category, std::uint32_t alignment, const char* functionName,
                   const char* fileName, std::int32_t line) {
-  InstallDefaultsOnce();
+  VfxAllocateCallback allocate = gAllocate.load(std::memory_order_acquire);
+  if (allocate == nullptr) {
+    InstallDefaultsOnce();
+    allocate = gAllocate.load(std::memory_order_acquire);
+  }
   gLastCategory.store(static_cast<std::uint8_t>(category & 0xFF), std::memory_order_relaxed);
-  void* block = gAllocate.load(std::memory_order_acquire)(size, category, alignment, functionName, fileName, line);
+  void* block = allocate(size, category, alignment, functionName, fileName, line);
   if (gStatisticsOn.load(std::memory_order_relaxed)) {
     if (block != nullptr) {
       const std::size_t mask = alignment == 0 ? 0 : static_cast<std::size_t>(alignment) - 1;
@@ -84,17 +88,21 @@ void* VfxAllocate(std::size_t size, std::int32_t category, std::uint32_t alignme
 }
 
 void VfxFree(void* block) {
-  InstallDefaultsOnce();
-  const std::uint32_t size = gSize.load(std::memory_order_acquire)(block);
-  gFree.load(std::memory_order_acquire)(block);
-  if (gStatisticsOn.load(std::memory_order_relaxed)) {
-    ++gStatistics.frees;
-    --gStatistics.liveBlocks;
-    if (size != 0)
-      gStatistics.liveBytes -= size;
-    else
-      ++gStatistics.unknownSizeFrees;
+  if (gAllocate.load(std::memory_order_acquire) == nullptr) InstallDefaultsOnce();
+  const VfxFreeCallback free = gFree.load(std::memory_order_acquire);
+  // The size only feeds the statistics; the size callbacks have no other effect.
+  if (!gStatisticsOn.load(std::memory_order_relaxed)) {
+    free(block);
+    return;
   }
+  const std::uint32_t size = gSize.load(std::memory_order_acquire)(block);
+  free(block);
+  ++gStatistics.frees;
+  --gStatistics.liveBlocks;
+  if (size != 0)
+    gStatistics.liveBytes -= size;
+  else
+    ++gStatistics.unknownSizeFrees;
 }
 
 void VfxSetAllocator(VfxAllocateCallback allocate, VfxFreeCallback free, VfxSizeCallback size,
