@@ -210,10 +210,10 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
   }
   summary.PrintRatio("shared generator / mt19937, 1 thread [1.3]", "BM_SharedGenerator_Draw/threads:1",
                      "BM_PrivateMt19937_Draw/threads:1");
-  summary.PrintRatio("shared generator / 4 private mt19937, 4 threads [2]", "BM_SharedGenerator_Draw/threads:4",
-                     "BM_PrivateMt19937_Draw/threads:4");
-  summary.PrintRatio("UnlockCondition / std::barrier round, 4 threads [1.5]", "BM_UnlockCondition_Round/threads:4",
-                     "BM_StdBarrier_Round/threads:4");
+  summary.PrintRatio("shared generator / 4 private mt19937, 4 threads [2]",
+                     "BM_SharedGenerator_Draw/threads:4", "BM_PrivateMt19937_Draw/threads:4");
+  summary.PrintRatio("UnlockCondition / std::barrier round, 4 threads [1.5]",
+                     "BM_UnlockCondition_Round/threads:4", "BM_StdBarrier_Round/threads:4");
   for (const char* n : {"64", "1024"}) {
     summary.PrintRatio("VfxAllocate+VfxFree / malloc+free @" + std::string(n) + " [1.2]",
                        std::string("BM_VfxAllocate_Free/") + n, std::string("BM_Malloc_Free/") + n);

@@ -10,7 +10,8 @@ namespace YORB::Ulka::Engine::Vfx::Common::Camera {
 namespace {
 
 constexpr std::uint16_t kViewInputs = kChangeUp | kChangeEye | kChangeTarget;
-constexpr std::uint16_t kProjectionInputs = kChangeProjectionRequest | kChangeAspect | kChangeFov | kChangeNearFar;
+constexpr std::uint16_t kProjectionInputs =
+    kChangeProjectionRequest | kChangeAspect | kChangeFov | kChangeNearFar;
 constexpr std::uint16_t kD2ProjectionInputs = kProjectionInputs | kChangeScreenOffset;
 constexpr double kPi = 3.1415927;
 
@@ -68,10 +69,11 @@ void BaseCamera::AllocateShakes(std::uint8_t count) {
   shakeCount_ = count;
   for (std::uint8_t i = 0; i < count; ++i) {
     void* block = Memory::VfxAllocate(sizeof(ShakeEntry), Memory::kVfxCategoryMustFix, alignof(ShakeEntry),
-                                      "YORB::Ulka::Engine::Vfx::Common::Camera::BaseCamera::Initialize_", __FILE__,
-                                      __LINE__);
+                                      "YORB::Ulka::Engine::Vfx::Common::Camera::BaseCamera::Initialize_",
+                                      __FILE__, __LINE__);
     shakes_[i] = block != nullptr
-                     ? new (block) ShakeEntry{this, false, false, Math::Vector{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 0.0f}
+                     ? new (block)
+                           ShakeEntry{this, false, false, Math::Vector{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 0.0f}
                      : nullptr;
   }
 }
@@ -82,7 +84,8 @@ BaseCamera::~BaseCamera() {
 }
 
 void BaseCamera::Update() {
-  if ((changed_ & kChangeViewGiven) == 0 && (changed_ & kViewInputs) != 0) view_.SetLookAt(eye_, target_, up_);
+  if ((changed_ & kChangeViewGiven) == 0 && (changed_ & kViewInputs) != 0)
+    view_.SetLookAt(eye_, target_, up_);
   changed_ &= static_cast<std::uint16_t>(~(kChangeViewGiven | kViewInputs));
   if ((changed_ & kChangeProjectionGiven) == 0 && (changed_ & kProjectionInputs) != 0)
     projection_ = MakePerspective(fov_, aspect_, near_, far_);
@@ -105,8 +108,8 @@ void BaseCamera::Update() {
     }
     if (roll != 0.0f) {
       const float c = std::cos(roll), s = std::sin(roll);
-      const float rows[4][4] = {{c, s, 0.0f, 0.0f}, {-s, c, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
-                                {0.0f, 0.0f, 0.0f, 1.0f}};
+      const float rows[4][4] = {
+          {c, s, 0.0f, 0.0f}, {-s, c, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
       const Math::Matrix rotation = RowsOf(rows);
       view_.Multiply(shakenView_, rotation);  // rotation x view
     }
@@ -287,8 +290,9 @@ void D2Camera::Update() {
     const float rows[4][4] = {
         {e, 0.0f, 0.0f, 0.0f},
         {0.0f, e * aspect_, 0.0f, 0.0f},
-        {-offsetX_ / (static_cast<float>(screenWidth_) / 2.0f), -offsetY_ / (static_cast<float>(screenHeight_) / 2.0f),
-         static_cast<float>((n + f) / (n - f)), -1.0f},
+        {-offsetX_ / (static_cast<float>(screenWidth_) / 2.0f),
+         -offsetY_ / (static_cast<float>(screenHeight_) / 2.0f), static_cast<float>((n + f) / (n - f)),
+         -1.0f},
         {0.0f, 0.0f, static_cast<float>(2.0 * n * f / (n - f)), 0.0f},
     };
     projection_ = RowsOf(rows);

@@ -59,14 +59,13 @@ void Printer::ReleaseBuffers() {
 bool Printer::SetLimit(std::int32_t lineSize, std::int32_t lines) {
   if (lineSize <= 0 || lines < kMinLines) return false;
   const auto bufferBytes = static_cast<std::size_t>(lineSize) * static_cast<std::size_t>(lines);
-  auto* buffer = static_cast<char*>(Memory::VfxAllocate(bufferBytes, Memory::kVfxCategoryCommon,
-                                                        Memory::kVfxDefaultAlignment,
-                                                        "YORB::Ulka::Engine::Vfx::Common::Io::Printer::SetLimit",
-                                                        __FILE__, __LINE__));
-  auto* info = static_cast<LineInfo*>(Memory::VfxAllocate(static_cast<std::size_t>(lines) * sizeof(LineInfo),
-                                                          Memory::kVfxCategoryCommon, Memory::kVfxDefaultAlignment,
-                                                          "YORB::Ulka::Engine::Vfx::Common::Io::Printer::SetLimit",
-                                                          __FILE__, __LINE__));
+  auto* buffer = static_cast<char*>(
+      Memory::VfxAllocate(bufferBytes, Memory::kVfxCategoryCommon, Memory::kVfxDefaultAlignment,
+                          "YORB::Ulka::Engine::Vfx::Common::Io::Printer::SetLimit", __FILE__, __LINE__));
+  auto* info = static_cast<LineInfo*>(
+      Memory::VfxAllocate(static_cast<std::size_t>(lines) * sizeof(LineInfo), Memory::kVfxCategoryCommon,
+                          Memory::kVfxDefaultAlignment,
+                          "YORB::Ulka::Engine::Vfx::Common::Io::Printer::SetLimit", __FILE__, __LINE__));
   if (buffer == nullptr || info == nullptr) {
     // The old rings stay as they were.
     Memory::VfxFree(buffer);
@@ -114,8 +113,10 @@ void Printer::Unindent() {
 bool Printer::OpenLogFile(const char* directory, const char* name, std::int32_t sinkLevel) {
   CloseLogFile();
   char path[kMaxPathLength + 1];
-  std::snprintf(path, sizeof(path), "%s/%s", directory != nullptr ? directory : "", name != nullptr ? name : "");
-  void* block = Memory::VfxAllocate(sizeof(LogFileSink), Memory::kVfxCategoryCommon, Memory::kVfxDefaultAlignment);
+  std::snprintf(path, sizeof(path), "%s/%s", directory != nullptr ? directory : "",
+                name != nullptr ? name : "");
+  void* block =
+      Memory::VfxAllocate(sizeof(LogFileSink), Memory::kVfxCategoryCommon, Memory::kVfxDefaultAlignment);
   if (block == nullptr) return false;
   sink_ = new (block) LogFileSink();
   sinkLevel_ = static_cast<std::uint8_t>(std::clamp<std::int32_t>(sinkLevel, 0, 255));
@@ -150,14 +151,14 @@ const char* Printer::GetLine(std::int32_t ring, std::int32_t index) const {
 
 void Printer::PrintAll(std::int32_t ring) const {
   char header[kFormatBufferSize];
-  std::snprintf(header, sizeof(header), "[vfx] print all level(0 - %d) start. --------------------------------\n",
-                ClampRing(ring));
+  std::snprintf(header, sizeof(header),
+                "[vfx] print all level(0 - %d) start. --------------------------------\n", ClampRing(ring));
   DebugOutput(header);
   for (std::int32_t i = 0; i < GetLineCount(ring); ++i) DebugOutput(GetLine(ring, i));
 }
 
-void Printer::FormatLine(char (&out)[kFormatBufferSize], std::int32_t kind, std::int32_t level, const char* text,
-                         bool forceLineFeed) const {
+void Printer::FormatLine(char (&out)[kFormatBufferSize], std::int32_t kind, std::int32_t level,
+                         const char* text, bool forceLineFeed) const {
   const char* prefix = IndentPrefix(indent_);
   if (kind == kWarning) {
     std::snprintf(out, sizeof(out), "%s[vfx.w%d] %s", prefix, level, text);
@@ -199,7 +200,8 @@ void Printer::Record(std::int32_t kind, std::int32_t level, const char* text) {
   if (!recording_ || lineBuffer_ == nullptr || level > thresholds_[depth_]) return;
   char line[kFormatBufferSize];
   FormatLine(line, kind, level, text, false);
-  for (std::int32_t ring = std::clamp(level, 0, kRingCount - 1); ring < kRingCount; ++ring) Store(ring, kind, line);
+  for (std::int32_t ring = std::clamp(level, 0, kRingCount - 1); ring < kRingCount; ++ring)
+    Store(ring, kind, line);
 }
 
 void Printer::VWarning(std::int32_t level, const char* format, va_list arguments) {
@@ -242,7 +244,8 @@ std::atomic<Printer*>& ProcessPrinter() {
 
 Printer* GetPrinter() {
   static Printer* const printer = [] {
-    void* block = Memory::VfxAllocate(sizeof(Printer), Memory::kVfxCategoryCommon, Memory::kVfxDefaultAlignment);
+    void* block =
+        Memory::VfxAllocate(sizeof(Printer), Memory::kVfxCategoryCommon, Memory::kVfxDefaultAlignment);
     Printer* made = block != nullptr ? new (block) Printer(kProcessLineSize, kProcessLines) : nullptr;
     ProcessPrinter().store(made, std::memory_order_release);
     return made;

@@ -19,8 +19,8 @@ std::uint32_t BaseMap::GetRequiredSize(std::uint32_t capacity, std::uint32_t key
   return (size + 3u) & ~3u;
 }
 
-BaseMap::BaseMap(std::uint32_t capacity, std::uint32_t keySize, std::uint32_t valueSize, std::uint32_t extraSize,
-                 std::uint32_t inlineOffset, bool useInline)
+BaseMap::BaseMap(std::uint32_t capacity, std::uint32_t keySize, std::uint32_t valueSize,
+                 std::uint32_t extraSize, std::uint32_t inlineOffset, bool useInline)
     : capacity_(capacity),
       entrySize_(keySize + valueSize + extraSize),
       inlineOffset_(static_cast<std::uint16_t>(inlineOffset)),

@@ -68,7 +68,9 @@ class BaseMap : public Object, private NonCopyable {
   BaseMap(std::uint32_t capacity, std::uint32_t keySize, std::uint32_t valueSize, std::uint32_t extraSize,
           std::uint32_t inlineOffset, bool useInline);
 
-  std::uint8_t* EntryAt(std::uint32_t index) const { return entries_ + static_cast<std::size_t>(index) * entrySize_; }
+  std::uint8_t* EntryAt(std::uint32_t index) const {
+    return entries_ + static_cast<std::size_t>(index) * entrySize_;
+  }
 
   // The operations of the family on keys and values given by address.
   std::int32_t InsertKey(const void* key, const void* value, void** entryOut);

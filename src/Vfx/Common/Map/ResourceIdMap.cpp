@@ -88,7 +88,8 @@ std::uint32_t ResourceIdMap::GetMemorySize() const {
 
 std::uint32_t ResourceIdMap::Search(const void* key, bool* found) const {
   const unsigned __int128 wanted = IdNumber(key);
-  const std::uint32_t index = LowerBound(*this, [wanted](const void* entry) { return IdNumber(entry) < wanted; });
+  const std::uint32_t index =
+      LowerBound(*this, [wanted](const void* entry) { return IdNumber(entry) < wanted; });
   *found = index < Count() && IdNumber(GetAt(index)) == wanted;
   return index;
 }

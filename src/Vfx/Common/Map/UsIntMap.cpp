@@ -18,9 +18,10 @@ std::uint32_t UsIntMap::GetMemorySize() const {
 }
 
 UsIntMap* UsIntMap::CreateInline(std::uint32_t capacity, std::int32_t category) {
-  const std::uint32_t size =
-      GetRequiredSize(capacity, sizeof(std::uint32_t), sizeof(MapValue), 0, sizeof(UsIntMap) + sizeof(std::uint32_t));
-  void* block = Memory::VfxAllocate(size == 0 ? sizeof(UsIntMap) : size, category, Memory::kVfxDefaultAlignment);
+  const std::uint32_t size = GetRequiredSize(capacity, sizeof(std::uint32_t), sizeof(MapValue), 0,
+                                             sizeof(UsIntMap) + sizeof(std::uint32_t));
+  void* block =
+      Memory::VfxAllocate(size == 0 ? sizeof(UsIntMap) : size, category, Memory::kVfxDefaultAlignment);
   return block != nullptr ? new (block) UsIntMap(capacity, true) : nullptr;
 }
 

@@ -14,7 +14,9 @@ namespace YORB::Ulka::Engine::Vfx::Common::Map {
 template <class Key>
 class SortedIntMap : public BaseMap {
  public:
-  std::int32_t Insert(Key key, MapValue value, void** entryOut = nullptr) { return InsertKey(&key, &value, entryOut); }
+  std::int32_t Insert(Key key, MapValue value, void** entryOut = nullptr) {
+    return InsertKey(&key, &value, entryOut);
+  }
   bool Remove(Key key) { return RemoveKey(&key); }
   std::uint32_t RemoveAllByValue(MapValue value) { return RemoveAllWithValue(&value); }
   void* Find(Key key) const { return FindKey(&key); }
@@ -58,8 +60,8 @@ class SortedIntMap : public BaseMap {
   }
 
  protected:
-  SortedIntMap(std::uint32_t capacity, std::uint32_t valueSize, std::uint32_t extraSize, std::uint32_t inlineOffset,
-               bool useInline)
+  SortedIntMap(std::uint32_t capacity, std::uint32_t valueSize, std::uint32_t extraSize,
+               std::uint32_t inlineOffset, bool useInline)
       : BaseMap(capacity, sizeof(Key), valueSize, extraSize, inlineOffset, useInline) {}
 };
 

@@ -23,11 +23,11 @@ std::atomic<std::int32_t>& HookCounter() {
   return counter;
 }
 
-void* EngineAllocate(std::size_t size, std::int32_t category, std::uint32_t alignment, const char*, const char*,
-                     std::int32_t) {
+void* EngineAllocate(std::size_t size, std::int32_t category, std::uint32_t alignment, const char*,
+                     const char*, std::int32_t) {
   const char* name = GetVfxMemoryCategoryName(category);
   EM::MemorySpace* space = category == kVfxCategoryIntermediateResource ? IntermediateSlot().Get()
-                                                                         : EM::GetEffectsSpaceHolder().Get();
+                                                                        : EM::GetEffectsSpaceHolder().Get();
   return space != nullptr ? space->Allocate(size, EM::AllocationTag{alignment, name}) : nullptr;
 }
 

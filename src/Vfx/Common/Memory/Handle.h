@@ -38,7 +38,9 @@ class Handle : public Object, public IVfxObject::ILinkHandle, private NonCopyabl
   ~Handle() override;
 
   void AddObserver(IVfxObject::ILinkHandleObserver* observer) override { observers_.Add(this, observer); }
-  void RemoveObserver(IVfxObject::ILinkHandleObserver* observer) override { observers_.Remove(this, observer); }
+  void RemoveObserver(IVfxObject::ILinkHandleObserver* observer) override {
+    observers_.Remove(this, observer);
+  }
   // Appended at the end of the chain.
   ILinkHandle* CreateLink(void* address, std::uint32_t value) override;
   ILinkHandle* CreateDerivedLink(void* address, std::uint32_t value) override;

@@ -18,7 +18,9 @@ class LinkHandle : public Object, public IVfxObject::ILinkHandle, private NonCop
   ~LinkHandle() override;
 
   void AddObserver(IVfxObject::ILinkHandleObserver* observer) override { observers_.Add(this, observer); }
-  void RemoveObserver(IVfxObject::ILinkHandleObserver* observer) override { observers_.Remove(this, observer); }
+  void RemoveObserver(IVfxObject::ILinkHandleObserver* observer) override {
+    observers_.Remove(this, observer);
+  }
   // Inserted right after this link.
   ILinkHandle* CreateLink(void* address, std::uint32_t value) override;
   ILinkHandle* CreateDerivedLink(void* address, std::uint32_t value) override;
@@ -42,8 +44,9 @@ class LinkHandle : public Object, public IVfxObject::ILinkHandle, private NonCop
 
   // A new link inserted between previous and next; null when it cannot be
   // allocated.
-  static LinkHandle* Make(std::int32_t category, IVfxObject::ILinkHandle* root, void* address, std::uint32_t value,
-                          IVfxObject::ILinkHandle* previous, IVfxObject::ILinkHandle* next);
+  static LinkHandle* Make(std::int32_t category, IVfxObject::ILinkHandle* root, void* address,
+                          std::uint32_t value, IVfxObject::ILinkHandle* previous,
+                          IVfxObject::ILinkHandle* next);
 
  private:
   IVfxObject::ILinkHandle* root_;

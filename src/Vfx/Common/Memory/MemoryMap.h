@@ -45,7 +45,8 @@ class MemoryMap : public Map::SortedIntMap<std::uintptr_t> {
  private:
   CategoryCounters counters_[kCategoryCount] = {};
   std::uint32_t overhead_;
-  alignas(std::uintptr_t) std::uint8_t storage_[kInlineCapacity * (sizeof(std::uintptr_t) + sizeof(Map::MapValue))];
+  alignas(std::uintptr_t)
+      std::uint8_t storage_[kInlineCapacity * (sizeof(std::uintptr_t) + sizeof(Map::MapValue))];
 };
 
 // The process-wide memory map (capacity 1, overhead 0, inline storage),

@@ -16,8 +16,12 @@ void* RuntimeAllocate(std::size_t size, std::int32_t, std::uint32_t alignment, c
   const std::size_t rounded = (size + alignment - 1) & ~(static_cast<std::size_t>(alignment) - 1);
   return std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
 }
-void RuntimeFree(void* block) { std::free(block); }
-std::uint32_t RuntimeSize(void*) { return 0; }
+void RuntimeFree(void* block) {
+  std::free(block);
+}
+std::uint32_t RuntimeSize(void*) {
+  return 0;
+}
 void RuntimeHook(std::uint8_t) {}
 
 // The callbacks are read on the effect threads; installation happens once at
@@ -57,9 +61,10 @@ constexpr const char* kCoreNames[] = {"Ulka.Engine.Vfx.Instance",
                                       "Ulka.Engine.Vfx.ResourceLoader",
                                       "Ulka.Engine.Vfx.VfxResourceFormat",
                                       "Ulka.Engine.Vfx.VfxResourceModel"};
-constexpr const char* kFrameworkNames[] = {"Ulka.Engine.Vfx.Framework.Ulka",     "Ulka.Engine.Vfx.Framework.Ulka.Vfx",
-                                           "Ulka.Engine.Vfx.Framework.Ulka.Dw",  "Ulka.Engine.Vfx.Framework.Ulka.Cut",
-                                           "Ulka.Engine.Vfx.Framework.Ulka.Lay", "Ulka.Engine.Vfx.Framework.Ulka.Fw"};
+constexpr const char* kFrameworkNames[] = {
+    "Ulka.Engine.Vfx.Framework.Ulka",     "Ulka.Engine.Vfx.Framework.Ulka.Vfx",
+    "Ulka.Engine.Vfx.Framework.Ulka.Dw",  "Ulka.Engine.Vfx.Framework.Ulka.Cut",
+    "Ulka.Engine.Vfx.Framework.Ulka.Lay", "Ulka.Engine.Vfx.Framework.Ulka.Fw"};
 constexpr const char* kApplicationName = "Ulka.Engine.Vfx.Application";
 constexpr const char* kUnknownName = "Ulka.Engine.Vfx.Unknown";
 
@@ -128,7 +133,8 @@ const char* GetVfxMemoryCategoryName(std::int32_t category) {
     return kCoreNames[category - kVfxCategoryInstance];
   if (category >= kVfxCategoryFrameworkUlka && category <= kVfxCategoryFrameworkFw)
     return kFrameworkNames[category - kVfxCategoryFrameworkUlka];
-  if (category >= kVfxCategoryApplicationFirst && category <= kVfxCategoryApplicationLast) return kApplicationName;
+  if (category >= kVfxCategoryApplicationFirst && category <= kVfxCategoryApplicationLast)
+    return kApplicationName;
   return kUnknownName;
 }
 

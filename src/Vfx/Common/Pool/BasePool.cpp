@@ -199,7 +199,8 @@ void BasePool::DestroyList(ListHandle list) {
 }
 
 bool BasePool::HasRoom() const {
-  return headsFreeFirst_ != 0 || nodesFreeFirst_ != 0 || nodesHighWater_ + 2 * headsHighWater_ + 3 < capacity_;
+  return headsFreeFirst_ != 0 || nodesFreeFirst_ != 0 ||
+         nodesHighWater_ + 2 * headsHighWater_ + 3 < capacity_;
 }
 
 bool BasePool::Check() const {

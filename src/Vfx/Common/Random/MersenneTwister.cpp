@@ -22,7 +22,8 @@ constexpr double kTwoPi = 6.283185307179586;
 }  // namespace
 
 MersenneTwister* MersenneTwister::Create(std::uint32_t seed) {
-  void* block = Memory::VfxAllocate(sizeof(MersenneTwister), Memory::kVfxCategoryCommon, alignof(MersenneTwister));
+  void* block =
+      Memory::VfxAllocate(sizeof(MersenneTwister), Memory::kVfxCategoryCommon, alignof(MersenneTwister));
   return block != nullptr ? new (block) MersenneTwister(seed) : nullptr;
 }
 
@@ -61,7 +62,8 @@ void MersenneTwister::SeedByArray(const std::uint32_t* key, std::size_t length) 
     if (j >= length) j = 0;
   }
   for (int k = kN - 1; k > 0; --k) {
-    words[i] = (words[i] ^ ((words[i - 1] ^ (words[i - 1] >> 30)) * 1566083941u)) - static_cast<std::uint32_t>(i);
+    words[i] =
+        (words[i] ^ ((words[i - 1] ^ (words[i - 1] >> 30)) * 1566083941u)) - static_cast<std::uint32_t>(i);
     ++i;
     if (i >= kN) {
       words[0] = words[kN - 1];

@@ -7,7 +7,8 @@
 
 namespace YORB::Ulka::Engine::Vfx::Common::Thread {
 
-BaseThread::BaseThread(const char* name, std::int32_t priority, std::uint32_t stackSize, std::uintptr_t userData)
+BaseThread::BaseThread(const char* name, std::int32_t priority, std::uint32_t stackSize,
+                       std::uintptr_t userData)
     : userData_(userData), priority_(priority), stackSize_(stackSize) {
   const char* source = name != nullptr && name[0] != '\0' ? name : kDefaultName;
   const std::size_t length = ::strnlen(source, kNameCapacity - 1);
@@ -75,9 +76,9 @@ WorkerThread::~WorkerThread() {
 
 void SleepMicroseconds(std::uint64_t count) {
   const std::uint64_t milliseconds = count / 1000;
-  Platform::SleepEx(milliseconds >= Platform::INFINITE ? Platform::INFINITE - 1
-                                                       : static_cast<std::uint32_t>(milliseconds),
-                    false);
+  Platform::SleepEx(
+      milliseconds >= Platform::INFINITE ? Platform::INFINITE - 1 : static_cast<std::uint32_t>(milliseconds),
+      false);
 }
 
 void Yield() {

@@ -44,7 +44,8 @@ class BaseThread : public Object, private NonCopyable {
  protected:
   // Creates the system thread running entry(argument); null on failure. The
   // seam exists so that the failure path can be shown.
-  virtual Platform::HANDLE CreateSystemThread(std::uint32_t stackSize, Platform::ThreadProc entry, void* argument);
+  virtual Platform::HANDLE CreateSystemThread(std::uint32_t stackSize, Platform::ThreadProc entry,
+                                              void* argument);
 
  private:
   static std::uint32_t Entry(void* argument);

@@ -23,7 +23,8 @@ Rows LookAt(const double eye[3], const double target[3], const double up[3]) {
   for (double& v : x) v /= xl;
   const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
   auto dot = [&](const double* a) { return a[0] * eye[0] + a[1] * eye[1] + a[2] * eye[2]; };
-  return Rows{{{x[0], y[0], z[0], 0}, {x[1], y[1], z[1], 0}, {x[2], y[2], z[2], 0}, {-dot(x), -dot(y), -dot(z), 1}}};
+  return Rows{
+      {{x[0], y[0], z[0], 0}, {x[1], y[1], z[1], 0}, {x[2], y[2], z[2], 0}, {-dot(x), -dot(y), -dot(z), 1}}};
 }
 Rows Perspective(double fov, double aspect, double n, double f) {
   const double ys = 1.0 / std::tan(fov / 2), xs = ys / aspect;
@@ -127,7 +128,11 @@ TEST(VfxCameras, Shakes) {
        {-1, -2, 0},
        0,
        0},
-      {"roll and fov", {{{0, 0, 0, 0.1f, 0.5f, true}, {0, 0, 0.25f, -0.3f, 0.2f, true}}}, {0, 0, 0.25}, -0.3, 0.5},
+      {"roll and fov",
+       {{{0, 0, 0, 0.1f, 0.5f, true}, {0, 0, 0.25f, -0.3f, 0.2f, true}}},
+       {0, 0, 0.25},
+       -0.3,
+       0.5},
       {"nothing active", {{{3, 3, 3, 1, 1, false}}}, {0, 0, 0}, 0, 0},
   };
   for (const Case& c : cases) {

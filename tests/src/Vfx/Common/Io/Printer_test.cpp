@@ -16,7 +16,8 @@ namespace VM = YORB::Ulka::Engine::Vfx::Common::Memory;
 // The runtime heap with a switch that makes allocations fail. Installed for
 // the whole program (the blocks are the runtime library's either way).
 std::atomic<bool> gFailAllocations{false};
-void* SwitchableAllocate(std::size_t size, std::int32_t, std::uint32_t, const char*, const char*, std::int32_t) {
+void* SwitchableAllocate(std::size_t size, std::int32_t, std::uint32_t, const char*, const char*,
+                         std::int32_t) {
   return gFailAllocations.load() ? nullptr : std::aligned_alloc(16, (size + 15) & ~std::size_t{15});
 }
 void SwitchableFree(void* block) {
@@ -29,7 +30,9 @@ void NoHook(std::uint8_t) {}
 
 class PrinterTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { VM::VfxSetAllocator(&SwitchableAllocate, &SwitchableFree, &NoSize, &NoHook); }
+  static void SetUpTestSuite() {
+    VM::VfxSetAllocator(&SwitchableAllocate, &SwitchableFree, &NoSize, &NoHook);
+  }
   void TearDown() override { gFailAllocations = false; }
 };
 

@@ -29,7 +29,8 @@ std::uint32_t BigEndianWord(const VC::ResourceId& id, int word) {
          bytes[3];
 }
 auto IdOrder(const VC::ResourceId& id) {
-  return std::make_tuple(BigEndianWord(id, 1), BigEndianWord(id, 0), BigEndianWord(id, 3), BigEndianWord(id, 2));
+  return std::make_tuple(BigEndianWord(id, 1), BigEndianWord(id, 0), BigEndianWord(id, 3),
+                         BigEndianWord(id, 2));
 }
 struct IdLess {
   bool operator()(const VC::ResourceId& a, const VC::ResourceId& b) const { return IdOrder(a) < IdOrder(b); }
@@ -42,8 +43,8 @@ struct ResourceKeyLess {
   bool operator()(const ResourceKey& a, const ResourceKey& b) const {
     const auto tagOf = [](const ResourceKey& k) {
       const auto* bytes = reinterpret_cast<const unsigned char*>(&k.tag);
-      return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-             bytes[3];
+      return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+             (std::uint32_t{bytes[2]} << 8) | bytes[3];
     };
     return std::tuple_cat(IdOrder(a.id), std::make_tuple(tagOf(a))) <
            std::tuple_cat(IdOrder(b.id), std::make_tuple(tagOf(b)));
@@ -172,7 +173,8 @@ void RunAgainstModel(typename Kind::Map& map, std::uint32_t capacity, unsigned s
       default: {
         const MapValue value = makeValue();
         const void* first = Kind::FindByValue(map, value);
-        auto expected = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.second == value; });
+        auto expected =
+            std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.second == value; });
         if (expected == model.end()) {
           ASSERT_EQ(first, nullptr);
         } else {
@@ -199,7 +201,8 @@ void RunAgainstModel(typename Kind::Map& map, std::uint32_t capacity, unsigned s
 // A map in one block with its inline entries right after it.
 template <class Map>
 Map* MakeInline(std::uint32_t capacity, std::uint32_t keySize) {
-  const std::uint32_t size = VMap::BaseMap::GetRequiredSize(capacity, keySize, sizeof(MapValue), 0, sizeof(Map) + 4);
+  const std::uint32_t size =
+      VMap::BaseMap::GetRequiredSize(capacity, keySize, sizeof(MapValue), 0, sizeof(Map) + 4);
   void* block = VM::VfxAllocate(std::max<std::uint32_t>(size, sizeof(Map)), VM::kVfxCategoryCommon);
   return new (block) Map(capacity, true);
 }

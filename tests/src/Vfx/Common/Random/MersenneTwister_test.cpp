@@ -24,7 +24,8 @@ TEST(VfxRandom, EqualsMt19937FromTheSecondOutput) {
     VR::MersenneTwister generator(seed);
     std::mt19937 reference(seed);
     reference.discard(1);
-    for (int i = 0; i < 5 * kBlock + 3; ++i) ASSERT_EQ(generator.GenerateUInt32(), reference()) << "draw " << i;
+    for (int i = 0; i < 5 * kBlock + 3; ++i)
+      ASSERT_EQ(generator.GenerateUInt32(), reference()) << "draw " << i;
   }
   VR::MersenneTwister byDefault;
   std::mt19937 reference(22254641u);

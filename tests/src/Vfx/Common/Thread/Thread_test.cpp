@@ -170,7 +170,8 @@ TEST(VfxThreads, UnlockConditionReleasesOneOrAll) {
     for (bool all : {true, false}) {
       std::atomic<int> left{0};
       std::vector<std::thread> threads;
-      for (int t = 0; t < n; ++t) threads.emplace_back([&] {
+      for (int t = 0; t < n; ++t)
+        threads.emplace_back([&] {
           condition.Wait();
           left.fetch_add(1);
         });
@@ -195,7 +196,8 @@ TEST(VfxThreads, UnlockOneOfThreeKeepsTheOthersWaiting) {
   VT::UnlockCondition condition;
   std::atomic<int> left{0};
   std::vector<std::thread> threads;
-  for (int t = 0; t < 3; ++t) threads.emplace_back([&] {
+  for (int t = 0; t < 3; ++t)
+    threads.emplace_back([&] {
       condition.Wait();
       left.fetch_add(1);
     });

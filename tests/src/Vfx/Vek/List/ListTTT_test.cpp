@@ -35,7 +35,8 @@ Owner* OwnerOf(TagType* tag, TagType Owner::*member) {
 template <class List>
 std::vector<const VL::Tag*> Walk(const List& list) {
   std::vector<const VL::Tag*> tags;
-  for (const VL::Tag* t = list.GetHead(); t != nullptr && tags.size() <= kElements; t = t->next) tags.push_back(t);
+  for (const VL::Tag* t = list.GetHead(); t != nullptr && tags.size() <= kElements; t = t->next)
+    tags.push_back(t);
   return tags;
 }
 

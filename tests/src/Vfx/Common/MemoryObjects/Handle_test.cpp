@@ -7,7 +7,7 @@
 #include "src/Vfx/Common/Memory/Handle.h"
 #include "src/Vfx/Common/Memory/LinkHandle.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
-#include "tests/src/Vfx/Common/Memory/TestHeap.h"
+#include "tests/src/Vfx/Common/MemoryObjects/TestHeap.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(HandleTest, RelocationMovesTheHandleAndEveryLink) {
 TEST_F(HandleTest, ChainsKnowTheirHandleRootAndHolds) {
   VM::Handle handle(VM::kVfxCategoryVek, image_, 0);
   VI::ILinkHandle* root = handle.CreateLink(image_, 0);
-  VI::ILinkHandle* derived = root->CreateDerivedLink(image_ + 8, 0);   // right after root
+  VI::ILinkHandle* derived = root->CreateDerivedLink(image_ + 8, 0);  // right after root
   VI::ILinkHandle* third = handle.CreateLink(image_ + 16, 0);         // at the end
   VI::ILinkHandle* inserted = root->CreateLink(image_ + 24, 0);       // right after root
   EXPECT_EQ(Links(&handle), (std::vector<VI::ILinkHandle*>{root, inserted, derived, third}));

@@ -8,7 +8,7 @@
 #include "src/Memory/SpaceHolder.h"
 #include "src/Vfx/Common/Memory/EngineAllocator.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
-#include "tests/src/Vfx/Common/Memory/TestHeap.h"
+#include "tests/src/Vfx/Common/MemoryObjects/TestHeap.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "src/Vfx/Common/Memory/MemoryMap.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
-#include "tests/src/Vfx/Common/Memory/TestHeap.h"
+#include "tests/src/Vfx/Common/MemoryObjects/TestHeap.h"
 
 namespace {
 
