@@ -30,7 +30,7 @@ std::atomic<VfxAllocateCallback> gAllocate{nullptr};
 std::atomic<VfxFreeCallback> gFree{nullptr};
 std::atomic<VfxSizeCallback> gSize{nullptr};
 std::atomic<VfxHookCallback> gHook{nullptr};
-std::atomic<std::uint8_t> gLastCategory{0};
+std::atomic<std::uint8_t> lastMemoryCategory{0};
 std::atomic<std::uint32_t> gInstallCount{0};
 
 std::atomic<bool> gStatisticsOn{false};
@@ -77,7 +77,7 @@ void* VfxAllocate(std::size_t size, std::int32_t category, std::uint32_t alignme
     InstallDefaultsOnce();
     allocate = gAllocate.load(std::memory_order_acquire);
   }
-  gLastCategory.store(static_cast<std::uint8_t>(category & 0xFF), std::memory_order_relaxed);
+  lastMemoryCategory.store(static_cast<std::uint8_t>(category & 0xFF), std::memory_order_relaxed);
   void* block = allocate(size, category, alignment, functionName, fileName, line);
   if (gStatisticsOn.load(std::memory_order_relaxed)) {
     if (block != nullptr) {
@@ -139,7 +139,7 @@ const char* GetVfxMemoryCategoryName(std::int32_t category) {
 }
 
 std::uint8_t GetLastVfxMemoryCategory() {
-  return gLastCategory.load(std::memory_order_relaxed);
+  return lastMemoryCategory.load(std::memory_order_relaxed);
 }
 
 void VfxStartMemoryStatistics() {
