@@ -215,6 +215,27 @@ TEST(VfxPools, Edges) {
   small->~BasePool();
 }
 
+// An inline pool whose block does not start on a 16-byte boundary: its words
+// start later than 64 bytes in, and its slots are counted from there, so
+// filling it stays inside the block (the address sanitizer watches the end).
+TEST(VfxPools, InlinePoolInAMisalignedBlockStaysInside) {
+  constexpr std::uint32_t kSize = 64 + 10 * 12;
+  auto* memory = static_cast<unsigned char*>(VM::VfxAllocate(kSize + 8, VM::kVfxCategoryCommon));
+  unsigned char* start = memory + 8;
+  auto* pool = new (start) VP::UsIntPool(kSize);
+  EXPECT_EQ(pool->GetCapacity(), 8u);  // 10 slots would need the 8 bytes skipped
+  const VP::BasePool::ListHandle list = pool->CreateList();
+  std::uint32_t added = 0;
+  while (pool->GetNodesHighWater() + 1 + 2 * pool->GetHeadsHighWater() <= pool->GetCapacity()) {
+    pool->Add(list, ~std::uintptr_t{0});
+    ++added;
+  }
+  EXPECT_EQ(added, 3u);  // nodes 1 to 3 beside heads 0 and 1
+  EXPECT_EQ(ListValues(*pool, list).size(), added);
+  pool->~UsIntPool();
+  VM::VfxFree(memory);
+}
+
 TEST(VfxPools, NodeItemsOfOtherSizes) {
   struct Item {
     std::uint32_t words[3];
