@@ -65,6 +65,29 @@ std::uint32_t LowerBound(const BaseMap& map, Less less) {
   return static_cast<std::uint32_t>((base - first) / stride) + (less(base) ? 1u : 0u);
 }
 
+// The id's first half in its order: word 1, then word 0, read big-endian.
+std::uint64_t HighHalf(const void* bytes) {
+  std::uint32_t w[2];
+  std::memcpy(w, bytes, sizeof(w));
+  return (std::uint64_t{__builtin_bswap32(w[1])} << 32) | __builtin_bswap32(w[0]);
+}
+
+// Where {id, tag} is or would go in a resource map. Ids nearly always differ
+// in their first half, so the rest is read only on a tie.
+std::uint32_t LocateResource(const BaseMap& map, unsigned __int128 wantedId, std::uint32_t wantedTag,
+                             bool* found) {
+  const auto wantedHigh = static_cast<std::uint64_t>(wantedId >> 64);
+  const std::uint32_t index = LowerBound(map, [wantedId, wantedHigh, wantedTag](const void* entry) {
+    const std::uint64_t high = HighHalf(entry);
+    if (high != wantedHigh) return high < wantedHigh;
+    const unsigned __int128 id = IdNumber(entry);
+    return id < wantedId || (id == wantedId && TagNumber(entry) < wantedTag);
+  });
+  *found = index < map.Count() && IdNumber(map.GetAt(index)) == wantedId &&
+           TagNumber(map.GetAt(index)) == wantedTag;
+  return index;
+}
+
 }  // namespace
 
 ResourceIdMap::ResourceIdMap(std::uint32_t capacity, bool useInline)
@@ -113,8 +136,10 @@ bool ResourceMap::Remove(const std::uint32_t* tag, const ResourceId* id) {
 }
 
 void* ResourceMap::Find(const std::uint32_t* tag, const ResourceId* id) const {
-  const PackedKey key = PackResourceKey(tag, id);
-  return FindKey(key.bytes);
+  // The lookup every frame makes: straight to the search, no key assembled.
+  bool found = false;
+  const std::uint32_t index = LocateResource(*this, IdNumber(id->words), __builtin_bswap32(*tag), &found);
+  return found ? GetAt(index) : nullptr;
 }
 
 bool ResourceMap::SetValue(const std::uint32_t* tag, const ResourceId* id, const MapValue* value) {
@@ -137,14 +162,7 @@ std::uint32_t ResourceMap::GetMemorySize() const {
 }
 
 std::uint32_t ResourceMap::Search(const void* key, bool* found) const {
-  const unsigned __int128 wantedId = IdNumber(key);
-  const std::uint32_t wantedTag = TagNumber(key);
-  const std::uint32_t index = LowerBound(*this, [wantedId, wantedTag](const void* entry) {
-    const unsigned __int128 id = IdNumber(entry);
-    return id < wantedId || (id == wantedId && TagNumber(entry) < wantedTag);
-  });
-  *found = index < Count() && IdNumber(GetAt(index)) == wantedId && TagNumber(GetAt(index)) == wantedTag;
-  return index;
+  return LocateResource(*this, IdNumber(key), TagNumber(key), found);
 }
 
 int ResourceMap::Compare(const void* key, const void* entry) const {
