@@ -168,4 +168,9 @@ const VfxTemporalBuffer* VfxGetTemporalBuffer() {
   return &gTemporal;
 }
 
+VfxTemporalBuffer* VfxCopyTemporalBuffer(VfxTemporalBuffer* out) {
+  *out = gTemporal;
+  return out;
+}
+
 }  // namespace YORB::Ulka::Engine::Vfx::Common::Memory

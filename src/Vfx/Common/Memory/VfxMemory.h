@@ -88,5 +88,7 @@ struct VfxTemporalBuffer {
 void VfxSetTemporalBuffer(void* base, std::uint32_t size);
 void VfxClearTemporalBuffer();
 const VfxTemporalBuffer* VfxGetTemporalBuffer();
+// Copies the registered pair into the caller's record and returns it.
+VfxTemporalBuffer* VfxCopyTemporalBuffer(VfxTemporalBuffer* out);
 
 }  // namespace YORB::Ulka::Engine::Vfx::Common::Memory

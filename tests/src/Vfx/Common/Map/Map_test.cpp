@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <new>
@@ -324,6 +326,36 @@ TEST(VfxSortedMaps, ResourceIdOrder) {
     EXPECT_EQ(IdLess{}(a, b), c.order < 0);
   }
   EXPECT_EQ(VC::ResourceId::FromText("ABCDEFGHIJKLMNOPQRS"), VC::ResourceId::FromText("ABCDEFGHIJKLMNOP"));
+}
+
+// The runtime heap with a switch that makes allocations fail (compatible
+// with the default callbacks, which also use the runtime heap).
+std::atomic<bool> gFailAllocations{false};
+void* SwitchableAllocate(std::size_t size, std::int32_t, std::uint32_t, const char*, const char*,
+                         std::int32_t) {
+  return gFailAllocations.load() ? nullptr : std::aligned_alloc(16, (size + 15) & ~std::size_t{15});
+}
+
+// A map whose block could not be had has no storage and refuses every insert
+// instead of writing through a null block.
+TEST(VfxSortedMaps, MapWithoutItsBlockRefusesInserts) {
+  VM::VfxSetAllocator(
+      &SwitchableAllocate, [](void* block) { std::free(block); }, [](void*) { return 0u; },
+      [](std::uint8_t) {});
+  gFailAllocations = true;
+  VMap::UsIntMap map(4, false);
+  VMap::ResourceMap resources(4, false);
+  gFailAllocations = false;
+  EXPECT_FALSE(map.HasStorage());
+  EXPECT_EQ(map.Capacity(), 4u);
+  EXPECT_EQ(map.Insert(1, 1), VMap::BaseMap::kFull);
+  EXPECT_EQ(map.Find(1), nullptr);
+  EXPECT_EQ(map.GetAt(0), nullptr);
+  const std::uint32_t tag = 1;
+  const VC::ResourceId id = VC::ResourceId::FromText("leaf");
+  const MapValue value = 5;
+  EXPECT_EQ(resources.Insert(&tag, &id, &value), VMap::BaseMap::kFull);
+  EXPECT_EQ(resources.Find(&tag, &id), nullptr);
 }
 
 // Keys are built on each caller's own stack: resource maps used from several
