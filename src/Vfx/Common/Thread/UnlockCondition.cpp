@@ -47,8 +47,12 @@ void UnlockCondition::Wait() {
   for (;;) {
     Platform::WaitForSingleObject(released_, Platform::INFINITE);
     MutexLock hold(*lock_);
+    // The gate closes only while releases are pending: a waiter that woke
+    // just as the last release was taken must not shut it again, or threads
+    // would wait at a gate that nobody opens.
+    if (pending_ == 0) continue;
     Platform::ResetEvent(gate_);
-    if (pending_ > 0 && generation_ != arrival) {
+    if (generation_ != arrival) {
       --waiting_;
       if (--pending_ == 0) {
         Platform::ResetEvent(released_);

@@ -212,6 +212,31 @@ TEST(VfxThreads, UnlockOneOfThreeKeepsTheOthersWaiting) {
   EXPECT_EQ(left.load(), 3);
 }
 
+// After UnlockOne the waiter that did not get the release must leave the
+// gate open: a thread that arrives next gets in and can be released.
+TEST(VfxThreads, TheGateStaysOpenForLaterWaiters) {
+  VT::UnlockCondition condition;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<int> left{0};
+    std::vector<std::thread> threads;
+    auto waiter = [&] {
+      condition.Wait();
+      left.fetch_add(1);
+    };
+    threads.emplace_back(waiter);
+    threads.emplace_back(waiter);
+    ASSERT_TRUE(Eventually([&] { return condition.GetWaiting() == 2; }));
+    condition.UnlockOne();
+    ASSERT_TRUE(Eventually([&] { return left.load() == 1; }));
+    threads.emplace_back(waiter);
+    ASSERT_TRUE(Eventually([&] { return condition.GetWaiting() == 2; }));
+    condition.UnlockAll();
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(left.load(), 3);
+  }
+}
+
 // A release with nobody waiting is not remembered.
 TEST(VfxThreads, ReleaseWithoutWaitersIsForgotten) {
   VT::UnlockCondition condition;
