@@ -44,7 +44,9 @@ void MemoryMap::Clear() {
 }
 
 std::uint32_t MemoryMap::GetMemorySize() const {
-  return (Capacity() != 0 ? Capacity() * 8 : 0) + 2 * static_cast<std::uint32_t>(sizeof(MemoryMap));
+  // The entries (address and record word, 8 bytes each where addresses were
+  // 32-bit) and the object counted twice, as the engine reports it.
+  return Capacity() * EntrySize() + 2 * static_cast<std::uint32_t>(sizeof(MemoryMap));
 }
 
 MemoryMap* GetVfxMemoryMap() {

@@ -39,7 +39,7 @@ TEST(VfxMemoryMap, RecordsAndForgetsBlocksPerCategory) {
   EXPECT_EQ(vek.liveBlocks, 2u);
   EXPECT_EQ(vek.everRecorded, 3u);
   EXPECT_EQ(vek.liveBytes, 0x01000015u + 17);
-  EXPECT_EQ(map->GetMemorySize(), capacity * 8 + 2 * sizeof(VM::MemoryMap));
+  EXPECT_EQ(map->GetMemorySize(), capacity * 16 + 2 * sizeof(VM::MemoryMap));
   delete map;
 }
 
