@@ -76,28 +76,29 @@ void MersenneTwister::SeedByArray(const std::uint32_t* key, std::size_t length) 
 }
 
 void MersenneTwister::Regenerate() {
-  auto word = [this](int i) { return state_[i].load(std::memory_order_relaxed); };
-  for (int i = 0; i < kN; ++i) {
-    const std::uint32_t next = word(i + 1 < kN ? i + 1 : i + 1 - kN);
-    const std::uint32_t y = (word(i) & kUpperMask) | (next & kLowerMask);
-    const int far = i + kM < kN ? i + kM : i + kM - kN;
-    state_[i].store(word(far) ^ (y >> 1) ^ ((next & 1u) != 0 ? kMatrixA : 0u), std::memory_order_relaxed);
+  // Twisted in a plain copy (which the compiler can vectorise), then stored
+  // word by word: only this draw writes the block, readers see each word old
+  // or new.
+  std::uint32_t words[kN];
+  for (int i = 0; i < kN; ++i) words[i] = state_[i].load(std::memory_order_relaxed);
+  int i = 0;
+  for (; i < kN - kM; ++i) {
+    const std::uint32_t y = (words[i] & kUpperMask) | (words[i + 1] & kLowerMask);
+    words[i] = words[i + kM] ^ (y >> 1) ^ ((words[i + 1] & 1u) != 0 ? kMatrixA : 0u);
   }
+  for (; i < kN - 1; ++i) {
+    const std::uint32_t y = (words[i] & kUpperMask) | (words[i + 1] & kLowerMask);
+    words[i] = words[i + kM - kN] ^ (y >> 1) ^ ((words[i + 1] & 1u) != 0 ? kMatrixA : 0u);
+  }
+  const std::uint32_t y = (words[kN - 1] & kUpperMask) | (words[0] & kLowerMask);
+  words[kN - 1] = words[kM - 1] ^ (y >> 1) ^ ((words[0] & 1u) != 0 ? kMatrixA : 0u);
+  for (int k = 0; k < kN; ++k) state_[k].store(words[k], std::memory_order_relaxed);
   // Publishes the new words to every draw that claims one of them.
   countdown_.exchange(kFreshCountdown, std::memory_order_acq_rel);
 }
 
-std::uint32_t MersenneTwister::Temper(std::uint32_t y) {
-  y ^= y >> 11;
-  y ^= (y << 7) & 0x9D2C5680u;
-  y ^= (y << 15) & 0xEFC60000u;
-  y ^= y >> 18;
-  return y;
-}
-
-std::uint32_t MersenneTwister::GenerateUInt32() {
+std::uint32_t MersenneTwister::GenerateSlow(std::int32_t k) {
   for (;;) {
-    const std::int32_t k = countdown_.fetch_sub(1, std::memory_order_acq_rel);
     // Only a loaded state can hold a countdown above a fresh block's; a
     // multiple of 624 names word 0 (624 - 0 would read past the state).
     if (k > kFreshCountdown) return Temper(state_[(kN - k % kN) % kN].load(std::memory_order_relaxed));
@@ -108,6 +109,7 @@ std::uint32_t MersenneTwister::GenerateUInt32() {
     }
     // Another draw is regenerating the block: wait for it, then claim again.
     while (countdown_.load(std::memory_order_acquire) < 0) std::this_thread::yield();
+    k = countdown_.fetch_sub(1, std::memory_order_acq_rel);
   }
 }
 

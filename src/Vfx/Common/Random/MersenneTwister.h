@@ -38,7 +38,11 @@ class MersenneTwister {
   void SeedByArray(const std::uint32_t* key, std::size_t length);
   void SeedDefault() { Seed(kDefaultSeed); }
 
-  std::uint32_t GenerateUInt32();
+  std::uint32_t GenerateUInt32() {
+    const std::int32_t k = countdown_.fetch_sub(1, std::memory_order_acq_rel);
+    if (k > 0 && k < kStateWords) return Temper(state_[kStateWords - k].load(std::memory_order_relaxed));
+    return GenerateSlow(k);
+  }
   std::uint32_t GetUInt32() { return GenerateUInt32(); }
   // 0 for max 0; otherwise a value in 1 .. min(mask, max + 1), mask = max
   // with every bit below its top bit set.
@@ -54,7 +58,15 @@ class MersenneTwister {
   std::int32_t GetCountdown() const { return countdown_.load(std::memory_order_relaxed); }
 
  private:
-  static std::uint32_t Temper(std::uint32_t y);
+  static std::uint32_t Temper(std::uint32_t y) {
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+  }
+  // The draws that find the block used up (or a loaded countdown).
+  std::uint32_t GenerateSlow(std::int32_t k);
   void Regenerate();
 
   std::atomic<std::uint32_t> state_[kStateWords];
