@@ -24,6 +24,7 @@
 #include "src/Common/InitialConfiguration.h"
 #include "src/Memory/LeakReport.h"
 #include "src/Memory/MemoryStartUp.h"
+#include "src/Vfx/Common/Memory/EngineAllocator.h"
 #include "yorb/Login/HandOffParser.h"
 #include "yorb/StringTable/PexStringTable.h"
 
@@ -327,6 +328,8 @@ int WinMain(Platform::HINSTANCE instance, Platform::HINSTANCE /*previous*/, char
   }
   // The run-time library's small-block heap settings have no counterpart here.
 
+  // The effects engine allocates from the engine's spaces from start-up on.
+  YORB::Ulka::Engine::Vfx::Common::Memory::RegisterEngineEffectsAllocator();
   if (YORB::Ulka::Engine::Memory::MemoryStartUp()) {
     auto* main = new Main;
     SetCurrentMain(main);

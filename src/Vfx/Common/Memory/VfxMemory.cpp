@@ -16,8 +16,12 @@ void* RuntimeAllocate(std::size_t size, std::int32_t, std::uint32_t alignment, c
   const std::size_t rounded = (size + alignment - 1) & ~(static_cast<std::size_t>(alignment) - 1);
   return std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
 }
-void RuntimeFree(void* block) { std::free(block); }
-std::uint32_t RuntimeSize(void*) { return 0; }
+void RuntimeFree(void* block) {
+  std::free(block);
+}
+std::uint32_t RuntimeSize(void*) {
+  return 0;
+}
 void RuntimeHook(std::uint8_t) {}
 
 // The callbacks are read on the effect threads; installation happens once at
@@ -26,7 +30,8 @@ std::atomic<VfxAllocateCallback> gAllocate{nullptr};
 std::atomic<VfxFreeCallback> gFree{nullptr};
 std::atomic<VfxSizeCallback> gSize{nullptr};
 std::atomic<VfxHookCallback> gHook{nullptr};
-std::atomic<std::uint8_t> gLastCategory{0};
+std::atomic<std::uint8_t> lastMemoryCategory{0};
+std::atomic<std::uint32_t> gInstallCount{0};
 
 std::atomic<bool> gStatisticsOn{false};
 VfxMemoryStatistics gStatistics{};
@@ -40,7 +45,8 @@ void InstallDefaultsOnce() {
   gFree.store(&RuntimeFree, std::memory_order_release);
   gSize.store(&RuntimeSize, std::memory_order_release);
   gHook.store(&RuntimeHook, std::memory_order_release);
-  gAllocate.compare_exchange_strong(expected, &RuntimeAllocate, std::memory_order_acq_rel);
+  if (gAllocate.compare_exchange_strong(expected, &RuntimeAllocate, std::memory_order_acq_rel))
+    gInstallCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 constexpr const char* kMustNames[] = {"Ulka.Engine.Vfx.Must", "Ulka.Engine.Vfx.MustFix",
@@ -55,9 +61,10 @@ constexpr const char* kCoreNames[] = {"Ulka.Engine.Vfx.Instance",
                                       "Ulka.Engine.Vfx.ResourceLoader",
                                       "Ulka.Engine.Vfx.VfxResourceFormat",
                                       "Ulka.Engine.Vfx.VfxResourceModel"};
-constexpr const char* kFrameworkNames[] = {"Ulka.Engine.Vfx.Framework.Ulka",     "Ulka.Engine.Vfx.Framework.Ulka.Vfx",
-                                           "Ulka.Engine.Vfx.Framework.Ulka.Dw",  "Ulka.Engine.Vfx.Framework.Ulka.Cut",
-                                           "Ulka.Engine.Vfx.Framework.Ulka.Lay", "Ulka.Engine.Vfx.Framework.Ulka.Fw"};
+constexpr const char* kFrameworkNames[] = {
+    "Ulka.Engine.Vfx.Framework.Ulka",     "Ulka.Engine.Vfx.Framework.Ulka.Vfx",
+    "Ulka.Engine.Vfx.Framework.Ulka.Dw",  "Ulka.Engine.Vfx.Framework.Ulka.Cut",
+    "Ulka.Engine.Vfx.Framework.Ulka.Lay", "Ulka.Engine.Vfx.Framework.Ulka.Fw"};
 constexpr const char* kApplicationName = "Ulka.Engine.Vfx.Application";
 constexpr const char* kUnknownName = "Ulka.Engine.Vfx.Unknown";
 
@@ -65,9 +72,13 @@ constexpr const char* kUnknownName = "Ulka.Engine.Vfx.Unknown";
 
 void* VfxAllocate(std::size_t size, std::int32_t category, std::uint32_t alignment, const char* functionName,
                   const char* fileName, std::int32_t line) {
-  InstallDefaultsOnce();
-  gLastCategory.store(static_cast<std::uint8_t>(category & 0xFF), std::memory_order_relaxed);
-  void* block = gAllocate.load(std::memory_order_acquire)(size, category, alignment, functionName, fileName, line);
+  VfxAllocateCallback allocate = gAllocate.load(std::memory_order_acquire);
+  if (allocate == nullptr) {
+    InstallDefaultsOnce();
+    allocate = gAllocate.load(std::memory_order_acquire);
+  }
+  lastMemoryCategory.store(static_cast<std::uint8_t>(category & 0xFF), std::memory_order_relaxed);
+  void* block = allocate(size, category, alignment, functionName, fileName, line);
   if (gStatisticsOn.load(std::memory_order_relaxed)) {
     if (block != nullptr) {
       const std::size_t mask = alignment == 0 ? 0 : static_cast<std::size_t>(alignment) - 1;
@@ -82,17 +93,21 @@ void* VfxAllocate(std::size_t size, std::int32_t category, std::uint32_t alignme
 }
 
 void VfxFree(void* block) {
-  InstallDefaultsOnce();
-  const std::uint32_t size = gSize.load(std::memory_order_acquire)(block);
-  gFree.load(std::memory_order_acquire)(block);
-  if (gStatisticsOn.load(std::memory_order_relaxed)) {
-    ++gStatistics.frees;
-    --gStatistics.liveBlocks;
-    if (size != 0)
-      gStatistics.liveBytes -= size;
-    else
-      ++gStatistics.unknownSizeFrees;
+  if (gAllocate.load(std::memory_order_acquire) == nullptr) InstallDefaultsOnce();
+  const VfxFreeCallback free = gFree.load(std::memory_order_acquire);
+  // The size only feeds the statistics; the size callbacks have no other effect.
+  if (!gStatisticsOn.load(std::memory_order_relaxed)) {
+    free(block);
+    return;
   }
+  const std::uint32_t size = gSize.load(std::memory_order_acquire)(block);
+  free(block);
+  ++gStatistics.frees;
+  --gStatistics.liveBlocks;
+  if (size != 0)
+    gStatistics.liveBytes -= size;
+  else
+    ++gStatistics.unknownSizeFrees;
 }
 
 void VfxSetAllocator(VfxAllocateCallback allocate, VfxFreeCallback free, VfxSizeCallback size,
@@ -101,10 +116,15 @@ void VfxSetAllocator(VfxAllocateCallback allocate, VfxFreeCallback free, VfxSize
   gSize.store(size, std::memory_order_release);
   gHook.store(hook, std::memory_order_release);
   gAllocate.store(allocate, std::memory_order_release);
+  gInstallCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool VfxHasAllocator() {
   return gAllocate.load(std::memory_order_acquire) != nullptr;
+}
+
+std::uint32_t GetVfxAllocatorInstallCount() {
+  return gInstallCount.load(std::memory_order_acquire);
 }
 
 const char* GetVfxMemoryCategoryName(std::int32_t category) {
@@ -113,12 +133,13 @@ const char* GetVfxMemoryCategoryName(std::int32_t category) {
     return kCoreNames[category - kVfxCategoryInstance];
   if (category >= kVfxCategoryFrameworkUlka && category <= kVfxCategoryFrameworkFw)
     return kFrameworkNames[category - kVfxCategoryFrameworkUlka];
-  if (category >= kVfxCategoryApplicationFirst && category <= kVfxCategoryApplicationLast) return kApplicationName;
+  if (category >= kVfxCategoryApplicationFirst && category <= kVfxCategoryApplicationLast)
+    return kApplicationName;
   return kUnknownName;
 }
 
 std::uint8_t GetLastVfxMemoryCategory() {
-  return gLastCategory.load(std::memory_order_relaxed);
+  return lastMemoryCategory.load(std::memory_order_relaxed);
 }
 
 void VfxStartMemoryStatistics() {
@@ -145,6 +166,11 @@ void VfxClearTemporalBuffer() {
 
 const VfxTemporalBuffer* VfxGetTemporalBuffer() {
   return &gTemporal;
+}
+
+VfxTemporalBuffer* VfxCopyTemporalBuffer(VfxTemporalBuffer* out) {
+  *out = gTemporal;
+  return out;
 }
 
 }  // namespace YORB::Ulka::Engine::Vfx::Common::Memory

@@ -26,6 +26,12 @@ enum VfxMemoryCategory : std::int32_t {
   kVfxCategoryCommon = 9,
   kVfxCategoryStl = 10,
   kVfxCategoryVek = 11,
+  kVfxCategoryBaseControl = 12,
+  kVfxCategoryVekControl = 13,
+  kVfxCategoryIntermediateResource = 14,
+  kVfxCategoryResourceLoader = 15,
+  kVfxCategoryVfxResourceFormat = 16,
+  kVfxCategoryVfxResourceModel = 17,
   kVfxCategoryFrameworkUlka = 96,
   kVfxCategoryFrameworkVfx = 97,
   kVfxCategoryFrameworkDw = 98,
@@ -48,6 +54,9 @@ void VfxFree(void* block);
 void VfxSetAllocator(VfxAllocateCallback allocate, VfxFreeCallback free, VfxSizeCallback size,
                      VfxHookCallback hook);
 bool VfxHasAllocator();
+// Counts the installations (VfxSetAllocator and the defaults): each one
+// constructs the process-wide memory map anew (GetVfxMemoryMap).
+std::uint32_t GetVfxAllocatorInstallCount();
 
 // Never null: ids without a name give "Ulka.Engine.Vfx.Unknown".
 const char* GetVfxMemoryCategoryName(std::int32_t category);
@@ -79,5 +88,7 @@ struct VfxTemporalBuffer {
 void VfxSetTemporalBuffer(void* base, std::uint32_t size);
 void VfxClearTemporalBuffer();
 const VfxTemporalBuffer* VfxGetTemporalBuffer();
+// Copies the registered pair into the caller's record and returns it.
+VfxTemporalBuffer* VfxCopyTemporalBuffer(VfxTemporalBuffer* out);
 
 }  // namespace YORB::Ulka::Engine::Vfx::Common::Memory

@@ -66,8 +66,8 @@ struct CountingHeap {
   static inline std::int32_t lastCategory = -1;
   static inline std::uint32_t lastAlignment = 0;
   static inline bool fail = false;
-  static void* Allocate(std::size_t size, std::int32_t category, std::uint32_t alignment, const char*, const char*,
-                        std::int32_t) {
+  static void* Allocate(std::size_t size, std::int32_t category, std::uint32_t alignment, const char*,
+                        const char*, std::int32_t) {
     ++allocations;
     lastCategory = category;
     lastAlignment = alignment;
@@ -123,6 +123,10 @@ TEST(VfxMemory, TheTemporalBufferIsAlignedTo16) {
   VM::VfxSetTemporalBuffer(region + 4, 100);
   EXPECT_EQ(VM::VfxGetTemporalBuffer()->base, region + 16);
   EXPECT_EQ(VM::VfxGetTemporalBuffer()->size, 88u);
+  VM::VfxTemporalBuffer copy{};
+  EXPECT_EQ(VM::VfxCopyTemporalBuffer(&copy), &copy);
+  EXPECT_EQ(copy.base, region + 16);
+  EXPECT_EQ(copy.size, 88u);
   // A region too small for the skipped bytes leaves nothing rather than wrapping.
   VM::VfxSetTemporalBuffer(region + 4, 8);
   EXPECT_EQ(VM::VfxGetTemporalBuffer()->size, 0u);
