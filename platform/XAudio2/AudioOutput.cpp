@@ -78,7 +78,8 @@ class SdlSink final : public OutputSink {
   void Write(const float* frames, UINT32 count) override {
     std::lock_guard<std::mutex> lock(mutex_);
     fifo_.insert(fifo_.end(), frames, frames + static_cast<std::size_t>(count) * channels_);
-    primed_ = true;
+    // The device starts taking blocks once the cushion is full.
+    if (fifo_.size() >= static_cast<std::size_t>(framesPerBlock_) * kBlocksAhead * channels_) primed_ = true;
   }
 
   void SetRunning(bool running) override {
@@ -99,11 +100,13 @@ class SdlSink final : public OutputSink {
     bool starved = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      const std::size_t have = std::min(samples, fifo_.size());
+      const std::size_t have = primed_ ? std::min(samples, fifo_.size()) : 0;
       std::copy(fifo_.begin(), fifo_.begin() + static_cast<std::ptrdiff_t>(have), out);
       fifo_.erase(fifo_.begin(), fifo_.begin() + static_cast<std::ptrdiff_t>(have));
       std::fill(out + have, out + samples, 0.0f);
       starved = have < samples && running_ && primed_;
+      // After an underrun the cushion is built up again.
+      if (starved) primed_ = false;
     }
     space_.notify_one();
     if (starved) engine_.CountGlitch();
