@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> format(formatData, formatData + formatBytes);
   if (format.size() < sizeof(WAVEFORMATEX)) format.resize(sizeof(WAVEFORMATEX), 0);
   WAVEFORMATEX head;
-  std::memcpy(&head, format.data(), sizeof head);
+  std::memcpy(static_cast<void*>(&head), format.data(), sizeof head);
   if (sizeof(WAVEFORMATEX) + head.cbSize > format.size()) return 0;
   // The buffer on its own allocation, so that a read past it is caught.
   std::vector<std::uint8_t> audio(data + reader.at, data + size);

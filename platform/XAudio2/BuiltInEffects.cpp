@@ -148,7 +148,7 @@ class VolumeMeter final : public BuiltInEffect {
   void GetParameters(void* parameters, UINT32 bytes) override {
     if (parameters == nullptr || bytes < sizeof(XAUDIO2FX_VOLUMEMETER_LEVELS)) return;
     XAUDIO2FX_VOLUMEMETER_LEVELS levels;
-    std::memcpy(&levels, parameters, sizeof levels);
+    std::memcpy(static_cast<void*>(&levels), parameters, sizeof levels);
     for (UINT32 c = 0; c < levels.ChannelCount; ++c) {
       const bool known = c < peak_.size();
       if (levels.pPeakLevels != nullptr) levels.pPeakLevels[c] = known ? peak_[c] : 0.0f;
@@ -187,7 +187,7 @@ class Reverb final : public BuiltInEffect {
 
   void SetParameters(const void* parameters, UINT32 bytes) override {
     if (parameters == nullptr || bytes != sizeof(XAUDIO2FX_REVERB_PARAMETERS)) return;
-    std::memcpy(&parameters_, parameters, sizeof parameters_);
+    std::memcpy(static_cast<void*>(&parameters_), parameters, sizeof parameters_);
     Derive();
   }
   void GetParameters(void* parameters, UINT32 bytes) override {

@@ -55,7 +55,7 @@ bool CheckMsAdpcmFormat(const WAVEFORMATEX& format, MsAdpcmLayout* layout, const
   if (format.cbSize < sizeof(ADPCMWAVEFORMAT) - sizeof(WAVEFORMATEX))
     return refuse("MS-ADPCM format too short");
   ADPCMWAVEFORMAT full;
-  std::memcpy(&full, &format, sizeof full);
+  std::memcpy(static_cast<void*>(&full), &format, sizeof full);
   if (full.wNumCoef != 7) return refuse("MS-ADPCM needs seven coefficient pairs");
   const unsigned channels = format.nChannels;
   if (format.nBlockAlign < kHeaderBytesPerChannel * channels + channels)
@@ -67,7 +67,7 @@ bool CheckMsAdpcmFormat(const WAVEFORMATEX& format, MsAdpcmLayout* layout, const
     layout->channels = channels;
     layout->blockAlign = format.nBlockAlign;
     layout->samplesPerBlock = full.wSamplesPerBlock;
-    std::memcpy(layout->coefficients, full.aCoef, sizeof layout->coefficients);
+    std::memcpy(static_cast<void*>(layout->coefficients), full.aCoef, sizeof layout->coefficients);
   }
   return true;
 }

@@ -449,14 +449,23 @@ void SourceVoice::Mix(UINT32 frames, UINT32 outputRate, std::vector<VoiceEvent>&
   float* out = mixed_.data();
   const float* in = staged_.data();
   double position = phase_;
-  for (UINT32 i = 0; i < frames; ++i) {
-    const UINT32 index = static_cast<UINT32>(position);
-    const float fraction = static_cast<float>(position - index);
-    const float* a = in + static_cast<std::size_t>(index) * channels;
-    const float* b = a + channels;
-    for (UINT32 c = 0; c < channels; ++c) out[c] = a[c] + (b[c] - a[c]) * fraction;
-    out += channels;
-    position += step;
+  if (channels == 1) {
+    for (UINT32 i = 0; i < frames; ++i) {
+      const auto index = static_cast<UINT32>(position);
+      const float fraction = static_cast<float>(position - index);
+      out[i] = in[index] + (in[index + 1] - in[index]) * fraction;
+      position += step;
+    }
+  } else {
+    for (UINT32 i = 0; i < frames; ++i) {
+      const UINT32 index = static_cast<UINT32>(position);
+      const float fraction = static_cast<float>(position - index);
+      const float* a = in + static_cast<std::size_t>(index) * channels;
+      const float* b = a + channels;
+      for (UINT32 c = 0; c < channels; ++c) out[c] = a[c] + (b[c] - a[c]) * fraction;
+      out += channels;
+      position += step;
+    }
   }
   // Keep the frames from the next read position on.
   const UINT32 consumed = static_cast<UINT32>(position);

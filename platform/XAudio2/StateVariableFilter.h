@@ -22,11 +22,34 @@ class StateVariableFilter {
     band_.fill(0.0f);
   }
 
+  // True while the parameters let everything through unchanged (the
+  // default: a low-pass at the highest frequency).
+  bool IsBypass() const {
+    return parameters_.Type == LowPassFilter && parameters_.Frequency >= XAUDIO2_MAX_FILTER_FREQUENCY;
+  }
+
   // Filters frames of interleaved samples in place.
   void Process(float* samples, UINT32 frames, UINT32 channels) {
-    // The default (a low-pass at the highest frequency) lets everything
-    // through unchanged.
-    if (parameters_.Type == LowPassFilter && parameters_.Frequency >= XAUDIO2_MAX_FILTER_FREQUENCY) return;
+    if (IsBypass()) return;
+    switch (parameters_.Type) {
+      case LowPassFilter:
+        Run(samples, frames, channels, [](float low, float, float) { return low; });
+        break;
+      case BandPassFilter:
+        Run(samples, frames, channels, [](float, float band, float) { return band; });
+        break;
+      case HighPassFilter:
+        Run(samples, frames, channels, [](float, float, float high) { return high; });
+        break;
+      case NotchFilter:
+        Run(samples, frames, channels, [](float low, float, float high) { return high + low; });
+        break;
+    }
+  }
+
+ private:
+  template <typename Output>
+  void Run(float* samples, UINT32 frames, UINT32 channels, Output output) {
     const float f = parameters_.Frequency;
     const float q = parameters_.OneOverQ;
     for (UINT32 c = 0; c < channels && c < kChannels; ++c) {
@@ -37,27 +60,13 @@ class StateVariableFilter {
         low += f * band;
         const float high = *sample - low - q * band;
         band += f * high;
-        switch (parameters_.Type) {
-          case LowPassFilter:
-            *sample = low;
-            break;
-          case BandPassFilter:
-            *sample = band;
-            break;
-          case HighPassFilter:
-            *sample = high;
-            break;
-          case NotchFilter:
-            *sample = high + low;
-            break;
-        }
+        *sample = output(low, band, high);
       }
       low_[c] = low;
       band_[c] = band;
     }
   }
 
- private:
   static constexpr UINT32 kChannels = XAUDIO2_MAX_AUDIO_CHANNELS;
   XAUDIO2_FILTER_PARAMETERS parameters_;
   std::array<float, kChannels> low_{};

@@ -200,7 +200,7 @@ void Voice::SendOut(const float* data, UINT32 frames) {
   const UINT32 sources = OutputChannels();
   for (Send& send : sends_) {
     const float* from = data;
-    if ((send.flags & XAUDIO2_SEND_USEFILTER) != 0) {
+    if ((send.flags & XAUDIO2_SEND_USEFILTER) != 0 && !send.filter.IsBypass()) {
       sendScratch_.assign(data, data + static_cast<std::size_t>(frames) * sources);
       send.filter.Process(sendScratch_.data(), frames, sources);
       from = sendScratch_.data();
@@ -209,6 +209,16 @@ void Voice::SendOut(const float* data, UINT32 frames) {
     const UINT32 outputs = destination.InputChannels();
     float* to = destination.Input();
     destination.MarkInput();
+    if (sources == 1) {
+      // A mono source: one pass over the frames, every destination in turn.
+      const float* levels = send.matrix.data();
+      for (UINT32 i = 0; i < frames; ++i) {
+        const float value = from[i];
+        float* out = to + static_cast<std::size_t>(i) * outputs;
+        for (UINT32 d = 0; d < outputs; ++d) out[d] += levels[d] * value;
+      }
+      continue;
+    }
     for (UINT32 d = 0; d < outputs; ++d) {
       const float* row = send.matrix.data() + static_cast<std::size_t>(d) * sources;
       for (UINT32 s = 0; s < sources; ++s) {

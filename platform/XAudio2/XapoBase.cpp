@@ -49,7 +49,7 @@ HRESULT CXAPOBase::GetRegistrationProperties(XAPO_REGISTRATION_PROPERTIES** prop
   auto* copy =
       static_cast<XAPO_REGISTRATION_PROPERTIES*>(CoTaskMemAlloc(sizeof(XAPO_REGISTRATION_PROPERTIES)));
   if (copy == nullptr) return E_OUTOFMEMORY;
-  std::memcpy(copy, &properties_, sizeof properties_);
+  std::memcpy(static_cast<void*>(copy), &properties_, sizeof properties_);
   *properties = copy;
   return S_OK;
 }

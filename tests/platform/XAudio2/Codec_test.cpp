@@ -77,7 +77,7 @@ MsAdpcmLayout Layout(unsigned channels, unsigned blockAlign) {
   layout.channels = channels;
   layout.blockAlign = blockAlign;
   layout.samplesPerBlock = MsAdpcmSamplesPerBlock(blockAlign, channels);
-  std::memcpy(layout.coefficients, kAdpcmStandardCoefficients, sizeof layout.coefficients);
+  std::memcpy(static_cast<void*>(layout.coefficients), kAdpcmStandardCoefficients, sizeof layout.coefficients);
   return layout;
 }
 
@@ -239,7 +239,7 @@ std::vector<std::uint8_t> AdpcmFormat(unsigned channels, unsigned blockAlign) {
   format.wfx.cbSize = 32;
   format.wSamplesPerBlock = static_cast<WORD>(MsAdpcmSamplesPerBlock(blockAlign, channels));
   format.wNumCoef = 7;
-  std::memcpy(format.aCoef, kAdpcmStandardCoefficients, sizeof format.aCoef);
+  std::memcpy(static_cast<void*>(format.aCoef), kAdpcmStandardCoefficients, sizeof format.aCoef);
   std::vector<std::uint8_t> bytes(sizeof format);
   std::memcpy(bytes.data(), &format, sizeof format);
   return bytes;

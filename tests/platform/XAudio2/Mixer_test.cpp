@@ -40,7 +40,9 @@ TEST(XAudio2Mixer, SineArrivesAtTheRatioTimesItsFrequencyAndAtItsLevel) {
     const double expected = 440.0 * c.ratio;
     // Half a second after the first tenth; every frequency fits whole cycles.
     EXPECT_NEAR(Amplitude(out, 1, 0, expected, kRate, 4800, 24000), 0.5, 0.005);
-    if (c.ratio != 1.0f) EXPECT_LT(Amplitude(out, 1, 0, 440.0, kRate, 4800, 24000), 0.002);
+    if (c.ratio != 1.0f) {
+      EXPECT_LT(Amplitude(out, 1, 0, 440.0, kRate, 4800, 24000), 0.002);
+    }
     voice->DestroyVoice();
   }
 }
