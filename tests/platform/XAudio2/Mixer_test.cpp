@@ -4,8 +4,11 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <numeric>
+
+#include <unistd.h>
 
 #include "CaptureEngine.h"
 #include "platform/XAudio2/XAudio2Fx.h"
@@ -646,6 +649,58 @@ TEST(XAudio2Mixer, DeviceCountAndFormatFollowTheOutputSetting) {
   EXPECT_EQ(engine->GetDeviceDetails(1, &details), E_INVALIDARG);
   engine->Release();
   ResetAudioOutputConfiguration();
+}
+
+TEST(XAudio2Mixer, CaptureToAWavFileHoldsTheMasteringOutput) {
+  char path[] = "/tmp/capture_testXXXXXX";
+  const int descriptor = mkstemp(path);
+  ASSERT_GE(descriptor, 0);
+  close(descriptor);
+  AudioOutputConfiguration configuration;
+  configuration.mode = AudioOutputMode::Capture;
+  configuration.pacing = CapturePacing::Caller;
+  configuration.captureSampleRate = 44100;
+  configuration.captureChannels = 2;
+  configuration.wavPath = path;
+  SetAudioOutputConfiguration(configuration);
+  IXAudio2* engine = nullptr;
+  ASSERT_EQ(XAudio2Create(&engine), S_OK);
+  IXAudio2MasteringVoice* master = nullptr;
+  ASSERT_EQ(engine->CreateMasteringVoice(&master), S_OK);  // the device's format
+  ASSERT_EQ(engine->StartEngine(), S_OK);
+  const WAVEFORMATEX format = FloatFormat(2, 44100);
+  IXAudio2SourceVoice* voice = nullptr;
+  ASSERT_EQ(engine->CreateSourceVoice(&voice, &format), S_OK);
+  std::vector<float> ramp(2 * 882);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 4096.0f;
+  XAUDIO2_BUFFER buffer = Buffer(ramp.data(), static_cast<UINT32>(ramp.size() * 4));
+  ASSERT_EQ(voice->SubmitSourceBuffer(&buffer), S_OK);
+  ASSERT_EQ(voice->Start(), S_OK);
+  ASSERT_EQ(AsCapture(engine)->RenderBlocks(3), 3u);
+  voice->DestroyVoice();
+  master->DestroyVoice();  // finishes the file
+  engine->Release();
+  ResetAudioOutputConfiguration();
+  std::FILE* file = std::fopen(path, "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<unsigned char> bytes(44 + 3 * 441 * 2 * 4 + 16);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  std::remove(path);
+  ASSERT_EQ(bytes.size(), 44u + 3 * 441 * 2 * 4);
+  auto u32 = [&](std::size_t at) {
+    return static_cast<UINT32>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+  };
+  EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
+  EXPECT_EQ(u32(4), bytes.size() - 8);
+  EXPECT_EQ(std::memcmp(bytes.data() + 8, "WAVEfmt ", 8), 0);
+  EXPECT_EQ(bytes[20] | bytes[21] << 8, WAVE_FORMAT_IEEE_FLOAT);
+  EXPECT_EQ(bytes[22], 2);
+  EXPECT_EQ(u32(24), 44100u);
+  EXPECT_EQ(u32(40), 3u * 441 * 2 * 4);
+  std::vector<float> samples(3 * 441 * 2);
+  std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 4);
+  EXPECT_TRUE(std::equal(ramp.begin(), ramp.end(), samples.begin()));
 }
 
 TEST(XAudio2Mixer, EngineIsMadeThroughComByItsClassId) {
