@@ -18,7 +18,7 @@ constexpr const char* kSettingName = "CORVANE_AUDIO_OUTPUT";
 constexpr const char* kCapturePrefix = "capture:";
 // Blocks mixed ahead of the device: enough to ride out a late wake-up of
 // the mixing thread, little enough to keep the delay short.
-constexpr UINT32 kBlocksAhead = 4;
+constexpr UINT32 kBlocksAhead = 6;
 constexpr UINT32 kDeviceBufferFrames = 512;
 
 struct ConfigurationStore {
@@ -70,8 +70,7 @@ class SdlSink final : public OutputSink {
 
   bool WaitForSpace(std::chrono::milliseconds timeout) override {
     std::unique_lock<std::mutex> lock(mutex_);
-    const std::size_t limit =
-        static_cast<std::size_t>(framesPerBlock_ * kBlocksAhead + deviceFrames_) * channels_;
+    const std::size_t limit = (Cushion() + framesPerBlock_) * channels_;
     return space_.wait_for(lock, timeout, [&] { return fifo_.size() < limit; });
   }
 
@@ -79,7 +78,7 @@ class SdlSink final : public OutputSink {
     std::lock_guard<std::mutex> lock(mutex_);
     fifo_.insert(fifo_.end(), frames, frames + static_cast<std::size_t>(count) * channels_);
     // The device starts taking blocks once the cushion is full.
-    if (fifo_.size() >= static_cast<std::size_t>(framesPerBlock_) * kBlocksAhead * channels_) primed_ = true;
+    if (fifo_.size() >= Cushion() * channels_) primed_ = true;
   }
 
   void SetRunning(bool running) override {
@@ -88,9 +87,14 @@ class SdlSink final : public OutputSink {
     if (!running) primed_ = false;
   }
 
-  UINT32 LatencyFrames() const override { return framesPerBlock_ * kBlocksAhead + deviceFrames_; }
+  UINT32 LatencyFrames() const override { return static_cast<UINT32>(Cushion()); }
 
  private:
+  // Frames kept ahead of the device: one of its requests and the blocks.
+  std::size_t Cushion() const {
+    return static_cast<std::size_t>(deviceFrames_) + static_cast<std::size_t>(framesPerBlock_) * kBlocksAhead;
+  }
+
   static void SDLCALL Callback(void* self, Uint8* stream, int bytes) {
     static_cast<SdlSink*>(self)->Fill(reinterpret_cast<float*>(stream),
                                       static_cast<std::size_t>(bytes) / sizeof(float));

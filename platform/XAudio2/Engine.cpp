@@ -6,6 +6,8 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/XAudio2/Mixer.h"
 
@@ -18,6 +20,7 @@ thread_local const Engine* tPassEngine = nullptr;
 
 constexpr UINT32 kBlocksPerSecond = 100;
 constexpr auto kBlockTime = std::chrono::milliseconds(10);
+constexpr int kMixerNice = -10;
 
 void CopyText(char16_t* to, std::size_t capacity, const char* text) {
   std::size_t i = 0;
@@ -493,6 +496,10 @@ void Engine::StopThread() {
 
 void Engine::ThreadMain() {
   pthread_setname_np(pthread_self(), "XAudio2 mixer");
+  // The platform runs its mixer at a time-critical priority; here the thread
+  // gets the "highest" nice value where the process may raise it (best
+  // effort: without the privilege it stays as it is).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kMixerNice);
   if (processorMask_ != XAUDIO2_ANY_PROCESSOR && processorMask_ != 0) {
     // Best effort: the processors asked for that the process may use.
     cpu_set_t allowed;
