@@ -29,6 +29,7 @@ struct Send {
   class Voice* destination = nullptr;
   UINT32 flags = 0;
   std::vector<float> matrix;  // destination channels x source channels
+  bool identity = false;      // the matrix passes channel c to channel c only
   StateVariableFilter filter;
 };
 

@@ -48,18 +48,25 @@ class StateVariableFilter {
   }
 
  private:
+  // The same recurrence with the band state written from the previous state
+  // alone, band' = (1 - F^2 - F/Q) band - F low + F in, so that a sample
+  // waits on two multiply-adds instead of three.
   template <typename Output>
   void Run(float* samples, UINT32 frames, UINT32 channels, Output output) {
     const float f = parameters_.Frequency;
     const float q = parameters_.OneOverQ;
+    const float keep = 1.0f - f * f - f * q;
     for (UINT32 c = 0; c < channels && c < kChannels; ++c) {
       float low = low_[c];
       float band = band_[c];
       float* sample = samples + c;
       for (UINT32 i = 0; i < frames; ++i, sample += channels) {
-        low += f * band;
-        const float high = *sample - low - q * band;
-        band += f * high;
+        const float in = *sample;
+        const float nextLow = low + f * band;
+        const float high = in - nextLow - q * band;
+        const float nextBand = keep * band - f * low + f * in;
+        low = nextLow;
+        band = nextBand;
         *sample = output(low, band, high);
       }
       low_[c] = low;

@@ -8,6 +8,18 @@ namespace Platform::XAudio2 {
 
 namespace {
 
+constexpr UINT32 kBusChannels = 8;
+
+bool IsIdentity(const std::vector<float>& matrix, UINT32 sources, UINT32 destinations) {
+  if (sources != destinations) return false;
+  for (UINT32 d = 0; d < destinations; ++d) {
+    for (UINT32 c = 0; c < sources; ++c) {
+      if (matrix[static_cast<std::size_t>(d) * sources + c] != (c == d ? 1.0f : 0.0f)) return false;
+    }
+  }
+  return true;
+}
+
 WAVEFORMATEX FloatFormat(UINT32 channels, UINT32 rate) {
   WAVEFORMATEX format;
   format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
@@ -91,7 +103,10 @@ HRESULT Voice::SetSends(const XAUDIO2_VOICE_SENDS* sends) {
       made.push_back(std::move(send));
     }
   }
-  for (Send& send : made) send.matrix = DefaultMatrix(OutputChannels(), send.destination->InputChannels());
+  for (Send& send : made) {
+    send.matrix = DefaultMatrix(OutputChannels(), send.destination->InputChannels());
+    send.identity = IsIdentity(send.matrix, OutputChannels(), send.destination->InputChannels());
+  }
   sends_ = std::move(made);
   engine_.Reorder();
   return S_OK;
@@ -156,7 +171,10 @@ HRESULT Voice::SetEffects(const XAUDIO2_EFFECT_CHAIN* chain) {
   const std::size_t frames = maxFrames;
   for (auto& buffer : effectBuffers_) buffer.assign(frames * XAUDIO2_MAX_AUDIO_CHANNELS, 0.0f);
   // Sends follow the new output width.
-  for (Send& send : sends_) send.matrix = DefaultMatrix(OutputChannels(), send.destination->InputChannels());
+  for (Send& send : sends_) {
+    send.matrix = DefaultMatrix(OutputChannels(), send.destination->InputChannels());
+    send.identity = IsIdentity(send.matrix, OutputChannels(), send.destination->InputChannels());
+  }
   return S_OK;
 }
 
@@ -210,13 +228,30 @@ void Voice::SendOut(const float* data, UINT32 frames) {
     float* to = destination.Input();
     destination.MarkInput();
     if (sources == 1) {
-      // A mono source: one pass over the frames, every destination in turn.
+      // A mono source: one pass over the frames, every destination in turn
+      // (eight destinations, the buses' width, unrolled).
       const float* levels = send.matrix.data();
+      if (outputs == kBusChannels) {
+        float row[kBusChannels];
+        std::copy(levels, levels + kBusChannels, row);
+        for (UINT32 i = 0; i < frames; ++i) {
+          const float value = from[i];
+          float* out = to + static_cast<std::size_t>(i) * kBusChannels;
+          for (UINT32 d = 0; d < kBusChannels; ++d) out[d] += row[d] * value;
+        }
+        continue;
+      }
       for (UINT32 i = 0; i < frames; ++i) {
         const float value = from[i];
         float* out = to + static_cast<std::size_t>(i) * outputs;
         for (UINT32 d = 0; d < outputs; ++d) out[d] += levels[d] * value;
       }
+      continue;
+    }
+    if (send.identity) {
+      // Same width, no mixing between channels: one flat add.
+      const std::size_t samples = static_cast<std::size_t>(frames) * outputs;
+      for (std::size_t i = 0; i < samples; ++i) to[i] += from[i];
       continue;
     }
     for (UINT32 d = 0; d < outputs; ++d) {
@@ -335,6 +370,7 @@ HRESULT Voice::DoSetOutputMatrix(IXAudio2Voice* destination, UINT32 sourceChanne
     if (!(std::fabs(levels[i]) <= XAUDIO2_MAX_VOLUME_LEVEL)) return E_INVALIDARG;
   }
   send->matrix.assign(levels, levels + count);
+  send->identity = IsIdentity(send->matrix, sourceChannels, destinationChannels);
   return S_OK;
 }
 
