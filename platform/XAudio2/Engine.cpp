@@ -455,10 +455,11 @@ void Engine::MixBlock(std::vector<VoiceEvent>& events) {
     if (source->Started()) source->Mix(frames, rate, events);
   }
   for (Voice* submix : order_) {
-    const float* processed = submix->ProcessChain(submix->Input(), frames, true);
+    // Nothing sent to it this pass: its effects see a silent buffer.
+    const float* processed = submix->ProcessChain(submix->Input(), frames, submix->ReceivedInput());
     submix->SendOut(processed, frames);
   }
-  const float* processed = master_->ProcessChain(master_->Input(), frames, true);
+  const float* processed = master_->ProcessChain(master_->Input(), frames, master_->ReceivedInput());
   // The device gets the width it was opened with.
   const UINT32 produced = master_->OutputChannels();
   const UINT32 channels = sinkChannels_;

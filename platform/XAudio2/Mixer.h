@@ -72,6 +72,7 @@ class Voice {
   float* Input() { return input_.data(); }
   void ClearInput();
   void MarkInput() { receivedInput_ = true; }
+  bool ReceivedInput() const { return receivedInput_; }
 
   HRESULT SetSends(const XAUDIO2_VOICE_SENDS* sends);
   HRESULT SetEffects(const XAUDIO2_EFFECT_CHAIN* chain);

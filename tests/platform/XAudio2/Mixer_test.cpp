@@ -426,6 +426,7 @@ class RecordingEffect final : public CXAPOBase {
     passedMoreThanLocked = passedMoreThanLocked || inputs->ValidFrameCount > GetMaxFrameCount();
     ++calls;
     if (!isEnabled) ++disabledCalls;
+    if (inputs->BufferFlags == XAPO_BUFFER_SILENT) ++silentCalls;
     ProcessThru(inputs->pBuffer, static_cast<float*>(outputs->pBuffer), inputs->ValidFrameCount,
                 inputChannels, outputChannels, false);
     outputs->BufferFlags = inputs->BufferFlags;
@@ -438,6 +439,7 @@ class RecordingEffect final : public CXAPOBase {
   bool passedMoreThanLocked = false;
   int calls = 0;
   int disabledCalls = 0;
+  int silentCalls = 0;
 };
 
 TEST(XAudio2Mixer, EffectsLearnTheirLargestBlockAtLockTimeAndNeverGetMore) {
@@ -469,6 +471,15 @@ TEST(XAudio2Mixer, EffectsLearnTheirLargestBlockAtLockTimeAndNeverGetMore) {
       mixer.Render(1);
       EXPECT_EQ(effect->disabledCalls, 5);
       EXPECT_EQ(effect->calls, 6);
+      EXPECT_EQ(effect->silentCalls, 6);  // no voice sends to the master
+      // A voice's sound arrives flagged valid.
+      const WAVEFORMATEX format = FloatFormat(1, c.rate);
+      IXAudio2SourceVoice* voice = nullptr;
+      ASSERT_EQ(mixer.engine->CreateSourceVoice(&voice, &format), S_OK);
+      ASSERT_EQ(voice->Start(), S_OK);
+      mixer.Render(1);
+      EXPECT_EQ(effect->silentCalls, 6);
+      voice->DestroyVoice();
     }
     static_cast<IXAPO*>(effect)->Release();
   }
