@@ -238,12 +238,12 @@ DeviceInfo QueryDevice() {
   const int listed = SDL_GetNumAudioDevices(0);
   info.count = listed > 0 ? static_cast<UINT32>(listed) : 0;
   char* name = nullptr;
-  SDL_AudioSpec spec;
-  SDL_zero(spec);
-  if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0) {
+  SDL_AudioSpec deviceFormat;
+  SDL_zero(deviceFormat);
+  if (SDL_GetDefaultAudioInfo(&name, &deviceFormat, 0) == 0) {
     SDL_free(name);
-    if (spec.freq > 0) info.sampleRate = static_cast<UINT32>(spec.freq);
-    if (spec.channels > 0) info.channels = spec.channels;
+    if (deviceFormat.freq > 0) info.sampleRate = static_cast<UINT32>(deviceFormat.freq);
+    if (deviceFormat.channels > 0) info.channels = deviceFormat.channels;
   }
   // A driver that lists nothing (the dummy driver) may still open its
   // default device.
