@@ -19,9 +19,11 @@
 #include "Component/source/Text/MacroEncoder.h"
 #include "fuzz/CutClipKinds.h"
 #include "fuzz/LayoutUnitTreeScene.h"
+#include "fuzz/SourceVoiceInput.h"
 #include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Cut/Scheduler/CutFixture.h"
 #include "src/Dw/Animation/SampleAnimation.h"
+#include "tools/AudioCodec/AudioEncoder.h"
 #include "tools/CharaData/CharaDataFiles.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CutScheduleFiles.h"
@@ -856,6 +858,42 @@ void WindowSeeds() {
   Write("window_commands", "sparkle.bin", sparkle.bytes);
 }
 
+// Waves for a source voice: PCM with a loop, MS-ADPCM and xWMA as the
+// bank writer encodes them.
+void SourceVoiceSeeds() {
+  std::vector<std::int16_t> pcm(4410);
+  for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<std::int16_t>((i * 97 % 2000) * 8 - 8000);
+  FuzzInput::SourceVoiceInput input;
+  input.format = {1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0, 0, 0};
+  input.loopBegin = 100;
+  input.loopLength = 1000;
+  input.loopCount = 2;
+  input.controls = 2 | 4;
+  input.data.resize(pcm.size() * 2);
+  std::memcpy(input.data.data(), pcm.data(), input.data.size());
+  Write("source_voice", "pcm_loop.bin", FuzzInput::PackSourceVoiceInput(input));
+  AudioCodec::EncodedWave wave;
+  std::string error;
+  if (!AudioCodec::EncodeMsAdpcm(pcm.data(), pcm.size(), 1, 44100, 256, &wave, &error)) {
+    std::fprintf(stderr, "source_voice seeds: %s\n", error.c_str());
+    std::exit(1);
+  }
+  input = FuzzInput::SourceVoiceInput{};
+  input.format = wave.format;
+  input.data = wave.data;
+  Write("source_voice", "adpcm.bin", FuzzInput::PackSourceVoiceInput(input));
+  if (!AudioCodec::EncodeXwma(pcm.data(), pcm.size(), 1, 44100, 48000, &wave, &error)) {
+    std::fprintf(stderr, "source_voice seeds: %s\n", error.c_str());
+    std::exit(1);
+  }
+  input = FuzzInput::SourceVoiceInput{};
+  input.format = wave.format;
+  input.data = wave.data;
+  input.packets = wave.packetTable;
+  input.loopCount = 1;
+  Write("source_voice", "xwma.bin", FuzzInput::PackSourceVoiceInput(input));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -885,6 +923,7 @@ int main(int argc, char** argv) {
   CharaInfoSeeds();
   LayoutUnitTreeSeeds();
   WindowSeeds();
+  SourceVoiceSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }
