@@ -158,5 +158,17 @@ TEST_F(ResultScreenshotTest, FailuresAreSaidOnceAndNotRetried) {
   EXPECT_FALSE(ResultScreenshot().IsPending());
 }
 
+// The back buffer holds the frame before the one being drawn: the capture is
+// due once the result screen was complete in two frames in a row.
+TEST(ResultScreenshotTiming, DueAfterTwoCompleteFramesInARow) {
+  ResultScreenshot shot("result.png");
+  EXPECT_FALSE(shot.IsDue(false));
+  EXPECT_FALSE(shot.IsDue(true));
+  EXPECT_FALSE(shot.IsDue(false)) << "an incomplete frame starts the count again";
+  EXPECT_FALSE(shot.IsDue(true));
+  EXPECT_TRUE(shot.IsDue(true));
+  EXPECT_FALSE(ResultScreenshot().IsDue(true)) << "nothing asked for";
+}
+
 }  // namespace
 }  // namespace Application::Scene
