@@ -192,6 +192,19 @@ void BenchmarkManagerActor::DrawFrameGraph() {
   }
 }
 
+Utf8String BenchmarkManagerActor::ResultScoreText() const {
+  Utf8String score = Text(kTextScore);
+  score += Utf8String::Format("%d", static_cast<std::int32_t>(score_));
+  return score;
+}
+
+Utf8String BenchmarkManagerActor::ResultLoadText() const {
+  Utf8String load = Text(kTextLoadTime);
+  load += Utf8String::Format("%d", LoadTimeMilliseconds());
+  load += Text(kTextMilliseconds);
+  return load;
+}
+
 void BenchmarkManagerActor::DrawResultScreen() {
   const float width = static_cast<float>(DisplayWidth());
   const float height = static_cast<float>(DisplayHeight());
@@ -212,13 +225,9 @@ void BenchmarkManagerActor::DrawResultScreen() {
   }
   const float x = width - 420.0f;
   const float y = height - 125.0f;
-  Utf8String score = Text(kTextScore);
-  score += Utf8String::Format("%d", static_cast<std::int32_t>(score_));
-  DrawBenchmarkText(score, x, y, Colour{kScoreRed, kScoreGreen, kScoreBlue, alpha}, kFontResultScore);
-  Utf8String load = Text(kTextLoadTime);
-  load += Utf8String::Format("%d", LoadTimeMilliseconds());
-  load += Text(kTextMilliseconds);
-  DrawBenchmarkText(load, x, y + 30.0f, faded, kFontScore);
+  DrawBenchmarkText(ResultScoreText(), x, y, Colour{kScoreRed, kScoreGreen, kScoreBlue, alpha},
+                    kFontResultScore);
+  DrawBenchmarkText(ResultLoadText(), x, y + 30.0f, faded, kFontScore);
   DrawBenchmarkText(Utf8String(kWebAddress), x, y + 85.0f, faded, kFontWebAddress);
 }
 
