@@ -2,6 +2,7 @@
 // runs it: four cuts played through the cut runtime, the result screen
 // reached and saved, the program ending by itself.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -35,9 +37,11 @@ namespace fs = std::filesystem;
 
 constexpr auto kRunLimit = std::chrono::minutes(5);
 
-// Starts the program with extra environment entries; its exit code, or -1
-// when it had to be killed at the limit.
-int RunProgram(const fs::path& program, const std::map<std::string, std::string>& extra) {
+// Starts the program with extra environment entries, its standard error
+// going to a file; its exit code, or -1 when it had to be killed (at the
+// limit, or once `done` says the run has shown what it should).
+int RunProgram(const fs::path& program, const std::map<std::string, std::string>& extra,
+               const fs::path& errorFile, const std::function<bool()>& done = nullptr) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -49,12 +53,17 @@ int RunProgram(const fs::path& program, const std::map<std::string, std::string>
   envp.push_back(nullptr);
   std::string path = program.string();
   char* argv[] = {path.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t child = 0;
-  if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -2;
+  const int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -2;
   const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
   int status = 0;
   while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (std::chrono::steady_clock::now() > deadline || (done && done())) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       return -1;
@@ -62,6 +71,11 @@ int RunProgram(const fs::path& program, const std::map<std::string, std::string>
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::map<std::string, std::string> ReadReport(const fs::path& path) {
@@ -284,14 +298,19 @@ class SampleRunEndToEnd : public ::testing::Test {
         << "[GORVA_BENCHMARK]\r\nLANGUAGE=2\r\nCHARACTER=0\r\nRESOLUTION=1\r\n";
   }
 
-  int Run() {
-    return RunProgram(data_ / "Corvane", {{"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
-                                          {"CORVANE_SCREENSHOT", (folder_.Path() / "result.png").string()},
-                                          {"CORVANE_D3D9_DEVICE", "drawing"},
-                                          {"XDG_RUNTIME_DIR", folder_.Path().string()},
-                                          {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
-                                          {"DISPLAY", ""}});
+  int Run(const std::function<bool()>& done = nullptr) {
+    const int code = RunProgram(data_ / "Corvane",
+                                {{"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
+                                 {"CORVANE_SCREENSHOT", (folder_.Path() / "result.png").string()},
+                                 {"CORVANE_D3D9_DEVICE", "drawing"},
+                                 {"XDG_RUNTIME_DIR", folder_.Path().string()},
+                                 {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
+                                 {"DISPLAY", ""}},
+                                ErrorFile(), done);
+    std::fputs(ReadText(ErrorFile()).c_str(), stderr);
+    return code;
   }
+  fs::path ErrorFile() const { return folder_.Path() / "stderr.txt"; }
 
   // The saved result screen shows each text the run reports it drew, where
   // the result screen puts it, in the data set's result-screen font: each
@@ -381,13 +400,47 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 
-// A data file taken away: the run still ends by itself.
+// A data file taken away: the run says which cut could not start and still
+// ends by itself.
 TEST_F(SampleRunEndToEnd, ARemovedCutFileEndsTheRunInOrder) {
   fs::remove(data_ / "client/cut/man0l020/man0l020.bin");
   EXPECT_EQ(Run(), 0);
   const auto report = ReadReport(folder_.Path() / "report.txt");
   ASSERT_TRUE(report.count("benchmark_maps"));
   EXPECT_EQ(report.at("benchmark_maps"), "3") << "the third map is the one that could not load";
+  EXPECT_NE(ReadText(ErrorFile())
+                .find("Benchmark: the cut scene man0l020 ended before it started; ending the run."),
+            std::string::npos);
+}
+
+// Loop mode: after the result screen the next round starts from zero (its
+// report counts its own four maps again) and the program goes on until it
+// is stopped.
+TEST_F(SampleRunEndToEnd, LoopModeStartsTheNextRoundWithZeroedFigures) {
+  std::ofstream(data_ / "config.ini", std::ios::trunc)
+      << "[GORVA_BENCHMARK]\r\nLANGUAGE=2\r\nCHARACTER=0\r\nRESOLUTION=1\r\nLOOP=1\r\n";
+  const fs::path reportFile = folder_.Path() / "report.txt";
+  const int code = Run([&] { return ReportValues(reportFile, "benchmark_results_shown").size() >= 2; });
+  EXPECT_EQ(code, -1) << "loop mode does not end by itself";
+  const std::vector<std::string> maps = ReportValues(reportFile, "benchmark_maps");
+  const std::vector<std::string> frames = ReportValues(reportFile, "benchmark_map_frames");
+  const std::vector<std::string> scores = ReportValues(reportFile, "benchmark_score");
+  ASSERT_EQ(maps.size(), 2u) << "two rounds reported";
+  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_EQ(scores.size(), 2u);
+  for (std::size_t round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    EXPECT_EQ(maps[round], "4");
+    EXPECT_GT(std::stoi(scores[round]), 0);
+    std::istringstream counts(frames[round]);
+    std::string count;
+    int played = 0;
+    while (std::getline(counts, count, ',')) {
+      EXPECT_GT(std::stoi(count), 0);
+      ++played;
+    }
+    EXPECT_EQ(played, 4);
+  }
 }
 
 }  // namespace
