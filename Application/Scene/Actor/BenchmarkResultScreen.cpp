@@ -61,9 +61,10 @@ void BenchmarkManagerActor::OnCreate() {
     backgroundPresent_ = true;
     backgroundPath_ = Utf8String(background);
   }
-  // A missing background asks for the empty path, which never loads and is
-  // never waited for.
-  if (textures != nullptr) textures->LoadTexture(backgroundPath_, false);
+  // A missing background is not asked for: its empty path would name the
+  // data folder itself, which the file thread would read as a file of 4 GiB
+  // (a folder opens as a stream here). It is never waited for either way.
+  if (textures != nullptr && backgroundPresent_) textures->LoadTexture(backgroundPath_, false);
   if (FileExists(kBadgePath)) {
     badgePresent_ = true;
     if (textures != nullptr) textures->LoadTexture(Utf8String(kBadgePath), false);
