@@ -37,6 +37,11 @@ void ResultScreenshot::Say(const std::string& text) const {
   std::fputs(line.c_str(), stderr);
 }
 
+bool ResultScreenshot::IsDue(bool resultScreenComplete) {
+  completeFrames_ = resultScreenComplete ? completeFrames_ + 1 : 0;
+  return IsPending() && completeFrames_ >= kCompleteFramesBeforeCapture;
+}
+
 bool ResultScreenshot::Capture(D3D::IDirect3DDevice9* device) {
   if (!IsPending()) return false;
   taken_ = true;
@@ -46,9 +51,9 @@ bool ResultScreenshot::Capture(D3D::IDirect3DDevice9* device) {
   }
   SurfaceHold target;
   D3D::D3DSURFACE_DESC desc{};
-  if (D3D::FAILED(device->GetRenderTarget(0, &target.surface)) || target.surface == nullptr ||
-      D3D::FAILED(target.surface->GetDesc(&desc))) {
-    Say("the device has no render target to read");
+  if (D3D::FAILED(device->GetBackBuffer(0, 0, D3D::D3DBACKBUFFER_TYPE_MONO, &target.surface)) ||
+      target.surface == nullptr || D3D::FAILED(target.surface->GetDesc(&desc))) {
+    Say("the device has no back buffer to read");
     return false;
   }
   SurfaceHold copy;

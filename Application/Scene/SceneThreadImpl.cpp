@@ -13,6 +13,7 @@
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Stereo.h"
+#include "src/Dw/ThreadedRenderDevice.h"
 #include "src/Fw/Services/VekManager.h"
 #include "src/Media/MediaPlayer.h"
 #include "src/Media/UlkaMedia.h"
@@ -33,6 +34,15 @@ bool IsBootMode(std::int32_t mode) {
 
 namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace Batcher = Component::Draw::PrimitiveBatcher;
+
+// With a render thread (the threaded back ends) the device holds the frames
+// handed over so far only once that thread has drawn them.
+void WaitForRenderThread() {
+  RI::RenderStateCache* cache = RI::RenderStateCache::GetInstance();
+  if (auto* threaded =
+          dynamic_cast<RI::ThreadedRenderDevice*>(cache != nullptr ? cache->GetBackEnd() : nullptr))
+    threaded->WaitForDeviceThread();
+}
 
 }  // namespace
 
@@ -234,9 +244,10 @@ void SceneThreadImpl::OnDraw3D() {
 void SceneThreadImpl::OnDrawEnd() {
   if (media_ != nullptr) DrawMovieFrame();
   RunOverlayPass(kFirstScreen, true);
-  // The frame is complete in the render target before the frame ends.
-  if (screenshot_.IsPending() && world_ != nullptr && world_->IsResultScreenComplete())
+  if (screenshot_.IsPending() && world_ != nullptr && screenshot_.IsDue(world_->IsResultScreenComplete())) {
+    WaitForRenderThread();
     (void)screenshot_.Capture(RI::GRC::GetDevice());
+  }
   Framework::OnDrawEnd();
   if (auto* cache = RI::RenderStateCache::GetInstance()) cache->Invalidate();
 }

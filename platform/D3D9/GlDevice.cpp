@@ -11,6 +11,44 @@ namespace Platform::D3D9 {
 
 using namespace GlParts;
 
+namespace {
+
+// This thread's current device call: guard nesting, the device it entered
+// and whether every entry of the call asked to keep the context.
+struct CallOfThread {
+  int depth = 0;
+  GlDevice* entered = nullptr;
+  bool keep = true;
+};
+
+CallOfThread& ThisCall() {
+  thread_local CallOfThread call;
+  return call;
+}
+
+}  // namespace
+
+Guard::Guard(DeviceLock& lock) : lock_(lock) {
+  lock_.lock();
+  ++ThisCall().depth;
+}
+
+Guard::~Guard() {
+  CallOfThread& call = ThisCall();
+  if (--call.depth == 0 && call.entered != nullptr) {
+    GlDevice* device = call.entered;
+    const bool keep = call.keep;
+    call.entered = nullptr;
+    call.keep = true;
+    device->EndCall(keep);
+  }
+  lock_.unlock();
+}
+
+int Guard::Depth() {
+  return ThisCall().depth;
+}
+
 GlDevice* AsDrawing(IDirect3DDevice9* device) {
   return dynamic_cast<GlDevice*>(device);
 }
@@ -49,6 +87,8 @@ GlDevice::GlDevice(GlDirect3D9* d3d, RecordingDevice* inner, std::unique_ptr<GlC
   // Direct3D draws both faces' winding the other way round from GL once rows
   // are flipped; front faces are clockwise there.
   glFrontFace(GL_CCW);
+  // The thread that makes the device need not be the one that draws.
+  context_->Release();
 }
 
 GlDevice::~GlDevice() {
@@ -64,7 +104,7 @@ GlDevice::~GlDevice() {
       if (!gone.count(r)) r->SetCopy(nullptr);
     for (auto& [r, b] : impl_->buffers)
       if (!gone.count(r)) r->SetCopy(nullptr);
-    if (context_->MakeCurrent()) {
+    if (Enter()) {
       Impl& m = *impl_;
       for (auto& [r, t] : m.textures) glDeleteTextures(1, &t.name);
       for (auto& [r, b] : m.buffers) glDeleteBuffers(1, &b.name);
@@ -81,7 +121,7 @@ GlDevice::~GlDevice() {
       glDeleteFramebuffers(1, &m.readFramebuffer);
       glDeleteFramebuffers(1, &m.drawFramebuffer);
       glDeleteVertexArrays(1, &m.vao);
-      context_->Release();
+      GiveContextUp();
     }
   }
   inner_->Release();
@@ -90,11 +130,43 @@ GlDevice::~GlDevice() {
 
 // ---- Bookkeeping ----
 
-bool GlDevice::Enter() {
-  if (!context_->MakeCurrent()) return false;
+bool GlDevice::Enter(bool keep) {
+  const std::thread::id self = std::this_thread::get_id();
+  if (holder_ != self) {
+    // Only the outermost call can let the device's lock go while it waits.
+    if (holder_ != std::thread::id() && Guard::Depth() == 1) {
+      wanted_ = true;
+      contextFree_.wait_for(inner_->Lock(), kContextWait, [this] { return holder_ == std::thread::id(); });
+    }
+    if (!context_->MakeCurrent()) {
+      ReportNotImplemented(
+          "drawing device: the GL context stayed current on another thread; calls went without GL");
+      return false;
+    }
+    holder_ = self;
+  }
+  // Entered under the recording device's own lock (the lock of a render
+  // target) there is no guard to end the call: BeforeLock gives it up.
+  CallOfThread& call = ThisCall();
+  if (call.depth > 0) {
+    call.entered = this;
+    call.keep = call.keep && keep;
+  }
   if (!impl_->dead.empty() || !impl_->deadQueries.empty()) ProcessDead();
   inner_->TakeChangesInto(impl_->pending);
   return true;
+}
+
+void GlDevice::EndCall(bool keep) {
+  if (!keep || wanted_) GiveContextUp();
+}
+
+void GlDevice::GiveContextUp() {
+  if (holder_ != std::this_thread::get_id()) return;
+  context_->Release();
+  holder_ = std::thread::id();
+  wanted_ = false;
+  contextFree_.notify_all();
 }
 
 void GlDevice::ProcessDead() {
@@ -189,6 +261,8 @@ void GlDevice::BeforeLock(RecordingSurface* surface) {
   // Under the device's lock (the recording device's observer).
   if (!IsRenderable(surface) || (surface->Desc().Usage & D3DUSAGE_DEPTHSTENCIL) || !Enter()) return;
   ReadBack(surface);
+  // Outside the device's own calls no guard ends the call.
+  if (Guard::Depth() == 0) GiveContextUp();
 }
 
 HRESULT GlDevice::GetDirect3D(IDirect3D9** d3d) {

@@ -26,11 +26,14 @@
 // GlDeviceSwapChains.cpp and GlDeviceQueries.cpp; GlDeviceParts.h is what
 // they share.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +47,7 @@ namespace Platform::D3D9 {
 class GlDirect3D9;
 class GlDevice;
 namespace GlParts {
+class Guard;
 struct TextureMirror;
 struct BufferMirror;
 }  // namespace GlParts
@@ -116,8 +120,12 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
 #include "platform/D3D9/D3D9DeviceMethods.inc"
 
   // ---- Inspection (not part of Direct3D) ----
-  RecordingDevice* Inner() const { return inner_; }
-  const GlContext& Context() const { return *context_; }
+  RecordingDevice* Inner() const {
+    return inner_;
+  }
+  const GlContext& Context() const {
+    return *context_;
+  }
   // The last frame Present showed (of any swap chain).
   PresentedFrame LastPresentedFrame();
   // Draws that reached OpenGL, and draws skipped (with the reason reported once).
@@ -142,7 +150,21 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   // Every GL-touching call starts here (under the device's lock): the context
   // current on this thread, objects that went dropped, the state's changes
   // taken over.
-  bool Enter();
+  //
+  // A GL context is current on one thread at a time, and the device is
+  // called from several (the thread that makes it, a render thread that
+  // draws, the thread that presents or reads pixels back). Calls within a
+  // scene's drawing (draws, clears, queries: 'keep') leave the context
+  // current on their thread for the next one; every other call, and
+  // EndScene, gives it up when the call ends. A thread that finds the
+  // context current on another one asks for it and waits, without the
+  // device's lock, until the holder gives it up at the end of its call; after
+  // kContextWait the call goes without GL, said once.
+  bool Enter(bool keep = false);
+  // The end of the outermost call of a thread that entered (GlParts::Guard).
+  void EndCall(bool keep);
+  // Makes the context current on no thread when this thread holds it.
+  void GiveContextUp();
   void ProcessDead();
   void RegisterLevels(RecordingResource* texture);
   bool PlaceOf(IDirect3DSurface9* surface, GlPlace* place);
@@ -191,10 +213,20 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
     return inner_->State();
   }
 
+  static constexpr std::chrono::seconds kContextWait{2};
+
   GlDirect3D9* d3d_;
   RecordingDevice* inner_;
   std::unique_ptr<GlContext> context_;
   std::unique_ptr<Impl> impl_;
+  // Under the device's lock: the thread the context is current on (none
+  // between calls, or the last drawing thread), whether another thread
+  // waits for it, and the signal that it was given up.
+  std::thread::id holder_;
+  bool wanted_ = false;
+  std::condition_variable_any contextFree_;
+
+  friend class GlParts::Guard;
 };
 
 GlDevice* AsDrawing(IDirect3DDevice9* device);

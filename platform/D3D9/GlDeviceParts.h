@@ -26,7 +26,22 @@
 
 namespace Platform::D3D9::GlParts {
 
-using Guard = std::lock_guard<DeviceLock>;
+// The device's lock held for one call. When the outermost guard of a thread
+// ends, the device may give its GL context up (GlDevice::Enter says when), so
+// that the next thread to call can make it current.
+class Guard {
+ public:
+  explicit Guard(DeviceLock& lock);
+  ~Guard();
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+  // This thread's nesting of guards (0 outside any call).
+  static int Depth();
+
+ private:
+  DeviceLock& lock_;
+};
 
 // Render states by number (the ones the mapping reads; D3DTypes names only a few).
 enum : DWORD {
@@ -449,8 +464,8 @@ struct GlDevice::Impl {
     // The layouts drawn with this program, matched to its inputs (a handful:
     // searched in order; forgotten when any object goes).
     std::vector<GlParts::AttributeFeeds> feeds;
-    FixedUniforms fixedUniforms;                                        // fog and stage constants
-    GlUniformCache given;                                               // what its uniforms were last given
+    FixedUniforms fixedUniforms;  // fog and stage constants
+    GlUniformCache given;         // what its uniforms were last given
     const Shader* vs = nullptr;
     const Shader* ps = nullptr;
   };

@@ -364,7 +364,7 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3D
 HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   Guard guard(inner_->Lock());
   const HRESULT hr = inner_->Clear(count, rects, flags, color, z, stencil);
-  if (FAILED(hr) || !Enter()) return hr;
+  if (FAILED(hr) || !Enter(true)) return hr;
   // A list of no rectangles covers nothing.
   if (rects && count == 0) return hr;
   Impl& m = *impl_;

@@ -21,7 +21,7 @@ HRESULT GlDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
 HRESULT GlDevice::IssueQuery(GlQuery* query, DWORD flags) {
   Guard guard(inner_->Lock());
   const HRESULT hr = query->inner_->Issue(flags);
-  if (FAILED(hr) || !Enter()) return hr;
+  if (FAILED(hr) || !Enter(true)) return hr;
   if (query->GetQueryType() == D3DQUERYTYPE_OCCLUSION) {
     if (flags & D3DISSUE_BEGIN) {
       if (query->begun_) glEndQuery(GL_SAMPLES_PASSED);

@@ -11,7 +11,8 @@ namespace Application::Scene::Actor {
 
 BenchmarkManagerActor::BenchmarkManagerActor(std::uint32_t id, const BenchmarkActorServices& services,
                                              TalmereActorContainer* container, TalmereWorld* world)
-    : UlkaActor(kActorName, static_cast<std::int32_t>(kEngineKind), container, id, world), services_(services) {
+    : UlkaActor(kActorName, static_cast<std::int32_t>(kEngineKind), container, id, world),
+      services_(services) {
   SetEventSink(services_.events);
   samples_.reserve(kSampleReserve);
   const std::int32_t language = services_.language;
@@ -48,11 +49,23 @@ void BenchmarkManagerActor::Report(const char* message) const {
 
 std::string BenchmarkManagerActor::ResultLines() const {
   std::string frames;
-  for (std::size_t i = 0; i < mapFrames_.size(); ++i) frames += (i > 0 ? "," : "") + std::to_string(mapFrames_[i]);
+  for (std::size_t i = 0; i < mapFrames_.size(); ++i)
+    frames += (i > 0 ? "," : "") + std::to_string(mapFrames_[i]);
   return "benchmark_score=" + std::to_string(static_cast<std::int32_t>(score_)) + "\n" +
          "benchmark_load_ms=" + std::to_string(LoadTimeMilliseconds()) + "\n" +
          "benchmark_maps=" + std::to_string(mapIndex_) + "\n" + "benchmark_map_frames=" + frames + "\n" +
-         "benchmark_results_shown=" + (resultsShown_ ? "1" : "0") + "\n";
+         "benchmark_results_shown=" + (resultsShown_ ? "1" : "0") + "\n" + ScreenTextLines();
+}
+
+std::string BenchmarkManagerActor::ScreenTextLines() const {
+  if (!resultsShown_) return std::string();
+  auto line = [](const Utf8String& text) {
+    return "benchmark_screen_text=" + std::string(text.GetBuffer()) + "\n";
+  };
+  std::string lines = line(ResultScoreText()) + line(ResultLoadText()) + line(Utf8String(kWebAddress));
+  if (services_.systemInfo != nullptr)
+    for (const Misc::SystemInfoEntry& entry : *services_.systemInfo) lines += line(entry.text);
+  return lines;
 }
 
 void BenchmarkManagerActor::ReportResults() const {
@@ -206,7 +219,8 @@ void BenchmarkManagerActor::TickLoading(float x) {
     // The cut ended before its first block (no file, or data that builds no
     // cut): nothing will load, so waiting out the limit would only stall.
     char message[128];
-    std::snprintf(message, sizeof message, "Benchmark: the cut scene %s ended before it started; ending the run.\n",
+    std::snprintf(message, sizeof message,
+                  "Benchmark: the cut scene %s ended before it started; ending the run.\n",
                   kMapNames[mapIndex_ > 0 ? mapIndex_ - 1 : 0]);
     GiveUp(message);
     return;

@@ -177,8 +177,15 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   const std::vector<float>& GetSamples() const { return samples_; }
   // Frames counted (after the warm-up) in each map of the current round.
   const std::vector<std::int32_t>& GetMapFrames() const { return mapFrames_; }
-  // The "key=value" lines the run's end reports.
+  // The "key=value" lines the run's end reports; after a shown result screen
+  // they end with each text it drew ("benchmark_screen_text=", score and
+  // loading time, web address, machine description lines), so a screenshot
+  // can be checked against them.
   std::string ResultLines() const;
+  std::string ScreenTextLines() const;
+  // The result screen's score and loading-time lines.
+  Utf8String ResultScoreText() const;
+  Utf8String ResultLoadText() const;
   bool IsRunning() const { return running_; }
   bool IsLoop() const { return loop_; }
   bool IsFadingIn() const { return fadingIn_; }

@@ -61,9 +61,10 @@ void BenchmarkManagerActor::OnCreate() {
     backgroundPresent_ = true;
     backgroundPath_ = Utf8String(background);
   }
-  // A missing background asks for the empty path, which never loads and is
-  // never waited for.
-  if (textures != nullptr) textures->LoadTexture(backgroundPath_, false);
+  // A missing background is not asked for: its empty path would name the
+  // data folder itself, which the file thread would read as a file of 4 GiB
+  // (a folder opens as a stream here). It is never waited for either way.
+  if (textures != nullptr && backgroundPresent_) textures->LoadTexture(backgroundPath_, false);
   if (FileExists(kBadgePath)) {
     badgePresent_ = true;
     if (textures != nullptr) textures->LoadTexture(Utf8String(kBadgePath), false);
@@ -192,6 +193,19 @@ void BenchmarkManagerActor::DrawFrameGraph() {
   }
 }
 
+Utf8String BenchmarkManagerActor::ResultScoreText() const {
+  Utf8String score = Text(kTextScore);
+  score += Utf8String::Format("%d", static_cast<std::int32_t>(score_));
+  return score;
+}
+
+Utf8String BenchmarkManagerActor::ResultLoadText() const {
+  Utf8String load = Text(kTextLoadTime);
+  load += Utf8String::Format("%d", LoadTimeMilliseconds());
+  load += Text(kTextMilliseconds);
+  return load;
+}
+
 void BenchmarkManagerActor::DrawResultScreen() {
   const float width = static_cast<float>(DisplayWidth());
   const float height = static_cast<float>(DisplayHeight());
@@ -212,13 +226,9 @@ void BenchmarkManagerActor::DrawResultScreen() {
   }
   const float x = width - 420.0f;
   const float y = height - 125.0f;
-  Utf8String score = Text(kTextScore);
-  score += Utf8String::Format("%d", static_cast<std::int32_t>(score_));
-  DrawBenchmarkText(score, x, y, Colour{kScoreRed, kScoreGreen, kScoreBlue, alpha}, kFontResultScore);
-  Utf8String load = Text(kTextLoadTime);
-  load += Utf8String::Format("%d", LoadTimeMilliseconds());
-  load += Text(kTextMilliseconds);
-  DrawBenchmarkText(load, x, y + 30.0f, faded, kFontScore);
+  DrawBenchmarkText(ResultScoreText(), x, y, Colour{kScoreRed, kScoreGreen, kScoreBlue, alpha},
+                    kFontResultScore);
+  DrawBenchmarkText(ResultLoadText(), x, y + 30.0f, faded, kFontScore);
   DrawBenchmarkText(Utf8String(kWebAddress), x, y + 85.0f, faded, kFontWebAddress);
 }
 

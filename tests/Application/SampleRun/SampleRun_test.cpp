@@ -2,15 +2,20 @@
 // runs it: four cuts played through the cut runtime, the result screen
 // reached and saved, the program ending by itself.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -18,7 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "Component/source/Font/FontFile.h"
+#include "tests/support/PngRead.h"
 #include "tests/support/TempFolder.h"
+#include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleDataSet.h"
 
 extern char** environ;
@@ -29,9 +37,11 @@ namespace fs = std::filesystem;
 
 constexpr auto kRunLimit = std::chrono::minutes(5);
 
-// Starts the program with extra environment entries; its exit code, or -1
-// when it had to be killed at the limit.
-int RunProgram(const fs::path& program, const std::map<std::string, std::string>& extra) {
+// Starts the program with extra environment entries, its standard error
+// going to a file; its exit code, or -1 when it had to be killed (at the
+// limit, or once `done` says the run has shown what it should).
+int RunProgram(const fs::path& program, const std::map<std::string, std::string>& extra,
+               const fs::path& errorFile, const std::function<bool()>& done = nullptr) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -43,12 +53,17 @@ int RunProgram(const fs::path& program, const std::map<std::string, std::string>
   envp.push_back(nullptr);
   std::string path = program.string();
   char* argv[] = {path.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t child = 0;
-  if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -2;
+  const int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -2;
   const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
   int status = 0;
   while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (std::chrono::steady_clock::now() > deadline || (done && done())) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       return -1;
@@ -56,6 +71,11 @@ int RunProgram(const fs::path& program, const std::map<std::string, std::string>
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::map<std::string, std::string> ReadReport(const fs::path& path) {
@@ -67,6 +87,197 @@ std::map<std::string, std::string> ReadReport(const fs::path& path) {
     if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
   }
   return values;
+}
+
+// Every value of a key that the report repeats, in order.
+std::vector<std::string> ReportValues(const fs::path& path, const std::string& key) {
+  std::vector<std::string> values;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + "=", 0) == 0) values.push_back(line.substr(key.size() + 1));
+  return values;
+}
+
+// A grey image of floats (0 black .. 1 full ink).
+struct Grey {
+  int width = 0, height = 0;
+  std::vector<double> values;
+  double At(int x, int y) const {
+    return x < 0 || y < 0 || x >= width || y >= height ? 0.0
+                                                       : values[static_cast<std::size_t>(y) * width + x];
+  }
+};
+
+// Text set in a font file of the data set, on the processor, as the font
+// module lays it out for the 2D batcher: the glyphs scaled by size / design
+// size from the pen (advances truncated to whole pixels), each pixel the
+// bilinear sample of the glyph's atlas channel at its centre.
+class FontReference {
+ public:
+  bool Load(const fs::path& fontFile, std::string* why) {
+    bytes_ = TestSupport::ReadWholeFile(fontFile.string());
+    if (!file_.Parse(bytes_.data(), static_cast<std::uint32_t>(bytes_.size())))
+      return *why = "font parse", false;
+    for (const Component::Font::FontTextureImage& image : file_.GetTextureImages()) {
+      // Uncompressed 32-bit DDS: height at 12, width at 16, bits at 88, texels at 128.
+      const std::uint8_t* dds = bytes_.data() + image.offset;
+      std::uint32_t height = 0, width = 0, bits = 0;
+      if (image.gtex || image.size < 128) return *why = "not a plain DDS atlas", false;
+      std::memcpy(&height, dds + 12, 4);
+      std::memcpy(&width, dds + 16, 4);
+      std::memcpy(&bits, dds + 88, 4);
+      if (bits != 32 || image.size < 128 + std::size_t{width} * height * 4)
+        return *why = "atlas layout", false;
+      atlases_.push_back(Atlas{static_cast<int>(width), static_cast<int>(height), dds + 128});
+    }
+    return true;
+  }
+
+  // The line's width as the result screen measures it (the sum of advances).
+  int Measure(const std::u32string& text, int size) const {
+    int pen = 0;
+    for (char32_t c : text) pen += Advance(c, size);
+    return pen;
+  }
+
+  // The text with its pen at (0, 0), in an image that starts at (left, top).
+  Grey Render(const std::u32string& text, int size, int* left, int* top) const {
+    const double scale = static_cast<double>(size) / file_.GetDesignSize();
+    struct Placed {
+      Component::Font::GlyphRecord glyph;
+      double x, y;
+    };
+    std::vector<Placed> placed;
+    int pen = 0;
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (char32_t c : text) {
+      Component::Font::GlyphRecord g;
+      if (c != U' ' && file_.FindGlyph(c, &g) && g.width > 0) {
+        const double x = pen + g.x * scale, y = g.y * scale;
+        placed.push_back({g, x, y});
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + g.width * scale);
+        y1 = std::max(y1, y + g.height * scale);
+      }
+      pen += Advance(c, size);
+    }
+    Grey out;
+    if (placed.empty()) return out;
+    *left = static_cast<int>(std::floor(x0));
+    *top = static_cast<int>(std::floor(y0));
+    out.width = static_cast<int>(std::ceil(x1)) - *left + 1;
+    out.height = static_cast<int>(std::ceil(y1)) - *top + 1;
+    out.values.assign(static_cast<std::size_t>(out.width) * out.height, 0.0);
+    for (const Placed& p : placed) {
+      const Atlas& atlas = atlases_.at(p.glyph.texture);
+      for (int py = 0; py < out.height; ++py) {
+        for (int px = 0; px < out.width; ++px) {
+          // The pixel centre in glyph texels.
+          const double u = (*left + px + 0.5 - p.x) / scale, v = (*top + py + 0.5 - p.y) / scale;
+          if (u < 0 || v < 0 || u >= p.glyph.width || v >= p.glyph.height) continue;
+          const double sample =
+              atlas.Bilinear(p.glyph.texelX + u - 0.5, p.glyph.texelY + v - 0.5, p.glyph.channel);
+          double& value = out.values[static_cast<std::size_t>(py) * out.width + px];
+          value = value + sample * (1.0 - value);
+        }
+      }
+    }
+    return out;
+  }
+
+ private:
+  struct Atlas {
+    int width, height;
+    const std::uint8_t* texels;  // B, G, R, A
+    double Texel(int x, int y, int channel) const {
+      x = std::clamp(x, 0, width - 1);
+      y = std::clamp(y, 0, height - 1);
+      return texels[(static_cast<std::size_t>(y) * width + x) * 4 + channel] / 255.0;
+    }
+    double Bilinear(double x, double y, int channel) const {
+      const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+      const double fx = x - ix, fy = y - iy;
+      return (Texel(ix, iy, channel) * (1 - fx) + Texel(ix + 1, iy, channel) * fx) * (1 - fy) +
+             (Texel(ix, iy + 1, channel) * (1 - fx) + Texel(ix + 1, iy + 1, channel) * fx) * fy;
+    }
+  };
+
+  int Advance(char32_t c, int size) const {
+    Component::Font::GlyphRecord g;
+    if (!file_.FindGlyph(c, &g)) return 0;
+    return static_cast<int>(static_cast<double>(size) / file_.GetDesignSize() * g.advance);
+  }
+
+  std::vector<std::uint8_t> bytes_;
+  Component::Font::FontFile file_;
+  std::vector<Atlas> atlases_;
+};
+
+std::u32string Utf32(const std::string& utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
+    out.push_back(c);
+    i += 1 + extra;
+  }
+  return out;
+}
+
+// The ink of a saved screen: the brightest channel of each pixel.
+Grey InkOf(const TestSupport::PngImage& png) {
+  Grey out{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+  out.values.resize(static_cast<std::size_t>(png.width) * png.height);
+  for (std::uint32_t y = 0; y < png.height; ++y)
+    for (std::uint32_t x = 0; x < png.width; ++x) {
+      const std::uint32_t rgb = png.Rgb(x, y);
+      out.values[static_cast<std::size_t>(y) * png.width + x] =
+          std::max({(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF}) / 255.0;
+    }
+  return out;
+}
+
+// The best normalised correlation of the reference with the screen over
+// shifts of up to kSearch pixels from (x, y) (where the reference's first
+// pixel should be).
+constexpr int kSearch = 4;
+double BestMatch(const Grey& screen, const Grey& reference, int x, int y) {
+  double best = -1.0;
+  const double n = static_cast<double>(reference.values.size());
+  double refMean = 0;
+  for (double v : reference.values) refMean += v;
+  refMean /= n;
+  for (int dy = -kSearch; dy <= kSearch; ++dy)
+    for (int dx = -kSearch; dx <= kSearch; ++dx) {
+      double screenMean = 0;
+      for (int ry = 0; ry < reference.height; ++ry)
+        for (int rx = 0; rx < reference.width; ++rx) screenMean += screen.At(x + dx + rx, y + dy + ry);
+      screenMean /= n;
+      double cross = 0, refSquares = 0, screenSquares = 0;
+      for (int ry = 0; ry < reference.height; ++ry)
+        for (int rx = 0; rx < reference.width; ++rx) {
+          const double a = reference.At(rx, ry) - refMean,
+                       b = screen.At(x + dx + rx, y + dy + ry) - screenMean;
+          cross += a * b;
+          refSquares += a * a;
+          screenSquares += b * b;
+        }
+      if (refSquares > 0 && screenSquares > 0)
+        best = std::max(best, cross / std::sqrt(refSquares * screenSquares));
+    }
+  return best;
+}
+
+// The digits of a text each moved on by five: a text of the same shape that
+// the screen does not show.
+std::u32string OtherDigits(std::u32string text) {
+  for (char32_t& c : text)
+    if (c >= U'0' && c <= U'9') c = U'0' + (c - U'0' + 5) % 10;
+  return text;
 }
 
 class SampleRunEndToEnd : public ::testing::Test {
@@ -87,14 +298,82 @@ class SampleRunEndToEnd : public ::testing::Test {
         << "[GORVA_BENCHMARK]\r\nLANGUAGE=2\r\nCHARACTER=0\r\nRESOLUTION=1\r\n";
   }
 
-  int Run() {
-    return RunProgram(data_ / "Corvane", {{"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
-                                          {"CORVANE_SCREENSHOT", (folder_.Path() / "result.png").string()},
-                                          {"CORVANE_D3D9_DEVICE", "drawing"},
-                                          {"XDG_RUNTIME_DIR", folder_.Path().string()},
-                                          {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
-                                          {"DISPLAY", ""}});
+  int Run(const std::function<bool()>& done = nullptr) {
+    const int code = RunProgram(data_ / "Corvane",
+                                {{"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
+                                 {"CORVANE_SCREENSHOT", (folder_.Path() / "result.png").string()},
+                                 {"CORVANE_D3D9_DEVICE", "drawing"},
+                                 {"XDG_RUNTIME_DIR", folder_.Path().string()},
+                                 {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
+                                 {"DISPLAY", ""}},
+                                ErrorFile(), done);
+    std::fputs(ReadText(ErrorFile()).c_str(), stderr);
+    return code;
   }
+  fs::path ErrorFile() const { return folder_.Path() / "stderr.txt"; }
+
+  // The saved result screen shows each text the run reports it drew, where
+  // the result screen puts it, in the data set's result-screen font: each
+  // text set here from the font file correlates with the screenshot at its
+  // place (within a few pixels), and better than the same text with other
+  // digits.
+  void ExpectResultScreenInScreenshot(const std::string& score, const std::string& loadMs) {
+    TestSupport::PngImage png;
+    std::string why;
+    ASSERT_TRUE(TestSupport::DecodePng(TestSupport::ReadWholeFile((folder_.Path() / "result.png").string()),
+                                       &png, &why))
+        << why;
+    const std::vector<std::string> texts =
+        ReportValues(folder_.Path() / "report.txt", "benchmark_screen_text");
+    ASSERT_GE(texts.size(), 3u) << "the score, loading time and web address lines at least";
+    EXPECT_NE(texts[0].find(score), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find(loadMs), std::string::npos) << texts[1];
+    FontReference font;
+    ASSERT_TRUE(font.Load(data_ / SampleData::DataFilePath(SampleData::kFontTable[0].fileId), &why)) << why;
+    const Grey screen = InkOf(png);
+    const int width = static_cast<int>(png.width), height = static_cast<int>(png.height);
+    struct Placed {
+      std::u32string text;
+      int size, x, y;
+    };
+    // Score (25 px), loading time (20 px) and web address (15 px) from 420
+    // pixels left of the right edge; the machine lines (15 px) right-aligned
+    // 20 pixels from it, 23 pixels apart from y 388.
+    std::vector<Placed> lines = {{Utf32(texts[0]), 25, width - 420, height - 125},
+                                 {Utf32(texts[1]), 20, width - 420, height - 95},
+                                 {Utf32(texts[2]), 15, width - 420, height - 40}};
+    for (std::size_t i = 3; i < texts.size(); ++i) {
+      const std::u32string line = Utf32(texts[i]);
+      lines.push_back({line, 15, width - 20 - font.Measure(line, 15), 388 + 23 * static_cast<int>(i - 3)});
+    }
+    for (const Placed& line : lines) {
+      SCOPED_TRACE(std::string(texts[&line - lines.data()]));
+      int left = 0, top = 0;
+      const Grey reference = font.Render(line.text, line.size, &left, &top);
+      ASSERT_GT(reference.width, 0);
+      EXPECT_GT(BestMatch(screen, reference, line.x + left, line.y + top), kTextMatch);
+    }
+    // The figures themselves: the digits of the score and the loading time
+    // where they follow their captions, against other digits there.
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::u32string& text = lines[i].text;
+      const std::size_t first = text.find_first_of(U"0123456789");
+      const std::size_t last = text.find_last_of(U"0123456789");
+      ASSERT_NE(first, std::u32string::npos) << texts[i];
+      const std::u32string digits = text.substr(first, last - first + 1);
+      const int x = lines[i].x + font.Measure(text.substr(0, first), lines[i].size);
+      int left = 0, top = 0, otherLeft = 0, otherTop = 0;
+      const Grey shown = font.Render(digits, lines[i].size, &left, &top);
+      const Grey other = font.Render(OtherDigits(digits), lines[i].size, &otherLeft, &otherTop);
+      const double match = BestMatch(screen, shown, x + left, lines[i].y + top);
+      EXPECT_GT(match, kTextMatch) << texts[i];
+      EXPECT_LT(BestMatch(screen, other, x + otherLeft, lines[i].y + otherTop), match - kDigitMargin)
+          << texts[i];
+    }
+  }
+
+  static constexpr double kTextMatch = 0.7;
+  static constexpr double kDigitMargin = 0.15;
 
   TestSupport::TempFolder folder_{"corvane_sample_run_"};
   fs::path data_;
@@ -118,16 +397,50 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     ++maps;
   }
   EXPECT_EQ(maps, 4);
-  EXPECT_TRUE(fs::exists(folder_.Path() / "result.png"));
+  ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 
-// A data file taken away: the run still ends by itself.
+// A data file taken away: the run says which cut could not start and still
+// ends by itself.
 TEST_F(SampleRunEndToEnd, ARemovedCutFileEndsTheRunInOrder) {
   fs::remove(data_ / "client/cut/man0l020/man0l020.bin");
   EXPECT_EQ(Run(), 0);
   const auto report = ReadReport(folder_.Path() / "report.txt");
   ASSERT_TRUE(report.count("benchmark_maps"));
   EXPECT_EQ(report.at("benchmark_maps"), "3") << "the third map is the one that could not load";
+  EXPECT_NE(ReadText(ErrorFile())
+                .find("Benchmark: the cut scene man0l020 ended before it started; ending the run."),
+            std::string::npos);
+}
+
+// Loop mode: after the result screen the next round starts from zero (its
+// report counts its own four maps again) and the program goes on until it
+// is stopped.
+TEST_F(SampleRunEndToEnd, LoopModeStartsTheNextRoundWithZeroedFigures) {
+  std::ofstream(data_ / "config.ini", std::ios::trunc)
+      << "[GORVA_BENCHMARK]\r\nLANGUAGE=2\r\nCHARACTER=0\r\nRESOLUTION=1\r\nLOOP=1\r\n";
+  const fs::path reportFile = folder_.Path() / "report.txt";
+  const int code = Run([&] { return ReportValues(reportFile, "benchmark_results_shown").size() >= 2; });
+  EXPECT_EQ(code, -1) << "loop mode does not end by itself";
+  const std::vector<std::string> maps = ReportValues(reportFile, "benchmark_maps");
+  const std::vector<std::string> frames = ReportValues(reportFile, "benchmark_map_frames");
+  const std::vector<std::string> scores = ReportValues(reportFile, "benchmark_score");
+  ASSERT_EQ(maps.size(), 2u) << "two rounds reported";
+  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_EQ(scores.size(), 2u);
+  for (std::size_t round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    EXPECT_EQ(maps[round], "4");
+    EXPECT_GT(std::stoi(scores[round]), 0);
+    std::istringstream counts(frames[round]);
+    std::string count;
+    int played = 0;
+    while (std::getline(counts, count, ',')) {
+      EXPECT_GT(std::stoi(count), 0);
+      ++played;
+    }
+    EXPECT_EQ(played, 4);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "Application/Scene/ResultScreenshot.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -12,57 +11,13 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "tests/support/PngRead.h"
 #include "tests/support/TempFolder.h"
 
 namespace Application::Scene {
 namespace {
 
 using namespace Platform::D3D9;
-
-struct DecodedPng {
-  std::uint32_t width = 0, height = 0;
-  std::uint8_t colourType = 0;
-  std::vector<std::uint8_t> rows;  // filter byte + pixels, per row
-};
-
-std::uint32_t Big32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-// Walks the chunks (checking every CRC) and inflates the image data.
-bool DecodePng(const std::vector<std::uint8_t>& file, DecodedPng* out, std::string* why) {
-  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0) return *why = "signature", false;
-  std::vector<std::uint8_t> packed;
-  std::size_t at = 8;
-  bool ended = false;
-  while (at + 12 <= file.size() && !ended) {
-    const std::uint32_t length = Big32(&file[at]);
-    if (at + 12 + length > file.size()) return *why = "chunk past the end", false;
-    const std::string type(reinterpret_cast<const char*>(&file[at + 4]), 4);
-    const uLong crc = crc32(0L, &file[at + 4], 4 + length);
-    if (crc != Big32(&file[at + 8 + length])) return *why = "CRC of " + type, false;
-    const std::uint8_t* data = &file[at + 8];
-    if (type == "IHDR") {
-      out->width = Big32(data);
-      out->height = Big32(data + 4);
-      out->colourType = data[9];
-    } else if (type == "IDAT") {
-      packed.insert(packed.end(), data, data + length);
-    } else if (type == "IEND") {
-      ended = true;
-    }
-    at += 12 + length;
-  }
-  if (!ended) return *why = "no IEND", false;
-  const std::size_t channels = out->colourType == 6 ? 4 : 3;
-  uLongf size = static_cast<uLongf>((out->width * channels + 1) * out->height);
-  out->rows.resize(size);
-  if (uncompress(out->rows.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
-      size != out->rows.size())
-    return *why = "image data", false;
-  return true;
-}
 
 class ResultScreenshotTest : public ::testing::Test {
  protected:
@@ -96,11 +51,6 @@ class ResultScreenshotTest : public ::testing::Test {
     ASSERT_EQ(device_->Clear(1, &panel, D3DCLEAR_TARGET, 0xFFE0C040, 1.0f, 0), S_OK);
   }
 
-  std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
   IDirect3D9* d3d_ = nullptr;
   IDirect3DDevice9* device_ = nullptr;
   TestSupport::TempFolder folder_{"corvane_screenshot_"};
@@ -114,17 +64,14 @@ TEST_F(ResultScreenshotTest, TheDrawnFrameIsSavedOnceAsAPngWithItsPixels) {
   ASSERT_TRUE(shot.Capture(device_));
   EXPECT_FALSE(shot.IsPending());
 
-  DecodedPng png;
+  TestSupport::PngImage png;
   std::string why;
-  ASSERT_TRUE(DecodePng(ReadFile(path), &png, &why)) << why;
+  ASSERT_TRUE(TestSupport::DecodePng(TestSupport::ReadWholeFile(path), &png, &why)) << why;
   EXPECT_EQ(png.width, kWidth);
   EXPECT_EQ(png.height, kHeight);
   ASSERT_EQ(png.colourType, 2);  // RGB: the back buffer has no alpha
-  auto pixel = [&](UINT x, UINT y) {
-    const std::uint8_t* p = &png.rows[y * (kWidth * 3 + 1) + 1 + x * 3];
-    return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-  };
-  for (UINT y = 0; y < kHeight; ++y) EXPECT_EQ(png.rows[y * (kWidth * 3 + 1)], 0) << "filter of row " << y;
+  auto pixel = [&](UINT x, UINT y) { return png.Rgb(x, y); };
+  for (UINT y = 0; y < kHeight; ++y) EXPECT_EQ(png.FilterOfRow(y), 0) << "filter of row " << y;
   EXPECT_EQ(pixel(0, 0), 0x102030u);
   EXPECT_EQ(pixel(kWidth - 1, kHeight - 1), 0x102030u);
   EXPECT_EQ(pixel(10, 4), 0xE0C040u);
@@ -134,7 +81,7 @@ TEST_F(ResultScreenshotTest, TheDrawnFrameIsSavedOnceAsAPngWithItsPixels) {
   // A later frame does not overwrite it.
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), S_OK);
   EXPECT_FALSE(shot.Capture(device_));
-  ASSERT_TRUE(DecodePng(ReadFile(path), &png, &why)) << why;
+  ASSERT_TRUE(TestSupport::DecodePng(TestSupport::ReadWholeFile(path), &png, &why)) << why;
   EXPECT_EQ(pixel(10, 4), 0xE0C040u);
 }
 
@@ -156,6 +103,18 @@ TEST_F(ResultScreenshotTest, FailuresAreSaidOnceAndNotRetried) {
     EXPECT_FALSE(shot.IsPending());
   }
   EXPECT_FALSE(ResultScreenshot().IsPending());
+}
+
+// The back buffer holds the frame before the one being drawn: the capture is
+// due once the result screen was complete in two frames in a row.
+TEST(ResultScreenshotTiming, DueAfterTwoCompleteFramesInARow) {
+  ResultScreenshot shot("result.png");
+  EXPECT_FALSE(shot.IsDue(false));
+  EXPECT_FALSE(shot.IsDue(true));
+  EXPECT_FALSE(shot.IsDue(false)) << "an incomplete frame starts the count again";
+  EXPECT_FALSE(shot.IsDue(true));
+  EXPECT_TRUE(shot.IsDue(true));
+  EXPECT_FALSE(ResultScreenshot().IsDue(true)) << "nothing asked for";
 }
 
 }  // namespace

@@ -446,6 +446,7 @@ class BenchmarkResultLinesTest : public BenchmarkRunTest {
 
 TEST_F(BenchmarkResultLinesTest, AFinishedRunReportsScoreLoadingTimeAndEachMapsFrames) {
   cuts_.scripts = {{10, 200}, {4, 95}, {31, 90}, {2, 150}};
+  systemInfo_.push_back({Yorb::Misc::Utf8String("Operating system"), 0});
   Create();
   Event(BenchmarkManagerCommand::kStart, 0);
   ASSERT_TRUE(TickUntil(BenchmarkState::kResults));
@@ -454,11 +455,17 @@ TEST_F(BenchmarkResultLinesTest, AFinishedRunReportsScoreLoadingTimeAndEachMapsF
   Event(BenchmarkManagerCommand::kKeyPressed);
   ASSERT_TRUE(TickUntil(BenchmarkState::kDone));
   ASSERT_EQ(results_.size(), 1u);
-  // Frames after the warm-up: 110, 5, 1 (the tick that sees the end), 60.
-  EXPECT_EQ(results_[0],
-            "benchmark_score=" + std::to_string(static_cast<int>(actor_->GetScore())) +
-                "\nbenchmark_load_ms=1433\nbenchmark_maps=4\nbenchmark_map_frames=110,5,1,60\n"
-                "benchmark_results_shown=1\n");
+  // Frames after the warm-up: 110, 5, 1 (the tick that sees the end), 60;
+  // then the texts the result screen drew (string-table texts as "<id>").
+  const std::string score = std::to_string(static_cast<int>(actor_->GetScore()));
+  EXPECT_EQ(results_[0], "benchmark_score=" + score +
+                             "\nbenchmark_load_ms=1433\nbenchmark_maps=4\nbenchmark_map_frames=110,5,1,60\n"
+                             "benchmark_results_shown=1\n"
+                             "benchmark_screen_text=<126>" +
+                             score +
+                             "\nbenchmark_screen_text=<131>1433<133>\n"
+                             "benchmark_screen_text=www.corvane-benchmark.example\n"
+                             "benchmark_screen_text=Operating system\n");
   EXPECT_EQ(static_cast<int>(actor_->GetScore()), static_cast<int>(ReferenceScore(176, 1.0f)));
 }
 
