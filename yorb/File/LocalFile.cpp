@@ -99,6 +99,15 @@ bool LocalFile::Open(const Utf8String& path, const char* mode, int retries) {
     }
     std::FILE* stream = std::fopen(native.c_str(), systemMode.c_str());
     error = stream ? 0 : errno;
+    if (error == EISDIR) error = EACCES;  // writers are refused a folder the same way
+    // A folder opens as a stream here but never as a file on the system the
+    // data was made for; read as one, its size is garbage (gigabytes).
+    struct stat info;
+    if (stream && ::fstat(::fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
+      std::fclose(stream);
+      error = EACCES;
+      return nullptr;
+    }
     return stream;
   };
   std::FILE* stream = attempt();

@@ -132,6 +132,18 @@ TEST_F(LocalFileTest, SizeAtOpenIsTheWholeFileAndReadingStartsAtItsBeginning) {
   EXPECT_EQ(content.substr(0, 7), "line 0\n");
 }
 
+TEST_F(LocalFileTest, FoldersDoNotOpenAsFiles) {
+  tree_.Write("Dir/a.txt", "x");
+  for (const char* mode : {"rb", "r", "r+b"}) {
+    SCOPED_TRACE(mode);
+    ErrorStack::Clear();
+    LocalFile file;
+    EXPECT_FALSE(file.Open(Utf8String(tree_.Path("Dir").string()), mode, 2));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(ErrorEntries(), (Codes{13, ErrorStack::kCrtErrorMarker}));  // EACCES
+  }
+}
+
 TEST_F(LocalFileTest, OpeningMissingFileWithRetriesFailsOnceWithRuntimeError) {
   LocalFile file;
   EXPECT_FALSE(file.Open(tree_.U("missing.bin"), "rb", 3));
