@@ -57,7 +57,8 @@ bool StreamBank::Issue(Stage stage, std::int64_t offset, std::int64_t size) {
   stage_ = stage;
   requestOffset_ = offset;
   requestSize_ = size;
-  request_ = RequestStreamRead(reader_, buffer_ + offset, offset, size, handle_, nullptr);
+  requestResult_ = 0;
+  request_ = RequestStreamRead(reader_, buffer_ + offset, offset, size, handle_, &requestResult_);
   return request_ != 0;
 }
 
@@ -179,6 +180,12 @@ bool StreamBank::Update() {
   const Stage done = stage_;
   stage_ = Stage::kNone;
   request_ = 0;
+  // A failed read leaves the buffer as it was: nothing in it is the file's.
+  if (requestResult_ < 0) {
+    parseError_ = "stream read failed";
+    MarkReady(false);
+    return false;
+  }
   switch (done) {
     case Stage::kHeader: OnHeaderRead(); return false;
     case Stage::kFill: OnFillRead(); return false;

@@ -77,6 +77,8 @@ class StreamBank : public ActualBank {
   std::int32_t request_ = 0;
   std::int64_t requestOffset_ = 0;
   std::int64_t requestSize_ = 0;
+  // Bytes the read delivered, or the reader's error.
+  std::int64_t requestResult_ = 0;
   void* attached_ = nullptr;
   void* releasePending_ = nullptr;
   std::uint32_t bufferSize_;

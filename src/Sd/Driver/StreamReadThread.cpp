@@ -81,6 +81,7 @@ std::int32_t StreamReadThread::RequestRead(IStreamReader* reader, void* destinat
     request->key = key;
     request->partialReads = 0;
     request->delivered = 0;
+    request->abandonable = reader->CanAbandon();
     request->cancel.store(0);
     request->result = result;
     request->link = ListLink{};
@@ -105,7 +106,11 @@ void StreamReadThread::Cancel(std::int32_t id) {
   Request* request = SlotOf(id);
   if (!request || request->id.load() != id) return;
   request->cancel.store(1);
-  if (request == current_) return;
+  if (request == current_) {
+    // Its requester stops waiting for it: nothing more is written for it.
+    request->result = nullptr;
+    return;
+  }
   pending_.Remove(request);
   Free(request);
 }
@@ -121,7 +126,8 @@ bool StreamReadThread::CancelBank(std::int32_t key) {
   }
   if (current_ && current_->key == key) {
     current_->cancel.store(1);
-    return current_->reader->CanAbandon();
+    if (current_->abandonable) current_->result = nullptr;
+    return current_->abandonable;
   }
   return true;
 }
@@ -135,7 +141,8 @@ void StreamReadThread::CancelAll(bool wait) {
   Request* reading = current_;
   if (!reading) return;
   reading->cancel.store(1);
-  if (reading->reader->CanAbandon() || !wait) return;
+  if (reading->abandonable) reading->result = nullptr;
+  if (reading->abandonable || !wait) return;
   while (current_ == reading) {
     guard.unlock();
     Platform::Sleep(kPollMs);
@@ -148,7 +155,7 @@ bool StreamReadThread::IsBankBusy(std::int32_t key) {
   for (void* element = pending_.First(); element; element = pending_.Next(element)) {
     if (static_cast<Request*>(element)->key == key) return true;
   }
-  return current_ && current_->key == key && !current_->reader->CanAbandon();
+  return current_ && current_->key == key && !current_->abandonable;
 }
 
 void StreamReadThread::Loop() {
@@ -194,12 +201,12 @@ void StreamReadThread::Loop() {
       Platform::SleepEx(kPollMs, false);
     }
     if (failed && errorHandler_) {
-      while (!errorHandler_(errorContext_, request->key) && request->cancel.load() == 0) Platform::SleepEx(1, false);
+      while (request->cancel.load() == 0 && !errorHandler_(errorContext_, request->key)) Platform::SleepEx(1, false);
     }
-    // A failed read reports the error, not the bytes that came before it.
-    if (request->result) *request->result = failed ? IStreamReader::kReadError : total;
     {
       std::lock_guard<std::mutex> guard(lock_);
+      // A failed read reports the error, not the bytes that came before it.
+      if (request->result) *request->result = failed ? IStreamReader::kReadError : total;
       current_ = nullptr;
       if (requeue) {
         pending_.PushBack(request);

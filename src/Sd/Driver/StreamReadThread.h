@@ -42,6 +42,9 @@ class StreamReadThread : public SdMemoryAllocator {
     ListLink link;
     // Bytes delivered over every turn of the request.
     std::int64_t delivered = 0;
+    // The reader's CanAbandon when the request was made: a cancelled
+    // request's reader may be gone by the time others ask.
+    bool abandonable = false;
   };
 
   StreamReadThread();
