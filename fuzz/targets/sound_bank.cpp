@@ -25,13 +25,15 @@ void Touch(const std::uint8_t* bytes, std::size_t size) {
 void Lookups(Bank* bank) {
   const std::int32_t count = bank->GetSoundCount();
   for (std::int32_t i = -1; i <= count; ++i) {
-    gSink = gSink + static_cast<std::uint32_t>(bank->GetSoundBus(i) + bank->GetSoundId(i) + bank->IsSoundLooping(i));
+    gSink = gSink +
+            static_cast<std::uint32_t>(bank->GetSoundBus(i) + bank->GetSoundId(i) + bank->IsSoundLooping(i));
     const std::uint8_t* record = bank->GetSound(i);
     Touch(record, 16);
     if (record) {
       const std::uint32_t id = static_cast<std::uint32_t>(bank->GetBankNumber()) * 1000u +
                                ReadLe<std::uint16_t>(record + BankFormat::kSoundIndex);
-      gSink = gSink + static_cast<std::uint32_t>(bank->FindSoundIndex(static_cast<std::int32_t>(id % 0x7FFFFFFF)));
+      gSink = gSink +
+              static_cast<std::uint32_t>(bank->FindSoundIndex(static_cast<std::int32_t>(id % 0x7FFFFFFF)));
     }
     Touch(bank->GetExtraRecord(i), BankFormat::kExtraRecordSize);
     bank->SetLastChoice(i, bank->GetLastChoice(i));

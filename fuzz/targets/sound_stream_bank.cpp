@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryReader reader(data + 1, size - 1);
   std::vector<std::uint8_t> buffer(bufferSize);
   BankContainer container(2);
-  const std::int32_t handle = container.RegisterStreamBank(&reader, buffer.data(), bufferSize, fill, segments);
+  const std::int32_t handle =
+      container.RegisterStreamBank(&reader, buffer.data(), bufferSize, fill, segments);
   container.StartStreaming(handle);
   auto* bank = static_cast<StreamBank*>(container.FindBank(handle));
   for (int i = 0; i < 100000 && bank && !bank->IsReady(); ++i) {

@@ -99,7 +99,8 @@ void InitializeSoundSystem(const ConfigReader& config) {
                        config.GetLayoutObstructionCount());
   }
   if (!listeners) {
-    if (ListenerManagerCreator creator = state.listenerCreator.load()) listeners = creator(config.GetListenerCount());
+    if (ListenerManagerCreator creator = state.listenerCreator.load())
+      listeners = creator(config.GetListenerCount());
   }
   SetSoundObjects(driver, layout, listeners);
   if (layout) {
@@ -171,7 +172,8 @@ void UpdateSoundSystem(std::int32_t deltaMs) {
   FacadeState& state = State();
   const std::int64_t now = GetPerformanceCounterMsec();
   if (deltaMs < 0)
-    deltaMs = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(state.lastUpdate));
+    deltaMs = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) -
+                                        static_cast<std::uint32_t>(state.lastUpdate));
   state.lastUpdate = now;
   IListenerManager* listeners = GetListenerManager();
   Layout::ILayoutManager* layout = GetSoundLayoutManager();
@@ -333,14 +335,18 @@ float ApplyVolumeCurve(float volume, bool music, std::int32_t curve) {
     return kWhiteTable[k] + (kWhiteTable[k + 1] - kWhiteTable[k]) * (scaled - static_cast<float>(k));
   };
   switch (curve) {
-    case kSquare: return volume * volume;
-    case kWhite: return white(volume);
+    case kSquare:
+      return volume * volume;
+    case kWhite:
+      return white(volume);
     case kWiiEmu: {
       const float exponent = std::log10(volume) * kWiiEmuFactor / kDecibelScale;
       return std::pow(10.0f, exponent);
     }
-    case kOnlyMusicWhite: return music ? white(volume) : volume;
-    default: return volume;
+    case kOnlyMusicWhite:
+      return music ? white(volume) : volume;
+    default:
+      return volume;
   }
 }
 

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const SoundBankFiles::Bank bank = SoundBankFiles::MakeToneBank(static_cast<std::uint16_t>(number), version);
+    const SoundBankFiles::Bank bank =
+        SoundBankFiles::MakeToneBank(static_cast<std::uint16_t>(number), version);
     const SoundBankFiles::Bytes image =
         stream ? SoundBankFiles::WriteStreamBank(bank) : SoundBankFiles::WriteBank(bank);
     std::ofstream out(argv[1], std::ios::binary);

@@ -48,7 +48,9 @@ struct ContainerHeader {
   }
 
   bool HasMagic() const { return std::memcmp(magic, kMagic, kMagicSize) == 0; }
-  bool HasTag(const char (&expected)[kTagSize + 1]) const { return std::memcmp(tag, expected, kTagSize) == 0; }
+  bool HasTag(const char (&expected)[kTagSize + 1]) const {
+    return std::memcmp(tag, expected, kTagSize) == 0;
+  }
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::ResourceLoader

@@ -23,8 +23,8 @@ class BlockPool {
   BlockPool& operator=(const BlockPool&) = delete;
 
   // False when the storage cannot be had (the pool then stays empty).
-  bool Create(std::size_t elementSize, std::size_t count, const Memory::AllocationTag& tag, std::size_t alignment,
-              bool locked);
+  bool Create(std::size_t elementSize, std::size_t count, const Memory::AllocationTag& tag,
+              std::size_t alignment, bool locked);
   void Destroy();
 
   // A free block or null.

@@ -133,14 +133,30 @@ bool ConfigReader::Parse(const char* text) {
     if (!match) return false;
     const char* value = NextToken(p);
     switch (match->key) {
-      case Key::kMaxSound: soundCount_ = ReadInteger(value); break;
-      case Key::kMaxBus: busCount_ = ReadInteger(value); break;
-      case Key::kMaxReverb: reverbCount_ = ReadInteger(value); break;
-      case Key::kMaxBank: bankCount_ = ReadInteger(value); break;
-      case Key::kMaxPage: pageCount_ = ReadInteger(value); break;
-      case Key::kMaxObject: objectCount_ = ReadInteger(value); break;
-      case Key::kMaxObstruction: obstructionCount_ = ReadInteger(value); break;
-      case Key::kMaxListener: listenerCount_ = ReadInteger(value); break;
+      case Key::kMaxSound:
+        soundCount_ = ReadInteger(value);
+        break;
+      case Key::kMaxBus:
+        busCount_ = ReadInteger(value);
+        break;
+      case Key::kMaxReverb:
+        reverbCount_ = ReadInteger(value);
+        break;
+      case Key::kMaxBank:
+        bankCount_ = ReadInteger(value);
+        break;
+      case Key::kMaxPage:
+        pageCount_ = ReadInteger(value);
+        break;
+      case Key::kMaxObject:
+        objectCount_ = ReadInteger(value);
+        break;
+      case Key::kMaxObstruction:
+        obstructionCount_ = ReadInteger(value);
+        break;
+      case Key::kMaxListener:
+        listenerCount_ = ReadInteger(value);
+        break;
       case Key::kVolumeCurve:
         for (const CurveName& curve : kCurveNames) {
           if (StartsWithNoCase(value, curve.name)) {
@@ -152,13 +168,26 @@ bool ConfigReader::Parse(const char* text) {
       case Key::kPanMode:
         if (StartsWithNoCase(value, "NORMAL")) panMode_ = 1;
         break;
-      case Key::kBus: ReadBusLine(p); break;
-      case Key::kUnuseStreaming: noStreaming_ = 1; break;
-      case Key::kStreamPriority: streamPriority_ = ReadInteger(value); break;
-      case Key::kStreamProcessor: streamProcessor_ = ReadInteger(value); break;
-      case Key::kTimerProcessor: timerProcessor_ = ReadInteger(value); break;
-      case Key::kEngineProcessor: engineProcessor_ = ReadInteger(value); break;
-      case Key::kEnd: return true;
+      case Key::kBus:
+        ReadBusLine(p);
+        break;
+      case Key::kUnuseStreaming:
+        noStreaming_ = 1;
+        break;
+      case Key::kStreamPriority:
+        streamPriority_ = ReadInteger(value);
+        break;
+      case Key::kStreamProcessor:
+        streamProcessor_ = ReadInteger(value);
+        break;
+      case Key::kTimerProcessor:
+        timerProcessor_ = ReadInteger(value);
+        break;
+      case Key::kEngineProcessor:
+        engineProcessor_ = ReadInteger(value);
+        break;
+      case Key::kEnd:
+        return true;
     }
     // The next line begins after the line break that ends the key's line. A
     // key line that ends the text has no next line: the text ends there

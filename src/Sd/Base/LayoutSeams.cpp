@@ -24,7 +24,8 @@ IListenerManager* GetListenerManager() {
   return gListeners.load();
 }
 
-void SetSoundObjects(Driver::ISoundDriver* driver, Layout::ILayoutManager* layout, IListenerManager* listeners) {
+void SetSoundObjects(Driver::ISoundDriver* driver, Layout::ILayoutManager* layout,
+                     IListenerManager* listeners) {
   gDriver.store(driver);
   gLayout.store(layout);
   gListeners.store(listeners);

@@ -55,7 +55,8 @@ class IListenerManager {
   virtual void SelectSpeakerMode(std::int32_t mode) = 0;
   virtual void Update() = 0;
   // Fills the eight channel levels of a pan.
-  virtual void ComputeLevels(float pan, float frontRear, float rearLeak, const void* panRecord, float* levels) = 0;
+  virtual void ComputeLevels(float pan, float frontRear, float rearLeak, const void* panRecord,
+                             float* levels) = 0;
 };
 
 // The three process-wide sound objects the facade holds (null until the
@@ -63,6 +64,7 @@ class IListenerManager {
 Driver::ISoundDriver* GetSoundDriver();
 Layout::ILayoutManager* GetSoundLayoutManager();
 IListenerManager* GetListenerManager();
-void SetSoundObjects(Driver::ISoundDriver* driver, Layout::ILayoutManager* layout, IListenerManager* listeners);
+void SetSoundObjects(Driver::ISoundDriver* driver, Layout::ILayoutManager* layout,
+                     IListenerManager* listeners);
 
 }  // namespace YORB::Ulka::Engine::Sd

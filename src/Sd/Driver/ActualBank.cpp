@@ -13,7 +13,6 @@ namespace {
 using Container = Dw::ResourceLoader::ContainerHeader;
 using F = BankFormat;
 
-
 // Bytes a sound record needs: its header (readers copy at least 16 bytes)
 // and the entries of its kind.
 std::uint64_t RecordSize(const std::uint8_t* record, std::uint32_t version) {
@@ -60,10 +59,12 @@ bool ActualBank::ReadDirectory(bool streamed) {
   totalSize_ = static_cast<std::uint32_t>(header.totalSize);
   soundTable_ = static_cast<std::uint32_t>(h + F::DirectorySize(version_));
 
-  if (!FitsWithin(soundTable_, std::uint64_t{soundCount_} * 4, imageSize_)) return Fail("sound table outside the image");
+  if (!FitsWithin(soundTable_, std::uint64_t{soundCount_} * 4, imageSize_))
+    return Fail("sound table outside the image");
   for (std::int32_t i = 0; i < soundCount_; ++i) {
     const std::uint32_t offset = TableEntry(soundTable_, i);
-    if (!FitsWithin(offset, 16, imageSize_) || !FitsWithin(offset, RecordSize(image_ + offset, version_), imageSize_))
+    if (!FitsWithin(offset, 16, imageSize_) ||
+        !FitsWithin(offset, RecordSize(image_ + offset, version_), imageSize_))
       return Fail("sound record outside the image");
   }
   if (sequenceCount_ != 0) {
@@ -74,12 +75,14 @@ bool ActualBank::ReadDirectory(bool streamed) {
     }
   }
   if (waveCount_ != 0) {
-    if (!FitsWithin(waveTable_, std::uint64_t{waveCount_} * 4, imageSize_)) return Fail("wave table outside the image");
+    if (!FitsWithin(waveTable_, std::uint64_t{waveCount_} * 4, imageSize_))
+      return Fail("wave table outside the image");
     for (std::int32_t i = 0; i < waveCount_; ++i) {
       const std::uint32_t offset = TableEntry(waveTable_, i);
       if (!FitsWithin(offset, F::kWaveHeaderSize, imageSize_)) return Fail("wave record outside the image");
       const std::uint8_t* wave = image_ + offset;
-      std::uint64_t size = std::uint64_t{F::kWaveHeaderSize} + ReadLe<std::uint32_t>(wave + F::kWaveExtraSize);
+      std::uint64_t size =
+          std::uint64_t{F::kWaveHeaderSize} + ReadLe<std::uint32_t>(wave + F::kWaveExtraSize);
       // A streamed wave's samples are read from its file, not from the image.
       if (!streamed && ReadLe<std::uint32_t>(wave + F::kWaveCodec) != F::kCodecNone)
         size += ReadLe<std::uint32_t>(wave + F::kWaveDataSize);
@@ -182,7 +185,8 @@ std::int32_t ActualBank::GetLastChoice(std::int32_t index) {
 }
 
 void ActualBank::SetLastChoice(std::int32_t index, std::int32_t value) {
-  if (std::uint8_t* record = GetSound(index)) WriteLe<std::uint16_t>(record + F::kLastChoice, static_cast<std::uint16_t>(value));
+  if (std::uint8_t* record = GetSound(index))
+    WriteLe<std::uint16_t>(record + F::kLastChoice, static_cast<std::uint16_t>(value));
 }
 
 std::int32_t ActualBank::Compact(std::uint8_t* records) {

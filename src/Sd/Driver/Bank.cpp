@@ -13,9 +13,12 @@ namespace YORB::Ulka::Engine::Sd::Driver {
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 std::ptrdiff_t Bank::LinkOffset(LinkKind kind) {
   switch (kind) {
-    case LinkKind::kLive: return static_cast<std::ptrdiff_t>(offsetof(Bank, liveLink));
-    case LinkKind::kStream: return static_cast<std::ptrdiff_t>(offsetof(Bank, streamLink));
-    case LinkKind::kBucket: return static_cast<std::ptrdiff_t>(offsetof(Bank, bucketLink));
+    case LinkKind::kLive:
+      return static_cast<std::ptrdiff_t>(offsetof(Bank, liveLink));
+    case LinkKind::kStream:
+      return static_cast<std::ptrdiff_t>(offsetof(Bank, streamLink));
+    case LinkKind::kBucket:
+      return static_cast<std::ptrdiff_t>(offsetof(Bank, bucketLink));
   }
   return 0;
 }
@@ -52,7 +55,8 @@ bool Bank::IsSoundLooping(std::int32_t index) {
   if (index < 0 || index >= GetSoundCount()) return false;
   LockImage();
   const std::uint8_t* record = GetSound(index);
-  const bool loop = record && (ReadLe<std::uint16_t>(record + BankFormat::kFlags) & BankFormat::kFlagLoop) != 0;
+  const bool loop =
+      record && (ReadLe<std::uint16_t>(record + BankFormat::kFlags) & BankFormat::kFlagLoop) != 0;
   UnlockImage();
   return loop;
 }

@@ -49,8 +49,8 @@ BankContainer::BankContainer(std::int32_t capacity)
       streams_(Bank::LinkOffset(Bank::LinkKind::kStream)) {
   for (IntrusiveList& bucket : buckets_) bucket.Init(Bank::LinkOffset(Bank::LinkKind::kBucket));
   if (capacity_ != capacity) Refuse("MAX_BANK beyond the handle's block field; capacity limited to 1024");
-  if (!pool_.Create(kBankBlockSize, static_cast<std::size_t>(capacity_), {kBankAlignment, kSoundDriverCategory},
-                    kBankAlignment, true)) {
+  if (!pool_.Create(kBankBlockSize, static_cast<std::size_t>(capacity_),
+                    {kBankAlignment, kSoundDriverCategory}, kBankAlignment, true)) {
     capacity_ = 0;
   }
   if (heapRegion_.Allocate(kCopyHeapSize, kSoundAlignment)) {
@@ -156,7 +156,8 @@ std::int32_t BankContainer::RegisterCopiedBank(IBankSource* source, IBankSource*
         bank->SetSource(owner);
         const auto count = static_cast<std::size_t>(bank->GetSoundCount());
         auto* records = static_cast<std::uint8_t*>(
-            count ? copyHeap_.Allocate(count * BankFormat::kCompactRecordSize, kCompactAlignment, true) : nullptr);
+            count ? copyHeap_.Allocate(count * BankFormat::kCompactRecordSize, kCompactAlignment, true)
+                  : nullptr);
         if (count != 0 && !records) {
           ReleaseBank(handle);
           handle = 0;

@@ -47,8 +47,8 @@ class BankContainer : public SdMemoryAllocator {
   std::int32_t RegisterBank(void* image, std::size_t size, std::int32_t tool);
   std::int32_t RegisterSourceBank(IBankSource* source);
   std::int32_t RegisterCopiedBank(IBankSource* source, IBankSource* owner);
-  std::int32_t RegisterStreamBank(IStreamReader* reader, void* buffer, std::uint32_t size, std::uint32_t size2,
-                                  std::uint32_t count);
+  std::int32_t RegisterStreamBank(IStreamReader* reader, void* buffer, std::uint32_t size,
+                                  std::uint32_t size2, std::uint32_t count);
   bool ReleaseBank(std::int32_t handle);
 
   Bank* FindBank(std::int32_t handle);

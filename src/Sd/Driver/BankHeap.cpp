@@ -141,13 +141,15 @@ void* BankHeap::AllocateLocked(std::size_t size, std::size_t alignment, bool fro
   const std::uintptr_t afterStart = AlignUp(reinterpret_cast<std::uintptr_t>(dataEnd), alignof(Header));
   if (tail >= kMinimumLeftover && afterStart + kHeaderSize + 4 <= reinterpret_cast<std::uintptr_t>(end)) {
     auto* after = reinterpret_cast<Header*>(afterStart);
-    *after = Header{0, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(end) - afterStart - kHeaderSize),
-                    nullptr, nullptr};
+    *after = Header{
+        0, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(end) - afterStart - kHeaderSize),
+        nullptr, nullptr};
     InsertFree(after);
     end = reinterpret_cast<std::uint8_t*>(afterStart);
   }
-  *header = Header{static_cast<std::uint32_t>(gap),
-                   static_cast<std::uint32_t>(end - reinterpret_cast<std::uint8_t*>(chosenData)), nullptr, nullptr};
+  *header =
+      Header{static_cast<std::uint32_t>(gap),
+             static_cast<std::uint32_t>(end - reinterpret_cast<std::uint8_t*>(chosenData)), nullptr, nullptr};
   PushUsed(header);
   return reinterpret_cast<void*>(chosenData);
 }

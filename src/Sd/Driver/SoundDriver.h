@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
-#include <array>
 
 #include "src/Memory/CriticalSection.h"
 #include "src/Sd/Base/ConfigReader.h"
@@ -43,8 +43,8 @@ class SoundDriver : public ISoundDriver, public SdMemoryAllocator {
   std::int32_t RegisterCopiedBank(IBankSource* source, IBankSource* owner) override;
   std::int32_t RegisterSourceBank(IBankSource* source) override;
   std::int32_t RegisterBank(void* image, std::size_t size, std::int32_t tool) override;
-  std::int32_t RegisterStreamBank(IStreamReader* reader, void* buffer, std::uint32_t size, std::uint32_t size2,
-                                  std::uint32_t count) override;
+  std::int32_t RegisterStreamBank(IStreamReader* reader, void* buffer, std::uint32_t size,
+                                  std::uint32_t size2, std::uint32_t count) override;
   bool ReleaseBank(std::int32_t handle, bool force) override;
   bool IsBankReleasable(std::int32_t handle) override;
   void Update(std::int32_t ms) override;

@@ -14,7 +14,6 @@ namespace {
 using Container = Dw::ResourceLoader::ContainerHeader;
 using F = BankFormat;
 
-
 std::uint32_t RoundDown(std::uint32_t value, std::uint32_t step) {
   return step == 0 ? value : value - value % step;
 }
@@ -78,7 +77,8 @@ void StreamBank::OnHeaderRead() {
   Container header;
   Container::Read(buffer_, kHeaderReadSize, header);
   const std::uint32_t h = header.headerSize;
-  if (!header.HasTag(F::kTag) || header.version > F::kMaxVersion || !FitsWithin(h, F::kDirectoryFieldsEnd, kHeaderReadSize)) {
+  if (!header.HasTag(F::kTag) || header.version > F::kMaxVersion ||
+      !FitsWithin(h, F::kDirectoryFieldsEnd, kHeaderReadSize)) {
     parseError_ = "stream header is not a sound bank";
     MarkReady(false);
     return;
@@ -102,11 +102,13 @@ void StreamBank::OnHeaderRead() {
   }
   const std::uint8_t* wave = buffer_ + waveOffset;
   const auto codec = ReadLe<std::uint32_t>(wave + F::kWaveCodec);
-  std::uint64_t reserve = std::uint64_t{waveOffset} + F::kWaveHeaderSize + ReadLe<std::uint32_t>(wave + F::kWaveExtraSize);
+  std::uint64_t reserve =
+      std::uint64_t{waveOffset} + F::kWaveHeaderSize + ReadLe<std::uint32_t>(wave + F::kWaveExtraSize);
   dataStart_ = reserve > bufferSize_ ? bufferSize_ : static_cast<std::uint32_t>(reserve);
   granule_ = 0;
   if (codec == F::kCodecVorbis) {
-    reserve += std::uint64_t{ReadLe<std::uint32_t>(wave + F::kWaveChannels)} * kVorbisReservePerChannel + kVorbisReserve;
+    reserve += std::uint64_t{ReadLe<std::uint32_t>(wave + F::kWaveChannels)} * kVorbisReservePerChannel +
+               kVorbisReserve;
   } else if (codec == F::kCodecAdpcm) {
     reserve += kAdpcmReserve;
     granule_ = std::uint32_t{ReadLe<std::uint16_t>(wave + F::kWaveBlockAlign)} * kAdpcmGranuleBlocks;
@@ -133,7 +135,8 @@ void StreamBank::OnHeaderRead() {
   std::int64_t end = loaded_ < static_cast<std::uint32_t>(streamedLength_ < 0 ? 0 : streamedLength_)
                          ? loaded_
                          : (streamedLength_ < 0 ? 0 : streamedLength_);
-  if (granule_ != 0 && end > dataStart_) end = dataStart_ + RoundDown(static_cast<std::uint32_t>(end - dataStart_), granule_);
+  if (granule_ != 0 && end > dataStart_)
+    end = dataStart_ + RoundDown(static_cast<std::uint32_t>(end - dataStart_), granule_);
   if (end <= kHeaderReadSize) {
     loaded_ = kHeaderReadSize;
     OnFillRead();
@@ -156,9 +159,10 @@ void StreamBank::OnFillRead() {
 }
 
 void StreamBank::RequestTopUp() {
-  const std::int64_t limit = ringCapacity_ < static_cast<std::uint32_t>(streamedLength_ < 0 ? 0 : streamedLength_)
-                                 ? ringCapacity_
-                                 : (streamedLength_ < 0 ? 0 : streamedLength_);
+  const std::int64_t limit =
+      ringCapacity_ < static_cast<std::uint32_t>(streamedLength_ < 0 ? 0 : streamedLength_)
+          ? ringCapacity_
+          : (streamedLength_ < 0 ? 0 : streamedLength_);
   std::int64_t n = limit - std::int64_t{loaded_};
   if (granule_ != 0 && n > 0) n = RoundDown(static_cast<std::uint32_t>(n), granule_);
   if (n < 1) {
@@ -187,10 +191,17 @@ bool StreamBank::Update() {
     return false;
   }
   switch (done) {
-    case Stage::kHeader: OnHeaderRead(); return false;
-    case Stage::kFill: OnFillRead(); return false;
-    case Stage::kTopUp: MarkReady(HasRecords()); return true;
-    case Stage::kNone: break;
+    case Stage::kHeader:
+      OnHeaderRead();
+      return false;
+    case Stage::kFill:
+      OnFillRead();
+      return false;
+    case Stage::kTopUp:
+      MarkReady(HasRecords());
+      return true;
+    case Stage::kNone:
+      break;
   }
   return false;
 }

@@ -201,7 +201,8 @@ void StreamReadThread::Loop() {
       Platform::SleepEx(kPollMs, false);
     }
     if (failed && errorHandler_) {
-      while (request->cancel.load() == 0 && !errorHandler_(errorContext_, request->key)) Platform::SleepEx(1, false);
+      while (request->cancel.load() == 0 && !errorHandler_(errorContext_, request->key))
+        Platform::SleepEx(1, false);
     }
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -236,9 +237,10 @@ StreamReadThread* GetStreamReadThread() {
   return gStreamReadThread;
 }
 
-std::int32_t RequestStreamRead(IStreamReader* reader, void* destination, std::int64_t offset, std::int64_t size,
-                               std::int32_t key, std::int64_t* result) {
-  return gStreamReadThread ? gStreamReadThread->RequestRead(reader, destination, offset, size, key, result) : 0;
+std::int32_t RequestStreamRead(IStreamReader* reader, void* destination, std::int64_t offset,
+                               std::int64_t size, std::int32_t key, std::int64_t* result) {
+  return gStreamReadThread ? gStreamReadThread->RequestRead(reader, destination, offset, size, key, result)
+                           : 0;
 }
 
 bool IsStreamRequestDone(std::int32_t id) {

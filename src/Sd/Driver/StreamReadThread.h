@@ -95,8 +95,8 @@ void StopStreamReadThread();
 StreamReadThread* GetStreamReadThread();
 // The requesters' calls; without the thread a request answers id 0 and
 // every id is done.
-std::int32_t RequestStreamRead(IStreamReader* reader, void* destination, std::int64_t offset, std::int64_t size,
-                               std::int32_t key, std::int64_t* result);
+std::int32_t RequestStreamRead(IStreamReader* reader, void* destination, std::int64_t offset,
+                               std::int64_t size, std::int32_t key, std::int64_t* result);
 bool IsStreamRequestDone(std::int32_t id);
 void CancelStreamRead(std::int32_t id);
 bool CancelStreamReadsOfBank(std::int32_t key);

@@ -62,7 +62,9 @@ class MasteringVoiceDouble final : public XA2::IMasteringVoice {
     if (index < 2) enabled[index] = 0;
     return Platform::S_OK;
   }
-  void GetEffectState(std::uint32_t index, Platform::BOOL* state) override { *state = index < 2 ? enabled[index] : 0; }
+  void GetEffectState(std::uint32_t index, Platform::BOOL* state) override {
+    *state = index < 2 ? enabled[index] : 0;
+  }
   XA2::HRESULT GetEffectParameters(std::uint32_t, void* parameters, std::uint32_t size) override {
     if (size != sizeof(XA2::VolumeMeterLevels)) return Platform::E_INVALIDARG;
     auto* levels = static_cast<XA2::VolumeMeterLevels*>(parameters);
@@ -124,11 +126,13 @@ class EngineDouble : public Platform::ComObject<XA2::IAudioEngine> {
     return Platform::S_OK;
   }
   XA2::HRESULT Initialize(std::uint32_t flags, std::uint32_t processor) override {
-    Log().Add("engine.Initialize " + std::to_string(flags) + " " + std::to_string(static_cast<std::int32_t>(processor)));
+    Log().Add("engine.Initialize " + std::to_string(flags) + " " +
+              std::to_string(static_cast<std::int32_t>(processor)));
     return Settings().failInitialize ? Platform::E_FAIL : Platform::S_OK;
   }
   XA2::HRESULT CreateMasteringVoice(XA2::IMasteringVoice** voice, std::uint32_t inputs, std::uint32_t rate,
-                                    std::uint32_t, std::uint32_t device, const XA2::EffectChain* chain) override {
+                                    std::uint32_t, std::uint32_t device,
+                                    const XA2::EffectChain* chain) override {
     Log().Add("engine.CreateMasteringVoice " + std::to_string(inputs) + " " + std::to_string(rate) + " " +
               std::to_string(device) + " effects " + std::to_string(chain ? chain->effectCount : 0));
     auto* made = new MasteringVoiceDouble;
@@ -215,8 +219,12 @@ class LayoutDouble : public Sd::Layout::ILayoutManager {
     Log().Add("layout.FindPage " + std::to_string(number));
     return &page;
   }
-  void SetPositioningMode(std::int32_t mode) override { Log().Add("layout.SetPositioningMode " + std::to_string(mode)); }
-  void SetMovementTracking(bool on) override { Log().Add("layout.SetMovementTracking " + std::to_string(on)); }
+  void SetPositioningMode(std::int32_t mode) override {
+    Log().Add("layout.SetPositioningMode " + std::to_string(mode));
+  }
+  void SetMovementTracking(bool on) override {
+    Log().Add("layout.SetMovementTracking " + std::to_string(on));
+  }
   void SetPanMode(std::int32_t mode) override { Log().Add("layout.SetPanMode " + std::to_string(mode)); }
   void Update(std::int32_t ms) override {
     lastUpdate = ms;
@@ -231,7 +239,9 @@ class LayoutDouble : public Sd::Layout::ILayoutManager {
     Log().Add("layout.IsBankReleasable");
     return releasable.load();
   }
-  void StopBank(std::int32_t, std::int32_t fadeMs) override { Log().Add("layout.StopBank " + std::to_string(fadeMs)); }
+  void StopBank(std::int32_t, std::int32_t fadeMs) override {
+    Log().Add("layout.StopBank " + std::to_string(fadeMs));
+  }
   void Lock() override {}
   void Unlock() override {}
 
@@ -246,7 +256,9 @@ class ListenerDouble : public Sd::IListenerManager {
   void SetLayoutManager(Sd::Layout::ILayoutManager* layout) override {
     Log().Add(std::string("listeners.SetLayoutManager ") + (layout ? "layout" : "null"));
   }
-  void SelectSpeakerMode(std::int32_t mode) override { Log().Add("listeners.SelectSpeakerMode " + std::to_string(mode)); }
+  void SelectSpeakerMode(std::int32_t mode) override {
+    Log().Add("listeners.SelectSpeakerMode " + std::to_string(mode));
+  }
   void Update() override { Log().Add("listeners.Update"); }
   void ComputeLevels(float, float, float, const void*, float* levels) override {
     for (int i = 0; i < 8; ++i) levels[i] = static_cast<float>(i);
@@ -270,7 +282,9 @@ class SoundContainerDouble : public Sd::Driver::ISoundContainer {
     Log().Add("sounds.PauseAll " + std::to_string(pause) + " " + std::to_string(fadeMs));
   }
   std::int32_t GetLiveSoundCount() override { return playingBank.load() ? 1 : 0; }
-  bool HasUnfinishedSoundOfBank(std::int32_t bank) override { return bank != 0 && playingBank.load() == bank; }
+  bool HasUnfinishedSoundOfBank(std::int32_t bank) override {
+    return bank != 0 && playingBank.load() == bank;
+  }
   void StopBankSounds(std::int32_t bank, std::int32_t fadeMs) override {
     Log().Add("sounds.StopBankSounds " + std::to_string(fadeMs));
     stoppedBank = bank;

@@ -154,7 +154,7 @@ TEST_F(BankContainerTest, FindSoundByIdAcrossASharedBucket) {
     std::int32_t handle, index;
   };
   const Case cases[] = {{12007, true, h12, 7}, {12101, true, h12b, 1}, {12050, false, 0, 0},
-                        {76008, true, 0, 8},  {-1, false, 0, 0},       {99000, false, 0, 0}};
+                        {76008, true, 0, 8},   {-1, false, 0, 0},      {99000, false, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     std::int32_t handle = 0;
@@ -180,7 +180,9 @@ TEST_F(BankContainerTest, WavesOfActualAndToolBanks) {
   EXPECT_TRUE(t->GetFlags() & Bank::kTool);
   EXPECT_NE(t->GetImage(), copy.data());  // the tool bank keeps its own copy
   // Wave 0 and wave 1 sit at different offsets; compare against the image.
-  auto waveAt = [](Bank* bank, int index) { return bank->GetWave(static_cast<std::uint16_t>(index)) - bank->GetImage(); };
+  auto waveAt = [](Bank* bank, int index) {
+    return bank->GetWave(static_cast<std::uint16_t>(index)) - bank->GetImage();
+  };
   const auto wave0 = waveAt(a, 0);
   const auto wave1 = waveAt(a, 1);
   EXPECT_NE(wave0, wave1);
@@ -204,7 +206,8 @@ TEST_F(BankContainerTest, WavesOfActualAndToolBanks) {
 
 TEST_F(BankContainerTest, ListsWalksAndCapacity) {
   std::vector<Bytes> images;
-  for (int i = 0; i < 5; ++i) images.push_back(SoundBankFiles::WriteBank(MakeBank(static_cast<std::uint16_t>(20 + i), 3, 2)));
+  for (int i = 0; i < 5; ++i)
+    images.push_back(SoundBankFiles::WriteBank(MakeBank(static_cast<std::uint16_t>(20 + i), 3, 2)));
   for (Bytes& image : images) ASSERT_NE(Register(image), 0);
   std::int32_t ids[2] = {};
   EXPECT_EQ(container.ListBanks(ids, 2, 0), 5);
@@ -214,7 +217,8 @@ TEST_F(BankContainerTest, ListsWalksAndCapacity) {
   container.BeginBankWalk(&walker);
   std::vector<std::int32_t> walked;
   while (container.NextBank(&walker)) walked.push_back(walker.current);
-  EXPECT_EQ(walked, (std::vector<std::int32_t>{20000, 20001, 21000, 21001, 22000, 22001, 23000, 23001, 24000, 24001}));
+  EXPECT_EQ(walked, (std::vector<std::int32_t>{20000, 20001, 21000, 21001, 22000, 22001, 23000, 23001, 24000,
+                                               24001}));
   EXPECT_EQ(walker.current, -1);
   EXPECT_EQ(container.GetLoadedBankBytes(0), 5 * images[0].size());
   EXPECT_EQ(container.GetLoadedBankBytes(2), 0u);  // first sounds play on bus 1

@@ -86,11 +86,16 @@ TEST(SoundIntrusiveList, PushRemoveAtAndMembership) {
 double Shaped(int curve, double start, double target, double t) {
   const double c = std::fabs(target - start);
   switch (curve) {
-    case 1: return start + c * (1 - std::pow(1 - t * t, 3));
-    case 2: return target + c * (1 - std::pow(1 - (1 - t) * (1 - t), 3));
-    case 3: return start + c * std::pow(1 - (1 - t) * (1 - t), 3);
-    case 4: return target + c * std::pow(1 - t * t, 3);
-    default: return start + (target - start) * t;
+    case 1:
+      return start + c * (1 - std::pow(1 - t * t, 3));
+    case 2:
+      return target + c * (1 - std::pow(1 - (1 - t) * (1 - t), 3));
+    case 3:
+      return start + c * std::pow(1 - (1 - t) * (1 - t), 3);
+    case 4:
+      return target + c * std::pow(1 - t * t, 3);
+    default:
+      return start + (target - start) * t;
   }
 }
 
@@ -109,7 +114,8 @@ TEST(SoundDynamicValue, CurvesAgainstTheirFormulas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DynamicValue value(c.start);
-    const std::uint32_t word = (static_cast<std::uint32_t>(c.curve) << 28) | static_cast<std::uint32_t>(c.total);
+    const std::uint32_t word =
+        (static_cast<std::uint32_t>(c.curve) << 28) | static_cast<std::uint32_t>(c.total);
     EXPECT_EQ(value.SetTarget(c.target, word), c.total);
     value.Advance(c.advanced);
     EXPECT_TRUE(value.IsChanging());
@@ -200,7 +206,7 @@ TEST(SoundConfigReader, ApplicationTextGivesTheBusTable) {
     int capacity;
     bool is3D;
   };
-  const Row rows[] = {{2, false}, {20, true}, {5, true}, {8, false}, {12, true}, {15, true},
+  const Row rows[] = {{2, false}, {20, true}, {5, true},  {8, false}, {12, true}, {15, true},
                       {8, true},  {1, false}, {1, false}, {1, false}, {4, false}};
   for (int i = 0; i < 11; ++i) {
     SCOPED_TRACE(i + 1);
@@ -270,7 +276,8 @@ TEST(SoundConfigReader, BusLines) {
     EXPECT_EQ(entry.flags, c.expected.flags);
     EXPECT_EQ(entry.channels, c.expected.channels);
     EXPECT_EQ(entry.sampleRate, c.expected.sampleRate);
-    EXPECT_EQ(entry.GetEntryWord(), std::uint32_t{c.expected.capacity} | std::uint32_t{c.expected.flags} << 16);
+    EXPECT_EQ(entry.GetEntryWord(),
+              std::uint32_t{c.expected.capacity} | std::uint32_t{c.expected.flags} << 16);
   }
 }
 
@@ -281,7 +288,8 @@ TEST(SoundConfigReader, MendedLines) {
   EXPECT_EQ(blank.GetBusEntryCount(), 1);
   // The table holds 16 buses: further BUS lines are ignored.
   std::string many;
-  for (int i = 0; i < 20; ++i) many += "BUS B" + std::to_string(i) + " " + std::to_string(i + 1) + " 2D 0 0 OFF\n";
+  for (int i = 0; i < 20; ++i)
+    many += "BUS B" + std::to_string(i) + " " + std::to_string(i + 1) + " 2D 0 0 OFF\n";
   many += "END";
   const ConfigReader full(many.c_str());
   EXPECT_TRUE(full.IsParsed());

@@ -190,10 +190,17 @@ TEST(SoundVolumeCurve, Table) {
     double expected;
   };
   const Case cases[] = {
-      {0.95f, false, 2, 0.82},        {0.05f, true, 5, 0.01},  {0.5f, false, 5, 0.5},
-      {1.5f, false, 2, 1.0},          {-0.5f, false, 1, 0.0},  {0.5f, false, 1, 0.25},
-      {0.5f, false, 0, 0.25},         {0.3f, false, 3, 0.3},   {0.3f, false, 99, 0.3},
-      {0.5f, false, 4, std::pow(0.5, 1.661)}, {0.25f, true, 2, 0.04 + 0.02 * 0.5},
+      {0.95f, false, 2, 0.82},
+      {0.05f, true, 5, 0.01},
+      {0.5f, false, 5, 0.5},
+      {1.5f, false, 2, 1.0},
+      {-0.5f, false, 1, 0.0},
+      {0.5f, false, 1, 0.25},
+      {0.5f, false, 0, 0.25},
+      {0.3f, false, 3, 0.3},
+      {0.3f, false, 99, 0.3},
+      {0.5f, false, 4, std::pow(0.5, 1.661)},
+      {0.25f, true, 2, 0.04 + 0.02 * 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.volume) + " curve " + std::to_string(c.curve));
@@ -235,7 +242,8 @@ TEST_F(SoundFacadeTest, BanksRegisterAndReleaseWithForce) {
   Sd::StartSoundSystem(0, kText);
   SoundBankFiles::Bank written = SoundBankFiles::MakeToneBank(12, 3);
   for (int i = 1; i < 8; ++i) written.sounds.push_back(written.sounds[0]);
-  for (std::size_t i = 0; i < written.sounds.size(); ++i) written.sounds[i].index = static_cast<std::int32_t>(i);
+  for (std::size_t i = 0; i < written.sounds.size(); ++i)
+    written.sounds[i].index = static_cast<std::int32_t>(i);
   Bytes image = SoundBankFiles::WriteBank(written);
   const std::int32_t handle = Sd::RegisterSoundBank(image.data(), 0);
   ASSERT_NE(handle, 0);
@@ -256,7 +264,8 @@ TEST_F(SoundFacadeTest, BanksRegisterAndReleaseWithForce) {
   EXPECT_EQ(SdTest::Log().Take(), std::vector<std::string>{"layout.IsBankReleasable"});
   // With force the sounds stop at once and the bank goes.
   EXPECT_TRUE(Sd::ReleaseSoundBank(handle, true));
-  EXPECT_EQ(SdTest::Log().Take(), (std::vector<std::string>{"sounds.StopBankSoundsNow", "layout.StopBank 0"}));
+  EXPECT_EQ(SdTest::Log().Take(),
+            (std::vector<std::string>{"sounds.StopBankSoundsNow", "layout.StopBank 0"}));
   EXPECT_FALSE(Sd::GetSoundDriver()->HasBank(handle));
   EXPECT_TRUE(Sd::ReleaseSoundBank(handle, true));
 }

@@ -221,7 +221,8 @@ TEST(SoundStreamBank, SmallFillsAndForeignFiles) {
     SCOPED_TRACE(c.name);
     std::uint32_t waveRecord = 0;
     std::uint32_t waveData = 0;
-    Bytes file = c.kvdb ? StreamFile(BankFormat::kCodecPcm, 1, 50000, 0, &waveRecord, &waveData) : Counting(20000);
+    Bytes file =
+        c.kvdb ? StreamFile(BankFormat::kCodecPcm, 1, 50000, 0, &waveRecord, &waveData) : Counting(20000);
     MemoryReader reader(file);
     BankContainer container(2);
     std::vector<std::uint8_t> buffer(16384);

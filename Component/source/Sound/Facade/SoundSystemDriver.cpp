@@ -57,8 +57,9 @@ bool SoundSystemDriver::IsBankIdle(std::int32_t handle) {
   return Sd::IsSoundBankReleasable(handle);
 }
 
-std::int32_t SoundSystemDriver::CreateStream(IStreamReader* reader, const void* header, std::uint32_t headerSize,
-                                             std::uint32_t flags, std::uint32_t streamFlags) {
+std::int32_t SoundSystemDriver::CreateStream(IStreamReader* reader, const void* header,
+                                             std::uint32_t headerSize, std::uint32_t flags,
+                                             std::uint32_t streamFlags) {
   if (!reader || !header) return 0;
   auto adapter = std::make_unique<ReaderAdapter>(reader);
   const std::int32_t handle =

@@ -24,8 +24,8 @@ class SoundSystemDriver : public ISoundDriver {
   bool UnloadBank(std::int32_t handle, bool force) override;
   bool IsBankIdle(std::int32_t handle) override;
   // The header block becomes the stream's buffer: the driver reads into it.
-  std::int32_t CreateStream(IStreamReader* reader, const void* header, std::uint32_t headerSize, std::uint32_t flags,
-                            std::uint32_t streamFlags) override;
+  std::int32_t CreateStream(IStreamReader* reader, const void* header, std::uint32_t headerSize,
+                            std::uint32_t flags, std::uint32_t streamFlags) override;
   std::int32_t PlaySound(std::int32_t handle, std::int32_t soundIndex, std::uint32_t flags) override;
   void SetMasterVolume(float volume, std::int32_t fadeMs) override;
   float GetBusVolume(std::int32_t bus) override;

@@ -11,8 +11,8 @@ class VoiceRegistry {
   bool Create(std::int32_t capacity) {
     Free();
     if (capacity <= 0) return true;
-    voices_ = static_cast<ISubmixVoice**>(
-        SdAllocate(sizeof(ISubmixVoice*) * static_cast<std::size_t>(capacity), {kSoundAlignment, kSoundDriverCategory}));
+    voices_ = static_cast<ISubmixVoice**>(SdAllocate(
+        sizeof(ISubmixVoice*) * static_cast<std::size_t>(capacity), {kSoundAlignment, kSoundDriverCategory}));
     if (!voices_) return false;
     capacity_ = capacity;
     return true;

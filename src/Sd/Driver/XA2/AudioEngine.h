@@ -8,9 +8,9 @@ namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
 
 // What the engine's set-up reads of the sound configuration.
 struct AudioEngineSettings {
-  std::int32_t processor = -1;            // handed to the engine's Initialize
-  std::int32_t submixCapacity = 0;        // the bus-entry count
-  std::int32_t reverbCapacity = 0;        // the reverb-entry count
+  std::int32_t processor = -1;      // handed to the engine's Initialize
+  std::int32_t submixCapacity = 0;  // the bus-entry count
+  std::int32_t reverbCapacity = 0;  // the reverb-entry count
 };
 
 // Creates the process-wide engine through COM on the calling thread: COM,
