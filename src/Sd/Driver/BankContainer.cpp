@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/Kernel/Debug.h"
+#include "platform/Kernel/Thread.h"
 #include "src/Dw/ResourceLoader/ContainerHeader.h"
 #include "src/Sd/Driver/ActualBank.h"
 #include "src/Sd/Driver/BankFormat.h"
@@ -35,6 +36,11 @@ std::int32_t BucketOf(std::int32_t number) {
   return number & (BankContainer::kBucketCount - 1);
 }
 
+void EngineThreadSleep() {
+  constexpr std::uint32_t kWaitMs = 4;
+  Platform::Sleep(kWaitMs);
+}
+
 void Refuse(const char* reason) {
   Platform::OutputDebugStringA("Sound: bank refused: ");
   Platform::OutputDebugStringA(reason);
@@ -60,8 +66,28 @@ BankContainer::BankContainer(std::int32_t capacity)
 
 BankContainer::~BankContainer() {
   Guard guard(bankLock_);
-  while (void* element = live_.First()) ReleaseBank(static_cast<Bank*>(element)->GetHandle());
+  while (void* element = live_.First()) {
+    auto* bank = static_cast<Bank*>(element);
+    // Every bank goes: a read that cannot be dropped is waited for.
+    if (bank->GetFlags() & Bank::kStream) {
+      while (!CancelStreamReadsOfBank(bank->GetHandle())) EngineThreadSleep();
+    }
+    Destroy(bank);
+  }
   pool_.Destroy();
+}
+
+void BankContainer::Destroy(Bank* bank) {
+  if (bank->GetFlags() & Bank::kStream) {
+    Guard streams(streamLock_);
+    if (streams_.Contains(bank)) streams_.Remove(bank);
+  }
+  RemoveFromBuckets(bank);
+  live_.Remove(bank);
+  if (std::uint8_t* records = bank->GetCompactRecords()) copyHeap_.Free(records);
+  bank->~Bank();
+  pool_.Push(bank);
+  --loadedCount_;
 }
 
 std::int32_t BankContainer::NextBankSerial() {
@@ -206,12 +232,7 @@ bool BankContainer::ReleaseBank(std::int32_t handle) {
     }
     if (!CancelStreamReadsOfBank(handle)) return false;
   }
-  RemoveFromBuckets(bank);
-  live_.Remove(bank);
-  if (std::uint8_t* records = bank->GetCompactRecords()) copyHeap_.Free(records);
-  bank->~Bank();
-  pool_.Push(bank);
-  --loadedCount_;
+  Destroy(bank);
   return true;
 }
 

@@ -86,6 +86,8 @@ class BankContainer : public SdMemoryAllocator {
   Bank* FindBankLocked(std::int32_t handle);
   bool CountsForBus(Bank* bank, std::int32_t bus);
   std::int32_t Finish(Bank* bank, void* block, std::int32_t handle);
+  // Takes the bank out of every list and gives its block back.
+  void Destroy(Bank* bank);
 
   std::int32_t loadedCount_ = 0;
   std::int32_t capacity_;
