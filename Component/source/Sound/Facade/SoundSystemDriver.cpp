@@ -22,7 +22,8 @@ class SoundSystemDriver::ReaderAdapter : public Sd::Driver::IStreamReader {
     // Never more than was asked for.
     return read > static_cast<std::uint64_t>(size) ? size : static_cast<std::int64_t>(read);
   }
-  bool CanAbandon() const override { return reader_->CanAbandon(); }
+  // The adapter goes with its bank: a read in progress must end first.
+  bool CanAbandon() const override { return false; }
   void OnStreamEnd() override { reader_->OnStreamEnd(); }
 
  private:
