@@ -97,9 +97,16 @@ bool ActualBank::ReadDirectory(bool streamed) {
 
 bool ActualBank::Parse() {
   if (!ReadDirectory(false)) return false;
+  NoteIndexOrder();
   if (container_) container_->AddToBuckets(this);
   for (std::int32_t i = 0; i < soundCount_; ++i) SetLastChoice(i, F::kNoChoice);
   return true;
+}
+
+void ActualBank::NoteIndexOrder() {
+  sortedIndices_ = true;
+  for (std::int32_t i = 0; i < soundCount_ && sortedIndices_; ++i)
+    sortedIndices_ = ReadLe<std::uint16_t>(ImageSound(i) + F::kSoundIndex) == i;
 }
 
 std::uint8_t* ActualBank::ImageSound(std::int32_t index) const {
@@ -147,9 +154,29 @@ std::uint8_t* ActualBank::GetExtraRecord(std::int32_t index) {
 std::int32_t ActualBank::FindSoundIndex(std::int32_t id) {
   if (id < 0) return -1;
   const auto wanted = static_cast<std::uint16_t>(id % kSoundsPerBank);
+  // Every sound at its own index, in an image no source can swap: no search.
+  if (sortedIndices_ && !source_) return wanted < soundCount_ ? wanted : -1;
   const bool compact = compact_ != nullptr;
   if (!compact) LockImage();
   std::int32_t found = -1;
+  // Sounds usually sit at their own index: look there first. The first
+  // match in table order still wins, so the guess holds only when no
+  // earlier sound carries the same index, which the scan below settles.
+  auto indexAt = [&](std::int32_t i) -> std::int32_t {
+    const std::uint8_t* record =
+        compact ? compact_ + static_cast<std::size_t>(i) * F::kCompactRecordSize : ImageSound(i);
+    return record ? ReadLe<std::uint16_t>(record + F::kSoundIndex) : -1;
+  };
+  if (wanted < soundCount_ && indexAt(wanted) == wanted && (compact || image_)) {
+    bool earlier = false;
+    if (!sortedIndices_) {
+      for (std::int32_t i = 0; i < wanted && !earlier; ++i) earlier = indexAt(i) == wanted;
+    }
+    if (!earlier) {
+      if (!compact) UnlockImage();
+      return wanted;
+    }
+  }
   for (std::int32_t i = 0; i < soundCount_; ++i) {
     const std::uint8_t* record =
         compact ? compact_ + static_cast<std::size_t>(i) * F::kCompactRecordSize : ImageSound(i);

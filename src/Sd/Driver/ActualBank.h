@@ -42,6 +42,9 @@ class ActualBank : public Bank {
   std::uint32_t TableEntry(std::uint32_t table, std::int32_t index) const;
   // The image's sound record i (checked at parse), or null.
   std::uint8_t* ImageSound(std::int32_t index) const;
+  // Whether every sound's own index is its position (records are not
+  // replaced in place, so this holds until the next parse).
+  void NoteIndexOrder();
 
   std::uint32_t soundTable_ = 0;
   std::uint32_t sequenceTable_ = 0;
@@ -54,6 +57,7 @@ class ActualBank : public Bank {
   std::uint16_t inMemorySize_ = 0;
   std::uint32_t totalSize_ = 0;
   bool streamed_ = false;
+  bool sortedIndices_ = false;
 };
 
 }  // namespace YORB::Ulka::Engine::Sd::Driver

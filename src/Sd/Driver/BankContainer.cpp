@@ -238,14 +238,14 @@ bool BankContainer::ReleaseBank(std::int32_t handle) {
 
 void BankContainer::AddToBuckets(Bank* bank) {
   if (bank->GetBankNumber() < 0) return;
-  Guard guard(bucketLock_);
+  Memory::SpinLockGuard guard(bucketLock_);
   IntrusiveList& bucket = buckets_[static_cast<std::size_t>(BucketOf(bank->GetBankNumber()))];
   if (!bucket.Contains(bank)) bucket.PushBack(bank);
 }
 
 void BankContainer::RemoveFromBuckets(Bank* bank) {
   if (bank->GetBankNumber() < 0) return;
-  Guard guard(bucketLock_);
+  Memory::SpinLockGuard guard(bucketLock_);
   IntrusiveList& bucket = buckets_[static_cast<std::size_t>(BucketOf(bank->GetBankNumber()))];
   if (bucket.Contains(bank)) bucket.Remove(bank);
 }
@@ -266,7 +266,7 @@ std::int32_t BankContainer::FindBankHandleById(std::int32_t id) {
 bool BankContainer::FindSoundById(std::int32_t id, std::int32_t* handle, std::int32_t* index) {
   if (id < 0) return false;
   const std::int32_t number = id / Bank::kSoundsPerBank;
-  Guard guard(bucketLock_);
+  Memory::SpinLockGuard guard(bucketLock_);
   const IntrusiveList& bucket = buckets_[static_cast<std::size_t>(BucketOf(number))];
   for (void* element = bucket.First(); element; element = bucket.Next(element)) {
     auto* bank = static_cast<Bank*>(element);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "src/Memory/CriticalSection.h"
+#include "src/Memory/SpinLock.h"
 #include "src/Sd/Base/BlockPool.h"
 #include "src/Sd/Base/IntrusiveList.h"
 #include "src/Sd/Base/SdMemory.h"
@@ -99,7 +100,8 @@ class BankContainer : public SdMemoryAllocator {
   BankHeap copyHeap_;
   Memory::CriticalSection streamLock_;
   Memory::CriticalSection bankLock_;
-  Memory::CriticalSection bucketLock_;
+  // Taken alone and briefly (look-ups by id run often): a spin lock.
+  Memory::SpinLock bucketLock_;
 };
 
 }  // namespace YORB::Ulka::Engine::Sd::Driver

@@ -63,6 +63,7 @@ bool StreamBank::Issue(Stage stage, std::int64_t offset, std::int64_t size) {
 
 bool StreamBank::Parse() {
   if (!ReadDirectory(true)) return false;
+  NoteIndexOrder();
   if (container_) container_->AddToBuckets(this);
   return true;
 }
