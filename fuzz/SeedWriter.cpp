@@ -37,6 +37,7 @@
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/Sheet/SheetWriter.h"
+#include "tools/SoundBank/SoundBankFiles.h"
 #include "tools/SparkleData/SparkleWriter.h"
 #include "tools/StringTable/StringTableData.h"
 #include "tools/WordFilter/WordFilterWriter.h"
@@ -894,6 +895,29 @@ void SourceVoiceSeeds() {
   Write("source_voice", "xwma.bin", FuzzInput::PackSourceVoiceInput(input));
 }
 
+void SoundSeeds() {
+  for (std::uint32_t version : {1u, 2u, 3u}) {
+    SoundBankFiles::Bank bank = SoundBankFiles::MakeToneBank(12, version);
+    SoundBankFiles::Sound choice;
+    choice.kind = 4;
+    choice.choices.push_back({0, 0, 50});
+    choice.choices.push_back({0, 0x4000, 100});
+    choice.firstGap = 100;
+    choice.gapSpan = 50;
+    bank.sounds.push_back(choice);
+    bank.categories.push_back(Bytes(16, 1));
+    Bytes image = SoundBankFiles::WriteBank(bank);
+    image.insert(image.begin(), static_cast<std::uint8_t>(version == 2 ? 1 : 0));
+    Write("sound_bank", "v" + std::to_string(version) + ".bin", image);
+  }
+  Bytes stream = SoundBankFiles::WriteStreamBank(SoundBankFiles::MakeToneBank(30, 3));
+  stream.insert(stream.begin(), std::uint8_t{0x01});
+  Write("sound_stream_bank", "tone.bin", stream);
+  Write("sound_config", "default.txt",
+        std::string("MAX_SOUND 128\r\n\t\t MAX_BUS 2\r\n\t\t BUS A 2 2D 44100 OFF\r\n\t\t "
+                    "BUS B 4 3D 22050 REAR_LEAK_ON\r\n\t\t VOLUME_CURVE WHITE\r\n\t\t END\r\n"));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -924,6 +948,7 @@ int main(int argc, char** argv) {
   LayoutUnitTreeSeeds();
   WindowSeeds();
   SourceVoiceSeeds();
+  SoundSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

@@ -28,6 +28,13 @@ constexpr std::int32_t kConfigCategoryGame = 1;
 constexpr std::int32_t kConfigGameMode = 7;
 constexpr std::int32_t kDefaultGameMode = 3;
 
+// The driver settings the application makes at sound start (44 with 0, 42
+// with 1) and the buses whose setting it sets to 1. Their meaning belongs to
+// the sound system; it keeps them.
+constexpr std::int32_t kSoundSettingA = 44;
+constexpr std::int32_t kSoundSettingB = 42;
+constexpr std::int32_t kSettingBuses[] = {2, 3, 5, 6, 7};
+
 bool IsBootMode(std::int32_t mode) {
   return mode == 4 || mode == 6;
 }
@@ -64,6 +71,7 @@ SceneThreadImpl::SceneThreadImpl(Misc::SystemConfig& config, const Misc::WindowR
   // the start options' window) and its draw manager through this factory.
   YORB::Ulka::Engine::Fw::Framework::FrameworkModules modules = GetModules();
   modules.managers = &managers_;
+  modules.sound = &soundSystem_;
   SetModules(modules);
 }
 
@@ -182,8 +190,11 @@ void SceneThreadImpl::SetBackgroundColour(std::uint8_t red, std::uint8_t green, 
 
 void SceneThreadImpl::InitializeSound() {
   Framework::InitializeSound();
-  // The sound driver and its bus settings come with the sound system.
-  SayPendingOnce(kPendingSound, "SceneThread: no sound driver; its driver and bus settings are not made\n");
+  if (YORB::Ulka::Engine::Fw::Framework::Sound::ISoundSystem* system = GetModules().sound) {
+    system->SetDriverSetting(kSoundSettingA, 0);
+    system->SetDriverSetting(kSoundSettingB, 1);
+    for (std::int32_t bus : kSettingBuses) system->SetBusSetting(bus, 1);
+  }
   if (world_ != nullptr) world_->EnableSound(true);
 }
 

@@ -13,6 +13,7 @@
 #include "src/Common/FrameTicks.h"
 #include "src/Fw/Frame/Framework.h"
 #include "src/Fw/Frame/FrameworkManagerFactory.h"
+#include "src/Sd/SoundSystemService.h"
 #include "yorb/Thread/AtomicInt32.h"
 #include "yorb/Thread/Queue.h"
 
@@ -149,6 +150,8 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   std::int32_t language_ = -1;
   // The graphics and draw managers of this scene thread's framework.
   YORB::Ulka::Engine::Fw::Framework::FrameworkManagerFactory managers_;
+  // The sound facade as the framework starts, updates and stops it.
+  YORB::Ulka::Engine::Sd::SoundSystemService soundSystem_;
   ISceneCutScheduler* cutScheduler_ = nullptr;
   std::unique_ptr<YORB::Ulka::Engine::Media::UlkaMedia> media_;
   bool drawLayerUp_ = false;

@@ -2,10 +2,13 @@
 
 #include <stdexcept>
 
+#include "src/Dw/ResourceLoader/ContainerHeader.h"
+
 namespace ResourceWrapFiles {
 
 namespace {
-constexpr std::size_t kTagSize = 4;
+using Container = YORB::Ulka::Engine::Dw::ResourceLoader::ContainerHeader;
+constexpr std::size_t kTagSize = Container::kTagSize;
 constexpr std::uint64_t kMaxWord = 0xFFFFFFFFu;
 }  // namespace
 
@@ -34,7 +37,7 @@ Bytes WrapPwib(const Bytes& main, const Bytes& second) {
 }
 
 Bytes WriteTaggedContainer(const std::string& tag, const Bytes& payload) {
-  Bytes out = {'K', 'V', 'D', 'B'};
+  Bytes out(Container::kMagic, Container::kMagic + Container::kMagicSize);
   for (std::size_t i = 0; i < kTagSize; ++i)
     out.push_back(i < tag.size() ? static_cast<std::uint8_t>(tag[i]) : ' ');
   out.insert(out.end(), payload.begin(), payload.end());

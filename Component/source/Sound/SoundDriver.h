@@ -7,8 +7,12 @@ namespace Component::Sound {
 // Pulls stream data for the driver; called on the driver's stream thread.
 class IStreamReader {
  public:
+  // Read's answer when the data cannot be read (all bits set, -1 as the
+  // driver's signed count): the driver stops the stream's sounds.
+  static constexpr std::uint64_t kReadError = ~std::uint64_t{0};
+
   virtual ~IStreamReader() = default;
-  // Bytes delivered; 0 means "not yet, ask again".
+  // Bytes delivered; 0 means "not yet, ask again"; kReadError a read error.
   virtual std::uint64_t Read(void* buffer, std::uint64_t offset, std::uint64_t size) = 0;
   // Whether the driver may drop the stream without waiting for the reader.
   virtual bool CanAbandon() const { return true; }

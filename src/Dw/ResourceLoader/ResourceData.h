@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Dw/ResourceLoader/ContainerHeader.h"
 #include "src/Dw/ResourceLoader/IResourceData.h"
 #include "src/Memory/Object.h"
 
@@ -13,9 +14,9 @@ namespace YORB::Ulka::Engine::Dw::ResourceLoader {
 // 16-byte table header, E 16-byte entries and the data area behind them.
 struct ResourceFileLayout {
   static constexpr char kMagic[9] = "KVDBRES ";
-  static constexpr std::size_t kByteOrder = 12;
-  static constexpr std::size_t kMarker = 44;
-  static constexpr std::size_t kEntryCount = 48;
+  static constexpr std::size_t kByteOrder = ContainerHeader::kByteOrder;
+  static constexpr std::size_t kMarker = ContainerHeader::kMarker;
+  static constexpr std::size_t kEntryCount = ContainerHeader::kSize;
   static constexpr std::size_t kStringOffset = 52;
   static constexpr std::size_t kStringCount = 56;
   static constexpr std::size_t kRootType = 60;

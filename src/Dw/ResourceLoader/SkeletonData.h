@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Dw/ResourceLoader/ContainerHeader.h"
+
 namespace YORB::Ulka::Engine::Dw::ResourceLoader {
 
 class HierarchyDataContainer;
@@ -11,9 +13,9 @@ class HierarchyDataContainer;
 // whose entry 0 gives the byte size of the node records at the data area.
 struct SkeletonFileLayout {
   static constexpr char kMagic[9] = "KVDBSDL ";
-  static constexpr std::size_t kVersion = 8;
-  static constexpr std::size_t kByteOrder = 12;
-  static constexpr std::size_t kEntryCount = 48;
+  static constexpr std::size_t kVersion = ContainerHeader::kVersion;
+  static constexpr std::size_t kByteOrder = ContainerHeader::kByteOrder;
+  static constexpr std::size_t kEntryCount = ContainerHeader::kSize;
   static constexpr std::size_t kStringOffset = 52;
   static constexpr std::size_t kStringCount = 56;
   static constexpr std::size_t kEntries = 64;

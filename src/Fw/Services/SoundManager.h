@@ -29,6 +29,10 @@ class ISoundSystem {
   // With keepDriver only the timers stop; otherwise the layout objects, the
   // layout manager and the driver are destroyed.
   virtual void Shutdown(bool keepDriver) = 0;
+  // The application's numbered driver settings and per-bus settings at
+  // start-up; systems without them ignore them.
+  virtual void SetDriverSetting(std::int32_t /*number*/, std::int32_t /*value*/) {}
+  virtual void SetBusSetting(std::int32_t /*bus*/, std::int32_t /*value*/) {}
 };
 
 // The framework's handle on the sound system: starts it, advances it once a

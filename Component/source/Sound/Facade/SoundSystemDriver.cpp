@@ -1,0 +1,90 @@
+#include "Component/source/Sound/Facade/SoundSystemDriver.h"
+
+#include <limits>
+
+#include "src/Sd/Base/LayoutSeams.h"
+#include "src/Sd/Driver/IStreamReader.h"
+#include "src/Sd/SoundSystem.h"
+
+namespace Component::Sound {
+
+namespace Sd = YORB::Ulka::Engine::Sd;
+
+// The module's reader as the driver's stream thread reads it.
+class SoundSystemDriver::ReaderAdapter : public Sd::Driver::IStreamReader {
+ public:
+  explicit ReaderAdapter(Component::Sound::IStreamReader* reader) : reader_(reader) {}
+  std::int64_t Read(void* destination, std::int64_t offset, std::int64_t size) override {
+    if (offset < 0 || size < 0) return kReadError;
+    const std::uint64_t read =
+        reader_->Read(destination, static_cast<std::uint64_t>(offset), static_cast<std::uint64_t>(size));
+    if (read == Component::Sound::IStreamReader::kReadError) return kReadError;
+    // Never more than was asked for.
+    return read > static_cast<std::uint64_t>(size) ? size : static_cast<std::int64_t>(read);
+  }
+  // The adapter goes with its bank: a read in progress must end first.
+  bool CanAbandon() const override { return false; }
+  void OnStreamEnd() override { reader_->OnStreamEnd(); }
+
+ private:
+  Component::Sound::IStreamReader* reader_;
+};
+
+SoundSystemDriver::SoundSystemDriver() = default;
+
+SoundSystemDriver::~SoundSystemDriver() {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (auto& [handle, adapter] : streams_) Sd::ReleaseSoundBank(handle, true);
+  streams_.clear();
+}
+
+bool SoundSystemDriver::IsAvailable() const {
+  return Sd::GetSoundDriver() != nullptr;
+}
+
+std::int32_t SoundSystemDriver::LoadBank(const void* data, std::uint32_t flags) {
+  // The bank is read in place; the caller keeps the image until it unloads it.
+  return Sd::RegisterSoundBank(const_cast<void*>(data), static_cast<std::int32_t>(flags));
+}
+
+bool SoundSystemDriver::UnloadBank(std::int32_t handle, bool force) {
+  if (!Sd::ReleaseSoundBank(handle, force)) return false;
+  std::lock_guard<std::mutex> guard(lock_);
+  streams_.erase(handle);
+  return true;
+}
+
+bool SoundSystemDriver::IsBankIdle(std::int32_t handle) {
+  return Sd::IsSoundBankReleasable(handle);
+}
+
+std::int32_t SoundSystemDriver::CreateStream(IStreamReader* reader, const void* header,
+                                             std::uint32_t headerSize, std::uint32_t flags,
+                                             std::uint32_t streamFlags) {
+  if (!reader || !header) return 0;
+  auto adapter = std::make_unique<ReaderAdapter>(reader);
+  const std::int32_t handle =
+      Sd::OpenStreamSoundBank(adapter.get(), const_cast<void*>(header), headerSize, flags, streamFlags);
+  if (handle == 0) return 0;
+  std::lock_guard<std::mutex> guard(lock_);
+  streams_[handle] = std::move(adapter);
+  return handle;
+}
+
+std::int32_t SoundSystemDriver::PlaySound(std::int32_t, std::int32_t, std::uint32_t) {
+  return 0;
+}
+
+void SoundSystemDriver::SetMasterVolume(float volume, std::int32_t fadeMs) {
+  Sd::SetMasterVolume(volume, fadeMs);
+}
+
+float SoundSystemDriver::GetBusVolume(std::int32_t bus) {
+  return Sd::GetBusController(bus).GetVolume();
+}
+
+void SoundSystemDriver::SetBusVolume(std::int32_t bus, float volume, std::int32_t fadeMs) {
+  Sd::GetBusController(bus).SetVolume(volume, fadeMs);
+}
+
+}  // namespace Component::Sound

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "Component/source/Sound/SoundDriver.h"
+
+namespace Component::Sound {
+
+// ISoundDriver over the sound system's facade: banks, streams, the master
+// and bus volumes. The operations on single sounds answer as for no driver
+// until the sound system plays sounds.
+class SoundSystemDriver : public ISoundDriver {
+ public:
+  SoundSystemDriver();
+  ~SoundSystemDriver() override;
+  SoundSystemDriver(const SoundSystemDriver&) = delete;
+  SoundSystemDriver& operator=(const SoundSystemDriver&) = delete;
+
+  bool IsAvailable() const override;
+  std::int32_t LoadBank(const void* data, std::uint32_t flags) override;
+  bool UnloadBank(std::int32_t handle, bool force) override;
+  bool IsBankIdle(std::int32_t handle) override;
+  // The header block becomes the stream's buffer: the driver reads into it.
+  std::int32_t CreateStream(IStreamReader* reader, const void* header, std::uint32_t headerSize,
+                            std::uint32_t flags, std::uint32_t streamFlags) override;
+  std::int32_t PlaySound(std::int32_t handle, std::int32_t soundIndex, std::uint32_t flags) override;
+  void SetMasterVolume(float volume, std::int32_t fadeMs) override;
+  float GetBusVolume(std::int32_t bus) override;
+  void SetBusVolume(std::int32_t bus, float volume, std::int32_t fadeMs) override;
+
+  bool IsPlaying(std::int32_t) override { return false; }
+  bool IsPaused(std::int32_t) override { return false; }
+  bool IsRunning(std::int32_t) override { return false; }
+  void Pause(std::int32_t, std::int32_t) override {}
+  void Resume(std::int32_t, std::int32_t) override {}
+  void Stop(std::int32_t, std::int32_t) override {}
+  void SetVolume(std::int32_t, float, std::int32_t) override {}
+  void SetPitch(std::int32_t, float, std::int32_t) override {}
+  void PlayWithFade(std::int32_t, const FadeInParameters&) override {}
+  void SetPosition(std::int32_t, const float (&)[4]) override {}
+  void SetNonPositional(std::int32_t, bool) override {}
+
+ private:
+  class ReaderAdapter;
+
+  std::mutex lock_;
+  // The adapters of the open streams by bank handle.
+  std::map<std::int32_t, std::unique_ptr<ReaderAdapter>> streams_;
+};
+
+}  // namespace Component::Sound

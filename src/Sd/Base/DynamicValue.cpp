@@ -1,0 +1,128 @@
+#include "src/Sd/Base/DynamicValue.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace YORB::Ulka::Engine::Sd {
+
+namespace {
+
+enum Curve : std::uint8_t { kLinear = 0, kRiseA = 1, kFallC = 2, kRiseB = 3, kFallD = 4 };
+
+float Cube(float x) {
+  return x * x * x;
+}
+
+}  // namespace
+
+void DynamicValue::Reset(float value) {
+  current_ = value;
+  target_ = value;
+  step_ = 0.0f;
+  remaining_ = 0;
+  total_ = 0;
+  start_ = 0.0f;
+  scale_ = 1.0f;
+  changed_ = 0;
+  curve_ = kLinear;
+  secondChanged_ = 0;
+  hold_ = 0;
+}
+
+void DynamicValue::SetImmediate(float value) {
+  remaining_ = 0;
+  current_ = value;
+  target_ = value;
+}
+
+std::int32_t DynamicValue::SetTarget(float value, std::uint32_t timeWord) {
+  const auto duration = static_cast<std::int32_t>(timeWord & kDurationMask);
+  // A curve with no duration would divide by zero: it is an immediate set.
+  if (duration == 0) {
+    current_ = value;
+    target_ = value;
+    remaining_ = 0;
+    return 0;
+  }
+  curve_ = static_cast<std::uint8_t>(timeWord >> kCurveShift);
+  target_ = value;
+  start_ = current_;
+  remaining_ = duration;
+  total_ = duration;
+  step_ = (value - current_) / static_cast<float>(duration);
+  return duration;
+}
+
+void DynamicValue::RampStep(std::uint32_t ms) {
+  if (remaining_ <= 0) return;
+  // Past the remaining time the ramp ends on the target.
+  if (ms >= static_cast<std::uint32_t>(remaining_)) {
+    remaining_ = 0;
+    current_ = target_;
+    return;
+  }
+  remaining_ -= static_cast<std::int32_t>(ms);
+  current_ += step_ * static_cast<float>(ms);
+}
+
+void DynamicValue::Advance(std::int32_t ms) {
+  changed_ = 0;
+  secondChanged_ = 0;
+  if (remaining_ <= 0) return;
+  const std::int64_t left = std::int64_t{remaining_} - ms;
+  if (left > 0) {
+    remaining_ = left > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(left);
+    current_ += step_ * static_cast<float>(ms);
+  } else {
+    remaining_ = 0;
+    current_ = target_;
+  }
+}
+
+void DynamicValue::Step(std::int32_t ms) {
+  RampStep(static_cast<std::uint32_t>(ms));
+}
+
+bool DynamicValue::IsChanging() const {
+  if (hold_) return false;
+  return remaining_ > 0 || changed_ || secondChanged_;
+}
+
+float DynamicValue::GetShaped() const {
+  if (curve_ == kLinear || total_ <= 0) return current_;
+  const float t = static_cast<float>(total_ - remaining_) / static_cast<float>(total_);
+  const float c = std::fabs(target_ - start_);
+  switch (curve_) {
+    case kRiseA: {
+      const float a = 1.0f - Cube(1.0f - t * t);
+      return start_ + c * a;
+    }
+    case kFallC: {
+      const float u = 1.0f - t;
+      const float cc = 1.0f - Cube(1.0f - u * u);
+      return target_ + c * cc;
+    }
+    case kRiseB: {
+      const float u = 1.0f - t;
+      const float b = Cube(1.0f - u * u);
+      return start_ + c * b;
+    }
+    case kFallD: {
+      const float d = Cube(1.0f - t * t);
+      return target_ + c * d;
+    }
+    default:
+      return current_;
+  }
+}
+
+float DynamicValue::GetValue() const {
+  return GetShaped() * scale_;
+}
+
+void DynamicValue::SetScale(float factor) {
+  scale_ = factor;
+  changed_ = 1;
+}
+
+}  // namespace YORB::Ulka::Engine::Sd

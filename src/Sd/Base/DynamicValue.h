@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Sd/Base/SdMemory.h"
+
+namespace YORB::Ulka::Engine::Sd {
+
+// A value that jumps or glides to a target over a time in milliseconds, read
+// through one of four shaped curves and an outside scale. Time words carry
+// the duration in their low 28 bits and the curve in the top 4.
+class DynamicValue : public SdMemoryAllocator {
+ public:
+  static constexpr std::uint32_t kDurationMask = 0x0FFFFFFFu;
+  static constexpr std::uint32_t kCurveShift = 28;
+
+  explicit DynamicValue(float value = 0.0f) { Reset(value); }
+  virtual ~DynamicValue() = default;
+
+  virtual void Reset(float value);
+  virtual void Advance(std::int32_t ms);
+  virtual bool IsChanging() const;
+  virtual float GetValue() const;
+  virtual void Step(std::int32_t ms);
+  virtual void Release() { hold_ = 0; }
+
+  void SetImmediate(float value);
+  // Starts a ramp; the duration in ms (0 for an immediate set).
+  std::int32_t SetTarget(float value, std::uint32_t timeWord);
+  float GetShaped() const;
+  void SetScale(float factor);
+  void Hold() { hold_ = 1; }
+
+  float GetCurrent() const { return current_; }
+  float GetTarget() const { return target_; }
+  std::int32_t GetRemaining() const { return remaining_; }
+  std::uint8_t GetCurve() const { return curve_; }
+  float GetScale() const { return scale_; }
+
+ protected:
+  void RampStep(std::uint32_t ms);
+
+  float current_ = 0.0f;
+  float target_ = 0.0f;
+  float step_ = 0.0f;
+  std::int32_t remaining_ = 0;
+  std::int32_t total_ = 0;
+  float start_ = 0.0f;
+  float scale_ = 1.0f;
+  std::uint8_t changed_ = 0;
+  std::uint8_t curve_ = 0;
+  std::uint8_t secondChanged_ = 0;
+  std::uint8_t hold_ = 0;
+};
+
+}  // namespace YORB::Ulka::Engine::Sd

@@ -1,0 +1,167 @@
+#include "src/Sd/Driver/XA2/AudioEngine.h"
+
+#include "src/Sd/Base/SdMemory.h"
+
+namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
+
+namespace {
+
+class VoiceRegistry {
+ public:
+  bool Create(std::int32_t capacity) {
+    Free();
+    if (capacity <= 0) return true;
+    voices_ = static_cast<ISubmixVoice**>(SdAllocate(
+        sizeof(ISubmixVoice*) * static_cast<std::size_t>(capacity), {kSoundAlignment, kSoundDriverCategory}));
+    if (!voices_) return false;
+    capacity_ = capacity;
+    return true;
+  }
+  void Free() {
+    SdFree(voices_);
+    voices_ = nullptr;
+    capacity_ = 0;
+    count_ = 0;
+  }
+  void Add(ISubmixVoice* voice) {
+    if (!voice || count_ >= capacity_) return;
+    voices_[count_++] = voice;
+  }
+  ISubmixVoice* Get(std::int32_t index) const {
+    if (index < 0 || index >= count_) return nullptr;
+    return voices_[index];
+  }
+  std::int32_t Count() const { return count_; }
+
+ private:
+  ISubmixVoice** voices_ = nullptr;
+  std::int32_t capacity_ = 0;
+  std::int32_t count_ = 0;
+};
+
+// The engine's process-wide state.
+struct EngineState {
+  IAudioEngine* engine = nullptr;
+  bool created = false;
+  bool comInitialized = false;
+  std::uint32_t deviceChannels = 0;
+  std::uint32_t deviceRate = 0;
+  IMasteringVoice* mainOutput = nullptr;
+  VoiceRegistry submixes;
+  VoiceRegistry reverbs;
+};
+
+EngineState& State() {
+  static EngineState state;
+  return state;
+}
+
+void UndoCom(EngineState& state) {
+  if (state.comInitialized) Platform::CoUninitialize();
+  state.comInitialized = false;
+}
+
+}  // namespace
+
+bool CreateAudioEngine(const AudioEngineSettings& settings) {
+  EngineState& state = State();
+  if (state.created) return true;
+  // An engine left from a start without a device is started over.
+  if (state.engine) ReleaseAudioEngine();
+  const HRESULT init = Platform::CoInitializeEx(nullptr, Platform::COINIT_MULTITHREADED);
+  state.comInitialized = Platform::Succeeded(init);
+  void* object = nullptr;
+  if (Platform::Failed(Platform::CoCreateInstance(kClsidAudioEngine, nullptr, Platform::CLSCTX_INPROC_SERVER,
+                                                  kIidAudioEngine, &object)) ||
+      object == nullptr) {
+    UndoCom(state);
+    return false;
+  }
+  auto* engine = static_cast<IAudioEngine*>(object);
+  if (Platform::Failed(engine->Initialize(0, static_cast<std::uint32_t>(settings.processor)))) {
+    engine->Release();
+    UndoCom(state);
+    return false;
+  }
+  state.engine = engine;
+  std::uint32_t devices = 0;
+  if (Platform::Failed(engine->GetDeviceCount(&devices)) || devices == 0) return false;
+  DeviceDetails details;
+  if (Platform::Succeeded(engine->GetDeviceDetails(0, &details))) {
+    state.deviceChannels = details.outputFormat.channels;
+    state.deviceRate = details.outputFormat.samplesPerSecond;
+  }
+  engine->StartEngine();
+  state.submixes.Create(settings.submixCapacity);
+  state.reverbs.Create(settings.reverbCapacity);
+  state.created = true;
+  return true;
+}
+
+void ReleaseAudioEngine() {
+  EngineState& state = State();
+  if (state.engine) {
+    state.engine->StopEngine();
+    state.engine->Release();
+  }
+  // The pointer is cleared with the object: a later start must not reach a
+  // released engine.
+  state.engine = nullptr;
+  state.created = false;
+  state.mainOutput = nullptr;
+  state.deviceChannels = 0;
+  state.deviceRate = 0;
+  state.submixes.Free();
+  state.reverbs.Free();
+  UndoCom(state);
+}
+
+IAudioEngine* GetAudioEngine() {
+  return State().engine;
+}
+
+bool IsAudioEngineCreated() {
+  return State().created;
+}
+
+std::uint32_t GetDeviceChannelCount() {
+  return State().deviceChannels;
+}
+
+std::uint32_t GetDeviceSampleRate() {
+  return State().deviceRate;
+}
+
+void SetMainOutputVoice(IMasteringVoice* voice) {
+  State().mainOutput = voice;
+}
+
+IMasteringVoice* GetMainOutputVoice() {
+  return State().mainOutput;
+}
+
+void AddSubmixVoice(ISubmixVoice* voice) {
+  State().submixes.Add(voice);
+}
+
+ISubmixVoice* GetSubmixVoice(std::int32_t index) {
+  return State().submixes.Get(index);
+}
+
+std::int32_t GetSubmixVoiceCount() {
+  return State().submixes.Count();
+}
+
+void AddReverbVoice(ISubmixVoice* voice) {
+  State().reverbs.Add(voice);
+}
+
+ISubmixVoice* GetReverbVoice(std::int32_t index) {
+  return State().reverbs.Get(index);
+}
+
+std::int32_t GetReverbVoiceCount() {
+  return State().reverbs.Count();
+}
+
+}  // namespace YORB::Ulka::Engine::Sd::Driver::XA2

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Sd/Driver/XA2/AudioEngineInterfaces.h"
+
+namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
+
+// What the engine's set-up reads of the sound configuration.
+struct AudioEngineSettings {
+  std::int32_t processor = -1;      // handed to the engine's Initialize
+  std::int32_t submixCapacity = 0;  // the bus-entry count
+  std::int32_t reverbCapacity = 0;  // the reverb-entry count
+};
+
+// Creates the process-wide engine through COM on the calling thread: COM,
+// the engine by class id, Initialize, the device count and device 0's
+// details, StartEngine and the voice registries. True when the engine runs
+// (also when it already did); false without an engine or without a device,
+// in which case the sound system runs silent.
+bool CreateAudioEngine(const AudioEngineSettings& settings);
+// Stops and releases the engine, frees the registries and undoes the COM
+// initialisation. A later CreateAudioEngine starts afresh.
+void ReleaseAudioEngine();
+
+IAudioEngine* GetAudioEngine();
+bool IsAudioEngineCreated();
+std::uint32_t GetDeviceChannelCount();
+std::uint32_t GetDeviceSampleRate();
+
+// The mastering voice the buses and reverbs send to; set by the master bus.
+void SetMainOutputVoice(IMasteringVoice* voice);
+IMasteringVoice* GetMainOutputVoice();
+
+// The numbered buses' and the reverbs' voices in creation order. Adding
+// ignores a null voice and a full registry; a lookup past the count is null.
+void AddSubmixVoice(ISubmixVoice* voice);
+ISubmixVoice* GetSubmixVoice(std::int32_t index);
+std::int32_t GetSubmixVoiceCount();
+void AddReverbVoice(ISubmixVoice* voice);
+ISubmixVoice* GetReverbVoice(std::int32_t index);
+std::int32_t GetReverbVoiceCount();
+
+}  // namespace YORB::Ulka::Engine::Sd::Driver::XA2
