@@ -202,11 +202,15 @@ std::uint32_t CharaActor::OnPlaySchedule(const std::uint8_t* p, std::uint32_t si
   return Schedule(p, size, name.data());
 }
 
+std::array<char, 17> CharaCommand::PrefixedScheduleName(const std::uint8_t* name, bool weapon) {
+  std::array<char, kNameSize + 1> out{};
+  out[0] = static_cast<char>(weapon ? kWeaponPrefix : kBodyPrefix);
+  std::memcpy(out.data() + 1, name, kPrefixedNameLength);
+  return out;
+}
+
 std::uint32_t CharaActor::OnPlayPrefixedSchedule(const std::uint8_t* p, std::uint32_t size) {
-  std::array<char, kNameSize + 1> name{};
-  name[0] = static_cast<char>(visual_.GetVisualKind() == CharaVisual::kWeapon ? kWeaponPrefix : kBodyPrefix);
-  std::memcpy(name.data() + 1, p, kPrefixedNameLength);
-  name[kNameSize - 1] = '\0';
+  const auto name = PrefixedScheduleName(p, visual_.GetVisualKind() == CharaVisual::kWeapon);
   return Schedule(p, size, name.data());
 }
 

@@ -5,6 +5,7 @@
 // travels as scene packet type k + 20; an event of kind k as main packet
 // type k + 3.
 
+#include <array>
 #include <cstdint>
 
 namespace Application::Scene::Actor::Chara {
@@ -81,6 +82,10 @@ struct CharaCommand {
     kEventHidden = 70,
     kEventSurface = 71,
   };
+
+  // Command 6's schedule name: "1" for a weapon visual, "0" otherwise,
+  // followed by the first 14 bytes of the payload's name and a terminator.
+  static std::array<char, 17> PrefixedScheduleName(const std::uint8_t* name, bool weapon);
 
   // Main packet type of a pad vibration (target 0).
   static constexpr std::int32_t kPadVibrationPacket = 2;

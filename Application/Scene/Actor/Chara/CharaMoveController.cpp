@@ -13,6 +13,8 @@ void CharaMoveController::FullReset() {
 
 void CharaMoveController::StepTimers(float) {
   TraceCharaCall(owner_, "Move.StepTimers");
+  frameSteps_ = 0;
+  frameStepSum_ = 0.0f;
 }
 
 void CharaMoveController::SyncFromActor() {
@@ -21,8 +23,11 @@ void CharaMoveController::SyncFromActor() {
   heading_ = owner_->GetHeading();
 }
 
-void CharaMoveController::Step(float) {
+void CharaMoveController::Step(float step) {
   TraceCharaCall(owner_, "Move.Step");
+  ++frameSteps_;
+  frameStepSum_ += step;
+  lastStep_ = step;
 }
 
 void CharaMoveController::ApplyToActor() {

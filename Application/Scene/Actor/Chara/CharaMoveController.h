@@ -57,12 +57,19 @@ class CharaMoveController {
   std::int32_t GetMotionSetNumber() const { return 0; }
   std::int32_t GetTurnState() const { return 0; }
   std::int32_t GetMoveEndMotion() const { return moveEndMotion_; }
+  // The sub-steps of the last frame (count, sum and the last one).
+  std::uint32_t GetFrameStepCount() const { return frameSteps_; }
+  float GetFrameStepSum() const { return frameStepSum_; }
+  float GetLastStep() const { return lastStep_; }
 
  private:
   CharaActor* owner_;
   Vector position_{0.0f, 0.0f, 0.0f, 1.0f};
   float heading_ = 0.0f;
   std::int32_t moveEndMotion_ = 0;
+  std::uint32_t frameSteps_ = 0;
+  float frameStepSum_ = 0.0f;
+  float lastStep_ = 0.0f;
   std::uint8_t moveIndex_ = 0;
   bool keepMoving_ = false;
 };
