@@ -204,7 +204,8 @@ bool TalmereWorld::GetCurrentCameraPosition(YORB::Ulka::Engine::Math::Vector& ou
 }
 
 void TalmereWorld::SetMainModule(Main::MainModule* mainModule) {
-  if (mainModule != nullptr) mainLink_ = setup_.mainLink;
+  // Without a main module the link would outlive its receiver.
+  mainLink_ = mainModule != nullptr ? setup_.mainLink : nullptr;
 }
 
 void TalmereWorld::OnScenePacket(std::uint16_t type, std::uint32_t id, const void* payload,

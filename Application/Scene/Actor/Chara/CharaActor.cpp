@@ -25,7 +25,8 @@ constexpr std::array<const char*, CharaActor::kHitPointCount> kHitPointNames{
 
 // The camera locators in member order.
 constexpr std::array<const char*, CharaActor::kCameraLocatorCount> kCameraLocatorNames{
-    "EID_CAMINT_HI", "EID_CAMINT_LOW", "EID_CAM_HEAD", "EID_CAM_FACE", "EID_CAM", "EID_CAM_SIT", "EID_CAM_GRD"};
+    "EID_CAMINT_HI", "EID_CAMINT_LOW", "EID_CAM_HEAD", "EID_CAM_FACE",
+    "EID_CAM",       "EID_CAM_SIT",    "EID_CAM_GRD"};
 
 constexpr std::uint32_t kSetUpWeaponSlots = 7;
 constexpr std::int32_t kVisualOffsetVariant = 1;
@@ -34,8 +35,9 @@ constexpr std::uint32_t kSecondShadow = 1;
 constexpr std::uint32_t kThirdShadow = 2;
 constexpr std::uint32_t kFourthShadow = 3;
 constexpr float kHalf = 0.5f;
-constexpr std::uint32_t kChannel2Bits =
-    (1u << CharaActor::kChannel2Pending) | (1u << CharaActor::kChannel2Sent) | CharaActor::kChannel2CountdownMask;
+constexpr std::uint32_t kChannel2Bits = (1u << CharaActor::kChannel2Pending) |
+                                        (1u << CharaActor::kChannel2Sent) |
+                                        CharaActor::kChannel2CountdownMask;
 constexpr std::int32_t kBodyLightMode = 1;
 constexpr std::int32_t kObjectVisualKind = 3;
 
@@ -49,7 +51,8 @@ Misc::TalmereSoundModule* SoundModuleOf(TalmereWorld* world) {
 }
 
 void* NamePlateEntryOf(TalmereWorld* world) {
-  return world != nullptr ? world->GetServiceRegistry().Get(World::WorldServiceRegistry::kNamePlateEntry) : nullptr;
+  return world != nullptr ? world->GetServiceRegistry().Get(World::WorldServiceRegistry::kNamePlateEntry)
+                          : nullptr;
 }
 
 TalmereResourceContext* ResourcesOf(TalmereWorld* world) {
@@ -66,8 +69,8 @@ std::unique_ptr<Reader> BindReader(ResourceNode* root, std::uint32_t type) {
 
 }  // namespace
 
-CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world,
-                       const CharaActorServices& services)
+CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
+                       TalmereWorld* world, const CharaActorServices& services)
     : UlkaActor(name, kActorKind, container, id, WorldOf(world, container)),
       schEffectData_((services.schEffects != nullptr ? *services.schEffects : CharaSchEffectFactory::NoOp())
                          .CreateData(*this)),
@@ -162,9 +165,11 @@ void CharaActor::OnModelReady() {
     weapons_.UseVisualOffsets(slot, kVisualOffsetVariant);
   }
 
-  if (cibb_ != nullptr) SetStateBit(kLookAtOption, (cibb_->GetOption(Cib::Cibb::Option::kStateFlag) & 1u) != 0);
+  if (cibb_ != nullptr)
+    SetStateBit(kLookAtOption, (cibb_->GetOption(Cib::Cibb::Option::kStateFlag) & 1u) != 0);
 
-  for (std::size_t i = 0; i < kCameraLocatorCount; ++i) cameraLocators_[i] = FindLocator(kCameraLocatorNames[i]);
+  for (std::size_t i = 0; i < kCameraLocatorCount; ++i)
+    cameraLocators_[i] = FindLocator(kCameraLocatorNames[i]);
   RefreshCameraLocatorMatrices(false);
 
   if (ModelObject* model = GetModelObject()) {
@@ -403,7 +408,8 @@ bool CharaActor::LoadCutVisual(const char* name, const char* text) {
   return loaded;
 }
 
-void CharaActor::TellGroundLayout(std::int32_t layoutId, std::uint32_t regionValue, const Vector& layoutOffset) {
+void CharaActor::TellGroundLayout(std::int32_t layoutId, std::uint32_t regionValue,
+                                  const Vector& layoutOffset) {
   if (layoutId == groundLayoutId_) return;
   groundLayoutId_ = layoutId;
   SendEvent(kEventRegion, &regionValue, sizeof regionValue);

@@ -44,11 +44,11 @@
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
 #include "Application/Scene/Actor/Chara/CharaVisual.h"
 #include "Application/Scene/Actor/Chara/CharaWeaponController.h"
+#include "Application/Scene/Actor/Chara/Cib/CibBody.h"
+#include "Application/Scene/Actor/Chara/Cib/Ciba.h"
 #include "Application/Scene/Actor/Chara/JointLimitStack.h"
 #include "Application/Scene/Actor/Chara/StatusChangeQueue.h"
 #include "Application/Scene/Actor/Chara/TargetMotion.h"
-#include "Application/Scene/Actor/Chara/Cib/CibBody.h"
-#include "Application/Scene/Actor/Chara/Cib/Ciba.h"
 #include "Application/Scene/Actor/UlkaActor.h"
 #include "Application/Scene/Cut/Control/CutSceneManager.h"
 #include "Application/Scene/Interfaces/ICharaActor.h"
@@ -264,6 +264,25 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   const char* GetShortCode() const { return shortCode_.data(); }
   // The light mode the last cut light set was given (0 before any).
   std::int32_t GetCutLightMode() const { return cutLightMode_; }
+  std::int32_t GetBodyTypeIndex() const override { return camera_.bodyTypeIndex; }
+
+  // What the camera contexts, the cut manager actor and the boot-up
+  // lighting read of a character besides its components: plain values that
+  // their owners set.
+  struct CameraFacing {
+    std::int32_t turnInput = 0;
+    // The camera may take the character's yaw; the camera keeps its distance.
+    bool cameraTakesYaw = false;
+    bool keepCameraDistance = false;
+    // -1: not bound; a bound handle freezes the lock camera's stored points.
+    std::int32_t bindingHandle = -1;
+    std::int32_t soundType = 0;
+    // 1 to 18 (0 unknown), and the index 0 to 13 (-1 unknown).
+    std::int32_t bodyType = 0;
+    std::int32_t bodyTypeIndex = -1;
+  };
+  CameraFacing& GetCameraFacing() { return camera_; }
+  const CameraFacing& GetCameraFacing() const { return camera_; }
 
   // --- Components -----------------------------------------------------
   CharaOrientationController& GetOrientation() { return orientation_; }
@@ -497,6 +516,7 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   std::uint32_t controllerFlags_ = 0;
   std::array<char, kShortCodeLength + 1> shortCode_{};
   std::int32_t cutLightMode_ = 0;
+  CameraFacing camera_;
   bool lastUpdateResult_ = true;
 };
 

@@ -47,13 +47,14 @@ void CharaActorClipListener::ReleaseCut(TalmereActor* actor,
   chara->GetCharaCutSceneManager().GetCutSceneCreator()->Release(cut);
 }
 
-void CharaActorClipListener::UseWeaponVisualOffsets(TalmereActor* actor, std::int32_t slot, std::int32_t variant) {
+void CharaActorClipListener::UseWeaponVisualOffsets(TalmereActor* actor, std::int32_t slot,
+                                                    std::int32_t variant) {
   if (CharaActor* chara = AsChara(actor)) chara->GetWeapons().UseVisualOffsets(SlotOf(slot), variant);
 }
 
 void CharaActorClipListener::SetWeaponAttach(TalmereActor* actor, std::int32_t slot, const char* joint,
-                                             const Vector& position, const Vector& rotation, const Vector& scale,
-                                             std::int32_t variant) {
+                                             const Vector& position, const Vector& rotation,
+                                             const Vector& scale, std::int32_t variant) {
   if (CharaActor* chara = AsChara(actor))
     chara->GetWeapons().SetAttach(SlotOf(slot), joint, position, rotation, scale, variant, true);
 }
@@ -69,7 +70,8 @@ void CharaActorClipListener::SetWeaponEffectRequest(TalmereActor* actor, std::in
 
 void CharaActorClipListener::StartWeaponVisualScaleFade(TalmereActor* actor, std::int32_t slot,
                                                         std::int32_t frames, std::int32_t value) {
-  if (CharaActor* chara = AsChara(actor)) chara->GetWeapons().StartVisualScaleFade(SlotOf(slot), frames, value);
+  if (CharaActor* chara = AsChara(actor))
+    chara->GetWeapons().StartVisualScaleFade(SlotOf(slot), frames, value);
 }
 
 void CharaActorClipListener::SetWeaponShowWithOwner(TalmereActor* actor, std::int32_t slot, bool on) {

@@ -31,18 +31,20 @@ class CharaActorClipListener : public TalmereActorClipListener {
   // The weapon operations of the base, for the slots whose arguments fit.
   void SetWeaponAutoConst(TalmereActor* actor, std::int32_t weapon, bool on) override;
   void UnconstrainEquip(TalmereActor* actor, std::int32_t equip) override;
-  void SetWeaponAutoScale(TalmereActor* actor, std::int32_t weapon, float scale, std::int32_t frames) override;
+  void SetWeaponAutoScale(TalmereActor* actor, std::int32_t weapon, float scale,
+                          std::int32_t frames) override;
   void ShowHideEquip(TalmereActor* actor, std::int32_t equip, bool show) override;
 
   // The cut object goes back through the character's cut-scene manager.
   virtual void ReleaseCut(TalmereActor* actor, YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* cut);
   virtual void UseWeaponVisualOffsets(TalmereActor* actor, std::int32_t slot, std::int32_t variant);
-  virtual void SetWeaponAttach(TalmereActor* actor, std::int32_t slot, const char* joint, const Vector& position,
-                               const Vector& rotation, const Vector& scale, std::int32_t variant);
+  virtual void SetWeaponAttach(TalmereActor* actor, std::int32_t slot, const char* joint,
+                               const Vector& position, const Vector& rotation, const Vector& scale,
+                               std::int32_t variant);
   // The slot's pending placement command becomes 1 (the weapon re-places itself).
   virtual void RequestWeaponReplace(TalmereActor* actor, std::int32_t slot);
-  virtual void SetWeaponEffectRequest(TalmereActor* actor, std::int32_t slot, const char* name, std::int32_t a,
-                                      std::int32_t b);
+  virtual void SetWeaponEffectRequest(TalmereActor* actor, std::int32_t slot, const char* name,
+                                      std::int32_t a, std::int32_t b);
   virtual void StartWeaponVisualScaleFade(TalmereActor* actor, std::int32_t slot, std::int32_t frames,
                                           std::int32_t value);
   // Bit 14 of the slot's flag word (shown with the owner).

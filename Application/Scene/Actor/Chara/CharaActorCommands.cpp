@@ -187,14 +187,15 @@ std::uint32_t CharaActor::Schedule(const std::uint8_t* p, std::uint32_t size, co
   ResourceNode* schedule = nullptr;
   for (auto* child = root->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
     auto* node = dynamic_cast<ResourceNode*>(child);
-    if (node != nullptr && node->GetType() == kTypeBcs && std::strncmp(node->GetName(), name, kNameSize) == 0) {
+    if (node != nullptr && node->GetType() == kTypeBcs &&
+        std::strncmp(node->GetName(), name, kNameSize) == 0) {
       schedule = node;
       break;
     }
   }
   if (schedule == nullptr) return 0;
   return schEffectController_->StartScheduleDirect(GetId(), 0, schedule, I32(p, 20), ids.data(), targets) ? 1
-                                                                                                           : 0;
+                                                                                                          : 0;
 }
 
 std::uint32_t CharaActor::OnPlaySchedule(const std::uint8_t* p, std::uint32_t size) {
@@ -261,14 +262,15 @@ std::uint32_t CharaActor::OnLookAtLocator(const std::uint8_t* p, std::uint32_t) 
   if ((p[1] & 2u) == 0) {
     lookAt_.LookAtCharacter(p[0], true, U32(p, 4), locator.data(), follow, F32(p, 24), offset);
   } else {
-    lookAt_.LookAtCharacter(p[0], true, p[2], kLayerOneDecay, 0, U32(p, 4), locator.data(), follow, F32(p, 24),
-                            offset);
+    lookAt_.LookAtCharacter(p[0], true, p[2], kLayerOneDecay, 0, U32(p, 4), locator.data(), follow,
+                            F32(p, 24), offset);
   }
   return 1;
 }
 
 std::uint32_t CharaActor::OnLookAtPoint(const std::uint8_t* p, std::uint32_t) {
-  lookAt_.LookAtPoint(p[0], true, Vector{F32(p, 8), F32(p, 12), F32(p, 16), 1.0f}, (p[1] & 1u) != 0, F32(p, 4));
+  lookAt_.LookAtPoint(p[0], true, Vector{F32(p, 8), F32(p, 12), F32(p, 16), 1.0f}, (p[1] & 1u) != 0,
+                      F32(p, 4));
   return 1;
 }
 
@@ -308,7 +310,8 @@ std::uint32_t CharaActor::OnMoveSpeeds(const std::uint8_t* p, std::uint32_t size
   if (!terminated) return 0;
   for (std::uint32_t i = 0; i < entries; ++i) {
     const std::uint32_t offset = i * kSpeedEntrySize;
-    move_.SetSpeed(U16(p, offset + 4), F32(p, offset) / kFramesPerSecond, CharaMoveController::kKeepBaseSpeed);
+    move_.SetSpeed(U16(p, offset + 4), F32(p, offset) / kFramesPerSecond,
+                   CharaMoveController::kKeepBaseSpeed);
   }
   return 1;
 }
@@ -456,7 +459,8 @@ std::uint32_t CharaActor::OnAppearByMoving(const std::uint8_t* p, std::uint32_t)
   const Vector target{position.x + offset.x, position.y + offset.y, position.z + offset.z, 1.0f};
   move_.StartDisplacement(kDisplacementKind, target, frames);
   color_.SetChannelFade(CharaColorController::kClipFade, Vector{1.0f, 1.0f, 1.0f, F32(p, 8)},
-                        Vector{1.0f, 1.0f, 1.0f, F32(p, 12)}, CharaColorController::kMaskAlphaFromStart, frames);
+                        Vector{1.0f, 1.0f, 1.0f, F32(p, 12)}, CharaColorController::kMaskAlphaFromStart,
+                        frames);
   return 1;
 }
 
@@ -569,7 +573,8 @@ void CharaActor::PlayCharaSound(std::int32_t kind, std::int32_t index, std::int3
     if (weapons_.PlayWeaponSound(kind == kWeaponKindA ? 0 : 1, index)) return;
     kind -= kFallbackOffset;
   }
-  sound_.PlaySound(kind, index, locator, hold ? CharaSoundController::kHeldChannel : CharaSoundController::kOneShot);
+  sound_.PlaySound(kind, index, locator,
+                   hold ? CharaSoundController::kHeldChannel : CharaSoundController::kOneShot);
 }
 
 }  // namespace Application::Scene::Actor::Chara

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/ActorEventSink.h"
+#include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -172,7 +172,8 @@ void CharaActor::StepVibration(float delta) {
 void CharaActor::SendPadVibration() {
   ActorEventSink* link = GetMainLink();
   if (link == nullptr) return;
-  const std::array<std::uint8_t, 2> bytes{kVibrationHeader, static_cast<std::uint8_t>(vibrationStrength_ & 0xFFu)};
+  const std::array<std::uint8_t, 2> bytes{kVibrationHeader,
+                                          static_cast<std::uint8_t>(vibrationStrength_ & 0xFFu)};
   // A main packet of type 2 to target 0: the sink adds 3 to the code.
   link->SendActorEvent(0, kPadVibrationPacket - 3, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
@@ -239,7 +240,8 @@ void CharaActor::SendDeferredActions() {
   }
   // Idle action.
   if (GetStateBit(kIdlePending)) {
-    RequestOwnAction(kChannelIdle, MakeActionId(kIdleActionKind, 0, static_cast<std::uint32_t>(pendingIdle_)));
+    RequestOwnAction(kChannelIdle,
+                     MakeActionId(kIdleActionKind, 0, static_cast<std::uint32_t>(pendingIdle_)));
     SetStateBit(kIdlePending, false);
     pendingIdle_ = kNoIdleAction;
   }

@@ -117,7 +117,8 @@ bool CallAction(CharaActor* chara, const CharaActionRequest& request) {
   return chara != nullptr && chara->GetActions().Request(request);
 }
 
-void SelectAction(CharaActor* chara, const char* name, std::int32_t target, std::uint32_t a, std::uint32_t b) {
+void SelectAction(CharaActor* chara, const char* name, std::int32_t target, std::uint32_t a,
+                  std::uint32_t b) {
   if (chara == nullptr) return;
   const std::string text = ClipName(name);
   if (text == "cft0") {
@@ -126,11 +127,12 @@ void SelectAction(CharaActor* chara, const char* name, std::int32_t target, std:
     chara->ResetPendingChannels();
   } else if (text.find("mag_r") != std::string::npos || text.find("mag_l") != std::string::npos) {
     const bool right = text.find("mag_r") != std::string::npos;
-    const std::string digits = text.size() > kMagicPrefixLength ? text.substr(kMagicPrefixLength) : std::string();
+    const std::string digits =
+        text.size() > kMagicPrefixLength ? text.substr(kMagicPrefixLength) : std::string();
     const auto number = static_cast<std::uint32_t>(std::strtoul(digits.c_str(), nullptr, 10));
-    chara->GetActions().Request(CharaActionRequest::MakeOwn(
-        right ? kMagicRightChannel : kMagicLeftChannel, chara->GetId(),
-        MakeActionId(right ? kMagicRightKind : kMagicLeftKind, 0, number)));
+    chara->GetActions().Request(
+        CharaActionRequest::MakeOwn(right ? kMagicRightChannel : kMagicLeftChannel, chara->GetId(),
+                                    MakeActionId(right ? kMagicRightKind : kMagicLeftKind, 0, number)));
   } else {
     chara->GetTargetMotion().Stop();
     chara->GetTargetMotion().SetTarget(target);
@@ -151,7 +153,8 @@ void SetMainStatusDummy(CharaActor* chara, std::uint32_t value) {
   if (chara != nullptr) chara->SetMainStatusKind(value);
 }
 
-void PlayCutCharaSound(CharaActor* chara, std::int32_t kind, std::int32_t index, std::int32_t locator, bool hold) {
+void PlayCutCharaSound(CharaActor* chara, std::int32_t kind, std::int32_t index, std::int32_t locator,
+                       bool hold) {
   if (chara != nullptr) chara->PlayCharaSound(kind, index, locator, hold);
 }
 
@@ -271,7 +274,8 @@ void PlayShapeAnimation(CharaActor* chara, const char* shape, float weight, std:
   chara->GetShapeWeights().AddShapeWeightFade(shape, weight, frames);
 }
 
-void SetCutAppearanceField(CharaActor* chara, std::uint32_t fieldKind, std::uint32_t index, std::int32_t value) {
+void SetCutAppearanceField(CharaActor* chara, std::uint32_t fieldKind, std::uint32_t index,
+                           std::int32_t value) {
   if (chara != nullptr) chara->SetAppearanceField(fieldKind, index, value);
 }
 
@@ -393,6 +397,18 @@ bool LoadCutDataSet(CharaActor* chara, const char* name, const char* text) {
 
 bool IsCutBindReady(const CharaActor* chara) {
   return chara != nullptr && chara->IsCharaReady();
+}
+
+bool AreCutResourcesReady(const CharaActor* chara) {
+  return chara != nullptr && chara->IsSetUpComplete();
+}
+
+bool IsCutMotionReady(const CharaActor* chara) {
+  return chara != nullptr && chara->IsSetUpComplete();
+}
+
+bool IsCutStatePending(const CharaActor* chara) {
+  return chara != nullptr && chara->GetStateBit(CharaActor::kRebuildPending);
 }
 
 }  // namespace Application::Scene::Actor::Chara

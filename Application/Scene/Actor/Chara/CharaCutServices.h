@@ -51,7 +51,8 @@ void SelectAction(CharaActor* chara, const char* name, std::int32_t target, std:
 void SelectAttackAction(CharaActor* chara, const char* name);
 void SelectDamageAction(CharaActor* chara, const char* name);
 void SetMainStatusDummy(CharaActor* chara, std::uint32_t value);
-void PlayCutCharaSound(CharaActor* chara, std::int32_t kind, std::int32_t index, std::int32_t locator, bool hold);
+void PlayCutCharaSound(CharaActor* chara, std::int32_t kind, std::int32_t index, std::int32_t locator,
+                       bool hold);
 void TriggerFootstep(CharaActor* chara, std::int32_t sound, std::int32_t foot, bool withAction);
 void RequestCutQuake(CharaActor* chara, std::uint16_t strength, std::uint16_t duration);
 // Look-at clips: a named locator of another character (or of this one when
@@ -90,7 +91,8 @@ void StartColorFade(CharaActor* chara, const Vector& from, const Vector& to, std
                     std::int32_t frames);
 // Only when the 'cibb' record's option byte 54 is not 0.
 void PlayShapeAnimation(CharaActor* chara, const char* shape, float weight, std::int32_t frames);
-void SetCutAppearanceField(CharaActor* chara, std::uint32_t fieldKind, std::uint32_t index, std::int32_t value);
+void SetCutAppearanceField(CharaActor* chara, std::uint32_t fieldKind, std::uint32_t index,
+                           std::int32_t value);
 void SetShadowSwitches(CharaActor* chara, bool first, bool second, bool third, bool fourth);
 void SetLightActorSwitch(CharaActor* chara, bool on);
 void StartAutoWave(CharaActor* chara, std::int32_t value);
@@ -120,7 +122,12 @@ void TakeOverCutResources(CharaActor* chara, std::span<const CutResourceEntry> l
 void GiveBackCutResources(CharaActor* chara, TalmereActor* parent);
 // Switch 4 cleared, the cut visual loaded, switch 4 set again on failure.
 bool LoadCutDataSet(CharaActor* chara, const char* name, const char* text);
-// The bind clip's readiness: the character is ready and stable.
+// The actor-bind clip's readiness queries: the bound object is ready when
+// the character is ready and stable; its resources and its motion are ready
+// once the set-up is complete; a state change is pending while a rebuild is.
 bool IsCutBindReady(const CharaActor* chara);
+bool AreCutResourcesReady(const CharaActor* chara);
+bool IsCutMotionReady(const CharaActor* chara);
+bool IsCutStatePending(const CharaActor* chara);
 
 }  // namespace Application::Scene::Actor::Chara

@@ -18,7 +18,8 @@ class CharaActor;
 
 class CharaCutVisualCtrl {
  public:
-  CharaCutVisualCtrl(CharaActor* owner, TalmereResourceContext* resources) : owner_(owner), resources_(resources) {}
+  CharaCutVisualCtrl(CharaActor* owner, TalmereResourceContext* resources)
+      : owner_(owner), resources_(resources) {}
   CharaCutVisualCtrl(const CharaCutVisualCtrl&) = delete;
   CharaCutVisualCtrl& operator=(const CharaCutVisualCtrl&) = delete;
 

@@ -149,7 +149,9 @@ class CharaShadowController {
   void SetSwitch(std::uint32_t index, bool on) {
     if (index < kSwitchCount) switches_ = SetFlagBit(switches_, index, on);
   }
-  bool GetSwitch(std::uint32_t index) const { return index < kSwitchCount && ((switches_ >> index) & 1u) != 0; }
+  bool GetSwitch(std::uint32_t index) const {
+    return index < kSwitchCount && ((switches_ >> index) & 1u) != 0;
+  }
 
  private:
   CharaActor* owner_;

@@ -12,7 +12,8 @@ void CharaLookAtController::Keep(Request request) {
 }
 
 void CharaLookAtController::LookAtCharacter(std::int32_t joint, bool valid, std::uint32_t target,
-                                            const char* locator, bool follow, float blend, const Vector& offset) {
+                                            const char* locator, bool follow, float blend,
+                                            const Vector& offset) {
   TraceCharaCall(owner_, "LookAt.LookAtCharacter");
   Request request;
   request.layer = 0;
@@ -28,7 +29,8 @@ void CharaLookAtController::LookAtCharacter(std::int32_t joint, bool valid, std:
 
 void CharaLookAtController::LookAtCharacter(std::int32_t joint, bool valid, std::int32_t priority,
                                             std::int32_t decay, std::int32_t delay, std::uint32_t target,
-                                            const char* locator, bool follow, float blend, const Vector& offset) {
+                                            const char* locator, bool follow, float blend,
+                                            const Vector& offset) {
   TraceCharaCall(owner_, "LookAt.LookAtCharacter.Layer1");
   Request request;
   request.layer = 1;

@@ -55,8 +55,8 @@ class CharaLookAtController {
                        float blend, const Vector& offset);
   // Layer 1 (prioritised) form.
   void LookAtCharacter(std::int32_t joint, bool valid, std::int32_t priority, std::int32_t decay,
-                       std::int32_t delay, std::uint32_t target, const char* locator, bool follow, float blend,
-                       const Vector& offset);
+                       std::int32_t delay, std::uint32_t target, const char* locator, bool follow,
+                       float blend, const Vector& offset);
   void LookAtPoint(std::int32_t joint, bool valid, const Vector& point, bool follow, float blend);
   void LookAtLocalPoint(std::int32_t joint, bool valid, const Vector& point, bool follow, float blend);
   void RecordHistory(std::int32_t, const Vector&, float, bool, std::int32_t) {

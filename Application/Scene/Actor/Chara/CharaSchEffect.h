@@ -46,7 +46,8 @@ class TalmereSchEffectController {
   // Starts the schedule `schedule` for the actor with a value and a list of
   // target actor ids; false when it did not start.
   virtual bool StartScheduleDirect(std::uint32_t actorId, std::int32_t mode, ResourceNode* schedule,
-                                   std::int32_t value, const std::uint32_t* targets, std::size_t targetCount) = 0;
+                                   std::int32_t value, const std::uint32_t* targets,
+                                   std::size_t targetCount) = 0;
 };
 
 // Makes both for a character; the default makes the no-op forms.

@@ -23,7 +23,10 @@ void CharaVisual::Unload() {
 
 void CharaVisual::GetModelCode(char* out, std::size_t size) const {
   if (out == nullptr || size == 0) return;
-  const char* format = kind_ == kPlayer ? "c%03d" : kind_ == kMonster ? "m%03d" : kind_ == kWeapon ? "w%03d" : nullptr;
+  const char* format = kind_ == kPlayer    ? "c%03d"
+                       : kind_ == kMonster ? "m%03d"
+                       : kind_ == kWeapon  ? "w%03d"
+                                           : nullptr;
   if (format == nullptr) {
     std::snprintf(out, size, "c000");
     return;

@@ -47,7 +47,9 @@ class CharaWeaponController {
   void SetRequestedModel(std::uint32_t slot, std::uint32_t id) {
     if (slot < kSlotCount) requested_[slot] = id;
   }
-  std::uint32_t GetRequestedModel(std::uint32_t slot) const { return slot < kSlotCount ? requested_[slot] : 0; }
+  std::uint32_t GetRequestedModel(std::uint32_t slot) const {
+    return slot < kSlotCount ? requested_[slot] : 0;
+  }
   void SetModelOption(std::uint32_t, bool) { TraceCharaCall(owner_, "Weapon.SetModelOption"); }
   void StartScaleFade(std::uint32_t, const Vector&, std::int32_t, bool) {
     TraceCharaCall(owner_, "Weapon.StartScaleFade");
@@ -56,7 +58,8 @@ class CharaWeaponController {
     TraceCharaCall(owner_, "Weapon.StartVisualScaleFade");
   }
   void UseVisualOffsets(std::uint32_t, std::int32_t) { TraceCharaCall(owner_, "Weapon.UseVisualOffsets"); }
-  void SetAttach(std::uint32_t, const char*, const Vector&, const Vector&, const Vector&, std::int32_t, bool) {
+  void SetAttach(std::uint32_t, const char*, const Vector&, const Vector&, const Vector&, std::int32_t,
+                 bool) {
     TraceCharaCall(owner_, "Weapon.SetAttach");
   }
   void SetEffectRequest(std::uint32_t, const char*, std::int32_t, std::int32_t) {
@@ -70,10 +73,12 @@ class CharaWeaponController {
   std::uint32_t GetSlotFlags(std::uint32_t slot) const { return slot < kSlotCount ? slots_[slot] : 0; }
   // Setters of the flag word; slots above 8 are ignored.
   void RequestReplace(std::uint32_t slot) {
-    if (slot < kSlotCount) slots_[slot] = (slots_[slot] & ~kPlacementMask) | (kPlacementReplace << kPlacementShift);
+    if (slot < kSlotCount)
+      slots_[slot] = (slots_[slot] & ~kPlacementMask) | (kPlacementReplace << kPlacementShift);
   }
   void SetShowWithOwner(std::uint32_t slot, bool on) {
-    if (slot < kSlotCount) slots_[slot] = on ? (slots_[slot] | kShownWithOwner) : (slots_[slot] & ~kShownWithOwner);
+    if (slot < kSlotCount)
+      slots_[slot] = on ? (slots_[slot] | kShownWithOwner) : (slots_[slot] & ~kShownWithOwner);
   }
   void SetHandOverValueA(std::uint32_t slot, std::uint32_t value) { SetHandOver(slot, kValueAShift, value); }
   void SetHandOverValueB(std::uint32_t slot, std::uint32_t value) { SetHandOver(slot, kValueBShift, value); }

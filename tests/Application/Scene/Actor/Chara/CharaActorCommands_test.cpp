@@ -55,50 +55,73 @@ struct CommandCase {
 std::vector<CommandCase> Cases() {
   using C = CharaCommand;
   std::vector<CommandCase> cases;
-  cases.push_back({"set position", C::kSetPosition, Bytes().Vec(1, 2, 3, 0), "MovePath.Clear", [](CharaActor& c) {
-                     Vector p{};
-                     c.GetPosition(p);
-                     return p.x == 1.0f && p.z == 3.0f && p.w == 1.0f && c.GetPhysics().GetSettleCount() == 7;
-                   }});
+  cases.push_back(
+      {"set position", C::kSetPosition, Bytes().Vec(1, 2, 3, 0), "MovePath.Clear", [](CharaActor& c) {
+         Vector p{};
+         c.GetPosition(p);
+         return p.x == 1.0f && p.z == 3.0f && p.w == 1.0f && c.GetPhysics().GetSettleCount() == 7;
+       }});
   cases.push_back({"preload action", C::kPreloadAction, Bytes().Zeros(416), "Action.Preload", {}});
-  cases.push_back({"play action", C::kPlayAction, Bytes().Put(std::uint32_t{9}).Put(std::uint32_t{5}).Zeros(408),
-                   "Action.Request", [](CharaActor& c) { return c.GetActions().GetLastRequest().GetChannel() == 5; }});
-  cases.push_back({"appearance", C::kAppearance, Bytes().Put(std::uint32_t{7}).Zeros(112), nullptr,
-                   [](CharaActor& c) {
-                     return c.GetStateBit(CharaActor::kRebuildPending) && c.GetCurrentAppearance().words[0] == 7;
-                   }});
+  cases.push_back({"play action", C::kPlayAction,
+                   Bytes().Put(std::uint32_t{9}).Put(std::uint32_t{5}).Zeros(408), "Action.Request",
+                   [](CharaActor& c) { return c.GetActions().GetLastRequest().GetChannel() == 5; }});
+  cases.push_back(
+      {"appearance", C::kAppearance, Bytes().Put(std::uint32_t{7}).Zeros(112), nullptr, [](CharaActor& c) {
+         return c.GetStateBit(CharaActor::kRebuildPending) && c.GetCurrentAppearance().words[0] == 7;
+       }});
   cases.push_back({"look-at off", C::kLookAtOff, Bytes().Put(std::uint8_t{1}), "LookAt.LookAtCharacter",
                    [](CharaActor& c) {
                      const auto& r = c.GetLookAt().GetLastRequest();
-                     return r.joint == 1 && !r.valid && r.target == CharaLookAtController::kNoCharacter && r.follow;
+                     return r.joint == 1 && !r.valid && r.target == CharaLookAtController::kNoCharacter &&
+                            r.follow;
                    }});
   cases.push_back({"look at a character", C::kLookAtCharacter,
-                   Bytes().Put(std::uint8_t{0}).Put(std::uint8_t{0}).Put(std::uint8_t{9}).Zeros(1)
-                       .Put(std::uint32_t{0x123}).Put(0.5f),
+                   Bytes()
+                       .Put(std::uint8_t{0})
+                       .Put(std::uint8_t{0})
+                       .Put(std::uint8_t{9})
+                       .Zeros(1)
+                       .Put(std::uint32_t{0x123})
+                       .Put(0.5f),
                    "LookAt.LookAtCharacter", [](CharaActor& c) {
                      const auto& r = c.GetLookAt().GetLastRequest();
                      return r.layer == 0 && r.target == 0x123 && r.blend == 0.5f;
                    }});
   cases.push_back({"look at a character, layer 1", C::kLookAtCharacter,
-                   Bytes().Put(std::uint8_t{1}).Put(std::uint8_t{1}).Put(std::uint8_t{9}).Zeros(1)
-                       .Put(std::uint32_t{0x123}).Put(0.5f),
+                   Bytes()
+                       .Put(std::uint8_t{1})
+                       .Put(std::uint8_t{1})
+                       .Put(std::uint8_t{9})
+                       .Zeros(1)
+                       .Put(std::uint32_t{0x123})
+                       .Put(0.5f),
                    "LookAt.LookAtCharacter.Layer1", [](CharaActor& c) {
                      const auto& r = c.GetLookAt().GetLastRequest();
                      return r.layer == 1 && r.priority == 9 && r.decay == 1 && r.delay == 0;
                    }});
   cases.push_back({"look at a locator", C::kLookAtLocator,
-                   Bytes().Put(std::uint8_t{0}).Put(std::uint8_t{1}).Put(std::uint8_t{0}).Zeros(1)
-                       .Put(std::uint32_t{0x55}).Text("EID_HEAD", 16).Put(2.0f).Put(1.0f).Put(2.0f).Put(3.0f),
+                   Bytes()
+                       .Put(std::uint8_t{0})
+                       .Put(std::uint8_t{1})
+                       .Put(std::uint8_t{0})
+                       .Zeros(1)
+                       .Put(std::uint32_t{0x55})
+                       .Text("EID_HEAD", 16)
+                       .Put(2.0f)
+                       .Put(1.0f)
+                       .Put(2.0f)
+                       .Put(3.0f),
                    "LookAt.LookAtCharacter", [](CharaActor& c) {
                      const auto& r = c.GetLookAt().GetLastRequest();
                      return r.locator == "EID_HEAD" && r.follow && r.blend == 2.0f && r.point.z == 3.0f;
                    }});
-  cases.push_back({"look at a point", C::kLookAtPoint,
-                   Bytes().Put(std::uint8_t{2}).Put(std::uint8_t{0}).Zeros(2).Put(1.5f).Put(4.0f).Put(5.0f).Put(6.0f),
-                   "LookAt.LookAtPoint", [](CharaActor& c) {
-                     const auto& r = c.GetLookAt().GetLastRequest();
-                     return r.joint == 2 && !r.follow && r.point.y == 5.0f && r.blend == 1.5f;
-                   }});
+  cases.push_back(
+      {"look at a point", C::kLookAtPoint,
+       Bytes().Put(std::uint8_t{2}).Put(std::uint8_t{0}).Zeros(2).Put(1.5f).Put(4.0f).Put(5.0f).Put(6.0f),
+       "LookAt.LookAtPoint", [](CharaActor& c) {
+         const auto& r = c.GetLookAt().GetLastRequest();
+         return r.joint == 2 && !r.follow && r.point.y == 5.0f && r.blend == 1.5f;
+       }});
   cases.push_back({"look in a direction", C::kLookAtDirection,
                    Bytes().Put(std::uint8_t{0}).Put(std::uint8_t{1}).Zeros(2).Put(1.0f).Put(0.0f).Put(0.0f),
                    "LookAt.LookAtLocalPoint", [](CharaActor& c) {
@@ -107,9 +130,12 @@ std::vector<CommandCase> Cases() {
                    }});
   cases.push_back({"display name", C::kDisplayName, Bytes().Text("Aria", 5), nullptr,
                    [](CharaActor& c) { return c.GetDisplayName() == "Aria"; }});
-  cases.push_back({"move speeds", C::kMoveSpeeds,
-                   Bytes().Put(30.0f).Put(std::uint16_t{3}).Zeros(2).Put(0.0f).Put(std::uint16_t{0xFFFF}).Zeros(2),
-                   "Move.SetSpeed", {}});
+  cases.push_back(
+      {"move speeds",
+       C::kMoveSpeeds,
+       Bytes().Put(30.0f).Put(std::uint16_t{3}).Zeros(2).Put(0.0f).Put(std::uint16_t{0xFFFF}).Zeros(2),
+       "Move.SetSpeed",
+       {}});
   cases.push_back({"collision off", C::kCollision, Bytes().Put(std::int32_t{0}), nullptr,
                    [](CharaActor& c) { return !c.IsCollisionEnabled(); }});
   cases.push_back({"probe range", C::kProbeRange, Bytes().Put(2.5f), nullptr,
@@ -119,8 +145,8 @@ std::vector<CommandCase> Cases() {
                    }});
   cases.push_back({"name plate", C::kNamePlate, Bytes().Put(std::uint8_t{3}), nullptr,
                    [](CharaActor& c) { return c.GetNamePlate().GetFlags() == 1u; }});
-  cases.push_back({"colour distance rule", C::kColorDistanceRule, Bytes().Put(std::uint8_t{1}), "Color.SetOption",
-                   [](CharaActor& c) { return c.GetColor().GetOptions() == 1u << 0; }});
+  cases.push_back({"colour distance rule", C::kColorDistanceRule, Bytes().Put(std::uint8_t{1}),
+                   "Color.SetOption", [](CharaActor& c) { return c.GetColor().GetOptions() == 1u << 0; }});
   cases.push_back({"colour fade-in", C::kColorFadeIn, Bytes().Put(std::uint8_t{1}), "Color.SetOption",
                    [](CharaActor& c) { return c.GetColor().GetOptions() == 1u << 1; }});
   cases.push_back({"colour hide fade", C::kColorHideFade, Bytes().Put(std::uint8_t{1}), "Color.SetOption",
@@ -130,39 +156,59 @@ std::vector<CommandCase> Cases() {
   cases.push_back({"occlusion query", C::kOcclusionQuery, Bytes().Put(std::uint8_t{1}), nullptr,
                    [](CharaActor& c) { return c.GetOcclusion().GetFlags() == 1u; }});
   cases.push_back({"reset", C::kReset, {}, "Action.Reset", {}});
-  cases.push_back({"analog move", C::kAnalogMove, Bytes().Put(std::int32_t{-50}).Put(std::int32_t{100}), nullptr,
-                   [](CharaActor& c) { return c.GetAnalogX() == -50 && c.GetAnalogY() == 100; }});
+  cases.push_back({"analog move", C::kAnalogMove, Bytes().Put(std::int32_t{-50}).Put(std::int32_t{100}),
+                   nullptr, [](CharaActor& c) { return c.GetAnalogX() == -50 && c.GetAnalogY() == 100; }});
   cases.push_back({"stop keep moving", C::kStopKeepMoving, {}, "Move.SetKeepMoving.Off", {}});
   cases.push_back({"scale", C::kScale, Bytes().Vec(2, 2, 2, 1), "Scale.FadeTo",
                    [](CharaActor& c) { return c.GetPhysics().GetSettleCount() == 7; }});
   cases.push_back({"heading", C::kHeading, Bytes().Vec(0, 1.25f, 0, 0), "Move.SetHeading", [](CharaActor& c) {
                      return std::fabs(c.GetHeading() - 1.25f) < 1e-6f && c.GetPhysics().GetSettleCount() == 7;
                    }});
-  cases.push_back({"report and set position", C::kReportAndSetPosition, Bytes().Vec(4, 0, 0, 1), "MovePath.Clear",
-                   [](CharaActor& c) { return c.GetSwitch5(); }});
-  cases.push_back({"hover target", C::kHoverTarget, Bytes().Zeros(4).Put(1.0f), "MainStatus.SetHoverTarget", {}});
-  cases.push_back({"hide at once", C::kColorCommand, Bytes().Put(std::int32_t{0}).Put(std::int32_t{0}),
-                   "Color.SetChannelFade", {}});
-  cases.push_back({"idle action 10", C::kColorCommand, Bytes().Put(std::int32_t{2}).Put(std::int32_t{10}), nullptr,
-                   [](CharaActor& c) { return c.GetPendingIdleAction() == 10; }});
-  cases.push_back({"value 1 fades back", C::kColorCommand, Bytes().Put(std::int32_t{2}).Put(std::int32_t{1}),
-                   "Color.SetChannelFade", {}});
-  cases.push_back({"appear by moving", C::kAppearByMoving,
-                   Bytes().Put(std::int32_t{0}).Put(std::int32_t{10}).Put(0.0f).Put(1.0f).Vec(1, 0, 0, 1).Vec(0, 0, 2, 0),
-                   "Move.StartDisplacement", {}});
-  cases.push_back({"idle name", C::kIdleName, Bytes().Text("cbnm_id3", 16), "MainStatus.SetNameOverride", {}});
+  cases.push_back({"report and set position", C::kReportAndSetPosition, Bytes().Vec(4, 0, 0, 1),
+                   "MovePath.Clear", [](CharaActor& c) { return c.GetSwitch5(); }});
+  cases.push_back(
+      {"hover target", C::kHoverTarget, Bytes().Zeros(4).Put(1.0f), "MainStatus.SetHoverTarget", {}});
+  cases.push_back({"hide at once",
+                   C::kColorCommand,
+                   Bytes().Put(std::int32_t{0}).Put(std::int32_t{0}),
+                   "Color.SetChannelFade",
+                   {}});
+  cases.push_back({"idle action 10", C::kColorCommand, Bytes().Put(std::int32_t{2}).Put(std::int32_t{10}),
+                   nullptr, [](CharaActor& c) { return c.GetPendingIdleAction() == 10; }});
+  cases.push_back({"value 1 fades back",
+                   C::kColorCommand,
+                   Bytes().Put(std::int32_t{2}).Put(std::int32_t{1}),
+                   "Color.SetChannelFade",
+                   {}});
+  cases.push_back(
+      {"appear by moving",
+       C::kAppearByMoving,
+       Bytes().Put(std::int32_t{0}).Put(std::int32_t{10}).Put(0.0f).Put(1.0f).Vec(1, 0, 0, 1).Vec(0, 0, 2, 0),
+       "Move.StartDisplacement",
+       {}});
+  cases.push_back(
+      {"idle name", C::kIdleName, Bytes().Text("cbnm_id3", 16), "MainStatus.SetNameOverride", {}});
   cases.push_back({"turn", C::kTurn, Bytes().Put(1.0f).Zeros(4).Put(std::uint16_t{2}), "Move.StartTurn", {}});
-  cases.push_back({"turn and wait", C::kTurnAndWait, Bytes().Put(1.0f).Zeros(4).Put(std::uint16_t{0}),
-                   "Move.StartTurn", {}});
+  cases.push_back({"turn and wait",
+                   C::kTurnAndWait,
+                   Bytes().Put(1.0f).Zeros(4).Put(std::uint16_t{0}),
+                   "Move.StartTurn",
+                   {}});
   cases.push_back({"cancel turn", C::kCancelTurn, {}, "Move.CancelCommandTurn", {}});
   cases.push_back({"target heading", C::kTargetHeading, Bytes().Put(0.5f), "Move.SetTargetHeading", {}});
   cases.push_back({"destination", C::kDestination, Bytes().Vec(1, 2, 3, 1), "Move.SetDestination", {}});
-  cases.push_back({"move-end motion", C::kMoveEndMotion, Bytes().Put(std::int32_t{4}), "Move.SetMoveEndMotion",
+  cases.push_back({"move-end motion", C::kMoveEndMotion, Bytes().Put(std::int32_t{4}),
+                   "Move.SetMoveEndMotion",
                    [](CharaActor& c) { return c.GetMove().GetMoveEndMotion() == 4; }});
-  cases.push_back({"status ticket", C::kStatusTicket, Bytes().Put(std::int32_t{4}), "StatusQueue.SetTicket", {}});
-  cases.push_back({"push status", C::kPushStatus, Bytes().Put(std::int32_t{4}), "StatusQueue.PushStatus", {}});
-  cases.push_back({"push stance", C::kPushStance, Bytes().Put(std::int32_t{4}).Put(std::uint16_t{1}).Put(std::uint16_t{2}),
-                   "StatusQueue.PushMove", {}});
+  cases.push_back(
+      {"status ticket", C::kStatusTicket, Bytes().Put(std::int32_t{4}), "StatusQueue.SetTicket", {}});
+  cases.push_back(
+      {"push status", C::kPushStatus, Bytes().Put(std::int32_t{4}), "StatusQueue.PushStatus", {}});
+  cases.push_back({"push stance",
+                   C::kPushStance,
+                   Bytes().Put(std::int32_t{4}).Put(std::uint16_t{1}).Put(std::uint16_t{2}),
+                   "StatusQueue.PushMove",
+                   {}});
   cases.push_back({"main status", C::kMainStatus, Bytes().Put(std::int32_t{0}), "MainStatus.SetMainStatus",
                    [](CharaActor& c) { return c.GetMainStatus().GetRequestedStatus() == 2; }});
   cases.push_back({"sub-status", C::kSubStatus, Bytes().Put(std::int32_t{0x55}), "SubStatus.SetSubStatus",
@@ -170,10 +216,11 @@ std::vector<CommandCase> Cases() {
   cases.push_back({"conditions, refreshed", C::kConditionsRefresh, Bytes().Put(std::uint16_t{7}).Zeros(38),
                    "Condition.SetConditions.Refresh",
                    [](CharaActor& c) { return c.GetCondition().GetConditions()[0] == 7; }});
-  cases.push_back({"conditions", C::kConditions, Bytes().Zeros(38).Put(std::uint16_t{9}), "Condition.SetConditions",
+  cases.push_back({"conditions", C::kConditions, Bytes().Zeros(38).Put(std::uint16_t{9}),
+                   "Condition.SetConditions",
                    [](CharaActor& c) { return c.GetCondition().GetConditions()[19] == 9; }});
-  cases.push_back({"conditions enabled", C::kConditionEnabled, Bytes().Put(std::uint8_t{0}), "Condition.SetEnabled",
-                   [](CharaActor& c) { return !c.GetCondition().IsEnabled(); }});
+  cases.push_back({"conditions enabled", C::kConditionEnabled, Bytes().Put(std::uint8_t{0}),
+                   "Condition.SetEnabled", [](CharaActor& c) { return !c.GetCondition().IsEnabled(); }});
   cases.push_back({"move freeze", C::kMoveFreeze, Bytes().Put(std::uint8_t{3}), nullptr,
                    [](CharaActor& c) { return c.GetMoveFreeze() == 3; }});
   cases.push_back({"sound", C::kSound, Bytes().Put(std::int32_t{12}), "Sound.PlaySound", [](CharaActor& c) {
@@ -232,9 +279,15 @@ TEST(CharaActorCommands, ListsAndTextsMustEndInsideThePayload) {
   EXPECT_EQ(h.trace.Count("Move.SetSpeed"), 0u);
   // Two entries and the terminator: two speeds.
   h.SendBytes(CharaCommand::kMoveSpeeds, Bytes()
-                                             .Put(30.0f).Put(std::uint16_t{1}).Zeros(2)
-                                             .Put(60.0f).Put(std::uint16_t{2}).Zeros(2)
-                                             .Put(0.0f).Put(std::uint16_t{0xFFFF}).Zeros(2));
+                                             .Put(30.0f)
+                                             .Put(std::uint16_t{1})
+                                             .Zeros(2)
+                                             .Put(60.0f)
+                                             .Put(std::uint16_t{2})
+                                             .Zeros(2)
+                                             .Put(0.0f)
+                                             .Put(std::uint16_t{0xFFFF})
+                                             .Zeros(2));
   EXPECT_EQ(h.trace.Count("Move.SetSpeed"), 2u);
   // A name without its terminator is not taken.
   h.SendBytes(CharaCommand::kDisplayName, Bytes().Text("Aria", 4));
@@ -249,7 +302,8 @@ TEST(CharaActorCommands, ScheduleTargetsMustLieInsideThePayload) {
   // looked up (the sanitizer would see the over-read).
   Harness h;
   h.chara->Initialize();
-  std::vector<std::uint8_t> payload = Bytes().Text("cbsa_atk0", 16).Put(std::int8_t{127}).Zeros(3).Put(std::int32_t{0});
+  std::vector<std::uint8_t> payload =
+      Bytes().Text("cbsa_atk0", 16).Put(std::int8_t{127}).Zeros(3).Put(std::int32_t{0});
   EXPECT_EQ(h.SendBytes(CharaCommand::kPlaySchedule, payload), 0u);
   EXPECT_EQ(h.trace.Count("SchEffectController.StartScheduleDirect"), 0u);
 }
@@ -299,8 +353,12 @@ TEST(CharaActorCommands, TheDirectionLookIsYawTimesPitchOnTheForwardVector) {
 
     Harness h;
     h.SendBytes(CharaCommand::kLookAtDirection, Bytes()
-                                                    .Put(std::uint8_t{0}).Put(std::uint8_t{0}).Zeros(2).Put(1.0f)
-                                                    .Put(static_cast<float>(c.pitch)).Put(static_cast<float>(c.yaw)));
+                                                    .Put(std::uint8_t{0})
+                                                    .Put(std::uint8_t{0})
+                                                    .Zeros(2)
+                                                    .Put(1.0f)
+                                                    .Put(static_cast<float>(c.pitch))
+                                                    .Put(static_cast<float>(c.yaw)));
     const Vector& p = h.chara->GetLookAt().GetLastRequest().point;
     EXPECT_NEAR(p.x, x2, 1e-5) << c.pitch << " " << c.yaw;
     EXPECT_NEAR(p.y, y2, 1e-5) << c.pitch << " " << c.yaw;
@@ -309,7 +367,8 @@ TEST(CharaActorCommands, TheDirectionLookIsYawTimesPitchOnTheForwardVector) {
 }
 
 TEST(CharaActorCommands, ThePrefixedScheduleNameMarksWeaponsWith1) {
-  const std::uint8_t name[16] = {'a', 't', 'k', '_', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'X', 'Y'};
+  const std::uint8_t name[16] = {'a', 't', 'k', '_', '0', '1', '2', '3',
+                                 '4', '5', '6', '7', '8', '9', 'X', 'Y'};
   const auto weapon = CharaCommand::PrefixedScheduleName(name, true);
   EXPECT_STREQ(weapon.data(), "1atk_0123456789");
   EXPECT_EQ(weapon[15], '\0');

@@ -26,35 +26,45 @@ TEST(CharaActorFrame, AFrameStepsTheComponentsInTheEighteenStepOrder) {
   // A set-up character that is not the focus, without a camera or reports:
   // steps 3, 5, 7, 9, 11, 13 and 15 to 18 (steps 4, 6, 8, 10, 12 and 14 have
   // nothing to do here).
-  const std::vector<std::string> expected{
-      "Scale.Update",                                                                    // 3
-      "BattleReaction.Update", "Orientation.Update", "MainStatus.Update",               // 5.2
-      "SubStatus.Update", "Condition.Update",                                           // 5.2
-      "Move.StepTimers", "Move.SyncFromActor",                                          // 5.3
-      "MovePath.Advance", "Move.Step",                                                  // 5.4 (delta 1)
-      "Move.ApplyToActor",                                                              // 5.5
-      "Motion.Update", "SchEffectData.Update", "FaceOverlay.Update", "Facial.Update",   // 5.6
-      "Lip.Update", "Blink.Update", "TargetMotion.Update", "PhysicsSwitchTable.Update", // 5.6
-      "Occlusion.Update", "ShapeWeight.Update", "Hierarchy.Update", "NamePlate.Update", // 7
-      "Weapon.Update",                                                                  // 7
-      "Action.Update", "SchEffectController.Update",                                    // 9
-      "Shadow.Update", "TrgBox.Update", "Collision.Update", "LookAt.Update",            // 11
-      "Physics.Update", "MagicFormation.Update", "Sound.Update",                        // 11
-      "Foot.SetSpeed", "Foot.Update",                                                   // 13
-      "LookAt.RecordHistory", "LookAt.UpdateWalkDirection",                             // 15
-      "Color.Update",                                                                   // 16
-      "Visual.ApplyActionSet",                                                          // 17
-      "Visible.Update",                                                                 // 18
+  struct Step {
+    const char* step;
+    std::vector<std::string> calls;
   };
+  const Step steps[] = {
+      {"3", {"Scale.Update"}},
+      {"5.2",
+       {"BattleReaction.Update", "Orientation.Update", "MainStatus.Update", "SubStatus.Update",
+        "Condition.Update"}},
+      {"5.3", {"Move.StepTimers", "Move.SyncFromActor"}},
+      {"5.4 (delta 1)", {"MovePath.Advance", "Move.Step"}},
+      {"5.5", {"Move.ApplyToActor"}},
+      {"5.6",
+       {"Motion.Update", "SchEffectData.Update", "FaceOverlay.Update", "Facial.Update", "Lip.Update",
+        "Blink.Update", "TargetMotion.Update", "PhysicsSwitchTable.Update"}},
+      {"7",
+       {"Occlusion.Update", "ShapeWeight.Update", "Hierarchy.Update", "NamePlate.Update", "Weapon.Update"}},
+      {"9", {"Action.Update", "SchEffectController.Update"}},
+      {"11",
+       {"Shadow.Update", "TrgBox.Update", "Collision.Update", "LookAt.Update", "Physics.Update",
+        "MagicFormation.Update", "Sound.Update"}},
+      {"13", {"Foot.SetSpeed", "Foot.Update"}},
+      {"15", {"LookAt.RecordHistory", "LookAt.UpdateWalkDirection"}},
+      {"16", {"Color.Update"}},
+      {"17", {"Visual.ApplyActionSet"}},
+      {"18", {"Visible.Update"}},
+  };
+  std::vector<std::string> expected;
+  for (const Step& step : steps) expected.insert(expected.end(), step.calls.begin(), step.calls.end());
   EXPECT_EQ(FrameCalls(h, 1.0f), expected);
 
   // The preparation pass: the refresh operations in their own order.
   h.trace.calls.clear();
   h.chara->OnTick({});
-  const std::vector<std::string> prepare{
-      "Hierarchy.Refresh", "Color.Refresh",     "Scale.Refresh",   "Foot.Refresh",          "NamePlate.Refresh",
-      "LookAt.Refresh",    "Physics.Refresh",   "Action.Refresh",  "Occlusion.Refresh",     "Visible.Refresh",
-      "Shadow.Refresh",    "TrgBox.Refresh",    "Collision.Refresh", "MagicFormation.Refresh", "Weapon.Refresh"};
+  const std::vector<std::string> prepare{"Hierarchy.Refresh", "Color.Refresh",          "Scale.Refresh",
+                                         "Foot.Refresh",      "NamePlate.Refresh",      "LookAt.Refresh",
+                                         "Physics.Refresh",   "Action.Refresh",         "Occlusion.Refresh",
+                                         "Visible.Refresh",   "Shadow.Refresh",         "TrgBox.Refresh",
+                                         "Collision.Refresh", "MagicFormation.Refresh", "Weapon.Refresh"};
   EXPECT_EQ(h.trace.calls, prepare);
 }
 
@@ -210,12 +220,9 @@ TEST(CharaActorFrame, PackedAndResetFormsOfTheChannel19To21Values) {
     std::array<std::uint32_t, 3> values;
   };
   const Case cases[] = {
-      {"zero", 0x0000, {902, 900, 900}},
-      {"all fields", 0xFF00, {905, 908, 923}},
-      {"first only", 0x4000, {903, 900, 900}},
-      {"second only", 0x2000, {902, 907, 900}},
-      {"third only", 0x0300, {902, 900, 911}},
-      {"low byte ignored", 0x00FF, {902, 900, 900}},
+      {"zero", 0x0000, {902, 900, 900}},       {"all fields", 0xFF00, {905, 908, 923}},
+      {"first only", 0x4000, {903, 900, 900}}, {"second only", 0x2000, {902, 907, 900}},
+      {"third only", 0x0300, {902, 900, 911}}, {"low byte ignored", 0x00FF, {902, 900, 900}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

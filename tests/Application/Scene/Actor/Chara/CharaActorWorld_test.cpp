@@ -29,7 +29,8 @@ BenchmarkWorldSettings Settings(RecordingSink* sink) {
     factory.RegisterCreator(TalmereActorFactory::kCamera,
                             [](const char* name, TalmereActorContainer& container, std::uint32_t id,
                                TalmereWorld* world) -> TalmereActor* {
-                              return new TalmereActor(name, TalmereActorFactory::kCamera, &container, id, world);
+                              return new TalmereActor(name, TalmereActorFactory::kCamera, &container, id,
+                                                      world);
                             });
   };
   return settings;
@@ -80,7 +81,8 @@ TEST(CharaActorWorld, LookAtJointsFollowTheCameraDistanceAndTheElementPairing) {
   auto& container = *world.GetTalmereActorContainer();
   TalmereActor* camera = container.CreateActorWithId(TalmereActorFactory::kCamera, kCameraId, nullptr);
   ASSERT_NE(camera, nullptr);
-  auto* chara = dynamic_cast<CharaActor*>(container.CreateActorWithId(TalmereActorFactory::kCharacter, kId, "pc"));
+  auto* chara =
+      dynamic_cast<CharaActor*>(container.CreateActorWithId(TalmereActorFactory::kCharacter, kId, "pc"));
   ASSERT_NE(chara, nullptr);
   using Joints = std::array<bool, 3>;
   struct Case {

@@ -62,6 +62,9 @@ TEST(CharaCutServices, EveryServiceToleratesANullCharacter) {
   Chara::GiveBackCutResources(none, nullptr);
   EXPECT_FALSE(Chara::LoadCutDataSet(none, "cut", "x"));
   EXPECT_FALSE(Chara::IsCutBindReady(none));
+  EXPECT_FALSE(Chara::AreCutResourcesReady(none));
+  EXPECT_FALSE(Chara::IsCutMotionReady(none));
+  EXPECT_FALSE(Chara::IsCutStatePending(none));
   // The clip listener too, and for an actor that is not a character.
   CharaActorClipListener listener;
   listener.SetVisible(nullptr, true);
@@ -117,8 +120,8 @@ TEST(CharaCutServices, ActorCategoryByVisualKindAndNumber) {
   struct Case {
     std::int32_t kind, number, category;
   };
-  const Case cases[] = {{0, 3, 3}, {0, 7, 3}, {0, 9, 3}, {0, 5, 1}, {0, 6, 1}, {0, 1, 2},
-                        {0, 0, 2}, {0, -1, 0}, {1, 3, 0}, {2, 5, 0}};
+  const Case cases[] = {{0, 3, 3}, {0, 7, 3}, {0, 9, 3},  {0, 5, 1}, {0, 6, 1},
+                        {0, 1, 2}, {0, 0, 2}, {0, -1, 0}, {1, 3, 0}, {2, 5, 0}};
   for (const Case& c : cases) {
     Harness h;
     h.chara->GetVisual().SetModel(c.kind, c.number);
@@ -148,7 +151,8 @@ TEST(CharaCutServices, AttentionWithoutFalloffGivesEveryOtherCharacterTheBasePri
   Harness h;
   auto* other = dynamic_cast<CharaActor*>(
       h.container.CreateActorWithId(TalmereActorFactory::kCharacter, kId + 1, "npc1"));
-  auto* far = dynamic_cast<CharaActor*>(h.container.CreateActorWithId(TalmereActorFactory::kCharacter, kId + 2, "npc2"));
+  auto* far = dynamic_cast<CharaActor*>(
+      h.container.CreateActorWithId(TalmereActorFactory::kCharacter, kId + 2, "npc2"));
   ASSERT_NE(other, nullptr);
   ASSERT_NE(far, nullptr);
   far->SetPosition(Vector{30.0f, 0.0f, 0.0f, 1.0f});
@@ -163,7 +167,7 @@ TEST(CharaCutServices, AttentionWithoutFalloffGivesEveryOtherCharacterTheBasePri
     EXPECT_EQ(r.layer, 1);
     EXPECT_EQ(r.priority, 40);
     EXPECT_EQ(r.target, h.chara->GetId());
-    EXPECT_EQ(r.delay, 0);  // a wait range of 0 draws 0
+    EXPECT_EQ(r.delay, 0);                            // a wait range of 0 draws 0
     EXPECT_EQ(c->GetLookAt().GetRequestCount(), 2u);  // joints 0 and 1
   }
   // The character itself is not asked, and a priority that is not higher
@@ -294,11 +298,18 @@ TEST(CharaCutServices, CutDataSetLoadAndBindReadiness) {
   // A failed load sets switch 4 again.
   EXPECT_FALSE(Chara::LoadCutDataSet(h.chara, "", "x"));
   EXPECT_TRUE(h.chara->GetSwitch4());
+  EXPECT_FALSE(Chara::AreCutResourcesReady(h.chara));
   h.SetUp();
   EXPECT_TRUE(Chara::IsCutBindReady(h.chara));
+  EXPECT_TRUE(Chara::AreCutResourcesReady(h.chara));
+  EXPECT_TRUE(Chara::IsCutMotionReady(h.chara));
   // An appearance change makes it unstable until the rebuild.
   h.Send(CharaCommand::kAppearance, AppearanceRecord{});
   EXPECT_FALSE(Chara::IsCutBindReady(h.chara));
+  EXPECT_TRUE(Chara::IsCutStatePending(h.chara));
+  h.chara->Update(1.0f);
+  EXPECT_FALSE(Chara::IsCutStatePending(h.chara));
+  EXPECT_TRUE(Chara::IsCutBindReady(h.chara));
 }
 
 TEST(CharaActorLife, SetUpAndResetBracketTheReadyState) {
@@ -341,7 +352,8 @@ TEST(CharaActorLife, DestroyingACharacterThatNeverFinishedItsSetUpResets) {
   {
     TalmereActorContainer container;
     Chara::RegisterCharaActorCreator(container.GetFactory());
-    auto* chara = dynamic_cast<CharaActor*>(container.CreateActorWithId(TalmereActorFactory::kCharacter, kId, "pc"));
+    auto* chara =
+        dynamic_cast<CharaActor*>(container.CreateActorWithId(TalmereActorFactory::kCharacter, kId, "pc"));
     ASSERT_NE(chara, nullptr);
     chara->SetCallTrace(&trace);
     // An appearance arrived but no frame ran.

@@ -33,7 +33,8 @@ struct Event {
 
 class RecordingSink : public Application::Scene::Actor::ActorEventSink {
  public:
-  bool SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload, std::uint32_t size) override {
+  bool SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload,
+                      std::uint32_t size) override {
     const auto* bytes = static_cast<const std::uint8_t*>(payload);
     events.push_back({actorId, code, std::vector<std::uint8_t>(bytes, bytes + size)});
     return true;
