@@ -51,6 +51,10 @@ struct World {
 // The same component calls as the actor's frame, in a plain loop.
 void PlainFrame(CharaActor& c, float delta) {
   c.GetScaleController().Update();
+  YORB::Ulka::Engine::Math::Matrix matrices[CharaActor::kCameraLocatorCount];
+  for (std::size_t k = 0; k < CharaActor::kCameraLocatorCount; ++k)
+    c.GetHierarchy().GetLocatorWorldMatrix(matrices[k], c.GetCameraLocators()[k]);
+  benchmark::DoNotOptimize(matrices);
   c.GetBattleReaction().Update(delta);
   c.GetOrientation().Update();
   c.GetMainStatus().Update(delta);
