@@ -5,6 +5,7 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Misc/SystemInfo.h"
+#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
 #include "Application/Scene/Actor/Effect/EffectActorCreators.h"
 #include "Application/Scene/Actor/Light/LightActorCreators.h"
 #include "Application/Scene/Actor/System/SystemActorCreators.h"
@@ -20,15 +21,33 @@ namespace {
 
 constexpr std::uint16_t kCreateActorPacket = Scene::Actor::BenchmarkWorld::kCreateActorPacket;
 constexpr std::uint16_t kFirstEventPacket = Scene::Actor::BenchmarkWorld::kFirstEventPacket;
+constexpr std::uint32_t kCharacterActorKind = Scene::Actor::Chara::CharaActor::kActorKind;
 
 }  // namespace
 
 std::uint32_t BenchmarkPath::StandInCharacter::GetAppearanceWord(int index) const {
-  return index >= 0 && index < 29 ? words_[index] : 0;
+  return index >= 0 && index < kWordCount ? words_[index] : 0;
 }
 
 void BenchmarkPath::StandInCharacter::SetAppearanceWord(int index, std::uint32_t value) {
-  if (index >= 0 && index < 29) words_[index] = value;
+  if (index >= 0 && index < kWordCount) words_[index] = value;
+}
+
+void BenchmarkPath::StandInCharacter::SetStateValue(std::int32_t value) {
+  host_.SendEvent(id_, kStateCommand, &value, sizeof value);
+}
+
+void BenchmarkPath::StandInCharacter::SendCharacterEvent(std::int32_t code, const void* payload,
+                                                         std::uint32_t size) {
+  host_.SendEvent(id_, code, payload, size);
+}
+
+void BenchmarkPath::StandInCharacter::Activate() {
+  host_.SendEvent(id_, kAppearanceCommand, words_, sizeof words_);
+}
+
+void BenchmarkPath::StandInCharacter::OnActorEvent(std::int32_t code) {
+  if (code == kReadyEvent) ready_ = true;
 }
 
 BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc::SystemConfig& config)
@@ -43,9 +62,11 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     Scene::Actor::System::RegisterSystemActorCreators(factory);
     Scene::Actor::Light::RegisterLightActorCreator(factory);
     Scene::Actor::Effect::RegisterEffectActorCreators(factory);
+    Scene::Actor::Chara::RegisterCharaActorCreator(factory);
     // Windows draw through the process-wide batcher and the world's textures.
     Scene::Actor::Window::RegisterWindowActorCreator(
-        factory, std::make_shared<Scene::Actor::Window::WindowSystem>(Scene::Actor::Window::WindowServices{}));
+        factory,
+        std::make_shared<Scene::Actor::Window::WindowSystem>(Scene::Actor::Window::WindowServices{}));
   };
 }
 
@@ -75,8 +96,12 @@ void BenchmarkPath::Stop() {
 }
 
 bool BenchmarkPath::Deliver(std::uint32_t type, std::uint32_t id, const void* payload, std::uint32_t size) {
-  if (element_ == nullptr || id != element_->GetId()) return false;
   if (type < MainPacket::kTypeEventFirst || type > MainPacket::kTypeEventLast) return false;
+  if (characterMade_ && id == character_.GetId()) {
+    character_.OnActorEvent(static_cast<std::int32_t>(type - MainPacket::kTypeEventFirst));
+    return true;
+  }
+  if (element_ == nullptr || id != element_->GetId()) return false;
   element_->OnReceiveEvent(static_cast<std::int32_t>(type - MainPacket::kTypeEventFirst), payload, size);
   return true;
 }
@@ -108,7 +133,12 @@ bool BenchmarkPath::SendEvent(std::uint32_t id, std::int32_t code, const void* p
   return scene_->Send(packet);
 }
 
-BenchmarkCharacter* BenchmarkPath::CreateCharacterElement(std::uint32_t /*kind*/, std::uint32_t /*id*/) {
+BenchmarkCharacter* BenchmarkPath::CreateCharacterElement(std::uint32_t /*kind*/, std::uint32_t id) {
+  // The element's actor is a character (kind 17), made once.
+  if (!characterMade_) {
+    characterMade_ = CreateActor(id, kCharacterActorKind);
+    character_.Bind(id, characterMade_);
+  }
   return &character_;
 }
 

@@ -4,9 +4,11 @@
 // owns the benchmark element and serves as its element container (scene
 // packets out, main packets in), and the scene thread runs a BenchmarkWorld
 // with the benchmark actor. What later modules provide is stood in for: the
-// character has no data to load and is ready at once, there is no music and
-// no screen fade, and without a cut scheduler no cut scene starts (the actor
-// ends the run after its limit on refused requests).
+// character element makes its actor (kind 17), sends it the appearance and
+// state commands and counts it ready when the actor reports its stance
+// change (event 61); there is no music and no screen fade, and without a cut
+// scheduler no cut scene starts (the actor ends the run after its limit on
+// refused requests).
 
 #include <cstdint>
 #include <memory>
@@ -62,19 +64,40 @@ class BenchmarkPath : public BenchmarkElementHost, public Scene::Actor::ActorEve
                       std::uint32_t size) override;
 
  private:
+  // The character element as far as the benchmark uses it: the appearance
+  // words go to the actor as command 8 when it is activated, the state value
+  // as command 50, and the actor's event 61 is its ready flag.
   class StandInCharacter : public BenchmarkCharacter {
    public:
+    static constexpr int kWordCount = 29;
+    static constexpr std::int32_t kAppearanceCommand = 8;
+    static constexpr std::int32_t kStateCommand = 50;
+    static constexpr std::int32_t kReadyEvent = 61;
+
+    explicit StandInCharacter(BenchmarkElementHost& host) : host_(host) {}
+    // `paired`: the actor was asked for; without one nothing is waited for.
+    void Bind(std::uint32_t id, bool paired) {
+      id_ = id;
+      paired_ = paired;
+      ready_ = !paired;
+    }
+    std::uint32_t GetId() const { return id_; }
     std::uint32_t GetAppearanceWord(int index) const override;
     void SetAppearanceWord(int index, std::uint32_t value) override;
-    void SetStateValue(std::int32_t) override {}
-    void SendCharacterEvent(std::int32_t, const void*, std::uint32_t) override {}
-    void Activate() override {}
-    // Nothing to load on this path.
-    bool IsReady() const override { return true; }
-    void ClearReady() override {}
+    void SetStateValue(std::int32_t value) override;
+    void SendCharacterEvent(std::int32_t code, const void* payload, std::uint32_t size) override;
+    void Activate() override;
+    bool IsReady() const override { return ready_; }
+    void ClearReady() override { ready_ = !paired_; }
+    // An event of the paired actor.
+    void OnActorEvent(std::int32_t code);
 
    private:
-    std::uint32_t words_[29] = {};
+    BenchmarkElementHost& host_;
+    std::uint32_t words_[kWordCount] = {};
+    std::uint32_t id_ = 0;
+    bool paired_ = false;
+    bool ready_ = true;
   };
 
   MainModule& module_;
@@ -82,7 +105,8 @@ class BenchmarkPath : public BenchmarkElementHost, public Scene::Actor::ActorEve
   Misc::SystemConfig& config_;
   Scene::Actor::BenchmarkWorldSettings world_;
   std::unique_ptr<BenchmarkManagerElement> element_;
-  StandInCharacter character_;
+  StandInCharacter character_{*this};
+  bool characterMade_ = false;
   std::uint32_t activeCharacter_ = 0;
 };
 

@@ -90,7 +90,11 @@ SceneThreadImpl::~SceneThreadImpl() {
 }
 
 void SceneThreadImpl::SetMainModule(Main::MainModule* mainModule) {
-  // The world gets the pointer from the next frame tick on the scene thread.
+  // The world gets the pointer at the start of the next frame's update on
+  // the scene thread. Taking the lock waits for an update in progress, so
+  // once a null module is set no actor event of that update reaches the
+  // main module that is about to go.
+  const std::lock_guard<std::mutex> lock(mainModuleLock_);
   mainModule_.store(mainModule);
 }
 
@@ -287,6 +291,9 @@ void SceneThreadImpl::UpdateAi(const YORB::Ulka::Engine::Common::FrameTicks* ela
   accumulator_ += static_cast<std::int32_t>(elapsed.GetTicks());
   const auto units = static_cast<float>(elapsed.GetMotionFramesDouble());
 
+  // The actors send their events to the main module during the update.
+  const std::lock_guard<std::mutex> lock(mainModuleLock_);
+  if (world_ != nullptr) world_->SetMainModule(mainModule_.load());
   bool ticked = false;
   std::int32_t index = 0;
   while (ScenePacket* packet = queue_.TryPop(index)) {

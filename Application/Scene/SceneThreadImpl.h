@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "Application/Misc/WindowRecord.h"
 #include "Application/Scene/ISceneCutScheduler.h"
@@ -147,6 +148,8 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   std::int32_t accumulator_ = 0;
   // Set by the main thread, read by the scene thread's frame task.
   std::atomic<Main::MainModule*> mainModule_{nullptr};
+  // Held by the scene thread's update and by SetMainModule.
+  std::mutex mainModuleLock_;
   std::int32_t language_ = -1;
   // The graphics and draw managers of this scene thread's framework.
   YORB::Ulka::Engine::Fw::Framework::FrameworkManagerFactory managers_;

@@ -10,6 +10,7 @@
 #include "Application/Scene/Actor/ResourceCutFileSource.h"
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Actor/TalmereActorSoundPlayer.h"
+#include "Application/Scene/Actor/TalmereWorldCutMode.h"
 #include "Application/Scene/Resource/ResourceNodeFactories.h"
 #include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
 #include "Application/Scene/SceneObjectAllocate.h"
@@ -105,6 +106,8 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup) : setup_(setup), main
     cutFiles_ = std::make_unique<ResourceCutFileSource>(resourceContext_);
     CutManagerServices cutServices;
     cutServices.files = cutFiles_.get();
+    cutMode_ = std::make_unique<TalmereWorldCutMode>(*container_);
+    cutServices.mode = cutMode_.get();
     cutServices.resources = graph;
     container_->GetFactory().RegisterCreator(TalmereActorFactory::kCutManager,
                                              MakeCutManagerActorCreator(cutServices));
@@ -201,7 +204,8 @@ bool TalmereWorld::GetCurrentCameraPosition(YORB::Ulka::Engine::Math::Vector& ou
 }
 
 void TalmereWorld::SetMainModule(Main::MainModule* mainModule) {
-  if (mainModule != nullptr) mainLink_ = setup_.mainLink;
+  // Without a main module the link would outlive its receiver.
+  mainLink_ = mainModule != nullptr ? setup_.mainLink : nullptr;
 }
 
 void TalmereWorld::OnScenePacket(std::uint16_t type, std::uint32_t id, const void* payload,

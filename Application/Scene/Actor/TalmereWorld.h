@@ -252,6 +252,7 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   // What the kind-13 actor uses of the world: its files come through the
   // resource context.
   std::unique_ptr<CutFileSource> cutFiles_;
+  std::unique_ptr<CutModeServices> cutMode_;
   World::WorldGraphicsOptions options_{false, false};
   bool soundEnabled_ = false;
   bool hasLastUpdate_ = false;

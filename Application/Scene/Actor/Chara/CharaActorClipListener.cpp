@@ -1,0 +1,97 @@
+#include "Application/Scene/Actor/Chara/CharaActorClipListener.h"
+
+#include "Application/Scene/Actor/Chara/CharaActor.h"
+
+namespace Application::Scene::Actor::Chara {
+
+namespace {
+
+constexpr std::uint32_t kNoSlot = CharaWeaponController::kSlotCount;
+
+// Negative slots become a slot every slot operation ignores.
+std::uint32_t SlotOf(std::int32_t slot) {
+  return slot < 0 ? kNoSlot : static_cast<std::uint32_t>(slot);
+}
+
+}  // namespace
+
+CharaActor* CharaActorClipListener::AsChara(TalmereActor* actor) {
+  return dynamic_cast<CharaActor*>(actor);
+}
+
+void CharaActorClipListener::SetVisible(TalmereActor* actor, bool visible) {
+  if (CharaActor* chara = AsChara(actor)) chara->SetVisibleFlagA(visible);
+}
+
+void CharaActorClipListener::SetWeaponAutoConst(TalmereActor* actor, std::int32_t weapon, bool on) {
+  UseWeaponVisualOffsets(actor, weapon, on ? 1 : 0);
+}
+
+void CharaActorClipListener::UnconstrainEquip(TalmereActor* actor, std::int32_t equip) {
+  RequestWeaponReplace(actor, equip);
+}
+
+void CharaActorClipListener::SetWeaponAutoScale(TalmereActor* actor, std::int32_t weapon, float scale,
+                                                std::int32_t frames) {
+  StartWeaponVisualScaleFade(actor, weapon, frames, static_cast<std::int32_t>(scale));
+}
+
+void CharaActorClipListener::ShowHideEquip(TalmereActor* actor, std::int32_t equip, bool show) {
+  SetWeaponShowWithOwner(actor, equip, show);
+}
+
+void CharaActorClipListener::ReleaseCut(TalmereActor* actor,
+                                        YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* cut) {
+  CharaActor* chara = AsChara(actor);
+  if (chara == nullptr || cut == nullptr) return;
+  chara->GetCharaCutSceneManager().GetCutSceneCreator()->Release(cut);
+}
+
+void CharaActorClipListener::UseWeaponVisualOffsets(TalmereActor* actor, std::int32_t slot,
+                                                    std::int32_t variant) {
+  if (CharaActor* chara = AsChara(actor)) chara->GetWeapons().UseVisualOffsets(SlotOf(slot), variant);
+}
+
+void CharaActorClipListener::SetWeaponAttach(TalmereActor* actor, std::int32_t slot, const char* joint,
+                                             const Vector& position, const Vector& rotation,
+                                             const Vector& scale, std::int32_t variant) {
+  if (CharaActor* chara = AsChara(actor))
+    chara->GetWeapons().SetAttach(SlotOf(slot), joint, position, rotation, scale, variant, true);
+}
+
+void CharaActorClipListener::RequestWeaponReplace(TalmereActor* actor, std::int32_t slot) {
+  if (CharaActor* chara = AsChara(actor)) chara->GetWeapons().RequestReplace(SlotOf(slot));
+}
+
+void CharaActorClipListener::SetWeaponEffectRequest(TalmereActor* actor, std::int32_t slot, const char* name,
+                                                    std::int32_t a, std::int32_t b) {
+  if (CharaActor* chara = AsChara(actor)) chara->GetWeapons().SetEffectRequest(SlotOf(slot), name, a, b);
+}
+
+void CharaActorClipListener::StartWeaponVisualScaleFade(TalmereActor* actor, std::int32_t slot,
+                                                        std::int32_t frames, std::int32_t value) {
+  if (CharaActor* chara = AsChara(actor))
+    chara->GetWeapons().StartVisualScaleFade(SlotOf(slot), frames, value);
+}
+
+void CharaActorClipListener::SetWeaponShowWithOwner(TalmereActor* actor, std::int32_t slot, bool on) {
+  if (CharaActor* chara = AsChara(actor)) chara->GetWeapons().SetShowWithOwner(SlotOf(slot), on);
+}
+
+void CharaActorClipListener::StartWeaponScaleFade(TalmereActor* actor, std::int32_t slot, float scale,
+                                                  std::int32_t frames, bool value) {
+  if (CharaActor* chara = AsChara(actor))
+    chara->GetWeapons().StartScaleFade(SlotOf(slot), Vector{scale, scale, scale, 1.0f}, frames, value);
+}
+
+void CharaActorClipListener::SetWeaponValueA(TalmereActor* actor, std::int32_t slot, std::int32_t value) {
+  if (CharaActor* chara = AsChara(actor))
+    chara->GetWeapons().SetHandOverValueA(SlotOf(slot), static_cast<std::uint32_t>(value));
+}
+
+void CharaActorClipListener::SetWeaponValueB(TalmereActor* actor, std::int32_t slot, std::int32_t value) {
+  if (CharaActor* chara = AsChara(actor))
+    chara->GetWeapons().SetHandOverValueB(SlotOf(slot), static_cast<std::uint32_t>(value));
+}
+
+}  // namespace Application::Scene::Actor::Chara

@@ -1,0 +1,213 @@
+#pragma once
+
+// The small controllers of a character: name plate, physics switch and settle
+// count, occlusion query, visibility, shadow switches, trigger boxes,
+// collision and magic formation. They share one shape of operations (Setup,
+// Reset, Update, Refresh) without a common base. Their effects on the model
+// are not built yet; their flag words are kept.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "Application/Scene/Actor/Chara/CharaTrace.h"
+
+namespace Application::Scene::Actor::Chara {
+
+class CharaActor;
+
+constexpr std::uint32_t SetFlagBit(std::uint32_t flags, std::uint32_t bit, bool on) {
+  return on ? (flags | (1u << bit)) : (flags & ~(1u << bit));
+}
+
+class CharaNamePlateController {
+ public:
+  static constexpr std::uint32_t kShownBit = 0;
+
+  // `entry` is the character's entry in the world's name-plate registry.
+  CharaNamePlateController(CharaActor* owner, void* entry) : owner_(owner), entry_(entry) {}
+  CharaNamePlateController(const CharaNamePlateController&) = delete;
+  CharaNamePlateController& operator=(const CharaNamePlateController&) = delete;
+
+  void Setup() { TraceCharaCall(owner_, "NamePlate.Setup"); }
+  void Reset() { TraceCharaCall(owner_, "NamePlate.Reset"); }
+  void Update() { TraceCharaCall(owner_, "NamePlate.Update"); }
+  void Refresh() { TraceCharaCall(owner_, "NamePlate.Refresh"); }
+  void PreDraw() { TraceCharaCall(owner_, "NamePlate.PreDraw"); }
+  void PostDraw() { TraceCharaCall(owner_, "NamePlate.PostDraw"); }
+  void SetShown(bool on) { flags_ = SetFlagBit(flags_, kShownBit, on); }
+  std::uint32_t GetFlags() const { return flags_; }
+  void* GetEntry() const { return entry_; }
+
+ private:
+  CharaActor* owner_;
+  void* entry_;
+  std::uint32_t flags_ = 0;
+};
+
+class CharaPhysicsController {
+ public:
+  static constexpr std::uint32_t kWantedBit = 0;
+  static constexpr std::uint32_t kOnBit = 1;
+  static constexpr std::int32_t kMaxSettle = 7;
+  enum PhysicsMode : std::int32_t { kFadeOut = 0, kFadeIn = 1, kStep = 2 };
+
+  explicit CharaPhysicsController(CharaActor* owner) : owner_(owner) {}
+  CharaPhysicsController(const CharaPhysicsController&) = delete;
+  CharaPhysicsController& operator=(const CharaPhysicsController&) = delete;
+
+  void Setup() { TraceCharaCall(owner_, "Physics.Setup"); }
+  void Reset() {
+    TraceCharaCall(owner_, "Physics.Reset");
+    settle_ = 0;
+  }
+  void Update() { TraceCharaCall(owner_, "Physics.Update"); }
+  void Refresh() { TraceCharaCall(owner_, "Physics.Refresh"); }
+  // Raises the settle count, saturating at kMaxSettle.
+  void RaiseSettle(std::int32_t count) { settle_ = std::min(kMaxSettle, settle_ + std::max(0, count)); }
+  // The chains are stepped by the settle count, which then falls by 1.
+  void Settle() {
+    TraceCharaCall(owner_, "Physics.Settle");
+    if (settle_ > 0) --settle_;
+  }
+  void Physics(PhysicsMode, float = 0.0f) { TraceCharaCall(owner_, "Physics.Physics"); }
+  void SetPhysicsWanted(bool on) { flags_ = SetFlagBit(flags_, kWantedBit, on); }
+  std::int32_t GetSettleCount() const { return settle_; }
+  std::uint32_t GetFlags() const { return flags_; }
+
+ private:
+  CharaActor* owner_;
+  std::uint32_t flags_ = 0;
+  std::int32_t settle_ = 0;
+};
+
+class CharaOcclusionController {
+ public:
+  static constexpr std::uint32_t kQueryBit = 0;
+
+  explicit CharaOcclusionController(CharaActor* owner) : owner_(owner) {}
+  CharaOcclusionController(const CharaOcclusionController&) = delete;
+  CharaOcclusionController& operator=(const CharaOcclusionController&) = delete;
+
+  void Setup() { TraceCharaCall(owner_, "Occlusion.Setup"); }
+  void Reset() { TraceCharaCall(owner_, "Occlusion.Reset"); }
+  void Update() { TraceCharaCall(owner_, "Occlusion.Update"); }
+  void Refresh() { TraceCharaCall(owner_, "Occlusion.Refresh"); }
+  void SetQueryEnabled(bool on) { flags_ = SetFlagBit(flags_, kQueryBit, on); }
+  // Always 1 (visible).
+  std::int32_t GetResult() const { return 1; }
+  std::uint32_t GetFlags() const { return flags_; }
+
+ private:
+  CharaActor* owner_;
+  std::uint32_t flags_ = 0;
+};
+
+class CharaVisibleController {
+ public:
+  static constexpr std::uint32_t kVisibleBit = 1;
+  static constexpr std::uint32_t kVisibleABit = 2;
+  static constexpr std::uint32_t kVisibleBBit = 3;
+
+  explicit CharaVisibleController(CharaActor* owner) : owner_(owner) {}
+  CharaVisibleController(const CharaVisibleController&) = delete;
+  CharaVisibleController& operator=(const CharaVisibleController&) = delete;
+
+  void Setup() { TraceCharaCall(owner_, "Visible.Setup"); }
+  void Reset() { TraceCharaCall(owner_, "Visible.Reset"); }
+  // The result of the character's update.
+  bool Update() {
+    TraceCharaCall(owner_, "Visible.Update");
+    return true;
+  }
+  void Refresh() { TraceCharaCall(owner_, "Visible.Refresh"); }
+  void SetAlpha(float alpha) { alpha_ = alpha; }
+  void SetOcclusionResult(std::int32_t result) { occlusion_ = result; }
+  void SetFlag(std::uint32_t bit, bool on) { flags_ = SetFlagBit(flags_, bit, on); }
+  std::uint32_t GetFlags() const { return flags_; }
+  float GetAlpha() const { return alpha_; }
+
+ private:
+  CharaActor* owner_;
+  std::uint32_t flags_ = 0;
+  float alpha_ = 1.0f;
+  std::int32_t occlusion_ = 1;
+};
+
+class CharaShadowController {
+ public:
+  static constexpr std::uint32_t kSwitchCount = 4;
+
+  explicit CharaShadowController(CharaActor* owner) : owner_(owner) {}
+  CharaShadowController(const CharaShadowController&) = delete;
+  CharaShadowController& operator=(const CharaShadowController&) = delete;
+
+  void Setup() { TraceCharaCall(owner_, "Shadow.Setup"); }
+  void Reset() { TraceCharaCall(owner_, "Shadow.Reset"); }
+  void Update(bool) { TraceCharaCall(owner_, "Shadow.Update"); }
+  void Refresh() { TraceCharaCall(owner_, "Shadow.Refresh"); }
+  // Switches 0-3; others are ignored.
+  void SetSwitch(std::uint32_t index, bool on) {
+    if (index < kSwitchCount) switches_ = SetFlagBit(switches_, index, on);
+  }
+  bool GetSwitch(std::uint32_t index) const {
+    return index < kSwitchCount && ((switches_ >> index) & 1u) != 0;
+  }
+
+ private:
+  CharaActor* owner_;
+  std::uint32_t switches_ = 0;
+};
+
+class CharaTrgBoxController {
+ public:
+  explicit CharaTrgBoxController(CharaActor* owner) : owner_(owner) {}
+  CharaTrgBoxController(const CharaTrgBoxController&) = delete;
+  CharaTrgBoxController& operator=(const CharaTrgBoxController&) = delete;
+
+  void Setup() { TraceCharaCall(owner_, "TrgBox.Setup"); }
+  void Reset() { TraceCharaCall(owner_, "TrgBox.Reset"); }
+  void Update() { TraceCharaCall(owner_, "TrgBox.Update"); }
+  // Nothing to refresh.
+  void Refresh() { TraceCharaCall(owner_, "TrgBox.Refresh"); }
+
+ private:
+  CharaActor* owner_;
+};
+
+class CharaCollisionController {
+ public:
+  static constexpr std::uint32_t kEnabledBit = 1;
+
+  explicit CharaCollisionController(CharaActor* owner) : owner_(owner) {}
+  CharaCollisionController(const CharaCollisionController&) = delete;
+  CharaCollisionController& operator=(const CharaCollisionController&) = delete;
+
+  void Setup() { TraceCharaCall(owner_, "Collision.Setup"); }
+  void Reset() { TraceCharaCall(owner_, "Collision.Reset"); }
+  void Update() { TraceCharaCall(owner_, "Collision.Update"); }
+  // Nothing to refresh.
+  void Refresh() { TraceCharaCall(owner_, "Collision.Refresh"); }
+  void SetEnabled(bool on) { flags_ = SetFlagBit(flags_, kEnabledBit, on); }
+  bool IsEnabled() const { return ((flags_ >> kEnabledBit) & 1u) != 0; }
+
+ private:
+  CharaActor* owner_;
+  std::uint32_t flags_ = 1u << kEnabledBit;
+};
+
+class CharaMagicFormationController {
+ public:
+  explicit CharaMagicFormationController(CharaActor* owner) : owner_(owner) {}
+  CharaMagicFormationController(const CharaMagicFormationController&) = delete;
+  CharaMagicFormationController& operator=(const CharaMagicFormationController&) = delete;
+
+  void Setup() { TraceCharaCall(owner_, "MagicFormation.Setup"); }
+  void Reset() { TraceCharaCall(owner_, "MagicFormation.Reset"); }
+  void Update() { TraceCharaCall(owner_, "MagicFormation.Update"); }
+  void Refresh() { TraceCharaCall(owner_, "MagicFormation.Refresh"); }
+
+ private:
+  CharaActor* owner_;
+};
+
+}  // namespace Application::Scene::Actor::Chara

@@ -1,0 +1,88 @@
+#pragma once
+
+// The look-at joints of a character (0 head, 1 body, 2 walking direction)
+// with their layered requests. The turning is not built yet; the joint
+// enables, hold bits and the last request are kept.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "Application/Scene/Actor/Chara/CharaTrace.h"
+#include "src/Math/Vector.h"
+
+namespace Application::Scene::Actor::Chara {
+
+class CharaActor;
+
+class CharaLookAtController {
+ public:
+  using Vector = YORB::Ulka::Engine::Math::Vector;
+  static constexpr std::uint32_t kJointCount = 3;
+  static constexpr std::uint32_t kNoCharacter = 0xC0000000u;
+
+  // The last request made (for the components that read it back).
+  struct Request {
+    std::int32_t layer = -1;
+    std::int32_t joint = -1;
+    bool valid = false;
+    std::uint32_t target = kNoCharacter;
+    std::string locator;
+    bool follow = false;
+    float blend = 0.0f;
+    std::int32_t priority = 0;
+    std::int32_t decay = 0;
+    std::int32_t delay = 0;
+    Vector point{0.0f, 0.0f, 0.0f, 0.0f};
+  };
+
+  explicit CharaLookAtController(CharaActor* owner) : owner_(owner) {}
+  CharaLookAtController(const CharaLookAtController&) = delete;
+  CharaLookAtController& operator=(const CharaLookAtController&) = delete;
+
+  void Setup() { TraceCharaCall(owner_, "LookAt.Setup"); }
+  void Reset() { TraceCharaCall(owner_, "LookAt.Reset"); }
+  void Update() { TraceCharaCall(owner_, "LookAt.Update"); }
+  void Refresh() { TraceCharaCall(owner_, "LookAt.Refresh"); }
+  void EnableJoints(bool j0, bool j1, bool j2) {
+    TraceCharaCall(owner_, "LookAt.EnableJoints");
+    enabled_ = {j0, j1, j2};
+  }
+  const std::array<bool, kJointCount>& GetEnabledJoints() const { return enabled_; }
+
+  // Layer 0 (standing) form.
+  void LookAtCharacter(std::int32_t joint, bool valid, std::uint32_t target, const char* locator, bool follow,
+                       float blend, const Vector& offset);
+  // Layer 1 (prioritised) form.
+  void LookAtCharacter(std::int32_t joint, bool valid, std::int32_t priority, std::int32_t decay,
+                       std::int32_t delay, std::uint32_t target, const char* locator, bool follow,
+                       float blend, const Vector& offset);
+  void LookAtPoint(std::int32_t joint, bool valid, const Vector& point, bool follow, float blend);
+  void LookAtLocalPoint(std::int32_t joint, bool valid, const Vector& point, bool follow, float blend);
+  void RecordHistory(std::int32_t, const Vector&, float, bool, std::int32_t) {
+    TraceCharaCall(owner_, "LookAt.RecordHistory");
+  }
+  void UpdateWalkDirection(float) { TraceCharaCall(owner_, "LookAt.UpdateWalkDirection"); }
+  void LookAlongWalk(std::int32_t, const Vector&, float) { TraceCharaCall(owner_, "LookAt.LookAlongWalk"); }
+  // The hold bit of the layer-0 entry of joints 0-2; higher joints are ignored.
+  void SetHold(std::uint32_t joint, bool on) {
+    if (joint < kJointCount) hold_[joint] = on;
+  }
+  bool GetHold(std::uint32_t joint) const { return joint < kJointCount && hold_[joint]; }
+  // The layer-1 priority of a joint.
+  std::int32_t GetPriority(std::uint32_t joint) const { return joint < kJointCount ? priority_[joint] : 0; }
+  const Request& GetLastRequest() const { return last_; }
+  std::uint32_t GetRequestCount() const { return requests_; }
+
+ private:
+  void Keep(Request request);
+
+  CharaActor* owner_;
+  std::array<bool, kJointCount> enabled_{};
+  std::array<bool, kJointCount> hold_{};
+  std::array<std::int32_t, kJointCount> priority_{};
+  Request last_;
+  std::uint32_t requests_ = 0;
+};
+
+}  // namespace Application::Scene::Actor::Chara

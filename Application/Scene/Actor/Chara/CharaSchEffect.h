@@ -1,0 +1,64 @@
+#pragma once
+
+// The character's side of the scheduled-effect controller, which the effects
+// application glue provides: the per-character schedule data (a member of
+// every character, set up, reset and stepped each frame) and the controller
+// the character makes at creation. Until that glue exists the character holds
+// both behind these interfaces; the no-op forms play no schedule, so an
+// action that needs one ends at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
+class ResourceNode;
+}
+
+namespace Application::Scene::Actor::Chara {
+
+class CharaActor;
+
+class CharaSchEffectData {
+ public:
+  virtual ~CharaSchEffectData() = default;
+  virtual void Setup() = 0;
+  virtual void Reset() = 0;
+  virtual void Update(float delta) = 0;
+  // The effects that belong to the finished action `actionId` are cancelled.
+  virtual void CancelAction(std::uint32_t actionId) = 0;
+  // A schedule is running (the main status waits for it).
+  virtual bool IsBusy() const = 0;
+  // The auto-wave of the physics chains: start with a rate, stop (or end).
+  virtual void StartWave(float rate) = 0;
+  virtual void StopWave(bool end) = 0;
+  // Whether the additive chain motions may play now.
+  virtual bool AllowsAdditiveMotion() const = 0;
+};
+
+class TalmereSchEffectController {
+ public:
+  using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
+
+  virtual ~TalmereSchEffectController() = default;
+  virtual void Update(float delta) = 0;
+  virtual void Reset() = 0;
+  // Starts the schedule `schedule` for the actor with a value and a list of
+  // target actor ids; false when it did not start.
+  virtual bool StartScheduleDirect(std::uint32_t actorId, std::int32_t mode, ResourceNode* schedule,
+                                   std::int32_t value, const std::uint32_t* targets,
+                                   std::size_t targetCount) = 0;
+};
+
+// Makes both for a character; the default makes the no-op forms.
+class CharaSchEffectFactory {
+ public:
+  virtual ~CharaSchEffectFactory() = default;
+  virtual std::unique_ptr<CharaSchEffectData> CreateData(CharaActor& owner) const;
+  // Made by OnCreate; null: the character has none.
+  virtual std::unique_ptr<TalmereSchEffectController> CreateController(CharaActor& owner) const;
+
+  static const CharaSchEffectFactory& NoOp();
+};
+
+}  // namespace Application::Scene::Actor::Chara

@@ -1,0 +1,110 @@
+// A character in the benchmark path's scene world: made by the world's
+// factory for kind 17 (by a packet and for a cut), and its look-at gating
+// against the world's camera.
+
+#include <gtest/gtest.h>
+
+#include "Application/Scene/Actor/BenchmarkWorld.h"
+#include "Application/Scene/Actor/CutManagerActor.h"
+#include "Application/Scene/Actor/TalmereWorld.h"
+#include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
+
+namespace {
+
+using namespace CharaTest;
+using Application::Scene::Actor::BenchmarkWorld;
+using Application::Scene::Actor::BenchmarkWorldSettings;
+using Application::Scene::Actor::CutManagerActor;
+using Application::Scene::Actor::TalmereActor;
+using Application::Scene::Actor::TalmereWorld;
+
+constexpr std::uint32_t kCameraId = 0xC0000002;
+
+BenchmarkWorldSettings Settings(RecordingSink* sink) {
+  BenchmarkWorldSettings settings;
+  settings.events = sink;
+  settings.registerActorCreators = [](TalmereActorFactory& factory) {
+    Application::Scene::Actor::Chara::RegisterCharaActorCreator(factory);
+    // A stand-in camera: the world reads only its position.
+    factory.RegisterCreator(TalmereActorFactory::kCamera,
+                            [](const char* name, TalmereActorContainer& container, std::uint32_t id,
+                               TalmereWorld* world) -> TalmereActor* {
+                              return new TalmereActor(name, TalmereActorFactory::kCamera, &container, id,
+                                                      world);
+                            });
+  };
+  return settings;
+}
+
+TEST(CharaActorWorld, ThePacketOfKind17MakesACharacterThatAnswersItsElement) {
+  RecordingSink sink;
+  TalmereWorld world(BenchmarkWorld::MakeSetup(Settings(&sink)));
+  const std::uint32_t kind = 17;
+  world.DispatchPacket(12, kId, &kind, 4);
+  auto* chara = dynamic_cast<CharaActor*>(world.GetTalmereActorContainer()->FindCharacter(kId));
+  ASSERT_NE(chara, nullptr);
+  EXPECT_TRUE(chara->IsPaired());
+  // Command 8 as scene packet 28, command 50 as packet 70.
+  const AppearanceRecord record{};
+  world.DispatchPacket(20 + CharaCommand::kAppearance, kId, &record, sizeof record);
+  const std::int32_t status = 0;
+  world.DispatchPacket(20 + CharaCommand::kMainStatus, kId, &status, sizeof status);
+  for (int i = 0; i < 3; ++i) world.Update(1.0f);
+  EXPECT_EQ(sink.Of(CharaCommand::kEventStanceChanged).size(), 1u);
+  EXPECT_EQ(sink.Of(CharaCommand::kEventStanceChanged).at(0).id, kId);
+}
+
+TEST(CharaActorWorld, TheCutManagerActorsNumberedCharacterIsAnUnpairedCharacter) {
+  RecordingSink sink;
+  TalmereWorld world(BenchmarkWorld::MakeSetup(Settings(&sink)));
+  const std::uint32_t cutKind = BenchmarkWorld::kCutManagerKind;
+  world.DispatchPacket(12, BenchmarkWorld::kCutManagerId, &cutKind, 4);
+  auto* cuts = dynamic_cast<CutManagerActor*>(world.GetSceneCutManagerActor());
+  ASSERT_NE(cuts, nullptr);
+  TalmereActor* actor = cuts->CreateNumberedCutCharacter("10000", 5, "abc");
+  auto* chara = dynamic_cast<CharaActor*>(actor);
+  ASSERT_NE(chara, nullptr);
+  EXPECT_EQ(chara->GetGroupId(), CharaActor::kUnpairedGroupId);
+  EXPECT_FALSE(chara->IsPaired());
+  EXPECT_EQ(cuts->GetMainCutActor(), actor);
+  EXPECT_STREQ(actor->GetName(), "10000");
+  // The cut's clips find it by name; a queued release takes it at the tick.
+  EXPECT_EQ(world.GetTalmereActorContainer()->FindActorByName("10000"), actor);
+  cuts->QueueRelease("10000");
+  cuts->ReleaseQueued();
+  EXPECT_TRUE(actor->IsReleased());
+}
+
+TEST(CharaActorWorld, LookAtJointsFollowTheCameraDistanceAndTheElementPairing) {
+  RecordingSink sink;
+  TalmereWorld world(BenchmarkWorld::MakeSetup(Settings(&sink)));
+  auto& container = *world.GetTalmereActorContainer();
+  TalmereActor* camera = container.CreateActorWithId(TalmereActorFactory::kCamera, kCameraId, nullptr);
+  ASSERT_NE(camera, nullptr);
+  auto* chara =
+      dynamic_cast<CharaActor*>(container.CreateActorWithId(TalmereActorFactory::kCharacter, kId, "pc"));
+  ASSERT_NE(chara, nullptr);
+  using Joints = std::array<bool, 3>;
+  struct Case {
+    const char* name;
+    float cameraX;
+    bool paired;
+    Joints joints;
+  };
+  const Case cases[] = {
+      {"near", 10.0f, true, {true, true, true}},
+      {"at 50 exactly", 50.0f, true, {true, true, true}},
+      {"far", 50.5f, true, {false, false, false}},
+      {"unpaired near", 10.0f, false, {true, true, false}},
+      {"unpaired far", 500.0f, false, {true, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chara->SetGroupId(c.paired ? 0u : CharaActor::kUnpairedGroupId, true);
+    camera->SetPosition(Vector{c.cameraX, 0.0f, 0.0f, 1.0f});
+    chara->Update(1.0f);
+    EXPECT_EQ(chara->GetLookAt().GetEnabledJoints(), c.joints);
+  }
+}
+
+}  // namespace
