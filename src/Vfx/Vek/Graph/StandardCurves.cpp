@@ -33,8 +33,6 @@ namespace StandardOps {
 
 template <GraphKind K, int N>
 struct Plain {
-  static constexpr std::size_t kCarry = K == GraphKind::Polynomial ? 0 : 0;
-
   static std::size_t Carry() { return StandardCarryPosition(K, N); }
 
   static void Initialize(void* data, const void* firstKey) {
