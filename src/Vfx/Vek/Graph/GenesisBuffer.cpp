@@ -39,12 +39,12 @@ BaseGenesisBuffer::~BaseGenesisBuffer() {
   if (table_ != nullptr) Common::Memory::VfxFree(table_);
 }
 
-void BaseGenesisBuffer::ForgetChains() {
-  for (std::uint32_t i = 0; i < capacity_; ++i) table_[i].list = nullptr;
+void BaseGenesisBuffer::ForgetChains(std::uint32_t first) {
+  for (std::uint32_t k = 0; k < count_; ++k) table_[(first + k) % capacity_].list = nullptr;
 }
 
 void BaseGenesisBuffer::EndFrame() {
-  ForgetChains();
+  ForgetChains(0);
   lastCount_ = count_;
   peak_ = std::max(peak_, count_);
   count_ = 0;
@@ -160,7 +160,7 @@ bool SureGenesisBuffer::AddEntry(GenesisList& list, std::int32_t value, void* so
 }
 
 void RingGenesisBuffer::EndFrame() {
-  ForgetChains();
+  ForgetChains(start_);
   start_ = 0;
   count_ = 0;
 }

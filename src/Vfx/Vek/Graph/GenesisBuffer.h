@@ -83,7 +83,7 @@ class BaseGenesisBuffer : public IGenesisBuffer {
  protected:
   // At a frame end the entries die: no chain is fixed through them any more
   // (their effects reset their chains for the next frame).
-  void ForgetChains();
+  void ForgetChains(std::uint32_t first);
   void Link(GenesisList& list, std::uint32_t index, std::int32_t value, void* source);
   // Replaces the table by `capacity` entries holding `keep` entries from old
   // index `first` on (wrapping), in order, and renumbers their chains.
