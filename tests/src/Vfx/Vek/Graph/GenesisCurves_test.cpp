@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "src/Vfx/Common/Random/MersenneTwister.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
+#include "src/Vfx/Vek/Graph/RandomSource.h"
 #include "src/Vfx/Vek/Graph/StandardCurves.h"
 #include "tests/src/Vfx/Vek/Graph/CurveTestSupport.h"
 
@@ -123,6 +125,56 @@ TEST(GenesisCurves, HighDegreePolynomialAndLoopCarry) {
   GenesisContext next{0, 0, 0.0f, 0.5f, 0.5f};
   g.type.Evaluate(g.block.Data(), key.data(), 0.5f, &next);
   EXPECT_EQ(g.player.spawns.size(), 25u);
+}
+
+TEST(GenesisCurves, LinearParabolaWithoutCurvatureCrossesAtTheLineRoot) {
+  // a = 0, s = 4, v = 0.2: level 1 is reached at (1 - 0.2) / 4.
+  const auto key = FloatWords({0.2f, 4.0f, 0.0f});
+  GenesisContext ctx{0, 0, 0.0f, 0.5f, 0.5f};
+  GenesisCurve g(0x26, key.data());
+  g.type.Evaluate(g.block.Data(), key.data(), 0.5f, &ctx);
+  ASSERT_EQ(g.player.spawns.size(), 2u);
+  const double tau = (1.0 - static_cast<double>(0.2f)) / 4.0;
+  EXPECT_EQ(g.player.spawns[0].ticks, static_cast<std::int32_t>((0.5 - tau) * 5000.0));
+  EXPECT_EQ(g.player.spawns[0].buffer, 0u);  // the context's sure field, not the type, picks the buffer
+}
+
+TEST(GenesisCurves, RandomCurveEmitsForItsPartner) {
+  Common::Random::MersenneTwister generator(99u);
+  SetRandomGenerator(&generator);
+  const auto partnerKey = FloatWords({2.0f});
+  const auto randomKey = FloatWords({1.0f});
+  GenesisCurve partner(0x05, partnerKey.data());
+  RecordingPlayer randomPlayer(&RandomGraphTypes[0x05]);
+  CurveBlock random;
+  random.Start(RandomGraphTypes[0x05], &randomPlayer, randomKey.data(), true);
+  std::int32_t period = 0;
+  alignas(16) float state[4] = {};
+  const RandomBinding binding{&period, 0, 1, 0, 0, 0};
+  random.RandomHeader()->SetRandomSource(&RandomSources[0x01], &binding, state);
+  random.Header()->LinkPartner(partner.block.Header());
+  RandomGraphTypes[0x05].SetOwner(random.Data(), random.Header());
+  RandomGraphTypes[0x05].Initialize(random.Data(), randomKey.data());
+  GenesisContext ctx{0, 0, 0.0f, 1.0f, 1.0f};
+  // The partner's key entry keeps its value but does not emit.
+  partner.type.EnterKey(partner.block.Data(), partnerKey.data(), partnerKey.data(), 0.0f, &ctx);
+  EXPECT_TRUE(partner.player.spawns.empty());
+  RandomGraphTypes[0x05].EnterKey(random.Data(), randomKey.data(), randomKey.data(), 0.0f, &ctx);
+  EXPECT_TRUE(randomPlayer.spawns.empty());
+  // Each update adds A r to the partner's value, so emission goes on.
+  const float r = state[0];
+  float expected = 2.0f;
+  long emitted = 0;
+  for (int update = 0; update < 6; ++update) {
+    RandomGraphTypes[0x05].Evaluate(random.Data(), randomKey.data(), 0.5f, &ctx);
+    expected = static_cast<float>(1.0 * r + expected);
+    EXPECT_EQ(partner.block.Float(0), expected) << update;
+    emitted = std::max(emitted, static_cast<long>(expected));
+  }
+  EXPECT_EQ(randomPlayer.spawns.size(), static_cast<std::size_t>(emitted));
+  if (!randomPlayer.spawns.empty()) EXPECT_EQ(randomPlayer.spawns[0].data, partner.block.Data());
+  EXPECT_EQ(partner.Emitted(), static_cast<float>(emitted));
+  SetRandomGenerator(nullptr);
 }
 
 }  // namespace
