@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "src/Vfx/Vek/Graph/AnimationPlayer.h"
@@ -154,6 +155,69 @@ TEST(AnimationPlayer, KeyQueriesAndBounds) {
   EXPECT_EQ(b.transform[2][2], 1.0f);
   EXPECT_EQ(b.boxMin[0], -1000000.0f);
   EXPECT_EQ(b.boxMax[3], 1.0f);
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::Graph
+
+namespace YORB::Ulka::Engine::Vfx::Vek::Graph {
+namespace {
+
+// A real Linear Float32 curve stepped by a player: keys (v 1, s 2) at tick 0
+// and (v 10, s 0) at tick 5000; a loop over the first 10000 ticks.
+struct LinearPlayer {
+  float keys[4] = {1.0f, 2.0f, 10.0f, 0.0f};
+  const std::byte* keyBlock = reinterpret_cast<const std::byte*>(keys);
+  std::int32_t times[2] = {0, 5000};
+  GraphCurve curve{&keyBlock, times, 2};
+  GraphDefinition graph{0x11, 0, &curve, 1};
+  std::uint16_t strides[1];
+  std::int16_t steps[1];
+  PlayerDefinition def{&graph, &StandardGraphTypes[0x11], 0, strides, steps, false};
+  alignas(16) std::byte block[256] = {};
+  AnimationPlayer player{nullptr, &def, block};
+  LinearPlayer() {
+    CurveHeader* h = player.Curve(0);
+    StandardGraphTypes[0x11].SetOwner(h->Data(), h);
+    StandardGraphTypes[0x11].Initialize(h->Data(), keys);
+  }
+  float Value() {
+    float v;
+    std::memcpy(&v, player.Curve(0)->Data(), sizeof v);
+    return v;
+  }
+};
+
+TEST(AnimationPlayer, DrivesRealCurvesAcrossKeysAndLoops) {
+  LinearPlayer p;
+  EXPECT_EQ(p.player.Curve(0)->keyStride, 8);
+  p.player.Advance(2500, 2500);
+  EXPECT_EQ(p.Value(), 2.0f);
+  float slope = -1.0f;
+  StandardGraphTypes[0x11].GetSlope(p.player.Curve(0)->Data(), p.player.GetKey(0, 0), 0.5f, &slope);
+  EXPECT_EQ(slope, 2.0f);
+  p.player.Advance(3750, 6250);
+  EXPECT_EQ(p.Value(), 10.0f);
+  StandardGraphTypes[0x11].GetSlope(p.player.Curve(0)->Data(), p.player.GetKey(0, 1), 0.25f, &slope);
+  EXPECT_EQ(slope, 0.0f);
+}
+
+TEST(AnimationPlayer, LoopingLineContinuesFromItsEnd) {
+  // One key (v 0, s 1); the loop runs from tick 0 to 10000 (curve time 2).
+  LinearPlayer p;
+  p.keys[0] = 0.0f;
+  p.keys[1] = 1.0f;
+  p.curve.keyCount = 1;
+  StandardGraphTypes[0x11].Initialize(p.player.Curve(0)->Data(), p.keys);
+  p.player.Curve(0)->keyCount = 1;
+  p.player.Advance(10000, 10000);
+  EXPECT_EQ(p.Value(), 2.0f);
+  p.player.RestartLoop(0, 10000);
+  const float expected[] = {2.0f, 2.5f, 3.0f};
+  for (int i = 0; i < 3; ++i) {
+    p.player.Advance(i == 0 ? 0 : 2500, 2500 * i);
+    EXPECT_EQ(p.Value(), expected[i]) << i;
+  }
 }
 
 }  // namespace
