@@ -449,8 +449,8 @@ struct GlDevice::Impl {
     // The layouts drawn with this program, matched to its inputs (a handful:
     // searched in order; forgotten when any object goes).
     std::vector<GlParts::AttributeFeeds> feeds;
-    FixedUniforms fixedUniforms;                                        // fog and stage constants
-    GlUniformCache given;                                               // what its uniforms were last given
+    FixedUniforms fixedUniforms;  // fog and stage constants
+    GlUniformCache given;         // what its uniforms were last given
     const Shader* vs = nullptr;
     const Shader* ps = nullptr;
   };
@@ -571,6 +571,9 @@ struct GlDevice::Impl {
     boundArrayBuffer = name;
     arrayBufferKnown = true;
   }
+  // Drops the records of a texture's level surfaces.
+  void ForgetLevels(const RecordingResource* owner);
+
   // Forgets the vertex array's attributes and the array buffer binding (a
   // deleted buffer's name may come back for another buffer).
   void ForgetAttributes() {
