@@ -57,7 +57,16 @@ GlDevice::GlDevice(GlDirect3D9* d3d, RecordingDevice* inner, std::unique_ptr<GlC
     : d3d_(d3d), inner_(inner), context_(std::move(context)), impl_(std::make_unique<Impl>()) {
   d3d_->AddRef();
   Guard guard(inner_->Lock());
-  inner_->SetReleaseObserver([this](RecordingResource* resource) { impl_->dead.push_back(resource); });
+  // Nothing reads the recording device's draw records here; they would cost
+  // every draw and grow until the next Present.
+  inner_->KeepRecords(false);
+  inner_->SetReleaseObserver([this](RecordingResource* resource) {
+    // The records of its level surfaces go at once (they need no GL): a
+    // texture made before the next call may take this one's address, or its
+    // levels those of this one's, and must not lose its own records then.
+    impl_->ForgetLevels(resource);
+    impl_->dead.push_back(resource);
+  });
   // Render targets and depth surfaces live in GL only: no memory copy until
   // a caller asks for their pixels.
   inner_->SetSurfacesDrawnElsewhere([this](RecordingSurface* surface) { BeforeLock(surface); });
@@ -194,10 +203,6 @@ void GlDevice::ProcessDead() {
       glDeleteTextures(1, &it->second.name);
       m.textures.erase(it);
     }
-    if (auto it = m.levelSurfaces.find(r); it != m.levelSurfaces.end()) {
-      for (const IDirect3DSurface9* s : it->second) m.surfaces.erase(s);
-      m.levelSurfaces.erase(it);
-    }
     if (auto it = m.buffers.find(r); it != m.buffers.end()) {
       glDeleteBuffers(1, &it->second.name);
       m.buffers.erase(it);
@@ -220,8 +225,18 @@ void GlDevice::ProcessDead() {
   }
 }
 
+void GlDevice::Impl::ForgetLevels(const RecordingResource* owner) {
+  if (auto it = levelSurfaces.find(owner); it != levelSurfaces.end()) {
+    for (const IDirect3DSurface9* s : it->second) surfaces.erase(s);
+    levelSurfaces.erase(it);
+  }
+}
+
 void GlDevice::RegisterLevels(RecordingResource* owner) {
   Impl& m = *impl_;
+  // A dead texture's GL copy at the same address goes before the new one is
+  // recorded (its level records went when it was released).
+  Enter();
   std::vector<const IDirect3DSurface9*>& list = m.levelSurfaces[owner];
   if (auto* t = dynamic_cast<RecordingTexture*>(owner)) {
     for (UINT l = 0; l < t->GetLevelCount(); ++l) {

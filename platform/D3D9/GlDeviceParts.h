@@ -586,6 +586,9 @@ struct GlDevice::Impl {
     boundArrayBuffer = name;
     arrayBufferKnown = true;
   }
+  // Drops the records of a texture's level surfaces.
+  void ForgetLevels(const RecordingResource* owner);
+
   // Forgets the vertex array's attributes and the array buffer binding (a
   // deleted buffer's name may come back for another buffer).
   void ForgetAttributes() {

@@ -64,9 +64,6 @@ HRESULT GlDevice::PresentChain(GlSwapChain*, IDirect3DSwapChain9* inner, const R
   if (!chain) return D3DERR_INVALIDCALL;
   const HRESULT hr = inner->Present(source, dest, overrideWindow, dirtyRegion, flags);
   if (FAILED(hr)) return hr;
-  // The records of the recording device are not needed here and would grow
-  // for ever in a running program.
-  inner_->ClearRecords();
   if (!Enter()) return hr;
   RecordingSurface* back = chain->BackBuffer();
   if (!back) return hr;

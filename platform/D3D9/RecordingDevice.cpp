@@ -606,7 +606,8 @@ HRESULT RecordingDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, 
 HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                             IDirect3DVertexBuffer9** buffer, void*) {
   Guard guard(lock_);
-  NoteCall(DeviceMethod::CreateVertexBuffer, [&](CallArguments& a) { a.Int(length).Hex(usage).Hex(fvf).Int(pool); });
+  NoteCall(DeviceMethod::CreateVertexBuffer,
+           [&](CallArguments& a) { a.Int(length).Hex(usage).Hex(fvf).Int(pool); });
   if (!buffer || length == 0) return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
   *buffer = new RecordingVertexBuffer(this, length, usage, fvf, pool);
@@ -616,7 +617,8 @@ HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
 HRESULT RecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                            IDirect3DIndexBuffer9** buffer, void*) {
   Guard guard(lock_);
-  NoteCall(DeviceMethod::CreateIndexBuffer, [&](CallArguments& a) { a.Int(length).Hex(usage).Int(format).Int(pool); });
+  NoteCall(DeviceMethod::CreateIndexBuffer,
+           [&](CallArguments& a) { a.Int(length).Hex(usage).Int(format).Int(pool); });
   if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   if (ConsumeCreationFailure()) return D3DERR_OUTOFVIDEOMEMORY;
@@ -688,7 +690,8 @@ HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elemen
 
 HRESULT RecordingDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
   Guard guard(lock_);
-  NoteCall(DeviceMethod::CreateVertexShader, [&](CallArguments& a) { DescribeShader(a, function, 0xFFFE0000u); });
+  NoteCall(DeviceMethod::CreateVertexShader,
+           [&](CallArguments& a) { DescribeShader(a, function, 0xFFFE0000u); });
   if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFE0000u ||
       GetShaderByteCodeSize(function) == 0)
     return D3DERR_INVALIDCALL;
@@ -699,7 +702,8 @@ HRESULT RecordingDevice::CreateVertexShader(const DWORD* function, IDirect3DVert
 
 HRESULT RecordingDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
   Guard guard(lock_);
-  NoteCall(DeviceMethod::CreatePixelShader, [&](CallArguments& a) { DescribeShader(a, function, 0xFFFF0000u); });
+  NoteCall(DeviceMethod::CreatePixelShader,
+           [&](CallArguments& a) { DescribeShader(a, function, 0xFFFF0000u); });
   if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFF0000u ||
       GetShaderByteCodeSize(function) == 0)
     return D3DERR_INVALIDCALL;
@@ -737,7 +741,7 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
   record.hasTargetRect = targetRect != nullptr;
   if (sourceRect) record.sourceRect = *sourceRect;
   if (targetRect) record.targetRect = *targetRect;
-  stretches_.push_back(record);
+  if (keepRecords_) stretches_.push_back(record);
 
   if (!source || !target || sourceObject == targetObject) return D3DERR_INVALIDCALL;
   if (source->GetPool() != D3DPOOL_DEFAULT || target->GetPool() != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
@@ -876,7 +880,7 @@ HRESULT RecordingDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DC
   NoteCall(DeviceMethod::Clear, [&](CallArguments& a) {
     a.Int(count).Rects(rects, count).Hex(flags).Hex(color).Float(z).Int(stencil);
   });
-  clears_.push_back(ClearRecord{count, flags, color, z, stencil});
+  if (keepRecords_) clears_.push_back(ClearRecord{count, flags, color, z, stencil});
   if (flags == 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
     return D3DERR_INVALIDCALL;
   RecordingSurface* depth = AsRecording(state_.depthStencil);
@@ -1000,7 +1004,8 @@ HRESULT RecordingDevice::SetFVF(DWORD fvf) {
   NoteCall(DeviceMethod::SetFVF, [&](CallArguments& a) { a.Hex(fvf); });
   // Both stores run: the format replaces any declaration.
   const bool formatChanged = Store(state_.fvf, fvf);
-  const bool declarationCleared = Store(state_.declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr));
+  const bool declarationCleared =
+      Store(state_.declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr));
   if (formatChanged || declarationCleared) changes_.vertexInput = changes_.layout = true;
   return S_OK;
 }
@@ -1210,8 +1215,10 @@ void RecordingDevice::RecordDraw(DrawRecord record) {
 
 HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   Guard guard(lock_);
-  NoteCall(DeviceMethod::DrawPrimitive, [&](CallArguments& a) { a.Int(type).Int(startVertex).Int(primitiveCount); });
+  NoteCall(DeviceMethod::DrawPrimitive,
+           [&](CallArguments& a) { a.Int(type).Int(startVertex).Int(primitiveCount); });
   if (VerticesFor(type, 1) == 0) return D3DERR_INVALIDCALL;
+  if (!keepRecords_) return S_OK;
   DrawRecord r;
   r.kind = DrawRecord::Kind::Primitive;
   r.type = type;
@@ -1229,6 +1236,7 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_
     a.Int(type).Int(baseVertexIndex).Int(minVertexIndex).Int(numVertices).Int(startIndex).Int(primitiveCount);
   });
   if (VerticesFor(type, 1) == 0 || !state_.indices) return D3DERR_INVALIDCALL;
+  if (!keepRecords_) return S_OK;
   DrawRecord r;
   r.kind = DrawRecord::Kind::IndexedPrimitive;
   r.type = type;
@@ -1252,6 +1260,7 @@ HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCo
   });
   const UINT vertices = VerticesFor(type, primitiveCount);
   if (VerticesFor(type, 1) == 0 || !vertexData) return D3DERR_INVALIDCALL;
+  if (!keepRecords_) return S_OK;
   DrawRecord r;
   r.kind = DrawRecord::Kind::PrimitiveUP;
   r.type = type;
@@ -1275,6 +1284,7 @@ HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minV
   if (VerticesFor(type, 1) == 0 || !indexData || !vertexData ||
       (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
+  if (!keepRecords_) return S_OK;
   DrawRecord r;
   r.kind = DrawRecord::Kind::IndexedPrimitiveUP;
   r.type = type;
@@ -1338,6 +1348,16 @@ DWORD RecordingDevice::GetOcclusionResult() {
 DeviceState RecordingDevice::GetState() {
   Guard guard(lock_);
   return state_;
+}
+
+void RecordingDevice::KeepRecords(bool keep) {
+  Guard guard(lock_);
+  keepRecords_ = keep;
+  if (!keep) {
+    draws_.clear();
+    clears_.clear();
+    stretches_.clear();
+  }
 }
 
 std::vector<DrawRecord> RecordingDevice::GetDraws() {

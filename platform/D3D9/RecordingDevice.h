@@ -186,6 +186,11 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
     return static_cast<bool>(beforeLock_);
   }
   void BeforeSurfaceLock(RecordingSurface* surface);
+  // Whether draws, clears and copies are recorded (on by default). A device
+  // that draws them for real turns it off: nothing reads its records, and a
+  // draw's record (with copies of the user-pointer draws' bytes) is work on
+  // every draw.
+  void KeepRecords(bool keep);
   std::vector<DrawRecord> GetDraws();
   std::vector<ClearRecord> GetClears();
   std::vector<StretchRecord> GetStretches();
@@ -207,8 +212,12 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   // queries); Reset refuses while any is alive.
   int LiveDefaultPoolObjects();
   int LiveObjects();
-  const D3DPRESENT_PARAMETERS& PresentParameters() const { return params_; }
-  DWORD BehaviourFlags() const { return behaviour_; }
+  const D3DPRESENT_PARAMETERS& PresentParameters() const {
+    return params_;
+  }
+  DWORD BehaviourFlags() const {
+    return behaviour_;
+  }
 
   // Used by the resource objects.
   void Track(RecordingResource* resource);
@@ -229,7 +238,9 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
     describe(arguments);
     log_.push_back(CallRecord{method, arguments.Take()});
   }
-  DeviceLock& Lock() { return lock_; }
+  DeviceLock& Lock() {
+    return lock_;
+  }
 
  private:
   ~RecordingDevice() override;
@@ -264,6 +275,7 @@ class RecordingDevice final : public IDirect3DDevice9, public RefCounted {
   bool logging_ = false;
   std::vector<CallRecord> log_;
   std::uint32_t creations_ = 0;
+  bool keepRecords_ = true;
   std::vector<DrawRecord> draws_;
   std::vector<ClearRecord> clears_;
   std::vector<StretchRecord> stretches_;

@@ -19,8 +19,9 @@
 #include "platform/D3D9/GlDevice.h"
 #include "platform/D3D9/GlDirect3D9.h"
 
+// Not in an unnamed namespace: the test files that include this share one
+// fixture class (GoogleTest refuses a suite whose fixtures differ).
 namespace Platform::D3D9 {
-namespace {
 
 constexpr UINT kWidth = 16;
 constexpr UINT kHeight = 16;
@@ -162,5 +163,4 @@ class GlDeviceTest : public ::testing::Test {
   IDirect3DPixelShader9* constantPixel_ = nullptr;
 };
 
-}  // namespace
 }  // namespace Platform::D3D9

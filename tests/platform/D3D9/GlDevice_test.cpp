@@ -177,6 +177,46 @@ TEST_F(GlDeviceTest, RenderTargetTextureDrawnThenSampled) {
   target->Release();
 }
 
+// A render-target texture released and another made before the device's next
+// call: the allocator usually hands the new texture or its level surface the
+// old one's address, and the new texture must still draw into what it samples.
+TEST_F(GlDeviceTest, RenderTargetTextureMadeWhereAReleasedOneWas) {
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device_->GetRenderTarget(0, &back), S_OK);
+  constexpr std::uint32_t kColours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+  int reused = 0;
+  IDirect3DTexture9* previous = nullptr;
+  const void* previousTexture = nullptr;
+  const void* previousLevel = nullptr;
+  for (const std::uint32_t colour : kColours) {
+    if (previous) previous->Release();
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                     D3DPOOL_DEFAULT, &target, nullptr),
+              S_OK);
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &level), S_OK);
+    if (target == previousTexture || level == previousLevel) ++reused;
+    ASSERT_EQ(device_->SetRenderTarget(0, level), S_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), S_OK);
+    level->Release();
+    ASSERT_EQ(device_->SetRenderTarget(0, back), S_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), S_OK);
+    ASSERT_EQ(device_->SetTexture(0, target), S_OK);
+    DrawQuad(texturePixel_);
+    ASSERT_EQ(device_->SetTexture(0, nullptr), S_OK);
+    ExpectNear(ReadBackBuffer(), std::vector<Rgba>(kWidth * kHeight, FromArgb(colour)), 0);
+    previous = target;
+    previousTexture = target;
+    previousLevel = level;
+  }
+  previous->Release();
+  back->Release();
+  // Under a sanitizer's quarantine addresses do not come back; the colours
+  // are checked either way.
+  RecordProperty("addresses_reused", reused);
+}
+
 TEST_F(GlDeviceTest, PresentHandsTheFrameToTheSinkAndKeepsIt) {
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233u, 1.0f, 0), S_OK);
   int frames = 0;
