@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "platform/Shell/Com.h"
+#include "platform/XAudio2/XAudio2.h"
+#include "platform/XAudio2/XAudio2Fx.h"
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Driver/ISoundContainer.h"
 #include "src/Sd/Driver/IStreamReader.h"
-#include "src/Sd/Driver/XA2/AudioEngineInterfaces.h"
 
 namespace SdTest {
 
-namespace XA2 = YORB::Ulka::Engine::Sd::Driver::XA2;
 namespace Sd = YORB::Ulka::Engine::Sd;
 
 // Calls of every double in the order they came.
@@ -50,14 +50,19 @@ inline CallLog& Log() {
   return log;
 }
 
-class MasteringVoiceDouble final : public XA2::IMasteringVoice {
+// The platform's interfaces the doubles implement.
+namespace XAudio2 = Platform::XAudio2;
+
+// A mastering voice that records the calls the set-up and the master bus
+// make; the other voice operations answer E_NOTIMPL or nothing.
+class MasteringVoiceDouble final : public XAudio2::IXAudio2MasteringVoice {
  public:
-  XA2::HRESULT EnableEffect(std::uint32_t index, std::uint32_t) override {
+  Platform::HRESULT EnableEffect(std::uint32_t index, std::uint32_t) override {
     Log().Add("voice.EnableEffect " + std::to_string(index));
     if (index < 2) enabled[index] = 1;
     return Platform::S_OK;
   }
-  XA2::HRESULT DisableEffect(std::uint32_t index, std::uint32_t) override {
+  Platform::HRESULT DisableEffect(std::uint32_t index, std::uint32_t) override {
     Log().Add("voice.DisableEffect " + std::to_string(index));
     if (index < 2) enabled[index] = 0;
     return Platform::S_OK;
@@ -65,16 +70,16 @@ class MasteringVoiceDouble final : public XA2::IMasteringVoice {
   void GetEffectState(std::uint32_t index, Platform::BOOL* state) override {
     *state = index < 2 ? enabled[index] : 0;
   }
-  XA2::HRESULT GetEffectParameters(std::uint32_t, void* parameters, std::uint32_t size) override {
-    if (size != sizeof(XA2::VolumeMeterLevels)) return Platform::E_INVALIDARG;
-    auto* levels = static_cast<XA2::VolumeMeterLevels*>(parameters);
-    for (std::uint32_t i = 0; i < levels->channelCount; ++i) {
-      levels->peakLevels[i] = 0.5f;
-      levels->rmsLevels[i] = 0.25f;
+  Platform::HRESULT GetEffectParameters(std::uint32_t, void* parameters, std::uint32_t size) override {
+    if (size != sizeof(XAudio2::XAUDIO2FX_VOLUMEMETER_LEVELS)) return Platform::E_INVALIDARG;
+    auto* levels = static_cast<XAudio2::XAUDIO2FX_VOLUMEMETER_LEVELS*>(parameters);
+    for (std::uint32_t i = 0; i < levels->ChannelCount; ++i) {
+      levels->pPeakLevels[i] = 0.5f;
+      levels->pRMSLevels[i] = 0.25f;
     }
     return Platform::S_OK;
   }
-  XA2::HRESULT SetVolume(float value, std::uint32_t) override {
+  Platform::HRESULT SetVolume(float value, std::uint32_t) override {
     volume = value;
     Log().Add("voice.SetVolume");
     return Platform::S_OK;
@@ -85,9 +90,42 @@ class MasteringVoiceDouble final : public XA2::IMasteringVoice {
     delete this;
   }
 
+  void GetVoiceDetails(XAudio2::XAUDIO2_VOICE_DETAILS*) override {}
+  Platform::HRESULT SetOutputVoices(const XAudio2::XAUDIO2_VOICE_SENDS*) override {
+    return Platform::E_NOTIMPL;
+  }
+  Platform::HRESULT SetEffectChain(const XAudio2::XAUDIO2_EFFECT_CHAIN*) override {
+    return Platform::E_NOTIMPL;
+  }
+  Platform::HRESULT SetEffectParameters(std::uint32_t, const void*, std::uint32_t, std::uint32_t) override {
+    return Platform::E_NOTIMPL;
+  }
+  Platform::HRESULT SetFilterParameters(const XAudio2::XAUDIO2_FILTER_PARAMETERS*, std::uint32_t) override {
+    return Platform::E_NOTIMPL;
+  }
+  void GetFilterParameters(XAudio2::XAUDIO2_FILTER_PARAMETERS*) override {}
+  Platform::HRESULT SetOutputFilterParameters(XAudio2::IXAudio2Voice*,
+                                              const XAudio2::XAUDIO2_FILTER_PARAMETERS*,
+                                              std::uint32_t) override {
+    return Platform::E_NOTIMPL;
+  }
+  void GetOutputFilterParameters(XAudio2::IXAudio2Voice*, XAudio2::XAUDIO2_FILTER_PARAMETERS*) override {}
+  Platform::HRESULT SetChannelVolumes(std::uint32_t, const float*, std::uint32_t) override {
+    return Platform::E_NOTIMPL;
+  }
+  void GetChannelVolumes(std::uint32_t, float*) override {}
+  Platform::HRESULT SetOutputMatrix(XAudio2::IXAudio2Voice*, std::uint32_t, std::uint32_t, const float*,
+                                    std::uint32_t) override {
+    return Platform::E_NOTIMPL;
+  }
+  void GetOutputMatrix(XAudio2::IXAudio2Voice*, std::uint32_t, std::uint32_t, float*) override {}
+
   float volume = 1.0f;
   Platform::BOOL enabled[2] = {};
   std::uint32_t effectCount = 0;
+
+ private:
+  ~MasteringVoiceDouble() = default;
 };
 
 // The engine double; its settings are read when the engine is created.
@@ -103,54 +141,77 @@ inline EngineSettings& Settings() {
   return settings;
 }
 
-class EngineDouble : public Platform::ComObject<XA2::IAudioEngine> {
+// An engine that records the set-up's calls; the voices the set-up does not
+// make (source and submix) are refused.
+class EngineDouble : public Platform::ComObject<XAudio2::IXAudio2> {
  public:
   Platform::HRESULT QueryInterface(Platform::REFIID iid, void** object) override {
-    if (iid == XA2::kIidAudioEngine || iid == Platform::IID_IUnknown) {
+    if (iid == XAudio2::IID_IXAudio2 || iid == Platform::IID_IUnknown) {
       AddRef();
-      *object = this;
+      *object = static_cast<XAudio2::IXAudio2*>(this);
       return Platform::S_OK;
     }
     *object = nullptr;
     return Platform::E_NOINTERFACE;
   }
-  XA2::HRESULT GetDeviceCount(std::uint32_t* count) override {
+  Platform::HRESULT GetDeviceCount(std::uint32_t* count) override {
     Log().Add("engine.GetDeviceCount");
     *count = Settings().devices;
     return Platform::S_OK;
   }
-  XA2::HRESULT GetDeviceDetails(std::uint32_t index, XA2::DeviceDetails* details) override {
+  Platform::HRESULT GetDeviceDetails(std::uint32_t index, XAudio2::XAUDIO2_DEVICE_DETAILS* details) override {
     Log().Add("engine.GetDeviceDetails " + std::to_string(index));
-    details->outputFormat.channels = Settings().channels;
-    details->outputFormat.samplesPerSecond = Settings().rate;
+    details->OutputFormat.Format.nChannels = Settings().channels;
+    details->OutputFormat.Format.nSamplesPerSec = Settings().rate;
     return Platform::S_OK;
   }
-  XA2::HRESULT Initialize(std::uint32_t flags, std::uint32_t processor) override {
+  Platform::HRESULT Initialize(std::uint32_t flags, XAudio2::XAUDIO2_PROCESSOR processor) override {
     Log().Add("engine.Initialize " + std::to_string(flags) + " " +
               std::to_string(static_cast<std::int32_t>(processor)));
     return Settings().failInitialize ? Platform::E_FAIL : Platform::S_OK;
   }
-  XA2::HRESULT CreateMasteringVoice(XA2::IMasteringVoice** voice, std::uint32_t inputs, std::uint32_t rate,
-                                    std::uint32_t, std::uint32_t device,
-                                    const XA2::EffectChain* chain) override {
+  Platform::HRESULT CreateMasteringVoice(XAudio2::IXAudio2MasteringVoice** voice, std::uint32_t inputs,
+                                         std::uint32_t rate, std::uint32_t, std::uint32_t device,
+                                         const XAudio2::XAUDIO2_EFFECT_CHAIN* chain) override {
     Log().Add("engine.CreateMasteringVoice " + std::to_string(inputs) + " " + std::to_string(rate) + " " +
-              std::to_string(device) + " effects " + std::to_string(chain ? chain->effectCount : 0));
+              std::to_string(device) + " effects " + std::to_string(chain ? chain->EffectCount : 0));
     auto* made = new MasteringVoiceDouble;
     if (chain) {
-      made->effectCount = chain->effectCount;
-      for (std::uint32_t i = 0; i < chain->effectCount && i < 2; ++i) {
-        made->enabled[i] = chain->effects[i].initialState;
+      made->effectCount = chain->EffectCount;
+      for (std::uint32_t i = 0; i < chain->EffectCount && i < 2; ++i) {
+        made->enabled[i] = chain->pEffectDescriptors[i].InitialState;
         // The voice keeps the effect while it lives; the double drops it at once.
       }
     }
     *voice = made;
     return Platform::S_OK;
   }
-  XA2::HRESULT StartEngine() override {
+  Platform::HRESULT StartEngine() override {
     Log().Add("engine.StartEngine");
     return Platform::S_OK;
   }
   void StopEngine() override { Log().Add("engine.StopEngine"); }
+
+  Platform::HRESULT RegisterForCallbacks(XAudio2::IXAudio2EngineCallback*) override {
+    return Platform::E_NOTIMPL;
+  }
+  void UnregisterForCallbacks(XAudio2::IXAudio2EngineCallback*) override {}
+  Platform::HRESULT CreateSourceVoice(XAudio2::IXAudio2SourceVoice** voice, const XAudio2::WAVEFORMATEX*,
+                                      std::uint32_t, float, XAudio2::IXAudio2VoiceCallback*,
+                                      const XAudio2::XAUDIO2_VOICE_SENDS*,
+                                      const XAudio2::XAUDIO2_EFFECT_CHAIN*) override {
+    *voice = nullptr;
+    return Platform::E_NOTIMPL;
+  }
+  Platform::HRESULT CreateSubmixVoice(XAudio2::IXAudio2SubmixVoice** voice, std::uint32_t, std::uint32_t,
+                                      std::uint32_t, std::uint32_t, const XAudio2::XAUDIO2_VOICE_SENDS*,
+                                      const XAudio2::XAUDIO2_EFFECT_CHAIN*) override {
+    *voice = nullptr;
+    return Platform::E_NOTIMPL;
+  }
+  Platform::HRESULT CommitChanges(std::uint32_t) override { return Platform::S_OK; }
+  void GetPerformanceData(XAudio2::XAUDIO2_PERFORMANCE_DATA*) override {}
+  void SetDebugConfiguration(const XAudio2::XAUDIO2_DEBUG_CONFIGURATION*, void*) override {}
 
  protected:
   ~EngineDouble() override { Log().Add("engine.destroyed"); }
@@ -166,18 +227,19 @@ class EffectDouble : public Platform::ComObject<Platform::IUnknown> {
   }
 };
 
-// Registers the engine and meter doubles for one scope.
+// Registers the engine and meter doubles under the platform's class ids for
+// one scope.
 class EngineRegistration {
  public:
   EngineRegistration() {
     Settings() = EngineSettings{};
-    Platform::RegisterComClass(XA2::kClsidAudioEngine, [](Platform::REFIID iid, void** object) {
+    Platform::RegisterComClass(XAudio2::CLSID_XAudio2, [](Platform::REFIID iid, void** object) {
       auto* engine = new EngineDouble;
       const Platform::HRESULT result = engine->QueryInterface(iid, object);
       engine->Release();
       return result;
     });
-    Platform::RegisterComClass(XA2::kClsidVolumeMeter, [](Platform::REFIID iid, void** object) {
+    Platform::RegisterComClass(XAudio2::CLSID_AudioVolumeMeter, [](Platform::REFIID iid, void** object) {
       auto* meter = new EffectDouble;
       const Platform::HRESULT result = meter->QueryInterface(iid, object);
       meter->Release();
@@ -185,8 +247,8 @@ class EngineRegistration {
     });
   }
   ~EngineRegistration() {
-    Platform::UnregisterComClass(XA2::kClsidAudioEngine);
-    Platform::UnregisterComClass(XA2::kClsidVolumeMeter);
+    Platform::UnregisterComClass(XAudio2::CLSID_XAudio2);
+    Platform::UnregisterComClass(XAudio2::CLSID_AudioVolumeMeter);
   }
   EngineRegistration(const EngineRegistration&) = delete;
   EngineRegistration& operator=(const EngineRegistration&) = delete;

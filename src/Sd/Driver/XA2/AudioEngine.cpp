@@ -11,8 +11,9 @@ class VoiceRegistry {
   bool Create(std::int32_t capacity) {
     Free();
     if (capacity <= 0) return true;
-    voices_ = static_cast<ISubmixVoice**>(SdAllocate(
-        sizeof(ISubmixVoice*) * static_cast<std::size_t>(capacity), {kSoundAlignment, kSoundDriverCategory}));
+    voices_ = static_cast<IXAudio2SubmixVoice**>(
+        SdAllocate(sizeof(IXAudio2SubmixVoice*) * static_cast<std::size_t>(capacity),
+                   {kSoundAlignment, kSoundDriverCategory}));
     if (!voices_) return false;
     capacity_ = capacity;
     return true;
@@ -23,30 +24,30 @@ class VoiceRegistry {
     capacity_ = 0;
     count_ = 0;
   }
-  void Add(ISubmixVoice* voice) {
+  void Add(IXAudio2SubmixVoice* voice) {
     if (!voice || count_ >= capacity_) return;
     voices_[count_++] = voice;
   }
-  ISubmixVoice* Get(std::int32_t index) const {
+  IXAudio2SubmixVoice* Get(std::int32_t index) const {
     if (index < 0 || index >= count_) return nullptr;
     return voices_[index];
   }
   std::int32_t Count() const { return count_; }
 
  private:
-  ISubmixVoice** voices_ = nullptr;
+  IXAudio2SubmixVoice** voices_ = nullptr;
   std::int32_t capacity_ = 0;
   std::int32_t count_ = 0;
 };
 
 // The engine's process-wide state.
 struct EngineState {
-  IAudioEngine* engine = nullptr;
+  IXAudio2* engine = nullptr;
   bool created = false;
   bool comInitialized = false;
   std::uint32_t deviceChannels = 0;
   std::uint32_t deviceRate = 0;
-  IMasteringVoice* mainOutput = nullptr;
+  IXAudio2MasteringVoice* mainOutput = nullptr;
   VoiceRegistry submixes;
   VoiceRegistry reverbs;
 };
@@ -68,16 +69,17 @@ bool CreateAudioEngine(const AudioEngineSettings& settings) {
   if (state.created) return true;
   // An engine left from a start without a device is started over.
   if (state.engine) ReleaseAudioEngine();
-  const HRESULT init = Platform::CoInitializeEx(nullptr, Platform::COINIT_MULTITHREADED);
+  const Platform::HRESULT init = Platform::CoInitializeEx(nullptr, Platform::COINIT_MULTITHREADED);
   state.comInitialized = Platform::Succeeded(init);
   void* object = nullptr;
-  if (Platform::Failed(Platform::CoCreateInstance(kClsidAudioEngine, nullptr, Platform::CLSCTX_INPROC_SERVER,
-                                                  kIidAudioEngine, &object)) ||
+  if (Platform::Failed(Platform::CoCreateInstance(Platform::XAudio2::CLSID_XAudio2, nullptr,
+                                                  Platform::CLSCTX_INPROC_SERVER,
+                                                  Platform::XAudio2::IID_IXAudio2, &object)) ||
       object == nullptr) {
     UndoCom(state);
     return false;
   }
-  auto* engine = static_cast<IAudioEngine*>(object);
+  auto* engine = static_cast<IXAudio2*>(object);
   if (Platform::Failed(engine->Initialize(0, static_cast<std::uint32_t>(settings.processor)))) {
     engine->Release();
     UndoCom(state);
@@ -86,10 +88,10 @@ bool CreateAudioEngine(const AudioEngineSettings& settings) {
   state.engine = engine;
   std::uint32_t devices = 0;
   if (Platform::Failed(engine->GetDeviceCount(&devices)) || devices == 0) return false;
-  DeviceDetails details;
+  Platform::XAudio2::XAUDIO2_DEVICE_DETAILS details;
   if (Platform::Succeeded(engine->GetDeviceDetails(0, &details))) {
-    state.deviceChannels = details.outputFormat.channels;
-    state.deviceRate = details.outputFormat.samplesPerSecond;
+    state.deviceChannels = details.OutputFormat.Format.nChannels;
+    state.deviceRate = details.OutputFormat.Format.nSamplesPerSec;
   }
   engine->StartEngine();
   state.submixes.Create(settings.submixCapacity);
@@ -116,7 +118,7 @@ void ReleaseAudioEngine() {
   UndoCom(state);
 }
 
-IAudioEngine* GetAudioEngine() {
+IXAudio2* GetAudioEngine() {
   return State().engine;
 }
 
@@ -132,19 +134,19 @@ std::uint32_t GetDeviceSampleRate() {
   return State().deviceRate;
 }
 
-void SetMainOutputVoice(IMasteringVoice* voice) {
+void SetMainOutputVoice(IXAudio2MasteringVoice* voice) {
   State().mainOutput = voice;
 }
 
-IMasteringVoice* GetMainOutputVoice() {
+IXAudio2MasteringVoice* GetMainOutputVoice() {
   return State().mainOutput;
 }
 
-void AddSubmixVoice(ISubmixVoice* voice) {
+void AddSubmixVoice(IXAudio2SubmixVoice* voice) {
   State().submixes.Add(voice);
 }
 
-ISubmixVoice* GetSubmixVoice(std::int32_t index) {
+IXAudio2SubmixVoice* GetSubmixVoice(std::int32_t index) {
   return State().submixes.Get(index);
 }
 
@@ -152,11 +154,11 @@ std::int32_t GetSubmixVoiceCount() {
   return State().submixes.Count();
 }
 
-void AddReverbVoice(ISubmixVoice* voice) {
+void AddReverbVoice(IXAudio2SubmixVoice* voice) {
   State().reverbs.Add(voice);
 }
 
-ISubmixVoice* GetReverbVoice(std::int32_t index) {
+IXAudio2SubmixVoice* GetReverbVoice(std::int32_t index) {
   return State().reverbs.Get(index);
 }
 

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-#include "src/Sd/Driver/XA2/AudioEngineInterfaces.h"
+#include "platform/XAudio2/XAudio2.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
+
+using Platform::XAudio2::IXAudio2;
+using Platform::XAudio2::IXAudio2MasteringVoice;
+using Platform::XAudio2::IXAudio2SubmixVoice;
 
 // What the engine's set-up reads of the sound configuration.
 struct AudioEngineSettings {
@@ -14,7 +18,8 @@ struct AudioEngineSettings {
 };
 
 // Creates the process-wide engine through COM on the calling thread: COM,
-// the engine by class id, Initialize, the device count and device 0's
+// the engine by class id (CLSID_XAudio2 for IID_IXAudio2; the program
+// registers the platform's classes, tests may register a double), Initialize, the device count and device 0's
 // details, StartEngine and the voice registries. True when the engine runs
 // (also when it already did); false without an engine or without a device,
 // in which case the sound system runs silent.
@@ -23,22 +28,22 @@ bool CreateAudioEngine(const AudioEngineSettings& settings);
 // initialisation. A later CreateAudioEngine starts afresh.
 void ReleaseAudioEngine();
 
-IAudioEngine* GetAudioEngine();
+IXAudio2* GetAudioEngine();
 bool IsAudioEngineCreated();
 std::uint32_t GetDeviceChannelCount();
 std::uint32_t GetDeviceSampleRate();
 
 // The mastering voice the buses and reverbs send to; set by the master bus.
-void SetMainOutputVoice(IMasteringVoice* voice);
-IMasteringVoice* GetMainOutputVoice();
+void SetMainOutputVoice(IXAudio2MasteringVoice* voice);
+IXAudio2MasteringVoice* GetMainOutputVoice();
 
 // The numbered buses' and the reverbs' voices in creation order. Adding
 // ignores a null voice and a full registry; a lookup past the count is null.
-void AddSubmixVoice(ISubmixVoice* voice);
-ISubmixVoice* GetSubmixVoice(std::int32_t index);
+void AddSubmixVoice(IXAudio2SubmixVoice* voice);
+IXAudio2SubmixVoice* GetSubmixVoice(std::int32_t index);
 std::int32_t GetSubmixVoiceCount();
-void AddReverbVoice(ISubmixVoice* voice);
-ISubmixVoice* GetReverbVoice(std::int32_t index);
+void AddReverbVoice(IXAudio2SubmixVoice* voice);
+IXAudio2SubmixVoice* GetReverbVoice(std::int32_t index);
 std::int32_t GetReverbVoiceCount();
 
 }  // namespace YORB::Ulka::Engine::Sd::Driver::XA2

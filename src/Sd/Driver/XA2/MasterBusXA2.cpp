@@ -2,11 +2,14 @@
 
 #include <atomic>
 
+#include "platform/XAudio2/XAudio2Fx.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
 
 namespace {
+
+namespace XAudio2 = Platform::XAudio2;
 
 std::atomic<MasterBusXA2::EncoderCreator> gEncoderCreator{nullptr};
 
@@ -17,16 +20,17 @@ void MasterBusXA2::SetEncoderCreator(EncoderCreator creator) {
 }
 
 MasterBusXA2::MasterBusXA2(const BusEntry& entry) : MasterBus(entry) {
-  IAudioEngine* engine = GetAudioEngine();
+  IXAudio2* engine = GetAudioEngine();
   if (!engine || !IsAudioEngineCreated()) return;
   Platform::IUnknown* encoder = nullptr;
   if (EncoderCreator creator = gEncoderCreator.load()) encoder = creator();
   void* meter = nullptr;
-  if (Platform::Failed(Platform::CoCreateInstance(kClsidVolumeMeter, nullptr, Platform::CLSCTX_INPROC_SERVER,
-                                                  Platform::IID_IUnknown, &meter))) {
+  if (Platform::Failed(Platform::CoCreateInstance(XAudio2::CLSID_AudioVolumeMeter, nullptr,
+                                                  Platform::CLSCTX_INPROC_SERVER, Platform::IID_IUnknown,
+                                                  &meter))) {
     meter = nullptr;
   }
-  EffectDescriptor effects[2];
+  XAudio2::XAUDIO2_EFFECT_DESCRIPTOR effects[2];
   std::uint32_t count = 0;
   if (encoder) {
     encoderIndex_ = static_cast<std::int32_t>(count);
@@ -34,10 +38,13 @@ MasterBusXA2::MasterBusXA2(const BusEntry& entry) : MasterBus(entry) {
   }
   if (meter) {
     meterIndex_ = static_cast<std::int32_t>(count);
-    effects[count++] = {static_cast<Platform::IUnknown*>(meter), 1, kEffectOutputChannels};
+    // The meter cannot change the width: it takes the encoder's 6 outputs,
+    // or the voice's 8 inputs when there is no encoder.
+    effects[count++] = {static_cast<Platform::IUnknown*>(meter), 1,
+                        encoder ? kEffectOutputChannels : kInputChannels};
   }
-  const EffectChain chain{count, effects};
-  IMasteringVoice* voice = nullptr;
+  XAudio2::XAUDIO2_EFFECT_CHAIN chain{count, effects};
+  XAudio2::IXAudio2MasteringVoice* voice = nullptr;
   if (Platform::Failed(engine->CreateMasteringVoice(&voice, kInputChannels, GetDeviceSampleRate(), 0, 0,
                                                     count != 0 ? &chain : nullptr))) {
     voice = nullptr;
@@ -55,7 +62,8 @@ MasterBusXA2::MasterBusXA2(const BusEntry& entry) : MasterBus(entry) {
 
 MasterBusXA2::~MasterBusXA2() {
   if (!voice_) return;
-  if (encoderIndex_ >= 0) voice_->DisableEffect(static_cast<std::uint32_t>(encoderIndex_), kCommitNow);
+  if (encoderIndex_ >= 0)
+    voice_->DisableEffect(static_cast<std::uint32_t>(encoderIndex_), XAudio2::XAUDIO2_COMMIT_NOW);
   if (GetMainOutputVoice() == voice_) SetMainOutputVoice(nullptr);
   voice_->DestroyVoice();
   voice_ = nullptr;
@@ -66,17 +74,17 @@ void MasterBusXA2::SetVolume(float volume, std::int32_t fadeMs) {
     volume_.SetTarget(volume, static_cast<std::uint32_t>(fadeMs) & DynamicValue::kDurationMask);
     return;
   }
-  if (voice_) voice_->SetVolume(volume, kCommitNow);
+  if (voice_) voice_->SetVolume(volume, XAudio2::XAUDIO2_COMMIT_NOW);
   volume_.SetImmediate(volume_.GetValue());
 }
 
 void MasterBusXA2::Update(std::int32_t ms) {
   if (volume_.IsChanging()) {
     volume_.Advance(ms);
-    if (voice_) voice_->SetVolume(volume_.GetValue(), kCommitNow);
+    if (voice_) voice_->SetVolume(volume_.GetValue(), XAudio2::XAUDIO2_COMMIT_NOW);
   }
   if (voice_ && meterIndex_ >= 0) {
-    VolumeMeterLevels levels{peakLevels_.data(), rmsLevels_.data(), kMeterChannels};
+    XAudio2::XAUDIO2FX_VOLUMEMETER_LEVELS levels{peakLevels_.data(), rmsLevels_.data(), kMeterChannels};
     voice_->GetEffectParameters(static_cast<std::uint32_t>(meterIndex_), &levels, sizeof(levels));
   }
 }
@@ -84,9 +92,9 @@ void MasterBusXA2::Update(std::int32_t ms) {
 void MasterBusXA2::SetSurroundEncoder(bool on) {
   if (!voice_ || encoderIndex_ < 0) return;
   if (on) {
-    voice_->EnableEffect(static_cast<std::uint32_t>(encoderIndex_), kCommitNow);
+    voice_->EnableEffect(static_cast<std::uint32_t>(encoderIndex_), XAudio2::XAUDIO2_COMMIT_NOW);
   } else {
-    voice_->DisableEffect(static_cast<std::uint32_t>(encoderIndex_), kCommitNow);
+    voice_->DisableEffect(static_cast<std::uint32_t>(encoderIndex_), XAudio2::XAUDIO2_COMMIT_NOW);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "src/Sd/Driver/XA2/AudioEngineInterfaces.h"
+#include "platform/XAudio2/XAudio2.h"
 #include "src/Sd/Driver/XA2/Bus.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
@@ -11,6 +11,8 @@ namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
 // The master bus on the engine: owns the mastering voice (8 inputs at the
 // device rate) whose effect chain carries the surround encoder (when one is
 // made) and the volume meter, and publishes it as the main output voice.
+// The encoder turns the 8 inputs into 6 outputs; the meter keeps its input's
+// width, so without an encoder it meters (and passes on) all 8.
 class MasterBusXA2 : public MasterBus {
  public:
   static constexpr std::uint32_t kInputChannels = 8;
@@ -32,12 +34,12 @@ class MasterBusXA2 : public MasterBus {
   void SetSurroundEncoder(bool on);
   bool IsSurroundEncoderOn() const;
 
-  IMasteringVoice* GetVoice() const { return voice_; }
+  Platform::XAudio2::IXAudio2MasteringVoice* GetVoice() const { return voice_; }
   const std::array<float, kMeterChannels>& GetPeakLevels() const { return peakLevels_; }
   const std::array<float, kMeterChannels>& GetRmsLevels() const { return rmsLevels_; }
 
  private:
-  IMasteringVoice* voice_ = nullptr;
+  Platform::XAudio2::IXAudio2MasteringVoice* voice_ = nullptr;
   std::int32_t encoderIndex_ = -1;
   std::int32_t meterIndex_ = -1;
   std::array<float, kMeterChannels> peakLevels_{};

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Shell/Com.h"
+#include "platform/XAudio2/AudioOutput.h"
+#include "platform/XAudio2/XAudio2.h"
+#include "platform/XAudio2/XAudio2Fx.h"
+#include "src/Sd/Base/LayoutSeams.h"
+#include "src/Sd/Driver/BusContainer.h"
+#include "src/Sd/Driver/SoundDriver.h"
+#include "src/Sd/Driver/XA2/AudioEngine.h"
+#include "src/Sd/Driver/XA2/MasterBusXA2.h"
+#include "src/Sd/SoundSystem.h"
+
+namespace {
+
+namespace Sd = YORB::Ulka::Engine::Sd;
+namespace XAudio2 = Platform::XAudio2;
+
+const char* const kCaptureText =
+    "MAX_SOUND 64\r\n\t\t BUS MUSIC 2 2D 44100 OFF\r\n\t\t BUS SE 8 3D 44100 ON\r\n\t\t END\r\n\t";
+
+// The meter the mastering voice gets, with one more reference kept here so
+// that the test sees when the voice lets go of it.
+Platform::IUnknown* gHeldMeter = nullptr;
+
+Platform::HRESULT MakeHeldMeter(Platform::REFIID iid, void** object) {
+  Platform::IUnknown* made = nullptr;
+  const Platform::HRESULT created = XAudio2::XAudio2CreateVolumeMeter(&made);
+  if (Platform::Failed(created)) return created;
+  const Platform::HRESULT result = made->QueryInterface(iid, object);
+  gHeldMeter = made;  // the creation's reference
+  return result;
+}
+
+// The sound system over the real engine with its output captured in memory,
+// mixed only when the test asks for blocks.
+class SoundEngineCaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    XAudio2::RegisterXAudio2Classes();
+    Platform::RegisterComClass(XAudio2::CLSID_AudioVolumeMeter, &MakeHeldMeter);
+    XAudio2::AudioOutputConfiguration capture;
+    capture.mode = XAudio2::AudioOutputMode::Capture;
+    capture.pacing = XAudio2::CapturePacing::Caller;
+    XAudio2::SetAudioOutputConfiguration(capture);
+  }
+  void TearDown() override {
+    Sd::FinalizeSoundSystem(false);
+    XAudio2::ResetAudioOutputConfiguration();
+    Platform::UnregisterComClass(XAudio2::CLSID_XAudio2);
+    Platform::UnregisterComClass(XAudio2::CLSID_AudioVolumeMeter);
+    Platform::UnregisterComClass(XAudio2::CLSID_AudioReverb);
+    if (gHeldMeter != nullptr) gHeldMeter->Release();
+    gHeldMeter = nullptr;
+  }
+};
+
+TEST_F(SoundEngineCaptureTest, StartsWithMasteringVoiceAndMeterAndShutdownReleasesThem) {
+  Sd::StartSoundSystem(0, kCaptureText);
+  ASSERT_FALSE(Sd::IsSoundOff());
+  XAudio2::IXAudio2* engine = Sd::Driver::XA2::GetAudioEngine();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_TRUE(Sd::Driver::XA2::IsAudioEngineCreated());
+  EXPECT_EQ(Sd::Driver::XA2::GetDeviceChannelCount(), 6u);
+  EXPECT_EQ(Sd::Driver::XA2::GetDeviceSampleRate(), 48000u);
+  XAudio2::IAudioCapture* capture = XAudio2::AsCapture(engine);
+  ASSERT_NE(capture, nullptr);
+
+  // The master bus's voice: 8 inputs at the device rate, the meter as its
+  // only effect (no encoder is installed), enabled; the meter keeps the
+  // width, so all 8 channels reach the output.
+  auto* driver = static_cast<Sd::Driver::SoundDriver*>(Sd::GetSoundDriver());
+  ASSERT_NE(driver, nullptr);
+  Sd::Driver::XA2::MasterBusXA2* master = driver->GetBusContainer()->GetMasterBus();
+  ASSERT_NE(master, nullptr);
+  XAudio2::IXAudio2MasteringVoice* voice = master->GetVoice();
+  ASSERT_NE(voice, nullptr);
+  EXPECT_EQ(Sd::Driver::XA2::GetMainOutputVoice(), voice);
+  XAudio2::XAUDIO2_VOICE_DETAILS details;
+  voice->GetVoiceDetails(&details);
+  EXPECT_EQ(details.InputChannels, 8u);
+  EXPECT_EQ(details.InputSampleRate, 48000u);
+  Platform::BOOL meterOn = 0;
+  voice->GetEffectState(0, &meterOn);
+  EXPECT_TRUE(meterOn);
+  EXPECT_FALSE(master->IsSurroundEncoderOn());
+  float peaks[6] = {};
+  float rms[6] = {};
+  XAudio2::XAUDIO2FX_VOLUMEMETER_LEVELS levels{peaks, rms, 6};
+  EXPECT_EQ(voice->GetEffectParameters(0, &levels, sizeof levels), Platform::S_OK);
+  EXPECT_EQ(voice->GetEffectParameters(1, &levels, sizeof levels), Platform::E_FAIL);
+  ASSERT_NE(gHeldMeter, nullptr);
+
+  // The engine runs: blocks mix (silence, nothing plays) and the bus reads
+  // the meter on its update.
+  ASSERT_EQ(capture->RenderBlocks(3), 3u);
+  EXPECT_EQ(capture->GetChannels(), 8u);
+  const std::vector<float> mixed = capture->TakeCaptured();
+  EXPECT_EQ(mixed.size(), 3u * 480u * 8u);
+  EXPECT_EQ(std::count(mixed.begin(), mixed.end(), 0.0f), static_cast<std::ptrdiff_t>(mixed.size()));
+  Sd::UpdateSoundSystem(16);
+  EXPECT_EQ(master->GetPeakLevels()[0], 0.0f);
+
+  // Shutdown: the voice lets go of the meter and the set-up of the engine.
+  engine->AddRef();
+  Sd::FinalizeSoundSystem(false);
+  EXPECT_EQ(Sd::Driver::XA2::GetAudioEngine(), nullptr);
+  EXPECT_EQ(Sd::Driver::XA2::GetMainOutputVoice(), nullptr);
+  EXPECT_FALSE(Sd::Driver::XA2::IsAudioEngineCreated());
+  EXPECT_EQ(Platform::GetComInitializeCount(), 0);
+  EXPECT_EQ(gHeldMeter->Release(), 0u);
+  gHeldMeter = nullptr;
+  EXPECT_EQ(engine->Release(), 0u);
+}
+
+}  // namespace
