@@ -21,6 +21,7 @@
 #include "platform/Shell/Profile.h"
 #include "platform/Shell/SystemParameters.h"
 #include "platform/Shell/Window.h"
+#include "platform/XAudio2/XAudio2.h"
 #include "src/Common/InitialConfiguration.h"
 #include "src/Memory/LeakReport.h"
 #include "src/Memory/MemoryStartUp.h"
@@ -303,6 +304,9 @@ int WinMain(Platform::HINSTANCE instance, Platform::HINSTANCE /*previous*/, char
   Platform::SystemParametersInfoA(Platform::SPI_GETSCREENSAVEACTIVE, 0, &screenSaver, 0);
   Platform::SystemParametersInfoA(Platform::SPI_SETSCREENSAVEACTIVE, Platform::FALSE, nullptr, 0);
   Platform::CoInitializeEx(nullptr, Platform::COINIT_MULTITHREADED);
+  // The sound system makes its audio engine through COM by class id; the
+  // engine's classes are this process's own, so they are listed before it starts.
+  Platform::XAudio2::RegisterXAudio2Classes();
   Platform::SetProcessAffinityMask(0xFFFFFFFFu);
   Platform::SetThreadAffinityMask(Platform::GetCurrentThread(), 0xFFFFFFFFu);
   Platform::timeBeginPeriod(1);
