@@ -13,6 +13,8 @@ constexpr std::uint32_t kClassDescriptorSize = 20;
 constexpr std::uint32_t kRootSize = 28;
 constexpr std::uint32_t kSettingsSize = 92;
 constexpr std::uint32_t kInstanceSize = 64;
+constexpr std::uint32_t kVisibleFlag = 1u << 0;
+constexpr std::uint32_t kBuildOnBoundFlag = 1u << 2;
 constexpr std::uint32_t kSharedFolderSize = 32;
 constexpr std::uint32_t kDivideMapSize = 44;
 constexpr std::uint32_t kLightSize = 72;
@@ -193,7 +195,10 @@ RecordRef LayoutWriter::AddLight(const std::string& name, std::uint8_t lightType
 
 RecordRef LayoutWriter::AddInstance(const Instance& instance, bool listed) {
   Bytes body(kInstanceSize - kRecordHeaderSize, 0);
-  PutU32(body, 20 - kRecordHeaderSize, instance.wholeLife ? kWholeLifeFlag : 0);
+  // The type-data reference's flags byte: visible and built when its
+  // resources are bound, plus whole-life when asked.
+  PutU32(body, 20 - kRecordHeaderSize,
+         kVisibleFlag | kBuildOnBoundFlag | (instance.wholeLife ? kWholeLifeFlag : 0));
   for (int i = 0; i < 3; ++i) PutF32(body, 32 + 4 * i - kRecordHeaderSize, instance.translation[i]);
   std::vector<PointerField> pointers;
   auto vector = [](std::uint32_t at, const Vec3& v) {
