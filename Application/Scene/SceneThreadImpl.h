@@ -149,6 +149,9 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   std::int32_t language_ = -1;
   // The graphics and draw managers of this scene thread's framework.
   YORB::Ulka::Engine::Fw::Framework::FrameworkManagerFactory managers_;
+  // The framework's layout service: the engine's layout system with the
+  // layout library's start-up and tear-down.
+  std::unique_ptr<YORB::Ulka::Engine::Fw::Framework::ILayoutService> layout_;
   ISceneCutScheduler* cutScheduler_ = nullptr;
   std::unique_ptr<YORB::Ulka::Engine::Media::UlkaMedia> media_;
   bool drawLayerUp_ = false;

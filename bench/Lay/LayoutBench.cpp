@@ -56,11 +56,16 @@ LayoutFiles::Bytes BigLayout(int blockInstances, int wholeLife) {
   for (int k = 0; k < 16; ++k) kinds.push_back(writer.AddBaseObject(16, "base" + std::to_string(k)));
   std::vector<std::vector<LayoutFiles::RecordRef>> blocks(kGrid * kGrid);
   for (int i = 0; i < blockInstances; ++i) {
-    LayoutFiles::Instance instance{"i" + std::to_string(i), kinds[std::size_t(i) % kinds.size()], false};
+    LayoutFiles::Instance instance;
+    instance.name = "i" + std::to_string(i);
+    instance.base = kinds[std::size_t(i) % kinds.size()];
     blocks[std::size_t(i) % blocks.size()].push_back(writer.AddInstance(instance));
   }
   for (int i = 0; i < wholeLife; ++i) {
-    LayoutFiles::Instance instance{"w" + std::to_string(i), kinds[std::size_t(i) % kinds.size()], true};
+    LayoutFiles::Instance instance;
+    instance.name = "w" + std::to_string(i);
+    instance.base = kinds[std::size_t(i) % kinds.size()];
+    instance.wholeLife = true;
     writer.AddInstance(instance);
   }
   for (int b = 0; b < kGrid * kGrid; ++b)

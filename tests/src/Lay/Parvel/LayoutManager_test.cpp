@@ -173,8 +173,14 @@ TEST_F(LayoutFixture, AnExcludedLightIsLeftOutAtSetUpAndMadeWhenItsBlockIsBuilt)
   // Light type 1 made before its instance: excluded; type 0: made.
   const LayoutFiles::RecordRef excluded = writer.AddLight("lamp", 1);
   const LayoutFiles::RecordRef plain = writer.AddLight("sun", 0);
-  LayoutFiles::Instance lamp{"lamp", excluded, true};
-  LayoutFiles::Instance sun{"sun", plain, true};
+  LayoutFiles::Instance lamp;
+  lamp.name = "lamp";
+  lamp.base = excluded;
+  lamp.wholeLife = true;
+  LayoutFiles::Instance sun;
+  sun.name = "sun";
+  sun.base = plain;
+  sun.wholeLife = true;
   const LayoutFiles::RecordRef lampRef = writer.AddInstance(lamp);
   writer.AddInstance(sun);
   // Type 1, but the instance comes first: the base object is not made yet, so it is not excluded.
@@ -222,6 +228,81 @@ TEST_F(LayoutFixture, TeardownBringsEveryFactoryStatisticAndTheLayoutMemoryBack)
     ASSERT_TRUE(Factory()->GetStatistics(name, &statistics)) << name;
     EXPECT_EQ(statistics.current, 0) << name;
     EXPECT_EQ(statistics.increments, statistics.decrements) << name;
+  }
+  EXPECT_EQ(LiveLayoutBlocks(), live);
+}
+
+// A unit tree written with the layout: a root unit with a door (a null
+// object) and a child unit with a bulb (a light), placed once for the
+// layout's whole life with an override entry per member.
+TEST_F(LayoutFixture, AWrittenUnitTreeExpandsThroughTheFactoryAndTearsDownToZero) {
+  const std::uint64_t live = LiveLayoutBlocks();
+  {
+    LayoutFiles::LayoutWriter writer;
+    writer.AddSettings({});
+    const LayoutFiles::RecordRef crate = writer.AddBaseObject(Kind::kNull, "crate");
+    const LayoutFiles::RecordRef lamp = writer.AddLight("lamp", 0);
+    Tools::LayoutData::UnitDescription root;
+    root.unitId = 1;
+    root.translation[0] = 1.0f;
+    Tools::LayoutData::UnitMemberDescription door;
+    door.id = "door";
+    door.definitionRecord = crate.index;
+    door.memberId = 7;
+    door.translation[2] = 2.0f;
+    root.members.push_back(door);
+    Tools::LayoutData::UnitDescription room;
+    room.unitId = 2;
+    room.translation[1] = 3.0f;
+    Tools::LayoutData::UnitMemberDescription bulb;
+    bulb.id = "bulb";
+    bulb.definitionRecord = lamp.index;
+    bulb.memberId = 8;
+    room.members.push_back(bulb);
+    root.children.push_back(room);
+    LayoutFiles::Instance house;
+    house.name = "house";
+    house.base = writer.AddUnitTree("house_tree", root);
+    house.wholeLife = true;
+    house.translation = {10.0f, 0.0f, 0.0f};
+    house.members = {{0, 0x05, 0, 7}, {0, 0x05, 0, 8}};
+    writer.AddInstance(house);
+    L::LayoutManager* manager = Load(writer.Write());
+    ASSERT_NE(manager, nullptr) << "set-up failed";
+    L::LayoutInstanceObject* placed = Instance(manager, "house");
+    ASSERT_NE(placed, nullptr);
+    L::ILayoutUnitInfo* unit = placed->GetUnitInfo();
+    ASSERT_NE(unit, nullptr) << "the unit tree was not expanded";
+    EXPECT_EQ(unit->GetUnitId(), 1);
+    ASSERT_EQ(unit->GetInstanceObjectCount(), 1u);
+    ASSERT_EQ(unit->GetChildUnitInfoCount(), 1u);
+    L::ILayoutUnitInfo* child = unit->GetChildUnitInfo(0);
+    EXPECT_EQ(child->GetUnitId(), 2);
+    ASSERT_EQ(child->GetInstanceObjectCount(), 1u);
+    L::ILayoutInstanceObject* doorObject = unit->GetInstanceObject(0);
+    EXPECT_STREQ(doorObject->GetName(), "door");
+    EXPECT_TRUE(doorObject->IsOfType(Kind::kNull));
+    YORB::Ulka::Engine::Math::Vector t;
+    doorObject->GetLocalTranslation(t);
+    EXPECT_FLOAT_EQ(t.z, 2.0f);
+    // The light member gets the light kind's instance property from its creator.
+    auto* bulbObject = dynamic_cast<L::LayoutInstanceObject*>(child->GetInstanceObject(0));
+    ASSERT_NE(bulbObject, nullptr);
+    EXPECT_NE(bulbObject->GetLightProperty(), nullptr);
+    L::FactoryStatistics unitInfos;
+    ASSERT_TRUE(Factory()->GetStatistics("UnitInfo", &unitInfos));
+    EXPECT_EQ(unitInfos.current, 2);
+    L::FactoryStatistics instances;
+    ASSERT_TRUE(Factory()->GetStatistics("InstObj", &instances));
+    EXPECT_EQ(instances.current, 3);
+    written_.clear();
+  }
+  std::vector<const char*> names;
+  Factory()->GetStatisticsNames(names);
+  for (const char* name : names) {
+    L::FactoryStatistics statistics{-1, -1, -1, -1};
+    ASSERT_TRUE(Factory()->GetStatistics(name, &statistics)) << name;
+    EXPECT_EQ(statistics.current, 0) << name;
   }
   EXPECT_EQ(LiveLayoutBlocks(), live);
 }
