@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -122,20 +123,35 @@ struct UpdatingLayout {
   YORB::Ulka::Engine::Dw::SceneGraph::Held<ResourceNode> node;
   L::ILayoutManager* manager = nullptr;
   std::vector<L::ILayoutInstanceObject*> instances;
+  // Each placed instance asks for the global time through a property of its own.
+  class StepProperty : public L::LayoutInstanceObjectPropertyBase {
+   public:
+    std::uint32_t GetType() const override { return 12; }  // no creator: the bench owns it
+    bool NeedsGlobalTimeUpdate() const override { return true; }
+    void UpdateGlobalTime(std::uint64_t time) override { last = time; }
+    std::uint64_t last = 0;
+  };
+  std::deque<StepProperty> properties;
   UpdatingLayout() {
     R::LayoutResourceNodeFactory factory;
     ResourceNode* made = nullptr;
     factory.Create(&made, R::GetLayoutTypeCode(), "bench", file.data(), std::uint32_t(file.size()), nullptr);
     node = made;
     manager = Api::GetLayoutSystem()->CreateLayoutFromResource(node.Get(), nullptr);
-    const L::ILayoutInstanceSharedFolder* root = manager->GetRootSharedFolder();
-    for (std::int32_t i = 0; i < root->GetInstanceCount(); ++i) {
-      auto* instance = dynamic_cast<L::LayoutInstanceObject*>(root->GetInstance(i));
-      instance->SetNeedsUpdate(true);
+    L::ILayoutInstanceSharedFolder* root = manager->GetRootSharedFolder();
+    for (std::uint32_t i = 0; i < root->GetInstanceObjectCount(); ++i) {
+      auto* instance = dynamic_cast<L::LayoutInstanceObject*>(root->GetInstanceObject(i));
+      instance->SetInstanceProperty(&properties.emplace_back());
       instances.push_back(instance);
     }
     manager->RequestRebind();
   }
+  ~UpdatingLayout() {
+    for (L::ILayoutInstanceObject* instance : instances)
+      dynamic_cast<L::LayoutInstanceObject*>(instance)->SetInstanceProperty(nullptr);
+  }
+  UpdatingLayout(const UpdatingLayout&) = delete;
+  UpdatingLayout& operator=(const UpdatingLayout&) = delete;
 };
 
 void BM_LayoutUpdate(benchmark::State& state) {
@@ -151,9 +167,9 @@ void BM_LayoutUpdate(benchmark::State& state) {
 
 void BM_PlainVirtualUpdate(benchmark::State& state) {
   UpdatingLayout layout;
-  const std::int32_t step = 1;
+  const std::uint64_t step = 1;
   for (auto _ : state) {
-    for (L::ILayoutInstanceObject* instance : layout.instances) instance->Update(&step);
+    for (L::ILayoutInstanceObject* instance : layout.instances) instance->Update(step);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(std::int64_t(state.iterations()) * kUpdating);
