@@ -38,7 +38,6 @@ constexpr std::uint32_t kName = 8;
 constexpr std::uint32_t kSize = 16;
 }  // namespace Object
 namespace Class {
-constexpr std::uint32_t kCode = kClassCode;
 constexpr std::uint32_t kPath = kClassPath;
 constexpr std::uint32_t kParent = kClassParent;
 constexpr std::uint32_t kSize = kClassDescriptorSize;
@@ -57,9 +56,6 @@ constexpr std::uint32_t kDrawEnvEntrySize = 8;
 }  // namespace Settings
 namespace Instance {
 constexpr std::uint32_t kFlags = 20;
-constexpr std::uint32_t kTranslation = 32;
-constexpr std::uint32_t kRotation = 44;
-constexpr std::uint32_t kScale = 48;
 constexpr std::uint32_t kBase = 60;
 constexpr std::uint32_t kSize = 64;
 constexpr std::uint32_t kWholeLife = 1u << 1;
