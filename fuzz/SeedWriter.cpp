@@ -175,8 +175,10 @@ void ShaderSeeds() {
 // resource.
 void SceneResourceEventSeeds() {
   SceneGraphFiles::ResourceFileWriter tree;
-  tree.Add("first.dat", SceneGraphFiles::TypeCode("dat"), SceneGraphFiles::IdFromText("first"), Bytes{1, 2, 3});
-  tree.Add("second.dat", SceneGraphFiles::TypeCode("dat"), SceneGraphFiles::IdFromText("second"), Bytes{4, 5});
+  tree.Add("first.dat", SceneGraphFiles::TypeCode("dat"), SceneGraphFiles::IdFromText("first"),
+           Bytes{1, 2, 3});
+  tree.Add("second.dat", SceneGraphFiles::TypeCode("dat"), SceneGraphFiles::IdFromText("second"),
+           Bytes{4, 5});
   const Bytes file = tree.Build();
   Write("scene_resource_event", "tree.pwib", ResourceWrapFiles::WrapPwib(file, {}));
   Write("scene_resource_event", "tree_second.pwib", ResourceWrapFiles::WrapPwib(file, Bytes{9, 8, 7, 6}));
@@ -239,7 +241,8 @@ void CutSeeds() {
   camera.switchColumn = 0;
   camera.tracks = {
       {"switch", {CutDataFiles::LinearCurve("tx", {{0, 0}, {10, 1}})}},
-      {"nodeA", {CutDataFiles::LinearCurve("tx", {{0, 0}, {10, 10}}), CutDataFiles::ConstantCurve("tz", -10)}},
+      {"nodeA",
+       {CutDataFiles::LinearCurve("tx", {{0, 0}, {10, 10}}), CutDataFiles::ConstantCurve("tz", -10)}},
       {"nodeB", {CutDataFiles::ConstantCurve("ty", 2)}},
       {"nodeC", {CutDataFiles::ConstantCurve("tz", 5)}},
       {"lens", {CutDataFiles::ConstantCurve("ty", 50), CutDataFiles::ConstantCurve("rz", 0.25f)}},
@@ -670,7 +673,8 @@ void RendererSeeds() {
     stream.sets = {set};
     Bytes bytes;
     if (RendererData::WritePrtStream(stream, &bytes))
-      WriteWithSelector("renderer_nodes", flags == 0x100u ? "stream_huffman.prt" : "stream_words.prt", 5, bytes);
+      WriteWithSelector("renderer_nodes", flags == 0x100u ? "stream_huffman.prt" : "stream_words.prt", 5,
+                        bytes);
   }
 
   Bytes plain(2048);
@@ -752,9 +756,41 @@ void LayoutUnitTreeSeeds() {
   Write("layout_unit_tree", "no_folder.bin", noFolder.data(), noFolder.size());
 }
 
+// A two-level unit tree (a root unit with one member, a child unit with a
+// light member) of the layout writer.
+LayoutFiles::RecordRef AddSeedUnitTree(LayoutFiles::LayoutWriter& writer, LayoutFiles::RecordRef member,
+                                       LayoutFiles::RecordRef light) {
+  Tools::LayoutData::UnitDescription root;
+  root.unitId = 1;
+  Tools::LayoutData::UnitMemberDescription first;
+  first.id = "door";
+  first.definitionRecord = member.index;
+  first.memberId = 1;
+  root.members.push_back(first);
+  Tools::LayoutData::UnitDescription child;
+  child.unitId = 2;
+  child.translation[1] = 2.0f;
+  Tools::LayoutData::UnitMemberDescription second;
+  second.id = "bulb";
+  second.definitionRecord = light.index;
+  second.memberId = 2;
+  child.members.push_back(second);
+  root.children.push_back(child);
+  return writer.AddUnitTree("house", root);
+}
+
+LayoutFiles::Instance SeedInstance(const std::string& name, LayoutFiles::RecordRef base, bool wholeLife) {
+  LayoutFiles::Instance instance;
+  instance.name = name;
+  instance.base = base;
+  instance.wholeLife = wholeLife;
+  return instance;
+}
+
 // Layouts: a 3 x 3 grid of divide-map folders, whole-life and block-only
 // instances, a shared folder, a Light left out at set-up, draw environments
-// and their id table; in both header byte orders.
+// and their id table, unit trees placed for the whole life and in a block;
+// in both header byte orders.
 void LayoutSeeds() {
   LayoutFiles::LayoutWriter writer;
   writer.info.package = "seed";
@@ -765,15 +801,23 @@ void LayoutSeeds() {
   writer.AddSettings(settings);
   const LayoutFiles::RecordRef marker = writer.AddBaseObject(16, "marker");
   const LayoutFiles::RecordRef lamp = writer.AddLight("lamp", 1);
-  LayoutFiles::Instance lit{"lit", lamp, true};
-  const LayoutFiles::RecordRef litRef = writer.AddInstance(lit);
-  LayoutFiles::Instance hero{"hero", writer.AddBaseObject(5, "hero"), true};
-  const LayoutFiles::RecordRef heroRef = writer.AddInstance(hero);
+  const LayoutFiles::RecordRef litRef = writer.AddInstance(SeedInstance("lit", lamp, true));
+  const LayoutFiles::RecordRef heroRef =
+      writer.AddInstance(SeedInstance("hero", writer.AddBaseObject(5, "hero"), true));
   writer.AddSharedFolder("folder", {heroRef, litRef});
+  const LayoutFiles::RecordRef tree = AddSeedUnitTree(writer, marker, writer.AddLight("bulb", 0));
+  LayoutFiles::Instance house = SeedInstance("house", tree, true);
+  house.members = {{0, 0x05, 0, 1}, {0, 0x01, 2, 2}};
+  writer.AddInstance(house);
+  const LayoutFiles::RecordRef shed = writer.AddInstance(SeedInstance("shed", tree, false));
   for (int x = 0; x < 3; ++x)
     for (int z = 0; z < 3; ++z) {
-      LayoutFiles::Instance cell{"cell" + std::to_string(x * 3 + z), marker, false};
-      writer.AddDivideMap("block" + std::to_string(x * 3 + z), x, 0, z, {writer.AddInstance(cell), litRef});
+      const LayoutFiles::RecordRef cell =
+          writer.AddInstance(SeedInstance("cell" + std::to_string(x * 3 + z), marker, false));
+      if (x == 1 && z == 1)
+        writer.AddDivideMap("block" + std::to_string(x * 3 + z), x, 0, z, {cell, litRef, shed});
+      else
+        writer.AddDivideMap("block" + std::to_string(x * 3 + z), x, 0, z, {cell, litRef});
     }
   writer.AddPrt();
   Write("layout_image", "grid.byl", writer.Write(LayoutFiles::HeaderOrder::kNative));

@@ -15,6 +15,8 @@
 #include "src/Dw/Stereo.h"
 #include "src/Dw/ThreadedRenderDevice.h"
 #include "src/Fw/Services/VekManager.h"
+#include "src/Lay/Library/LayoutLibrary.h"
+#include "src/Lay/Parvel/LayoutService.h"
 #include "src/Media/MediaPlayer.h"
 #include "src/Media/UlkaMedia.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"
@@ -69,9 +71,15 @@ SceneThreadImpl::SceneThreadImpl(Misc::SystemConfig& config, const Misc::WindowR
   Component::Resource::SetResourceReadHook(&SceneFileReadHook);
   // The framework makes its graphics manager (and with it the display for
   // the start options' window) and its draw manager through this factory.
+  namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+  LayApi::LayoutService::Routines layoutRoutines;
+  layoutRoutines.init = &YORB::Ulka::Engine::Lay::Parvel::InitializeLayoutDefaults;
+  layoutRoutines.final = &YORB::Ulka::Engine::Lay::Parvel::FinalizeLayoutDefaults;
+  layout_ = std::make_unique<LayApi::LayoutService>(std::move(layoutRoutines));
   YORB::Ulka::Engine::Fw::Framework::FrameworkModules modules = GetModules();
   modules.managers = &managers_;
   modules.sound = &soundSystem_;
+  modules.layout = layout_.get();
   SetModules(modules);
 }
 
@@ -217,8 +225,8 @@ void SceneThreadImpl::InitializeAfterWorld() {
 void SceneThreadImpl::InitializeLayout(std::intptr_t worldParameter) {
   Framework::InitializeLayout(worldParameter);
   SayPendingOnce(kPendingLayout,
-                 "SceneThread: no layout system; the layout world, its factories and the model drawable "
-                 "factory are not made\n");
+                 "SceneThread: the engine's layout system runs without the application's layout world, "
+                 "factories and model drawable factory\n");
 }
 
 void SceneThreadImpl::RunOverlayPass(std::int32_t screen, bool finalPass) {

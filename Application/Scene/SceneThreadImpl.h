@@ -155,6 +155,9 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   YORB::Ulka::Engine::Fw::Framework::FrameworkManagerFactory managers_;
   // The sound facade as the framework starts, updates and stops it.
   YORB::Ulka::Engine::Sd::SoundSystemService soundSystem_;
+  // The framework's layout service: the engine's layout system with the
+  // layout library's start-up and tear-down.
+  std::unique_ptr<YORB::Ulka::Engine::Fw::Framework::ILayoutService> layout_;
   ISceneCutScheduler* cutScheduler_ = nullptr;
   std::unique_ptr<YORB::Ulka::Engine::Media::UlkaMedia> media_;
   bool drawLayerUp_ = false;

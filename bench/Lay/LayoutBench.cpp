@@ -9,14 +9,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
 #include "src/Lay/Parvel/LayoutApi.h"
-#include "src/Lay/Parvel/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
@@ -56,11 +57,16 @@ LayoutFiles::Bytes BigLayout(int blockInstances, int wholeLife) {
   for (int k = 0; k < 16; ++k) kinds.push_back(writer.AddBaseObject(16, "base" + std::to_string(k)));
   std::vector<std::vector<LayoutFiles::RecordRef>> blocks(kGrid * kGrid);
   for (int i = 0; i < blockInstances; ++i) {
-    LayoutFiles::Instance instance{"i" + std::to_string(i), kinds[std::size_t(i) % kinds.size()], false};
+    LayoutFiles::Instance instance;
+    instance.name = "i" + std::to_string(i);
+    instance.base = kinds[std::size_t(i) % kinds.size()];
     blocks[std::size_t(i) % blocks.size()].push_back(writer.AddInstance(instance));
   }
   for (int i = 0; i < wholeLife; ++i) {
-    LayoutFiles::Instance instance{"w" + std::to_string(i), kinds[std::size_t(i) % kinds.size()], true};
+    LayoutFiles::Instance instance;
+    instance.name = "w" + std::to_string(i);
+    instance.base = kinds[std::size_t(i) % kinds.size()];
+    instance.wholeLife = true;
     writer.AddInstance(instance);
   }
   for (int b = 0; b < kGrid * kGrid; ++b)
@@ -117,20 +123,35 @@ struct UpdatingLayout {
   YORB::Ulka::Engine::Dw::SceneGraph::Held<ResourceNode> node;
   L::ILayoutManager* manager = nullptr;
   std::vector<L::ILayoutInstanceObject*> instances;
+  // Each placed instance asks for the global time through a property of its own.
+  class StepProperty : public L::LayoutInstanceObjectPropertyBase {
+   public:
+    std::uint32_t GetType() const override { return 12; }  // no creator: the bench owns it
+    bool NeedsGlobalTimeUpdate() const override { return true; }
+    void UpdateGlobalTime(std::uint64_t time) override { last = time; }
+    std::uint64_t last = 0;
+  };
+  std::deque<StepProperty> properties;
   UpdatingLayout() {
     R::LayoutResourceNodeFactory factory;
     ResourceNode* made = nullptr;
     factory.Create(&made, R::GetLayoutTypeCode(), "bench", file.data(), std::uint32_t(file.size()), nullptr);
     node = made;
     manager = Api::GetLayoutSystem()->CreateLayoutFromResource(node.Get(), nullptr);
-    const L::ILayoutInstanceSharedFolder* root = manager->GetRootSharedFolder();
-    for (std::int32_t i = 0; i < root->GetInstanceCount(); ++i) {
-      auto* instance = dynamic_cast<L::LayoutInstanceObject*>(root->GetInstance(i));
-      instance->SetNeedsUpdate(true);
+    L::ILayoutInstanceSharedFolder* root = manager->GetRootSharedFolder();
+    for (std::uint32_t i = 0; i < root->GetInstanceObjectCount(); ++i) {
+      auto* instance = dynamic_cast<L::LayoutInstanceObject*>(root->GetInstanceObject(i));
+      instance->SetInstanceProperty(&properties.emplace_back());
       instances.push_back(instance);
     }
     manager->RequestRebind();
   }
+  ~UpdatingLayout() {
+    for (L::ILayoutInstanceObject* instance : instances)
+      dynamic_cast<L::LayoutInstanceObject*>(instance)->SetInstanceProperty(nullptr);
+  }
+  UpdatingLayout(const UpdatingLayout&) = delete;
+  UpdatingLayout& operator=(const UpdatingLayout&) = delete;
 };
 
 void BM_LayoutUpdate(benchmark::State& state) {
@@ -146,9 +167,9 @@ void BM_LayoutUpdate(benchmark::State& state) {
 
 void BM_PlainVirtualUpdate(benchmark::State& state) {
   UpdatingLayout layout;
-  const std::int32_t step = 1;
+  const std::uint64_t step = 1;
   for (auto _ : state) {
-    for (L::ILayoutInstanceObject* instance : layout.instances) instance->Update(&step);
+    for (L::ILayoutInstanceObject* instance : layout.instances) instance->Update(step);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(std::int64_t(state.iterations()) * kUpdating);

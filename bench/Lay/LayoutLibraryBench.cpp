@@ -132,7 +132,7 @@ void UnitTreeExpandAndTearDown(benchmark::State& state) {
   static TreeImage image;
   LayoutDoubles::LayoutLibraryScope library;
   LayoutDoubles::RecordingLayoutManager manager(image.writer.image.Bytes());
-  const L::Record base = manager.GetImageView().Base();
+  const L::Record base = manager.GetImage().Base();
   L::ILayoutBaseObject* tree = manager.CreateBaseObjectFromRecord(base + image.tree, nullptr);
   for (auto _ : state) {
     L::ILayoutInstanceObject* placed = library.factory.CreateInstanceObject();

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LayoutDoubles::LayoutLibraryScope library;
   {
     LayoutDoubles::RecordingLayoutManager manager(image);
-    const L::ImageView& view = manager.GetImageView();
+    const L::ImageView& view = manager.GetImage();
     auto at = [&view](std::uint32_t offset) {
       return offset == 0 ? nullptr : view.Bytes(offset, L::kRecordHeaderSize);
     };

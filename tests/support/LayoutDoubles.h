@@ -17,9 +17,12 @@
 #include "src/Lay/Library/LayoutEnvironmentInfoController.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutInstanceSharedFolder.h"
-#include "src/Lay/Library/LayoutLibraryGlobals.h"
 #include "src/Lay/Library/LayoutUnitInfo.h"
 #include "src/Lay/Library/StatisticsInfo.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Lay/Parvel/LayoutManager.h"
+#include "src/Lay/Parvel/LayoutObjectFactory.h"
+#include "src/Lay/Parvel/LayoutWorld.h"
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
 #include "tools/LayoutData/UnitTreeRecordWriter.h"
@@ -29,6 +32,7 @@ namespace LayoutDoubles {
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace P = YORB::Ulka::Engine::Lay::Parvel;
 namespace C = YORB::Ulka::Engine::Lay::Parvel::Common;
+namespace E = YORB::Ulka::Engine::Lay::Parvel::External;
 
 // Gives the layout memory manager a system-heap space for a scope.
 class LayoutMemoryScope {
@@ -49,93 +53,77 @@ class LayoutMemoryScope {
   YORB::Ulka::Engine::Memory::MemorySpace* space_ = nullptr;
 };
 
-// Makes the library's objects, files creators by type and counts every
+// The engine's object factory (the engine creators filed), counting every
 // object it makes and destroys (one statistics entry per base-object type).
-class RecordingObjectFactory : public L::ILayoutObjectFactory {
+class RecordingObjectFactory : public L::LayoutObjectFactory {
  public:
   static constexpr std::uint32_t kTypeSlots = 32;
   RecordingObjectFactory() : statistics_(kTypeSlots) {}
-  ~RecordingObjectFactory() override {
-    for (L::ILayoutBaseObjectCreator* creator : creators_)
-      delete dynamic_cast<P::LayoutMemoryObject*>(creator);
-  }
   RecordingObjectFactory(const RecordingObjectFactory&) = delete;
   RecordingObjectFactory& operator=(const RecordingObjectFactory&) = delete;
 
-  L::ILayoutBlock* CreateBlock() override {
-    return Count(blocks, new (L::LayoutBlock::kCategory) L::LayoutBlock());
-  }
+  L::ILayoutBlock* CreateBlock() override { return Count(blocks, LayoutObjectFactory::CreateBlock()); }
   void DestroyBlock(L::ILayoutBlock* block) override {
     if (block != nullptr) --blocks;
-    delete block;
+    LayoutObjectFactory::DestroyBlock(block);
   }
-  L::ILayoutInstanceObject* CreateInstanceObject() override {
-    return Count(instances, new (L::LayoutInstanceObject::kCategory) L::LayoutInstanceObject());
+  using LayoutObjectFactory::CreateInstanceObject;
+  L::ILayoutInstanceObject* CreateInstanceObject() { return CreateInstanceObject(nullptr); }
+  L::ILayoutInstanceObject* CreateInstanceObject(P::LayoutRecord record) override {
+    return Count(instances, LayoutObjectFactory::CreateInstanceObject(record));
   }
   void DestroyInstanceObject(L::ILayoutInstanceObject* object) override {
     if (object != nullptr) --instances;
-    delete object;
+    LayoutObjectFactory::DestroyInstanceObject(object);
   }
   L::ILayoutUnitInfo* CreateUnitInfo() override {
     if (failUnitInfos) return nullptr;
-    return Count(unitInfos, new (L::LayoutUnitInfo::kCategory) L::LayoutUnitInfo());
+    return Count(unitInfos, LayoutObjectFactory::CreateUnitInfo());
   }
   void DestroyUnitInfo(L::ILayoutUnitInfo* unitInfo) override {
     if (unitInfo != nullptr) --unitInfos;
-    delete unitInfo;
+    LayoutObjectFactory::DestroyUnitInfo(unitInfo);
   }
   L::ILayoutInstanceSharedFolder* CreateSharedFolder() override {
-    return Count(folders, new (L::LayoutInstanceSharedFolder::kCategory) L::LayoutInstanceSharedFolder());
+    return Count(folders, LayoutObjectFactory::CreateSharedFolder());
   }
   void DestroySharedFolder(L::ILayoutInstanceSharedFolder* folder) override {
     if (folder != nullptr) --folders;
-    delete folder;
+    LayoutObjectFactory::DestroySharedFolder(folder);
   }
-  L::ILayoutBaseObject* CreateBaseObject(std::uint32_t type) override {
-    L::ILayoutBaseObjectCreator* creator = Find(type);
-    L::ILayoutBaseObject* object = creator != nullptr ? creator->CreateBaseObject() : nullptr;
-    if (object != nullptr) statistics_.AddInteger(type, +1);
+  L::ILayoutBaseObject* CreateBaseObject(std::int32_t type) override {
+    L::ILayoutBaseObject* object = LayoutObjectFactory::CreateBaseObject(type);
+    if (object != nullptr) statistics_.AddInteger(static_cast<std::uint32_t>(type), +1);
     return object;
   }
   void DestroyBaseObject(L::ILayoutBaseObject* object) override {
     if (object == nullptr) return;
     const std::uint32_t type = object->GetType();
-    if (L::ILayoutBaseObjectCreator* creator = Find(type)) {
-      creator->DestroyBaseObject(object);
-      statistics_.AddInteger(type, -1);
-    }
+    LayoutObjectFactory::DestroyBaseObject(object);
+    statistics_.AddInteger(type, -1);
   }
-  L::ILayoutInstanceObjectProperty* CreateInstanceObjectProperty(std::uint32_t type) override {
-    L::ILayoutBaseObjectCreator* creator = Find(type);
-    L::ILayoutInstanceObjectProperty* property =
-        creator != nullptr ? creator->CreateInstanceObjectProperty() : nullptr;
-    if (property != nullptr) ++properties;
-    return property;
+  L::ILayoutInstanceObjectProperty* CreateInstanceObjectProperty(std::int32_t type) override {
+    return Count(properties, LayoutObjectFactory::CreateInstanceObjectProperty(type));
   }
   void DestroyInstanceObjectProperty(L::ILayoutInstanceObjectProperty* property) override {
-    if (property == nullptr) return;
-    if (L::ILayoutBaseObjectCreator* creator = Find(property->GetType())) {
-      creator->DestroyInstanceObjectProperty(property);
-      --properties;
-    }
+    if (property != nullptr) --properties;
+    LayoutObjectFactory::DestroyInstanceObjectProperty(property);
   }
-  bool RegisterCreator(L::ILayoutBaseObjectCreator* creator) override {
-    if (creator == nullptr || Find(creator->GetType()) != nullptr) return false;
-    creators_.push_back(creator);
-    return true;
-  }
-  std::uint32_t GetTypeByClassCode(std::uint32_t code) const override {
-    for (L::ILayoutBaseObjectCreator* creator : creators_)
-      if (creator->IsClassCode(code)) return creator->GetType();
-    return 0;
+  // The kind type of a class code; 0 when no creator knows it.
+  std::uint32_t GetTypeByClassCode(std::uint32_t code) const {
+    std::int32_t kind = 0;
+    return GetKindByClassCode(static_cast<std::int32_t>(code), &kind) ? static_cast<std::uint32_t>(kind) : 0;
   }
 
   const C::StatisticsInfo& Statistics() const { return statistics_; }
-  std::size_t CreatorCount() const { return creators_.size(); }
+  std::size_t CreatorCount() const {
+    std::size_t count = 0;
+    for (std::int32_t kind = 0; kind < static_cast<std::int32_t>(kTypeSlots); ++kind)
+      if (FindCreatorByKind(kind) != nullptr) ++count;
+    return count;
+  }
   L::ILayoutBaseObjectCreator* Find(std::uint32_t type) const {
-    for (L::ILayoutBaseObjectCreator* creator : creators_)
-      if (creator->GetType() == type) return creator;
-    return nullptr;
+    return FindCreatorByKind(static_cast<std::int32_t>(type));
   }
   bool AllCountsZero() const {
     return blocks == 0 && instances == 0 && unitInfos == 0 && folders == 0 && properties == 0 &&
@@ -156,21 +144,23 @@ class RecordingObjectFactory : public L::ILayoutObjectFactory {
     return object;
   }
   C::StatisticsInfo statistics_;
-  std::vector<L::ILayoutBaseObjectCreator*> creators_;
 };
 
-// A world that knows one layout.
-class RecordingWorld : public L::ILayoutWorld {
+// The engine's world, knowing one more layout by id and counting how often
+// every layout was destroyed.
+class RecordingWorld : public L::LayoutWorld {
  public:
-  L::ILayoutManager* FindLayout(std::uint32_t id) override {
-    return layout != nullptr && id == layoutId ? layout : nullptr;
+  L::ILayoutManager* FindLayoutManagerById(std::uint32_t id) const override {
+    if (layout != nullptr && id == layoutId) return layout;
+    return LayoutWorld::FindLayoutManagerById(id);
   }
-  void DestroyAllLayouts() override { ++destroyAllCalls; }
-  std::uint64_t GetGlobalTime() const override { return globalTime; }
+  void DestroyAllLayoutManagers() override {
+    ++destroyAllCalls;
+    LayoutWorld::DestroyAllLayoutManagers();
+  }
 
   L::ILayoutManager* layout = nullptr;
   std::uint32_t layoutId = 0;
-  std::uint64_t globalTime = 0;
   int destroyAllCalls = 0;
 };
 
@@ -179,14 +169,13 @@ class RecordingWorld : public L::ILayoutWorld {
 class LayoutFactoryScope {
  public:
   LayoutFactoryScope() {
-    L::RegisterEngineBaseObjectCreators(factory);
     cameraFiled = factory.RegisterCreator(L::CreateBaseObjectCreator(15));
-    previousFactory_ = P::ExchangeLayoutObjectFactory(&factory);
-    previousWorld_ = P::ExchangeLayoutWorld(&world);
+    previousFactory_ = P::API::ExchangeLayoutObjectFactory(&factory);
+    previousWorld_ = P::API::ExchangeLayoutWorld(&world);
   }
   ~LayoutFactoryScope() {
-    P::ExchangeLayoutObjectFactory(previousFactory_);
-    P::ExchangeLayoutWorld(previousWorld_);
+    P::API::ExchangeLayoutObjectFactory(previousFactory_);
+    P::API::ExchangeLayoutWorld(previousWorld_);
   }
   LayoutFactoryScope(const LayoutFactoryScope&) = delete;
   LayoutFactoryScope& operator=(const LayoutFactoryScope&) = delete;
@@ -214,45 +203,42 @@ class LayoutLibraryScope {
   const bool cameraFiled = objects_.cameraFiled;
 };
 
-// A layout manager over an image: override tables, a base-object manager
-// and records of what it was told.
-class RecordingLayoutManager : public L::ILayoutManager {
+// The engine's layout manager over an image it was not set up from (the
+// library's objects read it), with a base-object manager of its own and
+// records of what it was told. It is made while no factory is published, so
+// it holds no block manager, base-object manager or root folder of its own:
+// the factory's counts are the test's objects alone.
+class RecordingLayoutManager : public L::LayoutManager {
  public:
   explicit RecordingLayoutManager(const std::vector<std::uint8_t>& image, std::uint32_t id = 1)
-      : image_(image.data(), image.size()), id_(id) {
+      : LayoutManager(HideFactory()), image_(image.data(), image.size()), id_(id) {
+    P::API::ExchangeLayoutObjectFactory(HiddenFactory());
     baseObjects.SetOwner(this);
   }
-  ~RecordingLayoutManager() override { baseObjects.DestroyAllBaseObjects(); }
+  ~RecordingLayoutManager() override {
+    baseObjects.DestroyAllBaseObjects();
+    Finalize();
+  }
 
   std::uint32_t GetLayoutId() const override { return id_; }
-  const L::ImageView& GetImageView() const override { return image_; }
-  std::int16_t AllocateTransformOverride(std::int32_t kind) override {
-    if (kind < 0 || kind > 2 || overrides[kind].size() >= 0x7FFF) return -1;
-    const float fill = kind == L::kScale ? 1.0f : 0.0f;
-    overrides[kind].push_back({fill, fill, fill});
-    return static_cast<std::int16_t>(overrides[kind].size() - 1);
+  const L::ImageView& GetImage() const override { return image_; }
+  void RequestPostUpdate() override {
+    ++visibilityNotices;
+    LayoutManager::RequestPostUpdate();
   }
-  const float* GetTransformOverride(std::int32_t kind, std::int16_t index) const override {
-    if (kind < 0 || kind > 2 || index < 0 || static_cast<std::size_t>(index) >= overrides[kind].size())
-      return nullptr;
-    return overrides[kind][static_cast<std::size_t>(index)].v;
+  void OnReleaseInstanceObject(L::ILayoutInstanceObject* object) override {
+    released.push_back(object);
+    LayoutManager::OnReleaseInstanceObject(object);
   }
-  void SetTransformOverride(std::int32_t kind, std::int16_t index,
-                            const YORB::Ulka::Engine::Math::Vector& v) override {
-    if (GetTransformOverride(kind, index) == nullptr) return;
-    overrides[kind][static_cast<std::size_t>(index)] = {v.x, v.y, v.z};
-  }
-  void NotifyVisibilityChanged() override { ++visibilityNotices; }
-  void NotifyInstanceObjectReleased(L::ILayoutInstanceObject* object) override { released.push_back(object); }
   L::ILayoutEnvironmentInfoController* GetEnvironmentInfoController() override { return &environment; }
-  L::ILayoutBaseObject* FindBaseObject(L::Record record) override {
+  L::ILayoutBaseObject* FindBaseObject(P::LayoutRecord record) const override {
     return baseObjects.FindBaseObjectByRecord(record);
   }
-  L::ILayoutBaseObject* CreateBaseObjectFromRecord(L::Record record,
+  L::ILayoutBaseObject* CreateBaseObjectFromRecord(P::LayoutRecord record,
                                                    L::ILayoutSetupListener* listener) override {
     std::uint32_t code = 0;
     if (!L::RecordClassCode(image_, record, code)) return nullptr;
-    L::ILayoutObjectFactory* factory = P::GetLayoutObjectFactory();
+    auto* factory = dynamic_cast<RecordingObjectFactory*>(P::API::GetLayoutObjectFactory());
     const std::uint32_t type = factory != nullptr ? factory->GetTypeByClassCode(code) : 0;
     if (type == 0) return nullptr;
     L::ILayoutBaseObject* object = baseObjects.CreateBaseObject(type);
@@ -263,29 +249,29 @@ class RecordingLayoutManager : public L::ILayoutManager {
     object->BindResources({this, listener});
     return object;
   }
-  void BindBaseObjectResources(L::ILayoutBaseObject* object, L::ILayoutResourceBindInfo* binder,
-                               bool flag) override {
-    if (object != nullptr) object->ResolveResources(binder, flag);
-  }
-  L::ResourceNode* GetResourceNode() override { return nullptr; }
-  L::ILayoutResourceContext* GetResourceContext() override { return nullptr; }
 
-  struct Slot {
-    float v[3];
-  };
-  std::vector<Slot> overrides[3];
   int visibilityNotices = 0;
   std::vector<L::ILayoutInstanceObject*> released;
   L::LayoutEnvironmentInfoController environment;
-  L::LayoutBaseObjectManager baseObjects;
+  mutable L::LayoutBaseObjectManager baseObjects;
 
  private:
+  static L::ILayoutObjectFactory*& HiddenFactory() {
+    static L::ILayoutObjectFactory* hidden = nullptr;
+    return hidden;
+  }
+  static L::ILayoutWorld* HideFactory() {
+    HiddenFactory() = P::API::ExchangeLayoutObjectFactory(nullptr);
+    return nullptr;
+  }
+
   L::ImageView image_;
   std::uint32_t id_;
 };
 
 // The five external managers behind one connector; every clean-up is logged.
-class RecordingExternalManager : public P::ILayExternalManager {
+template <class Manager>
+class RecordingExternalManager : public Manager {
  public:
   RecordingExternalManager(std::string name, std::vector<std::string>* log)
       : name_(std::move(name)), log_(log) {}
@@ -296,7 +282,7 @@ class RecordingExternalManager : public P::ILayExternalManager {
   std::vector<std::string>* log_;
 };
 
-class RecordingConnector : public P::ILayExternalManagerConnector {
+class RecordingConnector : public E::ILayExternalManagerConnector {
  public:
   explicit RecordingConnector(std::vector<std::string>* log, int* deletions = nullptr)
       : scheduler("scheduler", log),
@@ -308,13 +294,17 @@ class RecordingConnector : public P::ILayExternalManagerConnector {
   ~RecordingConnector() override {
     if (deletions_ != nullptr) ++*deletions_;
   }
-  P::ILayExternalManager* GetSchedulerManager() override { return &scheduler; }
-  P::ILayExternalManager* GetEffectManager() override { return &effect; }
-  P::ILayExternalManager* GetSoundManager() override { return &sound; }
-  P::ILayExternalManager* GetPhysicsManager() override { return &physics; }
-  P::ILayExternalManager* GetDrawManager() override { return &draw; }
+  E::ILaySchedulerManager* GetSchedulerManager() override { return &scheduler; }
+  E::ILayEffectManager* GetEffectManager() override { return &effect; }
+  E::ILaySoundManager* GetSoundManager() override { return &sound; }
+  E::ILayPhysicsManager* GetPhysicsManager() override { return &physics; }
+  E::ILayDrawManager* GetDrawManager() override { return &draw; }
 
-  RecordingExternalManager scheduler, effect, sound, physics, draw;
+  RecordingExternalManager<E::ILaySchedulerManager> scheduler;
+  RecordingExternalManager<E::ILayEffectManager> effect;
+  RecordingExternalManager<E::ILaySoundManager> sound;
+  RecordingExternalManager<E::ILayPhysicsManager> physics;
+  RecordingExternalManager<E::ILayDrawManager> draw;
 
  private:
   int* deletions_;
@@ -331,12 +321,12 @@ class LayoutImageWriter {
   std::uint32_t ClassChain(const std::vector<std::string>& paths) {
     std::uint32_t parent = 0;
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
-      const std::uint32_t at = image.Append(12);
+      const std::uint32_t at = image.Append(L::kClassDescriptorSize);
       std::uint32_t code = 0;
       for (unsigned char c : *it) code += c;
-      image.PutU32(at, code);
-      image.PutPointer(at + 4, image.AppendText(*it));
-      if (parent != 0) image.PutPointer(at + 8, parent);
+      image.PutU32(at + L::kClassCode, code);
+      image.PutPointer(at + L::kClassPath, image.AppendText(*it));
+      if (parent != 0) image.PutPointer(at + L::kClassParent, parent);
       parent = at;
     }
     return parent;

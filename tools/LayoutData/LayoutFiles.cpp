@@ -13,6 +13,8 @@ constexpr std::uint32_t kClassDescriptorSize = 20;
 constexpr std::uint32_t kRootSize = 28;
 constexpr std::uint32_t kSettingsSize = 92;
 constexpr std::uint32_t kInstanceSize = 64;
+constexpr std::uint32_t kVisibleFlag = 1u << 0;
+constexpr std::uint32_t kBuildOnBoundFlag = 1u << 2;
 constexpr std::uint32_t kSharedFolderSize = 32;
 constexpr std::uint32_t kDivideMapSize = 44;
 constexpr std::uint32_t kLightSize = 72;
@@ -57,48 +59,32 @@ void Reverse(Bytes& bytes, std::size_t at, std::size_t width) {
                bytes.begin() + static_cast<std::ptrdiff_t>(at + width));
 }
 
-// The image under construction: allocation, pointer slots, texts and classes.
+// The image under construction over the one image builder: allocation,
+// pointer slots, texts and class descriptors.
 class ImageBuilder {
  public:
-  ImageBuilder() : image_(kImageHeaderSize, 0) {}
+  ImageBuilder() : image_(static_cast<std::uint32_t>(kImageHeaderSize)) {}
 
-  std::uint32_t Allocate(std::size_t size) {
-    while (image_.size() % 4 != 0) image_.push_back(0);
-    const auto at = static_cast<std::uint32_t>(image_.size());
-    image_.resize(image_.size() + size, 0);
-    return at;
-  }
-  void SetPointer(std::uint32_t slot, std::uint32_t target) {
-    PutU32(image_, slot, target);
-    slots_.push_back(slot);
-  }
-  std::uint32_t Text(const std::string& text) {
-    auto found = texts_.find(text);
-    if (found != texts_.end()) return found->second;
-    const std::uint32_t at = Allocate(text.size() + 1);
-    std::memcpy(image_.data() + at, text.c_str(), text.size() + 1);
-    texts_[text] = at;
-    return at;
-  }
-  std::uint32_t TextOrNull(const std::string& text) { return text.empty() ? 0 : Text(text); }
+  std::uint32_t Allocate(std::size_t size) { return image_.Append(size, 4); }
+  void SetPointer(std::uint32_t slot, std::uint32_t target) { image_.PutPointer(slot, target); }
+  std::uint32_t TextOrNull(const std::string& text) { return image_.SharedText(text); }
   std::uint32_t Class(const std::string& path, std::map<std::string, std::uint32_t>& offsets) {
     auto found = offsets.find(path);
     if (found != offsets.end()) return found->second;
     const std::vector<std::string> chain = ClassChain(path);
     const std::uint32_t at = Allocate(kClassDescriptorSize);
     offsets[path] = at;
-    PutU32(image_, at, static_cast<std::uint32_t>(ByteSum(path)));
-    SetPointer(at + 8, Text(path));
+    PutU32(image_.Bytes(), at, static_cast<std::uint32_t>(ByteSum(path)));
+    SetPointer(at + 8, image_.SharedText(path));
     SetPointer(at + 16, chain.size() > 1 ? Class(chain[1], offsets) : 0);
     return at;
   }
-  Bytes& Image() { return image_; }
-  const std::vector<std::uint32_t>& Slots() const { return slots_; }
+  Tools::LayoutData::LayoutImageBytes& Builder() { return image_; }
+  Bytes& Image() { return image_.Bytes(); }
+  const std::vector<std::uint32_t>& Slots() const { return image_.PointerSlots(); }
 
  private:
-  Bytes image_;
-  std::vector<std::uint32_t> slots_;
-  std::map<std::string, std::uint32_t> texts_;
+  Tools::LayoutData::LayoutImageBytes image_;
 };
 
 }  // namespace
@@ -147,7 +133,7 @@ std::vector<std::string> ClassChain(const std::string& path) {
 
 RecordRef LayoutWriter::AddRecord(const std::string& classPath, const std::string& name, Bytes body,
                                   std::vector<PointerField> pointers, bool listed) {
-  records_.push_back(Record{classPath, name, std::move(body), std::move(pointers), listed});
+  records_.push_back(Record{classPath, name, std::move(body), std::move(pointers), listed, std::nullopt});
   return RecordRef{static_cast<std::int32_t>(records_.size() - 1)};
 }
 
@@ -193,7 +179,10 @@ RecordRef LayoutWriter::AddLight(const std::string& name, std::uint8_t lightType
 
 RecordRef LayoutWriter::AddInstance(const Instance& instance, bool listed) {
   Bytes body(kInstanceSize - kRecordHeaderSize, 0);
-  PutU32(body, 20 - kRecordHeaderSize, instance.wholeLife ? kWholeLifeFlag : 0);
+  // The type-data reference's flags byte: visible and built when its
+  // resources are bound, plus whole-life when asked.
+  PutU32(body, 20 - kRecordHeaderSize,
+         kVisibleFlag | kBuildOnBoundFlag | (instance.wholeLife ? kWholeLifeFlag : 0));
   for (int i = 0; i < 3; ++i) PutF32(body, 32 + 4 * i - kRecordHeaderSize, instance.translation[i]);
   std::vector<PointerField> pointers;
   auto vector = [](std::uint32_t at, const Vec3& v) {
@@ -205,6 +194,21 @@ RecordRef LayoutWriter::AddInstance(const Instance& instance, bool listed) {
   };
   pointers.push_back(vector(44, instance.rotation));
   pointers.push_back(vector(48, instance.scale));
+  if (!instance.members.empty()) {
+    // A unit tree's member override entries (12 bytes each).
+    PointerField entries;
+    entries.at = 52;
+    entries.target = PointerField::Target::kBlock;
+    entries.block.assign(instance.members.size() * Tools::LayoutData::kMemberOverrideSize, 0);
+    for (std::size_t i = 0; i < instance.members.size(); ++i) {
+      const std::size_t at = i * Tools::LayoutData::kMemberOverrideSize;
+      entries.block[at + 4] = instance.members[i].flags;
+      entries.block[at + 5] = instance.members[i].followMode;
+      PutU32(entries.block, at + 8, instance.members[i].memberId);
+    }
+    pointers.push_back(std::move(entries));
+    PutU32(body, 56 - kRecordHeaderSize, static_cast<std::uint32_t>(instance.members.size()));
+  }
   PointerField base;
   base.at = 60;
   base.record = instance.base;
@@ -242,6 +246,12 @@ RecordRef LayoutWriter::AddDivideMap(const std::string& name, std::int32_t x, st
   std::vector<PointerField> pointers;
   if (!children.empty()) pointers.push_back(Children(children));
   return AddRecord(ClassPath::kDivideMap, name, std::move(body), std::move(pointers));
+}
+
+RecordRef LayoutWriter::AddUnitTree(const std::string& name, const Tools::LayoutData::UnitDescription& root) {
+  const RecordRef ref = AddRecord(ClassPath::kUnitTree, name, Bytes(Tools::LayoutData::kUnitRecordSize, 0));
+  records_[static_cast<std::size_t>(ref.index)].unitTree = root;
+  return ref;
 }
 
 RecordRef LayoutWriter::AddDrawEnv(const std::string& name) {
@@ -304,6 +314,13 @@ Bytes LayoutWriter::Write(HeaderOrder order) {
       b.SetPointer(at + field.at, target);
     }
   }
+  // Unit trees: the root unit record at offset 16, its units, members and
+  // texts after every record (members may name any record).
+  for (std::size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].unitTree.has_value())
+      Tools::LayoutData::WriteUnitRecord(
+          b.Builder(), recordOffsets_[i] + kRecordHeaderSize, *records_[i].unitTree,
+          [&recordAt](std::int32_t index) { return recordAt(RecordRef{index}); });
   b.Allocate(0);  // the image ends on a word
   Bytes image = std::move(b.Image());
   imageSize_ = static_cast<std::uint32_t>(image.size());

@@ -13,8 +13,11 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/LayoutData/UnitTreeRecordWriter.h"
 
 namespace LayoutFiles {
 
@@ -81,6 +84,8 @@ struct Instance {
   Vec3 translation{0, 0, 0};
   Vec3 rotation{0, 0, 0};
   Vec3 scale{1, 1, 1};
+  // For an instance of a unit tree: the override entries of its members.
+  std::vector<Tools::LayoutData::MemberOverrideDescription> members;
 };
 
 enum class HeaderOrder { kNative, kSwapped };
@@ -107,6 +112,10 @@ class LayoutWriter {
   RecordRef AddSharedFolder(const std::string& name, const std::vector<RecordRef>& children);
   RecordRef AddDivideMap(const std::string& name, std::int32_t x, std::int32_t y, std::int32_t z,
                          const std::vector<RecordRef>& children);
+  // A unit-tree definition ("RefObjects/UnitTree/UnitTreeObject"): its root
+  // unit record at offset 16 with nested units and members; a member names
+  // its definition record by `definitionRecord` (a RecordRef's index).
+  RecordRef AddUnitTree(const std::string& name, const Tools::LayoutData::UnitDescription& root);
   RecordRef AddDrawEnv(const std::string& name);
   RecordRef AddPrt();
 
@@ -125,6 +134,7 @@ class LayoutWriter {
     Bytes body;
     std::vector<PointerField> pointers;
     bool listed = true;
+    std::optional<Tools::LayoutData::UnitDescription> unitTree;
   };
   std::vector<Record> records_;
   std::vector<std::uint32_t> recordOffsets_;

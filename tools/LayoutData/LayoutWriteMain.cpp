@@ -43,6 +43,29 @@ int main(int argc, char** argv) {
   sun.base = light;
   sun.wholeLife = true;
   writer.AddInstance(sun);
+  // A house: a unit tree of a door and, one level down, a lamp.
+  Tools::LayoutData::UnitDescription house;
+  house.unitId = 1;
+  Tools::LayoutData::UnitMemberDescription door;
+  door.id = "door";
+  door.definitionRecord = marker.index;
+  door.memberId = 1;
+  house.members.push_back(door);
+  Tools::LayoutData::UnitDescription room;
+  room.unitId = 2;
+  room.translation[1] = 3.0f;
+  Tools::LayoutData::UnitMemberDescription lamp;
+  lamp.id = "lamp";
+  lamp.definitionRecord = light.index;
+  lamp.memberId = 2;
+  room.members.push_back(lamp);
+  house.children.push_back(room);
+  LayoutFiles::Instance placedHouse;
+  placedHouse.name = "house";
+  placedHouse.base = writer.AddUnitTree("house", house);
+  placedHouse.wholeLife = true;
+  placedHouse.members = {{0, 0x05, 0, 1}, {0, 0x05, 0, 2}};
+  writer.AddInstance(placedHouse);
   for (std::uint32_t x = 0; x < countX; ++x)
     for (std::uint32_t z = 0; z < countZ; ++z) {
       const std::string name = "block_" + std::to_string(x) + "_" + std::to_string(z);

@@ -50,7 +50,17 @@ void WriteTransform(LayoutImageBytes& image, std::uint32_t at, const float (&t)[
 }
 }  // namespace
 
-void WriteUnitRecord(LayoutImageBytes& image, std::uint32_t at, const UnitDescription& unit) {
+std::uint32_t LayoutImageBytes::SharedText(const std::string& text) {
+  if (text.empty()) return 0;
+  auto found = texts_.find(text);
+  if (found != texts_.end()) return found->second;
+  const std::uint32_t at = AppendText(text);
+  texts_.emplace(text, at);
+  return at;
+}
+
+void WriteUnitRecord(LayoutImageBytes& image, std::uint32_t at, const UnitDescription& unit,
+                     const RecordResolver& records) {
   WriteTransform(image, at, unit.translation, unit.rotation, unit.scale);
   image.PutI32(at + 40, unit.unitId);
   if (!unit.members.empty()) {
@@ -62,7 +72,9 @@ void WriteUnitRecord(LayoutImageBytes& image, std::uint32_t at, const UnitDescri
       const auto record = static_cast<std::uint32_t>(members + i * kUnitMemberRecordSize);
       WriteTransform(image, record, m.translation, m.rotation, m.scale);
       image.PutPointer(record + 20, image.AppendText(m.id));
-      if (m.definition != 0) image.PutPointer(record + 24, m.definition);
+      std::uint32_t definition = m.definition;
+      if (definition == 0 && m.definitionRecord >= 0 && records) definition = records(m.definitionRecord);
+      if (definition != 0) image.PutPointer(record + 24, definition);
       image.PutU32(record + 28, m.memberId);
     }
   }
@@ -71,7 +83,8 @@ void WriteUnitRecord(LayoutImageBytes& image, std::uint32_t at, const UnitDescri
     image.PutPointer(at + 20, children);
     image.PutI32(at + 24, static_cast<std::int32_t>(unit.children.size()));
     for (std::size_t i = 0; i < unit.children.size(); ++i)
-      WriteUnitRecord(image, static_cast<std::uint32_t>(children + i * kUnitRecordSize), unit.children[i]);
+      WriteUnitRecord(image, static_cast<std::uint32_t>(children + i * kUnitRecordSize), unit.children[i],
+                      records);
   }
 }
 

@@ -7,12 +7,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace Tools::LayoutData {
 
-// An image being written: bytes, and the offset of every pointer slot.
+// An image being written: bytes, and the offset of every pointer slot (the
+// layout writer appends them as the relocation table). The one image builder
+// of every layout record writer.
 class LayoutImageBytes {
  public:
   // The image starts with `reserved` zero bytes, so that no record lies at offset 0.
@@ -30,6 +34,8 @@ class LayoutImageBytes {
   std::uint32_t AppendText(const std::string& text);
   // Appends three floats; their offset.
   std::uint32_t AppendVector(const float (&v)[3]);
+  // A text written once however often it is asked for; 0 for empty text.
+  std::uint32_t SharedText(const std::string& text);
 
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   std::vector<std::uint8_t>& Bytes() { return bytes_; }
@@ -38,6 +44,7 @@ class LayoutImageBytes {
  private:
   std::vector<std::uint8_t> bytes_;
   std::vector<std::uint32_t> slots_;
+  std::map<std::string, std::uint32_t> texts_;
 };
 
 struct UnitMemberDescription {
@@ -46,6 +53,8 @@ struct UnitMemberDescription {
   float scale[3] = {1, 1, 1};
   std::string id;
   std::uint32_t definition = 0;  // offset of the base object's definition record; 0 = none
+  // Or the definition as a record of the layout writer (its index; -1 = none).
+  std::int32_t definitionRecord = -1;
   std::uint32_t memberId = 0;
 };
 
@@ -69,9 +78,14 @@ inline constexpr std::uint32_t kUnitRecordSize = 48;
 inline constexpr std::uint32_t kUnitMemberRecordSize = 48;
 inline constexpr std::uint32_t kMemberOverrideSize = 12;
 
+// Image offset of a layout writer's record by index (0 when unknown).
+using RecordResolver = std::function<std::uint32_t(std::int32_t)>;
+
 // Writes the unit into the 48 bytes at `at` (already appended) and its
-// members and children after the current end.
-void WriteUnitRecord(LayoutImageBytes& image, std::uint32_t at, const UnitDescription& unit);
+// members and children after the current end; members naming a writer's
+// record are resolved through `records`.
+void WriteUnitRecord(LayoutImageBytes& image, std::uint32_t at, const UnitDescription& unit,
+                     const RecordResolver& records = {});
 // Appends the entries; their offset (0 for none).
 std::uint32_t WriteMemberOverrides(LayoutImageBytes& image,
                                    const std::vector<MemberOverrideDescription>& entries);

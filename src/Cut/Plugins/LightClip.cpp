@@ -1,7 +1,7 @@
 #include "src/Cut/Plugins/LightClip.h"
 
 #include "src/Cut/Scheduler/Scheduler.h"
-#include "src/Lay/Parvel/LayoutInstanceObject.h"
+#include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutTypes.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 
@@ -23,10 +23,12 @@ void LightClip::OnEnter(const ClipParameter& parameter) {
 
 void LightClip::BindLight(const ClipParameter& parameter) {
   if (layout_ == nullptr) return;
-  const auto* object = dynamic_cast<const Lay::Parvel::LayoutInstanceObject*>(
-      layout_->FindInstanceObjectOfKindByName(Lay::Parvel::ObjectKind::kLight, GetActorName(parameter)));
-  Lay::Parvel::LightInstanceObjectProperty* property =
-      object != nullptr ? object->GetLightProperty() : nullptr;
+  Lay::Parvel::Layout::ILayoutInstanceObject* object =
+      layout_->FindInstanceObjectOfKindByName(Lay::Parvel::ObjectKind::kLight, GetActorName(parameter));
+  auto* property =
+      object != nullptr
+          ? dynamic_cast<Lay::Parvel::LightInstanceObjectProperty*>(object->GetInstanceProperty())
+          : nullptr;
   if (property == nullptr || property->GetLightNode() == nullptr) return;
   lightNode_ = property->GetLightNode();
   light_ = property->GetParameterRecord();

@@ -7,7 +7,7 @@
 #include "src/Cut/Plugins/KeyFrames.h"
 #include "src/Cut/Plugins/RecordView.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
-#include "src/Lay/Parvel/LayoutBaseObject.h"
+#include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Parvel/LayoutTypes.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
@@ -15,13 +15,16 @@ namespace YORB::Ulka::Engine::Cut::Plugins {
 namespace {
 // A clip time in frames, rounded half up.
 std::int32_t RoundedFrames(std::int32_t ticks, const ClipParameter& parameter) {
-  return static_cast<std::int32_t>(static_cast<float>(ticks) / static_cast<float>(TicksPerFrame(parameter)) + 0.5f);
+  return static_cast<std::int32_t>(static_cast<float>(ticks) / static_cast<float>(TicksPerFrame(parameter)) +
+                                   0.5f);
 }
 }  // namespace
 
 // WindClip.
 
-std::int32_t WindClip::GetEndFrame() const { return RecordView(*this).I32(16); }
+std::int32_t WindClip::GetEndFrame() const {
+  return RecordView(*this).I32(16);
+}
 
 void WindClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);
@@ -63,7 +66,9 @@ WindParamClip::WindSource* WindParamClip::FindWindSource(const char* name) {
   return Lay::Parvel::FindWindSource(name);
 }
 
-std::int32_t WindParamClip::GetEndFrame() const { return RecordView(*this).I32(20); }
+std::int32_t WindParamClip::GetEndFrame() const {
+  return RecordView(*this).I32(20);
+}
 
 const std::uint8_t* WindParamClip::GetRecordEnd() const {
   return RecordEndBySize(*this, sizeof(WINDPARAM_CLIP_DATA));
@@ -87,10 +92,12 @@ void WindParamClip::OnIdle(const ClipParameter& parameter) {
   if (keys_.empty() || !AllSourcesReady()) return;
   if (!resolved_) {
     for (auto at = layoutObjects_ != nullptr ? layoutObjects_->Begin() : 0;
-         layoutObjects_ != nullptr && layoutObjects_->IsValid(at) && targets_.empty(); layoutObjects_->Next(at)) {
+         layoutObjects_ != nullptr && layoutObjects_->IsValid(at) && targets_.empty();
+         layoutObjects_->Next(at)) {
       LayoutObject* target = layoutObjects_->GetValue(at);
       const char* name = target != nullptr ? target->GetWindParameterName() : nullptr;
-      if (name != nullptr && targetName_ != nullptr && std::strcmp(name, targetName_) == 0) targets_.push_back(target);
+      if (name != nullptr && targetName_ != nullptr && std::strcmp(name, targetName_) == 0)
+        targets_.push_back(target);
     }
     if (!targets_.empty() && targets_.front()->GetDrawEnv() != nullptr)
       savedParameter_.Assign(*targets_.front()->GetDrawEnv()->GetWindParameter());
@@ -131,9 +138,13 @@ EnvMapClip::EnvMapClip(const std::uint8_t* data, const Scheduler::ClipType* type
   }
 }
 
-std::int32_t EnvMapClip::GetEndFrame() const { return RecordView(*this).I32(16); }
+std::int32_t EnvMapClip::GetEndFrame() const {
+  return RecordView(*this).I32(16);
+}
 
-const std::uint8_t* EnvMapClip::GetRecordEnd() const { return RecordEndBySize(*this, sizeof(ENVMAP_CLIP_DATA)); }
+const std::uint8_t* EnvMapClip::GetRecordEnd() const {
+  return RecordEndBySize(*this, sizeof(ENVMAP_CLIP_DATA));
+}
 
 void EnvMapClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);
@@ -145,10 +156,10 @@ bool EnvMapClip::ResolveName(const char* name, List& out) const {
       objects_->FindBaseObjectOfKindByName(Lay::Parvel::ObjectKind::kCubeMap, name));
   if (object == nullptr) return false;
   out.clear();
-  for (std::int32_t i = 0; i < object->GetInstanceCount(); ++i) {
-    const Lay::Parvel::LayoutInstanceObject* instance = object->GetInstance(i);
+  for (std::uint32_t i = 0; i < object->GetInstanceCount(); ++i) {
+    const auto* instance = dynamic_cast<const Lay::Parvel::LayoutInstanceObject*>(object->GetInstance(i));
     // Every instance's map must be there; the whole name waits otherwise.
-    if (instance == nullptr || object->FindResource(instance->GetResourceKey()) == nullptr) return false;
+    if (instance == nullptr || object->FindResourceByKey(instance->GetResourceKey()) == nullptr) return false;
     out.push_back(instance);
   }
   return true;

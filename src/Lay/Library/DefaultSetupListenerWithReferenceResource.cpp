@@ -1,8 +1,10 @@
 #include "src/Lay/Library/DefaultSetupListenerWithReferenceResource.h"
+#include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Parvel/ILayoutObjectFactory.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 
 #include <cstring>
-
-#include "src/Lay/Library/LayoutLibraryGlobals.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
@@ -17,7 +19,7 @@ void DefaultSetupListenerWithReferenceResource::ResolveReferences(LayoutReferenc
   // Entries the base object did not size stay null.
   for (std::uint32_t i = previous; i < request.pairCount; ++i) (*request.results)[i] = nullptr;
   ILayoutWorld* world = GetLayoutWorld();
-  if (world == nullptr || world->FindLayout(request.layoutId) == nullptr) return;
+  if (world == nullptr || world->FindLayoutManagerById(request.layoutId) == nullptr) return;
   for (std::uint32_t i = 0; i < request.pairCount; ++i) {
     char name[kNameSize + 1] = {};
     if (request.pairs[i].name != nullptr) std::strncpy(name, request.pairs[i].name, kNameSize);

@@ -14,6 +14,7 @@ struct LayoutBlockCoordinate {
   std::int16_t y = 0;
   std::int16_t z = 0;
   std::int16_t extra = 0;
+  bool operator==(const LayoutBlockCoordinate&) const = default;
 };
 
 struct LayoutBoundingBox {

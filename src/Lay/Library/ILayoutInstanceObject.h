@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "src/Lay/Library/DebugLines.h"
-#include "src/Lay/Library/LayoutCoreInterfaces.h"
+#include "src/Lay/Library/LayoutResourceInterfaces.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

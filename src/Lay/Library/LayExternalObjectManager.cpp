@@ -1,6 +1,6 @@
 #include "src/Lay/Library/LayExternalObjectManager.h"
 
-namespace YORB::Ulka::Engine::Lay::Parvel {
+namespace YORB::Ulka::Engine::Lay::Parvel::External {
 
 void LayExternalObjectManager::DropConnector() {
   ILayExternalManagerConnector* connector = connector_;
@@ -20,19 +20,19 @@ void LayExternalObjectManager::SetConnector(ILayExternalManagerConnector* connec
   flags_ = owned ? kOwnsConnector : 0;
 }
 
-ILayExternalManager* LayExternalObjectManager::GetSchedulerManager() {
+ILaySchedulerManager* LayExternalObjectManager::GetSchedulerManager() {
   return connector_ != nullptr ? connector_->GetSchedulerManager() : nullptr;
 }
-ILayExternalManager* LayExternalObjectManager::GetEffectManager() {
+ILayEffectManager* LayExternalObjectManager::GetEffectManager() {
   return connector_ != nullptr ? connector_->GetEffectManager() : nullptr;
 }
-ILayExternalManager* LayExternalObjectManager::GetSoundManager() {
+ILaySoundManager* LayExternalObjectManager::GetSoundManager() {
   return connector_ != nullptr ? connector_->GetSoundManager() : nullptr;
 }
-ILayExternalManager* LayExternalObjectManager::GetPhysicsManager() {
+ILayPhysicsManager* LayExternalObjectManager::GetPhysicsManager() {
   return connector_ != nullptr ? connector_->GetPhysicsManager() : nullptr;
 }
-ILayExternalManager* LayExternalObjectManager::GetDrawManager() {
+ILayDrawManager* LayExternalObjectManager::GetDrawManager() {
   return connector_ != nullptr ? connector_->GetDrawManager() : nullptr;
 }
 
@@ -43,4 +43,4 @@ void LayExternalObjectManager::ReleaseAll() {
     if (manager != nullptr) manager->Cleanup();
 }
 
-}  // namespace YORB::Ulka::Engine::Lay::Parvel
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::External

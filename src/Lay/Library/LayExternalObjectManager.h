@@ -6,41 +6,10 @@
 
 #include <cstdint>
 
+#include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
-namespace YORB::Ulka::Engine::Lay::Parvel {
-
-// The external managers as the hub uses them: each cleans up on request.
-class ILayExternalManager {
- public:
-  virtual ~ILayExternalManager() = default;
-  virtual void Cleanup() = 0;
-};
-
-class ILayExternalManagerConnector {
- public:
-  virtual ~ILayExternalManagerConnector() = default;
-  virtual ILayExternalManager* GetSchedulerManager() = 0;
-  virtual ILayExternalManager* GetEffectManager() = 0;
-  virtual ILayExternalManager* GetSoundManager() = 0;
-  virtual ILayExternalManager* GetPhysicsManager() = 0;
-  virtual ILayExternalManager* GetDrawManager() = 0;
-};
-
-class ILayExternalObjectManager {
- public:
-  virtual ~ILayExternalObjectManager() = default;
-  virtual void SetConnector(ILayExternalManagerConnector* connector, bool owned) = 0;
-  virtual const ILayExternalManagerConnector* GetConnector() const = 0;
-  virtual ILayExternalManagerConnector* GetConnector() = 0;
-  // Each null without a connector.
-  virtual ILayExternalManager* GetSchedulerManager() = 0;
-  virtual ILayExternalManager* GetEffectManager() = 0;
-  virtual ILayExternalManager* GetSoundManager() = 0;
-  virtual ILayExternalManager* GetPhysicsManager() = 0;
-  virtual ILayExternalManager* GetDrawManager() = 0;
-  virtual void ReleaseAll() = 0;
-};
+namespace YORB::Ulka::Engine::Lay::Parvel::External {
 
 class LayExternalObjectManager : public LayoutMemoryObject, public ILayExternalObjectManager {
  public:
@@ -54,14 +23,13 @@ class LayExternalObjectManager : public LayoutMemoryObject, public ILayExternalO
   void SetConnector(ILayExternalManagerConnector* connector, bool owned) override;
   const ILayExternalManagerConnector* GetConnector() const override { return connector_; }
   ILayExternalManagerConnector* GetConnector() override { return connector_; }
-  ILayExternalManager* GetSchedulerManager() override;
-  ILayExternalManager* GetEffectManager() override;
-  ILayExternalManager* GetSoundManager() override;
-  ILayExternalManager* GetPhysicsManager() override;
-  ILayExternalManager* GetDrawManager() override;
+  ILaySchedulerManager* GetSchedulerManager() override;
+  ILayEffectManager* GetEffectManager() override;
+  ILaySoundManager* GetSoundManager() override;
+  ILayPhysicsManager* GetPhysicsManager() override;
+  ILayDrawManager* GetDrawManager() override;
   // Clean-up in the order scheduler, effect, sound, physics, draw.
   void ReleaseAll() override;
-
   bool OwnsConnector() const { return (flags_ & kOwnsConnector) != 0; }
 
  private:
@@ -72,4 +40,8 @@ class LayExternalObjectManager : public LayoutMemoryObject, public ILayExternalO
   std::uint8_t flags_ = 0;
 };
 
-}  // namespace YORB::Ulka::Engine::Lay::Parvel
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::External
+
+namespace YORB::Ulka::Engine::Lay::Parvel {
+using External::LayExternalObjectManager;
+}

@@ -1,12 +1,97 @@
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 
+#include <cstring>
+
+#include "src/Lay/Parvel/ILayoutObjectFactory.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
 void DestroyReleasedBaseObject(ILayoutBaseObject* object, LayoutMemoryObject* memory) {
-  if (ILayoutObjectFactory* factory = GetLayoutObjectFactory())
+  if (ILayoutObjectFactory* factory = API::GetLayoutObjectFactory())
     factory->DestroyBaseObject(object);
   else
     delete memory;
+}
+
+LayoutBaseObject::~LayoutBaseObject() {
+  for (std::uint32_t i = 0; i < slots_.GetCount(); ++i) delete slots_[i];
+  slots_.ClearAndFree();
+}
+
+LayoutBaseObject::ResourceKey LayoutBaseObject::MakeKey(const char* text) {
+  ResourceKey key{};
+  if (text != nullptr) std::memcpy(key.data(), text, strnlen(text, kResourceKeySize));
+  return key;
+}
+
+std::uint32_t LayoutBaseObject::GetInstanceCount() const {
+  std::uint32_t count = 0;
+  for (std::uint32_t i = 0; i < listeners_.GetCount(); ++i)
+    if (listeners_[i] != nullptr && listeners_[i]->IsInstanceObject()) ++count;
+  return count;
+}
+
+ILayoutInstanceObject* LayoutBaseObject::GetInstance(std::uint32_t index) const {
+  for (std::uint32_t i = 0; i < listeners_.GetCount(); ++i) {
+    ILayoutBaseObjectListener* listener = listeners_[i];
+    if (listener == nullptr || !listener->IsInstanceObject()) continue;
+    if (index-- == 0) return listener->GetInstanceObject();
+  }
+  return nullptr;
+}
+
+std::int32_t LayoutBaseObject::AddResourceSlot(const ResourceKey& key, std::uint32_t typeCode) {
+  Slot* slot = new (Slot::kCategory) Slot();
+  if (slot == nullptr) return -1;
+  slot->key = key;
+  std::memcpy(slot->text, key.data(), kResourceKeySize);
+  slot->typeCode = typeCode;
+  if (!slots_.Append(slot)) {
+    delete slot;
+    return -1;
+  }
+  return static_cast<std::int32_t>(slots_.GetCount() - 1);
+}
+
+bool LayoutBaseObject::SetResource(std::int32_t index, ResourceNode* node) {
+  Slot* slot = index >= 0 ? slots_.GetAt(static_cast<std::uint32_t>(index)) : nullptr;
+  if (slot == nullptr) return false;
+  slot->node = node;
+  return true;
+}
+
+ResourceNode* LayoutBaseObject::GetResource(std::int32_t index) const {
+  const Slot* slot = index >= 0 ? slots_.GetAt(static_cast<std::uint32_t>(index)) : nullptr;
+  return slot != nullptr ? slot->node.Get() : nullptr;
+}
+
+ResourceNode* LayoutBaseObject::FindResourceByKey(const std::uint8_t* key) const {
+  if (key == nullptr) return nullptr;
+  for (std::uint32_t i = 0; i < slots_.GetCount(); ++i)
+    if (std::memcmp(slots_[i]->key.data(), key, kResourceKeySize) == 0) return slots_[i]->node.Get();
+  return nullptr;
+}
+
+ResourceNode* LayoutBaseObject::FindSlotResource(std::uint32_t typeCode, const char* name16) const {
+  const ResourceKey key = MakeKey(name16);
+  for (std::uint32_t i = 0; i < slots_.GetCount(); ++i) {
+    const Slot* slot = slots_[i];
+    if ((typeCode == 0 || slot->typeCode == 0 || slot->typeCode == typeCode) && slot->key == key)
+      return slot->node.Get();
+  }
+  return nullptr;
+}
+
+bool LayoutBaseObject::AreSlotsBound() const {
+  for (std::uint32_t i = 0; i < slots_.GetCount(); ++i)
+    if (slots_[i]->node.Get() == nullptr) return false;
+  return true;
+}
+
+void LayoutBaseObject::AppendBoundResources(Common::TDynamicPointerArray<ResourceNode>& out) const {
+  for (std::uint32_t i = 0; i < slots_.GetCount(); ++i)
+    if (ResourceNode* node = slots_[i]->node.Get()) out.Append(node);
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

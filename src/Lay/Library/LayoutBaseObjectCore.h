@@ -1,15 +1,19 @@
 #pragma once
 
 // The part every base object shares, whatever its kind: the record it was
-// made from, its manager, listeners, property map and reference count. A
-// kind derives LayoutBaseObjectCore<IKindBaseObject> and overrides the hooks
-// it needs; the core answers the rest with the defaults every kind shares.
+// made from, its manager, listeners, property map, resource slots and
+// reference count. A kind derives LayoutBaseObjectCore<IKindBaseObject> and
+// overrides the hooks it needs; the core answers the rest with the defaults
+// every kind shares. Code outside the kinds reaches the shared part as
+// LayoutBaseObject (a cross-cast from ILayoutBaseObject).
 
+#include <array>
 #include <cstdint>
 
+#include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/LayoutLibraryGlobals.h"
 #include "src/Lay/Library/PropertyMap.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
@@ -21,8 +25,58 @@ inline constexpr const char* kBaseObjectCategory = "Ulka.Engine.Lay.Layout.BaseO
 // routes it to the creator of its type (deleted directly without a factory).
 void DestroyReleasedBaseObject(ILayoutBaseObject* object, LayoutMemoryObject* memory);
 
+// The kind-independent state of a base object: its listeners (the instance
+// objects that place it among them) and its resource slots, one per resource
+// its definition names, each keyed by the resource's 16-byte name and empty
+// until the resource is bound.
+class LayoutBaseObject {
+ public:
+  static constexpr std::size_t kResourceKeySize = 16;
+  using ResourceKey = std::array<std::uint8_t, kResourceKeySize>;
+
+  LayoutBaseObject() = default;
+  virtual ~LayoutBaseObject();
+  LayoutBaseObject(const LayoutBaseObject&) = delete;
+  LayoutBaseObject& operator=(const LayoutBaseObject&) = delete;
+
+  // The first 16 bytes of a name, zero-padded.
+  static ResourceKey MakeKey(const char* text);
+
+  // The instance objects placing this object (its listeners that are instances), in listening order.
+  std::uint32_t GetInstanceCount() const;
+  ILayoutInstanceObject* GetInstance(std::uint32_t index) const;
+
+  // Answers the slot's index (-1 without memory); `typeCode` 0 matches any type.
+  std::int32_t AddResourceSlot(const ResourceKey& key, std::uint32_t typeCode = 0);
+  std::uint32_t GetResourceSlotCount() const { return slots_.GetCount(); }
+  // Holds a reference on the node (null empties the slot); false outside the slots.
+  bool SetResource(std::int32_t index, ResourceNode* node);
+  ResourceNode* GetResource(std::int32_t index) const;
+  // The node of the slot with this 16-byte key; null when none is bound.
+  ResourceNode* FindResourceByKey(const std::uint8_t* key) const;
+  bool AreSlotsBound() const;
+
+ protected:
+  struct Slot : LayoutMemoryObject {
+    static constexpr const char* kCategory = "Ulka.Engine.Lay.Layout.BaseObj";
+    ResourceKey key{};
+    char text[kResourceKeySize + 1] = {};
+    std::uint32_t typeCode = 0;
+    Dw::SceneGraph::Held<ResourceNode> node;
+  };
+  const Slot* GetSlot(std::uint32_t index) const { return slots_.GetAt(index); }
+  ResourceNode* FindSlotResource(std::uint32_t typeCode, const char* name16) const;
+  // Appends the bound nodes (the bindings stay).
+  void AppendBoundResources(Common::TDynamicPointerArray<ResourceNode>& out) const;
+
+  Common::TDynamicPointerArray<ILayoutBaseObjectListener> listeners_;
+
+ private:
+  Common::TDynamicPointerArray<Slot> slots_;
+};
+
 template <class KindInterface>
-class LayoutBaseObjectCore : public LayoutMemoryObject, public KindInterface {
+class LayoutBaseObjectCore : public LayoutMemoryObject, public KindInterface, public LayoutBaseObject {
  public:
   static constexpr std::uint32_t kPropertyKeyLimit = 128;
 
@@ -75,12 +129,23 @@ class LayoutBaseObjectCore : public LayoutMemoryObject, public KindInterface {
   void SpareInstanceHook1(ILayoutInstanceObject*, std::uint32_t) override {}
   void SpareInstanceHook2(ILayoutInstanceObject*) override {}
   bool ResolveResources(ILayoutResourceBindInfo*, bool) override { return true; }
-  bool ReleaseResources(Common::TDynamicPointerArray<ResourceNode>&) override { return true; }
-  std::uint32_t GetResourceCount() const override { return 0; }
-  const char* GetResourceId(std::uint32_t) const override { return nullptr; }
-  std::uint32_t GetResourceType(std::uint32_t) const override { return 0; }
-  bool AreResourcesReady() const override { return true; }
-  ResourceNode* FindResource(const std::uint32_t&, const char*) override { return nullptr; }
+  bool ReleaseResources(Common::TDynamicPointerArray<ResourceNode>& nodes) override {
+    AppendBoundResources(nodes);
+    return true;
+  }
+  std::uint32_t GetResourceCount() const override { return GetResourceSlotCount(); }
+  const char* GetResourceId(std::uint32_t index) const override {
+    const Slot* slot = GetSlot(index);
+    return slot != nullptr ? slot->text : nullptr;
+  }
+  std::uint32_t GetResourceType(std::uint32_t index) const override {
+    const Slot* slot = GetSlot(index);
+    return slot != nullptr ? slot->typeCode : 0;
+  }
+  bool AreResourcesReady() const override { return AreSlotsBound(); }
+  ResourceNode* FindResource(const std::uint32_t& typeCode, const char* name16) override {
+    return FindSlotResource(typeCode, name16);
+  }
   bool IsValidPropertyKey(std::uint32_t key) const override { return key < kPropertyKeyLimit; }
   void SetProperty(std::uint32_t key, std::uint32_t value) override { properties_.Set(key, value); }
   void RemoveProperty(std::uint32_t key) override { properties_.Remove(key); }
@@ -127,8 +192,11 @@ class LayoutBaseObjectCore : public LayoutMemoryObject, public KindInterface {
   ILayoutBaseObject* owner_;
   ILayoutBaseObjectManager* manager_ = nullptr;
   std::int32_t refs_ = 1;
-  Common::TDynamicPointerArray<ILayoutBaseObjectListener> listeners_;
   Common::PropertyMap properties_;
 };
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
+
+namespace YORB::Ulka::Engine::Lay::Parvel {
+using Layout::LayoutBaseObject;
+}

@@ -1,5 +1,7 @@
 #include "src/Lay/Library/LayoutBaseObjectCreators.h"
 
+#include "src/Lay/Parvel/ILayoutObjectFactory.h"
+
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
 namespace {

@@ -7,23 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "src/Lay/Library/ILayoutBaseObjectCreator.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/LayoutBaseObjectKinds.h"
+#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "yorb/Misc/NonCopyable.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
-
-class ILayoutBaseObjectCreator {
- public:
-  virtual ~ILayoutBaseObjectCreator() = default;
-  virtual ILayoutBaseObject* CreateBaseObject() = 0;
-  virtual void DestroyBaseObject(ILayoutBaseObject* object) = 0;
-  virtual ILayoutInstanceObjectProperty* CreateInstanceObjectProperty() = 0;
-  virtual void DestroyInstanceObjectProperty(ILayoutInstanceObjectProperty* property) = 0;
-  virtual std::uint32_t GetType() const = 0;
-  virtual bool IsClassCode(std::uint32_t code) const = 0;
-  virtual bool IsClassName(const char* classPath) const = 0;
-};
 
 inline constexpr const char* kCreatorCategory = "Ulka.Engine.Lay.Factory.BaseObjCtr";
 
@@ -67,7 +57,7 @@ using CoreOnlyProperty = CoreOnlyInstanceObjectProperty<kType>;
 using BGChipBaseObjectCreator = TLayoutBaseObjectCreator<BGChipModelBaseObject, CoreOnlyProperty<1>, 0>;
 using BGPartsBaseObjectCreator = TLayoutBaseObjectCreator<BGPartsModelBaseObject, CoreOnlyProperty<2>, 1>;
 using EnemyPathBaseObjectCreator = TLayoutBaseObjectCreator<EnemyPathBaseObject, void, 2>;
-using LightBaseObjectCreator = TLayoutBaseObjectCreator<LightBaseObject, CoreOnlyProperty<4>, 3>;
+using LightBaseObjectCreator = TLayoutBaseObjectCreator<LightBaseObject, LightInstanceObjectProperty, 3>;
 using PositionMarkerBaseObjectCreator = TLayoutBaseObjectCreator<PositionMarkerBaseObject, void, 4>;
 using SEBaseObjectCreator = TLayoutBaseObjectCreator<SEBaseObject, CoreOnlyProperty<6>, 5>;
 using TimeLineBaseObjectCreator = TLayoutBaseObjectCreator<TimeLineBaseObject, CoreOnlyProperty<7>, 6>;
@@ -87,6 +77,7 @@ using CubeMapBaseObjectCreator = TLayoutBaseObjectCreator<CubeMapBaseObject, voi
 
 // A new creator of each kind (index into kBaseObjectKinds); null without memory.
 ILayoutBaseObjectCreator* CreateBaseObjectCreator(std::size_t kindIndex);
+class ILayoutObjectFactory;
 // Files the engine's eighteen creators (every kind but Camera, which the
 // application brings) with the factory; answers how many it filed. A creator
 // the factory refuses is deleted here.

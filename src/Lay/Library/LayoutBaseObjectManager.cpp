@@ -1,9 +1,11 @@
 #include "src/Lay/Library/LayoutBaseObjectManager.h"
+#include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Parvel/ILayoutObjectFactory.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 
 #include <cstring>
 #include <new>
-
-#include "src/Lay/Library/LayoutLibraryGlobals.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

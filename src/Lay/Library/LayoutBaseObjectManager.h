@@ -91,6 +91,7 @@ class LayoutBaseObjectManager : public LayoutMemoryObject,
                                 public ILayoutBaseObjectManager,
                                 public Yorb::Misc::NonCopyable {
  public:
+  static constexpr const char* kCategory = "Ulka.Engine.Lay.Layout.BaseObj";
   static constexpr std::uint32_t kBucketCount = 8;
 
   LayoutBaseObjectManager() = default;

@@ -7,6 +7,7 @@
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Parvel/ILayoutManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
-#include "src/Lay/Library/LayoutLibraryGlobals.h"
+#include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Parvel/ILayoutObjectFactory.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Memory/LayoutMemoryManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {

@@ -51,6 +51,7 @@ class TGridSpace2D : public LayoutMemoryObject {
 
 class LayoutBlockManager : public LayoutMemoryObject, public ILayoutBlockManager {
  public:
+  static constexpr const char* kCategory = "Ulka.Engine.Lay.Layout.Block";
   LayoutBlockManager() = default;
   ~LayoutBlockManager() override;
   LayoutBlockManager(const LayoutBlockManager&) = delete;

@@ -4,10 +4,15 @@
 
 #include "src/Lay/Library/ILayoutBlock.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutEnvironmentInfoController.h"
-#include "src/Lay/Library/LayoutLibraryGlobals.h"
 #include "src/Lay/Library/LayoutTransform.h"
 #include "src/Lay/Library/UnitTreeBaseObject.h"
+#include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Parvel/ILayoutObjectFactory.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
@@ -50,7 +55,7 @@ ILayoutUnitInfo* LayoutInstanceObject::GetUnitInfoUnderSetup() {
 }
 
 const ImageView& LayoutInstanceObject::Image() const {
-  return manager_ != nullptr ? manager_->GetImageView() : kNoImage;
+  return manager_ != nullptr ? manager_->GetImage() : kNoImage;
 }
 
 void LayoutInstanceObject::SetInstanceProperty(ILayoutInstanceObjectProperty* property) {
@@ -211,8 +216,7 @@ Math::Vector& LayoutInstanceObject::GetDefaultScale(Math::Vector& out) const {
 
 Math::Vector& LayoutInstanceObject::GetLocal(std::int32_t kind, Math::Vector& out) const {
   const std::int16_t index = overrides_[kind];
-  const float* slot =
-      index >= 0 && manager_ != nullptr ? manager_->GetTransformOverride(kind, index) : nullptr;
+  const float* slot = index >= 0 && manager_ != nullptr ? manager_->GetTransformEntry(kind, index) : nullptr;
   if (slot != nullptr) {
     out = Point(slot[0], slot[1], slot[2]);
     return out;
@@ -229,9 +233,11 @@ Math::Vector& LayoutInstanceObject::GetLocal(std::int32_t kind, Math::Vector& ou
 
 void LayoutInstanceObject::SetLocal(std::int32_t kind, const Math::Vector& value) {
   if (manager_ == nullptr) return;
-  if (overrides_[kind] < 0) overrides_[kind] = manager_->AllocateTransformOverride(kind);
+  if (overrides_[kind] < 0)
+    overrides_[kind] = static_cast<std::int16_t>(manager_->AllocateTransformEntry(kind));
   if (overrides_[kind] < 0) return;
-  manager_->SetTransformOverride(kind, overrides_[kind], value);
+  const float entry[3] = {value.x, value.y, value.z};
+  manager_->SetTransformEntry(kind, overrides_[kind], entry);
   SetTransformChanged(true);
 }
 
@@ -257,7 +263,7 @@ void LayoutInstanceObject::SetTransformChanged(bool changed) {
 void LayoutInstanceObject::SetVisible(bool visible) {
   if (IsVisible() == visible) return;
   SetFlag(kVisible, visible);
-  if (manager_ != nullptr) manager_->NotifyVisibilityChanged();
+  if (manager_ != nullptr) manager_->RequestPostUpdate();
   if (block_ != nullptr) block_->RequestVisibilityRefresh();
 }
 
@@ -368,7 +374,7 @@ void LayoutInstanceObject::ApplyVisibility(bool enable) {
 std::int32_t LayoutInstanceObject::Release() {
   --refs_;
   if (refs_ != 0) return refs_;
-  if (manager_ != nullptr) manager_->NotifyInstanceObjectReleased(this);
+  if (manager_ != nullptr) manager_->OnReleaseInstanceObject(this);
   for (std::uint32_t i = listeners_.GetCount(); i > 0; --i)
     if (ILayoutInstanceObjectListener* listener = listeners_.GetAt(i - 1))
       listener->OnInstanceObjectReleased(this);
@@ -436,6 +442,42 @@ void FinalizeUnitTree(ILayoutUnitInfo* unitInfo) {
     FinalizeUnitTree(object->GetUnitInfo());
     object->FinalizeTypeSpecific();
   }
+}
+
+std::int32_t LayoutInstanceObject::GetType() const {
+  return base_ != nullptr ? static_cast<std::int32_t>(base_->GetType()) : -1;
+}
+
+LightInstanceObjectProperty* LayoutInstanceObject::GetLightProperty() const {
+  return dynamic_cast<LightInstanceObjectProperty*>(property_);
+}
+
+void LayoutInstanceObject::SetResourceKey(const char* text) {
+  resourceKey_ = LayoutBaseObject::MakeKey(text);
+}
+
+std::int32_t LayoutInstanceObject::GetItemCount() const {
+  const auto* base = dynamic_cast<const LayoutBaseObject*>(base_);
+  return base != nullptr ? static_cast<std::int32_t>(base->GetResourceSlotCount()) : 0;
+}
+
+bool LayoutInstanceObject::IsItemReady(std::int32_t index) const {
+  const auto* base = dynamic_cast<const LayoutBaseObject*>(base_);
+  return base != nullptr && base->GetResource(index) != nullptr;
+}
+
+bool LayoutInstanceObject::IsReady() const {
+  for (std::int32_t i = 0; i < GetItemCount(); ++i)
+    if (!IsItemReady(i)) return false;
+  return true;
+}
+
+void LayoutInstanceObject::AddItem(const std::uint8_t* item, const void* owner) {
+  if (item == nullptr) return;
+  FedItem fed;
+  std::memcpy(fed.item.data(), item, kKeySize);
+  fed.owner = owner;
+  fed_.push_back(fed);
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

@@ -6,12 +6,18 @@
 // tree, the unit info that expands it. Reference counted; the last Release
 // destroys it through the object factory.
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Memory/LayoutMemoryObject.h"
+
+namespace YORB::Ulka::Engine::Lay::Parvel {
+class LightInstanceObjectProperty;
+}
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
@@ -159,6 +165,29 @@ class LayoutInstanceObject : public LayoutMemoryObject,
   std::int32_t GetRefCount() const override { return refs_; }
   void DumpDebugInfo(Common::DebugLines& lines) override;
 
+  // What cut clips reach. The base object's kind (-1 without one) and, for
+  // a light, its light property (null otherwise).
+  std::int32_t GetType() const;
+  LightInstanceObjectProperty* GetLightProperty() const;
+  // The 16-byte key of the resource this instance
+  // shows (zero when none) among its base object's resource slots.
+  static constexpr std::size_t kKeySize = 16;
+  const std::uint8_t* GetResourceKey() const { return resourceKey_.data(); }
+  void SetResourceKey(const char* text);
+  // A wind object is a wind source: one item per resource slot of its base
+  // object, ready when every slot is bound; Clear and AddItem replace the
+  // 16-byte items it was fed, each with the object that owns it.
+  struct FedItem {
+    std::array<std::uint8_t, kKeySize> item{};
+    const void* owner = nullptr;
+  };
+  std::int32_t GetItemCount() const;
+  bool IsItemReady(std::int32_t index) const;
+  bool IsReady() const;
+  void Clear() { fed_.clear(); }
+  void AddItem(const std::uint8_t* item, const void* owner);
+  const std::vector<FedItem>& GetFedItems() const { return fed_; }
+
   // Base-object listener side.
   void OnBaseObjectNotify1(ILayoutBaseObject*& object) override;
   void OnBaseObjectUpdated(ILayoutBaseObject*& object) override;
@@ -196,6 +225,8 @@ class LayoutInstanceObject : public LayoutMemoryObject,
   std::uint16_t refs_ = 1;
   ILayoutManager* manager_ = nullptr;
   ILayoutBlock* block_ = nullptr;
+  std::array<std::uint8_t, kKeySize> resourceKey_{};
+  std::vector<FedItem> fed_;
 };
 
 // Depth first: every child unit, then every object of the unit (its own unit
@@ -203,3 +234,7 @@ class LayoutInstanceObject : public LayoutMemoryObject,
 void FinalizeUnitTree(ILayoutUnitInfo* unitInfo);
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
+
+namespace YORB::Ulka::Engine::Lay::Parvel {
+using Layout::LayoutInstanceObject;
+}

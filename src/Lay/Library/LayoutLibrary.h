@@ -2,20 +2,12 @@
 
 // Start-up, shutdown and clearing of the layout library: the layout memory
 // space, the object factory, the display manager, the world and the external
-// object manager, made in that order and released in the reverse order.
-// The object factory and world classes belong to the layout core, which
-// hands their makers in (SetLayoutLibraryMakers); without makers those two
-// singletons stay null.
+// object manager, made in that order, published through the layout API's
+// globals and released in the reverse order.
 
-#include "src/Lay/Library/LayoutLibraryGlobals.h"
+#include <cstdint>
 
 namespace YORB::Ulka::Engine::Lay::Parvel {
-
-struct LayoutLibraryMakers {
-  Layout::ILayoutObjectFactory* (*makeFactory)() = nullptr;
-  Layout::ILayoutWorld* (*makeWorld)() = nullptr;
-};
-void SetLayoutLibraryMakers(const LayoutLibraryMakers& makers);
 
 // Always true; a singleton that cannot be made stays null.
 bool InitializeLayoutLibrary();
@@ -23,6 +15,11 @@ bool FinalizeLayoutLibrary();
 // Releases what the external managers hold, destroys every layout and gives
 // back free layout memory pages.
 void ClearLayoutLibrary();
+
+// The two as the layout system's start-up and tear-down routines
+// (API::CreateLayoutSystem, API::DestroyLayoutSystem); the argument is unused.
+bool InitializeLayoutDefaults(void* argument);
+bool FinalizeLayoutDefaults(std::intptr_t argument);
 
 // Whether shutdown reports the blocks still in use (set when the library made
 // the layout memory space itself).

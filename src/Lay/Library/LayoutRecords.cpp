@@ -53,16 +53,16 @@ const char* ResolveText(const ImageView& image, Record record, std::uint32_t fie
 
 bool RecordClassCode(const ImageView& image, Record record, std::uint32_t& code) {
   Record descriptor = ResolveField(image, record, kRecordClass, kClassDescriptorSize);
-  return descriptor != nullptr && ReadField(image, descriptor, 0, code);
+  return descriptor != nullptr && ReadField(image, descriptor, kClassCode, code);
 }
 
 bool IsRecordOfClass(const ImageView& image, Record record, const char* classPath) {
   if (classPath == nullptr) return false;
   Record descriptor = ResolveField(image, record, kRecordClass, kClassDescriptorSize);
   for (int depth = 0; descriptor != nullptr && depth < kMaxClassDepth; ++depth) {
-    const char* path = ResolveText(image, descriptor, 4);
+    const char* path = ResolveText(image, descriptor, kClassPath);
     if (path != nullptr && std::strcmp(path, classPath) == 0) return true;
-    descriptor = ResolveField(image, descriptor, 8, kClassDescriptorSize);
+    descriptor = ResolveField(image, descriptor, kClassParent, kClassDescriptorSize);
   }
   return false;
 }

@@ -51,16 +51,22 @@ const char* ResolveText(const ImageView& image, Record record, std::uint32_t fie
 // A zero-terminated text at an image offset, null unless it ends inside the image.
 const char* TextAt(const ImageView& image, std::uint32_t offset);
 
-// Class descriptors: the class code at 0, the class path at 4, the parent descriptor at 8.
+// Common record header: id code at 0, class descriptor at 4, id text at 8,
+// flags at 12, data version at 16.
 inline constexpr std::uint32_t kRecordIdCode = 0;
 inline constexpr std::uint32_t kRecordClass = 4;
 inline constexpr std::uint32_t kRecordIdText = 8;
 inline constexpr std::uint32_t kRecordFlags = 12;
 inline constexpr std::uint32_t kRecordVersion = 16;
 inline constexpr std::uint32_t kRecordHeaderSize = 20;
-inline constexpr std::uint32_t kClassDescriptorSize = 12;
+// Class descriptors: the class code at 0, the class path text at 8, the
+// parent descriptor at 16 (none at the root).
+inline constexpr std::uint32_t kClassCode = 0;
+inline constexpr std::uint32_t kClassPath = 8;
+inline constexpr std::uint32_t kClassParent = 16;
+inline constexpr std::uint32_t kClassDescriptorSize = 20;
 // Longest class chain walked; a longer (or cyclic) chain is not of any class.
-inline constexpr int kMaxClassDepth = 64;
+inline constexpr int kMaxClassDepth = 32;
 
 // The class code of a record's descriptor; false without one.
 bool RecordClassCode(const ImageView& image, Record record, std::uint32_t& code);

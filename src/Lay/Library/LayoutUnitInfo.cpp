@@ -7,16 +7,19 @@
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutBlock.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
-#include "src/Lay/Library/LayoutLibraryGlobals.h"
 #include "src/Lay/Library/LayoutTransform.h"
+#include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Parvel/ILayoutObjectFactory.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
 namespace {
-const ImageView kNoImage;
+const ImageView kNoUnitImage;
 constexpr const char* kBaseObjectClass = "BaseObjects/BaseObject";
 
-Math::Vector Point(float x, float y, float z) {
+Math::Vector UnitPoint(float x, float y, float z) {
   return Math::Vector{x, y, z, 1.0f};
 }
 
@@ -87,13 +90,13 @@ LayoutUnitInfo::~LayoutUnitInfo() {
 
 const ImageView& LayoutUnitInfo::Image() const {
   const ILayoutManager* manager = GetLayoutManager();
-  return manager != nullptr ? manager->GetImageView() : kNoImage;
+  return manager != nullptr ? manager->GetImage() : kNoUnitImage;
 }
 
 bool LayoutUnitInfo::Setup(Record unitTreeData, ILayoutInstanceObject* owner, ILayoutManager* manager,
                            ILayoutSetupListener* setupListener) {
   if (unitTreeData == nullptr) return false;
-  const ImageView& image = manager != nullptr ? manager->GetImageView() : kNoImage;
+  const ImageView& image = manager != nullptr ? manager->GetImage() : kNoUnitImage;
   if (!IsUnitTreeSound(image, unitTreeData)) return false;
   owner_ = owner;
   Math::Matrix local = IdentityMatrix();
@@ -110,7 +113,7 @@ bool LayoutUnitInfo::Build(Record unit, ILayoutInstanceObject* owner, ILayoutMan
   Math::Matrix local;
   Math::Matrix world;
   MultiplyMatrices(world, GetLocalMatrix(local), parent);
-  const ImageView& image = manager != nullptr ? manager->GetImageView() : kNoImage;
+  const ImageView& image = manager != nullptr ? manager->GetImage() : kNoUnitImage;
 
   std::uint32_t offset = 0, count = 0;
   if (ReadArray(image, unit, UnitRecord::kMembers, UnitRecord::kMemberCount, UnitMemberRecord::kSize,
@@ -135,7 +138,7 @@ bool LayoutUnitInfo::Build(Record unit, ILayoutInstanceObject* owner, ILayoutMan
 
 void LayoutUnitInfo::BuildMember(Record member, ILayoutManager* manager, ILayoutSetupListener* setupListener,
                                  ILayoutUnitInfo* root, const Math::Matrix& world) {
-  const ImageView& image = manager != nullptr ? manager->GetImageView() : kNoImage;
+  const ImageView& image = manager != nullptr ? manager->GetImage() : kNoUnitImage;
   std::uint32_t memberId = 0;
   if (member == nullptr || !ReadField(image, member, UnitMemberRecord::kMemberId, memberId)) return;
 
@@ -160,7 +163,7 @@ void LayoutUnitInfo::BuildMember(Record member, ILayoutManager* manager, ILayout
   if (base == nullptr) base = manager->CreateBaseObjectFromRecord(definition, setupListener);
   if (base == nullptr) return;
   ILayoutObjectFactory* factory = GetLayoutObjectFactory();
-  ILayoutInstanceObject* object = factory != nullptr ? factory->CreateInstanceObject() : nullptr;
+  ILayoutInstanceObject* object = factory != nullptr ? factory->CreateInstanceObject(definition) : nullptr;
   if (object == nullptr) return;
 
   object->SetLayoutManager(owner_ != nullptr ? owner_->GetLayoutManager() : manager);
@@ -195,31 +198,31 @@ bool LayoutUnitInfo::ReadVector(std::uint32_t field, bool pointer, Math::Vector&
   if (values == nullptr) return false;
   float v[3];
   std::memcpy(v, values, sizeof v);
-  out = Point(v[0], v[1], v[2]);
+  out = UnitPoint(v[0], v[1], v[2]);
   return true;
 }
 
 Math::Vector& LayoutUnitInfo::GetDefaultTranslation(Math::Vector& out) const {
-  if (!ReadVector(UnitRecord::kTranslation, false, out)) out = Point(0, 0, 0);
+  if (!ReadVector(UnitRecord::kTranslation, false, out)) out = UnitPoint(0, 0, 0);
   return out;
 }
 
 Math::Vector& LayoutUnitInfo::GetDefaultRotation(Math::Vector& out) const {
-  if (!ReadVector(UnitRecord::kRotation, true, out)) out = Point(0, 0, 0);
+  if (!ReadVector(UnitRecord::kRotation, true, out)) out = UnitPoint(0, 0, 0);
   return out;
 }
 
 Math::Vector& LayoutUnitInfo::GetDefaultScale(Math::Vector& out) const {
-  if (!ReadVector(UnitRecord::kScale, true, out)) out = Point(0, 0, 0);
+  if (!ReadVector(UnitRecord::kScale, true, out)) out = UnitPoint(0, 0, 0);
   return out;
 }
 
 Math::Vector& LayoutUnitInfo::GetLocal(std::int32_t kind, Math::Vector& out) const {
   const std::int16_t index = overrides_[kind];
   const ILayoutManager* manager = GetLayoutManager();
-  const float* slot = index >= 0 && manager != nullptr ? manager->GetTransformOverride(kind, index) : nullptr;
+  const float* slot = index >= 0 && manager != nullptr ? manager->GetTransformEntry(kind, index) : nullptr;
   if (slot != nullptr) {
-    out = Point(slot[0], slot[1], slot[2]);
+    out = UnitPoint(slot[0], slot[1], slot[2]);
     return out;
   }
   switch (kind) {
@@ -235,9 +238,11 @@ Math::Vector& LayoutUnitInfo::GetLocal(std::int32_t kind, Math::Vector& out) con
 void LayoutUnitInfo::SetLocal(std::int32_t kind, const Math::Vector& value) {
   ILayoutManager* manager = GetLayoutManager();
   if (manager == nullptr) return;
-  if (overrides_[kind] < 0) overrides_[kind] = manager->AllocateTransformOverride(kind);
+  if (overrides_[kind] < 0)
+    overrides_[kind] = static_cast<std::int16_t>(manager->AllocateTransformEntry(kind));
   if (overrides_[kind] < 0) return;
-  manager->SetTransformOverride(kind, overrides_[kind], value);
+  const float entry[3] = {value.x, value.y, value.z};
+  manager->SetTransformEntry(kind, overrides_[kind], entry);
   SetTransformChanged(true);
 }
 

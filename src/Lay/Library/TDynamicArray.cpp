@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "src/Lay/Library/DynamicArrayCounters.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Memory/LayoutMemoryManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Common {
@@ -30,7 +30,7 @@ TDynamicArrayBase::~TDynamicArrayBase() {
 
 void TDynamicArrayBase::FreeStorage() {
   if (OwnsStorage() && storage_ != nullptr) {
-    AddDynamicArrayBytes(-static_cast<std::int64_t>(GetCapacity() * elementSize_));
+    API::AddDynamicArrayBytes(-static_cast<std::int32_t>(GetCapacity() * elementSize_));
     LayoutMemoryManager::Instance().Free(storage_);
     storage_ = nullptr;
     capacityWord_ &= ~kCapacityMask;
@@ -50,7 +50,7 @@ bool TDynamicArrayBase::Grow(std::uint32_t needed) {
   const std::size_t bytes = static_cast<std::size_t>(capacity) * elementSize_;
   auto* fresh = static_cast<std::uint8_t*>(LayoutMemoryManager::Instance().Allocate(bytes, kCategory));
   if (fresh == nullptr) return false;
-  AddDynamicArrayBytes(static_cast<std::int64_t>(bytes));
+  API::AddDynamicArrayBytes(static_cast<std::int32_t>(bytes));
   if (storage_ != nullptr) std::memcpy(fresh, storage_, static_cast<std::size_t>(GetCount()) * elementSize_);
   FreeStorage();
   storage_ = fresh;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "src/Lay/Library/LaySTLAllocator.h"
-#include "src/Lay/Library/LayoutCoreInterfaces.h"
+#include "src/Lay/Library/LayoutResourceInterfaces.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {

@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "src/Fw/Base/SceneObjectInterfaces.h"
-#include "src/Lay/Parvel/LayoutLibraryInterfaces.h"
+#include "src/Lay/Library/ILayoutBlock.h"
+#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Library/ILayoutInstanceSharedFolder.h"
+#include "src/Lay/Library/ILayoutSetupListener.h"
 #include "src/Lay/Parvel/LayoutTypes.h"
 #include "src/Math/Vector.h"
 #include "yorb/Misc/InPlace.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
-class ILayoutInstanceSharedFolder;
+class ILayoutEnvironmentInfoController;
 class ILayoutManagerListener;
-class ILayoutWorld;
 
 // The seven words of a layout's information: the root's five texts, the
 // image address and its size.
@@ -126,6 +128,10 @@ class ILayoutManager : public Fw::SceneObject::IReferenceResource {
   virtual void SetTransformScale(std::int32_t index, const float* value) = 0;
   virtual const float* GetTransformRotation(std::int32_t index) const = 0;
   virtual void SetTransformRotation(std::int32_t index, const float* value) = 0;
+  // The same by kind: the entry's three floats, null for another kind or an
+  // index not handed out; a value is three floats.
+  virtual const float* GetTransformEntry(std::int32_t kind, std::int32_t index) const = 0;
+  virtual void SetTransformEntry(std::int32_t kind, std::int32_t index, const float* value) = 0;
 
   virtual ILayoutInstanceSharedFolder* CreateSharedFolder() = 0;
   virtual void DestroySharedFolder(ILayoutInstanceSharedFolder* folder) = 0;
@@ -175,6 +181,13 @@ class ILayoutManager : public Fw::SceneObject::IReferenceResource {
   // The image the layout reads (empty before set-up): every record reader
   // resolves offsets and texts through it.
   virtual const Yorb::Misc::InPlace& GetImage() const = 0;
+  // The environment position and matrix instances that follow the
+  // environment read.
+  virtual ILayoutEnvironmentInfoController* GetEnvironmentInfoController() = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
+
+namespace YORB::Ulka::Engine::Lay::Parvel {
+using Layout::LayoutBlockCoordinate;
+}

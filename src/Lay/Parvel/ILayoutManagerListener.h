@@ -22,7 +22,9 @@ class ILayoutManagerListener {
   virtual void OnReserved(ILayoutManager* /*manager*/) {}
   virtual void OnCreateInstanceObject(ILayoutManager* /*manager*/, ILayoutBlock* /*block*/,
                                       ILayoutInstanceObject* /*instance*/) {}
-  virtual void OnBlockEvent(ILayoutManager* /*manager*/, std::int32_t /*a*/, std::int32_t /*b*/) {}
+  // A block let an instance object go (the block's own event).
+  virtual void OnBlockEvent(ILayoutManager* /*manager*/, ILayoutBlock* /*block*/,
+                            ILayoutInstanceObject* /*removed*/) {}
   virtual void OnReleaseInstanceObject(ILayoutManager* /*manager*/, ILayoutBlock* /*block*/,
                                        ILayoutInstanceObject* /*instance*/) {}
   virtual void OnDestroySharedFolder(ILayoutManager* /*manager*/, ILayoutInstanceSharedFolder* /*folder*/) {}

@@ -7,10 +7,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Lay/Parvel/LayoutLibraryInterfaces.h"
+#include "src/Lay/Parvel/LayoutTypes.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
+class ILayoutBaseObject;
+class ILayoutBaseObjectCreator;
+class ILayoutBlock;
+class ILayoutInstanceObject;
+class ILayoutInstanceObjectProperty;
+class ILayoutUnitInfo;
 class ILayoutBlockManager;
 class ILayoutBaseObjectManager;
 class ILayoutInstanceSharedFolder;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Parvel/LayoutLibraryInterfaces.h"
+#include "src/Lay/Library/LayoutResourceInterfaces.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class IWorld;

@@ -107,6 +107,17 @@ void SetLayoutDisplayManager(Display::ILayoutDisplayManager* manager) {
   Replace(TheGlobals().display, manager);
 }
 
+Layout::ILayoutObjectFactory* ExchangeLayoutObjectFactory(Layout::ILayoutObjectFactory* factory) {
+  Layout::ILayoutObjectFactory* previous = TheGlobals().factory;
+  TheGlobals().factory = factory;
+  return previous;
+}
+Layout::ILayoutWorld* ExchangeLayoutWorld(Layout::ILayoutWorld* world) {
+  Layout::ILayoutWorld* previous = TheGlobals().world;
+  TheGlobals().world = world;
+  return previous;
+}
+
 Layout::ILayoutManager* GetSetupLayoutManager() {
   return TheGlobals().underSetup;
 }
@@ -127,7 +138,7 @@ Layout::ILayoutInstanceObject* FindLayoutObject(std::int32_t kind, LayoutRecord 
   Layout::ILayoutManager* layout = GetSetupLayoutManager();
   if (layout == nullptr || key == nullptr) return nullptr;
   Layout::ILayoutInstanceObject* found = layout->FindInstanceObjectByRecord(key);
-  return found != nullptr && found->GetType() == kind ? found : nullptr;
+  return found != nullptr && found->IsOfType(static_cast<std::uint32_t>(kind)) ? found : nullptr;
 }
 
 std::uint32_t NextLayoutId() {

@@ -49,6 +49,12 @@ void SetLayExternalObjectManager(External::ILayExternalObjectManager* manager);
 Display::ILayoutDisplayManager* GetLayoutDisplayManager();
 void SetLayoutDisplayManager(Display::ILayoutDisplayManager* manager);
 
+// Publish without destroying the previous object (the caller keeps both);
+// each answers the previous value. For owners that hold their objects
+// themselves, such as tests.
+Layout::ILayoutObjectFactory* ExchangeLayoutObjectFactory(Layout::ILayoutObjectFactory* factory);
+Layout::ILayoutWorld* ExchangeLayoutWorld(Layout::ILayoutWorld* world);
+
 // The layout under set-up: set while a layout, a block or an instance
 // object is being set up; null otherwise.
 Layout::ILayoutManager* GetSetupLayoutManager();
@@ -67,7 +73,7 @@ std::uint32_t NextLayoutId();
 
 // The core's own base set-up and tear-down: an object factory and a layout
 // world (no external object manager, no display manager). The library's
-// start-up adds the rest.
+// start-up (InitializeLayoutDefaults) makes the full set.
 bool InitializeLayoutCoreDefaults(void* argument);
 bool FinalizeLayoutCoreDefaults(std::intptr_t argument);
 
@@ -97,7 +103,11 @@ class LayoutSetupScope {
 
 namespace YORB::Ulka::Engine::Lay::Parvel {
 using API::AddDynamicArrayBytes;
+using API::GetLayExternalObjectManager;
+using API::GetLayoutDisplayManager;
+using API::GetLayoutObjectFactory;
 using API::GetLayoutSystem;
+using API::GetLayoutWorld;
 using API::GetSetupLayoutManager;
 using API::LayoutSetupScope;
 using API::SetLayoutWorld;

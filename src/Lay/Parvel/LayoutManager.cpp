@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "src/Lay/Library/DefaultSetupListenerWithReferenceResource.h"
+#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Library/LayoutRecords.h"
 #include "src/Lay/Parvel/ILayoutObjectFactory.h"
 #include "src/Lay/Parvel/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
@@ -35,10 +38,9 @@ constexpr std::uint32_t kName = 8;
 constexpr std::uint32_t kSize = 16;
 }  // namespace Object
 namespace Class {
-constexpr std::uint32_t kCode = 0;
-constexpr std::uint32_t kPath = 8;
-constexpr std::uint32_t kParent = 16;
-constexpr std::uint32_t kSize = 20;
+constexpr std::uint32_t kPath = kClassPath;
+constexpr std::uint32_t kParent = kClassParent;
+constexpr std::uint32_t kSize = kClassDescriptorSize;
 }  // namespace Class
 namespace Settings {
 constexpr std::uint32_t kOrigin = 16;
@@ -54,9 +56,6 @@ constexpr std::uint32_t kDrawEnvEntrySize = 8;
 }  // namespace Settings
 namespace Instance {
 constexpr std::uint32_t kFlags = 20;
-constexpr std::uint32_t kTranslation = 32;
-constexpr std::uint32_t kRotation = 44;
-constexpr std::uint32_t kScale = 48;
 constexpr std::uint32_t kBase = 60;
 constexpr std::uint32_t kSize = 64;
 constexpr std::uint32_t kWholeLife = 1u << 1;
@@ -77,7 +76,7 @@ constexpr std::uint16_t kNoIndex = 0x8000;
 class BinAddrInstanceObjectSearcher : public IInstanceObjectSearch {
  public:
   explicit BinAddrInstanceObjectSearcher(LayoutRecord record) : record_(record) {}
-  bool Matches(const ILayoutInstanceObject* instance) const override {
+  bool Match(const ILayoutInstanceObject* instance) const override {
     return instance != nullptr && instance->GetRecord() == record_;
   }
 
@@ -101,9 +100,19 @@ bool FitsInt16(std::int32_t value) {
 
 }  // namespace
 
-void LayoutManager::BlockLocalCallbackListener::OnBlockEvent(std::int32_t a, std::int32_t b) {
-  owner_->ForEachListener([&](ILayoutManagerListener* listener) { listener->OnBlockEvent(owner_, a, b); });
+void LayoutManager::BlockLocalCallbackListener::OnInstanceObjectRemoved(ILayoutBlock* block,
+                                                                        ILayoutInstanceObject* object) {
+  owner_->ForEachListener(
+      [&](ILayoutManagerListener* listener) { listener->OnBlockEvent(owner_, block, object); });
 }
+
+namespace {
+// The library's arrays as the manager's callers see them.
+template <class T>
+void AppendAll(const Common::TDynamicPointerArray<T>& from, std::vector<T*>& to) {
+  for (std::uint32_t i = 0; i < from.GetCount(); ++i) to.push_back(from[i]);
+}
+}  // namespace
 
 template <class Visit>
 void LayoutManager::ForEachListener(Visit&& visit) {
@@ -192,18 +201,8 @@ const char* LayoutManager::ReadText(LayoutRecord record, std::uint32_t field) co
 }
 
 bool LayoutManager::IsKindOf(LayoutRecord record, const char* classPath) const {
-  if (record == nullptr || classPath == nullptr) return false;
-  std::uint32_t descriptor = ReadU32(record, Object::kClass);
   // Bounded: a damaged image may chain its classes into a cycle.
-  for (int depth = 0; descriptor != 0 && depth < kMaxClassDepth; ++depth) {
-    if (image_.Record(descriptor, Class::kSize) == nullptr) return false;
-    std::uint32_t path = 0;
-    image_.Read(descriptor + Class::kPath, path);
-    const char* text = image_.Text(path);
-    if (text != nullptr && std::strcmp(text, classPath) == 0) return true;
-    image_.Read(descriptor + Class::kParent, descriptor);
-  }
-  return false;
+  return IsRecordOfClass(image_, record, classPath);
 }
 
 bool LayoutManager::ValidateImage() {
@@ -342,14 +341,14 @@ bool LayoutManager::Setup(const Yorb::Misc::InPlace& region, ILayoutSetupListene
     if (IsKindOf(record, ClassPath::kSettings)) {
       settings_ = record;
       if (blocks_ != nullptr)
-        blocks_->SetGridSize(ReadU32(record, Settings::kBlockCount),
-                             ReadU32(record, Settings::kBlockCount + 8));
+        blocks_->ResizeGrid(ReadU32(record, Settings::kBlockCount),
+                            ReadU32(record, Settings::kBlockCount + 8));
       continue;
     }
     if (IsKindOf(record, ClassPath::kInstance)) {
       if ((ReadU32(record, Instance::kFlags) & Instance::kWholeLife) != 0 && !IsExcludedInstance(record)) {
         if (ILayoutInstanceObject* instance = CreateInstanceObjectFromRecord(nullptr, record, listener)) {
-          if (root_ != nullptr) root_->AddInstance(instance);
+          if (root_ != nullptr) root_->AddInstanceObject(instance);
           instance->Release();
         }
       }
@@ -372,9 +371,6 @@ bool LayoutManager::Setup(const Yorb::Misc::InPlace& region, ILayoutSetupListene
   }
   info_.image = image_.Base();
   info_.imageSize = size;
-  std::vector<ILayoutBaseObject*> bases;
-  CollectBaseObjects(bases);
-  for (ILayoutBaseObject* base : bases) base->OnLayoutSetup(this);
   return true;
 }
 
@@ -402,17 +398,16 @@ ILayoutBaseObject* LayoutManager::CreateBaseObjectFromRecord(LayoutRecord record
                                                              ILayoutSetupListener* listener) {
   ILayoutObjectFactory* factory = Factory();
   if (record == nullptr || factory == nullptr || bom_ == nullptr) return nullptr;
-  std::uint32_t descriptor = ReadU32(record, Object::kClass);
-  std::int32_t code = 0;
-  if (descriptor == 0 || !image_.Read(descriptor + Class::kCode, code)) return nullptr;
+  std::uint32_t code = 0;
+  if (!RecordClassCode(image_, record, code)) return nullptr;
   std::int32_t kind = 0;
-  if (!factory->GetKindByClassCode(code, &kind)) return nullptr;
-  ILayoutBaseObject* object = bom_->CreateBaseObject(kind);
+  if (!factory->GetKindByClassCode(static_cast<std::int32_t>(code), &kind)) return nullptr;
+  ILayoutBaseObject* object = bom_->CreateBaseObject(static_cast<std::uint32_t>(kind));
   if (object == nullptr) return nullptr;
-  object->SetResourceBin(record);
-  bom_->Register(record, object);
+  object->SetResourceBin(record, image_);
+  bom_->RegisterBaseObject(record, *object);
   object->Release();
-  object->Setup(LayoutBaseObjectSetupParams{this, listener});
+  object->BindResources(LayoutBindContext{this, listener});
   return object;
 }
 
@@ -430,32 +425,22 @@ ILayoutInstanceObject* LayoutManager::CreateInstanceObjectFromRecord(ILayoutBloc
     instance->Release();
     return nullptr;
   }
-  LayoutInstanceObjectSetupParams params;
-  params.record = record;
-  params.baseObject = base;
-  params.translation = {ReadF32(record, Instance::kTranslation), ReadF32(record, Instance::kTranslation + 4),
-                        ReadF32(record, Instance::kTranslation + 8), 1.0f};
-  auto vector = [this, record](std::uint32_t field, float fallback) {
-    std::uint32_t at = ReadU32(record, field);
-    Math::Vector v{fallback, fallback, fallback, 1.0f};
-    if (at != 0 && image_.Record(at, 12) != nullptr) {
-      image_.Read(at, v.x);
-      image_.Read(at + 4, v.y);
-      image_.Read(at + 8, v.z);
-    }
-    return v;
-  };
-  params.rotation = vector(Instance::kRotation, 0.0f);
-  params.scale = vector(Instance::kScale, 1.0f);
+  // The instance reads its own defaults from its record; the layout offset
+  // is its parent transform.
   Math::Vector offset;
   GetLayoutOffset(offset);
-  params.layoutMatrix.m[3][0] = offset.x;
-  params.layoutMatrix.m[3][1] = offset.y;
-  params.layoutMatrix.m[3][2] = offset.z;
-  params.layoutMatrixAddress = &params.layoutMatrix;
+  Math::Matrix layoutMatrix;
+  layoutMatrix.SetIdentity();
+  layoutMatrix.m[3][0] = offset.x;
+  layoutMatrix.m[3][1] = offset.y;
+  layoutMatrix.m[3][2] = offset.z;
+  LayoutInstanceSetupInfo params;
+  params.record = record;
+  params.baseObject = base;
+  params.parentTransform = &layoutMatrix;
   params.manager = this;
   params.block = block;
-  params.listener = listener;
+  params.setupListener = listener;
   if (!instance->Setup(params)) {
     instance->Release();
     return nullptr;
@@ -469,18 +454,18 @@ ILayoutInstanceSharedFolder* LayoutManager::CreateSharedFolderFromRecord(LayoutR
   if (record == nullptr) return nullptr;
   ILayoutInstanceSharedFolder* folder = CreateSharedFolder();
   if (folder == nullptr) return nullptr;
-  folder->SetRecord(record);
+  folder->SetRecord(record, image_);
   folder->SetName(ReadText(record, Object::kName));
-  folder->SetNameCode(static_cast<std::int32_t>(ReadU32(record, Object::kNameCode)));
+  folder->SetNameCode(ReadU32(record, Object::kNameCode));
   const std::uint32_t children = ReadU32(record, Folder::kChildren);
   const auto count = static_cast<std::int32_t>(ReadU32(record, Folder::kCount));
   for (std::int32_t i = 0; i < count; ++i) {
     LayoutRecord child = RecordAt(children + 4u * std::uint32_t(i));
     if (!IsKindOf(child, ClassPath::kInstance)) continue;
     if (ILayoutInstanceObject* found = FindInstanceObjectByRecord(child)) {
-      folder->AddInstance(found);
+      folder->AddInstanceObject(found);
     } else if (ILayoutInstanceObject* made = CreateInstanceObjectFromRecord(nullptr, child, listener)) {
-      folder->AddInstance(made);
+      folder->AddInstanceObject(made);
       made->Release();
     }
   }
@@ -498,23 +483,19 @@ ILayoutBlock* LayoutManager::LoadBlockFromRecord(LayoutRecord record, ILayoutSet
   const LayoutBlockCoordinate atGround{coordinate.x, 0, coordinate.z};
   ILayoutBlock* block = CreateBlockAt(atGround);
   if (block == nullptr) return nullptr;
-  block->SetRecord(record);
   const std::uint32_t children = ReadU32(record, Folder::kChildren);
   const auto count = static_cast<std::int32_t>(ReadU32(record, Folder::kCount));
   for (std::int32_t i = 0; i < count; ++i) {
     LayoutRecord child = RecordAt(children + 4u * std::uint32_t(i));
     if (!IsKindOf(child, ClassPath::kInstance)) continue;
     if (ILayoutInstanceObject* found = FindInstanceObjectByRecord(child)) {
-      block->AddInstance(found);
+      block->AddInstanceObject(found);
     } else if (ILayoutInstanceObject* made = CreateInstanceObjectFromRecord(block, child, listener)) {
-      block->AddInstance(made);
+      block->AddInstanceObject(made);
       made->Release();
     }
   }
-  block->BindInstances(this);
-  std::vector<ILayoutBaseObject*> bases;
-  CollectBaseObjects(bases);
-  for (ILayoutBaseObject* base : bases) base->OnBlockLoaded(block, this);
+  block->PropagateOwner(this);
   if (recordRebuild) AddBlockRebuildInfo(record, coordinate);
   return block;
 }
@@ -523,7 +504,7 @@ ILayoutBlock* LayoutManager::LoadBlockFromRecord(LayoutRecord record, ILayoutSet
 
 void LayoutManager::TellDestroyBlock(ILayoutBlock* block) {
   ForEachListener([&](ILayoutManagerListener* l) { l->OnDestroyBlock(this, block); });
-  block->RemoveBlockListener(&blockListener_);
+  block->RemoveListener(&blockListener_);
 }
 
 void LayoutManager::Finalize() {
@@ -532,7 +513,7 @@ void LayoutManager::Finalize() {
   ForEachListener([&](ILayoutManagerListener* l) { l->OnFinalize(this); });
   DestroyAllSharedFolders();
   if (blocks_ != nullptr) {
-    for (std::int32_t i = 0; i < blocks_->GetBlockCount(); ++i) TellDestroyBlock(blocks_->GetBlock(i));
+    for (std::uint32_t i = 0; i < blocks_->GetBlockCount(); ++i) TellDestroyBlock(blocks_->GetBlock(i));
     blocks_->DestroyAllBlocks();
   }
   if (bom_ != nullptr) bom_->DestroyAllBaseObjects();
@@ -560,7 +541,7 @@ void LayoutManager::Finalize() {
 // Base objects.
 
 void LayoutManager::RegisterBaseObject(LayoutRecord record, ILayoutBaseObject* object) {
-  if (bom_ != nullptr && record != nullptr && object != nullptr) bom_->Register(record, object);
+  if (bom_ != nullptr && record != nullptr && object != nullptr) bom_->RegisterBaseObject(record, *object);
 }
 
 void LayoutManager::DestroyAllBaseObjects() {
@@ -568,39 +549,50 @@ void LayoutManager::DestroyAllBaseObjects() {
 }
 
 std::int32_t LayoutManager::GetBaseObjectCountOfKind(std::int32_t kind) const {
-  const std::vector<ILayoutBaseObject*>* list = bom_ != nullptr ? bom_->GetListOfKind(kind) : nullptr;
-  return list != nullptr ? static_cast<std::int32_t>(list->size()) : 0;
+  const BaseObjectList* list =
+      bom_ != nullptr ? std::as_const(*bom_).GetBaseObjectsOfType(static_cast<std::uint32_t>(kind)) : nullptr;
+  return list != nullptr ? static_cast<std::int32_t>(list->GetCount()) : 0;
 }
 
 std::int32_t LayoutManager::GetBaseObjectCount() const {
-  return bom_ != nullptr ? bom_->GetBaseObjectCount() : 0;
+  return bom_ != nullptr ? static_cast<std::int32_t>(bom_->GetBaseObjectCount()) : 0;
 }
 
 bool LayoutManager::GetBaseObjectsOfKind(std::int32_t kind, std::vector<ILayoutBaseObject*>& out) const {
-  const std::vector<ILayoutBaseObject*>* list = bom_ != nullptr ? bom_->GetListOfKind(kind) : nullptr;
+  const BaseObjectList* list =
+      bom_ != nullptr ? std::as_const(*bom_).GetBaseObjectsOfType(static_cast<std::uint32_t>(kind)) : nullptr;
   if (list == nullptr) return false;
-  out = *list;
+  out.clear();
+  AppendAll(*list, out);
   return true;
 }
 
 void LayoutManager::CollectBaseObjects(std::vector<ILayoutBaseObject*>& out) const {
-  if (bom_ != nullptr) bom_->CollectBaseObjects(out);
+  if (bom_ == nullptr) return;
+  BaseObjectList all;
+  bom_->CollectBaseObjects(all);
+  AppendAll(all, out);
 }
 
 ILayoutBaseObject* LayoutManager::FindBaseObject(LayoutRecord record) const {
-  return bom_ != nullptr && record != nullptr ? bom_->FindByRecord(record) : nullptr;
+  return bom_ != nullptr && record != nullptr ? bom_->FindBaseObjectByRecord(record) : nullptr;
 }
 
 ILayoutBaseObject* LayoutManager::FindBaseObjectByName(const char* name) const {
-  return bom_ != nullptr ? bom_->FindByName(name) : nullptr;
+  return bom_ != nullptr ? bom_->FindBaseObject(name) : nullptr;
 }
 
 ILayoutBaseObject* LayoutManager::FindBaseObjectByNameCode(std::int32_t code) const {
-  return bom_ != nullptr ? bom_->FindByNameCode(code) : nullptr;
+  if (bom_ == nullptr) return nullptr;
+  BaseObjectList all;
+  bom_->CollectBaseObjects(all);
+  for (std::uint32_t i = 0; i < all.GetCount(); ++i)
+    if (all[i]->GetIdCode() == static_cast<std::uint32_t>(code)) return all[i];
+  return nullptr;
 }
 
 ILayoutBaseObject* LayoutManager::FindBaseObjectOfKindByName(std::int32_t kind, const char* name) const {
-  return bom_ != nullptr ? bom_->FindOfKindByName(kind, name) : nullptr;
+  return bom_ != nullptr ? bom_->FindBaseObjectOfType(static_cast<std::uint32_t>(kind), name) : nullptr;
 }
 
 ILayoutBaseObject* LayoutManager::FindBaseObjectOfInstanceRecord(LayoutRecord instanceRecord) const {
@@ -611,7 +603,7 @@ ILayoutBaseObject* LayoutManager::FindBaseObjectOfInstanceRecord(LayoutRecord in
 
 bool LayoutManager::BindBaseObjectResources(ILayoutBaseObject* object, ILayoutResourceBindInfo* info,
                                             bool flag) {
-  return object != nullptr && object->BindResources(info, flag);
+  return object != nullptr && object->ResolveResources(info, flag);
 }
 
 bool LayoutManager::BindBaseObjectResourcesByName(const char* name, ILayoutResourceBindInfo* info,
@@ -621,7 +613,11 @@ bool LayoutManager::BindBaseObjectResourcesByName(const char* name, ILayoutResou
 }
 
 bool LayoutManager::UnbindBaseObjectResources(ILayoutBaseObject* object, std::vector<ResourceNode*>& out) {
-  return object != nullptr && object->UnbindResources(out);
+  if (object == nullptr) return false;
+  Common::TDynamicPointerArray<ResourceNode> nodes;
+  const bool released = object->ReleaseResources(nodes);
+  AppendAll(nodes, out);
+  return released;
 }
 
 bool LayoutManager::UnbindBaseObjectResourcesByName(const char* name, std::vector<ResourceNode*>& out) {
@@ -703,14 +699,15 @@ ILayoutBlock* LayoutManager::CreateBlockAt(const LayoutBlockCoordinate& coordina
     return nullptr;
   ILayoutBlock* block = blocks_->CreateBlock(coordinate);
   if (block == nullptr) return nullptr;
-  block->SetLayout(this);
-  block->AddBlockListener(&blockListener_);
+  block->SetLayoutManager(this);
+  block->AddListener(&blockListener_);
   RequestRebind();
   return block;
 }
 
 bool LayoutManager::DestroyBlock(ILayoutBlock* block) {
-  if (block == nullptr || blocks_ == nullptr || blocks_->GetBlockAt(block->GetCoordinate()) != block)
+  if (block == nullptr || blocks_ == nullptr || block->GetCoordinate() == nullptr ||
+      blocks_->GetBlockAt(*block->GetCoordinate()) != block)
     return false;
   TellDestroyBlock(block);
   const bool destroyed = blocks_->DestroyBlock(block);
@@ -720,7 +717,7 @@ bool LayoutManager::DestroyBlock(ILayoutBlock* block) {
 
 void LayoutManager::DestroyAllBlocks() {
   if (blocks_ != nullptr) {
-    for (std::int32_t i = 0; i < blocks_->GetBlockCount(); ++i) TellDestroyBlock(blocks_->GetBlock(i));
+    for (std::uint32_t i = 0; i < blocks_->GetBlockCount(); ++i) TellDestroyBlock(blocks_->GetBlock(i));
     blocks_->DestroyAllBlocks();
   }
   RequestRebind();
@@ -743,11 +740,11 @@ ILayoutBlock* LayoutManager::FindBlockById(std::uint32_t id) const {
 }
 
 std::int32_t LayoutManager::GetBuiltBlockCount() const {
-  return blocks_ != nullptr ? blocks_->GetBlockCount() : 0;
+  return blocks_ != nullptr ? static_cast<std::int32_t>(blocks_->GetBlockCount()) : 0;
 }
 
 ILayoutBlock* LayoutManager::GetBlock(std::int32_t index) const {
-  return blocks_ != nullptr ? blocks_->GetBlock(index) : nullptr;
+  return blocks_ != nullptr && index >= 0 ? blocks_->GetBlock(static_cast<std::uint32_t>(index)) : nullptr;
 }
 
 bool LayoutManager::UnloadBlock(const LayoutBlockCoordinate& coordinate,
@@ -755,20 +752,20 @@ bool LayoutManager::UnloadBlock(const LayoutBlockCoordinate& coordinate,
   ILayoutBlock* block = GetBlockAt(coordinate);
   if (block == nullptr) return false;
   RequestRebind();
-  std::vector<ILayoutBaseObject*> bases;
-  bases.reserve(static_cast<std::size_t>(GetBaseObjectCount()));
+  Common::TDynamicPointerArray<ILayoutBaseObject> bases;
   block->CollectBaseObjects(bases, false);
   DestroyBlock(block);
-  for (ILayoutBaseObject* base : bases) {
+  for (std::uint32_t i = 0; i < bases.GetCount(); ++i) {
+    ILayoutBaseObject* base = bases[i];
     if (base->GetRefCount() != 1) continue;
     std::vector<ResourceNode*> resources;
-    base->UnbindResources(resources);
+    UnbindBaseObjectResources(base, resources);
     UnloadedBaseObject record;
     // The record has room for eight; the count tells how many there were.
     const std::size_t kept = std::min(resources.size(), UnloadedBaseObject::kResourceSlots);
     std::copy_n(resources.begin(), kept, record.resources);
     record.count = static_cast<std::uint32_t>(resources.size());
-    record.name = base->GetName();
+    record.name = base->GetObjectId();
     out.push_back(record);
   }
   return true;
@@ -810,32 +807,39 @@ const char* LayoutManager::GetBlockName(const LayoutBlockCoordinate& coordinate)
 
 ILayoutInstanceObject* LayoutManager::FindInstanceObject(const IInstanceObjectSearch& search) const {
   for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i)
-    if (ILayoutInstanceObject* found = GetBlock(i)->FindInstance(search)) return found;
+    if (ILayoutInstanceObject* found = GetBlock(i)->FindInstanceObject(&search)) return found;
   for (ILayoutInstanceSharedFolder* folder : folders_)
-    if (ILayoutInstanceObject* found = folder->FindInstance(search)) return found;
-  return root_ != nullptr ? root_->FindInstance(search) : nullptr;
+    if (ILayoutInstanceObject* found = folder->FindInstanceObject(&search)) return found;
+  return root_ != nullptr ? root_->FindInstanceObject(&search) : nullptr;
 }
 
 ILayoutInstanceObject* LayoutManager::FindInstanceObjectOfKindByName(std::int32_t kind,
                                                                      const char* name) const {
   for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i)
-    if (ILayoutInstanceObject* found = GetBlock(i)->FindInstanceOfKindByName(kind, name)) return found;
+    if (ILayoutInstanceObject* found =
+            GetBlock(i)->FindInstanceObjectByTypeAndName(static_cast<std::uint32_t>(kind), name))
+      return found;
+  auto ofKind = [kind](ILayoutInstanceObject* found) {
+    return found != nullptr && found->IsOfType(static_cast<std::uint32_t>(kind)) ? found : nullptr;
+  };
   for (ILayoutInstanceSharedFolder* folder : folders_)
-    if (ILayoutInstanceObject* found = folder->FindInstanceByName(name)) return found;
-  return root_ != nullptr ? root_->FindInstanceByName(name) : nullptr;
+    if (ILayoutInstanceObject* found = ofKind(folder->FindInstanceObjectByName(name))) return found;
+  return root_ != nullptr ? ofKind(root_->FindInstanceObjectByName(name)) : nullptr;
 }
 
 ILayoutInstanceObject* LayoutManager::FindInstanceObjectByName(const char* name,
                                                                std::int32_t nameCode) const {
   for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i)
-    if (ILayoutInstanceObject* found = GetBlock(i)->FindInstanceByName(name, nameCode)) return found;
+    if (ILayoutInstanceObject* found =
+            GetBlock(i)->FindInstanceObject(name, static_cast<std::uint32_t>(nameCode)))
+      return found;
   for (ILayoutInstanceSharedFolder* folder : folders_)
-    if (ILayoutInstanceObject* found = folder->FindInstanceByName(name)) return found;
-  return root_ != nullptr ? root_->FindInstanceByName(name) : nullptr;
+    if (ILayoutInstanceObject* found = folder->FindInstanceObjectByName(name)) return found;
+  return root_ != nullptr ? root_->FindInstanceObjectByName(name) : nullptr;
 }
 
 ILayoutInstanceObject* LayoutManager::FindInstanceObjectByName(const char* name) const {
-  return FindInstanceObjectByName(name, LayoutClassCode(name));
+  return FindInstanceObjectByName(name, static_cast<std::int32_t>(IdCodeOf(name)));
 }
 
 ILayoutInstanceObject* LayoutManager::FindInstanceObjectByRecord(LayoutRecord record) const {
@@ -844,23 +848,31 @@ ILayoutInstanceObject* LayoutManager::FindInstanceObjectByRecord(LayoutRecord re
 
 std::int32_t LayoutManager::CountInstanceObjectsOfKind(std::int32_t kind) const {
   std::int32_t count = 0;
-  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) count += GetBlock(i)->CountInstancesOfKind(kind);
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i)
+    count +=
+        static_cast<std::int32_t>(GetBlock(i)->CountInstanceObjectsOfType(static_cast<std::uint32_t>(kind)));
   return count;
 }
 
 std::int32_t LayoutManager::GetInstanceObjectCount() const {
   std::int32_t count = 0;
-  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) count += GetBlock(i)->GetInstanceCount();
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i)
+    count += static_cast<std::int32_t>(GetBlock(i)->GetInstanceObjectCount());
   return count;
 }
 
 void LayoutManager::CollectInstanceObjectsOfKind(std::int32_t kind,
                                                  std::vector<ILayoutInstanceObject*>& out) const {
-  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->CollectInstancesOfKind(kind, out);
+  Common::TDynamicPointerArray<ILayoutInstanceObject> found;
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i)
+    GetBlock(i)->CollectInstanceObjectsOfType(static_cast<std::uint32_t>(kind), found);
+  AppendAll(found, out);
 }
 
 void LayoutManager::CollectInstanceObjects(std::vector<ILayoutInstanceObject*>& out) const {
-  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->CollectInstances(out);
+  Common::TDynamicPointerArray<ILayoutInstanceObject> found;
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->CollectInstanceObjects(found);
+  AppendAll(found, out);
 }
 
 // The transform store.
@@ -911,6 +923,14 @@ const float* LayoutManager::Entry(int kind, std::int32_t index) const {
   return entries[static_cast<std::size_t>(index)].data();
 }
 
+const float* LayoutManager::GetTransformEntry(std::int32_t kind, std::int32_t index) const {
+  return kind >= 0 && kind <= 2 ? Entry(kind, index) : nullptr;
+}
+
+void LayoutManager::SetTransformEntry(std::int32_t kind, std::int32_t index, const float* value) {
+  if (kind >= 0 && kind <= 2) SetEntry(kind, index, value);
+}
+
 void LayoutManager::SetEntry(int kind, std::int32_t index, const float* value) {
   auto& entries = transforms_[static_cast<std::size_t>(kind)];
   if (value == nullptr || index < 0 || static_cast<std::size_t>(index) >= entries.size()) return;
@@ -956,9 +976,12 @@ ILayoutInstanceSharedFolder* LayoutManager::GetSharedFolder(std::int32_t index) 
 }
 
 ILayoutInstanceSharedFolder* LayoutManager::FindSharedFolderByName(const char* name) const {
-  const std::int32_t code = LayoutClassCode(name);
-  for (ILayoutInstanceSharedFolder* folder : folders_)
-    if (SameLayoutName(folder->GetNameCode(nullptr), folder->GetName(), code, name)) return folder;
+  const std::uint32_t code = IdCodeOf(name);
+  for (ILayoutInstanceSharedFolder* folder : folders_) {
+    std::uint32_t folderCode = 0;
+    folder->GetNameCode(&folderCode);
+    if (SameName(folderCode, folder->GetName(), code, name)) return folder;
+  }
   return nullptr;
 }
 
@@ -968,11 +991,13 @@ void LayoutManager::CollectRootFolderBaseObjects(std::vector<ILayoutBaseObject*>
   while (!pending.empty()) {
     const ILayoutInstanceSharedFolder* folder = pending.front();
     pending.erase(pending.begin());
-    for (std::int32_t i = 0; i < folder->GetInstanceCount(); ++i) {
-      ILayoutBaseObject* base = folder->GetInstance(i)->GetBaseObject();
+    for (std::uint32_t i = 0; i < folder->GetInstanceObjectCount(); ++i) {
+      const ILayoutBaseObject* constBase = folder->GetInstanceObject(i)->GetBaseObject();
+      auto* base = const_cast<ILayoutBaseObject*>(constBase);
       if (base != nullptr && std::find(out.begin(), out.end(), base) == out.end()) out.push_back(base);
     }
-    for (std::int32_t i = 0; i < folder->GetSubFolderCount(); ++i) pending.push_back(folder->GetSubFolder(i));
+    for (std::uint32_t i = 0; i < folder->GetChildFolderCount(); ++i)
+      pending.push_back(folder->GetChildFolder(i));
   }
 }
 
@@ -1063,31 +1088,39 @@ void LayoutManager::RequestRebind() {
 }
 
 void LayoutManager::Update(const std::int32_t* step) {
+  // The blocks' own step runs only when forced; the instances that need a
+  // step are on the update list.
+  const std::uint64_t time =
+      step != nullptr ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(*step)) : 0;
   for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) {
-    bool flag = false;
-    GetBlock(i)->Update(step, &flag);
+    const bool force = false;
+    GetBlock(i)->Update(time, &force);
   }
   if ((flags_ & kRebind) != 0) {
     updateList_.clear();
-    for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->CollectUpdatable(updateList_);
-    if (root_ != nullptr) root_->CollectUpdatable(updateList_);
-    for (ILayoutInstanceSharedFolder* folder : folders_) folder->CollectUpdatable(updateList_);
+    Common::TDynamicPointerArray<ILayoutInstanceObject> list;
+    for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i)
+      GetBlock(i)->CollectInstanceObjectsNeedingUpdate(list);
+    if (root_ != nullptr) root_->CollectInstanceObjectsNeedingUpdate(list);
+    for (ILayoutInstanceSharedFolder* folder : folders_) folder->CollectInstanceObjectsNeedingUpdate(list);
+    AppendAll(list, updateList_);
     flags_ &= static_cast<std::uint8_t>(~kRebind);
   }
-  for (std::size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->Update(step);
+  for (std::size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->Update(time);
 }
 
 namespace {
-void RefreshTree(const ILayoutInstanceSharedFolder* folder) {
+void RefreshTree(ILayoutInstanceSharedFolder* folder) {
   if (folder == nullptr) return;
-  for (std::int32_t i = 0; i < folder->GetInstanceCount(); ++i) folder->GetInstance(i)->Refresh(true);
-  for (std::int32_t i = 0; i < folder->GetSubFolderCount(); ++i) RefreshTree(folder->GetSubFolder(i));
+  for (std::uint32_t i = 0; i < folder->GetInstanceObjectCount(); ++i)
+    folder->GetInstanceObject(i)->ApplyVisibility(true);
+  for (std::uint32_t i = 0; i < folder->GetChildFolderCount(); ++i) RefreshTree(folder->GetChildFolder(i));
 }
 }  // namespace
 
 void LayoutManager::PostUpdate() {
   if ((flags_ & kPostUpdate) == 0) return;
-  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->PostUpdate();
+  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->ApplyPendingVisibility();
   RefreshTree(root_);
   for (ILayoutInstanceSharedFolder* folder : folders_) RefreshTree(folder);
   flags_ &= static_cast<std::uint8_t>(~kPostUpdate);
@@ -1096,8 +1129,10 @@ void LayoutManager::PostUpdate() {
 void LayoutManager::ApplyToInstanceProperties(std::uint32_t value) {
   std::vector<ILayoutInstanceObject*> instances;
   CollectInstanceObjects(instances);
+  // The property's apply operation reaches its drawables (model kinds only).
   for (ILayoutInstanceObject* instance : instances)
-    if (ILayoutInstanceObjectProperty* property = instance->GetProperty()) property->Apply(value);
+    if (ILayoutInstanceObjectProperty* property = instance->GetInstanceProperty())
+      for (std::uint32_t i = 0; i < property->GetTypeObjectCount(); ++i) instance->ApplyToDrawable(value, i);
 }
 
 void LayoutManager::OnReleaseInstanceObject(ILayoutInstanceObject* instance) {
@@ -1109,7 +1144,7 @@ void LayoutManager::OnReleaseInstanceObject(ILayoutInstanceObject* instance) {
 }
 
 void LayoutManager::DrawLayout() {
-  for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) GetBlock(i)->Draw(true);
+  // The engine's blocks draw nothing themselves; their drawables belong to the display manager.
 }
 
 void LayoutManager::DumpDebugInfo(std::vector<std::string>& lines) const {

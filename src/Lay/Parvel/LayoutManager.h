@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/Lay/Library/ILayoutBaseObjectCreator.h"
+#include "src/Lay/Library/LayoutBaseObjectManager.h"
+#include "src/Lay/Library/LayoutEnvironmentInfoController.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
 #include "src/Lay/Parvel/ILayoutManagerListener.h"
 #include "src/Memory/LayoutMemoryObject.h"
@@ -25,14 +28,11 @@ class LayoutDrawEnvContainer;
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
-// The set-up listener used when the caller gives none.
-class DefaultSetupListenerWithReferenceResource : public ILayoutSetupListener {};
-
 class LayoutManager : public LayoutMemoryObject, public ILayoutManager {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Layout.Layout";
   // Class chains longer than this are taken for cycles.
-  static constexpr int kMaxClassDepth = 32;
+  static constexpr int kMaxClassDepth = Layout::kMaxClassDepth;
   // Transform indices are 15 bits (bit 15 means "none").
   static constexpr std::size_t kMaxTransformEntries = 0x8000;
 
@@ -118,6 +118,8 @@ class LayoutManager : public LayoutMemoryObject, public ILayoutManager {
   void SetTransformScale(std::int32_t index, const float* value) override { SetEntry(2, index, value); }
   const float* GetTransformRotation(std::int32_t index) const override { return Entry(1, index); }
   void SetTransformRotation(std::int32_t index, const float* value) override { SetEntry(1, index, value); }
+  const float* GetTransformEntry(std::int32_t kind, std::int32_t index) const override;
+  void SetTransformEntry(std::int32_t kind, std::int32_t index, const float* value) override;
 
   ILayoutInstanceSharedFolder* CreateSharedFolder() override;
   void DestroySharedFolder(ILayoutInstanceSharedFolder* folder) override;
@@ -166,6 +168,7 @@ class LayoutManager : public LayoutMemoryObject, public ILayoutManager {
   std::int32_t GetSoundPageId() const override { return soundPage_; }
   void SetSoundPageId(std::int32_t id) override { soundPage_ = id; }
   const Yorb::Misc::InPlace& GetImage() const override { return image_; }
+  ILayoutEnvironmentInfoController* GetEnvironmentInfoController() override { return &environment_; }
 
   // Empties the per-frame update list.
   virtual void ClearUpdateList() { updateList_.clear(); }
@@ -199,7 +202,7 @@ class LayoutManager : public LayoutMemoryObject, public ILayoutManager {
   class BlockLocalCallbackListener : public ILayoutBlockListener {
    public:
     explicit BlockLocalCallbackListener(LayoutManager* owner) : owner_(owner) {}
-    void OnBlockEvent(std::int32_t a, std::int32_t b) override;
+    void OnInstanceObjectRemoved(ILayoutBlock* block, ILayoutInstanceObject* object) override;
 
    private:
     LayoutManager* owner_;
@@ -246,6 +249,7 @@ class LayoutManager : public LayoutMemoryObject, public ILayoutManager {
   std::unique_ptr<LayoutDrawEnvContainer> drawEnvs_;
   std::uint8_t flags_ = kGrid2D | kPostUpdate | kRebind;
   std::int32_t soundPage_ = -1;
+  LayoutEnvironmentInfoController environment_;
   Yorb::Misc::InPlace image_;
   std::string setupError_;
 };

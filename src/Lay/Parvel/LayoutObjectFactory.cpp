@@ -2,12 +2,13 @@
 
 #include <cstring>
 
-#include "src/Lay/Parvel/LayoutBaseObjectCreator.h"
-#include "src/Lay/Parvel/LayoutBaseObjectManager.h"
-#include "src/Lay/Parvel/LayoutBlock.h"
-#include "src/Lay/Parvel/LayoutBlockManager.h"
-#include "src/Lay/Parvel/LayoutInstanceObject.h"
-#include "src/Lay/Parvel/LayoutInstanceSharedFolder.h"
+#include "src/Lay/Library/LayoutBaseObjectCreators.h"
+#include "src/Lay/Library/LayoutBaseObjectManager.h"
+#include "src/Lay/Library/LayoutBlock.h"
+#include "src/Lay/Library/LayoutBlockManager.h"
+#include "src/Lay/Library/LayoutInstanceObject.h"
+#include "src/Lay/Library/LayoutInstanceSharedFolder.h"
+#include "src/Lay/Library/LayoutUnitInfo.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
@@ -17,15 +18,6 @@ namespace {
 constexpr const char* kPartNames[LayoutObjectFactory::kPartKinds] = {"InstObj",      "InstProp", "UnitInfo",
                                                                      "SharedFolder", "BaseObj",  "BaseObjMgr",
                                                                      "Block",        "BlockMgr", "LayoutMgr"};
-
-// The engine's creators in registration order (no camera creator).
-constexpr std::int32_t kEngineCreatorKinds[] = {
-    ObjectKind::kBGChip,         ObjectKind::kBGParts,   ObjectKind::kEnemyPath, ObjectKind::kLight,
-    ObjectKind::kPositionMarker, ObjectKind::kSE,        ObjectKind::kTimeLine,  ObjectKind::kTriggerBox,
-    ObjectKind::kCollisionBox,   ObjectKind::kOcclusion, ObjectKind::kUnitTree,  ObjectKind::kAttribute,
-    ObjectKind::kCharacter,      ObjectKind::kVfx,       ObjectKind::kWind,      ObjectKind::kScreenEnv,
-    ObjectKind::kCubeMap,        ObjectKind::kNull,
-};
 
 }  // namespace
 
@@ -47,8 +39,17 @@ ILayoutInstanceObjectProperty* DefaultLayoutObjectFactoryCore::CreateInstanceObj
 
 void DefaultLayoutObjectFactoryCore::DestroyInstanceObjectProperty(ILayoutInstanceObjectProperty* property) {
   if (property == nullptr || owner_ == nullptr) return;
-  if (ILayoutBaseObjectCreator* creator = owner_->FindCreatorByKind(property->GetType()))
+  if (ILayoutBaseObjectCreator* creator =
+          owner_->FindCreatorByKind(static_cast<std::int32_t>(property->GetType())))
     creator->DestroyInstanceObjectProperty(property);
+}
+
+ILayoutUnitInfo* DefaultLayoutObjectFactoryCore::CreateUnitInfo() {
+  return new (LayoutUnitInfo::kCategory) LayoutUnitInfo();
+}
+
+void DefaultLayoutObjectFactoryCore::DestroyUnitInfo(ILayoutUnitInfo* unitInfo) {
+  delete unitInfo;
 }
 
 ILayoutInstanceSharedFolder* DefaultLayoutObjectFactoryCore::CreateSharedFolder() {
@@ -66,7 +67,8 @@ ILayoutBaseObject* DefaultLayoutObjectFactoryCore::CreateBaseObject(std::int32_t
 
 void DefaultLayoutObjectFactoryCore::DestroyBaseObject(ILayoutBaseObject* object) {
   if (object == nullptr || owner_ == nullptr) return;
-  if (ILayoutBaseObjectCreator* creator = owner_->FindCreatorByKind(object->GetType()))
+  if (ILayoutBaseObjectCreator* creator =
+          owner_->FindCreatorByKind(static_cast<std::int32_t>(object->GetType())))
     creator->DestroyBaseObject(object);
 }
 
@@ -106,12 +108,8 @@ void DefaultLayoutObjectFactoryCore::DestroyLayoutManager(ILayoutManager* manage
 
 LayoutObjectFactory::LayoutObjectFactory() {
   SetCore(new (DefaultLayoutObjectFactoryCore::kCategory) DefaultLayoutObjectFactoryCore(this));
-  for (std::int32_t kind : kEngineCreatorKinds) {
-    auto* creator = new (kCreatorCategory)
-        LayoutBaseObjectCreator(static_cast<std::uint32_t>(kind), BaseObjectClassPath(kind));
-    // A creator that could not be had leaves its kind unregistered.
-    if (creator != nullptr && !RegisterCreator(creator)) delete creator;
-  }
+  // A creator that could not be had leaves its kind unregistered.
+  RegisterEngineBaseObjectCreators(*this);
 }
 
 LayoutObjectFactory::~LayoutObjectFactory() {
@@ -240,12 +238,12 @@ void LayoutObjectFactory::DestroyAllCreators() {
 
 ILayoutBaseObjectCreator* LayoutObjectFactory::FindCreatorByClassCode(std::int32_t code) const {
   for (const auto& [kind, creator] : creators_)
-    if (creator->IsClassCode(code)) return creator;
+    if (creator->IsClassCode(static_cast<std::uint32_t>(code))) return creator;
   return nullptr;
 }
 
 ILayoutBaseObjectCreator* LayoutObjectFactory::FindCreatorByClassName(const char* path) const {
-  return FindCreatorByClassCode(LayoutClassCode(path));
+  return FindCreatorByClassCode(static_cast<std::int32_t>(ClassCodeOf(path)));
 }
 
 bool LayoutObjectFactory::GetKindByClassCode(std::int32_t code, std::int32_t* kind) const {
@@ -256,7 +254,7 @@ bool LayoutObjectFactory::GetKindByClassCode(std::int32_t code, std::int32_t* ki
 }
 
 bool LayoutObjectFactory::GetKindByClassName(const char* path, std::int32_t* kind) const {
-  return GetKindByClassCode(LayoutClassCode(path), kind);
+  return GetKindByClassCode(static_cast<std::int32_t>(ClassCodeOf(path)), kind);
 }
 
 bool LayoutObjectFactory::GetStatistics(const char* name, FactoryStatistics* out) const {
@@ -264,10 +262,11 @@ bool LayoutObjectFactory::GetStatistics(const char* name, FactoryStatistics* out
   const std::int32_t code = LayoutClassCode(name);
   for (std::size_t i = 0; i < kPartKinds; ++i) {
     if (LayoutClassCode(kPartNames[i]) != code || std::strcmp(kPartNames[i], name) != 0) continue;
-    const Common::StatisticsInfo::Entry* entry = statistics_.Get(i);
+    const Common::StatisticEntry* entry = statistics_.GetEntry(i);
     if (entry == nullptr) return false;
     if (out != nullptr)
-      *out = FactoryStatistics{entry->current, entry->maximum, entry->increments, entry->decrements};
+      *out = FactoryStatistics{entry->total.i, entry->maximum.i, static_cast<std::int32_t>(entry->positive),
+                               static_cast<std::int32_t>(entry->negative)};
     return true;
   }
   return false;

@@ -6,8 +6,8 @@
 
 #include <map>
 
+#include "src/Lay/Library/StatisticsInfo.h"
 #include "src/Lay/Parvel/ILayoutObjectFactory.h"
-#include "src/Lay/Parvel/StatisticsInfo.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
@@ -22,9 +22,8 @@ class DefaultLayoutObjectFactoryCore : public LayoutMemoryObject, public ILayout
   void DestroyInstanceObject(ILayoutInstanceObject* object) override;
   ILayoutInstanceObjectProperty* CreateInstanceObjectProperty(std::int32_t kind) override;
   void DestroyInstanceObjectProperty(ILayoutInstanceObjectProperty* property) override;
-  // The unit-info class is the library's; the core makes none.
-  ILayoutUnitInfo* CreateUnitInfo() override { return nullptr; }
-  void DestroyUnitInfo(ILayoutUnitInfo*) override {}
+  ILayoutUnitInfo* CreateUnitInfo() override;
+  void DestroyUnitInfo(ILayoutUnitInfo* unitInfo) override;
   ILayoutInstanceSharedFolder* CreateSharedFolder() override;
   void DestroySharedFolder(ILayoutInstanceSharedFolder* folder) override;
   ILayoutBaseObject* CreateBaseObject(std::int32_t kind) override;
@@ -48,7 +47,8 @@ class LayoutObjectFactory : public LayoutMemoryObject, public ILayoutObjectFacto
   static constexpr const char* kCreatorCategory = "Ulka.Engine.Lay.Factory.BaseObjCtr";
   static constexpr std::size_t kPartKinds = 9;
 
-  // Installs the default core and the engine's eighteen creators.
+  // Installs the default core and the engine's eighteen creators (every kind
+  // but the camera, which the application brings).
   LayoutObjectFactory();
   ~LayoutObjectFactory() override;
   LayoutObjectFactory(const LayoutObjectFactory&) = delete;
@@ -87,8 +87,10 @@ class LayoutObjectFactory : public LayoutMemoryObject, public ILayoutObjectFacto
   void GetStatisticsNames(std::vector<const char*>& names) const override;
 
   // For subclasses that build parts themselves.
-  void CountCreated(FactoryPart part) { statistics_.Update(static_cast<std::size_t>(part), 1); }
-  void CountDestroyed(FactoryPart part) { statistics_.Update(static_cast<std::size_t>(part), -1); }
+  void CountCreated(FactoryPart part) { statistics_.AddInteger(static_cast<std::size_t>(part), 1); }
+  void CountDestroyed(FactoryPart part) { statistics_.AddInteger(static_cast<std::size_t>(part), -1); }
+  // Every part kind's live count is zero.
+  bool AllCountsZero() const { return statistics_.AllTotalsZero(); }
 
   static const char* PartName(FactoryPart part);
 

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
 #include "src/Lay/Parvel/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
-#include "src/Lay/Parvel/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::API::Interfaces {
@@ -126,7 +126,7 @@ Layout::LayoutInstanceObject* FindWindSource(const char* name) {
     if (manager == nullptr) continue;
     if (auto* found = dynamic_cast<Layout::LayoutInstanceObject*>(
             manager->FindInstanceObjectOfKindByName(ObjectKind::kWind, name)))
-      if (found->GetType() == ObjectKind::kWind) return found;  // folders are searched by name alone
+      if (found->IsOfType(ObjectKind::kWind)) return found;  // folders are searched by name alone
   }
   return nullptr;
 }

@@ -55,16 +55,9 @@ constexpr std::size_t kResourceKeySize = 16;
 constexpr std::size_t kItemSize = 16;
 
 // A record of the layout image: its address inside the image a resource
-// node holds (read through the image's InPlace view, never cast to a struct).
+// node holds (read through the image's InPlace view, never cast to a struct;
+// the same type as Layout::Record).
 using LayoutRecord = const std::uint8_t*;
-
-// A block's place in the grid.
-struct LayoutBlockCoordinate {
-  std::int16_t x = 0;
-  std::int16_t y = 0;
-  std::int16_t z = 0;
-  bool operator==(const LayoutBlockCoordinate&) const = default;
-};
 
 // The signed sum of a text's bytes, each taken as a signed 8-bit value;
 // names are compared by this code first and as text only on a match.

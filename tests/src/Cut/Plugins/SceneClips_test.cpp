@@ -4,8 +4,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "LibraryClipFixture.h"
 #include "src/Common/Random.h"
@@ -18,11 +18,11 @@
 #include "src/Cut/Plugins/SoundControlClips.h"
 #include "src/Cut/Plugins/WindClips.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
-#include "src/Lay/Parvel/LayoutBaseObject.h"
-#include "src/Lay/Parvel/LayoutBlock.h"
+#include "src/Lay/Library/LayoutBaseObjectCore.h"
+#include "src/Lay/Library/LayoutBlock.h"
+#include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
-#include "src/Lay/Parvel/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutSystem.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
@@ -38,8 +38,8 @@ namespace Files = CutDataFiles;
 TEST_F(LibraryClips, KillClipSkipsPositionsWithoutAClip) {
   // Clip 0 a long push-pop clip that would run past its end, clip 1 the
   // kill clip two frames later.
-  Files::CutFileWriter writer =
-      OneClipCut("PushPopClip", 0, Records::PushPopRecord(8 * kFrameTicks, true), 10 * kFrameTicks, 0, kBoundActor);
+  Files::CutFileWriter writer = OneClipCut("PushPopClip", 0, Records::PushPopRecord(8 * kFrameTicks, true),
+                                           10 * kFrameTicks, 0, kBoundActor);
   writer.blocks[0].clips[0].flags = 1;  // once: not entered again after it ends
   writer.clipClasses.push_back({"KillClip", 0});
   CutDataFiles::Clip kill;
@@ -80,7 +80,8 @@ TEST_F(LibraryClips, LoadClipByNamePollsUntilTheListenerConfirms) {
 // The light listener of the harness with a render light to hand out.
 class LightingListeners : public RecordingListeners {
  public:
-  P::SceneObject* CreateLight(IClip* clip, Actor* actor, const char* name, P::ResourceNode* resource) override {
+  P::SceneObject* CreateLight(IClip* clip, Actor* actor, const char* name,
+                              P::ResourceNode* resource) override {
     RecordingListeners::CreateLight(clip, actor, name, resource);
     return &light;
   }
@@ -110,12 +111,14 @@ TEST_F(LibraryClips, LightAddCountsItsLightOnceAndTakesItBack) {
     LightingListeners lighting;
     Holder().light = &lighting;
     Files::CutFileWriter writer = OneClipCut(
-        "LightAddClip", 0, Records::LightAddRecord(3 * kFrameTicks, c.kind, 0, c.flags, kBoundActor), 10 * kFrameTicks,
-        0, kBoundActor);
-    writer.lights = {Records::TableEntry("light_a", Bytes(16, 1)), Records::TableEntry("light_a_motion", Bytes(16, 2))};
+        "LightAddClip", 0, Records::LightAddRecord(3 * kFrameTicks, c.kind, 0, c.flags, kBoundActor),
+        10 * kFrameTicks, 0, kBoundActor);
+    writer.lights = {Records::TableEntry("light_a", Bytes(16, 1)),
+                     Records::TableEntry("light_a_motion", Bytes(16, 2))};
     StartBound(writer);
     Frame(2);
-    for (int i = 0; i < P::CutLightCounters::kCount; ++i) EXPECT_EQ(P::CutLightCounters::Get(i), c.raisedWhileRunning);
+    for (int i = 0; i < P::CutLightCounters::kCount; ++i)
+      EXPECT_EQ(P::CutLightCounters::Get(i), c.raisedWhileRunning);
     EXPECT_EQ(lighting.Of("CreateLight").size(), 1u);
     EXPECT_EQ(lighting.Of("CreateLight")[0].text, "LightAddClip0");
     EXPECT_EQ(listeners.Of(c.attach).size() + lighting.Of(c.attach).size(), 1u);
@@ -130,8 +133,9 @@ TEST_F(LibraryClips, LightAddCountsItsLightOnceAndTakesItBack) {
 // The light resource is made over the light's own bytes in the cut data's
 // block, through a part-handle that follows the block when it moves.
 TEST_F(LibraryClips, LightAddHandsTheLightDataAsAPartOfTheCutBlock) {
-  Files::CutFileWriter writer = OneClipCut("LightAddClip", 0, Records::LightAddRecord(3 * kFrameTicks, 0, 0, 1, 255),
-                                           10 * kFrameTicks, 0, kBoundActor);
+  Files::CutFileWriter writer =
+      OneClipCut("LightAddClip", 0, Records::LightAddRecord(3 * kFrameTicks, 0, 0, 1, 255), 10 * kFrameTicks,
+                 0, kBoundActor);
   const Bytes data = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2};
   writer.lights = {Records::TableEntry("light_b", data), Records::TableEntry("light_b_motion", Bytes(16, 2))};
   StartBound(writer);
@@ -139,7 +143,8 @@ TEST_F(LibraryClips, LightAddHandsTheLightDataAsAPartOfTheCutBlock) {
   const auto made = listeners.Of("CreateLightResource");
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].text, "light_b");
-  ExpectNumbers(made[0], {static_cast<double>(data.size()), 1.0, static_cast<double>(data.size()), 9, 8, 7, 6});
+  ExpectNumbers(made[0],
+                {static_cast<double>(data.size()), 1.0, static_cast<double>(data.size()), 9, 8, 7, 6});
   Frame(14);  // the clip ends and lets its part-handle go (a leak shows under AddressSanitizer)
 }
 
@@ -166,7 +171,8 @@ TEST_F(LibraryClips, RandomTakesTheFirstBandAboveTheDraw) {
 }
 
 TEST_F(LibraryClips, GetStringTakesTheActorNameOnlyForName) {
-  const std::pair<const char*, const char*> cases[] = {{"Name", "mover"}, {"Names", "Names"}, {"hello", "hello"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"Name", "mover"}, {"Names", "Names"}, {"hello", "hello"}};
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     Restart();
@@ -273,9 +279,9 @@ TEST(KeyFrames, WrapKeysAndBoundedSearch) {
     float position;
   };
   const Case cases[] = {
-      {5, 0, 10, 0.5f},      {20, 10, 30, 0.5f},  {0, 0, 10, 0.0f}, {30, 30, -20, 0.0f},
-      {-50, -20, 0, 0.0f},  // below every key: the lowest key, no endless search
-      {900, 30, -20, 0.0f},  // above every key: the highest key wraps
+      {5, 0, 10, 0.5f},     {20, 10, 30, 0.5f},  {0, 0, 10, 0.0f},
+      {30, 30, -20, 0.0f},  {-50, -20, 0, 0.0f},  // below every key: the lowest key, no endless search
+      {900, 30, -20, 0.0f},                       // above every key: the highest key wraps
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame);
@@ -348,15 +354,15 @@ class SmallLayout {
         manager->FindBaseObjectOfKindByName(Lay::ObjectKind::kCubeMap, name.c_str()));
     const std::string texture = name + "_tex";
     const std::int32_t slot = base->AddResourceSlot(Lay::LayoutBaseObject::MakeKey(texture.c_str()));
-    Lay::LayoutInstanceObject* instance = base->GetInstance(0);
+    auto* instance = dynamic_cast<Lay::LayoutInstanceObject*>(base->GetInstance(0));
     instance->SetResourceKey(texture.c_str());
     if (bound) Bind(base, slot);
     return instance;
   }
-  void Bind(Lay::Layout::ILayoutBaseObject* object, std::int32_t slot) {
+  void Bind(Lay::LayoutBaseObject* object, std::int32_t slot) {
     nodes.push_back(new DefaultResourceNode("tex", 0x786274u, static_cast<const void*>(nullptr), 0u));
     nodes.back()->AddRef();
-    dynamic_cast<Lay::LayoutBaseObject*>(object)->SetResource(slot, nodes.back());
+    object->SetResource(slot, nodes.back());
   }
   // The wind object with one resource, bound with `ready`.
   Lay::LayoutInstanceObject* Wind(const char* name, bool ready) {
@@ -364,7 +370,7 @@ class SmallLayout {
         manager->FindBaseObjectOfKindByName(Lay::ObjectKind::kWind, name));
     const std::int32_t slot = base->AddResourceSlot(Lay::LayoutBaseObject::MakeKey(name));
     if (ready) Bind(base, slot);
-    return base->GetInstance(0);
+    return dynamic_cast<Lay::LayoutInstanceObject*>(base->GetInstance(0));
   }
   LayoutFiles::Bytes file;
   YORB::Ulka::Engine::Dw::SceneGraph::Held<LayoutTesting::ResourceNode> node;
@@ -409,8 +415,11 @@ TEST_F(LayoutClips, EnvMapBlendsBetweenWrappedKeysAndWaitsForItsMaps) {
   const Lay::LayoutInstanceObject* b = objects->EnvMap("B", false);
   Frame(2);
   EXPECT_EQ(clip->GetBaseList(), nullptr);  // B's map is not bound: the whole resolution waits
-  objects->Bind(objects->manager->FindBaseObjectOfKindByName(Lay::ObjectKind::kCubeMap, "B"), 0);
-  for (int i = 0; i < 40 && std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks) < 5; ++i) Frame();
+  objects->Bind(dynamic_cast<Lay::LayoutBaseObject*>(
+                    objects->manager->FindBaseObjectOfKindByName(Lay::ObjectKind::kCubeMap, "B")),
+                0);
+  for (int i = 0; i < 40 && std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks) < 5; ++i)
+    Frame();
   ASSERT_NE(clip->GetBaseList(), nullptr);
   EXPECT_EQ(*clip->GetBaseList(), P::EnvMapClip::List{base});
   ASSERT_EQ(std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks), 5);
@@ -459,7 +468,8 @@ TEST_F(LayoutClips, WindParamFeedsTheTargetsItemsToTheNearerKeysWindSource) {
   const YORB::Ulka::Engine::Math::Vector direction{0.0f, 1.0f, 0.0f, 1.0f};
   target->GetDrawEnv()->GetWindParameter()->SetDirection(direction);
 
-  Register([](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
+  Register(
+      [](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
   StartIn(layout, OneClipCut("WindParamClip", 0,
                              Records::WindParamRecord(60 * kFrameTicks, "grass", {{0, "A"}, {30, "B"}}),
                              100 * kFrameTicks));
@@ -501,10 +511,12 @@ TEST_F(LayoutClips, WindParamFeedsTheTargetsItemsToTheNearerKeysWindSource) {
 
 TEST_F(LayoutClips, WindParamWithoutATargetChangesNothingButStillWaitsForItsSources) {
   Lay::LayoutInstanceObject* a = objects->Wind("A", false);
-  Register([](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
+  Register(
+      [](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
   // The wind source is looked up in the layout system: the small layout is not one of its layouts.
-  StartIn(nullptr, OneClipCut("WindParamClip", 0, Records::WindParamRecord(60 * kFrameTicks, "grass", {{0, "A"}}),
-                              100 * kFrameTicks));
+  StartIn(nullptr,
+          OneClipCut("WindParamClip", 0, Records::WindParamRecord(60 * kFrameTicks, "grass", {{0, "A"}}),
+                     100 * kFrameTicks));
   Frame(5);
   auto* clip = dynamic_cast<P::WindParamClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);

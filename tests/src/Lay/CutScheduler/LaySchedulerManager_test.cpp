@@ -13,10 +13,10 @@
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Lay/CutScheduler/LayClips.h"
-#include "src/Lay/Parvel/LayoutBaseObject.h"
+#include "src/Lay/Library/LayoutBaseObjectCore.h"
+#include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
-#include "src/Lay/Parvel/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutSystem.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
@@ -148,8 +148,8 @@ class LayoutScheduler : public ::testing::Test {
   std::vector<Lay::LayoutInstanceObject*> InstancesOf(std::int32_t kind, const char* name) const {
     auto* base = dynamic_cast<Lay::LayoutBaseObject*>(layout->FindBaseObjectOfKindByName(kind, name));
     std::vector<Lay::LayoutInstanceObject*> out;
-    for (std::int32_t i = 0; base != nullptr && i < base->GetInstanceCount(); ++i)
-      out.push_back(base->GetInstance(i));
+    for (std::uint32_t i = 0; base != nullptr && i < base->GetInstanceCount(); ++i)
+      out.push_back(dynamic_cast<Lay::LayoutInstanceObject*>(base->GetInstance(i)));
     return out;
   }
   Lay::LayoutManager* layout = nullptr;

@@ -4,11 +4,11 @@
 #include <unordered_map>
 
 #include "src/Lay/Library/Chronograph.h"
-#include "src/Lay/Library/DynamicArrayCounters.h"
 #include "src/Lay/Library/MemoryTagStatistics.h"
 #include "src/Lay/Library/PointerMapBase.h"
 #include "src/Lay/Library/StatisticsInfo.h"
 #include "src/Lay/Library/TDynamicArray.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 #include "support/LayoutDoubles.h"
 
 namespace {
@@ -55,13 +55,13 @@ TEST(TDynamicArray, GrowthPastTheCapacityFieldIsRefusedWithoutTouchingFlags) {
 
 TEST(TDynamicArray, StorageIsCountedAndGivenBack) {
   LayoutMemoryScope memory;
-  const std::int64_t bytes = P::GetDynamicArrayBytes();
-  const std::int64_t blocks = P::GetDynamicArrayBlockCount();
+  const std::int32_t bytes = P::API::GetDynamicArrayBytes();
+  const std::int32_t blocks = P::API::GetDynamicArrayBlockCount();
   {
     C::TDynamicPointerArray<int> a;
     int x = 0;
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(a.Append(&x));
-    EXPECT_GT(P::GetDynamicArrayBytes(), bytes);
+    EXPECT_GT(P::API::GetDynamicArrayBytes(), bytes);
     EXPECT_EQ(a.GetElementSize(), sizeof(void*));
     EXPECT_EQ(a.GetAt(40), nullptr);
     a.Clear();
@@ -70,8 +70,8 @@ TEST(TDynamicArray, StorageIsCountedAndGivenBack) {
     a.ClearAndFree();
     EXPECT_EQ(a.GetCapacity(), 0u);
   }
-  EXPECT_EQ(P::GetDynamicArrayBytes(), bytes);
-  EXPECT_EQ(P::GetDynamicArrayBlockCount(), blocks);
+  EXPECT_EQ(P::API::GetDynamicArrayBytes(), bytes);
+  EXPECT_EQ(P::API::GetDynamicArrayBlockCount(), blocks);
 }
 
 TEST(PointerMapBase, GrowsAtTwoThirdsAndKeepsEdgeCases) {

@@ -36,8 +36,11 @@ TEST(BaseObjectCreators, KindsAndCodesMatchTheirPathsAndEngineFilesEighteen) {
   LayoutLibraryScope library;
   EXPECT_EQ(library.factory.CreatorCount(), 19u);
   EXPECT_TRUE(library.cameraFiled);
+  // The engine's factory files eighteen (no camera) when it is made; filing
+  // them again is refused kind by kind.
   LayoutDoubles::RecordingObjectFactory engine;
-  EXPECT_EQ(L::RegisterEngineBaseObjectCreators(engine), 18u);
+  EXPECT_EQ(engine.CreatorCount(), 18u);
+  EXPECT_EQ(L::RegisterEngineBaseObjectCreators(engine), 0u);
   EXPECT_EQ(engine.Find(17), nullptr);
   EXPECT_EQ(engine.Find(12), nullptr);
   for (const L::BaseObjectKindInfo& kind : L::kBaseObjectKinds) {
@@ -77,7 +80,7 @@ TEST(BaseObjects, IdCodesSumSignedBytesAndListenersKeepDuplicates) {
   const std::string id = "Lamp\xE9";  // one byte from 0x80 on counts 256 less
   const std::uint32_t record = writer.BaseObject("BaseObjects/Light/LightBaseObject", id);
   RecordingLayoutManager manager(writer.image.Bytes());
-  const L::Record bin = manager.GetImageView().Base() + record;
+  const L::Record bin = manager.GetImage().Base() + record;
   L::ILayoutBaseObject* light = manager.CreateBaseObjectFromRecord(bin, nullptr);
   ASSERT_NE(light, nullptr);
   EXPECT_EQ(light->GetIdCode(), ByteSum(id.c_str()) - 256u);
@@ -117,14 +120,14 @@ TEST(BaseObjectManager, RegistrationAnswersThePreviousObjectAndClearingEmptiesLi
   const std::uint32_t r2 = writer.BaseObject("BaseObjects/Null/NullBaseObject", "ba");
   RecordingLayoutManager manager(writer.image.Bytes());
   L::LayoutBaseObjectManager& objects = manager.baseObjects;
-  const L::Record b1 = manager.GetImageView().Base() + r1;
-  const L::Record b2 = manager.GetImageView().Base() + r2;
+  const L::Record b1 = manager.GetImage().Base() + r1;
+  const L::Record b2 = manager.GetImage().Base() + r2;
   EXPECT_EQ(objects.CreateBaseObject(12), nullptr);  // no kind
   L::ILayoutBaseObject* first = objects.CreateBaseObject(16);
   L::ILayoutBaseObject* second = objects.CreateBaseObject(16);
   L::ILayoutBaseObject* loose = objects.CreateBaseObject(16);
-  first->SetResourceBin(b1, manager.GetImageView());
-  second->SetResourceBin(b2, manager.GetImageView());
+  first->SetResourceBin(b1, manager.GetImage());
+  second->SetResourceBin(b2, manager.GetImage());
   EXPECT_EQ(objects.RegisterBaseObject(b1, *first), nullptr);
   EXPECT_EQ(first->GetRefCount(), 2);
   EXPECT_EQ(objects.RegisterBaseObject(b2, *second), nullptr);
@@ -162,7 +165,7 @@ class GridFixture : public ::testing::Test {
     manager = std::make_unique<RecordingLayoutManager>(writer.image.Bytes());
     ASSERT_TRUE(blocks.ResizeGrid(4, 4));
   }
-  L::Record At(std::uint32_t offset) const { return manager->GetImageView().Base() + offset; }
+  L::Record At(std::uint32_t offset) const { return manager->GetImage().Base() + offset; }
   L::ILayoutInstanceObject* Place(L::ILayoutBlock* block, std::size_t index) {
     L::ILayoutInstanceObject* object = library.factory.CreateInstanceObject();
     L::ILayoutBaseObject* nullObject = manager->FindBaseObject(At(base));
@@ -310,7 +313,7 @@ TEST(InstanceObjects, AnonymousRecordsAndFollowModes) {
   for (auto [offset, height] : {std::pair{a, 0.0f}, std::pair{h, 2.0f}}) {
     L::LayoutInstanceObject object;
     L::LayoutInstanceSetupInfo info;
-    info.record = manager.GetImageView().Base() + offset;
+    info.record = manager.GetImage().Base() + offset;
     info.manager = &manager;
     object.Setup(info);
     EXPECT_TRUE(object.FollowsEnvironment());
@@ -377,7 +380,7 @@ class UnitTreeFixture : public ::testing::Test {
     instance = writer.InstanceObject(placement);
     manager = std::make_unique<RecordingLayoutManager>(writer.image.Bytes());
   }
-  L::Record At(std::uint32_t offset) const { return manager->GetImageView().Base() + offset; }
+  L::Record At(std::uint32_t offset) const { return manager->GetImage().Base() + offset; }
   L::ILayoutInstanceObject* Place() {
     L::ILayoutBaseObject* base = manager->CreateBaseObjectFromRecord(At(tree), nullptr);
     EXPECT_NE(base, nullptr);
@@ -545,14 +548,18 @@ TEST(SharedFolders, NestedFoldersHoldOneReferenceAndNotifyOnLastRelease) {
 
 TEST(LayoutLibrary, StartUpReplacesSingletonsAndHubReleasesInOrder) {
   LayoutDoubles::LayoutMemoryScope memory;
-  P::SetLayoutLibraryMakers({});
   ASSERT_TRUE(P::InitializeLayoutLibrary());
   EXPECT_FALSE(P::GetLayoutLeakReportFlag());  // the space was there already
-  P::ILayoutDisplayManager* display = P::GetLayoutDisplayManager();
+  // The engine's factory (its eighteen creators filed) and world.
+  ASSERT_NE(dynamic_cast<L::LayoutObjectFactory*>(P::GetLayoutObjectFactory()), nullptr);
+  EXPECT_NE(P::GetLayoutObjectFactory()->FindCreatorByKind(4), nullptr);
+  EXPECT_EQ(P::GetLayoutObjectFactory()->FindCreatorByKind(17), nullptr);
+  ASSERT_NE(dynamic_cast<L::LayoutWorld*>(P::GetLayoutWorld()), nullptr);
+  P::Display::ILayoutDisplayManager* display = P::GetLayoutDisplayManager();
   ASSERT_NE(display, nullptr);
   EXPECT_EQ(display->CreateDrawable(0), nullptr);
   EXPECT_EQ(display->GetDisplayUtils(), display->GetDisplayUtils());
-  P::ILayExternalObjectManager* hub = P::GetLayExternalObjectManager();
+  P::External::ILayExternalObjectManager* hub = P::GetLayExternalObjectManager();
   ASSERT_NE(hub, nullptr);
   EXPECT_EQ(hub->GetDrawManager(), nullptr);  // no connector yet
   std::vector<std::string> log;
@@ -572,6 +579,8 @@ TEST(LayoutLibrary, StartUpReplacesSingletonsAndHubReleasesInOrder) {
   ASSERT_TRUE(P::FinalizeLayoutLibrary());
   EXPECT_EQ(P::GetLayoutDisplayManager(), nullptr);
   EXPECT_EQ(P::GetLayExternalObjectManager(), nullptr);
+  EXPECT_EQ(P::GetLayoutObjectFactory(), nullptr);
+  EXPECT_EQ(P::GetLayoutWorld(), nullptr);
 }
 
 TEST(LayoutTeardown, EveryCountZeroAndNoTagBytesAfterAWholeLayout) {
@@ -592,7 +601,7 @@ TEST(LayoutTeardown, EveryCountZeroAndNoTagBytesAfterAWholeLayout) {
       L::LayoutBlockManager blocks;
       ASSERT_TRUE(blocks.ResizeGrid(4, 4));
       L::ILayoutBaseObject* rock =
-          manager.CreateBaseObjectFromRecord(manager.GetImageView().Base() + base, nullptr);
+          manager.CreateBaseObjectFromRecord(manager.GetImage().Base() + base, nullptr);
       L::ILayoutInstanceSharedFolder* folder = library.factory.CreateSharedFolder();
       for (int i = 0; i < 8; ++i) {
         L::ILayoutBlock* block =
@@ -602,7 +611,7 @@ TEST(LayoutTeardown, EveryCountZeroAndNoTagBytesAfterAWholeLayout) {
               blocks.CreateBlock({static_cast<std::int16_t>(i % 4), 0, static_cast<std::int16_t>(i / 4), 0});
         L::ILayoutInstanceObject* object = library.factory.CreateInstanceObject();
         L::LayoutInstanceSetupInfo info;
-        info.record = manager.GetImageView().Base() + records[i];
+        info.record = manager.GetImage().Base() + records[i];
         info.baseObject = rock;
         info.manager = &manager;
         info.block = block;

@@ -7,9 +7,11 @@
 
 #include <memory>
 
-#include "src/Lay/Parvel/LayoutBaseObject.h"
-#include "src/Lay/Parvel/LayoutInstanceObject.h"
+#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Library/LayoutBaseObjectCore.h"
+#include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutObjectFactory.h"
+#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "src/Memory/LayoutMemoryManager.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 

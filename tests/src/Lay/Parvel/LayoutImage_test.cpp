@@ -88,7 +88,7 @@ TEST_F(LayoutFixture, DamagedImagesAreRefusedWithAClearError) {
     const std::string& error = dynamic_cast<L::LayoutManager*>(manager)->GetSetupError();
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     EXPECT_EQ(manager->GetBaseObjectCount(), 0);
-    EXPECT_EQ(manager->GetRootSharedFolder()->GetInstanceCount(), 0);
+    EXPECT_EQ(manager->GetRootSharedFolder()->GetInstanceObjectCount(), 0u);
     LayApi::GetLayoutSystem()->DestroyLayoutManager(manager);
     // Through the layout system: no manager stays behind.
     const std::int32_t before = LayApi::GetLayoutWorld()->GetLayoutManagerCount();

@@ -59,15 +59,15 @@ TEST_F(LayoutFixture, AWrittenGridSetsUpWholeLifeInstancesAndRecordsItsBlocks) {
   EXPECT_STREQ(manager->GetLayoutInfo()->project, "grid");
   EXPECT_EQ(manager->GetLayoutInfo()->text, nullptr);
   // Whole-life: only "hero" is made at set-up, into the root folder.
-  EXPECT_EQ(manager->GetRootSharedFolder()->GetInstanceCount(), 1);
+  EXPECT_EQ(manager->GetRootSharedFolder()->GetInstanceObjectCount(), 1u);
   EXPECT_NE(Instance(manager, "hero"), nullptr);
   EXPECT_EQ(manager->GetBuiltBlockCount(), 0);
   EXPECT_EQ(manager->GetInstanceObjectCount(), 0);  // instances only in folders are not counted
   // The instance listed by two folders is made once and shared.
   ASSERT_EQ(manager->GetSharedFolderCount(), 2);
-  L::ILayoutInstanceObject* first = manager->FindSharedFolderByName("pair")->GetInstance(0);
+  L::ILayoutInstanceObject* first = manager->FindSharedFolderByName("pair")->GetInstanceObject(0);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(manager->FindSharedFolderByName("again")->GetInstance(0), first);
+  EXPECT_EQ(manager->FindSharedFolderByName("again")->GetInstanceObject(0), first);
   EXPECT_EQ(first->GetRefCount(), 2);
   // Sixteen rebuild entries in file order; blocks are built on demand.
   std::vector<LayoutBlockCoordinate> coordinates;
@@ -78,10 +78,11 @@ TEST_F(LayoutFixture, AWrittenGridSetsUpWholeLifeInstancesAndRecordsItsBlocks) {
     EXPECT_EQ(coordinates[i].z, static_cast<std::int16_t>(i % 4));
     EXPECT_STREQ(manager->GetBlockName(coordinates[i]), grid.blockNames[i].c_str());
   }
-  // Every base object heard once that the layout is set up.
-  auto* marker = dynamic_cast<L::LayoutBaseObject*>(manager->FindBaseObjectByName("marker"));
+  // Base objects are the library's, one per definition record, of their kind.
+  L::ILayoutBaseObject* marker = manager->FindBaseObjectByName("marker");
   ASSERT_NE(marker, nullptr);
-  EXPECT_EQ(marker->GetLayoutSetupCount(), 1);
+  EXPECT_STREQ(marker->GetObjectId(), "marker");
+  EXPECT_NE(dynamic_cast<L::LayoutBaseObject*>(marker), nullptr);
   EXPECT_EQ(manager->GetBaseObjectCount(), 2);
 }
 
@@ -103,12 +104,13 @@ TEST_F(LayoutFixture, ABlockSetNameRebuildsEveryDivideMapFolderInOrder) {
     if (c.blockSet != nullptr && c.blockSet[0] != '\0') {
       std::vector<LayoutBlockCoordinate> coordinates;
       manager->GetBlockRebuildCoordinates(coordinates);
-      for (const LayoutBlockCoordinate& coordinate : coordinates) EXPECT_TRUE(manager->RebuildBlock(coordinate));
+      for (const LayoutBlockCoordinate& coordinate : coordinates)
+        EXPECT_TRUE(manager->RebuildBlock(coordinate));
     }
     EXPECT_EQ(manager->GetBuiltBlockCount(), c.blocks);
     EXPECT_EQ(manager->GetInstanceObjectCount(), c.blocks);
     for (std::int32_t i = 0; i < manager->GetBuiltBlockCount(); ++i) {
-      const LayoutBlockCoordinate at = manager->GetBlock(i)->GetCoordinate();
+      const LayoutBlockCoordinate at = *manager->GetBlock(i)->GetCoordinate();
       EXPECT_EQ(at.x * 4 + at.z, i) << "built in the folders' order";
     }
     if (c.blocks == 16) {
@@ -136,8 +138,12 @@ TEST_F(LayoutFixture, SetupLayoutWithABlockSetNameRebuildsTheBlocks) {
     void Insert(ResourceNode*, std::int32_t) override { ++inserted; }
     void Remove(ResourceNode*) override {}
     void Clear() override {}
-    bool AddListener(YORB::Ulka::Engine::Fw::SceneObject::IReferenceResourceListener*) override { return false; }
-    bool RemoveListener(YORB::Ulka::Engine::Fw::SceneObject::IReferenceResourceListener*) override { return false; }
+    bool AddListener(YORB::Ulka::Engine::Fw::SceneObject::IReferenceResourceListener*) override {
+      return false;
+    }
+    bool RemoveListener(YORB::Ulka::Engine::Fw::SceneObject::IReferenceResourceListener*) override {
+      return false;
+    }
     int inserted = 0;
   };
   auto* reference = new Reference();
@@ -167,8 +173,14 @@ TEST_F(LayoutFixture, AnExcludedLightIsLeftOutAtSetUpAndMadeWhenItsBlockIsBuilt)
   // Light type 1 made before its instance: excluded; type 0: made.
   const LayoutFiles::RecordRef excluded = writer.AddLight("lamp", 1);
   const LayoutFiles::RecordRef plain = writer.AddLight("sun", 0);
-  LayoutFiles::Instance lamp{"lamp", excluded, true};
-  LayoutFiles::Instance sun{"sun", plain, true};
+  LayoutFiles::Instance lamp;
+  lamp.name = "lamp";
+  lamp.base = excluded;
+  lamp.wholeLife = true;
+  LayoutFiles::Instance sun;
+  sun.name = "sun";
+  sun.base = plain;
+  sun.wholeLife = true;
   const LayoutFiles::RecordRef lampRef = writer.AddInstance(lamp);
   writer.AddInstance(sun);
   // Type 1, but the instance comes first: the base object is not made yet, so it is not excluded.
@@ -187,7 +199,8 @@ TEST_F(LayoutFixture, AnExcludedLightIsLeftOutAtSetUpAndMadeWhenItsBlockIsBuilt)
   EXPECT_EQ(Instance(manager, "lamp"), nullptr);
   EXPECT_NE(Instance(manager, "sun"), nullptr);
   EXPECT_NE(Instance(manager, "early"), nullptr);
-  EXPECT_NE(Instance(manager, "sun")->GetLightProperty(), nullptr);
+  EXPECT_NE(dynamic_cast<Lay::LightInstanceObjectProperty*>(Instance(manager, "sun")->GetInstanceProperty()),
+            nullptr);
   ASSERT_TRUE(manager->RebuildBlock({1, 0, 1}));
   L::LayoutInstanceObject* made = Instance(manager, "lamp");
   ASSERT_NE(made, nullptr);
@@ -215,6 +228,81 @@ TEST_F(LayoutFixture, TeardownBringsEveryFactoryStatisticAndTheLayoutMemoryBack)
     ASSERT_TRUE(Factory()->GetStatistics(name, &statistics)) << name;
     EXPECT_EQ(statistics.current, 0) << name;
     EXPECT_EQ(statistics.increments, statistics.decrements) << name;
+  }
+  EXPECT_EQ(LiveLayoutBlocks(), live);
+}
+
+// A unit tree written with the layout: a root unit with a door (a null
+// object) and a child unit with a bulb (a light), placed once for the
+// layout's whole life with an override entry per member.
+TEST_F(LayoutFixture, AWrittenUnitTreeExpandsThroughTheFactoryAndTearsDownToZero) {
+  const std::uint64_t live = LiveLayoutBlocks();
+  {
+    LayoutFiles::LayoutWriter writer;
+    writer.AddSettings({});
+    const LayoutFiles::RecordRef crate = writer.AddBaseObject(Kind::kNull, "crate");
+    const LayoutFiles::RecordRef lamp = writer.AddLight("lamp", 0);
+    Tools::LayoutData::UnitDescription root;
+    root.unitId = 1;
+    root.translation[0] = 1.0f;
+    Tools::LayoutData::UnitMemberDescription door;
+    door.id = "door";
+    door.definitionRecord = crate.index;
+    door.memberId = 7;
+    door.translation[2] = 2.0f;
+    root.members.push_back(door);
+    Tools::LayoutData::UnitDescription room;
+    room.unitId = 2;
+    room.translation[1] = 3.0f;
+    Tools::LayoutData::UnitMemberDescription bulb;
+    bulb.id = "bulb";
+    bulb.definitionRecord = lamp.index;
+    bulb.memberId = 8;
+    room.members.push_back(bulb);
+    root.children.push_back(room);
+    LayoutFiles::Instance house;
+    house.name = "house";
+    house.base = writer.AddUnitTree("house_tree", root);
+    house.wholeLife = true;
+    house.translation = {10.0f, 0.0f, 0.0f};
+    house.members = {{0, 0x05, 0, 7}, {0, 0x05, 0, 8}};
+    writer.AddInstance(house);
+    L::LayoutManager* manager = Load(writer.Write());
+    ASSERT_NE(manager, nullptr) << "set-up failed";
+    L::LayoutInstanceObject* placed = Instance(manager, "house");
+    ASSERT_NE(placed, nullptr);
+    L::ILayoutUnitInfo* unit = placed->GetUnitInfo();
+    ASSERT_NE(unit, nullptr) << "the unit tree was not expanded";
+    EXPECT_EQ(unit->GetUnitId(), 1);
+    ASSERT_EQ(unit->GetInstanceObjectCount(), 1u);
+    ASSERT_EQ(unit->GetChildUnitInfoCount(), 1u);
+    L::ILayoutUnitInfo* child = unit->GetChildUnitInfo(0);
+    EXPECT_EQ(child->GetUnitId(), 2);
+    ASSERT_EQ(child->GetInstanceObjectCount(), 1u);
+    L::ILayoutInstanceObject* doorObject = unit->GetInstanceObject(0);
+    EXPECT_STREQ(doorObject->GetName(), "door");
+    EXPECT_TRUE(doorObject->IsOfType(Kind::kNull));
+    YORB::Ulka::Engine::Math::Vector t;
+    doorObject->GetLocalTranslation(t);
+    EXPECT_FLOAT_EQ(t.z, 2.0f);
+    // The light member gets the light kind's instance property from its creator.
+    auto* bulbObject = dynamic_cast<L::LayoutInstanceObject*>(child->GetInstanceObject(0));
+    ASSERT_NE(bulbObject, nullptr);
+    EXPECT_NE(bulbObject->GetLightProperty(), nullptr);
+    L::FactoryStatistics unitInfos;
+    ASSERT_TRUE(Factory()->GetStatistics("UnitInfo", &unitInfos));
+    EXPECT_EQ(unitInfos.current, 2);
+    L::FactoryStatistics instances;
+    ASSERT_TRUE(Factory()->GetStatistics("InstObj", &instances));
+    EXPECT_EQ(instances.current, 3);
+    written_.clear();
+  }
+  std::vector<const char*> names;
+  Factory()->GetStatisticsNames(names);
+  for (const char* name : names) {
+    L::FactoryStatistics statistics{-1, -1, -1, -1};
+    ASSERT_TRUE(Factory()->GetStatistics(name, &statistics)) << name;
+    EXPECT_EQ(statistics.current, 0) << name;
   }
   EXPECT_EQ(LiveLayoutBlocks(), live);
 }
@@ -365,7 +453,8 @@ TEST_F(LayoutFixture, TransformEntriesReuseFreedSlotsAndRefuseWhenFull) {
   // Indices are 15 bits: the 32769th entry is refused instead of aliasing one in use.
   for (std::size_t i = 1; i < L::LayoutManager::kMaxTransformEntries; ++i)
     ASSERT_EQ(manager->AllocateTransformEntry(1), static_cast<std::int32_t>(i - 1));
-  EXPECT_EQ(manager->AllocateTransformEntry(1), static_cast<std::int32_t>(L::LayoutManager::kMaxTransformEntries - 1));
+  EXPECT_EQ(manager->AllocateTransformEntry(1),
+            static_cast<std::int32_t>(L::LayoutManager::kMaxTransformEntries - 1));
   EXPECT_EQ(manager->AllocateTransformEntry(1), -1);
 }
 
@@ -378,7 +467,8 @@ struct CountingListener : L::ILayoutManagerListener {
   void OnDestroyBlock(L::ILayoutManager*, L::ILayoutBlock*) override {
     log->push_back(std::string(name) + " block");
   }
-  void OnCreateInstanceObject(L::ILayoutManager*, L::ILayoutBlock*, L::ILayoutInstanceObject* instance) override {
+  void OnCreateInstanceObject(L::ILayoutManager*, L::ILayoutBlock*,
+                              L::ILayoutInstanceObject* instance) override {
     log->push_back(std::string(name) + " create " + instance->GetName());
   }
   void OnDestroySharedFolder(L::ILayoutManager*, L::ILayoutInstanceSharedFolder* folder) override {
@@ -407,26 +497,43 @@ TEST_F(LayoutFixture, ListenersHearBlocksFoldersAndTheTeardownInOrder) {
   EXPECT_EQ(manager->GetManagerListenerCount(), 0);
 }
 
+// An instance property that asks for the global time and counts what it is told.
+class CountingProperty : public L::LayoutInstanceObjectPropertyBase {
+ public:
+  // No creator files this type: the factory leaves the object to its owner.
+  std::uint32_t GetType() const override { return 12; }
+  bool NeedsGlobalTimeUpdate() const override { return true; }
+  void UpdateGlobalTime(std::uint64_t time) override { times.push_back(time); }
+  void SetVisible(bool visible) override {
+    ++refreshes;
+    LayoutInstanceObjectPropertyBase::SetVisible(visible);
+  }
+  std::vector<std::uint64_t> times;
+  int refreshes = 0;
+};
+
 TEST_F(LayoutFixture, UpdateStepsOnlyInstancesThatNeedItAndPostUpdateRefreshesOnRequest) {
   GridLayout grid;
   L::LayoutManager* manager = Load(grid.writer.Write());
   ASSERT_NE(manager, nullptr);
   L::LayoutInstanceObject* hero = Instance(manager, "hero");
-  hero->SetNeedsUpdate(true);
+  CountingProperty property;
+  hero->SetInstanceProperty(&property);
   manager->RequestRebind();
   const std::int32_t step = 3;
   LayApi::GetLayoutSystem()->Update(step);
-  EXPECT_EQ(hero->GetUpdateCount(), 1);
+  EXPECT_EQ(property.times, std::vector<std::uint64_t>{3});
   EXPECT_EQ(manager->GetUpdateListSize(), 1u);
-  EXPECT_EQ(hero->GetRefreshCount(), 1);  // the first post-update refreshes every instance
+  EXPECT_EQ(property.refreshes, 1);  // the first post-update refreshes every instance
   LayApi::GetLayoutSystem()->Update(step);
-  EXPECT_EQ(hero->GetUpdateCount(), 2);
-  EXPECT_EQ(hero->GetRefreshCount(), 1);
+  EXPECT_EQ(property.times.size(), 2u);
+  EXPECT_EQ(property.refreshes, 1);
   manager->RequestPostUpdate();
   LayApi::GetLayoutSystem()->Update(step);
-  EXPECT_EQ(hero->GetRefreshCount(), 2);
+  EXPECT_EQ(property.refreshes, 2);
   std::int32_t time = 0;
   EXPECT_EQ(*LayApi::GetLayoutWorld()->GetGlobalTime(&time), 9);
+  hero->SetInstanceProperty(nullptr);
 }
 
 TEST_F(LayoutFixture, DumpDebugInfoListsTheLayout) {

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/ResourceManager.h"
+#include "src/Lay/Library/LayoutBaseObjectCreators.h"
+#include "src/Lay/Library/NullDisplayManager.h"
 #include "src/Lay/Parvel/ILayoutDisplayManager.h"
-#include "src/Lay/Parvel/LayoutBaseObjectCreator.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "src/Lay/Parvel/LayoutService.h"
@@ -101,7 +102,7 @@ TEST_F(LayoutFixture, FactoryCountsPartsAndFindsCreatorsByClassCode) {
   EXPECT_EQ(factory->FindCreatorByClassName("Root/RootObject"), nullptr);
   EXPECT_EQ(factory->CreateBaseObject(Kind::kCamera), nullptr);
   // A second creator for a kind is refused; unregistering does not destroy.
-  L::LayoutBaseObjectCreator extra(Kind::kLight, "BaseObjects/Light/LightBaseObject");
+  L::LightBaseObjectCreator extra;
   EXPECT_FALSE(factory->RegisterCreator(&extra));
   L::ILayoutBaseObjectCreator* light = factory->FindCreatorByKind(Kind::kLight);
   EXPECT_TRUE(factory->UnregisterCreator(Kind::kLight));
@@ -124,6 +125,9 @@ TEST(LayoutClassPathTest, EveryKindsClassPathHasItsOwnByteSum) {
     EXPECT_EQ(std::string(path), LayoutFiles::BaseObjectClassPath(kind)) << "the writer names the same class";
   }
   EXPECT_EQ(paths, 19);
+  // The creators' own table is the one the core names.
+  for (const L::BaseObjectKindInfo& info : L::kBaseObjectKinds)
+    EXPECT_STREQ(Lay::BaseObjectClassPath(static_cast<std::int32_t>(info.type)), info.classPath);
   // Nor may a kind's path share its sum with a record class the core reads.
   for (const char* core : {Lay::ClassPath::kRoot, Lay::ClassPath::kBaseObject, Lay::ClassPath::kInstance,
                            Lay::ClassPath::kSharedFolder, Lay::ClassPath::kDivideMap,
@@ -211,7 +215,7 @@ TEST_F(LayoutFixture, WindSourcesAreFoundOverEveryLayoutOfTheWorld) {
   L::LayoutManager* other = Load(second.Write());
   ASSERT_NE(other, nullptr);
   ASSERT_NE(Lay::FindWindSource("breeze"), nullptr);
-  EXPECT_EQ(Lay::FindWindSource("breeze")->GetManager(), other);
+  EXPECT_EQ(Lay::FindWindSource("breeze")->GetLayoutManager(), other);
   EXPECT_NE(Lay::FindWindSource("gust"), nullptr);
   EXPECT_EQ(Lay::FindWindSource("calm"), nullptr);  // not a wind
   EXPECT_EQ(Lay::FindWindSource(nullptr), nullptr);
@@ -249,7 +253,7 @@ TEST_F(LayoutFixture, DrawEnvironmentRecordsBecomeTheLayoutsDrawEnvironments) {
 
 namespace {
 
-struct CountingDisplay : LayoutTesting::Lay::Display::ILayoutDisplayManager {
+struct CountingDisplay : LayoutTesting::Lay::Display::NullDisplayManager {
   int* draws;
   explicit CountingDisplay(int* d) : draws(d) {}
   void Draw(LayoutTesting::L::ILayoutWorld*) override { ++*draws; }
