@@ -542,6 +542,13 @@ class DrfWalker {
     if (!Block(m, 56, vertexCount * 12, at) || !Elements(at, vertexCount * 3, 4, u32)) return false;
     const std::uint64_t triangleCount = R32(m + 100);
     if (!Block(m, 96, triangleCount * 8, at) || !Elements(at, triangleCount * 4, 2, u16)) return false;
+    // Triangles name vertices of this mesh only.
+    for (std::uint64_t t = 0; t < triangleCount; ++t) {
+      for (std::size_t k = 0; k < 3; ++k) {
+        if (R16(at + 8 * t + 2 * k) >= vertexCount) return Fail("triangle names a missing vertex", at + 8 * t);
+      }
+    }
+    meshTriangles_ = triangleCount;
     if (version < kDrfMeshArraysVersion) {
       // The arrays of later versions are absent: their count reads 0 once converted.
       zeroAfterConversion_.push_back(m + 108);
@@ -587,7 +594,11 @@ class DrfWalker {
     std::size_t at = 0;
     const auto u16 = [this](std::size_t e) { return Field(e, 2); };
     if (!Block(t, 16, nodes * kDrfTreeNodeSize, at) || !Elements(at, nodes * 8, 2, u16)) return false;
-    return Block(t, 24, indices * 2, at) && Elements(at, indices, 2, u16);
+    if (!Block(t, 24, indices * 2, at) || !Elements(at, indices, 2, u16)) return false;
+    for (std::uint64_t k = 0; k < indices; ++k) {
+      if (R16(at + 2 * k) >= meshTriangles_) return Fail("tree names a missing triangle", at + 2 * k);
+    }
+    return true;
   }
 
  public:
@@ -606,6 +617,7 @@ class DrfWalker {
   std::vector<std::size_t> zeroAfterConversion_;
   std::unordered_set<std::uint64_t> visited_;
   std::vector<std::size_t> openIK_;
+  std::uint64_t meshTriangles_ = 0;  // triangles of the mesh being checked
   const char* error_ = nullptr;
   std::size_t errorAt_ = 0;
 };
