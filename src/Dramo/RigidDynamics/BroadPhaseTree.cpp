@@ -189,40 +189,49 @@ void BroadPhaseTree::BuildNodes(std::int32_t n) {
 }
 
 void BroadPhaseTree::Thread() {
-  firstLeaf_ = -1;
-  if (root_ < 0) return;
-  // A growable stack of right children still to visit; entry 0 is the end marker.
-  stack_.Clear();
-  if (!stack_.PushBack(-1)) return;
+  firstLeaf_ = root_ < 0 ? -1 : ThreadNodes(nodes_.Begin(), root_, stack_);
+}
+
+std::int32_t BroadPhaseTree::ThreadNodes(BroadPhaseNode* nodes, std::int32_t root,
+                                         Base::BaseArray<std::int32_t>& stack) {
+  std::int32_t firstLeaf = -1;
+  if (root < 0) return firstLeaf;
+  // A growable stack of right children still to visit; entry 0 is the end
+  // marker. However deep the tree, no subtree is left out.
+  stack.Clear();
+  if (!stack.PushBack(-1)) return firstLeaf;
   std::int32_t lastLeaf = -1;
-  std::int32_t i = root_;
+  std::int32_t i = root;
   while (i >= 0) {
-    BroadPhaseNode& node = nodes_[static_cast<std::size_t>(i)];
+    BroadPhaseNode& node = nodes[i];
     if (node.shape >= 0) {
       node.leafMark = 1;
-      if (firstLeaf_ < 0) firstLeaf_ = i;
-      if (lastLeaf >= 0) nodes_[static_cast<std::size_t>(lastLeaf)].nextLeaf = i;
+      if (firstLeaf < 0) firstLeaf = i;
+      if (lastLeaf >= 0) nodes[lastLeaf].nextLeaf = i;
       lastLeaf = i;
     }
-    const std::int32_t top = stack_[stack_.Size() - 1];
+    const std::int32_t top = stack[stack.Size() - 1];
     node.escape = top;
     if (node.left < 0) {
       node.next = top;
       i = top;
-      if (stack_.Size() > 1) stack_.Resize(stack_.Size() - 1);
+      if (stack.Size() > 1) stack.Resize(stack.Size() - 1);
     } else {
       node.next = node.left;
-      if (node.right >= 0 && !stack_.PushBack(node.right)) {
+      if (node.right >= 0 && !stack.PushBack(node.right)) {
+        // Only a failed allocation gets here; the growth failure is reported too.
         Base::Misc::ReportFatalError("Tree-Stack Overflow!!");
       }
       i = node.left;
     }
   }
+  return firstLeaf;
 }
 
-std::int32_t BroadPhaseTree::Walk(std::int32_t i, const Vector& min, const Vector& max) const {
+std::int32_t BroadPhaseTree::Walk(const BroadPhaseNode* nodes, std::int32_t i, const Vector& min,
+                                  const Vector& max) {
   while (i >= 0) {
-    const BroadPhaseNode& node = nodes_[static_cast<std::size_t>(i)];
+    const BroadPhaseNode& node = nodes[i];
     if (Overlaps(node, min, max)) {
       if (node.shape >= 0) return i;
       i = node.next;
@@ -233,16 +242,17 @@ std::int32_t BroadPhaseTree::Walk(std::int32_t i, const Vector& min, const Vecto
   return -1;
 }
 
-const BroadPhaseNode* BroadPhaseTree::FirstLeaf(const Vector& min, const Vector& max) const {
-  const std::int32_t i = Walk(root_, min, max);
-  return i < 0 ? nullptr : &nodes_[static_cast<std::size_t>(i)];
+const BroadPhaseNode* BroadPhaseTree::FirstLeaf(const BroadPhaseNode* nodes, std::int32_t root, const Vector& min,
+                                                const Vector& max) {
+  const std::int32_t i = Walk(nodes, root, min, max);
+  return i < 0 ? nullptr : &nodes[i];
 }
 
-const BroadPhaseNode* BroadPhaseTree::NextLeaf(const BroadPhaseNode* previous, const Vector& min,
-                                               const Vector& max) const {
+const BroadPhaseNode* BroadPhaseTree::NextLeaf(const BroadPhaseNode* nodes, const BroadPhaseNode* previous,
+                                               const Vector& min, const Vector& max) {
   if (previous == nullptr) return nullptr;
-  const std::int32_t i = Walk(previous->next, min, max);
-  return i < 0 ? nullptr : &nodes_[static_cast<std::size_t>(i)];
+  const std::int32_t i = Walk(nodes, previous->next, min, max);
+  return i < 0 ? nullptr : &nodes[i];
 }
 
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics

@@ -59,9 +59,22 @@ class BroadPhaseTree {
   static void CopyNode(BroadPhaseNode& to, const BroadPhaseNode& from) { to = from; }
 
   // The first leaf whose box overlaps [min, max] (touching counts), null when none.
-  const BroadPhaseNode* FirstLeaf(const Vector& min, const Vector& max) const;
+  const BroadPhaseNode* FirstLeaf(const Vector& min, const Vector& max) const {
+    return FirstLeaf(nodes_.Begin(), root_, min, max);
+  }
   // The next such leaf after previous, null at the end.
-  const BroadPhaseNode* NextLeaf(const BroadPhaseNode* previous, const Vector& min, const Vector& max) const;
+  const BroadPhaseNode* NextLeaf(const BroadPhaseNode* previous, const Vector& min, const Vector& max) const {
+    return NextLeaf(nodes_.Begin(), previous, min, max);
+  }
+
+  // The same walk over any threaded node array.
+  static const BroadPhaseNode* FirstLeaf(const BroadPhaseNode* nodes, std::int32_t root, const Vector& min,
+                                         const Vector& max);
+  static const BroadPhaseNode* NextLeaf(const BroadPhaseNode* nodes, const BroadPhaseNode* previous,
+                                        const Vector& min, const Vector& max);
+  // Threads the nodes under root with the given work stack (grown as
+  // needed); answers the first leaf in visiting order, -1 for none.
+  static std::int32_t ThreadNodes(BroadPhaseNode* nodes, std::int32_t root, Base::BaseArray<std::int32_t>& stack);
 
   const BroadPhaseNode* Nodes() const { return nodes_.Begin(); }
   std::int32_t NodeCount() const { return static_cast<std::int32_t>(nodes_.Size()); }
@@ -82,7 +95,7 @@ class BroadPhaseTree {
 
   std::int32_t NewNode();
   void BuildNodes(std::int32_t count);
-  std::int32_t Walk(std::int32_t from, const Vector& min, const Vector& max) const;
+  static std::int32_t Walk(const BroadPhaseNode* nodes, std::int32_t from, const Vector& min, const Vector& max);
 
   Base::BaseArray<BroadPhaseNode> nodes_;
   Base::BaseArray<std::int32_t> leafShapes_;

@@ -94,8 +94,10 @@ bool PermuteSecond(V3 p1, V3 q1, V3 r1, V3 p2, V3 q2, V3 r2, float dp2, float dq
   return CheckMinMax(p1, r1, q1, p2, q2, r2);
 }
 
-float Orient(V3 a, V3 b, V3 c, V3 d) {
-  return Dot(a - d, Cross(b - d, c - d));
+// Signed distance (times the normal's length) of v from the plane of the
+// triangle (p, q, r): positive on the side its normal (q - p) x (r - p) faces.
+float Orient(V3 p, V3 q, V3 r, V3 v) {
+  return Dot(v - r, Cross(p - r, q - r));
 }
 
 }  // namespace
