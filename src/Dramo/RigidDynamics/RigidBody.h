@@ -4,6 +4,7 @@
 
 #include "src/Dramo/Base/Allocatable.h"
 #include "src/Dramo/RigidDynamics/BodyCallback.h"
+#include "src/Dramo/RigidDynamics/MeshHolder.h"
 #include "src/Dramo/RigidDynamics/Records.h"
 #include "src/Dramo/RigidDynamics/SlotPool.h"
 
