@@ -55,7 +55,12 @@ bool LockingEnabled() {
 namespace Detail {
 
 bool PlacementBlockActive() {
-  const auto* arena = ::YORB::Ulka::Engine::Memory::GetActivePhysicsArena();
+  // Only the engine's allocator serves from the placement block, and only
+  // once the engine runs.
+  namespace EngineMemory = ::YORB::Ulka::Engine::Memory;
+  if (GetMemoryAllocator() != EngineMemory::GetPhysicsAllocator() || !EngineMemory::IsPhysicsEngineRunning())
+    return false;
+  const auto* arena = EngineMemory::GetActivePhysicsArena();
   return arena != nullptr && arena->IsServing();
 }
 
