@@ -29,6 +29,7 @@
 #include "tools/CutData/LibraryClipRecords.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
+#include "tools/DrfData/DrfWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/PackList/PackListWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
@@ -856,6 +857,14 @@ void WindowSeeds() {
   Write("window_commands", "sparkle.bin", sparkle.bytes);
 }
 
+// Physics data: the sample image in both byte orders, the oldest version and
+// an image with no entries.
+void DrfSeeds() {
+  Write("drf_data", "sample.drf", DrfFiles::WriteDrf(DrfFiles::SampleDrf()));
+  Write("drf_data", "sample_swapped.drf", DrfFiles::WriteDrf(DrfFiles::SampleDrf(280), true));
+  Write("drf_data", "empty.drf", DrfFiles::WriteDrf(DrfFiles::DrfDesc{}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -885,6 +894,7 @@ int main(int argc, char** argv) {
   CharaInfoSeeds();
   LayoutUnitTreeSeeds();
   WindowSeeds();
+  DrfSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

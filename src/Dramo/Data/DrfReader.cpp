@@ -1,6 +1,5 @@
 #include "src/Dramo/Data/DrfReader.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "src/Dramo/Base/Messages.h"
@@ -14,6 +13,8 @@ using Base::Misc::ReportError;
 // record of its own; real data nests two or three levels).
 constexpr int kMaxNesting = 64;
 constexpr std::uint8_t kFieldStart = 0x80;
+// Self-relative 32-bit offsets reach no further.
+constexpr std::size_t kLargestImage = 0x7FFFFFFF;
 
 // Record kinds for the visited set.
 enum RecordKind : std::uint32_t {
@@ -49,7 +50,9 @@ std::uint16_t Swap16(std::uint16_t v) {
 class DrfWalker {
  public:
   DrfWalker(std::uint8_t* image, std::size_t size, bool foreign)
-      : image_(image), size_(size), foreign_(foreign), marks_(size, 0) {}
+      : image_(image), size_(size), foreign_(foreign), marks_(size, 0) {
+    fields_.reserve(size / 4);
+  }
 
   bool Walk() {
     if (!Inside(0, kDrfHeaderSize)) return Fail("header cut short", 0);
@@ -69,7 +72,22 @@ class DrfWalker {
   void Apply() {
     for (const auto& [at, bytes] : fields_) {
       std::uint8_t* p = image_ + at;
-      for (std::size_t i = 0, j = bytes - 1u; i < j; ++i, --j) std::swap(p[i], p[j]);
+      if (bytes == 4) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        v = Swap32(v);
+        std::memcpy(p, &v, 4);
+      } else if (bytes == 2) {
+        std::uint16_t v;
+        std::memcpy(&v, p, 2);
+        v = Swap16(v);
+        std::memcpy(p, &v, 2);
+      } else {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        v = __builtin_bswap64(v);
+        std::memcpy(p, &v, 8);
+      }
     }
     // Nested blocks carry their own order flag: 1 - value.
     for (std::size_t at : flags_) image_[at] = static_cast<std::uint8_t>(1u - image_[at]);
@@ -111,7 +129,7 @@ class DrfWalker {
     }
     marks_[at] = kFieldStart | bytes;
     for (std::size_t k = 1; k < bytes; ++k) marks_[at + k] = static_cast<std::uint8_t>(k);
-    fields_.emplace_back(at, bytes);
+    fields_.emplace_back(static_cast<std::uint32_t>(at), bytes);
     return true;
   }
 
@@ -130,7 +148,12 @@ class DrfWalker {
 
   // First visit of a record: true; later visits (shared records, cycles): false.
   bool FirstVisit(std::size_t at, RecordKind kind) {
-    return visited_.insert((static_cast<std::uint64_t>(at) << 8) | kind).second;
+    if (at >= size_) return true;  // the record's own checks refuse it
+    if (visited_.empty()) visited_.assign(size_, 0);
+    const auto bit = static_cast<std::uint16_t>(1u << kind);
+    if (visited_[at] & bit) return false;
+    visited_[at] = static_cast<std::uint16_t>(visited_[at] | bit);
+    return true;
   }
 
   // A self-relative offset field; target 0 for none.
@@ -612,10 +635,10 @@ class DrfWalker {
   std::size_t size_;
   bool foreign_;
   std::vector<std::uint8_t> marks_;
-  std::vector<std::pair<std::size_t, std::uint8_t>> fields_;
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> fields_;
   std::vector<std::size_t> flags_;
   std::vector<std::size_t> zeroAfterConversion_;
-  std::unordered_set<std::uint64_t> visited_;
+  std::vector<std::uint16_t> visited_;  // per byte offset: a bit per record kind
   std::vector<std::size_t> openIK_;
   std::uint64_t meshTriangles_ = 0;  // triangles of the mesh being checked
   const char* error_ = nullptr;
@@ -623,6 +646,10 @@ class DrfWalker {
 };
 
 bool CheckAndConvert(std::uint8_t* image, std::size_t size) {
+  if (size > kLargestImage) {
+    ReportError("DRF data is damaged: %s (offset %zu)\n", "image too large", size);
+    return false;
+  }
   const bool foreign = image[kDrfByteOrderOffset] != 0;
   DrfWalker walker(image, size, foreign);
   if (!walker.Walk()) {

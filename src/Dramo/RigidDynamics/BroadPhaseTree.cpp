@@ -19,9 +19,14 @@ float Lane(const Vector& v, int axis) {
   return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
-bool Overlaps(const BroadPhaseNode& node, const Vector& min, const Vector& max) {
-  return max.x - node.min.x >= 0 && max.y - node.min.y >= 0 && max.z - node.min.z >= 0 &&
-         node.max.x - min.x >= 0 && node.max.y - min.y >= 0 && node.max.z - min.z >= 0;
+// query.max - node.min >= 0 and node.max - query.min >= 0 on x, y and z
+// (touching counts), four lanes at a time.
+constexpr int kXyzLanes = 0x7;
+
+bool Overlaps(const BroadPhaseNode& node, __m128 min, __m128 max) {
+  const __m128 a = _mm_cmpge_ps(_mm_sub_ps(max, node.min.Get()), _mm_setzero_ps());
+  const __m128 b = _mm_cmpge_ps(_mm_sub_ps(node.max.Get(), min), _mm_setzero_ps());
+  return (_mm_movemask_ps(_mm_and_ps(a, b)) & kXyzLanes) == kXyzLanes;
 }
 
 }  // namespace
@@ -228,8 +233,9 @@ std::int32_t BroadPhaseTree::ThreadNodes(BroadPhaseNode* nodes, std::int32_t roo
   return firstLeaf;
 }
 
-std::int32_t BroadPhaseTree::Walk(const BroadPhaseNode* nodes, std::int32_t i, const Vector& min,
-                                  const Vector& max) {
+std::int32_t BroadPhaseTree::Walk(const BroadPhaseNode* nodes, std::int32_t i, const Vector& queryMin,
+                                  const Vector& queryMax) {
+  const __m128 min = queryMin.Get(), max = queryMax.Get();
   while (i >= 0) {
     const BroadPhaseNode& node = nodes[i];
     if (Overlaps(node, min, max)) {
