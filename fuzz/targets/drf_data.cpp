@@ -22,7 +22,8 @@ T At(const std::uint8_t* p) {
 }
 
 void Name(const std::uint8_t* field) {
-  if (const std::uint8_t* text = D::DrfResolve(field)) g_sink = g_sink + std::strlen(reinterpret_cast<const char*>(text));
+  if (const std::uint8_t* text = D::DrfResolve(field))
+    g_sink = g_sink + std::strlen(reinterpret_cast<const char*>(text));
 }
 
 void Mesh(const std::uint8_t* mesh) {
@@ -30,7 +31,8 @@ void Mesh(const std::uint8_t* mesh) {
   const std::uint8_t* triangles = mesh + At<std::uint32_t>(mesh + 96);
   const std::uint32_t count = At<std::uint32_t>(mesh + 100);
   for (std::uint32_t t = 0; t < count; ++t) {
-    for (int k = 0; k < 3; ++k) g_sink = g_sink + At<std::uint32_t>(vertices + 12 * At<std::uint16_t>(triangles + 8 * t + 2 * k));
+    for (int k = 0; k < 3; ++k)
+      g_sink = g_sink + At<std::uint32_t>(vertices + 12 * At<std::uint16_t>(triangles + 8 * t + 2 * k));
   }
 }
 

@@ -39,8 +39,9 @@ class Image {
   void Raw(std::size_t at, const void* p, std::size_t n) { std::memcpy(data_.data() + at, p, n); }
   // A self-relative offset; target 0 writes none.
   void Link(std::size_t field, std::size_t target) {
-    I32(field, target == 0 ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(target) -
-                                                           static_cast<std::int64_t>(field)));
+    I32(field, target == 0 ? 0
+                           : static_cast<std::int32_t>(static_cast<std::int64_t>(target) -
+                                                       static_cast<std::int64_t>(field)));
   }
   void String(std::size_t field, const std::string& text) {
     if (text.empty()) {
@@ -110,7 +111,8 @@ std::size_t WriteMesh(Image& image, const MeshDesc& mesh) {
   image.U32(m + 48, 0);
   image.U32(m + 52, 1);
   const std::size_t vertices = image.Alloc(12 * mesh.vertices.size());
-  for (std::size_t i = 0; i < mesh.vertices.size(); ++i) Floats(image, vertices + 12 * i, mesh.vertices[i].data(), 3);
+  for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
+    Floats(image, vertices + 12 * i, mesh.vertices[i].data(), 3);
   image.U32(m + 56, rel(vertices));
   image.U32(m + 60, static_cast<std::uint32_t>(mesh.vertices.size()));
   Vec3 lo{0, 0, 0}, hi{0, 0, 0};
@@ -168,13 +170,16 @@ std::size_t WriteMesh(Image& image, const MeshDesc& mesh) {
   for (std::size_t n = 0; n < leaves; ++n) {
     const std::size_t first = n * kTrianglesPerLeaf;
     const std::size_t count = std::min(kTrianglesPerLeaf, mesh.triangles.size() - first);
-    const std::uint16_t node[8] = {kQuantisedLow, kQuantisedLow, kQuantisedLow, static_cast<std::uint16_t>(n + 1),
-                                   kQuantisedHigh, kQuantisedHigh, kQuantisedHigh,
-                                   static_cast<std::uint16_t>(first | ((count - 1) << kLeafCountShift))};
+    const std::uint16_t node[8] = {
+        kQuantisedLow,  kQuantisedLow,
+        kQuantisedLow,  static_cast<std::uint16_t>(n + 1),
+        kQuantisedHigh, kQuantisedHigh,
+        kQuantisedHigh, static_cast<std::uint16_t>(first | ((count - 1) << kLeafCountShift))};
     for (int k = 0; k < 8; ++k) image.U16(nodes + 16 * n + 2 * k, node[k]);
   }
   const std::size_t indices = image.Alloc(2 * mesh.triangles.size());
-  for (std::size_t i = 0; i < mesh.triangles.size(); ++i) image.U16(indices + 2 * i, static_cast<std::uint16_t>(i));
+  for (std::size_t i = 0; i < mesh.triangles.size(); ++i)
+    image.U16(indices + 2 * i, static_cast<std::uint16_t>(i));
   image.U32(t + 8, 0);
   image.U32(t + 12, static_cast<std::uint32_t>(leaves));
   image.U32(t + 16, static_cast<std::uint32_t>(nodes - t));
@@ -305,7 +310,8 @@ std::size_t WriteForce(Image& image, const ForceDesc& force) {
   image.String(f + 8, force.bone);
   image.Byte(f + 12, force.kind);
   const std::size_t params = (size - 16) / 4;
-  for (std::size_t i = 0; i < params; ++i) image.F32(f + 16 + 4 * i, i < force.params.size() ? force.params[i] : 0.0f);
+  for (std::size_t i = 0; i < params; ++i)
+    image.F32(f + 16 + 4 * i, i < force.params.size() ? force.params[i] : 0.0f);
   return f;
 }
 
@@ -516,9 +522,87 @@ std::size_t WriteIKElement(Image& image, const IKElementDesc& e) {
   }
   if (nested != 0) {
     const std::size_t slots = image.Table(x + nested, e.nested.size());
-    for (std::size_t i = 0; i < e.nested.size(); ++i) image.Link(slots + 4 * i, WriteIKElement(image, e.nested[i]));
+    for (std::size_t i = 0; i < e.nested.size(); ++i)
+      image.Link(slots + 4 * i, WriteIKElement(image, e.nested[i]));
   }
   return x;
+}
+
+// Consecutive u32 fields from..to (inclusive) numbered from value.
+void Words(Image& image, std::size_t record, std::size_t from, std::size_t to, std::uint32_t value) {
+  for (std::size_t at = from; at <= to; at += 4) image.U32(record + at, value++);
+}
+
+void U16Array(Image& image, std::size_t field, std::size_t count, std::uint16_t value) {
+  const std::size_t at = image.Array(field, 2, count);
+  for (std::size_t i = 0; i < count; ++i) image.U16(at + 2 * i, static_cast<std::uint16_t>(value + i));
+}
+
+void WriteType3(Image& image, std::size_t e, const Type3Desc& desc) {
+  const std::size_t elements = image.Array(e + 24, 92, desc.elements);
+  for (std::size_t i = 0; i < desc.elements; ++i) {
+    const std::size_t x = elements + 92 * i;
+    Words(image, x, 0, 72, 300);
+    ShapeDesc sphere;
+    sphere.size = {0.5f, 0, 0};
+    ShapeList(image, x + 76, {sphere});
+  }
+  const std::size_t slots = image.Table(e + 32, desc.records);
+  for (std::size_t i = 0; i < desc.records; ++i) {
+    const std::size_t r = image.Alloc(72);
+    image.U32(r, 7);
+    image.U32(r + 4, 8);
+    image.U32(r + 8, 1);
+    image.U16(r + 12, 12);
+    image.U16(r + 14, 14);
+    Words(image, r, 24, 68, 400);
+    image.Link(slots + 4 * i, r);
+  }
+}
+
+void WriteType5(Image& image, std::size_t e, const Type5Desc& desc) {
+  const std::size_t elements = image.Array(e + 24, 124, desc.elements);
+  for (std::size_t i = 0; i < desc.elements; ++i) {
+    const std::size_t x = elements + 124 * i;
+    const std::size_t slots = image.Table(x, 2);
+    const std::size_t one = image.Alloc(16);
+    Words(image, one, 0, 8, 500);
+    image.Byte(one + 12, 1);
+    image.Link(slots, one);
+    const std::size_t two = image.Alloc(44);
+    Words(image, two, 0, 8, 510);
+    image.Byte(two + 12, 2);
+    U16Array(image, two + 16, 3, 520);
+    Words(image, two, 24, 40, 530);
+    image.Link(slots + 4, two);
+    ShapeDesc box;
+    box.type = 2;
+    ShapeList(image, x + 8, {box});
+    for (std::size_t k = 0; k < 5; ++k)
+      U16Array(image, x + 16 + 8 * k, k + 1, static_cast<std::uint16_t>(540 + 10 * k));
+    Words(image, x, 56, 92, 600);
+    for (std::size_t k = 0; k < 4; ++k) image.U16(x + 96 + 2 * k, static_cast<std::uint16_t>(610 + k));
+  }
+}
+
+void WriteType9(Image& image, std::size_t e, const Type9Desc& desc) {
+  const std::size_t slots = image.Table(e + 24, desc.records);
+  for (std::size_t i = 0; i < desc.records; ++i) {
+    const std::size_t r = image.Alloc(44);
+    Words(image, r, 0, 32, 700);
+    const std::size_t a = image.Alloc(32);
+    image.Byte(a, 1);
+    Words(image, a, 8, 28, 720);
+    image.Link(r + 36, a);
+    const std::size_t b = image.Alloc(116);
+    image.Byte(b, 2);
+    image.Byte(b + 1, 0x0C);
+    Words(image, b, 4, 96, 740);
+    Words(image, b, 100, 108, 780);
+    image.U32(b + 112, 790);
+    image.Link(r + 40, b);
+    image.Link(slots + 4 * i, r);
+  }
 }
 
 std::size_t EntrySize(std::uint32_t type) {
@@ -558,12 +642,12 @@ std::size_t WriteEntry(Image& image, const EntryDesc& entry) {
       }
       break;
     case 3:
-      image.Array(e + 24, 92, 0);
-      image.Table(e + 32, 0);
+      WriteType3(image, e, entry.type3);
       break;
     case 4: {
       const std::size_t chains = image.Array(e + 24, 68, entry.chains.size());
-      for (std::size_t i = 0; i < entry.chains.size(); ++i) WriteChain(image, chains + 68 * i, entry.chains[i]);
+      for (std::size_t i = 0; i < entry.chains.size(); ++i)
+        WriteChain(image, chains + 68 * i, entry.chains[i]);
       ForceTable(image, e + 32, entry.forces);
       const std::size_t slots = image.Table(e + 40, entry.constraints.size());
       for (std::size_t i = 0; i < entry.constraints.size(); ++i)
@@ -575,7 +659,7 @@ std::size_t WriteEntry(Image& image, const EntryDesc& entry) {
       break;
     }
     case 5:
-      image.Array(e + 24, 124, 0);
+      WriteType5(image, e, entry.type5);
       ForceTable(image, e + 32, entry.forces);
       break;
     case 6:
@@ -595,7 +679,7 @@ std::size_t WriteEntry(Image& image, const EntryDesc& entry) {
       ShapeList(image, e + 24, entry.shapes);
       break;
     case 9:
-      image.Table(e + 24, 0);
+      WriteType9(image, e, entry.type9);
       break;
     default:
       break;
@@ -642,7 +726,8 @@ Bytes WriteDrf(const DrfDesc& desc, bool foreign) {
   image.U64(16, 0);
   image.U64(24, 0);
   const std::size_t slots = image.Table(60, desc.entries.size());
-  for (std::size_t i = 0; i < desc.entries.size(); ++i) image.Link(slots + 4 * i, WriteEntry(image, desc.entries[i]));
+  for (std::size_t i = 0; i < desc.entries.size(); ++i)
+    image.Link(slots + 4 * i, WriteEntry(image, desc.entries[i]));
   Bytes bytes = image.Finish(foreign);
   bytes[12] = foreign ? 1 : 0;
   return bytes;

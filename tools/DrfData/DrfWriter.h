@@ -125,10 +125,24 @@ struct IKElementDesc {
   std::uint8_t kind = 1;
   std::string name;
   std::uint8_t byte9 = 0, flags = 0, byte11 = 0;
-  std::map<std::uint32_t, std::uint32_t> words;   // offset -> 32-bit value
+  std::map<std::uint32_t, std::uint32_t> words;  // offset -> 32-bit value
   std::map<std::uint32_t, std::string> strings;  // offset -> bone name
   std::vector<IKElementDesc> nested;             // the kind's nested table
-  std::uint8_t select = 0;                        // kind 2: the byte at 136
+  std::uint8_t select = 0;                       // kind 2: the byte at 136
+};
+
+// Records of the entry types no reader of this system interprets; each is
+// written with every converted field numbered, so that both byte orders can
+// be compared.
+struct Type3Desc {
+  std::uint32_t elements = 1;  // 92-byte elements, each with one shape
+  std::uint32_t records = 1;   // 72-byte records whose word at 8 is 1
+};
+struct Type5Desc {
+  std::uint32_t elements = 1;  // 124-byte elements with a kind 1 and a kind 2 sub-record
+};
+struct Type9Desc {
+  std::uint32_t records = 1;  // 44-byte records with sub-records A (kind 1) and B (kind 2, flags 0x0C)
 };
 
 struct EntryDesc {
@@ -136,7 +150,7 @@ struct EntryDesc {
   std::string name;
   std::uint8_t activeAtStart = 0;
   std::uint8_t optionalArrays = 0;
-  std::vector<ShapeDesc> shapes;  // rigid body, type 2 and 6 shape lists, clipping
+  std::vector<ShapeDesc> shapes;          // rigid body, type 2 and 6 shape lists, clipping
   std::vector<std::uint32_t> words;       // the u32 array of types 1, 2, 6
   std::vector<std::uint32_t> extraWords;  // type 1: first words of its 32-byte elements
   std::vector<ChainDesc> chains;
@@ -146,6 +160,9 @@ struct EntryDesc {
   std::vector<CapsuleChainDesc> capsuleChains;
   std::vector<IKElementDesc> ikElements;
   std::uint32_t word = 0;  // IK and type 6 word at 32
+  Type3Desc type3;
+  Type5Desc type5;
+  Type9Desc type9;
 };
 
 struct DrfDesc {

@@ -59,8 +59,8 @@ void DrawArcFan(IDebugRenderable& renderer, const Matrix& transform, float a, fl
   renderer.DrawLine(transform, previous, origin);
 }
 
-void DrawLimitRim(IDebugRenderable& renderer, const Matrix& frame, float left, float right, float up, float down,
-                  int n) {
+void DrawLimitRim(IDebugRenderable& renderer, const Matrix& frame, float left, float right, float up,
+                  float down, int n) {
   if (n < 1) n = 1;
   // Quarter k joins the extents along X (right, then -left) and Y (up, then -down).
   const float xs[4] = {right, -left, -left, right};

@@ -50,9 +50,7 @@ std::uint16_t Swap16(std::uint16_t v) {
 class DrfWalker {
  public:
   DrfWalker(std::uint8_t* image, std::size_t size, bool foreign)
-      : image_(image), size_(size), foreign_(foreign), marks_(size, 0) {
-    fields_.reserve(size / 4);
-  }
+      : image_(image), size_(size), foreign_(foreign), marks_(size, 0) {}
 
   bool Walk() {
     if (!Inside(0, kDrfHeaderSize)) return Fail("header cut short", 0);
@@ -70,7 +68,23 @@ class DrfWalker {
 
   // Reverses every recorded field and marks the image native.
   void Apply() {
-    for (const auto& [at, bytes] : fields_) {
+    const std::uint8_t* marks = marks_.data();
+    std::size_t at = 0;
+    while (at < size_) {
+      if (at + sizeof(std::uint64_t) <= size_) {
+        std::uint64_t word;
+        std::memcpy(&word, marks + at, sizeof(word));
+        if (word == 0) {
+          at += sizeof(word);
+          continue;
+        }
+      }
+      const std::uint8_t mark = marks[at];
+      if ((mark & kFieldStart) == 0) {
+        ++at;
+        continue;
+      }
+      const std::size_t bytes = mark & ~kFieldStart;
       std::uint8_t* p = image_ + at;
       if (bytes == 4) {
         std::uint32_t v;
@@ -88,6 +102,7 @@ class DrfWalker {
         v = __builtin_bswap64(v);
         std::memcpy(p, &v, 8);
       }
+      at += bytes;
     }
     // Nested blocks carry their own order flag: 1 - value.
     for (std::size_t at : flags_) image_[at] = static_cast<std::uint8_t>(1u - image_[at]);
@@ -120,16 +135,27 @@ class DrfWalker {
   }
   std::uint8_t R8(std::size_t at) const { return image_[at]; }
 
-  // Records one field of 2, 4 or 8 bytes.
+  // Records one field of 2, 4 or 8 bytes: its first byte's mark is
+  // kFieldStart | size, the others count 1, 2, ... The same field recorded
+  // again is accepted; any other overlap is not.
   bool Field(std::size_t at, std::uint8_t bytes) {
     if (!Inside(at, bytes)) return Fail("field outside the image", at);
-    if (marks_[at] == (kFieldStart | bytes)) return true;
-    for (std::size_t k = 0; k < bytes; ++k) {
-      if (marks_[at + k] != 0) return Fail("two records overlap", at);
+    std::uint8_t* m = marks_.data() + at;
+    if (bytes == 4) {
+      constexpr std::uint32_t kPattern = (kFieldStart | 4u) | (1u << 8) | (2u << 16) | (3u << 24);
+      std::uint32_t current;
+      std::memcpy(&current, m, 4);
+      if (current == kPattern) return true;
+      if (current != 0) return Fail("two records overlap", at);
+      std::memcpy(m, &kPattern, 4);
+      return true;
     }
-    marks_[at] = kFieldStart | bytes;
-    for (std::size_t k = 1; k < bytes; ++k) marks_[at + k] = static_cast<std::uint8_t>(k);
-    fields_.emplace_back(static_cast<std::uint32_t>(at), bytes);
+    if (m[0] == (kFieldStart | bytes)) return true;
+    for (std::size_t k = 0; k < bytes; ++k) {
+      if (m[k] != 0) return Fail("two records overlap", at);
+    }
+    m[0] = kFieldStart | bytes;
+    for (std::size_t k = 1; k < bytes; ++k) m[k] = static_cast<std::uint8_t>(k);
     return true;
   }
 
@@ -183,7 +209,8 @@ class DrfWalker {
     count = R32(at + 4);
     if (count == 0) return true;
     if (first == 0) return Fail("array without data", at);
-    if (!Inside(first, static_cast<std::uint64_t>(count) * stride)) return Fail("array runs past the image", at);
+    if (!Inside(first, static_cast<std::uint64_t>(count) * stride))
+      return Fail("array runs past the image", at);
     return true;
   }
 
@@ -267,7 +294,8 @@ class DrfWalker {
       case kDrfEntryRigidBody:
         if (!ShapeReferences(e + 24)) return false;
         if (optional >= 1 && !U32Array(e + 32)) return false;
-        if (optional >= 2 && !ForArray(e + 40, kDrfType1ExtraSize, [this](std::size_t x) { return Field(x, 4); }))
+        if (optional >= 2 &&
+            !ForArray(e + 40, kDrfType1ExtraSize, [this](std::size_t x) { return Field(x, 4); }))
           return false;
         return true;
       case kDrfEntryType2:
@@ -279,8 +307,8 @@ class DrfWalker {
                ForTable(e + 32, [this](std::size_t r) { return Type3Record(r); });
       case kDrfEntryChain:
         if (!Byte(e + 48)) return false;
-        return ForArray(e + 24, kDrfChainSize, [this](std::size_t c) { return Chain(c); }) && ForceTable(e + 32) &&
-               ForTable(e + 40, [this](std::size_t c) { return Constraint(c); }) &&
+        return ForArray(e + 24, kDrfChainSize, [this](std::size_t c) { return Chain(c); }) &&
+               ForceTable(e + 32) && ForTable(e + 40, [this](std::size_t c) { return Constraint(c); }) &&
                ForArray(e + 52, kDrfCapsuleChainSize, [this](std::size_t c) { return CapsuleChain(c); });
       case kDrfEntryType5:
         return ForArray(e + 24, kDrfType5ElementSize, [this](std::size_t x) { return Type5Element(x); }) &&
@@ -516,7 +544,8 @@ class DrfWalker {
         case 1:
           return U32s(b, 4, 44) && ((flags & 8) == 0 || Field(b + 48, 4));
         case 2:
-          return U32s(b, 4, 96) && ((flags & 4) == 0 || U32s(b, 100, 108)) && ((flags & 8) == 0 || Field(b + 112, 4));
+          return U32s(b, 4, 96) && ((flags & 4) == 0 || U32s(b, 100, 108)) &&
+                 ((flags & 8) == 0 || Field(b + 112, 4));
         case 3:
         case 4:
         case 5:
@@ -568,7 +597,8 @@ class DrfWalker {
     // Triangles name vertices of this mesh only.
     for (std::uint64_t t = 0; t < triangleCount; ++t) {
       for (std::size_t k = 0; k < 3; ++k) {
-        if (R16(at + 8 * t + 2 * k) >= vertexCount) return Fail("triangle names a missing vertex", at + 8 * t);
+        if (R16(at + 8 * t + 2 * k) >= vertexCount)
+          return Fail("triangle names a missing vertex", at + 8 * t);
       }
     }
     meshTriangles_ = triangleCount;
@@ -582,7 +612,8 @@ class DrfWalker {
     }
     const std::uint32_t base = R32(m + 44);
     for (std::uint32_t k = 0; k < itemBytes / kDrfMeshItemSize; ++k) {
-      const std::uint64_t collection = static_cast<std::uint64_t>(m) + base + R32(items + kDrfMeshItemSize * k);
+      const std::uint64_t collection =
+          static_cast<std::uint64_t>(m) + base + R32(items + kDrfMeshItemSize * k);
       if (collection >= size_) return Fail("collection outside the image", items + kDrfMeshItemSize * k);
       if (!Collection(static_cast<std::size_t>(collection))) return false;
     }
@@ -635,7 +666,6 @@ class DrfWalker {
   std::size_t size_;
   bool foreign_;
   std::vector<std::uint8_t> marks_;
-  std::vector<std::pair<std::uint32_t, std::uint8_t>> fields_;
   std::vector<std::size_t> flags_;
   std::vector<std::size_t> zeroAfterConversion_;
   std::vector<std::uint16_t> visited_;  // per byte offset: a bit per record kind

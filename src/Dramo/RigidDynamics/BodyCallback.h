@@ -22,7 +22,9 @@ class BodyCallback {
   static BodyCallback FromMember(T* object) {
     BodyCallback callback;
     callback.object_ = object;
-    callback.bound_ = [](void* target, const CollisionEvent* event) { (static_cast<T*>(target)->*Member)(event); };
+    callback.bound_ = [](void* target, const CollisionEvent* event) {
+      (static_cast<T*>(target)->*Member)(event);
+    };
     return callback;
   }
 

@@ -166,7 +166,9 @@ void BroadPhaseTree::BuildNodes(std::int32_t n) {
     int axis = 2;
     if (e.y > e.z || e.x > e.z) axis = e.x > e.y ? 0 : 1;
     const float m = Lane(mid, axis);
-    const auto c = [&](std::int32_t k) { return Lane(centroids_[static_cast<std::size_t>(shapes[k])], axis); };
+    const auto c = [&](std::int32_t k) {
+      return Lane(centroids_[static_cast<std::size_t>(shapes[k])], axis);
+    };
     std::int32_t i = 0, j = task.count - 1;
     while (i < j) {
       while (i < j && c(i) <= m) {
@@ -248,8 +250,8 @@ std::int32_t BroadPhaseTree::Walk(const BroadPhaseNode* nodes, std::int32_t i, c
   return -1;
 }
 
-const BroadPhaseNode* BroadPhaseTree::FirstLeaf(const BroadPhaseNode* nodes, std::int32_t root, const Vector& min,
-                                                const Vector& max) {
+const BroadPhaseNode* BroadPhaseTree::FirstLeaf(const BroadPhaseNode* nodes, std::int32_t root,
+                                                const Vector& min, const Vector& max) {
   const std::int32_t i = Walk(nodes, root, min, max);
   return i < 0 ? nullptr : &nodes[i];
 }

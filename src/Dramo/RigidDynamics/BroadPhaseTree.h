@@ -28,7 +28,7 @@ struct BroadPhaseNode {
   std::uint16_t stateFlags;  // the body flags its world state copied (BodyFlag)
   std::uint16_t shapeFlags;  // the shape record's flags (ShapeFlag; bit 0: ignored)
   std::uint16_t kind;
-  std::uint16_t leafMark;    // 1 once threading has visited the leaf; says nothing about pairs
+  std::uint16_t leafMark;  // 1 once threading has visited the leaf; says nothing about pairs
   std::uint8_t group;
   std::uint8_t reserved;
   std::uint16_t ignoreBits;  // pair-exclusion bits: 0 for every leaf the tree builds
@@ -54,8 +54,9 @@ class BroadPhaseTree {
   // Links every node for the stackless walk; no subtree is ever left out.
   void Thread();
 
-  static void InitLeaf(BroadPhaseNode& node, std::int32_t shape, std::int32_t parent, const ShapeRecord& record,
-                       const ShapeWorldState& state, const Vector& min, const Vector& max);
+  static void InitLeaf(BroadPhaseNode& node, std::int32_t shape, std::int32_t parent,
+                       const ShapeRecord& record, const ShapeWorldState& state, const Vector& min,
+                       const Vector& max);
   static void CopyNode(BroadPhaseNode& to, const BroadPhaseNode& from) { to = from; }
 
   // The first leaf whose box overlaps [min, max] (touching counts), null when none.
@@ -74,7 +75,8 @@ class BroadPhaseTree {
                                         const Vector& min, const Vector& max);
   // Threads the nodes under root with the given work stack (grown as
   // needed); answers the first leaf in visiting order, -1 for none.
-  static std::int32_t ThreadNodes(BroadPhaseNode* nodes, std::int32_t root, Base::BaseArray<std::int32_t>& stack);
+  static std::int32_t ThreadNodes(BroadPhaseNode* nodes, std::int32_t root,
+                                  Base::BaseArray<std::int32_t>& stack);
 
   const BroadPhaseNode* Nodes() const { return nodes_.Begin(); }
   std::int32_t NodeCount() const { return static_cast<std::int32_t>(nodes_.Size()); }
@@ -95,7 +97,8 @@ class BroadPhaseTree {
 
   std::int32_t NewNode();
   void BuildNodes(std::int32_t count);
-  static std::int32_t Walk(const BroadPhaseNode* nodes, std::int32_t from, const Vector& min, const Vector& max);
+  static std::int32_t Walk(const BroadPhaseNode* nodes, std::int32_t from, const Vector& min,
+                           const Vector& max);
 
   Base::BaseArray<BroadPhaseNode> nodes_;
   Base::BaseArray<std::int32_t> leafShapes_;

@@ -66,7 +66,8 @@ ContactChunk* ContactBlockPool::AllocateChunk() {
       const int bit = std::countr_one(block.used);
       block.used |= 1ull << bit;
       --freeChunks_;
-      return reinterpret_cast<ContactChunk*>(block.memory + kContactChunkBytes * static_cast<std::size_t>(bit));
+      return reinterpret_cast<ContactChunk*>(block.memory +
+                                             kContactChunkBytes * static_cast<std::size_t>(bit));
     }
     ++cursor_;
   }

@@ -1,7 +1,7 @@
 #include "src/Dramo/RigidDynamics/Overlap.h"
 
-#include <algorithm>
 #include <emmintrin.h>
+#include <algorithm>
 
 #include <cmath>
 
@@ -187,9 +187,11 @@ bool TriangleTriangleOverlap(const Triangle& a, const Triangle& b) {
   const V3 p1 = Of(a.v[0]), q1 = Of(a.v[1]), r1 = Of(a.v[2]);
   const V3 p2 = Of(b.v[0]), q2 = Of(b.v[1]), r2 = Of(b.v[2]);
   const auto snap = [](float d) { return std::fabs(d) < kOnPlane ? 0.0f : d; };
-  const float dp1 = snap(Orient(p2, q2, r2, p1)), dq1 = snap(Orient(p2, q2, r2, q1)), dr1 = snap(Orient(p2, q2, r2, r1));
+  const float dp1 = snap(Orient(p2, q2, r2, p1)), dq1 = snap(Orient(p2, q2, r2, q1)),
+              dr1 = snap(Orient(p2, q2, r2, r1));
   if ((dp1 > 0 && dq1 > 0 && dr1 > 0) || (dp1 < 0 && dq1 < 0 && dr1 < 0)) return false;
-  const float dp2 = snap(Orient(p1, q1, r1, p2)), dq2 = snap(Orient(p1, q1, r1, q2)), dr2 = snap(Orient(p1, q1, r1, r2));
+  const float dp2 = snap(Orient(p1, q1, r1, p2)), dq2 = snap(Orient(p1, q1, r1, q2)),
+              dr2 = snap(Orient(p1, q1, r1, r2));
   if ((dp2 > 0 && dq2 > 0 && dr2 > 0) || (dp2 < 0 && dq2 < 0 && dr2 < 0)) return false;
   if (dp1 == 0 || dq1 == 0 || dr1 == 0 || dp2 == 0 || dq2 == 0 || dr2 == 0) {
     const V3 ta[3] = {p1, q1, r1}, tb[3] = {p2, q2, r2};
@@ -282,7 +284,8 @@ TriangleIntersection& TriangleTriangleIntersection(TriangleIntersection& result,
 }
 
 Vector& Segment::Direction(Vector& out) const {
-  const __m128 v = _mm_and_ps(_mm_sub_ps(end.Get(), start.Get()), _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+  const __m128 v =
+      _mm_and_ps(_mm_sub_ps(end.Get(), start.Get()), _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
   const __m128 s = Math::Lanes::Sum4(_mm_mul_ps(v, v));
   const __m128 y = Math::Lanes::RefinedReciprocalRoot(_mm_shuffle_ps(s, s, 0));
   return out.Put(_mm_mul_ps(v, y));

@@ -20,24 +20,24 @@ class MeshHolder;
 
 // Body flags.
 enum BodyFlag : std::uint16_t {
-  kBodyIgnored = 0x80,           // every shape carries kShapeIgnored
-  kBodyFlag8 = 0x100,            // read by IsFlag8Set
-  kBodyMutualCallback = 0x200,   // the first body of an event also receives it
-  kBodyFlag10 = 0x400,           // set at creation
+  kBodyIgnored = 0x80,             // every shape carries kShapeIgnored
+  kBodyFlag8 = 0x100,              // read by IsFlag8Set
+  kBodyMutualCallback = 0x200,     // the first body of an event also receives it
+  kBodyFlag10 = 0x400,             // set at creation
   kBodyCollisionEnabled = 0x1000,  // every shape carries kShapeCollidable
-  kBodyFlag13 = 0x2000,          // set at creation
+  kBodyFlag13 = 0x2000,            // set at creation
   kBodyInitialFlags = kBodyFlag10 | kBodyCollisionEnabled | kBodyFlag13,
 };
 
 // Shape record flags.
 enum ShapeFlag : std::uint16_t {
-  kShapeIgnored = 0x01,        // no candidate of queries
-  kShapeFlag1 = 0x02,          // set for all shapes of a body by a scene operation
-  kShapeFlag2 = 0x04,          // likewise, by a second scene operation
-  kShapeCandidate = 0x08,      // set at creation; candidates need this and kShapeCollidable
-  kShapeCollidable = 0x10,     // mirrors the body's collision switch; such shapes enter the tree
-  kShapeTwoSided = 0x20,       // two-sided triangle mesh
-  kShapeWidenedBox = 0x40,     // the tree holds its box grown by 3 on each axis
+  kShapeIgnored = 0x01,     // no candidate of queries
+  kShapeFlag1 = 0x02,       // set for all shapes of a body by a scene operation
+  kShapeFlag2 = 0x04,       // likewise, by a second scene operation
+  kShapeCandidate = 0x08,   // set at creation; candidates need this and kShapeCollidable
+  kShapeCollidable = 0x10,  // mirrors the body's collision switch; such shapes enter the tree
+  kShapeTwoSided = 0x20,    // two-sided triangle mesh
+  kShapeWidenedBox = 0x40,  // the tree holds its box grown by 3 on each axis
   kShapeInitialFlags = kShapeCandidate | kShapeCollidable,
 };
 

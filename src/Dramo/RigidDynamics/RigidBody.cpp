@@ -182,7 +182,8 @@ void RigidBody::SetIgnored(bool on) {
   state->flags = static_cast<std::uint16_t>(on ? state->flags | kBodyIgnored : state->flags & ~kBodyIgnored);
   ForEachRecord(
       [](ShapeRecord& record, std::uint32_t set) {
-        record.flags = static_cast<std::uint16_t>(set ? record.flags | kShapeIgnored : record.flags & ~kShapeIgnored);
+        record.flags =
+            static_cast<std::uint16_t>(set ? record.flags | kShapeIgnored : record.flags & ~kShapeIgnored);
       },
       on ? 1 : 0);
 }
@@ -203,8 +204,9 @@ void RigidBody::AttachShape(Shape* shape) {
   BodyState* state = GetState();
   ShapeRecord* record = shape->GetShapeRecord();
   if (state == nullptr || record == nullptr) return;
-  record->flags = static_cast<std::uint16_t>((state->flags & kBodyCollisionEnabled) ? record->flags | kShapeCollidable
-                                                                                   : record->flags & ~kShapeCollidable);
+  record->flags =
+      static_cast<std::uint16_t>((state->flags & kBodyCollisionEnabled) ? record->flags | kShapeCollidable
+                                                                        : record->flags & ~kShapeCollidable);
   const std::int32_t index = shape->GetRecordIndex();
   SlotPool<ShapeRecord>& records = world_->ShapeRecords();
   if (state->firstShapeRecord >= 0) {

@@ -179,7 +179,8 @@ float SphereShape::GetBoundingRadius() const {
 }
 
 void SphereShape::DebugDraw(const Matrix& bodyWorld) const {
-  if (IDebugRenderable* renderer = GetDebugRenderer()) renderer->DrawSphere(DrawMatrix(bodyWorld), GetParams().x);
+  if (IDebugRenderable* renderer = GetDebugRenderer())
+    renderer->DrawSphere(DrawMatrix(bodyWorld), GetParams().x);
 }
 
 float SphereShape::GetInverseMass() const {
@@ -422,7 +423,8 @@ void TriangleMeshShape::DebugDraw(const Matrix& bodyWorld) const {
       const auto count = Read<std::uint32_t>(tree + MeshData::kIndexCount);
       const std::uint8_t* list = tree + Read<std::uint32_t>(tree + MeshData::kIndexList);
       for (std::uint32_t k = 0; k < count; ++k) {
-        const std::uint8_t* triangle = triangles + MeshData::kTriangleSize * Read<std::uint16_t>(list + 2 * k);
+        const std::uint8_t* triangle =
+            triangles + MeshData::kTriangleSize * Read<std::uint16_t>(list + 2 * k);
         std::uint16_t corner[3] = {Read<std::uint16_t>(triangle), Read<std::uint16_t>(triangle + 2),
                                    Read<std::uint16_t>(triangle + 4)};
         if (flip) std::swap(corner[0], corner[2]);

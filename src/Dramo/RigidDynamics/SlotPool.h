@@ -40,7 +40,8 @@ class SlotPool {
       return nullptr;
     }
     firstFree_ = pos + 1;
-    while (static_cast<std::size_t>(firstFree_) < used_.Size() && used_[static_cast<std::size_t>(firstFree_)] == 1)
+    while (static_cast<std::size_t>(firstFree_) < used_.Size() &&
+           used_[static_cast<std::size_t>(firstFree_)] == 1)
       ++firstFree_;
     ++count_;
     T* record = &items_[static_cast<std::size_t>(pos)];
@@ -49,16 +50,15 @@ class SlotPool {
   }
 
   void Free(std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= used_.Size() || used_[static_cast<std::size_t>(index)] == 0)
+    if (index < 0 || static_cast<std::size_t>(index) >= used_.Size() ||
+        used_[static_cast<std::size_t>(index)] == 0)
       return;
     used_[static_cast<std::size_t>(index)] = 0;
     --count_;
     if (index < firstFree_) firstFree_ = index;
   }
 
-  std::int32_t IndexOf(const T* record) const {
-    return static_cast<std::int32_t>(record - items_.Begin());
-  }
+  std::int32_t IndexOf(const T* record) const { return static_cast<std::int32_t>(record - items_.Begin()); }
 
   void Reset() {
     items_.Release();
@@ -72,7 +72,8 @@ class SlotPool {
   T* Items() { return items_.Begin(); }
   const T* Items() const { return items_.Begin(); }
   bool IsUsed(std::int32_t index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < used_.Size() && used_[static_cast<std::size_t>(index)] != 0;
+    return index >= 0 && static_cast<std::size_t>(index) < used_.Size() &&
+           used_[static_cast<std::size_t>(index)] != 0;
   }
   // Slots ever handed out: the bound of every taken index.
   std::int32_t SlotCount() const { return static_cast<std::int32_t>(used_.Size()); }

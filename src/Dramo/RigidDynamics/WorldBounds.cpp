@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {
 
@@ -61,7 +60,8 @@ void QuaternionToMatrix(const Vector& q, const Vector& position, Matrix& out) {
 }
 
 void UpdateBodyMatrices(BodyState* states, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) QuaternionToMatrix(states[i].orientation, states[i].position, states[i].motion);
+  for (std::int32_t i = 0; i < count; ++i)
+    QuaternionToMatrix(states[i].orientation, states[i].position, states[i].motion);
 }
 
 void TransformedBoxBounds(const Vector& lo, const Vector& hi, const Matrix& w, Vector& min, Vector& max) {
@@ -97,7 +97,8 @@ void ShapeWorldBounds(const ShapeRecord& record, const Matrix& w, Vector& min, V
       if (Dot3(n, a) != 0.0f) a = Vector{0, 0, 1, 0};
       const float an = Dot3(a, n);
       const Vector t = Normalised3(Vector{a.x - an * n.x, a.y - an * n.y, a.z - an * n.z, 0});
-      const Vector b = Normalised3(Vector{n.y * t.z - n.z * t.y, n.z * t.x - n.x * t.z, n.x * t.y - n.y * t.x, 0});
+      const Vector b =
+          Normalised3(Vector{n.y * t.z - n.z * t.y, n.z * t.x - n.x * t.z, n.x * t.y - n.y * t.x, 0});
       __m128 mn = _mm_set1_ps(kUnboundedCoordinate), mx = _mm_set1_ps(-kUnboundedCoordinate);
       for (float s : {-kPlaneExtent, kPlaneExtent}) {
         for (float u : {-kPlaneExtent, kPlaneExtent}) {

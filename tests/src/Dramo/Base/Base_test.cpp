@@ -187,7 +187,8 @@ TEST(Messages, AssertionsGoOnWithOrWithoutAHook) {
   EXPECT_EQ(capture.calls[0].level, 2);
   static const void* seen = nullptr;
   const Base::Misc::AssertionHook previous = Base::Misc::GetAssertionHook();
-  Base::Misc::SetAssertionHook([](std::int32_t, std::int32_t, const void* object, const char*) { seen = object; });
+  Base::Misc::SetAssertionHook(
+      [](std::int32_t, std::int32_t, const void* object, const char*) { seen = object; });
   int marker = 0;
   Base::Misc::Assert(&marker, "text");
   EXPECT_EQ(seen, &marker);
@@ -270,7 +271,8 @@ class LineRenderer : public Base::Misc::IDebugRenderable {
   void DrawCapsule(const Matrix&, float, float) override {}
   void DrawCylinder(const Matrix&, float, float) override {}
   void DrawBox(const Matrix&, const Vector&) override {}
-  void DrawTriangleMesh(const Matrix&, const Vector*, std::uint32_t, const std::uint32_t*, std::uint32_t) override {}
+  void DrawTriangleMesh(const Matrix&, const Vector*, std::uint32_t, const std::uint32_t*,
+                        std::uint32_t) override {}
   void DrawArrow(const Vector&, const Vector&) override {}
   void DrawText(const Vector& p, const char* text) override { texts.push_back({p, text}); }
   void DrawText(float, float, const char*) override {}

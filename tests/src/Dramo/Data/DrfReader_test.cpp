@@ -138,7 +138,8 @@ TEST(DrfImages, CorruptedBytesNeverCrashAndRefusalsLeaveTheImage) {
     for (int round = 0; round < 3000; ++round) {
       Bytes image = full;
       const int flips = 1 + static_cast<int>(random() % 4);
-      for (int f = 0; f < flips; ++f) image[random() % image.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+      for (int f = 0; f < flips; ++f)
+        image[random() % image.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
       const Bytes before = image;
       if (CheckDrfHeader(image.data(), image.size()) == nullptr) {
         ASSERT_EQ(image, before);

@@ -39,7 +39,8 @@ struct Scene {
 
 std::set<std::int32_t> Walked(const BroadPhaseTree& tree, const Vector& min, const Vector& max) {
   std::set<std::int32_t> shapes;
-  for (const BroadPhaseNode* leaf = tree.FirstLeaf(min, max); leaf != nullptr; leaf = tree.NextLeaf(leaf, min, max)) {
+  for (const BroadPhaseNode* leaf = tree.FirstLeaf(min, max); leaf != nullptr;
+       leaf = tree.NextLeaf(leaf, min, max)) {
     EXPECT_TRUE(shapes.insert(leaf->shape).second) << "a leaf met twice";
   }
   return shapes;
@@ -195,8 +196,8 @@ TEST(BroadPhaseThreading, ALeftLeaningTreeDeeperThanTheOldStackLosesNoSubtree) {
   EXPECT_TRUE(capture.calls.empty());
   std::set<std::int32_t> walked;
   const Vector everything{-big, -big, -big, 1}, all{big, big, big, 1};
-  for (const BroadPhaseNode* leaf = BroadPhaseTree::FirstLeaf(nodes.data(), 0, everything, all); leaf != nullptr;
-       leaf = BroadPhaseTree::NextLeaf(nodes.data(), leaf, everything, all))
+  for (const BroadPhaseNode* leaf = BroadPhaseTree::FirstLeaf(nodes.data(), 0, everything, all);
+       leaf != nullptr; leaf = BroadPhaseTree::NextLeaf(nodes.data(), leaf, everything, all))
     walked.insert(leaf->shape);
   EXPECT_EQ(walked.size(), static_cast<std::size_t>(kDepth + 1));
   std::int32_t leaves = 0;

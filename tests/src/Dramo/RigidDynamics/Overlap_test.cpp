@@ -165,12 +165,14 @@ TEST(Overlap, BoxAndPlaneAgreeWithTheCornersInDoublePrecision) {
   std::uniform_real_distribution<double> u(-2.0, 2.0);
   for (int i = 0; i < 3000; ++i) {
     const Eigen::Vector3d lo(u(random), u(random), u(random));
-    const Eigen::Vector3d hi = lo + Eigen::Vector3d(std::fabs(u(random)), std::fabs(u(random)), std::fabs(u(random)));
+    const Eigen::Vector3d hi =
+        lo + Eigen::Vector3d(std::fabs(u(random)), std::fabs(u(random)), std::fabs(u(random)));
     const Eigen::Vector3d n = Eigen::Vector3d(u(random), u(random), u(random)).normalized();
     const double d = u(random);
     double smallest = 1e30, largest = -1e30;
     for (int k = 0; k < 8; ++k) {
-      const Eigen::Vector3d corner((k & 1) ? hi.x() : lo.x(), (k & 2) ? hi.y() : lo.y(), (k & 4) ? hi.z() : lo.z());
+      const Eigen::Vector3d corner((k & 1) ? hi.x() : lo.x(), (k & 2) ? hi.y() : lo.y(),
+                                   (k & 4) ? hi.z() : lo.z());
       const double s = n.dot(corner) + d;
       smallest = std::min(smallest, s);
       largest = std::max(largest, s);

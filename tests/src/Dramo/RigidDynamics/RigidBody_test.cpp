@@ -76,7 +76,9 @@ TEST_F(RigidBodyTest, GroupsFlagsAndTheCollisionSwitch) {
 TEST_F(RigidBodyTest, ShapesChainNewestFirstAndDieNewestFirst) {
   std::vector<std::int32_t> released;
   world.SetBodyReleaseHook(
-      [](void* context, std::int32_t index) { static_cast<std::vector<std::int32_t>*>(context)->push_back(index); },
+      [](void* context, std::int32_t index) {
+        static_cast<std::vector<std::int32_t>*>(context)->push_back(index);
+      },
       &released);
   auto* body = new RigidBody(world);
   Shape* s0 = body->AddSphereShape(1);

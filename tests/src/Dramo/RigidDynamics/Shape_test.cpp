@@ -47,8 +47,8 @@ class RecordingRenderer : public Base::Misc::IDebugRenderable {
     calls.push_back("hemisphere");
     lastOffset = offset;
   }
-  void DrawTriangleMesh(const Matrix& m, const Vector* vertices, std::uint32_t vertexCount, const std::uint32_t* indices,
-                        std::uint32_t indexCount) override {
+  void DrawTriangleMesh(const Matrix& m, const Vector* vertices, std::uint32_t vertexCount,
+                        const std::uint32_t* indices, std::uint32_t indexCount) override {
     calls.push_back("triangles");
     last = m;
     meshVertices.assign(vertices, vertices + vertexCount);
