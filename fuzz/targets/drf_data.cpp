@@ -91,7 +91,7 @@ void Walk(const std::uint8_t* image) {
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* entry = D::DrfEntry(image, i);
     if (entry == nullptr) continue;
-    Name(entry + 4);
+    if (const char* name = D::DrfEntryName(entry)) g_sink = g_sink + std::strlen(name);
     switch (D::DrfEntryTypeOf(entry)) {
       case D::kDrfEntryRigidBody:
         Array(entry + 24, D::kDrfShapeRefSize, [](const std::uint8_t* r) { Shape(D::DrfResolve(r)); });

@@ -13,6 +13,7 @@ using Base::Misc::ReportError;
 // record of its own; real data nests two or three levels).
 constexpr int kMaxNesting = 64;
 constexpr std::uint8_t kFieldStart = 0x80;
+constexpr std::uint8_t kKeptStart = 0x40;
 // Self-relative 32-bit offsets reach no further.
 constexpr std::size_t kLargestImage = 0x7FFFFFFF;
 
@@ -54,7 +55,8 @@ class DrfWalker {
 
   bool Walk() {
     if (!Inside(0, kDrfHeaderSize)) return Fail("header cut short", 0);
-    if (!Field(8, 4) || !Field(14, 2) || !Field(16, 8) || !Field(24, 8)) return false;
+    if (!Field(8, 4) || !Keep(kDrfByteOrderOffset, 1) || !Field(14, 2) || !Field(16, 8) || !Field(24, 8))
+      return false;
     std::size_t slots = 0;
     std::uint32_t count = 0;
     if (!Table(kDrfEntryTableOffset, slots, count)) return false;
@@ -63,7 +65,7 @@ class DrfWalker {
       if (!SlotTarget(slots + 4u * i, entry)) return false;
       if (entry != 0 && !Entry(entry)) return false;
     }
-    return true;
+    return error_ == nullptr;
   }
 
   // Reverses every recorded field and marks the image native.
@@ -133,7 +135,24 @@ class DrfWalker {
     std::memcpy(&v, image_ + at, 2);
     return foreign_ ? Swap16(v) : v;
   }
-  std::uint8_t R8(std::size_t at) const { return image_[at]; }
+  // A byte some reader looks at (a kind, a flag, a switch): kept out of
+  // every converted field, so that it reads the same before and after.
+  std::uint8_t R8(std::size_t at) { return Keep(at, 1) ? image_[at] : 0; }
+
+  // Marks bytes that must not change with the conversion (they are read, or
+  // left unconverted as part of a record of an unknown kind): no converted
+  // field may overlap them.
+  bool Keep(std::size_t at, std::uint8_t bytes) {
+    if (!Inside(at, bytes)) return Fail("field outside the image", at);
+    std::uint8_t* m = marks_.data() + at;
+    if (m[0] == (kKeptStart | bytes)) return true;
+    for (std::size_t k = 0; k < bytes; ++k) {
+      if (m[k] != 0) return Fail("two records overlap", at);
+    }
+    m[0] = kKeptStart | bytes;
+    for (std::size_t k = 1; k < bytes; ++k) m[k] = static_cast<std::uint8_t>(k);
+    return true;
+  }
 
   // Records one field of 2, 4 or 8 bytes: its first byte's mark is
   // kFieldStart | size, the others count 1, 2, ... The same field recorded
@@ -167,10 +186,7 @@ class DrfWalker {
     return true;
   }
 
-  bool Byte(std::size_t at) {
-    if (!Inside(at, 1)) return Fail("field outside the image", at);
-    return true;
-  }
+  bool Byte(std::size_t at) { return Keep(at, 1); }
 
   // First visit of a record: true; later visits (shared records, cycles): false.
   bool FirstVisit(std::size_t at, RecordKind kind) {
@@ -236,6 +252,8 @@ class DrfWalker {
       std::memcpy(&raw, image_ + at, 4);
       if (raw >= first && raw <= last) return Fail("kind of unknown byte order", at);
     }
+    // An unknown kind stays unconverted and must keep reading as unknown.
+    Keep(at, 4);
     return false;
   }
 
@@ -421,7 +439,7 @@ class DrfWalker {
         std::memcpy(&raw, image_ + c + 8, 2);
         if (raw >= 1 && raw <= 3) return Fail("kind of unknown byte order", c);
       }
-      return true;
+      return Keep(c + 8, 2);
     }
     if (!U32s(c, 0, 4) || !Field(c + 8, 2) || !Field(c + 12, 2) || !Field(c + 14, 2)) return false;
     switch (kind) {
@@ -494,7 +512,7 @@ class DrfWalker {
   bool Type3Record(std::size_t r) {
     if (!FirstVisit(r, kType3Record)) return true;
     if (!Inside(r, kDrfType3RecordSize)) return Fail("record cut short", r);
-    if (R32(r + 8) != 1) return true;
+    if (R32(r + 8) != 1) return Keep(r + 8, 4);
     return U32s(r, 0, 8) && Field(r + 12, 2) && Field(r + 14, 2) && U32s(r, 24, 68);
   }
 
@@ -580,6 +598,7 @@ class DrfWalker {
         !Field(m + 104, 2) || !Field(m + 106, 2) || !Field(m + 108, 2) || !Field(m + 112, 4) ||
         !Field(m + 120, 4))
       return false;
+    if (!Keep(m + 14, 1)) return false;
     flags_.push_back(m + 14);
     const std::uint16_t version = R16(m + 12);
     std::size_t at = 0;
@@ -625,6 +644,7 @@ class DrfWalker {
     if (!Inside(c, kDrfCollectionHeaderSize)) return Fail("collection cut short", c);
     if (!Field(c + 8, 2) || !U32s(c, 12, 44) || !U32s(c, 48, 56) || !Field(c + 60, 2) || !Field(c + 62, 2))
       return false;
+    if (!Keep(c + 10, 1)) return false;
     flags_.push_back(c + 10);
     const std::uint64_t trees = R32(c + 48);
     std::size_t table = 0, second = 0;
@@ -643,6 +663,7 @@ class DrfWalker {
     if (!FirstVisit(t, kTreeRecord)) return true;
     if (!Inside(t, kDrfTreeHeaderSize)) return Fail("tree cut short", t);
     if (!U32s(t, 8, 24) || !U32s(t, 32, 60) || !Field(t + 64, 2) || !Field(t + 66, 2)) return false;
+    if (!Keep(t + 28, 1)) return false;
     flags_.push_back(t + 28);
     const std::uint64_t nodes = R32(t + 12), indices = R32(t + 20);
     std::size_t at = 0;

@@ -58,7 +58,13 @@ inline const std::uint8_t* DrfEntry(const std::uint8_t* image, std::uint32_t i) 
 inline std::uint32_t DrfEntryTypeOf(const std::uint8_t* entry) {
   return DrfRead<std::uint32_t>(entry);
 }
+inline bool DrfKnownEntryType(std::uint32_t type) {
+  return type >= kDrfEntryRigidBody && type <= kDrfEntryType9;
+}
+// The entry's name, null for none and for entries of an unknown type (the
+// check neither converts nor follows anything of those).
 inline const char* DrfEntryName(const std::uint8_t* entry) {
+  if (!DrfKnownEntryType(DrfEntryTypeOf(entry))) return nullptr;
   return reinterpret_cast<const char*>(DrfResolve(entry + 4));
 }
 
