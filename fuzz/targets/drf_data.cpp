@@ -89,7 +89,7 @@ void IKElement(const std::uint8_t* x) {
 void Walk(const std::uint8_t* image) {
   const std::uint32_t count = D::DrfEntryCount(image);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint8_t* entry = D::DrfEntry(image, i);
+    const std::uint8_t* entry = D::DrfEntryAt(image, i);
     if (entry == nullptr) continue;
     if (const char* name = D::DrfEntryName(entry)) g_sink = g_sink + std::strlen(name);
     switch (D::DrfEntryTypeOf(entry)) {

@@ -62,6 +62,72 @@ inline constexpr std::size_t kDrfType5ElementSize = 124;
 inline constexpr std::size_t kDrfType9RecordSize = 44;
 inline constexpr std::size_t kDrfType1ExtraSize = 32;
 
+// Field offsets of the records, under the format's record names. An array
+// or table field is {i32 offset from the field, u32 count}.
+struct DrfArray {
+  static constexpr std::size_t offset = 0;
+  static constexpr std::size_t count = 4;
+};
+using DrfOffsetTable = DrfArray;  // count offset slots, each from its own slot
+using DrfShapeList = DrfOffsetTable;
+struct DrfHeader {
+  static constexpr std::size_t version = kDrfVersionOffset;
+  static constexpr std::size_t byteOrderFlag = kDrfByteOrderOffset;
+  static constexpr std::size_t entries = kDrfEntryTableOffset;
+};
+struct DrfEntry {
+  static constexpr std::size_t type = 0;
+  static constexpr std::size_t name = 4;
+  static constexpr std::size_t activeAtStart = 12;
+  static constexpr std::size_t optionalArrays = 13;
+  static constexpr std::size_t body = 24;
+};
+struct DrfShape {
+  static constexpr std::size_t type = 0;
+  static constexpr std::size_t boneName = 8;
+  static constexpr std::size_t position = 16;
+  static constexpr std::size_t rotation = 28;
+  static constexpr std::size_t tail = 40;
+};
+struct DrfChain {
+  static constexpr std::size_t joints = 8;
+  static constexpr std::size_t shapes = 16;
+  static constexpr std::size_t switches = 48;
+  static constexpr std::size_t mode = 50;
+  static constexpr std::size_t flags = 51;
+  static constexpr std::size_t jointSettings = 56;
+  static constexpr std::size_t limits = 64;
+  static constexpr std::size_t size = 68;
+};
+struct DrfChainJoint {
+  static constexpr std::size_t boneName = 0;
+  static constexpr std::size_t shapes = 4;
+  static constexpr std::size_t forces = 12;
+  static constexpr std::size_t size = 36;
+};
+struct DrfCapsuleChain {
+  static constexpr std::size_t joints = 8;
+  static constexpr std::size_t segments = 16;
+  static constexpr std::size_t count = 24;
+  static constexpr std::size_t shapes = 28;
+  static constexpr std::size_t pairs = 68;
+  static constexpr std::size_t limits = 76;
+  static constexpr std::size_t size = 112;
+};
+struct DrfForce {
+  static constexpr std::size_t boneName = 8;
+  static constexpr std::size_t kind = 12;
+  static constexpr std::size_t parameters = 16;
+};
+struct DrfConstraint {
+  static constexpr std::size_t kind = 8;
+};
+struct DrfIKElement {
+  static constexpr std::size_t name = 0;
+  static constexpr std::size_t kind = 8;
+  static constexpr std::size_t flags = 10;
+};
+
 // Mesh data (grid) and its AABB-tree collections.
 inline constexpr std::uint16_t kDrfMeshArraysVersion = 529;
 inline constexpr std::size_t kDrfMeshHeaderSize = 124;

@@ -745,7 +745,7 @@ bool EstimateDrfInstanceMemory(std::uint8_t* image, std::size_t size, std::uint3
   if (CheckDrfHeader(image, size) == nullptr) return false;
   const std::uint32_t count = DrfEntryCount(image);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint8_t* entry = DrfEntry(image, i);
+    const std::uint8_t* entry = DrfEntryAt(image, i);
     if (entry == nullptr) continue;
     switch (DrfEntryTypeOf(entry)) {
       case kDrfEntryChain:

@@ -51,7 +51,7 @@ inline std::uint32_t DrfEntryCount(const std::uint8_t* image) {
   return DrfRead<std::uint32_t>(image + kDrfEntryTableOffset + 4);
 }
 // Entry i (below DrfEntryCount), null for an empty slot.
-inline const std::uint8_t* DrfEntry(const std::uint8_t* image, std::uint32_t i) {
+inline const std::uint8_t* DrfEntryAt(const std::uint8_t* image, std::uint32_t i) {
   const std::uint8_t* slots = DrfResolve(image + kDrfEntryTableOffset);
   return slots == nullptr ? nullptr : DrfResolve(slots + 4 * static_cast<std::size_t>(i));
 }

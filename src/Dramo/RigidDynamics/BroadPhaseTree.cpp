@@ -105,7 +105,7 @@ void BroadPhaseTree::Build(const ShapeRecord* records, const ShapeWorldState* st
   }
   if (n > 0) {
     nextNode_ = 0;
-    BuildNodes(n);
+    root_ = BuildNode(-1, 0, n);
     nodes_.Resize(static_cast<std::size_t>(nextNode_));
   } else {
     nodes_.Clear();
@@ -113,23 +113,22 @@ void BroadPhaseTree::Build(const ShapeRecord* records, const ShapeWorldState* st
   Thread();
 }
 
-void BroadPhaseTree::BuildNodes(std::int32_t n) {
-  // Pre-order with an explicit work list: a node, its left subtree, then its
-  // right subtree; the left task is taken first.
+std::int32_t BroadPhaseTree::BuildNode(std::int32_t parent, std::int32_t first, std::int32_t count) {
+  // A node, its left subtree, then its right subtree; the left task is taken first.
+  std::int32_t top = -1;
   tasks_.Clear();
-  if (!tasks_.PushBack(Task{-1, 0, n, 0})) return;
+  if (!tasks_.PushBack(Task{parent, first, count, 0})) return -1;
   while (!tasks_.Empty()) {
     const Task task = tasks_[tasks_.Size() - 1];
     tasks_.Resize(tasks_.Size() - 1);
     const std::int32_t idx = NewNode();
     if (idx < 0) {
-      root_ = -1;
       nodes_.Clear();
       nextNode_ = 0;
-      return;
+      return -1;
     }
-    if (task.parent < 0) {
-      root_ = idx;
+    if (top < 0) {
+      top = idx;
     } else if (task.asRight) {
       nodes_[static_cast<std::size_t>(task.parent)].right = idx;
     } else {
@@ -187,12 +186,12 @@ void BroadPhaseTree::BuildNodes(std::int32_t n) {
     // Right first on the list, so that the left subtree is built first.
     if (!tasks_.PushBack(Task{idx, task.first + t, task.count - t, 1}) ||
         !tasks_.PushBack(Task{idx, task.first, t, 0})) {
-      root_ = -1;
       nodes_.Clear();
       nextNode_ = 0;
-      return;
+      return -1;
     }
   }
+  return top;
 }
 
 void BroadPhaseTree::Thread() {

@@ -96,7 +96,10 @@ class BroadPhaseTree {
   };
 
   std::int32_t NewNode();
-  void BuildNodes(std::int32_t count);
+  // Builds the subtree over leafShapes[first .. first + count - 1] below
+  // parent, in pre-order from an explicit work list (no recursion, so that
+  // degenerate splits cannot exhaust the call stack); answers its node index.
+  std::int32_t BuildNode(std::int32_t parent, std::int32_t first, std::int32_t count);
   static std::int32_t Walk(const BroadPhaseNode* nodes, std::int32_t from, const Vector& min,
                            const Vector& max);
 

@@ -355,7 +355,7 @@ TEST(DrfImages, EntriesAreWalkedByTypeAndName) {
   const DrfFiles::DrfDesc desc = DrfFiles::SampleDrf();
   ASSERT_EQ(DrfEntryCount(image.data()), desc.entries.size());
   for (std::uint32_t i = 0; i < desc.entries.size(); ++i) {
-    const std::uint8_t* entry = DrfEntry(image.data(), i);
+    const std::uint8_t* entry = DrfEntryAt(image.data(), i);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(DrfEntryTypeOf(entry), desc.entries[i].type);
     const char* name = DrfEntryName(entry);
