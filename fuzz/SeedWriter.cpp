@@ -29,6 +29,7 @@
 #include "tools/CutData/CutScheduleFiles.h"
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
+#include "tools/DrfData/DrfWriter.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
 #include "tools/LayoutData/LayoutFiles.h"
@@ -962,6 +963,14 @@ void SoundSeeds() {
                     "BUS B 4 3D 22050 REAR_LEAK_ON\r\n\t\t VOLUME_CURVE WHITE\r\n\t\t END\r\n"));
 }
 
+// Physics data: the sample image in both byte orders, the oldest version and
+// an image with no entries.
+void DrfSeeds() {
+  Write("drf_data", "sample.drf", DrfFiles::WriteDrf(DrfFiles::SampleDrf()));
+  Write("drf_data", "sample_swapped.drf", DrfFiles::WriteDrf(DrfFiles::SampleDrf(280), true));
+  Write("drf_data", "empty.drf", DrfFiles::WriteDrf(DrfFiles::DrfDesc{}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -993,6 +1002,7 @@ int main(int argc, char** argv) {
   WindowSeeds();
   SourceVoiceSeeds();
   SoundSeeds();
+  DrfSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

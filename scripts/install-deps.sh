@@ -11,7 +11,7 @@ packages=(
   libgtk-3-dev xvfb fonts-ipafont-gothic
   libfreetype-dev fonts-dejavu-core
   libpugixml-dev libxml2-utils
-  libmimalloc-dev libjemalloc-dev libeigen3-dev libglm-dev
+  libmimalloc-dev libjemalloc-dev libeigen3-dev libglm-dev libccd-dev libbullet-dev
   libboost-dev libabsl-dev
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libegl-dev libopengl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libmojoshader-dev libsdl2-dev
