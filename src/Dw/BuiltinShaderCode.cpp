@@ -14,8 +14,6 @@ using namespace Platform::ShaderCode;
 using namespace Platform::ShaderCode::Registers;
 using Code = std::vector<std::uint32_t>;
 
-constexpr auto kTemp = RegisterType::Temp;
-constexpr auto kConst = RegisterType::Const;
 constexpr auto kInput = RegisterType::Input;
 constexpr auto kOutput = RegisterType::Output;
 
