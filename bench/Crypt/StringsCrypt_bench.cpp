@@ -284,6 +284,14 @@ void Std_FindMultiByte(benchmark::State& state) {
 // match; its ASCII figure, with one false candidate, is 4.3 ns), so the
 // ratio stays at 2x: the 1.5x goal would need our whole search, count
 // included, at 3.3-3.6 ns, below what the ASCII case costs without one.
+// 2026-12-15 (same method, 3 rounds): Find is one out-of-line call with the
+// 16-byte search inlined into it (the header's inline Find was not inlined
+// and called FindFrom). Before / after, Utf8String against std: ASCII
+// 5.1-6.6 / 4.1-4.5 ns (std 4.9-7.2; 0.7-0.9x), multi-byte 6.2-7.8 / 4.9-5.6
+// ns (std 2.0-4.1; 1.8-2.0x), miss 3.9-6.8 / 3.3-4.3 ns (std 7.2-10.6). A
+// memchr of the first byte and a comparison instead of the 16-byte look:
+// multi-byte 7.4 ns, ASCII 8.1 ns (a memchr per false candidate); not kept.
+// yorb/Misc/NOTES.md has the table and the profile.
 constexpr char kShortAscii[] = "texture_ground02";  // 16 bytes
 constexpr char kShortNeedle[] = "und";
 

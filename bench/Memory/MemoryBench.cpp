@@ -60,6 +60,12 @@
 // per-block category and the trailer are the spaces' documented block
 // layout; they keep the small mix at 2-3x mimalloc. On 4 threads the lock is
 // down to 1-7 % (LockContended), the fixed region's walks to 4-6 %.
+// 2026-12-15: the cache's hit paths (allocate of a cached class, free into
+// the cache, FreeEngineBlock) inline in the caller, misses out of line. One
+// thread, CPU time, lows of medians of 3: small mix system heap 0.88-0.92 ->
+// 0.81 ms, fixed region 0.76-0.78 -> 0.67-0.70 ms (mimalloc 0.37-0.41 ms);
+// full mix 2.06 -> 1.87-2.00 and 1.64-1.74 -> 1.54-1.62 ms (mimalloc 1.43-1.49
+// ms). src/Memory/NOTES.md has the table and the profile of what is left.
 
 #include <benchmark/benchmark.h>
 

@@ -45,12 +45,6 @@ constexpr ModuleKindEntry kKinds[2] = {
 
 constexpr std::size_t kModuleOffset = RoundUp(sizeof(MemorySpace), 16);
 
-// The calling thread's cache slots. Constant-initialized and trivially
-// destructible, so the hot paths reach them without a guard; the thread's
-// exit is seen by ThreadCacheReaper instead, which a thread gets with its
-// first cache.
-thread_local ThreadBlockCache t_caches[ThreadBlockCache::kSlotsPerThread];
-
 // Serializes the two ways a cache can leave a space: the space's destruction
 // and the exit of the cache's thread. Neither may find the other half done.
 std::mutex& CacheTeardownMutex() {
@@ -164,36 +158,14 @@ void MemorySpace::Destroy(MemorySpace* space) {
   FreeEngineBlock(space);
 }
 
-void* MemorySpace::Allocate(std::size_t size, const AllocationTag& tag) {
-  // A cached block of the size class serves without the space's lock. Only
-  // plain requests are served so: with a hook installed every call must reach
-  // it inside the lock, filling belongs to the module, and a cached block is
-  // 16-aligned only.
-  if (UsesThreadCaches() && size - 1 < ThreadBlockCache::kLargestCached && tag.alignment <= 16 && !fill_ &&
-      allocationHook_.load(std::memory_order_relaxed) == nullptr) {
-    if (ThreadBlockCache* cache = CacheOfThisThread()) {
-      const int sizeClass = ThreadBlockCache::RequestClassOf(size);
-      if (cache->Enter()) {
-        void* block = cache->Pop(sizeClass);
-        if (block != nullptr) {
-          // Inside the cache: a walk that holds the caches shut reads the
-          // categories of used blocks.
-          if (systemHeap_) {
-            SystemHeap::Recategorize(block, tag.category);
-          } else {
-            ComplexLink::Recategorize(block, tag.category);
-          }
-        }
-        cache->Leave();
-        if (block != nullptr) return block;
-        block = Refill(cache, sizeClass, tag);
-        if (block != nullptr) return block;
-        // Not even one block of the class's size: the request's own size may
-        // still be had.
-      }
-      // A walk holds the cache: the lists serve.
-    }
-  }
+constinit thread_local ThreadBlockCache MemorySpace::threadCacheSlots_[ThreadBlockCache::kSlotsPerThread];
+
+void* MemorySpace::AllocateMissed(ThreadBlockCache* cache, int sizeClass, std::size_t size,
+                                  const AllocationTag& tag) {
+  void* block = Refill(cache, sizeClass, tag);
+  if (block != nullptr) return block;
+  // Not even one block of the class's size: the request's own size may
+  // still be had.
   return AllocateFromLists(size, tag);
 }
 
@@ -313,27 +285,7 @@ void* MemorySpace::AllocateLocked(std::size_t size, const AllocationTag& tag) {
   return block;
 }
 
-void MemorySpace::Free(void* block) {
-  if (block == nullptr) return;
-  if (UsesThreadCaches() && !fill_ && freeHook_.load(std::memory_order_relaxed) == nullptr) {
-    // The block is the caller's until it is freed, so its sizes can be read
-    // without the lock.
-    const std::size_t usable =
-        systemHeap_ ? SystemHeap::CachedSizeOf(block) : ComplexLink::CachedSizeOf(block);
-    const int sizeClass = ThreadBlockCache::ClassOf(usable);
-    ThreadBlockCache* cache = sizeClass >= 0 ? CacheOfThisThread() : nullptr;
-    if (cache != nullptr && cache->Enter()) {
-      cache->Push(sizeClass, block);
-      void* older = nullptr;
-      if (cache->bins[sizeClass].count > ThreadBlockCache::Capacity(sizeClass)) {
-        older = cache->CutAfter(sizeClass, ThreadBlockCache::RefillBatch(sizeClass));
-      }
-      cache->Leave();
-      // The older half of a full class goes back in one visit of the lists.
-      if (older != nullptr) ReturnChain(older);
-      return;
-    }
-  }
+void MemorySpace::FreeToLists(void* block) {
   if (systemHeap_) {
     auto* heap = static_cast<SystemHeap*>(module_);
     SystemHeap::Released released;
@@ -390,15 +342,8 @@ void MemorySpace::ReturnChain(void* chain) {
   }
 }
 
-ThreadBlockCache* MemorySpace::CacheOfThisThread() {
-  for (ThreadBlockCache& cache : t_caches) {
-    if (cache.space.load(std::memory_order_relaxed) == this) return &cache;
-  }
-  return RegisterCache();
-}
-
 ThreadBlockCache* MemorySpace::RegisterCache() {
-  for (ThreadBlockCache& cache : t_caches) {
+  for (ThreadBlockCache& cache : threadCacheSlots_) {
     if (cache.space.load(std::memory_order_relaxed) != nullptr) continue;
     // Settled before the first cache exists, so owners and walkers agree.
     static const bool barrierChosen = ChooseProcessBarrier();
@@ -510,7 +455,7 @@ std::size_t MemorySpace::CachedBlockCount() {
 
 void MemorySpace::ReturnThreadCaches() {
   std::lock_guard<std::mutex> teardown(CacheTeardownMutex());
-  for (ThreadBlockCache& cache : t_caches) {
+  for (ThreadBlockCache& cache : threadCacheSlots_) {
     // Only this thread registers its slots, and a space's destruction, the
     // only other writer, is kept out by the teardown mutex.
     MemorySpace* space = cache.space.load(std::memory_order_relaxed);
@@ -613,11 +558,6 @@ std::uint64_t MemorySpace::AvailablePhysicalMemory() {
   const long pageSize = sysconf(_SC_PAGESIZE);
   if (pages < 0 || pageSize < 0) return 0;
   return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
-
-void FreeEngineBlock(void* block) {
-  if (block == nullptr) return;
-  MemorySpace::OwnerOf(block)->Free(block);
 }
 
 MemorySpace* GetGlobalSpace() {

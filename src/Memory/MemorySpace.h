@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "src/Memory/AllocationTag.h"
+#include "src/Memory/ComplexLink.h"
 #include "src/Memory/IModule.h"
 #include "src/Memory/SpinLock.h"
+#include "src/Memory/SystemHeap.h"
 #include "src/Memory/ThreadBlockCache.h"
 
 namespace YORB::Ulka::Engine::Memory {
@@ -60,8 +62,65 @@ class MemorySpace {
 
   // Null when the module cannot serve (limit reached, region exhausted, the
   // system allocator failing); no hook runs then.
-  void* Allocate(std::size_t size, const AllocationTag& tag);
-  void Free(void* block);
+  // A plain request of a size class that the calling thread's cache holds a
+  // block of is served inline, without the space's lock; a miss goes out of
+  // line (AllocateMissed), as does everything else (AllocateFromLists). Only
+  // plain requests are served so: with a hook installed every call must
+  // reach it inside the lock, filling belongs to the module, and a cached
+  // block is 16-aligned only.
+  void* Allocate(std::size_t size, const AllocationTag& tag) {
+    if (UsesThreadCaches() && size - 1 < ThreadBlockCache::kLargestCached && tag.alignment <= 16 && !fill_ &&
+        allocationHook_.load(std::memory_order_relaxed) == nullptr) {
+      if (ThreadBlockCache* cache = CacheOfThisThread()) {
+        const int sizeClass = ThreadBlockCache::RequestClassOf(size);
+        if (cache->Enter()) {
+          void* block = cache->Pop(sizeClass);
+          if (block != nullptr) {
+            // Inside the cache: a walk that holds the caches shut reads the
+            // categories of used blocks.
+            if (systemHeap_) {
+              SystemHeap::Recategorize(block, tag.category);
+            } else {
+              ComplexLink::Recategorize(block, tag.category);
+            }
+            cache->Leave();
+            return block;
+          }
+          cache->Leave();
+          return AllocateMissed(cache, sizeClass, size, tag);
+        }
+        // A walk holds the cache: the lists serve.
+      }
+    }
+    return AllocateFromLists(size, tag);
+  }
+  // A block of a cached size class goes to the calling thread's cache inline
+  // (the older half of a full class back to the lists out of line); the rest
+  // goes to the lists (FreeToLists).
+  void Free(void* block) {
+    if (block == nullptr) return;
+    if (UsesThreadCaches() && !fill_ && freeHook_.load(std::memory_order_relaxed) == nullptr) {
+      // The block is the caller's until it is freed, so its sizes can be read
+      // without the lock.
+      const std::size_t usable =
+          systemHeap_ ? SystemHeap::CachedSizeOf(block) : ComplexLink::CachedSizeOf(block);
+      const int sizeClass = ThreadBlockCache::ClassOf(usable);
+      ThreadBlockCache* cache = sizeClass >= 0 ? CacheOfThisThread() : nullptr;
+      if (cache != nullptr && cache->Enter()) {
+        cache->Push(sizeClass, block);
+        if (cache->bins[sizeClass].count <= ThreadBlockCache::Capacity(sizeClass)) {
+          cache->Leave();
+          return;
+        }
+        // The older half of a full class goes back in one visit of the lists.
+        void* older = cache->CutAfter(sizeClass, ThreadBlockCache::RefillBatch(sizeClass));
+        cache->Leave();
+        ReturnChain(older);
+        return;
+      }
+    }
+    FreeToLists(block);
+  }
   // The block now holding the data. The system heap moves it (or returns the
   // old block unchanged when it cannot grow); a fixed region answers null.
   void* Reallocate(void* block, std::size_t size);
@@ -135,8 +194,17 @@ class MemorySpace {
 
   // The calling thread's cache of this space; registers one when a slot is
   // free, null when the thread already caches for as many spaces as it can.
-  ThreadBlockCache* CacheOfThisThread();
+  ThreadBlockCache* CacheOfThisThread() {
+    for (ThreadBlockCache& cache : threadCacheSlots_) {
+      if (cache.space.load(std::memory_order_relaxed) == this) return &cache;
+    }
+    return RegisterCache();
+  }
   ThreadBlockCache* RegisterCache();
+  // Allocate's miss of the thread's cache: a refill of the class, else the lists.
+  void* AllocateMissed(ThreadBlockCache* cache, int sizeClass, std::size_t size, const AllocationTag& tag);
+  // Free's path for blocks the thread's cache does not take.
+  void FreeToLists(void* block);
   // With lock_ held: gives back every block of the cache to the module.
   void DrainLocked(ThreadBlockCache* cache);
   // With lock_ held: drains the cache and takes it off the space.
@@ -161,6 +229,11 @@ class MemorySpace {
   ~MemorySpace() = default;
   MemorySpace(const MemorySpace&) = delete;
   MemorySpace& operator=(const MemorySpace&) = delete;
+
+  // The calling thread's cache slots. Constant-initialized and trivially
+  // destructible, so the hot paths reach them without a guard; the thread's
+  // exit is seen by a reaper instead, which a thread gets with its first cache.
+  static constinit thread_local ThreadBlockCache threadCacheSlots_[ThreadBlockCache::kSlotsPerThread];
 
   IModule* module_ = nullptr;
   std::size_t headerSize_ = 0;
@@ -187,7 +260,10 @@ class MemorySpace {
 
 // Frees any engine block through the space named in the word before it.
 // Null is ignored.
-void FreeEngineBlock(void* block);
+inline void FreeEngineBlock(void* block) {
+  if (block == nullptr) return;
+  MemorySpace::OwnerOf(block)->Free(block);
+}
 
 // The process-wide "GlobalSpace": a system-heap space without limit whose
 // header lives in static storage; created on first call, never destroyed.

@@ -872,7 +872,8 @@ int Utf8String::FindCounting(const Utf8String& sub, int start) const {
   return FindFrom(sub, p, i);
 }
 
-int Utf8String::FindFrom(const Utf8String& sub, const char* p, int i) const {
+// Inline in Find, the hot caller; FindCounting calls it too.
+[[gnu::always_inline]] inline int Utf8String::FindFrom(const Utf8String& sub, const char* p, int i) const {
   const std::size_t n = sub.GetByteLength();
   const auto left = static_cast<std::size_t>(End() - p);
   if (left < n) return kNotFound;
@@ -899,6 +900,26 @@ int Utf8String::FindFrom(const Utf8String& sub, const char* p, int i) const {
     return kNotFound;
   }
   return FindFromLong(sub, p, i);
+}
+
+int Utf8String::Find(const Utf8String& sub, int start) const {
+  // Inside the known ASCII stretch characters are bytes: the start is its
+  // own byte offset and nothing needs counting up to it.
+  if (asciiPrefix_ != kAsciiUnknown && static_cast<std::uint32_t>(start) <= asciiPrefix_) {
+    // A single byte (a separator, mostly): one memchr; a hit in the stretch
+    // is at the character index of its byte offset.
+    if (sub.byteCount_ == 2) {
+      const void* hit =
+          std::memchr(data_ + start, sub.data_[0], byteCount_ - 1 - static_cast<std::uint32_t>(start));
+      if (hit == nullptr) return kNotFound;
+      if (static_cast<const char*>(hit) < data_ + asciiPrefix_)
+        return static_cast<int>(static_cast<const char*>(hit) - data_);
+      // Not in the stretch: nor anywhere in it after the start.
+      return FindFrom(sub, data_ + asciiPrefix_, asciiPrefix_);
+    }
+    if (sub.byteCount_ > 2) return FindFrom(sub, data_ + start, start);
+  }
+  return FindCounting(sub, start);
 }
 
 int Utf8String::FindFromLong(const Utf8String& sub, const char* p, int i) const {

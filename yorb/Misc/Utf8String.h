@@ -174,28 +174,10 @@ class Utf8String {
   void FilterWords() { ApplyWordFilter(); }
 
   // Searching; results are character indices, -1 when nothing is found.
-  int Find(const Utf8String& sub, int start = 0) const {
-    // A single byte from a start inside the known ASCII stretch (a separator
-    // in a path or a name, mostly): one memchr, and a hit in the stretch is
-    // at the character index of its byte offset.
-    if (sub.byteCount_ == 2 && asciiPrefix_ != kAsciiUnknown &&
-        static_cast<std::uint32_t>(start) <= asciiPrefix_) {
-      const void* hit =
-          std::memchr(data_ + start, sub.data_[0], byteCount_ - 1 - static_cast<std::uint32_t>(start));
-      if (hit == nullptr) return kNotFound;
-      if (static_cast<const char*>(hit) < data_ + asciiPrefix_)
-        return static_cast<int>(static_cast<const char*>(hit) - data_);
-      // Not in the stretch: nor anywhere in it after the start.
-      return FindFrom(sub, data_ + asciiPrefix_, asciiPrefix_);
-    }
-    // A needle of more than one byte from a start inside the known ASCII
-    // stretch (a name or a key searched from its start, mostly): characters
-    // are bytes up to there, so FindCounting would only hand it on.
-    if (sub.byteCount_ > 2 && asciiPrefix_ != kAsciiUnknown && start >= 0 &&
-        static_cast<std::uint32_t>(start) <= asciiPrefix_)
-      return FindFrom(sub, data_ + start, start);
-    return FindCounting(sub, start);
-  }
+  // A short needle from a start inside the known ASCII stretch (a separator
+  // or a key looked up in a name, mostly) is searched without counting the
+  // characters before the start; one call, no further dispatch.
+  int Find(const Utf8String& sub, int start = 0) const;
   int ReverseFind(const Utf8String& sub, int start = -1) const;
   int FindFirstOf(const Utf8String& set, int start = 0) const;
   int FindFirstNotOf(const Utf8String& set, int start = 0) const;
