@@ -9,6 +9,7 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/Kernel/Debug.h"
 #include "src/Common/FrameTicks.h"
+#include "src/Dramo/Library/PhysicsLibrary.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderStateCache.h"
@@ -80,6 +81,7 @@ SceneThreadImpl::SceneThreadImpl(Misc::SystemConfig& config, const Misc::WindowR
   modules.managers = &managers_;
   modules.sound = &soundSystem_;
   modules.layout = layout_.get();
+  modules.physics = &YORB::Ulka::Engine::Dramo::PhysicsLibrary::Instance();
   SetModules(modules);
 }
 
