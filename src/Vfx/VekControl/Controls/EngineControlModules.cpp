@@ -1,0 +1,18 @@
+#include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+
+#include <array>
+
+#include "src/Vfx/VekControl/Controls/LeafModules.h"
+
+namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
+
+const ControlModuleTable& EngineControlModuleTable() {
+  static const std::array<ControlModuleDescriptor, 5> descriptors = {
+      AbstractLeafLifeDescriptor(), LeafLifeDescriptor(), AbstractMatrix3DDescriptor(),
+      MatrixLeafDescriptor(), ColorRGBALeafDescriptor()};
+  static const ControlModuleTable table{descriptors.data(), static_cast<std::uint32_t>(descriptors.size()),
+                                        nullptr, 0};
+  return table;
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls
