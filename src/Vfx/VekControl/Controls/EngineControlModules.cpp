@@ -2,14 +2,18 @@
 
 #include <array>
 
+#include "src/Vfx/VekControl/Controls/CameraShake.h"
+#include "src/Vfx/VekControl/Controls/FilterRadialBlur.h"
 #include "src/Vfx/VekControl/Controls/LeafModules.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
 const ControlModuleTable& EngineControlModuleTable() {
-  static const std::array<ControlModuleDescriptor, 5> descriptors = {
-      AbstractLeafLifeDescriptor(), LeafLifeDescriptor(), AbstractMatrix3DDescriptor(),
-      MatrixLeafDescriptor(), ColorRGBALeafDescriptor()};
+  static const std::array<ControlModuleDescriptor, 8> descriptors = {
+      AbstractLeafLifeDescriptor(),       LeafLifeDescriptor(),
+      AbstractMatrix3DDescriptor(),       MatrixLeafDescriptor(),
+      ColorRGBALeafDescriptor(),          FilterRadialBlurDescriptor(),
+      FilterRadialBlurCircleDescriptor(), CameraShakeDescriptor()};
   static const ControlModuleTable table{descriptors.data(), static_cast<std::uint32_t>(descriptors.size()),
                                         nullptr, 0};
   return table;
