@@ -5,17 +5,26 @@
 #include "src/Vfx/VekControl/Controls/CameraShake.h"
 #include "src/Vfx/VekControl/Controls/FilterRadialBlur.h"
 #include "src/Vfx/VekControl/Controls/LeafModules.h"
+#include "src/Vfx/VekControl/Controls/TransformModules.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
 const ControlModuleTable& EngineControlModuleTable() {
-  static const std::array<ControlModuleDescriptor, 8> descriptors = {
-      AbstractLeafLifeDescriptor(),       LeafLifeDescriptor(),
-      AbstractMatrix3DDescriptor(),       MatrixLeafDescriptor(),
-      ColorRGBALeafDescriptor(),          FilterRadialBlurDescriptor(),
-      FilterRadialBlurCircleDescriptor(), CameraShakeDescriptor()};
+  static const std::array<ControlModuleDescriptor, 13> descriptors = {AbstractLeafLifeDescriptor(),
+                                                                      LeafLifeDescriptor(),
+                                                                      AbstractMatrix3DDescriptor(),
+                                                                      MatrixLeafDescriptor(),
+                                                                      ColorRGBALeafDescriptor(),
+                                                                      FilterRadialBlurDescriptor(),
+                                                                      FilterRadialBlurCircleDescriptor(),
+                                                                      CameraShakeDescriptor(),
+                                                                      Position3DRootDescriptor(),
+                                                                      Angle3DRootDescriptor(),
+                                                                      Scale3DRootDescriptor(),
+                                                                      ColorRGBARootDescriptor(),
+                                                                      MatrixRootDescriptor()};
   static const ControlModuleTable table{descriptors.data(), static_cast<std::uint32_t>(descriptors.size()),
-                                        nullptr, 0};
+                                        TransformFamilies(), kTransformFamilyCount};
   return table;
 }
 
