@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "src/Math/FourLane.h"
+
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 namespace {
 
@@ -9,6 +11,28 @@ constexpr std::uint32_t kMostAtlasCells = 64;
 constexpr float kCornerSide[kBillboardCorners] = {-1.0f, 1.0f, 1.0f, -1.0f};
 constexpr float kCornerAlong[kBillboardCorners] = {-1.0f, -1.0f, 1.0f, 1.0f};
 constexpr float kStillSpeed = 1e-6f;
+
+// n / d and n % d through a multiplication by 1/d in double (exact enough
+// for 32-bit n that one correction step fixes the quotient); the integer
+// divides cost more than the rest of a quad.
+struct Divider {
+  explicit Divider(std::uint32_t d) : divisor(d), reciprocal(1.0 / d) {}
+  void Divide(std::uint32_t n, std::uint32_t& quotient, std::uint32_t& remainder) const {
+    std::int64_t q = static_cast<std::int64_t>(static_cast<double>(n) * reciprocal);
+    std::int64_t r = static_cast<std::int64_t>(n) - q * divisor;
+    if (r < 0) {
+      --q;
+      r += divisor;
+    } else if (r >= divisor) {
+      ++q;
+      r -= divisor;
+    }
+    quotient = static_cast<std::uint32_t>(q);
+    remainder = static_cast<std::uint32_t>(r);
+  }
+  std::int64_t divisor;
+  double reciprocal;
+};
 
 std::uint32_t Channel(float c) {
   const float clamped = c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c);
@@ -35,16 +59,26 @@ std::size_t BuildBillboardVertices(const BillboardParticle* particles, std::size
                                    BillboardVertex* out, std::size_t capacity) {
   if (particles == nullptr || out == nullptr || !CheckBillboardSettings(settings)) return 0;
   const std::size_t quads = count < capacity / kBillboardCorners ? count : capacity / kBillboardCorners;
-  const std::uint32_t cells = settings.atlasColumns * settings.atlasRows;
+  const Divider cells(settings.atlasColumns * settings.atlasRows);
+  const Divider columns(settings.atlasColumns);
   const float du = 1.0f / static_cast<float>(settings.atlasColumns);
   const float dv = 1.0f / static_cast<float>(settings.atlasRows);
   const float* r = axes.right;
   const float* u = axes.up;
+  constexpr std::size_t kLanes = 4;
+  Math::Vector sines{}, cosines{};
   for (std::size_t i = 0; i < quads; ++i) {
+    const std::size_t lane = i % kLanes;
+    if (lane == 0) {
+      // Four particles' angles at once.
+      float angles[kLanes] = {};
+      for (std::size_t k = 0; k < kLanes && i + k < quads; ++k) angles[k] = particles[i + k].angle;
+      Math::SinCos4(sines, cosines, Math::Vector{angles[0], angles[1], angles[2], angles[3]});
+    }
     const BillboardParticle& p = particles[i];
     const float half = 0.5f * p.size;
     // The quad's two axes in screen coordinates (right, up): along first.
-    float alongR = -std::sin(p.angle), alongU = std::cos(p.angle);
+    float alongR = -(&sines.x)[lane], alongU = (&cosines.x)[lane];
     float halfAlong = half;
     if (settings.stretch > 0.0f) {
       const float vr = p.velocity[0] * r[0] + p.velocity[1] * r[1] + p.velocity[2] * r[2];
@@ -62,9 +96,11 @@ std::size_t BuildBillboardVertices(const BillboardParticle* particles, std::size
       side[k] = half * (sideR * r[k] + sideU * u[k]);
       along[k] = halfAlong * (alongR * r[k] + alongU * u[k]);
     }
-    const std::uint32_t cell = p.frame % cells;
-    const float u0 = static_cast<float>(cell % settings.atlasColumns) * du;
-    const float v0 = static_cast<float>(cell / settings.atlasColumns) * dv;
+    std::uint32_t unused, cell, row, column;
+    cells.Divide(p.frame, unused, cell);
+    columns.Divide(cell, row, column);
+    const float u0 = static_cast<float>(column) * du;
+    const float v0 = static_cast<float>(row) * dv;
     const std::uint32_t color = PackColor(p.color);
     BillboardVertex* v = out + i * kBillboardCorners;
     for (std::uint32_t c = 0; c < kBillboardCorners; ++c) {

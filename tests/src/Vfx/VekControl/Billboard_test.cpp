@@ -104,7 +104,10 @@ TEST(Billboard, AtlasCellsColoursAndCapacity) {
     std::uint32_t frame;
     float u0, v0;
   };
-  const Case cells[] = {{"first", 0, 0.0f, 0.0f}, {"second row", 5, 0.25f, 0.5f}, {"wraps", 9, 0.25f, 0.0f}};
+  const Case cells[] = {{"first", 0, 0.0f, 0.0f},
+                        {"second row", 5, 0.25f, 0.5f},
+                        {"wraps", 9, 0.25f, 0.0f},
+                        {"largest frame", 0xFFFFFFFFu, 0.75f, 0.5f}};
   const BillboardAxes axes{{1, 0, 0}, {0, 1, 0}};
   for (const Case& c : cells) {
     BillboardParticle p{{0, 0, 0}, {0, 0, 0}, 1.0f, 0.0f, {1.0f, 0.5f, 0.0f, 0.25f}, c.frame};
