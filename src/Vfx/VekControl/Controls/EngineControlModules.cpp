@@ -4,13 +4,14 @@
 
 #include "src/Vfx/VekControl/Controls/CameraShake.h"
 #include "src/Vfx/VekControl/Controls/FilterRadialBlur.h"
+#include "src/Vfx/VekControl/Controls/JointAttach.h"
 #include "src/Vfx/VekControl/Controls/LeafModules.h"
 #include "src/Vfx/VekControl/Controls/TransformModules.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
 const ControlModuleTable& EngineControlModuleTable() {
-  static const std::array<ControlModuleDescriptor, 13> descriptors = {AbstractLeafLifeDescriptor(),
+  static const std::array<ControlModuleDescriptor, 14> descriptors = {AbstractLeafLifeDescriptor(),
                                                                       LeafLifeDescriptor(),
                                                                       AbstractMatrix3DDescriptor(),
                                                                       MatrixLeafDescriptor(),
@@ -22,7 +23,8 @@ const ControlModuleTable& EngineControlModuleTable() {
                                                                       Angle3DRootDescriptor(),
                                                                       Scale3DRootDescriptor(),
                                                                       ColorRGBARootDescriptor(),
-                                                                      MatrixRootDescriptor()};
+                                                                      MatrixRootDescriptor(),
+                                                                      JointMatrixDescriptor()};
   static const ControlModuleTable table{descriptors.data(), static_cast<std::uint32_t>(descriptors.size()),
                                         TransformFamilies(), kTransformFamilyCount};
   return table;

@@ -21,5 +21,6 @@ inline constexpr std::int32_t kColorRGBALeafNumber = 1004;
 inline constexpr std::int32_t kFilterRadialBlurNumber = 1010;
 inline constexpr std::int32_t kFilterRadialBlurCircleNumber = 1011;
 inline constexpr std::int32_t kCameraShakeNumber = 1020;
+inline constexpr std::int32_t kJointMatrixNumber = 1030;
 
 }  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls
