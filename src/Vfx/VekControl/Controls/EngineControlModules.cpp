@@ -7,11 +7,12 @@
 #include "src/Vfx/VekControl/Controls/JointAttach.h"
 #include "src/Vfx/VekControl/Controls/LeafModules.h"
 #include "src/Vfx/VekControl/Controls/TransformModules.h"
+#include "src/Vfx/VekControl/Controls/Wander.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
 const ControlModuleTable& EngineControlModuleTable() {
-  static const std::array<ControlModuleDescriptor, 14> descriptors = {AbstractLeafLifeDescriptor(),
+  static const std::array<ControlModuleDescriptor, 15> descriptors = {AbstractLeafLifeDescriptor(),
                                                                       LeafLifeDescriptor(),
                                                                       AbstractMatrix3DDescriptor(),
                                                                       MatrixLeafDescriptor(),
@@ -24,7 +25,8 @@ const ControlModuleTable& EngineControlModuleTable() {
                                                                       Scale3DRootDescriptor(),
                                                                       ColorRGBARootDescriptor(),
                                                                       MatrixRootDescriptor(),
-                                                                      JointMatrixDescriptor()};
+                                                                      JointMatrixDescriptor(),
+                                                                      WanderDescriptor()};
   static const ControlModuleTable table{descriptors.data(), static_cast<std::uint32_t>(descriptors.size()),
                                         TransformFamilies(), kTransformFamilyCount};
   return table;

@@ -22,5 +22,6 @@ inline constexpr std::int32_t kFilterRadialBlurNumber = 1010;
 inline constexpr std::int32_t kFilterRadialBlurCircleNumber = 1011;
 inline constexpr std::int32_t kCameraShakeNumber = 1020;
 inline constexpr std::int32_t kJointMatrixNumber = 1030;
+inline constexpr std::int32_t kWanderNumber = 1040;
 
 }  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls
