@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "src/Vfx/VekControl/ControlCommand.h"
+
+namespace YORB::Ulka::Engine::Vfx::VekControl {
+
+// Numbers of the function slots the effects core calls.
+enum class FunctionSlot : std::uint8_t {
+  Initialize = 0,
+  Finalize = 1,
+  Update = 4,
+  Draw = 5,
+  Loop = 6,
+  Event = 8,
+  MatrixRequest = 9,
+  DrawPrepare = 10,
+  Parameter = 12,
+  DeferredBirth = 13,
+  Command = 16,
+  PostUpdate = 18,
+  DebugPrint = 19,
+  LinkDefault = 21,
+  ControlValue = 22,
+  Prepare = 25,
+  Teardown = 26,
+};
+
+// The functions of one module. `data` is the control's instance data,
+// `owner` the unit the control belongs to (its meaning is the core's); a null
+// slot means the module has no such function.
+struct ControlModuleFunctions {
+  void (*initialize)(void* data, void* owner) = nullptr;
+  void (*finalize)(void* data, void* owner) = nullptr;
+  void (*update)(void* data, void* owner, float frames) = nullptr;
+  void (*draw)(void* data, void* owner) = nullptr;
+  void (*loop)(void* data, void* owner, float loopLength) = nullptr;
+  void (*event)(void* data, void* owner, const void* eventRecord) = nullptr;
+  void (*matrixRequest)(void* data, void* owner) = nullptr;
+  void (*drawPrepare)(void* data, void* owner) = nullptr;
+  void (*parameter)(void* data, void* owner, std::intptr_t value) = nullptr;
+  void (*deferredBirth)(void* data, void* owner, float frames) = nullptr;
+  // Called with null data for the descriptor commands.
+  std::intptr_t (*command)(void* data, ControlCommand& command) = nullptr;
+  void (*postUpdate)(void* data, void* owner) = nullptr;
+  void (*debugPrint)(void* data, void* owner, void* textCursor) = nullptr;
+  const void* (*linkDefault)(void* data, void* owner) = nullptr;
+  std::uint8_t (*controlValue)(void* data, std::intptr_t a, std::intptr_t b) = nullptr;
+  std::uint8_t (*prepare)(void* data, void* owner) = nullptr;
+  void (*teardown)(void* data, void* owner) = nullptr;
+};
+
+// Link and reference tables list the positions of address members in a
+// module's data struct (offsetof), so that they stay right whatever the
+// address width.
+struct ControlOffsetTable {
+  const std::size_t* offsets = nullptr;
+  std::uint32_t count = 0;
+};
+
+// The static record that describes one control module, in the order the
+// effects core reads it. The core copies the records it is given; `baseLink`
+// and `index` are written into its copies.
+struct ControlModuleDescriptor {
+  std::array<std::uint8_t, 4> versionBytes{};
+  std::uint32_t versionWord = 0;
+  std::uint32_t flags = 0;  // ORed into a unit's module flags
+  std::uint32_t dataSize = 0;
+  std::uint32_t dataAlignment = 0;
+  std::uint32_t instanceSize = 0;
+  std::uint32_t valueSlotCount = 0;
+  ControlOffsetTable linkTable;
+  ControlOffsetTable referenceTable;
+  const char* classPath = nullptr;
+  std::int32_t moduleNumber = 0;
+  const char* baseClassPath = nullptr;
+  std::uint32_t eventMask = 0;
+  ControlModuleFunctions functions;
+  const void* defaultOutput = nullptr;
+  const ControlModuleDescriptor* baseLink = nullptr;
+  std::int32_t index = -1;
+};
+
+// A family of modules: the family's class path stands for its first module;
+// a second class path, when present, is an older name of that module.
+struct FamilyControlInfo {
+  const char* familyPath = nullptr;
+  const char* firstModulePath = nullptr;
+  std::int32_t firstModuleNumber = 0;
+  const char* secondModulePath = nullptr;
+  std::int32_t secondModuleNumber = 0;
+  const ControlModuleDescriptor* descriptor = nullptr;  // filled in by the effects core
+};
+
+struct ControlModuleTable {
+  const ControlModuleDescriptor* descriptors = nullptr;
+  std::uint32_t count = 0;
+  const FamilyControlInfo* families = nullptr;
+  std::uint32_t familyCount = 0;
+};
+
+}  // namespace YORB::Ulka::Engine::Vfx::VekControl

@@ -1,0 +1,61 @@
+#include "src/Vfx/VekControl/Controls/OverLife.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
+
+bool CheckLifeKeys(const LifeKeys& keys) {
+  if (keys.count < 1 || keys.count > LifeKeys::kMostKeys) return false;
+  for (std::uint32_t i = 0; i < keys.count; ++i) {
+    const float f = keys.fraction[i];
+    if (!std::isfinite(f) || f < 0.0f || f > 1.0f || (i > 0 && f < keys.fraction[i - 1])) return false;
+    for (float v : keys.value[i]) {
+      if (!std::isfinite(v)) return false;
+    }
+  }
+  return true;
+}
+
+bool CheckOverLifeSettings(const OverLifeSettings& s) {
+  return CheckLifeKeys(s.color) && CheckLifeKeys(s.size);
+}
+
+void SampleLifeKeys(const LifeKeys& keys, float fraction, float out[4]) {
+  const std::uint32_t last = keys.count - 1;
+  if (!(fraction > keys.fraction[0])) {
+    std::memcpy(out, keys.value[0], sizeof keys.value[0]);
+    return;
+  }
+  if (fraction >= keys.fraction[last]) {
+    std::memcpy(out, keys.value[last], sizeof keys.value[last]);
+    return;
+  }
+  std::uint32_t k = 0;
+  while (keys.fraction[k + 1] <= fraction) ++k;
+  const float span = keys.fraction[k + 1] - keys.fraction[k];  // > 0: fraction lies strictly inside
+  const float t = (fraction - keys.fraction[k]) / span;
+  for (int c = 0; c < 4; ++c) out[c] = keys.value[k][c] + t * (keys.value[k + 1][c] - keys.value[k][c]);
+}
+
+bool ApplyOverLife(const OverLifeSettings& s, const float* lifeFractions, BillboardParticle* particles,
+                   std::size_t count) {
+  if (!CheckOverLifeSettings(s) || (count != 0 && (lifeFractions == nullptr || particles == nullptr)))
+    return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    BillboardParticle& p = particles[i];
+    const float f = lifeFractions[i];
+    SampleLifeKeys(s.color, f, p.color);
+    float size[4];
+    SampleLifeKeys(s.size, f, size);
+    p.size = size[0];
+    if (s.flipbookFrames != 0) {
+      const float clamped = f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;  // NaN counts as 0
+      const auto frame = static_cast<std::uint32_t>(clamped * static_cast<float>(s.flipbookFrames));
+      p.frame = frame < s.flipbookFrames ? frame : s.flipbookFrames - 1;
+    }
+  }
+  return true;
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls

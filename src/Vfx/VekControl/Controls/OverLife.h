@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "src/Vfx/VekControl/Controls/Billboard.h"
+
+namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
+
+// A value over a particle's life: up to eight keys at life fractions 0 .. 1
+// in rising order, straight lines between them, the end keys held outside.
+struct LifeKeys {
+  static constexpr std::uint32_t kMostKeys = 8;
+
+  std::uint32_t count = 0;
+  float fraction[kMostKeys] = {};
+  float value[kMostKeys][4] = {};
+};
+
+// Colour, size and atlas flipbook over life.
+struct OverLifeSettings {
+  LifeKeys color;                    // four components
+  LifeKeys size;                     // first component
+  std::uint32_t flipbookFrames = 0;  // 0: the frame is left alone
+};
+
+// Keys come from effect files: 1 to 8 keys, fractions finite, within 0 .. 1
+// and not falling, values finite. Anything else is refused.
+bool CheckLifeKeys(const LifeKeys& keys);
+bool CheckOverLifeSettings(const OverLifeSettings& settings);
+
+// The keys' value at a life fraction (all four components).
+void SampleLifeKeys(const LifeKeys& keys, float fraction, float out[4]);
+
+// Sets colour, size and flipbook frame of every particle from its life
+// fraction (age / lifetime). Refused settings change nothing (answer false).
+bool ApplyOverLife(const OverLifeSettings& settings, const float* lifeFractions, BillboardParticle* particles,
+                   std::size_t count);
+
+}  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls

@@ -1,0 +1,106 @@
+#include "src/Vfx/VekControl/Controls/ParticleMotion.h"
+
+#include <cmath>
+
+namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kUnitFromWord = 1.0f / 4294967296.0f;
+
+float Unit(Common::Random::MersenneTwister& random) {
+  // Top 24 bits, so that the float is exact and below 1.
+  return static_cast<float>(random.GetUInt32() >> 8) * (kUnitFromWord * 256.0f);
+}
+
+bool AllFinite(const float* v, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(v[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckMotionSettings(const MotionSettings& s) {
+  return AllFinite(s.gravity, 3) && AllFinite(s.wind, 3) && std::isfinite(s.drag) && s.drag >= 0.0f;
+}
+
+bool StepParticles(BillboardParticle* particles, std::size_t count, const MotionSettings& s, float frames) {
+  if (!CheckMotionSettings(s) || !std::isfinite(frames) || frames < 0.0f ||
+      (count != 0 && particles == nullptr)) {
+    return false;
+  }
+  const float keep = std::fmax(0.0f, 1.0f - s.drag * frames);
+  for (std::size_t i = 0; i < count; ++i) {
+    BillboardParticle& p = particles[i];
+    for (int k = 0; k < 3; ++k) {
+      p.velocity[k] = (p.velocity[k] + (s.gravity[k] + s.wind[k]) * frames) * keep;
+      p.position[k] += p.velocity[k] * frames;
+    }
+  }
+  return true;
+}
+
+bool CheckEmitterSettings(const EmitterSettings& s) {
+  if (!AllFinite(s.extent, 3) || !AllFinite(s.direction, 3) || !std::isfinite(s.coneAngle) ||
+      !std::isfinite(s.speed)) {
+    return false;
+  }
+  if (s.extent[0] < 0.0f || s.extent[1] < 0.0f || s.extent[2] < 0.0f) return false;
+  if (s.coneAngle < 0.0f || s.coneAngle > kPi) return false;
+  const float length2 =
+      s.direction[0] * s.direction[0] + s.direction[1] * s.direction[1] + s.direction[2] * s.direction[2];
+  return length2 > 0.0f &&
+         static_cast<std::uint8_t>(s.shape) <= static_cast<std::uint8_t>(EmitterShape::Disc);
+}
+
+void EmitParticle(const EmitterSettings& s, Common::Random::MersenneTwister& random, float position[3],
+                  float velocity[3]) {
+  position[0] = position[1] = position[2] = 0.0f;
+  switch (s.shape) {
+    case EmitterShape::Point:
+      break;
+    case EmitterShape::Sphere: {
+      // Direction uniform on the sphere, radius by the cube root for a uniform volume.
+      const float z = 2.0f * Unit(random) - 1.0f;
+      const float phi = 2.0f * kPi * Unit(random);
+      const float r = s.extent[0] * std::cbrt(Unit(random));
+      const float ring = std::sqrt(std::fmax(0.0f, 1.0f - z * z));
+      position[0] = r * ring * std::cos(phi);
+      position[1] = r * ring * std::sin(phi);
+      position[2] = r * z;
+      break;
+    }
+    case EmitterShape::Box:
+      for (int k = 0; k < 3; ++k) position[k] = s.extent[k] * (2.0f * Unit(random) - 1.0f);
+      break;
+    case EmitterShape::Disc: {
+      const float r = s.extent[0] * std::sqrt(Unit(random));
+      const float phi = 2.0f * kPi * Unit(random);
+      position[0] = r * std::cos(phi);
+      position[2] = r * std::sin(phi);
+      break;
+    }
+  }
+  // Uniform over the cap: cos(theta) uniform in [cos(cone), 1].
+  const float cosCone = std::cos(s.coneAngle);
+  const float cosTheta = 1.0f - Unit(random) * (1.0f - cosCone);
+  const float sinTheta = std::sqrt(std::fmax(0.0f, 1.0f - cosTheta * cosTheta));
+  const float phi = 2.0f * kPi * Unit(random);
+  const float length = std::sqrt(s.direction[0] * s.direction[0] + s.direction[1] * s.direction[1] +
+                                 s.direction[2] * s.direction[2]);
+  const float a[3] = {s.direction[0] / length, s.direction[1] / length, s.direction[2] / length};
+  // Two unit vectors across the axis.
+  const float helper[3] = {std::fabs(a[0]) < 0.9f ? 1.0f : 0.0f, std::fabs(a[0]) < 0.9f ? 0.0f : 1.0f, 0.0f};
+  float b[3] = {a[1] * helper[2] - a[2] * helper[1], a[2] * helper[0] - a[0] * helper[2],
+                a[0] * helper[1] - a[1] * helper[0]};
+  const float bl = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+  for (float& c : b) c /= bl;
+  const float c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  for (int k = 0; k < 3; ++k) {
+    velocity[k] = s.speed * (cosTheta * a[k] + sinTheta * (std::cos(phi) * b[k] + std::sin(phi) * c[k]));
+  }
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "src/Vfx/Common/Random/MersenneTwister.h"
+#include "src/Vfx/VekControl/Controls/Billboard.h"
+
+namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
+
+// Accelerations in units per frame squared, drag per frame.
+struct MotionSettings {
+  float gravity[3] = {0.0f, 0.0f, 0.0f};
+  float wind[3] = {0.0f, 0.0f, 0.0f};
+  float drag = 0.0f;
+};
+
+// Parameters come from effect files: every value finite, drag not negative.
+bool CheckMotionSettings(const MotionSettings& settings);
+
+// One step of `frames` (semi-implicit Euler): v += (gravity + wind) dt, then
+// v *= max(0, 1 - drag dt), then x += v dt. Refused settings or a negative or
+// non-finite step move nothing (answer false).
+bool StepParticles(BillboardParticle* particles, std::size_t count, const MotionSettings& settings,
+                   float frames);
+
+enum class EmitterShape : std::uint8_t { Point, Sphere, Box, Disc };
+
+// Where new particles start, around the emitter's origin: a sphere of radius
+// extent[0], a box of half extents extent[0..2], a disc of radius extent[0]
+// in the XZ plane.
+struct EmitterSettings {
+  EmitterShape shape = EmitterShape::Point;
+  float extent[3] = {0.0f, 0.0f, 0.0f};
+  float direction[3] = {0.0f, 1.0f, 0.0f};  // the cone's axis, unit length not needed
+  float coneAngle = 0.0f;                   // half angle, radians, 0 .. pi
+  float speed = 0.0f;
+};
+
+bool CheckEmitterSettings(const EmitterSettings& settings);
+
+// A start position (uniform over the shape's volume or area) and a velocity
+// (uniform over the cone's cap, at `speed`), drawn from the generator.
+void EmitParticle(const EmitterSettings& settings, Common::Random::MersenneTwister& random, float position[3],
+                  float velocity[3]);
+
+}  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "src/Vfx/VekControl/Controls/OverLife.h"
+
+namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
+namespace {
+
+// A candle flame: yellow-white fading to transparent red, growing then shrinking.
+OverLifeSettings Flame() {
+  OverLifeSettings s;
+  s.color.count = 3;
+  const float cf[3] = {0.0f, 0.4f, 1.0f};
+  const float cv[3][4] = {{1.0f, 1.0f, 0.8f, 1.0f}, {1.0f, 0.6f, 0.1f, 0.8f}, {0.6f, 0.1f, 0.0f, 0.0f}};
+  for (int i = 0; i < 3; ++i) {
+    s.color.fraction[i] = cf[i];
+    for (int c = 0; c < 4; ++c) s.color.value[i][c] = cv[i][c];
+  }
+  s.size.count = 3;
+  const float sf[3] = {0.1f, 0.3f, 0.9f}, sv[3] = {0.2f, 0.5f, 0.05f};
+  for (int i = 0; i < 3; ++i) {
+    s.size.fraction[i] = sf[i];
+    s.size.value[i][0] = sv[i];
+  }
+  s.flipbookFrames = 16;
+  return s;
+}
+
+// Straight-line reference in double precision.
+double Line(const float* f, const double* v, int n, double x) {
+  if (x <= f[0]) return v[0];
+  if (x >= f[n - 1]) return v[n - 1];
+  int k = 0;
+  while (f[k + 1] <= x) ++k;
+  return v[k] + (x - f[k]) / (double(f[k + 1]) - f[k]) * (v[k + 1] - v[k]);
+}
+
+TEST(OverLife, ColourSizeAndFrameAtLifeFractions) {
+  const OverLifeSettings s = Flame();
+  const float fractions[] = {0.0f, 0.05f, 0.2f, 0.4f, 0.55f, 0.9f, 0.95f, 1.0f, 1.5f, -0.2f};
+  constexpr int kCount = sizeof fractions / sizeof fractions[0];
+  BillboardParticle particles[kCount] = {};
+  ASSERT_TRUE(ApplyOverLife(s, fractions, particles, kCount));
+  for (int i = 0; i < kCount; ++i) {
+    const double x = fractions[i];
+    for (int c = 0; c < 4; ++c) {
+      const double v[3] = {s.color.value[0][c], s.color.value[1][c], s.color.value[2][c]};
+      EXPECT_NEAR(particles[i].color[c], Line(s.color.fraction, v, 3, x), 1e-6) << x << " component " << c;
+    }
+    const double sv[3] = {s.size.value[0][0], s.size.value[1][0], s.size.value[2][0]};
+    EXPECT_NEAR(particles[i].size, Line(s.size.fraction, sv, 3, x), 1e-6) << x;
+    const double clamped = std::min(std::max(x, 0.0), 1.0);
+    EXPECT_EQ(particles[i].frame, std::min<std::uint32_t>(static_cast<std::uint32_t>(clamped * 16), 15)) << x;
+  }
+}
+
+TEST(OverLife, KeysFromFilesAreChecked) {
+  struct Case {
+    const char* name;
+    void (*spoil)(OverLifeSettings&);
+  };
+  const Case bad[] = {
+      {"no colour keys", [](OverLifeSettings& s) { s.color.count = 0; }},
+      {"nine size keys", [](OverLifeSettings& s) { s.size.count = 9; }},
+      {"falling fractions", [](OverLifeSettings& s) { s.color.fraction[2] = 0.3f; }},
+      {"fraction past 1", [](OverLifeSettings& s) { s.size.fraction[2] = 1.1f; }},
+      {"NaN value",
+       [](OverLifeSettings& s) { s.color.value[1][3] = std::numeric_limits<float>::quiet_NaN(); }},
+  };
+  BillboardParticle p{{0, 0, 0}, {0, 0, 0}, 7.0f, 0.0f, {0, 0, 0, 0}, 3};
+  const float half = 0.5f;
+  for (const Case& c : bad) {
+    OverLifeSettings s = Flame();
+    c.spoil(s);
+    EXPECT_FALSE(CheckOverLifeSettings(s)) << c.name;
+    EXPECT_FALSE(ApplyOverLife(s, &half, &p, 1)) << c.name;
+    EXPECT_EQ(p.size, 7.0f) << c.name;
+  }
+  // Two keys at one fraction step there without dividing by zero.
+  OverLifeSettings step = Flame();
+  step.size.count = 2;
+  step.size.fraction[0] = step.size.fraction[1] = 0.5f;
+  step.size.value[0][0] = 1.0f;
+  step.size.value[1][0] = 2.0f;
+  ASSERT_TRUE(CheckOverLifeSettings(step));
+  const float around[3] = {0.49f, 0.5f, 0.51f};
+  BillboardParticle ps[3] = {};
+  ASSERT_TRUE(ApplyOverLife(step, around, ps, 3));
+  EXPECT_EQ(ps[0].size, 1.0f);
+  EXPECT_EQ(ps[1].size, 1.0f);
+  EXPECT_EQ(ps[2].size, 2.0f);
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls
