@@ -1,5 +1,6 @@
 #include "src/Lay/Default/External/LayDefaultExternal.h"
 
+#include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Library/LayoutLibrary.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
@@ -84,6 +85,14 @@ bool FinalizeLayDefaultExternal(std::intptr_t argument) {
   Empty(slots.draw);
   Parvel::FinalizeLayoutDefaults(argument);
   return true;
+}
+
+Parvel::API::LayoutService::Routines DefaultLayoutServiceRoutines() {
+  Parvel::API::LayoutService::Routines routines;
+  routines.init = &InitializeLayDefaultExternal;
+  routines.final = &FinalizeLayDefaultExternal;
+  routines.makeDisplayManager = &Dw::CreateLayDefaultDisplayManager;
+  return routines;
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "src/Lay/Parvel/ILayExternalObjectManager.h"
+#include "src/Lay/Parvel/LayoutService.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External {
@@ -51,5 +52,10 @@ bool InitializeLayDefaultExternal(void* argument);
 // the base tear-down (external object manager and its connector, world,
 // display manager, factory, layout memory). Answers true.
 bool FinalizeLayDefaultExternal(std::intptr_t argument);
+
+// The framework's layout service routines of the default set: this set-up and
+// tear-down, and the engine's display manager (one null frame). The drawable
+// factory step is the model drawables' and stays empty until they are filed.
+Parvel::API::LayoutService::Routines DefaultLayoutServiceRoutines();
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "src/Lay/Default/External/LayDefaultDisplayManager.h"
+#include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
 namespace {
@@ -109,6 +111,24 @@ TEST_F(DefaultExternalTest, ManagersNotMadeLeaveTheConnectorAnsweringNull) {
   API::GetLayExternalObjectManager()->ReleaseAll();
   EXPECT_EQ(API::DestroyLayoutSystem(X::FinalizeLayDefaultExternal), 0);
   EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(DefaultExternalTest, TheLayoutServiceRunsTheDefaultSetUpAndDisplayManager) {
+  X::DefaultExternalManagerMakers() = {MakeDraw, nullptr, nullptr, nullptr, nullptr};
+  API::LayoutService service(X::DefaultLayoutServiceRoutines());
+  service.CreateSystem(nullptr, 0);
+  EXPECT_EQ(service.GetCreateResult(), 0);
+  service.CreateDisplayManager();
+  auto* display = dynamic_cast<X::Dw::LayDefaultDisplayManager*>(API::GetLayoutDisplayManager());
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->GetRenderFrameCount(), 1u);
+  EXPECT_NE(API::GetLayExternalObjectManager()->GetDrawManager(), nullptr);
+  service.Finalize();
+  service.DestroySystem();
+  EXPECT_EQ(service.GetDestroyResult(), 0);
+  EXPECT_EQ(API::GetLayoutDisplayManager(), nullptr);
+  EXPECT_EQ(Log().back().substr(0, 4), "draw");
+  EXPECT_EQ(Log().back().back(), '-');
 }
 
 }  // namespace
