@@ -61,4 +61,10 @@ CutScheduler::SchedulerFactory* LaySchedulerManager::CreateSchedulerFactory(
   return new CutScheduler::SchedulerFactory(data, parameter, actors_, clips_, holders_, nullptr, false);
 }
 
+Parvel::External::ILaySchedulerManager* CreateDefaultLaySchedulerManager() {
+  LaySchedulerManager* manager = new (LaySchedulerManager::kCategory) LaySchedulerManager();
+  if (manager != nullptr) manager->RegistDefaultClips();
+  return manager;
+}
+
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler

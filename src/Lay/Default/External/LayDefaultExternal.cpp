@@ -1,5 +1,6 @@
 #include "src/Lay/Default/External/LayDefaultExternal.h"
 
+#include "src/Lay/CutScheduler/LaySchedulerManager.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Library/LayoutLibrary.h"
 #include "src/Lay/Parvel/LayoutApi.h"
@@ -39,7 +40,11 @@ void Empty(T*& slot) {
 }  // namespace
 
 LayExternalManagerMakers& DefaultExternalManagerMakers() {
-  static LayExternalManagerMakers makers;
+  static LayExternalManagerMakers makers = [] {
+    LayExternalManagerMakers defaults;
+    defaults.scheduler = &Cut::Scheduler::CreateDefaultLaySchedulerManager;
+    return defaults;
+  }();
   return makers;
 }
 

@@ -28,7 +28,8 @@ struct LayExternalManagerMakers {
   PE::ILayPhysicsManager* (*physics)() = nullptr;
 };
 
-// The makers the next set-up uses (the managers' modules file theirs).
+// The makers the next set-up uses; the scheduler manager's is filed, the
+// other managers' modules file theirs when they exist.
 LayExternalManagerMakers& DefaultExternalManagerMakers();
 
 // Reads the five slots every time it is asked.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Lay/CutScheduler/LaySchedulerManager.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Lay/Parvel/LayoutApi.h"
@@ -129,6 +130,15 @@ TEST_F(DefaultExternalTest, TheLayoutServiceRunsTheDefaultSetUpAndDisplayManager
   EXPECT_EQ(API::GetLayoutDisplayManager(), nullptr);
   EXPECT_EQ(Log().back().substr(0, 4), "draw");
   EXPECT_EQ(Log().back().back(), '-');
+}
+
+TEST(DefaultExternal, TheDefaultSetHoldsTheLayoutSchedulerManager) {
+  ASSERT_EQ(API::CreateLayoutSystem(X::InitializeLayDefaultExternal, nullptr), 0);
+  auto* scheduler = dynamic_cast<X::Cut::Scheduler::LaySchedulerManager*>(
+      API::GetLayExternalObjectManager()->GetSchedulerManager());
+  ASSERT_NE(scheduler, nullptr);
+  EXPECT_NE(scheduler->GetClipFactory()->Find("IfClip"), nullptr);
+  EXPECT_EQ(API::DestroyLayoutSystem(X::FinalizeLayDefaultExternal), 0);
 }
 
 }  // namespace
