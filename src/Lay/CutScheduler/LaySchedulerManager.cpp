@@ -2,6 +2,7 @@
 
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Lay/CutScheduler/LayClips.h"
+#include "src/Lay/CutScheduler/LaySchedulerActors.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 
@@ -36,6 +37,10 @@ void LaySchedulerManager::SetClipListenerHolderContainer(CutScheduler::ClipListe
   ReplaceHeld(holders_, holders);
 }
 
+void LaySchedulerManager::RegistActors() {
+  if (CutScheduler::ActorFactory* factory = GetActorFactory()) Actor::RegistLayActors(*factory);
+}
+
 void LaySchedulerManager::RegistClips() {
   CutScheduler::ClipFactory* registry = GetClipFactory();
   if (registry == nullptr) return;
@@ -63,7 +68,9 @@ CutScheduler::SchedulerFactory* LaySchedulerManager::CreateSchedulerFactory(
 
 Parvel::External::ILaySchedulerManager* CreateDefaultLaySchedulerManager() {
   LaySchedulerManager* manager = new (LaySchedulerManager::kCategory) LaySchedulerManager();
-  if (manager != nullptr) manager->RegistDefaultClips();
+  if (manager == nullptr) return nullptr;
+  manager->RegistDefaultActors();
+  manager->RegistDefaultClips();
   return manager;
 }
 

@@ -38,6 +38,9 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject, public Parvel::Ex
   CutScheduler::ClipListenerHolderContainer* GetClipListenerHolderContainer() const { return holders_; }
   void SetClipListenerHolderContainer(CutScheduler::ClipListenerHolderContainer* holders);
 
+  void RegistDefaultActors() { RegistActors(); }
+  // "LayUnitMemberActor", "LayUnitActor", "LaySystemActor"; nothing without an actor factory.
+  void RegistActors();
   void RegistDefaultClips() { RegistClips(); }
   // "IfClip", then the layout clip kinds the engine provides, in order;
   // names already present keep their first creator. Nothing without a
