@@ -2,6 +2,7 @@
 
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Lay/CutScheduler/LayClips.h"
+#include "src/Lay/CutScheduler/LayScheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
@@ -63,7 +64,7 @@ void LaySchedulerManager::RegistClips() {
 CutScheduler::SchedulerFactory* LaySchedulerManager::CreateSchedulerFactory(
     CutScheduler::CutDataResourceNode* data, CutScheduler::SchedulerParameter* parameter) const {
   if (data == nullptr || parameter == nullptr) return nullptr;
-  return new CutScheduler::SchedulerFactory(data, parameter, actors_, clips_, holders_, nullptr, false);
+  return new LaySchedulerFactory(data, parameter, actors_, clips_, holders_, nullptr, false);
 }
 
 Parvel::External::ILaySchedulerManager* CreateDefaultLaySchedulerManager() {

@@ -13,6 +13,7 @@
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Lay/CutScheduler/LayClips.h"
+#include "src/Lay/CutScheduler/LayScheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
@@ -427,6 +428,9 @@ TEST_F(LayoutScheduler, LayoutActorsOfABuiltCutBindToTheUnitsObjects) {
   ASSERT_NE(unitActor, nullptr);
   ASSERT_NE(dynamic_cast<Actor::LaySchedulerSystemActor*>(scheduler->GetActor(2)), nullptr);
   EXPECT_EQ(memberActor->GetMemberIndex(), 5u);
+  auto* layScheduler = dynamic_cast<LayCut::LayScheduler*>(scheduler);
+  ASSERT_NE(layScheduler, nullptr);
+  EXPECT_EQ(layScheduler->GetName(), nullptr);
 
   Lay::Layout::LayoutUnitInfo unit;
   unit.CreateMemberTable();
@@ -434,6 +438,8 @@ TEST_F(LayoutScheduler, LayoutActorsOfABuiltCutBindToTheUnitsObjects) {
   unit.RegisterMember(5, &object);
   Actor::BindLayoutActors(scheduler->GetActorContainer(), &unit);
   EXPECT_EQ(memberActor->GetInstanceObject(), &object);
+  layScheduler->SetOwner(&object);
+  EXPECT_EQ(layScheduler->GetOwner(), &object);
   EXPECT_EQ(unitActor->GetUnitInfo(), &unit);
   EXPECT_EQ(object.GetListenerCount(), 1u);
   EXPECT_EQ(unit.GetListenerCount(), 1u);
