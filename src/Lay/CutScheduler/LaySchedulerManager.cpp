@@ -2,6 +2,8 @@
 
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Lay/CutScheduler/LayClips.h"
+#include "src/Lay/CutScheduler/LayScheduler.h"
+#include "src/Lay/CutScheduler/LaySchedulerActors.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 
@@ -36,6 +38,10 @@ void LaySchedulerManager::SetClipListenerHolderContainer(CutScheduler::ClipListe
   ReplaceHeld(holders_, holders);
 }
 
+void LaySchedulerManager::RegistActors() {
+  if (CutScheduler::ActorFactory* factory = GetActorFactory()) Actor::RegistLayActors(*factory);
+}
+
 void LaySchedulerManager::RegistClips() {
   CutScheduler::ClipFactory* registry = GetClipFactory();
   if (registry == nullptr) return;
@@ -58,7 +64,15 @@ void LaySchedulerManager::RegistClips() {
 CutScheduler::SchedulerFactory* LaySchedulerManager::CreateSchedulerFactory(
     CutScheduler::CutDataResourceNode* data, CutScheduler::SchedulerParameter* parameter) const {
   if (data == nullptr || parameter == nullptr) return nullptr;
-  return new CutScheduler::SchedulerFactory(data, parameter, actors_, clips_, holders_, nullptr, false);
+  return new LaySchedulerFactory(data, parameter, actors_, clips_, holders_, nullptr, false);
+}
+
+Parvel::External::ILaySchedulerManager* CreateDefaultLaySchedulerManager() {
+  LaySchedulerManager* manager = new (LaySchedulerManager::kCategory) LaySchedulerManager();
+  if (manager == nullptr) return nullptr;
+  manager->RegistDefaultActors();
+  manager->RegistDefaultClips();
+  return manager;
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler

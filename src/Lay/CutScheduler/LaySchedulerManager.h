@@ -13,13 +13,14 @@
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/SchedulerFactory.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
+#include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 
 namespace CutScheduler = Engine::Cut::Scheduler;
 
-class LaySchedulerManager : public Parvel::LayoutMemoryObject {
+class LaySchedulerManager : public Parvel::LayoutMemoryObject, public Parvel::External::ILaySchedulerManager {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Extrn.Vfx";
 
@@ -37,6 +38,9 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject {
   CutScheduler::ClipListenerHolderContainer* GetClipListenerHolderContainer() const { return holders_; }
   void SetClipListenerHolderContainer(CutScheduler::ClipListenerHolderContainer* holders);
 
+  void RegistDefaultActors() { RegistActors(); }
+  // "LayUnitMemberActor", "LayUnitActor", "LaySystemActor"; nothing without an actor factory.
+  void RegistActors();
   void RegistDefaultClips() { RegistClips(); }
   // "IfClip", then the layout clip kinds the engine provides, in order;
   // names already present keep their first creator. Nothing without a
@@ -49,12 +53,16 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject {
                                                          CutScheduler::SchedulerParameter* parameter) const;
 
   // Does nothing (the external object manager's maintenance call).
-  void Cleanup() {}
+  void Cleanup() override {}
 
  private:
   CutScheduler::ActorFactory* actors_ = nullptr;
   CutScheduler::ClipFactory* clips_ = nullptr;
   CutScheduler::ClipListenerHolderContainer* holders_ = nullptr;
 };
+
+// The default set's scheduler manager with the default actors and clips
+// registered (null when the allocation fails).
+Parvel::External::ILaySchedulerManager* CreateDefaultLaySchedulerManager();
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler

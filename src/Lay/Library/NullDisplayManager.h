@@ -20,18 +20,15 @@ class NullDisplayManager : public LayoutMemoryObject, public ILayoutDisplayManag
   void Draw(Layout::ILayoutWorld*) override {}
   void PostDraw(Layout::ILayoutWorld*) override {}
   Layout::ILayoutDrawable* CreateDrawable(std::uint32_t) override { return nullptr; }
-  bool RegisterDrawableFactory(void*) override { return false; }
+  bool RegisterDrawableFactory(ILayoutDrawableFactory*) override { return false; }
   void ClearDrawableFactories() override {}
   ILayoutDisplayUtils* GetDisplayUtils() override;
-  void* GetValue() override { return value_; }
-  bool AddRenderFrame(void*) override { return false; }
-  bool RemoveRenderFrame(void*) override { return false; }
+  ILayoutInstanceObjectRenderer* GetInstanceObjectRenderer() override { return nullptr; }
+  bool AddRenderFrame(ILayoutRenderFrame*) override { return false; }
+  bool RemoveRenderFrame(ILayoutRenderFrame*) override { return false; }
   void ClearRenderFrames() override {}
   std::uint32_t GetRenderFrameCount() const override { return 0; }
-  void* GetRenderFrame(std::uint32_t) override { return nullptr; }
-
- private:
-  void* value_ = nullptr;
+  ILayoutRenderFrame* GetRenderFrame(std::uint32_t) override { return nullptr; }
 };
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Display

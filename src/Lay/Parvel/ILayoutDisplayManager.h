@@ -20,21 +20,47 @@ class ILayoutDisplayUtils {
   virtual ~ILayoutDisplayUtils() = default;
 };
 
+// Makes the drawables of one kind of layout object.
+class ILayoutDrawableFactory {
+ public:
+  virtual ~ILayoutDrawableFactory() = default;
+  virtual std::uint32_t GetKind() const = 0;
+  virtual Layout::ILayoutDrawable* CreateDrawable() = 0;
+};
+
+// One pass of the layout world's drawing; frames run in ascending priority.
+class ILayoutRenderFrame {
+ public:
+  virtual ~ILayoutRenderFrame() = default;
+  virtual std::int32_t GetPriority() const = 0;
+  virtual void BeginDraw() = 0;
+  virtual void Draw() = 0;
+  virtual void BeginPostDraw() = 0;
+  virtual void PostDraw() = 0;
+};
+
+// Draws instance objects directly; the engine's only renderer does nothing.
+class ILayoutInstanceObjectRenderer {
+ public:
+  virtual ~ILayoutInstanceObjectRenderer() = default;
+};
+
+// Factories and frames handed over (answer true) belong to the display manager.
 class ILayoutDisplayManager {
  public:
   virtual ~ILayoutDisplayManager() = default;
-  virtual void Draw(Layout::ILayoutWorld* world) = 0;
-  virtual void PostDraw(Layout::ILayoutWorld* world) = 0;
-  virtual Layout::ILayoutDrawable* CreateDrawable(std::uint32_t type) = 0;
-  virtual bool RegisterDrawableFactory(void* factory) = 0;
+  virtual Layout::ILayoutDrawable* CreateDrawable(std::uint32_t kind) = 0;
+  virtual bool RegisterDrawableFactory(ILayoutDrawableFactory* factory) = 0;
   virtual void ClearDrawableFactories() = 0;
   virtual ILayoutDisplayUtils* GetDisplayUtils() = 0;
-  virtual void* GetValue() = 0;
-  virtual bool AddRenderFrame(void* frame) = 0;
-  virtual bool RemoveRenderFrame(void* frame) = 0;
+  virtual ILayoutInstanceObjectRenderer* GetInstanceObjectRenderer() = 0;
+  virtual bool AddRenderFrame(ILayoutRenderFrame* frame) = 0;
+  virtual bool RemoveRenderFrame(ILayoutRenderFrame* frame) = 0;
   virtual void ClearRenderFrames() = 0;
   virtual std::uint32_t GetRenderFrameCount() const = 0;
-  virtual void* GetRenderFrame(std::uint32_t index) = 0;
+  virtual ILayoutRenderFrame* GetRenderFrame(std::uint32_t index) = 0;
+  virtual void Draw(Layout::ILayoutWorld* world) = 0;
+  virtual void PostDraw(Layout::ILayoutWorld* world) = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Display

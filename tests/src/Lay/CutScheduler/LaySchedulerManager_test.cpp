@@ -13,8 +13,11 @@
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Lay/CutScheduler/LayClips.h"
+#include "src/Lay/CutScheduler/LayScheduler.h"
+#include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
+#include "src/Lay/Library/LayoutUnitInfo.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
@@ -74,6 +77,7 @@ class LayoutScheduler : public ::testing::Test {
     SceneObjectStandIn() = standIn_.get();
     manager_ = std::make_unique<LayCut::LaySchedulerManager>();
     manager_->RegistDefaultClips();
+    manager_->RegistDefaultActors();
     manager_->GetActorFactory()->Regist("SceneActor", &Sch::CreateActor<SceneActor>);
     auto* holders = new Sch::ClipListenerHolderContainer();
     holders->SetDefault(new RecordingHolder(listeners));
@@ -398,6 +402,50 @@ TEST_F(LayoutScheduler, LayoutWindParamFeedsTheTargetsItemsToTheNamedWindSource)
   Frame();
   ASSERT_EQ(b->GetFedItems().size(), 2u);
   EXPECT_EQ(std::memcmp(b->GetFedItems()[0].item.data(), field->GetItem(0), 16), 0);
+}
+
+// A cut built by the layout scheduler's factory places the layout actors in
+// its block; binding finds the member and unit their records name.
+TEST_F(LayoutScheduler, LayoutActorsOfABuiltCutBindToTheUnitsObjects) {
+  namespace Actor = LayCut::Actor;
+  Files::CutFileWriter writer = OneClipCut("LayMovePosClip", 0, {}, 10 * kFrameTicks, 0, 0);
+  writer.actorKinds = {{"LayUnitMemberActor", 0}, {"LayUnitActor", 0}, {"LaySystemActor", 0}};
+  Bytes member(8, 0);
+  Files::PutU32(member, 4, 5);  // record byte 32: the member's identifier
+  Bytes unitId(8, 0);
+  Files::PutU32(unitId, 4, 0xFFFFFFFFu);  // a unit info not built from a tree answers to -1
+  writer.actors = {{0, 0, "member", 0, 0, 0, 0, member},
+                   {1, 0, "unit", 0, 0, 0, 0, unitId},
+                   {2, 0, "system", 0, 0, 0, 0, Bytes(8, 0)}};
+  CutPlayer::CutSceneObject* cut = Start(writer, nullptr);
+  ASSERT_NE(cut, nullptr);
+  Sch::Scheduler* scheduler = cut->GetScheduler();
+  ASSERT_NE(scheduler, nullptr);
+  ASSERT_EQ(scheduler->GetActorCount(), 3u);
+  auto* memberActor = dynamic_cast<Actor::LaySchedulerUnitMemberActor*>(scheduler->GetActor(0));
+  auto* unitActor = dynamic_cast<Actor::LaySchedulerUnitActor*>(scheduler->GetActor(1));
+  ASSERT_NE(memberActor, nullptr);
+  ASSERT_NE(unitActor, nullptr);
+  ASSERT_NE(dynamic_cast<Actor::LaySchedulerSystemActor*>(scheduler->GetActor(2)), nullptr);
+  EXPECT_EQ(memberActor->GetMemberIndex(), 5u);
+  auto* layScheduler = dynamic_cast<LayCut::LayScheduler*>(scheduler);
+  ASSERT_NE(layScheduler, nullptr);
+  EXPECT_EQ(layScheduler->GetName(), nullptr);
+
+  Lay::Layout::LayoutUnitInfo unit;
+  unit.CreateMemberTable();
+  Lay::Layout::LayoutInstanceObject object;
+  unit.RegisterMember(5, &object);
+  Actor::BindLayoutActors(scheduler->GetActorContainer(), &unit);
+  EXPECT_EQ(memberActor->GetInstanceObject(), &object);
+  layScheduler->SetOwner(&object);
+  EXPECT_EQ(layScheduler->GetOwner(), &object);
+  EXPECT_EQ(unitActor->GetUnitInfo(), &unit);
+  EXPECT_EQ(object.GetListenerCount(), 1u);
+  EXPECT_EQ(unit.GetListenerCount(), 1u);
+  memberActor->Bind(nullptr);
+  unitActor->Bind(nullptr);
+  unit.DestroyMemberTable();
 }
 
 }  // namespace LaySchedulerManagerTests

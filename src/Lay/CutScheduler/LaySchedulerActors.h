@@ -1,0 +1,127 @@
+#pragma once
+
+// The actors through which layout schedule clips reach layout objects: a
+// member actor moves one instance object of the time line's unit, a unit
+// actor moves the unit (or a unit below it), a system actor stands for no
+// object. Unbound actors answer like the engine's default actor, except that
+// member and unit actors read position, rotation and scale as zero and
+// visibility as false.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "src/Cut/Scheduler/ActorContainer.h"
+#include "src/Cut/Scheduler/ActorFactory.h"
+#include "src/Cut/Scheduler/ScheduleActor.h"
+#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Library/ILayoutUnitInfo.h"
+
+namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor {
+
+namespace CutScheduler = Engine::Cut::Scheduler;
+namespace Layout = Parvel::Layout;
+
+inline constexpr const char* kUnitMemberActorName = "LayUnitMemberActor";
+inline constexpr const char* kUnitActorName = "LayUnitActor";
+inline constexpr const char* kSystemActorName = "LaySystemActor";
+// The member or unit identifier in a layout actor's record.
+inline constexpr std::size_t kMemberIndexOffset = 32;
+
+class LaySchedulerActorBase : public CutScheduler::BaseActorImpl<CutScheduler::BASE_ACTOR_DATA> {
+ public:
+  using BaseActorImpl::BaseActorImpl;
+  CutScheduler::SceneObject* GetSceneObject() const override { return nullptr; }
+  // The bound layout instance object (null when none).
+  virtual Layout::ILayoutInstanceObject* GetLayoutObject() const { return nullptr; }
+  virtual Layout::ILayoutInstanceObject* GetInstanceObject() const { return nullptr; }
+};
+
+class LaySchedulerUnitMemberActor : public LaySchedulerActorBase {
+ public:
+  using LaySchedulerActorBase::LaySchedulerActorBase;
+  ~LaySchedulerUnitMemberActor() override { Bind(nullptr); }
+  LaySchedulerUnitMemberActor(const LaySchedulerUnitMemberActor&) = delete;
+  LaySchedulerUnitMemberActor& operator=(const LaySchedulerUnitMemberActor&) = delete;
+
+  // The identifier of the instance object inside the unit.
+  std::uint32_t GetMemberIndex() const;
+  // Leaves the object bound before (removing its listener) and listens to `object`.
+  void Bind(Layout::ILayoutInstanceObject* object);
+  Layout::ILayoutInstanceObject* GetLayoutObject() const override { return object_; }
+  Layout::ILayoutInstanceObject* GetInstanceObject() const override { return object_; }
+
+  void SetPosition(const Math::Vector& position) override;
+  void MovePosition(const Math::Vector& offset) override;
+  void GetPosition(Math::Vector& out) const override;
+  void SetRotation(const Math::Vector& rotation) override;
+  void GetRotation(Math::Vector& out) const override;
+  void SetScale(const Math::Vector& scale) override;
+  void GetScale(Math::Vector& out) const override;
+  void SetVisible(bool visible) override;
+  bool IsVisible() const override;
+
+ private:
+  class Listener : public Layout::ILayoutInstanceObjectListener {
+   public:
+    explicit Listener(LaySchedulerUnitMemberActor* actor) : actor_(actor) {}
+    void OnInstanceObjectReleased(Layout::ILayoutInstanceObject* object) override;
+
+   private:
+    LaySchedulerUnitMemberActor* actor_;
+  };
+  Listener listener_{this};
+  Layout::ILayoutInstanceObject* object_ = nullptr;
+};
+
+class LaySchedulerUnitActor : public LaySchedulerActorBase {
+ public:
+  using LaySchedulerActorBase::LaySchedulerActorBase;
+  ~LaySchedulerUnitActor() override { Bind(nullptr); }
+  LaySchedulerUnitActor(const LaySchedulerUnitActor&) = delete;
+  LaySchedulerUnitActor& operator=(const LaySchedulerUnitActor&) = delete;
+
+  // The identifier of the unit inside the unit tree.
+  std::uint32_t GetMemberIndex() const;
+  // Registers with the unit info (so that its destruction unbinds the actor)
+  // and leaves the one bound before.
+  void Bind(Layout::ILayoutUnitInfo* unit);
+  Layout::ILayoutUnitInfo* GetUnitInfo() const { return unit_; }
+
+  void SetPosition(const Math::Vector& position) override;
+  void MovePosition(const Math::Vector& offset) override;
+  void GetPosition(Math::Vector& out) const override;
+  void SetRotation(const Math::Vector& rotation) override;
+  void GetRotation(Math::Vector& out) const override;
+  void SetScale(const Math::Vector& scale) override;
+  void GetScale(Math::Vector& out) const override;
+  void SetVisible(bool visible) override;
+  bool IsVisible() const override;
+
+ private:
+  class Listener : public Layout::ILayoutUnitInfoListener {
+   public:
+    explicit Listener(LaySchedulerUnitActor* actor) : actor_(actor) {}
+    void OnUnitInfoDestroyed(Layout::ILayoutUnitInfo* unit) override;
+
+   private:
+    LaySchedulerUnitActor* actor_;
+  };
+  Listener listener_{this};
+  Layout::ILayoutUnitInfo* unit_ = nullptr;
+};
+
+// Stands for no layout object: the engine's default answers.
+class LaySchedulerSystemActor : public LaySchedulerActorBase {
+ public:
+  using LaySchedulerActorBase::LaySchedulerActorBase;
+};
+
+// Files the three kinds, member, unit and system actor, in that order.
+void RegistLayActors(CutScheduler::ActorFactory& factory);
+
+// Binds every member and unit actor of `actors` to the objects of `unit`
+// with the actor's identifier; an identifier that finds nothing keeps the
+// earlier binding. Runs under the cut player's lock.
+void BindLayoutActors(const CutScheduler::ActorContainer* actors, Layout::ILayoutUnitInfo* unit);
+
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor

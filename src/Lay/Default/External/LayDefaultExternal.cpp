@@ -1,0 +1,103 @@
+#include "src/Lay/Default/External/LayDefaultExternal.h"
+
+#include "src/Lay/CutScheduler/LaySchedulerManager.h"
+#include "src/Lay/Default/External/LayDefaultDisplayManager.h"
+#include "src/Lay/Library/LayoutLibrary.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+
+namespace YORB::Ulka::Engine::Lay::Default::External {
+
+namespace {
+
+struct ManagerSlots {
+  PE::ILayDrawManager* draw = nullptr;
+  PE::ILaySchedulerManager* scheduler = nullptr;
+  PE::ILaySoundManager* sound = nullptr;
+  PE::ILayEffectManager* effect = nullptr;
+  PE::ILayPhysicsManager* physics = nullptr;
+};
+
+ManagerSlots& Slots() {
+  static ManagerSlots slots;
+  return slots;
+}
+
+template <class T>
+void Refill(T*& slot, T* (*make)()) {
+  T* made = make != nullptr ? make() : nullptr;
+  T* old = slot;
+  slot = made;
+  delete old;
+}
+
+template <class T>
+void Empty(T*& slot) {
+  T* old = slot;
+  slot = nullptr;
+  delete old;
+}
+
+}  // namespace
+
+LayExternalManagerMakers& DefaultExternalManagerMakers() {
+  static LayExternalManagerMakers makers = [] {
+    LayExternalManagerMakers defaults;
+    defaults.scheduler = &Cut::Scheduler::CreateDefaultLaySchedulerManager;
+    return defaults;
+  }();
+  return makers;
+}
+
+PE::ILaySchedulerManager* LayExternalManagerConnector::GetSchedulerManager() {
+  return Slots().scheduler;
+}
+PE::ILayEffectManager* LayExternalManagerConnector::GetEffectManager() {
+  return Slots().effect;
+}
+PE::ILaySoundManager* LayExternalManagerConnector::GetSoundManager() {
+  return Slots().sound;
+}
+PE::ILayPhysicsManager* LayExternalManagerConnector::GetPhysicsManager() {
+  return Slots().physics;
+}
+PE::ILayDrawManager* LayExternalManagerConnector::GetDrawManager() {
+  return Slots().draw;
+}
+
+bool InitializeLayDefaultExternal(void* argument) {
+  const bool result = Parvel::InitializeLayoutDefaults(argument);
+  const LayExternalManagerMakers& makers = DefaultExternalManagerMakers();
+  ManagerSlots& slots = Slots();
+  Refill(slots.draw, makers.draw);
+  Refill(slots.scheduler, makers.scheduler);
+  Refill(slots.sound, makers.sound);
+  Refill(slots.effect, makers.effect);
+  Refill(slots.physics, makers.physics);
+  if (PE::ILayExternalObjectManager* external = Parvel::API::GetLayExternalObjectManager()) {
+    PE::ILayExternalManagerConnector* connector =
+        new (LayExternalManagerConnector::kCategory) LayExternalManagerConnector();
+    external->SetConnector(connector, true);
+  }
+  return result;
+}
+
+bool FinalizeLayDefaultExternal(std::intptr_t argument) {
+  ManagerSlots& slots = Slots();
+  Empty(slots.physics);
+  Empty(slots.effect);
+  Empty(slots.sound);
+  Empty(slots.scheduler);
+  Empty(slots.draw);
+  Parvel::FinalizeLayoutDefaults(argument);
+  return true;
+}
+
+Parvel::API::LayoutService::Routines DefaultLayoutServiceRoutines() {
+  Parvel::API::LayoutService::Routines routines;
+  routines.init = &InitializeLayDefaultExternal;
+  routines.final = &FinalizeLayDefaultExternal;
+  routines.makeDisplayManager = &Dw::CreateLayDefaultDisplayManager;
+  return routines;
+}
+
+}  // namespace YORB::Ulka::Engine::Lay::Default::External

@@ -1,0 +1,62 @@
+#pragma once
+
+// The engine's default external set: five process-wide manager slots (draw,
+// scheduler, sound, effect, physics), the connector that reads them for the
+// external object manager, and the set-up and tear-down routines the
+// framework hands to the layout system.
+//
+// Each manager's default class is made by the maker filed for it; a manager
+// whose module is not linked (or a maker answering null) leaves its slot
+// null, which every caller of the connector accepts.
+
+#include <cstdint>
+
+#include "src/Lay/Parvel/ILayExternalObjectManager.h"
+#include "src/Lay/Parvel/LayoutService.h"
+#include "src/Memory/LayoutMemoryObject.h"
+
+namespace YORB::Ulka::Engine::Lay::Default::External {
+
+namespace PE = Parvel::External;
+
+// Makers of the five default managers, each allocating under its own tag.
+struct LayExternalManagerMakers {
+  PE::ILayDrawManager* (*draw)() = nullptr;
+  PE::ILaySchedulerManager* (*scheduler)() = nullptr;
+  PE::ILaySoundManager* (*sound)() = nullptr;
+  PE::ILayEffectManager* (*effect)() = nullptr;
+  PE::ILayPhysicsManager* (*physics)() = nullptr;
+};
+
+// The makers the next set-up uses; the scheduler manager's is filed, the
+// other managers' modules file theirs when they exist.
+LayExternalManagerMakers& DefaultExternalManagerMakers();
+
+// Reads the five slots every time it is asked.
+class LayExternalManagerConnector : public Parvel::LayoutMemoryObject,
+                                    public PE::ILayExternalManagerConnector {
+ public:
+  static constexpr const char* kCategory = "Ulka.Engine.Lay.Extrn";
+  PE::ILaySchedulerManager* GetSchedulerManager() override;
+  PE::ILayEffectManager* GetEffectManager() override;
+  PE::ILaySoundManager* GetSoundManager() override;
+  PE::ILayPhysicsManager* GetPhysicsManager() override;
+  PE::ILayDrawManager* GetDrawManager() override;
+};
+
+// Base set-up with `argument`, then the five managers (draw, scheduler,
+// sound, effect, physics; a second set-up replaces each, the old one
+// destroyed after the new one is made) and the connector, owned by the
+// external object manager. Answers what the base set-up answered.
+bool InitializeLayDefaultExternal(void* argument);
+// Destroys the managers (physics, effect, sound, scheduler, draw), then runs
+// the base tear-down (external object manager and its connector, world,
+// display manager, factory, layout memory). Answers true.
+bool FinalizeLayDefaultExternal(std::intptr_t argument);
+
+// The framework's layout service routines of the default set: this set-up and
+// tear-down, and the engine's display manager (one null frame). The drawable
+// factory step is the model drawables' and stays empty until they are filed.
+Parvel::API::LayoutService::Routines DefaultLayoutServiceRoutines();
+
+}  // namespace YORB::Ulka::Engine::Lay::Default::External

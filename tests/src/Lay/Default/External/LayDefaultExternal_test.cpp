@@ -1,0 +1,144 @@
+#include "src/Lay/Default/External/LayDefaultExternal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/Lay/CutScheduler/LaySchedulerManager.h"
+#include "src/Lay/Default/External/LayDefaultDisplayManager.h"
+#include "src/Lay/Parvel/ILayoutDisplayManager.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+
+namespace {
+
+namespace X = YORB::Ulka::Engine::Lay::Default::External;
+namespace E = YORB::Ulka::Engine::Lay::Parvel::External;
+namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
+
+std::vector<std::string>& Log() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+// Logs "<name>+<n>" when made and "<name>-<n>" when destroyed (n counts the makes).
+template <class Manager>
+class LoggedManager : public Manager {
+ public:
+  explicit LoggedManager(std::string name) : name_(std::move(name)) { Log().push_back(name_ + "+"); }
+  ~LoggedManager() override { Log().push_back(name_ + "-"); }
+  void Cleanup() override { Log().push_back(name_ + ".cleanup"); }
+
+ private:
+  std::string name_;
+};
+
+template <class Manager>
+Manager* Make(const char* base) {
+  static int made = 0;
+  return new LoggedManager<Manager>(std::string(base) + std::to_string(++made));
+}
+
+E::ILayDrawManager* MakeDraw() {
+  return Make<E::ILayDrawManager>("draw");
+}
+E::ILaySchedulerManager* MakeScheduler() {
+  return Make<E::ILaySchedulerManager>("scheduler");
+}
+E::ILaySoundManager* MakeSound() {
+  return Make<E::ILaySoundManager>("sound");
+}
+E::ILayEffectManager* MakeEffect() {
+  return Make<E::ILayEffectManager>("effect");
+}
+E::ILayPhysicsManager* MakePhysics() {
+  return Make<E::ILayPhysicsManager>("physics");
+}
+
+class DefaultExternalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = X::DefaultExternalManagerMakers();
+    Log().clear();
+  }
+  void TearDown() override { X::DefaultExternalManagerMakers() = saved_; }
+
+ private:
+  X::LayExternalManagerMakers saved_;
+};
+
+TEST_F(DefaultExternalTest, SetUpFillsTheSlotsInOrderAndTearDownEmptiesThemInReverse) {
+  X::DefaultExternalManagerMakers() = {MakeDraw, MakeScheduler, MakeSound, MakeEffect, MakePhysics};
+  ASSERT_EQ(API::CreateLayoutSystem(X::InitializeLayDefaultExternal, nullptr), 0);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"draw1+", "scheduler1+", "sound1+", "effect1+", "physics1+"}));
+  E::ILayExternalObjectManager* external = API::GetLayExternalObjectManager();
+  ASSERT_NE(external, nullptr);
+  ASSERT_NE(dynamic_cast<X::LayExternalManagerConnector*>(external->GetConnector()), nullptr);
+  EXPECT_NE(external->GetDrawManager(), nullptr);
+  EXPECT_NE(external->GetPhysicsManager(), nullptr);
+  Log().clear();
+  external->ReleaseAll();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"scheduler1.cleanup", "effect1.cleanup", "sound1.cleanup",
+                                             "physics1.cleanup", "draw1.cleanup"}));
+
+  // A second set-up makes each new manager before the old one goes.
+  Log().clear();
+  ASSERT_TRUE(X::InitializeLayDefaultExternal(nullptr));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"draw2+", "draw1-", "scheduler2+", "scheduler1-", "sound2+",
+                                             "sound1-", "effect2+", "effect1-", "physics2+", "physics1-"}));
+  Log().clear();
+  API::GetLayExternalObjectManager()->ReleaseAll();
+  EXPECT_EQ(Log().front(), "scheduler2.cleanup");
+
+  Log().clear();
+  EXPECT_EQ(API::DestroyLayoutSystem(X::FinalizeLayDefaultExternal), 0);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"physics2-", "effect2-", "sound2-", "scheduler2-", "draw2-"}));
+  EXPECT_EQ(API::GetLayExternalObjectManager(), nullptr);
+  EXPECT_EQ(API::GetLayoutDisplayManager(), nullptr);
+  EXPECT_EQ(API::GetLayoutWorld(), nullptr);
+}
+
+TEST_F(DefaultExternalTest, ManagersNotMadeLeaveTheConnectorAnsweringNull) {
+  X::DefaultExternalManagerMakers() = {};
+  X::DefaultExternalManagerMakers().sound = [] { return static_cast<E::ILaySoundManager*>(nullptr); };
+  ASSERT_EQ(API::CreateLayoutSystem(X::InitializeLayDefaultExternal, nullptr), 0);
+  X::LayExternalManagerConnector connector;
+  EXPECT_EQ(connector.GetSchedulerManager(), nullptr);
+  EXPECT_EQ(connector.GetEffectManager(), nullptr);
+  EXPECT_EQ(connector.GetSoundManager(), nullptr);
+  EXPECT_EQ(connector.GetPhysicsManager(), nullptr);
+  EXPECT_EQ(connector.GetDrawManager(), nullptr);
+  ASSERT_NE(API::GetLayExternalObjectManager(), nullptr);
+  API::GetLayExternalObjectManager()->ReleaseAll();
+  EXPECT_EQ(API::DestroyLayoutSystem(X::FinalizeLayDefaultExternal), 0);
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(DefaultExternalTest, TheLayoutServiceRunsTheDefaultSetUpAndDisplayManager) {
+  X::DefaultExternalManagerMakers() = {MakeDraw, nullptr, nullptr, nullptr, nullptr};
+  API::LayoutService service(X::DefaultLayoutServiceRoutines());
+  service.CreateSystem(nullptr, 0);
+  EXPECT_EQ(service.GetCreateResult(), 0);
+  service.CreateDisplayManager();
+  auto* display = dynamic_cast<X::Dw::LayDefaultDisplayManager*>(API::GetLayoutDisplayManager());
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->GetRenderFrameCount(), 1u);
+  EXPECT_NE(API::GetLayExternalObjectManager()->GetDrawManager(), nullptr);
+  service.Finalize();
+  service.DestroySystem();
+  EXPECT_EQ(service.GetDestroyResult(), 0);
+  EXPECT_EQ(API::GetLayoutDisplayManager(), nullptr);
+  EXPECT_EQ(Log().back().substr(0, 4), "draw");
+  EXPECT_EQ(Log().back().back(), '-');
+}
+
+TEST(DefaultExternal, TheDefaultSetHoldsTheLayoutSchedulerManager) {
+  ASSERT_EQ(API::CreateLayoutSystem(X::InitializeLayDefaultExternal, nullptr), 0);
+  auto* scheduler = dynamic_cast<X::Cut::Scheduler::LaySchedulerManager*>(
+      API::GetLayExternalObjectManager()->GetSchedulerManager());
+  ASSERT_NE(scheduler, nullptr);
+  EXPECT_NE(scheduler->GetClipFactory()->Find("IfClip"), nullptr);
+  EXPECT_EQ(API::DestroyLayoutSystem(X::FinalizeLayDefaultExternal), 0);
+}
+
+}  // namespace
