@@ -16,7 +16,7 @@
 #include "src/Dw/Stereo.h"
 #include "src/Dw/ThreadedRenderDevice.h"
 #include "src/Fw/Services/VekManager.h"
-#include "src/Lay/Library/LayoutLibrary.h"
+#include "src/Lay/Default/External/LayDefaultExternal.h"
 #include "src/Lay/Parvel/LayoutService.h"
 #include "src/Media/MediaPlayer.h"
 #include "src/Media/UlkaMedia.h"
@@ -73,10 +73,8 @@ SceneThreadImpl::SceneThreadImpl(Misc::SystemConfig& config, const Misc::WindowR
   // The framework makes its graphics manager (and with it the display for
   // the start options' window) and its draw manager through this factory.
   namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
-  LayApi::LayoutService::Routines layoutRoutines;
-  layoutRoutines.init = &YORB::Ulka::Engine::Lay::Parvel::InitializeLayoutDefaults;
-  layoutRoutines.final = &YORB::Ulka::Engine::Lay::Parvel::FinalizeLayoutDefaults;
-  layout_ = std::make_unique<LayApi::LayoutService>(std::move(layoutRoutines));
+  layout_ = std::make_unique<LayApi::LayoutService>(
+      YORB::Ulka::Engine::Lay::Default::External::DefaultLayoutServiceRoutines());
   YORB::Ulka::Engine::Fw::Framework::FrameworkModules modules = GetModules();
   modules.managers = &managers_;
   modules.sound = &soundSystem_;
