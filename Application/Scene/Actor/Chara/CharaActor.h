@@ -29,6 +29,7 @@
 #include "Application/Scene/Actor/Chara/CharaFaceOverlay.h"
 #include "Application/Scene/Actor/Chara/CharaFlagControllers.h"
 #include "Application/Scene/Actor/Chara/CharaFootController.h"
+#include "Application/Scene/Actor/Chara/CharaGround.h"
 #include "Application/Scene/Actor/Chara/CharaHierarchyController.h"
 #include "Application/Scene/Actor/Chara/CharaLookAtController.h"
 #include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
@@ -204,7 +205,10 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   void MovePosition(const Vector& position);
   void MoveOnGround(const Vector& position);
   void SetOnGround(const Vector& position);
-  bool GroundTest(const Vector& position, Vector& hit);
+  bool GroundTest(const Vector& position, CharaGroundHit& hit);
+  // The character controller's ground access; null: no ground collision.
+  void SetGround(CharaGround* ground) { ground_ = ground; }
+  CharaGround* GetGround() const { return ground_; }
   // The y component of the rotation (radians).
   float GetHeading() const;
   void SetHeading(float heading);
@@ -465,6 +469,7 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   float analogWalkDelay_ = 0.0f;
   std::array<std::int32_t, kHitPointCount> hitPoints_{};
   float probeRange_ = 0.0f;
+  CharaGround* ground_ = nullptr;
   CharaPhysicsSwitchTable physicsSwitches_{this};
   JointLimitStack jointLimits_{this};
   FootLoopStack footLoops_{this};

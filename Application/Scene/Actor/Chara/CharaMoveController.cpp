@@ -276,7 +276,11 @@ void CharaMoveController::StepTurn(float step) {
 
 void CharaMoveController::ApplyToActor() {
   TraceCharaCall(owner_, "Move.ApplyToActor");
-  owner_->PlaceAt(position_);
+  if (IsFocus()) {
+    owner_->MoveOnGround(position_);
+  } else {
+    owner_->SetOnGround(position_);
+  }
   owner_->SetHeading(Heading24::ToRadians(heading_));
 }
 

@@ -204,12 +204,35 @@ TEST(CharaMovePath, ArrivalTests) {
   EXPECT_NEAR(path.GetCurrentPoint().x, 4.0f, 1e-5);
 }
 
-// A non-player character that may always move.
+// Ground at one height; it keeps the rays it is asked for.
+class FlatGround : public Chara::CharaGround {
+ public:
+  bool CanProbe(const Vector&) const override { return canProbe; }
+  bool CastRay(const Vector& origin, const Vector& direction, float length,
+               Chara::CharaGroundHit& hit) override {
+    rays.push_back({origin, direction, length});
+    if (!present || origin.y - length > height || origin.y < height) return false;
+    hit.position = {origin.x, height, origin.z, 1.0f};
+    return true;
+  }
+  struct Ray {
+    Vector origin, direction;
+    float length;
+  };
+  float height = 0.0f;
+  bool present = true;
+  bool canProbe = true;
+  std::vector<Ray> rays;
+};
+
+// A non-player character on flat ground that may always move.
 struct Walker : Harness {
   Walker() : Harness(CharaTest::kId, "npc") {
+    chara->SetGround(&ground);
     SetUp();
     chara->GetMove().GetCallbacks().mayMove = [](bool& may) { may = true; };
   }
+  FlatGround ground;
 };
 
 TEST(CharaMovePath, AWalkGoesThroughEveryStateAndEndsOnTheLastPoint) {
@@ -239,6 +262,90 @@ TEST(CharaMovePath, AWalkGoesThroughEveryStateAndEndsOnTheLastPoint) {
   EXPECT_FLOAT_EQ(p.z, 0.0f);
   EXPECT_EQ(move.GetMoveState(), CharaMoveController::kStanding);
   EXPECT_EQ(move.GetCurrentMoveIndex(), 0);
+}
+
+TEST(CharaPlacement, WithoutGroundCollisionTheCharacterStaysWhereItIsPut) {
+  Harness h(CharaTest::kId, "npc");
+  h.chara->SetPosition({1, 2, 3, 1});
+  h.chara->MoveOnGround({5, 5, 5, 1});
+  h.chara->SetOnGround({6, 6, 6, 1});
+  h.chara->MovePosition({7, 7, 7, 1});
+  Vector p{};
+  h.chara->GetPosition(p);
+  EXPECT_EQ(p.x, 1.0f);
+  EXPECT_EQ(p.y, 2.0f);
+  EXPECT_FALSE(h.chara->GetStateBit(Chara::CharaActor::kOnGround));
+}
+
+TEST(CharaPlacement, ProbeRangesBelowTheFeet) {
+  struct Case {
+    const char* name;
+    bool focus;
+    float range;
+    float length;
+  };
+  const Case cases[] = {
+      {"player", true, 0.0f, 7.0f}, {"other", false, 0.0f, 12.0f}, {"set range", false, 3.0f, 5.0f}};
+  for (const Case& c : cases) {
+    Walker w;
+    if (c.focus) w.Focus();
+    w.ground.rays.clear();
+    w.chara->SetProbeRangeAndSnap(c.range);
+    ASSERT_EQ(w.ground.rays.size(), 1u) << c.name;
+    EXPECT_EQ(w.ground.rays[0].length, c.length) << c.name;
+    EXPECT_EQ(w.ground.rays[0].direction.y, -1.0f) << c.name;
+    Vector p{};
+    w.chara->GetPosition(p);
+    EXPECT_EQ(w.ground.rays[0].origin.y, p.y + 2.0f) << c.name;
+  }
+}
+
+TEST(CharaPlacement, GroundHeights) {
+  Walker w;
+  Chara::CharaActor& c = *w.chara;
+  Vector p{};
+  // Other characters take the hit height.
+  w.ground.height = -1.0f;
+  c.SetOnGround({1, 0, 1, 1});
+  c.GetPosition(p);
+  EXPECT_EQ(p.y, -1.0f);
+  EXPECT_TRUE(c.GetStateBit(Chara::CharaActor::kOnGround));
+  // Moving on ground that rises under a grounded character keeps its height.
+  w.ground.height = -0.5f;
+  c.MoveOnGround({2, 0, 1, 1});
+  c.GetPosition(p);
+  EXPECT_EQ(p.x, 2.0f);
+  EXPECT_EQ(p.y, -1.0f);
+  // Ground below is followed down.
+  w.ground.height = -3.0f;
+  c.MoveOnGround({3, -1, 1, 1});
+  c.GetPosition(p);
+  EXPECT_EQ(p.y, -3.0f);
+  // No ground: the height stays and the character is no longer grounded.
+  w.ground.present = false;
+  c.MoveOnGround({4, 0, 1, 1});
+  c.GetPosition(p);
+  EXPECT_EQ(p.x, 4.0f);
+  EXPECT_EQ(p.y, -3.0f);
+  EXPECT_FALSE(c.GetStateBit(Chara::CharaActor::kOnGround));
+  // After a miss the next hit is taken even when it is higher.
+  w.ground.present = true;
+  w.ground.height = -2.5f;
+  c.MoveOnGround({4, -3, 1, 1});
+  c.GetPosition(p);
+  EXPECT_EQ(p.y, -2.5f);
+  // Outside a map region nothing is probed.
+  w.ground.canProbe = false;
+  w.ground.rays.clear();
+  c.SetOnGround({5, 0, 1, 1});
+  EXPECT_TRUE(w.ground.rays.empty());
+  EXPECT_FALSE(c.GetStateBit(Chara::CharaActor::kOnGround));
+  // MovePosition keeps the current height.
+  c.MovePosition({6, 9, 2, 1});
+  c.GetPosition(p);
+  EXPECT_EQ(p.x, 6.0f);
+  EXPECT_EQ(p.y, -2.5f);
+  EXPECT_EQ(p.z, 2.0f);
 }
 
 TEST(Heading24, RadiansBecomeTurnFractions) {
