@@ -206,6 +206,9 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   void MoveOnGround(const Vector& position);
   void SetOnGround(const Vector& position);
   bool GroundTest(const Vector& position, CharaGroundHit& hit);
+  // An action ended or was refused: the deferred status changes up to its
+  // ticket are applied and the element gets event 63.
+  void ReportActionFinished(const CharaActionRequest& request);
   // The character controller's ground access; null: no ground collision.
   void SetGround(CharaGround* ground) { ground_ = ground; }
   CharaGround* GetGround() const { return ground_; }

@@ -61,9 +61,9 @@ std::vector<CommandCase> Cases() {
          c.GetPosition(p);
          return p.x == 1.0f && p.z == 3.0f && p.w == 1.0f && c.GetPhysics().GetSettleCount() == 7;
        }});
-  cases.push_back({"preload action", C::kPreloadAction, Bytes().Zeros(416), "Action.Preload", {}});
+  cases.push_back({"preload action", C::kPreloadAction, Bytes().Zeros(416), "Action.QueuePreload", {}});
   cases.push_back({"play action", C::kPlayAction,
-                   Bytes().Put(std::uint32_t{9}).Put(std::uint32_t{5}).Zeros(408), "Action.Request",
+                   Bytes().Put(std::uint32_t{9}).Put(std::uint32_t{5}).Zeros(408), "Action.QueueAction",
                    [](CharaActor& c) { return c.GetActions().GetLastRequest().GetChannel() == 5; }});
   cases.push_back(
       {"appearance", C::kAppearance, Bytes().Put(std::uint32_t{7}).Zeros(112), nullptr, [](CharaActor& c) {
