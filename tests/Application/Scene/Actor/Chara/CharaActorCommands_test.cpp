@@ -140,8 +140,9 @@ std::vector<CommandCase> Cases() {
                    [](CharaActor& c) { return !c.IsCollisionEnabled(); }});
   cases.push_back({"probe range", C::kProbeRange, Bytes().Put(2.5f), nullptr,
                    [](CharaActor& c) { return c.GetProbeRange() == 2.5f; }});
-  cases.push_back({"visible", C::kVisible, Bytes().Put(std::uint8_t{1}), nullptr, [](CharaActor& c) {
-                     return (c.GetVisible().GetFlags() >> CharaVisibleController::kVisibleBit & 1u) != 0;
+  // A character is constructed visible: the command hides it.
+  cases.push_back({"visible", C::kVisible, Bytes().Put(std::uint8_t{0}), nullptr, [](CharaActor& c) {
+                     return (c.GetVisible().GetFlags() >> CharaVisibleController::kVisibleBit & 1u) == 0;
                    }});
   cases.push_back({"name plate", C::kNamePlate, Bytes().Put(std::uint8_t{3}), nullptr,
                    [](CharaActor& c) { return c.GetNamePlate().GetFlags() == 1u; }});
