@@ -22,6 +22,13 @@ float PathDistance(const CharaMovePath::Vector& a, const CharaMovePath::Vector& 
 
 }  // namespace
 
+float CharaMovePath::SpeedForDuration(const std::vector<Vector>& points, float frames) {
+  if (!(frames > 0.0f)) return 0.0f;
+  float length = 0.0f;
+  for (std::size_t i = 1; i < points.size(); ++i) length += PathDistance(points[i - 1], points[i]);
+  return length * kPathFramesPerSecond / frames;
+}
+
 void CharaMovePath::Clear() {
   TraceCharaCall(owner_, "MovePath.Clear");
   state_ = kNoPath;

@@ -50,6 +50,10 @@ class CharaMovePath {
   // (or without a positive speed) has no direction to walk in: the path is
   // cleared and false answered.
   bool Start(const CharaMovePathRequest& request);
+  // The speed (units per second) that walks the polyline `points` in
+  // `frames`: the auto-move clip gives a duration where Start takes a speed.
+  // 0 for no length or no frames (Start then refuses the path).
+  static float SpeedForDuration(const std::vector<Vector>& points, float frames);
   void Clear();
   void SetArrival(float distance);
   // Advances the path by `step` frame units from the character's `position`.

@@ -115,6 +115,19 @@ TEST(CharaMovePath, TwoPointsGiveTwoKeysAtTheirTravelTimes) {
   EXPECT_FLOAT_EQ(path.GetDirection().z, 1.0f);
 }
 
+TEST(CharaMovePath, ADurationBecomesTheSpeedThatWalksTheRouteInIt) {
+  const std::vector<Vector> route = {{0, 0, 0, 1}, {3, 0, 4, 1}, {3, 0, 10, 1}};
+  // 11 units in 66 frames: 5 units per second.
+  EXPECT_FLOAT_EQ(CharaMovePath::SpeedForDuration(route, 66.0f), 5.0f);
+  EXPECT_EQ(CharaMovePath::SpeedForDuration(route, 0.0f), 0.0f);
+  Harness h(CharaTest::kId, "npc");
+  CharaMovePathRequest request;
+  request.points = {route[0], route[1]};
+  request.speed = CharaMovePath::SpeedForDuration(request.points, 12.0f);
+  ASSERT_TRUE(h.chara->GetMovePath().Start(request));
+  EXPECT_FLOAT_EQ(h.chara->GetMovePath().GetTotalTime(), 12.0f);
+}
+
 TEST(CharaMovePath, ThreePointsAreResampledAlongTheArcLength) {
   Harness h(CharaTest::kId, "npc");
   CharaMovePath& path = h.chara->GetMovePath();
