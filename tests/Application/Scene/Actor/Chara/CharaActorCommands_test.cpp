@@ -146,14 +146,16 @@ std::vector<CommandCase> Cases() {
                    }});
   cases.push_back({"name plate", C::kNamePlate, Bytes().Put(std::uint8_t{3}), nullptr,
                    [](CharaActor& c) { return c.GetNamePlate().GetFlags() == 1u; }});
-  cases.push_back({"colour distance rule", C::kColorDistanceRule, Bytes().Put(std::uint8_t{1}),
-                   "Color.SetOption", [](CharaActor& c) { return c.GetColor().GetOptions() == 1u << 0; }});
-  cases.push_back({"colour fade-in", C::kColorFadeIn, Bytes().Put(std::uint8_t{1}), "Color.SetOption",
-                   [](CharaActor& c) { return c.GetColor().GetOptions() == 1u << 1; }});
-  cases.push_back({"colour hide fade", C::kColorHideFade, Bytes().Put(std::uint8_t{1}), "Color.SetOption",
-                   [](CharaActor& c) { return c.GetColor().GetOptions() == 1u << 2; }});
-  cases.push_back({"colour pulse option", C::kColorPulse, Bytes().Put(std::uint8_t{1}), "Color.SetOption",
-                   [](CharaActor& c) { return c.GetColor().GetOptions() == 1u << 5; }});
+  // Every colour option is on at construction: the commands clear them.
+  cases.push_back({"colour distance rule", C::kColorDistanceRule, Bytes().Put(std::uint8_t{0}),
+                   "Color.SetOption",
+                   [](CharaActor& c) { return c.GetColor().GetOptions() == (0x3Fu & ~(1u << 0)); }});
+  cases.push_back({"colour fade-in", C::kColorFadeIn, Bytes().Put(std::uint8_t{0}), "Color.SetOption",
+                   [](CharaActor& c) { return c.GetColor().GetOptions() == (0x3Fu & ~(1u << 1)); }});
+  cases.push_back({"colour hide fade", C::kColorHideFade, Bytes().Put(std::uint8_t{0}), "Color.SetOption",
+                   [](CharaActor& c) { return c.GetColor().GetOptions() == (0x3Fu & ~(1u << 2)); }});
+  cases.push_back({"colour pulse option", C::kColorPulse, Bytes().Put(std::uint8_t{0}), "Color.SetOption",
+                   [](CharaActor& c) { return c.GetColor().GetOptions() == (0x3Fu & ~(1u << 5)); }});
   cases.push_back({"occlusion query", C::kOcclusionQuery, Bytes().Put(std::uint8_t{1}), nullptr,
                    [](CharaActor& c) { return c.GetOcclusion().GetFlags() == 1u; }});
   cases.push_back({"reset", C::kReset, {}, "Action.Reset", {}});
