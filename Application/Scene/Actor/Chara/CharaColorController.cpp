@@ -30,8 +30,9 @@ const CharaColorController* CharaColorController::GetShadeTokenHolder() {
   return g_shadeToken;
 }
 
+// The character is still being built: the state is reset without a trace.
 CharaColorController::CharaColorController(CharaActor* owner) : owner_(owner) {
-  Reset();
+  ResetState();
   for (Fade& fade : fades_) fade = Fade{};
 }
 
@@ -41,6 +42,10 @@ CharaColorController::~CharaColorController() {
 
 void CharaColorController::Reset() {
   TraceCharaCall(owner_, "Color.Reset");
+  ResetState();
+}
+
+void CharaColorController::ResetState() {
   pulsing_ = false;
   hidden_ = true;
   pulsePhase_ = 0.0f;

@@ -84,6 +84,7 @@ class CharaColorController {
     std::array<float, 4> step{};
   };
 
+  void ResetState();
   void ApplyChannelFade(std::int32_t fade, const Vector& start, const Vector& target, std::uint32_t mask,
                         std::int32_t frames);
   void StepFades(float delta);
