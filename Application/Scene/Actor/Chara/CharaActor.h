@@ -341,6 +341,9 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   void SetMainStatusKind(std::uint32_t kind) { mainStatusKind_ = kind; }
   std::uint8_t GetMoveFreeze() const { return moveFreeze_; }
   float GetAnalogWalkDelay() const { return analogWalkDelay_; }
+  // Requests the move index of an analog input magnitude: 0 at rest, 2 at
+  // full tilt, 1 in between once the walk delay has run 3 frames.
+  void ChooseAnalogMoveIndex(float magnitude, float delta);
   // The character controller tells the layout id of its ground probe 0 with
   // the map's region value and layout offset for it: a change sends events
   // 66 and 67. Region bytes A and B of the probe: a change sends 68 or 69.

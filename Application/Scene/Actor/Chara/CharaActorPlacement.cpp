@@ -13,6 +13,14 @@ constexpr float kFocusProbeLength = 5.0f;
 constexpr float kProbeLift = 2.0f;
 // The hover of the main status; statuses that hover come with it.
 constexpr float kHoverHeight = 0.0f;
+// Analog input magnitudes: at rest up to kAtRest, running from kFullTilt;
+// walking in between after kWalkDelay frames.
+constexpr float kAtRest = 0.01f;
+constexpr float kFullTilt = 0.99f;
+constexpr float kWalkDelay = 3.0f;
+constexpr std::int32_t kIndexStand = 0;
+constexpr std::int32_t kIndexWalk = 1;
+constexpr std::int32_t kIndexRun = 2;
 
 }  // namespace
 
@@ -57,6 +65,23 @@ bool CharaActor::GroundTest(const Vector& position, CharaGroundHit& hit) {
   if (length == 0.0f) length = IsFocusActor() ? kFocusProbeLength : kProbeLength;
   const Vector origin{position.x, position.y + kProbeLift, position.z, 1.0f};
   return ground_->CastRay(origin, {0.0f, -1.0f, 0.0f, 0.0f}, length + kProbeLift, hit);
+}
+
+void CharaActor::ChooseAnalogMoveIndex(float magnitude, float delta) {
+  // The battle stance's indices come with the main status controller.
+  std::int32_t index = kIndexStand;
+  if (magnitude <= kAtRest) {
+    analogWalkDelay_ = 0.0f;
+  } else if (magnitude >= kFullTilt) {
+    index = kIndexRun;
+    analogWalkDelay_ = 0.0f;
+  } else if (analogWalkDelay_ >= kWalkDelay) {
+    index = kIndexWalk;
+  } else {
+    analogWalkDelay_ += delta;
+    return;
+  }
+  if (index != move_.GetCurrentMoveIndex()) move_.RequestMove(index);
 }
 
 void CharaActor::SetProbeRangeAndSnap(float range) {

@@ -361,6 +361,25 @@ TEST(CharaPlacement, GroundHeights) {
   EXPECT_EQ(p.z, 2.0f);
 }
 
+TEST(CharaPlacement, AnAnalogHalfTiltWalksOnlyAfterTheWalkDelay) {
+  Walker w;
+  CharaMoveController& move = w.chara->GetMove();
+  std::vector<float> delays;
+  for (int frame = 0; frame < 5; ++frame) {
+    w.chara->ChooseAnalogMoveIndex(0.5f, 1.0f);
+    delays.push_back(w.chara->GetAnalogWalkDelay());
+    EXPECT_EQ(move.GetRequestedIndex(), frame < 3 ? 0 : 1) << frame;
+  }
+  EXPECT_EQ(delays, (std::vector<float>{1, 2, 3, 3, 3}));
+  // Full tilt runs at once and resets the delay; rest stands.
+  w.chara->ChooseAnalogMoveIndex(1.0f, 1.0f);
+  EXPECT_EQ(move.GetRequestedIndex(), 2);
+  EXPECT_EQ(w.chara->GetAnalogWalkDelay(), 0.0f);
+  move.Reevaluate();
+  w.chara->ChooseAnalogMoveIndex(0.0f, 1.0f);
+  EXPECT_EQ(move.GetRequestedIndex(), 0);
+}
+
 TEST(Heading24, RadiansBecomeTurnFractions) {
   const float pi = std::numbers::pi_v<float>;
   EXPECT_EQ(Heading24::FromRadians(-pi / 2), 0xC00000u);
