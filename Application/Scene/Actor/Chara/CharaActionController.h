@@ -1,10 +1,15 @@
 #pragma once
 
-// The action queues of a character, one per channel. Not built yet: the
-// requests are counted and the last one kept.
+// The action queues of a character: 23 channels of queued actions, started
+// in order, ticked while running, the oldest stopped when a channel holds
+// more than its limit, and released once their schedules have wound down.
 
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 
+#include "Application/Scene/Actor/Chara/CharaActionQue.h"
 #include "Application/Scene/Actor/Chara/CharaActionRequest.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
 
@@ -14,30 +19,43 @@ class CharaActor;
 
 class CharaActionController {
  public:
-  explicit CharaActionController(CharaActor* owner) : owner_(owner) {}
+  static constexpr std::uint32_t kChannelCount = 23;
+
+  explicit CharaActionController(CharaActor* owner);
   CharaActionController(const CharaActionController&) = delete;
   CharaActionController& operator=(const CharaActionController&) = delete;
+  ~CharaActionController();
 
   void Setup() { TraceCharaCall(owner_, "Action.Setup"); }
-  void Reset() { TraceCharaCall(owner_, "Action.Reset"); }
-  void Update() { TraceCharaCall(owner_, "Action.Update"); }
+  void Reset();
+  void Update();
   void Refresh() { TraceCharaCall(owner_, "Action.Refresh"); }
-  // Plays the action; false when it cannot be queued.
-  bool Request(const CharaActionRequest& request) {
-    TraceCharaCall(owner_, "Action.Request");
-    last_ = request;
-    ++requests_;
-    return true;
-  }
-  void Preload(const CharaActionRequest& request) {
-    TraceCharaCall(owner_, "Action.Preload");
-    last_ = request;
-  }
+
+  // Appends an action to the request's channel. A request naming no channel
+  // (beyond 22) is refused and reported finished at once, as is an action
+  // that cannot be built; false then.
+  bool QueueAction(const CharaActionRequest& request);
+  // Appends a preload; false for a channel beyond 22.
+  bool QueuePreload(const CharaActionRequest& request);
+
+  // What runs the actions (not owned); null: every action ends at once.
+  void SetRunner(CharaActionRunner* runner) { runner_ = runner; }
+
+  std::size_t GetEntryCount(std::uint32_t channel) const;
+  const CharaActionQueBase* GetEntry(std::uint32_t channel, std::size_t index) const;
   const CharaActionRequest& GetLastRequest() const { return last_; }
   std::uint32_t GetRequestCount() const { return requests_; }
 
  private:
+  using Channel = std::deque<std::unique_ptr<CharaActionQueBase>>;
+
+  void RestoreLimits();
+  void ClearChannels();
+
   CharaActor* owner_;
+  CharaActionRunner* runner_ = nullptr;
+  std::array<Channel, kChannelCount> channels_;
+  std::array<std::uint8_t, kChannelCount> limits_{};
   CharaActionRequest last_;
   std::uint32_t requests_ = 0;
 };

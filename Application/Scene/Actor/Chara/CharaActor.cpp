@@ -336,26 +336,6 @@ void CharaActor::PlaceAt(const Vector& position) {
   TalmereActor::SetPosition(position);
 }
 
-void CharaActor::MovePosition(const Vector& position) {
-  // Only a character with ground collision and an engine character
-  // controller moves this way; neither is built yet.
-  (void)position;
-}
-
-void CharaActor::MoveOnGround(const Vector& position) {
-  PlaceAt(position);
-}
-
-void CharaActor::SetOnGround(const Vector& position) {
-  PlaceAt(position);
-}
-
-bool CharaActor::GroundTest(const Vector& position, Vector& hit) {
-  hit = position;
-  SetStateBit(kOnGround, false);
-  return false;
-}
-
 float CharaActor::GetHeading() const {
   const ModelObject* model = GetModelObject();
   return model != nullptr ? model->GetRotation().y : 0.0f;
@@ -378,13 +358,6 @@ void CharaActor::SetScale(const Vector& scale) {
   if (dx * dx + dy * dy + dz * dz <= 0.0f) return;
   model->SetScale(scale);
   physics_.RaiseSettle(1);
-}
-
-void CharaActor::SetProbeRangeAndSnap(float range) {
-  probeRange_ = range;
-  Vector position{};
-  GetPosition(position);
-  SetOnGround(position);
 }
 
 std::int32_t CharaActor::GetDrawLayerIndex() const {

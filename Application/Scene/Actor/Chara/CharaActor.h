@@ -29,6 +29,7 @@
 #include "Application/Scene/Actor/Chara/CharaFaceOverlay.h"
 #include "Application/Scene/Actor/Chara/CharaFlagControllers.h"
 #include "Application/Scene/Actor/Chara/CharaFootController.h"
+#include "Application/Scene/Actor/Chara/CharaGround.h"
 #include "Application/Scene/Actor/Chara/CharaHierarchyController.h"
 #include "Application/Scene/Actor/Chara/CharaLookAtController.h"
 #include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
@@ -204,7 +205,13 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   void MovePosition(const Vector& position);
   void MoveOnGround(const Vector& position);
   void SetOnGround(const Vector& position);
-  bool GroundTest(const Vector& position, Vector& hit);
+  bool GroundTest(const Vector& position, CharaGroundHit& hit);
+  // An action ended or was refused: the deferred status changes up to its
+  // ticket are applied and the element gets event 63.
+  void ReportActionFinished(const CharaActionRequest& request);
+  // The character controller's ground access; null: no ground collision.
+  void SetGround(CharaGround* ground) { ground_ = ground; }
+  CharaGround* GetGround() const { return ground_; }
   // The y component of the rotation (radians).
   float GetHeading() const;
   void SetHeading(float heading);
@@ -334,6 +341,9 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   void SetMainStatusKind(std::uint32_t kind) { mainStatusKind_ = kind; }
   std::uint8_t GetMoveFreeze() const { return moveFreeze_; }
   float GetAnalogWalkDelay() const { return analogWalkDelay_; }
+  // Requests the move index of an analog input magnitude: 0 at rest, 2 at
+  // full tilt, 1 in between once the walk delay has run 3 frames.
+  void ChooseAnalogMoveIndex(float magnitude, float delta);
   // The character controller tells the layout id of its ground probe 0 with
   // the map's region value and layout offset for it: a change sends events
   // 66 and 67. Region bytes A and B of the probe: a change sends 68 or 69.
@@ -465,6 +475,7 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   float analogWalkDelay_ = 0.0f;
   std::array<std::int32_t, kHitPointCount> hitPoints_{};
   float probeRange_ = 0.0f;
+  CharaGround* ground_ = nullptr;
   CharaPhysicsSwitchTable physicsSwitches_{this};
   JointLimitStack jointLimits_{this};
   FootLoopStack footLoops_{this};

@@ -165,14 +165,22 @@ std::uint32_t CharaActor::OnSetPosition(const std::uint8_t* p, std::uint32_t) {
 std::uint32_t CharaActor::OnPreloadAction(const std::uint8_t* p, std::uint32_t size) {
   CharaActionRequest request;
   if (!request.Assign(p, size)) return 0;
-  actions_.Preload(request);
+  actions_.QueuePreload(request);
   return 1;
+}
+
+void CharaActor::ReportActionFinished(const CharaActionRequest& request) {
+  const std::uint32_t ticket = request.Word(0);
+  statusQueue_.ApplyUntil(ticket);
+  const std::uint32_t payload[3] = {ticket, request.GetChannel(), request.GetActionId()};
+  // The element waits for the end of its actions.
+  SendEvent(kEventActionEnded, payload, sizeof payload, EventDelivery::kMustArrive);
 }
 
 std::uint32_t CharaActor::OnPlayAction(const std::uint8_t* p, std::uint32_t size) {
   CharaActionRequest request;
   if (!request.Assign(p, size)) return 0;
-  return actions_.Request(request) ? 1 : 0;
+  return actions_.QueueAction(request) ? 1 : 0;
 }
 
 std::uint32_t CharaActor::Schedule(const std::uint8_t* p, std::uint32_t size, const char* name) {

@@ -204,7 +204,7 @@ void CharaActor::CheckRebuild() {
 }
 
 bool CharaActor::RequestOwnAction(std::uint32_t channel, std::uint32_t actionId) {
-  return actions_.Request(CharaActionRequest::MakeOwn(channel, GetId(), actionId));
+  return actions_.QueueAction(CharaActionRequest::MakeOwn(channel, GetId(), actionId));
 }
 
 void CharaActor::SendDeferredActions() {

@@ -72,6 +72,7 @@ struct CharaCommand {
     kEventBox = 58,
     kEventPosition = 59,
     kEventStanceChanged = 61,
+    kEventDrawn = 62,
     kEventActionEnded = 63,
     kEventActionLog = 64,
     kEventSubStatusKick = 65,

@@ -114,7 +114,7 @@ void KickSubStatusSchedule(CharaActor* chara, std::uint32_t a, std::uint32_t b) 
 }
 
 bool CallAction(CharaActor* chara, const CharaActionRequest& request) {
-  return chara != nullptr && chara->GetActions().Request(request);
+  return chara != nullptr && chara->GetActions().QueueAction(request);
 }
 
 void SelectAction(CharaActor* chara, const char* name, std::int32_t target, std::uint32_t a,
@@ -130,7 +130,7 @@ void SelectAction(CharaActor* chara, const char* name, std::int32_t target, std:
     const std::string digits =
         text.size() > kMagicPrefixLength ? text.substr(kMagicPrefixLength) : std::string();
     const auto number = static_cast<std::uint32_t>(std::strtoul(digits.c_str(), nullptr, 10));
-    chara->GetActions().Request(
+    chara->GetActions().QueueAction(
         CharaActionRequest::MakeOwn(right ? kMagicRightChannel : kMagicLeftChannel, chara->GetId(),
                                     MakeActionId(right ? kMagicRightKind : kMagicLeftKind, 0, number)));
   } else {

@@ -104,33 +104,54 @@ class CharaOcclusionController {
 
 class CharaVisibleController {
  public:
+  static constexpr std::uint32_t kDrawnBit = 0;
   static constexpr std::uint32_t kVisibleBit = 1;
   static constexpr std::uint32_t kVisibleABit = 2;
   static constexpr std::uint32_t kVisibleBBit = 3;
+  // Below this alpha a character is not drawn.
+  static constexpr float kMinAlpha = 0.01f;
 
-  explicit CharaVisibleController(CharaActor* owner) : owner_(owner) {}
+  explicit CharaVisibleController(CharaActor* owner) : owner_(owner) {
+    flags_ = SetFlagBit(SetFlagBit(SetFlagBit(flags_, kVisibleBit, true), kVisibleABit, true), kVisibleBBit,
+                        false);
+    ClearState();
+  }
   CharaVisibleController(const CharaVisibleController&) = delete;
   CharaVisibleController& operator=(const CharaVisibleController&) = delete;
 
-  void Setup() { TraceCharaCall(owner_, "Visible.Setup"); }
-  void Reset() { TraceCharaCall(owner_, "Visible.Reset"); }
-  // The result of the character's update.
-  bool Update() {
-    TraceCharaCall(owner_, "Visible.Update");
-    return true;
+  // The actor has stored the colour controller's alpha before.
+  void Setup();
+  void Reset() {
+    TraceCharaCall(owner_, "Visible.Reset");
+    ClearState();
   }
+  // Shows or hides the actor by the requests, the alpha and the occlusion
+  // result; a paired character tells its element (event 62) when its drawn
+  // state changes. Answers whether the character is drawn.
+  bool Update();
   void Refresh() { TraceCharaCall(owner_, "Visible.Refresh"); }
   void SetAlpha(float alpha) { alpha_ = alpha; }
   void SetOcclusionResult(std::int32_t result) { occlusion_ = result; }
-  void SetFlag(std::uint32_t bit, bool on) { flags_ = SetFlagBit(flags_, bit, on); }
+  // Stores one request bit; true when it changed.
+  bool SetFlag(std::uint32_t bit, bool on) {
+    const std::uint32_t before = flags_;
+    flags_ = SetFlagBit(flags_, bit, on);
+    return flags_ != before;
+  }
   std::uint32_t GetFlags() const { return flags_; }
   float GetAlpha() const { return alpha_; }
 
  private:
+  void ClearState() {
+    flags_ = SetFlagBit(flags_, kDrawnBit, false);
+    alpha_ = 0.0f;
+    occlusion_ = 0;
+  }
+
   CharaActor* owner_;
   std::uint32_t flags_ = 0;
-  float alpha_ = 1.0f;
-  std::int32_t occlusion_ = 1;
+  float alpha_ = 0.0f;
+  std::int32_t occlusion_ = 0;
 };
 
 class CharaShadowController {

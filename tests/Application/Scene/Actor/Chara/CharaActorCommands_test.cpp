@@ -61,9 +61,9 @@ std::vector<CommandCase> Cases() {
          c.GetPosition(p);
          return p.x == 1.0f && p.z == 3.0f && p.w == 1.0f && c.GetPhysics().GetSettleCount() == 7;
        }});
-  cases.push_back({"preload action", C::kPreloadAction, Bytes().Zeros(416), "Action.Preload", {}});
+  cases.push_back({"preload action", C::kPreloadAction, Bytes().Zeros(416), "Action.QueuePreload", {}});
   cases.push_back({"play action", C::kPlayAction,
-                   Bytes().Put(std::uint32_t{9}).Put(std::uint32_t{5}).Zeros(408), "Action.Request",
+                   Bytes().Put(std::uint32_t{9}).Put(std::uint32_t{5}).Zeros(408), "Action.QueueAction",
                    [](CharaActor& c) { return c.GetActions().GetLastRequest().GetChannel() == 5; }});
   cases.push_back(
       {"appearance", C::kAppearance, Bytes().Put(std::uint32_t{7}).Zeros(112), nullptr, [](CharaActor& c) {
@@ -140,19 +140,22 @@ std::vector<CommandCase> Cases() {
                    [](CharaActor& c) { return !c.IsCollisionEnabled(); }});
   cases.push_back({"probe range", C::kProbeRange, Bytes().Put(2.5f), nullptr,
                    [](CharaActor& c) { return c.GetProbeRange() == 2.5f; }});
-  cases.push_back({"visible", C::kVisible, Bytes().Put(std::uint8_t{1}), nullptr, [](CharaActor& c) {
-                     return (c.GetVisible().GetFlags() >> CharaVisibleController::kVisibleBit & 1u) != 0;
+  // A character is constructed visible: the command hides it.
+  cases.push_back({"visible", C::kVisible, Bytes().Put(std::uint8_t{0}), nullptr, [](CharaActor& c) {
+                     return (c.GetVisible().GetFlags() >> CharaVisibleController::kVisibleBit & 1u) == 0;
                    }});
   cases.push_back({"name plate", C::kNamePlate, Bytes().Put(std::uint8_t{3}), nullptr,
                    [](CharaActor& c) { return c.GetNamePlate().GetFlags() == 1u; }});
-  cases.push_back({"colour distance rule", C::kColorDistanceRule, Bytes().Put(std::uint8_t{1}),
-                   "Color.SetOption", [](CharaActor& c) { return c.GetColor().GetOptions() == 1u << 0; }});
-  cases.push_back({"colour fade-in", C::kColorFadeIn, Bytes().Put(std::uint8_t{1}), "Color.SetOption",
-                   [](CharaActor& c) { return c.GetColor().GetOptions() == 1u << 1; }});
-  cases.push_back({"colour hide fade", C::kColorHideFade, Bytes().Put(std::uint8_t{1}), "Color.SetOption",
-                   [](CharaActor& c) { return c.GetColor().GetOptions() == 1u << 2; }});
-  cases.push_back({"colour pulse option", C::kColorPulse, Bytes().Put(std::uint8_t{1}), "Color.SetOption",
-                   [](CharaActor& c) { return c.GetColor().GetOptions() == 1u << 5; }});
+  // Every colour option is on at construction: the commands clear them.
+  cases.push_back({"colour distance rule", C::kColorDistanceRule, Bytes().Put(std::uint8_t{0}),
+                   "Color.SetOption",
+                   [](CharaActor& c) { return c.GetColor().GetOptions() == (0x3Fu & ~(1u << 0)); }});
+  cases.push_back({"colour fade-in", C::kColorFadeIn, Bytes().Put(std::uint8_t{0}), "Color.SetOption",
+                   [](CharaActor& c) { return c.GetColor().GetOptions() == (0x3Fu & ~(1u << 1)); }});
+  cases.push_back({"colour hide fade", C::kColorHideFade, Bytes().Put(std::uint8_t{0}), "Color.SetOption",
+                   [](CharaActor& c) { return c.GetColor().GetOptions() == (0x3Fu & ~(1u << 2)); }});
+  cases.push_back({"colour pulse option", C::kColorPulse, Bytes().Put(std::uint8_t{0}), "Color.SetOption",
+                   [](CharaActor& c) { return c.GetColor().GetOptions() == (0x3Fu & ~(1u << 5)); }});
   cases.push_back({"occlusion query", C::kOcclusionQuery, Bytes().Put(std::uint8_t{1}), nullptr,
                    [](CharaActor& c) { return c.GetOcclusion().GetFlags() == 1u; }});
   cases.push_back({"reset", C::kReset, {}, "Action.Reset", {}});

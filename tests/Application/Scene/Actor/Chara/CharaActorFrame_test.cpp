@@ -183,7 +183,7 @@ TEST(CharaActorFrame, AStanceChangeSendsChannels3And4AndEvent61ThenStartsChannel
   EXPECT_TRUE(h.chara->GetSwitch3());
   EXPECT_EQ(h.chara->GetStanceKind(), CharaActor::kNoStance);
   EXPECT_EQ(h.chara->GetPendingChannel2(), CharaActor::kChannel2AfterStance);
-  EXPECT_EQ(h.trace.Count("Action.Request"), 2u);
+  EXPECT_EQ(h.trace.Count("Action.QueueAction"), 2u);
   // Channel 4 came last, with the kind plus 1000.
   EXPECT_EQ(h.chara->GetActions().GetLastRequest().GetChannel(), 4u);
   EXPECT_EQ(h.chara->GetActions().GetLastRequest().GetActionId(), (127u << 24) | 1219u);

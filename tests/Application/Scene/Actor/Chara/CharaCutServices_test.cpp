@@ -231,7 +231,8 @@ TEST(CharaCutServices, SetPositionHeadingAndSettle) {
   EXPECT_EQ(p.x, 3.0f);
   EXPECT_EQ(p.w, 1.0f);
   EXPECT_EQ(h.chara->GetPhysics().GetSettleCount(), 0);
-  EXPECT_EQ(h.trace.Count("MainStatus.Refresh"), 1u);
+  // The move controller refreshes the status before it places, then the cut service.
+  EXPECT_EQ(h.trace.Count("MainStatus.Refresh"), 2u);
   Chara::SetCutHeading(h.chara, Vector{0.0f, 0.75f, 0.0f, 0.0f}, true);
   EXPECT_FLOAT_EQ(h.chara->GetHeading(), 0.75f);
   EXPECT_EQ(h.chara->GetPhysics().GetSettleCount(), 7);

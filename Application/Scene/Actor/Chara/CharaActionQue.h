@@ -1,0 +1,117 @@
+#pragma once
+
+// Queued actions of a character: an action (run as a schedule by the action
+// visual) and a preload (keeps the action's resources loaded until reset).
+
+#include <cstdint>
+#include <memory>
+
+#include "Application/Scene/Actor/Chara/CharaActionRequest.h"
+
+namespace Application::Scene::Actor::Chara {
+
+class CharaActor;
+class CharaActionQue;
+
+// The running schedule of an action, as the queue sees it.
+class CharaActionSchedule {
+ public:
+  virtual ~CharaActionSchedule() = default;
+  virtual bool IsPlaying() const = 0;
+  virtual void Stop() = 0;
+  // The link value of the action queued behind, as the next-action hint.
+  virtual void SetNextActionHint(std::uint32_t link) = 0;
+};
+
+// How an action is loaded and run: the decision of the action visual. It
+// starts the action's schedule through the queue (`AttachSchedule`); without
+// a runner every action fails to start and ends at once.
+class CharaActionRunner {
+ public:
+  virtual ~CharaActionRunner() = default;
+  // False when the action could not be run.
+  virtual bool Run(CharaActionQue& queue) = 0;
+  virtual void Preload(const CharaActionRequest& request) = 0;
+};
+
+class CharaActionQueBase {
+ public:
+  enum State : std::int32_t { kQueued = 0, kRunning = 1, kStopRequested = 2, kStopping = 3 };
+  enum Kind : std::int32_t { kNone = 0, kAction = 1, kPreload = 2 };
+
+  CharaActionQueBase() = default;
+  CharaActionQueBase(const CharaActionQueBase&) = delete;
+  CharaActionQueBase& operator=(const CharaActionQueBase&) = delete;
+  virtual ~CharaActionQueBase() = default;
+
+  virtual void Start() = 0;
+  virtual void Tick() = 0;
+  virtual void Stop() = 0;
+  virtual bool CanRelease() { return true; }
+  virtual std::int32_t GetKind() const { return kNone; }
+  bool IsKind(std::int32_t kind) const { return GetKind() == kind; }
+  virtual std::uint32_t GetLinkValue() const { return 1; }
+
+  std::int32_t GetState() const { return state_; }
+  void SetState(std::int32_t state) { state_ = state; }
+
+ private:
+  std::int32_t state_ = kQueued;
+};
+
+class CharaActionQue : public CharaActionQueBase {
+ public:
+  CharaActionQue(CharaActor* owner, CharaActionRunner* runner, const CharaActionRequest& request)
+      : owner_(owner), runner_(runner), request_(request) {}
+  // Stops a held schedule and reports the action finished (event 63).
+  ~CharaActionQue() override;
+
+  void Start() override;
+  void Tick() override;
+  void Stop() override;
+  bool CanRelease() override;
+  std::int32_t GetKind() const override { return kAction; }
+  std::uint32_t GetLinkValue() const override;
+
+  // The runner hands over the schedule it started; null: the start failed
+  // and the action ends (state 2).
+  bool AttachSchedule(std::unique_ptr<CharaActionSchedule> schedule);
+  // The scheduler released the schedule.
+  void OnScheduleReleased();
+  CharaActionSchedule* GetSchedule() const { return schedule_.get(); }
+  const CharaActionRequest& GetRequest() const { return request_; }
+
+ private:
+  static constexpr std::uint32_t kAttempted = 1U << 0;
+  static constexpr std::uint32_t kCountDownShift = 1;
+  static constexpr std::uint32_t kCountDownMask = 3U << kCountDownShift;
+  static constexpr std::uint32_t kReleaseFrames = 3;
+
+  bool IsPlaying() const { return schedule_ != nullptr && schedule_->IsPlaying(); }
+
+  CharaActor* owner_;
+  CharaActionRunner* runner_;
+  CharaActionRequest request_;
+  std::uint32_t flags_ = 0;
+  std::unique_ptr<CharaActionSchedule> schedule_;
+};
+
+class CharaActionPreLoadQue : public CharaActionQueBase {
+ public:
+  CharaActionPreLoadQue(CharaActor* owner, CharaActionRunner* runner, const CharaActionRequest& request)
+      : owner_(owner), runner_(runner), request_(request) {}
+
+  void Start() override;
+  void Tick() override {}
+  void Stop() override {}
+  // Reports the action finished.
+  bool CanRelease() override;
+  std::int32_t GetKind() const override { return kPreload; }
+
+ private:
+  CharaActor* owner_;
+  CharaActionRunner* runner_;
+  CharaActionRequest request_;
+};
+
+}  // namespace Application::Scene::Actor::Chara
