@@ -69,9 +69,8 @@ TEST_F(SoundEngineCaptureTest, StartsWithMasteringVoiceAndMeterAndShutdownReleas
   XAudio2::IAudioCapture* capture = XAudio2::AsCapture(engine);
   ASSERT_NE(capture, nullptr);
 
-  // The master bus's voice: 8 inputs at the device rate, the meter as its
-  // only effect (no encoder is installed), enabled; the meter keeps the
-  // width, so all 8 channels reach the output.
+  // The master bus's voice: 8 inputs at the device rate, the surround
+  // encoder (effect 0, off) turning them into 6, then the meter (effect 1, on).
   auto* driver = static_cast<Sd::Driver::SoundDriver*>(Sd::GetSoundDriver());
   ASSERT_NE(driver, nullptr);
   Sd::Driver::XA2::MasterBusXA2* master = driver->GetBusContainer()->GetMasterBus();
@@ -84,22 +83,26 @@ TEST_F(SoundEngineCaptureTest, StartsWithMasteringVoiceAndMeterAndShutdownReleas
   EXPECT_EQ(details.InputChannels, 8u);
   EXPECT_EQ(details.InputSampleRate, 48000u);
   Platform::BOOL meterOn = 0;
-  voice->GetEffectState(0, &meterOn);
+  voice->GetEffectState(1, &meterOn);
   EXPECT_TRUE(meterOn);
+  EXPECT_FALSE(master->IsSurroundEncoderOn());
+  master->SetSurroundEncoder(true);
+  EXPECT_TRUE(master->IsSurroundEncoderOn());
+  master->SetSurroundEncoder(false);
   EXPECT_FALSE(master->IsSurroundEncoderOn());
   float peaks[6] = {};
   float rms[6] = {};
   XAudio2::XAUDIO2FX_VOLUMEMETER_LEVELS levels{peaks, rms, 6};
-  EXPECT_EQ(voice->GetEffectParameters(0, &levels, sizeof levels), Platform::S_OK);
-  EXPECT_EQ(voice->GetEffectParameters(1, &levels, sizeof levels), Platform::E_FAIL);
+  EXPECT_EQ(voice->GetEffectParameters(1, &levels, sizeof levels), Platform::S_OK);
+  EXPECT_EQ(voice->GetEffectParameters(0, &levels, sizeof levels), Platform::E_FAIL);
   ASSERT_NE(gHeldMeter, nullptr);
 
   // The engine runs: blocks mix (silence, nothing plays) and the bus reads
   // the meter on its update.
   ASSERT_EQ(capture->RenderBlocks(3), 3u);
-  EXPECT_EQ(capture->GetChannels(), 8u);
+  EXPECT_EQ(capture->GetChannels(), 6u);
   const std::vector<float> mixed = capture->TakeCaptured();
-  EXPECT_EQ(mixed.size(), 3u * 480u * 8u);
+  EXPECT_EQ(mixed.size(), 3u * 480u * 6u);
   EXPECT_EQ(std::count(mixed.begin(), mixed.end(), 0.0f), static_cast<std::ptrdiff_t>(mixed.size()));
   Sd::UpdateSoundSystem(16);
   EXPECT_EQ(master->GetPeakLevels()[0], 0.0f);
