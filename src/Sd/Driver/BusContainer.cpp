@@ -4,6 +4,7 @@
 
 #include "src/Sd/Driver/XA2/Bus.h"
 #include "src/Sd/Driver/XA2/MasterBusXA2.h"
+#include "src/Sd/Driver/XA2/ReverbXA2.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver {
 
@@ -28,8 +29,13 @@ BusContainer::BusContainer(const ConfigReader& config) {
   reverbCount_ = std::clamp(config.GetReverbCount(), 0, config.GetReverbEntryCount());
   reverbs_ = AllocateArray<XA2::IReverb>(reverbCount_);
   if (!reverbs_) reverbCount_ = 0;
-  for (std::int32_t i = 0; i < reverbCount_; ++i)
-    reverbs_[i] = new (kSoundDriverCategory) XA2::Reverb(i, *config.GetReverbEntry(i));
+  for (std::int32_t i = 0; i < reverbCount_; ++i) {
+    auto* reverb = new (kSoundDriverCategory) XA2::ReverbXA2(i, *config.GetReverbEntry(i));
+    if (reverb)
+      reverb->SetRefreshBuses([](void* container) { static_cast<BusContainer*>(container)->RefreshBuses(); },
+                              this);
+    reverbs_[i] = reverb;
+  }
   busCount_ = std::clamp(config.GetBusCount(), 0, ConfigReader::kMaxBusEntries);
   buses_ = AllocateArray<XA2::Bus>(busCount_);
   if (!buses_) busCount_ = 0;
@@ -40,7 +46,7 @@ BusContainer::BusContainer(const ConfigReader& config) {
 
 BusContainer::~BusContainer() {
   for (std::int32_t i = 0; i < reverbCount_; ++i) {
-    if (auto* reverb = static_cast<XA2::Reverb*>(reverbs_[i])) delete reverb;
+    if (auto* reverb = static_cast<XA2::ReverbXA2*>(reverbs_[i])) delete reverb;
   }
   for (std::int32_t i = 0; i < busCount_; ++i) delete buses_[i];
   SdFree(reverbs_);

@@ -67,43 +67,27 @@ class MasterBus : public Bus {
   std::int32_t busCount_ = 0;
 };
 
-// A reverb as its controller reaches it.
+// A reverb as its controller reaches it. The operations with a body here
+// do nothing (0 and 0.0 answers) in a reverb that has no use for them.
 class IReverb {
  public:
   virtual ~IReverb() = default;
+  // On: the effect off and the voice silent; off: the effect on at full volume.
+  virtual void SetBypass(bool on) = 0;
   virtual bool IsBypassed() const = 0;
-  virtual std::int32_t SetLevel(float level, std::int32_t fadeMs) = 0;
-  virtual float GetLevel() const = 0;
+  virtual std::int32_t SetLevel(float, std::int32_t) { return 0; }
+  virtual float GetLevel() const { return 0.0f; }
+  virtual std::int32_t GetIndex() const = 0;
+  bool IsIndex(std::int32_t index) const { return index == GetIndex(); }
+  // The preset index, 0 to 3.
+  virtual std::int32_t GetPreset() const { return 0; }
   // Loads preset 1 to 4; other values are ignored.
-  virtual void SetPreset(std::int32_t preset) = 0;
-  virtual void Update(std::int32_t ms) = 0;
-};
-
-// A reverb without a voice of its own: it keeps its level and preset and is
-// bypassed.
-class Reverb : public IReverb, public SdMemoryAllocator {
- public:
-  static constexpr std::int32_t kFirstPreset = 1;
-  static constexpr std::int32_t kLastPreset = 4;
-
-  Reverb(std::int32_t index, const ReverbEntry& entry) : index_(index), entry_(entry), level_(0.0f) {}
-  using SdMemoryAllocator::operator new;
-  using SdMemoryAllocator::operator delete;
-
-  bool IsBypassed() const override { return true; }
-  std::int32_t SetLevel(float level, std::int32_t fadeMs) override;
-  float GetLevel() const override { return level_.GetValue(); }
-  void SetPreset(std::int32_t preset) override;
-  void Update(std::int32_t ms) override { level_.Advance(ms); }
-
-  std::int32_t GetIndex() const { return index_; }
-  std::int32_t GetPreset() const { return preset_; }
-
- private:
-  std::int32_t index_;
-  ReverbEntry entry_;
-  DynamicValue level_;
-  std::int32_t preset_ = 0;
+  virtual void SetPreset(std::int32_t) {}
+  virtual void ApplyDefault(std::int32_t) {}
+  // The current preset again.
+  virtual void ApplyPreset(std::int32_t) {}
+  virtual void Update(std::int32_t) {}
+  virtual void SetParameter(float value, std::int32_t kind) = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Sd::Driver::XA2
