@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "src/Sd/Driver/XA2/Bus.h"
+#include "src/Sd/Driver/XA2/BusXA2.h"
 #include "src/Sd/Driver/XA2/MasterBusXA2.h"
 #include "src/Sd/Driver/XA2/ReverbXA2.h"
 
@@ -39,8 +40,12 @@ BusContainer::BusContainer(const ConfigReader& config) {
   busCount_ = std::clamp(config.GetBusCount(), 0, ConfigReader::kMaxBusEntries);
   buses_ = AllocateArray<XA2::Bus>(busCount_);
   if (!buses_) busCount_ = 0;
-  for (std::int32_t i = 0; i < busCount_; ++i)
-    buses_[i] = new (kSoundDriverCategory) XA2::Bus(i + 1, *config.GetBusEntry(i));
+  for (std::int32_t i = 0; i < busCount_; ++i) {
+    auto* bus = new (kSoundDriverCategory) XA2::BusXA2(i + 1, *config.GetBusEntry(i));
+    // Reverb 0's level enters the ducking of every bus.
+    if (bus) bus->SetDuckingReverb(GetReverb(0));
+    buses_[i] = bus;
+  }
   if (master_) master_->SetBuses(buses_, busCount_);
 }
 
@@ -109,6 +114,12 @@ void BusContainer::SetBusDucked(std::int32_t number, bool ducked) {
 bool BusContainer::IsBusDucked(std::int32_t number) const {
   const XA2::Bus* bus = GetBus(number);
   return bus && bus->IsDucked();
+}
+
+void BusContainer::SetReverbDucking(bool on) {
+  for (std::int32_t i = 0; i < busCount_; ++i) {
+    if (buses_[i]) buses_[i]->SetReverbDuckingOn(on);
+  }
 }
 
 void BusContainer::RefreshBuses() {
