@@ -157,7 +157,7 @@ void ReverbXA2::Update(std::int32_t ms) {
   }
   if (parameterFade_ != 0) {
     parameterFade_ = std::max(parameterFade_ - ms, 0);
-    for (DynamicValue& value : fading_) value.Advance(ms);
+    for (DynamicModulateValue& value : fading_) value.Advance(ms);
     parameters_.WetDryMix = fading_[kFadeWetDryMix].GetValue();
     parameters_.Room = static_cast<std::int32_t>(fading_[kFadeRoom].GetValue());
     parameters_.DecayTime = fading_[kFadeDecayTime].GetValue();

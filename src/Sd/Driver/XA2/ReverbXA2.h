@@ -8,6 +8,7 @@
 #include "src/Sd/Base/ConfigReader.h"
 #include "src/Sd/Base/DynamicValue.h"
 #include "src/Sd/Driver/XA2/Bus.h"
+#include "src/Sd/Driver/XA2/DynamicModulateValue.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
 
@@ -102,9 +103,9 @@ class ReverbXA2 final : public IReverb, public SdMemoryAllocator {
   ReverbI3DL2Parameters parameters_{};
   std::int32_t preset_ = 0;
   std::int32_t parameterFade_ = 0;
-  std::array<DynamicValue, kFadingCount> fading_;
+  std::array<DynamicModulateValue, kFadingCount> fading_;
   std::int32_t levelFade_ = 0;
-  DynamicValue level_{1.0f};
+  DynamicModulateValue level_{1.0f};
   RefreshBuses refresh_ = nullptr;
   void* refreshContext_ = nullptr;
 };
