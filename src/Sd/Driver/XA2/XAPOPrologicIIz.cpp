@@ -114,6 +114,84 @@ XAPOPrologicIIz::HRESULT XAPOPrologicIIz::LockForProcess(
   return result;
 }
 
+void XAPOPrologicIIz::ShiftLines(std::uint32_t frames) {
+  const std::uint32_t kept = delayFrames_ - frames;
+  std::memmove(lineA_, lineA_ + frames, static_cast<std::size_t>(kept) * sizeof(float));
+  std::memmove(lineB_, lineB_ + frames, static_cast<std::size_t>(kept) * sizeof(float));
+}
+
+template <std::uint32_t kInStride, std::uint32_t kOutStride>
+void XAPOPrologicIIz::FoldFloat(const float* in, float* out, std::uint32_t frames, std::uint32_t inStride,
+                                std::uint32_t outStride, bool fold) {
+  // Fixed strides (the mastering voice's 8 in, 6 out) let the copy unroll;
+  // 0 means the stride given.
+  const std::uint32_t inStep = kInStride != 0 ? kInStride : inStride;
+  const std::uint32_t outStep = kOutStride != 0 ? kOutStride : outStride;
+  const std::uint32_t common = std::min(inStep, outStep);
+  if (!fold) {
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      const float* inFrame = in + static_cast<std::size_t>(i) * inStep;
+      float* outFrame = out + static_cast<std::size_t>(i) * outStep;
+      for (std::uint32_t c = 0; c < common; ++c) outFrame[c] = inFrame[c];
+    }
+    return;
+  }
+  const float* lineA = lineA_;
+  const float* lineB = lineB_;
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const float* inFrame = in + static_cast<std::size_t>(i) * inStep;
+    float* outFrame = out + static_cast<std::size_t>(i) * outStep;
+    for (std::uint32_t c = 0; c < common; ++c) outFrame[c] = inFrame[c];
+    const float a = lineA[i];
+    const float b = lineB[i];
+    outFrame[kLeftRearChannel] = outFrame[kLeftRearChannel] - kMainWeight * a - kCrossWeight * b;
+    outFrame[kRightRearChannel] = outFrame[kRightRearChannel] + kMainWeight * b + kCrossWeight * a;
+  }
+  ShiftLines(frames);
+  const std::uint32_t kept = delayFrames_ - frames;
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const float* inFrame = in + static_cast<std::size_t>(i) * inStep;
+    lineA_[kept + i] = inFrame[kFoldedLeftChannel];
+    lineB_[kept + i] = inFrame[kFoldedRightChannel];
+  }
+}
+
+void XAPOPrologicIIz::ProcessFloat(const float* in, float* out, std::uint32_t frames, std::uint32_t inStride,
+                                   std::uint32_t outStride, bool fold) {
+  constexpr std::uint32_t kMixChannels = 8;
+  constexpr std::uint32_t kSurroundChannels = 6;
+  if (inStride == kMixChannels && outStride == kSurroundChannels) {
+    FoldFloat<kMixChannels, kSurroundChannels>(in, out, frames, inStride, outStride, fold);
+  } else {
+    FoldFloat<0, 0>(in, out, frames, inStride, outStride, fold);
+  }
+}
+
+void XAPOPrologicIIz::ProcessBytes(const std::byte* in, std::byte* out, std::uint32_t frames,
+                                   std::uint32_t sampleBytes, std::uint32_t inputAlign,
+                                   std::uint32_t outputAlign, bool fold) {
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const std::byte* inFrame = in + static_cast<std::size_t>(i) * inputAlign;
+    std::byte* outFrame = out + static_cast<std::size_t>(i) * outputAlign;
+    std::memmove(outFrame, inFrame, std::min(inputAlign, outputAlign));
+    if (!fold) continue;
+    const float left = ReadSample(outFrame, kLeftRearChannel, sampleBytes) - kMainWeight * lineA_[i] -
+                       kCrossWeight * lineB_[i];
+    const float right = ReadSample(outFrame, kRightRearChannel, sampleBytes) + kMainWeight * lineB_[i] +
+                        kCrossWeight * lineA_[i];
+    WriteSample(outFrame, kLeftRearChannel, sampleBytes, left);
+    WriteSample(outFrame, kRightRearChannel, sampleBytes, right);
+  }
+  if (!fold) return;
+  ShiftLines(frames);
+  const std::uint32_t kept = delayFrames_ - frames;
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const std::byte* inFrame = in + static_cast<std::size_t>(i) * inputAlign;
+    lineA_[kept + i] = ReadSample(inFrame, kFoldedLeftChannel, sampleBytes);
+    lineB_[kept + i] = ReadSample(inFrame, kFoldedRightChannel, sampleBytes);
+  }
+}
+
 void XAPOPrologicIIz::Process(UINT32, const XAudio2::XAPO_PROCESS_BUFFER_PARAMETERS* inputs, UINT32,
                               XAudio2::XAPO_PROCESS_BUFFER_PARAMETERS* outputs, Platform::BOOL isEnabled) {
   if (inputs->BufferFlags == XAudio2::XAPO_BUFFER_VALID) {
@@ -125,29 +203,12 @@ void XAPOPrologicIIz::Process(UINT32, const XAudio2::XAPO_PROCESS_BUFFER_PARAMET
     const std::uint32_t frames = std::min(outputs->ValidFrameCount, delayFrames_);
     const bool fold = isEnabled != 0 && inputFormat_.nChannels > kFoldedRightChannel &&
                       outputFormat_.nChannels > kRightRearChannel;
-    const auto* in = static_cast<const std::byte*>(inputs->pBuffer);
-    auto* out = static_cast<std::byte*>(outputs->pBuffer);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-      const std::byte* inFrame = in + static_cast<std::size_t>(i) * inputAlign;
-      std::byte* outFrame = out + static_cast<std::size_t>(i) * outputAlign;
-      std::memmove(outFrame, inFrame, std::min(inputAlign, outputAlign));
-      if (!fold) continue;
-      const float left = ReadSample(outFrame, kLeftRearChannel, sampleBytes) - kMainWeight * lineA_[i] -
-                         kCrossWeight * lineB_[i];
-      const float right = ReadSample(outFrame, kRightRearChannel, sampleBytes) + kMainWeight * lineB_[i] +
-                          kCrossWeight * lineA_[i];
-      WriteSample(outFrame, kLeftRearChannel, sampleBytes, left);
-      WriteSample(outFrame, kRightRearChannel, sampleBytes, right);
-    }
-    if (fold) {
-      const std::uint32_t kept = delayFrames_ - frames;
-      std::memmove(lineA_, lineA_ + frames, static_cast<std::size_t>(kept) * sizeof(float));
-      std::memmove(lineB_, lineB_ + frames, static_cast<std::size_t>(kept) * sizeof(float));
-      for (std::uint32_t i = 0; i < frames; ++i) {
-        const std::byte* inFrame = in + static_cast<std::size_t>(i) * inputAlign;
-        lineA_[kept + i] = ReadSample(inFrame, kFoldedLeftChannel, sampleBytes);
-        lineB_[kept + i] = ReadSample(inFrame, kFoldedRightChannel, sampleBytes);
-      }
+    if (sampleBytes == sizeof(float) && inputAlign % sizeof(float) == 0 && outputAlign % sizeof(float) == 0) {
+      ProcessFloat(static_cast<const float*>(inputs->pBuffer), static_cast<float*>(outputs->pBuffer), frames,
+                   inputAlign / sizeof(float), outputAlign / sizeof(float), fold);
+    } else {
+      ProcessBytes(static_cast<const std::byte*>(inputs->pBuffer), static_cast<std::byte*>(outputs->pBuffer),
+                   frames, sampleBytes, inputAlign, outputAlign, fold);
     }
   }
   outputs->BufferFlags = inputs->BufferFlags;

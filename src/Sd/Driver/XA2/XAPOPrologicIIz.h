@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/XAudio2/Xapo.h"
@@ -53,6 +54,16 @@ class XAPOPrologicIIz final : public Platform::XAudio2::CXAPOBase {
   // memory is not there (the old lines stay).
   bool AllocateLines(UINT32 frames);
   void FreeLines();
+  // Drops the oldest frames samples of both lines and moves the rest forward.
+  void ShiftLines(std::uint32_t frames);
+  // Frames of 32-bit floats (strides in floats), and any other sample size.
+  void ProcessFloat(const float* in, float* out, std::uint32_t frames, std::uint32_t inStride,
+                    std::uint32_t outStride, bool fold);
+  template <std::uint32_t kInStride, std::uint32_t kOutStride>
+  void FoldFloat(const float* in, float* out, std::uint32_t frames, std::uint32_t inStride,
+                 std::uint32_t outStride, bool fold);
+  void ProcessBytes(const std::byte* in, std::byte* out, std::uint32_t frames, std::uint32_t sampleBytes,
+                    std::uint32_t inputAlign, std::uint32_t outputAlign, bool fold);
 
   Platform::XAudio2::WAVEFORMATEX inputFormat_{};
   Platform::XAudio2::WAVEFORMATEX outputFormat_{};
