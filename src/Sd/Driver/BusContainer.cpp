@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "src/Sd/Driver/XA2/Bus.h"
+#include "src/Sd/Driver/XA2/BusXA2.h"
 #include "src/Sd/Driver/XA2/MasterBusXA2.h"
+#include "src/Sd/Driver/XA2/ReverbXA2.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver {
 
@@ -28,19 +30,28 @@ BusContainer::BusContainer(const ConfigReader& config) {
   reverbCount_ = std::clamp(config.GetReverbCount(), 0, config.GetReverbEntryCount());
   reverbs_ = AllocateArray<XA2::IReverb>(reverbCount_);
   if (!reverbs_) reverbCount_ = 0;
-  for (std::int32_t i = 0; i < reverbCount_; ++i)
-    reverbs_[i] = new (kSoundDriverCategory) XA2::Reverb(i, *config.GetReverbEntry(i));
+  for (std::int32_t i = 0; i < reverbCount_; ++i) {
+    auto* reverb = new (kSoundDriverCategory) XA2::ReverbXA2(i, *config.GetReverbEntry(i));
+    if (reverb)
+      reverb->SetRefreshBuses([](void* container) { static_cast<BusContainer*>(container)->RefreshBuses(); },
+                              this);
+    reverbs_[i] = reverb;
+  }
   busCount_ = std::clamp(config.GetBusCount(), 0, ConfigReader::kMaxBusEntries);
   buses_ = AllocateArray<XA2::Bus>(busCount_);
   if (!buses_) busCount_ = 0;
-  for (std::int32_t i = 0; i < busCount_; ++i)
-    buses_[i] = new (kSoundDriverCategory) XA2::Bus(i + 1, *config.GetBusEntry(i));
+  for (std::int32_t i = 0; i < busCount_; ++i) {
+    auto* bus = new (kSoundDriverCategory) XA2::BusXA2(i + 1, *config.GetBusEntry(i));
+    // Reverb 0's level enters the ducking of every bus.
+    if (bus) bus->SetDuckingReverb(GetReverb(0));
+    buses_[i] = bus;
+  }
   if (master_) master_->SetBuses(buses_, busCount_);
 }
 
 BusContainer::~BusContainer() {
   for (std::int32_t i = 0; i < reverbCount_; ++i) {
-    if (auto* reverb = static_cast<XA2::Reverb*>(reverbs_[i])) delete reverb;
+    if (auto* reverb = static_cast<XA2::ReverbXA2*>(reverbs_[i])) delete reverb;
   }
   for (std::int32_t i = 0; i < busCount_; ++i) delete buses_[i];
   SdFree(reverbs_);
@@ -103,6 +114,12 @@ void BusContainer::SetBusDucked(std::int32_t number, bool ducked) {
 bool BusContainer::IsBusDucked(std::int32_t number) const {
   const XA2::Bus* bus = GetBus(number);
   return bus && bus->IsDucked();
+}
+
+void BusContainer::SetReverbDucking(bool on) {
+  for (std::int32_t i = 0; i < busCount_; ++i) {
+    if (buses_[i]) buses_[i]->SetReverbDuckingOn(on);
+  }
 }
 
 void BusContainer::RefreshBuses() {

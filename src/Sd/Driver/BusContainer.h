@@ -36,6 +36,8 @@ class BusContainer : public SdMemoryAllocator {
   bool IsBusHeldPaused(std::int32_t number) const;
   void SetBusDucked(std::int32_t number, bool ducked);
   bool IsBusDucked(std::int32_t number) const;
+  // The driver's reverb ducking switch, handed to every bus.
+  void SetReverbDucking(bool on);
   void RefreshBuses();
   void SetBusSetting(std::int32_t number, std::int32_t value);
   std::int32_t GetBusSetting(std::int32_t number) const;

@@ -259,6 +259,7 @@ bool SoundDriver::NextBank(BankWalker* walker) {
 
 void SoundDriver::SetReverbDucking(bool on) {
   reverbDucking_ = on;
+  if (buses_) buses_->SetReverbDucking(on);
   RefreshBuses();
 }
 

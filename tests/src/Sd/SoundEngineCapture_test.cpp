@@ -69,9 +69,8 @@ TEST_F(SoundEngineCaptureTest, StartsWithMasteringVoiceAndMeterAndShutdownReleas
   XAudio2::IAudioCapture* capture = XAudio2::AsCapture(engine);
   ASSERT_NE(capture, nullptr);
 
-  // The master bus's voice: 8 inputs at the device rate, the meter as its
-  // only effect (no encoder is installed), enabled; the meter keeps the
-  // width, so all 8 channels reach the output.
+  // The master bus's voice: 8 inputs at the device rate, the surround
+  // encoder (effect 0, off) turning them into 6, then the meter (effect 1, on).
   auto* driver = static_cast<Sd::Driver::SoundDriver*>(Sd::GetSoundDriver());
   ASSERT_NE(driver, nullptr);
   Sd::Driver::XA2::MasterBusXA2* master = driver->GetBusContainer()->GetMasterBus();
@@ -84,22 +83,26 @@ TEST_F(SoundEngineCaptureTest, StartsWithMasteringVoiceAndMeterAndShutdownReleas
   EXPECT_EQ(details.InputChannels, 8u);
   EXPECT_EQ(details.InputSampleRate, 48000u);
   Platform::BOOL meterOn = 0;
-  voice->GetEffectState(0, &meterOn);
+  voice->GetEffectState(1, &meterOn);
   EXPECT_TRUE(meterOn);
+  EXPECT_FALSE(master->IsSurroundEncoderOn());
+  master->SetSurroundEncoder(true);
+  EXPECT_TRUE(master->IsSurroundEncoderOn());
+  master->SetSurroundEncoder(false);
   EXPECT_FALSE(master->IsSurroundEncoderOn());
   float peaks[6] = {};
   float rms[6] = {};
   XAudio2::XAUDIO2FX_VOLUMEMETER_LEVELS levels{peaks, rms, 6};
-  EXPECT_EQ(voice->GetEffectParameters(0, &levels, sizeof levels), Platform::S_OK);
-  EXPECT_EQ(voice->GetEffectParameters(1, &levels, sizeof levels), Platform::E_FAIL);
+  EXPECT_EQ(voice->GetEffectParameters(1, &levels, sizeof levels), Platform::S_OK);
+  EXPECT_EQ(voice->GetEffectParameters(0, &levels, sizeof levels), Platform::E_FAIL);
   ASSERT_NE(gHeldMeter, nullptr);
 
   // The engine runs: blocks mix (silence, nothing plays) and the bus reads
   // the meter on its update.
   ASSERT_EQ(capture->RenderBlocks(3), 3u);
-  EXPECT_EQ(capture->GetChannels(), 8u);
+  EXPECT_EQ(capture->GetChannels(), 6u);
   const std::vector<float> mixed = capture->TakeCaptured();
-  EXPECT_EQ(mixed.size(), 3u * 480u * 8u);
+  EXPECT_EQ(mixed.size(), 3u * 480u * 6u);
   EXPECT_EQ(std::count(mixed.begin(), mixed.end(), 0.0f), static_cast<std::ptrdiff_t>(mixed.size()));
   Sd::UpdateSoundSystem(16);
   EXPECT_EQ(master->GetPeakLevels()[0], 0.0f);
@@ -114,6 +117,68 @@ TEST_F(SoundEngineCaptureTest, StartsWithMasteringVoiceAndMeterAndShutdownReleas
   EXPECT_EQ(gHeldMeter->Release(), 0u);
   gHeldMeter = nullptr;
   EXPECT_EQ(engine->Release(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole chain in capture mode: an 8-channel source with only channel 6
+// sounding, straight into the mastering voice; with the encoder on, the rear
+// pair of the 6-channel output carries it one block later.
+TEST_F(SoundEngineCaptureTest, EncoderFoldsTheSidePairIntoTheCapturedRear) {
+  Sd::StartSoundSystem(0, kCaptureText);
+  auto* driver = static_cast<Sd::Driver::SoundDriver*>(Sd::GetSoundDriver());
+  ASSERT_NE(driver, nullptr);
+  Sd::Driver::XA2::MasterBusXA2* master = driver->GetBusContainer()->GetMasterBus();
+  ASSERT_NE(master->GetVoice(), nullptr);
+  master->SetSurroundEncoder(true);
+  XAudio2::IXAudio2* engine = Sd::Driver::XA2::GetAudioEngine();
+  XAudio2::IAudioCapture* capture = XAudio2::AsCapture(engine);
+  ASSERT_NE(capture, nullptr);
+
+  constexpr std::uint32_t kRate = 48000;
+  constexpr std::uint32_t kBlock = kRate / 100;
+  constexpr std::uint32_t kChannels = 8;
+  XAudio2::WAVEFORMATEX format;
+  format.wFormatTag = XAudio2::WAVE_FORMAT_IEEE_FLOAT;
+  format.nChannels = kChannels;
+  format.nSamplesPerSec = kRate;
+  format.wBitsPerSample = 32;
+  format.nBlockAlign = kChannels * sizeof(float);
+  format.nAvgBytesPerSec = kRate * format.nBlockAlign;
+  // Two blocks of channel 6 at 0.5.
+  std::vector<float> frames(2u * kBlock * kChannels, 0.0f);
+  for (std::uint32_t i = 0; i < 2u * kBlock; ++i) frames[i * kChannels + 6] = 0.5f;
+  XAudio2::IXAudio2SourceVoice* source = nullptr;
+  ASSERT_EQ(engine->CreateSourceVoice(&source, &format), Platform::S_OK);
+  XAudio2::XAUDIO2_BUFFER buffer;
+  buffer.Flags = XAudio2::XAUDIO2_END_OF_STREAM;
+  buffer.AudioBytes = static_cast<std::uint32_t>(frames.size() * sizeof(float));
+  buffer.pAudioData = reinterpret_cast<const Platform::BYTE*>(frames.data());
+  ASSERT_EQ(source->SubmitSourceBuffer(&buffer), Platform::S_OK);
+  capture->TakeCaptured();
+  ASSERT_EQ(source->Start(0), Platform::S_OK);
+  ASSERT_EQ(capture->RenderBlocks(3), 3u);
+  const std::vector<float> mixed = capture->TakeCaptured();
+  ASSERT_EQ(capture->GetChannels(), 6u);
+  ASSERT_EQ(mixed.size(), 3u * kBlock * 6u);
+  // The first block sounding is unfolded; the one after carries it, however
+  // the source lines up with the blocks: find the first sounding rear frame.
+  std::size_t first = mixed.size();
+  for (std::size_t f = 0; f < mixed.size() / 6; ++f) {
+    if (mixed[f * 6 + 4] != 0.0f) {
+      first = f;
+      break;
+    }
+  }
+  ASSERT_LT(first, mixed.size() / 6);
+  EXPECT_GE(first, kBlock);
+  EXPECT_NEAR(mixed[first * 6 + 4], -0.87 * 0.5, 1e-5);
+  EXPECT_NEAR(mixed[first * 6 + 5], 0.49 * 0.5, 1e-5);
+  for (std::size_t f = 0; f < mixed.size() / 6; ++f)
+    for (std::size_t c = 0; c < 4; ++c) ASSERT_EQ(mixed[f * 6 + c], 0.0f) << f;
+  source->DestroyVoice();
 }
 
 }  // namespace

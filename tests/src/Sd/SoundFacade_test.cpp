@@ -84,7 +84,7 @@ TEST_F(SoundFacadeTest, StartsOverTheEngineInOrderAndShutsDownLeavingNothing) {
       "engine.GetDeviceCount",
       "engine.GetDeviceDetails 0",
       "engine.StartEngine",
-      "engine.CreateMasteringVoice 8 48000 0 effects 1",
+      "engine.CreateMasteringVoice 8 48000 0 effects 2",
       "make layout 32 128 16",
       "make listeners 8",
       "layout.SetSoundDriver driver",
@@ -119,7 +119,8 @@ TEST_F(SoundFacadeTest, StartsOverTheEngineInOrderAndShutsDownLeavingNothing) {
   Sd::FinalizeSoundSystem(false);
   EXPECT_EQ(Without(SdTest::Log().Take(), "voice.SetVolume"),
             (std::vector<std::string>{"listeners.destroyed", "layout.destroyed", "sounds.destroyed",
-                                      "voice.DestroyVoice", "engine.StopEngine", "engine.destroyed"}));
+                                      "voice.DisableEffect 0", "voice.DestroyVoice", "engine.StopEngine",
+                                      "engine.destroyed"}));
   EXPECT_EQ(Sd::GetSoundDriver(), nullptr);
   EXPECT_EQ(Sd::GetSoundLayoutManager(), nullptr);
   EXPECT_EQ(Sd::GetListenerManager(), nullptr);

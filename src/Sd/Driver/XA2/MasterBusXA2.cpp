@@ -4,6 +4,7 @@
 
 #include "platform/XAudio2/XAudio2Fx.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
+#include "src/Sd/Driver/XA2/XAPOPrologicIIz.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
 
@@ -11,7 +12,7 @@ namespace {
 
 namespace XAudio2 = Platform::XAudio2;
 
-std::atomic<MasterBusXA2::EncoderCreator> gEncoderCreator{nullptr};
+std::atomic<MasterBusXA2::EncoderCreator> gEncoderCreator{&XAPOPrologicIIz::Create};
 
 }  // namespace
 

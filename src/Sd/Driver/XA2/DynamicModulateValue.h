@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Sd/Base/DynamicValue.h"
+
+namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
+
+// A time-varying value with a low-frequency oscillator on top: while enabled
+// with a waveform, the value is the base value times 1 + depth × the
+// waveform at the current phase, and the phase moves by rate (cycles per
+// millisecond) as time passes.
+class DynamicModulateValue : public DynamicValue {
+ public:
+  static constexpr std::uint8_t kNoTarget = 255;
+  enum Waveform : std::int32_t { kNone = 0, kSine, kPulse, kTriangle, kSaw, kRandom };
+
+  explicit DynamicModulateValue(float value = 0.0f) : DynamicValue(value) { ResetOscillator(); }
+
+  void Reset(float value) override;
+  // The base's advance; the phase moves on and wraps to 0 when it reaches 1.
+  void Advance(std::int32_t ms) override;
+  bool IsChanging() const override;
+  float GetValue() const override;
+  // The base's step; the phase moves on keeping its excess past 1.
+  void Step(std::int32_t ms) override;
+
+  // The waveform of a kind at x in [0, 1); a random kind draws a fresh number
+  // in [0, 1) from the thread's generator; an unknown kind is 0.
+  static float Waveform(float x, std::int32_t kind);
+
+  void SetOscillator(std::uint8_t target, std::int32_t waveform, float depth, float rate) {
+    target_ = target;
+    waveform_ = waveform;
+    depth_ = depth;
+    rate_ = rate;
+  }
+  void SetPhase(float phase) { phase_ = phase; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  std::uint8_t GetOscillatorTarget() const { return target_; }
+  std::int32_t GetWaveform() const { return waveform_; }
+  float GetPhase() const { return phase_; }
+  bool IsEnabled() const { return enabled_; }
+
+ private:
+  void ResetOscillator();
+
+  std::uint8_t target_ = kNoTarget;
+  std::int32_t waveform_ = kNone;
+  float depth_ = 0.0f;
+  float rate_ = 0.0f;
+  float phase_ = 0.0f;
+  bool enabled_ = false;
+};
+
+}  // namespace YORB::Ulka::Engine::Sd::Driver::XA2
