@@ -1,0 +1,63 @@
+#include "src/Dramo/Solver/ContactBuffer.h"
+
+#include "src/Dramo/Collision/VectorOps.h"
+
+namespace YORB::Ulka::Engine::Dramo::Solver {
+namespace {
+
+constexpr float kNormalLengthMin = 0.9f;
+constexpr float kNormalLengthMax = 1.1f;
+constexpr float kMergeDistanceScale = 0.64f;
+constexpr float kMergeNormalDot = 0.999f;
+
+}  // namespace
+
+ContactPoint* ContactBuffer::Write(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
+                                   std::int32_t bodyA, std::int32_t bodyB, const Vector& position,
+                                   const Vector& normal, float depth, std::uint16_t feature1,
+                                   std::uint16_t feature2) {
+  if (Count() >= capacity_) return nullptr;
+  ContactPoint* c = end_++;
+  c->position = position;
+  c->normal = normal;
+  c->bodyA = bodyA;
+  c->bodyB = bodyB;
+  c->shapeA = static_cast<std::int32_t>(a - shapes_);
+  c->shapeB = static_cast<std::int32_t>(b - shapes_);
+  c->depth = depth;
+  c->feature1 = feature1;
+  c->feature2 = feature2;
+  return c;
+}
+
+ContactPoint* ContactBuffer::Add(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
+                                 std::int32_t bodyA, std::int32_t bodyB, const Vector& position,
+                                 const Vector& normal, float depth, std::uint16_t feature1,
+                                 std::uint16_t feature2) {
+  const float length = Collision::Length3(normal);
+  if (!(length > kNormalLengthMin && length < kNormalLengthMax)) return nullptr;
+  return Write(a, b, bodyA, bodyB, position, normal, depth, feature1, feature2);
+}
+
+ContactPoint* ContactBuffer::AddMerged(const RigidDynamics::ShapeRecord* a,
+                                       const RigidDynamics::ShapeRecord* b, std::int32_t bodyA,
+                                       std::int32_t bodyB, const Vector& position, const Vector& normal,
+                                       float depth, std::uint16_t feature1, std::uint16_t feature2) {
+  const float sizeA = worldStates_[a - shapes_].tolerance;
+  const float sizeB = worldStates_[b - shapes_].tolerance;
+  const float limit = kMergeDistanceScale * sizeA * sizeB;
+  for (ContactPoint* c = pairFirst_; c != end_; ++c) {
+    const Vector gap = Collision::Sub(position, c->position);
+    if (Collision::Dot4(gap, gap) < limit && Collision::Dot3(c->normal, normal) > kMergeNormalDot) {
+      if (depth < c->depth) {
+        c->position = position;
+        c->normal = normal;
+        c->depth = depth;
+      }
+      return nullptr;
+    }
+  }
+  return Write(a, b, bodyA, bodyB, position, normal, depth, feature1, feature2);
+}
+
+}  // namespace YORB::Ulka::Engine::Dramo::Solver

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Dramo/RigidDynamics/Records.h"
+#include "src/Math/Vector.h"
+
+namespace YORB::Ulka::Engine::Dramo::Solver {
+
+using Math::Vector;
+
+struct alignas(16) ContactPoint {
+  Vector position;
+  Vector normal;
+  std::int32_t bodyA;
+  std::int32_t bodyB;
+  std::int32_t shapeA;  // position of the shape record in the shape array
+  std::int32_t shapeB;
+  std::uint32_t reserved;
+  float depth;
+  std::uint16_t feature1;
+  std::uint16_t feature2;
+};
+static_assert(sizeof(ContactPoint) == 64);
+
+// The buffer the contact generators write into; the memory is the caller's.
+class ContactBuffer {
+ public:
+  ContactBuffer(const RigidDynamics::ShapeRecord* shapes, const RigidDynamics::ShapeWorldState* worldStates,
+                ContactPoint* contacts, std::int32_t capacity)
+      : shapes_(shapes),
+        worldStates_(worldStates),
+        first_(contacts),
+        pairFirst_(contacts),
+        end_(contacts),
+        capacity_(capacity < 0 ? 0 : capacity) {}
+
+  // Starts the contacts of the next pair (AddMerged looks only at those).
+  void BeginPair() { pairFirst_ = end_; }
+  void Clear() { pairFirst_ = end_ = first_; }
+
+  // Null when the normal's length is not strictly between 0.9 and 1.1 or the
+  // buffer is full.
+  ContactPoint* Add(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
+                    std::int32_t bodyA, std::int32_t bodyB, const Vector& position, const Vector& normal,
+                    float depth, std::uint16_t feature1, std::uint16_t feature2);
+  // Merges with a near-identical contact of the current pair (keeping the
+  // smaller depth) or adds without the normal check; null when merged or full.
+  ContactPoint* AddMerged(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
+                          std::int32_t bodyA, std::int32_t bodyB, const Vector& position,
+                          const Vector& normal, float depth, std::uint16_t feature1, std::uint16_t feature2);
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(end_ - first_); }
+  const ContactPoint* Contacts() const { return first_; }
+
+ private:
+  ContactPoint* Write(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
+                      std::int32_t bodyA, std::int32_t bodyB, const Vector& position, const Vector& normal,
+                      float depth, std::uint16_t feature1, std::uint16_t feature2);
+
+  const RigidDynamics::ShapeRecord* shapes_;
+  const RigidDynamics::ShapeWorldState* worldStates_;
+  ContactPoint* first_;
+  ContactPoint* pairFirst_;
+  ContactPoint* end_;
+  std::int32_t capacity_;
+};
+
+}  // namespace YORB::Ulka::Engine::Dramo::Solver

@@ -1,0 +1,37 @@
+#include "src/Dramo/Solver/GeneralThreadMessage.h"
+
+#include "platform/Kernel/Sync.h"
+
+namespace YORB::Ulka::Engine::Dramo::Solver {
+
+GeneralThreadMessage::GeneralThreadMessage(std::int32_t owner)
+    : owner_(owner),
+      items_(Platform::CreateSemaphore(0, kCapacity)),
+      free_(Platform::CreateSemaphore(kCapacity, kCapacity)),
+      lock_(Platform::CreateSemaphore(1, 1)) {}
+
+GeneralThreadMessage::~GeneralThreadMessage() {
+  for (Platform::HANDLE h : {items_, free_, lock_}) {
+    if (h != nullptr) Platform::CloseHandle(h);
+  }
+}
+
+void GeneralThreadMessage::Send(const SolveMessage& message, GeneralThreadMessage& target) {
+  Platform::WaitForSingleObject(target.free_, Platform::INFINITE);
+  Platform::WaitForSingleObject(target.lock_, Platform::INFINITE);
+  target.slots_[target.write_] = message;
+  target.write_ = (target.write_ + 1) % kSlots;
+  Platform::ReleaseSemaphore(target.lock_, 1);
+  Platform::ReleaseSemaphore(target.items_, 1);
+}
+
+void GeneralThreadMessage::Receive(SolveMessage& out) {
+  Platform::WaitForSingleObject(items_, Platform::INFINITE);
+  Platform::WaitForSingleObject(lock_, Platform::INFINITE);
+  out = slots_[read_];
+  read_ = (read_ + 1) % kSlots;
+  Platform::ReleaseSemaphore(lock_, 1);
+  Platform::ReleaseSemaphore(free_, 1);
+}
+
+}  // namespace YORB::Ulka::Engine::Dramo::Solver
