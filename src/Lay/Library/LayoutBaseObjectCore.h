@@ -14,6 +14,7 @@
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Library/PointerMapBase.h"
 #include "src/Lay/Library/PropertyMap.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
@@ -69,10 +70,26 @@ class LayoutBaseObject {
   // Appends the bound nodes (the bindings stay).
   void AppendBoundResources(Common::TDynamicPointerArray<ResourceNode>& out) const;
 
+  // The listener array changes only through these: removal takes the first
+  // occurrence and moves the last listener into the hole. Past
+  // kIndexedListeners listeners each one's position is kept in a map, so a
+  // definition placed by thousands of instances lets each go without a search.
+  static constexpr std::uint32_t kIndexedListeners = 32;
+  bool AppendListener(ILayoutBaseObjectListener* listener);
+  bool RemoveListenerEntry(ILayoutBaseObjectListener* listener);
+  void ClearListenerEntries();
+
   Common::TDynamicPointerArray<ILayoutBaseObjectListener> listeners_;
 
  private:
+  // A listener found more than once has no single position: it is searched for.
+  static constexpr Common::PointerMapBase::Value kRepeatedListener = ~Common::PointerMapBase::Value{0};
+  void IndexListener(ILayoutBaseObjectListener* listener, std::uint32_t position);
+  bool BuildListenerIndex();
+  void ClearListenerIndex();
+
   Common::TDynamicPointerArray<Slot> slots_;
+  Common::PointerMapBase* listenerIndex_ = nullptr;  // listener -> position, or kRepeatedListener
 };
 
 template <class KindInterface>
@@ -82,7 +99,7 @@ class LayoutBaseObjectCore : public LayoutMemoryObject, public KindInterface, pu
 
   LayoutBaseObjectCore() : owner_(this) {}
   ~LayoutBaseObjectCore() override {
-    listeners_.ClearAndFree();
+    ClearListenerEntries();
     properties_.Clear();
   }
   LayoutBaseObjectCore(const LayoutBaseObjectCore&) = delete;
@@ -107,9 +124,9 @@ class LayoutBaseObjectCore : public LayoutMemoryObject, public KindInterface, pu
   Record GetResourceBin() const override { return record_; }
   void BindResources(const LayoutBindContext&) override {}
   bool BuildInstance(ILayoutInstanceObject*, const Math::Matrix*) override { return true; }
-  void AddListener(ILayoutBaseObjectListener* listener) override { listeners_.Append(listener); }
-  void RemoveListener(ILayoutBaseObjectListener* listener) override { listeners_.RemoveFirst(listener); }
-  void ClearListeners() override { listeners_.ClearAndFree(); }
+  void AddListener(ILayoutBaseObjectListener* listener) override { AppendListener(listener); }
+  void RemoveListener(ILayoutBaseObjectListener* listener) override { RemoveListenerEntry(listener); }
+  void ClearListeners() override { ClearListenerEntries(); }
   std::uint32_t GetListenerCount() const override { return listeners_.GetCount(); }
   const ILayoutBaseObjectListener* GetListener(std::uint32_t index) const override {
     return listeners_.GetAt(index);

@@ -72,47 +72,29 @@ bool PointerMapBase::Insert(Key key, Value value) {
   return true;
 }
 
-std::uint32_t PointerMapBase::Find(Key key) const {
-  const std::uint32_t capacity = GetCapacity();
-  if (table_ == nullptr || key == 0) return capacity;
-  std::uint32_t i = Hash(key);
-  for (std::uint32_t probes = 0; probes < capacity; ++probes) {
-    if (table_[i] == key) return i;
-    if (table_[i] == 0) return capacity;
-    i = (i + 1) & mask_;
-  }
-  return capacity;
-}
-
-bool PointerMapBase::Lookup(Key key, Value& out) const {
-  const std::uint32_t i = Find(key);
-  if (i == GetCapacity()) return false;
-  out = ValueAt(i);
-  return true;
-}
-
 bool PointerMapBase::Erase(Key key) {
   const std::uint32_t capacity = GetCapacity();
   std::uint32_t hole = Find(key);
   if (hole == capacity) return false;
   --count_;
-  table_[hole] = 0;
-  table_[capacity + hole] = 0;
+  Key* const keys = table_;
+  Key* const values = table_ + capacity;
+  keys[hole] = 0;  // ends the walk should it come round a full table
   // Backward shift: an entry moves into the hole unless its home lies
-  // cyclically between the hole and where it sits.
+  // cyclically between the hole and where it sits. Only keys mark entries
+  // free, so a vacated value is left as it is.
   std::uint32_t j = (hole + 1) & mask_;
-  while (table_[j] != 0) {
-    const std::uint32_t home = Hash(table_[j]);
-    const bool homeBetween = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
-    if (!homeBetween) {
-      table_[hole] = table_[j];
-      table_[capacity + hole] = table_[capacity + j];
-      table_[j] = 0;
-      table_[capacity + j] = 0;
+  for (Key moving = keys[j]; moving != 0; j = (j + 1) & mask_, moving = keys[j]) {
+    // Distance from home to j against distance from hole to j, both cyclic.
+    const std::uint32_t fromHome = (j - Hash(moving)) & mask_;
+    const std::uint32_t fromHole = (j - hole) & mask_;
+    if (fromHome >= fromHole) {
+      keys[hole] = moving;
+      values[hole] = values[j];
       hole = j;
     }
-    j = (j + 1) & mask_;
   }
+  keys[hole] = 0;
   return true;
 }
 

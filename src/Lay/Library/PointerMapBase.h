@@ -31,9 +31,26 @@ class PointerMapBase : public LayoutMemoryObject {
   bool Reserve(std::uint32_t n);
   // A key of 0 is refused (it marks free entries). An existing key's value is replaced.
   bool Insert(Key key, Value value);
-  // Entry index, or the capacity when absent.
-  std::uint32_t Find(Key key) const;
-  bool Lookup(Key key, Value& out) const;
+  // Entry index, or the capacity when absent. Inline: a lookup is a few
+  // loads, and the call cost as much as the probe on a warm table.
+  std::uint32_t Find(Key key) const {
+    const std::uint32_t capacity = GetCapacity();
+    if (table_ == nullptr || key == 0) return capacity;
+    std::uint32_t i = Hash(key);
+    // A table of two entries can be full: the walk stops after every entry.
+    for (std::uint32_t probes = 0; probes < capacity; ++probes, i = (i + 1) & mask_) {
+      const Key found = table_[i];
+      if (found == key) return i;
+      if (found == 0) break;
+    }
+    return capacity;
+  }
+  bool Lookup(Key key, Value& out) const {
+    const std::uint32_t i = Find(key);
+    if (i == GetCapacity()) return false;
+    out = ValueAt(i);
+    return true;
+  }
   bool Erase(Key key);
 
   std::uint32_t First() const;

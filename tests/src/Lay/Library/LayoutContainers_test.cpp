@@ -93,6 +93,18 @@ TEST(PointerMapBase, GrowsAtTwoThirdsAndKeepsEdgeCases) {
   map.Release();
   EXPECT_FALSE(map.Validate());
   EXPECT_EQ(map.Find(16), map.GetCapacity());
+
+  // A table of two entries fills before it grows: a missing key still ends its walk.
+  C::PointerMapBase pair(2);
+  ASSERT_TRUE(pair.Insert(16, 1));
+  ASSERT_TRUE(pair.Insert(32, 2));
+  ASSERT_EQ(pair.GetCapacity(), 2u);
+  EXPECT_EQ(pair.Find(48), pair.GetCapacity());
+  EXPECT_TRUE(pair.Erase(16));
+  EXPECT_FALSE(pair.Erase(16));
+  EXPECT_TRUE(pair.Lookup(32, value));
+  EXPECT_EQ(value, 2u);
+  EXPECT_TRUE(pair.Validate());
 }
 
 TEST(PointerMapBase, MatchesUnorderedMapOnRandomRuns) {

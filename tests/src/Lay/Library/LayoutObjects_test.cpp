@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "src/Lay/Library/LayExternalObjectManager.h"
 #include "src/Lay/Library/LayoutBlockManager.h"
@@ -110,6 +112,60 @@ TEST(BaseObjects, IdCodesSumSignedBytesAndListenersKeepDuplicates) {
   light->SetProperty(200, 7);
   ASSERT_NE(light->FindProperty(200), nullptr);
   light->ClearListeners();
+}
+
+// Past a few dozen listeners each one's position is kept in a map; the order
+// must stay that of the plain array: the first occurrence goes, the last
+// listener moves into its hole. A model vector runs the same random steps,
+// with repeated listeners and null entries among them.
+TEST(BaseObjects, ManyListenersKeepTheArrayOrderOfFirstOccurrenceRemoval) {
+  struct Listener : L::ILayoutBaseObjectListener {
+    void OnBaseObjectNotify1(L::ILayoutBaseObject*&) override {}
+    void OnBaseObjectUpdated(L::ILayoutBaseObject*&) override {}
+    void OnBaseObjectNotify3(L::ILayoutBaseObject*&) override {}
+    bool IsInstanceObject() const override { return false; }
+    const L::ILayoutInstanceObject* GetInstanceObject() const override { return nullptr; }
+    L::ILayoutInstanceObject* GetInstanceObject() override { return nullptr; }
+  };
+  LayoutLibraryScope library;
+  std::vector<Listener> pool(300);
+  std::mt19937 random(7);
+  for (const std::uint32_t distinct : {300u, 40u}) {  // mostly unique, then many repeats
+    SCOPED_TRACE(distinct);
+    L::ILayoutBaseObject* object = library.factory.CreateBaseObject(L::kBaseObjectKinds[0].type);
+    ASSERT_NE(object, nullptr);
+    std::vector<L::ILayoutBaseObjectListener*> model;
+    for (int step = 0; step < 4000; ++step) {
+      const std::uint32_t pick = random() % (distinct + 1);
+      L::ILayoutBaseObjectListener* listener = pick == distinct ? nullptr : &pool[pick];
+      // Grow to a few hundred, then shrink below the indexed size and grow again.
+      const bool add = (step / 1000) % 2 == 0 ? random() % 4 != 0 : random() % 4 == 0;
+      if (add) {
+        object->AddListener(listener);
+        model.push_back(listener);
+      } else {
+        object->RemoveListener(listener);
+        const auto found = std::find(model.begin(), model.end(), listener);
+        if (found != model.end()) {
+          *found = model.back();
+          model.pop_back();
+        }
+      }
+      ASSERT_EQ(object->GetListenerCount(), model.size()) << "step " << step;
+      if (step % 50 == 0 || model.size() < 40) {
+        for (std::uint32_t i = 0; i < model.size(); ++i)
+          ASSERT_EQ(object->GetListener(i), model[i]) << "step " << step << " index " << i;
+      }
+    }
+    for (std::uint32_t i = 0; i < model.size(); ++i) ASSERT_EQ(object->GetListener(i), model[i]);
+    if (distinct == 40u) {  // the second object goes with its listeners and their map
+      for (std::uint32_t i = 0; i < 100; ++i) object->AddListener(&pool[i]);
+    } else {
+      object->ClearListeners();
+      EXPECT_EQ(object->GetListenerCount(), 0u);
+    }
+    object->Release();
+  }
 }
 
 TEST(BaseObjectManager, RegistrationAnswersThePreviousObjectAndClearingEmptiesLists) {
