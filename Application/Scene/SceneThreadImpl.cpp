@@ -185,6 +185,11 @@ void SceneThreadImpl::CreateWorld() {
 }
 
 void SceneThreadImpl::DestroyWorld() {
+  // Actors that leave with the world may still report (a character ends its
+  // queued actions): they reach the main module only while it exists, as in
+  // an update.
+  const std::lock_guard<std::mutex> lock(mainModuleLock_);
+  if (world_ != nullptr) world_->SetMainModule(mainModule_.load());
   delete world_;
   world_ = nullptr;
 }
