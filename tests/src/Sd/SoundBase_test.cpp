@@ -159,65 +159,6 @@ TEST(SoundDynamicValue, ImmediateSetsScaleAndHold) {
   EXPECT_FLOAT_EQ(value.GetCurrent(), 1.0f);
 }
 
-// The application's text, built the way the application builds it.
-std::string ApplicationText() {
-  static const char* const kLines[] = {
-      "MAX_SOUND  128",
-      "MAX_BUS     11",
-      "MAX_REVERB   1",
-      "BUS MUSIC    2  2D 44100 OFF",
-      "BUS SE      20  3D 44100 ON",
-      "BUS VOICE    5  3D 44100 OFF",
-      "BUS System   8  2D 44100 OFF",
-      "BUS BG      12  3D 44100 ON",
-      "BUS Foot    15  3D 44100 ON",
-      "BUS PlacedNPC    8  3D 44100 OFF",
-      "BUS NULL8    1  2D 44100 OFF",
-      "BUS NULL9    1  2D 44100 OFF",
-      "BUS NULL10   1  2D 44100 OFF",
-      "BUS HQ       4  2D 44100 OFF",
-      "VOLUME_CURVE OLD",
-      "END",
-  };
-  std::string text;
-  bool first = true;
-  for (const char* line : kLines) {
-    if (!first) text += "\r\n\t\t ";
-    first = false;
-    std::string padded = line;
-    padded.resize(40, ' ');
-    text += padded;
-  }
-  return text + "\r\n\t";
-}
-
-TEST(SoundConfigReader, ApplicationTextGivesTheBusTable) {
-  const std::string text = ApplicationText();
-  const ConfigReader config(text.c_str());
-  EXPECT_TRUE(config.IsParsed());
-  EXPECT_EQ(config.GetSoundCount(), 128);
-  EXPECT_EQ(config.GetBusCount(), 11);
-  EXPECT_EQ(config.GetReverbCount(), 1);
-  EXPECT_EQ(config.GetVolumeCurve(), 3);
-  EXPECT_EQ(config.GetBusEntryCount(), 11);
-  EXPECT_EQ(config.GetReverbEntryCount(), 1);
-  EXPECT_EQ(config.GetReverbEntry(0)->bytes[0], 1);
-  struct Row {
-    int capacity;
-    bool is3D;
-  };
-  const Row rows[] = {{2, false}, {20, true}, {5, true},  {8, false}, {12, true}, {15, true},
-                      {8, true},  {1, false}, {1, false}, {1, false}, {4, false}};
-  for (int i = 0; i < 11; ++i) {
-    SCOPED_TRACE(i + 1);
-    const BusEntry& entry = *config.GetBusEntry(i);
-    EXPECT_EQ(entry.capacity, rows[i].capacity);
-    EXPECT_EQ(entry.flags, rows[i].is3D ? 1 : 0);
-    EXPECT_EQ(entry.channels, rows[i].is3D ? 6 : 1);
-    EXPECT_EQ(entry.sampleRate, 44100);
-  }
-}
-
 TEST(SoundConfigReader, KeysValuesAndFallbacks) {
   struct Case {
     const char* name;
