@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "src/Cut/Listeners/CutPackListener.h"
+#include "src/Cut/Plugins/CutListenerTypes.h"
 
 namespace Application::Scene::Cut::Listeners {
 
