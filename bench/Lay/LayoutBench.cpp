@@ -96,8 +96,11 @@ void BM_RelocateImage(benchmark::State& state) {
                                    file.size() - LayoutFiles::kFileHeaderSize);
   std::uint32_t size = 0;
   region.Read(4, size);
+  std::uint32_t slots = 0;
+  if (!Yorb::Misc::RelocateImage(region, size, nullptr, &slots)) state.SkipWithError("image refused");
   for (auto _ : state) benchmark::DoNotOptimize(Yorb::Misc::RelocateImage(region, size));
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(file.size()));
+  state.counters["slots"] = slots;
 }
 
 void BM_SetUpAndTearDown(benchmark::State& state) {

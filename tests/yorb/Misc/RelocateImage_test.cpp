@@ -84,6 +84,90 @@ TEST(RelocateImageTest, TableFollowsAnUnalignedImageAtTheNextWord) {
   EXPECT_FALSE(RelocateImage(InPlace(bytes.data(), bytes.size()), 30));
 }
 
+// An image of `words` words whose every word is a slot (listed in order),
+// each holding a sound offset, with room for the table behind it.
+struct LargeImage {
+  std::uint32_t imageSize;
+  std::vector<std::uint8_t> bytes;
+  explicit LargeImage(std::uint32_t words) : imageSize(words * 4u), bytes(std::size_t{words} * 8u + 4u, 0) {
+    Put(imageSize, words);
+    for (std::uint32_t i = 0; i < words; ++i) {
+      Put(std::size_t{i} * 4u, (i * 40u) % imageSize);
+      Put(imageSize + 4u + std::size_t{i} * 4u, i * 4u);
+    }
+  }
+  void Put(std::size_t at, std::uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+  void PutSlot(std::uint32_t index, std::uint32_t slot) {
+    Put(imageSize + 4u + std::size_t{index} * 4u, slot);
+  }
+  InPlace View() const { return InPlace(bytes.data(), bytes.size()); }
+};
+
+TEST(RelocateImageTest, ReportsTheFirstFaultAnywhereInALongTable) {
+  // 3000 slots: faults before, at and after the table's 1024-slot blocks, and
+  // at the edges of the image, each reported for the first faulty slot.
+  constexpr std::uint32_t kWords = 3000;
+  constexpr std::uint32_t kSize = kWords * 4u;
+  struct Fault {
+    bool inTable;  // a table entry (index = `at`) or an image word (offset = `at`)
+    std::uint32_t at;
+    std::uint32_t value;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Fault> faults;
+    const char* expected;  // the whole error; null when the image is sound
+  };
+  const Case cases[] = {
+      {"last slot at the last word", {{true, 2999, kSize - 4u}}, nullptr},
+      {"offset just below the end", {{false, 4000, kSize - 1u}}, nullptr},
+      {"offset exactly at the end",
+       {{false, 4100, kSize}},
+       "relocation: slot at 4100 holds offset 12000 outside the image"},
+      {"largest offset",
+       {{false, 8, 0xFFFFFFFFu}},
+       "relocation: slot at 8 holds offset 4294967295 outside the image"},
+      {"slot exactly at the end",
+       {{true, 1500, kSize}},
+       "relocation: slot 1500 at 12000 lies outside the image"},
+      {"slot that wraps",
+       {{true, 2999, 0xFFFFFFFCu}},
+       "relocation: slot 2999 at 4294967292 lies outside the image"},
+      {"misaligned slot in the last block",
+       {{true, 2500, 4001u}},
+       "relocation: slot 2500 at 4001 is not 4-aligned"},
+      {"misaligned slot in the first block", {{true, 3, 2u}}, "relocation: slot 3 at 2 is not 4-aligned"},
+      {"first of two faults, second block earlier in the image",
+       {{true, 1100, 7u}, {true, 2000, kSize + 8u}},
+       "relocation: slot 1100 at 7 is not 4-aligned"},
+      {"slot fault after an offset fault",
+       {{false, 400, kSize + 4u}, {true, 200, 3u}},
+       "relocation: slot at 400 holds offset 12004 outside the image"},
+  };
+  for (const Case& c : cases) {
+    LargeImage image(kWords);
+    for (const Fault& f : c.faults) {
+      if (f.inTable) {
+        image.PutSlot(f.at, f.value);
+      } else {
+        image.Put(f.at, f.value);
+      }
+    }
+    std::string error = "stale";
+    std::uint32_t slots = 7;
+    const bool sound = RelocateImage(image.View(), kSize, &error, &slots);
+    if (c.expected == nullptr) {
+      EXPECT_TRUE(sound) << c.name << ": " << error;
+      EXPECT_EQ(slots, kWords) << c.name;
+      EXPECT_TRUE(error.empty()) << c.name;
+    } else {
+      EXPECT_FALSE(sound) << c.name;
+      EXPECT_EQ(slots, 0u) << c.name;
+      EXPECT_EQ(error, c.expected) << c.name;
+    }
+  }
+}
+
 TEST(InPlaceTextTest, TextsMustEndInsideTheBuffer) {
   const char bytes[] = {'a', 'b', 0, 'c', 'd'};
   const InPlace view(bytes, sizeof bytes);
