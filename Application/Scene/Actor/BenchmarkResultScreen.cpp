@@ -61,9 +61,9 @@ void BenchmarkManagerActor::OnCreate() {
     backgroundPresent_ = true;
     backgroundPath_ = Utf8String(background);
   }
-  // A missing background is not asked for: its empty path would name the
-  // data folder itself, which the file thread would read as a file of 4 GiB
-  // (a folder opens as a stream here). It is never waited for either way.
+  // A missing background is not asked for (its empty path names the data
+  // folder, which the file layer refuses), as the badge below; it is never
+  // waited for either way.
   if (textures != nullptr && backgroundPresent_) textures->LoadTexture(backgroundPath_, false);
   if (FileExists(kBadgePath)) {
     badgePresent_ = true;
