@@ -1,0 +1,508 @@
+#include "src/Dramo/Cloth/ChainObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "src/Dramo/Base/DebugRenderable.h"
+#include "src/Dramo/Base/Messages.h"
+#include "src/Dramo/Base/PhysicsGlobals.h"
+#include "src/Dramo/Cloth/ClothMath.h"
+#include "src/Dramo/Cloth/Forces.h"
+
+namespace YORB::Ulka::Engine::Dramo::ClothDynamics {
+
+using namespace Collision;
+
+namespace {
+
+constexpr float kMinWind = 0.01f;
+constexpr std::uint32_t kIterationMask = 0x0FFFFFFFu;
+
+std::size_t BlockBytes(std::int32_t joints, std::int32_t links) {
+  return sizeof(ChainHeader) + (sizeof(ChainJoint) + sizeof(BindRecord)) * static_cast<std::size_t>(joints) +
+         sizeof(LinkRecord) * static_cast<std::size_t>(links);
+}
+
+}  // namespace
+
+ChainObject::ChainObject(std::int32_t joints, std::int32_t links) : IObject(kChainObject) {
+  joints = std::clamp(joints, 0, 0x7FFF);
+  links = std::clamp(links, 0, 0x7FFF);
+  const std::size_t bytes = BlockBytes(joints, links);
+  block_ = Base::Memory::PhysicsNew(bytes);
+  if (block_ == nullptr) {
+    Base::Misc::ReportError("ChainObject: no memory for a chain of %d joints", joints);
+    return;
+  }
+  std::memset(block_, 0, bytes);
+  blockSize_ = static_cast<std::int32_t>(bytes);
+  data_ = static_cast<ChainHeader*>(block_);
+  data_->jointOffset = sizeof(ChainHeader);
+  data_->linkOffset = data_->jointOffset + static_cast<std::uint32_t>(sizeof(ChainJoint) * joints);
+  data_->bindOffset = data_->linkOffset + static_cast<std::uint32_t>(sizeof(LinkRecord) * links);
+  data_->jointCount = static_cast<std::int16_t>(joints);
+  data_->linkCount = static_cast<std::int16_t>(links);
+  data_->timeScale = 1.0f;
+  data_->gravityScale = 0.35f;
+  data_->springStiffness = 0.5f;
+  data_->damping = 0.4f;
+  data_->maxStretch = 1.2f;
+  data_->horizontalFactor = 1.0f;
+  data_->maxSpeed = 0.0f;
+  data_->flags = kStretchLimit | kParentSpring;
+  data_->iterationWord = 1;
+  BindParticles(Joint(0), joints);
+}
+
+ChainObject::~ChainObject() {
+  ChainObject::Release();
+  constraints_.Release();
+  collisions_.Release();
+  forces_.Release();
+}
+
+void ChainObject::Release() {
+  // A borrowed list means the whole chain lies in one placement block.
+  if (block_ != nullptr && !collisions_.IsBorrowed()) Base::Memory::PhysicsDelete(block_);
+  block_ = nullptr;
+  data_ = nullptr;
+  BindParticles(nullptr, 0);
+  collisions_.Release();
+  forces_.Release();
+  constraints_.Release();
+  operator_ = nullptr;
+}
+
+ChainJoint* ChainObject::Joint(std::int32_t i) const {
+  if (data_ == nullptr || i < 0 || i >= data_->jointCount) return nullptr;
+  return reinterpret_cast<ChainJoint*>(reinterpret_cast<std::byte*>(data_) + data_->jointOffset) + i;
+}
+
+LinkRecord* ChainObject::Link(std::int32_t i) const {
+  if (data_ == nullptr || i < 0 || i >= data_->linkCount) return nullptr;
+  return reinterpret_cast<LinkRecord*>(reinterpret_cast<std::byte*>(data_) + data_->linkOffset) + i;
+}
+
+BindRecord* ChainObject::Bind(std::int32_t i) const {
+  if (data_ == nullptr || i < 0 || i >= data_->jointCount) return nullptr;
+  return reinterpret_cast<BindRecord*>(reinterpret_cast<std::byte*>(data_) + data_->bindOffset) + i;
+}
+
+template <typename F>
+void ChainObject::ForJoints(std::int32_t joint, F&& f) const {
+  if (data_ == nullptr) return;
+  if (joint < 0) {
+    for (std::int32_t i = 0; i < data_->jointCount; ++i) f(*Joint(i), i);
+  } else if (ChainJoint* j = Joint(joint)) {
+    f(*j, joint);
+  }
+}
+
+std::int32_t ChainObject::GetIterationCount() const {
+  if (data_ == nullptr) return 0;
+  // Sign-extend the low 28 bits.
+  return static_cast<std::int32_t>(data_->iterationWord << 4) >> 4;
+}
+
+void ChainObject::SetIterationCount(std::int32_t count) {
+  if (data_ == nullptr) return;
+  data_->iterationWord = (data_->iterationWord & ~kIterationMask) | (static_cast<std::uint32_t>(count) & kIterationMask);
+}
+
+void ChainObject::ApplyForce(const Vector& force, std::int32_t joint) {
+  ForJoints(joint, [&](ChainJoint& j, std::int32_t) {
+    if (!IsPinned(j)) j.accumulator = Add(j.accumulator, Scale(force, j.forceFactor));
+  });
+}
+
+void ChainObject::ApplyFieldForce(const Vector& force, std::int32_t /*mode*/, std::int32_t joint) {
+  ApplyForce(force, joint);
+}
+
+void ChainObject::ApplyWind(const Vector& wind, float /*parameter*/, std::int32_t joint) {
+  if (data_ == nullptr) return;
+  const std::int32_t count = data_->jointCount;
+  const float s = Length3(wind);
+  // One joint has no segment to take the wind's normal from.
+  if (count < 2 || !(s >= kMinWind)) return;
+  const Vector d = Scale(Direction(wind), 1.0f / s);
+  auto normalOf = [&](const Vector& u) { return Cross(Cross(d, u), u); };
+  ForJoints(joint, [&](ChainJoint& j, std::int32_t i) {
+    Vector m;
+    if (i == 0) {
+      m = normalOf(Normalize3(Sub(Joint(1)->position, j.position)));
+    } else if (i == count - 1) {
+      m = normalOf(Normalize3(Sub(Joint(i - 1)->position, j.position)));
+    } else {
+      const Vector u1 = Normalize3(Sub(Joint(i - 1)->position, j.position));
+      const Vector u2 = Normalize3(Sub(Joint(i + 1)->position, j.position));
+      m = Add(Normalize3(normalOf(u1)), Normalize3(normalOf(u2)));
+    }
+    // Wind along the segment has no normal: no push for this joint.
+    if (!(LengthSq3(m) > 0.0f)) return;
+    const Vector r = Normalize3(m);
+    const Vector g = Scale(r, Dot3(Sub(wind, j.velocity), r));
+    j.accumulator = Add(j.accumulator, Direction(Scale(g, j.influence)));
+  });
+}
+
+void ChainObject::Translate(const Vector& offset) {
+  const Vector o = Direction(offset);
+  ForJoints(kAllJoints, [&](ChainJoint& j, std::int32_t) {
+    j.position = Add(j.position, o);
+    j.previous = Add(j.previous, o);
+  });
+  for (std::size_t i = 0; i < constraints_.Size(); ++i) constraints_[i]->Translate(offset);
+}
+
+void ChainObject::ResetToAnimation() {
+  if (operator_ != nullptr) operator_->Reset(this);
+  for (std::size_t i = 0; i < constraints_.Size(); ++i) constraints_[i]->Reset();
+}
+
+void ChainObject::SnapToAnimation() {
+  if (operator_ != nullptr) operator_->Snap(this);
+}
+
+float ChainObject::GetGravityScale() const { return data_ ? data_->gravityScale : 0.0f; }
+std::int32_t ChainObject::GetJointCount() const { return data_ ? data_->jointCount : 0; }
+
+void ChainObject::GetJointPosition(Vector* out, std::int32_t joint) const {
+  if (const ChainJoint* j = Joint(joint)) *out = j->position;
+}
+
+float ChainObject::GetForceFactor(std::int32_t joint) const {
+  const ChainJoint* j = Joint(joint);
+  return j ? j->forceFactor : 0.0f;
+}
+void ChainObject::SetForceFactor(std::int32_t joint, float factor) {
+  ForJoints(joint, [&](ChainJoint& j, std::int32_t) { j.forceFactor = factor; });
+}
+float ChainObject::GetInfluence(std::int32_t joint) const {
+  const ChainJoint* j = Joint(joint);
+  return j ? j->influence : 0.0f;
+}
+void ChainObject::SetInfluence(std::int32_t joint, float influence) {
+  ForJoints(joint, [&](ChainJoint& j, std::int32_t) { j.influence = influence; });
+}
+bool ChainObject::GetOptionFlag() const { return data_ && (data_->flags & kOptionFlag) != 0; }
+
+bool ChainObject::RemoveOperator(IOperator* op) {
+  if (operator_ != op) return false;
+  operator_ = nullptr;
+  return true;
+}
+
+bool ChainObject::AddCollision(ICollision* shape, std::int32_t joint) {
+  return collisions_.PushBack({shape, joint});
+}
+
+bool ChainObject::RemoveCollision(ICollision* shape, std::int32_t joint) {
+  for (std::size_t i = 0; i < collisions_.Size(); ++i) {
+    if (collisions_[i].shape == shape && collisions_[i].joint == joint) {
+      collisions_.Erase(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ChainObject::AddForce(IForce* force, std::int32_t joint) { return forces_.PushBack({force, joint}); }
+
+bool ChainObject::RemoveForce(IForce* force, std::int32_t joint) {
+  for (std::size_t i = 0; i < forces_.Size(); ++i) {
+    if (forces_[i].force == force && forces_[i].joint == joint) {
+      forces_.Erase(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ChainObject::AddConstraint(IConstraint* constraint) {
+  if (!constraints_.PushBack(constraint)) return false;
+  if (constraint->GetKind() == kPinConstraint) {
+    if (ChainJoint* j = Joint(constraint->GetJoint())) {
+      j->flags |= kJointPinned;
+      j->collisionFlags |= kCollisionSkip;
+    }
+  }
+  return true;
+}
+
+bool ChainObject::ReserveConstraints() {
+  if (reservation_ == 0) return true;
+  if (!constraints_.Reserve(static_cast<std::size_t>(reservation_))) return false;
+  return true;
+}
+
+bool ChainObject::RemoveConstraint(IConstraint* constraint) { return constraints_.RemoveFirst(constraint); }
+
+void ChainObject::MoveBy(const Vector& offset, bool scaled) {
+  ForJoints(kAllJoints, [&](ChainJoint& j, std::int32_t) {
+    const Vector t = Sub(j.previous, j.position);
+    j.position = Point(Add(j.position, scaled ? Scale(offset, j.influence) : offset));
+    j.previous = Point(Add(j.position, t));
+  });
+}
+
+void ChainObject::SetFlag(std::uint8_t bit, bool on) {
+  if (data_ == nullptr) return;
+  data_->flags = static_cast<std::uint8_t>(on ? (data_->flags | bit) : (data_->flags & ~bit));
+}
+
+void ChainObject::SetGravityScale(float v) { if (data_) data_->gravityScale = v; }
+void ChainObject::SetSpringStiffness(float v) { if (data_) data_->springStiffness = v; }
+void ChainObject::SetDamping(float v) { if (data_) data_->damping = v; }
+void ChainObject::SetMaxStretch(float v) { if (data_) data_->maxStretch = v; }
+void ChainObject::SetHorizontalFactor(float v) { if (data_) data_->horizontalFactor = v; }
+void ChainObject::SetMaxSpeed(float v) { if (data_) data_->maxSpeed = v; }
+
+void ChainObject::SetJointCollisionFlags(std::int32_t joint, std::uint32_t flags) {
+  if (ChainJoint* j = Joint(joint)) j->collisionFlags = flags;
+}
+void ChainObject::SetJointRadius(std::int32_t joint, float radius) {
+  ForJoints(joint, [&](ChainJoint& j, std::int32_t) { j.radius = radius; });
+}
+void ChainObject::SetJointParent(std::int32_t joint, std::int16_t parent) {
+  // A parent must be another joint of this chain.
+  if (ChainJoint* j = Joint(joint)) j->parent = (parent >= 0 && parent < GetJointCount() && parent != joint) ? parent : -1;
+}
+void ChainObject::SetJointReference(std::int32_t joint, const Vector& reference) {
+  if (ChainJoint* j = Joint(joint)) {
+    j->reference = Point(reference);
+    j->flags |= kJointHasReference;
+  }
+}
+void ChainObject::SetJointBranch(std::int32_t joint, bool branch) {
+  if (ChainJoint* j = Joint(joint)) j->flags = branch ? (j->flags | kJointBranch) : (j->flags & ~kJointBranch);
+}
+void ChainObject::SetJointRestLength(std::int32_t joint, float length) {
+  if (ChainJoint* j = Joint(joint)) {
+    if (length > 0.0f) {
+      j->restLength = length;
+      j->flags |= kJointFixedRestLength;
+    } else {
+      j->flags &= ~kJointFixedRestLength;
+    }
+  }
+}
+void ChainObject::SetBindRecord(std::int32_t joint, const Matrix& rotation, const Vector& restDirection) {
+  if (BindRecord* b = Bind(joint)) {
+    b->bindRotation = rotation;
+    b->restDirection = restDirection;
+    b->flags |= kBindSupplied;
+  }
+}
+void ChainObject::SetLinkRecord(std::int32_t index, const LinkRecord& record) {
+  LinkRecord* link = Link(index);
+  if (link == nullptr) return;
+  link->joint = record.joint;
+  link->axisX = record.axisX;
+  link->axisY = record.axisY;
+  link->axisZ = record.axisZ;
+  link->limits = record.limits;
+  link->extra = record.extra;
+  if (ChainJoint* j = Joint(record.joint)) {
+    j->flags |= kJointHasLink;
+    j->linkIndex = static_cast<std::int16_t>(index);
+  }
+}
+
+void ChainObject::LimitGravityWeight(float factor, std::int32_t joint) {
+  ForJoints(joint, [&](ChainJoint& j, std::int32_t) {
+    j.gravityWeight = std::min(j.gravityWeight, 1.0f - std::min(j.influence, 1.0f) * (1.0f - factor));
+  });
+}
+
+Vector ChainObject::SetJointPosition(std::int32_t joint, const Vector& p) {
+  ChainJoint* j = Joint(joint);
+  if (j == nullptr) return p;
+  Vector placed = Point(p);
+  j->velocity = Make(0, 0, 0);
+  j->accumulator = Make(0, 0, 0);
+  if (const ChainJoint* parent = Joint(j->parent)) {
+    const Vector d = Sub(placed, parent->position);
+    if (j->flags & kJointFixedRestLength) {
+      if (LengthSq3(d) > 0.0f) placed = Point(Add(parent->position, Scale(Normalize3(d), j->restLength)));
+    } else {
+      j->restLength = Length3(d);
+    }
+  } else {
+    j->restLength = 0.0f;
+  }
+  j->position = placed;
+  j->previous = placed;
+  j->mobility = 1.0f;
+  j->contactFactor = 1.0f;
+  return placed;
+}
+
+void ChainObject::SetJointPositionRaw(std::int32_t joint, const Vector& p) {
+  if (ChainJoint* j = Joint(joint)) j->position = p;
+}
+
+void ChainObject::WriteBack(float weight, bool update) {
+  if (operator_ == nullptr) return;
+  if (weight >= 0.0f) operator_->SetWeight(weight);
+  operator_->Apply(this, update);
+}
+
+void ChainObject::ApplyForces() {
+  for (std::size_t f = 0; f < forces_.Size(); ++f) {
+    IForce* force = forces_[f].force;
+    const std::int32_t joint = forces_[f].joint;
+    switch (force->GetKind()) {
+      case kWindForce: {
+        auto* wind = static_cast<WindForce*>(force);
+        wind->UpdateWindFrame();
+        wind->SetPhase(GetWindPhase());
+        ApplyWind(wind->EvaluateWind(), wind->GetWindParameter(), joint);
+        break;
+      }
+      case kGravityForce: {
+        auto* gravity = static_cast<GravityForce*>(force);
+        gravity->UpdateGravity();
+        const Vector v = Direction(Scale(gravity->GetWorldVector(), gravity->GetMagnitude() * data_->gravityScale));
+        ForJoints(joint, [&](ChainJoint& j, std::int32_t) {
+          if (!IsPinned(j)) j.accumulator = Add(j.accumulator, Scale(v, j.gravityWeight * j.forceFactor));
+        });
+        break;
+      }
+      case kExForce: {
+        auto* ex = static_cast<ExForce*>(force);
+        ApplyForce(Direction(Scale(ex->UpdateWorldVector(), ex->GetMagnitude())), joint);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void ChainObject::ParentSpring() {
+  if (!(data_->flags & kParentSpring) || data_->jointCount < 2) return;
+  const float stiffness = data_->springStiffness;
+  for (std::int32_t i = 1; i < data_->jointCount; ++i) {
+    ChainJoint& j = *Joint(i);
+    ChainJoint* parent = Joint(j.parent);
+    if (IsPinned(j) || parent == nullptr) continue;
+    const Vector d = Direction(Sub(parent->previous, j.previous));
+    const float l = Length3(d);
+    if (!(l > kMinClothLength)) continue;
+    const Vector c = Scale(d, (j.restLength - l) * (stiffness / l));
+    j.accumulator = Sub(j.accumulator, c);
+    parent->accumulator = Add(parent->accumulator, c);
+  }
+}
+
+void ChainObject::StretchLimit(float timeScale) {
+  if (!(data_->flags & kStretchLimit) || data_->jointCount < 2) return;
+  const bool keepVelocity = (data_->flags & kNoStretchVelocity) != 0;
+  for (std::int32_t i = 1; i < data_->jointCount; ++i) {
+    ChainJoint& j = *Joint(i);
+    const ChainJoint* parent = Joint(j.parent);
+    if (IsPinned(j) || parent == nullptr) continue;
+    const float m = std::max(data_->maxStretch * j.restLength, kMinClothLength);
+    const Vector d = Direction(Sub(j.position, parent->position));
+    const float l = Length3(d);
+    if (l > m) {
+      const Vector u = Scale(d, 1.0f / l);
+      if (!keepVelocity && timeScale > 0.0f) j.velocity = Sub(j.velocity, Scale(u, (l - m) / timeScale));
+      j.position = Point(Add(parent->position, Scale(u, m)));
+    } else {
+      j.position = Point(Add(parent->position, d));
+    }
+  }
+}
+
+void ChainObject::UpdateVelocities(float timeScale) {
+  const float k = (1.0f - data_->damping) * 0.5f;
+  const float h = data_->horizontalFactor;
+  const float maxSpeed = data_->maxSpeed;
+  for (std::int32_t i = 0; i < data_->jointCount; ++i) {
+    ChainJoint& j = *Joint(i);
+    if (IsPinned(j)) continue;
+    const Vector v = Direction(j.velocity);
+    const Vector r = timeScale > 0.0f ? Direction(Scale(Sub(j.position, j.previous), 1.0f / timeScale)) : Make(0, 0, 0);
+    Vector n = Add(r, v);
+    if (Length3(n) > Length3(v)) {
+      n = Mul(n, Make(k * h, k, k * h, 0.0f));
+    } else {
+      n = Scale(n, k);
+    }
+    const float len = Length3(n);
+    if (maxSpeed > 0.0f && len > timeScale * maxSpeed) n = Scale(n, timeScale * maxSpeed / len);
+    j.velocity = n;
+  }
+}
+
+void ChainObject::Collide() {
+  const std::int32_t count = data_->jointCount;
+  for (std::size_t c = 0; c < collisions_.Size(); ++c) {
+    const CollisionPair pair = collisions_[c];
+    if (pair.joint == kAllJoints || (pair.joint >= 0 && pair.joint < count)) pair.shape->Collide(this, pair.joint);
+  }
+}
+
+void ChainObject::Step(ClothGroup* /*group*/, float timeScale) {
+  if (data_ == nullptr) return;
+  data_->timeScale = timeScale;
+  for (std::size_t c = 0; c < collisions_.Size(); ++c) collisions_[c].shape->UpdateFromJoints();
+  for (std::size_t c = 0; c < constraints_.Size(); ++c) constraints_[c]->Update();
+  const std::int32_t iterations = GetIterationCount();
+  for (std::int32_t it = 0; it < iterations; ++it) {
+    ApplyForces();
+    for (std::int32_t i = 0; i < data_->jointCount; ++i) {
+      ChainJoint& j = *Joint(i);
+      j.accumulator = Add(j.accumulator, j.velocity);
+    }
+    ParentSpring();
+    for (std::size_t c = 0; c < constraints_.Size(); ++c) constraints_[c]->Solve(this);
+    for (std::int32_t i = 0; i < data_->jointCount; ++i) {
+      ChainJoint& j = *Joint(i);
+      if (IsPinned(j)) continue;
+      j.position = Point(Add(j.position, Scale(j.accumulator, timeScale * j.mobility)));
+      j.accumulator = Make(0, 0, 0);
+      j.gravityWeight = 1.0f;
+    }
+    StretchLimit(timeScale);
+    UpdateVelocities(timeScale);
+    Collide();
+    for (std::int32_t i = 0; i < data_->jointCount; ++i) {
+      ChainJoint& j = *Joint(i);
+      j.previous = j.position;
+      j.mobility = std::min(j.mobility + kMobilityRecovery, 1.0f);
+    }
+  }
+}
+
+void ChainObject::DebugDraw(JointProxy* skeleton) {
+  Base::Misc::IDebugRenderable* renderer = GetPhysicsDebugRenderer();
+  if (renderer == nullptr || skeleton == nullptr || !debugDraw_ || data_ == nullptr) return;
+  auto placed = [&](std::int32_t i) {
+    Matrix world;
+    skeleton->GetWorldMatrix(world, Bind(i)->bone);
+    return ClothMath::TransformPoint(Joint(i)->reference, world);
+  };
+  for (std::int32_t i = 0; i < data_->jointCount; ++i) {
+    const ChainJoint& j = *Joint(i);
+    if (j.flags & kJointHidden) continue;
+    const Vector at = placed(i);
+    if (j.flags & kJointHighlighted) {
+      renderer->SetColour(1.0f, 1.0f, 1.0f, 0.7f);
+    } else {
+      renderer->SetColour(0.4f, 1.0f, 0.6f, 0.4f);
+    }
+    Matrix m = ClothMath::Identity();
+    ClothMath::SetRow(m, 3, at);
+    renderer->DrawSphere(m, j.radius);
+    if (Joint(j.parent) != nullptr) {
+      renderer->SetColour(1.0f, 1.0f, 1.0f, 0.4f);
+      renderer->DrawLine(ClothMath::Identity(), placed(j.parent), at);
+    }
+  }
+}
+
+}  // namespace YORB::Ulka::Engine::Dramo::ClothDynamics
