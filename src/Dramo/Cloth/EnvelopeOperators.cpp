@@ -88,8 +88,10 @@ float WrapAngle(float x) {
 }
 
 Vector NlerpQuaternion(const Vector& q0, const Vector& q1, float t) {
-  const Vector e = Scale(Sub(q1, q0), t);
-  Vector q = Dot4(q0, q1) >= 0.0f ? Add(q0, e) : Sub(q0, e);
+  // q and -q are the same rotation: blend towards the one on q0's side, so
+  // t = 1 reaches q1's rotation whatever its sign.
+  const Vector target = Dot4(q0, q1) >= 0.0f ? q1 : Scale(q1, -1.0f);
+  Vector q = Add(q0, Scale(Sub(target, q0), t));
   const float len = std::sqrt(Dot4(q, q));
   return len > 0.0f ? Scale(q, 1.0f / len) : Make(0, 0, 0, 1);
 }
