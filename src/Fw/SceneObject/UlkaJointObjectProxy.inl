@@ -37,7 +37,15 @@ std::int32_t UlkaJointObjectProxy<Skeleton>::GetParent(std::int32_t index) const
 
 template <class Skeleton>
 void UlkaJointObjectProxy<Skeleton>::GetWorldMatrix(Math::Matrix& out, std::int32_t index) {
-  if (index < 0) index = 0;
+  // A negative index means the model itself: the skeleton's world transform.
+  if (index < 0) {
+    if (skeleton_ != nullptr) {
+      out = skeleton_->GetWorldTransform();
+    } else {
+      out.SetIdentity();
+    }
+    return;
+  }
   if (!Valid(index)) {
     out.SetIdentity();
     return;

@@ -427,3 +427,25 @@ TEST_F(PhysicsControllerTest, VerticesAreReadAndWrittenOnlyWhereTheIndicesPoint)
 }
 
 }  // namespace
+
+namespace {
+
+// The joint face over a bare skeleton answers a negative index with the
+// model's world matrix, as the physics controller's proxy does: every
+// physics user reads index -1 as "the model".
+TEST(UlkaJointObjectProxy, NegativeIndexReadsTheModelsWorldMatrix) {
+  SkeletonDouble skeleton({-1, 0});
+  skeleton.world.SetIdentity();
+  skeleton.world.m[3][2] = 7.0f;
+  skeleton.current[0].m[3][0] = 3.0f;
+  C::UlkaJointObjectProxy<C::IPhysicsSkeleton> proxy(&skeleton);
+  Math::Matrix m;
+  proxy.GetWorldMatrix(m, -1);
+  EXPECT_FLOAT_EQ(m.m[3][2], 7.0f);
+  EXPECT_FLOAT_EQ(m.m[3][0], 0.0f) << "not joint 0";
+  C::UlkaJointObjectProxy<C::IPhysicsSkeleton> empty(nullptr);
+  empty.GetWorldMatrix(m, -1);
+  EXPECT_FLOAT_EQ(m.m[3][2], 0.0f);
+}
+
+}  // namespace
