@@ -971,6 +971,26 @@ void DrfSeeds() {
   Write("drf_data", "empty.drf", DrfFiles::WriteDrf(DrfFiles::DrfDesc{}));
 }
 
+// Cloth force records: gravity with a bone name after its values, a wind of
+// fourteen values, an external push, and a record too short for its kind.
+void ClothForceSeeds() {
+  auto record = [](std::uint8_t kind, std::vector<float> values, const char* bone) {
+    Bytes r(16 + 4 * values.size(), 0);
+    r[12] = kind;
+    std::memcpy(r.data() + 16, values.data(), 4 * values.size());
+    if (bone != nullptr) {
+      const std::int32_t offset = static_cast<std::int32_t>(r.size()) - 8;
+      std::memcpy(r.data() + 8, &offset, 4);
+      r.insert(r.end(), bone, bone + std::strlen(bone) + 1);
+    }
+    return r;
+  };
+  Write("cloth_force_record", "gravity.bin", record(1, {0, -1, 0, 1}, "bone"));
+  Write("cloth_force_record", "wind.bin", record(2, {1, 0, 0, 0.5f, 0, 0, 30, 60, 90, 0, 0, 0, 0.3f, 2}, nullptr));
+  Write("cloth_force_record", "external.bin", record(3, {0, 0, 1, 4}, "missing"));
+  Write("cloth_force_record", "short_wind.bin", record(2, {1, 1, 1, 1}, nullptr));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -1003,6 +1023,7 @@ int main(int argc, char** argv) {
   SourceVoiceSeeds();
   SoundSeeds();
   DrfSeeds();
+  ClothForceSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

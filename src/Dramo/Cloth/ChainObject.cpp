@@ -126,25 +126,39 @@ void ChainObject::ApplyWind(const Vector& wind, float /*parameter*/, std::int32_
   const float s = Length3(wind);
   // One joint has no segment to take the wind's normal from.
   if (count < 2 || !(s >= kMinWind)) return;
+  if (joint >= count) return;
   const Vector d = Scale(Direction(wind), 1.0f / s);
-  auto normalOf = [&](const Vector& u) { return Cross(Cross(d, u), u); };
-  ForJoints(joint, [&](ChainJoint& j, std::int32_t i) {
-    Vector m;
-    if (i == 0) {
-      m = normalOf(Normalize3(Sub(Joint(1)->position, j.position)));
-    } else if (i == count - 1) {
-      m = normalOf(Normalize3(Sub(Joint(i - 1)->position, j.position)));
-    } else {
-      const Vector u1 = Normalize3(Sub(Joint(i - 1)->position, j.position));
-      const Vector u2 = Normalize3(Sub(Joint(i + 1)->position, j.position));
-      m = Add(Normalize3(normalOf(u1)), Normalize3(normalOf(u2)));
-    }
-    // Wind along the segment has no normal: no push for this joint.
+  ChainJoint* joints = Joint(0);
+  // The wind's unit normal on the segment from joint i to i + 1. The normal
+  // (d x u) x u is the same for u and -u, so one segment's normal serves both
+  // of its joints. Wind along the segment has none (zero).
+  auto segmentNormal = [&](std::int32_t i) {
+    const Vector u = ClothMath::UnitOrZero(Sub(joints[i + 1].position, joints[i].position));
+    return ClothMath::UnitOrZero(Cross(Cross(d, u), u));
+  };
+  auto push = [&](ChainJoint& j, const Vector& m) {
     if (!(LengthSq3(m) > 0.0f)) return;
-    const Vector r = Normalize3(m);
+    const Vector r = ClothMath::UnitOrZero(m);
     const Vector g = Scale(r, Dot3(Sub(wind, j.velocity), r));
     j.accumulator = Add(j.accumulator, Direction(Scale(g, j.influence)));
-  });
+  };
+  auto normalAt = [&](std::int32_t i, const Vector& before, const Vector& after) {
+    if (i == 0) return after;
+    if (i == count - 1) return before;
+    return Add(before, after);
+  };
+  if (joint >= 0) {
+    const Vector before = joint > 0 ? segmentNormal(joint - 1) : Make(0, 0, 0);
+    const Vector after = joint < count - 1 ? segmentNormal(joint) : Make(0, 0, 0);
+    push(joints[joint], normalAt(joint, before, after));
+    return;
+  }
+  Vector before = Make(0, 0, 0);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const Vector after = i < count - 1 ? segmentNormal(i) : Make(0, 0, 0);
+    push(joints[i], normalAt(i, before, after));
+    before = after;
+  }
 }
 
 void ChainObject::Translate(const Vector& offset) {
@@ -382,12 +396,14 @@ void ChainObject::ApplyForces() {
 }
 
 void ChainObject::ParentSpring() {
-  if (!(data_->flags & kParentSpring) || data_->jointCount < 2) return;
+  const std::int32_t count = data_->jointCount;
+  if (!(data_->flags & kParentSpring) || count < 2) return;
   const float stiffness = data_->springStiffness;
-  for (std::int32_t i = 1; i < data_->jointCount; ++i) {
-    ChainJoint& j = *Joint(i);
-    ChainJoint* parent = Joint(j.parent);
-    if (IsPinned(j) || parent == nullptr) continue;
+  ChainJoint* joints = Joint(0);
+  for (std::int32_t i = 1; i < count; ++i) {
+    ChainJoint& j = joints[i];
+    if (IsPinned(j) || j.parent < 0 || j.parent >= count) continue;
+    ChainJoint* parent = &joints[j.parent];
     const Vector d = Direction(Sub(parent->previous, j.previous));
     const float l = Length3(d);
     if (!(l > kMinClothLength)) continue;
@@ -398,21 +414,25 @@ void ChainObject::ParentSpring() {
 }
 
 void ChainObject::StretchLimit(float timeScale) {
-  if (!(data_->flags & kStretchLimit) || data_->jointCount < 2) return;
+  const std::int32_t count = data_->jointCount;
+  if (!(data_->flags & kStretchLimit) || count < 2) return;
   const bool keepVelocity = (data_->flags & kNoStretchVelocity) != 0;
-  for (std::int32_t i = 1; i < data_->jointCount; ++i) {
-    ChainJoint& j = *Joint(i);
-    const ChainJoint* parent = Joint(j.parent);
-    if (IsPinned(j) || parent == nullptr) continue;
+  ChainJoint* joints = Joint(0);
+  for (std::int32_t i = 1; i < count; ++i) {
+    ChainJoint& j = joints[i];
+    if (IsPinned(j) || j.parent < 0 || j.parent >= count) continue;
+    const ChainJoint* parent = &joints[j.parent];
     const float m = std::max(data_->maxStretch * j.restLength, kMinClothLength);
     const Vector d = Direction(Sub(j.position, parent->position));
-    const float l = Length3(d);
-    if (l > m) {
-      const Vector u = Scale(d, 1.0f / l);
+    const float l2 = LengthSq3(d);
+    if (l2 > m * m) {
+      const float inverse = ClothMath::ReciprocalRoot(l2);
+      const float l = l2 * inverse;
+      const Vector u = Scale(d, inverse);
       if (!keepVelocity && timeScale > 0.0f) j.velocity = Sub(j.velocity, Scale(u, (l - m) / timeScale));
       j.position = Point(Add(parent->position, Scale(u, m)));
     } else {
-      j.position = Point(Add(parent->position, d));
+      j.position.w = 1.0f;  // parent + d is the position itself
     }
   }
 }
@@ -421,8 +441,9 @@ void ChainObject::UpdateVelocities(float timeScale) {
   const float k = (1.0f - data_->damping) * 0.5f;
   const float h = data_->horizontalFactor;
   const float maxSpeed = data_->maxSpeed;
+  ChainJoint* joints = Joint(0);
   for (std::int32_t i = 0; i < data_->jointCount; ++i) {
-    ChainJoint& j = *Joint(i);
+    ChainJoint& j = joints[i];
     if (IsPinned(j)) continue;
     const Vector v = Direction(j.velocity);
     const Vector r = timeScale > 0.0f ? Direction(Scale(Sub(j.position, j.previous), 1.0f / timeScale)) : Make(0, 0, 0);
@@ -452,16 +473,15 @@ void ChainObject::Step(ClothGroup* /*group*/, float timeScale) {
   for (std::size_t c = 0; c < collisions_.Size(); ++c) collisions_[c].shape->UpdateFromJoints();
   for (std::size_t c = 0; c < constraints_.Size(); ++c) constraints_[c]->Update();
   const std::int32_t iterations = GetIterationCount();
+  const std::int32_t count = data_->jointCount;
+  ChainJoint* joints = Joint(0);
   for (std::int32_t it = 0; it < iterations; ++it) {
     ApplyForces();
-    for (std::int32_t i = 0; i < data_->jointCount; ++i) {
-      ChainJoint& j = *Joint(i);
-      j.accumulator = Add(j.accumulator, j.velocity);
-    }
+    for (std::int32_t i = 0; i < count; ++i) joints[i].accumulator = Add(joints[i].accumulator, joints[i].velocity);
     ParentSpring();
     for (std::size_t c = 0; c < constraints_.Size(); ++c) constraints_[c]->Solve(this);
-    for (std::int32_t i = 0; i < data_->jointCount; ++i) {
-      ChainJoint& j = *Joint(i);
+    for (std::int32_t i = 0; i < count; ++i) {
+      ChainJoint& j = joints[i];
       if (IsPinned(j)) continue;
       j.position = Point(Add(j.position, Scale(j.accumulator, timeScale * j.mobility)));
       j.accumulator = Make(0, 0, 0);
@@ -470,8 +490,8 @@ void ChainObject::Step(ClothGroup* /*group*/, float timeScale) {
     StretchLimit(timeScale);
     UpdateVelocities(timeScale);
     Collide();
-    for (std::int32_t i = 0; i < data_->jointCount; ++i) {
-      ChainJoint& j = *Joint(i);
+    for (std::int32_t i = 0; i < count; ++i) {
+      ChainJoint& j = joints[i];
       j.previous = j.position;
       j.mobility = std::min(j.mobility + kMobilityRecovery, 1.0f);
     }

@@ -36,6 +36,16 @@ Matrix Multiply(const Matrix& a, const Matrix& b);
 bool InverseAffine(Matrix& out, const Matrix& m);
 // The rotation of angle radians about the unit axis a, for row vectors.
 Matrix AxisRotation(const Vector& a, float angle);
+// 1 / sqrt(x) by the processor's estimate refined by one Newton step (about
+// 1e-7 relative), for the per-joint paths; x must be above 0.
+inline float ReciprocalRoot(float x) { return _mm_cvtss_f32(Math::Lanes::RefinedReciprocalRoot(_mm_set_ss(x))); }
+// v / |v| over x, y, z with w = 0, by ReciprocalRoot; the zero vector stays zero.
+inline Vector UnitOrZero(const Vector& v) {
+  const float len2 = Collision::LengthSq3(v);
+  if (!(len2 > 0.0f)) return {0.0f, 0.0f, 0.0f, 0.0f};
+  const float r = ReciprocalRoot(len2);
+  return {v.x * r, v.y * r, v.z * r, 0.0f};
+}
 // True when every component is a finite number.
 bool IsFinite(const Vector& v);
 

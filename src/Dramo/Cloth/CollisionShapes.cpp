@@ -84,17 +84,20 @@ void ClothCollision::SetColour() const {
 
 void ClothCollision::Collide(IObject* object, std::int32_t index) {
   if (object == nullptr) return;
+  const bool swept = AsksForSweep(*object, responseMode);
+  BeginCollide();
   if (index < 0) {
-    for (std::int32_t i = 0; i < object->ParticleCount(); ++i) {
+    const std::int32_t count = object->ParticleCount();
+    for (std::int32_t i = 0; i < count; ++i) {
       ParticleState& p = *object->Particle(i);
-      if (!(p.collisionFlags & kCollisionSkip)) CollideParticle(*object, p);
+      if (!(p.collisionFlags & kCollisionSkip)) CollideParticle(*object, p, swept);
     }
     return;
   }
   ParticleState* p = object->Particle(index);
   if (p == nullptr) return;
   if ((p->collisionFlags & kCollisionSkip) && !TakesSkippedByIndex()) return;
-  CollideParticle(*object, *p);
+  CollideParticle(*object, *p, swept);
 }
 
 // --- shared link collision of the sphere and the capsule ---
@@ -221,9 +224,9 @@ void SphereCollision::ResetHistory() {
   previousCentre = centre;
 }
 
-void SphereCollision::CollideParticle(IObject& object, ParticleState& p) {
+void SphereCollision::CollideParticle(IObject&, ParticleState& p, bool swept) {
   const float r = p.radius + radius;
-  if (!AsksForSweep(object, responseMode)) {
+  if (!swept) {
     const Vector v = Direction(Sub(p.position, centre));
     const float l = Length3(v);
     if (l < r) Respond(p, PushOut(v, l, r, kTiny, Make(0, kContactFallback, 0)));
@@ -277,7 +280,7 @@ void InsideSphereCollision::UpdateFromJoints() {
 
 void InsideSphereCollision::Translate(const Vector& offset) { centre = Add(centre, Direction(offset)); }
 
-void InsideSphereCollision::CollideParticle(IObject&, ParticleState& p) {
+void InsideSphereCollision::CollideParticle(IObject&, ParticleState& p, bool) {
   const float limit = radius - p.radius;
   Vector v = Direction(Sub(p.position, centre));
   float l = Length3(v);
@@ -343,14 +346,16 @@ void CapsuleCollision::ResetHistory() {
   previousB = b;
 }
 
-void CapsuleCollision::CollideParticle(IObject& object, ParticleState& p) {
+void CapsuleCollision::CollideParticle(IObject& object, ParticleState& p, bool swept) {
   const float r = p.radius + radius;
-  const bool swept = AsksForSweep(object, responseMode) && object.GetKind() != kCapsuleChainObject;
-  if (!swept) {
-    const Vector c = ClosestPointOnSegment(p.position, a, b);
+  // Joints of a capsule chain take the discrete test; their links are swept.
+  if (!swept || object.GetKind() == kCapsuleChainObject) {
+    const float t = std::clamp(Dot3(Sub(p.position, a), axis_) * inverseAxisLength2_, 0.0f, 1.0f);
+    const Vector c = Add(a, Scale(axis_, t));
     const Vector v = Direction(Sub(p.position, c));
-    const float l = Length3(v);
-    if (l < r) Respond(p, PushOut(v, l, r, kTiny, Make(0, kContactFallback, 0)));
+    const float l2 = LengthSq3(v);
+    if (!(l2 < r * r)) return;  // most joints: no sqrt
+    Respond(p, PushOut(v, std::sqrt(l2), r, kTiny, Make(0, kContactFallback, 0)));
     return;
   }
   const Vector m = Direction(Sub(p.position, p.previous));
@@ -374,6 +379,13 @@ void CapsuleCollision::CollideParticle(IObject& object, ParticleState& p) {
   p.position = Slide(q, p.position, c, friction);
   p.velocity = Add(p.velocity, Scale(c, response));
   p.mobility = 1.0f - friction;
+}
+
+void CapsuleCollision::BeginCollide() {
+  axis_ = Direction(Sub(b, a));
+  const float length2 = LengthSq3(axis_);
+  // A capsule of two equal ends is a sphere: every joint measures from a.
+  inverseAxisLength2_ = length2 > 1e-10f ? 1.0f / length2 : 0.0f;
 }
 
 void CapsuleCollision::CollideLinks(IObject* object, std::int32_t index) {
@@ -415,7 +427,7 @@ void InsideCapsuleCollision::Translate(const Vector& offset) {
   b = Add(b, Direction(offset));
 }
 
-void InsideCapsuleCollision::CollideParticle(IObject&, ParticleState& p) {
+void InsideCapsuleCollision::CollideParticle(IObject&, ParticleState& p, bool) {
   const float limit = radius - p.radius;
   const Vector axis = Direction(Sub(b, a));
   const float axis2 = LengthSq3(axis);
@@ -468,7 +480,7 @@ void EllipsoidCollision::UpdateFromJoints() {
   if (Attached()) matrix = ClothMath::Multiply(local_, WorldOf(joint_));
 }
 
-void EllipsoidCollision::CollideParticle(IObject&, ParticleState& p) {
+void EllipsoidCollision::CollideParticle(IObject&, ParticleState& p, bool) {
   Matrix inverse;
   if (!ClothMath::InverseAffine(inverse, matrix)) return;  // a flat ellipsoid has no inside
   const Vector centre = Point(RowOf(matrix, 3));
@@ -522,7 +534,7 @@ void PlaneCollision::UpdateFromJoints() {
 
 void PlaneCollision::Translate(const Vector& offset) { point = Add(point, Direction(offset)); }
 
-void PlaneCollision::CollideParticle(IObject&, ParticleState& p) {
+void PlaneCollision::CollideParticle(IObject&, ParticleState& p, bool) {
   if (lock_) {
     const float s = Dot3(Sub(p.position, point), normal);
     p.position = Sub(p.position, Scale(normal, s));
@@ -570,7 +582,7 @@ void ThreePointPlaneCollision::UpdateFromJoints() {
 
 void ThreePointPlaneCollision::Translate(const Vector& offset) { plane.w -= Dot4(plane, Direction(offset)); }
 
-void ThreePointPlaneCollision::CollideParticle(IObject&, ParticleState& p) {
+void ThreePointPlaneCollision::CollideParticle(IObject&, ParticleState& p, bool) {
   const float s = Dot3(plane, p.position) + plane.w - p.radius;
   if (s < 0.0f) Respond(p, Scale(Direction(plane), -kPlaneOvershoot * s));
 }

@@ -44,8 +44,11 @@ class ClothCollision : public ICollision {
 
  protected:
   explicit ClothCollision(std::int32_t kind) : kind_(kind) {}
-  // Pushes one joint; true when it was moved.
-  virtual void CollideParticle(IObject& object, ParticleState& p) = 0;
+  // Pushes one joint; swept: the object asks for the swept test and the
+  // response mode allows it.
+  virtual void CollideParticle(IObject& object, ParticleState& p, bool swept) = 0;
+  // Once before the joints of one call: shapes cache what every joint needs.
+  virtual void BeginCollide() {}
   // Whether a joint flagged to be skipped is still taken when asked for by index.
   virtual bool TakesSkippedByIndex() const { return false; }
   // Position by c (or its share), velocity by a share of c, mobility lowered.
@@ -75,7 +78,7 @@ class SphereCollision : public ClothCollision {
   float radius;
 
  protected:
-  void CollideParticle(IObject& object, ParticleState& p) override;
+  void CollideParticle(IObject& object, ParticleState& p, bool swept) override;
   bool TakesSkippedByIndex() const override { return true; }
 
  private:
@@ -95,7 +98,7 @@ class InsideSphereCollision : public ClothCollision {
   float radius;
 
  protected:
-  void CollideParticle(IObject& object, ParticleState& p) override;
+  void CollideParticle(IObject& object, ParticleState& p, bool swept) override;
 
  private:
   Vector localCentre_;
@@ -118,13 +121,17 @@ class CapsuleCollision : public ClothCollision {
   float radius;
 
  protected:
-  void CollideParticle(IObject& object, ParticleState& p) override;
+  void CollideParticle(IObject& object, ParticleState& p, bool swept) override;
   bool TakesSkippedByIndex() const override { return true; }
 
  private:
+  void BeginCollide() override;
+
   Vector localA_, localB_;
   std::int32_t jointA_ = kAllJoints;
   std::int32_t jointB_ = kAllJoints;
+  Vector axis_{};
+  float inverseAxisLength2_ = 0.0f;
 };
 
 class InsideCapsuleCollision : public ClothCollision {
@@ -140,7 +147,7 @@ class InsideCapsuleCollision : public ClothCollision {
   float radius;
 
  protected:
-  void CollideParticle(IObject& object, ParticleState& p) override;
+  void CollideParticle(IObject& object, ParticleState& p, bool swept) override;
 
  private:
   Vector localA_, localB_;
@@ -160,7 +167,7 @@ class EllipsoidCollision : public ClothCollision {
   Matrix matrix;
 
  protected:
-  void CollideParticle(IObject& object, ParticleState& p) override;
+  void CollideParticle(IObject& object, ParticleState& p, bool swept) override;
 
  private:
   bool inside_;
@@ -186,7 +193,7 @@ class PlaneCollision : public ClothCollision {
   float drawSize;
 
  protected:
-  void CollideParticle(IObject& object, ParticleState& p) override;
+  void CollideParticle(IObject& object, ParticleState& p, bool swept) override;
 
  private:
   bool lock_;
@@ -211,7 +218,7 @@ class ThreePointPlaneCollision : public ClothCollision {
   Vector plane;  // (n, d): n . p + d = 0
 
  protected:
-  void CollideParticle(IObject& object, ParticleState& p) override;
+  void CollideParticle(IObject& object, ParticleState& p, bool swept) override;
 
  private:
   bool order_;
