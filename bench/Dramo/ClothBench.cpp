@@ -41,12 +41,14 @@ Vector ChainRoot(int chain) {
 struct ClothScene {
   ClothScene() {
     gravity = Cloth::CreateDefaultGravity(nullptr);
-    wind = new Cloth::WindForce({0.2f, 0.1f, 2.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.1f, 0.05f, 3.0f, 90.0f}, 0.0f);
+    wind = new Cloth::WindForce({0.2f, 0.1f, 2.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
+                                {0.1f, 0.05f, 3.0f, 90.0f}, 0.0f);
     group.AddForce(gravity);
     group.AddForce(wind);
     for (int c = 0; c < kCapsules; ++c) {
       const CapsuleShape s = CapsuleAt(c);
-      auto* shape = new Cloth::CapsuleCollision(Vector{s.ax, s.ay, s.az, 1}, Vector{s.bx, s.by, s.bz, 1}, s.r);
+      auto* shape =
+          new Cloth::CapsuleCollision(Vector{s.ax, s.ay, s.az, 1}, Vector{s.bx, s.by, s.bz, 1}, s.r);
       shapes.push_back(shape);
       group.AddCollision(shape);
     }
@@ -132,7 +134,8 @@ struct PlainCloth {
         const CapsuleShape s = CapsuleAt(c);
         const float ex = s.bx - s.ax, ey = s.by - s.ay, ez = s.bz - s.az;
         const float len2 = ex * ex + ey * ey + ez * ez;
-        const float t = std::clamp(((x[i] - s.ax) * ex + (y[i] - s.ay) * ey + (z[i] - s.az) * ez) / len2, 0.0f, 1.0f);
+        const float t =
+            std::clamp(((x[i] - s.ax) * ex + (y[i] - s.ay) * ey + (z[i] - s.az) * ez) / len2, 0.0f, 1.0f);
         const float qx = x[i] - (s.ax + t * ex), qy = y[i] - (s.ay + t * ey), qz = z[i] - (s.az + t * ez);
         const float d = std::sqrt(qx * qx + qy * qy + qz * qz);
         const float r = s.r + 0.02f;

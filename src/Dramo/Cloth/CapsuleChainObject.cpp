@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::int32_t kMaxCount = 0xFFFF;
 
-std::size_t Round16(std::size_t n) { return (n + 15) & ~static_cast<std::size_t>(15); }
+std::size_t Round16(std::size_t n) {
+  return (n + 15) & ~static_cast<std::size_t>(15);
+}
 
 }  // namespace
 
@@ -35,7 +37,8 @@ CapsuleChainObject::CapsuleChainObject(std::int32_t joints, std::int32_t capsule
   const std::size_t bindBytes = sizeof(CapsuleBindRecord) * static_cast<std::size_t>(rootCapsules);
   const std::size_t springBytes = Round16(sizeof(SpringLink) * static_cast<std::size_t>(springs));
   const std::size_t linkBytes = sizeof(LinkRecord) * static_cast<std::size_t>(links);
-  const std::size_t bytes = sizeof(CapsuleChainHeader) + jointBytes + capsuleBytes + bindBytes + springBytes + linkBytes;
+  const std::size_t bytes =
+      sizeof(CapsuleChainHeader) + jointBytes + capsuleBytes + bindBytes + springBytes + linkBytes;
   void* block = Base::Memory::PhysicsNew(bytes);
   if (block == nullptr) {
     Base::Misc::ReportError("CapsuleChainObject: no memory for %d joints", joints);
@@ -136,7 +139,9 @@ void CapsuleChainObject::SetIterationCount(std::int32_t count) {
 }
 
 void CapsuleChainObject::ApplyForce(const Vector& force, std::int32_t joint) {
-  ForJoints(joint, [&](CapsuleJoint& j, std::int32_t) { j.accumulator = Add(j.accumulator, Scale(force, j.forceFactor)); });
+  ForJoints(joint, [&](CapsuleJoint& j, std::int32_t) {
+    j.accumulator = Add(j.accumulator, Scale(force, j.forceFactor));
+  });
 }
 
 void CapsuleChainObject::Translate(const Vector& offset) {
@@ -193,7 +198,9 @@ bool CapsuleChainObject::RemoveCollision(ICollision* shape, std::int32_t index) 
   }
   return false;
 }
-bool CapsuleChainObject::AddForce(IForce* force, std::int32_t joint) { return forces_.PushBack({force, joint}); }
+bool CapsuleChainObject::AddForce(IForce* force, std::int32_t joint) {
+  return forces_.PushBack({force, joint});
+}
 bool CapsuleChainObject::RemoveForce(IForce* force, std::int32_t joint) {
   for (std::size_t i = 0; i < forces_.Size(); ++i) {
     if (forces_[i].force == force && forces_[i].joint == joint) {
@@ -229,13 +236,27 @@ void CapsuleChainObject::SetFlag(std::uint32_t bit, bool on) {
   if (data_ != nullptr) data_->flags = on ? (data_->flags | bit) : (data_->flags & ~bit);
 }
 
-void CapsuleChainObject::SetGravityScale(float v) { if (data_) data_->gravityScale = v; }
-void CapsuleChainObject::SetSpringStiffness(float v) { if (data_) data_->capsuleStiffness = v; }
-void CapsuleChainObject::SetDamping(float v) { if (data_) data_->damping = v; }
-void CapsuleChainObject::SetMaxStretch(float v) { if (data_) data_->maxStretch = v; }
-void CapsuleChainObject::SetHorizontalFactor(float v) { if (data_) data_->horizontalFactor = v; }
-void CapsuleChainObject::SetMaxSpeed(float v) { if (data_) data_->maxSpeed = v; }
-void CapsuleChainObject::SetSpringLinkStiffness(float v) { if (data_) data_->springStiffness = v; }
+void CapsuleChainObject::SetGravityScale(float v) {
+  if (data_) data_->gravityScale = v;
+}
+void CapsuleChainObject::SetSpringStiffness(float v) {
+  if (data_) data_->capsuleStiffness = v;
+}
+void CapsuleChainObject::SetDamping(float v) {
+  if (data_) data_->damping = v;
+}
+void CapsuleChainObject::SetMaxStretch(float v) {
+  if (data_) data_->maxStretch = v;
+}
+void CapsuleChainObject::SetHorizontalFactor(float v) {
+  if (data_) data_->horizontalFactor = v;
+}
+void CapsuleChainObject::SetMaxSpeed(float v) {
+  if (data_) data_->maxSpeed = v;
+}
+void CapsuleChainObject::SetSpringLinkStiffness(float v) {
+  if (data_) data_->springStiffness = v;
+}
 
 void CapsuleChainObject::SetJointCollisionFlags(std::int32_t joint, std::uint32_t flags) {
   if (CapsuleJoint* j = Joint(joint)) j->collisionFlags = flags;
@@ -250,8 +271,8 @@ void CapsuleChainObject::SetJointReference(std::int32_t joint, const Vector& ref
   }
 }
 
-void CapsuleChainObject::SetCapsule(std::int32_t index, std::int32_t jointA, std::int32_t jointB, float radius,
-                                    std::uint32_t collisionFlags) {
+void CapsuleChainObject::SetCapsule(std::int32_t index, std::int32_t jointA, std::int32_t jointB,
+                                    float radius, std::uint32_t collisionFlags) {
   Capsule* c = CapsuleAt(index);
   // Both ends must be joints of this object.
   if (c == nullptr || Joint(jointA) == nullptr || Joint(jointB) == nullptr) return;
@@ -266,7 +287,8 @@ void CapsuleChainObject::SetCapsuleExtraLength(std::int32_t index, float length)
   if (Capsule* c = CapsuleAt(index)) c->extraLength = length;
 }
 void CapsuleChainObject::SetCapsuleNoLimit(std::int32_t index, bool on) {
-  if (Capsule* c = CapsuleAt(index)) c->flags = on ? (c->flags | kCapsuleNoLimit) : (c->flags & ~kCapsuleNoLimit);
+  if (Capsule* c = CapsuleAt(index))
+    c->flags = on ? (c->flags | kCapsuleNoLimit) : (c->flags & ~kCapsuleNoLimit);
 }
 void CapsuleChainObject::SetCapsuleSide(std::int32_t index, bool on) {
   if (Capsule* c = CapsuleAt(index)) c->flags = on ? (c->flags | kCapsuleSide) : (c->flags & ~kCapsuleSide);
@@ -287,7 +309,8 @@ void CapsuleChainObject::SetSpringLink(std::int32_t index, std::int32_t a, std::
   s->a = static_cast<std::uint16_t>(a);
   s->b = static_cast<std::uint16_t>(b);
 }
-void CapsuleChainObject::SetBindRecord(std::int32_t rootCapsule, const Matrix& rotation, const Vector& restDirection) {
+void CapsuleChainObject::SetBindRecord(std::int32_t rootCapsule, const Matrix& rotation,
+                                       const Vector& restDirection) {
   if (CapsuleBindRecord* b = Bind(rootCapsule)) {
     b->bindRotation = rotation;
     b->restDirection = restDirection;
@@ -357,7 +380,8 @@ void CapsuleChainObject::ApplyForces() {
     } else if (force->GetKind() == kGravityForce) {
       auto* gravity = static_cast<GravityForce*>(force);
       gravity->UpdateGravity();
-      const Vector v = Direction(Scale(gravity->GetWorldVector(), data_->gravityScale * gravity->GetMagnitude()));
+      const Vector v =
+          Direction(Scale(gravity->GetWorldVector(), data_->gravityScale * gravity->GetMagnitude()));
       ForJoints(joint, [&](CapsuleJoint& j, std::int32_t) {
         j.accumulator = Add(j.accumulator, Scale(v, j.gravityWeight * j.forceFactor));
       });
@@ -442,7 +466,8 @@ void CapsuleChainObject::UpdateVelocities(float timeScale) {
     Vector n = Add(Direction(Sub(j.position, j.previous)), v);
     n = Length3(n) > Length3(v) ? Mul(n, Make(k * h, k, k * h, 0.0f)) : Scale(n, k);
     const float len = Length3(n);
-    if (data_->maxSpeed > 0.0f && len > timeScale * data_->maxSpeed) n = Scale(n, timeScale * data_->maxSpeed / len);
+    if (data_->maxSpeed > 0.0f && len > timeScale * data_->maxSpeed)
+      n = Scale(n, timeScale * data_->maxSpeed / len);
     j.velocity = n;
   }
 }
@@ -476,7 +501,8 @@ void CapsuleChainObject::Step(ClothGroup* /*group*/, float timeScale) {
   const std::int32_t n = data_->jointCount;
   for (std::int32_t it = 0; it < iterations; ++it) {
     ApplyForces();
-    for (std::int32_t i = 0; i < n; ++i) Joint(i)->accumulator = Add(Joint(i)->accumulator, Joint(i)->velocity);
+    for (std::int32_t i = 0; i < n; ++i)
+      Joint(i)->accumulator = Add(Joint(i)->accumulator, Joint(i)->velocity);
     Springs();
     for (std::size_t c = 0; c < constraints_.Size(); ++c) constraints_[c]->Solve(this);
     for (std::int32_t i = 0; i < n; ++i) {
@@ -490,7 +516,8 @@ void CapsuleChainObject::Step(ClothGroup* /*group*/, float timeScale) {
     CollideCapsules();
     for (std::size_t p = 0; p < collisions_.Size(); ++p) {
       const CollisionPair pair = collisions_[p];
-      if (pair.joint == kAllJoints || (pair.joint >= 0 && pair.joint < n)) pair.shape->Collide(this, pair.joint);
+      if (pair.joint == kAllJoints || (pair.joint >= 0 && pair.joint < n))
+        pair.shape->Collide(this, pair.joint);
     }
     for (std::size_t c = 0; c < constraints_.Size(); ++c) {
       IConstraint* constraint = constraints_[c];

@@ -15,8 +15,8 @@ class ClothGroup;
 // act on it, and its velocity estimate is not scaled by the time scale.
 class CapsuleChainObject : public IObject {
  public:
-  CapsuleChainObject(std::int32_t joints, std::int32_t capsules, std::int32_t rootCapsules, std::int32_t springs,
-                     std::int32_t links);
+  CapsuleChainObject(std::int32_t joints, std::int32_t capsules, std::int32_t rootCapsules,
+                     std::int32_t springs, std::int32_t links);
   ~CapsuleChainObject() override;
   CapsuleChainObject(const CapsuleChainObject&) = delete;
   CapsuleChainObject& operator=(const CapsuleChainObject&) = delete;

@@ -107,7 +107,8 @@ std::int32_t ChainObject::GetIterationCount() const {
 
 void ChainObject::SetIterationCount(std::int32_t count) {
   if (data_ == nullptr) return;
-  data_->iterationWord = (data_->iterationWord & ~kIterationMask) | (static_cast<std::uint32_t>(count) & kIterationMask);
+  data_->iterationWord =
+      (data_->iterationWord & ~kIterationMask) | (static_cast<std::uint32_t>(count) & kIterationMask);
 }
 
 void ChainObject::ApplyForce(const Vector& force, std::int32_t joint) {
@@ -179,8 +180,12 @@ void ChainObject::SnapToAnimation() {
   if (operator_ != nullptr) operator_->Snap(this);
 }
 
-float ChainObject::GetGravityScale() const { return data_ ? data_->gravityScale : 0.0f; }
-std::int32_t ChainObject::GetJointCount() const { return data_ ? data_->jointCount : 0; }
+float ChainObject::GetGravityScale() const {
+  return data_ ? data_->gravityScale : 0.0f;
+}
+std::int32_t ChainObject::GetJointCount() const {
+  return data_ ? data_->jointCount : 0;
+}
 
 void ChainObject::GetJointPosition(Vector* out, std::int32_t joint) const {
   if (const ChainJoint* j = Joint(joint)) *out = j->position;
@@ -200,7 +205,9 @@ float ChainObject::GetInfluence(std::int32_t joint) const {
 void ChainObject::SetInfluence(std::int32_t joint, float influence) {
   ForJoints(joint, [&](ChainJoint& j, std::int32_t) { j.influence = influence; });
 }
-bool ChainObject::GetOptionFlag() const { return data_ && (data_->flags & kOptionFlag) != 0; }
+bool ChainObject::GetOptionFlag() const {
+  return data_ && (data_->flags & kOptionFlag) != 0;
+}
 
 bool ChainObject::RemoveOperator(IOperator* op) {
   if (operator_ != op) return false;
@@ -222,7 +229,9 @@ bool ChainObject::RemoveCollision(ICollision* shape, std::int32_t joint) {
   return false;
 }
 
-bool ChainObject::AddForce(IForce* force, std::int32_t joint) { return forces_.PushBack({force, joint}); }
+bool ChainObject::AddForce(IForce* force, std::int32_t joint) {
+  return forces_.PushBack({force, joint});
+}
 
 bool ChainObject::RemoveForce(IForce* force, std::int32_t joint) {
   for (std::size_t i = 0; i < forces_.Size(); ++i) {
@@ -251,7 +260,9 @@ bool ChainObject::ReserveConstraints() {
   return true;
 }
 
-bool ChainObject::RemoveConstraint(IConstraint* constraint) { return constraints_.RemoveFirst(constraint); }
+bool ChainObject::RemoveConstraint(IConstraint* constraint) {
+  return constraints_.RemoveFirst(constraint);
+}
 
 void ChainObject::MoveBy(const Vector& offset, bool scaled) {
   ForJoints(kAllJoints, [&](ChainJoint& j, std::int32_t) {
@@ -266,12 +277,24 @@ void ChainObject::SetFlag(std::uint8_t bit, bool on) {
   data_->flags = static_cast<std::uint8_t>(on ? (data_->flags | bit) : (data_->flags & ~bit));
 }
 
-void ChainObject::SetGravityScale(float v) { if (data_) data_->gravityScale = v; }
-void ChainObject::SetSpringStiffness(float v) { if (data_) data_->springStiffness = v; }
-void ChainObject::SetDamping(float v) { if (data_) data_->damping = v; }
-void ChainObject::SetMaxStretch(float v) { if (data_) data_->maxStretch = v; }
-void ChainObject::SetHorizontalFactor(float v) { if (data_) data_->horizontalFactor = v; }
-void ChainObject::SetMaxSpeed(float v) { if (data_) data_->maxSpeed = v; }
+void ChainObject::SetGravityScale(float v) {
+  if (data_) data_->gravityScale = v;
+}
+void ChainObject::SetSpringStiffness(float v) {
+  if (data_) data_->springStiffness = v;
+}
+void ChainObject::SetDamping(float v) {
+  if (data_) data_->damping = v;
+}
+void ChainObject::SetMaxStretch(float v) {
+  if (data_) data_->maxStretch = v;
+}
+void ChainObject::SetHorizontalFactor(float v) {
+  if (data_) data_->horizontalFactor = v;
+}
+void ChainObject::SetMaxSpeed(float v) {
+  if (data_) data_->maxSpeed = v;
+}
 
 void ChainObject::SetJointCollisionFlags(std::int32_t joint, std::uint32_t flags) {
   if (ChainJoint* j = Joint(joint)) j->collisionFlags = flags;
@@ -281,7 +304,8 @@ void ChainObject::SetJointRadius(std::int32_t joint, float radius) {
 }
 void ChainObject::SetJointParent(std::int32_t joint, std::int16_t parent) {
   // A parent must be another joint of this chain.
-  if (ChainJoint* j = Joint(joint)) j->parent = (parent >= 0 && parent < GetJointCount() && parent != joint) ? parent : -1;
+  if (ChainJoint* j = Joint(joint))
+    j->parent = (parent >= 0 && parent < GetJointCount() && parent != joint) ? parent : -1;
 }
 void ChainObject::SetJointReference(std::int32_t joint, const Vector& reference) {
   if (ChainJoint* j = Joint(joint)) {
@@ -290,7 +314,8 @@ void ChainObject::SetJointReference(std::int32_t joint, const Vector& reference)
   }
 }
 void ChainObject::SetJointBranch(std::int32_t joint, bool branch) {
-  if (ChainJoint* j = Joint(joint)) j->flags = branch ? (j->flags | kJointBranch) : (j->flags & ~kJointBranch);
+  if (ChainJoint* j = Joint(joint))
+    j->flags = branch ? (j->flags | kJointBranch) : (j->flags & ~kJointBranch);
 }
 void ChainObject::SetJointRestLength(std::int32_t joint, float length) {
   if (ChainJoint* j = Joint(joint)) {
@@ -378,7 +403,8 @@ void ChainObject::ApplyForces() {
       case kGravityForce: {
         auto* gravity = static_cast<GravityForce*>(force);
         gravity->UpdateGravity();
-        const Vector v = Direction(Scale(gravity->GetWorldVector(), gravity->GetMagnitude() * data_->gravityScale));
+        const Vector v =
+            Direction(Scale(gravity->GetWorldVector(), gravity->GetMagnitude() * data_->gravityScale));
         ForJoints(joint, [&](ChainJoint& j, std::int32_t) {
           if (!IsPinned(j)) j.accumulator = Add(j.accumulator, Scale(v, j.gravityWeight * j.forceFactor));
         });
@@ -446,7 +472,8 @@ void ChainObject::UpdateVelocities(float timeScale) {
     ChainJoint& j = joints[i];
     if (IsPinned(j)) continue;
     const Vector v = Direction(j.velocity);
-    const Vector r = timeScale > 0.0f ? Direction(Scale(Sub(j.position, j.previous), 1.0f / timeScale)) : Make(0, 0, 0);
+    const Vector r =
+        timeScale > 0.0f ? Direction(Scale(Sub(j.position, j.previous), 1.0f / timeScale)) : Make(0, 0, 0);
     Vector n = Add(r, v);
     if (Length3(n) > Length3(v)) {
       n = Mul(n, Make(k * h, k, k * h, 0.0f));
@@ -463,7 +490,8 @@ void ChainObject::Collide() {
   const std::int32_t count = data_->jointCount;
   for (std::size_t c = 0; c < collisions_.Size(); ++c) {
     const CollisionPair pair = collisions_[c];
-    if (pair.joint == kAllJoints || (pair.joint >= 0 && pair.joint < count)) pair.shape->Collide(this, pair.joint);
+    if (pair.joint == kAllJoints || (pair.joint >= 0 && pair.joint < count))
+      pair.shape->Collide(this, pair.joint);
   }
 }
 
@@ -477,7 +505,8 @@ void ChainObject::Step(ClothGroup* /*group*/, float timeScale) {
   ChainJoint* joints = Joint(0);
   for (std::int32_t it = 0; it < iterations; ++it) {
     ApplyForces();
-    for (std::int32_t i = 0; i < count; ++i) joints[i].accumulator = Add(joints[i].accumulator, joints[i].velocity);
+    for (std::int32_t i = 0; i < count; ++i)
+      joints[i].accumulator = Add(joints[i].accumulator, joints[i].velocity);
     ParentSpring();
     for (std::size_t c = 0; c < constraints_.Size(); ++c) constraints_[c]->Solve(this);
     for (std::int32_t i = 0; i < count; ++i) {

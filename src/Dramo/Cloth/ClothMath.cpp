@@ -43,7 +43,9 @@ Matrix Identity() {
   return m;
 }
 
-Vector RowOf(const Matrix& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}; }
+Vector RowOf(const Matrix& m, int r) {
+  return {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]};
+}
 
 void SetRow(Matrix& m, int r, const Vector& v) {
   m.m[r][0] = v.x;
@@ -53,7 +55,8 @@ void SetRow(Matrix& m, int r, const Vector& v) {
 }
 
 Vector RotateRow(const Vector& v, const Matrix& m) {
-  return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+  return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
+          v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
           v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2], 0.0f};
 }
 
@@ -72,7 +75,8 @@ Matrix Multiply(const Matrix& a, const Matrix& b) {
   Matrix out{};
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
-      out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+      out.m[r][c] =
+          a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
   return out;
 }
 

@@ -38,7 +38,9 @@ bool InverseAffine(Matrix& out, const Matrix& m);
 Matrix AxisRotation(const Vector& a, float angle);
 // 1 / sqrt(x) by the processor's estimate refined by one Newton step (about
 // 1e-7 relative), for the per-joint paths; x must be above 0.
-inline float ReciprocalRoot(float x) { return _mm_cvtss_f32(Math::Lanes::RefinedReciprocalRoot(_mm_set_ss(x))); }
+inline float ReciprocalRoot(float x) {
+  return _mm_cvtss_f32(Math::Lanes::RefinedReciprocalRoot(_mm_set_ss(x)));
+}
 // v / |v| over x, y, z with w = 0, by ReciprocalRoot; the zero vector stays zero.
 inline Vector UnitOrZero(const Vector& v) {
   const float len2 = Collision::LengthSq3(v);

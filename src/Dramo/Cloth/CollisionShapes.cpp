@@ -32,7 +32,9 @@ constexpr float kRootLinkMinimum = 0.01f;
 constexpr float kRootLinkScaleFloor = 0.4f;
 constexpr float kThird = 0.33333334f;
 
-Vector Lerp(const Vector& a, const Vector& b, float t) { return Add(a, Scale(Sub(b, a), t)); }
+Vector Lerp(const Vector& a, const Vector& b, float t) {
+  return Add(a, Scale(Sub(b, a), t));
+}
 
 // The correction that moves a point at distance l along v out to distance r.
 Vector PushOut(Vector v, float l, float r, float floor, const Vector& fallback) {
@@ -136,7 +138,8 @@ void CollideLinksWith(const ClothCollision& shape, const LinkShape& s, IObject* 
       Vector v = Direction(Sub(c, q));
       const float l = Length3(v);
       if (l >= r) return;
-      const Vector correction = PushOut(v, l, r, std::numeric_limits<float>::min(), Make(0, kLinkFallback, 0));
+      const Vector correction =
+          PushOut(v, l, r, std::numeric_limits<float>::min(), Make(0, kLinkFallback, 0));
       if (root) {
         if (LengthSq3(Sub(c, ja.position)) == 0.0f) return;
         respond(jb, correction);
@@ -199,7 +202,11 @@ void CollideLinksWith(const ClothCollision& shape, const LinkShape& s, IObject* 
 // --- sphere ---
 
 SphereCollision::SphereCollision(const Vector& c, float r)
-    : ClothCollision(kSphereCollision), centre(Point(c)), previousCentre(Point(c)), radius(r), localCentre_(Point(c)) {}
+    : ClothCollision(kSphereCollision),
+      centre(Point(c)),
+      previousCentre(Point(c)),
+      radius(r),
+      localCentre_(Point(c)) {}
 
 void SphereCollision::Attach(JointProxy* skeleton, const char* joint, const Vector& localCentre) {
   skeleton_ = skeleton;
@@ -278,7 +285,9 @@ void InsideSphereCollision::UpdateFromJoints() {
   if (Attached()) centre = TransformPoint(localCentre_, WorldOf(joint_));
 }
 
-void InsideSphereCollision::Translate(const Vector& offset) { centre = Add(centre, Direction(offset)); }
+void InsideSphereCollision::Translate(const Vector& offset) {
+  centre = Add(centre, Direction(offset));
+}
 
 void InsideSphereCollision::CollideParticle(IObject&, ParticleState& p, bool) {
   const float limit = radius - p.radius;
@@ -310,11 +319,17 @@ void InsideSphereCollision::DebugDraw() {
 // --- capsule ---
 
 CapsuleCollision::CapsuleCollision(const Vector& pa, const Vector& pb, float r)
-    : ClothCollision(kCapsuleCollision), a(Point(pa)), b(Point(pb)), previousA(Point(pa)), previousB(Point(pb)),
-      radius(r), localA_(Point(pa)), localB_(Point(pb)) {}
+    : ClothCollision(kCapsuleCollision),
+      a(Point(pa)),
+      b(Point(pb)),
+      previousA(Point(pa)),
+      previousB(Point(pb)),
+      radius(r),
+      localA_(Point(pa)),
+      localB_(Point(pb)) {}
 
-void CapsuleCollision::Attach(JointProxy* skeleton, const char* jointA, const char* jointB, const Vector& localA,
-                              const Vector& localB) {
+void CapsuleCollision::Attach(JointProxy* skeleton, const char* jointA, const char* jointB,
+                              const Vector& localA, const Vector& localB) {
   skeleton_ = skeleton;
   jointA_ = FindBone(skeleton, jointA);
   jointB_ = FindBone(skeleton, jointB);
@@ -373,7 +388,8 @@ void CapsuleCollision::CollideParticle(IObject& object, ParticleState& p, bool s
     l = kLinkFallback;
   }
   Vector c = Scale(v, (r - l) / l);
-  const Vector contactMotion = Add(Scale(Sub(Sub(b, previousB), m), s), Scale(Sub(Sub(a, previousA), m), 1.0f - s));
+  const Vector contactMotion =
+      Add(Scale(Sub(Sub(b, previousB), m), s), Scale(Sub(Sub(a, previousA), m), 1.0f - s));
   if (Dot3(contactMotion, v) > 0.0f) c = Add(c, Add(Scale(Sub(b, bt), s), Scale(Sub(a, at), 1.0f - s)));
   c = Direction(c);
   p.position = Slide(q, p.position, c, friction);
@@ -403,7 +419,11 @@ void CapsuleCollision::DebugDraw() {
 // --- inside capsule ---
 
 InsideCapsuleCollision::InsideCapsuleCollision(const Vector& pa, const Vector& pb, float r)
-    : ClothCollision(kInsideCapsuleCollision), a(Point(pa)), b(Point(pb)), radius(r), localA_(Point(pa)),
+    : ClothCollision(kInsideCapsuleCollision),
+      a(Point(pa)),
+      b(Point(pb)),
+      radius(r),
+      localA_(Point(pa)),
       localB_(Point(pb)) {}
 
 void InsideCapsuleCollision::Attach(JointProxy* skeleton, const char* jointA, const char* jointB,
@@ -467,7 +487,9 @@ void InsideCapsuleCollision::DebugDraw() {
 // --- ellipsoids ---
 
 EllipsoidCollision::EllipsoidCollision(const Matrix& m, bool inside)
-    : ClothCollision(inside ? kInsideEllipsoidCollision : kEllipsoidCollision), matrix(m), inside_(inside),
+    : ClothCollision(inside ? kInsideEllipsoidCollision : kEllipsoidCollision),
+      matrix(m),
+      inside_(inside),
       local_(m) {}
 
 void EllipsoidCollision::Attach(JointProxy* skeleton, const char* joint, const Matrix& localMatrix) {
@@ -485,7 +507,8 @@ void EllipsoidCollision::CollideParticle(IObject&, ParticleState& p, bool) {
   if (!ClothMath::InverseAffine(inverse, matrix)) return;  // a flat ellipsoid has no inside
   const Vector centre = Point(RowOf(matrix, 3));
   Vector q = RotateRow(Sub(p.position, centre), inverse);
-  const float mean = (Length3(RowOf(matrix, 0)) + Length3(RowOf(matrix, 1)) + Length3(RowOf(matrix, 2))) * kThird;
+  const float mean =
+      (Length3(RowOf(matrix, 0)) + Length3(RowOf(matrix, 1)) + Length3(RowOf(matrix, 2))) * kThird;
   float l = Length3(q);
   const float limit = inside_ ? 1.0f - p.radius / mean : p.radius / mean + 1.0f;
   if (inside_ ? !(l > limit) : !(l < limit)) return;
@@ -513,8 +536,12 @@ void EllipsoidCollision::DebugDraw() {
 // --- planes ---
 
 PlaneCollision::PlaneCollision(const Vector& p, const Vector& n, bool lock)
-    : ClothCollision(lock ? kLockPlaneCollision : kPlaneCollision), point(Point(p)), normal(Normalize3(n)),
-      drawSize(lock ? kLockPlaneDrawSize : kPlaneDrawSize), lock_(lock), localPoint_(Point(p)),
+    : ClothCollision(lock ? kLockPlaneCollision : kPlaneCollision),
+      point(Point(p)),
+      normal(Normalize3(n)),
+      drawSize(lock ? kLockPlaneDrawSize : kPlaneDrawSize),
+      lock_(lock),
+      localPoint_(Point(p)),
       localNormal_(Normalize3(n)) {}
 
 void PlaneCollision::Attach(JointProxy* skeleton, const char* joint, const Vector& localPoint,
@@ -532,7 +559,9 @@ void PlaneCollision::UpdateFromJoints() {
   normal = Normalize3(RotateRow(localNormal_, w));
 }
 
-void PlaneCollision::Translate(const Vector& offset) { point = Add(point, Direction(offset)); }
+void PlaneCollision::Translate(const Vector& offset) {
+  point = Add(point, Direction(offset));
+}
 
 void PlaneCollision::CollideParticle(IObject&, ParticleState& p, bool) {
   if (lock_) {
@@ -580,7 +609,9 @@ void ThreePointPlaneCollision::UpdateFromJoints() {
   plane = Make(n.x, n.y, n.z, -Dot3(n, p[1]));
 }
 
-void ThreePointPlaneCollision::Translate(const Vector& offset) { plane.w -= Dot4(plane, Direction(offset)); }
+void ThreePointPlaneCollision::Translate(const Vector& offset) {
+  plane.w -= Dot4(plane, Direction(offset));
+}
 
 void ThreePointPlaneCollision::CollideParticle(IObject&, ParticleState& p, bool) {
   const float s = Dot3(plane, p.position) + plane.w - p.radius;

@@ -77,7 +77,8 @@ void PinConstraint::DebugDraw() {
   if (skeleton_ != nullptr) DrawMarker(Target());
 }
 
-bool NailConstraint::Attach(IObject* owner, std::int32_t joint, Vector* external, float distance, float stiffness) {
+bool NailConstraint::Attach(IObject* owner, std::int32_t joint, Vector* external, float distance,
+                            float stiffness) {
   updated_ = false;
   usePrevious_ = false;
   owner_ = owner;
@@ -121,7 +122,9 @@ void NailConstraint::Solve(IObject* object) {
   p->accumulator = Add(p->accumulator, Scale(b, (distance_ - x) * stiffness_ / x));
 }
 
-void NailConstraint::Translate(const Vector& offset) { SetTarget(Add(Target(), Direction(offset))); }
+void NailConstraint::Translate(const Vector& offset) {
+  SetTarget(Add(Target(), Direction(offset)));
+}
 
 void NailConstraint::DebugDraw() {
   if (skeleton_ != nullptr) DrawMarker(Target());
@@ -165,7 +168,9 @@ void SpringConstraint::DebugDraw() {
   }
 }
 
-ConstContainer::~ConstContainer() { ConstContainer::Release(); }
+ConstContainer::~ConstContainer() {
+  ConstContainer::Release();
+}
 
 IConstraint* ConstContainer::GetConstraint(std::int32_t index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= items_.Size()) return nullptr;

@@ -37,7 +37,9 @@ Matrix Transpose3(const Matrix& m) {
   return t;
 }
 
-Vector Translation(const Matrix& m) { return Point(RowOf(m, 3)); }
+Vector Translation(const Matrix& m) {
+  return Point(RowOf(m, 3));
+}
 
 // The twist frame around a rest direction.
 void TwistAxes(const Vector& rest, Vector& t, Vector& a) {
@@ -78,7 +80,9 @@ Matrix TwistRotation(const Vector& rest, const Vector& twistT, const Vector& twi
   return ClothMath::AxisRotation(rest, c);
 }
 
-Vector SafeNormalize(const Vector& v) { return LengthSq3(v) > 0.0f ? Normalize3(v) : Direction(v); }
+Vector SafeNormalize(const Vector& v) {
+  return LengthSq3(v) > 0.0f ? Normalize3(v) : Direction(v);
+}
 
 }  // namespace
 
@@ -106,11 +110,13 @@ Matrix BlendRotation(const Matrix& m0, const Matrix& m1, float t) {
   return Joints::RotationOf(q);
 }
 
-Vector ClampLinkDirection(const LinkRecord& record, const Matrix& frame, const Vector& o, const Vector& target) {
+Vector ClampLinkDirection(const LinkRecord& record, const Matrix& frame, const Vector& o,
+                          const Vector& target) {
   const Vector delta = Direction(Sub(target, o));
   const float g = Length3(delta);
   if (g <= kShortSegment) return target;
-  const Vector x = RotateRow(record.axisX, frame), y = RotateRow(record.axisY, frame), z = RotateRow(record.axisZ, frame);
+  const Vector x = RotateRow(record.axisX, frame), y = RotateRow(record.axisY, frame),
+               z = RotateRow(record.axisZ, frame);
   const float h = record.limits.y, l = record.limits.z;
   const Vector u = Scale(delta, 1.0f / g);
   float C = Dot3(y, u);
@@ -144,7 +150,8 @@ Vector ClampLinkDirection(const LinkRecord& record, const Matrix& frame, const V
 
 namespace {
 
-Vector AnimatedPosition(JointProxy& skeleton, std::int32_t bone, const ParticleState& joint, bool hasReference) {
+Vector AnimatedPosition(JointProxy& skeleton, std::int32_t bone, const ParticleState& joint,
+                        bool hasReference) {
   const Matrix w = Joints::GetWorldMatrix(skeleton, bone);
   return hasReference ? TransformPoint(joint.reference, w) : Translation(w);
 }
@@ -191,7 +198,8 @@ ChainEnvelopeOperator::ChainEnvelopeOperator(ChainObject* chain, const char* con
       ClothMath::InverseAffine(inverse, Joints::GetWorldMatrix(sk, Joints::GetParentJoint(sk, b)));
       chain->Bind(i - 1)->restDirection = SafeNormalize(RotateRow(Sub(c, q), inverse));
     }
-    if (!(record.flags & kBindSupplied)) record.bindRotation = WithoutTranslation(Joints::GetLocalMatrix(sk, bone));
+    if (!(record.flags & kBindSupplied))
+      record.bindRotation = WithoutTranslation(Joints::GetLocalMatrix(sk, bone));
     record.simpleLink = (m == i - 1 && b == record.parentBone && b >= 0 && !(joint.flags & kJointBranch) &&
                          IsOrthonormal(Joints::GetWorldMatrix(sk, bone)))
                             ? 1
@@ -199,7 +207,8 @@ ChainEnvelopeOperator::ChainEnvelopeOperator(ChainObject* chain, const char* con
     record.childCount = 0;
     for (std::int32_t j = i + 1; j < chain->GetJointCount() && record.childCount < kMaxTwistChildren; ++j) {
       const ChainJoint& child = *chain->Joint(j);
-      if ((child.flags & kJointBranch) && child.parent == i) record.children[record.childCount++] = static_cast<std::int16_t>(j);
+      if ((child.flags & kJointBranch) && child.parent == i)
+        record.children[record.childCount++] = static_cast<std::int16_t>(j);
     }
     b = bone;
     q = c;
@@ -211,7 +220,8 @@ ChainEnvelopeOperator::ChainEnvelopeOperator(ChainObject* chain, const char* con
     Matrix inverse;
     ClothMath::InverseAffine(inverse, Joints::GetWorldMatrix(sk, Joints::GetParentJoint(sk, record.bone)));
     for (int k = 0; k < record.childCount; ++k) {
-      const Vector d = RotateRow(Sub(chain->Joint(record.children[k])->position, chain->Joint(i)->position), inverse);
+      const Vector d =
+          RotateRow(Sub(chain->Joint(record.children[k])->position, chain->Joint(i)->position), inverse);
       record.twistAngles[k] = std::atan2(Dot3(record.twistA, d), Dot3(record.twistT, d));
     }
   }
@@ -223,7 +233,8 @@ void ChainEnvelopeOperator::Place(ChainObject& chain, bool skipUnbound) {
     const ChainJoint& joint = *chain.Joint(i);
     const std::int32_t bone = chain.Bind(i)->bone;
     if (skipUnbound && bone == -1) continue;
-    chain.SetJointPosition(i, AnimatedPosition(*skeleton_, bone, joint, (joint.flags & kJointHasReference) != 0));
+    chain.SetJointPosition(
+        i, AnimatedPosition(*skeleton_, bone, joint, (joint.flags & kJointHasReference) != 0));
   }
 }
 
@@ -232,11 +243,13 @@ void ChainEnvelopeOperator::Snap(IObject* object) {
 }
 
 void ChainEnvelopeOperator::Reset(IObject* object) {
-  if (object != nullptr && object->GetKind() == kChainObject) Place(*static_cast<ChainObject*>(object), false);
+  if (object != nullptr && object->GetKind() == kChainObject)
+    Place(*static_cast<ChainObject*>(object), false);
 }
 
 void ChainEnvelopeOperator::Apply(IObject* object, bool update) {
-  if (!enabled_ || weight_ == 0.0f || skeleton_ == nullptr || object == nullptr || object->GetKind() != kChainObject)
+  if (!enabled_ || weight_ == 0.0f || skeleton_ == nullptr || object == nullptr ||
+      object->GetKind() != kChainObject)
     return;
   ChainObject& chain = *static_cast<ChainObject*>(object);
   JointProxy& sk = *skeleton_;
@@ -313,8 +326,8 @@ void ChainEnvelopeOperator::Apply(IObject* object, bool update) {
       const int children = std::min<int>(record.childCount, kMaxTwistChildren);
       for (int k = 0; k < children; ++k)
         offsets[k] = RotateRow(Sub(chain.Joint(record.children[k])->position, o), inverseParent);
-      const Matrix q =
-          TwistRotation(record.restDirection, record.twistT, record.twistA, r, record.twistAngles, offsets, children);
+      const Matrix q = TwistRotation(record.restDirection, record.twistT, record.twistA, r,
+                                     record.twistAngles, offsets, children);
       r = ClothMath::MultiplyRotation(q, r);
     }
     Matrix l = ClothMath::MultiplyRotation(record.bindRotation, r);
@@ -326,8 +339,8 @@ void ChainEnvelopeOperator::Apply(IObject* object, bool update) {
       }
       l = BlendRotation(g, l, weight_);
     }
-    if (ClothMath::IsFinite(RowOf(l, 0)) && ClothMath::IsFinite(RowOf(l, 1)) && ClothMath::IsFinite(RowOf(l, 2)) &&
-        ClothMath::IsFinite(t)) {
+    if (ClothMath::IsFinite(RowOf(l, 0)) && ClothMath::IsFinite(RowOf(l, 1)) &&
+        ClothMath::IsFinite(RowOf(l, 2)) && ClothMath::IsFinite(t)) {
       Joints::SetLocalMatrix(sk, bone, l, t);
     }
     previousL = l;
@@ -341,8 +354,9 @@ void ChainEnvelopeOperator::Apply(IObject* object, bool update) {
 // --- capsule chain ---
 
 CapsuleChainEnvelopeOperator::CapsuleChainEnvelopeOperator(CapsuleChainObject* object,
-                                                           const char* const* jointNames, std::int32_t nameCount,
-                                                           JointProxy* skeleton, bool positionMode, bool snap)
+                                                           const char* const* jointNames,
+                                                           std::int32_t nameCount, JointProxy* skeleton,
+                                                           bool positionMode, bool snap)
     : skeleton_(skeleton), positionMode_(positionMode) {
   if (object == nullptr || skeleton_ == nullptr || jointNames == nullptr) return;
   JointProxy& sk = *skeleton_;
@@ -481,8 +495,8 @@ void CapsuleChainEnvelopeOperator::Apply(IObject* object, bool update) {
       const Vector b = capsules.Joint(capsule.jointB)->position;
       for (int k = 0; k < children; ++k)
         offsets[k] = RotateRow(Sub(capsules.Joint(record.children[k])->position, b), inverseParent);
-      const Matrix q =
-          TwistRotation(record.restDirection, record.twistT, record.twistA, r, record.twistAngles, offsets, children);
+      const Matrix q = TwistRotation(record.restDirection, record.twistT, record.twistA, r,
+                                     record.twistAngles, offsets, children);
       r = ClothMath::MultiplyRotation(q, r);
     }
     Matrix l = ClothMath::MultiplyRotation(record.bindRotation, r);
@@ -494,13 +508,14 @@ void CapsuleChainEnvelopeOperator::Apply(IObject* object, bool update) {
       }
       l = BlendRotation(g, l, weight_);
     }
-    if (ClothMath::IsFinite(RowOf(l, 0)) && ClothMath::IsFinite(RowOf(l, 1)) && ClothMath::IsFinite(RowOf(l, 2)) &&
-        ClothMath::IsFinite(t)) {
+    if (ClothMath::IsFinite(RowOf(l, 0)) && ClothMath::IsFinite(RowOf(l, 1)) &&
+        ClothMath::IsFinite(RowOf(l, 2)) && ClothMath::IsFinite(t)) {
       Joints::SetLocalMatrix(sk, a.bone, l, t);
     }
   }
   if (update) {
-    for (std::int32_t i = 0; i < capsules.GetJointCount(); ++i) Joints::UpdateSubtree(sk, capsules.Joint(i)->bone);
+    for (std::int32_t i = 0; i < capsules.GetJointCount(); ++i)
+      Joints::UpdateSubtree(sk, capsules.Joint(i)->bone);
   }
 }
 

@@ -44,8 +44,8 @@ class ChainEnvelopeOperator : public IOperator {
 
 class CapsuleChainEnvelopeOperator : public IOperator {
  public:
-  CapsuleChainEnvelopeOperator(CapsuleChainObject* object, const char* const* jointNames, std::int32_t nameCount,
-                               JointProxy* skeleton, bool positionMode, bool snap);
+  CapsuleChainEnvelopeOperator(CapsuleChainObject* object, const char* const* jointNames,
+                               std::int32_t nameCount, JointProxy* skeleton, bool positionMode, bool snap);
 
   std::int32_t GetOperatorKind() const override { return kCapsuleChainOperator; }
   bool IsEnabled() const override { return enabled_; }
@@ -66,7 +66,8 @@ class CapsuleChainEnvelopeOperator : public IOperator {
 // Keeps the segment from o to target inside the angular envelope of a link
 // record whose axes are turned by the frame (rows 0-2); segments of 1e-6 or
 // shorter are returned unchanged.
-Vector ClampLinkDirection(const LinkRecord& record, const Matrix& frame, const Vector& o, const Vector& target);
+Vector ClampLinkDirection(const LinkRecord& record, const Matrix& frame, const Vector& o,
+                          const Vector& target);
 Vector NlerpQuaternion(const Vector& q0, const Vector& q1, float t);
 Matrix BlendRotation(const Matrix& m0, const Matrix& m1, float t);
 // The angle wrapped into about (-pi, pi] the way the twist solve does it.

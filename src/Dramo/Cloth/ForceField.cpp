@@ -40,14 +40,19 @@ std::int32_t Mode(const ForceFieldForceRecord& r) {
 }
 
 // 1 inside, falling linearly to 0 over the margin before the edge.
-float Fade(float room, float margin) { return margin > room ? room / margin : 1.0f; }
+float Fade(float room, float margin) {
+  return margin > room ? room / margin : 1.0f;
+}
 
-float Sine(float phase) { return static_cast<float>(std::sin(static_cast<double>(phase))); }
+float Sine(float phase) {
+  return static_cast<float>(std::sin(static_cast<double>(phase)));
+}
 
 }  // namespace
 
 ForceField::ForceField()
-    : localMatrix(ClothMath::Identity()), worldMatrix(ClothMath::Identity()),
+    : localMatrix(ClothMath::Identity()),
+      worldMatrix(ClothMath::Identity()),
       inverseWorldMatrix(ClothMath::Identity()) {}
 
 void ForceField::UpdateWorld() {
@@ -100,7 +105,8 @@ bool ForceField::TestVolume(VolumeResult* out, const Math::Vector* point) {
       float fade = 1.0f;
       for (int i = 0; i < 3; ++i) {
         if (c[i] > extent[i]) return false;
-        if (margin[i] > 0.0f) fade *= 1.0f - std::clamp((c[i] - (extent[i] - margin[i])) / margin[i], 0.0f, 1.0f);
+        if (margin[i] > 0.0f)
+          fade *= 1.0f - std::clamp((c[i] - (extent[i] - margin[i])) / margin[i], 0.0f, 1.0f);
       }
       out->frame = m;
       out->fade = fade;
@@ -145,7 +151,8 @@ bool ForceField::TestVolume(VolumeResult* out, const Math::Vector* point) {
   }
 }
 
-void ForceField::EvaluateForce(ForceResult* out, const VolumeResult* volume, const Math::Vector* point) const {
+void ForceField::EvaluateForce(ForceResult* out, const VolumeResult* volume,
+                               const Math::Vector* point) const {
   out->force[0] = out->force[1] = out->force[2] = Make(0, 0, 0);
   out->point = *point;
   out->damping = 1.0f;

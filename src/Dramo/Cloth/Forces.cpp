@@ -101,8 +101,11 @@ void ExForce::DebugDraw() {
 }
 
 WindForce::WindForce(const WindAxis& x, const WindAxis& y, const WindAxis& z, float windParameter)
-    : IForce(kWindForce), world_(ClothMath::Identity()), local_(ClothMath::Identity()),
-      windParameter_(windParameter), axes_{x, y, z} {}
+    : IForce(kWindForce),
+      world_(ClothMath::Identity()),
+      local_(ClothMath::Identity()),
+      windParameter_(windParameter),
+      axes_{x, y, z} {}
 
 void WindForce::AttachToBone(JointProxy* skeleton, const char* bone, const Matrix& localFrame) {
   skeleton_ = skeleton;
@@ -126,8 +129,9 @@ Vector WindForce::EvaluateWind() const {
     const float cycles = a.period != 0.0f ? clock_ / a.period : 0.0f;
     c[i] = std::sin((cycles + a.phase) * kDegrees + o) * a.amplitude + a.base;
   }
-  const Vector v = Add(Add(Scale(ClothMath::RowOf(world_, 0), c[0]), Scale(ClothMath::RowOf(world_, 1), c[1])),
-                       Scale(ClothMath::RowOf(world_, 2), c[2]));
+  const Vector v =
+      Add(Add(Scale(ClothMath::RowOf(world_, 0), c[0]), Scale(ClothMath::RowOf(world_, 1), c[1])),
+          Scale(ClothMath::RowOf(world_, 2), c[2]));
   return Direction(Scale(v, strength_));
 }
 
@@ -163,8 +167,9 @@ IForce* CreateForce(const std::byte* record, std::size_t available, JointProxy* 
       const float s = ReadFloat(record, 68);
       const Vector base = vectorAt(16, s), amplitude = vectorAt(28, s), period = vectorAt(40, 1.0f),
                    phase = vectorAt(52, 1.0f);
-      auto* w = new WindForce({base.x, amplitude.x, period.x, phase.x}, {base.y, amplitude.y, period.y, phase.y},
-                              {base.z, amplitude.z, period.z, phase.z}, ReadFloat(record, 64));
+      auto* w =
+          new WindForce({base.x, amplitude.x, period.x, phase.x}, {base.y, amplitude.y, period.y, phase.y},
+                        {base.z, amplitude.z, period.z, phase.z}, ReadFloat(record, 64));
       if (w != nullptr) w->AttachToBone(skeleton, bone, ClothMath::Identity());
       return w;
     }

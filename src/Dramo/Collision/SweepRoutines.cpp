@@ -15,12 +15,14 @@ constexpr float kPointSegment = 1e-10f;
 constexpr float kParallel = 1e-6f;
 constexpr float kFinestInterval = 1.0f / 128.0f;
 
-Vector Lerp(const Vector& a, const Vector& b, float t) { return Add(a, Scale(Sub(b, a), t)); }
+Vector Lerp(const Vector& a, const Vector& b, float t) {
+  return Add(a, Scale(Sub(b, a), t));
+}
 
 // The bisection search of a time of impact: distance(t) below zero means
 // touching; the distance cannot fall faster than bound per unit of time.
-bool Bisect(const std::function<float(float)>& distance, float bound, float a, float b, float c, float d, int depth,
-            float* out) {
+bool Bisect(const std::function<float(float)>& distance, float bound, float a, float b, float c, float d,
+            int depth, float* out) {
   if (c <= 0.0f) {
     *out = a;
     return true;
@@ -33,7 +35,8 @@ bool Bisect(const std::function<float(float)>& distance, float bound, float a, f
   }
   const float middle = 0.5f * (a + b);
   const float h = distance(middle);
-  if ((h >= c || d >= h || h <= 0.0f) && Bisect(distance, bound, a, middle, c, h, depth + 1, out)) return true;
+  if ((h >= c || d >= h || h <= 0.0f) && Bisect(distance, bound, a, middle, c, h, depth + 1, out))
+    return true;
   if ((c >= h || d <= h) && Bisect(distance, bound, middle, b, h, d, depth + 1, out)) return true;
   return false;
 }
@@ -55,7 +58,8 @@ Vector ClosestPointOnSegment(const Vector& p, const Vector& a, const Vector& b, 
   return Point(Add(a, Scale(ab, t)));
 }
 
-SegmentPoints ClosestPointsSegmentSegment(const Vector& p0, const Vector& p1, const Vector& q0, const Vector& q1) {
+SegmentPoints ClosestPointsSegmentSegment(const Vector& p0, const Vector& p1, const Vector& q0,
+                                          const Vector& q1) {
   const Vector d1 = Sub(p1, p0), d2 = Sub(q1, q0), r = Sub(p0, q0);
   const float a = LengthSq3(d1), e = LengthSq3(d2), f = Dot3(d2, r);
   float s = 0.0f, t = 0.0f;
@@ -84,7 +88,8 @@ SegmentPoints ClosestPointsSegmentSegment(const Vector& p0, const Vector& p1, co
   return {Point(Add(p0, Scale(d1, s))), Point(Add(q0, Scale(d2, t))), s, t};
 }
 
-bool SweepPointSphere(const Vector& start, const Vector& motion, const Vector& centre, float radius, float* t) {
+bool SweepPointSphere(const Vector& start, const Vector& motion, const Vector& centre, float radius,
+                      float* t) {
   const Vector m = Sub(start, centre);
   const float c = LengthSq3(m) - radius * radius;
   const float a = LengthSq3(motion);

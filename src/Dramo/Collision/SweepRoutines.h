@@ -19,13 +19,15 @@ struct SegmentPoints {
 
 // Segments shorter than 1e-5 (squared length at most 1e-10) count as points;
 // parallel segments take parameter 0 on the first.
-SegmentPoints ClosestPointsSegmentSegment(const Vector& p0, const Vector& p1, const Vector& q0, const Vector& q1);
+SegmentPoints ClosestPointsSegmentSegment(const Vector& p0, const Vector& p1, const Vector& q0,
+                                          const Vector& q1);
 // The point of segment a-b nearest p and its parameter in [0, 1].
 Vector ClosestPointOnSegment(const Vector& p, const Vector& a, const Vector& b, float* parameter = nullptr);
 
 // A point starting at start and moving by motion against a sphere: no hit
 // when it starts outside and moves away; a start inside hits at 0.
-bool SweepPointSphere(const Vector& start, const Vector& motion, const Vector& centre, float radius, float* t);
+bool SweepPointSphere(const Vector& start, const Vector& motion, const Vector& centre, float radius,
+                      float* t);
 // A sphere moving by motion against a fixed capsule (a-b, capsuleRadius):
 // the ray against the capsule inflated by the sphere's radius.
 bool SweepSphereCapsule(const Vector& centre, float sphereRadius, const Vector& a, const Vector& b,

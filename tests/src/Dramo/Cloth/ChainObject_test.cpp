@@ -16,10 +16,18 @@ namespace {
 using namespace Collision;
 using D3 = std::array<double, 3>;
 
-D3 operator+(D3 a, D3 b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-D3 operator-(D3 a, D3 b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-D3 operator*(D3 a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-double Len(D3 a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+D3 operator+(D3 a, D3 b) {
+  return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+D3 operator-(D3 a, D3 b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+D3 operator*(D3 a, double s) {
+  return {a[0] * s, a[1] * s, a[2] * s};
+}
+double Len(D3 a) {
+  return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+}
 
 // An independent double-precision statement of the chain's step: gravity,
 // parent spring, integration, stretch limit, damped velocity estimate, with
@@ -33,7 +41,8 @@ struct ReferenceChain {
     bool pinned = false;
   };
   std::vector<Joint> joints;
-  double gravityScale = 0.35, stiffness = 0.5, damping = 0.4, maxStretch = 1.2, horizontal = 1.0, maxSpeed = 0;
+  double gravityScale = 0.35, stiffness = 0.5, damping = 0.4, maxStretch = 1.2, horizontal = 1.0,
+         maxSpeed = 0;
   D3 gravity{0, -1, 0};
 
   void Step(double ts, int iterations) {
@@ -177,7 +186,8 @@ TEST(ChainObject, IterationCounts) {
   twice.chain.Step(nullptr, 1.0f);
   once.chain.Step(nullptr, 1.0f);
   once.chain.Step(nullptr, 1.0f);
-  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(twice.chain.Joint(i)->position.y, once.chain.Joint(i)->position.y);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_FLOAT_EQ(twice.chain.Joint(i)->position.y, once.chain.Joint(i)->position.y);
   // The top four bits of the word are kept.
   twice.chain.Header()->iterationWord |= 0xA0000000u;
   twice.chain.SetIterationCount(5);

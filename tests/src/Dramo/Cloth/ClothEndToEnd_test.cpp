@@ -26,7 +26,8 @@ struct HairScene {
     skeleton.Add("root", -1, Make(0, 1.5f, 0));
     skeleton.Add("head", 0, Make(0, 0.2f, 0));
     for (int i = 0; i < 5; ++i)
-      skeleton.Add("hair" + std::to_string(i), i == 0 ? 1 : 1 + i, i == 0 ? Make(0.1f, 0, 0) : Make(0.1f, 0, 0));
+      skeleton.Add("hair" + std::to_string(i), i == 0 ? 1 : 1 + i,
+                   i == 0 ? Make(0.1f, 0, 0) : Make(0.1f, 0, 0));
     for (int i = 0; i < 5; ++i) names.push_back(skeleton.joints[2 + i].name);
     for (const std::string& n : names) namePointers.push_back(n.c_str());
 

@@ -14,17 +14,21 @@ namespace {
 using namespace Collision;
 using ClothMath::RotateRow;
 
-Eigen::Vector3d E(const Vector& v) { return {v.x, v.y, v.z}; }
+Eigen::Vector3d E(const Vector& v) {
+  return {v.x, v.y, v.z};
+}
 
 // Row-vector rotation against Eigen's shortest-arc quaternion, for random
 // unit pairs and the axis cases.
 TEST(RotationBetween, MatchesEigenShortestArc) {
   std::mt19937 rng(7);
   std::normal_distribution<float> n;
-  std::vector<std::pair<Vector, Vector>> cases = {
-      {Make(0, 0, 1), Make(0, 0, 1)}, {Make(1, 0, 0), Make(0, 1, 0)}, {Make(0, 1, 0), Make(0, 0, -1)},
-      {Make(1, 0, 0), Make(0.999f, 0.0447f, 0)}};
-  for (int i = 0; i < 200; ++i) cases.push_back({Normalize3(Make(n(rng), n(rng), n(rng))), Normalize3(Make(n(rng), n(rng), n(rng)))});
+  std::vector<std::pair<Vector, Vector>> cases = {{Make(0, 0, 1), Make(0, 0, 1)},
+                                                  {Make(1, 0, 0), Make(0, 1, 0)},
+                                                  {Make(0, 1, 0), Make(0, 0, -1)},
+                                                  {Make(1, 0, 0), Make(0.999f, 0.0447f, 0)}};
+  for (int i = 0; i < 200; ++i)
+    cases.push_back({Normalize3(Make(n(rng), n(rng), n(rng))), Normalize3(Make(n(rng), n(rng), n(rng)))});
   for (auto& [from, to] : cases) {
     from = Normalize3(from);
     to = Normalize3(to);
@@ -64,7 +68,8 @@ TEST(ClothMath, InverseAffineAgainstEigen) {
     ASSERT_TRUE(ClothMath::InverseAffine(inverse, m));
     const Eigen::Matrix4d expected = e.inverse();
     for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 3; ++c) EXPECT_NEAR(inverse.m[r][c], expected(r, c), 2e-3 * (1 + std::fabs(expected(r, c))));
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(inverse.m[r][c], expected(r, c), 2e-3 * (1 + std::fabs(expected(r, c))));
   }
   Matrix flat = ClothMath::Identity();
   flat.m[2][2] = 0.0f;
@@ -105,8 +110,13 @@ TEST(ClothMath, AxisRotationIsRightHanded) {
 TEST(EnvelopeMath, WrapAngleTable) {
   struct Case {
     float in, out;
-  } cases[] = {{0.0f, 0.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {4.0f, 4.0f - 6.2831855f}, {-4.0f, -4.0f + 6.2831855f},
-               {7.0f, 7.0f - 6.2831855f}, {13.0f, 13.0f - 2 * 6.2831855f}};
+  } cases[] = {{0.0f, 0.0f},
+               {1.0f, 1.0f},
+               {-1.0f, -1.0f},
+               {4.0f, 4.0f - 6.2831855f},
+               {-4.0f, -4.0f + 6.2831855f},
+               {7.0f, 7.0f - 6.2831855f},
+               {13.0f, 13.0f - 2 * 6.2831855f}};
   for (const Case& c : cases) EXPECT_NEAR(ClothDynamics::WrapAngle(c.in), c.out, 1e-5) << c.in;
 }
 

@@ -46,37 +46,41 @@ TEST(ClothCollision, DiscretePushesTable) {
     Vector expectedVelocity;
   };
   Case cases[] = {
-      {"sphere, joint inside", std::make_unique<SphereCollision>(Make(0, 0, 0, 1), 1.0f), Make(0.5f, 0, 0, 1), 0.1f,
-       Make(1.1f, 0, 0, 1), Make(0.3f, 0, 0)},
-      {"sphere, joint outside", std::make_unique<SphereCollision>(Make(0, 0, 0, 1), 1.0f), Make(2, 0, 0, 1), 0.1f,
-       Make(2, 0, 0, 1), Make(0, 0, 0)},
-      {"sphere, joint at the centre", std::make_unique<SphereCollision>(Make(0, 0, 0, 1), 1.0f), Make(0, 0, 0, 1),
-       0.0f, Make(0, 0.99f, 0, 1), Make(0, 0.495f, 0)},
+      {"sphere, joint inside", std::make_unique<SphereCollision>(Make(0, 0, 0, 1), 1.0f), Make(0.5f, 0, 0, 1),
+       0.1f, Make(1.1f, 0, 0, 1), Make(0.3f, 0, 0)},
+      {"sphere, joint outside", std::make_unique<SphereCollision>(Make(0, 0, 0, 1), 1.0f), Make(2, 0, 0, 1),
+       0.1f, Make(2, 0, 0, 1), Make(0, 0, 0)},
+      {"sphere, joint at the centre", std::make_unique<SphereCollision>(Make(0, 0, 0, 1), 1.0f),
+       Make(0, 0, 0, 1), 0.0f, Make(0, 0.99f, 0, 1), Make(0, 0.495f, 0)},
       {"inside sphere, joint beyond", std::make_unique<InsideSphereCollision>(Make(0, 0, 0, 1), 1.0f),
        Make(0, 2, 0, 1), 0.5f, Make(0, 0.5f, 0, 1), Make(0, -0.75f, 0)},
-      {"capsule, beside the axis", std::make_unique<CapsuleCollision>(Make(0, 0, 0, 1), Make(0, 2, 0, 1), 0.5f),
-       Make(0.2f, 1, 0, 1), 0.0f, Make(0.5f, 1, 0, 1), Make(0.15f, 0, 0)},
+      {"capsule, beside the axis",
+       std::make_unique<CapsuleCollision>(Make(0, 0, 0, 1), Make(0, 2, 0, 1), 0.5f), Make(0.2f, 1, 0, 1),
+       0.0f, Make(0.5f, 1, 0, 1), Make(0.15f, 0, 0)},
       {"capsule, past an end", std::make_unique<CapsuleCollision>(Make(0, 0, 0, 1), Make(0, 2, 0, 1), 0.5f),
        Make(0, 2.3f, 0, 1), 0.0f, Make(0, 2.5f, 0, 1), Make(0, 0.1f, 0)},
-      {"inside capsule, beside", std::make_unique<InsideCapsuleCollision>(Make(0, 0, 0, 1), Make(0, 2, 0, 1), 1.0f),
-       Make(3, 1, 0, 1), 0.0f, Make(1, 1, 0, 1), Make(-3.0f, 0, 0)},
+      {"inside capsule, beside",
+       std::make_unique<InsideCapsuleCollision>(Make(0, 0, 0, 1), Make(0, 2, 0, 1), 1.0f), Make(3, 1, 0, 1),
+       0.0f, Make(1, 1, 0, 1), Make(-3.0f, 0, 0)},
       {"inside capsule, past an end",
-       std::make_unique<InsideCapsuleCollision>(Make(0, 0, 0, 1), Make(0, 2, 0, 1), 1.0f), Make(0, -3, 0, 1), 0.0f,
-       Make(0, -1, 0, 1), Make(0, 3.0f, 0)},
-      {"plane, below", std::make_unique<PlaneCollision>(Make(0, 0, 0, 1), Make(0, 2, 0)), Make(0, -0.1f, 0, 1),
-       0.1f, Make(0, 0.11f, 0, 1), Make(0, 0.105f, 0)},
+       std::make_unique<InsideCapsuleCollision>(Make(0, 0, 0, 1), Make(0, 2, 0, 1), 1.0f), Make(0, -3, 0, 1),
+       0.0f, Make(0, -1, 0, 1), Make(0, 3.0f, 0)},
+      {"plane, below", std::make_unique<PlaneCollision>(Make(0, 0, 0, 1), Make(0, 2, 0)),
+       Make(0, -0.1f, 0, 1), 0.1f, Make(0, 0.11f, 0, 1), Make(0, 0.105f, 0)},
       {"plane, above", std::make_unique<PlaneCollision>(Make(0, 0, 0, 1), Make(0, 1, 0)), Make(0, 0.3f, 0, 1),
        0.1f, Make(0, 0.3f, 0, 1), Make(0, 0, 0)},
-      {"lock plane, above", std::make_unique<LockPlaneCollision>(Make(0, 1, 0, 1), Make(0, 1, 0)), Make(2, 3, 0, 1),
-       0.1f, Make(2, 1, 0, 1), Make(0, 0, 0)},
+      {"lock plane, above", std::make_unique<LockPlaneCollision>(Make(0, 1, 0, 1), Make(0, 1, 0)),
+       Make(2, 3, 0, 1), 0.1f, Make(2, 1, 0, 1), Make(0, 0, 0)},
       {"lock plane, below", std::make_unique<LockPlaneCollision>(Make(0, 1, 0, 1), Make(0, 1, 0)),
        Make(2, -3, 0, 1), 0.1f, Make(2, 1, 0, 1), Make(0, 0, 0)},
-      {"ellipsoid, joint at the centre", std::make_unique<EllipsoidCollision>(Diagonal(2, 3, 4, Make(0, 0, 0))),
-       Make(0, 0, 0, 1), 0.0f, Make(0, 3, 0, 1), Make(0, 0.135f, 0)},
+      {"ellipsoid, joint at the centre",
+       std::make_unique<EllipsoidCollision>(Diagonal(2, 3, 4, Make(0, 0, 0))), Make(0, 0, 0, 1), 0.0f,
+       Make(0, 3, 0, 1), Make(0, 0.135f, 0)},
       {"ellipsoid, inside along x", std::make_unique<EllipsoidCollision>(Diagonal(2, 2, 2, Make(1, 0, 0))),
        Make(2, 0, 0, 1), 0.0f, Make(3, 0, 0, 1), Make(0.25f, 0, 0)},
-      {"inside ellipsoid, outside along y", std::make_unique<InsideEllipsoidCollision>(Diagonal(2, 2, 2, Make(0, 0, 0))),
-       Make(0, 4, 0, 1), 0.0f, Make(0, 2, 0, 1), Make(0, -2.0f, 0)},
+      {"inside ellipsoid, outside along y",
+       std::make_unique<InsideEllipsoidCollision>(Diagonal(2, 2, 2, Make(0, 0, 0))), Make(0, 4, 0, 1), 0.0f,
+       Make(0, 2, 0, 1), Make(0, -2.0f, 0)},
   };
   for (Case& c : cases) {
     OneJoint one(c.joint, c.radius);
@@ -105,7 +109,8 @@ TEST(ClothCollision, ResponseShareMovesPartWayAndLeavesTheVelocity) {
 TEST(ClothCollision, SkippedJointsAndSingleIndexes) {
   SphereCollision sphere(Make(0, 0, 0, 1), 1.0f);
   PlaneCollision plane(Make(0, 0, 0, 1), Make(0, 1, 0));
-  for (ClothCollision* shape : {static_cast<ClothCollision*>(&sphere), static_cast<ClothCollision*>(&plane)}) {
+  for (ClothCollision* shape :
+       {static_cast<ClothCollision*>(&sphere), static_cast<ClothCollision*>(&plane)}) {
     OneJoint all(Make(0, -0.5f, 0, 1), 0.0f), one(Make(0, -0.5f, 0, 1), 0.0f);
     all.j().collisionFlags = kCollisionSkip;
     one.j().collisionFlags = kCollisionSkip;
@@ -163,7 +168,8 @@ TEST(ClothCollision, ShapesFollowTheirJoints) {
   sphere.ResetHistory();
   EXPECT_FLOAT_EQ(sphere.previousCentre.y, 2.5f);
   const char* names[3] = {"hips", "spine", "hips"};
-  const Vector points[3] = {Make(0, 0, 0, 1), Make(1, -0.5f, 0, 1), Make(0, 0, 1, 1)};  // all at the hips' height
+  const Vector points[3] = {Make(0, 0, 0, 1), Make(1, -0.5f, 0, 1),
+                            Make(0, 0, 1, 1)};  // all at the hips' height
   for (bool order : {true, false}) {
     ThreePointPlaneCollision plane(order);
     plane.Attach(&skeleton, names, points);

@@ -117,7 +117,9 @@ TEST(WindForce, EvaluatesThreeSinesInItsFrame) {
   const double k = 3.14159265358979 / 180.0;
   for (int frame = 0; frame < 40; ++frame) {
     const double t = frame * 1.5;
-    auto axis = [&](const WindAxis& a) { return std::sin((t / a.period + a.phase) * k) * a.amplitude + a.base; };
+    auto axis = [&](const WindAxis& a) {
+      return std::sin((t / a.period + a.phase) * k) * a.amplitude + a.base;
+    };
     const Vector v = wind.EvaluateWind();
     EXPECT_NEAR(v.x, 2.0 * axis(x), 1e-4);
     EXPECT_NEAR(v.y, 2.0 * axis(y), 1e-4);
@@ -158,7 +160,8 @@ std::vector<std::byte> ForceRecord(std::uint8_t kind, std::vector<float> values,
   if (bone != nullptr) {
     const std::int32_t offset = static_cast<std::int32_t>(r.size()) - 8;
     std::memcpy(r.data() + 8, &offset, 4);
-    r.insert(r.end(), reinterpret_cast<const std::byte*>(bone), reinterpret_cast<const std::byte*>(bone) + std::strlen(bone) + 1);
+    r.insert(r.end(), reinterpret_cast<const std::byte*>(bone),
+             reinterpret_cast<const std::byte*>(bone) + std::strlen(bone) + 1);
   }
   return r;
 }

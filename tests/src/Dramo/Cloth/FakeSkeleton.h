@@ -46,7 +46,9 @@ class FakeSkeleton : public IJointObjectProxy {
     return -1;
   }
   std::int32_t GetJointCount() const override { return static_cast<std::int32_t>(joints.size()); }
-  const char* GetJointName(std::int32_t i) const override { return Valid(i) ? joints[i].name.c_str() : nullptr; }
+  const char* GetJointName(std::int32_t i) const override {
+    return Valid(i) ? joints[i].name.c_str() : nullptr;
+  }
   std::int32_t GetParent(std::int32_t i) const override { return Valid(i) ? joints[i].parent : -1; }
   void GetWorldMatrix(Matrix& out, std::int32_t i) override { out = World(i); }
   void GetWorldTransform(JointTransform& out, std::int32_t i) override {

@@ -7,13 +7,13 @@
 
 #include "src/Dramo/Base/Allocatable.h"
 #include "src/Dramo/Base/PhysicsGlobals.h"
-#include "src/Memory/PhysicsMemoryAllocator.h"
 #include "src/Dramo/Cloth/ChainObject.h"
 #include "src/Dramo/Cloth/ClothGroup.h"
 #include "src/Dramo/Cloth/ClothMath.h"
 #include "src/Dramo/Cloth/Constraints.h"
 #include "src/Dramo/Cloth/ForceField.h"
 #include "src/Dramo/Cloth/Forces.h"
+#include "src/Memory/PhysicsMemoryAllocator.h"
 
 namespace YORB::Ulka::Engine::Dramo {
 namespace {
@@ -28,7 +28,8 @@ ForceFieldShapeRecord Shape(std::uint8_t kind, std::vector<float> s) {
   return r;
 }
 
-ForceFieldForceRecord Force(std::uint8_t kind, std::vector<std::pair<int, float>> values, std::uint8_t flags = 0) {
+ForceFieldForceRecord Force(std::uint8_t kind, std::vector<std::pair<int, float>> values,
+                            std::uint8_t flags = 0) {
   ForceFieldForceRecord r{};
   r.bytes[0] = kind;
   r.bytes[1] = flags;
@@ -99,9 +100,17 @@ TEST(ForceField, ForceKinds) {
   }
   // Wave: the phase runs with time and position, sines in double precision.
   {
-    const ForceFieldForceRecord force =
-        Force(1, {{8, 2.0f}, {12, 1.0f}, {16, 0.5f}, {20, 4.0f}, {24, 0.25f}, {28, 0.0f}, {32, 0.1f}, {36, 0.0f}, {48, 0.7f}},
-              1u << 3);
+    const ForceFieldForceRecord force = Force(1,
+                                              {{8, 2.0f},
+                                               {12, 1.0f},
+                                               {16, 0.5f},
+                                               {20, 4.0f},
+                                               {24, 0.25f},
+                                               {28, 0.0f},
+                                               {32, 0.1f},
+                                               {36, 0.0f},
+                                               {48, 0.7f}},
+                                              1u << 3);
     ForceField field;
     field.shape = &everywhere;
     field.force = &force;
@@ -169,7 +178,9 @@ class LoggingForce : public IForce {
   void Release() override { log_.events.push_back("release " + name_); }
   float GetMagnitude() const override { return 0; }
   void SetMagnitude(float) override {}
-  void AdvanceClock(float f) override { log_.events.push_back("clock " + name_ + " " + std::to_string(int(f * 10))); }
+  void AdvanceClock(float f) override {
+    log_.events.push_back("clock " + name_ + " " + std::to_string(int(f * 10)));
+  }
 
  private:
   Log& log_;
@@ -257,9 +268,9 @@ TEST(ClothManager, ReleasesInItsOrder) {
     manager.SetExtraObject(new LoggingForce(log, "extra"));
     EXPECT_FALSE(manager.AddItem(5, nullptr));
   }
-  EXPECT_EQ(log.events, (std::vector<std::string>{"release B", "destroy B", "release group", "destroy group",
-                                                  "release A", "destroy A", "release E", "destroy E",
-                                                  "destroy extra"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"release B", "destroy B", "release group", "destroy group", "release A",
+                                      "destroy A", "release E", "destroy E", "destroy extra"}));
 }
 
 }  // namespace

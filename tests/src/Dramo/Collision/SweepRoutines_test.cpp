@@ -74,14 +74,18 @@ TEST(SweepRoutines, MovingCapsulesAgainstStepping) {
   int hits = 0;
   for (int i = 0; i < 200; ++i) {
     MovingSegment a{{Make(u(rng), u(rng), u(rng), 1), Make(u(rng), u(rng), u(rng), 1)},
-                    {Make(u(rng), u(rng), u(rng), 1), Make(u(rng), u(rng), u(rng), 1)}, 0.2f};
+                    {Make(u(rng), u(rng), u(rng), 1), Make(u(rng), u(rng), u(rng), 1)},
+                    0.2f};
     MovingSegment b{{Make(u(rng) + 3, u(rng), u(rng), 1), Make(u(rng) + 3, u(rng), u(rng), 1)},
-                    {Make(u(rng), u(rng), u(rng), 1), Make(u(rng), u(rng), u(rng), 1)}, 0.2f};
+                    {Make(u(rng), u(rng), u(rng), 1), Make(u(rng), u(rng), u(rng), 1)},
+                    0.2f};
     // First touching time by stepping the linear motion.
     double first = -1;
     for (int k = 0; k <= 2000 && first < 0; ++k) {
       const float t = k / 2000.0f;
-      auto at = [t](const MovingSegment& s, int e) { return Add(s.start[e], Scale(Sub(s.end[e], s.start[e]), t)); };
+      auto at = [t](const MovingSegment& s, int e) {
+        return Add(s.start[e], Scale(Sub(s.end[e], s.start[e]), t));
+      };
       if (SegmentDistance(at(a, 0), at(a, 1), at(b, 0), at(b, 1)) <= 0.4) first = t;
     }
     float t = -1;
@@ -92,7 +96,9 @@ TEST(SweepRoutines, MovingCapsulesAgainstStepping) {
       EXPECT_NEAR(t, first, 1.0 / 64) << i;
     } else if (hit) {
       // A hit the stepping missed must be a graze within the bisection's resolution.
-      auto at = [t](const MovingSegment& s, int e) { return Add(s.start[e], Scale(Sub(s.end[e], s.start[e]), t)); };
+      auto at = [t](const MovingSegment& s, int e) {
+        return Add(s.start[e], Scale(Sub(s.end[e], s.start[e]), t));
+      };
       EXPECT_LT(SegmentDistance(at(a, 0), at(a, 1), at(b, 0), at(b, 1)), 0.45) << i;
     }
   }
@@ -101,10 +107,13 @@ TEST(SweepRoutines, MovingCapsulesAgainstStepping) {
 
 TEST(SweepRoutines, SphereAgainstCapsule) {
   float t = -1;
-  EXPECT_TRUE(SweepSphereCapsule(Make(-3, 0, 0, 1), 0.5f, Make(0, -1, 0, 1), Make(0, 1, 0, 1), 0.5f, Make(4, 0, 0), &t));
+  EXPECT_TRUE(SweepSphereCapsule(Make(-3, 0, 0, 1), 0.5f, Make(0, -1, 0, 1), Make(0, 1, 0, 1), 0.5f,
+                                 Make(4, 0, 0), &t));
   EXPECT_NEAR(t, 0.5f, 1e-5f);
-  EXPECT_FALSE(SweepSphereCapsule(Make(-3, 0, 0, 1), 0.5f, Make(0, -1, 0, 1), Make(0, 1, 0, 1), 0.5f, Make(1, 0, 0), &t));
-  EXPECT_TRUE(SweepSphereCapsule(Make(0.5f, 0, 0, 1), 0.5f, Make(0, -1, 0, 1), Make(0, 1, 0, 1), 0.5f, Make(0, 0, 0), &t));
+  EXPECT_FALSE(SweepSphereCapsule(Make(-3, 0, 0, 1), 0.5f, Make(0, -1, 0, 1), Make(0, 1, 0, 1), 0.5f,
+                                  Make(1, 0, 0), &t));
+  EXPECT_TRUE(SweepSphereCapsule(Make(0.5f, 0, 0, 1), 0.5f, Make(0, -1, 0, 1), Make(0, 1, 0, 1), 0.5f,
+                                 Make(0, 0, 0), &t));
   EXPECT_EQ(t, 0.0f);
 }
 
