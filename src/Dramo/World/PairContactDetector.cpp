@@ -1,0 +1,504 @@
+#include "src/Dramo/World/PairContactDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "src/Dramo/Collision/ConvexProxy.h"
+#include "src/Dramo/Collision/GjkObject.h"
+#include "src/Dramo/Collision/GjkSolver.h"
+#include "src/Dramo/RigidDynamics/MeshHolder.h"
+#include "src/Dramo/RigidDynamics/Shape.h"
+#include "src/Dramo/World/RayGeometry.h"
+
+namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail {
+
+using namespace Collision;
+using namespace Collision::Convex;
+
+namespace {
+
+constexpr float kParallelCapsules = 1e-4f;
+constexpr float kSecondContactSq = 1e-4f;
+constexpr float kMeshRejectGrowth = 1.01f;
+constexpr float kSegmentPairApartSq = 1e-6f;
+
+// The twelve box edges by corner numbers (bit 0 +x, bit 1 +y, bit 2 +z).
+constexpr int kBoxEdges[12][2] = {{0, 1}, {1, 3}, {2, 3}, {0, 2}, {4, 5}, {5, 7},
+                                  {6, 7}, {4, 6}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+
+Vector Corner(const Vector& e, int k) {
+  return Vector{(k & 1) ? e.x : -e.x, (k & 2) ? e.y : -e.y, (k & 4) ? e.z : -e.z, 1.0f};
+}
+
+Vector Position(const Matrix& m) {
+  return Point(Row(m, 3));
+}
+
+void AxisEnds(const ShapeRecord& shape, const ShapeWorldState& state, Vector& a, Vector& b) {
+  const float h = shape.params.y * 0.5f;
+  a = TransformPoint(state.worldMatrix, Vector{0, -h, 0, 1});
+  b = TransformPoint(state.worldMatrix, Vector{0, h, 0, 1});
+}
+
+// The world plane of a plane shape: unit normal and its offset, so that
+// distance(x) = n . x + w.
+Vector WorldPlane(const ShapeRecord& shape, const ShapeWorldState& state) {
+  const Vector n = TransformDirection(state.worldMatrix, shape.params);
+  return Vector{n.x, n.y, n.z, shape.params.w - Dot3(n, Position(state.worldMatrix))};
+}
+
+float PlaneDistance(const Vector& plane, const Vector& x) {
+  return Dot3(plane, x) + plane.w;
+}
+
+GjkTransform TransformOf(const ShapeWorldState& state) {
+  GjkTransform t{};
+  for (int i = 0; i < 3; ++i) t.row[i] = Direction(Row(state.worldMatrix, i));
+  t.row[3] = Position(state.worldMatrix);
+  return t;
+}
+
+// The GJK object of a convex shape, built in place; false for other kinds.
+struct GjkStorage {
+  alignas(16) unsigned char bytes[256];
+  GjkObject* object = nullptr;
+  ~GjkStorage() {
+    if (object != nullptr) object->~GjkObject();
+  }
+};
+
+bool MakeGjkObject(GjkStorage& storage, const ShapeRecord& shape, const ShapeWorldState& state) {
+  const GjkTransform t = TransformOf(state);
+  const Vector& p = shape.params;
+  switch (shape.kind) {
+    case kShapeBox:
+      storage.object = ::new (storage.bytes) BoxGjkObject(t, p);
+      return true;
+    case kShapeSphere:
+      storage.object = ::new (storage.bytes) SphereGjkObject(t, p.x);
+      return true;
+    case kShapeCapsule:
+      storage.object = ::new (storage.bytes) CapsuleGjkObject(t, p.x, p.y);
+      return true;
+    case kShapeCylinder:
+      storage.object = ::new (storage.bytes) CylinderGjkObject(t, p.x, p.y);
+      return true;
+    case kShapeEllipse:
+      storage.object = ::new (storage.bytes) EllipseGjkObject(t, p);
+      return true;
+    case kShapeHemiSphere:
+      storage.object = ::new (storage.bytes) HemiSphereGjkObject(t, p);
+      return true;
+    case kShapeConvex: {
+      const auto* hull = dynamic_cast<const ConvexShape*>(shape.shape);
+      if (hull == nullptr) return false;
+      const ConvexObject& convex = hull->GetConvexObject();
+      if (convex.vertices.Size() == 0) return false;
+      auto* proxy = ::new (storage.bytes) ConvexProxy(t);
+      proxy->Init(convex.vertices.Begin(), static_cast<std::int32_t>(convex.vertices.Size()), nullptr, nullptr,
+                  convex.planes.Begin(), static_cast<std::int32_t>(convex.planes.Size()), 0.0f);
+      storage.object = proxy;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+static_assert(sizeof(ConvexProxy) <= sizeof(GjkStorage::bytes));
+static_assert(sizeof(CylinderGjkObject) <= sizeof(GjkStorage::bytes));
+
+}  // namespace
+
+void PairContactDetector::Put(std::int32_t a, std::int32_t b, const Vector& position, const Vector& normal,
+                              float depth, std::uint16_t featureA, std::uint16_t featureB) {
+  buffer_.Add(&shapes_[a], &shapes_[b], shapes_[a].bodyIndex, shapes_[b].bodyIndex, position, normal, depth,
+              featureA, featureB);
+}
+
+void PairContactDetector::Collide(std::int32_t a, std::int32_t b, const AttributeFilter* filter) {
+  if (a < 0 || b < 0) return;
+  std::uint16_t ka = shapes_[a].kind;
+  std::uint16_t kb = shapes_[b].kind;
+  buffer_.BeginPair();
+  if (ka == kShapeTriangleMesh || kb == kShapeTriangleMesh) {
+    if (ka == kShapeTriangleMesh && kb == kShapeTriangleMesh) return;
+    if (ka == kShapeTriangleMesh) {
+      CollideMesh(b, a, filter);
+    } else {
+      CollideMesh(a, b, filter);
+    }
+    return;
+  }
+  if (ka > kb) {
+    std::swap(a, b);
+    std::swap(ka, kb);
+  }
+  if (kb > kShapeCapsule) {
+    if (ka == kShapePlane && kb != kShapeEllipse && kb != kShapeHemiSphere) {
+      // A plane against a cylinder or hull: its deepest points.
+      const Vector plane = WorldPlane(shapes_[a], states_[a]);
+      GjkStorage storage;
+      if (!MakeGjkObject(storage, shapes_[b], states_[b])) return;
+      const Vector down = storage.object->Transform().ToLocalDirection(Vector{-plane.x, -plane.y, -plane.z, 0});
+      const Vector deepest = storage.object->Transform().ToWorldPoint(storage.object->Support(down));
+      const float d = PlaneDistance(plane, deepest);
+      if (d < 0.0f) Put(a, b, deepest, Direction(plane), -d);
+      return;
+    }
+    if (ka == kShapePlane) return;
+    ContactFromGjk(a, b);
+    return;
+  }
+  switch (ka * 4 + kb) {
+    case kShapeBox * 4 + kShapeBox:
+      CollideBoxBox(a, b);
+      break;
+    case kShapeBox * 4 + kShapeSphere:
+      CollideBoxSphere(a, b);
+      break;
+    case kShapeBox * 4 + kShapePlane:
+      CollideBoxPlane(a, b);
+      break;
+    case kShapeBox * 4 + kShapeCapsule:
+      CollideBoxCapsule(a, b);
+      break;
+    case kShapeSphere * 4 + kShapeSphere:
+      CollideSphereSphere(a, b);
+      break;
+    case kShapeSphere * 4 + kShapePlane:
+      CollideSpherePlane(a, b);
+      break;
+    case kShapeSphere * 4 + kShapeCapsule:
+      CollideSphereCapsule(a, b);
+      break;
+    case kShapePlane * 4 + kShapeCapsule:
+      CollidePlaneCapsule(a, b);
+      break;
+    case kShapeCapsule * 4 + kShapeCapsule:
+      CollideCapsuleCapsule(a, b);
+      break;
+    default:  // plane against plane
+      break;
+  }
+}
+
+void PairContactDetector::ContactFromGjk(std::int32_t a, std::int32_t b) {
+  GjkStorage first, second;
+  if (!MakeGjkObject(first, shapes_[a], states_[a]) || !MakeGjkObject(second, shapes_[b], states_[b])) return;
+  GjkSolver solver;
+  Vector witness[2];
+  if (!solver.Penetrate(*first.object, *second.object, witness)) return;
+  const Vector gap = Direction(Sub(witness[1], witness[0]));
+  const Vector u = Normalize3(gap);
+  Put(a, b, Point(Scale(Add(witness[0], witness[1]), 0.5f)), Scale(u, -1.0f), Dot3(gap, u));
+}
+
+void PairContactDetector::CollideBoxBox(std::int32_t a, std::int32_t b) {
+  ContactFromGjk(a, b);
+}
+
+void PairContactDetector::CollideBoxSphere(std::int32_t box, std::int32_t sphere) {
+  const Matrix& t = states_[box].worldMatrix;
+  const Vector e = shapes_[box].params;
+  const float r = shapes_[sphere].params.x;
+  const Vector c = InverseTransformPoint(t, Position(states_[sphere].worldMatrix));
+  const Vector q{std::clamp(c.x, -e.x, e.x), std::clamp(c.y, -e.y, e.y), std::clamp(c.z, -e.z, e.z), 1.0f};
+  const Vector d = Direction(Sub(c, q));
+  const float dist = Length3(d) - r;
+  if (!(dist < 0.0f)) return;
+  const Vector n = LengthSq3(d) > 0.0f ? Normalize3(d) : Vector{0, 0, 0, 0};
+  Put(box, sphere, TransformPoint(t, q), TransformDirection(t, n), -dist);
+}
+
+void PairContactDetector::CollideBoxPlane(std::int32_t box, std::int32_t plane) {
+  const Matrix& t = states_[box].worldMatrix;
+  const Vector e = shapes_[box].params;
+  const Vector o = WorldPlane(shapes_[plane], states_[plane]);
+  Vector corners[8];
+  float d[8];
+  for (int k = 0; k < 8; ++k) {
+    corners[k] = TransformPoint(t, Corner(e, k));
+    d[k] = PlaneDistance(o, corners[k]);
+  }
+  bool taken[8] = {};
+  for (const auto& edge : kBoxEdges) {
+    const int a = edge[0], b = edge[1];
+    int chosen = -1;
+    if (d[a] < 0.0f && d[b] < 0.0f) {
+      chosen = d[b] > d[a] ? b : a;
+    } else if (d[a] < 0.0f) {
+      chosen = a;
+    } else if (d[b] < 0.0f) {
+      chosen = b;
+    }
+    if (chosen < 0 || taken[chosen]) continue;
+    taken[chosen] = true;
+    Put(plane, box, corners[chosen], Direction(o), -d[chosen]);
+  }
+}
+
+void PairContactDetector::CollideBoxCapsule(std::int32_t box, std::int32_t capsule) {
+  const Matrix& t = states_[box].worldMatrix;
+  const Vector e = shapes_[box].params;
+  const float r = shapes_[capsule].params.x;
+  Vector wa, wb;
+  AxisEnds(shapes_[capsule], states_[capsule], wa, wb);
+  const Vector a = InverseTransformPoint(t, wa);
+  const Vector b = InverseTransformPoint(t, wb);
+  auto clampBox = [&](const Vector& p) {
+    return Vector{std::clamp(p.x, -e.x, e.x), std::clamp(p.y, -e.y, e.y), std::clamp(p.z, -e.z, e.z), 1.0f};
+  };
+  struct Candidate {
+    Vector boxPoint, axisPoint;
+    float sq;
+  };
+  Candidate candidates[8 + 2 + 12];
+  int n = 0;
+  for (int k = 0; k < 8; ++k) {
+    const Vector c = Corner(e, k);
+    const Vector q = ClosestPointOnSegment(c, a, b);
+    candidates[n++] = {c, q, LengthSq3(Sub(q, c))};
+  }
+  for (const Vector& end : {a, b}) {
+    const Vector c = clampBox(end);
+    candidates[n++] = {c, end, LengthSq3(Sub(end, c))};
+  }
+  for (const auto& edge : kBoxEdges) {
+    Vector onEdge, onAxis;
+    ClosestPointsSegmentSegment(Corner(e, edge[0]), Corner(e, edge[1]), a, b, onEdge, onAxis);
+    candidates[n++] = {onEdge, onAxis, LengthSq3(Sub(onAxis, onEdge))};
+  }
+  int best = 0, second = -1;
+  for (int i = 1; i < n; ++i) {
+    if (candidates[i].sq < candidates[best].sq) {
+      second = best;
+      best = i;
+    } else if (second < 0 || candidates[i].sq < candidates[second].sq) {
+      second = i;
+    }
+  }
+  if (candidates[best].sq > r * r) return;
+  const Vector gapA = Direction(Sub(candidates[best].axisPoint, candidates[best].boxPoint));
+  const Vector nA = Normalize3(gapA);
+  Put(box, capsule, TransformPoint(t, candidates[best].boxPoint), TransformDirection(t, nA),
+      std::max(0.0f, r - Dot3(nA, gapA)));
+  if (second < 0) return;
+  const Candidate& c2 = candidates[second];
+  if (!(LengthSq3(Sub(c2.axisPoint, candidates[best].axisPoint)) > kSecondContactSq) || c2.sq > r * r) return;
+  const Vector gapB = Direction(Sub(c2.axisPoint, c2.boxPoint));
+  const Vector nB = Normalize3(gapB);
+  if (!(Dot3(nB, nA) > 0.0f)) return;
+  Put(box, capsule, TransformPoint(t, c2.boxPoint), TransformDirection(t, nB), std::max(0.0f, r - Dot3(nB, gapB)));
+}
+
+void PairContactDetector::CollideSphereSphere(std::int32_t a, std::int32_t b) {
+  const Vector ca = Position(states_[a].worldMatrix);
+  const Vector cb = Position(states_[b].worldMatrix);
+  const Vector k = Direction(Sub(cb, ca));
+  if (!(Dot4(k, k) > 0.0f)) return;
+  const Vector n = Normalize3(k);
+  const float x = Dot3(n, k) - shapes_[a].params.x - shapes_[b].params.x;
+  if (x < 0.0f) Put(a, b, Point(Scale(Add(ca, cb), 0.5f)), n, -x);
+}
+
+void PairContactDetector::CollideSpherePlane(std::int32_t sphere, std::int32_t plane) {
+  const Vector o = WorldPlane(shapes_[plane], states_[plane]);
+  const Vector c = Position(states_[sphere].worldMatrix);
+  const float r = shapes_[sphere].params.x;
+  const float x = PlaneDistance(o, c) - r;
+  if (x < 0.0f) Put(sphere, plane, Point(Sub(c, Scale(Direction(o), x + r))), Scale(Direction(o), -1.0f), -x);
+}
+
+void PairContactDetector::CollideSphereCapsule(std::int32_t sphere, std::int32_t capsule) {
+  Vector a, b;
+  AxisEnds(shapes_[capsule], states_[capsule], a, b);
+  const Vector c = Position(states_[sphere].worldMatrix);
+  const Vector q = ClosestPointOnSegment(c, a, b);
+  const Vector o = Direction(Sub(q, c));
+  const float u = Length3(o);
+  const float rc = shapes_[capsule].params.x;
+  const float x = u - rc - shapes_[sphere].params.x;
+  if (x > 0.0f || !(u > 0.0f)) return;
+  Put(sphere, capsule, Point(Add(c, Scale(o, (u - rc) / u))), Normalize3(o), -x);
+}
+
+void PairContactDetector::CollidePlaneCapsule(std::int32_t plane, std::int32_t capsule) {
+  const Vector w = WorldPlane(shapes_[plane], states_[plane]);
+  const Vector n = Direction(w);
+  Vector e, g;
+  AxisEnds(shapes_[capsule], states_[capsule], e, g);
+  const float r = shapes_[capsule].params.x;
+  const float h = shapes_[capsule].params.y;
+  const float de = PlaneDistance(w, e), dg = PlaneDistance(w, g);
+  auto contact = [&](const Vector& end, float d) {
+    Put(plane, capsule, Point(Sub(end, Scale(n, d))), n, std::max(0.0f, r - d));
+  };
+  if (h * 1e-4f > std::fabs(de - dg) || (r >= de && r >= dg)) {
+    if (r < de) return;
+    contact(e, de);
+    contact(g, dg);
+  } else if (de < dg) {
+    if (r >= de) contact(e, de);
+  } else if (r >= dg) {
+    contact(g, dg);
+  }
+}
+
+void PairContactDetector::CollideCapsuleCapsule(std::int32_t ia, std::int32_t ib) {
+  Vector a0, a1, b0, b1;
+  AxisEnds(shapes_[ia], states_[ia], a0, a1);
+  AxisEnds(shapes_[ib], states_[ib], b0, b1);
+  const float ra = shapes_[ia].params.x, rb = shapes_[ib].params.x;
+  const float rsum = ra + rb;
+  const Vector u = Direction(Sub(a1, a0)), v = Direction(Sub(b1, b0));
+  const float uu = LengthSq3(u), vv = LengthSq3(v), uv = Dot3(u, v);
+  const Vector centres = Normalize3(Sub(Position(states_[ib].worldMatrix), Position(states_[ia].worldMatrix)));
+  if (uu * vv * kParallelCapsules > uu * vv - uv * uv && Dot3(Sub(b1, a0), u) >= 0.0f &&
+      Dot3(Sub(b0, a1), u) <= 0.0f) {
+    for (const Vector& end : {b0, b1}) {
+      if (!(Dot3(Sub(end, a0), u) >= 0.0f && Dot3(Sub(end, a1), u) <= 0.0f)) continue;
+      const Vector q = ClosestPointOnSegment(end, a0, a1);
+      const Vector k = Direction(Sub(end, q));
+      const float f = Length3(k);
+      if (rsum < f) continue;
+      Put(ia, ib, f > 0.0f ? Point(Add(q, Scale(k, ra / f))) : q, f > 0.0f ? Scale(k, 1.0f / f) : centres, rsum - f);
+    }
+    for (const Vector& end : {a0, a1}) {
+      if (!(Dot3(Sub(end, b0), v) >= 0.0f && Dot3(Sub(end, b1), v) <= 0.0f)) continue;
+      const Vector q = ClosestPointOnSegment(end, b0, b1);
+      const Vector k = Direction(Sub(end, q));
+      const float f = Length3(k);
+      if (rsum < f) continue;
+      Put(ia, ib, f > 0.0f ? Point(Add(q, Scale(k, rb / f))) : q, f > 0.0f ? Scale(k, -1.0f / f) : centres,
+          rsum - f);
+    }
+    return;
+  }
+  Vector qa, qb;
+  ClosestPointsSegmentSegment(a0, a1, b0, b1, qa, qb);
+  const float d2 = LengthSq3(Sub(qb, qa));
+  if (rsum * rsum < d2) return;
+  Put(ia, ib, Point(Scale(Add(qa, qb), 0.5f)), d2 > 0.0f ? Normalize3(Sub(qb, qa)) : centres, rsum - std::sqrt(d2));
+}
+
+void PairContactDetector::CollideMesh(std::int32_t shape, std::int32_t mesh, const AttributeFilter* filter) {
+  const ShapeRecord& s = shapes_[shape];
+  const ShapeRecord& m = shapes_[mesh];
+  if (meshes_ == nullptr || m.mesh == nullptr) return;
+  if (s.kind != kShapeSphere && s.kind != kShapeCapsule) return;
+  const std::uint8_t* data = m.mesh->Data();
+  if (data == nullptr || !meshes_->Validate(data)) return;
+  if (filter != nullptr) {
+    std::uint16_t wordA = 0, wordB = 0;
+    meshes_->SummaryWords(data, wordA, wordB);
+    if (filter->RejectsBlock(wordA, wordB)) return;
+  }
+  const Matrix& world = states_[mesh].worldMatrix;
+  Vector scale = m.scale;
+  if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) scale = Vector{1, 1, 1, 1};
+  const bool mirrored = ((scale.x < 0.0f) + (scale.y < 0.0f) + (scale.z < 0.0f)) % 2 == 1;
+  Vector a = Position(states_[shape].worldMatrix), b = a;
+  if (s.kind == kShapeCapsule) AxisEnds(s, states_[shape], a, b);
+  const float r = s.params.x;
+  // The query box in mesh space: the shape's world box carried over.
+  Vector min{3.4e38f, 3.4e38f, 3.4e38f, 1}, max{-3.4e38f, -3.4e38f, -3.4e38f, 1};
+  for (const Vector& end : {a, b}) {
+    for (int k = 0; k < 8; ++k) {
+      const Vector corner = Add(end, Vector{(k & 1) ? r : -r, (k & 2) ? r : -r, (k & 4) ? r : -r, 0});
+      Vector l = InverseTransformPoint(world, corner);
+      l = Vector{l.x / scale.x, l.y / scale.y, l.z / scale.z, 1};
+      min = Vector{std::fmin(min.x, l.x), std::fmin(min.y, l.y), std::fmin(min.z, l.z), 1};
+      max = Vector{std::fmax(max.x, l.x), std::fmax(max.y, l.y), std::fmax(max.z, l.z), 1};
+    }
+  }
+  const Vector centre = Scale(Add(min, max), 0.5f);
+  const Vector half = Scale(Sub(max, min), 0.5f * kMeshRejectGrowth);
+  min = Point(Sub(centre, half));
+  max = Point(Add(centre, half));
+
+  struct Walk {
+    PairContactDetector* self;
+    std::int32_t shape, mesh;
+    const Matrix* world;
+    Vector scale, a, b;
+    float r;
+    bool mirrored, twoSided, capsule;
+    const AttributeFilter* filter;
+    Vector min, max;
+  } walk{this, shape, mesh, &world, scale, a, b, r, mirrored, (m.flags & kShapeTwoSided) != 0,
+         s.kind == kShapeCapsule, filter, min, max};
+  auto visit = [](void* context, const MeshTriangle& item) -> bool {
+    Walk& w = *static_cast<Walk*>(context);
+    if (w.filter != nullptr && !w.filter->Test(item.attribute)) return true;
+    const Triangle& local = item.triangle;
+    // Skip triangles whose box misses the grown query box.
+    auto lane = [](const Vector& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); };
+    for (int i = 0; i < 3; ++i) {
+      const float lo = std::fmin(lane(local.v[0], i), std::fmin(lane(local.v[1], i), lane(local.v[2], i)));
+      const float hi = std::fmax(lane(local.v[0], i), std::fmax(lane(local.v[1], i), lane(local.v[2], i)));
+      if (hi < lane(w.min, i) || lo > lane(w.max, i)) return true;
+    }
+    Triangle tri{};
+    for (int i = 0; i < 3; ++i)
+      tri.v[i] = TransformPoint(*w.world, Vector{local.v[i].x * w.scale.x, local.v[i].y * w.scale.y,
+                                                 local.v[i].z * w.scale.z, 1});
+    if (w.mirrored) std::swap(tri.v[0], tri.v[2]);
+    Vector faceNormal = TriangleNormal(tri);
+    faceNormal.w = 0.0f;
+    auto contact = [&](const Vector& onShape, const Vector& onTriangle, const Vector& reference) {
+      const float d2 = LengthSq3(Sub(onTriangle, onShape));
+      if (!(d2 <= w.r * w.r)) return;
+      Vector normal = Scale(faceNormal, -1.0f);
+      if (w.twoSided && Dot3(Sub(onTriangle, reference), normal) < 0.0f) normal = Scale(normal, -1.0f);
+      w.self->Put(w.shape, w.mesh, onTriangle, normal, std::max(0.0f, w.r - std::sqrt(d2)), 0, item.id);
+    };
+    if (!w.capsule) {
+      contact(w.a, ClosestPointOnTriangle(w.a, tri), w.a);
+      return true;
+    }
+    // The segment's closest points to the triangle: its ends, the face hit
+    // and the edges; up to two pairs at least 0.001 apart on the triangle.
+    Vector pairs[2][2];
+    int count = 0;
+    float bestSq[2] = {3.4e38f, 3.4e38f};
+    auto consider = [&](const Vector& onSegment, const Vector& onTriangle) {
+      const float sq = LengthSq3(Sub(onTriangle, onSegment));
+      if (sq < bestSq[0]) {
+        if (count > 0 && LengthSq3(Sub(pairs[0][1], onTriangle)) >= kSegmentPairApartSq) {
+          pairs[1][0] = pairs[0][0];
+          pairs[1][1] = pairs[0][1];
+          bestSq[1] = bestSq[0];
+          count = 2;
+        } else if (count == 0) {
+          count = 1;
+        }
+        pairs[0][0] = onSegment;
+        pairs[0][1] = onTriangle;
+        bestSq[0] = sq;
+      } else if (sq < bestSq[1] && LengthSq3(Sub(pairs[0][1], onTriangle)) >= kSegmentPairApartSq) {
+        pairs[1][0] = onSegment;
+        pairs[1][1] = onTriangle;
+        bestSq[1] = sq;
+        count = 2;
+      }
+    };
+    consider(w.a, ClosestPointOnTriangle(w.a, tri));
+    consider(w.b, ClosestPointOnTriangle(w.b, tri));
+    for (int i = 0; i < 3; ++i) {
+      Vector onSegment, onEdge;
+      ClosestPointsSegmentSegment(w.a, w.b, tri.v[i], tri.v[(i + 1) % 3], onSegment, onEdge);
+      consider(onSegment, onEdge);
+    }
+    const float t = IntersectSegmentTriangle(w.a, w.b, tri, 0.0f);
+    if (t >= 0.0f) {
+      const Vector hit = Point(Add(w.a, Scale(Normalize3(Sub(w.b, w.a)), t)));
+      consider(hit, hit);
+    }
+    const Vector middle = Point(Scale(Add(w.a, w.b), 0.5f));
+    for (int i = 0; i < count; ++i) contact(pairs[i][0], pairs[i][1], middle);
+    return true;
+  };
+  meshes_->WalkTriangles(data, min, max, visit, &walk);
+}
+
+}  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail
