@@ -183,7 +183,8 @@ float RaycastDetector::RaycastPrimitive(const ShapeRecord& shape, const ShapeWor
         const float f = Dot3(plane, ld);
         const float g = -(Dot3(plane, lo) + plane.w);
         if (std::fabs(f) < kParallelFace) {
-          if (g > kParallelFace) return kRayMiss;
+          // Parallel to the face: a miss only from outside it (n . o + w > 0).
+          if (g < -kParallelFace) return kRayMiss;
           continue;
         }
         const float s = g / f;
@@ -285,8 +286,11 @@ std::int32_t RaycastDetector::RaycastTriangleMesh(const ShapeRecord& shape, cons
   const Vector ld = Normalize3(space.ToLocalDirection(direction));
   Vector boxMin = shape.params, boxMax = shape.params2;
   Grow(boxMin, boxMax, kMeshBoxGrowth);
+  // The segment runs from the ray's origin to where it leaves the box, so
+  // that a triangle's distance is counted from the origin.
   Vector ends[2];
   ClipSegmentAabb(ends, Ray{lo, ld}, RayBox{boxMin, boxMax});
+  ends[0] = lo;
   Vector walkMin, walkMax;
   BoxOfTwo(ends[0], ends[1], walkMin, walkMax);
   Grow(walkMin, walkMax, kMeshBoxGrowth);
