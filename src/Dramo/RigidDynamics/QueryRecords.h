@@ -31,7 +31,7 @@ struct CollisionMask {
 };
 
 enum RaycastFlag : std::uint32_t {
-  kRaycastFilter = 0x1,     // the filter is used
+  kRaycastFilter = 0x1,        // the filter is used
   kRaycastAllTriangles = 0x2,  // all-hits queries gather every triangle hit of a mesh
 };
 

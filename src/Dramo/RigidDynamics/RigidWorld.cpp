@@ -237,7 +237,8 @@ void RigidWorld::ResolveHit(RaycastHit& hit) {
   hit.body = nullptr;
   hit.shape = nullptr;
   if (hit.bodyIndex >= 0 && bodies_.IsUsed(hit.bodyIndex)) hit.body = bodies_[hit.bodyIndex].owner;
-  if (hit.shapeIndex >= 0 && shapeRecords_.IsUsed(hit.shapeIndex)) hit.shape = shapeRecords_[hit.shapeIndex].shape;
+  if (hit.shapeIndex >= 0 && shapeRecords_.IsUsed(hit.shapeIndex))
+    hit.shape = shapeRecords_[hit.shapeIndex].shape;
 }
 
 void RigidWorld::LinkBody(RigidBody* body) {

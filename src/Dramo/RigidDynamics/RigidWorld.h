@@ -71,7 +71,13 @@ class RigidWorld {
   static constexpr std::uint32_t kDefaultOptions = 1;
 
   // The body-pair lists (per sub-step buffer) and the event list.
-  enum PairList : std::int32_t { kBodyPairs0 = 0, kBodyPairs1 = 1, kEvents = 2, kWordPairs0 = 3, kWordPairs1 = 4 };
+  enum PairList : std::int32_t {
+    kBodyPairs0 = 0,
+    kBodyPairs1 = 1,
+    kEvents = 2,
+    kWordPairs0 = 3,
+    kWordPairs1 = 4
+  };
 
   // One entry of the 12-byte pair lists.
   struct WordPair {
@@ -194,8 +200,8 @@ class RigidWorld {
                            std::uint32_t flags);
   void Sweep(RaycastHit& result, const SphereCastInput& query, std::uint32_t flags);
   // RigidBody::TestMove's query: out holds the new chain (released first).
-  void CollideBody(ContactList& out, const RigidBody& body, const Vector& displacement, std::uint32_t groupBits,
-                   const AttributeFilter* filter);
+  void CollideBody(ContactList& out, const RigidBody& body, const Vector& displacement,
+                   std::uint32_t groupBits, const AttributeFilter* filter);
 
   // The body and shape of the indices a detector answered.
   void ResolveHit(RaycastHit& hit);

@@ -74,7 +74,8 @@ float CharacterRigidBody::GetMargin() const {
   return body_ != nullptr ? body_->GetMargin() : 0.0f;
 }
 
-CharacterFaces::ContactBuffer CharacterRigidBody::CollectContacts(const Math::Vector& motion, std::uint32_t mask) {
+CharacterFaces::ContactBuffer CharacterRigidBody::CollectContacts(const Math::Vector& motion,
+                                                                  std::uint32_t mask) {
   auto contacts = std::make_shared<std::vector<CharacterFaces::Contact>>();
   if (body_ == nullptr) return contacts;
   ContactList list;

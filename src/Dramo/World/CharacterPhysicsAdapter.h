@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "src/Fw/Base/CharacterPhysics.h"
 #include "src/Dramo/World/PhysicsScene.h"
+#include "src/Fw/Base/CharacterPhysics.h"
 
 // The character controller's physics faces over the library: a collision
 // scene over a PhysicsScene and a rigid body over a RigidBody. The

@@ -95,8 +95,8 @@ bool MakeGjkObject(GjkStorage& storage, const ShapeRecord& shape, const ShapeWor
       const ConvexObject& convex = hull->GetConvexObject();
       if (convex.vertices.Size() == 0) return false;
       auto* proxy = ::new (storage.bytes) ConvexProxy(t);
-      proxy->Init(convex.vertices.Begin(), static_cast<std::int32_t>(convex.vertices.Size()), nullptr, nullptr,
-                  convex.planes.Begin(), static_cast<std::int32_t>(convex.planes.Size()), 0.0f);
+      proxy->Init(convex.vertices.Begin(), static_cast<std::int32_t>(convex.vertices.Size()), nullptr,
+                  nullptr, convex.planes.Begin(), static_cast<std::int32_t>(convex.planes.Size()), 0.0f);
       storage.object = proxy;
       return true;
     }
@@ -139,7 +139,8 @@ void PairContactDetector::Collide(std::int32_t a, std::int32_t b, const Attribut
       const Vector plane = WorldPlane(shapes_[a], states_[a]);
       GjkStorage storage;
       if (!MakeGjkObject(storage, shapes_[b], states_[b])) return;
-      const Vector down = storage.object->Transform().ToLocalDirection(Vector{-plane.x, -plane.y, -plane.z, 0});
+      const Vector down =
+          storage.object->Transform().ToLocalDirection(Vector{-plane.x, -plane.y, -plane.z, 0});
       const Vector deepest = storage.object->Transform().ToWorldPoint(storage.object->Support(down));
       const float d = PlaneDistance(plane, deepest);
       if (d < 0.0f) Put(a, b, deepest, Direction(plane), -d);
@@ -288,7 +289,8 @@ void PairContactDetector::CollideBoxCapsule(std::int32_t box, std::int32_t capsu
   const Vector gapB = Direction(Sub(c2.axisPoint, c2.boxPoint));
   const Vector nB = Normalize3(gapB);
   if (!(Dot3(nB, nA) > 0.0f)) return;
-  Put(box, capsule, TransformPoint(t, c2.boxPoint), TransformDirection(t, nB), std::max(0.0f, r - Dot3(nB, gapB)));
+  Put(box, capsule, TransformPoint(t, c2.boxPoint), TransformDirection(t, nB),
+      std::max(0.0f, r - Dot3(nB, gapB)));
 }
 
 void PairContactDetector::CollideSphereSphere(std::int32_t a, std::int32_t b) {
@@ -352,7 +354,8 @@ void PairContactDetector::CollideCapsuleCapsule(std::int32_t ia, std::int32_t ib
   const float rsum = ra + rb;
   const Vector u = Direction(Sub(a1, a0)), v = Direction(Sub(b1, b0));
   const float uu = LengthSq3(u), vv = LengthSq3(v), uv = Dot3(u, v);
-  const Vector centres = Normalize3(Sub(Position(states_[ib].worldMatrix), Position(states_[ia].worldMatrix)));
+  const Vector centres =
+      Normalize3(Sub(Position(states_[ib].worldMatrix), Position(states_[ia].worldMatrix)));
   if (uu * vv * kParallelCapsules > uu * vv - uv * uv && Dot3(Sub(b1, a0), u) >= 0.0f &&
       Dot3(Sub(b0, a1), u) <= 0.0f) {
     for (const Vector& end : {b0, b1}) {
@@ -361,7 +364,8 @@ void PairContactDetector::CollideCapsuleCapsule(std::int32_t ia, std::int32_t ib
       const Vector k = Direction(Sub(end, q));
       const float f = Length3(k);
       if (rsum < f) continue;
-      Put(ia, ib, f > 0.0f ? Point(Add(q, Scale(k, ra / f))) : q, f > 0.0f ? Scale(k, 1.0f / f) : centres, rsum - f);
+      Put(ia, ib, f > 0.0f ? Point(Add(q, Scale(k, ra / f))) : q, f > 0.0f ? Scale(k, 1.0f / f) : centres,
+          rsum - f);
     }
     for (const Vector& end : {a0, a1}) {
       if (!(Dot3(Sub(end, b0), v) >= 0.0f && Dot3(Sub(end, b1), v) <= 0.0f)) continue;
@@ -378,7 +382,8 @@ void PairContactDetector::CollideCapsuleCapsule(std::int32_t ia, std::int32_t ib
   ClosestPointsSegmentSegment(a0, a1, b0, b1, qa, qb);
   const float d2 = LengthSq3(Sub(qb, qa));
   if (rsum * rsum < d2) return;
-  Put(ia, ib, Point(Scale(Add(qa, qb), 0.5f)), d2 > 0.0f ? Normalize3(Sub(qb, qa)) : centres, rsum - std::sqrt(d2));
+  Put(ia, ib, Point(Scale(Add(qa, qb), 0.5f)), d2 > 0.0f ? Normalize3(Sub(qb, qa)) : centres,
+      rsum - std::sqrt(d2));
 }
 
 void PairContactDetector::CollideMesh(std::int32_t shape, std::int32_t mesh, const AttributeFilter* filter) {
@@ -425,8 +430,20 @@ void PairContactDetector::CollideMesh(std::int32_t shape, std::int32_t mesh, con
     bool mirrored, twoSided, capsule;
     const AttributeFilter* filter;
     Vector min, max;
-  } walk{this, shape, mesh, &world, scale, a, b, r, mirrored, (m.flags & kShapeTwoSided) != 0,
-         s.kind == kShapeCapsule, filter, min, max};
+  } walk{this,
+         shape,
+         mesh,
+         &world,
+         scale,
+         a,
+         b,
+         r,
+         mirrored,
+         (m.flags & kShapeTwoSided) != 0,
+         s.kind == kShapeCapsule,
+         filter,
+         min,
+         max};
   auto visit = [](void* context, const MeshTriangle& item) -> bool {
     Walk& w = *static_cast<Walk*>(context);
     if (w.filter != nullptr && !w.filter->Test(item.attribute)) return true;
@@ -440,8 +457,8 @@ void PairContactDetector::CollideMesh(std::int32_t shape, std::int32_t mesh, con
     }
     Triangle tri{};
     for (int i = 0; i < 3; ++i)
-      tri.v[i] = TransformPoint(*w.world, Vector{local.v[i].x * w.scale.x, local.v[i].y * w.scale.y,
-                                                 local.v[i].z * w.scale.z, 1});
+      tri.v[i] = TransformPoint(
+          *w.world, Vector{local.v[i].x * w.scale.x, local.v[i].y * w.scale.y, local.v[i].z * w.scale.z, 1});
     if (w.mirrored) std::swap(tri.v[0], tri.v[2]);
     Vector faceNormal = TriangleNormal(tri);
     faceNormal.w = 0.0f;

@@ -38,7 +38,8 @@ void* OwnerOf(const void* context, std::int32_t body) {
 
 bool PushEvent(void* context, const Solver::ContactEvent& event) {
   auto& events = *static_cast<Base::BaseArray<CollisionEvent>*>(context);
-  return events.PushBack(CollisionEvent{static_cast<RigidBody*>(event.ownerA), static_cast<RigidBody*>(event.ownerB),
+  return events.PushBack(CollisionEvent{static_cast<RigidBody*>(event.ownerA),
+                                        static_cast<RigidBody*>(event.ownerB),
                                         static_cast<std::uint32_t>(event.kind)});
 }
 
@@ -105,7 +106,8 @@ void ParentSolveInstance::SolveStepParallel(float seconds) {
   };
   for (std::int32_t i = 0; i < workerCount_; ++i) {
     const std::int32_t j = i + 1;
-    children_[i]->Assign(tree.Nodes(), startOf(j), ShareStart(j + 1, parts, leaves) - ShareStart(j, parts, leaves),
+    children_[i]->Assign(tree.Nodes(), startOf(j),
+                         ShareStart(j + 1, parts, leaves) - ShareStart(j, parts, leaves),
                          world_.GroupMasks());
     children_[i]->Kick();
   }
@@ -119,7 +121,8 @@ void ParentSolveInstance::SolveStepParallel(float seconds) {
   for (std::int32_t i = 0; i < workerCount_; ++i) children_[i]->WaitIdle();
   Solver::PairBuffers all[ParentSolveInstance::kMaxWorkers + 1];
   all[0] = own;
-  for (std::int32_t i = 0; i < workerCount_ && i < ParentSolveInstance::kMaxWorkers; ++i) all[i + 1] = children_[i]->Buffers();
+  for (std::int32_t i = 0; i < workerCount_ && i < ParentSolveInstance::kMaxWorkers; ++i)
+    all[i + 1] = children_[i]->Buffers();
   Finish(all, parts);
   if (memory != nullptr) arena_.Release(memory);
 }
@@ -148,18 +151,19 @@ void ParentSolveInstance::Finish(const Solver::PairBuffers* buffers, std::int32_
     gathered = static_cast<Solver::CollisionIndexPair*>(memory);
     std::int32_t n = 0;
     for (std::int32_t j = 0; gathered != nullptr && j < parts; ++j)
-      for (std::int32_t i = 0; i < buffers[j].overlap.Count(); ++i) gathered[n++] = buffers[j].overlap.pairs[i];
+      for (std::int32_t i = 0; i < buffers[j].overlap.Count(); ++i)
+        gathered[n++] = buffers[j].overlap.pairs[i];
   }
   if (gathered != nullptr && total > 0) {
-    kept = Solver::FilterOverlapPairs(world_.ShapeRecords().Items(), world_.WorldStates().Items(), gathered, total,
-                                      reinterpret_cast<Solver::BodyPair*>(now.Begin()), total);
+    kept = Solver::FilterOverlapPairs(world_.ShapeRecords().Items(), world_.WorldStates().Items(), gathered,
+                                      total, reinterpret_cast<Solver::BodyPair*>(now.Begin()), total);
   }
   if (memory != nullptr) arena_.Release(memory);
   now.Resize(static_cast<std::size_t>(kept));
   const std::int32_t refused = Solver::MergeContactEvents(
       reinterpret_cast<const Solver::BodyPair*>(now.Begin()), kept,
-      reinterpret_cast<const Solver::BodyPair*>(before.Begin()), static_cast<std::int32_t>(before.Size()), &OwnerOf,
-      &world_, &PushEvent, &world_.Events());
+      reinterpret_cast<const Solver::BodyPair*>(before.Begin()), static_cast<std::int32_t>(before.Size()),
+      &OwnerOf, &world_, &PushEvent, &world_.Events());
   if (refused > 0) Base::Misc::ReportError("ParentSolveInstance: %d collision events were lost\n", refused);
 }
 
@@ -203,7 +207,8 @@ void ChildThread::Assign(const BroadPhaseNode* nodes, std::int32_t firstLeaf, st
 }
 
 void ChildThread::Run() {
-  for (Solver::IndexPairBuffer* buffer : {&buffers_.primitive, &buffers_.convex, &buffers_.concave, &buffers_.overlap})
+  for (Solver::IndexPairBuffer* buffer :
+       {&buffers_.primitive, &buffers_.convex, &buffers_.concave, &buffers_.overlap})
     buffer->remaining = buffer->capacity;
   if (nodes_ == nullptr || leafCount_ <= 0 || firstLeaf_ < 0) return;
   Solver::BroadCollisionDetector::SolveAABB(nodes_, firstLeaf_, leafCount_, buffers_, masks_);

@@ -6,8 +6,8 @@
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/RigidDynamics/WorldBounds.h"
 #include "src/Dramo/World/PairContactDetector.h"
-#include "src/Dramo/World/RaycastDetector.h"
 #include "src/Dramo/World/RayGeometry.h"
+#include "src/Dramo/World/RaycastDetector.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {
@@ -32,7 +32,10 @@ ParentThread::ParentThread(RigidWorld& world, std::int32_t childThreadCount)
       stack_(arena_),
       instance_(arena_, world) {
   if (scratch_ == nullptr) Base::Misc::ReportError("ParentThread: no memory for the scratch buffer\n");
-  const std::int32_t wanted = childThreadCount < 0 ? 0 : (childThreadCount > ParentSolveInstance::kMaxWorkers ? ParentSolveInstance::kMaxWorkers : childThreadCount);
+  const std::int32_t wanted = childThreadCount < 0 ? 0
+                                                   : (childThreadCount > ParentSolveInstance::kMaxWorkers
+                                                          ? ParentSolveInstance::kMaxWorkers
+                                                          : childThreadCount);
   for (std::int32_t i = 0; i < wanted; ++i) {
     auto* child = new ChildThread(world, i);
     if (child == nullptr || !child->Start(RigidWorld::kChildStartBase + i)) {
@@ -88,7 +91,8 @@ void ParentThread::Run() {
   if (timing) {
     WorldStatistics& s = world_.Statistics();
     s.lastStepMicroseconds = static_cast<std::uint64_t>(GetPhysicsMicroseconds() - t0);
-    if (s.lastStepMicroseconds > s.longestStepMicroseconds) s.longestStepMicroseconds = s.lastStepMicroseconds;
+    if (s.lastStepMicroseconds > s.longestStepMicroseconds)
+      s.longestStepMicroseconds = s.lastStepMicroseconds;
     s.lastSubSteps = count;
     s.lastConsumedSeconds = total;
   }
@@ -137,8 +141,8 @@ void ParentThread::CollideBody(ContactList& out, const RigidBody& body, const Ve
   }
 }
 
-void ParentThread::CollideShape(ContactList& out, std::int32_t h, const Matrix& bodyMatrix, std::uint32_t groupBits,
-                                std::int32_t k, const AttributeFilter* filter) {
+void ParentThread::CollideShape(ContactList& out, std::int32_t h, const Matrix& bodyMatrix,
+                                std::uint32_t groupBits, std::int32_t k, const AttributeFilter* filter) {
   StackMemoryScope scope(stack_);
   ShapeRecord* records = world_.ShapeRecords().Items();
   ShapeWorldState* states = world_.WorldStates().Items();
@@ -149,7 +153,8 @@ void ParentThread::CollideShape(ContactList& out, std::int32_t h, const Matrix& 
   state.worldMatrix = Detail::Multiply(records[h].localMatrix, bodyMatrix);
   ShapeWorldBounds(records[h], state.worldMatrix, state.boundsMin, state.boundsMax);
 
-  StackMemoryBlock block = stack_.Push(3 * static_cast<std::size_t>(kContactCapacity), sizeof(Solver::ContactPoint));
+  StackMemoryBlock block =
+      stack_.Push(3 * static_cast<std::size_t>(kContactCapacity), sizeof(Solver::ContactPoint));
   auto* memory = static_cast<Solver::ContactPoint*>(block.Start());
   if (memory == nullptr) {
     state = saved;
@@ -169,9 +174,11 @@ void ParentThread::CollideShape(ContactList& out, std::int32_t h, const Matrix& 
     if ((groupBits & (1u << (leaf->group & 31u))) == 0) continue;
     const std::int32_t c = leaf->shape;
     const ShapeRecord& candidate = records[c];
-    if ((candidate.flags & kShapeIgnored) != 0 || (candidate.flags & kBodyQueryCandidate) != kBodyQueryCandidate)
+    if ((candidate.flags & kShapeIgnored) != 0 ||
+        (candidate.flags & kBodyQueryCandidate) != kBodyQueryCandidate)
       continue;
-    if (filter != nullptr && candidate.kind != kShapeTriangleMesh && !filter->Test(candidate.attribute)) continue;
+    if (filter != nullptr && candidate.kind != kShapeTriangleMesh && !filter->Test(candidate.attribute))
+      continue;
     if (candidate.kind == kShapeTriangleMesh || kind == kShapeTriangleMesh) {
       meshes.Collide(h, c, filter);
     } else if (candidate.kind >= kShapeCylinder || kind >= kShapeCylinder) {

@@ -36,13 +36,13 @@ class ParentThread : public Base::Memory::Allocatable, public IWorldSolver {
   std::uint16_t RaycastAll(RaycastHit* hits, std::uint16_t maxHits, const RaycastInput& query,
                            std::uint32_t flags) override;
   void Sweep(RaycastHit& result, const SphereCastInput& query, std::uint32_t flags) override;
-  void CollideBody(ContactList& out, const RigidBody& body, const Vector& displacement, std::uint32_t groupBits,
-                   const AttributeFilter* filter) override;
+  void CollideBody(ContactList& out, const RigidBody& body, const Vector& displacement,
+                   std::uint32_t groupBits, const AttributeFilter* filter) override;
   void StopChildren() override;
 
   // One shape at the body matrix into out (appended by the caller).
-  void CollideShape(ContactList& out, std::int32_t shapeIndex, const Matrix& bodyMatrix, std::uint32_t groupBits,
-                    std::int32_t bodyIndex, const AttributeFilter* filter);
+  void CollideShape(ContactList& out, std::int32_t shapeIndex, const Matrix& bodyMatrix,
+                    std::uint32_t groupBits, std::int32_t bodyIndex, const AttributeFilter* filter);
 
   void SetMeshReader(const ICollisionMeshReader* reader) { meshes_ = reader; }
   StackMemory& Stack() { return stack_; }

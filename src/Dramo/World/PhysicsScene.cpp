@@ -99,8 +99,8 @@ RigidBody* PhysicsScene::CreateRigidBody() {
   return new RigidBody(*world_);
 }
 
-RaycastHit& PhysicsScene::Raycast(RaycastHit& out, const Vector ray[2], std::uint32_t groupMask, float maxDistance,
-                                  const AttributeFilter* filter) const {
+RaycastHit& PhysicsScene::Raycast(RaycastHit& out, const Vector ray[2], std::uint32_t groupMask,
+                                  float maxDistance, const AttributeFilter* filter) const {
   if (!initialised_ || ray == nullptr) {
     RaycastInput none{};
     if (ray != nullptr) none.rayDirection = ray[1];
@@ -131,7 +131,8 @@ void PhysicsScene::Sweep(RaycastHit& out, const SphereCastInput& input) const {
     out = NoHit(input);
     return;
   }
-  const std::uint32_t exclude = (input.flags & kSweepSkipIgnored) != 0 ? kExcludeIgnoredAndBit1 : kExcludeBit1;
+  const std::uint32_t exclude =
+      (input.flags & kSweepSkipIgnored) != 0 ? kExcludeIgnoredAndBit1 : kExcludeBit1;
   world_->Sweep(out, input, exclude);
 }
 

@@ -46,7 +46,8 @@ class PhysicsScene {
                       const AttributeFilter* filter) const;
   // Nearest hit; ignored shapes (bit 0) are hit, bit 1 skips.
   RaycastHit& RaycastWithIgnored(RaycastHit& out, const Vector& origin, const Vector& direction,
-                                 std::uint32_t groupMask, float maxDistance, const AttributeFilter* filter) const;
+                                 std::uint32_t groupMask, float maxDistance,
+                                 const AttributeFilter* filter) const;
   void Sweep(RaycastHit& out, const SphereCastInput& input) const;
 
   // The reader of triangle-mesh collision data (null: meshes are not hit).

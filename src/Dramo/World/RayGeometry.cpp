@@ -23,7 +23,8 @@ float Clamp01(float t) {
 }  // namespace
 
 bool RayIntersectsAABB(const Vector& o, const Vector& d, const Vector& min, const Vector& max) {
-  if (o.x >= min.x && o.x <= max.x && o.y >= min.y && o.y <= max.y && o.z >= min.z && o.z <= max.z) return true;
+  if (o.x >= min.x && o.x <= max.x && o.y >= min.y && o.y <= max.y && o.z >= min.z && o.z <= max.z)
+    return true;
   if (Dot4(d, d) < kZeroDirectionSq) return false;
   float tmin = 0.0f;
   float tmax = kLargest;

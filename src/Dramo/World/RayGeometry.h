@@ -38,7 +38,8 @@ bool SweepSpherePlane(const Vector& plane, const Vector& c, float r, const Vecto
 // Sphere (c, ra) moving by v against the sphere (centre, rb): the fraction.
 bool SweepSphereSphere(const Vector& c, float ra, const Vector& centre, float rb, const Vector& v, float& t);
 // Sphere (c, r) moving by v against the triangle: the fraction of v.
-bool SweepSphereTriangle(const Triangle& triangle, const Vector& c, float r, const Vector& v, float& fraction);
+bool SweepSphereTriangle(const Triangle& triangle, const Vector& c, float r, const Vector& v,
+                         float& fraction);
 
 inline Vector Row(const Matrix& m, int i) {
   return Vector{m.m[i][0], m.m[i][1], m.m[i][2], m.m[i][3]};

@@ -125,7 +125,8 @@ std::int32_t RaycastDetector::WalkFrom(std::int32_t index, const Vector& origin,
   return -1;
 }
 
-std::int32_t RaycastDetector::FirstRayLeaf(const Vector& origin, const Vector& direction, float margin) const {
+std::int32_t RaycastDetector::FirstRayLeaf(const Vector& origin, const Vector& direction,
+                                           float margin) const {
   return WalkFrom(tree_.Root(), origin, direction, margin);
 }
 
@@ -161,8 +162,8 @@ float RaycastDetector::RaycastPrimitive(const ShapeRecord& shape, const ShapeWor
     case kShapeCapsule:
     case kShapeCylinder: {
       const float h = shape.params.y * 0.5f;
-      const RaySegmentRecord segment{TransformPoint(t, Vector{0, -h, 0, 1}), TransformPoint(t, Vector{0, h, 0, 1}),
-                                     shape.params.x};
+      const RaySegmentRecord segment{TransformPoint(t, Vector{0, -h, 0, 1}),
+                                     TransformPoint(t, Vector{0, h, 0, 1}), shape.params.x};
       return shape.kind == kShapeCapsule ? RayCapsule(Ray{o, d}, segment) : RayCylinder(Ray{o, d}, segment);
     }
     case kShapeEllipse:
@@ -199,8 +200,9 @@ float RaycastDetector::RaycastPrimitive(const ShapeRecord& shape, const ShapeWor
         if (enter > exit) return kRayMiss;
       }
       if (hullNormal != nullptr)
-        *hullNormal = entryFace >= 0 ? Normalize3(TransformDirection(t, planes[static_cast<std::size_t>(entryFace)]))
-                                     : Negate(d);
+        *hullNormal = entryFace >= 0
+                          ? Normalize3(TransformDirection(t, planes[static_cast<std::size_t>(entryFace)]))
+                          : Negate(d);
       return enter;
     }
     default:
@@ -208,8 +210,8 @@ float RaycastDetector::RaycastPrimitive(const ShapeRecord& shape, const ShapeWor
   }
 }
 
-bool RaycastDetector::ComputeHitNormal(const ShapeWorldState& state, const ShapeRecord& shape, const Vector& x,
-                                       Vector& normal) {
+bool RaycastDetector::ComputeHitNormal(const ShapeWorldState& state, const ShapeRecord& shape,
+                                       const Vector& x, Vector& normal) {
   const Matrix& t = state.worldMatrix;
   const Vector r0 = Direction(Row(t, 0)), r1 = Direction(Row(t, 1)), r2 = Direction(Row(t, 2));
   const Vector l = Direction(Sub(x, Row(t, 3)));
@@ -263,7 +265,8 @@ bool RaycastDetector::ComputeHitNormal(const ShapeWorldState& state, const Shape
         normal = Negate(r1);
         return true;
       }
-      q = Normalize3(Vector{q.x / (radii.x * radii.x), q.y / (radii.y * radii.y), q.z / (radii.z * radii.z), 0});
+      q = Normalize3(
+          Vector{q.x / (radii.x * radii.x), q.y / (radii.y * radii.y), q.z / (radii.z * radii.z), 0});
       normal = Direction(Add(Add(Scale(r0, q.x), Scale(r1, q.y)), Scale(r2, q.z)));
       return true;
     }
@@ -274,9 +277,9 @@ bool RaycastDetector::ComputeHitNormal(const ShapeWorldState& state, const Shape
 
 std::int32_t RaycastDetector::RaycastTriangleMesh(const ShapeRecord& shape, const ShapeWorldState& state,
                                                   const Vector& origin, const Vector& direction,
-                                                  const AttributeFilter* filter, float limit, TriangleRayHit* hits,
-                                                  std::int32_t capacity, bool gatherAll, bool wrap,
-                                                  std::int32_t& count, float tolerance) const {
+                                                  const AttributeFilter* filter, float limit,
+                                                  TriangleRayHit* hits, std::int32_t capacity, bool gatherAll,
+                                                  bool wrap, std::int32_t& count, float tolerance) const {
   count = 0;
   if (shape.kind != kShapeTriangleMesh || capacity <= 0) return -1;
   const std::uint8_t* data = MeshData(shape);
@@ -311,9 +314,25 @@ std::int32_t RaycastDetector::RaycastTriangleMesh(const ShapeRecord& shape, cons
     bool gatherAll, wrap, overflow, stopped;
     std::int32_t i, count, result;
     float minimum, threshold, tolerance;
-  } walk{&space, ScaleIsMirrored(space.scale), (shape.flags & kShapeTwoSided) != 0, space.ToWorldPoint(ends[0]),
-         space.ToWorldPoint(ends[1]), direction, filter, hits, capacity, gatherAll, wrap, false, false, 0, 0, -1,
-         kNoHitDistance, limit, tolerance};
+  } walk{&space,
+         ScaleIsMirrored(space.scale),
+         (shape.flags & kShapeTwoSided) != 0,
+         space.ToWorldPoint(ends[0]),
+         space.ToWorldPoint(ends[1]),
+         direction,
+         filter,
+         hits,
+         capacity,
+         gatherAll,
+         wrap,
+         false,
+         false,
+         0,
+         0,
+         -1,
+         kNoHitDistance,
+         limit,
+         tolerance};
 
   auto visit = [](void* context, const MeshTriangle& item) -> bool {
     Walk& w = *static_cast<Walk*>(context);
@@ -353,10 +372,11 @@ std::int32_t RaycastDetector::RaycastTriangleMesh(const ShapeRecord& shape, cons
   return walk.result;
 }
 
-float RaycastDetector::RaycastShape(const ShapeRecord& shape, const ShapeWorldState& state, const Vector& origin,
-                                    const Vector& direction, const AttributeFilter* filter, float limit,
-                                    bool& meshHit, TriangleRayHit* hits, std::int32_t capacity, bool gatherAll,
-                                    bool wrap, std::int32_t& count, std::int32_t& resultIndex, float tolerance,
+float RaycastDetector::RaycastShape(const ShapeRecord& shape, const ShapeWorldState& state,
+                                    const Vector& origin, const Vector& direction,
+                                    const AttributeFilter* filter, float limit, bool& meshHit,
+                                    TriangleRayHit* hits, std::int32_t capacity, bool gatherAll, bool wrap,
+                                    std::int32_t& count, std::int32_t& resultIndex, float tolerance,
                                     Vector* hullNormal) const {
   meshHit = false;
   count = 0;
@@ -369,7 +389,8 @@ float RaycastDetector::RaycastShape(const ShapeRecord& shape, const ShapeWorldSt
   return hits[resultIndex].distance;
 }
 
-void RaycastDetector::Raycast(RaycastHit& result, const RaycastInput& input, std::uint32_t excludeFlags) const {
+void RaycastDetector::Raycast(RaycastHit& result, const RaycastInput& input,
+                              std::uint32_t excludeFlags) const {
   if (input.rayDirection.w != 0.0f) Base::Misc::PhysicsAssert(this, kDirectionAssert);
   result = NoHit(input);
   const float maxDistance = input.maxDistance;
@@ -386,15 +407,16 @@ void RaycastDetector::Raycast(RaycastHit& result, const RaycastInput& input, std
     bool meshHit = false;
     std::int32_t count = 0, at = -1;
     Vector hullNormal = work.normal;
-    const float t = RaycastShape(shape, states_[index], input.rayOrigin, input.rayDirection, filter, best, meshHit,
-                                 &work, 1, false, true, count, at, input.tolerance, &hullNormal);
+    const float t = RaycastShape(shape, states_[index], input.rayOrigin, input.rayDirection, filter, best,
+                                 meshHit, &work, 1, false, true, count, at, input.tolerance, &hullNormal);
     if (t >= 0.0f && t < best) {
       best = t;
       winner = index;
       result.bodyIndex = shape.bodyIndex;
       result.shapeIndex = index;
       result.triangleId = meshHit ? work.triangleId : kNoTriangle;
-      result.normal = shape.kind == kShapeConvex ? hullNormal : (meshHit ? work.normal : Negate(input.rayDirection));
+      result.normal =
+          shape.kind == kShapeConvex ? hullNormal : (meshHit ? work.normal : Negate(input.rayDirection));
     }
   }
   if (winner >= 0 && best >= 0.0f && best < maxDistance) {
@@ -406,8 +428,8 @@ void RaycastDetector::Raycast(RaycastHit& result, const RaycastInput& input, std
   }
 }
 
-std::uint16_t RaycastDetector::RaycastShapes(RaycastHit* out, std::uint16_t capacity, const RaycastInput& input,
-                                             std::uint32_t excludeFlags) const {
+std::uint16_t RaycastDetector::RaycastShapes(RaycastHit* out, std::uint16_t capacity,
+                                             const RaycastInput& input, std::uint32_t excludeFlags) const {
   if (input.rayDirection.w != 0.0f) Base::Misc::PhysicsAssert(this, kDirectionAssert);
   if (out == nullptr || capacity == 0 || scratch_ == nullptr) return 0;
   StackMemoryBlock block = scratch_->Push(kMaxHits);
@@ -434,8 +456,8 @@ std::uint16_t RaycastDetector::RaycastShapes(RaycastHit* out, std::uint16_t capa
     std::int32_t count = 0, at = -1;
     Vector hullNormal = blank.normal;
     const float t = RaycastShape(shape, states_[shapeIndex], input.rayOrigin, input.rayDirection, filter,
-                                 input.maxDistance, meshHit, triangles, gather ? kMaxHits : 1, gather, !gather,
-                                 count, at, input.tolerance, &hullNormal);
+                                 input.maxDistance, meshHit, triangles, gather ? kMaxHits : 1, gather,
+                                 !gather, count, at, input.tolerance, &hullNormal);
     if (!(t >= 0.0f && t < input.maxDistance)) continue;
     if (!meshHit) {
       RaycastWork& record = work[index];
@@ -472,8 +494,8 @@ std::uint16_t RaycastDetector::RaycastShapes(RaycastHit* out, std::uint16_t capa
 }
 
 float RaycastDetector::SphereCastPrimitive(const ShapeRecord& shape, const ShapeWorldState& state,
-                                           SphereCastHit& hit, const Vector& o, const Vector& direction, float r,
-                                           float travel) const {
+                                           SphereCastHit& hit, const Vector& o, const Vector& direction,
+                                           float r, float travel) const {
   const Matrix& t = state.worldMatrix;
   const Vector p = Point(Row(t, 3));
   const Vector q = Direction(Scale(direction, travel));
@@ -483,7 +505,8 @@ float RaycastDetector::SphereCastPrimitive(const ShapeRecord& shape, const Shape
       const Vector e = shape.params;
       Vector corners[8];
       for (int k = 0; k < 8; ++k)
-        corners[k] = TransformPoint(t, Vector{(k & 1) ? e.x : -e.x, (k & 2) ? e.y : -e.y, (k & 4) ? e.z : -e.z, 1});
+        corners[k] =
+            TransformPoint(t, Vector{(k & 1) ? e.x : -e.x, (k & 2) ? e.y : -e.y, (k & 4) ? e.z : -e.z, 1});
       static constexpr int kFaces[12][3] = {{0, 1, 2}, {2, 1, 3}, {2, 3, 7}, {7, 3, 1}, {7, 1, 5}, {5, 1, 0},
                                             {5, 0, 4}, {4, 0, 2}, {4, 2, 6}, {6, 2, 7}, {6, 7, 4}, {4, 7, 5}};
       const Vector c = ClosestPointOnOBB(o, t, e);
@@ -514,7 +537,8 @@ float RaycastDetector::SphereCastPrimitive(const ShapeRecord& shape, const Shape
         }
       }
       if (winner < 0) return kNoHitDistance;
-      const Triangle tri{{corners[kFaces[winner][0]], corners[kFaces[winner][1]], corners[kFaces[winner][2]]}};
+      const Triangle tri{
+          {corners[kFaces[winner][0]], corners[kFaces[winner][1]], corners[kFaces[winner][2]]}};
       const Vector centre = Point(Add(o, Scale(q, best)));
       hit.normal = TriangleNormal(tri);
       hit.normal.w = 0.0f;
@@ -584,8 +608,8 @@ float RaycastDetector::SphereCastPrimitive(const ShapeRecord& shape, const Shape
       if (along < 0.0f || along >= qLength) return kNoHitDistance;
       const Vector centre = Point(Add(o, Scale(q, along / qLength)));
       hit.contact = surface(centre);
-      hit.normal =
-          LengthSq3(Sub(centre, hit.contact)) < kNearZeroSq ? Negate(direction) : Normalize3(Sub(centre, hit.contact));
+      hit.normal = LengthSq3(Sub(centre, hit.contact)) < kNearZeroSq ? Negate(direction)
+                                                                     : Normalize3(Sub(centre, hit.contact));
       hit.distance = Length3(Sub(centre, o)) + r;
       return hit.distance;
     }
@@ -595,9 +619,9 @@ float RaycastDetector::SphereCastPrimitive(const ShapeRecord& shape, const Shape
 }
 
 float RaycastDetector::SphereCastTriangleMesh(const ShapeRecord& shape, const ShapeWorldState& state,
-                                              SphereCastHit& hit, const Vector& origin, const Vector& direction,
-                                              float radius, float travel, const AttributeFilter* filter,
-                                              float limit) const {
+                                              SphereCastHit& hit, const Vector& origin,
+                                              const Vector& direction, float radius, float travel,
+                                              const AttributeFilter* filter, float limit) const {
   const std::uint8_t* data = MeshData(shape);
   if (data == nullptr) return kRayMiss;
   if (filter != nullptr) {
@@ -609,7 +633,8 @@ float RaycastDetector::SphereCastTriangleMesh(const ShapeRecord& shape, const Sh
   const Vector end = Point(Add(origin, Scale(direction, travel)));
   Vector walkMin, walkMax;
   BoxOfTwo(space.ToLocalPoint(origin), space.ToLocalPoint(end), walkMin, walkMax);
-  const float minScale = std::fmin(std::fabs(space.scale.x), std::fmin(std::fabs(space.scale.y), std::fabs(space.scale.z)));
+  const float minScale =
+      std::fmin(std::fabs(space.scale.x), std::fmin(std::fabs(space.scale.y), std::fabs(space.scale.z)));
   Grow(walkMin, walkMax, kSphereWalkGrowth * 2.0f * radius / minScale);
 
   struct Walk {
@@ -620,8 +645,18 @@ float RaycastDetector::SphereCastTriangleMesh(const ShapeRecord& shape, const Sh
     const AttributeFilter* filter;
     SphereCastHit* hit;
     bool found;
-  } walk{&space, ScaleIsMirrored(space.scale), (shape.flags & kShapeTwoSided) != 0, origin,
-         Direction(Sub(end, origin)), direction, radius, limit, travel, filter, &hit, false};
+  } walk{&space,
+         ScaleIsMirrored(space.scale),
+         (shape.flags & kShapeTwoSided) != 0,
+         origin,
+         Direction(Sub(end, origin)),
+         direction,
+         radius,
+         limit,
+         travel,
+         filter,
+         &hit,
+         false};
   auto visit = [](void* context, const MeshTriangle& item) -> bool {
     Walk& w = *static_cast<Walk*>(context);
     if (w.filter != nullptr && !w.filter->Test(item.attribute)) return true;
@@ -665,11 +700,12 @@ void RaycastDetector::SphereCast(RaycastHit& result, const SphereCastInput& inpu
     SphereCastHit work{};
     work.normal = Vector{0, 0, 0, 0};
     work.contact = Vector{0, 0, 0, 1};
-    const float t = shape.kind == kShapeTriangleMesh
-                        ? SphereCastTriangleMesh(shape, states_[index], work, input.rayOrigin, input.rayDirection,
-                                                 input.radius, input.maxDistance, filter, best)
-                        : SphereCastPrimitive(shape, states_[index], work, input.rayOrigin, input.rayDirection,
-                                              input.radius, input.maxDistance);
+    const float t =
+        shape.kind == kShapeTriangleMesh
+            ? SphereCastTriangleMesh(shape, states_[index], work, input.rayOrigin, input.rayDirection,
+                                     input.radius, input.maxDistance, filter, best)
+            : SphereCastPrimitive(shape, states_[index], work, input.rayOrigin, input.rayDirection,
+                                  input.radius, input.maxDistance);
     if (t >= 0.0f && t < best) {
       best = t;
       result.distance = work.distance;

@@ -58,10 +58,11 @@ class RaycastDetector {
                                Vector& normal);
   // Triangle hits of a mesh along the ray; answers the nearest recorded
   // entry, -1 when none.
-  std::int32_t RaycastTriangleMesh(const ShapeRecord& shape, const ShapeWorldState& state, const Vector& origin,
-                                   const Vector& direction, const AttributeFilter* filter, float limit,
-                                   TriangleRayHit* hits, std::int32_t capacity, bool gatherAll, bool wrap,
-                                   std::int32_t& count, float tolerance) const;
+  std::int32_t RaycastTriangleMesh(const ShapeRecord& shape, const ShapeWorldState& state,
+                                   const Vector& origin, const Vector& direction,
+                                   const AttributeFilter* filter, float limit, TriangleRayHit* hits,
+                                   std::int32_t capacity, bool gatherAll, bool wrap, std::int32_t& count,
+                                   float tolerance) const;
   float SphereCastPrimitive(const ShapeRecord& shape, const ShapeWorldState& state, SphereCastHit& hit,
                             const Vector& origin, const Vector& direction, float radius, float travel) const;
   float SphereCastTriangleMesh(const ShapeRecord& shape, const ShapeWorldState& state, SphereCastHit& hit,
@@ -71,12 +72,15 @@ class RaycastDetector {
  private:
   bool IsCandidate(const ShapeRecord& shape, const RaycastInput& input, std::uint32_t excludeFlags) const;
   std::int32_t FirstRayLeaf(const Vector& origin, const Vector& direction, float margin) const;
-  std::int32_t NextRayLeaf(std::int32_t leaf, const Vector& origin, const Vector& direction, float margin) const;
-  std::int32_t WalkFrom(std::int32_t index, const Vector& origin, const Vector& direction, float margin) const;
+  std::int32_t NextRayLeaf(std::int32_t leaf, const Vector& origin, const Vector& direction,
+                           float margin) const;
+  std::int32_t WalkFrom(std::int32_t index, const Vector& origin, const Vector& direction,
+                        float margin) const;
   float RaycastShape(const ShapeRecord& shape, const ShapeWorldState& state, const Vector& origin,
                      const Vector& direction, const AttributeFilter* filter, float limit, bool& meshHit,
-                     TriangleRayHit* hits, std::int32_t capacity, bool gatherAll, bool wrap, std::int32_t& count,
-                     std::int32_t& resultIndex, float tolerance, Vector* hullNormal) const;
+                     TriangleRayHit* hits, std::int32_t capacity, bool gatherAll, bool wrap,
+                     std::int32_t& count, std::int32_t& resultIndex, float tolerance,
+                     Vector* hullNormal) const;
   const std::uint8_t* MeshData(const ShapeRecord& shape) const;
 
   StackMemory* scratch_;

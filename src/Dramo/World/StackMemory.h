@@ -17,7 +17,8 @@ class StackMemory;
 class StackMemoryBlock {
  public:
   StackMemoryBlock() = default;
-  StackMemoryBlock(void* start, StackMemory* owner, std::size_t size) : start_(start), owner_(owner), size_(size) {}
+  StackMemoryBlock(void* start, StackMemory* owner, std::size_t size)
+      : start_(start), owner_(owner), size_(size) {}
   ~StackMemoryBlock() { Release(); }
   StackMemoryBlock(StackMemoryBlock&& other) noexcept { *this = static_cast<StackMemoryBlock&&>(other); }
   StackMemoryBlock& operator=(StackMemoryBlock&& other) noexcept;

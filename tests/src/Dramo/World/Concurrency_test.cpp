@@ -50,8 +50,10 @@ Recorded RunPile(std::int32_t workers, std::int32_t* running) {
     out.pairs.push_back(~0ull);
     const auto& events = world.Events();
     for (std::size_t i = 0; i < events.Size(); ++i)
-      out.events.push_back((std::uint64_t{static_cast<std::uint32_t>(events[i].first->GetStateIndex())} << 34) |
-                          (std::uint64_t{static_cast<std::uint32_t>(events[i].second->GetStateIndex())} << 2) | events[i].word);
+      out.events.push_back(
+          (std::uint64_t{static_cast<std::uint32_t>(events[i].first->GetStateIndex())} << 34) |
+          (std::uint64_t{static_cast<std::uint32_t>(events[i].second->GetStateIndex())} << 2) |
+          events[i].word);
   }
   for (RigidBody* body : bodies) delete body;
   return out;

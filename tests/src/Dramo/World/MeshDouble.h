@@ -13,9 +13,9 @@
 
 namespace YORB::Ulka::Engine::Dramo::Testing {
 
+using Math::Vector;
 using RigidDynamics::ICollisionMeshReader;
 using RigidDynamics::MeshTriangle;
-using Math::Vector;
 
 inline constexpr std::uint32_t kMeshDoubleMark = 0x4853454Du;
 inline constexpr std::size_t kMeshDoubleHeader = 112;
@@ -45,7 +45,8 @@ inline std::vector<std::uint8_t> BuildMeshBlock(const std::vector<MeshDoubleTria
   const auto count = static_cast<std::uint32_t>(triangles.size());
   std::memcpy(block.data() + kMeshDoubleHeader, &count, 4);
   if (!triangles.empty())
-    std::memcpy(block.data() + kMeshDoubleHeader + 4, triangles.data(), triangles.size() * sizeof(MeshDoubleTriangle));
+    std::memcpy(block.data() + kMeshDoubleHeader + 4, triangles.data(),
+                triangles.size() * sizeof(MeshDoubleTriangle));
   return block;
 }
 

@@ -220,9 +220,10 @@ TEST_F(RaycastFixture, AConvexHullHitReportsTheEntryFaceNormal) {
   auto* hull = static_cast<ConvexShape*>(body->AddConvexShape());
   ConvexObject& convex = hull->GetConvexObject();
   for (int k = 0; k < 8; ++k)
-    convex.vertices.PushBack(Vector{(k & 1) ? 1.0f : -1.0f, (k & 2) ? 1.0f : -1.0f, (k & 4) ? 1.0f : -1.0f, 1});
-  for (const Vector& plane : {Vector{1, 0, 0, -1}, Vector{-1, 0, 0, -1}, Vector{0, 1, 0, -1}, Vector{0, -1, 0, -1},
-                              Vector{0, 0, 1, -1}, Vector{0, 0, -1, -1}})
+    convex.vertices.PushBack(
+        Vector{(k & 1) ? 1.0f : -1.0f, (k & 2) ? 1.0f : -1.0f, (k & 4) ? 1.0f : -1.0f, 1});
+  for (const Vector& plane : {Vector{1, 0, 0, -1}, Vector{-1, 0, 0, -1}, Vector{0, 1, 0, -1},
+                              Vector{0, -1, 0, -1}, Vector{0, 0, 1, -1}, Vector{0, 0, -1, -1}})
     convex.planes.PushBack(plane);
   hull->GetShapeRecord()->params = Vector{-1, -1, -1, 1};  // the hull's local box
   hull->GetShapeRecord()->params2 = Vector{1, 1, 1, 1};
@@ -410,7 +411,13 @@ TEST_F(RaycastFixture, SphereCastsAgainstClosedForms) {
       {"too short for the plane", {0, 5, 0, 1}, {0, -1, 0, 0}, 4, 0.5f, false, 0, {}},
       {"head-on into the sphere", {10, 0, -6, 1}, {0, 0, 1, 0}, 10, 0.5f, true, 5.0f, {10, 0, -1, 1}},
       {"onto the box top", {-10, 6, 0, 1}, {0, -1, 0, 0}, 4.9f, 0.5f, true, 5.0f, {-10, 1, 0, 1}},
-      {"starting inside the sphere's reach", {10, 0, -1.25f, 1}, {0, 0, -1, 0}, 1, 0.5f, true, 0.25f,
+      {"starting inside the sphere's reach",
+       {10, 0, -1.25f, 1},
+       {0, 0, -1, 0},
+       1,
+       0.5f,
+       true,
+       0.25f,
        {10, 0, -1, 1}},
   };
   for (const SweepCase& c : cases) {

@@ -48,7 +48,7 @@ struct PairCase {
   Vector obstaclePosition;
   Vector displacement;
   int contacts;
-  float depth;  // the overlap, from the closed form
+  float depth;    // the overlap, from the closed form
   Vector normal;  // towards the moving sphere
 };
 
@@ -63,7 +63,13 @@ TEST_F(TestMoveFixture, SphereAgainstPrimitivesMatchesClosedForms) {
       {"plane below", 2, {0, -0.75f, 0, 1}, {0, 0, 0, 0}, 1, 0.25f, {0, 1, 0, 0}},
       {"plane after a fall", 2, {0, -2, 0, 1}, {0, -1.5f, 0, 0}, 1, 0.5f, {0, 1, 0, 0}},
       {"box face", 0, {0, -1.5f, 0, 1}, {0, 0, 0, 0}, 1, 0.5f, {0, 1, 0, 0}},
-      {"box edge", 0, {1.5f, -1.5f, 0, 1}, {0, 0, 0, 0}, 1, 1.0f - std::sqrt(0.5f), {-0.70710678f, 0.70710678f, 0, 0}},
+      {"box edge",
+       0,
+       {1.5f, -1.5f, 0, 1},
+       {0, 0, 0, 0},
+       1,
+       1.0f - std::sqrt(0.5f),
+       {-0.70710678f, 0.70710678f, 0, 0}},
       {"capsule beside", 3, {1.5f, 0, 0, 1}, {0, 0, 0, 0}, 1, 0.25f, {-1, 0, 0, 0}},
       {"capsule touching counts", 3, {1.75f, 0, 0, 1}, {0, 0, 0, 0}, 1, 0.0f, {-1, 0, 0, 0}},
   };

@@ -104,7 +104,8 @@ TEST(RigidWorldEvents, OverlapEventsWaitForTheNextSync) {
   EXPECT_TRUE(rb.events.empty());
   EXPECT_EQ(scene.GetWorld()->Events().Size(), 2u) << "begin, then continue";
   scene.Sync();
-  ASSERT_EQ(ra.events.size() + rb.events.size(), 4u) << "each event to its second body and, mutual, to its first";
+  ASSERT_EQ(ra.events.size() + rb.events.size(), 4u)
+      << "each event to its second body and, mutual, to its first";
   const std::vector<CollisionEvent>& mine = ra.events;
   ASSERT_EQ(mine.size(), 2u);
   EXPECT_EQ(mine[0].word, kEventBegin);
@@ -316,8 +317,8 @@ TEST(RigidWorldQueries, QueuedQueriesRunAtTheEndOfTheStep) {
   world.Options() |= RigidWorld::kOptionQueryLog;
   RigidBody* body = scene.CreateRigidBody();
   body->AddSphereShape(1.0f);
-  body->AddBoxShape(Vector{0.5f, 0.5f, 0.5f, 0})->SetLocalMatrix(
-      Matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 4, 1}}});
+  body->AddBoxShape(Vector{0.5f, 0.5f, 0.5f, 0})
+      ->SetLocalMatrix(Matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 4, 1}}});
   scene.Step(kLoopStep);
   RaycastHit hits[4];
   QueuedRaycast query{};
