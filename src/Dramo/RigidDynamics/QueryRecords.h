@@ -72,8 +72,16 @@ struct alignas(16) RaycastHit {
   std::uint16_t reserved;
   RigidBody* body;
   Shape* shape;
+
+  // Member-wise copy (the character records keep hits by value).
+  RaycastHit& Assign(const RaycastHit& source) {
+    *this = source;
+    return *this;
+  }
 };
 static_assert(sizeof(RaycastHit) == 64);
+// The name the character records use for the scene's ray-cast result.
+using PhysicsRayHit = RaycastHit;
 static_assert(offsetof(RaycastHit, body) == 48);
 
 // The answer of a query that met nothing: the largest distance, no body,

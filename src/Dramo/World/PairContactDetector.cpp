@@ -21,6 +21,8 @@ constexpr float kParallelCapsules = 1e-4f;
 constexpr float kSecondContactSq = 1e-4f;
 constexpr float kMeshRejectGrowth = 1.01f;
 constexpr float kSegmentPairApartSq = 1e-6f;
+constexpr float kEdgeAxisBias = 1.5f;
+constexpr float kLineParallel = 1e-10f;
 
 // The twelve box edges by corner numbers (bit 0 +x, bit 1 +y, bit 2 +z).
 constexpr int kBoxEdges[12][2] = {{0, 1}, {1, 3}, {2, 3}, {0, 2}, {4, 5}, {5, 7},
@@ -49,6 +51,25 @@ Vector WorldPlane(const ShapeRecord& shape, const ShapeWorldState& state) {
 
 float PlaneDistance(const Vector& plane, const Vector& x) {
   return Dot3(plane, x) + plane.w;
+}
+
+// The closest points of the lines a + s da and b + t db; parallel lines give a
+// and its projection onto the second line.
+void ClosestPointsLineLine(const Vector& a, const Vector& da, const Vector& b, const Vector& db, Vector& onA,
+                           Vector& onB) {
+  const Vector r = Direction(Sub(a, b));
+  const float aa = Dot3(da, da), bb = Dot3(db, db), ab = Dot3(da, db);
+  const float denom = aa * bb - ab * ab;
+  if (denom <= kLineParallel) {
+    onA = Point(a);
+    onB = bb > 0.0f ? Point(Add(b, Scale(db, Dot3(Sub(a, b), db) / bb))) : Point(b);
+    return;
+  }
+  const float c = Dot3(da, r), f = Dot3(db, r);
+  const float s = (ab * f - c * bb) / denom;
+  const float t = (aa * f - ab * c) / denom;
+  onA = Point(Add(a, Scale(da, s)));
+  onB = Point(Add(b, Scale(db, t)));
 }
 
 GjkTransform TransformOf(const ShapeWorldState& state) {
@@ -194,8 +215,143 @@ void PairContactDetector::ContactFromGjk(std::int32_t a, std::int32_t b) {
   Put(a, b, Point(Scale(Add(witness[0], witness[1]), 0.5f)), Scale(u, -1.0f), Dot3(gap, u));
 }
 
-void PairContactDetector::CollideBoxBox(std::int32_t a, std::int32_t b) {
-  ContactFromGjk(a, b);
+void PairContactDetector::CollideBoxBox(std::int32_t ia, std::int32_t ib) {
+  const Matrix& ma = states_[ia].worldMatrix;
+  const Matrix& mb = states_[ib].worldMatrix;
+  const Vector ra[3] = {Direction(Row(ma, 0)), Direction(Row(ma, 1)), Direction(Row(ma, 2))};
+  const Vector rb[3] = {Direction(Row(mb, 0)), Direction(Row(mb, 1)), Direction(Row(mb, 2))};
+  const Vector pa = Position(ma), pb = Position(mb);
+  const float ea[3] = {shapes_[ia].params.x, shapes_[ia].params.y, shapes_[ia].params.z};
+  const float eb[3] = {shapes_[ib].params.x, shapes_[ib].params.y, shapes_[ib].params.z};
+  const Vector p = Direction(Sub(pb, pa));
+  float r[3][3], absR[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = Dot3(ra[i], rb[j]);
+      absR[i][j] = std::fabs(r[i][j]);
+    }
+  float best = -kNoHitDistance;
+  Vector normal{};
+  int winner = -1;  // 0-2 face of A, 3-5 face of B, 6-14 edges
+  for (int i = 0; i < 3; ++i) {
+    const float pp = Dot3(p, ra[i]);
+    const float sep = std::fabs(pp) - (ea[i] + eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2]);
+    if (sep > 0.0f) return;
+    if (sep > best) {
+      best = sep;
+      normal = pp < 0.0f ? Scale(ra[i], -1.0f) : ra[i];
+      winner = i;
+    }
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float pp = Dot3(p, rb[j]);
+    const float sep = std::fabs(pp) - (eb[j] + ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j]);
+    if (sep > 0.0f) return;
+    if (sep > best) {
+      best = sep;
+      normal = pp < 0.0f ? Scale(rb[j], -1.0f) : rb[j];
+      winner = 3 + j;
+    }
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const Vector axis = Cross(ra[i], rb[j]);
+      const float pp = Dot3(p, axis);
+      float extent = 0.0f;
+      for (int k = 0; k < 3; ++k)
+        extent += ea[k] * std::fabs(Dot3(ra[k], axis)) + eb[k] * std::fabs(Dot3(rb[k], axis));
+      const float sep = std::fabs(pp) - extent;
+      if (sep > 0.0f) return;
+      const float length = Length3(axis);
+      if (!(length > 0.0f)) continue;
+      const float scaled = sep / length;
+      // An edge axis wins only when clearly better than the faces.
+      if (scaled * kEdgeAxisBias > best) {
+        best = scaled;
+        normal = Scale(axis, (pp < 0.0f ? -1.0f : 1.0f) / length);
+        winner = 6 + i * 3 + j;
+      }
+    }
+  if (winner < 0) return;
+  const float depth = -best;
+  if (winner >= 6) {
+    const int i = (winner - 6) / 3, j = (winner - 6) % 3;
+    Vector a = pa, b = pb;
+    for (int k = 0; k < 3; ++k) {
+      a = Add(a, Scale(ra[k], Dot3(ra[k], normal) >= 0.0f ? ea[k] : -ea[k]));
+      b = Add(b, Scale(rb[k], Dot3(rb[k], normal) >= 0.0f ? -eb[k] : eb[k]));
+    }
+    Vector onA, onB;
+    ClosestPointsLineLine(a, ra[i], b, rb[j], onA, onB);
+    Put(ia, ib, Point(Scale(Add(onA, onB), 0.5f)), normal, depth);
+    return;
+  }
+  const bool referenceA = winner < 3;
+  const int f = referenceA ? winner : winner - 3;
+  const Vector* refAxes = referenceA ? ra : rb;
+  const Vector* incAxes = referenceA ? rb : ra;
+  const float* refE = referenceA ? ea : eb;
+  const float* incE = referenceA ? eb : ea;
+  const Vector refCentre = referenceA ? pa : pb;
+  const Vector incCentre0 = referenceA ? pb : pa;
+  const Vector nR = referenceA ? normal : Scale(normal, -1.0f);
+  const float d[3] = {std::fabs(Dot3(nR, incAxes[0])), std::fabs(Dot3(nR, incAxes[1])),
+                      std::fabs(Dot3(nR, incAxes[2]))};
+  const int k = d[2] >= std::max(d[0], d[1]) ? 2 : (d[0] >= d[1] ? 0 : 1);
+  const float towards = Dot3(incAxes[k], nR) >= 0.0f ? -1.0f : 1.0f;
+  const Vector nI = Scale(incAxes[k], towards);
+  const Vector incCentre = Add(incCentre0, Scale(nI, incE[k]));
+  const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+  const int f1 = (f + 1) % 3, f2 = (f + 2) % 3;
+  const Vector ru = refAxes[f1], rv = refAxes[f2];
+  const float h[2] = {refE[f1], refE[f2]};
+  struct P2 {
+    float c[2];
+  };
+  P2 poly[16];
+  int count = 0;
+  for (int corner = 0; corner < 4; ++corner) {
+    const float su = (corner == 0 || corner == 3) ? -1.0f : 1.0f;
+    const float sv = corner < 2 ? -1.0f : 1.0f;
+    const Vector x = Sub(
+        Add(Add(incCentre, Scale(incAxes[k1], su * incE[k1])), Scale(incAxes[k2], sv * incE[k2])), refCentre);
+    poly[count++] = {{Dot3(x, ru), Dot3(x, rv)}};
+  }
+  for (int line = 0; line < 4 && count > 0 && count < 8; ++line) {
+    const int axis = line / 2;
+    const float sign = (line % 2 == 0) ? -1.0f : 1.0f;
+    P2 out[16];
+    int n = 0;
+    for (int m = 0; m < count && n < 8; ++m) {
+      const P2& prev = poly[(m + count - 1) % count];
+      const P2& cur = poly[m];
+      const bool curIn = sign * cur.c[axis] < h[axis];
+      const bool prevIn = sign * prev.c[axis] < h[axis];
+      if (curIn != prevIn) {
+        const float edge = sign * h[axis];
+        const float t = (edge - prev.c[axis]) / (cur.c[axis] - prev.c[axis]);
+        out[n++] = {{prev.c[0] + t * (cur.c[0] - prev.c[0]), prev.c[1] + t * (cur.c[1] - prev.c[1])}};
+      }
+      if (curIn && n < 8) out[n++] = cur;
+    }
+    count = n;
+    for (int m = 0; m < n; ++m) poly[m] = out[m];
+  }
+  // Each point back onto the incident face (along nR), then its depth below
+  // the reference face.
+  const float nRnI = Dot3(nR, nI);
+  if (!(std::fabs(nRnI) > 0.0f)) return;
+  const float planeI = Dot3(Sub(incCentre, refCentre), nI);
+  for (int m = 0; m < count; ++m) {
+    const float t = (planeI - poly[m].c[0] * Dot3(ru, nI) - poly[m].c[1] * Dot3(rv, nI)) / nRnI;
+    const Vector local = Add(Add(Scale(ru, poly[m].c[0]), Scale(rv, poly[m].c[1])), Scale(nR, t));
+    const float pointDepth = refE[f] - Dot3(nR, local);
+    if (!(pointDepth >= 0.0f)) continue;
+    Vector position = Point(Add(refCentre, local));
+    if (!referenceA) position = Point(Sub(position, Scale(normal, pointDepth)));
+    Put(ia, ib, position, normal, pointDepth);
+  }
+  (void)depth;
 }
 
 void PairContactDetector::CollideBoxSphere(std::int32_t box, std::int32_t sphere) {

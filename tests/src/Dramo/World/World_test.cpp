@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -300,6 +301,9 @@ TEST(PhysicsSceneTest, RayDistanceIsClampedTo1e10) {
     scene.Raycast(hit, ray, ~0u, asked[i], nullptr);
     EXPECT_NEAR(hit.distance, 4.0f, 1e-5f);
     EXPECT_EQ(hit.body, body);
+    PhysicsRayHit kept{};
+    EXPECT_EQ(&kept.Assign(hit), &kept);
+    EXPECT_EQ(std::memcmp(&kept, &hit, sizeof(hit)), 0);
     ASSERT_EQ(scene.GetWorld()->QueryLog().Size(), static_cast<size_t>(i + 1));
     float logged = 0;
     std::memcpy(&logged, &scene.GetWorld()->QueryLog()[static_cast<size_t>(i)]->header.words[0], 4);
