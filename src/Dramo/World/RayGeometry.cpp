@@ -10,7 +10,6 @@ using namespace Collision;
 namespace {
 
 constexpr float kLargest = 3.4028235e38f;
-constexpr float kParallelSq = 1e-5f;
 constexpr float kZeroDirectionSq = 1e-6f;
 constexpr float kInsideEpsilon = 1e-6f;
 constexpr float kSweepParallel = 1e-4f;
@@ -33,13 +32,13 @@ bool RayIntersectsAABB(const Vector& o, const Vector& d, const Vector& min, cons
   const float lo[3] = {min.x, min.y, min.z};
   const float hi[3] = {max.x, max.y, max.z};
   for (int i = 0; i < 3; ++i) {
-    if (dir[i] * dir[i] < kParallelSq) {
+    // Only an axis the ray does not move along is parallel (see RayAabb).
+    if (dir[i] == 0.0f) {
       if (origin[i] < lo[i] || origin[i] > hi[i]) return false;
       continue;
     }
-    const float inv = 1.0f / dir[i];
-    const float t1 = (lo[i] - origin[i]) * inv;
-    const float t2 = (hi[i] - origin[i]) * inv;
+    const float t1 = (lo[i] - origin[i]) / dir[i];
+    const float t2 = (hi[i] - origin[i]) / dir[i];
     tmin = std::max(tmin, std::min(t1, t2));
     tmax = std::min(tmax, std::max(t1, t2));
     if (tmin > tmax) return false;

@@ -153,6 +153,14 @@ TEST_F(RaycastFixture, EdgeCasesOfTheNearestHit) {
       {"moving along the plane normal misses it", {20, -4, 0, 1}, {0, 1, 0, 0}, 100, false, 0, {}},
       {"down onto the plane", {20, 0, 0, 1}, {0, -1, 0, 0}, 100, true, 5.0f, {0, 1, 0, 0}},
       {"onto the box face", {-5, 0.5f, 0, 1}, {1, 0, 0, 0}, 100, true, 4.0f, {-1, 0, 0, 0}},
+      // d.y squared is below 1e-5, yet the ray is inside the y slab at x = -1.
+      {"a long ray nearly parallel to a face still enters",
+       {-40, 1.05f, 0, 1},
+       {0.99999688f, -0.0024999922f, 0, 0},
+       100,
+       true,
+       39.000122f,
+       {-1, 0, 0, 0}},
   };
   for (const EdgeCase& c : cases) {
     const RaycastHit hit = Cast(c.origin, c.direction, c.maxDistance);
