@@ -22,6 +22,10 @@ constexpr float kSecondContactSq = 1e-4f;
 constexpr float kMeshRejectGrowth = 1.01f;
 constexpr float kSegmentPairApartSq = 1e-6f;
 constexpr float kEdgeAxisBias = 1.5f;
+// Plane against cylinder: the fixed depth of its contacts and the flatness
+// allowance per unit of height.
+constexpr float kCylinderDepth = 0.1f;
+constexpr float kCylinderFlat = 1e-4f;
 constexpr float kLineParallel = 1e-10f;
 
 // The twelve box edges by corner numbers (bit 0 +x, bit 1 +y, bit 2 +z).
@@ -155,6 +159,10 @@ void PairContactDetector::Collide(std::int32_t a, std::int32_t b, const Attribut
     std::swap(ka, kb);
   }
   if (kb > kShapeCapsule) {
+    if (ka == kShapePlane && kb == kShapeCylinder) {
+      CollidePlaneCylinder(a, b);
+      return;
+    }
     if (ka == kShapePlane && kb != kShapeEllipse && kb != kShapeHemiSphere) {
       // A plane against a cylinder or hull: its deepest points.
       const Vector plane = WorldPlane(shapes_[a], states_[a]);
@@ -500,6 +508,44 @@ void PairContactDetector::CollidePlaneCapsule(std::int32_t plane, std::int32_t c
   } else if (r >= dg) {
     contact(g, dg);
   }
+}
+
+void PairContactDetector::CollidePlaneCylinder(std::int32_t plane, std::int32_t cylinder) {
+  const Vector w = WorldPlane(shapes_[plane], states_[plane]);
+  const Vector l = Direction(w);
+  const float r = shapes_[cylinder].params.x;
+  const float h = shapes_[cylinder].params.y;
+  const Vector axis = Direction(Row(states_[cylinder].worldMatrix, 1));
+  Vector m, t;
+  AxisEnds(shapes_[cylinder], states_[cylinder], m, t);
+  const float dm = PlaneDistance(w, m), dt = PlaneDistance(w, t);
+  const float f = h * kCylinderFlat;
+  auto contact = [&](const Vector& x) { Put(plane, cylinder, Point(x), l, kCylinderDepth); };
+  if (f >= std::fabs(dm - dt)) {
+    if (r < dm) return;
+    contact(Sub(m, Scale(l, dm)));
+    contact(Sub(t, Scale(l, dt)));
+    return;
+  }
+  const Vector c = dm < dt ? m : t;
+  const Vector other = dm < dt ? t : m;
+  const Vector down = Scale(l, -1.0f);
+  const Vector g = Sub(down, Scale(axis, Dot3(down, axis)));
+  if (std::fabs(Dot3(g, l)) < f) {
+    if (PlaneDistance(w, c) > f) return;
+    const Vector u = Normalize3(Cross(axis, Vector{1, 1, 1, 0}));
+    const Vector v = Normalize3(Cross(axis, u));
+    for (const Vector& offset : {Scale(u, r), Scale(u, -r), Scale(v, r), Scale(v, -r)})
+      contact(Add(c, offset));
+    return;
+  }
+  const Vector u = Normalize3(g);
+  const Vector v = Normalize3(Cross(axis, u));
+  const Vector rim[8] = {Add(c, Scale(u, r)),      Add(other, Scale(u, r)), Add(other, Scale(v, r)),
+                         Add(c, Scale(v, r)),      Add(c, Scale(u, -r)),    Add(other, Scale(u, -r)),
+                         Add(other, Scale(v, -r)), Add(c, Scale(v, -r))};
+  for (const Vector& x : rim)
+    if (PlaneDistance(w, x) <= f) contact(x);
 }
 
 void PairContactDetector::CollideCapsuleCapsule(std::int32_t ia, std::int32_t ib) {

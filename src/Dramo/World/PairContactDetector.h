@@ -37,6 +37,8 @@ class PairContactDetector {
   void CollideSphereCapsule(std::int32_t sphere, std::int32_t capsule);
   void CollidePlaneCapsule(std::int32_t plane, std::int32_t capsule);
   void CollideCapsuleCapsule(std::int32_t a, std::int32_t b);
+  // Rim and cap points at or below the plane, each with the fixed depth 0.1.
+  void CollidePlaneCylinder(std::int32_t plane, std::int32_t cylinder);
   // Any convex pair through the GJK witness points.
   void ContactFromGjk(std::int32_t a, std::int32_t b);
   // A sphere, capsule or box (first) against a triangle mesh (second).

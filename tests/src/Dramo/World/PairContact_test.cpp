@@ -129,5 +129,49 @@ TEST(PairContacts, BoxBoxCrossedEdgesGiveOneContact) {
   delete bodyB;
 }
 
+struct CylinderCase {
+  const char* name;
+  Vector position;
+  Vector angles;
+  int contacts;
+};
+
+// An upright cylinder at or just below the plane gives four rim contacts of
+// depth 0.1 whatever its penetration; a lying one its two cap centres' feet.
+TEST(PairContacts, PlaneCylinderRimContacts) {
+  const CylinderCase cases[] = {
+      {"upright, lower cap on the plane", {0, 1, 0, 1}, {}, 4},
+      {"upright, lower cap 0.3 below: still depth 0.1", {0, 0.7f, 0, 1}, {}, 4},
+      {"upright, above the plane", {0, 1.5f, 0, 1}, {}, 0},
+      {"lying on the plane", {0, 0.5f, 0, 1}, {0, 0, 1.5707964f, 0}, 2},
+  };
+  for (const CylinderCase& c : cases) {
+    PhysicsScene scene;
+    scene.Initialize();
+    RigidBody* ground = scene.CreateRigidBody();
+    RigidBody* can = scene.CreateRigidBody();
+    Shape* plane = ground->AddPlaneShape(Vector{0, 1, 0, 0});
+    Shape* cylinder = can->AddCylinderShape(0.5f, 2.0f);
+    can->SetPosition(c.position);
+    can->SetRotation(c.angles);
+    scene.Step(kPairStep);
+    RigidWorld& world = *scene.GetWorld();
+    std::vector<Solver::ContactPoint> memory(16);
+    Solver::ContactBuffer buffer(world.ShapeRecords().Items(), world.WorldStates().Items(), memory.data(),
+                                 16);
+    Detail::PairContactDetector detector(world.ShapeRecords().Items(), world.WorldStates().Items(), buffer,
+                                         nullptr);
+    detector.Collide(cylinder->GetRecordIndex(), plane->GetRecordIndex(), nullptr);
+    ASSERT_EQ(buffer.Count(), c.contacts) << c.name;
+    for (int i = 0; i < buffer.Count(); ++i) {
+      EXPECT_EQ(buffer.Contacts()[i].depth, 0.1f) << c.name;
+      EXPECT_EQ(buffer.Contacts()[i].shapeA, plane->GetRecordIndex()) << c.name << ": the plane first";
+      EXPECT_NEAR(buffer.Contacts()[i].normal.y, 1.0f, 1e-6f) << c.name;
+    }
+    delete ground;
+    delete can;
+  }
+}
+
 }  // namespace
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics
