@@ -7,6 +7,7 @@
 #include "src/Dramo/Collision/GjkObject.h"
 #include "src/Dramo/Collision/GjkSolver.h"
 #include "src/Dramo/RigidDynamics/MeshHolder.h"
+#include "src/Dramo/RigidDynamics/Overlap.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/RayGeometry.h"
 
@@ -74,6 +75,69 @@ void ClosestPointsLineLine(const Vector& a, const Vector& da, const Vector& b, c
   const float t = (aa * f - ab * c) / denom;
   onA = Point(Add(a, Scale(da, s)));
   onB = Point(Add(b, Scale(db, t)));
+}
+
+// The box's twelve surface triangles by corner numbers, in test order.
+constexpr int kBoxTriangles[12][3] = {{0, 1, 2}, {2, 1, 3}, {2, 3, 7}, {7, 3, 1}, {7, 1, 5}, {5, 1, 0},
+                                      {5, 0, 4}, {4, 0, 2}, {4, 2, 6}, {6, 2, 7}, {6, 7, 4}, {4, 7, 5}};
+constexpr float kParallelTriangles = 0.9f;
+constexpr float kEdgeDirectionMin = 1e-4f;
+constexpr float kDepthCap = 1.01f;
+constexpr float kStartBack = 0.25f;
+
+struct TriangleContactResult {
+  bool hit;
+  Vector points[2];
+  Vector normal;
+  float depth;
+};
+
+// The contact of triangle p against triangle q: the ends of their
+// intersection segment, the normal against q's face and the depth along
+// q's normal within p up to p's edges, capped by q's reach below p.
+TriangleContactResult TriangleContact(const Triangle& p, const Triangle& q, float tolerance) {
+  TriangleContactResult out{};
+  RigidDynamics::TriangleIntersection cut{};
+  const RigidDynamics::Triangle tp{{p.v[0], p.v[1], p.v[2]}};
+  const RigidDynamics::Triangle tq{{q.v[0], q.v[1], q.v[2]}};
+  RigidDynamics::TriangleTriangleIntersection(cut, tp, tq);
+  if (cut.intersects == 0 || cut.coplanar != 0) return out;
+  const Vector nP = Normalize3(Cross(Sub(p.v[1], p.v[0]), Sub(p.v[2], p.v[0])));
+  const Vector nQ = Normalize3(Cross(Sub(q.v[1], q.v[0]), Sub(q.v[2], q.v[0])));
+  if (std::fabs(Dot3(nP, nQ)) > kParallelTriangles) return out;
+  const Vector normal = Scale(nQ, -1.0f);
+  const Vector middle = Point(Scale(Add(cut.start, cut.end), 0.5f));
+  const Vector start = Point(Sub(ClosestPointOnTriangle(middle, p), Scale(normal, kStartBack * tolerance)));
+  const Vector direction = Normalize3(Sub(normal, Scale(nP, Dot3(normal, nP))));
+  float d[3];
+  for (int k = 0; k < 3; ++k) {
+    const Vector& a = p.v[k];
+    const Vector& b = p.v[(k + 1) % 3];
+    const Vector& c = p.v[(k + 2) % 3];
+    const Vector edge = Normalize3(Sub(b, a));
+    const Vector toC = Sub(c, b);
+    const Vector inward = Normalize3(Sub(toC, Scale(edge, Dot3(toC, edge))));
+    const float along = -Dot3(direction, inward);
+    if (along < kEdgeDirectionMin) {
+      d[k] = -1.0f;
+      continue;
+    }
+    const float t = (Dot3(inward, start) - Dot3(inward, a)) / along;
+    d[k] = t < 0.0f ? 0.0f : t;
+  }
+  float depth = d[0] >= 0.0f ? d[0] : d[1];
+  if (d[0] >= 0.0f && d[1] >= 0.0f && d[1] <= d[0]) depth = d[1];
+  if (d[2] >= 0.0f && d[2] <= depth) depth = d[2];
+  float reach = -kNoHitDistance;
+  for (const Vector& v : q.v) reach = std::max(reach, Dot3(Sub(v, p.v[0]), nP));
+  if (depth > kDepthCap * reach) depth = reach;
+  if (!(depth >= 0.0f)) return out;
+  out.hit = true;
+  out.points[0] = Point(cut.start);
+  out.points[1] = Point(cut.end);
+  out.normal = normal;
+  out.depth = depth;
+  return out;
 }
 
 GjkTransform TransformOf(const ShapeWorldState& state) {
@@ -592,7 +656,7 @@ void PairContactDetector::CollideMesh(std::int32_t shape, std::int32_t mesh, con
   const ShapeRecord& s = shapes_[shape];
   const ShapeRecord& m = shapes_[mesh];
   if (meshes_ == nullptr || m.mesh == nullptr) return;
-  if (s.kind != kShapeSphere && s.kind != kShapeCapsule) return;
+  if (s.kind != kShapeSphere && s.kind != kShapeCapsule && s.kind != kShapeBox) return;
   const std::uint8_t* data = m.mesh->Data();
   if (data == nullptr || !meshes_->Validate(data)) return;
   if (filter != nullptr) {
@@ -606,10 +670,18 @@ void PairContactDetector::CollideMesh(std::int32_t shape, std::int32_t mesh, con
   const bool mirrored = ((scale.x < 0.0f) + (scale.y < 0.0f) + (scale.z < 0.0f)) % 2 == 1;
   Vector a = Position(states_[shape].worldMatrix), b = a;
   if (s.kind == kShapeCapsule) AxisEnds(s, states_[shape], a, b);
-  const float r = s.params.x;
+  const bool box = s.kind == kShapeBox;
+  // A box is bounded through its corners (r 0 around each of them).
+  Vector corners[8];
+  for (int k = 0; k < 8; ++k) corners[k] = TransformPoint(states_[shape].worldMatrix, Corner(s.params, k));
+  const float r = box ? 0.0f : s.params.x;
   // The query box in mesh space: the shape's world box carried over.
   Vector min{3.4e38f, 3.4e38f, 3.4e38f, 1}, max{-3.4e38f, -3.4e38f, -3.4e38f, 1};
-  for (const Vector& end : {a, b}) {
+  const Vector* ends = box ? corners : nullptr;
+  const Vector pair[2] = {a, b};
+  if (!box) ends = pair;
+  for (int e = 0; e < (box ? 8 : 2); ++e) {
+    const Vector& end = ends[e];
     for (int k = 0; k < 8; ++k) {
       const Vector corner = Add(end, Vector{(k & 1) ? r : -r, (k & 2) ? r : -r, (k & 4) ? r : -r, 0});
       Vector l = InverseTransformPoint(world, corner);
@@ -629,9 +701,11 @@ void PairContactDetector::CollideMesh(std::int32_t shape, std::int32_t mesh, con
     const Matrix* world;
     Vector scale, a, b;
     float r;
-    bool mirrored, twoSided, capsule;
+    bool mirrored, twoSided, capsule, box;
     const AttributeFilter* filter;
     Vector min, max;
+    const Vector* corners;
+    float tolerance;
   } walk{this,
          shape,
          mesh,
@@ -643,9 +717,12 @@ void PairContactDetector::CollideMesh(std::int32_t shape, std::int32_t mesh, con
          mirrored,
          (m.flags & kShapeTwoSided) != 0,
          s.kind == kShapeCapsule,
+         box,
          filter,
          min,
-         max};
+         max,
+         corners,
+         states_[shape].tolerance};
   auto visit = [](void* context, const MeshTriangle& item) -> bool {
     Walk& w = *static_cast<Walk*>(context);
     if (w.filter != nullptr && !w.filter->Test(item.attribute)) return true;
@@ -671,6 +748,17 @@ void PairContactDetector::CollideMesh(std::int32_t shape, std::int32_t mesh, con
       if (w.twoSided && Dot3(Sub(onTriangle, reference), normal) < 0.0f) normal = Scale(normal, -1.0f);
       w.self->Put(w.shape, w.mesh, onTriangle, normal, std::max(0.0f, w.r - std::sqrt(d2)), 0, item.id);
     };
+    if (w.box) {
+      for (int f = 0; f < 12; ++f) {
+        const Triangle face{
+            {w.corners[kBoxTriangles[f][0]], w.corners[kBoxTriangles[f][1]], w.corners[kBoxTriangles[f][2]]}};
+        const TriangleContactResult hit = TriangleContact(face, tri, w.tolerance);
+        if (!hit.hit) continue;
+        for (const Vector& point : hit.points)
+          w.self->Put(w.shape, w.mesh, point, hit.normal, hit.depth, static_cast<std::uint16_t>(f), item.id);
+      }
+      return true;
+    }
     if (!w.capsule) {
       contact(w.a, ClosestPointOnTriangle(w.a, tri), w.a);
       return true;

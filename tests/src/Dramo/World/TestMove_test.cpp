@@ -273,6 +273,35 @@ TEST_F(TestMoveFixture, SphereMeshContactsMatchABruteForceLoop) {
   }
 }
 
+// A box sunk 0.2 into a flat mesh: the side triangles crossing the floor
+// give contacts pushing the box up, none deeper than the box reaches.
+TEST_F(TestMoveFixture, BoxSunkIntoAMeshFloor) {
+  const auto block = BuildMeshBlock(
+      {{{{-3, 0, -3}, {-3, 0, 3}, {3, 0, -3}}, 1, 0}, {{{3, 0, -3}, {-3, 0, 3}, {3, 0, 3}}, 2, 0}});
+  Body(Vector{0, 0, 0, 1})->AddTriangleMeshShape(block.data(), Vector{1, 1, 1, 1}, nullptr);
+  RigidBody* box = Body(Vector{0.1f, 0.8f, 0.2f, 1});
+  box->AddBoxShape(Vector{1, 1, 1, 0});
+  scene.Step(kMoveStep);
+  ContactList list;
+  box->TestMove(list, Vector{0, 0, 0, 0}, CollisionMask{~0u, nullptr});
+  ASSERT_GT(list.Count(), 0u);
+  float deepest = 0.0f;
+  for (std::uint32_t i = 0; i < list.Count(); ++i) {
+    const Contact& c = list.At(i);
+    EXPECT_NEAR(c.normal.y, 1.0f, 1e-5f) << i;
+    EXPECT_NEAR(c.position.y, 0.0f, 1e-5f) << i << ": on the floor";
+    EXPECT_GE(c.depth, 0.0f) << i;
+    EXPECT_LE(c.depth, 0.2f + 0.25f * 0.025f + 1e-5f) << i;
+    EXPECT_LE(c.feature, 1) << i << ": the mesh triangle's number";
+    deepest = std::max(deepest, c.depth);
+  }
+  EXPECT_NEAR(deepest, 0.2f + 0.25f * 0.025f, 1e-4f)
+      << "the box's reach below the floor (and a quarter tolerance)";
+  list.Release();
+  box->TestMove(list, Vector{0, 0.5f, 0, 0}, CollisionMask{~0u, nullptr});
+  EXPECT_EQ(list.Count(), 0u) << "lifted clear";
+}
+
 // The character controller's faces over the scene: shape kinds mapped
 // (1 sphere, 2 capsule), contacts as positive overlaps towards the body.
 TEST_F(TestMoveFixture, CharacterFacesOverTheScene) {
