@@ -26,7 +26,8 @@ inline constexpr std::uint32_t kOtherKindBase = 0x100;
 
 class CharacterRigidBody final : public CharacterFaces::IRigidBody {
  public:
-  // Owns the body (deleted with the adapter).
+  // Owns the body (deleted with the adapter, which must therefore go before
+  // its scene is finalised, as every body must).
   explicit CharacterRigidBody(RigidBody* body) : body_(body) {}
   ~CharacterRigidBody() override;
   CharacterRigidBody(const CharacterRigidBody&) = delete;
