@@ -10,6 +10,7 @@
 #include "src/Dramo/World/ParentThread.h"
 #include "src/Dramo/World/PhysicsScene.h"
 #include "tests/src/Dramo/MessageCapture.h"
+#include "tests/src/Dramo/World/MeshDouble.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {
@@ -344,6 +345,84 @@ TEST(RigidWorldQueries, QueuedQueriesRunAtTheEndOfTheStep) {
   EXPECT_GT(world.QueryLog().Size(), logged);
   EXPECT_EQ(world.RaycastAll(hits, 0, query.input, 0), 0) << "a maximum of 0 touches nothing";
   delete body;
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics
+
+namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
+namespace {
+
+struct ProbeLog {
+  std::vector<CollisionEvent> events;
+  void On(const CollisionEvent* event) { events.push_back(*event); }
+};
+
+// An overlap-only sphere passes a box, a sphere, a capsule, a cylinder, a hull
+// and a small mesh, stepped at 1/30 s with 1/60 s sub-steps: each shape the
+// overlap test covers gives one begin and one end, hulls and meshes none, and
+// nothing arrives before a sync.
+TEST(RigidWorldEvents, AProbePassingEveryKind) {
+  PhysicsScene scene;
+  scene.Initialize();
+  const std::vector<std::uint8_t> block =
+      Testing::BuildMeshBlock({{{{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}}, 0, 0}});
+  Testing::MeshDouble reader;
+  scene.SetMeshReader(&reader);
+  std::vector<RigidBody*> bodies;
+  for (int kind = 0; kind < 6; ++kind) {
+    RigidBody* body = scene.CreateRigidBody();
+    body->SetPosition(Vector{6.0f * static_cast<float>(kind), 0, 0, 1});
+    switch (kind) {
+      case 0:
+        body->AddBoxShape(Vector{1, 1, 1, 0});
+        break;
+      case 1:
+        body->AddSphereShape(1.0f);
+        break;
+      case 2:
+        body->AddCapsuleShape(0.5f, 2.0f);
+        break;
+      case 3:
+        body->AddCylinderShape(0.5f, 2.0f);
+        break;
+      case 4: {
+        auto* hull = static_cast<ConvexShape*>(body->AddConvexShape());
+        hull->GetShapeRecord()->params = Vector{-1, -1, -1, 1};
+        hull->GetShapeRecord()->params2 = Vector{1, 1, 1, 1};
+        break;
+      }
+      default:
+        body->AddTriangleMeshShape(block.data(), Vector{1, 1, 1, 1}, nullptr);
+        break;
+    }
+    bodies.push_back(body);
+  }
+  RigidBody* probe = scene.CreateRigidBody();
+  probe->AddSphereShape(1.0f);
+  probe->SetMutualCallback(true);
+  ProbeLog log;
+  probe->Callback() = BodyCallback::FromMember<ProbeLog, &ProbeLog::On>(&log);
+  for (int frame = 0; frame <= 90; ++frame) {
+    probe->SetPosition(Vector{-5.0f + 0.5f * static_cast<float>(frame), 0, 0, 1});
+    const size_t before = log.events.size();
+    scene.Step(1.0f / 30.0f);
+    EXPECT_EQ(log.events.size(), before) << "events wait for the sync";
+    scene.Sync();
+  }
+  for (int kind = 0; kind < 6; ++kind) {
+    int begins = 0, ends = 0;
+    for (const CollisionEvent& e : log.events) {
+      if (e.first != bodies[static_cast<size_t>(kind)]) continue;
+      begins += e.word == kEventBegin;
+      ends += e.word == kEventEnd;
+    }
+    const bool overlaps = kind < 4;
+    EXPECT_EQ(begins, overlaps ? 1 : 0) << kind;
+    EXPECT_EQ(ends, overlaps ? 1 : 0) << kind;
+  }
+  for (RigidBody* body : bodies) delete body;
+  delete probe;
 }
 
 }  // namespace
