@@ -210,7 +210,10 @@ void PairContactDetector::Collide(std::int32_t a, std::int32_t b, const Attribut
   std::uint16_t kb = shapes_[b].kind;
   buffer_.BeginPair();
   if (ka == kShapeTriangleMesh || kb == kShapeTriangleMesh) {
-    if (ka == kShapeTriangleMesh && kb == kShapeTriangleMesh) return;
+    if (ka == kShapeTriangleMesh && kb == kShapeTriangleMesh) {
+      CollideMeshMesh(a, b);
+      return;
+    }
     if (ka == kShapeTriangleMesh) {
       CollideMesh(b, a, filter);
     } else {
@@ -806,6 +809,101 @@ void PairContactDetector::CollideMesh(std::int32_t shape, std::int32_t mesh, con
     return true;
   };
   meshes_->WalkTriangles(data, min, max, visit, &walk);
+}
+
+namespace {
+
+// A mesh's local space (divided by its scale) and back.
+struct MeshPlacement {
+  Matrix world;
+  Vector scale;
+  bool mirrored;
+
+  Vector ToLocal(const Vector& p) const {
+    const Vector l = InverseTransformPoint(world, p);
+    return Vector{l.x / scale.x, l.y / scale.y, l.z / scale.z, 1.0f};
+  }
+  Triangle ToWorld(const Triangle& t) const {
+    Triangle out{};
+    for (int i = 0; i < 3; ++i)
+      out.v[i] = TransformPoint(world, Vector{t.v[i].x * scale.x, t.v[i].y * scale.y, t.v[i].z * scale.z, 1});
+    if (mirrored) std::swap(out.v[0], out.v[2]);
+    return out;
+  }
+  // The local box of a world box (its eight corners carried over).
+  void LocalBox(const Vector& min, const Vector& max, Vector& lo, Vector& hi) const {
+    lo = Vector{3.4e38f, 3.4e38f, 3.4e38f, 1};
+    hi = Vector{-3.4e38f, -3.4e38f, -3.4e38f, 1};
+    for (int k = 0; k < 8; ++k) {
+      const Vector l =
+          ToLocal(Vector{(k & 1) ? max.x : min.x, (k & 2) ? max.y : min.y, (k & 4) ? max.z : min.z, 1});
+      lo = Vector{std::fmin(lo.x, l.x), std::fmin(lo.y, l.y), std::fmin(lo.z, l.z), 1};
+      hi = Vector{std::fmax(hi.x, l.x), std::fmax(hi.y, l.y), std::fmax(hi.z, l.z), 1};
+    }
+  }
+};
+
+MeshPlacement PlacementOf(const ShapeRecord& record, const ShapeWorldState& state) {
+  Vector scale = record.scale;
+  if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) scale = Vector{1, 1, 1, 1};
+  return {state.worldMatrix, scale, ((scale.x < 0.0f) + (scale.y < 0.0f) + (scale.z < 0.0f)) % 2 == 1};
+}
+
+}  // namespace
+
+void PairContactDetector::CollideMeshMesh(std::int32_t a, std::int32_t b) {
+  if (meshes_ == nullptr || shapes_[a].mesh == nullptr || shapes_[b].mesh == nullptr) return;
+  const std::uint8_t* dataA = shapes_[a].mesh->Data();
+  const std::uint8_t* dataB = shapes_[b].mesh->Data();
+  if (dataA == nullptr || dataB == nullptr || !meshes_->Validate(dataA) || !meshes_->Validate(dataB)) return;
+  struct Walk {
+    PairContactDetector* self;
+    std::int32_t a, b;
+    MeshPlacement placeA, placeB;
+    const std::uint8_t* dataB;
+    const ICollisionMeshReader* reader;
+    float tolerance;
+    Triangle current;
+    std::uint16_t currentId;
+    ICollisionMeshReader::TriangleVisitor visitB;
+  } walk{this,
+         a,
+         b,
+         PlacementOf(shapes_[a], states_[a]),
+         PlacementOf(shapes_[b], states_[b]),
+         dataB,
+         meshes_,
+         states_[a].tolerance,
+         {},
+         0,
+         nullptr};
+  Vector lo, hi;
+  walk.placeA.LocalBox(states_[b].boundsMin, states_[b].boundsMax, lo, hi);
+  auto visitB = [](void* context, const MeshTriangle& item) -> bool {
+    Walk& w = *static_cast<Walk*>(context);
+    const TriangleContactResult hit =
+        TriangleContact(w.current, w.placeB.ToWorld(item.triangle), w.tolerance);
+    if (hit.hit)
+      for (const Vector& point : hit.points)
+        w.self->Put(w.a, w.b, point, hit.normal, hit.depth, w.currentId, item.id);
+    return true;
+  };
+  walk.visitB = visitB;
+  auto visitA = [](void* context, const MeshTriangle& item) -> bool {
+    Walk& w = *static_cast<Walk*>(context);
+    w.current = w.placeA.ToWorld(item.triangle);
+    w.currentId = item.id;
+    Vector min{3.4e38f, 3.4e38f, 3.4e38f, 1}, max{-3.4e38f, -3.4e38f, -3.4e38f, 1};
+    for (const Vector& v : w.current.v) {
+      min = Vector{std::fmin(min.x, v.x), std::fmin(min.y, v.y), std::fmin(min.z, v.z), 1};
+      max = Vector{std::fmax(max.x, v.x), std::fmax(max.y, v.y), std::fmax(max.z, v.z), 1};
+    }
+    Vector localMin, localMax;
+    w.placeB.LocalBox(min, max, localMin, localMax);
+    w.reader->WalkTriangles(w.dataB, localMin, localMax, w.visitB, context);
+    return true;
+  };
+  meshes_->WalkTriangles(dataA, lo, hi, visitA, &walk);
 }
 
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail

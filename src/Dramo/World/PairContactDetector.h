@@ -41,6 +41,8 @@ class PairContactDetector {
   void CollidePlaneCylinder(std::int32_t plane, std::int32_t cylinder);
   // Any convex pair through the GJK witness points.
   void ContactFromGjk(std::int32_t a, std::int32_t b);
+  // Two triangle meshes: every pair of triangles near each other.
+  void CollideMeshMesh(std::int32_t a, std::int32_t b);
   // A sphere, capsule or box (first) against a triangle mesh (second).
   void CollideMesh(std::int32_t shape, std::int32_t mesh, const AttributeFilter* filter);
 

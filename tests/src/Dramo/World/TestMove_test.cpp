@@ -302,6 +302,26 @@ TEST_F(TestMoveFixture, BoxSunkIntoAMeshFloor) {
   EXPECT_EQ(list.Count(), 0u) << "lifted clear";
 }
 
+// A mesh body (one upright triangle) sunk into a mesh floor: two contacts at
+// the ends of the crossing, pushing the upright mesh up.
+TEST_F(TestMoveFixture, MeshAgainstMesh) {
+  const auto floor = BuildMeshBlock(
+      {{{{-3, 0, -3}, {-3, 0, 3}, {3, 0, -3}}, 0, 0}, {{{3, 0, -3}, {-3, 0, 3}, {3, 0, 3}}, 0, 0}});
+  const auto fin = BuildMeshBlock({{{{-1, -0.25f, 0.1f}, {1, -0.25f, 0.1f}, {0, 1.75f, 0.1f}}, 0, 0}});
+  Body(Vector{0, 0, 0, 1})->AddTriangleMeshShape(floor.data(), Vector{1, 1, 1, 1}, nullptr);
+  RigidBody* mover = Body(Vector{0.2f, 0, 0, 1});
+  mover->AddTriangleMeshShape(fin.data(), Vector{1, 1, 1, 1}, nullptr);
+  scene.Step(kMoveStep);
+  ContactList list;
+  mover->TestMove(list, Vector{0, 0, 0, 0}, CollisionMask{~0u, nullptr});
+  ASSERT_GE(list.Count(), 2u);
+  for (std::uint32_t i = 0; i < list.Count(); ++i) {
+    EXPECT_NEAR(list.At(i).position.y, 0.0f, 1e-5f) << i;
+    EXPECT_NEAR(std::fabs(list.At(i).normal.y), 1.0f, 1e-5f) << i;
+    EXPECT_GE(list.At(i).depth, 0.0f) << i;
+  }
+}
+
 // The character controller's faces over the scene: shape kinds mapped
 // (1 sphere, 2 capsule), contacts as positive overlaps towards the body.
 TEST_F(TestMoveFixture, CharacterFacesOverTheScene) {
