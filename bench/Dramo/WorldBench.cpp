@@ -2,7 +2,8 @@
 // against Bullet's btCollisionWorld::rayTest over a btDbvtBroadphase with the
 // same shapes: nearest hit and all hits, side by side. Goal: at or below 1.0x
 // of Bullet. And a pile of 1,000 boxes: the scene's step plus every body's
-// contact query.
+// contact query, against Bullet's performDiscreteCollisionDetection on the
+// same pile.
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
@@ -92,8 +93,8 @@ struct Worlds {
       const Matrix m = body->GetMatrix();
       shapes.emplace_back(shape);
       auto object = std::make_unique<btCollisionObject>();
-      btMatrix3x3 basis(m.m[0][0], m.m[1][0], m.m[2][0], m.m[0][1], m.m[1][1], m.m[2][1], m.m[0][2], m.m[1][2],
-                        m.m[2][2]);
+      btMatrix3x3 basis(m.m[0][0], m.m[1][0], m.m[2][0], m.m[0][1], m.m[1][1], m.m[2][1], m.m[0][2],
+                        m.m[1][2], m.m[2][2]);
       object->setWorldTransform(btTransform(basis, btVector3(m.m[3][0], m.m[3][1], m.m[3][2])));
       object->setCollisionShape(shape);
       world.addCollisionObject(object.get());
@@ -203,6 +204,33 @@ void BM_PileStepAndTestMove_Corvane(benchmark::State& state) {
   for (R::RigidBody* body : bodies) delete body;
 }
 BENCHMARK(BM_PileStepAndTestMove_Corvane)->Unit(benchmark::kMillisecond);
+
+// The same pile in Bullet's collision world: broad phase, pair cache and
+// every pair's contact manifold.
+void BM_PileCollision_Bullet(benchmark::State& state) {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher(&configuration);
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+  btBoxShape box(btVector3(1, 1, 1));
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  for (int i = 0; i < kPile; ++i) {
+    auto object = std::make_unique<btCollisionObject>();
+    object->setWorldTransform(
+        btTransform(btQuaternion::getIdentity(),
+                    btVector3(static_cast<float>(i % 10) * 1.9f, static_cast<float>(i / 100) * 1.9f,
+                              static_cast<float>((i / 10) % 10) * 1.9f)));
+    object->setCollisionShape(&box);
+    world.addCollisionObject(object.get());
+    objects.push_back(std::move(object));
+  }
+  for (auto _ : state) {
+    world.performDiscreteCollisionDetection();
+    benchmark::DoNotOptimize(dispatcher.getNumManifolds());
+  }
+  for (auto& object : objects) world.removeCollisionObject(object.get());
+}
+BENCHMARK(BM_PileCollision_Bullet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -23,6 +23,8 @@ constexpr float kSecondContactSq = 1e-4f;
 constexpr float kMeshRejectGrowth = 1.01f;
 constexpr float kSegmentPairApartSq = 1e-6f;
 constexpr float kEdgeAxisBias = 1.5f;
+// Edges closer to parallel than this (1 - cos^2) span no axis of their own.
+constexpr float kParallelEdgesSq = 1e-10f;
 // Plane against cylinder: the fixed depth of its contacts and the flatness
 // allowance per unit of height.
 constexpr float kCylinderDepth = 0.1f;
@@ -328,25 +330,32 @@ void PairContactDetector::CollideBoxBox(std::int32_t ia, std::int32_t ib) {
       winner = 3 + j;
     }
   }
-  for (int i = 0; i < 3; ++i)
+  // The edge axes RA_i x RB_j in A's frame: B's axis j there is column j of
+  // r, so every projection is an entry of r (no vector products per axis).
+  float pa3[3];
+  for (int i = 0; i < 3; ++i) pa3[i] = Dot3(p, ra[i]);
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
     for (int j = 0; j < 3; ++j) {
-      const Vector axis = Cross(ra[i], rb[j]);
-      const float pp = Dot3(p, axis);
-      float extent = 0.0f;
-      for (int k = 0; k < 3; ++k)
-        extent += ea[k] * std::fabs(Dot3(ra[k], axis)) + eb[k] * std::fabs(Dot3(rb[k], axis));
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float pp = pa3[i2] * r[i1][j] - pa3[i1] * r[i2][j];
+      const float extent =
+          ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j] + eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
       const float sep = std::fabs(pp) - extent;
       if (sep > 0.0f) return;
-      const float length = Length3(axis);
-      if (!(length > 0.0f)) continue;
+      const float lengthSq = 1.0f - r[i][j] * r[i][j];
+      if (!(lengthSq > kParallelEdgesSq)) continue;
+      const float length = std::sqrt(lengthSq);
       const float scaled = sep / length;
       // An edge axis wins only when clearly better than the faces.
       if (scaled * kEdgeAxisBias > best) {
         best = scaled;
-        normal = Scale(axis, (pp < 0.0f ? -1.0f : 1.0f) / length);
+        normal = Normalize3(Cross(ra[i], rb[j]));
+        if (Dot3(normal, p) < 0.0f) normal = Scale(normal, -1.0f);
         winner = 6 + i * 3 + j;
       }
     }
+  }
   if (winner < 0) return;
   const float depth = -best;
   if (winner >= 6) {

@@ -132,7 +132,14 @@ void ParentThread::CollideBody(ContactList& out, const RigidBody& body, const Ve
   m.m[3][1] += displacement.y;
   m.m[3][2] += displacement.z;
   m.m[3][3] = 1.0f;
-  for (const Shape* shape = body.GetFirstShape(); shape != nullptr; shape = shape->olderShape) {
+  const Shape* first = body.GetFirstShape();
+  if (first != nullptr && first->olderShape == nullptr) {
+    // One shape: its list is the answer (no copy through a second list).
+    if (first->HasRecord())
+      CollideShape(out, first->GetRecordIndex(), m, groupBits, body.GetStateIndex(), filter);
+    return;
+  }
+  for (const Shape* shape = first; shape != nullptr; shape = shape->olderShape) {
     if (!shape->HasRecord()) continue;
     ContactList part;
     CollideShape(part, shape->GetRecordIndex(), m, groupBits, body.GetStateIndex(), filter);
