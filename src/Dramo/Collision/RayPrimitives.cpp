@@ -10,7 +10,6 @@ namespace {
 
 constexpr float kFloatMax = 3.4028235e38f;
 constexpr float kZeroDirectionSq = 1e-6f;
-constexpr float kParallelSlabSq = 1e-5f;
 constexpr float kPlaneParallel = 1e-4f;
 constexpr float kAxisParallel = 1e-4f;
 constexpr float kUnitTolerance = 1e-5f;
@@ -18,12 +17,6 @@ constexpr float kHemisphereCentroid = 0.375f;
 
 float Lane(const Vector& v, int a) {
   return a == 0 ? v.x : (a == 1 ? v.y : v.z);
-}
-
-// Reciprocal with one Newton refinement of the estimate.
-float RefinedReciprocal(float x) {
-  const float estimate = 1.0f / x;
-  return estimate * (2.0f - x * estimate);
 }
 
 // Slab test; false on a miss.
@@ -35,13 +28,15 @@ bool Slabs(const Ray& ray, const RayBox& box, float& tNear, float& tFar) {
     const float d = Lane(ray.direction, a);
     const float lo = Lane(box.min, a);
     const float hi = Lane(box.max, a);
-    if (d * d < kParallelSlabSq) {
+    // Only an axis the ray does not move along at all is parallel: a small
+    // but real component still carries a long ray into the slab (a threshold
+    // of 1e-5 on d * d missed boxes that rays 40 units long met).
+    if (d == 0.0f) {
       if (o < lo || o > hi) return false;
       continue;
     }
-    const float inv = RefinedReciprocal(d);
-    const float t1 = (lo - o) * inv;
-    const float t2 = (hi - o) * inv;
+    const float t1 = (lo - o) / d;
+    const float t2 = (hi - o) / d;
     tNear = std::max(tNear, std::min(t1, t2));
     tFar = std::min(tFar, std::max(t1, t2));
     if (tNear > tFar) return false;

@@ -60,7 +60,7 @@ RigidBody::~RigidBody() {
   if (stateIndex_ >= 0) {
     Base::ScopedLock lock(world_->Lock());
     while (firstShape_ != nullptr) DetachShape(firstShape_);
-    GetState()->owner = nullptr;
+    // Clears the owner after dropping the events that name it.
     world_->ReleaseBodyState(stateIndex_);
   }
   stateIndex_ = -1;
@@ -78,8 +78,10 @@ std::uint16_t RigidBody::Flags() const {
 
 void RigidBody::SetPosition(const Vector& position) {
   if (BodyState* state = GetState()) {
+    const Vector start = state->position;
     state->position = Vector{position.x, position.y, position.z, 1.0f};
     state->restCounter = 0;
+    if (range_ != nullptr) world_->QueueRangeMove(*this, start, state->position);
   }
 }
 
@@ -90,9 +92,30 @@ Vector RigidBody::GetPosition() const {
 
 void RigidBody::Translate(const Vector& offset) {
   if (BodyState* state = GetState()) {
+    const Vector start = state->position;
     state->position.Add(state->position, offset);
     state->restCounter = 0;
+    if (range_ != nullptr) world_->QueueRangeMove(*this, start, state->position);
   }
+}
+
+ContactList& RigidBody::TestMove(ContactList& result, const Vector& displacement, CollisionMask mask) {
+  world_->Sync();
+  result.Release();
+  Base::ScopedLock lock(world_->Lock());
+  ContactList found;
+  world_->CollideBody(found, *this, displacement, mask.groupBits, mask.filter);
+  result = found;
+  found.Release();
+  return result;
+}
+
+void RigidBody::SetShapesFlagBit1(bool on) {
+  for (Shape* shape = firstShape_; shape != nullptr; shape = shape->olderShape) shape->SetFlagBit1(on);
+}
+
+void RigidBody::SetShapesFlagBit2(bool on) {
+  for (Shape* shape = firstShape_; shape != nullptr; shape = shape->olderShape) shape->SetFlagBit2(on);
 }
 
 void RigidBody::SetOrientation(const Vector& quaternion) {

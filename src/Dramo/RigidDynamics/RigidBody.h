@@ -4,7 +4,9 @@
 
 #include "src/Dramo/Base/Allocatable.h"
 #include "src/Dramo/RigidDynamics/BodyCallback.h"
+#include "src/Dramo/RigidDynamics/ContactList.h"
 #include "src/Dramo/RigidDynamics/MeshHolder.h"
+#include "src/Dramo/RigidDynamics/QueryRecords.h"
 #include "src/Dramo/RigidDynamics/Records.h"
 #include "src/Dramo/RigidDynamics/SlotPool.h"
 
@@ -78,6 +80,21 @@ class RigidBody : public Base::Memory::Allocatable {
 
   std::uint8_t GetOwnerFlags() const { return ownerFlags_; }
 
+  // The contacts the body would make if moved by the displacement, from the
+  // body's side (normals towards the body, positive depth inside), into
+  // result (its old chain is released). Synchronises the world first.
+  ContactList& TestMove(ContactList& result, const Vector& displacement, CollisionMask mask);
+
+  void SetShapesFlagBit1(bool on);
+  void SetShapesFlagBit2(bool on);
+
+  // A trigger range told of each SetPosition / Translate of the body, at the
+  // world's next sync; its reports carry the owner's tag.
+  void SetTriggerRange(TriggerRange* range) { range_ = range; }
+  TriggerRange* GetTriggerRange() const { return range_; }
+  void SetOwnerTag(std::uint32_t tag) { ownerTag_ = tag; }
+  std::uint32_t GetOwnerTag() const { return ownerTag_; }
+
   RigidBody* nextBody = nullptr;
 
  private:
@@ -92,6 +109,8 @@ class RigidBody : public Base::Memory::Allocatable {
   Shape* firstShape_ = nullptr;
   BodyCallback callback_;
   std::uint8_t ownerFlags_ = 1;
+  TriggerRange* range_ = nullptr;
+  std::uint32_t ownerTag_ = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics

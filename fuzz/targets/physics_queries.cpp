@@ -1,0 +1,204 @@
+// A physics world built from the input: bodies with shapes of every kind
+// (triangle meshes through the test double of the mesh reader, whose blocks
+// may be damaged and are then refused), placed and turned by the input, then
+// rays, all-hits rays, sphere casts and body contact queries. No result may
+// hold a NaN, and nothing may read outside (the sanitizers watch).
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "src/Dramo/RigidDynamics/RigidBody.h"
+#include "src/Dramo/RigidDynamics/Shape.h"
+#include "src/Dramo/World/PhysicsScene.h"
+#include "tests/src/Dramo/World/MeshDouble.h"
+
+namespace {
+namespace R = YORB::Ulka::Engine::Dramo::RigidDynamics;
+namespace T = YORB::Ulka::Engine::Dramo::Testing;
+using YORB::Ulka::Engine::Math::Vector;
+
+constexpr int kMaxBodies = 16;
+constexpr int kMaxQueries = 32;
+constexpr float kRange = 50.0f;
+
+class Input {
+ public:
+  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  // A finite value in [-range, range] from two bytes.
+  float Value(float range) {
+    const int raw = (Byte() << 8) | Byte();
+    return (static_cast<float>(raw) / 32767.5f - 1.0f) * range;
+  }
+  Vector Point(float range) { return Vector{Value(range), Value(range), Value(range), 1.0f}; }
+  Vector Direction() { return Vector{Value(1.0f), Value(1.0f), Value(1.0f), 0.0f}; }
+  bool Done() const { return at_ >= size_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+void Check(float value) {
+  if (std::isnan(value)) std::abort();
+}
+
+void Check(const Vector& v) {
+  Check(v.x);
+  Check(v.y);
+  Check(v.z);
+  Check(v.w);
+}
+
+void Check(const R::RaycastHit& hit) {
+  Check(hit.distance);
+  if (hit.shapeIndex < 0) return;
+  Check(hit.position);
+  Check(hit.normal);
+}
+
+void AddShape(Input& in, R::RigidBody& body, std::vector<std::vector<std::uint8_t>>& meshes) {
+  switch (in.Byte() % 9) {
+    case 0:
+      body.AddBoxShape(Vector{0.05f + std::fabs(in.Value(4)), 0.05f + std::fabs(in.Value(4)),
+                              0.05f + std::fabs(in.Value(4)), 0});
+      break;
+    case 1:
+      body.AddSphereShape(0.05f + std::fabs(in.Value(4)));
+      break;
+    case 2: {
+      Vector n = in.Direction();
+      const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+      n = len > 1e-3f ? Vector{n.x / len, n.y / len, n.z / len, in.Value(5)} : Vector{0, 1, 0, 0};
+      body.AddPlaneShape(n);
+      break;
+    }
+    case 3:
+      body.AddCapsuleShape(0.05f + std::fabs(in.Value(2)), std::fabs(in.Value(4)));
+      break;
+    case 4:
+      body.AddCylinderShape(0.05f + std::fabs(in.Value(2)), 0.05f + std::fabs(in.Value(4)));
+      break;
+    case 5:
+      body.AddEllipseShape(Vector{0.1f + std::fabs(in.Value(3)), 0.1f + std::fabs(in.Value(3)),
+                                  0.1f + std::fabs(in.Value(3)), 0});
+      break;
+    case 6:
+      body.AddHemiSphereShape(Vector{0.1f + std::fabs(in.Value(3)), 0.1f + std::fabs(in.Value(3)),
+                                     0.1f + std::fabs(in.Value(3)), 0});
+      break;
+    case 7: {
+      auto* hull = static_cast<R::ConvexShape*>(body.AddConvexShape());
+      if (hull == nullptr) break;
+      const float e = 0.1f + std::fabs(in.Value(3));
+      R::ConvexObject& convex = hull->GetConvexObject();
+      for (int k = 0; k < 8; ++k)
+        convex.vertices.PushBack(Vector{(k & 1) ? e : -e, (k & 2) ? e : -e, (k & 4) ? e : -e, 1});
+      for (int a = 0; a < 3; ++a)
+        for (float s : {1.0f, -1.0f}) {
+          Vector plane{0, 0, 0, -e};
+          (a == 0 ? plane.x : (a == 1 ? plane.y : plane.z)) = s;
+          convex.planes.PushBack(plane);
+        }
+      hull->GetShapeRecord()->params = Vector{-e, -e, -e, 1};
+      hull->GetShapeRecord()->params2 = Vector{e, e, e, 1};
+      break;
+    }
+    default: {
+      std::vector<T::MeshDoubleTriangle> triangles(1 + in.Byte() % 8);
+      for (auto& t : triangles) {
+        for (auto& v : t.v)
+          for (float& c : v) c = in.Value(5);
+        t.attribute = in.Byte();
+      }
+      meshes.push_back(T::BuildMeshBlock(triangles, in.Byte(), in.Byte()));
+      if (in.Byte() % 4 == 0) meshes.back()[in.Byte() % 4] ^= 0x55;  // refused by validation
+      R::Shape* shape = body.AddTriangleMeshShape(
+          meshes.back().data(), Vector{in.Byte() % 2 ? -1.5f : 1.0f, 1.0f, 1.0f, 1.0f}, nullptr);
+      if (shape != nullptr && in.Byte() % 2) shape->GetShapeRecord()->flags |= R::kShapeTwoSided;
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Input in(data, size);
+  T::MeshDouble reader;
+  std::vector<std::vector<std::uint8_t>> meshes;
+  meshes.reserve(kMaxBodies * 2);
+  R::PhysicsScene scene;
+  scene.SetMeshReader(&reader);
+  scene.Initialize();
+  std::vector<R::RigidBody*> bodies;
+  const int count = 1 + in.Byte() % kMaxBodies;
+  for (int i = 0; i < count && !in.Done(); ++i) {
+    R::RigidBody* body = scene.CreateRigidBody();
+    if (body == nullptr) break;
+    bodies.push_back(body);
+    body->SetPosition(in.Point(kRange));
+    body->SetRotation(Vector{in.Value(3.2f), in.Value(3.2f), in.Value(3.2f), 0});
+    const int shapes = 1 + in.Byte() % 2;
+    for (int s = 0; s < shapes && meshes.size() + 1 < meshes.capacity(); ++s) AddShape(in, *body, meshes);
+  }
+  scene.Step(1.0f / 60.0f);
+  for (int q = 0; q < kMaxQueries && !in.Done(); ++q) {
+    const Vector origin = in.Point(kRange);
+    const Vector direction = in.Direction();
+    const float distance = std::fabs(in.Value(200.0f));
+    switch (in.Byte() % 4) {
+      case 0: {
+        const Vector ray[2] = {origin, direction};
+        R::RaycastHit hit{};
+        scene.Raycast(hit, ray, ~0u, distance, nullptr);
+        Check(hit);
+        break;
+      }
+      case 1: {
+        R::RaycastInput input{};
+        input.rayOrigin = origin;
+        input.rayDirection = direction;
+        input.maxDistance = distance;
+        input.groupMask = ~0u;
+        input.flags = R::kRaycastAllTriangles;
+        input.tolerance = 0.001f;
+        R::RaycastHit hits[80];
+        const int n = scene.GetWorld()->RaycastAll(hits, 80, input, 0);
+        for (int i = 0; i < n; ++i) Check(hits[i]);
+        break;
+      }
+      case 2: {
+        R::SphereCastInput input{};
+        input.rayOrigin = origin;
+        input.rayDirection = direction;
+        input.maxDistance = distance;
+        input.radius = 0.05f + std::fabs(in.Value(3));
+        input.groupMask = ~0u;
+        R::RaycastHit hit{};
+        scene.Sweep(hit, input);
+        Check(hit);
+        break;
+      }
+      default: {
+        if (bodies.empty()) break;
+        R::RigidBody* body = bodies[in.Byte() % bodies.size()];
+        R::ContactList list;
+        body->TestMove(list, in.Direction(), R::CollisionMask{~0u, nullptr});
+        for (std::uint32_t i = 0; i < list.Count(); ++i) {
+          Check(list.At(i).position);
+          Check(list.At(i).normal);
+          Check(list.At(i).depth);
+        }
+        list.Release();
+        break;
+      }
+    }
+  }
+  for (R::RigidBody* body : bodies) delete body;
+  return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Dramo/World/RayGeometry.h"
+
+// What the world's detectors need of triangle-mesh collision data: a check
+// that the block may be walked, its two summary words and a walk over the
+// triangles near a box. The layout system owns the block format (grid, item
+// collections, quantised trees) and provides the reader; the world walks no
+// mesh whose block the reader did not pass.
+
+namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
+
+// One triangle of a walk, in the mesh's local (unscaled) space.
+struct MeshTriangle {
+  Detail::Triangle triangle;  // vertices with w = 1
+  std::uint16_t id;           // the triangle's number in the block
+  std::uint16_t attribute;
+};
+
+class ICollisionMeshReader {
+ public:
+  // Answers false to stop the walk.
+  using TriangleVisitor = bool (*)(void* context, const MeshTriangle& triangle);
+
+  virtual ~ICollisionMeshReader() = default;
+  // Whether the block is sound: every offset and count inside the block, the
+  // versions known, every index in range. Nothing else is called otherwise.
+  virtual bool Validate(const std::uint8_t* data) const = 0;
+  // The whole-mesh filter words (A, then B).
+  virtual void SummaryWords(const std::uint8_t* data, std::uint16_t& wordA, std::uint16_t& wordB) const = 0;
+  // Visits every triangle whose cell and tree boxes meet [min, max] (local
+  // space), each at most once, in the block's order.
+  virtual void WalkTriangles(const std::uint8_t* data, const Vector& min, const Vector& max,
+                             TriangleVisitor visit, void* context) const = 0;
+};
+
+}  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics

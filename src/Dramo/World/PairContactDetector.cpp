@@ -1,0 +1,918 @@
+#include "src/Dramo/World/PairContactDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "src/Dramo/Collision/ConvexProxy.h"
+#include "src/Dramo/Collision/GjkObject.h"
+#include "src/Dramo/Collision/GjkSolver.h"
+#include "src/Dramo/RigidDynamics/MeshHolder.h"
+#include "src/Dramo/RigidDynamics/Overlap.h"
+#include "src/Dramo/RigidDynamics/Shape.h"
+#include "src/Dramo/World/RayGeometry.h"
+
+namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail {
+
+using namespace Collision;
+using namespace Collision::Convex;
+
+namespace {
+
+constexpr float kParallelCapsules = 1e-4f;
+constexpr float kSecondContactSq = 1e-4f;
+constexpr float kMeshRejectGrowth = 1.01f;
+constexpr float kSegmentPairApartSq = 1e-6f;
+constexpr float kEdgeAxisBias = 1.5f;
+// Edges closer to parallel than this (1 - cos^2) span no axis of their own.
+constexpr float kParallelEdgesSq = 1e-10f;
+// Plane against cylinder: the fixed depth of its contacts and the flatness
+// allowance per unit of height.
+constexpr float kCylinderDepth = 0.1f;
+constexpr float kCylinderFlat = 1e-4f;
+constexpr float kLineParallel = 1e-10f;
+
+// The twelve box edges by corner numbers (bit 0 +x, bit 1 +y, bit 2 +z).
+constexpr int kBoxEdges[12][2] = {{0, 1}, {1, 3}, {2, 3}, {0, 2}, {4, 5}, {5, 7},
+                                  {6, 7}, {4, 6}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+
+Vector Corner(const Vector& e, int k) {
+  return Vector{(k & 1) ? e.x : -e.x, (k & 2) ? e.y : -e.y, (k & 4) ? e.z : -e.z, 1.0f};
+}
+
+Vector Position(const Matrix& m) {
+  return Point(Row(m, 3));
+}
+
+void AxisEnds(const ShapeRecord& shape, const ShapeWorldState& state, Vector& a, Vector& b) {
+  const float h = shape.params.y * 0.5f;
+  a = TransformPoint(state.worldMatrix, Vector{0, -h, 0, 1});
+  b = TransformPoint(state.worldMatrix, Vector{0, h, 0, 1});
+}
+
+// The world plane of a plane shape: unit normal and its offset, so that
+// distance(x) = n . x + w.
+Vector WorldPlane(const ShapeRecord& shape, const ShapeWorldState& state) {
+  const Vector n = TransformDirection(state.worldMatrix, shape.params);
+  return Vector{n.x, n.y, n.z, shape.params.w - Dot3(n, Position(state.worldMatrix))};
+}
+
+float PlaneDistance(const Vector& plane, const Vector& x) {
+  return Dot3(plane, x) + plane.w;
+}
+
+// The closest points of the lines a + s da and b + t db; parallel lines give a
+// and its projection onto the second line.
+void ClosestPointsLineLine(const Vector& a, const Vector& da, const Vector& b, const Vector& db, Vector& onA,
+                           Vector& onB) {
+  const Vector r = Direction(Sub(a, b));
+  const float aa = Dot3(da, da), bb = Dot3(db, db), ab = Dot3(da, db);
+  const float denom = aa * bb - ab * ab;
+  if (denom <= kLineParallel) {
+    onA = Point(a);
+    onB = bb > 0.0f ? Point(Add(b, Scale(db, Dot3(Sub(a, b), db) / bb))) : Point(b);
+    return;
+  }
+  const float c = Dot3(da, r), f = Dot3(db, r);
+  const float s = (ab * f - c * bb) / denom;
+  const float t = (aa * f - ab * c) / denom;
+  onA = Point(Add(a, Scale(da, s)));
+  onB = Point(Add(b, Scale(db, t)));
+}
+
+// The box's twelve surface triangles by corner numbers, in test order.
+constexpr int kBoxTriangles[12][3] = {{0, 1, 2}, {2, 1, 3}, {2, 3, 7}, {7, 3, 1}, {7, 1, 5}, {5, 1, 0},
+                                      {5, 0, 4}, {4, 0, 2}, {4, 2, 6}, {6, 2, 7}, {6, 7, 4}, {4, 7, 5}};
+constexpr float kParallelTriangles = 0.9f;
+constexpr float kEdgeDirectionMin = 1e-4f;
+constexpr float kDepthCap = 1.01f;
+constexpr float kStartBack = 0.25f;
+
+struct TriangleContactResult {
+  bool hit;
+  Vector points[2];
+  Vector normal;
+  float depth;
+};
+
+// The contact of triangle p against triangle q: the ends of their
+// intersection segment, the normal against q's face and the depth along
+// q's normal within p up to p's edges, capped by q's reach below p.
+TriangleContactResult TriangleContact(const Triangle& p, const Triangle& q, float tolerance) {
+  TriangleContactResult out{};
+  RigidDynamics::TriangleIntersection cut{};
+  const RigidDynamics::Triangle tp{{p.v[0], p.v[1], p.v[2]}};
+  const RigidDynamics::Triangle tq{{q.v[0], q.v[1], q.v[2]}};
+  RigidDynamics::TriangleTriangleIntersection(cut, tp, tq);
+  if (cut.intersects == 0 || cut.coplanar != 0) return out;
+  const Vector nP = Normalize3(Cross(Sub(p.v[1], p.v[0]), Sub(p.v[2], p.v[0])));
+  const Vector nQ = Normalize3(Cross(Sub(q.v[1], q.v[0]), Sub(q.v[2], q.v[0])));
+  if (std::fabs(Dot3(nP, nQ)) > kParallelTriangles) return out;
+  const Vector normal = Scale(nQ, -1.0f);
+  const Vector middle = Point(Scale(Add(cut.start, cut.end), 0.5f));
+  const Vector start = Point(Sub(ClosestPointOnTriangle(middle, p), Scale(normal, kStartBack * tolerance)));
+  const Vector direction = Normalize3(Sub(normal, Scale(nP, Dot3(normal, nP))));
+  float d[3];
+  for (int k = 0; k < 3; ++k) {
+    const Vector& a = p.v[k];
+    const Vector& b = p.v[(k + 1) % 3];
+    const Vector& c = p.v[(k + 2) % 3];
+    const Vector edge = Normalize3(Sub(b, a));
+    const Vector toC = Sub(c, b);
+    const Vector inward = Normalize3(Sub(toC, Scale(edge, Dot3(toC, edge))));
+    const float along = -Dot3(direction, inward);
+    if (along < kEdgeDirectionMin) {
+      d[k] = -1.0f;
+      continue;
+    }
+    const float t = (Dot3(inward, start) - Dot3(inward, a)) / along;
+    d[k] = t < 0.0f ? 0.0f : t;
+  }
+  float depth = d[0] >= 0.0f ? d[0] : d[1];
+  if (d[0] >= 0.0f && d[1] >= 0.0f && d[1] <= d[0]) depth = d[1];
+  if (d[2] >= 0.0f && d[2] <= depth) depth = d[2];
+  float reach = -kNoHitDistance;
+  for (const Vector& v : q.v) reach = std::max(reach, Dot3(Sub(v, p.v[0]), nP));
+  if (depth > kDepthCap * reach) depth = reach;
+  if (!(depth >= 0.0f)) return out;
+  out.hit = true;
+  out.points[0] = Point(cut.start);
+  out.points[1] = Point(cut.end);
+  out.normal = normal;
+  out.depth = depth;
+  return out;
+}
+
+GjkTransform TransformOf(const ShapeWorldState& state) {
+  GjkTransform t{};
+  for (int i = 0; i < 3; ++i) t.row[i] = Direction(Row(state.worldMatrix, i));
+  t.row[3] = Position(state.worldMatrix);
+  return t;
+}
+
+// The GJK object of a convex shape, built in place; false for other kinds.
+struct GjkStorage {
+  alignas(16) unsigned char bytes[256];
+  GjkObject* object = nullptr;
+  ~GjkStorage() {
+    if (object != nullptr) object->~GjkObject();
+  }
+};
+
+bool MakeGjkObject(GjkStorage& storage, const ShapeRecord& shape, const ShapeWorldState& state) {
+  const GjkTransform t = TransformOf(state);
+  const Vector& p = shape.params;
+  switch (shape.kind) {
+    case kShapeBox:
+      storage.object = ::new (storage.bytes) BoxGjkObject(t, p);
+      return true;
+    case kShapeSphere:
+      storage.object = ::new (storage.bytes) SphereGjkObject(t, p.x);
+      return true;
+    case kShapeCapsule:
+      storage.object = ::new (storage.bytes) CapsuleGjkObject(t, p.x, p.y);
+      return true;
+    case kShapeCylinder:
+      storage.object = ::new (storage.bytes) CylinderGjkObject(t, p.x, p.y);
+      return true;
+    case kShapeEllipse:
+      storage.object = ::new (storage.bytes) EllipseGjkObject(t, p);
+      return true;
+    case kShapeHemiSphere:
+      storage.object = ::new (storage.bytes) HemiSphereGjkObject(t, p);
+      return true;
+    case kShapeConvex: {
+      const auto* hull = dynamic_cast<const ConvexShape*>(shape.shape);
+      if (hull == nullptr) return false;
+      const ConvexObject& convex = hull->GetConvexObject();
+      if (convex.vertices.Size() == 0) return false;
+      auto* proxy = ::new (storage.bytes) ConvexProxy(t);
+      proxy->Init(convex.vertices.Begin(), static_cast<std::int32_t>(convex.vertices.Size()), nullptr,
+                  nullptr, convex.planes.Begin(), static_cast<std::int32_t>(convex.planes.Size()), 0.0f);
+      storage.object = proxy;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+static_assert(sizeof(ConvexProxy) <= sizeof(GjkStorage::bytes));
+static_assert(sizeof(CylinderGjkObject) <= sizeof(GjkStorage::bytes));
+
+}  // namespace
+
+void PairContactDetector::Put(std::int32_t a, std::int32_t b, const Vector& position, const Vector& normal,
+                              float depth, std::uint16_t featureA, std::uint16_t featureB) {
+  buffer_.Add(&shapes_[a], &shapes_[b], shapes_[a].bodyIndex, shapes_[b].bodyIndex, position, normal, depth,
+              featureA, featureB);
+}
+
+void PairContactDetector::Collide(std::int32_t a, std::int32_t b, const AttributeFilter* filter) {
+  if (a < 0 || b < 0) return;
+  std::uint16_t ka = shapes_[a].kind;
+  std::uint16_t kb = shapes_[b].kind;
+  buffer_.BeginPair();
+  if (ka == kShapeTriangleMesh || kb == kShapeTriangleMesh) {
+    if (ka == kShapeTriangleMesh && kb == kShapeTriangleMesh) {
+      CollideMeshMesh(a, b);
+      return;
+    }
+    if (ka == kShapeTriangleMesh) {
+      CollideMesh(b, a, filter);
+    } else {
+      CollideMesh(a, b, filter);
+    }
+    return;
+  }
+  if (ka > kb) {
+    std::swap(a, b);
+    std::swap(ka, kb);
+  }
+  if (kb > kShapeCapsule) {
+    if (ka == kShapePlane && kb == kShapeCylinder) {
+      CollidePlaneCylinder(a, b);
+      return;
+    }
+    if (ka == kShapePlane && kb != kShapeEllipse && kb != kShapeHemiSphere) {
+      // A plane against a cylinder or hull: its deepest points.
+      const Vector plane = WorldPlane(shapes_[a], states_[a]);
+      GjkStorage storage;
+      if (!MakeGjkObject(storage, shapes_[b], states_[b])) return;
+      const Vector down =
+          storage.object->Transform().ToLocalDirection(Vector{-plane.x, -plane.y, -plane.z, 0});
+      const Vector deepest = storage.object->Transform().ToWorldPoint(storage.object->Support(down));
+      const float d = PlaneDistance(plane, deepest);
+      if (d < 0.0f) Put(a, b, deepest, Direction(plane), -d);
+      return;
+    }
+    if (ka == kShapePlane) return;
+    ContactFromGjk(a, b);
+    return;
+  }
+  switch (ka * 4 + kb) {
+    case kShapeBox * 4 + kShapeBox:
+      CollideBoxBox(a, b);
+      break;
+    case kShapeBox * 4 + kShapeSphere:
+      CollideBoxSphere(a, b);
+      break;
+    case kShapeBox * 4 + kShapePlane:
+      CollideBoxPlane(a, b);
+      break;
+    case kShapeBox * 4 + kShapeCapsule:
+      CollideBoxCapsule(a, b);
+      break;
+    case kShapeSphere * 4 + kShapeSphere:
+      CollideSphereSphere(a, b);
+      break;
+    case kShapeSphere * 4 + kShapePlane:
+      CollideSpherePlane(a, b);
+      break;
+    case kShapeSphere * 4 + kShapeCapsule:
+      CollideSphereCapsule(a, b);
+      break;
+    case kShapePlane * 4 + kShapeCapsule:
+      CollidePlaneCapsule(a, b);
+      break;
+    case kShapeCapsule * 4 + kShapeCapsule:
+      CollideCapsuleCapsule(a, b);
+      break;
+    default:  // plane against plane
+      break;
+  }
+}
+
+void PairContactDetector::ContactFromGjk(std::int32_t a, std::int32_t b) {
+  GjkStorage first, second;
+  if (!MakeGjkObject(first, shapes_[a], states_[a]) || !MakeGjkObject(second, shapes_[b], states_[b])) return;
+  GjkSolver solver;
+  Vector witness[2];
+  if (!solver.Penetrate(*first.object, *second.object, witness)) return;
+  const Vector gap = Direction(Sub(witness[1], witness[0]));
+  const Vector u = Normalize3(gap);
+  Put(a, b, Point(Scale(Add(witness[0], witness[1]), 0.5f)), Scale(u, -1.0f), Dot3(gap, u));
+}
+
+void PairContactDetector::CollideBoxBox(std::int32_t ia, std::int32_t ib) {
+  const Matrix& ma = states_[ia].worldMatrix;
+  const Matrix& mb = states_[ib].worldMatrix;
+  const Vector ra[3] = {Direction(Row(ma, 0)), Direction(Row(ma, 1)), Direction(Row(ma, 2))};
+  const Vector rb[3] = {Direction(Row(mb, 0)), Direction(Row(mb, 1)), Direction(Row(mb, 2))};
+  const Vector pa = Position(ma), pb = Position(mb);
+  const float ea[3] = {shapes_[ia].params.x, shapes_[ia].params.y, shapes_[ia].params.z};
+  const float eb[3] = {shapes_[ib].params.x, shapes_[ib].params.y, shapes_[ib].params.z};
+  const Vector p = Direction(Sub(pb, pa));
+  float r[3][3], absR[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = Dot3(ra[i], rb[j]);
+      absR[i][j] = std::fabs(r[i][j]);
+    }
+  float best = -kNoHitDistance;
+  Vector normal{};
+  int winner = -1;  // 0-2 face of A, 3-5 face of B, 6-14 edges
+  for (int i = 0; i < 3; ++i) {
+    const float pp = Dot3(p, ra[i]);
+    const float sep = std::fabs(pp) - (ea[i] + eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2]);
+    if (sep > 0.0f) return;
+    if (sep > best) {
+      best = sep;
+      normal = pp < 0.0f ? Scale(ra[i], -1.0f) : ra[i];
+      winner = i;
+    }
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float pp = Dot3(p, rb[j]);
+    const float sep = std::fabs(pp) - (eb[j] + ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j]);
+    if (sep > 0.0f) return;
+    if (sep > best) {
+      best = sep;
+      normal = pp < 0.0f ? Scale(rb[j], -1.0f) : rb[j];
+      winner = 3 + j;
+    }
+  }
+  // The edge axes RA_i x RB_j in A's frame: B's axis j there is column j of
+  // r, so every projection is an entry of r (no vector products per axis).
+  float pa3[3];
+  for (int i = 0; i < 3; ++i) pa3[i] = Dot3(p, ra[i]);
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float pp = pa3[i2] * r[i1][j] - pa3[i1] * r[i2][j];
+      const float extent =
+          ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j] + eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
+      const float sep = std::fabs(pp) - extent;
+      if (sep > 0.0f) return;
+      const float lengthSq = 1.0f - r[i][j] * r[i][j];
+      if (!(lengthSq > kParallelEdgesSq)) continue;
+      const float length = std::sqrt(lengthSq);
+      const float scaled = sep / length;
+      // An edge axis wins only when clearly better than the faces.
+      if (scaled * kEdgeAxisBias > best) {
+        best = scaled;
+        normal = Normalize3(Cross(ra[i], rb[j]));
+        if (Dot3(normal, p) < 0.0f) normal = Scale(normal, -1.0f);
+        winner = 6 + i * 3 + j;
+      }
+    }
+  }
+  if (winner < 0) return;
+  const float depth = -best;
+  if (winner >= 6) {
+    const int i = (winner - 6) / 3, j = (winner - 6) % 3;
+    Vector a = pa, b = pb;
+    for (int k = 0; k < 3; ++k) {
+      a = Add(a, Scale(ra[k], Dot3(ra[k], normal) >= 0.0f ? ea[k] : -ea[k]));
+      b = Add(b, Scale(rb[k], Dot3(rb[k], normal) >= 0.0f ? -eb[k] : eb[k]));
+    }
+    Vector onA, onB;
+    ClosestPointsLineLine(a, ra[i], b, rb[j], onA, onB);
+    Put(ia, ib, Point(Scale(Add(onA, onB), 0.5f)), normal, depth);
+    return;
+  }
+  const bool referenceA = winner < 3;
+  const int f = referenceA ? winner : winner - 3;
+  const Vector* refAxes = referenceA ? ra : rb;
+  const Vector* incAxes = referenceA ? rb : ra;
+  const float* refE = referenceA ? ea : eb;
+  const float* incE = referenceA ? eb : ea;
+  const Vector refCentre = referenceA ? pa : pb;
+  const Vector incCentre0 = referenceA ? pb : pa;
+  const Vector nR = referenceA ? normal : Scale(normal, -1.0f);
+  const float d[3] = {std::fabs(Dot3(nR, incAxes[0])), std::fabs(Dot3(nR, incAxes[1])),
+                      std::fabs(Dot3(nR, incAxes[2]))};
+  const int k = d[2] >= std::max(d[0], d[1]) ? 2 : (d[0] >= d[1] ? 0 : 1);
+  const float towards = Dot3(incAxes[k], nR) >= 0.0f ? -1.0f : 1.0f;
+  const Vector nI = Scale(incAxes[k], towards);
+  const Vector incCentre = Add(incCentre0, Scale(nI, incE[k]));
+  const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+  const int f1 = (f + 1) % 3, f2 = (f + 2) % 3;
+  const Vector ru = refAxes[f1], rv = refAxes[f2];
+  const float h[2] = {refE[f1], refE[f2]};
+  struct P2 {
+    float c[2];
+  };
+  P2 poly[16];
+  int count = 0;
+  for (int corner = 0; corner < 4; ++corner) {
+    const float su = (corner == 0 || corner == 3) ? -1.0f : 1.0f;
+    const float sv = corner < 2 ? -1.0f : 1.0f;
+    const Vector x = Sub(
+        Add(Add(incCentre, Scale(incAxes[k1], su * incE[k1])), Scale(incAxes[k2], sv * incE[k2])), refCentre);
+    poly[count++] = {{Dot3(x, ru), Dot3(x, rv)}};
+  }
+  for (int line = 0; line < 4 && count > 0 && count < 8; ++line) {
+    const int axis = line / 2;
+    const float sign = (line % 2 == 0) ? -1.0f : 1.0f;
+    P2 out[16];
+    int n = 0;
+    for (int m = 0; m < count && n < 8; ++m) {
+      const P2& prev = poly[(m + count - 1) % count];
+      const P2& cur = poly[m];
+      const bool curIn = sign * cur.c[axis] < h[axis];
+      const bool prevIn = sign * prev.c[axis] < h[axis];
+      if (curIn != prevIn) {
+        const float edge = sign * h[axis];
+        const float t = (edge - prev.c[axis]) / (cur.c[axis] - prev.c[axis]);
+        out[n++] = {{prev.c[0] + t * (cur.c[0] - prev.c[0]), prev.c[1] + t * (cur.c[1] - prev.c[1])}};
+      }
+      if (curIn && n < 8) out[n++] = cur;
+    }
+    count = n;
+    for (int m = 0; m < n; ++m) poly[m] = out[m];
+  }
+  // Each point back onto the incident face (along nR), then its depth below
+  // the reference face.
+  const float nRnI = Dot3(nR, nI);
+  if (!(std::fabs(nRnI) > 0.0f)) return;
+  const float planeI = Dot3(Sub(incCentre, refCentre), nI);
+  for (int m = 0; m < count; ++m) {
+    const float t = (planeI - poly[m].c[0] * Dot3(ru, nI) - poly[m].c[1] * Dot3(rv, nI)) / nRnI;
+    const Vector local = Add(Add(Scale(ru, poly[m].c[0]), Scale(rv, poly[m].c[1])), Scale(nR, t));
+    const float pointDepth = refE[f] - Dot3(nR, local);
+    if (!(pointDepth >= 0.0f)) continue;
+    Vector position = Point(Add(refCentre, local));
+    if (!referenceA) position = Point(Sub(position, Scale(normal, pointDepth)));
+    Put(ia, ib, position, normal, pointDepth);
+  }
+  (void)depth;
+}
+
+void PairContactDetector::CollideBoxSphere(std::int32_t box, std::int32_t sphere) {
+  const Matrix& t = states_[box].worldMatrix;
+  const Vector e = shapes_[box].params;
+  const float r = shapes_[sphere].params.x;
+  const Vector c = InverseTransformPoint(t, Position(states_[sphere].worldMatrix));
+  const Vector q{std::clamp(c.x, -e.x, e.x), std::clamp(c.y, -e.y, e.y), std::clamp(c.z, -e.z, e.z), 1.0f};
+  const Vector d = Direction(Sub(c, q));
+  const float dist = Length3(d) - r;
+  if (!(dist < 0.0f)) return;
+  const Vector n = LengthSq3(d) > 0.0f ? Normalize3(d) : Vector{0, 0, 0, 0};
+  Put(box, sphere, TransformPoint(t, q), TransformDirection(t, n), -dist);
+}
+
+void PairContactDetector::CollideBoxPlane(std::int32_t box, std::int32_t plane) {
+  const Matrix& t = states_[box].worldMatrix;
+  const Vector e = shapes_[box].params;
+  const Vector o = WorldPlane(shapes_[plane], states_[plane]);
+  Vector corners[8];
+  float d[8];
+  for (int k = 0; k < 8; ++k) {
+    corners[k] = TransformPoint(t, Corner(e, k));
+    d[k] = PlaneDistance(o, corners[k]);
+  }
+  bool taken[8] = {};
+  for (const auto& edge : kBoxEdges) {
+    const int a = edge[0], b = edge[1];
+    int chosen = -1;
+    if (d[a] < 0.0f && d[b] < 0.0f) {
+      chosen = d[b] > d[a] ? b : a;
+    } else if (d[a] < 0.0f) {
+      chosen = a;
+    } else if (d[b] < 0.0f) {
+      chosen = b;
+    }
+    if (chosen < 0 || taken[chosen]) continue;
+    taken[chosen] = true;
+    Put(plane, box, corners[chosen], Direction(o), -d[chosen]);
+  }
+}
+
+void PairContactDetector::CollideBoxCapsule(std::int32_t box, std::int32_t capsule) {
+  const Matrix& t = states_[box].worldMatrix;
+  const Vector e = shapes_[box].params;
+  const float r = shapes_[capsule].params.x;
+  Vector wa, wb;
+  AxisEnds(shapes_[capsule], states_[capsule], wa, wb);
+  const Vector a = InverseTransformPoint(t, wa);
+  const Vector b = InverseTransformPoint(t, wb);
+  auto clampBox = [&](const Vector& p) {
+    return Vector{std::clamp(p.x, -e.x, e.x), std::clamp(p.y, -e.y, e.y), std::clamp(p.z, -e.z, e.z), 1.0f};
+  };
+  struct Candidate {
+    Vector boxPoint, axisPoint;
+    float sq;
+  };
+  Candidate candidates[8 + 2 + 12];
+  int n = 0;
+  for (int k = 0; k < 8; ++k) {
+    const Vector c = Corner(e, k);
+    const Vector q = ClosestPointOnSegment(c, a, b);
+    candidates[n++] = {c, q, LengthSq3(Sub(q, c))};
+  }
+  for (const Vector& end : {a, b}) {
+    const Vector c = clampBox(end);
+    candidates[n++] = {c, end, LengthSq3(Sub(end, c))};
+  }
+  for (const auto& edge : kBoxEdges) {
+    Vector onEdge, onAxis;
+    ClosestPointsSegmentSegment(Corner(e, edge[0]), Corner(e, edge[1]), a, b, onEdge, onAxis);
+    candidates[n++] = {onEdge, onAxis, LengthSq3(Sub(onAxis, onEdge))};
+  }
+  int best = 0, second = -1;
+  for (int i = 1; i < n; ++i) {
+    if (candidates[i].sq < candidates[best].sq) {
+      second = best;
+      best = i;
+    } else if (second < 0 || candidates[i].sq < candidates[second].sq) {
+      second = i;
+    }
+  }
+  if (candidates[best].sq > r * r) return;
+  const Vector gapA = Direction(Sub(candidates[best].axisPoint, candidates[best].boxPoint));
+  const Vector nA = Normalize3(gapA);
+  Put(box, capsule, TransformPoint(t, candidates[best].boxPoint), TransformDirection(t, nA),
+      std::max(0.0f, r - Dot3(nA, gapA)));
+  if (second < 0) return;
+  const Candidate& c2 = candidates[second];
+  if (!(LengthSq3(Sub(c2.axisPoint, candidates[best].axisPoint)) > kSecondContactSq) || c2.sq > r * r) return;
+  const Vector gapB = Direction(Sub(c2.axisPoint, c2.boxPoint));
+  const Vector nB = Normalize3(gapB);
+  if (!(Dot3(nB, nA) > 0.0f)) return;
+  Put(box, capsule, TransformPoint(t, c2.boxPoint), TransformDirection(t, nB),
+      std::max(0.0f, r - Dot3(nB, gapB)));
+}
+
+void PairContactDetector::CollideSphereSphere(std::int32_t a, std::int32_t b) {
+  const Vector ca = Position(states_[a].worldMatrix);
+  const Vector cb = Position(states_[b].worldMatrix);
+  const Vector k = Direction(Sub(cb, ca));
+  if (!(Dot4(k, k) > 0.0f)) return;
+  const Vector n = Normalize3(k);
+  const float x = Dot3(n, k) - shapes_[a].params.x - shapes_[b].params.x;
+  if (x < 0.0f) Put(a, b, Point(Scale(Add(ca, cb), 0.5f)), n, -x);
+}
+
+void PairContactDetector::CollideSpherePlane(std::int32_t sphere, std::int32_t plane) {
+  const Vector o = WorldPlane(shapes_[plane], states_[plane]);
+  const Vector c = Position(states_[sphere].worldMatrix);
+  const float r = shapes_[sphere].params.x;
+  const float x = PlaneDistance(o, c) - r;
+  if (x < 0.0f) Put(sphere, plane, Point(Sub(c, Scale(Direction(o), x + r))), Scale(Direction(o), -1.0f), -x);
+}
+
+void PairContactDetector::CollideSphereCapsule(std::int32_t sphere, std::int32_t capsule) {
+  Vector a, b;
+  AxisEnds(shapes_[capsule], states_[capsule], a, b);
+  const Vector c = Position(states_[sphere].worldMatrix);
+  const Vector q = ClosestPointOnSegment(c, a, b);
+  const Vector o = Direction(Sub(q, c));
+  const float u = Length3(o);
+  const float rc = shapes_[capsule].params.x;
+  const float x = u - rc - shapes_[sphere].params.x;
+  if (x > 0.0f || !(u > 0.0f)) return;
+  Put(sphere, capsule, Point(Add(c, Scale(o, (u - rc) / u))), Normalize3(o), -x);
+}
+
+void PairContactDetector::CollidePlaneCapsule(std::int32_t plane, std::int32_t capsule) {
+  const Vector w = WorldPlane(shapes_[plane], states_[plane]);
+  const Vector n = Direction(w);
+  Vector e, g;
+  AxisEnds(shapes_[capsule], states_[capsule], e, g);
+  const float r = shapes_[capsule].params.x;
+  const float h = shapes_[capsule].params.y;
+  const float de = PlaneDistance(w, e), dg = PlaneDistance(w, g);
+  auto contact = [&](const Vector& end, float d) {
+    Put(plane, capsule, Point(Sub(end, Scale(n, d))), n, std::max(0.0f, r - d));
+  };
+  if (h * 1e-4f > std::fabs(de - dg) || (r >= de && r >= dg)) {
+    if (r < de) return;
+    contact(e, de);
+    contact(g, dg);
+  } else if (de < dg) {
+    if (r >= de) contact(e, de);
+  } else if (r >= dg) {
+    contact(g, dg);
+  }
+}
+
+void PairContactDetector::CollidePlaneCylinder(std::int32_t plane, std::int32_t cylinder) {
+  const Vector w = WorldPlane(shapes_[plane], states_[plane]);
+  const Vector l = Direction(w);
+  const float r = shapes_[cylinder].params.x;
+  const float h = shapes_[cylinder].params.y;
+  const Vector axis = Direction(Row(states_[cylinder].worldMatrix, 1));
+  Vector m, t;
+  AxisEnds(shapes_[cylinder], states_[cylinder], m, t);
+  const float dm = PlaneDistance(w, m), dt = PlaneDistance(w, t);
+  const float f = h * kCylinderFlat;
+  auto contact = [&](const Vector& x) { Put(plane, cylinder, Point(x), l, kCylinderDepth); };
+  if (f >= std::fabs(dm - dt)) {
+    if (r < dm) return;
+    contact(Sub(m, Scale(l, dm)));
+    contact(Sub(t, Scale(l, dt)));
+    return;
+  }
+  const Vector c = dm < dt ? m : t;
+  const Vector other = dm < dt ? t : m;
+  const Vector down = Scale(l, -1.0f);
+  const Vector g = Sub(down, Scale(axis, Dot3(down, axis)));
+  if (std::fabs(Dot3(g, l)) < f) {
+    if (PlaneDistance(w, c) > f) return;
+    const Vector u = Normalize3(Cross(axis, Vector{1, 1, 1, 0}));
+    const Vector v = Normalize3(Cross(axis, u));
+    for (const Vector& offset : {Scale(u, r), Scale(u, -r), Scale(v, r), Scale(v, -r)})
+      contact(Add(c, offset));
+    return;
+  }
+  const Vector u = Normalize3(g);
+  const Vector v = Normalize3(Cross(axis, u));
+  const Vector rim[8] = {Add(c, Scale(u, r)),      Add(other, Scale(u, r)), Add(other, Scale(v, r)),
+                         Add(c, Scale(v, r)),      Add(c, Scale(u, -r)),    Add(other, Scale(u, -r)),
+                         Add(other, Scale(v, -r)), Add(c, Scale(v, -r))};
+  for (const Vector& x : rim)
+    if (PlaneDistance(w, x) <= f) contact(x);
+}
+
+void PairContactDetector::CollideCapsuleCapsule(std::int32_t ia, std::int32_t ib) {
+  Vector a0, a1, b0, b1;
+  AxisEnds(shapes_[ia], states_[ia], a0, a1);
+  AxisEnds(shapes_[ib], states_[ib], b0, b1);
+  const float ra = shapes_[ia].params.x, rb = shapes_[ib].params.x;
+  const float rsum = ra + rb;
+  const Vector u = Direction(Sub(a1, a0)), v = Direction(Sub(b1, b0));
+  const float uu = LengthSq3(u), vv = LengthSq3(v), uv = Dot3(u, v);
+  const Vector centres =
+      Normalize3(Sub(Position(states_[ib].worldMatrix), Position(states_[ia].worldMatrix)));
+  if (uu * vv * kParallelCapsules > uu * vv - uv * uv && Dot3(Sub(b1, a0), u) >= 0.0f &&
+      Dot3(Sub(b0, a1), u) <= 0.0f) {
+    for (const Vector& end : {b0, b1}) {
+      if (!(Dot3(Sub(end, a0), u) >= 0.0f && Dot3(Sub(end, a1), u) <= 0.0f)) continue;
+      const Vector q = ClosestPointOnSegment(end, a0, a1);
+      const Vector k = Direction(Sub(end, q));
+      const float f = Length3(k);
+      if (rsum < f) continue;
+      Put(ia, ib, f > 0.0f ? Point(Add(q, Scale(k, ra / f))) : q, f > 0.0f ? Scale(k, 1.0f / f) : centres,
+          rsum - f);
+    }
+    for (const Vector& end : {a0, a1}) {
+      if (!(Dot3(Sub(end, b0), v) >= 0.0f && Dot3(Sub(end, b1), v) <= 0.0f)) continue;
+      const Vector q = ClosestPointOnSegment(end, b0, b1);
+      const Vector k = Direction(Sub(end, q));
+      const float f = Length3(k);
+      if (rsum < f) continue;
+      Put(ia, ib, f > 0.0f ? Point(Add(q, Scale(k, rb / f))) : q, f > 0.0f ? Scale(k, -1.0f / f) : centres,
+          rsum - f);
+    }
+    return;
+  }
+  Vector qa, qb;
+  ClosestPointsSegmentSegment(a0, a1, b0, b1, qa, qb);
+  const float d2 = LengthSq3(Sub(qb, qa));
+  if (rsum * rsum < d2) return;
+  Put(ia, ib, Point(Scale(Add(qa, qb), 0.5f)), d2 > 0.0f ? Normalize3(Sub(qb, qa)) : centres,
+      rsum - std::sqrt(d2));
+}
+
+void PairContactDetector::CollideMesh(std::int32_t shape, std::int32_t mesh, const AttributeFilter* filter) {
+  const ShapeRecord& s = shapes_[shape];
+  const ShapeRecord& m = shapes_[mesh];
+  if (meshes_ == nullptr || m.mesh == nullptr) return;
+  if (s.kind != kShapeSphere && s.kind != kShapeCapsule && s.kind != kShapeBox) return;
+  const std::uint8_t* data = m.mesh->Data();
+  if (data == nullptr || !meshes_->Validate(data)) return;
+  if (filter != nullptr) {
+    std::uint16_t wordA = 0, wordB = 0;
+    meshes_->SummaryWords(data, wordA, wordB);
+    if (filter->RejectsBlock(wordA, wordB)) return;
+  }
+  const Matrix& world = states_[mesh].worldMatrix;
+  Vector scale = m.scale;
+  if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) scale = Vector{1, 1, 1, 1};
+  const bool mirrored = ((scale.x < 0.0f) + (scale.y < 0.0f) + (scale.z < 0.0f)) % 2 == 1;
+  Vector a = Position(states_[shape].worldMatrix), b = a;
+  if (s.kind == kShapeCapsule) AxisEnds(s, states_[shape], a, b);
+  const bool box = s.kind == kShapeBox;
+  // A box is bounded through its corners (r 0 around each of them).
+  Vector corners[8];
+  for (int k = 0; k < 8; ++k) corners[k] = TransformPoint(states_[shape].worldMatrix, Corner(s.params, k));
+  const float r = box ? 0.0f : s.params.x;
+  // The query box in mesh space: the shape's world box carried over.
+  Vector min{3.4e38f, 3.4e38f, 3.4e38f, 1}, max{-3.4e38f, -3.4e38f, -3.4e38f, 1};
+  const Vector* ends = box ? corners : nullptr;
+  const Vector pair[2] = {a, b};
+  if (!box) ends = pair;
+  for (int e = 0; e < (box ? 8 : 2); ++e) {
+    const Vector& end = ends[e];
+    for (int k = 0; k < 8; ++k) {
+      const Vector corner = Add(end, Vector{(k & 1) ? r : -r, (k & 2) ? r : -r, (k & 4) ? r : -r, 0});
+      Vector l = InverseTransformPoint(world, corner);
+      l = Vector{l.x / scale.x, l.y / scale.y, l.z / scale.z, 1};
+      min = Vector{std::fmin(min.x, l.x), std::fmin(min.y, l.y), std::fmin(min.z, l.z), 1};
+      max = Vector{std::fmax(max.x, l.x), std::fmax(max.y, l.y), std::fmax(max.z, l.z), 1};
+    }
+  }
+  const Vector centre = Scale(Add(min, max), 0.5f);
+  const Vector half = Scale(Sub(max, min), 0.5f * kMeshRejectGrowth);
+  min = Point(Sub(centre, half));
+  max = Point(Add(centre, half));
+
+  struct Walk {
+    PairContactDetector* self;
+    std::int32_t shape, mesh;
+    const Matrix* world;
+    Vector scale, a, b;
+    float r;
+    bool mirrored, twoSided, capsule, box;
+    const AttributeFilter* filter;
+    Vector min, max;
+    const Vector* corners;
+    float tolerance;
+  } walk{this,
+         shape,
+         mesh,
+         &world,
+         scale,
+         a,
+         b,
+         r,
+         mirrored,
+         (m.flags & kShapeTwoSided) != 0,
+         s.kind == kShapeCapsule,
+         box,
+         filter,
+         min,
+         max,
+         corners,
+         states_[shape].tolerance};
+  auto visit = [](void* context, const MeshTriangle& item) -> bool {
+    Walk& w = *static_cast<Walk*>(context);
+    if (w.filter != nullptr && !w.filter->Test(item.attribute)) return true;
+    const Triangle& local = item.triangle;
+    // Skip triangles whose box misses the grown query box.
+    auto lane = [](const Vector& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); };
+    for (int i = 0; i < 3; ++i) {
+      const float lo = std::fmin(lane(local.v[0], i), std::fmin(lane(local.v[1], i), lane(local.v[2], i)));
+      const float hi = std::fmax(lane(local.v[0], i), std::fmax(lane(local.v[1], i), lane(local.v[2], i)));
+      if (hi < lane(w.min, i) || lo > lane(w.max, i)) return true;
+    }
+    Triangle tri{};
+    for (int i = 0; i < 3; ++i)
+      tri.v[i] = TransformPoint(
+          *w.world, Vector{local.v[i].x * w.scale.x, local.v[i].y * w.scale.y, local.v[i].z * w.scale.z, 1});
+    if (w.mirrored) std::swap(tri.v[0], tri.v[2]);
+    Vector faceNormal = TriangleNormal(tri);
+    faceNormal.w = 0.0f;
+    auto contact = [&](const Vector& onShape, const Vector& onTriangle, const Vector& reference) {
+      const float d2 = LengthSq3(Sub(onTriangle, onShape));
+      if (!(d2 <= w.r * w.r)) return;
+      Vector normal = Scale(faceNormal, -1.0f);
+      if (w.twoSided && Dot3(Sub(onTriangle, reference), normal) < 0.0f) normal = Scale(normal, -1.0f);
+      w.self->Put(w.shape, w.mesh, onTriangle, normal, std::max(0.0f, w.r - std::sqrt(d2)), 0, item.id);
+    };
+    if (w.box) {
+      for (int f = 0; f < 12; ++f) {
+        const Triangle face{
+            {w.corners[kBoxTriangles[f][0]], w.corners[kBoxTriangles[f][1]], w.corners[kBoxTriangles[f][2]]}};
+        const TriangleContactResult hit = TriangleContact(face, tri, w.tolerance);
+        if (!hit.hit) continue;
+        for (const Vector& point : hit.points)
+          w.self->Put(w.shape, w.mesh, point, hit.normal, hit.depth, static_cast<std::uint16_t>(f), item.id);
+      }
+      return true;
+    }
+    if (!w.capsule) {
+      contact(w.a, ClosestPointOnTriangle(w.a, tri), w.a);
+      return true;
+    }
+    // The segment's closest points to the triangle: its ends, the face hit
+    // and the edges; up to two pairs at least 0.001 apart on the triangle.
+    Vector pairs[2][2];
+    int count = 0;
+    float bestSq[2] = {3.4e38f, 3.4e38f};
+    auto consider = [&](const Vector& onSegment, const Vector& onTriangle) {
+      const float sq = LengthSq3(Sub(onTriangle, onSegment));
+      if (sq < bestSq[0]) {
+        if (count > 0 && LengthSq3(Sub(pairs[0][1], onTriangle)) >= kSegmentPairApartSq) {
+          pairs[1][0] = pairs[0][0];
+          pairs[1][1] = pairs[0][1];
+          bestSq[1] = bestSq[0];
+          count = 2;
+        } else if (count == 0) {
+          count = 1;
+        }
+        pairs[0][0] = onSegment;
+        pairs[0][1] = onTriangle;
+        bestSq[0] = sq;
+      } else if (sq < bestSq[1] && LengthSq3(Sub(pairs[0][1], onTriangle)) >= kSegmentPairApartSq) {
+        pairs[1][0] = onSegment;
+        pairs[1][1] = onTriangle;
+        bestSq[1] = sq;
+        count = 2;
+      }
+    };
+    consider(w.a, ClosestPointOnTriangle(w.a, tri));
+    consider(w.b, ClosestPointOnTriangle(w.b, tri));
+    for (int i = 0; i < 3; ++i) {
+      Vector onSegment, onEdge;
+      ClosestPointsSegmentSegment(w.a, w.b, tri.v[i], tri.v[(i + 1) % 3], onSegment, onEdge);
+      consider(onSegment, onEdge);
+    }
+    const float t = IntersectSegmentTriangle(w.a, w.b, tri, 0.0f);
+    if (t >= 0.0f) {
+      const Vector hit = Point(Add(w.a, Scale(Normalize3(Sub(w.b, w.a)), t)));
+      consider(hit, hit);
+    }
+    const Vector middle = Point(Scale(Add(w.a, w.b), 0.5f));
+    for (int i = 0; i < count; ++i) contact(pairs[i][0], pairs[i][1], middle);
+    return true;
+  };
+  meshes_->WalkTriangles(data, min, max, visit, &walk);
+}
+
+namespace {
+
+// A mesh's local space (divided by its scale) and back.
+struct MeshPlacement {
+  Matrix world;
+  Vector scale;
+  bool mirrored;
+
+  Vector ToLocal(const Vector& p) const {
+    const Vector l = InverseTransformPoint(world, p);
+    return Vector{l.x / scale.x, l.y / scale.y, l.z / scale.z, 1.0f};
+  }
+  Triangle ToWorld(const Triangle& t) const {
+    Triangle out{};
+    for (int i = 0; i < 3; ++i)
+      out.v[i] = TransformPoint(world, Vector{t.v[i].x * scale.x, t.v[i].y * scale.y, t.v[i].z * scale.z, 1});
+    if (mirrored) std::swap(out.v[0], out.v[2]);
+    return out;
+  }
+  // The local box of a world box (its eight corners carried over).
+  void LocalBox(const Vector& min, const Vector& max, Vector& lo, Vector& hi) const {
+    lo = Vector{3.4e38f, 3.4e38f, 3.4e38f, 1};
+    hi = Vector{-3.4e38f, -3.4e38f, -3.4e38f, 1};
+    for (int k = 0; k < 8; ++k) {
+      const Vector l =
+          ToLocal(Vector{(k & 1) ? max.x : min.x, (k & 2) ? max.y : min.y, (k & 4) ? max.z : min.z, 1});
+      lo = Vector{std::fmin(lo.x, l.x), std::fmin(lo.y, l.y), std::fmin(lo.z, l.z), 1};
+      hi = Vector{std::fmax(hi.x, l.x), std::fmax(hi.y, l.y), std::fmax(hi.z, l.z), 1};
+    }
+  }
+};
+
+MeshPlacement PlacementOf(const ShapeRecord& record, const ShapeWorldState& state) {
+  Vector scale = record.scale;
+  if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) scale = Vector{1, 1, 1, 1};
+  return {state.worldMatrix, scale, ((scale.x < 0.0f) + (scale.y < 0.0f) + (scale.z < 0.0f)) % 2 == 1};
+}
+
+}  // namespace
+
+void PairContactDetector::CollideMeshMesh(std::int32_t a, std::int32_t b) {
+  if (meshes_ == nullptr || shapes_[a].mesh == nullptr || shapes_[b].mesh == nullptr) return;
+  const std::uint8_t* dataA = shapes_[a].mesh->Data();
+  const std::uint8_t* dataB = shapes_[b].mesh->Data();
+  if (dataA == nullptr || dataB == nullptr || !meshes_->Validate(dataA) || !meshes_->Validate(dataB)) return;
+  struct Walk {
+    PairContactDetector* self;
+    std::int32_t a, b;
+    MeshPlacement placeA, placeB;
+    const std::uint8_t* dataB;
+    const ICollisionMeshReader* reader;
+    float tolerance;
+    Triangle current;
+    std::uint16_t currentId;
+    ICollisionMeshReader::TriangleVisitor visitB;
+  } walk{this,
+         a,
+         b,
+         PlacementOf(shapes_[a], states_[a]),
+         PlacementOf(shapes_[b], states_[b]),
+         dataB,
+         meshes_,
+         states_[a].tolerance,
+         {},
+         0,
+         nullptr};
+  Vector lo, hi;
+  walk.placeA.LocalBox(states_[b].boundsMin, states_[b].boundsMax, lo, hi);
+  auto visitB = [](void* context, const MeshTriangle& item) -> bool {
+    Walk& w = *static_cast<Walk*>(context);
+    const TriangleContactResult hit =
+        TriangleContact(w.current, w.placeB.ToWorld(item.triangle), w.tolerance);
+    if (hit.hit)
+      for (const Vector& point : hit.points)
+        w.self->Put(w.a, w.b, point, hit.normal, hit.depth, w.currentId, item.id);
+    return true;
+  };
+  walk.visitB = visitB;
+  auto visitA = [](void* context, const MeshTriangle& item) -> bool {
+    Walk& w = *static_cast<Walk*>(context);
+    w.current = w.placeA.ToWorld(item.triangle);
+    w.currentId = item.id;
+    Vector min{3.4e38f, 3.4e38f, 3.4e38f, 1}, max{-3.4e38f, -3.4e38f, -3.4e38f, 1};
+    for (const Vector& v : w.current.v) {
+      min = Vector{std::fmin(min.x, v.x), std::fmin(min.y, v.y), std::fmin(min.z, v.z), 1};
+      max = Vector{std::fmax(max.x, v.x), std::fmax(max.y, v.y), std::fmax(max.z, v.z), 1};
+    }
+    Vector localMin, localMax;
+    w.placeB.LocalBox(min, max, localMin, localMax);
+    w.reader->WalkTriangles(w.dataB, localMin, localMax, w.visitB, context);
+    return true;
+  };
+  meshes_->WalkTriangles(dataA, lo, hi, visitA, &walk);
+}
+
+}  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Dramo/RigidDynamics/QueryRecords.h"
+#include "src/Dramo/RigidDynamics/Records.h"
+#include "src/Dramo/Solver/ContactBuffer.h"
+#include "src/Dramo/World/CollisionMesh.h"
+
+// The narrow phase: contacts of shape pairs into a contact buffer. The
+// analytic routines cover the pairs among boxes, spheres, planes and
+// capsules; every other convex pair goes through the GJK; sphere and capsule
+// against a triangle mesh walk the mesh near the shape.
+//
+// Unless a routine says otherwise a contact's normal points from its first
+// shape towards its second and its depth is the overlap (>= 0).
+
+namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail {
+
+class PairContactDetector {
+ public:
+  PairContactDetector(const ShapeRecord* shapes, const ShapeWorldState* states, Solver::ContactBuffer& buffer,
+                      const ICollisionMeshReader* meshes)
+      : shapes_(shapes), states_(states), buffer_(buffer), meshes_(meshes) {}
+
+  // The contacts of one pair of shape record indices (either order); the
+  // pair routine decides which shape the contacts name first.
+  void Collide(std::int32_t a, std::int32_t b, const AttributeFilter* filter);
+
+  // The analytic routines (first shape of the lower kind).
+  void CollideBoxBox(std::int32_t a, std::int32_t b);
+  void CollideBoxSphere(std::int32_t box, std::int32_t sphere);
+  void CollideBoxPlane(std::int32_t box, std::int32_t plane);
+  void CollideBoxCapsule(std::int32_t box, std::int32_t capsule);
+  void CollideSphereSphere(std::int32_t a, std::int32_t b);
+  void CollideSpherePlane(std::int32_t sphere, std::int32_t plane);
+  void CollideSphereCapsule(std::int32_t sphere, std::int32_t capsule);
+  void CollidePlaneCapsule(std::int32_t plane, std::int32_t capsule);
+  void CollideCapsuleCapsule(std::int32_t a, std::int32_t b);
+  // Rim and cap points at or below the plane, each with the fixed depth 0.1.
+  void CollidePlaneCylinder(std::int32_t plane, std::int32_t cylinder);
+  // Any convex pair through the GJK witness points.
+  void ContactFromGjk(std::int32_t a, std::int32_t b);
+  // Two triangle meshes: every pair of triangles near each other.
+  void CollideMeshMesh(std::int32_t a, std::int32_t b);
+  // A sphere, capsule or box (first) against a triangle mesh (second).
+  void CollideMesh(std::int32_t shape, std::int32_t mesh, const AttributeFilter* filter);
+
+ private:
+  void Put(std::int32_t a, std::int32_t b, const Vector& position, const Vector& normal, float depth,
+           std::uint16_t featureA = 0, std::uint16_t featureB = 0);
+
+  const ShapeRecord* shapes_;
+  const ShapeWorldState* states_;
+  Solver::ContactBuffer& buffer_;
+  const ICollisionMeshReader* meshes_;
+};
+
+}  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail

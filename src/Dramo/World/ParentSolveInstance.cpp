@@ -1,0 +1,217 @@
+#include "src/Dramo/World/ParentSolveInstance.h"
+
+#include <new>
+
+#include "src/Dramo/Base/Allocatable.h"
+#include "src/Dramo/Base/Messages.h"
+#include "src/Dramo/RigidDynamics/RigidBody.h"
+#include "src/Dramo/Solver/OverlapFilter.h"
+#include "src/Dramo/Solver/PairLists.h"
+
+namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
+namespace {
+
+constexpr std::uint32_t kSolverQueryExclude = kShapeFlag1;
+constexpr std::int32_t kPairKinds = 4;
+
+static_assert(sizeof(RigidWorld::BodyPairEntry) == sizeof(Solver::BodyPair));
+
+// Carves the four pair buffers of one participant from memory.
+Solver::PairBuffers CarveBuffers(void* memory, std::int32_t capacity) {
+  auto* pairs = static_cast<Solver::CollisionIndexPair*>(memory);
+  Solver::PairBuffers buffers{};
+  Solver::IndexPairBuffer* each[kPairKinds] = {&buffers.primitive, &buffers.convex, &buffers.concave,
+                                               &buffers.overlap};
+  for (std::int32_t k = 0; k < kPairKinds; ++k) *each[k] = {pairs + k * capacity, capacity, capacity};
+  return buffers;
+}
+
+constexpr std::size_t BufferBytes(std::int32_t capacity) {
+  return sizeof(Solver::CollisionIndexPair) * static_cast<std::size_t>(capacity) * kPairKinds;
+}
+
+void* OwnerOf(const void* context, std::int32_t body) {
+  const auto& world = *static_cast<const RigidWorld*>(context);
+  auto& bodies = const_cast<RigidWorld&>(world).Bodies();
+  return bodies.IsUsed(body) ? bodies[body].owner : nullptr;
+}
+
+bool PushEvent(void* context, const Solver::ContactEvent& event) {
+  auto& events = *static_cast<Base::BaseArray<CollisionEvent>*>(context);
+  return events.PushBack(CollisionEvent{static_cast<RigidBody*>(event.ownerA),
+                                        static_cast<RigidBody*>(event.ownerB),
+                                        static_cast<std::uint32_t>(event.kind)});
+}
+
+}  // namespace
+
+ParentSolveInstance::ParentSolveInstance(Solver::ScratchArena& arena, RigidWorld& world)
+    : arena_(arena), world_(world) {}
+
+void ParentSolveInstance::SetWorkerCount(std::int32_t workers, ChildThread* const* children) {
+  workerCount_ = workers < 0 ? 0 : workers;
+  children_ = children;
+}
+
+std::int32_t ParentSolveInstance::ShareStart(std::int32_t j, std::int32_t n, std::int32_t p) {
+  if (j <= 0) return 0;
+  if (j >= n) return p;
+  // Participant j - 1 ends where participant j starts.
+  const std::int64_t num = static_cast<std::int64_t>(j) * (j + 1) * p;
+  const std::int64_t den = static_cast<std::int64_t>(n) * (n + 1);
+  return static_cast<std::int32_t>(num / den);
+}
+
+void ParentSolveInstance::ClearContactEvents(float) {
+  world_.Events().Clear();
+}
+
+void ParentSolveInstance::SolveStep(float) {
+  world_.UpdateDerivedData();
+  const BroadPhaseTree& tree = world_.Tree();
+  void* memory = arena_.Allocate(BufferBytes(kPairCapacity) / Solver::ScratchArena::kUnit);
+  if (memory == nullptr) return;
+  Solver::PairBuffers buffers = CarveBuffers(memory, kPairCapacity);
+  Solver::BroadCollisionDetector::SolveAABB(tree.Nodes(), tree.FirstLeafIndex(), tree.LeafCount(), buffers,
+                                            world_.GroupMasks());
+  Finish(&buffers, 1);
+  arena_.Release(memory);
+}
+
+void ParentSolveInstance::SolveStepParallel(float seconds) {
+  std::int32_t running = 0;
+  for (std::int32_t i = 0; i < workerCount_ && children_ != nullptr; ++i)
+    if (children_[i] != nullptr && children_[i]->Running()) ++running;
+  if (running != workerCount_ || workerCount_ == 0) {
+    SolveStep(seconds);
+    return;
+  }
+  world_.UpdateDerivedData();
+  const BroadPhaseTree& tree = world_.Tree();
+  const std::int32_t leaves = tree.LeafCount();
+  const std::int32_t parts = workerCount_ + 1;
+  // The leaf list in walking order, so that each share starts where it must.
+  if (!leafStarts_.Resize(static_cast<std::size_t>(leaves) + 1)) {
+    SolveStep(seconds);
+    return;
+  }
+  std::int32_t at = tree.FirstLeafIndex();
+  for (std::int32_t i = 0; i < leaves; ++i) {
+    leafStarts_[static_cast<std::size_t>(i)] = at;
+    at = at >= 0 ? tree.Nodes()[at].nextLeaf : -1;
+  }
+  auto startOf = [&](std::int32_t j) {
+    const std::int32_t s = ShareStart(j, parts, leaves);
+    return s < leaves ? leafStarts_[static_cast<std::size_t>(s)] : -1;
+  };
+  for (std::int32_t i = 0; i < workerCount_; ++i) {
+    const std::int32_t j = i + 1;
+    children_[i]->Assign(tree.Nodes(), startOf(j),
+                         ShareStart(j + 1, parts, leaves) - ShareStart(j, parts, leaves),
+                         world_.GroupMasks());
+    children_[i]->Kick();
+  }
+  void* memory = arena_.Allocate(BufferBytes(kPairCapacity) / Solver::ScratchArena::kUnit);
+  Solver::PairBuffers own{};
+  if (memory != nullptr) {
+    own = CarveBuffers(memory, kPairCapacity);
+    Solver::BroadCollisionDetector::SolveAABB(tree.Nodes(), startOf(0), ShareStart(1, parts, leaves), own,
+                                              world_.GroupMasks());
+  }
+  for (std::int32_t i = 0; i < workerCount_; ++i) children_[i]->WaitIdle();
+  Solver::PairBuffers all[ParentSolveInstance::kMaxWorkers + 1];
+  all[0] = own;
+  for (std::int32_t i = 0; i < workerCount_ && i < ParentSolveInstance::kMaxWorkers; ++i)
+    all[i + 1] = children_[i]->Buffers();
+  Finish(all, parts);
+  if (memory != nullptr) arena_.Release(memory);
+}
+
+void ParentSolveInstance::Finish(const Solver::PairBuffers* buffers, std::int32_t parts) {
+  // The overlap candidates of every participant, in leaf order.
+  std::int32_t total = 0;
+  for (std::int32_t j = 0; j < parts; ++j) total += buffers[j].overlap.Count();
+  const std::int32_t current = world_.SubStepBuffer();
+  Base::BaseArray<RigidWorld::BodyPairEntry>& now = world_.BodyPairs(current);
+  const Base::BaseArray<RigidWorld::BodyPairEntry>& before = world_.BodyPairs(1 - current);
+  if (!now.Resize(static_cast<std::size_t>(total))) {
+    Base::Misc::ReportError("ParentSolveInstance: no memory for %d overlap pairs\n", total);
+    now.Clear();
+    return;
+  }
+  std::int32_t kept = 0;
+  Solver::CollisionIndexPair* gathered = nullptr;
+  void* memory = nullptr;
+  if (parts == 1) {
+    gathered = buffers[0].overlap.pairs;
+  } else if (total > 0) {
+    memory = arena_.Allocate((sizeof(Solver::CollisionIndexPair) * static_cast<std::size_t>(total) +
+                              Solver::ScratchArena::kUnit - 1) /
+                             Solver::ScratchArena::kUnit);
+    gathered = static_cast<Solver::CollisionIndexPair*>(memory);
+    std::int32_t n = 0;
+    for (std::int32_t j = 0; gathered != nullptr && j < parts; ++j)
+      for (std::int32_t i = 0; i < buffers[j].overlap.Count(); ++i)
+        gathered[n++] = buffers[j].overlap.pairs[i];
+  }
+  if (gathered != nullptr && total > 0) {
+    kept = Solver::FilterOverlapPairs(world_.ShapeRecords().Items(), world_.WorldStates().Items(), gathered,
+                                      total, reinterpret_cast<Solver::BodyPair*>(now.Begin()), total);
+  }
+  if (memory != nullptr) arena_.Release(memory);
+  now.Resize(static_cast<std::size_t>(kept));
+  const std::int32_t refused = Solver::MergeContactEvents(
+      reinterpret_cast<const Solver::BodyPair*>(now.Begin()), kept,
+      reinterpret_cast<const Solver::BodyPair*>(before.Begin()), static_cast<std::int32_t>(before.Size()),
+      &OwnerOf, &world_, &PushEvent, &world_.Events());
+  if (refused > 0) Base::Misc::ReportError("ParentSolveInstance: %d collision events were lost\n", refused);
+}
+
+void ParentSolveInstance::RunQueries(float) {
+  Base::BaseArray<QueryBatch>& list = world_.QueryList(1 - world_.StepBuffer());
+  for (std::size_t b = 0; b < list.Size(); ++b) {
+    for (std::int32_t q = 0; q < list[b].count; ++q) {
+      QueuedRaycast& record = list[b].records[q];
+      record.hitCount = world_.RaycastAll(record.hits, record.maxHits, record.input, kSolverQueryExclude);
+    }
+  }
+}
+
+ChildThread::ChildThread(RigidWorld& world, std::int32_t index) : world_(world), index_(index) {
+  scratch_ = static_cast<unsigned char*>(Base::Memory::PhysicsNew(kScratchBytes));
+  if (scratch_ != nullptr) buffers_ = CarveBuffers(scratch_, ParentSolveInstance::kPairCapacity);
+}
+
+static_assert(BufferBytes(ParentSolveInstance::kPairCapacity) <= ChildThread::kScratchBytes);
+
+ChildThread::~ChildThread() {
+  Stop();
+  Base::Memory::PhysicsDelete(scratch_);
+}
+
+bool ChildThread::Start(std::int32_t parameter) {
+  if (scratch_ == nullptr) return false;
+  return thread_.Start(parameter, kStackBytes, this, "Dramo");
+}
+
+void ChildThread::Stop() {
+  thread_.Stop();
+}
+
+void ChildThread::Assign(const BroadPhaseNode* nodes, std::int32_t firstLeaf, std::int32_t leafCount,
+                         const std::uint32_t* masks) {
+  nodes_ = nodes;
+  firstLeaf_ = firstLeaf;
+  leafCount_ = leafCount;
+  masks_ = masks;
+}
+
+void ChildThread::Run() {
+  for (Solver::IndexPairBuffer* buffer :
+       {&buffers_.primitive, &buffers_.convex, &buffers_.concave, &buffers_.overlap})
+    buffer->remaining = buffer->capacity;
+  if (nodes_ == nullptr || leafCount_ <= 0 || firstLeaf_ < 0) return;
+  Solver::BroadCollisionDetector::SolveAABB(nodes_, firstLeaf_, leafCount_, buffers_, masks_);
+}
+
+}  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics

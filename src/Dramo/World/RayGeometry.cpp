@@ -1,0 +1,241 @@
+#include "src/Dramo/World/RayGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail {
+
+using namespace Collision;
+
+namespace {
+
+constexpr float kLargest = 3.4028235e38f;
+constexpr float kZeroDirectionSq = 1e-6f;
+constexpr float kInsideEpsilon = 1e-6f;
+constexpr float kSweepParallel = 1e-4f;
+constexpr float kDegenerateSq = 1e-10f;
+
+float Clamp01(float t) {
+  return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
+
+}  // namespace
+
+bool RayIntersectsAABB(const Vector& o, const Vector& d, const Vector& min, const Vector& max) {
+  if (o.x >= min.x && o.x <= max.x && o.y >= min.y && o.y <= max.y && o.z >= min.z && o.z <= max.z)
+    return true;
+  if (Dot4(d, d) < kZeroDirectionSq) return false;
+  float tmin = 0.0f;
+  float tmax = kLargest;
+  const float origin[3] = {o.x, o.y, o.z};
+  const float dir[3] = {d.x, d.y, d.z};
+  const float lo[3] = {min.x, min.y, min.z};
+  const float hi[3] = {max.x, max.y, max.z};
+  for (int i = 0; i < 3; ++i) {
+    // Only an axis the ray does not move along is parallel (see RayAabb).
+    if (dir[i] == 0.0f) {
+      if (origin[i] < lo[i] || origin[i] > hi[i]) return false;
+      continue;
+    }
+    const float t1 = (lo[i] - origin[i]) / dir[i];
+    const float t2 = (hi[i] - origin[i]) / dir[i];
+    tmin = std::max(tmin, std::min(t1, t2));
+    tmax = std::min(tmax, std::max(t1, t2));
+    if (tmin > tmax) return false;
+  }
+  return tmax > tmin;
+}
+
+float IntersectSegmentTriangle(const Vector& a, const Vector& b, const Triangle& tri, float tolerance) {
+  const Vector e1 = Direction(Sub(tri.v[1], tri.v[0]));
+  const Vector e2 = Direction(Sub(tri.v[2], tri.v[0]));
+  const Vector n = Cross(e1, e2);
+  const Vector d = Direction(Sub(b, a));
+  const Vector av = Direction(Sub(a, tri.v[0]));
+  const Vector q = Cross(d, av);
+  const float det = Dot3(n, d);
+  float x[4] = {-Dot3(av, n), Dot3(q, e2), -Dot3(q, e1), Dot3(q, Sub(e2, e1))};
+  if (det < 0.0f)
+    for (float& value : x) value = -value;
+  const float big = std::fabs(det);
+  if (big == 0.0f) return -1.0f;
+  for (float value : x)
+    if (value < -tolerance || value > big + tolerance) return -1.0f;
+  return (x[0] / big) * Length3(d);
+}
+
+Vector TriangleNormal(const Triangle& tri) {
+  const Vector e1 = Sub(tri.v[1], tri.v[0]);
+  Vector n = Normalize3(Cross(e1, Sub(tri.v[2], tri.v[0])));
+  n.w = e1.w;
+  return n;
+}
+
+bool PointInTriangle(const Vector& p, const Triangle& tri) {
+  const Vector a = Sub(tri.v[0], p);
+  const Vector b = Sub(tri.v[1], p);
+  const Vector c = Sub(tri.v[2], p);
+  const float ab = Dot3(a, b), ac = Dot3(a, c), bc = Dot3(b, c);
+  const float cc = Dot4(c, c), bb = Dot4(b, b);
+  return ac * bc - cc * ab - kInsideEpsilon >= 0.0f && ab * bc - bb * ac - kInsideEpsilon >= 0.0f;
+}
+
+bool PointInTriangleProjected(const Vector& p, const Triangle& tri) {
+  const Vector n = Cross(Sub(tri.v[1], tri.v[0]), Sub(tri.v[2], tri.v[0]));
+  Vector q = p;
+  const float nn = LengthSq3(n);
+  if (nn > 0.0f) q = Sub(p, Scale(n, Dot3(Sub(p, tri.v[0]), n) / nn));
+  return PointInTriangle(q, tri);
+}
+
+Vector ProjectPointOnPlane(const Vector& p, const Vector& plane) {
+  return Sub(p, Direction(Scale(plane, Dot3(plane, p) + plane.w)));
+}
+
+Vector ClosestPointOnSphere(const Vector& p, const Vector& centre, float radius) {
+  const Vector v = Direction(Sub(centre, p));
+  const float d = Length3(v);
+  if (d - radius > 0.0f) return Add(p, Scale(v, (d - radius) / d));
+  return p;
+}
+
+Vector ClosestPointOnSegment(const Vector& p, const Vector& a, const Vector& b) {
+  const Vector ab = Direction(Sub(b, a));
+  const float len = LengthSq3(ab);
+  if (!(len > 0.0f)) return a;
+  return Add(a, Scale(ab, Clamp01(Dot3(Sub(p, a), ab) / len)));
+}
+
+Vector ClosestPointOnTriangle(const Vector& p, const Triangle& tri) {
+  // The region method: vertex, edge or face region of p.
+  const Vector& a = tri.v[0];
+  const Vector& b = tri.v[1];
+  const Vector& c = tri.v[2];
+  const Vector ab = Sub(b, a), ac = Sub(c, a), ap = Sub(p, a);
+  const float d1 = Dot3(ab, ap), d2 = Dot3(ac, ap);
+  if (d1 <= 0.0f && d2 <= 0.0f) return Point(a);
+  const Vector bp = Sub(p, b);
+  const float d3 = Dot3(ab, bp), d4 = Dot3(ac, bp);
+  if (d3 >= 0.0f && d4 <= d3) return Point(b);
+  const float vc = d1 * d4 - d3 * d2;
+  if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) return Point(Add(a, Scale(ab, d1 / (d1 - d3))));
+  const Vector cp = Sub(p, c);
+  const float d5 = Dot3(ab, cp), d6 = Dot3(ac, cp);
+  if (d6 >= 0.0f && d5 <= d6) return Point(c);
+  const float vb = d5 * d2 - d1 * d6;
+  if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) return Point(Add(a, Scale(ac, d2 / (d2 - d6))));
+  const float va = d3 * d6 - d5 * d4;
+  if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f)
+    return Point(Add(b, Scale(Sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6)))));
+  const float sum = va + vb + vc;
+  if (!(sum != 0.0f)) return Point(a);
+  const float denom = 1.0f / sum;
+  return Point(Add(a, Add(Scale(ab, vb * denom), Scale(ac, vc * denom))));
+}
+
+void ClosestPointsSegmentSegment(const Vector& a0, const Vector& a1, const Vector& b0, const Vector& b1,
+                                 Vector& onA, Vector& onB) {
+  const Vector d1 = Direction(Sub(a1, a0));
+  const Vector d2 = Direction(Sub(b1, b0));
+  const Vector r = Direction(Sub(a0, b0));
+  const float a = LengthSq3(d1), e = LengthSq3(d2), f = Dot3(d2, r);
+  float s = 0.0f;
+  float t = 0.0f;
+  if (a <= kDegenerateSq && e <= kDegenerateSq) {
+  } else if (a <= kDegenerateSq) {
+    t = Clamp01(f / e);
+  } else {
+    const float c = Dot3(d1, r);
+    if (e <= kDegenerateSq) {
+      s = Clamp01(-c / a);
+    } else {
+      const float b = Dot3(d1, d2);
+      const float denom = a * e - b * b;
+      s = denom > kDegenerateSq * a * e ? Clamp01((b * f - c * e) / denom) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0.0f) {
+        t = 0.0f;
+        s = Clamp01(-c / a);
+      } else if (t > 1.0f) {
+        t = 1.0f;
+        s = Clamp01((b - c) / a);
+      }
+    }
+  }
+  onA = Point(Add(a0, Scale(d1, s)));
+  onB = Point(Add(b0, Scale(d2, t)));
+}
+
+Vector ClosestPointOnOBB(const Vector& p, const Matrix& world, const Vector& e) {
+  Vector l = InverseTransformPoint(world, p);
+  l.x = std::clamp(l.x, -e.x, e.x);
+  l.y = std::clamp(l.y, -e.y, e.y);
+  l.z = std::clamp(l.z, -e.z, e.z);
+  return TransformPoint(world, l);
+}
+
+bool SweepSpherePlane(const Vector& plane, const Vector& c, float r, const Vector& v, float& t) {
+  const float x = Dot3(plane, v);
+  if (Length3(v) * kSweepParallel > std::fabs(x)) return false;
+  t = (-plane.w - Dot3(plane, Sub(c, Scale(plane, r)))) / x;
+  return true;
+}
+
+bool SweepSphereSphere(const Vector& c, float ra, const Vector& centre, float rb, const Vector& v, float& t) {
+  const float length = Length3(v);
+  if (!(length > 0.0f)) return false;
+  const float hit = RaySphere(Ray{Point(c), Direction(v)}, RaySphereRecord{Point(centre), ra + rb});
+  if (hit < 0.0f || hit > 1.0f) return false;
+  t = hit;
+  return true;
+}
+
+bool SweepSphereTriangle(const Triangle& tri, const Vector& c, float r, const Vector& v, float& fraction) {
+  Vector n = TriangleNormal(tri);
+  n.w = 0.0f;
+  if (Dot3(n, Sub(Add(c, Scale(n, r)), tri.v[0])) < 0.0f) n = Scale(n, -1.0f);
+  const float a = Dot3(n, Sub(Add(c, Scale(n, r)), tri.v[0]));
+  const float b = Dot3(n, Sub(Sub(Add(c, v), Scale(n, r)), tri.v[0]));
+  if (!(a * b < 0.0f)) return false;
+  const float vlen = Length3(v);
+  const float nv = Dot3(n, v);
+  if (std::fabs(nv) < vlen * kSweepParallel) return false;
+  const float t = -Dot3(n, Sub(Sub(c, tri.v[0]), Scale(n, r))) / nv;
+  const Vector s = Point(Sub(Add(c, Scale(v, t)), Scale(n, r)));
+  Vector contact = s;
+  if (!PointInTriangleProjected(s, tri)) {
+    contact = ClosestPointOnTriangle(s, tri);
+    // The nearest point of the motion segment to the triangle's edges.
+    Vector best = contact;
+    float bestSq = LengthSq3(Sub(ClosestPointOnSegment(contact, c, Add(c, v)), contact));
+    for (int i = 0; i < 3; ++i) {
+      Vector onSegment, onEdge;
+      ClosestPointsSegmentSegment(c, Add(c, v), tri.v[i], tri.v[(i + 1) % 3], onSegment, onEdge);
+      const float sq = LengthSq3(Sub(onSegment, onEdge));
+      if (sq < bestSq) {
+        bestSq = sq;
+        best = onEdge;
+      }
+    }
+    contact = best;
+  }
+  if (!(vlen > 0.0f)) return false;
+  const float back =
+      RaySphere(Ray{Point(contact), Scale(Direction(v), -1.0f / vlen)}, RaySphereRecord{Point(c), r});
+  if (back < 0.0f || back > vlen) return false;
+  fraction = back / vlen;
+  return true;
+}
+
+Matrix Multiply(const Matrix& a, const Matrix& b) {
+  Matrix out{};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
+      out.m[i][j] = sum;
+    }
+  return out;
+}
+
+}  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail
