@@ -128,8 +128,9 @@ TEST(CharaVisual, APresetWithoutSheetsRequestsExactlyItsFilesPhaseByPhase) {
     f.visual.SetAppearance(r);
 
     const std::string root = "/client/chara/pc/c009/";
-    EXPECT_EQ(f.host.RequestsOf(0), (std::vector<Request>{{0, 0, "/client/chara/pc/cmn/0001", 0}}));
-    std::vector<Request> models{{2, 1, root + "skl/0001", 0}, {2, 10, root + "skl/9999", 0}};
+    EXPECT_EQ(f.host.RequestsOf(0),
+              (std::vector<CharaVisualTest::Request>{{0, 0, "/client/chara/pc/cmn/0001", 0}}));
+    std::vector<CharaVisualTest::Request> models{{2, 1, root + "skl/0001", 0}, {2, 10, root + "skl/9999", 0}};
     if (extra) models.push_back({2, 13, root + "skl/9998", 0});
     models.push_back({2, 2, root + "kao/f003/fac_mdl/0001", 2});
     models.push_back({2, 11, root + "kao/f003/fac_mdl/9999", 2});
@@ -145,7 +146,8 @@ TEST(CharaVisual, APresetWithoutSheetsRequestsExactlyItsFilesPhaseByPhase) {
     EXPECT_TRUE(f.host.RequestsOf(1).empty());
     EXPECT_EQ(f.host.RequestsOf(2), models);
     // No 'cibe' record: only name 0 ("base"); the element is paired, so no library.
-    EXPECT_EQ(f.host.RequestsOf(3), (std::vector<Request>{{3, 33, root + "act/emp_emp/bid/base/0000", 0}}));
+    EXPECT_EQ(f.host.RequestsOf(3),
+              (std::vector<CharaVisualTest::Request>{{3, 33, root + "act/emp_emp/bid/base/0000", 0}}));
 
     using Start = std::pair<std::uint8_t, std::int32_t>;
     EXPECT_EQ(f.host.started, (std::vector<Start>{{15, 0}, {15, 2}, {15, 3}}));
@@ -265,7 +267,7 @@ TEST(CharaVisual, SheetRowsChooseTexturesAndCategories) {
   EXPECT_EQ(f.host.rowIds.at({1, 1}), 55);
   EXPECT_EQ(f.visual.GetEquipmentCategories(), (std::array<std::uint8_t, 6>{0, 2, 6, 6, 6, 6}));
   EXPECT_EQ(f.visual.GetDominantEquipmentCategory(), 2);
-  EXPECT_EQ(f.host.RequestsOf(2), (std::vector<Request>{
+  EXPECT_EQ(f.host.RequestsOf(2), (std::vector<CharaVisualTest::Request>{
                                       {2, 18, root + "equ/e001/top_tex1//0007", 0},
                                       {2, 19, "/client/chara/pc/c021/equ/e016/dwn_tex1//0002", 0},
                                       {2, 22, root + "equ/e180/pch_tex1//0000", 0},
@@ -324,9 +326,10 @@ TEST(CharaVisual, ActionNamesFromCibeAndPartCodesFromCibp) {
   EXPECT_EQ(f.visual.GetCName(), "sw2_sw2");
   EXPECT_EQ(f.visual.GetDName(), "emp_emp");
   EXPECT_STREQ(f.visual.GetActionName1(), "kaoa");
-  EXPECT_EQ(f.host.RequestsOf(3), (std::vector<Request>{{3, 32, root + "act/cmn/lib/base/0001", 0},
-                                                        {3, 38, root + "act/sw2_sw2/cid/base/0000", 0},
-                                                        {3, 34, root + "act/swd_shd/bid/kaoa/0000", 0}}));
+  EXPECT_EQ(f.host.RequestsOf(3),
+            (std::vector<CharaVisualTest::Request>{{3, 32, root + "act/cmn/lib/base/0001", 0},
+                                                   {3, 38, root + "act/sw2_sw2/cid/base/0000", 0},
+                                                   {3, 34, root + "act/swd_shd/bid/kaoa/0000", 0}}));
 }
 
 TEST(CharaVisual, ActionSetsLoadAfterTheFirstLoadAndSelectorSevenReleases) {
@@ -344,7 +347,8 @@ TEST(CharaVisual, ActionSetsLoadAfterTheFirstLoadAndSelectorSevenReleases) {
   f.visual.SetAppearance(Preset0());
   f.visual.ApplyActionSet();
   EXPECT_EQ(f.host.released, std::vector<std::int32_t>{49});
-  EXPECT_EQ(f.host.RequestsOf(4), (std::vector<Request>{{4, 49, root + "act/cmn/fid/base/0012", 0}}));
+  EXPECT_EQ(f.host.RequestsOf(4),
+            (std::vector<CharaVisualTest::Request>{{4, 49, root + "act/cmn/fid/base/0012", 0}}));
   EXPECT_EQ(f.owner.actionSetChanges, 1);
   EXPECT_EQ(f.visual.GetLoadedActionSet(), 0);
 
