@@ -27,7 +27,9 @@ bool Is(const EquipRow& row, std::size_t column, std::uint8_t value) {
   const auto v = row.At(column);
   return v && *v == value;
 }
-bool Zero(const EquipRow& row, std::size_t column) { return Is(row, column, 0); }
+bool Zero(const EquipRow& row, std::size_t column) {
+  return Is(row, column, 0);
+}
 bool NonZero(const EquipRow& row, std::size_t column) {
   const auto v = row.At(column);
   return v && *v != 0;
@@ -60,24 +62,21 @@ struct Parameter {
   const char* name;
   std::uint32_t column;
 };
-constexpr std::array<Parameter, 21> kParameters{{{"diffuseColorR", 0},        {"diffuseColorG", 1},
-                                                 {"diffuseColorB", 2},        {"multiDiffuseColorR", 3},
-                                                 {"multiDiffuseColorG", 4},   {"multiDiffuseColorB", 5},
-                                                 {"multiDiffuseColorA", 6},   {"specularColorR", 7},
-                                                 {"specularColorG", 8},       {"specularColorB", 9},
-                                                 {"reflectivityR", 7},        {"reflectivityG", 8},
-                                                 {"reflectivityB", 9},        {"multiSpecularColorR", 10},
-                                                 {"multiSpecularColorG", 11}, {"multiSpecularColorB", 12},
-                                                 {"multiReflectivityR", 10},  {"multiReflectivityG", 11},
-                                                 {"multiReflectivityB", 12},  {"shininess", 13},
-                                                 {"multiShininess", 14}}};
+constexpr std::array<Parameter, 21> kParameters{
+    {{"diffuseColorR", 0},        {"diffuseColorG", 1},        {"diffuseColorB", 2},
+     {"multiDiffuseColorR", 3},   {"multiDiffuseColorG", 4},   {"multiDiffuseColorB", 5},
+     {"multiDiffuseColorA", 6},   {"specularColorR", 7},       {"specularColorG", 8},
+     {"specularColorB", 9},       {"reflectivityR", 7},        {"reflectivityG", 8},
+     {"reflectivityB", 9},        {"multiSpecularColorR", 10}, {"multiSpecularColorG", 11},
+     {"multiSpecularColorB", 12}, {"multiReflectivityR", 10},  {"multiReflectivityG", 11},
+     {"multiReflectivityB", 12},  {"shininess", 13},           {"multiShininess", 14}}};
 
 void SetColour(CharaDressTarget& target, const std::string& suffix, const char* parameter, float value) {
   if (value < kColourKeep) target.SetMaterialParameter(suffix, parameter, value);
 }
 
-void ApplyGroup(const CharaSheetRow& row, std::uint32_t first, const std::string& suffix, CharaDressTarget& target,
-                std::uint32_t columnLimit) {
+void ApplyGroup(const CharaSheetRow& row, std::uint32_t first, const std::string& suffix,
+                CharaDressTarget& target, std::uint32_t columnLimit) {
   if (!target.HasMaterial(suffix)) return;
   for (const Parameter& p : kParameters) {
     const std::uint32_t column = first + p.column;
@@ -355,7 +354,8 @@ void ApplyDressLists(const DressLists& lists, CharaDressTarget& target, PhysicsI
   }
 }
 
-void ApplyFaceShapes(std::uint32_t faceId, const char (*codes)[4], std::size_t codeCount, CharaDressTarget& target) {
+void ApplyFaceShapes(std::uint32_t faceId, const char (*codes)[4], std::size_t codeCount,
+                     CharaDressTarget& target) {
   struct Group {
     const char* prefix;
     std::uint32_t firstEntry;  // byte offset in the 'cibf' image
@@ -380,7 +380,8 @@ void ApplyFaceShapes(std::uint32_t faceId, const char (*codes)[4], std::size_t c
     const char* code = codes[entry];
     const char letter = code[0];
     int number = 0;
-    for (std::size_t d = 1; d < 4 && code[d] >= '0' && code[d] <= '9'; ++d) number = number * 10 + (code[d] - '0');
+    for (std::size_t d = 1; d < 4 && code[d] >= '0' && code[d] <= '9'; ++d)
+      number = number * 10 + (code[d] - '0');
     const float weight = static_cast<float>(number) / kWeightScale;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
       if (shapes[i].find(group.prefix) != std::string::npos) target.SetShapeWeight(i, 0.0f);
@@ -398,7 +399,8 @@ void ApplyPartColours(const CharaRowSet& equip, CharaDressTarget& target) {
     char letter;
     std::int32_t row;
   };
-  constexpr std::array<Part, 8> kParts{{{'m', 5}, {'t', 0}, {'d', 1}, {'g', 2}, {'s', 3}, {'p', 4}, {'f', 6}, {'h', 7}}};
+  constexpr std::array<Part, 8> kParts{
+      {{'m', 5}, {'t', 0}, {'d', 1}, {'g', 2}, {'s', 3}, {'p', 4}, {'f', 6}, {'h', 7}}};
   constexpr std::array<const char*, 12> kMaterials{"c_a", "c_b", "c_c", "c_d", "s_a", "s_b",
                                                    "s_c", "s_d", "h_a", "h_b", "h_c", "h_d"};
   constexpr std::array<const char*, 12> kTints{"s_a", "s_b", "s_c", "s_d", "i_a", "i_b",
@@ -409,7 +411,8 @@ void ApplyPartColours(const CharaRowSet& equip, CharaDressTarget& target) {
     const std::string letter(1, part.letter);
     if (part.letter != 'p' && row != nullptr) {
       for (std::size_t k = 0; k < kMaterials.size(); ++k)
-        ApplyGroup(*row, kGroupStride * static_cast<std::uint32_t>(k % 4), letter + kMaterials[k], target, kNoLimit);
+        ApplyGroup(*row, kGroupStride * static_cast<std::uint32_t>(k % 4), letter + kMaterials[k], target,
+                   kNoLimit);
     }
     {
       for (std::size_t k = 0; k < kTints.size(); ++k) {
@@ -418,7 +421,8 @@ void ApplyPartColours(const CharaRowSet& equip, CharaDressTarget& target) {
         const std::string suffix = letter + kTints[k];
         if (colour == nullptr || !target.HasMaterial(suffix)) continue;
         // Diffuse always; multi-diffuse for the second row, specular for the third.
-        for (std::uint32_t c = 0; c < 3; ++c) SetColour(target, suffix, kParameters[c].name, colour->GetFloat(c));
+        for (std::uint32_t c = 0; c < 3; ++c)
+          SetColour(target, suffix, kParameters[c].name, colour->GetFloat(c));
         for (std::uint32_t c = 0; c < 3; ++c) {
           if (r == 1) SetColour(target, suffix, kParameters[3 + c].name, colour->GetFloat(3 + c));
           if (r == 2) SetColour(target, suffix, kParameters[7 + c].name, colour->GetFloat(7 + c));

@@ -22,18 +22,18 @@ class IPhysicsInstance;
 namespace Application::Scene::Actor::Chara {
 
 struct DressLists {
-  std::vector<std::string> hiddenObjects;   // "o_" + code prefixes
+  std::vector<std::string> hiddenObjects;    // "o_" + code prefixes
   std::vector<std::string> shownAttributes;  // "atr_" + code prefixes
   std::vector<std::string> activeShapes;     // "shp_" + code prefixes
   std::vector<std::string> physicsOff;       // exact entry names
 };
 
 struct DressInput {
-  const EquipParamTable* table = nullptr;  // null: no rules
-  bool bodyOptionOn = false;               // 'cibb' prepared with option byte 21 non-zero
-  const std::uint8_t* faceOptions = nullptr;  // 'cibf' option bytes 156 and 157, or null
+  const EquipParamTable* table = nullptr;      // null: no rules
+  bool bodyOptionOn = false;                   // 'cibb' prepared with option byte 21 non-zero
+  const std::uint8_t* faceOptions = nullptr;   // 'cibf' option bytes 156 and 157, or null
   const std::uint8_t* hairSwitches = nullptr;  // the 'cibh' record's first 11 bytes or more, or null
-  std::array<std::uint32_t, 6> equipment{};  // head, top, bottom, gloves, shoes, belt-pouch ids
+  std::array<std::uint32_t, 6> equipment{};    // head, top, bottom, gloves, shoes, belt-pouch ids
   std::uint32_t neckAccessory = 0;
   std::int32_t modelNumber = 0;
 };
@@ -66,7 +66,8 @@ void ApplyDressLists(const DressLists& lists, CharaDressTarget& target, PhysicsI
 
 // The seven face shape-key groups from the face id and the 'cibf' codes
 // (38 entries of a letter and two digits, NUL-ended).
-void ApplyFaceShapes(std::uint32_t faceId, const char (*codes)[4], std::size_t codeCount, CharaDressTarget& target);
+void ApplyFaceShapes(std::uint32_t faceId, const char (*codes)[4], std::size_t codeCount,
+                     CharaDressTarget& target);
 
 // Material colours from "var_equip" rows (eight parts) and from the first
 // "var_wep" row. Values of 999.0 or more keep the model's own.
