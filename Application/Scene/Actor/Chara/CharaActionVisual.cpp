@@ -4,11 +4,17 @@
 #include <cstring>
 #include <utility>
 
+#include "Application/Scene/Actor/Chara/CharaVisualPaths.h"
+
 namespace Application::Scene::Actor::Chara {
 
 namespace {
 
-constexpr const char* kDataExtension = ".bin";
+using VisualPaths::Format;
+using VisualPaths::kDataExtension;
+using VisualPaths::kNoRow;
+using VisualPaths::kSoundExtension;
+
 constexpr std::uint32_t kSoundKind = 120;
 constexpr std::uint32_t kFirstCueKind = 111;
 constexpr std::uint32_t kCueKindO = 111;
@@ -43,12 +49,6 @@ constexpr std::array<const char*, 17> kRange900{
     "*",         "sz_act_mes", "cft_base",  "cft_base_md", "cft_base_lg", "cft_base_ch",
     "gkrs_md",   "gkrs_bg",    "gkrs_gg",   "gkab_fire",   "gkab_ice",    "gkab_wind",
     "gkab_eart", "gkab_thun",  "gkab_wate", "gkab_ligh",   "gkab_ligh"};
-
-std::string Format(const char* format, auto... args) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
 
 // Entry `index` of the range starting at `start`.
 std::optional<std::string> RangeName(std::uint32_t start, std::uint32_t index) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Application/Scene/Actor/Chara/CharaVisualPaths.h"
 #include "yorb/Crypt/Md5.h"
 #include "yorb/Misc/NumberText.h"
 
@@ -10,7 +11,11 @@ namespace Application::Scene::Actor::Chara {
 
 namespace {
 
-constexpr const char* kDataExtension = ".bin";
+using VisualPaths::Format;
+using VisualPaths::kDataExtension;
+using VisualPaths::kNoRow;
+using VisualPaths::kSoundExtension;
+
 constexpr const char* kCutRoot = "/client/cut/";
 constexpr int kNameComponents = 2;
 

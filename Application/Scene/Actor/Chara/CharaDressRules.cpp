@@ -442,6 +442,10 @@ void ApplyWeaponColours(const CharaRowSet& weapon, CharaDressTarget& target) {
   ApplySwitches(*row, "t", kWeaponAttributeColumn, kWeaponShapeColumn, target);
 }
 
+void ApplyWeaponSwitches(const CharaSheetRow& row, CharaDressTarget& target) {
+  ApplySwitches(row, "t", kWeaponAttributeColumn, kWeaponShapeColumn, target);
+}
+
 void ApplyWeaponColourBlock(const CharaSheetRow& row, std::int32_t selector, CharaDressTarget& target) {
   if (selector < 0) return;
   constexpr std::array<const char*, 4> kMaterials{"tc_a", "tc_b", "tc_c", "tc_d"};

@@ -78,6 +78,9 @@ void ApplyWeaponColours(const CharaRowSet& weapon, CharaDressTarget& target);
 // attribute switches and shape weights (columns 171..189): it is left as the
 // model has it.
 void ApplyWeaponColourBlock(const CharaSheetRow& row, std::int32_t selector, CharaDressTarget& target);
+// The "var_wep" attribute switches (columns 171..186) and shape weights
+// (187..202) of the names "atr_tv_a".."atr_tv_p" and "shp_tv_a".."shp_tv_p".
+void ApplyWeaponSwitches(const CharaSheetRow& row, CharaDressTarget& target);
 
 // The whole dressing of phase 3: for a player-race model the rules, their
 // application and the face shape keys; for a weapon model the "var_wep"

@@ -14,10 +14,12 @@ namespace VP = VisualPaths;
 
 namespace {
 
-constexpr const char* kDataExtension = ".bin";
-constexpr const char* kSoundExtension = ".sri";
+using VisualPaths::Format;
+using VisualPaths::kDataExtension;
+using VisualPaths::kNoRow;
+using VisualPaths::kSoundExtension;
+
 constexpr std::int32_t kTextBuffer = 160;
-constexpr std::int32_t kNoRow = -1;
 
 // "var_equip" columns.
 constexpr std::uint32_t kColumnTexPath = 108;
@@ -73,12 +75,6 @@ constexpr std::array<ActionSet, 7> kActionSets{{{"cmn", 0, "fid"},
                                                 {"cmn", 0, "sid"},
                                                 {"cmn", 0, "gid"},
                                                 {"cmn", 0, "wid"}}};
-
-std::string Format(const char* format, auto... args) {
-  char text[kTextBuffer];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
 
 std::string CodeText(const PartCode& code) {
   return std::string(code.data(), strnlen(code.data(), code.size()));

@@ -1,5 +1,6 @@
 #include "Application/Scene/Actor/Chara/CharaVisualPaths.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <limits>
 
@@ -25,6 +26,15 @@ std::int32_t KindIndex(std::int32_t kind) {
 }
 
 }  // namespace
+
+std::string Format(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
 
 ModelKindNumber DecodeModelCode(std::uint32_t code) {
   if (code >= kWeaponCodeBase) return {2, static_cast<std::int32_t>(code - kWeaponCodeBase)};

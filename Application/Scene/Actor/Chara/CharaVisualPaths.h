@@ -10,6 +10,15 @@
 
 namespace Application::Scene::Actor::Chara::VisualPaths {
 
+// Extensions handed to the data-file resolution (never appended to a path).
+inline constexpr const char* kDataExtension = ".bin";
+inline constexpr const char* kSoundExtension = ".sri";
+// A sheet waiter entry that waits for no row.
+inline constexpr std::int32_t kNoRow = -1;
+
+// printf-style text of at most 255 characters.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Model kinds: 0 player race, 1 monster, 2 weapon, 3 background object.
 inline constexpr std::int32_t kKindCount = 4;
 inline constexpr const char* kKindFolders[kKindCount] = {"pc", "mon", "wep", "bgobj"};
