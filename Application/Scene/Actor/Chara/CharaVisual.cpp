@@ -7,6 +7,9 @@
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaVisualEvent.h"
 #include "Application/Scene/Actor/Chara/CharaVisualPaths.h"
+#include "Application/Scene/Actor/Chara/Cib/CibCodes.h"
+#include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
+#include "src/Dw/SceneGraph/ResourceNode.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -89,10 +92,19 @@ class ActorVisualOwner : public CharaVisualOwner {
  public:
   explicit ActorVisualOwner(CharaActor* actor) : actor_(actor) {}
   bool FindPartCodes(std::uint32_t number, std::array<PartCode, 4>& out) const override {
-    (void)number;
-    (void)out;
-    // The part-code record reader is not attached to the character yet.
-    return false;
+    auto* root = actor_->GetActorResourceRoot();
+    auto* node =
+        root != nullptr ? dynamic_cast<Cib::RecordNode*>(root->FindByType(Cib::kTypeCibp, true)) : nullptr;
+    if (node == nullptr) return false;
+    const Cib::Cibp record(node);
+    for (std::uint32_t part = 0; part < Cib::Cibp::kParts; ++part) {
+      Cib::Cibp::Code code{};
+      if (!record.GetPartCode(part, number, code)) return false;
+      // An unprepared record writes nothing: its codes stay "emp".
+      if (code[0] == '\0') return false;
+      std::memcpy(out[part].data(), code, sizeof code);
+    }
+    return true;
   }
   std::uint32_t GetVisualGroupId() const override { return actor_->GetGroupId(); }
   void SetSoundData(std::int32_t, const std::string&) override {}
@@ -575,6 +587,12 @@ std::uint32_t CharaVisual::GetAppearanceAttribute(std::int32_t attribute) const 
   if (attribute >= 32 && attribute <= 37) return equipment_[static_cast<std::size_t>(attribute - 32)];
   if (attribute >= 38 && attribute <= 46) return accessories_[static_cast<std::size_t>(attribute - 38)];
   return kNoValue;
+}
+
+std::string CharaVisual::GetTextAttribute(std::int32_t index) const {
+  if (index == 1) return VP::Format("f%03u", VP::FaceNumberOf(base_[3]));
+  if (index == 2) return VP::Format("h%03u", VP::ModelNumberOf(base_[4]));
+  return {};
 }
 
 std::int32_t CharaVisual::GetDominantEquipmentCategory() {

@@ -104,6 +104,12 @@ class CharaVisual : public CharaVisualPhaseListener {
   std::uint32_t GetAppearanceValue(std::int32_t category, std::int32_t index) const;
   void SetAppearanceValue(std::int32_t category, std::int32_t index, std::uint32_t value);
   std::uint32_t GetAppearanceAttribute(std::int32_t attribute) const;
+  // The attributes a pack list's character paths take: value attribute i is
+  // appearance attribute i (6: the model code); text attribute 1 is the face
+  // folder ("f%03d" of the face number), 2 the hair folder ("h%03d"), others
+  // empty.
+  std::uint32_t GetValueAttribute(std::int32_t index) const { return GetAppearanceAttribute(index); }
+  std::string GetTextAttribute(std::int32_t index) const;
   std::int32_t GetDominantEquipmentCategory();
   std::int32_t GetShoeCategory() const { return categories_[4]; }
   std::int32_t GetBodyCategory() const;

@@ -437,6 +437,11 @@ TEST(CharaVisual, AppearanceValuesAttributesAndClasses) {
   EXPECT_EQ(f.visual.GetBodyClass(), 1);
   EXPECT_EQ(f.visual.GetModelGroupIndex(), 11);
   EXPECT_EQ(f.visual.GetModelCode(), "c009");
+  // Pack-list substitution: "\c" model code, "\f" face folder, "\h" hair folder.
+  EXPECT_EQ(f.visual.GetValueAttribute(6), 9u);
+  EXPECT_EQ(f.visual.GetTextAttribute(1), "f003");
+  EXPECT_EQ(f.visual.GetTextAttribute(2), "h002");
+  EXPECT_EQ(f.visual.GetTextAttribute(3), "");
 }
 
 }  // namespace
