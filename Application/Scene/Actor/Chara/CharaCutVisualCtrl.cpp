@@ -77,6 +77,7 @@ CharaCutVisualCtrl::~CharaCutVisualCtrl() = default;
 bool CharaCutVisualCtrl::LoadCutDataSet(const char* dataSet, const char* list) {
   TraceCharaCall(actor_, "CutVisual.Load");
   visual_.reset();
+  detached_ = false;
   CharaCutDataSet descriptor;
   descriptor.dataSet = dataSet != nullptr ? dataSet : "";
   descriptor.list = list != nullptr ? list : "";
@@ -103,7 +104,7 @@ bool CharaCutVisualCtrl::LoadCutDataSet(const char* dataSet, const char* list) {
 
 void CharaCutVisualCtrl::Reset() {
   TraceCharaCall(actor_, "CutVisual.Reset");
-  visual_.reset();
+  detached_ = true;
 }
 
 }  // namespace Application::Scene::Actor::Chara

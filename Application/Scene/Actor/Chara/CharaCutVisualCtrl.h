@@ -44,10 +44,13 @@ class CharaCutVisualCtrl {
   // component).
   bool LoadCutDataSet(const char* dataSet, const char* list);
   bool Load(const char* name, const char* text) { return LoadCutDataSet(name, text); }
-  // Drops the current visual and its files.
+  // The character leaves its cut: the data set's name is forgotten; the
+  // visual and its files stay until the next load or the controller goes.
   void Reset();
-  // The current data set's name; null without a cut visual.
-  const char* GetName() const { return visual_ != nullptr ? visual_->GetDataSet().dataSet.c_str() : nullptr; }
+  // The current data set's name; null without a cut visual or after Reset.
+  const char* GetName() const {
+    return visual_ != nullptr && !detached_ ? visual_->GetDataSet().dataSet.c_str() : nullptr;
+  }
   CharaCutVisual* GetCutVisual() const { return visual_.get(); }
   TalmereResourceContext* GetResourceContext() const { return resources_; }
 
@@ -59,6 +62,7 @@ class CharaCutVisualCtrl {
   CharaCutVisualServices* services_;
   CharaCutVisualOwner* owner_;
   std::unique_ptr<CharaCutVisual> visual_;
+  bool detached_ = false;
 };
 
 }  // namespace Application::Scene::Actor::Chara

@@ -177,8 +177,10 @@ TEST(CharaCutVisualCtrl, MissingFilesStillEndReadyAndASecondLoadReplacesTheFirst
   EXPECT_EQ(services.slotCounts, (std::vector<std::int32_t>{2, 2}));
   EXPECT_TRUE(ctrl.GetCutVisual()->GetDataSet().motions.empty());
   EXPECT_EQ(owner.ready, 1);
+  // Leaving the cut forgets the name; the data set stays loaded.
   ctrl.Reset();
   EXPECT_EQ(ctrl.GetName(), nullptr);
+  EXPECT_NE(ctrl.GetCutVisual(), nullptr);
 }
 
 // Names join into paths below the data root: a data-set or list name that
