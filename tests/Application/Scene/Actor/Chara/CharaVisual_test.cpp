@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Main/CharacterPreset.h"
 #include "Application/Scene/Actor/Chara/CharaVisual.h"
 #include "Application/Scene/Actor/Chara/CharaVisualPaths.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
@@ -159,6 +160,55 @@ TEST(CharaVisual, APresetWithoutSheetsRequestsExactlyItsFilesPhaseByPhase) {
       EXPECT_EQ(base.find(".bin"), std::string::npos) << base;
       EXPECT_TRUE(extension == ".bin" || extension == ".sri") << extension;
     }
+  }
+}
+
+// The eight launcher presets, each over a file set that has every file the
+// description's formats name for it: the requests of each phase word are
+// exactly that table, slot by slot.
+TEST(CharaVisual, EveryPresetRequestsTheFilesOfItsFormatsPhaseByPhase) {
+  for (std::uint32_t p = 0; p < Application::Main::CharacterPreset::kCount; ++p) {
+    SCOPED_TRACE(p);
+    const Application::Main::PresetWords w =
+        Application::Main::PackPreset(Application::Main::CharacterPreset::Get(p));
+    AppearanceRecord r;
+    r.words[0] = w.word0;
+    r.words[2] = w.word2;
+    r.words[3] = w.word3;
+    r.words[4] = w.word4;
+    r.words[5] = w.word5;
+    for (int i = 0; i < 6; ++i) r.words[13 + static_cast<std::size_t>(i)] = w.gear[i];
+    ASSERT_LT(w.word0, 256u) << "presets are player-race characters";
+    const std::string root = F("/client/chara/pc/c%03u/", w.word0);
+    const unsigned face = (w.word3 >> 8) & 63u;
+    const unsigned hair = (w.word4 >> 10) & 1023u;
+    std::vector<Request> models{{2, 1, root + "skl/0001", 0}, {2, 10, root + "skl/9999", 0}};
+    if (w.word3 != 0) {
+      models.push_back({2, 2, root + F("kao/f%03u/fac_mdl/0001", face), 2});
+      models.push_back({2, 11, root + F("kao/f%03u/fac_mdl/9999", face), 2});
+    }
+    if (w.word4 != 0) {
+      models.push_back({2, 3, root + F("kao/h%03u/hir_mdl/0001", hair), 2});
+      models.push_back({2, 12, root + F("kao/h%03u/hir_mdl/9999", hair), 2});
+    }
+    const char* codes[6] = {"met", "top", "dwn", "glv", "sho", "pch"};
+    for (int i = 0; i < 6; ++i) {
+      if (w.gear[i] == 0) continue;
+      models.push_back({2, 4 + i, root + F("equ/e%03u/%s_mdl/0001", (w.gear[i] >> 10) & 1023u, codes[i]), 2});
+    }
+    const std::vector<Request> actions{{3, 33, root + "act/emp_emp/bid/base/0000", 0},
+                                       {3, 38, root + "act/emp_emp/cid/base/0000", 0},
+                                       {3, 43, root + "act/emp_emp/pid/base/0000", 0}};
+    Fixture f;
+    f.host.files.insert("/client/chara/pc/cmn/0001");
+    for (const Request& q : models) f.host.files.insert(q.path);
+    for (const Request& q : actions) f.host.files.insert(q.path);
+    f.visual.SetAppearance(r);
+    EXPECT_EQ(f.host.RequestsOf(0), (std::vector<Request>{{0, 0, "/client/chara/pc/cmn/0001", 0}}));
+    EXPECT_EQ(f.host.RequestsOf(2), models);
+    EXPECT_EQ(f.host.RequestsOf(3), actions);
+    EXPECT_TRUE(f.visual.IsLoaded());
+    EXPECT_EQ(f.owner.readyScale.size(), 1u);
   }
 }
 
