@@ -331,4 +331,37 @@ TEST(CharaDress, WeaponColourBlocksStepBy57AndSkipTheSwitchColumns) {
             0);
 }
 
+// For model kinds 1-3 neither the rules nor the face shape keys run; the
+// colours still do.
+TEST(CharaDress, OnlyPlayerRaceModelsGetRulesAndFaceKeysColoursGoToEveryKind) {
+  char codes[38][4] = {};
+  for (auto& code : codes) std::memcpy(code, "a10", 4);
+  CharaVisualTest::FakeRow top;
+  top.Float(0, 0.5f);
+  Chara::CharaRowSet equip;
+  equip.rows.assign(11, nullptr);
+  equip.rows[0] = &top;
+  const Chara::CharaRowSet* sets[3] = {&equip, nullptr, nullptr};
+  for (const std::int32_t kind : {0, 1, 3}) {
+    SCOPED_TRACE(kind);
+    Model model;
+    model.attributes = {"atr_kod"};
+    model.shapes = {"shp_nse_a", "shp_kos"};
+    model.materials = {"tc_a"};
+    Chara::DressCharacterInput in;
+    in.modelKind = kind;
+    in.faceCodes = codes;
+    in.faceCodeCount = 38;
+    Chara::DressCharacter(in, sets, 3, model, nullptr);
+    EXPECT_EQ(model.parameters.at("tc_a.diffuseColorR"), 0.5f);
+    if (kind == 0) {
+      EXPECT_EQ(model.shown, (std::map<std::string, bool>{{"atr_kod", false}}));
+      EXPECT_EQ(model.weights, (std::map<std::string, float>{{"shp_nse_a", 1.0f}, {"shp_kos", 0.0f}}));
+    } else {
+      EXPECT_TRUE(model.shown.empty());
+      EXPECT_TRUE(model.weights.empty());
+    }
+  }
+}
+
 }  // namespace
