@@ -25,6 +25,7 @@
 #include "src/Dw/Animation/SampleAnimation.h"
 #include "tools/AudioCodec/AudioEncoder.h"
 #include "tools/CharaData/CharaDataFiles.h"
+#include "tools/CharaData/EquipParamFile.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CutScheduleFiles.h"
 #include "tools/CutData/EngineClipRecords.h"
@@ -748,6 +749,20 @@ void CharaInfoSeeds() {
   }
 }
 
+// An equipment rule table of 287 one-byte columns and one of mixed widths;
+// a cut data set's motion list.
+void EquipParamSeeds() {
+  CharaDataFiles::EquipParamDescription full;
+  full.widths.assign(287, 8);
+  full.rows.assign(3, std::vector<std::uint8_t>(287, 1));
+  Write("equip_param", "full.bin", CharaDataFiles::WriteEquipParam(full));
+  CharaDataFiles::EquipParamDescription mixed;
+  mixed.widths = {3, 5, 8, 1, 7, 0, 2};
+  mixed.rows = {{5, 17, 200, 1, 100, 0, 3}, {7, 31, 255, 0, 127, 0, 1}};
+  Write("equip_param", "mixed.bin", CharaDataFiles::WriteEquipParam(mixed));
+  Write("cut_list", "motions.lst", CharaDataFiles::WriteCutList({"mb_idle", "mb_walk", "", "mb_gesture"}));
+}
+
 // A placed unit tree with a folder, and the same with the folder missing.
 void LayoutUnitTreeSeeds() {
   const std::vector<std::uint8_t> sample = LayoutUnitTreeScene::Sample();
@@ -1018,6 +1033,7 @@ int main(int argc, char** argv) {
   RendererSeeds();
   PackListSeeds();
   CharaInfoSeeds();
+  EquipParamSeeds();
   LayoutUnitTreeSeeds();
   WindowSeeds();
   SourceVoiceSeeds();

@@ -1,17 +1,41 @@
 // charadata_write: a resource file holding one record of every
-// character-info kind (the writer's sample set).
+// character-info kind (the writer's sample set), or a cut data set's motion
+// list.
 //   charadata_write <out>
+//   charadata_write --cut-list <out> <motion name>...
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/CharaData/CharaDataFiles.h"
+#include "tools/CharaData/EquipParamFile.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
+namespace {
+
+int Save(const char* path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--cut-list") == 0) {
+    std::vector<std::string> names(argv + 3, argv + argc);
+    return Save(argv[2], CharaDataFiles::WriteCutList(names));
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: charadata_write <out>\n");
+    std::fprintf(stderr,
+                 "usage: charadata_write <out>\n       charadata_write --cut-list <out> <motion name>...\n");
     return 2;
   }
   SceneGraphFiles::ResourceFileWriter writer;
@@ -19,12 +43,5 @@ int main(int argc, char** argv) {
     writer.Add(record.name, SceneGraphFiles::TypeCode(record.type.c_str()),
                SceneGraphFiles::IdFromText(record.name + "." + record.type), record.bytes);
   }
-  const SceneGraphFiles::Bytes file = writer.Build();
-  std::ofstream out(argv[1], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  if (!out) {
-    std::fprintf(stderr, "cannot write %s\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  return Save(argv[1], writer.Build());
 }

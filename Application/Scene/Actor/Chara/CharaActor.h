@@ -329,6 +329,10 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   CharaVisual& GetVisual() { return visual_; }
   const CharaVisual& GetVisual() const { return visual_; }
   CharaCutVisualCtrl& GetCutVisual() { return cutVisual_; }
+  // For pack-list path substitution: "\c" takes value attribute 6 (the model
+  // code), "\f" and "\h" text attributes 1 and 2 (face and hair folders).
+  std::uint32_t GetAttributeValue(std::int32_t index) const { return visual_.GetValueAttribute(index); }
+  std::string GetAttributeText(std::int32_t index) const { return visual_.GetTextAttribute(index); }
   TalmereSchEffectController* GetSchEffectController() const { return schEffectController_.get(); }
   const Cib::Cibb* GetCibb() const { return cibb_.get(); }
   const Cib::Ciba* GetCiba() const { return ciba_.get(); }

@@ -1,11 +1,15 @@
 #pragma once
 
-// The cut-scene visual of a character: the cut data set it loads by name
-// and the cut motions lent to it. Its list reading and motions are not built
-// yet: a load keeps the name and succeeds, as a data set without files does.
+// The character's cut data-set loader: it reads a data set's motion list and
+// hands the data set to a new cut visual, replacing the one before. The
+// character's cut-data-ready switch is set when the visual has loaded.
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "Application/Scene/Actor/Chara/CharaCutVisual.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
 
 namespace Application::Scene {
@@ -16,33 +20,49 @@ namespace Application::Scene::Actor::Chara {
 
 class CharaActor;
 
+// Where the controller finds files and makes the visuals' resource events.
+class CharaCutVisualServices {
+ public:
+  virtual ~CharaCutVisualServices() = default;
+  virtual bool ResolvePath(const std::string& base, const char* extension, std::string& out) = 0;
+  // The whole data file at a resolved path below the data root.
+  virtual bool ReadDataFile(const std::string& path, std::vector<std::uint8_t>& out) = 0;
+  virtual std::unique_ptr<CharaVisualHost> CreateHost(std::int32_t slotCount) = 0;
+};
+
 class CharaCutVisualCtrl {
  public:
-  CharaCutVisualCtrl(CharaActor* owner, TalmereResourceContext* resources)
-      : owner_(owner), resources_(resources) {}
+  CharaCutVisualCtrl(CharaActor* owner, TalmereResourceContext* resources);
+  // Over the given services and owner (not owned), for tests and tools.
+  CharaCutVisualCtrl(CharaCutVisualServices* services, CharaCutVisualOwner* owner);
+  ~CharaCutVisualCtrl();
   CharaCutVisualCtrl(const CharaCutVisualCtrl&) = delete;
   CharaCutVisualCtrl& operator=(const CharaCutVisualCtrl&) = delete;
 
-  // False when the load failed.
-  bool Load(const char* name, const char* text) {
-    TraceCharaCall(owner_, "CutVisual.Load");
-    (void)text;
-    if (name == nullptr || *name == '\0') return false;
-    name_ = name;
-    return true;
+  // Loads data set `dataSet` with list `list`; false when no visual was made
+  // (an empty data-set name, or a name that is not a single plain path
+  // component).
+  bool LoadCutDataSet(const char* dataSet, const char* list);
+  bool Load(const char* name, const char* text) { return LoadCutDataSet(name, text); }
+  // The character leaves its cut: the data set's name is forgotten; the
+  // visual and its files stay until the next load or the controller goes.
+  void Reset();
+  // The current data set's name; null without a cut visual or after Reset.
+  const char* GetName() const {
+    return visual_ != nullptr && !detached_ ? visual_->GetDataSet().dataSet.c_str() : nullptr;
   }
-  void Reset() {
-    TraceCharaCall(owner_, "CutVisual.Reset");
-    name_.clear();
-  }
-  // Null without a cut visual.
-  const char* GetName() const { return name_.empty() ? nullptr : name_.c_str(); }
+  CharaCutVisual* GetCutVisual() const { return visual_.get(); }
   TalmereResourceContext* GetResourceContext() const { return resources_; }
 
  private:
-  CharaActor* owner_;
-  TalmereResourceContext* resources_;
-  std::string name_;
+  CharaActor* actor_ = nullptr;
+  TalmereResourceContext* resources_ = nullptr;
+  std::unique_ptr<CharaCutVisualServices> ownedServices_;
+  std::unique_ptr<CharaCutVisualOwner> ownedOwner_;
+  CharaCutVisualServices* services_;
+  CharaCutVisualOwner* owner_;
+  std::unique_ptr<CharaCutVisual> visual_;
+  bool detached_ = false;
 };
 
 }  // namespace Application::Scene::Actor::Chara

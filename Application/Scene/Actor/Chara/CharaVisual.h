@@ -1,15 +1,22 @@
 #pragma once
 
-// The model visual of a character: it works out the files of an appearance,
-// loads them in phases and reports the end of phase 3 to the character. Its
-// paths, sheets and equipment rules are not built yet: it requests no file,
-// so every phase completes at once, as a phase without files does, and the
-// character is told its visual is ready inside SetAppearance.
+// The model visual of a character: it works out every file of an
+// appearance (skeletons, face, hair, equipment and accessory models,
+// textures, sound and action data), requests the ones that exist in five
+// phases, waits for the three data sheets that choose texture numbers and
+// colours, has the model dressed and tells the character when phase 3 is
+// done. Phases: 0 common data and rows, 1 models and textures, 2 action data,
+// 3 dressing, 4 an action set changed later.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "Application/Scene/Actor/Chara/AppearanceRecord.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
+#include "Application/Scene/Actor/Chara/CharaVisualHost.h"
 
 namespace Application::Scene {
 class TalmereResourceContext;
@@ -19,27 +26,74 @@ namespace Application::Scene::Actor::Chara {
 
 class CharaActor;
 
-class CharaVisual {
+class CharaVisual : public CharaVisualPhaseListener {
  public:
   // Visual kinds: 0 player race, 1 monster, 2 weapon, 3 background object.
   enum VisualKind : std::int32_t { kPlayer = 0, kMonster = 1, kWeapon = 2, kObject = 3 };
 
-  CharaVisual(CharaActor* owner, TalmereResourceContext* resources) : owner_(owner), resources_(resources) {}
+  static constexpr std::int32_t kSlotCount = 55;
+  static constexpr std::int32_t kSheetCount = 3;
+  static constexpr std::int32_t kSheetEquip = 0;
+  static constexpr std::int32_t kSheetTexPath = 1;
+  static constexpr std::int32_t kSheetWeapon = 2;
+  static constexpr std::int32_t kEquipRows = 11;
+  static constexpr std::int32_t kTexPathRows = 6;
+  static constexpr std::int32_t kWeaponRows = 1;
+  static constexpr std::uint8_t kAllMask = 15;
+  static constexpr std::int32_t kFirstActionSetSlot = 49;
+  static constexpr std::int32_t kNoActionSet = 7;
+  static constexpr std::int32_t kWeaponSlots = 9;
+  static constexpr std::int32_t kActionNames = 5;
+  static constexpr std::uint32_t kUnpairedGroup = 0x7FFFFFFF;
+  static constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
+
+  // Slots of the phases.
+  enum Slot : std::int32_t {
+    kSlotCommon = 0,
+    kSlotSkeleton = 1,
+    kSlotFirstModel = 2,  // face, hair, head, top, bottom, gloves, shoes, belt-pouch
+    kSlotSkeleton9999 = 10,
+    kSlotFace9999 = 11,
+    kSlotHair9999 = 12,
+    kSlotSkeleton9998 = 13,
+    kSlotFace9998 = 14,
+    kSlotFaceTexture = 15,
+    kSlotHairTexture = 16,
+    kSlotFirstEquipTexture = 17,  // head, top, bottom, gloves, shoes, belt-pouch
+    kSlotFirstAccessory = 23,
+    kSlotLibrary = 32,
+    kSlotFirstB = 33,
+    kSlotFirstC = 38,
+    kSlotFirstD = 43,
+  };
+
+  // The character's visual over the world's resources (or, without them,
+  // a visual whose files never resolve).
+  CharaVisual(CharaActor* owner, TalmereResourceContext* resources);
+  // A visual over the given host and owner (not owned), for tests and tools.
+  CharaVisual(CharaVisualHost* host, CharaVisualOwner* owner);
+  ~CharaVisual() override;
   CharaVisual(const CharaVisual&) = delete;
   CharaVisual& operator=(const CharaVisual&) = delete;
 
+  void Reset();
   void SetAppearance(const AppearanceRecord& record);
-  void SetActionNumber(std::int32_t number) { actionNumber_ = number; }
-  void ApplyActionSet() { TraceCharaCall(owner_, "Visual.ApplyActionSet"); }
+  void SetActionNumber(std::int32_t number) { actionNumber_ = static_cast<std::uint16_t>(number); }
+  // Stores the wanted action set; true when it differs from the loaded one.
+  bool RequestActionSet(std::int32_t selector);
+  void ApplyActionSet();
   void Unload();
-  bool IsLoaded() const { return loaded_; }
+  bool IsLoaded() const { return (flags_ & kFlagLoaded) != 0; }
 
   std::int32_t GetVisualKind() const { return kind_; }
   std::int32_t GetModelNumber() const { return number_; }
   // "c%03d", "m%03d" or "w%03d" of the model number for kinds 0, 1 and 2;
-  // "c000" for any other kind. `out` holds at least 8 bytes.
+  // "c000" for any other kind; written into the caller's buffer (a number
+  // of four digits needs 6 bytes).
   void GetModelCode(char* out, std::size_t size) const;
-  const char* GetActionName1() const { return ""; }
+  std::string GetModelCode() const;
+  const char* GetActionName1() const { return actionNames_[1].data(); }
+  const char* GetActionName(std::int32_t index) const;
   // For the components that decode the record.
   void SetModel(std::int32_t kind, std::int32_t number) {
     kind_ = kind;
@@ -47,14 +101,77 @@ class CharaVisual {
   }
   TalmereResourceContext* GetResourceContext() const { return resources_; }
 
+  std::uint32_t GetAppearanceValue(std::int32_t category, std::int32_t index) const;
+  void SetAppearanceValue(std::int32_t category, std::int32_t index, std::uint32_t value);
+  std::uint32_t GetAppearanceAttribute(std::int32_t attribute) const;
+  // The attributes a pack list's character paths take: value attribute i is
+  // appearance attribute i (6: the model code); text attribute 1 is the face
+  // folder ("f%03d" of the face number), 2 the hair folder ("h%03d"), others
+  // empty.
+  std::uint32_t GetValueAttribute(std::int32_t index) const { return GetAppearanceAttribute(index); }
+  std::string GetTextAttribute(std::int32_t index) const;
+  std::int32_t GetDominantEquipmentCategory();
+  std::int32_t GetShoeCategory() const { return categories_[4]; }
+  std::int32_t GetBodyCategory() const;
+  std::int32_t GetBodyClass() const;
+  std::int32_t GetModelGroupIndex() const;
+  void LoadPartCodes(std::int32_t first, std::int32_t end);
+
+  const std::string& GetRootPath() const { return rootPath_; }
+  const std::string& GetBName() const { return bName_; }
+  const std::string& GetCName() const { return cName_; }
+  const std::string& GetDName() const { return dName_; }
+  std::int32_t GetPhase() const { return phase_; }
+  std::int32_t GetLoadedActionSet() const { return SignedNibble(6); }
+  std::int32_t GetWantedActionSet() const { return SignedNibble(2); }
+  const std::array<std::uint8_t, 6>& GetEquipmentCategories() const { return categories_; }
+
+  void OnAllReady(const CharaRowSet* const* sets, std::int32_t sheetCount, std::int32_t phase) override;
+
  private:
-  CharaActor* owner_;
-  TalmereResourceContext* resources_;
-  AppearanceRecord record_;
+  static constexpr std::uint32_t kFlagLoaded = 1u << 1;
+  static constexpr std::uint32_t kFlagTextureSet = 1u << 10;
+  static constexpr std::uint32_t kFlagExtra9998 = 1u << 11;
+
+  std::int32_t SignedNibble(std::uint32_t shift) const;
+  void SetNibble(std::uint32_t shift, std::int32_t value);
+  // Requests base + extension into the slot when a file exists for it.
+  bool Request(std::int32_t slot, const std::string& base, const char* extension, std::int32_t kind);
+  void SetRow(std::int32_t sheet, std::int32_t entry, std::int64_t id);
+  const char* TextureFolder() const;
+  void StartPhase(std::int32_t phase);
+  void CompletePhase0(const CharaRowSet* const* sets);
+  void CompletePhase1(const CharaRowSet* const* sets);
+  void CompletePhase2();
+  void CompletePhase3(const CharaRowSet* const* sets);
+  void RequestModels();
+  void RequestTextures(const CharaRowSet* const* sets);
+  void RequestActionSetFiles(std::int32_t selector);
+  std::string ActionPath(const std::string& folder, const char* code, const char* name,
+                         const char* number) const;
+
+  CharaActor* actor_ = nullptr;
+  TalmereResourceContext* resources_ = nullptr;
+  std::unique_ptr<CharaVisualHost> ownedHost_;
+  std::unique_ptr<CharaVisualOwner> ownedOwner_;
+  CharaVisualHost* host_;
+  CharaVisualOwner* owner_;
+
+  std::uint32_t flags_ = 0;
+  bool dirty_ = false;
   std::int32_t kind_ = kPlayer;
   std::int32_t number_ = -1;
-  std::int32_t actionNumber_ = 0;
-  bool loaded_ = false;
+  std::array<std::uint32_t, 6> base_{};
+  std::array<std::uint32_t, 9> weapons_{};
+  std::array<std::uint32_t, 6> equipment_{};
+  std::array<std::uint32_t, 9> accessories_{};
+  std::int32_t phase_ = 0;
+  std::string rootPath_;
+  std::string bName_, cName_, dName_;
+  std::array<std::array<PartCode, kWeaponSlots>, 4> partCodes_{};
+  std::array<std::array<char, 5>, kActionNames> actionNames_{};
+  std::uint16_t actionNumber_ = 0;
+  std::array<std::uint8_t, 6> categories_{};
 };
 
 }  // namespace Application::Scene::Actor::Chara

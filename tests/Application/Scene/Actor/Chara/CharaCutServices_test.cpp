@@ -294,7 +294,8 @@ TEST(CharaCutServices, CutDataSetLoadAndBindReadiness) {
   Harness h;
   EXPECT_FALSE(Chara::IsCutBindReady(h.chara));
   EXPECT_TRUE(Chara::LoadCutDataSet(h.chara, "ev0101", "x"));
-  EXPECT_FALSE(h.chara->GetSwitch4());
+  // Without files both phases of the data set end inside the load.
+  EXPECT_TRUE(h.chara->GetSwitch4());
   EXPECT_STREQ(h.chara->GetCutVisual().GetName(), "ev0101");
   // A failed load sets switch 4 again.
   EXPECT_FALSE(Chara::LoadCutDataSet(h.chara, "", "x"));
