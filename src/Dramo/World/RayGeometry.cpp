@@ -13,11 +13,6 @@ constexpr float kLargest = 3.4028235e38f;
 constexpr float kZeroDirectionSq = 1e-6f;
 constexpr float kInsideEpsilon = 1e-6f;
 constexpr float kSweepParallel = 1e-4f;
-constexpr float kDegenerateSq = 1e-10f;
-
-float Clamp01(float t) {
-  return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-}
 
 }  // namespace
 
@@ -99,13 +94,6 @@ Vector ClosestPointOnSphere(const Vector& p, const Vector& centre, float radius)
   return p;
 }
 
-Vector ClosestPointOnSegment(const Vector& p, const Vector& a, const Vector& b) {
-  const Vector ab = Direction(Sub(b, a));
-  const float len = LengthSq3(ab);
-  if (!(len > 0.0f)) return a;
-  return Add(a, Scale(ab, Clamp01(Dot3(Sub(p, a), ab) / len)));
-}
-
 Vector ClosestPointOnTriangle(const Vector& p, const Triangle& tri) {
   // The region method: vertex, edge or face region of p.
   const Vector& a = tri.v[0];
@@ -131,39 +119,6 @@ Vector ClosestPointOnTriangle(const Vector& p, const Triangle& tri) {
   if (!(sum != 0.0f)) return Point(a);
   const float denom = 1.0f / sum;
   return Point(Add(a, Add(Scale(ab, vb * denom), Scale(ac, vc * denom))));
-}
-
-void ClosestPointsSegmentSegment(const Vector& a0, const Vector& a1, const Vector& b0, const Vector& b1,
-                                 Vector& onA, Vector& onB) {
-  const Vector d1 = Direction(Sub(a1, a0));
-  const Vector d2 = Direction(Sub(b1, b0));
-  const Vector r = Direction(Sub(a0, b0));
-  const float a = LengthSq3(d1), e = LengthSq3(d2), f = Dot3(d2, r);
-  float s = 0.0f;
-  float t = 0.0f;
-  if (a <= kDegenerateSq && e <= kDegenerateSq) {
-  } else if (a <= kDegenerateSq) {
-    t = Clamp01(f / e);
-  } else {
-    const float c = Dot3(d1, r);
-    if (e <= kDegenerateSq) {
-      s = Clamp01(-c / a);
-    } else {
-      const float b = Dot3(d1, d2);
-      const float denom = a * e - b * b;
-      s = denom > kDegenerateSq * a * e ? Clamp01((b * f - c * e) / denom) : 0.0f;
-      t = (b * s + f) / e;
-      if (t < 0.0f) {
-        t = 0.0f;
-        s = Clamp01(-c / a);
-      } else if (t > 1.0f) {
-        t = 1.0f;
-        s = Clamp01((b - c) / a);
-      }
-    }
-  }
-  onA = Point(Add(a0, Scale(d1, s)));
-  onB = Point(Add(b0, Scale(d2, t)));
 }
 
 Vector ClosestPointOnOBB(const Vector& p, const Matrix& world, const Vector& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/Dramo/Collision/RayPrimitives.h"
+#include "src/Dramo/Collision/SweepRoutines.h"
 #include "src/Dramo/Collision/VectorOps.h"
 #include "src/Math/Matrix.h"
 
@@ -26,11 +27,17 @@ bool PointInTriangleProjected(const Vector& p, const Triangle& triangle);
 // plane = (unit normal, w): n . p + w = 0 on the plane.
 Vector ProjectPointOnPlane(const Vector& p, const Vector& plane);
 Vector ClosestPointOnSphere(const Vector& p, const Vector& centre, float radius);
-Vector ClosestPointOnSegment(const Vector& p, const Vector& a, const Vector& b);
+inline Vector ClosestPointOnSegment(const Vector& p, const Vector& a, const Vector& b) {
+  return Collision::ClosestPointOnSegment(p, a, b);
+}
 Vector ClosestPointOnTriangle(const Vector& p, const Triangle& triangle);
 // The closest pair between two segments (parameters clamped to [0, 1]).
-void ClosestPointsSegmentSegment(const Vector& a0, const Vector& a1, const Vector& b0, const Vector& b1,
-                                 Vector& onA, Vector& onB);
+inline void ClosestPointsSegmentSegment(const Vector& a0, const Vector& a1, const Vector& b0, const Vector& b1,
+                                        Vector& onA, Vector& onB) {
+  const Collision::SegmentPoints points = Collision::ClosestPointsSegmentSegment(a0, a1, b0, b1);
+  onA = points.onFirst;
+  onB = points.onSecond;
+}
 // The point of the oriented box (world matrix, half extents) nearest to p.
 Vector ClosestPointOnOBB(const Vector& p, const Matrix& world, const Vector& halfExtents);
 // Sphere (c, r) moving by v against the plane: the time t of the touch.
