@@ -220,6 +220,8 @@ TalmereLayoutBlock::Poll TalmereLayoutBlock::PollBindInfo(BaseObjectResourceBind
       continue;
     }
     if (entry.resource != nullptr) continue;
+    // Another bind info built the node already; BuildBinds takes it.
+    if (record->nodeManager && record->nodeManager->GetNode() != nullptr) continue;
     std::int32_t status = 0;
     if (!loader.IsLoaded(entry.fileKey, &status, firstWorking_)) {
       return Resource::ResourceLoader::IsLoadPending(status) ? Poll::kWait : Poll::kFailed;
@@ -293,7 +295,12 @@ bool TalmereLayoutBlock::BuildBinds(BaseObjectResourceBindInfo& info, bool relea
     if (record == nullptr || !loader.IsLoaded(entry.fileKey, nullptr, false)) continue;
     if (record->building) continue;
     const MapRoot parent = ParentNodeFor(baseObject, entry.typeCode);
-    if (Resource::IMapResourceNode* existing = loader.Graph().FindChild(parent, entry.name.data(), entry.typeCode)) {
+    Resource::IMapResourceNode* existing = loader.Graph().FindChild(parent, entry.name.data(), entry.typeCode);
+    if (existing == nullptr && record->nodeManager && record->nodeManager->GetNode() != nullptr &&
+        record->nodeManager->GetTypeCode() == entry.typeCode) {
+      existing = record->nodeManager->GetNode();  // built for this file under another root
+    }
+    if (existing != nullptr) {
       loader.ReuseNode(existing);
       existing->AddRef();
       entry.resource = existing;

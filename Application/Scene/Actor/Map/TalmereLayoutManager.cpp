@@ -308,6 +308,8 @@ bool TalmereLayoutManager::UpdateBlocks(bool* budgetExceeded, std::int32_t updat
       break;
     }
   }
+  // Blocks that finished unloading after a streaming pass leave at once.
+  if (loadState_ == kStreamBlocks) blocks_.ReleaseMarkedBlocks(false);
   if (loadState_ == kStreamBlocks || loadState_ == kAllBlocksRequested) {
     if (skipNextBusyUpdate_) {
       skipNextBusyUpdate_ = false;

@@ -101,6 +101,7 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   IMapActorView& Actor() const { return *services_.actor; }
   const Resource::ResourceList& GetResourceList() const { return resources_; }
   TalmereLayoutBlockManager& Blocks() { return blocks_; }
+  const TalmereLayoutBlockManager& Blocks() const { return blocks_; }
   const LayoutBlockAABBQuadTree& BoxTree() const { return boxTree_; }
   const SeamlessBlocks& Seamless() const { return seamless_; }
   // A failure that does not stop the layout (a block's resource); each

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/Application/Scene/Actor/Map/MapFixture.h"
+
+namespace MapTest {
+namespace {
+
+using L::TalmereLayoutBlock;
+using L::TalmereLayoutManager;
+
+constexpr std::uint32_t kKey = 0x03C20000u;
+
+class StreamingTest : public MapFixture {
+ protected:
+  // An 8 x 8 grid of 64-unit blocks without resources.
+  std::unique_ptr<TalmereLayoutManager> Grid(bool divided) {
+    std::vector<Tools::MapData::DivideFolderSpec> folders;
+    for (std::int16_t z = 0; z < 8; ++z) {
+      for (std::int16_t x = 0; x < 8; ++x) {
+        folders.push_back(Folder("b" + std::to_string(x) + "_" + std::to_string(z), x * 64.0f, z * 64.0f, 64, x, z));
+      }
+    }
+    Write(kKey, Tools::MapData::WriteLayoutFile({}, TestImage(folders, divided)));
+    actor.autoBlocks = true;
+    actor.streamingMode = 4;
+    auto layout = std::make_unique<TalmereLayoutManager>(services, 1);
+    layout->StartLoad(kKey, 8192);
+    layout->SetFarDistance(64.0f);
+    return layout;
+  }
+  std::set<std::string> Loaded(const TalmereLayoutManager& layout) {
+    std::set<std::string> names;
+    for (const auto& b : layout.Blocks().List()) {
+      if (b->GetState() == TalmereLayoutBlock::kLoaded) names.insert(b->GetName());
+    }
+    return names;
+  }
+};
+
+TEST_F(StreamingTest, CameraMovingThroughTheGridLoadsNearAndUnloadsFar) {
+  auto layout = Grid(true);
+  actor.camera = {32, 5, 32};
+  Frames(*layout, 8);
+  ASSERT_EQ(layout->GetLoadState(), TalmereLayoutManager::kStreamBlocks);
+  layout->SetFarDistance(40.0f);
+  actor.radiusBias = 0;
+  Frames(*layout, 10);
+  const auto first = Loaded(*layout);
+  EXPECT_TRUE(first.count("b0_0"));
+  EXPECT_TRUE(first.count("b1_1"));
+  EXPECT_FALSE(first.count("b7_7"));
+  // The list is sorted by distance: the block under the camera first.
+  EXPECT_STREQ(layout->Blocks().List().front()->GetName(), "b0_0");
+  actor.camera = {7 * 64 + 32, 5, 7 * 64 + 32};
+  Frames(*layout, 12);
+  const auto second = Loaded(*layout);
+  EXPECT_TRUE(second.count("b7_7"));
+  EXPECT_FALSE(second.count("b0_0"));
+  EXPECT_EQ(layout->Blocks().FindByName("b0_0"), nullptr);  // released after its unload
+  EXPECT_FALSE(layout->IsBusy());
+}
+
+TEST_F(StreamingTest, AStillCameraCostsNoStreamingPass) {
+  auto layout = Grid(true);
+  actor.camera = {100, 5, 100};
+  Frames(*layout, 20);
+  const auto before = layout->Blocks().List().size();
+  std::vector<std::uint16_t> priorities;
+  for (const auto& b : layout->Blocks().List()) priorities.push_back(b->GetPriority());
+  actor.camera = {101, 5, 102};  // same quantised cell
+  Frames(*layout, 3);
+  EXPECT_EQ(layout->Blocks().List().size(), before);
+  std::vector<std::uint16_t> after;
+  for (const auto& b : layout->Blocks().List()) after.push_back(b->GetPriority());
+  EXPECT_EQ(after, priorities);
+}
+
+TEST_F(StreamingTest, UndividedLayoutFindsItsBlocksByCoordinate) {
+  auto layout = Grid(false);
+  actor.camera = {3 * 64 + 10, 5, 3 * 64 + 10};
+  Frames(*layout, 30);
+  ASSERT_EQ(layout->GetLoadState(), TalmereLayoutManager::kStreamBlocks);
+  EXPECT_EQ(layout->Seamless().CountFilled(), 49u);  // the 7 x 7 window fits inside the grid
+  const auto loaded = Loaded(*layout);
+  EXPECT_EQ(loaded.size(), 49u);
+  EXPECT_TRUE(loaded.count("b3_3"));
+  EXPECT_TRUE(loaded.count("b0_0"));
+  EXPECT_FALSE(loaded.count("b7_7"));
+  EXPECT_EQ(layout->Seamless().GetSlot(0)->GetName(), std::string("b3_3"));
+}
+
+}  // namespace
+}  // namespace MapTest
