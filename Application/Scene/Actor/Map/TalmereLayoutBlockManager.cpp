@@ -31,24 +31,38 @@ bool TalmereLayoutBlockManager::IsQueued(const DivideFolder& folder) const {
   return std::any_of(deferred_.begin(), deferred_.end(), [&](const Deferred& d) { return d.folder == &folder; });
 }
 
-void TalmereLayoutBlockManager::ProcessDeferred(bool noResourceList) {
-  if (deferred_.empty()) return;
-  // The nearest waiting folder first.
-  const auto it = std::min_element(deferred_.begin(), deferred_.end(),
-                                   [](const Deferred& a, const Deferred& b) { return a.priority < b.priority; });
-  const Deferred next = *it;
-  deferred_.erase(it);
-  if (FindByFolder(next.folder) == nullptr) CreateBlock(*next.folder, next.priority, noResourceList);
+void TalmereLayoutBlockManager::ProcessDeferred(bool noResourceList, bool oneAtATime) {
+  if (clearing_) return;
+  while (!deferred_.empty()) {
+    // The nearest waiting folder first.
+    const auto it = std::min_element(deferred_.begin(), deferred_.end(),
+                                     [](const Deferred& a, const Deferred& b) { return a.priority < b.priority; });
+    const Deferred next = *it;
+    deferred_.erase(it);
+    if (FindByFolder(next.folder) == nullptr) {
+      CreateBlock(*next.folder, next.priority, noResourceList);
+      SortByPriority();
+    }
+    if (oneAtATime) break;
+  }
+  while (!doomed_.empty()) {
+    doomed_.erase(doomed_.begin());
+    if (oneAtATime) break;
+  }
 }
 
-void TalmereLayoutBlockManager::ReleaseMarkedBlocks(bool force) {
-  std::erase_if(blocks_, [force](const std::unique_ptr<TalmereLayoutBlock>& block) {
-    if (block->IsResident()) return false;
-    if (force) return true;
-    return block->GetPriority() == TalmereLayoutBlock::kUnloadPriority &&
-           block->GetState() == TalmereLayoutBlock::kIdle && !block->IsUnloadRequested();
-  });
-  if (force) deferred_.clear();
+void TalmereLayoutBlockManager::ReleaseMarkedBlocks(bool force, bool deferDestruction) {
+  if (clearing_) return;
+  for (auto it = blocks_.begin(); it != blocks_.end();) {
+    TalmereLayoutBlock& block = **it;
+    if (block.IsResident() || (!force && !block.IsUnloadRequested())) {
+      ++it;
+      continue;
+    }
+    std::unique_ptr<TalmereLayoutBlock> taken = std::move(*it);
+    it = blocks_.erase(it);
+    if (!force && deferDestruction) doomed_.push_back(std::move(taken));
+  }
 }
 
 void TalmereLayoutBlockManager::SortByPriority() {
@@ -57,8 +71,12 @@ void TalmereLayoutBlockManager::SortByPriority() {
 }
 
 void TalmereLayoutBlockManager::Clear() {
-  blocks_.clear();
+  if (clearing_) return;
+  clearing_ = true;
+  doomed_.clear();
   deferred_.clear();
+  blocks_.clear();
+  clearing_ = false;
 }
 
 TalmereLayoutBlock* TalmereLayoutBlockManager::FindByFolder(const DivideFolder* folder) const {

@@ -23,11 +23,13 @@ class TalmereLayoutBlockManager {
   TalmereLayoutBlock* CreateBlock(const DivideFolder& folder, std::uint16_t priority, bool noResourceList);
   void QueueCreation(const DivideFolder& folder, std::uint16_t priority);
   bool IsQueued(const DivideFolder& folder) const;
-  // At most one deferred creation per call.
-  void ProcessDeferred(bool noResourceList);
-  // Destroys the non-resident blocks that were marked and have unloaded;
-  // with force every non-resident block goes at once.
-  void ReleaseMarkedBlocks(bool force);
+  // Deferred creations, then deferred destructions; one of each per call
+  // when `oneAtATime` (the map loads in the background).
+  void ProcessDeferred(bool noResourceList, bool oneAtATime);
+  // Takes the non-resident blocks with an unload request out of the list
+  // (with force every non-resident block); they are destroyed now, or one per
+  // frame through the deferred destructions when `deferDestruction`.
+  void ReleaseMarkedBlocks(bool force, bool deferDestruction);
   void SortByPriority();
   void Clear();
 
@@ -36,6 +38,7 @@ class TalmereLayoutBlockManager {
   TalmereLayoutBlock* FindByCoordinate(std::int16_t x, std::int16_t y, std::int16_t z) const;
   const std::vector<std::unique_ptr<TalmereLayoutBlock>>& List() const { return blocks_; }
   std::size_t DeferredCount() const { return deferred_.size(); }
+  std::size_t DeferredDestructionCount() const { return doomed_.size(); }
 
  private:
   struct Deferred {
@@ -45,6 +48,8 @@ class TalmereLayoutBlockManager {
   TalmereLayoutManager* owner_;
   std::vector<std::unique_ptr<TalmereLayoutBlock>> blocks_;
   std::vector<Deferred> deferred_;
+  std::vector<std::unique_ptr<TalmereLayoutBlock>> doomed_;
+  bool clearing_ = false;
   std::int32_t nextId_ = 1;
 };
 

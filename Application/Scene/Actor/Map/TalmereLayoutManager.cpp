@@ -275,7 +275,7 @@ void TalmereLayoutManager::RefreshBlocks() {
 }
 
 void TalmereLayoutManager::ResetStreaming() {
-  blocks_.ReleaseMarkedBlocks(true);
+  blocks_.ReleaseMarkedBlocks(true, false);
   seamless_.Clear();
   lastStreamingMode_ = 0;
   cameraCellSet_ = false;
@@ -290,12 +290,7 @@ bool TalmereLayoutManager::UpdateBlocks(bool* budgetExceeded, std::int32_t updat
   const std::uint32_t budget = actor.IsLongBudget() ? kLongBudget : kShortBudget;
   const std::uint32_t deadline = NowMilliseconds() + budget;
   const bool honourDeadline = !actor.IsUnlimitedLoad();
-  const bool deferred = !actor.IsLongBudget() && !actor.IsUnlimitedLoad();
-  if (deferred) {
-    blocks_.ProcessDeferred(startedFromNode_);
-  } else {
-    while (blocks_.DeferredCount() > 0) blocks_.ProcessDeferred(startedFromNode_);
-  }
+  blocks_.ProcessDeferred(startedFromNode_, IsDeferredBlockCreation());
   bool someWork = false;
   bool stopped = false;
   std::int32_t working = 0;
@@ -308,8 +303,6 @@ bool TalmereLayoutManager::UpdateBlocks(bool* budgetExceeded, std::int32_t updat
       break;
     }
   }
-  // Blocks that finished unloading after a streaming pass leave at once.
-  if (loadState_ == kStreamBlocks) blocks_.ReleaseMarkedBlocks(false);
   if (loadState_ == kStreamBlocks || loadState_ == kAllBlocksRequested) {
     if (skipNextBusyUpdate_) {
       skipNextBusyUpdate_ = false;
@@ -387,6 +380,10 @@ const char* TalmereLayoutManager::FindBlockNameOfInstance(std::int32_t kind, con
   return nullptr;
 }
 
+bool TalmereLayoutManager::IsDeferredBlockCreation() const {
+  return !Actor().IsLongBudget() && !Actor().IsUnlimitedLoad();
+}
+
 // Streaming ------------------------------------------------------------------
 
 std::uint16_t TalmereLayoutManager::DistancePriority(const MapVector& position, const BlockAABB& box) const {
@@ -420,8 +417,7 @@ void TalmereLayoutManager::RequestBlockForFolder(const DivideFolder& folder, std
     block->SetPriority(priority);
     return;
   }
-  const IMapActorView& actor = Actor();
-  if (!actor.IsLongBudget() && !actor.IsUnlimitedLoad()) {
+  if (IsDeferredBlockCreation()) {
     blocks_.QueueCreation(folder, priority);
   } else if (!blocks_.IsQueued(folder)) {
     blocks_.CreateBlock(folder, priority, startedFromNode_);
@@ -437,7 +433,7 @@ void TalmereLayoutManager::LoadBlocksAroundPoint(const MapVector& position, floa
 }
 
 void TalmereLayoutManager::CloseStreamingPass() {
-  blocks_.ReleaseMarkedBlocks(false);
+  blocks_.ReleaseMarkedBlocks(false, IsDeferredBlockCreation());
   blocks_.SortByPriority();
 }
 

@@ -135,6 +135,7 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void LoadAllDivideBlocks();
   void StreamSeamless();
   void CloseStreamingPass();
+  bool IsDeferredBlockCreation() const;
   std::array<std::int16_t, 3> GridCellOf(const MapVector& position) const;
 
   LayoutServices services_;

@@ -136,12 +136,17 @@ class FolderFileSource : public R::IMapFileSource {
   void Pump() {
     for (auto& [h, r] : requests_) {
       if (r.state != kQueued) continue;
-      std::ifstream in(FileOfKey(folder_, r.key), std::ios::binary);
-      if (!in) {
-        r.state = kFailed;
-        continue;
+      std::vector<std::uint8_t> bytes;
+      if (const auto held = memoryFiles.find(r.key); held != memoryFiles.end()) {
+        bytes = held->second;
+      } else {
+        std::ifstream in(FileOfKey(folder_, r.key), std::ios::binary);
+        if (folder_.empty() || !in) {
+          r.state = kFailed;
+          continue;
+        }
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
       }
-      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       bool ok = true;
       if (r.event != nullptr) {
         FileReader reader(bytes);
@@ -158,6 +163,8 @@ class FolderFileSource : public R::IMapFileSource {
     }
   }
   std::size_t Outstanding() const { return requests_.size(); }
+  // Files served from memory before the folder is looked at.
+  std::map<std::uint32_t, std::vector<std::uint8_t>> memoryFiles;
   int starts = 0;
   int registrations = 0;
   int releases = 0;
