@@ -95,6 +95,14 @@ class IMapLayoutContent {
   virtual void Clear() = 0;
 };
 
+// A point the map keeps loaded around (a character, a cut's focus).
+struct TrackedPoint {
+  std::uint32_t id = 0;
+  std::string layoutName;
+  MapVector position;
+  float radius = 0.0f;
+};
+
 // The map layout actor as layouts and blocks see it.
 class IMapActorView {
  public:
@@ -117,6 +125,12 @@ class IMapActorView {
   virtual float GetRadiusBias() const = 0;
   virtual const TalmereLayoutManager* GetCurrentLayout() const = 0;
   virtual std::string GetBaseLayoutName() const = 0;
+  virtual std::string GetLowLayoutName() const { return {}; }
+  // The area the camera is in (a divide-map folder of the current layout
+  // with its area entries) and the second area list; null without.
+  virtual const DivideFolder* GetCurrentArea() const { return nullptr; }
+  virtual const DivideFolder* GetSecondArea() const { return nullptr; }
+  virtual std::vector<TrackedPoint> GetTrackedPoints() const { return {}; }
 };
 
 // The scene services a layout is built with.

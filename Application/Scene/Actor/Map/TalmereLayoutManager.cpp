@@ -196,6 +196,7 @@ bool TalmereLayoutManager::Setup(const std::uint8_t* image, std::uint32_t size) 
     }
   }
   if (setup_.divided) boxTree_.Build(kind_ == Resource::kKindLow ? kLowLayoutMargin : farDistance_);
+  ResolveBlockLinks();
   return true;
 }
 
@@ -278,7 +279,8 @@ void TalmereLayoutManager::ResetStreaming() {
   blocks_.ReleaseMarkedBlocks(true, false);
   seamless_.Clear();
   lastStreamingMode_ = 0;
-  cameraCellSet_ = false;
+  lastArea_ = nullptr;
+  cameraCell_.reset();
   loadState_ = ChooseBlockMode();
   busy_ = true;
   skipNextBusyUpdate_ = true;
@@ -392,15 +394,53 @@ std::uint16_t TalmereLayoutManager::DistancePriority(const MapVector& position, 
   return static_cast<std::uint16_t>(d);
 }
 
-bool TalmereLayoutManager::UpdateTrackedCell(const MapVector& position, float radius) {
+void TalmereLayoutManager::ResolveBlockLinks() {
+  blockLinks_.clear();
+  for (const LayoutSetup::BlockLink& link : setup_.blockLinks) {
+    auto [entry, added] = blockLinks_.try_emplace(link.name);
+    if (!added || boxTree_.BoxCount() < 2) continue;  // the first link of a name wins
+    for (const std::string& name : link.folderNames) {
+      for (std::size_t i = 0; i < boxTree_.BoxCount(); ++i) {
+        if (boxTree_.GetBlockBox(i)->folder->name == name) {
+          entry->second.push_back(boxTree_.GetBlockBox(i)->folder);
+          break;
+        }
+      }
+    }
+  }
+}
+
+MapVector TalmereLayoutManager::CameraInLayout() const {
+  const MapVector camera = Actor().GetCameraPosition();
+  return {camera.x - setup_.position.x, camera.y - setup_.position.y, camera.z - setup_.position.z};
+}
+
+float TalmereLayoutManager::LoadRadius() const { return Actor().GetRadiusBias() + farDistance_; }
+
+bool TalmereLayoutManager::UpdateTrackedCell(const MapVector& position, float radius,
+                                             std::optional<Cell>& cell) const {
+  // The low three bits come from the update index, so that a change of the
+  // layout's place in the region's order forces a new pass.
   const std::int32_t low = updateIndex_ & 7;
   auto quantise = [low](float v) { return (static_cast<std::int32_t>(v) & ~7) | low; };
-  const std::array<std::int32_t, 4> cell{quantise(position.x), quantise(position.y), quantise(position.z),
-                                         static_cast<std::int32_t>(radius)};
-  if (cameraCellSet_ && cell == cameraCell_) return false;
-  cameraCell_ = cell;
-  cameraCellSet_ = true;
+  const Cell now{quantise(position.x), quantise(position.y), quantise(position.z), static_cast<std::int32_t>(radius)};
+  if (cell && *cell == now) return false;
+  cell = now;
   return true;
+}
+
+bool TalmereLayoutManager::AnyTrackedPointMoved() {
+  for (const TrackedPoint& point : Actor().GetTrackedPoints()) {
+    if (point.layoutName != name_) continue;
+    if (UpdateTrackedCell(point.position, point.radius, trackedCells_[point.id])) return true;
+  }
+  return false;
+}
+
+void TalmereLayoutManager::LoadAroundTrackedPoints() {
+  for (const TrackedPoint& point : Actor().GetTrackedPoints()) {
+    if (point.layoutName == name_) LoadBlocksAroundPoint(point.position, point.radius);
+  }
 }
 
 void TalmereLayoutManager::MarkBlocksForUnload() {
@@ -437,14 +477,92 @@ void TalmereLayoutManager::CloseStreamingPass() {
   blocks_.SortByPriority();
 }
 
-void TalmereLayoutManager::StreamAroundCamera(bool force) {
+void TalmereLayoutManager::LoadBlockLink(const AreaEntry& entry, const MapVector& position) {
+  const float radius = LoadRadius();
+  if (entry.linkName.empty()) {
+    LoadBlocksAroundPoint(position, radius);
+    return;
+  }
+  const auto link = blockLinks_.find(entry.linkName);
+  if (link == blockLinks_.end()) return;
+  for (const DivideFolder* folder : link->second) {
+    const BlockAABB box(*folder);
+    if (IsMapLayoutKind(kind_) && box.Distance(position) > radius) continue;
+    RequestBlockForFolder(*folder, DistancePriority(position, box));
+  }
+}
+
+bool TalmereLayoutManager::IsInCurrentArea() const {
   const IMapActorView& actor = Actor();
-  const MapVector camera = actor.GetCameraPosition();
-  const MapVector local{camera.x - setup_.position.x, camera.y - setup_.position.y, camera.z - setup_.position.z};
-  const float radius = actor.GetRadiusBias() + farDistance_;
-  if (!UpdateTrackedCell(local, radius) && !force) return;
+  if (kind_ == Resource::kKindLow) return name_ == actor.GetLowLayoutName();
+  if (name_ == actor.GetBaseLayoutName()) return true;
+  if (const DivideFolder* area = actor.GetCurrentArea()) {
+    for (const AreaEntry& entry : area->areas) {
+      if (entry.layoutName == name_) return true;
+    }
+  }
+  return false;
+}
+
+void TalmereLayoutManager::StreamAroundCamera(bool force) {
+  const MapVector camera = CameraInLayout();
+  const bool cameraMoved = UpdateTrackedCell(camera, LoadRadius(), cameraCell_);
+  if (!force && !cameraMoved && !AnyTrackedPointMoved()) return;
   MarkBlocksForUnload();
-  LoadBlocksAroundPoint(local, radius);
+  if (IsInCurrentArea()) LoadBlocksAroundPoint(camera, LoadRadius());
+  LoadAroundTrackedPoints();
+  CloseStreamingPass();
+  lastArea_ = nullptr;
+}
+
+void TalmereLayoutManager::StreamByArea(bool force) {
+  const IMapActorView& actor = Actor();
+  const DivideFolder* area = actor.GetCurrentArea();
+  const MapVector camera = CameraInLayout();
+  if (!force) {
+    const bool areaChanged = area != lastArea_;
+    lastArea_ = area;
+    const bool cameraMoved = UpdateTrackedCell(camera, LoadRadius(), cameraCell_);
+    if (!areaChanged && !cameraMoved && !AnyTrackedPointMoved()) return;
+  }
+  MarkBlocksForUnload();
+  if (area != nullptr) {
+    if (actor.GetCurrentLayout() == this) {
+      const BlockAABB box(*area);
+      RequestBlockForFolder(*area, DistancePriority(camera, box));
+    }
+    const std::string base = actor.GetBaseLayoutName();
+    for (const AreaEntry& entry : area->areas) {
+      const std::string& layoutName = entry.layoutName.empty() ? base : entry.layoutName;
+      if (layoutName == name_) LoadBlockLink(entry, camera);
+    }
+  }
+  LoadAroundTrackedPoints();
+  CloseStreamingPass();
+}
+
+void TalmereLayoutManager::StreamByAreaList(bool force) {
+  const IMapActorView& actor = Actor();
+  const DivideFolder* list = actor.GetSecondArea();
+  if (list == nullptr || list->areas.empty()) {
+    if (actor.GetLoadMode() == IMapActorView::kLoadModeCut) {
+      StreamAroundCamera(force);
+    } else {
+      LoadAllDivideBlocks();
+    }
+    return;
+  }
+  if (!force) {
+    const bool changed = list != lastArea_;
+    lastArea_ = list;
+    if (!changed && !AnyTrackedPointMoved()) return;
+  }
+  MarkBlocksForUnload();
+  const MapVector camera = CameraInLayout();
+  for (const AreaEntry& entry : list->areas) {
+    if (entry.layoutName.empty() || entry.layoutName == name_) LoadBlockLink(entry, camera);
+  }
+  LoadAroundTrackedPoints();
   CloseStreamingPass();
 }
 
@@ -521,13 +639,33 @@ void TalmereLayoutManager::StreamBlocks() {
   if (mode == 0) return;
   const bool changed = mode != lastStreamingMode_;
   lastStreamingMode_ = mode;
-  if (kind_ == Resource::kKindLow && mode == 5) {
-    LoadAllDivideBlocks();
+  if (kind_ == Resource::kKindLow) {
+    const DivideFolder* list = actor.GetSecondArea();
+    const bool hasList = list != nullptr && !list->areas.empty();
+    if (mode == 1 || mode == 2) {
+      if (hasList) {
+        StreamByAreaList(changed);
+      } else {
+        StreamByArea(changed);
+      }
+    } else if (mode == 5) {
+      LoadAllDivideBlocks();
+    } else {
+      StreamByAreaList(changed);
+    }
     return;
   }
-  // Area records and tracked points belong to the map actor; until it gives
-  // them, every mode streams around the camera.
-  StreamAroundCamera(changed);
+  if (mode == 2) {
+    if (name_ == actor.GetBaseLayoutName()) {
+      StreamAroundCamera(changed);
+    } else {
+      StreamByArea(changed);
+    }
+  } else if (mode == 4 || mode == 6) {
+    StreamAroundCamera(changed);
+  } else {
+    StreamByArea(changed);
+  }
 }
 
 }  // namespace Application::Scene::Actor::Map::Layout

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,17 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   std::uint16_t DistancePriority(const MapVector& position, const BlockAABB& box) const;
 
   // Streaming.
-  bool UpdateTrackedCell(const MapVector& position, float radius);
+  using Cell = std::array<std::int32_t, 4>;
+  bool UpdateTrackedCell(const MapVector& position, float radius, std::optional<Cell>& cell) const;
+  bool AnyTrackedPointMoved();
+  void LoadAroundTrackedPoints();
+  void LoadBlockLink(const AreaEntry& entry, const MapVector& position);
+  void StreamByArea(bool force);
+  void StreamByAreaList(bool force);
+  bool IsInCurrentArea() const;
+  void ResolveBlockLinks();
+  MapVector CameraInLayout() const;
+  float LoadRadius() const;
   void MarkBlocksForUnload();
   void RequestBlockForFolder(const DivideFolder& folder, std::uint16_t priority);
   void LoadBlocksAroundPoint(const MapVector& position, float radius);
@@ -157,8 +168,10 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   bool startedFromNode_ = false;
   bool containersRegistered_ = false;
   bool finalized_ = false;
-  bool cameraCellSet_ = false;
-  std::array<std::int32_t, 4> cameraCell_{};
+  std::optional<Cell> cameraCell_;
+  std::map<std::uint32_t, std::optional<Cell>> trackedCells_;
+  std::map<std::string, std::vector<const DivideFolder*>> blockLinks_;
+  const DivideFolder* lastArea_ = nullptr;
   std::int32_t lastStreamingMode_ = 0;
   SeamlessBlocks seamless_;
   LayoutSetup setup_;

@@ -214,7 +214,16 @@ class FakeActor : public L::IMapActorView {
   std::uint32_t GetFrameCounter() const override { return frame; }
   float GetRadiusBias() const override { return radiusBias; }
   const L::TalmereLayoutManager* GetCurrentLayout() const override { return nullptr; }
-  std::string GetBaseLayoutName() const override { return {}; }
+  std::string GetBaseLayoutName() const override { return baseLayoutName; }
+  std::string GetLowLayoutName() const override { return lowLayoutName; }
+  const L::DivideFolder* GetCurrentArea() const override { return currentArea; }
+  const L::DivideFolder* GetSecondArea() const override { return secondArea; }
+  std::vector<L::TrackedPoint> GetTrackedPoints() const override { return trackedPoints; }
+  std::string baseLayoutName;
+  std::string lowLayoutName;
+  const L::DivideFolder* currentArea = nullptr;
+  const L::DivideFolder* secondArea = nullptr;
+  std::vector<L::TrackedPoint> trackedPoints;
 
   Application::Scene::Actor::Map::Instance::DisableObjectManager disabled;
   std::vector<L::TalmereLayoutManager*> layouts;

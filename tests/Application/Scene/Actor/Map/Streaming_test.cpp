@@ -25,6 +25,7 @@ class StreamingTest : public MapFixture {
     Write(kKey, Tools::MapData::WriteLayoutFile({}, TestImage(folders, divided)));
     actor.autoBlocks = true;
     actor.streamingMode = 4;
+    actor.baseLayoutName = "0x03C20000";  // the layout's name without a region table
     auto layout = std::make_unique<TalmereLayoutManager>(services, 1);
     layout->StartLoad(kKey, 8192);
     layout->SetFarDistance(64.0f);
@@ -89,6 +90,70 @@ TEST_F(StreamingTest, UndividedLayoutFindsItsBlocksByCoordinate) {
   EXPECT_TRUE(loaded.count("b0_0"));
   EXPECT_FALSE(loaded.count("b7_7"));
   EXPECT_EQ(layout->Seamless().GetSlot(0)->GetName(), std::string("b3_3"));
+}
+
+TEST_F(StreamingTest, TrackedPointKeepsItsBlocksAndMovesTrigger) {
+  auto layout = Grid(true);
+  actor.camera = {32, 5, 32};
+  Frames(*layout, 8);
+  layout->SetFarDistance(10.0f);
+  actor.trackedPoints = {{1, "0x03C20000", {6 * 64 + 32, 5, 6 * 64 + 32}, 8.0f}};
+  Frames(*layout, 10);
+  auto loaded = Loaded(*layout);
+  EXPECT_TRUE(loaded.count("b0_0"));
+  EXPECT_TRUE(loaded.count("b6_6"));
+  EXPECT_FALSE(loaded.count("b3_3"));
+  actor.trackedPoints[0].position = {3 * 64 + 32, 5, 3 * 64 + 32};
+  Frames(*layout, 10);
+  loaded = Loaded(*layout);
+  EXPECT_TRUE(loaded.count("b3_3"));
+  EXPECT_FALSE(loaded.count("b6_6"));
+  actor.trackedPoints[0].layoutName = "another";  // not this layout's point
+  Frames(*layout, 2);
+  EXPECT_TRUE(Loaded(*layout).count("b3_3"));  // still camera, nothing moved for this layout
+}
+
+TEST_F(StreamingTest, AreaEntriesLoadTheirLinkedBlocks) {
+  auto layout = Grid(true);
+  actor.streamingMode = 1;  // by area
+  actor.camera = {32, 5, 32};
+  L::DivideFolder area;
+  area.name = "area";
+  area.areas = {{"", ""}};  // empty layout name: the base layout; empty link: around the camera
+  actor.currentArea = &area;
+  Frames(*layout, 8);
+  layout->SetFarDistance(10.0f);
+  actor.camera = {40, 5, 40};
+  Frames(*layout, 10);
+  EXPECT_TRUE(Loaded(*layout).count("b0_0"));
+  L::DivideFolder elsewhere;
+  elsewhere.areas = {{"other_layout", ""}};
+  actor.currentArea = &elsewhere;  // an area change re-streams without a camera move
+  Frames(*layout, 10);
+  EXPECT_TRUE(Loaded(*layout).empty());
+}
+
+TEST_F(StreamingTest, ReleaseMarkedKeepsResidentAndRequestedBlocks) {
+  auto layout = Grid(true);
+  auto& blocks = layout->Blocks();
+  L::DivideFolder resident;
+  resident.flags = L::DivideFolder::kResident;
+  L::DivideFolder plain;
+  L::DivideFolder marked;
+  blocks.CreateBlock(resident, 0, false)->StepBlock(0);
+  blocks.CreateBlock(plain, 0, false);
+  L::TalmereLayoutBlock* m = blocks.CreateBlock(marked, 0, false);
+  m->StepBlock(0);
+  m->MarkForUnload();
+  blocks.ReleaseMarkedBlocks(false, true);
+  EXPECT_EQ(blocks.List().size(), 2u);
+  EXPECT_EQ(blocks.DeferredDestructionCount(), 1u);
+  blocks.ProcessDeferred(false, true);
+  EXPECT_EQ(blocks.DeferredDestructionCount(), 0u);
+  blocks.ReleaseMarkedBlocks(true, true);
+  ASSERT_EQ(blocks.List().size(), 1u);
+  EXPECT_TRUE(blocks.List()[0]->IsResident());
+  EXPECT_EQ(blocks.FindByFolder(&plain), nullptr);
 }
 
 }  // namespace
