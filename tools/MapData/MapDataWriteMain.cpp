@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof(name), "%08X.dat", file.fileKey);
     const std::string path = std::string(argv[1]) + "/" + name;
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+    out.write(reinterpret_cast<const char*>(file.bytes.data()),
+              static_cast<std::streamsize>(file.bytes.size()));
     if (!out) {
       std::fprintf(stderr, "map_data_write: cannot write %s\n", path.c_str());
       return 1;

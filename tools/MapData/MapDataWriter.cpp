@@ -82,7 +82,8 @@ std::vector<std::uint8_t> WriteLayoutFile(const std::vector<ResourceEntrySpec>& 
     const std::size_t at = out.size();
     out.resize(at + kEntrySize, 0);
     PutText(out, at, entry.name, 16);
-    for (std::size_t i = 0; i < 3 && i < entry.type.size(); ++i) out[at + 16 + i] = static_cast<std::uint8_t>(entry.type[i]);
+    for (std::size_t i = 0; i < 3 && i < entry.type.size(); ++i)
+      out[at + 16 + i] = static_cast<std::uint8_t>(entry.type[i]);
     PutU32(out, at + 20, entry.fileKey);
   }
   PutU32(out, 32, static_cast<std::uint32_t>(out.size()));
@@ -161,7 +162,8 @@ std::vector<SampleFile> WriteSampleMaps() {
     folders[0].name = base + "_b000";
     folders[0].boxMax = {64, 64, 64};
     const std::vector<std::uint8_t> image = WriteDivideFolders(folders, offsets);
-    files.push_back({fieldKey, WriteLayoutFile({{base + "_b000", "", 0}, {"ground", "bxt", textureKey}}, image)});
+    files.push_back(
+        {fieldKey, WriteLayoutFile({{base + "_b000", "", 0}, {"ground", "bxt", textureKey}}, image)});
     files.push_back({textureKey, std::vector<std::uint8_t>(64, 0x5A)});
   }
   files.insert(files.begin(), {kRegionTableKey, WriteRegionTable(regions)});

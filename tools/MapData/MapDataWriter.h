@@ -61,7 +61,8 @@ struct DivideFolderSpec {
 // 32-bit offsets from the image start; recordOffsets receives each record's
 // offset. base is the offset the region will have inside the image.
 std::vector<std::uint8_t> WriteDivideFolders(const std::vector<DivideFolderSpec>& folders,
-                                             std::vector<std::uint32_t>& recordOffsets, std::uint32_t base = 0);
+                                             std::vector<std::uint32_t>& recordOffsets,
+                                             std::uint32_t base = 0);
 
 // The four benchmark maps: a region table and one layout file per map.
 struct SampleFile {

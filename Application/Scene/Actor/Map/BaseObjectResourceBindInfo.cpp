@@ -16,8 +16,9 @@ Resource::IMapResourceNode* BaseObjectResourceBindInfo::GetResourceNode(std::int
   return entry != nullptr ? entry->resource : nullptr;
 }
 
-std::int32_t BaseObjectResourceBindInfo::AddEntry(std::uint32_t fileKey, const std::string& path, const char* name,
-                                                  std::uint32_t typeCode, Resource::IMapResourceNode* resource) {
+std::int32_t BaseObjectResourceBindInfo::AddEntry(std::uint32_t fileKey, const std::string& path,
+                                                  const char* name, std::uint32_t typeCode,
+                                                  Resource::IMapResourceNode* resource) {
   auto entry = std::make_unique<Entry>();
   entry->fileKey = fileKey;
   entry->path = path;
@@ -34,7 +35,8 @@ std::int32_t BaseObjectResourceBindInfo::AddEntry(std::uint32_t fileKey, const s
 
 std::int32_t BaseObjectResourceBindInfo::FindEntry(const char* name, std::uint32_t typeCode) const {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i]->typeCode == typeCode && std::strncmp(entries_[i]->name.data(), name, kNameSize - 1) == 0) {
+    if (entries_[i]->typeCode == typeCode &&
+        std::strncmp(entries_[i]->name.data(), name, kNameSize - 1) == 0) {
       return static_cast<std::int32_t>(i);
     }
   }

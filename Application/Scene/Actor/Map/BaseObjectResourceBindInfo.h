@@ -42,14 +42,16 @@ class BaseObjectResourceBindInfo : public IMapBindInfo {
   bool OnReferenceRequest(const char* name, std::uint32_t typeCode);
 
   void ClearEntries() { entries_.clear(); }
-  std::int32_t AddEntry(std::uint32_t fileKey, const std::string& path, const char* name, std::uint32_t typeCode,
-                        Resource::IMapResourceNode* resource);
+  std::int32_t AddEntry(std::uint32_t fileKey, const std::string& path, const char* name,
+                        std::uint32_t typeCode, Resource::IMapResourceNode* resource);
   std::int32_t FindEntry(const char* name, std::uint32_t typeCode) const;
   void ResetEntry(std::size_t index);
 
   std::size_t EntryCount() const { return entries_.size(); }
   Entry* EntryAt(std::size_t index) { return index < entries_.size() ? entries_[index].get() : nullptr; }
-  const Entry* EntryAt(std::size_t index) const { return index < entries_.size() ? entries_[index].get() : nullptr; }
+  const Entry* EntryAt(std::size_t index) const {
+    return index < entries_.size() ? entries_[index].get() : nullptr;
+  }
   bool AllEntriesHaveNodes() const;
 
   IMapBaseObject* GetBaseObject() const { return baseObject_; }

@@ -11,7 +11,9 @@ bool InsideBox(const MapVector& p, const MapVector& min, const MapVector& max) {
   return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y && min.z <= p.z && p.z <= max.z;
 }
 
-float Axis(float v, float lo, float hi) { return v < lo ? lo - v : (v > hi ? v - hi : 0.0f); }
+float Axis(float v, float lo, float hi) {
+  return v < lo ? lo - v : (v > hi ? v - hi : 0.0f);
+}
 
 }  // namespace
 
@@ -22,7 +24,8 @@ float DistanceToBox(const MapVector& p, const MapVector& min, const MapVector& m
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-bool BoxesOverlap(const MapVector& aMin, const MapVector& aMax, const MapVector& bMin, const MapVector& bMax) {
+bool BoxesOverlap(const MapVector& aMin, const MapVector& aMax, const MapVector& bMin,
+                  const MapVector& bMax) {
   return !(aMax.x < bMin.x || bMax.x < aMin.x || aMax.y < bMin.y || bMax.y < aMin.y || aMax.z < bMin.z ||
            bMax.z < aMin.z);
 }
@@ -85,10 +88,13 @@ BlockAABBQuadTree::BlockAABBQuadTree(const MapVector& min, const MapVector& max,
 void BlockAABBQuadTree::Split() {
   const float cx = (min_.x + max_.x) * 0.5f;
   const float cz = (min_.z + max_.z) * 0.5f;
-  const MapVector mins[4] = {{min_.x, min_.y, min_.z}, {cx, min_.y, min_.z}, {min_.x, min_.y, cz}, {cx, min_.y, cz}};
-  const MapVector maxs[4] = {{cx, max_.y, cz}, {max_.x, max_.y, cz}, {cx, max_.y, max_.z}, {max_.x, max_.y, max_.z}};
+  const MapVector mins[4] = {
+      {min_.x, min_.y, min_.z}, {cx, min_.y, min_.z}, {min_.x, min_.y, cz}, {cx, min_.y, cz}};
+  const MapVector maxs[4] = {
+      {cx, max_.y, cz}, {max_.x, max_.y, cz}, {cx, max_.y, max_.z}, {max_.x, max_.y, max_.z}};
   std::vector<std::unique_ptr<BlockAABBQuadTree>> children;
-  for (int i = 0; i < 4; ++i) children.push_back(std::make_unique<BlockAABBQuadTree>(mins[i], maxs[i], depth_ + 1));
+  for (int i = 0; i < 4; ++i)
+    children.push_back(std::make_unique<BlockAABBQuadTree>(mins[i], maxs[i], depth_ + 1));
   children_ = std::move(children);
 }
 
@@ -142,7 +148,8 @@ const BlockAABB* BlockAABBQuadTree::FindBest(const MapVector& p, std::int32_t mi
 void BlockAABBQuadTree::Gather(const MapVector& min, const MapVector& max, bool includeExcluded,
                                std::vector<const BlockAABB*>& out) const {
   for (const BlockAABB* box : own_) {
-    if (BoxesOverlap(box->min, box->max, min, max) && (includeExcluded || !box->exclusion1)) out.push_back(box);
+    if (BoxesOverlap(box->min, box->max, min, max) && (includeExcluded || !box->exclusion1))
+      out.push_back(box);
   }
   for (const auto& child : children_) {
     if (BoxesOverlap(child->min_, child->max_, min, max)) child->Gather(min, max, includeExcluded, out);
@@ -213,7 +220,8 @@ void LayoutBlockAABBQuadTree::FindNearestBlock(const MapVector& p, BestBlockReco
   if (b == nullptr) return;
   const float d = b->Distance(p);
   const MapVector c{(b->min.x + b->max.x) * 0.5f, (b->min.y + b->max.y) * 0.5f, (b->min.z + b->max.z) * 0.5f};
-  const float g = std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
+  const float g =
+      std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
   if (best.box != nullptr && best.distance < d) return;
   if (best.distance == d) {
     const std::int32_t bestPriority = best.box != nullptr ? best.box->priority : -1;

@@ -97,8 +97,8 @@ class LayoutBlockAABBQuadTree {
   void AddBlock(const DivideFolder& folder);
   void Build(float margin);
   const BlockAABB* FindBlock(const MapVector& p, bool includeExcluded) const;
-  void FindNearestBlock(const MapVector& p, BestBlockRecord& best, const void* layout, std::int32_t layoutKind,
-                        bool includeExcluded) const;
+  void FindNearestBlock(const MapVector& p, BestBlockRecord& best, const void* layout,
+                        std::int32_t layoutKind, bool includeExcluded) const;
   void GatherWithin(const MapVector& min, const MapVector& max, const MapVector& p, float maxDistance,
                     bool includeExcluded, std::vector<const BlockAABB*>& out) const;
   void Gather(const MapVector& min, const MapVector& max, bool includeExcluded,

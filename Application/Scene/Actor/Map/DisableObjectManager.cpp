@@ -22,7 +22,8 @@ bool DisableObjectManager::Remove(List& list, const DisableObject& entry) {
   return true;
 }
 
-bool DisableObjectManager::IsModelAllowed(const std::string& layout, std::int32_t type, const std::string& id) const {
+bool DisableObjectManager::IsModelAllowed(const std::string& layout, std::int32_t type,
+                                          const std::string& id) const {
   return !Contains(models_, DisableObject(layout, type, id));
 }
 
@@ -43,11 +44,14 @@ bool DisableObjectManager::DisableModel(const std::string& layout, std::int32_t 
   return Append(models_, DisableObject(layout, type, id));
 }
 
-bool DisableObjectManager::DisableBaseObject(const std::string& layout, std::int32_t type, const std::string& id) {
+bool DisableObjectManager::DisableBaseObject(const std::string& layout, std::int32_t type,
+                                             const std::string& id) {
   return Append(objects_, DisableObject(layout, type, id));
 }
 
-bool DisableObjectManager::DisableKind(std::int32_t type) { return Append(kinds_, DisableObject({}, type, {})); }
+bool DisableObjectManager::DisableKind(std::int32_t type) {
+  return Append(kinds_, DisableObject({}, type, {}));
+}
 
 bool DisableObjectManager::AddLayout(const std::string& layout) {
   return Append(layouts_, DisableObject(layout, 0, {}));
@@ -57,11 +61,14 @@ bool DisableObjectManager::EnableModel(const std::string& layout, std::int32_t t
   return Remove(models_, DisableObject(layout, type, id));
 }
 
-bool DisableObjectManager::EnableBaseObject(const std::string& layout, std::int32_t type, const std::string& id) {
+bool DisableObjectManager::EnableBaseObject(const std::string& layout, std::int32_t type,
+                                            const std::string& id) {
   return Remove(objects_, DisableObject(layout, type, id));
 }
 
-bool DisableObjectManager::EnableKind(std::int32_t type) { return Remove(kinds_, DisableObject({}, type, {})); }
+bool DisableObjectManager::EnableKind(std::int32_t type) {
+  return Remove(kinds_, DisableObject({}, type, {}));
+}
 
 bool DisableObjectManager::RemoveLayout(const std::string& layout) {
   return Remove(layouts_, DisableObject(layout, 0, {}));

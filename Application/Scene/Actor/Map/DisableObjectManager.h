@@ -28,7 +28,8 @@ class DisableObjectManager {
  public:
   // Rows of the kind mask: bit i stands for kKindMaskTypes[i].
   static constexpr std::int32_t kKindMaskTypes[] = {1, 2, 15, 6, 7, 8, 9, 11, 13};
-  static constexpr const char* kKindMaskNames[] = {"plt", "obj", "vfx", "se", "tim", "tbox", "cbox", "attr", "senv"};
+  static constexpr const char* kKindMaskNames[] = {"plt",  "obj",  "vfx",  "se",  "tim",
+                                                   "tbox", "cbox", "attr", "senv"};
 
   virtual ~DisableObjectManager() { ClearAll(); }
 

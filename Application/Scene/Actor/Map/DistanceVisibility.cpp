@@ -57,7 +57,8 @@ bool IsBeyondDistance(const DistanceQuery& q, DistanceLimit which) {
   return distance > limit;
 }
 
-bool ShouldHideByKind(std::int32_t kind, const DistanceQuery& query, bool bgPartsHide, bool effectOutOfRange) {
+bool ShouldHideByKind(std::int32_t kind, const DistanceQuery& query, bool bgPartsHide,
+                      bool effectOutOfRange) {
   switch (kind) {
     case 1:
       return IsBeyondDistance(query, DistanceLimit::kFar);

@@ -33,8 +33,8 @@ struct DistanceQuery {
   float farDistance = 128.0f;
   float nearLoadDistance = 64.0f;
   float radiusBias = 0.0f;
-  MapVector camera;            // in layout space
-  MapVector folderMin;         // the block's folder box
+  MapVector camera;     // in layout space
+  MapVector folderMin;  // the block's folder box
   MapVector folderMax;
   MapVector instancePosition;  // world position (undivided layouts)
 };

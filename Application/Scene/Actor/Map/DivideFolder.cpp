@@ -11,7 +11,9 @@ using L = DivideFolderLayout;
 class CheckedView {
  public:
   CheckedView(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Has(std::size_t offset, std::size_t length) const { return offset <= size_ && length <= size_ - offset; }
+  bool Has(std::size_t offset, std::size_t length) const {
+    return offset <= size_ && length <= size_ - offset;
+  }
   std::uint32_t U32(std::size_t offset) const {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | data_[offset + static_cast<std::size_t>(i)];
@@ -43,7 +45,8 @@ class CheckedView {
 
 }  // namespace
 
-std::optional<DivideFolder> ReadDivideFolder(const std::uint8_t* image, std::size_t size, std::size_t offset) {
+std::optional<DivideFolder> ReadDivideFolder(const std::uint8_t* image, std::size_t size,
+                                             std::size_t offset) {
   if (image == nullptr) return std::nullopt;
   const CheckedView view(image, size);
   if (!view.Has(offset, L::kSize)) return std::nullopt;

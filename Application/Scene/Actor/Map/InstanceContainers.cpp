@@ -11,7 +11,9 @@ std::int32_t TypeOf(const IMapInstance* instance) {
   return base != nullptr ? base->GetKind() : 0;
 }
 
-bool SameName(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+bool SameName(const char* a, const char* b) {
+  return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
+}
 
 void PutU32(std::uint8_t* at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));

@@ -10,9 +10,9 @@ namespace Application::Scene::Actor::Map::Resource {
 
 inline constexpr std::uint32_t kRegionTableFileKey = 0x03C00000u;
 
-inline constexpr char kRegionMagic[] = "RegionResourceData";       // 18 bytes
-inline constexpr char kLayoutMagic[] = "MapLayoutResourceData";    // 21 bytes
-inline constexpr char kDataVersion[] = "1.1.0";                    // 5 bytes
+inline constexpr char kRegionMagic[] = "RegionResourceData";     // 18 bytes
+inline constexpr char kLayoutMagic[] = "MapLayoutResourceData";  // 21 bytes
+inline constexpr char kDataVersion[] = "1.1.0";                  // 5 bytes
 inline constexpr std::size_t kRegionMagicSize = sizeof(kRegionMagic) - 1;
 inline constexpr std::size_t kLayoutMagicSize = sizeof(kLayoutMagic) - 1;
 inline constexpr std::size_t kVersionSize = sizeof(kDataVersion) - 1;

@@ -25,7 +25,7 @@ std::int32_t LayoutKindOfName(const char* name) {
     const char* text;
     std::int32_t kind;
   };
-  static constexpr Pattern kPatterns[] = {{"_low", kKindLow},    {"_fld", kKindField},  {"_twn", kKindTown},
+  static constexpr Pattern kPatterns[] = {{"_low", kKindLow},     {"_fld", kKindField},  {"_twn", kKindTown},
                                           {"_dun", kKindDungeon}, {"_ind", kKindIndoor}, {"_lin", kKindLine},
                                           {"_air", kKindAir}};
   for (const Pattern& pattern : kPatterns) {

@@ -24,8 +24,12 @@ inline constexpr std::int32_t kKindLine = 16385;
 inline constexpr std::int32_t kKindAll = 16386;
 
 std::int32_t LayoutKindOfName(const char* name);
-inline bool IsLowKind(std::int32_t kind) { return kind == kKindLow; }
-inline bool IsWeatherKind(std::int32_t kind) { return kind == kKindWeather || kind == kKindSky; }
+inline bool IsLowKind(std::int32_t kind) {
+  return kind == kKindLow;
+}
+inline bool IsWeatherKind(std::int32_t kind) {
+  return kind == kKindWeather || kind == kKindSky;
+}
 
 class LayoutInfo {
  public:

@@ -13,7 +13,8 @@ std::string FileKeyText(std::uint32_t fileKey) {
   return text;
 }
 
-RegionInfoListener::RegionInfoListener(ResourceLoader& loader, IMapLoadLog* log) : loader_(loader), log_(log) {}
+RegionInfoListener::RegionInfoListener(ResourceLoader& loader, IMapLoadLog* log)
+    : loader_(loader), log_(log) {}
 
 void RegionInfoListener::Fail(const std::string& reason) {
   state_ = State::kFailed;
@@ -57,7 +58,7 @@ const RegionInfo* RegionInfoListener::FindRegion(std::uint32_t regionId) const {
 }
 
 const std::string* RegionInfoListener::LayoutNameOfFileKeyAnyRegion(std::uint32_t fileKey,
-                                                                     std::uint32_t regionId) const {
+                                                                    std::uint32_t regionId) const {
   if (const RegionInfo* region = FindRegion(regionId)) {
     if (const std::string* name = region->LayoutNameOfFileKey(fileKey)) return name;
   }

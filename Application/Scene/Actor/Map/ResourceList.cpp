@@ -31,7 +31,9 @@ std::size_t ReserveForKind(std::int32_t kind) {
 
 }  // namespace
 
-ResourceList::ResourceList() { CopyName(current_, kDefaultBlockName); }
+ResourceList::ResourceList() {
+  CopyName(current_, kDefaultBlockName);
+}
 
 void ResourceList::Reset() {
   entries_.clear();

@@ -8,7 +8,8 @@ constexpr std::uint32_t kRefCountMask = 0x3FFFFFFFu;
 
 }  // namespace
 
-ResourceLoader::ResourceLoader(IMapFileSource& files, IMapResourceGraph& graph) : files_(files), graph_(graph) {}
+ResourceLoader::ResourceLoader(IMapFileSource& files, IMapResourceGraph& graph)
+    : files_(files), graph_(graph) {}
 
 ResourceLoader::~ResourceLoader() {
   for (auto& [key, record] : requests_) {
@@ -25,7 +26,8 @@ void ResourceLoader::Start(ResourceLoaderInterface& record, std::uint32_t fileKe
 std::int32_t ResourceLoader::Request(std::uint32_t fileKey, const MapRoot* parent, bool ownRead) {
   if (auto it = requests_.find(fileKey); it != requests_.end()) return ++it->second->useCount;
   auto record = std::make_unique<ResourceLoaderInterface>();
-  if (parent != nullptr) record->nodeManager = std::make_unique<ResourceNodeManager>(ownRead, *parent, &graph_);
+  if (parent != nullptr)
+    record->nodeManager = std::make_unique<ResourceNodeManager>(ownRead, *parent, &graph_);
   if (requests_.size() <= kMaxUnpolledStarts) Start(*record, fileKey);
   requests_.emplace(fileKey, std::move(record));
   return 0;

@@ -117,6 +117,8 @@ void ResourceNodeManager::RecordBuiltNode(IMapResourceNode* node, const char* na
   ownsReference_ = ownsReference;
 }
 
-std::uint8_t ResourceNodeManager::DeletionClass() const { return DeletionClassOf(typeCode_); }
+std::uint8_t ResourceNodeManager::DeletionClass() const {
+  return DeletionClassOf(typeCode_);
+}
 
 }  // namespace Application::Scene::Actor::Map::Resource

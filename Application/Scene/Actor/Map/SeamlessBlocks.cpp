@@ -37,7 +37,8 @@ void SeamlessBlocks::SetSlot(std::size_t index, TalmereLayoutBlock* block, std::
 }
 
 std::size_t SeamlessBlocks::CountFilled() const {
-  return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](auto* b) { return b != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(slots_.begin(), slots_.end(), [](auto* b) { return b != nullptr; }));
 }
 
 void SeamlessBlocks::Clear() {

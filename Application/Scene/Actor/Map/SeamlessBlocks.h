@@ -35,7 +35,9 @@ class SeamlessBlocks {
     second = secondWidth_;
   }
   bool WidthsChanged();
-  TalmereLayoutBlock* GetSlot(std::size_t index) const { return index < kSlotCount ? slots_[index] : nullptr; }
+  TalmereLayoutBlock* GetSlot(std::size_t index) const {
+    return index < kSlotCount ? slots_[index] : nullptr;
+  }
   void SetSlot(std::size_t index, TalmereLayoutBlock* block, std::int32_t ring);
   std::size_t CountFilled() const;
   void Clear();

@@ -24,9 +24,12 @@ bool HoldsExtraReference(const IMapBaseObject* baseObject) {
 
 }  // namespace
 
-TalmereLayoutBlock::~TalmereLayoutBlock() { ReleaseContents(); }
+TalmereLayoutBlock::~TalmereLayoutBlock() {
+  ReleaseContents();
+}
 
-void TalmereLayoutBlock::InitBlock(TalmereLayoutManager* layout, const DivideFolder* folder, bool noResourceList) {
+void TalmereLayoutBlock::InitBlock(TalmereLayoutManager* layout, const DivideFolder* folder,
+                                   bool noResourceList) {
   layout_ = layout;
   folder_ = folder;
   noResourceList_ = noResourceList;
@@ -81,7 +84,8 @@ bool TalmereLayoutBlock::StartBlock() {
   std::vector<IMapBaseObject*> found;
   layout_->Content().BlockContents(*folder_, found, instances_);
   for (IMapBaseObject* baseObject : found) {
-    if (baseObject != nullptr && std::find(baseObjects_.begin(), baseObjects_.end(), baseObject) == baseObjects_.end()) {
+    if (baseObject != nullptr &&
+        std::find(baseObjects_.begin(), baseObjects_.end(), baseObject) == baseObjects_.end()) {
       baseObjects_.push_back(baseObject);
     }
   }
@@ -131,7 +135,8 @@ bool TalmereLayoutBlock::CollectBinds(bool releasing) {
   return true;
 }
 
-Resource::MapRoot TalmereLayoutBlock::ParentNodeFor(const IMapBaseObject* baseObject, std::uint32_t typeCode) const {
+Resource::MapRoot TalmereLayoutBlock::ParentNodeFor(const IMapBaseObject* baseObject,
+                                                    std::uint32_t typeCode) const {
   if (typeCode == Resource::kTypeTexture) return MapRoot::kBgTexture;
   if (typeCode == Resource::kTypePhysics) return MapRoot::kBgPhysics;
   if (typeCode == Resource::kTypeMiga) return MapRoot::kBgMiga;
@@ -194,7 +199,8 @@ bool TalmereLayoutBlock::AddReferencedTexture(BaseObjectResourceBindInfo& info, 
   }
   if (info.FindEntry(name, Resource::kTypeTexture) >= 0) return false;
   Resource::ResourceLoader& loader = layout_->Loader();
-  if (Resource::IMapResourceNode* node = loader.Graph().FindChild(MapRoot::kBgTexture, name, Resource::kTypeTexture)) {
+  if (Resource::IMapResourceNode* node =
+          loader.Graph().FindChild(MapRoot::kBgTexture, name, Resource::kTypeTexture)) {
     loader.ReuseNode(node);
     node->AddRef();
     ++boundCount_;
@@ -269,14 +275,16 @@ bool TalmereLayoutBlock::LoadResourcesStep(std::uint32_t deadline) {
     }
     if (DeadlinePassed(deadline)) return true;
   }
-  const bool allBuilt = std::all_of(binds_.begin(), binds_.end(), [](const auto& b) { return b->AllEntriesHaveNodes(); });
+  const bool allBuilt =
+      std::all_of(binds_.begin(), binds_.end(), [](const auto& b) { return b->AllEntriesHaveNodes(); });
   if (allBuilt) state_ = kBind;
   return true;
 }
 
 void TalmereLayoutBlock::CompleteEntry(BaseObjectResourceBindInfo::Entry& entry, bool releasing) {
   Resource::ResourceLoader& loader = layout_->Loader();
-  if (Resource::ResourceLoaderInterface* record = loader.Find(entry.fileKey); record != nullptr && record->busy) {
+  if (Resource::ResourceLoaderInterface* record = loader.Find(entry.fileKey);
+      record != nullptr && record->busy) {
     record->FinishRequest();
   }
   ++boundCount_;
@@ -295,7 +303,8 @@ bool TalmereLayoutBlock::BuildBinds(BaseObjectResourceBindInfo& info, bool relea
     if (record == nullptr || !loader.IsLoaded(entry.fileKey, nullptr, false)) continue;
     if (record->building) continue;
     const MapRoot parent = ParentNodeFor(baseObject, entry.typeCode);
-    Resource::IMapResourceNode* existing = loader.Graph().FindChild(parent, entry.name.data(), entry.typeCode);
+    Resource::IMapResourceNode* existing =
+        loader.Graph().FindChild(parent, entry.name.data(), entry.typeCode);
     if (existing == nullptr && record->nodeManager && record->nodeManager->GetNode() != nullptr &&
         record->nodeManager->GetTypeCode() == entry.typeCode) {
       existing = record->nodeManager->GetNode();  // built for this file under another root
@@ -333,7 +342,8 @@ bool TalmereLayoutBlock::BindStep(std::uint32_t deadline) {
   for (auto& info : binds_) {
     if (info->bound) continue;
     IMapBaseObject* baseObject = info->GetBaseObject();
-    if (!baseObject->AreResourcesReady()) baseObject->ResolveResources(*info, HoldsExtraReference(baseObject));
+    if (!baseObject->AreResourcesReady())
+      baseObject->ResolveResources(*info, HoldsExtraReference(baseObject));
     info->bound = true;
     if (DeadlinePassed(deadline)) return true;
   }
@@ -359,8 +369,8 @@ void TalmereLayoutBlock::UpdateBlockVisibility() {
   const bool forced = actor.IsUnlimitedLoad() || actor.GetLoadMode() == IMapActorView::kLoadModeCut ||
                       cameraMode == 1 || cameraMode == 3;
   if (!forced) {
-    const std::uint32_t turn = (actor.GetFrameCounter() + static_cast<std::uint32_t>(layout_->GetLayoutId())) %
-                               kVisibilityTurns;
+    const std::uint32_t turn =
+        (actor.GetFrameCounter() + static_cast<std::uint32_t>(layout_->GetLayoutId())) % kVisibilityTurns;
     if (turn != static_cast<std::uint32_t>(blockId_) % kVisibilityTurns) return;
   }
   for (IMapInstance* instance : instances_) instance->UpdateVisibility();

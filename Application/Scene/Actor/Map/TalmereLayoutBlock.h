@@ -71,8 +71,8 @@ class TalmereLayoutBlock : public Instance::InstanceMapContainer {
   bool StartBlock();
   bool CollectBinds(bool releasing);
   // True: another request is building the file, try again next frame.
-  bool AddResourceBind(IMapBaseObject* baseObject, const char* name, std::uint32_t typeCode, std::uint32_t fileKey,
-                       bool releasing);
+  bool AddResourceBind(IMapBaseObject* baseObject, const char* name, std::uint32_t typeCode,
+                       std::uint32_t fileKey, bool releasing);
   BaseObjectResourceBindInfo* BindInfoOf(IMapBaseObject* baseObject);
   bool LoadResourcesStep(std::uint32_t deadline);
   enum class Poll { kReady, kWait, kFailed };

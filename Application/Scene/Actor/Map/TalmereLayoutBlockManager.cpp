@@ -4,7 +4,9 @@
 
 namespace Application::Scene::Actor::Map::Layout {
 
-TalmereLayoutBlockManager::~TalmereLayoutBlockManager() { Clear(); }
+TalmereLayoutBlockManager::~TalmereLayoutBlockManager() {
+  Clear();
+}
 
 TalmereLayoutBlock* TalmereLayoutBlockManager::CreateBlock(const DivideFolder& folder, std::uint16_t priority,
                                                            bool noResourceList) {
@@ -28,15 +30,17 @@ void TalmereLayoutBlockManager::QueueCreation(const DivideFolder& folder, std::u
 }
 
 bool TalmereLayoutBlockManager::IsQueued(const DivideFolder& folder) const {
-  return std::any_of(deferred_.begin(), deferred_.end(), [&](const Deferred& d) { return d.folder == &folder; });
+  return std::any_of(deferred_.begin(), deferred_.end(),
+                     [&](const Deferred& d) { return d.folder == &folder; });
 }
 
 void TalmereLayoutBlockManager::ProcessDeferred(bool noResourceList, bool oneAtATime) {
   if (clearing_) return;
   while (!deferred_.empty()) {
     // The nearest waiting folder first.
-    const auto it = std::min_element(deferred_.begin(), deferred_.end(),
-                                     [](const Deferred& a, const Deferred& b) { return a.priority < b.priority; });
+    const auto it =
+        std::min_element(deferred_.begin(), deferred_.end(),
+                         [](const Deferred& a, const Deferred& b) { return a.priority < b.priority; });
     const Deferred next = *it;
     deferred_.erase(it);
     if (FindByFolder(next.folder) == nullptr) {

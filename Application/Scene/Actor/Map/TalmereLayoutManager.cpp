@@ -21,7 +21,9 @@ constexpr std::uint16_t kMaxPriority = 960;
 TalmereLayoutManager::TalmereLayoutManager(const LayoutServices& services, std::int32_t layoutId)
     : services_(services), layoutId_(layoutId), blocks_(this) {}
 
-TalmereLayoutManager::~TalmereLayoutManager() { Finalize(); }
+TalmereLayoutManager::~TalmereLayoutManager() {
+  Finalize();
+}
 
 void TalmereLayoutManager::ReportOnce(const std::string& message) {
   if (std::find(reported_.begin(), reported_.end(), message) != reported_.end()) return;
@@ -99,8 +101,9 @@ void TalmereLayoutManager::ReleaseLoadRequest() {
 }
 
 void TalmereLayoutManager::CheckDisableList() {
-  name_ = services_.nameOfKey != nullptr ? services_.nameOfKey(fileKey_, services_.nameUser)
-                                         : (fileKey_ == 0 ? std::string("null") : Resource::FileKeyText(fileKey_));
+  name_ = services_.nameOfKey != nullptr
+              ? services_.nameOfKey(fileKey_, services_.nameUser)
+              : (fileKey_ == 0 ? std::string("null") : Resource::FileKeyText(fileKey_));
   IMapActorView& actor = Actor();
   const Instance::DisableObjectManager* disabled = actor.GetDisableObjects();
   if (actor.GetLoadMode() == IMapActorView::kLoadModeCut && kind_ != 0 && kind_ != 1 && disabled != nullptr &&
@@ -132,15 +135,16 @@ void TalmereLayoutManager::WaitForFile() {
   const Resource::MapBuffer& image = record->nodeManager->GetImageBuffer();
   image_ = image.data.get();
   imageSize_ = image.size;
-  const Resource::ParseResult parsed = Resource::ParseResourceData(resources_, kind_, main.data.get(), main.size);
+  const Resource::ParseResult parsed =
+      Resource::ParseResourceData(resources_, kind_, main.data.get(), main.size);
   if (parsed == Resource::ParseResult::kTooSmall || parsed == Resource::ParseResult::kBadMagic ||
       parsed == Resource::ParseResult::kSizeBeyondBuffer) {
     FailLoad(kFailed, Resource::ParseResultText(parsed));
     return;
   }
   if (parsed != Resource::ParseResult::kOk) {
-    ReportOnce("layout " + name_ + " (file " + Resource::FileKeyText(fileKey_) + "): " +
-               Resource::ParseResultText(parsed));
+    ReportOnce("layout " + name_ + " (file " + Resource::FileKeyText(fileKey_) +
+               "): " + Resource::ParseResultText(parsed));
   }
   record->nodeManager->FreeMainBuffer();
   loadState_ = kBuildResourceNode;
@@ -148,8 +152,8 @@ void TalmereLayoutManager::WaitForFile() {
 
 void TalmereLayoutManager::BuildResourceNode() {
   Resource::ResourceLoader& loader = Loader();
-  Resource::IMapResourceNode* node = loader.Graph().BuildFromMemory(Resource::MapRoot::kBgCommon, name_.c_str(),
-                                                                    Resource::kTypeLayout, image_, imageSize_);
+  Resource::IMapResourceNode* node = loader.Graph().BuildFromMemory(
+      Resource::MapRoot::kBgCommon, name_.c_str(), Resource::kTypeLayout, image_, imageSize_);
   if (node == nullptr) {
     FailLoad(kFailed, "the layout image does not make a layout node");
     return;
@@ -349,7 +353,8 @@ bool TalmereLayoutManager::CompareLoadOrder(const TalmereLayoutManager* a, const
   return ka < kb;
 }
 
-void TalmereLayoutManager::FindBlockAt(const MapVector& position, BestBlockRecord& best, bool includeExcluded) const {
+void TalmereLayoutManager::FindBlockAt(const MapVector& position, BestBlockRecord& best,
+                                       bool includeExcluded) const {
   if (setup_.divided) {
     const MapVector local{position.x - setup_.position.x, position.y - setup_.position.y,
                           position.z - setup_.position.z};
@@ -415,7 +420,9 @@ MapVector TalmereLayoutManager::CameraInLayout() const {
   return {camera.x - setup_.position.x, camera.y - setup_.position.y, camera.z - setup_.position.z};
 }
 
-float TalmereLayoutManager::LoadRadius() const { return Actor().GetRadiusBias() + farDistance_; }
+float TalmereLayoutManager::LoadRadius() const {
+  return Actor().GetRadiusBias() + farDistance_;
+}
 
 bool TalmereLayoutManager::UpdateTrackedCell(const MapVector& position, float radius,
                                              std::optional<Cell>& cell) const {
@@ -423,7 +430,8 @@ bool TalmereLayoutManager::UpdateTrackedCell(const MapVector& position, float ra
   // layout's place in the region's order forces a new pass.
   const std::int32_t low = updateIndex_ & 7;
   auto quantise = [low](float v) { return (static_cast<std::int32_t>(v) & ~7) | low; };
-  const Cell now{quantise(position.x), quantise(position.y), quantise(position.z), static_cast<std::int32_t>(radius)};
+  const Cell now{quantise(position.x), quantise(position.y), quantise(position.z),
+                 static_cast<std::int32_t>(radius)};
   if (cell && *cell == now) return false;
   cell = now;
   return true;
@@ -568,7 +576,8 @@ void TalmereLayoutManager::StreamByAreaList(bool force) {
 
 void TalmereLayoutManager::LoadAllDivideBlocks() {
   const MapVector camera = Actor().GetCameraPosition();
-  const MapVector local{camera.x - setup_.position.x, camera.y - setup_.position.y, camera.z - setup_.position.z};
+  const MapVector local{camera.x - setup_.position.x, camera.y - setup_.position.y,
+                        camera.z - setup_.position.z};
   bool allPresent = true;
   for (std::size_t i = 0; i < boxTree_.BoxCount() && allPresent; ++i) {
     allPresent = blocks_.FindByFolder(boxTree_.GetBlockBox(i)->folder) != nullptr;
@@ -595,7 +604,8 @@ std::array<std::int16_t, 3> TalmereLayoutManager::GridCellOf(const MapVector& po
 
 void TalmereLayoutManager::StreamSeamless() {
   const MapVector camera = Actor().GetCameraPosition();
-  const MapVector local{camera.x - setup_.position.x, camera.y - setup_.position.y, camera.z - setup_.position.z};
+  const MapVector local{camera.x - setup_.position.x, camera.y - setup_.position.y,
+                        camera.z - setup_.position.z};
   const std::array<std::int16_t, 3> cell = GridCellOf(local);
   if (cell != seamless_.focus) {
     seamless_.focus = cell;

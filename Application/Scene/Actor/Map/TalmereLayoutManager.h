@@ -108,7 +108,9 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   // A failure that does not stop the layout (a block's resource); each
   // message is reported once.
   void ReportOnce(const std::string& message);
-  std::uint32_t NowMilliseconds() const { return services_.ticks != nullptr ? services_.ticks->NowMilliseconds() : 0; }
+  std::uint32_t NowMilliseconds() const {
+    return services_.ticks != nullptr ? services_.ticks->NowMilliseconds() : 0;
+  }
 
  private:
   void CheckDisableList();

@@ -46,7 +46,8 @@ bool TalmereRegionManager::AllReady() const {
 }
 
 bool TalmereRegionManager::AnyBusy() const {
-  return std::any_of(layouts_.begin(), layouts_.end(), [](const TalmereLayoutManager* l) { return l->IsBusy(); });
+  return std::any_of(layouts_.begin(), layouts_.end(),
+                     [](const TalmereLayoutManager* l) { return l->IsBusy(); });
 }
 
 std::vector<const LayoutLoadResult*> TalmereRegionManager::Failures() const {

@@ -4,6 +4,7 @@
 #include <random>
 #include <set>
 
+#include "Application/Scene/Actor/Map/BaseObjectResourceBindInfo.h"
 #include "Application/Scene/Actor/Map/BlockAABBQuadTree.h"
 #include "Application/Scene/Actor/Map/DisableObjectManager.h"
 #include "Application/Scene/Actor/Map/InstanceContainers.h"
@@ -83,7 +84,8 @@ TEST(BlockQuadTree, SplitsAtTheSeventeenthBoxExceptAtDepthFive) {
 }
 
 TEST(BlockQuadTree, TiesExclusionAndNearestFallback) {
-  std::vector<DivideFolder> folders{Box(0, 0, 10, 10), Box(5, 5, 10, 10), Box(100, 0, 10, 10, 0, DivideFolder::kExclusion2),
+  std::vector<DivideFolder> folders{Box(0, 0, 10, 10), Box(5, 5, 10, 10),
+                                    Box(100, 0, 10, 10, 0, DivideFolder::kExclusion2),
                                     Box(200, 0, 10, 10, 0, DivideFolder::kExclusion1)};
   LayoutBlockAABBQuadTree tree;
   for (const auto& f : folders) tree.AddBlock(f);
@@ -95,7 +97,7 @@ TEST(BlockQuadTree, TiesExclusionAndNearestFallback) {
   // Exclusion flag 1 hides it from both; the nearest other box is too far.
   EXPECT_EQ(tree.FindBlock({205, 5, 5}, false), nullptr);
   EXPECT_EQ(tree.FindBlock({30, 5, 5}, false)->folder, &folders[1]);  // within the margin
-  EXPECT_EQ(tree.FindBlock({80, 5, 300}, false), nullptr);              // beyond it
+  EXPECT_EQ(tree.FindBlock({80, 5, 300}, false), nullptr);            // beyond it
   L::BestBlockRecord best;
   tree.FindNearestBlock({7, 5, 7}, best, &tree, 8192, false);
   EXPECT_EQ(best.box->folder, &folders[0]);
@@ -112,8 +114,8 @@ TEST(BlockQuadTree, OrientedBoxTestsInItsOwnSpace) {
   obb.scale = {10, 10, 10};
   f.orientedBox = obb;
   const BlockAABB box(f);
-  EXPECT_TRUE(box.Contains({0, 0, 13}));    // inside the rotated square
-  EXPECT_FALSE(box.Contains({9, 0, 9}));    // a corner of the unrotated one
+  EXPECT_TRUE(box.Contains({0, 0, 13}));  // inside the rotated square
+  EXPECT_FALSE(box.Contains({9, 0, 9}));  // a corner of the unrotated one
   EXPECT_NEAR(box.Distance({0, 0, 0}), 0.0f, 1e-6f);
 }
 
@@ -153,10 +155,8 @@ TEST(DisableObjects, KindMaskAndLists) {
     std::uint32_t mask;
     std::vector<std::int32_t> disabled;
   };
-  const Case cases[] = {{0x1FF, {}},
-                        {0, {1, 2, 15, 6, 7, 8, 9, 11, 13}},
-                        {0x1FE, {1}},
-                        {0x004, {1, 2, 6, 7, 8, 9, 11, 13}}};
+  const Case cases[] = {
+      {0x1FF, {}}, {0, {1, 2, 15, 6, 7, 8, 9, 11, 13}}, {0x1FE, {1}}, {0x004, {1, 2, 6, 7, 8, 9, 11, 13}}};
   for (const Case& c : cases) {
     M manager;
     manager.SetKindMask(c.mask);
@@ -234,15 +234,46 @@ TEST(DivideFolderRecord, WrittenFoldersReadBackAndDamagedOnesAreRefused) {
     std::size_t at;
     std::uint32_t value;
   };
-  const Case cases[] = {{"name offset", 8, 0xFFFFFF00u},   {"word count", 84, 0x40000000u},
-                        {"word list", 80, 0xFFFFFFF0u},    {"area count", 92, 0x10000000u},
+  const Case cases[] = {{"name offset", 8, 0xFFFFFF00u},
+                        {"word count", 84, 0x40000000u},
+                        {"word list", 80, 0xFFFFFFF0u},
+                        {"area count", 92, 0x10000000u},
                         {"oriented box", 100, 0xFFFFFFC0u}};
   for (const Case& c : cases) {
     auto damaged = image;
-    for (int i = 0; i < 4; ++i) damaged[c.at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      damaged[c.at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.value >> (8 * i));
     EXPECT_FALSE(L::ReadDivideFolder(damaged.data(), damaged.size(), 0)) << c.what;
   }
   EXPECT_FALSE(L::ReadDivideFolder(image.data(), 100, 0));
+}
+
+}  // namespace
+}  // namespace MapTest
+
+namespace MapTest {
+namespace {
+
+TEST(BindInfo, EntriesNamesAndOrder) {
+  FakeBaseObject effect(15, "fx", {});
+  FakeBaseObject model(2, "model", {});
+  L::BaseObjectResourceBindInfo fx(nullptr, &effect);
+  EXPECT_EQ(fx.AddEntry(1, {}, "first", 5, nullptr), 0);
+  EXPECT_EQ(fx.AddEntry(2, {}, "second", 5, nullptr), 0);  // effect entries go to the front
+  EXPECT_STREQ(fx.EntryAt(0)->name.data(), "second");
+  EXPECT_STREQ(fx.EntryAt(1)->name.data(), "first");
+  L::BaseObjectResourceBindInfo info(nullptr, &model);
+  EXPECT_EQ(info.AddEntry(1, {}, "a_texture_name_longer_than_15", R::kTypeTexture, nullptr), 0);
+  EXPECT_EQ(info.AddEntry(2, {}, "b", R::kTypeTexture, nullptr), 1);
+  EXPECT_STREQ(info.EntryAt(0)->name.data(), "a_texture_name_");
+  EXPECT_EQ(info.FindEntry("a_texture_name_other", R::kTypeTexture), 0);  // first 15 characters
+  EXPECT_EQ(info.FindEntry("b", R::kTypeLayout), -1);
+  EXPECT_EQ(info.IsReady(), 2);
+  EXPECT_TRUE(info.IsReloadRequested());
+  EXPECT_EQ(info.GetResourceNode(7), nullptr);
+  EXPECT_FALSE(info.OnReferenceRequest("tex", R::kTypeTexture));  // no block: nothing taken
+  info.ResetEntry(0);
+  EXPECT_STREQ(info.EntryAt(0)->name.data(), "");
 }
 
 }  // namespace

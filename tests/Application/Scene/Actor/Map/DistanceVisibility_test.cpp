@@ -87,9 +87,12 @@ TEST(DistanceVisibility, BeyondDistanceRules) {
       {"undivided far inside", q(142.9f, false), L::DistanceLimit::kFar, false},
       {"undivided far beyond", q(143.1f, false), L::DistanceLimit::kFar, true},
       {"undivided near beyond", q(79.1f, false), L::DistanceLimit::kNear, true},
-      {"low layout never", with(q(5000, true), [](auto& d) { d.layoutKind = 4096; }), L::DistanceLimit::kFar, false},
-      {"one block never", with(q(5000, true), [](auto& d) { d.blockCount = 1; }), L::DistanceLimit::kFar, false},
-      {"resident never", with(q(5000, true), [](auto& d) { d.inBlock = false; }), L::DistanceLimit::kFar, false},
+      {"low layout never", with(q(5000, true), [](auto& d) { d.layoutKind = 4096; }), L::DistanceLimit::kFar,
+       false},
+      {"one block never", with(q(5000, true), [](auto& d) { d.blockCount = 1; }), L::DistanceLimit::kFar,
+       false},
+      {"resident never", with(q(5000, true), [](auto& d) { d.inBlock = false; }), L::DistanceLimit::kFar,
+       false},
   };
   for (const Case& c : cases) EXPECT_EQ(L::IsBeyondDistance(c.in, c.limit), c.beyond) << c.what;
   const L::DistanceQuery far = q(500, true);

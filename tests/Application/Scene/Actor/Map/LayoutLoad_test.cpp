@@ -23,7 +23,8 @@ class LayoutLoadTest : public MapFixture {
     Write(0x10, std::vector<std::uint8_t>(32, 1));
     Write(0x11, std::vector<std::uint8_t>(32, 2));
     rock = std::make_unique<FakeBaseObject>(
-        2, "rock_obj", std::vector<FakeBaseObject::Res>{{"rock", R::TypeCode("bmd")}, {"wall", R::kTypeTexture}});
+        2, "rock_obj",
+        std::vector<FakeBaseObject::Res>{{"rock", R::TypeCode("bmd")}, {"wall", R::kTypeTexture}});
     content.blockInstances["blk_a"].push_back(std::make_unique<FakeInstance>(rock.get(), "rock_1"));
   }
   std::unique_ptr<TalmereLayoutManager> Start(std::int32_t kind = 8192) {
@@ -189,9 +190,10 @@ TEST_F(LayoutLoadTest, TextureSharedByTwoBindInfosGoesWithTheLast) {
   WriteTwoBlockLayout();
   FakeBaseObject second(1, "plate", {{"wall", R::kTypeTexture}});
   FakeBaseObject wind(19, "wind", {{"gust", R::TypeCode("bmd")}});
-  Write(kLayoutKey, Tools::MapData::WriteLayoutFile(
-                        {{"blk_a", "", 0}, {"wall", "bxt", 0x10}, {"rock", "bmd", 0x11}, {"gust", "bmd", 0x12}},
-                        TestImage({Folder("blk_a", 0, 0, 64), Folder("blk_b", 64, 0, 64)}, false)));
+  Write(kLayoutKey,
+        Tools::MapData::WriteLayoutFile(
+            {{"blk_a", "", 0}, {"wall", "bxt", 0x10}, {"rock", "bmd", 0x11}, {"gust", "bmd", 0x12}},
+            TestImage({Folder("blk_a", 0, 0, 64), Folder("blk_b", 64, 0, 64)}, false)));
   Write(0x12, std::vector<std::uint8_t>(8, 4));
   content.blockInstances["blk_a"].push_back(std::make_unique<FakeInstance>(&second, "plate_1"));
   content.blockInstances["blk_a"].push_back(std::make_unique<FakeInstance>(&wind, "wind_1"));
@@ -202,7 +204,7 @@ TEST_F(LayoutLoadTest, TextureSharedByTwoBindInfosGoesWithTheLast) {
   FakeNode* wall = graph.Find("wall");
   FakeNode* gust = graph.Find("gust");
   ASSERT_NE(wall, nullptr);
-  EXPECT_EQ(wall->refs, 2);      // one per bind info
+  EXPECT_EQ(wall->refs, 2);  // one per bind info
   ASSERT_NE(gust, nullptr);
   EXPECT_EQ(gust->refs, 2);  // the bind and the wind's extra reference
   EXPECT_TRUE(wind.extraFlag);
@@ -226,7 +228,8 @@ TEST_F(LayoutLoadTest, BudgetStopsTheWalkAfterWorkPastTheDeadline) {
   layout->UpdateBlocks(&exceeded, 0);
   EXPECT_TRUE(exceeded);
   std::int32_t started = 0;
-  for (const auto& block : layout->Blocks().List()) started += block->GetState() != TalmereLayoutBlock::kStart;
+  for (const auto& block : layout->Blocks().List())
+    started += block->GetState() != TalmereLayoutBlock::kStart;
   EXPECT_EQ(started, 1);  // the first working block always gets its step
   actor.unlimited = true;
   layout->UpdateBlocks(&exceeded, 0);

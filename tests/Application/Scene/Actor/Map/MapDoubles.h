@@ -128,7 +128,9 @@ class FolderFileSource : public R::IMapFileSource {
     requests_[h].state = R::kFileStateReady;
   }
   const std::uint8_t* GetData(Handle h) const override { return requests_.at(h).data.data(); }
-  std::uint32_t GetSize(Handle h) const override { return static_cast<std::uint32_t>(requests_.at(h).data.size()); }
+  std::uint32_t GetSize(Handle h) const override {
+    return static_cast<std::uint32_t>(requests_.at(h).data.size());
+  }
   void Release(Handle h, bool) override {
     ++releases;
     requests_.erase(h);
@@ -153,7 +155,8 @@ class FolderFileSource : public R::IMapFileSource {
         bool handled = false;
         ok = r.event->OnRead(reader, &handled);
         if (ok && !handled) {
-          std::uint8_t* to = bytes.empty() ? nullptr : r.event->AllocateMainBuffer(static_cast<std::uint32_t>(bytes.size()));
+          std::uint8_t* to =
+              bytes.empty() ? nullptr : r.event->AllocateMainBuffer(static_cast<std::uint32_t>(bytes.size()));
           if (to != nullptr) std::memcpy(to, bytes.data(), bytes.size());
         }
       } else {
@@ -200,7 +203,9 @@ class Log : public R::IMapLoadLog {
 class FakeActor : public L::IMapActorView {
  public:
   std::int32_t GetLoadMode() const override { return loadMode; }
-  Application::Scene::Actor::Map::Instance::DisableObjectManager* GetDisableObjects() override { return &disabled; }
+  Application::Scene::Actor::Map::Instance::DisableObjectManager* GetDisableObjects() override {
+    return &disabled;
+  }
   bool IsMapReady() const override { return mapReady; }
   void AddLayout(L::TalmereLayoutManager* l) override { layouts.push_back(l); }
   void RemoveLayout(L::TalmereLayoutManager* l) override { std::erase(layouts, l); }
@@ -250,8 +255,12 @@ class FakeBaseObject : public L::IMapBaseObject {
   std::int32_t GetKind() const override { return kind; }
   const char* GetName() const override { return name.c_str(); }
   std::int32_t GetResourceCount() const override { return static_cast<std::int32_t>(resources.size()); }
-  const char* GetResourceId(std::int32_t i) const override { return resources[static_cast<std::size_t>(i)].id.c_str(); }
-  std::uint32_t GetResourceType(std::int32_t i) const override { return resources[static_cast<std::size_t>(i)].type; }
+  const char* GetResourceId(std::int32_t i) const override {
+    return resources[static_cast<std::size_t>(i)].id.c_str();
+  }
+  std::uint32_t GetResourceType(std::int32_t i) const override {
+    return resources[static_cast<std::size_t>(i)].type;
+  }
   bool AreResourcesReady() const override { return false; }
   void ResolveResources(const L::IMapBindInfo& info, bool extra) override {
     ++resolves;

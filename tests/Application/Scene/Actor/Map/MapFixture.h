@@ -13,14 +13,16 @@
 
 namespace MapTest {
 
-inline std::vector<std::uint8_t> TestImage(const std::vector<Tools::MapData::DivideFolderSpec>& folders, bool divided) {
+inline std::vector<std::uint8_t> TestImage(const std::vector<Tools::MapData::DivideFolderSpec>& folders,
+                                           bool divided) {
   const auto base = static_cast<std::uint32_t>(12 + 4 * folders.size());
   std::vector<std::uint32_t> offsets;
   const std::vector<std::uint8_t> region = Tools::MapData::WriteDivideFolders(folders, offsets, base);
   std::vector<std::uint8_t> image(base, 0);
   std::memcpy(image.data(), "FOLD", 4);
   auto put = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
   };
   put(4, divided ? 1 : 0);
   put(8, static_cast<std::uint32_t>(folders.size()));
@@ -49,7 +51,9 @@ class MapFixture : public ::testing::Test {
     services.ticks = &ticks;
     services.log = &log;
   }
-  void Write(std::uint32_t key, const std::vector<std::uint8_t>& bytes) { WriteFile(FileOfKey(folder.Path(), key), bytes); }
+  void Write(std::uint32_t key, const std::vector<std::uint8_t>& bytes) {
+    WriteFile(FileOfKey(folder.Path(), key), bytes);
+  }
   // Steps load state and blocks like the map actor's frame, pumping the file thread.
   void Frames(L::TalmereLayoutManager& layout, int count) {
     for (int i = 0; i < count; ++i) {

@@ -17,9 +17,9 @@ TEST(LayoutKindOfName, FirstMatchInTestOrderDecides) {
       {"wtr_man0_low", 0},     // the prefix wins
       {"sky_man0_fld", 1},     //
       {"man0_low_fld", 4096},  // "_low" before "_fld"
-      {"man0_fld", 8192},      {"man0_twn", 8193}, {"man0_dun", 8194}, {"man0_ind", 8195},
+      {"man0_fld", 8192},      {"man0_twn", 8193},  {"man0_dun", 8194}, {"man0_ind", 8195},
       {"man0_air_lin", 16385},  // "_lin" before "_air"
-      {"man0_air", 16384},     {"man0l000", 12288}, {"xsky_a", 12288}, {"", 12288},
+      {"man0_air", 16384},     {"man0l000", 12288}, {"xsky_a", 12288},  {"", 12288},
   };
   for (const Case& c : cases) EXPECT_EQ(LayoutKindOfName(c.name), c.kind) << c.name;
 }
@@ -115,7 +115,8 @@ TEST_F(RegionListenerTest, MissingOrBrokenTableFailsWithTheFileNamed) {
   };
   auto bad = Tools::MapData::WriteRegionTable(TwoRegions());
   bad[32] ^= 1;
-  const Case cases[] = {{"missing", false, {}}, {"size word", true, bad}, {"foreign", true, std::vector<std::uint8_t>(80, 7)}};
+  const Case cases[] = {
+      {"missing", false, {}}, {"size word", true, bad}, {"foreign", true, std::vector<std::uint8_t>(80, 7)}};
   for (const Case& c : cases) {
     std::filesystem::remove(FileOfKey(folder.Path(), R::kRegionTableFileKey));
     if (c.write) Write(R::kRegionTableFileKey, c.bytes);

@@ -50,7 +50,8 @@ FakeNode* BuildFor(R::ResourceLoader& loader, FakeGraph& graph, std::uint32_t ke
                    std::uint32_t type, bool ownsReference) {
   auto* record = loader.Find(key);
   const std::uint8_t byte = 1;
-  auto* node = static_cast<FakeNode*>(graph.BuildFromMemory(record->nodeManager->GetParent(), name, type, &byte, 1));
+  auto* node =
+      static_cast<FakeNode*>(graph.BuildFromMemory(record->nodeManager->GetParent(), name, type, &byte, 1));
   record->RecordBuiltNode(node, name, type, ownsReference);
   return node;
 }
@@ -81,9 +82,9 @@ TEST_F(ResourceLoaderTest, FlushLevelsDeleteWhatTheyName) {
 TEST_F(ResourceLoaderTest, EffectResourcesGoInClassOrder) {
   const R::MapRoot effect = R::MapRoot::kBgEffect;
   // Type codes by class: vtex 5, vmdl 4, vanm 3, veff 2, leaf 1, vins 0, other 6.
-  const std::pair<const char*, std::uint32_t> kinds[] = {{"tex", 0x76746578u}, {"other", 0x11u}, {"mdl", 0x766D646Cu},
-                                                          {"anm", 0x76616E6Du}, {"eff", 0x76656666u},
-                                                          {"leaf", 0x6C656166u}, {"ins", 0x76696E73u}};
+  const std::pair<const char*, std::uint32_t> kinds[] = {
+      {"tex", 0x76746578u}, {"other", 0x11u},      {"mdl", 0x766D646Cu}, {"anm", 0x76616E6Du},
+      {"eff", 0x76656666u}, {"leaf", 0x6C656166u}, {"ins", 0x76696E73u}};
   std::uint32_t key = 1;
   for (const auto& [name, type] : kinds) {
     loader.Request(key, &effect, false);
@@ -97,7 +98,8 @@ TEST_F(ResourceLoaderTest, EffectResourcesGoInClassOrder) {
 }
 
 std::vector<std::uint8_t> LayoutFile(std::size_t imageSize) {
-  return Tools::MapData::WriteLayoutFile({{"blk", "", 0}, {"tex", "bxt", 9}}, std::vector<std::uint8_t>(imageSize, 3));
+  return Tools::MapData::WriteLayoutFile({{"blk", "", 0}, {"tex", "bxt", 9}},
+                                         std::vector<std::uint8_t>(imageSize, 3));
 }
 
 TEST(SplitLayoutRead, DamagedFilesTable) {
@@ -142,9 +144,14 @@ TEST(SplitLayoutRead, DamagedFilesTable) {
 }
 
 TEST(ResourceListParse, EntriesAndBlocks) {
-  const auto file = Tools::MapData::WriteLayoutFile(
-      {{"early", "bxt", 4}, {"blk_a", "", 0}, {"t1", "bxt", 5}, {"m1", "bmd", 6}, {"blk_b", "", 0}, {"blk_a", "", 0}, {"t2", "bxt", 7}},
-      {});
+  const auto file = Tools::MapData::WriteLayoutFile({{"early", "bxt", 4},
+                                                     {"blk_a", "", 0},
+                                                     {"t1", "bxt", 5},
+                                                     {"m1", "bmd", 6},
+                                                     {"blk_b", "", 0},
+                                                     {"blk_a", "", 0},
+                                                     {"t2", "bxt", 7}},
+                                                    {});
   R::ResourceList list;
   ASSERT_EQ(R::ParseResourceData(list, 8192, file.data(), file.size()), R::ParseResult::kOk);
   EXPECT_EQ(list.EntryAt(0).blockIndex, -1);  // before any header

@@ -19,7 +19,8 @@ class StreamingTest : public MapFixture {
     std::vector<Tools::MapData::DivideFolderSpec> folders;
     for (std::int16_t z = 0; z < 8; ++z) {
       for (std::int16_t x = 0; x < 8; ++x) {
-        folders.push_back(Folder("b" + std::to_string(x) + "_" + std::to_string(z), x * 64.0f, z * 64.0f, 64, x, z));
+        folders.push_back(
+            Folder("b" + std::to_string(x) + "_" + std::to_string(z), x * 64.0f, z * 64.0f, 64, x, z));
       }
     }
     Write(kKey, Tools::MapData::WriteLayoutFile({}, TestImage(folders, divided)));
