@@ -144,27 +144,39 @@ std::vector<std::uint8_t> WriteDivideFolders(const std::vector<DivideFolderSpec>
 }
 
 std::vector<SampleFile> WriteSampleMaps() {
-  static const char* const kMaps[] = {"man0l000", "man0l010", "man0l020", "man0l030"};
+  struct SampleMap {
+    const char* name;
+    std::uint32_t regionId;
+    std::vector<std::pair<const char*, std::uint32_t>> layouts;  // name suffix, kind
+    std::uint32_t weather;
+  };
+  const SampleMap maps[] = {{"man0l000", 1000, {{"_fld", 8192}}, 1},
+                            {"man0l010", 1010, {{"_twn", 8193}}, 1},
+                            {"man0l020", 1020, {{"_fld", 8192}, {"_low", 4096}}, 2},
+                            {"man0l030", 1030, {{"_ind", 8195}}, 1}};
   std::vector<SampleFile> files;
   std::vector<RegionSpec> regions;
   std::uint32_t key = 0x03C10000u;
-  for (std::uint32_t m = 0; m < 4; ++m) {
-    RegionSpec region{m + 1, 0, 0, kMaps[m], {}};
-    const std::string base = kMaps[m];
-    const std::uint32_t fieldKey = key++;
-    const std::uint32_t textureKey = key++;
-    region.layouts.push_back({m * 10 + 1, 8192, fieldKey, 0, base + "_fld"});
-    region.layouts.push_back({1, 0, key++, 0, "wtr_" + base});
-    region.layouts.push_back({m * 10 + 2, 1, key++, 0, "sky_" + base});
+  std::uint32_t layoutId = 1;
+  for (const SampleMap& map : maps) {
+    RegionSpec region{map.regionId, 0, 0, map.name, {}};
+    const std::string base = map.name;
+    for (const auto& [suffix, kind] : map.layouts) {
+      const std::uint32_t layoutKey = key++;
+      const std::uint32_t textureKey = key++;
+      region.layouts.push_back({layoutId++, kind, layoutKey, 0, base + suffix});
+      std::vector<std::uint32_t> offsets;
+      std::vector<DivideFolderSpec> folders(1);
+      folders[0].name = base + suffix + "_b000";
+      folders[0].boxMax = {64, 64, 64};
+      const std::vector<std::uint8_t> image = WriteDivideFolders(folders, offsets);
+      files.push_back(
+          {layoutKey, WriteLayoutFile({{folders[0].name, "", 0}, {"ground", "bxt", textureKey}}, image)});
+      files.push_back({textureKey, std::vector<std::uint8_t>(64, 0x5A)});
+    }
+    region.layouts.push_back({map.weather, 0, key++, 0, "wtr_" + base + (map.weather == 2 ? "_n" : "_d")});
+    region.layouts.push_back({layoutId++, 1, key++, 0, "sky_" + base});
     regions.push_back(region);
-    std::vector<std::uint32_t> offsets;
-    std::vector<DivideFolderSpec> folders(1);
-    folders[0].name = base + "_b000";
-    folders[0].boxMax = {64, 64, 64};
-    const std::vector<std::uint8_t> image = WriteDivideFolders(folders, offsets);
-    files.push_back(
-        {fieldKey, WriteLayoutFile({{base + "_b000", "", 0}, {"ground", "bxt", textureKey}}, image)});
-    files.push_back({textureKey, std::vector<std::uint8_t>(64, 0x5A)});
   }
   files.insert(files.begin(), {kRegionTableKey, WriteRegionTable(regions)});
   return files;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,15 @@ class TalmereLayoutWorld {
   const std::string& AddMaterialReference(const std::string& name, std::int32_t slot);
   void ReleaseMaterialReference(const std::string& name, std::int32_t slot);
   bool HasMaterialEntry(const std::string& name) const { return materials_.count(name) != 0; }
+  // A copy of the text that stays valid as long as the world.
+  const std::string& InternName(const std::string& text) { return *names_.insert(text).first; }
 
  private:
   LayoutServices services_;
   std::unique_ptr<Resource::ResourceLoader> loader_;
   std::vector<TalmereLayoutManager*> layouts_;
   std::map<std::string, std::array<std::int32_t, 2>> materials_;
+  std::set<std::string> names_;
   std::int32_t nextLayoutId_ = 1;
   bool closing_ = false;
 };

@@ -283,6 +283,27 @@ TEST_F(LayoutLoadTest, WorldDestroyKeepsOthersAndMaterialEntriesGo) {
   world.AddMaterialReference("mat", 1);
   world.ReleaseMaterialReference("mat", 1);
   EXPECT_FALSE(world.HasMaterialEntry("mat"));
+  const std::string& interned = world.InternName("name");
+  EXPECT_EQ(&world.InternName(std::string("na") + "me"), &interned);
+}
+
+TEST(SampleMaps, RegionTableNamesEveryWrittenLayoutFile) {
+  const auto files = Tools::MapData::WriteSampleMaps();
+  R::RegionTable table;
+  ASSERT_EQ(R::ParseRegionTable(files[0].bytes.data(), files[0].bytes.size(), table),
+            R::RegionTableResult::kOk);
+  ASSERT_EQ(table.size(), 4u);
+  for (const std::uint32_t id : {1000u, 1010u, 1020u, 1030u}) {
+    std::vector<const R::LayoutInfo*> layouts;
+    table.at(id)->CollectLayouts(layouts, R::kKindAll);
+    for (const R::LayoutInfo* info : layouts) {
+      EXPECT_EQ(R::LayoutKindOfName(info->name.c_str()), static_cast<std::int32_t>(info->kind)) << info->name;
+      if (R::IsWeatherKind(static_cast<std::int32_t>(info->kind))) continue;
+      const bool written =
+          std::any_of(files.begin(), files.end(), [&](const auto& f) { return f.fileKey == info->fileKey; });
+      EXPECT_TRUE(written) << info->name;
+    }
+  }
 }
 
 TEST(LoadOrder, CurrentLayoutFirstThenRank) {
