@@ -168,10 +168,10 @@ void BM_FileSourceDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_FileSourceDirect);
 
-std::vector<MapVector> RandomPoints(std::size_t count, float extent) {
+std::vector<L::MapVector> RandomPoints(std::size_t count, float extent) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> d(0, extent);
-  std::vector<MapVector> points(count);
+  std::vector<L::MapVector> points(count);
   for (auto& p : points) p = {d(random), 25.0f, d(random)};
   return points;
 }
@@ -197,7 +197,7 @@ void BM_FindNearestBlock(benchmark::State& state) {
   tree.Build(64.0f);
   const auto points = RandomPoints(100000, kBoxSide * kBoxSize);
   for (auto _ : state) {
-    for (const MapVector& p : points) {
+    for (const L::MapVector& p : points) {
       L::BestBlockRecord best;
       tree.FindNearestBlock(p, best, &tree, 8192, false);
       benchmark::DoNotOptimize(best.box);
@@ -220,7 +220,7 @@ void BM_BoostRtreeNearest(benchmark::State& state) {
   const bgi::rtree<Value, bgi::quadratic<16>> rtree(values);
   const auto points = RandomPoints(100000, kBoxSide * kBoxSize);
   for (auto _ : state) {
-    for (const MapVector& p : points) {
+    for (const L::MapVector& p : points) {
       std::vector<Value> hit;
       rtree.query(bgi::nearest(Point(p.x, p.y, p.z), 1), std::back_inserter(hit));
       benchmark::DoNotOptimize(hit.data());
