@@ -39,6 +39,7 @@ void ResourceList::Reset() {
   entries_.clear();
   blockNames_.clear();
   CopyName(current_, kDefaultBlockName);
+  currentIndex_ = -1;
 }
 
 void ResourceList::Allocate(std::int32_t layoutKind, std::uint32_t count) {
@@ -51,7 +52,7 @@ std::int32_t ResourceList::SetEntry(std::uint32_t index, const std::uint8_t* rec
   ResouceInfo& entry = entries_[index];
   const std::uint32_t fileKey = ReadU32(record + kEntryKeyOffset);
   if (fileKey != 0) {
-    entry.blockIndex = IndexOfBlockName(current_.data());
+    entry.blockIndex = currentIndex_;
     entry.fileKey = fileKey;
     entry.typeCode = ReadU32(record + kEntryTypeOffset);
     std::memcpy(entry.name.data(), record, kEntryNameSize);
@@ -63,6 +64,7 @@ std::int32_t ResourceList::SetEntry(std::uint32_t index, const std::uint8_t* rec
   std::memcpy(name, record, kEntryNameSize);
   CopyName(current_, name);
   entry.blockIndex = AddBlockName(current_.data());
+  currentIndex_ = entry.blockIndex;
   std::memcpy(entry.name.data(), record, kEntryNameSize);
   entry.name.back() = '\0';
   return entry.blockIndex;
@@ -118,6 +120,7 @@ bool ResourceList::CollectBlockEntries(const char* blockName, std::vector<const 
 void ResourceList::Clear() {
   entries_.clear();
   blockNames_.clear();
+  currentIndex_ = IndexOfBlockName(current_.data());
 }
 
 ParseResult ParseResourceData(ResourceList& list, std::int32_t layoutKind, const std::uint8_t* data,

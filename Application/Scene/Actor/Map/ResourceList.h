@@ -48,6 +48,9 @@ class ResourceList {
  private:
   std::vector<ResouceInfo> entries_;
   BlockName current_{};
+  // Index of the current block name in the list (-1 for "DEF_BLK" until a
+  // header of that name is read), kept so that entries need no search.
+  std::int32_t currentIndex_ = -1;
   std::vector<BlockName> blockNames_;
 };
 

@@ -51,8 +51,10 @@ bool TalmereLayoutBlock::DeadlinePassed(std::uint32_t deadline) const {
 }
 
 bool TalmereLayoutBlock::StepBlock(std::uint32_t deadline) {
-  const std::uint32_t frame = layout_->Actor().GetFrameCounter();
-  for (IMapInstance* instance : updateList_) instance->Update(frame);
+  if (!updateList_.empty()) {
+    const std::uint32_t frame = layout_->Actor().GetFrameCounter();
+    for (IMapInstance* instance : updateList_) instance->Update(frame);
+  }
   if (unloadRequest_) {
     unloadRequest_ = false;
     state_ = kUnload;
@@ -362,17 +364,9 @@ bool TalmereLayoutBlock::InstantiateStep(std::uint32_t deadline) {
 }
 
 void TalmereLayoutBlock::UpdateBlockVisibility() {
-  IMapActorView& actor = layout_->Actor();
-  const std::int32_t kind = layout_->GetKind();
-  if (kind == 0 || kind == 1 || layout_->Blocks().List().size() <= 1 || !actor.HasView()) return;
-  const std::int32_t cameraMode = actor.GetCameraMode();
-  const bool forced = actor.IsUnlimitedLoad() || actor.GetLoadMode() == IMapActorView::kLoadModeCut ||
-                      cameraMode == 1 || cameraMode == 3;
-  if (!forced) {
-    const std::uint32_t turn =
-        (actor.GetFrameCounter() + static_cast<std::uint32_t>(layout_->GetLayoutId())) % kVisibilityTurns;
-    if (turn != static_cast<std::uint32_t>(blockId_) % kVisibilityTurns) return;
-  }
+  const TalmereLayoutManager::VisibilityTurn& turn = layout_->GetVisibilityTurn();
+  if (!turn.streaming) return;
+  if (!turn.forced && turn.turn != static_cast<std::uint32_t>(blockId_) % kVisibilityTurns) return;
   for (IMapInstance* instance : instances_) instance->UpdateVisibility();
 }
 

@@ -297,6 +297,14 @@ bool TalmereLayoutManager::UpdateBlocks(bool* budgetExceeded, std::int32_t updat
   const std::uint32_t deadline = NowMilliseconds() + budget;
   const bool honourDeadline = !actor.IsUnlimitedLoad();
   blocks_.ProcessDeferred(startedFromNode_, IsDeferredBlockCreation());
+  {
+    const std::int32_t cameraMode = actor.GetCameraMode();
+    visibilityTurn_.frame = actor.GetFrameCounter();
+    visibilityTurn_.streaming = kind_ != 0 && kind_ != 1 && blocks_.List().size() > 1 && actor.HasView();
+    visibilityTurn_.forced = actor.IsUnlimitedLoad() || actor.GetLoadMode() == IMapActorView::kLoadModeCut ||
+                             cameraMode == 1 || cameraMode == 3;
+    visibilityTurn_.turn = (visibilityTurn_.frame + static_cast<std::uint32_t>(layoutId_)) % 8;
+  }
   bool someWork = false;
   bool stopped = false;
   std::int32_t working = 0;

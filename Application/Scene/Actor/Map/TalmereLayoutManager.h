@@ -108,6 +108,15 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   // A failure that does not stop the layout (a block's resource); each
   // message is reported once.
   void ReportOnce(const std::string& message);
+  // Which blocks refresh their instances' visibility this frame: all when
+  // forced, else those whose id matches the turn modulo 8.
+  struct VisibilityTurn {
+    bool streaming = false;
+    bool forced = false;
+    std::uint32_t turn = 0;
+    std::uint32_t frame = 0;
+  };
+  const VisibilityTurn& GetVisibilityTurn() const { return visibilityTurn_; }
   std::uint32_t NowMilliseconds() const {
     return services_.ticks != nullptr ? services_.ticks->NowMilliseconds() : 0;
   }
@@ -179,6 +188,7 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   LayoutSetup setup_;
   std::vector<const DivideFolder*> residentFolders_;
   LayoutLoadResult result_;
+  VisibilityTurn visibilityTurn_;
   std::vector<std::string> reported_;
   TalmereLayoutBlockManager blocks_;
 };
