@@ -306,6 +306,62 @@ TEST(SampleMaps, RegionTableNamesEveryWrittenLayoutFile) {
   }
 }
 
+TEST_F(LayoutLoadTest, ReferencedTexturesAreTakenOnce) {
+  Write(kLayoutKey,
+        Tools::MapData::WriteLayoutFile(
+            {{"blk_a", "", 0}, {"wall", "bxt", 0x10}, {"rock", "bmd", 0x11}, {"moss", "bxt", 0x13}},
+            TestImage({Folder("blk_a", 0, 0, 64)}, false)));
+  Write(0x10, std::vector<std::uint8_t>(32, 1));
+  Write(0x11, std::vector<std::uint8_t>(32, 2));
+  Write(0x13, std::vector<std::uint8_t>(32, 3));
+  FakeBaseObject model(2, "model", {{"rock", R::TypeCode("bmd")}});
+  content.blockInstances["blk_a"].push_back(std::make_unique<FakeInstance>(&model, "m"));
+  auto layout = Start();
+  Frames(*layout, 16);
+  TalmereLayoutBlock* block = layout->GetBlockByName("blk_a");
+  ASSERT_EQ(block->GetState(), TalmereLayoutBlock::kLoaded);
+  L::BaseObjectResourceBindInfo& info = *block->BindList()[0];
+  EXPECT_FALSE(info.OnReferenceRequest("moss", R::TypeCode("bmd")));  // textures only
+  EXPECT_FALSE(info.OnReferenceRequest("unlisted", R::kTypeTexture));
+  EXPECT_TRUE(info.OnReferenceRequest("moss", R::kTypeTexture));
+  EXPECT_FALSE(info.OnReferenceRequest("moss", R::kTypeTexture));  // a second request adds nothing
+  ASSERT_EQ(info.EntryCount(), 2u);
+  EXPECT_TRUE(info.EntryAt(1)->pending);
+  EXPECT_NE(loader.Find(0x13), nullptr);
+}
+
+TEST_F(LayoutLoadTest, RegionBudgetEndsTheFrameAtTheLayoutThatSpentIt) {
+  WriteTwoBlockLayout();
+  std::filesystem::copy_file(FileOfKey(folder.Path(), kLayoutKey), FileOfKey(folder.Path(), kLayoutKey + 1));
+  L::TalmereLayoutWorld world(services);
+  world.Initialize(files, graph);
+  R::RegionInfo region;
+  for (std::uint32_t kind : {8192u, 8193u}) {
+    auto info = std::make_unique<R::LayoutInfo>();
+    info->kind = kind;
+    info->fileKey = kLayoutKey + (kind & 1);
+    region.layouts.emplace(kind, std::move(info));
+  }
+  L::TalmereRegionManager manager(world, &region, 1);
+  ASSERT_EQ(manager.Layouts().size(), 2u);
+  for (int i = 0; i < 10; ++i) {
+    files.Pump();
+    manager.StepAll();
+  }
+  for (auto* layout : manager.Layouts())
+    ASSERT_EQ(layout->GetLoadState(), TalmereLayoutManager::kAllBlocksRequested);
+  ticks.step = 100;  // the first layout's first block spends the budget
+  manager.UpdateBlocks(nullptr);
+  // Sorted: town (rank 20) before field (rank 21); the field layout was not stepped.
+  EXPECT_EQ(manager.Layouts()[0]->GetKind(), 8193);
+  for (const auto& block : manager.Layouts()[1]->Blocks().List())
+    EXPECT_EQ(block->GetState(), TalmereLayoutBlock::kStart);
+  EXPECT_NE(manager.Layouts()[0]->Blocks().List()[0]->GetState(), TalmereLayoutBlock::kStart);
+  // The actor's current layout goes first whatever its kind.
+  manager.UpdateBlocks(manager.Layouts()[1]);
+  EXPECT_EQ(manager.Layouts()[0]->GetKind(), 8192);
+}
+
 TEST(LoadOrder, CurrentLayoutFirstThenRank) {
   EXPECT_EQ(TalmereLayoutManager::LoadOrderRank(1), 0);
   EXPECT_EQ(TalmereLayoutManager::LoadOrderRank(4096), 32);
