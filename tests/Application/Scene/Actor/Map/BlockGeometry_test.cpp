@@ -278,3 +278,41 @@ TEST(BindInfo, EntriesNamesAndOrder) {
 
 }  // namespace
 }  // namespace MapTest
+
+namespace MapTest {
+namespace {
+
+TEST(InstanceContainers, SearchesByTypeAndName) {
+  namespace I = Application::Scene::Actor::Map::Instance;
+  FakeBaseObject light(4, "lamp_base", {});
+  FakeBaseObject marker(5, "marker_base", {});
+  FakeInstance lamp1(&light, "lamp");
+  FakeInstance lamp2(&light, "lamp_2");
+  FakeInstance spot(&marker, "lamp");  // same id, another type
+  I::InstanceMapContainer container;
+  EXPECT_EQ(container.FindInstanceByName("lamp"), nullptr);  // empty
+  for (FakeInstance* i : {&lamp1, &spot, &lamp2}) container.AddInstance(i);
+  struct Case {
+    std::int32_t type;
+    const char* name;
+    L::IMapInstance* found;
+  };
+  const Case cases[] = {{4, "lamp", &lamp1},  {5, "lamp", &spot},     {4, "lamp_2", &lamp2},
+                        {6, "lamp", nullptr}, {5, "lamp_2", nullptr}, {4, "Lamp", nullptr}};
+  for (const Case& c : cases) EXPECT_EQ(container.FindInstance(c.type, c.name), c.found) << c.type << c.name;
+  EXPECT_EQ(container.FindInstanceByName("lamp"), &lamp1);
+  std::vector<L::IMapInstance*> out;
+  container.CollectByType(out, I::InstanceMapContainer::kAnyType);
+  EXPECT_EQ(out.size(), 3u);
+  out.clear();
+  container.CollectByTypeAndBaseName(out, "lamp_base", 4);
+  EXPECT_EQ(out, (std::vector<L::IMapInstance*>{&lamp1, &lamp2}));
+  out.clear();
+  container.CollectByTypeAndBaseName(out, nullptr, 5);
+  EXPECT_EQ(out, (std::vector<L::IMapInstance*>{&spot}));
+  container.RemoveInstance(&lamp1);
+  EXPECT_EQ(container.FindInstance(4, "lamp"), nullptr);
+}
+
+}  // namespace
+}  // namespace MapTest

@@ -46,7 +46,10 @@ TEST_F(LayoutLoadTest, WrittenLayoutWalksTheStatesAndLoadsItsBlocks) {
   }
   EXPECT_EQ(states, (std::vector<std::int32_t>{2, 3, 4, 5, 6, 9}));
   EXPECT_EQ(actor.layouts.size(), 1u);
-  EXPECT_EQ(layout->Blocks().List().size(), 2u);
+  ASSERT_EQ(layout->Blocks().List().size(), 2u);
+  TalmereLayoutBlock* empty = layout->GetBlockByName("blk_b");
+  empty->StepBlock(0);
+  EXPECT_EQ(empty->GetState(), TalmereLayoutBlock::kInstantiate);  // no base objects: straight to 5
   Frames(*layout, 12);
   for (const auto& block : layout->Blocks().List()) EXPECT_EQ(block->GetState(), TalmereLayoutBlock::kLoaded);
   EXPECT_EQ(rock->resolves, 1);
