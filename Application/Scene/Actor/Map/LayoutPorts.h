@@ -48,6 +48,8 @@ class IMapBaseObject {
   // References held on the object (1: only the block's).
   virtual std::int32_t GetRefCount() const = 0;
   virtual void ReleaseResources() = 0;
+  // SE base objects: the sound type (10 is an environment sound).
+  virtual std::int32_t GetSoundType() const { return 0; }
 };
 
 // A layout instance object as the blocks build it.
@@ -64,6 +66,7 @@ class IMapInstance {
   // Attaches or detaches by the camera distance rules.
   virtual void UpdateVisibility() = 0;
   virtual void Detach() = 0;
+  virtual MapVector GetWorldPosition() const { return {}; }
 };
 
 // What the layout image set-up gives the application layout.
@@ -78,6 +81,8 @@ struct LayoutSetup {
     std::vector<std::string> folderNames;
   };
   std::vector<BlockLink> blockLinks;
+  // Instances outside blocks, created at set-up.
+  std::vector<IMapInstance*> residentInstances;
   // The engine's block count of an undivided layout.
   std::int32_t engineBlockCount = 0;
   float blockSize = 64.0f;
@@ -131,6 +136,24 @@ class IMapActorView {
   virtual const DivideFolder* GetCurrentArea() const { return nullptr; }
   virtual const DivideFolder* GetSecondArea() const { return nullptr; }
   virtual std::vector<TrackedPoint> GetTrackedPoints() const { return {}; }
+  // Services of the per-kind instance lists: the 60-byte marker events
+  // (kind 18 built, 19 cleared), the trigger-box event manager and the
+  // environment sound manager.
+  virtual void SendMarkerEvent(std::int32_t kind, const std::uint8_t* payload, std::size_t size) {
+    (void)kind;
+    (void)payload;
+    (void)size;
+  }
+  virtual std::uint32_t RegisterTriggerBoxes(std::int32_t layoutId, std::int32_t blockId,
+                                             const std::vector<IMapInstance*>& boxes) {
+    (void)layoutId;
+    (void)blockId;
+    (void)boxes;
+    return 0;
+  }
+  virtual void UnregisterTriggerBoxes(std::uint32_t handle) { (void)handle; }
+  virtual void AddEnvironmentSound(IMapInstance* instance) { (void)instance; }
+  virtual void RemoveEnvironmentSound(IMapInstance* instance) { (void)instance; }
 };
 
 // The scene services a layout is built with.

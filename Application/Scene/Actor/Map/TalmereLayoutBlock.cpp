@@ -97,6 +97,8 @@ bool TalmereLayoutBlock::StartBlock() {
     if (instance->NeedsUpdate()) updateList_.push_back(instance);
     AddInstance(instance);
   }
+  kinds_.Build(instances_, layout_->Actor(), {layout_->GetLayoutId(), blockId_, layout_->GetFileKey()});
+  layout_->RegisterKindContainers(GetName(), &kinds_);
   nextInstance_ = 0;
   state_ = baseObjects_.empty() ? kInstantiate : kCollectBinds;
   return true;
@@ -394,6 +396,8 @@ void TalmereLayoutBlock::ReleaseBinds(BaseObjectResourceBindInfo& info) {
 
 void TalmereLayoutBlock::ReleaseContents() {
   if (layout_ == nullptr) return;
+  layout_->UnregisterKindContainers(GetName(), &kinds_);
+  kinds_.Clear(layout_->Actor());
   for (IMapInstance* instance : instances_) instance->Detach();
   Clear();
   for (IMapBaseObject* baseObject : baseObjects_) {
@@ -407,6 +411,10 @@ void TalmereLayoutBlock::ReleaseContents() {
   nextInstance_ = 0;
 }
 
+void TalmereLayoutBlock::LeaveLayoutMaps() {
+  if (layout_ != nullptr) layout_->UnregisterKindContainers(GetName(), &kinds_);
+}
+
 bool TalmereLayoutBlock::UnloadBlock() {
   ReleaseContents();
   state_ = reloadAfterUnload_ ? kStart : kIdle;
@@ -416,6 +424,8 @@ bool TalmereLayoutBlock::UnloadBlock() {
 
 IMapInstance* TalmereLayoutBlock::FindInstance(std::int32_t type, const char* name) const {
   if (state_ == kIdle) return nullptr;
+  if (const Instance::InstanceVectorContainer* list = kinds_.ForKind(type))
+    return list->FindInstanceByName(name);
   return InstanceMapContainer::FindInstance(type, name);
 }
 

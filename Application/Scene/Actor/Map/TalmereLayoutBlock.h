@@ -46,6 +46,9 @@ class TalmereLayoutBlock : public Instance::InstanceMapContainer {
   // True when it ran the step of state 1 to 5 or 7.
   bool StepBlock(std::uint32_t deadline);
   bool IsResident() const { return folder_ != nullptr && folder_->IsResident(); }
+  // Takes the block's per-kind lists out of its layout's searches (a block
+  // released from the list but destroyed later).
+  void LeaveLayoutMaps();
 
   bool AddReferencedTexture(BaseObjectResourceBindInfo& info, const char* name);
 
@@ -105,6 +108,7 @@ class TalmereLayoutBlock : public Instance::InstanceMapContainer {
   std::vector<IMapBaseObject*> baseObjects_;
   std::vector<IMapInstance*> instances_;
   std::vector<IMapInstance*> updateList_;
+  Instance::KindContainers kinds_;
 };
 
 }  // namespace Application::Scene::Actor::Map::Layout

@@ -65,6 +65,7 @@ void TalmereLayoutBlockManager::ReleaseMarkedBlocks(bool force, bool deferDestru
     }
     std::unique_ptr<TalmereLayoutBlock> taken = std::move(*it);
     it = blocks_.erase(it);
+    taken->LeaveLayoutMaps();
     if (!force && deferDestruction) doomed_.push_back(std::move(taken));
   }
 }

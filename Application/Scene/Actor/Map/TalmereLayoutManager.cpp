@@ -13,7 +13,6 @@ namespace Application::Scene::Actor::Map::Layout {
 
 namespace {
 
-constexpr char kResidentObjects[] = "ResidentObjects";
 constexpr std::uint16_t kMaxPriority = 960;
 
 }  // namespace
@@ -221,8 +220,22 @@ std::int32_t TalmereLayoutManager::ChooseBlockMode() const {
 
 void TalmereLayoutManager::RegisterContainers() {
   if (containersRegistered_) return;
+  for (IMapInstance* instance : setup_.residentInstances) AddInstance(instance);
+  residentKinds_.Build(setup_.residentInstances, Actor(), {layoutId_, 0, fileKey_});
+  RegisterKindContainers(kResidentObjects, &residentKinds_);
   containersRegistered_ = true;
   CreateResidentFolderBlocks();
+}
+
+void TalmereLayoutManager::RegisterKindContainers(const std::string& name,
+                                                  const Instance::KindContainers* containers) {
+  kindMaps_[name] = containers;
+}
+
+void TalmereLayoutManager::UnregisterKindContainers(const std::string& name,
+                                                    const Instance::KindContainers* containers) {
+  const auto it = kindMaps_.find(name);
+  if (it != kindMaps_.end() && it->second == containers) kindMaps_.erase(it);
 }
 
 void TalmereLayoutManager::CreateResidentFolderBlocks() {
@@ -263,6 +276,8 @@ void TalmereLayoutManager::Finalize() {
   finalized_ = true;
   ReleaseLoadRequest();
   Clear();
+  residentKinds_.Clear(Actor());
+  UnregisterKindContainers(kResidentObjects, &residentKinds_);
   blocks_.Clear();
   Content().Clear();
   resources_.Clear();
@@ -379,6 +394,12 @@ std::size_t TalmereLayoutManager::GetTotalBlockCount() const {
 
 IMapInstance* TalmereLayoutManager::FindInstance(std::int32_t type, const char* name) const {
   if (loadState_ <= kRegisterLayout) return nullptr;
+  if (Instance::KindContainers::HasList(type)) {
+    for (const auto& [key, containers] : kindMaps_) {
+      if (IMapInstance* found = containers->ForKind(type)->FindInstanceByName(name)) return found;
+    }
+    return nullptr;
+  }
   if (IMapInstance* found = InstanceMapContainer::FindInstance(type, name)) return found;
   for (const auto& block : blocks_.List()) {
     if (IMapInstance* found = block->FindInstance(type, name)) return found;
@@ -388,6 +409,12 @@ IMapInstance* TalmereLayoutManager::FindInstance(std::int32_t type, const char* 
 
 const char* TalmereLayoutManager::FindBlockNameOfInstance(std::int32_t kind, const char* name) const {
   if (loadState_ <= kRegisterLayout) return nullptr;
+  if (Instance::KindContainers::HasList(kind)) {
+    for (const auto& [key, containers] : kindMaps_) {
+      if (containers->ForKind(kind)->FindInstanceByName(name) != nullptr) return key.c_str();
+    }
+    return nullptr;
+  }
   if (InstanceMapContainer::FindInstance(kind, name) != nullptr) return kResidentObjects;
   for (const auto& block : blocks_.List()) {
     if (block->FindInstance(kind, name) != nullptr) return block->GetName();

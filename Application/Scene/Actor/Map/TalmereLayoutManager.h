@@ -105,6 +105,12 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   const TalmereLayoutBlockManager& Blocks() const { return blocks_; }
   const LayoutBlockAABBQuadTree& BoxTree() const { return boxTree_; }
   const SeamlessBlocks& Seamless() const { return seamless_; }
+  // The per-kind lists of the resident instances ("ResidentObjects") and of
+  // each block (by block name), searched in name order.
+  void RegisterKindContainers(const std::string& name, const Instance::KindContainers* containers);
+  void UnregisterKindContainers(const std::string& name, const Instance::KindContainers* containers);
+  static constexpr char kResidentObjects[] = "ResidentObjects";
+
   // A failure that does not stop the layout (a block's resource); each
   // message is reported once.
   void ReportOnce(const std::string& message);
@@ -189,6 +195,8 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   std::vector<const DivideFolder*> residentFolders_;
   LayoutLoadResult result_;
   VisibilityTurn visibilityTurn_;
+  Instance::KindContainers residentKinds_;
+  std::map<std::string, const Instance::KindContainers*> kindMaps_;
   std::vector<std::string> reported_;
   TalmereLayoutBlockManager blocks_;
 };

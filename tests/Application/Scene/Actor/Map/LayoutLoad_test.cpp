@@ -365,6 +365,42 @@ TEST_F(LayoutLoadTest, RegionBudgetEndsTheFrameAtTheLayoutThatSpentIt) {
   EXPECT_EQ(manager.Layouts()[0]->GetKind(), 8192);
 }
 
+TEST_F(LayoutLoadTest, PerKindListsOfResidentAndBlockInstances) {
+  WriteTwoBlockLayout();
+  FakeBaseObject marker(5, "marker", {});
+  FakeBaseObject path(3, "path", {});
+  FakeBaseObject trigger(8, "trigger", {});
+  FakeBaseObject ambience(6, "ambience", {});
+  ambience.soundType = 10;
+  content.residents.push_back(std::make_unique<FakeInstance>(&marker, "start_point"));
+  content.residents.push_back(std::make_unique<FakeInstance>(&path, "route"));
+  content.blockInstances["blk_a"].push_back(std::make_unique<FakeInstance>(&marker, std::string(40, 'm')));
+  content.blockInstances["blk_a"].push_back(std::make_unique<FakeInstance>(&trigger, "door"));
+  content.blockInstances["blk_a"].push_back(std::make_unique<FakeInstance>(&ambience, "wind_loop"));
+  auto layout = Start();
+  EXPECT_EQ(layout->FindInstance(5, "start_point"), nullptr);  // nothing before state 5
+  Frames(*layout, 16);
+  EXPECT_STREQ(layout->FindBlockNameOfInstance(5, "start_point"), "ResidentObjects");
+  EXPECT_STREQ(layout->FindBlockNameOfInstance(3, "route"), "ResidentObjects");  // kind without its own list
+  EXPECT_STREQ(layout->FindBlockNameOfInstance(8, "door"), "blk_a");
+  EXPECT_EQ(layout->FindInstance(6, "door"), nullptr);
+  ASSERT_EQ(actor.markerEvents.size(), 2u);
+  EXPECT_EQ(actor.markerEvents[1].first, 18);
+  EXPECT_EQ(actor.markerEvents[1].second.size(), 60u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(actor.markerEvents[1].second.data() + 12)),
+            std::string(31, 'm'));
+  EXPECT_EQ(actor.triggerLists, (std::vector<std::size_t>{1}));
+  EXPECT_EQ(actor.environmentSounds.size(), 1u);
+  TalmereLayoutBlock* block = layout->GetBlockByName("blk_a");
+  block->MarkForUnload();
+  block->StepBlock(0);
+  EXPECT_EQ(layout->FindInstance(8, "door"), nullptr);
+  EXPECT_EQ(actor.markerEvents.back().first, 19);
+  EXPECT_EQ(actor.unregistered, (std::vector<std::uint32_t>{1}));
+  EXPECT_TRUE(actor.environmentSounds.empty());
+  EXPECT_NE(layout->FindInstance(5, "start_point"), nullptr);
+}
+
 TEST(LoadOrder, CurrentLayoutFirstThenRank) {
   EXPECT_EQ(TalmereLayoutManager::LoadOrderRank(1), 0);
   EXPECT_EQ(TalmereLayoutManager::LoadOrderRank(4096), 32);

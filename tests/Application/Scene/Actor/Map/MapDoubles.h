@@ -230,6 +230,22 @@ class FakeActor : public L::IMapActorView {
   const L::DivideFolder* secondArea = nullptr;
   std::vector<L::TrackedPoint> trackedPoints;
 
+  void SendMarkerEvent(std::int32_t kind, const std::uint8_t* payload, std::size_t size) override {
+    markerEvents.push_back({kind, std::vector<std::uint8_t>(payload, payload + size)});
+  }
+  std::uint32_t RegisterTriggerBoxes(std::int32_t, std::int32_t,
+                                     const std::vector<L::IMapInstance*>& boxes) override {
+    triggerLists.push_back(boxes.size());
+    return static_cast<std::uint32_t>(triggerLists.size());
+  }
+  void UnregisterTriggerBoxes(std::uint32_t handle) override { unregistered.push_back(handle); }
+  void AddEnvironmentSound(L::IMapInstance* i) override { environmentSounds.push_back(i); }
+  void RemoveEnvironmentSound(L::IMapInstance* i) override { std::erase(environmentSounds, i); }
+  std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> markerEvents;
+  std::vector<std::size_t> triggerLists;
+  std::vector<std::uint32_t> unregistered;
+  std::vector<L::IMapInstance*> environmentSounds;
+
   Application::Scene::Actor::Map::Instance::DisableObjectManager disabled;
   std::vector<L::TalmereLayoutManager*> layouts;
   std::int32_t loadMode = 0;
@@ -270,6 +286,8 @@ class FakeBaseObject : public L::IMapBaseObject {
   }
   std::int32_t GetRefCount() const override { return 1; }
   void ReleaseResources() override { ++releases; }
+  std::int32_t GetSoundType() const override { return soundType; }
+  std::int32_t soundType = 0;
   std::int32_t kind;
   std::string name;
   std::vector<Res> resources;
@@ -293,6 +311,8 @@ class FakeInstance : public L::IMapInstance {
   void Update(std::uint32_t) override {}
   void UpdateVisibility() override { ++visibilityUpdates; }
   void Detach() override { built = false; }
+  L::MapVector GetWorldPosition() const override { return position; }
+  L::MapVector position{1, 2, 3};
   L::IMapBaseObject* base;
   std::string id;
   bool built = false;
@@ -315,6 +335,7 @@ class FakeContent : public L::IMapLayoutContent {
       out.folders.push_back(*folder);
     }
     out.engineBlockCount = static_cast<std::int32_t>(count);
+    for (auto& resident : residents) out.residentInstances.push_back(resident.get());
     return true;
   }
   void BlockContents(const L::DivideFolder& folder, std::vector<L::IMapBaseObject*>& bases,
@@ -326,6 +347,7 @@ class FakeContent : public L::IMapLayoutContent {
   }
   void Clear() override { ++clears; }
   std::map<std::string, std::vector<std::unique_ptr<FakeInstance>>> blockInstances;
+  std::vector<std::unique_ptr<FakeInstance>> residents;
   int setups = 0;
   int clears = 0;
 };

@@ -135,12 +135,13 @@ TEST_F(StreamingTest, AreaEntriesLoadTheirLinkedBlocks) {
 }
 
 TEST_F(StreamingTest, ReleaseMarkedKeepsResidentAndRequestedBlocks) {
-  auto layout = Grid(true);
-  auto& blocks = layout->Blocks();
+  // The folders outlive the layout's blocks.
   L::DivideFolder resident;
   resident.flags = L::DivideFolder::kResident;
   L::DivideFolder plain;
   L::DivideFolder marked;
+  auto layout = Grid(true);
+  auto& blocks = layout->Blocks();
   blocks.CreateBlock(resident, 0, false)->StepBlock(0);
   blocks.CreateBlock(plain, 0, false);
   L::TalmereLayoutBlock* m = blocks.CreateBlock(marked, 0, false);
