@@ -37,11 +37,10 @@ TalmereLayoutManager* TalmereRegionManager::FindLowLayout() const {
 }
 
 bool TalmereRegionManager::AllReady() const {
-  // A failed layout is not ready; the map actor reports it through Failures.
+  // Refused and failed layouts (10 to 12) count as ready so that the map
+  // never waits for them; Failures() gives the actor their load results.
   return std::all_of(layouts_.begin(), layouts_.end(), [](const TalmereLayoutManager* l) {
-    const std::int32_t state = l->GetLoadState();
-    return state >= TalmereLayoutManager::kWaitForActor && state != TalmereLayoutManager::kFailed &&
-           state != TalmereLayoutManager::kNotLayoutNode;
+    return l->GetLoadState() >= TalmereLayoutManager::kWaitForActor;
   });
 }
 

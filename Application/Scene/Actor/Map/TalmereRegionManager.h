@@ -21,7 +21,8 @@ class TalmereRegionManager {
 
   TalmereLayoutManager* FindLayoutByName(const std::string& name) const;
   TalmereLayoutManager* FindLowLayout() const;
-  // Every layout has reached state 5 or higher; an empty list is ready.
+  // Every layout has reached state 5 or higher (failed ones included); an
+  // empty list is ready.
   bool AllReady() const;
   bool AnyBusy() const;
   // The layouts that failed, with their load results.

@@ -263,8 +263,11 @@ TEST_F(LayoutLoadTest, WorldAndRegionManagerCreateLayoutsInKindOrder) {
       files.Pump();
       manager.StepAll();
     }
-    EXPECT_FALSE(manager.AllReady());  // both files are missing
-    EXPECT_EQ(manager.Failures().size(), 2u);
+    // Both files are missing: the layouts failed, which does not hold the map;
+    // their load results say why.
+    EXPECT_TRUE(manager.AllReady());
+    ASSERT_EQ(manager.Failures().size(), 2u);
+    EXPECT_EQ(manager.Failures()[0]->fileKey, 0x23u);
     EXPECT_EQ(world.Layouts().size(), 2u);
   }
   EXPECT_TRUE(world.Layouts().empty());
