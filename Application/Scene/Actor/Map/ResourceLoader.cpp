@@ -50,11 +50,12 @@ bool ResourceLoader::IsLoaded(std::uint32_t fileKey, std::int32_t* status, bool 
     if (status != nullptr) *status = 0;
     return false;
   }
-  if (files_.GetState(record.handle) == kFileStateAwaitingRegistration && !record.registered) {
+  std::int32_t state = files_.GetState(record.handle);
+  if (state == kFileStateAwaitingRegistration && !record.registered) {
     files_.Register(record.handle);
     record.registered = true;
+    state = files_.GetState(record.handle);
   }
-  const std::int32_t state = files_.GetState(record.handle);
   if (status != nullptr) *status = state;
   return state == kFileStateReady;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "Application/Scene/Actor/Map/MapPorts.h"
 #include "Application/Scene/Actor/Map/ResourceNodeManager.h"
@@ -70,7 +71,8 @@ class ResourceLoader {
 
   IMapFileSource& files_;
   IMapResourceGraph& graph_;
-  std::map<std::uint32_t, std::unique_ptr<ResourceLoaderInterface>> requests_;
+  // By file key; the order of the records is never observed.
+  std::unordered_map<std::uint32_t, std::unique_ptr<ResourceLoaderInterface>> requests_;
   std::map<IMapResourceNode*, std::unique_ptr<ResourceNodeManager>> inUse_;
   std::map<IMapResourceNode*, std::unique_ptr<ResourceNodeManager>> released_;
   std::multimap<std::uint8_t, std::unique_ptr<ResourceNodeManager>> deletionQueue_;
