@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace Application::Scene::Actor::Map::Layout {
 
@@ -85,7 +86,7 @@ float BlockAABB::Distance(const MapVector& p) const {
 BlockAABBQuadTree::BlockAABBQuadTree(const MapVector& min, const MapVector& max, std::int32_t depth)
     : depth_(depth), min_(min), max_(max) {}
 
-void BlockAABBQuadTree::Split() {
+bool BlockAABBQuadTree::Split() {
   const float cx = (min_.x + max_.x) * 0.5f;
   const float cz = (min_.z + max_.z) * 0.5f;
   const MapVector mins[4] = {
@@ -93,16 +94,20 @@ void BlockAABBQuadTree::Split() {
   const MapVector maxs[4] = {
       {cx, max_.y, cz}, {max_.x, max_.y, cz}, {cx, max_.y, max_.z}, {max_.x, max_.y, max_.z}};
   std::vector<std::unique_ptr<BlockAABBQuadTree>> children;
-  for (int i = 0; i < 4; ++i)
-    children.push_back(std::make_unique<BlockAABBQuadTree>(mins[i], maxs[i], depth_ + 1));
+  children.reserve(4);
+  for (int i = 0; i < 4; ++i) {
+    children.emplace_back(new (std::nothrow) BlockAABBQuadTree(mins[i], maxs[i], depth_ + 1));
+    // Without all four children the node keeps its boxes itself.
+    if (children.back() == nullptr) return false;
+  }
   children_ = std::move(children);
+  return true;
 }
 
 void BlockAABBQuadTree::Insert(const BlockAABB* box) {
   if (!BoxesOverlap(box->min, box->max, min_, max_)) return;
   ++insertCount_;
-  if (children_.empty() && own_.size() >= kSplitAt && depth_ < kMaxDepth) {
-    Split();
+  if (children_.empty() && own_.size() >= kSplitAt && depth_ < kMaxDepth && Split()) {
     own_.push_back(box);
     for (const BlockAABB* held : own_) {
       for (auto& child : children_) child->Insert(held);

@@ -72,7 +72,8 @@ class BlockAABBQuadTree {
 
  private:
   const BlockAABB* FindBestFrom(const MapVector& p, std::int32_t& bestPriority, bool includeExcluded) const;
-  void Split();
+  // False when a child could not be allocated; nothing changes then.
+  bool Split();
 
   std::int32_t depth_;
   std::int32_t insertCount_ = 0;

@@ -404,6 +404,33 @@ TEST_F(LayoutLoadTest, PerKindListsOfResidentAndBlockInstances) {
   EXPECT_NE(layout->FindInstance(5, "start_point"), nullptr);
 }
 
+TEST_F(LayoutLoadTest, StartedFromAnExistingNodeBindsOnlyExistingNodes) {
+  const auto image = TestImage({Folder("blk_a", 0, 0, 64)}, false);
+  const std::uint8_t byte = 1;
+  auto* layoutNode = graph.BuildFromMemory(R::MapRoot::kBgCommon, "lay", R::kTypeLayout, &byte, 1);
+  graph.BuildFromMemory(R::MapRoot::kBgTexture, "wall", R::kTypeTexture, &byte, 1);
+  FakeBaseObject present(1, "present", {{"wall", R::kTypeTexture}});
+  FakeBaseObject absent(1, "absent", {{"nowhere", R::kTypeTexture}});
+  content.blockInstances["blk_a"].push_back(std::make_unique<FakeInstance>(&present, "p"));
+  content.blockInstances["blk_a"].push_back(std::make_unique<FakeInstance>(&absent, "a"));
+  {
+    TalmereLayoutManager layout(services, 1);
+    layout.StartFromResourceNode(kLayoutKey, 8192, layoutNode, image.data(),
+                                 static_cast<std::uint32_t>(image.size()), "from_node");
+    EXPECT_EQ(layout.GetLoadState(), TalmereLayoutManager::kRegisterLayout);
+    Frames(layout, 12);
+    EXPECT_EQ(files.starts, 0);  // nothing requested
+    TalmereLayoutBlock* block = layout.GetBlockByName("blk_a");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetState(), TalmereLayoutBlock::kLoaded);
+    EXPECT_EQ(present.resolves, 1);
+    EXPECT_EQ(absent.resolves, 0);  // its bind info was dropped in state 3
+    EXPECT_EQ(log.messages.size(), 1u);
+  }
+  loader.Flush(2);
+  EXPECT_EQ(static_cast<FakeNode*>(layoutNode)->refs, 1);  // kept: the node is its builder's
+}
+
 TEST(LoadOrder, CurrentLayoutFirstThenRank) {
   EXPECT_EQ(TalmereLayoutManager::LoadOrderRank(1), 0);
   EXPECT_EQ(TalmereLayoutManager::LoadOrderRank(4096), 32);
