@@ -32,7 +32,7 @@ constexpr int kBlocks = 64;
 constexpr int kEntries = 2000;
 constexpr std::uint32_t kLayoutKey = 0x03C10000u;
 
-std::vector<std::uint8_t> TestImage(const std::vector<Tools::MapData::DivideFolderSpec>& folders,
+std::vector<std::uint8_t> TestImage(const std::vector<Tools::MapData::DivideFolderRecord>& folders,
                                     bool divided) {
   const auto base = static_cast<std::uint32_t>(12 + 4 * folders.size());
   std::vector<std::uint32_t> offsets;
@@ -47,11 +47,11 @@ std::vector<std::uint8_t> TestImage(const std::vector<Tools::MapData::DivideFold
   return image;
 }
 
-std::vector<Tools::MapData::DivideFolderSpec> GridFolders(int side, float size) {
-  std::vector<Tools::MapData::DivideFolderSpec> folders;
+std::vector<Tools::MapData::DivideFolderRecord> GridFolders(int side, float size) {
+  std::vector<Tools::MapData::DivideFolderRecord> folders;
   for (int z = 0; z < side; ++z) {
     for (int x = 0; x < side; ++x) {
-      Tools::MapData::DivideFolderSpec f;
+      Tools::MapData::DivideFolderRecord f;
       f.name = "b" + std::to_string(x) + "_" + std::to_string(z);
       f.x = static_cast<std::int16_t>(x);
       f.z = static_cast<std::int16_t>(z);
@@ -64,7 +64,7 @@ std::vector<Tools::MapData::DivideFolderSpec> GridFolders(int side, float size) 
 }
 
 std::vector<std::uint8_t> BigLayoutFile() {
-  std::vector<Tools::MapData::ResourceEntrySpec> entries;
+  std::vector<Tools::MapData::ResourceEntry> entries;
   for (int i = 0; i < kEntries; ++i) {
     if (i % (kEntries / kBlocks) == 0) entries.push_back({"blk" + std::to_string(i), "", 0});
     entries.push_back({"res" + std::to_string(i), "bxt", static_cast<std::uint32_t>(i + 1)});
@@ -181,10 +181,10 @@ constexpr float kBoxSize = 16.0f;
 
 std::vector<L::DivideFolder> BoxFolders() {
   std::vector<L::DivideFolder> folders;
-  for (const auto& spec : GridFolders(kBoxSide, kBoxSize)) {
+  for (const auto& record : GridFolders(kBoxSide, kBoxSize)) {
     L::DivideFolder f;
-    f.boxMin = {spec.boxMin.x, spec.boxMin.y, spec.boxMin.z};
-    f.boxMax = {spec.boxMax.x, spec.boxMax.y, spec.boxMax.z};
+    f.boxMin = {record.boxMin.x, record.boxMin.y, record.boxMin.z};
+    f.boxMax = {record.boxMax.x, record.boxMax.y, record.boxMax.z};
     folders.push_back(f);
   }
   return folders;

@@ -51,9 +51,9 @@ std::uint32_t AppendText(std::vector<std::uint8_t>& out, const std::string& text
 
 }  // namespace
 
-std::vector<std::uint8_t> WriteRegionTable(const std::vector<RegionSpec>& regions) {
+std::vector<std::uint8_t> WriteRegionTable(const std::vector<RegionRecord>& regions) {
   std::vector<std::uint8_t> out = Header("RegionResourceData", static_cast<std::uint32_t>(regions.size()));
-  for (const RegionSpec& region : regions) {
+  for (const RegionRecord& region : regions) {
     std::size_t at = out.size();
     out.resize(at + kRecordSize, 0);
     PutU32(out, at, region.regionId);
@@ -61,7 +61,7 @@ std::vector<std::uint8_t> WriteRegionTable(const std::vector<RegionSpec>& region
     PutU32(out, at + 8, region.second);
     PutU32(out, at + 12, static_cast<std::uint32_t>(region.layouts.size()));
     PutText(out, at + 16, region.name, 32);
-    for (const LayoutRecordSpec& layout : region.layouts) {
+    for (const LayoutRecord& layout : region.layouts) {
       at = out.size();
       out.resize(at + kRecordSize, 0);
       PutU32(out, at, layout.layoutId);
@@ -75,10 +75,10 @@ std::vector<std::uint8_t> WriteRegionTable(const std::vector<RegionSpec>& region
   return out;
 }
 
-std::vector<std::uint8_t> WriteLayoutFile(const std::vector<ResourceEntrySpec>& entries,
+std::vector<std::uint8_t> WriteLayoutFile(const std::vector<ResourceEntry>& entries,
                                           const std::vector<std::uint8_t>& image) {
   std::vector<std::uint8_t> out = Header("MapLayoutResourceData", static_cast<std::uint32_t>(entries.size()));
-  for (const ResourceEntrySpec& entry : entries) {
+  for (const ResourceEntry& entry : entries) {
     const std::size_t at = out.size();
     out.resize(at + kEntrySize, 0);
     PutText(out, at, entry.name, 16);
@@ -91,12 +91,12 @@ std::vector<std::uint8_t> WriteLayoutFile(const std::vector<ResourceEntrySpec>& 
   return out;
 }
 
-std::vector<std::uint8_t> WriteDivideFolders(const std::vector<DivideFolderSpec>& folders,
+std::vector<std::uint8_t> WriteDivideFolders(const std::vector<DivideFolderRecord>& folders,
                                              std::vector<std::uint32_t>& recordOffsets, std::uint32_t base) {
   std::vector<std::uint8_t> out(folders.size() * kFolderRecordSize, 0);
   recordOffsets.clear();
   for (std::size_t i = 0; i < folders.size(); ++i) {
-    const DivideFolderSpec& f = folders[i];
+    const DivideFolderRecord& f = folders[i];
     const std::size_t at = i * kFolderRecordSize;
     recordOffsets.push_back(base + static_cast<std::uint32_t>(at));
     PutU32(out, at + 8, AppendText(out, f.name, base));
@@ -155,18 +155,18 @@ std::vector<SampleFile> WriteSampleMaps() {
                             {"man0l020", 1020, {{"_fld", 8192}, {"_low", 4096}}, 2},
                             {"man0l030", 1030, {{"_ind", 8195}}, 1}};
   std::vector<SampleFile> files;
-  std::vector<RegionSpec> regions;
+  std::vector<RegionRecord> regions;
   std::uint32_t key = 0x03C10000u;
   std::uint32_t layoutId = 1;
   for (const SampleMap& map : maps) {
-    RegionSpec region{map.regionId, 0, 0, map.name, {}};
+    RegionRecord region{map.regionId, 0, 0, map.name, {}};
     const std::string base = map.name;
     for (const auto& [suffix, kind] : map.layouts) {
       const std::uint32_t layoutKey = key++;
       const std::uint32_t textureKey = key++;
       region.layouts.push_back({layoutId++, kind, layoutKey, 0, base + suffix});
       std::vector<std::uint32_t> offsets;
-      std::vector<DivideFolderSpec> folders(1);
+      std::vector<DivideFolderRecord> folders(1);
       folders[0].name = base + suffix + "_b000";
       folders[0].boxMax = {64, 64, 64};
       const std::vector<std::uint8_t> image = WriteDivideFolders(folders, offsets);

@@ -205,20 +205,21 @@ TEST(MarkerEvent, SixtyBytesWithTheIdCut) {
 }
 
 TEST(DivideFolderRecord, WrittenFoldersReadBackAndDamagedOnesAreRefused) {
-  Tools::MapData::DivideFolderSpec spec = Folder("blk_long_name_of_more_than_thirty_one", 10, 20, 30, -3, 4);
-  spec.words = {1, 2, 3};
-  spec.areas = {{"lay", "link"}};
-  spec.attribute = 96;
-  spec.priority = 97;
-  spec.flags = 0x19;
-  spec.secondAttribute = 99;
-  spec.hasOrientedBox = true;
-  spec.orientedBox.scale = {2, 3, 4};
+  Tools::MapData::DivideFolderRecord record =
+      Folder("blk_long_name_of_more_than_thirty_one", 10, 20, 30, -3, 4);
+  record.words = {1, 2, 3};
+  record.areas = {{"lay", "link"}};
+  record.attribute = 96;
+  record.priority = 97;
+  record.flags = 0x19;
+  record.secondAttribute = 99;
+  record.hasOrientedBox = true;
+  record.orientedBox.scale = {2, 3, 4};
   std::vector<std::uint32_t> offsets;
-  const auto image = Tools::MapData::WriteDivideFolders({spec}, offsets);
+  const auto image = Tools::MapData::WriteDivideFolders({record}, offsets);
   const auto folder = L::ReadDivideFolder(image.data(), image.size(), offsets[0]);
   ASSERT_TRUE(folder);
-  EXPECT_EQ(folder->name, spec.name.substr(0, 31));
+  EXPECT_EQ(folder->name, record.name.substr(0, 31));
   EXPECT_EQ(folder->x, -3);
   EXPECT_EQ(folder->z, 4);
   EXPECT_EQ(folder->boxMax.x, 40.0f);

@@ -9,7 +9,7 @@ namespace {
 
 using L::TalmereLayoutBlock;
 using L::TalmereLayoutManager;
-using Tools::MapData::ResourceEntrySpec;
+using Tools::MapData::ResourceEntry;
 
 constexpr std::uint32_t kLayoutKey = 0x03C10000u;
 

@@ -13,7 +13,7 @@
 
 namespace MapTest {
 
-inline std::vector<std::uint8_t> TestImage(const std::vector<Tools::MapData::DivideFolderSpec>& folders,
+inline std::vector<std::uint8_t> TestImage(const std::vector<Tools::MapData::DivideFolderRecord>& folders,
                                            bool divided) {
   const auto base = static_cast<std::uint32_t>(12 + 4 * folders.size());
   std::vector<std::uint32_t> offsets;
@@ -31,9 +31,9 @@ inline std::vector<std::uint8_t> TestImage(const std::vector<Tools::MapData::Div
   return image;
 }
 
-inline Tools::MapData::DivideFolderSpec Folder(const std::string& name, float x0, float z0, float size,
-                                               std::int16_t gx = 0, std::int16_t gz = 0) {
-  Tools::MapData::DivideFolderSpec f;
+inline Tools::MapData::DivideFolderRecord Folder(const std::string& name, float x0, float z0, float size,
+                                                 std::int16_t gx = 0, std::int16_t gz = 0) {
+  Tools::MapData::DivideFolderRecord f;
   f.name = name;
   f.x = gx;
   f.z = gz;

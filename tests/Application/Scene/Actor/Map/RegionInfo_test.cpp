@@ -24,14 +24,14 @@ TEST(LayoutKindOfName, FirstMatchInTestOrderDecides) {
   for (const Case& c : cases) EXPECT_EQ(LayoutKindOfName(c.name), c.kind) << c.name;
 }
 
-std::vector<Tools::MapData::RegionSpec> TwoRegions() {
-  Tools::MapData::RegionSpec a{7, 1, 2, "region_a", {}};
+std::vector<Tools::MapData::RegionRecord> TwoRegions() {
+  Tools::MapData::RegionRecord a{7, 1, 2, "region_a", {}};
   a.layouts = {{11, 8192, 0x100, 0, "a_fld"},
                {3, 0, 0x200, 0, "wtr_a3"},
                {4, 0, 0x201, 0, "wtr_a4"},
                {12, 4096, 0x300, 0, "a_low"},
                {13, 1, 0x400, 0, "sky_a"}};
-  Tools::MapData::RegionSpec b{2, 0, 0, "region_b", {}};
+  Tools::MapData::RegionRecord b{2, 0, 0, "region_b", {}};
   b.layouts = {{21, 8193, 0x500, 0, "b_twn"}};
   return {a, b};
 }

@@ -97,8 +97,8 @@ namespace {
 // scene side polls (also run under the thread sanitizer).
 TEST(ResourceModuleSourceThreaded, LayoutAndBlocksLoadWhileTheFileThreadRuns) {
   ResourceTest::DataRoot root;
-  std::vector<Tools::MapData::DivideFolderSpec> folders;
-  std::vector<Tools::MapData::ResourceEntrySpec> entries;
+  std::vector<Tools::MapData::DivideFolderRecord> folders;
+  std::vector<Tools::MapData::ResourceEntry> entries;
   for (int i = 0; i < 8; ++i) {
     const std::string name = "blk" + std::to_string(i);
     folders.push_back(Folder(name, i * 64.0f, 0, 64, static_cast<std::int16_t>(i), 0));

@@ -16,7 +16,7 @@ class StreamingTest : public MapFixture {
  protected:
   // An 8 x 8 grid of 64-unit blocks without resources.
   std::unique_ptr<TalmereLayoutManager> Grid(bool divided) {
-    std::vector<Tools::MapData::DivideFolderSpec> folders;
+    std::vector<Tools::MapData::DivideFolderRecord> folders;
     for (std::int16_t z = 0; z < 8; ++z) {
       for (std::int16_t x = 0; x < 8; ++x) {
         folders.push_back(
