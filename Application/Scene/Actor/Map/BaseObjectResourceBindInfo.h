@@ -1,0 +1,68 @@
+#pragma once
+
+// The resources of one base object of a block, entry by entry: what the
+// block requests and builds, and what the base object resolves from.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Scene/Actor/Map/LayoutPorts.h"
+
+namespace Application::Scene::Actor::Map::Layout {
+
+class TalmereLayoutBlock;
+
+class BaseObjectResourceBindInfo : public IMapBindInfo {
+ public:
+  static constexpr std::size_t kNameSize = 16;
+
+  struct Entry {
+    bool pending = false;
+    std::uint32_t buildHandle = 0;
+    std::uint32_t typeCode = 0;
+    std::uint32_t fileKey = 0;
+    std::string path;
+    std::array<char, kNameSize> name{};
+    Resource::IMapResourceNode* resource = nullptr;
+    // Times the file arrived empty and was asked for again.
+    std::uint8_t emptyRetries = 0;
+  };
+
+  BaseObjectResourceBindInfo(TalmereLayoutBlock* block, IMapBaseObject* baseObject);
+  ~BaseObjectResourceBindInfo() override { ClearEntries(); }
+
+  std::int32_t IsReady() const override { return static_cast<std::int32_t>(entries_.size()); }
+  bool IsReloadRequested() const override { return true; }
+  Resource::IMapResourceNode* GetResourceNode(std::int32_t index) const override;
+
+  // A resource that a loaded node references: textures only.
+  bool OnReferenceRequest(const char* name, std::uint32_t typeCode);
+
+  void ClearEntries() { entries_.clear(); }
+  std::int32_t AddEntry(std::uint32_t fileKey, const std::string& path, const char* name,
+                        std::uint32_t typeCode, Resource::IMapResourceNode* resource);
+  std::int32_t FindEntry(const char* name, std::uint32_t typeCode) const;
+  void ResetEntry(std::size_t index);
+
+  std::size_t EntryCount() const { return entries_.size(); }
+  Entry* EntryAt(std::size_t index) { return index < entries_.size() ? entries_[index].get() : nullptr; }
+  const Entry* EntryAt(std::size_t index) const {
+    return index < entries_.size() ? entries_[index].get() : nullptr;
+  }
+  bool AllEntriesHaveNodes() const;
+
+  IMapBaseObject* GetBaseObject() const { return baseObject_; }
+  TalmereLayoutBlock* GetBlock() const { return block_; }
+  bool bound = false;
+  bool complete = false;
+
+ private:
+  std::vector<std::unique_ptr<Entry>> entries_;
+  TalmereLayoutBlock* block_;
+  IMapBaseObject* baseObject_;
+};
+
+}  // namespace Application::Scene::Actor::Map::Layout

@@ -1,0 +1,204 @@
+#pragma once
+
+// One loaded layout of the map: loads its file through the map resource
+// loader, builds the layout node from the image in memory, sets the layout
+// up, then loads its blocks all at once or streams them around the camera.
+// A load that cannot finish ends in a failed state with a load result that
+// names the file and the reason, reported once.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Application/Scene/Actor/Map/BlockAABBQuadTree.h"
+#include "Application/Scene/Actor/Map/InstanceContainers.h"
+#include "Application/Scene/Actor/Map/LayoutPorts.h"
+#include "Application/Scene/Actor/Map/ResourceList.h"
+#include "Application/Scene/Actor/Map/SeamlessBlocks.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutBlockManager.h"
+
+namespace Application::Scene::Actor::Map::Layout {
+
+// How a layout's load ended, for the map actor to report.
+struct LayoutLoadResult {
+  bool failed = false;
+  std::string name;
+  std::uint32_t fileKey = 0;
+  std::string reason;
+};
+
+class TalmereLayoutManager : public Instance::InstanceMapContainer {
+ public:
+  enum LoadState : std::int32_t {
+    kConstructed = 0,
+    kCheckDisableList = 1,
+    kWaitForFile = 2,
+    kBuildResourceNode = 3,
+    kRegisterLayout = 4,
+    kWaitForActor = 5,
+    kLoadAllBlocks = 6,
+    kStartStreaming = 7,
+    kStreamBlocks = 8,
+    kAllBlocksRequested = 9,
+    kRefused = 10,
+    kFailed = 11,
+    kNotLayoutNode = 12
+  };
+  static constexpr float kInitialFarDistance = 128.0f;
+  static constexpr float kNearLoadDistance = 64.0f;
+  static constexpr float kLowLayoutMargin = 512.0f;
+  // Per-frame block budgets in milliseconds: 90 % and 40 % of a 33 ms frame.
+  static constexpr std::uint32_t kLongBudget = 90 * 33 / 100;
+  static constexpr std::uint32_t kShortBudget = 40 * 33 / 100;
+
+  TalmereLayoutManager(const LayoutServices& services, std::int32_t layoutId);
+  ~TalmereLayoutManager() override;
+  TalmereLayoutManager(const TalmereLayoutManager&) = delete;
+  TalmereLayoutManager& operator=(const TalmereLayoutManager&) = delete;
+
+  void StartLoad(std::uint32_t fileKey, std::int32_t kind);
+  // Begins from a node another part built; the node stays that part's.
+  void StartFromResourceNode(std::uint32_t fileKey, std::int32_t kind, Resource::IMapResourceNode* node,
+                             const std::uint8_t* image, std::uint32_t imageSize, const std::string& name);
+  void StepLoadState();
+  bool UpdateBlocks(bool* budgetExceeded, std::int32_t updateIndex);
+  void Finalize();
+  void RefreshBlocks();
+  void ResetStreaming();
+
+  std::int32_t GetLoadState() const { return loadState_; }
+  bool IsBusy() const { return busy_; }
+  void SetBusy(bool busy) { busy_ = busy; }
+  const LayoutLoadResult& GetLoadResult() const { return result_; }
+  const std::string& GetName() const { return name_; }
+  std::int32_t GetKind() const { return kind_; }
+  std::uint32_t GetFileKey() const { return fileKey_; }
+  std::int32_t GetLayoutId() const { return layoutId_; }
+  bool IsDivided() const { return setup_.divided; }
+  float GetFarDistance() const { return farDistance_; }
+  void SetFarDistance(float distance) { farDistance_ = distance; }
+  std::int32_t GetWorkingBlockCount() const { return workingBlocks_; }
+  bool IsStartedFromNode() const { return startedFromNode_; }
+  const MapVector& GetPosition() const { return setup_.position; }
+  std::uint32_t GetUpdateIndex() const { return static_cast<std::uint32_t>(updateIndex_); }
+
+  static bool IsMapLayoutKind(std::int32_t kind) { return kind != 0 && kind != 1 && kind != 4096; }
+  static std::int32_t LoadOrderRank(std::int32_t kind);
+  static bool CompareLoadOrder(const TalmereLayoutManager* a, const TalmereLayoutManager* b,
+                               const TalmereLayoutManager* current);
+
+  void FindBlockAt(const MapVector& position, BestBlockRecord& best, bool includeExcluded) const;
+  TalmereLayoutBlock* GetBlockByName(const std::string& name) const { return blocks_.FindByName(name); }
+  std::size_t GetTotalBlockCount() const;
+  const char* FindBlockNameOfInstance(std::int32_t kind, const char* name) const;
+  IMapInstance* FindInstance(std::int32_t type, const char* name) const override;
+
+  // Services used by the blocks.
+  Resource::ResourceLoader& Loader() const { return *services_.loader; }
+  IMapLayoutContent& Content() const { return *services_.content; }
+  IMapActorView& Actor() const { return *services_.actor; }
+  const Resource::ResourceList& GetResourceList() const { return resources_; }
+  TalmereLayoutBlockManager& Blocks() { return blocks_; }
+  const TalmereLayoutBlockManager& Blocks() const { return blocks_; }
+  const LayoutBlockAABBQuadTree& BoxTree() const { return boxTree_; }
+  const SeamlessBlocks& Seamless() const { return seamless_; }
+  // The per-kind lists of the resident instances ("ResidentObjects") and of
+  // each block (by block name), searched in name order.
+  void RegisterKindContainers(const std::string& name, const Instance::KindContainers* containers);
+  void UnregisterKindContainers(const std::string& name, const Instance::KindContainers* containers);
+  static constexpr char kResidentObjects[] = "ResidentObjects";
+
+  // A failure that does not stop the layout (a block's resource); each
+  // message is reported once.
+  void ReportOnce(const std::string& message);
+  // Which blocks refresh their instances' visibility this frame: all when
+  // forced, else those whose id matches the turn modulo 8.
+  struct VisibilityTurn {
+    bool streaming = false;
+    bool forced = false;
+    std::uint32_t turn = 0;
+    std::uint32_t frame = 0;
+  };
+  const VisibilityTurn& GetVisibilityTurn() const { return visibilityTurn_; }
+  std::uint32_t NowMilliseconds() const {
+    return services_.ticks != nullptr ? services_.ticks->NowMilliseconds() : 0;
+  }
+
+ private:
+  void CheckDisableList();
+  void WaitForFile();
+  void BuildResourceNode();
+  void RegisterLayout();
+  void WaitForActor();
+  std::int32_t ChooseBlockMode() const;
+  void LoadAllBlocks();
+  void StartStreaming();
+  void StreamBlocks();
+  void RegisterContainers();
+  void CreateResidentFolderBlocks();
+  void FailLoad(std::int32_t state, const std::string& reason);
+  void ReleaseLoadRequest();
+  bool Setup(const std::uint8_t* image, std::uint32_t size);
+  std::uint16_t DistancePriority(const MapVector& position, const BlockAABB& box) const;
+
+  // Streaming.
+  using Cell = std::array<std::int32_t, 4>;
+  bool UpdateTrackedCell(const MapVector& position, float radius, std::optional<Cell>& cell) const;
+  bool AnyTrackedPointMoved();
+  void LoadAroundTrackedPoints();
+  void LoadBlockLink(const AreaEntry& entry, const MapVector& position);
+  void StreamByArea(bool force);
+  void StreamByAreaList(bool force);
+  bool IsInCurrentArea() const;
+  void ResolveBlockLinks();
+  MapVector CameraInLayout() const;
+  float LoadRadius() const;
+  void MarkBlocksForUnload();
+  void RequestBlockForFolder(const DivideFolder& folder, std::uint16_t priority);
+  void LoadBlocksAroundPoint(const MapVector& position, float radius);
+  void StreamAroundCamera(bool force);
+  void LoadAllDivideBlocks();
+  void StreamSeamless();
+  void CloseStreamingPass();
+  bool IsDeferredBlockCreation() const;
+  std::array<std::int16_t, 3> GridCellOf(const MapVector& position) const;
+
+  LayoutServices services_;
+  std::int32_t layoutId_;
+  float farDistance_ = kInitialFarDistance;
+  LayoutBlockAABBQuadTree boxTree_;
+  std::int32_t loadState_ = kConstructed;
+  Resource::IMapResourceNode* node_ = nullptr;
+  Resource::ResourceList resources_;
+  std::int32_t kind_ = 0;
+  std::uint32_t fileKey_ = 0;
+  std::string name_ = "_dummy";
+  const std::uint8_t* image_ = nullptr;
+  std::uint32_t imageSize_ = 0;
+  std::int32_t workingBlocks_ = 0;
+  std::int32_t updateIndex_ = 0;
+  bool busy_ = true;
+  bool skipNextBusyUpdate_ = false;
+  bool startedFromNode_ = false;
+  bool containersRegistered_ = false;
+  bool finalized_ = false;
+  std::optional<Cell> cameraCell_;
+  std::map<std::uint32_t, std::optional<Cell>> trackedCells_;
+  std::map<std::string, std::vector<const DivideFolder*>> blockLinks_;
+  const DivideFolder* lastArea_ = nullptr;
+  std::int32_t lastStreamingMode_ = 0;
+  SeamlessBlocks seamless_;
+  LayoutSetup setup_;
+  std::vector<const DivideFolder*> residentFolders_;
+  LayoutLoadResult result_;
+  VisibilityTurn visibilityTurn_;
+  Instance::KindContainers residentKinds_;
+  std::map<std::string, const Instance::KindContainers*> kindMaps_;
+  std::vector<std::string> reported_;
+  TalmereLayoutBlockManager blocks_;
+};
+
+}  // namespace Application::Scene::Actor::Map::Layout

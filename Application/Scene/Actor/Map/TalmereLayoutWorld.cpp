@@ -1,0 +1,76 @@
+#include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
+
+#include <algorithm>
+#include <new>
+
+namespace Application::Scene::Actor::Map::Layout {
+
+TalmereLayoutWorld::TalmereLayoutWorld(const LayoutServices& services) : services_(services) {}
+
+TalmereLayoutWorld::~TalmereLayoutWorld() {
+  DestroyAllLayouts();
+  materials_.clear();
+}
+
+bool TalmereLayoutWorld::Initialize(Resource::IMapFileSource& files, Resource::IMapResourceGraph& graph) {
+  loader_ = std::make_unique<Resource::ResourceLoader>(files, graph);
+  services_.loader = loader_.get();
+  return true;
+}
+
+void TalmereLayoutWorld::Finalize() {
+  DestroyAllLayouts();
+  loader_.reset();
+  services_.loader = nullptr;
+}
+
+TalmereLayoutManager* TalmereLayoutWorld::CreateLayout(std::uint32_t fileKey, std::int32_t kind) {
+  if (closing_ || loader_ == nullptr) return nullptr;
+  // Weather and sky layouts are plain layouts until the weather manager
+  // brings their own classes.
+  auto* layout = new (std::nothrow) TalmereLayoutManager(services_, nextLayoutId_);
+  if (layout == nullptr) return nullptr;
+  ++nextLayoutId_;
+  layout->StartLoad(fileKey, kind);
+  layouts_.push_back(layout);
+  return layout;
+}
+
+bool TalmereLayoutWorld::DestroyLayoutManager(TalmereLayoutManager* layout) {
+  if (closing_) return false;
+  const auto it = std::find(layouts_.begin(), layouts_.end(), layout);
+  if (it == layouts_.end()) return false;
+  *it = layouts_.back();  // the list order is not kept
+  layouts_.pop_back();
+  layout->Finalize();
+  delete layout;
+  return true;
+}
+
+void TalmereLayoutWorld::DestroyAllLayouts() {
+  for (TalmereLayoutManager* layout : layouts_) {
+    layout->Finalize();
+    delete layout;
+  }
+  layouts_.clear();
+}
+
+const std::string& TalmereLayoutWorld::EnsureMaterialEntry(const std::string& name) {
+  return materials_.try_emplace(name, std::array<std::int32_t, 2>{0, 0}).first->first;
+}
+
+const std::string& TalmereLayoutWorld::AddMaterialReference(const std::string& name, std::int32_t slot) {
+  auto it = materials_.find(name);
+  if (it == materials_.end()) it = materials_.try_emplace(name, std::array<std::int32_t, 2>{0, 0}).first;
+  ++it->second[static_cast<std::size_t>(slot & 1)];
+  return it->first;
+}
+
+void TalmereLayoutWorld::ReleaseMaterialReference(const std::string& name, std::int32_t slot) {
+  const auto it = materials_.find(name);
+  if (it == materials_.end()) return;
+  --it->second[static_cast<std::size_t>(slot & 1)];
+  if (it->second[0] == 0 && it->second[1] == 0) materials_.erase(it);
+}
+
+}  // namespace Application::Scene::Actor::Map::Layout

@@ -1,0 +1,57 @@
+#pragma once
+
+// The container of the map's loaded layouts: owns the map resource loader,
+// creates application layouts by file key and kind, keeps the material
+// reference counts of the material-animation clips.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Application/Scene/Actor/Map/LayoutPorts.h"
+#include "Application/Scene/Actor/Map/ResourceLoader.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
+
+namespace Application::Scene::Actor::Map::Layout {
+
+class TalmereLayoutWorld {
+ public:
+  // services.loader is ignored: the world's own loader is used.
+  explicit TalmereLayoutWorld(const LayoutServices& services);
+  virtual ~TalmereLayoutWorld();
+
+  // Creates the loader over the resource module and the scene graph.
+  bool Initialize(Resource::IMapFileSource& files, Resource::IMapResourceGraph& graph);
+  void Finalize();
+  Resource::ResourceLoader* GetResourceLoader() { return loader_.get(); }
+
+  // Null while closing or when the creation fails.
+  TalmereLayoutManager* CreateLayout(std::uint32_t fileKey, std::int32_t kind);
+  bool DestroyLayoutManager(TalmereLayoutManager* layout);
+  void DestroyAllLayouts();
+  const std::vector<TalmereLayoutManager*>& Layouts() const { return layouts_; }
+  void SetClosing(bool closing) { closing_ = closing; }
+
+  const std::string& EnsureMaterialEntry(const std::string& name);
+  // slot: the clip's kind (0 or 1).
+  const std::string& AddMaterialReference(const std::string& name, std::int32_t slot);
+  void ReleaseMaterialReference(const std::string& name, std::int32_t slot);
+  bool HasMaterialEntry(const std::string& name) const { return materials_.count(name) != 0; }
+  // A copy of the text that stays valid as long as the world.
+  const std::string& InternName(const std::string& text) { return *names_.insert(text).first; }
+
+ private:
+  LayoutServices services_;
+  std::unique_ptr<Resource::ResourceLoader> loader_;
+  std::vector<TalmereLayoutManager*> layouts_;
+  std::map<std::string, std::array<std::int32_t, 2>> materials_;
+  std::set<std::string> names_;
+  std::int32_t nextLayoutId_ = 1;
+  bool closing_ = false;
+};
+
+}  // namespace Application::Scene::Actor::Map::Layout

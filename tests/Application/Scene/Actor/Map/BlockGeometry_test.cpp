@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "Application/Scene/Actor/Map/BaseObjectResourceBindInfo.h"
+#include "Application/Scene/Actor/Map/BlockAABBQuadTree.h"
+#include "Application/Scene/Actor/Map/DisableObjectManager.h"
+#include "Application/Scene/Actor/Map/InstanceContainers.h"
+#include "Application/Scene/Actor/Map/SeamlessBlocks.h"
+#include "tests/Application/Scene/Actor/Map/MapFixture.h"
+
+namespace MapTest {
+namespace {
+
+using L::BlockAABB;
+using L::DivideFolder;
+using L::LayoutBlockAABBQuadTree;
+using L::MapVector;
+
+DivideFolder Box(float x0, float z0, float w, float d, std::uint8_t priority = 0, std::uint8_t flags = 0) {
+  DivideFolder f;
+  f.boxMin = {x0, 0, z0};
+  f.boxMax = {x0 + w, 10, z0 + d};
+  f.priority = priority;
+  f.flags = flags;
+  return f;
+}
+
+// The reference: every box in insertion order, highest priority first found.
+const DivideFolder* BruteForce(const std::vector<DivideFolder>& folders, const MapVector& p) {
+  const DivideFolder* best = nullptr;
+  std::int32_t bestPriority = -1;
+  for (const DivideFolder& f : folders) {
+    const BlockAABB box(f);
+    if (box.priority > bestPriority && !box.exclusion1 && !box.exclusion2 && box.Contains(p)) {
+      best = &f;
+      bestPriority = box.priority;
+    }
+  }
+  return best;
+}
+
+TEST(BlockQuadTree, MatchesBruteForceOverRandomBoxesAndPoints) {
+  std::mt19937 random(71);
+  std::uniform_real_distribution<float> position(-500, 500);
+  std::uniform_real_distribution<float> extent(5, 120);
+  std::uniform_int_distribution<int> priority(0, 3);
+  std::uniform_int_distribution<int> flag(0, 9);
+  std::vector<DivideFolder> folders;
+  for (int i = 0; i < 300; ++i) {
+    const std::uint8_t flags = flag(random) == 0 ? DivideFolder::kExclusion2 : 0;
+    folders.push_back(Box(position(random), position(random), extent(random), extent(random),
+                          static_cast<std::uint8_t>(priority(random)), flags));
+  }
+  LayoutBlockAABBQuadTree tree;
+  for (const auto& f : folders) tree.AddBlock(f);
+  tree.Build(128.0f);
+  EXPECT_GE(tree.CountBlocks(), folders.size());  // boxes on split lines sit in several leaves
+  for (int i = 0; i < 3000; ++i) {
+    const MapVector p{position(random), 5.0f, position(random)};
+    const DivideFolder* expected = BruteForce(folders, p);
+    const BlockAABB* found = tree.Root()->FindBest(p, -1, false);
+    ASSERT_EQ(found != nullptr ? found->folder : nullptr, expected) << p.x << "," << p.z;
+  }
+}
+
+TEST(BlockQuadTree, SplitsAtTheSeventeenthBoxExceptAtDepthFive) {
+  std::vector<DivideFolder> folders;
+  for (int i = 0; i < 17; ++i) folders.push_back(Box(static_cast<float>(i) * 10, 0, 5, 5));
+  L::BlockAABBQuadTree node({0, 0, 0}, {200, 10, 200}, 0);
+  std::vector<std::unique_ptr<BlockAABB>> boxes;
+  for (const auto& f : folders) boxes.push_back(std::make_unique<BlockAABB>(f));
+  for (int i = 0; i < 16; ++i) node.Insert(boxes[static_cast<std::size_t>(i)].get());
+  EXPECT_TRUE(node.Children().empty());
+  node.Insert(boxes[16].get());
+  EXPECT_EQ(node.Children().size(), 4u);
+  EXPECT_TRUE(node.OwnList().empty());
+  L::BlockAABBQuadTree deep({0, 0, 0}, {200, 10, 200}, 5);
+  for (const auto& b : boxes) deep.Insert(b.get());
+  EXPECT_TRUE(deep.Children().empty());
+  EXPECT_EQ(deep.OwnList().size(), 17u);
+}
+
+TEST(BlockQuadTree, TiesExclusionAndNearestFallback) {
+  std::vector<DivideFolder> folders{Box(0, 0, 10, 10), Box(5, 5, 10, 10),
+                                    Box(100, 0, 10, 10, 0, DivideFolder::kExclusion2),
+                                    Box(200, 0, 10, 10, 0, DivideFolder::kExclusion1)};
+  LayoutBlockAABBQuadTree tree;
+  for (const auto& f : folders) tree.AddBlock(f);
+  tree.Build(50.0f);
+  EXPECT_EQ(tree.FindBlock({7, 5, 7}, false)->folder, &folders[0]);  // equal priority: first inserted
+  EXPECT_EQ(tree.FindBlock({105, 5, 5}, true)->folder, &folders[2]);
+  // Exclusion flag 2 hides the box from the search but not from the fallback.
+  EXPECT_EQ(tree.FindBlock({105, 5, 5}, false)->folder, &folders[2]);
+  // Exclusion flag 1 hides it from both; the nearest other box is too far.
+  EXPECT_EQ(tree.FindBlock({205, 5, 5}, false), nullptr);
+  EXPECT_EQ(tree.FindBlock({30, 5, 5}, false)->folder, &folders[1]);  // within the margin
+  EXPECT_EQ(tree.FindBlock({80, 5, 300}, false), nullptr);            // beyond it
+  L::BestBlockRecord best;
+  tree.FindNearestBlock({7, 5, 7}, best, &tree, 8192, false);
+  EXPECT_EQ(best.box->folder, &folders[0]);
+  EXPECT_EQ(best.distance, 0.0f);
+  L::BestBlockRecord far;
+  tree.FindNearestBlock({5000, 5, 5}, far, &tree, 8192, false);
+  EXPECT_EQ(far.box, nullptr);
+}
+
+TEST(BlockQuadTree, OrientedBoxTestsInItsOwnSpace) {
+  DivideFolder f = Box(-100, -100, 200, 200);
+  L::OrientedBoxRecord obb;
+  obb.rotation = {0, 0.78539816f, 0};  // 45 degrees about y
+  obb.scale = {10, 10, 10};
+  f.orientedBox = obb;
+  const BlockAABB box(f);
+  EXPECT_TRUE(box.Contains({0, 0, 13}));  // inside the rotated square
+  EXPECT_FALSE(box.Contains({9, 0, 9}));  // a corner of the unrotated one
+  EXPECT_NEAR(box.Distance({0, 0, 0}), 0.0f, 1e-6f);
+}
+
+TEST(SeamlessBlocks, RingOrderMatchesAnIndependentWalk) {
+  for (std::int32_t width : {1, 3, 7, 31}) {
+    const auto order = L::SeamlessRingOrder(width);
+    const std::int32_t rings = width / 2;
+    ASSERT_EQ(order.size(), static_cast<std::size_t>((2 * rings + 1) * (2 * rings + 1))) << width;
+    std::set<std::pair<int, int>> seen;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const auto& o = order[i];
+      EXPECT_EQ(o.ring, std::max(std::abs(o.dx), std::abs(o.dz)));  // Chebyshev ring
+      if (i > 0) EXPECT_GE(o.ring, order[i - 1].ring);
+      EXPECT_TRUE(seen.insert({o.dx, o.dz}).second);
+    }
+  }
+  const auto order = L::SeamlessRingOrder(7);
+  EXPECT_EQ(order.size(), 49u);
+  EXPECT_EQ(std::make_pair(order[1].dx, order[1].dz), std::make_pair(-1, 0));
+  EXPECT_EQ(std::make_pair(order[2].dx, order[2].dz), std::make_pair(-1, 1));
+  // Ring 2: (-2,0), (-2,2), then the cells between the diagonal and its axes.
+  EXPECT_EQ(std::make_pair(order[9].dx, order[9].dz), std::make_pair(-2, 0));
+  EXPECT_EQ(std::make_pair(order[10].dx, order[10].dz), std::make_pair(-2, 2));
+  EXPECT_EQ(std::make_pair(order[11].dx, order[11].dz), std::make_pair(-1, 2));
+  EXPECT_EQ(std::make_pair(order[12].dx, order[12].dz), std::make_pair(-2, 1));
+  L::SeamlessBlocks table;
+  EXPECT_TRUE(table.WidthsChanged());
+  EXPECT_FALSE(table.WidthsChanged());
+  EXPECT_EQ(table.GetSlot(961), nullptr);
+  table.SetSlot(961, nullptr, 0);
+  EXPECT_EQ(table.CountFilled(), 0u);
+}
+
+TEST(DisableObjects, KindMaskAndLists) {
+  using M = Application::Scene::Actor::Map::Instance::DisableObjectManager;
+  struct Case {
+    std::uint32_t mask;
+    std::vector<std::int32_t> disabled;
+  };
+  const Case cases[] = {
+      {0x1FF, {}}, {0, {1, 2, 15, 6, 7, 8, 9, 11, 13}}, {0x1FE, {1}}, {0x004, {1, 2, 6, 7, 8, 9, 11, 13}}};
+  for (const Case& c : cases) {
+    M manager;
+    manager.SetKindMask(c.mask);
+    for (std::int32_t type = 0; type < 25; ++type) {
+      const bool expectDisabled = std::find(c.disabled.begin(), c.disabled.end(), type) != c.disabled.end();
+      EXPECT_EQ(manager.IsKindAllowed(type), !expectDisabled) << c.mask << " " << type;
+    }
+  }
+  M manager;
+  EXPECT_TRUE(manager.DisableModel("lay", 2, "m"));
+  EXPECT_FALSE(manager.DisableModel("lay", 2, "m"));
+  EXPECT_FALSE(manager.IsModelAllowed("lay", 2, "m"));
+  EXPECT_TRUE(manager.IsModelAllowed("lay", 1, "m"));
+  manager.DisableKind(4);
+  manager.AddLayout("lay");
+  EXPECT_TRUE(manager.EnableKind(4));
+  EXPECT_FALSE(manager.EnableKind(4));
+  EXPECT_EQ(manager.ModelCount(), 1u);
+  EXPECT_EQ(manager.LayoutCount(), 1u);
+}
+
+TEST(MarkerEvent, SixtyBytesWithTheIdCut) {
+  namespace I = Application::Scene::Actor::Map::Instance;
+  const std::string longId(40, 'm');
+  const std::string id31(31, 'k');
+  for (const std::string& id : {longId, id31}) {
+    I::MarkerEventFields fields;
+    fields.layoutId = -2;
+    fields.blockId = 3;
+    fields.index = 9;
+    fields.loadKey = 0x03C10000u;
+    fields.id = id.c_str();
+    fields.position[1] = 2.5f;
+    const auto event = I::BuildMarkerEvent(fields);
+    static_assert(std::tuple_size_v<decltype(event)> == 60);
+    EXPECT_EQ(event[0], 0xFE);
+    EXPECT_EQ(event[2], 3);
+    EXPECT_EQ(event[4], 9);
+    EXPECT_EQ(R::ReadU32(event.data() + 8), 0x03C10000u);
+    const std::string got(reinterpret_cast<const char*>(event.data() + 12));
+    EXPECT_EQ(got, id.substr(0, 31));
+    float y;
+    std::memcpy(&y, event.data() + 48, 4);
+    EXPECT_EQ(y, 2.5f);
+  }
+}
+
+TEST(DivideFolderRecord, WrittenFoldersReadBackAndDamagedOnesAreRefused) {
+  Tools::MapData::DivideFolderRecord record =
+      Folder("blk_long_name_of_more_than_thirty_one", 10, 20, 30, -3, 4);
+  record.words = {1, 2, 3};
+  record.areas = {{"lay", "link"}};
+  record.attribute = 96;
+  record.priority = 97;
+  record.flags = 0x19;
+  record.secondAttribute = 99;
+  record.hasOrientedBox = true;
+  record.orientedBox.scale = {2, 3, 4};
+  std::vector<std::uint32_t> offsets;
+  const auto image = Tools::MapData::WriteDivideFolders({record}, offsets);
+  const auto folder = L::ReadDivideFolder(image.data(), image.size(), offsets[0]);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->name, record.name.substr(0, 31));
+  EXPECT_EQ(folder->x, -3);
+  EXPECT_EQ(folder->z, 4);
+  EXPECT_EQ(folder->boxMax.x, 40.0f);
+  EXPECT_EQ(folder->words, (std::vector<std::uint32_t>{1, 2, 3}));
+  ASSERT_EQ(folder->areas.size(), 1u);
+  EXPECT_EQ(folder->areas[0].linkName, "link");
+  EXPECT_EQ(folder->priority, 97);
+  EXPECT_TRUE(folder->IsResident());
+  ASSERT_TRUE(folder->orientedBox);
+  EXPECT_EQ(folder->orientedBox->scale.z, 4.0f);
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint32_t value;
+  };
+  const Case cases[] = {{"name offset", 8, 0xFFFFFF00u},
+                        {"word count", 84, 0x40000000u},
+                        {"word list", 80, 0xFFFFFFF0u},
+                        {"area count", 92, 0x10000000u},
+                        {"oriented box", 100, 0xFFFFFFC0u}};
+  for (const Case& c : cases) {
+    auto damaged = image;
+    for (int i = 0; i < 4; ++i)
+      damaged[c.at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.value >> (8 * i));
+    EXPECT_FALSE(L::ReadDivideFolder(damaged.data(), damaged.size(), 0)) << c.what;
+  }
+  EXPECT_FALSE(L::ReadDivideFolder(image.data(), 100, 0));
+}
+
+}  // namespace
+}  // namespace MapTest
+
+namespace MapTest {
+namespace {
+
+TEST(BindInfo, EntriesNamesAndOrder) {
+  FakeBaseObject effect(15, "fx", {});
+  FakeBaseObject model(2, "model", {});
+  L::BaseObjectResourceBindInfo fx(nullptr, &effect);
+  EXPECT_EQ(fx.AddEntry(1, {}, "first", 5, nullptr), 0);
+  EXPECT_EQ(fx.AddEntry(2, {}, "second", 5, nullptr), 0);  // effect entries go to the front
+  EXPECT_STREQ(fx.EntryAt(0)->name.data(), "second");
+  EXPECT_STREQ(fx.EntryAt(1)->name.data(), "first");
+  L::BaseObjectResourceBindInfo info(nullptr, &model);
+  EXPECT_EQ(info.AddEntry(1, {}, "a_texture_name_longer_than_15", R::kTypeTexture, nullptr), 0);
+  EXPECT_EQ(info.AddEntry(2, {}, "b", R::kTypeTexture, nullptr), 1);
+  EXPECT_STREQ(info.EntryAt(0)->name.data(), "a_texture_name_");
+  EXPECT_EQ(info.FindEntry("a_texture_name_other", R::kTypeTexture), 0);  // first 15 characters
+  EXPECT_EQ(info.FindEntry("b", R::kTypeLayout), -1);
+  EXPECT_EQ(info.IsReady(), 2);
+  EXPECT_TRUE(info.IsReloadRequested());
+  EXPECT_EQ(info.GetResourceNode(7), nullptr);
+  EXPECT_FALSE(info.OnReferenceRequest("tex", R::kTypeTexture));  // no block: nothing taken
+  info.ResetEntry(0);
+  EXPECT_STREQ(info.EntryAt(0)->name.data(), "");
+}
+
+}  // namespace
+}  // namespace MapTest
+
+namespace MapTest {
+namespace {
+
+TEST(InstanceContainers, SearchesByTypeAndName) {
+  namespace I = Application::Scene::Actor::Map::Instance;
+  FakeBaseObject light(4, "lamp_base", {});
+  FakeBaseObject marker(5, "marker_base", {});
+  FakeInstance lamp1(&light, "lamp");
+  FakeInstance lamp2(&light, "lamp_2");
+  FakeInstance spot(&marker, "lamp");  // same id, another type
+  I::InstanceMapContainer container;
+  EXPECT_EQ(container.FindInstanceByName("lamp"), nullptr);  // empty
+  for (FakeInstance* i : {&lamp1, &spot, &lamp2}) container.AddInstance(i);
+  struct Case {
+    std::int32_t type;
+    const char* name;
+    L::IMapInstance* found;
+  };
+  const Case cases[] = {{4, "lamp", &lamp1},  {5, "lamp", &spot},     {4, "lamp_2", &lamp2},
+                        {6, "lamp", nullptr}, {5, "lamp_2", nullptr}, {4, "Lamp", nullptr}};
+  for (const Case& c : cases) EXPECT_EQ(container.FindInstance(c.type, c.name), c.found) << c.type << c.name;
+  EXPECT_EQ(container.FindInstanceByName("lamp"), &lamp1);
+  std::vector<L::IMapInstance*> out;
+  container.CollectByType(out, I::InstanceMapContainer::kAnyType);
+  EXPECT_EQ(out.size(), 3u);
+  out.clear();
+  container.CollectByTypeAndBaseName(out, "lamp_base", 4);
+  EXPECT_EQ(out, (std::vector<L::IMapInstance*>{&lamp1, &lamp2}));
+  out.clear();
+  container.CollectByTypeAndBaseName(out, nullptr, 5);
+  EXPECT_EQ(out, (std::vector<L::IMapInstance*>{&spot}));
+  container.RemoveInstance(&lamp1);
+  EXPECT_EQ(container.FindInstance(4, "lamp"), nullptr);
+}
+
+}  // namespace
+}  // namespace MapTest
