@@ -10,7 +10,6 @@
 #include "src/Lay/Library/ILayoutBaseObjectCreator.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/LayoutBaseObjectKinds.h"
-#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "yorb/Misc/NonCopyable.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
@@ -59,12 +58,15 @@ using BGPartsBaseObjectCreator = TLayoutBaseObjectCreator<BGPartsModelBaseObject
 using EnemyPathBaseObjectCreator = TLayoutBaseObjectCreator<EnemyPathBaseObject, void, 2>;
 using LightBaseObjectCreator = TLayoutBaseObjectCreator<LightBaseObject, LightInstanceObjectProperty, 3>;
 using PositionMarkerBaseObjectCreator = TLayoutBaseObjectCreator<PositionMarkerBaseObject, void, 4>;
-using SEBaseObjectCreator = TLayoutBaseObjectCreator<SEBaseObject, CoreOnlyProperty<6>, 5>;
-using TimeLineBaseObjectCreator = TLayoutBaseObjectCreator<TimeLineBaseObject, CoreOnlyProperty<7>, 6>;
-using TriggerBoxBaseObjectCreator = TLayoutBaseObjectCreator<TriggerBoxBaseObject, CoreOnlyProperty<8>, 7>;
+using SEBaseObjectCreator = TLayoutBaseObjectCreator<SEBaseObject, SEInstanceObjectProperty, 5>;
+using TimeLineBaseObjectCreator =
+    TLayoutBaseObjectCreator<TimeLineBaseObject, TimeLineInstanceObjectProperty, 6>;
+using TriggerBoxBaseObjectCreator =
+    TLayoutBaseObjectCreator<TriggerBoxBaseObject, TriggerBoxInstanceObjectProperty, 7>;
 using CollisionBoxBaseObjectCreator =
-    TLayoutBaseObjectCreator<CollisionBoxBaseObject, CoreOnlyProperty<9>, 8>;
-using OcclusionBaseObjectCreator = TLayoutBaseObjectCreator<OcclusionBaseObject, CoreOnlyProperty<10>, 9>;
+    TLayoutBaseObjectCreator<CollisionBoxBaseObject, CollisionBoxInstanceObjectProperty, 8>;
+using OcclusionBaseObjectCreator =
+    TLayoutBaseObjectCreator<OcclusionBaseObject, OcclusionInstanceObjectProperty, 9>;
 using AttributeBaseObjectCreator = TLayoutBaseObjectCreator<AttributeBaseObject, CoreOnlyProperty<11>, 10>;
 using ScreenEnvBaseObjectCreator = TLayoutBaseObjectCreator<ScreenEnvBaseObject, CoreOnlyProperty<13>, 11>;
 using CharacterBaseObjectCreator = TLayoutBaseObjectCreator<CharacterBaseObject, CoreOnlyProperty<14>, 12>;

@@ -1,0 +1,447 @@
+// The base-object kinds on recording doubles of the managers: a written
+// layout image with records of the kinds, bound, instantiated, moved and
+// released.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KindDoubles.h"
+#include "src/Lay/Library/Kinds/LayoutKinds.h"
+#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
+#include "support/LayoutDoubles.h"
+
+namespace {
+
+namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace P = YORB::Ulka::Engine::Lay::Parvel;
+namespace K = L::Kinds;
+namespace M = YORB::Ulka::Engine::Math;
+using LayoutDoubles::LayoutImageWriter;
+using LayoutDoubles::LayoutLibraryScope;
+using LayoutDoubles::RecordingLayoutManager;
+
+LayoutImageWriter::Instance Named(const std::string& id) {
+  LayoutImageWriter::Instance instance;
+  instance.id = id;
+  return instance;
+}
+
+M::Matrix Scaled(float s, const M::Vector& at = {0, 0, 0, 1}) {
+  M::Matrix m;
+  m.SetScaling({s, s, s, 1});
+  m.m[3][0] = at.x;
+  m.m[3][1] = at.y;
+  m.m[3][2] = at.z;
+  return m;
+}
+
+class KindFixture : public ::testing::Test {
+ protected:
+  // A definition record of `size` bytes of a kind.
+  std::uint32_t Definition(const char* classPath, const std::string& id, std::size_t size) {
+    return writer.Header(writer.KindClass(classPath), id, size);
+  }
+  // An instance record whose base type data (when given) is a block of `dataSize` bytes.
+  std::uint32_t Instance(LayoutImageWriter::Instance d, std::size_t dataSize = 0,
+                         std::uint32_t* data = nullptr) {
+    const std::uint32_t at = writer.InstanceObject(d);
+    if (dataSize != 0) {
+      const std::uint32_t block = writer.image.Append(dataSize);
+      writer.image.PutPointer(at + 16, block);
+      if (data != nullptr) *data = block;
+    }
+    return at;
+  }
+  void Open() { manager = std::make_unique<RecordingLayoutManager>(writer.image.Bytes(), 42); }
+  L::Record At(std::uint32_t offset) const { return manager->GetImage().Base() + offset; }
+  L::ILayoutBaseObject* Base(std::uint32_t definition) {
+    L::ILayoutBaseObject* base = manager->FindBaseObject(At(definition));
+    return base != nullptr ? base : manager->CreateBaseObjectFromRecord(At(definition), nullptr);
+  }
+  // A placed instance (holding the creation reference, released by the fixture).
+  L::ILayoutInstanceObject* Place(std::uint32_t definition, std::uint32_t record,
+                                  const M::Matrix* parent = nullptr) {
+    L::ILayoutInstanceObject* object = library.factory.CreateInstanceObject();
+    L::LayoutInstanceSetupInfo info;
+    info.record = At(record);
+    info.baseObject = Base(definition);
+    info.manager = manager.get();
+    info.parentTransform = parent;
+    object->Setup(info);
+    placed.push_back(object);
+    return object;
+  }
+  void TearDown() override {
+    for (L::ILayoutInstanceObject* object : placed) object->Release();
+    placed.clear();
+    manager.reset();
+    EXPECT_TRUE(library.factory.AllCountsZero());
+  }
+
+  LayoutLibraryScope library;
+  KindDoubles::ServicesScope services;
+  LayoutImageWriter writer;
+  std::unique_ptr<RecordingLayoutManager> manager;
+  std::vector<L::ILayoutInstanceObject*> placed;
+};
+
+TEST_F(KindFixture, CreatorsMakeTheKindsOwnClasses) {
+  struct Case {
+    std::uint32_t type;
+    bool property;
+  };
+  const Case cases[] = {{4, true}, {5, false}, {6, true},  {7, true},
+                        {8, true}, {9, true},  {10, true}, {16, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    L::ILayoutBaseObjectCreator* creator = library.factory.Find(c.type);
+    ASSERT_NE(creator, nullptr);
+    L::ILayoutBaseObject* object = creator->CreateBaseObject();
+    EXPECT_EQ(object->GetType(), c.type);
+    L::ILayoutInstanceObjectProperty* property = creator->CreateInstanceObjectProperty();
+    EXPECT_EQ(property != nullptr, c.property);
+    if (property != nullptr) EXPECT_EQ(property->GetType(), c.type);
+    creator->DestroyInstanceObjectProperty(property);
+    creator->DestroyBaseObject(object);
+  }
+  L::ILayoutBaseObject* light = library.factory.Find(4)->CreateBaseObject();
+  EXPECT_NE(dynamic_cast<L::LightBaseObject*>(light), nullptr);
+  library.factory.Find(4)->DestroyBaseObject(light);
+}
+
+TEST_F(KindFixture, CameraPointsComeFromTheRecordOrTheOrigin) {
+  const std::uint32_t camera = Definition("BaseObjects/Camera/CameraBaseObject", "Cam", 64);
+  for (int i = 0; i < 3; ++i) writer.image.PutF32(camera + 32 + 4 * i, static_cast<float>(i + 1));
+  Open();
+  L::CameraBaseObject unbound;
+  EXPECT_FLOAT_EQ(unbound.GetFirstPoint().x, 0.0f);
+  EXPECT_FLOAT_EQ(unbound.GetSecondPoint().w, 1.0f);
+  unbound.SetResourceBin(At(camera), manager->GetImage());
+  const M::Vector first = unbound.GetFirstPoint();
+  EXPECT_EQ((std::vector<float>{first.x, first.y, first.z, first.w}), (std::vector<float>{1, 2, 3, 1}));
+}
+
+// Light definitions: colour quantised to bytes, threshold floor, renderer types.
+TEST_F(KindFixture, LightsFillTheirNodeFromTheDefinition) {
+  struct Case {
+    const char* name;
+    std::uint8_t type;
+    std::uint8_t version;
+    float threshold;
+    YORB::Ulka::Engine::Dw::Renderer::LightType rendererType;
+    float expectedThreshold;
+  };
+  using LT = YORB::Ulka::Engine::Dw::Renderer::LightType;
+  const Case cases[] = {
+      {"point, version 0 ignores the threshold", 1, 0, 5.0f, LT::POINT, 0.001f},
+      {"point, threshold 0 is raised", 1, 1, 0.0f, LT::POINT, 0.001f},
+      {"spot keeps a threshold above the floor", 2, 1, 0.25f, LT::SPOT, 0.25f},
+      {"directional", 0, 1, 0.0f, LT::DIRECTIONAL, -1.0f},
+      {"ambient", 3, 1, 0.0f, LT::AMBIENT, -1.0f},
+  };
+  std::vector<std::uint32_t> definitions, records;
+  for (const Case& c : cases) {
+    const std::uint32_t at = Definition("BaseObjects/Light/LightBaseObject", std::string("L") + c.name, 76);
+    writer.image.PutByte(at + 16, c.version);
+    writer.image.PutF32(at + 32, 1.0f);
+    writer.image.PutF32(at + 36, 0.5f);
+    writer.image.PutF32(at + 40, 2.0f);
+    writer.image.PutF32(at + 44, 3.0f);
+    writer.image.PutF32(at + 60, 9.0f);
+    writer.image.PutU32(at + 64, 0x1234);
+    writer.image.PutByte(at + 68, c.type);
+    writer.image.PutF32(at + 72, c.threshold);
+    definitions.push_back(at);
+    LayoutImageWriter::Instance instance;
+    instance.id = c.name;
+    instance.translation[0] = 1.0f;
+    records.push_back(Instance(instance, 20));
+  }
+  Open();
+  const M::Matrix parent = Scaled(1.0f, {10, 20, 30, 1});
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    L::ILayoutInstanceObject* object = Place(definitions[i], records[i], &parent);
+    auto* property = dynamic_cast<P::LightInstanceObjectProperty*>(object->GetInstanceProperty());
+    ASSERT_NE(property, nullptr);
+    YORB::Ulka::Engine::Dw::Renderer::LightNode* node = property->GetLightNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(property->HasTypeObject());
+    EXPECT_EQ(node->GetType(), c.rendererType);
+    EXPECT_FLOAT_EQ(node->GetColor().x, 1.0f);
+    EXPECT_FLOAT_EQ(node->GetColor().y, 127.0f / 255.0f);
+    EXPECT_FLOAT_EQ(node->GetColor().z, 254.0f / 255.0f);  // 2.0 wraps
+    EXPECT_FLOAT_EQ(node->GetIntensity(), 3.0f);
+    EXPECT_EQ(node->GetPriority(), 0x1234);
+    if (c.expectedThreshold > 0) EXPECT_FLOAT_EQ(node->GetMinimumDistance(), c.expectedThreshold);
+    // The cut clips' record mirrors the node.
+    EXPECT_FLOAT_EQ(property->GetParameterRecord()->colour.y, 127.0f / 255.0f);
+    EXPECT_FLOAT_EQ(property->GetParameterRecord()->parameters[P::LightParameterRecord::kIntensity], 3.0f);
+    if (c.rendererType == LT::POINT || c.rendererType == LT::SPOT) {
+      EXPECT_FLOAT_EQ(node->GetPosition().x, 11.0f);
+      EXPECT_FLOAT_EQ(node->GetPosition().z, 30.0f);
+      object->ApplyParentTransform(Scaled(1.0f, {0, 0, 5, 1}));
+      EXPECT_FLOAT_EQ(node->GetPosition().x, 1.0f);
+      EXPECT_FLOAT_EQ(node->GetPosition().z, 5.0f);
+    }
+    // Released, then built again: the node is marked once more.
+    property->Release();
+    EXPECT_FALSE(property->HasTypeObject());
+    EXPECT_TRUE(property->BuildIfNeeded());
+    EXPECT_TRUE(property->HasTypeObject());
+    EXPECT_FALSE(property->BuildIfNeeded());
+  }
+}
+
+TEST_F(KindFixture, LightParameterRecordReachesTheNode) {
+  const std::uint32_t light = Definition("BaseObjects/Light/LightBaseObject", "Lamp", 76);
+  writer.image.PutByte(light + 68, 1);
+  const std::uint32_t record = Instance(Named("Lamp0"), 20);
+  Open();
+  auto* property = dynamic_cast<P::LightInstanceObjectProperty*>(Place(light, record)->GetInstanceProperty());
+  ASSERT_NE(property, nullptr);
+  P::LightParameterRecord* parameters = property->GetParameterRecord();
+  parameters->colour = {0.25f, 0.5f, 0.75f, 1.0f};
+  parameters->parameters[P::LightParameterRecord::kRadius] = 12.0f;
+  parameters->parameters[P::LightParameterRecord::kThreshold] = 0.0f;
+  property->ApplyParameterRecord();
+  EXPECT_FLOAT_EQ(property->GetLightNode()->GetColor().z, 0.75f);
+  EXPECT_FLOAT_EQ(property->GetLightNode()->GetRadius(), 12.0f);
+  EXPECT_FLOAT_EQ(property->GetLightNode()->GetMinimumDistance(), 0.001f);
+}
+
+// A collision box is sized by its parent's scale, a trigger box by the instance alone.
+TEST_F(KindFixture, BoxesGetShapesSizedByParentOrInstance) {
+  struct Case {
+    const char* name;
+    const char* classPath;
+    std::uint8_t shapeType;
+    std::uint8_t byte14, byte15;
+    bool made;
+    std::uint32_t shapeKind;
+    float a, b, c;
+    std::uint32_t group;
+    std::uint16_t mask;
+    bool response;
+  };
+  const char* collision = "BaseObjects/CollisionBox/CollisionBoxBaseObject";
+  const char* trigger = "BaseObjects/TriggerBox/TriggerBoxBaseObject";
+  const Case cases[] = {
+      {"collision box", collision, 0, 12, 0x0B, true, 0, 1.0f, 1.0f, 1.0f, 12, 3, true},
+      {"trigger box", trigger, 0, 0x0E, 0, true, 0, 0.5f, 0.5f, 0.5f, 5, 6, false},
+      {"collision sphere", collision, 1, 1, 1, true, 1, 1.0f, 1.0f, 0.0f, 1, 1, true},
+      {"collision capsule", collision, 2, 0, 0, true, 3, 1.0f, 2.0f, 0.0f, 0, 0, true},
+      {"thin collision box", collision, 3, 0, 0, true, 0, 1.0f, 1.0f, 0.01f, 0, 0, true},
+      {"trigger cylinder", trigger, 4, 0, 0, true, 6, 0.5f, 1.0f, 0.5f, 5, 0, false},
+      {"unknown shape", collision, 5, 0, 0, false, 0, 0, 0, 0, 0, 0, false},
+  };
+  std::vector<std::uint32_t> definitions, records;
+  for (const Case& c : cases) {
+    const std::uint32_t at = Definition(c.classPath, c.name, 24);
+    writer.image.PutByte(at + 13, c.shapeType);
+    writer.image.PutByte(at + 14, c.byte14);
+    writer.image.PutByte(at + 15, c.byte15);
+    definitions.push_back(at);
+    records.push_back(Instance(Named(std::string(c.name) + "0")));
+  }
+  Open();
+  const M::Matrix parent = Scaled(2.0f);
+  auto& bodies = services.services.physics.bodies;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::size_t before = bodies.size();
+    L::ILayoutInstanceObject* object = Place(definitions[i], records[i], &parent);
+    L::ILayoutInstanceObjectProperty* property = object->GetInstanceProperty();
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->HasTypeObject(), c.made);
+    ASSERT_EQ(bodies.size(), before + 1);
+    KindDoubles::RecordingBody& body = *bodies.back();
+    if (!c.made) {
+      EXPECT_EQ(body.refs, 0);  // given back at once
+      continue;
+    }
+    ASSERT_EQ(body.shapes.size(), 1u);
+    EXPECT_EQ(body.shapes[0].kind, c.shapeKind);
+    EXPECT_FLOAT_EQ(body.shapes[0].weight, 2000.0f);
+    EXPECT_FLOAT_EQ(body.shapes[0].a, c.a);
+    EXPECT_FLOAT_EQ(body.shapes[0].b, c.b);
+    EXPECT_FLOAT_EQ(body.shapes[0].c, c.c);
+    EXPECT_EQ(body.shapes[0].collisionMask, c.mask);
+    EXPECT_EQ(body.group, c.group);
+    EXPECT_EQ(body.response, c.response);
+    EXPECT_EQ(body.contactReports, !c.response);
+    EXPECT_EQ(body.user, object);
+    EXPECT_EQ(body.refs, 1);  // the property's
+    // Raised by half the instance's height (sphere: half its width), then scaled by the parent.
+    EXPECT_FLOAT_EQ(body.position.y, 1.0f);
+    // The collision box's rotation loses the parent's scale; the trigger box keeps it.
+    EXPECT_FLOAT_EQ(body.rotation.m[0][0], c.response ? 1.0f : 2.0f);
+    object->ApplyParentTransform(Scaled(1.0f, {0, 10, 0, 1}));
+    EXPECT_FLOAT_EQ(body.position.y, 10.5f);
+    property->Release();
+    EXPECT_EQ(body.refs, 0);
+    EXPECT_FALSE(property->HasTypeObject());
+  }
+}
+
+class CrossingRecorder : public L::ITriggerBoxEventListener {
+ public:
+  void OnTriggerContact(std::uint32_t kind, const L::TriggerContact&) override { contacts.push_back(kind); }
+  void OnTriggerCrossing(const L::TriggerCrossing& crossing) override { sides.push_back(crossing.side); }
+  std::vector<std::uint32_t> contacts;
+  std::vector<std::uint32_t> sides;
+};
+
+TEST_F(KindFixture, TriggerCrossingsReportFrontThenBack) {
+  for (const bool reportsCrossings : {true, false}) {
+    SCOPED_TRACE(reportsCrossings ? "crossings reported" : "contacts only");
+    writer = LayoutImageWriter();
+    const std::uint32_t box = Definition("BaseObjects/TriggerBox/TriggerBoxBaseObject", "Gate", 24);
+    writer.image.PutByte(box + 14, reportsCrossings ? 0x08 : 0x00);
+    const std::uint32_t record = Instance(Named("Gate0"));
+    Open();
+    auto* property =
+        dynamic_cast<L::TriggerBoxInstanceObjectProperty*>(Place(box, record)->GetInstanceProperty());
+    ASSERT_NE(property, nullptr);
+    CrossingRecorder recorder;
+    property->AddEventListener(&recorder);
+    property->AddEventListener(nullptr);
+    EXPECT_EQ(property->GetEventListenerCount(), 1u);
+    auto& self = *services.services.physics.bodies.back();
+    KindDoubles::RecordingBody other(7);
+    other.position = {0, 0, -1, 1};
+    self.Touch(0, other);  // begins behind
+    other.position = {0, 0, 1, 1};
+    self.Touch(1, other);  // in front: side 1
+    other.position = {0, 0, -2, 1};
+    self.Touch(1, other);  // behind again: side 0
+    self.Touch(2, other);  // ends: the history goes
+    EXPECT_EQ(property->GetHistoryCount(), 0u);
+    self.Touch(0, other);  // starts afresh: nothing crossed
+    EXPECT_EQ(recorder.contacts, (std::vector<std::uint32_t>{0, 1, 1, 2, 0}));
+    EXPECT_EQ(recorder.sides,
+              reportsCrossings ? (std::vector<std::uint32_t>{1, 0}) : std::vector<std::uint32_t>{});
+    property->RemoveEventListener(&recorder);
+    for (L::ILayoutInstanceObject* object : placed) object->Release();
+    placed.clear();
+    manager.reset();
+    EXPECT_TRUE(self.listeners.empty());
+  }
+}
+
+TEST_F(KindFixture, SoundEmittersShareTheLayoutPageAndStartWhenVisible) {
+  const std::uint32_t emitter = Definition("BaseObjects/SE/SEBaseObject", "Bird", 36);
+  writer.image.PutPointer(emitter + 20, writer.image.AppendText("bank_birds"));
+  writer.image.PutByte(emitter + 32, 3);
+  writer.image.PutByte(emitter + 33, 1);
+  const std::uint32_t ambience = Definition("BaseObjects/SE/SEBaseObject", "Wind", 36);
+  writer.image.PutByte(ambience + 32, 10);  // environment sound: no sound object
+  writer.image.PutByte(ambience + 33, 1);
+  LayoutImageWriter::Instance visible = Named("Bird0");
+  visible.translation[1] = 4.0f;
+  LayoutImageWriter::Instance hidden = Named("Bird1");
+  hidden.referenceFlags = 0x04;  // built when bound, not visible
+  const std::uint32_t first = Instance(visible), second = Instance(hidden), third = Instance(Named("Wind0"));
+  Open();
+  auto& sound = services.services.sound;
+  auto* a = dynamic_cast<L::SEInstanceObjectProperty*>(Place(emitter, first)->GetInstanceProperty());
+  auto* b = dynamic_cast<L::SEInstanceObjectProperty*>(Place(emitter, second)->GetInstanceProperty());
+  auto* c = dynamic_cast<L::SEInstanceObjectProperty*>(Place(ambience, third)->GetInstanceProperty());
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(sound.pagesAdded, std::vector<std::int32_t>{42});  // added once for the layout
+  EXPECT_EQ(manager->GetSoundPageId(), 42);
+  EXPECT_TRUE(a->IsPlaying());
+  EXPECT_FALSE(b->IsPlaying());  // has a page, waits until it is visible
+  EXPECT_EQ(b->GetPageId(), 42);
+  EXPECT_FALSE(c->IsPlaying());  // type 10 is refused by the sound manager
+  ASSERT_EQ(sound.sounds.size(), 1u);
+  EXPECT_FLOAT_EQ(sound.sounds[0].position.y, 4.0f);
+  EXPECT_EQ(b->SetSoundLevel(0.5f), -1);
+  EXPECT_EQ(a->SetSoundLevel(0.5f), 1);
+  EXPECT_FLOAT_EQ(sound.sounds[0].level, 0.5f);
+  EXPECT_EQ(sound.lastFade, 0);
+  placed[0]->ApplyParentTransform(Scaled(1.0f, {0, 1, 0, 1}));
+  EXPECT_FLOAT_EQ(sound.sounds[0].position.y, 5.0f);
+  a->Release();
+  EXPECT_FALSE(sound.sounds[0].alive);
+  EXPECT_EQ(a->GetPageId(), -1);
+  EXPECT_EQ(a->SetSoundLevel(0.5f), -1);
+}
+
+TEST_F(KindFixture, TimeLinesShareOneCutResourcePerDefinition) {
+  const std::uint32_t timeline = Definition("BaseObjects/TimeLine/TimeLineBaseObject", "Boats", 32);
+  const std::uint32_t data = writer.image.AppendText("@CRST-cut-data");
+  writer.image.PutPointer(timeline + 0x14, data);
+  writer.image.PutU32(timeline + 0x18, 14);
+  const std::uint32_t outside = Definition("BaseObjects/TimeLine/TimeLineBaseObject", "Broken", 32);
+  writer.image.PutPointer(outside + 0x14, data);
+  writer.image.PutU32(outside + 0x18, 0x100000);  // runs past the image end
+  const std::uint32_t r1 = Instance(Named("Boats0"), 4), r2 = Instance(Named("Boats1"), 4),
+                      r3 = Instance(Named("Broken0"), 4);
+  Open();
+  auto& scheduler = services.services.scheduler;
+  auto* first = dynamic_cast<L::TimeLineInstanceObjectProperty*>(Place(timeline, r1)->GetInstanceProperty());
+  auto* second = dynamic_cast<L::TimeLineInstanceObjectProperty*>(Place(timeline, r2)->GetInstanceProperty());
+  auto* broken = dynamic_cast<L::TimeLineInstanceObjectProperty*>(Place(outside, r3)->GetInstanceProperty());
+  ASSERT_TRUE(first && second && broken);
+  EXPECT_TRUE(first->HasTypeObject());
+  EXPECT_TRUE(second->HasTypeObject());
+  EXPECT_FALSE(broken->HasTypeObject());  // embedded data outside the image is not read
+  ASSERT_EQ(scheduler.created.size(), 1u);
+  EXPECT_EQ(scheduler.created[0].second, "@CRST-cut-data");
+  char expected[40];
+  std::snprintf(expected, sizeof expected, "TimeLine_%08X%08X_Sch", 42u, timeline);
+  EXPECT_EQ(scheduler.created[0].first, expected);
+  EXPECT_EQ(scheduler.liveManipulators, 2);
+  EXPECT_TRUE(first->NeedsGlobalTimeUpdate());
+  first->UpdateGlobalTime(0);
+  EXPECT_EQ(first->GetScheduler()->GetCurrentFrame(), 1);
+  first->Release();
+  EXPECT_EQ(scheduler.unloads, 0);
+  EXPECT_EQ(scheduler.resources.size(), 1u);
+  second->Release();
+  EXPECT_EQ(scheduler.unloads, 1);
+  EXPECT_TRUE(second->BuildIfNeeded());
+  EXPECT_EQ(scheduler.created.size(), 2u);
+  P::Common::DebugLines lines;
+  second->DumpDebugInfo(lines);
+  EXPECT_EQ(lines.size(), 3u);
+}
+
+TEST_F(KindFixture, OccludersFollowTheirInstanceAndGoBack) {
+  const std::uint32_t first =
+      Definition("BaseObjects/OcclusionCulling/OcclusionCullingBaseObject", "Wall", 24);
+  const std::uint32_t second =
+      Definition("BaseObjects/OcclusionCulling/OcclusionCullingBaseObject", "Roof", 24);
+  writer.image.PutByte(second + 13, 1);
+  LayoutImageWriter::Instance wall = Named("Wall0");
+  wall.scale[0] = 3.0f;
+  wall.translation[2] = 2.0f;
+  const std::uint32_t r1 = Instance(wall), r2 = Instance(Named("Roof0"));
+  Open();
+  auto& draw = services.services.draw;
+  const M::Matrix parent = Scaled(2.0f);
+  auto* a =
+      dynamic_cast<L::OcclusionInstanceObjectProperty*>(Place(first, r1, &parent)->GetInstanceProperty());
+  auto* b = dynamic_cast<L::OcclusionInstanceObjectProperty*>(Place(second, r2)->GetInstanceProperty());
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(draw.modes, (std::vector<bool>{true, false}));
+  EXPECT_EQ(a->GetOccluderId(), 7);
+  // Scaled, moved, then placed under the parent.
+  EXPECT_FLOAT_EQ(draw.matrices[7].m[0][0], 6.0f);
+  EXPECT_FLOAT_EQ(draw.matrices[7].m[3][2], 4.0f);
+  EXPECT_TRUE(a->BuildIfNeeded());
+  EXPECT_EQ(draw.modes.size(), 2u);  // kept its occluder
+  a->Release();
+  EXPECT_EQ(a->GetOccluderId(), -1);
+  EXPECT_EQ(draw.released.back(), 7);
+  placed[0]->ApplyParentTransform(parent);  // without an occluder: -1, ignored
+}
+
+}  // namespace
