@@ -53,8 +53,10 @@ class TLayoutBaseObjectCreator : public LayoutMemoryObject,
 template <std::uint32_t kType>
 using CoreOnlyProperty = CoreOnlyInstanceObjectProperty<kType>;
 
-using BGChipBaseObjectCreator = TLayoutBaseObjectCreator<BGChipModelBaseObject, CoreOnlyProperty<1>, 0>;
-using BGPartsBaseObjectCreator = TLayoutBaseObjectCreator<BGPartsModelBaseObject, CoreOnlyProperty<2>, 1>;
+using BGChipBaseObjectCreator =
+    TLayoutBaseObjectCreator<BGChipModelBaseObject, BGChipInstanceObjectProperty, 0>;
+using BGPartsBaseObjectCreator =
+    TLayoutBaseObjectCreator<BGPartsModelBaseObject, BGPartsInstanceObjectProperty, 1>;
 using EnemyPathBaseObjectCreator = TLayoutBaseObjectCreator<EnemyPathBaseObject, void, 2>;
 using LightBaseObjectCreator = TLayoutBaseObjectCreator<LightBaseObject, LightInstanceObjectProperty, 3>;
 using PositionMarkerBaseObjectCreator = TLayoutBaseObjectCreator<PositionMarkerBaseObject, void, 4>;
@@ -69,7 +71,8 @@ using OcclusionBaseObjectCreator =
     TLayoutBaseObjectCreator<OcclusionBaseObject, OcclusionInstanceObjectProperty, 9>;
 using AttributeBaseObjectCreator = TLayoutBaseObjectCreator<AttributeBaseObject, CoreOnlyProperty<11>, 10>;
 using ScreenEnvBaseObjectCreator = TLayoutBaseObjectCreator<ScreenEnvBaseObject, CoreOnlyProperty<13>, 11>;
-using CharacterBaseObjectCreator = TLayoutBaseObjectCreator<CharacterBaseObject, CoreOnlyProperty<14>, 12>;
+using CharacterBaseObjectCreator =
+    TLayoutBaseObjectCreator<CharacterBaseObject, CharacterInstanceObjectProperty, 12>;
 using VfxBaseObjectCreator = TLayoutBaseObjectCreator<VfxBaseObject, CoreOnlyProperty<15>, 13>;
 using NullBaseObjectCreator = TLayoutBaseObjectCreator<NullBaseObject, void, 14>;
 using CameraBaseObjectCreator = TLayoutBaseObjectCreator<CameraBaseObject, void, 15>;

@@ -57,12 +57,9 @@ const BaseObjectKindInfo* FindBaseObjectKind(std::uint32_t type);
 
 // The interfaces of the kinds without behaviour of their own yet (the
 // others are in Kinds/).
-class IBGChipModelBaseObject : public ILayoutBaseObject {};
-class IBGPartsModelBaseObject : public ILayoutBaseObject {};
 class IEnemyPathBaseObject : public ILayoutBaseObject {};
 class IAttributeBaseObject : public ILayoutBaseObject {};
 class IScreenEnvBaseObject : public ILayoutBaseObject {};
-class ICharacterBaseObject : public ILayoutBaseObject {};
 class IVfxBaseObject : public ILayoutBaseObject {};
 class IWindBaseObject : public ILayoutBaseObject {};
 class ICubeMapBaseObject : public ILayoutBaseObject {};
@@ -74,12 +71,9 @@ class CoreOnlyBaseObject : public LayoutBaseObjectCore<KindInterface> {
   std::uint32_t GetType() const override { return kKindType; }
 };
 
-using BGChipModelBaseObject = CoreOnlyBaseObject<1, IBGChipModelBaseObject>;
-using BGPartsModelBaseObject = CoreOnlyBaseObject<2, IBGPartsModelBaseObject>;
 using EnemyPathBaseObject = CoreOnlyBaseObject<3, IEnemyPathBaseObject>;
 using AttributeBaseObject = CoreOnlyBaseObject<11, IAttributeBaseObject>;
 using ScreenEnvBaseObject = CoreOnlyBaseObject<13, IScreenEnvBaseObject>;
-using CharacterBaseObject = CoreOnlyBaseObject<14, ICharacterBaseObject>;
 using VfxBaseObject = CoreOnlyBaseObject<15, IVfxBaseObject>;
 using WindBaseObject = CoreOnlyBaseObject<19, IWindBaseObject>;
 using CubeMapBaseObject = CoreOnlyBaseObject<20, ICubeMapBaseObject>;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "src/Lay/Library/LayoutResourceInterfaces.h"
+#include "src/Lay/Library/MotionUtils.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 
@@ -158,19 +159,17 @@ class IKindDrawManager {
 };
 
 // The model drawable of the BG and character kinds (made by the display
-// manager's CreateDrawable(0)).
+// manager's CreateDrawable(0)). Motions are played through its container
+// with the motion utilities.
 class IKindModelDrawable : public ILayoutDrawable {
  public:
   virtual void Setup(ResourceNode* model, ILayoutInstanceObject* instance, const Math::Matrix& parent) = 0;
-  virtual void SetDrawEnvironment(std::uint32_t environment) = 0;
+  // The draw-environment entry of the layout the instance names.
+  virtual void SetDrawEnvironment(const std::uint8_t* environment) = 0;
   virtual void SetDrawFlag(std::uint32_t index, bool on) = 0;  // flags 1 to 5
   virtual void SetDrawGroup(std::uint8_t group) = 0;
   virtual void SetOptionalMode(std::uint8_t mode) = 0;
-  // The motion's index on the drawable, -1 when refused.
-  virtual std::int32_t AddMotion(ResourceNode* motion) = 0;
-  virtual void PlayMotion(std::int32_t index, bool loop, std::uint32_t blend) = 0;
-  virtual void StopMotion(std::int32_t index) = 0;
-  virtual void SetMotionFrame(std::int32_t index, float frame) = 0;
+  virtual Display::MotionUtils::IMotionContainer* GetMotionContainer() = 0;
   virtual void Activate() = 0;
   virtual bool IsVisible() const = 0;
   virtual void SetVisible(bool visible) = 0;

@@ -5,6 +5,7 @@
 #include "src/Lay/Library/Kinds/BoxKinds.h"
 #include "src/Lay/Library/Kinds/LightKind.h"
 #include "src/Lay/Library/Kinds/MarkerKinds.h"
+#include "src/Lay/Library/Kinds/ModelKinds.h"
 #include "src/Lay/Library/Kinds/OcclusionKind.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"

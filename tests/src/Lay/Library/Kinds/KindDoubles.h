@@ -12,6 +12,7 @@
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Lay/Library/Kinds/KindServices.h"
 #include "src/Lay/Library/LayExternalObjectManager.h"
+#include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
 namespace KindDoubles {
@@ -242,6 +243,105 @@ class Services : public E::ILayExternalManagerConnector {
   RecordingDraw draw;
 };
 
+// A motion container that records what is played on it.
+class RecordingMotions : public YORB::Ulka::Engine::Lay::Parvel::Display::MotionUtils::IMotionContainer {
+ public:
+  std::int32_t FindMotion(std::uint32_t, const char* name16) const override {
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == std::string(name16).substr(0, 16) && !removed[i]) return static_cast<std::int32_t>(i);
+    return -1;
+  }
+  std::int32_t AddMotion(ResourceNode* resource) override {
+    names.push_back(resource->GetName());
+    loops.push_back(0);
+    positions.push_back(0.0f);
+    removed.push_back(false);
+    return static_cast<std::int32_t>(names.size() - 1);
+  }
+  void SetLoop(std::int32_t index, std::uint32_t value) override { loops.at(index) = value; }
+  void SetSecondSetting(std::int32_t, std::uint8_t) override {}
+  void SetPosition(std::int32_t index, float frames) override { positions.at(index) = frames; }
+  void SetSpeed(std::int32_t, float) override {}
+  bool IsPlaying(std::int32_t index) const override { return loops.at(index) != 0; }
+  void Stop(std::int32_t index) override { loops.at(index) = 0; }
+  void RemoveMotion(std::int32_t index) override { removed.at(index) = true; }
+
+  std::vector<std::string> names;
+  std::vector<std::uint32_t> loops;
+  std::vector<float> positions;
+  std::vector<bool> removed;
+};
+
+class RecordingDrawable : public K::IKindModelDrawable {
+ public:
+  explicit RecordingDrawable(int* live) : live_(live) { ++*live_; }
+  ~RecordingDrawable() override { --*live_; }
+  bool GetBoundingBox(M::Vector&, M::Vector&) const override { return false; }
+  void SetWorldMatrix(const M::Matrix& m) override { world = m; }
+  bool Request(std::uint32_t) override { return false; }
+  void Setup(ResourceNode* m, L::ILayoutInstanceObject*, const M::Matrix&) override { model = m; }
+  void SetDrawEnvironment(const std::uint8_t* e) override { environment = e; }
+  void SetDrawFlag(std::uint32_t index, bool on) override { flags[index] = on; }
+  void SetDrawGroup(std::uint8_t g) override { group = g; }
+  void SetOptionalMode(std::uint8_t m) override { mode = m; }
+  YORB::Ulka::Engine::Lay::Parvel::Display::MotionUtils::IMotionContainer* GetMotionContainer() override {
+    return &motions;
+  }
+  void Activate() override { active = true; }
+  bool IsVisible() const override { return visible; }
+  void SetVisible(bool v) override { visible = v; }
+  void HideCounted() override {}
+
+  ResourceNode* model = nullptr;
+  const std::uint8_t* environment = nullptr;
+  bool flags[6] = {};
+  std::uint8_t group = 0, mode = 0;
+  bool active = false, visible = true;
+  M::Matrix world;
+  RecordingMotions motions;
+
+ private:
+  int* live_;
+};
+
+class RecordingDisplay : public YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutDisplayManager {
+ public:
+  explicit RecordingDisplay(std::vector<RecordingDrawable*>* made, int* live) : made_(made), live_(live) {}
+  L::ILayoutDrawable* CreateDrawable(std::uint32_t kind) override {
+    if (kind != 0) return nullptr;
+    made_->push_back(new RecordingDrawable(live_));
+    return made_->back();
+  }
+  bool RegisterDrawableFactory(YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutDrawableFactory*) override {
+    return false;
+  }
+  void ClearDrawableFactories() override {}
+  YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutDisplayUtils* GetDisplayUtils() override {
+    return nullptr;
+  }
+  YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutInstanceObjectRenderer* GetInstanceObjectRenderer()
+      override {
+    return nullptr;
+  }
+  bool AddRenderFrame(YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutRenderFrame*) override {
+    return false;
+  }
+  bool RemoveRenderFrame(YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutRenderFrame*) override {
+    return false;
+  }
+  void ClearRenderFrames() override {}
+  std::uint32_t GetRenderFrameCount() const override { return 0; }
+  YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutRenderFrame* GetRenderFrame(std::uint32_t) override {
+    return nullptr;
+  }
+  void Draw(L::ILayoutWorld*) override {}
+  void PostDraw(L::ILayoutWorld*) override {}
+
+ private:
+  std::vector<RecordingDrawable*>* made_;
+  int* live_;
+};
+
 // Publishes a hub over the services for a scope.
 class ServicesScope {
  public:
@@ -249,12 +349,19 @@ class ServicesScope {
     auto* hub = new (E::LayExternalObjectManager::kCategory) E::LayExternalObjectManager();
     hub->SetConnector(&services, false);
     YORB::Ulka::Engine::Lay::Parvel::API::SetLayExternalObjectManager(hub);
+    YORB::Ulka::Engine::Lay::Parvel::API::SetLayoutDisplayManager(
+        new RecordingDisplay(&drawables, &liveDrawables));
   }
-  ~ServicesScope() { YORB::Ulka::Engine::Lay::Parvel::API::SetLayExternalObjectManager(nullptr); }
+  ~ServicesScope() {
+    YORB::Ulka::Engine::Lay::Parvel::API::SetLayExternalObjectManager(nullptr);
+    YORB::Ulka::Engine::Lay::Parvel::API::SetLayoutDisplayManager(nullptr);
+  }
   ServicesScope(const ServicesScope&) = delete;
   ServicesScope& operator=(const ServicesScope&) = delete;
 
   Services services;
+  std::vector<RecordingDrawable*> drawables;  // every drawable made, alive or not
+  int liveDrawables = 0;
 };
 
 }  // namespace KindDoubles

@@ -23,6 +23,7 @@ namespace M = YORB::Ulka::Engine::Math;
 using LayoutDoubles::LayoutImageWriter;
 using LayoutDoubles::LayoutLibraryScope;
 using LayoutDoubles::RecordingLayoutManager;
+using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
 
 LayoutImageWriter::Instance Named(const std::string& id) {
   LayoutImageWriter::Instance instance;
@@ -38,6 +39,38 @@ M::Matrix Scaled(float s, const M::Vector& at = {0, 0, 0, 1}) {
   m.m[3][2] = at.z;
   return m;
 }
+
+// Resolves the names it was given to resource nodes of its own (holding a reference each).
+class NamingSetupListener : public L::ILayoutSetupListener, public L::ILayoutResourceContext {
+ public:
+  ResourceNode* Add(const std::string& name, std::uint32_t type) {
+    nodes_.emplace_back(new ResourceNode());
+    nodes_.back()->SetName(name.c_str());
+    nodes_.back()->SetType(type);
+    return nodes_.back().Get();
+  }
+  void ResolveReferences(L::LayoutReferenceRequest& request) override {
+    ++requests;
+    lastResolver = request.resolver;
+    request.results->Resize(request.pairCount);
+    for (std::uint32_t i = 0; i < request.pairCount; ++i)
+      (*request.results)[i] =
+          request.resolver->ResolveResource(request.pairs[i].typeCode, request.pairs[i].name);
+  }
+  ResourceNode* ResolveResource(std::uint32_t typeCode, const char* name16) override {
+    for (auto& node : nodes_)
+      if (node->GetType() == typeCode && std::string(node->GetName()) == std::string(name16).substr(0, 16))
+        return node.Get();
+    return nullptr;
+  }
+  P::Common::Chronograph* GetChronograph() override { return nullptr; }
+
+  int requests = 0;
+  L::ILayoutResourceContext* lastResolver = nullptr;
+
+ private:
+  std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Held<ResourceNode>> nodes_;
+};
 
 class KindFixture : public ::testing::Test {
  protected:
@@ -60,7 +93,34 @@ class KindFixture : public ::testing::Test {
   L::Record At(std::uint32_t offset) const { return manager->GetImage().Base() + offset; }
   L::ILayoutBaseObject* Base(std::uint32_t definition) {
     L::ILayoutBaseObject* base = manager->FindBaseObject(At(definition));
-    return base != nullptr ? base : manager->CreateBaseObjectFromRecord(At(definition), nullptr);
+    return base != nullptr ? base : manager->CreateBaseObjectFromRecord(At(definition), &names);
+  }
+  // A model definition: sub-resources {id, kind, flags, offset}.
+  struct Sub {
+    std::string id;
+    std::uint8_t kind;
+    std::uint8_t flags;
+    std::int32_t offset;
+  };
+  std::uint32_t Model(const char* classPath, const std::string& id, const std::string& model,
+                      const std::vector<Sub>& subs, std::int32_t defaultMotion, bool character = false) {
+    const std::uint32_t at = Definition(classPath, id, 84);
+    if (!subs.empty()) {
+      const std::uint32_t table = writer.image.Append(12 * subs.size());
+      for (std::size_t i = 0; i < subs.size(); ++i) {
+        const auto e = static_cast<std::uint32_t>(table + 12 * i);
+        writer.image.PutPointer(e, writer.image.AppendText(subs[i].id));
+        writer.image.PutI32(e + 4, subs[i].offset);
+        writer.image.PutByte(e + 8, subs[i].kind);
+        writer.image.PutByte(e + 9, subs[i].flags);
+      }
+      writer.image.PutPointer(at + 20, table);
+      writer.image.PutU32(at + 24, static_cast<std::uint32_t>(subs.size()));
+    }
+    writer.image.PutI32(at + 28, defaultMotion);
+    writer.image.PutPointer(at + 32, writer.image.AppendText(model));
+    if (!character) writer.image.PutPointer(at + 36, writer.image.AppendText("phys"));
+    return at;
   }
   // A placed instance (holding the creation reference, released by the fixture).
   L::ILayoutInstanceObject* Place(std::uint32_t definition, std::uint32_t record,
@@ -84,6 +144,7 @@ class KindFixture : public ::testing::Test {
 
   LayoutLibraryScope library;
   KindDoubles::ServicesScope services;
+  NamingSetupListener names;
   LayoutImageWriter writer;
   std::unique_ptr<RecordingLayoutManager> manager;
   std::vector<L::ILayoutInstanceObject*> placed;
@@ -442,6 +503,122 @@ TEST_F(KindFixture, OccludersFollowTheirInstanceAndGoBack) {
   EXPECT_EQ(a->GetOccluderId(), -1);
   EXPECT_EQ(draw.released.back(), 7);
   placed[0]->ApplyParentTransform(parent);  // without an occluder: -1, ignored
+}
+
+TEST_F(KindFixture, BGModelsBindTheirResourcesAndBuildADrawable) {
+  const std::uint32_t rock =
+      Model("BaseObjects/BG/BGPartsBaseObject", "Rock", "rock_model",
+            {{"rock_sway", 0, 1, 10}, {"rock_curve", 1, 0, 0}, {"odd_kind", 3, 0, 0}}, 0);
+  std::uint32_t data = 0;
+  LayoutImageWriter::Instance placement = Named("Rock0");
+  placement.translation[0] = 2.0f;
+  const std::uint32_t record = Instance(placement, 44, &data);
+  writer.image.PutByte(data + 4, 0x2A);  // draw group
+  writer.image.PutByte(data + 5, 0x81);  // optional mode
+  writer.image.PutByte(data + 6, 0x15);  // draw flags 1, 3 and 5
+  names.Add("rock_model", K::ResourceType::kModel);
+  ResourceNode* sway = names.Add("rock_sway", K::ResourceType::kMotion);
+  names.Add("rock_curve", K::ResourceType::kMotionCurve);
+  Open();
+  auto* base = dynamic_cast<L::BGPartsModelBaseObject*>(Base(rock));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(names.lastResolver, &names);
+  EXPECT_EQ(base->GetResourceCount(), 4u);
+  EXPECT_EQ(base->GetResourceType(0), K::ResourceType::kModel);
+  EXPECT_EQ(base->GetResourceType(2), K::ResourceType::kMotionCurve);
+  EXPECT_EQ(base->GetResourceType(3), 0u);  // kind 3 has no type
+  EXPECT_FALSE(base->AreResourcesReady());  // the odd kind was not found
+  EXPECT_EQ(base->FindResource(K::ResourceType::kMotion, "rock_sway"), sway);
+  EXPECT_STREQ(base->GetPhysicsId(), "phys");
+  M::Vector lo, hi;
+  EXPECT_FALSE(base->GetBoundingBox(lo, hi));
+  const M::Matrix parent = Scaled(1.0f, {0, 0, 3, 1});
+  L::ILayoutInstanceObject* object = Place(rock, record, &parent);
+  auto* property = dynamic_cast<L::BGPartsInstanceObjectProperty*>(object->GetInstanceProperty());
+  ASSERT_NE(property, nullptr);
+  KindDoubles::RecordingDrawable* drawable = services.drawables.at(0);
+  ASSERT_EQ(property->GetDrawable(), drawable);
+  EXPECT_TRUE(drawable->active);
+  EXPECT_EQ(drawable->model, base->GetModelResource());
+  EXPECT_EQ(drawable->group, 0x2A);
+  EXPECT_EQ(drawable->mode, 0x81);
+  EXPECT_EQ((std::vector<bool>(drawable->flags + 1, drawable->flags + 6)),
+            (std::vector<bool>{true, false, true, false, true}));
+  // Both found sub-resources are motions of the drawable; the default one plays.
+  ASSERT_GE(drawable->motions.names.size(), 2u);
+  EXPECT_EQ(drawable->motions.names[0], "rock_sway");
+  EXPECT_EQ(drawable->motions.loops[0], L::ModelRecord::kMotionLoopValue);
+  EXPECT_EQ(property->GetGlobalTimeMotionCount(), 1u);
+  EXPECT_TRUE(property->NeedsGlobalTimeUpdate());
+  EXPECT_FLOAT_EQ(drawable->world.m[3][0], 2.0f);
+  EXPECT_FLOAT_EQ(drawable->world.m[3][2], 3.0f);
+  object->ApplyParentTransform(Scaled(1.0f, {0, 5, 0, 1}));
+  EXPECT_FLOAT_EQ(drawable->world.m[3][1], 5.0f);
+  // Releasing the resources takes the drawable down with them.
+  P::Common::TDynamicPointerArray<ResourceNode> released;
+  base->ReleaseResources(released);
+  EXPECT_EQ(released.GetCount(), 4u);
+  EXPECT_EQ(services.liveDrawables, 0);
+  EXPECT_FALSE(property->HasTypeObject());
+  EXPECT_FALSE(property->BuildIfNeeded() && property->HasTypeObject());  // no model any more
+}
+
+TEST_F(KindFixture, ReferenceRequestsAbove128PairsUseAHeapList) {
+  for (const std::uint32_t subs : {127u, 128u}) {
+    SCOPED_TRACE(subs);
+    std::vector<Sub> entries;
+    for (std::uint32_t i = 0; i < subs; ++i) entries.push_back({"m" + std::to_string(i), 0, 0, 0});
+    const std::uint32_t at =
+        Model("BaseObjects/BG/BGChipBaseObject", "Chip" + std::to_string(subs), "chip", entries, -1);
+    writer.image.PutByte(at + 57, 1);
+    writer.image.PutF32(at + 60, -1.0f);
+    Open();
+    names.Add("chip", K::ResourceType::kModel);
+    names.Add("m127", K::ResourceType::kMotion);
+    auto* base = dynamic_cast<L::BGChipModelBaseObject*>(Base(at));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->LastRequestUsedHeap(), subs + 1 > 128);
+    EXPECT_NE(base->GetModelResource(), nullptr);
+    EXPECT_EQ(base->GetSubResource(127) != nullptr, subs == 128);
+    M::Vector lo, hi;
+    EXPECT_TRUE(base->GetBoundingBox(lo, hi));
+    EXPECT_FLOAT_EQ(lo.x, -1.0f);
+    manager.reset();
+  }
+}
+
+TEST_F(KindFixture, CharactersPlayTheirMotionsOnlyWithADefaultMotion) {
+  for (const std::int32_t defaultMotion : {-1, 1, 5}) {
+    SCOPED_TRACE(defaultMotion);
+    services.drawables.clear();
+    const std::uint32_t at =
+        Model("BaseObjects/Character/CharacterBaseObject", "Npc" + std::to_string(defaultMotion), "npc",
+              {{"walk", 0, 0, 0}, {"idle", 0, 0, 0}}, defaultMotion, true);
+    const std::uint32_t record = Instance(Named("Npc0"), 4);
+    Open();
+    names.Add("npc", K::ResourceType::kModel);
+    names.Add("walk", K::ResourceType::kMotion);
+    names.Add("idle", K::ResourceType::kMotion);
+    auto* base = dynamic_cast<L::CharacterBaseObject*>(Base(at));
+    ASSERT_NE(base, nullptr);
+    EXPECT_STREQ(base->GetPhysicsId(), "");
+    EXPECT_STREQ(base->GetRelevantAttributeId(), "");
+    Place(at, record);
+    ASSERT_EQ(services.drawables.size(), 1u);
+    KindDoubles::RecordingDrawable* drawable = services.drawables[0];
+    EXPECT_FALSE(drawable->active);
+    // An index outside the entries (5) counts as no default motion.
+    if (defaultMotion == 1) {
+      ASSERT_EQ(drawable->motions.names.size(), 2u);
+      EXPECT_EQ(drawable->motions.loops[1], L::ModelRecord::kMotionLoopValue);
+    } else {
+      EXPECT_TRUE(drawable->motions.names.empty());
+    }
+    for (L::ILayoutInstanceObject* object : placed) object->Release();
+    placed.clear();
+    manager.reset();
+    EXPECT_EQ(services.liveDrawables, 0);
+  }
 }
 
 }  // namespace
