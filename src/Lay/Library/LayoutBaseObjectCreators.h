@@ -70,7 +70,8 @@ using CollisionBoxBaseObjectCreator =
 using OcclusionBaseObjectCreator =
     TLayoutBaseObjectCreator<OcclusionBaseObject, OcclusionInstanceObjectProperty, 9>;
 using AttributeBaseObjectCreator = TLayoutBaseObjectCreator<AttributeBaseObject, CoreOnlyProperty<11>, 10>;
-using ScreenEnvBaseObjectCreator = TLayoutBaseObjectCreator<ScreenEnvBaseObject, CoreOnlyProperty<13>, 11>;
+using ScreenEnvBaseObjectCreator =
+    TLayoutBaseObjectCreator<ScreenEnvBaseObject, ScreenEnvInstanceObjectProperty, 11>;
 using CharacterBaseObjectCreator =
     TLayoutBaseObjectCreator<CharacterBaseObject, CharacterInstanceObjectProperty, 12>;
 using VfxBaseObjectCreator = TLayoutBaseObjectCreator<VfxBaseObject, CoreOnlyProperty<15>, 13>;

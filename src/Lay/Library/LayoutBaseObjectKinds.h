@@ -59,7 +59,6 @@ const BaseObjectKindInfo* FindBaseObjectKind(std::uint32_t type);
 // others are in Kinds/).
 class IEnemyPathBaseObject : public ILayoutBaseObject {};
 class IAttributeBaseObject : public ILayoutBaseObject {};
-class IScreenEnvBaseObject : public ILayoutBaseObject {};
 class IVfxBaseObject : public ILayoutBaseObject {};
 class IWindBaseObject : public ILayoutBaseObject {};
 class ICubeMapBaseObject : public ILayoutBaseObject {};
@@ -73,7 +72,6 @@ class CoreOnlyBaseObject : public LayoutBaseObjectCore<KindInterface> {
 
 using EnemyPathBaseObject = CoreOnlyBaseObject<3, IEnemyPathBaseObject>;
 using AttributeBaseObject = CoreOnlyBaseObject<11, IAttributeBaseObject>;
-using ScreenEnvBaseObject = CoreOnlyBaseObject<13, IScreenEnvBaseObject>;
 using VfxBaseObject = CoreOnlyBaseObject<15, IVfxBaseObject>;
 using WindBaseObject = CoreOnlyBaseObject<19, IWindBaseObject>;
 using CubeMapBaseObject = CoreOnlyBaseObject<20, ICubeMapBaseObject>;

@@ -7,5 +7,6 @@
 #include "src/Lay/Library/Kinds/MarkerKinds.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 #include "src/Lay/Library/Kinds/OcclusionKind.h"
+#include "src/Lay/Library/Kinds/ScreenEnvKind.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -619,6 +620,120 @@ TEST_F(KindFixture, CharactersPlayTheirMotionsOnlyWithADefaultMotion) {
     manager.reset();
     EXPECT_EQ(services.liveDrawables, 0);
   }
+}
+
+// Screen environments of every data version: setters write the image in place,
+// absent blocks and table indexes past the count answer defaults.
+TEST_F(KindFixture, ScreenEnvironmentsReadAndWriteTheImageInPlace) {
+  for (std::uint8_t version = 1; version <= 7; ++version) {
+    SCOPED_TRACE(static_cast<int>(version));
+    writer = LayoutImageWriter();
+    const std::uint32_t at = Definition("BaseObjects/ScreenEnv/ScreenEnvBaseObject", "Env", 0x3C);
+    writer.image.PutByte(at + 16, version);
+    const std::uint32_t glare = writer.image.Append(0x3C);
+    const std::uint32_t directions = writer.image.Append(2 * 32);
+    writer.image.PutF32(directions + 32 + 8, 7.0f);
+    writer.image.PutPointer(glare + 0x28, directions);
+    writer.image.PutI32(glare + 0x2C, 2);
+    writer.image.PutPointer(at + 0x18, glare);
+    const std::uint32_t shadow = writer.image.Append(0x64);
+    writer.image.PutPointer(at + 0x20, shadow);
+    const std::uint32_t fog = writer.image.Append(0x2C);
+    const std::uint32_t fogEntries = writer.image.Append(48);
+    writer.image.PutF32(fogEntries + 0x24, 0.5f);  // vector A's fourth component
+    writer.image.PutPointer(fog + 0x10, fogEntries);
+    writer.image.PutI32(fog + 0x14, 1);
+    writer.image.PutPointer(at + 0x30, fog);
+    const std::uint32_t lut = writer.image.Append(0x28);
+    const std::uint32_t table = writer.image.Append(768);
+    writer.image.PutPointer(lut + 0x10, table);
+    writer.image.PutPointer(at + 0x34, lut);
+    Open();
+    auto* env = dynamic_cast<L::ScreenEnvBaseObject*>(Base(at));
+    ASSERT_NE(env, nullptr);
+    using B = L::ScreenEnvBlock;
+    EXPECT_TRUE(env->HasBlock(B::kGlare));
+    EXPECT_FALSE(env->HasBlock(B::kLatitude));
+    env->SetLatitudeMin(3.0f);  // absent: nothing written, default answered
+    EXPECT_FLOAT_EQ(env->GetLatitudeMin(), 0.0f);
+    env->SetGlareThreshold(0.75f);
+    env->SetGlareEnabled(true);
+    env->SetGlareMultiDirectionLatitude(true);
+    env->SetGlareEnabled(false);  // only its own bit
+    EXPECT_FLOAT_EQ(env->GetGlareThreshold(), 0.75f);
+    EXPECT_FALSE(env->IsGlareEnabled());
+    EXPECT_TRUE(env->IsGlareMultiDirectionLatitude());
+    float stored = 0.0f;
+    std::memcpy(&stored, manager->GetImage().Base() + glare + 0x10, 4);
+    EXPECT_FLOAT_EQ(stored, 0.75f);  // written into the image
+    EXPECT_EQ(env->GetGlareDirectionCount(), 2);
+    M::Vector direction{9, 9, 9, 9};
+    EXPECT_TRUE(env->GetGlareDirection(1, direction));
+    EXPECT_FLOAT_EQ(direction.z, 7.0f);
+    direction = {9, 9, 9, 9};
+    EXPECT_FALSE(env->GetGlareDirection(2, direction));  // past the count: untouched
+    EXPECT_FALSE(env->GetGlareDirection(-1, direction));
+    EXPECT_FLOAT_EQ(direction.x, 9.0f);
+    env->SetShadowColor({0.1f, 0.2f, 0.3f, 0.4f});
+    std::memcpy(&stored, manager->GetImage().Base() + shadow + 0x34, 4);
+    EXPECT_FLOAT_EQ(stored, 0.4f);  // alpha at 0x34, not 0x2C
+    EXPECT_FLOAT_EQ(env->GetShadowColor().w, 0.4f);
+    EXPECT_FLOAT_EQ(env->GetShadowDirection().w, 1.0f);
+    EXPECT_FLOAT_EQ(env->GetBlurPosition().w, 1.0f);
+    EXPECT_EQ(env->GetFogEntryCount(), 1);
+    EXPECT_FLOAT_EQ(env->GetFogVectorA(0).w, 0.5f);
+    EXPECT_TRUE(env->SetFogVectorA(0, {1, 2, 3, 4}));
+    EXPECT_FLOAT_EQ(env->GetFogVectorA(0).w, 4.0f);
+    EXPECT_FALSE(env->SetFogVectorA(1, {1, 2, 3, 4}));
+    EXPECT_FLOAT_EQ(env->GetFogVectorA(8).w, 1.0f);
+    std::uint8_t replacement[768];
+    for (int i = 0; i < 768; ++i) replacement[i] = static_cast<std::uint8_t>(i * 7);
+    const std::uint8_t* before = env->GetLutTable();
+    ASSERT_NE(before, nullptr);
+    EXPECT_TRUE(env->SetLutTable(replacement));
+    EXPECT_EQ(env->GetLutTable(), before);
+    EXPECT_EQ(std::memcmp(before, replacement, 768), 0);
+    M::Vector hsv{5, 5, 5, 5};
+    EXPECT_FALSE(env->GetColorCorrectionHSV(hsv));
+    EXPECT_FLOAT_EQ(hsv.x, 5.0f);
+    P::Common::DebugLines lines;
+    env->DumpDebugInfo(lines);
+    EXPECT_EQ(lines.at(8), "Latitude(x) Glare(o) DoF(x) Shadow(o)");
+    manager.reset();
+  }
+}
+
+TEST_F(KindFixture, ScreenEnvironmentVolumesRestOnTheInstance) {
+  const std::uint32_t at = Definition("BaseObjects/ScreenEnv/ScreenEnvBaseObject", "Env", 0x3C);
+  LayoutImageWriter::Instance placement = Named("Env0");
+  placement.scale[0] = 2.0f;
+  placement.scale[1] = 4.0f;
+  placement.scale[2] = 2.0f;
+  placement.referenceFlags = 0x01;  // visible, built on request only
+  const std::uint32_t record = Instance(placement);
+  Open();
+  L::ILayoutInstanceObject* object = Place(at, record);
+  auto* property = dynamic_cast<L::ScreenEnvInstanceObjectProperty*>(object->GetInstanceProperty());
+  ASSERT_NE(property, nullptr);
+  EXPECT_FALSE(property->HasTypeObject());
+  property->SetRigidBodyEnabled(false);  // before the volume exists
+  EXPECT_TRUE(property->BuildIfNeeded());
+  ASSERT_TRUE(property->HasTypeObject());
+  KindDoubles::RecordingBody& volume = *services.services.physics.bodies.back();
+  EXPECT_FALSE(volume.enabled);
+  EXPECT_EQ(volume.group, 14u);
+  EXPECT_FALSE(volume.response);
+  EXPECT_FLOAT_EQ(volume.shapes.at(0).a, 1.0f);
+  EXPECT_FLOAT_EQ(volume.shapes.at(0).b, 2.0f);
+  EXPECT_FLOAT_EQ(volume.position.y, 2.0f);
+  EXPECT_FLOAT_EQ(property->GetBottomFitOffset().y, 2.0f);
+  property->SetRigidBody(volume.refs > 0 ? &volume : nullptr);  // the same volume: no extra reference
+  EXPECT_EQ(volume.refs, 1);
+  M::Matrix toVolume;
+  property->GetWorldToVolumeMatrix(toVolume);
+  M::Vector top;
+  toVolume.TransformPoint(top, {0, 4, 0, 1});  // the box's top face centre
+  EXPECT_NEAR(top.y, 0.5f, 1e-5);
 }
 
 }  // namespace
