@@ -57,7 +57,6 @@ const BaseObjectKindInfo* FindBaseObjectKind(std::uint32_t type);
 
 // The interfaces of the kinds without behaviour of their own yet (the
 // others are in Kinds/).
-class IEnemyPathBaseObject : public ILayoutBaseObject {};
 class IAttributeBaseObject : public ILayoutBaseObject {};
 class IVfxBaseObject : public ILayoutBaseObject {};
 class IWindBaseObject : public ILayoutBaseObject {};
@@ -70,7 +69,6 @@ class CoreOnlyBaseObject : public LayoutBaseObjectCore<KindInterface> {
   std::uint32_t GetType() const override { return kKindType; }
 };
 
-using EnemyPathBaseObject = CoreOnlyBaseObject<3, IEnemyPathBaseObject>;
 using AttributeBaseObject = CoreOnlyBaseObject<11, IAttributeBaseObject>;
 using VfxBaseObject = CoreOnlyBaseObject<15, IVfxBaseObject>;
 using WindBaseObject = CoreOnlyBaseObject<19, IWindBaseObject>;

@@ -133,6 +133,7 @@ void BoxInstancePropertyBase<kKindType>::PoseBody(const Math::Matrix& parent, bo
 
 template class BoxInstancePropertyBase<8>;
 template class BoxInstancePropertyBase<9>;
+template class BoxInstancePropertyBase<13>;
 
 bool CollisionBoxBaseObject::CreateRigidBody(ILayoutInstanceObject* instance, const Math::Matrix* parent) {
   return BuildBoxBody<CollisionBoxInstanceObjectProperty>(

@@ -115,7 +115,8 @@ class IKindSoundManager {
   // -1 when refused.
   virtual std::int32_t CreateSound(std::uint32_t soundType, const SoundCreateRecord& record,
                                    std::uint64_t bankHandle, const std::uint8_t* parameters) = 0;
-  virtual void StopSound(std::int32_t page, std::int32_t sound, std::uint32_t argument) = 0;
+  // Fades are in milliseconds (the layout side converts from engine ticks).
+  virtual void StopSound(std::int32_t page, std::int32_t sound, std::uint32_t fadeMilliseconds) = 0;
   virtual void SetSoundPosition(std::int32_t page, std::int32_t sound, const Math::Vector& position) = 0;
   virtual bool IsSoundAlive(std::int32_t page, std::int32_t sound) const = 0;
   virtual std::uint64_t GetBankHandle(ResourceNode* bank) = 0;

@@ -136,9 +136,10 @@ bool SEInstanceObjectProperty::CreateSoundObject(std::uint32_t argument) {
   return sound_ >= 0;
 }
 
-bool SEInstanceObjectProperty::StopSound(std::uint32_t argument) {
+bool SEInstanceObjectProperty::StopSound(std::uint32_t fadeTicks) {
   if (page_ < 0 || sound_ < 0) return false;
-  if (Kinds::IKindSoundManager* sound = Kinds::SoundManager()) sound->StopSound(page_, sound_, argument);
+  if (Kinds::IKindSoundManager* sound = Kinds::SoundManager())
+    sound->StopSound(page_, sound_, fadeTicks / SoundEmitterRecord::kEngineTicksPerMillisecond);
   sound_ = -1;
   return true;
 }

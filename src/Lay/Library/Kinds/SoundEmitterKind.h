@@ -21,6 +21,8 @@ inline constexpr std::uint32_t kSoundType = 32;
 inline constexpr std::uint32_t kFlags = 33;
 inline constexpr std::uint8_t kStartWhenBuilt = 0x01;
 inline constexpr std::uint32_t kHeaderByte17 = 17;
+// Fades come in engine ticks (300000 a second); the sound manager takes milliseconds.
+inline constexpr std::uint32_t kEngineTicksPerMillisecond = 300;
 // Environment sounds: the sound manager makes no sound object for them.
 inline constexpr std::uint8_t kEnvironmentSound = 10;
 }  // namespace SoundEmitterRecord
@@ -72,7 +74,8 @@ class ISEInstanceObjectProperty {
   virtual std::int32_t GetSoundObjectId() const = 0;
   virtual std::uint8_t GetHeaderByte17() const = 0;
   virtual bool CreateSoundObject(std::uint32_t argument) = 0;
-  virtual bool StopSound(std::uint32_t argument) = 0;
+  // The fade in engine ticks.
+  virtual bool StopSound(std::uint32_t fadeTicks) = 0;
   virtual std::int32_t SetSoundLevel(float value) = 0;
   virtual bool IsPlaying() const = 0;
 };
@@ -94,7 +97,7 @@ class SEInstanceObjectProperty final : public Kinds::KindInstanceProperty<ISEIns
   std::int32_t GetSoundObjectId() const override { return sound_; }
   std::uint8_t GetHeaderByte17() const override;
   bool CreateSoundObject(std::uint32_t argument) override;
-  bool StopSound(std::uint32_t argument) override;
+  bool StopSound(std::uint32_t fadeTicks) override;
   // The page id when it is negative, else the sound id when it is negative;
   // with both: 1 when the sound manager took the level, 0 when it refused
   // it (or there is none).

@@ -736,4 +736,164 @@ TEST_F(KindFixture, ScreenEnvironmentVolumesRestOnTheInstance) {
   EXPECT_NEAR(top.y, 0.5f, 1e-5);
 }
 
+// One path network written in both layouts.
+struct PathPoint {
+  float x, y, z;
+  std::int32_t name;
+  std::vector<std::uint32_t> links;
+  float value1, value2;
+};
+struct PathEdge {
+  std::int32_t name;
+  std::uint32_t start, end;
+  std::uint8_t flags;
+};
+
+std::uint32_t WritePath(LayoutImageWriter& writer, const std::string& id, bool compact,
+                        const std::vector<PathPoint>& points, const std::vector<PathEdge>& edges,
+                        const std::vector<std::string>& names) {
+  auto& image = writer.image;
+  const std::uint32_t at =
+      writer.Header(writer.KindClass("BaseObjects/EnemyPath/EnemyPathBaseObject"), id, 84);
+  image.PutByte(at + 16, compact ? 1 : 0);
+  const std::uint32_t nameTable = image.Append(4 * names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    image.PutPointer(static_cast<std::uint32_t>(nameTable + 4 * i), image.AppendText(names[i]));
+  image.PutPointer(at + 36, nameTable);
+  const std::uint32_t pointSize = compact ? 24 : 48, edgeSize = compact ? 12 : 16;
+  const std::uint32_t pointTable = image.Append(pointSize * points.size());
+  const std::uint32_t edgeTable = image.Append(edgeSize * edges.size());
+  // Compact values: value 2 from a palette, value 1 from its sparse table.
+  const std::uint32_t palette = image.Append(4 * points.size());
+  const std::uint32_t sparse = image.Append(8 * points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const PathPoint& p = points[i];
+    const auto e = static_cast<std::uint32_t>(pointTable + pointSize * i);
+    const std::uint32_t links = image.Append(4 * p.links.size() + 4);
+    for (std::size_t j = 0; j < p.links.size(); ++j) {
+      if (compact)
+        image.PutByte(static_cast<std::uint32_t>(links + 2 * j), static_cast<std::uint8_t>(p.links[j]));
+      else
+        image.PutU32(static_cast<std::uint32_t>(links + 4 * j), p.links[j]);
+    }
+    const std::uint32_t pos = compact ? 4 : 0;
+    image.PutF32(e + pos, p.x);
+    image.PutF32(e + pos + 4, p.y);
+    image.PutF32(e + pos + 8, p.z);
+    image.PutI32(e + (compact ? 0 : 12), p.name);
+    image.PutPointer(e + 16, links);
+    if (compact) {
+      image.PutByte(e + 20, static_cast<std::uint8_t>(p.links.size()));
+      image.PutByte(e + 22, static_cast<std::uint8_t>(i));
+      image.PutByte(e + 23, 255);
+      image.PutF32(static_cast<std::uint32_t>(palette + 4 * i), p.value2);
+      image.PutU32(static_cast<std::uint32_t>(sparse + 8 * i), static_cast<std::uint32_t>(i));
+      image.PutF32(static_cast<std::uint32_t>(sparse + 8 * i + 4), p.value1);
+    } else {
+      image.PutU32(e + 20, static_cast<std::uint32_t>(p.links.size()));
+      image.PutF32(e + 24, p.value2);
+      image.PutF32(e + 28, p.value1);
+    }
+  }
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const auto e = static_cast<std::uint32_t>(edgeTable + edgeSize * i);
+    image.PutI32(e, edges[i].name);
+    if (compact) {
+      image.PutByte(e + 4, static_cast<std::uint8_t>(edges[i].start));
+      image.PutByte(e + 6, static_cast<std::uint8_t>(edges[i].end));
+      image.PutByte(e + 8, edges[i].flags);
+    } else {
+      image.PutU32(e + 4, edges[i].start);
+      image.PutU32(e + 8, edges[i].end);
+      image.PutByte(e + 12, edges[i].flags);
+    }
+  }
+  if (compact) {
+    image.PutPointer(at + 52, palette);  // unused sparse table of value 2 (no palette byte is 255)
+    image.PutPointer(at + 60, sparse);
+    image.PutU32(at + 64, static_cast<std::uint32_t>(points.size()));
+    image.PutPointer(at + 68, pointTable);
+    image.PutPointer(at + 72, edgeTable);
+    image.PutPointer(at + 76, palette);
+    image.PutByte(at + 80, static_cast<std::uint8_t>(points.size()));
+    image.PutByte(at + 82, static_cast<std::uint8_t>(edges.size()));
+  } else {
+    image.PutPointer(at + 20, pointTable);
+    image.PutU32(at + 24, static_cast<std::uint32_t>(points.size()));
+    image.PutPointer(at + 28, edgeTable);
+    image.PutU32(at + 32, static_cast<std::uint32_t>(edges.size()));
+  }
+  return at;
+}
+
+TEST_F(KindFixture, EnemyPathAnswersAlikeInBothLayouts) {
+  const std::vector<PathPoint> points = {
+      {1, 2, 3, 0, {1}, 0.5f, 1.5f}, {4, 5, 6, -1, {0, 2}, 2.5f, 3.5f}, {7, 8, 9, 1, {}, 4.5f, 5.5f}};
+  const std::vector<PathEdge> edges = {{2, 0, 1, 1}, {-1, 1, 2, 2}};
+  const std::vector<std::string> names = {"start", "goal", "bridge"};
+  const std::uint32_t wide = WritePath(writer, "Wide", false, points, edges, names);
+  const std::uint32_t compact = WritePath(writer, "Compact", true, points, edges, names);
+  Open();
+  auto* a = dynamic_cast<L::EnemyPathBaseObject*>(Base(wide));
+  auto* b = dynamic_cast<L::EnemyPathBaseObject*>(Base(compact));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetPointRecordSize(), 48u);
+  EXPECT_EQ(b->GetPointRecordSize(), 24u);
+  for (L::EnemyPathBaseObject* path : {a, b}) {
+    SCOPED_TRACE(path->GetObjectId());
+    ASSERT_EQ(path->GetPointCount(), 3u);
+    ASSERT_EQ(path->GetEdgeCount(), 2u);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      M::Vector position;
+      float v1 = 0, v2 = 0;
+      ASSERT_TRUE(path->GetPoint(i, position, v1, v2));
+      EXPECT_EQ((std::vector<float>{position.x, position.y, position.z}),
+                (std::vector<float>{points[i].x, points[i].y, points[i].z}));
+      EXPECT_FLOAT_EQ(v1, points[i].value1);
+      EXPECT_FLOAT_EQ(v2, points[i].value2);
+      EXPECT_EQ(path->GetPointLinkCount(i), points[i].links.size());
+      for (std::uint32_t j = 0; j < points[i].links.size(); ++j)
+        EXPECT_EQ(path->GetPointLink(i, j), points[i].links[j]);
+      EXPECT_EQ(path->GetPointLink(i, 9), 0u);  // past the link count
+      const char* name = path->GetPointName(i);
+      EXPECT_EQ(name == nullptr ? std::string("-") : std::string(name),
+                points[i].name < 0 ? std::string("-") : names[points[i].name]);
+    }
+    std::uint32_t start = 0, end = 0;
+    bool f0 = false, f1 = false;
+    ASSERT_TRUE(path->GetEdge(1, start, end, f0, f1));
+    EXPECT_EQ((std::vector<std::uint32_t>{start, end}), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_FALSE(f0);
+    EXPECT_TRUE(f1);
+    EXPECT_STREQ(path->GetEdgeName(0), "bridge");
+    EXPECT_EQ(path->GetEdgeName(1), nullptr);
+    EXPECT_EQ(path->GetEdgeEndpointOfRecord(path->GetEdgeRecord(0), 5), 1u);  // any other value: the end
+    // Indexes past the counts and foreign records answer 0 / null / false.
+    EXPECT_EQ(path->GetPointRecord(3), nullptr);
+    EXPECT_FLOAT_EQ(path->GetPointValue1(7), 0.0f);
+    EXPECT_EQ(path->GetLinkCountOfPointRecord(path->GetPointRecord(0) + 1), 0u);
+    EXPECT_EQ(path->GetFlagsOfEdgeRecord(path->GetPointRecord(0)), 0u);
+    M::Vector position;
+    EXPECT_FALSE(path->GetPointPosition(3, position));
+  }
+}
+
+TEST_F(KindFixture, CompactValuesMissingFromTheSparseTableAnswerZero) {
+  const std::vector<PathPoint> points = {{0, 0, 0, -1, {}, 1.0f, 2.0f}, {0, 0, 0, -1, {}, 3.0f, 4.0f}};
+  const std::uint32_t at = WritePath(writer, "Sparse", true, points, {}, {});
+  Open();
+  auto* path = dynamic_cast<L::EnemyPathBaseObject*>(Base(at));
+  ASSERT_NE(path, nullptr);
+  EXPECT_FLOAT_EQ(path->GetPointValue1(1), 3.0f);
+  // Shrink the sparse table to its first entry, then to none.
+  auto* image = const_cast<std::uint8_t*>(manager->GetImage().Base());
+  const std::uint32_t one = 1, none = 0;
+  std::memcpy(image + at + 64, &one, 4);
+  EXPECT_FLOAT_EQ(path->GetPointValue1(0), 1.0f);
+  EXPECT_FLOAT_EQ(path->GetPointValue1(1), 0.0f);
+  std::memcpy(image + at + 64, &none, 4);
+  EXPECT_FLOAT_EQ(path->GetPointValue1(0), 0.0f);
+  EXPECT_FLOAT_EQ(path->GetPointValue2(1), 4.0f);  // the palette still answers
+}
+
 }  // namespace
