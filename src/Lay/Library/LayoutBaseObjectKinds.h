@@ -59,8 +59,6 @@ const BaseObjectKindInfo* FindBaseObjectKind(std::uint32_t type);
 // others are in Kinds/).
 class IAttributeBaseObject : public ILayoutBaseObject {};
 class IVfxBaseObject : public ILayoutBaseObject {};
-class IWindBaseObject : public ILayoutBaseObject {};
-class ICubeMapBaseObject : public ILayoutBaseObject {};
 
 template <std::uint32_t kKindType, class KindInterface>
 class CoreOnlyBaseObject : public LayoutBaseObjectCore<KindInterface> {
@@ -71,7 +69,5 @@ class CoreOnlyBaseObject : public LayoutBaseObjectCore<KindInterface> {
 
 using AttributeBaseObject = CoreOnlyBaseObject<11, IAttributeBaseObject>;
 using VfxBaseObject = CoreOnlyBaseObject<15, IVfxBaseObject>;
-using WindBaseObject = CoreOnlyBaseObject<19, IWindBaseObject>;
-using CubeMapBaseObject = CoreOnlyBaseObject<20, ICubeMapBaseObject>;
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

@@ -2,33 +2,34 @@
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
-namespace R = EnemyPathRecord;
+namespace PR = EnemyPathRecord;
 
 std::uint32_t EnemyPathBaseObject::RawPointCount() const {
-  return IsCompact() ? Field<std::uint16_t>(R::kCompactPointCount) : Field<std::uint32_t>(R::kWidePointCount);
+  return IsCompact() ? Field<std::uint16_t>(PR::kCompactPointCount)
+                     : Field<std::uint32_t>(PR::kWidePointCount);
 }
 
 std::uint32_t EnemyPathBaseObject::RawEdgeCount() const {
-  return IsCompact() ? Field<std::uint16_t>(R::kCompactEdgeCount) : Field<std::uint32_t>(R::kWideEdgeCount);
+  return IsCompact() ? Field<std::uint16_t>(PR::kCompactEdgeCount) : Field<std::uint32_t>(PR::kWideEdgeCount);
 }
 
 std::uint32_t EnemyPathBaseObject::GetPointCount() const {
   const std::uint32_t count = RawPointCount();
-  const std::uint32_t table = IsCompact() ? R::kCompactPoints : R::kWidePoints;
+  const std::uint32_t table = IsCompact() ? PR::kCompactPoints : PR::kWidePoints;
   return count != 0 && ArrayField(table, std::size_t{count} * GetPointRecordSize()) != nullptr ? count : 0;
 }
 
 std::uint32_t EnemyPathBaseObject::GetEdgeCount() const {
   const std::uint32_t count = RawEdgeCount();
-  const std::uint32_t table = IsCompact() ? R::kCompactEdges : R::kWideEdges;
+  const std::uint32_t table = IsCompact() ? PR::kCompactEdges : PR::kWideEdges;
   return count != 0 && ArrayField(table, std::size_t{count} * GetEdgeRecordSize()) != nullptr ? count : 0;
 }
 
 Record EnemyPathBaseObject::GetPointRecord(std::uint32_t i) const {
   const std::uint32_t count = GetPointCount();
   if (i >= count) return nullptr;
-  Record table =
-      ArrayField(IsCompact() ? R::kCompactPoints : R::kWidePoints, std::size_t{count} * GetPointRecordSize());
+  Record table = ArrayField(IsCompact() ? PR::kCompactPoints : PR::kWidePoints,
+                            std::size_t{count} * GetPointRecordSize());
   return table + std::size_t{i} * GetPointRecordSize();
 }
 
@@ -36,7 +37,7 @@ Record EnemyPathBaseObject::GetEdgeRecord(std::uint32_t i) const {
   const std::uint32_t count = GetEdgeCount();
   if (i >= count) return nullptr;
   Record table =
-      ArrayField(IsCompact() ? R::kCompactEdges : R::kWideEdges, std::size_t{count} * GetEdgeRecordSize());
+      ArrayField(IsCompact() ? PR::kCompactEdges : PR::kWideEdges, std::size_t{count} * GetEdgeRecordSize());
   return table + std::size_t{i} * GetEdgeRecordSize();
 }
 
@@ -85,10 +86,10 @@ float EnemyPathBaseObject::PointValue(Record point, std::uint32_t index, bool fi
   if (point == nullptr) return 0.0f;
   if (!IsCompact()) return At<float>(point, first ? 28 : 24);
   const std::uint8_t palette = At<std::uint8_t>(point, first ? 23 : 22);
-  if (palette == R::kSparseValue)
-    return first ? SparseValue(R::kSparse1, R::kSparse1Count, index)
-                 : SparseValue(R::kSparse2, R::kSparse2Count, index);
-  Record values = ArrayField(R::kPalette, std::size_t{palette + 1u} * sizeof(float));
+  if (palette == PR::kSparseValue)
+    return first ? SparseValue(PR::kSparse1, PR::kSparse1Count, index)
+                 : SparseValue(PR::kSparse2, PR::kSparse2Count, index);
+  Record values = ArrayField(PR::kPalette, std::size_t{palette + 1u} * sizeof(float));
   return values != nullptr ? At<float>(values, 4u * palette) : 0.0f;
 }
 
@@ -156,7 +157,7 @@ bool EnemyPathBaseObject::GetEdge(std::uint32_t i, std::uint32_t& start, std::ui
 
 const char* EnemyPathBaseObject::Name(std::int32_t index) const {
   if (index < 0) return nullptr;
-  Record names = ArrayField(R::kNames, (static_cast<std::size_t>(index) + 1) * 4);
+  Record names = ArrayField(PR::kNames, (static_cast<std::size_t>(index) + 1) * 4);
   return names != nullptr ? ResolveText(GetImage(), names, 4u * static_cast<std::uint32_t>(index)) : nullptr;
 }
 

@@ -9,6 +9,7 @@
 // answer as it does without one.
 
 #include <cstdint>
+#include <vector>
 
 #include "src/Lay/Library/LayoutResourceInterfaces.h"
 #include "src/Lay/Library/MotionUtils.h"
@@ -149,9 +150,39 @@ class IKindSchedulerManager {
   virtual IKindSchedulerManipulator* CreateManipulator(ResourceNode* cutResource) = 0;
 };
 
+// A draw-environment object of a layout as the cube-map and wind kinds
+// reach it: the cube map and winds its record names, and the updates that
+// copy them into its draw environment.
+class IKindDrawEnvObject {
+ public:
+  virtual ~IKindDrawEnvObject() = default;
+  virtual const std::uint8_t* GetCubeMapRecord() const = 0;
+  // Slot i of the draw environment takes the cube map's texture i (none when it has none).
+  virtual void UpdateCubeMaps(ILayoutBaseObject& cubeMap) = 0;
+  virtual std::uint32_t GetWindCount() const = 0;
+  virtual const std::uint8_t* GetWindRecord(std::uint32_t index) const = 0;
+  // Finds each referenced wind in its layout and has it apply itself.
+  virtual void UpdateWinds() = 0;
+};
+
+// Up to four wind animations written into a draw environment's wind parameter.
+class IKindWindManipulator {
+ public:
+  virtual ~IKindWindManipulator() = default;
+  // Indexes 0 to 3 only.
+  virtual bool CreateAnimation(std::uint32_t index, const std::uint8_t* data, std::uint32_t size) = 0;
+  virtual bool CreateDefaultAnimation(const std::uint8_t* data, std::uint32_t size) = 0;
+  virtual bool SetAnimation(std::uint32_t index, ResourceNode* node) = 0;
+  virtual void Apply(IKindDrawEnvObject* object, const Math::Vector& windVector) = 0;
+};
+
 class IKindDrawManager {
  public:
   virtual ~IKindDrawManager() = default;
+  // Owned by the caller; null when none can be made.
+  virtual IKindWindManipulator* CreateWindManipulator() = 0;
+  // The draw-environment objects of a layout, in its order.
+  virtual void CollectDrawEnvObjects(ILayoutManager* layout, std::vector<IKindDrawEnvObject*>& out) = 0;
   // -1 without occlusion support.
   virtual std::int32_t CreateOccluder(bool firstMode) = 0;
   // Ids the manager does not hold (-1 among them) are ignored.

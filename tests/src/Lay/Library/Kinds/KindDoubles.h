@@ -206,9 +206,52 @@ class RecordingScheduler : public E::ILaySchedulerManager, public K::IKindSchedu
   int liveManipulators = 0;
 };
 
+class RecordingWindManipulator : public K::IKindWindManipulator {
+ public:
+  explicit RecordingWindManipulator(std::vector<std::string>* log) : log_(log) {}
+  ~RecordingWindManipulator() override { log_->push_back("deleted"); }
+  bool CreateAnimation(std::uint32_t index, const std::uint8_t* data, std::uint32_t size) override {
+    if (index > 3) return false;
+    log_->push_back("data " + std::to_string(index) + " " +
+                    std::string(reinterpret_cast<const char*>(data), size));
+    return true;
+  }
+  bool CreateDefaultAnimation(const std::uint8_t* data, std::uint32_t size) override {
+    log_->push_back("default " + std::string(reinterpret_cast<const char*>(data), size));
+    return true;
+  }
+  bool SetAnimation(std::uint32_t index, ResourceNode* node) override {
+    if (index > 3 || node == nullptr) return false;
+    log_->push_back("node " + std::to_string(index) + " " + node->GetName());
+    return true;
+  }
+  void Apply(K::IKindDrawEnvObject*, const M::Vector&) override { log_->push_back("apply"); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+class RecordingDrawEnv : public K::IKindDrawEnvObject {
+ public:
+  const std::uint8_t* GetCubeMapRecord() const override { return cubeMap; }
+  void UpdateCubeMaps(L::ILayoutBaseObject&) override { ++cubeMapUpdates; }
+  std::uint32_t GetWindCount() const override { return static_cast<std::uint32_t>(winds.size()); }
+  const std::uint8_t* GetWindRecord(std::uint32_t i) const override { return winds.at(i); }
+  void UpdateWinds() override { ++windUpdates; }
+  const std::uint8_t* cubeMap = nullptr;
+  std::vector<const std::uint8_t*> winds;
+  int cubeMapUpdates = 0, windUpdates = 0;
+};
+
 class RecordingDraw : public E::ILayDrawManager, public K::IKindDrawManager {
  public:
   void Cleanup() override {}
+  K::IKindWindManipulator* CreateWindManipulator() override { return new RecordingWindManipulator(&windLog); }
+  void CollectDrawEnvObjects(L::ILayoutManager*, std::vector<K::IKindDrawEnvObject*>& out) override {
+    for (auto& e : environments) out.push_back(&e);
+  }
+  std::vector<std::string> windLog;
+  std::vector<RecordingDrawEnv> environments;
   std::int32_t CreateOccluder(bool firstMode) override {
     modes.push_back(firstMode);
     return next++;

@@ -73,6 +73,19 @@ class NamingSetupListener : public L::ILayoutSetupListener, public L::ILayoutRes
   std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Held<ResourceNode>> nodes_;
 };
 
+class ListBindInfo : public L::ILayoutResourceBindInfo {
+ public:
+  bool IsReady() const override { return ready; }
+  bool IsReloadRequested() const override { return reload; }
+  ResourceNode* GetResourceNode(std::uint32_t index) override {
+    return index < nodes.size() ? nodes[index] : nullptr;
+  }
+  void RequestResource(const char*, std::uint32_t, ResourceNode*) override {}
+  void ResetRequests() override {}
+  bool ready = true, reload = false;
+  std::vector<ResourceNode*> nodes;
+};
+
 class KindFixture : public ::testing::Test {
  protected:
   // A definition record of `size` bytes of a kind.
@@ -894,6 +907,126 @@ TEST_F(KindFixture, CompactValuesMissingFromTheSparseTableAnswerZero) {
   std::memcpy(image + at + 64, &none, 4);
   EXPECT_FLOAT_EQ(path->GetPointValue1(0), 0.0f);
   EXPECT_FLOAT_EQ(path->GetPointValue2(1), 4.0f);  // the palette still answers
+}
+
+// A table of {entry code, name} or {name, data} entries for the draw-environment kinds.
+std::uint32_t WriteTextureTable(LayoutImageWriter& writer, std::uint32_t at, std::uint32_t count) {
+  const std::uint32_t table = writer.image.Append(8 * count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    writer.image.PutU32(table + 8 * i, 100 + i);
+    writer.image.PutPointer(table + 8 * i + 4, writer.image.AppendText("tex" + std::to_string(i)));
+  }
+  writer.image.PutPointer(at + 20, table);
+  writer.image.PutU32(at + 24, count);
+  return table;
+}
+
+TEST_F(KindFixture, CubeMapsFillTheirSlotsAndTellTheirDrawEnvironments) {
+  const std::uint32_t cube =
+      Definition("BaseObjects/EnvironmentMapDrawEnv/EnvironmentMapDrawEnvObject", "Sky", 28);
+  WriteTextureTable(writer, cube, 3);
+  const std::uint32_t big =
+      Definition("BaseObjects/EnvironmentMapDrawEnv/EnvironmentMapDrawEnvObject", "Big", 28);
+  WriteTextureTable(writer, big, 129);
+  ResourceNode* t0 = names.Add("tex0", K::ResourceType::kTexture);
+  names.Add("tex2", K::ResourceType::kTexture);
+  Open();
+  auto* map = dynamic_cast<L::CubeMapBaseObject*>(Base(cube));
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->GetEntryCode(2), 102u);
+  EXPECT_EQ(map->GetTextureId(3), nullptr);
+  EXPECT_EQ(map->GetTexture(0), t0);
+  EXPECT_EQ(map->GetTexture(1), nullptr);
+  EXPECT_FALSE(map->AreResourcesReady());
+  ResourceNode* late = names.Add("late", K::ResourceType::kTexture);
+  ListBindInfo bind;
+  bind.nodes = {late, late, late};
+  EXPECT_TRUE(map->ResolveResources(&bind, true));
+  EXPECT_EQ(map->GetTexture(0), t0);  // only the empty slot is filled
+  EXPECT_EQ(map->GetTexture(1), late);
+  bind.reload = true;
+  map->ResolveResources(&bind, true);
+  EXPECT_EQ(map->GetTexture(0), late);
+  const int requests = names.requests;
+  auto* large = dynamic_cast<L::CubeMapBaseObject*>(Base(big));
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(names.requests, requests);  // 129 textures: nothing requested
+  EXPECT_EQ(large->GetTextureCount(), 129u);
+  auto& environments = services.services.draw.environments;
+  environments.resize(2);
+  environments[0].cubeMap = At(cube);
+  const std::vector<std::uint8_t> copy(At(cube), At(cube) + 28);
+  environments[1].cubeMap = copy.data();  // the same contents elsewhere: not this cube map
+  P::Common::TDynamicPointerArray<ResourceNode> released;
+  map->ReleaseResources(released);
+  EXPECT_EQ(released.GetCount(), 3u);
+  EXPECT_EQ(environments[0].cubeMapUpdates, 1);
+  EXPECT_EQ(environments[1].cubeMapUpdates, 0);
+  EXPECT_EQ(map->GetTexture(1), nullptr);
+  environments.clear();
+}
+
+TEST_F(KindFixture, WindsBuildFromResourcesOrEmbeddedData) {
+  // {entry name, embedded data}
+  const auto wind = [this](const std::string& id,
+                           const std::vector<std::pair<std::string, std::string>>& entries,
+                           const std::string& defaults) {
+    const std::uint32_t at = Definition("BaseObjects/DrawEnvObjects/Wind/WindBaseObject", id, 40);
+    if (!entries.empty()) {
+      const std::uint32_t table = writer.image.Append(12 * entries.size());
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto e = static_cast<std::uint32_t>(table + 12 * i);
+        writer.image.PutPointer(e, writer.image.AppendText(entries[i].first));
+        if (!entries[i].second.empty()) {
+          writer.image.PutPointer(e + 4, writer.image.AppendText(entries[i].second));
+          writer.image.PutU32(e + 8, static_cast<std::uint32_t>(entries[i].second.size()));
+        }
+      }
+      writer.image.PutPointer(at + 20, table);
+      writer.image.PutI32(at + 24, static_cast<std::int32_t>(entries.size()));
+    }
+    if (!defaults.empty()) {
+      writer.image.PutPointer(at + 32, writer.image.AppendText(defaults));
+      writer.image.PutU32(at + 36, static_cast<std::uint32_t>(defaults.size()));
+    }
+    return at;
+  };
+  const std::uint32_t two = wind("Two", {{"gust", ""}, {"lost", "LOSTDATA"}}, "");
+  const std::uint32_t none = wind("None", {}, "CALM");
+  const std::uint32_t five = wind("Five", {{"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", "D"}, {"e", ""}}, "");
+  names.Add("gust", K::ResourceType::kMotion);
+  Open();
+  auto& log = services.services.draw.windLog;
+  auto& environments = services.services.draw.environments;
+  environments.resize(1);
+  environments[0].winds = {At(two), At(none), At(two)};
+  auto* a = dynamic_cast<L::WindBaseObject*>(Base(two));
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(a->HasManipulator());  // built once the resources arrive
+  EXPECT_FALSE(a->ApplyWind({environments.data(), {}}));
+  ListBindInfo bind;
+  bind.nodes = {a->GetResource(0), nullptr};
+  ASSERT_TRUE(a->ResolveResources(&bind, true));
+  ASSERT_TRUE(a->HasManipulator());
+  EXPECT_EQ(log, (std::vector<std::string>{"node 0 gust", "data 1 LOSTDATA"}));
+  // Told while walking, then twice more from the list (it refers to the wind twice).
+  EXPECT_EQ(environments[0].windUpdates, 3);
+  EXPECT_FALSE(a->ApplyWind({nullptr, {}}));
+  EXPECT_TRUE(a->ApplyWind({environments.data(), {}}));
+  log.clear();
+  auto* b = dynamic_cast<L::WindBaseObject*>(Base(none));
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->HasManipulator());  // no entries: built from the default data
+  EXPECT_EQ(log.at(0), "default CALM");
+  log.clear();
+  auto* c = dynamic_cast<L::WindBaseObject*>(Base(five));
+  ASSERT_NE(c, nullptr);
+  bind.nodes.assign(5, nullptr);
+  c->SetResource(0, nullptr);
+  ASSERT_TRUE(c->ResolveResources(&bind, true));
+  EXPECT_TRUE(c->HasManipulator());  // the first four; the fifth is not used
+  EXPECT_EQ(log, (std::vector<std::string>{"data 0 A", "data 1 B", "data 2 C", "data 3 D"}));
+  environments.clear();
 }
 
 }  // namespace
