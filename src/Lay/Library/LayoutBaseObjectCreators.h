@@ -50,9 +50,6 @@ class TLayoutBaseObjectCreator : public LayoutMemoryObject,
   }
 };
 
-template <std::uint32_t kType>
-using CoreOnlyProperty = CoreOnlyInstanceObjectProperty<kType>;
-
 using BGChipBaseObjectCreator =
     TLayoutBaseObjectCreator<BGChipModelBaseObject, BGChipInstanceObjectProperty, 0>;
 using BGPartsBaseObjectCreator =
@@ -69,12 +66,13 @@ using CollisionBoxBaseObjectCreator =
     TLayoutBaseObjectCreator<CollisionBoxBaseObject, CollisionBoxInstanceObjectProperty, 8>;
 using OcclusionBaseObjectCreator =
     TLayoutBaseObjectCreator<OcclusionBaseObject, OcclusionInstanceObjectProperty, 9>;
-using AttributeBaseObjectCreator = TLayoutBaseObjectCreator<AttributeBaseObject, CoreOnlyProperty<11>, 10>;
+using AttributeBaseObjectCreator =
+    TLayoutBaseObjectCreator<AttributeBaseObject, AttributeInstanceObjectProperty, 10>;
 using ScreenEnvBaseObjectCreator =
     TLayoutBaseObjectCreator<ScreenEnvBaseObject, ScreenEnvInstanceObjectProperty, 11>;
 using CharacterBaseObjectCreator =
     TLayoutBaseObjectCreator<CharacterBaseObject, CharacterInstanceObjectProperty, 12>;
-using VfxBaseObjectCreator = TLayoutBaseObjectCreator<VfxBaseObject, CoreOnlyProperty<15>, 13>;
+using VfxBaseObjectCreator = TLayoutBaseObjectCreator<VfxBaseObject, VfxInstanceObjectProperty, 13>;
 using NullBaseObjectCreator = TLayoutBaseObjectCreator<NullBaseObject, void, 14>;
 using CameraBaseObjectCreator = TLayoutBaseObjectCreator<CameraBaseObject, void, 15>;
 using UnitTreeBaseObjectCreator = TLayoutBaseObjectCreator<UnitTreeBaseObject, void, 16>;

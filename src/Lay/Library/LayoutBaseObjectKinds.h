@@ -1,8 +1,7 @@
 #pragma once
 
 // The nineteen base-object kinds: type numbers, class paths and class codes
-// (the byte sums of the paths), and, for the kinds without behaviour of their
-// own yet, an interface and a core-only object.
+// (the byte sums of the paths), and a core-only base object.
 
 #include <cstddef>
 #include <cstdint>
@@ -55,19 +54,13 @@ static_assert(KindCodesMatchPaths(), "a class code is the byte sum of its class 
 // The kind's entry; null for a type without a kind (12 and those above 20).
 const BaseObjectKindInfo* FindBaseObjectKind(std::uint32_t type);
 
-// The interfaces of the kinds without behaviour of their own yet (the
-// others are in Kinds/).
-class IAttributeBaseObject : public ILayoutBaseObject {};
-class IVfxBaseObject : public ILayoutBaseObject {};
-
+// A base object with the shared core only (the kinds themselves are in
+// Kinds/); tests use it to watch the library's own behaviour.
 template <std::uint32_t kKindType, class KindInterface>
 class CoreOnlyBaseObject : public LayoutBaseObjectCore<KindInterface> {
  public:
   static constexpr std::uint32_t kType = kKindType;
   std::uint32_t GetType() const override { return kKindType; }
 };
-
-using AttributeBaseObject = CoreOnlyBaseObject<11, IAttributeBaseObject>;
-using VfxBaseObject = CoreOnlyBaseObject<15, IVfxBaseObject>;
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

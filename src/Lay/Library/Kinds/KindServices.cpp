@@ -32,6 +32,11 @@ IKindDrawManager* DrawManager() {
   return hub != nullptr ? dynamic_cast<IKindDrawManager*>(hub->GetDrawManager()) : nullptr;
 }
 
+IKindEffectManager* EffectManager() {
+  External::ILayExternalObjectManager* hub = Hub();
+  return hub != nullptr ? dynamic_cast<IKindEffectManager*>(hub->GetEffectManager()) : nullptr;
+}
+
 IKindModelDrawable* CreateModelDrawable() {
   Display::ILayoutDisplayManager* display = API::GetLayoutDisplayManager();
   ILayoutDrawable* drawable = display != nullptr ? display->CreateDrawable(0) : nullptr;

@@ -176,6 +176,26 @@ class IKindWindManipulator {
   virtual void Apply(IKindDrawEnvObject* object, const Math::Vector& windVector) = 0;
 };
 
+// One effect of the effect manager, placed by a layout effect instance.
+class IKindEffectManipulator {
+ public:
+  virtual ~IKindEffectManipulator() = default;
+  virtual bool Initialize(ResourceNode* effectInstance, ILayoutManager* layout) = 0;
+  // valueA: the parent transform; valueB: -1 for a primary effect.
+  virtual bool Start(bool visible, std::uint32_t word, const Math::Matrix& valueA, std::int32_t valueB) = 0;
+  virtual void SetTransform(const Math::Matrix& matrix) = 0;
+  virtual bool IsVisible() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual void SetOwner(ILayoutInstanceObjectProperty* owner) = 0;
+};
+
+class IKindEffectManager {
+ public:
+  virtual ~IKindEffectManager() = default;
+  // Owned by the caller; null when none can be made.
+  virtual IKindEffectManipulator* CreateManipulator() = 0;
+};
+
 class IKindDrawManager {
  public:
   virtual ~IKindDrawManager() = default;
@@ -214,6 +234,7 @@ IKindPhysicsManager* PhysicsManager();
 IKindSoundManager* SoundManager();
 IKindSchedulerManager* SchedulerManager();
 IKindDrawManager* DrawManager();
+IKindEffectManager* EffectManager();
 // A new model drawable of the display manager (owned by the caller), or null.
 IKindModelDrawable* CreateModelDrawable();
 

@@ -266,9 +266,40 @@ class RecordingDraw : public E::ILayDrawManager, public K::IKindDrawManager {
   std::int32_t next = 7;
 };
 
-class NoEffects : public E::ILayEffectManager {
+class RecordingEffect : public K::IKindEffectManipulator {
+ public:
+  explicit RecordingEffect(int* live) : live_(live) { ++*live_; }
+  ~RecordingEffect() override { --*live_; }
+  bool Initialize(ResourceNode* node, L::ILayoutManager*) override { return node != nullptr; }
+  bool Start(bool v, std::uint32_t w, const M::Matrix&, std::int32_t b) override {
+    visible = v;
+    word = w;
+    valueB = b;
+    return !failStart;
+  }
+  void SetTransform(const M::Matrix& m) override { transform = m; }
+  bool IsVisible() const override { return visible; }
+  void SetVisible(bool v) override { visible = v; }
+  void SetOwner(L::ILayoutInstanceObjectProperty* o) override { owner = o; }
+  bool visible = false, failStart = false;
+  std::uint32_t word = 0;
+  std::int32_t valueB = 0;
+  M::Matrix transform;
+  L::ILayoutInstanceObjectProperty* owner = nullptr;
+
+ private:
+  int* live_;
+};
+
+class NoEffects : public E::ILayEffectManager, public K::IKindEffectManager {
  public:
   void Cleanup() override {}
+  K::IKindEffectManipulator* CreateManipulator() override {
+    made.push_back(new RecordingEffect(&live));
+    return made.back();
+  }
+  std::vector<RecordingEffect*> made;
+  int live = 0;
 };
 
 class Services : public E::ILayExternalManagerConnector {

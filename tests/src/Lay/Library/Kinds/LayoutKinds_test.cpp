@@ -1029,4 +1029,99 @@ TEST_F(KindFixture, WindsBuildFromResourcesOrEmbeddedData) {
   environments.clear();
 }
 
+TEST_F(KindFixture, AttributesAnswerFromTheRecordAndBuildScaledBodies) {
+  const std::uint32_t at = Definition("BaseObjects/Attribute/AttributeBaseObject", "Floor", 44);
+  const std::uint32_t entries = writer.image.Append(2 * 24);
+  writer.image.PutPointer(entries, writer.image.AppendText("water"));
+  writer.image.PutI32(entries + 4, 12);
+  writer.image.PutPointer(entries + 8, writer.image.AppendText("wet"));
+  writer.image.PutU32(entries + 12, 3);
+  writer.image.PutPointer(entries + 24, writer.image.AppendText("grass"));
+  writer.image.PutPointer(at + 0x14, entries);
+  writer.image.PutI32(at + 0x18, 2);
+  const std::uint32_t values = writer.image.Append(16);
+  writer.image.PutPointer(values, writer.image.AppendText("sound"));
+  writer.image.PutU32(values + 12, 77);
+  writer.image.PutPointer(at + 0x1C, values);
+  writer.image.PutI32(at + 0x20, 1);
+  writer.image.PutPointer(at + 0x24, writer.image.AppendText("floor_phys"));
+  writer.image.PutByte(at + 0x28, 9);
+  std::uint32_t data = 0;
+  const std::uint32_t own = Instance(Named("Floor0"), 12, &data);
+  writer.image.PutByte(data + 8, 1);  // own values replace the object's, and there are none
+  const std::uint32_t shared = Instance(Named("Floor1"), 12);
+  names.Add("floor_phys", K::ResourceType::kPhysics);
+  Open();
+  auto* base = dynamic_cast<L::AttributeBaseObject*>(Base(at));
+  ASSERT_NE(base, nullptr);
+  EXPECT_FALSE(base->UsesPhysicsAttributes());  // the double's physics data has no attribute section
+  EXPECT_EQ(base->GetAttributeCount(), 2u);
+  EXPECT_EQ(base->FindAttribute("grass"), 1);
+  EXPECT_EQ(base->FindAttribute(nullptr), -1);
+  EXPECT_EQ(base->GetAttributeValueA(0), 12);
+  EXPECT_STREQ(base->GetAttributeText(0), "wet");
+  EXPECT_STREQ(base->GetAttributeText(1), "");
+  EXPECT_EQ(base->GetAttributeElementCount(0), 3u);
+  EXPECT_EQ(base->GetAttributeName(2), nullptr);  // past the count
+  EXPECT_EQ(base->GetAttributeValueA(5), 0);
+  EXPECT_EQ(base->GetNamedValue("sound", nullptr), 77u);
+  const M::Matrix parent = Scaled(2.0f);
+  auto* first =
+      dynamic_cast<L::AttributeInstanceObjectProperty*>(Place(at, own, &parent)->GetInstanceProperty());
+  auto* second =
+      dynamic_cast<L::AttributeInstanceObjectProperty*>(Place(at, shared, &parent)->GetInstanceProperty());
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->FindNamedValue("sound"), 0u);
+  EXPECT_EQ(second->FindNamedValue("sound"), 77u);
+  ASSERT_TRUE(first->HasTypeObject());
+  KindDoubles::RecordingBody& body = *services.services.physics.bodies.back();
+  ASSERT_EQ(body.shapes.size(), 1u);
+  EXPECT_EQ(body.shapes[0].kind, K::ShapeKind::kPhysicsData);
+  EXPECT_FLOAT_EQ(body.shapes[0].scale.x, 2.0f);
+  EXPECT_FLOAT_EQ(body.rotation.m[1][1], 1.0f);  // normalised
+  EXPECT_EQ(body.group, 9u);
+  EXPECT_TRUE(body.response);
+}
+
+TEST_F(KindFixture, EffectsStartAPrimaryAndDeferReleasedAdditionalOnes) {
+  const std::uint32_t at = Definition("BaseObjects/VFX/VFXBaseObject", "Smoke", 0x28);
+  writer.image.PutPointer(at + 0x18, writer.image.AppendText("smoke_vins"));
+  writer.image.PutPointer(at + 0x1C, writer.image.AppendText("smoke_leaf"));
+  std::uint32_t data = 0;
+  const std::uint32_t record = Instance(Named("Smoke0"), 28, &data);
+  writer.image.PutU32(data + 4, 0xBEEF);
+  names.Add("smoke_vins", K::ResourceType::kEffectInstance);
+  ResourceNode* leaf = names.Add("smoke_leaf", K::ResourceType::kEffectLeaf);
+  Open();
+  auto* base = dynamic_cast<L::VfxBaseObject*>(Base(at));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetResourceType(0), 0x736E6976u);
+  EXPECT_EQ(base->GetResourceType(7), 0x6661656Cu);
+  EXPECT_EQ(base->GetResourceId(2), nullptr);
+  EXPECT_EQ(base->FindResource(K::ResourceType::kEffectLeaf, "smoke_leaf"), leaf);
+  auto* property = dynamic_cast<L::VfxInstanceObjectProperty*>(Place(at, record)->GetInstanceProperty());
+  ASSERT_NE(property, nullptr);
+  auto& effects = services.services.effect;
+  ASSERT_EQ(effects.made.size(), 1u);
+  EXPECT_EQ(property->GetEffect(), effects.made[0]);
+  EXPECT_EQ(effects.made[0]->word, 0xBEEFu);
+  EXPECT_EQ(effects.made[0]->valueB, -1);
+  EXPECT_TRUE(effects.made[0]->visible);
+  K::IKindEffectManipulator* extra = property->StartAdditionalEffect(3);
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(effects.live, 2);
+  property->ReleaseAdditionalEffect(effects.made[0]);  // not an additional one: nothing
+  property->ReleaseAdditionalEffect(extra);
+  EXPECT_EQ(property->GetDeferredReleaseCount(), 1u);
+  EXPECT_EQ(effects.live, 2);  // deleted at the next update
+  property->UpdateGlobalTime(0);
+  EXPECT_EQ(effects.live, 1);
+  // A new primary start deletes the old one first, even when the start then fails.
+  effects.made.clear();
+  EXPECT_TRUE(property->CreateEffect(base->GetInstanceResource(), leaf, M::Matrix{}));
+  EXPECT_EQ(effects.live, 1);
+  property->Release();
+  EXPECT_EQ(effects.live, 0);
+}
+
 }  // namespace
