@@ -65,7 +65,6 @@ void LightBaseObject::DumpDebugInfo(Common::DebugLines& lines) {
 
 LightInstanceObjectProperty::LightInstanceObjectProperty() : node_(new Dw::Renderer::LightNode()) {
   if (node_.Get() != nullptr) node_->SetEnabled(false);
-  CopyNodeToRecord();
 }
 
 LightInstanceObjectProperty::~LightInstanceObjectProperty() = default;
@@ -129,17 +128,7 @@ bool LightInstanceObjectProperty::EnableLight() {
   }
   // The attribute word is the node's priority word, handed over unchanged.
   node->SetPriority(static_cast<std::int32_t>(light->GetAttributeWord()));
-  CopyNodeToRecord();
   return true;
-}
-
-void LightInstanceObjectProperty::CopyNodeToRecord() {
-  const Dw::Renderer::LightNode* node = node_.Get();
-  if (node == nullptr) return;
-  parameters_.colour = node->GetColor();
-  const float values[6] = {node->GetIntensity(), node->GetDecayRate(),     node->GetMinimumDistance(),
-                           node->GetConeAngle(), node->GetPenumbraAngle(), node->GetRadius()};
-  for (int i = 0; i < 6; ++i) parameters_.parameters[i] = values[i];
 }
 
 void LightInstanceObjectProperty::ApplyParameterRecord() {

@@ -120,7 +120,8 @@ class LightInstanceObjectProperty final
 
   // The node's parameters as cut light clips write them: colour, then
   // intensity, decay rate, threshold, cone angle, penumbra angle, radius.
-  // EnableLight fills it; ApplyParameterRecord hands what a clip wrote to the node.
+  // Only the clips write it (it starts white with zero parameters);
+  // ApplyParameterRecord hands what a clip wrote to the node.
   LightParameterRecord* GetParameterRecord() { return &parameters_; }
   void ApplyParameterRecord();
 
@@ -128,7 +129,6 @@ class LightInstanceObjectProperty final
   bool IsLightEnabled() const { return node_.Get() != nullptr && node_->IsEnabled(); }
   float InstanceFloat(std::uint32_t field) const;
   const LightBaseObject* Definition() const;
-  void CopyNodeToRecord();
 
   Dw::SceneGraph::Held<Dw::Renderer::LightNode> node_;
   LightParameterRecord parameters_;

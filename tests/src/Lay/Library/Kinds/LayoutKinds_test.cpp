@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "src/Lay/Library/Kinds/LayoutKinds.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "support/LayoutDoubles.h"
+#include "tools/LayoutData/KindRecordWriter.h"
 
 namespace {
 
@@ -254,9 +256,9 @@ TEST_F(KindFixture, LightsFillTheirNodeFromTheDefinition) {
     EXPECT_FLOAT_EQ(node->GetIntensity(), 3.0f);
     EXPECT_EQ(node->GetPriority(), 0x1234);
     if (c.expectedThreshold > 0) EXPECT_FLOAT_EQ(node->GetMinimumDistance(), c.expectedThreshold);
-    // The cut clips' record mirrors the node.
-    EXPECT_FLOAT_EQ(property->GetParameterRecord()->colour.y, 127.0f / 255.0f);
-    EXPECT_FLOAT_EQ(property->GetParameterRecord()->parameters[P::LightParameterRecord::kIntensity], 3.0f);
+    // The cut clips' record is theirs alone: building leaves it untouched.
+    EXPECT_FLOAT_EQ(property->GetParameterRecord()->colour.y, 1.0f);
+    EXPECT_FLOAT_EQ(property->GetParameterRecord()->parameters[P::LightParameterRecord::kIntensity], 0.0f);
     if (c.rendererType == LT::POINT || c.rendererType == LT::SPOT) {
       EXPECT_FLOAT_EQ(node->GetPosition().x, 11.0f);
       EXPECT_FLOAT_EQ(node->GetPosition().z, 30.0f);
@@ -749,99 +751,21 @@ TEST_F(KindFixture, ScreenEnvironmentVolumesRestOnTheInstance) {
   EXPECT_NEAR(top.y, 0.5f, 1e-5);
 }
 
-// One path network written in both layouts.
-struct PathPoint {
-  float x, y, z;
-  std::int32_t name;
-  std::vector<std::uint32_t> links;
-  float value1, value2;
-};
-struct PathEdge {
-  std::int32_t name;
-  std::uint32_t start, end;
-  std::uint8_t flags;
-};
+using PathPoint = Tools::LayoutData::PathPointDescription;
+using PathEdge = Tools::LayoutData::PathEdgeDescription;
 
 std::uint32_t WritePath(LayoutImageWriter& writer, const std::string& id, bool compact,
                         const std::vector<PathPoint>& points, const std::vector<PathEdge>& edges,
                         const std::vector<std::string>& names) {
-  auto& image = writer.image;
-  const std::uint32_t at =
-      writer.Header(writer.KindClass("BaseObjects/EnemyPath/EnemyPathBaseObject"), id, 84);
-  image.PutByte(at + 16, compact ? 1 : 0);
-  const std::uint32_t nameTable = image.Append(4 * names.size());
-  for (std::size_t i = 0; i < names.size(); ++i)
-    image.PutPointer(static_cast<std::uint32_t>(nameTable + 4 * i), image.AppendText(names[i]));
-  image.PutPointer(at + 36, nameTable);
-  const std::uint32_t pointSize = compact ? 24 : 48, edgeSize = compact ? 12 : 16;
-  const std::uint32_t pointTable = image.Append(pointSize * points.size());
-  const std::uint32_t edgeTable = image.Append(edgeSize * edges.size());
-  // Compact values: value 2 from a palette, value 1 from its sparse table.
-  const std::uint32_t palette = image.Append(4 * points.size());
-  const std::uint32_t sparse = image.Append(8 * points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const PathPoint& p = points[i];
-    const auto e = static_cast<std::uint32_t>(pointTable + pointSize * i);
-    const std::uint32_t links = image.Append(4 * p.links.size() + 4);
-    for (std::size_t j = 0; j < p.links.size(); ++j) {
-      if (compact)
-        image.PutByte(static_cast<std::uint32_t>(links + 2 * j), static_cast<std::uint8_t>(p.links[j]));
-      else
-        image.PutU32(static_cast<std::uint32_t>(links + 4 * j), p.links[j]);
-    }
-    const std::uint32_t pos = compact ? 4 : 0;
-    image.PutF32(e + pos, p.x);
-    image.PutF32(e + pos + 4, p.y);
-    image.PutF32(e + pos + 8, p.z);
-    image.PutI32(e + (compact ? 0 : 12), p.name);
-    image.PutPointer(e + 16, links);
-    if (compact) {
-      image.PutByte(e + 20, static_cast<std::uint8_t>(p.links.size()));
-      image.PutByte(e + 22, static_cast<std::uint8_t>(i));
-      image.PutByte(e + 23, 255);
-      image.PutF32(static_cast<std::uint32_t>(palette + 4 * i), p.value2);
-      image.PutU32(static_cast<std::uint32_t>(sparse + 8 * i), static_cast<std::uint32_t>(i));
-      image.PutF32(static_cast<std::uint32_t>(sparse + 8 * i + 4), p.value1);
-    } else {
-      image.PutU32(e + 20, static_cast<std::uint32_t>(p.links.size()));
-      image.PutF32(e + 24, p.value2);
-      image.PutF32(e + 28, p.value1);
-    }
-  }
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    const auto e = static_cast<std::uint32_t>(edgeTable + edgeSize * i);
-    image.PutI32(e, edges[i].name);
-    if (compact) {
-      image.PutByte(e + 4, static_cast<std::uint8_t>(edges[i].start));
-      image.PutByte(e + 6, static_cast<std::uint8_t>(edges[i].end));
-      image.PutByte(e + 8, edges[i].flags);
-    } else {
-      image.PutU32(e + 4, edges[i].start);
-      image.PutU32(e + 8, edges[i].end);
-      image.PutByte(e + 12, edges[i].flags);
-    }
-  }
-  if (compact) {
-    image.PutPointer(at + 52, palette);  // unused sparse table of value 2 (no palette byte is 255)
-    image.PutPointer(at + 60, sparse);
-    image.PutU32(at + 64, static_cast<std::uint32_t>(points.size()));
-    image.PutPointer(at + 68, pointTable);
-    image.PutPointer(at + 72, edgeTable);
-    image.PutPointer(at + 76, palette);
-    image.PutByte(at + 80, static_cast<std::uint8_t>(points.size()));
-    image.PutByte(at + 82, static_cast<std::uint8_t>(edges.size()));
-  } else {
-    image.PutPointer(at + 20, pointTable);
-    image.PutU32(at + 24, static_cast<std::uint32_t>(points.size()));
-    image.PutPointer(at + 28, edgeTable);
-    image.PutU32(at + 32, static_cast<std::uint32_t>(edges.size()));
-  }
+  const std::uint32_t at = writer.Header(writer.KindClass("BaseObjects/EnemyPath/EnemyPathBaseObject"), id,
+                                         Tools::LayoutData::KindRecordSize(3));
+  Tools::LayoutData::WriteEnemyPathRecord(writer.image, at, {points, edges, names}, compact);
   return at;
 }
 
 TEST_F(KindFixture, EnemyPathAnswersAlikeInBothLayouts) {
   const std::vector<PathPoint> points = {
-      {1, 2, 3, 0, {1}, 0.5f, 1.5f}, {4, 5, 6, -1, {0, 2}, 2.5f, 3.5f}, {7, 8, 9, 1, {}, 4.5f, 5.5f}};
+      {{1, 2, 3}, 0, {1}, 0.5f, 1.5f}, {{4, 5, 6}, -1, {0, 2}, 2.5f, 3.5f}, {{7, 8, 9}, 1, {}, 4.5f, 5.5f}};
   const std::vector<PathEdge> edges = {{2, 0, 1, 1}, {-1, 1, 2, 2}};
   const std::vector<std::string> names = {"start", "goal", "bridge"};
   const std::uint32_t wide = WritePath(writer, "Wide", false, points, edges, names);
@@ -861,7 +785,7 @@ TEST_F(KindFixture, EnemyPathAnswersAlikeInBothLayouts) {
       float v1 = 0, v2 = 0;
       ASSERT_TRUE(path->GetPoint(i, position, v1, v2));
       EXPECT_EQ((std::vector<float>{position.x, position.y, position.z}),
-                (std::vector<float>{points[i].x, points[i].y, points[i].z}));
+                (std::vector<float>{points[i].position[0], points[i].position[1], points[i].position[2]}));
       EXPECT_FLOAT_EQ(v1, points[i].value1);
       EXPECT_FLOAT_EQ(v2, points[i].value2);
       EXPECT_EQ(path->GetPointLinkCount(i), points[i].links.size());
@@ -892,21 +816,30 @@ TEST_F(KindFixture, EnemyPathAnswersAlikeInBothLayouts) {
 }
 
 TEST_F(KindFixture, CompactValuesMissingFromTheSparseTableAnswerZero) {
-  const std::vector<PathPoint> points = {{0, 0, 0, -1, {}, 1.0f, 2.0f}, {0, 0, 0, -1, {}, 3.0f, 4.0f}};
+  // 254 distinct values fill the palette with value 2; the last two points' values 1 go to the sparse table.
+  std::vector<PathPoint> points(256);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    points[i].value2 = 2.0f;
+    points[i].value1 = static_cast<float>(1000 + i);
+  }
+  points[254].value1 = 1.0f;
+  points[255].value1 = 3.0f;
+  points[255].value2 = 4.0f;
   const std::uint32_t at = WritePath(writer, "Sparse", true, points, {}, {});
   Open();
   auto* path = dynamic_cast<L::EnemyPathBaseObject*>(Base(at));
   ASSERT_NE(path, nullptr);
-  EXPECT_FLOAT_EQ(path->GetPointValue1(1), 3.0f);
+  EXPECT_FLOAT_EQ(path->GetPointValue1(0), 1000.0f);  // from the palette
+  EXPECT_FLOAT_EQ(path->GetPointValue1(255), 3.0f);   // from the sparse table
   // Shrink the sparse table to its first entry, then to none.
   auto* image = const_cast<std::uint8_t*>(manager->GetImage().Base());
   const std::uint32_t one = 1, none = 0;
   std::memcpy(image + at + 64, &one, 4);
-  EXPECT_FLOAT_EQ(path->GetPointValue1(0), 1.0f);
-  EXPECT_FLOAT_EQ(path->GetPointValue1(1), 0.0f);
+  EXPECT_FLOAT_EQ(path->GetPointValue1(254), 1.0f);
+  EXPECT_FLOAT_EQ(path->GetPointValue1(255), 0.0f);
   std::memcpy(image + at + 64, &none, 4);
-  EXPECT_FLOAT_EQ(path->GetPointValue1(0), 0.0f);
-  EXPECT_FLOAT_EQ(path->GetPointValue2(1), 4.0f);  // the palette still answers
+  EXPECT_FLOAT_EQ(path->GetPointValue1(254), 0.0f);
+  EXPECT_FLOAT_EQ(path->GetPointValue2(255), 4.0f);  // value 2 still answers
 }
 
 // A table of {entry code, name} or {name, data} entries for the draw-environment kinds.
@@ -1122,6 +1055,84 @@ TEST_F(KindFixture, EffectsStartAPrimaryAndDeferReleasedAdditionalOnes) {
   EXPECT_EQ(effects.live, 1);
   property->Release();
   EXPECT_EQ(effects.live, 0);
+}
+
+// A layout written with a record of every kind: bound, one instance of each
+// placed, the parent moved, then everything released.
+TEST_F(KindFixture, AWrittenLayoutOfEveryKindBindsPlacesMovesAndReleases) {
+  namespace T = Tools::LayoutData;
+  std::vector<std::uint32_t> definitions;
+  const auto definition = [&](std::int32_t kind, const std::string& id) {
+    const L::BaseObjectKindInfo* info = L::FindBaseObjectKind(static_cast<std::uint32_t>(kind));
+    const std::uint32_t at = Definition(info->classPath, id, T::KindRecordSize(kind));
+    definitions.push_back(at);
+    return at;
+  };
+  T::WriteCameraRecord(writer.image, definition(17, "Cam"), {1, 2, 3}, {4, 5, 6});
+  definition(16, "Null");
+  definition(5, "Marker");
+  T::WriteLightRecord(writer.image, definition(4, "Lamp"), {});
+  T::WriteSoundEmitterRecord(writer.image, definition(6, "Bird"), {"birds", 3, true, {1, 2}});
+  T::WriteBoxRecord(writer.image, definition(9, "Wall"), 0, 2, 1);
+  T::WriteBoxRecord(writer.image, definition(8, "Gate"), 0, 0x09, 0);
+  T::WriteTimeLineRecord(writer.image, definition(7, "Boats"), {'@', 'C', 'R', 'S', 'T'});
+  T::WriteOcclusionRecord(writer.image, definition(10, "Occluder"), false);
+  T::WriteAttributeRecord(writer.image, definition(11, "Floor"), {{"water", 1, "", 0, 0}}, {}, "floor_phys",
+                          3);
+  T::WriteScreenEnvRecord(writer.image, definition(13, "Env"), {});
+  T::WriteModelRecord(writer.image, definition(14, "Npc"), {"npc", "", "", {{"walk", 0, 0, 0}}, 0}, true);
+  T::WriteEffectRecord(writer.image, definition(15, "Smoke"), "smoke_vins", "smoke_leaf");
+  T::WriteModelRecord(writer.image, definition(2, "Rock"), {"rock", "phys", "", {{"sway", 0, 1, 0}}, -1},
+                      false);
+  T::WriteModelRecord(writer.image, definition(1, "Chip"), {"chip", "", "", {}, -1}, false);
+  T::WriteEnemyPathRecord(writer.image, definition(3, "Path"), {{{}}, {}, {}}, true);
+  T::WriteCubeMapRecord(writer.image, definition(20, "Sky"), {{"sky0", "", 1}});
+  T::WriteWindRecord(writer.image, definition(19, "Breeze"), {{"breeze", "DATA", 0}}, 7, "");
+  std::vector<std::uint32_t> records;
+  for (std::size_t i = 0; i < definitions.size(); ++i)
+    records.push_back(Instance(Named("I" + std::to_string(i)), 44));
+  for (const auto& [name, type] :
+       std::vector<std::pair<std::string, std::uint32_t>>{{"birds", K::ResourceType::kSoundBank},
+                                                          {"floor_phys", K::ResourceType::kPhysics},
+                                                          {"npc", K::ResourceType::kModel},
+                                                          {"walk", K::ResourceType::kMotion},
+                                                          {"smoke_vins", K::ResourceType::kEffectInstance},
+                                                          {"smoke_leaf", K::ResourceType::kEffectLeaf},
+                                                          {"rock", K::ResourceType::kModel},
+                                                          {"sway", K::ResourceType::kMotion},
+                                                          {"chip", K::ResourceType::kModel},
+                                                          {"sky0", K::ResourceType::kTexture},
+                                                          {"breeze", K::ResourceType::kMotion}})
+    names.Add(name, type);
+  Open();
+  const M::Matrix parent = Scaled(2.0f, {1, 0, 0, 1});
+  for (std::size_t i = 0; i < definitions.size(); ++i) {
+    L::ILayoutBaseObject* base = Base(definitions[i]);
+    ASSERT_NE(base, nullptr) << i;
+    EXPECT_TRUE(base->AreResourcesReady()) << base->GetObjectId();
+    Place(definitions[i], records[i], &parent);
+  }
+  auto& s = services.services;
+  EXPECT_EQ(s.physics.bodies.size(), 5u);  // two boxes, the volume, the attribute body and its table probe
+  EXPECT_EQ(s.sound.sounds.size(), 1u);
+  EXPECT_EQ(s.scheduler.liveManipulators, 1);
+  EXPECT_EQ(s.draw.modes.size(), 1u);
+  EXPECT_EQ(s.effect.live, 1);
+  EXPECT_EQ(services.liveDrawables, 3);
+  const M::Matrix moved = Scaled(2.0f, {0, 0, 9, 1});
+  for (L::ILayoutInstanceObject* object : placed) object->ApplyParentTransform(moved);
+  EXPECT_FLOAT_EQ(s.sound.sounds[0].position.z, 9.0f);
+  EXPECT_FLOAT_EQ(services.drawables.at(0)->world.m[3][2], 9.0f);
+  for (L::ILayoutInstanceObject* object : placed) object->Release();
+  placed.clear();
+  manager.reset();
+  for (const auto& body : s.physics.bodies) EXPECT_EQ(body->refs, 0);
+  EXPECT_FALSE(s.sound.sounds[0].alive);
+  EXPECT_EQ(s.scheduler.liveManipulators, 0);
+  EXPECT_EQ(s.scheduler.unloads, 1);
+  EXPECT_EQ(s.effect.live, 0);
+  EXPECT_EQ(services.liveDrawables, 0);
+  EXPECT_NE(std::find(s.draw.released.begin(), s.draw.released.end(), 7), s.draw.released.end());
 }
 
 }  // namespace
