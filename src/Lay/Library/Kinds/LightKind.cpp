@@ -27,9 +27,12 @@ const char* LightRendererTypeName(LightType type) {
 }
 
 float QuantiseLightChannel(float c) {
-  // The integer part wraps at 256 as a byte does: 2.0 gives 254/255.
+  // The integer part wraps at 256 as a byte does: 2.0 gives 254/255. Values
+  // no integer holds (and NaN) wrap through fmod instead of a conversion.
   const double scaled = std::trunc(static_cast<double>(c) * 255.0);
-  const auto wrapped = static_cast<std::uint8_t>(static_cast<std::int64_t>(scaled) & 0xFF);
+  if (!std::isfinite(scaled)) return 0.0f;
+  double wrapped = std::fmod(scaled, 256.0);
+  if (wrapped < 0.0) wrapped += 256.0;
   return static_cast<float>(wrapped) / 255.0f;
 }
 

@@ -225,8 +225,10 @@ void ModelInstanceObjectProperty<T, C>::CreateGlobalTimeMotions() {
     info.subIndex = i;
     MU::PlayMotionSimple(motions, node, true, &info.play, ModelRecord::kMotionLoopValue);
     info.offset = base->GetGlobalTimeOffset(i);
+    // The bounds are taken as 16-bit values; the negation is done wide so that no offset overflows.
     if (base->IsGlobalTimeOffsetRandomised(i))
-      info.offset = Engine::Common::RandomInt(-info.offset, info.offset);
+      info.offset = Engine::Common::RandomInt(
+          static_cast<std::int32_t>(-static_cast<std::int64_t>(info.offset)), info.offset);
     motions_.push_back(info);
   }
 }

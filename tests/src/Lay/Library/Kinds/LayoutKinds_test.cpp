@@ -202,6 +202,18 @@ TEST_F(KindFixture, CameraPointsComeFromTheRecordOrTheOrigin) {
   EXPECT_EQ((std::vector<float>{first.x, first.y, first.z, first.w}), (std::vector<float>{1, 2, 3, 1}));
 }
 
+TEST(LightColour, ChannelsQuantiseToBytesAndWrap) {
+  struct Case {
+    float channel;
+    double expected;  // in 255ths
+  };
+  const Case cases[] = {{1.0f, 255}, {0.5f, 127}, {0.0f, 0}, {2.0f, 254}, {-0.5f, 129}, {1e30f, 0}, {NAN, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channel);
+    EXPECT_FLOAT_EQ(L::QuantiseLightChannel(c.channel), static_cast<float>(c.expected / 255.0));
+  }
+}
+
 // Light definitions: colour quantised to bytes, threshold floor, renderer types.
 TEST_F(KindFixture, LightsFillTheirNodeFromTheDefinition) {
   struct Case {
