@@ -1,5 +1,7 @@
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 
+#include <array>
+
 #include "src/Common/Random.h"
 #include "src/Lay/Library/Kinds/ResourceRequest.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
@@ -59,18 +61,21 @@ bool ModelBaseObject<I, T, R>::GetBoundingBox(Math::Vector& minimum, Math::Vecto
 template <class I, std::uint32_t T, const ModelRecordLayout& R>
 void ModelBaseObject<I, T, R>::BindResources(const LayoutBindContext& context) {
   const std::uint32_t count = GetSubResourceCount();
-  subResources_.clear();
   subResources_.resize(count);
+  for (auto& slot : subResources_) slot = nullptr;
   if (context.setupListener == nullptr) {
     // A character without a binder drops a model bound before; a BG model keeps it.
     if (kCharacter) SetModelResource(nullptr);
     return;
   }
-  std::vector<Kinds::RequestPair> pairs(std::size_t{count} + 1);
+  // Up to 128 pairs are listed on the stack; more in a list of their own.
+  std::array<Kinds::RequestPair, Kinds::kFixedPairCount> fixed;
+  std::vector<Kinds::RequestPair> more(count + 1 > Kinds::kFixedPairCount ? std::size_t{count} + 1 : 0);
+  Kinds::RequestPair* pairs = more.empty() ? fixed.data() : more.data();
   pairs[0] = {Kinds::ResourceType::kModel, GetModelId()};
   for (std::uint32_t i = 0; i < count; ++i)
     pairs[i + 1] = {SubResourceTypeCode(GetSubResourceKind(i)), GetSubResourceId(i)};
-  Kinds::ResourceRequest request(context, *this, pairs.data(), count + 1);
+  Kinds::ResourceRequest request(context, *this, pairs, count + 1);
   lastRequestHeap_ = request.UsedHeapList();
   if (!request.Sent()) {
     SetModelResource(nullptr);
