@@ -130,7 +130,10 @@ class RecordingSound : public E::ILaySoundManager, public K::IKindSoundManager {
         {record.pageId, type, {record.world.m[3][0], record.world.m[3][1], record.world.m[3][2], 1}});
     return static_cast<std::int32_t>(sounds.size() - 1);
   }
-  void StopSound(std::int32_t, std::int32_t sound, std::uint32_t) override { sounds.at(sound).alive = false; }
+  void StopSound(std::int32_t, std::int32_t sound, std::uint32_t fadeMilliseconds) override {
+    sounds.at(sound).alive = false;
+    lastStopFade = fadeMilliseconds;
+  }
   void SetSoundPosition(std::int32_t, std::int32_t sound, const M::Vector& p) override {
     sounds.at(sound).position = p;
   }
@@ -143,6 +146,7 @@ class RecordingSound : public E::ILaySoundManager, public K::IKindSoundManager {
   std::vector<std::int32_t> pagesAdded;
   std::vector<Sound> sounds;
   std::int32_t lastFade = -1;
+  std::uint32_t lastStopFade = 0;
 };
 
 class RecordingManipulator : public K::IKindSchedulerManipulator {

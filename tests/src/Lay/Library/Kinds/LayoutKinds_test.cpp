@@ -457,8 +457,13 @@ TEST_F(KindFixture, SoundEmittersShareTheLayoutPageAndStartWhenVisible) {
   EXPECT_EQ(sound.lastFade, 0);
   placed[0]->ApplyParentTransform(Scaled(1.0f, {0, 1, 0, 1}));
   EXPECT_FLOAT_EQ(sound.sounds[0].position.y, 5.0f);
+  // A stop fade of 600 engine ticks reaches the sound manager as 2 milliseconds.
+  EXPECT_TRUE(a->StopSound(600));
+  EXPECT_EQ(sound.lastStopFade, 2u);
+  EXPECT_FALSE(a->StopSound(600));  // nothing left to stop
+  EXPECT_TRUE(a->CreateSoundObject(0));
   a->Release();
-  EXPECT_FALSE(sound.sounds[0].alive);
+  EXPECT_FALSE(sound.sounds[1].alive);
   EXPECT_EQ(a->GetPageId(), -1);
   EXPECT_EQ(a->SetSoundLevel(0.5f), -1);
 }
@@ -726,6 +731,44 @@ TEST_F(KindFixture, ScreenEnvironmentsReadAndWriteTheImageInPlace) {
     P::Common::DebugLines lines;
     env->DumpDebugInfo(lines);
     EXPECT_EQ(lines.at(8), "Latitude(x) Glare(o) DoF(x) Shadow(o)");
+    manager.reset();
+  }
+}
+
+// Written per data version: the blocks that version has are present, their
+// fields read back as written, and a set value goes into the image.
+TEST_F(KindFixture, ScreenEnvironmentRoundTripsPerDataVersion) {
+  using B = L::ScreenEnvBlock;
+  for (std::uint8_t version = 1; version <= 7; ++version) {
+    SCOPED_TRACE(static_cast<int>(version));
+    writer = LayoutImageWriter();
+    const std::uint32_t at = Definition("BaseObjects/ScreenEnv/ScreenEnvBaseObject", "Env", 60);
+    Tools::LayoutData::ScreenEnvDescription description;
+    description.version = version;
+    description.volumetricLight = version % 2 == 0;
+    Tools::LayoutData::WriteScreenEnvRecord(writer.image, at, description);
+    Open();
+    auto* env = dynamic_cast<L::ScreenEnvBaseObject*>(Base(at));
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(env->HasBlock(B::kShadow), version >= 4);
+    EXPECT_EQ(env->HasBlock(B::kLutColorCorrection), version >= 5);
+    EXPECT_EQ(env->HasBlock(B::kPlaneFilter), version >= 5);
+    EXPECT_EQ(env->HasBlock(B::kVolumetricLight), description.volumetricLight);
+    EXPECT_EQ(env->IsVolumetricLightValid(), description.volumetricLight);
+    EXPECT_EQ(env->GetHeaderWord(B::kGlare), 0x101u);
+    EXPECT_FLOAT_EQ(env->GetLatitudeMax(), 1.0f + 0x14);
+    EXPECT_FLOAT_EQ(env->GetDoFValue(0x28), 1.0f + 0x28);
+    EXPECT_EQ(env->GetGlareDirectionCount(), 2);
+    EXPECT_FLOAT_EQ(env->GetGlareDirectionFloat(1, 0x14), 15.0f);
+    EXPECT_EQ(env->GetFogEntryCount(), 2);
+    EXPECT_FLOAT_EQ(env->GetFogEntryScalar(1, 2), 107.0f);
+    if (version >= 5) {
+      EXPECT_EQ(env->GetLutTable()[767], 255);
+      EXPECT_EQ(env->GetPlaneFilterVariant(), 2);
+      EXPECT_TRUE(env->IsPlaneFilterEnabled());
+    }
+    env->SetDoFFocusDistance(-3.0f);
+    EXPECT_FLOAT_EQ(env->GetDoFFocusDistance(), -3.0f);
     manager.reset();
   }
 }
