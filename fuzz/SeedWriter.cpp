@@ -33,6 +33,7 @@
 #include "tools/DrfData/DrfWriter.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
+#include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/PackList/PackListWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
@@ -772,6 +773,87 @@ void LayoutUnitTreeSeeds() {
   Write("layout_unit_tree", "no_folder.bin", noFolder.data(), noFolder.size());
 }
 
+// One definition record of each kind with one instance record, behind the
+// layout_kinds prefix {kind index, flags, 2 bytes, definition, instance}.
+void LayoutKindSeeds() {
+  namespace T = Tools::LayoutData;
+  struct Seed {
+    const char* name;
+    std::uint8_t kindIndex;  // index into the kind table
+    std::int32_t type;
+    void (*fill)(T::LayoutImageBytes&, std::uint32_t);
+  };
+  const Seed seeds[] = {
+      {"light", 3, 4, [](T::LayoutImageBytes& i, std::uint32_t at) { T::WriteLightRecord(i, at, {}); }},
+      {"sound_emitter", 5, 6,
+       [](T::LayoutImageBytes& i, std::uint32_t at) {
+         T::WriteSoundEmitterRecord(i, at, {"bank", 3, true, {1}});
+       }},
+      {"time_line", 6, 7,
+       [](T::LayoutImageBytes& i, std::uint32_t at) {
+         T::WriteTimeLineRecord(i, at, {'@', 'C', 'R', 'S', 'T'});
+       }},
+      {"trigger_box", 7, 8,
+       [](T::LayoutImageBytes& i, std::uint32_t at) { T::WriteBoxRecord(i, at, 0, 0x09, 0); }},
+      {"collision_box", 8, 9,
+       [](T::LayoutImageBytes& i, std::uint32_t at) { T::WriteBoxRecord(i, at, 2, 3, 1); }},
+      {"occlusion", 9, 10,
+       [](T::LayoutImageBytes& i, std::uint32_t at) { T::WriteOcclusionRecord(i, at, true); }},
+      {"attribute", 10, 11,
+       [](T::LayoutImageBytes& i, std::uint32_t at) {
+         T::WriteAttributeRecord(i, at, {{"water", 1, "wet", 2, 3}}, {{"name", 7}}, "phys", 4);
+       }},
+      {"screen_env", 11, 13,
+       [](T::LayoutImageBytes& i, std::uint32_t at) { T::WriteScreenEnvRecord(i, at, {}); }},
+      {"character", 12, 14,
+       [](T::LayoutImageBytes& i, std::uint32_t at) {
+         T::WriteModelRecord(i, at, {"npc", "", "", {{"walk", 0, 1, 5}, {"idle", 0, 3, 2}}, 1}, true);
+       }},
+      {"effect", 13, 15,
+       [](T::LayoutImageBytes& i, std::uint32_t at) { T::WriteEffectRecord(i, at, "fx", "leaf"); }},
+      {"bg_parts", 1, 2,
+       [](T::LayoutImageBytes& i, std::uint32_t at) {
+         T::WriteModelRecord(i, at, {"rock", "phys", "attr", {{"sway", 0, 1, 0}, {"curve", 1, 0, 0}}, 0},
+                             false);
+       }},
+      {"enemy_path", 2, 3,
+       [](T::LayoutImageBytes& i, std::uint32_t at) {
+         T::WriteEnemyPathRecord(
+             i, at, {{{{1, 2, 3}, 0, {1}, 1, 2}, {{4, 5, 6}, -1, {0}, 3, 4}}, {{0, 0, 1, 1}}, {"a"}}, true);
+       }},
+      {"camera", 15, 17,
+       [](T::LayoutImageBytes& i, std::uint32_t at) {
+         T::WriteCameraRecord(i, at, {1, 2, 3}, {4, 5, 6});
+       }},
+      {"wind", 17, 19,
+       [](T::LayoutImageBytes& i, std::uint32_t at) {
+         T::WriteWindRecord(i, at, {{"gust", "DATA", 0}}, 1, "CALM");
+       }},
+      {"cube_map", 18, 20,
+       [](T::LayoutImageBytes& i, std::uint32_t at) {
+         T::WriteCubeMapRecord(i, at, {{"sky", "", 1}});
+       }},
+  };
+  for (const Seed& seed : seeds) {
+    T::LayoutImageBytes image;
+    const std::uint32_t definition = image.Append(T::KindRecordSize(seed.type));
+    image.PutPointer(definition + 8, image.AppendText(seed.name));
+    seed.fill(image, definition);
+    const std::uint32_t instance = image.Append(60);
+    image.PutPointer(instance + 8, image.AppendText(std::string(seed.name) + "0"));
+    image.PutPointer(instance + 16, image.Append(44));
+    image.PutByte(instance + 20, 0x05);
+    const float zero[3] = {0, 0, 0}, one[3] = {1, 1, 1};
+    image.PutPointer(instance + 44, image.AppendVector(zero));
+    image.PutPointer(instance + 48, image.AppendVector(one));
+    std::vector<std::uint8_t> bytes = {seed.kindIndex, 0, 0, 0};
+    for (const std::uint32_t word : {definition, instance})
+      for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
+    bytes.insert(bytes.end(), image.Bytes().begin(), image.Bytes().end());
+    Write("layout_kinds", std::string(seed.name) + ".bin", bytes.data(), bytes.size());
+  }
+}
+
 // A two-level unit tree (a root unit with one member, a child unit with a
 // light member) of the layout writer.
 LayoutFiles::RecordRef AddSeedUnitTree(LayoutFiles::LayoutWriter& writer, LayoutFiles::RecordRef member,
@@ -1035,6 +1117,7 @@ int main(int argc, char** argv) {
   CharaInfoSeeds();
   EquipParamSeeds();
   LayoutUnitTreeSeeds();
+  LayoutKindSeeds();
   WindowSeeds();
   SourceVoiceSeeds();
   SoundSeeds();

@@ -10,7 +10,6 @@
 #include "src/Lay/Library/ILayoutBaseObjectCreator.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/LayoutBaseObjectKinds.h"
-#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "yorb/Misc/NonCopyable.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
@@ -51,24 +50,29 @@ class TLayoutBaseObjectCreator : public LayoutMemoryObject,
   }
 };
 
-template <std::uint32_t kType>
-using CoreOnlyProperty = CoreOnlyInstanceObjectProperty<kType>;
-
-using BGChipBaseObjectCreator = TLayoutBaseObjectCreator<BGChipModelBaseObject, CoreOnlyProperty<1>, 0>;
-using BGPartsBaseObjectCreator = TLayoutBaseObjectCreator<BGPartsModelBaseObject, CoreOnlyProperty<2>, 1>;
+using BGChipBaseObjectCreator =
+    TLayoutBaseObjectCreator<BGChipModelBaseObject, BGChipInstanceObjectProperty, 0>;
+using BGPartsBaseObjectCreator =
+    TLayoutBaseObjectCreator<BGPartsModelBaseObject, BGPartsInstanceObjectProperty, 1>;
 using EnemyPathBaseObjectCreator = TLayoutBaseObjectCreator<EnemyPathBaseObject, void, 2>;
 using LightBaseObjectCreator = TLayoutBaseObjectCreator<LightBaseObject, LightInstanceObjectProperty, 3>;
 using PositionMarkerBaseObjectCreator = TLayoutBaseObjectCreator<PositionMarkerBaseObject, void, 4>;
-using SEBaseObjectCreator = TLayoutBaseObjectCreator<SEBaseObject, CoreOnlyProperty<6>, 5>;
-using TimeLineBaseObjectCreator = TLayoutBaseObjectCreator<TimeLineBaseObject, CoreOnlyProperty<7>, 6>;
-using TriggerBoxBaseObjectCreator = TLayoutBaseObjectCreator<TriggerBoxBaseObject, CoreOnlyProperty<8>, 7>;
+using SEBaseObjectCreator = TLayoutBaseObjectCreator<SEBaseObject, SEInstanceObjectProperty, 5>;
+using TimeLineBaseObjectCreator =
+    TLayoutBaseObjectCreator<TimeLineBaseObject, TimeLineInstanceObjectProperty, 6>;
+using TriggerBoxBaseObjectCreator =
+    TLayoutBaseObjectCreator<TriggerBoxBaseObject, TriggerBoxInstanceObjectProperty, 7>;
 using CollisionBoxBaseObjectCreator =
-    TLayoutBaseObjectCreator<CollisionBoxBaseObject, CoreOnlyProperty<9>, 8>;
-using OcclusionBaseObjectCreator = TLayoutBaseObjectCreator<OcclusionBaseObject, CoreOnlyProperty<10>, 9>;
-using AttributeBaseObjectCreator = TLayoutBaseObjectCreator<AttributeBaseObject, CoreOnlyProperty<11>, 10>;
-using ScreenEnvBaseObjectCreator = TLayoutBaseObjectCreator<ScreenEnvBaseObject, CoreOnlyProperty<13>, 11>;
-using CharacterBaseObjectCreator = TLayoutBaseObjectCreator<CharacterBaseObject, CoreOnlyProperty<14>, 12>;
-using VfxBaseObjectCreator = TLayoutBaseObjectCreator<VfxBaseObject, CoreOnlyProperty<15>, 13>;
+    TLayoutBaseObjectCreator<CollisionBoxBaseObject, CollisionBoxInstanceObjectProperty, 8>;
+using OcclusionBaseObjectCreator =
+    TLayoutBaseObjectCreator<OcclusionBaseObject, OcclusionInstanceObjectProperty, 9>;
+using AttributeBaseObjectCreator =
+    TLayoutBaseObjectCreator<AttributeBaseObject, AttributeInstanceObjectProperty, 10>;
+using ScreenEnvBaseObjectCreator =
+    TLayoutBaseObjectCreator<ScreenEnvBaseObject, ScreenEnvInstanceObjectProperty, 11>;
+using CharacterBaseObjectCreator =
+    TLayoutBaseObjectCreator<CharacterBaseObject, CharacterInstanceObjectProperty, 12>;
+using VfxBaseObjectCreator = TLayoutBaseObjectCreator<VfxBaseObject, VfxInstanceObjectProperty, 13>;
 using NullBaseObjectCreator = TLayoutBaseObjectCreator<NullBaseObject, void, 14>;
 using CameraBaseObjectCreator = TLayoutBaseObjectCreator<CameraBaseObject, void, 15>;
 using UnitTreeBaseObjectCreator = TLayoutBaseObjectCreator<UnitTreeBaseObject, void, 16>;

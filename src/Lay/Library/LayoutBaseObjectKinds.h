@@ -1,13 +1,13 @@
 #pragma once
 
 // The nineteen base-object kinds: type numbers, class paths and class codes
-// (the byte sums of the paths), each kind's interface and, until the kinds
-// bring their own behaviour, a core-only object of each kind.
+// (the byte sums of the paths), and a core-only base object.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "src/Lay/Library/ILayoutBaseObject.h"
+#include "src/Lay/Library/Kinds/LayoutKinds.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/UnitTreeBaseObject.h"
 
@@ -54,50 +54,13 @@ static_assert(KindCodesMatchPaths(), "a class code is the byte sum of its class 
 // The kind's entry; null for a type without a kind (12 and those above 20).
 const BaseObjectKindInfo* FindBaseObjectKind(std::uint32_t type);
 
-// Each kind's interface; the kinds append their own operations.
-class IBGChipModelBaseObject : public ILayoutBaseObject {};
-class IBGPartsModelBaseObject : public ILayoutBaseObject {};
-class IEnemyPathBaseObject : public ILayoutBaseObject {};
-class ILightBaseObject : public ILayoutBaseObject {};
-class IPositionMarkerBaseObject : public ILayoutBaseObject {};
-class ISEBaseObject : public ILayoutBaseObject {};
-class ITimeLineBaseObject : public ILayoutBaseObject {};
-class ITriggerBoxBaseObject : public ILayoutBaseObject {};
-class ICollisionBoxBaseObject : public ILayoutBaseObject {};
-class IOcclusionBaseObject : public ILayoutBaseObject {};
-class IAttributeBaseObject : public ILayoutBaseObject {};
-class IScreenEnvBaseObject : public ILayoutBaseObject {};
-class ICharacterBaseObject : public ILayoutBaseObject {};
-class IVfxBaseObject : public ILayoutBaseObject {};
-class INullBaseObject : public ILayoutBaseObject {};
-class ICameraBaseObject : public ILayoutBaseObject {};
-class IWindBaseObject : public ILayoutBaseObject {};
-class ICubeMapBaseObject : public ILayoutBaseObject {};
-
+// A base object with the shared core only (the kinds themselves are in
+// Kinds/); tests use it to watch the library's own behaviour.
 template <std::uint32_t kKindType, class KindInterface>
 class CoreOnlyBaseObject : public LayoutBaseObjectCore<KindInterface> {
  public:
   static constexpr std::uint32_t kType = kKindType;
   std::uint32_t GetType() const override { return kKindType; }
 };
-
-using BGChipModelBaseObject = CoreOnlyBaseObject<1, IBGChipModelBaseObject>;
-using BGPartsModelBaseObject = CoreOnlyBaseObject<2, IBGPartsModelBaseObject>;
-using EnemyPathBaseObject = CoreOnlyBaseObject<3, IEnemyPathBaseObject>;
-using LightBaseObject = CoreOnlyBaseObject<4, ILightBaseObject>;
-using PositionMarkerBaseObject = CoreOnlyBaseObject<5, IPositionMarkerBaseObject>;
-using SEBaseObject = CoreOnlyBaseObject<6, ISEBaseObject>;
-using TimeLineBaseObject = CoreOnlyBaseObject<7, ITimeLineBaseObject>;
-using TriggerBoxBaseObject = CoreOnlyBaseObject<8, ITriggerBoxBaseObject>;
-using CollisionBoxBaseObject = CoreOnlyBaseObject<9, ICollisionBoxBaseObject>;
-using OcclusionBaseObject = CoreOnlyBaseObject<10, IOcclusionBaseObject>;
-using AttributeBaseObject = CoreOnlyBaseObject<11, IAttributeBaseObject>;
-using ScreenEnvBaseObject = CoreOnlyBaseObject<13, IScreenEnvBaseObject>;
-using CharacterBaseObject = CoreOnlyBaseObject<14, ICharacterBaseObject>;
-using VfxBaseObject = CoreOnlyBaseObject<15, IVfxBaseObject>;
-using NullBaseObject = CoreOnlyBaseObject<16, INullBaseObject>;
-using CameraBaseObject = CoreOnlyBaseObject<17, ICameraBaseObject>;
-using WindBaseObject = CoreOnlyBaseObject<19, IWindBaseObject>;
-using CubeMapBaseObject = CoreOnlyBaseObject<20, ICubeMapBaseObject>;
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

@@ -15,11 +15,9 @@
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
-namespace YORB::Ulka::Engine::Lay::Parvel {
-class LightInstanceObjectProperty;
-}
-
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
+
+class LightInstanceObjectProperty;
 
 // Instance-object record fields.
 namespace InstanceRecord {

@@ -28,6 +28,17 @@ using Tools::LayoutData::MemberOverrideDescription;
 using Tools::LayoutData::UnitDescription;
 using Tools::LayoutData::UnitMemberDescription;
 
+// Kind 4 with the shared core only: its property keeps the visibility it is
+// given, so the library's visibility passes can be watched on it.
+class IRecordingLight : public L::ILayoutBaseObject {};
+using RecordingLightCreator = L::TLayoutBaseObjectCreator<L::CoreOnlyBaseObject<4, IRecordingLight>,
+                                                          L::CoreOnlyInstanceObjectProperty<4>, 3>;
+void UseRecordingLights(LayoutDoubles::RecordingObjectFactory& factory) {
+  delete factory.Find(4);
+  factory.UnregisterCreator(4);
+  factory.RegisterCreator(new (L::kCreatorCategory) RecordingLightCreator());
+}
+
 std::uint32_t ByteSum(const char* text) {
   std::uint32_t sum = 0;
   for (; *text != '\0'; ++text) sum += static_cast<unsigned char>(*text);
@@ -60,7 +71,9 @@ TEST(BaseObjectCreators, KindsAndCodesMatchTheirPathsAndEngineFilesEighteen) {
     EXPECT_EQ(object->GetIdCode(), 0u);
     C::DebugLines lines;
     object->DumpDebugInfo(lines);
-    EXPECT_EQ(lines.size(), 8u);
+    // The common lines first; kinds append their own.
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[7], "  ");
     L::ILayoutInstanceObjectProperty* property = library.factory.CreateInstanceObjectProperty(kind.type);
     EXPECT_EQ(property != nullptr, kind.hasInstanceProperty);
     if (property != nullptr) {
@@ -320,6 +333,7 @@ TEST_F(GridFixture, RemovalMovesLastIntoHoleAndRefusesReentryWhileClearing) {
 }
 
 TEST_F(GridFixture, VisibilityTakesEffectOnlyThroughApplyVisibility) {
+  UseRecordingLights(library.factory);
   L::ILayoutBlock* block = blocks.CreateBlock({0, 0, 0, 0});
   L::ILayoutInstanceObject* object = Place(block, 0);
   auto* lamp = library.factory.CreateInstanceObjectProperty(4);
@@ -398,6 +412,7 @@ TEST(InstanceObjects, AnonymousRecordsAndFollowModes) {
 class UnitTreeFixture : public ::testing::Test {
  protected:
   void Write(bool withChildOverride = true) {
+    UseRecordingLights(library.factory);
     lamp = writer.BaseObject("BaseObjects/Light/LightBaseObject", "Lamp");
     notABaseObject = writer.Header(writer.ClassChain({"RefObjects/InstanceObject"}), "Ref", 24);
     UnitDescription root;

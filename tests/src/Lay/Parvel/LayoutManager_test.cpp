@@ -405,7 +405,7 @@ TEST_F(LayoutFixture, UnloadBlockReportsAtMostEightResourcesPerBaseObject) {
   LayoutFiles::LayoutWriter writer;
   writer.AddSettings(LayoutFiles::Settings{});
   const LayoutFiles::RecordRef many = Place(writer, Kind::kNull, "many", false);
-  const LayoutFiles::RecordRef few = Place(writer, Kind::kBGParts, "few", false);
+  const LayoutFiles::RecordRef few = Place(writer, Kind::kNull, "few", false);
   writer.AddDivideMap("b", 0, 0, 0, {many, few});
   L::LayoutManager* manager = Load(writer.Write());
   ASSERT_NE(manager, nullptr);

@@ -1,0 +1,445 @@
+#pragma once
+
+// Recording doubles of the managers the base-object kinds reach through the
+// external object manager: rigid bodies, sound pages, cut resources and
+// scheduler manipulators, occluders. Published for a scope.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Lay/Library/Kinds/KindServices.h"
+#include "src/Lay/Library/LayExternalObjectManager.h"
+#include "src/Lay/Parvel/ILayoutDisplayManager.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+
+namespace KindDoubles {
+
+namespace K = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
+namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace E = YORB::Ulka::Engine::Lay::Parvel::External;
+namespace M = YORB::Ulka::Engine::Math;
+using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
+
+class RecordingBody : public K::IKindRigidBody {
+ public:
+  explicit RecordingBody(std::uint64_t id) : id(id) { rotation.SetIdentity(); }
+  void SetPosition(const M::Vector& p) override { position = p; }
+  void SetRotation(const M::Matrix& r) override { rotation = r; }
+  void GetWorldMatrix(M::Matrix& out) const override {
+    out = rotation;
+    out.m[3][0] = position.x;
+    out.m[3][1] = position.y;
+    out.m[3][2] = position.z;
+    out.m[3][3] = 1.0f;
+  }
+  bool AddShape(const K::RigidBodyShape& s) override {
+    shapes.push_back(s);
+    return true;
+  }
+  void SetEnabled(bool on) override { enabled = on; }
+  bool IsEnabled() const override { return enabled; }
+  void SetOptionA(std::uint32_t value) override { optionA = value; }
+  void SetCollisionResponse(bool on) override { response = on; }
+  void SetCollisionGroup(std::uint32_t g) override { group = g; }
+  void AddCollisionListener(K::IKindRigidBodyCollisionListener* l) override { listeners.push_back(l); }
+  void RemoveCollisionListener(K::IKindRigidBodyCollisionListener* l) override {
+    for (auto it = listeners.begin(); it != listeners.end(); ++it)
+      if (*it == l) {
+        listeners.erase(it);
+        return;
+      }
+  }
+  void SetContactReports(bool on) override { contactReports = on; }
+  void SetUserData(L::ILayoutInstanceObject* i) override { user = i; }
+  std::uint64_t GetBodyId() const override { return id; }
+  bool HasShapeData() const override { return false; }
+  const void* GetShapeData() const override { return nullptr; }
+  void AddRef() override { ++refs; }
+  void Release() override { --refs; }
+
+  // Moves the body and tells its listeners, as the physics manager does on the scene thread.
+  void Touch(std::uint32_t kind, RecordingBody& other) {
+    const auto copy = listeners;
+    for (auto* l : copy) l->OnCollision({kind, this, &other});
+  }
+
+  std::uint64_t id;
+  M::Vector position{0, 0, 0, 1};
+  M::Matrix rotation;
+  std::vector<K::RigidBodyShape> shapes;
+  std::vector<K::IKindRigidBodyCollisionListener*> listeners;
+  bool enabled = true, response = false, contactReports = false;
+  std::uint32_t optionA = 0, group = 0;
+  L::ILayoutInstanceObject* user = nullptr;
+  int refs = 1;
+};
+
+class RecordingPhysics : public E::ILayPhysicsManager, public K::IKindPhysicsManager {
+ public:
+  void Cleanup() override {}
+  K::IKindRigidBody* CreateRigidBody() override {
+    if (refuse) return nullptr;
+    bodies.push_back(std::make_unique<RecordingBody>(bodies.size() + 100));
+    return bodies.back().get();
+  }
+  std::uintptr_t GetAttributeTable(const void*) override { return 0; }
+  std::uint32_t GetAttributeCount(std::uintptr_t) override { return 0; }
+  const char* GetAttributeName(std::uintptr_t, std::uint32_t) override { return nullptr; }
+  std::uint32_t GetAttributeDataSize(std::uintptr_t, std::uint32_t) override { return 0; }
+  std::uint32_t GetAttributeElementSize(std::uintptr_t, std::uint32_t) override { return 0; }
+  const void* GetAttributeData(std::uintptr_t, std::uint32_t) override { return nullptr; }
+  bool GetAttributeFlag(std::uintptr_t, std::uint32_t) override { return false; }
+
+  std::vector<std::unique_ptr<RecordingBody>> bodies;
+  bool refuse = false;
+};
+
+class RecordingSound : public E::ILaySoundManager, public K::IKindSoundManager {
+ public:
+  struct Sound {
+    std::int32_t page;
+    std::uint32_t type;
+    M::Vector position;
+    bool alive = true;
+    float level = -1.0f;
+  };
+  void Cleanup() override {}
+  bool SetSoundLevel(std::int32_t, std::int32_t sound, float value, std::int32_t fade) override {
+    if (sound < 0 || static_cast<std::size_t>(sound) >= sounds.size() || !sounds[sound].alive) return false;
+    sounds[sound].level = value;
+    lastFade = fade;
+    return true;
+  }
+  bool AddPage(std::int32_t page) override {
+    pagesAdded.push_back(page);
+    return true;
+  }
+  bool HasPage(std::int32_t page) const override {
+    for (std::int32_t p : pagesAdded)
+      if (p == page) return true;
+    return false;
+  }
+  std::int32_t CreateSound(std::uint32_t type, const K::SoundCreateRecord& record, std::uint64_t,
+                           const std::uint8_t*) override {
+    // Types 1 to 9 and 11 make a sound.
+    if (type == 0 || type == 10 || type > 11) return -1;
+    sounds.push_back(
+        {record.pageId, type, {record.world.m[3][0], record.world.m[3][1], record.world.m[3][2], 1}});
+    return static_cast<std::int32_t>(sounds.size() - 1);
+  }
+  void StopSound(std::int32_t, std::int32_t sound, std::uint32_t fadeMilliseconds) override {
+    sounds.at(sound).alive = false;
+    lastStopFade = fadeMilliseconds;
+  }
+  void SetSoundPosition(std::int32_t, std::int32_t sound, const M::Vector& p) override {
+    sounds.at(sound).position = p;
+  }
+  bool IsSoundAlive(std::int32_t, std::int32_t sound) const override {
+    return sound >= 0 && static_cast<std::size_t>(sound) < sounds.size() && sounds[sound].alive;
+  }
+  std::uint64_t GetBankHandle(ResourceNode*) override { return 1; }
+  std::uint64_t GetDefaultBankHandle() override { return 0; }
+
+  std::vector<std::int32_t> pagesAdded;
+  std::vector<Sound> sounds;
+  std::int32_t lastFade = -1;
+  std::uint32_t lastStopFade = 0;
+};
+
+class RecordingManipulator : public K::IKindSchedulerManipulator {
+ public:
+  RecordingManipulator(ResourceNode* node, int* live) : node_(node), live_(live) {
+    node_->AddRef();
+    ++*live_;
+  }
+  ~RecordingManipulator() override {
+    node_->Release();
+    --*live_;
+  }
+  void Update() override { ++frame; }
+  void SetOwner(L::ILayoutInstanceObjectProperty* o) override { owner = o; }
+  void OnOwnerChanged(L::ILayoutManager*, L::ILayoutBlock*, L::ILayoutInstanceObject*) override {}
+  std::int32_t GetCurrentFrame() const override { return frame; }
+  float GetPlaySpeed() const override { return 1.0f; }
+  ResourceNode* GetResourceNode() const override { return node_; }
+
+  std::int32_t frame = 0;
+  L::ILayoutInstanceObjectProperty* owner = nullptr;
+
+ private:
+  ResourceNode* node_;
+  int* live_;
+};
+
+class RecordingScheduler : public E::ILaySchedulerManager, public K::IKindSchedulerManager {
+ public:
+  ~RecordingScheduler() override {
+    for (auto& [name, node] : resources) node->Release();
+  }
+  void Cleanup() override {}
+  ResourceNode* FindCutResource(const char* name) override {
+    auto it = resources.find(name);
+    return it != resources.end() ? it->second : nullptr;
+  }
+  ResourceNode* CreateCutResource(const char* name, const std::uint8_t* data, std::uint32_t size) override {
+    auto* node = new ResourceNode();
+    node->AddRef();
+    resources[name] = node;
+    created.push_back({name, std::string(reinterpret_cast<const char*>(data), size)});
+    return node;
+  }
+  void UnloadCutResource(ResourceNode* node) override {
+    for (auto it = resources.begin(); it != resources.end(); ++it)
+      if (it->second == node) {
+        ++unloads;
+        resources.erase(it);
+        node->Release();
+        return;
+      }
+  }
+  K::IKindSchedulerManipulator* CreateManipulator(ResourceNode* node) override {
+    return node != nullptr ? new RecordingManipulator(node, &liveManipulators) : nullptr;
+  }
+
+  std::map<std::string, ResourceNode*> resources;
+  std::vector<std::pair<std::string, std::string>> created;  // name, embedded data
+  int unloads = 0;
+  int liveManipulators = 0;
+};
+
+class RecordingWindManipulator : public K::IKindWindManipulator {
+ public:
+  explicit RecordingWindManipulator(std::vector<std::string>* log) : log_(log) {}
+  ~RecordingWindManipulator() override { log_->push_back("deleted"); }
+  bool CreateAnimation(std::uint32_t index, const std::uint8_t* data, std::uint32_t size) override {
+    if (index > 3) return false;
+    log_->push_back("data " + std::to_string(index) + " " +
+                    std::string(reinterpret_cast<const char*>(data), size));
+    return true;
+  }
+  bool CreateDefaultAnimation(const std::uint8_t* data, std::uint32_t size) override {
+    log_->push_back("default " + std::string(reinterpret_cast<const char*>(data), size));
+    return true;
+  }
+  bool SetAnimation(std::uint32_t index, ResourceNode* node) override {
+    if (index > 3 || node == nullptr) return false;
+    log_->push_back("node " + std::to_string(index) + " " + node->GetName());
+    return true;
+  }
+  void Apply(K::IKindDrawEnvObject*, const M::Vector&) override { log_->push_back("apply"); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+class RecordingDrawEnv : public K::IKindDrawEnvObject {
+ public:
+  const std::uint8_t* GetCubeMapRecord() const override { return cubeMap; }
+  void UpdateCubeMaps(L::ILayoutBaseObject&) override { ++cubeMapUpdates; }
+  std::uint32_t GetWindCount() const override { return static_cast<std::uint32_t>(winds.size()); }
+  const std::uint8_t* GetWindRecord(std::uint32_t i) const override { return winds.at(i); }
+  void UpdateWinds() override { ++windUpdates; }
+  const std::uint8_t* cubeMap = nullptr;
+  std::vector<const std::uint8_t*> winds;
+  int cubeMapUpdates = 0, windUpdates = 0;
+};
+
+class RecordingDraw : public E::ILayDrawManager, public K::IKindDrawManager {
+ public:
+  void Cleanup() override {}
+  K::IKindWindManipulator* CreateWindManipulator() override { return new RecordingWindManipulator(&windLog); }
+  void CollectDrawEnvObjects(L::ILayoutManager*, std::vector<K::IKindDrawEnvObject*>& out) override {
+    for (auto& e : environments) out.push_back(&e);
+  }
+  std::vector<std::string> windLog;
+  std::vector<RecordingDrawEnv> environments;
+  std::int32_t CreateOccluder(bool firstMode) override {
+    modes.push_back(firstMode);
+    return next++;
+  }
+  void ReleaseOccluder(std::int32_t id) override { released.push_back(id); }
+  void SetOccluderMatrix(std::int32_t id, const M::Matrix& m) override {
+    if (id >= 0) matrices[id] = m;
+  }
+  std::vector<bool> modes;
+  std::vector<std::int32_t> released;
+  std::map<std::int32_t, M::Matrix> matrices;
+  std::int32_t next = 7;
+};
+
+class RecordingEffect : public K::IKindEffectManipulator {
+ public:
+  explicit RecordingEffect(int* live) : live_(live) { ++*live_; }
+  ~RecordingEffect() override { --*live_; }
+  bool Initialize(ResourceNode* node, L::ILayoutManager*) override { return node != nullptr; }
+  bool Start(bool v, std::uint32_t w, const M::Matrix&, std::int32_t b) override {
+    visible = v;
+    word = w;
+    valueB = b;
+    return !failStart;
+  }
+  void SetTransform(const M::Matrix& m) override { transform = m; }
+  bool IsVisible() const override { return visible; }
+  void SetVisible(bool v) override { visible = v; }
+  void SetOwner(L::ILayoutInstanceObjectProperty* o) override { owner = o; }
+  bool visible = false, failStart = false;
+  std::uint32_t word = 0;
+  std::int32_t valueB = 0;
+  M::Matrix transform;
+  L::ILayoutInstanceObjectProperty* owner = nullptr;
+
+ private:
+  int* live_;
+};
+
+class NoEffects : public E::ILayEffectManager, public K::IKindEffectManager {
+ public:
+  void Cleanup() override {}
+  K::IKindEffectManipulator* CreateManipulator() override {
+    made.push_back(new RecordingEffect(&live));
+    return made.back();
+  }
+  std::vector<RecordingEffect*> made;
+  int live = 0;
+};
+
+class Services : public E::ILayExternalManagerConnector {
+ public:
+  E::ILaySchedulerManager* GetSchedulerManager() override { return &scheduler; }
+  E::ILayEffectManager* GetEffectManager() override { return &effect; }
+  E::ILaySoundManager* GetSoundManager() override { return &sound; }
+  E::ILayPhysicsManager* GetPhysicsManager() override { return &physics; }
+  E::ILayDrawManager* GetDrawManager() override { return &draw; }
+
+  RecordingScheduler scheduler;
+  NoEffects effect;
+  RecordingSound sound;
+  RecordingPhysics physics;
+  RecordingDraw draw;
+};
+
+// A motion container that records what is played on it.
+class RecordingMotions : public YORB::Ulka::Engine::Lay::Parvel::Display::MotionUtils::IMotionContainer {
+ public:
+  std::int32_t FindMotion(std::uint32_t, const char* name16) const override {
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == std::string(name16).substr(0, 16) && !removed[i]) return static_cast<std::int32_t>(i);
+    return -1;
+  }
+  std::int32_t AddMotion(ResourceNode* resource) override {
+    names.push_back(resource->GetName());
+    loops.push_back(0);
+    positions.push_back(0.0f);
+    removed.push_back(false);
+    return static_cast<std::int32_t>(names.size() - 1);
+  }
+  void SetLoop(std::int32_t index, std::uint32_t value) override { loops.at(index) = value; }
+  void SetSecondSetting(std::int32_t, std::uint8_t) override {}
+  void SetPosition(std::int32_t index, float frames) override { positions.at(index) = frames; }
+  void SetSpeed(std::int32_t, float) override {}
+  bool IsPlaying(std::int32_t index) const override { return loops.at(index) != 0; }
+  void Stop(std::int32_t index) override { loops.at(index) = 0; }
+  void RemoveMotion(std::int32_t index) override { removed.at(index) = true; }
+
+  std::vector<std::string> names;
+  std::vector<std::uint32_t> loops;
+  std::vector<float> positions;
+  std::vector<bool> removed;
+};
+
+class RecordingDrawable : public K::IKindModelDrawable {
+ public:
+  explicit RecordingDrawable(int* live) : live_(live) { ++*live_; }
+  ~RecordingDrawable() override { --*live_; }
+  bool GetBoundingBox(M::Vector&, M::Vector&) const override { return false; }
+  void SetWorldMatrix(const M::Matrix& m) override { world = m; }
+  bool Request(std::uint32_t) override { return false; }
+  void Setup(ResourceNode* m, L::ILayoutInstanceObject*, const M::Matrix&) override { model = m; }
+  void SetDrawEnvironment(const std::uint8_t* e) override { environment = e; }
+  void SetDrawFlag(std::uint32_t index, bool on) override { flags[index] = on; }
+  void SetDrawGroup(std::uint8_t g) override { group = g; }
+  void SetOptionalMode(std::uint8_t m) override { mode = m; }
+  YORB::Ulka::Engine::Lay::Parvel::Display::MotionUtils::IMotionContainer* GetMotionContainer() override {
+    return &motions;
+  }
+  void Activate() override { active = true; }
+  bool IsVisible() const override { return visible; }
+  void SetVisible(bool v) override { visible = v; }
+  void HideCounted() override {}
+
+  ResourceNode* model = nullptr;
+  const std::uint8_t* environment = nullptr;
+  bool flags[6] = {};
+  std::uint8_t group = 0, mode = 0;
+  bool active = false, visible = true;
+  M::Matrix world;
+  RecordingMotions motions;
+
+ private:
+  int* live_;
+};
+
+class RecordingDisplay : public YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutDisplayManager {
+ public:
+  explicit RecordingDisplay(std::vector<RecordingDrawable*>* made, int* live) : made_(made), live_(live) {}
+  L::ILayoutDrawable* CreateDrawable(std::uint32_t kind) override {
+    if (kind != 0) return nullptr;
+    made_->push_back(new RecordingDrawable(live_));
+    return made_->back();
+  }
+  bool RegisterDrawableFactory(YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutDrawableFactory*) override {
+    return false;
+  }
+  void ClearDrawableFactories() override {}
+  YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutDisplayUtils* GetDisplayUtils() override {
+    return nullptr;
+  }
+  YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutInstanceObjectRenderer* GetInstanceObjectRenderer()
+      override {
+    return nullptr;
+  }
+  bool AddRenderFrame(YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutRenderFrame*) override {
+    return false;
+  }
+  bool RemoveRenderFrame(YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutRenderFrame*) override {
+    return false;
+  }
+  void ClearRenderFrames() override {}
+  std::uint32_t GetRenderFrameCount() const override { return 0; }
+  YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutRenderFrame* GetRenderFrame(std::uint32_t) override {
+    return nullptr;
+  }
+  void Draw(L::ILayoutWorld*) override {}
+  void PostDraw(L::ILayoutWorld*) override {}
+
+ private:
+  std::vector<RecordingDrawable*>* made_;
+  int* live_;
+};
+
+// Publishes a hub over the services for a scope.
+class ServicesScope {
+ public:
+  ServicesScope() {
+    auto* hub = new (E::LayExternalObjectManager::kCategory) E::LayExternalObjectManager();
+    hub->SetConnector(&services, false);
+    YORB::Ulka::Engine::Lay::Parvel::API::SetLayExternalObjectManager(hub);
+    YORB::Ulka::Engine::Lay::Parvel::API::SetLayoutDisplayManager(
+        new RecordingDisplay(&drawables, &liveDrawables));
+  }
+  ~ServicesScope() {
+    YORB::Ulka::Engine::Lay::Parvel::API::SetLayExternalObjectManager(nullptr);
+    YORB::Ulka::Engine::Lay::Parvel::API::SetLayoutDisplayManager(nullptr);
+  }
+  ServicesScope(const ServicesScope&) = delete;
+  ServicesScope& operator=(const ServicesScope&) = delete;
+
+  Services services;
+  std::vector<RecordingDrawable*> drawables;  // every drawable made, alive or not
+  int liveDrawables = 0;
+};
+
+}  // namespace KindDoubles
