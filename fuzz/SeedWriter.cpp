@@ -39,6 +39,7 @@
 #include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/Sheet/SheetWriter.h"
 #include "tools/SoundBank/SoundBankFiles.h"
+#include "tools/EffectData/EffectRecordWriter.h"
 #include "tools/SparkleData/SparkleWriter.h"
 #include "tools/StringTable/StringTableData.h"
 #include "tools/WordFilter/WordFilterWriter.h"
@@ -861,6 +862,8 @@ Bytes NameField(const std::string& name) {
 void WindowSeeds() {
   namespace Cmd = Application::Scene::Command::Window;
   Write("sparkle_file", "sample.spk", SparkleData::SampleAnimation());
+  Write("effect_record", "sample.vins",
+        Corvane::Tools::EffectData::WriteInstanceRecord(Corvane::Tools::EffectData::SampleEffect()));
 
   WindowRecords tree;
   tree.Command(0, Cmd::kCreateContext, Words(0xC1000001u, 1u))
