@@ -87,6 +87,12 @@ void Context::SetControlModuleTable(const VekControl::ControlModuleTable& table)
   if (rootData_ == nullptr) CreateRootEffect_();
 }
 
+bool Context::AddApplicationControlModules(const VekControl::ControlModuleTable& table) {
+  SetControlModules_(table.descriptors, table.count);
+  SetFamilyControlInfo_(table.families, table.familyCount);
+  return RecreateRootEffect();
+}
+
 const VekControl::ControlModuleDescriptor* Context::FindControlModule(const char* classPath) const {
   return moduleMap_ == nullptr ? nullptr : moduleMap_->FindByName(classPath);
 }

@@ -43,6 +43,10 @@ class Context : public Thread::IWorkTarget {
   void SetFamilyControlInfo_(const VekControl::FamilyControlInfo* records, std::uint32_t count);
   // Both, then the root effect when the three leaf modules are registered.
   void SetControlModuleTable(const VekControl::ControlModuleTable& table);
+  // The application's table, handed over at scene-thread start after the
+  // engine's: appended, then the root effect is rebuilt against the whole
+  // table (its data's module indices and base links are the new ones).
+  bool AddApplicationControlModules(const VekControl::ControlModuleTable& table);
   const VekControl::ControlModuleDescriptor* FindControlModule(const char* classPath) const;
   const VekControl::ControlModuleDescriptor* GetModule(std::uint32_t index) const {
     return index < modules_.size() ? &modules_[index] : nullptr;

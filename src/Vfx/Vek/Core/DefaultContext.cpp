@@ -1,5 +1,6 @@
 #include "src/Vfx/Vek/Core/DefaultContext.h"
 
+#include "src/Vfx/Common/Random/MersenneTwister.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Graph/RandomSource.h"
 

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
-#include "src/Vfx/Common/Random/MersenneTwister.h"
 #include "src/Vfx/Vek/Core/Context.h"
+
+namespace YORB::Ulka::Engine::Vfx::Common::Random {
+class MersenneTwister;
+}
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Vfx/Common/Random/MersenneTwister.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/ControlModuleMap.h"
 #include "src/Vfx/Vek/Core/DefaultContext.h"
@@ -138,6 +139,24 @@ TEST_F(ModuleTables, RootEffectOnlyWithTheThreeLeafModules) {
   EXPECT_NE(context->GetRootEffect(), nullptr);
   EXPECT_EQ(context->GetListLength(0), 1u);
   (void)before;
+}
+
+TEST_F(ModuleTables, ApplicationTableRebuildsTheRoot) {
+  // Without the leaf modules in the engine's table the root comes with the
+  // application's.
+  static const VC::ControlModuleDescriptor engine[] = {Module("Engine/A"), Module(Vek::kLeafLifePath)};
+  static const VC::ControlModuleDescriptor app[] = {Module(Vek::kMatrixLeafPath),
+                                                    Module(Vek::kColorLeafPath)};
+  context->SetControlModuleTable({engine, 2, nullptr, 0});
+  EXPECT_EQ(context->GetRootEffect(), nullptr);
+  EXPECT_TRUE(context->AddApplicationControlModules({app, 2, nullptr, 0}));
+  ASSERT_NE(context->GetRootEffect(), nullptr);
+  EXPECT_EQ(context->FindControlModule(Vek::kColorLeafPath)->index, 3);
+  // A second hand-over rebuilds it once more; only one root is listed.
+  static const VC::ControlModuleDescriptor more[] = {Module("App/More")};
+  EXPECT_TRUE(context->AddApplicationControlModules({more, 1, nullptr, 0}));
+  EXPECT_EQ(context->GetListLength(0), 1u);
+  EXPECT_EQ(context->GetModuleCount(), 5u);
 }
 
 // ---- effect data ----
