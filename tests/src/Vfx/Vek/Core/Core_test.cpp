@@ -455,6 +455,42 @@ TEST(EffectThreads, EveryEffectToExactlyOneParticipant) {
   }
 }
 
+// Effects that end on threads at different frames are taken out during the
+// running pass and killed by their end notice; nothing stays behind.
+TEST(EffectThreads, TakeOutsAndKillsDuringThreadedPasses) {
+  Vek::ManagerStartOptions options;
+  options.processorMask = 0xF;
+  options.effectThreads = true;
+  Vek::Manager manager(&options);
+  Vek::Context* context = manager.CreateDefaultContext();
+  context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
+  constexpr int kCount = 64;
+  std::vector<int> updates(kCount, 0);
+  for (int i = 0; i < kCount; ++i) {
+    auto* p = new Probe(*context, context->GetRootEffect());
+    p->endAfter = 5000 * (1 + i % 5);
+    p->onUpdate = [p, &updates, i] {
+      updates[i] = p->updates.load();
+      if (p->elapsed >= p->endAfter) p->SetState(State::kEnded);
+    };
+    p->onEnded = [p] { p->Kill(); };
+    p->Register();
+    p->Play();
+  }
+  for (int frame = 0; frame < 8; ++frame) {
+    std::int64_t ticks = 5000;
+    manager.UpdateRoot(&ticks);
+    manager.UpdateGraph();
+    manager.UpdateLate();
+    manager.ConstructDraw();
+    context->BuildDrawData();
+    manager.Settle();
+  }
+  // The first pass brings a new effect's clock from -5000 to 0.
+  for (int i = 0; i < kCount; ++i) EXPECT_EQ(updates[i], 2 + i % 5) << i;
+  EXPECT_EQ(context->GetListLength(0), 1u);  // the root alone
+}
+
 TEST(EffectThreads, ModeSwitchAndNames) {
   struct Nothing : Vek::Thread::IWorkTarget {
     std::int32_t RunWork(Vek::Thread::WorkKind, std::int32_t, std::int32_t, std::int64_t) override {
