@@ -354,6 +354,10 @@ std::int32_t Context::RunningPass(std::int32_t thread, std::int32_t participants
     AdvanceEffect(e, elapsedTicks);
     ++handled;
   }
+  // Every participant has finished its effects (the step where the culling
+  // tree is refreshed) before one of them walks the running list.
+  threads_.EnterExclusive(participants);
+  threads_.LeaveExclusive(participants);
   // One participant builds this frame's update and draw lists.
   if (threads_.EnterExclusive(participants)) {
     for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr; l = l->next) {
