@@ -416,6 +416,44 @@ TEST_F(Passes, SettleSkipsAnEffectAListenerDestroys) {
   EXPECT_EQ(context->GetListLength(0), 2u);
 }
 
+TEST_F(Passes, EffectWideActionsAndCounts) {
+  Probe* a = Add();
+  Probe* b = Add();
+  Probe* c = Add();
+  b->SetState(State::kNotCounted);
+  std::int32_t phaseSeen = -1;
+  bool idleSeen = true;
+  a->onUpdate = [&] {
+    phaseSeen = manager.GetPhase();
+    idleSeen = manager.IsIdle();
+  };
+  Frame(5000);
+  EXPECT_EQ(phaseSeen, Vek::Phase::kUpdateRoot);
+  EXPECT_FALSE(idleSeen);
+  context->RecountLiveEffects();
+  EXPECT_EQ(context->GetLiveEffectCount(), 2u);
+  BaseUpdatableEffect* out[4] = {};
+  // Each new child of the root follows the root directly: newest first.
+  EXPECT_EQ(context->GetEffects(out, 4, 0), 2u);
+  EXPECT_EQ(out[0], c);
+  EXPECT_EQ(out[1], a);
+  EXPECT_EQ(context->GetEffects(out, 1, 1), 1u);
+  EXPECT_EQ(out[0], a);
+  EXPECT_EQ(context->GetEffects(out, 4, 5), 0u);
+  context->StopAllEffects();
+  EXPECT_EQ(context->GetListLength(0), 1u);
+  EXPECT_EQ(a->State() & State::kAlive, 0u);
+  EXPECT_FALSE(context->IsInList(2, c));
+  delete a;
+  delete b;
+  delete c;
+  Probe* d = Add();
+  (void)d;
+  context->DestroyAllEffects();
+  EXPECT_EQ(context->GetListLength(0), 1u);
+  EXPECT_EQ(context->GetListLength(1) + context->GetListLength(2), 1u);  // the root
+}
+
 // Work cycles over 1, 4 and 16 threads hand every effect to exactly one
 // participant in every pass.
 TEST(EffectThreads, EveryEffectToExactlyOneParticipant) {
