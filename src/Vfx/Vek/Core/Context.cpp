@@ -54,6 +54,7 @@ Context::~Context() {
 void Context::DestroyRoot() {
   rootEffect_.reset();
   rootData_.reset();
+  rootTemplate_.reset();
 }
 
 // ---- control modules ----
@@ -126,14 +127,17 @@ bool Context::ResolveModuleReference(const Data::ModuleReferenceRecord& referenc
 
 bool Context::CreateRootEffect_() {
   if (rootData_ != nullptr) return true;
-  for (const char* path : {kLeafLifePath, kMatrixLeafPath, kColorLeafPath})
-    if (FindControlModule(path) == nullptr) return false;
+  rootTemplate_ = CreateRootTemplate(*this);
+  if (rootTemplate_ == nullptr) return false;
   rootData_ = Data::Effect::Create(*this, builtInRecord_.data(), builtInRecord_.size(), false, nullptr);
-  if (rootData_ == nullptr) return false;
+  if (rootData_ == nullptr) {
+    rootTemplate_.reset();
+    return false;
+  }
   rootEffect_ =
       rootMaker_ ? rootMaker_(*this, *rootData_) : std::make_unique<BaseUpdatableEffect>(*this, nullptr);
   if (rootEffect_ == nullptr) {
-    rootData_.reset();
+    DestroyRoot();
     return false;
   }
   rootEffect_->Register();
@@ -149,6 +153,23 @@ bool Context::RecreateRootEffect() {
 std::unique_ptr<Data::Effect> Context::CreateEffectData(const void* image, std::size_t size,
                                                         std::string* error) {
   return Data::Effect::Create(*this, image, size, true, error);
+}
+
+std::unique_ptr<Data::Effect> Context::CreateFallbackEffectData(const void* image, std::size_t size) {
+  auto data = Data::Effect::Create(*this, builtInRecord_.data(), builtInRecord_.size(), false, nullptr);
+  if (data == nullptr) return nullptr;
+  data->hasUnits = 0;
+  data->screenOption = 1;
+  constexpr std::uint32_t kFallbackLife = 3000000;  // 10 s
+  data->lifeLength = kFallbackLife;
+  Data::InstanceRecordHeader header{};
+  if (Yorb::Misc::InPlace(image, size).Read(0, header) && header.kind == Data::kInstanceRecordKind) {
+    data->lifeLength = header.lifeLength;
+    std::memcpy(data->boxMin, header.boxMin, sizeof header.boxMin);
+    std::memcpy(data->boxMax, header.boxMax, sizeof header.boxMax);
+  }
+  data->flags = data->lifeLength == Data::kLifeNever ? Data::Effect::kFlagEndless : 0;
+  return data;
 }
 
 // ---- lists ----

@@ -9,6 +9,7 @@
 
 #include "src/Vfx/Vek/Core/ControlModuleMap.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
+#include "src/Vfx/Vek/Core/RootTemplate.h"
 #include "src/Vfx/Vek/Core/UpdatableEffect.h"
 #include "src/Vfx/Vek/List/ListTTT.h"
 #include "src/Vfx/Vek/Thread/ThreadManager.h"
@@ -64,9 +65,14 @@ class Context : public Thread::IWorkTarget {
   bool RecreateRootEffect();
   BaseUpdatableEffect* GetRootEffect() const { return rootEffect_.get(); }
   Data::Effect* GetRootEffectData() const { return rootData_.get(); }
+  const RootTemplate* GetRootTemplate() const { return rootTemplate_.get(); }
 
   // Effect data from an instance record; null with the reason in `error`.
   std::unique_ptr<Data::Effect> CreateEffectData(const void* image, std::size_t size, std::string* error);
+  // Stand-in data for a resource whose record could not be built: the
+  // built-in record without units, the given record's box and life when its
+  // header is an instance record's, else a life of 10 s.
+  std::unique_ptr<Data::Effect> CreateFallbackEffectData(const void* image, std::size_t size);
   void SetUnitLayoutSizes(const Data::UnitLayoutSizes& sizes) { layoutSizes_ = sizes; }
   const Data::UnitLayoutSizes& GetUnitLayoutSizes() const { return layoutSizes_; }
 
@@ -138,6 +144,7 @@ class Context : public Thread::IWorkTarget {
   std::uint8_t drawAllScreens_ = 1;
   Data::UnitLayoutSizes layoutSizes_;
   std::vector<std::uint8_t> builtInRecord_;
+  std::unique_ptr<RootTemplate> rootTemplate_;
   std::unique_ptr<Data::Effect> rootData_;
   std::unique_ptr<BaseUpdatableEffect> rootEffect_;
   RootEffectMaker rootMaker_;

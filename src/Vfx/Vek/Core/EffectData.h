@@ -117,7 +117,7 @@ class Effect {
 
   std::uint32_t flags = 0;
   std::uint8_t fromResource = 0;
-  std::uint8_t hasUnits = 1;
+  std::uint8_t hasUnits = 1;  // 0 for fallback data
   std::uint8_t screenOption = 0;
   std::uint8_t layerFlags = 0;
   std::int32_t lifeExtra = 0;

@@ -159,6 +159,27 @@ TEST_F(ModuleTables, ApplicationTableRebuildsTheRoot) {
   EXPECT_EQ(context->GetModuleCount(), 5u);
 }
 
+TEST_F(ModuleTables, RootTemplateHoldsTheLeafDefaults) {
+  context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
+  const Vek::RootTemplate* root = context->GetRootTemplate();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->life, context->FindControlModule(Vek::kLeafLifePath));
+  const auto& p = *root->parameters;
+  ASSERT_EQ(p.count, 3);
+  // Life, matrix, colour, each with its data in the same block.
+  EXPECT_EQ(p.entries[0].id, Vek::kLifeControlId);
+  EXPECT_EQ(p.entries[1].id, Vek::kMatrixControlId);
+  EXPECT_EQ(p.entries[2].id, Vek::kRootControlId);
+  EXPECT_EQ(p.entries[1].descriptor, root->matrix);
+  EXPECT_EQ(p.entries[2].descriptor, root->colour);
+  EXPECT_EQ(p.entries[0].data, &p.life);
+  EXPECT_EQ(p.life.running, 1);
+  EXPECT_EQ(p.matrix.scale[0], 1.0f);
+  EXPECT_EQ(p.matrix.position[0], 0.0f);
+  EXPECT_EQ(p.colour[3], 1.0f);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&p.matrix) % 16, 0u);
+}
+
 // ---- effect data ----
 
 using EffectData = Fixture;
@@ -229,6 +250,25 @@ TEST_F(EffectData, EqualCornersGiveTheUnitBoxAndDamagedRecordsAreRefused) {
   EXPECT_NE(error.find("not registered"), std::string::npos) << error;
   image.resize(image.size() / 2);
   EXPECT_EQ(context->CreateEffectData(image.data(), image.size(), &error), nullptr);
+}
+
+TEST_F(EffectData, FallbackDataTakesBoxAndLifeOfAnInstanceRecordOnly) {
+  context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
+  Tool::EffectDescription d = Tool::SampleEffect();
+  d.boxMin = {-3.0f, -2.0f, -1.0f, 1.0f};
+  d.lifeLength = 42;
+  auto image = Tool::WriteInstanceRecord(d);
+  auto data = context->CreateFallbackEffectData(image.data(), image.size());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->hasUnits, 0);
+  EXPECT_EQ(data->screenOption, 1);
+  EXPECT_EQ(data->lifeLength, 42u);
+  EXPECT_EQ(data->boxMin[0], -3.0f);
+  image[0] = 28;  // not an instance record
+  data = context->CreateFallbackEffectData(image.data(), image.size());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->lifeLength, 3000000u);
+  EXPECT_NE(context->CreateFallbackEffectData(nullptr, 0), nullptr);
 }
 
 TEST_F(EffectData, LeavesWithEqualParametersShareOneRoot) {
