@@ -116,3 +116,4 @@ void BM_PlainUnitLoop(benchmark::State& state) {
 BENCHMARK(BM_PlainUnitLoop)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();
