@@ -1,6 +1,6 @@
 // Effect instance records: the whole-record check, effect data built from an
 // accepted record against the engine's control modules, then a few frames of
-// an effect over that data through every pass.
+// an effect over that data through every pass, and a leaf's placement.
 
 #include <cstdint>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 
@@ -24,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (effect == nullptr) return 0;
   (void)effect->FindNameNumber("Root");
   (void)effect->FindControlById(-3);
+  if (auto leaf = Vek::Data::Leaf::Create(*context, *effect, nullptr, nullptr)) {
+    float box[2][4];
+    float a = 0.0f;
+    float b = 0.0f;
+    (void)leaf->GetPlacement(box, a, b);
+  }
   auto* running = new Vek::BaseUpdatableEffect(*context, context->GetRootEffect());
   running->Register();
   running->remainingFrames = effect->lifeExtra % 20000;
