@@ -15,6 +15,10 @@ constexpr std::uint32_t RoundUp(std::uint32_t value, std::uint32_t alignment) {
 }
 constexpr std::uint32_t kUnitAlignment = 16;
 constexpr std::uint32_t kArrayAlignment = 4;
+// Unit block offsets are signed 16-bit.
+constexpr std::uint64_t kMaxUnitBytes = 0x7FFF;
+// Module indices travel in the 12 middle bits of a code.
+constexpr std::int32_t kMaxCodedModule = 0x0FFF;
 
 bool Fail(std::string* error, const std::string& reason) {
   if (error != nullptr) *error = "effect data: " + reason;
@@ -44,18 +48,21 @@ bool Effect::Build(bool fromResourceRecord, std::string* error) {
     if (index < 0) return Fail(error, std::string("module not registered: ") + r.ModuleClassPath(i));
     modules[i] = context_.GetModule(static_cast<std::uint32_t>(index));
   }
-  auto rewrite = [&](const std::uint32_t* codes, std::uint32_t count, std::vector<std::uint32_t>& out) {
+  auto rewrite = [&](const std::uint32_t* codes, std::uint32_t count,
+                     std::vector<std::uint32_t>& out) -> bool {
     for (std::uint32_t c = 0; c < count; ++c) {
       std::uint32_t code = codes[c];
       const std::uint32_t form = CodeFormOf(code);
       if (form == static_cast<std::uint32_t>(CodeForm::Module) ||
           form == static_cast<std::uint32_t>(CodeForm::Parameter)) {
         const auto* module = modules[CodeMiddle(code)];
+        if (module->index > kMaxCodedModule) return false;
         code =
             MakeCode(static_cast<CodeForm>(form), static_cast<std::uint32_t>(module->index), CodeLow(code));
       }
       out.push_back(code);
     }
+    return true;
   };
   controls_.resize(r.ControlEntryCount());
   for (std::uint32_t i = 0; i < r.ControlEntryCount(); ++i) {
@@ -64,8 +71,9 @@ bool Effect::Build(bool fromResourceRecord, std::string* error) {
     d.entry = i;
     d.id = e.id;
     d.module = modules[r.ControlDefinition(e.binding).moduleReference];
-    rewrite(r.LinkCodes(i), e.links.count, d.links);
-    rewrite(r.ReferenceCodes(i), e.references.count, d.references);
+    if (!rewrite(r.LinkCodes(i), e.links.count, d.links) ||
+        !rewrite(r.ReferenceCodes(i), e.references.count, d.references))
+      return Fail(error, "control entry " + std::to_string(i) + " names a module beyond the code range");
   }
   units_.resize(r.UnitCount());
   for (std::uint32_t u = 0; u < r.UnitCount(); ++u) {
@@ -144,6 +152,7 @@ bool Effect::LayOut(UnitDefinition& d, const std::vector<std::uint32_t>& control
     for (std::uint32_t control : controls) {
       const VekControl::ControlModuleDescriptor* module = controls_[control].module;
       const std::uint32_t alignment = std::max<std::uint32_t>(module->dataAlignment, 1);
+      if (offset > kMaxUnitBytes || module->dataSize > kMaxUnitBytes) return false;
       ControlSlot slot;
       slot.control = control;
       slot.dataOffset = RoundUp(static_cast<std::uint32_t>(offset), alignment);
@@ -151,7 +160,7 @@ bool Effect::LayOut(UnitDefinition& d, const std::vector<std::uint32_t>& control
       offset = slot.dataEnd;
       d.moduleFlags |= module->flags;
       d.controls.push_back(slot);
-      if (offset > 0x7FFF) return false;
+      if (offset > kMaxUnitBytes) return false;
     }
   }
   for (const bool random : {false, true}) {
@@ -167,9 +176,9 @@ bool Effect::LayOut(UnitDefinition& d, const std::vector<std::uint32_t>& control
       offset = RoundUp(static_cast<std::uint32_t>(offset), kUnitAlignment) + type->instanceSize;
       d.playerBytes += type->instanceSize;
     }
-    if (offset > 0x7FFF) return false;
+    if (offset > kMaxUnitBytes) return false;
   }
-  if (offset > 0x7FFF) return false;
+  if (offset > kMaxUnitBytes) return false;
   d.instanceSize = static_cast<std::uint32_t>(offset);
   return true;
 }

@@ -250,6 +250,12 @@ TEST_F(EffectData, EqualCornersGiveTheUnitBoxAndDamagedRecordsAreRefused) {
   EXPECT_NE(error.find("not registered"), std::string::npos) << error;
   image.resize(image.size() / 2);
   EXPECT_EQ(context->CreateEffectData(image.data(), image.size(), &error), nullptr);
+  // A unit block past the 16-bit offsets of the unit node.
+  d = Tool::SampleEffect();
+  d.units[1].extraSize = 0xFFFF;
+  image = Tool::WriteInstanceRecord(d);
+  EXPECT_EQ(context->CreateEffectData(image.data(), image.size(), &error), nullptr);
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
 }
 
 TEST_F(EffectData, FallbackDataTakesBoxAndLifeOfAnInstanceRecordOnly) {
