@@ -31,6 +31,7 @@
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
 #include "tools/DrfData/DrfWriter.h"
+#include "tools/EffectData/EffectRecordWriter.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
 #include "tools/LayoutData/KindRecordWriter.h"
@@ -958,6 +959,8 @@ Bytes NameField(const std::string& name) {
 void WindowSeeds() {
   namespace Cmd = Application::Scene::Command::Window;
   Write("sparkle_file", "sample.spk", SparkleData::SampleAnimation());
+  Write("effect_record", "sample.vins",
+        Corvane::Tools::EffectData::WriteInstanceRecord(Corvane::Tools::EffectData::SampleEffect()));
 
   WindowRecords tree;
   tree.Command(0, Cmd::kCreateContext, Words(0xC1000001u, 1u))

@@ -82,6 +82,12 @@ struct ControlModuleDescriptor {
   const void* defaultOutput = nullptr;
   const ControlModuleDescriptor* baseLink = nullptr;
   std::int32_t index = -1;
+  // Draw data that must outlive the control: the first drawDataSize bytes
+  // of its data are kept in a snapshot when its effect lets its units go,
+  // and handed to this function (with the copy) at the effect's final
+  // release. No function: nothing is kept.
+  std::uint32_t drawDataSize = 0;
+  void (*drawDataDestructor)(void* drawData) = nullptr;
 };
 
 // A family of modules: the family's class path stands for its first module;

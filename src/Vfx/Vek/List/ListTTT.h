@@ -65,6 +65,20 @@ class QueueListTTT final : public ListTTT<T> {
       if (p == tag) return true;
     return false;
   }
+  void PushFront(T* tag) {
+    if (head_ == nullptr) {
+      PushBack(tag);
+      return;
+    }
+    tag->next = head_;
+    head_ = tag;
+  }
+  // Links `tag` right after `prev`, which must be in the list.
+  void InsertAfter(T* prev, T* tag) {
+    tag->next = prev->next;
+    prev->next = tag;
+    if (tail_ == &prev->next) tail_ = &tag->next;
+  }
   // Unlinks every tag in one walk and empties the list.
   void Clear() {
     for (T* p = head_; p != nullptr;) {

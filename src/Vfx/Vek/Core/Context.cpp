@@ -1,0 +1,561 @@
+#include "src/Vfx/Vek/Core/Context.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "src/Vfx/Vek/Core/Manager.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+
+namespace {
+
+constexpr int kAll = static_cast<int>(EffectList::All);
+constexpr int kWaiting = static_cast<int>(EffectList::Waiting);
+constexpr int kRunning = static_cast<int>(EffectList::Running);
+constexpr int kUpdate = static_cast<int>(EffectList::Update);
+constexpr int kDraw = static_cast<int>(EffectList::Draw);
+constexpr int kPrepare = static_cast<int>(EffectList::Prepare);
+
+// Takes the context lock for a list change while threads run.
+class ListLock {
+ public:
+  ListLock(Thread::ThreadManager& threads, bool wanted)
+      : threads_(threads), taken_(wanted && threads.IsThreaded()) {
+    if (taken_) threads_.LockContext();
+  }
+  ~ListLock() {
+    if (taken_) threads_.UnlockContext();
+  }
+  ListLock(const ListLock&) = delete;
+  ListLock& operator=(const ListLock&) = delete;
+
+ private:
+  Thread::ThreadManager& threads_;
+  bool taken_;
+};
+
+}  // namespace
+
+Context::Context(Manager* manager)
+    : manager_(manager), builtInRecord_(Data::BuiltInRecord()), threads_(*this) {
+  if (manager_ != nullptr) {
+    const ManagerStartOptions& options = manager_->GetOptions();
+    threads_.SetThreadMode(options.effectThreads ? Thread::ThreadManager::kThreaded : 0);
+    threads_.StartThreads(options.processorMask);
+  }
+}
+
+Context::~Context() {
+  DestroyAllEffects();
+  DestroyRoot();
+  threads_.StopThreads();
+}
+
+void Context::DestroyRoot() {
+  rootEffect_.reset();
+  rootData_.reset();
+  rootTemplate_.reset();
+}
+
+// ---- control modules ----
+
+void Context::SetControlModules_(const VekControl::ControlModuleDescriptor* descriptors,
+                                 std::uint32_t count) {
+  if (descriptors != nullptr) modules_.insert(modules_.end(), descriptors, descriptors + count);
+  moduleMap_ = std::make_unique<Map::ControlModuleMap>(static_cast<std::uint32_t>(modules_.size()), 0);
+  std::uint32_t scratch = 0;
+  for (std::uint32_t i = 0; i < modules_.size(); ++i) {
+    modules_[i].index = static_cast<std::int32_t>(i);
+    modules_[i].baseLink = nullptr;
+    moduleMap_->InsertByName(modules_[i].classPath, &modules_[i]);
+    if (modules_[i].instanceSize > 16) scratch = std::max(scratch, modules_[i].instanceSize - 16);
+  }
+  moduleScratch_.assign(scratch, 0);
+  for (VekControl::ControlModuleDescriptor& d : modules_)
+    if (d.baseClassPath != nullptr) d.baseLink = moduleMap_->FindByName(d.baseClassPath);
+  // The copies moved: the family records name the new ones.
+  SetFamilyControlInfo_(nullptr, 0);
+}
+
+void Context::SetFamilyControlInfo_(const VekControl::FamilyControlInfo* records, std::uint32_t count) {
+  if (records != nullptr) families_.insert(families_.end(), records, records + count);
+  for (VekControl::FamilyControlInfo& f : families_) f.descriptor = FindControlModule(f.firstModulePath);
+}
+
+void Context::SetControlModuleTable(const VekControl::ControlModuleTable& table) {
+  SetControlModules_(table.descriptors, table.count);
+  SetFamilyControlInfo_(table.families, table.familyCount);
+  if (rootData_ == nullptr) CreateRootEffect_();
+}
+
+bool Context::AddApplicationControlModules(const VekControl::ControlModuleTable& table) {
+  SetControlModules_(table.descriptors, table.count);
+  SetFamilyControlInfo_(table.families, table.familyCount);
+  return RecreateRootEffect();
+}
+
+const VekControl::ControlModuleDescriptor* Context::FindControlModule(const char* classPath) const {
+  return moduleMap_ == nullptr ? nullptr : moduleMap_->FindByName(classPath);
+}
+
+bool Context::ResolveModuleReference(const Data::ModuleReferenceRecord& reference, const char* classPath,
+                                     std::int32_t* outIndex) const {
+  auto sameVersion = [&](const VekControl::ControlModuleDescriptor& d) {
+    return std::memcmp(d.versionBytes.data(), reference.versionBytes, 4) == 0 &&
+           d.versionWord == reference.versionWord;
+  };
+  if (const auto* d = FindControlModule(classPath)) {
+    if (outIndex != nullptr) *outIndex = d->index;
+    return sameVersion(*d);
+  }
+  for (const VekControl::FamilyControlInfo& f : families_) {
+    if (f.secondModulePath == nullptr || classPath == nullptr ||
+        std::strcmp(f.secondModulePath, classPath) != 0)
+      continue;
+    if (f.descriptor == nullptr) continue;
+    if (outIndex != nullptr) {
+      *outIndex = f.descriptor->index;
+      return true;
+    }
+    if (!sameVersion(*f.descriptor)) return false;
+  }
+  if (outIndex != nullptr) *outIndex = -1;
+  return false;
+}
+
+// ---- root effect ----
+
+bool Context::CreateRootEffect_() {
+  if (rootData_ != nullptr) return true;
+  rootTemplate_ = CreateRootTemplate(*this);
+  if (rootTemplate_ == nullptr) return false;
+  rootData_ = Data::Effect::Create(*this, builtInRecord_.data(), builtInRecord_.size(), false, nullptr);
+  if (rootData_ == nullptr) {
+    rootTemplate_.reset();
+    return false;
+  }
+  rootEffect_ =
+      rootMaker_ ? rootMaker_(*this, *rootData_) : std::make_unique<BaseUpdatableEffect>(*this, nullptr);
+  if (rootEffect_ == nullptr) {
+    DestroyRoot();
+    return false;
+  }
+  rootEffect_->Register();
+  rootEffect_->Play();
+  return true;
+}
+
+bool Context::RecreateRootEffect() {
+  DestroyRoot();
+  return CreateRootEffect_();
+}
+
+std::unique_ptr<Data::Effect> Context::CreateEffectData(const void* image, std::size_t size,
+                                                        std::string* error) {
+  return Data::Effect::Create(*this, image, size, true, error);
+}
+
+std::unique_ptr<Data::Effect> Context::CreateFallbackEffectData(const void* image, std::size_t size) {
+  auto data = Data::Effect::Create(*this, builtInRecord_.data(), builtInRecord_.size(), false, nullptr);
+  if (data == nullptr) return nullptr;
+  data->hasUnits = 0;
+  data->screenOption = 1;
+  constexpr std::uint32_t kFallbackLife = 3000000;  // 10 s
+  data->lifeLength = kFallbackLife;
+  Data::InstanceRecordHeader header{};
+  if (Yorb::Misc::InPlace(image, size).Read(0, header) && header.kind == Data::kInstanceRecordKind) {
+    data->lifeLength = header.lifeLength;
+    std::memcpy(data->boxMin, header.boxMin, sizeof header.boxMin);
+    std::memcpy(data->boxMax, header.boxMax, sizeof header.boxMax);
+  }
+  data->flags = data->lifeLength == Data::kLifeNever ? Data::Effect::kFlagEndless : 0;
+  return data;
+}
+
+// ---- lists ----
+
+bool Context::IsInList(int index, const BaseUpdatableEffect* effect) const {
+  return effect->IsListed(index);
+}
+
+void Context::PushBackListed(int index, BaseUpdatableEffect* effect) {
+  lists_[index].PushBack(&effect->Link(index));
+  effect->MarkListed(index, true);
+}
+
+void Context::RemoveListed(int index, BaseUpdatableEffect* effect) {
+  if (!effect->IsListed(index)) return;
+  lists_[index].Remove(&effect->Link(index));
+  effect->MarkListed(index, false);
+}
+
+void Context::UnlistAll(int index) {
+  for (EffectLink* l = lists_[index].GetHead(); l != nullptr; l = l->next) l->owner->MarkListed(index, false);
+  lists_[index].Clear();
+}
+
+void Context::InsertOrdered(int index, BaseUpdatableEffect* effect, bool lock) {
+  ListLock guard(threads_, lock);
+  if (effect->IsListed(index)) return;
+  EffectLink& link = effect->Link(index);
+  BaseUpdatableEffect* ancestor = effect->GetParent();
+  while (ancestor != nullptr && !ancestor->IsListed(index)) ancestor = ancestor->GetParent();
+  if (effect->GetParent() == nullptr)
+    lists_[index].PushFront(&link);
+  else if (ancestor != nullptr)
+    lists_[index].InsertAfter(&ancestor->Link(index), &link);
+  else
+    lists_[index].PushBack(&link);
+  effect->MarkListed(index, true);
+}
+
+void Context::RemoveFromAllLists(BaseUpdatableEffect* effect, bool lock) {
+  ListLock guard(threads_, lock);
+  for (int i = 0; i < kEffectListCount; ++i) RemoveListed(i, effect);
+}
+
+bool Context::MoveToWaiting(BaseUpdatableEffect* effect, bool lock) {
+  if (effect->IsListed(kWaiting)) return false;
+  ListLock guard(threads_, lock);
+  RemoveListed(kRunning, effect);
+  InsertOrdered(kWaiting, effect, false);
+  return true;
+}
+
+void Context::TakeOut(BaseUpdatableEffect* effect, bool lock) {
+  ListLock guard(threads_, lock);
+  effect->SetState(EffectState::kTakenOut);
+  for (int i : {kRunning, kUpdate, kDraw}) RemoveListed(i, effect);
+  MoveToWaiting(effect, false);
+}
+
+void Context::RecountLiveEffects() {
+  std::uint32_t count = 0;
+  const EffectLink* head = lists_[kAll].GetHead();
+  if (head != nullptr)
+    for (const EffectLink* l = head->next; l != nullptr; l = l->next)
+      if ((l->owner->State() & EffectState::kNotCounted) == 0 && l->owner->groupMemberships == 0) ++count;
+  liveEffectCount_ = count;
+}
+
+std::uint32_t Context::GetEffects(BaseUpdatableEffect** out, std::uint32_t capacity,
+                                  std::uint32_t first) const {
+  std::uint32_t seen = 0;
+  std::uint32_t written = 0;
+  const EffectLink* head = lists_[kAll].GetHead();
+  if (head == nullptr) return 0;
+  for (const EffectLink* l = head->next; l != nullptr && written < capacity; l = l->next) {
+    if ((l->owner->State() & EffectState::kNotCounted) != 0 || l->owner->groupMemberships != 0) continue;
+    if (seen++ >= first) out[written++] = l->owner;
+  }
+  return written;
+}
+
+std::uint32_t Context::GetListLength(int index) const {
+  std::uint32_t n = 0;
+  for (const EffectLink* l = lists_[index].GetHead(); l != nullptr; l = l->next) ++n;
+  return n;
+}
+
+void Context::DestroyAllEffects() {
+  // Every effect but the root; each destructor unlinks itself.
+  for (;;) {
+    EffectLink* head = lists_[kAll].GetHead();
+    EffectLink* victim = head;
+    while (victim != nullptr && victim->owner == rootEffect_.get()) victim = victim->next;
+    if (victim == nullptr) return;
+    delete victim->owner;
+  }
+}
+
+void Context::StopAllEffects() {
+  std::vector<BaseUpdatableEffect*> effects;
+  for (EffectLink* l = lists_[kAll].GetHead(); l != nullptr; l = l->next)
+    if (l->owner != rootEffect_.get()) effects.push_back(l->owner);
+  for (BaseUpdatableEffect* e : effects) {
+    e->ClearState(EffectState::kAlive);
+    e->ReleaseTree(true);
+    RemoveFromAllLists(e, true);
+  }
+}
+
+// ---- frame phases ----
+
+void Context::Update(std::int64_t elapsedTicks) {
+  frameParity_ = !frameParity_;
+  UnlistAll(kUpdate);
+  UnlistAll(kDraw);
+  updateCount_ = 0;
+  drawCount_ = 0;
+  WaitingPass(elapsedTicks);
+  if (elapsedTicks == 0) {
+    for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr;) {
+      BaseUpdatableEffect* e = l->owner;
+      l = l->next;
+      e->BeginFrame();
+      if ((e->State() & EffectState::kMustUpdate) != 0)
+        AdvanceEffect(e, 0);
+      else if (drawAllScreens_ == 0)
+        e->RunRootPostUpdate(true);
+    }
+  }
+  threads_.Run(Thread::WorkKind::Running, elapsedTicks);
+}
+
+void Context::WaitingPass(std::int64_t elapsedTicks) {
+  for (EffectLink* l = lists_[kWaiting].GetHead(); l != nullptr;) {
+    BaseUpdatableEffect* e = l->owner;
+    l = l->next;
+    if ((e->State() & EffectState::kWaitMask) != 0 || (e->State() & EffectState::kPlaying) == 0) {
+      e->RefreshWhileWaiting();
+      continue;
+    }
+    bool startedNow = false;
+    if (e->IsDelayed()) {
+      e->delayFrames -= elapsedTicks;
+      if (e->delayFrames > 0) {
+        e->RefreshWhileWaiting();
+        continue;
+      }
+      e->elapsed = -(e->delayFrames + elapsedTicks);
+      e->delayFrames = 0;
+      startedNow = true;
+    }
+    if ((e->State() & EffectState::kStartPending) != 0) {
+      e->ClearState(EffectState::kStartPending);
+      e->SetState(EffectState::kMustUpdate);
+      if (!startedNow) e->StartClock(-elapsedTicks);
+    }
+    if ((e->State() & EffectState::kStarted) == 0 && (e->FrameState() & EffectState::kStarted) == 0)
+      e->MarkStarted();
+    ListLock guard(threads_, true);
+    RemoveListed(kWaiting, e);
+    InsertOrdered(kRunning, e, false);
+  }
+}
+
+UpdateResult Context::AdvanceEffect(BaseUpdatableEffect* effect, std::int64_t ticks) {
+  const UpdateResult result = effect->Update(ticks);
+  if (result == UpdateResult::Ended) {
+    if ((effect->State() & EffectState::kAutoReplay) != 0)
+      effect->Reset(true);
+    else
+      TakeOut(effect, true);
+  } else if (result == UpdateResult::Failed) {
+    effect->ReleaseTree(false);
+    TakeOut(effect, true);
+  }
+  return result;
+}
+
+void Context::PublishWork(int index, std::int32_t participants) {
+  if (threads_.EnterExclusive(participants)) {
+    work_.clear();
+    for (EffectLink* l = lists_[index].GetHead(); l != nullptr; l = l->next) work_.push_back(l->owner);
+    cursor_.store(0, std::memory_order_relaxed);
+  }
+  threads_.LeaveExclusive(participants);
+}
+
+BaseUpdatableEffect* Context::TakeWork(int index) {
+  for (;;) {
+    const std::size_t i = cursor_.fetch_add(1, std::memory_order_relaxed);
+    if (i >= work_.size()) return nullptr;
+    // An effect taken out of the list earlier in the pass is not handled.
+    if (work_[i]->IsListed(index)) return work_[i];
+  }
+}
+
+std::int32_t Context::RunningPass(std::int32_t thread, std::int32_t participants, std::int64_t elapsedTicks) {
+  PublishWork(kRunning, participants);
+  std::int32_t handled = 0;
+  while (BaseUpdatableEffect* e = TakeWork(kRunning)) {
+    e->workerIndex = thread;
+    e->BeginFrame();
+    AdvanceEffect(e, elapsedTicks);
+    ++handled;
+  }
+  // Every participant has finished its effects (the step where the culling
+  // tree is refreshed) before one of them walks the running list.
+  threads_.EnterExclusive(participants);
+  threads_.LeaveExclusive(participants);
+  // One participant builds this frame's update and draw lists.
+  if (threads_.EnterExclusive(participants)) {
+    for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr; l = l->next) {
+      BaseUpdatableEffect* e = l->owner;
+      e->DecideSkip();
+      const std::uint32_t s = e->State();
+      if ((s & EffectState::kSkipThisFrame) != 0 && (s & EffectState::kMustUpdate) == 0) {
+        e->RollbackFrame();
+      } else if ((s & EffectState::kMustUpdate) != 0 ||
+                 (elapsedTicks != 0 && (s & EffectState::kPlaying) != 0)) {
+        e->SpawnDueUnits();
+        PushBackListed(kUpdate, e);
+        ++updateCount_;
+      } else {
+        e->RollbackFrame();
+      }
+      if (e->CommittedVisibility() == 0) {
+        PushBackListed(kDraw, e);
+        ++drawCount_;
+      }
+      e->CommitVisibility();
+    }
+  }
+  threads_.LeaveExclusive(participants);
+  return handled;
+}
+
+void Context::UpdateGraph(std::int64_t elapsedTicks) {
+  if (elapsedTicks == 0) return;
+  for (EffectLink* l = lists_[kUpdate].GetHead(); l != nullptr; l = l->next)
+    if (l->owner->HasGenesisNodes()) l->owner->AdvanceGenesis(elapsedTicks);
+  threads_.Run(Thread::WorkKind::Graph, elapsedTicks);
+}
+
+std::int32_t Context::GraphPass(std::int32_t thread, std::int32_t participants) {
+  PublishWork(kUpdate, participants);
+  std::int32_t handled = 0;
+  while (BaseUpdatableEffect* e = TakeWork(kUpdate)) {
+    e->workerIndex = thread;
+    e->AdvanceUnitAnimations();
+    ++handled;
+  }
+  return handled;
+}
+
+void Context::UpdateLate(std::int64_t /*elapsedTicks*/) {
+  threads_.Run(Thread::WorkKind::Late, 0);
+}
+
+std::int32_t Context::LatePass(std::int32_t thread, std::int32_t participants) {
+  PublishWork(kUpdate, participants);
+  std::int32_t handled = 0;
+  while (BaseUpdatableEffect* e = TakeWork(kUpdate)) {
+    e->workerIndex = thread;
+    if (e->UpdateUnits() == UpdateResult::Failed) e->ReleaseTree(false);
+    ++handled;
+  }
+  return handled;
+}
+
+void Context::BuildDrawData() {
+  if (drawAllScreens_ == 1)
+    for (EffectLink* l = lists_[kDraw].GetHead(); l != nullptr; l = l->next)
+      l->owner->RunRootPostUpdate(false);
+  threads_.Run(Thread::WorkKind::DrawData, 0);
+}
+
+std::int32_t Context::DrawDataPass(std::int32_t thread, std::int32_t participants) {
+  PublishWork(kDraw, participants);
+  std::int32_t handled = 0;
+  while (BaseUpdatableEffect* e = TakeWork(kDraw)) {
+    e->workerIndex = thread;
+    e->RunPostUpdate();
+    ++handled;
+  }
+  return handled;
+}
+
+void Context::ConstructDraw() {
+  for (EffectLink* l = lists_[kPrepare].GetHead(); l != nullptr;) {
+    BaseUpdatableEffect* e = l->owner;
+    l = l->next;
+    if (!e->PrepareUnits()) e->ReleaseTree(true);
+  }
+  UnlistAll(kPrepare);
+  // Pre-roll: catch up in steps of at most kMaxStepTicks.
+  for (EffectLink* l = lists_[kUpdate].GetHead(); l != nullptr; l = l->next) {
+    BaseUpdatableEffect* e = l->owner;
+    if (e->remainingFrames <= 0) continue;
+    e->SetState(EffectState::kFastForwarding);
+    std::int64_t left = e->remainingFrames;
+    for (;;) {
+      const std::int64_t step = std::min(left, kMaxStepTicks);
+      left -= step;
+      e->Update(step);
+      e->SpawnDueUnits();
+      if (e->HasGenesisNodes()) e->AdvanceGenesis(step);
+      e->AdvanceUnitAnimations();
+      e->UpdateUnits();
+      if (e->IsListed(kPrepare)) {
+        e->PrepareUnits();
+        RemoveListed(kPrepare, e);
+      }
+      if ((e->State() & EffectState::kEnded) != 0) break;
+      if ((e->State() & EffectState::kTreeReleased) != 0) e->ReleaseTree(true);
+      if ((e->State() & EffectState::kTreeChanged) != 0) {
+        e->ClearState(EffectState::kTreeChanged);
+        e->ReleaseEndedUnits();
+      }
+      if (step != kMaxStepTicks || left <= 0) break;
+    }
+    e->remainingFrames = 0;
+    e->ClearState(EffectState::kFastForwarding);
+  }
+}
+
+void Context::Settle() {
+  for (EffectLink* l = lists_[kAll].GetHead(); l != nullptr;) {
+    BaseUpdatableEffect* e = l->owner;
+    l = l->next;
+    if ((e->State() & EffectState::kEnded) != 0) {
+      e->ClearState(EffectState::kEnded);
+      e->SetState(EffectState::kFinished);
+      e->ReleaseTree(true);
+      if (manager_ != nullptr) {
+        // Listeners may destroy effects: the walk goes on where the
+        // manager's settle cursor ends up.
+        manager_->BeginRelease(e);
+        e->MarkEnded();
+        l = manager_->GetSettleCursor();
+        manager_->EndRelease(e);
+      } else {
+        e->MarkEnded();
+      }
+      continue;
+    }
+    if ((e->State() & EffectState::kTreeReleased) != 0) e->ReleaseTree(true);
+    if ((e->State() & EffectState::kTreeChanged) != 0) {
+      e->ClearState(EffectState::kTreeChanged);
+      e->ReleaseEndedUnits();
+    }
+  }
+  std::vector<BaseUpdatableEffect*> killed;
+  for (EffectLink* l = lists_[kWaiting].GetHead(); l != nullptr; l = l->next)
+    if ((l->owner->State() & EffectState::kKilled) != 0 && l->owner != rootEffect_.get())
+      killed.push_back(l->owner);
+  for (BaseUpdatableEffect* e : killed) delete e;
+}
+
+// ---- effect threads ----
+
+std::int32_t Context::RunWork(Thread::WorkKind kind, std::int32_t thread, std::int32_t participants,
+                              std::int64_t value) {
+  switch (kind) {
+    case Thread::WorkKind::Running:
+      return RunningPass(thread, participants, value);
+    case Thread::WorkKind::Late:
+      return LatePass(thread, participants);
+    case Thread::WorkKind::DrawData:
+      return DrawDataPass(thread, participants);
+    case Thread::WorkKind::Graph:
+      return GraphPass(thread, participants);
+  }
+  return 0;
+}
+
+bool Context::HasWork(Thread::WorkKind kind) const {
+  switch (kind) {
+    case Thread::WorkKind::Running:
+      return !lists_[kRunning].IsEmpty();
+    case Thread::WorkKind::Late:
+    case Thread::WorkKind::Graph:
+      return !lists_[kUpdate].IsEmpty();
+    case Thread::WorkKind::DrawData:
+      return !lists_[kDraw].IsEmpty();
+  }
+  return false;
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek

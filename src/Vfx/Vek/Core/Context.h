@@ -1,0 +1,157 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Vfx/Vek/Core/ControlModuleMap.h"
+#include "src/Vfx/Vek/Core/EffectData.h"
+#include "src/Vfx/Vek/Core/RootTemplate.h"
+#include "src/Vfx/Vek/Core/UpdatableEffect.h"
+#include "src/Vfx/Vek/List/ListTTT.h"
+#include "src/Vfx/Vek/Thread/ThreadManager.h"
+#include "src/Vfx/VekControl/ControlModuleDescriptor.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+
+class Manager;
+
+inline constexpr const char* kLeafLifePath = "YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife";
+inline constexpr const char* kMatrixLeafPath = "YORB/Ulka/Engine/Vfx/VekControl/Controls/MatrixLeaf";
+inline constexpr const char* kColorLeafPath = "YORB/Ulka/Engine/Vfx/VekControl/Controls/ColorRGBALeaf";
+
+// Everything live effects need in one world: the control-module table, the
+// effect lists the frame passes walk, the root effect and the effect threads.
+class Context : public Thread::IWorkTarget {
+ public:
+  static constexpr std::int64_t kMaxStepTicks = 5000;
+
+  // Makes the root effect from the root effect data (the effect kinds
+  // install one; without it the root is a neutral effect).
+  using RootEffectMaker = std::function<std::unique_ptr<BaseUpdatableEffect>(Context&, Data::Effect&)>;
+
+  explicit Context(Manager* manager);
+  ~Context() override;
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  // Control modules: registration is cumulative; indices and base links are
+  // recomputed over the whole table.
+  void SetControlModules_(const VekControl::ControlModuleDescriptor* descriptors, std::uint32_t count);
+  void SetFamilyControlInfo_(const VekControl::FamilyControlInfo* records, std::uint32_t count);
+  // Both, then the root effect when the three leaf modules are registered.
+  void SetControlModuleTable(const VekControl::ControlModuleTable& table);
+  // The application's table, handed over at scene-thread start after the
+  // engine's: appended, then the root effect is rebuilt against the whole
+  // table (its data's module indices and base links are the new ones).
+  bool AddApplicationControlModules(const VekControl::ControlModuleTable& table);
+  const VekControl::ControlModuleDescriptor* FindControlModule(const char* classPath) const;
+  const VekControl::ControlModuleDescriptor* GetModule(std::uint32_t index) const {
+    return index < modules_.size() ? &modules_[index] : nullptr;
+  }
+  std::uint32_t GetModuleCount() const { return static_cast<std::uint32_t>(modules_.size()); }
+  const VekControl::FamilyControlInfo* GetFamily(std::uint32_t index) const {
+    return index < families_.size() ? &families_[index] : nullptr;
+  }
+  bool ResolveModuleReference(const Data::ModuleReferenceRecord& reference, const char* classPath,
+                              std::int32_t* outIndex) const;
+
+  // Root effect.
+  void SetRootEffectMaker(RootEffectMaker maker) { rootMaker_ = std::move(maker); }
+  bool CreateRootEffect_();
+  bool RecreateRootEffect();
+  BaseUpdatableEffect* GetRootEffect() const { return rootEffect_.get(); }
+  Data::Effect* GetRootEffectData() const { return rootData_.get(); }
+  const RootTemplate* GetRootTemplate() const { return rootTemplate_.get(); }
+
+  // Effect data from an instance record; null with the reason in `error`.
+  std::unique_ptr<Data::Effect> CreateEffectData(const void* image, std::size_t size, std::string* error);
+  // Stand-in data for a resource whose record could not be built: the
+  // built-in record without units, the given record's box and life when its
+  // header is an instance record's, else a life of 10 s.
+  std::unique_ptr<Data::Effect> CreateFallbackEffectData(const void* image, std::size_t size);
+  void SetUnitLayoutSizes(const Data::UnitLayoutSizes& sizes) { layoutSizes_ = sizes; }
+  const Data::UnitLayoutSizes& GetUnitLayoutSizes() const { return layoutSizes_; }
+
+  // Frame phases.
+  virtual void Update(std::int64_t elapsedTicks);
+  virtual void UpdateGraph(std::int64_t elapsedTicks);
+  virtual void UpdateLate(std::int64_t elapsedTicks);
+  virtual void ConstructDraw();
+  virtual void Settle();
+  virtual void BuildDrawData();
+
+  // Lists (the lock argument: take the context lock while threads run).
+  bool IsInList(int index, const BaseUpdatableEffect* effect) const;
+  void InsertOrdered(int index, BaseUpdatableEffect* effect, bool lock);
+  void RemoveFromAllLists(BaseUpdatableEffect* effect, bool lock);
+  bool MoveToWaiting(BaseUpdatableEffect* effect, bool lock);
+  void TakeOut(BaseUpdatableEffect* effect, bool lock);
+  void RecountLiveEffects();
+  std::uint32_t GetLiveEffectCount() const { return liveEffectCount_; }
+  std::uint32_t GetEffects(BaseUpdatableEffect** out, std::uint32_t capacity, std::uint32_t first) const;
+  std::uint32_t GetListLength(int index) const;
+  void DestroyAllEffects();
+  void StopAllEffects();
+
+  void Lock() { threads_.LockContext(); }
+  void Unlock() { threads_.UnlockContext(); }
+  Thread::ThreadManager& GetThreadManager() { return threads_; }
+  void SuspendThreads() { threads_.Suspend(); }
+  void ResumeThreads() { threads_.Resume(); }
+
+  Manager* GetManager() const { return manager_; }
+  std::uint16_t GetUpdateCount() const { return updateCount_; }
+  std::uint16_t GetDrawCount() const { return drawCount_; }
+  bool GetFrameParity() const { return frameParity_; }
+  void SetDrawAllScreens(std::uint8_t value) { drawAllScreens_ = value; }
+
+  // Pass bodies the effect threads run.
+  std::int32_t RunningPass(std::int32_t thread, std::int32_t participants, std::int64_t elapsedTicks);
+  std::int32_t LatePass(std::int32_t thread, std::int32_t participants);
+  std::int32_t DrawDataPass(std::int32_t thread, std::int32_t participants);
+  std::int32_t GraphPass(std::int32_t thread, std::int32_t participants);
+
+  std::int32_t RunWork(Thread::WorkKind kind, std::int32_t thread, std::int32_t participants,
+                       std::int64_t value) override;
+  bool HasWork(Thread::WorkKind kind) const override;
+
+ private:
+  List::QueueListTTT<EffectLink>& ListAt(int index) { return lists_[index]; }
+  void UnlistAll(int index);
+  void WaitingPass(std::int64_t elapsedTicks);
+  UpdateResult AdvanceEffect(BaseUpdatableEffect* effect, std::int64_t ticks);
+  // Publishes list `index` for the participants (exclusive section).
+  void PublishWork(int index, std::int32_t participants);
+  BaseUpdatableEffect* TakeWork(int index);
+  void PushBackListed(int index, BaseUpdatableEffect* effect);
+  void RemoveListed(int index, BaseUpdatableEffect* effect);
+  void DestroyRoot();
+
+  Manager* manager_;
+  std::vector<VekControl::ControlModuleDescriptor> modules_;
+  std::vector<VekControl::FamilyControlInfo> families_;
+  std::unique_ptr<Map::ControlModuleMap> moduleMap_;
+  std::vector<std::uint8_t> moduleScratch_;
+  List::QueueListTTT<EffectLink> lists_[kEffectListCount];
+  std::uint32_t liveEffectCount_ = 0;
+  std::uint16_t updateCount_ = 0;
+  std::uint16_t drawCount_ = 0;
+  bool frameParity_ = false;
+  std::uint8_t drawAllScreens_ = 1;
+  Data::UnitLayoutSizes layoutSizes_;
+  std::vector<std::uint8_t> builtInRecord_;
+  std::unique_ptr<RootTemplate> rootTemplate_;
+  std::unique_ptr<Data::Effect> rootData_;
+  std::unique_ptr<BaseUpdatableEffect> rootEffect_;
+  RootEffectMaker rootMaker_;
+  Thread::ThreadManager threads_;
+  // The list a pass hands out, one effect per claim.
+  std::vector<BaseUpdatableEffect*> work_;
+  std::atomic<std::size_t> cursor_{0};
+};
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek

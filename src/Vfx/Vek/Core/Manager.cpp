@@ -1,0 +1,138 @@
+#include "src/Vfx/Vek/Core/Manager.h"
+
+#include <algorithm>
+
+#include "src/Vfx/Vek/Core/DefaultContext.h"
+#include "src/Vfx/Vek/Core/UpdatableEffect.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+
+namespace {
+Manager* g_manager = nullptr;
+constexpr std::size_t kReservedEffects = 16;
+}  // namespace
+
+Manager* GetManager() {
+  return g_manager;
+}
+
+Manager::Manager(const ManagerStartOptions* options) {
+  Initialize_(options);
+  g_manager = this;
+}
+
+Manager::~Manager() {
+  if (defaultContext_ != nullptr) defaultContext_->DestroyAllEffects();
+  defaultContext_.reset();
+  currentContext_ = nullptr;
+  if (g_manager == this) g_manager = nullptr;
+}
+
+void Manager::Initialize_(const ManagerStartOptions* options) {
+  const ManagerStartOptions defaults;
+  options_ = defaults;
+  if (options != nullptr) {
+    if ((options->groupMask & ManagerStartOptions::kThreadGroup) != 0) {
+      options_.threadPriority = options->threadPriority;
+      options_.processorMask = options->processorMask;
+      options_.threadStackSize = options->threadStackSize;
+    }
+    if ((options->groupMask & ManagerStartOptions::kBufferGroup) != 0) {
+      options_.temporaryBuffer = options->temporaryBuffer;
+      options_.temporaryBufferSize = options->temporaryBufferSize;
+    }
+    if ((options->groupMask & ManagerStartOptions::kResourceGroup) != 0) {
+      options_.flag = options->flag;
+      options_.externalResourceCapacity = options->externalResourceCapacity;
+    }
+    options_.effectThreads = options->effectThreads;
+    options_.randomSeed = options->randomSeed;
+    options_.groupMask = 7;
+  }
+  finalizingEffects_.reserve(kReservedEffects);
+  releasingEffects_.reserve(kReservedEffects);
+  const std::uint32_t size =
+      std::max(options_.temporaryBufferSize, ManagerStartOptions::kMinimumTemporaryBuffer);
+  if (options_.temporaryBuffer != nullptr)
+    SetTemporalBuffer(options_.temporaryBuffer, size);
+  else
+    CreateTemporalBuffer(size);
+}
+
+void Manager::CreateTemporalBuffer(std::uint32_t size) {
+  if (size == 0) return;
+  ownedBuffer_ = std::make_unique<std::uint8_t[]>(size);
+  temporalBuffer_ = ownedBuffer_.get();
+  temporalBufferSize_ = size;
+}
+
+void Manager::SetTemporalBuffer(void* buffer, std::uint32_t size) {
+  if (size == 0) return;
+  ownedBuffer_.reset();
+  temporalBuffer_ = buffer;
+  temporalBufferSize_ = size;
+}
+
+Context* Manager::CreateDefaultContext() {
+  if (defaultContext_ == nullptr) {
+    defaultContext_ = std::make_unique<DefaultContext>(this);
+    currentContext_ = defaultContext_.get();
+  }
+  return defaultContext_.get();
+}
+
+template <class Body>
+void Manager::RunPhase(std::int32_t odd, Body body) {
+  phase_ = odd;
+  if (currentContext_ != nullptr) body(*currentContext_);
+  phase_ = odd + 1;
+}
+
+void Manager::UpdateRoot(const std::int64_t* elapsedTicks) {
+  elapsedTicks_ = elapsedTicks != nullptr ? *elapsedTicks : 0;
+  RunPhase(Phase::kUpdateRoot, [this](Context& c) { c.Update(elapsedTicks_); });
+}
+void Manager::UpdateGraph() {
+  RunPhase(Phase::kUpdateGraph, [this](Context& c) { c.UpdateGraph(elapsedTicks_); });
+}
+void Manager::UpdateLate() {
+  RunPhase(Phase::kUpdateLate, [this](Context& c) { c.UpdateLate(elapsedTicks_); });
+}
+void Manager::ConstructDraw() {
+  RunPhase(Phase::kConstructDraw, [](Context& c) { c.ConstructDraw(); });
+}
+void Manager::Settle() {
+  RunPhase(Phase::kSettle, [](Context& c) { c.Settle(); });
+}
+
+bool Manager::IsFinalizing(const BaseUpdatableEffect* effect) const {
+  return std::find(finalizingEffects_.begin(), finalizingEffects_.end(), effect) != finalizingEffects_.end();
+}
+
+bool Manager::IsReleasing(const BaseUpdatableEffect* effect) const {
+  return std::find(releasingEffects_.begin(), releasingEffects_.end(), effect) != releasingEffects_.end();
+}
+
+bool Manager::BeginFinalize(BaseUpdatableEffect* effect) {
+  if (IsFinalizing(effect)) return true;
+  finalizingEffects_.push_back(effect);
+  if (settleCursor_ == &effect->Link(EffectList::All)) settleCursor_ = settleCursor_->next;
+  return false;
+}
+
+void Manager::EndFinalize(BaseUpdatableEffect* effect) {
+  std::erase(finalizingEffects_, effect);
+  std::erase(releasingEffects_, effect);
+}
+
+void Manager::BeginRelease(BaseUpdatableEffect* effect) {
+  if (!IsReleasing(effect)) releasingEffects_.push_back(effect);
+  settleCursor_ = effect->Link(EffectList::All).next;
+}
+
+void Manager::EndRelease(BaseUpdatableEffect* effect) {
+  std::erase(releasingEffects_, effect);
+  settleCursor_ = nullptr;
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek

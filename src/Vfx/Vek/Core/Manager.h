@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+
+class BaseUpdatableEffect;
+class Context;
+struct EffectLink;
+
+// Start options of the effects manager. A group whose mask bit is clear
+// takes its defaults.
+struct ManagerStartOptions {
+  static constexpr std::uint32_t kThreadGroup = 0x1;
+  static constexpr std::uint32_t kBufferGroup = 0x2;
+  static constexpr std::uint32_t kResourceGroup = 0x4;
+  static constexpr std::uint32_t kMinimumTemporaryBuffer = 0x20000;
+
+  std::uint32_t groupMask = 7;
+  std::int32_t threadPriority = 1;
+  std::uint32_t processorMask = 0xFFFFFFFFu;
+  std::uint32_t threadStackSize = 0x8000;
+  void* temporaryBuffer = nullptr;
+  std::uint32_t temporaryBufferSize = kMinimumTemporaryBuffer;
+  std::uint8_t flag = 1;
+  std::uint32_t externalResourceCapacity = 0x40000;
+  // Project switches (not groups): effect threads stay off unless asked for
+  // (the processor mask then gives their number), and the shared random
+  // generator starts from this seed, so that runs repeat.
+  bool effectThreads = false;
+  std::uint32_t randomSeed = 5489u;
+};
+
+// Frame phase numbers (odd: running).
+namespace Phase {
+inline constexpr std::int32_t kIdle = 0;
+inline constexpr std::int32_t kUpdateRoot = 3;
+inline constexpr std::int32_t kUpdateGraph = 7;
+inline constexpr std::int32_t kUpdateLate = 11;
+inline constexpr std::int32_t kConstructDraw = 13;
+inline constexpr std::int32_t kSettle = 15;
+}  // namespace Phase
+
+// The one effects manager: options, the default context, the bookkeeping
+// that lets effects destroy each other while the settle pass walks, and one
+// method per frame phase.
+class Manager {
+ public:
+  explicit Manager(const ManagerStartOptions* options = nullptr);
+  virtual ~Manager();
+  Manager(const Manager&) = delete;
+  Manager& operator=(const Manager&) = delete;
+
+  virtual Context* CreateDefaultContext();
+  Context* GetCurrentContext() const { return currentContext_; }
+  Context* GetDefaultContext() const { return defaultContext_.get(); }
+  const ManagerStartOptions& GetOptions() const { return options_; }
+  void* GetTemporalBuffer() const { return temporalBuffer_; }
+  std::uint32_t GetTemporalBufferSize() const { return temporalBufferSize_; }
+
+  bool IsIdle() const { return (phase_ & 1) == 0; }
+  std::int32_t GetPhase() const { return phase_; }
+  std::int64_t GetElapsedTicks() const { return elapsedTicks_; }
+
+  void UpdateRoot(const std::int64_t* elapsedTicks);
+  void UpdateGraph();
+  void UpdateLate();
+  void ConstructDraw();
+  void Settle();
+
+  bool IsFinalizing(const BaseUpdatableEffect* effect) const;
+  bool IsReleasing(const BaseUpdatableEffect* effect) const;
+  bool BeginFinalize(BaseUpdatableEffect* effect);
+  void EndFinalize(BaseUpdatableEffect* effect);
+  void BeginRelease(BaseUpdatableEffect* effect);
+  void EndRelease(BaseUpdatableEffect* effect);
+  EffectLink* GetSettleCursor() const { return settleCursor_; }
+
+  std::uint32_t flags = 0;
+
+ private:
+  void Initialize_(const ManagerStartOptions* options);
+  void CreateTemporalBuffer(std::uint32_t size);
+  void SetTemporalBuffer(void* buffer, std::uint32_t size);
+  template <class Body>
+  void RunPhase(std::int32_t odd, Body body);
+
+  ManagerStartOptions options_;
+  std::vector<BaseUpdatableEffect*> finalizingEffects_;
+  std::vector<BaseUpdatableEffect*> releasingEffects_;
+  EffectLink* settleCursor_ = nullptr;
+  std::int32_t phase_ = 0;
+  Context* currentContext_ = nullptr;
+  std::unique_ptr<Context> defaultContext_;
+  std::int64_t elapsedTicks_ = 0;
+  std::unique_ptr<std::uint8_t[]> ownedBuffer_;
+  void* temporalBuffer_ = nullptr;
+  std::uint32_t temporalBufferSize_ = 0;
+};
+
+// The process-wide manager (the latest constructed; cleared by its
+// destructor).
+Manager* GetManager();
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek

@@ -1,0 +1,46 @@
+#include "src/Vfx/Vek/Core/UpdatableEffect.h"
+
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/Manager.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+
+BaseUpdatableEffect::BaseUpdatableEffect(Context& context, BaseUpdatableEffect* parent)
+    : context_(context), parent_(parent) {
+  for (EffectLink& link : links_) link.owner = this;
+}
+
+BaseUpdatableEffect::~BaseUpdatableEffect() {
+  Manager* manager = context_.GetManager();
+  const bool finalizing = manager != nullptr && manager->BeginFinalize(this);
+  context_.RemoveFromAllLists(this, true);
+  if (manager != nullptr && !finalizing) manager->EndFinalize(this);
+}
+
+void BaseUpdatableEffect::Register() {
+  context_.InsertOrdered(static_cast<int>(EffectList::All), this, true);
+  context_.InsertOrdered(static_cast<int>(EffectList::Waiting), this, true);
+}
+
+void BaseUpdatableEffect::Play() {
+  SetState(EffectState::kAlive | EffectState::kPlaying | EffectState::kStartPending);
+}
+
+void BaseUpdatableEffect::Kill() {
+  SetState(EffectState::kKilled);
+  context_.TakeOut(this, true);
+}
+
+UpdateResult BaseUpdatableEffect::Update(std::int64_t ticks) {
+  elapsed += ticks;
+  return UpdateResult::Running;
+}
+
+void BaseUpdatableEffect::MarkListed(int list, bool in) {
+  if (in)
+    listed_.fetch_or(1u << list, std::memory_order_release);
+  else
+    listed_.fetch_and(~(1u << list), std::memory_order_release);
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "src/Vfx/Vek/List/Tag.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+
+class Context;
+class BaseUpdatableEffect;
+
+// Bits of an effect's two state words (the standing copy and the frame copy).
+namespace EffectState {
+inline constexpr std::uint32_t kAlive = 0x1;
+inline constexpr std::uint32_t kSuspended = 0x2;
+inline constexpr std::uint32_t kStarted = 0x4;
+inline constexpr std::uint32_t kPlaying = 0x8;
+inline constexpr std::uint32_t kFastForwarding = 0x20;
+inline constexpr std::uint32_t kEnded = 0x40;
+inline constexpr std::uint32_t kFinished = 0x80;
+inline constexpr std::uint32_t kTakenOut = 0x400;
+inline constexpr std::uint32_t kMustUpdate = 0x1000;
+inline constexpr std::uint32_t kNotCounted = 0x4000;
+inline constexpr std::uint32_t kCullingRegistered = 0x8000;
+inline constexpr std::uint32_t kTreeChanged = 0x10000;
+inline constexpr std::uint32_t kStartPending = 0x20000;
+inline constexpr std::uint32_t kKilled = 0x40000;
+inline constexpr std::uint32_t kTreeReleased = 0x80000;
+inline constexpr std::uint32_t kSkipThisFrame = 0x200000;
+inline constexpr std::uint32_t kWaitMask = 0x40404c2;
+inline constexpr std::uint32_t kAutoReplay = 0x40000000;
+}  // namespace EffectState
+
+// Results of an effect's update.
+enum class UpdateResult : std::int32_t { Running = 0, Ended = 1, Failed = 3 };
+
+// The link of an effect in one of the context's lists.
+struct EffectLink : List::BasicTag<EffectLink> {
+  BaseUpdatableEffect* owner = nullptr;
+};
+
+// Indices of the context's effect lists.
+enum class EffectList : int { All = 0, Waiting = 1, Running = 2, Update = 3, Draw = 4, Prepare = 7 };
+inline constexpr int kEffectListCount = 8;
+
+// What the context's frame passes need of an effect. The effect kinds fill
+// the hooks (unit trees, clocks, listeners); the base answers neutrally, so
+// that it serves as the root effect while no kind is registered.
+class BaseUpdatableEffect {
+ public:
+  BaseUpdatableEffect(Context& context, BaseUpdatableEffect* parent);
+  // Leaves every list; the manager's bookkeeping keeps the settle walk off
+  // the destroyed effect.
+  virtual ~BaseUpdatableEffect();
+  BaseUpdatableEffect(const BaseUpdatableEffect&) = delete;
+  BaseUpdatableEffect& operator=(const BaseUpdatableEffect&) = delete;
+
+  // Registers the effect in the list of all effects and the waiting list.
+  void Register();
+  // Marks it to start at the next root update.
+  void Play();
+  // Marks it for deletion at the end of the frame.
+  void Kill();
+
+  // Frame hooks.
+  virtual void BeginFrame() {}
+  virtual UpdateResult Update(std::int64_t ticks);
+  virtual UpdateResult UpdateUnits() { return UpdateResult::Running; }
+  virtual void RunPostUpdate() {}
+  virtual void RunRootPostUpdate(bool /*perScreen*/) {}
+  virtual void AdvanceUnitAnimations() {}
+  virtual bool HasGenesisNodes() const { return false; }
+  virtual void AdvanceGenesis(std::int64_t /*ticks*/) {}
+  virtual void SpawnDueUnits() {}
+  virtual void DecideSkip() {}
+  virtual void RollbackFrame() {}
+  virtual void CommitVisibility() {}
+  virtual void RefreshWhileWaiting() {}
+  virtual void MarkStarted() { SetState(EffectState::kStarted); }
+  // Tells the listeners that the effect ended; they may destroy effects.
+  virtual void MarkEnded() {}
+  virtual void ReleaseTree(bool /*now*/) {}
+  virtual void ReleaseEndedUnits() {}
+  virtual bool PrepareUnits() { return true; }
+  virtual void Reset(bool /*replay*/) {}
+  // Start of the clock at a root update: the root unit's clock follows.
+  virtual void StartClock(std::int64_t elapsedTicks) { elapsed = elapsedTicks; }
+  virtual std::uint32_t CommittedVisibility() const { return 0; }
+
+  bool IsDelayed() const { return delayFrames > 0; }
+  std::uint32_t State() const { return state_[0]; }
+  std::uint32_t FrameState() const { return state_[1]; }
+  void SetState(std::uint32_t bits) {
+    state_[0] |= bits;
+    state_[1] |= bits;
+  }
+  void ClearState(std::uint32_t bits) {
+    state_[0] &= ~bits;
+    state_[1] &= ~bits;
+  }
+
+  EffectLink& Link(EffectList list) { return links_[static_cast<int>(list)]; }
+  EffectLink& Link(int list) { return links_[list]; }
+  // True while the effect is in the list (readable from every participant).
+  bool IsListed(int list) const { return (listed_.load(std::memory_order_acquire) >> list & 1u) != 0; }
+  void MarkListed(int list, bool in);
+
+  Context& GetContext() const { return context_; }
+  BaseUpdatableEffect* GetParent() const { return parent_; }
+
+  std::int64_t elapsed = 0;
+  std::int64_t delayFrames = 0;
+  std::int64_t remainingFrames = 0;
+  std::int32_t workerIndex = -1;
+  std::uint32_t groupMemberships = 0;
+
+ private:
+  Context& context_;
+  BaseUpdatableEffect* parent_;
+  std::uint32_t state_[2] = {0, 0};
+  EffectLink links_[kEffectListCount];
+  std::atomic<std::uint32_t> listed_{0};
+};
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/DataLeaf.h"
+#include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+#include "src/Vfx/VekControl/Controls/LeafModules.h"
+#include "tools/EffectData/EffectRecordWriter.h"
+
+namespace {
+
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+namespace Data = Vek::Data;
+namespace Controls = YORB::Ulka::Engine::Vfx::VekControl::Controls;
+namespace Tool = Corvane::Tools::EffectData;
+
+struct Leaves : ::testing::Test {
+  Leaves() {
+    context = manager.CreateDefaultContext();
+    context->SetControlModuleTable(Controls::EngineControlModuleTable());
+    Tool::EffectDescription d = Tool::SampleEffect();
+    d.boxMin = {-1.0f, -2.0f, -3.0f, 1.0f};
+    d.boxMax = {1.0f, 2.0f, 3.0f, 1.0f};
+    image = Tool::WriteInstanceRecord(d);
+    definition = context->CreateEffectData(image.data(), image.size(), nullptr);
+  }
+  Vek::Manager manager;
+  Vek::Context* context = nullptr;
+  std::vector<std::uint8_t> image;
+  std::unique_ptr<Data::Effect> definition;
+};
+
+TEST_F(Leaves, WithoutDescriptionTheThreeDefaultControls) {
+  ASSERT_NE(definition, nullptr);
+  auto leaf = Data::Leaf::Create(*context, *definition, nullptr, nullptr);
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->GetControlCount(), 3);
+  EXPECT_EQ(leaf->GetActorIdCount(), 0);
+  EXPECT_EQ(leaf->GetActorId(0), nullptr);
+  EXPECT_EQ(leaf->FindActorId(1), -1);
+  std::vector<Data::LeafParameter> parameters;
+  leaf->GetParameters(parameters);
+  ASSERT_EQ(parameters.size(), 3u);
+  EXPECT_EQ(parameters[0].id, -3);
+  EXPECT_EQ(parameters[1].id, -1);
+  EXPECT_EQ(parameters[2].id, -2);
+  // The default matrix is neutral; the colour leaf answers -1.0 twice.
+  float box[2][4];
+  float a = 5.0f, b = 5.0f;
+  EXPECT_TRUE(leaf->GetPlacement(box, a, b));
+  EXPECT_FLOAT_EQ(box[0][1], -2.0f);
+  EXPECT_FLOAT_EQ(box[1][2], 3.0f);
+  EXPECT_EQ(a, -1.0f);
+  EXPECT_EQ(b, -1.0f);
+}
+
+TEST_F(Leaves, EqualParametersShareOneLeafUnitUntilTheLastRelease) {
+  ASSERT_NE(definition, nullptr);
+  Controls::MatrixParts moved{};
+  moved.scale = {1.0f, 1.0f, 1.0f, 0.0f};
+  moved.translation = {10.0f, 0.0f, 0.0f, 1.0f};
+  Data::LeafDescription description;
+  description.controls = {{Controls::kMatrixLeafPath, -1, reinterpret_cast<std::intptr_t>(&moved)},
+                          {Controls::kLeafLifePath, -3, 0}};
+  auto first = Data::Leaf::Create(*context, *definition, &description, nullptr);
+  auto second = Data::Leaf::Create(*context, *definition, &description, nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->GetLeafUnit(), second->GetLeafUnit());
+  EXPECT_EQ(definition->GetLeafRootCount(), 1u);
+  // Reserved ids first, in the order -3, -1.
+  std::vector<Data::LeafParameter> parameters;
+  first->GetParameters(parameters);
+  EXPECT_EQ(parameters[0].id, -3);
+  float box[2][4];
+  float a = 0.0f, b = 0.0f;
+  EXPECT_TRUE(first->GetPlacement(box, a, b));
+  EXPECT_FLOAT_EQ(box[0][0], 9.0f);
+  EXPECT_FLOAT_EQ(box[1][0], 11.0f);
+  EXPECT_EQ(a, 0.0f);  // no colour control
+  first.reset();
+  EXPECT_EQ(definition->GetLeafRootCount(), 1u);
+  second.reset();
+  EXPECT_EQ(definition->GetLeafRootCount(), 0u);
+}
+
+TEST_F(Leaves, UnknownModulesAreRefusedWithTheirPath) {
+  ASSERT_NE(definition, nullptr);
+  Data::LeafDescription description;
+  description.controls = {{"YORB/No/Such", 1, 0}};
+  std::string error;
+  EXPECT_EQ(Data::Leaf::Create(*context, *definition, &description, &error), nullptr);
+  EXPECT_NE(error.find("YORB/No/Such"), std::string::npos);
+}
+
+TEST_F(Leaves, ActorIdsAndTheirResolution) {
+  ASSERT_NE(definition, nullptr);
+  const std::vector<Data::LeafControlDescription> controls = {{Controls::kLeafLifePath, -3, 0},
+                                                              {Controls::kMatrixLeafPath, -1, 0},
+                                                              {Controls::kColorRGBALeafPath, -2, 0}};
+  Data::LeafDescription parentIds;
+  parentIds.controls = controls;
+  parentIds.actorIds = {{1, 2, 3, 4}, {}, {1, 2, 3, 4, 5}};
+  auto parent = Data::Leaf::Create(*context, *definition, &parentIds, nullptr);
+  ASSERT_NE(parent, nullptr);
+  EXPECT_EQ(parent->GetActorIdCount(), 3);
+  EXPECT_EQ(parent->GetActorId(1), nullptr);
+  const std::uint8_t five[] = {1, 2, 3, 4, 5};
+  EXPECT_EQ(parent->FindActorIdBytes(five, 5), 2);  // only entries of that length
+  EXPECT_EQ(parent->FindActorIdBytes(five, 4), 0);
+  EXPECT_EQ(parent->FindActorId(0x04030201u), 0);
+  // A leaf instance with the parent's controls shares its leaf unit.
+  Data::LeafDescription own;
+  own.controls = {{Controls::kLeafLifePath, -3, 0},
+                  {Controls::kMatrixLeafPath, -1, 0},
+                  {Controls::kColorRGBALeafPath, -2, 0}};
+  own.actorIds = {{}, {9, 9, 9, 9}};
+  auto instance = Data::Leafins::Create(*parent, own, nullptr);
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(instance->GetDefinition(), definition.get());
+  EXPECT_EQ(instance->GetLeafUnit(), parent->GetLeafUnit());
+  EXPECT_TRUE(instance->IsUsable());
+  parent->SetUsable(false);
+  EXPECT_FALSE(instance->IsUsable());
+  EXPECT_TRUE(instance->IsUsableSelf());
+  // Slot 1 has an id; slot 0 has none: the parent's actor 2 is copied in
+  // once, and found again by its tag.
+  EXPECT_EQ(instance->ResolveActorId(*parent, 2, 1), 1);
+  const std::int32_t added = instance->ResolveActorId(*parent, 2, 0);
+  EXPECT_EQ(added, 2);
+  EXPECT_EQ(instance->GetActorIdCount(), 3);
+  EXPECT_EQ(instance->FindActorIdBytes(five, 5), 2);
+  EXPECT_EQ(instance->ResolveActorId(*parent, 2, 0), 2);
+  EXPECT_EQ(instance->GetActorIdCount(), 3);
+  // The parent's actor 1 has no id: the slot stays.
+  EXPECT_EQ(instance->ResolveActorId(*parent, 1, 0), 0);
+  // No target table: 0.
+  EXPECT_EQ(instance->ResolveTargetId(*parent, 0, 4), 0);
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "src/Vfx/Vek/Data/InstanceRecord.h"
+#include "tools/EffectData/EffectRecordWriter.h"
+
+namespace {
+
+using namespace YORB::Ulka::Engine::Vfx::Vek::Data;
+namespace Tool = Corvane::Tools::EffectData;
+
+// The image in a buffer that keeps its 4-byte alignment when copied.
+struct Image {
+  explicit Image(const std::vector<std::uint8_t>& bytes) : words((bytes.size() + 3) / 4) {
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    size = bytes.size();
+  }
+  InstanceRecordHeader& Header() { return *reinterpret_cast<InstanceRecordHeader*>(words.data()); }
+  template <class T>
+  T& At(std::uint32_t offset) {
+    return *reinterpret_cast<T*>(reinterpret_cast<std::uint8_t*>(words.data()) + offset);
+  }
+  bool Open(InstanceRecordView& view, std::string* error) {
+    return InstanceRecordView::Open(words.data(), size, view, error);
+  }
+  std::vector<std::uint32_t> words;
+  std::size_t size = 0;
+};
+
+TEST(InstanceRecord, WrittenSampleReadsBackField_by_field) {
+  const Tool::EffectDescription d = Tool::SampleEffect();
+  Image image(Tool::WriteInstanceRecord(d));
+  InstanceRecordView view;
+  std::string error;
+  ASSERT_TRUE(image.Open(view, &error)) << error;
+  EXPECT_EQ(view.Header().kind, kInstanceRecordKind);
+  EXPECT_EQ(view.Header().lifeLength, d.lifeLength);
+  ASSERT_EQ(view.UnitCount(), d.units.size());
+  ASSERT_EQ(view.ControlEntryCount(), d.controls.size());
+  ASSERT_EQ(view.AttributeCount(), d.attributes.size());
+  // Two modules: the life and the matrix leaf; codes name them by index.
+  ASSERT_EQ(view.ModuleReferenceCount(), 2u);
+  EXPECT_STREQ(view.ModuleClassPath(view.ControlDefinition(0).moduleReference),
+               d.controls[0].classPath.c_str());
+  EXPECT_STREQ(view.ModuleClassPath(view.ControlDefinition(1).moduleReference),
+               d.controls[1].classPath.c_str());
+  const std::uint32_t link = view.LinkCodes(1)[0];
+  EXPECT_EQ(CodeFormOf(link), 1u);
+  EXPECT_STREQ(view.ModuleClassPath(CodeMiddle(link)), d.controls[0].classPath.c_str());
+  EXPECT_EQ(view.ControlEntry(0).id, -3);
+  for (std::uint32_t u = 0; u < view.UnitCount(); ++u) {
+    EXPECT_EQ(view.Unit(u).controlCount, d.units[u].controls.size());
+    EXPECT_EQ(view.Unit(u).children.count, d.units[u].children.size());
+    for (std::uint32_t c = 0; c < d.units[u].children.size(); ++c) {
+      EXPECT_EQ(view.UnitChildren(u)[c].birthFrame, d.units[u].children[c].birthFrame);
+      EXPECT_EQ(view.UnitChildren(u)[c].child, d.units[u].children[c].child);
+    }
+  }
+  EXPECT_EQ(view.Header().playerCountA, 1);
+  const PlayerRecord& player = view.UnitPlayers(2, false)[0];
+  EXPECT_EQ(player.typeCode, 0x11);
+  EXPECT_EQ(view.PlayerCurves(player)[0].keyCount, 2);
+  ASSERT_EQ(view.NameCount(), 1u);
+  EXPECT_STREQ(view.NameText(0), "Root");
+}
+
+// Each case damages the written sample one way; every one is refused whole
+// with a reason naming what is wrong.
+TEST(InstanceRecord, DamagedRecordsAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(Tool::EffectDescription&)> describe;  // damage in the description
+    std::function<void(Image&)> patch;                       // or in the bytes
+    const char* reason;
+  };
+  using D = Tool::EffectDescription;
+  const std::vector<Case> cases = {
+      {"kind", nullptr, [](Image& i) { i.Header().kind = 28; }, "kind"},
+      {"image size past the buffer", nullptr, [](Image& i) { i.Header().imageSize += 4; }, "image size"},
+      {"unit array past the image", nullptr,
+       [](Image& i) { i.Header().units.offset = i.Header().imageSize - 8; }, "unit array"},
+      {"misaligned unit array", nullptr, [](Image& i) { i.Header().units.offset += 2; }, "unit array"},
+      {"count overflows", nullptr, [](Image& i) { i.Header().attributes.count = 0x40000000; },
+       "unit attribute array"},
+      {"class path without end", nullptr,
+       [](Image& i) {
+         const auto& h = i.Header();
+         auto& m = i.At<ModuleReferenceRecord>(h.moduleReferences.offset);
+         m.classPath = h.imageSize - 1;
+         i.At<std::uint8_t>(h.imageSize - 1) = 'x';
+       },
+       "class path"},
+      {"code names a missing unit",
+       [](D& d) { d.controls[1].links[0] = {CodeForm::Control, 9, 0, "", 0, false}; }, nullptr,
+       "missing unit"},
+      {"code names a missing control",
+       [](D& d) { d.controls[1].links[0] = {CodeForm::Control, 1, 5, "", 0, false}; }, nullptr,
+       "missing control"},
+      {"code names a missing module",
+       [](D& d) {
+         d.controls[1].references[0] = {CodeForm::Module, 0, 0, "", MakeCode(CodeForm::Module, 7, 0), true};
+       },
+       nullptr, "missing module reference"},
+      {"unit names a missing control entry", [](D& d) { d.units[1].controls = {4}; }, nullptr,
+       "control entry"},
+      {"child names a missing entry", [](D& d) { d.units[0].children[0].child = 3; }, nullptr,
+       "missing unit entry"},
+      {"entry names a missing unit", [](D& d) { d.attributes[2].unit = 3; }, nullptr, "missing unit"},
+      {"schedule descending", [](D& d) { d.units[0].children[1].birthFrame = -1; }, nullptr, "ascending"},
+      {"unit is its own descendant",
+       [](D& d) {
+         d.units[1].children = {{0, 0}};
+       },
+       nullptr, "own descendant"},
+      {"unknown curve type", [](D& d) { d.units[2].playersA[0].typeCode = 63; }, nullptr, "curve type"},
+      {"curve type above the table", [](D& d) { d.units[2].playersA[0].typeCode = 200; }, nullptr,
+       "curve type"},
+      {"key times descending",
+       [](D& d) {
+         d.units[2].playersA[0].curves[0].times = {20000, 0};
+       },
+       nullptr, "ascending"},
+      {"key block short",
+       [](D& d) {
+         d.units[2].playersA[0].curves[0].keys.clear();
+         d.names.clear();
+       },
+       nullptr, "leave"},
+      {"player count differs", nullptr, [](Image& i) { i.Header().playerCountA = 2; }, "player counts"},
+      {"parameters past the image", nullptr,
+       [](Image& i) {
+         auto& def = i.At<ControlDefinitionRecord>(i.Header().controlDefinitions.offset);
+         def.parameterSize = 64;
+         def.parameters = i.Header().imageSize - 16;
+       },
+       "parameters"},
+  };
+  for (const Case& c : cases) {
+    Tool::EffectDescription d = Tool::SampleEffect();
+    if (c.describe) c.describe(d);
+    Image image(Tool::WriteInstanceRecord(d));
+    if (c.patch) c.patch(image);
+    InstanceRecordView view;
+    std::string error;
+    EXPECT_FALSE(image.Open(view, &error)) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+TEST(InstanceRecord, TooShortOrMisalignedBuffersAreRefused) {
+  Image image(Tool::WriteInstanceRecord(Tool::SampleEffect()));
+  InstanceRecordView view;
+  std::string error;
+  EXPECT_FALSE(InstanceRecordView::Open(image.words.data(), sizeof(InstanceRecordHeader) - 1, view, &error));
+  std::vector<std::uint32_t> shifted(image.words.size() + 1);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(shifted.data()) + 2;
+  std::memcpy(bytes, image.words.data(), image.size);
+  EXPECT_FALSE(InstanceRecordView::Open(bytes, image.size, view, &error));
+  EXPECT_FALSE(InstanceRecordView::Open(nullptr, 0, view, &error));
+}
+
+}  // namespace

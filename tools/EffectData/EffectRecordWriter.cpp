@@ -1,0 +1,240 @@
+#include "tools/EffectData/EffectRecordWriter.h"
+
+#include <cstring>
+#include <tuple>
+
+#include "src/Vfx/Vek/Graph/GraphType.h"
+
+namespace Corvane::Tools::EffectData {
+
+namespace {
+
+using namespace Record;
+
+class ImageBuilder {
+ public:
+  ImageBuilder() { bytes_.resize(sizeof(InstanceRecordHeader)); }
+
+  // Appends `size` bytes (zero when `data` is null) on a 4-byte boundary and
+  // answers their offset; nothing for an empty block (offset 0).
+  std::uint32_t Append(const void* data, std::size_t size) {
+    if (size == 0) return 0;
+    while (bytes_.size() % 4 != 0) bytes_.push_back(0);
+    const auto offset = static_cast<std::uint32_t>(bytes_.size());
+    bytes_.resize(bytes_.size() + size);
+    if (data != nullptr) std::memcpy(bytes_.data() + offset, data, size);
+    return offset;
+  }
+  template <class T>
+  std::uint32_t AppendArray(const std::vector<T>& items) {
+    return Append(items.data(), items.size() * sizeof(T));
+  }
+  std::uint32_t AppendText(const std::string& text) { return Append(text.c_str(), text.size() + 1); }
+
+  std::vector<std::uint8_t>& Bytes() { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+using ModuleKey = std::tuple<std::string, std::array<std::uint8_t, 4>, std::uint16_t>;
+
+class Writer {
+ public:
+  explicit Writer(const EffectDescription& d) : d_(d) {}
+
+  std::vector<std::uint8_t> Run() {
+    InstanceRecordHeader h{};
+    h.kind = kInstanceRecordKind;
+    h.lifeLength = d_.lifeLength;
+    h.option = d_.option;
+    h.layerKind = d_.layerKind;
+    std::memcpy(h.boxMin, d_.boxMin.data(), sizeof h.boxMin);
+    std::memcpy(h.boxMax, d_.boxMax.data(), sizeof h.boxMax);
+    // Module references first, so that codes can name them.
+    for (const ControlDescription& c : d_.controls) ModuleIndex(c.classPath, c.versionBytes, c.versionWord);
+    for (const ControlDescription& c : d_.controls)
+      for (const auto* list : {&c.links, &c.references})
+        for (const CodeDescription& code : *list)
+          if (!code.useRaw && code.form != CodeForm::Control) ModuleIndex(code.classPath, {}, 0, true);
+
+    std::vector<ControlDefinitionRecord> definitions;
+    std::vector<ControlEntryRecord> entries;
+    for (std::size_t i = 0; i < d_.controls.size(); ++i) {
+      const ControlDescription& c = d_.controls[i];
+      ControlDefinitionRecord def{};
+      def.moduleReference = ModuleIndex(c.classPath, c.versionBytes, c.versionWord);
+      def.exclusion = c.exclusion;
+      def.flags = c.definitionFlags;
+      def.parameterSize = static_cast<std::uint32_t>(c.parameters.size());
+      def.parameters = b_.AppendArray(c.parameters);
+      definitions.push_back(def);
+      ControlEntryRecord entry{};
+      entry.links = Codes(c.links);
+      entry.references = Codes(c.references);
+      entry.binding = static_cast<std::uint16_t>(i);
+      entry.id = c.id;
+      entry.flags = c.entryFlags;
+      entries.push_back(entry);
+    }
+
+    std::vector<UnitRecord> units;
+    for (const UnitDescription& u : d_.units) {
+      UnitRecord r{};
+      r.flags = u.flags;
+      r.loopCount = u.loopCount;
+      r.controlCount = static_cast<std::uint16_t>(u.controls.size());
+      r.controls = b_.AppendArray(u.controls);
+      r.length = u.length;
+      r.loopStart = u.loopStart;
+      r.loopLength = u.loopLength;
+      r.extraSize = u.extraSize;
+      std::vector<ChildScheduleRecord> children;
+      for (const ChildDescription& c : u.children) children.push_back({c.birthFrame, c.child, 0});
+      r.children = {static_cast<std::uint32_t>(children.size()), b_.AppendArray(children)};
+      r.playerCountA = static_cast<std::uint16_t>(u.playersA.size());
+      r.playerCountB = static_cast<std::uint16_t>(u.playersB.size());
+      r.playersA = Players(u.playersA);
+      r.playersB = Players(u.playersB);
+      h.playerCountA = static_cast<std::uint16_t>(h.playerCountA + r.playerCountA);
+      h.playerCountB = static_cast<std::uint16_t>(h.playerCountB + r.playerCountB);
+      units.push_back(r);
+    }
+
+    std::vector<NameRecord> names;
+    for (const NameDescription& n : d_.names)
+      names.push_back({b_.AppendText(n.text), n.byteSize, 0, n.number});
+
+    std::vector<ModuleReferenceRecord> modules;
+    modules.resize(moduleOrder_.size());
+    for (std::size_t i = 0; i < moduleOrder_.size(); ++i) {
+      const auto& [path, version, word] = moduleOrder_[i];
+      ModuleReferenceRecord& m = modules[i];
+      std::memcpy(m.versionBytes, version.data(), 4);
+      m.versionWord = word;
+      m.classPath = b_.AppendText(path);
+    }
+
+    h.modelReferences = {Count(d_.models), b_.AppendArray(d_.models)};
+    h.textureReferences = {Count(d_.textures), b_.AppendArray(d_.textures)};
+    h.controlDefinitions = {Count(definitions), b_.AppendArray(definitions)};
+    h.controlEntries = {Count(entries), b_.AppendArray(entries)};
+    h.units = {Count(units), b_.AppendArray(units)};
+    h.attributes = {Count(d_.attributes), b_.AppendArray(d_.attributes)};
+    h.moduleReferences = {Count(modules), b_.AppendArray(modules)};
+    h.names = {Count(names), b_.AppendArray(names)};
+    while (b_.Bytes().size() % 4 != 0) b_.Bytes().push_back(0);
+    h.imageSize = static_cast<std::uint32_t>(b_.Bytes().size());
+    std::memcpy(b_.Bytes().data(), &h, sizeof h);
+    return std::move(b_.Bytes());
+  }
+
+ private:
+  template <class T>
+  static std::uint32_t Count(const std::vector<T>& v) {
+    return static_cast<std::uint32_t>(v.size());
+  }
+
+  // Module references are shared by path and version; a code that names a
+  // path takes the first reference with that path whatever its version.
+  std::uint16_t ModuleIndex(const std::string& path, const std::array<std::uint8_t, 4>& version,
+                            std::uint16_t word, bool anyVersion = false) {
+    for (std::size_t i = 0; i < moduleOrder_.size(); ++i) {
+      const auto& [p, v, w] = moduleOrder_[i];
+      if (p == path && (anyVersion || (v == version && w == word))) return static_cast<std::uint16_t>(i);
+    }
+    moduleOrder_.emplace_back(path, version, word);
+    return static_cast<std::uint16_t>(moduleOrder_.size() - 1);
+  }
+
+  RecordArray Codes(const std::vector<CodeDescription>& list) {
+    std::vector<std::uint32_t> codes;
+    for (const CodeDescription& c : list) {
+      if (c.useRaw)
+        codes.push_back(c.raw);
+      else if (c.form == CodeForm::Control)
+        codes.push_back(MakeCode(c.form, c.unit, c.low));
+      else
+        codes.push_back(MakeCode(c.form, ModuleIndex(c.classPath, {}, 0, true), c.low));
+    }
+    return {Count(codes), b_.AppendArray(codes)};
+  }
+
+  std::uint32_t Players(const std::vector<PlayerDescription>& players) {
+    std::vector<PlayerRecord> records;
+    for (const PlayerDescription& p : players) {
+      std::vector<CurveRecord> curves;
+      for (const CurveDescription& c : p.curves) {
+        CurveRecord r{};
+        r.keys = b_.AppendArray(c.keys);
+        r.times = b_.AppendArray(c.times);
+        r.keyCount = static_cast<std::uint16_t>(c.times.size());
+        curves.push_back(r);
+      }
+      records.push_back({p.typeCode, p.wrapMode, p.passFlags, {Count(curves), b_.AppendArray(curves)}});
+    }
+    return b_.AppendArray(records);
+  }
+
+  const EffectDescription& d_;
+  ImageBuilder b_;
+  std::vector<ModuleKey> moduleOrder_;
+};
+
+}  // namespace
+
+UnitAttributeRecord AttributeFor(std::uint16_t unit) {
+  UnitAttributeRecord a{};
+  a.unit = unit;
+  return a;
+}
+
+std::vector<std::uint8_t> WriteInstanceRecord(const EffectDescription& description) {
+  return Writer(description).Run();
+}
+
+EffectDescription SampleEffect() {
+  constexpr const char* kLife = "YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife";
+  constexpr const char* kMatrix = "YORB/Ulka/Engine/Vfx/VekControl/Controls/MatrixLeaf";
+  constexpr std::uint16_t kLinearFloat = 0x11;
+  EffectDescription d;
+  ControlDescription life;
+  life.classPath = kLife;
+  life.id = -3;
+  ControlDescription matrix;
+  matrix.classPath = kMatrix;
+  matrix.links.push_back({CodeForm::Module, 0, 0, kLife, 0, false});
+  matrix.references.push_back({CodeForm::Control, 0, 0, "", 0, false});
+  d.controls = {life, matrix};
+
+  UnitDescription root;
+  root.controls = {0, 1};
+  root.children = {{0, 1}, {10000, 2}};
+  root.length = 60000;
+  UnitDescription looping;
+  looping.loopCount = kLoopEndless;
+  looping.loopLength = 30000;
+  looping.length = 30000;
+  looping.controls = {1};
+  UnitDescription curved;
+  curved.length = 20000;
+  const auto* type = YORB::Ulka::Engine::Vfx::Vek::Graph::FindGraphType(false, kLinearFloat);
+  const std::size_t stride = type == nullptr ? 4 : type->keyStride;
+  PlayerDescription player;
+  player.typeCode = kLinearFloat;
+  CurveDescription curve;
+  curve.keys.assign(2 * stride, 0);
+  const float one = 1.0f;
+  std::memcpy(curve.keys.data() + stride, &one, sizeof one);
+  curve.times = {0, 20000};
+  player.curves.push_back(curve);
+  curved.playersA.push_back(player);
+  d.units = {root, looping, curved};
+  d.attributes = {AttributeFor(0), AttributeFor(1), AttributeFor(2)};
+  d.attributes[1].flags = 0x2;
+  d.names.push_back({"Root", 16, MakeCode(CodeForm::Control, 0, 0)});
+  d.lifeLength = 90000;
+  return d;
+}
+
+}  // namespace Corvane::Tools::EffectData

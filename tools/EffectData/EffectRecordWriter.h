@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/Vfx/Vek/Data/InstanceRecord.h"
+
+namespace Corvane::Tools::EffectData {
+
+namespace Record = YORB::Ulka::Engine::Vfx::Vek::Data;
+
+// One code of a control's link or reference list. Module and parameter codes
+// name their module by class path; the writer numbers the module references.
+struct CodeDescription {
+  Record::CodeForm form = Record::CodeForm::Control;
+  std::uint16_t unit = 0;  // Control: unit index
+  std::uint16_t low = 0;   // Control: control index; Parameter: parameter id
+  std::string classPath;   // Module, Parameter
+  std::uint32_t raw = 0;   // written as it stands when `useRaw`
+  bool useRaw = false;
+};
+
+struct ControlDescription {
+  std::string classPath;
+  std::array<std::uint8_t, 4> versionBytes{};
+  std::uint16_t versionWord = 0;
+  std::vector<std::uint8_t> parameters;
+  std::vector<CodeDescription> links;
+  std::vector<CodeDescription> references;
+  std::int16_t id = 0;
+  std::int16_t exclusion = 0;
+  std::uint8_t definitionFlags = 0;
+  std::uint8_t entryFlags = 0;
+};
+
+struct CurveDescription {
+  std::vector<std::uint8_t> keys;  // keyCount keys at the type's stride
+  std::vector<std::int32_t> times;
+};
+
+struct PlayerDescription {
+  std::uint16_t typeCode = 0;
+  std::uint8_t wrapMode = 0;
+  std::uint8_t passFlags = 0;
+  std::vector<CurveDescription> curves;
+};
+
+struct ChildDescription {
+  std::int32_t birthFrame = 0;
+  std::uint16_t child = 0;  // unit attribute index
+};
+
+struct UnitDescription {
+  std::uint8_t flags = 1;
+  std::uint8_t loopCount = 0;
+  std::vector<std::uint16_t> controls;  // indices into EffectDescription::controls
+  std::int32_t length = 0;
+  std::int32_t loopStart = 0;
+  std::int32_t loopLength = 0;
+  std::uint32_t extraSize = 0;
+  std::vector<ChildDescription> children;
+  std::vector<PlayerDescription> playersA;
+  std::vector<PlayerDescription> playersB;
+};
+
+struct NameDescription {
+  std::string text;
+  std::uint16_t byteSize = 0;
+  std::int32_t number = 0;
+};
+
+struct EffectDescription {
+  std::vector<Record::ResourceReferenceRecord> models;
+  std::vector<Record::ResourceReferenceRecord> textures;
+  std::vector<ControlDescription> controls;
+  std::vector<UnitDescription> units;
+  std::vector<Record::UnitAttributeRecord> attributes;
+  std::vector<NameDescription> names;
+  std::uint32_t lifeLength = Record::kLifeNever;
+  std::uint8_t option = 0;
+  std::uint8_t layerKind = 0;
+  std::array<float, 4> boxMin{-1.0f, -1.0f, -1.0f, 1.0f};
+  std::array<float, 4> boxMax{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// A unit attribute naming `unit` with everything else zero.
+Record::UnitAttributeRecord AttributeFor(std::uint16_t unit);
+
+// The instance record image of `description`: header, then the arrays and
+// texts, each 4-byte aligned. Module references are shared by class path and
+// version. Nothing is checked here, so that tests can write damaged records.
+std::vector<std::uint8_t> WriteInstanceRecord(const EffectDescription& description);
+
+// A small effect: a root unit with one leaf-life control and two children,
+// one looping endlessly, one born after 10000 ticks with a float curve.
+EffectDescription SampleEffect();
+
+}  // namespace Corvane::Tools::EffectData
