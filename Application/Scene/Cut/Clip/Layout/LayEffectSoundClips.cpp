@@ -10,7 +10,8 @@ namespace Application::Scene::Cut::Clip {
 namespace {
 
 // The clip's layout instance of `kind` (its base object's type); null otherwise.
-LayoutInstance* InstanceOfKind(const Sch::ClipParameter& parameter, const Sch::ClipBase& clip, std::int32_t kind) {
+LayoutInstance* InstanceOfKind(const Sch::ClipParameter& parameter, const Sch::ClipBase& clip,
+                               std::int32_t kind) {
   LayoutInstance* instance = LayoutObjectOf(parameter.GetActor(clip.GetActorIndex()));
   return BaseTypeOf(instance) == kind ? instance : nullptr;
 }
@@ -51,10 +52,11 @@ void LayVFXClip::OnEnter(const Sch::ClipParameter& parameter) {
 void LayVFXClip::OnIdle(const Sch::ClipParameter& parameter) {
   BaseClipImpl::OnIdle(parameter);
   if (!IsComplete() || !Flag(kWaitFlagOffset)) return;
-  auto* property =
-      PropertyAs<IVfxInstanceObjectProperty>(InstanceOfKind(parameter, *this, LayoutKind::kVfx), LayoutKind::kVfx);
+  auto* property = PropertyAs<IVfxInstanceObjectProperty>(InstanceOfKind(parameter, *this, LayoutKind::kVfx),
+                                                          LayoutKind::kVfx);
   ILayEffectManipulator* handle = property != nullptr ? property->GetEffect() : nullptr;
-  if (handle != nullptr && handle->IsFinished()) SetHoldMode(static_cast<std::int32_t>(Sch::HoldMode::kNormal));
+  if (handle != nullptr && handle->IsFinished())
+    SetHoldMode(static_cast<std::int32_t>(Sch::HoldMode::kNormal));
 }
 
 void LayVFXClip::OnExit(const Sch::ClipParameter& parameter) {

@@ -157,6 +157,14 @@ class IBGInstanceObjectProperty {
   virtual IClipModelObject* GetModelObject() = 0;
 };
 
+// The layout world's name table: a text added once, answered by the
+// address of its stored copy (found from a layout's world by a type test).
+class ILayoutNameTable {
+ public:
+  virtual ~ILayoutNameTable() = default;
+  virtual const char* Intern(const char* text) = 0;
+};
+
 // The instance table of the unit whose content is being built.
 class ILayoutUnitInstanceTable {
  public:

@@ -33,7 +33,8 @@ ILayoutUnitInstanceTable* CurrentSetupInstanceTable() {
   return SetupTableSlot();
 }
 
-SetupInstanceTableScope::SetupInstanceTableScope(ILayoutUnitInstanceTable* table) : previous_(SetupTableSlot()) {
+SetupInstanceTableScope::SetupInstanceTableScope(ILayoutUnitInstanceTable* table)
+    : previous_(SetupTableSlot()) {
   SetupTableSlot() = table;
 }
 
@@ -61,7 +62,8 @@ bool LayoutCurves::Sample(const Plugins::CurveList* group, const char* channel, 
   return group != nullptr && Plugins::CurveSource::Sample(group, channel, t, &out);
 }
 
-bool LayoutCurves::Product(const Plugins::CurveList* group, const char* a, const char* b, float t, float& out) {
+bool LayoutCurves::Product(const Plugins::CurveList* group, const char* a, const char* b, float t,
+                           float& out) {
   float first = 0.0f;
   float second = 0.0f;
   if (!Sample(group, a, t, first) || !Sample(group, b, t, second)) return false;
@@ -109,16 +111,19 @@ std::int32_t BaseTypeOf(LayoutInstance* instance) {
 
 FoundInstance FindSkyInstance(LayoutManagerApi* layout, const char* name, bool withLight) {
   if (layout == nullptr || name == nullptr) return {};
-  const std::int32_t kinds[] = {LayoutKind::kBGChip, LayoutKind::kBGParts, LayoutKind::kVfx, LayoutKind::kLight};
+  const std::int32_t kinds[] = {LayoutKind::kBGChip, LayoutKind::kBGParts, LayoutKind::kVfx,
+                                LayoutKind::kLight};
   const int count = withLight ? 4 : 3;
   for (int i = 0; i < count; ++i) {
-    if (LayoutInstance* found = layout->FindInstanceObjectOfKindByName(kinds[i], name)) return {found, kinds[i]};
+    if (LayoutInstance* found = layout->FindInstanceObjectOfKindByName(kinds[i], name))
+      return {found, kinds[i]};
   }
   return {};
 }
 
 float WrapAngle(double radians) {
-  const double shifted = radians >= 0.0 ? (radians + kSinglePi) / kSingleTwoPi : (radians - kSinglePi) / kSingleTwoPi;
+  const double shifted =
+      radians >= 0.0 ? (radians + kSinglePi) / kSingleTwoPi : (radians - kSinglePi) / kSingleTwoPi;
   const auto turns = static_cast<std::int32_t>(shifted);
   return static_cast<float>(radians - static_cast<double>(turns) * kSingleTwoPi);
 }

@@ -145,14 +145,14 @@ void RecordText(const std::uint8_t* record, std::size_t offset, std::size_t size
 
 // A layout twin: the layout registry's class of a clip, which adds only
 // its class name (the weather layout recognises clips by it).
-#define TALMERE_LAYOUT_TWIN(Name, Base)                                                        \
-  class Name : public Base {                                                                   \
-   public:                                                                                     \
-    static constexpr const char* kName = #Name;                                               \
-    Name(const std::uint8_t* data, const Sch::ClipType* type) : Base(data, type) {}            \
-    ~Name() override = default;                                                                \
-    Name(const Name&) = delete;                                                                \
-    Name& operator=(const Name&) = delete;                                                     \
+#define TALMERE_LAYOUT_TWIN(Name, Base)                                             \
+  class Name : public Base {                                                        \
+   public:                                                                          \
+    static constexpr const char* kName = #Name;                                     \
+    Name(const std::uint8_t* data, const Sch::ClipType* type) : Base(data, type) {} \
+    ~Name() override = default;                                                     \
+    Name(const Name&) = delete;                                                     \
+    Name& operator=(const Name&) = delete;                                          \
   }
 
 // Implementations of the templates.

@@ -30,7 +30,8 @@ void Channels(Group group, float t, std::initializer_list<const char*> channels,
 }
 
 // (a x b) per component for three pairs; an absent channel leaves its float.
-void Products(Group group, float t, const char* const (&first)[3], const char* const (&second)[3], float* out) {
+void Products(Group group, float t, const char* const (&first)[3], const char* const (&second)[3],
+              float* out) {
   for (int i = 0; i < 3; ++i) LayoutCurves::Product(group, first[i], second[i], t, out[i]);
 }
 
@@ -42,7 +43,8 @@ constexpr const char* kRotate[3] = {"rx", "ry", "rz"};
 
 // Extended sky ---------------------------------------------------------------------------
 
-TalmereCelestialSphereExClip::TalmereCelestialSphereExClip(const std::uint8_t* data, const Sch::ClipType* type)
+TalmereCelestialSphereExClip::TalmereCelestialSphereExClip(const std::uint8_t* data,
+                                                           const Sch::ClipType* type)
     : EnvironmentClip(data, type) {}
 
 void TalmereCelestialSphereExClip::OnEnter(const Sch::ClipParameter& parameter) {
@@ -140,7 +142,8 @@ void TalmereVerticalFogClip::OnEnter(const Sch::ClipParameter& parameter) {
   BindCurves(parameter);
   const Sch::CutSceneResourceData* cut =
       parameter.scheduler != nullptr ? parameter.scheduler->GetCutData() : nullptr;
-  const char* name = cut != nullptr ? cut->GetString(RecordField<std::int32_t>(data_, kDrawEnvNameOffset)) : nullptr;
+  const char* name =
+      cut != nullptr ? cut->GetString(RecordField<std::int32_t>(data_, kDrawEnvNameOffset)) : nullptr;
   const auto* environments = layout_ != nullptr ? layout_->GetDrawEnvContainer() : nullptr;
   const auto* object = environments != nullptr && name != nullptr ? environments->FindByName(name) : nullptr;
   target_ = object != nullptr ? object->GetDrawEnv() : nullptr;

@@ -53,7 +53,9 @@ class EnvironmentClip : public BaseClipImpl<DATA> {
                         : this->GetStartFrame();
   }
   // The record's name field (the address of its text).
-  const char* GetName() const { return reinterpret_cast<const char*>(this->data_ + EnvironmentRecord::kNameOffset); }
+  const char* GetName() const {
+    return reinterpret_cast<const char*>(this->data_ + EnvironmentRecord::kNameOffset);
+  }
 
  protected:
   bool IsComplete() const { return this->GetRecordBytes() >= sizeof(DATA); }

@@ -53,7 +53,8 @@ void TalmereLightNodeClip::Listen(LayoutInstance* instance) {
 }
 
 void TalmereLightNodeClip::Bind(LayoutInstance* instance) {
-  auto* property = instance != nullptr ? dynamic_cast<LightProperty*>(instance->GetInstanceProperty()) : nullptr;
+  auto* property =
+      instance != nullptr ? dynamic_cast<LightProperty*>(instance->GetInstanceProperty()) : nullptr;
   if (property == nullptr || property->GetLightNode() == nullptr) return;
   Listen(instance);
   SetBinding(property->GetLightNode(), property->GetParameterRecord());
@@ -122,7 +123,8 @@ TalmereFogParamClip::TalmereFogParamClip(const std::uint8_t* data, const Sch::Cl
 
 bool TalmereFogParamClip::EffectRelative() const {
   const std::int16_t size = GetRecordSize();
-  if (size <= 0 || static_cast<std::size_t>(size) < kEffectRelativeOffset + sizeof(std::int32_t)) return false;
+  if (size <= 0 || static_cast<std::size_t>(size) < kEffectRelativeOffset + sizeof(std::int32_t))
+    return false;
   return CutData::I32(data_ + kEffectRelativeOffset) != 0;
 }
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
+#include "Application/Scene/Cut/Clip/Layout/LayoutClipSupport.h"
 #include "src/Cut/Plugins/FogParamClip.h"
 #include "src/Cut/Plugins/LightClip.h"
-#include "Application/Scene/Cut/Clip/Layout/LayoutClipSupport.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 
 namespace Application::Scene::Cut::Clip {
@@ -64,14 +64,14 @@ class LayTalmereLightNodeClip : public TalmereLightNodeClip {
  public:
   using TalmereLightNodeClip::TalmereLightNodeClip;
 };
-#define TALMERE_LAYOUT_LIGHT_CLIP(Name)                                                            \
-  class Name : public LayTalmereLightNodeClip {                                                   \
-   public:                                                                                        \
-    static constexpr const char* kName = #Name;                                                  \
+#define TALMERE_LAYOUT_LIGHT_CLIP(Name)                                                                \
+  class Name : public LayTalmereLightNodeClip {                                                        \
+   public:                                                                                             \
+    static constexpr const char* kName = #Name;                                                        \
     Name(const std::uint8_t* data, const Sch::ClipType* type) : LayTalmereLightNodeClip(data, type) {} \
-    ~Name() override = default;                                                                   \
-    Name(const Name&) = delete;                                                                   \
-    Name& operator=(const Name&) = delete;                                                        \
+    ~Name() override = default;                                                                        \
+    Name(const Name&) = delete;                                                                        \
+    Name& operator=(const Name&) = delete;                                                             \
   }
 TALMERE_LAYOUT_LIGHT_CLIP(LayTalmereAmbientLightClip);
 TALMERE_LAYOUT_LIGHT_CLIP(LayTalmereDirectionalLightClip);
@@ -82,7 +82,8 @@ TALMERE_LAYOUT_LIGHT_CLIP(LayTalmereSpotLightClip);
 class TalmereFogParamClip : public Plugins::FogParamClip {
  public:
   static constexpr std::size_t kFogNameOffset = 36;
-  static constexpr std::size_t kFogNameSize = 64;
+  // The name runs up to the flag at 68: at most 32 bytes.
+  static constexpr std::size_t kFogNameSize = 32;
   static constexpr std::size_t kEffectRelativeOffset = 68;
 
   TalmereFogParamClip(const std::uint8_t* data, const Sch::ClipType* type);

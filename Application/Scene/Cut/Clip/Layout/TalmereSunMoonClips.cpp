@@ -30,7 +30,8 @@ Vector4 Direction(const Vector4& from, const Vector4& to) {
 
 // Hands a sky vector to an instance: colour A of a background model, or
 // the vector of an effect (after the effect's transform when one is given).
-void HandSkyVector(LayoutInstance* instance, std::int32_t kind, const Vector4& value, const Matrix4* transform) {
+void HandSkyVector(LayoutInstance* instance, std::int32_t kind, const Vector4& value,
+                   const Matrix4* transform) {
   if (kind == LayoutKind::kBGChip || kind == LayoutKind::kBGParts) {
     auto* property = PropertyAs<IBGInstanceObjectProperty>(instance);
     IClipModelObject* model = property != nullptr ? property->GetModelObject() : nullptr;
@@ -214,8 +215,8 @@ void TalmereSunMoonChildClip::OnIdle(const Sch::ClipParameter& parameter) {
   const float speed = weather != nullptr ? weather->GetSpeed() : 0.0f;
   Matrix4 look;
   if (!LookRotation(Direction(centre, camera), kOrigin, kUp, look)) return;
-  const float angle =
-      WrapAngle((static_cast<double>(day % kOrbitDays) + fraction) * kSingleTwoPi * static_cast<double>(speed));
+  const float angle = WrapAngle((static_cast<double>(day % kOrbitDays) + fraction) * kSingleTwoPi *
+                                static_cast<double>(speed));
   const float radius = RecordField<float>(data_, kRadiusOffset);
   const float x = std::sin(angle) * radius * RecordField<float>(data_, kXScaleOffset);
   const float z = std::cos(angle) * radius * RecordField<float>(data_, kZScaleOffset);
