@@ -9,7 +9,7 @@
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
-#include "src/Lay/Parvel/LayoutSystem.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 
 namespace Application::Scene::Cut::Clip {
 
@@ -26,7 +26,7 @@ ILayoutUnitInstanceTable*& SetupTableSlot() {
 }  // namespace
 
 SetupLayout* CurrentSetupLayout() {
-  return YORB::Ulka::Engine::Lay::Parvel::LayoutSystem::GetSetupLayoutManager();
+  return YORB::Ulka::Engine::Lay::Parvel::API::GetSetupLayoutManager();
 }
 
 ILayoutUnitInstanceTable* CurrentSetupInstanceTable() {

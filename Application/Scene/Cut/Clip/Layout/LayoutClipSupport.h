@@ -21,7 +21,8 @@
 namespace Application::Scene::Cut::Clip {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-using SetupLayout = YORB::Ulka::Engine::Lay::Parvel::LayoutManager;
+// The layout under set-up as the layout system's interface.
+using SetupLayout = LayoutManagerApi;
 
 // The layout context ------------------------------------------------------------
 

@@ -144,7 +144,9 @@ void TalmereVerticalFogClip::OnEnter(const Sch::ClipParameter& parameter) {
       parameter.scheduler != nullptr ? parameter.scheduler->GetCutData() : nullptr;
   const char* name =
       cut != nullptr ? cut->GetString(RecordField<std::int32_t>(data_, kDrawEnvNameOffset)) : nullptr;
-  const auto* environments = layout_ != nullptr ? layout_->GetDrawEnvContainer() : nullptr;
+  // The draw environments are the layout manager's own (not on its interface).
+  const auto* manager = dynamic_cast<const YORB::Ulka::Engine::Lay::Parvel::LayoutManager*>(layout_);
+  const auto* environments = manager != nullptr ? manager->GetDrawEnvContainer() : nullptr;
   const auto* object = environments != nullptr && name != nullptr ? environments->FindByName(name) : nullptr;
   target_ = object != nullptr ? object->GetDrawEnv() : nullptr;
 }

@@ -29,7 +29,7 @@ void ScaleColour(const Plugins::CurveList* group, float t, const float base[3], 
 }  // namespace
 
 TalmereLightNodeClip::TalmereLightNodeClip(const std::uint8_t* data, const Sch::ClipType* type)
-    : LightClip(data, type) {}
+    : LightClip(data, type), layout_(CurrentSetupLayout()) {}
 
 TalmereLightNodeClip::~TalmereLightNodeClip() {
   if (listened_ != nullptr) listened_->RemoveListener(this);
@@ -69,9 +69,9 @@ void TalmereLightNodeClip::BindLight(const Sch::ClipParameter& parameter) {
   const Sch::CutSceneResourceData* cut =
       parameter.scheduler != nullptr ? parameter.scheduler->GetCutData() : nullptr;
   const char* name = cut != nullptr ? cut->GetString(ExtendedField(kNameIndexOffset, -1)) : nullptr;
-  if (name != nullptr && GetLayout() != nullptr) {
+  if (name != nullptr && layout_ != nullptr) {
     std::vector<LayoutInstance*> objects;
-    GetLayout()->CollectInstanceObjects(objects);
+    layout_->CollectInstanceObjects(objects);
     for (LayoutInstance* object : objects) {
       const char* objectName = object != nullptr ? object->GetName() : nullptr;
       if (objectName == nullptr || std::strcmp(objectName, name) != 0) continue;

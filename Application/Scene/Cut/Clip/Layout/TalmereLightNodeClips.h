@@ -53,6 +53,8 @@ class TalmereLightNodeClip : public Plugins::LightClip, public LayoutApi::ILayou
   void Listen(LayoutInstance* instance);
   void Bind(LayoutInstance* instance);
 
+  // The layout under set-up when the clip was built, searched by name.
+  LayoutManagerApi* layout_;
   LightNode chara_;
   LightNode vfx_;
   LayoutInstance* listened_ = nullptr;

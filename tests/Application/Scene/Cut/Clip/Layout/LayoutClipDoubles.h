@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
+#include "src/Lay/Parvel/ILayoutManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
@@ -177,6 +178,176 @@ class NeutralBaseObject : public ILayoutBaseObject {
   std::int32_t GetRefCount() const override { return {}; }
   void DumpDebugInfo(Common::DebugLines& /*lines*/) override {}
 };
+class NeutralLayoutManager : public ILayoutManager {
+ public:
+  std::int32_t GetCount() const override { return {}; }
+  Fw::SceneObject::ResourceNode* GetAt(std::int32_t /*index*/) const override { return nullptr; }
+  Fw::SceneObject::ResourceNode* Find(std::uint32_t /*type*/,
+                                      const Fw::SceneObject::ResourceUid& /*id*/) override {
+    return nullptr;
+  }
+  void Insert(Fw::SceneObject::ResourceNode* /*node*/, std::int32_t /*position*/) override {}
+  void Remove(Fw::SceneObject::ResourceNode* /*node*/) override {}
+  void Clear() override {}
+  bool AddListener(Fw::SceneObject::IReferenceResourceListener* /*listener*/) override { return {}; }
+  bool RemoveListener(Fw::SceneObject::IReferenceResourceListener* /*listener*/) override { return {}; }
+  void Release() override {}
+  bool Setup(const Yorb::Misc::InPlace& /*image*/, ILayoutSetupListener* /*listener*/) override { return {}; }
+  bool SetupFromResource(ResourceNode* /*node*/, ILayoutSetupListener* /*listener*/) override { return {}; }
+  bool SetupWithReferenceResource(ResourceNode* /*node*/, Fw::SceneObject::IReferenceResource* /*reference*/,
+                                  ILayoutSetupListener* /*listener*/) override {
+    return {};
+  }
+  void Finalize() override {}
+  ILayoutBaseObject* CreateBaseObjectFromRecord(LayoutRecord /*record*/,
+                                                ILayoutSetupListener* /*listener*/) override {
+    return nullptr;
+  }
+  void RegisterBaseObject(LayoutRecord /*record*/, ILayoutBaseObject* /*object*/) override {}
+  void DestroyAllBaseObjects() override {}
+  std::int32_t GetBaseObjectCountOfKind(std::int32_t /*kind*/) const override { return {}; }
+  std::int32_t GetBaseObjectCount() const override { return {}; }
+  bool GetBaseObjectsOfKind(std::int32_t /*kind*/, std::vector<ILayoutBaseObject*>& /*out*/) const override {
+    return {};
+  }
+  void CollectBaseObjects(std::vector<ILayoutBaseObject*>& /*out*/) const override {}
+  ILayoutBaseObject* FindBaseObject(LayoutRecord /*record*/) const override { return nullptr; }
+  ILayoutBaseObject* FindBaseObjectByName(const char* /*name*/) const override { return nullptr; }
+  ILayoutBaseObject* FindBaseObjectByNameCode(std::int32_t /*code*/) const override { return nullptr; }
+  ILayoutBaseObject* FindBaseObjectOfKindByName(std::int32_t /*kind*/, const char* /*name*/) const override {
+    return nullptr;
+  }
+  ILayoutBaseObject* FindBaseObjectOfInstanceRecord(LayoutRecord /*instanceRecord*/) const override {
+    return nullptr;
+  }
+  bool BindBaseObjectResources(ILayoutBaseObject* /*object*/, ILayoutResourceBindInfo* /*info*/,
+                               bool /*flag*/) override {
+    return {};
+  }
+  bool BindBaseObjectResourcesByName(const char* /*name*/, ILayoutResourceBindInfo* /*info*/,
+                                     bool /*flag*/) override {
+    return {};
+  }
+  bool UnbindBaseObjectResources(ILayoutBaseObject* /*object*/,
+                                 std::vector<ResourceNode*>& /*out*/) override {
+    return {};
+  }
+  bool UnbindBaseObjectResourcesByName(const char* /*name*/, std::vector<ResourceNode*>& /*out*/) override {
+    return {};
+  }
+  void GetGridOrigin(Math::Vector& /*out*/) const override {}
+  float GetBlockSize(std::int32_t /*axis*/) const override { return {}; }
+  std::uint32_t GetBlockCount(std::int32_t /*axis*/) const override { return {}; }
+  bool PositionToBlockCoordinate(LayoutBlockCoordinate& /*out*/,
+                                 const Math::Vector& /*position*/) const override {
+    return {};
+  }
+  void BlockCoordinateToPosition(Math::Vector& /*out*/,
+                                 const LayoutBlockCoordinate& /*coordinate*/) const override {}
+  bool PositionToCell(const Math::Vector& /*position*/, Math::Vector* /*outCell*/) const override {
+    return {};
+  }
+  bool IsGrid2D() const override { return {}; }
+  void SetGrid2D(std::uint32_t /*value*/) override {}
+  void GetBlockOrigin(const LayoutBlockCoordinate& /*coordinate*/, Math::Vector& /*out*/) const override {}
+  void GetBlockBounds(const LayoutBlockCoordinate& /*coordinate*/, LayoutBox& /*out*/) const override {}
+  ILayoutBlock* CreateBlockAt(const LayoutBlockCoordinate& /*coordinate*/) override { return nullptr; }
+  bool DestroyBlock(ILayoutBlock* /*block*/) override { return {}; }
+  void DestroyAllBlocks() override {}
+  ILayoutBlock* GetBlockAt(const LayoutBlockCoordinate& /*coordinate*/) const override { return nullptr; }
+  void CollectBlocksInRange(const LayoutBlockCoordinate& /*min*/, const LayoutBlockCoordinate& /*max*/,
+                            std::vector<ILayoutBlock*>& /*out*/) const override {}
+  ILayoutBlock* FindBlockById(std::uint32_t /*id*/) const override { return nullptr; }
+  std::int32_t GetBuiltBlockCount() const override { return {}; }
+  ILayoutBlock* GetBlock(std::int32_t /*index*/) const override { return nullptr; }
+  bool UnloadBlock(const LayoutBlockCoordinate& /*coordinate*/,
+                   std::vector<UnloadedBaseObject>& /*out*/) override {
+    return {};
+  }
+  bool RebuildBlock(const LayoutBlockCoordinate& /*coordinate*/) override { return {}; }
+  bool HasBlockRebuildInfo(const LayoutBlockCoordinate& /*coordinate*/) const override { return {}; }
+  void GetBlockRebuildCoordinates(std::vector<LayoutBlockCoordinate>& /*out*/) const override {}
+  const char* GetBlockName(const LayoutBlockCoordinate& /*coordinate*/) const override { return nullptr; }
+  ILayoutInstanceObject* FindInstanceObject(const IInstanceObjectSearch& /*search*/) const override {
+    return nullptr;
+  }
+  ILayoutInstanceObject* FindInstanceObjectOfKindByName(std::int32_t /*kind*/,
+                                                        const char* /*name*/) const override {
+    return nullptr;
+  }
+  ILayoutInstanceObject* FindInstanceObjectByName(const char* /*name*/,
+                                                  std::int32_t /*nameCode*/) const override {
+    return nullptr;
+  }
+  ILayoutInstanceObject* FindInstanceObjectByName(const char* /*name*/) const override { return nullptr; }
+  ILayoutInstanceObject* FindInstanceObjectByRecord(LayoutRecord /*record*/) const override {
+    return nullptr;
+  }
+  std::int32_t CountInstanceObjectsOfKind(std::int32_t /*kind*/) const override { return {}; }
+  std::int32_t GetInstanceObjectCount() const override { return {}; }
+  void CollectInstanceObjectsOfKind(std::int32_t /*kind*/,
+                                    std::vector<ILayoutInstanceObject*>& /*out*/) const override {}
+  void CollectInstanceObjects(std::vector<ILayoutInstanceObject*>& /*out*/) const override {}
+  std::int32_t AllocateTransformEntry(std::int32_t /*kind*/) override { return {}; }
+  bool FreeTransformEntry(std::int32_t /*kind*/, std::int32_t /*index*/) override { return {}; }
+  const float* GetTransformTranslation(std::int32_t /*index*/) const override { return nullptr; }
+  void SetTransformTranslation(std::int32_t /*index*/, const float* /*value*/) override {}
+  const float* GetTransformScale(std::int32_t /*index*/) const override { return nullptr; }
+  void SetTransformScale(std::int32_t /*index*/, const float* /*value*/) override {}
+  const float* GetTransformRotation(std::int32_t /*index*/) const override { return nullptr; }
+  void SetTransformRotation(std::int32_t /*index*/, const float* /*value*/) override {}
+  const float* GetTransformEntry(std::int32_t /*kind*/, std::int32_t /*index*/) const override {
+    return nullptr;
+  }
+  void SetTransformEntry(std::int32_t /*kind*/, std::int32_t /*index*/, const float* /*value*/) override {}
+  ILayoutInstanceSharedFolder* CreateSharedFolder() override { return nullptr; }
+  void DestroySharedFolder(ILayoutInstanceSharedFolder* /*folder*/) override {}
+  void DestroyAllSharedFolders() override {}
+  std::int32_t GetSharedFolderCount() const override { return {}; }
+  ILayoutInstanceSharedFolder* GetSharedFolder(std::int32_t /*index*/) const override { return nullptr; }
+  ILayoutInstanceSharedFolder* FindSharedFolderByName(const char* /*name*/) const override { return nullptr; }
+  ILayoutInstanceSharedFolder* GetRootSharedFolder() const override { return nullptr; }
+  void CollectRootFolderBaseObjects(std::vector<ILayoutBaseObject*>& /*out*/) const override {}
+  const LayoutInfo* GetLayoutInfo() const override { return nullptr; }
+  ResourceNode* GetResourceNode() const override { return nullptr; }
+  std::uint32_t GetLayoutId() const override { return {}; }
+  ILayoutWorld* GetWorld() const override { return nullptr; }
+  void GetLayoutOffset(Math::Vector& /*out*/) const override {}
+  bool ContainsPosition(const Math::Vector& /*position*/) const override { return {}; }
+  void WorldToLayout(Math::Vector& /*out*/, const Math::Vector& /*position*/) const override {}
+  void LayoutToWorld(Math::Vector& /*out*/, const Math::Vector& /*position*/) const override {}
+  void GetGridBounds(LayoutBox& /*out*/) const override {}
+  LayoutRecord GetLaySettings() const override { return {}; }
+  bool IsLaySettingsFlag1() const override { return {}; }
+  float GetLaySettingsValue() const override { return {}; }
+  std::uint32_t GetDrawEnvIdCount() const override { return {}; }
+  std::uint32_t GetDrawEnvId(std::uint32_t /*index*/) const override { return {}; }
+  LayoutRecord GetDrawEnvValue(std::uint32_t /*index*/) const override { return {}; }
+  LayoutRecord FindDrawEnvValue(std::uint32_t /*id*/) const override { return {}; }
+  void AddManagerListener(ILayoutManagerListener* /*listener*/) override {}
+  void RemoveManagerListener(ILayoutManagerListener* /*listener*/) override {}
+  void ClearManagerListeners() override {}
+  std::int32_t GetManagerListenerCount() const override { return {}; }
+  ILayoutManagerListener* GetManagerListener(std::int32_t /*index*/) const override { return nullptr; }
+  Fw::SceneObject::IReferenceResource* GetReferenceResource() const override { return nullptr; }
+  void Update(const std::int32_t* /*step*/) override {}
+  void PostUpdate() override {}
+  void RequestPostUpdate() override {}
+  void RequestRebind() override {}
+  void ApplyToInstanceProperties(std::uint32_t /*value*/) override {}
+  void OnReleaseInstanceObject(ILayoutInstanceObject* /*instance*/) override {}
+  void DrawLayout() override {}
+  void DumpDebugInfo(std::vector<std::string>& /*lines*/) const override {}
+  bool HasPrtData() const override { return {}; }
+  std::int32_t GetSoundPageId() const override { return {}; }
+  void SetSoundPageId(std::int32_t /*id*/) override {}
+  const Yorb::Misc::InPlace& GetImage() const override {
+    static const Yorb::Misc::InPlace kEmpty{};
+    return kEmpty;
+  }
+  ILayoutEnvironmentInfoController* GetEnvironmentInfoController() override { return nullptr; }
+};
+
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
 
 namespace LayoutClipDoubles {
@@ -230,6 +401,7 @@ class InstanceDouble : public L::NeutralInstance {
   void ReleaseInstance() {
     const auto heard = listeners;
     for (L::ILayoutInstanceObjectListener* listener : heard) listener->OnInstanceObjectReleased(this);
+    listeners.clear();
   }
 
   L::ILayoutInstanceObjectProperty* property = nullptr;
@@ -409,6 +581,72 @@ class BGPropertyDouble : public PropertyDouble, public AppClip::IBGInstanceObjec
   bool hasDrawable = true;
   bool hasModel = true;
   ModelDouble model;
+};
+
+// A layout: instances by (kind, name), base objects by (kind, name).
+class LayoutManagerDouble : public L::NeutralLayoutManager {
+ public:
+  L::ILayoutInstanceObject* FindInstanceObjectOfKindByName(std::int32_t kind,
+                                                           const char* name) const override {
+    auto it = instances.find({kind, name != nullptr ? name : ""});
+    return it != instances.end() ? it->second : nullptr;
+  }
+  void CollectInstanceObjects(std::vector<L::ILayoutInstanceObject*>& out) const override {
+    for (const auto& [key, instance] : instances) out.push_back(instance);
+  }
+  L::ILayoutBaseObject* FindBaseObjectOfKindByName(std::int32_t kind, const char* name) const override {
+    auto it = bases.find({kind, name != nullptr ? name : ""});
+    return it != bases.end() ? it->second : nullptr;
+  }
+  std::map<std::pair<std::int32_t, std::string>, L::ILayoutInstanceObject*> instances;
+  std::map<std::pair<std::int32_t, std::string>, L::ILayoutBaseObject*> bases;
+};
+
+// A ScreenEnv base object with glare settings; every setter is logged.
+class GlareDouble : public BaseObjectDouble, public AppClip::IScreenEnvGlare {
+ public:
+  explicit GlareDouble(Log& log) : BaseObjectDouble(AppClip::LayoutKind::kScreenEnv), log_(log) {}
+  bool HasGlare() const override { return hasGlare; }
+  void SetGlareType(std::uint8_t type) override { Set("type", type); }
+  void SetGlareThreshold(float value) override { Set("threshold", value); }
+  void SetGlareBrightness(float value) override { Set("brightness", value); }
+  void SetGlareSaturation(float value) override { Set("saturation", value); }
+  void SetGlareLatitudeMinimum(float value) override { Set("latitudeMin", value); }
+  void SetGlareLatitudeMaximum(float value) override { Set("latitudeMax", value); }
+  void SetGlareSetting(std::int32_t index, float value) override {
+    Set("setting" + std::to_string(index), value);
+  }
+  bool hasGlare = true;
+  std::map<std::string, double> values;
+
+ private:
+  void Set(const std::string& name, double value) {
+    log_.Add(name);
+    values[name] = value;
+  }
+  Log& log_;
+};
+
+// A weather layout: the fog biases it was handed.
+class WeatherLayoutDouble : public AppClip::IWeatherLayoutClipTarget {
+ public:
+  explicit WeatherLayoutDouble(L::ILayoutManager* layout, Log& log) : layout_(layout), log_(log) {}
+  L::ILayoutManager* GetLayoutManager() override { return layout_; }
+  void SetFogBias(const char* name, const AppClip::FogBiasBlock& chara,
+                  const AppClip::FogBiasBlock& vfx) override {
+    log_.Add(std::string("SetFogBias(") + name + ")");
+    this->chara = chara;
+    this->vfx = vfx;
+  }
+  bool IsLightLocked() const override { return lightLocked; }
+  void SyncLightClip(const char* name) override { log_.Add(std::string("SyncLightClip(") + name + ")"); }
+  AppClip::FogBiasBlock chara;
+  AppClip::FogBiasBlock vfx;
+  bool lightLocked = false;
+
+ private:
+  L::ILayoutManager* layout_;
+  Log& log_;
 };
 
 class InstanceTableDouble : public AppClip::ILayoutUnitInstanceTable {
