@@ -122,8 +122,15 @@ FoundInstance FindSkyInstance(LayoutManagerApi* layout, const char* name, bool w
 }
 
 float WrapAngle(double radians) {
-  const double shifted =
-      radians >= 0.0 ? (radians + kSinglePi) / kSingleTwoPi : (radians - kSinglePi) / kSingleTwoPi;
+  const double shifted = radians >= 0.0 ? (radians + kSinglePi) / kSingleTwoPi : (radians - kSinglePi) / kSingleTwoPi;
+  // The turn count is a 32-bit integer; an angle from data whose count does
+  // not fit (or that is not a number) is reduced by the same rule in double
+  // precision instead of an undefined conversion.
+  constexpr double kLargestTurns = 2147483647.0;
+  if (!(std::fabs(shifted) <= kLargestTurns)) {
+    if (!std::isfinite(radians)) return static_cast<float>(radians);
+    return static_cast<float>(radians - std::trunc(shifted) * kSingleTwoPi);
+  }
   const auto turns = static_cast<std::int32_t>(shifted);
   return static_cast<float>(radians - static_cast<double>(turns) * kSingleTwoPi);
 }
@@ -153,16 +160,26 @@ bool LookRotation(const Vector4& from, const Vector4& to, const Vector4& up, Mat
   return true;
 }
 
+namespace {
+// frames x perSecond / 30 as 32-bit arithmetic gives it: the product wraps
+// (as the 32-bit program's did) instead of overflowing, then divides
+// truncating toward zero.
+std::int32_t ScaleFrames(std::int32_t frames, std::int32_t perSecond) {
+  constexpr std::int32_t kFramesPerSecond = 30;
+  const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(
+      static_cast<std::int64_t>(frames) * static_cast<std::int64_t>(perSecond)));
+  return product / kFramesPerSecond;
+}
+}  // namespace
+
 std::int32_t FramesToMilliseconds(std::int32_t frames) {
   constexpr std::int32_t kMillisecondsPerSecond = 1000;
-  constexpr std::int32_t kFramesPerSecond = 30;
-  return frames * kMillisecondsPerSecond / kFramesPerSecond;
+  return ScaleFrames(frames, kMillisecondsPerSecond);
 }
 
 std::int32_t FramesToTicks(std::int32_t frames) {
   constexpr std::int32_t kTicksPerSecond = 300000;
-  constexpr std::int32_t kFramesPerSecond = 30;
-  return frames * kTicksPerSecond / kFramesPerSecond;
+  return ScaleFrames(frames, kTicksPerSecond);
 }
 
 void ReplaceDrawEnvLight(Renderer::DrawEnv& environment, Renderer::LightNode* light) {

@@ -1,5 +1,7 @@
 #include "Application/Scene/Cut/Clip/Layout/TalmereFlowControlClips.h"
 
+#include <limits>
+
 namespace Application::Scene::Cut::Clip {
 
 namespace {
@@ -64,7 +66,13 @@ std::int32_t TalmereLoopOnOffClip::GetEndFrame() const {
 
 std::int32_t TalmereEffectFadeOutClip::FadeTicks(float units) {
   const auto seconds = static_cast<float>(static_cast<double>(units) / kFadeUnitsPerSecond);
-  return static_cast<std::int32_t>(seconds * kTicksPerSecond);
+  const float ticks = seconds * kTicksPerSecond;
+  // A time from data beyond the 32-bit tick range (or not a number) is held
+  // at the range's ends rather than converted out of range.
+  if (!(ticks == ticks)) return 0;
+  if (ticks >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
+  if (ticks <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(ticks);
 }
 
 void TalmereEffectFadeOutClip::OnEnter(const Sch::ClipParameter& parameter) {
