@@ -30,15 +30,29 @@ namespace LayActors = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler
 namespace AppClip = Application::Scene::Cut::Clip;
 using namespace LayoutClipDoubles;
 
-constexpr const char* kLayoutNames[] = {
-    "LayTalmereMaterialClip",          "LayTalmereMaterial2Clip",        "LayTalmereSunMoonClip",
-    "LayTalmereSunMoonChildClip",      "LayTalmereCallSchedulerClip",    "LayTalmereLoopOnOffClip",
-    "LayTalmereEffectLoopOnOffClip",   "LayTalmereEffectFadeOutClip",    "LayTalmereWaitEndClip",
-    "LayTalmereFogParamClip",          "LayTalmereScreenEnvGlareClip",   "LayTalmereCelestialSphereClip",
-    "LayTalmereCelestialSphereExClip", "LayTalmereExAlphaClip",          "LayTalmereVerticalFogClip",
-    "LayTalmereAmbientLightClip",      "LayTalmereDirectionalLightClip", "LayTalmerePointLightClip",
-    "LayTalmereSpotLightClip",         "LayTalmereEnvSoundClip",         "LaySEClip",
-    "LaySEFadeOutClip",                "LayVFXClip"};
+constexpr const char* kLayoutNames[] = {"LayTalmereMaterialClip",
+                                        "LayTalmereMaterial2Clip",
+                                        "LayTalmereSunMoonClip",
+                                        "LayTalmereSunMoonChildClip",
+                                        "LayTalmereCallSchedulerClip",
+                                        "LayTalmereLoopOnOffClip",
+                                        "LayTalmereEffectLoopOnOffClip",
+                                        "LayTalmereEffectFadeOutClip",
+                                        "LayTalmereWaitEndClip",
+                                        "LayTalmereFogParamClip",
+                                        "LayTalmereScreenEnvGlareClip",
+                                        "LayTalmereCelestialSphereClip",
+                                        "LayTalmereCelestialSphereExClip",
+                                        "LayTalmereExAlphaClip",
+                                        "LayTalmereVerticalFogClip",
+                                        "LayTalmereAmbientLightClip",
+                                        "LayTalmereDirectionalLightClip",
+                                        "LayTalmerePointLightClip",
+                                        "LayTalmereSpotLightClip",
+                                        "LayTalmereEnvSoundClip",
+                                        "LaySEClip",
+                                        "LaySEFadeOutClip",
+                                        "LayVFXClip"};
 constexpr std::size_t kNameCount = std::size(kLayoutNames);
 constexpr std::int32_t kFrameTicks = 10000;
 
@@ -54,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t local = static_cast<std::int32_t>(data[3]) * kFrameTicks;
   const ClipHarness::Bytes record(data + kPrefix, data + size);
 
-  CutDataFiles::CutFileWriter writer = ClipHarness::OneClipCut(kind, 0, record, 10 * kFrameTicks, start, actor);
+  CutDataFiles::CutFileWriter writer =
+      ClipHarness::OneClipCut(kind, 0, record, 10 * kFrameTicks, start, actor);
   writer.actorKinds.push_back({LayActors::kSystemActorName, 0});
   writer.actorKinds.push_back({LayActors::kUnitMemberActorName, 0});
   writer.actors.push_back({3, 0, "system", 0, 0, 0, 0, ClipHarness::Bytes(8, 0)});
@@ -98,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
       Sch::CutSceneResourceNodeFactory factory;
       YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* created = nullptr;
-      if (factory.Create(&created, Sch::kTypeCutScene, "cut", cut.data(), static_cast<std::uint32_t>(cut.size()),
-                         nullptr)) {
+      if (factory.Create(&created, Sch::kTypeCutScene, "cut", cut.data(),
+                         static_cast<std::uint32_t>(cut.size()), nullptr)) {
         node = YORB::Ulka::Engine::Dw::SceneGraph::Held<Sch::CutDataResourceNode>(
             dynamic_cast<Sch::CutDataResourceNode*>(created));
       }
@@ -112,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (object != nullptr) {
       object->Play();
-      if (auto* member = dynamic_cast<LayActors::LaySchedulerUnitMemberActor*>(object->GetScheduler()->GetActor(4)))
+      if (auto* member =
+              dynamic_cast<LayActors::LaySchedulerUnitMemberActor*>(object->GetScheduler()->GetActor(4)))
         member->Bind(&effect);
       for (int frame = 0; frame < 14; ++frame) {
         std::int64_t ticks = kFrameTicks;

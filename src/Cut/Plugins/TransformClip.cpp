@@ -45,8 +45,9 @@ float TransformClip::GetMoveTime() const {
   // In 64 bits: end and start come from the data and their difference may
   // not fit 32 bits.
   const std::int64_t length = static_cast<std::int64_t>(GetEndFrame()) - GetStartFrame();
-  const float r =
-      length != 0 ? static_cast<float>(static_cast<double>(GetLocalTime()) / static_cast<double>(length)) : 1.0f;
+  const float r = length != 0
+                      ? static_cast<float>(static_cast<double>(GetLocalTime()) / static_cast<double>(length))
+                      : 1.0f;
   float x = r;
   curves_.Sample("MoveRatio", "tx", CurveLength() * r, &x);
   x = std::clamp(x, 0.0f, 1.0f);

@@ -122,7 +122,8 @@ FoundInstance FindSkyInstance(LayoutManagerApi* layout, const char* name, bool w
 }
 
 float WrapAngle(double radians) {
-  const double shifted = radians >= 0.0 ? (radians + kSinglePi) / kSingleTwoPi : (radians - kSinglePi) / kSingleTwoPi;
+  const double shifted =
+      radians >= 0.0 ? (radians + kSinglePi) / kSingleTwoPi : (radians - kSinglePi) / kSingleTwoPi;
   // The turn count is a 32-bit integer; an angle from data whose count does
   // not fit (or that is not a number) is reduced by the same rule in double
   // precision instead of an undefined conversion.
@@ -166,8 +167,8 @@ namespace {
 // truncating toward zero.
 std::int32_t ScaleFrames(std::int32_t frames, std::int32_t perSecond) {
   constexpr std::int32_t kFramesPerSecond = 30;
-  const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(
-      static_cast<std::int64_t>(frames) * static_cast<std::int64_t>(perSecond)));
+  const auto product = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<std::int64_t>(frames) * static_cast<std::int64_t>(perSecond)));
   return product / kFramesPerSecond;
 }
 }  // namespace
