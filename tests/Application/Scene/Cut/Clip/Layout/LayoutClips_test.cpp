@@ -19,6 +19,7 @@
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipClasses.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSupport.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
 #include "LayoutClipFixture.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
 #include "src/Fw/SceneObject/World.h"
@@ -329,6 +330,31 @@ TEST(LayoutClipClasses, EveryLayoutClassNameBuildsTheApplicationsClass) {
     EXPECT_EQ(creator(nullptr, nullptr, nullptr, &size), nullptr);
     EXPECT_EQ(size, c.size);
   }
+}
+
+}  // namespace LayoutClipsTest
+
+namespace LayoutClipsTest {
+
+TEST(LayoutClipClasses, TheLayoutRegistryGetsTheApplicationsClassesInPlaceOfTheDefaults) {
+  namespace App = Application::Scene::Cut::Scheduler;
+  namespace FwS = YORB::Ulka::Engine::Fw::Framework::Scheduler;
+  // The layout system's own default clips under two of the replaced names.
+  FwS::ClipKindRegistry kinds;
+  const FwS::ClipCreator defaultVfx = &Sch::FrameworkClipCreator<ClipHarness::SpanClip>;
+  ASSERT_TRUE(kinds.Insert("LayVFXClip", defaultVfx));
+  ASSERT_TRUE(kinds.Insert("LaySEClip", defaultVfx));
+  const App::RegistrationCount count = App::RegisterTalmereClipKinds(
+      App::ClipRegistry::kLayout, kinds, &AppClip::GetTalmereClipClasses(), nullptr);
+  EXPECT_EQ(kinds.Find("LayVFXClip"), &Sch::FrameworkClipCreator<AppClip::LayVFXClip>);
+  EXPECT_EQ(kinds.Find("LaySEClip"), &Sch::FrameworkClipCreator<AppClip::LaySEClip>);
+  EXPECT_EQ(kinds.Find("LayTalmereSunMoonClip"), &Sch::FrameworkClipCreator<AppClip::LayTalmereSunMoonClip>);
+  EXPECT_EQ(kinds.Find("LayTalmereSpotLightClip"),
+            &Sch::FrameworkClipCreator<AppClip::LayTalmereSpotLightClip>);
+  // Every layout line but the look-at clip's (another family) and the two
+  // engine clips (no engine catalog here).
+  EXPECT_EQ(count.registered, 23u);
+  EXPECT_EQ(kinds.Find("LayTalmereLookAtClip"), nullptr);
 }
 
 }  // namespace LayoutClipsTest
