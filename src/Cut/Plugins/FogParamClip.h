@@ -44,6 +44,8 @@ class FogParamClip : public Scheduler::CheckedClip<FOGPARAM_CLIP_DATA> {
   bool HasCurves() const { return curves_.IsOpen(); }
   // The entry's eighth value, which this clip does not animate.
   void SetFourthFogValue(float value) { fog_[7] = value; }
+  // The fog block of the last frame (kFogValues floats).
+  const float* GetFogValues() const { return fog_; }
 
  private:
   using DrawEnv = Dw::Renderer::DrawEnv;

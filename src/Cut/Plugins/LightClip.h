@@ -35,6 +35,13 @@ class LightClip : public TransformClip {
   Dw::Renderer::LightNode* GetLightNode() const { return lightNode_; }
   Lay::Parvel::LayoutManager* GetLayout() const { return layout_; }
 
+ protected:
+  // A subclass's own look-up binds the light the clip then animates.
+  void SetBinding(Dw::Renderer::LightNode* node, LightParameterRecord* light) {
+    lightNode_ = node;
+    light_ = light;
+  }
+
  private:
   Lay::Parvel::LayoutManager* layout_;
   Dw::Renderer::LightNode* lightNode_ = nullptr;

@@ -42,8 +42,12 @@ float TransformClip::GetStepRate() const {
 
 float TransformClip::GetMoveTime() const {
   // A clip without length is at its end (no division by its zero length).
-  const std::int32_t length = GetEndFrame() - GetStartFrame();
-  const float r = length != 0 ? static_cast<float>(static_cast<double>(GetLocalTime()) / length) : 1.0f;
+  // In 64 bits: end and start come from the data and their difference may
+  // not fit 32 bits.
+  const std::int64_t length = static_cast<std::int64_t>(GetEndFrame()) - GetStartFrame();
+  const float r = length != 0
+                      ? static_cast<float>(static_cast<double>(GetLocalTime()) / static_cast<double>(length))
+                      : 1.0f;
   float x = r;
   curves_.Sample("MoveRatio", "tx", CurveLength() * r, &x);
   x = std::clamp(x, 0.0f, 1.0f);

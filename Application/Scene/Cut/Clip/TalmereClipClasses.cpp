@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "Application/Scene/Cut/Clip/Layout/LayoutClipClasses.h"
 #include "Application/Scene/Cut/Clip/TalmereActorClips.h"
 
 namespace Application::Scene::Cut::Clip {
@@ -16,6 +17,7 @@ namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 constexpr Sch::ClipClassEntry kClasses[] = {
     TALMERE_CLIP_CLASS(TalmereActorBindClip),
     TALMERE_CLIP_CLASS(TalmereActorUnbindClip),
+    TALMERE_LAYOUT_CLIP_CLASSES(TALMERE_CLIP_CLASS),
 };
 
 #undef TALMERE_CLIP_CLASS

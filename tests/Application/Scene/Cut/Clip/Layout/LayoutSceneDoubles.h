@@ -1,0 +1,122 @@
+#pragma once
+
+// Doubles of the scene around the layout clips: the scene world with the
+// renderer's sky sets and a camera, the map layout actor with its layout
+// managers, weather layouts and environment sound manager, and the weather
+// manager's sky vectors, clock and current layouts. No test framework
+// needed (the fuzz targets use them too).
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
+#include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
+#include "Application/Scene/Interfaces/IMapLayoutActor.h"
+#include "Application/Scene/Interfaces/IWeatherManager.h"
+#include "src/Fw/SceneObject/World.h"
+
+namespace LayoutSceneDoubles {
+
+namespace AppClip = Application::Scene::Cut::Clip;
+namespace Ifc = Application::Scene::Interfaces;
+using Vector = YORB::Ulka::Engine::Math::Vector;
+
+class WeatherDouble : public Ifc::IWeatherManager, public AppClip::IWeatherClipServices {
+ public:
+  Ifc::WeatherClock GetClock() const override { return {seconds, 0, 0}; }
+  void SetClock(const Ifc::WeatherClock& clock) override { seconds = clock.seconds; }
+  std::uint8_t GetFlag() const override { return 0; }
+  void SetFlag(std::uint8_t) override {}
+  void SetHold(std::uint32_t) override {}
+  void SetRunning(bool) override {}
+  Vector GetSkyVector(std::int32_t index) const override { return sky[index]; }
+  float GetSpeed() const override { return speed; }
+  std::int64_t GetClockSeconds() const override { return seconds; }
+  std::int32_t GetDayOverride() const override { return dayOverride; }
+  AppClip::LayoutManagerApi* GetReferenceLayout() override { return reference; }
+  AppClip::LayoutManagerApi* GetCurrentWeatherLayout() override { return current; }
+
+  Vector sky[2] = {{0.1f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.6f, 0.7f, 0.8f}};
+  float speed = 0.0f;
+  std::int64_t seconds = 0;
+  std::int32_t dayOverride = -1;
+  AppClip::LayoutManagerApi* reference = nullptr;
+  AppClip::LayoutManagerApi* current = nullptr;
+};
+
+class SoundManagerDouble : public AppClip::IEnvironmentSoundClipTarget {
+ public:
+  const char* GetAreaName() const override { return area.c_str(); }
+  std::uint8_t GetAreaId() const override { return areaId; }
+  const char* GetSecondName() const override { return second.c_str(); }
+  void ReportSound(AppClip::LayoutInstance* sound, bool wanted) override {
+    reports.push_back({sound, wanted});
+  }
+  std::string area = "field";
+  std::uint8_t areaId = 2;
+  std::string second = "rain";
+  std::vector<std::pair<AppClip::LayoutInstance*, bool>> reports;
+};
+
+class MapDouble : public Ifc::IMapLayoutActor, public AppClip::ILayoutClipMap {
+ public:
+  Ifc::IWeatherManager* GetWeatherManager() override { return &weather; }
+  void GetMapCommand(std::int32_t& command, std::int32_t& parameter) const override {
+    command = parameter = 0;
+  }
+  void SetMapValue(std::int32_t) override {}
+  void RunMapCommand(std::int32_t, std::int32_t, std::int32_t) override {}
+  void EndMapCommand(std::int32_t, bool) override {}
+  bool FocusOnObject(const char*, float) override { return false; }
+  bool SetFocusOption(bool on) override { return on; }
+  std::int32_t RequestLoad(const char*, const Vector&, float) override { return kLoadNoSuchName; }
+  void CancelLoad(std::int32_t) override {}
+  std::int32_t ShowHideObjects(const char*, std::int32_t, const char*, bool, std::int32_t,
+                               std::int32_t) override {
+    return 0;
+  }
+  std::int32_t PlayObjectAction(const char*, const char*, bool, std::int32_t, std::int32_t) override {
+    return 0;
+  }
+  void SetEnvironmentChanged() override {}
+
+  std::int32_t GetLayoutManagerCount() const override { return static_cast<std::int32_t>(layouts.size()); }
+  AppClip::LayoutManagerApi* GetLayoutManager(std::int32_t index) override { return layouts[index]; }
+  std::int32_t GetWeatherLayoutCount() const override { return static_cast<std::int32_t>(weathers.size()); }
+  AppClip::IWeatherLayoutClipTarget* GetWeatherLayout(std::int32_t index) override { return weathers[index]; }
+  AppClip::IEnvironmentSoundClipTarget* GetEnvironmentSoundManager() override {
+    return hasSound ? &sound : nullptr;
+  }
+
+  WeatherDouble weather;
+  SoundManagerDouble sound;
+  bool hasSound = true;
+  std::vector<AppClip::LayoutManagerApi*> layouts;
+  std::vector<AppClip::IWeatherLayoutClipTarget*> weathers;
+};
+
+// The scene world: the sky sets of the renderer's layer set, a camera and the map.
+class SkySceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
+                      public AppClip::ICutSceneWorld,
+                      public AppClip::ILayoutClipScene {
+ public:
+  Ifc::ICameraActor* GetCameraActor() override { return nullptr; }
+  Ifc::IMapLayoutActor* GetMapLayoutActor() override { return hasMap ? &map : nullptr; }
+  AppClip::ICutManagerServices* GetCutManagerServices() override { return nullptr; }
+  AppClip::SkySets GetSkySets() override { return {extended, basic}; }
+  bool GetCameraPosition(Vector& out) const override {
+    out = camera;
+    return hasCamera;
+  }
+
+  float extended[AppClip::kExtendedSkyFloats] = {};
+  float basic[AppClip::kBasicSkyFloats] = {};
+  Vector camera{0.0f, 0.0f, 500.0f, 1.0f};
+  bool hasCamera = true;
+  MapDouble map;
+  bool hasMap = true;
+};
+
+}  // namespace LayoutSceneDoubles
