@@ -33,6 +33,8 @@
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
 #include "tools/LayoutData/LayoutFiles.h"
+#include "tools/CollisionMesh/CollisionMeshFiles.h"
+#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 #include "tools/PackList/PackListWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
@@ -971,6 +973,18 @@ void DrfSeeds() {
   Write("drf_data", "empty.drf", DrfFiles::WriteDrf(DrfFiles::DrfDesc{}));
 }
 
+// Collision mesh blocks: a terrain with its attribute table, a box and a cylinder.
+void CollisionMeshSeeds() {
+  namespace C = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+  CollisionMeshFiles::Bytes block;
+  if (CollisionMeshFiles::WriteMesh(CollisionMeshFiles::Terrain(6, 3), block))
+    Write("collision_mesh", "terrain.bin", block);
+  if (C::CreateBoxMeshData(block, {1.0f, 2.0f, 3.0f, 0.0f}, true, true, true))
+    Write("collision_mesh", "box.bin", block);
+  if (C::CreateCylinderMeshData(block, 1.0f, 2.0f, 5, true, false, true))
+    Write("collision_mesh", "cylinder.bin", block);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -1003,6 +1017,7 @@ int main(int argc, char** argv) {
   SourceVoiceSeeds();
   SoundSeeds();
   DrfSeeds();
+  CollisionMeshSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "src/Lay/Default/External/CollisionMesh/CollisionMeshAttributes.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
+#include "tools/CollisionMesh/CollisionMeshFiles.h"
 
 namespace {
 
@@ -475,6 +477,58 @@ TEST(CollisionMeshTest, TheBroadphaseWalkSkipsMissedSubtreesAndCountsTouchingBox
   nodes[1].next = 99;
   EXPECT_EQ(C::FindFirstOverlappingProxy(tree, {{-1, -1, -1}, {3.5f, 3.5f, 3.5f}}), nullptr);
   EXPECT_EQ(C::FindFirstOverlappingProxy({nodes.data(), 5, -1}, {{-1, -1, -1}, {11, 11, 11}}), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CollisionMeshAttributeTest, TheAttributeTableAnswersCheckedIndexesAndSectionsAreFoundFromTheCursor) {
+  CollisionMeshFiles::MeshDescription d = CollisionMeshFiles::Terrain(3, 2);
+  Bytes block;
+  ASSERT_TRUE(CollisionMeshFiles::WriteMesh(d, block));
+  // Add two more sections around the table: tags 30, 7, 30.
+  const Bytes table = CollisionMeshFiles::AttributeTable(d.attributes);
+  const std::uint8_t other[4] = {9, 9, 9, 9};
+  const std::vector<C::MeshSection> sections = {
+      {30, static_cast<std::uint32_t>(table.size()), table.data()}, {7, 4, other}, {30, 4, other}};
+  std::vector<Math::Vector> vertices;
+  for (const auto& v : d.vertices) vertices.push_back({v[0], v[1], v[2], 1});
+  std::vector<std::uint16_t> indices;
+  for (const auto& t : d.triangles) indices.insert(indices.end(), t.begin(), t.end());
+  ASSERT_TRUE(C::BuildMeshCollisionData(block, vertices.data(), static_cast<std::uint32_t>(vertices.size()),
+                                        indices.data(), static_cast<std::uint32_t>(indices.size()), nullptr,
+                                        sections.data(), 3, 2));
+  const C::MeshView view = C::ValidateMeshCollisionData(block.data(), block.size());
+  ASSERT_TRUE(view.IsValid());
+  std::uint16_t cursor = 0;
+  ASSERT_NE(C::FindSection(view, 30, &cursor), nullptr);
+  EXPECT_EQ(cursor, 0);
+  cursor = 1;
+  ASSERT_NE(C::FindSection(view, 30, &cursor), nullptr);
+  EXPECT_EQ(cursor, 2) << "a search from 1 does not see the section at 0";
+  cursor = 3;
+  EXPECT_EQ(C::FindSection(view, 30, &cursor), nullptr);
+  EXPECT_EQ(C::FindSection(view, 8, nullptr), nullptr);
+
+  const C::AttributeTableView attributes = C::GetAttributeTable(view);
+  ASSERT_EQ(C::GetAttributeCount(attributes), 2u);
+  EXPECT_STREQ(C::GetAttributeName(attributes, 0), "DrawEnv");
+  EXPECT_EQ(C::FindAttribute(attributes, "ShadowID"), 1);
+  EXPECT_EQ(C::FindAttribute(attributes, "Nothing"), -1);
+  EXPECT_EQ(C::GetAttributeSize(attributes, 1), d.triangles.size());
+  EXPECT_EQ(C::GetAttributeStride(attributes, 1), 1u);
+  EXPECT_TRUE(C::GetAttributeFlag(attributes, 1));
+  EXPECT_FALSE(C::GetAttributeFlag(attributes, 0));
+  std::uint8_t value = 0;
+  ASSERT_TRUE(C::GetAttributeByte(attributes, 0, 13, value));
+  EXPECT_EQ(value, 13 % 7);
+  EXPECT_FALSE(C::GetAttributeByte(attributes, 0, static_cast<std::uint32_t>(d.triangles.size()), value));
+  // Indexes past the entries answer the null defaults.
+  EXPECT_EQ(C::GetAttributeName(attributes, 2), nullptr);
+  EXPECT_EQ(C::GetAttributeData(attributes, 2), nullptr);
+  EXPECT_EQ(C::GetAttributeSize(attributes, 0xFFFFFFFFu), 0u);
+  EXPECT_EQ(C::GetAttributeCount({}), 0u);
 }
 
 }  // namespace
