@@ -43,6 +43,13 @@ std::uint32_t GetAttributeSize(const AttributeTableView& table, std::uint32_t in
 std::uint32_t GetAttributeStride(const AttributeTableView& table, std::uint32_t index);
 const std::uint8_t* GetAttributeData(const AttributeTableView& table, std::uint32_t index);
 bool GetAttributeFlag(const AttributeTableView& table, std::uint32_t index);
+// The names the physics code uses for the values' size and one value's size.
+inline std::uint32_t GetAttributeDataSize(const AttributeTableView& table, std::uint32_t index) {
+  return GetAttributeSize(table, index);
+}
+inline std::uint32_t GetAttributeElementSize(const AttributeTableView& table, std::uint32_t index) {
+  return GetAttributeStride(table, index);
+}
 // Entry index of the attribute named `name`, or -1.
 std::int32_t FindAttribute(const AttributeTableView& table, const char* name);
 // Byte value `item` of a byte attribute (stride 1); false outside its values.

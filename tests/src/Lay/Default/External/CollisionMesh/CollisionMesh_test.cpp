@@ -16,6 +16,7 @@
 
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshAttributes.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
+#include "src/Lay/Default/External/CollisionMesh/CollisionMeshHelpers.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
 #include "tools/CollisionMesh/CollisionMeshFiles.h"
@@ -529,6 +530,53 @@ TEST(CollisionMeshAttributeTest, TheAttributeTableAnswersCheckedIndexesAndSectio
   EXPECT_EQ(C::GetAttributeData(attributes, 2), nullptr);
   EXPECT_EQ(C::GetAttributeSize(attributes, 0xFFFFFFFFu), 0u);
   EXPECT_EQ(C::GetAttributeCount({}), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CollisionMeshHelpersTest, PointInBoxTakesThePointIntoTheBoxFrame) {
+  Math::Matrix placement;
+  placement.SetRotation({0.0f, 0.5f, 0.0f, 0.0f});
+  placement.m[3][0] = 10.0f;
+  placement.m[3][1] = 2.0f;
+  placement.m[3][2] = -4.0f;
+  const Math::Vector half{1.0f, 2.0f, 3.0f, 0.0f};
+  std::mt19937 random(51);
+  std::uniform_real_distribution<float> local(-4.0f, 4.0f);
+  for (int i = 0; i < 500; ++i) {
+    // A point given in the box frame, placed in the world in double precision.
+    const double p[3] = {local(random), local(random), local(random)};
+    double w[3];
+    for (int a = 0; a < 3; ++a)
+      w[a] =
+          p[0] * placement.m[0][a] + p[1] * placement.m[1][a] + p[2] * placement.m[2][a] + placement.m[3][a];
+    const bool inside = std::fabs(p[0]) <= 1.0 && std::fabs(p[1]) <= 2.0 && std::fabs(p[2]) <= 3.0;
+    // Points within rounding of a face may go either way.
+    const double margin = std::min({std::fabs(std::fabs(p[0]) - 1.0), std::fabs(std::fabs(p[1]) - 2.0),
+                                    std::fabs(std::fabs(p[2]) - 3.0)});
+    if (margin < 1e-4) continue;
+    EXPECT_EQ(
+        C::PointInBox({static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2]), 1.0f},
+                      half, placement),
+        inside)
+        << p[0] << " " << p[1] << " " << p[2];
+  }
+}
+
+TEST(CollisionMeshHelpersTest, ByteRangesMoveWithinTheirBufferOnly) {
+  std::uint8_t buffer[8] = {1, 2, 3, 4, 5, 0, 0, 0};
+  ASSERT_TRUE(C::ByteArrayInsertGap(buffer, 5, 8, 1, 2));
+  EXPECT_EQ(buffer[3], 2);
+  EXPECT_EQ(buffer[6], 5);
+  EXPECT_FALSE(C::ByteArrayInsertGap(buffer, 7, 8, 0, 2)) << "no room";
+  EXPECT_FALSE(C::ByteArrayInsertGap(buffer, 5, 8, 6, 1)) << "past the used bytes";
+  ASSERT_TRUE(C::ByteArrayErase(buffer, 7, 1, 2));
+  const std::uint8_t expected[5] = {1, 2, 3, 4, 5};
+  EXPECT_EQ(std::memcmp(buffer, expected, 5), 0);
+  EXPECT_FALSE(C::ByteArrayErase(buffer, 5, 4, 2));
+  EXPECT_FALSE(C::ByteArrayErase(nullptr, 5, 0, 1));
 }
 
 }  // namespace
