@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "src/Dw/Renderer/Culling/CullingOcclusion.h"
+#include "src/Lay/Default/External/Dw/LayDrawEnvWindManipulator.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw {
@@ -62,6 +63,10 @@ void LayDrawManager::SetOccluderMatrix(std::int32_t id, const Math::Matrix& matr
 
 Parvel::LayoutDrawEnvContainer* LayDrawManager::CreateDrawEnvContainer() {
   return new (Parvel::LayoutDrawEnvContainer::kCategory) Parvel::LayoutDrawEnvContainer();
+}
+
+DrawEnv::LayDrawEnvWindManipulator* LayDrawManager::CreateWindManipulator() {
+  return new (DrawEnv::LayDrawEnvWindManipulator::kCategory) DrawEnv::LayDrawEnvWindManipulator();
 }
 
 GeometryInstanceGroup* LayDrawManager::FindGeometryInstanceGroup(std::int32_t id) {

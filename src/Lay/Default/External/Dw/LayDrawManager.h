@@ -27,6 +27,10 @@ class LayoutDrawEnvContainer;
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw {
 
+namespace DrawEnv {
+class LayDrawEnvWindManipulator;
+}  // namespace DrawEnv
+
 struct GeometryInstanceGroup {
   static constexpr std::size_t kNameSize = 32;
   char name[kNameSize] = {};  // zero-terminated, at most 31 characters
@@ -57,6 +61,8 @@ class LayDrawManager : public Parvel::LayoutMemoryObject, public Parvel::Externa
   void SetOccluderMatrix(std::int32_t id, const Math::Matrix& matrix);
   // Null when memory is short; the caller owns the container.
   Parvel::LayoutDrawEnvContainer* CreateDrawEnvContainer();
+  // Null when memory is short; the wind object that asked owns it.
+  DrawEnv::LayDrawEnvWindManipulator* CreateWindManipulator();
   void ClearOccluders2() { ClearOccluders(); }
   void Cleanup() override { ClearOccluders2(); }
   std::size_t GetOccluderCount() const { return occluders_.size(); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "src/Dw/Renderer/Culling/CullingOcclusion.h"
+#include "src/Lay/Default/External/Dw/LayDrawEnvWindManipulator.h"
 #include "src/Lay/Default/External/Dw/LayDrawManager.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
@@ -110,13 +111,15 @@ TEST_F(DrawManagerTest, GeometryGroupsTakeTheFirstFreeIdAndGoAtTheirLastRelease)
   EXPECT_EQ(manager.GetGeometryInstanceGroupCount(), 0u);
 }
 
-TEST_F(DrawManagerTest, MakesDrawEnvironmentContainersForItsCaller) {
+TEST_F(DrawManagerTest, MakesDrawEnvironmentContainersAndWindManipulatorsForItsCallers) {
   D::LayDrawManager manager(TheCuller);
   std::unique_ptr<YORB::Ulka::Engine::Lay::Parvel::LayoutDrawEnvContainer> container(
       manager.CreateDrawEnvContainer());
   ASSERT_NE(container, nullptr);
   EXPECT_NE(container->CreateDrawEnvObject("a", nullptr), nullptr);
   EXPECT_EQ(container->GetCount(), 1u);
+  std::unique_ptr<D::DrawEnv::LayDrawEnvWindManipulator> wind(manager.CreateWindManipulator());
+  EXPECT_NE(wind, nullptr);
 }
 
 }  // namespace
