@@ -247,6 +247,10 @@ void VisitMeshTriangles(const MeshView& view, const Math::Matrix& world, const M
   if (!view.IsValid()) return;
   const MeshBox local = TransformedBounds(worldBox, RigidInverse(world));
   const MeshBox meshBox = Unscaled(local, &scale);
+  // Every triangle lies inside the grid box.
+  const MeshBox grid = {{view.gridMin[0], view.gridMin[1], view.gridMin[2]},
+                        {view.gridMax[0], view.gridMax[1], view.gridMax[2]}};
+  if (!BoxesOverlap(meshBox, grid)) return;
   const MeshGridQuery query(view);
   GridBlockIterator blocks;
   blocks.Begin(query, meshBox);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw {
 
