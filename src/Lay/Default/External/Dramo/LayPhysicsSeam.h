@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
@@ -126,6 +127,10 @@ class ILayPhysicsScene {
   // masked groups that are not excluded from ray queries; of equal distances
   // the first found stays.
   virtual bool Raycast(const SceneRayQuery& query, SceneRayHit& hit) = 0;
+  // The broad-phase tree as the box walks read it, and the body of a leaf's
+  // body record (null when there is none).
+  virtual CollisionMesh::BroadphaseTreeView GetBroadphase() const = 0;
+  virtual ILayRigidBody* GetBodyOfRecord(std::int32_t record) const = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo

@@ -148,6 +148,46 @@ class SceneDouble final : public Dr::ILayPhysicsScene {
     hit.body = found;
     return true;
   }
+  // A flat tree: a root over every body, then one leaf per body (its first shape's box).
+  YORB::Ulka::Engine::Lay::Default::External::CollisionMesh::BroadphaseTreeView GetBroadphase()
+      const override {
+    nodes.assign(bodies.size() + 1, {});
+    const auto count = static_cast<std::int32_t>(nodes.size());
+    auto& root = nodes[0];
+    for (int a = 0; a < 3; ++a) {
+      root.min[a] = INFINITY;
+      root.max[a] = -INFINITY;
+    }
+    root.leaf = -1;
+    root.next = count > 1 ? 1 : -1;
+    root.escape = -1;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      const BodyDouble& body = *bodies[i];
+      auto& node = nodes[i + 1];
+      const float h[3] = {body.shapes.empty() ? 0.0f : body.shapes[0].desc.values[0],
+                          body.shapes.empty() ? 0.0f : body.shapes[0].desc.values[1],
+                          body.shapes.empty() ? 0.0f : body.shapes[0].desc.values[2]};
+      const float c[3] = {body.position.x, body.position.y, body.position.z};
+      for (int a = 0; a < 3; ++a) {
+        node.min[a] = c[a] - h[a];
+        node.max[a] = c[a] + h[a];
+        root.min[a] = std::min(root.min[a], node.min[a]);
+        root.max[a] = std::max(root.max[a], node.max[a]);
+      }
+      node.leaf = static_cast<std::int32_t>(i);
+      node.next = static_cast<std::int32_t>(i + 2) < count ? static_cast<std::int32_t>(i + 2) : -1;
+      node.escape = node.next;
+      node.body = static_cast<std::int32_t>(i);
+      node.group = body.shapes.empty() ? 0 : body.shapes[0].group;
+    }
+    return {nodes.data(), count, 0};
+  }
+  Dr::ILayRigidBody* GetBodyOfRecord(std::int32_t record) const override {
+    return record >= 0 && static_cast<std::size_t>(record) < bodies.size()
+               ? bodies[static_cast<std::size_t>(record)].get()
+               : nullptr;
+  }
+
   // Distance along the ray to the box's surface (slab test), negative when missed.
   static double Entry(const Dr::SceneRayQuery& q, const BodyDouble& body, const ShapeDouble& shape) {
     const double o[3] = {q.origin.x, q.origin.y, q.origin.z};
@@ -171,6 +211,7 @@ class SceneDouble final : public Dr::ILayPhysicsScene {
   }
 
   std::vector<std::unique_ptr<BodyDouble>> bodies;
+  mutable std::vector<YORB::Ulka::Engine::Lay::Default::External::CollisionMesh::BroadphaseNode> nodes;
   bool failBodies = false;
   int destroyed = 0;
   int raycasts = 0;
