@@ -105,6 +105,33 @@ bool RaycastLayout(const LayoutRaycastQuery& query, LayoutRaycastHit& hit) {
   return result;
 }
 
+bool FindScreenEnvOnSegment(const LayoutSegment& segment, L::ILayoutInstanceObject** out) {
+  if (Parvel::API::GetLayoutSystem() == nullptr || Parvel::API::GetLayoutWorld() == nullptr) return false;
+  if (Parvel::API::GetLayoutWorld()->FindLayoutManagerById(segment.layoutId) == nullptr) return false;
+  const Math::Vector& e = segment.extent;
+  const double length = std::sqrt(double{e.x} * e.x + double{e.y} * e.y + double{e.z} * e.z);
+  if (!(length >= kShortestSegment) || !std::isfinite(length)) return false;
+  LayPhysicsManager* physics = PhysicsManager();
+  if (physics == nullptr) return false;
+  RaycastInput input;
+  input.origin = {segment.centre.x - e.x * 0.5f, segment.centre.y - e.y * 0.5f, segment.centre.z - e.z * 0.5f,
+                  1.0f};
+  input.direction = {static_cast<float>(e.x / length), static_cast<float>(e.y / length),
+                     static_cast<float>(e.z / length), 0.0f};
+  input.maximumDistance = static_cast<float>(length);
+  input.mask = segment.mask;
+  RaycastResult result;
+  if (!physics->Raycast(input, result)) return false;
+  LayRigidBodyManipulator* body = result.GetBody();
+  if (body == nullptr) return false;
+  body->Release();  // the reference the ray query handed to its caller
+  L::ILayoutInstanceObject* owner = body->GetUserObject();
+  const L::ILayoutBaseObject* base = owner != nullptr ? owner->GetBaseObject() : nullptr;
+  if (base == nullptr || base->GetType() != kScreenEnvKind) return false;
+  if (out != nullptr) *out = owner;
+  return true;
+}
+
 bool RaycastLayoutSimple(const Math::Vector& start, const Math::Vector& end, std::uint32_t mask,
                          std::uint32_t layoutId, LayoutRaycastHit& hit) {
   LayoutRaycastQuery query;

@@ -62,6 +62,22 @@ class LayoutRaycastHit {
   LayRigidBodyManipulator* body_ = nullptr;
 };
 
+inline constexpr std::uint32_t kScreenEnvKind = 13;
+inline constexpr float kShortestSegment = 1e-5f;
+
+struct LayoutSegment {
+  Math::Vector centre{0, 0, 0, 1};
+  Math::Vector extent{0, 0, 0, 0};
+  std::uint32_t mask = 0;
+  std::uint32_t layoutId = 0;
+};
+
+// The screen-environment instance whose body the segment meets first (from
+// centre - extent / 2 along the extent); false when the layout is missing,
+// the extent is shorter than 1e-5 or the first body hit is no screen
+// environment's.
+bool FindScreenEnvOnSegment(const LayoutSegment& segment, Parvel::Layout::ILayoutInstanceObject** out);
+
 // True when an Attribute object was hit; position, normal, face and body are
 // filled whenever anything was hit.
 bool RaycastLayout(const LayoutRaycastQuery& query, LayoutRaycastHit& hit);

@@ -64,6 +64,11 @@ class RaycastTest : public ::testing::Test {
     ground.base = writer.AddBaseObject(11, "ground");
     ground.wholeLife = true;
     writer.AddInstance(ground);
+    LayoutFiles::Instance screen;
+    screen.name = "screen";
+    screen.base = writer.AddBaseObject(13, "screen");
+    screen.wholeLife = true;
+    writer.AddInstance(screen);
     LayoutFiles::Instance rock;
     rock.name = "rock";
     rock.base = writer.AddBaseObject(16, "rock");
@@ -84,10 +89,13 @@ class RaycastTest : public ::testing::Test {
     ASSERT_EQ(groundObject->GetInstanceProperty()->GetType(), 11u);
     ground_ = Body(groundObject, {0, 0, 10, 1}, 13);
     rock_ = Body(layout_->Manager()->FindInstanceObjectByName("rock"), {0, 0, -10, 1}, 2);
+    screen_ = Body(layout_->Manager()->FindInstanceObjectByName("screen"), {10, 0, 0, 1}, 0);
+    screen_->SetCollisionGroup(14);
   }
   void TearDown() override {
     if (ground_ != nullptr) ground_->Release();
     if (rock_ != nullptr) rock_->Release();
+    if (screen_ != nullptr) screen_->Release();
     layout_.reset();
     LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(nullptr, false);
     physics_.reset();
@@ -116,6 +124,7 @@ class RaycastTest : public ::testing::Test {
   CM::MeshView mesh_;
   Dr::LayRigidBodyManipulator* ground_ = nullptr;
   Dr::LayRigidBodyManipulator* rock_ = nullptr;
+  Dr::LayRigidBodyManipulator* screen_ = nullptr;
 };
 
 TEST_F(RaycastTest, AnAttributeHitReadsTheFacesDrawEnvironmentAndShadowId) {
@@ -160,7 +169,7 @@ TEST_F(RaycastTest, HitsOnOtherObjectsFillTheRecordButAnswerFalseAndMissesLeaveI
   };
   const Case cases[] = {
       {"a body whose owner is no Attribute", {0, 0, 0, 1}, {0, 0, -50, 1}, true, true},
-      {"nothing on the ray", {0, 0, 0, 1}, {50, 0, 0, 1}, true, false},
+      {"nothing on the ray", {0, 0, 0, 1}, {-50, 0, 0, 1}, true, false},
       {"start equals end", {0, 0, 10, 1}, {0, 0, 10, 1}, true, false},
       {"no layout with the id", {0, 0, 0, 1}, {0, 0, 50, 1}, false, false},
   };
@@ -182,6 +191,32 @@ TEST_F(RaycastTest, HitsOnOtherObjectsFillTheRecordButAnswerFalseAndMissesLeaveI
     }
     if (std::string(c.name) == "start equals end")
       EXPECT_EQ(scene_.raycasts, raycasts) << "the scene is not asked";
+  }
+}
+
+TEST_F(RaycastTest, SegmentsFindTheScreenEnvironmentTheyMeetFirst) {
+  struct Case {
+    const char* name;
+    Math::Vector centre;
+    Math::Vector extent;
+    std::uint32_t mask;
+    bool sameLayout;
+    bool found;
+  };
+  const Case cases[] = {
+      {"through the screen environment", {10, 0, 0, 1}, {0, 0, 10, 0}, 0x4000, true, true},
+      {"group 14 left out of the mask", {10, 0, 0, 1}, {0, 0, 10, 0}, 0x1, true, false},
+      {"the first body is the ground", {0, 0, 10, 1}, {0, 0, 10, 0}, ~0u, true, false},
+      {"too short", {10, 0, 0, 1}, {0, 0, 0.000001f, 0}, ~0u, true, false},
+      {"no such layout", {10, 0, 0, 1}, {0, 0, 10, 0}, ~0u, false, false},
+  };
+  for (const Case& c : cases) {
+    L::ILayoutInstanceObject* found = nullptr;
+    const Dr::LayoutSegment segment{c.centre, c.extent, c.mask, c.sameLayout ? LayoutId() : LayoutId() + 7};
+    const std::size_t pool = physics_->GetPoolCount();
+    EXPECT_EQ(Dr::FindScreenEnvOnSegment(segment, &found), c.found) << c.name;
+    EXPECT_EQ(found, c.found ? layout_->Manager()->FindInstanceObjectByName("screen") : nullptr) << c.name;
+    EXPECT_EQ(physics_->GetPoolCount(), pool) << c.name << ": the hit's manipulator went back";
   }
 }
 
