@@ -23,9 +23,11 @@
 #include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Cut/Scheduler/CutFixture.h"
 #include "src/Dw/Animation/SampleAnimation.h"
+#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 #include "tools/AudioCodec/AudioEncoder.h"
 #include "tools/CharaData/CharaDataFiles.h"
 #include "tools/CharaData/EquipParamFile.h"
+#include "tools/CollisionMesh/CollisionMeshFiles.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CutScheduleFiles.h"
 #include "tools/CutData/EngineClipRecords.h"
@@ -1091,6 +1093,18 @@ void ClothForceSeeds() {
   Write("cloth_force_record", "short_wind.bin", record(2, {1, 1, 1, 1}, nullptr));
 }
 
+// Collision mesh blocks: a terrain with its attribute table, a box and a cylinder.
+void CollisionMeshSeeds() {
+  namespace C = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+  CollisionMeshFiles::Bytes block;
+  if (CollisionMeshFiles::WriteMesh(CollisionMeshFiles::Terrain(6, 3), block))
+    Write("collision_mesh", "terrain.bin", block);
+  if (C::CreateBoxMeshData(block, {1.0f, 2.0f, 3.0f, 0.0f}, true, true, true))
+    Write("collision_mesh", "box.bin", block);
+  if (C::CreateCylinderMeshData(block, 1.0f, 2.0f, 5, true, false, true))
+    Write("collision_mesh", "cylinder.bin", block);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -1126,6 +1140,7 @@ int main(int argc, char** argv) {
   SoundSeeds();
   DrfSeeds();
   ClothForceSeeds();
+  CollisionMeshSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

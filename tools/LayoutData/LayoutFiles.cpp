@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace LayoutFiles {
 
@@ -258,6 +259,134 @@ RecordRef LayoutWriter::AddDrawEnv(const std::string& name) {
   return AddRecord(ClassPath::kDrawEnv, name, {});
 }
 
+namespace {
+
+PointerField BlockField(std::uint32_t at, Bytes block) {
+  PointerField field;
+  field.at = at;
+  field.target = PointerField::Target::kBlock;
+  field.block = std::move(block);
+  return field;
+}
+
+PointerField TextField(std::uint32_t at, const std::string& text) {
+  PointerField field;
+  field.at = at;
+  field.target = PointerField::Target::kText;
+  field.text = text;
+  return field;
+}
+
+PointerField RecordField(std::uint32_t at, RecordRef ref) {
+  PointerField field;
+  field.at = at;
+  field.target = PointerField::Target::kRecord;
+  field.record = ref;
+  return field;
+}
+
+// A light-set record {.., name at 8, reference array at 16, count at 20} as a block.
+PointerField LightSetField(std::uint32_t at, const DrawEnvLightSet& set) {
+  PointerField field = BlockField(at, Bytes(24, 0));
+  field.blockFields.push_back(TextField(8, set.name));
+  PutU32(field.block, 20, static_cast<std::uint32_t>(set.refs.size()));
+  if (!set.refs.empty()) {
+    PointerField array = BlockField(16, Bytes(set.refs.size() * 4, 0));
+    for (std::size_t k = 0; k < set.refs.size(); ++k) {
+      Bytes ref(16, 0);
+      PutU32(ref, 4, set.refs[k].unit);
+      PutU32(ref, 8, set.refs[k].member);
+      ref[12] = set.refs[k].kind;
+      PointerField refField = BlockField(static_cast<std::uint32_t>(k * 4), std::move(ref));
+      refField.blockRecords.emplace_back(0, set.refs[k].instance);
+      array.blockFields.push_back(std::move(refField));
+    }
+    field.blockFields.push_back(std::move(array));
+  }
+  return field;
+}
+
+Bytes FloatBlock(const Vec3& v) {
+  Bytes bytes(12, 0);
+  for (std::size_t i = 0; i < 3; ++i) PutF32(bytes, i * 4, v[i]);
+  return bytes;
+}
+
+}  // namespace
+
+RecordRef LayoutWriter::AddDrawEnv(const DrawEnvDescription& d) {
+  // Body from record byte 16 up to 60.
+  Bytes body(60 - kRecordHeaderSize, 0);
+  auto put = [&body](std::uint32_t at, std::uint32_t value) { PutU32(body, at - kRecordHeaderSize, value); };
+  std::vector<PointerField> pointers;
+  put(20, static_cast<std::uint32_t>(d.lightGroups.size()));
+  if (!d.lightGroups.empty()) {
+    PointerField groups = BlockField(16, Bytes(d.lightGroups.size() * 4, 0));
+    for (std::size_t i = 0; i < d.lightGroups.size(); ++i) {
+      const DrawEnvLightGroup& group = d.lightGroups[i];
+      PointerField g = BlockField(static_cast<std::uint32_t>(i * 4), Bytes(32, 0));
+      PutU32(g.block, 20, static_cast<std::uint32_t>(group.sets.size()));
+      PutU32(g.block, 24, group.value);
+      g.block[28] = group.kind;
+      if (!group.sets.empty()) {
+        PointerField sets = BlockField(16, Bytes(group.sets.size() * 4, 0));
+        for (std::size_t j = 0; j < group.sets.size(); ++j)
+          sets.blockFields.push_back(LightSetField(static_cast<std::uint32_t>(j * 4), group.sets[j]));
+        g.blockFields.push_back(std::move(sets));
+      }
+      groups.blockFields.push_back(std::move(g));
+    }
+    pointers.push_back(std::move(groups));
+  }
+  put(28, static_cast<std::uint32_t>(d.winds.size()));
+  if (!d.winds.empty()) {
+    PointerField winds = BlockField(24, Bytes(d.winds.size() * 4, 0));
+    for (std::size_t i = 0; i < d.winds.size(); ++i) {
+      PointerField w = BlockField(static_cast<std::uint32_t>(i * 4), Bytes(64, 0));
+      w.blockFields.push_back(BlockField(44, FloatBlock(d.winds[i].rotation)));
+      w.blockFields.push_back(BlockField(48, FloatBlock(d.winds[i].scale)));
+      w.blockFields.push_back(RecordField(60, d.winds[i].target));
+      winds.blockFields.push_back(std::move(w));
+    }
+    pointers.push_back(std::move(winds));
+  }
+  if (d.hasFog) {
+    PointerField fog = BlockField(32, Bytes(24, 0));
+    fog.blockFields.push_back(TextField(8, d.fogSource));
+    PutU32(fog.block, 20, d.fogCountOverride.value_or(static_cast<std::uint32_t>(d.fogEntries.size())));
+    if (!d.fogEntries.empty()) {
+      Bytes entries(d.fogEntries.size() * 48, 0);
+      for (std::size_t i = 0; i < d.fogEntries.size(); ++i)
+        for (std::size_t e = 0; e < 12; ++e) PutF32(entries, i * 48 + e * 4, d.fogEntries[i][e]);
+      fog.blockFields.push_back(BlockField(16, std::move(entries)));
+    }
+    pointers.push_back(std::move(fog));
+  }
+  if (d.hasMainLightSet) pointers.push_back(LightSetField(36, d.mainLightSet));
+  if (!d.cubeMap.IsNull()) pointers.push_back(RecordField(40, d.cubeMap));
+  body[44 - kRecordHeaderSize] = d.flagByte;
+  PutF32(body, 52 - kRecordHeaderSize, d.value52);
+  put(56, d.value56);
+  const RecordRef ref = AddRecord(ClassPath::kDrawEnv, d.name, std::move(body), std::move(pointers));
+  records_[static_cast<std::size_t>(ref.index)].flagsWord = d.flags;
+  return ref;
+}
+
+RecordRef LayoutWriter::AddCubeMap(const CubeMapDescription& d) {
+  Bytes body(28 - kRecordHeaderSize, 0);
+  PutU32(body, 24 - kRecordHeaderSize, static_cast<std::uint32_t>(d.entries.size()));
+  std::vector<PointerField> pointers;
+  if (!d.entries.empty()) {
+    Bytes entries(d.entries.size() * 8, 0);
+    for (std::size_t i = 0; i < d.entries.size(); ++i) {
+      PutU32(entries, i * 8, d.entries[i].first);
+      PutU32(entries, i * 8 + 4, d.entries[i].second);
+    }
+    pointers.push_back(BlockField(20, std::move(entries)));
+  }
+  return AddRecord(BaseObjectClassPath(20), d.name, std::move(body), std::move(pointers));
+}
+
 RecordRef LayoutWriter::AddPrt() {
   return AddRecord(ClassPath::kPrt, "PRT", {});
 }
@@ -295,7 +424,9 @@ Bytes LayoutWriter::Write(HeaderOrder order) {
     PutU32(b.Image(), at, static_cast<std::uint32_t>(ByteSum(record.name)));
     b.SetPointer(at + 4, b.Class(record.classPath, classOffsets_));
     b.SetPointer(at + 8, b.TextOrNull(record.name));
-    for (const PointerField& field : record.pointers) {
+    PutU32(b.Image(), at + 12, record.flagsWord);
+    std::function<void(std::uint32_t, const PointerField&)> writeField = [&](std::uint32_t base,
+                                                                             const PointerField& field) {
       std::uint32_t target = 0;
       switch (field.target) {
         case PointerField::Target::kRecord:
@@ -309,10 +440,12 @@ Bytes LayoutWriter::Write(HeaderOrder order) {
           if (!field.block.empty())
             std::memcpy(b.Image().data() + target, field.block.data(), field.block.size());
           for (const auto& [slot, ref] : field.blockRecords) b.SetPointer(target + slot, recordAt(ref));
+          for (const PointerField& inner : field.blockFields) writeField(target, inner);
           break;
       }
-      b.SetPointer(at + field.at, target);
-    }
+      b.SetPointer(base + field.at, target);
+    };
+    for (const PointerField& field : record.pointers) writeField(at, field);
   }
   // Unit trees: the root unit record at offset 16, its units, members and
   // texts after every record (members may name any record).

@@ -64,6 +64,54 @@ struct PointerField {
   Bytes block;
   // For a block: slots inside it that point to records (offset in the block).
   std::vector<std::pair<std::uint32_t, RecordRef>> blockRecords;
+  // For a block: further pointer fields inside it (`at` is the offset in the
+  // block), so that blocks can hold texts and blocks of their own.
+  std::vector<PointerField> blockFields;
+};
+
+// A draw-environment record ("DrawEnvObjects/DrawEnv/DrawEnvObject") and its parts.
+struct DrawEnvLightRef {
+  RecordRef instance;  // the instance record (kind 0) or the unit-tree instance (kind 1)
+  std::uint32_t unit = 0;
+  std::uint32_t member = 0;
+  std::uint8_t kind = 0;
+};
+struct DrawEnvLightSet {
+  std::string name;
+  std::vector<DrawEnvLightRef> refs;
+};
+struct DrawEnvLightGroup {
+  std::vector<DrawEnvLightSet> sets;
+  std::uint32_t value = 0;
+  std::uint8_t kind = 0;
+};
+struct DrawEnvWindRef {
+  Vec3 rotation{0, 0, 0};
+  Vec3 scale{1, 1, 1};
+  RecordRef target;  // the wind base object
+};
+struct DrawEnvDescription {
+  std::string name;
+  std::uint32_t flags = 0;  // record word 12; bit 2 enables the flag byte
+  bool hasFog = false;
+  std::string fogSource;
+  std::vector<std::array<float, 12>> fogEntries;
+  bool hasMainLightSet = false;
+  DrawEnvLightSet mainLightSet;
+  std::vector<DrawEnvLightGroup> lightGroups;
+  std::vector<DrawEnvWindRef> winds;
+  RecordRef cubeMap;  // the cube-map object's record
+  std::uint8_t flagByte = 0;
+  float value52 = 0;
+  std::uint32_t value56 = 0;
+  // Counts written in place of the real ones (to describe damaged records).
+  std::optional<std::uint32_t> fogCountOverride;
+};
+// A cube-map base object (kind 20) with its 8-byte entries {key, value}
+// (array at record byte 20, count at 24).
+struct CubeMapDescription {
+  std::string name;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
 };
 
 struct Settings {
@@ -117,6 +165,8 @@ class LayoutWriter {
   // its definition record by `definitionRecord` (a RecordRef's index).
   RecordRef AddUnitTree(const std::string& name, const Tools::LayoutData::UnitDescription& root);
   RecordRef AddDrawEnv(const std::string& name);
+  RecordRef AddDrawEnv(const DrawEnvDescription& description);
+  RecordRef AddCubeMap(const CubeMapDescription& description);
   RecordRef AddPrt();
 
   // The file. Offsets of what was written (image-relative) are kept for tests
@@ -135,6 +185,7 @@ class LayoutWriter {
     std::vector<PointerField> pointers;
     bool listed = true;
     std::optional<Tools::LayoutData::UnitDescription> unitTree;
+    std::uint32_t flagsWord = 0;  // record word 12
   };
   std::vector<Record> records_;
   std::vector<std::uint32_t> recordOffsets_;

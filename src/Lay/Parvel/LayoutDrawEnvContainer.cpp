@@ -1,10 +1,17 @@
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 
 #include <cstring>
+#include <vector>
 
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel {
+
+namespace {
+LayoutDrawEnvObject* AsObject(Common::PointerMapBase::Value value) {
+  return reinterpret_cast<LayoutDrawEnvObject*>(value);
+}
+}  // namespace
 
 LayoutDrawEnvContainer::LayoutDrawEnvContainer() = default;
 
@@ -12,19 +19,36 @@ LayoutDrawEnvContainer::~LayoutDrawEnvContainer() {
   Clear();
 }
 
-LayoutDrawEnvObject* LayoutDrawEnvContainer::CreateDrawEnvObject(const char* name, const char* fogSource) {
-  std::unique_ptr<LayoutDrawEnvObject> object(new (LayoutDrawEnvObject::kCategory)
-                                                  LayoutDrawEnvObject(name, fogSource));
+LayoutDrawEnvObject* LayoutDrawEnvContainer::Insert(LayoutDrawEnvObject* object, LayoutRecord key) {
   if (object == nullptr) return nullptr;
-  objects_.push_back(std::move(object));
-  return objects_.back().get();
+  const auto address = reinterpret_cast<Common::PointerMapBase::Key>(
+      key != nullptr ? key : reinterpret_cast<LayoutRecord>(object));
+  if (!objects_.Insert(address, reinterpret_cast<Common::PointerMapBase::Value>(object))) {
+    object->Release();
+    return nullptr;
+  }
+  return object;
+}
+
+LayoutDrawEnvObject* LayoutDrawEnvContainer::CreateDrawEnvObject(LayoutRecord record,
+                                                                 const Layout::ImageView* image) {
+  if (record == nullptr) return nullptr;
+  // Records are distinct: an object already made for the record stays (a
+  // second one would be lost from the map while still counted).
+  if (LayoutDrawEnvObject* held = FindByRecord(record)) return held;
+  return Insert(new (LayoutDrawEnvObject::kCategory) LayoutDrawEnvObject(this, record, image), record);
+}
+
+LayoutDrawEnvObject* LayoutDrawEnvContainer::CreateDrawEnvObject(const char* name, const char* fogSource) {
+  return Insert(new (LayoutDrawEnvObject::kCategory) LayoutDrawEnvObject(name, fogSource), nullptr);
 }
 
 bool LayoutDrawEnvContainer::DestroyDrawEnvObject(LayoutDrawEnvObject* object) {
-  for (auto it = objects_.begin(); it != objects_.end(); ++it) {
-    if (it->get() != object) continue;
-    std::unique_ptr<LayoutDrawEnvObject> gone = std::move(*it);
-    objects_.erase(it);
+  if (object == nullptr) return false;
+  for (Position at = Begin(); IsValid(at); Next(at)) {
+    if (GetValue(at) != object) continue;
+    objects_.Erase(objects_.KeyAt(at));
+    object->Release();
     return true;
   }
   return false;
@@ -32,19 +56,39 @@ bool LayoutDrawEnvContainer::DestroyDrawEnvObject(LayoutDrawEnvObject* object) {
 
 void LayoutDrawEnvContainer::Clear() {
   // Emptied first, so that no object sees itself listed while it goes.
-  std::vector<std::unique_ptr<LayoutDrawEnvObject>> gone;
-  gone.swap(objects_);
+  std::vector<LayoutDrawEnvObject*> gone;
+  gone.reserve(objects_.GetCount());
+  for (Position at = Begin(); IsValid(at); Next(at)) gone.push_back(GetValue(at));
+  objects_.Clear();
+  for (LayoutDrawEnvObject* object : gone) object->Release();
+}
+
+LayoutDrawEnvObject* LayoutDrawEnvContainer::FindByRecord(LayoutRecord record) const {
+  Common::PointerMapBase::Value value = 0;
+  if (record == nullptr || !objects_.Lookup(reinterpret_cast<Common::PointerMapBase::Key>(record), value))
+    return nullptr;
+  LayoutDrawEnvObject* object = AsObject(value);
+  // A code-made object is keyed by its own address, not by a record.
+  return object->GetRecord() == record ? object : nullptr;
 }
 
 LayoutDrawEnvObject* LayoutDrawEnvContainer::FindByName(const char* name) const {
   if (name == nullptr) return nullptr;
-  for (const auto& object : objects_)
-    if (std::strcmp(object->GetName(), name) == 0) return object.get();
+  for (Position at = Begin(); IsValid(at); Next(at))
+    if (std::strcmp(GetValue(at)->GetName(), name) == 0) return GetValue(at);
   return nullptr;
 }
 
+void LayoutDrawEnvContainer::AdvanceWindAll(const std::int32_t* step) {
+  for (Position at = Begin(); IsValid(at); Next(at)) GetValue(at)->AdvanceWind(step);
+}
+
+void LayoutDrawEnvContainer::SetupAll(Layout::ILayoutManager* manager) {
+  for (Position at = Begin(); IsValid(at); Next(at)) GetValue(at)->Setup(manager);
+}
+
 LayoutDrawEnvObject* LayoutDrawEnvContainer::GetValue(Position position) const {
-  return IsValid(position) ? objects_[position].get() : nullptr;
+  return IsValid(position) && objects_.KeyAt(position) != 0 ? AsObject(objects_.ValueAt(position)) : nullptr;
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel

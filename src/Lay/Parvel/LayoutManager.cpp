@@ -361,7 +361,7 @@ bool LayoutManager::Setup(const Yorb::Misc::InPlace& region, ILayoutSetupListene
       } else if (IsKindOf(record, ClassPath::kSharedFolder)) {
         CreateSharedFolderFromRecord(record, listener);
       } else if (IsKindOf(record, ClassPath::kDrawEnv)) {
-        if (drawEnvs_ != nullptr) drawEnvs_->CreateDrawEnvObject(ReadText(record, Object::kName), nullptr);
+        if (drawEnvs_ != nullptr) drawEnvs_->CreateDrawEnvObject(record, &image_);
       } else if (IsKindOf(record, ClassPath::kPrt)) {
         flags_ |= kPrt;
       }
@@ -371,6 +371,8 @@ bool LayoutManager::Setup(const Yorb::Misc::InPlace& region, ILayoutSetupListene
   }
   info_.image = image_.Base();
   info_.imageSize = size;
+  // The draw environments look up the base and instance objects made above.
+  if (drawEnvs_ != nullptr) drawEnvs_->SetupAll(this);
   return true;
 }
 
@@ -1107,6 +1109,7 @@ void LayoutManager::Update(const std::int32_t* step) {
     flags_ &= static_cast<std::uint8_t>(~kRebind);
   }
   for (std::size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->Update(time);
+  if (drawEnvs_ != nullptr) drawEnvs_->AdvanceWindAll(step);
 }
 
 namespace {

@@ -1,0 +1,72 @@
+#include "src/Lay/Default/External/Dramo/LayoutQueries.h"
+
+#include <cstring>
+
+#include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Lay/Library/ILayoutBaseObject.h"
+#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+
+namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
+
+namespace L = Parvel::Layout;
+
+namespace {
+// Calls `visit` on each layout in world order until it answers non-null.
+template <class T, class Visit>
+T* FirstOverLayouts(Visit visit) {
+  if (Parvel::API::GetLayoutSystem() == nullptr) return nullptr;
+  const L::ILayoutWorld* world = Parvel::API::GetLayoutWorld();
+  if (world == nullptr) return nullptr;
+  for (std::int32_t i = 0; i < world->GetLayoutManagerCount(); ++i) {
+    L::ILayoutManager* layout = world->GetLayoutManager(i);
+    if (layout == nullptr) continue;
+    if (T* found = visit(*layout)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+L::ILayoutInstanceObject* FindInstanceObjectInAllLayouts(const char* name) {
+  if (name == nullptr) return nullptr;
+  return FirstOverLayouts<L::ILayoutInstanceObject>(
+      [name](L::ILayoutManager& layout) { return layout.FindInstanceObjectByName(name); });
+}
+
+L::ILayoutInstanceObject* FindInstanceObjectInLayout(const char* layoutName, const char* name) {
+  if (name == nullptr || layoutName == nullptr) return nullptr;
+  if (Parvel::API::GetLayoutSystem() == nullptr || Parvel::API::GetLayoutWorld() == nullptr) return nullptr;
+  const L::ILayoutWorld* world = Parvel::API::GetLayoutWorld();
+  for (std::int32_t i = 0; i < world->GetLayoutManagerCount(); ++i) {
+    L::ILayoutManager* layout = world->GetLayoutManager(i);
+    const auto* node = layout != nullptr ? layout->GetResourceNode() : nullptr;
+    const char* resourceName = node != nullptr ? node->GetName() : nullptr;
+    if (resourceName == nullptr || std::strncmp(resourceName, layoutName, kLayoutNameLength) != 0) continue;
+    return layout->FindInstanceObjectByName(name);
+  }
+  return nullptr;
+}
+
+L::ILayoutBaseObject* FindBaseObjectInAllLayouts(std::int32_t kind, const char* name) {
+  if (name == nullptr) return nullptr;
+  return FirstOverLayouts<L::ILayoutBaseObject>(
+      [kind, name](L::ILayoutManager& layout) { return layout.FindBaseObjectOfKindByName(kind, name); });
+}
+
+L::ILayoutInstanceObject* FindTimeLineMember(const char* unitTreeName, const char* memberName) {
+  if (unitTreeName == nullptr || memberName == nullptr) return nullptr;
+  L::ILayoutInstanceObject* tree =
+      FirstOverLayouts<L::ILayoutInstanceObject>([unitTreeName](L::ILayoutManager& layout) {
+        return layout.FindInstanceObjectOfKindByName(kUnitTreeKind, unitTreeName);
+      });
+  L::ILayoutUnitInfo* unit = tree != nullptr ? tree->GetUnitInfo() : nullptr;
+  L::ILayoutInstanceObject* member =
+      unit != nullptr ? unit->FindInstanceObjectByName(memberName, true) : nullptr;
+  if (member == nullptr || member->GetBaseObject() == nullptr) return nullptr;
+  return member->GetBaseObject()->GetType() == kTimeLineKind ? member : nullptr;
+}
+
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo

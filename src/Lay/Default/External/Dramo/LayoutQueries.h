@@ -1,0 +1,31 @@
+#pragma once
+
+// Searches across every loaded layout, in the layout world's order. Without
+// a layout system (or its world) every search answers null.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
+class ILayoutBaseObject;
+class ILayoutInstanceObject;
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
+
+namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
+
+inline constexpr std::int32_t kUnitTreeKind = 18;
+inline constexpr std::uint32_t kTimeLineKind = 7;
+// Layouts are matched by the first 16 characters of their resource name.
+inline constexpr std::size_t kLayoutNameLength = 16;
+
+// The first layout's instance of that name; null for a null name.
+Parvel::Layout::ILayoutInstanceObject* FindInstanceObjectInAllLayouts(const char* name);
+// The instance of that name in the first layout whose resource name matches
+// `layoutName` (the search stops there, found or not).
+Parvel::Layout::ILayoutInstanceObject* FindInstanceObjectInLayout(const char* layoutName, const char* name);
+Parvel::Layout::ILayoutBaseObject* FindBaseObjectInAllLayouts(std::int32_t kind, const char* name);
+// The member `memberName` of the first unit-tree instance named
+// `unitTreeName`, when its base object is a time line; else null.
+Parvel::Layout::ILayoutInstanceObject* FindTimeLineMember(const char* unitTreeName, const char* memberName);
+
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo

@@ -1,0 +1,352 @@
+// Draw environments built from written layout records: fog, light sets and
+// light-environment slots, wind directions and items, cube maps and flags,
+// and the container's ownership.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "src/Dw/Renderer/Lighting/LightSet.h"
+#include "src/Lay/Library/LayoutInstanceObject.h"
+#include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
+#include "src/Lay/Parvel/LayoutDrawEnvObject.h"
+#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
+#include "tests/src/Lay/Parvel/WrittenLayout.h"
+
+namespace {
+
+namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
+namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+namespace Math = YORB::Ulka::Engine::Math;
+using LayoutFiles::RecordRef;
+
+constexpr std::int32_t kNull = 16;
+
+class DrawEnvTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(system_.IsCreated()); }
+  L::LayoutManager* Load(LayoutFiles::LayoutWriter& writer) {
+    written_.push_back(std::make_unique<LayoutTesting::WrittenLayout>(writer.Write()));
+    return written_.back()->Manager();
+  }
+  static RecordRef PlaceInstance(LayoutFiles::LayoutWriter& writer, RecordRef base, const char* name) {
+    LayoutFiles::Instance instance;
+    instance.name = name;
+    instance.base = base;
+    instance.wholeLife = true;
+    return writer.AddInstance(instance);
+  }
+  static R::LightNode* LightNodeOf(L::LayoutManager* manager, const char* name) {
+    auto* instance = dynamic_cast<L::LayoutInstanceObject*>(manager->FindInstanceObjectByName(name));
+    return instance != nullptr && instance->GetLightProperty() != nullptr
+               ? instance->GetLightProperty()->GetLightNode()
+               : nullptr;
+  }
+
+  LayoutTesting::LayoutSystemScope system_;
+  std::vector<std::unique_ptr<LayoutTesting::WrittenLayout>> written_;
+};
+
+std::array<float, 12> FogEntry(float base) {
+  std::array<float, 12> e{};
+  for (int i = 0; i < 12; ++i) e[static_cast<std::size_t>(i)] = base + static_cast<float>(i);
+  return e;
+}
+
+TEST_F(DrawEnvTest, FogEntriesReachTheRenderersFogRecordsInTheirPlaces) {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings({});
+  LayoutFiles::DrawEnvDescription d;
+  d.name = "field";
+  d.hasFog = true;
+  d.fogSource = "fog_field";
+  d.fogEntries = {FogEntry(100.0f), FogEntry(200.0f)};
+  writer.AddDrawEnv(d);
+  LayoutFiles::DrawEnvDescription bare;
+  bare.name = "bare";
+  writer.AddDrawEnv(bare);
+  L::LayoutManager* manager = Load(writer);
+  ASSERT_NE(manager, nullptr);
+  Lay::LayoutDrawEnvObject* field = manager->GetDrawEnvContainer()->FindByName("field");
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(field->GetFogCount(), 2u);
+  float out[Lay::LayoutDrawEnvObject::kFogValues];
+  ASSERT_TRUE(field->GetFog(1, out));
+  const float order[] = {0, 1, 2, 3, 8, 9, 10, 4, 5, 6, 7};
+  for (int k = 0; k < Lay::LayoutDrawEnvObject::kFogValues; ++k) EXPECT_EQ(out[k], 200.0f + order[k]) << k;
+  EXPECT_FALSE(field->GetFog(2, out));
+  EXPECT_EQ(field->GetFogValue10(0), 110.0f);
+  EXPECT_STREQ(field->GetFogSource(), "fog_field");
+
+  R::DrawEnv* env = field->GetDrawEnv();
+  ASSERT_NE(env, nullptr) << "the layout's set-up runs Setup";
+  EXPECT_STREQ(env->GetName(), "field");
+  EXPECT_STREQ(static_cast<const char*>(env->GetFogSource()), "fog_field");
+  ASSERT_EQ(env->GetFogCount(), 2);
+  const R::DrawEnvFog* fog = env->GetFog(0);
+  EXPECT_EQ(fog->colour.x, 100.0f);
+  EXPECT_EQ(fog->colour.z, 102.0f);
+  EXPECT_EQ(fog->colour.w, 110.0f);
+  EXPECT_EQ(fog->nearDistance, 103.0f);
+  EXPECT_EQ(fog->farDistance, 108.0f);
+  EXPECT_EQ(fog->parameter, 109.0f);
+  EXPECT_EQ(fog->direction.x, 104.0f);
+  EXPECT_EQ(fog->direction.w, 107.0f);
+
+  Lay::LayoutDrawEnvObject* plain = manager->GetDrawEnvContainer()->FindByName("bare");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetFogCount(), 0u);
+  ASSERT_NE(plain->GetDrawEnv(), nullptr);
+  EXPECT_EQ(plain->GetDrawEnv()->GetFogCount(), 0);
+}
+
+TEST_F(DrawEnvTest, FogListsLongerThanTheRendererHoldsAreBoundedAndBrokenCountsReadAsNone) {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings({});
+  LayoutFiles::DrawEnvDescription many;
+  many.name = "many";
+  many.hasFog = true;
+  for (int i = 0; i < 11; ++i) many.fogEntries.push_back(FogEntry(10.0f * static_cast<float>(i)));
+  writer.AddDrawEnv(many);
+  LayoutFiles::DrawEnvDescription broken;
+  broken.name = "broken";
+  broken.hasFog = true;
+  broken.fogEntries = {FogEntry(1.0f)};
+  broken.fogCountOverride = 0x10000000u;
+  writer.AddDrawEnv(broken);
+  L::LayoutManager* manager = Load(writer);
+  ASSERT_NE(manager, nullptr);
+  Lay::LayoutDrawEnvObject* a = manager->GetDrawEnvContainer()->FindByName("many");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetFogCount(), 8u);
+  EXPECT_EQ(a->GetDrawEnv()->GetFogCount(), 8);
+  EXPECT_EQ(a->GetDrawEnv()->GetFog(7)->colour.x, 70.0f);
+  Lay::LayoutDrawEnvObject* b = manager->GetDrawEnvContainer()->FindByName("broken");
+  ASSERT_NE(b, nullptr);
+  // A count of 2^28 is read as at most 8 entries, and only as many as the image holds.
+  EXPECT_LE(b->GetFogCount(), 8u);
+  for (std::uint32_t i = 0; i < b->GetFogCount(); ++i) {
+    float out[Lay::LayoutDrawEnvObject::kFogValues];
+    EXPECT_TRUE(b->GetFog(i, out));
+  }
+}
+
+TEST_F(DrawEnvTest, LightSetsTakeOnlyLightInstancesAndOnlyGroupZeroFeedsTheLightEnvironment) {
+  struct Case {
+    const char* name;
+    std::uint8_t kind;
+    int slot;
+  };
+  const Case cases[] = {{"kind 0", 0, 2}, {"kind 1", 1, 5}, {"kind 7", 7, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutFiles::LayoutWriter writer;
+    writer.AddSettings({});
+    const RecordRef sunInstance = PlaceInstance(writer, writer.AddLight("sun", 0), "sun");
+    const RecordRef moonInstance = PlaceInstance(writer, writer.AddLight("moon", 0), "moon");
+    const RecordRef crateInstance = PlaceInstance(writer, writer.AddBaseObject(kNull, "crate"), "crate");
+    LayoutFiles::DrawEnvDescription d;
+    d.name = "room";
+    d.hasMainLightSet = true;
+    d.mainLightSet.name = "main";
+    d.mainLightSet.refs = {{sunInstance, 0, 0, 0}, {crateInstance, 0, 0, 0}, {moonInstance, 0, 0, 9}};
+    LayoutFiles::DrawEnvLightGroup first;
+    first.kind = c.kind;
+    first.value = 77;
+    first.sets = {{"a", {{moonInstance, 0, 0, 0}}}, {"b", {{sunInstance, 0, 0, 0}, {moonInstance, 0, 0, 0}}}};
+    LayoutFiles::DrawEnvLightGroup second;
+    second.kind = 0;
+    second.sets = {{"c", {{sunInstance, 0, 0, 0}}}};
+    d.lightGroups = {first, second};
+    writer.AddDrawEnv(d);
+    L::LayoutManager* manager = Load(writer);
+    ASSERT_NE(manager, nullptr);
+    R::LightNode* sun = LightNodeOf(manager, "sun");
+    R::LightNode* moon = LightNodeOf(manager, "moon");
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(moon, nullptr);
+    Lay::LayoutDrawEnvObject* room = manager->GetDrawEnvContainer()->FindByName("room");
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->GetLightRefCount(), 3u);
+    EXPECT_EQ(room->GetLightRefKind(2), 9);
+    EXPECT_EQ(room->GetLightGroupCount(), 2u);
+    EXPECT_EQ(room->GetLightGroupKind(0), c.kind);
+    EXPECT_EQ(room->GetLightGroupValue(0), 77u);
+    EXPECT_EQ(room->GetLightGroupSetCount(0), 2u);
+    EXPECT_EQ(room->GetLightGroupLightCount(0, 1), 2u);
+    EXPECT_EQ(room->GetLightGroupLightCount(0, 2), 0u) << "a set past the count";
+    R::DrawEnv* env = room->GetDrawEnv();
+    ASSERT_NE(env, nullptr);
+    // The main set: the sun; the crate is no light and kind 9 is no reference kind.
+    ASSERT_NE(env->GetLightSet(), nullptr);
+    ASSERT_EQ(env->GetLightSet()->GetLightCount(), 1u);
+    EXPECT_EQ(env->GetLightSet()->GetLight(0), sun);
+    EXPECT_STREQ(env->GetLightSet()->GetName(), "main");
+    // Group 0's sets in the mapped slot; group 1 (the sun alone) is not read.
+    const R::LightEnv* lights = env->GetLightEnv();
+    std::vector<R::LightNode*> inSlot;
+    for (std::uint32_t i = 0; i < lights->GetLightCount(c.slot); ++i)
+      inSlot.push_back(lights->GetLight(c.slot, i));
+    EXPECT_EQ(std::count(inSlot.begin(), inSlot.end(), moon), 2);
+    EXPECT_EQ(std::count(inSlot.begin(), inSlot.end(), sun), 1);
+    const int other = c.slot == 2 ? 5 : 2;
+    EXPECT_EQ(lights->GetLightCount(other), 0u);
+    written_.clear();
+  }
+}
+
+// The direction of a wind reference in double precision: (0, 0, 1) times
+// RotationX(c) RotationY(b) RotationZ(a) (row vectors), scaled.
+std::array<double, 3> WindReference(const LayoutFiles::Vec3& rotation, const LayoutFiles::Vec3& scale) {
+  const double ax = rotation[2];
+  const double ay = rotation[1];
+  const double az = rotation[0];
+  // (0, 0, 1) Rx = (0, -sin ax, cos ax)
+  double v[3] = {0.0, -std::sin(ax), std::cos(ax)};
+  // Ry rows {c, 0, -s}, {0, 1, 0}, {s, 0, c}
+  double w[3] = {v[0] * std::cos(ay) + v[2] * std::sin(ay), v[1], -v[0] * std::sin(ay) + v[2] * std::cos(ay)};
+  // Rz rows {c, s, 0}, {-s, c, 0}, {0, 0, 1}
+  double u[3] = {w[0] * std::cos(az) - w[1] * std::sin(az), w[0] * std::sin(az) + w[1] * std::cos(az), w[2]};
+  return {u[0] * scale[0], u[1] * scale[1], u[2] * scale[2]};
+}
+
+TEST_F(DrawEnvTest, WindDirectionsFollowTheRotationAnglesInReverseOrderAndBecomeItems) {
+  const double halfPi = 1.5707963267948966;
+  struct Case {
+    const char* name;
+    LayoutFiles::Vec3 rotation;
+    LayoutFiles::Vec3 scale;
+  };
+  const Case cases[] = {
+      {"none", {0, 0, 0}, {1, 1, 1}},
+      {"third angle is about x", {0, 0, static_cast<float>(halfPi)}, {1, 1, 1}},
+      {"first angle is about z", {static_cast<float>(halfPi), 0.3f, 0.2f}, {1, 1, 1}},
+      {"scaled", {0.1f, 0.7f, -0.4f}, {2.0f, -3.0f, 0.5f}},
+  };
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings({});
+  const RecordRef wind = writer.AddBaseObject(19, "breeze");
+  LayoutFiles::DrawEnvDescription d;
+  d.name = "windy";
+  for (const Case& c : cases) d.winds.push_back({c.rotation, c.scale, wind});
+  writer.AddDrawEnv(d);
+  L::LayoutManager* manager = Load(writer);
+  ASSERT_NE(manager, nullptr);
+  Lay::LayoutDrawEnvObject* windy = manager->GetDrawEnvContainer()->FindByName("windy");
+  ASSERT_NE(windy, nullptr);
+  ASSERT_EQ(windy->GetWindRefCount(), 4u);
+  ASSERT_EQ(windy->GetItemCount(), 4);
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::array<double, 3> expected = WindReference(cases[i].rotation, cases[i].scale);
+    const Math::Vector got = windy->GetWindDirection(i);
+    EXPECT_NEAR(got.x, expected[0], 1e-5);
+    EXPECT_NEAR(got.y, expected[1], 1e-5);
+    EXPECT_NEAR(got.z, expected[2], 1e-5);
+    EXPECT_EQ(got.w, 0.0f);
+    float item[4];
+    std::memcpy(item, windy->GetItem(static_cast<std::int32_t>(i)), sizeof(item));
+    EXPECT_EQ(item[0], got.x);
+    EXPECT_EQ(item[2], got.z);
+  }
+  EXPECT_EQ(windy->AddItem({7.0f, 8.0f, 9.0f, 1.0f}), 4);
+  EXPECT_EQ(windy->GetItemCount(), 5);
+  EXPECT_EQ(windy->GetItem(5), nullptr);
+  // UpdateWind names the wind parameter by the wind object and keeps each direction.
+  windy->UpdateWind();
+  EXPECT_STREQ(windy->GetWindParameterName(), "breeze");
+  EXPECT_EQ(windy->GetStoredWindDirection(3).x, windy->GetWindDirection(3).x);
+  EXPECT_EQ(windy->GetStoredWindDirection(9).x, 0.0f);
+}
+
+TEST_F(DrawEnvTest, TheFlagNeedsBitTwoOfTheFlagsWordAndCubeMapsAreBoundedToThirtyTwo) {
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    std::uint8_t byte;
+    bool flag;
+  };
+  const Case cases[] = {
+      {"both", 0x04, 1, true}, {"no enable", 0x03, 1, false}, {"enabled, clear", 0x04, 2, false}};
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings({});
+  LayoutFiles::CubeMapDescription cube;
+  cube.name = "sky";
+  for (std::uint32_t i = 0; i < 40; ++i) cube.entries.emplace_back(1000 + i, 2000 + i);
+  const RecordRef sky = writer.AddCubeMap(cube);
+  for (const Case& c : cases) {
+    LayoutFiles::DrawEnvDescription d;
+    d.name = c.name;
+    d.flags = c.flags;
+    d.flagByte = c.byte;
+    d.value52 = 5.5f;
+    d.value56 = 56;
+    d.cubeMap = sky;
+    writer.AddDrawEnv(d);
+  }
+  L::LayoutManager* manager = Load(writer);
+  ASSERT_NE(manager, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lay::LayoutDrawEnvObject* object = manager->GetDrawEnvContainer()->FindByName(c.name);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetDrawEnvFlag(), c.flag);
+    EXPECT_EQ(object->GetDrawEnv()->GetFlags(), c.flag ? 1 : 0);
+    EXPECT_EQ(object->GetValue52(), 5.5f);
+    EXPECT_EQ(object->GetValue56(), 56u);
+    EXPECT_EQ(object->GetCubeMapCount(), 32u);
+    EXPECT_EQ(object->GetCubeMapEntryKey(31), 1031u);
+    EXPECT_EQ(object->GetCubeMapEntryValue(31), 2031u);
+    EXPECT_EQ(object->GetCubeMapEntryKey(32), 0u);
+  }
+  // Cube-map textures come from the cube-map object, slot by slot.
+  struct Source : Lay::ILayoutCubeMapSource {
+    R::TextureResourceNode* GetCubeMapTexture(std::uint32_t i) const override {
+      return reinterpret_cast<R::TextureResourceNode*>(static_cast<std::uintptr_t>(0x1000 + 16 * i));
+    }
+  } source;
+  Lay::LayoutDrawEnvObject* object = manager->GetDrawEnvContainer()->FindByName("both");
+  object->UpdateCubeMaps(&source);
+  EXPECT_EQ(object->GetDrawEnv()->GetCubeMap(31), source.GetCubeMapTexture(31));
+  object->UpdateCubeMaps(nullptr);
+  EXPECT_EQ(object->GetDrawEnv()->GetCubeMap(0), source.GetCubeMapTexture(0));
+}
+
+TEST(DrawEnvContainerTest, HoldsOneReferenceEachAndFindsByRecordAndName) {
+  LayoutTesting::LayoutMemoryScope memory;
+  Lay::LayoutDrawEnvContainer container;
+  Lay::LayoutDrawEnvContainer other;
+  EXPECT_EQ(container.CreateDrawEnvObject(static_cast<Lay::LayoutRecord>(nullptr), nullptr), nullptr);
+  EXPECT_EQ(container.GetCount(), 0u);
+  EXPECT_EQ(container.FindByName("a"), nullptr);
+  Lay::LayoutDrawEnvObject* a = container.CreateDrawEnvObject("a", nullptr);
+  Lay::LayoutDrawEnvObject* b = container.CreateDrawEnvObject("twin", nullptr);
+  Lay::LayoutDrawEnvObject* c = container.CreateDrawEnvObject("twin", nullptr);
+  Lay::LayoutDrawEnvObject* foreign = other.CreateDrawEnvObject("foreign", nullptr);
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(container.GetCount(), 3u);
+  // Of two equal names the first in iteration order.
+  Lay::LayoutDrawEnvObject* first = nullptr;
+  for (auto at = container.Begin(); container.IsValid(at); container.Next(at))
+    if (first == nullptr && std::strcmp(container.GetValue(at)->GetName(), "twin") == 0)
+      first = container.GetValue(at);
+  EXPECT_EQ(container.FindByName("twin"), first);
+  EXPECT_FALSE(container.DestroyDrawEnvObject(foreign));
+  EXPECT_EQ(container.FindByRecord(reinterpret_cast<Lay::LayoutRecord>(a)), nullptr)
+      << "an object made by code has no record";
+  for (Lay::LayoutDrawEnvObject* o : {a, b, c}) o->AddRef();
+  container.Clear();
+  EXPECT_EQ(container.GetCount(), 0u);
+  for (Lay::LayoutDrawEnvObject* o : {a, b, c}) {
+    EXPECT_EQ(o->GetReferenceCount(), 1);
+    o->Release();
+  }
+  EXPECT_TRUE(other.DestroyDrawEnvObject(foreign));
+  EXPECT_EQ(other.GetCount(), 0u);
+}
+
+}  // namespace
