@@ -147,6 +147,10 @@ void SetSoundVolume(std::int32_t handle, float volume, std::int32_t fadeMs) {
   WithSound(handle, [&](RootSound* sound) { sound->SetVolume(volume, fadeMs); });
 }
 
+float GetSoundVolume(std::int32_t handle) {
+  return WithSound<float>(handle, 0.0f, [](RootSound* sound) { return sound->GetVolumeLevel(); });
+}
+
 void SetSoundPitch(std::int32_t handle, float pitch, std::int32_t fadeMs) {
   WithSound(handle, [&](RootSound* sound) { sound->SetPitch(pitch, fadeMs); });
 }

@@ -39,6 +39,8 @@ void ResumeSound(std::int32_t handle, std::int32_t fadeMs);
 bool IsSoundStarted(std::int32_t handle);
 bool IsSoundPaused(std::int32_t handle);
 void SetSoundVolume(std::int32_t handle, float volume, std::int32_t fadeMs);
+// The sound-level volume value now (before bus and fade); 0.
+float GetSoundVolume(std::int32_t handle);
 void SetSoundPitch(std::int32_t handle, float pitch, std::int32_t fadeMs);
 void SetSoundPan(std::int32_t handle, float pan, std::int32_t fadeMs);
 void SetSoundPosition(std::int32_t handle, const float* position);

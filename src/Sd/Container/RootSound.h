@@ -112,6 +112,8 @@ class RootSound : public ISound {
   bool GetReplaced() const { return replaced_; }
   void SetStateFlagBits(std::uint32_t bits) { stateFlags_ |= bits; }
   float GetVolumeOutput() const { return volume_.GetValue(); }
+  // The volume value without its bus scale.
+  float GetVolumeLevel() const { return volume_.GetShaped(); }
   float GetPanOutput() const { return pan_.GetShaped(); }
   float GetPitchOutput() const { return pitch_.GetValue(); }
   const std::uint32_t* GetOwnerKey() const { return ownerKey_; }
