@@ -153,4 +153,16 @@ TEST_F(PlaybackCaptureTest, ControllerLevelAndStopFadeScaleTheCapturedSamples) {
   EXPECT_FALSE(Sd::IsSoundPlaying(handle));
 }
 
+// A start offset: the program is walked to find the voice's position, and a
+// looping wave's position past its loop end folds back into the loop.
+TEST_F(PlaybackCaptureTest, StartOffsetSeeksTheVoiceIntoTheLoop) {
+  const std::int32_t handle = Sd::PlaySound(bank_, 2, 0);
+  // 150 ms into a 100 ms loop of 4800 frames: frame 7200 folds to 2400, and
+  // the loop goes on from its start after the first pass.
+  ASSERT_EQ(Sd::PlaySoundHandle(handle, 150), 0);
+  const std::uint32_t start = (150 * kCaptureRate / 1000) % kWaveFrames;
+  for (std::uint32_t b = 0; b < 12; ++b)
+    ExpectBlock(TickAndRender(), start + b * kBlockFrames, 1.0, "seeked", static_cast<std::int32_t>(b));
+}
+
 }  // namespace

@@ -93,22 +93,30 @@ std::uint32_t VoiceXA2::TotalSamples() const {
 }
 
 bool VoiceXA2::SubmitWhole(std::uint32_t playBegin) {
+  const bool loops = header_.loopEnd != 0 && header_.loopEnd > header_.loopStart;
+  if (loops && playBegin > header_.loopStart) {
+    // The engine wants a loop inside the play region: a start past the loop
+    // start plays on to the loop end first, then the looping buffer follows.
+    if (playBegin < header_.loopEnd) {
+      XAudio2::XAUDIO2_BUFFER lead;
+      lead.AudioBytes = header_.dataSize;
+      lead.pAudioData = data_;
+      lead.PlayBegin = playBegin;
+      lead.PlayLength = header_.loopEnd - playBegin;
+      if (Platform::Failed(source_->SubmitSourceBuffer(&lead))) return false;
+    }
+    playBegin = 0;
+  }
   XAudio2::XAUDIO2_BUFFER buffer;
   buffer.Flags = XAudio2::XAUDIO2_END_OF_STREAM;
   buffer.AudioBytes = header_.dataSize;
   buffer.pAudioData = data_;
   buffer.PlayBegin = playBegin;
   if (playBegin != 0) buffer.PlayLength = TotalSamples() - playBegin;
-  if (header_.loopEnd != 0 && header_.loopEnd > header_.loopStart) {
+  if (loops) {
     buffer.LoopBegin = header_.loopStart;
     buffer.LoopLength = header_.loopEnd - header_.loopStart;
     buffer.LoopCount = XAudio2::XAUDIO2_LOOP_INFINITE;
-    // A loop that starts before the play region would be refused.
-    if (buffer.LoopBegin < playBegin) {
-      buffer.LoopBegin = playBegin;
-      buffer.LoopLength = header_.loopEnd > playBegin ? header_.loopEnd - playBegin : 0;
-      if (buffer.LoopLength == 0) buffer.LoopCount = 0;
-    }
   }
   return !Platform::Failed(source_->SubmitSourceBuffer(&buffer));
 }
