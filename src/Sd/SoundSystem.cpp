@@ -5,8 +5,8 @@
 
 #include "src/Common/TimerCallback.h"
 #include "src/Sd/Base/FacadeLock.h"
-#include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Base/TimeBase.h"
+#include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
 

@@ -1,12 +1,11 @@
 #include "src/Sd/Container/RootSound.h"
 
-
 #include <algorithm>
 #include <cstddef>
 
 #include "src/Sd/Base/TimeBase.h"
-#include "src/Sd/Container/SoundKindNumbers.h"
 #include "src/Sd/Container/SoundContainer.h"
+#include "src/Sd/Container/SoundKindNumbers.h"
 #include "src/Sd/Container/SoundTrack.h"
 #include "src/Sd/Driver/Bank.h"
 #include "src/Sd/Driver/BankFormat.h"
@@ -226,7 +225,8 @@ void RootSound::Pause(std::int32_t fadeMs) {
 }
 
 void RootSound::Resume(std::int32_t fadeMs) {
-  pauseRequest_ = static_cast<std::uint32_t>(std::max(fadeMs, 0)) << kPauseFadeShift | (pauseRequest_ & kPauseApplied);
+  pauseRequest_ =
+      static_cast<std::uint32_t>(std::max(fadeMs, 0)) << kPauseFadeShift | (pauseRequest_ & kPauseApplied);
 }
 
 void RootSound::StopNow() {
@@ -450,7 +450,8 @@ bool RootSound::MatchesRuleFilter(const std::uint8_t* filter, const std::uint32_
   if (flags & kFilterByGroup) {
     const std::uint8_t* category =
         bank_ && bank_->GetVersion() == 3 ? bank_->GetCategoryRecord(GetCategoryIndex()) : nullptr;
-    if (!category || ReadLe<std::uint16_t>(category + kCategoryNumber) != ReadLe<std::uint16_t>(filter + kFilterGroup))
+    if (!category ||
+        ReadLe<std::uint16_t>(category + kCategoryNumber) != ReadLe<std::uint16_t>(filter + kFilterGroup))
       return false;
   }
   if (flags & kFilterById) {
@@ -466,8 +467,8 @@ bool RootSound::MatchesRuleFilter(const std::uint8_t* filter, const std::uint32_
   return true;
 }
 
-bool RootSound::MatchesRuleConditions(const std::uint8_t* rule, std::int32_t matched, std::int32_t newPriority,
-                                      const std::uint32_t* ownerKey) {
+bool RootSound::MatchesRuleConditions(const std::uint8_t* rule, std::int32_t matched,
+                                      std::int32_t newPriority, const std::uint32_t* ownerKey) {
   // Conditions past the second read their code and combination from the
   // bytes that follow (the count byte included), as stored rules do.
   const std::uint8_t count = rule[kConditionCount];
@@ -500,7 +501,8 @@ bool RootSound::MatchesRuleConditions(const std::uint8_t* rule, std::int32_t mat
         break;
       case 6:
         holds = !(ownerKey[0] == 0 && ownerKey[1] == 0) &&
-                Compare(comparison, static_cast<std::int32_t>(ownerKey_[0]), static_cast<std::int32_t>(ownerKey[0]));
+                Compare(comparison, static_cast<std::int32_t>(ownerKey_[0]),
+                        static_cast<std::int32_t>(ownerKey[0]));
         break;
       default:
         holds = false;

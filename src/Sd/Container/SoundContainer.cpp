@@ -1,6 +1,5 @@
 #include "src/Sd/Container/SoundContainer.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -49,9 +48,9 @@ constexpr std::int32_t kMaxPriority = 255;
 constexpr std::uint8_t kActionRefuse = 7;
 
 constexpr std::size_t kLargestKind =
-    std::max({sizeof(MonoSound), sizeof(DialogSound), sizeof(RandomSound), sizeof(OrderSound), sizeof(CycleSound),
-              sizeof(MultiSound), sizeof(StereoSound), sizeof(Surround4chSound), sizeof(FixedVolumeSound),
-              sizeof(FixedPositionSound), sizeof(EngineSound)});
+    std::max({sizeof(MonoSound), sizeof(DialogSound), sizeof(RandomSound), sizeof(OrderSound),
+              sizeof(CycleSound), sizeof(MultiSound), sizeof(StereoSound), sizeof(Surround4chSound),
+              sizeof(FixedVolumeSound), sizeof(FixedPositionSound), sizeof(EngineSound)});
 constexpr std::size_t kSoundAlignmentBytes = 16;
 
 std::atomic<SoundContainer::VoiceCreator> gVoiceCreator{nullptr};
@@ -297,7 +296,8 @@ ISound* SoundContainer::CreateSound(Driver::Bank* bank, const std::uint8_t* reco
 }
 
 std::int32_t SoundContainer::CheckPlayRules(std::uint8_t* category, const std::uint8_t* record,
-                                            std::uint8_t newKind, const std::uint32_t* ownerKey, bool* replaced) {
+                                            std::uint8_t newKind, const std::uint32_t* ownerKey,
+                                            bool* replaced) {
   Guard guard(lock_);
   auto counted = [](RootSound* sound) {
     const std::uint32_t flags = sound->GetStateFlags();
@@ -434,20 +434,28 @@ std::int32_t SoundContainer::CreateSoundFromRecord(Driver::Bank* bank, const std
       if (flags & (kFilterThisSound | kFilterThisBank)) category[kCategoryFilterFlags] |= kFilterById;
       hasRules = true;
       result = CheckPlayRules(category, record, record[F::kKind], ownerKey, &replaced);
-      if (result > 0 && result <= kResultLastRule && ChosenAction(category, result)[0] == kActionRefuse) return 0;
+      if (result > 0 && result <= kResultLastRule && ChosenAction(category, result)[0] == kActionRefuse)
+        return 0;
     }
   }
   const std::int32_t bus = record[F::kBus];
   if (driver && bus > driver->GetBusCount()) return 0;
-  Guard guard(lock_);
-  ISound* created = CreateSound(bank, record, playFlags);
-  auto* sound = static_cast<RootSound*>(created);
-  if (!sound) return 0;
-  sound->SetOwnerKey(ownerLow, ownerHigh);
-  if (sound->GetKind() == kKindRandom) static_cast<RandomSound*>(sound)->SetFirstChoice(replaced);
-  const std::int32_t handle = sound->GetHandle();
+  std::int32_t handle = 0;
+  {
+    Guard guard(lock_);
+    auto* sound = static_cast<RootSound*>(CreateSound(bank, record, playFlags));
+    if (!sound) return 0;
+    sound->SetOwnerKey(ownerLow, ownerHigh);
+    if (sound->GetKind() == kKindRandom) static_cast<RandomSound*>(sound)->SetFirstChoice(replaced);
+    handle = sound->GetHandle();
+  }
+  // The bus takes its own lock and calls back into the container: joined
+  // outside the container lock.
   if (driver) driver->GetBusController(bus).AddMember(handle);
-  if (hasRules) ApplyRuleAction(category, result, sound);
+  if (hasRules) {
+    Guard guard(lock_);
+    if (RootSound* sound = Find(handle)) ApplyRuleAction(category, result, sound);
+  }
   return handle;
 }
 
@@ -593,8 +601,8 @@ float SoundContainer::ApplyVolumeCurve(float volume, bool music) const {
   return gHooks.applyVolumeCurve ? gHooks.applyVolumeCurve(volume, music, 0) : volume;
 }
 
-bool SoundContainer::ComputeLevels(float pan, float frontRear, float third, const Driver::XA2::PanRecord& record,
-                                   float* levels) const {
+bool SoundContainer::ComputeLevels(float pan, float frontRear, float third,
+                                   const Driver::XA2::PanRecord& record, float* levels) const {
   return gHooks.computeLevels && gHooks.computeLevels(pan, frontRear, third, &record, levels);
 }
 

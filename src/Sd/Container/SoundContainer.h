@@ -29,7 +29,8 @@ struct SoundSystemHooks {
   bool (*isOutputSilent)() = nullptr;
   float (*applyVolumeCurve)(float volume, bool music, std::int32_t curve) = nullptr;
   // False without a listener manager.
-  bool (*computeLevels)(float pan, float frontRear, float third, const void* panRecord, float* levels) = nullptr;
+  bool (*computeLevels)(float pan, float frontRear, float third, const void* panRecord,
+                        float* levels) = nullptr;
 };
 
 // Every sound the driver has made: a fixed pool of sound blocks, the tracks
@@ -129,7 +130,9 @@ class SoundContainer : public Driver::ISoundContainer,
   void LogPlay(const RootSound& sound) const;
 
   std::int32_t GetCapacity() const { return count_; }
-  SoundTrack* GetTrackAt(std::int32_t index) const { return index >= 0 && index < count_ ? &tracks_[index] : nullptr; }
+  SoundTrack* GetTrackAt(std::int32_t index) const {
+    return index >= 0 && index < count_ ? &tracks_[index] : nullptr;
+  }
 
  private:
   void Destroy(RootSound* sound);

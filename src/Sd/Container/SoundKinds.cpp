@@ -1,12 +1,11 @@
 #include "src/Sd/Container/SoundKinds.h"
 
-
 #include <algorithm>
 #include <cmath>
 
 #include "src/Common/Random.h"
-#include "src/Sd/Container/SoundKindNumbers.h"
 #include "src/Sd/Container/SoundContainer.h"
+#include "src/Sd/Container/SoundKindNumbers.h"
 #include "src/Sd/Container/SoundTrack.h"
 #include "src/Sd/Driver/Bank.h"
 #include "src/Sd/Driver/BankFormat.h"
@@ -53,7 +52,8 @@ MonoSound::~MonoSound() {
 }
 
 std::int32_t MonoSound::ChoiceKey() const {
-  return bank_ && bank_->GetSoundCount() > 1 ? (header_[F::kSoundIndex] | header_[F::kSoundIndex + 1] << 8) : 0;
+  return bank_ && bank_->GetSoundCount() > 1 ? (header_[F::kSoundIndex] | header_[F::kSoundIndex + 1] << 8)
+                                             : 0;
 }
 
 bool MonoSound::Seek(std::int32_t ms) {
@@ -295,7 +295,8 @@ StereoSound::StereoSound(SoundContainer* container, std::int32_t handle, Driver:
 }
 
 Surround4chSound::Surround4chSound(SoundContainer* container, std::int32_t handle, Driver::Bank* bank,
-                                   const std::uint8_t* record, std::int32_t playFlags, SoundTrack* const* tracks)
+                                   const std::uint8_t* record, std::int32_t playFlags,
+                                   SoundTrack* const* tracks)
     : MultiSound(container, handle, bank, record, playFlags, tracks) {
   for (std::int32_t i = 0; i < std::min(trackCount_, kSurroundTracks); ++i) {
     float levels[Driver::XA2::IVoice::kOutputChannels] = {};
@@ -378,8 +379,9 @@ bool EngineSound::Update(std::int32_t ms) {
         ArmTrack(track, sequences_[k], waves_[k]);
         track->Start();
         track->SetTrackVolume(parameter_ * kRetriggerVolumeBase + kRetriggerVolumeBase);
-        retrigger_ = static_cast<std::int16_t>(static_cast<std::int32_t>((1.0f - parameter_) * kRetriggerSpan)) +
-                     kRetriggerBase;
+        retrigger_ =
+            static_cast<std::int16_t>(static_cast<std::int32_t>((1.0f - parameter_) * kRetriggerSpan)) +
+            kRetriggerBase;
         break;
       }
     }

@@ -1,13 +1,12 @@
 #include "src/Sd/Container/SoundTrack.h"
 
-
 #include <algorithm>
 #include <cmath>
 
 #include "src/Common/Random.h"
-#include "src/Sd/Container/SoundKindNumbers.h"
 #include "src/Sd/Container/CommandStream.h"
 #include "src/Sd/Container/RootSound.h"
+#include "src/Sd/Container/SoundKindNumbers.h"
 #include "src/Sd/Driver/Bank.h"
 #include "src/Sd/Driver/BankFormat.h"
 
@@ -44,7 +43,8 @@ std::size_t WaveRecordSize(Driver::Bank* bank, const std::uint8_t* wave) {
   if (image && wave >= image && wave < image + bank->GetImageSize())
     return bank->GetImageSize() - static_cast<std::size_t>(wave - image);
   // Compact or tool copies: the header's own sizes (checked at registration).
-  return Driver::BankFormat::kWaveHeaderSize + ReadLe<std::uint32_t>(wave + Driver::BankFormat::kWaveExtraSize) +
+  return Driver::BankFormat::kWaveHeaderSize +
+         ReadLe<std::uint32_t>(wave + Driver::BankFormat::kWaveExtraSize) +
          ReadLe<std::uint32_t>(wave + Driver::BankFormat::kWaveDataSize);
 }
 
@@ -217,7 +217,8 @@ SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, st
   switch (op) {
     case kEnd:
       pc_ = -1;
-      if (owner_ && owner_->IsLooping() && owner_->GetKind() != kKindCycle && owner_->GetKind() != kKindEngine)
+      if (owner_ && owner_->IsLooping() && owner_->GetKind() != kKindCycle &&
+          owner_->GetKind() != kKindEngine)
         return Step::kStop;
       state_ = kEnding;
       return Step::kStop;
@@ -443,7 +444,8 @@ SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, st
     }
     case kRandomPitchFactor:
     case kRandomPitchFactorB:
-      (op == kRandomPitchFactor ? pitchFactorA_ : pitchFactorB_) = DrawBetween(ReadLe<float>(o), ReadLe<float>(o + 4));
+      (op == kRandomPitchFactor ? pitchFactorA_ : pitchFactorB_) =
+          DrawBetween(ReadLe<float>(o), ReadLe<float>(o + 4));
       RecomputePitch();
       PushPitch();
       return Step::kGoOn;
@@ -457,14 +459,16 @@ SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, st
       const std::uint32_t maximum = ReadLe<std::uint32_t>(o + 4);
       std::uint32_t w = minimum;
       if (maximum > minimum)
-        w = minimum + static_cast<std::uint32_t>(Common::RandomFloat() * static_cast<float>(maximum - minimum));
+        w = minimum +
+            static_cast<std::uint32_t>(Common::RandomFloat() * static_cast<float>(maximum - minimum));
       WaitFor(static_cast<std::int32_t>(w), carry);
       return wait_ >= 1 ? Step::kStop : Step::kGoOn;
     }
     case kJumpIfPass: {
       if (loopDepth_ < 0) return Step::kGoOn;
       const std::uint32_t passes = loops_[loopDepth_].passes;
-      const bool jump = (o[0] == kJumpOnFirstPass && passes == 0) || (o[0] == kJumpOnLaterPass && passes != 0);
+      const bool jump =
+          (o[0] == kJumpOnFirstPass && passes == 0) || (o[0] == kJumpOnLaterPass && passes != 0);
       if (!jump) return Step::kGoOn;
       const std::int64_t target = std::int64_t{pc_} + ReadLe<std::int32_t>(o + 4);
       if (!Fits(target, kOpcodeBytes)) {

@@ -137,7 +137,8 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   enum class Step { kGoOn, kStop };
 
   void Run(std::int32_t elapsed, bool skip);
-  Step Execute(std::uint16_t op, const std::uint8_t* operands, std::int32_t at, bool skip, std::int32_t* carry);
+  Step Execute(std::uint16_t op, const std::uint8_t* operands, std::int32_t at, bool skip,
+               std::int32_t* carry);
   // Ends the program in order (soft stop, Ending) and says why.
   void Refuse(const char* reason);
   bool Fits(std::int64_t offset, std::size_t size) const;

@@ -82,7 +82,8 @@ class ISoundDriver {
   // created, not started; its controller starts it. Direct creation keeps a
   // sound of a 3D bus in the driver.
   virtual std::int32_t CreateSoundByIndex(std::int32_t bankHandle, std::int32_t index, const float* position,
-                                          std::int32_t playFlags, std::uint32_t ownerLow, std::uint32_t ownerHigh) {
+                                          std::int32_t playFlags, std::uint32_t ownerLow,
+                                          std::uint32_t ownerHigh) {
     (void)bankHandle, (void)index, (void)position, (void)playFlags, (void)ownerLow, (void)ownerHigh;
     return 0;
   }

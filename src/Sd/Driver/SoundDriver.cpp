@@ -310,7 +310,8 @@ std::int32_t SoundDriver::CreateSound(const SoundRequest& request) {
       if (!(bank->GetFlags() & Bank::kReady)) return sounds_->CreateStreamSound(bank, request.playFlags);
       if (!(bank->GetFlags() & Bank::kHasRecords)) return 0;
     } else {
-      return sounds_->HasStoppingSoundOfBank(bankHandle) ? sounds_->CreateStreamSound(bank, request.playFlags) : 0;
+      return sounds_->HasStoppingSoundOfBank(bankHandle) ? sounds_->CreateStreamSound(bank, request.playFlags)
+                                                         : 0;
     }
   }
   bank->LockImage();
@@ -333,9 +334,9 @@ std::int32_t SoundDriver::CreateSound(const SoundRequest& request) {
   return handle;
 }
 
-std::int32_t SoundDriver::CreateSoundByIndex(std::int32_t bankHandle, std::int32_t index, const float* position,
-                                             std::int32_t playFlags, std::uint32_t ownerLow,
-                                             std::uint32_t ownerHigh) {
+std::int32_t SoundDriver::CreateSoundByIndex(std::int32_t bankHandle, std::int32_t index,
+                                             const float* position, std::int32_t playFlags,
+                                             std::uint32_t ownerLow, std::uint32_t ownerHigh) {
   SoundRequest request;
   request.bankHandle = bankHandle;
   request.index = index;
@@ -359,8 +360,9 @@ std::int32_t SoundDriver::CreateSoundById(std::int32_t id, const float* position
   return CreateSound(request);
 }
 
-std::int32_t SoundDriver::CreateSoundDirect(std::int32_t bankHandle, std::int32_t index, const float* position,
-                                            std::uint32_t ownerLow, std::uint32_t ownerHigh) {
+std::int32_t SoundDriver::CreateSoundDirect(std::int32_t bankHandle, std::int32_t index,
+                                            const float* position, std::uint32_t ownerLow,
+                                            std::uint32_t ownerHigh) {
   SoundRequest request;
   request.bankHandle = bankHandle;
   request.index = index;
@@ -372,8 +374,8 @@ std::int32_t SoundDriver::CreateSoundDirect(std::int32_t bankHandle, std::int32_
   return CreateSound(request);
 }
 
-std::int32_t SoundDriver::CreateSoundByIdDirect(std::int32_t id, const float* position, std::uint32_t ownerLow,
-                                                std::uint32_t ownerHigh) {
+std::int32_t SoundDriver::CreateSoundByIdDirect(std::int32_t id, const float* position,
+                                                std::uint32_t ownerLow, std::uint32_t ownerHigh) {
   SoundRequest request;
   request.id = id;
   request.mode = 0x12;

@@ -95,7 +95,8 @@ class SoundDriver : public ISoundDriver, public SdMemoryAllocator {
   void Unlock() override { lock_.Leave(); }
   std::int32_t GetTimerProcessor() override { return timerProcessor_; }
   std::int32_t CreateSoundByIndex(std::int32_t bankHandle, std::int32_t index, const float* position,
-                                  std::int32_t playFlags, std::uint32_t ownerLow, std::uint32_t ownerHigh) override;
+                                  std::int32_t playFlags, std::uint32_t ownerLow,
+                                  std::uint32_t ownerHigh) override;
   std::int32_t CreateSoundById(std::int32_t id, const float* position, std::int32_t playFlags,
                                std::uint32_t ownerLow, std::uint32_t ownerHigh) override;
   std::int32_t CreateSoundDirect(std::int32_t bankHandle, std::int32_t index, const float* position,

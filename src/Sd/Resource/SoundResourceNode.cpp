@@ -1,8 +1,8 @@
 #include "src/Sd/Resource/SoundResourceNode.h"
 
 #include <atomic>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 

@@ -51,8 +51,9 @@ class DefaultSoundResourceNode : public SoundResourceNode {
 class SoundResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Sd.SoundSystem";
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
-              std::uint32_t size, SceneGraph::Resource::ResourceAllocationContext* context) override;
+  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
+              const void* data, std::uint32_t size,
+              SceneGraph::Resource::ResourceAllocationContext* context) override;
   std::uint32_t GetNodeSize() const override { return sizeof(DefaultSoundResourceNode); }
 };
 

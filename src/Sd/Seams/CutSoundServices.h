@@ -33,7 +33,8 @@ class SoundSystemCutListener : public Cut::Listeners::CutSoundListener {
  public:
   using CutSoundListener::CutSoundListener;
   bool IsSoundPlaying(Cut::Plugins::IClip* clip, Cut::Plugins::IScheduleActor* target,
-                      Cut::Scheduler::ICutSceneObject* cut, const Cut::Plugins::CutSoundHandle* controller) override;
+                      Cut::Scheduler::ICutSceneObject* cut,
+                      const Cut::Plugins::CutSoundHandle* controller) override;
 };
 
 }  // namespace YORB::Ulka::Engine::Sd::Seams

@@ -29,7 +29,8 @@ std::uintptr_t CutSoundServices::GetBank(Cut::Listeners::ResourceNode* sound) {
 
 CutSoundHandle CutSoundServices::Play(std::uintptr_t bank, std::int32_t number, std::uint32_t flags) {
   CutSoundHandle out;
-  const std::int32_t handle = PlaySound(static_cast<std::int32_t>(bank), number, static_cast<std::int32_t>(flags));
+  const std::int32_t handle =
+      PlaySound(static_cast<std::int32_t>(bank), number, static_cast<std::int32_t>(flags));
   if (handle > 0) {
     out.sound = static_cast<std::uintptr_t>(handle);
     out.serial = static_cast<std::uint32_t>(handle) >> kSerialShift;
@@ -66,7 +67,8 @@ void CutSoundServices::SetParameter(const CutSoundHandle& sound, float value, st
 }
 
 bool SoundSystemCutListener::IsSoundPlaying(Cut::Plugins::IClip*, Cut::Plugins::IScheduleActor*,
-                                            Cut::Scheduler::ICutSceneObject*, const CutSoundHandle* controller) {
+                                            Cut::Scheduler::ICutSceneObject*,
+                                            const CutSoundHandle* controller) {
   return controller && controller->IsValid() && Sd::IsSoundPlaying(HandleOf(*controller));
 }
 

@@ -20,7 +20,8 @@ namespace {
 namespace Sd = YORB::Ulka::Engine::Sd;
 namespace XAudio2 = Platform::XAudio2;
 
-const char* const kCaptureConfig = "MAX_SOUND 16\r\n\t BUS SE 8 2D 48000 OFF\r\n\t VOLUME_CURVE OLD\r\n\t END\r\n";
+const char* const kCaptureConfig =
+    "MAX_SOUND 16\r\n\t BUS SE 8 2D 48000 OFF\r\n\t VOLUME_CURVE OLD\r\n\t END\r\n";
 constexpr std::uint32_t kCaptureRate = 48000;
 constexpr std::uint32_t kBlockFrames = kCaptureRate / 100;
 constexpr std::uint32_t kWaveFrames = 10 * kBlockFrames;

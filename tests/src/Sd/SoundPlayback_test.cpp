@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "src/Common/Random.h"
@@ -56,7 +58,8 @@ class PlaybackTest : public ::testing::Test {
   }
 
   std::int32_t Register(const std::vector<SoundSpec>& specs, std::uint16_t number = 1) {
-    images_.push_back(SoundBankFiles::WriteBank(MakeProgramBank(number, specs, SoundBankFiles::Bytes(400, 0))));
+    images_.push_back(
+        SoundBankFiles::WriteBank(MakeProgramBank(number, specs, SoundBankFiles::Bytes(400, 0))));
     return Sd::RegisterSoundBankOfSize(images_.back().data(), images_.back().size(), 0);
   }
   std::int32_t Register(SoundBankFiles::Bank bank) {
@@ -94,46 +97,162 @@ struct StreamCase {
 // rounded up to the tick.
 TEST_F(PlaybackTest, CommandStreamCasesAdvanceOnTheTimerAsTheProgramSays) {
   const std::vector<StreamCase> cases = {
-      {"an overshot wait shortens the next", "KeyOn; Wait 100; KeyOff; Wait 100; KeyOff; Wait 100000; End", 0, 0,
-       kPlayStarted, 16, 20, {{"play", {16}}, {"stopatend", {112, 208}}}, true},
-      {"a wait of 0 runs on in the same update", "KeyOn; Wait 0; KeyOff; Wait 50; KeyOff; Wait 100000; End", 0, 0,
-       kPlayStarted, 10, 10, {{"stopatend", {10, 50}}}, true},
-      {"LoopStart 3 3 runs its body three times", "LoopStart 3 3; KeyOff; Wait 10; LoopEnd; Wait 100000; End", 0, 0,
-       kPlayStarted, 10, 10, {{"stopatend", {10, 10, 20}}}, true},
-      {"an endless loop goes on", "LoopStart 0 0; KeyOff; Wait 10; LoopEnd; End", 0, 0, kPlayStarted, 10, 5,
-       {{"stopatend", {10, 10, 20, 30, 40, 50}}}, true},
-      {"WaitPerPass after Wait lengthens each pass",
-       "LoopStart 3 3; KeyOff; Wait 500; WaitPerPass 100; LoopEnd; KeyOffRelease; End", 0, 0, kPlayStarted, 10, 200,
-       {{"stopatend", {10, 500, 1100}}, {"softstop", {1800}}}, false},
-      {"JumpIfPass 1 jumps on the first pass", "LoopStart 3 3; JumpIfPass 1 2; KeyOff; Wait 10; LoopEnd; Wait 9999",
-       0, 0, kPlayStarted, 10, 5, {{"stopatend", {10, 20}}}, true},
-      {"JumpIfPass 2 jumps on the later passes",
-       "LoopStart 3 3; JumpIfPass 2 2; KeyOff; Wait 10; LoopEnd; Wait 9999", 0, 0, kPlayStarted, 10, 5,
-       {{"stopatend", {10}}}, true},
-      {"End in a looping mono sound keeps it playing", "KeyOn; End", 1, 0, kPlayStarted, 10, 5, {{"play", {10}}},
+      {"an overshot wait shortens the next",
+       "KeyOn; Wait 100; KeyOff; Wait 100; KeyOff; Wait 100000; End",
+       0,
+       0,
+       kPlayStarted,
+       16,
+       20,
+       {{"play", {16}}, {"stopatend", {112, 208}}},
        true},
-      {"End in a sound that does not loop ends it once the voice stops", "KeyOn; Wait 20; KeyOffRelease; End", 0, 0,
-       kPlayStarted, 10, 6, {{"play", {10}}, {"softstop", {20}}}, false},
-      {"opcode 11 ends like an undefined opcode", "KeyOn; Op 11; KeyOff; End", 0, 0, kPlayStarted, 10, 3,
-       {{"softstop", {10}}, {"stopatend", {}}}, false},
+      {"a wait of 0 runs on in the same update",
+       "KeyOn; Wait 0; KeyOff; Wait 50; KeyOff; Wait 100000; End",
+       0,
+       0,
+       kPlayStarted,
+       10,
+       10,
+       {{"stopatend", {10, 50}}},
+       true},
+      {"LoopStart 3 3 runs its body three times",
+       "LoopStart 3 3; KeyOff; Wait 10; LoopEnd; Wait 100000; End",
+       0,
+       0,
+       kPlayStarted,
+       10,
+       10,
+       {{"stopatend", {10, 10, 20}}},
+       true},
+      {"an endless loop goes on",
+       "LoopStart 0 0; KeyOff; Wait 10; LoopEnd; End",
+       0,
+       0,
+       kPlayStarted,
+       10,
+       5,
+       {{"stopatend", {10, 10, 20, 30, 40, 50}}},
+       true},
+      {"WaitPerPass after Wait lengthens each pass",
+       "LoopStart 3 3; KeyOff; Wait 500; WaitPerPass 100; LoopEnd; KeyOffRelease; End",
+       0,
+       0,
+       kPlayStarted,
+       10,
+       200,
+       {{"stopatend", {10, 500, 1100}}, {"softstop", {1800}}},
+       false},
+      {"JumpIfPass 1 jumps on the first pass",
+       "LoopStart 3 3; JumpIfPass 1 2; KeyOff; Wait 10; LoopEnd; Wait 9999",
+       0,
+       0,
+       kPlayStarted,
+       10,
+       5,
+       {{"stopatend", {10, 20}}},
+       true},
+      {"JumpIfPass 2 jumps on the later passes",
+       "LoopStart 3 3; JumpIfPass 2 2; KeyOff; Wait 10; LoopEnd; Wait 9999",
+       0,
+       0,
+       kPlayStarted,
+       10,
+       5,
+       {{"stopatend", {10}}},
+       true},
+      {"End in a looping mono sound keeps it playing",
+       "KeyOn; End",
+       1,
+       0,
+       kPlayStarted,
+       10,
+       5,
+       {{"play", {10}}},
+       true},
+      {"End in a sound that does not loop ends it once the voice stops",
+       "KeyOn; Wait 20; KeyOffRelease; End",
+       0,
+       0,
+       kPlayStarted,
+       10,
+       6,
+       {{"play", {10}}, {"softstop", {20}}},
+       false},
+      {"opcode 11 ends like an undefined opcode",
+       "KeyOn; Op 11; KeyOff; End",
+       0,
+       0,
+       kPlayStarted,
+       10,
+       3,
+       {{"softstop", {10}}, {"stopatend", {}}},
+       false},
       {"Seek 1500 asks the voice for 2000 and waits 500 more",
-       "KeyOn; Wait 1000; Pitch 2.0 0; Wait 1000; KeyOffRelease; End", 0, 1500, kPlayStarted, 10, 60,
-       {{"seek 2000", {0}}, {"play", {10}}, {"softstop", {500}}}, false},
-      {"a seek past the end of a sound that does not loop fails", "KeyOn; Wait 100; End", 0, 500, kSeekFailed, 10, 3,
-       {{"seek 500", {}}}, false},
+       "KeyOn; Wait 1000; Pitch 2.0 0; Wait 1000; KeyOffRelease; End",
+       0,
+       1500,
+       kPlayStarted,
+       10,
+       60,
+       {{"seek 2000", {0}}, {"play", {10}}, {"softstop", {500}}},
+       false},
+      {"a seek past the end of a sound that does not loop fails",
+       "KeyOn; Wait 100; End",
+       0,
+       500,
+       kSeekFailed,
+       10,
+       3,
+       {{"seek 500", {}}},
+       false},
       // Faults of the data: each stops the track in order, with a message.
       {"a fourth nested loop is refused",
-       "KeyOn; LoopStart 2 2; LoopStart 2 2; LoopStart 2 2; LoopStart 2 2; Wait 10; LoopEnd; LoopEnd; LoopEnd; "
+       "KeyOn; LoopStart 2 2; LoopStart 2 2; LoopStart 2 2; LoopStart 2 2; Wait 10; LoopEnd; LoopEnd; "
+       "LoopEnd; "
        "LoopEnd; End",
-       0, 0, kPlayStarted, 10, 3, {{"softstop", {10}}}, false},
-      {"a loop end without a loop is refused", "KeyOn; LoopEnd; Wait 100; End", 0, 0, kPlayStarted, 10, 3,
-       {{"softstop", {10}}}, false},
-      {"a jump outside the program is refused", "KeyOn; LoopStart 2 2; JumpIfPass 1 100000; Wait 10; LoopEnd; End",
-       0, 0, kPlayStarted, 10, 3, {{"softstop", {10}}}, false},
-      {"a modulation target outside 1-4 is refused", "KeyOn; ModulationDepth 5 0.5; Wait 10; End", 0, 0,
-       kPlayStarted, 10, 3, {{"softstop", {10}}}, false},
-      {"a loop without a wait is stopped within one update", "KeyOn; LoopStart 0 0; Nop; LoopEnd; End", 0, 0,
-       kPlayStarted, 10, 3, {{"softstop", {10}}}, false},
+       0,
+       0,
+       kPlayStarted,
+       10,
+       3,
+       {{"softstop", {10}}},
+       false},
+      {"a loop end without a loop is refused",
+       "KeyOn; LoopEnd; Wait 100; End",
+       0,
+       0,
+       kPlayStarted,
+       10,
+       3,
+       {{"softstop", {10}}},
+       false},
+      {"a jump outside the program is refused",
+       "KeyOn; LoopStart 2 2; JumpIfPass 1 100000; Wait 10; LoopEnd; End",
+       0,
+       0,
+       kPlayStarted,
+       10,
+       3,
+       {{"softstop", {10}}},
+       false},
+      {"a modulation target outside 1-4 is refused",
+       "KeyOn; ModulationDepth 5 0.5; Wait 10; End",
+       0,
+       0,
+       kPlayStarted,
+       10,
+       3,
+       {{"softstop", {10}}},
+       false},
+      {"a loop without a wait is stopped within one update",
+       "KeyOn; LoopStart 0 0; Nop; LoopEnd; End",
+       0,
+       0,
+       kPlayStarted,
+       10,
+       3,
+       {{"softstop", {10}}},
+       false},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,7 +268,8 @@ TEST_F(PlaybackTest, CommandStreamCasesAdvanceOnTheTimerAsTheProgramSays) {
     for (std::int32_t i = 0; i < c.ticks; ++i) Tick(c.tickMs);
     for (const auto& [text, times] : c.times)
       EXPECT_EQ(TheRecording().TimesOf(text), times)
-          << text << " in " << SoundBankFiles::DisassembleCommandStream(SoundBankFiles::AssembleCommandStream(c.program));
+          << text << " in "
+          << SoundBankFiles::DisassembleCommandStream(SoundBankFiles::AssembleCommandStream(c.program));
     Tick(c.tickMs);
     EXPECT_EQ(Sd::IsSoundPlaying(handle), c.aliveAtEnd);
     Sd::StopSoundNow(handle);
@@ -206,7 +326,8 @@ TEST(SoundTrackBounds, ProgramWithoutEndStopsAtTheEndOfItsBytes) {
   EXPECT_EQ(second.GetState(), SoundTrack::kEnding);
   // The duration walk stops at the bytes' end too.
   EXPECT_EQ(second.GetDuration(), 0.0f);
-  const SoundBankFiles::Bytes timed = SoundBankFiles::AssembleCommandStream("KeyOn; Wait 1500; Wait 500; End");
+  const SoundBankFiles::Bytes timed =
+      SoundBankFiles::AssembleCommandStream("KeyOn; Wait 1500; Wait 500; End");
   SoundTrack third;
   third.SetProgram(timed.data(), timed.size(), 0);
   EXPECT_FLOAT_EQ(third.GetDuration(), 2.0f);
@@ -292,17 +413,32 @@ TEST_F(PlaybackTest, PlayRulesFilterByCategoryThenByEachRule) {
   lowerPriority.values[0] = 0;
   lowerPriority.actionLive = 1;
   const std::vector<RuleCase> cases = {
-      {"no rules and a default stop: every matching sound stops", MakeCategory(7, kThisBank, 0, 1, 0, {}), 2,
-       {false, false}, true},
-      {"a count rule below its value selects nothing", MakeCategory(7, kThisBank, 0, 0, 0, {atLeastThree}), 2,
-       {true, true}, true},
-      {"a count rule at its value stops the sounds that passed", MakeCategory(7, kThisBank, 0, 0, 0, {atLeastThree}),
-       3, {false, false, false}, true},
-      {"a refusing default action keeps the new sound out", MakeCategory(7, kThisBank, 0, 0, 0, {}, 7), 1, {true},
+      {"no rules and a default stop: every matching sound stops",
+       MakeCategory(7, kThisBank, 0, 1, 0, {}),
+       2,
+       {false, false},
+       true},
+      {"a count rule below its value selects nothing",
+       MakeCategory(7, kThisBank, 0, 0, 0, {atLeastThree}),
+       2,
+       {true, true},
+       true},
+      {"a count rule at its value stops the sounds that passed",
+       MakeCategory(7, kThisBank, 0, 0, 0, {atLeastThree}),
+       3,
+       {false, false, false},
+       true},
+      {"a refusing default action keeps the new sound out",
+       MakeCategory(7, kThisBank, 0, 0, 0, {}, 7),
+       1,
+       {true},
        false},
       {"category number 0 has no rules", MakeCategory(0, kThisBank, 0, 1, 0, {}, 7), 2, {true, true}, true},
       {"the lowest priority first: a stop action on the priority rule",
-       MakeCategory(7, kThisBank, 0, 0, 0, {lowerPriority}), 1, {false}, true},
+       MakeCategory(7, kThisBank, 0, 0, 0, {lowerPriority}),
+       1,
+       {false},
+       true},
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -324,7 +460,8 @@ TEST_F(PlaybackTest, PlayRulesFilterByCategoryThenByEachRule) {
     EXPECT_EQ(created > 0, c.newCreated);
     Tick(10);
     Tick(10);
-    for (std::size_t i = 0; i < earlier.size(); ++i) EXPECT_EQ(Sd::IsSoundPlaying(earlier[i]), c.earlierAlive[i]) << i;
+    for (std::size_t i = 0; i < earlier.size(); ++i)
+      EXPECT_EQ(Sd::IsSoundPlaying(earlier[i]), c.earlierAlive[i]) << i;
     EXPECT_TRUE(Sd::ReleaseSoundBank(handle, true));
     Tick(10);
   }
@@ -483,7 +620,8 @@ TEST_F(PlaybackTest, KindsBuildTheirTracksAsTheirTablesSay) {
   EXPECT_EQ(Sd::PlaySound(bank, 2, 0), 0);
   // More tracks than the pool has: refused, every track left free.
   EXPECT_EQ(Sd::PlaySound(bank, 3, 0), 0);
-  for (std::int32_t i = 0; i < sounds_->GetCapacity(); ++i) EXPECT_TRUE(sounds_->GetTrackAt(i)->IsFree()) << i;
+  for (std::int32_t i = 0; i < sounds_->GetCapacity(); ++i)
+    EXPECT_TRUE(sounds_->GetTrackAt(i)->IsFree()) << i;
 
   // Order: the bank keeps the last choice across instances.
   Sd::Driver::Bank* stored = driver_->GetBankContainer()->FindBank(bank);
@@ -516,6 +654,47 @@ TEST_F(PlaybackTest, ReleasingABankWithPlayingSoundsReturnsAfterTheNextUpdate) {
   EXPECT_TRUE(Sd::ReleaseSoundBank(bank, false));
   EXPECT_FALSE(Sd::IsSoundPlaying(a));
   EXPECT_FALSE(Sd::IsSoundPlaying(b));
+}
+
+}  // namespace
+
+namespace {
+
+// The timer thread advances the tracks while the scene thread creates,
+// starts, fades and stops sounds through their handles and updates the
+// system: every meeting is under the facade lock.
+TEST_F(PlaybackTest, TimerThreadAndSceneThreadDriveTheSameSounds) {
+  SoundSpec spec;
+  spec.program = "KeyOn; LoopStart 0 0; Volume 0.5 30; Wait 16; Volume 1.0 30; Wait 16; LoopEnd";
+  SoundSpec once;
+  once.program = "KeyOn; Wait 40; KeyOffRelease; End";
+  const std::int32_t bank = Register({spec, once});
+  ASSERT_TRUE(Sd::StartSoundTimer(16, 0xFFFF));
+  std::vector<std::int32_t> handles;
+  for (int i = 0; i < 150; ++i) {
+    const std::int32_t handle = Sd::PlaySound(bank, i % 2, 0);
+    if (handle > 0) {
+      Sd::PlaySoundHandleEx(handle, 20, 0.8f, 0.0f, 0);
+      handles.push_back(handle);
+    }
+    if (i % 3 == 0 && !handles.empty()) {
+      Sd::StopSound(handles.front(), (i % 2) * 30);
+      handles.erase(handles.begin());
+    }
+    if (i % 7 == 0) Sd::PauseAllSounds(true, 10);
+    if (i % 7 == 3) Sd::PauseAllSounds(false, 0);
+    Sd::UpdateSoundSystem(-1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  Sd::StopAllSounds(0);
+  for (int i = 0; i < 500 && !Sd::IsSoundIdle(); ++i) {
+    Sd::UpdateSoundSystem(-1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  Sd::StopSoundTimer();
+  Sd::UpdateSoundSystem(16);
+  EXPECT_TRUE(Sd::IsSoundIdle());
+  EXPECT_EQ(Sd::GetSoundDriver()->GetSoundCount(), 0);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ using SdPlaybackTest::RecordingVoice;
 using SdPlaybackTest::TheRecording;
 using Node = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
 
-const char* const kSeamConfig = "MAX_SOUND 16\r\n\t BUS SE 32 2D 48000 ON\r\n\t VOLUME_CURVE OLD\r\n\t END\r\n";
+const char* const kSeamConfig =
+    "MAX_SOUND 16\r\n\t BUS SE 32 2D 48000 ON\r\n\t VOLUME_CURVE OLD\r\n\t END\r\n";
 
 class SoundSeamsTest : public ::testing::Test {
  protected:
@@ -36,7 +37,8 @@ class SoundSeamsTest : public ::testing::Test {
     ASSERT_NE(sounds_, nullptr);
     SdPlaybackTest::SoundSpec spec;
     spec.program = "KeyOn; Wait 100000; End";
-    image_ = SoundBankFiles::WriteBank(SdPlaybackTest::MakeProgramBank(3, {spec}, SoundBankFiles::Bytes(400, 0)));
+    image_ =
+        SoundBankFiles::WriteBank(SdPlaybackTest::MakeProgramBank(3, {spec}, SoundBankFiles::Bytes(400, 0)));
   }
   void TearDown() override {
     Sd::FinalizeSoundSystem(false);
@@ -124,7 +126,8 @@ TEST_F(SoundSeamsTest, ModelSoundPlayerStartsTheSoundAtItsVolume) {
   Sd::Seams::ModelSoundPlayer player;
   const std::uintptr_t bank = player.GetBankHandle(node);
   ASSERT_NE(bank, 0u);
-  const std::uint32_t sound = player.PlaySoundAt(bank, 0, 0.25f, YORB::Ulka::Engine::Math::Vector{1, 2, 3, 1});
+  const std::uint32_t sound =
+      player.PlaySoundAt(bank, 0, 0.25f, YORB::Ulka::Engine::Math::Vector{1, 2, 3, 1});
   ASSERT_NE(sound, 0u);
   EXPECT_TRUE(Sd::IsSoundStarted(static_cast<std::int32_t>(sound)));
   EXPECT_NEAR(Sd::GetSoundVolume(static_cast<std::int32_t>(sound)), 0.25f, 1e-6);

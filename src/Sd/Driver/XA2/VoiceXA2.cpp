@@ -1,7 +1,7 @@
 #include "src/Sd/Driver/XA2/VoiceXA2.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "src/Sd/Driver/XA2/AudioEngine.h"
@@ -177,7 +177,8 @@ void VoiceXA2::Update(std::int32_t ms) {
       if (release_.IsChanging()) {
         release_.Advance(ms);
         if (source_ && host_)
-          source_->SetVolume(host_->ApplyVolumeCurve(host_->GetVoiceVolume() * release_.GetValue(), host_->IsMusic()));
+          source_->SetVolume(
+              host_->ApplyVolumeCurve(host_->GetVoiceVolume() * release_.GetValue(), host_->IsMusic()));
       } else {
         HardStop();
       }

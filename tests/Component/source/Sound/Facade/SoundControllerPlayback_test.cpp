@@ -24,7 +24,8 @@ class SoundControllerPlaybackTest : public ::testing::Test {
     Sd::StartSoundSystemSilent(0, "MAX_SOUND 8\r\n\t BUS SE 8 2D 48000 ON\r\n\t END\r\n");
     SdPlaybackTest::SoundSpec spec;
     spec.program = "KeyOn; Wait 100000; End";
-    image_ = SoundBankFiles::WriteBank(SdPlaybackTest::MakeProgramBank(4, {spec}, SoundBankFiles::Bytes(400, 0)));
+    image_ =
+        SoundBankFiles::WriteBank(SdPlaybackTest::MakeProgramBank(4, {spec}, SoundBankFiles::Bytes(400, 0)));
     bank_ = driver_.LoadBank(image_.data(), 0);
     ASSERT_NE(bank_, 0);
   }
