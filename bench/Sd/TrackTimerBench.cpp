@@ -51,7 +51,7 @@ class IdleVoice : public XA2::IVoice {
 
 void BM_TrackTimerTick(benchmark::State& state) {
   const std::vector<std::uint8_t> program = SoundBankFiles::AssembleCommandStream(
-      "KeyOn; Volume 0.2 2000; Modulation 2 1 0 0.05 500; LoopStart 0 0; Pitch 1.2 300; Wait 100; "
+      "KeyOn; Volume 0.2 2000; Modulation 2 1 0.05 500; LoopStart 0 0; Pitch 1.2 300; Wait 100; "
       "Pitch 0.9 300; Wait 150; Volume 0.8 200; Wait 90; LoopEnd");
   std::vector<IdleVoice> voices(kTracks);
   std::vector<SoundTrack> tracks(kTracks);
@@ -78,9 +78,14 @@ void BM_PlainRampsTick(benchmark::State& state) {
   };
   std::vector<Ramp> ramps(kTracks);
   for (int i = 0; i < kTracks; ++i) ramps[i].left = 2000 + i;
-  IdleVoice voice;
+  // Each ramp reaches its own voice through the interface, as a track does.
+  std::vector<IdleVoice> idle(kTracks);
+  std::vector<XA2::IVoice*> voices;
+  for (IdleVoice& voice : idle) voices.push_back(&voice);
+  benchmark::DoNotOptimize(voices.data());
   for (auto _ : state) {
-    for (Ramp& ramp : ramps) {
+    for (int i = 0; i < kTracks; ++i) {
+      Ramp& ramp = ramps[i];
       if (ramp.left <= kTickMs) {
         ramp.value = ramp.target;
         ramp.left = 2000;
@@ -88,7 +93,7 @@ void BM_PlainRampsTick(benchmark::State& state) {
         ramp.value += ramp.step * kTickMs;
         ramp.left -= kTickMs;
       }
-      voice.SetVolume(ramp.value);
+      voices[i]->SetVolume(ramp.value);
     }
   }
   state.SetItemsProcessed(state.iterations() * kTracks);

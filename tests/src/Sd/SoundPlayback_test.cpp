@@ -698,3 +698,31 @@ TEST_F(PlaybackTest, TimerThreadAndSceneThreadDriveTheSameSounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cycle sound picks and plays again a gap after each element ends, until
+// it is stopped; the first gap alone when its span is 0.
+TEST_F(PlaybackTest, CycleSoundRestartsAGapAfterEachElementUntilStopped) {
+  SoundSpec cycle;
+  cycle.program = "KeyOn; Wait 100; KeyOffRelease; End";
+  cycle.kind = 4;
+  cycle.choices = {{0, 0, 100}};
+  cycle.firstGap = 1000;
+  cycle.gapSpan = 0;
+  const std::int32_t bank = Register({cycle});
+  const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(Sd::PlaySoundHandle(handle, 0), kPlayStarted);
+  for (int i = 0; i < 350; ++i) Tick(10);
+  const std::vector<std::int32_t> plays = TheRecording().TimesOf("play");
+  EXPECT_EQ(plays, (std::vector<std::int32_t>{10, 1110, 2210, 3310}));
+  // Each element: 100 ms of program, then the 1000 ms gap.
+  EXPECT_TRUE(Sd::IsSoundPlaying(handle));
+  Sd::StopSound(handle, 0);
+  Tick(10);
+  Tick(10);
+  EXPECT_FALSE(Sd::IsSoundPlaying(handle));
+}
+
+}  // namespace
