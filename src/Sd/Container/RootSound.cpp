@@ -370,7 +370,12 @@ void RootSound::UpdateCommon(std::int32_t ms) {
   // 1. A pause or resume request.
   const bool requested = (pauseRequest_ & kPauseRequested) != 0;
   const bool applied = (pauseRequest_ & kPauseApplied) != 0;
-  if (requested != applied) {
+  // A stopping or killed sound is not paused any more: a pause that comes
+  // after the stop would hold its tracks and keep it alive for ever.
+  const bool ending = (stateFlags_ & (kStopping | kKilled)) != 0;
+  if (requested != applied && ending) {
+    pauseRequest_ = (pauseRequest_ & ~kPauseApplied) | (requested ? kPauseApplied : 0);
+  } else if (requested != applied) {
     const auto fade = static_cast<std::int32_t>(pauseRequest_ >> kPauseFadeShift);
     if (requested) {
       if (fade > 0) {
@@ -418,6 +423,10 @@ void RootSound::UpdateCommon(std::int32_t ms) {
       SendVolume(EffectiveVolume() * fade_.GetValue());
     } else if (target != 0.0f) {
       SendVolume(EffectiveVolume() * target);
+    } else if (stateFlags_ & (kStopping | kKilled)) {
+      // A pause fade that ends after a stop ends the sound instead.
+      SendVolume(0.0f);
+      StopTracks();
     } else {
       stateFlags_ |= kPaused;
       SendVolume(0.0f);

@@ -14,6 +14,7 @@
 #include "src/Sd/SoundHandles.h"
 #include "src/Sd/SoundSystem.h"
 #include "tests/src/Sd/SoundPlaybackSupport.h"
+#include "tools/AudioCodec/AudioEncoder.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ constexpr std::uint32_t kBlockFrames = kCaptureRate / 100;
 constexpr std::uint32_t kWaveFrames = 10 * kBlockFrames;
 constexpr std::uint32_t kCapturedChannels = 6;
 constexpr std::int32_t kCaptureTickMs = 10;
+// 512 samples per mono block.
+constexpr unsigned kAdpcmBlockAlign = 262;
 // Float mixing against the double reference.
 constexpr double kMixTolerance = 2e-6;
 
@@ -64,6 +67,26 @@ class PlaybackCaptureTest : public ::testing::Test {
     looping.loopEnd = kWaveFrames;
     bank.waves.push_back(looping);
     bank.sounds[2].tracks[0].wave = 1;
+    // An MS-ADPCM wave of 512 samples per block looping from 1000 to 5000.
+    const std::uint32_t adpcmFrames = 8192;
+    const SoundBankFiles::Bytes tone = SoundBankFiles::MakeSinePcm(adpcmFrames, 1, 330.0, kCaptureRate, 0.5);
+    AudioCodec::EncodedWave encoded;
+    std::string error;
+    ASSERT_TRUE(AudioCodec::EncodeMsAdpcm(reinterpret_cast<const std::int16_t*>(tone.data()), adpcmFrames, 1,
+                                          kCaptureRate, kAdpcmBlockAlign, &encoded, &error))
+        << error;
+    SoundBankFiles::Wave adpcm;
+    adpcm.channels = 1;
+    adpcm.sampleRate = kCaptureRate;
+    adpcm.codec = 12;
+    adpcm.loopStart = 1000;
+    adpcm.loopEnd = 5000;
+    adpcm.codecHeader = encoded.format;
+    std::memcpy(&adpcmSamplesPerBlock_, encoded.format.data() + 18, sizeof adpcmSamplesPerBlock_);
+    adpcm.data = encoded.data;
+    bank.waves.push_back(adpcm);
+    bank.sounds.push_back(bank.sounds[2]);
+    bank.sounds[3].tracks[0].wave = 2;
     image_ = SoundBankFiles::WriteBank(bank);
     bank_ = Sd::RegisterSoundBankOfSize(image_.data(), image_.size(), 0);
     ASSERT_NE(bank_, 0);
@@ -111,6 +134,7 @@ class PlaybackCaptureTest : public ::testing::Test {
   SoundBankFiles::Bytes pcm_;
   SoundBankFiles::Bytes image_;
   std::int32_t bank_ = 0;
+  std::uint16_t adpcmSamplesPerBlock_ = 0;
 };
 
 TEST_F(PlaybackCaptureTest, CreatedSoundIsSilentUntilStartedThenPlaysItsWaveOnceAtFullLevel) {
@@ -164,6 +188,34 @@ TEST_F(PlaybackCaptureTest, StartOffsetSeeksTheVoiceIntoTheLoop) {
   const std::uint32_t start = (150 * kCaptureRate / 1000) % kWaveFrames;
   for (std::uint32_t b = 0; b < 12; ++b)
     ExpectBlock(TickAndRender(), start + b * kBlockFrames, 1.0, "seeked", static_cast<std::int32_t>(b));
+}
+
+// MS-ADPCM plays whole blocks: the loop points 1000 and 5000 round down to
+// multiples of the samples per block, so after the first pass the output
+// repeats with the rounded loop's length, not 4000 frames.
+TEST_F(PlaybackCaptureTest, AdpcmLoopPointsRoundDownToWholeBlocks) {
+  ASSERT_GT(adpcmSamplesPerBlock_, 0);
+  const std::size_t spb = adpcmSamplesPerBlock_;
+  const std::size_t loopStart = 1000 / spb * spb;
+  const std::size_t loopEnd = 5000 / spb * spb;
+  const std::size_t period = loopEnd - loopStart;
+  ASSERT_NE(period, 4000u);
+  const std::int32_t handle = Sd::PlaySound(bank_, 3, 0);
+  ASSERT_EQ(Sd::PlaySoundHandle(handle, 0), 0);
+  std::vector<float> front;
+  for (int b = 0; b < 40; ++b) {
+    const std::vector<float> block = TickAndRender();
+    for (std::uint32_t f = 0; f < kBlockFrames; ++f) front.push_back(block[f * kCapturedChannels]);
+  }
+  double rounded = 0.0;
+  double asWritten = 0.0;
+  for (std::size_t f = loopEnd; f + period < front.size(); ++f) {
+    rounded = std::max(rounded, static_cast<double>(std::fabs(front[f] - front[f + period])));
+    asWritten = std::max(asWritten, static_cast<double>(std::fabs(front[f] - front[f + 4000])));
+  }
+  EXPECT_LT(rounded, 1e-6);
+  EXPECT_GT(asWritten, 0.01);
+  EXPECT_GT(*std::max_element(front.begin(), front.end()), 0.3f);
 }
 
 }  // namespace

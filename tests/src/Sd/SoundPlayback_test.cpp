@@ -498,6 +498,20 @@ TEST_F(PlaybackTest, StopAndPauseFadesRampTheVolumeThenStopOrPauseTheTracks) {
   for (int i = 0; i < 27; ++i) Tick(10);
   EXPECT_FALSE(Sd::IsSoundPlaying(handle));
 
+  // A pause asked for after a stop, and a pause fade still running when the
+  // sound stops, leave the sound to end.
+  for (const bool pauseFirst : {false, true}) {
+    const std::int32_t h = Sd::PlaySound(bank, 0, 0);
+    Sd::PlaySoundHandle(h, 0);
+    Tick(10);
+    if (pauseFirst) Sd::PauseSound(h, 100);
+    Tick(10);
+    Sd::StopSound(h, 0);
+    if (!pauseFirst) Sd::PauseSound(h, 100);
+    for (int i = 0; i < 20; ++i) Tick(10);
+    EXPECT_FALSE(Sd::IsSoundPlaying(h)) << pauseFirst;
+  }
+
   // Stop(500) on a paused sound stops at once.
   const std::int32_t paused = Sd::PlaySound(bank, 0, 0);
   Sd::PlaySoundHandle(paused, 0);
