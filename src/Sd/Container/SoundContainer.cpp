@@ -598,7 +598,9 @@ bool SoundContainer::IsReverbBypassed() const {
 }
 
 float SoundContainer::ApplyVolumeCurve(float volume, bool music) const {
-  return gHooks.applyVolumeCurve ? gHooks.applyVolumeCurve(volume, music, 0) : volume;
+  // The driver's curve named here, so that the facade is not asked (and its
+  // lock not taken again) under the container lock.
+  return gHooks.applyVolumeCurve ? gHooks.applyVolumeCurve(volume, music, GetVolumeCurve()) : volume;
 }
 
 bool SoundContainer::ComputeLevels(float pan, float frontRear, float third,
@@ -615,19 +617,26 @@ void SoundContainer::Report(const char* message) const {
   Say(message);
 }
 
+// The bus queries read the bus container itself: its controllers take the
+// facade lock, which must not be taken again under the container lock.
+Driver::BusContainer* SoundContainer::Buses() const {
+  auto* driver = dynamic_cast<Driver::SoundDriver*>(GetSoundDriver());
+  return driver ? driver->GetBusContainer() : nullptr;
+}
+
 float SoundContainer::GetBusVolume(std::int32_t bus) const {
-  Driver::ISoundDriver* driver = GetSoundDriver();
-  return driver ? driver->GetBusController(bus).GetVolume() : 1.0f;
+  Driver::BusContainer* buses = Buses();
+  return buses ? buses->GetBusVolume(bus) : 1.0f;
 }
 
 bool SoundContainer::IsBusHeldPaused(std::int32_t bus) const {
-  Driver::ISoundDriver* driver = GetSoundDriver();
-  return driver && driver->GetBusController(bus).IsHeldPaused();
+  Driver::BusContainer* buses = Buses();
+  return buses && buses->IsBusHeldPaused(bus);
 }
 
 bool SoundContainer::IsBusDucked(std::int32_t bus) const {
-  Driver::ISoundDriver* driver = GetSoundDriver();
-  return driver && driver->GetBusController(bus).IsDucked();
+  Driver::BusContainer* buses = Buses();
+  return buses && buses->IsBusDucked(bus);
 }
 
 bool SoundContainer::GetSoundReverbSwitch() const {

@@ -139,6 +139,7 @@ class SoundContainer : public Driver::ISoundContainer,
   template <class Visit>
   void ForEachLive(Visit visit);
   void InstallAsBusMembers();
+  Driver::BusContainer* Buses() const;
 
   std::int32_t count_ = 0;
   SoundTrack* tracks_ = nullptr;
