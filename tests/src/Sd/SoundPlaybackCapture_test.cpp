@@ -54,11 +54,11 @@ class PlaybackCaptureTest : public ::testing::Test {
     ASSERT_NE(sounds_, nullptr);
 
     pcm_ = SoundBankFiles::MakeSinePcm(kWaveFrames, 1, 1000.0, kCaptureRate, 0.5);
-    SdPlaybackTest::SoundSpec once;
+    SdPlaybackTest::SoundSetup once;
     once.program = "KeyOn; End";
-    SdPlaybackTest::SoundSpec ramp;
+    SdPlaybackTest::SoundSetup ramp;
     ramp.program = "Volume 0.0 0; KeyOn; Volume 1.0 100; Wait 100000; End";
-    SdPlaybackTest::SoundSpec held;
+    SdPlaybackTest::SoundSetup held;
     held.program = "KeyOn; Wait 100000; End";
     SoundBankFiles::Bank bank = SdPlaybackTest::MakeProgramBank(1, {once, ramp, held}, pcm_);
     // The held sound plays a looping copy of the wave.

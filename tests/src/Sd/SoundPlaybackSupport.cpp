@@ -115,7 +115,7 @@ void RecordingVoice::SetPan(float pan, float, float, const XA2::PanRecord&) {
   Log("pan " + Number(pan));
 }
 
-SoundBankFiles::Bank MakeProgramBank(std::uint16_t number, const std::vector<SoundSpec>& sounds,
+SoundBankFiles::Bank MakeProgramBank(std::uint16_t number, const std::vector<SoundSetup>& sounds,
                                      const SoundBankFiles::Bytes& pcm) {
   SoundBankFiles::Bank bank;
   bank.version = 3;
@@ -126,22 +126,22 @@ SoundBankFiles::Bank MakeProgramBank(std::uint16_t number, const std::vector<Sou
   wave.codec = 1;
   wave.data = pcm;
   bank.waves.push_back(wave);
-  for (const SoundSpec& spec : sounds) {
+  for (const SoundSetup& setup : sounds) {
     SoundBankFiles::Sound sound;
-    sound.kind = spec.kind;
-    sound.flags = spec.flags;
-    sound.category = spec.category;
-    sound.priority = spec.priority;
-    sound.bus = spec.bus;
+    sound.kind = setup.kind;
+    sound.flags = setup.flags;
+    sound.category = setup.category;
+    sound.priority = setup.priority;
+    sound.bus = setup.bus;
     const auto sequence = static_cast<std::uint16_t>(bank.sequences.size());
-    bank.sequences.push_back(SoundBankFiles::AssembleCommandStream(spec.program));
-    if (spec.choices.empty()) {
-      for (std::uint32_t t = 0; t < spec.tracks; ++t) sound.tracks.push_back({sequence, 0});
+    bank.sequences.push_back(SoundBankFiles::AssembleCommandStream(setup.program));
+    if (setup.choices.empty()) {
+      for (std::uint32_t t = 0; t < setup.tracks; ++t) sound.tracks.push_back({sequence, 0});
     } else {
-      sound.choices = spec.choices;
+      sound.choices = setup.choices;
       for (auto& choice : sound.choices) choice.sequence = sequence;
-      sound.firstGap = spec.firstGap;
-      sound.gapSpan = spec.gapSpan;
+      sound.firstGap = setup.firstGap;
+      sound.gapSpan = setup.gapSpan;
     }
     bank.sounds.push_back(sound);
   }
@@ -150,7 +150,7 @@ SoundBankFiles::Bank MakeProgramBank(std::uint16_t number, const std::vector<Sou
 
 SoundBankFiles::Bytes MakeCategory(std::uint16_t number, std::uint8_t filterFlags, std::uint16_t group,
                                    std::uint8_t defaultLive, std::int32_t defaultLiveValue,
-                                   const std::vector<RuleSpec>& rules, std::uint8_t defaultNew) {
+                                   const std::vector<RuleSetup>& rules, std::uint8_t defaultNew) {
   SoundBankFiles::Bytes record(124, 0);
   record[0] = 1;
   PutAt<std::uint16_t>(record, 2, number);
@@ -162,7 +162,7 @@ SoundBankFiles::Bytes MakeCategory(std::uint16_t number, std::uint8_t filterFlag
   PutAt<std::int32_t>(record, 24, defaultLiveValue);
   for (std::size_t j = 0; j < rules.size() && j < 4; ++j) {
     const std::size_t at = 28 + 24 * j;
-    const RuleSpec& rule = rules[j];
+    const RuleSetup& rule = rules[j];
     record[at] = rule.codes[0];
     record[at + 1] = rule.codes[1];
     record[at + 2] = rule.combine;

@@ -88,7 +88,7 @@ class RecordingVoice : public XA2::IVoice {
 
 // A version-3 bank of mono sounds on bus 1, one wave each (16-bit PCM at
 // 48000 Hz), the programs given as text.
-struct SoundSpec {
+struct SoundSetup {
   std::string program;
   std::uint8_t kind = 1;
   std::uint16_t flags = 0;
@@ -100,11 +100,11 @@ struct SoundSpec {
   std::uint32_t firstGap = 0;
   std::uint32_t gapSpan = 0;
 };
-SoundBankFiles::Bank MakeProgramBank(std::uint16_t number, const std::vector<SoundSpec>& sounds,
+SoundBankFiles::Bank MakeProgramBank(std::uint16_t number, const std::vector<SoundSetup>& sounds,
                                      const SoundBankFiles::Bytes& pcm);
 
 // A 124-byte category record.
-struct RuleSpec {
+struct RuleSetup {
   std::uint8_t codes[3] = {};
   std::uint8_t combine = 0;
   std::uint8_t count = 0;
@@ -116,6 +116,6 @@ struct RuleSpec {
 };
 SoundBankFiles::Bytes MakeCategory(std::uint16_t number, std::uint8_t filterFlags, std::uint16_t group,
                                    std::uint8_t defaultLive, std::int32_t defaultLiveValue,
-                                   const std::vector<RuleSpec>& rules, std::uint8_t defaultNew = 0);
+                                   const std::vector<RuleSetup>& rules, std::uint8_t defaultNew = 0);
 
 }  // namespace SdPlaybackTest

@@ -29,7 +29,7 @@ using Sd::Container::SoundContainer;
 using Sd::Container::SoundTrack;
 using SdPlaybackTest::MakeProgramBank;
 using SdPlaybackTest::RecordingVoice;
-using SdPlaybackTest::SoundSpec;
+using SdPlaybackTest::SoundSetup;
 using SdPlaybackTest::TheRecording;
 
 const char* const kConfig = "MAX_SOUND 16\r\n\t BUS SE 32 2D 48000 ON\r\n\t VOLUME_CURVE OLD\r\n\t END\r\n";
@@ -57,9 +57,9 @@ class PlaybackTest : public ::testing::Test {
     SoundContainer::SetVoiceCreator(nullptr);
   }
 
-  std::int32_t Register(const std::vector<SoundSpec>& specs, std::uint16_t number = 1) {
+  std::int32_t Register(const std::vector<SoundSetup>& setups, std::uint16_t number = 1) {
     images_.push_back(
-        SoundBankFiles::WriteBank(MakeProgramBank(number, specs, SoundBankFiles::Bytes(400, 0))));
+        SoundBankFiles::WriteBank(MakeProgramBank(number, setups, SoundBankFiles::Bytes(400, 0))));
     return Sd::RegisterSoundBankOfSize(images_.back().data(), images_.back().size(), 0);
   }
   std::int32_t Register(SoundBankFiles::Bank bank) {
@@ -256,10 +256,10 @@ TEST_F(PlaybackTest, CommandStreamCasesAdvanceOnTheTimerAsTheProgramSays) {
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SoundSpec spec;
-    spec.program = c.program;
-    spec.flags = c.flags;
-    const std::int32_t bank = Register({spec});
+    SoundSetup setup;
+    setup.program = c.program;
+    setup.flags = c.flags;
+    const std::int32_t bank = Register({setup});
     ASSERT_NE(bank, 0);
     TheRecording().Clear();
     const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
@@ -280,9 +280,9 @@ TEST_F(PlaybackTest, CommandStreamCasesAdvanceOnTheTimerAsTheProgramSays) {
 }
 
 TEST_F(PlaybackTest, LoopCountsAreDrawnOnceOnEntryWithinTheirRange) {
-  SoundSpec spec;
-  spec.program = "LoopStart 2 5; KeyOff; Wait 10; LoopEnd; Wait 100000; End";
-  const std::int32_t bank = Register({spec});
+  SoundSetup setup;
+  setup.program = "LoopStart 2 5; KeyOff; Wait 10; LoopEnd; Wait 100000; End";
+  const std::int32_t bank = Register({setup});
   std::vector<std::int32_t> seen;
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     YORB::Ulka::Engine::Common::RandomSeed(seed);
@@ -336,9 +336,9 @@ TEST(SoundTrackBounds, ProgramWithoutEndStopsAtTheEndOfItsBytes) {
 // --- Handles ---
 
 TEST_F(PlaybackTest, HandlesCarrySlotAndSerialAndGoStaleWhenTheSoundEnds) {
-  SoundSpec spec;
-  spec.program = "KeyOn; Wait 100000; End";
-  const std::int32_t bank = Register({spec});
+  SoundSetup setup;
+  setup.program = "KeyOn; Wait 100000; End";
+  const std::int32_t bank = Register({setup});
   std::vector<std::int32_t> handles;
   for (int i = 0; i < 3; ++i) handles.push_back(Sd::PlaySound(bank, 0, 0));
   EXPECT_EQ(handles, (std::vector<std::int32_t>{0x200, 0x401, 0x602}));
@@ -374,9 +374,9 @@ TEST_F(PlaybackTest, HandlesCarrySlotAndSerialAndGoStaleWhenTheSoundEnds) {
 }
 
 TEST_F(PlaybackTest, SerialsSkipLiveOnesAfterWrapping) {
-  SoundSpec spec;
-  spec.program = "KeyOn; Wait 100000; End";
-  const std::int32_t bank = Register({spec});
+  SoundSetup setup;
+  setup.program = "KeyOn; Wait 100000; End";
+  const std::int32_t bank = Register({setup});
   const std::int32_t first = Sd::PlaySound(bank, 0, 0);
   const std::int32_t second = Sd::PlaySound(bank, 0, 0);
   EXPECT_EQ(first >> 9, 1);
@@ -400,14 +400,14 @@ struct RuleCase {
 
 TEST_F(PlaybackTest, PlayRulesFilterByCategoryThenByEachRule) {
   using SdPlaybackTest::MakeCategory;
-  using SdPlaybackTest::RuleSpec;
+  using SdPlaybackTest::RuleSetup;
   constexpr std::uint8_t kThisBank = 0x08;
-  RuleSpec atLeastThree;
+  RuleSetup atLeastThree;
   atLeastThree.codes[0] = 0x04;  // matched count >= 3
   atLeastThree.count = 1;
   atLeastThree.values[0] = 3;
   atLeastThree.actionLive = 1;
-  RuleSpec lowerPriority;
+  RuleSetup lowerPriority;
   lowerPriority.codes[0] = 0x25;  // priority minus the new one's < 0
   lowerPriority.count = 1;
   lowerPriority.values[0] = 0;
@@ -442,11 +442,11 @@ TEST_F(PlaybackTest, PlayRulesFilterByCategoryThenByEachRule) {
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SoundSpec spec;
-    spec.program = "KeyOn; Wait 100000; End";
-    SoundSpec important = spec;
+    SoundSetup setup;
+    setup.program = "KeyOn; Wait 100000; End";
+    SoundSetup important = setup;
     important.priority = 9;
-    SoundBankFiles::Bank bank = MakeProgramBank(2, {spec, important}, SoundBankFiles::Bytes(400, 0));
+    SoundBankFiles::Bank bank = MakeProgramBank(2, {setup, important}, SoundBankFiles::Bytes(400, 0));
     bank.categories.push_back(c.category);
     const std::int32_t handle = Register(bank);
     ASSERT_NE(handle, 0);
@@ -470,9 +470,9 @@ TEST_F(PlaybackTest, PlayRulesFilterByCategoryThenByEachRule) {
 // --- Sounds: fades, pauses, delays and kinds ---
 
 TEST_F(PlaybackTest, StopAndPauseFadesRampTheVolumeThenStopOrPauseTheTracks) {
-  SoundSpec spec;
-  spec.program = "KeyOn; Wait 100000; End";
-  const std::int32_t bank = Register({spec});
+  SoundSetup setup;
+  setup.program = "KeyOn; Wait 100000; End";
+  const std::int32_t bank = Register({setup});
   const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
   Sd::PlaySoundHandle(handle, 0);
   Tick(10);
@@ -524,11 +524,11 @@ TEST_F(PlaybackTest, StopAndPauseFadesRampTheVolumeThenStopOrPauseTheTracks) {
 }
 
 TEST_F(PlaybackTest, StartDelaysPlayTimeFixedVolumeAndListeners) {
-  SoundSpec spec;
-  spec.program = "KeyOn; Wait 100000; End";
-  SoundSpec fixed = spec;
+  SoundSetup setup;
+  setup.program = "KeyOn; Wait 100000; End";
+  SoundSetup fixed = setup;
   fixed.flags = 0x4;
-  const std::int32_t bank = Register({spec, fixed});
+  const std::int32_t bank = Register({setup, fixed});
 
   struct DelayCase {
     std::vector<std::int32_t> updates;
@@ -591,19 +591,19 @@ TEST_F(PlaybackTest, StartDelaysPlayTimeFixedVolumeAndListeners) {
 }
 
 TEST_F(PlaybackTest, KindsBuildTheirTracksAsTheirTablesSay) {
-  SoundSpec stereo;
+  SoundSetup stereo;
   stereo.program = "KeyOn; Wait 100000; End";
   stereo.kind = 3;
   stereo.tracks = 2;
-  SoundSpec engine = stereo;
+  SoundSetup engine = stereo;
   engine.kind = 7;
   engine.tracks = 6;
-  SoundSpec smallEngine = engine;
+  SoundSetup smallEngine = engine;
   smallEngine.tracks = 3;
-  SoundSpec wide = stereo;
+  SoundSetup wide = stereo;
   wide.kind = 1;
   wide.tracks = 20;
-  SoundSpec order = stereo;
+  SoundSetup order = stereo;
   order.kind = 5;
   order.choices = {{0, 0, 33}, {0, 0, 66}, {0, 0, 100}};
   const std::int32_t bank = Register({stereo, engine, smallEngine, wide, order});
@@ -652,9 +652,9 @@ TEST_F(PlaybackTest, KindsBuildTheirTracksAsTheirTablesSay) {
 }
 
 TEST_F(PlaybackTest, ReleasingABankWithPlayingSoundsReturnsAfterTheNextUpdate) {
-  SoundSpec spec;
-  spec.program = "KeyOn; Wait 100000; End";
-  const std::int32_t bank = Register({spec});
+  SoundSetup setup;
+  setup.program = "KeyOn; Wait 100000; End";
+  const std::int32_t bank = Register({setup});
   const std::int32_t a = Sd::PlaySound(bank, 0, 0);
   const std::int32_t b = Sd::PlaySound(bank, 0, 0);
   Sd::PlaySoundHandle(a, 0);
@@ -678,11 +678,11 @@ namespace {
 // starts, fades and stops sounds through their handles and updates the
 // system: every meeting is under the facade lock.
 TEST_F(PlaybackTest, TimerThreadAndSceneThreadDriveTheSameSounds) {
-  SoundSpec spec;
-  spec.program = "KeyOn; LoopStart 0 0; Volume 0.5 30; Wait 16; Volume 1.0 30; Wait 16; LoopEnd";
-  SoundSpec once;
+  SoundSetup setup;
+  setup.program = "KeyOn; LoopStart 0 0; Volume 0.5 30; Wait 16; Volume 1.0 30; Wait 16; LoopEnd";
+  SoundSetup once;
   once.program = "KeyOn; Wait 40; KeyOffRelease; End";
-  const std::int32_t bank = Register({spec, once});
+  const std::int32_t bank = Register({setup, once});
   ASSERT_TRUE(Sd::StartSoundTimer(16, 0xFFFF));
   std::vector<std::int32_t> handles;
   for (int i = 0; i < 150; ++i) {
@@ -718,7 +718,7 @@ namespace {
 // A cycle sound picks and plays again a gap after each element ends, until
 // it is stopped; the first gap alone when its span is 0.
 TEST_F(PlaybackTest, CycleSoundRestartsAGapAfterEachElementUntilStopped) {
-  SoundSpec cycle;
+  SoundSetup cycle;
   cycle.program = "KeyOn; Wait 100; KeyOffRelease; End";
   cycle.kind = 4;
   cycle.choices = {{0, 0, 100}};

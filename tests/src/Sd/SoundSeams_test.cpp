@@ -35,10 +35,10 @@ class SoundSeamsTest : public ::testing::Test {
     sounds_ = dynamic_cast<SoundContainer*>(
         static_cast<Sd::Driver::SoundDriver*>(Sd::GetSoundDriver())->GetSoundContainer());
     ASSERT_NE(sounds_, nullptr);
-    SdPlaybackTest::SoundSpec spec;
-    spec.program = "KeyOn; Wait 100000; End";
+    SdPlaybackTest::SoundSetup setup;
+    setup.program = "KeyOn; Wait 100000; End";
     image_ =
-        SoundBankFiles::WriteBank(SdPlaybackTest::MakeProgramBank(3, {spec}, SoundBankFiles::Bytes(400, 0)));
+        SoundBankFiles::WriteBank(SdPlaybackTest::MakeProgramBank(3, {setup}, SoundBankFiles::Bytes(400, 0)));
   }
   void TearDown() override {
     Sd::FinalizeSoundSystem(false);

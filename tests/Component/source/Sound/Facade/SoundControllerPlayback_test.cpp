@@ -22,10 +22,10 @@ class SoundControllerPlaybackTest : public ::testing::Test {
     SdPlaybackTest::TheRecording().Clear();
     Sd::Container::SoundContainer::SetVoiceCreator(&SdPlaybackTest::RecordingVoice::Make);
     Sd::StartSoundSystemSilent(0, "MAX_SOUND 8\r\n\t BUS SE 8 2D 48000 ON\r\n\t END\r\n");
-    SdPlaybackTest::SoundSpec spec;
-    spec.program = "KeyOn; Wait 100000; End";
+    SdPlaybackTest::SoundSetup setup;
+    setup.program = "KeyOn; Wait 100000; End";
     image_ =
-        SoundBankFiles::WriteBank(SdPlaybackTest::MakeProgramBank(4, {spec}, SoundBankFiles::Bytes(400, 0)));
+        SoundBankFiles::WriteBank(SdPlaybackTest::MakeProgramBank(4, {setup}, SoundBankFiles::Bytes(400, 0)));
     bank_ = driver_.LoadBank(image_.data(), 0);
     ASSERT_NE(bank_, 0);
   }
