@@ -43,6 +43,7 @@
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/Sheet/SheetWriter.h"
+#include "tools/SoundBank/CommandStreamText.h"
 #include "tools/SoundBank/SoundBankFiles.h"
 #include "tools/SparkleData/SparkleWriter.h"
 #include "tools/StringTable/StringTableData.h"
@@ -1056,6 +1057,30 @@ void SoundSeeds() {
     Bytes image = SoundBankFiles::WriteBank(bank);
     image.insert(image.begin(), static_cast<std::uint8_t>(version == 2 ? 1 : 0));
     Write("sound_bank", "v" + std::to_string(version) + ".bin", image);
+  }
+  // Command streams: control byte, category record (a count rule that stops
+  // the oldest), program.
+  const char* const programs[] = {
+      "KeyOn; Volume 0.5 100; LoopStart 2 5; RandomPitch 0.9 1.1; Wait 20; WaitPerPass 5; LoopEnd; End",
+      "Modulation 1 1 0.5 200; KeyOn; LoopStart 0 0; JumpIfPass 1 6; AddPan 0.1; Wait 16; LoopEnd",
+      "KeyOn; Wait 1000; Pitch 2.0 0; Wait 1000; KeyOffRelease; End"};
+  std::uint8_t control = 0x05;
+  int n = 0;
+  for (const char* program : programs) {
+    Bytes input(1 + 124, 0);
+    input[0] = control;
+    control = static_cast<std::uint8_t>(control + 0x26);
+    input[1] = 1;
+    input[3] = 7;
+    input[7] = static_cast<std::uint8_t>(n % 2);
+    input[1 + 17] = 5;
+    input[1 + 28] = 0x04;
+    input[1 + 31] = 1;
+    input[1 + 32] = 2;
+    input[1 + 41] = 1;
+    const Bytes stream = SoundBankFiles::AssembleCommandStream(program);
+    input.insert(input.end(), stream.begin(), stream.end());
+    Write("sound_command_stream", "program" + std::to_string(n++) + ".bin", input);
   }
   Bytes stream = SoundBankFiles::WriteStreamBank(SoundBankFiles::MakeToneBank(30, 3));
   stream.insert(stream.begin(), std::uint8_t{0x01});

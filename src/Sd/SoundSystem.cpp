@@ -6,6 +6,7 @@
 #include "src/Common/TimerCallback.h"
 #include "src/Sd/Base/FacadeLock.h"
 #include "src/Sd/Base/TimeBase.h"
+#include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
 
@@ -51,6 +52,24 @@ void OnSoundTimer(void*) {
   ProcessSoundTimer();
 }
 
+bool ComputeLevelsHook(float pan, float frontRear, float third, const void* panRecord, float* levels) {
+  if (!GetListenerManager()) return false;
+  ComputeListenerMix(pan, frontRear, third, panRecord, levels);
+  return true;
+}
+
+// The sound container and the answers its tracks ask of the facade; a
+// creator installed before (tests) is kept.
+void InstallSoundContainer() {
+  Container::SoundSystemHooks hooks;
+  hooks.isOutputSilent = &IsVoiceSoundOff;
+  hooks.applyVolumeCurve = &ApplyVolumeCurve;
+  hooks.computeLevels = &ComputeLevelsHook;
+  Container::SoundContainer::SetHooks(hooks);
+  if (!Driver::SoundDriver::GetSoundContainerCreator())
+    Driver::SoundDriver::SetSoundContainerCreator(&Container::SoundContainer::Create);
+}
+
 }  // namespace
 
 void SetLayoutManagerCreator(LayoutManagerCreator creator) {
@@ -88,6 +107,7 @@ void InitializeSoundSystem(const ConfigReader& config) {
   Layout::ILayoutManager* layout = GetSoundLayoutManager();
   IListenerManager* listeners = GetListenerManager();
   if (!driver) {
+    InstallSoundContainer();
     driver = new (kSoundSystemCategory) Driver::SoundDriver(config);
     SetSoundObjects(driver, layout, listeners);
     state.lastUpdate = GetPerformanceCounterMsec();

@@ -54,13 +54,23 @@ class ISoundDriver {
   virtual void Resume(std::int32_t sound, std::int32_t fadeMs) = 0;
   virtual void Stop(std::int32_t sound, std::int32_t fadeMs) = 0;
   virtual void SetVolume(std::int32_t sound, float volume, std::int32_t fadeMs) = 0;
-  virtual void SetPitch(std::int32_t sound, float pitch, std::int32_t ticks) = 0;
+  virtual void SetPitch(std::int32_t sound, float pitch, std::int32_t fadeMs) = 0;
   virtual void PlayWithFade(std::int32_t sound, const FadeInParameters& parameters) = 0;
   virtual void SetPosition(std::int32_t sound, const float (&position)[4]) = 0;
   virtual void SetNonPositional(std::int32_t sound, bool nonPositional) = 0;
+  // Starts a created sound from an offset: 0 started, 3 already started,
+  // 8 the offset cannot be reached, 2 no such sound.
+  virtual std::int32_t Play(std::int32_t sound, std::int32_t startOffsetMs) {
+    (void)sound, (void)startOffsetMs;
+    return kNoSuchSound;
+  }
+
+  static constexpr std::int32_t kNoSuchSound = 2;
 };
 
-// A handle to one sound in the driver; empty (0) by default.
+// A handle to one sound in the driver; empty (0) by default. The one sound
+// controller of the program: the driver stands for the sound container and
+// its page, the handle is the driver's sound handle. Fades are milliseconds.
 class SoundController {
  public:
   SoundController() = default;
@@ -84,8 +94,18 @@ class SoundController {
   void SetVolume(float volume, std::int32_t fadeMs) {
     if (IsPlaying()) driver_->SetVolume(handle_, volume, fadeMs);
   }
-  void SetPitch(float pitch, std::int32_t ticks) {
-    if (IsPlaying()) driver_->SetPitch(handle_, pitch, ticks);
+  void SetPitch(float pitch, std::int32_t fadeMs) {
+    if (IsPlaying()) driver_->SetPitch(handle_, pitch, fadeMs);
+  }
+  // Starts the sound PlaySound created (it does not start by itself).
+  std::int32_t Play(std::int32_t startOffsetMs = 0) {
+    return driver_ && handle_ != 0 ? driver_->Play(handle_, startOffsetMs) : ISoundDriver::kNoSuchSound;
+  }
+  // Stops the sound at once and empties the handle.
+  void Reset() {
+    if (IsPlaying()) driver_->Stop(handle_, 0);
+    driver_ = nullptr;
+    handle_ = 0;
   }
   void PlayWithFade(const FadeInParameters& parameters) {
     if (IsPlaying()) driver_->PlayWithFade(handle_, parameters);
@@ -99,9 +119,6 @@ class SoundController {
 
   std::int32_t GetHandle() const { return handle_; }
   ISoundDriver* GetDriver() const { return driver_; }
-
- protected:
-  void Reset() { handle_ = 0; }
 
  private:
   ISoundDriver* driver_ = nullptr;

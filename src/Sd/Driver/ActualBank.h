@@ -29,7 +29,7 @@ class ActualBank : public Bank {
   // The category record of a sound's category index (version 3, not
   // streamed), or null. Its own size is the reader's to check against the
   // image end (GetImageSize).
-  std::uint8_t* GetCategoryRecord(std::uint16_t categoryIndex);
+  std::uint8_t* GetCategoryRecord(std::uint16_t categoryIndex) override;
 
   std::int32_t GetSequenceCount() const { return sequenceCount_; }
   std::int32_t GetWaveCount() const { return waveCount_; }

@@ -67,6 +67,10 @@ class Bank : public SdMemoryAllocator {
   virtual bool ReplaceExtraRecord(std::int32_t, std::size_t, const void*) { return false; }
   virtual bool ReplaceAuxEntry(std::int32_t, std::size_t, const void*) { return false; }
 
+  // The category record (124 bytes) of a category index; null where the
+  // bank kind has none.
+  virtual std::uint8_t* GetCategoryRecord(std::uint16_t) { return nullptr; }
+
   virtual std::int32_t GetLastChoice(std::int32_t index) = 0;
   virtual void SetLastChoice(std::int32_t index, std::int32_t value) = 0;
 

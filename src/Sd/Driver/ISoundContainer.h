@@ -4,6 +4,8 @@
 
 namespace YORB::Ulka::Engine::Sd::Driver {
 
+class Bank;
+
 // The live sounds as the driver and the bank controller reach them: the
 // sound container owns the pooled sounds, tracks and voices.
 class ISoundContainer {
@@ -24,6 +26,24 @@ class ISoundContainer {
   virtual void StopBankSoundsNow(std::int32_t bankHandle) = 0;
   virtual std::int32_t GetPlayingSoundIds(std::int32_t* ids, std::int32_t capacity) = 0;
   virtual void RefreshVoices() = 0;
+  // A sound of a bank's record: the play rules of its category, its bus
+  // (which must exist), its owner key, bus membership and the rule's action
+  // on it. Its handle, or 0 when none is made.
+  virtual std::int32_t CreateSoundFromRecord(Bank* bank, const std::uint8_t* record, std::int32_t playFlags,
+                                             std::uint32_t ownerLow, std::uint32_t ownerHigh) {
+    (void)bank, (void)record, (void)playFlags, (void)ownerLow, (void)ownerHigh;
+    return 0;
+  }
+  // A stream bank's sound made by the driver (no record); 0 when none.
+  virtual std::int32_t CreateStreamSound(Bank* bank, std::int32_t playFlags) {
+    (void)bank, (void)playFlags;
+    return 0;
+  }
+  // Whether a live sound of the bank is stopping.
+  virtual bool HasStoppingSoundOfBank(std::int32_t bankHandle) {
+    (void)bankHandle;
+    return false;
+  }
 };
 
 }  // namespace YORB::Ulka::Engine::Sd::Driver

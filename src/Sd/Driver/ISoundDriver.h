@@ -77,6 +77,31 @@ class ISoundDriver {
   virtual void Lock() = 0;
   virtual void Unlock() = 0;
   virtual std::int32_t GetTimerProcessor() = 0;
+
+  // Sound creation: the new sound's handle (0: none made). The sound is
+  // created, not started; its controller starts it. Direct creation keeps a
+  // sound of a 3D bus in the driver.
+  virtual std::int32_t CreateSoundByIndex(std::int32_t bankHandle, std::int32_t index, const float* position,
+                                          std::int32_t playFlags, std::uint32_t ownerLow,
+                                          std::uint32_t ownerHigh) {
+    (void)bankHandle, (void)index, (void)position, (void)playFlags, (void)ownerLow, (void)ownerHigh;
+    return 0;
+  }
+  virtual std::int32_t CreateSoundById(std::int32_t id, const float* position, std::int32_t playFlags,
+                                       std::uint32_t ownerLow, std::uint32_t ownerHigh) {
+    (void)id, (void)position, (void)playFlags, (void)ownerLow, (void)ownerHigh;
+    return 0;
+  }
+  virtual std::int32_t CreateSoundDirect(std::int32_t bankHandle, std::int32_t index, const float* position,
+                                         std::uint32_t ownerLow, std::uint32_t ownerHigh) {
+    (void)bankHandle, (void)index, (void)position, (void)ownerLow, (void)ownerHigh;
+    return 0;
+  }
+  virtual std::int32_t CreateSoundByIdDirect(std::int32_t id, const float* position, std::uint32_t ownerLow,
+                                             std::uint32_t ownerHigh) {
+    (void)id, (void)position, (void)ownerLow, (void)ownerHigh;
+    return 0;
+  }
 };
 
 }  // namespace YORB::Ulka::Engine::Sd::Driver

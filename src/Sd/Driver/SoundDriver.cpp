@@ -32,6 +32,10 @@ void SoundDriver::SetSoundContainerCreator(SoundContainerCreator creator) {
   gSoundContainerCreator.store(creator);
 }
 
+SoundDriver::SoundContainerCreator SoundDriver::GetSoundContainerCreator() {
+  return gSoundContainerCreator.load();
+}
+
 SoundDriver::SoundDriver(const ConfigReader& config) {
   banks_ = new (kSoundDriverCategory) BankContainer(config.GetBankCount());
   buses_ = new (kSoundDriverCategory) BusContainer(config);
@@ -290,6 +294,96 @@ bool SoundDriver::Is3DBus(std::int32_t bus) {
 
 std::int32_t SoundDriver::GetBusCount() {
   return buses_ ? buses_->GetBusCount() : 0;
+}
+
+std::int32_t SoundDriver::CreateSound(const SoundRequest& request) {
+  constexpr std::int32_t kByIndex = 0x01;
+  constexpr std::size_t kReverbPresetOffset = 13;
+  Guard guard(lock_);
+  if (!banks_ || !sounds_) return 0;
+  std::int32_t bankHandle = request.bankHandle;
+  if (!(request.mode & kByIndex)) bankHandle = banks_->FindBankHandleById(request.id);
+  Bank* bank = banks_->FindBank(bankHandle);
+  if (!bank) return 0;
+  if (bank->GetFlags() & Bank::kStream) {
+    if (!(bank->GetFlags() & Bank::kStreamShared)) {
+      if (!(bank->GetFlags() & Bank::kReady)) return sounds_->CreateStreamSound(bank, request.playFlags);
+      if (!(bank->GetFlags() & Bank::kHasRecords)) return 0;
+    } else {
+      return sounds_->HasStoppingSoundOfBank(bankHandle) ? sounds_->CreateStreamSound(bank, request.playFlags)
+                                                         : 0;
+    }
+  }
+  bank->LockImage();
+  std::int32_t index = request.index;
+  if (!(request.mode & kByIndex)) index = bank->FindSoundIndex(request.id);
+  const std::uint8_t* record = index >= 0 ? bank->GetSound(index) : nullptr;
+  if (!record) {
+    bank->UnlockImage();
+    return 0;
+  }
+  if (const std::uint8_t* extra = bank->GetExtraRecord(index)) {
+    const std::uint8_t preset = extra[kReverbPresetOffset];
+    if (preset != 0) GetReverbController(0).SetPreset(preset);
+  }
+  // Without a layout page to place it, a sound of a 3D bus stays in the
+  // driver as if created directly.
+  const std::int32_t handle =
+      sounds_->CreateSoundFromRecord(bank, record, request.playFlags, request.owner[0], request.owner[1]);
+  bank->UnlockImage();
+  return handle;
+}
+
+std::int32_t SoundDriver::CreateSoundByIndex(std::int32_t bankHandle, std::int32_t index,
+                                             const float* position, std::int32_t playFlags,
+                                             std::uint32_t ownerLow, std::uint32_t ownerHigh) {
+  SoundRequest request;
+  request.bankHandle = bankHandle;
+  request.index = index;
+  request.mode = 0x01;
+  request.playFlags = playFlags;
+  request.position = position;
+  request.owner[0] = ownerLow;
+  request.owner[1] = ownerHigh;
+  return CreateSound(request);
+}
+
+std::int32_t SoundDriver::CreateSoundById(std::int32_t id, const float* position, std::int32_t playFlags,
+                                          std::uint32_t ownerLow, std::uint32_t ownerHigh) {
+  SoundRequest request;
+  request.id = id;
+  request.mode = 0x02;
+  request.playFlags = playFlags;
+  request.position = position;
+  request.owner[0] = ownerLow;
+  request.owner[1] = ownerHigh;
+  return CreateSound(request);
+}
+
+std::int32_t SoundDriver::CreateSoundDirect(std::int32_t bankHandle, std::int32_t index,
+                                            const float* position, std::uint32_t ownerLow,
+                                            std::uint32_t ownerHigh) {
+  SoundRequest request;
+  request.bankHandle = bankHandle;
+  request.index = index;
+  request.mode = 0x11;
+  request.playFlags = 1;
+  request.position = position;
+  request.owner[0] = ownerLow;
+  request.owner[1] = ownerHigh;
+  return CreateSound(request);
+}
+
+std::int32_t SoundDriver::CreateSoundByIdDirect(std::int32_t id, const float* position,
+                                                std::uint32_t ownerLow, std::uint32_t ownerHigh) {
+  SoundRequest request;
+  request.id = id;
+  request.mode = 0x12;
+  request.playFlags = 1;
+  request.position = position;
+  request.owner[0] = ownerLow;
+  request.owner[1] = ownerHigh;
+  return CreateSound(request);
 }
 
 }  // namespace YORB::Ulka::Engine::Sd::Driver

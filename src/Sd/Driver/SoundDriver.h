@@ -31,6 +31,7 @@ class SoundDriver : public ISoundDriver, public SdMemoryAllocator {
   // module installs it); without one the driver has no live sounds.
   using SoundContainerCreator = ISoundContainer* (*)(const ConfigReader& config);
   static void SetSoundContainerCreator(SoundContainerCreator creator);
+  static SoundContainerCreator GetSoundContainerCreator();
 
   explicit SoundDriver(const ConfigReader& config);
   ~SoundDriver() override;
@@ -93,6 +94,15 @@ class SoundDriver : public ISoundDriver, public SdMemoryAllocator {
   void Lock() override { lock_.Enter(); }
   void Unlock() override { lock_.Leave(); }
   std::int32_t GetTimerProcessor() override { return timerProcessor_; }
+  std::int32_t CreateSoundByIndex(std::int32_t bankHandle, std::int32_t index, const float* position,
+                                  std::int32_t playFlags, std::uint32_t ownerLow,
+                                  std::uint32_t ownerHigh) override;
+  std::int32_t CreateSoundById(std::int32_t id, const float* position, std::int32_t playFlags,
+                               std::uint32_t ownerLow, std::uint32_t ownerHigh) override;
+  std::int32_t CreateSoundDirect(std::int32_t bankHandle, std::int32_t index, const float* position,
+                                 std::uint32_t ownerLow, std::uint32_t ownerHigh) override;
+  std::int32_t CreateSoundByIdDirect(std::int32_t id, const float* position, std::uint32_t ownerLow,
+                                     std::uint32_t ownerHigh) override;
 
   BankContainer* GetBankContainer() const { return banks_; }
   BusContainer* GetBusContainer() const { return buses_; }
@@ -102,6 +112,18 @@ class SoundDriver : public ISoundDriver, public SdMemoryAllocator {
 
  private:
   static bool OnReadError(void* context, std::int32_t key);
+  // The four creations' one road. mode bit 0: by bank handle and index,
+  // else by id; bit 4: kept in the driver on a 3D bus.
+  struct SoundRequest {
+    std::int32_t bankHandle = 0;
+    std::int32_t index = 0;
+    std::int32_t id = 0;
+    std::int32_t mode = 0;
+    std::int32_t playFlags = 0;
+    const float* position = nullptr;
+    std::uint32_t owner[2] = {};
+  };
+  std::int32_t CreateSound(const SoundRequest& request);
 
   BankContainer* banks_ = nullptr;
   BusContainer* buses_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Driver/IStreamReader.h"
+#include "src/Sd/SoundHandles.h"
 #include "src/Sd/SoundSystem.h"
 
 namespace Component::Sound {
@@ -71,8 +72,52 @@ std::int32_t SoundSystemDriver::CreateStream(IStreamReader* reader, const void* 
   return handle;
 }
 
-std::int32_t SoundSystemDriver::PlaySound(std::int32_t, std::int32_t, std::uint32_t) {
-  return 0;
+std::int32_t SoundSystemDriver::PlaySound(std::int32_t handle, std::int32_t soundIndex, std::uint32_t flags) {
+  return Sd::PlaySound(handle, soundIndex, static_cast<std::int32_t>(flags));
+}
+
+bool SoundSystemDriver::IsPlaying(std::int32_t sound) {
+  return Sd::IsSoundPlaying(sound);
+}
+
+bool SoundSystemDriver::IsPaused(std::int32_t sound) {
+  return Sd::IsSoundPaused(sound);
+}
+
+bool SoundSystemDriver::IsRunning(std::int32_t sound) {
+  return Sd::IsSoundStarted(sound);
+}
+
+void SoundSystemDriver::Pause(std::int32_t sound, std::int32_t fadeMs) {
+  Sd::PauseSound(sound, fadeMs);
+}
+
+void SoundSystemDriver::Resume(std::int32_t sound, std::int32_t fadeMs) {
+  Sd::ResumeSound(sound, fadeMs);
+}
+
+void SoundSystemDriver::Stop(std::int32_t sound, std::int32_t fadeMs) {
+  Sd::StopSound(sound, fadeMs);
+}
+
+void SoundSystemDriver::SetVolume(std::int32_t sound, float volume, std::int32_t fadeMs) {
+  Sd::SetSoundVolume(sound, volume, fadeMs);
+}
+
+void SoundSystemDriver::SetPitch(std::int32_t sound, float pitch, std::int32_t fadeMs) {
+  Sd::SetSoundPitch(sound, pitch, fadeMs);
+}
+
+void SoundSystemDriver::PlayWithFade(std::int32_t sound, const FadeInParameters& parameters) {
+  Sd::PlaySoundHandleEx(sound, parameters.fadeMs, parameters.volume, parameters.startVolume, 0);
+}
+
+void SoundSystemDriver::SetPosition(std::int32_t sound, const float (&position)[4]) {
+  Sd::SetSoundPosition(sound, position);
+}
+
+std::int32_t SoundSystemDriver::Play(std::int32_t sound, std::int32_t startOffsetMs) {
+  return Sd::PlaySoundHandle(sound, startOffsetMs);
 }
 
 void SoundSystemDriver::SetMasterVolume(float volume, std::int32_t fadeMs) {

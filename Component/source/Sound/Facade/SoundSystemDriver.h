@@ -10,8 +10,7 @@
 namespace Component::Sound {
 
 // ISoundDriver over the sound system's facade: banks, streams, the master
-// and bus volumes. The operations on single sounds answer as for no driver
-// until the sound system plays sounds.
+// and bus volumes, and single sounds by handle.
 class SoundSystemDriver : public ISoundDriver {
  public:
   SoundSystemDriver();
@@ -31,17 +30,21 @@ class SoundSystemDriver : public ISoundDriver {
   float GetBusVolume(std::int32_t bus) override;
   void SetBusVolume(std::int32_t bus, float volume, std::int32_t fadeMs) override;
 
-  bool IsPlaying(std::int32_t) override { return false; }
-  bool IsPaused(std::int32_t) override { return false; }
-  bool IsRunning(std::int32_t) override { return false; }
-  void Pause(std::int32_t, std::int32_t) override {}
-  void Resume(std::int32_t, std::int32_t) override {}
-  void Stop(std::int32_t, std::int32_t) override {}
-  void SetVolume(std::int32_t, float, std::int32_t) override {}
-  void SetPitch(std::int32_t, float, std::int32_t) override {}
-  void PlayWithFade(std::int32_t, const FadeInParameters&) override {}
-  void SetPosition(std::int32_t, const float (&)[4]) override {}
+  bool IsPlaying(std::int32_t sound) override;
+  bool IsPaused(std::int32_t sound) override;
+  // Started (and not ended).
+  bool IsRunning(std::int32_t sound) override;
+  void Pause(std::int32_t sound, std::int32_t fadeMs) override;
+  void Resume(std::int32_t sound, std::int32_t fadeMs) override;
+  void Stop(std::int32_t sound, std::int32_t fadeMs) override;
+  void SetVolume(std::int32_t sound, float volume, std::int32_t fadeMs) override;
+  void SetPitch(std::int32_t sound, float pitch, std::int32_t fadeMs) override;
+  // Sets the start volume, fades to the volume and starts the sound.
+  void PlayWithFade(std::int32_t sound, const FadeInParameters& parameters) override;
+  void SetPosition(std::int32_t sound, const float (&position)[4]) override;
+  // Only layout sounds have a position to drop; driver sounds ignore it.
   void SetNonPositional(std::int32_t, bool) override {}
+  std::int32_t Play(std::int32_t sound, std::int32_t startOffsetMs) override;
 
  private:
   class ReaderAdapter;

@@ -36,6 +36,11 @@ class DynamicModulateValue : public DynamicValue {
     rate_ = rate;
   }
   void SetPhase(float phase) { phase_ = phase; }
+  void SetWaveform(std::int32_t waveform) { waveform_ = waveform; }
+  void SetDepth(float depth) { depth_ = depth; }
+  void SetRate(float rate) { rate_ = rate; }
+  float GetDepth() const { return depth_; }
+  float GetRate() const { return rate_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   std::uint8_t GetOscillatorTarget() const { return target_; }
   std::int32_t GetWaveform() const { return waveform_; }

@@ -1,0 +1,780 @@
+#include "src/Sd/Container/SoundTrack.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "src/Common/Random.h"
+#include "src/Sd/Container/CommandStream.h"
+#include "src/Sd/Container/RootSound.h"
+#include "src/Sd/Container/SoundKindNumbers.h"
+#include "src/Sd/Driver/Bank.h"
+#include "src/Sd/Driver/BankFormat.h"
+
+namespace YORB::Ulka::Engine::Sd::Container {
+
+namespace {
+
+using Driver::ReadLe;
+using Driver::XA2::DynamicModulateValue;
+constexpr std::uint32_t kLoopEndless = 0x1;
+constexpr std::uint32_t kLoopJumped = 0x2;
+constexpr std::uint32_t kRearBleed = 0x4;
+constexpr std::uint32_t kTargetVolume = 1;
+constexpr std::uint32_t kTargetPitch = 2;
+constexpr std::uint32_t kTargetPan = 3;
+constexpr std::uint32_t kTargetFrontRear = 4;
+constexpr std::uint32_t kTargetMask = 0xFF;
+constexpr std::uint8_t kJumpOnFirstPass = 1;
+constexpr std::uint8_t kJumpOnLaterPass = 2;
+// Seek runs the program in steps of one wait; a program that stops without
+// waiting or ending (a wave change that cannot be made) ends the seek here.
+constexpr std::int32_t kSeekStepBudget = 65536;
+
+float Draw(float a, float b) {
+  return b + Common::RandomFloat() * (a - b);
+}
+
+float DrawBetween(float minimum, float maximum) {
+  return minimum < maximum ? minimum + Common::RandomFloat() * (maximum - minimum) : minimum;
+}
+
+std::size_t WaveRecordSize(Driver::Bank* bank, const std::uint8_t* wave) {
+  const std::uint8_t* image = bank ? bank->GetImage() : nullptr;
+  if (image && wave >= image && wave < image + bank->GetImageSize())
+    return bank->GetImageSize() - static_cast<std::size_t>(wave - image);
+  // Compact or tool copies: the header's own sizes (checked at registration).
+  return Driver::BankFormat::kWaveHeaderSize +
+         ReadLe<std::uint32_t>(wave + Driver::BankFormat::kWaveExtraSize) +
+         ReadLe<std::uint32_t>(wave + Driver::BankFormat::kWaveDataSize);
+}
+
+}  // namespace
+
+SoundTrack::SoundTrack() {
+  ClearPanScales();
+}
+
+void SoundTrack::ClearPanScales() {
+  // The pan values' scale words hold an additive base, 0 at rest; setting
+  // it is not a change to push.
+  pan_.SetScale(0.0f);
+  frontRear_.SetScale(0.0f);
+  pan_.Advance(0);
+  frontRear_.Advance(0);
+}
+
+void SoundTrack::Bind(Driver::XA2::IVoice* voice, ITrackEnvironment* environment, std::int32_t index) {
+  voice_ = voice;
+  environment_ = environment;
+  index_ = index;
+  if (voice_) voice_->SetHost(this);
+}
+
+void SoundTrack::Attach(RootSound* owner, std::int32_t slot) {
+  owner_ = owner;
+  slot_ = slot;
+  if (state_ == kReserved) state_ = kFree;
+}
+
+void SoundTrack::SetProgram(const std::uint8_t* program, std::size_t limit, std::uint32_t sequence) {
+  program_ = program;
+  limit_ = program ? limit : 0;
+  sequence_ = sequence;
+}
+
+bool SoundTrack::PrepareVoice(const std::uint8_t* wave, std::size_t waveSize, bool reverbSend) {
+  if (voice_ && wave && voice_->PrepareWave(wave, waveSize, reverbSend)) return true;
+  state_ = kFailed;
+  pc_ = -1;
+  return false;
+}
+
+void SoundTrack::Start() {
+  switch (state_) {
+    case kPositioned:
+      state_ = kRunning;
+      break;
+    case kEnding:
+    case kFinished:
+    case kFailed:
+      break;
+    default:
+      pc_ = 0;
+      state_ = kRunning;
+      break;
+  }
+}
+
+bool SoundTrack::Fits(std::int64_t offset, std::size_t size) const {
+  return program_ && offset >= 0 && static_cast<std::uint64_t>(offset) <= limit_ &&
+         size <= limit_ - static_cast<std::uint64_t>(offset);
+}
+
+void SoundTrack::Refuse(const char* reason) {
+  pc_ = -1;
+  if (voice_) voice_->SoftStop();
+  state_ = kEnding;
+  if (environment_) environment_->Report(reason);
+}
+
+void SoundTrack::ClearProgram() {
+  pc_ = -1;
+  wait_ = 0;
+  loopDepth_ = -1;
+  program_ = nullptr;
+  limit_ = 0;
+  for (Loop& loop : loops_) loop = Loop{};
+}
+
+void SoundTrack::RecomputeVolume() {
+  volumeProduct_ = trackVolume_ * randomVolume_ * volumeFactorA_ * volumeFactorB_;
+}
+
+void SoundTrack::RecomputePitch() {
+  pitchProduct_ = trackPitch_ * randomPitch_ * pitchFactorA_ * pitchFactorB_;
+}
+
+float SoundTrack::GetVolume() const {
+  return fader_.GetValue() * volume_.GetValue() * volumeProduct_;
+}
+
+float SoundTrack::GetPitch() const {
+  return pitch_.GetValue() * pitchProduct_;
+}
+
+void SoundTrack::PushVolume() {
+  if (voice_) voice_->SetVolume(GetVolume());
+}
+
+void SoundTrack::PushPitch() {
+  if (voice_) voice_->SetFrequencyRatio(GetPitch());
+}
+
+void SoundTrack::KeyOn() {
+  if (voice_) voice_->Play();
+  state_ = kPlaying;
+}
+
+void SoundTrack::UpdatePan() {
+  if (state_ == kFinished || state_ == kFailed || !owner_) return;
+  if (owner_->IsMusic()) panRecord_.flags |= kRearBleed;
+  const std::uint8_t kind = owner_->GetKind();
+  if (kind == kKindSurround4 || kind == kKindDialog || kind == kKindFixedPosition) return;
+  const float wave = DynamicModulateValue::Waveform(pan_.GetPhase(), pan_.GetWaveform()) * pan_.GetDepth();
+  const float pan = wave + pan_.GetShaped() + pan_.GetScale() + panOffset_ + randomPan_;
+  const float frontRear = frontRear_.GetShaped() + frontRear_.GetScale();
+  if (voice_) voice_->SetPan(pan, frontRear, thirdPan_, panRecord_);
+}
+
+DynamicModulateValue* SoundTrack::Target(std::uint32_t target) {
+  switch (target & kTargetMask) {
+    case kTargetVolume:
+      return &volume_;
+    case kTargetPitch:
+      return &pitch_;
+    case kTargetPan:
+      return &pan_;
+    case kTargetFrontRear:
+      return &frontRear_;
+    default:
+      return nullptr;
+  }
+}
+
+void SoundTrack::WaitFor(std::int32_t ms, std::int32_t* carry) {
+  wait_ = ms + *carry;
+  if (wait_ < 1) {
+    *carry = wait_;
+    wait_ = 0;
+  } else {
+    *carry = 0;
+  }
+}
+
+bool SoundTrack::ChangeWave(std::uint16_t bankNumber, std::uint16_t waveIndex) {
+  Driver::Bank* bank = owner_ ? owner_->GetBank() : nullptr;
+  auto usable = [bankNumber](Driver::Bank* b) {
+    return b && b->GetBankNumber() == bankNumber && !(b->GetFlags() & Driver::Bank::kStream);
+  };
+  if (!usable(bank)) {
+    bank = environment_ ? environment_->FindBankByNumber(bankNumber) : nullptr;
+    if (!usable(bank)) return true;  // nothing to change to: skipped
+  }
+  if (voice_ && voice_->IsFinished()) voice_->Release();
+  const std::uint8_t* wave = bank->GetWave(waveIndex);
+  if (!wave || !voice_ ||
+      !voice_->PrepareWave(wave, WaveRecordSize(bank, wave), owner_ && owner_->WantsReverbSend()))
+    return false;
+  PushVolume();
+  PushPitch();
+  pan_.SetImmediate(pan_.GetShaped());
+  frontRear_.SetImmediate(frontRear_.GetShaped());
+  return true;
+}
+
+SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, std::int32_t at, bool skip,
+                                     std::int32_t* carry) {
+  switch (op) {
+    case kEnd:
+      pc_ = -1;
+      if (owner_ && owner_->IsLooping() && owner_->GetKind() != kKindCycle &&
+          owner_->GetKind() != kKindEngine)
+        return Step::kStop;
+      state_ = kEnding;
+      return Step::kStop;
+    case kVolume:
+    case kFader: {
+      DynamicModulateValue& value = op == kVolume ? volume_ : fader_;
+      const float target = ReadLe<float>(o);
+      const std::uint32_t time = ReadLe<std::uint32_t>(o + 4);
+      if ((time & DynamicValue::kDurationMask) == 0) {
+        value.SetImmediate(target);
+        PushVolume();
+      } else if (target != value.GetShaped()) {
+        value.SetTarget(target, time);
+      }
+      return Step::kGoOn;
+    }
+    case kPitch: {
+      const float target = ReadLe<float>(o);
+      const std::uint32_t time = ReadLe<std::uint32_t>(o + 4);
+      if ((time & DynamicValue::kDurationMask) == 0) {
+        pitch_.SetImmediate(target);
+        PushPitch();
+      } else if (target != pitch_.GetShaped()) {
+        pitch_.SetTarget(target, time);
+      }
+      return Step::kGoOn;
+    }
+    case kPan:
+    case kFrontRearPan: {
+      DynamicModulateValue& value = op == kPan ? pan_ : frontRear_;
+      const float target = ReadLe<float>(o);
+      const std::uint32_t time = ReadLe<std::uint32_t>(o + 4);
+      if ((time & DynamicValue::kDurationMask) == 0) {
+        value.SetImmediate(target);
+        UpdatePan();
+      } else {
+        value.SetTarget(target, time);
+      }
+      return Step::kGoOn;
+    }
+    case kWait: {
+      WaitFor(ReadLe<std::int32_t>(o), carry);
+      if (wait_ < 1) return Step::kGoOn;
+      // A per-pass lengthening right behind the wait belongs to it.
+      if (Fits(pc_, kOpcodeBytes + 4) && ReadLe<std::uint16_t>(program_ + pc_) == kWaitPerPass) {
+        const std::int32_t next = pc_;
+        pc_ += static_cast<std::int32_t>(InstructionSize(kWaitPerPass));
+        Execute(kWaitPerPass, program_ + next + kOpcodeBytes, next, skip, carry);
+      }
+      return wait_ >= 1 ? Step::kStop : Step::kGoOn;
+    }
+    case kModulation: {
+      const std::uint8_t target = o[0];
+      const auto waveform = static_cast<std::int32_t>(o[1]);
+      const float depth = ReadLe<float>(o + 4);
+      const std::uint32_t period = ReadLe<std::uint32_t>(o + 8);
+      DynamicModulateValue* value = target == kTargetVolume  ? &volume_
+                                    : target == kTargetPitch ? &pitch_
+                                    : target == kTargetPan   ? &pan_
+                                                             : nullptr;
+      if (value) {
+        value->SetOscillator(target, waveform, depth, period ? 1.0f / static_cast<float>(period) : 0.0f);
+        value->SetEnabled(true);
+      }
+      return Step::kGoOn;
+    }
+    case kReleaseTime:
+      if (voice_) voice_->SetReleaseTime(ReadLe<std::uint32_t>(o));
+      return Step::kGoOn;
+    case kKeyOn:
+      if (skip)
+        startDeferred_ = true;
+      else
+        KeyOn();
+      return Step::kGoOn;
+    case kRandomVolume:
+      randomVolume_ = Draw(ReadLe<float>(o), ReadLe<float>(o + 4));
+      RecomputeVolume();
+      PushVolume();
+      return Step::kGoOn;
+    case kRandomPitch:
+      randomPitch_ = Draw(ReadLe<float>(o), ReadLe<float>(o + 4));
+      RecomputePitch();
+      PushPitch();
+      return Step::kGoOn;
+    case kRandomPan:
+      randomPan_ = Draw(ReadLe<float>(o), ReadLe<float>(o + 4));
+      UpdatePan();
+      return Step::kGoOn;
+    case kKeyOff:
+    case kKeyOffRelease:
+      if (skip) {
+        startDeferred_ = false;
+        volume_.Reset(1.0f);
+        fader_.Reset(1.0f);
+        pitch_.Reset(1.0f);
+        pan_.Reset(0.0f);
+        frontRear_.Reset(0.0f);
+        pan_.SetScale(0.0f);
+        frontRear_.SetScale(0.0f);
+      } else if (voice_) {
+        if (op == kKeyOff)
+          voice_->StopAtEnd();
+        else
+          voice_->SoftStop();
+      }
+      return Step::kGoOn;
+    case kLoopStart: {
+      if (loopDepth_ >= 0 && (loops_[loopDepth_].flags & kLoopJumped)) {
+        loops_[loopDepth_].flags &= ~kLoopJumped;
+        return Step::kGoOn;
+      }
+      if (loopDepth_ + 1 >= kLoopNesting) {
+        Refuse("Sound: command stream: loops nested more than three deep; track stopped\n");
+        return Step::kStop;
+      }
+      const std::uint32_t minimum = ReadLe<std::uint32_t>(o);
+      const std::uint32_t maximum = ReadLe<std::uint32_t>(o + 4);
+      Loop& loop = loops_[++loopDepth_];
+      loop.start = at;
+      loop.passes = 0;
+      loop.count = maximum > minimum ? minimum + Common::RandomUInt32() % (maximum - minimum + 1) : minimum;
+      loop.flags = loop.count == 0 ? kLoopEndless : 0;
+      return Step::kGoOn;
+    }
+    case kLoopEnd: {
+      if (loopDepth_ < 0) {
+        Refuse("Sound: command stream: loop end without a loop; track stopped\n");
+        return Step::kStop;
+      }
+      Loop& loop = loops_[loopDepth_];
+      ++loop.passes;
+      if ((loop.flags & kLoopEndless) || loop.passes < loop.count) {
+        pc_ = loop.start;
+        loop.flags |= kLoopJumped;
+      } else {
+        --loopDepth_;
+      }
+      return Step::kGoOn;
+    }
+    case kChangeWave:
+      if ((state_ == kFree || state_ == kRunning || state_ == kPlaying || state_ == kPositioned) &&
+          ChangeWave(ReadLe<std::uint16_t>(o), ReadLe<std::uint16_t>(o + 2)))
+        return Step::kGoOn;
+      pc_ = at;  // tried again on the next update
+      return Step::kStop;
+    case kHalt:
+      pc_ = -1;
+      return Step::kStop;
+    case kWaitPerPass:
+      if (loopDepth_ >= 0) {
+        const std::int64_t delta =
+            std::int64_t{ReadLe<std::int32_t>(o)} * static_cast<std::int64_t>(loops_[loopDepth_].passes);
+        wait_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(wait_ + delta, 0, INT32_MAX));
+      }
+      return Step::kGoOn;
+    case kRandomVolumeFactor:
+      volumeFactorA_ = DrawBetween(ReadLe<float>(o), ReadLe<float>(o + 4));
+      RecomputeVolume();
+      return Step::kGoOn;
+    case kVolumeFactor:
+      volumeFactorB_ = ReadLe<float>(o);
+      RecomputeVolume();
+      PushVolume();
+      return Step::kGoOn;
+    case kRandomVolumeValue:
+      volume_.SetImmediate(DrawBetween(ReadLe<float>(o), ReadLe<float>(o + 4)));
+      PushVolume();
+      return Step::kGoOn;
+    case kAddVolume: {
+      float v = volume_.GetValue() + ReadLe<float>(o);
+      if (v < 0.0f) v += 1.0f;
+      if (v > 1.0f) v -= 1.0f;
+      volume_.SetImmediate(v);
+      PushVolume();
+      return Step::kGoOn;
+    }
+    case kRandomPanValue:
+      pan_.SetImmediate(DrawBetween(ReadLe<float>(o), ReadLe<float>(o + 4)));
+      UpdatePan();
+      return Step::kGoOn;
+    case kAddPan: {
+      float v = pan_.GetShaped() + ReadLe<float>(o);
+      if (v < -1.0f) v += 2.0f;
+      if (v > 1.0f) v -= 2.0f;
+      pan_.SetImmediate(v);
+      UpdatePan();
+      return Step::kGoOn;
+    }
+    case kModulationWave:
+    case kModulationDepth:
+    case kAddModulationDepth:
+    case kModulationPeriod:
+    case kAddModulationPeriod:
+    case kModulationOff: {
+      DynamicModulateValue* value = Target(ReadLe<std::uint32_t>(o));
+      if (!value) {
+        Refuse("Sound: command stream: modulation target outside 1-4; track stopped\n");
+        return Step::kStop;
+      }
+      if (op == kModulationWave) {
+        value->SetWaveform(ReadLe<std::int32_t>(o + 4));
+      } else if (op == kModulationDepth) {
+        value->SetDepth(ReadLe<float>(o + 4));
+      } else if (op == kAddModulationDepth) {
+        float d = value->GetDepth() + ReadLe<float>(o + 4);
+        if (d < 0.0f) d += 1.0f;
+        if (d > 1.0f) d -= 1.0f;
+        value->SetDepth(d);
+      } else if (op == kModulationPeriod) {
+        const std::uint32_t period = ReadLe<std::uint32_t>(o + 4);
+        value->SetRate(period ? 1.0f / static_cast<float>(period) : 0.0f);
+      } else if (op == kAddModulationPeriod) {
+        const float rate = value->GetRate();
+        std::int64_t p = ReadLe<std::int32_t>(o + 4);
+        if (rate > 0.0f) p += static_cast<std::int64_t>(1.0f / rate);
+        if (p <= 0) p = 1;
+        value->SetRate(1.0f / static_cast<float>(p));
+      } else {
+        value->SetEnabled(false);
+      }
+      return Step::kGoOn;
+    }
+    case kRandomPitchFactor:
+    case kRandomPitchFactorB:
+      (op == kRandomPitchFactor ? pitchFactorA_ : pitchFactorB_) =
+          DrawBetween(ReadLe<float>(o), ReadLe<float>(o + 4));
+      RecomputePitch();
+      PushPitch();
+      return Step::kGoOn;
+    case kScalePitchFactorB:
+      pitchFactorB_ *= ReadLe<float>(o);
+      RecomputePitch();
+      PushPitch();
+      return Step::kGoOn;
+    case kRandomWait: {
+      const std::uint32_t minimum = ReadLe<std::uint32_t>(o);
+      const std::uint32_t maximum = ReadLe<std::uint32_t>(o + 4);
+      std::uint32_t w = minimum;
+      if (maximum > minimum)
+        w = minimum +
+            static_cast<std::uint32_t>(Common::RandomFloat() * static_cast<float>(maximum - minimum));
+      WaitFor(static_cast<std::int32_t>(w), carry);
+      return wait_ >= 1 ? Step::kStop : Step::kGoOn;
+    }
+    case kJumpIfPass: {
+      if (loopDepth_ < 0) return Step::kGoOn;
+      const std::uint32_t passes = loops_[loopDepth_].passes;
+      const bool jump =
+          (o[0] == kJumpOnFirstPass && passes == 0) || (o[0] == kJumpOnLaterPass && passes != 0);
+      if (!jump) return Step::kGoOn;
+      const std::int64_t target = std::int64_t{pc_} + ReadLe<std::int32_t>(o + 4);
+      if (!Fits(target, kOpcodeBytes)) {
+        Refuse("Sound: command stream: jump outside the program; track stopped\n");
+        return Step::kStop;
+      }
+      pc_ = static_cast<std::int32_t>(target);
+      return Step::kGoOn;
+    }
+    case kNop:
+      return Step::kGoOn;
+    default:
+      pc_ = -1;
+      if (voice_) voice_->SoftStop();
+      state_ = kEnding;
+      return Step::kStop;
+  }
+}
+
+void SoundTrack::Run(std::int32_t elapsed, bool skip) {
+  if (pc_ < 0 || !program_) return;
+  wait_ -= elapsed;
+  if (wait_ >= 1) return;
+  std::int32_t carry = wait_;
+  wait_ = 0;
+  for (std::int32_t budget = kInstructionBudget; budget > 0; --budget) {
+    if (!Fits(pc_, kOpcodeBytes)) {
+      Refuse("Sound: command stream: runs past the end of its image; track stopped\n");
+      return;
+    }
+    const std::int32_t at = pc_;
+    const auto op = ReadLe<std::uint16_t>(program_ + at);
+    const std::size_t size = InstructionSize(op);
+    if (size != 0 && !Fits(at, size)) {
+      Refuse("Sound: command stream: operands past the end of its image; track stopped\n");
+      return;
+    }
+    pc_ = at + static_cast<std::int32_t>(size != 0 ? size : kOpcodeBytes);
+    if (Execute(op, program_ + at + kOpcodeBytes, at, skip, &carry) == Step::kStop) return;
+    if (pc_ < 0) return;
+  }
+  Refuse("Sound: command stream: no wait within one update's instructions; track stopped\n");
+}
+
+void SoundTrack::Update(std::int32_t ms) {
+  if (paused_) return;
+  if (state_ != kRunning && state_ != kPlaying && state_ != kEnding) return;
+  if (voice_) voice_->Update(ms);
+  if (state_ == kEnding) {
+    if (!voice_ || voice_->IsFinished()) {
+      state_ = kFinished;
+      ClearProgram();
+      if (!owner_) Reinitialise();
+      return;
+    }
+  }
+  if (startDeferred_) {
+    KeyOn();
+    startDeferred_ = false;
+  }
+  Run(ms, false);
+  if (volume_.IsChanging() || fader_.IsChanging()) {
+    volume_.Advance(ms);
+    fader_.Advance(ms);
+    PushVolume();
+    if (state_ == kEnding && volume_.GetValue() <= 0.0f && voice_) voice_->SoftStop();
+  }
+  if (pitch_.IsChanging()) {
+    pitch_.Advance(ms);
+    PushPitch();
+  }
+  if (pan_.IsChanging()) {
+    pan_.Advance(ms);
+    UpdatePan();
+  }
+  if (frontRear_.IsChanging()) {
+    frontRear_.Advance(ms);
+    UpdatePan();
+  }
+}
+
+void SoundTrack::Stop(std::int32_t fadeMs) {
+  paused_ = false;
+  switch (state_) {
+    case kFinished:
+      return;
+    case kFree:
+    case kFailed:
+    case kReserved:
+      state_ = kFinished;
+      return;
+    case kPositioned:
+      startDeferred_ = false;
+      state_ = kFinished;
+      ClearProgram();
+      if (!owner_) Reinitialise();
+      return;
+    case kRunning:
+      if (voice_) voice_->SoftStop();
+      pc_ = -1;
+      state_ = kEnding;
+      return;
+    case kPlaying:
+    case kEnding:
+      if (fadeMs != 0 && volume_.GetValue() != 0.0f)
+        volume_.SetTarget(0.0f, static_cast<std::uint32_t>(fadeMs) & DynamicValue::kDurationMask);
+      else if (voice_)
+        voice_->SoftStop();
+      state_ = kEnding;
+      pc_ = -1;
+      return;
+  }
+}
+
+bool SoundTrack::Seek(std::int32_t ms, bool apply) {
+  if (!program_) {
+    state_ = kFailed;
+    pc_ = -1;
+    return false;
+  }
+  if (state_ == kFailed) return false;
+  auto fail = [this] {
+    state_ = kFailed;
+    pc_ = -1;
+    return false;
+  };
+  state_ = kPositioned;
+  pc_ = 0;
+  wait_ = 0;
+  double played = 0.0;
+  for (std::int32_t steps = 0; ms > 0; ++steps) {
+    if (steps >= kSeekStepBudget) return fail();
+    if (pc_ < 0) {
+      if (owner_ && owner_->IsLooping()) {
+        played += ms;
+        break;
+      }
+      return fail();
+    }
+    Run(0, true);
+    if (state_ == kEnding && pc_ < 0 && !(owner_ && owner_->IsLooping())) return fail();
+    const std::int32_t w = wait_;
+    if (w == 0) continue;
+    if (startDeferred_) {
+      const std::int32_t span = std::min(ms, w);
+      for (std::int32_t i = 0; i < span; ++i) {
+        volume_.Step(1);
+        if (state_ == kEnding && volume_.GetValue() == 0.0f) return fail();
+        fader_.Step(1);
+        pitch_.Step(1);
+        pan_.Step(1);
+        frontRear_.Step(1);
+        played += pitch_.GetValue();
+      }
+    } else {
+      played = 0.0;
+    }
+    if (ms < w) {
+      wait_ = w - ms;
+      break;
+    }
+    ms -= w;
+    wait_ = 0;
+  }
+  if (apply && played > 0.0 && voice_ && !voice_->Seek(static_cast<std::int32_t>(played))) return fail();
+  PushVolume();
+  PushPitch();
+  UpdatePan();
+  return true;
+}
+
+void SoundTrack::Pause() {
+  paused_ = true;
+  volume_.Hold();
+  pitch_.Hold();
+  pan_.Hold();
+  frontRear_.Hold();
+  fader_.Hold();
+  if (voice_) voice_->Pause();
+}
+
+void SoundTrack::Resume() {
+  paused_ = false;
+  volume_.Release();
+  pitch_.Release();
+  pan_.Release();
+  frontRear_.Release();
+  fader_.Release();
+  if (voice_) voice_->Resume();
+}
+
+void SoundTrack::Reset() {
+  ClearProgram();
+  startDeferred_ = false;
+  paused_ = false;
+  if (voice_) voice_->Release();
+  state_ = kFree;
+}
+
+void SoundTrack::Detach() {
+  Stop(0);
+  owner_ = nullptr;
+  slot_ = -1;
+  ClearProgram();
+  Reinitialise();
+}
+
+void SoundTrack::Release() {
+  Stop(0);
+  if (voice_) voice_->HardStop();
+  Detach();
+}
+
+void SoundTrack::Reinitialise() {
+  if (state_ != kFree && state_ != kFinished && state_ != kFailed) return;
+  ClearProgram();
+  if (voice_) voice_->Release();
+  state_ = kFree;
+  volume_.Reset(1.0f);
+  fader_.Reset(1.0f);
+  pitch_.Reset(1.0f);
+  pan_.Reset(0.0f);
+  frontRear_.Reset(0.0f);
+  ClearPanScales();
+  position_[0] = position_[1] = position_[2] = 0.0f;
+  randomVolume_ = randomPitch_ = trackVolume_ = trackPitch_ = 1.0f;
+  volumeFactorA_ = volumeFactorB_ = pitchFactorA_ = pitchFactorB_ = 1.0f;
+  volumeProduct_ = pitchProduct_ = 1.0f;
+  panOffset_ = randomPan_ = thirdPan_ = 0.0f;
+  panRecord_ = Driver::XA2::PanRecord{};
+  startDeferred_ = false;
+  paused_ = false;
+}
+
+void SoundTrack::SetVolumeScale(float scale) {
+  volume_.SetScale(std::isnan(scale) ? 1.0f : scale);
+}
+
+void SoundTrack::SetTrackVolume(float volume) {
+  trackVolume_ = volume;
+  RecomputeVolume();
+  volume_.SetScale(volume_.GetScale());
+}
+
+void SoundTrack::SetTrackPitch(float pitch) {
+  trackPitch_ = pitch;
+  RecomputePitch();
+  pitch_.SetScale(pitch_.GetScale());
+}
+
+void SoundTrack::SetPanPosition(float panOffset, float third, const Driver::XA2::PanRecord& record) {
+  if (state_ == kFinished || state_ == kFailed) return;
+  panOffset_ = panOffset;
+  thirdPan_ = third;
+  panRecord_ = record;
+  UpdatePan();
+}
+
+void SoundTrack::SetPanNow(float pan) {
+  pan_.SetImmediate(pan);
+  UpdatePan();
+}
+
+void SoundTrack::SetPosition(const float* position) {
+  std::copy(position, position + 4, position_);
+}
+
+void SoundTrack::SetOutputLevels(const float* levels) {
+  if (voice_) voice_->SetMonoLevels(levels);
+}
+
+void SoundTrack::SetFilter(float frequency) {
+  if (voice_) voice_->SetFilter(frequency);
+}
+
+float SoundTrack::GetDuration() const {
+  if (!program_) return 0.0f;
+  std::uint64_t total = 0;
+  std::size_t at = 0;
+  for (std::int32_t budget = kInstructionBudget; budget > 0; --budget) {
+    if (!Fits(static_cast<std::int64_t>(at), kOpcodeBytes)) return 0.0f;
+    const auto op = ReadLe<std::uint16_t>(program_ + at);
+    if (op == kEnd || op == kHalt) return static_cast<float>(total) / 1000.0f;
+    const bool known = op <= kRandomPan || op == kKeyOff || op == kChangeWave;
+    if (!known || !Fits(static_cast<std::int64_t>(at), InstructionSize(op))) return 0.0f;
+    if (op == kWait) total += ReadLe<std::uint32_t>(program_ + at + kOpcodeBytes);
+    at += InstructionSize(op);
+  }
+  return 0.0f;
+}
+
+bool SoundTrack::IsMusic() const {
+  return owner_ && owner_->IsMusic();
+}
+
+std::int32_t SoundTrack::GetBusNumber() const {
+  return owner_ ? owner_->GetBusNumber() : 0;
+}
+
+float SoundTrack::ApplyVolumeCurve(float volume, bool music) const {
+  return environment_ ? environment_->ApplyVolumeCurve(volume, music) : volume;
+}
+
+bool SoundTrack::ComputeLevels(float pan, float frontRear, float third, const Driver::XA2::PanRecord& record,
+                               float* levels) const {
+  return environment_ && environment_->ComputeLevels(pan, frontRear, third, record, levels);
+}
+
+}  // namespace YORB::Ulka::Engine::Sd::Container

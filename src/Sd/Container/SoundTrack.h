@@ -1,0 +1,194 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "src/Sd/Driver/XA2/DynamicModulateValue.h"
+#include "src/Sd/Driver/XA2/IVoice.h"
+
+namespace YORB::Ulka::Engine::Sd::Driver {
+class Bank;
+}
+
+namespace YORB::Ulka::Engine::Sd::Container {
+
+class RootSound;
+
+// What a track asks of the sound system around it (the container answers).
+class ITrackEnvironment {
+ public:
+  virtual ~ITrackEnvironment() = default;
+  virtual bool IsOutputSilent() const = 0;
+  virtual bool IsReverbBypassed() const = 0;
+  virtual float ApplyVolumeCurve(float volume, bool music) const = 0;
+  virtual bool ComputeLevels(float pan, float frontRear, float third, const Driver::XA2::PanRecord& record,
+                             float* levels) const = 0;
+  // The first live bank with that number, or null.
+  virtual Driver::Bank* FindBankByNumber(std::int32_t number) const = 0;
+  // A fault in a command stream or a refused sound.
+  virtual void Report(const char* message) const = 0;
+};
+
+// Runs one command stream against one voice. The container owns a fixed
+// array of tracks; a sound borrows one or several for its life. The program
+// lives in a bank image and has no length: the track is told how many bytes
+// lie between the program and the end of its image and never reads past
+// them.
+class SoundTrack : public Driver::XA2::IVoiceHost {
+ public:
+  enum State : std::int32_t {
+    kFree = 0,
+    kRunning = 1,
+    kPlaying = 2,
+    kPositioned = 3,
+    kEnding = 4,
+    kFinished = 5,
+    kFailed = 6,
+    kReserved = 999,
+  };
+  static constexpr std::int32_t kLoopNesting = 3;
+  // Instructions one update may run: a loop body without a wait, or a
+  // program without an end, stops here instead of holding the timer thread.
+  static constexpr std::int32_t kInstructionBudget = 4096;
+
+  SoundTrack();
+  ~SoundTrack() override = default;
+  SoundTrack(const SoundTrack&) = delete;
+  SoundTrack& operator=(const SoundTrack&) = delete;
+
+  void Bind(Driver::XA2::IVoice* voice, ITrackEnvironment* environment, std::int32_t index);
+
+  bool IsFree() const { return state_ == kFree && owner_ == nullptr; }
+  void Reserve() { state_ = kReserved; }
+  void Unreserve() { state_ = kFree; }
+  void Attach(RootSound* owner, std::int32_t slot);
+  // limit: bytes readable from program on (0: none).
+  void SetProgram(const std::uint8_t* program, std::size_t limit, std::uint32_t sequence);
+  bool PrepareVoice(const std::uint8_t* wave, std::size_t waveSize, bool reverbSend);
+  void Start();
+  void Stop(std::int32_t fadeMs);
+  void Update(std::int32_t ms);
+  bool Seek(std::int32_t ms, bool apply);
+  void Pause();
+  void Resume();
+  void Reset();
+  void Detach();
+  void Release();
+  void Reinitialise();
+  bool IsStopped() const { return state_ == kFinished || state_ == kFailed; }
+
+  void SetVolumeScale(float scale);
+  void SetPitchScale(float scale) { pitch_.SetScale(scale); }
+  void SetPanBase(float base) { pan_.SetScale(base); }
+  void SetTrackVolume(float volume);
+  void SetTrackPitch(float pitch);
+  void SetPanPosition(float panOffset, float third, const Driver::XA2::PanRecord& record);
+  void SetPosition(const float* position);
+  void SetOutputLevels(const float* levels);
+  void SetFilter(float frequency);
+  // Pan set at once (no ramp).
+  void SetPanNow(float pan);
+  float GetVolume() const;
+  float GetPitch() const;
+  float GetVolumeOutput() const { return volume_.GetValue(); }
+  float GetPanOutput() const { return pan_.GetShaped(); }
+  float GetDuration() const;
+
+  // IVoiceHost.
+  float GetVoiceVolume() const override { return GetVolume(); }
+  float GetVoicePitch() const override { return GetPitch(); }
+  bool IsMusic() const override;
+  std::int32_t GetBusNumber() const override;
+  bool IsTrackFree() const override { return IsFree(); }
+  void StopFromVoice() override { Stop(0); }
+  bool IsOutputSilent() const override { return environment_ && environment_->IsOutputSilent(); }
+  bool IsReverbBypassed() const override { return !environment_ || environment_->IsReverbBypassed(); }
+  float ApplyVolumeCurve(float volume, bool music) const override;
+  bool ComputeLevels(float pan, float frontRear, float third, const Driver::XA2::PanRecord& record,
+                     float* levels) const override;
+
+  State GetState() const { return state_; }
+  RootSound* GetOwner() const { return owner_; }
+  Driver::XA2::IVoice* GetVoice() const { return voice_; }
+  std::int32_t GetProgramCounter() const { return pc_; }
+  std::int32_t GetWait() const { return wait_; }
+  std::uint32_t GetSequence() const { return sequence_; }
+  std::int32_t GetSlot() const { return slot_; }
+  std::int32_t GetIndex() const { return index_; }
+  std::int32_t GetLoopDepth() const { return loopDepth_; }
+  bool IsPaused() const { return paused_; }
+  bool IsStartDeferred() const { return startDeferred_; }
+  const Driver::XA2::DynamicModulateValue& GetVolumeValue() const { return volume_; }
+  const Driver::XA2::DynamicModulateValue& GetPitchValue() const { return pitch_; }
+  const Driver::XA2::DynamicModulateValue& GetPanValue() const { return pan_; }
+  const Driver::XA2::DynamicModulateValue& GetFaderValue() const { return fader_; }
+  float GetVolumeProduct() const { return volumeProduct_; }
+  float GetPitchProduct() const { return pitchProduct_; }
+  float GetRandomPanOffset() const { return randomPan_; }
+  const Driver::XA2::PanRecord& GetPanRecord() const { return panRecord_; }
+
+ private:
+  struct Loop {
+    std::int32_t start = 0;
+    std::uint32_t passes = 0;
+    std::uint32_t count = 0;
+    std::uint32_t flags = 0;
+  };
+  enum class Step { kGoOn, kStop };
+
+  void Run(std::int32_t elapsed, bool skip);
+  Step Execute(std::uint16_t op, const std::uint8_t* operands, std::int32_t at, bool skip,
+               std::int32_t* carry);
+  // Ends the program in order (soft stop, Ending) and says why.
+  void Refuse(const char* reason);
+  bool Fits(std::int64_t offset, std::size_t size) const;
+  void ClearProgram();
+  void ClearPanScales();
+  void KeyOn();
+  void PushVolume();
+  void PushPitch();
+  void UpdatePan();
+  void RecomputeVolume();
+  void RecomputePitch();
+  void WaitFor(std::int32_t ms, std::int32_t* carry);
+  Driver::XA2::DynamicModulateValue* Target(std::uint32_t target);
+  bool ChangeWave(std::uint16_t bankNumber, std::uint16_t waveIndex);
+
+  Driver::XA2::IVoice* voice_ = nullptr;
+  ITrackEnvironment* environment_ = nullptr;
+  RootSound* owner_ = nullptr;
+  std::int32_t pc_ = -1;
+  std::int32_t wait_ = 0;
+  const std::uint8_t* program_ = nullptr;
+  std::size_t limit_ = 0;
+  std::int32_t loopDepth_ = -1;
+  Loop loops_[kLoopNesting];
+  State state_ = kFree;
+  Driver::XA2::DynamicModulateValue volume_{1.0f};
+  Driver::XA2::DynamicModulateValue pitch_{1.0f};
+  Driver::XA2::DynamicModulateValue pan_{0.0f};
+  Driver::XA2::DynamicModulateValue frontRear_{0.0f};
+  Driver::XA2::DynamicModulateValue fader_{1.0f};
+  float position_[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  std::uint32_t sequence_ = 0;
+  std::int32_t slot_ = -1;
+  std::int32_t index_ = 0;
+  float randomVolume_ = 1.0f;
+  float randomPitch_ = 1.0f;
+  float randomPan_ = 0.0f;
+  float trackVolume_ = 1.0f;
+  float trackPitch_ = 1.0f;
+  float volumeProduct_ = 1.0f;
+  float pitchProduct_ = 1.0f;
+  float panOffset_ = 0.0f;
+  float thirdPan_ = 0.0f;
+  Driver::XA2::PanRecord panRecord_;
+  bool startDeferred_ = false;
+  bool paused_ = false;
+  float volumeFactorA_ = 1.0f;
+  float volumeFactorB_ = 1.0f;
+  float pitchFactorA_ = 1.0f;
+  float pitchFactorB_ = 1.0f;
+};
+
+}  // namespace YORB::Ulka::Engine::Sd::Container

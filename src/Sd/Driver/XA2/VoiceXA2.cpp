@@ -1,0 +1,385 @@
+#include "src/Sd/Driver/XA2/VoiceXA2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "src/Sd/Driver/XA2/AudioEngine.h"
+
+namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
+
+namespace {
+
+namespace XAudio2 = Platform::XAudio2;
+constexpr std::uint32_t kPcmFrameBytesPerChannel = 2;
+constexpr std::size_t kAdpcmBlockAlignOffset = 44;
+constexpr std::size_t kAdpcmSamplesPerBlockOffset = 50;
+constexpr std::uint32_t kMatrixCapacity = 2 * IVoice::kOutputChannels;
+constexpr float kMsToSeconds = 0.001f;
+
+std::uint16_t ReadU16(const std::uint8_t* at) {
+  std::uint16_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+bool FitsWithin(std::uint64_t offset, std::uint64_t size, std::uint64_t limit) {
+  return offset <= limit && size <= limit - offset;
+}
+
+float OrOne(float value) {
+  return std::isnan(value) ? 1.0f : value;
+}
+
+}  // namespace
+
+VoiceXA2::~VoiceXA2() {
+  Release();
+}
+
+bool VoiceXA2::CanChangeParameters() const {
+  const State state = state_.load();
+  return state != kVoiceReleasing && state != kVoicePlayingOut && state != kVoiceStopped;
+}
+
+XAudio2::IXAudio2Voice* VoiceXA2::OutputVoice() const {
+  if (!host_) return nullptr;
+  return GetSubmixVoice(host_->GetBusNumber() - 1);
+}
+
+bool VoiceXA2::CreateSourceVoice(bool reverbSend) {
+  IXAudio2* engine = GetAudioEngine();
+  if (!host_ || !engine || host_->IsOutputSilent()) return false;
+  XAudio2::IXAudio2Voice* output = OutputVoice();
+  if (!output) return false;
+  XAudio2::XAUDIO2_SEND_DESCRIPTOR sends[2];
+  sends[0].Flags = XAudio2::XAUDIO2_SEND_USEFILTER;
+  sends[0].pOutputVoice = output;
+  XAudio2::XAUDIO2_VOICE_SENDS sendList;
+  sendList.SendCount = 1;
+  sendList.pSends = sends;
+  if (reverbSend && !host_->IsReverbBypassed()) {
+    if (XAudio2::IXAudio2Voice* reverb = GetReverbVoice(0)) {
+      sends[1].Flags = XAudio2::XAUDIO2_SEND_USEFILTER;
+      sends[1].pOutputVoice = reverb;
+      sendList.SendCount = 2;
+    }
+  }
+  SourceFormat format;
+  std::uint8_t record[WaveHeader::kSize + sizeof format.bytes] = {};
+  // The format builder reads the header and the codec's extra bytes.
+  std::memcpy(record, &header_, WaveHeader::kSize);
+  const std::size_t extra = std::min<std::size_t>(header_.extraSize, sizeof format.bytes);
+  if (extra > 0 && data_) std::memcpy(record + WaveHeader::kSize, data_ - header_.extraSize, extra);
+  if (!BuildSourceFormat(record, WaveHeader::kSize + extra, &format)) return false;
+  if (header_.codec == kCodecMsAdpcm) RoundAdpcmToBlocks(&header_, adpcmSamplesPerBlock_, adpcmBlockAlign_);
+  XAudio2::IXAudio2SourceVoice* voice = nullptr;
+  if (Platform::Failed(engine->CreateSourceVoice(&voice, format.Get(), XAudio2::XAUDIO2_VOICE_USEFILTER,
+                                                 kMaxFrequencyRatio, this, &sendList, nullptr)) ||
+      !voice)
+    return false;
+  source_ = voice;
+  volume_ = OrOne(host_->GetVoiceVolume());
+  source_->SetVolume(host_->ApplyVolumeCurve(volume_, host_->IsMusic()));
+  source_->SetFrequencyRatio(host_->GetVoicePitch());
+  return true;
+}
+
+std::uint32_t VoiceXA2::TotalSamples() const {
+  if (header_.codec == kCodecMsAdpcm)
+    return adpcmBlockAlign_ ? header_.dataSize / adpcmBlockAlign_ * adpcmSamplesPerBlock_ : 0;
+  const std::uint32_t frame = GetChannelCount() * kPcmFrameBytesPerChannel;
+  return frame ? header_.dataSize / frame : 0;
+}
+
+bool VoiceXA2::SubmitWhole(std::uint32_t playBegin) {
+  const bool loops = header_.loopEnd != 0 && header_.loopEnd > header_.loopStart;
+  if (loops && playBegin > header_.loopStart) {
+    // The engine wants a loop inside the play region: a start past the loop
+    // start plays on to the loop end first, then the looping buffer follows.
+    if (playBegin < header_.loopEnd) {
+      XAudio2::XAUDIO2_BUFFER lead;
+      lead.AudioBytes = header_.dataSize;
+      lead.pAudioData = data_;
+      lead.PlayBegin = playBegin;
+      lead.PlayLength = header_.loopEnd - playBegin;
+      if (Platform::Failed(source_->SubmitSourceBuffer(&lead))) return false;
+    }
+    playBegin = 0;
+  }
+  XAudio2::XAUDIO2_BUFFER buffer;
+  buffer.Flags = XAudio2::XAUDIO2_END_OF_STREAM;
+  buffer.AudioBytes = header_.dataSize;
+  buffer.pAudioData = data_;
+  buffer.PlayBegin = playBegin;
+  if (playBegin != 0) buffer.PlayLength = TotalSamples() - playBegin;
+  if (loops) {
+    buffer.LoopBegin = header_.loopStart;
+    buffer.LoopLength = header_.loopEnd - header_.loopStart;
+    buffer.LoopCount = XAudio2::XAUDIO2_LOOP_INFINITE;
+  }
+  return !Platform::Failed(source_->SubmitSourceBuffer(&buffer));
+}
+
+bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, bool reverbSend) {
+  const State state = state_.load();
+  if (state != kVoiceIdle && state != kVoicePrepared && state != kVoiceStopped) return false;
+  Release();
+  if (!record || recordSize < WaveHeader::kSize) return false;
+  header_ = WaveHeader::Read(record);
+  if (!FitsWithin(WaveHeader::kSize + std::uint64_t{header_.extraSize}, header_.dataSize, recordSize)) {
+    Release();
+    return false;
+  }
+  data_ = record + WaveHeader::kSize + header_.extraSize;
+  if (header_.codec == kCodecMsAdpcm) {
+    if (recordSize < kAdpcmSamplesPerBlockOffset + sizeof(std::uint16_t)) return false;
+    adpcmBlockAlign_ = ReadU16(record + kAdpcmBlockAlignOffset);
+    adpcmSamplesPerBlock_ = ReadU16(record + kAdpcmSamplesPerBlockOffset);
+    blockAlign_ = adpcmBlockAlign_;
+    if (adpcmBlockAlign_ == 0 || adpcmSamplesPerBlock_ == 0) {
+      Release();
+      return false;
+    }
+  }
+  // In one buffer: 16-bit PCM and MS-ADPCM. The codecs that need a data
+  // transfer, the silent stream codec and unknown ones are refused.
+  if (header_.codec != kCodecPcmFixed && header_.codec != kCodecPcm && header_.codec != kCodecMsAdpcm) {
+    Release();
+    return false;
+  }
+  if (!CreateSourceVoice(reverbSend)) {
+    Release();
+    return false;
+  }
+  if (header_.codec == kCodecMsAdpcm) header_.dataSize -= header_.dataSize % adpcmBlockAlign_;
+  if (!SubmitWhole(0)) {
+    Release();
+    return false;
+  }
+  state_ = kVoicePrepared;
+  return true;
+}
+
+bool VoiceXA2::PrepareStream(std::uint8_t*, std::uint32_t, std::uint32_t, bool) {
+  // The stream transfers are not built: every streamed codec is refused.
+  Release();
+  return false;
+}
+
+bool VoiceXA2::RestartStream(std::uint8_t*, std::uint32_t) {
+  return false;
+}
+
+void VoiceXA2::Update(std::int32_t ms) {
+  switch (state_.load()) {
+    case kVoiceReleasing:
+      if (release_.IsChanging()) {
+        release_.Advance(ms);
+        if (source_ && host_)
+          source_->SetVolume(
+              host_->ApplyVolumeCurve(host_->GetVoiceVolume() * release_.GetValue(), host_->IsMusic()));
+      } else {
+        HardStop();
+      }
+      break;
+    case kVoicePlayingOut: {
+      XAudio2::XAUDIO2_VOICE_STATE state;
+      if (source_) source_->GetState(&state);
+      if (!source_ || state.BuffersQueued == 0) {
+        state_ = kVoiceStopped;
+      } else if (endRetries_ <= kMaxEndRetries) {
+        source_->Start();
+        ++endRetries_;
+      } else {
+        HardStop();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  // In-memory waves have no transfer to feed: the returned buffers are only
+  // counted.
+  std::lock_guard<std::mutex> guard(lock_);
+  bufferEnds_ = 0;
+}
+
+void VoiceXA2::Play() {
+  const State state = state_.load();
+  if (state != kVoicePrepared && state != kVoicePaused) return;
+  if (source_) source_->Start();
+  state_ = kVoicePlaying;
+}
+
+bool VoiceXA2::Seek(std::int32_t ms) {
+  if (ms == 0) return true;
+  if (header_.codec != kCodecPcm && header_.codec != kCodecMsAdpcm) return false;
+  if (!source_) return false;
+  auto samples = static_cast<std::uint32_t>(static_cast<float>(ms) * kMsToSeconds *
+                                            static_cast<float>(header_.sampleRate));
+  if (header_.loopEnd != 0 && header_.loopEnd > header_.loopStart)
+    while (samples > header_.loopEnd) samples += header_.loopStart - header_.loopEnd;
+  if (samples >= TotalSamples()) return false;
+  source_->Stop();
+  source_->FlushSourceBuffers();
+  return SubmitWhole(samples);
+}
+
+std::uint32_t VoiceXA2::StreamBytesForTime(std::int32_t ms) const {
+  if (header_.codec != kCodecMsAdpcm || adpcmSamplesPerBlock_ == 0) return 0;
+  const auto samples = static_cast<std::uint32_t>(static_cast<float>(ms) * kMsToSeconds *
+                                                  static_cast<float>(header_.sampleRate));
+  return samples / adpcmSamplesPerBlock_ * adpcmBlockAlign_;
+}
+
+void VoiceXA2::SoftStop() {
+  if (state_.load() == kVoicePlaying && release_.IsChanging()) {
+    state_ = kVoiceReleasing;
+    return;
+  }
+  HardStop();
+}
+
+void VoiceXA2::StopAtEnd() {
+  if (state_.load() != kVoicePlaying) {
+    SoftStop();
+    return;
+  }
+  state_ = kVoicePlayingOut;
+  endRetries_ = 0;
+  if (source_) source_->ExitLoop();
+}
+
+void VoiceXA2::HardStop() {
+  state_ = kVoiceStopped;
+  if (source_) {
+    source_->Stop();
+    source_->FlushSourceBuffers();
+  }
+}
+
+void VoiceXA2::Pause() {
+  if (state_.load() != kVoicePlaying) return;
+  if (source_) source_->Stop(XAudio2::XAUDIO2_PLAY_TAILS);
+  state_ = kVoicePaused;
+}
+
+void VoiceXA2::Resume() {
+  if (state_.load() == kVoicePaused) Play();
+}
+
+void VoiceXA2::SetVolume(float volume) {
+  volume_ = OrOne(volume);
+  if (!CanChangeParameters() || !source_ || !host_) return;
+  source_->SetVolume(host_->ApplyVolumeCurve(volume_, host_->IsMusic()));
+}
+
+void VoiceXA2::SetFrequencyRatio(float ratio) {
+  if (!CanChangeParameters() || !source_) return;
+  source_->SetFrequencyRatio(ratio);
+}
+
+void VoiceXA2::SetFilter(float frequency) {
+  if (!source_) return;
+  XAudio2::XAUDIO2_FILTER_PARAMETERS current;
+  source_->GetFilterParameters(&current);
+  if (current.Frequency == frequency) return;
+  XAudio2::XAUDIO2_FILTER_PARAMETERS filter;
+  filter.Type = XAudio2::LowPassFilter;
+  filter.Frequency = frequency;
+  filter.OneOverQ = 1.0f;
+  source_->SetFilterParameters(&filter);
+}
+
+void VoiceXA2::SetReleaseTime(std::uint32_t timeWord) {
+  if (timeWord != 0) release_.SetTarget(0.0f, timeWord);
+}
+
+bool VoiceXA2::IsFinished() const {
+  const State state = state_.load();
+  return state == kVoiceIdle || state == kVoiceStopped;
+}
+
+void VoiceXA2::Release() {
+  if (source_) {
+    HardStop();
+    source_->DestroyVoice();
+    source_ = nullptr;
+  }
+  release_.Reset(1.0f);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    bufferEnds_ = 0;
+  }
+  state_ = kVoiceIdle;
+  volume_ = 1.0f;
+  muted_ = false;
+  data_ = nullptr;
+}
+
+void VoiceXA2::ApplyMatrix(std::uint32_t sourceChannels, const float* levels) {
+  XAudio2::IXAudio2Voice* output = OutputVoice();
+  if (!source_ || !output) return;
+  source_->SetOutputMatrix(output, sourceChannels, kOutputChannels, levels);
+}
+
+void VoiceXA2::SetMonoLevels(const float* levels) {
+  if (GetChannelCount() != 1 || !CanChangeParameters()) return;
+  float matrix[kOutputChannels];
+  for (std::int32_t i = 0; i < kOutputChannels; ++i) matrix[i] = OrOne(levels[i]);
+  ApplyMatrix(1, matrix);
+}
+
+void VoiceXA2::SetLevels(std::uint32_t sourceChannels, const float* levels) {
+  if (sourceChannels == 0 || sourceChannels > 2 || !CanChangeParameters()) return;
+  float matrix[kMatrixCapacity];
+  for (std::uint32_t i = 0; i < sourceChannels * kOutputChannels; ++i)
+    matrix[i] = i < sourceChannels ? OrOne(levels[i]) : levels[i];
+  ApplyMatrix(sourceChannels, matrix);
+}
+
+void VoiceXA2::SetPan(float pan, float frontRear, float third, const PanRecord& record) {
+  if (!CanChangeParameters() || !host_ || host_->IsTrackFree()) return;
+  constexpr float kStereoSpread = 0.5f;
+  constexpr std::uint32_t kFrontPairOnly = 0x2;
+  const std::uint32_t channels = GetChannelCount();
+  if (channels == 1) {
+    float levels[kOutputChannels] = {};
+    if (!host_->ComputeLevels(pan, frontRear, third, record, levels)) return;
+    levels[0] = OrOne(levels[0]);
+    ApplyMatrix(1, levels);
+  } else if (channels == 2) {
+    PanRecord stereo = record;
+    stereo.flags &= ~kFrontPairOnly;
+    float left[kOutputChannels] = {};
+    float right[kOutputChannels] = {};
+    if (!host_->ComputeLevels(pan - kStereoSpread, frontRear, third, stereo, left) ||
+        !host_->ComputeLevels(pan + kStereoSpread, frontRear, third, stereo, right))
+      return;
+    // The engine's matrix is destination-major: row d holds the source
+    // channels' levels into output d.
+    float matrix[kMatrixCapacity];
+    for (std::int32_t d = 0; d < kOutputChannels; ++d) {
+      matrix[d * 2] = OrOne(left[d]);
+      matrix[d * 2 + 1] = OrOne(right[d]);
+    }
+    ApplyMatrix(2, matrix);
+  }
+}
+
+void VoiceXA2::OnStreamEnd() {
+  state_ = kVoiceStopped;
+}
+
+void VoiceXA2::OnBufferEnd(void*) {
+  std::lock_guard<std::mutex> guard(lock_);
+  ++bufferEnds_;
+}
+
+void VoiceXA2::OnVoiceError(void*, Platform::HRESULT) {
+  state_ = kVoiceStopped;
+  if (source_) source_->Stop();
+}
+
+}  // namespace YORB::Ulka::Engine::Sd::Driver::XA2

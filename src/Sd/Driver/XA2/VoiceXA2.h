@@ -1,0 +1,104 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/XAudio2/XAudio2.h"
+#include "src/Sd/Base/DynamicValue.h"
+#include "src/Sd/Driver/XA2/IVoice.h"
+#include "src/Sd/Driver/XA2/VoiceFormat.h"
+
+namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
+
+// A voice on one engine source voice, which exists only while a wave is
+// prepared. In-memory waves of 16-bit PCM and MS-ADPCM go to the engine in
+// one buffer; codecs that need a data transfer (Ogg Vorbis, xWMA, streams)
+// are refused until the transfers exist, so their tracks fail.
+class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback {
+ public:
+  enum State : std::int32_t {
+    kVoiceIdle = 0,
+    kVoicePrepared = 1,
+    kVoicePlaying = 2,
+    kVoicePaused = 3,
+    kVoiceReleasing = 4,
+    kVoicePlayingOut = 5,
+    kVoiceStopped = 6,
+  };
+  static constexpr float kMaxFrequencyRatio = 2.0f;
+  static constexpr std::int32_t kMaxEndRetries = 1000;
+
+  VoiceXA2() = default;
+  ~VoiceXA2() override;
+  VoiceXA2(const VoiceXA2&) = delete;
+  VoiceXA2& operator=(const VoiceXA2&) = delete;
+
+  void SetHost(IVoiceHost* host) override { host_ = host; }
+  bool PrepareWave(const std::uint8_t* record, std::size_t recordSize, bool reverbSend) override;
+  bool PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, std::uint32_t waveOffset,
+                     bool loop) override;
+  bool RestartStream(std::uint8_t* ring, std::uint32_t startOffset) override;
+  void Update(std::int32_t ms) override;
+  void Play() override;
+  bool Seek(std::int32_t ms) override;
+  std::uint32_t StreamBytesForTime(std::int32_t ms) const override;
+  void SoftStop() override;
+  void StopAtEnd() override;
+  void HardStop() override;
+  void Pause() override;
+  void Resume() override;
+  void SetVolume(float volume) override;
+  void SetMonoLevels(const float* levels) override;
+  void SetFrequencyRatio(float ratio) override;
+  void SetFilter(float frequency) override;
+  void SetReleaseTime(std::uint32_t timeWord) override;
+  bool IsFinished() const override;
+  void Release() override;
+  std::uint32_t GetStreamPosition() const override { return 0; }
+  void OnStreamDataWritten(std::uint32_t) override {}
+  std::uint32_t GetChannelCount() const override { return header_.channels & 0xFFu; }
+  void SetLevels(std::uint32_t sourceChannels, const float* levels) override;
+  void SetPan(float pan, float frontRear, float third, const PanRecord& record) override;
+  void EndStreamLoop() override {}
+  void SetSegmentSize(std::uint32_t) override {}
+
+  // Engine callbacks (on the mixing thread).
+  void OnVoiceProcessingPassStart(Platform::XAudio2::UINT32) override {}
+  void OnVoiceProcessingPassEnd() override {}
+  void OnStreamEnd() override;
+  void OnBufferStart(void*) override {}
+  void OnBufferEnd(void*) override;
+  void OnLoopEnd(void*) override {}
+  void OnVoiceError(void*, Platform::HRESULT) override;
+
+  State GetState() const { return state_.load(); }
+  const WaveHeader& GetWaveHeader() const { return header_; }
+  float GetStoredVolume() const { return volume_; }
+  Platform::XAudio2::IXAudio2SourceVoice* GetSourceVoice() const { return source_; }
+
+ private:
+  bool CreateSourceVoice(bool reverbSend);
+  bool SubmitWhole(std::uint32_t playBegin);
+  std::uint32_t TotalSamples() const;
+  bool CanChangeParameters() const;
+  Platform::XAudio2::IXAudio2Voice* OutputVoice() const;
+  void ApplyMatrix(std::uint32_t sourceChannels, const float* levels);
+
+  IVoiceHost* host_ = nullptr;
+  Platform::XAudio2::IXAudio2SourceVoice* source_ = nullptr;
+  const std::uint8_t* data_ = nullptr;
+  std::uint32_t blockAlign_ = 0;
+  std::uint16_t adpcmBlockAlign_ = 0;
+  std::uint16_t adpcmSamplesPerBlock_ = 0;
+  DynamicValue release_{1.0f};
+  float volume_ = 1.0f;
+  WaveHeader header_;
+  std::uint32_t bufferEnds_ = 0;
+  std::mutex lock_;
+  std::atomic<State> state_{kVoiceIdle};
+  bool muted_ = false;
+  std::int32_t endRetries_ = 0;
+};
+
+}  // namespace YORB::Ulka::Engine::Sd::Driver::XA2
