@@ -63,6 +63,23 @@ Vector Slide(const Vector& q, const Vector& p, const Vector& c, float friction) 
 
 // --- common ---
 
+void AxisAttachment::Set(JointProxy* skeleton, const char* a, const char* b, const Vector& la,
+                         const Vector& lb) {
+  jointA = FindBone(skeleton, a);
+  jointB = FindBone(skeleton, b);
+  localA = Point(la);
+  localB = Point(lb);
+}
+
+void AxisAttachment::Place(JointProxy& skeleton, Vector& a, Vector& b) const {
+  Matrix wa;
+  skeleton.GetWorldMatrix(wa, jointA);
+  Matrix wb = wa;
+  if (jointB != jointA) skeleton.GetWorldMatrix(wb, jointB);
+  a = TransformPoint(localA, wa);
+  b = TransformPoint(localB, wb);
+}
+
 void ClothCollision::Respond(ParticleState& p, const Vector& c) const {
   if (responseMode == kResponseShare) {
     p.position = Add(p.position, Direction(Scale(c, response)));
@@ -325,16 +342,12 @@ CapsuleCollision::CapsuleCollision(const Vector& pa, const Vector& pb, float r)
       previousA(Point(pa)),
       previousB(Point(pb)),
       radius(r),
-      localA_(Point(pa)),
-      localB_(Point(pb)) {}
+      attachment_{Point(pa), Point(pb)} {}
 
 void CapsuleCollision::Attach(JointProxy* skeleton, const char* jointA, const char* jointB,
                               const Vector& localA, const Vector& localB) {
   skeleton_ = skeleton;
-  jointA_ = FindBone(skeleton, jointA);
-  jointB_ = FindBone(skeleton, jointB);
-  localA_ = Point(localA);
-  localB_ = Point(localB);
+  attachment_.Set(skeleton, jointA, jointB, localA, localB);
   UpdateFromJoints();
 }
 
@@ -342,9 +355,7 @@ void CapsuleCollision::UpdateFromJoints() {
   if (!Attached()) return;
   previousA = a;
   previousB = b;
-  const Matrix wa = WorldOf(jointA_);
-  a = TransformPoint(localA_, wa);
-  b = TransformPoint(localB_, jointB_ == jointA_ ? wa : WorldOf(jointB_));
+  attachment_.Place(*skeleton_, a, b);
 }
 
 void CapsuleCollision::Translate(const Vector& offset) {
@@ -423,23 +434,16 @@ InsideCapsuleCollision::InsideCapsuleCollision(const Vector& pa, const Vector& p
       a(Point(pa)),
       b(Point(pb)),
       radius(r),
-      localA_(Point(pa)),
-      localB_(Point(pb)) {}
+      attachment_{Point(pa), Point(pb)} {}
 
 void InsideCapsuleCollision::Attach(JointProxy* skeleton, const char* jointA, const char* jointB,
                                     const Vector& localA, const Vector& localB) {
   skeleton_ = skeleton;
-  jointA_ = FindBone(skeleton, jointA);
-  jointB_ = FindBone(skeleton, jointB);
-  localA_ = Point(localA);
-  localB_ = Point(localB);
+  attachment_.Set(skeleton, jointA, jointB, localA, localB);
 }
 
 void InsideCapsuleCollision::UpdateFromJoints() {
-  if (!Attached()) return;
-  const Matrix wa = WorldOf(jointA_);
-  a = TransformPoint(localA_, wa);
-  b = TransformPoint(localB_, jointB_ == jointA_ ? wa : WorldOf(jointB_));
+  if (Attached()) attachment_.Place(*skeleton_, a, b);
 }
 
 void InsideCapsuleCollision::Translate(const Vector& offset) {

@@ -32,6 +32,18 @@ enum ResponseMode : std::int32_t {
   kResponseShare = 1,
 };
 
+// Two joints and a local end point on each: the axis of a capsule shape.
+struct AxisAttachment {
+  Vector localA;
+  Vector localB;
+  std::int32_t jointA = kAllJoints;
+  std::int32_t jointB = kAllJoints;
+
+  void Set(JointProxy* skeleton, const char* a, const char* b, const Vector& la, const Vector& lb);
+  // The world end points (one matrix when both joints are the same).
+  void Place(JointProxy& skeleton, Vector& a, Vector& b) const;
+};
+
 class ClothCollision : public ICollision {
  public:
   std::int32_t GetKind() const { return kind_; }
@@ -127,9 +139,7 @@ class CapsuleCollision : public ClothCollision {
  private:
   void BeginCollide() override;
 
-  Vector localA_, localB_;
-  std::int32_t jointA_ = kAllJoints;
-  std::int32_t jointB_ = kAllJoints;
+  AxisAttachment attachment_;
   Vector axis_{};
   float inverseAxisLength2_ = 0.0f;
 };
@@ -150,9 +160,7 @@ class InsideCapsuleCollision : public ClothCollision {
   void CollideParticle(IObject& object, ParticleState& p, bool swept) override;
 
  private:
-  Vector localA_, localB_;
-  std::int32_t jointA_ = kAllJoints;
-  std::int32_t jointB_ = kAllJoints;
+  AxisAttachment attachment_;
 };
 
 // Rows 0-2 of the matrix are the scaled semi-axes, row 3 the centre.

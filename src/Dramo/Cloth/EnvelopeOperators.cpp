@@ -84,6 +84,26 @@ Vector SafeNormalize(const Vector& v) {
   return LengthSq3(v) > 0.0f ? Normalize3(v) : Direction(v);
 }
 
+// The bone's new local rotation l and translation t, blended with the
+// animated pose when asked, written only when finite (no NaN reaches the
+// skeleton). Answers the rotation written.
+Matrix WriteBone(JointProxy& skeleton, std::int32_t bone, Matrix l, Vector t, float weight, bool blend,
+                 bool positionMode) {
+  if (blend) {
+    const Matrix g = Joints::GetLocalMatrix(skeleton, bone);
+    if (!positionMode) {
+      const Vector gt = Translation(g);
+      t = Point(Add(gt, Scale(Sub(t, gt), weight)));
+    }
+    l = BlendRotation(g, l, weight);
+  }
+  if (ClothMath::IsFinite(RowOf(l, 0)) && ClothMath::IsFinite(RowOf(l, 1)) &&
+      ClothMath::IsFinite(RowOf(l, 2)) && ClothMath::IsFinite(t)) {
+    Joints::SetLocalMatrix(skeleton, bone, l, t);
+  }
+  return l;
+}
+
 }  // namespace
 
 float WrapAngle(float x) {
@@ -326,23 +346,12 @@ void ChainEnvelopeOperator::Apply(IObject* object, bool update) {
       const int children = std::min<int>(record.childCount, kMaxTwistChildren);
       for (int k = 0; k < children; ++k)
         offsets[k] = RotateRow(Sub(chain.Joint(record.children[k])->position, o), inverseParent);
-      const Matrix q = TwistRotation(record.restDirection, record.twistT, record.twistA, r,
-                                     record.twistAngles, offsets, children);
-      r = ClothMath::MultiplyRotation(q, r);
+      r = ClothMath::MultiplyRotation(TwistRotation(record.restDirection, record.twistT, record.twistA, r,
+                                                    record.twistAngles, offsets, children),
+                                      r);
     }
-    Matrix l = ClothMath::MultiplyRotation(record.bindRotation, r);
-    if (weight_ != 1.0f) {
-      const Matrix g = Joints::GetLocalMatrix(sk, bone);
-      if (!positionMode_) {
-        const Vector gt = Translation(g);
-        t = Point(Add(gt, Scale(Sub(t, gt), weight_)));
-      }
-      l = BlendRotation(g, l, weight_);
-    }
-    if (ClothMath::IsFinite(RowOf(l, 0)) && ClothMath::IsFinite(RowOf(l, 1)) &&
-        ClothMath::IsFinite(RowOf(l, 2)) && ClothMath::IsFinite(t)) {
-      Joints::SetLocalMatrix(sk, bone, l, t);
-    }
+    const Matrix l = WriteBone(sk, bone, ClothMath::MultiplyRotation(record.bindRotation, r), t, weight_,
+                               weight_ != 1.0f, positionMode_);
     previousL = l;
     previousParent = parentWorld;
     previousO = o;
@@ -495,23 +504,12 @@ void CapsuleChainEnvelopeOperator::Apply(IObject* object, bool update) {
       const Vector b = capsules.Joint(capsule.jointB)->position;
       for (int k = 0; k < children; ++k)
         offsets[k] = RotateRow(Sub(capsules.Joint(record.children[k])->position, b), inverseParent);
-      const Matrix q = TwistRotation(record.restDirection, record.twistT, record.twistA, r,
-                                     record.twistAngles, offsets, children);
-      r = ClothMath::MultiplyRotation(q, r);
+      r = ClothMath::MultiplyRotation(TwistRotation(record.restDirection, record.twistT, record.twistA, r,
+                                                    record.twistAngles, offsets, children),
+                                      r);
     }
-    Matrix l = ClothMath::MultiplyRotation(record.bindRotation, r);
-    if (weight_ < 1.0f) {
-      const Matrix g = Joints::GetLocalMatrix(sk, a.bone);
-      if (!positionMode_) {
-        const Vector gt = Translation(g);
-        t = Point(Add(gt, Scale(Sub(t, gt), weight_)));
-      }
-      l = BlendRotation(g, l, weight_);
-    }
-    if (ClothMath::IsFinite(RowOf(l, 0)) && ClothMath::IsFinite(RowOf(l, 1)) &&
-        ClothMath::IsFinite(RowOf(l, 2)) && ClothMath::IsFinite(t)) {
-      Joints::SetLocalMatrix(sk, a.bone, l, t);
-    }
+    WriteBone(sk, a.bone, ClothMath::MultiplyRotation(record.bindRotation, r), t, weight_, weight_ < 1.0f,
+              positionMode_);
   }
   if (update) {
     for (std::int32_t i = 0; i < capsules.GetJointCount(); ++i)
