@@ -28,6 +28,8 @@ class TalmereLayoutWorld {
   bool Initialize(Resource::IMapFileSource& files, Resource::IMapResourceGraph& graph);
   void Finalize();
   Resource::ResourceLoader* GetResourceLoader() { return loader_.get(); }
+  // The map actor the layouts created from now on report to.
+  void SetActorView(IMapActorView* actor) { services_.actor = actor; }
 
   // Null while closing or when the creation fails.
   TalmereLayoutManager* CreateLayout(std::uint32_t fileKey, std::int32_t kind);
