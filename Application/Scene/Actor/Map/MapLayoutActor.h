@@ -198,6 +198,7 @@ class MapLayoutActor : public Layout::IMapActorView {
 
   // IMapActorView.
   std::int32_t GetLoadMode() const override { return loadMode_; }
+  std::int32_t GetSavedLoadMode() const { return savedLoadMode_; }
   Instance::DisableObjectManager* GetDisableObjects() override { return &disabled_; }
   bool HasView() const override;
   Layout::MapVector GetCameraPosition() const override;

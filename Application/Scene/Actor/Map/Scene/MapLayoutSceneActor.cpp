@@ -14,6 +14,89 @@ MapLayoutSceneActor::MapLayoutSceneActor(const char* name, TalmereActorContainer
 
 MapLayoutSceneActor::~MapLayoutSceneActor() = default;
 
+void MapLayoutSceneActor::RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) {
+  command_ = command;
+  parameter_ = parameter;
+  const auto value = static_cast<std::uint32_t>(parameter);
+  const std::uint32_t region = value & 0xFFFFu;
+  const std::uint32_t weather = value >> 16;
+  std::int32_t loadMode = MapLayoutActor::kRegionMode;
+  if (mode == kRunCut)
+    loadMode = MapLayoutActor::kCutMode;
+  else if (command != MapLayoutActor::kChangeRegion)
+    loadMode = MapLayoutActor::kDirectMode;
+  switch (command) {
+    case MapLayoutActor::kChangeRegion:
+    case MapLayoutActor::kChangeRegionDirect:
+    case MapLayoutActor::kReloadRegionDirect:
+      map_->ChangeRegion(region, weather, loadMode);
+      break;
+    default:
+      break;
+  }
+}
+
+void MapLayoutSceneActor::EndMapCommand(std::int32_t command, bool release) {
+  (void)command;
+  if (map_->GetLoadMode() == MapLayoutActor::kCutMode) {
+    // Back to the mode before the cut, keeping the region the cut loaded.
+    if (map_->GetCurrentRegion() != 0)
+      map_->ChangeRegion(map_->GetCurrentRegion(), 0, map_->GetSavedLoadMode());
+    else
+      map_->SetLoadMode(map_->GetSavedLoadMode(), 0);
+  }
+  if (release) {
+    command_ = 0;
+    parameter_ = 0;
+  }
+}
+
+bool MapLayoutSceneActor::FocusOnObject(const char* name, float distance) {
+  if (name == nullptr) return false;
+  Layout::TalmereLayoutManager* layout = map_->FindLayoutByName(name);
+  if (layout == nullptr || layout->GetLoadState() < Layout::TalmereLayoutManager::kWaitForActor) return false;
+  map_->SetLayoutDrawDistance(name, distance);
+  return true;
+}
+
+bool MapLayoutSceneActor::SetFocusOption(bool on) {
+  focusOption_ = on;
+  return focusOption_;
+}
+
+std::int32_t MapLayoutSceneActor::RequestLoad(const char* name,
+                                              const YORB::Ulka::Engine::Math::Vector& offset, float radius) {
+  if (name == nullptr) return kLoadNoSuchName;
+  return map_->AddTrackedPoint(name, {offset.x, offset.y, offset.z}, radius);
+}
+
+void MapLayoutSceneActor::CancelLoad(std::int32_t id) {
+  if (id > 0) map_->RemoveTrackedPoint(static_cast<std::uint32_t>(id));
+}
+
+std::int32_t MapLayoutSceneActor::ShowHideObjects(const char* name, std::int32_t kind, const char* secondName,
+                                                  bool byValue, std::int32_t value, std::int32_t option) {
+  (void)kind;
+  (void)secondName;
+  (void)byValue;
+  (void)value;
+  (void)option;
+  // The instance controls over a layout's containers are not built: a
+  // loaded layout answers that nothing matched.
+  return name != nullptr && map_->FindLayoutByName(name) != nullptr ? kObjectsNoneMatched
+                                                                    : kObjectsNoSuchName;
+}
+
+std::int32_t MapLayoutSceneActor::PlayObjectAction(const char* name, const char* actionName, bool byValue,
+                                                   std::int32_t value, std::int32_t actionKind) {
+  (void)actionName;
+  (void)byValue;
+  (void)value;
+  (void)actionKind;
+  return name != nullptr && map_->FindLayoutByName(name) != nullptr ? kObjectsNoneMatched
+                                                                    : kObjectsNoSuchName;
+}
+
 void MapLayoutSceneActor::RunQueuePasses() {
   if (MapLayoutActor* map = MapLayoutActor::GetMapLayoutActor()) {
     map->RunFirstQueuePass();

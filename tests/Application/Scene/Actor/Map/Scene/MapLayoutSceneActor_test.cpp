@@ -54,6 +54,25 @@ TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
   }
   ASSERT_FALSE(sink.events.empty());
   EXPECT_EQ(sink.events[0], std::make_pair(0xC3000002u, 35));
+
+  // A cut's background set-up: the region in cut mode, then back.
+  auto* cutMap = dynamic_cast<Application::Scene::Interfaces::IMapLayoutActor*>(
+      container.GetFactory().GetMapLayoutActor());
+  ASSERT_EQ(cutMap, map);
+  cutMap->RunMapCommand(5, 7 | (2 << 16), Application::Scene::Interfaces::IMapLayoutActor::kRunCut);
+  EXPECT_EQ(map->GetMap().GetLoadMode(), M::MapLayoutActor::kCutMode);
+  EXPECT_EQ(map->GetMap().GetPendingRegion(), 7u);
+  M::MapLayoutSceneActor::RunQueuePasses();
+  EXPECT_EQ(map->GetMap().GetCurrentRegion(), 7u);
+  std::int32_t command = 0;
+  std::int32_t parameter = 0;
+  cutMap->GetMapCommand(command, parameter);
+  EXPECT_EQ(command, 5);
+  EXPECT_EQ(cutMap->RequestLoad("nowhere", {}, 64.0f),
+            Application::Scene::Interfaces::IMapLayoutActor::kLoadNoSuchName);
+  cutMap->EndMapCommand(5, true);
+  EXPECT_EQ(map->GetMap().GetLoadMode(), M::MapLayoutActor::kRegionMode);
+  EXPECT_EQ(map->GetMap().GetRegionManager() != nullptr, true);
   actor->Release();
   container.FlushReleasedActors();
   EXPECT_EQ(M::MapLayoutActor::GetMapLayoutActor(), nullptr);
