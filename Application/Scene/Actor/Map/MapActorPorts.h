@@ -50,6 +50,11 @@ class IMapActorHost {
   // The world's culling distances of the low-detail layouts.
   virtual float GetLowNearDistance() const = 0;
   virtual void SetLowNearDistance(float distance) = 0;
+  // The world's culling distances: near and far of the map layouts, then of
+  // the low-detail layouts.
+  virtual void GetCullDistances(float (&out)[4]) const {
+    for (float& d : out) d = 0.0f;
+  }
   // Resets the draw manager's per-layer caches.
   virtual void RefreshResourceScene() {}
   // A time-line command on the time-line instance `handle` of the layout's

@@ -945,6 +945,136 @@ void MapLayoutActor::RunTimeLineCommand(const std::uint8_t* payload) {
   host_.RunTimeLineCommand(*layout, block, handle, code);
 }
 
+Layout::TalmereLayoutManager* MapLayoutActor::FindRegionLayout(const std::string& name) const {
+  return regionManager_ != nullptr ? regionManager_->FindLayoutByName(name) : nullptr;
+}
+
+Layout::TalmereLayoutManager* MapLayoutActor::FindRegionLowLayout() const {
+  return regionManager_ != nullptr ? regionManager_->FindLowLayout() : nullptr;
+}
+
+std::uint32_t MapLayoutActor::RegionLayoutIdOf(const Layout::TalmereLayoutManager* layout) const {
+  if (layout == nullptr || regionListener_ == nullptr) return 0;
+  const Resource::RegionInfo* info = regionListener_->FindRegion(currentRegion_);
+  return info != nullptr ? info->LayoutIdOfFileKey(layout->GetFileKey()) : 0;
+}
+
+std::uint32_t MapLayoutActor::RegionLayoutIdOfLoaded(std::int32_t layoutId) const {
+  return RegionLayoutIdOf(FindLayoutById(layoutId));
+}
+
+namespace {
+bool OriginOf(const Layout::TalmereLayoutManager* layout, Layout::MapVector& out) {
+  out = {};
+  if (layout == nullptr || layout->GetLoadState() < Layout::TalmereLayoutManager::kWaitForActor) return false;
+  out = layout->GetPosition();
+  return true;
+}
+float Distance(const Layout::MapVector& a, const Layout::MapVector& b) {
+  const float dx = a.x - b.x;
+  const float dy = a.y - b.y;
+  const float dz = a.z - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+}  // namespace
+
+bool MapLayoutActor::GetLayoutOriginByName(const std::string& name, Layout::MapVector& out) const {
+  const Layout::TalmereLayoutManager* layout = FindRegionLayout(name);
+  if (layout == nullptr) {
+    if (mainLayout_ != nullptr && mainLayout_->GetName() == name)
+      layout = mainLayout_;
+    else if (lowLayout_ != nullptr && lowLayout_->GetName() == name)
+      layout = lowLayout_;
+  }
+  return OriginOf(layout, out);
+}
+
+bool MapLayoutActor::GetLayoutOrigin(Layout::MapVector& out, bool low) const {
+  return OriginOf(low ? lowLayout_ : mainLayout_, out);
+}
+
+bool MapLayoutActor::GetLayoutOriginById(std::int32_t id, Layout::MapVector& out) const {
+  return OriginOf(FindLayoutById(id), out);
+}
+
+float MapLayoutActor::GetLayoutFarDistance(const std::string& name) const {
+  const Layout::TalmereLayoutManager* layout = FindRegionLayout(name);
+  return layout != nullptr ? layout->GetFarDistance() : farDistance_;
+}
+
+float MapLayoutActor::GetCullFar(const Layout::TalmereLayoutManager* layout) const {
+  if (layout == nullptr) return 0.0f;
+  float distances[4];
+  host_.GetCullDistances(distances);
+  return IsLowLayout(layout) ? distances[3] : distances[1];
+}
+
+float MapLayoutActor::GetCullNear(const Layout::TalmereLayoutManager* layout) const {
+  if (layout == nullptr) return 0.0f;
+  float distances[4];
+  host_.GetCullDistances(distances);
+  return IsLowLayout(layout) ? distances[2] : distances[0];
+}
+
+float MapLayoutActor::ClampToCullFar(float value, const Layout::TalmereLayoutManager* layout) const {
+  return layout != nullptr ? std::min(value, GetCullFar(layout)) : value;
+}
+
+float MapLayoutActor::ClampToCullNear(float value, const Layout::TalmereLayoutManager* layout) const {
+  return layout != nullptr ? std::max(value, GetCullNear(layout)) : value;
+}
+
+float MapLayoutActor::GetFocusCameraDifference(const Layout::MapVector& point) const {
+  Layout::MapVector camera;
+  Layout::MapVector focus;
+  if (!host_.GetCameraPosition(camera) || !host_.GetFocusPosition(focus)) return 0.0f;
+  return std::fabs(Distance(point, camera) - Distance(point, focus));
+}
+
+Layout::MapVector MapLayoutActor::ClosestPointInBox(const Layout::MapVector& point,
+                                                    const Layout::MapVector& min,
+                                                    const Layout::MapVector& max) {
+  return {std::clamp(point.x, min.x, max.x), std::clamp(point.y, min.y, max.y),
+          std::clamp(point.z, min.z, max.z)};
+}
+
+float MapLayoutActor::DistanceToBox(const Layout::MapVector& point, const Layout::MapVector& min,
+                                    const Layout::MapVector& max) {
+  return Distance(point, ClosestPointInBox(point, min, max));
+}
+
+float MapLayoutActor::DistanceToBoxPlusDiagonal(const Layout::MapVector& point, const Layout::MapVector& min,
+                                                const Layout::MapVector& max) {
+  return DistanceToBox(point, min, max) + Distance(max, min);
+}
+
+void MapLayoutActor::SetModelEntry(bool remove, const std::string& layout, std::int32_t type,
+                                   const std::string& id) {
+  if (remove)
+    disabled_.EnableModel(layout, type, id);
+  else
+    disabled_.DisableModel(layout, type, id);
+}
+
+void MapLayoutActor::SetObjectEntry(bool remove, const std::string& layout, std::int32_t type,
+                                    const std::string& id) {
+  if (remove)
+    disabled_.EnableBaseObject(layout, type, id);
+  else
+    disabled_.DisableBaseObject(layout, type, id);
+}
+
+bool MapLayoutActor::IsKindAllowed(std::int32_t type) const {
+  return loadMode_ != kCutMode || disabled_.IsKindAllowed(type);
+}
+
+void MapLayoutActor::SetLayoutEntry(bool add, const std::string& layout) {
+  if (add)
+    disabled_.AddLayout(layout);
+  else
+    disabled_.RemoveLayout(layout);
+}
+
 // --- Trigger boxes ---------------------------------------------------------
 
 std::uint32_t MapLayoutActor::RegisterTriggerBoxes(std::int32_t layoutId, std::int32_t blockId,

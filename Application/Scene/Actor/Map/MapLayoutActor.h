@@ -189,6 +189,43 @@ class MapLayoutActor : public Layout::IMapActorView {
 
   bool FindBlockAtPosition(const Layout::MapVector& position, Layout::BestBlockRecord& result) const;
 
+  // Layout look-ups.
+  Layout::TalmereLayoutManager* FindRegionLayout(const std::string& name) const;
+  Layout::TalmereLayoutManager* FindRegionLowLayout() const;
+  // The current region table's layout id of the layout's file; 0 when missing.
+  std::uint32_t RegionLayoutIdOf(const Layout::TalmereLayoutManager* layout) const;
+  std::uint32_t RegionLayoutIdOfLoaded(std::int32_t layoutId) const;
+  // out := (0, 0, 0) and false unless the layout exists and reached state 5.
+  bool GetLayoutOriginByName(const std::string& name, Layout::MapVector& out) const;
+  bool GetLayoutOrigin(Layout::MapVector& out, bool low) const;
+  bool GetLayoutOriginById(std::int32_t id, Layout::MapVector& out) const;
+  float GetLayoutFarDistance(const std::string& name) const;
+  float GetCurrentFarDistance() const { return GetStreamingFarDistance(currentLayout_); }
+  float GetCullFar(const Layout::TalmereLayoutManager* layout) const;
+  float GetCullNear(const Layout::TalmereLayoutManager* layout) const;
+  float ClampToCullFar(float value, const Layout::TalmereLayoutManager* layout) const;
+  float ClampToCullNear(float value, const Layout::TalmereLayoutManager* layout) const;
+  static bool IsBoxVisible(const Layout::MapVector& min, const Layout::MapVector& max) {
+    (void)min;
+    (void)max;
+    return true;
+  }
+  // |distance(point, camera) - distance(point, focus)|; 0 without either.
+  float GetFocusCameraDifference(const Layout::MapVector& point) const;
+  static Layout::MapVector ClosestPointInBox(const Layout::MapVector& point, const Layout::MapVector& min,
+                                             const Layout::MapVector& max);
+  static float DistanceToBox(const Layout::MapVector& point, const Layout::MapVector& min,
+                             const Layout::MapVector& max);
+  static float DistanceToBoxPlusDiagonal(const Layout::MapVector& point, const Layout::MapVector& min,
+                                         const Layout::MapVector& max);
+
+  // The disable lists for cut scenes.
+  void SetModelEntry(bool remove, const std::string& layout, std::int32_t type, const std::string& id);
+  void SetObjectEntry(bool remove, const std::string& layout, std::int32_t type, const std::string& id);
+  bool IsKindAllowed(std::int32_t type) const;
+  void SetKindMask(std::uint32_t mask) { disabled_.SetKindMask(mask); }
+  void SetLayoutEntry(bool add, const std::string& layout);
+
   TriggerBoxEventManager& GetTriggerBoxEvents() { return triggerBoxes_; }
   Instance::MapObjectManager* GetMapObjectManager() const { return mapObjects_.get(); }
   // Sends an event to the element.

@@ -41,6 +41,10 @@ class HostDouble : public M::IMapActorHost {
     return hasFocus;
   }
   float GetLowNearDistance() const override { return lowNear; }
+  void GetCullDistances(float (&out)[4]) const override {
+    for (int i = 0; i < 4; ++i) out[i] = cull[i];
+  }
+  float cull[4] = {1.0f, 128.0f, 100.0f, 2000.0f};
   void SetLowNearDistance(float d) override { lowNear = d; }
   void RefreshResourceScene() override { ++refreshes; }
   bool RunTimeLineCommand(L::TalmereLayoutManager& layout, const L::TalmereLayoutBlock* block,

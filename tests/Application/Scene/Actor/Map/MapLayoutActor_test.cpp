@@ -553,5 +553,128 @@ TEST_F(MapActorTest, DestructionUnloadsAndClearsTheCurrentActor) {
   EXPECT_TRUE(world->Layouts().empty());
 }
 
+// A region whose field layout has one block per streaming-mode case, each
+// with its own area entries; the focus stands in the block of a case.
+class FocusTest : public MapActorTest {
+ protected:
+  void WriteAreas() {
+    Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable(Regions()));
+    std::vector<Tools::MapData::DivideFolderRecord> folders;
+    auto add = [&](const char* name, float x, std::vector<std::pair<std::string, std::string>> areas) {
+      auto f = Folder(name, x, 0, 64);
+      f.areas = std::move(areas);
+      folders.push_back(f);
+    };
+    add("self_link", 0, {{"", "A"}});
+    add("other_link", 100, {{"b_fld", "A"}});
+    add("low_entry", 200, {{"a_low", ""}});
+    add("no_entries", 300, {});
+    Write(kFieldKey, Tools::MapData::WriteLayoutFile({}, TestImage(folders, true)));
+    Write(kLowKey, Tools::MapData::WriteLayoutFile({}, TestImage({Folder("far", 5000, 5000, 64)}, true)));
+  }
+};
+
+TEST_F(FocusTest, StreamingModeFollowsTheAreaEntriesOfTheFocusBlock) {
+  WriteAreas();
+  Make();
+  Send(5, Word(kRegion));
+  FramesUntilSettled();
+  ASSERT_EQ(map->GetLoadResult().state, MapLoadResult::State::kReady) << map->GetLoadResult().reason;
+  host.hasFocus = true;
+  struct Case {
+    float x;
+    std::int32_t mode;
+    const char* name;
+  };
+  for (const Case& c : {Case{10, 3, "LinkBlk"}, Case{110, 2, "Link&Find"}, Case{210, 1, "LinkBlkAll"},
+                        Case{310, 4, "FindBlk"}}) {
+    host.focus = {c.x, 5, 10};
+    map->OnUpdateEnd();
+    EXPECT_EQ(map->GetBlockStreamingMode(), c.mode) << c.name;
+    EXPECT_STREQ(MapLayoutActor::GetLinkModeName(map->GetBlockStreamingMode()), c.name);
+    EXPECT_EQ(map->GetBaseLayoutName(), "a_fld");
+  }
+  // Outside cut mode a cleared link flag gives FindBlk; in cut mode LinkOff
+  // before any block search.
+  host.focus = {10, 5, 10};
+  map->SetLinkEnabled(false);
+  map->OnUpdateEnd();
+  EXPECT_EQ(map->GetBlockStreamingMode(), 4);
+  map->SetLoadMode(MapLayoutActor::kCutMode, kRegion);
+  map->OnUpdateEnd();
+  EXPECT_EQ(map->GetBlockStreamingMode(), 6);
+  EXPECT_EQ(map->GetCurrentLayout(), nullptr);
+  EXPECT_STREQ(MapLayoutActor::GetLinkModeName(42), "None");
+}
+
+TEST_F(MapActorTest, OriginsCullDistancesAndDisableListsOfTheLoadedRegion) {
+  LoadRegion();
+  ASSERT_EQ(map->GetLoadResult().state, MapLoadResult::State::kReady);
+  L::MapVector origin{9, 9, 9};
+  EXPECT_TRUE(map->GetLayoutOriginByName("a_fld", origin));
+  EXPECT_FALSE(map->GetLayoutOriginByName("none", origin));
+  EXPECT_EQ(origin.x, 0.0f);
+  const L::TalmereLayoutManager* field = map->FindRegionLayout("a_fld");
+  const L::TalmereLayoutManager* low = map->FindRegionLowLayout();
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(low, nullptr);
+  EXPECT_EQ(map->RegionLayoutIdOf(field), 11u);
+  EXPECT_EQ(map->RegionLayoutIdOfLoaded(low->GetLayoutId()), 12u);
+  EXPECT_EQ(map->RegionLayoutIdOfLoaded(-5), 0u);
+  EXPECT_EQ(map->GetCullFar(field), 128.0f);
+  EXPECT_EQ(map->GetCullFar(low), 2000.0f);
+  EXPECT_EQ(map->ClampToCullNear(50.0f, low), 100.0f);
+  EXPECT_EQ(map->ClampToCullFar(500.0f, nullptr), 500.0f);
+  EXPECT_TRUE(map->SetLayoutDrawDistance("a_low", 9000.0f));
+  EXPECT_EQ(map->GetLayoutFarDistance("a_low"), 9000.0f);
+  EXPECT_FALSE(map->SetLayoutDrawDistance("none", 100.0f));
+  // Disable lists: consulted only in cut mode.
+  map->SetKindMask(0);
+  EXPECT_TRUE(map->IsKindAllowed(2));
+  map->SetLoadMode(MapLayoutActor::kCutMode, kRegion);
+  EXPECT_FALSE(map->IsKindAllowed(2));
+  map->SetKindMask(0x1FF);
+  EXPECT_TRUE(map->IsKindAllowed(2));
+  map->SetModelEntry(false, "a_fld", 2, "rock");
+  map->SetModelEntry(false, "a_fld", 2, "rock");
+  EXPECT_EQ(map->GetDisableObjects()->ModelCount(), 1u);
+  map->SetModelEntry(true, "a_fld", 2, "rock");
+  map->SetLayoutEntry(true, "a_fld");
+  EXPECT_EQ(map->GetDisableObjects()->ModelCount(), 0u);
+  EXPECT_EQ(map->GetDisableObjects()->LayoutCount(), 1u);
+}
+
+TEST(MapBoxQueries, AgainstDoubleReference) {
+  const L::MapVector min{-1, 0, 2};
+  const L::MapVector max{3, 4, 10};
+  for (const L::MapVector& p :
+       {L::MapVector{0, 1, 3}, L::MapVector{-5, 2, 4}, L::MapVector{10, -3, 20}, L::MapVector{3, 4, 10}}) {
+    const double cx = std::clamp<double>(p.x, min.x, max.x);
+    const double cy = std::clamp<double>(p.y, min.y, max.y);
+    const double cz = std::clamp<double>(p.z, min.z, max.z);
+    const double distance =
+        std::sqrt((p.x - cx) * (p.x - cx) + (p.y - cy) * (p.y - cy) + (p.z - cz) * (p.z - cz));
+    const double diagonal = std::sqrt(4.0 * 4 + 4.0 * 4 + 8.0 * 8);
+    const L::MapVector closest = MapLayoutActor::ClosestPointInBox(p, min, max);
+    EXPECT_EQ(closest.x, cx);
+    EXPECT_EQ(closest.z, cz);
+    EXPECT_NEAR(MapLayoutActor::DistanceToBox(p, min, max), distance, 1e-5);
+    EXPECT_NEAR(MapLayoutActor::DistanceToBoxPlusDiagonal(p, min, max), distance + diagonal, 1e-5);
+  }
+}
+
+TEST_F(MapActorTest, FocusCameraDifference) {
+  Make();
+  host.camera = {0, 0, 0};
+  host.focus = {3, 4, 0};
+  host.hasFocus = false;
+  EXPECT_EQ(map->GetFocusCameraDifference({0, 0, 10}), 0.0f);
+  host.hasFocus = true;
+  const double expected = std::fabs(10.0 - std::sqrt(9.0 + 16.0 + 100.0));
+  EXPECT_NEAR(map->GetFocusCameraDifference({0, 0, 10}), expected, 1e-5);
+  host.hasCamera = false;
+  EXPECT_EQ(map->GetFocusCameraDifference({0, 0, 10}), 0.0f);
+}
+
 }  // namespace
 }  // namespace MapTest
