@@ -1086,4 +1086,26 @@ void MapLayoutActor::UnregisterTriggerBoxes(std::uint32_t handle) {
   triggerBoxes_.Unregister(handle);
 }
 
+void MapLayoutActor::SendMarkerEvent(std::int32_t kind, const std::uint8_t* payload, std::size_t size) {
+  host_.SendEvent(kind, payload, static_cast<std::uint32_t>(size));
+}
+
+void MapLayoutActor::OnInstancesBuilt(std::int32_t layoutId, std::int32_t blockId) {
+  if (mapObjects_ == nullptr) return;
+  Layout::TalmereLayoutManager* layout = FindLayoutById(layoutId);
+  if (layout == nullptr) return;
+  const Layout::TalmereLayoutBlock* block = nullptr;
+  if (blockId != 0) {
+    for (const auto& candidate : layout->Blocks().List())
+      if (candidate->GetBlockId() == blockId) block = candidate.get();
+    if (block == nullptr) return;
+  }
+  mapObjects_->BindLayout(*layout, block);
+}
+
+void MapLayoutActor::OnInstancesCleared(std::int32_t layoutId, std::int32_t blockId) {
+  // By ids alone: the layout may already have left the lists.
+  if (mapObjects_ != nullptr) mapObjects_->UnbindIds(layoutId, blockId);
+}
+
 }  // namespace Application::Scene::Actor::Map

@@ -255,6 +255,10 @@ class MapLayoutActor : public Layout::IMapActorView {
   std::uint32_t RegisterTriggerBoxes(std::int32_t layoutId, std::int32_t blockId,
                                      const std::vector<Layout::IMapInstance*>& boxes) override;
   void UnregisterTriggerBoxes(std::uint32_t handle) override;
+  // Marker events (18 built, 19 cleared) go to the element.
+  void SendMarkerEvent(std::int32_t kind, const std::uint8_t* payload, std::size_t size) override;
+  void OnInstancesBuilt(std::int32_t layoutId, std::int32_t blockId) override;
+  void OnInstancesCleared(std::int32_t layoutId, std::int32_t blockId) override;
 
   void SetUnlimitedLoad(bool on) { unlimitedLoad_ = on; }
 

@@ -123,11 +123,14 @@ bool MapObject::Bind(Layout::TalmereLayoutManager& layout, const Layout::Talmere
 }
 
 bool MapObject::Unbind(const Layout::TalmereLayoutBlock* block) {
+  return UnbindBlockId(block != nullptr ? block->GetBlockId() : 0);
+}
+
+bool MapObject::UnbindBlockId(std::int32_t blockId) {
   if (!IsBound()) {
     Answer(kUnbindAnswer, WordOf(false), kAlready, {}, 0, 0);
     return false;
   }
-  const std::int32_t blockId = block != nullptr ? block->GetBlockId() : 0;
   if (blockId != blockId_) {
     Answer(kUnbindAnswer, WordOf(false), kOtherBlock, {}, 0, 0);
     return false;

@@ -100,6 +100,7 @@ class MapObject {
 
   bool Bind(Layout::TalmereLayoutManager& layout, const Layout::TalmereLayoutBlock* block);
   bool Unbind(const Layout::TalmereLayoutBlock* block);
+  bool UnbindBlockId(std::int32_t blockId);
   bool HandleCommand(std::int32_t kind, std::uint32_t code, const MapObjectMessage& message);
   void Update();
 

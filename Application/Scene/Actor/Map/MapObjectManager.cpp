@@ -130,11 +130,13 @@ void MapObjectManager::BindLayout(Layout::TalmereLayoutManager& layout,
 
 void MapObjectManager::UnbindLayout(Layout::TalmereLayoutManager& layout,
                                     const Layout::TalmereLayoutBlock* block) {
-  const std::int32_t blockId = block != nullptr ? block->GetBlockId() : 0;
+  UnbindIds(layout.GetLayoutId(), block != nullptr ? block->GetBlockId() : 0);
+}
+
+void MapObjectManager::UnbindIds(std::int32_t layoutId, std::int32_t blockId) {
   for (const auto& object : objects_) {
-    if (object->IsBound() && object->GetBoundLayoutId() == layout.GetLayoutId() &&
-        object->GetBoundBlockId() == blockId)
-      object->Unbind(block);
+    if (object->IsBound() && object->GetBoundLayoutId() == layoutId && object->GetBoundBlockId() == blockId)
+      object->UnbindBlockId(blockId);
   }
 }
 

@@ -33,6 +33,8 @@ class MapObjectManager : public Listener::TriggerBoxEventListener {
   void HandleCommand(std::int32_t code, const void* payload, std::uint32_t size);
   void BindLayout(Layout::TalmereLayoutManager& layout, const Layout::TalmereLayoutBlock* block);
   void UnbindLayout(Layout::TalmereLayoutManager& layout, const Layout::TalmereLayoutBlock* block);
+  // The same by the layout's and block's ids (blockId 0: the layout's own).
+  void UnbindIds(std::int32_t layoutId, std::int32_t blockId);
   void UpdateAll();
   MapObject* FindById(std::uint32_t id) const;
   MapObject* FindByMember(const Layout::IMapInstance* instance) const;

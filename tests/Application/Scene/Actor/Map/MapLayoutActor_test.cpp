@@ -544,6 +544,31 @@ TEST_F(MapActorTest, MapObjectStoresACommandAndAppliesItAfterBinding) {
   EXPECT_FALSE(object->IsBound());
 }
 
+TEST_F(MapActorTest, MapObjectsBindAndUnbindAsTheirLayoutsInstancesComeAndGo) {
+  LoadRegion();
+  ASSERT_EQ(map->GetLoadResult().state, MapLoadResult::State::kReady);
+  BoxDouble member("tl_1");
+  scene.members = {{5, "tl_1", &member}};
+  Send(29, CreateRecord(4, 42, "a_fld"));
+  auto* object = map->GetMapObjectManager()->FindById(4);
+  ASSERT_NE(object, nullptr);
+  const L::TalmereLayoutManager* field = map->FindRegionLayout("a_fld");
+  ASSERT_NE(field, nullptr);
+  map->OnInstancesBuilt(field->GetLayoutId(), 0);
+  ASSERT_TRUE(object->IsBound());
+  EXPECT_EQ(object->GetBoundLayoutId(), field->GetLayoutId());
+  EXPECT_EQ(WordAt(host.Last(31), 4), 0u);
+  // Another block of the layout going does not unbind it.
+  map->OnInstancesCleared(field->GetLayoutId(), 99);
+  EXPECT_TRUE(object->IsBound());
+  // Unloading the region clears the resident instances: unbound (event 32, 0).
+  Send(8, Word(kRegion));
+  map->RunFirstQueuePass();
+  map->RunSecondQueuePass();
+  EXPECT_FALSE(object->IsBound());
+  EXPECT_EQ(WordAt(host.Last(32), 4), 0u);
+}
+
 TEST_F(MapActorTest, DestructionUnloadsAndClearsTheCurrentActor) {
   LoadRegion();
   ASSERT_EQ(map->GetLoadResult().state, MapLoadResult::State::kReady);
