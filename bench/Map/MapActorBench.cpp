@@ -192,3 +192,4 @@ void BM_ReadRegionFiles(benchmark::State& state) {
 BENCHMARK(BM_ReadRegionFiles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();
