@@ -12,7 +12,10 @@ MapLayoutSceneActor::MapLayoutSceneActor(const char* name, TalmereActorContainer
                                           services.managers, services.log);
 }
 
-MapLayoutSceneActor::~MapLayoutSceneActor() = default;
+// The map goes first, while the actor it sends through is whole.
+MapLayoutSceneActor::~MapLayoutSceneActor() {
+  map_.reset();
+}
 
 void MapLayoutSceneActor::RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) {
   command_ = command;
