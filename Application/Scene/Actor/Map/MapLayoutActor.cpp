@@ -488,13 +488,17 @@ void MapLayoutActor::LoadLayout(std::uint32_t id) {
   failureLogged_ = false;
   SetLoadingFlag(true);
   const std::int32_t kind = KindOfLayoutId(id);
-  if (kind == Resource::kKindLow) {
-    lowLayoutId_ = id;
-    lowLayout_ = world_.CreateLayout(id, kind);
-  } else {
-    mainLayoutId_ = id;
-    mainLayout_ = world_.CreateLayout(id, kind);
+  const bool low = kind == Resource::kKindLow;
+  Layout::TalmereLayoutManager*& slot = low ? lowLayout_ : mainLayout_;
+  // A layout still in the slot (two loads queued in one frame) goes first:
+  // left there it would be lost to the map and outlive it in the world.
+  if (slot != nullptr) {
+    world_.DestroyLayoutManager(slot);
+    slot = nullptr;
+    partialFlush_ = true;
   }
+  (low ? lowLayoutId_ : mainLayoutId_) = id;
+  slot = world_.CreateLayout(id, kind);
   SetLoadingFlag(true);
 }
 

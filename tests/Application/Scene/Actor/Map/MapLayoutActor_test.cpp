@@ -267,6 +267,21 @@ TEST_F(MapActorTest, ReloadingALayoutUnloadsFirstAndLoadsAfterTheFlush) {
   EXPECT_EQ(host.LoadingFlags(), (std::vector<int>{1, 1, 0, 1, 1, 0}));
 }
 
+TEST_F(MapActorTest, TwoLoadsOfOneSlotInAFrameKeepOnlyTheLast) {
+  WriteMap();
+  Make();
+  Frame();
+  Frame();
+  Send(15, Word(kFieldKey));
+  Send(15, Word(0x150));  // another main-slot layout, queued in the same frame
+  Frame();
+  ASSERT_NE(map->GetMainLayout(), nullptr);
+  EXPECT_EQ(map->GetMainLayout()->GetFileKey(), 0x150u);
+  EXPECT_EQ(world->Layouts().size(), 1u);  // the first is not left behind in the world
+  map.reset();
+  EXPECT_TRUE(world->Layouts().empty());
+}
+
 TEST_F(MapActorTest, PositionQueryAnswersInEveryCase) {
   WriteMap();
   Make();
