@@ -105,6 +105,14 @@ class IMapFrameUpdate {
   virtual void Update(std::uint32_t frameTicks) = 0;
 };
 
+// The environment sound manager: its per-frame update and the environment
+// sounds of the loaded blocks.
+class IMapEnvironmentSound : public IMapFrameUpdate {
+ public:
+  virtual void Add(Layout::IMapInstance* sound) = 0;
+  virtual void Remove(Layout::IMapInstance* sound) = 0;
+};
+
 namespace Instance {
 class IMapObjectScene;
 }
@@ -115,7 +123,7 @@ struct MapActorManagers {
   Instance::IMapObjectScene* mapObjectScene = nullptr;
   IMapWeather* weather = nullptr;
   IMapFrameUpdate* effectGraph = nullptr;
-  IMapFrameUpdate* environmentSound = nullptr;
+  IMapEnvironmentSound* environmentSound = nullptr;
 };
 
 }  // namespace Application::Scene::Actor::Map

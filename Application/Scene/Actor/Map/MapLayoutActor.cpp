@@ -110,6 +110,8 @@ void MapLayoutActor::Update(float frameUnits) {
     if (host_.SendEvent(kRegionTableRead, nullptr, 0)) tableAnnounced_ = true;
   }
   if (mapObjects_ != nullptr) mapObjects_->UpdateAll();
+  world_.NotifyPreUpdate(frameTicks_);
+  world_.NotifyPostUpdate(frameTicks_);
   if (managers_.weather != nullptr) managers_.weather->Update(frameTicks_);
   if (managers_.effectGraph != nullptr) managers_.effectGraph->Update(frameTicks_);
   if (managers_.environmentSound != nullptr) managers_.environmentSound->Update(frameTicks_);
@@ -1088,6 +1090,14 @@ std::uint32_t MapLayoutActor::RegisterTriggerBoxes(std::int32_t layoutId, std::i
 
 void MapLayoutActor::UnregisterTriggerBoxes(std::uint32_t handle) {
   triggerBoxes_.Unregister(handle);
+}
+
+void MapLayoutActor::AddEnvironmentSound(Layout::IMapInstance* instance) {
+  if (managers_.environmentSound != nullptr) managers_.environmentSound->Add(instance);
+}
+
+void MapLayoutActor::RemoveEnvironmentSound(Layout::IMapInstance* instance) {
+  if (managers_.environmentSound != nullptr) managers_.environmentSound->Remove(instance);
 }
 
 void MapLayoutActor::SendMarkerEvent(std::int32_t kind, const std::uint8_t* payload, std::size_t size) {

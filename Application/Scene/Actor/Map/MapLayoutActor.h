@@ -258,6 +258,8 @@ class MapLayoutActor : public Layout::IMapActorView {
   // Marker events (18 built, 19 cleared) go to the element.
   void SendMarkerEvent(std::int32_t kind, const std::uint8_t* payload, std::size_t size) override;
   void OnInstancesBuilt(std::int32_t layoutId, std::int32_t blockId) override;
+  void AddEnvironmentSound(Layout::IMapInstance* instance) override;
+  void RemoveEnvironmentSound(Layout::IMapInstance* instance) override;
   void OnInstancesCleared(std::int32_t layoutId, std::int32_t blockId) override;
 
   void SetUnlimitedLoad(bool on) { unlimitedLoad_ = on; }

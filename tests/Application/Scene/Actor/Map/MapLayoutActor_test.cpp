@@ -703,6 +703,48 @@ TEST(MapBoxQueries, AgainstDoubleReference) {
   }
 }
 
+class WorldListenerDouble : public M::Listener::LayoutWorldListener {
+ public:
+  void OnPreUpdate(std::uint32_t ticks) override { calls.push_back("pre " + std::to_string(ticks)); }
+  void OnPostUpdate(std::uint32_t ticks) override { calls.push_back("post " + std::to_string(ticks)); }
+  std::vector<std::string> calls;
+};
+
+class SoundDouble : public M::IMapEnvironmentSound {
+ public:
+  void Update(std::uint32_t ticks) override { lastTicks = ticks; }
+  void Add(L::IMapInstance* s) override { sounds.push_back(s); }
+  void Remove(L::IMapInstance* s) override { std::erase(sounds, s); }
+  std::vector<L::IMapInstance*> sounds;
+  std::uint32_t lastTicks = 0;
+};
+
+TEST_F(MapActorTest, FrameTellsTheWorldListenersAndManagersTheFrameTicks) {
+  WriteMap();
+  SoundDouble sound;
+  managers.environmentSound = &sound;
+  Make();
+  WorldListenerDouble listener;
+  world->AddListener(&listener);
+  world->AddListener(&listener);  // once only
+  Frame();
+  EXPECT_TRUE(listener.calls.empty());  // nothing before the region table
+  Frame();
+  Frame();
+  map->Update(1.5f);  // 1.5 frame units of 1/30 s = 15,000 ticks
+  ASSERT_GE(listener.calls.size(), 2u);
+  EXPECT_EQ(listener.calls[listener.calls.size() - 2], "pre 15000");
+  EXPECT_EQ(listener.calls.back(), "post 15000");
+  EXPECT_EQ(sound.lastTicks, 15000u);
+  EXPECT_EQ(weather.lastTicks, 15000u);
+  world->RemoveListener(&listener);
+  BoxDouble emitter("se_1");
+  map->AddEnvironmentSound(&emitter);
+  EXPECT_EQ(sound.sounds.size(), 1u);
+  map->RemoveEnvironmentSound(&emitter);
+  EXPECT_TRUE(sound.sounds.empty());
+}
+
 TEST_F(MapActorTest, FocusCameraDifference) {
   Make();
   host.camera = {0, 0, 0};
