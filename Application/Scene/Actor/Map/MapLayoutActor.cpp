@@ -61,6 +61,8 @@ MapLayoutActor::MapLayoutActor(Layout::TalmereLayoutWorld& world, IMapActorHost&
   UpdateFocus();
   if (Resource::ResourceLoader* loader = world_.GetResourceLoader())
     regionListener_ = std::make_unique<Resource::RegionInfoListener>(*loader, log_);
+  else
+    FailLoad("the layout world has no map resource loader");
   if (managers_.weather != nullptr) {
     managers_.weather->SetMode(kInitialWeatherMode);
     managers_.weather->SetClock(WeatherTime(kInitialClockSeconds, 0.0f));

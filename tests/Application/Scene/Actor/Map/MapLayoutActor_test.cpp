@@ -395,6 +395,15 @@ TEST_F(MapActorTest, MissingRefusedOrFailingMapsEndFailedWithTheCauseNamed) {
   }
 }
 
+TEST_F(MapActorTest, AWorldWithoutLoaderFailsAtOnce) {
+  L::TalmereLayoutWorld bare(services);
+  MapLayoutActor actor(bare, host, managers, &log);
+  actor.Update(1.0f);
+  const MapLoadResult result = actor.GetLoadResult();
+  EXPECT_EQ(result.state, MapLoadResult::State::kFailed);
+  EXPECT_NE(result.reason.find("no map resource loader"), std::string::npos);
+}
+
 TEST_F(MapActorTest, ShortPayloadsAreRefusedAndTimesAreReadFieldByField) {
   Make();
   Send(5, {1, 0});
