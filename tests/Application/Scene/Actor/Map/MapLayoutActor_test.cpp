@@ -267,6 +267,41 @@ TEST_F(MapActorTest, ReloadingALayoutUnloadsFirstAndLoadsAfterTheFlush) {
   EXPECT_EQ(host.LoadingFlags(), (std::vector<int>{1, 1, 0, 1, 1, 0}));
 }
 
+TEST_F(MapActorTest, TimeLineCommandNamesLiveLayoutsAndBlocksByTheirLowIdBits) {
+  LoadRegion();
+  ASSERT_EQ(map->GetLoadResult().state, MapLoadResult::State::kReady);
+  L::TalmereLayoutManager* field = map->FindRegionLayout("a_fld");
+  ASSERT_NE(field, nullptr);
+  host.hasFocus = true;
+  host.focus = host.camera = {10, 5, 10};
+  for (int i = 0; i < 20 && field->Blocks().List().empty(); ++i) Frame();
+  ASSERT_FALSE(field->Blocks().List().empty());
+  auto command = [&](std::uint32_t layout, std::uint32_t block, std::uint32_t handle, std::uint32_t code) {
+    std::vector<std::uint8_t> payload(16, 0);
+    payload[0] = static_cast<std::uint8_t>(layout);
+    payload[1] = static_cast<std::uint8_t>(layout >> 8);
+    payload[2] = static_cast<std::uint8_t>(block);
+    payload[3] = static_cast<std::uint8_t>(block >> 8);
+    std::memcpy(payload.data() + 4, &handle, 4);
+    std::memcpy(payload.data() + 12, &code, 4);
+    Send(27, payload);
+  };
+  const auto id = static_cast<std::uint32_t>(field->GetLayoutId());
+  command(id, 0, 77, 109);
+  ASSERT_EQ(host.timeLineCommands.size(), 1u);
+  EXPECT_EQ(host.timeLineCommands[0].layout, field);
+  EXPECT_EQ(host.timeLineCommands[0].block, nullptr);
+  EXPECT_EQ(host.timeLineCommands[0].handle, 77u);
+  EXPECT_EQ(host.timeLineCommands[0].code, 109u);
+  const auto& block = field->Blocks().List().front();
+  command(id, static_cast<std::uint32_t>(block->GetBlockId()), 5, 110);
+  ASSERT_EQ(host.timeLineCommands.size(), 2u);
+  EXPECT_EQ(host.timeLineCommands[1].block, block.get());
+  command(id, 0xFFFF, 5, 110);  // no live block of that id
+  command(0xFFFF, 0, 5, 110);   // no live layout of that id
+  EXPECT_EQ(host.timeLineCommands.size(), 2u);
+}
+
 TEST_F(MapActorTest, TwoLoadsOfOneSlotInAFrameKeepOnlyTheLast) {
   WriteMap();
   Make();
