@@ -147,10 +147,12 @@ void KindContainers::Build(const std::vector<IMapInstance*>& instances, Layout::
     if (sound->GetBaseObject()->GetSoundType() == kEnvironmentSound) actor.AddEnvironmentSound(sound);
   }
   built_ = true;
+  actor.OnInstancesBuilt(owner.layoutId, owner.blockId);
 }
 
 void KindContainers::Clear(Layout::IMapActorView& actor) {
   if (!built_) return;
+  actor.OnInstancesCleared(owner_.layoutId, owner_.blockId);
   for (IMapInstance* sound : ForKind(kKindSound)->Entries()) actor.RemoveEnvironmentSound(sound);
   actor.UnregisterTriggerBoxes(triggerHandle_);
   triggerHandle_ = 0;

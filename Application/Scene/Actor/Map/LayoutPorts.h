@@ -154,6 +154,16 @@ class IMapActorView {
   virtual void UnregisterTriggerBoxes(std::uint32_t handle) { (void)handle; }
   virtual void AddEnvironmentSound(IMapInstance* instance) { (void)instance; }
   virtual void RemoveEnvironmentSound(IMapInstance* instance) { (void)instance; }
+  // The instances of a block (blockId 0: the layout's resident ones) were
+  // built or are about to be cleared: map objects bind and unbind here.
+  virtual void OnInstancesBuilt(std::int32_t layoutId, std::int32_t blockId) {
+    (void)layoutId;
+    (void)blockId;
+  }
+  virtual void OnInstancesCleared(std::int32_t layoutId, std::int32_t blockId) {
+    (void)layoutId;
+    (void)blockId;
+  }
 };
 
 // The scene services a layout is built with.

@@ -80,6 +80,10 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   bool IsDivided() const { return setup_.divided; }
   float GetFarDistance() const { return farDistance_; }
   void SetFarDistance(float distance) { farDistance_ = distance; }
+  // The far distance of the layout's settings record (the initial one without).
+  float GetSettingsFarDistance() const {
+    return setup_.hasSettings ? setup_.farDistance : kInitialFarDistance;
+  }
   std::int32_t GetWorkingBlockCount() const { return workingBlocks_; }
   bool IsStartedFromNode() const { return startedFromNode_; }
   const MapVector& GetPosition() const { return setup_.position; }

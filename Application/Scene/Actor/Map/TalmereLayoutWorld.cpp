@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "Application/Scene/Actor/Map/TriggerBoxEventManager.h"
+
 namespace Application::Scene::Actor::Map::Layout {
 
 TalmereLayoutWorld::TalmereLayoutWorld(const LayoutServices& services) : services_(services) {}
@@ -71,6 +73,23 @@ void TalmereLayoutWorld::ReleaseMaterialReference(const std::string& name, std::
   if (it == materials_.end()) return;
   --it->second[static_cast<std::size_t>(slot & 1)];
   if (it->second[0] == 0 && it->second[1] == 0) materials_.erase(it);
+}
+
+void TalmereLayoutWorld::AddListener(Listener::LayoutWorldListener* listener) {
+  if (listener != nullptr && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
+}
+
+void TalmereLayoutWorld::RemoveListener(Listener::LayoutWorldListener* listener) {
+  std::erase(listeners_, listener);
+}
+
+void TalmereLayoutWorld::NotifyPreUpdate(std::uint32_t frameTicks) const {
+  for (Listener::LayoutWorldListener* listener : listeners_) listener->OnPreUpdate(frameTicks);
+}
+
+void TalmereLayoutWorld::NotifyPostUpdate(std::uint32_t frameTicks) const {
+  for (Listener::LayoutWorldListener* listener : listeners_) listener->OnPostUpdate(frameTicks);
 }
 
 }  // namespace Application::Scene::Actor::Map::Layout

@@ -16,6 +16,10 @@
 #include "Application/Scene/Actor/Map/ResourceLoader.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 
+namespace Application::Scene::Actor::Map::Listener {
+class LayoutWorldListener;
+}
+
 namespace Application::Scene::Actor::Map::Layout {
 
 class TalmereLayoutWorld {
@@ -28,6 +32,8 @@ class TalmereLayoutWorld {
   bool Initialize(Resource::IMapFileSource& files, Resource::IMapResourceGraph& graph);
   void Finalize();
   Resource::ResourceLoader* GetResourceLoader() { return loader_.get(); }
+  // The map actor the layouts created from now on report to.
+  void SetActorView(IMapActorView* actor) { services_.actor = actor; }
 
   // Null while closing or when the creation fails.
   TalmereLayoutManager* CreateLayout(std::uint32_t fileKey, std::int32_t kind);
@@ -41,6 +47,12 @@ class TalmereLayoutWorld {
   const std::string& AddMaterialReference(const std::string& name, std::int32_t slot);
   void ReleaseMaterialReference(const std::string& name, std::int32_t slot);
   bool HasMaterialEntry(const std::string& name) const { return materials_.count(name) != 0; }
+  // Listeners told before and after the map's per-frame update (not owned;
+  // a listener removes itself before it goes).
+  void AddListener(Listener::LayoutWorldListener* listener);
+  void RemoveListener(Listener::LayoutWorldListener* listener);
+  void NotifyPreUpdate(std::uint32_t frameTicks) const;
+  void NotifyPostUpdate(std::uint32_t frameTicks) const;
   // A copy of the text that stays valid as long as the world.
   const std::string& InternName(const std::string& text) { return *names_.insert(text).first; }
 
@@ -50,6 +62,7 @@ class TalmereLayoutWorld {
   std::vector<TalmereLayoutManager*> layouts_;
   std::map<std::string, std::array<std::int32_t, 2>> materials_;
   std::set<std::string> names_;
+  std::vector<Listener::LayoutWorldListener*> listeners_;
   std::int32_t nextLayoutId_ = 1;
   bool closing_ = false;
 };

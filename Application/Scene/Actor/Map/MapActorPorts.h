@@ -1,0 +1,129 @@
+#pragma once
+
+// What the map layout actor needs from the scene around it, as small
+// interfaces: the way back to its main-thread element, the camera and the
+// focus, the world's culling distances, and the managers that other modules
+// bring (weather, effect graph, environment sound). The scene wires the real
+// ones in; tests use doubles.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Application/Scene/Actor/Map/LayoutPorts.h"
+
+namespace Application::Scene::Actor::Map {
+
+// The weather clock's time value: whole seconds and a frame fraction.
+struct WeatherTime {
+  std::uint64_t seconds = 0;
+  float fraction = 0.0f;
+
+  WeatherTime() = default;
+  WeatherTime(std::uint64_t wholeSeconds, float frameFraction)
+      : seconds(wholeSeconds), fraction(frameFraction) {}
+  // From days, hours, minutes and seconds, summed in 64 bits so that no
+  // count of days can wrap; a negative total counts as 0.
+  WeatherTime(std::int32_t days, std::int32_t hours, std::int32_t minutes, std::int32_t secs,
+              float frameFraction);
+};
+
+namespace Layout {
+class TalmereLayoutBlock;
+}
+
+// The scene as the map actor sees it.
+class IMapActorHost {
+ public:
+  virtual ~IMapActorHost() = default;
+  // To the paired element (a main packet of type event + 3); false when the
+  // queue did not take it.
+  virtual bool SendEvent(std::int32_t code, const void* payload, std::uint32_t size) = 0;
+  // The scene's camera actor: false without one.
+  virtual bool GetCameraPosition(Layout::MapVector& out) const = 0;
+  // The camera's view angle in radians (0 without camera).
+  virtual float GetCameraViewAngle() const { return 0.0f; }
+  // The actor the map follows (the camera's ready target, or in cut mode
+  // the cut's background focus): its position; false without one.
+  virtual bool GetFocusPosition(Layout::MapVector& out) const = 0;
+  // The layout id the focus character (or the camera's target) recorded; -2 without.
+  virtual std::int32_t GetFocusLayoutId() const { return -2; }
+  // The world's culling distances of the low-detail layouts.
+  virtual float GetLowNearDistance() const = 0;
+  virtual void SetLowNearDistance(float distance) = 0;
+  // The world's culling distances: near and far of the map layouts, then of
+  // the low-detail layouts.
+  virtual void GetCullDistances(float (&out)[4]) const {
+    for (float& d : out) d = 0.0f;
+  }
+  // Resets the draw manager's per-layer caches.
+  virtual void RefreshResourceScene() {}
+  // A time-line command on the time-line instance `handle` of the layout's
+  // block (block null: its resident time lines); false when nothing matched.
+  virtual bool RunTimeLineCommand(Layout::TalmereLayoutManager& layout,
+                                  const Layout::TalmereLayoutBlock* block, std::uint32_t handle,
+                                  std::uint32_t code) {
+    (void)layout;
+    (void)block;
+    (void)handle;
+    (void)code;
+    return false;
+  }
+};
+
+// The weather manager as the map actor drives it.
+class IMapWeather {
+ public:
+  virtual ~IMapWeather() = default;
+  virtual void SetRegion(std::uint32_t region, std::uint32_t weather) = 0;
+  virtual void ChangeRegion(std::uint32_t region, std::uint32_t weather) = 0;
+  // kind 0 weather, 1 sky.
+  virtual void RequestLayout(std::uint32_t id, std::int32_t kind) = 0;
+  virtual void ClearAll() = 0;
+  virtual void RemoveAllWeather(bool clear) = 0;
+  virtual void RemoveSky() = 0;
+  virtual void Update(std::uint32_t frameTicks) = 0;
+  virtual void LateUpdate() = 0;
+  // The map commands 81 to 107.
+  virtual void SetUseFixedTime(std::uint32_t value) = 0;
+  virtual void SetClock(const WeatherTime& time) = 0;
+  virtual void SetFixedTime(const WeatherTime& time) = 0;
+  virtual void SetClockSpeed(std::uint32_t speed) = 0;
+  virtual void SetMode(std::uint32_t mode) = 0;
+  virtual void SetClockRunning(bool running) = 0;
+  virtual void SetLocalLightsEnabled(bool enabled) = 0;
+  virtual void SetTransitionDuration(const WeatherTime& time) = 0;
+  virtual void SetCelestialStep(std::uint32_t step) = 0;
+  virtual void SetCelestialVectorA(const float (&v)[3]) = 0;
+  virtual void SetCelestialVectorB(const float (&v)[3]) = 0;
+  virtual void SetCelestialFactor(float factor) = 0;
+};
+
+// A manager the map updates once a frame (effect graph, environment sound).
+class IMapFrameUpdate {
+ public:
+  virtual ~IMapFrameUpdate() = default;
+  virtual void Update(std::uint32_t frameTicks) = 0;
+};
+
+// The environment sound manager: its per-frame update and the environment
+// sounds of the loaded blocks.
+class IMapEnvironmentSound : public IMapFrameUpdate {
+ public:
+  virtual void Add(Layout::IMapInstance* sound) = 0;
+  virtual void Remove(Layout::IMapInstance* sound) = 0;
+};
+
+namespace Instance {
+class IMapObjectScene;
+}
+
+// The managers other modules bring; each may be null (then skipped). The map
+// objects need the layout side of unit trees and time lines.
+struct MapActorManagers {
+  Instance::IMapObjectScene* mapObjectScene = nullptr;
+  IMapWeather* weather = nullptr;
+  IMapFrameUpdate* effectGraph = nullptr;
+  IMapEnvironmentSound* environmentSound = nullptr;
+};
+
+}  // namespace Application::Scene::Actor::Map

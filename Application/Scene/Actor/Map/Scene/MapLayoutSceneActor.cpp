@@ -1,0 +1,138 @@
+#include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
+
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereActorFactory.h"
+
+namespace Application::Scene::Actor::Map {
+
+MapLayoutSceneActor::MapLayoutSceneActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
+                                         TalmereWorld* world, const MapSceneServices& services)
+    : TalmereActor(name, kKind, container, id, world), lowNear_(services.lowNearDistance) {
+  map_ = std::make_unique<MapLayoutActor>(*services.world, static_cast<IMapActorHost&>(*this),
+                                          services.managers, services.log);
+}
+
+// The map goes first, while the actor it sends through is whole.
+MapLayoutSceneActor::~MapLayoutSceneActor() {
+  map_.reset();
+}
+
+void MapLayoutSceneActor::RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) {
+  command_ = command;
+  parameter_ = parameter;
+  const auto value = static_cast<std::uint32_t>(parameter);
+  const std::uint32_t region = value & 0xFFFFu;
+  const std::uint32_t weather = value >> 16;
+  std::int32_t loadMode = MapLayoutActor::kRegionMode;
+  if (mode == kRunCut)
+    loadMode = MapLayoutActor::kCutMode;
+  else if (command != MapLayoutActor::kChangeRegion)
+    loadMode = MapLayoutActor::kDirectMode;
+  switch (command) {
+    case MapLayoutActor::kChangeRegion:
+    case MapLayoutActor::kChangeRegionDirect:
+    case MapLayoutActor::kReloadRegionDirect:
+      map_->ChangeRegion(region, weather, loadMode);
+      break;
+    default:
+      break;
+  }
+}
+
+void MapLayoutSceneActor::EndMapCommand(std::int32_t command, bool release) {
+  (void)command;
+  if (map_->GetLoadMode() == MapLayoutActor::kCutMode) {
+    // Back to the mode before the cut, keeping the region the cut loaded.
+    if (map_->GetCurrentRegion() != 0)
+      map_->ChangeRegion(map_->GetCurrentRegion(), 0, map_->GetSavedLoadMode());
+    else
+      map_->SetLoadMode(map_->GetSavedLoadMode(), 0);
+  }
+  if (release) {
+    command_ = 0;
+    parameter_ = 0;
+  }
+}
+
+bool MapLayoutSceneActor::FocusOnObject(const char* name, float distance) {
+  if (name == nullptr) return false;
+  Layout::TalmereLayoutManager* layout = map_->FindLayoutByName(name);
+  if (layout == nullptr || layout->GetLoadState() < Layout::TalmereLayoutManager::kWaitForActor) return false;
+  map_->SetLayoutDrawDistance(name, distance);
+  return true;
+}
+
+bool MapLayoutSceneActor::SetFocusOption(bool on) {
+  focusOption_ = on;
+  return focusOption_;
+}
+
+std::int32_t MapLayoutSceneActor::RequestLoad(const char* name,
+                                              const YORB::Ulka::Engine::Math::Vector& offset, float radius) {
+  if (name == nullptr) return kLoadNoSuchName;
+  return map_->AddTrackedPoint(name, {offset.x, offset.y, offset.z}, radius);
+}
+
+void MapLayoutSceneActor::CancelLoad(std::int32_t id) {
+  if (id > 0) map_->RemoveTrackedPoint(static_cast<std::uint32_t>(id));
+}
+
+std::int32_t MapLayoutSceneActor::ShowHideObjects(const char* name, std::int32_t kind, const char* secondName,
+                                                  bool byValue, std::int32_t value, std::int32_t option) {
+  (void)kind;
+  (void)secondName;
+  (void)byValue;
+  (void)value;
+  (void)option;
+  // The instance controls over a layout's containers are not built: a
+  // loaded layout answers that nothing matched.
+  return name != nullptr && map_->FindLayoutByName(name) != nullptr ? kObjectsNoneMatched
+                                                                    : kObjectsNoSuchName;
+}
+
+std::int32_t MapLayoutSceneActor::PlayObjectAction(const char* name, const char* actionName, bool byValue,
+                                                   std::int32_t value, std::int32_t actionKind) {
+  (void)actionName;
+  (void)byValue;
+  (void)value;
+  (void)actionKind;
+  return name != nullptr && map_->FindLayoutByName(name) != nullptr ? kObjectsNoneMatched
+                                                                    : kObjectsNoSuchName;
+}
+
+void MapLayoutSceneActor::RunQueuePasses() {
+  if (MapLayoutActor* map = MapLayoutActor::GetMapLayoutActor()) {
+    map->RunFirstQueuePass();
+    map->RunSecondQueuePass();
+  }
+}
+
+bool MapLayoutSceneActor::SendEvent(std::int32_t code, const void* payload, std::uint32_t size) {
+  return TalmereActor::SendEvent(code, payload, size);
+}
+
+bool MapLayoutSceneActor::GetCameraPosition(Layout::MapVector& out) const {
+  const TalmereActorContainer* container = GetContainer();
+  const TalmereActor* camera = container != nullptr ? container->GetFactory().GetCameraActor() : nullptr;
+  if (camera == nullptr) return false;
+  Vector position{};
+  camera->GetPosition(position);
+  out = {position.x, position.y, position.z};
+  return true;
+}
+
+bool MapLayoutSceneActor::GetFocusPosition(Layout::MapVector& out) const {
+  // The camera stands for the focus until the camera's target is reachable.
+  return GetCameraPosition(out);
+}
+
+void RegisterMapLayoutActorCreator(TalmereActorFactory& factory, const MapSceneServices& services) {
+  factory.RegisterCreator(TalmereActorFactory::kMapLayout,
+                          [services](const char* name, TalmereActorContainer& container, std::uint32_t id,
+                                     TalmereWorld* world) -> TalmereActor* {
+                            if (services.world == nullptr) return nullptr;
+                            return new MapLayoutSceneActor(name, &container, id, world, services);
+                          });
+}
+
+}  // namespace Application::Scene::Actor::Map

@@ -1,0 +1,98 @@
+#pragma once
+
+// The scene actor of kind 19: holds the map layout actor, passes it the
+// frame's hooks and the element's packets, and serves it the scene: events
+// to the paired element, the camera actor's position as camera and focus,
+// and the low-detail near distance it keeps for the renderer.
+
+#include <memory>
+
+#include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Actor/TalmereActor.h"
+#include "Application/Scene/Interfaces/IMapLayoutActor.h"
+
+namespace Application::Scene::Actor {
+class TalmereActorFactory;
+}
+
+namespace Application::Scene::Actor::Map {
+
+// What the map needs from the scene thread's set-up; the world must outlive
+// the actors the factory makes.
+struct MapSceneServices {
+  Layout::TalmereLayoutWorld* world = nullptr;
+  MapActorManagers managers;
+  Resource::IMapLoadLog* log = nullptr;
+  float lowNearDistance = 0.0f;
+};
+
+// Cuts drive the map through Interfaces::IMapLayoutActor: a map command
+// {5, 6 or 7; region in the low 16 bits of the parameter, weather in the
+// high 16} runs as ChangeRegion, in cut mode (load mode 2) for a cut's run;
+// ending it returns to the mode before the cut. Load requests are tracked
+// points around the named layout.
+class MapLayoutSceneActor : public TalmereActor, public Interfaces::IMapLayoutActor, private IMapActorHost {
+ public:
+  static constexpr std::int32_t kKind = 19;
+
+  MapLayoutSceneActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
+                      TalmereWorld* world, const MapSceneServices& services);
+  ~MapLayoutSceneActor() override;
+
+  MapLayoutActor& GetMap() { return *map_; }
+  // The scene thread's interval hook: both queue passes of the current map
+  // actor, nothing without one.
+  static void RunQueuePasses();
+
+  // Interfaces::IMapLayoutActor.
+  Interfaces::IWeatherManager* GetWeatherManager() override { return nullptr; }
+  void GetMapCommand(std::int32_t& command, std::int32_t& parameter) const override {
+    command = command_;
+    parameter = parameter_;
+  }
+  void SetMapValue(std::int32_t value) override { mapValue_ = value; }
+  void RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) override;
+  void EndMapCommand(std::int32_t command, bool release) override;
+  bool FocusOnObject(const char* name, float distance) override;
+  bool SetFocusOption(bool on) override;
+  std::int32_t RequestLoad(const char* name, const YORB::Ulka::Engine::Math::Vector& offset,
+                           float radius) override;
+  void CancelLoad(std::int32_t id) override;
+  std::int32_t ShowHideObjects(const char* name, std::int32_t kind, const char* secondName, bool byValue,
+                               std::int32_t value, std::int32_t option) override;
+  std::int32_t PlayObjectAction(const char* name, const char* actionName, bool byValue, std::int32_t value,
+                                std::int32_t actionKind) override;
+  void SetEnvironmentChanged() override { environmentChanged_ = true; }
+  bool TakeEnvironmentChanged() {
+    const bool changed = environmentChanged_;
+    environmentChanged_ = false;
+    return changed;
+  }
+
+  void OnDraw3DEnd() override { map_->OnDraw3DEnd(); }
+  void Update(float frameUnits) override { map_->Update(frameUnits); }
+  void OnUpdateEnd() override { map_->OnUpdateEnd(); }
+  void OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size) override {
+    map_->OnReceiveEvent(code, payload, size);
+  }
+
+ private:
+  bool SendEvent(std::int32_t code, const void* payload, std::uint32_t size) override;
+  bool GetCameraPosition(Layout::MapVector& out) const override;
+  bool GetFocusPosition(Layout::MapVector& out) const override;
+  float GetLowNearDistance() const override { return lowNear_; }
+  void SetLowNearDistance(float distance) override { lowNear_ = distance; }
+
+  float lowNear_;
+  std::unique_ptr<MapLayoutActor> map_;
+  std::int32_t command_ = 0;
+  std::int32_t parameter_ = 0;
+  std::int32_t mapValue_ = 0;
+  bool focusOption_ = false;
+  bool environmentChanged_ = false;
+};
+
+// Registers kind 19; without a layout world the factory makes nothing.
+void RegisterMapLayoutActorCreator(TalmereActorFactory& factory, const MapSceneServices& services);
+
+}  // namespace Application::Scene::Actor::Map

@@ -1,0 +1,208 @@
+#pragma once
+
+// Doubles of the scene around the map layout actor: the host (events to the
+// element, camera, focus, culling distances), the weather manager, and the
+// layout side of map objects with trigger-box properties and time lines.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Application/Scene/Actor/Map/MapActorPorts.h"
+#include "Application/Scene/Actor/Map/MapObject.h"
+#include "Application/Scene/Actor/Map/TriggerBoxEventManager.h"
+#include "tests/Application/Scene/Actor/Map/MapDoubles.h"
+
+namespace MapTest {
+
+namespace M = Application::Scene::Actor::Map;
+
+struct SentEvent {
+  std::int32_t code;
+  std::vector<std::uint8_t> payload;
+};
+
+class HostDouble : public M::IMapActorHost {
+ public:
+  bool SendEvent(std::int32_t code, const void* payload, std::uint32_t size) override {
+    if (!accept) return false;
+    const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    events.push_back({code, bytes != nullptr ? std::vector<std::uint8_t>(bytes, bytes + size)
+                                             : std::vector<std::uint8_t>{}});
+    return true;
+  }
+  bool GetCameraPosition(L::MapVector& out) const override {
+    out = camera;
+    return hasCamera;
+  }
+  float GetCameraViewAngle() const override { return viewAngle; }
+  bool GetFocusPosition(L::MapVector& out) const override {
+    out = focus;
+    return hasFocus;
+  }
+  float GetLowNearDistance() const override { return lowNear; }
+  void GetCullDistances(float (&out)[4]) const override {
+    for (int i = 0; i < 4; ++i) out[i] = cull[i];
+  }
+  float cull[4] = {1.0f, 128.0f, 100.0f, 2000.0f};
+  void SetLowNearDistance(float d) override { lowNear = d; }
+  void RefreshResourceScene() override { ++refreshes; }
+  bool RunTimeLineCommand(L::TalmereLayoutManager& layout, const L::TalmereLayoutBlock* block,
+                          std::uint32_t handle, std::uint32_t code) override {
+    timeLineCommands.push_back({&layout, block, handle, code});
+    return true;
+  }
+  std::vector<std::int32_t> Codes() const {
+    std::vector<std::int32_t> out;
+    for (const auto& e : events) out.push_back(e.code);
+    return out;
+  }
+  // The flag bytes of the loading events, in order.
+  std::vector<int> LoadingFlags() const {
+    std::vector<int> out;
+    for (const auto& e : events)
+      if (e.code == 36) out.push_back(e.payload.at(0));
+    return out;
+  }
+  const SentEvent* Last(std::int32_t code) const {
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+      if (it->code == code) return &*it;
+    return nullptr;
+  }
+  struct TimeLineCall {
+    L::TalmereLayoutManager* layout;
+    const L::TalmereLayoutBlock* block;
+    std::uint32_t handle;
+    std::uint32_t code;
+  };
+  std::vector<SentEvent> events;
+  std::vector<TimeLineCall> timeLineCommands;
+  bool accept = true;
+  bool hasCamera = true;
+  bool hasFocus = false;
+  L::MapVector camera;
+  L::MapVector focus;
+  float viewAngle = 0.0f;
+  float lowNear = 300.0f;
+  int refreshes = 0;
+};
+
+class WeatherDouble : public M::IMapWeather {
+ public:
+  void SetRegion(std::uint32_t r, std::uint32_t w) override { Log("SetRegion", r, w); }
+  void ChangeRegion(std::uint32_t r, std::uint32_t w) override { Log("ChangeRegion", r, w); }
+  void RequestLayout(std::uint32_t id, std::int32_t kind) override {
+    Log("RequestLayout", id, static_cast<std::uint32_t>(kind));
+  }
+  void ClearAll() override { Log("ClearAll"); }
+  void RemoveAllWeather(bool) override { Log("RemoveAllWeather"); }
+  void RemoveSky() override { Log("RemoveSky"); }
+  void Update(std::uint32_t ticks) override { lastTicks = ticks; }
+  void LateUpdate() override {}
+  void SetUseFixedTime(std::uint32_t v) override { Log("SetUseFixedTime", v); }
+  void SetClock(const M::WeatherTime& t) override {
+    clock = t;
+    Log("SetClock");
+  }
+  void SetFixedTime(const M::WeatherTime& t) override {
+    fixed = t;
+    Log("SetFixedTime");
+  }
+  void SetClockSpeed(std::uint32_t v) override { Log("SetClockSpeed", v); }
+  void SetMode(std::uint32_t v) override { Log("SetMode", v); }
+  void SetClockRunning(bool v) override { Log("SetClockRunning", v ? 1u : 0u); }
+  void SetLocalLightsEnabled(bool v) override { Log("SetLocalLightsEnabled", v ? 1u : 0u); }
+  void SetTransitionDuration(const M::WeatherTime&) override { Log("SetTransitionDuration"); }
+  void SetCelestialStep(std::uint32_t v) override { Log("SetCelestialStep", v); }
+  void SetCelestialVectorA(const float (&v)[3]) override { vectorA = {v[0], v[1], v[2]}; }
+  void SetCelestialVectorB(const float (&v)[3]) override { vectorB = {v[0], v[1], v[2]}; }
+  void SetCelestialFactor(float f) override { factor = f; }
+
+  void Log(const char* what, std::uint32_t a = 0, std::uint32_t b = 0) {
+    calls.push_back(std::string(what) + "(" + std::to_string(a) + "," + std::to_string(b) + ")");
+  }
+  std::vector<std::string> calls;
+  M::WeatherTime clock;
+  M::WeatherTime fixed;
+  std::vector<float> vectorA;
+  std::vector<float> vectorB;
+  float factor = 0.0f;
+  std::uint32_t lastTicks = 0;
+};
+
+// A trigger box: a map instance with the listener side of its property.
+class BoxDouble : public L::IMapInstance, public M::ITriggerBoxProperty {
+ public:
+  explicit BoxDouble(std::string id) : id_(std::move(id)) {}
+  L::IMapBaseObject* GetBaseObject() const override { return nullptr; }
+  const char* GetId() const override { return id_.c_str(); }
+  bool BuildInstance(const L::MapVector&) override { return false; }
+  bool NeedsUpdate() const override { return false; }
+  void Update(std::uint32_t) override {}
+  void UpdateVisibility() override {}
+  void Detach() override {}
+  void AddEventListener(M::Listener::TriggerBoxEventListener* l) override { listeners.push_back(l); }
+  void RemoveEventListener(M::Listener::TriggerBoxEventListener* l) override { std::erase(listeners, l); }
+  std::size_t GetEventListenerCount() const override { return listeners.size(); }
+  M::Listener::TriggerBoxEventListener* GetEventListener(std::size_t i) const override {
+    return listeners[i];
+  }
+  void ClearEventListeners() override { listeners.clear(); }
+  std::vector<M::Listener::TriggerBoxEventListener*> listeners;
+
+ private:
+  std::string id_;
+};
+
+class TimeLineDouble : public M::Instance::IMapTimeLine {
+ public:
+  void Stop() override {
+    calls.push_back("Stop");
+    state = kStateStopped;
+  }
+  void Play(std::int32_t s, std::int32_t e) override {
+    calls.push_back("Play(" + std::to_string(s) + "," + std::to_string(e) + ")");
+    state = 1;
+  }
+  void Pause() override { calls.push_back("Pause"); }
+  void Resume() override { calls.push_back("Resume"); }
+  void SetEndFrame(std::int32_t) override { calls.push_back("SetEndFrame"); }
+  void ClearEndFrame() override { calls.push_back("ClearEndFrame"); }
+  bool IsLoop() const override { return loop; }
+  void SetLoop(bool l) override { loop = l; }
+  std::int32_t GetCurrentFrame() const override { return frame; }
+  float GetPlaySpeed() const override { return speed; }
+  void SetPlaySpeed(float s) override { speed = s; }
+  std::int32_t GetSchedulerState() const override { return state; }
+  std::vector<std::string> calls;
+  bool loop = false;
+  std::int32_t frame = 17;
+  float speed = 1.5f;
+  std::int32_t state = 0;
+};
+
+// A unit tree "isgrp_..." with members, each with an optional time line.
+class ObjectSceneDouble : public M::Instance::IMapObjectScene {
+ public:
+  L::IMapInstance* FindUnitTree(L::TalmereLayoutManager&, const L::TalmereLayoutBlock*,
+                                const std::string& id) override {
+    return id == treeId ? &tree : nullptr;
+  }
+  bool CollectMembers(L::IMapInstance* unitTree,
+                      std::vector<M::Instance::MapObjectMemberInfo>& out) override {
+    if (unitTree != &tree) return false;
+    out = members;
+    return true;
+  }
+  M::Instance::IMapTimeLine* GetTimeLine(L::IMapInstance* instance) override {
+    for (std::size_t i = 0; i < members.size(); ++i)
+      if (members[i].instance == instance && i < timeLines.size()) return timeLines[i];
+    return nullptr;
+  }
+  BoxDouble tree{"isgrp_000042"};
+  std::string treeId = "isgrp_000042";
+  std::vector<M::Instance::MapObjectMemberInfo> members;
+  std::vector<M::Instance::IMapTimeLine*> timeLines;
+};
+
+}  // namespace MapTest

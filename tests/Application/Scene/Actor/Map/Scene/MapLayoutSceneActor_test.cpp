@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "Application/Scene/Actor/ActorEventSink.h"
+#include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "tests/Application/Scene/Actor/Map/MapFixture.h"
+
+namespace MapTest {
+namespace {
+
+using Application::Scene::Actor::ActorEventSink;
+using Application::Scene::Actor::TalmereActor;
+using Application::Scene::Actor::TalmereActorContainer;
+using Application::Scene::Actor::TalmereActorFactory;
+namespace M = Application::Scene::Actor::Map;
+
+class Sink : public ActorEventSink {
+ public:
+  bool SendActorEvent(std::uint32_t actorId, std::int32_t code, const void*, std::uint32_t) override {
+    events.emplace_back(actorId, code);
+    return true;
+  }
+  std::vector<std::pair<std::uint32_t, std::int32_t>> events;
+};
+
+class MapSceneActorTest : public MapFixture {};
+
+TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
+  Write(R::kRegionTableFileKey,
+        Tools::MapData::WriteRegionTable({{7, 1, 2, "region_a", {{11, 8192, 0x100, 0, "a_fld"}}}}));
+  L::TalmereLayoutWorld world(services);
+  world.Initialize(files, graph);
+  TalmereActorContainer container;
+  M::RegisterMapLayoutActorCreator(container.GetFactory(), {});
+  EXPECT_EQ(container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000001, "map"), nullptr);
+
+  M::MapSceneServices services;
+  services.world = &world;
+  services.log = &log;
+  M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+  TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000002, "map");
+  auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(container.GetFactory().GetMapLayoutActor(), actor);
+  EXPECT_EQ(M::MapLayoutActor::GetMapLayoutActor(), &map->GetMap());
+  Sink sink;
+  map->SetEventSink(&sink);
+  for (int i = 0; i < 3; ++i) {
+    files.Pump();
+    actor->Update(1.0f);
+    actor->OnUpdateEnd();
+    M::MapLayoutSceneActor::RunQueuePasses();
+  }
+  ASSERT_FALSE(sink.events.empty());
+  EXPECT_EQ(sink.events[0], std::make_pair(0xC3000002u, 35));
+
+  // A cut's background set-up: the region in cut mode, then back.
+  auto* cutMap = dynamic_cast<Application::Scene::Interfaces::IMapLayoutActor*>(
+      container.GetFactory().GetMapLayoutActor());
+  ASSERT_EQ(cutMap, map);
+  cutMap->RunMapCommand(5, 7 | (2 << 16), Application::Scene::Interfaces::IMapLayoutActor::kRunCut);
+  EXPECT_EQ(map->GetMap().GetLoadMode(), M::MapLayoutActor::kCutMode);
+  EXPECT_EQ(map->GetMap().GetPendingRegion(), 7u);
+  M::MapLayoutSceneActor::RunQueuePasses();
+  EXPECT_EQ(map->GetMap().GetCurrentRegion(), 7u);
+  std::int32_t command = 0;
+  std::int32_t parameter = 0;
+  cutMap->GetMapCommand(command, parameter);
+  EXPECT_EQ(command, 5);
+  EXPECT_EQ(cutMap->RequestLoad("nowhere", {}, 64.0f),
+            Application::Scene::Interfaces::IMapLayoutActor::kLoadNoSuchName);
+  cutMap->EndMapCommand(5, true);
+  EXPECT_EQ(map->GetMap().GetLoadMode(), M::MapLayoutActor::kRegionMode);
+  EXPECT_EQ(map->GetMap().GetRegionManager() != nullptr, true);
+  actor->Release();
+  container.FlushReleasedActors();
+  EXPECT_EQ(M::MapLayoutActor::GetMapLayoutActor(), nullptr);
+  M::MapLayoutSceneActor::RunQueuePasses();  // nothing without a map actor
+}
+
+}  // namespace
+}  // namespace MapTest
