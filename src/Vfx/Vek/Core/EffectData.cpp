@@ -146,7 +146,8 @@ bool Effect::LayOut(UnitDefinition& d, const std::vector<std::uint32_t>& control
   std::uint64_t offset = std::uint64_t{sizes.unitNode} + unit.extraSize;
   d.extraOffset = unit.extraSize != 0 ? static_cast<std::int16_t>(sizes.unitNode) : 0;
   if (!controls.empty()) {
-    offset = RoundUp(static_cast<std::uint32_t>(offset), kArrayAlignment);
+    // Control nodes hold addresses: the array starts on a 16-byte boundary.
+    offset = RoundUp(static_cast<std::uint32_t>(offset), kUnitAlignment);
     d.controlOffset = static_cast<std::int16_t>(offset);
     offset += std::uint64_t{sizes.controlNode} * controls.size();
     for (std::uint32_t control : controls) {

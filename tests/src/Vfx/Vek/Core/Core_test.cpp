@@ -202,8 +202,8 @@ TEST_F(EffectData, WrittenRecordLaysOutUnitsByTheFormulas) {
   // Unit 0: two controls after the header.
   const Vek::Data::UnitDefinition& u0 = data->Units()[0];
   EXPECT_EQ(u0.extraOffset, 0);
-  EXPECT_EQ(u0.controlOffset, static_cast<std::int16_t>(Up(s.unitNode, 4)));
-  std::uint32_t at = Up(s.unitNode, 4) + 2 * s.controlNode;
+  EXPECT_EQ(u0.controlOffset, static_cast<std::int16_t>(Up(s.unitNode, 16)));
+  std::uint32_t at = Up(s.unitNode, 16) + 2 * s.controlNode;
   const std::uint32_t lifeData = Up(at, life->dataAlignment);
   const std::uint32_t lifeEnd = Up(lifeData + life->dataSize, 16);
   const std::uint32_t matrixData = Up(lifeEnd, matrix->dataAlignment);
@@ -215,7 +215,8 @@ TEST_F(EffectData, WrittenRecordLaysOutUnitsByTheFormulas) {
   // Unit 1: an extra block after the header, then its control.
   const Vek::Data::UnitDefinition& u1 = data->Units()[1];
   EXPECT_EQ(u1.extraOffset, static_cast<std::int16_t>(s.unitNode));
-  EXPECT_EQ(u1.controlOffset, static_cast<std::int16_t>(Up(s.unitNode + 20, 4)));
+  // The control nodes hold addresses: their array starts on 16 bytes.
+  EXPECT_EQ(u1.controlOffset, static_cast<std::int16_t>(Up(s.unitNode + 20, 16)));
   // Unit 2: one player and its curve data.
   const auto* type = YORB::Ulka::Engine::Vfx::Vek::Graph::FindGraphType(false, 0x11);
   const Vek::Data::UnitDefinition& u2 = data->Units()[2];

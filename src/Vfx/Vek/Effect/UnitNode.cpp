@@ -1,0 +1,308 @@
+#include "src/Vfx/Vek/Effect/UnitNode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "src/Vfx/Common/Memory/VfxMemory.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek::Unit {
+
+namespace {
+
+constexpr std::uint32_t kBlockAlignment = 16;
+constexpr std::uint8_t kUnitEnabled = 0x1;
+constexpr std::uint8_t kUnitDrawable = 0x2;
+constexpr std::uint8_t kAttributeLoops = 0x2;
+constexpr std::uint32_t kPrepareModules = 0x2000000;
+constexpr std::int32_t kLocalIdBit = 0x8000;
+
+}  // namespace
+
+UnitNode::UnitNode(Effect& effect, UnitNode* parent, const Data::UnitEntry& entry)
+    : effect_(&effect), parent_(parent), entry_(&entry) {}
+
+UnitNode::~UnitNode() = default;
+
+UnitNode* UnitNode::Build(Effect& effect, UnitNode* parent, const Data::UnitEntry& entry,
+                          std::int64_t startOffset, BuildError* error) {
+  *error = BuildError::None;
+  const Data::UnitDefinition& definition = *entry.unit;
+  const std::size_t size = std::max<std::size_t>(definition.instanceSize, sizeof(UnitNode));
+  void* block = Common::Memory::VfxAllocate(size, effect.memoryCategory, kBlockAlignment);
+  if (block == nullptr) {
+    *error = BuildError::OutOfMemory;
+    return nullptr;
+  }
+  std::memset(block, 0, size);
+  Context::ContextLock lock(effect.GetContext());
+  auto* unit = new (block) UnitNode(effect, parent, entry);
+  const Data::InstanceRecordView& record = effect.Definition().Record();
+  unit->drawPriority = record.Attribute(entry.attribute).priority;
+  const auto& slots = definition.controls;
+  unit->controlCount_ = static_cast<std::uint32_t>(slots.size());
+  if (!slots.empty()) {
+    auto* base = static_cast<std::uint8_t*>(block);
+    unit->controls_ = reinterpret_cast<Vek::Control::ControlNode*>(base + definition.controlOffset);
+    const auto& controls = effect.Definition().Controls();
+    for (std::uint32_t i = 0; i < unit->controlCount_; ++i)
+      new (&unit->controls_[i])
+          Vek::Control::ControlNode(*unit, controls[slots[i].control], base + slots[i].dataOffset);
+    for (std::uint32_t i = 0; i < unit->controlCount_; ++i) unit->controls_[i].ResolveLinks();
+  }
+  // Controls excluded from a child unit are in no list and never run. A
+  // root without a leaf's parameter list initialises its own controls.
+  bool failed = false;
+  for (std::uint32_t i = 0; i < unit->controlCount_; ++i) {
+    Vek::Control::ControlNode& node = unit->controls_[i];
+    const std::uint32_t binding = record.ControlEntry(node.Definition().entry).binding;
+    if (parent != nullptr && record.ControlDefinition(binding).exclusion >= 1) continue;
+    const VekControl::ControlModuleDescriptor* module = node.Module();
+    unit->eventMask |= module->eventMask;
+    if (!node.Initialize()) failed = true;
+    unit->controlLists_[0].push_back(&node);
+    if (module->functions.postUpdate != nullptr) unit->controlLists_[1].push_back(&node);
+    if (module->functions.draw != nullptr) unit->controlLists_[2].push_back(&node);
+  }
+  if ((record.Unit(definition.unit).flags & kUnitDrawable) != 0) effect.InsertDrawOrder(unit);
+  if (parent != nullptr) parent->children_.push_back(unit);
+  effect.AddUnitToList(UnitList::All, unit);
+  if (parent != nullptr) effect.AddUnitToList(UnitList::Pending, unit);
+  if ((definition.moduleFlags & kPrepareModules) != 0) effect.AddUnitToList(UnitList::Prepare, unit);
+  unit->lastAdvance = startOffset;
+  if (failed) {
+    *error = BuildError::ControlFailed;
+    Destroy(unit, true);
+    return nullptr;
+  }
+  unit->RestartSchedule();
+  return unit;
+}
+
+void UnitNode::Destroy(UnitNode* unit, bool teardown) {
+  if (unit == nullptr) return;
+  Context::ContextLock lock(unit->effect_->GetContext());
+  unit->FinaliseUnit(teardown);
+  for (std::uint32_t i = 0; i < unit->controlCount_; ++i) unit->controls_[i].~ControlNode();
+  unit->~UnitNode();
+  Common::Memory::VfxFree(unit);
+}
+
+void UnitNode::FinaliseUnit(bool teardown) {
+  if ((flags & UnitFlags::kFinalised) != 0) return;
+  flags |= UnitFlags::kFinalised;
+  for (Vek::Control::ControlNode* c : controlLists_[0]) c->Finalise(teardown);
+  for (auto& list : controlLists_) list.clear();
+  ReleaseChildren(true);
+  if (parent_ != nullptr) parent_->RemoveChild(this);
+  effect_->RemoveUnitFromLists(this);
+}
+
+void UnitNode::RemoveChild(UnitNode* child) {
+  std::erase(children_, child);
+}
+
+void UnitNode::RestartSchedule() {
+  nextBirth = entry_->unit->children.empty() ? -1 : 0;
+}
+
+AdvanceResult UnitNode::AdvanceTime(std::int64_t frames, bool spawn) {
+  clock += frames;
+  lastAdvance = frames;
+  const Data::InstanceRecordView& record = effect_->Definition().Record();
+  const Data::UnitRecord& unit = record.Unit(RecordUnit());
+  const Data::UnitAttributeRecord& attribute = record.Attribute(entry_->attribute);
+  const std::int64_t start = unit.loopStart;
+  const std::int64_t length = unit.loopLength;
+  const std::int64_t loopEnd = start + length;
+  bool wrapped = false;
+  const bool loops = (attribute.flags & kAttributeLoops) != 0 && length > 0;
+  if (loops && clock >= loopEnd) {
+    const std::uint64_t n = static_cast<std::uint64_t>((clock - loopEnd) / length) + loopIndex + 1;
+    if (n < unit.loopCount || unit.loopCount == Data::kLoopEndless) {
+      const bool endless = unit.loopCount == Data::kLoopEndless;
+      if (!(endless && (effect_->endRequest & 1u) != 0)) {
+        if (!endless) loopIndex = static_cast<std::uint32_t>(n);
+        NotifyControlsOfLoop(length);
+        clock = start + (clock - loopEnd) % length;
+        wrapped = true;
+      }
+    } else {
+      loopIndex = unit.loopCount;
+    }
+  }
+  if (attribute.loopEndReport != 0 && loopEndReported == 0 && !wrapped && loops && clock >= loopEnd) {
+    effect_->NotifyLoopEnd();
+    loopEndReported = 1;
+  }
+  AdvanceResult result = AdvanceResult::Running;
+  if (clock < unit.length) {
+    if (!spawn || SpawnDueChildren(false) == BuildError::None) return AdvanceResult::Running;
+    result = AdvanceResult::BirthFailed;
+  } else {
+    const std::int64_t old = clock;
+    if (clock != 0) clock = unit.length - 1;
+    if (lastAdvance != 0) lastAdvance = lastAdvance + unit.length - old - 1;
+    result = SpawnDueChildren(false) == BuildError::None ? AdvanceResult::Ended : AdvanceResult::BirthFailed;
+  }
+  flags |= UnitFlags::kEnded;
+  effect_->SetState(EffectState::kTreeChanged);
+  return result;
+}
+
+void UnitNode::NotifyControlsOfLoop(std::int64_t loopLength) {
+  for (Vek::Control::ControlNode* c : controlLists_[0]) c->NotifyLoop(static_cast<float>(loopLength));
+}
+
+BuildError UnitNode::SpawnDueChildren(bool quiet) {
+  if (nextBirth < 0) return BuildError::None;
+  const Data::InstanceRecordView& record = effect_->Definition().Record();
+  const Data::UnitRecord& unit = record.Unit(RecordUnit());
+  const Data::ChildScheduleRecord* schedule = record.UnitChildren(RecordUnit());
+  const auto& entries = effect_->Definition().UnitEntries();
+  while (nextBirth >= 0 && static_cast<std::uint32_t>(nextBirth) < unit.children.count &&
+         schedule[nextBirth].birthFrame <= clock) {
+    const Data::ChildScheduleRecord& birth = schedule[nextBirth];
+    const Data::UnitEntry& child = entries[birth.child];
+    if ((record.Unit(child.unit->unit).flags & kUnitEnabled) != 0) {
+      BuildError error = BuildError::None;
+      if (Build(*effect_, this, child, clock - birth.birthFrame, &error) == nullptr) return error;
+      if (!quiet) effect_->SetState(EffectState::kMustUpdate);
+    }
+    ++nextBirth;
+  }
+  if (nextBirth >= 0 && static_cast<std::uint32_t>(nextBirth) >= unit.children.count) nextBirth = -1;
+  return BuildError::None;
+}
+
+void UnitNode::UpdateControls(std::int64_t frames) {
+  for (Vek::Control::ControlNode* c : controlLists_[0]) c->Update(static_cast<float>(frames));
+}
+
+void UnitNode::RunPostUpdate() {
+  for (Vek::Control::ControlNode* c : controlLists_[1]) c->PostUpdate();
+}
+
+void UnitNode::PrepareDrawing() {
+  const Data::InstanceRecordView& record = effect_->Definition().Record();
+  const bool always = (record.Attribute(entry_->attribute).drawFlags & 0x4) != 0;
+  for (Vek::Control::ControlNode* c : controlLists_[0]) {
+    const std::uint32_t binding = record.ControlEntry(c->Definition().entry).binding;
+    if (always || (record.ControlDefinition(binding).flags & 0x2) != 0) c->PrepareDraw();
+  }
+  for (UnitNode* child : children_) child->PrepareDrawing();
+}
+
+bool UnitNode::PrepareControls() {
+  bool ok = true;
+  for (std::uint32_t i = 0; i < controlCount_; ++i)
+    if (!controls_[i].Prepare()) ok = false;
+  return ok;
+}
+
+void UnitNode::ReinitialiseControls() {
+  for (Vek::Control::ControlNode* c : controlLists_[0]) c->Finalize();
+  for (Vek::Control::ControlNode* c : controlLists_[0]) c->Initialize();
+}
+
+void UnitNode::SendEvent(const void* event, std::uint32_t number, bool recursive) {
+  const std::uint32_t bit = 1u << (number & 31u);
+  if ((eventMask & bit) != 0)
+    for (Vek::Control::ControlNode* c : controlLists_[0])
+      if ((c->Module()->eventMask & bit) != 0) c->SendEvent(event);
+  if (recursive)
+    for (UnitNode* child : children_) child->SendEvent(event, number, true);
+}
+
+void UnitNode::MarkEnded(bool move) {
+  flags |= UnitFlags::kEnded;
+  if (move) {
+    Context::ContextLock lock(effect_->GetContext());
+    effect_->RemoveUnitFromList(UnitList::Active, this);
+    effect_->AddUnitToList(UnitList::Pending, this);
+  }
+  effect_->SetState(EffectState::kTreeChanged);
+}
+
+bool UnitNode::CanRelease(bool recursive) {
+  bool result = exclusiveUsers <= 0 && children_.empty();
+  if (result) flags |= UnitFlags::kReleasable;
+  if (recursive)
+    for (UnitNode* child : children_)
+      if (!child->CanRelease(true)) result = false;
+  return result;
+}
+
+bool UnitNode::HasLiveDescendants() const {
+  for (const UnitNode* child : children_)
+    if (!child->IsEnded() || child->HasLiveDescendants()) return true;
+  return false;
+}
+
+void UnitNode::ReleaseChildren(bool all) {
+  const std::vector<UnitNode*> children = children_;
+  for (UnitNode* child : children)
+    if (all || (child->flags & UnitFlags::kReleasable) != 0) Destroy(child, true);
+}
+
+Vek::Control::ControlNode* UnitNode::FindControl(std::int32_t id, bool recursive) {
+  if ((id & kLocalIdBit) != 0) {
+    const auto local = static_cast<std::int16_t>(id & 0xFFFF);
+    for (std::uint32_t i = 0; i < controlCount_; ++i)
+      if (controls_[i].Definition().id == local) return &controls_[i];
+    return nullptr;
+  }
+  const Data::ControlDefinition* definition =
+      effect_->Definition().FindControlById(static_cast<std::int16_t>(id));
+  return definition == nullptr ? nullptr : FindControlByDefinition(definition, recursive);
+}
+
+Vek::Control::ControlNode* UnitNode::FindControlByDefinition(const Data::ControlDefinition* definition,
+                                                             bool recursive) {
+  for (std::uint32_t i = 0; i < controlCount_; ++i)
+    if (&controls_[i].Definition() == definition) return &controls_[i];
+  if (recursive)
+    for (UnitNode* child : children_)
+      if (Vek::Control::ControlNode* c = child->FindControlByDefinition(definition, true)) return c;
+  return nullptr;
+}
+
+UnitNode* UnitNode::FindUnitWithInfo(std::uint32_t unit) {
+  if (RecordUnit() == unit) return this;
+  for (UnitNode* child : children_)
+    if (UnitNode* u = child->FindUnitWithInfo(unit)) return u;
+  return nullptr;
+}
+
+UnitNode* UnitNode::FindUnitWithInfoFrom(std::uint32_t unit, const UnitNode* skip) {
+  for (UnitNode* child : children_)
+    if (child != skip)
+      if (UnitNode* u = child->FindUnitWithInfo(unit)) return u;
+  if (parent_ == nullptr) return nullptr;
+  if (parent_->RecordUnit() == unit) return parent_;
+  return parent_->FindUnitWithInfoFrom(unit, this);
+}
+
+void UnitNode::RedirectControlLinks(const void* from, const void* to, bool recursive) {
+  for (std::uint32_t i = 0; i < controlCount_; ++i) controls_[i].RedirectLinks(from, to);
+  if (recursive)
+    for (UnitNode* child : children_) child->RedirectControlLinks(from, to, true);
+}
+
+std::uint32_t UnitNode::CountUnits() const {
+  std::uint32_t count = 0;
+  for (const UnitNode* child : children_) count += 1 + child->CountUnits();
+  return count;
+}
+
+bool UnitNode::IsDrawable() const {
+  return (effect_->Definition().Record().Unit(RecordUnit()).flags & kUnitDrawable) != 0;
+}
+
+ISnapshotUnit::Control UnitNode::GetControl(std::size_t i) const {
+  const Vek::Control::ControlNode& c = controls_[i];
+  return {&c, c.Module(), c.Data()};
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::Unit

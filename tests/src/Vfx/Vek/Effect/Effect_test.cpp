@@ -1,0 +1,567 @@
+#include "src/Vfx/Vek/Effect/Effect.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+#include "tools/EffectData/EffectRecordWriter.h"
+
+namespace {
+
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+namespace VC = YORB::Ulka::Engine::Vfx::VekControl;
+namespace Tool = Corvane::Tools::EffectData;
+namespace State = Vek::EffectState;
+using Vek::Effect;
+using Vek::Data::CodeForm;
+
+constexpr std::int64_t kFrame = 5000;
+
+// A test module that counts what the core calls, ends its unit's effect when
+// its countdown runs out (as a life control) and links to one other control.
+struct ProbeData {
+  const void* link = nullptr;
+  std::int32_t framesLeft = 0;
+  std::int32_t loops = 0;
+  std::int32_t updates = 0;
+};
+std::atomic<int> gInitialised{0};
+std::atomic<int> gFinalised{0};
+const std::size_t kProbeLinks[] = {offsetof(ProbeData, link)};
+const ProbeData kProbeDefault{};
+
+VC::ControlModuleDescriptor ProbeModule(const char* path, std::int32_t life) {
+  VC::ControlModuleDescriptor d;
+  d.classPath = path;
+  d.dataSize = sizeof(ProbeData);
+  d.dataAlignment = alignof(ProbeData);
+  d.instanceSize = sizeof(ProbeData);
+  d.linkTable = {kProbeLinks, 1};
+  d.defaultOutput = &kProbeDefault;
+  // Initialisation keeps the link the core resolved before it.
+  d.functions.initialize = life > 0 ? +[](void* data, void*) {
+    ++gInitialised;
+    auto* p = static_cast<ProbeData*>(data);
+    p->framesLeft = 3;
+    p->loops = p->updates = 0;
+  } : +[](void* data, void*) {
+    ++gInitialised;
+    auto* p = static_cast<ProbeData*>(data);
+    p->framesLeft = 1 << 30;
+    p->loops = p->updates = 0;
+  };
+  d.functions.finalize = [](void*, void*) { ++gFinalised; };
+  d.functions.update = [](void* data, void*, float frames) {
+    auto* p = static_cast<ProbeData*>(data);
+    ++p->updates;
+    if (frames > 0.0f) --p->framesLeft;
+  };
+  d.functions.loop = [](void* data, void*, float) { ++static_cast<ProbeData*>(data)->loops; };
+  d.functions.command = [](void* data, VC::ControlCommand& c) -> std::intptr_t {
+    if (data != nullptr && c.code == 0)
+      c.words[0].SetByte(static_cast<ProbeData*>(data)->framesLeft > 0 ? 1 : 0);
+    return 0;
+  };
+  return d;
+}
+
+const VC::ControlModuleDescriptor kProbes[] = {ProbeModule("Test/Probe", 0), ProbeModule("Test/Life", 1)};
+
+struct Passes : ::testing::Test {
+  explicit Passes(bool threads = false) {
+    Vek::ManagerStartOptions options;
+    options.effectThreads = threads;
+    options.processorMask = 0xF;
+    manager = std::make_unique<Vek::Manager>(&options);
+    context = manager->CreateDefaultContext();
+    context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
+    context->SetControlModules_(kProbes, 2);
+    Effect::Install(*context);
+  }
+  // The data outlives the effects (the manager goes first).
+  Vek::Data::Effect* Data(const Tool::EffectDescription& d) {
+    const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(d);
+    std::string error;
+    auto data = context->CreateEffectData(image.data(), image.size(), &error);
+    EXPECT_NE(data, nullptr) << error;
+    datas.push_back(std::move(data));
+    return datas.back().get();
+  }
+  Effect* Make(Vek::Data::Effect& data) {
+    std::string error;
+    Effect* e = Effect::Create(*context, data, nullptr, Effect::Kind::Full, &error);
+    EXPECT_NE(e, nullptr) << error;
+    return e;
+  }
+  void Frame(std::int64_t ticks = kFrame) {
+    manager->UpdateRoot(&ticks);
+    manager->UpdateGraph();
+    manager->UpdateLate();
+    manager->ConstructDraw();
+    context->BuildDrawData();
+    updatedFrames += context->GetUpdateCount();
+    drawnFrames += context->GetDrawCount();
+    manager->Settle();
+  }
+  int updatedFrames = 0;  // effects in the update lists, summed over frames
+  int drawnFrames = 0;    // effects in the draw lists, summed over frames
+  std::vector<std::unique_ptr<Vek::Data::Effect>> datas;
+  std::unique_ptr<Vek::Manager> manager;
+  Vek::Context* context = nullptr;
+};
+
+Tool::ControlDescription Control(const char* path, std::int16_t id = 0) {
+  Tool::ControlDescription c;
+  c.classPath = path;
+  c.id = id;
+  return c;
+}
+
+// Root with a probe life control (-3) and the given children.
+Tool::EffectDescription Tree(std::vector<Tool::UnitDescription> children,
+                             std::vector<Tool::ChildDescription> schedule, bool life = false) {
+  Tool::EffectDescription d;
+  d.controls = {Control(life ? "Test/Life" : "Test/Probe", -3), Control("Test/Probe")};
+  Tool::UnitDescription root;
+  root.controls = {0};
+  root.length = 1000000;
+  root.children = std::move(schedule);
+  d.units.push_back(root);
+  for (auto& c : children) d.units.push_back(c);
+  for (std::uint16_t i = 0; i < d.units.size(); ++i) d.attributes.push_back(Tool::AttributeFor(i));
+  return d;
+}
+
+Tool::UnitDescription Unit(std::int32_t length, std::vector<std::uint16_t> controls = {1}) {
+  Tool::UnitDescription u;
+  u.length = length;
+  u.controls = std::move(controls);
+  return u;
+}
+
+struct Recorder : Vek::IEffectListener {
+  std::vector<std::string> events;
+  std::function<void()> onEnded;
+  void OnEffectReleased(Vek::BaseUpdatableEffect*) override { events.push_back("released"); }
+  void OnEffectStarted(Vek::BaseUpdatableEffect*) override { events.push_back("started"); }
+  void OnEffectLoopEnd(Vek::BaseUpdatableEffect*) override { events.push_back("loop end"); }
+  void OnEffectEnded(Vek::BaseUpdatableEffect*) override {
+    events.push_back("ended");
+    if (onEnded) onEnded();
+  }
+};
+
+// The written sample effect through the real manager's passes: births at
+// their frames, a unit that ends and is released at the frame's settle, and
+// an endless loop that stops after RequestEnd.
+TEST_F(Passes, WrittenSampleRunsEndToEnd) {
+  auto data = Data(Tool::SampleEffect());
+  ASSERT_NE(data, nullptr);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->BindReservedControls(), 1u);  // the sample's root carries the life control only
+  EXPECT_NE(e->LifeControl().module, nullptr);
+  EXPECT_EQ(e->CountUnits(), 1u);  // the child due at frame 0 is born with the effect
+  Frame();
+  EXPECT_EQ(context->GetUpdateCount(), 0u);  // never played
+  EXPECT_EQ(context->GetDrawCount(), 0u);
+  e->Play();
+  struct Step {
+    int frame;
+    std::uint32_t units;
+    std::uint32_t active;
+  };
+  // Root clock after frame n is 5000 * (n - 1): the curved unit is born at
+  // 10000 (frame 3) and ends 20000 ticks later (frame 7).
+  const Step steps[] = {{1, 1, 1}, {2, 1, 1}, {3, 2, 2}, {6, 2, 2}, {7, 1, 1}, {12, 1, 1}};
+  int frame = 0;
+  for (const Step& s : steps) {
+    while (frame < s.frame) {
+      Frame();
+      ++frame;
+      EXPECT_EQ(context->GetUpdateCount(), 1u) << frame;
+      EXPECT_EQ(context->GetDrawCount(), 1u) << frame;
+    }
+    EXPECT_EQ(e->CountUnits(), s.units) << "frame " << s.frame;
+    EXPECT_EQ(e->UnitsIn(Vek::UnitList::Active).size(), s.active) << "frame " << s.frame;
+  }
+  EXPECT_EQ(e->elapsed, 5000 * (frame - 1));
+  const Vek::Unit::UnitNode* looping = e->Root()->Children()[0];
+  EXPECT_EQ(looping->clock, (5000 * (frame - 1)) % 30000);
+  e->RequestEnd(1);
+  for (int i = 0; i < 8; ++i) Frame();
+  EXPECT_EQ(e->CountUnits(), 0u);  // the loop ran to its length and was released
+  EXPECT_TRUE(e->IsLive());
+}
+
+// Lifecycle operations as a table: elapsed ticks, frames updated and drawn,
+// visibility after a script of frames.
+TEST_F(Passes, LifecycleTable) {
+  auto data = Data(Tree({}, {}));
+  struct Case {
+    const char* name;
+    void (*script)(Effect&, Passes&);
+    std::int64_t elapsed;
+    int updated;
+    int drawn;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"never played",
+       [](Effect&, Passes& p) {
+         for (int i = 0; i < 3; ++i) p.Frame();
+       },
+       0, 0, 0, true},
+      {"play",
+       [](Effect& e, Passes& p) {
+         e.Play();
+         for (int i = 0; i < 3; ++i) p.Frame();
+       },
+       10000, 3, 3, true},
+      {"pause after two",
+       [](Effect& e, Passes& p) {
+         e.Play();
+         p.Frame();
+         p.Frame();
+         e.Pause();
+         p.Frame();
+       },
+       5000, 2, 3, true},
+      {"delay while running shows it again",
+       [](Effect& e, Passes& p) {
+         e.Play();
+         p.Frame();
+         e.Delay(7000);
+         p.Frame();
+         p.Frame();
+       },
+       3000, 2, 2, true},
+      {"speed one half",
+       [](Effect& e, Passes& p) {
+         e.SetSpeed(0.5f);
+         e.Play();
+         for (int i = 0; i < 3; ++i) p.Frame();
+       },
+       2500, 3, 3, true},  // the clock starts one unscaled frame back
+      {"hidden at the next frame",
+       [](Effect& e, Passes& p) {
+         e.Play();
+         p.Frame();
+         e.SetVisible(false);
+         EXPECT_TRUE(e.IsVisible());
+         p.Frame();
+       },
+       5000, 2, 1, false},
+      {"request end twice",
+       [](Effect& e, Passes& p) {
+         e.Play();
+         p.Frame();
+         p.Frame();
+         e.RequestEnd(1);
+         p.Frame();
+         e.RequestEnd(1);
+         p.Frame();
+       },
+       10000, 4, 4, true},
+  };
+  for (const Case& c : cases) {
+    Effect* e = Make(*data);
+    ASSERT_NE(e, nullptr);
+    updatedFrames = drawnFrames = 0;
+    c.script(*e, *this);
+    EXPECT_EQ(e->elapsed, c.elapsed) << c.name;
+    EXPECT_EQ(updatedFrames, c.updated) << c.name;
+    EXPECT_EQ(drawnFrames, c.drawn) << c.name;
+    EXPECT_EQ(e->IsVisible(), c.visible) << c.name;
+    e->Kill();
+    Frame();
+  }
+}
+
+// One advance over several loop ends wraps the clock once and tells the
+// controls of every loop; a child scheduled at a skipped frame is born with
+// the missed ticks as its start offset.
+TEST_F(Passes, ClocksOverSeveralLoopEndsAndMissedBirths) {
+  Tool::UnitDescription looping = Unit(100000);
+  looping.loopCount = 5;
+  looping.loopLength = 10000;
+  auto d = Tree({looping, Unit(50000)}, {{0, 1}, {7000, 2}});
+  d.attributes[1].flags = 0x2;
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);      // started: root clock 0
+  Frame(35000);  // one advance over three loop ends
+  Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+  EXPECT_EQ(unit->clock, 5000);
+  EXPECT_EQ(unit->loopIndex, 3u);
+  EXPECT_EQ(static_cast<const ProbeData*>(unit->ControlAt(0)->Data())->loops, 1);
+  ASSERT_EQ(e->Root()->Children().size(), 2u);
+  Vek::Unit::UnitNode* late = e->Root()->Children()[1];
+  EXPECT_EQ(late->clock, 35000 - 7000);  // born with the 28000 missed ticks
+  Frame(30000);                          // past the fifth loop: the clock runs on
+  EXPECT_EQ(unit->loopIndex, 5u);
+  EXPECT_EQ(unit->clock, 5000 + 30000 - 0);
+}
+
+// Drawable units of equal priority are drawn in the order they were built.
+TEST_F(Passes, EqualDrawPrioritiesKeepBuildOrder) {
+  std::vector<Tool::UnitDescription> units(4, Unit(100000));
+  for (auto& u : units) u.flags = 3;
+  auto d = Tree(units, {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
+  const std::uint8_t priorities[] = {2, 1, 2, 1};
+  for (int i = 0; i < 4; ++i) d.attributes[i + 1].priority = priorities[i];
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  const auto& order = e->DrawOrder();
+  ASSERT_EQ(order.size(), 4u);
+  const auto& children = e->Root()->Children();
+  EXPECT_EQ(order[0], children[1]);
+  EXPECT_EQ(order[1], children[3]);
+  EXPECT_EQ(order[2], children[0]);
+  EXPECT_EQ(order[3], children[2]);
+}
+
+// The life control ends the effect; the settle turns it finished and tells
+// the listeners; the first destroys the effect, so the second hears nothing.
+TEST_F(Passes, ListenerDestroysEffectWhileToldOfItsEnd) {
+  auto data = Data(Tree({Unit(100000)}, {{0, 1}}, true));
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  Recorder first, second;
+  first.onEnded = [&] { delete e; };
+  e->AddListener(&first);
+  e->AddListener(&second);
+  e->Play();
+  const int finalisedBefore = gFinalised;
+  for (int i = 0; i < 6; ++i) Frame();
+  EXPECT_EQ(first.events, (std::vector<std::string>{"started", "ended", "released"}));
+  EXPECT_EQ(second.events, (std::vector<std::string>{"started", "released"}));
+  EXPECT_EQ(gFinalised - finalisedBefore, 2);  // the root's and the child's controls
+  EXPECT_EQ(data->GetUseCount(), 0u);
+}
+
+// Reset(false) brings a finished effect back through the waiting list;
+// Reset(true) keeps it running and tells of its start at once.
+TEST_F(Passes, ResetsAfterTheEnd) {
+  auto data = Data(Tree({}, {}, true));
+  Effect* e = Make(*data);
+  Recorder r;
+  e->AddListener(&r);
+  e->Play();
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_TRUE(e->IsFinished());
+  e->Reset(false);
+  EXPECT_FALSE(e->IsFinished());
+  EXPECT_EQ(e->visibleMask & Vek::VisibilityMask::kNotStarted, Vek::VisibilityMask::kNotStarted);
+  Frame();
+  EXPECT_EQ(context->GetUpdateCount(), 1u);
+  EXPECT_EQ(e->visibleMask, 0u);
+  e->Reset(true);
+  EXPECT_EQ(r.events.back(), "started");
+  EXPECT_TRUE(e->IsPlaying());
+  e->Kill();
+  Frame();
+}
+
+// Links name controls of the same effect; a link to a unit that is not in
+// the tree falls back to the module's default output and is marked.
+TEST_F(Passes, LinksAndReservedControls) {
+  auto d = Tree({Unit(100000, {1, 2}), Unit(100000, {1})}, {{0, 1}});
+  Tool::ControlDescription linked = Control("Test/Probe");
+  linked.links.push_back({CodeForm::Control, 0, 0, "", 0, false});  // the root's life control
+  d.controls.push_back(linked);
+  d.controls[1].links.push_back({CodeForm::Control, 2, 0, "", 0, false});  // unit 2 is never born
+  d.controls.push_back(Control("YORB/Ulka/Engine/Vfx/VekControl/Controls/MatrixLeaf", -1));
+  d.controls.push_back(Control("YORB/Ulka/Engine/Vfx/VekControl/Controls/ColorRGBALeaf", -2));
+  d.units[0].controls = {0, 3, 4};
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->BindReservedControls(), 3u);
+  Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+  const auto* first = static_cast<const ProbeData*>(unit->ControlAt(0)->Data());
+  const auto* second = static_cast<const ProbeData*>(unit->ControlAt(1)->Data());
+  EXPECT_EQ(first->link, &kProbeDefault);
+  EXPECT_EQ(unit->ControlAt(0)->unresolvedLinks, 1u);
+  EXPECT_EQ(second->link, e->LifeControl().data);
+  EXPECT_EQ(unit->ControlAt(1)->unresolvedLinks, 0u);
+  // The matrix command reaches the bound control.
+  EXPECT_NE(Vek::Control::GetWorldMatrix(e->MatrixControl()), nullptr);
+}
+
+// Four exclusive slots per effect; the fifth take-over is refused, and
+// finalising the holder gives the roles back.
+TEST_F(Passes, ExclusiveSlots) {
+  auto d = Tree({}, {});
+  d.names.push_back({"Life", 8, static_cast<std::int32_t>(Vek::Data::MakeCode(CodeForm::Control, 0, 0))});
+  auto data = Data(d);
+  Effect* target = Make(*data);
+  std::vector<Effect*> holders;
+  int taken = 0;
+  std::vector<Vek::Control::ControlNode*> targets;
+  for (int i = 0; i < 5; ++i) {
+    Effect* other = Make(*data);
+    holders.push_back(other);
+    Vek::Control::ControlNode* node = other->FindControlByName("Life");
+    ASSERT_NE(node, nullptr);
+    // Each holder takes over a fresh stand-in node of the target: use the
+    // target's life control once, then fail because it is held.
+    if (node->TakeOver(*target->FindControlByName("Life"))) ++taken;
+  }
+  EXPECT_EQ(taken, 1);  // the control already stands for someone
+  Vek::Control::ControlNode* held = target->FindControlByName("Life");
+  EXPECT_LT(held->exclusiveSlot, 4);
+  EXPECT_EQ(holders[0]->Root()->exclusiveUsers, 1);
+  EXPECT_FALSE(holders[0]->Root()->CanRelease(false));
+  delete holders[0];  // finalising the holder hands the role back
+  EXPECT_EQ(held->exclusiveSlot, 255);
+  Vek::Control::ControlNode* free = holders[1]->FindControlByName("Life");
+  EXPECT_FALSE(free->GiveBack(*held));
+  for (std::uint8_t i = 0; i < 4; ++i) EXPECT_EQ(target->AcquireExclusiveSlot(free), i);
+  EXPECT_EQ(target->AcquireExclusiveSlot(free), Effect::kNoSlot);
+  for (std::uint8_t i = 0; i < 4; ++i) target->FreeExclusiveSlot(i);
+}
+
+// Data laid out for smaller unit nodes than the effect kinds' is refused, as
+// are damaged records.
+TEST(EffectBuild, RefusesForeignLayoutsAndDamagedRecords) {
+  Vek::Manager manager;
+  Vek::Context* context = manager.CreateDefaultContext();
+  context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
+  const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(Tool::SampleEffect());
+  std::string error;
+  context->SetUnitLayoutSizes({16, 16, 16});
+  auto early = context->CreateEffectData(image.data(), image.size(), &error);
+  ASSERT_NE(early, nullptr) << error;
+  Effect::Install(*context);
+  EXPECT_EQ(Effect::Create(*context, *early, nullptr, Effect::Kind::Full, &error), nullptr);
+  EXPECT_NE(error.find("unit sizes"), std::string::npos) << error;
+  std::vector<std::uint8_t> damaged = image;
+  damaged.resize(damaged.size() / 2);
+  EXPECT_EQ(context->CreateEffectData(damaged.data(), damaged.size(), &error), nullptr);
+  auto good = context->CreateEffectData(image.data(), image.size(), &error);
+  ASSERT_NE(good, nullptr);
+  Effect* e = Effect::Create(*context, *good, nullptr, Effect::Kind::Full, &error);
+  ASSERT_NE(e, nullptr) << error;
+  delete e;
+}
+
+// Kills with immediate release from inside the effect's own unit walk (a
+// loop-end listener) and resets between passes leave nothing allocated.
+TEST_F(Passes, KillsAndResetsDuringPasses) {
+  Tool::UnitDescription looping = Unit(100000);
+  looping.loopCount = Vek::Data::kLoopEndless;
+  looping.loopLength = 10000;
+  auto d = Tree({looping, Unit(8000)}, {{0, 1}, {0, 2}, {5000, 2}});
+  d.attributes[1].flags = 0x2;
+  d.attributes[1].loopEndReport = 1;
+  auto data = Data(d);
+  struct Killer : Recorder {
+    Effect* e = nullptr;
+    void OnEffectLoopEnd(Vek::BaseUpdatableEffect*) override { e->Kill(true); }
+  };
+  std::vector<std::unique_ptr<Killer>> killers;
+  for (int i = 0; i < 6; ++i) {
+    Effect* e = Make(*data);
+    if (i % 2 == 0) {
+      killers.push_back(std::make_unique<Killer>());
+      killers.back()->e = e;
+      e->AddListener(killers.back().get());
+    }
+    e->Play();
+  }
+  for (int i = 0; i < 4; ++i) Frame();
+  // Resets of whatever is still there, between and inside frames.
+  Vek::BaseUpdatableEffect* all[16];
+  const std::uint32_t n = context->GetEffects(all, 16, 0);
+  for (std::uint32_t i = 0; i < n; ++i) static_cast<Effect*>(all[i])->Reset(i % 2 == 0);
+  for (int i = 0; i < 4; ++i) Frame();
+  context->DestroyAllEffects();
+  EXPECT_EQ(data->GetUseCount(), 0u);
+}
+
+// One 60-frame script of 20 effects, inline and on 4 effect threads, gives
+// the same births, loop counts, notifications and final states.
+struct Outcome {
+  std::vector<std::uint32_t> units;  // per frame and effect
+  std::vector<std::int32_t> loops;
+  std::vector<std::int64_t> elapsed;
+  std::vector<std::uint32_t> states;
+  std::vector<std::vector<std::string>> events;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome RunScript(bool threads) {
+  struct Run : Passes {
+    explicit Run(bool t) : Passes(t) {}
+    void TestBody() override {}
+  } run(threads);
+  Tool::UnitDescription looping = Unit(100000);
+  looping.loopCount = Vek::Data::kLoopEndless;
+  looping.loopLength = 15000;
+  auto d = Tree({looping, Unit(12000), Unit(30000)}, {{0, 1}, {4000, 2}, {9000, 3}, {20000, 2}});
+  d.attributes[1].flags = 0x2;
+  d.attributes[1].loopEndReport = 1;
+  auto data = run.Data(d);
+  constexpr int kEffects = 20;
+  std::vector<Effect*> effects;
+  std::vector<Recorder> listeners(kEffects);
+  for (int i = 0; i < kEffects; ++i) {
+    Effect* e = run.Make(*data);
+    e->AddListener(&listeners[i]);
+    effects.push_back(e);
+  }
+  Outcome o;
+  for (int frame = 0; frame < 60; ++frame) {
+    for (int i = 0; i < kEffects; ++i) {
+      Effect* e = effects[i];
+      if (frame == i) e->Play();
+      if (frame == 20 + i && i % 3 == 0) e->SetSpeed(0.5f);
+      if (frame == 30 + i && i % 4 == 1) e->RequestEnd(1);
+      if (frame == 40 && i % 5 == 2) e->Reset(false);
+    }
+    run.Frame(frame % 2 == 0 ? 5000 : 6000);
+    for (Effect* e : effects) o.units.push_back(e->CountUnits());
+  }
+  for (int i = 0; i < kEffects; ++i) {
+    Effect* e = effects[i];
+    const auto& children = e->Root()->Children();
+    o.loops.push_back(
+        children.empty() ? 0 : static_cast<const ProbeData*>(children[0]->ControlAt(0)->Data())->loops);
+    o.elapsed.push_back(e->elapsed);
+    o.states.push_back(e->State());
+    o.events.push_back(listeners[i].events);
+  }
+  run.context->DestroyAllEffects();
+  return o;
+}
+
+TEST(EffectThreads, ScriptGivesTheSameOutcomeInlineAndOnFourThreads) {
+  const Outcome inline_ = RunScript(false);
+  const Outcome threaded = RunScript(true);
+  EXPECT_TRUE(inline_ == threaded);
+  EXPECT_EQ(inline_.units, threaded.units);
+  EXPECT_EQ(inline_.elapsed, threaded.elapsed);
+  EXPECT_EQ(inline_.events, threaded.events);
+  // The script exercised births, loops and their reports.
+  int loopEnds = 0;
+  for (const auto& events : inline_.events)
+    loopEnds += static_cast<int>(std::count(events.begin(), events.end(), "loop end"));
+  EXPECT_GT(loopEnds, 0);
+  EXPECT_GT(*std::max_element(inline_.loops.begin(), inline_.loops.end()), 0);
+  EXPECT_GT(*std::max_element(inline_.units.begin(), inline_.units.end()), 1u);
+}
+
+}  // namespace
