@@ -74,7 +74,17 @@ VC::ControlModuleDescriptor ProbeModule(const char* path, std::int32_t life) {
   return d;
 }
 
-const VC::ControlModuleDescriptor kProbes[] = {ProbeModule("Test/Probe", 0), ProbeModule("Test/Life", 1)};
+std::atomic<int> gDrawDataFreed{0};
+
+VC::ControlModuleDescriptor DrawDataModule() {
+  VC::ControlModuleDescriptor d = ProbeModule("Test/DrawData", 0);
+  d.drawDataSize = sizeof(ProbeData);
+  d.drawDataDestructor = [](void*) { ++gDrawDataFreed; };
+  return d;
+}
+
+const VC::ControlModuleDescriptor kProbes[] = {ProbeModule("Test/Probe", 0), ProbeModule("Test/Life", 1),
+                                               DrawDataModule()};
 
 struct Passes : ::testing::Test {
   explicit Passes(bool threads = false) {
@@ -84,7 +94,7 @@ struct Passes : ::testing::Test {
     manager = std::make_unique<Vek::Manager>(&options);
     context = manager->CreateDefaultContext();
     context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
-    context->SetControlModules_(kProbes, 2);
+    context->SetControlModules_(kProbes, 3);
     Effect::Install(*context);
   }
   // The data outlives the effects (the manager goes first).
@@ -432,6 +442,35 @@ TEST_F(Passes, ExclusiveSlots) {
   for (std::uint8_t i = 0; i < 4; ++i) EXPECT_EQ(target->AcquireExclusiveSlot(free), i);
   EXPECT_EQ(target->AcquireExclusiveSlot(free), Effect::kNoSlot);
   for (std::uint8_t i = 0; i < 4; ++i) target->FreeExclusiveSlot(i);
+}
+
+// A kill with immediate release keeps the draw data of the drawable units'
+// controls in a snapshot; the final release hands each copy to its module's
+// destructor once. A non-drawable unit's subtree is not kept.
+TEST_F(Passes, ReleasedTreeKeepsDrawDataUntilTheFinalRelease) {
+  std::vector<Tool::UnitDescription> units(3, Unit(100000, {2, 2}));
+  units[0].flags = 3;
+  units[1].flags = 1;  // not drawable: its drawable child is skipped
+  units[2].flags = 3;
+  units[1].children = {{0, 3}};
+  auto d = Tree(units, {{0, 1}, {0, 2}});
+  d.controls.push_back(Control("Test/DrawData"));
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame();
+  Frame();
+  EXPECT_EQ(e->CountUnits(), 3u);
+  gDrawDataFreed = 0;
+  e->Kill(true);
+  EXPECT_EQ(e->CountUnits(), 2u);  // a unit with a child is not releasable yet
+  const Vek::Unit::DrawDestructorList* kept = e->GetDrawDestruction();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetCount(), 1u);
+  EXPECT_EQ(gDrawDataFreed, 0);
+  Frame();  // the settle deletes the killed effect
+  EXPECT_EQ(gDrawDataFreed, 2);
 }
 
 // Data laid out for smaller unit nodes than the effect kinds' is refused, as
