@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -495,6 +496,44 @@ TEST(EffectBuild, RefusesForeignLayoutsAndDamagedRecords) {
   Effect* e = Effect::Create(*context, *good, nullptr, Effect::Kind::Full, &error);
   ASSERT_NE(e, nullptr) << error;
   delete e;
+}
+
+// Every single-byte change of a written record is either refused whole or
+// builds an effect that runs through the passes (AddressSanitizer checks the
+// tree's memory).
+TEST_F(Passes, MutatedRecordsAreRefusedOrRun) {
+  auto d = Tree({Unit(20000), Unit(15000, {1, 2})}, {{0, 1}, {5000, 2}}, true);
+  d.units[1].loopCount = 3;
+  d.units[1].loopLength = 7000;
+  d.attributes[1].flags = 0x2;
+  d.controls.push_back(Control("Test/Probe"));
+  d.controls[2].links.push_back({CodeForm::Control, 1, 0, "", 0, false});
+  const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(d);
+  int refused = 0;
+  int ran = 0;
+  for (std::size_t at = 0; at < image.size(); ++at) {
+    for (const std::uint8_t value :
+         {std::uint8_t{0}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(image[at] + 1)}) {
+      std::vector<std::uint32_t> words((image.size() + 3) / 4);
+      std::memcpy(words.data(), image.data(), image.size());
+      reinterpret_cast<std::uint8_t*>(words.data())[at] = value;
+      std::string error;
+      auto data = context->CreateEffectData(words.data(), image.size(), &error);
+      if (data == nullptr) {
+        ++refused;
+        continue;
+      }
+      if (Effect* e = Effect::Create(*context, *data, nullptr, Effect::Kind::Full, &error)) {
+        e->Play();
+        for (int i = 0; i < 4; ++i) Frame(7000);
+        ++ran;
+      }
+      context->DestroyAllEffects();
+      EXPECT_EQ(data->GetUseCount(), 0u);
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ran, 0);
 }
 
 // Kills with immediate release from inside the effect's own unit walk (a
