@@ -5,6 +5,8 @@
 #include <new>
 
 #include "src/Vfx/Common/Memory/VfxMemory.h"
+#include "src/Vfx/Common/Random/MersenneTwister.h"
+#include "src/Vfx/Vek/Core/DefaultContext.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Unit {
@@ -17,6 +19,8 @@ constexpr std::uint8_t kUnitDrawable = 0x2;
 constexpr std::uint8_t kAttributeLoops = 0x2;
 constexpr std::uint32_t kPrepareModules = 0x2000000;
 constexpr std::int32_t kLocalIdBit = 0x8000;
+constexpr std::uint8_t kModeRandom = 1;
+constexpr std::uint8_t kModeInherited = 2;
 
 }  // namespace
 
@@ -40,6 +44,7 @@ UnitNode* UnitNode::Build(Effect& effect, UnitNode* parent, const Data::UnitEntr
   auto* unit = new (block) UnitNode(effect, parent, entry);
   const Data::InstanceRecordView& record = effect.Definition().Record();
   unit->drawPriority = record.Attribute(entry.attribute).priority;
+  unit->ChooseTimeScale();
   const auto& slots = definition.controls;
   unit->controlCount_ = static_cast<std::uint32_t>(slots.size());
   if (!slots.empty()) {
@@ -99,6 +104,33 @@ void UnitNode::FinaliseUnit(bool teardown) {
   effect_->RemoveUnitFromLists(this);
 }
 
+void UnitNode::ChooseTimeScale() {
+  const Data::InstanceRecordView& record = effect_->Definition().Record();
+  const Data::UnitAttributeRecord& attribute = record.Attribute(entry_->attribute);
+  timeScale = 1.0f;
+  if (entry_->modeKind == kModeRandom) {
+    // L / (L + r * E) with r in [0, 1] drawn from the shared generator.
+    Common::Random::MersenneTwister* generator = GetRandomGenerator();
+    const float length = static_cast<float>(record.Unit(RecordUnit()).length);
+    if (generator != nullptr && attribute.randomExtension != 0) {
+      const auto r = static_cast<float>(static_cast<double>(generator->GenerateUInt32()) / 4294967295.0);
+      const float p = r * static_cast<float>(attribute.randomExtension);
+      if (length + p != 0.0f) timeScale = length / (length + p);
+    }
+  } else if (entry_->modeKind == kModeInherited) {
+    const UnitNode* ancestor = this;
+    for (std::uint32_t up = attribute.inheritance; up > 0 && ancestor->parent_ != nullptr; --up)
+      ancestor = ancestor->parent_;
+    if (attribute.inheritance > 0) timeScale = ancestor->timeScale;
+  }
+  if (timeScale != 1.0f) flags |= UnitFlags::kTimeScaled;
+}
+
+std::int64_t UnitNode::ScaleFrames(std::int64_t frames) const {
+  if ((flags & UnitFlags::kTimeScaled) == 0) return frames;
+  return static_cast<std::int64_t>(static_cast<double>(timeScale) * static_cast<double>(frames));
+}
+
 void UnitNode::RemoveChild(UnitNode* child) {
   std::erase(children_, child);
 }
@@ -108,6 +140,7 @@ void UnitNode::RestartSchedule() {
 }
 
 AdvanceResult UnitNode::AdvanceTime(std::int64_t frames, bool spawn) {
+  frames = ScaleFrames(frames);
   clock += frames;
   lastAdvance = frames;
   const Data::InstanceRecordView& record = effect_->Definition().Record();
@@ -177,6 +210,7 @@ BuildError UnitNode::SpawnDueChildren(bool quiet) {
 }
 
 void UnitNode::UpdateControls(std::int64_t frames) {
+  frames = ScaleFrames(frames);
   for (Vek::Control::ControlNode* c : controlLists_[0]) c->Update(static_cast<float>(frames));
 }
 

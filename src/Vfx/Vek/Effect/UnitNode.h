@@ -43,6 +43,8 @@ class UnitNode final : public ISnapshotUnit {
   // Finalises the unit and its subtree (once) and frees their blocks.
   static void Destroy(UnitNode* unit, bool teardown);
 
+  // Frames times the unit's time scale (truncated) for a time-scaled unit.
+  std::int64_t ScaleFrames(std::int64_t frames) const;
   AdvanceResult AdvanceTime(std::int64_t frames, bool spawn);
   // Births of the child schedule due at the clock; the missed frames become
   // each child's start offset. A failed birth is tried again next time.
@@ -101,8 +103,10 @@ class UnitNode final : public ISnapshotUnit {
   std::uint32_t loopIndex = 0;
   std::uint8_t loopEndReported = 0;
   std::uint32_t eventMask = 0;
+  float timeScale = 1.0f;
 
  private:
+  void ChooseTimeScale();
   UnitNode(Effect& effect, UnitNode* parent, const Data::UnitEntry& entry);
   ~UnitNode() override;
   void FinaliseUnit(bool teardown);

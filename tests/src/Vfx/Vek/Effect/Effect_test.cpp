@@ -325,6 +325,41 @@ TEST_F(Passes, ClocksOverSeveralLoopEndsAndMissedBirths) {
   EXPECT_EQ(unit->clock, 5000 + 30000 - 0);
 }
 
+// Time scales by the attribute's mode: random within [L / (L + E), 1],
+// exactly 1.0 for an extension of 0, inherited from the ancestor the
+// distance names; scaled frames are truncated.
+TEST_F(Passes, UnitTimeScales) {
+  constexpr std::uint8_t kRandom = 2;     // record mode 2: random
+  constexpr std::uint8_t kInherited = 1;  // record mode 1: inherited
+  auto d = Tree({Unit(30000), Unit(30000), Unit(30000)}, {{0, 1}, {0, 2}});
+  d.units[2].children = {{0, 3}};  // under the random unit
+  d.attributes[1].mode = kRandom;
+  d.attributes[1].randomExtension = 0;
+  d.attributes[2].mode = kRandom;
+  d.attributes[2].randomExtension = 30000;
+  d.attributes[3].mode = kInherited;
+  d.attributes[3].inheritance = 1;
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  const auto& children = e->Root()->Children();
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0]->timeScale, 1.0f);
+  EXPECT_EQ(children[0]->flags & Vek::Unit::UnitFlags::kTimeScaled, 0u);
+  const Vek::Unit::UnitNode* random = children[1];
+  EXPECT_GE(random->timeScale, 0.5f);
+  EXPECT_LE(random->timeScale, 1.0f);
+  e->Play();
+  Frame();  // the random unit starts and bears its child
+  ASSERT_EQ(random->Children().size(), 1u);
+  EXPECT_EQ(random->Children()[0]->timeScale, random->timeScale);
+  if (random->timeScale != 1.0f) {
+    EXPECT_NE(random->flags & Vek::Unit::UnitFlags::kTimeScaled, 0u);
+    EXPECT_EQ(random->ScaleFrames(7777),
+              static_cast<std::int64_t>(static_cast<double>(random->timeScale) * 7777.0));
+  }
+}
+
 // Drawable units of equal priority are drawn in the order they were built.
 TEST_F(Passes, EqualDrawPrioritiesKeepBuildOrder) {
   std::vector<Tool::UnitDescription> units(4, Unit(100000));
