@@ -196,7 +196,7 @@ void Effect::Resume() {
 }
 
 void Effect::Delay(std::int64_t ticks) {
-  if (!IsLive()) return;
+  if (!IsLive() || kind_ == Kind::Unconformable) return;  // the unconformable kind has no delay
   delayFrames += ticks;
   if (delayFrames > 0 && IsListed(static_cast<int>(EffectList::Running))) {
     GetContext().MoveToWaiting(this, true);
@@ -388,6 +388,8 @@ UpdateResult Effect::Update(std::int64_t ticks) {
 }
 
 UpdateResult Effect::UpdateUnits() {
+  // This frame's update is done; births below ask for the next one.
+  SetStandingState(State() & ~EffectState::kMustUpdate);
   if (kind_ == Kind::Unconformable || root_ == nullptr) return UpdateResult::Running;
   inUnitWalk_ = true;
   bool failed = false;
@@ -409,7 +411,6 @@ UpdateResult Effect::UpdateUnits() {
   }
   UpdateResult result = failed ? UpdateResult::Failed : StartNewUnits();
   inUnitWalk_ = false;
-  SetStandingState(State() & ~EffectState::kMustUpdate);
   return result;
 }
 

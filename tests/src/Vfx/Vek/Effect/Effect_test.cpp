@@ -1,4 +1,5 @@
 #include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/Effect/GroupEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -225,19 +226,23 @@ TEST_F(Passes, LifecycleTable) {
     int updated;
     int drawn;
     bool visible;
+    // The unconformable kind: no speed, no delay.
+    std::int64_t elapsedU;
+    int updatedU;
+    int drawnU;
   };
   const Case cases[] = {
       {"never played",
        [](Effect&, Passes& p) {
          for (int i = 0; i < 3; ++i) p.Frame();
        },
-       0, 0, 0, true},
+       0, 0, 0, true, 0, 0, 0},
       {"play",
        [](Effect& e, Passes& p) {
          e.Play();
          for (int i = 0; i < 3; ++i) p.Frame();
        },
-       10000, 3, 3, true},
+       10000, 3, 3, true, 10000, 3, 3},
       {"pause after two",
        [](Effect& e, Passes& p) {
          e.Play();
@@ -246,7 +251,7 @@ TEST_F(Passes, LifecycleTable) {
          e.Pause();
          p.Frame();
        },
-       5000, 2, 3, true},
+       5000, 2, 3, true, 5000, 2, 3},
       {"delay while running shows it again",
        [](Effect& e, Passes& p) {
          e.Play();
@@ -255,14 +260,14 @@ TEST_F(Passes, LifecycleTable) {
          p.Frame();
          p.Frame();
        },
-       3000, 2, 2, true},
+       3000, 2, 2, true, 10000, 3, 3},
       {"speed one half",
        [](Effect& e, Passes& p) {
          e.SetSpeed(0.5f);
          e.Play();
          for (int i = 0; i < 3; ++i) p.Frame();
        },
-       2500, 3, 3, true},  // the clock starts one unscaled frame back
+       2500, 3, 3, true, 10000, 3, 3},  // the clock starts one unscaled frame back
       {"hidden at the next frame",
        [](Effect& e, Passes& p) {
          e.Play();
@@ -271,7 +276,7 @@ TEST_F(Passes, LifecycleTable) {
          EXPECT_TRUE(e.IsVisible());
          p.Frame();
        },
-       5000, 2, 1, false},
+       5000, 2, 1, false, 5000, 2, 1},
       {"request end twice",
        [](Effect& e, Passes& p) {
          e.Play();
@@ -282,20 +287,60 @@ TEST_F(Passes, LifecycleTable) {
          e.RequestEnd(1);
          p.Frame();
        },
-       10000, 4, 4, true},
+       10000, 4, 4, true, 10000, 4, 4},
   };
-  for (const Case& c : cases) {
-    Effect* e = Make(*data);
-    ASSERT_NE(e, nullptr);
-    updatedFrames = drawnFrames = 0;
-    c.script(*e, *this);
-    EXPECT_EQ(e->elapsed, c.elapsed) << c.name;
-    EXPECT_EQ(updatedFrames, c.updated) << c.name;
-    EXPECT_EQ(drawnFrames, c.drawn) << c.name;
-    EXPECT_EQ(e->IsVisible(), c.visible) << c.name;
-    e->Kill();
-    Frame();
-  }
+  for (const Effect::Kind kind : {Effect::Kind::Full, Effect::Kind::Unconformable})
+    for (const Case& c : cases) {
+      const bool full = kind == Effect::Kind::Full;
+      Effect* e = Effect::Create(*context, *data, nullptr, kind);
+      ASSERT_NE(e, nullptr);
+      updatedFrames = drawnFrames = 0;
+      c.script(*e, *this);
+      EXPECT_EQ(e->elapsed, full ? c.elapsed : c.elapsedU) << c.name << full;
+      EXPECT_EQ(updatedFrames, full ? c.updated : c.updatedU) << c.name << full;
+      EXPECT_EQ(drawnFrames, full ? c.drawn : c.drawnU) << c.name << full;
+      EXPECT_EQ(e->IsVisible(), c.visible) << c.name << full;
+      e->Kill();
+      Frame();
+    }
+}
+
+// A group reports its start on the first member start and its end once all
+// members ended; Replay re-arms both.
+TEST_F(Passes, GroupOfEffects) {
+  auto life = Data(Tree({}, {}, true));
+  auto endless = Data(Tree({}, {}));
+  Recorder r;
+  auto empty = std::make_unique<Vek::GroupEffect>(*context);
+  EXPECT_TRUE(empty->IsFinished());
+  EXPECT_FALSE(empty->IsVisible());
+  EXPECT_EQ(Vek::GroupEffect::Create(*context, {}), nullptr);
+  auto group = Vek::GroupEffect::Create(*context, {life, life});
+  ASSERT_EQ(group->GetMemberCount(), 2u);
+  group->AddListener(&r);
+  group->SetVisible(true);
+  EXPECT_TRUE(group->IsVisible());
+  group->Play();
+  for (int i = 0; i < 6; ++i) Frame();
+  EXPECT_TRUE(group->IsFinished());
+  EXPECT_EQ(r.events, (std::vector<std::string>{"started", "ended"}));
+  group->Replay();
+  for (int i = 0; i < 6; ++i) Frame();
+  EXPECT_EQ(r.events, (std::vector<std::string>{"started", "ended", "started", "ended"}));
+  // A member destroyed elsewhere leaves the group.
+  auto mixed = Vek::GroupEffect::Create(*context, {life, endless});
+  Effect* first = mixed->GetMember(0);
+  first->Kill();
+  Frame();
+  EXPECT_EQ(mixed->GetMemberCount(), 1u);
+  mixed->Play();
+  Frame();
+  EXPECT_TRUE(mixed->IsPlaying());
+  EXPECT_FALSE(mixed->IsFinished());
+  group.reset();
+  mixed.reset();
+  EXPECT_EQ(life->GetUseCount(), 0u);
+  EXPECT_EQ(endless->GetUseCount(), 0u);
 }
 
 // One advance over several loop ends wraps the clock once and tells the
