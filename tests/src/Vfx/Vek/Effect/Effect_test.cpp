@@ -618,21 +618,21 @@ TEST_F(Passes, MutatedRecordsAreRefusedOrRun) {
 
 // Kills with immediate release from inside the effect's own unit walk (a
 // loop-end listener) and resets between passes leave nothing allocated.
-TEST_F(Passes, KillsAndResetsDuringPasses) {
+void KillsAndResets(Passes& p) {
   Tool::UnitDescription looping = Unit(100000);
   looping.loopCount = Vek::Data::kLoopEndless;
   looping.loopLength = 10000;
   auto d = Tree({looping, Unit(8000)}, {{0, 1}, {0, 2}, {5000, 2}});
   d.attributes[1].flags = 0x2;
   d.attributes[1].loopEndReport = 1;
-  auto data = Data(d);
+  auto data = p.Data(d);
   struct Killer : Recorder {
     Effect* e = nullptr;
     void OnEffectLoopEnd(Vek::BaseUpdatableEffect*) override { e->Kill(true); }
   };
   std::vector<std::unique_ptr<Killer>> killers;
   for (int i = 0; i < 6; ++i) {
-    Effect* e = Make(*data);
+    Effect* e = p.Make(*data);
     if (i % 2 == 0) {
       killers.push_back(std::make_unique<Killer>());
       killers.back()->e = e;
@@ -640,12 +640,40 @@ TEST_F(Passes, KillsAndResetsDuringPasses) {
     }
     e->Play();
   }
-  for (int i = 0; i < 4; ++i) Frame();
+  for (int i = 0; i < 4; ++i) p.Frame();
   // Resets of whatever is still there, between and inside frames.
   Vek::BaseUpdatableEffect* all[16];
-  const std::uint32_t n = context->GetEffects(all, 16, 0);
+  const std::uint32_t n = p.context->GetEffects(all, 16, 0);
   for (std::uint32_t i = 0; i < n; ++i) static_cast<Effect*>(all[i])->Reset(i % 2 == 0);
-  for (int i = 0; i < 4; ++i) Frame();
+  for (int i = 0; i < 4; ++i) p.Frame();
+  p.context->DestroyAllEffects();
+  EXPECT_EQ(data->GetUseCount(), 0u);
+}
+
+TEST_F(Passes, KillsAndResetsDuringPasses) {
+  KillsAndResets(*this);
+}
+
+struct ThreadedPasses : Passes {
+  ThreadedPasses() : Passes(true) {}
+};
+
+TEST_F(ThreadedPasses, KillsAndResetsDuringPasses) {
+  KillsAndResets(*this);
+}
+
+TEST_F(ThreadedPasses, WrittenRecordsRunOnEffectThreads) {
+  auto data = Data(Tool::SampleEffect());
+  std::vector<Effect*> effects;
+  for (int i = 0; i < 16; ++i) {
+    effects.push_back(Make(*data));
+    effects.back()->Play();
+  }
+  for (int i = 0; i < 12; ++i) Frame();
+  for (Effect* e : effects) {
+    EXPECT_EQ(e->CountUnits(), 1u);
+    EXPECT_GE(e->workerIndex, 0);
+  }
   context->DestroyAllEffects();
   EXPECT_EQ(data->GetUseCount(), 0u);
 }
