@@ -62,6 +62,55 @@ Effect* Effect::Create(Context& context, Data::Effect& data, BaseUpdatableEffect
   return effect.release();
 }
 
+Effect* Effect::CreateForLeaf(const Data::BaseLeaf& leaf, BaseUpdatableEffect* parent, Kind kind,
+                              std::string* error) {
+  Data::Effect* data = leaf.GetDefinition();
+  if (data == nullptr || leaf.GetLeafUnit() == nullptr || !leaf.IsUsable()) {
+    if (error != nullptr) *error = "effect: the leaf is not usable";
+    return nullptr;
+  }
+  Context& context = leaf.GetContext();
+  if (parent == nullptr) parent = context.GetRootEffect();
+  std::unique_ptr<Effect> effect(new Effect(context, *data, parent, kind));
+  effect->leaf_ = &leaf;
+  leaf.GetParameters(effect->parameters_);
+  for (const Data::LeafParameter& p : leaf.GetLeafUnit()->parameters) {
+    Data::ControlDefinition d;
+    d.module = p.module;
+    d.id = p.id;
+    effect->leafControls_.push_back(d);
+  }
+  if (!effect->Build(error)) return nullptr;
+  effect->Register();
+  context.RecountLiveEffects();
+  return effect.release();
+}
+
+const Data::ControlDefinition& Effect::ControlOf(const Data::UnitDefinition& unit,
+                                                 const Data::ControlSlot& slot) const {
+  if (leaf_ != nullptr && &unit == &leaf_->GetLeafUnit()->unit) return leafControls_[slot.control];
+  return definition_->Controls()[slot.control];
+}
+
+bool Effect::IsRecordControl(const Data::ControlDefinition& definition) const {
+  const auto& controls = definition_->Controls();
+  return !controls.empty() && &definition >= controls.data() &&
+         &definition < controls.data() + controls.size();
+}
+
+void Effect::ApplyParameters() {
+  if (root_ == nullptr || parameters_.empty()) return;
+  for (std::uint32_t i = 0; i < root_->ControlCount(); ++i) {
+    Control::ControlNode* node = root_->ControlAt(i);
+    if (node->Module()->functions.parameter == nullptr) continue;
+    for (const Data::LeafParameter& p : parameters_)
+      if (p.id == node->Definition().id) {
+        node->ApplyParameter(p.value);
+        break;
+      }
+  }
+}
+
 bool Effect::Build(std::string* error) {
   auto fail = [&](const char* reason) {
     if (error != nullptr) *error = std::string("effect: ") + reason;
@@ -69,7 +118,9 @@ bool Effect::Build(std::string* error) {
   };
   const auto& entries = definition_->UnitEntries();
   if (entries.empty() || definition_->hasUnits == 0) return fail("the data has no unit entry");
-  const Data::UnitDefinition& root = *entries[0].unit;
+  rootEntry_ = entries[0];
+  if (leaf_ != nullptr) rootEntry_.unit = &leaf_->GetLeafUnit()->unit;
+  const Data::UnitDefinition& root = *rootEntry_.unit;
   if (!root.controls.empty() && root.controlOffset < static_cast<std::int32_t>(sizeof(Unit::UnitNode)))
     return fail("the data was laid out for other unit sizes");
   for (const Data::UnitDefinition& unit : definition_->Units())
@@ -77,11 +128,12 @@ bool Effect::Build(std::string* error) {
       return fail("the data was laid out for other unit sizes");
   Context::ContextLock lock(GetContext());
   Unit::BuildError buildError = Unit::BuildError::None;
-  root_ = Unit::UnitNode::Build(*this, nullptr, entries[0], 0, &buildError);
+  root_ = Unit::UnitNode::Build(*this, nullptr, rootEntry_, 0, &buildError);
   if (root_ == nullptr)
     return fail(buildError == Unit::BuildError::OutOfMemory ? "out of memory for the root unit"
                                                             : "a root control did not initialise");
   BindReservedControls();
+  ApplyParameters();
   if (root_->SpawnDueChildren(true) != Unit::BuildError::None) return fail("a child due at frame 0 failed");
   return true;
 }
@@ -584,6 +636,7 @@ void Effect::Reset(bool immediate) {
   elapsed = 0;
   lastAdvance = 0;
   if (root_ != nullptr) root_->ReinitialiseControls();
+  ApplyParameters();
   if (!immediate) {
     GetContext().MoveToWaiting(this, true);
   } else {

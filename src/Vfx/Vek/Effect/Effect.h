@@ -8,6 +8,7 @@
 
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/ControlCommands.h"
+#include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/DrawDataSnapshot.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Core/UpdatableEffect.h"
@@ -56,6 +57,12 @@ class Effect : public BaseUpdatableEffect {
   // built or its due children could not be born.
   static Effect* Create(Context& context, Data::Effect& data, BaseUpdatableEffect* parent,
                         Kind kind = Kind::Full, std::string* error = nullptr);
+  // The same from a leaf: the root unit carries the leaf's controls (its
+  // parameter list, reserved controls first) in place of the data's root
+  // controls, and they get the leaf's parameters. The leaf outlives the
+  // effect.
+  static Effect* CreateForLeaf(const Data::BaseLeaf& leaf, BaseUpdatableEffect* parent,
+                               Kind kind = Kind::Full, std::string* error = nullptr);
   // Makes the context build effects of this kind: its unit layout sizes and
   // its root effect.
   static void Install(Context& context);
@@ -100,6 +107,16 @@ class Effect : public BaseUpdatableEffect {
   Control::ControlRef MatrixControl() const { return reserved_[0]; }
   Control::ControlRef RootControl() const { return reserved_[1]; }
   Control::ControlRef LifeControl() const { return reserved_[2]; }
+
+  // Hands the leaf's parameters to the root's controls that take one (the
+  // value of the first parameter with the control's id).
+  void ApplyParameters();
+  // The control definition a unit's control slot names (the leaf's for the
+  // root of an effect made from a leaf), and whether it is one of the data's.
+  const Data::ControlDefinition& ControlOf(const Data::UnitDefinition& unit,
+                                           const Data::ControlSlot& slot) const;
+  bool IsRecordControl(const Data::ControlDefinition& definition) const;
+  const Data::BaseLeaf* GetLeaf() const { return leaf_; }
 
   // Lookups over the whole tree.
   Control::ControlNode* FindControl(std::int32_t id);
@@ -174,6 +191,10 @@ class Effect : public BaseUpdatableEffect {
 
   Kind kind_;
   Data::Effect* definition_;
+  const Data::BaseLeaf* leaf_ = nullptr;
+  std::vector<Data::LeafParameter> parameters_;
+  std::vector<Data::ControlDefinition> leafControls_;
+  Data::UnitEntry rootEntry_;
   Unit::UnitNode* root_ = nullptr;
   std::vector<IEffectListener*> listeners_;
   std::array<Control::ControlRef, 3> reserved_{};

@@ -50,19 +50,19 @@ UnitNode* UnitNode::Build(Effect& effect, UnitNode* parent, const Data::UnitEntr
   if (!slots.empty()) {
     auto* base = static_cast<std::uint8_t*>(block);
     unit->controls_ = reinterpret_cast<Vek::Control::ControlNode*>(base + definition.controlOffset);
-    const auto& controls = effect.Definition().Controls();
     for (std::uint32_t i = 0; i < unit->controlCount_; ++i)
-      new (&unit->controls_[i])
-          Vek::Control::ControlNode(*unit, controls[slots[i].control], base + slots[i].dataOffset);
+      new (&unit->controls_[i]) Vek::Control::ControlNode(*unit, effect.ControlOf(definition, slots[i]),
+                                                          base + slots[i].dataOffset);
     for (std::uint32_t i = 0; i < unit->controlCount_; ++i) unit->controls_[i].ResolveLinks();
   }
-  // Controls excluded from a child unit are in no list and never run. A
-  // root without a leaf's parameter list initialises its own controls.
+  // Controls excluded from a child unit are in no list and never run. The
+  // root's controls are initialised too; a leaf's parameters follow.
   bool failed = false;
   for (std::uint32_t i = 0; i < unit->controlCount_; ++i) {
     Vek::Control::ControlNode& node = unit->controls_[i];
-    const std::uint32_t binding = record.ControlEntry(node.Definition().entry).binding;
-    if (parent != nullptr && record.ControlDefinition(binding).exclusion >= 1) continue;
+    if (parent != nullptr && effect.IsRecordControl(node.Definition()) &&
+        record.ControlDefinition(record.ControlEntry(node.Definition().entry).binding).exclusion >= 1)
+      continue;
     const VekControl::ControlModuleDescriptor* module = node.Module();
     unit->eventMask |= module->eventMask;
     if (!node.Initialize()) failed = true;
@@ -222,8 +222,11 @@ void UnitNode::PrepareDrawing() {
   const Data::InstanceRecordView& record = effect_->Definition().Record();
   const bool always = (record.Attribute(entry_->attribute).drawFlags & 0x4) != 0;
   for (Vek::Control::ControlNode* c : controlLists_[0]) {
-    const std::uint32_t binding = record.ControlEntry(c->Definition().entry).binding;
-    if (always || (record.ControlDefinition(binding).flags & 0x2) != 0) c->PrepareDraw();
+    // Leaf controls of a root have no record definition to ask.
+    const bool asked =
+        effect_->IsRecordControl(c->Definition()) &&
+        (record.ControlDefinition(record.ControlEntry(c->Definition().entry).binding).flags & 0x2) != 0;
+    if (always || asked) c->PrepareDraw();
   }
   for (UnitNode* child : children_) child->PrepareDrawing();
 }

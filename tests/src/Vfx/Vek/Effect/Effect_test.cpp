@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "tools/EffectData/EffectRecordWriter.h"
@@ -85,8 +86,17 @@ VC::ControlModuleDescriptor DrawDataModule() {
   return d;
 }
 
+// A life control whose countdown is the leaf's parameter value.
+VC::ControlModuleDescriptor ParameterModule() {
+  VC::ControlModuleDescriptor d = ProbeModule("Test/Param", 1);
+  d.functions.parameter = [](void* data, void*, std::intptr_t value) {
+    static_cast<ProbeData*>(data)->framesLeft = static_cast<std::int32_t>(value);
+  };
+  return d;
+}
+
 const VC::ControlModuleDescriptor kProbes[] = {ProbeModule("Test/Probe", 0), ProbeModule("Test/Life", 1),
-                                               DrawDataModule()};
+                                               DrawDataModule(), ParameterModule()};
 
 struct Passes : ::testing::Test {
   explicit Passes(bool threads = false) {
@@ -96,7 +106,7 @@ struct Passes : ::testing::Test {
     manager = std::make_unique<Vek::Manager>(&options);
     context = manager->CreateDefaultContext();
     context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
-    context->SetControlModules_(kProbes, 3);
+    context->SetControlModules_(kProbes, 4);
     Effect::Install(*context);
   }
   // The data outlives the effects (the manager goes first).
@@ -303,6 +313,37 @@ TEST_F(Passes, LifecycleTable) {
       e->Kill();
       Frame();
     }
+}
+
+// An effect made from a leaf carries the leaf's controls at its root: the
+// three default leaf controls, or a described list whose parameters the root
+// controls receive (here a life of two frames).
+TEST_F(Passes, EffectsFromLeaves) {
+  auto data = Data(Tool::SampleEffect());
+  std::string error;
+  auto plain = Vek::Data::Leaf::Create(*context, *data, nullptr, &error);
+  ASSERT_NE(plain, nullptr) << error;
+  Effect* e = Effect::CreateForLeaf(*plain, nullptr, Effect::Kind::Full, &error);
+  ASSERT_NE(e, nullptr) << error;
+  EXPECT_EQ(e->BindReservedControls(), 3u);
+  EXPECT_EQ(e->CountUnits(), 1u);  // the data's schedule still bears the children
+  Vek::Data::LeafDescription description;
+  description.controls.push_back({"Test/Param", -3, 2});
+  auto described = Vek::Data::Leaf::Create(*context, *data, &description, &error);
+  ASSERT_NE(described, nullptr) << error;
+  Effect* timed = Effect::CreateForLeaf(*described, nullptr, Effect::Kind::Full, &error);
+  ASSERT_NE(timed, nullptr) << error;
+  ASSERT_NE(timed->LifeControl().module, nullptr);
+  EXPECT_EQ(static_cast<const ProbeData*>(timed->LifeControl().data)->framesLeft, 2);
+  Recorder r;
+  timed->AddListener(&r);
+  e->Play();
+  timed->Play();
+  for (int i = 0; i < 4; ++i) Frame();
+  EXPECT_EQ(r.events, (std::vector<std::string>{"started", "ended"}));
+  EXPECT_TRUE(timed->IsFinished());
+  EXPECT_FALSE(e->IsFinished());
+  context->DestroyAllEffects();
 }
 
 // A group reports its start on the first member start and its end once all
