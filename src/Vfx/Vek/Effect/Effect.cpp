@@ -43,6 +43,7 @@ void Effect::Install(Context& context) {
   Data::UnitLayoutSizes sizes;
   sizes.unitNode = RoundUp16(sizeof(Unit::UnitNode));
   sizes.controlNode = RoundUp16(sizeof(Control::ControlNode));
+  sizes.animationPlayer = RoundUp16(sizeof(Graph::AnimationPlayer));
   context.SetUnitLayoutSizes(sizes);
   context.SetRootEffectMaker([](Context& c, Data::Effect& data) -> std::unique_ptr<BaseUpdatableEffect> {
     std::unique_ptr<Effect> root(new Effect(c, data, nullptr, Kind::Full));
@@ -472,9 +473,11 @@ UpdateResult Effect::StartNewUnits() {
     if ((unit->flags & Unit::UnitFlags::kNew) == 0) continue;
     unit->flags &= ~Unit::UnitFlags::kNew;
     const std::int64_t offset = unit->lastAdvance;
+    unit->AdvanceAnimations(0, 0);  // evaluated at time 0 first
     unit->UpdateControls(0);
     if (unit->clock != 0 && unit->AdvanceTime(0, true) != Unit::AdvanceResult::Running)
       return UpdateResult::Failed;
+    unit->AdvanceAnimations(offset, unit->clock);
     const Unit::AdvanceResult r = unit->AdvanceTime(offset, true);
     if (r == Unit::AdvanceResult::BirthFailed) return UpdateResult::Failed;
     if (r == Unit::AdvanceResult::Ended) unit->flags |= Unit::UnitFlags::kEnded;
@@ -490,6 +493,12 @@ UpdateResult Effect::StartNewUnits() {
   for (Unit::UnitNode* unit : UnitsIn(UnitList::Pending))
     if ((unit->flags & Unit::UnitFlags::kNew) != 0) return StartNewUnits();
   return UpdateResult::Running;
+}
+
+void Effect::AdvanceUnitAnimations() {
+  if (kind_ == Kind::Unconformable) return;
+  for (Unit::UnitNode* unit : UnitsIn(UnitList::Active))
+    unit->AdvanceAnimations(lastAdvance, unit->clock + unit->ScaleFrames(lastAdvance));
 }
 
 void Effect::RunPostUpdate() {

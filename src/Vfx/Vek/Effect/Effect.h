@@ -152,7 +152,7 @@ class Effect : public BaseUpdatableEffect {
   UpdateResult UpdateUnits() override;
   void RunPostUpdate() override;
   void RunRootPostUpdate(bool accumulate) override;
-  void AdvanceUnitAnimations() override {}
+  void AdvanceUnitAnimations() override;
   void SpawnDueUnits() override;
   void DecideSkip() override;
   void RollbackFrame() override;

@@ -20,6 +20,7 @@ constexpr std::uint8_t kAttributeLoops = 0x2;
 constexpr std::uint32_t kPrepareModules = 0x2000000;
 constexpr std::int32_t kLocalIdBit = 0x8000;
 constexpr std::uint8_t kModeRandom = 1;
+constexpr std::uint8_t kLockedPass = 0x8;
 constexpr std::uint8_t kModeInherited = 2;
 
 }  // namespace
@@ -43,6 +44,25 @@ UnitNode* UnitNode::Build(Effect& effect, UnitNode* parent, const Data::UnitEntr
   Context::ContextLock lock(effect.GetContext());
   auto* unit = new (block) UnitNode(effect, parent, entry);
   const Data::InstanceRecordView& record = effect.Definition().Record();
+  unit->playerStride_ = effect.GetContext().GetUnitLayoutSizes().animationPlayer;
+  if (!definition.playersA.empty()) {
+    auto* base = static_cast<std::uint8_t*>(block);
+    auto* at = base + definition.playersAOffset;
+    for (const Graph::PlayerDefinition* player : definition.playersA) {
+      auto* made = new (at)
+          Graph::AnimationPlayer(unit, player, reinterpret_cast<std::byte*>(base + player->dataOffset));
+      // Until value slots bind them to controls, each curve owns its output.
+      const Graph::GraphType* type = made->GetCurveType();
+      for (unsigned c = 0; c < made->CurveCount(); ++c) {
+        Graph::CurveHeader* h = made->Curve(c);
+        if (type->SetOwner != nullptr) type->SetOwner(h->Data(), h);
+        if (type->Initialize != nullptr) type->Initialize(h->Data(), h->keys);
+      }
+      at += unit->playerStride_;
+    }
+    unit->playersA_ = reinterpret_cast<Graph::AnimationPlayer*>(base + definition.playersAOffset);
+    unit->playerCountA_ = static_cast<std::uint32_t>(definition.playersA.size());
+  }
   unit->drawPriority = record.Attribute(entry.attribute).priority;
   unit->ChooseTimeScale();
   const auto& slots = definition.controls;
@@ -90,6 +110,7 @@ void UnitNode::Destroy(UnitNode* unit, bool teardown) {
   Context::ContextLock lock(unit->effect_->GetContext());
   unit->FinaliseUnit(teardown);
   for (std::uint32_t i = 0; i < unit->controlCount_; ++i) unit->controls_[i].~ControlNode();
+  for (std::uint32_t i = 0; i < unit->playerCountA_; ++i) unit->PlayerAt(i)->~AnimationPlayer();
   unit->~UnitNode();
   Common::Memory::VfxFree(unit);
 }
@@ -98,6 +119,7 @@ void UnitNode::FinaliseUnit(bool teardown) {
   if ((flags & UnitFlags::kFinalised) != 0) return;
   flags |= UnitFlags::kFinalised;
   for (Vek::Control::ControlNode* c : controlLists_[0]) c->Finalise(teardown);
+  for (std::uint32_t i = 0; i < playerCountA_; ++i) PlayerAt(i)->Release();
   for (auto& list : controlLists_) list.clear();
   ReleaseChildren(true);
   if (parent_ != nullptr) parent_->RemoveChild(this);
@@ -182,6 +204,51 @@ AdvanceResult UnitNode::AdvanceTime(std::int64_t frames, bool spawn) {
   flags |= UnitFlags::kEnded;
   effect_->SetState(EffectState::kTreeChanged);
   return result;
+}
+
+Graph::AnimationPlayer* UnitNode::PlayerAt(std::uint32_t i) const {
+  return reinterpret_cast<Graph::AnimationPlayer*>(reinterpret_cast<std::uint8_t*>(playersA_) +
+                                                   std::size_t{i} * playerStride_);
+}
+
+void UnitNode::AdvancePlayers(std::int64_t step, std::int64_t now) {
+  const Data::InstanceRecordView& record = effect_->Definition().Record();
+  const Data::PlayerRecord* players = record.UnitPlayers(RecordUnit(), false);
+  for (std::uint32_t i = 0; i < playerCountA_; ++i)
+    if ((players[i].passFlags & kLockedPass) == 0)
+      PlayerAt(i)->Advance(static_cast<std::int32_t>(step), static_cast<std::int32_t>(now));
+}
+
+void UnitNode::RestartPlayers() {
+  const Data::UnitRecord& unit = effect_->Definition().Record().Unit(RecordUnit());
+  for (std::uint32_t i = 0; i < playerCountA_; ++i) PlayerAt(i)->RestartLoop(unit.loopStart, unit.loopLength);
+}
+
+void UnitNode::AdvanceAnimations(std::int64_t frames, std::int64_t time) {
+  if (playerCountA_ == 0) return;
+  frames = ScaleFrames(frames);
+  const Data::InstanceRecordView& record = effect_->Definition().Record();
+  const Data::UnitRecord& unit = record.Unit(RecordUnit());
+  const std::int64_t start = unit.loopStart;
+  const std::int64_t length = unit.loopLength;
+  const std::int64_t loopEnd = start + length;
+  const bool loops = (record.Attribute(entry_->attribute).flags & kAttributeLoops) != 0 && length > 0;
+  if (loops && time >= loopEnd) {
+    const std::uint64_t n = static_cast<std::uint64_t>((time - loopEnd) / length) + loopIndex + 1;
+    const bool endless = unit.loopCount == Data::kLoopEndless;
+    if (endless ? (effect_->endRequest & 1u) == 0 : n < unit.loopCount) {
+      if (loopEnd - clock > 0) AdvancePlayers(loopEnd - clock, loopEnd);
+      RestartPlayers();
+      for (std::int64_t whole = (time - loopEnd) / length; whole > 0; --whole) {
+        AdvancePlayers(length, loopEnd);
+        RestartPlayers();
+      }
+      const std::int64_t rest = (time - loopEnd) % length;
+      AdvancePlayers(rest, start + rest);
+      return;
+    }
+  }
+  if (time < unit.length) AdvancePlayers(frames, clock + frames);
 }
 
 void UnitNode::NotifyControlsOfLoop(std::int64_t loopLength) {

@@ -6,6 +6,7 @@
 #include "src/Vfx/Vek/Core/DrawDataSnapshot.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Effect/ControlNode.h"
+#include "src/Vfx/Vek/Graph/AnimationPlayer.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 class Effect;
@@ -51,6 +52,12 @@ class UnitNode final : public ISnapshotUnit {
   BuildError SpawnDueChildren(bool quiet);
   void RestartSchedule();
   void UpdateControls(std::int64_t frames);
+  // Advances the players of the unlocked pass to the unit time `time`: over
+  // loop ends they run to the loop end, restart, run whole loops each
+  // followed by a restart, then the remainder from the loop start.
+  void AdvanceAnimations(std::int64_t frames, std::int64_t time);
+  Graph::AnimationPlayer* PlayerA(std::uint32_t i) const { return i < playerCountA_ ? PlayerAt(i) : nullptr; }
+  std::uint32_t PlayerCountA() const { return playerCountA_; }
   void RunPostUpdate();
   void PrepareDrawing();
   bool PrepareControls();
@@ -117,6 +124,14 @@ class UnitNode final : public ISnapshotUnit {
   const Data::UnitEntry* entry_;
   Vek::Control::ControlNode* controls_ = nullptr;
   std::uint32_t controlCount_ = 0;
+  // Players are laid out one per `playerStride_` bytes; B players (random
+  // curves) wait for their value-slot bindings and are not advanced.
+  Graph::AnimationPlayer* playersA_ = nullptr;
+  std::uint32_t playerCountA_ = 0;
+  std::uint32_t playerStride_ = 0;
+  Graph::AnimationPlayer* PlayerAt(std::uint32_t i) const;
+  void AdvancePlayers(std::int64_t step, std::int64_t now);
+  void RestartPlayers();
   // Controls that run (list 0), with a post-update function (1), with a draw
   // function (2).
   std::vector<Vek::Control::ControlNode*> controlLists_[3];

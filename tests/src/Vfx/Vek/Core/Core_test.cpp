@@ -12,6 +12,7 @@
 #include "src/Vfx/Vek/Core/ControlModuleMap.h"
 #include "src/Vfx/Vek/Core/DefaultContext.h"
 #include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Graph/CurveLayout.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "tools/EffectData/EffectRecordWriter.h"
@@ -220,9 +221,17 @@ TEST_F(EffectData, WrittenRecordLaysOutUnitsByTheFormulas) {
   // Unit 2: one player and its curve data.
   const auto* type = YORB::Ulka::Engine::Vfx::Vek::Graph::FindGraphType(false, 0x11);
   const Vek::Data::UnitDefinition& u2 = data->Units()[2];
-  EXPECT_EQ(u2.playersAOffset, static_cast<std::int16_t>(Up(s.unitNode, 4)));
-  EXPECT_EQ(u2.instanceSize, Up(Up(s.unitNode, 4) + s.animationPlayer, 16) + type->instanceSize);
-  EXPECT_EQ(u2.playerBytes, s.animationPlayer + type->instanceSize);
+  // The players start on 16 bytes; the player's data block (its curves, by
+  // the curve layout) follows on 16 bytes.
+  EXPECT_EQ(u2.playersAOffset, static_cast<std::int16_t>(Up(s.unitNode, 16)));
+  ASSERT_EQ(u2.playersA.size(), 1u);
+  const auto* player = u2.playersA[0];
+  const std::uint32_t dataSize =
+      Up(YORB::Ulka::Engine::Vfx::Vek::Graph::PlayerDataSize(false, *type, *player->graph), 16);
+  EXPECT_EQ(player->dataOffset, Up(Up(s.unitNode, 16) + s.animationPlayer, 16));
+  EXPECT_EQ(player->dataSize, dataSize);
+  EXPECT_EQ(u2.instanceSize, player->dataOffset + dataSize);
+  EXPECT_EQ(u2.playerBytes, s.animationPlayer + dataSize);
   // Life: the endless looping unit makes the effect endless; the extra is
   // its loop plus the root's last birth.
   EXPECT_EQ(data->flags & Vek::Data::Effect::kFlagEndless, 1u);

@@ -446,6 +446,60 @@ TEST_F(Passes, UnitTimeScales) {
   }
 }
 
+// A unit's players follow its clock: one advance over three loop ends gives
+// the curve value of many small steps (run to the loop end, restart, whole
+// loops, remainder from the loop start). The curve is Linear Float32 with one
+// key (value 0, slope 1 per curve time unit of 5000 ticks); a loop restart
+// carries its value on, so it is the ticks advanced over 5000.
+TEST_F(Passes, PlayersAdvanceLoopByLoop) {
+  constexpr std::uint16_t kLinearFloat = 0x11;
+  Tool::UnitDescription looping = Unit(100000);
+  looping.loopCount = 5;
+  looping.loopLength = 10000;
+  Tool::PlayerDescription player;
+  player.typeCode = kLinearFloat;
+  Tool::CurveDescription curve;
+  const float key[2] = {0.0f, 1.0f};
+  curve.keys.resize(sizeof key);
+  std::memcpy(curve.keys.data(), key, sizeof key);
+  curve.times = {0};
+  player.curves.push_back(curve);
+  looping.playersA.push_back(player);
+  auto d = Tree({looping}, {{0, 1}});
+  d.attributes[1].flags = 0x2;
+  auto data = Data(d);
+  auto value = [](Effect* e) {
+    float v = 0.0f;
+    std::memcpy(&v, e->Root()->Children()[0]->PlayerA(0)->Curve(0)->Data(), sizeof v);
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> frames;
+    float expected;
+  };
+  const Case cases[] = {
+      {"one jump over three loop ends", {35000}, 7.0f},
+      {"seven steps", {5000, 5000, 5000, 5000, 5000, 5000, 5000}, 7.0f},
+      {"uneven steps", {12000, 3000, 20000}, 7.0f},
+      {"inside the first loop", {7500}, 1.5f},
+      {"onto a loop end", {20000}, 4.0f},
+  };
+  for (const Case& c : cases) {
+    Effect* e = Make(*data);
+    ASSERT_NE(e, nullptr);
+    e->Play();
+    Frame(1);  // started: unit clock 0
+    for (std::int64_t f : c.frames) Frame(f);
+    EXPECT_NEAR(value(e), c.expected, 1e-5) << c.name;
+    EXPECT_EQ(e->Root()->Children()[0]->loopIndex,
+              c.expected >= 2.0f ? static_cast<std::uint32_t>(c.expected / 2.0f) : 0u)
+        << c.name;
+    e->Kill();
+    Frame(1);
+  }
+}
+
 // Drawable units of equal priority are drawn in the order they were built.
 TEST_F(Passes, EqualDrawPrioritiesKeepBuildOrder) {
   std::vector<Tool::UnitDescription> units(4, Unit(100000));
