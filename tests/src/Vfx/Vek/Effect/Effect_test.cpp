@@ -587,37 +587,51 @@ TEST_F(Passes, LinksAndReservedControls) {
   EXPECT_NE(Vek::Control::GetWorldMatrix(e->MatrixControl()), nullptr);
 }
 
-// Four exclusive slots per effect; the fifth take-over is refused, and
-// finalising the holder gives the roles back.
-TEST_F(Passes, ExclusiveSlots) {
-  auto d = Tree({}, {});
-  d.names.push_back({"Life", 8, static_cast<std::int32_t>(Vek::Data::MakeCode(CodeForm::Control, 0, 0))});
+// Four exclusive slots per effect: four controls of other effects take over
+// four controls of one effect, a fifth is refused; links to a taken control
+// name the holder's data until the holder is finalised and gives it back.
+TEST_F(Passes, ExclusiveSlotsAndLinkRedirection) {
+  auto d = Tree({Unit(100000, {6})}, {{0, 1}});
+  d.units[0].controls = {0, 1, 2, 3, 4, 5};  // life, then five probes C1..C5
+  for (int i = 2; i <= 5; ++i) d.controls.push_back(Control("Test/Probe"));
+  Tool::ControlDescription linked = Control("Test/Probe");
+  linked.links.push_back({CodeForm::Control, 0, 1, "", 0, false});  // the root's C1
+  d.controls.push_back(linked);
+  for (std::uint16_t i = 1; i <= 5; ++i)
+    d.names.push_back({"C" + std::to_string(i), 4,
+                       static_cast<std::int32_t>(Vek::Data::MakeCode(CodeForm::Control, 0, i))});
   auto data = Data(d);
   Effect* target = Make(*data);
+  ASSERT_NE(target, nullptr);
+  const auto* link = static_cast<const ProbeData*>(target->Root()->Children()[0]->ControlAt(0)->Data());
+  Vek::Control::ControlNode* c1 = target->FindControlByName("C1");
+  ASSERT_EQ(link->link, c1->Data());
   std::vector<Effect*> holders;
-  int taken = 0;
-  std::vector<Vek::Control::ControlNode*> targets;
-  for (int i = 0; i < 5; ++i) {
-    Effect* other = Make(*data);
-    holders.push_back(other);
-    Vek::Control::ControlNode* node = other->FindControlByName("Life");
-    ASSERT_NE(node, nullptr);
-    // Each holder takes over a fresh stand-in node of the target: use the
-    // target's life control once, then fail because it is held.
-    if (node->TakeOver(*target->FindControlByName("Life"))) ++taken;
+  std::vector<bool> taken;
+  for (int i = 1; i <= 5; ++i) {
+    holders.push_back(Make(*data));
+    Effect* holder = holders.back();
+    // The first by LinkControl (id 0: the first control definition with that
+    // id, C1), the others node to node.
+    taken.push_back(i == 1 ? holder->LinkControl("C1", *target, 0)
+                           : holder->FindControlByName("C1")->TakeOver(
+                                 *target->FindControlByName(("C" + std::to_string(i)).c_str())));
   }
-  EXPECT_EQ(taken, 1);  // the control already stands for someone
-  Vek::Control::ControlNode* held = target->FindControlByName("Life");
-  EXPECT_LT(held->exclusiveSlot, 4);
+  EXPECT_EQ(taken, (std::vector<bool>{true, true, true, true, false}));
+  EXPECT_EQ(c1->exclusiveSlot, 0);
+  EXPECT_EQ(link->link, holders[0]->FindControlByName("C1")->Data());
   EXPECT_EQ(holders[0]->Root()->exclusiveUsers, 1);
   EXPECT_FALSE(holders[0]->Root()->CanRelease(false));
+  // The taken control already stands for someone; a node holds one role.
+  EXPECT_FALSE(holders[4]->FindControlByName("C1")->TakeOver(*c1));
+  EXPECT_FALSE(holders[0]->FindControlByName("C1")->TakeOver(*target->FindControlByName("C5")));
   delete holders[0];  // finalising the holder hands the role back
-  EXPECT_EQ(held->exclusiveSlot, 255);
-  Vek::Control::ControlNode* free = holders[1]->FindControlByName("Life");
-  EXPECT_FALSE(free->GiveBack(*held));
-  for (std::uint8_t i = 0; i < 4; ++i) EXPECT_EQ(target->AcquireExclusiveSlot(free), i);
-  EXPECT_EQ(target->AcquireExclusiveSlot(free), Effect::kNoSlot);
-  for (std::uint8_t i = 0; i < 4; ++i) target->FreeExclusiveSlot(i);
+  EXPECT_EQ(c1->exclusiveSlot, Effect::kNoSlot);
+  EXPECT_EQ(link->link, c1->Data());
+  EXPECT_FALSE(holders[4]->FindControlByName("C1")->GiveBack(*c1));  // 255: nothing to give back
+  EXPECT_TRUE(holders[4]->FindControlByName("C1")->TakeOver(*target->FindControlByName("C5")));
+  delete target;  // the taken controls hand their slots back from the other side
+  for (std::size_t i = 1; i < holders.size(); ++i) EXPECT_EQ(holders[i]->Root()->exclusiveUsers, 0) << i;
 }
 
 // A kill with immediate release keeps the draw data of the drawable units'
