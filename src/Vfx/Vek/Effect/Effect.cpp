@@ -14,7 +14,6 @@ constexpr std::uint32_t RoundUp16(std::size_t value) {
 }
 constexpr std::int32_t kIndexReferenceLimit = 0x10000000;
 constexpr std::int32_t kIdReferenceLimit = 0x20000000;
-constexpr std::int32_t kEventDefinitionChanged = 1;
 constexpr std::uint32_t kEventVisibility = 2;
 
 struct EffectEvent {
