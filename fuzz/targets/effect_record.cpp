@@ -1,6 +1,7 @@
 // Effect instance records: the whole-record check, effect data built from an
 // accepted record against the engine's control modules, then a few frames of
-// an effect over that data through every pass, and a leaf's placement.
+// an effect over that data through every pass, and a leaf's placement; then
+// the record's own unit tree (the full effect kind) through the same passes.
 
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Vek::Manager manager;
   Vek::Context* context = manager.CreateDefaultContext();
   context->SetControlModuleTable(YORB::Ulka::Engine::Vfx::VekControl::Controls::EngineControlModuleTable());
+  Vek::Effect::Install(*context);
   std::unique_ptr<Vek::Data::Effect> effect = context->CreateEffectData(words.data(), size, nullptr);
   if (effect == nullptr) return 0;
   (void)effect->FindNameNumber("Root");
@@ -35,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   running->Register();
   running->remainingFrames = effect->lifeExtra % 20000;
   running->Play();
+  if (Vek::Effect* tree = Vek::Effect::Create(*context, *effect, nullptr)) {
+    tree->Play();
+    tree->RequestEnd(1);
+  }
   constexpr int kFrames = 4;
   for (int frame = 0; frame < kFrames; ++frame) {
     const std::int64_t ticks = 5000;
@@ -44,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     manager.ConstructDraw();
     manager.Settle();
   }
+  context->DestroyAllEffects();
   return 0;
 }

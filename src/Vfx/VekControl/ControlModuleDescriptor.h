@@ -30,8 +30,9 @@ enum class FunctionSlot : std::uint8_t {
 };
 
 // The functions of one module. `data` is the control's instance data,
-// `owner` the unit the control belongs to (its meaning is the core's); a null
-// slot means the module has no such function.
+// `owner` the control node that runs it (`Vek::Control::ControlNode`, which
+// leads to its unit and effect); a null slot means the module has no such
+// function.
 struct ControlModuleFunctions {
   void (*initialize)(void* data, void* owner) = nullptr;
   void (*finalize)(void* data, void* owner) = nullptr;

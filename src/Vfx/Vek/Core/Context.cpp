@@ -324,7 +324,9 @@ void Context::WaitingPass(std::int64_t elapsedTicks) {
     if ((e->State() & EffectState::kStartPending) != 0) {
       e->ClearState(EffectState::kStartPending);
       e->SetState(EffectState::kMustUpdate);
-      if (!startedNow) e->StartClock(-elapsedTicks);
+      // A delay that ran out already set the clock; the effect restarts
+      // from there.
+      e->StartClock(startedNow ? e->elapsed : -elapsedTicks);
     }
     if ((e->State() & EffectState::kStarted) == 0 && (e->FrameState() & EffectState::kStarted) == 0)
       e->MarkStarted();

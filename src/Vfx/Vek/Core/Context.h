@@ -33,6 +33,25 @@ class Context : public Thread::IWorkTarget {
   // install one; without it the root is a neutral effect).
   using RootEffectMaker = std::function<std::unique_ptr<BaseUpdatableEffect>(Context&, Data::Effect&)>;
 
+  // Holds the context lock while effect threads run (unit-tree changes
+  // made during the passes take it).
+  class ContextLock {
+   public:
+    explicit ContextLock(Context& context)
+        : threads_(context.threads_), taken_(context.threads_.IsThreaded()) {
+      if (taken_) threads_.LockContext();
+    }
+    ~ContextLock() {
+      if (taken_) threads_.UnlockContext();
+    }
+    ContextLock(const ContextLock&) = delete;
+    ContextLock& operator=(const ContextLock&) = delete;
+
+   private:
+    Thread::ThreadManager& threads_;
+    bool taken_;
+  };
+
   explicit Context(Manager* manager);
   ~Context() override;
   Context(const Context&) = delete;

@@ -75,6 +75,7 @@ bool Effect::Build(bool fromResourceRecord, std::string* error) {
         !rewrite(r.ReferenceCodes(i), e.references.count, d.references))
       return Fail(error, "control entry " + std::to_string(i) + " names a module beyond the code range");
   }
+  BuildGraphs();
   units_.resize(r.UnitCount());
   for (std::uint32_t u = 0; u < r.UnitCount(); ++u) {
     const UnitRecord& unit = r.Unit(u);
@@ -137,6 +138,28 @@ bool Effect::Build(bool fromResourceRecord, std::string* error) {
   return true;
 }
 
+bool Effect::BuildGraphs() {
+  const InstanceRecordView& r = record_;
+  std::size_t graphCount = 0;
+  std::size_t curveCount = 0;
+  for (std::uint32_t u = 0; u < r.UnitCount(); ++u)
+    for (const bool random : {false, true}) {
+      const std::uint32_t count = random ? r.Unit(u).playerCountB : r.Unit(u).playerCountA;
+      const PlayerRecord* players = r.UnitPlayers(u, random);
+      graphCount += count;
+      for (std::uint32_t p = 0; p < count; ++p) curveCount += players[p].curves.count;
+    }
+  keyBlocks_.assign(curveCount, nullptr);
+  curves_.assign(curveCount, Graph::GraphCurve{});
+  strides_.assign(curveCount, 0);
+  steps_.assign(curveCount, 0);
+  graphs_.assign(graphCount, Graph::GraphDefinition{});
+  playerDefinitions_.clear();
+  playerDefinitions_.reserve(graphCount);
+  nextGraph_ = nextCurve_ = 0;
+  return true;
+}
+
 // The unit block: the node header and the extra block, the control nodes,
 // each control's data at its module's alignment (ends rounded to 16), then
 // the animation players with their curve data on 16-byte boundaries.
@@ -146,7 +169,8 @@ bool Effect::LayOut(UnitDefinition& d, const std::vector<std::uint32_t>& control
   std::uint64_t offset = std::uint64_t{sizes.unitNode} + unit.extraSize;
   d.extraOffset = unit.extraSize != 0 ? static_cast<std::int16_t>(sizes.unitNode) : 0;
   if (!controls.empty()) {
-    offset = RoundUp(static_cast<std::uint32_t>(offset), kArrayAlignment);
+    // Control nodes hold addresses: the array starts on a 16-byte boundary.
+    offset = RoundUp(static_cast<std::uint32_t>(offset), kUnitAlignment);
     d.controlOffset = static_cast<std::int16_t>(offset);
     offset += std::uint64_t{sizes.controlNode} * controls.size();
     for (std::uint32_t control : controls) {
@@ -163,18 +187,42 @@ bool Effect::LayOut(UnitDefinition& d, const std::vector<std::uint32_t>& control
       if (offset > kMaxUnitBytes) return false;
     }
   }
+  // The players (objects with addresses, on 16 bytes), then each player's
+  // data block with its curves, laid out by its player definition.
   for (const bool random : {false, true}) {
     const std::uint32_t count = random ? unit.playerCountB : unit.playerCountA;
     if (count == 0) continue;
-    offset = RoundUp(static_cast<std::uint32_t>(offset), kArrayAlignment);
+    offset = RoundUp(static_cast<std::uint32_t>(offset), kUnitAlignment);
     (random ? d.playersBOffset : d.playersAOffset) = static_cast<std::int16_t>(offset);
     offset += std::uint64_t{sizes.animationPlayer} * count;
     d.playerBytes += sizes.animationPlayer * count;
     const PlayerRecord* players = record_.UnitPlayers(d.unit, random);
     for (std::uint32_t p = 0; p < count; ++p) {
-      const Graph::GraphType* type = Graph::FindGraphType(random, players[p].typeCode);
-      offset = RoundUp(static_cast<std::uint32_t>(offset), kUnitAlignment) + type->instanceSize;
-      d.playerBytes += type->instanceSize;
+      if (offset > kMaxUnitBytes) return false;
+      const PlayerRecord& player = players[p];
+      const Graph::GraphType* type = Graph::FindGraphType(random, player.typeCode);
+      const CurveRecord* curves = record_.PlayerCurves(player);
+      const std::size_t first = nextCurve_;
+      for (std::uint32_t c = 0; c < player.curves.count; ++c, ++nextCurve_) {
+        keyBlocks_[nextCurve_] =
+            reinterpret_cast<const std::byte*>(record_.Image().At<std::uint8_t>(curves[c].keys));
+        Graph::GraphCurve& curve = curves_[nextCurve_];
+        curve.keyBlock = &keyBlocks_[nextCurve_];
+        curve.keyTimes = record_.Image().At<std::int32_t>(curves[c].times, curves[c].keyCount);
+        curve.keyCount = curves[c].keyCount;
+      }
+      Graph::GraphDefinition& graph = graphs_[nextGraph_++];
+      graph.typeCode = player.typeCode;
+      graph.wrapMode = player.wrapMode;
+      graph.curves = player.curves.count == 0 ? nullptr : &curves_[first];
+      graph.curveCount = static_cast<std::uint16_t>(player.curves.count);
+      const std::uint32_t dataOffset = RoundUp(static_cast<std::uint32_t>(offset), kUnitAlignment);
+      auto definition = std::make_unique<Graph::PlayerDefinition>(
+          &graph, type, dataOffset, strides_.data() + first, steps_.data() + first, random);
+      offset = std::uint64_t{dataOffset} + definition->dataSize;
+      d.playerBytes += definition->dataSize;
+      (random ? d.playersB : d.playersA).push_back(definition.get());
+      playerDefinitions_.push_back(std::move(definition));
     }
     if (offset > kMaxUnitBytes) return false;
   }

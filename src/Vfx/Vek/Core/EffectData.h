@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/Vfx/Vek/Data/InstanceRecord.h"
+#include "src/Vfx/Vek/Graph/CurveLayout.h"
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
@@ -52,6 +53,9 @@ struct UnitDefinition {
   std::int16_t playersAOffset = 0;
   std::int16_t playersBOffset = 0;
   std::uint32_t moduleFlags = 0;
+  // The layouts of the unit's players (A standard, B random) inside its block.
+  std::vector<const Graph::PlayerDefinition*> playersA;
+  std::vector<const Graph::PlayerDefinition*> playersB;
 };
 
 struct UnitEntry {
@@ -131,8 +135,20 @@ class Effect {
   bool Build(bool fromResourceRecord, std::string* error);
   bool LayOut(UnitDefinition& unit, const std::vector<std::uint32_t>& controls);
 
+  // The graphs of the record's players as the animation players read them;
+  // sized once before they are filled (the definitions point into them).
+  bool BuildGraphs();
+
   Context& context_;
   std::vector<std::uint8_t> image_;  // the effect's own copy
+  std::vector<const std::byte*> keyBlocks_;
+  std::vector<Graph::GraphCurve> curves_;
+  std::vector<Graph::GraphDefinition> graphs_;
+  std::vector<std::uint16_t> strides_;
+  std::vector<std::int16_t> steps_;
+  std::vector<std::unique_ptr<Graph::PlayerDefinition>> playerDefinitions_;
+  std::size_t nextGraph_ = 0;
+  std::size_t nextCurve_ = 0;
   InstanceRecordView record_;
   std::vector<ControlDefinition> controls_;
   std::vector<UnitDefinition> units_;

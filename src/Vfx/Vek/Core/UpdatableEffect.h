@@ -59,9 +59,9 @@ class BaseUpdatableEffect {
   // Registers the effect in the list of all effects and the waiting list.
   void Register();
   // Marks it to start at the next root update.
-  void Play();
+  virtual void Play();
   // Marks it for deletion at the end of the frame.
-  void Kill();
+  virtual void Kill();
 
   // Frame hooks.
   virtual void BeginFrame() {}
@@ -99,6 +99,10 @@ class BaseUpdatableEffect {
     state_[0] &= ~bits;
     state_[1] &= ~bits;
   }
+  // The two copies one at a time (the effect kinds rebuild the frame copy
+  // from the standing one each frame).
+  void SetStandingState(std::uint32_t word) { state_[0] = word; }
+  void SetFrameState(std::uint32_t word) { state_[1] = word; }
 
   EffectLink& Link(EffectList list) { return links_[static_cast<int>(list)]; }
   EffectLink& Link(int list) { return links_[list]; }

@@ -12,6 +12,7 @@
 #include "src/Vfx/Vek/Core/ControlModuleMap.h"
 #include "src/Vfx/Vek/Core/DefaultContext.h"
 #include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Graph/CurveLayout.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "tools/EffectData/EffectRecordWriter.h"
@@ -202,8 +203,8 @@ TEST_F(EffectData, WrittenRecordLaysOutUnitsByTheFormulas) {
   // Unit 0: two controls after the header.
   const Vek::Data::UnitDefinition& u0 = data->Units()[0];
   EXPECT_EQ(u0.extraOffset, 0);
-  EXPECT_EQ(u0.controlOffset, static_cast<std::int16_t>(Up(s.unitNode, 4)));
-  std::uint32_t at = Up(s.unitNode, 4) + 2 * s.controlNode;
+  EXPECT_EQ(u0.controlOffset, static_cast<std::int16_t>(Up(s.unitNode, 16)));
+  std::uint32_t at = Up(s.unitNode, 16) + 2 * s.controlNode;
   const std::uint32_t lifeData = Up(at, life->dataAlignment);
   const std::uint32_t lifeEnd = Up(lifeData + life->dataSize, 16);
   const std::uint32_t matrixData = Up(lifeEnd, matrix->dataAlignment);
@@ -215,13 +216,22 @@ TEST_F(EffectData, WrittenRecordLaysOutUnitsByTheFormulas) {
   // Unit 1: an extra block after the header, then its control.
   const Vek::Data::UnitDefinition& u1 = data->Units()[1];
   EXPECT_EQ(u1.extraOffset, static_cast<std::int16_t>(s.unitNode));
-  EXPECT_EQ(u1.controlOffset, static_cast<std::int16_t>(Up(s.unitNode + 20, 4)));
+  // The control nodes hold addresses: their array starts on 16 bytes.
+  EXPECT_EQ(u1.controlOffset, static_cast<std::int16_t>(Up(s.unitNode + 20, 16)));
   // Unit 2: one player and its curve data.
   const auto* type = YORB::Ulka::Engine::Vfx::Vek::Graph::FindGraphType(false, 0x11);
   const Vek::Data::UnitDefinition& u2 = data->Units()[2];
-  EXPECT_EQ(u2.playersAOffset, static_cast<std::int16_t>(Up(s.unitNode, 4)));
-  EXPECT_EQ(u2.instanceSize, Up(Up(s.unitNode, 4) + s.animationPlayer, 16) + type->instanceSize);
-  EXPECT_EQ(u2.playerBytes, s.animationPlayer + type->instanceSize);
+  // The players start on 16 bytes; the player's data block (its curves, by
+  // the curve layout) follows on 16 bytes.
+  EXPECT_EQ(u2.playersAOffset, static_cast<std::int16_t>(Up(s.unitNode, 16)));
+  ASSERT_EQ(u2.playersA.size(), 1u);
+  const auto* player = u2.playersA[0];
+  const std::uint32_t dataSize =
+      Up(YORB::Ulka::Engine::Vfx::Vek::Graph::PlayerDataSize(false, *type, *player->graph), 16);
+  EXPECT_EQ(player->dataOffset, Up(Up(s.unitNode, 16) + s.animationPlayer, 16));
+  EXPECT_EQ(player->dataSize, dataSize);
+  EXPECT_EQ(u2.instanceSize, player->dataOffset + dataSize);
+  EXPECT_EQ(u2.playerBytes, s.animationPlayer + dataSize);
   // Life: the endless looping unit makes the effect endless; the extra is
   // its loop plus the root's last birth.
   EXPECT_EQ(data->flags & Vek::Data::Effect::kFlagEndless, 1u);

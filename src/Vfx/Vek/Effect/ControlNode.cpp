@@ -1,0 +1,195 @@
+#include "src/Vfx/Vek/Effect/ControlNode.h"
+
+#include <cstring>
+
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/Effect/UnitNode.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek::Control {
+
+namespace {
+
+using Data::CodeForm;
+
+// Units and modules are named in 12 bits of a code.
+bool DerivesFrom(const VekControl::ControlModuleDescriptor* module, std::uint32_t index) {
+  for (const auto* m = module; m != nullptr; m = m->baseLink)
+    if (m->index >= 0 && static_cast<std::uint32_t>(m->index) == index) return true;
+  return false;
+}
+
+}  // namespace
+
+ControlNode::ControlNode(Unit::UnitNode& unit, const Data::ControlDefinition& definition, void* data)
+    : data_(data), definition_(&definition), unit_(&unit) {}
+
+bool ControlNode::Initialize() {
+  const auto init = Module()->functions.initialize;
+  flags = static_cast<std::uint16_t>((flags & ~(kParameterApplied | kFinalised)) | kInitialised);
+  if (init == nullptr) return true;
+  Context::ContextLock lock(unit_->GetEffect().GetContext());
+  flags |= kInCall;
+  init(data_, this);
+  flags &= static_cast<std::uint16_t>(~kInCall);
+  return true;
+}
+
+void ControlNode::Finalize() {
+  flags = static_cast<std::uint16_t>((flags & ~(kInitialised | kParameterApplied)) | kFinalised);
+  if (const auto f = Module()->functions.finalize) {
+    Context::ContextLock lock(unit_->GetEffect().GetContext());
+    f(data_, this);
+  }
+}
+
+void ControlNode::Update(float frames) {
+  if (const auto f = Module()->functions.update) f(data_, this, frames);
+}
+
+void ControlNode::NotifyLoop(float loopLength) {
+  if (const auto f = Module()->functions.loop) f(data_, this, loopLength);
+}
+
+void ControlNode::SendEvent(const void* event) {
+  if (const auto f = Module()->functions.event) f(data_, this, event);
+}
+
+void ControlNode::PrepareDraw() {
+  if (const auto f = Module()->functions.drawPrepare) f(data_, this);
+}
+
+void ControlNode::ApplyParameter(std::intptr_t value) {
+  const auto f = Module()->functions.parameter;
+  if (f == nullptr) return;
+  flags |= kParameterApplied | kInCall;
+  f(data_, this, value);
+  flags &= static_cast<std::uint16_t>(~kInCall);
+}
+
+void ControlNode::PostUpdate() {
+  if (const auto f = Module()->functions.postUpdate) f(data_, this);
+}
+
+std::uint8_t ControlNode::SetValue(std::intptr_t a, std::intptr_t b) {
+  const auto f = Module()->functions.controlValue;
+  return f == nullptr ? 0 : f(data_, a, b);
+}
+
+bool ControlNode::Prepare() {
+  flags |= kPrepared;
+  const auto f = Module()->functions.prepare;
+  if (f == nullptr) return true;
+  Context::ContextLock lock(unit_->GetEffect().GetContext());
+  return f(data_, this) != 0;
+}
+
+void ControlNode::FinalizeForTeardown() {
+  flags = static_cast<std::uint16_t>((flags & ~kPrepared) | kFinalisedForTeardown);
+  if (const auto f = Module()->functions.teardown) f(data_, this);
+}
+
+void ControlNode::Finalise(bool teardown) {
+  if ((flags & (kFinalised | kFinalisedForTeardown)) != 0) return;
+  Finalize();
+  if (teardown) FinalizeForTeardown();
+  if (held_ != nullptr) GiveBack(*held_);
+  if (exclusiveSlot < 128) {
+    ControlNode* holder = unit_->GetEffect().ExclusiveSlot(exclusiveSlot);
+    if (holder != nullptr) holder->GiveBack(*this);
+    exclusiveSlot = kNoSlot;
+  }
+}
+
+const void* ControlNode::LinkTarget(std::uint32_t code) const {
+  const std::uint32_t form = Data::CodeFormOf(code);
+  if (form == static_cast<std::uint32_t>(CodeForm::Control)) {
+    const std::uint32_t unit = Data::CodeMiddle(code);
+    Unit::UnitNode* found = unit_->FindUnitWithInfo(unit);
+    if (found == nullptr) found = unit_->FindUnitWithInfoFrom(unit, unit_);
+    if (found == nullptr) return nullptr;
+    const ControlNode* target = found->ControlAt(Data::CodeLow(code));
+    return target == nullptr ? nullptr : target->Data();
+  }
+  if (form == static_cast<std::uint32_t>(CodeForm::Module)) {
+    const std::uint32_t module = Data::CodeMiddle(code);
+    for (Unit::UnitNode* u = unit_; u != nullptr; u = u->GetParent())
+      for (std::uint32_t i = 0; i < u->ControlCount(); ++i) {
+        const ControlNode* c = u->ControlAt(i);
+        if (c != this && DerivesFrom(c->Module(), module)) return c->Data();
+      }
+  }
+  // Leaf parameters are filled by the leaf's parameter list, not linked.
+  return nullptr;
+}
+
+const VekControl::ControlModuleDescriptor* ControlNode::LinkModule(std::uint32_t code) const {
+  const Effect& effect = unit_->GetEffect();
+  if (Data::CodeFormOf(code) != static_cast<std::uint32_t>(CodeForm::Control))
+    return effect.GetContext().GetModule(Data::CodeMiddle(code));
+  // The module the linked control would have, from the effect data.
+  const auto& units = effect.Definition().Units();
+  const std::uint32_t unit = Data::CodeMiddle(code);
+  const std::uint32_t control = Data::CodeLow(code);
+  if (unit >= units.size() || control >= units[unit].controls.size()) return nullptr;
+  const Data::ControlDefinition* definition =
+      effect.Definition().GetControl(units[unit].controls[control].control);
+  return definition == nullptr ? nullptr : definition->module;
+}
+
+std::uint32_t ControlNode::ResolveLinks() {
+  const VekControl::ControlOffsetTable& table = Module()->linkTable;
+  const std::vector<std::uint32_t>& codes = definition_->links;
+  std::uint32_t resolved = 0;
+  unresolvedLinks = 0;
+  for (std::uint32_t i = 0; i < table.count && i < codes.size(); ++i) {
+    const void* target = LinkTarget(codes[i]);
+    if (target != nullptr) {
+      ++resolved;
+    } else {
+      if (i < 8) unresolvedLinks |= static_cast<std::uint8_t>(1u << i);
+      if (const auto f = Module()->functions.linkDefault) {
+        target = f(data_, this);
+      } else if (const auto* m = LinkModule(codes[i])) {
+        target = m->defaultOutput;
+      }
+    }
+    std::memcpy(static_cast<std::uint8_t*>(data_) + table.offsets[i], &target, sizeof target);
+  }
+  return resolved;
+}
+
+void ControlNode::RedirectLinks(const void* from, const void* to) {
+  const VekControl::ControlOffsetTable& table = Module()->linkTable;
+  for (std::uint32_t i = 0; i < table.count; ++i) {
+    std::uint8_t* slot = static_cast<std::uint8_t*>(data_) + table.offsets[i];
+    const void* current = nullptr;
+    std::memcpy(&current, slot, sizeof current);
+    if (current == from) std::memcpy(slot, &to, sizeof to);
+  }
+}
+
+bool ControlNode::TakeOver(ControlNode& other) {
+  // A node stands for one other node at a time.
+  if (other.exclusiveSlot < 128 || held_ != nullptr) return false;
+  Effect& theirs = other.unit_->GetEffect();
+  const std::uint8_t slot = theirs.AcquireExclusiveSlot(this);
+  if (slot == Effect::kNoSlot) return false;
+  other.exclusiveSlot = slot;
+  held_ = &other;
+  ++unit_->exclusiveUsers;
+  if (theirs.Root() != nullptr) theirs.Root()->RedirectControlLinks(other.data_, data_, true);
+  return true;
+}
+
+bool ControlNode::GiveBack(ControlNode& other) {
+  if (other.exclusiveSlot >= 128) return false;
+  Effect& theirs = other.unit_->GetEffect();
+  theirs.FreeExclusiveSlot(other.exclusiveSlot);
+  other.exclusiveSlot = kNoSlot;
+  if (held_ == &other) held_ = nullptr;
+  --unit_->exclusiveUsers;
+  if (theirs.Root() != nullptr) theirs.Root()->RedirectControlLinks(data_, other.data_, true);
+  return true;
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::Control

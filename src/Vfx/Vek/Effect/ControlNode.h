@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Vfx/Vek/Core/ControlCommands.h"
+#include "src/Vfx/Vek/Core/EffectData.h"
+#include "src/Vfx/VekControl/ControlModuleDescriptor.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek::Unit {
+class UnitNode;
+}
+
+namespace YORB::Ulka::Engine::Vfx::Vek::Control {
+
+// One instance of a control module inside a unit: the only place through
+// which the core calls the module's functions. The module functions get the
+// control's data and this node as their owner argument.
+class ControlNode {
+ public:
+  static constexpr std::uint16_t kInitialised = 0x1;
+  static constexpr std::uint16_t kParameterApplied = 0x2;
+  static constexpr std::uint16_t kPrepared = 0x4;
+  static constexpr std::uint16_t kFinalised = 0x8;
+  static constexpr std::uint16_t kFinalisedForTeardown = 0x10;
+  static constexpr std::uint16_t kInCall = 0x100;
+  static constexpr std::uint8_t kNoSlot = 255;
+
+  ControlNode(Unit::UnitNode& unit, const Data::ControlDefinition& definition, void* data);
+  ControlNode(const ControlNode&) = delete;
+  ControlNode& operator=(const ControlNode&) = delete;
+
+  const VekControl::ControlModuleDescriptor* Module() const { return definition_->module; }
+  const Data::ControlDefinition& Definition() const { return *definition_; }
+  Unit::UnitNode& GetUnit() const { return *unit_; }
+  void* Data() const { return data_; }
+  ControlRef Ref() const { return {data_, definition_->module}; }
+
+  // Module calls; each does nothing (answers true or 0) when the module has
+  // no function in that slot.
+  bool Initialize();
+  void Finalize();
+  void Update(float frames);
+  void NotifyLoop(float loopLength);
+  void SendEvent(const void* event);
+  void PrepareDraw();
+  void ApplyParameter(std::intptr_t value);
+  void PostUpdate();
+  std::uint8_t SetValue(std::intptr_t a, std::intptr_t b);
+  bool Prepare();
+  void FinalizeForTeardown();
+
+  // Once: Finalize (and FinalizeForTeardown when tearing down); hands back
+  // an exclusive slot another effect's node holds in this node's place.
+  void Finalise(bool teardown);
+
+  // Writes the module's link table: each link code names a control of the
+  // same effect (found in the unit tree), or a module (the nearest control
+  // of that module, this unit first, then the ancestors). A link that finds
+  // nothing takes the module's link default or the target module's default
+  // output and is marked in `unresolvedLinks`. Returns the count resolved.
+  std::uint32_t ResolveLinks();
+  // Replaces every link to `from` with `to` in this node's link table.
+  void RedirectLinks(const void* from, const void* to);
+
+  // This node takes over the role of `other`, a node of another effect: the
+  // other effect's links to `other` name this node's data until GiveBack.
+  bool TakeOver(ControlNode& other);
+  bool GiveBack(ControlNode& other);
+
+  std::uint16_t flags = 0;
+  std::uint8_t unresolvedLinks = 0;
+  std::uint8_t exclusiveSlot = kNoSlot;
+  std::uint32_t allocatedBytes = 0;
+  std::uint8_t allocationCount = 0;
+
+ private:
+  const void* LinkTarget(std::uint32_t code) const;
+  // The module a link code names (for a control: that control's module).
+  const VekControl::ControlModuleDescriptor* LinkModule(std::uint32_t code) const;
+
+  // The node of another effect whose role this node holds (TakeOver).
+  ControlNode* held_ = nullptr;
+
+  void* data_;
+  const Data::ControlDefinition* definition_;
+  Unit::UnitNode* unit_;
+};
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::Control

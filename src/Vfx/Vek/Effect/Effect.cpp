@@ -1,0 +1,660 @@
+#include "src/Vfx/Vek/Effect/Effect.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "src/Vfx/Vek/Core/Manager.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+
+namespace {
+
+constexpr std::uint32_t RoundUp16(std::size_t value) {
+  return static_cast<std::uint32_t>((value + 15) / 16 * 16);
+}
+constexpr std::int32_t kIndexReferenceLimit = 0x10000000;
+constexpr std::int32_t kIdReferenceLimit = 0x20000000;
+constexpr std::uint32_t kEventVisibility = 2;
+
+struct EffectEvent {
+  std::int32_t number = 0;
+  std::int32_t value = 0;
+};
+
+}  // namespace
+
+Effect::Effect(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind)
+    : BaseUpdatableEffect(context, parent),
+      kind_(kind),
+      definition_(&data),
+      alive_(std::make_shared<bool>(true)) {
+  SetStandingState(EffectState::kInitial);
+  SetFrameState(EffectState::kInitial);
+  definition_->AddUse();
+}
+
+Effect::~Effect() {
+  Release();
+  *alive_ = false;
+}
+
+void Effect::Install(Context& context) {
+  Data::UnitLayoutSizes sizes;
+  sizes.unitNode = RoundUp16(sizeof(Unit::UnitNode));
+  sizes.controlNode = RoundUp16(sizeof(Control::ControlNode));
+  sizes.animationPlayer = RoundUp16(sizeof(Graph::AnimationPlayer));
+  context.SetUnitLayoutSizes(sizes);
+  context.SetRootEffectMaker([](Context& c, Data::Effect& data) -> std::unique_ptr<BaseUpdatableEffect> {
+    std::unique_ptr<Effect> root(new Effect(c, data, nullptr, Kind::Full));
+    if (!root->Build(nullptr)) return nullptr;
+    return root;
+  });
+  if (context.GetRootEffect() != nullptr) context.RecreateRootEffect();
+}
+
+Effect* Effect::Create(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind,
+                       std::string* error) {
+  if (parent == nullptr) parent = context.GetRootEffect();
+  std::unique_ptr<Effect> effect(new Effect(context, data, parent, kind));
+  if (!effect->Build(error)) return nullptr;
+  effect->Register();
+  context.RecountLiveEffects();
+  return effect.release();
+}
+
+Effect* Effect::CreateForLeaf(const Data::BaseLeaf& leaf, BaseUpdatableEffect* parent, Kind kind,
+                              std::string* error) {
+  Data::Effect* data = leaf.GetDefinition();
+  if (data == nullptr || leaf.GetLeafUnit() == nullptr || !leaf.IsUsable()) {
+    if (error != nullptr) *error = "effect: the leaf is not usable";
+    return nullptr;
+  }
+  Context& context = leaf.GetContext();
+  if (parent == nullptr) parent = context.GetRootEffect();
+  std::unique_ptr<Effect> effect(new Effect(context, *data, parent, kind));
+  effect->leaf_ = &leaf;
+  leaf.GetParameters(effect->parameters_);
+  for (const Data::LeafParameter& p : leaf.GetLeafUnit()->parameters) {
+    Data::ControlDefinition d;
+    d.module = p.module;
+    d.id = p.id;
+    effect->leafControls_.push_back(d);
+  }
+  if (!effect->Build(error)) return nullptr;
+  effect->Register();
+  context.RecountLiveEffects();
+  return effect.release();
+}
+
+const Data::ControlDefinition& Effect::ControlOf(const Data::UnitDefinition& unit,
+                                                 const Data::ControlSlot& slot) const {
+  if (leaf_ != nullptr && &unit == &leaf_->GetLeafUnit()->unit) return leafControls_[slot.control];
+  return definition_->Controls()[slot.control];
+}
+
+bool Effect::IsRecordControl(const Data::ControlDefinition& definition) const {
+  const auto& controls = definition_->Controls();
+  return !controls.empty() && &definition >= controls.data() &&
+         &definition < controls.data() + controls.size();
+}
+
+void Effect::ApplyParameters() {
+  if (root_ == nullptr || parameters_.empty()) return;
+  for (std::uint32_t i = 0; i < root_->ControlCount(); ++i) {
+    Control::ControlNode* node = root_->ControlAt(i);
+    if (node->Module()->functions.parameter == nullptr) continue;
+    for (const Data::LeafParameter& p : parameters_)
+      if (p.id == node->Definition().id) {
+        node->ApplyParameter(p.value);
+        break;
+      }
+  }
+}
+
+bool Effect::Build(std::string* error) {
+  auto fail = [&](const char* reason) {
+    if (error != nullptr) *error = std::string("effect: ") + reason;
+    return false;
+  };
+  const auto& entries = definition_->UnitEntries();
+  if (entries.empty() || definition_->hasUnits == 0) return fail("the data has no unit entry");
+  rootEntry_ = entries[0];
+  if (leaf_ != nullptr) rootEntry_.unit = &leaf_->GetLeafUnit()->unit;
+  const Data::UnitDefinition& root = *rootEntry_.unit;
+  if (!root.controls.empty() && root.controlOffset < static_cast<std::int32_t>(sizeof(Unit::UnitNode)))
+    return fail("the data was laid out for other unit sizes");
+  for (const Data::UnitDefinition& unit : definition_->Units())
+    if (!unit.controls.empty() && unit.controlOffset < static_cast<std::int32_t>(sizeof(Unit::UnitNode)))
+      return fail("the data was laid out for other unit sizes");
+  Context::ContextLock lock(GetContext());
+  Unit::BuildError buildError = Unit::BuildError::None;
+  root_ = Unit::UnitNode::Build(*this, nullptr, rootEntry_, 0, &buildError);
+  if (root_ == nullptr)
+    return fail(buildError == Unit::BuildError::OutOfMemory ? "out of memory for the root unit"
+                                                            : "a root control did not initialise");
+  BindReservedControls();
+  ApplyParameters();
+  if (root_->SpawnDueChildren(true) != Unit::BuildError::None) return fail("a child due at frame 0 failed");
+  return true;
+}
+
+std::uint32_t Effect::BindReservedControls() {
+  static constexpr std::int16_t kIds[3] = {kMatrixControlId, kRootControlId, kLifeControlId};
+  std::uint32_t found = 0;
+  for (int i = 0; i < 3; ++i) {
+    reserved_[i] = {};
+    if (root_ == nullptr) continue;
+    if (Control::ControlNode* node = root_->FindControl(static_cast<std::uint16_t>(kIds[i]), false)) {
+      reserved_[i] = node->Ref();
+      ++found;
+    }
+  }
+  return found;
+}
+
+void Effect::Release() {
+  if (released_) return;
+  released_ = true;
+  SetStandingState(State() | EffectState::kDestroyed);
+  {
+    Context::ContextLock lock(GetContext());
+    drawDestruction_.reset();  // runs the modules' draw-data destructors
+    Unit::UnitNode::Destroy(root_, true);
+    root_ = nullptr;
+    for (auto& r : reserved_) r = {};
+    definition_->RemoveUse();
+  }
+  NotifyReleased();
+}
+
+// ---- listeners ----
+
+void Effect::AddListener(IEffectListener* listener) {
+  if (listener == nullptr || listeners_.size() >= kMaxListeners) return;
+  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
+}
+
+void Effect::RemoveListener(IEffectListener* listener) {
+  std::erase(listeners_, listener);
+}
+
+template <class Call>
+bool Effect::Broadcast(Call call) {
+  const std::shared_ptr<bool> alive = alive_;
+  const std::vector<IEffectListener*> copy = listeners_;
+  for (IEffectListener* l : copy) {
+    if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) continue;
+    call(l);
+    if (!*alive) return false;  // a listener destroyed the effect
+  }
+  return true;
+}
+
+void Effect::NotifyStarted() {
+  Broadcast([this](IEffectListener* l) { l->OnEffectStarted(this); });
+}
+void Effect::NotifyLoopEnd() {
+  Broadcast([this](IEffectListener* l) { l->OnEffectLoopEnd(this); });
+}
+void Effect::NotifyReleased() {
+  Broadcast([this](IEffectListener* l) { l->OnEffectReleased(this); });
+}
+void Effect::NotifyEnded() {
+  Broadcast([this](IEffectListener* l) { l->OnEffectEnded(this); });
+}
+
+// ---- owner operations ----
+
+void Effect::Play() {
+  if (!IsLive() || IsFinished()) return;
+  if ((FrameState() & EffectState::kPlaying) != 0) return;
+  SetState(EffectState::kPlaying);
+}
+
+void Effect::Pause() {
+  if (!IsLive() || (FrameState() & EffectState::kTakenOut) != 0) return;
+  Context::ContextLock lock(GetContext());
+  if ((FrameState() & EffectState::kPlaying) != 0) ClearState(EffectState::kPlaying);
+}
+
+void Effect::Kill(bool releaseNow) {
+  if ((FrameState() & EffectState::kKilled) != 0) return;
+  {
+    Context::ContextLock lock(GetContext());
+    SetState(EffectState::kKilled);
+    GetContext().TakeOut(this, true);
+    ClearState(EffectState::kAlive);
+  }
+  if (!releaseNow) return;
+  // Inside the effect's own unit walk (a listener of a loop end) the tree
+  // goes at the end of the frame instead.
+  if (inUnitWalk_)
+    SetState(EffectState::kTreeReleased);
+  else
+    ReleaseTree(false);
+}
+
+void Effect::Suspend() {
+  if (!IsLive()) return;
+  Context::ContextLock lock(GetContext());
+  if ((FrameState() & EffectState::kSuspended) != 0) return;
+  SetState(EffectState::kSuspended);
+  if (IsListed(static_cast<int>(EffectList::Running))) GetContext().MoveToWaiting(this, true);
+}
+
+void Effect::Resume() {
+  if (IsLive() && (FrameState() & EffectState::kSuspended) != 0) ClearState(EffectState::kSuspended);
+}
+
+void Effect::Delay(std::int64_t ticks) {
+  if (!IsLive() || kind_ == Kind::Unconformable) return;  // the unconformable kind has no delay
+  delayFrames += ticks;
+  if (delayFrames > 0 && IsListed(static_cast<int>(EffectList::Running))) {
+    GetContext().MoveToWaiting(this, true);
+    requestedVisibleMask |= VisibilityMask::kNotStarted;
+    // Restarted when the delay has passed (StartClock shows it again);
+    // without this the effect ran on hidden until a Reset.
+    SetState(EffectState::kStartPending);
+  }
+}
+
+void Effect::RequestEnd(std::uint32_t mask) {
+  if (!IsLive()) return;
+  const bool first = (endRequest & 1u) == 0 && (mask & 1u) != 0;
+  endRequest |= mask;
+  if (first) {
+    SetState(EffectState::kEnding);
+    elapsed = 0;
+  }
+}
+
+void Effect::SetSpeed(float value) {
+  if (!IsLive()) return;
+  speed = value;
+  if (value != 1.0f)
+    SetStandingState(State() | EffectState::kSpeedScaled);
+  else
+    SetStandingState(State() & ~EffectState::kSpeedScaled);
+}
+
+void Effect::SetVisible(bool visible) {
+  if (!IsLive()) return;
+  if (visible)
+    requestedVisibleMask &= static_cast<std::uint16_t>(~VisibilityMask::kHidden);
+  else
+    requestedVisibleMask |= VisibilityMask::kHidden;
+}
+
+void Effect::SetLifeVisible(bool visible) {
+  if (visible)
+    requestedVisibleMask &= static_cast<std::uint16_t>(~VisibilityMask::kLife);
+  else
+    requestedVisibleMask |= VisibilityMask::kLife;
+  visibleMask = requestedVisibleMask;
+  CommitVisibility();
+}
+
+void Effect::FadeOut(std::int64_t ticks) {
+  if (!IsLive()) return;
+  SetState(EffectState::kEnding);
+  elapsed = 0;
+  Control::SetLifeFrame(LifeControl(), 0.0f);
+  Control::SetLifeLength(LifeControl(), static_cast<float>(ticks));
+  Control::SetLifeMode(LifeControl(), 2);
+}
+
+void Effect::SetAutoReplay(bool on) {
+  if (on)
+    SetState(EffectState::kAutoReplay);
+  else
+    ClearState(EffectState::kAutoReplay);
+}
+
+bool Effect::IsPlaying() const {
+  if (kind_ == Kind::Unconformable) return (FrameState() & EffectState::kPlaying) != 0;
+  return ((State() | FrameState()) & EffectState::kPlaying) != 0;
+}
+
+std::uint8_t Effect::SetControlValue(const char* name, std::intptr_t a, std::intptr_t b) {
+  if (!IsLive()) return 0;
+  Control::ControlNode* node = FindControlByName(name);
+  return node == nullptr ? 0 : node->SetValue(a, b);
+}
+
+// ---- lookups and exclusive slots ----
+
+Control::ControlNode* Effect::FindControl(std::int32_t id) {
+  return root_ == nullptr ? nullptr : root_->FindControl(id, true);
+}
+
+Control::ControlNode* Effect::FindControlByName(const char* name) {
+  if (root_ == nullptr) return nullptr;
+  const std::int32_t number = definition_->FindNameNumber(name);
+  if (number < 0) return nullptr;
+  if (number < kIndexReferenceLimit) {
+    // Unit index in bits 16-27, control index of that unit in bits 0-15.
+    const auto unit = static_cast<std::uint32_t>(number) >> 16 & 0xFFFu;
+    const auto control = static_cast<std::uint32_t>(number) & 0xFFFFu;
+    const auto& units = definition_->Units();
+    if (unit >= units.size() || control >= units[unit].controls.size()) return nullptr;
+    return root_->FindControlByDefinition(definition_->GetControl(units[unit].controls[control].control),
+                                          true);
+  }
+  if (number < kIdReferenceLimit) return root_->FindControl(number & 0xFFFF, true);
+  return nullptr;
+}
+
+bool Effect::LinkControl(const char* name, Effect& other, std::int32_t id) {
+  Control::ControlNode* mine = FindControlByName(name);
+  Control::ControlNode* theirs = other.FindControl(id);
+  return mine != nullptr && theirs != nullptr && mine->TakeOver(*theirs);
+}
+
+std::uint8_t Effect::AcquireExclusiveSlot(Control::ControlNode* node) {
+  for (int i = 0; i < kExclusiveSlotCount; ++i)
+    if (exclusiveSlots_[i] == nullptr) {
+      exclusiveSlots_[i] = node;
+      return static_cast<std::uint8_t>(i);
+    }
+  return kNoSlot;
+}
+
+void Effect::FreeExclusiveSlot(std::uint8_t slot) {
+  if (slot < kExclusiveSlotCount) exclusiveSlots_[slot] = nullptr;
+}
+
+// ---- unit lists ----
+
+void Effect::AddUnitToList(UnitList list, Unit::UnitNode* unit) {
+  auto& units = unitLists_[static_cast<int>(list)];
+  if (std::find(units.begin(), units.end(), unit) != units.end()) return;
+  if (list == UnitList::Prepare && !IsListed(static_cast<int>(EffectList::Prepare)))
+    GetContext().InsertOrdered(static_cast<int>(EffectList::Prepare), this, true);
+  units.push_back(unit);
+}
+
+void Effect::RemoveUnitFromList(UnitList list, Unit::UnitNode* unit) {
+  std::erase(unitLists_[static_cast<int>(list)], unit);
+}
+
+void Effect::RemoveUnitFromLists(Unit::UnitNode* unit) {
+  for (auto& units : unitLists_) std::erase(units, unit);
+  std::erase(drawOrder_, unit);
+}
+
+bool Effect::IsUnitInList(UnitList list, const Unit::UnitNode* unit) const {
+  const auto& units = unitLists_[static_cast<int>(list)];
+  return std::find(units.begin(), units.end(), unit) != units.end();
+}
+
+void Effect::InsertDrawOrder(Unit::UnitNode* unit) {
+  // Before the first unit of greater priority: equal priorities keep the
+  // order in which they were built.
+  const auto at = std::find_if(drawOrder_.begin(), drawOrder_.end(), [unit](const Unit::UnitNode* u) {
+    return u->drawPriority > unit->drawPriority;
+  });
+  drawOrder_.insert(at, unit);
+}
+
+std::uint32_t Effect::CountUnits() const {
+  return root_ == nullptr ? 0 : root_->CountUnits();
+}
+
+// ---- frame ----
+
+void Effect::BeginFrame() {
+  previousState = FrameState();
+  const std::uint32_t standing = State() & ~(EffectState::kSkipThisFrame | EffectState::kBeyondLife);
+  SetStandingState(standing);
+  SetFrameState(standing & EffectState::kFrameMask);
+  visibleMask = requestedVisibleMask;
+  alphaSum = 0.0f;
+}
+
+bool Effect::IsAlive() {
+  if ((endRequest & 1u) != 0 && elapsed > kEndRequestLimit) return false;
+  if (LifeControl().module != nullptr) return Control::GetControlAnswer(LifeControl()) != 0;
+  // Without a life control the effect lives while its tree does.
+  return root_ != nullptr && (!root_->IsEnded() || root_->HasLiveDescendants());
+}
+
+UpdateResult Effect::Update(std::int64_t ticks) {
+  if (root_ == nullptr) return UpdateResult::Running;
+  std::int64_t frames = ticks;
+  if (kind_ == Kind::Unconformable) {
+    if ((FrameState() & EffectState::kPlaying) == 0) return UpdateResult::Running;
+  } else if ((FrameState() & EffectState::kSpeedScaled) != 0 &&
+             (FrameState() & EffectState::kFastForwarding) == 0) {
+    frames = static_cast<std::int64_t>(static_cast<double>(speed) * static_cast<double>(ticks));
+  }
+  elapsed += frames;
+  if (kind_ == Kind::Full) lastAdvance = frames;
+  root_->AdvanceTime(frames, false);
+  root_->UpdateControls(frames);
+  RunRootPostUpdate(true);
+  if (IsAlive()) return UpdateResult::Running;
+  Pause();
+  SetState(EffectState::kEnded);
+  return UpdateResult::Ended;
+}
+
+UpdateResult Effect::UpdateUnits() {
+  // This frame's update is done; births below ask for the next one.
+  SetStandingState(State() & ~EffectState::kMustUpdate);
+  if (kind_ == Kind::Unconformable || root_ == nullptr) return UpdateResult::Running;
+  inUnitWalk_ = true;
+  bool failed = false;
+  // Ending moves units from the active list: walk a copy.
+  const std::vector<Unit::UnitNode*> active = UnitsIn(UnitList::Active);
+  for (Unit::UnitNode* unit : active) {
+    if (!IsUnitInList(UnitList::Active, unit)) continue;
+    const Unit::AdvanceResult r = unit->AdvanceTime(lastAdvance, true);
+    if (r == Unit::AdvanceResult::Running) {
+      unit->UpdateControls(lastAdvance);
+      if ((unit->killRequest & 1u) != 0) {
+        unit->killRequest &= static_cast<std::uint8_t>(~1u);
+        unit->MarkEnded(true);
+      }
+    } else {
+      unit->MarkEnded(true);
+      if (r == Unit::AdvanceResult::BirthFailed) failed = true;
+    }
+  }
+  UpdateResult result = failed ? UpdateResult::Failed : StartNewUnits();
+  inUnitWalk_ = false;
+  return result;
+}
+
+UpdateResult Effect::StartNewUnits() {
+  const std::vector<Unit::UnitNode*> pending = UnitsIn(UnitList::Pending);
+  for (Unit::UnitNode* unit : pending) {
+    if ((unit->flags & Unit::UnitFlags::kNew) == 0) continue;
+    unit->flags &= ~Unit::UnitFlags::kNew;
+    const std::int64_t offset = unit->lastAdvance;
+    unit->AdvanceAnimations(0, 0);  // evaluated at time 0 first
+    unit->UpdateControls(0);
+    if (unit->clock != 0 && unit->AdvanceTime(0, true) != Unit::AdvanceResult::Running)
+      return UpdateResult::Failed;
+    unit->AdvanceAnimations(offset, unit->clock);
+    const Unit::AdvanceResult r = unit->AdvanceTime(offset, true);
+    if (r == Unit::AdvanceResult::BirthFailed) return UpdateResult::Failed;
+    if (r == Unit::AdvanceResult::Ended) unit->flags |= Unit::UnitFlags::kEnded;
+    unit->UpdateControls(offset);
+    if (!unit->IsEnded()) {
+      Context::ContextLock lock(GetContext());
+      RemoveUnitFromList(UnitList::Pending, unit);
+      AddUnitToList(UnitList::Active, unit);
+    }
+  }
+  // Units born while starting (a child due at its parent's first frame)
+  // start in the same update.
+  for (Unit::UnitNode* unit : UnitsIn(UnitList::Pending))
+    if ((unit->flags & Unit::UnitFlags::kNew) != 0) return StartNewUnits();
+  return UpdateResult::Running;
+}
+
+void Effect::AdvanceUnitAnimations() {
+  if (kind_ == Kind::Unconformable) return;
+  for (Unit::UnitNode* unit : UnitsIn(UnitList::Active))
+    unit->AdvanceAnimations(lastAdvance, unit->clock + unit->ScaleFrames(lastAdvance));
+}
+
+void Effect::RunPostUpdate() {
+  for (Unit::UnitNode* unit : UnitsIn(UnitList::Active)) unit->RunPostUpdate();
+}
+
+void Effect::RunRootPostUpdate(bool accumulate) {
+  if (root_ == nullptr) return;
+  root_->RunPostUpdate();
+  if (!accumulate) return;
+  if (RootControl().module == nullptr) {
+    alphaSum += 1.0f;
+    return;
+  }
+  const auto* colour =
+      reinterpret_cast<const float*>(static_cast<std::intptr_t>(Control::GetRootState(RootControl())));
+  alphaSum += colour == nullptr ? 1.0f : colour[3];
+}
+
+void Effect::SpawnDueUnits() {
+  if (root_ == nullptr || kind_ == Kind::Unconformable) return;
+  if (root_->SpawnDueChildren(false) == Unit::BuildError::None) return;
+  ReleaseTree(false);
+  Pause();
+  SetState(EffectState::kEnded);
+}
+
+void Effect::DecideSkip() {
+  if (definition_->drawLayerKind == 0 || (FrameState() & EffectState::kEnding) != 0) return;
+  if ((FrameState() & EffectState::kBeyondLife) != 0 || alphaSum == 0.0f)
+    SetState(EffectState::kSkipThisFrame);
+}
+
+void Effect::RollbackFrame() {
+  elapsed -= lastAdvance;
+  lastAdvance = 0;
+  if (root_ != nullptr) {
+    root_->clock -= root_->lastAdvance;
+    root_->lastAdvance = 0;
+  }
+}
+
+void Effect::CommitVisibility() {
+  const bool wasZero = previousVisibleMask == 0;
+  const bool isZero = visibleMask == 0;
+  previousVisibleMask = visibleMask;
+  if (wasZero != isZero && root_ != nullptr) {
+    const EffectEvent event{static_cast<std::int32_t>(kEventVisibility), isZero ? 0 : 1};
+    root_->SendEvent(&event, kEventVisibility, true);
+  }
+}
+
+void Effect::RefreshWhileWaiting() {
+  BeginFrame();
+  CommitVisibility();
+}
+
+void Effect::MarkStarted() {
+  if (((State() | FrameState()) & EffectState::kStarted) != 0) return;
+  SetState(EffectState::kStarted);
+  NotifyStarted();
+}
+
+void Effect::StartClock(std::int64_t elapsedTicks) {
+  elapsed = elapsedTicks;
+  if (root_ != nullptr) {
+    root_->clock = elapsedTicks;
+    root_->flags &= ~Unit::UnitFlags::kNew;
+  }
+  visibleMask &= static_cast<std::uint16_t>(~VisibilityMask::kNotStarted);
+  requestedVisibleMask &= static_cast<std::uint16_t>(~VisibilityMask::kNotStarted);
+}
+
+void Effect::ReleaseTree(bool all) {
+  if (!all && (FrameState() & EffectState::kTreeReleased) != 0) return;
+  SetState(EffectState::kTreeReleased);
+  Context::ContextLock lock(GetContext());
+  if (root_ == nullptr) return;
+  std::unique_ptr<Unit::DrawDestructorBlock> block;
+  if (!all) {
+    root_->CanRelease(true);
+    std::vector<const Unit::ISnapshotUnit*> roots(root_->Children().begin(), root_->Children().end());
+    Manager* manager = GetContext().GetManager();
+    if (manager != nullptr && manager->GetTemporalBuffer() != nullptr &&
+        Unit::SnapshotSize(roots) < manager->GetTemporalBufferSize())
+      block = std::make_unique<Unit::DrawDestructorBlock>(roots, manager->GetTemporalBuffer(),
+                                                          manager->GetTemporalBufferSize());
+  } else {
+    drawDestruction_.reset();
+  }
+  root_->ReleaseChildren(all);
+  root_->nextBirth = -1;
+  if (block != nullptr && block->IsComplete()) {
+    auto list = std::make_unique<Unit::DrawDestructorList>(*block);
+    if (list->IsComplete()) drawDestruction_ = std::move(list);
+  }
+  if (all) ClearState(EffectState::kTreeReleased);
+}
+
+void Effect::ReleaseEndedUnits() {
+  Context::ContextLock lock(GetContext());
+  for (bool again = true; again;) {
+    again = false;
+    for (Unit::UnitNode* unit : UnitsIn(UnitList::Pending)) {
+      if (!unit->IsEnded() || unit->HasLiveDescendants()) continue;
+      Unit::UnitNode::Destroy(unit, true);  // leaves the lists: walk again
+      again = true;
+      break;
+    }
+  }
+}
+
+bool Effect::PrepareUnits() {
+  if (kind_ == Kind::Unconformable) return false;
+  auto& units = unitLists_[static_cast<int>(UnitList::Prepare)];
+  if (units.empty()) return true;
+  SetState(EffectState::kPrepared);
+  bool ok = true;
+  for (Unit::UnitNode* unit : units)
+    if (!unit->PrepareControls()) ok = false;
+  units.clear();
+  return ok;
+}
+
+void Effect::Reset(bool immediate) {
+  if (root_ != nullptr) {
+    Context::ContextLock lock(GetContext());
+    root_->ReleaseChildren(true);
+    root_->RestartSchedule();
+    root_->clock = 0;
+  }
+  endRequest = 0;
+  std::uint32_t state =
+      (FrameState() & EffectState::kResetMask) | EffectState::kMustUpdate | EffectState::kStartPending;
+  if (immediate) state |= EffectState::kPlaying;
+  // A replayed effect that ended was taken out of the running lists; only a
+  // killed one stays out.
+  if ((state & EffectState::kKilled) == 0) state &= ~EffectState::kTakenOut;
+  SetStandingState(state);
+  SetFrameState(state);
+  const auto mask = static_cast<std::uint16_t>((visibleMask & VisibilityMask::kHidden) |
+                                               (immediate ? 0 : VisibilityMask::kNotStarted));
+  visibleMask = requestedVisibleMask = mask;
+  elapsed = 0;
+  lastAdvance = 0;
+  if (root_ != nullptr) root_->ReinitialiseControls();
+  ApplyParameters();
+  if (!immediate) {
+    GetContext().MoveToWaiting(this, true);
+  } else {
+    std::shared_ptr<bool> alive = alive_;
+    NotifyStarted();
+    if (!*alive) return;
+    Update(0);
+  }
+  const bool ok = root_ == nullptr || root_->SpawnDueChildren(true) == Unit::BuildError::None;
+  if (!immediate && ok) Play();
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek

@@ -1,0 +1,210 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/ControlCommands.h"
+#include "src/Vfx/Vek/Core/DataLeaf.h"
+#include "src/Vfx/Vek/Core/DrawDataSnapshot.h"
+#include "src/Vfx/Vek/Core/EffectData.h"
+#include "src/Vfx/Vek/Core/UpdatableEffect.h"
+#include "src/Vfx/Vek/Effect/EffectListener.h"
+#include "src/Vfx/Vek/Effect/UnitNode.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+
+// State bits the effect kinds use beyond those the passes read.
+namespace EffectState {
+inline constexpr std::uint32_t kPrepared = 0x10;
+inline constexpr std::uint32_t kDrawablesRegistered = 0x200;
+inline constexpr std::uint32_t kSpeedScaled = 0x800;
+inline constexpr std::uint32_t kEnding = 0x2000;
+inline constexpr std::uint32_t kDestroyed = 0x100000;
+inline constexpr std::uint32_t kBeyondLife = 0x400000;
+inline constexpr std::uint32_t kInitial = 0x01020201;
+inline constexpr std::uint32_t kFrameMask = 0xCF9EFFFF;
+inline constexpr std::uint32_t kResetMask = 0xC581EF01;
+}  // namespace EffectState
+
+namespace VisibilityMask {
+inline constexpr std::uint16_t kNotStarted = 0x1;
+inline constexpr std::uint16_t kLife = 0x80;
+inline constexpr std::uint16_t kHidden = 0x100;
+}  // namespace VisibilityMask
+
+// Indices of an effect's unit lists.
+enum class UnitList : int { All = 0, Pending = 1, Active = 3, Prepare = 7 };
+
+// The full effect: a tree of units built from effect data, born, started,
+// advanced and released by the context's passes. An unconformable effect
+// runs only its root unit's controls.
+class Effect : public BaseUpdatableEffect {
+ public:
+  enum class Kind : std::int32_t { Unconformable = 0, Full = 1 };
+  static constexpr std::uint8_t kDefaultCategory = 11;
+  static constexpr std::size_t kMaxListeners = 256;
+  static constexpr std::int64_t kEndRequestLimit = 54000000;
+  static constexpr int kExclusiveSlotCount = 4;
+  static constexpr std::uint8_t kNoSlot = 255;
+
+  // Builds an effect of `data` under `parent` (the context's root effect
+  // when null) and registers it with the context, which owns it from then
+  // on. Null, with the reason in `error`, when the root unit could not be
+  // built or its due children could not be born.
+  static Effect* Create(Context& context, Data::Effect& data, BaseUpdatableEffect* parent,
+                        Kind kind = Kind::Full, std::string* error = nullptr);
+  // The same from a leaf: the root unit carries the leaf's controls (its
+  // parameter list, reserved controls first) in place of the data's root
+  // controls, and they get the leaf's parameters. The leaf outlives the
+  // effect.
+  static Effect* CreateForLeaf(const Data::BaseLeaf& leaf, BaseUpdatableEffect* parent,
+                               Kind kind = Kind::Full, std::string* error = nullptr);
+  // Makes the context build effects of this kind: its unit layout sizes and
+  // its root effect.
+  static void Install(Context& context);
+
+  ~Effect() override;
+
+  Kind GetKind() const { return kind_; }
+  std::int32_t GetEffectType() const { return static_cast<std::int32_t>(kind_); }
+  Data::Effect& Definition() const { return *definition_; }
+  Unit::UnitNode* Root() const { return root_; }
+
+  // Listeners.
+  void AddListener(IEffectListener* listener);
+  void RemoveListener(IEffectListener* listener);
+
+  // Owner operations (live: they do nothing once the effect is killed).
+  void Play() override;
+  void Pause();
+  void Kill() override { Kill(false); }
+  void Kill(bool releaseNow);
+  void Replay() {
+    if (IsLive()) Reset(false);
+  }
+  void Suspend();
+  void Resume();
+  void Delay(std::int64_t ticks);
+  void RequestEnd(std::uint32_t mask);
+  void SetSpeed(float value);
+  void SetVisible(bool visible);
+  bool IsVisible() const { return (visibleMask & VisibilityMask::kHidden) == 0; }
+  void SetLifeVisible(bool visible);
+  void FadeOut(std::int64_t ticks);
+  void SetAutoReplay(bool on);
+  bool IsPlaying() const;
+  bool IsFinished() const { return (FrameState() & EffectState::kFinished) != 0; }
+  bool IsLive() const { return (State() & EffectState::kAlive) != 0; }
+  std::uint8_t SetControlValue(const char* name, std::intptr_t a, std::intptr_t b);
+
+  // The reserved controls of the root unit (-1 matrix, -2 root, -3 life):
+  // found once after the root is built. Answers how many were found.
+  std::uint32_t BindReservedControls();
+  Control::ControlRef MatrixControl() const { return reserved_[0]; }
+  Control::ControlRef RootControl() const { return reserved_[1]; }
+  Control::ControlRef LifeControl() const { return reserved_[2]; }
+
+  // Hands the leaf's parameters to the root's controls that take one (the
+  // value of the first parameter with the control's id).
+  void ApplyParameters();
+  // The control definition a unit's control slot names (the leaf's for the
+  // root of an effect made from a leaf), and whether it is one of the data's.
+  const Data::ControlDefinition& ControlOf(const Data::UnitDefinition& unit,
+                                           const Data::ControlSlot& slot) const;
+  bool IsRecordControl(const Data::ControlDefinition& definition) const;
+  const Data::BaseLeaf* GetLeaf() const { return leaf_; }
+
+  // Lookups over the whole tree.
+  Control::ControlNode* FindControl(std::int32_t id);
+  Control::ControlNode* FindControlByName(const char* name);
+  // The node of this effect named `name` takes over the exclusive role of
+  // the control `id` of `other`.
+  bool LinkControl(const char* name, Effect& other, std::int32_t id);
+  std::uint8_t AcquireExclusiveSlot(Control::ControlNode* node);
+  void FreeExclusiveSlot(std::uint8_t slot);
+  Control::ControlNode* ExclusiveSlot(int i) const { return exclusiveSlots_[i]; }
+
+  // Unit lists and draw order (the tree keeps them).
+  void AddUnitToList(UnitList list, Unit::UnitNode* unit);
+  void RemoveUnitFromList(UnitList list, Unit::UnitNode* unit);
+  void RemoveUnitFromLists(Unit::UnitNode* unit);
+  bool IsUnitInList(UnitList list, const Unit::UnitNode* unit) const;
+  const std::vector<Unit::UnitNode*>& UnitsIn(UnitList list) const {
+    return unitLists_[static_cast<int>(list)];
+  }
+  void InsertDrawOrder(Unit::UnitNode* unit);
+  const std::vector<Unit::UnitNode*>& DrawOrder() const { return drawOrder_; }
+  std::uint32_t CountUnits() const;
+  const Unit::DrawDestructorList* GetDrawDestruction() const { return drawDestruction_.get(); }
+
+  void NotifyLoopEnd();
+  void NotifyStarted();
+  void NotifyReleased();
+  void NotifyEnded();
+
+  // Frame hooks the context's passes call.
+  void BeginFrame() override;
+  UpdateResult Update(std::int64_t ticks) override;
+  UpdateResult UpdateUnits() override;
+  void RunPostUpdate() override;
+  void RunRootPostUpdate(bool accumulate) override;
+  void AdvanceUnitAnimations() override;
+  void SpawnDueUnits() override;
+  void DecideSkip() override;
+  void RollbackFrame() override;
+  void CommitVisibility() override;
+  void RefreshWhileWaiting() override;
+  void MarkStarted() override;
+  void MarkEnded() override { NotifyEnded(); }
+  void ReleaseTree(bool all) override;
+  void ReleaseEndedUnits() override;
+  bool PrepareUnits() override;
+  void Reset(bool immediate) override;
+  void StartClock(std::int64_t elapsedTicks) override;
+  std::uint32_t CommittedVisibility() const override { return visibleMask; }
+
+  float speed = 1.0f;
+  float alphaSum = 0.0f;
+  std::uint32_t endRequest = 0;
+  std::int64_t lastAdvance = 0;
+  std::uint16_t visibleMask = VisibilityMask::kNotStarted;
+  std::uint16_t requestedVisibleMask = VisibilityMask::kNotStarted;
+  std::uint16_t previousVisibleMask = VisibilityMask::kNotStarted;
+  std::uint8_t memoryCategory = kDefaultCategory;
+  std::uint32_t previousState = 0;
+  std::int32_t userValue = 0;
+
+ private:
+  Effect(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind);
+  bool Build(std::string* error);
+  void Release();
+  bool IsAlive();
+  UpdateResult StartNewUnits();
+  // Listeners may destroy the effect: a copy is walked, and the walk stops
+  // once the manager no longer knows the effect. False when it was destroyed.
+  template <class Call>
+  bool Broadcast(Call call);
+
+  Kind kind_;
+  Data::Effect* definition_;
+  const Data::BaseLeaf* leaf_ = nullptr;
+  std::vector<Data::LeafParameter> parameters_;
+  std::vector<Data::ControlDefinition> leafControls_;
+  Data::UnitEntry rootEntry_;
+  Unit::UnitNode* root_ = nullptr;
+  std::vector<IEffectListener*> listeners_;
+  std::array<Control::ControlRef, 3> reserved_{};
+  std::array<Control::ControlNode*, kExclusiveSlotCount> exclusiveSlots_{};
+  std::vector<Unit::UnitNode*> unitLists_[8];
+  std::vector<Unit::UnitNode*> drawOrder_;
+  std::unique_ptr<Unit::DrawDestructorList> drawDestruction_;
+  std::shared_ptr<bool> alive_;  // false once destroyed (listeners may destroy it)
+  bool inUnitWalk_ = false;
+  bool released_ = false;
+};
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek

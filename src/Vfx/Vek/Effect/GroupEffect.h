@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/Effect/EffectListener.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+
+// A set of member effects driven as one: the operations go to every member,
+// the members' notices become the group's (started on the first member start,
+// ended when every member has ended). The group owns its members; a member
+// destroyed elsewhere leaves the group.
+class GroupEffect final : public IEffectListener {
+ public:
+  static constexpr std::uint32_t kAlive = 0x1;
+  static constexpr std::uint32_t kVisible = 0x10;
+  static constexpr std::uint32_t kKilled = 0x40000;
+  static constexpr std::uint32_t kReleased = 0x80000;
+  static constexpr std::uint32_t kStartReported = 0x100000;
+
+  // One member per data: a full effect when the data has units, else an
+  // unconformable one. Null for no data; members that fail are skipped.
+  static std::unique_ptr<GroupEffect> Create(Context& context, const std::vector<Data::Effect*>& data);
+  explicit GroupEffect(Context& context);
+  ~GroupEffect() override;
+  GroupEffect(const GroupEffect&) = delete;
+  GroupEffect& operator=(const GroupEffect&) = delete;
+
+  std::int32_t GetEffectType() const { return 2; }
+  void AddMember(Effect* member);
+  void RemoveMember(Effect* member);
+  std::size_t GetMemberCount() const { return members_.size(); }
+  Effect* GetMember(std::size_t i) const { return members_[i]; }
+
+  void AddListener(IEffectListener* listener);
+  void RemoveListener(IEffectListener* listener);
+
+  void Play();
+  void Pause();
+  void Kill() { flags_ |= kKilled; }
+  void Replay();
+  void Suspend();
+  void Resume();
+  void Delay(std::int64_t ticks);
+  void RequestEnd(std::uint32_t mask);
+  void SetSpeed(float value);
+  void SetVisible(bool visible);
+  bool IsVisible() const { return (flags_ & kVisible) != 0; }
+  bool IsPlaying() const;
+  bool IsFinished() const;
+  bool IsLive() const { return (flags_ & kAlive) != 0; }
+
+  // IEffectListener (the members' notices)
+  void OnEffectReleased(BaseUpdatableEffect* effect) override;
+  void OnEffectStarted(BaseUpdatableEffect* effect) override;
+  void OnEffectLoopEnd(BaseUpdatableEffect* effect) override;
+  void OnEffectEnded(BaseUpdatableEffect* effect) override;
+
+ private:
+  template <class Call>
+  void Tell(Call call);
+
+  Context& context_;
+  std::uint32_t flags_ = kAlive;
+  std::int16_t endedMembers_ = 0;
+  std::vector<Effect*> members_;
+  std::vector<IEffectListener*> listeners_;
+};
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek

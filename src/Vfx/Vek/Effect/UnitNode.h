@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "src/Vfx/Vek/Core/DrawDataSnapshot.h"
+#include "src/Vfx/Vek/Core/EffectData.h"
+#include "src/Vfx/Vek/Effect/ControlNode.h"
+#include "src/Vfx/Vek/Graph/AnimationPlayer.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+class Effect;
+}
+
+namespace YORB::Ulka::Engine::Vfx::Vek::Unit {
+
+// Bits of a unit node's flag word.
+namespace UnitFlags {
+inline constexpr std::uint32_t kFinalised = 0x1;
+inline constexpr std::uint32_t kNew = 0x2;
+inline constexpr std::uint32_t kEnded = 0x4;
+inline constexpr std::uint32_t kReleasable = 0x8;
+inline constexpr std::uint32_t kTimeScaled = 0x40;
+inline constexpr std::uint32_t kNotRootChild = 0x200;
+inline constexpr std::uint32_t kDrawableEnabled = 0x800;
+inline constexpr std::uint32_t kInitial = 0x802;
+}  // namespace UnitFlags
+
+// Why a unit build failed.
+enum class BuildError : std::int32_t { None = 0, OutOfMemory = 1, ControlFailed = 2 };
+
+// Results of AdvanceTime.
+enum class AdvanceResult : std::int32_t { Running = 0, Ended = 1, BirthFailed = 2 };
+
+// One unit of an effect's instance tree. The node heads one block that also
+// holds its control nodes and their data, laid out by the effect data.
+class UnitNode final : public ISnapshotUnit {
+ public:
+  // Builds the unit (its block, control nodes, link tables, initialisation of
+  // the controls of a child unit) and joins the effect's lists. Null with
+  // the reason in `error` when it failed; nothing is left behind then.
+  static UnitNode* Build(Effect& effect, UnitNode* parent, const Data::UnitEntry& entry,
+                         std::int64_t startOffset, BuildError* error);
+  // Finalises the unit and its subtree (once) and frees their blocks.
+  static void Destroy(UnitNode* unit, bool teardown);
+
+  // Frames times the unit's time scale (truncated) for a time-scaled unit.
+  std::int64_t ScaleFrames(std::int64_t frames) const;
+  AdvanceResult AdvanceTime(std::int64_t frames, bool spawn);
+  // Births of the child schedule due at the clock; the missed frames become
+  // each child's start offset. A failed birth is tried again next time.
+  BuildError SpawnDueChildren(bool quiet);
+  void RestartSchedule();
+  void UpdateControls(std::int64_t frames);
+  // Advances the players of the unlocked pass to the unit time `time`: over
+  // loop ends they run to the loop end, restart, run whole loops each
+  // followed by a restart, then the remainder from the loop start.
+  void AdvanceAnimations(std::int64_t frames, std::int64_t time);
+  Graph::AnimationPlayer* PlayerA(std::uint32_t i) const { return i < playerCountA_ ? PlayerAt(i) : nullptr; }
+  std::uint32_t PlayerCountA() const { return playerCountA_; }
+  void RunPostUpdate();
+  void PrepareDrawing();
+  bool PrepareControls();
+  void ReinitialiseControls();
+  void SendEvent(const void* event, std::uint32_t number, bool recursive);
+
+  // Ends the unit; with move it leaves the active list for the pending one.
+  void MarkEnded(bool move);
+  bool CanRelease(bool recursive);
+  bool HasLiveDescendants() const;
+  // Frees the children marked releasable (or all of them).
+  void ReleaseChildren(bool all);
+  void RemoveChild(UnitNode* child);
+
+  Vek::Control::ControlNode* FindControl(std::int32_t id, bool recursive);
+  Vek::Control::ControlNode* FindControlByDefinition(const Data::ControlDefinition* definition,
+                                                     bool recursive);
+  Vek::Control::ControlNode* ControlAt(std::uint32_t i) const {
+    return i < controlCount_ ? &controls_[i] : nullptr;
+  }
+  std::uint32_t ControlCount() const { return controlCount_; }
+  // This unit or the first unit of its subtree built over record unit `unit`.
+  UnitNode* FindUnitWithInfo(std::uint32_t unit);
+  // The same over the children except `skip`, then upwards through the parents.
+  UnitNode* FindUnitWithInfoFrom(std::uint32_t unit, const UnitNode* skip);
+  void RedirectControlLinks(const void* from, const void* to, bool recursive);
+  std::uint32_t CountUnits() const;
+
+  Effect& GetEffect() const { return *effect_; }
+  UnitNode* GetParent() const { return parent_; }
+  const Data::UnitEntry& Entry() const { return *entry_; }
+  std::uint32_t RecordUnit() const { return entry_->unit->unit; }
+  const std::vector<UnitNode*>& Children() const { return children_; }
+  bool IsEnded() const { return (flags & UnitFlags::kEnded) != 0; }
+
+  // ISnapshotUnit
+  bool IsDrawable() const override;
+  std::size_t GetControlCount() const override { return controlCount_; }
+  Control GetControl(std::size_t i) const override;
+  std::size_t GetChildCount() const override { return children_.size(); }
+  const ISnapshotUnit* GetChild(std::size_t i) const override { return children_[i]; }
+
+  std::int64_t clock = 0;
+  std::int64_t lastAdvance = 0;
+  std::uint32_t flags = UnitFlags::kInitial;
+  std::int32_t nextBirth = -1;
+  std::int16_t exclusiveUsers = 0;
+  std::uint8_t drawPriority = 0;
+  std::uint8_t killRequest = 0;
+  std::uint32_t loopIndex = 0;
+  std::uint8_t loopEndReported = 0;
+  std::uint32_t eventMask = 0;
+  float timeScale = 1.0f;
+
+ private:
+  void ChooseTimeScale();
+  UnitNode(Effect& effect, UnitNode* parent, const Data::UnitEntry& entry);
+  ~UnitNode() override;
+  void FinaliseUnit(bool teardown);
+  void NotifyControlsOfLoop(std::int64_t loopLength);
+
+  Effect* effect_;
+  UnitNode* parent_;
+  const Data::UnitEntry* entry_;
+  Vek::Control::ControlNode* controls_ = nullptr;
+  std::uint32_t controlCount_ = 0;
+  // Players are laid out one per `playerStride_` bytes; B players (random
+  // curves) wait for their value-slot bindings and are not advanced.
+  Graph::AnimationPlayer* playersA_ = nullptr;
+  std::uint32_t playerCountA_ = 0;
+  std::uint32_t playerStride_ = 0;
+  Graph::AnimationPlayer* PlayerAt(std::uint32_t i) const;
+  void AdvancePlayers(std::int64_t step, std::int64_t now);
+  void RestartPlayers();
+  // Controls that run (list 0), with a post-update function (1), with a draw
+  // function (2).
+  std::vector<Vek::Control::ControlNode*> controlLists_[3];
+  std::vector<UnitNode*> children_;
+};
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::Unit

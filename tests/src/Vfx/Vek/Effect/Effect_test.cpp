@@ -1,0 +1,862 @@
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/Effect/GroupEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/DataLeaf.h"
+#include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+#include "tools/EffectData/EffectRecordWriter.h"
+
+namespace {
+
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+namespace VC = YORB::Ulka::Engine::Vfx::VekControl;
+namespace Tool = Corvane::Tools::EffectData;
+namespace State = Vek::EffectState;
+using Vek::Effect;
+using Vek::Data::CodeForm;
+
+constexpr std::int64_t kFrame = 5000;
+
+// A test module that counts what the core calls, ends its unit's effect when
+// its countdown runs out (as a life control) and links to one other control.
+struct ProbeData {
+  const void* link = nullptr;
+  std::int32_t framesLeft = 0;
+  std::int32_t loops = 0;
+  std::int32_t updates = 0;
+};
+std::atomic<int> gInitialised{0};
+std::atomic<int> gFinalised{0};
+const std::size_t kProbeLinks[] = {offsetof(ProbeData, link)};
+const ProbeData kProbeDefault{};
+
+VC::ControlModuleDescriptor ProbeModule(const char* path, std::int32_t life) {
+  VC::ControlModuleDescriptor d;
+  d.classPath = path;
+  d.dataSize = sizeof(ProbeData);
+  d.dataAlignment = alignof(ProbeData);
+  d.instanceSize = sizeof(ProbeData);
+  d.linkTable = {kProbeLinks, 1};
+  d.defaultOutput = &kProbeDefault;
+  // Initialisation keeps the link the core resolved before it.
+  d.functions.initialize = life > 0 ? +[](void* data, void*) {
+    ++gInitialised;
+    auto* p = static_cast<ProbeData*>(data);
+    p->framesLeft = 3;
+    p->loops = p->updates = 0;
+  } : +[](void* data, void*) {
+    ++gInitialised;
+    auto* p = static_cast<ProbeData*>(data);
+    p->framesLeft = 1 << 30;
+    p->loops = p->updates = 0;
+  };
+  d.functions.finalize = [](void*, void*) { ++gFinalised; };
+  d.functions.update = [](void* data, void*, float frames) {
+    auto* p = static_cast<ProbeData*>(data);
+    ++p->updates;
+    if (frames > 0.0f) --p->framesLeft;
+  };
+  d.functions.loop = [](void* data, void*, float) { ++static_cast<ProbeData*>(data)->loops; };
+  d.functions.command = [](void* data, VC::ControlCommand& c) -> std::intptr_t {
+    if (data != nullptr && c.code == 0)
+      c.words[0].SetByte(static_cast<ProbeData*>(data)->framesLeft > 0 ? 1 : 0);
+    return 0;
+  };
+  return d;
+}
+
+std::atomic<int> gDrawDataFreed{0};
+
+VC::ControlModuleDescriptor DrawDataModule() {
+  VC::ControlModuleDescriptor d = ProbeModule("Test/DrawData", 0);
+  d.drawDataSize = sizeof(ProbeData);
+  d.drawDataDestructor = [](void*) { ++gDrawDataFreed; };
+  return d;
+}
+
+// A life control whose countdown is the leaf's parameter value.
+VC::ControlModuleDescriptor ParameterModule() {
+  VC::ControlModuleDescriptor d = ProbeModule("Test/Param", 1);
+  d.functions.parameter = [](void* data, void*, std::intptr_t value) {
+    static_cast<ProbeData*>(data)->framesLeft = static_cast<std::int32_t>(value);
+  };
+  return d;
+}
+
+const VC::ControlModuleDescriptor kProbes[] = {ProbeModule("Test/Probe", 0), ProbeModule("Test/Life", 1),
+                                               DrawDataModule(), ParameterModule()};
+
+struct Passes : ::testing::Test {
+  explicit Passes(bool threads = false) {
+    Vek::ManagerStartOptions options;
+    options.effectThreads = threads;
+    options.processorMask = 0xF;
+    manager = std::make_unique<Vek::Manager>(&options);
+    context = manager->CreateDefaultContext();
+    context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
+    context->SetControlModules_(kProbes, 4);
+    Effect::Install(*context);
+  }
+  // The data outlives the effects (the manager goes first).
+  Vek::Data::Effect* Data(const Tool::EffectDescription& d) {
+    const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(d);
+    std::string error;
+    auto data = context->CreateEffectData(image.data(), image.size(), &error);
+    EXPECT_NE(data, nullptr) << error;
+    datas.push_back(std::move(data));
+    return datas.back().get();
+  }
+  Effect* Make(Vek::Data::Effect& data) {
+    std::string error;
+    Effect* e = Effect::Create(*context, data, nullptr, Effect::Kind::Full, &error);
+    EXPECT_NE(e, nullptr) << error;
+    return e;
+  }
+  void Frame(std::int64_t ticks = kFrame) {
+    manager->UpdateRoot(&ticks);
+    manager->UpdateGraph();
+    manager->UpdateLate();
+    manager->ConstructDraw();
+    context->BuildDrawData();
+    updatedFrames += context->GetUpdateCount();
+    drawnFrames += context->GetDrawCount();
+    manager->Settle();
+  }
+  int updatedFrames = 0;  // effects in the update lists, summed over frames
+  int drawnFrames = 0;    // effects in the draw lists, summed over frames
+  std::vector<std::unique_ptr<Vek::Data::Effect>> datas;
+  std::unique_ptr<Vek::Manager> manager;
+  Vek::Context* context = nullptr;
+};
+
+Tool::ControlDescription Control(const char* path, std::int16_t id = 0) {
+  Tool::ControlDescription c;
+  c.classPath = path;
+  c.id = id;
+  return c;
+}
+
+// Root with a probe life control (-3) and the given children.
+Tool::EffectDescription Tree(std::vector<Tool::UnitDescription> children,
+                             std::vector<Tool::ChildDescription> schedule, bool life = false) {
+  Tool::EffectDescription d;
+  d.controls = {Control(life ? "Test/Life" : "Test/Probe", -3), Control("Test/Probe")};
+  Tool::UnitDescription root;
+  root.controls = {0};
+  root.length = 1000000;
+  root.children = std::move(schedule);
+  d.units.push_back(root);
+  for (auto& c : children) d.units.push_back(c);
+  for (std::uint16_t i = 0; i < d.units.size(); ++i) d.attributes.push_back(Tool::AttributeFor(i));
+  return d;
+}
+
+Tool::UnitDescription Unit(std::int32_t length, std::vector<std::uint16_t> controls = {1}) {
+  Tool::UnitDescription u;
+  u.length = length;
+  u.controls = std::move(controls);
+  return u;
+}
+
+struct Recorder : Vek::IEffectListener {
+  std::vector<std::string> events;
+  std::function<void()> onEnded;
+  void OnEffectReleased(Vek::BaseUpdatableEffect*) override { events.push_back("released"); }
+  void OnEffectStarted(Vek::BaseUpdatableEffect*) override { events.push_back("started"); }
+  void OnEffectLoopEnd(Vek::BaseUpdatableEffect*) override { events.push_back("loop end"); }
+  void OnEffectEnded(Vek::BaseUpdatableEffect*) override {
+    events.push_back("ended");
+    if (onEnded) onEnded();
+  }
+};
+
+// The written sample effect through the real manager's passes: births at
+// their frames, a unit that ends and is released at the frame's settle, and
+// an endless loop that stops after RequestEnd.
+TEST_F(Passes, WrittenSampleRunsEndToEnd) {
+  auto data = Data(Tool::SampleEffect());
+  ASSERT_NE(data, nullptr);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->BindReservedControls(), 1u);  // the sample's root carries the life control only
+  EXPECT_NE(e->LifeControl().module, nullptr);
+  EXPECT_EQ(e->CountUnits(), 1u);  // the child due at frame 0 is born with the effect
+  Frame();
+  EXPECT_EQ(context->GetUpdateCount(), 0u);  // never played
+  EXPECT_EQ(context->GetDrawCount(), 0u);
+  e->Play();
+  struct Step {
+    int frame;
+    std::uint32_t units;
+    std::uint32_t active;
+  };
+  // Root clock after frame n is 5000 * (n - 1): the curved unit is born at
+  // 10000 (frame 3) and ends 20000 ticks later (frame 7).
+  const Step steps[] = {{1, 1, 1}, {2, 1, 1}, {3, 2, 2}, {6, 2, 2}, {7, 1, 1}, {12, 1, 1}};
+  int frame = 0;
+  for (const Step& s : steps) {
+    while (frame < s.frame) {
+      Frame();
+      ++frame;
+      EXPECT_EQ(context->GetUpdateCount(), 1u) << frame;
+      EXPECT_EQ(context->GetDrawCount(), 1u) << frame;
+    }
+    EXPECT_EQ(e->CountUnits(), s.units) << "frame " << s.frame;
+    EXPECT_EQ(e->UnitsIn(Vek::UnitList::Active).size(), s.active) << "frame " << s.frame;
+  }
+  EXPECT_EQ(e->elapsed, 5000 * (frame - 1));
+  const Vek::Unit::UnitNode* looping = e->Root()->Children()[0];
+  EXPECT_EQ(looping->clock, (5000 * (frame - 1)) % 30000);
+  e->RequestEnd(1);
+  for (int i = 0; i < 8; ++i) Frame();
+  EXPECT_EQ(e->CountUnits(), 0u);  // the loop ran to its length and was released
+  EXPECT_TRUE(e->IsLive());
+}
+
+// Lifecycle operations as a table: elapsed ticks, frames updated and drawn,
+// visibility after a script of frames.
+TEST_F(Passes, LifecycleTable) {
+  auto data = Data(Tree({}, {}));
+  struct Case {
+    const char* name;
+    void (*script)(Effect&, Passes&);
+    std::int64_t elapsed;
+    int updated;
+    int drawn;
+    bool visible;
+    // The unconformable kind: no speed, no delay.
+    std::int64_t elapsedU;
+    int updatedU;
+    int drawnU;
+  };
+  const Case cases[] = {
+      {"never played",
+       [](Effect&, Passes& p) {
+         for (int i = 0; i < 3; ++i) p.Frame();
+       },
+       0, 0, 0, true, 0, 0, 0},
+      {"play",
+       [](Effect& e, Passes& p) {
+         e.Play();
+         for (int i = 0; i < 3; ++i) p.Frame();
+       },
+       10000, 3, 3, true, 10000, 3, 3},
+      {"pause after two",
+       [](Effect& e, Passes& p) {
+         e.Play();
+         p.Frame();
+         p.Frame();
+         e.Pause();
+         p.Frame();
+       },
+       5000, 2, 3, true, 5000, 2, 3},
+      {"delay while running shows it again",
+       [](Effect& e, Passes& p) {
+         e.Play();
+         p.Frame();
+         e.Delay(7000);
+         p.Frame();
+         p.Frame();
+       },
+       3000, 2, 2, true, 10000, 3, 3},
+      {"speed one half",
+       [](Effect& e, Passes& p) {
+         e.SetSpeed(0.5f);
+         e.Play();
+         for (int i = 0; i < 3; ++i) p.Frame();
+       },
+       2500, 3, 3, true, 10000, 3, 3},  // the clock starts one unscaled frame back
+      {"hidden at the next frame",
+       [](Effect& e, Passes& p) {
+         e.Play();
+         p.Frame();
+         e.SetVisible(false);
+         EXPECT_TRUE(e.IsVisible());
+         p.Frame();
+       },
+       5000, 2, 1, false, 5000, 2, 1},
+      {"request end twice",
+       [](Effect& e, Passes& p) {
+         e.Play();
+         p.Frame();
+         p.Frame();
+         e.RequestEnd(1);
+         p.Frame();
+         e.RequestEnd(1);
+         p.Frame();
+       },
+       10000, 4, 4, true, 10000, 4, 4},
+  };
+  for (const Effect::Kind kind : {Effect::Kind::Full, Effect::Kind::Unconformable})
+    for (const Case& c : cases) {
+      const bool full = kind == Effect::Kind::Full;
+      Effect* e = Effect::Create(*context, *data, nullptr, kind);
+      ASSERT_NE(e, nullptr);
+      updatedFrames = drawnFrames = 0;
+      c.script(*e, *this);
+      EXPECT_EQ(e->elapsed, full ? c.elapsed : c.elapsedU) << c.name << full;
+      EXPECT_EQ(updatedFrames, full ? c.updated : c.updatedU) << c.name << full;
+      EXPECT_EQ(drawnFrames, full ? c.drawn : c.drawnU) << c.name << full;
+      EXPECT_EQ(e->IsVisible(), c.visible) << c.name << full;
+      e->Kill();
+      Frame();
+    }
+}
+
+// An effect made from a leaf carries the leaf's controls at its root: the
+// three default leaf controls, or a described list whose parameters the root
+// controls receive (here a life of two frames).
+TEST_F(Passes, EffectsFromLeaves) {
+  auto data = Data(Tool::SampleEffect());
+  std::string error;
+  auto plain = Vek::Data::Leaf::Create(*context, *data, nullptr, &error);
+  ASSERT_NE(plain, nullptr) << error;
+  Effect* e = Effect::CreateForLeaf(*plain, nullptr, Effect::Kind::Full, &error);
+  ASSERT_NE(e, nullptr) << error;
+  EXPECT_EQ(e->BindReservedControls(), 3u);
+  EXPECT_EQ(e->CountUnits(), 1u);  // the data's schedule still bears the children
+  Vek::Data::LeafDescription description;
+  description.controls.push_back({"Test/Param", -3, 2});
+  auto described = Vek::Data::Leaf::Create(*context, *data, &description, &error);
+  ASSERT_NE(described, nullptr) << error;
+  Effect* timed = Effect::CreateForLeaf(*described, nullptr, Effect::Kind::Full, &error);
+  ASSERT_NE(timed, nullptr) << error;
+  ASSERT_NE(timed->LifeControl().module, nullptr);
+  EXPECT_EQ(static_cast<const ProbeData*>(timed->LifeControl().data)->framesLeft, 2);
+  Recorder r;
+  timed->AddListener(&r);
+  e->Play();
+  timed->Play();
+  for (int i = 0; i < 4; ++i) Frame();
+  EXPECT_EQ(r.events, (std::vector<std::string>{"started", "ended"}));
+  EXPECT_TRUE(timed->IsFinished());
+  EXPECT_FALSE(e->IsFinished());
+  context->DestroyAllEffects();
+}
+
+// A group reports its start on the first member start and its end once all
+// members ended; Replay re-arms both.
+TEST_F(Passes, GroupOfEffects) {
+  auto life = Data(Tree({}, {}, true));
+  auto endless = Data(Tree({}, {}));
+  Recorder r;
+  auto empty = std::make_unique<Vek::GroupEffect>(*context);
+  EXPECT_TRUE(empty->IsFinished());
+  EXPECT_FALSE(empty->IsVisible());
+  EXPECT_EQ(Vek::GroupEffect::Create(*context, {}), nullptr);
+  auto group = Vek::GroupEffect::Create(*context, {life, life});
+  ASSERT_EQ(group->GetMemberCount(), 2u);
+  group->AddListener(&r);
+  group->SetVisible(true);
+  EXPECT_TRUE(group->IsVisible());
+  group->Play();
+  for (int i = 0; i < 6; ++i) Frame();
+  EXPECT_TRUE(group->IsFinished());
+  EXPECT_EQ(r.events, (std::vector<std::string>{"started", "ended"}));
+  group->Replay();
+  for (int i = 0; i < 6; ++i) Frame();
+  EXPECT_EQ(r.events, (std::vector<std::string>{"started", "ended", "started", "ended"}));
+  // A member destroyed elsewhere leaves the group.
+  auto mixed = Vek::GroupEffect::Create(*context, {life, endless});
+  Effect* first = mixed->GetMember(0);
+  first->Kill();
+  Frame();
+  EXPECT_EQ(mixed->GetMemberCount(), 1u);
+  mixed->Play();
+  Frame();
+  EXPECT_TRUE(mixed->IsPlaying());
+  EXPECT_FALSE(mixed->IsFinished());
+  group.reset();
+  mixed.reset();
+  EXPECT_EQ(life->GetUseCount(), 0u);
+  EXPECT_EQ(endless->GetUseCount(), 0u);
+}
+
+// One advance over several loop ends wraps the clock once and tells the
+// controls of every loop; a child scheduled at a skipped frame is born with
+// the missed ticks as its start offset.
+TEST_F(Passes, ClocksOverSeveralLoopEndsAndMissedBirths) {
+  Tool::UnitDescription looping = Unit(100000);
+  looping.loopCount = 5;
+  looping.loopLength = 10000;
+  auto d = Tree({looping, Unit(50000)}, {{0, 1}, {7000, 2}});
+  d.attributes[1].flags = 0x2;
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);      // started: root clock 0
+  Frame(35000);  // one advance over three loop ends
+  Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+  EXPECT_EQ(unit->clock, 5000);
+  EXPECT_EQ(unit->loopIndex, 3u);
+  EXPECT_EQ(static_cast<const ProbeData*>(unit->ControlAt(0)->Data())->loops, 1);
+  ASSERT_EQ(e->Root()->Children().size(), 2u);
+  Vek::Unit::UnitNode* late = e->Root()->Children()[1];
+  EXPECT_EQ(late->clock, 35000 - 7000);  // born with the 28000 missed ticks
+  Frame(30000);                          // past the fifth loop: the clock runs on
+  EXPECT_EQ(unit->loopIndex, 5u);
+  EXPECT_EQ(unit->clock, 5000 + 30000 - 0);
+}
+
+// Time scales by the attribute's mode: random within [L / (L + E), 1],
+// exactly 1.0 for an extension of 0, inherited from the ancestor the
+// distance names; scaled frames are truncated.
+TEST_F(Passes, UnitTimeScales) {
+  constexpr std::uint8_t kRandom = 2;     // record mode 2: random
+  constexpr std::uint8_t kInherited = 1;  // record mode 1: inherited
+  auto d = Tree({Unit(30000), Unit(30000), Unit(30000)}, {{0, 1}, {0, 2}});
+  d.units[2].children = {{0, 3}};  // under the random unit
+  d.attributes[1].mode = kRandom;
+  d.attributes[1].randomExtension = 0;
+  d.attributes[2].mode = kRandom;
+  d.attributes[2].randomExtension = 30000;
+  d.attributes[3].mode = kInherited;
+  d.attributes[3].inheritance = 1;
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  const auto& children = e->Root()->Children();
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0]->timeScale, 1.0f);
+  EXPECT_EQ(children[0]->flags & Vek::Unit::UnitFlags::kTimeScaled, 0u);
+  const Vek::Unit::UnitNode* random = children[1];
+  EXPECT_GE(random->timeScale, 0.5f);
+  EXPECT_LE(random->timeScale, 1.0f);
+  e->Play();
+  Frame();  // the random unit starts and bears its child
+  ASSERT_EQ(random->Children().size(), 1u);
+  EXPECT_EQ(random->Children()[0]->timeScale, random->timeScale);
+  if (random->timeScale != 1.0f) {
+    EXPECT_NE(random->flags & Vek::Unit::UnitFlags::kTimeScaled, 0u);
+    EXPECT_EQ(random->ScaleFrames(7777),
+              static_cast<std::int64_t>(static_cast<double>(random->timeScale) * 7777.0));
+  }
+}
+
+// A unit's players follow its clock: one advance over three loop ends gives
+// the curve value of many small steps (run to the loop end, restart, whole
+// loops, remainder from the loop start). The curve is Linear Float32 with one
+// key (value 0, slope 1 per curve time unit of 5000 ticks); a loop restart
+// carries its value on, so it is the ticks advanced over 5000.
+TEST_F(Passes, PlayersAdvanceLoopByLoop) {
+  constexpr std::uint16_t kLinearFloat = 0x11;
+  Tool::UnitDescription looping = Unit(100000);
+  looping.loopCount = 5;
+  looping.loopLength = 10000;
+  Tool::PlayerDescription player;
+  player.typeCode = kLinearFloat;
+  Tool::CurveDescription curve;
+  const float key[2] = {0.0f, 1.0f};
+  curve.keys.resize(sizeof key);
+  std::memcpy(curve.keys.data(), key, sizeof key);
+  curve.times = {0};
+  player.curves.push_back(curve);
+  looping.playersA.push_back(player);
+  auto d = Tree({looping}, {{0, 1}});
+  d.attributes[1].flags = 0x2;
+  auto data = Data(d);
+  auto value = [](Effect* e) {
+    float v = 0.0f;
+    std::memcpy(&v, e->Root()->Children()[0]->PlayerA(0)->Curve(0)->Data(), sizeof v);
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> frames;
+    float expected;
+  };
+  const Case cases[] = {
+      {"one jump over three loop ends", {35000}, 7.0f},
+      {"seven steps", {5000, 5000, 5000, 5000, 5000, 5000, 5000}, 7.0f},
+      {"uneven steps", {12000, 3000, 20000}, 7.0f},
+      {"inside the first loop", {7500}, 1.5f},
+      {"onto a loop end", {20000}, 4.0f},
+  };
+  for (const Case& c : cases) {
+    Effect* e = Make(*data);
+    ASSERT_NE(e, nullptr);
+    e->Play();
+    Frame(1);  // started: unit clock 0
+    for (std::int64_t f : c.frames) Frame(f);
+    EXPECT_NEAR(value(e), c.expected, 1e-5) << c.name;
+    EXPECT_EQ(e->Root()->Children()[0]->loopIndex,
+              c.expected >= 2.0f ? static_cast<std::uint32_t>(c.expected / 2.0f) : 0u)
+        << c.name;
+    e->Kill();
+    Frame(1);
+  }
+}
+
+// Drawable units of equal priority are drawn in the order they were built.
+TEST_F(Passes, EqualDrawPrioritiesKeepBuildOrder) {
+  std::vector<Tool::UnitDescription> units(4, Unit(100000));
+  for (auto& u : units) u.flags = 3;
+  auto d = Tree(units, {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
+  const std::uint8_t priorities[] = {2, 1, 2, 1};
+  for (int i = 0; i < 4; ++i) d.attributes[i + 1].priority = priorities[i];
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  const auto& order = e->DrawOrder();
+  ASSERT_EQ(order.size(), 4u);
+  const auto& children = e->Root()->Children();
+  EXPECT_EQ(order[0], children[1]);
+  EXPECT_EQ(order[1], children[3]);
+  EXPECT_EQ(order[2], children[0]);
+  EXPECT_EQ(order[3], children[2]);
+}
+
+// The life control ends the effect; the settle turns it finished and tells
+// the listeners; the first destroys the effect, so the second hears nothing.
+TEST_F(Passes, ListenerDestroysEffectWhileToldOfItsEnd) {
+  auto data = Data(Tree({Unit(100000)}, {{0, 1}}, true));
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  Recorder first, second;
+  first.onEnded = [&] { delete e; };
+  e->AddListener(&first);
+  e->AddListener(&second);
+  e->Play();
+  const int finalisedBefore = gFinalised;
+  for (int i = 0; i < 6; ++i) Frame();
+  EXPECT_EQ(first.events, (std::vector<std::string>{"started", "ended", "released"}));
+  EXPECT_EQ(second.events, (std::vector<std::string>{"started", "released"}));
+  EXPECT_EQ(gFinalised - finalisedBefore, 2);  // the root's and the child's controls
+  EXPECT_EQ(data->GetUseCount(), 0u);
+}
+
+// Reset(false) brings a finished effect back through the waiting list;
+// Reset(true) keeps it running and tells of its start at once.
+TEST_F(Passes, ResetsAfterTheEnd) {
+  auto data = Data(Tree({}, {}, true));
+  Effect* e = Make(*data);
+  Recorder r;
+  e->AddListener(&r);
+  e->Play();
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_TRUE(e->IsFinished());
+  e->Reset(false);
+  EXPECT_FALSE(e->IsFinished());
+  EXPECT_EQ(e->visibleMask & Vek::VisibilityMask::kNotStarted, Vek::VisibilityMask::kNotStarted);
+  Frame();
+  EXPECT_EQ(context->GetUpdateCount(), 1u);
+  EXPECT_EQ(e->visibleMask, 0u);
+  e->Reset(true);
+  EXPECT_EQ(r.events.back(), "started");
+  EXPECT_TRUE(e->IsPlaying());
+  e->Kill();
+  Frame();
+}
+
+// Links name controls of the same effect; a link to a unit that is not in
+// the tree falls back to the module's default output and is marked.
+TEST_F(Passes, LinksAndReservedControls) {
+  auto d = Tree({Unit(100000, {1, 2}), Unit(100000, {1})}, {{0, 1}});
+  Tool::ControlDescription linked = Control("Test/Probe");
+  linked.links.push_back({CodeForm::Control, 0, 0, "", 0, false});  // the root's life control
+  d.controls.push_back(linked);
+  d.controls[1].links.push_back({CodeForm::Control, 2, 0, "", 0, false});  // unit 2 is never born
+  d.controls.push_back(Control("YORB/Ulka/Engine/Vfx/VekControl/Controls/MatrixLeaf", -1));
+  d.controls.push_back(Control("YORB/Ulka/Engine/Vfx/VekControl/Controls/ColorRGBALeaf", -2));
+  d.units[0].controls = {0, 3, 4};
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->BindReservedControls(), 3u);
+  Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+  const auto* first = static_cast<const ProbeData*>(unit->ControlAt(0)->Data());
+  const auto* second = static_cast<const ProbeData*>(unit->ControlAt(1)->Data());
+  EXPECT_EQ(first->link, &kProbeDefault);
+  EXPECT_EQ(unit->ControlAt(0)->unresolvedLinks, 1u);
+  EXPECT_EQ(second->link, e->LifeControl().data);
+  EXPECT_EQ(unit->ControlAt(1)->unresolvedLinks, 0u);
+  // The matrix command reaches the bound control.
+  EXPECT_NE(Vek::Control::GetWorldMatrix(e->MatrixControl()), nullptr);
+}
+
+// Four exclusive slots per effect: four controls of other effects take over
+// four controls of one effect, a fifth is refused; links to a taken control
+// name the holder's data until the holder is finalised and gives it back.
+TEST_F(Passes, ExclusiveSlotsAndLinkRedirection) {
+  auto d = Tree({Unit(100000, {6})}, {{0, 1}});
+  d.units[0].controls = {0, 1, 2, 3, 4, 5};  // life, then five probes C1..C5
+  for (int i = 2; i <= 5; ++i) d.controls.push_back(Control("Test/Probe"));
+  Tool::ControlDescription linked = Control("Test/Probe");
+  linked.links.push_back({CodeForm::Control, 0, 1, "", 0, false});  // the root's C1
+  d.controls.push_back(linked);
+  for (std::uint16_t i = 1; i <= 5; ++i)
+    d.names.push_back({"C" + std::to_string(i), 4,
+                       static_cast<std::int32_t>(Vek::Data::MakeCode(CodeForm::Control, 0, i))});
+  auto data = Data(d);
+  Effect* target = Make(*data);
+  ASSERT_NE(target, nullptr);
+  const auto* link = static_cast<const ProbeData*>(target->Root()->Children()[0]->ControlAt(0)->Data());
+  Vek::Control::ControlNode* c1 = target->FindControlByName("C1");
+  ASSERT_EQ(link->link, c1->Data());
+  std::vector<Effect*> holders;
+  std::vector<bool> taken;
+  for (int i = 1; i <= 5; ++i) {
+    holders.push_back(Make(*data));
+    Effect* holder = holders.back();
+    // The first by LinkControl (id 0: the first control definition with that
+    // id, C1), the others node to node.
+    taken.push_back(i == 1 ? holder->LinkControl("C1", *target, 0)
+                           : holder->FindControlByName("C1")->TakeOver(
+                                 *target->FindControlByName(("C" + std::to_string(i)).c_str())));
+  }
+  EXPECT_EQ(taken, (std::vector<bool>{true, true, true, true, false}));
+  EXPECT_EQ(c1->exclusiveSlot, 0);
+  EXPECT_EQ(link->link, holders[0]->FindControlByName("C1")->Data());
+  EXPECT_EQ(holders[0]->Root()->exclusiveUsers, 1);
+  EXPECT_FALSE(holders[0]->Root()->CanRelease(false));
+  // The taken control already stands for someone; a node holds one role.
+  EXPECT_FALSE(holders[4]->FindControlByName("C1")->TakeOver(*c1));
+  EXPECT_FALSE(holders[0]->FindControlByName("C1")->TakeOver(*target->FindControlByName("C5")));
+  delete holders[0];  // finalising the holder hands the role back
+  EXPECT_EQ(c1->exclusiveSlot, Effect::kNoSlot);
+  EXPECT_EQ(link->link, c1->Data());
+  EXPECT_FALSE(holders[4]->FindControlByName("C1")->GiveBack(*c1));  // 255: nothing to give back
+  EXPECT_TRUE(holders[4]->FindControlByName("C1")->TakeOver(*target->FindControlByName("C5")));
+  delete target;  // the taken controls hand their slots back from the other side
+  for (std::size_t i = 1; i < holders.size(); ++i) EXPECT_EQ(holders[i]->Root()->exclusiveUsers, 0) << i;
+}
+
+// A kill with immediate release keeps the draw data of the drawable units'
+// controls in a snapshot; the final release hands each copy to its module's
+// destructor once. A non-drawable unit's subtree is not kept.
+TEST_F(Passes, ReleasedTreeKeepsDrawDataUntilTheFinalRelease) {
+  std::vector<Tool::UnitDescription> units(3, Unit(100000, {2, 2}));
+  units[0].flags = 3;
+  units[1].flags = 1;  // not drawable: its drawable child is skipped
+  units[2].flags = 3;
+  units[1].children = {{0, 3}};
+  auto d = Tree(units, {{0, 1}, {0, 2}});
+  d.controls.push_back(Control("Test/DrawData"));
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame();
+  Frame();
+  EXPECT_EQ(e->CountUnits(), 3u);
+  gDrawDataFreed = 0;
+  e->Kill(true);
+  EXPECT_EQ(e->CountUnits(), 2u);  // a unit with a child is not releasable yet
+  const Vek::Unit::DrawDestructorList* kept = e->GetDrawDestruction();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetCount(), 1u);
+  EXPECT_EQ(gDrawDataFreed, 0);
+  Frame();  // the settle deletes the killed effect
+  EXPECT_EQ(gDrawDataFreed, 2);
+}
+
+// Data laid out for smaller unit nodes than the effect kinds' is refused, as
+// are damaged records.
+TEST(EffectBuild, RefusesForeignLayoutsAndDamagedRecords) {
+  Vek::Manager manager;
+  Vek::Context* context = manager.CreateDefaultContext();
+  context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
+  const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(Tool::SampleEffect());
+  std::string error;
+  context->SetUnitLayoutSizes({16, 16, 16});
+  auto early = context->CreateEffectData(image.data(), image.size(), &error);
+  ASSERT_NE(early, nullptr) << error;
+  Effect::Install(*context);
+  EXPECT_EQ(Effect::Create(*context, *early, nullptr, Effect::Kind::Full, &error), nullptr);
+  EXPECT_NE(error.find("unit sizes"), std::string::npos) << error;
+  std::vector<std::uint8_t> damaged = image;
+  damaged.resize(damaged.size() / 2);
+  EXPECT_EQ(context->CreateEffectData(damaged.data(), damaged.size(), &error), nullptr);
+  auto good = context->CreateEffectData(image.data(), image.size(), &error);
+  ASSERT_NE(good, nullptr);
+  Effect* e = Effect::Create(*context, *good, nullptr, Effect::Kind::Full, &error);
+  ASSERT_NE(e, nullptr) << error;
+  delete e;
+}
+
+// Every single-byte change of a written record is either refused whole or
+// builds an effect that runs through the passes (AddressSanitizer checks the
+// tree's memory).
+TEST_F(Passes, MutatedRecordsAreRefusedOrRun) {
+  auto d = Tree({Unit(20000), Unit(15000, {1, 2})}, {{0, 1}, {5000, 2}}, true);
+  d.units[1].loopCount = 3;
+  d.units[1].loopLength = 7000;
+  d.attributes[1].flags = 0x2;
+  d.controls.push_back(Control("Test/Probe"));
+  d.controls[2].links.push_back({CodeForm::Control, 1, 0, "", 0, false});
+  const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(d);
+  int refused = 0;
+  int ran = 0;
+  for (std::size_t at = 0; at < image.size(); ++at) {
+    for (const std::uint8_t value :
+         {std::uint8_t{0}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(image[at] + 1)}) {
+      std::vector<std::uint32_t> words((image.size() + 3) / 4);
+      std::memcpy(words.data(), image.data(), image.size());
+      reinterpret_cast<std::uint8_t*>(words.data())[at] = value;
+      std::string error;
+      auto data = context->CreateEffectData(words.data(), image.size(), &error);
+      if (data == nullptr) {
+        ++refused;
+        continue;
+      }
+      if (Effect* e = Effect::Create(*context, *data, nullptr, Effect::Kind::Full, &error)) {
+        e->Play();
+        for (int i = 0; i < 4; ++i) Frame(7000);
+        ++ran;
+      }
+      context->DestroyAllEffects();
+      EXPECT_EQ(data->GetUseCount(), 0u);
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ran, 0);
+}
+
+// Kills with immediate release from inside the effect's own unit walk (a
+// loop-end listener) and resets between passes leave nothing allocated.
+void KillsAndResets(Passes& p) {
+  Tool::UnitDescription looping = Unit(100000);
+  looping.loopCount = Vek::Data::kLoopEndless;
+  looping.loopLength = 10000;
+  auto d = Tree({looping, Unit(8000)}, {{0, 1}, {0, 2}, {5000, 2}});
+  d.attributes[1].flags = 0x2;
+  d.attributes[1].loopEndReport = 1;
+  auto data = p.Data(d);
+  struct Killer : Recorder {
+    Effect* e = nullptr;
+    void OnEffectLoopEnd(Vek::BaseUpdatableEffect*) override { e->Kill(true); }
+  };
+  std::vector<std::unique_ptr<Killer>> killers;
+  for (int i = 0; i < 6; ++i) {
+    Effect* e = p.Make(*data);
+    if (i % 2 == 0) {
+      killers.push_back(std::make_unique<Killer>());
+      killers.back()->e = e;
+      e->AddListener(killers.back().get());
+    }
+    e->Play();
+  }
+  for (int i = 0; i < 4; ++i) p.Frame();
+  // Resets of whatever is still there, between and inside frames.
+  Vek::BaseUpdatableEffect* all[16];
+  const std::uint32_t n = p.context->GetEffects(all, 16, 0);
+  for (std::uint32_t i = 0; i < n; ++i) static_cast<Effect*>(all[i])->Reset(i % 2 == 0);
+  for (int i = 0; i < 4; ++i) p.Frame();
+  p.context->DestroyAllEffects();
+  EXPECT_EQ(data->GetUseCount(), 0u);
+}
+
+TEST_F(Passes, KillsAndResetsDuringPasses) {
+  KillsAndResets(*this);
+}
+
+struct ThreadedPasses : Passes {
+  ThreadedPasses() : Passes(true) {}
+};
+
+TEST_F(ThreadedPasses, KillsAndResetsDuringPasses) {
+  KillsAndResets(*this);
+}
+
+TEST_F(ThreadedPasses, WrittenRecordsRunOnEffectThreads) {
+  auto data = Data(Tool::SampleEffect());
+  std::vector<Effect*> effects;
+  for (int i = 0; i < 16; ++i) {
+    effects.push_back(Make(*data));
+    effects.back()->Play();
+  }
+  for (int i = 0; i < 12; ++i) Frame();
+  for (Effect* e : effects) {
+    EXPECT_EQ(e->CountUnits(), 1u);
+    EXPECT_GE(e->workerIndex, 0);
+  }
+  context->DestroyAllEffects();
+  EXPECT_EQ(data->GetUseCount(), 0u);
+}
+
+// One 60-frame script of 20 effects, inline and on 4 effect threads, gives
+// the same births, loop counts, notifications and final states.
+struct Outcome {
+  std::vector<std::uint32_t> units;  // per frame and effect
+  std::vector<std::int32_t> loops;
+  std::vector<std::int64_t> elapsed;
+  std::vector<std::uint32_t> states;
+  std::vector<std::vector<std::string>> events;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome RunScript(bool threads) {
+  struct Run : Passes {
+    explicit Run(bool t) : Passes(t) {}
+    void TestBody() override {}
+  } run(threads);
+  Tool::UnitDescription looping = Unit(100000);
+  looping.loopCount = Vek::Data::kLoopEndless;
+  looping.loopLength = 15000;
+  auto d = Tree({looping, Unit(12000), Unit(30000)}, {{0, 1}, {4000, 2}, {9000, 3}, {20000, 2}});
+  d.attributes[1].flags = 0x2;
+  d.attributes[1].loopEndReport = 1;
+  auto data = run.Data(d);
+  constexpr int kEffects = 20;
+  std::vector<Effect*> effects;
+  std::vector<Recorder> listeners(kEffects);
+  for (int i = 0; i < kEffects; ++i) {
+    Effect* e = run.Make(*data);
+    e->AddListener(&listeners[i]);
+    effects.push_back(e);
+  }
+  Outcome o;
+  for (int frame = 0; frame < 60; ++frame) {
+    for (int i = 0; i < kEffects; ++i) {
+      Effect* e = effects[i];
+      if (frame == i) e->Play();
+      if (frame == 20 + i && i % 3 == 0) e->SetSpeed(0.5f);
+      if (frame == 30 + i && i % 4 == 1) e->RequestEnd(1);
+      if (frame == 40 && i % 5 == 2) e->Reset(false);
+    }
+    run.Frame(frame % 2 == 0 ? 5000 : 6000);
+    for (Effect* e : effects) o.units.push_back(e->CountUnits());
+  }
+  for (int i = 0; i < kEffects; ++i) {
+    Effect* e = effects[i];
+    const auto& children = e->Root()->Children();
+    o.loops.push_back(
+        children.empty() ? 0 : static_cast<const ProbeData*>(children[0]->ControlAt(0)->Data())->loops);
+    o.elapsed.push_back(e->elapsed);
+    o.states.push_back(e->State());
+    o.events.push_back(listeners[i].events);
+  }
+  run.context->DestroyAllEffects();
+  return o;
+}
+
+TEST(EffectThreads, ScriptGivesTheSameOutcomeInlineAndOnFourThreads) {
+  const Outcome inline_ = RunScript(false);
+  const Outcome threaded = RunScript(true);
+  EXPECT_TRUE(inline_ == threaded);
+  EXPECT_EQ(inline_.units, threaded.units);
+  EXPECT_EQ(inline_.elapsed, threaded.elapsed);
+  EXPECT_EQ(inline_.events, threaded.events);
+  // The script exercised births, loops and their reports.
+  int loopEnds = 0;
+  for (const auto& events : inline_.events)
+    loopEnds += static_cast<int>(std::count(events.begin(), events.end(), "loop end"));
+  EXPECT_GT(loopEnds, 0);
+  EXPECT_GT(*std::max_element(inline_.loops.begin(), inline_.loops.end()), 0);
+  EXPECT_GT(*std::max_element(inline_.units.begin(), inline_.units.end()), 1u);
+}
+
+}  // namespace
