@@ -90,6 +90,17 @@ const std::uint8_t* JointItem(const std::uint8_t* chain, std::int32_t i) {
   return items == nullptr ? nullptr : items + kJointItemSize * static_cast<std::size_t>(i);
 }
 
+// Names the image check vouches for: shapes of the known types and forces of
+// the known kinds (records of other kinds are kept as opaque bytes).
+const char* ShapeBone(const std::uint8_t* shape) {
+  const std::uint32_t type = Records::U32(shape, 0);
+  return type >= Data::kDrfShapeSphere && type <= Data::kDrfShapeThreePointPlane ? Records::Name(shape, 8) : nullptr;
+}
+const char* ForceBone(const std::uint8_t* force) {
+  const std::uint8_t kind = U8(force, 12);
+  return kind >= 1 && kind <= 3 ? Records::Name(force, kForceName) : nullptr;
+}
+
 void AddJoint(JointProxy* joints, const char* name, std::int16_t* out, std::int32_t& n) {
   if (out != nullptr) out[n] = static_cast<std::int16_t>(FindBone(joints, name));
   ++n;
@@ -500,24 +511,24 @@ std::int32_t ChainInstance::CollectJointIndices(std::int16_t* out) {
     const std::uint8_t* c = ChainRecord(record, i);
     for (std::int32_t k = 0; k < Count(c, kChainShapeCount); ++k) {
       if (const std::uint8_t* shape = Records::TableAt(c, kChainShapes, k))
-        AddJoint(jointProxy_, Records::Name(shape, 8), out, n);
+        AddJoint(jointProxy_, ShapeBone(shape), out, n);
     }
     for (std::int32_t j = 0; j < Count(c, kJointCount); ++j) {
       const std::uint8_t* item = JointItem(c, j);
       AddJoint(jointProxy_, Records::Name(item, kJointName), out, n);
       for (std::int32_t k = 0; k < Count(item, kJointShapeCount); ++k) {
         if (const std::uint8_t* shape = Records::TableAt(item, kJointShapes, k))
-          AddJoint(jointProxy_, Records::Name(shape, 8), out, n);
+          AddJoint(jointProxy_, ShapeBone(shape), out, n);
       }
       for (std::int32_t k = 0; k < Count(item, kJointForceCount); ++k) {
         if (const std::uint8_t* force = Records::TableAt(item, kJointForces, k))
-          AddJoint(jointProxy_, Records::Name(force, kForceName), out, n);
+          AddJoint(jointProxy_, ForceBone(force), out, n);
       }
     }
   }
   for (std::int32_t k = 0; k < Count(record, kForceCount); ++k) {
     if (const std::uint8_t* force = Records::TableAt(record, kForces, k))
-      AddJoint(jointProxy_, Records::Name(force, kForceName), out, n);
+      AddJoint(jointProxy_, ForceBone(force), out, n);
   }
   for (std::int32_t k = 0; k < Count(record, kConstraintCount); ++k) {
     const std::uint8_t* r = Records::TableAt(record, kConstraints, k);

@@ -61,9 +61,14 @@ ClippingInstance::ClippingInstance(PhysicsInstance* owner, JointProxy* joints, c
     shape.rotation[1] = {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy, 0.0f};
     shape.rotation[2] = {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy, 0.0f};
     shape.position = Records::Vec3(r, kPosition, 1.0f);
-    shape.joint = joints != nullptr ? joints->FindJoint(Records::Name(r, kJointName)) : -1;
     shape.type = Records::I32(r, kType);
-    const float p0 = Records::F32(r, kP0), p1 = Records::F32(r, kP1), p2 = Records::F32(r, kP2);
+    // The image check vouches for the name and the sizes of the known types
+    // only, and for each type's own sizes: read nothing else.
+    const bool known = shape.type >= kSphere && shape.type <= kBoxToo;
+    shape.joint = joints != nullptr && known ? joints->FindJoint(Records::Name(r, kJointName)) : -1;
+    const float p0 = known ? Records::F32(r, kP0) : 0.0f;
+    const float p1 = known && shape.type != kSphere ? Records::F32(r, kP1) : 0.0f;
+    const float p2 = shape.type == kBox || shape.type == kBoxToo ? Records::F32(r, kP2) : 0.0f;
     switch (shape.type) {
       case kSphere:
         shape.radius = {p0, p0, p0, 0.0f};

@@ -55,9 +55,16 @@ Matrix DrfShapeFrame(const std::uint8_t* shape) {
 
 ICollision* CreateClothCollisionFromDrfShape(JointProxy* joints, const std::uint8_t* shape, float s) {
   if (joints == nullptr || shape == nullptr) return nullptr;
+  const std::uint32_t type = U32(shape, 0);
+  // The image check leaves records of unknown types whole, head included:
+  // nothing past the type is read of them.
+  if (type < Data::kDrfShapeSphere || type > Data::kDrfShapeThreePointPlane) {
+    Base::Misc::ReportMessage("%s", kUnusableShape);
+    return nullptr;
+  }
   const char* bone = Records::Name(shape, kBoneName);
   const Vector local = Records::Vec3(shape, kPosition, 1.0f);
-  switch (U32(shape, 0)) {
+  switch (type) {
     case Data::kDrfShapeSphere: {
       const Vector centre = ClothMath::TransformPoint(local, JointMatrix(joints, bone));
       const float radius = F32(shape, kTail) * s;
