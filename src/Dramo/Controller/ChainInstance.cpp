@@ -1,11 +1,13 @@
 #include "src/Dramo/Controller/ChainInstance.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
 
 #include "src/Dramo/Base/Messages.h"
 #include "src/Dramo/Base/PhysicsGlobals.h"
+#include "src/Dramo/Cloth/CapsuleChainObject.h"
 #include "src/Dramo/Cloth/ChainObject.h"
 #include "src/Dramo/Cloth/ClothMath.h"
 #include "src/Dramo/Cloth/Constraints.h"
@@ -52,6 +54,22 @@ constexpr std::size_t kParamSize = 32;
 constexpr std::size_t kParamPoint = 0, kParamBits = 12, kParamParent = 16, kParamLength = 20, kParamFrame = 24;
 // An envelope item.
 constexpr std::size_t kEnvelopeItemSize = 52;
+// A capsule chain record.
+constexpr std::size_t kCapsuleChains = 52, kCapsuleChainCount = 56;
+constexpr std::size_t kCapsuleRecordSize = 112;
+constexpr std::size_t kCapJoints = 8, kCapJointCount = 12, kCapSegments = 16, kCapSegmentCount = 20,
+                      kCapTransformCount = 24, kCapShapes = 28, kCapShapeCount = 32, kCapSpring = 36,
+                      kCapDamping = 40, kCapMaxStretch = 44, kCapHorizontal = 48, kCapGravity = 52, kCapFlag0 = 56,
+                      kCapFlag1 = 57, kCapIterations = 58, kCapFlags24 = 59, kCapMaxSpeed = 60, kCapExtra = 64,
+                      kCapPairs = 68, kCapPairWords = 72, kCapEnvelope = 76, kCapEnvelopeCount = 80;
+// A capsule joint item: the chain joint's fields, a target point and the
+// offset of its transform record (where the image check and the writer put it).
+constexpr std::size_t kCapJointSize = 64;
+constexpr std::size_t kCapTarget = 36, kCapHasTarget = 48, kCapFrame = 52;
+// A segment item.
+constexpr std::size_t kSegmentSize = 36;
+constexpr std::size_t kSegFirst = 0, kSegSecond = 4, kSegRadius = 8, kSegFlags = 12, kSegExtra = 16, kSegBits = 20,
+                      kSegLength = 24;
 // A constraint record.
 constexpr std::size_t kConstraintKind = 8, kConstraintObject = 12, kConstraintParticle = 14,
                       kConstraintName = 16, kConstraintOffset = 20, kSpringObjectB = 16, kSpringParticleB = 18,
@@ -83,6 +101,16 @@ Vector Cross3(const Vector& a, const Vector& b) {
 const std::uint8_t* ChainRecord(const std::uint8_t* entry, std::int32_t i) {
   const std::uint8_t* chains = Records::At(entry, kChains);
   return chains == nullptr ? nullptr : chains + kChainRecordSize * static_cast<std::size_t>(i);
+}
+
+const std::uint8_t* CapsuleRecord(const std::uint8_t* entry, std::int32_t i) {
+  const std::uint8_t* chains = Records::At(entry, kCapsuleChains);
+  return chains == nullptr ? nullptr : chains + kCapsuleRecordSize * static_cast<std::size_t>(i);
+}
+
+const std::uint8_t* CapsuleJointItem(const std::uint8_t* chain, std::int32_t i) {
+  const std::uint8_t* items = Records::At(chain, kCapJoints);
+  return items == nullptr ? nullptr : items + kCapJointSize * static_cast<std::size_t>(i);
 }
 
 const std::uint8_t* JointItem(const std::uint8_t* chain, std::int32_t i) {
@@ -179,6 +207,126 @@ void ChainInstance::AttachToEveryChain(IForce* force) {
   for (std::size_t i = 0; i < chainObjects_.Size(); ++i) chainObjects_[i]->AddForce(force, kAllJoints);
 }
 
+ChainObject* ChainInstance::GetChain(std::size_t i) const {
+  IObject* object = GetObject(i);
+  return object != nullptr && object->GetKind() == kChainObject ? static_cast<ChainObject*>(object) : nullptr;
+}
+
+CapsuleChainObject* ChainInstance::GetCapsuleChain(std::size_t i) const {
+  IObject* object = GetObject(i);
+  return object != nullptr && object->GetKind() == kCapsuleChainObject ? static_cast<CapsuleChainObject*>(object)
+                                                                       : nullptr;
+}
+
+void ChainInstance::AddShapes(IObject* object, const std::uint8_t* record, std::size_t table, std::size_t count,
+                              std::int32_t joint, float s) {
+  for (std::int32_t k = 0; k < Count(record, count); ++k) {
+    ICollision* shape = CreateClothCollisionFromDrfShape(jointProxy_, Records::TableAt(record, table, k), s);
+    if (shape == nullptr) continue;
+    if (!group_.AddCollision(shape)) {
+      delete shape;
+      continue;
+    }
+    object->AddCollision(shape, joint);
+  }
+}
+
+void ChainInstance::AddJointForces(IObject* object, const std::uint8_t* item, std::int32_t joint) {
+  for (std::int32_t k = 0; k < Count(item, kJointForceCount); ++k) {
+    IForce* force = MakeForce(Records::TableAt(item, kJointForces, k));
+    if (force == nullptr) continue;
+    if (!group_.AddForce(force)) {
+      delete force;
+      continue;
+    }
+    object->AddForce(force, joint);
+  }
+}
+
+bool ChainInstance::BuildCapsuleChain(const std::uint8_t* c, float s) {
+  const std::int32_t joints = Count(c, kCapJointCount);
+  const std::int32_t segments = Count(c, kCapSegmentCount);
+  const std::int32_t transforms = std::min(Count(c, kCapTransformCount), segments);
+  const std::int32_t pairs = Count(c, kCapPairWords) / 2;
+  const std::uint8_t* envelopeItems = Records::At(c, kCapEnvelope);
+  const std::int32_t envelopeCount = envelopeItems != nullptr ? Count(c, kCapEnvelopeCount) : 0;
+  auto* object = new CapsuleChainObject(joints, segments, transforms, pairs, envelopeCount);
+  if (object == nullptr) return false;
+  if (!object->HasData() || !group_.AddObject(object)) {
+    delete object;
+    return false;
+  }
+  object->SetIterationCount(U8(c, kCapIterations));
+  object->SetSpringStiffness(F32(c, kCapSpring));
+  object->SetDamping(F32(c, kCapDamping));
+  object->SetMaxStretch(F32(c, kCapMaxStretch));
+  object->SetHorizontalFactor(F32(c, kCapHorizontal));
+  object->SetGravityScale(F32(c, kCapGravity));
+  object->SetMaxSpeed(F32(c, kCapMaxSpeed));
+  object->SetSpringLinkStiffness(F32(c, kCapExtra));
+  object->SetLengthLimit(U8(c, kCapFlag0) != 0);
+  object->SetCapsuleSprings(U8(c, kCapFlag1) != 0);
+  object->SetOptionFlag((U8(c, kCapFlags24) & 1u) != 0);
+  object->SetNoLimitVelocity((U8(c, kCapFlags24) & 2u) != 0);
+
+  const std::uint8_t* segmentItems = Records::At(c, kCapSegments);
+  for (std::int32_t i = 0; i < segments && segmentItems != nullptr; ++i) {
+    const std::uint8_t* g = segmentItems + kSegmentSize * static_cast<std::size_t>(i);
+    const std::int32_t first = Records::I32(g, kSegFirst);
+    object->SetCapsule(i, first, Records::I32(g, kSegSecond), F32(g, kSegRadius) * s, Records::U32(g, kSegFlags));
+    object->SetCapsuleExtraLength(i, F32(g, kSegExtra) * s);
+    const std::uint8_t bits = U8(g, kSegBits);
+    object->SetCapsuleNoLimit(i, (bits & 1u) != 0);
+    object->SetCapsuleSide(i, (bits & 2u) != 0);
+    if ((bits & 4u) != 0 && F32(g, kSegLength) > 0.0f) object->SetCapsuleRestLength(i, F32(g, kSegLength) * s);
+    // Root capsules take the transform of the joint their first index names.
+    if (i < transforms && first >= 0 && first < joints) {
+      if (const std::uint8_t* frame = Records::At(CapsuleJointItem(c, first), kCapFrame)) {
+        object->SetBindRecord(i, QuaternionRotation(F32(frame, 0), F32(frame, 4), F32(frame, 8), F32(frame, 12)),
+                              Records::Vec3(frame, 16, 0.0f));
+      }
+    }
+  }
+  const std::uint8_t* pairItems = Records::At(c, kCapPairs);
+  for (std::int32_t i = 0; i < pairs && pairItems != nullptr; ++i)
+    object->SetSpringLink(i, I16(pairItems, 4 * static_cast<std::size_t>(i)),
+                          I16(pairItems, 4 * static_cast<std::size_t>(i) + 2));
+
+  std::vector<const char*> names(static_cast<std::size_t>(joints), nullptr);
+  for (std::int32_t i = 0; i < joints; ++i) {
+    const std::uint8_t* item = CapsuleJointItem(c, i);
+    names[static_cast<std::size_t>(i)] = Records::Name(item, kJointName);
+    object->SetForceFactor(i, F32(item, kJointForceFactor));
+    object->SetInfluence(i, F32(item, kJointInfluence));
+    object->SetJointCollisionFlags(i, Records::U32(item, kJointFlags));
+    object->SetJointRadius(i, F32(item, kJointRadius) * s);
+    if (U8(item, kCapHasTarget) != 0) object->SetJointReference(i, Records::Vec3(item, kCapTarget, 1.0f));
+    AddShapes(object, item, kJointShapes, kJointShapeCount, i, s);
+    AddJointForces(object, item, i);
+  }
+  auto* op = new CapsuleChainEnvelopeOperator(object, names.data(), joints, jointProxy_, true, true);
+  if (op != nullptr) {
+    if (group_.AddOperator(op)) {
+      object->SetOperator(op);
+    } else {
+      delete op;
+    }
+  }
+  AddShapes(object, c, kCapShapes, kCapShapeCount, kAllJoints, s);
+  for (std::int32_t i = 0; i < envelopeCount; ++i) {
+    const std::uint8_t* e = envelopeItems + kEnvelopeItemSize * static_cast<std::size_t>(i);
+    LinkRecord link{};
+    link.joint = U16(e, 0);
+    link.axisX = Records::Vec3(e, 4, 0.0f);
+    link.axisY = Records::Vec3(e, 16, 0.0f);
+    link.axisZ = Cross3(link.axisX, link.axisY);
+    link.limits = Records::Vec3(e, 28, 0.0f);
+    link.extra = Records::Vec3(e, 40, 0.0f);
+    object->SetLinkRecord(i, link);
+  }
+  return chainObjects_.PushBack(object);
+}
+
 bool ChainInstance::BuildChain(const std::uint8_t* c, float s) {
   const std::int32_t joints = Count(c, kJointCount);
   const std::uint8_t* envelope = Records::At(c, kEnvelope);
@@ -227,24 +375,8 @@ bool ChainInstance::BuildChain(const std::uint8_t* c, float s) {
     } else {
       chain->SetJointParent(i, static_cast<std::int16_t>(i - 1));
     }
-    for (std::int32_t k = 0; k < Count(item, kJointShapeCount); ++k) {
-      ICollision* shape = CreateClothCollisionFromDrfShape(jointProxy_, Records::TableAt(item, kJointShapes, k), s);
-      if (shape == nullptr) continue;
-      if (!group_.AddCollision(shape)) {
-        delete shape;
-        continue;
-      }
-      chain->AddCollision(shape, i);
-    }
-    for (std::int32_t k = 0; k < Count(item, kJointForceCount); ++k) {
-      IForce* force = MakeForce(Records::TableAt(item, kJointForces, k));
-      if (force == nullptr) continue;
-      if (!group_.AddForce(force)) {
-        delete force;
-        continue;
-      }
-      chain->AddForce(force, i);
-    }
+    AddShapes(chain, item, kJointShapes, kJointShapeCount, i, s);
+    AddJointForces(chain, item, i);
   }
 
   auto* op = new ChainEnvelopeOperator(chain, names.data(), joints, jointProxy_, true, true);
@@ -256,15 +388,7 @@ bool ChainInstance::BuildChain(const std::uint8_t* c, float s) {
     }
   }
 
-  for (std::int32_t k = 0; k < Count(c, kChainShapeCount); ++k) {
-    ICollision* shape = CreateClothCollisionFromDrfShape(jointProxy_, Records::TableAt(c, kChainShapes, k), s);
-    if (shape == nullptr) continue;
-    if (!group_.AddCollision(shape)) {
-      delete shape;
-      continue;
-    }
-    chain->AddCollision(shape, kAllJoints);
-  }
+  AddShapes(chain, c, kChainShapes, kChainShapeCount, kAllJoints, s);
 
   for (std::int32_t i = 0; i < envelopeCount; ++i) {
     const std::uint8_t* e = envelopeItems + kEnvelopeItemSize * static_cast<std::size_t>(i);
@@ -403,10 +527,12 @@ bool ChainInstance::Initialize(const std::uint8_t* record, std::size_t recordByt
   intervalCounter_ = 0;
 
   const std::int32_t chains = Count(record, kChainCount);
+  const std::int32_t capsuleChains = Count(record, kCapsuleChainCount);
   const std::int32_t entryForces = Count(record, kForceCount);
-  chainObjects_.Reserve(static_cast<std::size_t>(chains));
-  group_.ReserveObjects(static_cast<std::size_t>(chains));
-  group_.ReserveOperators(static_cast<std::size_t>(chains));
+  const auto objects = static_cast<std::size_t>(chains) + static_cast<std::size_t>(capsuleChains);
+  chainObjects_.Reserve(objects);
+  group_.ReserveObjects(objects);
+  group_.ReserveOperators(objects);
   group_.ReserveConstraintContainers(3);
   std::int32_t collisions = 0, forces = entryForces + 1;
   for (std::int32_t i = 0; i < chains; ++i) {
@@ -417,10 +543,19 @@ bool ChainInstance::Initialize(const std::uint8_t* record, std::size_t recordByt
       forces += Count(JointItem(c, j), kJointForceCount);
     }
   }
+  for (std::int32_t i = 0; i < capsuleChains; ++i) {
+    const std::uint8_t* c = CapsuleRecord(record, i);
+    collisions += Count(c, kCapShapeCount);
+    for (std::int32_t j = 0; j < Count(c, kCapJointCount); ++j) {
+      collisions += Count(CapsuleJointItem(c, j), kJointShapeCount);
+      forces += Count(CapsuleJointItem(c, j), kJointForceCount);
+    }
+  }
   group_.ReserveCollisions(static_cast<std::size_t>(collisions));
   group_.ReserveForces(static_cast<std::size_t>(forces));
 
   for (std::int32_t i = 0; i < chains; ++i) BuildChain(ChainRecord(record, i), s);
+  for (std::int32_t i = 0; i < capsuleChains; ++i) BuildCapsuleChain(CapsuleRecord(record, i), s);
 
   for (std::int32_t k = 0; k < entryForces; ++k) {
     IForce* force = MakeForce(Records::TableAt(record, kForces, k));
@@ -443,7 +578,7 @@ bool ChainInstance::Initialize(const std::uint8_t* record, std::size_t recordByt
     }
   }
   BuildConstraints(record);
-  return chainObjects_.Size() > 0 || chains == 0;
+  return chainObjects_.Size() == objects;
 }
 
 void ChainInstance::ApplyForceFields() {
@@ -515,6 +650,24 @@ std::int32_t ChainInstance::CollectJointIndices(std::int16_t* out) {
     }
     for (std::int32_t j = 0; j < Count(c, kJointCount); ++j) {
       const std::uint8_t* item = JointItem(c, j);
+      AddJoint(jointProxy_, Records::Name(item, kJointName), out, n);
+      for (std::int32_t k = 0; k < Count(item, kJointShapeCount); ++k) {
+        if (const std::uint8_t* shape = Records::TableAt(item, kJointShapes, k))
+          AddJoint(jointProxy_, ShapeBone(shape), out, n);
+      }
+      for (std::int32_t k = 0; k < Count(item, kJointForceCount); ++k) {
+        if (const std::uint8_t* force = Records::TableAt(item, kJointForces, k))
+          AddJoint(jointProxy_, ForceBone(force), out, n);
+      }
+    }
+  }
+  for (std::int32_t i = 0; i < Count(record, kCapsuleChainCount); ++i) {
+    const std::uint8_t* c = CapsuleRecord(record, i);
+    for (std::int32_t k = 0; k < Count(c, kCapShapeCount); ++k) {
+      if (const std::uint8_t* shape = Records::TableAt(c, kCapShapes, k)) AddJoint(jointProxy_, ShapeBone(shape), out, n);
+    }
+    for (std::int32_t j = 0; j < Count(c, kCapJointCount); ++j) {
+      const std::uint8_t* item = CapsuleJointItem(c, j);
       AddJoint(jointProxy_, Records::Name(item, kJointName), out, n);
       for (std::int32_t k = 0; k < Count(item, kJointShapeCount); ++k) {
         if (const std::uint8_t* shape = Records::TableAt(item, kJointShapes, k))

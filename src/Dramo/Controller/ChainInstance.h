@@ -16,6 +16,7 @@
 
 namespace YORB::Ulka::Engine::Dramo::ClothDynamics {
 class ChainObject;
+class CapsuleChainObject;
 }
 
 namespace YORB::Ulka::Engine::Dramo::Controller::Misc {
@@ -49,9 +50,13 @@ class ChainInstance : public BaseInstance {
   bool IsBlended() const { return blended_; }
   bool IsFixedRate() const { return fixedRate_; }
   const ClothDynamics::ClothGroup& GetGroup() const { return group_; }
-  ClothDynamics::ChainObject* GetChain(std::size_t i) const {
+  // Object i in build order (chains, then capsule chains); null past the end.
+  ClothDynamics::IObject* GetObject(std::size_t i) const {
     return i < chainObjects_.Size() ? chainObjects_[i] : nullptr;
   }
+  // Object i when it is a chain (not a capsule chain).
+  ClothDynamics::ChainObject* GetChain(std::size_t i) const;
+  ClothDynamics::CapsuleChainObject* GetCapsuleChain(std::size_t i) const;
   std::size_t GetChainCount() const { return chainObjects_.Size(); }
   // Group steps run since construction (each prepare and solve counts one).
   std::uint64_t GetGroupStepCount() const { return groupSteps_; }
@@ -63,6 +68,11 @@ class ChainInstance : public BaseInstance {
  private:
   const std::uint8_t* ResolveRecord() const;
   bool BuildChain(const std::uint8_t* chain, float scale);
+  bool BuildCapsuleChain(const std::uint8_t* chain, float scale);
+  // The shapes of a table, added to the group and attached to joint of object.
+  void AddShapes(ClothDynamics::IObject* object, const std::uint8_t* record, std::size_t table, std::size_t count,
+                 std::int32_t joint, float scale);
+  void AddJointForces(ClothDynamics::IObject* object, const std::uint8_t* item, std::int32_t joint);
   void BuildConstraints(const std::uint8_t* record);
   void AttachToEveryChain(ClothDynamics::IForce* force);
   ClothDynamics::IForce* MakeForce(const std::uint8_t* forceRecord);
@@ -73,7 +83,7 @@ class ChainInstance : public BaseInstance {
   std::size_t recordBytes_ = 0;
   JointProxy* jointProxy_ = nullptr;
   ClothDynamics::ClothGroup group_;
-  Base::BaseArray<ClothDynamics::ChainObject*> chainObjects_;
+  Base::BaseArray<ClothDynamics::IObject*> chainObjects_;
   std::uint8_t interval_ = 0;
   std::uint8_t intervalCounter_ = 0;
   bool blended_ = true;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "src/Dramo/Cloth/CapsuleChainObject.h"
 #include "src/Dramo/Cloth/ChainObject.h"
 #include "src/Dramo/Controller/ChainInstance.h"
+#include "src/Dramo/Controller/DrfInstanceReader.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
 #include "src/Fw/SceneObject/DefaultCompactionMemory.h"
 #include "tests/src/Dramo/Controller/ControllerFixtures.h"
@@ -104,6 +107,72 @@ TEST(CharacterEndToEnd, CapeHairAndClippingThroughTheFrameworkFace) {
   EXPECT_NEAR(skeleton.box.min.y, headAt.y - 0.15f, 1e-4f);
   EXPECT_NEAR(skeleton.box.max.z, headAt.z + 0.15f, 1e-4f);
   face.ReleaseEntries();
+}
+
+// The cape as a capsule chain: two columns of three joints, the top capsules
+// hanging from the skeleton, sideways springs between the columns.
+TEST(CharacterEndToEnd, CapsuleCapeHangsAndSwings) {
+  const auto bones = DrfFiles::SampleCharacterSkeleton();
+  DrfFiles::CapsuleChainDesc cape;
+  for (const char* b : {"CapeL0", "CapeL1", "CapeL2", "CapeR0", "CapeR1", "CapeR2"}) {
+    DrfFiles::CapsuleJointDesc j;
+    j.bone = b;
+    j.values = {0.02f, 1.0f, 1.0f};
+    cape.joints.push_back(j);
+  }
+  auto segment = [](std::int32_t a, std::uint32_t b) {
+    DrfFiles::SegmentDesc s;
+    s.joint = a;
+    s.word4 = b;
+    s.value8 = 0.03f;
+    return s;
+  };
+  cape.segments = {segment(0, 1), segment(3, 4), segment(1, 2), segment(4, 5)};
+  cape.count = 2;
+  cape.params = {0.5f, 0.4f, 1.2f, 1.0f, 0.35f, 0.0f, 0.5f};
+  cape.switches = {1, 1, 1, 0};
+  cape.pairs = {1, 4, 2, 5};
+  DrfFiles::EntryDesc entry;
+  entry.type = 4;
+  entry.name = "cape";
+  entry.activeAtStart = 1;
+  entry.capsuleChains = {cape};
+  DrfFiles::DrfDesc desc;
+  desc.entries = {entry};
+  DrfFiles::Bytes image = DrfFiles::WriteDrf(desc);
+
+  Testing::BoxSkeleton skeleton;
+  BuildSkeleton(skeleton, bones);
+  PhysicsInstance instance(nullptr);
+  instance.SetJointProxy(&skeleton);
+  ASSERT_TRUE(AddDrfToInstance(&instance, image.data(), image.size(), nullptr, nullptr));
+  auto* chains = static_cast<ChainInstance*>(instance.GetSubInstance(0));
+  ClothDynamics::CapsuleChainObject* object = chains->GetCapsuleChain(0);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(chains->GetChain(0), nullptr);
+  EXPECT_EQ(object->GetCapsuleCount(), 4);
+  EXPECT_EQ(object->GetRootCapsuleCount(), 2);
+  for (int f = 0; f < 60; ++f) {
+    instance.SetStepCount(1.0f);
+    instance.Step(1.0f / 60.0f);
+  }
+  EXPECT_EQ(chains->GetGroupStepCount(), 60u);
+  for (int column = 0; column < 2; ++column) {
+    for (int row = 1; row < 3; ++row) {
+      const auto* lower = object->Joint(3 * column + row);
+      const auto* upper = object->Joint(3 * column + row - 1);
+      EXPECT_TRUE(std::isfinite(lower->position.y));
+      EXPECT_LT(lower->position.y, upper->position.y) << column << " " << row;
+    }
+  }
+  const std::int32_t tip = skeleton.FindJoint("CapeL2");
+  const float before = skeleton.WorldPosition(tip).z;
+  skeleton.joints[0].local.translation.z += 0.3f;
+  for (int f = 0; f < 3; ++f) {
+    instance.SetStepCount(1.0f);
+    instance.Step(1.0f / 60.0f);
+  }
+  EXPECT_LT(skeleton.WorldPosition(tip).z, before + 0.3f) << "the cape's hem lags behind the body";
 }
 
 }  // namespace
