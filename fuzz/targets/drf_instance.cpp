@@ -27,7 +27,8 @@ constexpr int kFrames = 4;
 class LineSkeleton : public C::IJointObjectProxy {
  public:
   LineSkeleton() {
-    for (const char* n : {"Hips", "Spine", "Chest", "Neck", "Head", "Hair", "Cape", "Cape1", "LeftLeg", "hair0"})
+    for (const char* n :
+         {"Hips", "Spine", "Chest", "Neck", "Head", "Hair", "Cape", "Cape1", "LeftLeg", "hair0"})
       names_.emplace_back(n);
     locals_.resize(names_.size());
   }

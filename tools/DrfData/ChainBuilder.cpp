@@ -7,7 +7,8 @@ namespace DrfFiles {
 namespace {
 
 const SkeletonBoneDesc* Find(const std::vector<SkeletonBoneDesc>& skeleton, const std::string& name) {
-  const auto it = std::find_if(skeleton.begin(), skeleton.end(), [&](const auto& b) { return b.name == name; });
+  const auto it =
+      std::find_if(skeleton.begin(), skeleton.end(), [&](const auto& b) { return b.name == name; });
   return it == skeleton.end() ? nullptr : &*it;
 }
 
@@ -105,7 +106,8 @@ ChainEntrySpec SampleCapeSpec() {
   ChainSpec right = left;
   right.bones = {"CapeR0", "CapeR1", "CapeR2", "CapeR3"};
   spec.chains = {left, right};
-  spec.colliders = {{"Hips", "Chest", 0.15f}, {"LeftUpLeg", "LeftLeg", 0.07f}, {"RightUpLeg", "RightLeg", 0.07f}};
+  spec.colliders = {
+      {"Hips", "Chest", 0.15f}, {"LeftUpLeg", "LeftLeg", 0.07f}, {"RightUpLeg", "RightLeg", 0.07f}};
   return spec;
 }
 

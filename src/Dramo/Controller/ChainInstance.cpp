@@ -31,7 +31,8 @@ using Records::U8;
 
 constexpr const char* kNoJointProxy =
     "\x83\x60\x83\x46\x83\x43\x83\x93\x82\xf0\x8f\x89\x8a\xfa\x89\xbb\x82\xb5\x82\xe6\x82\xa4\x82\xc6\x82\xb5"
-    "\x82\xdc\x82\xb5\x82\xbd\x82\xaa\x81\x41JointProxy\x82\xaa\x90\xdd\x92\xe8\x82\xb3\x82\xea\x82\xc4\x82\xa2"
+    "\x82\xdc\x82\xb5\x82\xbd\x82\xaa\x81\x41JointProxy\x82\xaa\x90\xdd\x92\xe8\x82\xb3\x82\xea\x82\xc4\x82"
+    "\xa2"
     "\x82\xdc\x82\xb9\x82\xf1\x81\x42\n";
 constexpr const char* kUnknownConstraint = "ChainInstance: Unknown constraint type(%d) found";
 
@@ -51,7 +52,8 @@ constexpr std::size_t kJointName = 0, kJointShapes = 4, kJointShapeCount = 8, kJ
                       kJointFlags = 32;
 // A per-joint parameter item.
 constexpr std::size_t kParamSize = 32;
-constexpr std::size_t kParamPoint = 0, kParamBits = 12, kParamParent = 16, kParamLength = 20, kParamFrame = 24;
+constexpr std::size_t kParamPoint = 0, kParamBits = 12, kParamParent = 16, kParamLength = 20,
+                      kParamFrame = 24;
 // An envelope item.
 constexpr std::size_t kEnvelopeItemSize = 52;
 // A capsule chain record.
@@ -59,21 +61,23 @@ constexpr std::size_t kCapsuleChains = 52, kCapsuleChainCount = 56;
 constexpr std::size_t kCapsuleRecordSize = 112;
 constexpr std::size_t kCapJoints = 8, kCapJointCount = 12, kCapSegments = 16, kCapSegmentCount = 20,
                       kCapTransformCount = 24, kCapShapes = 28, kCapShapeCount = 32, kCapSpring = 36,
-                      kCapDamping = 40, kCapMaxStretch = 44, kCapHorizontal = 48, kCapGravity = 52, kCapFlag0 = 56,
-                      kCapFlag1 = 57, kCapIterations = 58, kCapFlags24 = 59, kCapMaxSpeed = 60, kCapExtra = 64,
-                      kCapPairs = 68, kCapPairWords = 72, kCapEnvelope = 76, kCapEnvelopeCount = 80;
+                      kCapDamping = 40, kCapMaxStretch = 44, kCapHorizontal = 48, kCapGravity = 52,
+                      kCapFlag0 = 56, kCapFlag1 = 57, kCapIterations = 58, kCapFlags24 = 59,
+                      kCapMaxSpeed = 60, kCapExtra = 64, kCapPairs = 68, kCapPairWords = 72,
+                      kCapEnvelope = 76, kCapEnvelopeCount = 80;
 // A capsule joint item: the chain joint's fields, a target point and the
 // offset of its transform record (where the image check and the writer put it).
 constexpr std::size_t kCapJointSize = 64;
 constexpr std::size_t kCapTarget = 36, kCapHasTarget = 48, kCapFrame = 52;
 // A segment item.
 constexpr std::size_t kSegmentSize = 36;
-constexpr std::size_t kSegFirst = 0, kSegSecond = 4, kSegRadius = 8, kSegFlags = 12, kSegExtra = 16, kSegBits = 20,
-                      kSegLength = 24;
+constexpr std::size_t kSegFirst = 0, kSegSecond = 4, kSegRadius = 8, kSegFlags = 12, kSegExtra = 16,
+                      kSegBits = 20, kSegLength = 24;
 // A constraint record.
 constexpr std::size_t kConstraintKind = 8, kConstraintObject = 12, kConstraintParticle = 14,
-                      kConstraintName = 16, kConstraintOffset = 20, kSpringObjectB = 16, kSpringParticleB = 18,
-                      kSpringRest = 20, kSpringStiffness = 24, kNailLength = 32, kNailValue = 36;
+                      kConstraintName = 16, kConstraintOffset = 20, kSpringObjectB = 16,
+                      kSpringParticleB = 18, kSpringRest = 20, kSpringStiffness = 24, kNailLength = 32,
+                      kNailValue = 36;
 enum RecordConstraint : std::uint16_t { kRecordNone = 0, kRecordPin = 1, kRecordSpring = 2, kRecordNail = 3 };
 // The force record's bone name (the only joint a force names).
 constexpr std::size_t kForceName = 8;
@@ -122,7 +126,8 @@ const std::uint8_t* JointItem(const std::uint8_t* chain, std::int32_t i) {
 // the known kinds (records of other kinds are kept as opaque bytes).
 const char* ShapeBone(const std::uint8_t* shape) {
   const std::uint32_t type = Records::U32(shape, 0);
-  return type >= Data::kDrfShapeSphere && type <= Data::kDrfShapeThreePointPlane ? Records::Name(shape, 8) : nullptr;
+  return type >= Data::kDrfShapeSphere && type <= Data::kDrfShapeThreePointPlane ? Records::Name(shape, 8)
+                                                                                 : nullptr;
 }
 const char* ForceBone(const std::uint8_t* force) {
   const std::uint8_t kind = U8(force, 12);
@@ -199,8 +204,8 @@ IForce* ChainInstance::MakeForce(const std::uint8_t* forceRecord) {
   if (forceRecord == nullptr || record == nullptr) return nullptr;
   const std::uint8_t* end = record + recordBytes_;
   if (forceRecord >= end) return nullptr;
-  return CreateForce(reinterpret_cast<const std::byte*>(forceRecord), static_cast<std::size_t>(end - forceRecord),
-                     jointProxy_);
+  return CreateForce(reinterpret_cast<const std::byte*>(forceRecord),
+                     static_cast<std::size_t>(end - forceRecord), jointProxy_);
 }
 
 void ChainInstance::AttachToEveryChain(IForce* force) {
@@ -214,12 +219,13 @@ ChainObject* ChainInstance::GetChain(std::size_t i) const {
 
 CapsuleChainObject* ChainInstance::GetCapsuleChain(std::size_t i) const {
   IObject* object = GetObject(i);
-  return object != nullptr && object->GetKind() == kCapsuleChainObject ? static_cast<CapsuleChainObject*>(object)
-                                                                       : nullptr;
+  return object != nullptr && object->GetKind() == kCapsuleChainObject
+             ? static_cast<CapsuleChainObject*>(object)
+             : nullptr;
 }
 
-void ChainInstance::AddShapes(IObject* object, const std::uint8_t* record, std::size_t table, std::size_t count,
-                              std::int32_t joint, float s) {
+void ChainInstance::AddShapes(IObject* object, const std::uint8_t* record, std::size_t table,
+                              std::size_t count, std::int32_t joint, float s) {
   for (std::int32_t k = 0; k < Count(record, count); ++k) {
     ICollision* shape = CreateClothCollisionFromDrfShape(jointProxy_, Records::TableAt(record, table, k), s);
     if (shape == nullptr) continue;
@@ -273,16 +279,19 @@ bool ChainInstance::BuildCapsuleChain(const std::uint8_t* c, float s) {
   for (std::int32_t i = 0; i < segments && segmentItems != nullptr; ++i) {
     const std::uint8_t* g = segmentItems + kSegmentSize * static_cast<std::size_t>(i);
     const std::int32_t first = Records::I32(g, kSegFirst);
-    object->SetCapsule(i, first, Records::I32(g, kSegSecond), F32(g, kSegRadius) * s, Records::U32(g, kSegFlags));
+    object->SetCapsule(i, first, Records::I32(g, kSegSecond), F32(g, kSegRadius) * s,
+                       Records::U32(g, kSegFlags));
     object->SetCapsuleExtraLength(i, F32(g, kSegExtra) * s);
     const std::uint8_t bits = U8(g, kSegBits);
     object->SetCapsuleNoLimit(i, (bits & 1u) != 0);
     object->SetCapsuleSide(i, (bits & 2u) != 0);
-    if ((bits & 4u) != 0 && F32(g, kSegLength) > 0.0f) object->SetCapsuleRestLength(i, F32(g, kSegLength) * s);
+    if ((bits & 4u) != 0 && F32(g, kSegLength) > 0.0f)
+      object->SetCapsuleRestLength(i, F32(g, kSegLength) * s);
     // Root capsules take the transform of the joint their first index names.
     if (i < transforms && first >= 0 && first < joints) {
       if (const std::uint8_t* frame = Records::At(CapsuleJointItem(c, first), kCapFrame)) {
-        object->SetBindRecord(i, QuaternionRotation(F32(frame, 0), F32(frame, 4), F32(frame, 8), F32(frame, 12)),
+        object->SetBindRecord(i,
+                              QuaternionRotation(F32(frame, 0), F32(frame, 4), F32(frame, 8), F32(frame, 12)),
                               Records::Vec3(frame, 16, 0.0f));
       }
     }
@@ -350,7 +359,6 @@ bool ChainInstance::BuildChain(const std::uint8_t* c, float s) {
   chain->SetOptionFlag((U8(c, kFlags23) & 1u) != 0);
   chain->SetNoStretchVelocity((U8(c, kFlags23) & 2u) != 0);
 
-
   std::vector<const char*> names(static_cast<std::size_t>(joints), nullptr);
   const std::int32_t params = Count(c, kParamCount);
   const std::uint8_t* paramItems = Records::At(c, kParams);
@@ -366,9 +374,11 @@ bool ChainInstance::BuildChain(const std::uint8_t* c, float s) {
       const std::uint8_t bits = U8(p, kParamBits);
       if ((bits & 1u) != 0) chain->SetJointReference(i, Records::Vec3(p, kParamPoint, 1.0f));
       if ((bits & 2u) != 0) chain->SetJointBranch(i, true);
-      if ((bits & 4u) != 0 && F32(p, kParamLength) > 0.0f) chain->SetJointRestLength(i, F32(p, kParamLength) * s);
+      if ((bits & 4u) != 0 && F32(p, kParamLength) > 0.0f)
+        chain->SetJointRestLength(i, F32(p, kParamLength) * s);
       if (const std::uint8_t* frame = Records::At(p, kParamFrame)) {
-        chain->SetBindRecord(i, QuaternionRotation(F32(frame, 0), F32(frame, 4), F32(frame, 8), F32(frame, 12)),
+        chain->SetBindRecord(i,
+                             QuaternionRotation(F32(frame, 0), F32(frame, 4), F32(frame, 8), F32(frame, 12)),
                              Records::Vec3(frame, 16, 0.0f));
       }
       chain->SetJointParent(i, I16(p, kParamParent));
@@ -440,7 +450,8 @@ void ChainInstance::BuildConstraints(const std::uint8_t* record) {
     }
     if (kind == kRecordNone) continue;
     if (!usable(r)) {
-      Base::Misc::ReportMessage("ChainInstance: constraint %d names a chain or joint that was not built\n", k);
+      Base::Misc::ReportMessage("ChainInstance: constraint %d names a chain or joint that was not built\n",
+                                k);
       continue;
     }
     if (kind == kRecordPin) ++pins;
@@ -463,6 +474,8 @@ void ChainInstance::BuildConstraints(const std::uint8_t* record) {
   const float s = GetOwner() != nullptr ? GetOwner()->GetSkeletonScale() : 1.0f;
   for (std::int32_t k = 0; k < n; ++k) {
     const std::uint8_t* r = Records::TableAt(record, kConstraints, k);
+    if (r != nullptr && U16(r, kConstraintKind) > kRecordNail)
+      Base::Misc::ReportMessage(kUnknownConstraint, U16(r, kConstraintKind));
     if (!usable(r)) continue;
     IObject* object = chainObjects_[U16(r, kConstraintObject)];
     const std::int32_t particle = U16(r, kConstraintParticle);
@@ -476,7 +489,8 @@ void ChainInstance::BuildConstraints(const std::uint8_t* record) {
           break;
         }
         pin->Attach(object, particle, nullptr);
-        pin->AttachToBone(jointProxy_, Records::Name(r, kConstraintName), Records::Vec3(r, kConstraintOffset, 0.0f));
+        pin->AttachToBone(jointProxy_, Records::Name(r, kConstraintName),
+                          Records::Vec3(r, kConstraintOffset, 0.0f));
         break;
       }
       case kRecordNail: {
@@ -488,7 +502,8 @@ void ChainInstance::BuildConstraints(const std::uint8_t* record) {
           break;
         }
         nail->Attach(object, particle, nullptr, F32(r, kNailLength) * s, F32(r, kNailValue));
-        nail->AttachToBone(jointProxy_, Records::Name(r, kConstraintName), Records::Vec3(r, kConstraintOffset, 0.0f));
+        nail->AttachToBone(jointProxy_, Records::Name(r, kConstraintName),
+                           Records::Vec3(r, kConstraintOffset, 0.0f));
         break;
       }
       case kRecordSpring: {
@@ -664,7 +679,8 @@ std::int32_t ChainInstance::CollectJointIndices(std::int16_t* out) {
   for (std::int32_t i = 0; i < Count(record, kCapsuleChainCount); ++i) {
     const std::uint8_t* c = CapsuleRecord(record, i);
     for (std::int32_t k = 0; k < Count(c, kCapShapeCount); ++k) {
-      if (const std::uint8_t* shape = Records::TableAt(c, kCapShapes, k)) AddJoint(jointProxy_, ShapeBone(shape), out, n);
+      if (const std::uint8_t* shape = Records::TableAt(c, kCapShapes, k))
+        AddJoint(jointProxy_, ShapeBone(shape), out, n);
     }
     for (std::int32_t j = 0; j < Count(c, kCapJointCount); ++j) {
       const std::uint8_t* item = CapsuleJointItem(c, j);
@@ -687,7 +703,8 @@ std::int32_t ChainInstance::CollectJointIndices(std::int16_t* out) {
     const std::uint8_t* r = Records::TableAt(record, kConstraints, k);
     if (r == nullptr) continue;
     const std::uint16_t kind = U16(r, kConstraintKind);
-    if (kind == kRecordPin || kind == kRecordNail) AddJoint(jointProxy_, Records::Name(r, kConstraintName), out, n);
+    if (kind == kRecordPin || kind == kRecordNail)
+      AddJoint(jointProxy_, Records::Name(r, kConstraintName), out, n);
   }
   return n;
 }

@@ -17,7 +17,7 @@
 namespace YORB::Ulka::Engine::Dramo::ClothDynamics {
 class ChainObject;
 class CapsuleChainObject;
-}
+}  // namespace YORB::Ulka::Engine::Dramo::ClothDynamics
 
 namespace YORB::Ulka::Engine::Dramo::Controller::Misc {
 
@@ -70,8 +70,8 @@ class ChainInstance : public BaseInstance {
   bool BuildChain(const std::uint8_t* chain, float scale);
   bool BuildCapsuleChain(const std::uint8_t* chain, float scale);
   // The shapes of a table, added to the group and attached to joint of object.
-  void AddShapes(ClothDynamics::IObject* object, const std::uint8_t* record, std::size_t table, std::size_t count,
-                 std::int32_t joint, float scale);
+  void AddShapes(ClothDynamics::IObject* object, const std::uint8_t* record, std::size_t table,
+                 std::size_t count, std::int32_t joint, float scale);
   void AddJointForces(ClothDynamics::IObject* object, const std::uint8_t* item, std::int32_t joint);
   void BuildConstraints(const std::uint8_t* record);
   void AttachToEveryChain(ClothDynamics::IForce* force);

@@ -54,7 +54,8 @@ ClippingInstance::ClippingInstance(PhysicsInstance* owner, JointProxy* joints, c
       shapes_.PushBack(shape);
       continue;
     }
-    const float ax = Records::F32(r, kAngles), ay = Records::F32(r, kAngles + 4), az = Records::F32(r, kAngles + 8);
+    const float ax = Records::F32(r, kAngles), ay = Records::F32(r, kAngles + 4),
+                az = Records::F32(r, kAngles + 8);
     const float cx = std::cos(ax), sx = std::sin(ax), cy = std::cos(ay), sy = std::sin(ay), cz = std::cos(az),
                 sz = std::sin(az);
     shape.rotation[0] = {cy * cz, cy * sz, -sy, 0.0f};

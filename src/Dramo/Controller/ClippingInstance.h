@@ -28,11 +28,19 @@ struct alignas(16) ClipShape {
 
 class ClippingInstance : public Misc::BaseInstance {
  public:
-  enum ShapeType : std::int32_t { kNone = 0, kSphere = 1, kBox = 2, kCapsule = 3, kCapsuleToo = 4, kBoxToo = 5 };
+  enum ShapeType : std::int32_t {
+    kNone = 0,
+    kSphere = 1,
+    kBox = 2,
+    kCapsule = 3,
+    kCapsuleToo = 4,
+    kBoxToo = 5
+  };
   // The box no shape has grown yet.
   static constexpr float kEmpty = 3.4028235e38f;
 
-  ClippingInstance(PhysicsInstance* owner, JointProxy* joints, const std::uint8_t* record, CompactionMemory* memory);
+  ClippingInstance(PhysicsInstance* owner, JointProxy* joints, const std::uint8_t* record,
+                   CompactionMemory* memory);
   ~ClippingInstance() override;
 
   void FadeIn(float, std::int32_t) override { enabled_ = true; }

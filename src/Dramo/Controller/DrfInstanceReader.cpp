@@ -7,8 +7,8 @@
 
 namespace YORB::Ulka::Engine::Dramo::Controller {
 
-bool AddDrfToInstance(PhysicsInstance* instance, std::uint8_t* image, std::size_t size, CompactionMemory* store,
-                      PhysicsArena* placement) {
+bool AddDrfToInstance(PhysicsInstance* instance, std::uint8_t* image, std::size_t size,
+                      CompactionMemory* store, PhysicsArena* placement) {
   if (instance == nullptr) return false;
   std::uint8_t* checked = Data::CheckDrfHeader(image, size);
   if (checked == nullptr) return false;
@@ -33,7 +33,8 @@ bool AddDrfToInstance(PhysicsInstance* instance, std::uint8_t* image, std::size_
   return true;
 }
 
-bool PhysicsInstance::GetEntryKinds(const void* data, std::uint32_t size, std::vector<std::uint32_t>& kinds) const {
+bool PhysicsInstance::GetEntryKinds(const void* data, std::uint32_t size,
+                                    std::vector<std::uint32_t>& kinds) const {
   // The check converts a foreign-order image in place; the data block is the
   // resource's own copy.
   std::uint8_t* image = Data::CheckDrfHeader(static_cast<std::uint8_t*>(const_cast<void*>(data)), size);
@@ -55,7 +56,8 @@ std::size_t PhysicsInstance::GetEntryWorkSize(std::uint32_t kind) const {
   }
 }
 
-bool PhysicsInstance::AddEntries(const void* data, std::uint32_t size, const void* entryData, PhysicsArena& arena) {
+bool PhysicsInstance::AddEntries(const void* data, std::uint32_t size, const void* entryData,
+                                 PhysicsArena& arena) {
   auto* memory = static_cast<CompactionMemory*>(const_cast<void*>(entryData));
   return AddDrfToInstance(this, static_cast<std::uint8_t*>(const_cast<void*>(data)), size, memory, &arena);
 }

@@ -15,7 +15,7 @@ namespace YORB::Ulka::Engine::Dramo::Controller {
 // sub-instance (in placement when it serves and has room) and fades it in
 // and blends it in when the entry is active at start, out otherwise. store
 // null: the default compaction memory. False for a refused image.
-bool AddDrfToInstance(PhysicsInstance* instance, std::uint8_t* image, std::size_t size, CompactionMemory* store,
-                      PhysicsArena* placement);
+bool AddDrfToInstance(PhysicsInstance* instance, std::uint8_t* image, std::size_t size,
+                      CompactionMemory* store, PhysicsArena* placement);
 
 }  // namespace YORB::Ulka::Engine::Dramo::Controller

@@ -227,7 +227,8 @@ void PhysicsInstance::PrepareStep() {
   for (std::size_t i = 0; i < subInstances_.Size(); ++i) {
     Misc::BaseInstance* sub = subInstances_[i];
     if (sub == nullptr) continue;
-    if (sub->GetKind() == Misc::kClippingInstance) static_cast<Clipping::ClippingInstance*>(sub)->PrepareFrame();
+    if (sub->GetKind() == Misc::kClippingInstance)
+      static_cast<Clipping::ClippingInstance*>(sub)->PrepareFrame();
     if (sub->GetKind() == Misc::kChainInstance && (flags_ & kForceFields) != 0)
       static_cast<Misc::ChainInstance*>(sub)->ApplyForceFields();
   }
@@ -257,7 +258,8 @@ void PhysicsInstance::Translate(const Math::Vector* delta) {
 
 Misc::IKSubInstance* PhysicsInstance::IK(std::int32_t i) const {
   Misc::BaseInstance* sub = GetSubInstance(i);
-  return (sub != nullptr && sub->GetKind() == Misc::kIkInstance) ? static_cast<Misc::IKSubInstance*>(sub) : nullptr;
+  return (sub != nullptr && sub->GetKind() == Misc::kIkInstance) ? static_cast<Misc::IKSubInstance*>(sub)
+                                                                 : nullptr;
 }
 
 void PhysicsInstance::SetIKTargetPosition(std::int32_t i, const Math::Vector* position) {
@@ -275,7 +277,8 @@ std::int32_t PhysicsInstance::FindLookAtJoint(std::int32_t i, const char* name) 
   return ik != nullptr ? ik->FindLookAtJoint(name) : -1;
 }
 void PhysicsInstance::SetLookAtLimits(std::int32_t i, std::int32_t object, const Math::Vector* degrees) {
-  if (Misc::IKSubInstance* ik = IK(i); ik != nullptr && degrees != nullptr) ik->SetLookAtLimits(object, *degrees);
+  if (Misc::IKSubInstance* ik = IK(i); ik != nullptr && degrees != nullptr)
+    ik->SetLookAtLimits(object, *degrees);
 }
 void PhysicsInstance::SetLookAtJointLimits(std::int32_t i, std::int32_t object, std::int32_t joint,
                                            const Math::Vector (&values)[8], float blendTime) {

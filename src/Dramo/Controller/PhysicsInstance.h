@@ -30,7 +30,8 @@ class IKSubInstance;
 // Implements the framework's face of the instance (entries from physics data
 // through the setup arena, fades, the model's step); the cut listeners reach
 // it through CutInstanceFace.
-class PhysicsInstance : public Base::Memory::Allocatable, public Fw::SceneObject::Controllers::IPhysicsInstance {
+class PhysicsInstance : public Base::Memory::Allocatable,
+                        public Fw::SceneObject::Controllers::IPhysicsInstance {
  public:
   enum Flag : std::uint32_t { kPrepared = 1u << 0, kConstructed = 1u << 1, kForceFields = 1u << 2 };
   static constexpr float kStepLength = 1.0f / 30.0f;
@@ -55,8 +56,8 @@ class PhysicsInstance : public Base::Memory::Allocatable, public Fw::SceneObject
   bool ReserveEntries(std::size_t n);
   // Stores the record in slot (a free one, or the end: appended) and creates
   // its sub-instance; answers the slot.
-  std::int32_t PlaceEntry(std::int32_t slot, const void* record, CompactionMemory* memory, PhysicsArena* arena,
-                          std::size_t recordBytes);
+  std::int32_t PlaceEntry(std::int32_t slot, const void* record, CompactionMemory* memory,
+                          PhysicsArena* arena, std::size_t recordBytes);
   // The first free slot at or after from among the first limit entries, or -1.
   std::int32_t FindFreeSlot(std::int32_t from, std::int32_t limit) const;
 
@@ -87,8 +88,8 @@ class PhysicsInstance : public Base::Memory::Allocatable, public Fw::SceneObject
   std::int32_t FindIKObject(std::int32_t i, const char* name) const;
   std::int32_t FindLookAtJoint(std::int32_t i, const char* name) const;
   void SetLookAtLimits(std::int32_t i, std::int32_t object, const Math::Vector* degrees);
-  void SetLookAtJointLimits(std::int32_t i, std::int32_t object, std::int32_t joint, const Math::Vector (&values)[8],
-                            float blendTime);
+  void SetLookAtJointLimits(std::int32_t i, std::int32_t object, std::int32_t joint,
+                            const Math::Vector (&values)[8], float blendTime);
   void ResetLookAtLimits(std::int32_t i, std::int32_t object);
   void ResetLookAtJointLimits(std::int32_t i, std::int32_t object, std::int32_t joint);
 

@@ -11,7 +11,7 @@ namespace YORB::Ulka::Engine::Dramo::Controller {
 namespace {
 
 // Group pairs that do not collide until the world sets its own rules.
-constexpr std::uint8_t kPairsOff[][2] = {{1, 1}, {2, 1}, {2, 2}, {2, 5}, {5, 1},  {5, 5},  {5, 9},  {5, 4},
+constexpr std::uint8_t kPairsOff[][2] = {{1, 1}, {2, 1}, {2, 2}, {2, 5},  {5, 1},  {5, 5},  {5, 9},  {5, 4},
                                          {4, 6}, {4, 7}, {4, 8}, {10, 1}, {10, 5}, {10, 6}, {10, 7}, {10, 8}};
 constexpr float kStepsPerSecond = 60.0f;
 

@@ -70,7 +70,9 @@ class WorldPhysics final : public PhysicsSystem,
   RigidDynamics::PhysicsScene* GetScene() const { return scene_; }
   ClothDynamics::ClothManager* GetClothManager(int which) const { return which == 0 ? clothA_ : clothB_; }
   std::size_t GetInstanceCount() const { return instances_.Size(); }
-  PhysicsInstance* GetInstance(std::size_t i) const { return i < instances_.Size() ? instances_[i] : nullptr; }
+  PhysicsInstance* GetInstance(std::size_t i) const {
+    return i < instances_.Size() ? instances_[i] : nullptr;
+  }
   void SetFlags(std::uint32_t flags) { flags_ = flags; }
   void SetModelSource(IPhysicsModelSource* source) { models_ = source; }
   bool AddForceField(ForceField* field) { return field != nullptr && forceFields_.PushBack(field); }
@@ -89,8 +91,9 @@ class WorldPhysics final : public PhysicsSystem,
   void RemoveInstance(PhysicsInstance* instance) override;
   const Base::BaseArray<ForceField*>* GetForceFields() const override { return &forceFields_; }
   std::uint32_t GetFlags() const override { return flags_; }
-  Misc::BaseInstance* CreateIKInstance(PhysicsInstance& owner, const std::uint8_t* record, std::size_t recordBytes,
-                                       CompactionMemory* memory, PhysicsArena* arena) override;
+  Misc::BaseInstance* CreateIKInstance(PhysicsInstance& owner, const std::uint8_t* record,
+                                       std::size_t recordBytes, CompactionMemory* memory,
+                                       PhysicsArena* arena) override;
 
   // IPhysicsServices
   std::unique_ptr<Fw::SceneObject::Controllers::IPhysicsInstance> CreateInstance() override;

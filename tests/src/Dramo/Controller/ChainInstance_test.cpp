@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ struct Character {
   }
   ChainInstance* Chain(std::int32_t entry) const {
     auto* sub = instance.GetSubInstance(entry);
-    return sub != nullptr && sub->GetKind() == Misc::kChainInstance ? static_cast<ChainInstance*>(sub) : nullptr;
+    return sub != nullptr && sub->GetKind() == Misc::kChainInstance ? static_cast<ChainInstance*>(sub)
+                                                                    : nullptr;
   }
 
   FakeSkeleton skeleton;
@@ -64,7 +66,8 @@ TEST(ChainInstance, HairFromWrittenDataHangsUnderGravityAndWritesTheBones) {
   EXPECT_NEAR(strand.Joint(0)->position.x, rootBefore.x, 1e-4f) << "the pinned root stays on its bone";
   for (int i = 1; i < 5; ++i) {
     EXPECT_LT(strand.Joint(i)->position.y, strand.Joint(i - 1)->position.y) << i;
-    const float d = Collision::Length3(Collision::Sub(strand.Joint(i)->position, strand.Joint(i - 1)->position));
+    const float d =
+        Collision::Length3(Collision::Sub(strand.Joint(i)->position, strand.Joint(i - 1)->position));
     EXPECT_LE(d, 0.12f + 1e-4f) << i;
   }
   // The bones follow: the tip bone now hangs well below the head.
@@ -155,12 +158,9 @@ TEST(ChainInstance, IntervalAndFixedRateTable) {
     std::uint64_t steps;
     float scale;
   } cases[] = {
-      {"fixed rate, a 1.5", true, 1, 1.5f, 1, 1.0f},
-      {"fixed rate, a 0.5", true, 1, 0.5f, 1, 0.5f},
-      {"free, a 1.5", false, 1, 1.5f, 2, 0.75f},
-      {"free, a 1.05", false, 1, 1.05f, 1, 1.05f},
-      {"free, a 3.0", false, 1, 3.0f, 3, 1.0f},
-      {"free, interval 2, a 0.5", false, 2, 0.5f, 1, 1.0f},
+      {"fixed rate, a 1.5", true, 1, 1.5f, 1, 1.0f}, {"fixed rate, a 0.5", true, 1, 0.5f, 1, 0.5f},
+      {"free, a 1.5", false, 1, 1.5f, 2, 0.75f},     {"free, a 1.05", false, 1, 1.05f, 1, 1.05f},
+      {"free, a 3.0", false, 1, 3.0f, 3, 1.0f},      {"free, interval 2, a 0.5", false, 2, 0.5f, 1, 1.0f},
   };
   for (const Case& k : cases) {
     ChainInstance::SetFixedRate(k.fixedRate);
@@ -214,6 +214,14 @@ TEST(ChainInstance, ConstraintRecordsAreCheckedAgainstWhatWasBuilt) {
     for (std::size_t i = 0; i < containers.Size(); ++i) built += containers[i]->GetCount();
     EXPECT_EQ(built, k.built) << k.name;
     if (k.message != nullptr) EXPECT_TRUE(log.Contains(k.message)) << k.name;
+    if (k.record.kind == 7) {
+      EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                              [](const std::string& l) {
+                                return l.find("Unknown constraint type(7)") != std::string::npos;
+                              }),
+                2)
+          << "reported by the counting and the binding pass";
+    }
     for (int f = 0; f < 5; ++f) c.Frame();  // and steps safely
   }
 }

@@ -61,19 +61,21 @@ TEST(CharacterEndToEnd, CapeHairAndClippingThroughTheFrameworkFace) {
   ASSERT_TRUE(face.GetEntryKinds(image.data(), static_cast<std::uint32_t>(image.size()), kinds));
   for (std::uint32_t k : kinds) counting.Allocate(face.GetEntryWorkSize(k));
   std::vector<std::byte> block(counting.GetTotal() + C::SetupArena::kAlignment);
-  void* aligned = block.data() + (C::SetupArena::kAlignment -
-                                  reinterpret_cast<std::uintptr_t>(block.data()) % C::SetupArena::kAlignment) %
+  void* aligned = block.data() + (C::SetupArena::kAlignment - reinterpret_cast<std::uintptr_t>(block.data()) %
+                                                                  C::SetupArena::kAlignment) %
                                      C::SetupArena::kAlignment;
   C::SetupArena arena(aligned, counting.GetTotal());
   ASSERT_TRUE(face.AddEntries(image.data(), static_cast<std::uint32_t>(image.size()),
                               &C::DefaultCompactionMemory::Instance(), arena));
-  const std::int32_t cape = face.FindEntry("cape"), hair = face.FindEntry("hair"), box = face.FindEntry("clip");
+  const std::int32_t cape = face.FindEntry("cape"), hair = face.FindEntry("hair"),
+                     box = face.FindEntry("clip");
   ASSERT_EQ(cape, 0);
   ASSERT_EQ(hair, 1);
   ASSERT_EQ(box, 2);
   auto* capeChains = static_cast<ChainInstance*>(instance.GetSubInstance(cape));
   ASSERT_EQ(capeChains->GetChainCount(), 2u);
-  EXPECT_EQ(capeChains->GetGroup().GetCollisions().Size(), 6u) << "each strand its torso and two leg capsules";
+  EXPECT_EQ(capeChains->GetGroup().GetCollisions().Size(), 6u)
+      << "each strand its torso and two leg capsules";
 
   // Fade the cape out and in again by name, then step 60-Hz frames.
   face.FadeOut(cape, 0.0f, 1);

@@ -67,17 +67,29 @@ TEST(ClippingInstance, BoxesTable) {
   } cases[] = {
       {"sphere on a joint at (0, 1, 0)", Shape(1, "neck", {0.1f, 0, 0}), {-0.1, 0.9, -0.1}, {0.1, 1.1, 0.1}},
       {"capsule at identity", Shape(3, "root", {0.05f, 0.4f, 0}), {-0.05, -0.25, -0.05}, {0.05, 0.25, 0.05}},
-      {"capsule type 4 the same", Shape(4, "root", {0.05f, 0.4f, 0}), {-0.05, -0.25, -0.05}, {0.05, 0.25, 0.05}},
-      {"box offset on the neck", Shape(2, "neck", {0.1f, 0.2f, 0.3f}, {1, 0, 0}), {0.9, 0.8, -0.3}, {1.1, 1.2, 0.3}},
+      {"capsule type 4 the same",
+       Shape(4, "root", {0.05f, 0.4f, 0}),
+       {-0.05, -0.25, -0.05},
+       {0.05, 0.25, 0.05}},
+      {"box offset on the neck",
+       Shape(2, "neck", {0.1f, 0.2f, 0.3f}, {1, 0, 0}),
+       {0.9, 0.8, -0.3},
+       {1.1, 1.2, 0.3}},
       // The arm turns its x axis onto y: a point (1, 0, 0) of the arm lies at (0.5, 2, 0).
-      {"sphere on a turned joint", Shape(1, "arm", {0.1f, 0, 0}, {1, 0, 0}), {0.4, 1.9, -0.1}, {0.6, 2.1, 0.1}},
+      {"sphere on a turned joint",
+       Shape(1, "arm", {0.1f, 0, 0}, {1, 0, 0}),
+       {0.4, 1.9, -0.1},
+       {0.6, 2.1, 0.1}},
       // Half extents (0.1, 0.2, 0.3) turned 90 degrees about z by the shape: x and y swap.
       {"box turned by its own angles",
        Shape(2, "root", {0.1f, 0.2f, 0.3f}, {}, {0, 0, 1.5707963f}),
        {-0.2, -0.1, -0.3},
        {0.2, 0.1, 0.3}},
       {"unknown shape type leaves the box empty", Shape(9, "root", {1, 1, 1}), {e, e, e}, {-e, -e, -e}},
-      {"unknown bone: the model's own frame", Shape(1, "nobody", {0.5f, 0, 0}), {-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}},
+      {"unknown bone: the model's own frame",
+       Shape(1, "nobody", {0.5f, 0, 0}),
+       {-0.5, -0.5, -0.5},
+       {0.5, 0.5, 0.5}},
   };
   for (const Case& k : cases) {
     Clipped c(ClipEntry({k.shape}, true));
@@ -128,13 +140,16 @@ TEST(DrfInstanceReader, DamagedImagesAreRefusedAndAttachNothing) {
     const char* name;
     DrfFiles::Bytes image;
   } cases[] = {
-      {"truncated", DrfFiles::Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))},
-      {"version 279", [&] {
+      {"truncated",
+       DrfFiles::Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))},
+      {"version 279",
+       [&] {
          DrfFiles::DrfDesc d = desc;
          d.version = 279;
          return DrfFiles::WriteDrf(d);
        }()},
-      {"entry table pointing outside", [&] {
+      {"entry table pointing outside",
+       [&] {
          DrfFiles::Bytes b = good;
          const std::int32_t far = 0x7fff0000;
          std::memcpy(b.data() + 60, &far, 4);
@@ -200,7 +215,8 @@ TEST(DrfInstanceReader, FrameworkFacePlacesSubInstancesInTheArena) {
   std::vector<std::uint32_t> kinds;
   ASSERT_TRUE(face.GetEntryKinds(image.data(), static_cast<std::uint32_t>(image.size()), kinds));
   std::size_t total = 0;
-  for (std::uint32_t k : kinds) total += Fw::SceneObject::Controllers::SetupArena::Round(face.GetEntryWorkSize(k));
+  for (std::uint32_t k : kinds)
+    total += Fw::SceneObject::Controllers::SetupArena::Round(face.GetEntryWorkSize(k));
   EXPECT_EQ(face.GetEntryWorkSize(4), sizeof(Misc::ChainInstance));
   EXPECT_EQ(face.GetEntryWorkSize(8), sizeof(ClippingInstance));
   EXPECT_EQ(face.GetEntryWorkSize(1), 0u);
