@@ -50,6 +50,7 @@ class ChainInstance : public BaseInstance {
   bool IsBlended() const { return blended_; }
   bool IsFixedRate() const { return fixedRate_; }
   const ClothDynamics::ClothGroup& GetGroup() const { return group_; }
+  ClothDynamics::ClothGroup& GetGroup() { return group_; }
   // Object i in build order (chains, then capsule chains); null past the end.
   ClothDynamics::IObject* GetObject(std::size_t i) const {
     return i < chainObjects_.Size() ? chainObjects_[i] : nullptr;
