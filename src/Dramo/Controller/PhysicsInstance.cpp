@@ -87,6 +87,16 @@ std::int32_t PhysicsInstance::FindFreeSlot(std::int32_t from, std::int32_t limit
   return -1;
 }
 
+void PhysicsInstance::ReleaseEntry(std::int32_t i) {
+  if (i < 0 || i >= GetEntryCount()) return;
+  const auto k = static_cast<std::size_t>(i);
+  Destroy(subInstances_[k]);
+  subInstances_[k] = nullptr;
+  entryRecords_[k] = 0;
+  recordMemories_[k] = nullptr;
+  recordBytes_[k] = 0;
+}
+
 std::int32_t PhysicsInstance::PlaceEntry(std::int32_t slot, const void* record, CompactionMemory* memory,
                                          PhysicsArena* arena, std::size_t recordBytes) {
   if (record == nullptr) return -1;

@@ -58,6 +58,8 @@ class PhysicsInstance : public Base::Memory::Allocatable,
   // its sub-instance; answers the slot.
   std::int32_t PlaceEntry(std::int32_t slot, const void* record, CompactionMemory* memory,
                           PhysicsArena* arena, std::size_t recordBytes);
+  // Destroys entry i's sub-instance and frees its slot for the next entry.
+  void ReleaseEntry(std::int32_t i);
   // The first free slot at or after from among the first limit entries, or -1.
   std::int32_t FindFreeSlot(std::int32_t from, std::int32_t limit) const;
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "src/Dramo/Base/BaseArray.h"
+#include "src/Dramo/Controller/PhysicsInstance.h"
 #include "src/Dramo/Controller/PhysicsSystem.h"
 #include "src/Fw/Base/PhysicsInstanceSeam.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
