@@ -1073,8 +1073,8 @@ void DrfSeeds() {
   Write("drf_instance", "sample.drf", DrfFiles::WriteDrf(DrfFiles::SampleDrf()));
   DrfFiles::DrfDesc character;
   const auto bones = DrfFiles::SampleCharacterSkeleton();
-  character.entries = {DrfFiles::BuildChainEntry(bones, DrfFiles::SampleCapeSpec()),
-                       DrfFiles::BuildChainEntry(bones, DrfFiles::SampleHairSpec())};
+  character.entries = {DrfFiles::BuildChainEntry(bones, DrfFiles::SampleCape()),
+                       DrfFiles::BuildChainEntry(bones, DrfFiles::SampleHair())};
   Write("drf_instance", "character.drf", DrfFiles::WriteDrf(character));
 }
 

@@ -37,15 +37,15 @@ std::vector<std::unique_ptr<Character>> MakeCharacters() {
     bones.push_back({p + "1", p + "0", {0.05f * h, 1.75f, -0.2f}});
     bones.push_back({p + "2", p + "1", {0.05f * h, 1.75f, -0.32f}});
   }
-  DrfFiles::ChainEntrySpec hair = DrfFiles::SampleHairSpec();
+  DrfFiles::ChainEntryLayout hair = DrfFiles::SampleHair();
   for (int h = 1; h < 3; ++h) {
-    DrfFiles::ChainSpec strand = hair.chains.front();
+    DrfFiles::StrandDesc strand = hair.chains.front();
     const std::string p = "Hair" + std::to_string(h) + "_";
     strand.bones = {p + "0", p + "1", p + "2"};
     hair.chains.push_back(strand);
   }
   DrfFiles::DrfDesc desc;
-  desc.entries = {DrfFiles::BuildChainEntry(bones, DrfFiles::SampleCapeSpec()),
+  desc.entries = {DrfFiles::BuildChainEntry(bones, DrfFiles::SampleCape()),
                   DrfFiles::BuildChainEntry(bones, hair)};
   std::vector<std::unique_ptr<Character>> out;
   for (int c = 0; c < kCharacters; ++c) {

@@ -26,15 +26,15 @@ EntryDesc Refused() {
 
 }  // namespace
 
-EntryDesc BuildChainEntry(const std::vector<SkeletonBoneDesc>& skeleton, const ChainEntrySpec& spec,
+EntryDesc BuildChainEntry(const std::vector<SkeletonBoneDesc>& skeleton, const ChainEntryLayout& layout,
                           std::string* error) {
   EntryDesc entry;
   entry.type = 4;
-  entry.name = spec.name;
-  entry.activeAtStart = spec.activeAtStart ? 1 : 0;
-  entry.chainByte = spec.interval;
+  entry.name = layout.name;
+  entry.activeAtStart = layout.activeAtStart ? 1 : 0;
+  entry.chainByte = layout.interval;
   std::vector<ShapeDesc> colliders;
-  for (const ColliderSpec& c : spec.colliders) {
+  for (const ColliderDesc& c : layout.colliders) {
     if (Missing(skeleton, c.from, error) || Missing(skeleton, c.to, error)) return Refused();
     ShapeDesc capsule;
     capsule.type = 11;
@@ -45,8 +45,8 @@ EntryDesc BuildChainEntry(const std::vector<SkeletonBoneDesc>& skeleton, const C
     capsule.paramB = 0.5f;  // response
     colliders.push_back(capsule);
   }
-  for (std::size_t k = 0; k < spec.chains.size(); ++k) {
-    const ChainSpec& c = spec.chains[k];
+  for (std::size_t k = 0; k < layout.chains.size(); ++k) {
+    const StrandDesc& c = layout.chains[k];
     ChainDesc chain;
     for (const std::string& bone : c.bones) {
       if (Missing(skeleton, bone, error)) return Refused();
@@ -97,29 +97,29 @@ std::vector<SkeletonBoneDesc> SampleCharacterSkeleton() {
   };
 }
 
-ChainEntrySpec SampleCapeSpec() {
-  ChainEntrySpec spec;
-  spec.name = "cape";
-  ChainSpec left;
+ChainEntryLayout SampleCape() {
+  ChainEntryLayout layout;
+  layout.name = "cape";
+  StrandDesc left;
   left.bones = {"CapeL0", "CapeL1", "CapeL2", "CapeL3"};
   left.radius = 0.03f;
-  ChainSpec right = left;
+  StrandDesc right = left;
   right.bones = {"CapeR0", "CapeR1", "CapeR2", "CapeR3"};
-  spec.chains = {left, right};
-  spec.colliders = {
+  layout.chains = {left, right};
+  layout.colliders = {
       {"Hips", "Chest", 0.15f}, {"LeftUpLeg", "LeftLeg", 0.07f}, {"RightUpLeg", "RightLeg", 0.07f}};
-  return spec;
+  return layout;
 }
 
-ChainEntrySpec SampleHairSpec() {
-  ChainEntrySpec spec;
-  spec.name = "hair";
-  ChainSpec strand;
+ChainEntryLayout SampleHair() {
+  ChainEntryLayout layout;
+  layout.name = "hair";
+  StrandDesc strand;
   strand.bones = {"Hair0", "Hair1", "Hair2"};
   strand.radius = 0.01f;
-  spec.chains = {strand};
-  spec.colliders = {{"Neck", "Head", 0.09f}};
-  return spec;
+  layout.chains = {strand};
+  layout.colliders = {{"Neck", "Head", 0.09f}};
+  return layout;
 }
 
 }  // namespace DrfFiles

@@ -19,7 +19,7 @@ struct SkeletonBoneDesc {
   Vec3 position{};     // rest position in model space
 };
 
-struct ChainSpec {
+struct StrandDesc {
   std::vector<std::string> bones;  // root first
   float radius = 0.02f;
   float gravityScale = 0.35f;
@@ -34,28 +34,28 @@ struct ChainSpec {
 };
 
 // A capsule from one bone's rest position to another's (type 11 shape).
-struct ColliderSpec {
+struct ColliderDesc {
   std::string from, to;
   float radius = 0.05f;
 };
 
-struct ChainEntrySpec {
+struct ChainEntryLayout {
   std::string name;
   bool activeAtStart = true;
   std::uint8_t interval = 1;
-  std::vector<ChainSpec> chains;
-  std::vector<ColliderSpec> colliders;
+  std::vector<StrandDesc> chains;
+  std::vector<ColliderDesc> colliders;
 };
 
 // The entry, or an entry of type 0 (written as nothing a reader builds) when
-// a bone the spec names is not in the skeleton (error names the bone).
-EntryDesc BuildChainEntry(const std::vector<SkeletonBoneDesc>& skeleton, const ChainEntrySpec& spec,
+// a bone the layout names is not in the skeleton (error names the bone).
+EntryDesc BuildChainEntry(const std::vector<SkeletonBoneDesc>& skeleton, const ChainEntryLayout& layout,
                           std::string* error = nullptr);
 
 // A character with a cape of two strands, a hair strand and capsule colliders
 // on the legs and torso, as the sample data uses it.
 std::vector<SkeletonBoneDesc> SampleCharacterSkeleton();
-ChainEntrySpec SampleCapeSpec();
-ChainEntrySpec SampleHairSpec();
+ChainEntryLayout SampleCape();
+ChainEntryLayout SampleHair();
 
 }  // namespace DrfFiles

@@ -36,8 +36,8 @@ TEST(CharacterEndToEnd, CapeHairAndClippingThroughTheFrameworkFace) {
   const auto bones = DrfFiles::SampleCharacterSkeleton();
   std::string error;
   DrfFiles::DrfDesc desc;
-  desc.entries.push_back(DrfFiles::BuildChainEntry(bones, DrfFiles::SampleCapeSpec(), &error));
-  desc.entries.push_back(DrfFiles::BuildChainEntry(bones, DrfFiles::SampleHairSpec(), &error));
+  desc.entries.push_back(DrfFiles::BuildChainEntry(bones, DrfFiles::SampleCape(), &error));
+  desc.entries.push_back(DrfFiles::BuildChainEntry(bones, DrfFiles::SampleHair(), &error));
   ASSERT_TRUE(error.empty()) << error;
   DrfFiles::EntryDesc clip;
   clip.type = 8;
