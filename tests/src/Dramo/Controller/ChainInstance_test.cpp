@@ -176,6 +176,25 @@ TEST(ChainInstance, IntervalAndFixedRateTable) {
   ChainInstance::SetFixedRate(true);
 }
 
+// Interval 2: the sub-step count and scale are worked out on every second
+// step; the step between keeps the last scale and does one group step.
+TEST(ChainInstance, IntervalTwoRecomputesOnEverySecondStep) {
+  ChainInstance::SetFixedRate(false);
+  Character c({HairEntry("hair", true)});
+  ChainInstance* chain = c.Chain(0);
+  c.instance.SetChainInterval(2);
+  const float scales[] = {1.5f, 3.0f, 0.5f, 0.5f};
+  const std::uint64_t steps[] = {2, 3, 4, 5};           // 2 sub-steps, then 1, then 1, then 1
+  const float groupScale[] = {1.5f, 1.5f, 1.0f, 1.0f};  // 2 x 0.75, kept, 2 x 0.5, kept
+  for (int k = 0; k < 4; ++k) {
+    c.instance.SetScale(scales[k]);
+    c.instance.Step(1.0f / 30.0f);
+    EXPECT_EQ(chain->GetGroupStepCount(), steps[k]) << k;
+    EXPECT_NEAR(chain->GetGroup().GetTimeScale(), groupScale[k], 1e-6f) << k;
+  }
+  ChainInstance::SetFixedRate(true);
+}
+
 TEST(ChainInstance, IntervalRecordByteZeroIsOne) {
   DrfFiles::EntryDesc e = HairEntry("hair", true);
   e.chainByte = 0;
