@@ -32,6 +32,7 @@
 #include "tools/CutData/CutScheduleFiles.h"
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
+#include "tools/DrfData/ChainBuilder.h"
 #include "tools/DrfData/DrfWriter.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 #include "tools/Font/FontWriter.h"
@@ -1096,6 +1097,12 @@ void DrfSeeds() {
   Write("drf_data", "sample.drf", DrfFiles::WriteDrf(DrfFiles::SampleDrf()));
   Write("drf_data", "sample_swapped.drf", DrfFiles::WriteDrf(DrfFiles::SampleDrf(280), true));
   Write("drf_data", "empty.drf", DrfFiles::WriteDrf(DrfFiles::DrfDesc{}));
+  Write("drf_instance", "sample.drf", DrfFiles::WriteDrf(DrfFiles::SampleDrf()));
+  DrfFiles::DrfDesc character;
+  const auto bones = DrfFiles::SampleCharacterSkeleton();
+  character.entries = {DrfFiles::BuildChainEntry(bones, DrfFiles::SampleCape()),
+                       DrfFiles::BuildChainEntry(bones, DrfFiles::SampleHair())};
+  Write("drf_instance", "character.drf", DrfFiles::WriteDrf(character));
 }
 
 // Cloth force records: gravity with a bone name after its values, a wind of

@@ -1,5 +1,6 @@
 #include "src/Dramo/Controller/PhysicsInstance.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
@@ -8,6 +9,9 @@
 #include <new>
 
 #include "src/Dramo/Base/Messages.h"
+#include "src/Dramo/Controller/ChainInstance.h"
+#include "src/Dramo/Controller/ClippingInstance.h"
+#include "src/Dramo/Controller/IKSubInstance.h"
 #include "src/Dramo/Controller/PhysicsSystem.h"
 #include "src/Fw/SceneObject/DefaultCompactionMemory.h"
 
@@ -69,30 +73,56 @@ const std::uint8_t* PhysicsInstance::Record(std::int32_t i) const {
   return reinterpret_cast<const std::uint8_t*>(memory->ToAddress(entryRecords_[static_cast<std::size_t>(i)]));
 }
 
-std::int32_t PhysicsInstance::AddEntry(const void* record, CompactionMemory* memory, PhysicsArena* arena,
-                                       bool startEnabled) {
+bool PhysicsInstance::ReserveEntries(std::size_t n) {
+  // Room in all four first, so they always keep one length.
+  const std::size_t total = subInstances_.Size() + n;
+  return subInstances_.Reserve(total) && entryRecords_.Reserve(total) && recordMemories_.Reserve(total) &&
+         recordBytes_.Reserve(total);
+}
+
+std::int32_t PhysicsInstance::FindFreeSlot(std::int32_t from, std::int32_t limit) const {
+  for (std::int32_t i = std::max(from, 0); i < limit && i < GetEntryCount(); ++i) {
+    if (entryRecords_[static_cast<std::size_t>(i)] == 0) return i;
+  }
+  return -1;
+}
+
+void PhysicsInstance::ReleaseEntry(std::int32_t i) {
+  if (i < 0 || i >= GetEntryCount()) return;
+  const auto k = static_cast<std::size_t>(i);
+  Destroy(subInstances_[k]);
+  subInstances_[k] = nullptr;
+  entryRecords_[k] = 0;
+  recordMemories_[k] = nullptr;
+  recordBytes_[k] = 0;
+}
+
+std::int32_t PhysicsInstance::PlaceEntry(std::int32_t slot, const void* record, CompactionMemory* memory,
+                                         PhysicsArena* arena, std::size_t recordBytes) {
   if (record == nullptr) return -1;
   if (memory == nullptr) memory = &Fw::SceneObject::Controllers::DefaultCompactionMemory::Instance();
-  std::int32_t slot = -1;
-  for (std::int32_t i = 0; i < GetEntryCount(); ++i) {
-    if (entryRecords_[static_cast<std::size_t>(i)] == 0) {
-      slot = i;
-      break;
-    }
-  }
-  if (slot < 0) {
-    // Room in all three first, so they always keep one length.
-    const std::size_t n = subInstances_.Size() + 1;
-    if (!subInstances_.Reserve(n) || !entryRecords_.Reserve(n) || !recordMemories_.Reserve(n)) return -1;
+  if (slot < 0 || slot >= GetEntryCount()) {
+    if (!ReserveEntries(1)) return -1;
     subInstances_.PushBack(nullptr);
     entryRecords_.PushBack(0);
     recordMemories_.PushBack(nullptr);
+    recordBytes_.PushBack(0);
     slot = GetEntryCount() - 1;
   }
   const auto i = static_cast<std::size_t>(slot);
+  Destroy(subInstances_[i]);
+  subInstances_[i] = nullptr;
   entryRecords_[i] = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
   recordMemories_[i] = memory;
+  recordBytes_[i] = recordBytes;
   EnsureSubInstance(slot, arena);
+  return slot;
+}
+
+std::int32_t PhysicsInstance::AddEntry(const void* record, CompactionMemory* memory, PhysicsArena* arena,
+                                       bool startEnabled, std::size_t recordBytes) {
+  const std::int32_t slot = PlaceEntry(FindFreeSlot(0, GetEntryCount()), record, memory, arena, recordBytes);
+  if (slot < 0) return -1;
   if (startEnabled) {
     FadeIn(slot, 0.0f, Misc::kCurveLinear);
     BlendIn(slot, 0.0f, Misc::kCurveLinear);
@@ -123,26 +153,45 @@ Misc::BaseInstance* PhysicsInstance::GetSubInstance(std::int32_t i) const {
   return subInstances_[static_cast<std::size_t>(i)];
 }
 
-std::int32_t PhysicsInstance::GetEntryKind(std::int32_t i) const {
+std::uint32_t PhysicsInstance::GetEntryKind(std::int32_t i) const {
   const Misc::BaseInstance* sub = GetSubInstance(i);
-  return sub == nullptr ? 0 : sub->GetKind();
+  return sub == nullptr ? 0u : static_cast<std::uint32_t>(sub->GetKind());
 }
 
-Misc::BaseInstance* PhysicsInstance::CreateSubInstance(const std::uint8_t* record, PhysicsArena* /*arena*/) {
+Misc::BaseInstance* PhysicsInstance::CreateSubInstance(std::int32_t i, const std::uint8_t* record,
+                                                       PhysicsArena* arena) {
   const char* name = RecordName(record);
   Base::Misc::ReportMessage("%s\n", name != nullptr ? name : "");
   const std::int32_t kind = ReadInt(record);
   if (IsWeightOnlyKind(kind)) return new Misc::BaseInstance(Misc::kPlainInstance, this);
-  if (kind == Misc::kChainInstance || kind == Misc::kIkInstance || kind == Misc::kClippingInstance) {
-    Base::Misc::ReportMessage("physics entry of kind %d: its sub-instance is not built yet\n", kind);
+  CompactionMemory* memory = recordMemories_[static_cast<std::size_t>(i)];
+  const std::size_t bytes = recordBytes_[static_cast<std::size_t>(i)];
+  if (kind == Misc::kIkInstance) {
+    return system_ != nullptr ? system_->CreateIKInstance(*this, record, bytes, memory, arena) : nullptr;
   }
-  return nullptr;
+  if (kind != Misc::kChainInstance && kind != Misc::kClippingInstance) return nullptr;
+  // In the arena when it serves and has room (it refuses what does not fit),
+  // from the physics allocator otherwise.
+  const std::size_t size =
+      kind == Misc::kChainInstance ? sizeof(Misc::ChainInstance) : sizeof(Clipping::ClippingInstance);
+  void* place = (arena != nullptr && arena->IsServing()) ? arena->Allocate(size) : nullptr;
+  Misc::BaseInstance* sub = nullptr;
+  if (kind == Misc::kChainInstance) {
+    auto* chain = place != nullptr ? ::new (place) Misc::ChainInstance(this) : new Misc::ChainInstance(this);
+    if (chain != nullptr) chain->Initialize(record, bytes, memory, jointProxy_);
+    sub = chain;
+  } else {
+    sub = place != nullptr ? ::new (place) Clipping::ClippingInstance(this, jointProxy_, record, memory)
+                           : new Clipping::ClippingInstance(this, jointProxy_, record, memory);
+  }
+  if (sub != nullptr && place != nullptr) sub->SetArenaAllocated();
+  return sub;
 }
 
 void PhysicsInstance::EnsureSubInstance(std::int32_t i, PhysicsArena* arena) {
   const std::uint8_t* record = Record(i);
   if (record == nullptr || subInstances_[static_cast<std::size_t>(i)] != nullptr) return;
-  subInstances_[static_cast<std::size_t>(i)] = CreateSubInstance(record, arena);
+  subInstances_[static_cast<std::size_t>(i)] = CreateSubInstance(i, record, arena);
 }
 
 void PhysicsInstance::FadeIn(std::int32_t i, float time, std::int32_t curve) {
@@ -185,8 +234,71 @@ void PhysicsInstance::PrepareStep() {
     }
   }
   flags_ |= kPrepared;
-  // The clipping and chain kinds prepare here (their per-frame set-up and the
-  // system's force fields) once they exist.
+  for (std::size_t i = 0; i < subInstances_.Size(); ++i) {
+    Misc::BaseInstance* sub = subInstances_[i];
+    if (sub == nullptr) continue;
+    if (sub->GetKind() == Misc::kClippingInstance)
+      static_cast<Clipping::ClippingInstance*>(sub)->PrepareFrame();
+    if (sub->GetKind() == Misc::kChainInstance && (flags_ & kForceFields) != 0)
+      static_cast<Misc::ChainInstance*>(sub)->ApplyForceFields();
+  }
+}
+
+void PhysicsInstance::SetChainInterval(std::uint8_t n) {
+  for (std::size_t i = 0; i < subInstances_.Size(); ++i) {
+    if (subInstances_[i] != nullptr && subInstances_[i]->GetKind() == Misc::kChainInstance)
+      static_cast<Misc::ChainInstance*>(subInstances_[i])->SetInterval(n);
+  }
+}
+
+void PhysicsInstance::SetChainParameter(float value) {
+  constexpr float kMaxInterval = 255.0f;
+  // NaN and negative values give 0, which a chain takes as 1.
+  const float clamped = value > 0.0f ? std::min(value, kMaxInterval) : 0.0f;
+  SetChainInterval(static_cast<std::uint8_t>(clamped));
+}
+
+void PhysicsInstance::Translate(const Math::Vector* delta) {
+  if (delta == nullptr) return;
+  for (std::size_t i = 0; i < subInstances_.Size(); ++i) {
+    if (subInstances_[i] != nullptr && subInstances_[i]->GetKind() == Misc::kChainInstance)
+      static_cast<Misc::ChainInstance*>(subInstances_[i])->Translate(*delta);
+  }
+}
+
+Misc::IKSubInstance* PhysicsInstance::IK(std::int32_t i) const {
+  Misc::BaseInstance* sub = GetSubInstance(i);
+  return (sub != nullptr && sub->GetKind() == Misc::kIkInstance) ? static_cast<Misc::IKSubInstance*>(sub)
+                                                                 : nullptr;
+}
+
+void PhysicsInstance::SetIKTargetPosition(std::int32_t i, const Math::Vector* position) {
+  if (Misc::IKSubInstance* ik = IK(i); ik != nullptr && position != nullptr) ik->SetTargetPosition(*position);
+}
+void PhysicsInstance::SetIKTargetSpeed(std::int32_t i, float speed) {
+  if (Misc::IKSubInstance* ik = IK(i)) ik->SetTargetSpeed(speed);
+}
+std::int32_t PhysicsInstance::FindIKObject(std::int32_t i, const char* name) const {
+  const Misc::IKSubInstance* ik = IK(i);
+  return ik != nullptr ? ik->FindIKObject(name) : -1;
+}
+std::int32_t PhysicsInstance::FindLookAtJoint(std::int32_t i, const char* name) const {
+  const Misc::IKSubInstance* ik = IK(i);
+  return ik != nullptr ? ik->FindLookAtJoint(name) : -1;
+}
+void PhysicsInstance::SetLookAtLimits(std::int32_t i, std::int32_t object, const Math::Vector* degrees) {
+  if (Misc::IKSubInstance* ik = IK(i); ik != nullptr && degrees != nullptr)
+    ik->SetLookAtLimits(object, *degrees);
+}
+void PhysicsInstance::SetLookAtJointLimits(std::int32_t i, std::int32_t object, std::int32_t joint,
+                                           const Math::Vector (&values)[8], float blendTime) {
+  if (Misc::IKSubInstance* ik = IK(i)) ik->SetLookAtJointLimits(object, joint, values, blendTime);
+}
+void PhysicsInstance::ResetLookAtLimits(std::int32_t i, std::int32_t object) {
+  if (Misc::IKSubInstance* ik = IK(i)) ik->ResetLookAtLimits(object);
+}
+void PhysicsInstance::ResetLookAtJointLimits(std::int32_t i, std::int32_t object, std::int32_t joint) {
+  if (Misc::IKSubInstance* ik = IK(i)) ik->ResetLookAtJointLimits(object, joint, 0.0f);
 }
 
 void PhysicsInstance::StepRange(std::int32_t first, std::int32_t count, float dt) {
@@ -220,6 +332,7 @@ void PhysicsInstance::Clear() {
   subInstances_.Release();
   entryRecords_.Release();
   recordMemories_.Release();
+  recordBytes_.Release();
 }
 
 }  // namespace YORB::Ulka::Engine::Dramo::Controller

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "src/Dramo/Base/Allocatable.h"
 #include "src/Dramo/Base/BaseArray.h"
 #include "src/Dramo/Controller/BaseInstance.h"
+#include "src/Dramo/Controller/CutInstanceFace.h"
 #include "src/Fw/Base/PhysicsInstanceSeam.h"
 #include "src/Fw/SceneObject/PhysicsResourceNode.h"
 
@@ -20,13 +23,23 @@ using JointProxy = Fw::SceneObject::Controllers::IJointObjectProxy;
 using MeshProxy = Fw::SceneObject::Controllers::IMeshProxy;
 using PhysicsArena = Fw::SceneObject::Controllers::SetupArena;
 
-class PhysicsInstance : public Base::Memory::Allocatable {
+namespace Misc {
+class IKSubInstance;
+}
+
+// Implements the framework's face of the instance (entries from physics data
+// through the setup arena, fades, the model's step); the cut listeners reach
+// it through CutInstanceFace.
+class PhysicsInstance : public Base::Memory::Allocatable,
+                        public Fw::SceneObject::Controllers::IPhysicsInstance {
  public:
   enum Flag : std::uint32_t { kPrepared = 1u << 0, kConstructed = 1u << 1, kForceFields = 1u << 2 };
   static constexpr float kStepLength = 1.0f / 30.0f;
 
   explicit PhysicsInstance(PhysicsSystem* system);
-  virtual ~PhysicsInstance();
+  ~PhysicsInstance() override;
+  static void* operator new(std::size_t size) noexcept { return Allocatable::operator new(size); }
+  static void operator delete(void* memory) noexcept { Allocatable::operator delete(memory); }
   PhysicsInstance(const PhysicsInstance&) = delete;
   PhysicsInstance& operator=(const PhysicsInstance&) = delete;
 
@@ -34,17 +47,32 @@ class PhysicsInstance : public Base::Memory::Allocatable {
   // the record's reference and memory (null: the default memory), the
   // sub-instance, and at once faded and blended in or faded out. Answers the
   // entry index, -1 when the entry table cannot grow.
-  std::int32_t AddEntry(const void* record, CompactionMemory* memory, PhysicsArena* arena, bool startEnabled);
+  // recordBytes: the bytes of the image from the record on (what names and
+  // force records may span); 0 when the caller does not know (kinds that
+  // follow references then build nothing).
+  std::int32_t AddEntry(const void* record, CompactionMemory* memory, PhysicsArena* arena, bool startEnabled,
+                        std::size_t recordBytes = 0);
+  // Room for n more entries in the parallel arrays.
+  bool ReserveEntries(std::size_t n);
+  // Stores the record in slot (a free one, or the end: appended) and creates
+  // its sub-instance; answers the slot.
+  std::int32_t PlaceEntry(std::int32_t slot, const void* record, CompactionMemory* memory,
+                          PhysicsArena* arena, std::size_t recordBytes);
+  // Destroys entry i's sub-instance and frees its slot for the next entry.
+  void ReleaseEntry(std::int32_t i);
+  // The first free slot at or after from among the first limit entries, or -1.
+  std::int32_t FindFreeSlot(std::int32_t from, std::int32_t limit) const;
 
-  std::int32_t GetEntryCount() const { return static_cast<std::int32_t>(subInstances_.Size()); }
-  std::int32_t FindEntry(const char* name) const;
-  const char* GetEntryName(std::int32_t i) const;
-  std::int32_t GetEntryKind(std::int32_t i) const;
+  std::int32_t GetEntryCount() const override { return static_cast<std::int32_t>(subInstances_.Size()); }
+  std::int32_t FindEntry(const char* name) const override;
+  const char* GetEntryName(std::int32_t i) const override;
+  // The kind of the entry's sub-instance, 0 when it has none.
+  std::uint32_t GetEntryKind(std::int32_t i) const override;
   Misc::BaseInstance* GetSubInstance(std::int32_t i) const;
   void EnsureSubInstance(std::int32_t i, PhysicsArena* arena);
 
-  void FadeIn(std::int32_t i, float time, std::int32_t curve);
-  void FadeOut(std::int32_t i, float time, std::int32_t curve);
+  void FadeIn(std::int32_t i, float time, std::int32_t curve) override;
+  void FadeOut(std::int32_t i, float time, std::int32_t curve) override;
   void BlendIn(std::int32_t i, float time, std::int32_t curve);
   void BlendOut(std::int32_t i, float time, std::int32_t curve);
   void PauseEntry(std::int32_t i);
@@ -52,19 +80,54 @@ class PhysicsInstance : public Base::Memory::Allocatable {
   void AdvanceEntry(std::int32_t i, float seconds);
   void AdvanceAll(float seconds);
 
-  void Step(float dt);
+  void SetChainInterval(std::uint8_t n);
+  // Moves every chain with the character's collision body.
+  void Translate(const Math::Vector* delta);
+
+  // IK forwarding: acts only when entry i carries an IK sub-instance.
+  void SetIKTargetPosition(std::int32_t i, const Math::Vector* position);
+  void SetIKTargetSpeed(std::int32_t i, float speed);
+  std::int32_t FindIKObject(std::int32_t i, const char* name) const;
+  std::int32_t FindLookAtJoint(std::int32_t i, const char* name) const;
+  void SetLookAtLimits(std::int32_t i, std::int32_t object, const Math::Vector* degrees);
+  void SetLookAtJointLimits(std::int32_t i, std::int32_t object, std::int32_t joint,
+                            const Math::Vector (&values)[8], float blendTime);
+  void ResetLookAtLimits(std::int32_t i, std::int32_t object);
+  void ResetLookAtJointLimits(std::int32_t i, std::int32_t object, std::int32_t joint);
+
+  void Step(float dt) override;
   void PrepareStep();
   void StepRange(std::int32_t first, std::int32_t count, float dt);
   void Clear();
+  // The world's per-frame call. The model object's Step is the one clock of
+  // the chains, so this moves nothing (a second clock would step them twice).
+  void Update(float /*seconds*/) {}
 
-  void SetJointProxy(JointProxy* proxy) { jointProxy_ = proxy; }
-  JointProxy* GetJointProxy() const { return jointProxy_; }
-  void SetMeshProxy(MeshProxy* proxy) { meshProxy_ = proxy; }
-  void SetController(void* controller) { controller_ = controller; }
-  void SetUserValue(std::uint32_t a, std::uint32_t b) {
+  // The framework's face.
+  void SetJointProxy(JointProxy* proxy) override { jointProxy_ = proxy; }
+  void SetMeshProxy(MeshProxy* proxy) override { meshProxy_ = proxy; }
+  void SetOwner(void* controller) override { controller_ = controller; }
+  void SetUserWords(std::uint32_t a, std::uint32_t b) override {
     userValue_[0] = a;
     userValue_[1] = b;
   }
+  bool GetEntryKinds(const void* data, std::uint32_t size, std::vector<std::uint32_t>& kinds) const override;
+  std::size_t GetEntryWorkSize(std::uint32_t kind) const override;
+  // entryData is the compaction memory of the data (null: the default one).
+  bool AddEntries(const void* data, std::uint32_t size, const void* entryData, PhysicsArena& arena) override;
+  void ReleaseEntries() override { Clear(); }
+  // The step interval of every chain (the framework's chain parameter).
+  void SetChainParameter(float value) override;
+  void SetScale(float scale) override { timeScale_ = scale; }
+  float GetScale() const override { return timeScale_; }
+  // The elapsed time in 60-Hz steps is the time scale of the fades and chains.
+  void SetStepCount(float steps) override { timeScale_ = steps; }
+
+  // The face the cut-scene listeners drive.
+  Cut::Listeners::IPhysicsInstance& GetCutFace() { return cutFace_; }
+  JointProxy* GetJointProxy() const { return jointProxy_; }
+  MeshProxy* GetMeshProxy() const { return meshProxy_; }
+  void* GetController() const { return controller_; }
   PhysicsSystem* GetSystem() const { return system_; }
   std::uint32_t GetFlags() const { return flags_; }
   float GetSkeletonScale() const { return skeletonScale_; }
@@ -77,13 +140,15 @@ class PhysicsInstance : public Base::Memory::Allocatable {
 
  private:
   const std::uint8_t* Record(std::int32_t i) const;
-  Misc::BaseInstance* CreateSubInstance(const std::uint8_t* record, PhysicsArena* arena);
+  Misc::BaseInstance* CreateSubInstance(std::int32_t i, const std::uint8_t* record, PhysicsArena* arena);
+  Misc::IKSubInstance* IK(std::int32_t i) const;
   void Destroy(Misc::BaseInstance* sub);
 
   PhysicsSystem* system_;
   Base::BaseArray<Misc::BaseInstance*> subInstances_;
   Base::BaseArray<std::uintptr_t> entryRecords_;
   Base::BaseArray<CompactionMemory*> recordMemories_;
+  Base::BaseArray<std::size_t> recordBytes_;
   JointProxy* jointProxy_ = nullptr;
   MeshProxy* meshProxy_ = nullptr;
   void* controller_ = nullptr;
@@ -91,6 +156,7 @@ class PhysicsInstance : public Base::Memory::Allocatable {
   std::uint32_t flags_ = kConstructed | kForceFields;
   float skeletonScale_ = 1.0f;
   float timeScale_ = 1.0f;
+  CutInstanceFace cutFace_{*this};
 };
 
 // Formats into a 256-character buffer (longer texts are cut).

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "src/Dramo/Base/BaseArray.h"
+#include "src/Dramo/Cloth/ClothGroup.h"
+#include "src/Dramo/Controller/BaseInstance.h"
+#include "src/Dramo/Controller/PhysicsInstance.h"
+
+// The bone-chain cloth of one physics entry: every chain of the entry built
+// into one cloth group of its own (joints, their collision shapes and forces,
+// the entry's forces, default gravity, pins, nails and springs, one envelope
+// operator a chain), stepped with a time scale from the frame time and written
+// back into the skeleton with the sub-instance's weight.
+
+namespace YORB::Ulka::Engine::Dramo::ClothDynamics {
+class ChainObject;
+class CapsuleChainObject;
+}  // namespace YORB::Ulka::Engine::Dramo::ClothDynamics
+
+namespace YORB::Ulka::Engine::Dramo::Controller::Misc {
+
+class ChainInstance : public BaseInstance {
+ public:
+  explicit ChainInstance(PhysicsInstance* owner);
+  ~ChainInstance() override;
+
+  void FadeIn(float time, std::int32_t curve) override;
+  void FadeOut(float time, std::int32_t curve) override;
+  bool IsEnabled() const override { return running_; }
+  void BlendIn(float time, std::int32_t curve) override;
+  void BlendOut(float time, std::int32_t curve) override;
+  void Advance(float seconds) override;
+  void Step(float dt) override;
+  std::int32_t CollectJointIndices(std::int16_t* out) override;
+  void DrawDebug() override;
+
+  // Builds everything from the entry record; recordBytes is how many bytes
+  // of the image lie from the record on (names must end inside them). False
+  // when nothing could be built.
+  bool Initialize(const std::uint8_t* record, std::size_t recordBytes, CompactionMemory* memory,
+                  JointProxy* joints);
+  void Release();
+  void ApplyForceFields();
+  void Translate(const Math::Vector& delta);
+
+  void SetInterval(std::uint8_t n) { interval_ = n == 0 ? 1 : n; }
+  std::uint8_t GetInterval() const { return interval_; }
+  bool IsBlended() const { return blended_; }
+  bool IsFixedRate() const { return fixedRate_; }
+  const ClothDynamics::ClothGroup& GetGroup() const { return group_; }
+  ClothDynamics::ClothGroup& GetGroup() { return group_; }
+  // Object i in build order (chains, then capsule chains); null past the end.
+  ClothDynamics::IObject* GetObject(std::size_t i) const {
+    return i < chainObjects_.Size() ? chainObjects_[i] : nullptr;
+  }
+  // Object i when it is a chain (not a capsule chain).
+  ClothDynamics::ChainObject* GetChain(std::size_t i) const;
+  ClothDynamics::CapsuleChainObject* GetCapsuleChain(std::size_t i) const;
+  std::size_t GetChainCount() const { return chainObjects_.Size(); }
+  // Group steps run since construction (each prepare and solve counts one).
+  std::uint64_t GetGroupStepCount() const { return groupSteps_; }
+
+  // The process-wide switch for one group step per physics step (on at start).
+  static void SetFixedRate(bool on);
+  static bool GetFixedRate();
+
+ private:
+  const std::uint8_t* ResolveRecord() const;
+  bool BuildChain(const std::uint8_t* chain, float scale);
+  bool BuildCapsuleChain(const std::uint8_t* chain, float scale);
+  // The shapes of a table, added to the group and attached to joint of object.
+  void AddShapes(ClothDynamics::IObject* object, const std::uint8_t* record, std::size_t table,
+                 std::size_t count, std::int32_t joint, float scale);
+  void AddJointForces(ClothDynamics::IObject* object, const std::uint8_t* item, std::int32_t joint);
+  void BuildConstraints(const std::uint8_t* record);
+  void AttachToEveryChain(ClothDynamics::IForce* force);
+  ClothDynamics::IForce* MakeForce(const std::uint8_t* forceRecord);
+  void GroupStep(bool writeBack);
+
+  std::uintptr_t recordRef_ = 0;
+  CompactionMemory* recordMemory_ = nullptr;
+  std::size_t recordBytes_ = 0;
+  JointProxy* jointProxy_ = nullptr;
+  ClothDynamics::ClothGroup group_;
+  Base::BaseArray<ClothDynamics::IObject*> chainObjects_;
+  std::uint8_t interval_ = 0;
+  std::uint8_t intervalCounter_ = 0;
+  bool blended_ = true;
+  bool running_ = false;
+  bool fixedRate_ = true;
+  std::uint64_t groupSteps_ = 0;
+};
+
+}  // namespace YORB::Ulka::Engine::Dramo::Controller::Misc
