@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Dramo/Base/Allocatable.h"
+#include "src/Dramo/RigidDynamics/QueryRecords.h"
+
+// The ground probe the IK kinds cast through: the physics system hands every
+// IK instance its current ray caster. The requester names the calling object
+// and its probe number, for ray casters that tell probes apart.
+
+namespace YORB::Ulka::Engine::Dramo::IKDynamics {
+
+class IKObject;
+using IKRayHit = RigidDynamics::RaycastHit;
+
+struct IKRayRequester {
+  const IKObject* object = nullptr;
+  std::int32_t probe = 0;
+};
+
+class IIKRaycast : public Base::Memory::Allocatable {
+ public:
+  virtual ~IIKRaycast() = default;
+  virtual IKRayHit& Cast(IKRayHit& out, const IKRayRequester* requester, const Math::Vector* origin,
+                         const Math::Vector* direction, float length) = 0;
+};
+
+}  // namespace YORB::Ulka::Engine::Dramo::IKDynamics
