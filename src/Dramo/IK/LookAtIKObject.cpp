@@ -487,9 +487,12 @@ void LookAtIKObject::StepAngles(float dt) {
     settling = false;
     return;
   }
-  const auto unitSign = [](float v) { return std::fabs(v) > 1.0f ? std::copysign(1.0f, v) : v; };
-  const float nP = unitSign(dP / braking[dP > 0.0f ? kPitchIncreasing : kPitchDecreasing]);
-  const float nY = unitSign(dY / braking[dY > 0.0f ? kYawIncreasing : kYawDecreasing]);
+  // The remaining share of the braking extent. The direction comes from sin t
+  // and cos t alone: extents of the decreasing sides are stored below zero,
+  // and one entered above zero must not turn the motion away from the target.
+  const auto share = [](float v) { return std::min(std::fabs(v), 1.0f); };
+  const float nP = share(dP / braking[dP > 0.0f ? kPitchIncreasing : kPitchDecreasing]);
+  const float nY = share(dY / braking[dY > 0.0f ? kYawIncreasing : kYawDecreasing]);
   speed = std::max(std::min(speedAtSettle * r, upper), lower);
   pitch += speed * sinT * nP * dt;
   yaw += speed * cosT * nY * dt;
