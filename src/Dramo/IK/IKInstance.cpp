@@ -239,6 +239,9 @@ void IKInstance::Pause() {
 }
 
 void IKInstance::Advance(float /*seconds*/) {
+  // The rebuild fades out; whether the entry was faded in is taken before,
+  // so that a rebuild (a skeleton-scale change, a cut's reset) keeps it on.
+  const bool fadedIn = (GetState() & kFadedIn) != 0;
   // The user references go back by record position, for every object.
   Base::BaseArray<void*> references;
   references.Resize(byRecord_.Size(), nullptr);
@@ -247,7 +250,7 @@ void IKInstance::Advance(float /*seconds*/) {
   Build(Record());
   for (std::size_t i = 0; i < byRecord_.Size() && i < references.Size(); ++i)
     if (byRecord_[i] != nullptr) byRecord_[i]->SetUserReference(references[i]);
-  if ((GetState() & kFadedIn) != 0) {
+  if (fadedIn) {
     FadeIn(0.0f, Misc::kCurveLinear);
   } else {
     FadeOut(0.0f, Misc::kCurveLinear);

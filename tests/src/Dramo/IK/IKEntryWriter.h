@@ -129,7 +129,8 @@ class IKEntryWriter {
     b_.Name(r + 0x14, d.aim);
     b_.Name(r + 0x18, d.axis);
     b_.PutFloats(r + 0x1C, {d.eye.x, d.eye.y, d.eye.z});
-    b_.PutFloats(r + 0x28, {d.pitchMin, d.pitchMax, d.yawMin, d.yawMax, d.maxSpeed, d.acceleration});
+    b_.PutFloats(r + 0x28, {d.pitchMin, d.pitchMax, d.yawMin, d.yawMax});
+    b_.PutFloats(r + 0x3C, {d.maxSpeed, d.acceleration});
     b_.PutInt(r + 0x44, d.axisMode);
     b_.PutInt(r + 0x48, d.interval);
     b_.PutFloats(r + 0x4C, {d.pitchCorner, d.yawCorner});
