@@ -12,7 +12,6 @@ constexpr std::size_t kFootNameField = 0x14;
 constexpr std::size_t kBendAxisField = 0x18;
 constexpr std::size_t kHeldNameField = 0x10;
 constexpr std::size_t kFixPositionField = 0x14;
-constexpr float kMaxBendDegrees = 180.0f;
 
 }  // namespace
 
@@ -83,7 +82,7 @@ void FootFixationIKObject::Solve(float /*dt*/) {
   input.target = targetPosition;
   input.bendAxis = bendAxis;
   input.minBend = 0.0f;
-  input.maxBend = kMaxBendDegrees;
+  input.maxBend = kLimbMaxBendDegrees;
   input.weight = instanceWeight_;
   SolveLimb3(&result, &input, joints_);
   if (!result.solved) return;

@@ -14,6 +14,11 @@ namespace YORB::Ulka::Engine::Dramo::IKDynamics {
 class IKObject;
 using IKRayHit = RigidDynamics::RaycastHit;
 
+// Whether a cast answer is a hit (a miss carries the no-hit distance).
+inline bool IsHit(const IKRayHit& hit) {
+  return hit.distance < RigidDynamics::kNoHitDistance;
+}
+
 struct IKRayRequester {
   const IKObject* object = nullptr;
   std::int32_t probe = 0;

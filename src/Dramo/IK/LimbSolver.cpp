@@ -22,7 +22,8 @@ constexpr float kMinLength = 1e-6f;
 struct LimbCommon {
   std::int32_t root;
   std::int32_t mid;
-  std::int32_t end;  // -1: the tip offset variant
+  std::int32_t end;
+  bool useTip;  // the end point is the tip offset in the middle joint's frame
   Vector tipOffset;
   Vector target;
   Vector bendAxis;
@@ -30,7 +31,7 @@ struct LimbCommon {
 };
 
 Vector EndPoint(JointProxy& joints, const LimbCommon& in) {
-  if (in.end >= 0) return Position(IKJoints::World(joints, in.end));
+  if (!in.useTip) return Position(IKJoints::World(joints, in.end));
   return ClothMath::TransformPoint(in.tipOffset, IKJoints::World(joints, in.mid));
 }
 
@@ -119,14 +120,14 @@ LimbResult& Solve(LimbResult* result, const LimbCommon& in, JointProxy* proxy) {
 }  // namespace
 
 LimbResult& SolveLimb3(LimbResult* result, const LimbInput3* input, JointProxy* joints) {
-  const LimbCommon in{input->rootJoint, input->midJoint, input->endJoint, {0, 0, 0, 1}, input->target,
-                      input->bendAxis,  input->weight};
+  const LimbCommon in{input->rootJoint, input->midJoint, input->endJoint, false,
+                      {0, 0, 0, 1},     input->target,   input->bendAxis, input->weight};
   return Solve(result, in, joints);
 }
 
 LimbResult& SolveLimb2(LimbResult* result, const LimbInput2* input, JointProxy* joints) {
-  const LimbCommon in{input->rootJoint, input->midJoint, -1, input->tipOffset, input->target,
-                      input->bendAxis,  input->weight};
+  const LimbCommon in{input->rootJoint, input->midJoint, -1,           true,
+                      input->tipOffset, input->target,   input->bendAxis, input->weight};
   return Solve(result, in, joints);
 }
 

@@ -10,6 +10,9 @@
 
 namespace YORB::Ulka::Engine::Dramo::IKDynamics {
 
+// The bend limits the callers pass (not read by the solver), degrees.
+inline constexpr float kLimbMaxBendDegrees = 180.0f;
+
 struct LimbInput3 {
   std::int32_t rootJoint = -1;
   std::int32_t midJoint = -1;

@@ -4,10 +4,6 @@
 
 namespace YORB::Ulka::Engine::Dramo::IKDynamics {
 
-namespace {
-constexpr float kMaxBendDegrees = 180.0f;
-}  // namespace
-
 void TwoJointIKObject::ResetParameters() {
   rootJoint = midJoint = endJoint = -1;
   bendAxis = {0, 0, 1, 0};
@@ -67,7 +63,7 @@ void TwoJointIKObject::Solve2(float /*dt*/) {
   LimbInput2 in;
   in.rootJoint = rootJoint, in.midJoint = midJoint;
   in.tipOffset = tipOffset, in.target = target, in.bendAxis = bendAxis;
-  in.minBend = 0.0f, in.maxBend = kMaxBendDegrees, in.weight = instanceWeight_;
+  in.minBend = 0.0f, in.maxBend = kLimbMaxBendDegrees, in.weight = instanceWeight_;
   SolveLimb2(&result, &in, joints_);
 }
 
@@ -76,7 +72,7 @@ void TwoJointIKObject::Solve3(float /*dt*/) {
   LimbInput3 in;
   in.rootJoint = rootJoint, in.midJoint = midJoint, in.endJoint = endJoint;
   in.target = target, in.bendAxis = bendAxis;
-  in.minBend = 0.0f, in.maxBend = kMaxBendDegrees, in.weight = instanceWeight_;
+  in.minBend = 0.0f, in.maxBend = kLimbMaxBendDegrees, in.weight = instanceWeight_;
   SolveLimb3(&result, &in, joints_);
 }
 
