@@ -29,7 +29,7 @@ constexpr std::size_t kPoseJointField = 0x0C;
 constexpr std::size_t kPoseModeField = 0x70;
 // Resource offsets of the eight pose vectors in the record's pose order.
 constexpr std::size_t kPoseFields[DirectionPoseRecord::kPoseCount] = {0x34, 0x40, 0x4C, 0x10,
-                                                                       0x1C, 0x28, 0x58, 0x64};
+                                                                      0x1C, 0x28, 0x58, 0x64};
 
 float StopOnTarget(float old, float next, float target) {
   return (old - target) * (next - target) < 0.0f ? target : next;
@@ -103,7 +103,8 @@ bool ConstraintDirectionIKObject::Setup(const IKSetupRecord* setup) {
     auto* record = new DirectionPoseRecord(JointAt(setup->joints, entry + kPoseJointField), this);
     if (record == nullptr) continue;
     record->borrowed = borrowed;
-    for (int p = 0; p < DirectionPoseRecord::kPoseCount; ++p) record->poses[p] = ReadVector3(entry + kPoseFields[p], 1.0f);
+    for (int p = 0; p < DirectionPoseRecord::kPoseCount; ++p)
+      record->poses[p] = ReadVector3(entry + kPoseFields[p], 1.0f);
     record->mode = ReadInt(entry + kPoseModeField);
     poseRecords.Insert(poseRecords.Size(), 1, record);
   }
@@ -167,7 +168,8 @@ void ConstraintDirectionIKObject::Solve(float dt) {
   }
   ComputeBlend();
   for (std::size_t i = 0; i < poseRecords.Size(); ++i)
-    poseRecords[i]->ApplyWeights(blend.flags, blend.pitchFraction, blend.yawFraction, blend.cornerWeight, joints_);
+    poseRecords[i]->ApplyWeights(blend.flags, blend.pitchFraction, blend.yawFraction, blend.cornerWeight,
+                                 joints_);
 }
 
 void ConstraintDirectionIKObject::Hold(float /*dt*/) {
@@ -238,7 +240,8 @@ void ConstraintDirectionIKObject::Apply() {
   const Matrix l = IKJoints::Local(*joints_, aimJoint);
   const float mP = (pitchMin + pitchMax) * 0.5f;
   const float mY = (yawMin + yawMax) * 0.5f;
-  const float y = mY + std::max(std::min(yaw - mY, (yawMax - mY) * blend.yawFraction), (yawMin - mY) * blend.yawFraction);
+  const float y =
+      mY + std::max(std::min(yaw - mY, (yawMax - mY) * blend.yawFraction), (yawMin - mY) * blend.yawFraction);
   const float p = mP + std::max(std::min(pitch - mP, (pitchMax - mP) * blend.pitchFraction),
                                 (pitchMin - mP) * blend.pitchFraction);
   const Vector negSecond{-secondAxis.x, -secondAxis.y, -secondAxis.z, 0.0f};

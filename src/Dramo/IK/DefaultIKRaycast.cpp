@@ -15,9 +15,12 @@ IKDynamics::IKRayHit& PhysicsSceneRays::Raycast(IKDynamics::IKRayHit& out, const
   return scene_->Raycast(out, ray, groupMask, maxDistance, nullptr);
 }
 
-IKDynamics::IKRayHit& DefaultIKRaycast::Cast(IKDynamics::IKRayHit& out, const IKDynamics::IKRayRequester* /*requester*/,
-                                             const Math::Vector* origin, const Math::Vector* direction, float length) {
-  const Math::Vector ray[2] = {{origin->x, origin->y, origin->z, 1.0f}, {direction->x, direction->y, direction->z, 0.0f}};
+IKDynamics::IKRayHit& DefaultIKRaycast::Cast(IKDynamics::IKRayHit& out,
+                                             const IKDynamics::IKRayRequester* /*requester*/,
+                                             const Math::Vector* origin, const Math::Vector* direction,
+                                             float length) {
+  const Math::Vector ray[2] = {{origin->x, origin->y, origin->z, 1.0f},
+                               {direction->x, direction->y, direction->z, 0.0f}};
   if (scene_ == nullptr) {
     RigidDynamics::RaycastInput none{};
     none.rayDirection = ray[1];

@@ -18,8 +18,8 @@ namespace YORB::Ulka::Engine::Dramo::Controller {
 class IKRayScene {
  public:
   virtual ~IKRayScene() = default;
-  virtual IKDynamics::IKRayHit& Raycast(IKDynamics::IKRayHit& out, const Math::Vector ray[2], std::uint32_t groupMask,
-                                        float maxDistance) const = 0;
+  virtual IKDynamics::IKRayHit& Raycast(IKDynamics::IKRayHit& out, const Math::Vector ray[2],
+                                        std::uint32_t groupMask, float maxDistance) const = 0;
 };
 
 // IKRayScene over the physics scene (no attribute filter).
@@ -40,7 +40,8 @@ class DefaultIKRaycast : public IKDynamics::IIKRaycast {
 
   explicit DefaultIKRaycast(const IKRayScene* scene) : scene_(scene) {}
   IKDynamics::IKRayHit& Cast(IKDynamics::IKRayHit& out, const IKDynamics::IKRayRequester* requester,
-                             const Math::Vector* origin, const Math::Vector* direction, float length) override;
+                             const Math::Vector* origin, const Math::Vector* direction,
+                             float length) override;
 
  private:
   const IKRayScene* scene_;

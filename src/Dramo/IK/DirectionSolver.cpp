@@ -65,7 +65,8 @@ void DirectionPoseRecord::ApplyWeights(std::uint8_t flags, float pitchFraction, 
   const Vector& yawPose = poses[yawBit ? 1 : 4];
   const Vector& pitchPose = poses[pitchBit ? 6 : 7];
   const int corner = yawBit ? (pitchBit ? 0 : 2) : (pitchBit ? 3 : 5);
-  offset = Add(Add(Scale(pitchPose, pitchFraction), Scale(yawPose, yawFraction)), Scale(poses[corner], cornerWeight));
+  offset = Add(Add(Scale(pitchPose, pitchFraction), Scale(yawPose, yawFraction)),
+               Scale(poses[corner], cornerWeight));
   offset.w = 0.0f;
   pose = IKMath::Identity();
   if (mode == kRotation) {

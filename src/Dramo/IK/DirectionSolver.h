@@ -57,7 +57,8 @@ class DirectionPoseRecord : public Base::Memory::Allocatable {
   // (bit 1), pitch side (bit 1 clear).
   static constexpr int kPoseCount = 8;
 
-  DirectionPoseRecord(std::int32_t joint, ConstraintDirectionIKObject* owner) : joint_(joint), owner_(owner) {}
+  DirectionPoseRecord(std::int32_t joint, ConstraintDirectionIKObject* owner)
+      : joint_(joint), owner_(owner) {}
 
   void ConvertToRadians();
   void ApplyWeights(std::uint8_t flags, float pitchFraction, float yawFraction, float cornerWeight,

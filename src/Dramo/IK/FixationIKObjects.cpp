@@ -155,7 +155,8 @@ void JointFixationIKObject::Solve(float /*dt*/) {
   const Matrix pi = IKMath::Inverse3(IKJoints::World(joints, IKJoints::Parent(joints, rootJoint)));
   const Matrix l = IKJoints::Local(joints, rootJoint);
   const Vector d1 = ClothMath::UnitOrZero(IKMath::Rotate(Sub(IKMath::Position(b), IKMath::Position(a)), pi));
-  const Vector d2 = ClothMath::UnitOrZero(IKMath::Rotate(Sub(IKMath::Position(heldMatrix), IKMath::Position(a)), pi));
+  const Vector d2 =
+      ClothMath::UnitOrZero(IKMath::Rotate(Sub(IKMath::Position(heldMatrix), IKMath::Position(a)), pi));
   Matrix r;
   RotationBetween(&r, &d1, &d2);
   IKJoints::Write(joints, rootJoint, IKMath::Mul3(r, l), IKMath::Position(l));

@@ -161,12 +161,14 @@ void FootPlacementIKObject::SolveTowards(const Vector& goal, bool tip) {
   if (tip) {
     LimbInput2 in;
     in.rootJoint = rootJoint, in.midJoint = midJoint, in.tipOffset = soleOffset;
-    in.target = goal, in.bendAxis = bendAxis, in.minBend = 0.0f, in.maxBend = kLimbMaxBendDegrees, in.weight = w;
+    in.target = goal, in.bendAxis = bendAxis, in.minBend = 0.0f, in.maxBend = kLimbMaxBendDegrees,
+    in.weight = w;
     SolveLimb2(&result, &in, joints_);
   } else {
     LimbInput3 in;
     in.rootJoint = rootJoint, in.midJoint = midJoint, in.endJoint = footJoint;
-    in.target = goal, in.bendAxis = bendAxis, in.minBend = 0.0f, in.maxBend = kLimbMaxBendDegrees, in.weight = w;
+    in.target = goal, in.bendAxis = bendAxis, in.minBend = 0.0f, in.maxBend = kLimbMaxBendDegrees,
+    in.weight = w;
     SolveLimb3(&result, &in, joints_);
   }
 }
@@ -202,7 +204,8 @@ void FootPlacementIKObject::Track(float dt, bool withFoot) {
     // so that the foot meets the slope instead of leaning away from it.
     angles.x = -angles.x;
     angles = {angles.x * factors.x, angles.y * factors.y, angles.z * factors.z, 0.0f};
-    angles = {std::min(std::max(angles.x, minAngles.x), maxAngles.x), std::min(std::max(angles.y, minAngles.y), maxAngles.y),
+    angles = {std::min(std::max(angles.x, minAngles.x), maxAngles.x),
+              std::min(std::max(angles.y, minAngles.y), maxAngles.y),
               std::min(std::max(angles.z, minAngles.z), maxAngles.z), 0.0f};
     Matrix turned = IKMath::Mul3(IKMath::EulerRotation(angles), local);
     if (weight_ != 1.0f) SlerpRotation(&turned, &local, &turned, weight_);

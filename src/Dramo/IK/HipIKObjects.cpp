@@ -114,11 +114,13 @@ void HipAdjustmentIKObject::Reset() {
 }
 
 void HipAdjustmentIKObject::Pause() {
-  if (routine_ == static_cast<Routine>(&HipAdjustmentIKObject::Solve)) SetRoutine(&HipAdjustmentIKObject::Hold);
+  if (routine_ == static_cast<Routine>(&HipAdjustmentIKObject::Solve))
+    SetRoutine(&HipAdjustmentIKObject::Hold);
 }
 
 void HipAdjustmentIKObject::Resume() {
-  if (routine_ == static_cast<Routine>(&HipAdjustmentIKObject::Hold)) SetRoutine(&HipAdjustmentIKObject::Solve);
+  if (routine_ == static_cast<Routine>(&HipAdjustmentIKObject::Hold))
+    SetRoutine(&HipAdjustmentIKObject::Solve);
 }
 
 void HipAdjustmentIKObject::Restart() {
@@ -213,7 +215,8 @@ void HipAdjustmentIKObject::DebugDraw() {
   const Matrix hip = IKJoints::World(*joints_, hipJoint);
   const Vector at = IKMath::Position(hip);
   renderer->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
-  for (int r = 0; r < 3; ++r) renderer->DrawLine(identity, at, Add(at, Scale(ClothMath::RowOf(hip, r), 0.1f)));
+  for (int r = 0; r < 3; ++r)
+    renderer->DrawLine(identity, at, Add(at, Scale(ClothMath::RowOf(hip, r), 0.1f)));
   for (std::size_t i = 0; i < legs_.Size(); ++i) {
     const HipLegRecord& leg = *legs_[i].record;
     if (!IsHit(leg.probe)) continue;
@@ -278,7 +281,8 @@ void HipRotateIKObject::Solve(float /*dt*/) {
   const Vector g = ClothMath::UnitOrZero(Sub(h.footTarget, l.footTarget));
   const float angle = std::asin(std::clamp(g.y, -1.0f, 1.0f)) * tiltScale;
   const Matrix hipWorld = IKJoints::World(joints, hipJoint);
-  const Vector axis = ClothMath::UnitOrZero(IKMath::Rotate(Collision::Cross(u, g), IKMath::Inverse3(hipWorld)));
+  const Vector axis =
+      ClothMath::UnitOrZero(IKMath::Rotate(Collision::Cross(u, g), IKMath::Inverse3(hipWorld)));
   const Matrix local = IKJoints::Local(joints, hipJoint);
   // The axis u x g turns u towards g; the hip's horizontal axes must turn the
   // other way round it (towards u) to rise with the slope.

@@ -73,7 +73,8 @@ bool NamesEqual(const char* a, const char* b) {
 struct KindCounts {
   std::size_t lookAt = 0, direction = 0, foot = 0, joint = 0;
   std::size_t Bytes() const {
-    return lookAt * Rounded(sizeof(LookAtIKObject)) + direction * Rounded(sizeof(ConstraintDirectionIKObject)) +
+    return lookAt * Rounded(sizeof(LookAtIKObject)) +
+           direction * Rounded(sizeof(ConstraintDirectionIKObject)) +
            foot * Rounded(sizeof(FootFixationIKObject)) + joint * Rounded(sizeof(JointFixationIKObject));
   }
 };
@@ -82,11 +83,20 @@ KindCounts CountKinds(const std::uint8_t* record) {
   KindCounts counts;
   for (std::int32_t i = 0; i < ObjectCount(record); ++i) {
     switch (ObjectRecord(record, i)[kObjectKindField]) {
-      case kRecordLookAt: ++counts.lookAt; break;
-      case kRecordConstraintDirection: ++counts.direction; break;
-      case kRecordFootFixation: ++counts.foot; break;
-      case kRecordJointFixation: ++counts.joint; break;
-      default: break;
+      case kRecordLookAt:
+        ++counts.lookAt;
+        break;
+      case kRecordConstraintDirection:
+        ++counts.direction;
+        break;
+      case kRecordFootFixation:
+        ++counts.foot;
+        break;
+      case kRecordJointFixation:
+        ++counts.joint;
+        break;
+      default:
+        break;
     }
   }
   return counts;
@@ -117,8 +127,12 @@ std::uint32_t GetIKDebugKindMask() {
 
 IKInstance::IKInstance(PhysicsInstance* owner, JointProxy* joints, IKDynamics::IIKRaycast* raycaster,
                        const void* record, CompactionMemory* memory)
-    : Misc::BaseInstance(Misc::kIkInstance, owner), jointProxy_(joints), raycaster_(raycaster), recordMemory_(memory) {
-  if (record != nullptr && memory != nullptr) recordRef_ = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
+    : Misc::BaseInstance(Misc::kIkInstance, owner),
+      jointProxy_(joints),
+      raycaster_(raycaster),
+      recordMemory_(memory) {
+  if (record != nullptr && memory != nullptr)
+    recordRef_ = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
   (void)raycaster_;  // kept for the kinds that probe the ground
   Build(Record());
 }
@@ -302,15 +316,32 @@ std::int32_t IKInstance::CollectJointIndices(std::int16_t* out) {
     const std::uint8_t* o = ObjectRecord(record, i);
     switch (o[kObjectKindField]) {
       case 1:
-      case 7: put(o + 12), put(o + 16), put(o + 20); break;
-      case 2: put(o + 20), put(o + 112), items(o, 12, 16, {12}); break;
-      case 4: put(o + 20), put(o + 24), items(o, 12, 16, {12}); break;
-      case 6: put(o + 12), put(o + 16), put(o + 20), put(o + 24); break;
-      case 8: put(o + 12), put(o + 12); break;
-      case 9: put(o + 16), put(o + 12); break;
-      case 10: put(o + 12), items(o, 24, 28, {20, 16, 12}); break;
-      case 11: put(o + 12), items(o, 20, 24, {20, 16, 12}); break;
-      default: break;
+      case 7:
+        put(o + 12), put(o + 16), put(o + 20);
+        break;
+      case 2:
+        put(o + 20), put(o + 112), items(o, 12, 16, {12});
+        break;
+      case 4:
+        put(o + 20), put(o + 24), items(o, 12, 16, {12});
+        break;
+      case 6:
+        put(o + 12), put(o + 16), put(o + 20), put(o + 24);
+        break;
+      case 8:
+        put(o + 12), put(o + 12);
+        break;
+      case 9:
+        put(o + 16), put(o + 12);
+        break;
+      case 10:
+        put(o + 12), items(o, 24, 28, {20, 16, 12});
+        break;
+      case 11:
+        put(o + 12), items(o, 20, 24, {20, 16, 12});
+        break;
+      default:
+        break;
     }
   }
   return n;
@@ -359,7 +390,8 @@ void IKInstance::SetLookAtLimits(std::int32_t object, const Math::Vector* degree
   LookAtIKObject* lookAt = LookAt<LookAtIKObject>(object);
   if (lookAt == nullptr || degrees == nullptr) return;
   using IKDynamics::kDegToRad;
-  lookAt->SetLimits(degrees->x * kDegToRad, degrees->y * kDegToRad, degrees->z * kDegToRad, degrees->w * kDegToRad);
+  lookAt->SetLimits(degrees->x * kDegToRad, degrees->y * kDegToRad, degrees->z * kDegToRad,
+                    degrees->w * kDegToRad);
 }
 
 void IKInstance::SetLookAtJointLimits(std::int32_t object, std::int32_t joint, const Math::Vector values[8],
@@ -369,7 +401,8 @@ void IKInstance::SetLookAtJointLimits(std::int32_t object, std::int32_t joint, c
   using IKDynamics::kDegToRad;
   // Every one of the eight is given in degrees.
   Math::Vector r[8];
-  for (int i = 0; i < 8; ++i) r[i] = {values[i].x * kDegToRad, values[i].y * kDegToRad, values[i].z * kDegToRad, 0.0f};
+  for (int i = 0; i < 8; ++i)
+    r[i] = {values[i].x * kDegToRad, values[i].y * kDegToRad, values[i].z * kDegToRad, 0.0f};
   const Math::Vector sides[4] = {r[4], r[1], r[6], r[7]};
   const Math::Vector corners[4] = {r[3], r[0], r[5], r[2]};
   lookAt->SetJointPoses(joint, sides, corners, blendTime);
@@ -391,7 +424,8 @@ void IKInstance::ResetLookAtJointLimits(std::int32_t object, std::int32_t joint,
   if (joint < 0 || joint >= ReadInt(o + kLookAtJointCountField)) return;
   const std::uint8_t* item = TableEntry(o + kLookAtJointTableField, joint);
   Math::Vector values[8];
-  for (int i = 0; i < 8; ++i) values[i] = IKDynamics::IKRecord::ReadVector3(item + kJointItemDefaults[i], 1.0f);
+  for (int i = 0; i < 8; ++i)
+    values[i] = IKDynamics::IKRecord::ReadVector3(item + kJointItemDefaults[i], 1.0f);
   SetLookAtJointLimits(object, joint, values, blendTime);
 }
 
@@ -414,8 +448,9 @@ void IKInstance::SetTargetSpeed(float speed) {
   }
 }
 
-Misc::BaseInstance* CreateIKInstance(PhysicsInstance* owner, JointProxy* joints, IKDynamics::IIKRaycast* raycaster,
-                                     const void* record, CompactionMemory* memory, PhysicsArena* arena,
+Misc::BaseInstance* CreateIKInstance(PhysicsInstance* owner, JointProxy* joints,
+                                     IKDynamics::IIKRaycast* raycaster, const void* record,
+                                     CompactionMemory* memory, PhysicsArena* arena,
                                      const std::uint32_t* systemFlags) {
   IKInstance* instance = nullptr;
   if (arena != nullptr && arena->IsServing()) {

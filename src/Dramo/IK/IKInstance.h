@@ -22,8 +22,8 @@ class IKInstance : public Misc::BaseInstance {
   // Bit of the physics system's flags word that stops every IK instance.
   static constexpr std::uint32_t kIKStepOff = 1u << 2;
 
-  IKInstance(PhysicsInstance* owner, JointProxy* joints, IKDynamics::IIKRaycast* raycaster, const void* record,
-             CompactionMemory* memory);
+  IKInstance(PhysicsInstance* owner, JointProxy* joints, IKDynamics::IIKRaycast* raycaster,
+             const void* record, CompactionMemory* memory);
   ~IKInstance() override;
 
   void FadeIn(float time, std::int32_t curve) override;
@@ -46,7 +46,8 @@ class IKInstance : public Misc::BaseInstance {
   std::int32_t FindIKObject(const char* name) const;
   std::int32_t FindLookAtJoint(const char* name) const;
   void SetLookAtLimits(std::int32_t object, const Math::Vector* degrees);
-  void SetLookAtJointLimits(std::int32_t object, std::int32_t joint, const Math::Vector values[8], float blendTime);
+  void SetLookAtJointLimits(std::int32_t object, std::int32_t joint, const Math::Vector values[8],
+                            float blendTime);
   void ResetLookAtLimits(std::int32_t object);
   void ResetLookAtJointLimits(std::int32_t object, std::int32_t joint, float blendTime);
   void SetTargetPosition(const Math::Vector* position);

@@ -14,8 +14,9 @@
 
 namespace YORB::Ulka::Engine::Dramo::Controller::IK {
 
-Misc::BaseInstance* CreateIKInstance(PhysicsInstance* owner, JointProxy* joints, IKDynamics::IIKRaycast* raycaster,
-                                     const void* record, CompactionMemory* memory, PhysicsArena* arena,
+Misc::BaseInstance* CreateIKInstance(PhysicsInstance* owner, JointProxy* joints,
+                                     IKDynamics::IIKRaycast* raycaster, const void* record,
+                                     CompactionMemory* memory, PhysicsArena* arena,
                                      const std::uint32_t* systemFlags);
 
 // The same as a plain function pointer, for a factory table in the caller.

@@ -66,7 +66,8 @@ LimbResult& Solve(LimbResult* result, const LimbCommon& in, JointProxy* proxy) {
   // such a limb keeps its pose rather than receiving NaN.
   if (!(upper > kMinLength) || !(reach > kMinLength) || !(LengthSq3(in.bendAxis) > 0.0f)) return *result;
 
-  const float k = std::clamp((upper * upper + reach * reach - lower * lower) / (2.0f * upper * reach), -1.0f, 1.0f);
+  const float k =
+      std::clamp((upper * upper + reach * reach - lower * lower) / (2.0f * upper * reach), -1.0f, 1.0f);
   const float theta = static_cast<float>(std::acos(static_cast<double>(k)));
   const Matrix b = ClothMath::AxisRotation(in.bendAxis, -theta);
 
@@ -126,8 +127,8 @@ LimbResult& SolveLimb3(LimbResult* result, const LimbInput3* input, JointProxy* 
 }
 
 LimbResult& SolveLimb2(LimbResult* result, const LimbInput2* input, JointProxy* joints) {
-  const LimbCommon in{input->rootJoint, input->midJoint, -1,           true,
-                      input->tipOffset, input->target,   input->bendAxis, input->weight};
+  const LimbCommon in{input->rootJoint, input->midJoint, -1,           true, input->tipOffset,
+                      input->target,    input->bendAxis, input->weight};
   return Solve(result, in, joints);
 }
 

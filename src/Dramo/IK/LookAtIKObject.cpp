@@ -386,7 +386,8 @@ void LookAtIKObject::ComputeTarget() {
   up = ClothMath::UnitOrZero(up);
   const Vector side = ClothMath::UnitOrZero(Negate(left));
   forward = ClothMath::UnitOrZero(forward);
-  const Vector eye = Collision::Add(IKMath::Rotate(eyeOffset, f), IKMath::Position(IKJoints::World(*joints_, anchorJoint)));
+  const Vector eye =
+      Collision::Add(IKMath::Rotate(eyeOffset, f), IKMath::Position(IKJoints::World(*joints_, anchorJoint)));
   const Vector d = Collision::Sub(target, eye);
   float p, y;
   DirectionAngles(up, side, forward, d, &p, &y);
@@ -432,8 +433,9 @@ void LookAtIKObject::CheckDeadZone() {
   const float dY = targetYaw - yaw;
   const bool pitchCrossing = pitch * targetPitch < 0.0f || std::fabs(pitch) > std::fabs(targetPitch);
   const bool yawCrossing = yaw * targetYaw < 0.0f || std::fabs(yaw) > std::fabs(targetYaw);
-  const float rP = dP < 0.0f ? deadZone[kPitchDecreasing] * ToleranceFactor(limits[kDown], pitch, pitchCrossing)
-                             : deadZone[kPitchIncreasing] * ToleranceFactor(limits[kUp], pitch, pitchCrossing);
+  const float rP = dP < 0.0f
+                       ? deadZone[kPitchDecreasing] * ToleranceFactor(limits[kDown], pitch, pitchCrossing)
+                       : deadZone[kPitchIncreasing] * ToleranceFactor(limits[kUp], pitch, pitchCrossing);
   const float rY = dY < 0.0f ? deadZone[kYawDecreasing] * ToleranceFactor(limits[kLeft], yaw, yawCrossing)
                              : deadZone[kYawIncreasing] * ToleranceFactor(limits[kRight], yaw, yawCrossing);
   const float t = std::atan2(dP, dY);
@@ -603,7 +605,8 @@ void LookAtIKObject::ApplyBlendRecord(LookAtChainJoint& cj, const LookAtBlendRec
   using Collision::Scale;
   Vector offset = Add(Add(Scale(pitchPose, record.pitchFraction), Scale(yawPose, record.yawFraction)),
                       Scale(cj.poses[corner], record.cornerWeight));
-  for (std::size_t i = 0; i < cj.ancestors.Size(); ++i) offset = Collision::Sub(offset, cj.ancestors[i]->appliedOffset);
+  for (std::size_t i = 0; i < cj.ancestors.Size(); ++i)
+    offset = Collision::Sub(offset, cj.ancestors[i]->appliedOffset);
   offset.w = 0.0f;
   cj.appliedOffset = offset;
 
@@ -617,7 +620,8 @@ void LookAtIKObject::ApplyBlendRecord(LookAtChainJoint& cj, const LookAtBlendRec
   Matrix rotation = IKMath::Mul3(IKMath::Mul3(IKMath::Mul3(IKMath::Inverse3(n), r), n), l);
   Vector translation = IKMath::Position(l);
   const PoseSnapshot& s = cj.snapshot;
-  if (s.duration >= kSnapshotMinimum && s.duration > s.elapsed) rotation = BlendFromSnapshot(s, rotation, &translation);
+  if (s.duration >= kSnapshotMinimum && s.duration > s.elapsed)
+    rotation = BlendFromSnapshot(s, rotation, &translation);
   IKJoints::Write(joints, cj.joint, rotation, translation);
 }
 
@@ -633,9 +637,10 @@ void LookAtIKObject::DebugDraw() {
   ClothMath::SetRow(sphere, 3, target);
   renderer->DrawSphere(sphere, 0.025f);
   char label[kLabelSize];
-  std::snprintf(label, sizeof label, "Vol(H[%s]%.2f/%.2f V[%s]%.2f/%.2f D:%.2f", (current.flags & 1u) ? "R" : "L",
-                current.yawFraction, yawCornerThreshold, (current.flags & 2u) ? "U" : "D", current.pitchFraction,
-                pitchCornerThreshold, current.cornerWeight);
+  std::snprintf(label, sizeof label, "Vol(H[%s]%.2f/%.2f V[%s]%.2f/%.2f D:%.2f",
+                (current.flags & 1u) ? "R" : "L", current.yawFraction, yawCornerThreshold,
+                (current.flags & 2u) ? "U" : "D", current.pitchFraction, pitchCornerThreshold,
+                current.cornerWeight);
   renderer->DrawText(Vector{at.x + 0.005f, at.y, at.z, 1.0f}, label);
 }
 

@@ -11,13 +11,13 @@ namespace YORB::Ulka::Engine::Dramo::IKDynamics {
 
 namespace {
 
+using ClothMath::UnitOrZero;
 using Collision::Add;
 using Collision::Cross;
 using Collision::Dot3;
 using Collision::Length3;
 using Collision::Scale;
 using Collision::Sub;
-using ClothMath::UnitOrZero;
 
 struct Placement {
   bool axisRay;
@@ -78,14 +78,17 @@ PlacementResult& Place(PlacementResult* result, const Placement& in, JointProxy*
 
 }  // namespace
 
-PlacementResult& PlaceJointToPoint(PlacementResult* result, const PlaceToPointInput* input, JointProxy* joints) {
-  const Placement in{input->axisRay,   input->joint,    -1,           input->minAngle,
-                     input->maxAngle,  input->weight,   input->endPoint, input->rayOrigin,
-                     input->rayBack,   input->hingeAxis, input->upHint, input->restEuler};
+PlacementResult& PlaceJointToPoint(PlacementResult* result, const PlaceToPointInput* input,
+                                   JointProxy* joints) {
+  const Placement in{input->axisRay,   input->joint,     -1,
+                     input->minAngle,  input->maxAngle,  input->weight,
+                     input->endPoint,  input->rayOrigin, input->rayBack,
+                     input->hingeAxis, input->upHint,    input->restEuler};
   return Place(result, in, joints);
 }
 
-PlacementResult& PlaceJointToChild(PlacementResult* result, const PlaceToChildInput* input, JointProxy* joints) {
+PlacementResult& PlaceJointToChild(PlacementResult* result, const PlaceToChildInput* input,
+                                   JointProxy* joints) {
   const Placement in{input->axisRay,  input->joint,     input->childJoint, input->minAngle,
                      input->maxAngle, input->weight,    {0, 0, 0, 1},      input->rayOrigin,
                      input->rayBack,  input->hingeAxis, input->upHint,     input->restEuler};

@@ -44,8 +44,10 @@ struct PlacementResult {
   Vector lastRow{0, 0, 0, 1};
 };
 
-PlacementResult& PlaceJointToPoint(PlacementResult* result, const PlaceToPointInput* input, JointProxy* joints);
-PlacementResult& PlaceJointToChild(PlacementResult* result, const PlaceToChildInput* input, JointProxy* joints);
+PlacementResult& PlaceJointToPoint(PlacementResult* result, const PlaceToPointInput* input,
+                                   JointProxy* joints);
+PlacementResult& PlaceJointToChild(PlacementResult* result, const PlaceToChildInput* input,
+                                   JointProxy* joints);
 void DrawPlacementResult(const PlacementResult* result);
 
 }  // namespace YORB::Ulka::Engine::Dramo::IKDynamics

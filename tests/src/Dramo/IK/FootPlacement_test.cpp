@@ -13,8 +13,8 @@ using Testing::FakeSkeleton;
 // A flat ground at a height with a given normal; counts its casts.
 class FlatGround : public IIKRaycast {
  public:
-  IKRayHit& Cast(IKRayHit& out, const IKRayRequester* requester, const Vector* origin, const Vector* direction,
-                 float length) override {
+  IKRayHit& Cast(IKRayHit& out, const IKRayRequester* requester, const Vector* origin,
+                 const Vector* direction, float length) override {
     ++casts;
     lastProbe = requester != nullptr ? requester->probe : -1;
     out = IKRayHit{};
@@ -111,7 +111,9 @@ TEST(FootPlacement, ASlopeTurnsTheFootWithinItsLimits) {
     if (c.turned) {
       EXPECT_GT(alignment, 0.9999f);  // the sole lies on the slope
     } else {
-      EXPECT_NEAR(alignment, Collision::Dot3(ClothMath::UnitOrZero(ClothMath::RowOf(PlacedLeg().s.World(3), 1)), rig.ground.normal),
+      EXPECT_NEAR(alignment,
+                  Collision::Dot3(ClothMath::UnitOrZero(ClothMath::RowOf(PlacedLeg().s.World(3), 1)),
+                                  rig.ground.normal),
                   2e-3f);
     }
   }

@@ -117,7 +117,8 @@ class IKEntryWriter {
       const std::size_t e = b_.Reserve(0x74);
       b_.Link(t + 4 * i, e);
       b_.Name(e + 0x0C, j.name);
-      const Vector* v[8] = {&j.leftUp, &j.left, &j.leftDown, &j.rightUp, &j.right, &j.rightDown, &j.up, &j.down};
+      const Vector* v[8] = {&j.leftUp, &j.left,      &j.leftDown, &j.rightUp,
+                            &j.right,  &j.rightDown, &j.up,       &j.down};
       for (int k = 0; k < 8; ++k) b_.PutFloats(e + 0x10 + 12 * k, {v[k]->x, v[k]->y, v[k]->z});
       b_.PutInt(e + 0x70, j.delay);
     }
@@ -140,7 +141,8 @@ class IKEntryWriter {
       b_.Link(t + 4 * i, e);
       b_.Name(e + 0x0C, d.poses[i].joint);
       for (int k = 0; k < 8; ++k)
-        b_.PutFloats(e + 0x10 + 12 * k, {d.poses[i].vectors[k].x, d.poses[i].vectors[k].y, d.poses[i].vectors[k].z});
+        b_.PutFloats(e + 0x10 + 12 * k,
+                     {d.poses[i].vectors[k].x, d.poses[i].vectors[k].y, d.poses[i].vectors[k].z});
       b_.PutInt(e + 0x70, d.poses[i].mode);
     }
   }

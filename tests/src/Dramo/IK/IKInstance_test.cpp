@@ -156,12 +156,22 @@ TEST(IKInstance, CollectJointIndicesWalksEveryRecord) {
   std::int16_t out[32];
   const std::int32_t n = ik.CollectJointIndices(out);
   ASSERT_EQ(n, ik.CollectJointIndices(nullptr));
-  const std::vector<std::int16_t> expected = {
-      static_cast<std::int16_t>(c.head),  static_cast<std::int16_t>(c.hips),     static_cast<std::int16_t>(c.spine),
-      static_cast<std::int16_t>(c.neck),  static_cast<std::int16_t>(c.head),     static_cast<std::int16_t>(c.upperArm),
-      static_cast<std::int16_t>(c.upperArm), static_cast<std::int16_t>(c.thigh), static_cast<std::int16_t>(c.knee),
-      static_cast<std::int16_t>(c.foot),  static_cast<std::int16_t>(c.forearm),  static_cast<std::int16_t>(c.forearm),
-      -1, -1, -1, -1};
+  const std::vector<std::int16_t> expected = {static_cast<std::int16_t>(c.head),
+                                              static_cast<std::int16_t>(c.hips),
+                                              static_cast<std::int16_t>(c.spine),
+                                              static_cast<std::int16_t>(c.neck),
+                                              static_cast<std::int16_t>(c.head),
+                                              static_cast<std::int16_t>(c.upperArm),
+                                              static_cast<std::int16_t>(c.upperArm),
+                                              static_cast<std::int16_t>(c.thigh),
+                                              static_cast<std::int16_t>(c.knee),
+                                              static_cast<std::int16_t>(c.foot),
+                                              static_cast<std::int16_t>(c.forearm),
+                                              static_cast<std::int16_t>(c.forearm),
+                                              -1,
+                                              -1,
+                                              -1,
+                                              -1};
   EXPECT_EQ(std::vector<std::int16_t>(out, out + n), expected);
 }
 
@@ -193,7 +203,8 @@ TEST(IKInstance, FadeInRestartsOnceAndAFadeOutReleasesLookAtAtOnceOthersWhenItEn
   EXPECT_EQ(foot->targetPosition.y, captured.y);
 
   ik.FadeOut(1.0f, Misc::kCurveLinear);
-  EXPECT_TRUE(ik.GetObject(0)->GetRoutine() == static_cast<IKDynamics::IKObject::Routine>(&LookAtIKObject::Releasing));
+  EXPECT_TRUE(ik.GetObject(0)->GetRoutine() ==
+              static_cast<IKDynamics::IKObject::Routine>(&LookAtIKObject::Releasing));
   EXPECT_FALSE(ik.GetObject(2)->IsIdle());
   EXPECT_TRUE(ik.IsEnabled());
   for (int i = 0; i < 29; ++i) ik.Step(kDt);
@@ -341,7 +352,8 @@ TEST(IKInstance, ARebuildKeepsEveryUserReferenceByRecord) {
   ik.Advance(1.0f);
   EXPECT_TRUE(ik.IsEnabled());
   EXPECT_EQ(ik.GetObjectBlockSize(), block);
-  for (std::size_t i = 0; i < ik.GetObjectCount(); ++i) EXPECT_EQ(ik.GetObject(i)->GetUserReference(), &marks[i]);
+  for (std::size_t i = 0; i < ik.GetObjectCount(); ++i)
+    EXPECT_EQ(ik.GetObject(i)->GetUserReference(), &marks[i]);
   // A faded-out entry stays out after the rebuild.
   ik.FadeOut(0.0f, Misc::kCurveLinear);
   ik.Advance(0.0f);
@@ -351,7 +363,8 @@ TEST(IKInstance, ARebuildKeepsEveryUserReferenceByRecord) {
 TEST(IKInstance, TheFactoryMakesAnIkSubInstance) {
   Character c;
   IKEntryWriter w("chara", 6);
-  Misc::BaseInstance* sub = CreateIKInstance(nullptr, &c.s, nullptr, CharacterEntry(w), &Memory(), nullptr, nullptr);
+  Misc::BaseInstance* sub =
+      CreateIKInstance(nullptr, &c.s, nullptr, CharacterEntry(w), &Memory(), nullptr, nullptr);
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->GetKind(), Misc::kIkInstance);
   delete sub;

@@ -84,13 +84,15 @@ TEST(IKMath, PolynomialSineCosineAndArcCosineAgainstDoublePrecision) {
     EXPECT_NEAR(IKMath::Sin(static_cast<float>(x)), std::sin(x), 2e-6) << x;
     EXPECT_NEAR(IKMath::Cos(static_cast<float>(x)), std::cos(x), 2e-6) << x;
   }
-  for (double x = 0.0; x <= 1.0; x += 0.05) EXPECT_NEAR(IKMath::AcosPoly(static_cast<float>(x)), std::acos(x), 1e-6) << x;
+  for (double x = 0.0; x <= 1.0; x += 0.05)
+    EXPECT_NEAR(IKMath::AcosPoly(static_cast<float>(x)), std::acos(x), 1e-6) << x;
 }
 
 TEST(IKMath, EulerRotationIsXThenYThenZForRowVectors) {
   const Vector e{0.3f, -0.7f, 1.1f, 0.0f};
   // Row vectors: p Rx Ry Rz, i.e. the column form Rz Ry Rx.
-  const Matrix3d expected = Rot(e.z, Vector3d(0, 0, 1)) * Rot(e.y, Vector3d(0, 1, 0)) * Rot(e.x, Vector3d(1, 0, 0));
+  const Matrix3d expected =
+      Rot(e.z, Vector3d(0, 0, 1)) * Rot(e.y, Vector3d(0, 1, 0)) * Rot(e.x, Vector3d(1, 0, 0));
   EXPECT_LT((ToEigen(IKMath::EulerRotation(e)) - expected).cwiseAbs().maxCoeff(), 1e-5);
 }
 

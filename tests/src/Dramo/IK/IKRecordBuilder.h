@@ -25,7 +25,8 @@ class IKRecordBuilder {
   void PutByte(std::size_t at, std::uint8_t v) { bytes_[at] = v; }
   // The field at 'at' points to 'target' (counted from the field).
   void Link(std::size_t at, std::size_t target) {
-    PutInt(at, static_cast<std::int32_t>(static_cast<std::ptrdiff_t>(target) - static_cast<std::ptrdiff_t>(at)));
+    PutInt(at,
+           static_cast<std::int32_t>(static_cast<std::ptrdiff_t>(target) - static_cast<std::ptrdiff_t>(at)));
   }
   void Name(std::size_t at, const std::string& name) {
     const std::size_t s = Reserve(name.size() + 1);

@@ -13,8 +13,8 @@ using Testing::FakeSkeleton;
 // A flat ground at a height (or none).
 class GroundPlane : public IIKRaycast {
  public:
-  IKRayHit& Cast(IKRayHit& out, const IKRayRequester* requester, const Vector* origin, const Vector* direction,
-                 float length) override {
+  IKRayHit& Cast(IKRayHit& out, const IKRayRequester* requester, const Vector* origin,
+                 const Vector* direction, float length) override {
     probes |= 1 << requester->probe;
     out = IKRayHit{};
     out.distance = RigidDynamics::kNoHitDistance;

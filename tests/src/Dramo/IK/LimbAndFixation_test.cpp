@@ -168,7 +168,9 @@ TEST(FootFixation, KeepsTheFootsWorldPlaceAndTurnWhileTheRootMoves) {
   const struct {
     const char* name;
     Vector pelvis;
-  } moves[] = {{"down", {0, 0.92f, 0, 1}}, {"forward and down", {0, 0.9f, 0.1f, 1}}, {"sideways", {0.05f, 0.95f, 0, 1}}};
+  } moves[] = {{"down", {0, 0.92f, 0, 1}},
+               {"forward and down", {0, 0.9f, 0.1f, 1}},
+               {"sideways", {0.05f, 0.95f, 0, 1}}};
   for (const auto& m : moves) {
     SCOPED_TRACE(m.name);
     leg.s.joints[leg.pelvis].local.translation = m.pelvis;

@@ -77,7 +77,8 @@ TEST(PlaceJointToChild, EdgeCases) {
       expected = ClothDynamics::Joints::RotationOf(before);
     } else {
       const float angle = c.minAngle == c.maxAngle ? c.minAngle : 0.0f;
-      expected = IKMath::Mul3(IKMath::EulerRotation(in.restEuler), ClothMath::AxisRotation({1, 0, 0, 0}, angle));
+      expected =
+          IKMath::Mul3(IKMath::EulerRotation(in.restEuler), ClothMath::AxisRotation({1, 0, 0, 0}, angle));
     }
     const Matrix now = ClothDynamics::Joints::GetLocalMatrix(h.s, h.knee);
     for (int i = 0; i < 3; ++i)
