@@ -1,6 +1,7 @@
 #include "src/Dramo/IK/IKMath.h"
 
 #include <cmath>
+#include <limits>
 
 #include "src/Dramo/Cloth/JointAccess.h"
 
@@ -35,12 +36,17 @@ float WrapAngle(float v) {
 
 void SinCos(float x, float* s, float* c) {
   const float scaled = x * kTwoOverPi;
+  if (!std::isfinite(scaled)) {
+    *s = *c = std::numeric_limits<float>::quiet_NaN();
+    return;
+  }
   const float q = scaled >= 0.0f ? std::floor(scaled + 0.5f) : std::ceil(scaled - 0.5f);
   const float r = x - q * kHalfPiHigh - q * kHalfPiLow;
   const float r2 = r * r;
   const float sr = r + r * r2 * (-0.16666652f + r2 * (0.008332076f - 0.0001950727f * r2));
   const float cr = 1.0f + r2 * (-0.49999902f + r2 * (0.041656695f - 0.0013602249f * r2));
-  const long quadrant = static_cast<long>(q) & 3;
+  // The quadrant from q mod 4, so that no large angle overflows the integer.
+  const int quadrant = static_cast<int>(std::fmod(q, 4.0f)) & 3;
   switch (quadrant) {
     case 0:
       *s = sr, *c = cr;

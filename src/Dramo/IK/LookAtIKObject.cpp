@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -62,6 +63,20 @@ constexpr std::uint32_t kRecordDistanceAcceleration = 0x02;
 constexpr std::uint32_t kRecordDirectionFactors = 0x04;
 constexpr std::uint32_t kRecordClampTarget = 0x08;
 constexpr std::uint32_t kRecordReversal = 0x10;
+
+// The longest chain-joint delay kept (two minutes of frames): the history is
+// reserved for it, so a damaged delay cannot ask for gigabytes.
+constexpr std::int32_t kMaxChainDelay = 3600;
+
+// A draw in [min, max): the span taken in 64 bits, so that bounds from the
+// record cannot overflow.
+std::int32_t RetargetFrames(std::int32_t minFrames, std::int32_t maxFrames) {
+  const std::int64_t span = static_cast<std::int64_t>(maxFrames) - minFrames;
+  const std::int32_t draw =
+      span > 0 ? RandomBelow(static_cast<std::int32_t>(std::min<std::int64_t>(span, INT32_MAX))) : 0;
+  const std::int64_t frames = static_cast<std::int64_t>(minFrames) + draw;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(frames, INT32_MIN, INT32_MAX));
+}
 
 // Degrees to radians with a minimum magnitude of 0.01 rad.
 float ToRadiansAtLeast(float degrees) {
@@ -185,7 +200,7 @@ bool LookAtIKObject::Setup(const IKSetupRecord* setup) {
     const std::uint8_t* entry = IKRecord::TableEntry(r + kChainTableField, i);
     LookAtChainJoint* chainJoint = AddChainJoint(IKRecord::JointAt(setup->joints, entry + kEntryNameField));
     if (chainJoint == nullptr) continue;
-    chainJoint->delay = std::max(ReadInt(entry + kEntryDelayField), 0);
+    chainJoint->delay = std::clamp(ReadInt(entry + kEntryDelayField), 0, kMaxChainDelay);
     for (int p = 0; p < LookAtChainJoint::kPoseCount; ++p)
       chainJoint->poses[p] = IKRecord::ReadVector3(entry + kEntryPoseFields[p], 1.0f);
   }
@@ -293,7 +308,7 @@ void LookAtIKObject::Init(float /*dt*/) {
                    &yawOffset, &reversalThreshold})
     *v *= kDegToRad;
   if (reversalMode == 2) reversalValue *= kDegToRad;
-  nextRetarget = retargetMinFrames + RandomBelow(retargetMaxFrames - retargetMinFrames);
+  nextRetarget = RetargetFrames(retargetMinFrames, retargetMaxFrames);
   pitch = yaw = 0.0f;
   maxDelay = 0;
   for (std::size_t i = 0; i < sortedJoints.Size(); ++i) {
@@ -329,7 +344,7 @@ void LookAtIKObject::Running(float dt) {
     CheckDeadZone();
   } else if (frameCounter >= nextRetarget) {
     frameCounter = 0;
-    nextRetarget = retargetMinFrames + RandomBelow(retargetMaxFrames - retargetMinFrames);
+    nextRetarget = RetargetFrames(retargetMinFrames, retargetMaxFrames);
     const float oldPitch = targetPitch;
     const float oldYaw = targetYaw;
     ComputeTarget();
