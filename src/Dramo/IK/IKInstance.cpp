@@ -466,4 +466,10 @@ Misc::BaseInstance* CreateIKInstance(PhysicsInstance* owner, JointProxy* joints,
   return instance;
 }
 
+Misc::BaseInstance* CreateIKSubInstance(PhysicsInstance& owner, const std::uint8_t* record,
+                                        std::size_t /*recordBytes*/, CompactionMemory* memory,
+                                        PhysicsArena* arena, IIKRaycast* raycast) {
+  return CreateIKInstance(&owner, owner.GetJointProxy(), raycast, record, memory, arena, nullptr);
+}
+
 }  // namespace YORB::Ulka::Engine::Dramo::Controller::IK

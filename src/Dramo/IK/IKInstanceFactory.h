@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "src/Dramo/Controller/BaseInstance.h"
@@ -19,7 +20,14 @@ Misc::BaseInstance* CreateIKInstance(PhysicsInstance* owner, JointProxy* joints,
                                      CompactionMemory* memory, PhysicsArena* arena,
                                      const std::uint32_t* systemFlags);
 
-// The same as a plain function pointer, for a factory table in the caller.
+// The same in the form the world's physics system takes as its IK factory
+// (owner by reference, the record with its byte size, the ray caster last). The
+// system's step switch is not reachable through it: set it on the instance.
+Misc::BaseInstance* CreateIKSubInstance(PhysicsInstance& owner, const std::uint8_t* record,
+                                        std::size_t recordBytes, CompactionMemory* memory,
+                                        PhysicsArena* arena, IIKRaycast* raycast);
+
+// The first form as a plain function pointer, for a factory table in the caller.
 using IKInstanceFactory = Misc::BaseInstance* (*)(PhysicsInstance*, JointProxy*, IKDynamics::IIKRaycast*,
                                                   const void*, CompactionMemory*, PhysicsArena*,
                                                   const std::uint32_t*);

@@ -24,11 +24,22 @@ struct IKRayRequester {
   std::int32_t probe = 0;
 };
 
+}  // namespace YORB::Ulka::Engine::Dramo::IKDynamics
+
+namespace YORB::Ulka::Engine::Dramo::Controller {
+
+// Declared here in the controller's namespace, where the world's physics
+// system keeps its current ray caster; the IK kinds call it IKDynamics::IIKRaycast.
 class IIKRaycast : public Base::Memory::Allocatable {
  public:
   virtual ~IIKRaycast() = default;
-  virtual IKRayHit& Cast(IKRayHit& out, const IKRayRequester* requester, const Math::Vector* origin,
-                         const Math::Vector* direction, float length) = 0;
+  virtual IKDynamics::IKRayHit& Cast(IKDynamics::IKRayHit& out, const IKDynamics::IKRayRequester* requester,
+                                     const Math::Vector* origin, const Math::Vector* direction,
+                                     float length) = 0;
 };
 
+}  // namespace YORB::Ulka::Engine::Dramo::Controller
+
+namespace YORB::Ulka::Engine::Dramo::IKDynamics {
+using IIKRaycast = Controller::IIKRaycast;
 }  // namespace YORB::Ulka::Engine::Dramo::IKDynamics

@@ -370,6 +370,19 @@ TEST(IKInstance, TheFactoryMakesAnIkSubInstance) {
   delete sub;
 }
 
+TEST(IKInstance, TheSystemsFactoryFormBuildsOverTheOwnersSkeleton) {
+  Character c;
+  IKEntryWriter w("chara", 6);
+  PhysicsInstance owner(nullptr);
+  owner.SetJointProxy(&c.s);
+  const std::uint8_t* record = CharacterEntry(w);
+  Misc::BaseInstance* sub = CreateIKSubInstance(owner, record, 0, &Memory(), nullptr, nullptr);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(static_cast<IKInstance*>(sub)->GetObjectCount(), 4u);
+  EXPECT_EQ(sub->GetOwner(), &owner);
+  delete sub;
+}
+
 // The scene double: records the query and answers one hit.
 class SceneDouble : public IKRayScene {
  public:
