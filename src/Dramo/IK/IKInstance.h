@@ -52,6 +52,15 @@ class IKInstance : public Misc::BaseInstance {
   void ResetLookAtJointLimits(std::int32_t object, std::int32_t joint, float blendTime);
   void SetTargetPosition(const Math::Vector* position);
   void SetTargetSpeed(float speed);
+  // The same operations in the form the physics instance forwards them.
+  void SetTargetPosition(const Math::Vector& position) { SetTargetPosition(&position); }
+  void SetLookAtLimits(std::int32_t object, const Math::Vector& degrees) {
+    SetLookAtLimits(object, &degrees);
+  }
+  void SetLookAtJointLimits(std::int32_t object, std::int32_t joint, const Math::Vector (&values)[8],
+                            float blendTime) {
+    SetLookAtJointLimits(object, joint, &values[0], blendTime);
+  }
 
   std::size_t GetObjectCount() const { return objects_.Size(); }
   IKObject* GetObject(std::size_t i) const { return objects_[i]; }

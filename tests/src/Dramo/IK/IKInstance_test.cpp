@@ -307,7 +307,7 @@ TEST(IKInstance, EndToEndTheHeadTurnsWithLimitedSpeedDelayedJointsFollowAndLimit
   // the target now lies beyond the left limit, the head stops at the full
   // left pose.
   const Vector narrow{-30, 30, -30, 30};
-  ik.SetLookAtLimits(ik.FindIKObject("look"), &narrow);
+  ik.SetLookAtLimits(ik.FindIKObject("look"), narrow);
   EXPECT_NEAR(look->limits[LookAtIKObject::kLeft], 30.0f * kDegToRad, 1e-5);
   for (int frame = 0; frame < 60; ++frame) {
     c.Animate();
