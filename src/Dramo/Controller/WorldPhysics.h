@@ -92,6 +92,8 @@ class WorldPhysics final : public PhysicsSystem,
   void RemoveInstance(PhysicsInstance* instance) override;
   const Base::BaseArray<ForceField*>* GetForceFields() const override { return &forceFields_; }
   std::uint32_t GetFlags() const override { return flags_; }
+  // The flags word itself, for sub-instances that read its switches every step.
+  const std::uint32_t* GetFlagsWord() const { return &flags_; }
   Misc::BaseInstance* CreateIKInstance(PhysicsInstance& owner, const std::uint8_t* record,
                                        std::size_t recordBytes, CompactionMemory* memory,
                                        PhysicsArena* arena) override;

@@ -127,7 +127,7 @@ std::uint32_t GetIKDebugKindMask() {
 
 IKInstance::IKInstance(PhysicsInstance* owner, JointProxy* joints, IKDynamics::IIKRaycast* raycaster,
                        const void* record, CompactionMemory* memory)
-    : Misc::BaseInstance(Misc::kIkInstance, owner),
+    : Misc::IKSubInstance(Misc::kIkInstance, owner),
       jointProxy_(joints),
       raycaster_(raycaster),
       recordMemory_(memory) {
@@ -469,7 +469,14 @@ Misc::BaseInstance* CreateIKInstance(PhysicsInstance* owner, JointProxy* joints,
 Misc::BaseInstance* CreateIKSubInstance(PhysicsInstance& owner, const std::uint8_t* record,
                                         std::size_t /*recordBytes*/, CompactionMemory* memory,
                                         PhysicsArena* arena, IIKRaycast* raycast) {
-  return CreateIKInstance(&owner, owner.GetJointProxy(), raycast, record, memory, arena, nullptr);
+  // The step switch lives in the world's flags word when the system is the world's.
+  const auto* world = dynamic_cast<const WorldPhysics*>(owner.GetSystem());
+  return CreateIKInstance(&owner, owner.GetJointProxy(), raycast, record, memory, arena,
+                          world != nullptr ? world->GetFlagsWord() : nullptr);
+}
+
+void RegisterIKInstances(WorldPhysics& world) {
+  world.SetIKInstanceFactory(&CreateIKSubInstance);
 }
 
 }  // namespace YORB::Ulka::Engine::Dramo::Controller::IK

@@ -4,6 +4,7 @@
 
 #include "src/Dramo/Base/BaseArray.h"
 #include "src/Dramo/Controller/BaseInstance.h"
+#include "src/Dramo/Controller/IKSubInstance.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
 #include "src/Dramo/IK/IKObject.h"
 #include "src/Dramo/IK/IKRaycast.h"
@@ -17,7 +18,7 @@ namespace YORB::Ulka::Engine::Dramo::Controller::IK {
 
 using IKDynamics::IKObject;
 
-class IKInstance : public Misc::BaseInstance {
+class IKInstance : public Misc::IKSubInstance {
  public:
   // Bit of the physics system's flags word that stops every IK instance.
   static constexpr std::uint32_t kIKStepOff = 1u << 2;
@@ -43,22 +44,22 @@ class IKInstance : public Misc::BaseInstance {
 
   // Object index = position in the record's object table; joint index =
   // position in that look-at record's joint table.
-  std::int32_t FindIKObject(const char* name) const;
-  std::int32_t FindLookAtJoint(const char* name) const;
+  std::int32_t FindIKObject(const char* name) const override;
+  std::int32_t FindLookAtJoint(const char* name) const override;
   void SetLookAtLimits(std::int32_t object, const Math::Vector* degrees);
   void SetLookAtJointLimits(std::int32_t object, std::int32_t joint, const Math::Vector values[8],
                             float blendTime);
-  void ResetLookAtLimits(std::int32_t object);
-  void ResetLookAtJointLimits(std::int32_t object, std::int32_t joint, float blendTime);
+  void ResetLookAtLimits(std::int32_t object) override;
+  void ResetLookAtJointLimits(std::int32_t object, std::int32_t joint, float blendTime) override;
   void SetTargetPosition(const Math::Vector* position);
-  void SetTargetSpeed(float speed);
+  void SetTargetSpeed(float speed) override;
   // The same operations in the form the physics instance forwards them.
-  void SetTargetPosition(const Math::Vector& position) { SetTargetPosition(&position); }
-  void SetLookAtLimits(std::int32_t object, const Math::Vector& degrees) {
+  void SetTargetPosition(const Math::Vector& position) override { SetTargetPosition(&position); }
+  void SetLookAtLimits(std::int32_t object, const Math::Vector& degrees) override {
     SetLookAtLimits(object, &degrees);
   }
   void SetLookAtJointLimits(std::int32_t object, std::int32_t joint, const Math::Vector (&values)[8],
-                            float blendTime) {
+                            float blendTime) override {
     SetLookAtJointLimits(object, joint, &values[0], blendTime);
   }
 

@@ -5,6 +5,7 @@
 
 #include "src/Dramo/Controller/BaseInstance.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
+#include "src/Dramo/Controller/WorldPhysics.h"
 #include "src/Dramo/IK/IKRaycast.h"
 
 // How a physics instance makes the sub-instance of an IK entry (kind 7)
@@ -26,6 +27,10 @@ Misc::BaseInstance* CreateIKInstance(PhysicsInstance* owner, JointProxy* joints,
 Misc::BaseInstance* CreateIKSubInstance(PhysicsInstance& owner, const std::uint8_t* record,
                                         std::size_t recordBytes, CompactionMemory* memory,
                                         PhysicsArena* arena, IIKRaycast* raycast);
+
+// Makes the world's physics system create IK sub-instances for kind-7 entries
+// through CreateIKSubInstance.
+void RegisterIKInstances(WorldPhysics& world);
 
 // The first form as a plain function pointer, for a factory table in the caller.
 using IKInstanceFactory = Misc::BaseInstance* (*)(PhysicsInstance*, JointProxy*, IKDynamics::IIKRaycast*,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/Dramo/Base/PhysicsGlobals.h"
+#include "src/Dramo/Controller/WorldPhysics.h"
 #include "src/Dramo/IK/ConstraintDirectionIKObject.h"
 #include "src/Dramo/IK/DefaultIKRaycast.h"
 #include "src/Dramo/IK/FixationIKObjects.h"
@@ -381,6 +382,24 @@ TEST(IKInstance, TheSystemsFactoryFormBuildsOverTheOwnersSkeleton) {
   EXPECT_EQ(static_cast<IKInstance*>(sub)->GetObjectCount(), 4u);
   EXPECT_EQ(sub->GetOwner(), &owner);
   delete sub;
+}
+
+// Registered with the world's physics system, an IK entry of an instance
+// gets an IK sub-instance that reads the world's step switch.
+TEST(IKInstance, TheWorldMakesIkEntriesOnceRegistered) {
+  Character c;
+  IKEntryWriter w("chara", 6);
+  WorldPhysics world;
+  RegisterIKInstances(world);
+  PhysicsInstance owner(&world);
+  owner.SetJointProxy(&c.s);
+  const std::int32_t entry = owner.AddEntry(CharacterEntry(w), &Memory(), nullptr, true);
+  ASSERT_GE(entry, 0);
+  auto* ik = dynamic_cast<Misc::IKSubInstance*>(owner.GetSubInstance(entry));
+  ASSERT_NE(ik, nullptr);
+  EXPECT_EQ(ik->GetKind(), Misc::kIkInstance);
+  EXPECT_GE(ik->FindIKObject("nobody"), -1);
+  owner.Step(1.0f / 60.0f);
 }
 
 // The scene double: records the query and answers one hit.
