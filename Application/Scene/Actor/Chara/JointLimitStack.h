@@ -31,7 +31,8 @@ class IJointLimitTarget {
   virtual void SetJointLimits(std::int32_t group, std::int32_t joint, const float (&degrees)[4]) = 0;
   virtual void ClearJointLimits(std::int32_t group, std::int32_t joint) = 0;
   virtual std::int32_t FindSubJoint(std::int32_t group, const char* name) = 0;
-  virtual void SetSubJoint(std::int32_t group, std::int32_t subJoint, const Vector (&values)[8], float weight) = 0;
+  virtual void SetSubJoint(std::int32_t group, std::int32_t subJoint, const Vector (&values)[8],
+                           float weight) = 0;
   virtual void ClearSubJoint(std::int32_t group, std::int32_t subJoint) = 0;
 };
 

@@ -91,7 +91,8 @@ TEST_F(PhysicsSwitchTableTest, EdgeCases) {
          t.Release(4);
        },
        {"in hair 0.500", "out cloth 0.500"}},
-      {"unknown element changes nothing", [](CharaPhysicsSwitchTable& t) { t.Request(Req(5, "tail", true), true); },
+      {"unknown element changes nothing",
+       [](CharaPhysicsSwitchTable& t) { t.Request(Req(5, "tail", true), true); },
        {}},
   };
   for (const Case& c : cases) {

@@ -21,14 +21,18 @@ class TargetDouble : public IJointLimitTarget {
  public:
   Strings calls;
   std::int32_t FindGroup(const char* name) override { return std::string(name) == "sleeve" ? 0 : -1; }
-  std::int32_t FindJoint(std::int32_t, const char* name) override { return std::string(name) == "arm" ? 3 : -1; }
+  std::int32_t FindJoint(std::int32_t, const char* name) override {
+    return std::string(name) == "arm" ? 3 : -1;
+  }
   void SetJointLimits(std::int32_t, std::int32_t, const float (&d)[4]) override {
     char text[96];
     std::snprintf(text, sizeof text, "set arm %.0f %.0f %.0f %.0f", d[0], d[1], d[2], d[3]);
     calls.emplace_back(text);
   }
   void ClearJointLimits(std::int32_t, std::int32_t) override { calls.emplace_back("clear arm"); }
-  std::int32_t FindSubJoint(std::int32_t, const char* name) override { return std::string(name) == "cuff" ? 1 : -1; }
+  std::int32_t FindSubJoint(std::int32_t, const char* name) override {
+    return std::string(name) == "cuff" ? 1 : -1;
+  }
   void SetSubJoint(std::int32_t, std::int32_t, const Vector (&v)[8], float weight) override {
     std::string text = "sub cuff";
     for (const Vector& x : v) text += " " + std::to_string(static_cast<int>(x.x));
@@ -108,7 +112,9 @@ TEST_F(JointLimitStackTest, EdgeCases) {
        {"set arm 40 41 53 52", "set arm 10 11 23 22", "clear arm", "set arm 40 41 53 52"},
        1},
       {"names the model lacks stay queued and change nothing",
-       [](JointLimitStack& s) { s.PushSet(Entry(3, 30, "leg"), false); }, {}, 1},
+       [](JointLimitStack& s) { s.PushSet(Entry(3, 30, "leg"), false); },
+       {},
+       1},
       {"clear set reverts and empties the items but keeps the entry",
        [](JointLimitStack& s) {
          s.PushSet(Entry(1, 30), true);

@@ -33,7 +33,9 @@ class PhysicsInstanceDouble : public C::IPhysicsInstance {
       if (entries[i] == name) return static_cast<std::int32_t>(i);
     return -1;
   }
-  void FadeIn(std::int32_t index, float seconds, std::int32_t curve) override { Record("in", index, seconds, curve); }
+  void FadeIn(std::int32_t index, float seconds, std::int32_t curve) override {
+    Record("in", index, seconds, curve);
+  }
   void FadeOut(std::int32_t index, float seconds, std::int32_t curve) override {
     Record("out", index, seconds, curve);
   }
@@ -44,7 +46,8 @@ class PhysicsInstanceDouble : public C::IPhysicsInstance {
  private:
   void Record(const char* what, std::int32_t index, float seconds, std::int32_t curve) {
     char text[96];
-    std::snprintf(text, sizeof text, "%s %s %.3f%s", what, entries[index].c_str(), seconds, curve == 1 ? "" : " ?");
+    std::snprintf(text, sizeof text, "%s %s %.3f%s", what, entries[index].c_str(), seconds,
+                  curve == 1 ? "" : " ?");
     fades.emplace_back(text);
   }
 };
