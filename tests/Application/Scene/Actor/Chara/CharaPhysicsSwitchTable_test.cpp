@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CharaTestHarness.h"
 #include "PhysicsInstanceDouble.h"
 
 namespace {
@@ -110,6 +111,28 @@ TEST_F(PhysicsSwitchTableTest, WithoutAPhysicsInstanceNothingIsAppliedAndTheSets
   table_.Update();
   EXPECT_FALSE(table_.HasPendingOn());
   EXPECT_TRUE(physics_.fades.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The character's own table: its reset clears the requests, and the frame
+// applies the pending switches through the physics source.
+TEST(CharaPhysicsSwitchTable, TheCharactersTableIsClearedByItsResetAndStepsWithItsFrame) {
+  CharaTest::Harness h;
+  Source source;
+  PhysicsInstanceDouble physics;
+  physics.entries = {"hair"};
+  source.instance = &physics;
+  h.SetUp();  // a character without files completes its set-up at once
+  auto& table = h.chara->GetPhysicsSwitches();
+  table.SetPhysicsSource(&source);
+  table.Request(Req(3, "hair", true), true);
+  h.chara->Update(1.0f);
+  EXPECT_EQ(physics.fades, Strings{"in hair 0.500"});
+  h.chara->ResetCharacter();
+  EXPECT_EQ(table.GetRequestCount(), 0u);
 }
 
 }  // namespace
