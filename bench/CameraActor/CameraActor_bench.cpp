@@ -103,3 +103,4 @@ void BM_PlainIncrementLoop(benchmark::State& state) {
 BENCHMARK(BM_PlainIncrementLoop);
 
 }  // namespace
+BENCHMARK_MAIN();

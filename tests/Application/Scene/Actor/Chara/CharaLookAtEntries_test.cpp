@@ -113,3 +113,27 @@ TEST(CharaLookAtEntries, JointsAboveTwoAndCharacterRequestsWithoutAnIdAreIgnored
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CharaLookAtController, RequestsReachTheEntriesAndTheAttentionPriorityDecays) {
+  using Application::Scene::Actor::Chara::CharaLookAtController;
+  CharaLookAtController lookAt(nullptr);
+  JointsDouble joints;
+  lookAt.SetJoints(&joints);
+  lookAt.LookAtCharacter(0, true, 100, 10, 0, 0x10000002u, nullptr, false, 1.0f, {0, 0, 0, 0});
+  EXPECT_EQ(lookAt.GetPriority(0), 100);
+  lookAt.Update();
+  EXPECT_EQ(lookAt.GetPriority(0), 90);
+  EXPECT_TRUE(lookAt.GetEntries().Get(1, 0).Has(LookAtEntry::kCharacter));
+  EXPECT_EQ(lookAt.GetEntries().Get(1, 0).locator, "EID_LOOK_AT");
+  joints.calls.clear();
+  lookAt.LookAtPoint(1, true, {4, 0, 0, 1}, false, 0.5f);
+  lookAt.Update();
+  lookAt.Update();
+  EXPECT_EQ(joints.calls, (Strings{"target 11 4", "in 11", "blend 11 5"}));
+  lookAt.SetHold(1, true);
+  EXPECT_TRUE(lookAt.GetEntries().Get(0, 1).Has(LookAtEntry::kHold));
+}
+
+}  // namespace
