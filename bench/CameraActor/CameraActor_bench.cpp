@@ -18,6 +18,7 @@
 namespace {
 
 using Application::Scene::Actor::Chara::CharaLightingFade;
+using Application::Scene::Actor::System::BuildCameraPerspective;
 using Application::Scene::Actor::System::BuildCameraProjection;
 using Application::Scene::Actor::System::BuildCameraView;
 using Application::Scene::Actor::System::CameraMatrix;
@@ -33,8 +34,7 @@ void BM_CameraActorMatrices(benchmark::State& state) {
     benchmark::DoNotOptimize(eye);
     const CameraMatrix view = BuildCameraView(eye, ViewDirection(eye, target), 0.0f);
     const CameraMatrix projection = BuildCameraProjection(kFov, kAspect, kShiftX, kShiftY);
-    CameraMatrix wide;
-    wide.SetPerspective(kFov + 0.5235988f, kAspect, 0.25f, 10000.0f);
+    const CameraMatrix wide = BuildCameraPerspective(kFov + 0.5235988f, kAspect);
     benchmark::DoNotOptimize(view);
     benchmark::DoNotOptimize(projection);
     benchmark::DoNotOptimize(wide);

@@ -210,8 +210,7 @@ void CameraActor::Update(float frameUnits) {
 
 void CameraActor::UpdateProjection() {
   const float aspect = screenWidth_ / screenHeight_;
-  wideProjection_.SetPerspective(wantedFieldOfView_ + CameraViewConstants::kWideExtra, aspect,
-                                 CameraViewConstants::kNear, CameraViewConstants::kFar);
+  wideProjection_ = BuildCameraPerspective(wantedFieldOfView_ + CameraViewConstants::kWideExtra, aspect);
   smoothedFieldOfView_ = smoothedFieldOfView_ + (wantedFieldOfView_ - smoothedFieldOfView_) * kSmoothing;
   const float fieldOfView = mode_ >= 4 ? CameraViewConstants::kMenuFieldOfView : smoothedFieldOfView_;
   smoothedShiftX_ = smoothedShiftX_ + (shiftX_[mode_] - smoothedShiftX_) * kSmoothing;

@@ -66,15 +66,30 @@ CameraMatrix BuildCameraView(const CameraVector& eye, const CameraVector& d, flo
   return shaken;
 }
 
+CameraMatrix BuildCameraPerspective(float fieldOfView, float aspect) {
+  // Right-handed, depth 0..1, as the engine camera's perspective; one float
+  // tangent per frame instead of the double sine and cosine.
+  const float yScale = 1.0f / std::tan(fieldOfView * 0.5f);
+  const float xScale = yScale / aspect;
+  constexpr float kRange = CameraViewConstants::kNear - CameraViewConstants::kFar;
+  constexpr float kZ = CameraViewConstants::kFar / kRange;
+  constexpr float kW = CameraViewConstants::kNear * CameraViewConstants::kFar / kRange;
+  CameraMatrix m{};
+  m.m[0][0] = xScale;
+  m.m[1][1] = yScale;
+  m.m[2][2] = kZ;
+  m.m[2][3] = -1.0f;
+  m.m[3][2] = kW;
+  return m;
+}
+
 CameraMatrix BuildCameraProjection(float fieldOfView, float aspect, float shiftX, float shiftY) {
-  CameraMatrix perspective;
-  perspective.SetPerspective(fieldOfView, aspect, CameraViewConstants::kNear, CameraViewConstants::kFar);
-  if (shiftX == 0.0f && shiftY == 0.0f) return perspective;
-  CameraMatrix shift;
-  shift.SetTranslation(CameraVector{shiftX, shiftY, 0.0f, 1.0f});
-  CameraMatrix out;
-  shift.Multiply(out, perspective);  // perspective x shift
-  return out;
+  CameraMatrix m = BuildCameraPerspective(fieldOfView, aspect);
+  // perspective x translation(shiftX, shiftY, 0): the translation meets only
+  // the -1 in row 2, column 3.
+  m.m[2][0] = -shiftX;
+  m.m[2][1] = -shiftY;
+  return m;
 }
 
 }  // namespace Application::Scene::Actor::System

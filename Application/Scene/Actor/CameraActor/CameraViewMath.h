@@ -42,6 +42,9 @@ CameraVector ViewDirection(const CameraVector& eye, const CameraVector& target);
 // rotation about X of `shakeAngle` applied after the view.
 CameraMatrix BuildCameraView(const CameraVector& eye, const CameraVector& direction, float shakeAngle);
 
+// The right-handed perspective (depth 0..1) with near 0.25 and far 10000.
+CameraMatrix BuildCameraPerspective(float fieldOfView, float aspect);
+
 // perspective(fov, aspect, near, far) x translation(shiftX, shiftY, 0).
 CameraMatrix BuildCameraProjection(float fieldOfView, float aspect, float shiftX, float shiftY);
 

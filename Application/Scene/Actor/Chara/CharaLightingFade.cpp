@@ -1,5 +1,7 @@
 #include "Application/Scene/Actor/Chara/CharaLightingFade.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 
 namespace Application::Scene::Actor::Chara {
@@ -10,15 +12,15 @@ using YORB::Ulka::Engine::Dw::Renderer::DrawEnvFog;
 using YORB::Ulka::Engine::Dw::Renderer::WindParameter;
 using YORB::Ulka::Engine::Math::Vector;
 
-void Step4(float (&out)[4], const Vector& from, const Vector& to, float n) {
-  out[0] = (to.x - from.x) / n;
-  out[1] = (to.y - from.y) / n;
-  out[2] = (to.z - from.z) / n;
-  out[3] = (to.w - from.w) / n;
+// (to - from) / n on four lanes.
+Vector Step4(const Vector& from, const Vector& to, float n) {
+  Vector out;
+  return out.Put(_mm_div_ps(_mm_sub_ps(to.Get(), from.Get()), _mm_set1_ps(n)));
 }
 
-Vector Add4(const Vector& v, const float (&step)[4], float dt) {
-  return Vector{v.x + step[0] * dt, v.y + step[1] * dt, v.z + step[2] * dt, v.w + step[3] * dt};
+// v + step x dt on four lanes.
+void Add4(Vector& v, const Vector& step, __m128 dt) {
+  v.Put(_mm_add_ps(v.Get(), _mm_mul_ps(step.Get(), dt)));
 }
 
 }  // namespace
@@ -60,37 +62,47 @@ void CharaLightingFade::PrepareIncrements(const DrawEnv& target) {
     const DrawEnvFog& from = *own_.GetFog(i);
     const DrawEnvFog& to = *target.GetFog(i);
     FogStep& s = fogSteps_[i];
-    Step4(s.colour, from.colour, to.colour, n);
+    s.colour = Step4(from.colour, to.colour, n);
     s.values[0] = (to.nearDistance - from.nearDistance) / n;
     s.values[1] = (to.farDistance - from.farDistance) / n;
     s.values[2] = (to.parameter - from.parameter) / n;
-    Step4(s.direction, from.direction, to.direction, n);
+    s.direction = Step4(from.direction, to.direction, n);
     s.spread = (to.spread - from.spread) / n;
   }
   for (std::int32_t i = 0; i < DrawEnv::kCubeMapSlots; ++i) own_.SetCubeMap(i, target.GetCubeMap(i));
   own_.SetFlags(target.GetFlags());
   own_.SetName(target.GetName());
-  Step4(vertical_[0], *own_.GetVerticalFogRange(), *target.GetVerticalFogRange(), n);
-  Step4(vertical_[1], *own_.GetVerticalFogTopColor(), *target.GetVerticalFogTopColor(), n);
-  Step4(vertical_[2], *own_.GetVerticalFogMidColor(), *target.GetVerticalFogMidColor(), n);
-  Step4(vertical_[3], *own_.GetVerticalFogBottomColor(), *target.GetVerticalFogBottomColor(), n);
+  vertical_[0] = Step4(*own_.GetVerticalFogRange(), *target.GetVerticalFogRange(), n);
+  vertical_[1] = Step4(*own_.GetVerticalFogTopColor(), *target.GetVerticalFogTopColor(), n);
+  vertical_[2] = Step4(*own_.GetVerticalFogMidColor(), *target.GetVerticalFogMidColor(), n);
+  vertical_[3] = Step4(*own_.GetVerticalFogBottomColor(), *target.GetVerticalFogBottomColor(), n);
 }
 
 void CharaLightingFade::AddIncrements(float dt) {
+  const __m128 t = _mm_set1_ps(dt);
+  DrawEnvFog* fogs = own_.GetFogs();
   for (std::int32_t i = 0; i < fogStepCount_; ++i) {
-    DrawEnvFog& fog = *own_.GetFog(i);
+    DrawEnvFog& fog = fogs[i];
     const FogStep& s = fogSteps_[i];
-    fog.colour = Add4(fog.colour, s.colour, dt);
+    Add4(fog.colour, s.colour, t);
     fog.nearDistance += s.values[0] * dt;
     fog.farDistance += s.values[1] * dt;
     fog.parameter += s.values[2] * dt;
-    fog.direction = Add4(fog.direction, s.direction, dt);
+    Add4(fog.direction, s.direction, t);
     fog.spread += s.spread * dt;
   }
-  own_.SetVerticalFogRange(Add4(*own_.GetVerticalFogRange(), vertical_[0], dt));
-  own_.SetVerticalFogTopColor(Add4(*own_.GetVerticalFogTopColor(), vertical_[1], dt));
-  own_.SetVerticalFogMidColor(Add4(*own_.GetVerticalFogMidColor(), vertical_[2], dt));
-  own_.SetVerticalFogBottomColor(Add4(*own_.GetVerticalFogBottomColor(), vertical_[3], dt));
+  Vector v = *own_.GetVerticalFogRange();
+  Add4(v, vertical_[0], t);
+  own_.SetVerticalFogRange(v);
+  v = *own_.GetVerticalFogTopColor();
+  Add4(v, vertical_[1], t);
+  own_.SetVerticalFogTopColor(v);
+  v = *own_.GetVerticalFogMidColor();
+  Add4(v, vertical_[2], t);
+  own_.SetVerticalFogMidColor(v);
+  v = *own_.GetVerticalFogBottomColor();
+  Add4(v, vertical_[3], t);
+  own_.SetVerticalFogBottomColor(v);
 }
 
 }  // namespace Application::Scene::Actor::Chara

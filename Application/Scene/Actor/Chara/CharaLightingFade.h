@@ -43,14 +43,14 @@ class CharaLightingFade {
   const DrawEnv* source_ = nullptr;
   float fade_ = 1.0f;
   struct FogStep {
-    float colour[4];
+    YORB::Ulka::Engine::Math::Vector colour;
+    YORB::Ulka::Engine::Math::Vector direction;
     float values[3];
-    float direction[4];
     float spread;
   };
   FogStep fogSteps_[DrawEnv::kMaxFogs] = {};
   std::int32_t fogStepCount_ = 0;
-  float vertical_[4][4] = {};  // range, top, middle, bottom
+  YORB::Ulka::Engine::Math::Vector vertical_[4] = {};  // range, top, middle, bottom
 };
 
 }  // namespace Application::Scene::Actor::Chara
