@@ -30,11 +30,14 @@ constexpr float kFov = 0.785f, kAspect = 16.0f / 9.0f, kShiftX = 0.05f, kShiftY 
 
 void BM_CameraActorMatrices(benchmark::State& state) {
   CameraVector eye{3.0f, 4.0f, -2.0f, 1.0f}, target{-1.0f, 0.5f, 6.0f, 1.0f};
+  float fov = kFov;
   for (auto _ : state) {
+    // Opaque inputs: glm is inlined here and would fold constant ones.
     benchmark::DoNotOptimize(eye);
+    benchmark::DoNotOptimize(fov);
     const CameraMatrix view = BuildCameraView(eye, ViewDirection(eye, target), 0.0f);
-    const CameraMatrix projection = BuildCameraProjection(kFov, kAspect, kShiftX, kShiftY);
-    const CameraMatrix wide = BuildCameraPerspective(kFov + 0.5235988f, kAspect);
+    const CameraMatrix projection = BuildCameraProjection(fov, kAspect, kShiftX, kShiftY);
+    const CameraMatrix wide = BuildCameraPerspective(fov + 0.5235988f, kAspect);
     benchmark::DoNotOptimize(view);
     benchmark::DoNotOptimize(projection);
     benchmark::DoNotOptimize(wide);
@@ -44,12 +47,14 @@ BENCHMARK(BM_CameraActorMatrices);
 
 void BM_GlmMatrices(benchmark::State& state) {
   glm::vec3 eye{3.0f, 4.0f, -2.0f}, target{-1.0f, 0.5f, 6.0f};
+  float fov = kFov;
   for (auto _ : state) {
     benchmark::DoNotOptimize(eye);
+    benchmark::DoNotOptimize(fov);
     const glm::mat4 view = glm::lookAtRH(eye, target, glm::vec3(0, 1, 0));
     const glm::mat4 projection = glm::translate(glm::mat4(1.0f), glm::vec3(kShiftX, kShiftY, 0.0f)) *
-                                 glm::perspectiveRH_ZO(kFov, kAspect, 0.25f, 10000.0f);
-    const glm::mat4 wide = glm::perspectiveRH_ZO(kFov + 0.5235988f, kAspect, 0.25f, 10000.0f);
+                                 glm::perspectiveRH_ZO(fov, kAspect, 0.25f, 10000.0f);
+    const glm::mat4 wide = glm::perspectiveRH_ZO(fov + 0.5235988f, kAspect, 0.25f, 10000.0f);
     benchmark::DoNotOptimize(view);
     benchmark::DoNotOptimize(projection);
     benchmark::DoNotOptimize(wide);

@@ -10,7 +10,8 @@ namespace {
 CameraVector Normalised3(float x, float y, float z) {
   const float length = std::sqrt(x * x + y * y + z * z);
   if (!(length > 0.0f)) return CameraVector{0.0f, 0.0f, 0.0f, 0.0f};
-  return CameraVector{x / length, y / length, z / length, 0.0f};
+  const float inverse = 1.0f / length;
+  return CameraVector{x * inverse, y * inverse, z * inverse, 0.0f};
 }
 
 CameraVector Cross(const CameraVector& a, const CameraVector& b) {
