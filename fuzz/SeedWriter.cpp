@@ -767,6 +767,16 @@ void EquipParamSeeds() {
   mixed.rows = {{5, 17, 200, 1, 100, 0, 3}, {7, 31, 255, 0, 127, 0, 1}};
   Write("equip_param", "mixed.bin", CharaDataFiles::WriteEquipParam(mixed));
   Write("cut_list", "motions.lst", CharaDataFiles::WriteCutList({"mb_idle", "mb_walk", "", "mb_gesture"}));
+  // Sound-table parts: the selector byte, then the ids (part 0 longer than its limit).
+  for (std::uint8_t part = 0; part < 5; ++part) {
+    std::vector<std::uint32_t> ids(part == 0 ? 200 : 12);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      ids[i] = 0x1000u * (part + 1u) + static_cast<std::uint32_t>(i);
+    CharaDataFiles::Bytes bytes{part};
+    const CharaDataFiles::Bytes table = CharaDataFiles::WriteSoundTablePart(ids);
+    bytes.insert(bytes.end(), table.begin(), table.end());
+    Write("chara_sound_table", "part" + std::to_string(part) + ".bin", bytes);
+  }
 }
 
 // A placed unit tree with a folder, and the same with the folder missing.
@@ -1120,7 +1130,8 @@ void ClothForceSeeds() {
     return r;
   };
   Write("cloth_force_record", "gravity.bin", record(1, {0, -1, 0, 1}, "bone"));
-  Write("cloth_force_record", "wind.bin", record(2, {1, 0, 0, 0.5f, 0, 0, 30, 60, 90, 0, 0, 0, 0.3f, 2}, nullptr));
+  Write("cloth_force_record", "wind.bin",
+        record(2, {1, 0, 0, 0.5f, 0, 0, 30, 60, 90, 0, 0, 0, 0.3f, 2}, nullptr));
   Write("cloth_force_record", "external.bin", record(3, {0, 0, 1, 4}, "missing"));
   Write("cloth_force_record", "short_wind.bin", record(2, {1, 1, 1, 1}, nullptr));
 }

@@ -5,7 +5,10 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Misc/SystemInfo.h"
+#include "Application/Scene/Actor/CameraActor/CameraActorCreators.h"
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/TargetActor.h"
+#include "Application/Scene/Actor/Chara/WeaponActor.h"
 #include "Application/Scene/Actor/Effect/EffectActorCreators.h"
 #include "Application/Scene/Actor/Light/LightActorCreators.h"
 #include "Application/Scene/Actor/System/SystemActorCreators.h"
@@ -63,6 +66,11 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     Scene::Actor::Light::RegisterLightActorCreator(factory);
     Scene::Actor::Effect::RegisterEffectActorCreators(factory);
     Scene::Actor::Chara::RegisterCharaActorCreator(factory);
+    // Camera, target marker and weapons run on their default services until
+    // the world's glue provides the camera manager, textures and motions.
+    Scene::Actor::System::RegisterCameraActorCreator(factory, nullptr);
+    Scene::Actor::System::RegisterTargetActorCreator(factory, nullptr);
+    Scene::Actor::Chara::RegisterWeaponActorCreator(factory, {});
     // Windows draw through the process-wide batcher and the world's textures.
     Scene::Actor::Window::RegisterWindowActorCreator(
         factory,

@@ -16,7 +16,8 @@ void Put16(Bytes& out, std::size_t offset, std::uint16_t value) {
 
 // The text padded with spaces to the field (cut to it when longer).
 void PutName(Bytes& out, std::size_t offset, const std::string& text, std::size_t field) {
-  for (std::size_t i = 0; i < field; ++i) out[offset + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
+  for (std::size_t i = 0; i < field; ++i)
+    out[offset + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
 }
 
 }  // namespace
@@ -69,7 +70,8 @@ Bytes WriteCibb(const BodyRecord& record) {
 
 Bytes WriteCibc(const std::vector<std::string>& names) {
   Bytes out(kHeader + 30 * kNameField, 0);
-  for (std::size_t i = 0; i < 30; ++i) PutName(out, kHeader + i * kNameField, i < names.size() ? names[i] : "", kNameField);
+  for (std::size_t i = 0; i < 30; ++i)
+    PutName(out, kHeader + i * kNameField, i < names.size() ? names[i] : "", kNameField);
   return out;
 }
 
@@ -127,10 +129,12 @@ Bytes WriteCibm(const std::vector<MotionTemplateRecord>& records) {
   return out;
 }
 
-Bytes WriteCibp(const std::vector<std::string>& codes, const std::vector<std::array<std::uint8_t, 4>>& words) {
+Bytes WriteCibp(const std::vector<std::string>& codes,
+                const std::vector<std::array<std::uint8_t, 4>>& words) {
   Bytes out(4772, 0);
   for (std::size_t k = 0; k < 256; ++k) PutName(out, 4 + 3 * k, k < codes.size() ? codes[k] : "emp", 3);
-  for (std::size_t n = 0; n < 1000 && n < words.size(); ++n) std::copy(words[n].begin(), words[n].end(), out.begin() + 772 + 4 * n);
+  for (std::size_t n = 0; n < 1000 && n < words.size(); ++n)
+    std::copy(words[n].begin(), words[n].end(), out.begin() + 772 + 4 * n);
   return out;
 }
 
@@ -184,6 +188,14 @@ std::vector<NamedRecord> SampleRecords() {
       {"cibt", "c001", WriteCibt({{"all", 4, 8, 0}, {"out", 2, 6, 1}})},
       {"cibw", "w001", WriteCibw({{1200, 1400, 1600, 1800, 0}, 1, 0})},
   };
+}
+
+Bytes WriteSoundTablePart(const std::vector<std::uint32_t>& ids) {
+  Bytes out;
+  out.reserve(ids.size() * 4);
+  for (const std::uint32_t id : ids)
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(id >> shift));
+  return out;
 }
 
 }  // namespace CharaDataFiles

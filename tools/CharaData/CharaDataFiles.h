@@ -19,7 +19,7 @@ std::uint16_t SignMagnitude(std::int16_t value);
 
 struct AttachEntry {
   std::uint16_t index = 0;
-  std::int16_t scale = 1000;  // thousandths, stored two's complement
+  std::int16_t scale = 1000;      // thousandths, stored two's complement
   std::int16_t position[3] = {};  // thousandths of a metre, stored sign-magnitude
   std::int16_t rotation[3] = {};  // hundredths of a degree, stored sign-magnitude
   // A raw 16-bit value for position x instead (to store forms the plain
@@ -28,7 +28,7 @@ struct AttachEntry {
   std::uint16_t positionXBits = 0;
 };
 struct AttachRecord {
-  std::string name;  // up to 4 bytes written; the reader ends it at byte 3
+  std::string name;                      // up to 4 bytes written; the reader ends it at byte 3
   std::array<AttachEntry, 8> entries{};  // 2 x slot + state
 };
 Bytes WriteCiba(const std::vector<AttachRecord>& records);
@@ -112,5 +112,9 @@ struct NamedRecord {
   Bytes bytes;
 };
 std::vector<NamedRecord> SampleRecords();
+
+// A part of a character's sound table: 32-bit little-endian sound ids, one
+// per index from the part's first index (0 = no sound).
+Bytes WriteSoundTablePart(const std::vector<std::uint32_t>& ids);
 
 }  // namespace CharaDataFiles

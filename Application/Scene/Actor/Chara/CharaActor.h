@@ -318,6 +318,9 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   CharaNamePlateController& GetNamePlate() { return namePlate_; }
   ShapeWeightFader& GetShapeWeights() { return shapeWeights_; }
   CharaLookAtController& GetLookAt() { return lookAt_; }
+  CharaPhysicsSwitchTable& GetPhysicsSwitches() { return physicsSwitches_; }
+  JointLimitStack& GetJointLimits() { return jointLimits_; }
+  FootLoopStack& GetFootLoops() { return footLoops_; }
   CharaPhysicsController& GetPhysics() { return physics_; }
   CharaActionController& GetActions() { return actions_; }
   CharaOcclusionController& GetOcclusion() { return occlusion_; }

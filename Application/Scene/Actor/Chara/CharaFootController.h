@@ -1,11 +1,13 @@
 #pragma once
 
-// Foot contacts and footsteps of a character, and its looped foot sounds
-// keyed by motion. Not built yet.
+// Foot contacts and footsteps of a character. The contact detection and
+// the lead foot are CharaFootContacts, the looped foot sounds FootLoopStack;
+// the footstep sounds and actions are not wired yet.
 
 #include <cstdint>
 
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
+#include "Application/Scene/Actor/Chara/FootLoopStack.h"
 
 namespace Application::Misc {
 class TalmereSoundModule;
@@ -14,18 +16,6 @@ class TalmereSoundModule;
 namespace Application::Scene::Actor::Chara {
 
 class CharaActor;
-
-class FootLoopStack {
- public:
-  explicit FootLoopStack(CharaActor* owner) : owner_(owner) {}
-  FootLoopStack(const FootLoopStack&) = delete;
-  FootLoopStack& operator=(const FootLoopStack&) = delete;
-
-  void Clear() { TraceCharaCall(owner_, "FootLoopStack.Clear"); }
-
- private:
-  CharaActor* owner_;
-};
 
 class CharaFootController {
  public:

@@ -4,11 +4,32 @@
 
 namespace Application::Scene::Actor::Chara {
 
-void CharaLookAtController::Keep(Request request) {
-  if (request.layer == 1 && request.joint >= 0 && static_cast<std::uint32_t>(request.joint) < kJointCount)
-    priority_[static_cast<std::uint32_t>(request.joint)] = request.priority;
+void CharaLookAtController::Keep(Request request, std::uint32_t kind) {
+  LookAtRequest entry;
+  entry.kind = kind;
+  entry.valid = request.valid;
+  entry.priority = static_cast<std::int16_t>(request.layer == 0 ? kStandingPriority : request.priority);
+  entry.decay = static_cast<std::int16_t>(request.decay);
+  entry.delay = static_cast<std::int16_t>(request.delay);
+  entry.follow = request.follow;
+  entry.blend = request.blend;
+  entry.target = request.target;
+  if (!request.locator.empty()) entry.locator = request.locator;
+  entry.point = request.point;
+  entries_.Request(request.layer, request.joint, entry);
   last_ = std::move(request);
   ++requests_;
+}
+
+void CharaLookAtController::Update() {
+  TraceCharaCall(owner_, "LookAt.Update");
+  entries_.Update(
+      [](const LookAtEntry& entry, Vector& out) {
+        if (!entry.Has(LookAtEntry::kWorldPoint)) return false;
+        out = Vector{entry.point.x, entry.point.y, entry.point.z, 1.0f};
+        return true;
+      },
+      nullptr);
 }
 
 void CharaLookAtController::LookAtCharacter(std::int32_t joint, bool valid, std::uint32_t target,
@@ -24,7 +45,7 @@ void CharaLookAtController::LookAtCharacter(std::int32_t joint, bool valid, std:
   request.follow = follow;
   request.blend = blend;
   request.point = offset;
-  Keep(std::move(request));
+  Keep(std::move(request), LookAtEntry::kCharacter);
 }
 
 void CharaLookAtController::LookAtCharacter(std::int32_t joint, bool valid, std::int32_t priority,
@@ -44,7 +65,7 @@ void CharaLookAtController::LookAtCharacter(std::int32_t joint, bool valid, std:
   request.follow = follow;
   request.blend = blend;
   request.point = offset;
-  Keep(std::move(request));
+  Keep(std::move(request), LookAtEntry::kCharacter);
 }
 
 void CharaLookAtController::LookAtPoint(std::int32_t joint, bool valid, const Vector& point, bool follow,
@@ -57,7 +78,7 @@ void CharaLookAtController::LookAtPoint(std::int32_t joint, bool valid, const Ve
   request.follow = follow;
   request.blend = blend;
   request.point = point;
-  Keep(std::move(request));
+  Keep(std::move(request), LookAtEntry::kWorldPoint);
 }
 
 void CharaLookAtController::LookAtLocalPoint(std::int32_t joint, bool valid, const Vector& point, bool follow,
@@ -70,7 +91,7 @@ void CharaLookAtController::LookAtLocalPoint(std::int32_t joint, bool valid, con
   request.follow = follow;
   request.blend = blend;
   request.point = point;
-  Keep(std::move(request));
+  Keep(std::move(request), LookAtEntry::kLocalPoint);
 }
 
 }  // namespace Application::Scene::Actor::Chara

@@ -1,13 +1,17 @@
 #pragma once
 
 // The look-at joints of a character (0 head, 1 body, 2 walking direction)
-// with their layered requests. The turning is not built yet; the joint
-// enables, hold bits and the last request are kept.
+// with their layered requests. The requests, holds and enables feed the
+// entries' arbitration and state machine (CharaLookAtEntries); the joints
+// turn once the physics instance's look-at side is handed in (SetJoints).
+// Targets: world points; the character, relative-point and walking kinds
+// wait for the actor's locators and history.
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "Application/Scene/Actor/Chara/CharaLookAtEntries.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
 #include "src/Math/Vector.h"
 
@@ -42,11 +46,15 @@ class CharaLookAtController {
 
   void Setup() { TraceCharaCall(owner_, "LookAt.Setup"); }
   void Reset() { TraceCharaCall(owner_, "LookAt.Reset"); }
-  void Update() { TraceCharaCall(owner_, "LookAt.Update"); }
+  void Update();
+  // The physics instance's look-at side (null: no joint turns).
+  void SetJoints(ILookAtJoints* joints) { entries_.Setup(joints); }
+  const CharaLookAtEntries& GetEntries() const { return entries_; }
   void Refresh() { TraceCharaCall(owner_, "LookAt.Refresh"); }
   void EnableJoints(bool j0, bool j1, bool j2) {
     TraceCharaCall(owner_, "LookAt.EnableJoints");
     enabled_ = {j0, j1, j2};
+    entries_.EnableJoints(j0, j1, j2);
   }
   const std::array<bool, kJointCount>& GetEnabledJoints() const { return enabled_; }
 
@@ -67,20 +75,25 @@ class CharaLookAtController {
   // The hold bit of the layer-0 entry of joints 0-2; higher joints are ignored.
   void SetHold(std::uint32_t joint, bool on) {
     if (joint < kJointCount) hold_[joint] = on;
+    entries_.SetHold(static_cast<std::int32_t>(joint), on);
   }
   bool GetHold(std::uint32_t joint) const { return joint < kJointCount && hold_[joint]; }
-  // The layer-1 priority of a joint.
-  std::int32_t GetPriority(std::uint32_t joint) const { return joint < kJointCount ? priority_[joint] : 0; }
+  // The current layer-1 priority of a joint (it decays frame by frame).
+  std::int32_t GetPriority(std::uint32_t joint) const {
+    return joint < kJointCount ? entries_.GetPriority(1, static_cast<std::int32_t>(joint)) : 0;
+  }
   const Request& GetLastRequest() const { return last_; }
   std::uint32_t GetRequestCount() const { return requests_; }
 
  private:
-  void Keep(Request request);
+  // Layer-0 requests stand at this priority.
+  static constexpr std::int32_t kStandingPriority = 100;
+  void Keep(Request request, std::uint32_t kind);
 
   CharaActor* owner_;
   std::array<bool, kJointCount> enabled_{};
   std::array<bool, kJointCount> hold_{};
-  std::array<std::int32_t, kJointCount> priority_{};
+  CharaLookAtEntries entries_;
   Request last_;
   std::uint32_t requests_ = 0;
 };

@@ -42,7 +42,14 @@ class CharaWeaponController {
   void Refresh() { TraceCharaCall(owner_, "Weapon.Refresh"); }
   bool AreWeaponsReady() const { return true; }
 
-  void SetWeaponMode(std::uint32_t mode) { mode_ = (mode_ & ~kModeMask) | ((mode & 0xFu) << kModeShift); }
+  // Modes index a table of five (0-4); a larger mode would pick a row
+  // past its end, so it is refused and the mode stays.
+  static constexpr std::uint32_t kModeCount = 5;
+  bool SetWeaponMode(std::uint32_t mode) {
+    if (mode >= kModeCount) return false;
+    mode_ = (mode_ & ~kModeMask) | (mode << kModeShift);
+    return true;
+  }
   std::uint32_t GetRequestedWeaponMode() const { return (mode_ & kModeMask) >> kModeShift; }
   void SetRequestedModel(std::uint32_t slot, std::uint32_t id) {
     if (slot < kSlotCount) requested_[slot] = id;
