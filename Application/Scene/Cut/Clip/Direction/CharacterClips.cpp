@@ -14,7 +14,7 @@ constexpr std::size_t kTurnValue = 16;
 constexpr std::size_t kFootOn = 20, kFoot = 20, kFootKind = 21, kFootOption = 22, kLoopLength = 18;
 constexpr std::size_t kIdleName = 16;
 constexpr std::size_t kBlendOn = 16, kBlendValue = 20;
-constexpr std::size_t kCallKind = 16, kCallCount = 17, kCallAction = 20, kCallEntries = 24;
+constexpr std::size_t kCallKind = 16, kCallCount = 17, kCallActionId = 20, kCallEntries = 24;
 constexpr std::size_t kEntryId = 4, kEntryName = 4;
 constexpr std::size_t kStatus = 16;
 constexpr std::size_t kEquipSlot = 20, kVectorA = 24, kVectorB = 36, kVectorC = 48, kKeep = 61, kNameOffset = 64,
@@ -155,7 +155,7 @@ void TalmereActionCallClip::OnEnter(const Sch::ClipParameter& parameter) {
 
   ActionRequest request;
   request.subjectId = subject->GetActorId();
-  request.actionId = Field<std::int32_t>(kCallAction);
+  request.actionId = Field<std::int32_t>(kCallActionId);
   const std::int32_t count = std::min<std::int32_t>(Field<std::int8_t>(kCallCount), ActionRequest::kMaxTargets);
   std::size_t offset = kCallEntries + entrySize;
   for (std::int32_t i = 0; i < count; ++i) {

@@ -145,6 +145,9 @@ void TalmereSoundClip::SyncStart(const Sch::ClipParameter& parameter) {
     if (emitter_->PlaySound(slot_, sound_, -volume_, fade_, positional, kPlayParameter)) {
       flags_ |= kPreloaded;
       LeaveCount();
+      // Start in a later pass: clips idled earlier in this pass have seen the
+      // count before this clip left it, and all are to start together.
+      return;
     } else if (++waited_ >= kSyncWaitLimit) {
       Platform::OutputDebugStringA(
           ("TalmereSoundClip: sound " + std::to_string(sound_) + " not ready, synchronised start given up\n").c_str());

@@ -8,7 +8,9 @@
 // Synchronised sounds: every sound clip whose start is synchronised counts
 // itself in one process-wide counter (interlocked) and holds its schedule
 // until its sound is loaded; when the counter reaches 0 every such clip
-// starts in the same pass. A clip leaves the count when its sound is loaded,
+// starts in the same later pass (a clip starts in the pass after the one in
+// which its sound became ready, so that clips of one pass see the same
+// count). A clip leaves the count when its sound is loaded,
 // when its start fails, when it ends before, and after kSyncWaitLimit passes
 // without its sound becoming ready (with a debugger message), so that one
 // failing clip cannot hold the others for ever.
