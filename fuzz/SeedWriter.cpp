@@ -28,13 +28,13 @@
 #include "tools/CharaData/EquipParamFile.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CutScheduleFiles.h"
+#include "tools/CutData/DirectionClipRecords.h"
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
 #include "tools/DrfData/DrfWriter.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
-#include "tools/CutData/DirectionClipRecords.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/PackList/PackListWriter.h"
@@ -90,7 +90,8 @@ Bytes FromString(const std::string& text) {
 // sounds ready} then the record after the clip header.
 void DirectionClipSeeds() {
   namespace F = CutDataFiles;
-  auto seed = [](const char* name, std::uint8_t kind, std::uint8_t version, std::uint8_t actor, const Bytes& record) {
+  auto seed = [](const char* name, std::uint8_t kind, std::uint8_t version, std::uint8_t actor,
+                 const Bytes& record) {
     Bytes out{kind, version, actor, 0, 1};
     out.insert(out.end(), record.begin(), record.end());
     Write("direction_clip_records", name, out);
@@ -112,7 +113,8 @@ void DirectionClipSeeds() {
   seed("sound_sync", 17, 2, 2, F::SoundRecord(sound));
   seed("loop_trigger", 24, 0, 2, F::FootstepLoopRecord(3, 14, 2));
   seed("action_call", 27, 0, 2,
-       F::ActionCallRecord(2, 3, 9, {false, 0, "Empty"}, {{false, 0, "alpha"}, {true, 12, {}}, {false, 0, "beta"}}));
+       F::ActionCallRecord(2, 3, 9, {false, 0, "Empty"},
+                           {{false, 0, "alpha"}, {true, 12, {}}, {false, 0, "beta"}}));
   F::EquipConstrainSpec equip;
   equip.table = F::AttachPointTable(1, "hand_r");
   seed("equip_constrain", 8, 2, 2, F::EquipConstrainRecord(equip));
@@ -1119,7 +1121,8 @@ void ClothForceSeeds() {
     return r;
   };
   Write("cloth_force_record", "gravity.bin", record(1, {0, -1, 0, 1}, "bone"));
-  Write("cloth_force_record", "wind.bin", record(2, {1, 0, 0, 0.5f, 0, 0, 30, 60, 90, 0, 0, 0, 0.3f, 2}, nullptr));
+  Write("cloth_force_record", "wind.bin",
+        record(2, {1, 0, 0, 0.5f, 0, 0, 30, 60, 90, 0, 0, 0, 0.3f, 2}, nullptr));
   Write("cloth_force_record", "external.bin", record(3, {0, 0, 1, 4}, "missing"));
   Write("cloth_force_record", "short_wind.bin", record(2, {1, 1, 1, 1}, nullptr));
 }

@@ -23,17 +23,35 @@ namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace AppClip = Application::Scene::Cut::Clip;
 using namespace DirectionClipFixture;
 
-constexpr const char* kNames[] = {
-    "TalmereTurnClip",          "TalmereLoadPackClip",           "TalmerePreviewSetupClip",
-    "TalmereMesClip",           "TalmereCaptionClip",            "TalmereAskClip",
-    "Talmere2DMapClip",         "TalmereQuestInfoClip",          "TalmereEquipConstrainClip",
-    "TalmereEquipUnconstrainClip", "TalmereEquipShowHideClip",   "TalmereEquipScaleClip",
-    "TalmereBlackFadeClip",     "TalmereMapCollisionOnOffClip",  "TalmereModelScaleClip",
-    "TalmereCameraClipOnOffClip", "TalmereCameraNearFarClip",    "TalmereSoundClip",
-    "TalmereSoundVolumeClip",   "TalmereSoundPauseClip",         "TalmereBgmClip",
-    "TalmereActorSoundClip",    "TalmereFootstepOnOffClip",      "TalmereFootstepTriggerClip",
-    "TalmereFootstepLoopTriggerClip", "TalmereNqIdleSetClip",    "TalmereNqMotionBlendOnOffClip",
-    "TalmereActionCallClip",    "TalmereStatusCallClip"};
+constexpr const char* kNames[] = {"TalmereTurnClip",
+                                  "TalmereLoadPackClip",
+                                  "TalmerePreviewSetupClip",
+                                  "TalmereMesClip",
+                                  "TalmereCaptionClip",
+                                  "TalmereAskClip",
+                                  "Talmere2DMapClip",
+                                  "TalmereQuestInfoClip",
+                                  "TalmereEquipConstrainClip",
+                                  "TalmereEquipUnconstrainClip",
+                                  "TalmereEquipShowHideClip",
+                                  "TalmereEquipScaleClip",
+                                  "TalmereBlackFadeClip",
+                                  "TalmereMapCollisionOnOffClip",
+                                  "TalmereModelScaleClip",
+                                  "TalmereCameraClipOnOffClip",
+                                  "TalmereCameraNearFarClip",
+                                  "TalmereSoundClip",
+                                  "TalmereSoundVolumeClip",
+                                  "TalmereSoundPauseClip",
+                                  "TalmereBgmClip",
+                                  "TalmereActorSoundClip",
+                                  "TalmereFootstepOnOffClip",
+                                  "TalmereFootstepTriggerClip",
+                                  "TalmereFootstepLoopTriggerClip",
+                                  "TalmereNqIdleSetClip",
+                                  "TalmereNqMotionBlendOnOffClip",
+                                  "TalmereActionCallClip",
+                                  "TalmereStatusCallClip"};
 constexpr std::size_t kNameCount = std::size(kNames);
 constexpr int kFrames = 20;
 
@@ -49,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ready = (data[4] & 1) != 0;
   const ClipHarness::Bytes record(data + kPrefix, data + size);
 
-  CutDataFiles::CutFileWriter writer = ClipHarness::OneClipCut(kind, version, record, 10 * kFrameTicks, start, actor);
+  CutDataFiles::CutFileWriter writer =
+      ClipHarness::OneClipCut(kind, version, record, 10 * kFrameTicks, start, actor);
   writer.actors.push_back({1, 0, "alpha", 0, 0, 0, 0, ProxyRecord("alpha")});
   writer.actors.push_back({1, 0, "twelve", 0, 0, 0, 0, ProxyRecord("", 12)});
   const ClipHarness::Bytes cut = writer.Build();
@@ -81,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
       Sch::CutSceneResourceNodeFactory factory;
       YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* created = nullptr;
-      if (factory.Create(&created, Sch::kTypeCutScene, "cut", cut.data(), static_cast<std::uint32_t>(cut.size()),
-                         nullptr)) {
+      if (factory.Create(&created, Sch::kTypeCutScene, "cut", cut.data(),
+                         static_cast<std::uint32_t>(cut.size()), nullptr)) {
         node = YORB::Ulka::Engine::Dw::SceneGraph::Held<Sch::CutDataResourceNode>(
             dynamic_cast<Sch::CutDataResourceNode*>(created));
       }

@@ -41,7 +41,12 @@ Bytes CaptionRecord(const CaptionClipSpec& s) {
 
 Bytes AskRecord(const AskClipSpec& s, std::uint8_t version) {
   ClipRecordBytes r(48);
-  r.Set(20, s.textB).Set(24, s.textA).Set(28, s.textC).Set(32, s.hold).Set(33, s.skipOnExit).Set(34, s.answerRegister);
+  r.Set(20, s.textB)
+      .Set(24, s.textA)
+      .Set(28, s.textC)
+      .Set(32, s.hold)
+      .Set(33, s.skipOnExit)
+      .Set(34, s.answerRegister);
   if (version == 1) {
     r.SetBytes(35, s.numberFlags.data(), s.numberFlags.size());
     r.SetBytes(43, s.textFlags.data(), s.textFlags.size());
@@ -51,17 +56,27 @@ Bytes AskRecord(const AskClipSpec& s, std::uint8_t version) {
   return r.Get();
 }
 
-Bytes QuestInfoRecord(std::int32_t questWord, char answerRegister, std::uint8_t hold, std::uint8_t skipOnExit) {
-  return ClipRecordBytes(28).Set(20, questWord).Set(24, answerRegister).Set(25, hold).Set(26, skipOnExit).Get();
+Bytes QuestInfoRecord(std::int32_t questWord, char answerRegister, std::uint8_t hold,
+                      std::uint8_t skipOnExit) {
+  return ClipRecordBytes(28)
+      .Set(20, questWord)
+      .Set(24, answerRegister)
+      .Set(25, hold)
+      .Set(26, skipOnExit)
+      .Get();
 }
 
-Bytes MapRecord(std::int32_t end, std::int32_t mapWord) { return ClipRecordBytes(28).Set(20, end).Set(24, mapWord).Get(); }
+Bytes MapRecord(std::int32_t end, std::int32_t mapWord) {
+  return ClipRecordBytes(28).Set(20, end).Set(24, mapWord).Get();
+}
 
 Bytes PreviewSetupRecord(const std::array<std::uint32_t, 8>& words) {
   return ClipRecordBytes(52).SetBytes(20, words.data(), sizeof(words)).Get();
 }
 
-Bytes LoadPackRecord() { return ClipRecordBytes(48).Get(); }
+Bytes LoadPackRecord() {
+  return ClipRecordBytes(48).Get();
+}
 
 Bytes BlackFadeRecord(std::int32_t target, std::int32_t frames) {
   return ClipRecordBytes(28).Set(20, target).Set(24, frames).Get();
@@ -79,7 +94,9 @@ Bytes MapCollisionRecord(std::uint8_t on, std::int32_t scope) {
   return ClipRecordBytes(28).Set(20, on).Set(24, scope).Get();
 }
 
-Bytes ModelScaleRecord() { return ClipRecordBytes(20).Get(); }
+Bytes ModelScaleRecord() {
+  return ClipRecordBytes(20).Get();
+}
 
 Bytes SoundRecord(std::int32_t sound, std::uint8_t version) {
   return ClipRecordBytes(28).Set(version == 0 ? 20 : 24, sound).Get();
@@ -109,7 +126,9 @@ Bytes ActorSoundRecord(const std::array<std::uint8_t, 8>& request) {
   return ClipRecordBytes(28).SetBytes(20, request.data(), request.size()).Get();
 }
 
-Bytes FootstepOnOffRecord(std::uint8_t on) { return ClipRecordBytes(24).Set(20, on).Get(); }
+Bytes FootstepOnOffRecord(std::uint8_t on) {
+  return ClipRecordBytes(24).Set(20, on).Get();
+}
 
 Bytes FootstepTriggerRecord(std::uint8_t foot, std::uint8_t kind, std::uint8_t option) {
   return ClipRecordBytes(24).Set(20, foot).Set(21, kind).Set(22, option).Get();
@@ -119,9 +138,13 @@ Bytes FootstepLoopRecord(std::uint16_t lengthFrames, std::uint8_t foot, std::uin
   return ClipRecordBytes(24).Set(18, lengthFrames).Set(20, foot).Set(21, kind).Get();
 }
 
-Bytes TurnRecord(float value) { return ClipRecordBytes(20).Set(16, value).Get(); }
+Bytes TurnRecord(float value) {
+  return ClipRecordBytes(20).Set(16, value).Get();
+}
 
-Bytes IdleSetRecord(const std::string& name) { return ClipRecordBytes(48).SetText(16, name, 32).Get(); }
+Bytes IdleSetRecord(const std::string& name) {
+  return ClipRecordBytes(48).SetText(16, name, 32).Get();
+}
 
 Bytes MotionBlendRecord(std::uint32_t on, std::int32_t value) {
   return ClipRecordBytes(24).Set(16, on).Set(20, value).Get();
@@ -142,8 +165,8 @@ void AppendEntry(ClipRecordBytes& r, std::size_t& offset, const ActionCallEntry&
 
 }  // namespace
 
-Bytes ActionCallRecord(std::uint8_t kind, std::int8_t count, std::int32_t action, const ActionCallEntry& subject,
-                       const std::vector<ActionCallEntry>& targets) {
+Bytes ActionCallRecord(std::uint8_t kind, std::int8_t count, std::int32_t action,
+                       const ActionCallEntry& subject, const std::vector<ActionCallEntry>& targets) {
   ClipRecordBytes r(24);
   r.Set(16, kind).Set(17, count).Set(20, action);
   std::size_t offset = 24;
@@ -152,7 +175,9 @@ Bytes ActionCallRecord(std::uint8_t kind, std::int8_t count, std::int32_t action
   return r.Get();
 }
 
-Bytes StatusCallRecord(std::int32_t status) { return ClipRecordBytes(20).Set(16, status).Get(); }
+Bytes StatusCallRecord(std::int32_t status) {
+  return ClipRecordBytes(20).Set(16, status).Get();
+}
 
 Bytes EquipConstrainRecord(const EquipConstrainSpec& s) {
   ClipRecordBytes r(68);
@@ -169,13 +194,16 @@ Bytes AttachPointTable(std::uint32_t word, const std::string& name) {
   return table;
 }
 
-Bytes EquipUnconstrainRecord(std::int32_t slot) { return ClipRecordBytes(24).Set(20, slot).Get(); }
+Bytes EquipUnconstrainRecord(std::int32_t slot) {
+  return ClipRecordBytes(24).Set(20, slot).Get();
+}
 
 Bytes EquipShowHideRecord(std::int32_t slot, std::uint8_t show) {
   return ClipRecordBytes(28).Set(20, slot).Set(24, show).Get();
 }
 
-Bytes EquipScaleRecord(std::int32_t slot, float scale, std::int32_t frames, std::uint8_t option, std::uint8_t version) {
+Bytes EquipScaleRecord(std::int32_t slot, float scale, std::int32_t frames, std::uint8_t option,
+                       std::uint8_t version) {
   ClipRecordBytes r(36);
   r.Set(20, slot).Set(24, scale);
   if (version == 0)

@@ -21,7 +21,8 @@ class ClipRecordBytes {
  public:
   static constexpr std::size_t kHeaderSize = 16;
   // A record of `recordSize` bytes (header included), zero-filled.
-  explicit ClipRecordBytes(std::size_t recordSize) : bytes_(recordSize > kHeaderSize ? recordSize - kHeaderSize : 0) {}
+  explicit ClipRecordBytes(std::size_t recordSize)
+      : bytes_(recordSize > kHeaderSize ? recordSize - kHeaderSize : 0) {}
   template <class T>
   ClipRecordBytes& Set(std::size_t offset, T value) {
     return SetBytes(offset, &value, sizeof(T));
@@ -57,7 +58,8 @@ struct AskClipSpec {
   std::uint32_t registerMask = 0;             // version 2 and higher
 };
 Bytes AskRecord(const AskClipSpec& spec, std::uint8_t version);
-Bytes QuestInfoRecord(std::int32_t questWord, char answerRegister, std::uint8_t hold, std::uint8_t skipOnExit);
+Bytes QuestInfoRecord(std::int32_t questWord, char answerRegister, std::uint8_t hold,
+                      std::uint8_t skipOnExit);
 Bytes MapRecord(std::int32_t end, std::int32_t mapWord);
 Bytes PreviewSetupRecord(const std::array<std::uint32_t, 8>& words);
 Bytes LoadPackRecord();
@@ -98,8 +100,8 @@ struct ActionCallEntry {
   std::string name;  // up to 31 characters
 };
 // `count` is the record's target count (may differ from the entries given).
-Bytes ActionCallRecord(std::uint8_t kind, std::int8_t count, std::int32_t action, const ActionCallEntry& subject,
-                       const std::vector<ActionCallEntry>& targets);
+Bytes ActionCallRecord(std::uint8_t kind, std::int8_t count, std::int32_t action,
+                       const ActionCallEntry& subject, const std::vector<ActionCallEntry>& targets);
 Bytes StatusCallRecord(std::int32_t status);
 
 // Equipment ------------------------------------------------------------------
@@ -115,6 +117,7 @@ Bytes EquipConstrainRecord(const EquipConstrainSpec& spec);
 Bytes AttachPointTable(std::uint32_t word, const std::string& name);
 Bytes EquipUnconstrainRecord(std::int32_t slot);
 Bytes EquipShowHideRecord(std::int32_t slot, std::uint8_t show);
-Bytes EquipScaleRecord(std::int32_t slot, float scale, std::int32_t frames, std::uint8_t option, std::uint8_t version);
+Bytes EquipScaleRecord(std::int32_t slot, float scale, std::int32_t frames, std::uint8_t option,
+                       std::uint8_t version);
 
 }  // namespace CutDataFiles

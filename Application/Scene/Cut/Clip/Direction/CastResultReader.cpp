@@ -6,7 +6,8 @@ namespace Application::Scene::Cut::Clip {
 
 std::uint16_t CastResultReader::GetTargetCount() const {
   if (kTargetCountOffset + 2 > size_) return 0;
-  const auto count = static_cast<std::uint16_t>(block_[kTargetCountOffset] | (block_[kTargetCountOffset + 1] << 8));
+  const auto count =
+      static_cast<std::uint16_t>(block_[kTargetCountOffset] | (block_[kTargetCountOffset + 1] << 8));
   const std::size_t room = size_ > kTargetsOffset ? (size_ - kTargetsOffset) / kTargetSize : 0;
   return static_cast<std::uint16_t>(std::min<std::size_t>(count, room));
 }

@@ -23,7 +23,8 @@ class CastResultReader {
   static constexpr std::size_t kDirectionOffset = 14;
   static constexpr std::size_t kKeyOffset = 15;
 
-  CastResultReader(const std::uint8_t* block, std::size_t size) : block_(block), size_(block != nullptr ? size : 0) {}
+  CastResultReader(const std::uint8_t* block, std::size_t size)
+      : block_(block), size_(block != nullptr ? size : 0) {}
 
   std::uint32_t GetMainTargetId() const { return Read32(kMainTargetOffset); }
   // The block's count, limited to the targets the block holds.

@@ -17,11 +17,10 @@ constexpr std::size_t kBlendOn = 16, kBlendValue = 20;
 constexpr std::size_t kCallKind = 16, kCallCount = 17, kCallActionId = 20, kCallEntries = 24;
 constexpr std::size_t kEntryId = 4, kEntryName = 4;
 constexpr std::size_t kStatus = 16;
-constexpr std::size_t kEquipSlot = 20, kVectorA = 24, kVectorB = 36, kVectorC = 48, kKeep = 61, kNameOffset = 64,
-                      kNameSkip = 4;
+constexpr std::size_t kEquipSlot = 20, kVectorA = 24, kVectorB = 36, kVectorC = 48, kKeep = 61,
+                      kNameOffset = 64, kNameSkip = 4;
 constexpr std::size_t kShow = 24;
 constexpr std::size_t kScale = 24, kScaleWord28 = 28, kScaleWord32 = 32;
-
 
 bool HasCharacterListener(const Sch::ClipBase& clip) {
   const auto* holder = clip.GetListenerHolder();
@@ -35,7 +34,8 @@ bool HasCharacterListener(const Sch::ClipBase& clip) {
 void TalmereTurnClip::OnEnter(const Sch::ClipParameter& parameter) {
   ClipBase::OnEnter(parameter);
   if (!HasCharacterListener(*this)) return;
-  if (IDirectionCharacter* character = GetCharacter(parameter)) character->StartTurn(Field<float>(kTurnValue));
+  if (IDirectionCharacter* character = GetCharacter(parameter))
+    character->StartTurn(Field<float>(kTurnValue));
   idle_ = 0;
   SetHoldMode(kWaitRunOn);
 }
@@ -59,7 +59,8 @@ void TalmereTurnClip::OnIdle(const Sch::ClipParameter& parameter) {
 
 void TalmereFootstepOnOffClip::OnEnter(const Sch::ClipParameter& parameter) {
   ClipBase::OnEnter(parameter);
-  if (ICutDirection* direction = GetDirection(parameter)) direction->SetCutFootsteps(Field<std::uint8_t>(kFootOn) != 0);
+  if (ICutDirection* direction = GetDirection(parameter))
+    direction->SetCutFootsteps(Field<std::uint8_t>(kFootOn) != 0);
 }
 
 void TalmereFootstepTriggerClip::OnEnter(const Sch::ClipParameter& parameter) {
@@ -91,8 +92,8 @@ void TalmereFootstepLoopTriggerClip::OnExit(const Sch::ClipParameter& parameter)
 std::int32_t TalmereFootstepLoopTriggerClip::GetEndFrame() const {
   // The length counts from the clip's start (an end of the length alone
   // would end a later loop in the pass it starts).
-  const std::int64_t end =
-      static_cast<std::int64_t>(GetStartFrame()) + std::int64_t{Field<std::uint16_t>(kLoopLength)} * kTicksPerRecordFrame;
+  const std::int64_t end = static_cast<std::int64_t>(GetStartFrame()) +
+                           std::int64_t{Field<std::uint16_t>(kLoopLength)} * kTicksPerRecordFrame;
   return static_cast<std::int32_t>(std::min<std::int64_t>(end, INT32_MAX));
 }
 
@@ -156,7 +157,8 @@ void TalmereActionCallClip::OnEnter(const Sch::ClipParameter& parameter) {
   ActionRequest request;
   request.subjectId = subject->GetActorId();
   request.actionId = Field<std::int32_t>(kCallActionId);
-  const std::int32_t count = std::min<std::int32_t>(Field<std::int8_t>(kCallCount), ActionRequest::kMaxTargets);
+  const std::int32_t count =
+      std::min<std::int32_t>(Field<std::int8_t>(kCallCount), ActionRequest::kMaxTargets);
   std::size_t offset = kCallEntries + entrySize;
   for (std::int32_t i = 0; i < count; ++i) {
     if (!ReadEntry(offset, key, entrySize)) break;
@@ -203,7 +205,9 @@ void TalmereStatusCallClip::OnEnter(const Sch::ClipParameter& parameter) {
 
 // Equipment --------------------------------------------------------------------
 
-std::int32_t TalmereEquipConstrainClip::GetNameOffset() const { return Field<std::int32_t>(kNameOffset); }
+std::int32_t TalmereEquipConstrainClip::GetNameOffset() const {
+  return Field<std::int32_t>(kNameOffset);
+}
 
 const char* TalmereEquipConstrainClip::GetAttachPointName() const {
   const std::int64_t start = static_cast<std::int64_t>(kTableOffset) + kNameSkip + GetNameOffset();
@@ -226,8 +230,8 @@ void TalmereEquipConstrainClip::OnEnter(const Sch::ClipParameter& parameter) {
     return YORB::Ulka::Engine::Math::Vector{xyz[0], xyz[1], xyz[2], 1.0f};
   };
   const bool keep = GetVersion() >= 2 && Field<std::int8_t>(kKeep) != 0;
-  listener->ConstrainEquip(Field<std::int32_t>(kEquipSlot), name, point(kVectorA), point(kVectorB), point(kVectorC),
-                           !keep);
+  listener->ConstrainEquip(Field<std::int32_t>(kEquipSlot), name, point(kVectorA), point(kVectorB),
+                           point(kVectorC), !keep);
 }
 
 void TalmereEquipUnconstrainClip::OnEnter(const Sch::ClipParameter& parameter) {
@@ -257,7 +261,8 @@ void TalmereEquipScaleClip::OnEnter(const Sch::ClipParameter& parameter) {
       character->ScaleEquip(slot, scale, Field<std::int32_t>(kScaleWord28), false);
       break;
     case 1:
-      character->ScaleEquip(slot, scale, Field<std::int32_t>(kScaleWord32), Field<std::uint8_t>(kScaleWord28) != 0);
+      character->ScaleEquip(slot, scale, Field<std::int32_t>(kScaleWord32),
+                            Field<std::uint8_t>(kScaleWord28) != 0);
       break;
     default:
       break;

@@ -9,7 +9,8 @@ namespace Application::Scene::Cut::Clip {
 namespace {
 
 // Record fields.
-constexpr std::size_t kMesTextB = 20, kMesTextA = 24, kMesWait = 28, kMesHold = 29, kMesSkip = 30, kMesMask = 32;
+constexpr std::size_t kMesTextB = 20, kMesTextA = 24, kMesWait = 28, kMesHold = 29, kMesSkip = 30,
+                      kMesMask = 32;
 constexpr std::size_t kCaptionEnd = 20, kCaptionTextB = 24, kCaptionTextA = 28, kCaptionClose = 32,
                       kCaptionMask = 36;
 constexpr std::size_t kAskTextB = 20, kAskTextA = 24, kAskTextC = 28, kAskHold = 32, kAskSkip = 33,
@@ -20,7 +21,9 @@ constexpr std::size_t kMapEnd = 20, kMapWord = 24;
 constexpr std::int32_t kExitedState = 3;
 constexpr std::uint32_t kRegisterZero = 1u;
 
-std::int32_t WaitMode(bool hold) { return hold ? kWaitHold : kWaitRunOn; }
+std::int32_t WaitMode(bool hold) {
+  return hold ? kWaitHold : kWaitRunOn;
+}
 
 void RequestSkip(const Sch::ClipParameter& parameter) {
   if (parameter.scheduler != nullptr) parameter.scheduler->RequestSkip();
@@ -149,7 +152,8 @@ void TalmereCaptionClip::OnEnter(const Sch::ClipParameter& parameter) {
   ICutDirection* direction = Begin(parameter);
   if (direction == nullptr) return;
   if (version == 1) Collect(parameter, Field<std::uint32_t>(kCaptionMask) & ~kRegisterZero);
-  SendShow(*direction, ContentEvent::kCaption, Field<std::int32_t>(kCaptionTextA), Field<std::int32_t>(kCaptionTextB));
+  SendShow(*direction, ContentEvent::kCaption, Field<std::int32_t>(kCaptionTextA),
+           Field<std::int32_t>(kCaptionTextB));
 }
 
 void TalmereCaptionClip::OnExit(const Sch::ClipParameter& parameter) {
@@ -159,7 +163,9 @@ void TalmereCaptionClip::OnExit(const Sch::ClipParameter& parameter) {
     SendClose(*direction, ContentEvent::kCaption, Field<std::int32_t>(kCaptionTextA));
 }
 
-std::int32_t TalmereCaptionClip::GetEndFrame() const { return Field<std::int32_t>(kCaptionEnd); }
+std::int32_t TalmereCaptionClip::GetEndFrame() const {
+  return Field<std::int32_t>(kCaptionEnd);
+}
 
 // TalmereAskClip ---------------------------------------------------------------
 
@@ -178,8 +184,8 @@ void TalmereAskClip::OnEnter(const Sch::ClipParameter& parameter) {
   } else {
     Collect(parameter, Field<std::uint32_t>(kAskMask));
   }
-  SendWait(*direction, ContentEvent::kQuestion, Field<std::int32_t>(kAskTextA), Field<std::int32_t>(kAskTextB),
-           Field<std::int32_t>(kAskTextC));
+  SendWait(*direction, ContentEvent::kQuestion, Field<std::int32_t>(kAskTextA),
+           Field<std::int32_t>(kAskTextB), Field<std::int32_t>(kAskTextC));
   SetHoldMode(WaitMode(Field<std::uint8_t>(kAskHold) != 0));
 }
 
@@ -232,7 +238,9 @@ void Talmere2DMapClip::OnExit(const Sch::ClipParameter& parameter) {
   if (ICutDirection* direction = GetDirection(parameter)) SendClose(*direction, ContentEvent::kMap, 0);
 }
 
-std::int32_t Talmere2DMapClip::GetEndFrame() const { return Field<std::int32_t>(kMapEnd); }
+std::int32_t Talmere2DMapClip::GetEndFrame() const {
+  return Field<std::int32_t>(kMapEnd);
+}
 
 // TalmerePreviewSetupClip ------------------------------------------------------
 

@@ -63,8 +63,10 @@ class ContentClipBase : public DirectionClip<DATA>, public IContentClip {
   ICutDirection* Begin(const Sch::ClipParameter& parameter);
   // Appends the selected registers (mask bits as RegisterMask) in ascending order.
   void Collect(const Sch::ClipParameter& parameter, std::uint32_t mask);
-  void CollectFlags(const Sch::ClipParameter& parameter, const std::uint8_t* numbers, const std::uint8_t* texts);
-  bool SendWait(ICutDirection& direction, std::int32_t content, std::int32_t a, std::int32_t b, std::int32_t c);
+  void CollectFlags(const Sch::ClipParameter& parameter, const std::uint8_t* numbers,
+                    const std::uint8_t* texts);
+  bool SendWait(ICutDirection& direction, std::int32_t content, std::int32_t a, std::int32_t b,
+                std::int32_t c);
   bool SendShow(ICutDirection& direction, std::int32_t content, std::int32_t a, std::int32_t b);
   bool SendClose(ICutDirection& direction, std::int32_t content, std::int32_t identity);
   // The answer into number register `index` (0 to 7).

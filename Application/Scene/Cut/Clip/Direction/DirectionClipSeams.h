@@ -181,9 +181,10 @@ class IDirectionCharacter {
 class IActorClipListener {
  public:
   virtual ~IActorClipListener() = default;
-  virtual void ConstrainEquip(std::int32_t slot, const char* attachPoint, const YORB::Ulka::Engine::Math::Vector& a,
-                              const YORB::Ulka::Engine::Math::Vector& b, const YORB::Ulka::Engine::Math::Vector& c,
-                              bool attach) = 0;
+  virtual void ConstrainEquip(std::int32_t slot, const char* attachPoint,
+                              const YORB::Ulka::Engine::Math::Vector& a,
+                              const YORB::Ulka::Engine::Math::Vector& b,
+                              const YORB::Ulka::Engine::Math::Vector& c, bool attach) = 0;
   virtual void UnconstrainEquip(std::int32_t slot) = 0;
   virtual void ShowHideEquip(std::int32_t slot, bool show) = 0;
 };

@@ -28,8 +28,8 @@ void TalmereBlackFadeClip::OnEnter(const Sch::ClipParameter& parameter) {
   if (fader == nullptr) return;
   std::int32_t frames = Field<std::int32_t>(kFadeFrames);
   if (frames < 0) frames = kDefaultFrames;
-  const auto ticks = static_cast<std::int32_t>(static_cast<std::int64_t>(frames) * Sch::ClipParameter::GetTicksPerSecond() /
-                                               kRecordFramesPerSecond);
+  const auto ticks = static_cast<std::int32_t>(
+      static_cast<std::int64_t>(frames) * Sch::ClipParameter::GetTicksPerSecond() / kRecordFramesPerSecond);
   const float alpha = Field<std::int32_t>(kFadeTarget) == kTransparentTarget ? 0.0f : 1.0f;
   fader->StartPlaneFade({0.0f, 0.0f, 0.0f, alpha}, ticks);
   start_ = ClockFrames(parameter.scheduler);

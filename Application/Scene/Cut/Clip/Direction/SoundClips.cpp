@@ -23,12 +23,15 @@ constexpr float kPlayParameter = 1.0f;
 std::atomic<std::int32_t> pendingSyncSounds{0};
 
 bool StopRequested(const Sch::Scheduler* scheduler) {
-  return scheduler != nullptr && (HasPendingRequest(scheduler) || scheduler->GetStopFlag(0) || scheduler->GetStopFlag(1));
+  return scheduler != nullptr &&
+         (HasPendingRequest(scheduler) || scheduler->GetStopFlag(0) || scheduler->GetStopFlag(1));
 }
 
 }  // namespace
 
-std::int32_t GetPendingSyncSounds() { return pendingSyncSounds.load(); }
+std::int32_t GetPendingSyncSounds() {
+  return pendingSyncSounds.load();
+}
 
 std::int32_t BodyTypeVariant(std::int32_t bodyType) {
   // Body types in pairs 1-2, 3-4, ... 17-18.
@@ -133,7 +136,8 @@ bool TalmereSoundClip::Start(const Sch::ClipParameter& parameter) {
   fade_ = Field<std::int32_t>(kFadeV2);
   if (recordFlags & kPositional) flags_ |= kIsPositional;
   const bool sync = (flags_ & kSyncPending) != 0;
-  emitter_->PlaySound(slot_, sound_, sync ? -volume_ : volume_, fade_, (flags_ & kIsPositional) != 0, kPlayParameter);
+  emitter_->PlaySound(slot_, sound_, sync ? -volume_ : volume_, fade_, (flags_ & kIsPositional) != 0,
+                      kPlayParameter);
   if (slot_ != 0) flags_ |= kSlotSound;
   return true;
 }
@@ -150,7 +154,8 @@ void TalmereSoundClip::SyncStart(const Sch::ClipParameter& parameter) {
       return;
     } else if (++waited_ >= kSyncWaitLimit) {
       Platform::OutputDebugStringA(
-          ("TalmereSoundClip: sound " + std::to_string(sound_) + " not ready, synchronised start given up\n").c_str());
+          ("TalmereSoundClip: sound " + std::to_string(sound_) + " not ready, synchronised start given up\n")
+              .c_str());
       GiveUpSync();
       return;
     }

@@ -50,7 +50,8 @@ TEST_F(CharacterClips, FootstepTriggerFootAndOption) {
     std::uint8_t foot, kind, option;
     std::vector<double> expected;
   };
-  const Case cases[] = {{11, 3, 1, {-1, 3, 1}}, {12, 3, 1, {12, 3, 1}}, {0, 0, 2, {-1, 0, 0}}, {255, 9, 0, {255, 9, 0}}};
+  const Case cases[] = {
+      {11, 3, 1, {-1, 3, 1}}, {12, 3, 1, {12, 3, 1}}, {0, 0, 2, {-1, 0, 0}}, {255, 9, 0, {255, 9, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.foot));
     Restart();
@@ -124,7 +125,8 @@ TEST_F(CharacterClips, MotionBlendAndStatusValues) {
     Start(Cut("TalmereStatusCallClip", 0, Files::StatusCallRecord(c.status)));
     Frame();
     ASSERT_EQ(recorder.Of("OnReceiveEvent").size(), 1u);
-    ExpectNumbers(recorder.Of("OnReceiveEvent")[0], {AppClip::IDirectionCharacter::kStatusEvent, c.delivered, 4});
+    ExpectNumbers(recorder.Of("OnReceiveEvent")[0],
+                  {AppClip::IDirectionCharacter::kStatusEvent, c.delivered, 4});
   }
 }
 
@@ -197,7 +199,8 @@ TEST_F(ActionCall, SubjectsAndCallKinds) {
 // The signed count may claim up to 127 targets; the request holds 18, and
 // entries are read only within the record.
 TEST_F(ActionCall, TargetCountIsLimitedByTheRequestAndTheRecord) {
-  Play(Files::ActionCallRecord(2, 127, 1, Named("Empty"), std::vector<Files::ActionCallEntry>(30, Numbered(12))));
+  Play(Files::ActionCallRecord(2, 127, 1, Named("Empty"),
+                               std::vector<Files::ActionCallEntry>(30, Numbered(12))));
   ASSERT_EQ(recorder.Of("QueueAction").size(), 1u);
   EXPECT_EQ(Hero().lastRequest.targetCount, AppClip::ActionRequest::kMaxTargets);
 
@@ -219,7 +222,8 @@ TEST_F(CharacterClips, EquipmentConstrainFlagAndName) {
     std::int8_t keep;
     double attach;
   };
-  const Case cases[] = {{"version 1 keeps no flag", 1, 1, 1}, {"version 2 keep", 2, 1, 0}, {"version 2 no keep", 2, 0, 1}};
+  const Case cases[] = {
+      {"version 1 keeps no flag", 1, 1, 1}, {"version 2 keep", 2, 1, 0}, {"version 2 no keep", 2, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();

@@ -125,8 +125,10 @@ TEST_F(ContentClips, QuestionWritesItsAnswerIntoTheLetteredRegister) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {"A is register 0", 2, 'A', true, 0, 42},       {"H is register 7", 2, 'H', true, 7, 42},
-      {"I writes none", 2, 'I', true, -1, 0},         {"below A writes none", 2, '@', true, -1, 0},
+      {"A is register 0", 2, 'A', true, 0, 42},
+      {"H is register 7", 2, 'H', true, 7, 42},
+      {"I writes none", 2, 'I', true, -1, 0},
+      {"below A writes none", 2, '@', true, -1, 0},
       {"version 0 register 0, unanswered", 0, 'C', false, 0, -1},
       {"version 1 flags, letter B", 1, 'B', true, 1, 42},
   };
@@ -162,7 +164,8 @@ TEST_F(ContentClips, QuestionWritesItsAnswerIntoTheLetteredRegister) {
     }
     Frame(3);
     ASSERT_EQ(GetClip()->GetState(), static_cast<int>(Sch::ClipState::kFinished));
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(registers.GetNumber(i), i == c.reg ? c.value : -7 - i) << "register " << i;
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ(registers.GetNumber(i), i == c.reg ? c.value : -7 - i) << "register " << i;
   }
 }
 

@@ -49,9 +49,8 @@ class EmitterDouble : public AppClip::ISoundEmitter {
   EmitterDouble(Recorder& r, std::string name) : r_(r), name_(std::move(name)) {}
   bool PlaySound(std::int32_t slot, std::int32_t soundId, float volume, std::int32_t fade, bool positional,
                  float parameter) override {
-    r_.Add(volume < 0.0f ? "Preload" : "PlaySound", {double(slot), double(soundId), volume, double(fade),
-                                                     positional ? 1.0 : 0.0, parameter},
-           name_);
+    r_.Add(volume < 0.0f ? "Preload" : "PlaySound",
+           {double(slot), double(soundId), volume, double(fade), positional ? 1.0 : 0.0, parameter}, name_);
     return volume < 0.0f ? ready : true;
   }
   bool HasSoundSlot(std::int32_t slot) const override { return slot >= 1 && slot <= slots; }
@@ -118,7 +117,8 @@ class CharacterDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   void ConstrainEquip(std::int32_t slot, const char* name, const Vector& a, const Vector& b, const Vector& c,
                       bool attach) override {
     r_.Add("ConstrainEquip",
-           {double(slot), a.x, a.y, a.z, a.w, b.x, b.y, b.z, b.w, c.x, c.y, c.z, c.w, attach ? 1.0 : 0.0}, name);
+           {double(slot), a.x, a.y, a.z, a.w, b.x, b.y, b.z, b.w, c.x, c.y, c.z, c.w, attach ? 1.0 : 0.0},
+           name);
   }
   void UnconstrainEquip(std::int32_t slot) override { r_.Add("UnconstrainEquip", {double(slot)}); }
   void ShowHideEquip(std::int32_t slot, bool show) override {
@@ -178,7 +178,9 @@ class CutManagerDouble : public AppClip::ICutDirection {
   void SetCubeNear(std::int32_t pair, float d) override { r_.Add("SetCubeNear", {double(pair), d}); }
   void SetCubeFar(std::int32_t pair, float d) override { r_.Add("SetCubeFar", {double(pair), d}); }
   void BroadcastOptionA(bool on) override { r_.Add("BroadcastOptionA", {on ? 1.0 : 0.0}); }
-  void PlayCutMusic(std::int32_t id, std::int32_t fade) override { r_.Add("PlayCutMusic", {double(id), double(fade)}); }
+  void PlayCutMusic(std::int32_t id, std::int32_t fade) override {
+    r_.Add("PlayCutMusic", {double(id), double(fade)});
+  }
   void SetTimeBase(std::int64_t ticks) override { r_.Add("SetTimeBase", {double(ticks)}); }
   void SetCutFootsteps(bool on) override { r_.Add("SetCutFootsteps", {on ? 1.0 : 0.0}); }
 
@@ -253,19 +255,38 @@ class DirectionClips : public ClipHarnessTest {
 
   static void RegisterDirectionClips(Sch::ClipFactory& registry) {
     auto& catalog = AppClip::GetTalmereClipClasses();
-    for (const char* name : kNames) registry.Regist(name, catalog.ToCutCreator(catalog.FindClipCreator(name)));
+    for (const char* name : kNames)
+      registry.Regist(name, catalog.ToCutCreator(catalog.FindClipCreator(name)));
   }
-  static constexpr const char* kNames[] = {
-      "TalmereTurnClip",         "TalmereLoadPackClip",           "TalmerePreviewSetupClip",
-      "TalmereMesClip",          "TalmereCaptionClip",            "TalmereAskClip",
-      "Talmere2DMapClip",        "TalmereQuestInfoClip",          "TalmereEquipConstrainClip",
-      "TalmereEquipUnconstrainClip", "TalmereEquipShowHideClip",  "TalmereEquipScaleClip",
-      "TalmereBlackFadeClip",    "TalmereMapCollisionOnOffClip",  "TalmereModelScaleClip",
-      "TalmereCameraClipOnOffClip", "TalmereCameraNearFarClip",   "TalmereSoundClip",
-      "TalmereSoundVolumeClip",  "TalmereSoundPauseClip",         "TalmereBgmClip",
-      "TalmereActorSoundClip",   "TalmereFootstepOnOffClip",      "TalmereFootstepTriggerClip",
-      "TalmereFootstepLoopTriggerClip", "TalmereNqIdleSetClip",   "TalmereNqMotionBlendOnOffClip",
-      "TalmereActionCallClip",   "TalmereStatusCallClip"};
+  static constexpr const char* kNames[] = {"TalmereTurnClip",
+                                           "TalmereLoadPackClip",
+                                           "TalmerePreviewSetupClip",
+                                           "TalmereMesClip",
+                                           "TalmereCaptionClip",
+                                           "TalmereAskClip",
+                                           "Talmere2DMapClip",
+                                           "TalmereQuestInfoClip",
+                                           "TalmereEquipConstrainClip",
+                                           "TalmereEquipUnconstrainClip",
+                                           "TalmereEquipShowHideClip",
+                                           "TalmereEquipScaleClip",
+                                           "TalmereBlackFadeClip",
+                                           "TalmereMapCollisionOnOffClip",
+                                           "TalmereModelScaleClip",
+                                           "TalmereCameraClipOnOffClip",
+                                           "TalmereCameraNearFarClip",
+                                           "TalmereSoundClip",
+                                           "TalmereSoundVolumeClip",
+                                           "TalmereSoundPauseClip",
+                                           "TalmereBgmClip",
+                                           "TalmereActorSoundClip",
+                                           "TalmereFootstepOnOffClip",
+                                           "TalmereFootstepTriggerClip",
+                                           "TalmereFootstepLoopTriggerClip",
+                                           "TalmereNqIdleSetClip",
+                                           "TalmereNqMotionBlendOnOffClip",
+                                           "TalmereActionCallClip",
+                                           "TalmereStatusCallClip"};
 
   // A one-clip cut of `name` (version `version`) on `actor`.
   Files::CutFileWriter Cut(const char* name, std::uint8_t version, const Bytes& record,
@@ -274,8 +295,8 @@ class DirectionClips : public ClipHarnessTest {
     return OneClipCut(name, version, record, length, start, actor);
   }
   // Adds a clip of class `name` (version) to the first block.
-  static void AddClip(Files::CutFileWriter& writer, const char* name, std::uint8_t version, const Bytes& record,
-                      std::int32_t start, std::uint8_t actor = kBoundActor) {
+  static void AddClip(Files::CutFileWriter& writer, const char* name, std::uint8_t version,
+                      const Bytes& record, std::int32_t start, std::uint8_t actor = kBoundActor) {
     std::uint8_t index = 0;
     for (; index < writer.clipClasses.size(); ++index)
       if (writer.clipClasses[index].name == name && writer.clipClasses[index].attribute == version) break;

@@ -78,12 +78,14 @@ TEST_F(ScreenClips, CameraDistancesByPairAndMask) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
-    Start(Cut("TalmereCameraNearFarClip", 0, Files::CameraNearFarRecord(c.pair, c.mask, c.nearDistance, c.farDistance)));
+    Start(Cut("TalmereCameraNearFarClip", 0,
+              Files::CameraNearFarRecord(c.pair, c.mask, c.nearDistance, c.farDistance)));
     Frame();
     ASSERT_EQ(recorder.calls.size(), c.ops.size());
     for (std::size_t i = 0; i < c.ops.size(); ++i) {
       EXPECT_EQ(recorder.calls[i].op, c.ops[i]);
-      ExpectNumbers(recorder.calls[i], {c.expectedPair, c.ops[i] == "SetCubeNear" ? c.nearDistance : c.farDistance});
+      ExpectNumbers(recorder.calls[i],
+                    {c.expectedPair, c.ops[i] == "SetCubeNear" ? c.nearDistance : c.farDistance});
     }
   }
   Restart();

@@ -164,8 +164,9 @@ TEST_F(SoundClips, FailingSynchronisedClipsDoNotHoldTheOthers) {
   EXPECT_EQ(AppClip::GetPendingSyncSounds(), 0);
   EXPECT_TRUE(recorder.Of("PlaySound").empty());
   const auto output = Platform::GetRecordedDebugOutput();
-  EXPECT_TRUE(std::any_of(output.begin(), output.end(),
-                          [](const std::string& s) { return s.find("synchronised start given up") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(output.begin(), output.end(), [](const std::string& s) {
+    return s.find("synchronised start given up") != std::string::npos;
+  }));
   Frame(4);
   EXPECT_EQ(GetClip()->GetState(), static_cast<int>(Sch::ClipState::kFinished));
 }
