@@ -1121,8 +1121,7 @@ void ClothForceSeeds() {
     return r;
   };
   Write("cloth_force_record", "gravity.bin", record(1, {0, -1, 0, 1}, "bone"));
-  Write("cloth_force_record", "wind.bin",
-        record(2, {1, 0, 0, 0.5f, 0, 0, 30, 60, 90, 0, 0, 0, 0.3f, 2}, nullptr));
+  Write("cloth_force_record", "wind.bin", record(2, {1, 0, 0, 0.5f, 0, 0, 30, 60, 90, 0, 0, 0, 0.3f, 2}, nullptr));
   Write("cloth_force_record", "external.bin", record(3, {0, 0, 1, 4}, "missing"));
   Write("cloth_force_record", "short_wind.bin", record(2, {1, 1, 1, 1}, nullptr));
 }
