@@ -4,14 +4,17 @@
 // actor, plane fade, sound volumes, camera sound slots) with a recording
 // character bound to actor 2 and two proxies (a named bound one, a numbered
 // unbound one) for the action call. Input: the class's position in the names
-// (modulo their count), the clip type's version byte, the actor (0 common, 1
-// proxy, 2 bound), the start frame, whether the character's sounds are ready,
-// then the record after the 16-byte clip header.
+// (modulo their count; "MotionClip" is the application's motion clip), the
+// clip type's version byte, the actor (0 common, 1 proxy, 2 bound), the start
+// frame, whether the character's sounds are ready, then the record after the
+// 16-byte clip header.
 
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
+#include "Application/Scene/Cut/Clip/Direction/MotionClip.h"
 #include "Application/Scene/Cut/Clip/Direction/SoundClips.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "tests/Application/Scene/Cut/Clip/Direction/DirectionClipFixture.h"
@@ -51,6 +54,7 @@ constexpr const char* kNames[] = {"TalmereTurnClip",
                                   "TalmereNqIdleSetClip",
                                   "TalmereNqMotionBlendOnOffClip",
                                   "TalmereActionCallClip",
+                                  "MotionClip",
                                   "TalmereStatusCallClip"};
 constexpr std::size_t kNameCount = std::size(kNames);
 constexpr int kFrames = 20;
@@ -91,7 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     player.GetActorFactory()->Regist("SceneActor", &Sch::CreateActor<ClipHarness::SceneActor>);
     auto& catalog = AppClip::GetTalmereClipClasses();
     for (const char* name : kNames)
-      player.GetClipFactory()->Regist(name, catalog.ToCutCreator(catalog.FindClipCreator(name)));
+      if (std::string_view(name) != "MotionClip")
+        player.GetClipFactory()->Regist(name, catalog.ToCutCreator(catalog.FindClipCreator(name)));
+    // The motion clip is not in the catalog until characters play motions through it.
+    player.GetClipFactory()->Regist("MotionClip", &Sch::CreateClip<AppClip::TalmereMotionClip>);
     auto* holders = new Sch::ClipListenerHolderContainer();
     holders->SetDefault(new ClipHarness::RecordingHolder(listeners));
     player.SetClipListenerHolderContainer(holders);

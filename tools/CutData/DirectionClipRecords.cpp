@@ -179,6 +179,18 @@ Bytes StatusCallRecord(std::int32_t status) {
   return ClipRecordBytes(20).Set(16, status).Get();
 }
 
+Bytes MotionRecord(const MotionClipSpec& s) {
+  return ClipRecordBytes(44)
+      .Set(16, s.resource)
+      .Set(20, s.flags)
+      .Set(21, s.loop)
+      .Set(24, s.end)
+      .Set(28, s.blendIn)
+      .Set(32, s.blendOut)
+      .Set(36, s.speed)
+      .Get();
+}
+
 Bytes EquipConstrainRecord(const EquipConstrainSpec& s) {
   ClipRecordBytes r(68);
   r.Set(20, s.slot).SetBytes(24, s.a.data(), 12).SetBytes(36, s.b.data(), 12).SetBytes(48, s.c.data(), 12);

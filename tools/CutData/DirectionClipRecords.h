@@ -104,6 +104,18 @@ Bytes ActionCallRecord(std::uint8_t kind, std::int8_t count, std::int32_t action
                        const ActionCallEntry& subject, const std::vector<ActionCallEntry>& targets);
 Bytes StatusCallRecord(std::int32_t status);
 
+// Motion (44 bytes) ----------------------------------------------------------
+struct MotionClipSpec {
+  std::int32_t resource = 0;  // -1: no motion
+  std::uint8_t flags = 0;     // bit 2 flag B, bit 6 immediate, bit 7 endless with bit 6
+  std::int8_t loop = 1;       // -1 endless, else the play count
+  std::int32_t end = 0;
+  std::int32_t blendIn = 0;  // ticks
+  std::int32_t blendOut = 0;
+  std::uint16_t speed = 100;  // hundredths
+};
+Bytes MotionRecord(const MotionClipSpec& spec);
+
 // Equipment ------------------------------------------------------------------
 struct EquipConstrainSpec {
   std::int32_t slot = 0;

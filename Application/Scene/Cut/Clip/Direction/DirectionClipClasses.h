@@ -5,6 +5,7 @@
 
 #include "Application/Scene/Cut/Clip/Direction/CharacterClips.h"
 #include "Application/Scene/Cut/Clip/Direction/ContentClips.h"
+#include "Application/Scene/Cut/Clip/Direction/MotionClip.h"
 #include "Application/Scene/Cut/Clip/Direction/ScreenClips.h"
 #include "Application/Scene/Cut/Clip/Direction/SoundClips.h"
 

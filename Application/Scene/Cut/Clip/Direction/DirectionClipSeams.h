@@ -141,6 +141,28 @@ struct ActionRequest {
   std::array<Target, kMaxTargets> targets{};
 };
 
+// How a character's motion controller plays a motion (field order fixed).
+struct MotionPlayRecord {
+  float speed = 1.0f;
+  float startOffset = 0.0f;  // frames past the clip's start at entry
+  std::int16_t blendIn = 0;  // frames
+  std::int16_t blendOut = 0;
+  std::int32_t loop = 0;  // play count - 1; -1 endless
+  std::uint8_t immediate = 0;
+  std::uint8_t flagB = 0;
+  std::uint8_t constant = 1;
+};
+
+// A character's motion controller.
+class IMotionCharacter {
+ public:
+  virtual ~IMotionCharacter() = default;
+  // The handle of the playing motion; 0 when it was not started.
+  virtual std::uint8_t PlayMotion(const char* name, const MotionPlayRecord& record) = 0;
+  // Without force an endlessly looping motion keeps playing.
+  virtual void StopMotion(std::uint8_t handle, bool force) = 0;
+};
+
 // A character as the direction clips drive it.
 class IDirectionCharacter {
  public:

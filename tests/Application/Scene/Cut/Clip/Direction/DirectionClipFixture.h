@@ -73,6 +73,7 @@ class CharacterDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
                         public AppClip::IDirectionCharacter,
                         public AppClip::IDirectionActor,
                         public AppClip::IActorClipListener,
+                        public AppClip::IMotionCharacter,
                         public EmitterDouble {
  public:
   CharacterDouble(Recorder& r, std::string name, std::uint32_t id)
@@ -125,7 +126,19 @@ class CharacterDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
     r_.Add("ShowHideEquip", {double(slot), show ? 1.0 : 0.0});
   }
 
+  std::uint8_t PlayMotion(const char* name, const AppClip::MotionPlayRecord& m) override {
+    r_.Add("PlayMotion",
+           {m.speed, m.startOffset, double(m.blendIn), double(m.blendOut), double(m.loop),
+            double(m.immediate), double(m.flagB), double(m.constant)},
+           name);
+    return motionHandle;
+  }
+  void StopMotion(std::uint8_t handle, bool force) override {
+    r_.Add("StopMotion", {double(handle), force ? 1.0 : 0.0});
+  }
+
   bool turning = true;
+  std::uint8_t motionHandle = 5;
   std::int32_t soundType = 0;
   std::int32_t bodyType = 0;
   bool hasListener = true;
