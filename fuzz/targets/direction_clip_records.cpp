@@ -55,7 +55,8 @@ constexpr const char* kNames[] = {"TalmereTurnClip",
                                   "TalmereNqMotionBlendOnOffClip",
                                   "TalmereActionCallClip",
                                   "MotionClip",
-                                  "TalmereStatusCallClip"};
+                                  "TalmereStatusCallClip",
+                                  "TalmereShadowLocalAABBClip"};
 constexpr std::size_t kNameCount = std::size(kNames);
 constexpr int kFrames = 20;
 

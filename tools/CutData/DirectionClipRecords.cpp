@@ -98,6 +98,15 @@ Bytes ModelScaleRecord() {
   return ClipRecordBytes(20).Get();
 }
 
+Bytes ShadowLocalAABBRecord(std::uint8_t enable, const std::array<float, 3>& centre,
+                            const std::array<float, 3>& size) {
+  return ClipRecordBytes(48)
+      .Set(20, enable)
+      .SetBytes(24, centre.data(), 12)
+      .SetBytes(36, size.data(), 12)
+      .Get();
+}
+
 Bytes SoundRecord(std::int32_t sound, std::uint8_t version) {
   return ClipRecordBytes(28).Set(version == 0 ? 20 : 24, sound).Get();
 }

@@ -70,6 +70,8 @@ Bytes CameraClipOnOffRecord(float nearDistance, float farDistance);
 Bytes CameraNearFarRecord(std::int32_t pair, std::uint8_t mask, float nearDistance, float farDistance);
 Bytes MapCollisionRecord(std::uint8_t on, std::int32_t scope);
 Bytes ModelScaleRecord();
+Bytes ShadowLocalAABBRecord(std::uint8_t enable, const std::array<float, 3>& centre,
+                            const std::array<float, 3>& size);
 
 // Sound ----------------------------------------------------------------------
 // Versions 0 and 1: the sound id alone.

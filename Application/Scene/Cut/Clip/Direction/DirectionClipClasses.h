@@ -25,4 +25,4 @@
       TALMERE_CLIP_CLASS(TalmereFootstepOnOffClip), TALMERE_CLIP_CLASS(TalmereFootstepTriggerClip),   \
       TALMERE_CLIP_CLASS(TalmereFootstepLoopTriggerClip), TALMERE_CLIP_CLASS(TalmereNqIdleSetClip),   \
       TALMERE_CLIP_CLASS(TalmereNqMotionBlendOnOffClip), TALMERE_CLIP_CLASS(TalmereActionCallClip),   \
-      TALMERE_CLIP_CLASS(TalmereStatusCallClip)
+      TALMERE_CLIP_CLASS(TalmereStatusCallClip), TALMERE_CLIP_CLASS(TalmereShadowLocalAABBClip)

@@ -90,6 +90,15 @@ class IPlaneFader {
   virtual void StartPlaneFade(const YORB::Ulka::Engine::Math::Vector& colour, std::int32_t ticks) = 0;
 };
 
+// The framework's shadow settings: the box, in world space, within which
+// the shadow pass fits its local shadow.
+class IShadowSettings {
+ public:
+  virtual ~IShadowSettings() = default;
+  virtual void SetLocalShadowBox(bool enable, const YORB::Ulka::Engine::Math::Vector& minimum,
+                                 const YORB::Ulka::Engine::Math::Vector& maximum) = 0;
+};
+
 class IDirectionCharacter;
 
 // The scene world's side for direction clips.
@@ -105,6 +114,7 @@ class ICutDirectionScene {
   virtual ISoundEmitter* GetCameraEmitter() = 0;
   // The focus actor as a character; null when it is none.
   virtual IDirectionCharacter* GetFocusCharacter() = 0;
+  virtual IShadowSettings* GetShadowSettings() = 0;
 };
 
 // The path a character walks (the character keeps a copy).

@@ -1,5 +1,7 @@
 #include "Application/Scene/Cut/Clip/Direction/ScreenClips.h"
 
+#include "src/Math/Matrix.h"
+
 namespace Application::Scene::Cut::Clip {
 
 namespace {
@@ -8,6 +10,8 @@ constexpr std::size_t kFadeTarget = 20, kFadeFrames = 24;
 constexpr std::size_t kOnOffNear = 20, kOnOffFar = 24;
 constexpr std::size_t kNearFarPair = 20, kNearFarMask = 24, kNearFarNear = 28, kNearFarFar = 32;
 constexpr std::size_t kCollisionOn = 20, kCollisionScope = 24;
+constexpr std::size_t kBoxEnable = 20, kBoxCentre = 24, kBoxSize = 36;
+constexpr float kHalf = 0.5f;
 constexpr std::int32_t kTransparentTarget = 1;
 constexpr std::uint8_t kNearBit = 1u << 0;
 constexpr std::uint8_t kFarBit = 1u << 1;
@@ -81,6 +85,41 @@ void TalmereMapCollisionOnOffClip::OnEnter(const Sch::ClipParameter& parameter) 
   }
   if (!IsCutProxy(parameter.scheduler, GetCutActor(parameter))) return;
   if (auto* actor = GetBoundAs<IDirectionActor>(parameter)) actor->SetOptionA(on);
+}
+
+void TalmereShadowLocalAABBClip::OnEnter(const Sch::ClipParameter& parameter) {
+  namespace Math = YORB::Ulka::Engine::Math;
+  ClipBase::OnEnter(parameter);
+  ICutDirectionScene* scene = GetDirectionScene(parameter);
+  IShadowSettings* shadow = scene != nullptr ? scene->GetShadowSettings() : nullptr;
+  if (scene == nullptr || scene->GetCutDirection() == nullptr || shadow == nullptr ||
+      parameter.scheduler == nullptr)
+    return;
+  float centre[3] = {};
+  float size[3] = {};
+  ReadField(kBoxCentre, centre);
+  ReadField(kBoxSize, size);
+  Math::Vector minimum{0.0f, 0.0f, 0.0f, 1.0f};
+  Math::Vector maximum{0.0f, 0.0f, 0.0f, 1.0f};
+  float* low[3] = {&minimum.x, &minimum.y, &minimum.z};
+  float* high[3] = {&maximum.x, &maximum.y, &maximum.z};
+  for (int i = 0; i < 3; ++i) {
+    const float half = size[i] * kHalf;
+    *low[i] = centre[i] - half;
+    *high[i] = centre[i] + half;
+  }
+  // The origin: its rotation, then its translation (row vectors).
+  Math::Matrix rotation;
+  rotation.SetRotation(parameter.scheduler->GetRootRotation());
+  Math::Matrix translation;
+  translation.SetTranslation(parameter.scheduler->GetRootPosition());
+  Math::Matrix origin;
+  translation.Multiply(origin, rotation);
+  Math::Vector placedMin;
+  Math::Vector placedMax;
+  origin.TransformPoint(placedMin, minimum);
+  origin.TransformPoint(placedMax, maximum);
+  shadow->SetLocalShadowBox((Field<std::uint8_t>(kBoxEnable) & 1u) != 0, placedMin, placedMax);
 }
 
 }  // namespace Application::Scene::Cut::Clip

@@ -15,6 +15,7 @@ struct TalmereCameraClipOnOffClip_CLIP_DATA_HEADER : CLIP_DATA_HEADER {};
 struct TalmereCameraNearFarClip_CLIP_DATA_HEADER : CLIP_DATA_HEADER {};
 struct TalmereMapCollisionOnOffClip_CLIP_DATA_HEADER : CLIP_DATA_HEADER {};
 struct TalmereModelScaleClip_CLIP_DATA_HEADER : CLIP_DATA_HEADER {};
+struct TalmereShadowLocalAABBClip_CLIP_DATA_HEADER : CLIP_DATA_HEADER {};
 
 // Fades to opaque black (target 0) or back to transparent (target 1) over
 // the record's frames (30 when negative); runs past its end frame until the
@@ -56,6 +57,14 @@ class TalmereMapCollisionOnOffClip : public DirectionClip<TalmereMapCollisionOnO
 class TalmereModelScaleClip : public DirectionClip<TalmereModelScaleClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
+};
+
+// Sets the local shadow box: the record's box (centre and full edge lengths,
+// in the cut's space) with its corners placed by the schedule's origin.
+class TalmereShadowLocalAABBClip : public DirectionClip<TalmereShadowLocalAABBClip_CLIP_DATA_HEADER> {
+ public:
+  using DirectionClip::DirectionClip;
+  void OnEnter(const Sch::ClipParameter& parameter) override;
 };
 
 }  // namespace Application::Scene::Cut::Clip

@@ -207,6 +207,7 @@ class DirectionWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
                        public AppClip::ICutSceneWorld,
                        public AppClip::ICutDirectionScene,
                        public AppClip::IPlaneFader,
+                       public AppClip::IShadowSettings,
                        public AppClip::ISoundVolumes {
  public:
   explicit DirectionWorld(Recorder& r) : cutManager(r), camera(r, "camera"), r_(r) {}
@@ -218,6 +219,10 @@ class DirectionWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   AppClip::ISoundVolumes* GetSoundVolumes() override { return this; }
   AppClip::ISoundEmitter* GetCameraEmitter() override { return hasCamera ? &camera : nullptr; }
   AppClip::IDirectionCharacter* GetFocusCharacter() override { return focus; }
+  AppClip::IShadowSettings* GetShadowSettings() override { return this; }
+  void SetLocalShadowBox(bool enable, const Vector& a, const Vector& b) override {
+    r_.Add("SetLocalShadowBox", {enable ? 1.0 : 0.0, a.x, a.y, a.z, a.w, b.x, b.y, b.z, b.w});
+  }
   void StartPlaneFade(const Vector& c, std::int32_t ticks) override {
     r_.Add("StartPlaneFade", {c.x, c.y, c.z, c.w, double(ticks)});
   }
@@ -299,7 +304,8 @@ class DirectionClips : public ClipHarnessTest {
                                            "TalmereNqIdleSetClip",
                                            "TalmereNqMotionBlendOnOffClip",
                                            "TalmereActionCallClip",
-                                           "TalmereStatusCallClip"};
+                                           "TalmereStatusCallClip",
+                                           "TalmereShadowLocalAABBClip"};
 
   // A one-clip cut of `name` (version `version`) on `actor`.
   Files::CutFileWriter Cut(const char* name, std::uint8_t version, const Bytes& record,

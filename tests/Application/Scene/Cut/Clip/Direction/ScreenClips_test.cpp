@@ -123,3 +123,54 @@ TEST_F(ScreenClips, MapCollisionByScope) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace DirectionClipFixture;
+
+// The box's corners in world space: centre -/+ size/2 placed by the
+// schedule's origin (rotation, then translation), computed here in double
+// precision with the rotation about the vertical axis written out.
+TEST_F(DirectionClips, ShadowBoxCornersFollowTheSchedulesOrigin) {
+  struct Case {
+    const char* name;
+    double yawDegrees;
+    double tx, ty, tz;
+  };
+  const Case cases[] = {
+      {"no origin", 0, 0, 0, 0}, {"moved", 0, 10, -2, 5}, {"turned half way", 180, 1, 0, 0}};
+  const std::array<float, 3> centre = {2, 1, 3};
+  const std::array<float, 3> size = {4, 2, 8};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    recorder.calls.clear();
+    SetUp();
+    Start(Cut("TalmereShadowLocalAABBClip", 0, Files::ShadowLocalAABBRecord(3, centre, size)));
+    const double yaw = c.yawDegrees * 3.14159265358979323846 / 180.0;
+    GetScheduler()->SetRootRotation({0.0f, static_cast<float>(yaw), 0.0f, 0.0f});
+    GetScheduler()->SetRootPosition({float(c.tx), float(c.ty), float(c.tz), 1.0f});
+    Frame();
+    const auto boxes = recorder.Of("SetLocalShadowBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    auto place = [&](double x, double y, double z) {
+      // Row vector times the rotation about y: x' = x cos + z (-sin)... as the
+      // engine's SetRotationY: [c 0 -s; 0 1 0; s 0 c].
+      const double cs = std::cos(yaw), sn = std::sin(yaw);
+      return std::vector<double>{x * cs + z * sn + c.tx, y + c.ty, -x * sn + z * cs + c.tz, 1.0};
+    };
+    const auto low = place(0, 0, -1);
+    const auto high = place(4, 2, 7);
+    std::vector<double> expected{1};
+    expected.insert(expected.end(), low.begin(), low.end());
+    expected.insert(expected.end(), high.begin(), high.end());
+    ExpectNumbers(boxes[0], expected, 1e-4);
+    if (c.yawDegrees == 180) {
+      // Turned half way: the minimum's x and z exceed the maximum's.
+      EXPECT_GT(boxes[0].numbers[1], boxes[0].numbers[5]);
+      EXPECT_GT(boxes[0].numbers[3], boxes[0].numbers[7]);
+    }
+  }
+}
+
+}  // namespace
