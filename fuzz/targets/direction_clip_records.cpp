@@ -56,7 +56,9 @@ constexpr const char* kNames[] = {"TalmereTurnClip",
                                   "TalmereActionCallClip",
                                   "MotionClip",
                                   "TalmereStatusCallClip",
-                                  "TalmereShadowLocalAABBClip"};
+                                  "TalmereShadowLocalAABBClip",
+                                  "TalmereAutoMoveClip",
+                                  "TalmereCameraOffsetClip"};
 constexpr std::size_t kNameCount = std::size(kNames);
 constexpr int kFrames = 20;
 

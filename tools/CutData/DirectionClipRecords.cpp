@@ -147,6 +147,23 @@ Bytes FootstepLoopRecord(std::uint16_t lengthFrames, std::uint8_t foot, std::uin
   return ClipRecordBytes(24).Set(18, lengthFrames).Set(20, foot).Set(21, kind).Get();
 }
 
+Bytes TalmereAutoMoveRecord(const TalmereAutoMoveSpec& s) {
+  return ClipRecordBytes(40)
+      .Set(16, s.count)
+      .Set(20, s.kind)
+      .Set(22, s.option)
+      .Set(24, s.hasTarget)
+      .Set(28, s.target)
+      .Set(32, s.speed)
+      .Set(36, s.fromCurrent)
+      .Set(38, s.resource)
+      .Get();
+}
+
+Bytes CameraOffsetRecord(std::int32_t end, std::uint8_t target, std::uint16_t resource) {
+  return ClipRecordBytes(32).Set(20, end).Set(24, target).Set(28, resource).Get();
+}
+
 Bytes TurnRecord(float value) {
   return ClipRecordBytes(20).Set(16, value).Get();
 }

@@ -70,6 +70,8 @@ Bytes CameraClipOnOffRecord(float nearDistance, float farDistance);
 Bytes CameraNearFarRecord(std::int32_t pair, std::uint8_t mask, float nearDistance, float farDistance);
 Bytes MapCollisionRecord(std::uint8_t on, std::int32_t scope);
 Bytes ModelScaleRecord();
+// Camera offset: end frame, target (0 both, 1 position, 2 rotation), curve resource.
+Bytes CameraOffsetRecord(std::int32_t end, std::uint8_t target, std::uint16_t resource);
 Bytes ShadowLocalAABBRecord(std::uint8_t enable, const std::array<float, 3>& centre,
                             const std::array<float, 3>& size);
 
@@ -94,6 +96,17 @@ Bytes FootstepOnOffRecord(std::uint8_t on);
 Bytes FootstepTriggerRecord(std::uint8_t foot, std::uint8_t kind, std::uint8_t option);
 Bytes FootstepLoopRecord(std::uint16_t lengthFrames, std::uint8_t foot, std::uint8_t kind);
 Bytes TurnRecord(float value);
+struct TalmereAutoMoveSpec {  // 40 bytes
+  std::int32_t count = 0;
+  std::uint16_t kind = 0;
+  std::uint16_t option = 0;
+  std::int32_t hasTarget = 0;
+  std::int32_t target = 0;
+  float speed = 1.0f;
+  std::uint16_t fromCurrent = 0;
+  std::uint16_t resource = 0;  // curves "TracePoint" tx, ty, tz
+};
+Bytes TalmereAutoMoveRecord(const TalmereAutoMoveSpec& spec);
 Bytes IdleSetRecord(const std::string& name);  // up to 31 characters
 Bytes MotionBlendRecord(std::uint32_t on, std::int32_t value);
 struct ActionCallEntry {

@@ -5,6 +5,7 @@
 
 #include "Application/Scene/Cut/Clip/Direction/CharacterClips.h"
 #include "Application/Scene/Cut/Clip/Direction/ContentClips.h"
+#include "Application/Scene/Cut/Clip/Direction/CurveClips.h"
 #include "Application/Scene/Cut/Clip/Direction/MotionClip.h"
 #include "Application/Scene/Cut/Clip/Direction/ScreenClips.h"
 #include "Application/Scene/Cut/Clip/Direction/SoundClips.h"
@@ -25,4 +26,5 @@
       TALMERE_CLIP_CLASS(TalmereFootstepOnOffClip), TALMERE_CLIP_CLASS(TalmereFootstepTriggerClip),   \
       TALMERE_CLIP_CLASS(TalmereFootstepLoopTriggerClip), TALMERE_CLIP_CLASS(TalmereNqIdleSetClip),   \
       TALMERE_CLIP_CLASS(TalmereNqMotionBlendOnOffClip), TALMERE_CLIP_CLASS(TalmereActionCallClip),   \
-      TALMERE_CLIP_CLASS(TalmereStatusCallClip), TALMERE_CLIP_CLASS(TalmereShadowLocalAABBClip)
+      TALMERE_CLIP_CLASS(TalmereStatusCallClip), TALMERE_CLIP_CLASS(TalmereShadowLocalAABBClip),      \
+      TALMERE_CLIP_CLASS(TalmereAutoMoveClip), TALMERE_CLIP_CLASS(TalmereCameraOffsetClip)

@@ -99,6 +99,15 @@ class IShadowSettings {
                                  const YORB::Ulka::Engine::Math::Vector& maximum) = 0;
 };
 
+// The cut camera listener's offsets (position and rotation, added to the
+// cut camera).
+class ICameraOffsetTarget {
+ public:
+  virtual ~ICameraOffsetTarget() = default;
+  virtual void SetOffset(const YORB::Ulka::Engine::Math::Vector& position,
+                         const YORB::Ulka::Engine::Math::Vector& rotation) = 0;
+};
+
 class IDirectionCharacter;
 
 // The scene world's side for direction clips.

@@ -81,8 +81,13 @@ class CharacterDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   std::uint32_t GetActorId() const override { return id_; }
   void StartTurn(float value) override { r_.Add("StartTurn", {value}); }
   bool IsTurning() const override { return turning; }
-  void StartMove(const AppClip::MovePath&) override { r_.Add("StartMove"); }
-  bool IsMoving() const override { return false; }
+  void StartMove(const AppClip::MovePath& path) override {
+    std::vector<double> n{double(path.moveKind), path.speed, double(path.target), path.option ? 1.0 : 0.0,
+                          path.absolute ? 1.0 : 0.0};
+    for (const Vector& p : path.points) n.insert(n.end(), {p.x, p.y, p.z, p.w});
+    r_.Add("StartMove", n);
+  }
+  bool IsMoving() const override { return moving; }
   void StopMove() override { r_.Add("StopMove"); }
   void PlaceAt(const Vector& p) override { r_.Add("PlaceAt", {p.x, p.y, p.z, p.w}); }
   Vector GetPosition() const override { return {0, 0, 0, 1}; }
@@ -138,6 +143,7 @@ class CharacterDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   }
 
   bool turning = true;
+  bool moving = true;
   std::uint8_t motionHandle = 5;
   std::int32_t soundType = 0;
   std::int32_t bodyType = 0;
@@ -305,7 +311,9 @@ class DirectionClips : public ClipHarnessTest {
                                            "TalmereNqMotionBlendOnOffClip",
                                            "TalmereActionCallClip",
                                            "TalmereStatusCallClip",
-                                           "TalmereShadowLocalAABBClip"};
+                                           "TalmereShadowLocalAABBClip",
+                                           "TalmereAutoMoveClip",
+                                           "TalmereCameraOffsetClip"};
 
   // A one-clip cut of `name` (version `version`) on `actor`.
   Files::CutFileWriter Cut(const char* name, std::uint8_t version, const Bytes& record,
