@@ -30,6 +30,7 @@
 #include "tools/CollisionMesh/CollisionMeshFiles.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CutScheduleFiles.h"
+#include "tools/CutData/DirectionClipRecords.h"
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
 #include "tools/DrfData/ChainBuilder.h"
@@ -87,6 +88,40 @@ void WriteWithSelector(const std::string& target, const std::string& name, std::
 }
 Bytes FromString(const std::string& text) {
   return Bytes(text.begin(), text.end());
+}
+
+// direction_clip_records: {class position, version, actor, start frame,
+// sounds ready} then the record after the clip header.
+void DirectionClipSeeds() {
+  namespace F = CutDataFiles;
+  auto seed = [](const char* name, std::uint8_t kind, std::uint8_t version, std::uint8_t actor,
+                 const Bytes& record) {
+    Bytes out{kind, version, actor, 0, 1};
+    out.insert(out.end(), record.begin(), record.end());
+    Write("direction_clip_records", name, out);
+  };
+  F::MesClipSpec mes;
+  mes.wait = 1;
+  mes.hold = 1;
+  mes.registerMask = 0x00F000FEu;
+  seed("mes_v3", 3, 3, 2, F::MesRecord(mes));
+  F::AskClipSpec ask;
+  ask.answerRegister = 'C';
+  ask.numberFlags = {1, 1, 0, 0, 0, 0, 0, 1};
+  seed("ask_v1", 5, 1, 2, F::AskRecord(ask, 1));
+  seed("black_fade", 12, 0, 2, F::BlackFadeRecord(0, -5));
+  F::SoundClipSpec sound;
+  sound.flags = 0xF;
+  sound.slot = 2;
+  sound.variants = {1, 2, 3};
+  seed("sound_sync", 17, 2, 2, F::SoundRecord(sound));
+  seed("loop_trigger", 24, 0, 2, F::FootstepLoopRecord(3, 14, 2));
+  seed("action_call", 27, 0, 2,
+       F::ActionCallRecord(2, 3, 9, {false, 0, "Empty"},
+                           {{false, 0, "alpha"}, {true, 12, {}}, {false, 0, "beta"}}));
+  F::EquipConstrainSpec equip;
+  equip.table = F::AttachPointTable(1, "hand_r");
+  seed("equip_constrain", 8, 2, 2, F::EquipConstrainRecord(equip));
 }
 
 void TextureSeeds() {
@@ -1184,6 +1219,7 @@ int main(int argc, char** argv) {
   DrfSeeds();
   ClothForceSeeds();
   CollisionMeshSeeds();
+  DirectionClipSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }
