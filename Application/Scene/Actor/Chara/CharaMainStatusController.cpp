@@ -65,8 +65,12 @@ constexpr std::array<std::array<std::uint32_t, 2>, 16> kStanceKinds{{
     {229, 230},
 }};
 
-constexpr bool IsDeadStatus(std::uint32_t s) { return s == kDead || s == kDeadInBattle; }
-constexpr bool IsBattleStatus(std::uint32_t s) { return s == kBattle || s == kBattleQuiet; }
+constexpr bool IsDeadStatus(std::uint32_t s) {
+  return s == kDead || s == kDeadInBattle;
+}
+constexpr bool IsBattleStatus(std::uint32_t s) {
+  return s == kBattle || s == kBattleQuiet;
+}
 constexpr bool KeepsWeaponPose(std::uint32_t s) {
   return s == 2 || s == 7 || s == 10 || s == 11 || s == kBattle || s == kBattleQuiet;
 }
@@ -77,7 +81,9 @@ std::uint32_t CharaMainStatusController::StanceKindOf(std::uint32_t status, bool
   return kStanceKinds[status & kStatusMask][immediate ? 1 : 0];
 }
 
-std::uint32_t CharaMainStatusController::GroupOf(std::uint32_t status) { return kGroups[status & kStatusMask]; }
+std::uint32_t CharaMainStatusController::GroupOf(std::uint32_t status) {
+  return kGroups[status & kStatusMask];
+}
 
 CharaMainStatusController::CharaMainStatusController(CharaActor* owner)
     : owner_(owner),
@@ -94,7 +100,9 @@ CharaMainStatusController::~CharaMainStatusController() {
   }
 }
 
-void CharaMainStatusController::SetHost(CharaStatusHost* host) { host_ = host != nullptr ? host : ownHost_.get(); }
+void CharaMainStatusController::SetHost(CharaStatusHost* host) {
+  host_ = host != nullptr ? host : ownHost_.get();
+}
 
 void CharaMainStatusController::Reset() {
   TraceCharaCall(owner_, "MainStatus.Reset");
@@ -115,7 +123,9 @@ void CharaMainStatusController::ReleaseCuts() {
   }
 }
 
-bool CharaMainStatusController::IsDeadOrDying() const { return deathPhase_ != 0 || IsDeadStatus(current_); }
+bool CharaMainStatusController::IsDeadOrDying() const {
+  return deathPhase_ != 0 || IsDeadStatus(current_);
+}
 
 bool CharaMainStatusController::IsAtRest() const {
   if (current_ == kNormal) return statusF_.GetIndex() == 0 || statusF_.GetIndex() == 1;
@@ -133,7 +143,8 @@ bool CharaMainStatusController::TestPoseBlendBit(std::int32_t n) const {
 void CharaMainStatusController::SetPoseBlendBit(std::int32_t n, bool on) {
   if (n < 0 || n >= 8) return;
   const auto bit = static_cast<std::uint8_t>(1U << static_cast<std::uint32_t>(n));
-  poseBlend_ = on ? static_cast<std::uint8_t>(poseBlend_ | bit) : static_cast<std::uint8_t>(poseBlend_ & ~bit);
+  poseBlend_ =
+      on ? static_cast<std::uint8_t>(poseBlend_ | bit) : static_cast<std::uint8_t>(poseBlend_ & ~bit);
 }
 
 void CharaMainStatusController::Refresh(bool always) {
@@ -165,7 +176,9 @@ void CharaMainStatusController::Refresh(bool always) {
   }
 }
 
-void CharaMainStatusController::ReturnToNormal() { statusF_.Refresh(); }
+void CharaMainStatusController::ReturnToNormal() {
+  statusF_.Refresh();
+}
 
 std::int32_t CharaMainStatusController::SetMainStatus(std::int32_t code) {
   TraceCharaCall(owner_, "MainStatus.SetMainStatus");
@@ -196,7 +209,8 @@ void CharaMainStatusController::SetHoverTarget(float target, std::uint8_t weight
   }
 }
 
-void CharaMainStatusController::SetNameOverride(std::int32_t table, const char* base, const char* replacement) {
+void CharaMainStatusController::SetNameOverride(std::int32_t table, const char* base,
+                                                const char* replacement) {
   TraceCharaCall(owner_, "MainStatus.SetNameOverride");
   overrides_.Set(table, base, replacement);
 }
@@ -281,7 +295,8 @@ void CharaMainStatusController::Transition() {
       if ((flags_ & kFlagEntered) != 0) step_ = 8;
       return;
     case 8:
-      if ((flags_ & kFlagWeaponPose) != 0 || (flags_ & kFlagLeft) == 0 || (flags_ & kFlagEntered) == 0) return;
+      if ((flags_ & kFlagWeaponPose) != 0 || (flags_ & kFlagLeft) == 0 || (flags_ & kFlagEntered) == 0)
+        return;
       Bind();
       flags_ &= ~kFlagImmediate;
       current_ = next_;
@@ -334,14 +349,27 @@ bool CharaMainStatusController::StartWeaponPose() {
   if ((flags_ & kFlagWeaponPose) != 0) return false;
   std::int32_t pose = -1;
   switch (next_) {
-    case 2: pose = 0; break;
-    case 3: pose = 4; break;
-    case 4: pose = 5; break;
-    case 7: pose = 2; break;
-    case 10: pose = 3; break;
+    case 2:
+      pose = 0;
+      break;
+    case 3:
+      pose = 4;
+      break;
+    case 4:
+      pose = 5;
+      break;
+    case 7:
+      pose = 2;
+      break;
+    case 10:
+      pose = 3;
+      break;
     case kBattle:
-    case kBattleQuiet: pose = 1; break;
-    default: return true;
+    case kBattleQuiet:
+      pose = 1;
+      break;
+    default:
+      return true;
   }
   if (host_->StartWeaponPose(pose)) flags_ |= kFlagWeaponPose;
   return true;
@@ -350,16 +378,27 @@ bool CharaMainStatusController::StartWeaponPose() {
 void CharaMainStatusController::Leave() {
   auto left = [this] { NotifyLeft(); };
   switch (current_) {
-    case 3: statusS_.Leave(left); break;
-    case 4: statusG_.Leave(left); break;
+    case 3:
+      statusS_.Leave(left);
+      break;
+    case 4:
+      statusG_.Leave(left);
+      break;
     case 7:
       if (next_ != 8 && next_ != 9) statusC_.Leave(left);
       break;
-    case 10: statusP_.Leave(left); break;
-    case 11: statusN_.Leave(left); break;
+    case 10:
+      statusP_.Leave(left);
+      break;
+    case 11:
+      statusN_.Leave(left);
+      break;
     case kBattle:
-    case kBattleQuiet: statusB_.Leave(left); break;
-    default: break;
+    case kBattleQuiet:
+      statusB_.Leave(left);
+      break;
+    default:
+      break;
   }
 }
 
@@ -368,17 +407,37 @@ void CharaMainStatusController::Enter() {
   const std::uint32_t entryFlags = (flags_ & kFlagImmediate) != 0 ? CharaStatusMode::kImmediateEntry : 0;
   switch (next_) {
     case kDead:
-    case kDeadInBattle: statusD_.Enter(entered, entryFlags); break;
-    case kNormal: statusF_.Enter(entered, entryFlags); break;
-    case 3: statusS_.Enter(entered, entryFlags); break;
-    case 4: statusG_.Enter(entered, entryFlags); break;
-    case 7: statusC_.Enter(entered, entryFlags, CharaStatusC::kBase); break;
-    case 8: statusC_.Enter(entered, entryFlags, CharaStatusC::kM); break;
-    case 9: statusC_.Enter(entered, entryFlags, CharaStatusC::kS); break;
-    case 10: statusP_.Enter(entered, entryFlags); break;
-    case 11: statusN_.Enter(entered, entryFlags); break;
+    case kDeadInBattle:
+      statusD_.Enter(entered, entryFlags);
+      break;
+    case kNormal:
+      statusF_.Enter(entered, entryFlags);
+      break;
+    case 3:
+      statusS_.Enter(entered, entryFlags);
+      break;
+    case 4:
+      statusG_.Enter(entered, entryFlags);
+      break;
+    case 7:
+      statusC_.Enter(entered, entryFlags, CharaStatusC::kBase);
+      break;
+    case 8:
+      statusC_.Enter(entered, entryFlags, CharaStatusC::kM);
+      break;
+    case 9:
+      statusC_.Enter(entered, entryFlags, CharaStatusC::kS);
+      break;
+    case 10:
+      statusP_.Enter(entered, entryFlags);
+      break;
+    case 11:
+      statusN_.Enter(entered, entryFlags);
+      break;
     case kBattle:
-    case kBattleQuiet: statusB_.Enter(entered, entryFlags, current_ != kBattleQuiet); break;
+    case kBattleQuiet:
+      statusB_.Enter(entered, entryFlags, current_ != kBattleQuiet);
+      break;
     default:
       // Statuses without a mode (5, 6, 14) are entered at once.
       NotifyEntered();
@@ -389,18 +448,35 @@ void CharaMainStatusController::Enter() {
 void CharaMainStatusController::Bind() {
   switch (next_) {
     case kDead:
-    case kDeadInBattle: perFrame_ = [this] { statusD_.Frame(); }; break;
-    case kNormal: perFrame_ = [this] { statusF_.Frame(); }; break;
-    case 3: perFrame_ = [this] { statusS_.Frame(); }; break;
-    case 4: perFrame_ = [this] { statusG_.Frame(); }; break;
+    case kDeadInBattle:
+      perFrame_ = [this] { statusD_.Frame(); };
+      break;
+    case kNormal:
+      perFrame_ = [this] { statusF_.Frame(); };
+      break;
+    case 3:
+      perFrame_ = [this] { statusS_.Frame(); };
+      break;
+    case 4:
+      perFrame_ = [this] { statusG_.Frame(); };
+      break;
     case 7:
     case 8:
-    case 9: perFrame_ = [this] { statusC_.Frame(); }; break;
-    case 10: perFrame_ = [this] { statusP_.Frame(); }; break;
-    case 11: perFrame_ = [this] { statusN_.Frame(); }; break;
+    case 9:
+      perFrame_ = [this] { statusC_.Frame(); };
+      break;
+    case 10:
+      perFrame_ = [this] { statusP_.Frame(); };
+      break;
+    case 11:
+      perFrame_ = [this] { statusN_.Frame(); };
+      break;
     case kBattle:
-    case kBattleQuiet: perFrame_ = [this] { statusB_.Frame(); }; break;
-    default: break;
+    case kBattleQuiet:
+      perFrame_ = [this] { statusB_.Frame(); };
+      break;
+    default:
+      break;
   }
 }
 

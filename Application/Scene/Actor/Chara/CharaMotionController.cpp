@@ -88,8 +88,9 @@ void CharaMotionController::Reset() {
   lockCount_ = 0;
 }
 
-bool CharaMotionController::Play(const char* name, std::int32_t easing, std::int32_t blend, std::int32_t startFrame,
-                                 bool loop, bool loopToLoop, Status::Delegate03 endNotice, std::int32_t tag) {
+bool CharaMotionController::Play(const char* name, std::int32_t easing, std::int32_t blend,
+                                 std::int32_t startFrame, bool loop, bool loopToLoop,
+                                 Status::Delegate03 endNotice, std::int32_t tag) {
   if (lockCount_ > 0) return true;
   return Enqueue(name, MakePlayWord(startFrame, blend, easing, loop, loopToLoop), std::move(endNotice), tag);
 }
@@ -284,7 +285,10 @@ void CharaMotionController::Update(float frames) {
     }
     if (layer.rateDuration > 0.0f) {
       if (layer.rateElapsed >= layer.rateDuration) {
+        // The fade ends on its target: the last eased step stops short of
+        // it, and a loop would keep a period that is not its own.
         layer.rateElapsed = layer.rateDuration = 0.0f;
+        layer.rate = layer.rateTarget;
       } else {
         layer.rate = (layer.rateTarget - layer.rateStart) *
                          CharaEasing(layer.rateEasing, layer.rateElapsed, layer.rateDuration) +

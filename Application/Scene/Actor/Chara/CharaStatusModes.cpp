@@ -20,21 +20,48 @@ constexpr std::int32_t kTurnPhaseNone = 0;
 constexpr std::int32_t kTurnPhaseFinished = 2;
 constexpr const char* kEmpty = "---------------";
 
-constexpr bool In(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
+constexpr bool In(std::int32_t v, std::int32_t lo, std::int32_t hi) {
+  return v >= lo && v <= hi;
+}
 
 constexpr std::array<const char*, CharaStatusF::kCount> kNamesF{
-    kEmpty,           "cbnm_id0",        "cbnm_trn_l",      "cbnm_trn_r",      "cbnm_trn_bl",     "cbnm_trn_br",
-    "cbnm_01f_f_ls",  "cbnm_01f_f_rs",   "cbnm_01f_l",      "cbnm_01f_r",      "cbnm_01f_bl",     "cbnm_01f_br",
-    "cbnm_01f_lp0",   "cbnm_01f_stp_ls", "cbnm_01f_stp_rs", "cbnm_02f_f_ls",   "cbnm_02f_f_rs",   "cbnm_02f_l",
-    "cbnm_02f_r",     "cbnm_02f_bl",     "cbnm_02f_br",     "cbnm_02f_lp0",    "cbnm_02f_stp_ls", "cbnm_02f_stp_rs"};
+    kEmpty,          "cbnm_id0",      "cbnm_trn_l",      "cbnm_trn_r",      "cbnm_trn_bl",
+    "cbnm_trn_br",   "cbnm_01f_f_ls", "cbnm_01f_f_rs",   "cbnm_01f_l",      "cbnm_01f_r",
+    "cbnm_01f_bl",   "cbnm_01f_br",   "cbnm_01f_lp0",    "cbnm_01f_stp_ls", "cbnm_01f_stp_rs",
+    "cbnm_02f_f_ls", "cbnm_02f_f_rs", "cbnm_02f_l",      "cbnm_02f_r",      "cbnm_02f_bl",
+    "cbnm_02f_br",   "cbnm_02f_lp0",  "cbnm_02f_stp_ls", "cbnm_02f_stp_rs"};
 
-constexpr std::array<const char*, CharaStatusB::kCount> kNamesB{
-    kEmpty,          "cbbm_id0",        "cbbm_hitrn_l",    "cbbm_hitrn_r",    "cbbm_trn_l",      "cbbm_trn_r",
-    "cbbm_trn_bl",   "cbbm_trn_br",     "cbbm_00f_f_ls",   "cbbm_00f_f_rs",   "cbbm_00f_l",      "cbbm_00f_r",
-    "cbbm_00f_bl",   "cbbm_00f_br",     "cbbm_00l_l",      "cbbm_00r_r",      "cbbm_00b_b",      "cbbm_00f_lp0",
-    "cbbm_00l_lp0",  "cbbm_00r_lp0",    "cbbm_00b_lp0",    "cbbm_00f_stp_ls", "cbbm_00f_stp_rs", "cbbm_00l_stp_ls",
-    "cbbm_00l_stp_rs", "cbbm_00r_stp_ls", "cbbm_00r_stp_rs", "cbbm_00b_stp_ls", "cbbm_00b_stp_rs", "cbbm_activ",
-    "cbbm_deact"};
+constexpr std::array<const char*, CharaStatusB::kCount> kNamesB{kEmpty,
+                                                                "cbbm_id0",
+                                                                "cbbm_hitrn_l",
+                                                                "cbbm_hitrn_r",
+                                                                "cbbm_trn_l",
+                                                                "cbbm_trn_r",
+                                                                "cbbm_trn_bl",
+                                                                "cbbm_trn_br",
+                                                                "cbbm_00f_f_ls",
+                                                                "cbbm_00f_f_rs",
+                                                                "cbbm_00f_l",
+                                                                "cbbm_00f_r",
+                                                                "cbbm_00f_bl",
+                                                                "cbbm_00f_br",
+                                                                "cbbm_00l_l",
+                                                                "cbbm_00r_r",
+                                                                "cbbm_00b_b",
+                                                                "cbbm_00f_lp0",
+                                                                "cbbm_00l_lp0",
+                                                                "cbbm_00r_lp0",
+                                                                "cbbm_00b_lp0",
+                                                                "cbbm_00f_stp_ls",
+                                                                "cbbm_00f_stp_rs",
+                                                                "cbbm_00l_stp_ls",
+                                                                "cbbm_00l_stp_rs",
+                                                                "cbbm_00r_stp_ls",
+                                                                "cbbm_00r_stp_rs",
+                                                                "cbbm_00b_stp_ls",
+                                                                "cbbm_00b_stp_rs",
+                                                                "cbbm_activ",
+                                                                "cbbm_deact"};
 
 // Start motions by direction code -3..3 (index code + 3); 0 plays nothing.
 using StartTable = std::array<std::int32_t, 7>;
@@ -48,18 +75,21 @@ std::int32_t StartOf(const StartTable& table, std::int32_t code) {
 
 constexpr CharaPoseMode::Table kTableP{{kEmpty, "cblm_id0_p_1", "cblm_id0_p_2lp", "cblm_id0_p_3"},
                                        {false, false, true}};
-constexpr CharaPoseMode::Table kTableC{{kEmpty, "cblm_id0_1", "cblm_id0_2lp", "cblm_id0_3", "cblm_id1_m_1",
-                                        "cblm_id1_m_2lp", "cblm_id1_m_3", "cblm_id1_s_1", "cblm_id1_s_2lp",
-                                        "cblm_id1_s_3"},
-                                       {false, false, true, false, false, true, false, false, true}};
-constexpr CharaPoseMode::Table kTableG{{kEmpty, "cbem_jmn_st", "cbem_jmn", "cbem_jmn_ed"}, {false, false, true}};
+constexpr CharaPoseMode::Table kTableC{
+    {kEmpty, "cblm_id0_1", "cblm_id0_2lp", "cblm_id0_3", "cblm_id1_m_1", "cblm_id1_m_2lp", "cblm_id1_m_3",
+     "cblm_id1_s_1", "cblm_id1_s_2lp", "cblm_id1_s_3"},
+    {false, false, true, false, false, true, false, false, true}};
+constexpr CharaPoseMode::Table kTableG{{kEmpty, "cbem_jmn_st", "cbem_jmn", "cbem_jmn_ed"},
+                                       {false, false, true}};
 constexpr CharaPoseMode::Table kTableS{
     {kEmpty, "cbem_sit_st_b", "cbem_sit_st_l", "cbem_sit_st_r", "cbem_sit", "cbem_sit_ed"},
     {false, false, false, false, true}};
 
 }  // namespace
 
-CharaStatusHost& CharaStatusMode::Host() const { return controller_.GetHost(); }
+CharaStatusHost& CharaStatusMode::Host() const {
+  return controller_.GetHost();
+}
 
 MotionName CharaStatusMode::Resolve(const char* base) const {
   MotionName out{};
@@ -162,8 +192,10 @@ void CharaStatusF::Stop() {
     }
     return;
   }
-  if (In(current_, 6, 12)) SetMotion(right ? 14 : 13, false, kStopBlend, 0, 0);
-  else if (In(current_, 15, 21)) SetMotion(right ? 23 : 22, false, kStopBlend, 0, 0);
+  if (In(current_, 6, 12))
+    SetMotion(right ? 14 : 13, false, kStopBlend, 0, 0);
+  else if (In(current_, 15, 21))
+    SetMotion(right ? 23 : 22, false, kStopBlend, 0, 0);
 }
 
 void CharaStatusF::Walk(std::uint32_t target, bool run) {
@@ -173,19 +205,22 @@ void CharaStatusF::Walk(std::uint32_t target, bool run) {
     if (past == 3) SetMotion(run ? 20 : 11, false, kBlend, 0, 0);
   }
   const std::int32_t now = NowCode(target);
-  const bool startsFrom = run ? (In(current_, 1, 7) || current_ == 13 || current_ == 14 || current_ == 22 ||
-                                 current_ == 23)
-                              : (In(current_, 1, 5) || current_ == 13 || current_ == 14 || current_ == 19 ||
-                                 current_ == 20 || current_ == 22 || current_ == 23);
+  const bool startsFrom =
+      run ? (In(current_, 1, 7) || current_ == 13 || current_ == 14 || current_ == 22 || current_ == 23)
+          : (In(current_, 1, 5) || current_ == 13 || current_ == 14 || current_ == 19 || current_ == 20 ||
+             current_ == 22 || current_ == 23);
   const std::int32_t otherLoop = run ? 12 : 21;
   if (startsFrom) {
     const std::int32_t index = StartOf(run ? kRunStartsF : kWalkStartsF, now);
     if (index != 0) SetMotion(index, false, kBlend, 0, 0);
   } else if (current_ == otherLoop) {
     const std::int32_t loop = run ? 21 : 12;
-    if (now == 3) SetMotion(run ? 20 : 11, false, kBlend, 0, 0);
-    else if (now == -3) SetMotion(run ? 19 : 10, false, kBlend, 0, 0);
-    else if (now != 0) SetMotion(loop, false, kBlend, 0, 0);
+    if (now == 3)
+      SetMotion(run ? 20 : 11, false, kBlend, 0, 0);
+    else if (now == -3)
+      SetMotion(run ? 19 : 10, false, kBlend, 0, 0);
+    else if (now != 0)
+      SetMotion(loop, false, kBlend, 0, 0);
   }
   if (In(current_, 6, 11) || In(current_, 15, 20)) {
     const std::int32_t phase = Host().MoveTurnPhase();
@@ -203,10 +238,14 @@ void CharaStatusF::Walk(std::uint32_t target, bool run) {
 
 void CharaStatusF::OnTurn(std::int32_t direction, std::int32_t) {
   std::int32_t index = 0;
-  if (direction == 1 || direction == 2) index = 3;
-  else if (direction == 3) index = 5;
-  else if (direction == -3) index = 4;
-  else if (direction == -1 || direction == -2) index = 2;
+  if (direction == 1 || direction == 2)
+    index = 3;
+  else if (direction == 3)
+    index = 5;
+  else if (direction == -3)
+    index = 4;
+  else if (direction == -1 || direction == -2)
+    index = 2;
   if (index != 0) SetMotion(index, true, kBlend, 0, 0);
 }
 
@@ -216,14 +255,18 @@ void CharaStatusF::OnStop() {
 }
 
 void CharaStatusF::OnLoopSync(std::int32_t frame) {
-  if (In(current_, 6, 11)) SetMotion(12, true, 0, 0, frame);
-  else if (In(current_, 15, 20)) SetMotion(21, true, 0, 0, frame);
+  if (In(current_, 6, 11))
+    SetMotion(12, true, 0, 0, frame);
+  else if (In(current_, 15, 20))
+    SetMotion(21, true, 0, 0, frame);
 }
 
 void CharaStatusF::OnMotionEnd(const char*, std::int32_t index, std::int32_t frame) {
   ResetHistoryFacings();
-  if (In(index, 6, 11)) SetMotion(12, true, kBlend, 0, frame);
-  else if (In(index, 15, 20)) SetMotion(21, true, kBlend, 0, frame);
+  if (In(index, 6, 11))
+    SetMotion(12, true, kBlend, 0, frame);
+  else if (In(index, 15, 20))
+    SetMotion(21, true, kBlend, 0, frame);
   else if (In(index, 2, 5) || index == 13 || index == 14 || index == 22 || index == 23) {
     SetMotion(kIdle, true, kBlend, 0, 0);
   }
@@ -293,9 +336,12 @@ void CharaStatusB::SetMotion(std::int32_t index, bool force, std::int32_t blend,
 
 void CharaStatusB::OnMove(std::int32_t gear, std::uint32_t walkHeading, bool hasTarget, std::int32_t side,
                           std::uint32_t targetHeading) {
-  if (gear == 0) Stop();
-  else if (hasTarget) Strafe(side, targetHeading & Heading24::kMask);
-  else Walk(walkHeading & Heading24::kMask);
+  if (gear == 0)
+    Stop();
+  else if (hasTarget)
+    Strafe(side, targetHeading & Heading24::kMask);
+  else
+    Walk(walkHeading & Heading24::kMask);
 }
 
 void CharaStatusB::Stop() {
@@ -305,10 +351,14 @@ void CharaStatusB::Stop() {
   }
   const bool foot = Host().FootTest();
   std::int32_t index = 0;
-  if (current_ == 14 || current_ == 18) index = foot ? 24 : 23;
-  else if (current_ == 15 || current_ == 19) index = foot ? 26 : 25;
-  else if (current_ == 16 || current_ == 20) index = foot ? 28 : 27;
-  else if (In(current_, 8, 13) || current_ == 17) index = foot ? 22 : 21;
+  if (current_ == 14 || current_ == 18)
+    index = foot ? 24 : 23;
+  else if (current_ == 15 || current_ == 19)
+    index = foot ? 26 : 25;
+  else if (current_ == 16 || current_ == 20)
+    index = foot ? 28 : 27;
+  else if (In(current_, 8, 13) || current_ == 17)
+    index = foot ? 22 : 21;
   if (index != 0) SetMotion(index, false, kBlend, 0, 0, false);
 }
 
@@ -335,8 +385,10 @@ void CharaStatusB::Walk(std::uint32_t target) {
   }
   if (now == 1 || now == -1) Host().MoveSetTurnPhase(kTurnPhaseFinished);
   const std::int32_t phase = Host().MoveTurnPhase();
-  if (phase == kTurnPhaseNone) Host().MoveTurnToward(target);
-  else if (phase == kTurnPhaseFinished) Host().MoveSetFacingTarget(target);
+  if (phase == kTurnPhaseNone)
+    Host().MoveTurnToward(target);
+  else if (phase == kTurnPhaseFinished)
+    Host().MoveSetFacingTarget(target);
 }
 
 void CharaStatusB::Strafe(std::int32_t side, std::uint32_t targetHeading) {
@@ -346,20 +398,28 @@ void CharaStatusB::Strafe(std::int32_t side, std::uint32_t targetHeading) {
   static constexpr std::array<std::int32_t, 4> kStarts{10, 16, 14, 15};
   if (!In(side, 0, 3)) return;
   const auto s = static_cast<std::size_t>(side);
-  if (In(current_, 17, 20)) SetMotion(kLoops[s], false, kBlend, 0, 0, false);
-  else if (In(current_, 1, 16) || In(current_, 21, 28)) SetMotion(kStarts[s], false, kBlend, 0, 0, false);
+  if (In(current_, 17, 20))
+    SetMotion(kLoops[s], false, kBlend, 0, 0, false);
+  else if (In(current_, 1, 16) || In(current_, 21, 28))
+    SetMotion(kStarts[s], false, kBlend, 0, 0, false);
 }
 
 void CharaStatusB::OnTurn(std::int32_t direction, std::int32_t turnType) {
   std::int32_t index = 0;
   if (turnType == 0) {
-    if (direction == 1 || direction == 2) index = 5;
-    else if (direction == 3) index = 7;
-    else if (direction == -3) index = 6;
-    else if (direction == -1 || direction == -2) index = 4;
+    if (direction == 1 || direction == 2)
+      index = 5;
+    else if (direction == 3)
+      index = 7;
+    else if (direction == -3)
+      index = 6;
+    else if (direction == -1 || direction == -2)
+      index = 4;
   } else if (turnType == 1) {
-    if (In(direction, 1, 3)) index = 3;
-    else if (In(direction, -3, -1)) index = 2;
+    if (In(direction, 1, 3))
+      index = 3;
+    else if (In(direction, -3, -1))
+      index = 2;
   }
   if (index != 0) SetMotion(index, true, kBlend, 0, 0, false);
 }
@@ -371,10 +431,14 @@ void CharaStatusB::OnStop() {
 
 void CharaStatusB::OnLoopSync(std::int32_t frame) {
   std::int32_t index = 0;
-  if (In(current_, 8, 13)) index = 17;
-  else if (current_ == 14) index = 18;
-  else if (current_ == 15) index = 19;
-  else if (current_ == 16) index = 20;
+  if (In(current_, 8, 13))
+    index = 17;
+  else if (current_ == 14)
+    index = 18;
+  else if (current_ == 15)
+    index = 19;
+  else if (current_ == 16)
+    index = 20;
   if (index != 0) SetMotion(index, true, 0, 0, frame, true);
 }
 
@@ -404,10 +468,16 @@ const char* CharaPoseMode::NameOf(std::int32_t index) const {
   return name != nullptr ? name : kEmpty;
 }
 
-void CharaPoseMode::Frame() { Host().MoveSetSpeedFactor(0.0f); }
+void CharaPoseMode::Frame() {
+  Host().MoveSetSpeedFactor(0.0f);
+}
 
-void CharaPoseMode::Lock() { Host().Motion().Lock(); }
-void CharaPoseMode::Unlock() { Host().Motion().Unlock(); }
+void CharaPoseMode::Lock() {
+  Host().Motion().Lock();
+}
+void CharaPoseMode::Unlock() {
+  Host().Motion().Unlock();
+}
 
 void CharaPoseMode::EnterCommon(Status::Delegate00 entered) {
   entered_ = std::move(entered);
@@ -421,14 +491,17 @@ void CharaPoseMode::SetMotion(std::int32_t index, bool force, std::int32_t blend
   current_ = index;
   Host().MoveSelectTemplate(Resolve(NameOf(index)).data());
   const MotionName name = Resolve(NameOf(substitute != kNone ? substitute : index));
-  const bool loop = In(index, 0, static_cast<std::int32_t>(kNames) - 1) && table_.loops[static_cast<std::size_t>(index)];
+  const bool loop =
+      In(index, 0, static_cast<std::int32_t>(kNames) - 1) && table_.loops[static_cast<std::size_t>(index)];
   auto notice = [this](const char* n, std::int32_t tag, std::int32_t frame) { OnMotionEnd(n, tag, frame); };
-  if (!Host().Motion().Play(name.data(), kEasing, forceable_ ? blend : kBlend, 0, loop, false, notice, index)) {
+  if (!Host().Motion().Play(name.data(), kEasing, forceable_ ? blend : kBlend, 0, loop, false, notice,
+                            index)) {
     OnMotionEnd(name.data(), index, 0);
   }
 }
 
-CharaStatusP::CharaStatusP(CharaMainStatusController& controller) : CharaPoseMode(controller, kTableP, true) {}
+CharaStatusP::CharaStatusP(CharaMainStatusController& controller)
+    : CharaPoseMode(controller, kTableP, true) {}
 
 void CharaStatusP::Enter(Status::Delegate00 entered, std::uint32_t entryFlags) {
   EnterCommon(std::move(entered));
@@ -459,7 +532,8 @@ void CharaStatusP::OnMotionEnd(const char*, std::int32_t index, std::int32_t) {
   }
 }
 
-CharaStatusC::CharaStatusC(CharaMainStatusController& controller) : CharaPoseMode(controller, kTableC, true) {}
+CharaStatusC::CharaStatusC(CharaMainStatusController& controller)
+    : CharaPoseMode(controller, kTableC, true) {}
 
 void CharaStatusC::Enter(Status::Delegate00 entered, std::uint32_t entryFlags, Variant variant) {
   EnterCommon(std::move(entered));
@@ -501,7 +575,8 @@ void CharaStatusC::OnMotionEnd(const char*, std::int32_t index, std::int32_t) {
   }
 }
 
-CharaStatusG::CharaStatusG(CharaMainStatusController& controller) : CharaPoseMode(controller, kTableG, true) {}
+CharaStatusG::CharaStatusG(CharaMainStatusController& controller)
+    : CharaPoseMode(controller, kTableG, true) {}
 
 void CharaStatusG::Enter(Status::Delegate00 entered, std::uint32_t) {
   EnterCommon(std::move(entered));
@@ -532,7 +607,8 @@ void CharaStatusG::OnMotionEnd(const char*, std::int32_t index, std::int32_t) {
   }
 }
 
-CharaStatusS::CharaStatusS(CharaMainStatusController& controller) : CharaPoseMode(controller, kTableS, false) {}
+CharaStatusS::CharaStatusS(CharaMainStatusController& controller)
+    : CharaPoseMode(controller, kTableS, false) {}
 
 void CharaStatusS::Enter(Status::Delegate00 entered, std::uint32_t) {
   EnterCommon(std::move(entered));
@@ -586,7 +662,9 @@ void CharaStatusD::Leave(Status::Delegate00 left) {
   Invoke(left_);
 }
 
-void CharaStatusD::Frame() { Host().MoveSetSpeedFactor(0.0f); }
+void CharaStatusD::Frame() {
+  Host().MoveSetSpeedFactor(0.0f);
+}
 
 void CharaStatusN::Enter(Status::Delegate00 entered, std::uint32_t) {
   entered_ = std::move(entered);
@@ -599,6 +677,8 @@ void CharaStatusN::Leave(Status::Delegate00 left) {
   Invoke(left_);
 }
 
-void CharaStatusN::Frame() { Host().MoveSetSpeedFactor(0.0f); }
+void CharaStatusN::Frame() {
+  Host().MoveSetSpeedFactor(0.0f);
+}
 
 }  // namespace Application::Scene::Actor::Chara

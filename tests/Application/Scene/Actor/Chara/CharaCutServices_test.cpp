@@ -379,7 +379,9 @@ TEST(CharaActorLife, ACharacterWithoutFilesSendsEvent61AfterItsAppearanceAndStat
     h.chara->Update(1.0f);
     ++frames;
   }
-  EXPECT_EQ(frames, 2);
+  // The status change takes one step a frame: wait, begin, weapon pose
+  // (none), enter at the fifth frame; the stance change goes out at the next.
+  EXPECT_EQ(frames, 6);
   ASSERT_EQ(h.sink.Of(CharaCommand::kEventStanceChanged).size(), 1u);
   // Status 2 entered immediately after the reset: stance kind 208.
   EXPECT_EQ(h.chara->GetActions().GetRequestCount(), 2u);

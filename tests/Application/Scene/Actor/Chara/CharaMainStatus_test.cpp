@@ -10,10 +10,13 @@ namespace CharaMotionTest {
 namespace {
 
 constexpr const char* kAllMotions[] = {
-    "cbnm_id0",      "cbnm_01f_f_ls", "cbnm_01f_f_rs", "cbnm_01f_lp0",   "cbnm_01f_bl",     "cbnm_01f_stp_ls",
-    "cbnm_01f_stp_rs", "cbnm_02f_lp0", "cbbm_id0",     "cbbm_activ",     "cbbm_deact",      "cblm_id0_1",
-    "cblm_id0_2lp",  "cblm_id0_3",    "cblm_id1_s_1",  "cblm_id1_s_2lp", "cbem_sit_st_b",   "cbem_sit",
-    "cbem_sit_ed"};
+    "cbnm_id0",       "cbnm_trn_l",      "cbnm_trn_r",      "cbnm_trn_bl",     "cbnm_trn_br",
+    "cbnm_01f_f_ls",  "cbnm_01f_f_rs",   "cbnm_01f_l",      "cbnm_01f_r",      "cbnm_01f_bl",
+    "cbnm_01f_br",    "cbnm_01f_lp0",    "cbnm_01f_stp_ls", "cbnm_01f_stp_rs", "cbnm_02f_f_ls",
+    "cbnm_02f_f_rs",  "cbnm_02f_l",      "cbnm_02f_r",      "cbnm_02f_bl",     "cbnm_02f_br",
+    "cbnm_02f_lp0",   "cbnm_02f_stp_ls", "cbnm_02f_stp_rs", "cbbm_id0",        "cbbm_activ",
+    "cbbm_deact",     "cblm_id0_1",      "cblm_id0_2lp",    "cblm_id0_3",      "cblm_id1_s_1",
+    "cblm_id1_s_2lp", "cbem_sit_st_b",   "cbem_sit",        "cbem_sit_ed"};
 
 struct StatusRig {
   StatusRig() {
@@ -129,15 +132,23 @@ TEST(CharaMainStatus, DeathCutsFallLieAndFadeForMonsters) {
   s.host.modelKind = 1;
   s.c.SetMainStatus(0);
   s.Run(12);
-  s.c.SetHoverTarget(0.0f, 255);
+  s.c.SetHoverTarget(1.0f, 255);
   s.c.SetMainStatus(1);
   s.Run(3);
   ASSERT_EQ(s.c.GetDeathPhase(), 1u);
-  EXPECT_EQ(s.host.log[std::find(s.host.log.begin(), s.host.log.end(), "stop in place") - s.host.log.begin() + 1],
-            "start dead1");
+  EXPECT_EQ(
+      s.host.log[std::find(s.host.log.begin(), s.host.log.end(), "stop in place") - s.host.log.begin() + 1],
+      "start dead1");
   s.host.cuts["dead1"]->frame = 18.0f;
   s.Run(1);
-  EXPECT_EQ(s.c.GetDeathPhase(), 3u) << "dead2 at end - 2; on the ground dead follows";
+  EXPECT_EQ(s.c.GetDeathPhase(), 2u) << "dead2 at the end of dead1 less 2";
+  int falling = 0;
+  while (s.c.GetDeathPhase() == 2 && falling < 100) {
+    s.Run(1);
+    ++falling;
+  }
+  EXPECT_EQ(s.c.GetDeathPhase(), 3u) << "on the ground dead follows";
+  EXPECT_EQ(s.c.GetHoverHeight(), 0.0f);
   s.host.cuts["dead"]->frame = 18.0f;
   s.Run(1);
   EXPECT_EQ(s.c.GetDeathPhase(), 4u);
@@ -212,7 +223,9 @@ TEST(CharaMainStatus, HoverArithmetic) {
 }
 
 TEST(CharaStatusF, LocomotionFromMoveCallbacks) {
-  auto heading = [](double degrees) { return static_cast<std::uint32_t>(degrees / 360.0 * 16777216.0) & 0xFFFFFF; };
+  auto heading = [](double degrees) {
+    return static_cast<std::uint32_t>(degrees / 360.0 * 16777216.0) & 0xFFFFFF;
+  };
   struct Case {
     const char* what;
     std::int32_t from;
@@ -220,12 +233,9 @@ TEST(CharaStatusF, LocomotionFromMoveCallbacks) {
     double degrees;  // target against the facing 0
     std::int32_t expected;
   } cases[] = {
-      {"walk while running, now -1", 21, 1, 20.0, 12},
-      {"walk while running, now -3", 21, 1, 150.0, 10},
-      {"walk from idle, now 2", 1, 1, 300.0, 9},
-      {"run from idle, now -1", 1, 2, 10.0, 15},
-      {"run while walking, now 3", 12, 2, 200.0, 20},
-      {"stop while walking, left foot", 12, 0, 0.0, 13},
+      {"walk while running, now -1", 21, 1, 20.0, 12}, {"walk while running, now -3", 21, 1, 150.0, 10},
+      {"walk from idle, now 2", 1, 1, 300.0, 9},       {"run from idle, now -1", 1, 2, 10.0, 15},
+      {"run while walking, now 3", 12, 2, 200.0, 20},  {"stop while walking, left foot", 12, 0, 0.0, 13},
   };
   for (const Case& c : cases) {
     StatusRig s;
@@ -247,7 +257,7 @@ TEST(CharaStatusF, EarlyStopsBlendByCharacter) {
     s.host.earlyStop = true;
     s.host.foot = true;
     s.c.GetStatusF().SetMotion(12, true, 10, 0, 0);
-    s.Run(1);
+    s.Run(12);
     s.host.callbacks.move({}, 0, 0, false, 0, 0, true);
     EXPECT_EQ(s.c.GetStatusF().GetIndex(), 14);
     EXPECT_EQ(s.host.templateName, player ? "cbnm_id0" : "cbnm_01f_stp_rs");
@@ -255,8 +265,8 @@ TEST(CharaStatusF, EarlyStopsBlendByCharacter) {
     // A cross-fade of 5 (player) or 15 frames: weight after one more frame.
     s.host.motion.Update(1.0f);
     const double d = player ? 5.0 : 15.0;
-    EXPECT_NEAR(s.host.motion.GetLayerWeight(s.host.motion.GetLayerCount() - 1), 0.5 * std::pow(1.0 / (d / 2), 2),
-                1e-6);
+    EXPECT_NEAR(s.host.motion.GetLayerWeight(s.host.motion.GetLayerCount() - 1),
+                0.5 * std::pow(1.0 / (d / 2), 2), 1e-6);
   }
 }
 

@@ -66,7 +66,9 @@ struct Fixture {
   CharaMotionController c{nullptr};
   std::vector<std::pair<std::string, int>> ends;
   Application::Scene::Actor::Chara::Status::Delegate03 Notice() {
-    return [this](const char* n, std::int32_t tag, std::int32_t frame) { ends.emplace_back(n, tag * 1000 + frame); };
+    return [this](const char* n, std::int32_t tag, std::int32_t frame) {
+      ends.emplace_back(n, tag * 1000 + frame);
+    };
   }
 };
 
@@ -106,13 +108,15 @@ TEST(CharaMotionController, SameMotionAgainCutsHardAndOthersCrossFadeWithTheirCu
     f.c.Update(1.0f);
     if (f.c.GetLayerCount() == 2) weights.push_back(f.c.GetLayerWeight(1));
   }
-  ASSERT_GE(weights.size(), 10u);
-  for (std::size_t i = 0; i < 10; ++i) {
+  // The tenth frame ends the fade and gives back the old layer at once.
+  ASSERT_EQ(weights.size(), 9u);
+  for (std::size_t i = 0; i < 9; ++i) {
     EXPECT_NEAR(weights[i], Reference(1, static_cast<double>(i), 10.0), 1e-6) << "frame " << i;
   }
   EXPECT_EQ(f.c.GetLayerCount(), 1u) << "the faded-out layer goes";
   EXPECT_STREQ(f.c.GetPreviousName(), "cbnm_id0");
-  EXPECT_EQ(f.host.Last("cbnm_id0")->mode, CharaMotionObject::kStop) << "without a short fade the old layer stops";
+  EXPECT_EQ(f.host.Last("cbnm_id0")->mode, CharaMotionObject::kStop)
+      << "without a short fade the old layer stops";
 }
 
 TEST(CharaMotionController, LoopToLoopKeepsThePhase) {
