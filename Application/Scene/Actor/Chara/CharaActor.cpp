@@ -189,6 +189,10 @@ void CharaActor::OnModelReady() {
   SetReady(true);
 
   orientation_.Setup();
+  // The face plays through the same motion host as the body layers.
+  facial_.Bind(motion_.GetHost(), &blink_, &lip_);
+  lip_.SetHost(motion_.GetHost());
+  blink_.SetHost(motion_.GetHost());
   facial_.Setup();
   lip_.Setup();
   blink_.Setup();

@@ -277,14 +277,15 @@ TEST(CharaCutServices, BlinkAndLipRequestsWhileSuspended) {
   EXPECT_EQ(h.chara->GetBlink().GetPending().type, 5);
   h.chara->GetBlink().Reset();
   Chara::SuppressBlink(h.chara, 10.0f);
+  // A reset leaves random blinking pending (the first update blinks once).
   Chara::RequestBlinkMode(h.chara, 3);  // dropped
-  EXPECT_EQ(h.chara->GetBlink().GetPending().type, 0);
+  EXPECT_EQ(h.chara->GetBlink().GetPending().type, 1);
   Chara::RequestBlinkMode(h.chara, 2);  // taken, the flag unchanged
   EXPECT_EQ(h.chara->GetBlink().GetPending().type, 2);
-  EXPECT_FALSE(h.chara->GetBlink().GetPending().pending);
+  EXPECT_TRUE(h.chara->GetBlink().GetPending().pending);
   Chara::SuppressLipSync(h.chara, 4.0f);
   Chara::RequestLipSync(h.chara, 1, 7);
-  EXPECT_EQ(h.chara->GetLip().GetPending().type, 0);
+  EXPECT_EQ(h.chara->GetLip().GetPending().type, 3) << "dropped: the lips stay off";
   Chara::RequestLipSync(h.chara, 3, 7);
   EXPECT_EQ(h.chara->GetLip().GetPending().value, 7);
   EXPECT_FALSE(h.chara->GetLip().GetPending().pending);
