@@ -200,6 +200,7 @@ void CharaActor::OnModelReady() {
   motion_.Setup();
   schEffectData_->Setup();
   mainStatus_.Refresh(false);
+  condition_.Bind(&facial_, &mainStatus_);
   condition_.Setup();
   subStatus_.Setup();
   move_.FullReset();

@@ -40,6 +40,7 @@ class ActorStatusHost final : public CharaStatusHost {
   void SetMainStatusKind(std::uint32_t kind) override { owner_.SetMainStatusKind(kind); }
   std::int32_t GetModelKind() const override { return owner_.GetCharacterType(); }
   void CancelTargetMotion() override {}
+  void RefreshCondition() override { owner_.GetCondition().Refresh(); }
 
  private:
   CharaActor& owner_;
