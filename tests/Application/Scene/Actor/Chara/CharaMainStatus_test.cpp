@@ -272,3 +272,43 @@ TEST(CharaStatusF, EarlyStopsBlendByCharacter) {
 
 }  // namespace
 }  // namespace CharaMotionTest
+
+namespace CharaMotionTest {
+namespace {
+
+TEST(CharaStatusModes, OverridesImmediateEntriesAndLoopSync) {
+  // An override of the normal idle is played at the next refresh.
+  {
+    StatusRig s;
+    s.host.motions.Add("cblm_id0_p_2lp");
+    s.c.SetMainStatus(0);
+    s.Run(12);
+    s.c.SetNameOverride(0, "cbnm_id0", "cblm_id0_p_2lp");
+    s.c.Refresh(false);
+    s.Run(1);
+    EXPECT_STREQ(s.host.motion.GetCurrentName(), "cblm_id0_p_2lp");
+  }
+  // The first status 13 is entered immediately: "cbbm_id0" under index 29,
+  // and the entry waits for that motion's end.
+  {
+    StatusRig s;
+    s.c.SetMainStatus(2);
+    int frames = 0;
+    while (s.c.GetCurrentStatus() != 13 && frames < 40) {
+      s.Run(1);
+      ++frames;
+    }
+    EXPECT_FALSE(s.PlayedName("cbbm_activ"));
+    EXPECT_EQ(s.host.stances.back(), 232u);
+    EXPECT_GT(frames, 5);
+    // Loop sync from a forward start plays the idle's name under index 17.
+    s.c.GetStatusB().SetMotion(8, true, 10, 0, 0, false);
+    s.host.callbacks.loopSync(4);
+    EXPECT_EQ(s.c.GetStatusB().GetIndex(), 17);
+    s.Run(1);
+    EXPECT_STREQ(s.host.motion.GetCurrentName(), "cbbm_id0");
+  }
+}
+
+}  // namespace
+}  // namespace CharaMotionTest
