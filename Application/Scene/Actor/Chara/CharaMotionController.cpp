@@ -297,11 +297,13 @@ void CharaMotionController::Update(float frames) {
       }
     }
   }
+  bool removed = false;
   // A clip's layer that has faded out goes.
   for (auto it = layers_.begin(); it != layers_.end();) {
     if (it->fadingOut && it->fadeDuration <= 0.0f) {
       releases_.push_back(it->motions);
       it = layers_.erase(it);
+      removed = true;
     } else {
       ++it;
     }
@@ -311,9 +313,10 @@ void CharaMotionController::Update(float frames) {
     if (newest.fadeDuration <= 0.0f || newest.fadeElapsed >= newest.fadeDuration) {
       releases_.push_back(layers_.front().motions);
       layers_.pop_front();
+      removed = true;
     }
   }
-  Reprioritise();
+  if (removed) Reprioritise();
 }
 
 void CharaMotionController::Reprioritise() {
