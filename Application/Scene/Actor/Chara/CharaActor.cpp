@@ -189,6 +189,10 @@ void CharaActor::OnModelReady() {
   SetReady(true);
 
   orientation_.Setup();
+  // The face plays through the same motion host as the body layers.
+  facial_.Bind(motion_.GetHost(), &blink_, &lip_);
+  lip_.SetHost(motion_.GetHost());
+  blink_.SetHost(motion_.GetHost());
   facial_.Setup();
   lip_.Setup();
   blink_.Setup();
@@ -196,6 +200,7 @@ void CharaActor::OnModelReady() {
   motion_.Setup();
   schEffectData_->Setup();
   mainStatus_.Refresh(false);
+  condition_.Bind(&facial_, &mainStatus_);
   condition_.Setup();
   subStatus_.Setup();
   move_.FullReset();

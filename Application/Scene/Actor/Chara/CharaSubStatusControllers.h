@@ -1,53 +1,92 @@
 #pragma once
 
-// A character's condition ids and its sub-status word (weapon-slot states,
-// pose blends, idle variants and sub-motions). Their motions are not built
-// yet; the values are kept.
+// A character's condition ids, which give it its hurt and dying looks and
+// the movement blocks, and its sub-status word and sub-motion value, which
+// add part motions and schedules (weapon-slot states, pose blends, idle
+// variants, numbered sub-motions).
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "Application/Scene/Actor/Chara/CharaMotionHost.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
 
 namespace Application::Scene::Actor::Chara {
 
 class CharaActor;
+class CharaFacialController;
+class CharaMainStatusController;
 
 class CharaConditionController {
  public:
   static constexpr std::size_t kConditionCount = 20;
+  static constexpr std::uint16_t kKeep = 0xFFFF;
 
   explicit CharaConditionController(CharaActor* owner) : owner_(owner) {}
   CharaConditionController(const CharaConditionController&) = delete;
   CharaConditionController& operator=(const CharaConditionController&) = delete;
 
-  void Setup() { TraceCharaCall(owner_, "Condition.Setup"); }
-  void Update(float) { TraceCharaCall(owner_, "Condition.Update"); }
-  void SetConditions(const std::array<std::uint16_t, kConditionCount>& ids, bool refresh) {
-    TraceCharaCall(owner_, refresh ? "Condition.SetConditions.Refresh" : "Condition.SetConditions");
-    ids_ = ids;
+  void Bind(CharaFacialController* facial, CharaMainStatusController* status) {
+    facial_ = facial;
+    status_ = status;
   }
+  void Setup() {
+    TraceCharaCall(owner_, "Condition.Setup");
+    Refresh();
+  }
+  void Update(float) { TraceCharaCall(owner_, "Condition.Update"); }
+  // Each id other than 0xFFFF (-1) replaces the stored one.
+  void SetConditions(const std::array<std::uint16_t, kConditionCount>& ids, bool refresh);
   void SetEnabled(bool enabled) {
     TraceCharaCall(owner_, "Condition.SetEnabled");
     enabled_ = enabled;
   }
+  // The dying or hurt look (facial default, weak idles) or none of it.
+  void Refresh();
+  bool BlocksMovement() const;
+  bool BlocksTurning() const;
   const std::array<std::uint16_t, kConditionCount>& GetConditions() const { return ids_; }
   bool IsEnabled() const { return enabled_; }
 
  private:
+  bool Has(std::uint16_t id) const;
+  bool HasIn(std::uint16_t first, std::uint16_t last) const;
+
   CharaActor* owner_;
+  CharaFacialController* facial_ = nullptr;
+  CharaMainStatusController* status_ = nullptr;
   std::array<std::uint16_t, kConditionCount> ids_{};
   bool enabled_ = true;
 };
 
+// What the sub-status controller asks of its character.
+class CharaSubStatusHost {
+ public:
+  virtual ~CharaSubStatusHost() = default;
+  virtual CharaMotionHost* Motions() = 0;
+  // The character's own "bcs" schedule of that name ("caster" and "target"
+  // the character); false when it has none.
+  virtual bool PlayOwnSchedule(const char* name) = 0;
+  // 'cibb' option bytes 53 (sub-motion split, 0-7) and 59 (mask).
+  virtual std::uint32_t GetSubMotionSplit() const = 0;
+  virtual std::uint32_t GetSubMotionMask() const = 0;
+};
+
 class CharaSubStatusController {
  public:
+  static constexpr std::size_t kSlots = 8;
+  static constexpr std::int32_t kBodyPriority = 64;
+  static constexpr std::int32_t kPartPriority = 128;
+
   explicit CharaSubStatusController(CharaActor* owner) : owner_(owner) {}
+  ~CharaSubStatusController();
   CharaSubStatusController(const CharaSubStatusController&) = delete;
   CharaSubStatusController& operator=(const CharaSubStatusController&) = delete;
 
+  void SetHost(CharaSubStatusHost* host) { host_ = host; }
   void Setup() { TraceCharaCall(owner_, "SubStatus.Setup"); }
-  void Reset() { TraceCharaCall(owner_, "SubStatus.Reset"); }
+  void Reset();
   void Update() { TraceCharaCall(owner_, "SubStatus.Update"); }
   void SetSubStatus(std::int32_t word) {
     TraceCharaCall(owner_, "SubStatus.SetSubStatus");
@@ -58,10 +97,31 @@ class CharaSubStatusController {
   std::uint16_t GetPackedChannelWord() const { return packed_; }
   void SetPackedChannelWord(std::uint16_t word) { packed_ = word; }
 
+  // Numbered sub-motion and on-flags from one value (init: the "init_"
+  // schedules of a change applied at set-up).
+  void SetSubMotion(std::uint32_t value, bool init);
+  const char* GetSlotName(std::size_t slot) const { return slots_[slot].name.c_str(); }
+  const char* GetNumberedName() const { return numbered_.name.c_str(); }
+
+  // The pose-blend schedule "pb_" + c1 c2 + "_" + c3 c4 for the pose-blend
+  // bits before a change and the new word.
+  static std::string PoseBlendScheduleName(bool bit5Before, bool bit6Before, std::uint32_t word);
+
  private:
+  struct Slot {
+    CharaMotionObject* motion = nullptr;
+    std::string name;
+  };
+  void Release(Slot& slot);
+  bool PlayFirst(Slot& slot, const std::string& body, const std::string& part1, const std::string& part2);
+
   CharaActor* owner_;
+  CharaSubStatusHost* host_ = nullptr;
   std::int32_t word_ = 0;
   std::uint16_t packed_ = 0;
+  std::array<Slot, kSlots> slots_{};
+  Slot numbered_;
+  std::uint32_t lastSubMotion_ = 0;
 };
 
 }  // namespace Application::Scene::Actor::Chara

@@ -49,7 +49,7 @@ TEST(CharaActorWorld, ThePacketOfKind17MakesACharacterThatAnswersItsElement) {
   world.DispatchPacket(20 + CharaCommand::kAppearance, kId, &record, sizeof record);
   const std::int32_t status = 0;
   world.DispatchPacket(20 + CharaCommand::kMainStatus, kId, &status, sizeof status);
-  for (int i = 0; i < 3; ++i) world.Update(1.0f);
+  for (int i = 0; i < 8; ++i) world.Update(1.0f);
   EXPECT_EQ(sink.Of(CharaCommand::kEventStanceChanged).size(), 1u);
   EXPECT_EQ(sink.Of(CharaCommand::kEventStanceChanged).at(0).id, kId);
 }

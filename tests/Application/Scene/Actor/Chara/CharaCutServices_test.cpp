@@ -277,14 +277,15 @@ TEST(CharaCutServices, BlinkAndLipRequestsWhileSuspended) {
   EXPECT_EQ(h.chara->GetBlink().GetPending().type, 5);
   h.chara->GetBlink().Reset();
   Chara::SuppressBlink(h.chara, 10.0f);
+  // A reset leaves random blinking pending (the first update blinks once).
   Chara::RequestBlinkMode(h.chara, 3);  // dropped
-  EXPECT_EQ(h.chara->GetBlink().GetPending().type, 0);
+  EXPECT_EQ(h.chara->GetBlink().GetPending().type, 1);
   Chara::RequestBlinkMode(h.chara, 2);  // taken, the flag unchanged
   EXPECT_EQ(h.chara->GetBlink().GetPending().type, 2);
-  EXPECT_FALSE(h.chara->GetBlink().GetPending().pending);
+  EXPECT_TRUE(h.chara->GetBlink().GetPending().pending);
   Chara::SuppressLipSync(h.chara, 4.0f);
   Chara::RequestLipSync(h.chara, 1, 7);
-  EXPECT_EQ(h.chara->GetLip().GetPending().type, 0);
+  EXPECT_EQ(h.chara->GetLip().GetPending().type, 3) << "dropped: the lips stay off";
   Chara::RequestLipSync(h.chara, 3, 7);
   EXPECT_EQ(h.chara->GetLip().GetPending().value, 7);
   EXPECT_FALSE(h.chara->GetLip().GetPending().pending);
@@ -379,7 +380,9 @@ TEST(CharaActorLife, ACharacterWithoutFilesSendsEvent61AfterItsAppearanceAndStat
     h.chara->Update(1.0f);
     ++frames;
   }
-  EXPECT_EQ(frames, 2);
+  // The status change takes one step a frame: wait, begin, weapon pose
+  // (none), enter at the fifth frame; the stance change goes out at the next.
+  EXPECT_EQ(frames, 6);
   ASSERT_EQ(h.sink.Of(CharaCommand::kEventStanceChanged).size(), 1u);
   // Status 2 entered immediately after the reset: stance kind 208.
   EXPECT_EQ(h.chara->GetActions().GetRequestCount(), 2u);

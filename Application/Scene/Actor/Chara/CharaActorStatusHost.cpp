@@ -1,0 +1,55 @@
+// The character actor's answers to its main status controller.
+
+#include <memory>
+
+#include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
+
+namespace Application::Scene::Actor::Chara {
+
+namespace {
+
+class ActorStatusHost final : public CharaStatusHost {
+ public:
+  explicit ActorStatusHost(CharaActor& owner) : owner_(owner) {}
+
+  CharaMotionController& Motion() override { return owner_.GetMotion(); }
+  CharaMoveController::Callbacks& MoveCallbacks() override { return owner_.GetMove().GetCallbacks(); }
+  void MoveRequestIdle() override {
+    owner_.GetMove().RequestMove(0);
+    owner_.GetMove().Reevaluate();
+  }
+  void MoveStopInPlace() override { owner_.GetMove().StopInPlace(); }
+  void MoveSetLockTimerA(float value) override { owner_.GetMove().SetLockTimerA(value); }
+  void MoveSetLockTimerB(float value) override { owner_.GetMove().SetLockTimerB(value); }
+  void MoveSetSpeedFactor(float factor) override { owner_.GetMotion().SetSpeedFactor(factor); }
+  std::int32_t MoveTurnPhase() const override { return owner_.GetMove().GetTurnState(); }
+  // The move controller keeps its turn state to itself.
+  void MoveSetTurnPhase(std::int32_t) override {}
+  std::uint32_t MoveFacing() const override {
+    return static_cast<std::uint32_t>(owner_.GetMove().GetHeading24()) & Heading24::kMask;
+  }
+  void MoveTurnToward(std::uint32_t heading) override { owner_.GetMove().AutoTurn(heading); }
+  void MoveSetFacingTarget(std::uint32_t heading) override {
+    owner_.GetMove().SetTargetHeading(Heading24::ToRadians(static_cast<std::int32_t>(heading)));
+  }
+  bool IsReactionBusy() const override { return owner_.GetBattleReaction().IsBusy(); }
+  bool IsSchEffectBusy() const override { return owner_.GetSchEffectData().IsBusy(); }
+  bool IsPlayerCharacter() const override { return owner_.IsFocusActor(); }
+  void SetStanceKind(std::uint32_t kind) override { owner_.SetStanceKind(kind); }
+  void SetMainStatusKind(std::uint32_t kind) override { owner_.SetMainStatusKind(kind); }
+  std::int32_t GetModelKind() const override { return owner_.GetCharacterType(); }
+  void CancelTargetMotion() override {}
+  void RefreshCondition() override { owner_.GetCondition().Refresh(); }
+
+ private:
+  CharaActor& owner_;
+};
+
+}  // namespace
+
+std::unique_ptr<CharaStatusHost> MakeCharaStatusHost(CharaActor& owner) {
+  return std::make_unique<ActorStatusHost>(owner);
+}
+
+}  // namespace Application::Scene::Actor::Chara

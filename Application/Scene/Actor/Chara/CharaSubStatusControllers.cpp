@@ -1,0 +1,180 @@
+#include "Application/Scene/Actor/Chara/CharaSubStatusControllers.h"
+
+#include <cstdio>
+
+#include "Application/Scene/Actor/Chara/CharaFaceControllers.h"
+#include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
+
+namespace Application::Scene::Actor::Chara {
+
+namespace {
+
+constexpr std::uint16_t kDyingFirst = 28010;
+constexpr std::uint16_t kDyingLast = 28059;
+constexpr std::uint16_t kHurtFirst = 28000;
+constexpr std::uint16_t kHurtLast = 28009;
+constexpr std::array<std::uint16_t, 5> kMovementBlocks{23004, 23015, 28001, 28041, 31001};
+constexpr std::uint16_t kTurnBlockExtra = 23113;
+constexpr std::uint16_t kTurnBlockUnless = 28011;
+constexpr std::uint16_t kTurnBlockLifted = 23078;
+constexpr std::int32_t kWeakTable = 1;
+constexpr std::uint32_t kMaxSplit = 7;
+constexpr std::size_t kNameSize = 32;
+
+std::string Format(const char* format, unsigned a) {
+  char buffer[kNameSize];
+  std::snprintf(buffer, sizeof buffer, format, a);
+  return buffer;
+}
+
+std::string Format(const char* format, unsigned a, unsigned b) {
+  char buffer[kNameSize];
+  std::snprintf(buffer, sizeof buffer, format, a, b);
+  return buffer;
+}
+
+}  // namespace
+
+// ---- conditions -----------------------------------------------------------
+
+void CharaConditionController::SetConditions(const std::array<std::uint16_t, kConditionCount>& ids,
+                                             bool refresh) {
+  TraceCharaCall(owner_, refresh ? "Condition.SetConditions.Refresh" : "Condition.SetConditions");
+  for (std::size_t i = 0; i < kConditionCount; ++i) {
+    if (ids[i] != kKeep) ids_[i] = ids[i];
+  }
+  if (refresh) Refresh();
+}
+
+bool CharaConditionController::Has(std::uint16_t id) const {
+  for (std::uint16_t stored : ids_) {
+    if (stored == id) return true;
+  }
+  return false;
+}
+
+bool CharaConditionController::HasIn(std::uint16_t first, std::uint16_t last) const {
+  for (std::uint16_t stored : ids_) {
+    if (stored >= first && stored <= last) return true;
+  }
+  return false;
+}
+
+bool CharaConditionController::BlocksMovement() const {
+  for (std::uint16_t id : kMovementBlocks) {
+    if (Has(id)) return true;
+  }
+  return false;
+}
+
+bool CharaConditionController::BlocksTurning() const {
+  return BlocksMovement() || Has(kTurnBlockExtra) || (Has(kTurnBlockUnless) && !Has(kTurnBlockLifted));
+}
+
+void CharaConditionController::Refresh() {
+  const char* look = nullptr;
+  if (enabled_ && HasIn(kDyingFirst, kDyingLast)) {
+    look = "cfxf_die";
+  } else if (enabled_ && HasIn(kHurtFirst, kHurtLast)) {
+    look = "cfxf_ouch";
+  }
+  if (look != nullptr) {
+    if (facial_ != nullptr) facial_->SetDefaultExpression(look);
+    if (status_ != nullptr) {
+      status_->SetNameOverride(kWeakTable, "cbnm_id0", "cbnm_wekid_2lp");
+      status_->SetNameOverride(kWeakTable, "cbbm_id0", "cbbm_wekid_2lp");
+    }
+  } else {
+    if (facial_ != nullptr) facial_->SetDefaultExpression(nullptr);
+    if (status_ != nullptr) {
+      status_->RemoveNameOverride(kWeakTable, "cbnm_id0");
+      status_->RemoveNameOverride(kWeakTable, "cbbm_id0");
+    }
+  }
+  if (status_ != nullptr) status_->Refresh(false);
+}
+
+// ---- sub-status -----------------------------------------------------------
+
+CharaSubStatusController::~CharaSubStatusController() {
+  for (Slot& slot : slots_) Release(slot);
+  Release(numbered_);
+}
+
+void CharaSubStatusController::Reset() {
+  TraceCharaCall(owner_, "SubStatus.Reset");
+  for (Slot& slot : slots_) Release(slot);
+  Release(numbered_);
+  lastSubMotion_ = 0;
+}
+
+void CharaSubStatusController::Release(Slot& slot) {
+  if (slot.motion != nullptr && host_ != nullptr && host_->Motions() != nullptr) {
+    host_->Motions()->StopMotion(slot.motion);
+  }
+  slot = Slot{};
+}
+
+bool CharaSubStatusController::PlayFirst(Slot& slot, const std::string& body, const std::string& part1,
+                                         const std::string& part2) {
+  CharaMotionHost* motions = host_->Motions();
+  if (motions == nullptr) return false;
+  const std::pair<const std::string*, std::int32_t> candidates[] = {
+      {&body, kBodyPriority}, {&part1, kPartPriority}, {&part2, kPartPriority}};
+  for (const auto& [name, priority] : candidates) {
+    if (*name == slot.name || !motions->HasMotion(name->c_str())) continue;
+    CharaMotionObject* motion = motions->StartMotion(name->c_str());
+    if (motion == nullptr) continue;
+    Release(slot);
+    motion->SetPriority(priority);
+    motion->SetLoop(true);
+    motion->SetWeight(1.0f);
+    motion->SetRate(1.0f);
+    motion->SetFrame(0.0f);
+    motion->SetPlayMode(CharaMotionObject::kPlay);
+    slot.motion = motion;
+    slot.name = *name;
+    return true;
+  }
+  return false;
+}
+
+void CharaSubStatusController::SetSubMotion(std::uint32_t value, bool init) {
+  if (value == lastSubMotion_ || host_ == nullptr) return;
+  lastSubMotion_ = value;
+  std::uint32_t split = host_->GetSubMotionSplit();
+  if (split > kMaxSplit) split = kMaxSplit;
+  const std::uint32_t mask = host_->GetSubMotionMask();
+  const std::uint32_t numbered = value & ((1U << split) - 1U);
+  const std::uint32_t flags = (value & 0xFFU) >> split;
+  const std::string prefix = init ? "init_" : "";
+  for (std::uint32_t i = 0; i <= kMaxSplit - split; ++i) {
+    if ((mask & (1U << i)) == 0) continue;
+    Slot& slot = slots_[i];
+    const unsigned number = i + 1;
+    if ((flags & (1U << i)) != 0) {
+      if (slot.motion == nullptr) {
+        PlayFirst(slot, Format("cbbm_msb%u_1", number), Format("cbbp_%u_msb%u_1", 1, number),
+                  Format("cbbp_%u_msb%u_1", 2, number));
+      }
+      host_->PlayOwnSchedule((prefix + Format("msb%u_1", number)).c_str());
+    } else {
+      Release(slot);
+      host_->PlayOwnSchedule((prefix + Format("msb%u_0", number)).c_str());
+    }
+  }
+  if (numbered == 0) return;
+  PlayFirst(numbered_, Format("cbbm_msn%03u_1", numbered), Format("cbbp_%u_msn%03u_1", 1, numbered),
+            Format("cbbp_%u_msn%03u_1", 2, numbered));
+  host_->PlayOwnSchedule((prefix + Format("msn%03u", numbered)).c_str());
+}
+
+std::string CharaSubStatusController::PoseBlendScheduleName(bool bit5Before, bool bit6Before,
+                                                            std::uint32_t word) {
+  char buffer[kNameSize];
+  std::snprintf(buffer, sizeof buffer, "pb_%c%c_%c%c", bit5Before ? '6' : '0', bit6Before ? '0' : '7',
+                (word & 4U) != 0 ? '6' : '0', (word & 2U) != 0 ? '0' : '7');
+  return buffer;
+}
+
+}  // namespace Application::Scene::Actor::Chara
