@@ -1,0 +1,69 @@
+#pragma once
+
+// The weather manager's output objects: built once from the first weather
+// layout that becomes ready, bound to each other, then written every frame
+// with the blend of the outgoing and the incoming weather. Drawables bind to
+// them once and see every later blend, so they keep their identity across
+// weather changes. Every record is keyed by name.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
+#include "Application/Scene/Environment/WeatherDrawEnv.h"
+
+namespace Application::Scene::Actor::Map::Weather {
+
+// Which of a record's three output lights and light sets each of the five
+// draw-environment outputs takes: the first for outputs 0 and 3, the second
+// for 1 and 4, the third for 2.
+inline constexpr std::array<int, kDrawEnvEntries> kOutputLightIndex = {0, 1, 2, 0, 1};
+
+struct OutputDrawEnvRecord {
+  std::array<std::unique_ptr<DrawEnv>, kDrawEnvEntries> outputs;
+};
+
+class WeatherOutputs {
+ public:
+  using DrawEnvMap = std::map<std::string, OutputDrawEnvRecord>;
+  using LightMap = std::map<std::string, std::array<std::unique_ptr<LightNode>, 3>>;
+  using LightSetMap = std::map<std::string, std::array<std::unique_ptr<Renderer::LightSet>, 3>>;
+
+  // Lights, light sets and draw environments cloned from the layout's.
+  void Build(const WeatherLayoutRecords& records);
+  // Light sets take the output lights, draw environments the output light
+  // sets and, kind by kind, the output lights of their lights' names.
+  void Bind();
+  void Clear();
+  bool IsEmpty() const { return drawEnvs_.empty() && lights_.empty() && lightSets_.empty(); }
+
+  // Every output first advances its wind; then each record present in both
+  // layouts takes outputs 0 to 2 from entries 0 to 2 and outputs 3 and 4
+  // from entries 0 and 1, the latter without flags and fog while
+  // `keepZoneFog` is set.
+  void BlendDrawEnvironments(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x,
+                             std::int64_t elapsedTicks, bool keepZoneFog);
+  // Outputs 3 and 4 again, in full.
+  void BlendZoneOutputs(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);
+  void BlendLights(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);
+
+  // Output `index` (0 to 4) of the record of that name; null when none.
+  Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index) const;
+  // Output light k (0 to 2) of that name; null when none.
+  LightNode* FindLight(const char* name, int k) const;
+
+  DrawEnvMap& GetDrawEnvironments() { return drawEnvs_; }
+  const DrawEnvMap& GetDrawEnvironments() const { return drawEnvs_; }
+  const LightMap& GetLights() const { return lights_; }
+  const LightSetMap& GetLightSets() const { return lightSets_; }
+
+ private:
+  LightMap lights_;
+  LightSetMap lightSets_;
+  DrawEnvMap drawEnvs_;
+};
+
+}  // namespace Application::Scene::Actor::Map::Weather
