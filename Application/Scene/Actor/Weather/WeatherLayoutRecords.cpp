@@ -29,6 +29,7 @@ void WeatherLayoutRecords::Clear() {
   drawEnvs_.clear();
   lightSets_.clear();
   lights_.clear();
+  screenEnvs_.clear();
 }
 
 void WeatherLayoutRecords::Collect(const std::vector<Renderer::DrawEnv*>& sources) {
@@ -138,6 +139,15 @@ void WeatherLayoutRecords::SetFogForDrawEnvironment(const char* name, const Rend
     CopyFog(*record.copies[1]->GetFog(0), fogB);
     if (record.source->GetFogCount() > 0) CopyFog(*record.copies[2]->GetFog(0), *record.source->GetFog(0));
     CopyFog(*record.copies[3]->GetFog(0), fogA);
+  }
+}
+
+void WeatherLayoutRecords::SetScreenEnvironment(const char* name, ScreenEnvObject* object) {
+  if (name == nullptr) return;
+  if (object == nullptr) {
+    screenEnvs_.erase(name);
+  } else {
+    screenEnvs_[name] = object;
   }
 }
 

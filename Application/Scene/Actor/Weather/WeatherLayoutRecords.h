@@ -19,10 +19,12 @@
 #include "src/Dw/Renderer/Context/DrawEnvFog.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
+#include "src/Lay/Library/Kinds/ScreenEnvKind.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+using ScreenEnvObject = YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBaseObject;
 
 inline constexpr int kDrawEnvEntries = 5;  // source and four copies
 inline constexpr int kLightKinds = 6;
@@ -50,6 +52,7 @@ class WeatherLayoutRecords {
   using DrawEnvMap = std::map<std::string, DrawEnvRecord>;
   using LightSetMap = std::map<std::string, LightSetTriple>;
   using LightMap = std::map<std::string, LightTriple>;
+  using ScreenEnvMap = std::map<std::string, ScreenEnvObject*>;
 
   // Rebuilds the records from the layout's draw environments (null entries
   // are skipped).
@@ -69,11 +72,15 @@ class WeatherLayoutRecords {
   const DrawEnvMap& GetDrawEnvironments() const { return drawEnvs_; }
   const LightSetMap& GetLightSets() const { return lightSets_; }
   const LightMap& GetLights() const { return lights_; }
+  // The layout's screen-environment base objects by name.
+  void SetScreenEnvironment(const char* name, ScreenEnvObject* object);
+  const ScreenEnvMap& GetScreenEnvironments() const { return screenEnvs_; }
 
  private:
   DrawEnvMap drawEnvs_;
   LightSetMap lightSets_;
   LightMap lights_;
+  ScreenEnvMap screenEnvs_;
 };
 
 // Every light named `name` in the environment's light kinds and light set,

@@ -199,6 +199,7 @@ void WeatherManager::AdoptPendingLayout() {
   if (pending_ == nullptr || !pending_->IsReady()) return;
   if (const WeatherLayoutRecords* records = pending_->GetRecords(); records != nullptr) {
     outputs_.Build(*records);
+    outputs_.BuildScreenEnvironments(*records, sky_);
     outputs_.Bind();
   }
   ApplyMode();
@@ -223,6 +224,7 @@ void WeatherManager::Blend(float progress, std::int64_t elapsedTicks) {
   outputs_.BlendDrawEnvironments(*a, *b, x, elapsedTicks, zone_.IsRunning());
   zone_.Step(outputs_, *a, *b, x, elapsedTicks);
   outputs_.BlendLights(*a, *b, x);
+  outputs_.BlendScreenEnvironments(*a, *b, x);
 }
 
 void WeatherManager::RequestLayout(WeatherLayoutId id, std::int32_t kind) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Application/Scene/Actor/Weather/ScreenEnvBlend.h"
 #include "Application/Scene/Environment/WeatherBlend.h"
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
 
@@ -87,6 +88,8 @@ void WeatherOutputs::Bind() {
 void WeatherOutputs::Clear() {
   // Draw environments refer to the light sets and lights: they go first.
   drawEnvs_.clear();
+  // Targets belong to the sky layout: the table owns nothing.
+  screenEnvs_.clear();
   lightSets_.clear();
   lights_.clear();
 }
@@ -143,6 +146,26 @@ void WeatherOutputs::BlendLights(const WeatherLayoutRecords& newer, const Weathe
       }
     }
   }
+}
+
+void WeatherOutputs::BlendScreenEnvironments(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
+                                             float x) {
+  const auto& a = newer.GetScreenEnvironments();
+  const auto& b = older.GetScreenEnvironments();
+  for (auto& [name, out] : screenEnvs_) {
+    if (out.target == nullptr) continue;
+    auto n = a.find(name);
+    auto o = b.find(name);
+    if (n == a.end() || o == b.end()) continue;
+    BlendScreenEnvironment(*out.target, *n->second, *o->second, x);
+    out.target->NotifyParametersChanged();
+  }
+}
+
+ScreenEnvObject* WeatherOutputs::FindScreenEnvironment(const char* name) const {
+  if (name == nullptr) return nullptr;
+  auto it = screenEnvs_.find(name);
+  return it == screenEnvs_.end() ? nullptr : it->second.target;
 }
 
 Renderer::DrawEnv* WeatherOutputs::FindDrawEnvironment(const char* name, int index) const {

@@ -22,6 +22,13 @@ namespace Application::Scene::Actor::Map::Weather {
 // for 1 and 4, the third for 2.
 inline constexpr std::array<int, kDrawEnvEntries> kOutputLightIndex = {0, 1, 2, 0, 1};
 
+// A screen-environment output: the sky's object of the name, written by
+// the blend; none when the sky has no such object.
+struct OutputScreenEnv {
+  bool foundInSky = false;
+  ScreenEnvObject* target = nullptr;
+};
+
 struct OutputDrawEnvRecord {
   std::array<std::unique_ptr<DrawEnv>, kDrawEnvEntries> outputs;
 };
@@ -31,14 +38,26 @@ class WeatherOutputs {
   using DrawEnvMap = std::map<std::string, OutputDrawEnvRecord>;
   using LightMap = std::map<std::string, std::array<std::unique_ptr<LightNode>, 3>>;
   using LightSetMap = std::map<std::string, std::array<std::unique_ptr<Renderer::LightSet>, 3>>;
+  using ScreenEnvMap = std::map<std::string, OutputScreenEnv>;
 
   // Lights, light sets and draw environments cloned from the layout's.
   void Build(const WeatherLayoutRecords& records);
+  // Screen environments: each name of the layout's table, with the sky's
+  // object of that name as the target (none without a sky).
+  template <class Sky>
+  void BuildScreenEnvironments(const WeatherLayoutRecords& records, Sky* sky) {
+    for (const auto& [name, object] : records.GetScreenEnvironments()) {
+      ScreenEnvObject* target = sky != nullptr ? sky->FindScreenEnvironment(name.c_str()) : nullptr;
+      screenEnvs_[name] = OutputScreenEnv{target != nullptr, target};
+    }
+  }
   // Light sets take the output lights, draw environments the output light
   // sets and, kind by kind, the output lights of their lights' names.
   void Bind();
   void Clear();
-  bool IsEmpty() const { return drawEnvs_.empty() && lights_.empty() && lightSets_.empty(); }
+  bool IsEmpty() const {
+    return drawEnvs_.empty() && lights_.empty() && lightSets_.empty() && screenEnvs_.empty();
+  }
 
   // Every output first advances its wind; then each record present in both
   // layouts takes outputs 0 to 2 from entries 0 to 2 and outputs 3 and 4
@@ -49,6 +68,10 @@ class WeatherOutputs {
   // Outputs 3 and 4 again, in full.
   void BlendZoneOutputs(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);
   void BlendLights(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);
+  // Every output with a target whose name both layouts have.
+  void BlendScreenEnvironments(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);
+  ScreenEnvObject* FindScreenEnvironment(const char* name) const;
+  const ScreenEnvMap& GetScreenEnvironments() const { return screenEnvs_; }
 
   // Output `index` (0 to 4) of the record of that name; null when none.
   Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index) const;
@@ -64,6 +87,7 @@ class WeatherOutputs {
   LightMap lights_;
   LightSetMap lightSets_;
   DrawEnvMap drawEnvs_;
+  ScreenEnvMap screenEnvs_;
 };
 
 }  // namespace Application::Scene::Actor::Map::Weather

@@ -82,6 +82,9 @@ class FakeLayout : public IWeatherLayout {
   void LoadBlocks() override { ++loads; }
   const WeatherLayoutRecords* GetRecords() const override { return &records_; }
   Vector GetSunPosition() const override { return sun; }
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBaseObject* FindScreenEnvironment(const char*) override {
+    return nullptr;
+  }
   LayoutManagerApi* GetLayoutManager() override { return nullptr; }
 
   bool ready = true;
