@@ -374,6 +374,15 @@ void WeatherManager::ChangeZone(const std::string& newName, const std::string& o
   zone_.ChangeZone(newName, oldName, outputs_);
 }
 
+void WeatherManager::OnDrawEnvChanged(const char* newName, const char* oldName) {
+  ChangeZone(newName != nullptr ? newName : "", oldName != nullptr ? oldName : "");
+}
+
+Renderer::DrawEnv* WeatherManager::FindDrawEnv(const char* name, std::int32_t variant, std::uint32_t layerKey) {
+  (void)layerKey;
+  return outputs_.FindDrawEnvironment(name, variant);
+}
+
 void WeatherManager::AddLocalLight(const LocalLight& light) {
   if (light.light == nullptr) return;
   auto it = std::find_if(localLights_.begin(), localLights_.end(),

@@ -19,6 +19,8 @@
 #include "Application/Scene/Actor/Weather/WeatherTime.h"
 #include "Application/Scene/Actor/Weather/ZoneFade.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
+#include "Application/Scene/Environment/ScreenEnvServices.h"
+#include "Application/Scene/Environment/TalmereDrawEnvVfx.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
@@ -89,7 +91,9 @@ class ILocalLightCharacters {
   virtual void RefreshCharacterLights() = 0;
 };
 
-class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipServices {
+class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipServices,
+                       public Application::Scene::Controllers::IScreenEnvWeather,
+                       public Application::Scene::Actor::Map::Layout::IDrawEnvWeather {
  public:
   struct Entry {
     WeatherLayoutId id = 0;
@@ -161,7 +165,7 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   bool IsWeatherLayout(const IWeatherLayout* layout) const;
   IWeatherLayout* GetSky() const { return sky_; }
   IWeatherLayout* GetPendingLayout() const { return pending_; }
-  Vector GetSunPosition() const;
+  Vector GetSunPosition() const override;
   Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index, const IWeatherLayout* layout) const;
   Renderer::DrawEnv* FindSourceDrawEnvironment(const char* name) const;
   ScreenEnvObject* FindScreenEnvironment(const char* name) const { return outputs_.FindScreenEnvironment(name); }
@@ -198,6 +202,18 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   std::int32_t GetDayOverride() const override { return celestialStep_; }
   LayoutManagerApi* GetReferenceLayout() override;
   LayoutManagerApi* GetCurrentWeatherLayout() override;
+
+  // The screen-environment update's view: the camera's draw environment
+  // changed, and whether it is an interior one. No replacement areas are
+  // registered with the weather: FindScreenEnvReplacement answers null.
+  void OnDrawEnvChanged(const char* newName, const char* oldName) override;
+  void SetDrawEnvEventFlag(bool on) override { SetInInteriorZone(on); }
+  Application::Scene::Controllers::IScreenEnvArea* FindScreenEnvReplacement(const char*) override {
+    return nullptr;
+  }
+  // The effects' view: output `variant` (0 to 4) of the named record. The
+  // layer key selects nothing here: effects take the blended outputs.
+  Renderer::DrawEnv* FindDrawEnv(const char* name, std::int32_t variant, std::uint32_t layerKey) override;
 
   // Runs the mode's draw-environment application (also when a weather
   // layout has registered its clips).

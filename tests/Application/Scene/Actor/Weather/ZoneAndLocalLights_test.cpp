@@ -205,3 +205,23 @@ TEST(LocalLightsTest, LateUpdateRefillsLitClientsWhenDirtyAndEnabled) {
 
 }  // namespace
 }  // namespace Application::Scene::Actor::Map::Weather
+
+namespace Application::Scene::Actor::Map::Weather {
+namespace {
+
+TEST(WeatherSeamsTest, TheScreenEnvironmentAndEffectViewsReachTheZoneAndTheOutputs) {
+  ZoneWorld w;
+  Application::Scene::Controllers::IScreenEnvWeather& screen = w.weather;
+  Layout::IDrawEnvWeather& effects = w.weather;
+  screen.OnDrawEnvChanged("dwev_1_house", "dwev_0_town");
+  EXPECT_TRUE(w.weather.GetZoneFade().IsRunning());
+  screen.SetDrawEnvEventFlag(true);
+  w.weather.Update(0);
+  EXPECT_EQ(effects.FindDrawEnv("dwev_1_house", 4, 0), w.weather.FindDrawEnvironment("dwev_1_house", 4, nullptr));
+  EXPECT_EQ(effects.FindDrawEnv("dwev_1_house", 5, 0), nullptr);
+  EXPECT_EQ(screen.FindScreenEnvReplacement("x"), nullptr);
+  EXPECT_EQ(screen.GetSunPosition().w, 1.0f);
+}
+
+}  // namespace
+}  // namespace Application::Scene::Actor::Map::Weather
