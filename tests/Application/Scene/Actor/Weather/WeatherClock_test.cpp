@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Weather/WeatherCutState.h"
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "tests/Application/Scene/Actor/Weather/WeatherDoubles.h"
 
@@ -256,6 +257,33 @@ TEST(WeatherManagerClockTest, ModeTable) {
     weather.SetMode(c.request);
     EXPECT_EQ(weather.GetMode(), c.stored) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace Application::Scene::Actor::Map::Weather
+
+
+namespace Application::Scene::Actor::Map::Weather {
+namespace {
+
+TEST(WeatherCutStateTest, ClockRecordRoundTripsAndKeepsTheLaterClock) {
+  FakeHost host;
+  WeatherManager weather(0, host);
+  weather.SetClock(WeatherTime(5000, 12.5f));
+  WeatherCutState cut(weather);
+  const auto saved = cut.GetClock();
+  EXPECT_EQ(saved.seconds, 5000);
+  cut.SetClock({100, 0, 0});
+  EXPECT_EQ(weather.GetClock().seconds, 100u);
+  EXPECT_EQ(cut.GetLatestClock(), WeatherTime(5000, 12.5f));
+  cut.SetClock(saved);
+  EXPECT_EQ(weather.GetClock(), WeatherTime(5000, 12.5f));
+  cut.SetFlag(3);
+  cut.SetHold(1);
+  cut.SetRunning(false);
+  EXPECT_EQ(cut.GetFlag(), 3);
+  EXPECT_EQ(cut.GetHold(), 1u);
+  EXPECT_FALSE(cut.IsRunning());
 }
 
 }  // namespace
