@@ -82,14 +82,16 @@ std::vector<DrawEnvReverb> ReadSkyReverbTable(std::span<const std::uint8_t> imag
   return table;
 }
 
-EnvironmentSoundManager::EnvironmentSoundManager(std::int32_t world, IEnvSoundScene& scene, IEnvSoundSystem& sound)
+EnvironmentSoundManager::EnvironmentSoundManager(std::int32_t world, IEnvSoundScene& scene,
+                                                 IEnvSoundSystem& sound)
     : world_(world), scene_(scene), sound_(sound) {}
 
 EnvironmentSoundManager::~EnvironmentSoundManager() = default;
 
 void EnvironmentSoundManager::AddSound(const void* emitter, IEnvSoundSource& source) {
   if (emitter == nullptr) return;
-  if (sounds_.find(emitter) == sounds_.end()) sounds_.emplace(emitter, std::make_unique<EnvironmentSound>(source));
+  if (sounds_.find(emitter) == sounds_.end())
+    sounds_.emplace(emitter, std::make_unique<EnvironmentSound>(source));
 }
 
 void EnvironmentSoundManager::RemoveSound(const void* emitter) {

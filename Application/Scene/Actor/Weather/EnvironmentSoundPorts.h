@@ -65,8 +65,8 @@ class IEnvSoundScene {
   virtual const void* GetSky() const = 0;
   // The sky layout's header: its flags word and its image (the reverb
   // table lies in it); false without a header.
-  virtual bool GetSkyHeader(const void* sky, std::uint32_t& flags, const std::uint8_t*& image, std::size_t& size,
-                            std::uint32_t& count, std::uint32_t& tableOffset) const = 0;
+  virtual bool GetSkyHeader(const void* sky, std::uint32_t& flags, const std::uint8_t*& image,
+                            std::size_t& size, std::uint32_t& count, std::uint32_t& tableOffset) const = 0;
 };
 
 }  // namespace Application::Scene::Actor::Map::Sound

@@ -35,7 +35,9 @@ inline constexpr float kSwitchPoint = 0.5f;
 template <class Env>
 void BlendScreenEnvironment(Env& target, const Env& newer, const Env& older, float x) {
   namespace O = ScreenEnvOffset;
-  const auto has = [&](ScreenEnvBlock b) { return target.HasBlock(b) && newer.HasBlock(b) && older.HasBlock(b); };
+  const auto has = [&](ScreenEnvBlock b) {
+    return target.HasBlock(b) && newer.HasBlock(b) && older.HasBlock(b);
+  };
   const auto lerp = [x](float o, float n) { return o + (n - o) * x; };
   const auto floats = [&](ScreenEnvBlock b, std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i) {

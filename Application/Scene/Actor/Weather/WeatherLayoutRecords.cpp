@@ -63,8 +63,9 @@ void WeatherLayoutRecords::Collect(const std::vector<Renderer::DrawEnv*>& source
     for (int kind = 0; kind < kLightKinds; ++kind) {
       for (std::uint32_t i = 0; i < env.GetLightCount(kind); ++i) {
         Renderer::LightNode* light = env.GetLight(kind, i);
-        lights_.try_emplace(NameOf(light), LightTriple{{light, record.copies[0]->GetLightEnv()->GetLight(kind, i),
-                                                        record.copies[1]->GetLightEnv()->GetLight(kind, i)}});
+        lights_.try_emplace(NameOf(light),
+                            LightTriple{{light, record.copies[0]->GetLightEnv()->GetLight(kind, i),
+                                         record.copies[1]->GetLightEnv()->GetLight(kind, i)}});
       }
     }
     const char* name = source->GetName() != nullptr ? source->GetName() : "";

@@ -10,9 +10,9 @@ namespace Application::Scene::Actor::Map::Weather {
 namespace {
 
 // The weather codes a region's weather table is searched with, in order.
-constexpr std::int32_t kWeatherCodes[] = {8001, 8002, 8003, 8004, 8005, 8006, 8007, 8008, 8009, 8010, 8011,
-                                          8012, 8013, 8014, 8015, 8016, 8017, 8033, 8065, 8066, 8067, 8068,
-                                          8069, 8081, 8082, 8083, 8084, 8085};
+constexpr std::int32_t kWeatherCodes[] = {8001, 8002, 8003, 8004, 8005, 8006, 8007, 8008, 8009, 8010,
+                                          8011, 8012, 8013, 8014, 8015, 8016, 8017, 8033, 8065, 8066,
+                                          8067, 8068, 8069, 8081, 8082, 8083, 8084, 8085};
 constexpr float kHalfway = 0.5f;
 
 // A resource name kept in a 64-byte field: longer names are cut.
@@ -235,7 +235,8 @@ void WeatherManager::RequestLayout(WeatherLayoutId id, std::int32_t kind) {
 }
 
 void WeatherManager::RequestLayoutByName(std::int32_t kind, const char* name) {
-  if (IWeatherLayout* layout = host_.LoadLayoutByName(name, kind); layout != nullptr) AddLayout(0, layout, kind);
+  if (IWeatherLayout* layout = host_.LoadLayoutByName(name, kind); layout != nullptr)
+    AddLayout(0, layout, kind);
 }
 
 std::int32_t WeatherManager::FindWeatherCode(WeatherLayoutId id) const {
@@ -330,7 +331,8 @@ std::int32_t WeatherManager::GetWeatherCode() const {
 
 std::int32_t WeatherManager::GetDominantWeatherCode() const {
   if (entries_.size() == 1) return entries_[0].weatherCode;
-  if (entries_.size() == 2) return GetTransitionProgress() < kHalfway ? entries_[0].weatherCode : entries_[1].weatherCode;
+  if (entries_.size() == 2)
+    return GetTransitionProgress() < kHalfway ? entries_[0].weatherCode : entries_[1].weatherCode;
   return -1;
 }
 
@@ -341,7 +343,8 @@ IWeatherLayout* WeatherManager::GetDominantWeatherLayout(bool firstOnly) const {
 }
 
 bool WeatherManager::IsWeatherLayout(const IWeatherLayout* layout) const {
-  return std::any_of(entries_.begin(), entries_.end(), [layout](const Entry& e) { return e.layout == layout; });
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [layout](const Entry& e) { return e.layout == layout; });
 }
 
 Vector WeatherManager::GetSunPosition() const {
@@ -378,7 +381,8 @@ void WeatherManager::OnDrawEnvChanged(const char* newName, const char* oldName) 
   ChangeZone(newName != nullptr ? newName : "", oldName != nullptr ? oldName : "");
 }
 
-Renderer::DrawEnv* WeatherManager::FindDrawEnv(const char* name, std::int32_t variant, std::uint32_t layerKey) {
+Renderer::DrawEnv* WeatherManager::FindDrawEnv(const char* name, std::int32_t variant,
+                                               std::uint32_t layerKey) {
   (void)layerKey;
   return outputs_.FindDrawEnvironment(name, variant);
 }

@@ -168,7 +168,9 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   Vector GetSunPosition() const override;
   Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index, const IWeatherLayout* layout) const;
   Renderer::DrawEnv* FindSourceDrawEnvironment(const char* name) const;
-  ScreenEnvObject* FindScreenEnvironment(const char* name) const { return outputs_.FindScreenEnvironment(name); }
+  ScreenEnvObject* FindScreenEnvironment(const char* name) const {
+    return outputs_.FindScreenEnvironment(name);
+  }
   const char* GetCurrentWeatherName() const { return currentName_.data(); }
   const char* GetNextWeatherName() const { return nextName_.data(); }
   std::int32_t GetWorld() const { return world_; }

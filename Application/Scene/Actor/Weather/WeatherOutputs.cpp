@@ -47,7 +47,8 @@ void WeatherOutputs::Bind() {
       Renderer::LightSet* set = sets[k].get();
       if (set == nullptr) continue;
       std::vector<std::string> names;
-      for (std::uint32_t i = 0; i < set->GetLightCount(); ++i) names.emplace_back(LightNameOf(set->GetLight(i)));
+      for (std::uint32_t i = 0; i < set->GetLightCount(); ++i)
+        names.emplace_back(LightNameOf(set->GetLight(i)));
       set->ClearLights();
       for (const std::string& lightName : names) {
         if (auto it = lights_.find(lightName); it != lights_.end() && it->second[k]) {
@@ -64,8 +65,10 @@ void WeatherOutputs::Bind() {
         out->SetLightSet(it->second[static_cast<std::size_t>(k)].get());
       }
     }
-    if (record.outputs[3] && record.outputs[0]) record.outputs[3]->SetLightSet(record.outputs[0]->GetLightSet());
-    if (record.outputs[4] && record.outputs[1]) record.outputs[4]->SetLightSet(record.outputs[1]->GetLightSet());
+    if (record.outputs[3] && record.outputs[0])
+      record.outputs[3]->SetLightSet(record.outputs[0]->GetLightSet());
+    if (record.outputs[4] && record.outputs[1])
+      record.outputs[4]->SetLightSet(record.outputs[1]->GetLightSet());
     for (int k = 0; k < kDrawEnvEntries; ++k) {
       DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
       if (out == nullptr) continue;
@@ -73,7 +76,8 @@ void WeatherOutputs::Bind() {
       Renderer::LightEnv& env = *out->GetLightEnv();
       for (int kind = 0; kind < kLightKinds; ++kind) {
         std::vector<std::string> names;
-        for (std::uint32_t i = 0; i < env.GetLightCount(kind); ++i) names.emplace_back(LightNameOf(env.GetLight(kind, i)));
+        for (std::uint32_t i = 0; i < env.GetLightCount(kind); ++i)
+          names.emplace_back(LightNameOf(env.GetLight(kind, i)));
         env.ClearSlot(kind);
         for (const std::string& lightName : names) {
           if (auto it = lights_.find(lightName); it != lights_.end() && it->second[lightIndex]) {
@@ -94,8 +98,9 @@ void WeatherOutputs::Clear() {
   lights_.clear();
 }
 
-void WeatherOutputs::BlendDrawEnvironments(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
-                                           float x, std::int64_t elapsedTicks, bool keepZoneFog) {
+void WeatherOutputs::BlendDrawEnvironments(const WeatherLayoutRecords& newer,
+                                           const WeatherLayoutRecords& older, float x,
+                                           std::int64_t elapsedTicks, bool keepZoneFog) {
   for (auto& [name, record] : drawEnvs_) {
     for (auto& out : record.outputs) {
       if (out) out->UpdateWind(elapsedTicks);
@@ -133,7 +138,8 @@ void WeatherOutputs::BlendZoneOutputs(const WeatherLayoutRecords& newer, const W
   }
 }
 
-void WeatherOutputs::BlendLights(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x) {
+void WeatherOutputs::BlendLights(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
+                                 float x) {
   const auto& newLights = newer.GetLights();
   const auto& oldLights = older.GetLights();
   for (auto& [name, out] : lights_) {
@@ -148,8 +154,8 @@ void WeatherOutputs::BlendLights(const WeatherLayoutRecords& newer, const Weathe
   }
 }
 
-void WeatherOutputs::BlendScreenEnvironments(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
-                                             float x) {
+void WeatherOutputs::BlendScreenEnvironments(const WeatherLayoutRecords& newer,
+                                             const WeatherLayoutRecords& older, float x) {
   const auto& a = newer.GetScreenEnvironments();
   const auto& b = older.GetScreenEnvironments();
   for (auto& [name, out] : screenEnvs_) {

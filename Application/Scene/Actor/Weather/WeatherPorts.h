@@ -14,7 +14,7 @@
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 class ILayoutManager;
 class ScreenEnvBaseObject;
-}
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
 
 namespace Application::Scene::Actor::Map::Weather {
 
@@ -44,7 +44,8 @@ class IWeatherLayout {
   // The sky's sun position; (0, 0, 0, 0) without a sun.
   virtual YORB::Ulka::Engine::Math::Vector GetSunPosition() const = 0;
   // The sky's screen-environment base object of that name; null when none.
-  virtual YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBaseObject* FindScreenEnvironment(const char* name) = 0;
+  virtual YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBaseObject* FindScreenEnvironment(
+      const char* name) = 0;
   // The layout manager the layout stands for; null in doubles.
   virtual LayoutManagerApi* GetLayoutManager() = 0;
 };

@@ -30,7 +30,8 @@ void FogFadeTable::Evaluate(float step, Renderer::DrawEnvFogSet& out) const {
   for (std::int32_t i = 0; i < count; ++i) BlendFog(out.entries[i], target.entries[i], base.entries[i], t);
 }
 
-void ZoneFade::ChangeZone(const std::string& newName, const std::string& oldName, const WeatherOutputs& outputs) {
+void ZoneFade::ChangeZone(const std::string& newName, const std::string& oldName,
+                          const WeatherOutputs& outputs) {
   currentZone_ = newName;
   cameraZone_ = newName;
   if (newName == oldName) return;
@@ -60,8 +61,8 @@ void ZoneFade::ChangeZone(const std::string& newName, const std::string& oldName
   }
 }
 
-void ZoneFade::Step(WeatherOutputs& outputs, const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
-                    float x, std::int64_t elapsedTicks) {
+void ZoneFade::Step(WeatherOutputs& outputs, const WeatherLayoutRecords& newer,
+                    const WeatherLayoutRecords& older, float x, std::int64_t elapsedTicks) {
   const bool outdoorCamera = IsOutdoorZone(cameraZone_);
   auto& records = outputs.GetDrawEnvironments();
   if (progress_ < 1.0f) {
@@ -88,7 +89,8 @@ void ZoneFade::Step(WeatherOutputs& outputs, const WeatherLayoutRecords& newer, 
     for (std::int32_t i = 0; i < count; ++i) {
       // Fog entries beyond what an output or the old zone holds are left.
       if (i >= record.outputs[3]->GetFogCount() || i >= record.outputs[4]->GetFogCount() ||
-          i >= b->source->GetFogCount() || i >= a->copies[0]->GetFogCount() || i >= b->copies[0]->GetFogCount()) {
+          i >= b->source->GetFogCount() || i >= a->copies[0]->GetFogCount() ||
+          i >= b->copies[0]->GetFogCount()) {
         break;
       }
       BlendFog(*record.outputs[3]->GetFog(i), *a->source->GetFog(i), *b->source->GetFog(i), x);

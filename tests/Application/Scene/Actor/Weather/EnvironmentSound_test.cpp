@@ -96,7 +96,8 @@ class FakeScene : public IEnvSoundScene {
 };
 
 // An image with the given entries at offset 0 and their names after them.
-void WriteReverbTable(FakeScene& scene, const std::vector<std::tuple<std::string, float, std::uint8_t>>& entries) {
+void WriteReverbTable(FakeScene& scene,
+                      const std::vector<std::tuple<std::string, float, std::uint8_t>>& entries) {
   scene.image.assign(entries.size() * kSkyReverbEntrySize, 0);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto nameOffset = static_cast<std::uint32_t>(scene.image.size());

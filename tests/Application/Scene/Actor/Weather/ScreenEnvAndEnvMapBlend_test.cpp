@@ -89,7 +89,8 @@ TEST(ScreenEnvBlendTest, GlareTypesSwitchesAndFloatsAgainstADoubleReference) {
       const double n = 3.0 + i;
       EXPECT_NEAR(target.GetFloat(G, O::kGlareFirstFloat + 4 * i), o + (n - o) * c.x, 1e-5) << c.name << i;
     }
-    EXPECT_NEAR(target.GetFloat(ScreenEnvBlock::kDepthOfField, O::kDoFFirstFloat + 8), 100.0 - 60.0 * c.x, 1e-4)
+    EXPECT_NEAR(target.GetFloat(ScreenEnvBlock::kDepthOfField, O::kDoFFirstFloat + 8), 100.0 - 60.0 * c.x,
+                1e-4)
         << c.name;
   }
 }
@@ -113,8 +114,8 @@ struct BlendCall {
   float w1, w2, w3;
 };
 std::vector<BlendCall> g_calls;
-void Record(BaseTexture* out, BaseTexture* a, BaseTexture* b, BaseTexture* c, BaseTexture* d, float w1, float w2,
-            float w3) {
+void Record(BaseTexture* out, BaseTexture* a, BaseTexture* b, BaseTexture* c, BaseTexture* d, float w1,
+            float w2, float w3) {
   g_calls.push_back({out, a, b, c, d, w1, w2, w3});
 }
 

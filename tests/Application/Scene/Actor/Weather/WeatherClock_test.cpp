@@ -211,7 +211,7 @@ TEST(WeatherManagerClockTest, EventsAreSentEveryFrameInOrderWithTheirSizes) {
   weather.SetClock(WeatherTime(1234, 0.0f));
   weather.Update(0);
   const std::vector<std::pair<std::int32_t, std::size_t>> expected = {
-      {84, 16}, {88, 4}, {90, 4}, {92, 1}, {94, 1}, {96, 16}, {98, 16},
+      {84, 16}, {88, 4},   {90, 4},   {92, 1},   {94, 1},   {96, 16}, {98, 16},
       {100, 4}, {101, 64}, {102, 64}, {104, 16}, {106, 16}, {108, 4}};
   ASSERT_EQ(host.events.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -261,7 +261,6 @@ TEST(WeatherManagerClockTest, ModeTable) {
 
 }  // namespace
 }  // namespace Application::Scene::Actor::Map::Weather
-
 
 namespace Application::Scene::Actor::Map::Weather {
 namespace {

@@ -58,7 +58,8 @@ class FakeLayout : public IWeatherLayout {
   // A draw environment of that name; base sets every value, fog count and
   // flags as given. Its light environment holds one directional light
   // named "sun" of intensity base (kind 1).
-  Renderer::DrawEnv& AddDrawEnv(const char* envName, float base, std::int32_t fogs = 2, std::uint8_t flags = 1) {
+  Renderer::DrawEnv& AddDrawEnv(const char* envName, float base, std::int32_t fogs = 2,
+                                std::uint8_t flags = 1) {
     envs_.push_back(MakeDrawEnv(envName, base, fogs, flags));
     auto light = std::make_unique<Renderer::LightNode>();
     light->SetName("sun");

@@ -39,7 +39,8 @@ TEST(ZoneFadeTest, EnteringAnInteriorFadesItsFogOverSixtyFrameUnits) {
   EXPECT_EQ(zone.GetFadeTableCount(), 1u);
   const float before = w.weather.FindDrawEnvironment("dwev_1_house", 3, nullptr)->GetFog(0)->nearDistance;
   // Another fog for the interior's source, so that the fade has a target.
-  w.layout.Records().FindDrawEnvironmentRecord("dwev_1_house")->source->GetFog(0)->nearDistance = before + 60.0f;
+  w.layout.Records().FindDrawEnvironmentRecord("dwev_1_house")->source->GetFog(0)->nearDistance =
+      before + 60.0f;
   w.weather.Update(0);  // output 0 takes the new source value
   w.weather.ChangeZone("dwev_1_house", "dwev_0_town");
   w.weather.Update(30 * kFrameTicks);
@@ -139,9 +140,10 @@ TEST(LocalLightsTest, FilterModes) {
       {"mode 0 without bit 2", 0, &layout, &block, 0, false},
       {"skip bit wins", LocalLightFlag::kOwnLayout | LocalLightFlag::kSkip, &layout, &block, 0, false},
       {"mode 1 any block", LocalLightFlag::kAnyBlock, &otherLayout, &otherBlock, 1, true},
-      {"mode 4 block-bound elsewhere", LocalLightFlag::kAnyBlock | LocalLightFlag::kOwnBlock, &layout, &otherBlock, 4,
-       false},
-      {"mode 1 block-bound here", LocalLightFlag::kAnyBlock | LocalLightFlag::kOwnBlock, &layout, &block, 1, true},
+      {"mode 4 block-bound elsewhere", LocalLightFlag::kAnyBlock | LocalLightFlag::kOwnBlock, &layout,
+       &otherBlock, 4, false},
+      {"mode 1 block-bound here", LocalLightFlag::kAnyBlock | LocalLightFlag::kOwnBlock, &layout, &block, 1,
+       true},
       {"mode 2 same layout", 0, &layout, &otherBlock, 2, true},
       {"mode 2 other layout", 0, &otherLayout, &block, 2, false},
       {"unknown mode", LocalLightFlag::kOwnLayout, &layout, &block, 7, false},
@@ -217,7 +219,8 @@ TEST(WeatherSeamsTest, TheScreenEnvironmentAndEffectViewsReachTheZoneAndTheOutpu
   EXPECT_TRUE(w.weather.GetZoneFade().IsRunning());
   screen.SetDrawEnvEventFlag(true);
   w.weather.Update(0);
-  EXPECT_EQ(effects.FindDrawEnv("dwev_1_house", 4, 0), w.weather.FindDrawEnvironment("dwev_1_house", 4, nullptr));
+  EXPECT_EQ(effects.FindDrawEnv("dwev_1_house", 4, 0),
+            w.weather.FindDrawEnvironment("dwev_1_house", 4, nullptr));
   EXPECT_EQ(effects.FindDrawEnv("dwev_1_house", 5, 0), nullptr);
   EXPECT_EQ(screen.FindScreenEnvReplacement("x"), nullptr);
   EXPECT_EQ(screen.GetSunPosition().w, 1.0f);
