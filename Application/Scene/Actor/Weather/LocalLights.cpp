@@ -1,6 +1,7 @@
 #include "Application/Scene/Actor/Weather/LocalLights.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -42,25 +43,51 @@ bool PassesFilter(const LocalLight& light, const LocalLightQuery& query) {
 
 std::vector<Renderer::LightNode*> SelectLocalLights(const LocalLightQuery& query,
                                                     const std::vector<LocalLight>& lights) {
-  std::vector<std::pair<float, Renderer::LightNode*>> candidates;
+  // Only the first two candidates in distance order are ever taken, so the
+  // two best are kept while the candidates are met; a later candidate at an
+  // equal distance stays behind an earlier one.
+  struct Candidate {
+    float distance = 0.0f;
+    Renderer::LightNode* light = nullptr;
+  };
+  std::array<Candidate, kMostLights> best{};
+  std::size_t kept = 0;
+  std::size_t met = 0;
+  const auto offer = [&](float distance, Renderer::LightNode* light) {
+    ++met;
+    if (kept < best.size()) {
+      std::size_t at = kept++;
+      while (at > 0 && distance < best[at - 1].distance) {
+        best[at] = best[at - 1];
+        --at;
+      }
+      best[at] = Candidate{distance, light};
+    } else if (distance < best[1].distance) {
+      if (distance < best[0].distance) {
+        best[1] = best[0];
+        best[0] = Candidate{distance, light};
+      } else {
+        best[1] = Candidate{distance, light};
+      }
+    }
+  };
   for (Renderer::LightNode* light : query.named) {
-    if (light != nullptr) candidates.emplace_back(kNamedDistance, light);
+    if (light != nullptr) offer(kNamedDistance, light);
   }
   const auto maximum = static_cast<std::size_t>(std::max(query.maximum, 0));
-  if (candidates.size() < maximum) {
+  if (met < maximum) {
     for (const LocalLight& light : lights) {
       if (light.light != nullptr && PassesFilter(light, query)) {
-        candidates.emplace_back(Distance4(light.position, query.position), light.light);
+        offer(Distance4(light.position, query.position), light.light);
       }
     }
   }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  const std::size_t n = std::min({candidates.size(), maximum, kMostLights});
+  const std::size_t n = std::min({kept, maximum, kMostLights});
   std::vector<Renderer::LightNode*> chosen;
+  chosen.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    chosen.push_back(candidates[i].second);
-    if (query.target != nullptr) query.target->AddLight(candidates[i].second, false);
+    chosen.push_back(best[i].light);
+    if (query.target != nullptr) query.target->AddLight(best[i].light, false);
   }
   return chosen;
 }

@@ -118,6 +118,16 @@ TEST(LocalLightsTest, NearestTwoOfThreeAndNamedLightsFirst) {
   EXPECT_EQ(SelectLocalLights(query, lights), (std::vector<Renderer::LightNode*>{&named, &l1}));
   query.maximum = 1;
   EXPECT_EQ(SelectLocalLights(query, lights), (std::vector<Renderer::LightNode*>{&named}));
+  // Equal distances keep the order the lights were registered in.
+  Renderer::LightNode tieA, tieB, tieC;
+  const std::vector<LocalLight> ties = {
+      {&tieA, Vector{2, 0, 0, 1}, LocalLightFlag::kOwnLayout, &layout, &block},
+      {&tieB, Vector{0, 2, 0, 1}, LocalLightFlag::kOwnLayout, &layout, &block},
+      {&tieC, Vector{0, 0, 2, 1}, LocalLightFlag::kOwnLayout, &layout, &block},
+  };
+  query.named.clear();
+  query.maximum = 2;
+  EXPECT_EQ(SelectLocalLights(query, ties), (std::vector<Renderer::LightNode*>{&tieA, &tieB}));
   // A larger maximum still adds at most two.
   query.named.clear();
   query.maximum = 4;
