@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Weather/EnvironmentSoundManager.h"
+#include "tools/LayoutData/SkyReverbTableWriter.h"
 
 namespace Application::Scene::Actor::Map::Sound {
 namespace {
@@ -271,6 +272,27 @@ TEST(EnvironmentSoundTest, ReverbTableIsReadWithinItsImage) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadSkyReverbTable(c.image, c.count, c.offset).size(), c.entries) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace Application::Scene::Actor::Map::Sound
+
+
+namespace Application::Scene::Actor::Map::Sound {
+namespace {
+
+TEST(EnvironmentSoundTest, WrittenReverbTablesReadBack) {
+  std::vector<std::uint8_t> image(40, 0xEE);  // whatever the header holds before it
+  const std::vector<Tools::LayoutData::SkyReverbEntry> entries = {
+      {"dwev_1_hall", 0.9f, 0}, {"dwev_1_cave", 0.25f, 1}, {"dwev_0_field", 0.0f, 0}};
+  const std::uint32_t offset = Tools::LayoutData::AppendSkyReverbTable(image, entries);
+  const auto table = ReadSkyReverbTable(image, static_cast<std::uint32_t>(entries.size()), offset);
+  ASSERT_EQ(table.size(), entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(table[i].GetName(), entries[i].drawEnvironment);
+    EXPECT_EQ(table[i].GetTarget(), entries[i].level);
+    EXPECT_EQ(table[i].GetZoneBit(), entries[i].zoneBit);
   }
 }
 
