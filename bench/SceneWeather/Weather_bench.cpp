@@ -113,8 +113,8 @@ struct LightField {
     std::uniform_real_distribution<float> at(-500.0f, 500.0f);
     for (int i = 0; i < kLocalLights; ++i) {
       nodes.push_back(std::make_unique<Renderer::LightNode>());
-      lights.push_back({nodes.back().get(), Vector{at(rng), at(rng), at(rng), 1}, W::LocalLightFlag::kOwnLayout,
-                        &layout, nullptr});
+      lights.push_back({nodes.back().get(), Vector{at(rng), at(rng), at(rng), 1},
+                        W::LocalLightFlag::kOwnLayout, &layout, nullptr});
     }
     for (int i = 0; i < kModels; ++i) models.push_back(Vector{at(rng), at(rng), at(rng), 1});
   }
@@ -150,7 +150,8 @@ struct PointCloud {
 void BM_NanoflannNearestTwo(benchmark::State& state) {
   LightField field;
   PointCloud cloud{&field.lights};
-  using Tree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, PointCloud>, PointCloud, 3>;
+  using Tree =
+      nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, PointCloud>, PointCloud, 3>;
   Tree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
   tree.buildIndex();
   for (auto _ : state) {

@@ -8,7 +8,8 @@ namespace {
 constexpr std::size_t kEntrySize = 12;
 }
 
-std::uint32_t AppendSkyReverbTable(std::vector<std::uint8_t>& image, const std::vector<SkyReverbEntry>& entries) {
+std::uint32_t AppendSkyReverbTable(std::vector<std::uint8_t>& image,
+                                   const std::vector<SkyReverbEntry>& entries) {
   const auto table = static_cast<std::uint32_t>(image.size());
   image.resize(image.size() + entries.size() * kEntrySize, 0);
   for (std::size_t i = 0; i < entries.size(); ++i) {

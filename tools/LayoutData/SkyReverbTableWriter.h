@@ -18,6 +18,7 @@ struct SkyReverbEntry {
 };
 
 // Appends the table and its names to `image`; answers the table's offset.
-std::uint32_t AppendSkyReverbTable(std::vector<std::uint8_t>& image, const std::vector<SkyReverbEntry>& entries);
+std::uint32_t AppendSkyReverbTable(std::vector<std::uint8_t>& image,
+                                   const std::vector<SkyReverbEntry>& entries);
 
 }  // namespace Tools::LayoutData

@@ -278,7 +278,6 @@ TEST(EnvironmentSoundTest, ReverbTableIsReadWithinItsImage) {
 }  // namespace
 }  // namespace Application::Scene::Actor::Map::Sound
 
-
 namespace Application::Scene::Actor::Map::Sound {
 namespace {
 
