@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Weather/WeatherLayoutClipTarget.h"
 #include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
 #include "tests/Application/Scene/Actor/Weather/WeatherDoubles.h"
 
@@ -142,6 +143,33 @@ TEST(WeatherLayoutStatesTest, ClipsAreSortedByClassName) {
   EXPECT_EQ(second.GetIntensity(), 7.0f);
   EXPECT_EQ(second.GetColor().x, 0.5f);
   EXPECT_EQ(third.GetIntensity(), 7.0f);
+}
+
+TEST(WeatherLayoutClipTargetTest, FogBiasBlocksBecomeTheCopiesFogsAndTheLockIsHeld) {
+  Weather::Test::FakeLayout layout("weather");
+  layout.AddDrawEnv("dwev_0_a", 1.0f, 3);
+  layout.Collect();
+  FakeOwner owner;
+  WeatherLayoutStates states(owner, &layout.Records());
+  WeatherLayoutClipTarget target(layout.Records(), states, nullptr);
+  Application::Scene::Cut::Clip::FogBiasBlock chara, vfx;
+  for (std::size_t i = 0; i < Application::Scene::Cut::Clip::FogBiasBlock::kValues; ++i) {
+    chara.values[i] = static_cast<float>(i);
+    vfx.values[i] = 100.0f + static_cast<float>(i);
+  }
+  target.SetFogBias("dwev_0_a", chara, vfx);
+  const DrawEnvRecord* record = layout.Records().FindDrawEnvironmentRecord("dwev_0_a");
+  const Renderer::DrawEnvFog& first = *record->Entry(1)->GetFog(0);
+  EXPECT_EQ(first.colour.w, 3.0f);
+  EXPECT_EQ(first.nearDistance, 4.0f);
+  EXPECT_EQ(first.parameter, 6.0f);
+  EXPECT_EQ(first.direction.z, 10.0f);
+  EXPECT_EQ(record->Entry(2)->GetFog(0)->farDistance, 105.0f);
+  EXPECT_EQ(record->Entry(4)->GetFog(0)->farDistance, 5.0f);
+  EXPECT_FALSE(target.IsLightLocked());
+  target.SetLightLock(1);
+  EXPECT_TRUE(target.IsLightLocked());
+  EXPECT_EQ(target.GetLayoutManager(), nullptr);
 }
 
 }  // namespace
