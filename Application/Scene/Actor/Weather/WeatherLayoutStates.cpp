@@ -100,6 +100,14 @@ void WeatherLayoutStates::PositionTimelines() {
   owner_.OnTimelinesPositioned();
 }
 
+void BlendCelestialSphere(IWeatherClip& newer, const IWeatherClip& older, float x) {
+  float* drawn = newer.GetCelestialDrawn();
+  const float* a = newer.GetCelestialSource();
+  const float* b = older.GetCelestialSource();
+  if (drawn == nullptr || a == nullptr || b == nullptr) return;
+  for (std::size_t i = 0; i < kCelestialFloats; ++i) drawn[i] = b[i] + (a[i] - b[i]) * x;
+}
+
 void WeatherLayoutStates::SyncLightClip(const char* name) {
   if (name == nullptr) return;
   auto it = lightClips_.find(name);

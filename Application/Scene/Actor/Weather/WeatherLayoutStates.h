@@ -33,7 +33,18 @@ class IWeatherClip {
   virtual std::int32_t GetFirstNumber() const = 0;
   virtual std::int32_t GetSecondNumber() const = 0;
   virtual std::int32_t GetFourthKey() const = 0;
+  // Celestial-sphere clips: the clip's own values and the block the sky is
+  // drawn with (kCelestialFloats each); null for other clips.
+  virtual const float* GetCelestialSource() const = 0;
+  virtual float* GetCelestialDrawn() = 0;
 };
+
+// Fifteen four-float values.
+inline constexpr std::size_t kCelestialFloats = 60;
+
+// drawn := old + (new - old) x, value by value; nothing when a block is
+// missing.
+void BlendCelestialSphere(IWeatherClip& newer, const IWeatherClip& older, float x);
 
 // A time line's schedule.
 class IWeatherTimeline {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
+#include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
@@ -224,6 +225,9 @@ void WeatherManager::Blend(float progress, std::int64_t elapsedTicks) {
   outputs_.BlendDrawEnvironments(*a, *b, x, elapsedTicks, zone_.IsRunning());
   zone_.Step(outputs_, *a, *b, x, elapsedTicks);
   outputs_.BlendLights(*a, *b, x);
+  IWeatherClip* newSphere = newer->GetCelestialSphereClip();
+  const IWeatherClip* oldSphere = older->GetCelestialSphereClip();
+  if (newSphere != nullptr && oldSphere != nullptr) BlendCelestialSphere(*newSphere, *oldSphere, x);
   outputs_.BlendScreenEnvironments(*a, *b, x);
 }
 

@@ -19,6 +19,7 @@ class ScreenEnvBaseObject;
 namespace Application::Scene::Actor::Map::Weather {
 
 class WeatherLayoutRecords;
+class IWeatherClip;
 using LayoutManagerApi = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager;
 
 // The resource id a region gives for a layout: an integer, never an address.
@@ -43,6 +44,8 @@ class IWeatherLayout {
   virtual const WeatherLayoutRecords* GetRecords() const = 0;
   // The sky's sun position; (0, 0, 0, 0) without a sun.
   virtual YORB::Ulka::Engine::Math::Vector GetSunPosition() const = 0;
+  // The weather's celestial-sphere clip; null when it has none.
+  virtual IWeatherClip* GetCelestialSphereClip() = 0;
   // The sky's screen-environment base object of that name; null when none.
   virtual YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBaseObject* FindScreenEnvironment(
       const char* name) = 0;

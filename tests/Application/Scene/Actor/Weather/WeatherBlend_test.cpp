@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "tests/Application/Scene/Actor/Weather/WeatherDoubles.h"
 
@@ -213,6 +214,44 @@ TEST(WeatherLayoutRecordsTest, CopiesLightClipsAndFogSetters) {
   layout.Records().OnTimelinesPositioned();
   EXPECT_EQ(ra->Entry(1)->GetFogCount(), 3);
   EXPECT_EQ(ra->Entry(1)->GetFog(0)->nearDistance, a.GetFog(0)->nearDistance);
+}
+
+class SphereClip : public IWeatherClip {
+ public:
+  explicit SphereClip(float base) {
+    for (std::size_t i = 0; i < kCelestialFloats; ++i) source[i] = base + static_cast<float>(i);
+  }
+  const char* GetClassName() const override { return "LayTalmereCelestialSphereExClip"; }
+  const char* GetName() const override { return "sphere"; }
+  Renderer::LightNode* GetTargetLight() const override { return nullptr; }
+  Renderer::LightNode* GetSecondLight() const override { return nullptr; }
+  Renderer::LightNode* GetThirdLight() const override { return nullptr; }
+  std::int32_t GetFirstNumber() const override { return 0; }
+  std::int32_t GetSecondNumber() const override { return 0; }
+  std::int32_t GetFourthKey() const override { return 0; }
+  const float* GetCelestialSource() const override { return source; }
+  float* GetCelestialDrawn() override { return drawn; }
+  float source[kCelestialFloats] = {};
+  float drawn[kCelestialFloats] = {};
+};
+
+TEST(WeatherBlendTest, TheNewCelestialSphereIsDrawnWithTheLerpOfBothSources) {
+  Weathers w;
+  SphereClip daySphere(0.0f);
+  SphereClip nightSphere(100.0f);
+  w.day.celestial = &daySphere;
+  w.night.celestial = &nightSphere;
+  w.weather.SetTransitionDuration(WeatherTime(10, 0.0f));
+  w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
+  w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
+  w.weather.Update(0);
+  w.weather.Update(75 * kFrameTicks);
+  const double x = w.weather.GetTransitionProgress();
+  w.weather.Update(0);
+  for (std::size_t i = 0; i < kCelestialFloats; ++i) {
+    EXPECT_NEAR(nightSphere.drawn[i], Lerp(0.0 + i, 100.0 + i, x), 1e-4) << i;
+  }
+  EXPECT_EQ(daySphere.drawn[5], 0.0f);
 }
 
 }  // namespace

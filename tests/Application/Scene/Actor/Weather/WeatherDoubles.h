@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
+#include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
 #include "Application/Scene/Actor/Weather/WeatherPorts.h"
 
 namespace Application::Scene::Actor::Map::Weather::Test {
@@ -86,6 +87,7 @@ class FakeLayout : public IWeatherLayout {
   YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBaseObject* FindScreenEnvironment(const char*) override {
     return nullptr;
   }
+  IWeatherClip* GetCelestialSphereClip() override { return celestial; }
   LayoutManagerApi* GetLayoutManager() override { return nullptr; }
 
   bool ready = true;
@@ -93,6 +95,7 @@ class FakeLayout : public IWeatherLayout {
   int updates = 0;
   int loads = 0;
   Vector sun{0, 0, 0, 0};
+  IWeatherClip* celestial = nullptr;
 
  private:
   std::string name_;

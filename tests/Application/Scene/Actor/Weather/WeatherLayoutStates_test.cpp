@@ -25,6 +25,8 @@ class FakeClip : public IWeatherClip {
   std::int32_t GetFirstNumber() const override { return 1; }
   std::int32_t GetSecondNumber() const override { return 2; }
   std::int32_t GetFourthKey() const override { return 4; }
+  const float* GetCelestialSource() const override { return nullptr; }
+  float* GetCelestialDrawn() override { return nullptr; }
   Renderer::LightNode* target = nullptr;
   Renderer::LightNode* second = nullptr;
   Renderer::LightNode* third = nullptr;
