@@ -37,6 +37,9 @@ class IWeatherClip {
   // drawn with (kCelestialFloats each); null for other clips.
   virtual const float* GetCelestialSource() const = 0;
   virtual float* GetCelestialDrawn() = 0;
+  // Extra-alpha clips: the clip's current four-float value; false for
+  // other clips.
+  virtual bool GetExAlphaValue(YORB::Ulka::Engine::Math::Vector& out) const = 0;
 };
 
 // Fifteen four-float values.

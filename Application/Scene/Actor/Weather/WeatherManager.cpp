@@ -228,7 +228,26 @@ void WeatherManager::Blend(float progress, std::int64_t elapsedTicks) {
   IWeatherClip* newSphere = newer->GetCelestialSphereClip();
   const IWeatherClip* oldSphere = older->GetCelestialSphereClip();
   if (newSphere != nullptr && oldSphere != nullptr) BlendCelestialSphere(*newSphere, *oldSphere, x);
+  BlendExAlpha(*newer, *older, x);
   outputs_.BlendScreenEnvironments(*a, *b, x);
+}
+
+void WeatherManager::BlendExAlpha(IWeatherLayout& newer, IWeatherLayout& older, float x) {
+  if (sky_ == nullptr) return;
+  const auto* newClips = newer.GetExAlphaClips();
+  const auto* oldClips = older.GetExAlphaClips();
+  if (newClips == nullptr || oldClips == nullptr) return;
+  for (const auto& [name, clip] : *newClips) {
+    auto old = oldClips->find(name);
+    Vector a{};
+    Vector b{};
+    if (old == oldClips->end() || clip == nullptr || old->second == nullptr || !clip->GetExAlphaValue(a) ||
+        !old->second->GetExAlphaValue(b)) {
+      continue;
+    }
+    sky_->ApplyExAlpha(name.c_str(), Vector{b.x + (a.x - b.x) * x, b.y + (a.y - b.y) * x,
+                                            b.z + (a.z - b.z) * x, b.w + (a.w - b.w) * x});
+  }
 }
 
 void WeatherManager::RequestLayout(WeatherLayoutId id, std::int32_t kind) {

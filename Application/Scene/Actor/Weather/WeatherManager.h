@@ -225,6 +225,7 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   void AdvanceClock(float frames);
   void AdoptPendingLayout();
   void Blend(float progress, std::int64_t elapsedTicks);
+  void BlendExAlpha(IWeatherLayout& newer, IWeatherLayout& older, float x);
   void RemoveEntry(std::size_t position, bool clearing);
   void ClearOutputs();
   std::int32_t FindWeatherCode(WeatherLayoutId id) const;

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "src/Math/Vector.h"
 
@@ -46,6 +48,11 @@ class IWeatherLayout {
   virtual YORB::Ulka::Engine::Math::Vector GetSunPosition() const = 0;
   // The weather's celestial-sphere clip; null when it has none.
   virtual IWeatherClip* GetCelestialSphereClip() = 0;
+  // The weather's extra-alpha clips by name; null when it has none.
+  virtual const std::map<std::string, IWeatherClip*>* GetExAlphaClips() const = 0;
+  // The sky: every instance of its BGChip and BGParts base objects named
+  // `name` gets the value as its model's extra alpha.
+  virtual void ApplyExAlpha(const char* name, const YORB::Ulka::Engine::Math::Vector& value) = 0;
   // The sky's screen-environment base object of that name; null when none.
   virtual YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBaseObject* FindScreenEnvironment(
       const char* name) = 0;

@@ -231,6 +231,10 @@ class SphereClip : public IWeatherClip {
   std::int32_t GetFourthKey() const override { return 0; }
   const float* GetCelestialSource() const override { return source; }
   float* GetCelestialDrawn() override { return drawn; }
+  bool GetExAlphaValue(Test::Vector& out) const override {
+    out = Test::Vector{source[0], source[1], source[2], source[3]};
+    return true;
+  }
   float source[kCelestialFloats] = {};
   float drawn[kCelestialFloats] = {};
 };
@@ -252,6 +256,29 @@ TEST(WeatherBlendTest, TheNewCelestialSphereIsDrawnWithTheLerpOfBothSources) {
     EXPECT_NEAR(nightSphere.drawn[i], Lerp(0.0 + i, 100.0 + i, x), 1e-4) << i;
   }
   EXPECT_EQ(daySphere.drawn[5], 0.0f);
+}
+
+TEST(WeatherBlendTest, ExtraAlphaClipsOfBothWeathersReachTheSkyBlended) {
+  Weathers w;
+  FakeLayout sky("sky");
+  SphereClip dayAlpha(0.0f);
+  SphereClip nightAlpha(8.0f);
+  w.day.exAlpha["sky_cloud"] = &dayAlpha;
+  w.night.exAlpha["sky_cloud"] = &nightAlpha;
+  w.night.exAlpha["night_only"] = &nightAlpha;
+  w.weather.SetTransitionDuration(WeatherTime(10, 0.0f));
+  w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
+  w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
+  w.weather.Update(0);
+  EXPECT_TRUE(sky.appliedExAlpha.empty());  // nothing without a sky
+  w.weather.AddLayout(3, &sky, kLayoutKindSky);
+  w.weather.Update(60 * kFrameTicks);
+  const double x = w.weather.GetTransitionProgress();
+  w.weather.Update(0);
+  ASSERT_EQ(sky.appliedExAlpha.size(), 1u);
+  const auto& value = sky.appliedExAlpha.at("sky_cloud");
+  EXPECT_NEAR(value.x, Lerp(0.0, 8.0, x), 1e-5);
+  EXPECT_NEAR(value.w, Lerp(3.0, 11.0, x), 1e-5);
 }
 
 }  // namespace

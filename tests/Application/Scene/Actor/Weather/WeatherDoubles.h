@@ -88,6 +88,8 @@ class FakeLayout : public IWeatherLayout {
     return nullptr;
   }
   IWeatherClip* GetCelestialSphereClip() override { return celestial; }
+  const std::map<std::string, IWeatherClip*>* GetExAlphaClips() const override { return &exAlpha; }
+  void ApplyExAlpha(const char* name, const Vector& value) override { appliedExAlpha[name] = value; }
   LayoutManagerApi* GetLayoutManager() override { return nullptr; }
 
   bool ready = true;
@@ -96,6 +98,8 @@ class FakeLayout : public IWeatherLayout {
   int loads = 0;
   Vector sun{0, 0, 0, 0};
   IWeatherClip* celestial = nullptr;
+  std::map<std::string, IWeatherClip*> exAlpha;
+  std::map<std::string, Vector> appliedExAlpha;
 
  private:
   std::string name_;

@@ -27,6 +27,7 @@ class FakeClip : public IWeatherClip {
   std::int32_t GetFourthKey() const override { return 4; }
   const float* GetCelestialSource() const override { return nullptr; }
   float* GetCelestialDrawn() override { return nullptr; }
+  bool GetExAlphaValue(Weather::Test::Vector&) const override { return false; }
   Renderer::LightNode* target = nullptr;
   Renderer::LightNode* second = nullptr;
   Renderer::LightNode* third = nullptr;
