@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Weather/EnvironmentSoundManager.h"
+#include "Application/Scene/Actor/Weather/SdEnvironmentSound.h"
 #include "tools/LayoutData/SkyReverbTableWriter.h"
 
 namespace Application::Scene::Actor::Map::Sound {
@@ -293,6 +294,20 @@ TEST(EnvironmentSoundTest, WrittenReverbTablesReadBack) {
     EXPECT_EQ(table[i].GetTarget(), entries[i].level);
     EXPECT_EQ(table[i].GetZoneBit(), entries[i].zoneBit);
   }
+}
+
+TEST(EnvironmentSoundTest, WithoutASoundDriverNoLoopStartsAndTheReverbIsLeft) {
+  SdEnvSoundSystem sound;
+  EXPECT_EQ(sound.PlayLoop(1), nullptr);
+  sound.SetReverbLevel(0, 0.5f, 0);
+  FakeScene scene;
+  FakeSource source;
+  EnvironmentSoundManager manager(0, scene, sound);
+  int emitter = 0;
+  manager.AddSound(&emitter, source);
+  manager.RequestSound(&emitter, true);
+  manager.Update(kFrameTicks);
+  EXPECT_FALSE(manager.FindSound(&emitter)->IsPlaying());
 }
 
 }  // namespace
