@@ -446,6 +446,19 @@ std::vector<Renderer::LightNode*> WeatherManager::SelectLocalLights(const LocalL
   return Weather::SelectLocalLights(query, localLights_);
 }
 
+void WeatherManager::SetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name,
+                                    std::uint32_t channel, const Vector& value) {
+  layoutValues_[{layout, object, name != nullptr ? name : "", channel}] = value;
+}
+
+bool WeatherManager::GetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name,
+                                    std::uint32_t channel, Vector& out) const {
+  auto it = layoutValues_.find({layout, object, name != nullptr ? name : "", channel});
+  if (it == layoutValues_.end()) return false;
+  out = it->second;
+  return true;
+}
+
 Vector WeatherManager::GetSkyVector(std::int32_t index) const {
   return index == 0 ? celestialA_ : celestialB_;
 }

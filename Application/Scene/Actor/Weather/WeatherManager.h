@@ -10,7 +10,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Application/Scene/Actor/Weather/LocalLights.h"
@@ -21,6 +23,7 @@
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "Application/Scene/Environment/ScreenEnvServices.h"
 #include "Application/Scene/Environment/TalmereDrawEnvVfx.h"
+#include "Application/Scene/Environment/WeatherBlend.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
@@ -93,7 +96,8 @@ class ILocalLightCharacters {
 
 class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipServices,
                        public Application::Scene::Controllers::IScreenEnvWeather,
-                       public Application::Scene::Actor::Map::Layout::IDrawEnvWeather {
+                       public Application::Scene::Actor::Map::Layout::IDrawEnvWeather,
+                       public IWeatherValueSink {
  public:
   struct Entry {
     WeatherLayoutId id = 0;
@@ -217,6 +221,13 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   // layer key selects nothing here: effects take the blended outputs.
   Renderer::DrawEnv* FindDrawEnv(const char* name, std::int32_t variant, std::uint32_t layerKey) override;
 
+  // Per-object values the material clips' blend hands over (layout id,
+  // object id, name, channel); the weather's readers find them here.
+  void SetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name, std::uint32_t channel,
+                      const Vector& value) override;
+  bool GetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name, std::uint32_t channel,
+                      Vector& out) const;
+
   // Runs the mode's draw-environment application (also when a weather
   // layout has registered its clips).
   void ApplyMode();
@@ -261,6 +272,7 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   std::uint8_t localLightsEnabled_ = 1;
   std::uint8_t localLightsDirty_ = 0;
   std::uint8_t characterFlag_ = 1;
+  std::map<std::tuple<std::uint32_t, std::uint32_t, std::string, std::uint32_t>, Vector> layoutValues_;
 };
 
 }  // namespace Application::Scene::Actor::Map::Weather

@@ -281,5 +281,20 @@ TEST(WeatherBlendTest, ExtraAlphaClipsOfBothWeathersReachTheSkyBlended) {
   EXPECT_NEAR(value.w, Lerp(3.0, 11.0, x), 1e-5);
 }
 
+TEST(WeatherBlendTest, MaterialClipValuesBlendIntoTheManagersTable) {
+  FakeHost host;
+  WeatherManager weather(0, host);
+  LayoutValues day, night;
+  const char* name = "mat_water";
+  day[1][2][name][3] = Vector{0, 10, 20, 30};
+  night[1][2][name][3] = Vector{4, 14, 24, 34};
+  night[1][2][name][9] = Vector{1, 1, 1, 1};  // only one side: skipped
+  BlendMaterialClips(weather, night, day, 0.25f);
+  Vector out{};
+  ASSERT_TRUE(weather.GetLayoutValue(1, 2, "mat_water", 3, out));
+  EXPECT_NEAR(out.y, Lerp(10.0, 14.0, 0.25), 1e-6);
+  EXPECT_FALSE(weather.GetLayoutValue(1, 2, "mat_water", 9, out));
+}
+
 }  // namespace
 }  // namespace Application::Scene::Actor::Map::Weather
