@@ -14,12 +14,13 @@ constexpr float kNamedDistance = -1.0f;
 // A query never adds more than two lights, whatever its maximum.
 constexpr std::size_t kMostLights = 2;
 
-float Distance4(const YORB::Ulka::Engine::Math::Vector& a, const YORB::Ulka::Engine::Math::Vector& b) {
+// Squared: only the order of the distances matters.
+float SquaredDistance4(const YORB::Ulka::Engine::Math::Vector& a, const YORB::Ulka::Engine::Math::Vector& b) {
   const float dx = a.x - b.x;
   const float dy = a.y - b.y;
   const float dz = a.z - b.z;
   const float dw = a.w - b.w;
-  return std::sqrt(dx * dx + dy * dy + dz * dz + dw * dw);
+  return dx * dx + dy * dy + dz * dz + dw * dw;
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ std::vector<Renderer::LightNode*> SelectLocalLights(const LocalLightQuery& query
   if (met < maximum) {
     for (const LocalLight& light : lights) {
       if (light.light != nullptr && PassesFilter(light, query)) {
-        offer(Distance4(light.position, query.position), light.light);
+        offer(SquaredDistance4(light.position, query.position), light.light);
       }
     }
   }

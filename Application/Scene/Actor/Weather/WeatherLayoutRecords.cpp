@@ -30,6 +30,7 @@ void WeatherLayoutRecords::Clear() {
   lightSets_.clear();
   lights_.clear();
   screenEnvs_.clear();
+  ++generation_;
 }
 
 void WeatherLayoutRecords::Collect(const std::vector<Renderer::DrawEnv*>& sources) {

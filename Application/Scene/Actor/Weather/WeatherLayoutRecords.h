@@ -69,6 +69,9 @@ class WeatherLayoutRecords {
                                 const Renderer::DrawEnvFog& fogB);
 
   const DrawEnvRecord* FindDrawEnvironmentRecord(const char* name) const;
+  // Changes whenever the records are rebuilt or cleared, so that pairings
+  // made with them can tell they are stale.
+  std::uint64_t GetGeneration() const { return generation_; }
   const DrawEnvMap& GetDrawEnvironments() const { return drawEnvs_; }
   const LightSetMap& GetLightSets() const { return lightSets_; }
   const LightMap& GetLights() const { return lights_; }
@@ -81,6 +84,7 @@ class WeatherLayoutRecords {
   LightSetMap lightSets_;
   LightMap lights_;
   ScreenEnvMap screenEnvs_;
+  std::uint64_t generation_ = 0;
 };
 
 // Every light named `name` in the environment's light kinds and light set,

@@ -279,6 +279,7 @@ void WeatherManager::AddLayout(WeatherLayoutId id, IWeatherLayout* layout, std::
   }
   if (entries_.size() >= kMostWeathers) RemoveEntry(pending_ == entries_[0].layout ? 1 : 0, true);
   entries_.push_back(Entry{id, FindWeatherCode(id), layout});
+  outputs_.ForgetPairing();
   elapsed_ = WeatherTime{};
   RefreshNames();
   if (entries_.size() == 1) {
@@ -293,6 +294,7 @@ void WeatherManager::RemoveEntry(std::size_t position, bool clearing) {
   if (position >= entries_.size()) return;
   IWeatherLayout* layout = entries_[position].layout;
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+  outputs_.ForgetPairing();
   if (pending_ == layout) pending_ = nullptr;
   host_.ReleaseLayout(layout);
   if (entries_.empty() && clearing) {

@@ -18,6 +18,7 @@ const char* LightNameOf(const Renderer::LightNode* light) {
 }  // namespace
 
 void WeatherOutputs::Build(const WeatherLayoutRecords& records) {
+  pairing_.valid = false;
   for (const auto& [name, triple] : records.GetLights()) {
     auto& out = lights_[name];
     for (int k = 0; k < 3; ++k) {
@@ -90,12 +91,36 @@ void WeatherOutputs::Bind() {
 }
 
 void WeatherOutputs::Clear() {
+  pairing_ = Pairing{};
   // Draw environments refer to the light sets and lights: they go first.
   drawEnvs_.clear();
   // Targets belong to the sky layout: the table owns nothing.
   screenEnvs_.clear();
   lightSets_.clear();
   lights_.clear();
+}
+
+const WeatherOutputs::Pairing& WeatherOutputs::PairWith(const WeatherLayoutRecords& newer,
+                                                        const WeatherLayoutRecords& older) {
+  if (pairing_.valid && pairing_.newer == &newer && pairing_.older == &older &&
+      pairing_.newGeneration == newer.GetGeneration() && pairing_.oldGeneration == older.GetGeneration()) {
+    return pairing_;
+  }
+  pairing_ = Pairing{&newer, &older, newer.GetGeneration(), older.GetGeneration(), true, {}, {}};
+  for (auto& [name, record] : drawEnvs_) {
+    const DrawEnvRecord* a = newer.FindDrawEnvironmentRecord(name.c_str());
+    const DrawEnvRecord* b = older.FindDrawEnvironmentRecord(name.c_str());
+    if (a != nullptr && b != nullptr) pairing_.envs.push_back(EnvPair{&record, a, b});
+  }
+  const auto& newLights = newer.GetLights();
+  const auto& oldLights = older.GetLights();
+  for (auto& [name, out] : lights_) {
+    auto a = newLights.find(name);
+    auto b = oldLights.find(name);
+    if (a != newLights.end() && b != oldLights.end())
+      pairing_.lights.push_back(LightPair{&out, &a->second, &b->second});
+  }
+  return pairing_;
 }
 
 void WeatherOutputs::BlendDrawEnvironments(const WeatherLayoutRecords& newer,
@@ -106,15 +131,12 @@ void WeatherOutputs::BlendDrawEnvironments(const WeatherLayoutRecords& newer,
       if (out) out->UpdateWind(elapsedTicks);
     }
   }
-  for (auto& [name, record] : drawEnvs_) {
-    const DrawEnvRecord* a = newer.FindDrawEnvironmentRecord(name.c_str());
-    const DrawEnvRecord* b = older.FindDrawEnvironmentRecord(name.c_str());
-    if (a == nullptr || b == nullptr) continue;
+  for (const EnvPair& pair : PairWith(newer, older).envs) {
     for (int k = 0; k < kDrawEnvEntries; ++k) {
-      DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
+      DrawEnv* out = pair.out->outputs[static_cast<std::size_t>(k)].get();
       const int entry = k < 3 ? k : k - 3;
-      const Renderer::DrawEnv* first = a->Entry(entry);
-      const Renderer::DrawEnv* second = b->Entry(entry);
+      const Renderer::DrawEnv* first = pair.newer->Entry(entry);
+      const Renderer::DrawEnv* second = pair.older->Entry(entry);
       if (out == nullptr || first == nullptr || second == nullptr) continue;
       BlendDrawEnvironment(*out, *first, *second, x, k >= 3 && keepZoneFog);
     }
@@ -123,14 +145,11 @@ void WeatherOutputs::BlendDrawEnvironments(const WeatherLayoutRecords& newer,
 
 void WeatherOutputs::BlendZoneOutputs(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
                                       float x) {
-  for (auto& [name, record] : drawEnvs_) {
-    const DrawEnvRecord* a = newer.FindDrawEnvironmentRecord(name.c_str());
-    const DrawEnvRecord* b = older.FindDrawEnvironmentRecord(name.c_str());
-    if (a == nullptr || b == nullptr) continue;
+  for (const EnvPair& pair : PairWith(newer, older).envs) {
     for (int k = 3; k < kDrawEnvEntries; ++k) {
-      DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
-      const Renderer::DrawEnv* first = a->Entry(k - 3);
-      const Renderer::DrawEnv* second = b->Entry(k - 3);
+      DrawEnv* out = pair.out->outputs[static_cast<std::size_t>(k)].get();
+      const Renderer::DrawEnv* first = pair.newer->Entry(k - 3);
+      const Renderer::DrawEnv* second = pair.older->Entry(k - 3);
       if (out != nullptr && first != nullptr && second != nullptr) {
         BlendDrawEnvironment(*out, *first, *second, x, false);
       }
@@ -140,16 +159,12 @@ void WeatherOutputs::BlendZoneOutputs(const WeatherLayoutRecords& newer, const W
 
 void WeatherOutputs::BlendLights(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
                                  float x) {
-  const auto& newLights = newer.GetLights();
-  const auto& oldLights = older.GetLights();
-  for (auto& [name, out] : lights_) {
-    auto a = newLights.find(name);
-    auto b = oldLights.find(name);
-    if (a == newLights.end() || b == oldLights.end()) continue;
-    for (std::size_t k = 0; k < out.size(); ++k) {
-      if (out[k] && a->second.lights[k] != nullptr && b->second.lights[k] != nullptr) {
-        BlendLight(*out[k], *a->second.lights[k], *b->second.lights[k], x);
-      }
+  for (const LightPair& pair : PairWith(newer, older).lights) {
+    for (std::size_t k = 0; k < pair.out->size(); ++k) {
+      LightNode* out = (*pair.out)[k].get();
+      const Renderer::LightNode* a = pair.newer->lights[k];
+      const Renderer::LightNode* b = pair.older->lights[k];
+      if (out != nullptr && a != nullptr && b != nullptr) BlendLight(*out, *a, *b, x);
     }
   }
 }

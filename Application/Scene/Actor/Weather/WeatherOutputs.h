@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
 #include "Application/Scene/Environment/WeatherDrawEnv.h"
@@ -55,6 +56,8 @@ class WeatherOutputs {
   // sets and, kind by kind, the output lights of their lights' names.
   void Bind();
   void Clear();
+  // The weather list changed: the next blend pairs the outputs anew.
+  void ForgetPairing() { pairing_.valid = false; }
   bool IsEmpty() const {
     return drawEnvs_.empty() && lights_.empty() && lightSets_.empty() && screenEnvs_.empty();
   }
@@ -84,6 +87,31 @@ class WeatherOutputs {
   const LightSetMap& GetLightSets() const { return lightSets_; }
 
  private:
+  // The outputs paired with the two layouts' records by name, made once
+  // for each pair of layouts (and each rebuild of their records) rather
+  // than looked up by name every frame.
+  struct EnvPair {
+    OutputDrawEnvRecord* out;
+    const DrawEnvRecord* newer;
+    const DrawEnvRecord* older;
+  };
+  struct LightPair {
+    std::array<std::unique_ptr<LightNode>, 3>* out;
+    const LightTriple* newer;
+    const LightTriple* older;
+  };
+  struct Pairing {
+    const WeatherLayoutRecords* newer = nullptr;
+    const WeatherLayoutRecords* older = nullptr;
+    std::uint64_t newGeneration = 0;
+    std::uint64_t oldGeneration = 0;
+    bool valid = false;
+    std::vector<EnvPair> envs;
+    std::vector<LightPair> lights;
+  };
+  const Pairing& PairWith(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older);
+
+  Pairing pairing_;
   LightMap lights_;
   LightSetMap lightSets_;
   DrawEnvMap drawEnvs_;

@@ -296,5 +296,27 @@ TEST(WeatherBlendTest, MaterialClipValuesBlendIntoTheManagersTable) {
   EXPECT_FALSE(weather.GetLayoutValue(1, 2, "mat_water", 9, out));
 }
 
+TEST(WeatherBlendTest, RecordsRebuiltOrWeathersReplacedArePairedAnew) {
+  Weathers w;
+  FakeLayout third("weather_rain");
+  third.AddDrawEnv("dwev_0_field", 9.0f, 2, 2);
+  third.Collect();
+  MarkEntries(third, "dwev_0_field", 9.0f);
+  w.weather.SetTransitionDuration(WeatherTime(0, 0.0f));  // every blend ends at once
+  w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
+  w.weather.Update(0);
+  w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
+  w.weather.Update(0);
+  EXPECT_EQ(w.weather.FindDrawEnvironment("dwev_0_field", 1, nullptr)->GetFog(0)->nearDistance, 51.0f);
+  // The night's records rebuilt (new copies): the blend reads the new ones.
+  w.night.Collect();
+  MarkEntries(w.night, "dwev_0_field", 6.0f);
+  w.weather.Update(0);
+  EXPECT_EQ(w.weather.FindDrawEnvironment("dwev_0_field", 1, nullptr)->GetFog(0)->nearDistance, 61.0f);
+  w.weather.AddLayout(3, &third, kLayoutKindWeather);
+  w.weather.Update(0);
+  EXPECT_EQ(w.weather.FindDrawEnvironment("dwev_0_field", 1, nullptr)->GetFog(0)->nearDistance, 91.0f);
+}
+
 }  // namespace
 }  // namespace Application::Scene::Actor::Map::Weather
