@@ -4,14 +4,6 @@
 
 namespace Application::Scene::Actor::Map::Weather {
 
-namespace {
-
-bool Later(const WeatherTime& a, const WeatherTime& b) {
-  return a.seconds != b.seconds ? a.seconds > b.seconds : a.fraction > b.fraction;
-}
-
-}  // namespace
-
 WeatherCutState::WeatherClock WeatherCutState::GetClock() const {
   const WeatherTime& clock = weather_.GetClock();
   WeatherClock record;
@@ -25,7 +17,7 @@ void WeatherCutState::SetClock(const WeatherClock& clock) {
   const WeatherTime next{static_cast<std::uint64_t>(clock.seconds < 0 ? 0 : clock.seconds),
                          std::bit_cast<float>(clock.extra)};
   weather_.SetClock(next);
-  latest_ = Later(old, next) ? old : next;
+  latest_ = next.IsEarlierThan(old) ? old : next;
 }
 
 }  // namespace Application::Scene::Actor::Map::Weather

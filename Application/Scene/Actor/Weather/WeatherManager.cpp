@@ -115,12 +115,12 @@ bool WeatherManager::HandleCommand(std::int32_t code, const void* payload, std::
 void WeatherManager::SetClock(const WeatherTime& time) {
   clock_ = time;
   previousClock_ = time;
-  host_.SetGraphTimeOfDay(static_cast<float>(clock_.SecondsOfDay()));
+  host_.SetGraphTimeOfDay(clock_.SecondsOfDayAsFloat());
 }
 
 void WeatherManager::SetFixedTime(const WeatherTime& time) {
   fixedTime_ = time;
-  host_.SetGraphTimeOfDay(static_cast<float>(fixedTime_.SecondsOfDay()));
+  host_.SetGraphTimeOfDay(fixedTime_.SecondsOfDayAsFloat());
 }
 
 void WeatherManager::SetClockSpeed(std::int32_t speed) {

@@ -33,6 +33,12 @@ struct WeatherTime {
 
   // The whole seconds modulo one day; the fraction is not counted.
   std::uint64_t SecondsOfDay() const { return seconds % kSecondsPerDay; }
+  // The seconds of the day as a float (for the effect graphs).
+  float SecondsOfDayAsFloat() const { return static_cast<float>(SecondsOfDay()); }
+  // Earlier by whole seconds, then by fraction.
+  bool IsEarlierThan(const WeatherTime& other) const {
+    return seconds != other.seconds ? seconds < other.seconds : fraction < other.fraction;
+  }
   // Adds frame units and carries whole seconds out of the fraction.
   void AddFrames(float frames);
 

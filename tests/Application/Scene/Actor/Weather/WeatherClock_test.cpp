@@ -48,6 +48,10 @@ TEST(WeatherTimeTest, CarryAndSecondsOfDay) {
   EXPECT_EQ(WeatherTime(1, 2, 3, 4).seconds, 86400u + 2 * 3600 + 3 * 60 + 4);
   EXPECT_EQ(WeatherTime(1, 2, 3, 4).SecondsOfDay(), 2u * 3600 + 3 * 60 + 4);
   EXPECT_EQ(WeatherTime(172800, 29.0f).SecondsOfDay(), 0u);
+  EXPECT_EQ(WeatherTime(86400 + 3600, 5.0f).SecondsOfDayAsFloat(), 3600.0f);
+  EXPECT_TRUE(WeatherTime(10, 29.0f).IsEarlierThan(WeatherTime(11, 0.0f)));
+  EXPECT_TRUE(WeatherTime(10, 1.0f).IsEarlierThan(WeatherTime(10, 2.0f)));
+  EXPECT_FALSE(WeatherTime(10, 2.0f).IsEarlierThan(WeatherTime(10, 2.0f)));
 }
 
 TEST(WeatherTimeTest, CommandPayloadIsTwelveBytesAndEventsAreZeroPadded) {
