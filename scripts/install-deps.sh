@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   libpugixml-dev libxml2-utils
   libmimalloc-dev libjemalloc-dev libeigen3-dev libglm-dev libccd-dev libbullet-dev
-  libboost-dev libabsl-dev
+  libboost-dev libabsl-dev libnanoflann-dev
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libegl-dev libopengl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libmojoshader-dev libsdl2-dev
 )

@@ -1,0 +1,55 @@
+#pragma once
+
+// The choice of the one or two local lights a map model or effect instance
+// is lit by: the lights it names come first, then the nearest registered
+// lights that pass the query's filter.
+
+#include <cstdint>
+#include <vector>
+
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
+#include "src/Math/Vector.h"
+
+namespace Application::Scene::Actor::Map::Weather {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
+// Flag bits of a light instance.
+namespace LocalLightFlag {
+inline constexpr std::uint32_t kAnyBlock = 1u << 0;
+inline constexpr std::uint32_t kSkip = 1u << 1;
+inline constexpr std::uint32_t kOwnLayout = 1u << 2;
+inline constexpr std::uint32_t kOwnBlock = 1u << 3;
+}  // namespace LocalLightFlag
+
+// A registered light instance: its light, flags and the layout and block
+// its owner instance belongs to (compared by identity only).
+struct LocalLight {
+  Renderer::LightNode* light = nullptr;
+  YORB::Ulka::Engine::Math::Vector position{};
+  std::uint32_t flags = 0;
+  const void* layout = nullptr;
+  const void* block = nullptr;
+};
+
+struct LocalLightQuery {
+  Renderer::LightSet* target = nullptr;
+  YORB::Ulka::Engine::Math::Vector position{};
+  // 0 or 3: own-layout lights of the query's layout; 1 or 4: any-block
+  // lights, block-bound ones only in the query's block; 2: lights of the
+  // query's layout.
+  std::int32_t filterMode = 0;
+  const void* layout = nullptr;
+  const void* block = nullptr;
+  std::int32_t maximum = 2;
+  std::vector<Renderer::LightNode*> named;
+};
+
+bool PassesFilter(const LocalLight& light, const LocalLightQuery& query);
+// The lights added to the target, at most two; the target may be null
+// (then only the choice is answered).
+std::vector<Renderer::LightNode*> SelectLocalLights(const LocalLightQuery& query,
+                                                    const std::vector<LocalLight>& lights);
+
+}  // namespace Application::Scene::Actor::Map::Weather

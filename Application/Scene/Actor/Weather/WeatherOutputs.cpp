@@ -1,0 +1,204 @@
+#include "Application/Scene/Actor/Weather/WeatherOutputs.h"
+
+#include <vector>
+
+#include "Application/Scene/Actor/Weather/ScreenEnvBlend.h"
+#include "Application/Scene/Environment/WeatherBlend.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
+
+namespace Application::Scene::Actor::Map::Weather {
+
+namespace {
+
+const char* LightNameOf(const Renderer::LightNode* light) {
+  const char* name = light != nullptr ? light->GetName() : nullptr;
+  return name != nullptr ? name : "";
+}
+
+}  // namespace
+
+void WeatherOutputs::Build(const WeatherLayoutRecords& records) {
+  pairing_.valid = false;
+  for (const auto& [name, triple] : records.GetLights()) {
+    auto& out = lights_[name];
+    for (int k = 0; k < 3; ++k) {
+      const Renderer::LightNode* source = triple.lights[static_cast<std::size_t>(k)];
+      out[static_cast<std::size_t>(k)] = source != nullptr ? CloneLightNode(*source) : nullptr;
+      if (out[static_cast<std::size_t>(k)]) out[static_cast<std::size_t>(k)]->SetName(name.c_str());
+    }
+  }
+  for (const auto& [name, triple] : records.GetLightSets()) {
+    auto& out = lightSets_[name];
+    out[0] = CloneLightSet(triple.source);
+    out[1] = CloneLightSet(triple.cloneA.get());
+    out[2] = CloneLightSet(triple.cloneB.get());
+  }
+  for (const auto& [name, record] : records.GetDrawEnvironments()) {
+    auto& out = drawEnvs_[name];
+    for (int k = 0; k < kDrawEnvEntries; ++k) {
+      const Renderer::DrawEnv* entry = record.Entry(k);
+      out.outputs[static_cast<std::size_t>(k)] = entry != nullptr ? CloneDrawEnvironment(*entry) : nullptr;
+    }
+  }
+}
+
+void WeatherOutputs::Bind() {
+  for (auto& [name, sets] : lightSets_) {
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+      Renderer::LightSet* set = sets[k].get();
+      if (set == nullptr) continue;
+      std::vector<std::string> names;
+      for (std::uint32_t i = 0; i < set->GetLightCount(); ++i)
+        names.emplace_back(LightNameOf(set->GetLight(i)));
+      set->ClearLights();
+      for (const std::string& lightName : names) {
+        if (auto it = lights_.find(lightName); it != lights_.end() && it->second[k]) {
+          set->AddLight(it->second[k].get(), false);
+        }
+      }
+    }
+  }
+  for (auto& [name, record] : drawEnvs_) {
+    for (int k = 0; k < 3; ++k) {
+      DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
+      if (out == nullptr || out->GetLightSet() == nullptr) continue;
+      if (auto it = lightSets_.find(out->GetLightSet()->GetName()); it != lightSets_.end()) {
+        out->SetLightSet(it->second[static_cast<std::size_t>(k)].get());
+      }
+    }
+    if (record.outputs[3] && record.outputs[0])
+      record.outputs[3]->SetLightSet(record.outputs[0]->GetLightSet());
+    if (record.outputs[4] && record.outputs[1])
+      record.outputs[4]->SetLightSet(record.outputs[1]->GetLightSet());
+    for (int k = 0; k < kDrawEnvEntries; ++k) {
+      DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
+      if (out == nullptr) continue;
+      const auto lightIndex = static_cast<std::size_t>(kOutputLightIndex[static_cast<std::size_t>(k)]);
+      Renderer::LightEnv& env = *out->GetLightEnv();
+      for (int kind = 0; kind < kLightKinds; ++kind) {
+        std::vector<std::string> names;
+        for (std::uint32_t i = 0; i < env.GetLightCount(kind); ++i)
+          names.emplace_back(LightNameOf(env.GetLight(kind, i)));
+        env.ClearSlot(kind);
+        for (const std::string& lightName : names) {
+          if (auto it = lights_.find(lightName); it != lights_.end() && it->second[lightIndex]) {
+            env.AddLight(kind, it->second[lightIndex].get());
+          }
+        }
+      }
+    }
+  }
+}
+
+void WeatherOutputs::Clear() {
+  pairing_ = Pairing{};
+  // Draw environments refer to the light sets and lights: they go first.
+  drawEnvs_.clear();
+  // Targets belong to the sky layout: the table owns nothing.
+  screenEnvs_.clear();
+  lightSets_.clear();
+  lights_.clear();
+}
+
+const WeatherOutputs::Pairing& WeatherOutputs::PairWith(const WeatherLayoutRecords& newer,
+                                                        const WeatherLayoutRecords& older) {
+  if (pairing_.valid && pairing_.newer == &newer && pairing_.older == &older &&
+      pairing_.newGeneration == newer.GetGeneration() && pairing_.oldGeneration == older.GetGeneration()) {
+    return pairing_;
+  }
+  pairing_ = Pairing{&newer, &older, newer.GetGeneration(), older.GetGeneration(), true, {}, {}};
+  for (auto& [name, record] : drawEnvs_) {
+    const DrawEnvRecord* a = newer.FindDrawEnvironmentRecord(name.c_str());
+    const DrawEnvRecord* b = older.FindDrawEnvironmentRecord(name.c_str());
+    if (a != nullptr && b != nullptr) pairing_.envs.push_back(EnvPair{&record, a, b});
+  }
+  const auto& newLights = newer.GetLights();
+  const auto& oldLights = older.GetLights();
+  for (auto& [name, out] : lights_) {
+    auto a = newLights.find(name);
+    auto b = oldLights.find(name);
+    if (a != newLights.end() && b != oldLights.end())
+      pairing_.lights.push_back(LightPair{&out, &a->second, &b->second});
+  }
+  return pairing_;
+}
+
+void WeatherOutputs::BlendDrawEnvironments(const WeatherLayoutRecords& newer,
+                                           const WeatherLayoutRecords& older, float x,
+                                           std::int64_t elapsedTicks, bool keepZoneFog) {
+  for (auto& [name, record] : drawEnvs_) {
+    for (auto& out : record.outputs) {
+      if (out) out->UpdateWind(elapsedTicks);
+    }
+  }
+  for (const EnvPair& pair : PairWith(newer, older).envs) {
+    for (int k = 0; k < kDrawEnvEntries; ++k) {
+      DrawEnv* out = pair.out->outputs[static_cast<std::size_t>(k)].get();
+      const int entry = k < 3 ? k : k - 3;
+      const Renderer::DrawEnv* first = pair.newer->Entry(entry);
+      const Renderer::DrawEnv* second = pair.older->Entry(entry);
+      if (out == nullptr || first == nullptr || second == nullptr) continue;
+      BlendDrawEnvironment(*out, *first, *second, x, k >= 3 && keepZoneFog);
+    }
+  }
+}
+
+void WeatherOutputs::BlendZoneOutputs(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
+                                      float x) {
+  for (const EnvPair& pair : PairWith(newer, older).envs) {
+    for (int k = 3; k < kDrawEnvEntries; ++k) {
+      DrawEnv* out = pair.out->outputs[static_cast<std::size_t>(k)].get();
+      const Renderer::DrawEnv* first = pair.newer->Entry(k - 3);
+      const Renderer::DrawEnv* second = pair.older->Entry(k - 3);
+      if (out != nullptr && first != nullptr && second != nullptr) {
+        BlendDrawEnvironment(*out, *first, *second, x, false);
+      }
+    }
+  }
+}
+
+void WeatherOutputs::BlendLights(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
+                                 float x) {
+  for (const LightPair& pair : PairWith(newer, older).lights) {
+    for (std::size_t k = 0; k < pair.out->size(); ++k) {
+      LightNode* out = (*pair.out)[k].get();
+      const Renderer::LightNode* a = pair.newer->lights[k];
+      const Renderer::LightNode* b = pair.older->lights[k];
+      if (out != nullptr && a != nullptr && b != nullptr) BlendLight(*out, *a, *b, x);
+    }
+  }
+}
+
+void WeatherOutputs::BlendScreenEnvironments(const WeatherLayoutRecords& newer,
+                                             const WeatherLayoutRecords& older, float x) {
+  const auto& a = newer.GetScreenEnvironments();
+  const auto& b = older.GetScreenEnvironments();
+  for (auto& [name, out] : screenEnvs_) {
+    if (out.target == nullptr) continue;
+    auto n = a.find(name);
+    auto o = b.find(name);
+    if (n == a.end() || o == b.end()) continue;
+    BlendScreenEnvironment(*out.target, *n->second, *o->second, x);
+    out.target->NotifyParametersChanged();
+  }
+}
+
+ScreenEnvObject* WeatherOutputs::FindScreenEnvironment(const char* name) const {
+  if (name == nullptr) return nullptr;
+  auto it = screenEnvs_.find(name);
+  return it == screenEnvs_.end() ? nullptr : it->second.target;
+}
+
+Renderer::DrawEnv* WeatherOutputs::FindDrawEnvironment(const char* name, int index) const {
+  if (name == nullptr || index < 0 || index >= kDrawEnvEntries) return nullptr;
+  auto it = drawEnvs_.find(name);
+  return it == drawEnvs_.end() ? nullptr : it->second.outputs[static_cast<std::size_t>(index)].get();
+}
+
+LightNode* WeatherOutputs::FindLight(const char* name, int k) const {
+  if (name == nullptr || k < 0 || k >= 3) return nullptr;
+  auto it = lights_.find(name);
+  return it == lights_.end() ? nullptr : it->second[static_cast<std::size_t>(k)].get();
+}
+
+}  // namespace Application::Scene::Actor::Map::Weather

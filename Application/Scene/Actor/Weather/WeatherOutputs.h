@@ -1,0 +1,121 @@
+#pragma once
+
+// The weather manager's output objects: built once from the first weather
+// layout that becomes ready, bound to each other, then written every frame
+// with the blend of the outgoing and the incoming weather. Drawables bind to
+// them once and see every later blend, so they keep their identity across
+// weather changes. Every record is keyed by name.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
+#include "Application/Scene/Environment/WeatherDrawEnv.h"
+
+namespace Application::Scene::Actor::Map::Weather {
+
+// Which of a record's three output lights and light sets each of the five
+// draw-environment outputs takes: the first for outputs 0 and 3, the second
+// for 1 and 4, the third for 2.
+inline constexpr std::array<int, kDrawEnvEntries> kOutputLightIndex = {0, 1, 2, 0, 1};
+
+// A screen-environment output: the sky's object of the name, written by
+// the blend; none when the sky has no such object.
+struct OutputScreenEnv {
+  bool foundInSky = false;
+  ScreenEnvObject* target = nullptr;
+};
+
+struct OutputDrawEnvRecord {
+  std::array<std::unique_ptr<DrawEnv>, kDrawEnvEntries> outputs;
+};
+
+class WeatherOutputs {
+ public:
+  using DrawEnvMap = std::map<std::string, OutputDrawEnvRecord>;
+  using LightMap = std::map<std::string, std::array<std::unique_ptr<LightNode>, 3>>;
+  using LightSetMap = std::map<std::string, std::array<std::unique_ptr<Renderer::LightSet>, 3>>;
+  using ScreenEnvMap = std::map<std::string, OutputScreenEnv>;
+
+  // Lights, light sets and draw environments cloned from the layout's.
+  void Build(const WeatherLayoutRecords& records);
+  // Screen environments: each name of the layout's table, with the sky's
+  // object of that name as the target (none without a sky).
+  template <class Sky>
+  void BuildScreenEnvironments(const WeatherLayoutRecords& records, Sky* sky) {
+    for (const auto& [name, object] : records.GetScreenEnvironments()) {
+      ScreenEnvObject* target = sky != nullptr ? sky->FindScreenEnvironment(name.c_str()) : nullptr;
+      screenEnvs_[name] = OutputScreenEnv{target != nullptr, target};
+    }
+  }
+  // Light sets take the output lights, draw environments the output light
+  // sets and, kind by kind, the output lights of their lights' names.
+  void Bind();
+  void Clear();
+  // The weather list changed: the next blend pairs the outputs anew.
+  void ForgetPairing() { pairing_.valid = false; }
+  bool IsEmpty() const {
+    return drawEnvs_.empty() && lights_.empty() && lightSets_.empty() && screenEnvs_.empty();
+  }
+
+  // Every output first advances its wind; then each record present in both
+  // layouts takes outputs 0 to 2 from entries 0 to 2 and outputs 3 and 4
+  // from entries 0 and 1, the latter without flags and fog while
+  // `keepZoneFog` is set.
+  void BlendDrawEnvironments(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x,
+                             std::int64_t elapsedTicks, bool keepZoneFog);
+  // Outputs 3 and 4 again, in full.
+  void BlendZoneOutputs(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);
+  void BlendLights(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);
+  // Every output with a target whose name both layouts have.
+  void BlendScreenEnvironments(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);
+  ScreenEnvObject* FindScreenEnvironment(const char* name) const;
+  const ScreenEnvMap& GetScreenEnvironments() const { return screenEnvs_; }
+
+  // Output `index` (0 to 4) of the record of that name; null when none.
+  Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index) const;
+  // Output light k (0 to 2) of that name; null when none.
+  LightNode* FindLight(const char* name, int k) const;
+
+  DrawEnvMap& GetDrawEnvironments() { return drawEnvs_; }
+  const DrawEnvMap& GetDrawEnvironments() const { return drawEnvs_; }
+  const LightMap& GetLights() const { return lights_; }
+  const LightSetMap& GetLightSets() const { return lightSets_; }
+
+ private:
+  // The outputs paired with the two layouts' records by name, made once
+  // for each pair of layouts (and each rebuild of their records) rather
+  // than looked up by name every frame.
+  struct EnvPair {
+    OutputDrawEnvRecord* out;
+    const DrawEnvRecord* newer;
+    const DrawEnvRecord* older;
+  };
+  struct LightPair {
+    std::array<std::unique_ptr<LightNode>, 3>* out;
+    const LightTriple* newer;
+    const LightTriple* older;
+  };
+  struct Pairing {
+    const WeatherLayoutRecords* newer = nullptr;
+    const WeatherLayoutRecords* older = nullptr;
+    std::uint64_t newGeneration = 0;
+    std::uint64_t oldGeneration = 0;
+    bool valid = false;
+    std::vector<EnvPair> envs;
+    std::vector<LightPair> lights;
+  };
+  const Pairing& PairWith(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older);
+
+  Pairing pairing_;
+  LightMap lights_;
+  LightSetMap lightSets_;
+  DrawEnvMap drawEnvs_;
+  ScreenEnvMap screenEnvs_;
+};
+
+}  // namespace Application::Scene::Actor::Map::Weather
