@@ -1,5 +1,7 @@
 #include "src/Sd/SoundSystem.h"
 
+#include "src/Sd/Layout/ListenerManager.h"
+
 #include <atomic>
 #include <cmath>
 
@@ -9,6 +11,7 @@
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
+#include "src/Sd/Layout/ListenerManager.h"
 
 namespace YORB::Ulka::Engine::Sd {
 
@@ -119,8 +122,9 @@ void InitializeSoundSystem(const ConfigReader& config) {
                        config.GetLayoutObstructionCount());
   }
   if (!listeners) {
-    if (ListenerManagerCreator creator = state.listenerCreator.load())
-      listeners = creator(config.GetListenerCount());
+    ListenerManagerCreator creator = state.listenerCreator.load();
+    if (!creator) creator = &Layout::ListenerManager::Create;
+    listeners = creator(config.GetListenerCount());
   }
   SetSoundObjects(driver, layout, listeners);
   if (layout) {
