@@ -1,5 +1,6 @@
 #include "src/Sd/SoundSystem.h"
 
+#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
+#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
 
 namespace YORB::Ulka::Engine::Sd {
@@ -117,9 +119,10 @@ void InitializeSoundSystem(const ConfigReader& config) {
   }
   SetVolumeCurve(config.GetVolumeCurve());
   if (!layout) {
-    if (LayoutManagerCreator creator = state.layoutCreator.load())
-      layout = creator(config.GetLayoutPageCount(), config.GetLayoutObjectCount(),
-                       config.GetLayoutObstructionCount());
+    LayoutManagerCreator creator = state.layoutCreator.load();
+    if (!creator) creator = &Layout::LayoutManager::Create;
+    layout = creator(config.GetLayoutPageCount(), config.GetLayoutObjectCount(),
+                     config.GetLayoutObstructionCount());
   }
   if (!listeners) {
     ListenerManagerCreator creator = state.listenerCreator.load();

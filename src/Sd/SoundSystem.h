@@ -23,8 +23,7 @@ class IStreamReader;
 }
 
 // Makers of the layout and listener managers (their modules install them);
-// without a layout maker the facade runs without a layout manager, without a
-// listener maker it makes the sound layout's own listener manager.
+// without a maker the facade makes the sound layout's own.
 using LayoutManagerCreator = Layout::ILayoutManager* (*)(std::int32_t pages, std::int32_t objects,
                                                          std::int32_t obstructions);
 using ListenerManagerCreator = IListenerManager* (*)(std::int32_t listeners);
