@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "src/Sd/Driver/ISoundDriver.h"
+#include "src/Sd/Layout/ListenerManager.h"
 #include "src/Sd/Layout/SoundObject.h"
+#include "src/Sd/Layout/ToolRecords.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {
 
@@ -172,6 +174,65 @@ bool LayoutManager::IsBankReleasable(std::int32_t bank) {
 void LayoutManager::StopBank(std::int32_t bank, std::int32_t fadeMs) {
   MainGuard guard(lock_);
   for (std::int32_t i = 0; i < pageCount_; ++i) pages_[i]->StopBank(bank, fadeMs);
+}
+
+bool LayoutManager::ExecuteCommands(const void* records, std::int32_t length) {
+  enum : std::uint16_t {
+    kCreatePage = 1,
+    kRemovePage = 2,
+    kCreateObject = 3,
+    kRemoveObject = 4,
+    kSettings = 7,
+    kReset = 9,
+  };
+  constexpr std::int32_t kResetPage = 1;
+  if (records == nullptr || length < 0) return false;
+  const auto* bytes = static_cast<const std::uint8_t*>(records);
+  const auto total = static_cast<std::size_t>(length);
+  std::size_t offset = 0;
+  while (offset < total) {
+    const ToolRecordReader header(bytes + offset, total - offset, !toolNative_);
+    if (!header.Has(0, kToolHeaderSize)) return false;
+    const std::size_t size = header.U16(2);
+    if (size < kToolHeaderSize || size > total - offset) return false;
+    const ToolRecordReader in(bytes + offset, size, !toolNative_);
+    const auto pageId = static_cast<std::int32_t>(in.U32(4));
+    switch (in.U16(0)) {
+      case kCreatePage:
+        CreatePage(pageId);
+        break;
+      case kRemovePage:
+        RemovePageUnlessZero(pageId);
+        break;
+      case kCreateObject:
+        // No object kind can be made from a record yet: the page must exist.
+        if (FindPage(pageId) == nullptr) return false;
+        break;
+      case kRemoveObject: {
+        SoundPage* page = FindPage(pageId);
+        if (page == nullptr) return false;
+        page->RemoveObject(static_cast<std::int32_t>(in.U32(8)), true);
+        break;
+      }
+      case kSettings:
+        SetPanMode(in.U8(4));
+        SetObstructionMode(in.U8(5));
+        SetMovementTracking(in.U8(6) != 0);
+        SetPositioningMode(in.U8(7));
+        SetRearVolumeAttenuation(in.F32(8));
+        SetRearHicutAttenuation(in.F32(12));
+        break;
+      case kReset:
+        RemovePageUnlessZero(kResetPage);
+        break;
+      default:
+        if (auto* listeners = dynamic_cast<ListenerManager*>(listeners_))
+          listeners->ReadToolRecord(bytes + offset, size, !toolNative_);
+        break;
+    }
+    offset += size;
+  }
+  return true;
 }
 
 bool LayoutManager::Outranks(const VoiceEntry& slot, std::uint32_t priority, float volume) {

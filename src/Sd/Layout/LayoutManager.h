@@ -92,6 +92,21 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   PageController GetPageController(std::int32_t id) { return PageController(id, this); }
   std::int32_t GetPageCount() const { return pageCount_; }
 
+  // The layout tool's command records, one after another. Every record's
+  // length is checked against the buffer: a record shorter than its header
+  // or running past the buffer ends the walk with false, as does a page
+  // command naming no page. Nothing installs a link to a tool: callers hand
+  // over what they received.
+  bool ExecuteCommands(const void* records, std::int32_t length);
+  void SetToolByteOrderNative(bool native) { toolNative_ = native; }
+  bool IsToolByteOrderNative() const { return toolNative_; }
+  std::int32_t GetObstructionMode() const { return obstructionMode_; }
+  void SetObstructionMode(std::int32_t mode) { obstructionMode_ = mode; }
+  float GetRearVolumeAttenuation() const { return rearVolume_; }
+  void SetRearVolumeAttenuation(float value) { rearVolume_ = value; }
+  float GetRearHicutAttenuation() const { return rearHicut_; }
+  void SetRearHicutAttenuation(float value) { rearHicut_ = value; }
+
   // A sound object's bid for a voice this frame.
   bool RegisterVoice(const VoiceRequest& request);
   bool UpdatePages(std::int32_t elapsedMs);
@@ -114,6 +129,10 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   std::uint8_t volumeSet_ = 0;
   std::int32_t positioningMode_ = 1;
   std::int32_t panMode_ = 1;
+  std::int32_t obstructionMode_ = 1;
+  float rearVolume_ = 0.18f;
+  float rearHicut_ = 0.18f;
+  bool toolNative_ = false;
   bool allSuspended_ = false;
   bool movementTracking_ = false;
   std::uint64_t suspended_ = 0;

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <utility>
 
+#include "src/Sd/Layout/ToolRecords.h"
+
 namespace YORB::Ulka::Engine::Sd::Layout {
 
 namespace {
@@ -551,6 +553,46 @@ bool ListenerManager::PositionToLevels(const Math::Vector& position, float* leve
   view_.Transform(local, in);
   PanPosition(levels, local, 0.0f);
   count = modes_[mode_].count;
+  return true;
+}
+
+bool ListenerManager::ReadToolRecord(const void* record, std::size_t size, bool swap) {
+  constexpr std::uint16_t kListenerRecord = 5;
+  constexpr std::uint16_t kRemoveRecord = 6;
+  constexpr std::size_t kIdOffset = 4;
+  constexpr std::size_t kBody = kToolHeaderSize;
+  constexpr std::size_t kBodySize = 48;
+  constexpr std::size_t kLineSize = 48;
+  if (record == nullptr) return false;
+  const ToolRecordReader in(static_cast<const std::uint8_t*>(record), size, swap);
+  if (!in.Has(0, kToolHeaderSize)) return false;
+  const std::uint16_t type = in.U16(0);
+  const std::int32_t id = in.I32(kIdOffset);
+  ListenerGuard guard(lock_);
+  if (type == kRemoveRecord) return RemoveListener(id);
+  if (type != kListenerRecord || !in.Has(kBody, kBodySize)) return false;
+  const std::int32_t kind = in.U8(kBody);
+  if (kind == kLineListener && !in.Has(kBody + kBodySize, kLineSize)) return false;
+  if (id == kAnyId || CreateListener(kind, id) != id) return false;
+  Listener* listener = FindListener(id);
+  if (listener == nullptr) return false;
+  listener->SetEnabled((in.U8(kBody + 1) & 1u) != 0);
+  listener->SetPriority(in.I32(kBody + 4));
+  const Math::Vector position{in.F32(kBody + 16), in.F32(kBody + 20), in.F32(kBody + 24), in.F32(kBody + 28)};
+  const Math::Vector rotation{in.F32(kBody + 32), in.F32(kBody + 36), in.F32(kBody + 40), in.F32(kBody + 44)};
+  listener->SetPosition(position);
+  listener->SetRotation(rotation);
+  if (kind != kLineListener) return true;
+  auto* line = static_cast<LineListener*>(listener);
+  const std::size_t part = kBody + kBodySize;
+  for (std::int32_t end = 0; end < 2; ++end) {
+    const std::size_t at = part + 16 * static_cast<std::size_t>(end);
+    line->SetEndOffset(end, {in.F32(at), in.F32(at + 4), in.F32(at + 8), in.F32(at + 12)});
+    // Refused (left unset) when the end names no listener or leads back here.
+    line->SetEndListener(in.I32(part + 32 + 4 * static_cast<std::size_t>(end)), end);
+  }
+  line->SetFraction(in.F32(part + 40));
+  line->SetLineFlags(in.U8(part + 44));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -63,6 +64,11 @@ class ListenerManager final : public IListenerManager, public SdMemoryAllocator 
   // v in world space when a listener is active, else a copy.
   void ListenerToWorld(Math::Vector& out, const Math::Vector& v) const;
   void GetListenerCounts(std::int32_t& count, std::int32_t& highWater, std::int32_t& capacity) const;
+  // A record received from the layout tool (header included): kind 5 makes
+  // or updates a listener, kind 6 removes one. False for a record that is
+  // too short or of another kind; the speaker-layout record (kind 8) is not
+  // taken.
+  bool ReadToolRecord(const void* record, std::size_t size, bool swap);
   void Lock() { lock_.lock(); }
   void Unlock() { lock_.unlock(); }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/ListenerManager.h"
 #include "src/Sd/Layout/SoundObject.h"
 #include "src/Sd/Layout/SoundPage.h"
 
@@ -320,6 +321,148 @@ TEST_F(SoundLayoutTest, TheKindFactoryAndAutomaticIds) {
   void* block = Layout::AllocateLayoutSoundObject(64);
   EXPECT_NE(block, nullptr);
   Layout::FreeLayoutSoundObject(block);
+}
+
+}  // namespace
+
+namespace {
+
+// Tool records in the tool's byte order (big-endian unless said otherwise).
+class ToolRecords {
+ public:
+  explicit ToolRecords(bool bigEndian = true) : big_(bigEndian) {}
+  ToolRecords& Header(std::uint16_t type, std::uint16_t length, std::uint32_t value) {
+    U16(type).U16(length).U32(value).U32(0).U32(0);
+    return *this;
+  }
+  ToolRecords& U8(std::uint8_t v) {
+    bytes_.push_back(v);
+    return *this;
+  }
+  ToolRecords& U16(std::uint16_t v) {
+    if (big_) v = static_cast<std::uint16_t>(v >> 8 | v << 8);
+    bytes_.insert(bytes_.end(), reinterpret_cast<std::uint8_t*>(&v), reinterpret_cast<std::uint8_t*>(&v) + 2);
+    return *this;
+  }
+  ToolRecords& U32(std::uint32_t v) {
+    if (big_) v = __builtin_bswap32(v);
+    bytes_.insert(bytes_.end(), reinterpret_cast<std::uint8_t*>(&v), reinterpret_cast<std::uint8_t*>(&v) + 4);
+    return *this;
+  }
+  ToolRecords& F32(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return U32(bits);
+  }
+  ToolRecords& Zeros(std::size_t n) {
+    bytes_.insert(bytes_.end(), n, 0);
+    return *this;
+  }
+  // A listener record: kind, enabled, priority, position; line part when given.
+  ToolRecords& Listener(std::uint32_t id, std::uint8_t kind, std::int32_t priority, float x,
+                        const std::int32_t* ends = nullptr, float fraction = 0.0f) {
+    Header(5, kind == 3 ? 112 : 64, id);
+    U8(kind).U8(1).U8(0).U8(0).U32(static_cast<std::uint32_t>(priority)).Zeros(8);
+    F32(x).F32(0).F32(0).F32(1).F32(0).F32(0).F32(0).F32(0);
+    if (kind == 3) {
+      Zeros(32).U32(static_cast<std::uint32_t>(ends[0])).U32(static_cast<std::uint32_t>(ends[1]));
+      F32(fraction).U8(0).Zeros(3);
+    }
+    return *this;
+  }
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  std::int32_t Size() const { return static_cast<std::int32_t>(bytes_.size()); }
+
+ private:
+  bool big_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+using Layout::ListenerManager;
+
+TEST_F(SoundLayoutTest, ToolCommandsAreWalkedWithinTheirBuffer) {
+  ListenerManager listeners(8);
+  manager.SetListenerManager(&listeners);
+  ToolRecords records;
+  records.Header(1, 16, 9);                                             // create page 9
+  records.U16(7).U16(16).U8(2).U8(3).U8(1).U8(4).F32(0.5f).F32(0.25f);  // settings
+  records.Header(4, 16, 5);                                             // remove an object of page 5
+  records.Header(9, 16, 0);                                             // reset: removes page 1
+  ASSERT_EQ(manager.CreatePage(1), 1);
+  Add(3, 1, 0.5f);
+  // Object 3 of page 5: the remove record names it in the word at +8.
+  std::vector<std::uint8_t> bytes = records.Bytes();
+  bytes[32 + 8 + 3] = 3;  // big-endian 3 in the object word
+  ASSERT_TRUE(manager.ExecuteCommands(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+  EXPECT_NE(manager.FindPage(9), nullptr);
+  EXPECT_EQ(manager.GetPanMode(), 2);
+  EXPECT_EQ(manager.GetObstructionMode(), 3);
+  EXPECT_EQ(manager.GetPositioningMode(), 4);
+  EXPECT_EQ(manager.GetRearVolumeAttenuation(), 0.5f);
+  EXPECT_EQ(manager.GetRearHicutAttenuation(), 0.25f);
+  EXPECT_EQ(page->FindObject(3), nullptr);
+  EXPECT_EQ(manager.FindPage(1), nullptr);
+
+  struct Bad {
+    const char* name;
+    std::uint16_t length;
+    std::int32_t bufferCut;  // bytes dropped from the end of the buffer
+  };
+  const Bad bad[] = {
+      {"length 0 never advances", 0, 0},
+      {"shorter than its header", 8, 0},
+      {"longer than the buffer", 32, 0},
+      {"a header cut by the buffer", 16, 6},
+  };
+  for (const Bad& b : bad) {
+    ToolRecords one;
+    one.Header(1, 16, 20).Header(1, b.length, 21);
+    const std::int32_t size = one.Size() - b.bufferCut;
+    EXPECT_FALSE(manager.ExecuteCommands(one.Bytes().data(), size)) << b.name;
+    EXPECT_NE(manager.FindPage(20), nullptr) << b.name << ": records before it stay applied";
+    EXPECT_EQ(manager.FindPage(21), nullptr) << b.name;
+    manager.RemovePage(20);
+  }
+  ToolRecords missing;
+  missing.Header(4, 16, 77);
+  EXPECT_FALSE(manager.ExecuteCommands(missing.Bytes().data(), missing.Size())) << "no page 77";
+}
+
+TEST_F(SoundLayoutTest, ToolListenerRecordsRefuseCycles) {
+  ListenerManager listeners(8);
+  manager.SetListenerManager(&listeners);
+  manager.SetToolByteOrderNative(true);
+  ToolRecords records(false);
+  const std::int32_t toPoints[2] = {1, 2};
+  records.Listener(2, 2, 0, 10.0f);
+  records.Listener(10, 3, 5, 0.0f, toPoints, 0.5f);
+  const std::int32_t toFirstLine[2] = {10, 0};
+  records.Listener(11, 3, 1, 0.0f, toFirstLine, 0.0f);
+  const std::int32_t back[2] = {11, 2};
+  records.Listener(10, 3, 5, 0.0f, back, 0.5f);  // would close 10 -> 11 -> 10
+  ASSERT_TRUE(manager.ExecuteCommands(records.Bytes().data(), records.Size()));
+  Layout::Listener* line = listeners.FindListener(10);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetEndListener(0), 1) << "the cycle is refused, the end kept";
+  EXPECT_EQ(line->GetEndListener(1), 2);
+  EXPECT_EQ(listeners.FindListener(11)->GetEndListener(0), 10);
+  ASSERT_TRUE(listeners.UpdateActive());
+  YORB::Ulka::Engine::Math::Vector position;
+  listeners.GetActivePosition(position);
+  EXPECT_NEAR(position.x, 5.0, 1e-5);
+
+  // A line record cut short is not read past its length.
+  ToolRecords cut(false);
+  cut.Listener(12, 3, 0, 0.0f, toPoints, 0.5f);
+  std::vector<std::uint8_t> bytes = cut.Bytes();
+  bytes[2] = 64;  // the length (little-endian) covers only the base part
+  bytes.resize(64);
+  EXPECT_TRUE(manager.ExecuteCommands(bytes.data(), 64));
+  EXPECT_EQ(listeners.FindListener(12), nullptr);
+  ToolRecords remove(false);
+  remove.Header(6, 16, 11);
+  EXPECT_TRUE(manager.ExecuteCommands(remove.Bytes().data(), remove.Size()));
+  EXPECT_EQ(listeners.FindListener(11), nullptr);
 }
 
 }  // namespace
