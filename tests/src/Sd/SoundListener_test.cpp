@@ -7,7 +7,9 @@
 
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Layout/FwListenerManager.h"
+#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
+#include "src/Sd/SoundSystem.h"
 
 namespace {
 
@@ -466,6 +468,45 @@ TEST(SoundListeners, TheCameraContainerSeam) {
   Sd::Layout::FwListenerManager absent;
   EXPECT_EQ(absent.CreateListener(2, -1), 0);
   EXPECT_EQ(absent.Update(), 0);
+}
+
+// Without makers installed the facade makes the layout's own managers, links
+// them and drives them each frame; the camera seam reaches them through it.
+TEST(SoundListenerFacade, TheFacadeMakesAndDrivesItsOwnManagers) {
+  const char* const text =
+      "MAX_SOUND 16\r\nMAX_BUS 3\r\nBUS SE 8 3D 44100 ON\r\nBUS VOICE 4 2D 44100 OFF\r\nEND\r\n";
+  Sd::StartSoundSystem(0, text);
+  auto* listeners = dynamic_cast<ListenerManager*>(Sd::GetListenerManager());
+  auto* layout = dynamic_cast<Sd::Layout::LayoutManager*>(Sd::GetSoundLayoutManager());
+  ASSERT_NE(listeners, nullptr);
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(listeners->GetSpeakerMode(), 2);
+  EXPECT_NE(layout->FindPage(0), nullptr) << "the driver's own page";
+  EXPECT_EQ(layout->GetListenerManager(), listeners);
+
+  Sd::Layout::FwListenerManager seam;
+  const std::int32_t id = seam.CreateListener(2, -1);
+  ASSERT_NE(id, 0);
+  Math::Matrix view;
+  view.SetIdentity();
+  view.m[3][0] = -3.0f;
+  seam.Configure(id, 1);
+  seam.SetListenerMatrix(id, view);
+  Sd::UpdateSoundSystem(16);
+  Math::Vector position;
+  ASSERT_TRUE(listeners->GetActivePosition(position));
+  EXPECT_NEAR(position.x, 3.0, kTolerance) << "the camera's listener outranks listener 1";
+
+  float levels[8];
+  PanRecord record;
+  Sd::ComputeListenerMix(1.0f, 0.0f, 0.0f, &record, levels);
+  // Mode 2: hard right lies 45 of the 75 degrees from 315 to 30.
+  EXPECT_NEAR(levels[1], std::cos(45.0 / 75.0 * kPi / 2), kTolerance);
+  EXPECT_NEAR(levels[5], std::sin(45.0 / 75.0 * kPi / 2), kTolerance);
+  EXPECT_NEAR(levels[3], 0.3, kTolerance);
+  Sd::FinalizeSoundSystem(false);
+  EXPECT_EQ(Sd::GetListenerManager(), nullptr);
+  EXPECT_EQ(seam.CreateListener(2, -1), 0) << "no sound system";
 }
 
 }  // namespace
