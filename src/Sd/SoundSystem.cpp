@@ -1,5 +1,8 @@
 #include "src/Sd/SoundSystem.h"
 
+#include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/ListenerManager.h"
+
 #include <atomic>
 #include <cmath>
 
@@ -9,6 +12,8 @@
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
+#include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/ListenerManager.h"
 
 namespace YORB::Ulka::Engine::Sd {
 
@@ -114,13 +119,15 @@ void InitializeSoundSystem(const ConfigReader& config) {
   }
   SetVolumeCurve(config.GetVolumeCurve());
   if (!layout) {
-    if (LayoutManagerCreator creator = state.layoutCreator.load())
-      layout = creator(config.GetLayoutPageCount(), config.GetLayoutObjectCount(),
-                       config.GetLayoutObstructionCount());
+    LayoutManagerCreator creator = state.layoutCreator.load();
+    if (!creator) creator = &Layout::LayoutManager::Create;
+    layout = creator(config.GetLayoutPageCount(), config.GetLayoutObjectCount(),
+                     config.GetLayoutObstructionCount());
   }
   if (!listeners) {
-    if (ListenerManagerCreator creator = state.listenerCreator.load())
-      listeners = creator(config.GetListenerCount());
+    ListenerManagerCreator creator = state.listenerCreator.load();
+    if (!creator) creator = &Layout::ListenerManager::Create;
+    listeners = creator(config.GetListenerCount());
   }
   SetSoundObjects(driver, layout, listeners);
   if (layout) {

@@ -23,7 +23,7 @@ class IStreamReader;
 }
 
 // Makers of the layout and listener managers (their modules install them);
-// without a maker the facade runs without that object.
+// without a maker the facade makes the sound layout's own.
 using LayoutManagerCreator = Layout::ILayoutManager* (*)(std::int32_t pages, std::int32_t objects,
                                                          std::int32_t obstructions);
 using ListenerManagerCreator = IListenerManager* (*)(std::int32_t listeners);

@@ -34,6 +34,8 @@ class ILayoutManager {
   virtual void SetPositioningMode(std::int32_t mode) = 0;
   virtual void SetMovementTracking(bool on) = 0;
   virtual void SetPanMode(std::int32_t mode) = 0;
+  // The pan mode the panner reads (2: the rear leak moves the front pair back).
+  virtual std::int32_t GetPanMode() const { return 0; }
   virtual void Update(std::int32_t ms) = 0;
   virtual void CommitVoices() = 0;
   virtual void StopAll(std::int32_t fadeMs) = 0;

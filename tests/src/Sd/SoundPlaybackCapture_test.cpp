@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "platform/Shell/Com.h"
 #include "platform/XAudio2/AudioOutput.h"
 #include "platform/XAudio2/XAudio2.h"
+#include "platform/XAudio2/XAudio2Fx.h"
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
@@ -118,11 +120,17 @@ class PlaybackCaptureTest : public ::testing::Test {
   // nothing elsewhere.
   void ExpectBlock(const std::vector<float>& block, std::uint32_t firstFrame, double gain, const char* what,
                    std::int32_t index) {
+    const double frontPair[kCapturedChannels] = {1.0, 1.0, 0.0, 0.0, 0.0, 0.0};
+    ExpectChannels(block, firstFrame, gain, frontPair, what, index);
+  }
+  // The same with a level per captured channel.
+  void ExpectChannels(const std::vector<float>& block, std::uint32_t firstFrame, double gain,
+                      const double* levels, const char* what, std::int32_t index) {
     ASSERT_EQ(block.size(), kBlockFrames * kCapturedChannels);
     for (std::uint32_t f = 0; f < kBlockFrames; ++f) {
       const double expected = gain * Source(firstFrame + f);
       for (std::uint32_t c = 0; c < kCapturedChannels; ++c) {
-        const double want = c < 2 ? expected : 0.0;
+        const double want = levels[c] * expected;
         ASSERT_NEAR(block[f * kCapturedChannels + c], want, kMixTolerance)
             << what << " block " << index << " frame " << f << " channel " << c;
       }
@@ -186,8 +194,13 @@ TEST_F(PlaybackCaptureTest, StartOffsetSeeksTheVoiceIntoTheLoop) {
   // the loop goes on from its start after the first pass.
   ASSERT_EQ(Sd::PlaySoundHandle(handle, 150), 0);
   const std::uint32_t start = (150 * kCaptureRate / 1000) % kWaveFrames;
+  // The seeked voice is panned by the facade's listener manager: straight
+  // ahead in speaker mode 2, cos(pi/4) on the front pair and the LFE send.
+  const double ahead[kCapturedChannels] = {
+      std::cos(std::numbers::pi / 4), std::cos(std::numbers::pi / 4), 0.0, 0.3, 0.0, 0.0};
   for (std::uint32_t b = 0; b < 12; ++b)
-    ExpectBlock(TickAndRender(), start + b * kBlockFrames, 1.0, "seeked", static_cast<std::int32_t>(b));
+    ExpectChannels(TickAndRender(), start + b * kBlockFrames, 1.0, ahead, "seeked",
+                   static_cast<std::int32_t>(b));
 }
 
 // MS-ADPCM plays whole blocks: the loop points 1000 and 5000 round down to

@@ -1,0 +1,25 @@
+// Command records from the sound layout tool, with its listener records,
+// through the layout manager in both byte orders.
+
+#include <cstdint>
+#include <vector>
+
+#include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/ListenerManager.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  namespace Layout = YORB::Ulka::Engine::Sd::Layout;
+  if (size < 1 || size > (1u << 16)) return 0;
+  Layout::ListenerManager listeners(8);
+  Layout::LayoutManager manager(4, 8, 4);
+  manager.SetListenerManager(&listeners);
+  listeners.SetLayoutManager(&manager);
+  manager.CreatePage(0);
+  manager.CreatePage(1);
+  manager.SetToolByteOrderNative((data[0] & 1u) != 0);
+  // An exact copy, so a read past the end is a read past the buffer.
+  const std::vector<std::uint8_t> records(data + 1, data + size);
+  manager.ExecuteCommands(records.data(), static_cast<std::int32_t>(records.size()));
+  listeners.UpdateActive();
+  return 0;
+}

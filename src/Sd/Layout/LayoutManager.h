@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "src/Sd/Base/LayoutSeams.h"
+#include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Layout/SoundPage.h"
+
+namespace YORB::Ulka::Engine::Sd::Layout {
+
+class SoundObject;
+
+// One slot of a bus's voice table; object id -1 marks an empty slot.
+struct VoiceEntry {
+  std::uint32_t priority = 0;
+  float volume = 0.0f;
+  std::int32_t page = 0;
+  std::int32_t object = -1;
+  std::uint16_t abGroup = 0;
+};
+
+// What a sound object asks of its bus's voice table in one frame.
+struct VoiceRequest {
+  SoundObject* object = nullptr;
+  std::uint8_t bus = 0;
+  std::uint32_t priority = 0;
+  float volume = 0.0f;
+};
+
+// The sound layout: its pages and, per bus, which objects may hold a voice
+// in this frame.
+//
+// Locks: the main lock guards the page table, the voice-table lock the
+// tables. `Update` (then the objects' `RegisterVoice`) takes main, then
+// voice-table; `CommitVoices` takes voice-table, then main: the two never run
+// at the same time because the facade lock serialises them.
+class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
+ public:
+  static constexpr std::int32_t kBusTables = 16;
+  static constexpr std::int32_t kAllGroups = -1;
+  static constexpr std::int32_t kVolumeSets = 4;
+
+  LayoutManager(std::int32_t maxPages, std::int32_t maxSounds, std::int32_t maxObstructions);
+  ~LayoutManager() override;
+  LayoutManager(const LayoutManager&) = delete;
+  LayoutManager& operator=(const LayoutManager&) = delete;
+
+  // The facade's maker.
+  static ILayoutManager* Create(std::int32_t pages, std::int32_t objects, std::int32_t obstructions);
+
+  // ILayoutManager.
+  void SetSoundDriver(Driver::ISoundDriver* driver) override { driver_ = driver; }
+  void SetListenerManager(IListenerManager* listeners) override { listeners_ = listeners; }
+  std::int32_t CreatePage(std::int32_t id) override;
+  SoundPage* FindPage(std::int32_t id) override;
+  void SetPositioningMode(std::int32_t mode) override { positioningMode_ = mode; }
+  void SetMovementTracking(bool on) override { movementTracking_ = on; }
+  void SetPanMode(std::int32_t mode) override { panMode_ = mode; }
+  std::int32_t GetPanMode() const override { return panMode_; }
+  void Update(std::int32_t elapsedMs) override { UpdatePages(elapsedMs); }
+  void CommitVoices() override { Commit(); }
+  void StopAll(std::int32_t fadeMs) override;
+  void PauseAll(bool pause, std::int32_t fadeMs) override;
+  bool IsBankReleasable(std::int32_t bank) override;
+  void StopBank(std::int32_t bank, std::int32_t fadeMs) override;
+  void Lock() override { lock_.lock(); }
+  void Unlock() override { lock_.unlock(); }
+
+  Driver::ISoundDriver* GetSoundDriver() const { return driver_; }
+  IListenerManager* GetListenerManager() const { return listeners_; }
+  std::int32_t GetPositioningMode() const { return positioningMode_; }
+  bool GetMovementTracking() const { return movementTracking_; }
+
+  // Builds the voice tables: limits[b] voices for bus b. Buses from 16 up
+  // get no table: false when a limit was asked for one of them.
+  bool SetVoiceLimits(const std::uint8_t* limits, std::int32_t count);
+  std::uint8_t GetVoiceLimit(std::int32_t bus) const;
+  // The current table of a bus (limit entries), or null.
+  const VoiceEntry* GetVoiceTable(std::int32_t bus) const;
+
+  void SetGroupSuspended(bool suspended, std::int32_t group);
+  bool IsGroupSuspended(std::int32_t group) const;
+  bool SetVolumeSetIndex(std::int32_t index);
+  std::uint8_t GetVolumeSetIndex() const { return volumeSet_; }
+  void SetABGroupVolumes(std::int32_t groupA, std::int32_t groupB, float volumeA, float volumeB);
+  float GetABGroupVolume(std::int32_t abGroup) const;
+
+  void RemovePage(std::int32_t id);
+  void RemovePageUnlessZero(std::int32_t id);
+  PageController GetPageController(std::int32_t id) { return PageController(id, this); }
+  std::int32_t GetPageCount() const { return pageCount_; }
+
+  // The layout tool's command records, one after another. Every record's
+  // length is checked against the buffer: a record shorter than its header
+  // or running past the buffer ends the walk with false, as does a page
+  // command naming no page. Nothing installs a link to a tool: callers hand
+  // over what they received.
+  bool ExecuteCommands(const void* records, std::int32_t length);
+  void SetToolByteOrderNative(bool native) { toolNative_ = native; }
+  bool IsToolByteOrderNative() const { return toolNative_; }
+  std::int32_t GetObstructionMode() const { return obstructionMode_; }
+  void SetObstructionMode(std::int32_t mode) { obstructionMode_ = mode; }
+  float GetRearVolumeAttenuation() const { return rearVolume_; }
+  void SetRearVolumeAttenuation(float value) { rearVolume_ = value; }
+  float GetRearHicutAttenuation() const { return rearHicut_; }
+  void SetRearHicutAttenuation(float value) { rearHicut_ = value; }
+
+  // A sound object's bid for a voice this frame.
+  bool RegisterVoice(const VoiceRequest& request);
+  bool UpdatePages(std::int32_t elapsedMs);
+  bool Commit();
+
+ private:
+  struct BusTable {
+    std::uint8_t limit = 0;
+    std::vector<VoiceEntry> current;
+    std::vector<VoiceEntry> previous;
+  };
+
+  static bool Outranks(const VoiceEntry& slot, std::uint32_t priority, float volume);
+  // Takes an object off its voice: a looped one keeps its place.
+  void Evict(std::int32_t pageId, std::int32_t objectId);
+
+  Driver::ISoundDriver* driver_ = nullptr;
+  IListenerManager* listeners_ = nullptr;
+  BusTable buses_[kBusTables];
+  std::uint8_t volumeSet_ = 0;
+  std::int32_t positioningMode_ = 1;
+  std::int32_t panMode_ = 1;
+  std::int32_t obstructionMode_ = 1;
+  float rearVolume_ = 0.18f;
+  float rearHicut_ = 0.18f;
+  bool toolNative_ = false;
+  bool allSuspended_ = false;
+  bool movementTracking_ = false;
+  std::uint64_t suspended_ = 0;
+  std::int32_t pageCount_ = 0;
+  std::int32_t pageHighWater_ = 0;
+  std::int32_t maxPages_;
+  std::int32_t maxSounds_;
+  std::int32_t maxObstructions_;
+  std::int32_t groupA_ = 0;
+  std::int32_t groupB_ = 0;
+  float volumeA_ = 0.0f;
+  float volumeB_ = 0.0f;
+  SoundPage** pages_ = nullptr;
+  std::recursive_mutex lock_;
+  std::recursive_mutex voiceLock_;
+};
+
+}  // namespace YORB::Ulka::Engine::Sd::Layout

@@ -1,0 +1,264 @@
+#include "src/Sd/Layout/SoundPage.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "src/Sd/Base/FacadeLock.h"
+#include "src/Sd/Layout/LayoutManager.h"
+
+namespace YORB::Ulka::Engine::Sd::Layout {
+
+namespace {
+using PageLock = std::lock_guard<std::recursive_mutex>;
+constexpr std::uint64_t kFirstHalfGroups = 0xFFFFFFFFull;
+std::atomic<SoundPage::KindFactory> gKindFactory{nullptr};
+}  // namespace
+
+void SoundPage::SetKindFactory(KindFactory factory) {
+  gKindFactory.store(factory);
+}
+
+SoundPage::SoundPage(LayoutManager* manager, std::int32_t id, std::int32_t maxSounds,
+                     std::int32_t maxObstructions)
+    : manager_(manager),
+      id_(id),
+      groupMask_(kFirstHalfGroups),
+      maxSounds_(std::max(maxSounds, 0)),
+      maxObstructions_(std::max(maxObstructions, 0)) {
+  capacity_ = maxSounds_ + maxObstructions_;
+  if (capacity_ > 0) {
+    const auto slots = static_cast<std::size_t>(capacity_);
+    objects_ = static_cast<SoundObject**>(
+        SdAllocate(sizeof(SoundObject*) * slots, {kSoundAlignment, kSoundLayoutCategory}));
+    removed_ = static_cast<bool*>(SdAllocate(sizeof(bool) * slots, {kSoundAlignment, kSoundLayoutCategory}));
+  }
+  if (objects_ == nullptr || removed_ == nullptr) capacity_ = 0;
+}
+
+SoundPage::~SoundPage() {
+  PageLock guard(lock_);
+  for (std::int32_t i = 0; i < count_; ++i) delete objects_[i];
+  count_ = 0;
+  SdFree(objects_);
+  SdFree(removed_);
+}
+
+void SoundPage::SetGroupEnabled(bool enabled, std::int32_t group) {
+  if (group == kAllGroups) {
+    enabled_ = enabled;
+  } else if (group >= 0 && group < kGroups) {
+    const std::uint64_t bit = std::uint64_t{1} << group;
+    groupMask_ = enabled ? (groupMask_ | bit) : (groupMask_ & ~bit);
+  }
+}
+
+bool SoundPage::IsGroupEnabled(std::int32_t group) const {
+  if (group == kAllGroups) return enabled_;
+  if (group < 0 || group >= kGroups) return false;
+  return (groupMask_ >> group & 1u) != 0;
+}
+
+bool SoundPage::IsParticipating(const SoundObject& object) const {
+  return IsGroupEnabled(object.GetGroup()) && !manager_->IsGroupSuspended(object.GetGroup());
+}
+
+SoundObject* SoundPage::FindObject(std::int32_t id) const {
+  PageLock guard(lock_);
+  SoundObject* obstruction = nullptr;
+  for (std::int32_t i = 0; i < count_; ++i) {
+    if (removed_[i] || objects_[i]->GetId() != id) continue;
+    if (!objects_[i]->IsObstruction()) return objects_[i];
+    if (obstruction == nullptr) obstruction = objects_[i];
+  }
+  return obstruction;
+}
+
+bool SoundPage::AddObject(SoundObject* object) {
+  if (object == nullptr) return false;
+  PageLock guard(lock_);
+  std::int32_t sounds = 0;
+  std::int32_t obstructions = 0;
+  GetCounts(sounds, soundHighWater_, obstructions, obstructionHighWater_);
+  const bool full = object->IsObstruction() ? obstructions >= maxObstructions_ : sounds >= maxSounds_;
+  if (full || count_ >= capacity_) {
+    delete object;
+    return false;
+  }
+  // An object of the same id goes first (without a fade).
+  while (SoundObject* old = FindObject(object->GetId())) {
+    if (old->IsObstruction() != object->IsObstruction()) break;
+    old->StopSound(0);
+    RemoveObject(old->GetId(), false);
+  }
+  removed_[count_] = false;
+  objects_[count_++] = object;
+  return true;
+}
+
+SoundObject* SoundPage::CreateObjectOfKind(std::int32_t kind, std::int32_t id) {
+  PageLock guard(lock_);
+  if (id == kAutomaticId) id = nextId_++;
+  const KindFactory factory = gKindFactory.load();
+  if (factory == nullptr || kind < 1 || kind > SoundObject::kLastKind) return nullptr;
+  SoundObject* object = factory(kind, this, id);
+  return AddObject(object) ? object : nullptr;
+}
+
+void SoundPage::DestroyAt(std::int32_t index) {
+  delete objects_[index];
+  std::copy(objects_ + index + 1, objects_ + count_, objects_ + index);
+  std::copy(removed_ + index + 1, removed_ + count_, removed_ + index);
+  --count_;
+}
+
+bool SoundPage::RemoveObject(std::int32_t id, bool withLock) {
+  std::unique_lock<std::recursive_mutex> guard(lock_, std::defer_lock);
+  if (withLock) guard.lock();
+  for (std::int32_t i = 0; i < count_; ++i) {
+    if (removed_[i] || objects_[i]->GetId() != id) continue;
+    if (updating_) {
+      objects_[i]->StopSound(0);
+      removed_[i] = true;
+    } else {
+      DestroyAt(i);
+    }
+    return true;
+  }
+  return false;
+}
+
+void SoundPage::Compact() {
+  for (std::int32_t i = count_ - 1; i >= 0; --i)
+    if (removed_[i]) DestroyAt(i);
+}
+
+template <typename Select>
+void SoundPage::StopWhere(Select select, std::int32_t fadeMs, bool obstructionsToo) {
+  PageLock guard(lock_);
+  for (std::int32_t i = 0; i < count_; ++i) {
+    if (removed_[i]) continue;
+    SoundObject* object = objects_[i];
+    if (object->IsObstruction() ? !obstructionsToo : !select(*object)) continue;
+    object->StopSound(fadeMs);
+    removed_[i] = true;
+  }
+  if (!updating_) Compact();
+}
+
+void SoundPage::StopObject(std::int32_t id, std::int32_t fadeMs) {
+  PageLock guard(lock_);
+  if (SoundObject* object = FindObject(id)) {
+    object->StopSound(fadeMs);
+    RemoveObject(id, false);
+  }
+}
+
+void SoundPage::StopGroup(std::int32_t group, std::int32_t fadeMs) {
+  StopWhere([group](const SoundObject& o) { return group == kAllGroups || o.GetGroup() == group; }, fadeMs,
+            group == kAllGroups);
+}
+
+void SoundPage::StopGroupTimed(std::int32_t group, const SoundTime* fade) {
+  StopGroup(group, fade != nullptr ? TicksToMilliseconds(fade->ticks) : 0);
+}
+
+void SoundPage::StopBus(std::int32_t bus, std::int32_t fadeMs) {
+  StopWhere([bus](const SoundObject& o) { return bus == 0 || o.GetBus() == bus; }, fadeMs, false);
+}
+
+void SoundPage::StopBank(std::int32_t bank, std::int32_t fadeMs) {
+  StopWhere([bank](const SoundObject& o) { return o.GetBankId() == bank; }, fadeMs, false);
+}
+
+void SoundPage::PauseAll(bool pause, std::int32_t fadeMs) {
+  PageLock guard(lock_);
+  for (std::int32_t i = 0; i < count_; ++i)
+    if (!removed_[i] && !objects_[i]->IsObstruction()) objects_[i]->SetPaused(pause, fadeMs);
+}
+
+bool SoundPage::IsBankUnused(std::int32_t bank) const {
+  PageLock guard(lock_);
+  for (std::int32_t i = 0; i < count_; ++i)
+    if (!removed_[i] && !objects_[i]->IsObstruction() && objects_[i]->GetBankId() == bank) return false;
+  return true;
+}
+
+bool SoundPage::Update(std::int32_t elapsedMs) {
+  PageLock guard(lock_);
+  if (!enabled_) return true;
+  updating_ = true;
+  // Obstructions first: the sounds' gains are computed against them.
+  for (const bool obstructions : {true, false}) {
+    for (std::int32_t i = 0; i < count_; ++i) {
+      SoundObject* object = objects_[i];
+      if (removed_[i] || object->IsObstruction() != obstructions || !IsParticipating(*object)) continue;
+      if (!object->Update(elapsedMs)) {
+        object->StopSound(0);
+        removed_[i] = true;
+      }
+    }
+  }
+  updating_ = false;
+  Compact();
+  return true;
+}
+
+void SoundPage::GetCounts(std::int32_t& sounds, std::int32_t& soundHighWater, std::int32_t& obstructions,
+                          std::int32_t& obstructionHighWater) {
+  sounds = 0;
+  obstructions = 0;
+  for (std::int32_t i = 0; i < count_; ++i) {
+    if (removed_[i]) continue;
+    if (objects_[i]->IsObstruction())
+      ++obstructions;
+    else
+      ++sounds;
+  }
+  soundHighWater_ = std::max(soundHighWater_, sounds);
+  obstructionHighWater_ = std::max(obstructionHighWater_, obstructions);
+  soundHighWater = soundHighWater_;
+  obstructionHighWater = obstructionHighWater_;
+}
+
+template <typename Action>
+void PageController::WithPage(Action action) const {
+  if (id_ == 0 || manager_ == nullptr) return;
+  std::lock_guard<Memory::CriticalSection> facade(GetFacadeLock());
+  manager_->Lock();
+  if (SoundPage* page = manager_->FindPage(id_)) action(*page);
+  manager_->Unlock();
+}
+
+bool PageController::HasObject(std::int32_t objectId) const {
+  bool found = false;
+  WithPage([&](SoundPage& page) { found = page.HasObject(objectId); });
+  return found;
+}
+
+SoundObject* PageController::FindObject(std::int32_t objectId) const {
+  SoundObject* found = nullptr;
+  WithPage([&](SoundPage& page) { found = page.FindObject(objectId); });
+  return found;
+}
+
+std::int32_t PageController::SetGroupEnabled(bool enabled, std::int32_t group) const {
+  WithPage([&](SoundPage& page) { page.SetGroupEnabled(enabled, group); });
+  return 0;
+}
+
+void PageController::StopObject(std::int32_t objectId, std::int32_t fadeMs) const {
+  WithPage([&](SoundPage& page) { page.StopObject(objectId, fadeMs); });
+}
+
+void PageController::StopGroup(std::int32_t group) const {
+  WithPage([&](SoundPage& page) { page.StopGroup(group, 0); });
+}
+
+void PageController::SetObjectVolume(std::int32_t objectId, float volume, std::int32_t fadeMs) const {
+  WithPage([&](SoundPage& page) {
+    if (SoundObject* object = page.FindObject(objectId))
+      object->StartFade(fadeMs, volume, object->GetFadeVolume());
+  });
+}
+
+}  // namespace YORB::Ulka::Engine::Sd::Layout

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "src/Sd/Base/LayoutSeams.h"
+#include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Layout/SoundObject.h"
+
+namespace YORB::Ulka::Engine::Sd::Layout {
+
+class LayoutManager;
+
+// A numbered container of sound-layout objects: its sound objects and its
+// obstructions in creation order, updated every frame.
+class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
+ public:
+  static constexpr std::int32_t kGroups = 64;
+  static constexpr std::int32_t kAllGroups = -1;
+  static constexpr std::int32_t kAutomaticId = -1;
+
+  // Makes an object of a kind code (1-10) with no record of its own; the
+  // object kinds install it. Null: no kind can be made.
+  using KindFactory = SoundObject* (*)(std::int32_t kind, SoundPage* page, std::int32_t id);
+  static void SetKindFactory(KindFactory factory);
+
+  SoundPage(LayoutManager* manager, std::int32_t id, std::int32_t maxSounds, std::int32_t maxObstructions);
+  ~SoundPage() override;
+  SoundPage(const SoundPage&) = delete;
+  SoundPage& operator=(const SoundPage&) = delete;
+
+  std::int32_t GetId() const { return id_; }
+  LayoutManager* GetManager() const { return manager_; }
+  void Lock() { lock_.lock(); }
+  void Unlock() { lock_.unlock(); }
+
+  void SetGroupEnabled(bool enabled, std::int32_t group) override;
+  bool IsGroupEnabled(std::int32_t group) const;
+  bool IsEnabled() const { return enabled_; }
+  void StopGroupTimed(std::int32_t group, const SoundTime* fade) override;
+  void StopGroup(std::int32_t group, std::int32_t fadeMs);
+
+  SoundObject* FindObject(std::int32_t id) const;
+  bool HasObject(std::int32_t id) const { return FindObject(id) != nullptr; }
+  // The object, or null when the kind is unknown, the page is full or there
+  // is no memory. Id -1 takes the next automatic id.
+  SoundObject* CreateObjectOfKind(std::int32_t kind, std::int32_t id);
+  // Takes an object made elsewhere (a kind's own constructor); false when
+  // the page is full (the object is then deleted).
+  bool AddObject(SoundObject* object);
+  // withLock: take the page lock (false when the caller holds it already).
+  bool RemoveObject(std::int32_t id, bool withLock);
+  void StopObject(std::int32_t id, std::int32_t fadeMs);
+  void StopBus(std::int32_t bus, std::int32_t fadeMs);
+  void StopBank(std::int32_t bank, std::int32_t fadeMs);
+  void PauseAll(bool pause, std::int32_t fadeMs);
+  bool IsBankUnused(std::int32_t bank) const;
+  bool Update(std::int32_t elapsedMs);
+  void GetCounts(std::int32_t& sounds, std::int32_t& soundHighWater, std::int32_t& obstructions,
+                 std::int32_t& obstructionHighWater);
+
+  // The next automatic object id.
+  std::int32_t NextAutomaticId() const { return nextId_; }
+
+ private:
+  bool IsParticipating(const SoundObject& object) const;
+  void DestroyAt(std::int32_t index);
+  // Stops and removes every sound object (and deletes every obstruction)
+  // the test selects.
+  template <typename Select>
+  void StopWhere(Select select, std::int32_t fadeMs, bool obstructionsToo);
+  void Compact();
+
+  LayoutManager* manager_;
+  std::int32_t id_;
+  std::int32_t nextId_ = 0;
+  bool enabled_ = true;
+  std::uint64_t groupMask_ = 0xFFFFFFFFull;
+  std::int32_t soundHighWater_ = 0;
+  std::int32_t obstructionHighWater_ = 0;
+  std::int32_t maxSounds_;
+  std::int32_t maxObstructions_;
+  // Sound objects and obstructions together, in creation order.
+  SoundObject** objects_ = nullptr;
+  std::int32_t capacity_ = 0;
+  std::int32_t count_ = 0;
+  // While the page updates its objects, removed ones are only marked (an
+  // object's voice request may evict another object of this page).
+  bool updating_ = false;
+  bool* removed_ = nullptr;
+  mutable std::recursive_mutex lock_;
+};
+
+// A handle to a page by id: every operation takes the facade lock and the
+// manager's main lock; id 0 names no page.
+class PageController {
+ public:
+  PageController() = default;
+  PageController(std::int32_t id, LayoutManager* manager) : id_(id), manager_(manager) {}
+
+  std::int32_t GetPageId() const { return id_; }
+  bool HasObject(std::int32_t objectId) const;
+  SoundObject* FindObject(std::int32_t objectId) const;
+  std::int32_t SetGroupEnabled(bool enabled, std::int32_t group) const;
+  void StopObject(std::int32_t objectId, std::int32_t fadeMs) const;
+  void StopGroup(std::int32_t group) const;
+  void SetObjectVolume(std::int32_t objectId, float volume, std::int32_t fadeMs) const;
+
+ private:
+  template <typename Action>
+  void WithPage(Action action) const;
+
+  std::int32_t id_ = 0;
+  LayoutManager* manager_ = nullptr;
+};
+
+}  // namespace YORB::Ulka::Engine::Sd::Layout
