@@ -500,6 +500,29 @@ void CharaPoseMode::SetMotion(std::int32_t index, bool force, std::int32_t blend
   }
 }
 
+void CharaPoseMode::PlayLeave(Status::Delegate00 left, std::int32_t index, bool force) {
+  left_ = std::move(left);
+  SetMotion(index, force, kBlend, kNone);
+  Lock();
+}
+
+void CharaPoseMode::EntryEnded(std::int32_t loopIndex) {
+  Unlock();
+  Invoke(entered_);
+  SetMotion(loopIndex, false, kBlend, kNone);
+}
+
+void CharaPoseMode::LeaveEnded() {
+  Unlock();
+  Invoke(left_);
+  controller_.ReturnToNormal();
+}
+
+void CharaPoseMode::Replay(std::int32_t loopIndex, std::int32_t offIndex, bool force, std::int32_t blend) {
+  current_ = offIndex;
+  SetMotion(loopIndex, force, blend, kNone);
+}
+
 CharaStatusP::CharaStatusP(CharaMainStatusController& controller)
     : CharaPoseMode(controller, kTableP, true) {}
 
@@ -510,25 +533,18 @@ void CharaStatusP::Enter(Status::Delegate00 entered, std::uint32_t entryFlags) {
 }
 
 void CharaStatusP::Leave(Status::Delegate00 left) {
-  left_ = std::move(left);
-  SetMotion(3, true, kBlend, kNone);
-  Lock();
+  PlayLeave(std::move(left), 3, true);
 }
 
 void CharaStatusP::Refresh() {
-  current_ = 2;
-  SetMotion(2, true, kRefreshBlend, kNone);
+  Replay(2, 2, true, kRefreshBlend);
 }
 
 void CharaStatusP::OnMotionEnd(const char*, std::int32_t index, std::int32_t) {
   if (index == 1) {
-    Unlock();
-    Invoke(entered_);
-    SetMotion(2, false, kBlend, kNone);
+    EntryEnded(2);
   } else if (index == 3) {
-    Unlock();
-    Invoke(left_);
-    controller_.ReturnToNormal();
+    LeaveEnded();
   }
 }
 
@@ -553,25 +569,18 @@ void CharaStatusC::Enter(Status::Delegate00 entered, std::uint32_t entryFlags, V
 }
 
 void CharaStatusC::Leave(Status::Delegate00 left) {
-  left_ = std::move(left);
-  SetMotion(3, true, kBlend, kNone);
-  Lock();
+  PlayLeave(std::move(left), 3, true);
 }
 
 void CharaStatusC::Refresh() {
-  current_ = 2;
-  SetMotion(2, true, kRefreshBlend, kNone);
+  Replay(2, 2, true, kRefreshBlend);
 }
 
 void CharaStatusC::OnMotionEnd(const char*, std::int32_t index, std::int32_t) {
   if (index == 1 || index == 6 || index == 9 || index == 4 || index == 7) {
-    Unlock();
-    Invoke(entered_);
-    SetMotion(index == 4 ? 5 : index == 7 ? 8 : 2, false, kBlend, kNone);
+    EntryEnded(index == 4 ? 5 : index == 7 ? 8 : 2);
   } else if (index == 3) {
-    Unlock();
-    Invoke(left_);
-    controller_.ReturnToNormal();
+    LeaveEnded();
   }
 }
 
@@ -585,25 +594,18 @@ void CharaStatusG::Enter(Status::Delegate00 entered, std::uint32_t) {
 }
 
 void CharaStatusG::Leave(Status::Delegate00 left) {
-  left_ = std::move(left);
-  SetMotion(3, true, kBlend, kNone);
-  Lock();
+  PlayLeave(std::move(left), 3, true);
 }
 
 void CharaStatusG::Refresh() {
-  current_ = 2;
-  SetMotion(2, true, kRefreshBlend, kNone);
+  Replay(2, 2, true, kRefreshBlend);
 }
 
 void CharaStatusG::OnMotionEnd(const char*, std::int32_t index, std::int32_t) {
   if (index == 1) {
-    Unlock();
-    Invoke(entered_);
-    SetMotion(2, false, kBlend, kNone);
+    EntryEnded(2);
   } else if (index == 3) {
-    Unlock();
-    Invoke(left_);
-    controller_.ReturnToNormal();
+    LeaveEnded();
   }
 }
 
@@ -617,27 +619,18 @@ void CharaStatusS::Enter(Status::Delegate00 entered, std::uint32_t) {
 }
 
 void CharaStatusS::Leave(Status::Delegate00 left) {
-  left_ = std::move(left);
-  SetMotion(5, false, kBlend, kNone);
-  Lock();
+  PlayLeave(std::move(left), 5, false);
 }
 
 void CharaStatusS::Refresh() {
-  // Replays the seated loop as the other pose modes do: the index is moved
-  // off the loop first so that the play path takes the request.
-  current_ = 0;
-  SetMotion(4, false, kBlend, kNone);
+  Replay(4, 0, false, kBlend);
 }
 
 void CharaStatusS::OnMotionEnd(const char*, std::int32_t index, std::int32_t) {
   if (index == 1) {
-    Unlock();
-    Invoke(entered_);
-    SetMotion(4, false, kBlend, kNone);
+    EntryEnded(4);
   } else if (index == 5) {
-    Unlock();
-    Invoke(left_);
-    controller_.ReturnToNormal();
+    LeaveEnded();
   }
 }
 

@@ -143,6 +143,16 @@ class CharaPoseMode : public CharaStatusMode {
   void EnterCommon(Status::Delegate00 entered);
   // substitute: index whose name is played instead (kNone: the index's own).
   void SetMotion(std::int32_t index, bool force, std::int32_t blend, std::int32_t substitute);
+  // The steps every pose mode shares: its leaving motion played under the
+  // lock; its entry motion ended (the lock released, the entry reported, the
+  // loop next); its leaving motion ended (the lock released, the exit
+  // reported, the normal status back).
+  void PlayLeave(Status::Delegate00 left, std::int32_t index, bool force);
+  void EntryEnded(std::int32_t loopIndex);
+  void LeaveEnded();
+  // The loop played again: the index is moved off it first so that the
+  // play path takes the request.
+  void Replay(std::int32_t loopIndex, std::int32_t offIndex, bool force, std::int32_t blend);
   virtual void OnMotionEnd(const char* name, std::int32_t index, std::int32_t frame) = 0;
   virtual ~CharaPoseMode() = default;
   void Unlock();
