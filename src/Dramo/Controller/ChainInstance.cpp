@@ -249,6 +249,29 @@ void ChainInstance::AddJointForces(IObject* object, const std::uint8_t* item, st
   }
 }
 
+// The envelope item i (52 bytes: joint, then the axes and limits).
+LinkRecord ChainInstance::EnvelopeLink(const std::uint8_t* items, std::int32_t i) {
+  const std::uint8_t* e = items + kEnvelopeItemSize * static_cast<std::size_t>(i);
+  LinkRecord link{};
+  link.joint = U16(e, 0);
+  link.axisX = Records::Vec3(e, 4, 0.0f);
+  link.axisY = Records::Vec3(e, 16, 0.0f);
+  link.axisZ = Cross3(link.axisX, link.axisY);
+  link.limits = Records::Vec3(e, 28, 0.0f);
+  link.extra = Records::Vec3(e, 40, 0.0f);
+  return link;
+}
+
+// The group owns the operator; the object only uses it.
+void ChainInstance::AttachOperator(IObject* object, IOperator* op) {
+  if (op == nullptr) return;
+  if (group_.AddOperator(op)) {
+    object->SetOperator(op);
+  } else {
+    delete op;
+  }
+}
+
 bool ChainInstance::BuildCapsuleChain(const std::uint8_t* c, float s) {
   const std::int32_t joints = Count(c, kCapJointCount);
   const std::int32_t segments = Count(c, kCapSegmentCount);
@@ -313,26 +336,10 @@ bool ChainInstance::BuildCapsuleChain(const std::uint8_t* c, float s) {
     AddShapes(object, item, kJointShapes, kJointShapeCount, i, s);
     AddJointForces(object, item, i);
   }
-  auto* op = new CapsuleChainEnvelopeOperator(object, names.data(), joints, jointProxy_, true, true);
-  if (op != nullptr) {
-    if (group_.AddOperator(op)) {
-      object->SetOperator(op);
-    } else {
-      delete op;
-    }
-  }
+  AttachOperator(object,
+                 new CapsuleChainEnvelopeOperator(object, names.data(), joints, jointProxy_, true, true));
   AddShapes(object, c, kCapShapes, kCapShapeCount, kAllJoints, s);
-  for (std::int32_t i = 0; i < envelopeCount; ++i) {
-    const std::uint8_t* e = envelopeItems + kEnvelopeItemSize * static_cast<std::size_t>(i);
-    LinkRecord link{};
-    link.joint = U16(e, 0);
-    link.axisX = Records::Vec3(e, 4, 0.0f);
-    link.axisY = Records::Vec3(e, 16, 0.0f);
-    link.axisZ = Cross3(link.axisX, link.axisY);
-    link.limits = Records::Vec3(e, 28, 0.0f);
-    link.extra = Records::Vec3(e, 40, 0.0f);
-    object->SetLinkRecord(i, link);
-  }
+  for (std::int32_t i = 0; i < envelopeCount; ++i) object->SetLinkRecord(i, EnvelopeLink(envelopeItems, i));
   return chainObjects_.PushBack(object);
 }
 
@@ -389,28 +396,11 @@ bool ChainInstance::BuildChain(const std::uint8_t* c, float s) {
     AddJointForces(chain, item, i);
   }
 
-  auto* op = new ChainEnvelopeOperator(chain, names.data(), joints, jointProxy_, true, true);
-  if (op != nullptr) {
-    if (group_.AddOperator(op)) {
-      chain->SetOperator(op);
-    } else {
-      delete op;
-    }
-  }
+  AttachOperator(chain, new ChainEnvelopeOperator(chain, names.data(), joints, jointProxy_, true, true));
 
   AddShapes(chain, c, kChainShapes, kChainShapeCount, kAllJoints, s);
 
-  for (std::int32_t i = 0; i < envelopeCount; ++i) {
-    const std::uint8_t* e = envelopeItems + kEnvelopeItemSize * static_cast<std::size_t>(i);
-    LinkRecord link{};
-    link.joint = U16(e, 0);
-    link.axisX = Records::Vec3(e, 4, 0.0f);
-    link.axisY = Records::Vec3(e, 16, 0.0f);
-    link.axisZ = Cross3(link.axisX, link.axisY);
-    link.limits = Records::Vec3(e, 28, 0.0f);
-    link.extra = Records::Vec3(e, 40, 0.0f);
-    chain->SetLinkRecord(i, link);
-  }
+  for (std::int32_t i = 0; i < envelopeCount; ++i) chain->SetLinkRecord(i, EnvelopeLink(envelopeItems, i));
   return chainObjects_.PushBack(chain);
 }
 

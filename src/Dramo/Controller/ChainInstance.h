@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "src/Dramo/Base/BaseArray.h"
+#include "src/Dramo/Cloth/ChainRecords.h"
 #include "src/Dramo/Cloth/ClothGroup.h"
 #include "src/Dramo/Controller/BaseInstance.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
@@ -68,6 +69,8 @@ class ChainInstance : public BaseInstance {
 
  private:
   const std::uint8_t* ResolveRecord() const;
+  static ClothDynamics::LinkRecord EnvelopeLink(const std::uint8_t* items, std::int32_t i);
+  void AttachOperator(ClothDynamics::IObject* object, ClothDynamics::IOperator* op);
   bool BuildChain(const std::uint8_t* chain, float scale);
   bool BuildCapsuleChain(const std::uint8_t* chain, float scale);
   // The shapes of a table, added to the group and attached to joint of object.
