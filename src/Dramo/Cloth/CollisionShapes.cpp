@@ -90,6 +90,24 @@ void ClothCollision::Respond(ParticleState& p, const Vector& c) const {
   p.mobility = 1.0f - friction;
 }
 
+void ClothCollision::PullInside(ParticleState& p, const Vector& x, float limit,
+                                bool velocityPerLength) const {
+  Vector v = Direction(Sub(p.position, x));
+  float l = Length3(v);
+  if (!(l > limit)) return;
+  if (l < kTiny) {
+    v = Make(0, kTiny, 0);
+    l = kTiny;
+  }
+  if (responseMode == kResponseShare) {
+    p.position = Add(p.position, Scale(Normalize3(v), (limit - l) * response));
+  } else {
+    p.position = Point(Add(x, Scale(v, limit / l)));
+    p.velocity = Add(p.velocity, Scale(v, response * (limit - l) / (velocityPerLength ? l : 1.0f)));
+  }
+  p.mobility = 1.0f - friction;
+}
+
 Matrix ClothCollision::WorldOf(std::int32_t joint) const {
   Matrix m;
   skeleton_->GetWorldMatrix(m, joint);
@@ -307,21 +325,7 @@ void InsideSphereCollision::Translate(const Vector& offset) {
 }
 
 void InsideSphereCollision::CollideParticle(IObject&, ParticleState& p, bool) {
-  const float limit = radius - p.radius;
-  Vector v = Direction(Sub(p.position, centre));
-  float l = Length3(v);
-  if (!(l > limit)) return;
-  if (l < kTiny) {
-    v = Make(0, kTiny, 0);
-    l = kTiny;
-  }
-  if (responseMode == kResponseShare) {
-    p.position = Add(p.position, Scale(Normalize3(v), (limit - l) * response));
-  } else {
-    p.position = Point(Add(centre, Scale(v, limit / l)));
-    p.velocity = Add(p.velocity, Scale(v, response * (limit - l) / l));
-  }
-  p.mobility = 1.0f - friction;
+  PullInside(p, centre, radius - p.radius, true);
 }
 
 void InsideSphereCollision::DebugDraw() {
@@ -464,21 +468,9 @@ void InsideCapsuleCollision::CollideParticle(IObject&, ParticleState& p, bool) {
   } else {
     x = Point(Add(a, Scale(axis, axis2 > 0.0f ? s / axis2 : 0.0f)));
   }
-  Vector v = Direction(Sub(p.position, x));
-  float l = Length3(v);
-  if (!(l > limit)) return;
-  // On the axis with a joint wider than the capsule: push as the inside sphere does.
-  if (l < kTiny) {
-    v = Make(0, kTiny, 0);
-    l = kTiny;
-  }
-  if (responseMode == kResponseShare) {
-    p.position = Add(p.position, Scale(Normalize3(v), (limit - l) * response));
-  } else {
-    p.position = Point(Add(x, Scale(v, limit / l)));
-    p.velocity = Add(p.velocity, Scale(v, response * (limit - l)));
-  }
-  p.mobility = 1.0f - friction;
+  // On the axis with a joint wider than the capsule it is pushed as the
+  // inside sphere pushes; the velocity change is not divided by the distance.
+  PullInside(p, x, limit, false);
 }
 
 void InsideCapsuleCollision::DebugDraw() {

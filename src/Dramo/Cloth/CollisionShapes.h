@@ -65,6 +65,9 @@ class ClothCollision : public ICollision {
   virtual bool TakesSkippedByIndex() const { return false; }
   // Position by c (or its share), velocity by a share of c, mobility lowered.
   void Respond(ParticleState& p, const Vector& c) const;
+  // Pulls a joint farther than limit from x back to limit (the inside
+  // shapes); velocityPerLength: the velocity change is divided by the distance.
+  void PullInside(ParticleState& p, const Vector& x, float limit, bool velocityPerLength) const;
   bool Attached() const { return skeleton_ != nullptr; }
   Matrix WorldOf(std::int32_t joint) const;
   void SetColour() const;
