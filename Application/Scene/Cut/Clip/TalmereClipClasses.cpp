@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "Application/Scene/Cut/Clip/Background/BackgroundClipClasses.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipClasses.h"
 #include "Application/Scene/Cut/Clip/TalmereActorClips.h"
 
@@ -18,6 +19,7 @@ constexpr Sch::ClipClassEntry kClasses[] = {
     TALMERE_CLIP_CLASS(TalmereActorBindClip),
     TALMERE_CLIP_CLASS(TalmereActorUnbindClip),
     TALMERE_LAYOUT_CLIP_CLASSES(TALMERE_CLIP_CLASS),
+    TALMERE_BACKGROUND_CLIP_CLASSES(TALMERE_CLIP_CLASS),
 };
 
 #undef TALMERE_CLIP_CLASS
