@@ -1,4 +1,4 @@
-// Background clip records: one background clip of the application's class
+// Background clip records: one background or camera-quake clip of the application's class
 // catalog, of any clip type version, built from the record bytes of the input
 // in a one-block cut with a few strings, and run for a few frames against
 // recording doubles of the map, weather, camera and cut manager actor; the
@@ -21,8 +21,8 @@ namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace AppClip = Application::Scene::Cut::Clip;
 
 constexpr const char* kBackgroundNames[] = {
-    "TalmereBgSetupClip", "TalmereBgShowHideClip", "TalmereBgActionClip",     "TalmereBgFocusClip",
-    "TalmereBgLoadClip",  "TalmereBgWeatherClip",  "TalmereBgLightTargetClip"};
+    "TalmereBgSetupClip", "TalmereBgShowHideClip", "TalmereBgActionClip",      "TalmereBgFocusClip",
+    "TalmereBgLoadClip",  "TalmereBgWeatherClip",  "TalmereBgLightTargetClip", "TalmereCameraQuakeClip"};
 constexpr std::size_t kNameCount = std::size(kBackgroundNames);
 constexpr std::int32_t kFrameTicks = 10000;
 constexpr int kFrames = 14;

@@ -139,4 +139,12 @@ Bytes BgLightTargetRecord(std::uint32_t flags) {
   return out;
 }
 
+Bytes CameraQuakeRecord(std::uint8_t strength, std::int32_t duration) {
+  Bytes out;
+  AppendU8(out, strength);
+  AppendZeros(out, 3);
+  AppendI32(out, duration);
+  return out;
+}
+
 }  // namespace CutDataFiles

@@ -87,4 +87,7 @@ Bytes BgWeatherRecord(const BgWeatherClipSpec& spec);
 
 Bytes BgLightTargetRecord(std::uint32_t flags);
 
+// The camera quake (24 bytes): strength at 16, duration at 20.
+Bytes CameraQuakeRecord(std::uint8_t strength, std::int32_t duration);
+
 }  // namespace CutDataFiles

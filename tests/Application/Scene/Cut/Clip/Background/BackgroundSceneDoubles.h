@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
+#include "Application/Scene/Cut/Clip/Background/CameraQuakeClip.h"
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
 #include "Application/Scene/Interfaces/ICameraActor.h"
 #include "Application/Scene/Interfaces/ICharaActor.h"
@@ -194,10 +195,16 @@ class ControlDouble : public AppClip::ICutManagerServices, public AppClip::IBack
 };
 
 // A scene character: an engine actor that is also a character.
-class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor, public Ifc::ICharaActor {
+class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
+                    public Ifc::ICharaActor,
+                    public AppClip::IPadVibration {
  public:
   using LightSet = YORB::Ulka::Engine::Cut::Plugins::LightSet;
-  explicit CharaDouble(const char* name) : Actor(name, 17, nullptr) {}
+  explicit CharaDouble(const char* name, BgLog* log = nullptr) : Actor(name, 17, nullptr), log_(log) {}
+  void RequestPadVibration(std::uint8_t strength, std::uint16_t duration) override {
+    if (log_ != nullptr)
+      log_->Add("Chara.RequestPadVibration", {double(strength), double(duration)}, GetName());
+  }
   std::uint32_t GetStatusFlags() const override { return 0; }
   std::int32_t GetCharacterType() const override { return 0; }
   void SetControllerFlag(std::int32_t, bool) override {}
@@ -210,10 +217,26 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor, public If
   std::int32_t SetUpForCut(const char*, const char*) override { return 1; }
   std::int32_t SetUpCutResources(void*, const char*, bool, bool) override { return 1; }
   void DetachFromCut() override {}
+
+ private:
+  BgLog* log_;
 };
 
-class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld, public AppClip::ICutSceneWorld {
+class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
+                   public AppClip::ICutSceneWorld,
+                   public AppClip::ICutQuakeScene {
  public:
+  YORB::Ulka::Engine::Fw::SceneObject::Actor* GetFocusActor() override { return focus; }
+  bool GetCameraPosition(Vector& out) const override {
+    out = cameraPosition;
+    return hasCamera;
+  }
+  void StartCameraQuake(float amplitude, float period, std::int32_t duration) override {
+    log.Add("Camera.StartQuake", {amplitude, period, double(duration)});
+  }
+  YORB::Ulka::Engine::Fw::SceneObject::Actor* focus = nullptr;
+  Vector cameraPosition{0.0f, 0.0f, 0.0f, 1.0f};
+
   SceneWorld() : map(log), camera(log), control(log) {}
   Ifc::ICameraActor* GetCameraActor() override { return hasCamera ? &camera : nullptr; }
   Ifc::IMapLayoutActor* GetMapLayoutActor() override { return hasMap ? &map : nullptr; }
