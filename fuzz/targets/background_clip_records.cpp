@@ -1,4 +1,4 @@
-// Background clip records: one background or camera-quake clip of the application's class
+// Background clip records: one background, camera-quake or look-at clip of the application's class
 // catalog, of any clip type version, built from the record bytes of the input
 // in a one-block cut with a few strings, and run for a few frames against
 // recording doubles of the map, weather, camera and cut manager actor; the
@@ -20,9 +20,12 @@ namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace AppClip = Application::Scene::Cut::Clip;
 
-constexpr const char* kBackgroundNames[] = {
-    "TalmereBgSetupClip", "TalmereBgShowHideClip", "TalmereBgActionClip",      "TalmereBgFocusClip",
-    "TalmereBgLoadClip",  "TalmereBgWeatherClip",  "TalmereBgLightTargetClip", "TalmereCameraQuakeClip"};
+constexpr const char* kBackgroundNames[] = {"TalmereBgSetupClip",        "TalmereBgShowHideClip",
+                                            "TalmereBgActionClip",       "TalmereBgFocusClip",
+                                            "TalmereBgLoadClip",         "TalmereBgWeatherClip",
+                                            "TalmereBgLightTargetClip",  "TalmereCameraQuakeClip",
+                                            "TalmerePhysicsLookAtClip",  "TalmerePhysicsIgnoreLookAtClip",
+                                            "TalmereAttentionLookAtClip"};
 constexpr std::size_t kNameCount = std::size(kBackgroundNames);
 constexpr std::int32_t kFrameTicks = 10000;
 constexpr int kFrames = 14;

@@ -147,4 +147,50 @@ Bytes CameraQuakeRecord(std::uint8_t strength, std::int32_t duration) {
   return out;
 }
 
+Bytes PhysicsLookAtRecord(const PhysicsLookAtSpec& spec) {
+  Bytes out;
+  AppendZeros(out, 4);
+  AppendU8(out, spec.actorTarget);
+  AppendU8(out, spec.channel0);
+  AppendU8(out, spec.channel1);
+  AppendU8(out, spec.option);
+  AppendF32(out, spec.weight);
+  AppendI32(out, spec.mode);  // 28
+  if (spec.mode == 1) {
+    AppendF32(out, spec.first);
+    AppendF32(out, spec.second);
+    AppendZeros(out, 12);
+  } else if (spec.mode == 2) {
+    AppendVector(out, spec.point);
+    AppendZeros(out, 8);
+  } else {
+    for (std::int32_t word : spec.node) AppendI32(out, word);
+  }
+  return out;
+}
+
+Bytes PhysicsIgnoreLookAtRecord(std::int32_t end, bool channel0, bool channel1) {
+  Bytes out;
+  AppendZeros(out, 4);
+  AppendI32(out, end);
+  AppendU8(out, channel0 ? 1 : 0);
+  AppendU8(out, channel1 ? 1 : 0);
+  AppendZeros(out, 2);
+  return out;
+}
+
+Bytes AttentionLookAtRecord(const AttentionLookAtSpec& spec) {
+  Bytes out;
+  AppendZeros(out, 4);
+  AppendU16(out, spec.nearTerm);
+  AppendU16(out, spec.basePriority);
+  AppendU16(out, spec.fallOff);
+  AppendU16(out, spec.hold);
+  AppendU16(out, spec.spread);
+  AppendZeros(out, 10);  // 30 to 39
+  AppendI32(out, spec.nodeName);
+  AppendVector(out, spec.offset);
+  return out;
+}
+
 }  // namespace CutDataFiles

@@ -90,4 +90,29 @@ Bytes BgLightTargetRecord(std::uint32_t flags);
 // The camera quake (24 bytes): strength at 16, duration at 20.
 Bytes CameraQuakeRecord(std::uint8_t strength, std::int32_t duration);
 
+// Physics look-at: actor-target, channel 0 and 1 and option bytes, weight,
+// mode (0 node, 1 angles, 2 point) and its data.
+struct PhysicsLookAtSpec {
+  std::uint8_t actorTarget = 0;
+  std::uint8_t channel0 = 0;
+  std::uint8_t channel1 = 0;
+  std::uint8_t option = 0;
+  float weight = 0;
+  std::int32_t mode = 0;
+  // Mode 0: target actor index, node name index, offset x, y, z (as words).
+  std::int32_t node[5] = {0, 0, 0, 0, 0};
+  float first = 0;             // mode 1: degrees
+  float second = 0;            // mode 1: degrees
+  float point[3] = {0, 0, 0};  // mode 2
+};
+Bytes PhysicsLookAtRecord(const PhysicsLookAtSpec& spec);
+// Ignore look-at: end frame (ticks), then the two channel bytes.
+Bytes PhysicsIgnoreLookAtRecord(std::int32_t end, bool channel0, bool channel1);
+struct AttentionLookAtSpec {
+  std::uint16_t nearTerm = 0, basePriority = 0, fallOff = 0, hold = 0, spread = 0;
+  std::int32_t nodeName = -1;
+  float offset[3] = {0, 0, 0};
+};
+Bytes AttentionLookAtRecord(const AttentionLookAtSpec& spec);
+
 }  // namespace CutDataFiles

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "Application/Scene/Cut/Clip/Background/ClipRecordFields.h"
 #include "platform/Kernel/Debug.h"
-#include "src/Cut/Scheduler/CutSceneResourceData.h"
 
 namespace Application::Scene::Cut::Clip {
 
@@ -29,19 +29,8 @@ std::uint8_t TypeVersion(const Sch::ClipBase& clip) {
   return clip.GetClipType() != nullptr ? clip.GetClipType()->attribute : 0;
 }
 
-const char* StringOf(const Sch::ClipParameter& parameter, std::int32_t index) {
-  const Sch::CutSceneResourceData* cut =
-      parameter.scheduler != nullptr ? parameter.scheduler->GetCutData() : nullptr;
-  return cut != nullptr ? cut->GetString(index) : nullptr;
-}
-
-// A field of the record, or `fallback` when the record does not reach it.
-template <class T, class Clip>
-T Field(const Clip& clip, std::size_t offset, T fallback) {
-  T value = fallback;
-  clip.ReadField(offset, value);
-  return value;
-}
+using Fields::Field;
+using Fields::StringOf;
 
 template <class Clip>
 std::string NameField(const Clip& clip, const Sch::ClipParameter& parameter, std::size_t offset) {

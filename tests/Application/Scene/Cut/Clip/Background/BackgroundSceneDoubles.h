@@ -14,6 +14,7 @@
 
 #include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
 #include "Application/Scene/Cut/Clip/Background/CameraQuakeClip.h"
+#include "Application/Scene/Cut/Clip/Background/PhysicsLookAtClips.h"
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
 #include "Application/Scene/Interfaces/ICameraActor.h"
 #include "Application/Scene/Interfaces/ICharaActor.h"
@@ -197,8 +198,41 @@ class ControlDouble : public AppClip::ICutManagerServices, public AppClip::IBack
 // A scene character: an engine actor that is also a character.
 class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
                     public Ifc::ICharaActor,
-                    public AppClip::IPadVibration {
+                    public AppClip::IPadVibration,
+                    public AppClip::ICharaLookAt {
  public:
+  void SetLookAtNode(std::int32_t channel, bool actorTarget, bool option, float weight,
+                     YORB::Ulka::Engine::Fw::SceneObject::Actor* target, const char* node,
+                     const Vector& offset) override {
+    std::vector<double> numbers{double(channel), actorTarget ? 1.0 : 0.0, option ? 1.0 : 0.0, weight};
+    for (double n : Numbers(offset)) numbers.push_back(n);
+    Log("Chara.SetLookAtNode", numbers,
+        std::string(target != nullptr ? target->GetName() : "(self)") + "/" + Text(node));
+  }
+  void SetLookAtAngles(std::int32_t channel, bool actorTarget, bool option, float weight, float first,
+                       float second) override {
+    Log("Chara.SetLookAtAngles",
+        {double(channel), actorTarget ? 1.0 : 0.0, option ? 1.0 : 0.0, weight, first, second});
+  }
+  void SetLookAtPoint(std::int32_t channel, bool actorTarget, bool option, float weight,
+                      const Vector& point) override {
+    std::vector<double> numbers{double(channel), actorTarget ? 1.0 : 0.0, option ? 1.0 : 0.0, weight};
+    for (double n : Numbers(point)) numbers.push_back(n);
+    Log("Chara.SetLookAtPoint", numbers);
+  }
+  void SetLookAtSuppressed(std::int32_t channel, bool suppressed) override {
+    Log("Chara.SetLookAtSuppressed", {double(channel), suppressed ? 1.0 : 0.0});
+  }
+  void DrawAttention(std::uint16_t nearTerm, std::uint16_t base, std::uint16_t fallOff, std::uint16_t hold,
+                     std::uint16_t spread, const char* node, const Vector& offset) override {
+    std::vector<double> numbers{double(nearTerm), double(base), double(fallOff), double(hold),
+                                double(spread)};
+    for (double n : Numbers(offset)) numbers.push_back(n);
+    Log("Chara.DrawAttention", numbers, Text(node));
+  }
+  void Log(const char* op, std::vector<double> numbers, std::string text = {}) {
+    if (log_ != nullptr) log_->Add(op, std::move(numbers), std::move(text));
+  }
   using LightSet = YORB::Ulka::Engine::Cut::Plugins::LightSet;
   explicit CharaDouble(const char* name, BgLog* log = nullptr) : Actor(name, 17, nullptr), log_(log) {}
   void RequestPadVibration(std::uint8_t strength, std::uint16_t duration) override {
