@@ -35,6 +35,10 @@ struct Matrix {
   Matrix& SetRotation(const Vector& angles);
   // Euler angles for SetRotation; out.w = 0.
   Vector& GetRotation(Vector& out) const;
+  // SetRotation of the angles in reverse order: (c, b, a).
+  static Matrix& SetRotationFromAngles(Matrix& out, float a, float b, float c) {
+    return out.SetRotation(Vector{c, b, a, 0.0f});
+  }
   Matrix& SetRotationQuaternion(const Vector& q);
   Matrix& SetRotationTranslation(const Vector& q, const Vector& position);
   Matrix& SetRows(const Vector& r0, const Vector& r1, const Vector& r2, const Vector& r3);

@@ -36,6 +36,28 @@ Matrix4d Rotation(double angle, const Eigen::Vector3d& axis) {
   return out;
 }
 
+// SetRotationFromAngles (a, b, c) is SetRotation of (c, b, a); GetRotation
+// gives back angles whose rotation is the input's, also where the input
+// turns z over (m[2][2] < 0) or lies near the gimbal poles.
+TEST(VectorMatrixOperationsTest, RotationFromAnglesAndBack) {
+  const float angles[][3] = {{0.5f, 1.0f, -1.5f}, {-3.0f, 2.5f, 0.1f}, {2.0f, 0.2f, 3.0f},
+                             {0.1f, 1.5f, 0.2f},  {1.0f, -1.55f, 2.0f}, {0, 0, 0}};
+  for (const auto& a : angles) {
+    SCOPED_TRACE(testing::Message() << a[0] << " " << a[1] << " " << a[2]);
+    Matrix m;
+    Matrix::SetRotationFromAngles(m, a[0], a[1], a[2]);
+    const Matrix4d reference = Rotation(a[2], Eigen::Vector3d::UnitX()) * Rotation(a[1], Eigen::Vector3d::UnitY()) *
+                               Rotation(a[0], Eigen::Vector3d::UnitZ());
+    ExpectNear(m, reference, 2e-6);
+    Vector found;
+    m.GetRotation(found);
+    EXPECT_EQ(found.w, 0.0f);
+    Matrix again;
+    again.SetRotation(found);
+    ExpectNear(again, reference, 2e-5);
+  }
+}
+
 TEST(VectorMatrixOperationsTest, EulerRotationIsXThenYThenZ) {
   const float angles[][3] = {{0, 0, 0},        {0.3f, 0, 0},  {0, -1.2f, 0},       {0, 0, 2.9f},
                              {0.5f, 1.0f, -1.5f}, {-3.0f, 2.5f, 0.1f}, {6.0f, -6.0f, 4.0f}};

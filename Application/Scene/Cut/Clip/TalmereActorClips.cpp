@@ -5,6 +5,8 @@
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Scheduler/TalmereProxyActor.h"
+#include "Application/Scene/Interfaces/ICharaActor.h"
+#include "platform/Kernel/Debug.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
 
@@ -107,9 +109,16 @@ void TalmereActorBindClip::OnEnter(const Sch::ClipParameter& parameter) {
   // The effects engine's action parameter (kHasEffectParameter) does not
   // reach the cut scheduler in this system: the flag stays clear.
   Sch::IScheduleActor* actor = parameter.GetActor(GetActorIndex());
-  if (BoundObjectOf(actor) != nullptr) {
+  if (Sch::SceneObject* bound = BoundObjectOf(actor)) {
     ClipBase::OnEnter(parameter);
+    // A character still changing state starts its set-up again.
+    if (auto* readiness = dynamic_cast<ICutCharacterReadiness*>(bound);
+        readiness != nullptr && dynamic_cast<Interfaces::ICharaActor*>(bound) != nullptr &&
+        readiness->HasPendingState()) {
+      readiness->SetPendingState(false);
+    }
     phase_ = kPhaseObject;
+    waitedPasses_ = 0;
     if ((flags_ & kHasEffectParameter) == 0) flags_ |= kBoundHere;
     SetHoldMode(kHoldPastEnd);
     return;
@@ -139,26 +148,67 @@ void TalmereActorBindClip::OnEnter(const Sch::ClipParameter& parameter) {
   SetHoldMode(kHoldPastEnd);
 }
 
-void TalmereActorBindClip::OnIdle(const Sch::ClipParameter& parameter) {
-  ClipBase::OnIdle(parameter);
-  if (!ClipScene::Of(parameter).IsComplete()) return;
-  // Characters, whose resources and motions get ready over some frames, come
-  // with the character module; the scene's other actors are ready once
-  // bound, so each phase passes on its first idle pass.
+bool TalmereActorBindClip::StepPhase(const Sch::ClipParameter& parameter, const ClipScene& scene) {
+  Sch::IScheduleActor* actor = parameter.GetActor(GetActorIndex());
+  Sch::SceneObject* object = BoundObjectOf(actor);
+  auto* readiness = dynamic_cast<ICutCharacterReadiness*>(object);
+  auto* character = dynamic_cast<Interfaces::ICharaActor*>(object);
+  auto* proxy = dynamic_cast<TalmereProxyActor*>(actor);
+  const char* name =
+      proxy != nullptr ? proxy->GetProxyName() : (actor != nullptr ? actor->GetName() : nullptr);
+  const bool boundHere = (flags_ & kBoundHere) != 0;
+  const bool hasParameter = (flags_ & kHasEffectParameter) != 0;
   switch (phase_) {
     case kPhaseObject:
+      if (object != nullptr && readiness != nullptr && !readiness->IsReady()) return false;
+      if (boundHere && character != nullptr) {
+        character->SetUpForCut(scene.cutManager->GetCutName(), name);
+        character->SetUpCutResources(scene.cutManager, name, proxy != nullptr && proxy->IsCaster(),
+                                     proxy != nullptr && proxy->IsTarget());
+      }
+      return true;
     case kPhaseResources:
-      ++phase_;
-      SetHoldMode(kHoldPastEnd);
-      break;
+      if (character != nullptr) {
+        if (boundHere && readiness != nullptr && !readiness->AreResourcesReady()) return false;
+        if (!hasParameter) {
+          if (auto* game = dynamic_cast<Actor::TalmereActor*>(object)) {
+            const std::uint32_t zero = 0;
+            game->SendEvent(kResourcesReadyEvent, &zero, sizeof(zero));
+          }
+        }
+      }
+      return true;
     case kPhaseMotion:
-      phase_ = kPhaseDone;
-      SetHoldMode(kHoldNormal);
-      break;
+      return hasParameter || character == nullptr || readiness == nullptr || readiness->IsMotionReady();
     default:
-      SetHoldMode(kHoldNormal);
-      break;
+      return true;
   }
+}
+
+void TalmereActorBindClip::OnIdle(const Sch::ClipParameter& parameter) {
+  ClipBase::OnIdle(parameter);
+  const ClipScene scene = ClipScene::Of(parameter);
+  if (!scene.IsComplete()) return;
+  if (phase_ >= kPhaseDone) {
+    SetHoldMode(kHoldNormal);
+    return;
+  }
+  if (!StepPhase(parameter, scene)) {
+    if (++waitedPasses_ <= kMaxReadyPasses) {
+      SetHoldMode(kHoldPastEnd);
+      return;
+    }
+    // Bounded: the cut goes on without the character's set-up.
+    stopMessage_ =
+        "the bound character never got ready (phase " + std::to_string(phase_) + "); the cut goes on";
+    Platform::OutputDebugStringA(("TalmereActorBindClip: " + stopMessage_ + "\n").c_str());
+    phase_ = kPhaseDone;
+    SetHoldMode(kHoldNormal);
+    return;
+  }
+  waitedPasses_ = 0;
+  ++phase_;
+  SetHoldMode(phase_ >= kPhaseMotion + 1 ? kHoldNormal : kHoldPastEnd);
 }
 
 void TalmereActorBindClip::OnActorReleased(YORB::Ulka::Engine::Fw::SceneObject::Actor* /*actor*/) {

@@ -10,6 +10,7 @@
 // unbind clip queues such a character for release.
 
 #include <cstdint>
+#include <string>
 
 #include "src/Cut/Plugins/BindActorClips.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
@@ -38,8 +39,32 @@ struct ClipScene {
   bool IsComplete() const { return container != nullptr && cutManager != nullptr; }
 };
 
+// A character's readiness for a cut, as the bind clip waits for it (found
+// from the bound object by a run-time type test; an object without it is
+// ready at once).
+class ICutCharacterReadiness {
+ public:
+  virtual ~ICutCharacterReadiness() = default;
+  // A state change the character still has to make (a new bind restarts
+  // its set-up); cleared with false.
+  virtual bool HasPendingState() const = 0;
+  virtual void SetPendingState(bool pending) = 0;
+  // The character object itself is ready (phase 0).
+  virtual bool IsReady() const = 0;
+  // Its cut resources are loaded (phase 1).
+  virtual bool AreResourcesReady() const = 0;
+  // Its motions are ready (phase 2).
+  virtual bool IsMotionReady() const = 0;
+};
+
 class TalmereActorBindClip : public Plugins::BindActorClip, public Sch::IActorListener {
  public:
+  // The event a bound character gets once its resources are ready.
+  static constexpr std::int32_t kResourcesReadyEvent = 50;
+  // The readiness waits end after this many idle passes (a minute of
+  // frames): a character that never gets ready does not hold the cut.
+  static constexpr std::int32_t kMaxReadyPasses = 60 * 30;
+
   // Flag bits.
   static constexpr std::uint8_t kHasEffectParameter = 1u << 0;
   static constexpr std::uint8_t kBoundHere = 1u << 1;
@@ -59,16 +84,22 @@ class TalmereActorBindClip : public Plugins::BindActorClip, public Sch::IActorLi
 
   std::uint8_t GetFlags() const { return flags_; }
   std::uint8_t GetPhase() const { return phase_; }
+  // Why the clip stopped waiting for its character; empty when it did not.
+  const std::string& GetStopMessage() const { return stopMessage_; }
   Sch::IScheduleActor* GetListenedActor() const { return listened_; }
 
  private:
   void Listen(Sch::IScheduleActor* actor, Sch::SceneObject* object);
+  // One step of the set-up; false while it waits.
+  bool StepPhase(const Sch::ClipParameter& parameter, const ClipScene& scene);
 
   // The cut actor whose bound object this clip listens to, and that object.
   Sch::IScheduleActor* listened_ = nullptr;
   Sch::SceneObject* listenedObject_ = nullptr;
   std::uint8_t flags_ = 0;
   std::uint8_t phase_ = kPhaseObject;
+  std::int32_t waitedPasses_ = 0;
+  std::string stopMessage_;
 };
 
 class TalmereActorUnbindClip : public Plugins::UnbindActorClip {

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipClasses.h"
+#include "Application/Scene/Cut/Clip/Background/BackgroundClipClasses.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipClasses.h"
 #include "Application/Scene/Cut/Clip/TalmereActorClips.h"
 
@@ -20,6 +21,7 @@ constexpr Sch::ClipClassEntry kClasses[] = {
     TALMERE_CLIP_CLASS(TalmereActorUnbindClip),
     TALMERE_LAYOUT_CLIP_CLASSES(TALMERE_CLIP_CLASS),
     TALMERE_DIRECTION_CLIP_CLASSES(TALMERE_CLIP_CLASS),
+    TALMERE_BACKGROUND_CLIP_CLASSES(TALMERE_CLIP_CLASS),
 };
 
 #undef TALMERE_CLIP_CLASS

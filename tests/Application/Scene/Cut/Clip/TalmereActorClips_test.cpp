@@ -19,6 +19,8 @@
 #include "Application/Scene/Cut/Clip/TalmereActorClips.h"
 #include "Application/Scene/Cut/Scheduler/TalmereProxyActor.h"
 #include "Application/Scene/Cut/Scheduler/TalmereSceneCutScheduler.h"
+#include "Application/Scene/Interfaces/ICharaActor.h"
+#include "platform/Kernel/Debug.h"
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
@@ -84,7 +86,8 @@ CutDataFiles::Actor CharacterProxy(std::int32_t id, std::int32_t characterId, st
 
 // One block: a bind clip on actor 0 at frame 0 and, when asked, an unbind
 // clip at frame 3.
-CutDataFiles::Bytes ClipCut(const CutDataFiles::Actor& actor, const CutDataFiles::Bytes& bind, bool unbind) {
+CutDataFiles::Bytes ClipCut(const CutDataFiles::Actor& actor, const CutDataFiles::Bytes& bind, bool unbind,
+                            std::int64_t blockFrames = 6) {
   CutDataFiles::CutFileWriter writer;
   writer.actorKinds = {{"ProxyActor", 0}, {"CommonActor", 0}};
   writer.clipClasses = {{"BindActorClip", 2}, {"UnbindActorClip", 0}};
@@ -93,7 +96,7 @@ CutDataFiles::Bytes ClipCut(const CutDataFiles::Actor& actor, const CutDataFiles
   writer.actors = {actor};
   CutDataFiles::Block block;
   block.name = "main";
-  block.length = static_cast<std::uint32_t>(6 * kFrameTicks);
+  block.length = static_cast<std::uint32_t>(blockFrames * kFrameTicks);
   block.flags = 1;
   CutDataFiles::Clip bindClip;
   bindClip.clipClass = 0;
@@ -272,6 +275,110 @@ TEST(PlacementWord, BitZeroOfTheActorValuePlacesTheActorAtTheOrigin) {
   }
   player.ReleaseCutSceneObject(cut);
   player.Finalize();
+}
+
+// A scene character that gets ready step by step as the test says.
+class ReadyingCharacter : public TalmereActor,
+                          public Application::Scene::Interfaces::ICharaActor,
+                          public AppClip::ICutCharacterReadiness {
+ public:
+  using LightSet = YORB::Ulka::Engine::Cut::Plugins::LightSet;
+  ReadyingCharacter() : TalmereActor("hero", 1, nullptr, kHeroId) {}
+  std::uint32_t GetStatusFlags() const override { return 0; }
+  std::int32_t GetCharacterType() const override { return 0; }
+  void SetControllerFlag(std::int32_t, bool) override {}
+  void SetShortCode(const char*) override {}
+  void AddCutLightSet(std::int32_t, LightSet*) override {}
+  void RemoveCutLights(std::int32_t, LightSet*) override {}
+  void ApplyCutLightSet(std::int32_t, LightSet*) override {}
+  void ApplyCutObject(std::int32_t, void*) override {}
+  void ResetCutGroup(std::int32_t) override {}
+  std::int32_t SetUpForCut(const char*, const char* name) override {
+    setUps.push_back(std::string("cut:") + (name != nullptr ? name : ""));
+    return 1;
+  }
+  std::int32_t SetUpCutResources(void* cutManager, const char* name, bool caster, bool target) override {
+    setUps.push_back(std::string("resources:") + (name != nullptr ? name : "") +
+                     (cutManager != nullptr ? "+" : "-") + (caster ? "c" : "") + (target ? "t" : ""));
+    return 1;
+  }
+  void DetachFromCut() override {}
+
+  bool HasPendingState() const override { return pending; }
+  void SetPendingState(bool on) override { pending = on; }
+  bool IsReady() const override { return ready; }
+  bool AreResourcesReady() const override { return resourcesReady; }
+  bool IsMotionReady() const override { return motionReady; }
+
+  bool pending = false;
+  bool ready = false;
+  bool resourcesReady = false;
+  bool motionReady = false;
+  std::vector<std::string> setUps;
+};
+
+// The set-up phases follow the character: object, resources, motion; the
+// character is set up for the cut once, when it is ready.
+TEST_F(ActorClips, TheBindClipHoldsThroughTheCharactersReadinessPhases) {
+  auto hero = std::make_unique<ReadyingCharacter>();
+  ASSERT_TRUE(world_.GetTalmereActorContainer()->GetActorMap().Add(hero.get()));
+  AppCut::TalmereProxyActor* proxy =
+      Play(ClipCut(NamedProxy("hero"), CutDataFiles::BindActorRecord(0, 0), false, 40));
+  ASSERT_NE(proxy, nullptr);
+  Frames(1);
+  auto* clip = dynamic_cast<AppClip::TalmereActorBindClip*>(cut_->GetScheduler()->GetClip(0));
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(proxy->GetSceneObject(), hero.get());
+  EXPECT_NE(clip->GetFlags() & AppClip::TalmereActorBindClip::kBoundHere, 0);
+  Frames(3);
+  EXPECT_EQ(clip->GetPhase(), AppClip::TalmereActorBindClip::kPhaseObject);
+  EXPECT_TRUE(hero->setUps.empty());
+  EXPECT_EQ(clip->GetHoldMode(), static_cast<std::int32_t>(Sch::HoldMode::kRunPastEnd));
+
+  hero->ready = true;
+  Frames(1);
+  EXPECT_EQ(clip->GetPhase(), AppClip::TalmereActorBindClip::kPhaseResources);
+  EXPECT_EQ(hero->setUps, (std::vector<std::string>{"cut:hero", "resources:hero+"}));
+  Frames(2);
+  EXPECT_EQ(clip->GetPhase(), AppClip::TalmereActorBindClip::kPhaseResources);
+
+  hero->resourcesReady = true;
+  Frames(1);
+  EXPECT_EQ(clip->GetPhase(), AppClip::TalmereActorBindClip::kPhaseMotion);
+  Frames(2);
+  EXPECT_EQ(clip->GetPhase(), AppClip::TalmereActorBindClip::kPhaseMotion);
+  EXPECT_EQ(clip->GetHoldMode(), static_cast<std::int32_t>(Sch::HoldMode::kRunPastEnd));
+
+  hero->motionReady = true;
+  Frames(1);
+  EXPECT_EQ(clip->GetPhase(), AppClip::TalmereActorBindClip::kPhaseDone);
+  EXPECT_EQ(clip->GetHoldMode(), static_cast<std::int32_t>(Sch::HoldMode::kNormal));
+  EXPECT_EQ(hero->setUps.size(), 2u);
+  EXPECT_TRUE(clip->GetStopMessage().empty());
+  player_->ReleaseCutSceneObject(cut_);
+  cut_ = nullptr;
+  world_.GetTalmereActorContainer()->GetActorMap().Remove(kHeroId);
+}
+
+// A character that never gets ready does not hold the cut for ever.
+TEST_F(ActorClips, TheBindClipsWaitForACharacterIsBounded) {
+  Platform::GetRecordedDebugOutput();
+  auto hero = std::make_unique<ReadyingCharacter>();
+  ASSERT_TRUE(world_.GetTalmereActorContainer()->GetActorMap().Add(hero.get()));
+  AppCut::TalmereProxyActor* proxy =
+      Play(ClipCut(NamedProxy("hero"), CutDataFiles::BindActorRecord(0, 0), false,
+                   AppClip::TalmereActorBindClip::kMaxReadyPasses + 50));
+  ASSERT_NE(proxy, nullptr);
+  Frames(AppClip::TalmereActorBindClip::kMaxReadyPasses + 5);
+  auto* clip = dynamic_cast<AppClip::TalmereActorBindClip*>(cut_->GetScheduler()->GetClip(0));
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->GetPhase(), AppClip::TalmereActorBindClip::kPhaseDone);
+  EXPECT_EQ(clip->GetHoldMode(), static_cast<std::int32_t>(Sch::HoldMode::kNormal));
+  EXPECT_FALSE(clip->GetStopMessage().empty());
+  EXPECT_TRUE(hero->setUps.empty());
+  player_->ReleaseCutSceneObject(cut_);
+  cut_ = nullptr;
+  world_.GetTalmereActorContainer()->GetActorMap().Remove(kHeroId);
 }
 
 }  // namespace ActorClipsTest

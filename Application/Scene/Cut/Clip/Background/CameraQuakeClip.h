@@ -1,0 +1,67 @@
+#pragma once
+
+// The camera-quake clip: shakes the game camera and vibrates the pad of the
+// focused (player's) character with a strength that falls off with the
+// distance between the camera and that character, and does nothing from 25
+// units on. It acts once, on entry, when the clip actor is bound to a
+// character.
+
+#include <cstdint>
+
+#include "Application/Scene/Cut/Clip/Base/BaseClipImpl.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Math/Vector.h"
+
+namespace Application::Scene::Cut::Clip {
+
+// A character's pad vibration (found from the focus actor by a type test).
+class IPadVibration {
+ public:
+  virtual ~IPadVibration() = default;
+  virtual void RequestPadVibration(std::uint8_t strength, std::uint16_t duration) = 0;
+};
+
+// What the quake needs of the scene (found from the scene world by a type
+// test): the focus actor of the actor container and the camera actor.
+class ICutQuakeScene {
+ public:
+  virtual ~ICutQuakeScene() = default;
+  // Null without one.
+  virtual YORB::Ulka::Engine::Fw::SceneObject::Actor* GetFocusActor() = 0;
+  // False without a camera actor.
+  virtual bool GetCameraPosition(YORB::Ulka::Engine::Math::Vector& out) const = 0;
+  virtual void StartCameraQuake(float amplitude, float periodFactor, std::int32_t duration) = 0;
+};
+
+struct TalmereCameraQuakeClip_DATA {
+  std::uint8_t header[ClipRecordLayout::kHeaderSize];
+  std::uint8_t strength;
+  std::uint8_t pad[3];
+  std::int32_t duration;
+};
+static_assert(sizeof(TalmereCameraQuakeClip_DATA) == 24);
+
+class TalmereCameraQuakeClip : public BaseClipImpl<TalmereCameraQuakeClip_DATA> {
+ public:
+  static constexpr float kReach = 25.0f;
+  static constexpr double kPadScale = 5.0;
+  static constexpr std::uint8_t kQuakeThreshold = 4;
+  // The float 0.002 read as a double.
+  static constexpr double kAmplitudeStep = static_cast<double>(0.002f);
+  static constexpr float kPeriodFactor = 2.0f;
+
+  struct Effect {
+    bool pad = false;
+    std::uint8_t padStrength = 0;
+    std::uint16_t padDuration = 0;
+    bool quake = false;
+    float amplitude = 0.0f;
+  };
+  // What a quake of `strength` does at `distance`.
+  static Effect Compute(std::uint8_t strength, std::int32_t duration, float distance);
+
+  using BaseClipImpl::BaseClipImpl;
+  void OnEnter(const ClipParameter& parameter) override;
+};
+
+}  // namespace Application::Scene::Cut::Clip
