@@ -253,6 +253,15 @@ void LayoutManager::Evict(std::int32_t pageId, std::int32_t objectId) {
 
 bool LayoutManager::RegisterVoice(const VoiceRequest& request) {
   if (request.object == nullptr || request.bus >= kBusTables) return false;
+  // The object pushed out of a full table is taken off its voice after the
+  // voice lock is given back: its page is locked after the voice lock nowhere.
+  VoiceEntry evicted{};
+  const bool placed = PlaceVoice(request, evicted);
+  if (evicted.object != kEmpty) Evict(evicted.page, evicted.object);
+  return placed;
+}
+
+bool LayoutManager::PlaceVoice(const VoiceRequest& request, VoiceEntry& evicted) {
   MainGuard guard(voiceLock_);
   BusTable& bus = buses_[request.bus];
   const std::int32_t n = bus.limit;
@@ -276,10 +285,7 @@ bool LayoutManager::RegisterVoice(const VoiceRequest& request) {
       return true;
     }
     if (Outranks(table[i], request.priority, request.volume)) continue;
-    if (table[n - 1].object != kEmpty) {
-      const VoiceEntry evicted = table[n - 1];
-      Evict(evicted.page, evicted.object);
-    }
+    if (table[n - 1].object != kEmpty) evicted = table[n - 1];
     std::copy_backward(table.begin() + i, table.end() - 1, table.end());
     table[i] = entry;
     return true;
@@ -303,10 +309,26 @@ bool LayoutManager::UpdatePages(std::int32_t elapsedMs) {
 }
 
 bool LayoutManager::Commit() {
-  MainGuard voiceGuard(voiceLock_);
+  // Lock orders: the driver before the main lock (a bank's release stops
+  // its layout sounds under the driver lock), the main lock before a page,
+  // a page before the voice lock (the pages' update registers voices). So the
+  // tables are sorted and copied under the voice lock alone, and each object
+  // is reached under the main lock taken for it.
+  std::vector<BusTable> tables;
+  {
+    MainGuard voiceGuard(voiceLock_);
+    for (BusTable& bus : buses_) {
+      auto end = std::find_if(bus.current.begin(), bus.current.end(),
+                              [](const VoiceEntry& e) { return e.object == kEmpty; });
+      std::sort(bus.current.begin(), end, [](const VoiceEntry& a, const VoiceEntry& b) {
+        return static_cast<std::uint32_t>(a.object) < static_cast<std::uint32_t>(b.object);
+      });
+    }
+    tables.assign(std::begin(buses_), std::end(buses_));
+  }
   // Within an AB group the new winner takes over the old one's voice when
   // both play the same sound, so it goes on without a restart.
-  for (BusTable& bus : buses_) {
+  for (const BusTable& bus : tables) {
     for (std::int32_t r = 0; r < bus.limit && bus.current[r].object != kEmpty; ++r) {
       const VoiceEntry& now = bus.current[r];
       if (now.abGroup == 0) continue;
@@ -335,7 +357,7 @@ bool LayoutManager::Commit() {
     }
   }
   // Objects that held a slot and lost it.
-  for (BusTable& bus : buses_) {
+  for (const BusTable& bus : tables) {
     for (std::int32_t p = 0; p < bus.limit && bus.previous[p].object != kEmpty; ++p) {
       const VoiceEntry& before = bus.previous[p];
       const bool kept = std::any_of(bus.current.begin(), bus.current.end(),
@@ -345,15 +367,8 @@ bool LayoutManager::Commit() {
       Evict(before.page, before.object);
     }
   }
-  for (BusTable& bus : buses_) {
-    auto end = std::find_if(bus.current.begin(), bus.current.end(),
-                            [](const VoiceEntry& e) { return e.object == kEmpty; });
-    std::sort(bus.current.begin(), end, [](const VoiceEntry& a, const VoiceEntry& b) {
-      return static_cast<std::uint32_t>(a.object) < static_cast<std::uint32_t>(b.object);
-    });
-  }
   if (driver_ != nullptr) driver_->Lock();
-  for (BusTable& bus : buses_) {
+  for (const BusTable& bus : tables) {
     for (std::int32_t i = 0; i < bus.limit && bus.current[i].object != kEmpty; ++i) {
       MainGuard guard(lock_);
       SoundPage* page = FindPage(bus.current[i].page);

@@ -122,6 +122,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   static bool Outranks(const VoiceEntry& slot, std::uint32_t priority, float volume);
   // Takes an object off its voice: a looped one keeps its place.
   void Evict(std::int32_t pageId, std::int32_t objectId);
+  // The table work of RegisterVoice under the voice lock; evicted: the entry
+  // pushed out of a full table (object kEmpty when none).
+  bool PlaceVoice(const VoiceRequest& request, VoiceEntry& evicted);
 
   Driver::ISoundDriver* driver_ = nullptr;
   IListenerManager* listeners_ = nullptr;
