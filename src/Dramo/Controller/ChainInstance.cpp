@@ -643,6 +643,20 @@ void ChainInstance::Step(float dt) {
   if (blended_ && jointProxy_ != nullptr) jointProxy_->FlushDirty();
 }
 
+// A joint item's bone and the bones of its shapes and forces (chain and
+// capsule-chain joint items share these fields).
+void ChainInstance::AddItemJoints(const std::uint8_t* item, std::int16_t* out, std::int32_t& n) const {
+  AddJoint(jointProxy_, Records::Name(item, kJointName), out, n);
+  for (std::int32_t k = 0; k < Count(item, kJointShapeCount); ++k) {
+    if (const std::uint8_t* shape = Records::TableAt(item, kJointShapes, k))
+      AddJoint(jointProxy_, ShapeBone(shape), out, n);
+  }
+  for (std::int32_t k = 0; k < Count(item, kJointForceCount); ++k) {
+    if (const std::uint8_t* force = Records::TableAt(item, kJointForces, k))
+      AddJoint(jointProxy_, ForceBone(force), out, n);
+  }
+}
+
 std::int32_t ChainInstance::CollectJointIndices(std::int16_t* out) {
   const std::uint8_t* record = ResolveRecord();
   if (record == nullptr) return 0;
@@ -653,18 +667,7 @@ std::int32_t ChainInstance::CollectJointIndices(std::int16_t* out) {
       if (const std::uint8_t* shape = Records::TableAt(c, kChainShapes, k))
         AddJoint(jointProxy_, ShapeBone(shape), out, n);
     }
-    for (std::int32_t j = 0; j < Count(c, kJointCount); ++j) {
-      const std::uint8_t* item = JointItem(c, j);
-      AddJoint(jointProxy_, Records::Name(item, kJointName), out, n);
-      for (std::int32_t k = 0; k < Count(item, kJointShapeCount); ++k) {
-        if (const std::uint8_t* shape = Records::TableAt(item, kJointShapes, k))
-          AddJoint(jointProxy_, ShapeBone(shape), out, n);
-      }
-      for (std::int32_t k = 0; k < Count(item, kJointForceCount); ++k) {
-        if (const std::uint8_t* force = Records::TableAt(item, kJointForces, k))
-          AddJoint(jointProxy_, ForceBone(force), out, n);
-      }
-    }
+    for (std::int32_t j = 0; j < Count(c, kJointCount); ++j) AddItemJoints(JointItem(c, j), out, n);
   }
   for (std::int32_t i = 0; i < Count(record, kCapsuleChainCount); ++i) {
     const std::uint8_t* c = CapsuleRecord(record, i);
@@ -672,18 +675,7 @@ std::int32_t ChainInstance::CollectJointIndices(std::int16_t* out) {
       if (const std::uint8_t* shape = Records::TableAt(c, kCapShapes, k))
         AddJoint(jointProxy_, ShapeBone(shape), out, n);
     }
-    for (std::int32_t j = 0; j < Count(c, kCapJointCount); ++j) {
-      const std::uint8_t* item = CapsuleJointItem(c, j);
-      AddJoint(jointProxy_, Records::Name(item, kJointName), out, n);
-      for (std::int32_t k = 0; k < Count(item, kJointShapeCount); ++k) {
-        if (const std::uint8_t* shape = Records::TableAt(item, kJointShapes, k))
-          AddJoint(jointProxy_, ShapeBone(shape), out, n);
-      }
-      for (std::int32_t k = 0; k < Count(item, kJointForceCount); ++k) {
-        if (const std::uint8_t* force = Records::TableAt(item, kJointForces, k))
-          AddJoint(jointProxy_, ForceBone(force), out, n);
-      }
-    }
+    for (std::int32_t j = 0; j < Count(c, kCapJointCount); ++j) AddItemJoints(CapsuleJointItem(c, j), out, n);
   }
   for (std::int32_t k = 0; k < Count(record, kForceCount); ++k) {
     if (const std::uint8_t* force = Records::TableAt(record, kForces, k))

@@ -71,6 +71,7 @@ class ChainInstance : public BaseInstance {
   const std::uint8_t* ResolveRecord() const;
   static ClothDynamics::LinkRecord EnvelopeLink(const std::uint8_t* items, std::int32_t i);
   void AttachOperator(ClothDynamics::IObject* object, ClothDynamics::IOperator* op);
+  void AddItemJoints(const std::uint8_t* item, std::int16_t* out, std::int32_t& n) const;
   bool BuildChain(const std::uint8_t* chain, float scale);
   bool BuildCapsuleChain(const std::uint8_t* chain, float scale);
   // The shapes of a table, added to the group and attached to joint of object.
