@@ -50,13 +50,6 @@ ICutDirection* ContentClipBase<DATA>::Begin(const Sch::ClipParameter& parameter)
 }
 
 template <class DATA>
-void ContentClipBase<DATA>::ReleaseToken() {
-  if (direction_ != nullptr && token_ != 0) direction_->ReleaseContentClip(token_);
-  direction_ = nullptr;
-  token_ = 0;
-}
-
-template <class DATA>
 void ContentClipBase<DATA>::Collect(const Sch::ClipParameter& parameter, std::uint32_t mask) {
   if (parameter.scheduler == nullptr) return;
   auto& registers = parameter.scheduler->GetRegisters();

@@ -71,7 +71,13 @@ class ContentClipBase : public DirectionClip<DATA>, public IContentClip {
   bool SendClose(ICutDirection& direction, std::int32_t content, std::int32_t identity);
   // The answer into number register `index` (0 to 7).
   void WriteAnswer(const Sch::ClipParameter& parameter, std::int32_t index) const;
-  void ReleaseToken();
+  // Inline: the destructor of every content clip needs it, wherever the
+  // clip's other members are instantiated.
+  void ReleaseToken() {
+    if (direction_ != nullptr && token_ != 0) direction_->ReleaseContentClip(token_);
+    direction_ = nullptr;
+    token_ = 0;
+  }
 
   std::int32_t answer_ = -1;
 
