@@ -69,12 +69,24 @@ void Force(const std::uint8_t* f) {
   if (f != nullptr && f[12] >= 1 && f[12] <= 3) Name(f + 8);
 }
 
+void IKElement(const std::uint8_t* x);
+
+// Look-at and constraint-direction tables: elements that the IK objects also
+// read whole as chain-joint entries.
+void ChainJoint(const std::uint8_t* x) {
+  if (x == nullptr) return;
+  IKElement(x);
+  Name(x + D::kDrfIKChainJointNameOffset);
+  g_sink = g_sink + At<std::uint32_t>(x + D::kDrfIKChainJointLastWord);
+}
+
 void IKElement(const std::uint8_t* x) {
   if (x == nullptr) return;
   const std::uint8_t kind = x[8];
   if (kind < 1 || kind > 11) return;
   Name(x);
-  const int nested = kind == 2 || kind == 4 ? 12 : kind == 10 ? 24 : kind == 11 ? 20 : 0;
+  if (kind == 2 || kind == 4) Table(x + 12, ChainJoint);
+  const int nested = kind == 10 ? 24 : kind == 11 ? 20 : 0;
   if (nested != 0) Table(x + nested, IKElement);
   if (kind == 2) {
     Name(x + 20);

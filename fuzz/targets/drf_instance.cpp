@@ -1,7 +1,7 @@
 // A physics data image attached to a physics instance over a small skeleton
 // (the sample character's bone names), then stepped for a few 60-Hz frames,
-// rebuilt, asked for its joints and cleared: the chain, clipping and weight
-// sub-instances follow every offset, count and index the image holds.
+// rebuilt, asked for its joints and cleared: the chain, clipping, weight and
+// IK sub-instances follow every offset, count and index the image holds.
 
 #include <cmath>
 #include <cstddef>
@@ -12,6 +12,8 @@
 
 #include "src/Dramo/Controller/DrfInstanceReader.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
+#include "src/Dramo/Controller/WorldPhysics.h"
+#include "src/Dramo/IK/IKInstanceFactory.h"
 #include "src/Fw/Base/PhysicsInstanceSeam.h"
 
 namespace {
@@ -80,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An exact-size copy, so reads past the image's end are caught.
   std::vector<std::uint8_t> image(data, data + size);
   LineSkeleton skeleton;
-  Ctl::PhysicsInstance instance(nullptr);
+  Ctl::WorldPhysics world;
+  Ctl::IK::RegisterIKInstances(world);
+  Ctl::PhysicsInstance instance(&world);
   instance.SetJointProxy(&skeleton);
   if (!Ctl::AddDrfToInstance(&instance, image.data(), image.size(), nullptr, nullptr)) return 0;
   for (std::int32_t i = 0; i < instance.GetEntryCount(); ++i) instance.FadeIn(i, 0.0f, 1);

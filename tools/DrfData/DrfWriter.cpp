@@ -450,6 +450,19 @@ std::uint32_t NestedTableOffset(std::uint8_t kind) {
   }
 }
 
+// Size of a chain-joint or pose entry; its last word sits at 0x70.
+constexpr std::uint32_t kChainJointEntrySize = 0x74;
+
+std::size_t WriteChainJoint(Image& image, const IKChainJointDesc& j) {
+  const std::size_t x = image.Alloc(kChainJointEntrySize);
+  for (std::uint32_t at = 0; at < 12; at += 4) image.U32(x + at, 0);
+  image.String(x + 12, j.joint);
+  for (std::size_t v = 0; v < j.vectors.size(); ++v)
+    for (std::size_t c = 0; c < 3; ++c) image.F32(x + 16 + 12 * v + 4 * c, j.vectors[v][c]);
+  image.U32(x + 0x70, static_cast<std::uint32_t>(j.last));
+  return x;
+}
+
 std::size_t WriteIKElement(Image& image, const IKElementDesc& e) {
   const std::uint32_t extent = std::max<std::uint32_t>(IKElementExtent(e.kind), 12);
   const std::size_t x = image.Alloc(extent);
@@ -487,7 +500,11 @@ std::size_t WriteIKElement(Image& image, const IKElementDesc& e) {
         image.Byte(x + 136, e.select);
         if (e.select & 1) word(140);
         if (e.select & 2) words(144, 152);
-        if (e.select & 16) words(160, 164);
+        if (e.select & 16) {
+          // The reversal mode is a byte of its own before the two words.
+          image.Byte(x + 156, static_cast<std::uint8_t>(e.words.count(156) ? e.words.at(156) : 0));
+          words(160, 164);
+        }
       }
       break;
     case 3:
@@ -520,7 +537,11 @@ std::size_t WriteIKElement(Image& image, const IKElementDesc& e) {
     default:
       break;
   }
-  if (nested != 0) {
+  if (e.kind == 2 || e.kind == 4) {
+    const std::size_t slots = image.Table(x + nested, e.chainJoints.size());
+    for (std::size_t i = 0; i < e.chainJoints.size(); ++i)
+      image.Link(slots + 4 * i, WriteChainJoint(image, e.chainJoints[i]));
+  } else if (nested != 0) {
     const std::size_t slots = image.Table(x + nested, e.nested.size());
     for (std::size_t i = 0; i < e.nested.size(); ++i)
       image.Link(slots + 4 * i, WriteIKElement(image, e.nested[i]));
@@ -861,8 +882,14 @@ DrfDesc SampleDrf(std::uint32_t version) {
   IKElementDesc jointElement;
   jointElement.kind = 1;
   jointElement.strings = {{12, "Neck"}};
-  lookAt.nested = {jointElement, jointElement};
-  lookAt.nested[1].strings = {{12, "Head"}};
+  IKChainJointDesc neck;
+  neck.joint = "Neck";
+  neck.vectors[1] = {0, 20, 0};
+  neck.last = 2;
+  IKChainJointDesc head = neck;
+  head.joint = "Head";
+  head.last = 0;
+  lookAt.chainJoints = {neck, head};
   IKElementDesc foot;
   foot.kind = 7;
   foot.strings = {{12, "LeftUpLeg"}, {16, "LeftLeg"}, {20, "LeftFoot"}};
@@ -873,7 +900,7 @@ DrfDesc SampleDrf(std::uint32_t version) {
   IKElementDesc direction;
   direction.kind = 4;
   direction.strings = {{20, "Spine"}, {24, "Chest"}};
-  direction.nested = {jointElement};
+  direction.chainJoints = {neck};
   ik.ikElements = {lookAt, foot, fixation, direction};
   desc.entries.push_back(ik);
   EntryDesc ikOther = ik;

@@ -121,13 +121,23 @@ struct CapsuleChainDesc {
   std::vector<LimitDesc> limits;
 };
 
+// An entry of a look-at's chain-joint table or a constraint direction's pose
+// table (116 bytes): a joint name, eight Euler vectors in record order and a
+// last word (the look-at's delay in frames, the direction's mode).
+struct IKChainJointDesc {
+  std::string joint;
+  std::array<Vec3, 8> vectors{};
+  std::int32_t last = 0;
+};
+
 struct IKElementDesc {
   std::uint8_t kind = 1;
   std::string name;
   std::uint8_t byte9 = 0, flags = 0, byte11 = 0;
   std::map<std::uint32_t, std::uint32_t> words;  // offset -> 32-bit value
   std::map<std::uint32_t, std::string> strings;  // offset -> bone name
-  std::vector<IKElementDesc> nested;             // the kind's nested table
+  std::vector<IKElementDesc> nested;             // the nested table of kinds 10 and 11
+  std::vector<IKChainJointDesc> chainJoints;     // the table at 12 of kinds 2 and 4
   std::uint8_t select = 0;                       // kind 2: the byte at 136
 };
 

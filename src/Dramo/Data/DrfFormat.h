@@ -61,6 +61,12 @@ inline constexpr std::size_t kDrfType3RecordSize = 72;
 inline constexpr std::size_t kDrfType5ElementSize = 124;
 inline constexpr std::size_t kDrfType9RecordSize = 44;
 inline constexpr std::size_t kDrfType1ExtraSize = 32;
+// An entry of a look-at's chain-joint table or a constraint direction's pose
+// table: a name offset at 12, eight three-float vectors from 16 and a word at
+// 112, whatever its byte 8 holds (the IK readers read all of it).
+inline constexpr std::size_t kDrfIKChainJointSize = 116;
+inline constexpr std::size_t kDrfIKChainJointNameOffset = 12;
+inline constexpr std::size_t kDrfIKChainJointLastWord = 112;
 
 // Field offsets of the records, under the format's record names. An array
 // or table field is {i32 offset from the field, u32 count}.

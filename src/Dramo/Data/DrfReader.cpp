@@ -456,6 +456,18 @@ class DrfWalker {
     return ForTable(at, [this, depth](std::size_t x) { return IKElement(x, depth + 1); });
   }
 
+  // The look-at and constraint-direction tables: each item is checked as an
+  // element of its own kind and, since the IK readers take it as a chain-joint
+  // entry, over the whole entry as well.
+  bool ChainJointTable(std::size_t at, int depth) {
+    return ForTable(at, [this, depth](std::size_t x) {
+      if (!IKElement(x, depth + 1)) return false;
+      if (!Inside(x, kDrfIKChainJointSize)) return Fail("IK chain joint cut short", x);
+      return String(x + kDrfIKChainJointNameOffset) &&
+             U32s(x, kDrfIKChainJointNameOffset + 4, kDrfIKChainJointLastWord);
+    });
+  }
+
   bool IKElement(std::size_t x, int depth) {
     if (depth > kMaxNesting) return Fail("IK elements nested too deep", x);
     // An element nested inside itself would send its reader round for ever.
@@ -478,7 +490,7 @@ class DrfWalker {
       case 1:
         return String(x + 12) && U32s(x, 16, 44);
       case 2: {
-        if (!NestedIK(x + 12, depth) || !String(x + 20) || !U32s(x, 24, 108) || !String(x + 112) ||
+        if (!ChainJointTable(x + 12, depth) || !String(x + 20) || !U32s(x, 24, 108) || !String(x + 112) ||
             !U32s(x, 116, 132))
           return false;
         if ((R8(x + 10) & 1) == 0) return true;
@@ -493,7 +505,7 @@ class DrfWalker {
       case 5:
         return U32s(x, 12, 112);
       case 4:
-        return NestedIK(x + 12, depth) && String(x + 20) && String(x + 24) && U32s(x, 28, 80);
+        return ChainJointTable(x + 12, depth) && String(x + 20) && String(x + 24) && U32s(x, 28, 80);
       case 6:
         return U32s(x, 12, 136) && (R8(x + 9) == 0 || U32s(x, 148, 156));
       case 7:

@@ -130,7 +130,8 @@ IKInstance::IKInstance(PhysicsInstance* owner, JointProxy* joints, IKDynamics::I
     : Misc::IKSubInstance(Misc::kIkInstance, owner),
       jointProxy_(joints),
       raycaster_(raycaster),
-      recordMemory_(memory) {
+      recordMemory_(memory),
+      objects_(joints) {
   if (record != nullptr && memory != nullptr)
     recordRef_ = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
   (void)raycaster_;  // kept for the kinds that probe the ground
@@ -217,8 +218,7 @@ void IKInstance::Build(const std::uint8_t* record) {
     }
     placed_.PushBack(built);
     if (ok) {
-      built->SetJoints(jointProxy_);
-      objects_.PushBack(built);
+      objects_.Add(built);
       byRecord_[static_cast<std::size_t>(i)] = built;
     } else {
       Base::Misc::ReportMessage("%s\n", failure);

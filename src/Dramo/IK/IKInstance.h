@@ -7,6 +7,7 @@
 #include "src/Dramo/Controller/IKSubInstance.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
 #include "src/Dramo/IK/IKObject.h"
+#include "src/Dramo/IK/IKObjectList.h"
 #include "src/Dramo/IK/IKRaycast.h"
 
 // The sub-instance of an IK entry: builds look-at, constraint-direction, foot
@@ -82,7 +83,7 @@ class IKInstance : public Misc::IKSubInstance {
   CompactionMemory* recordMemory_;
   void* objectBlock_ = nullptr;
   std::size_t objectBlockSize_ = 0;
-  Base::BaseArray<IKObject*> objects_;
+  IKDynamics::IKObjectList objects_;
   // Every object placed in the block (built or not), to destroy them.
   Base::BaseArray<IKObject*> placed_;
   Base::BaseArray<IKObject*> byRecord_;

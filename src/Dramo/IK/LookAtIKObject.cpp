@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "src/Dramo/Base/DebugRenderable.h"
 #include "src/Dramo/Base/PhysicsGlobals.h"
 #include "src/Dramo/Collision/VectorOps.h"
 
@@ -21,6 +22,13 @@ constexpr float kMinimumAngle = 0.01f;
 constexpr float kSmallLimit = 1e-5f;
 constexpr float kSnapshotMinimum = 1e-5f;
 constexpr std::size_t kLabelSize = 256;
+// Debug drawing: the dead-zone and braking figures one length ahead, the
+// limit sectors at the arc radius, markers at the target and look point.
+constexpr float kDebugLimitLength = 0.8f;
+constexpr float kDebugArcRadius = 1.5f;
+constexpr int kDebugArcSegments = 6;
+constexpr float kDebugMarkerSize = 0.025f;
+constexpr float kDebugTextShift = 0.005f;
 
 // Record layout.
 constexpr std::size_t kHasOptionsField = 0x0A;
@@ -388,8 +396,7 @@ void LookAtIKObject::Holding(float /*dt*/) {
   ApplyToChain();
 }
 
-void LookAtIKObject::ComputeTarget() {
-  if (joints_ == nullptr) return;
+LookAtIKObject::LookFrame LookAtIKObject::ComputeLookFrame() const {
   const Matrix f = IKJoints::World(*joints_, frameJoint);
   const Vector r0 = ClothMath::RowOf(f, 0), r1 = ClothMath::RowOf(f, 1), r2 = ClothMath::RowOf(f, 2);
   Vector left = r0, up = r1, forward = r2;
@@ -398,17 +405,24 @@ void LookAtIKObject::ComputeTarget() {
   } else if (axisMode == 1) {
     left = r0, up = Negate(r2), forward = r1;
   }
-  up = ClothMath::UnitOrZero(up);
-  const Vector side = ClothMath::UnitOrZero(Negate(left));
-  forward = ClothMath::UnitOrZero(forward);
-  const Vector eye =
+  LookFrame frame;
+  frame.up = ClothMath::UnitOrZero(up);
+  frame.side = ClothMath::UnitOrZero(Negate(left));
+  frame.forward = ClothMath::UnitOrZero(forward);
+  frame.eye =
       Collision::Add(IKMath::Rotate(eyeOffset, f), IKMath::Position(IKJoints::World(*joints_, anchorJoint)));
-  const Vector d = Collision::Sub(target, eye);
+  return frame;
+}
+
+void LookAtIKObject::ComputeTarget() {
+  if (joints_ == nullptr) return;
+  const LookFrame frame = ComputeLookFrame();
+  const Vector d = Collision::Sub(target, frame.eye);
   float p, y;
-  DirectionAngles(up, side, forward, d, &p, &y);
+  DirectionAngles(frame.up, frame.side, frame.forward, d, &p, &y);
   targetValid = true;
-  upAxis = up;
-  sideAxis = side;
+  upAxis = frame.up;
+  sideAxis = frame.side;
   targetPitch = p + pitchOffset;
   targetYaw = ResolveYawWrap((limits[kRight] + limits[kLeft]) * 0.5f, y + yawOffset, yaw, yawWrapMargin);
 }
@@ -643,20 +657,68 @@ void LookAtIKObject::ApplyBlendRecord(LookAtChainJoint& cj, const LookAtBlendRec
 void LookAtIKObject::DebugDraw() {
   IDebugRenderable* renderer = GetPhysicsDebugRenderer();
   if (renderer == nullptr || joints_ == nullptr || !targetValid) return;
-  const Matrix identity = IKMath::Identity();
-  const Matrix anchor = IKJoints::World(*joints_, anchorJoint);
-  const Vector at = IKMath::Position(anchor);
-  renderer->SetColour(1.0f, 1.0f, 0.0f, 1.0f);
-  renderer->DrawLine(identity, at, target);
-  Matrix sphere = identity;
-  ClothMath::SetRow(sphere, 3, target);
-  renderer->DrawSphere(sphere, 0.025f);
+  const LookFrame look = ComputeLookFrame();
+  // The look frame as a transform: X towards the left (positive yaw), Y
+  // downwards (positive pitch), Z forwards, at the eye point; so the signed
+  // limits and extents draw on their own sides.
+  Matrix frame = IKMath::Identity();
+  ClothMath::SetRow(frame, 0, Negate(look.side));
+  ClothMath::SetRow(frame, 1, Negate(look.up));
+  ClothMath::SetRow(frame, 2, look.forward);
+  ClothMath::SetRow(frame, 3, Vector{look.eye.x, look.eye.y, look.eye.z, 1.0f});
+  const auto toWorld = [&frame](const Vector& p) {
+    const Vector r = IKMath::Rotate(p, frame);
+    return Vector{r.x + frame.m[3][0], r.y + frame.m[3][1], r.z + frame.m[3][2], 1.0f};
+  };
+
+  renderer->SetColour(0.0f, 1.0f, 0.0f, 1.0f);
+  Base::Misc::DrawJointLimits(*renderer, frame, kDebugLimitLength, deadZone[kYawDecreasing],
+                              deadZone[kYawIncreasing], deadZone[kPitchDecreasing],
+                              deadZone[kPitchIncreasing]);
+  renderer->SetColour(1.0f, 0.5f, 0.0f, 1.0f);
+  Base::Misc::DrawJointLimits(*renderer, frame, kDebugLimitLength, braking[kYawDecreasing],
+                              braking[kYawIncreasing], braking[kPitchDecreasing], braking[kPitchIncreasing]);
+
+  const Vector x{1, 0, 0, 0}, y{0, 1, 0, 0}, z{0, 0, 1, 0};
+  renderer->SetColour(0.0f, 0.5f, 1.0f, 1.0f);
+  Base::Misc::DrawArcFan(*renderer, frame, limits[kRight], limits[kLeft], kDebugArcRadius, kDebugArcRadius, z,
+                         x, kDebugArcSegments);
+  Base::Misc::DrawArcFan(*renderer, frame, limits[kUp], limits[kDown], kDebugArcRadius, kDebugArcRadius, z, y,
+                         kDebugArcSegments);
   char label[kLabelSize];
+  const auto limitText = [&](const char* format, float angle, const Vector& axis) {
+    const float c = std::cos(angle) * kDebugArcRadius, s = std::sin(angle) * kDebugArcRadius;
+    std::snprintf(label, sizeof label, format, static_cast<double>(angle * kRadToDeg));
+    renderer->DrawText(
+        toWorld(Vector{c * z.x + s * axis.x, c * z.y + s * axis.y, c * z.z + s * axis.z, 1.0f}), label);
+  };
+  limitText("R:%.2f", limits[kRight], x);
+  limitText("L:%.2f", limits[kLeft], x);
+  limitText("U:%.2f", limits[kUp], y);
+  limitText("D:%.2f", limits[kDown], y);
+
+  const Vector at = IKMath::Position(IKJoints::World(*joints_, anchorJoint));
+  renderer->SetColour(1.0f, 1.0f, 0.0f, 1.0f);
+  const Matrix identity = IKMath::Identity();
+  renderer->DrawLine(identity, look.eye, target);
+  Matrix sphere = identity;
+  ClothMath::SetRow(sphere, 3, Vector{target.x, target.y, target.z, 1.0f});
+  renderer->DrawSphere(sphere, kDebugMarkerSize);
+  // The current look direction, as far out as the target.
+  const Vector toTarget = Collision::Sub(target, look.eye);
+  const float distance = std::sqrt(Collision::Dot3(toTarget, toTarget));
+  const float cp = std::cos(pitch), sp = std::sin(pitch), cy = std::cos(yaw), sy = std::sin(yaw);
+  const Vector lookPoint = toWorld(Vector{cp * sy * distance, sp * distance, cp * cy * distance, 1.0f});
+  renderer->DrawLine(identity, look.eye, lookPoint);
+  Matrix box = frame;
+  ClothMath::SetRow(box, 3, lookPoint);
+  renderer->DrawBox(box, Vector{kDebugMarkerSize, kDebugMarkerSize, kDebugMarkerSize, 0.0f});
+
   std::snprintf(label, sizeof label, "Vol(H[%s]%.2f/%.2f V[%s]%.2f/%.2f D:%.2f",
                 (current.flags & 1u) ? "R" : "L", current.yawFraction, yawCornerThreshold,
                 (current.flags & 2u) ? "U" : "D", current.pitchFraction, pitchCornerThreshold,
                 current.cornerWeight);
-  renderer->DrawText(Vector{at.x + 0.005f, at.y, at.z, 1.0f}, label);
+  renderer->DrawText(Vector{at.x + kDebugTextShift, at.y, at.z, 1.0f}, label);
 }
 
 }  // namespace YORB::Ulka::Engine::Dramo::IKDynamics

@@ -125,6 +125,11 @@ class LookAtIKObject : public IKObject {
   void CheckDeadZone();
 
  private:
+  // The look frame's axes and the eye point, from the frame and anchor joints.
+  struct LookFrame {
+    Vector up, side, forward, eye;
+  };
+  LookFrame ComputeLookFrame() const;
   void ResetParameters();
   void ComputeTarget();
   void ClampTarget();

@@ -11,6 +11,7 @@
 #include "src/Dramo/IK/FixationIKObjects.h"
 #include "src/Dramo/IK/IKInstance.h"
 #include "src/Dramo/IK/IKInstanceFactory.h"
+#include "src/Dramo/IK/IKObjectList.h"
 #include "src/Dramo/IK/LookAtIKObject.h"
 #include "src/Fw/SceneObject/DefaultCompactionMemory.h"
 #include "tests/src/Dramo/Cloth/FakeSkeleton.h"
@@ -386,6 +387,29 @@ TEST(IKInstance, TheSystemsFactoryFormBuildsOverTheOwnersSkeleton) {
 
 // Registered with the world's physics system, an IK entry of an instance
 // gets an IK sub-instance that reads the world's step switch.
+// Stand-alone lists, one empty slot among them and one over a borrowed
+// buffer: every list is destroyed (the sanitizer sees any left), no borrowed
+// storage is freed, every slot ends null and the array is released.
+TEST(IKObjectList, ClearingTheSystemsListsDestroysEachAndReleasesTheArray) {
+  Character c;
+  LookAtIKObject look;
+  IKDynamics::IKObject* borrowedSlots[2] = {};
+  Base::BaseArray<IKDynamics::IKObjectList*> lists;
+  ASSERT_TRUE(lists.Reserve(3));
+  auto* own = new IKDynamics::IKObjectList(&c.s);
+  own->Add(&look);
+  auto* borrowed = new IKDynamics::IKObjectList(&c.s);
+  borrowed->Objects().Borrow(borrowedSlots, 0, 2);
+  borrowed->Add(&look);
+  lists.PushBack(own);
+  lists.PushBack(nullptr);
+  lists.PushBack(borrowed);
+  EXPECT_EQ(borrowedSlots[0], &look) << "the borrowed buffer holds the object";
+  IKDynamics::ClearIKObjectLists(lists);
+  EXPECT_EQ(lists.Size(), 0u);
+  EXPECT_EQ(borrowedSlots[0], &look) << "a borrowed buffer is left as it was";
+}
+
 TEST(IKInstance, TheWorldMakesIkEntriesOnceRegistered) {
   Character c;
   IKEntryWriter w("chara", 6);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "src/Dramo/Base/DebugRenderable.h"
 #include "src/Dramo/Base/PhysicsGlobals.h"
 #include "src/Dramo/IK/LookAtIKObject.h"
 #include "tests/src/Dramo/Cloth/FakeSkeleton.h"
@@ -210,6 +213,109 @@ TEST(LookAt, ReleaseReturnsToTheCentreAndRestsOnlyWhenTheSpeedIsZero) {
   rig.o.Update(kDt);
   EXPECT_FALSE(rig.o.engaged);
   EXPECT_EQ(rig.o.yaw, 0.0f);
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::Dramo::IKDynamics
+
+namespace YORB::Ulka::Engine::Dramo::IKDynamics {
+namespace {
+
+// Records lines, texts and boxes in world space.
+class RecordingRenderer : public Base::Misc::IDebugRenderable {
+ public:
+  void SetColour(float, float, float, float) override {}
+  void SetDepthTest(bool) override {}
+  void SetLit(bool) override {}
+  void DrawOrientedBox(const Matrix&, const Vector&) override {}
+  void DrawPlane(const Vector&, float) override {}
+  void DrawLine(const Matrix&, const Vector&, const Vector&) override { ++lines; }
+  void DrawSphere(const Matrix& m, float radius) override {
+    spheres.push_back({m.m[3][0], m.m[3][1], m.m[3][2], radius});
+  }
+  void DrawCapsule(const Vector&, const Vector&, float) override {}
+  void DrawCapsule(const Matrix&, float, float) override {}
+  void DrawCylinder(const Matrix&, float, float) override {}
+  void DrawBox(const Matrix& m, const Vector& half) override {
+    boxes.push_back({m.m[3][0], m.m[3][1], m.m[3][2], half.x});
+  }
+  void DrawTriangleMesh(const Matrix&, const Vector*, std::uint32_t, const std::uint32_t*,
+                        std::uint32_t) override {}
+  void DrawArrow(const Vector&, const Vector&) override {}
+  void DrawText(const Vector& p, const char* text) override { texts.push_back({p, text}); }
+  void DrawText(float, float, const char*) override {}
+  void DrawScreenLine(float, float, float, float) override {}
+  void DrawScreenRectangle(float, float, float, float, bool) override {}
+
+  int lines = 0;
+  std::vector<Vector> spheres, boxes;
+  std::vector<std::pair<Vector, std::string>> texts;
+};
+
+struct InstalledRenderer {
+  RecordingRenderer r;
+  InstalledRenderer() { SetDebugRenderer(&r); }
+  ~InstalledRenderer() { SetDebugRenderer(nullptr); }
+};
+
+const std::pair<Vector, std::string>* FindText(const RecordingRenderer& r, const std::string& text) {
+  for (const auto& t : r.texts)
+    if (t.second == text) return &t;
+  return nullptr;
+}
+
+// The head looks from (0, 1.6, 0) along +z with the hips' axes: left is +x,
+// down is -y. Limit texts sit on the 1.5 arc at their angles, the look box
+// on the current direction as far out as the target.
+TEST(LookAtDebugDraw, DrawsZonesLimitSectorsTextsAndTheLookDirection) {
+  InstalledRenderer installed;
+  LookAtRig rig(HeadLook());
+  rig.o.DebugDraw();
+  EXPECT_EQ(installed.r.lines, 0) << "nothing before a target was measured";
+
+  rig.o.speedScale = 0.0f;
+  rig.o.target = {3, 1.6f, 3, 1};
+  rig.o.Update(kDt);
+  rig.o.Update(kDt);
+  rig.o.DebugDraw();
+
+  // Two joint-limit figures (4 spokes + 16 rim segments each), the yaw sector
+  // of 120 degrees (9 segments + 2 radii), the pitch sector of 60 degrees
+  // (5 + 2), the line to the target and the look line.
+  EXPECT_EQ(installed.r.lines, 2 * 20 + 11 + 7 + 2);
+  ASSERT_EQ(installed.r.texts.size(), 4u + 4u + 4u + 1u);
+
+  const double kDeg = 3.14159265358979 / 180.0;
+  const struct {
+    const char* text;
+    double angle;
+    bool yawSide;
+  } limitTexts[] = {{"R:-60.00", -60 * kDeg, true},
+                    {"L:60.00", 60 * kDeg, true},
+                    {"U:-30.00", -30 * kDeg, false},
+                    {"D:30.00", 30 * kDeg, false}};
+  for (const auto& c : limitTexts) {
+    // The arc texts are the last four before the state text.
+    const auto& t =
+        installed.r.texts[installed.r.texts.size() - 5 + static_cast<std::size_t>(&c - limitTexts)];
+    EXPECT_EQ(t.second, c.text);
+    const double along = 1.5 * std::cos(c.angle), aside = 1.5 * std::sin(c.angle);
+    const double x = c.yawSide ? aside : 0.0, y = 1.6 - (c.yawSide ? 0.0 : aside), z = along;
+    EXPECT_NEAR(t.first.x, x, 1e-4) << c.text;
+    EXPECT_NEAR(t.first.y, y, 1e-4) << c.text;
+    EXPECT_NEAR(t.first.z, z, 1e-4) << c.text;
+  }
+  ASSERT_NE(FindText(installed.r, "U:-1.00"), nullptr) << "the dead zone's pitch-decreasing side";
+
+  ASSERT_EQ(installed.r.spheres.size(), 1u);
+  EXPECT_FLOAT_EQ(installed.r.spheres[0].x, 3.0f);
+  EXPECT_FLOAT_EQ(installed.r.spheres[0].w, 0.025f);
+  ASSERT_EQ(installed.r.boxes.size(), 1u);
+  // Snapped to the target: the look point is the target itself.
+  EXPECT_NEAR(installed.r.boxes[0].x, 3.0, 1e-4);
+  EXPECT_NEAR(installed.r.boxes[0].y, 1.6, 1e-4);
+  EXPECT_NEAR(installed.r.boxes[0].z, 3.0, 1e-4);
+  EXPECT_EQ(installed.r.texts.back().second.rfind("Vol(H[", 0), 0u);
 }
 
 }  // namespace
