@@ -1,0 +1,75 @@
+#pragma once
+
+// The application time line: registered with its layout's material manager
+// while bound, run or stopped by its schedule (the current weather and the
+// half-hour of the lighting time), and linked with the time line of the same
+// member in the same-named unit tree of the region's current layout, the one
+// that plays leading the other.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
+#include "Application/Scene/Actor/MapKinds/TimeLineSchedule.h"
+
+namespace Application::Scene::Actor::Map::Layout {
+
+// What a schedule stop hands the driven objects.
+inline constexpr std::uint32_t kScheduleSoundFadeMilliseconds = 2000;
+inline constexpr std::uint32_t kScheduleEffectStopTicks = 600000;
+inline constexpr std::uint32_t kScheduleEffectStopMode = 4;
+inline constexpr std::uint32_t kScheduleEffectStopRequest = 1;
+
+namespace ScheduledType {
+inline constexpr std::uint32_t kBGPartsLast = 2;  // 0, 1, 2: the BG model kinds
+inline constexpr std::uint32_t kSoundEmitter = 6;
+inline constexpr std::uint32_t kEffect = 15;
+}  // namespace ScheduledType
+
+// Where the property's frame reads the map from; any part may be null.
+struct TimeLineFrameContext {
+  const IKindWeather* weather = nullptr;
+  IKindRegionTimeLines* regionTimeLines = nullptr;
+};
+
+class TalmereTimeLineInstanceObjectProperty {
+ public:
+  // unitTreeName: the name of the unit tree whose member the instance is
+  // (empty outside a unit tree); memberId: the instance's id.
+  TalmereTimeLineInstanceObjectProperty(IKindTimeLineManipulator* manipulator, ScheduleTable schedule,
+                                        std::string unitTreeName, std::uint32_t memberId);
+
+  bool NeedsGlobalTimeUpdate() const { return true; }
+  // Bind: registers with the material manager and tries the link. Without a
+  // manipulator nothing registers and the answer is false (the caller clears
+  // the instance's distance-managed flag).
+  bool Register(IKindMaterialTimeLines* materials, IKindRegionTimeLines* regionTimeLines);
+  void Unregister(IKindMaterialTimeLines* materials);
+
+  // Every frame: link, the manipulator's update, then (while bound) the
+  // driven properties and the schedule.
+  void UpdateGlobalTime(const TimeLineFrameContext& context);
+
+  void LinkWithRegionTimeLine(IKindRegionTimeLines* regionTimeLines);
+  void CollectActors();
+  void ApplySchedule(const IKindWeather* weather);
+  bool ResumeTimeLine();
+  bool StopTimeLine();
+
+  bool IsBound() const { return bound_ != 0; }
+  bool IsRunning() const { return running_ != 0; }
+  const std::vector<IKindScheduledProperty*>& Collected() const { return collected_; }
+
+ private:
+  IKindTimeLineManipulator* manipulator_;
+  ScheduleTable schedule_;
+  std::string unitTreeName_;
+  std::uint32_t memberId_;
+  std::vector<IKindScheduledProperty*> collected_;
+  std::uint8_t bound_ = 0;
+  std::uint8_t running_ = 0;
+  std::uint8_t lastActive_ = 0;
+};
+
+}  // namespace Application::Scene::Actor::Map::Layout
