@@ -39,11 +39,24 @@ class IKindWeather {
   virtual void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode* light) = 0;
 };
 
-// The primary effect of an effect instance.
+// An effect's draw object: the draw environment and light set it draws
+// with (handles the effects side owns; null clears).
+class IKindEffectDrawObject {
+ public:
+  virtual ~IKindEffectDrawObject() = default;
+  virtual void SetDrawEnvironment(const void* environment) = 0;
+  virtual void SetLightSet(const void* lightSet) = 0;
+};
+
+// One effect of an effect instance (the primary one or an additional one).
 class IKindEffect {
  public:
   virtual ~IKindEffect() = default;
   virtual void SetColor(const KindVector& rgba) = 0;
+  // Stored on the effect and its child effects.
+  virtual void SetOption(std::uint32_t option) = 0;
+  // Null while the effect has none.
+  virtual IKindEffectDrawObject* GetDrawObject() = 0;
 };
 
 // The effect object an effect time line's stop reaches: three operations,

@@ -107,4 +107,61 @@ bool TalmereVfxInstanceObjectProperty::IsOutOfRange(const KindVector& camera, fl
   return range_.has_value() && IsEffectOutOfRange(*range_, camera, bias);
 }
 
+void TalmereVfxInstanceObjectProperty::AddEffect(IKindEffect* effect) {
+  if (effect != nullptr) additional_.push_back(effect);
+}
+
+IKindEffectDrawObject* TalmereVfxInstanceObjectProperty::GetPrimaryDrawObject() const {
+  return effect_ != nullptr ? effect_->GetDrawObject() : nullptr;
+}
+
+bool TalmereVfxInstanceObjectProperty::SetDrawEnvironment(const void* environment) {
+  IKindEffectDrawObject* primary = GetPrimaryDrawObject();
+  if (primary == nullptr) return false;
+  primary->SetDrawEnvironment(environment);
+  for (IKindEffect* effect : additional_)
+    if (IKindEffectDrawObject* draw = effect->GetDrawObject()) draw->SetDrawEnvironment(environment);
+  return true;
+}
+
+bool TalmereVfxInstanceObjectProperty::SetLightSet(const void* lightSet) {
+  IKindEffectDrawObject* primary = GetPrimaryDrawObject();
+  if (primary == nullptr) return false;
+  primary->SetLightSet(lightSet);
+  for (IKindEffect* effect : additional_)
+    if (IKindEffectDrawObject* draw = effect->GetDrawObject()) draw->SetLightSet(lightSet);
+  lightSet_ = lightSet;
+  return true;
+}
+
+void TalmereVfxInstanceObjectProperty::ApplyOption(std::uint32_t option) {
+  if (effect_ != nullptr) effect_->SetOption(option);
+  for (IKindEffect* effect : additional_) effect->SetOption(option);
+}
+
+void TalmereVfxInstanceObjectProperty::Bind(const IKindWeather* weather) {
+  ApplyInitialAlpha(weather);
+  SetDrawEnvironment(nullptr);
+}
+
+void TalmereVfxInstanceObjectProperty::Unbind() {
+  SetDrawEnvironment(nullptr);
+}
+
+bool TalmereVfxBaseObject::OnInstanceBound(IKindVfxInstance& instance, const IKindWeather* weather) {
+  if (!instance.GetInitTypeSpecOnResBound()) return false;
+  if (!instance.BuildInstance()) return false;
+  if (instance.IsUnitOwnerHidden()) instance.SetVisible(false);
+  instance.AdaptEffectDistances();
+  TalmereVfxInstanceObjectProperty* property = instance.GetProperty();
+  if (property == nullptr) return false;
+  property->Bind(weather);
+  return true;
+}
+
+void TalmereVfxBaseObject::OnInstanceReleased(IKindVfxInstance& instance) {
+  if (!instance.GetInitTypeSpecOnResBound()) return;
+  if (TalmereVfxInstanceObjectProperty* property = instance.GetProperty()) property->Unbind();
+}
+
 }  // namespace Application::Scene::Actor::Map::Layout

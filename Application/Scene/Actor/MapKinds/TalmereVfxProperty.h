@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
 
@@ -61,6 +62,8 @@ class TalmereVfxInstanceObjectProperty {
   TalmereVfxInstanceObjectProperty(std::string_view instanceId, const void* layoutKey, IKindEffect* effect);
 
   bool NeedsGlobalTimeUpdate() const { return interiorBound_; }
+  // The engine's frame for the effect, then the weather alpha.
+  void UpdateGlobalTime(const IKindWeather* weather) { UpdateWeatherAlpha(weather); }
   bool IsInteriorBound() const { return interiorBound_; }
 
   // Weather alpha 0, limit 1; a weather layout's effect starts invisible.
@@ -73,6 +76,23 @@ class TalmereVfxInstanceObjectProperty {
   bool HasRangeLimits(const std::optional<EffectResourceDistances>& reported,
                       const EffectBox& blockTransformed, const EffectRangeLayouts& layouts);
   bool IsOutOfRange(const KindVector& camera, float bias) const;
+
+  // The effects the instance made besides the primary one.
+  void AddEffect(IKindEffect* effect);
+  // The primary effect's draw object and that of every additional effect
+  // that has one; false without the primary one's.
+  bool SetDrawEnvironment(const void* environment);
+  // As SetDrawEnvironment with the light set, which is then recorded.
+  bool SetLightSet(const void* lightSet);
+  const void* GetRecordedLightSet() const { return lightSet_; }
+  // The option word on every effect of the instance.
+  void ApplyOption(std::uint32_t option);
+  IKindEffectDrawObject* GetPrimaryDrawObject() const;
+
+  // Bracket the time the effect exists: Bind starts a weather layout's
+  // effect invisible and clears the draw environment; Unbind clears it.
+  void Bind(const IKindWeather* weather);
+  void Unbind();
   const std::optional<EffectRangeRecord>& GetRange() const { return range_; }
 
   float GetWeatherAlpha() const { return weatherAlpha_; }
@@ -87,6 +107,32 @@ class TalmereVfxInstanceObjectProperty {
   float weatherAlpha_ = 0.0f;
   float alphaLimit_ = 1.0f;
   std::optional<EffectRangeRecord> range_;
+  std::vector<IKindEffect*> additional_;
+  const void* lightSet_ = nullptr;
+};
+
+// What the application effect base object reaches of the instance it binds.
+class IKindVfxInstance {
+ public:
+  virtual ~IKindVfxInstance() = default;
+  virtual bool GetInitTypeSpecOnResBound() const = 0;
+  // The engine kind's build; false while the resources are not ready.
+  virtual bool BuildInstance() = 0;
+  // True when the instance belongs to a unit tree whose owning instance is hidden.
+  virtual bool IsUnitOwnerHidden() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+  // The block's effect distance adaptation for this instance.
+  virtual void AdaptEffectDistances() = 0;
+  virtual TalmereVfxInstanceObjectProperty* GetProperty() = 0;
+};
+
+// The application effect base object's instance hooks.
+class TalmereVfxBaseObject {
+ public:
+  // Builds, hides an effect of a hidden unit tree, adapts the distances and
+  // binds; an effect whose build fails does none of that. Answers whether it bound.
+  static bool OnInstanceBound(IKindVfxInstance& instance, const IKindWeather* weather);
+  static void OnInstanceReleased(IKindVfxInstance& instance);
 };
 
 }  // namespace Application::Scene::Actor::Map::Layout

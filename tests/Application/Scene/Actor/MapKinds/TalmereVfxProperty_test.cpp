@@ -12,10 +12,22 @@ namespace {
 namespace K = Application::Scene::Actor::Map::Layout;
 using MapKindsTest::FakeWeather;
 
+class DrawLog final : public K::IKindEffectDrawObject {
+ public:
+  std::vector<const void*> environments;
+  std::vector<const void*> lightSets;
+  void SetDrawEnvironment(const void* e) override { environments.push_back(e); }
+  void SetLightSet(const void* l) override { lightSets.push_back(l); }
+};
+
 class ColourLog final : public K::IKindEffect {
  public:
   std::vector<K::KindVector> colours;
+  std::vector<std::uint32_t> options;
+  DrawLog* draw = nullptr;
   void SetColor(const K::KindVector& c) override { colours.push_back(c); }
+  void SetOption(std::uint32_t o) override { options.push_back(o); }
+  K::IKindEffectDrawObject* GetDrawObject() override { return draw; }
   float Alpha() const { return colours.back().w; }
 };
 
@@ -145,6 +157,81 @@ TEST(EffectRange, CullingByCameraDistanceToTheBox) {
   EXPECT_FALSE(unlimited.HasRangeLimits(zero, box, {4096, 300, 0}));
   EXPECT_FALSE(unlimited.IsOutOfRange({1e6f, 0, 0, 1}, 0));
   EXPECT_FALSE(unlimited.IsOutOfRange({0, 0, 0, 1}, 0));
+}
+
+TEST(EffectDrawObjects, EnvironmentLightSetAndOptionReachEveryEffectThatHasADrawObject) {
+  DrawLog primaryDraw, extraDraw;
+  ColourLog primary, withDraw, without;
+  primary.draw = &primaryDraw;
+  withDraw.draw = &extraDraw;
+  K::TalmereVfxInstanceObjectProperty p("fx", nullptr, &primary);
+  p.AddEffect(&withDraw);
+  p.AddEffect(&without);
+  p.AddEffect(nullptr);
+  int environment = 0, lightSet = 0;
+  EXPECT_TRUE(p.SetDrawEnvironment(&environment));
+  EXPECT_TRUE(p.SetLightSet(&lightSet));
+  p.ApplyOption(9);
+  EXPECT_EQ(primaryDraw.environments, (std::vector<const void*>{&environment}));
+  EXPECT_EQ(extraDraw.environments, (std::vector<const void*>{&environment}));
+  EXPECT_EQ(extraDraw.lightSets, (std::vector<const void*>{&lightSet}));
+  EXPECT_EQ(p.GetRecordedLightSet(), &lightSet);
+  for (const ColourLog* e : {&primary, &withDraw, &without})
+    EXPECT_EQ(e->options, (std::vector<std::uint32_t>{9}));
+
+  // Without the primary effect's draw object nothing is handed on or recorded.
+  ColourLog bare;
+  K::TalmereVfxInstanceObjectProperty q("fx", nullptr, &bare);
+  q.AddEffect(&withDraw);
+  EXPECT_FALSE(q.SetDrawEnvironment(&environment));
+  EXPECT_FALSE(q.SetLightSet(&lightSet));
+  EXPECT_EQ(q.GetRecordedLightSet(), nullptr);
+  EXPECT_EQ(extraDraw.environments.size(), 1u);
+}
+
+class VfxInstance final : public K::IKindVfxInstance {
+ public:
+  bool typeSpec = true;
+  bool builds = true;
+  bool ownerHidden = false;
+  bool visible = true;
+  int adapted = 0;
+  K::TalmereVfxInstanceObjectProperty* property = nullptr;
+  bool GetInitTypeSpecOnResBound() const override { return typeSpec; }
+  bool BuildInstance() override { return builds; }
+  bool IsUnitOwnerHidden() const override { return ownerHidden; }
+  void SetVisible(bool v) override { visible = v; }
+  void AdaptEffectDistances() override { ++adapted; }
+  K::TalmereVfxInstanceObjectProperty* GetProperty() override { return property; }
+};
+
+TEST_F(VfxFixture, BindingHidesEffectsOfHiddenUnitTreesAndSkipsUnbuiltOnes) {
+  DrawLog draw;
+  first.draw = &draw;
+  K::TalmereVfxInstanceObjectProperty property("rain", &incoming, &first);
+  VfxInstance instance;
+  instance.property = &property;
+
+  instance.builds = false;  // resources not ready
+  EXPECT_FALSE(K::TalmereVfxBaseObject::OnInstanceBound(instance, &weather));
+  EXPECT_EQ(instance.adapted, 0);
+  EXPECT_TRUE(draw.environments.empty());
+  EXPECT_TRUE(first.colours.empty());
+
+  instance.builds = true;
+  instance.ownerHidden = true;
+  EXPECT_TRUE(K::TalmereVfxBaseObject::OnInstanceBound(instance, &weather));
+  EXPECT_FALSE(instance.visible);
+  EXPECT_EQ(instance.adapted, 1);
+  EXPECT_EQ(first.Alpha(), 0.0f);  // a weather layout's effect starts invisible
+  EXPECT_EQ(draw.environments, (std::vector<const void*>{nullptr}));
+
+  K::TalmereVfxBaseObject::OnInstanceReleased(instance);
+  EXPECT_EQ(draw.environments.size(), 2u);
+  instance.typeSpec = false;
+  K::TalmereVfxBaseObject::OnInstanceReleased(instance);
+  EXPECT_EQ(draw.environments.size(), 2u);
+  EXPECT_FALSE(K::TalmereVfxBaseObject::OnInstanceBound(instance, &weather));
 }
 
 }  // namespace
