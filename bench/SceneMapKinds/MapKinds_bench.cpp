@@ -1,7 +1,8 @@
 // A frame of the application kinds' per-frame work against plain loops doing
 // the same arithmetic, side by side in one run:
 // - distance fade and local-light registration of 1,000 point lights (the
-//   lights stay put, the camera moves; goal: within 1.2x);
+//   lights stay put, the camera moves; the plain loop works on the same
+//   renderer light nodes; goal: within 1.2x);
 // - the schedules of 500 time lines (goal: within 1.2x).
 
 #include <benchmark/benchmark.h>
@@ -81,38 +82,51 @@ void BM_LightFadeKinds(benchmark::State& state) {
 }
 BENCHMARK(BM_LightFadeKinds);
 
+// The same arithmetic on the same light nodes, without the property.
 void BM_LightFadePlainLoop(benchmark::State& state) {
   struct Plain {
+    Renderer::LightNode* node;
     K::KindVector last;
-    K::KindVector position;
     float base;
-    float intensity;
   };
-  std::vector<Plain> lights(kLights);
-  for (int i = 0; i < kLights; ++i) lights[i] = {LightPosition(i), LightPosition(i), 2.0f, 2.0f};
+  std::vector<std::unique_ptr<Renderer::LightNode>> nodes;
+  std::vector<Plain> lights;
+  for (int i = 0; i < kLights; ++i) {
+    auto node = std::make_unique<Renderer::LightNode>();
+    node->SetType(Renderer::LightType::POINT);
+    node->SetIntensity(2.0f);
+    node->SetPosition(LightPosition(i));
+    lights.push_back({node.get(), LightPosition(i), 2.0f});
+    nodes.push_back(std::move(node));
+  }
   std::int64_t frame = 0;
   for (auto _ : state) {
     const K::KindVector camera = Camera(frame++);
     for (int i = 0; i < kLights; ++i) {
       Plain& l = lights[i];
       const K::KindVector t = LightPosition(i);
-      if (t.x != l.last.x || t.y != l.last.y || t.z != l.last.z) {
+      if (l.node->GetType() == Renderer::LightType::POINT &&
+          (t.x != l.last.x || t.y != l.last.y || t.z != l.last.z)) {
         l.last = t;
-        l.base = l.intensity;
+        l.base = l.node->GetIntensity();
       }
-      const float dx = camera.x - l.position.x;
-      const float dy = camera.y - l.position.y;
-      const float dz = camera.z - l.position.z;
+      if (l.node->GetType() != Renderer::LightType::POINT) continue;
+      const K::KindVector p = l.node->GetPosition();
+      const float dx = camera.x - p.x;
+      const float dy = camera.y - p.y;
+      const float dz = camera.z - p.z;
       const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+      float intensity = l.node->GetIntensity();
       if (kFade.fadeInStart <= d && d <= kFade.fadeInEnd)
-        l.intensity = static_cast<float>((static_cast<double>(d) - kFade.fadeInStart) /
-                                         (static_cast<double>(kFade.fadeInEnd) - kFade.fadeInStart)) *
-                      l.base;
+        intensity = static_cast<float>((static_cast<double>(d) - kFade.fadeInStart) /
+                                       (static_cast<double>(kFade.fadeInEnd) - kFade.fadeInStart)) *
+                    l.base;
       if (kFade.fadeOutStart <= d && d <= kFade.fadeOutEnd)
-        l.intensity = (1.0f - (d - kFade.fadeOutStart) / (kFade.fadeOutEnd - kFade.fadeOutStart)) * l.base;
-      if (d >= kFade.fadeOutEnd) l.intensity = 0.0f;
+        intensity = (1.0f - (d - kFade.fadeOutStart) / (kFade.fadeOutEnd - kFade.fadeOutStart)) * l.base;
+      if (d >= kFade.fadeOutEnd) intensity = 0.0f;
+      l.node->SetIntensity(intensity);
     }
-    benchmark::DoNotOptimize(lights.front().intensity);
+    benchmark::DoNotOptimize(nodes.front()->GetIntensity());
   }
   state.SetItemsProcessed(state.iterations() * kLights);
 }
@@ -167,7 +181,8 @@ void BM_SchedulesKinds(benchmark::State& state) {
   std::uint64_t seconds = 0;
   for (auto _ : state) {
     weather.seconds = (seconds += 37);
-    for (auto& line : lines) line.ApplySchedule(&weather);
+    const K::ScheduleFrame frame = K::ReadScheduleFrame(&weather);
+    for (auto& line : lines) line.ApplySchedule(frame);
     benchmark::DoNotOptimize(lines.front().IsRunning());
   }
   state.SetItemsProcessed(state.iterations() * kTimeLines);

@@ -5,10 +5,12 @@
 // registration of map-layout point lights as the weather manager's local
 // lights. Lights of weather (kind 0) and sky (kind 1) layouts never register.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
 #include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 
@@ -46,9 +48,6 @@ inline float FadeLightIntensity(float d, const LightFadeDistances& f, float base
   return out;
 }
 
-// Length of (a - b) over x, y and z.
-float Distance3(const KindVector& a, const KindVector& b);
-
 // The application light instance's own state and steps. The engine light
 // property keeps the node; this part is driven around it: the frame's
 // UpdateGlobalTime, after every light-transform update, and before release.
@@ -61,12 +60,29 @@ class TalmereLightInstanceObjectProperty {
                                      const void* layoutKey);
 
   bool NeedsGlobalTimeUpdate() const { return true; }
-  // The distance fade, point lights only.
-  void UpdateGlobalTime(const KindVector& cameraPosition);
+  // The distance fade, point lights only. Inline: it runs for every light
+  // every frame.
+  void UpdateGlobalTime(const KindVector& cameraPosition) {
+    if (node_ == nullptr || node_->GetType() != YORB::Ulka::Engine::Dw::Renderer::LightType::POINT) return;
+    const KindVector p = node_->GetPosition();
+    const float dx = cameraPosition.x - p.x;
+    const float dy = cameraPosition.y - p.y;
+    const float dz = cameraPosition.z - p.z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    node_->SetIntensity(FadeLightIntensity(d, fade_, baseIntensity_, node_->GetIntensity()));
+  }
   // Registration after the light's transform was updated: a point light of
   // a map layout that moved (or was never placed) is (re)registered and its
   // base intensity taken from the node. Answers whether it registered.
-  bool OnLightTransformUpdated(const KindVector& localTranslation, IKindWeather* weather);
+  bool OnLightTransformUpdated(const KindVector& localTranslation, IKindWeather* weather) {
+    if (!IsRegisteringPointLight(weather)) return false;
+    if (lastPosition_.has_value() && lastPosition_->x == localTranslation.x &&
+        lastPosition_->y == localTranslation.y && lastPosition_->z == localTranslation.z) {
+      return false;
+    }
+    Register(localTranslation, *weather);
+    return true;
+  }
   // Before the engine release: leaves the local lights.
   void OnRelease(IKindWeather* weather);
 
@@ -75,7 +91,12 @@ class TalmereLightInstanceObjectProperty {
   void SetNode(YORB::Ulka::Engine::Dw::Renderer::LightNode* node) { node_ = node; }
 
  private:
-  bool IsRegisteringPointLight(const IKindWeather* weather) const;
+  bool IsRegisteringPointLight(const IKindWeather* weather) const {
+    return weather != nullptr && node_ != nullptr &&
+           node_->GetType() == YORB::Ulka::Engine::Dw::Renderer::LightType::POINT &&
+           layoutKind_ != kWeatherLayoutKind && layoutKind_ != kSkyLayoutKind;
+  }
+  void Register(const KindVector& localTranslation, IKindWeather& weather);
 
   YORB::Ulka::Engine::Dw::Renderer::LightNode* node_;
   LightFadeDistances fade_;

@@ -4,6 +4,15 @@
 
 namespace Application::Scene::Actor::Map::Layout {
 
+ScheduleFrame ReadScheduleFrame(const IKindWeather* weather) {
+  ScheduleFrame frame;
+  if (weather == nullptr) return frame;
+  frame.valid = true;
+  frame.weatherCode = weather->GetWeatherCode();
+  frame.halfHour = HalfHourOf(weather->GetLightingSeconds());
+  return frame;
+}
+
 TalmereTimeLineInstanceObjectProperty::TalmereTimeLineInstanceObjectProperty(
     IKindTimeLineManipulator* manipulator, ScheduleTable schedule, std::string unitTreeName,
     std::uint32_t memberId)
@@ -34,7 +43,7 @@ void TalmereTimeLineInstanceObjectProperty::UpdateGlobalTime(const TimeLineFrame
   if (manipulator_ != nullptr) manipulator_->Update();
   if (bound_ == 1) {
     CollectActors();
-    ApplySchedule(context.weather);
+    ApplySchedule(context.schedule);
   }
 }
 
@@ -62,22 +71,6 @@ void TalmereTimeLineInstanceObjectProperty::CollectActors() {
     return;
   }
   manipulator_->CollectDrivenProperties(collected_);
-}
-
-void TalmereTimeLineInstanceObjectProperty::ApplySchedule(const IKindWeather* weather) {
-  if (schedule_.Empty() || weather == nullptr) return;
-  const std::uint8_t* flags = schedule_.FindFlags(weather->GetWeatherCode());
-  if (flags == nullptr) return;
-  const std::uint8_t active = IsScheduleActive(flags, weather->GetLightingSeconds()) ? 1 : 0;
-  if (active != lastActive_) {
-    lastActive_ = active;
-    running_ = active != 0 ? 0 : 1;  // arms the transition
-  }
-  if (active != 0 && running_ == 0) {
-    if (ResumeTimeLine()) running_ = 1;
-  } else if (active == 0 && running_ == 1) {
-    if (StopTimeLine()) running_ = 0;
-  }
 }
 
 bool TalmereTimeLineInstanceObjectProperty::ResumeTimeLine() {

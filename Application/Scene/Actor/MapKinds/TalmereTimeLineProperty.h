@@ -27,10 +27,23 @@ inline constexpr std::uint32_t kSoundEmitter = 6;
 inline constexpr std::uint32_t kEffect = 15;
 }  // namespace ScheduledType
 
+// What the schedules of one frame read of the weather manager, read once for
+// every time line; `valid` is false without a weather manager.
+struct ScheduleFrame {
+  bool valid = false;
+  std::int32_t weatherCode = -1;
+  ScheduleHalfHour halfHour;
+};
+ScheduleFrame ReadScheduleFrame(const IKindWeather* weather);
+
 // Where the property's frame reads the map from; any part may be null.
 struct TimeLineFrameContext {
+  TimeLineFrameContext() = default;
+  TimeLineFrameContext(const IKindWeather* w, IKindRegionTimeLines* r)
+      : weather(w), regionTimeLines(r), schedule(ReadScheduleFrame(w)) {}
   const IKindWeather* weather = nullptr;
   IKindRegionTimeLines* regionTimeLines = nullptr;
+  ScheduleFrame schedule;
 };
 
 class TalmereTimeLineInstanceObjectProperty {
@@ -53,7 +66,13 @@ class TalmereTimeLineInstanceObjectProperty {
 
   void LinkWithRegionTimeLine(IKindRegionTimeLines* regionTimeLines);
   void CollectActors();
-  void ApplySchedule(const IKindWeather* weather);
+  void ApplySchedule(const IKindWeather* weather) { ApplySchedule(ReadScheduleFrame(weather)); }
+  void ApplySchedule(const ScheduleFrame& frame) {
+    if (!frame.valid) return;
+    const std::uint8_t* flags = schedule_.FindFlags(frame.weatherCode);
+    if (flags == nullptr) return;
+    ApplyActive(IsScheduleActive(flags, frame.halfHour) ? 1 : 0);
+  }
   bool ResumeTimeLine();
   bool StopTimeLine();
 
@@ -62,6 +81,19 @@ class TalmereTimeLineInstanceObjectProperty {
   const std::vector<IKindScheduledProperty*>& Collected() const { return collected_; }
 
  private:
+  // Arms a transition when the answer changed and runs it until it succeeds.
+  void ApplyActive(std::uint8_t active) {
+    if (active != lastActive_) {
+      lastActive_ = active;
+      running_ = active != 0 ? 0 : 1;
+    }
+    if (active != 0 && running_ == 0) {
+      if (ResumeTimeLine()) running_ = 1;
+    } else if (active == 0 && running_ == 1) {
+      if (StopTimeLine()) running_ = 0;
+    }
+  }
+
   IKindTimeLineManipulator* manipulator_;
   ScheduleTable schedule_;
   std::string unitTreeName_;

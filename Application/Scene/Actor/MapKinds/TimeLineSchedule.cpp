@@ -1,7 +1,5 @@
 #include "Application/Scene/Actor/MapKinds/TimeLineSchedule.h"
 
-#include <cstring>
-
 namespace Application::Scene::Actor::Map::Layout {
 
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel::Layout;
@@ -18,24 +16,6 @@ ScheduleTable ScheduleTable::Read(const Lay::ImageView& image, Lay::Record defin
                         static_cast<std::size_t>(entryCount) * TimeLineSchedule::kEntrySize);
   if (entries == nullptr) return {};
   return ScheduleTable(entries, entryCount);
-}
-
-std::uint16_t ScheduleTable::CodeAt(std::uint32_t index) const {
-  std::uint16_t code = 0;
-  if (index < count_)
-    std::memcpy(&code, entries_ + static_cast<std::size_t>(index) * TimeLineSchedule::kEntrySize,
-                sizeof code);
-  return code;
-}
-
-const std::uint8_t* ScheduleTable::FindFlags(std::int32_t weatherCode) const {
-  for (std::uint32_t i = 0; i < count_; ++i) {
-    if (static_cast<std::int32_t>(CodeAt(i)) == weatherCode) {
-      return entries_ + static_cast<std::size_t>(i) * TimeLineSchedule::kEntrySize +
-             TimeLineSchedule::kFlagsOffset;
-    }
-  }
-  return nullptr;
 }
 
 }  // namespace Application::Scene::Actor::Map::Layout
