@@ -41,7 +41,7 @@ class QuietWeather final : public K::IKindWeather {
   float GetTransitionProgress() const override { return 1.0f; }
   float GetInteriorFade() const override { return 1.0f; }
   int FindWeatherLayout(const void*) const override { return -1; }
-  void AddLocalLight(Renderer::LightNode*, const K::KindVector&, const void*) override {}
+  void AddLocalLight(Renderer::LightNode*, const K::KindVector&, const K::KindLocalLightOwner&) override {}
   void RemoveLocalLight(const Renderer::LightNode*) override {}
 };
 
@@ -65,7 +65,7 @@ void BM_LightFadeKinds(benchmark::State& state) {
     node->SetType(Renderer::LightType::POINT);
     node->SetIntensity(2.0f);
     node->SetPosition(LightPosition(i));
-    lights.emplace_back(node.get(), kFade, 8193, &layout);
+    lights.emplace_back(node.get(), kFade, 8193, {&layout, nullptr, 0});
     lights.back().OnLightTransformUpdated(LightPosition(i), &weather);
     nodes.push_back(std::move(node));
   }

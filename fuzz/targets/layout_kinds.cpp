@@ -155,7 +155,7 @@ class DayWeather final : public K::IKindWeather {
   float GetInteriorFade() const override { return 1.0f; }
   int FindWeatherLayout(const void*) const override { return -1; }
   void AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode*, const K::KindVector&,
-                     const void*) override {}
+                     const K::KindLocalLightOwner&) override {}
   void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode*) override {}
 };
 
@@ -180,7 +180,9 @@ void RunLightFade(L::ILayoutInstanceObject* object, const void* layout) {
   const K::LightFadeDistances fade{light->GetFadeInStart(), light->GetFadeInEnd(), light->GetFadeOutStart(),
                                    light->GetFadeOutEnd()};
   DayWeather weather;
-  K::TalmereLightInstanceObjectProperty app(light->GetLightNode(), fade, 8193, layout);
+  std::uint32_t flags = 0;
+  for (std::uint32_t bit = 0; bit < 4; ++bit) flags |= light->GetSelectionFlag(bit) ? 1U << bit : 0U;
+  K::TalmereLightInstanceObjectProperty app(light->GetLightNode(), fade, 8193, {layout, nullptr, flags});
   app.OnLightTransformUpdated({1, 2, 3, 1}, &weather);
   for (const float d : {0.0f, fade.fadeInStart, fade.fadeInEnd, fade.fadeOutStart, fade.fadeOutEnd, 1e30f})
     app.UpdateGlobalTime({d, 0, 0, 1});

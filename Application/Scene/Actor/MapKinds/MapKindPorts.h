@@ -19,6 +19,15 @@ namespace Application::Scene::Actor::Map::Layout {
 
 using KindVector = YORB::Ulka::Engine::Math::Vector;
 
+// What the weather manager keeps of a local light's owner: the instance
+// record's selection flags (bit 0 any block, 1 skip, 2 own layout, 3 own
+// block) and the layout and block it belongs to (opaque keys).
+struct KindLocalLightOwner {
+  const void* layout = nullptr;
+  const void* block = nullptr;
+  std::uint32_t selectionFlags = 0;
+};
+
 // The map's weather manager as the kinds use it.
 class IKindWeather {
  public:
@@ -35,7 +44,7 @@ class IKindWeather {
   // when it is no weather layout. Layouts are named by an opaque key.
   virtual int FindWeatherLayout(const void* layoutKey) const = 0;
   virtual void AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode* light, const KindVector& position,
-                             const void* layoutKey) = 0;
+                             const KindLocalLightOwner& owner) = 0;
   virtual void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode* light) = 0;
 };
 

@@ -9,12 +9,12 @@ namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 TalmereLightInstanceObjectProperty::TalmereLightInstanceObjectProperty(Renderer::LightNode* node,
                                                                        const LightFadeDistances& fade,
                                                                        std::int32_t layoutKind,
-                                                                       const void* layoutKey)
-    : node_(node), fade_(fade), layoutKind_(layoutKind), layoutKey_(layoutKey) {}
+                                                                       const KindLocalLightOwner& owner)
+    : node_(node), fade_(fade), layoutKind_(layoutKind), owner_(owner) {}
 
 void TalmereLightInstanceObjectProperty::Register(const KindVector& localTranslation, IKindWeather& weather) {
   lastPosition_ = localTranslation;
-  weather.AddLocalLight(node_, node_->GetPosition(), layoutKey_);
+  weather.AddLocalLight(node_, node_->GetPosition(), owner_);
   baseIntensity_ = node_->GetIntensity();
 }
 

@@ -53,11 +53,11 @@ inline float FadeLightIntensity(float d, const LightFadeDistances& f, float base
 // UpdateGlobalTime, after every light-transform update, and before release.
 class TalmereLightInstanceObjectProperty {
  public:
-  // The node may be null (no light built); layoutKey names the owning layout
-  // for the weather manager's choice of own-layout lights.
+  // The node may be null (no light built); the owner is what the weather
+  // manager's choice of lights reads.
   TalmereLightInstanceObjectProperty(YORB::Ulka::Engine::Dw::Renderer::LightNode* node,
                                      const LightFadeDistances& fade, std::int32_t layoutKind,
-                                     const void* layoutKey);
+                                     const KindLocalLightOwner& owner);
 
   bool NeedsGlobalTimeUpdate() const { return true; }
   // The distance fade, point lights only. Inline: it runs for every light
@@ -101,7 +101,7 @@ class TalmereLightInstanceObjectProperty {
   YORB::Ulka::Engine::Dw::Renderer::LightNode* node_;
   LightFadeDistances fade_;
   std::int32_t layoutKind_;
-  const void* layoutKey_;
+  KindLocalLightOwner owner_;
   std::optional<KindVector> lastPosition_;
   float baseIntensity_ = 0.0f;
 };

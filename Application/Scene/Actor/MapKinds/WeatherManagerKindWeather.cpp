@@ -32,11 +32,13 @@ int WeatherManagerKindWeather::FindWeatherLayout(const void* layoutKey) const {
 }
 
 void WeatherManagerKindWeather::AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode* light,
-                                              const KindVector& position, const void* layoutKey) {
+                                              const KindVector& position, const KindLocalLightOwner& owner) {
   Weather::LocalLight entry;
   entry.light = light;
   entry.position = position;
-  entry.layout = layoutKey;
+  entry.flags = owner.selectionFlags;
+  entry.layout = owner.layout;
+  entry.block = owner.block;
   weather_.RemoveLocalLight(light);
   weather_.AddLocalLight(entry);
 }

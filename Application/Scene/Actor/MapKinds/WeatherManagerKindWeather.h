@@ -24,7 +24,7 @@ class WeatherManagerKindWeather final : public IKindWeather {
   // A light already registered is registered afresh, so that its position
   // follows it when it moved.
   void AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode* light, const KindVector& position,
-                     const void* layoutKey) override;
+                     const KindLocalLightOwner& owner) override;
   void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode* light) override;
 
  private:

@@ -34,7 +34,7 @@ class FakeWeather final : public K::IKindWeather {
     return -1;
   }
   void AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode* light, const K::KindVector&,
-                     const void*) override {
+                     const K::KindLocalLightOwner&) override {
     added.push_back(light);
   }
   void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode* light) override {

@@ -72,7 +72,7 @@ struct LightFixture : ::testing::Test {
 };
 
 TEST_F(LightFixture, MapPointLightRegistersOnceForTwoMovesToOnePlaceAndFadesByCamera) {
-  K::TalmereLightInstanceObjectProperty light(&node, {0, 10, 50, 60}, 8193, &layout);
+  K::TalmereLightInstanceObjectProperty light(&node, {0, 10, 50, 60}, 8193, {&layout, nullptr, 0});
   EXPECT_TRUE(light.OnLightTransformUpdated({1, 2, 3, 1}, &weather));
   EXPECT_FALSE(light.OnLightTransformUpdated({1, 2, 3, 1}, &weather));
   ASSERT_EQ(weather.added.size(), 1u);
@@ -98,7 +98,7 @@ TEST_F(LightFixture, WeatherSkyAndNonPointLightsNeverRegister) {
   for (std::int32_t kind : {0, 1}) {
     SCOPED_TRACE(kind);
     node.SetIntensity(2.0f);
-    K::TalmereLightInstanceObjectProperty light(&node, {0, 10, 50, 60}, kind, &layout);
+    K::TalmereLightInstanceObjectProperty light(&node, {0, 10, 50, 60}, kind, {&layout, nullptr, 0});
     EXPECT_FALSE(light.OnLightTransformUpdated({1, 2, 3, 1}, &weather));
     EXPECT_EQ(light.GetBaseIntensity(), 0.0f);
     light.UpdateGlobalTime({5, 0, 0, 1});
@@ -107,11 +107,11 @@ TEST_F(LightFixture, WeatherSkyAndNonPointLightsNeverRegister) {
   }
   node.SetType(Renderer::LightType::SPOT);
   node.SetIntensity(2.0f);
-  K::TalmereLightInstanceObjectProperty spot(&node, {0, 10, 50, 60}, 8193, &layout);
+  K::TalmereLightInstanceObjectProperty spot(&node, {0, 10, 50, 60}, 8193, {&layout, nullptr, 0});
   EXPECT_FALSE(spot.OnLightTransformUpdated({1, 2, 3, 1}, &weather));
   spot.UpdateGlobalTime({5, 0, 0, 1});
   EXPECT_EQ(node.GetIntensity(), 2.0f);
-  K::TalmereLightInstanceObjectProperty noWeather(&node, {0, 10, 50, 60}, 8193, &layout);
+  K::TalmereLightInstanceObjectProperty noWeather(&node, {0, 10, 50, 60}, 8193, {&layout, nullptr, 0});
   node.SetType(Renderer::LightType::POINT);
   EXPECT_FALSE(noWeather.OnLightTransformUpdated({1, 2, 3, 1}, nullptr));
   EXPECT_TRUE(weather.added.empty());
