@@ -65,7 +65,7 @@ void BM_LightFadeKinds(benchmark::State& state) {
     node->SetType(Renderer::LightType::POINT);
     node->SetIntensity(2.0f);
     node->SetPosition(LightPosition(i));
-    lights.emplace_back(node.get(), kFade, 8193, {&layout, nullptr, 0});
+    lights.emplace_back(node.get(), kFade, 8193, K::KindLocalLightOwner{&layout, nullptr, 0});
     lights.back().OnLightTransformUpdated(LightPosition(i), &weather);
     nodes.push_back(std::move(node));
   }
