@@ -86,6 +86,7 @@ BENCHMARK(BM_LightFadeKinds);
 void BM_LightFadePlainLoop(benchmark::State& state) {
   struct Plain {
     Renderer::LightNode* node;
+    K::LightFadeDistances fade;  // each light's own, as its instance record holds them
     K::KindVector last;
     float base;
   };
@@ -96,7 +97,7 @@ void BM_LightFadePlainLoop(benchmark::State& state) {
     node->SetType(Renderer::LightType::POINT);
     node->SetIntensity(2.0f);
     node->SetPosition(LightPosition(i));
-    lights.push_back({node.get(), LightPosition(i), 2.0f});
+    lights.push_back({node.get(), kFade, LightPosition(i), 2.0f});
     nodes.push_back(std::move(node));
   }
   std::int64_t frame = 0;
@@ -117,13 +118,14 @@ void BM_LightFadePlainLoop(benchmark::State& state) {
       const float dz = camera.z - p.z;
       const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
       float intensity = l.node->GetIntensity();
-      if (kFade.fadeInStart <= d && d <= kFade.fadeInEnd)
-        intensity = static_cast<float>((static_cast<double>(d) - kFade.fadeInStart) /
-                                       (static_cast<double>(kFade.fadeInEnd) - kFade.fadeInStart)) *
+      const K::LightFadeDistances& f = l.fade;
+      if (f.fadeInStart <= d && d <= f.fadeInEnd)
+        intensity = static_cast<float>((static_cast<double>(d) - f.fadeInStart) /
+                                       (static_cast<double>(f.fadeInEnd) - f.fadeInStart)) *
                     l.base;
-      if (kFade.fadeOutStart <= d && d <= kFade.fadeOutEnd)
-        intensity = (1.0f - (d - kFade.fadeOutStart) / (kFade.fadeOutEnd - kFade.fadeOutStart)) * l.base;
-      if (d >= kFade.fadeOutEnd) intensity = 0.0f;
+      if (f.fadeOutStart <= d && d <= f.fadeOutEnd)
+        intensity = (1.0f - (d - f.fadeOutStart) / (f.fadeOutEnd - f.fadeOutStart)) * l.base;
+      if (d >= f.fadeOutEnd) intensity = 0.0f;
       l.node->SetIntensity(intensity);
     }
     benchmark::DoNotOptimize(nodes.front()->GetIntensity());
