@@ -105,4 +105,24 @@ bool TalmereTimeLineInstanceObjectProperty::StopTimeLine() {
   return ok;
 }
 
+bool TalmereTimeLineBaseObject::OnInstanceBound(IKindTimeLineInstance& instance,
+                                                IKindMaterialTimeLines* materials,
+                                                IKindRegionTimeLines* regionTimeLines) {
+  if (!instance.GetInitTypeSpecOnResBound()) return false;
+  (void)instance.BuildInstance();
+  TalmereTimeLineInstanceObjectProperty* property = instance.GetProperty();
+  if (property == nullptr || !property->HasManipulator()) {
+    instance.SetSpareFlag(false);
+    return false;
+  }
+  return property->Register(materials, regionTimeLines);
+}
+
+void TalmereTimeLineBaseObject::OnInstanceReleased(IKindTimeLineInstance& instance,
+                                                   IKindMaterialTimeLines* materials) {
+  if (!instance.GetInitTypeSpecOnResBound()) return;
+  TalmereTimeLineInstanceObjectProperty* property = instance.GetProperty();
+  if (property != nullptr && property->HasManipulator()) property->Unregister(materials);
+}
+
 }  // namespace Application::Scene::Actor::Map::Layout

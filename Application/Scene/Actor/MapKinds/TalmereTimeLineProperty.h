@@ -76,6 +76,7 @@ class TalmereTimeLineInstanceObjectProperty {
   bool ResumeTimeLine();
   bool StopTimeLine();
 
+  bool HasManipulator() const { return manipulator_ != nullptr; }
   bool IsBound() const { return bound_ != 0; }
   bool IsRunning() const { return running_ != 0; }
   const std::vector<IKindScheduledProperty*>& Collected() const { return collected_; }
@@ -102,6 +103,29 @@ class TalmereTimeLineInstanceObjectProperty {
   std::uint8_t bound_ = 0;
   std::uint8_t running_ = 0;
   std::uint8_t lastActive_ = 0;
+};
+
+// What the application time-line base object reaches of the instance it binds.
+class IKindTimeLineInstance {
+ public:
+  virtual ~IKindTimeLineInstance() = default;
+  virtual bool GetInitTypeSpecOnResBound() const = 0;
+  // The engine kind's build (its answer is not used).
+  virtual bool BuildInstance() = 0;
+  // The instance's spare flag, which the map uses as its distance-managed flag.
+  virtual void SetSpareFlag(bool on) = 0;
+  // Null when the build made no manipulator.
+  virtual TalmereTimeLineInstanceObjectProperty* GetProperty() = 0;
+};
+
+// The application time-line base object's instance hooks.
+class TalmereTimeLineBaseObject {
+ public:
+  // Builds; an instance with a manipulator registers, one without loses its
+  // distance-managed flag. Answers whether it registered.
+  static bool OnInstanceBound(IKindTimeLineInstance& instance, IKindMaterialTimeLines* materials,
+                              IKindRegionTimeLines* regionTimeLines);
+  static void OnInstanceReleased(IKindTimeLineInstance& instance, IKindMaterialTimeLines* materials);
 };
 
 }  // namespace Application::Scene::Actor::Map::Layout

@@ -195,6 +195,50 @@ TEST_F(TimeLineFixture, RegistrationBracketsTheScheduleAndNeedsAManipulator) {
   EXPECT_EQ(materials.calls[1].second, &manipulator);
 }
 
+class TimeLineInstance final : public K::IKindTimeLineInstance {
+ public:
+  bool typeSpec = true;
+  int builds = 0;
+  bool spare = true;
+  K::TalmereTimeLineInstanceObjectProperty* property = nullptr;
+  bool GetInitTypeSpecOnResBound() const override { return typeSpec; }
+  bool BuildInstance() override {
+    ++builds;
+    return false;  // the answer is not used
+  }
+  void SetSpareFlag(bool on) override { spare = on; }
+  K::TalmereTimeLineInstanceObjectProperty* GetProperty() override { return property; }
+};
+
+TEST_F(TimeLineFixture, AnInstanceWithoutManipulatorIsNotRegisteredAndLosesItsDistanceFlag) {
+  MaterialLog materials;
+  K::TalmereTimeLineInstanceObjectProperty without(nullptr, image.Table(), "", 1);
+  TimeLineInstance bare;
+  bare.property = &without;
+  EXPECT_FALSE(K::TalmereTimeLineBaseObject::OnInstanceBound(bare, &materials, nullptr));
+  EXPECT_EQ(bare.builds, 1);
+  EXPECT_FALSE(bare.spare);
+  EXPECT_TRUE(materials.calls.empty());
+
+  K::TalmereTimeLineInstanceObjectProperty with(&manipulator, image.Table(), "", 1);
+  TimeLineInstance placed;
+  placed.property = &with;
+  EXPECT_TRUE(K::TalmereTimeLineBaseObject::OnInstanceBound(placed, &materials, nullptr));
+  EXPECT_TRUE(placed.spare);
+  EXPECT_TRUE(with.IsBound());
+  K::TalmereTimeLineBaseObject::OnInstanceReleased(placed, &materials);
+  EXPECT_FALSE(with.IsBound());
+  ASSERT_EQ(materials.calls.size(), 2u);
+  EXPECT_FALSE(materials.calls[1].first);
+
+  TimeLineInstance unasked;
+  unasked.typeSpec = false;
+  unasked.property = &with;
+  EXPECT_FALSE(K::TalmereTimeLineBaseObject::OnInstanceBound(unasked, &materials, nullptr));
+  EXPECT_EQ(unasked.builds, 0);
+  EXPECT_TRUE(unasked.spare);
+}
+
 class RegionTimeLines final : public K::IKindRegionTimeLines {
  public:
   std::string tree;
