@@ -842,6 +842,7 @@ void LayoutKindSeeds() {
       {"time_line", 6, 7,
        [](T::LayoutImageBytes& i, std::uint32_t at) {
          T::WriteTimeLineRecord(i, at, {'@', 'C', 'R', 'S', 'T'});
+         T::WriteTimeLineSchedule(i, at, {{3, {0, 0, 1, 0, 0, 0}}, {0, {0xFF, 0, 0x0F, 0, 0, 0x80}}});
        }},
       {"trigger_box", 7, 8,
        [](T::LayoutImageBytes& i, std::uint32_t at) { T::WriteBoxRecord(i, at, 0, 0x09, 0); }},
@@ -890,8 +891,12 @@ void LayoutKindSeeds() {
     image.PutPointer(definition + 8, image.AppendText(seed.name));
     seed.fill(image, definition);
     const std::uint32_t instance = image.Append(60);
-    image.PutPointer(instance + 8, image.AppendText(std::string(seed.name) + "0"));
-    image.PutPointer(instance + 16, image.Append(44));
+    const std::string id =
+        seed.type == 15 ? T::InteriorBoundEffectId(seed.name) : std::string(seed.name) + "0";
+    image.PutPointer(instance + 8, image.AppendText(id));
+    const std::uint32_t typeData = image.Append(44);
+    image.PutPointer(instance + 16, typeData);
+    if (seed.type == 4) T::WriteLightInstanceFade(image, typeData, {0, 10, 50, 60});
     image.PutByte(instance + 20, 0x05);
     const float zero[3] = {0, 0, 0}, one[3] = {1, 1, 1};
     image.PutPointer(instance + 44, image.AppendVector(zero));

@@ -1,7 +1,9 @@
 // A base-object kind over a mutated layout image: its definition record and
 // one instance record, through binding, instance building, the kind's
 // accessors, a parent move, resource resolution and release, on recording
-// doubles of the managers. Afterwards every object the factory made must be gone.
+// doubles of the managers. The application's parts that read the image go
+// along: a time line's schedule over a day and a light's distance fade.
+// Afterwards every object the factory made must be gone.
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/MapKinds/TalmereLightProperty.h"
+#include "Application/Scene/Actor/MapKinds/TalmereTimeLineProperty.h"
 #include "src/Lay/Library/Kinds/KindDoubles.h"
 #include "src/Lay/Library/Kinds/LayoutKinds.h"
 #include "support/LayoutDoubles.h"
@@ -138,6 +142,53 @@ void TouchAccessors(L::ILayoutBaseObject* base) {
   if (auto* timeline = dynamic_cast<L::TimeLineBaseObject*>(base)) (void)timeline->GetSchedulerBin();
 }
 
+namespace K = Application::Scene::Actor::Map::Layout;
+
+class DayWeather final : public K::IKindWeather {
+ public:
+  std::int32_t code = 0;
+  std::uint64_t seconds = 0;
+  std::int32_t GetWeatherCode() const override { return code; }
+  std::uint64_t GetLightingSeconds() const override { return seconds; }
+  std::int32_t GetMode() const override { return 1; }
+  float GetTransitionProgress() const override { return 1.0f; }
+  float GetInteriorFade() const override { return 1.0f; }
+  int FindWeatherLayout(const void*) const override { return -1; }
+  void AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode*, const K::KindVector&,
+                     const K::KindLocalLightOwner&) override {}
+  void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode*) override {}
+};
+
+// Runs the schedule of every weather code the table names over a day.
+void RunSchedule(const L::ImageView& view, L::Record definition) {
+  const K::ScheduleTable table = K::ScheduleTable::Read(view, definition);
+  DayWeather weather;
+  for (std::uint32_t i = 0; i < table.Count() && i < 8; ++i) {
+    K::TalmereTimeLineInstanceObjectProperty line(nullptr, table, "", 0);
+    weather.code = table.CodeAt(i);
+    for (std::uint64_t half = 0; half < 48; ++half) {
+      weather.seconds = half * 1800 + 1799;
+      line.ApplySchedule(&weather);
+    }
+  }
+}
+
+// The application light's fade and registration on the built light node.
+void RunLightFade(L::ILayoutInstanceObject* object, const void* layout) {
+  auto* light = dynamic_cast<L::LightInstanceObjectProperty*>(object->GetInstanceProperty());
+  if (light == nullptr) return;
+  const K::LightFadeDistances fade{light->GetFadeInStart(), light->GetFadeInEnd(), light->GetFadeOutStart(),
+                                   light->GetFadeOutEnd()};
+  DayWeather weather;
+  std::uint32_t flags = 0;
+  for (std::uint32_t bit = 0; bit < 4; ++bit) flags |= light->GetSelectionFlag(bit) ? 1U << bit : 0U;
+  K::TalmereLightInstanceObjectProperty app(light->GetLightNode(), fade, 8193, {layout, nullptr, flags});
+  app.OnLightTransformUpdated({1, 2, 3, 1}, &weather);
+  for (const float d : {0.0f, fade.fadeInStart, fade.fadeInEnd, fade.fadeOutStart, fade.fadeOutEnd, 1e30f})
+    app.UpdateGlobalTime({d, 0, 0, 1});
+  app.OnRelease(&weather);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -162,6 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     base->SetResourceBin(definition, view);
     base->BindResources({&manager, (prefix.flags & 2) != 0 ? nullptr : &listener});
     TouchAccessors(base);
+    if (kind.type == 7) RunSchedule(view, definition);
     L::ILayoutInstanceObject* object = nullptr;
     if (L::Record record = view.Bytes(prefix.instance, L::InstanceRecord::kSize);
         record != nullptr && prefix.instance != 0 && kind.type != 18) {
@@ -180,6 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         C::DebugLines lines;
         property->DumpDebugInfo(lines);
       }
+      RunLightFade(object, &manager);
     }
     EveryNodeBindInfo bind(listener, (prefix.flags & 1) != 0);
     base->ResolveResources(&bind, true);

@@ -97,6 +97,47 @@ void WriteTimeLineRecord(LayoutImageBytes& image, std::uint32_t at,
   image.PutU32(at + 0x18, static_cast<std::uint32_t>(cutData.size()));
 }
 
+ScheduleEntryDescription& ScheduleEntryDescription::Run(unsigned firstHalfHour, unsigned lastHalfHour) {
+  constexpr unsigned kHalfHours = 48;
+  for (unsigned h = firstHalfHour; h <= lastHalfHour && h < kHalfHours; ++h) {
+    const unsigned hour = h / 2;
+    flags.at(hour / 4) = static_cast<std::uint8_t>(flags.at(hour / 4) | (1U << (2 * (hour % 4) + h % 2)));
+  }
+  return *this;
+}
+
+void WriteTimeLineSchedule(LayoutImageBytes& image, std::uint32_t at,
+                           const std::vector<ScheduleEntryDescription>& entries) {
+  constexpr std::uint32_t kScheduleSlot = 0x1C;
+  constexpr std::size_t kBlockSize = 0x18;
+  constexpr std::size_t kEntrySize = 8;
+  const std::uint32_t block = image.Append(kBlockSize);
+  image.PutPointer(at + kScheduleSlot, block);
+  if (entries.empty()) return;
+  const std::uint32_t table = image.Append(kEntrySize * entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto e = static_cast<std::uint32_t>(table + kEntrySize * i);
+    image.PutByte(e, static_cast<std::uint8_t>(entries[i].weatherCode & 0xFFU));
+    image.PutByte(e + 1, static_cast<std::uint8_t>(entries[i].weatherCode >> 8));
+    for (std::size_t k = 0; k < entries[i].flags.size(); ++k)
+      image.PutByte(static_cast<std::uint32_t>(e + 2 + k), entries[i].flags[k]);
+  }
+  image.PutPointer(block + 0x10, table);
+  image.PutU32(block + 0x14, static_cast<std::uint32_t>(entries.size()));
+}
+
+void WriteLightInstanceFade(LayoutImageBytes& image, std::uint32_t instanceTypeData,
+                            const LightFadeDescription& fade) {
+  image.PutF32(instanceTypeData + 4, fade.fadeInStart);
+  image.PutF32(instanceTypeData + 8, fade.fadeInEnd);
+  image.PutF32(instanceTypeData + 12, fade.fadeOutStart);
+  image.PutF32(instanceTypeData + 16, fade.fadeOutEnd);
+}
+
+std::string InteriorBoundEffectId(const std::string& name) {
+  return "cbind_" + name;
+}
+
 void WriteModelRecord(LayoutImageBytes& image, std::uint32_t at, const ModelDescription& model,
                       bool character) {
   if (!model.subResources.empty()) {

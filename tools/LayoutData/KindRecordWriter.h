@@ -46,6 +46,32 @@ void WriteBoxRecord(LayoutImageBytes& image, std::uint32_t at, std::uint8_t shap
 
 void WriteTimeLineRecord(LayoutImageBytes& image, std::uint32_t at, const std::vector<std::uint8_t>& cutData);
 
+// A time line's schedule entry: the weather code and six flag bytes of
+// half-hours (byte k the hours 4k to 4k+3, bit 2 (hour mod 4) the first half of
+// the hour, the next bit the second).
+struct ScheduleEntryDescription {
+  std::uint16_t weatherCode = 0;
+  std::array<std::uint8_t, 6> flags{};
+  // Sets the half-hours [first, last] (numbered 0 to 47 from midnight).
+  ScheduleEntryDescription& Run(unsigned firstHalfHour, unsigned lastHalfHour);
+};
+// Appends the schedule block (0x18 bytes: entries pointer at 0x10, count at
+// 0x14) and its 8-byte entries, and points the time-line record at 0x1C to it.
+void WriteTimeLineSchedule(LayoutImageBytes& image, std::uint32_t at,
+                           const std::vector<ScheduleEntryDescription>& entries);
+
+// The light instance record's fade distances (fade-in start and end,
+// fade-out start and end at 4 to 16 of the instance's type data).
+struct LightFadeDescription {
+  float fadeInStart = 0, fadeInEnd = 0, fadeOutStart = 0, fadeOutEnd = 0;
+};
+void WriteLightInstanceFade(LayoutImageBytes& image, std::uint32_t instanceTypeData,
+                            const LightFadeDescription& fade);
+
+// The id of an effect instance that follows the weather manager's interior
+// fade: the name with "cbind_" in front.
+std::string InteriorBoundEffectId(const std::string& name);
+
 struct SubResourceDescription {
   std::string id;
   std::uint8_t kind = 0;   // 0 motion, 1 motion curve, 2 action curve
