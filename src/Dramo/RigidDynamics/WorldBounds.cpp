@@ -1,6 +1,7 @@
 #include "src/Dramo/RigidDynamics/WorldBounds.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {
