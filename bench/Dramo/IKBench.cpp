@@ -7,11 +7,14 @@
 #include <Eigen/Geometry>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "src/Dramo/IK/IKInstance.h"
 #include "src/Fw/SceneObject/DefaultCompactionMemory.h"
-#include "tests/src/Dramo/Cloth/FakeSkeleton.h"
+#include "src/Dramo/Cloth/ClothMath.h"
+#include "src/Dramo/Cloth/JointAccess.h"
+#include "src/Fw/Base/PhysicsInstanceSeam.h"
 #include "tests/src/Dramo/IK/IKEntryWriter.h"
 
 namespace {
@@ -66,15 +69,102 @@ const std::uint8_t* WriteEntry(T::IKEntryWriter& w) {
   return w.Finish();
 }
 
+namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
+namespace Cloth = Dramo::ClothDynamics;
+using YORB::Ulka::Engine::Math::Matrix;
+
+// A skeleton that keeps its world matrices, as a model's joint proxy does:
+// a local write marks the joint and its descendants, a query recomputes only
+// what is marked (parents precede their children).
+class CachedSkeleton : public C::IJointObjectProxy {
+ public:
+  std::int32_t Add(const char* name, std::int32_t parent, const Vector& translation) {
+    names_.emplace_back(name);
+    parents_.push_back(parent);
+    C::JointTransform t;
+    t.translation = {translation.x, translation.y, translation.z, 1.0f};
+    t.rotation = {0, 0, 0, 1};
+    locals_.push_back(t);
+    worlds_.push_back(Dramo::ClothMath::Identity());
+    dirty_.push_back(1);
+    return static_cast<std::int32_t>(names_.size()) - 1;
+  }
+  bool IsArenaPlaced() const override { return false; }
+  void MarkArenaPlaced() override {}
+  std::int32_t FindJoint(const char* name) const override {
+    if (name == nullptr) return -1;
+    for (std::size_t i = 0; i < names_.size(); ++i)
+      if (names_[i] == name) return static_cast<std::int32_t>(i);
+    return -1;
+  }
+  std::int32_t GetJointCount() const override { return static_cast<std::int32_t>(names_.size()); }
+  const char* GetJointName(std::int32_t i) const override { return Valid(i) ? names_[i].c_str() : nullptr; }
+  std::int32_t GetParent(std::int32_t i) const override { return Valid(i) ? parents_[i] : -1; }
+  void GetWorldMatrix(Matrix& out, std::int32_t i) override { out = World(i); }
+  void GetWorldTransform(C::JointTransform& out, std::int32_t i) override {
+    const Matrix& m = World(i);
+    out.rotation = Cloth::Joints::QuaternionOf(m);
+    out.translation = {m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
+  }
+  void GetWorldPosition(Vector& out, std::int32_t i) override {
+    const Matrix& m = World(i);
+    out = {m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
+  }
+  void GetLocalTransform(C::JointTransform& out, std::int32_t i) const override {
+    out = Valid(i) ? locals_[i] : locals_[0];
+  }
+  void SetLocalTransform(std::int32_t i, const C::JointTransform& t, const Vector&) override {
+    if (!Valid(i)) return;
+    locals_[i] = t;
+    MarkFrom(i);
+  }
+  void SetLocalRotation(std::size_t i, const Vector& q) {
+    locals_[i].rotation = q;
+    MarkFrom(static_cast<std::int32_t>(i));
+  }
+  const Vector& LocalRotation(std::size_t i) const { return locals_[i].rotation; }
+  void UpdateJoint(std::int32_t) override {}
+  void UpdateJointTree(std::int32_t) override {}
+  void FlushDirty() override {}
+  void GetBounds(C::BoundingBox&) const override {}
+  void SetBounds(const C::BoundingBox&) override {}
+
+ private:
+  bool Valid(std::int32_t i) const { return i >= 0 && i < GetJointCount(); }
+  void MarkFrom(std::int32_t i) {
+    dirty_[static_cast<std::size_t>(i)] = 1;
+    for (std::size_t j = static_cast<std::size_t>(i) + 1; j < parents_.size(); ++j)
+      if (parents_[j] >= 0 && dirty_[static_cast<std::size_t>(parents_[j])]) dirty_[j] = 1;
+  }
+  const Matrix& World(std::int32_t i) {
+    if (!Valid(i)) return model_;
+    const auto k = static_cast<std::size_t>(i);
+    if (dirty_[k]) {
+      Matrix local = Cloth::Joints::RotationOf(locals_[k].rotation);
+      Dramo::ClothMath::SetRow(local, 3, Dramo::Collision::Point(locals_[k].translation));
+      worlds_[k] = Dramo::ClothMath::Multiply(local, World(parents_[k]));
+      dirty_[k] = 0;
+    }
+    return worlds_[k];
+  }
+
+  std::vector<std::string> names_;
+  std::vector<std::int32_t> parents_;
+  std::vector<C::JointTransform> locals_;
+  std::vector<Matrix> worlds_;
+  std::vector<std::uint8_t> dirty_;
+  Matrix model_ = Dramo::ClothMath::Identity();
+};
+
 struct IKCharacter {
-  T::FakeSkeleton s;
+  CachedSkeleton s;
   T::IKEntryWriter w{"chara", 4};
   std::unique_ptr<IKInstance> ik;
   std::vector<Vector> bind;
   explicit IKCharacter(int n) {
     for (const JointDef& j : kJoints)
       s.Add(j.name, j.parent, {j.x + (j.parent < 0 ? 2.0f * n : 0.0f), j.y, j.z, 1});
-    for (const auto& j : s.joints) bind.push_back(j.local.rotation);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kJointCount); ++i) bind.push_back(s.LocalRotation(i));
     ik = std::make_unique<IKInstance>(
         nullptr, &s, nullptr, WriteEntry(w),
         &YORB::Ulka::Engine::Fw::SceneObject::Controllers::DefaultCompactionMemory::Instance());
@@ -84,7 +174,7 @@ struct IKCharacter {
     ik->FadeIn(0.0f, 1);
   }
   void Step() {
-    for (std::size_t i = 0; i < bind.size(); ++i) s.joints[i].local.rotation = bind[i];
+    for (std::size_t i = 0; i < bind.size(); ++i) s.SetLocalRotation(i, bind[i]);
     ik->Step(kDt);
   }
 };
