@@ -1,0 +1,52 @@
+#pragma once
+
+// The radial blur screen effect and the post-effect pass that runs it. The
+// blur modules write their requests into `State()`; the renderer's
+// post-effect chain asks `IsRadialBlurActive` and runs `DrawRadialBlur`.
+
+#include <cstdint>
+#include <functional>
+
+#include "src/Vfx/VekControl/Controls/FilterRadialBlur.h"
+
+namespace YORB::Ulka::Engine::Dw::RenderInterface {
+class BaseTexture;
+}
+
+namespace YORB::Ulka::Engine::UlkaVfx::Draw {
+
+namespace RI = ::YORB::Ulka::Engine::Dw::RenderInterface;
+using RadialBlurState = Vfx::VekControl::Controls::RadialBlurState;
+
+class RadialBlurShader {
+ public:
+  // The blur's drawing proper (copy, target, variant programs, quad or mesh):
+  // handed the state and the three textures.
+  using Drawer = std::function<void(const RadialBlurState&, RI::BaseTexture* target, RI::BaseTexture* input,
+                                    RI::BaseTexture* work)>;
+
+  RadialBlurShader();
+
+  RadialBlurState& State() { return state_; }
+  const RadialBlurState& State() const { return state_; }
+  void SetDrawer(Drawer drawer) { drawer_ = std::move(drawer); }
+
+  // Set and with a strength (the colour's fourth component) above 0.
+  bool IsActive() const;
+  // Draws once, then clears `active` and `claimed`: a module must ask again
+  // in the next frame.
+  void Draw(RI::BaseTexture* target, RI::BaseTexture* input, RI::BaseTexture* work);
+
+ private:
+  RadialBlurState state_;
+  Drawer drawer_;
+};
+
+// One pass of the post-effect chain: sets the blur's pass state (no depth,
+// blending, alpha test, stencil, lighting, culling or alpha-to-coverage; all
+// colour channels; the default programs of index 2; identity transforms),
+// draws the blur when it is active and gives every state it changed back.
+void DrawRadialBlur(RadialBlurShader& blur, RI::BaseTexture* target, RI::BaseTexture* input,
+                    RI::BaseTexture* work);
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Draw
