@@ -194,7 +194,7 @@ std::uint8_t ScreenManager::GetShakeScreenCount(std::uint8_t index) const {
 }
 
 Vfx::Common::Camera::ShakeEntry* ScreenManager::GetShakeEntry(std::uint8_t index,
-                                                              std::int32_t screenIndex) const {
+                                                              std::uint8_t screenIndex) const {
   if (!IsShakeInUse(index)) return nullptr;
   const ScreenItem* item = GetScreenAt(screenIndex);
   if (item == nullptr || item->GetCamera() == nullptr) return nullptr;

@@ -12,6 +12,7 @@
 
 #include "src/Math/Matrix.h"
 #include "src/Vfx/Common/Camera/BaseCamera.h"
+#include "src/Vfx/VekControl/Controls/CameraShake.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
@@ -82,7 +83,7 @@ class ScreenItem {
   IEngineCamera* cameraOverride_ = nullptr;
 };
 
-class ScreenManager {
+class ScreenManager final : public Vfx::VekControl::Controls::IShakeEntrySource {
  public:
   static constexpr std::int32_t kPrimaryScreen = 0;
   static constexpr std::uint8_t kShakeCount = 16;
@@ -92,7 +93,7 @@ class ScreenManager {
   static constexpr std::uint8_t kWriteEngineCamera = 0x02;
 
   explicit ScreenManager(IScreenOwner& context);
-  ~ScreenManager();
+  virtual ~ScreenManager();
   ScreenManager(const ScreenManager&) = delete;
   ScreenManager& operator=(const ScreenManager&) = delete;
 
@@ -111,10 +112,11 @@ class ScreenManager {
   bool PrepareScreen(ScreenItem* item, bool apply);
   void RefreshScreens();
 
-  std::uint8_t AllocateShakeEntry();
-  void ReleaseShakeEntry(std::uint8_t index);
-  std::uint8_t GetShakeScreenCount(std::uint8_t index) const;
-  Vfx::Common::Camera::ShakeEntry* GetShakeEntry(std::uint8_t index, std::int32_t screenIndex) const;
+  // The camera-shake modules' shake indices (the screens are their source).
+  std::uint8_t AllocateShakeEntry() override;
+  void ReleaseShakeEntry(std::uint8_t index) override;
+  std::uint8_t GetShakeScreenCount(std::uint8_t index) const override;
+  Vfx::Common::Camera::ShakeEntry* GetShakeEntry(std::uint8_t index, std::uint8_t screenIndex) const override;
   bool IsShakeInUse(std::uint8_t index) const { return index < kShakeCount && shakeInUse_[index] != 0; }
 
   IScreenOwner& GetContext() const { return context_; }

@@ -184,3 +184,42 @@ TEST_F(ScreenManagerTest, CamerasFollowTheEngineAndApplyingPublishes) {
 
 }  // namespace
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw
+
+namespace YORB::Ulka::Engine::UlkaVfx::Draw {
+namespace {
+
+namespace Controls = Vfx::VekControl::Controls;
+
+// The camera-shake module, run through its descriptor with the screens as its
+// shake source: every screen's camera shakes, and giving the index back stops it.
+TEST_F(ScreenManagerTest, CameraShakeModuleShakesEveryScreen) {
+  screens_.AddScreen(0);
+  screens_.AddScreen(1);
+  const Vfx::VekControl::ControlModuleDescriptor& module = Controls::CameraShakeDescriptor();
+  alignas(16) unsigned char storage[sizeof(Controls::CameraShakeData)];
+  module.functions.initialize(storage, nullptr);
+  auto& data = *reinterpret_cast<Controls::CameraShakeData*>(storage);
+  data.screens = &screens_;
+  Controls::CameraShakeParameters parameters;
+  parameters.amplitude[0] = 0.5f;
+  parameters.frequency = 0.1f;
+  ASSERT_TRUE(Controls::SetCameraShakeParameters(data, parameters));
+
+  Math::Matrix before[2];
+  for (int s = 0; s < 2; ++s) before[s] = *screens_.GetScreenAt(s)->GetCamera()->GetShakenView();
+  module.functions.update(storage, nullptr, 1.0f);
+  ASSERT_EQ(data.index, 0);
+  for (int s = 0; s < 2; ++s) {
+    EffectsCamera* camera = screens_.GetScreenAt(s)->GetCamera();
+    EXPECT_NE(camera->GetShake(0)->offset.x, 0.0f) << s;
+    EXPECT_TRUE(camera->IsShaking());
+    camera->Update();
+    EXPECT_FALSE(Equal(*camera->GetShakenView(), before[s])) << s;
+  }
+  module.functions.finalize(storage, nullptr);
+  EXPECT_FALSE(screens_.IsShakeInUse(0));
+  for (int s = 0; s < 2; ++s) EXPECT_FALSE(screens_.GetScreenAt(s)->GetCamera()->IsShaking());
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Draw
