@@ -146,3 +146,4 @@ void BM_PlainLoopOfTheSameDeviceCalls(benchmark::State& state) {
 BENCHMARK(BM_PlainLoopOfTheSameDeviceCalls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();
