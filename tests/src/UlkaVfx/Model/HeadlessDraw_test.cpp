@@ -13,6 +13,7 @@
 
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/BillboardDraw.h"
+#include "src/UlkaVfx/Model/StandardModels.h"
 #include "src/UlkaVfx/Model/VfxModel.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
 #include "tests/platform/D3D9/GlDeviceFixture.h"
@@ -179,47 +180,12 @@ TEST_F(HeadlessDrawTest, BillboardEffectMatchesTheCpuRendering) {
   reference.Compare(ReadBackBuffer(), 40);
 }
 
-// The unit cube (24 vertices, 36 indices) or a quad; one material, one texture.
-ModelDescription MakeModel(bool cube) {
-  ModelDescription model;
-  const auto face = [&model](const float n[3], const float u[3], const float v[3]) {
-    const auto base = static_cast<std::uint16_t>(model.vertices.size());
-    for (int corner = 0; corner < 4; ++corner) {
-      const float su = (corner == 1 || corner == 2) ? 0.5f : -0.5f;
-      const float sv = corner >= 2 ? 0.5f : -0.5f;
-      ModelVertex vertex{};
-      vertex.x = n[0] * 0.5f + u[0] * su + v[0] * sv;
-      vertex.y = n[1] * 0.5f + u[1] * su + v[1] * sv;
-      vertex.z = n[2] * 0.5f + u[2] * su + v[2] * sv;
-      vertex.nx = n[0];
-      vertex.ny = n[1];
-      vertex.nz = n[2];
-      vertex.u = su + 0.5f;
-      vertex.v = 0.5f - sv;
-      model.vertices.push_back(vertex);
-    }
-    for (int i : {0, 1, 2, 0, 2, 3}) model.indices.push_back(static_cast<std::uint16_t>(base + i));
-  };
-  const float axes[6][3][3] = {
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
-      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-  };
-  for (int f = 0; f < (cube ? 6 : 1); ++f) face(axes[f][0], axes[f][1], axes[f][2]);
-  ModelMaterialDescription material;
-  material.indexCount = static_cast<std::uint32_t>(model.indices.size());
-  material.textureIndex = 0;
-  model.materials.push_back(material);
-  model.textureCount = 1;
-  return model;
-}
-
 TEST_F(HeadlessDrawTest, TexturedModelsMatchTheCpuRendering) {
   for (bool cube : {false, true}) {
     SCOPED_TRACE(cube ? "cube" : "quad");
     ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
               Platform::D3D9::S_OK);
-    const ModelDescription description = MakeModel(cube);
+    const ModelDescription description = cube ? MakeCubeModel() : MakeQuadModel();
     VfxModel model;
     ASSERT_TRUE(model.Load(device_, description, nullptr));
     const std::uint32_t texel = 0xFF40C080u;
