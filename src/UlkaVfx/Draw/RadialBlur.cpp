@@ -2,7 +2,11 @@
 
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/RenderTargetCopy.h"
+#include "src/Dw/ScreenDebug.h"
+#include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
@@ -113,8 +117,37 @@ bool RadialBlurShader::IsActive() const {
   return state_.active != 0 && state_.color[3] > 0.0f;
 }
 
+void RadialBlurShader::DrawThroughRenderInterface(RI::BaseTexture* target, RI::BaseTexture* input,
+                                                  RI::BaseTexture* work) {
+  constexpr std::uint32_t kLinear = 2;
+  constexpr int kBlurStage = 0;
+  if (target == nullptr || input == nullptr) return;
+  RI::BaseTexture* source = input;
+  if (target == input) {
+    if (work == nullptr) return;
+    GRC::CopySurface(input->GetLevel0Surface(), nullptr, work->GetLevel0Surface(), nullptr, 0);
+    source = work;
+  } else {
+    GRC::CopySurface(input->GetLevel0Surface(), nullptr, target->GetLevel0Surface(), nullptr, 0);
+  }
+  RI::RenderTargetSet& targets = RI::RenderTargetSet::Current();
+  targets.colour[0] = target->GetLevel0Surface();
+  targets.depth = nullptr;
+  RI::BeginScene(1, 0);
+  GRC::SetTexture(kBlurStage, source);
+  GRC::SetSamplerFilter(kBlurStage, kLinear, kLinear, kLinear, 0);
+  GRC::SetAlphaBlend(true);
+  if (state_.useMesh == 0) GRC::DrawScreenQuad();
+  RI::EndScene(1, 0);
+  GRC::SetAlphaBlend(false);
+  GRC::SetTexture(kBlurStage, nullptr);
+}
+
 void RadialBlurShader::Draw(RI::BaseTexture* target, RI::BaseTexture* input, RI::BaseTexture* work) {
-  if (drawer_) drawer_(state_, target, input, work);
+  if (drawer_)
+    drawer_(state_, target, input, work);
+  else
+    DrawThroughRenderInterface(target, input, work);
   state_.active = 0;
   state_.claimed = 0;
 }

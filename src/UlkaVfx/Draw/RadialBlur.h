@@ -34,8 +34,16 @@ class RadialBlurShader {
   // Set and with a strength (the colour's fourth component) above 0.
   bool IsActive() const;
   // Draws once, then clears `active` and `claimed`: a module must ask again
-  // in the next frame.
+  // in the next frame. Without a drawer the blur draws through the render
+  // interface (DrawThroughRenderInterface).
   void Draw(RI::BaseTexture* target, RI::BaseTexture* input, RI::BaseTexture* work);
+
+  // The blur's own draw: the source is a copy of the input in `work` when the
+  // input is the target, else the target first receives a copy of the input
+  // and the input is sampled; then the source is bound with linear filtering
+  // and the screen quad drawn into the target with blending (a mesh request
+  // draws nothing: meshes have no buffers here yet).
+  void DrawThroughRenderInterface(RI::BaseTexture* target, RI::BaseTexture* input, RI::BaseTexture* work);
 
  private:
   RadialBlurState state_;

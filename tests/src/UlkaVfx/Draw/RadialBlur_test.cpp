@@ -7,6 +7,8 @@
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/Surface.h"
+#include "src/Dw/Texture.h"
 #include "src/UlkaVfx/Draw/EffectsGraphics.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
@@ -170,6 +172,54 @@ TEST_F(RadialBlurTest, GraphicsFaceRunsTheBlurAndKeepsSlotsAndCounts) {
   graphics.OnDepthReaderEnded();  // never below 0
   EXPECT_EQ(graphics.GetColourReadingCount(), 1);
   EXPECT_EQ(graphics.GetDepthReadingCount(), 0);
+}
+
+TEST_F(RadialBlurTest, BlurSamplesACopyAndDrawsTheScreenQuadOnce) {
+  using Dw::RenderInterface::BaseTexture;
+  struct TextureDeleter {
+    void operator()(BaseTexture* t) const { delete t; }
+  };
+  using TexturePtr = std::unique_ptr<BaseTexture, TextureDeleter>;
+  TexturePtr a(BaseTexture::Create(32, 32, 1, 1, 4, 0)), b(BaseTexture::Create(32, 32, 1, 1, 4, 0)),
+      work(BaseTexture::Create(32, 32, 1, 1, 4, 0));
+  ASSERT_TRUE(a && b && work);
+  struct Case {
+    const char* name;
+    BaseTexture* target;
+    BaseTexture* input;
+    BaseTexture* copiedTo;
+    std::uint8_t useMesh;
+    int quads;
+  };
+  const Case cases[] = {
+      {"target is the input: sample a copy in work", a.get(), a.get(), work.get(), 0, 1},
+      {"different input: the target first gets a copy", a.get(), b.get(), a.get(), 0, 1},
+      {"mesh without buffers draws nothing", a.get(), b.get(), a.get(), 1, 0},
+  };
+  RadialBlurShader blur;  // no drawer: its own draw
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Controls::RadialBlurRequest request;
+    request.color[3] = 1.0f;
+    Controls::RequestRadialBlur(blur.State(), request);
+    blur.State().useMesh = c.useMesh;
+    D3D::AsRecording(device_)->ClearRecords();
+    D3D::AsRecording(device_)->ClearCallLog();
+    D3D::AsRecording(device_)->EnableCallLog(true);
+    DrawRadialBlur(blur, c.target, c.input, work.get());
+    D3D::AsRecording(device_)->EnableCallLog(false);
+    const auto stretches = D3D::AsRecording(device_)->GetStretches();
+    ASSERT_EQ(stretches.size(), 1u);
+    EXPECT_EQ(stretches[0].source, c.input->GetLevel0Surface()->GetDeviceSurface());
+    EXPECT_EQ(stretches[0].target, c.copiedTo->GetLevel0Surface()->GetDeviceSurface());
+    const D3D::CallRecords log = D3D::AsRecording(device_)->CallLog();
+    const int draws =
+        log.Count(D3D::DeviceMethod::DrawPrimitiveUP) + log.Count(D3D::DeviceMethod::DrawPrimitive);
+    EXPECT_EQ(draws, c.quads);
+    EXPECT_EQ(blur.State().active, 0);
+    EXPECT_EQ(GRC::GetImmediateState().states.alphaBlend, 0);
+  }
+  Dw::RenderInterface::RenderTargetSet::Current() = Dw::RenderInterface::RenderTargetSet{};
 }
 
 }  // namespace
