@@ -3,10 +3,13 @@
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderScene.h"
+#include "src/Dw/RenderStateCache.h"
 #include "src/Dw/RenderStateSetters.h"
 #include "src/Dw/RenderTargetCopy.h"
 #include "src/Dw/ScreenDebug.h"
+#include "src/Dw/Shaders.h"
 #include "src/Dw/Texture.h"
+#include "src/UlkaVfx/Draw/RadialBlurPrograms.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
@@ -113,6 +116,78 @@ RadialBlurShader::RadialBlurShader() {
   state_.textureMatrix.SetIdentity();
 }
 
+RadialBlurShader::~RadialBlurShader() {
+  ReleasePrograms();
+}
+
+void RadialBlurShader::ReleasePrograms() {
+  for (Variant& variant : variants_) {
+    delete variant.vertex;
+    delete variant.pixel;
+    variant = Variant{};
+  }
+  initialized_ = false;
+}
+
+bool RadialBlurShader::Initialize() {
+  ReleasePrograms();
+  for (std::uint8_t i = 0; i < RadialBlurState::kVariantCount; ++i) {
+    const RadialBlurProgram program = BuildRadialBlurProgram(i);
+    Variant& variant = variants_[i];
+    variant.vertex = RI::VertexShader::Create(program.vertex.data());
+    variant.pixel = RI::PixelShader::Create(
+        program.pixel.data(), static_cast<std::uint32_t>(program.pixel.size() * sizeof(std::uint32_t)));
+    if (variant.vertex == nullptr || variant.pixel == nullptr) {
+      ReleasePrograms();
+      return false;
+    }
+    const RI::ShaderConstantTable& vertexTable = variant.vertex->GetConstantTable();
+    const RI::ShaderConstantTable& pixelTable = variant.pixel->GetConstantTable();
+    variant.vertexMatrix = vertexTable.Find("mTextureMatrix");
+    variant.vertexBlur = vertexTable.Find("vBlurParam");
+    variant.vertexColor = vertexTable.Find("vColor");
+    variant.pixelBlur = pixelTable.Find("vBlurParam");
+    variant.pixelScale = pixelTable.Find("vTextureScaleParam");
+    const int blurSampler = pixelTable.Find("radialBlurSampler");
+    const int parameterSampler = pixelTable.Find("parameterSampler");
+    if (blurSampler != 0)
+      variant.blurSampler = static_cast<std::uint8_t>(pixelTable.GetRegister(blurSampler));
+    if (parameterSampler != 0)
+      variant.parameterSampler = static_cast<std::uint8_t>(pixelTable.GetRegister(parameterSampler));
+  }
+  initialized_ = true;
+  return true;
+}
+
+std::uint8_t RadialBlurShader::GetBlurSampler(std::uint8_t variant) const {
+  return variant < RadialBlurState::kVariantCount ? variants_[variant].blurSampler : kNoSampler;
+}
+
+std::uint8_t RadialBlurShader::GetParameterSampler(std::uint8_t variant) const {
+  return variant < RadialBlurState::kVariantCount ? variants_[variant].parameterSampler : kNoSampler;
+}
+
+void RadialBlurShader::BindVariant(const Variant& variant) const {
+  GRC::SetVertexShader(variant.vertex);
+  GRC::SetPixelShader(variant.pixel);
+  RI::RenderStateCache* cache = RI::RenderStateCache::GetInstance();
+  if (cache == nullptr) return;
+  const RI::ShaderConstantTable& vertexTable = variant.vertex->GetConstantTable();
+  const RI::ShaderConstantTable& pixelTable = variant.pixel->GetConstantTable();
+  constexpr int kMatrixRegisters = 4;
+  if (variant.vertexColor != 0)
+    cache->SetVertexShaderConstantF(vertexTable.GetRegister(variant.vertexColor), state_.color, 1);
+  if (variant.vertexMatrix != 0)
+    cache->SetVertexShaderConstantF(vertexTable.GetRegister(variant.vertexMatrix),
+                                    &state_.textureMatrix.m[0][0], kMatrixRegisters);
+  if (variant.vertexBlur != 0)
+    cache->SetVertexShaderConstantF(vertexTable.GetRegister(variant.vertexBlur), state_.blurParam, 1);
+  if (variant.pixelBlur != 0)
+    cache->SetPixelShaderConstantF(pixelTable.GetRegister(variant.pixelBlur), state_.blurParam, 1);
+  if (variant.pixelScale != 0)
+    cache->SetPixelShaderConstantF(pixelTable.GetRegister(variant.pixelScale), state_.textureScale, 1);
+}
+
 bool RadialBlurShader::IsActive() const {
   return state_.active != 0 && state_.color[3] > 0.0f;
 }
@@ -134,13 +209,28 @@ void RadialBlurShader::DrawThroughRenderInterface(RI::BaseTexture* target, RI::B
   targets.colour[0] = target->GetLevel0Surface();
   targets.depth = nullptr;
   RI::BeginScene(1, 0);
-  GRC::SetTexture(kBlurStage, source);
-  GRC::SetSamplerFilter(kBlurStage, kLinear, kLinear, kLinear, 0);
+  const Variant* variant =
+      initialized_ && state_.variant < RadialBlurState::kVariantCount ? &variants_[state_.variant] : nullptr;
+  const int blurStage = variant != nullptr ? variant->blurSampler : kBlurStage;
+  if (variant != nullptr) BindVariant(*variant);
+  if (blurStage != kNoSampler) {
+    GRC::SetTexture(blurStage, source);
+    GRC::SetSamplerFilter(blurStage, kLinear, kLinear, kLinear, 0);
+  }
+  if (variant != nullptr && variant->parameterSampler != kNoSampler && state_.customTexture != nullptr) {
+    constexpr std::uint32_t kFirstAddressMode = 3;
+    const int stage = variant->parameterSampler;
+    // The custom texture is a render-interface texture handed in by the module.
+    GRC::SetTexture(stage, static_cast<RI::BaseTexture*>(const_cast<void*>(state_.customTexture)));
+    GRC::SetSamplerAddress(stage, kFirstAddressMode, kFirstAddressMode, 0, 7);
+    GRC::SetSamplerFilter(stage, kLinear, kLinear, kLinear, 0);
+    GRC::SetSamplerAddress(stage, state_.parameterAddress, state_.parameterAddress, 0, 7);
+  }
   GRC::SetAlphaBlend(true);
   if (state_.useMesh == 0) GRC::DrawScreenQuad();
   RI::EndScene(1, 0);
   GRC::SetAlphaBlend(false);
-  GRC::SetTexture(kBlurStage, nullptr);
+  if (blurStage != kNoSampler) GRC::SetTexture(blurStage, nullptr);
 }
 
 void RadialBlurShader::Draw(RI::BaseTexture* target, RI::BaseTexture* input, RI::BaseTexture* work) {

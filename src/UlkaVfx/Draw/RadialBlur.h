@@ -11,7 +11,9 @@
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class BaseTexture;
-}
+class VertexShader;
+class PixelShader;
+}  // namespace YORB::Ulka::Engine::Dw::RenderInterface
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
@@ -25,7 +27,21 @@ class RadialBlurShader {
   using Drawer = std::function<void(const RadialBlurState&, RI::BaseTexture* target, RI::BaseTexture* input,
                                     RI::BaseTexture* work)>;
 
+  static constexpr std::uint8_t kNoSampler = 255;
+
   RadialBlurShader();
+  ~RadialBlurShader();
+  RadialBlurShader(const RadialBlurShader&) = delete;
+  RadialBlurShader& operator=(const RadialBlurShader&) = delete;
+
+  // Creates the six variants' programs on the current device and looks up
+  // their constants and samplers; false when a program could not be made
+  // (the blur then draws without its own programs).
+  bool Initialize();
+  bool IsInitialized() const { return initialized_; }
+  // The sampler of a variant's pixel program; kNoSampler when it has none.
+  std::uint8_t GetBlurSampler(std::uint8_t variant) const;
+  std::uint8_t GetParameterSampler(std::uint8_t variant) const;
 
   RadialBlurState& State() { return state_; }
   const RadialBlurState& State() const { return state_; }
@@ -46,8 +62,20 @@ class RadialBlurShader {
   void DrawThroughRenderInterface(RI::BaseTexture* target, RI::BaseTexture* input, RI::BaseTexture* work);
 
  private:
+  struct Variant {
+    RI::VertexShader* vertex = nullptr;
+    RI::PixelShader* pixel = nullptr;
+    std::uint8_t blurSampler = kNoSampler;
+    std::uint8_t parameterSampler = kNoSampler;
+    int pixelBlur = 0, pixelScale = 0, vertexColor = 0, vertexBlur = 0, vertexMatrix = 0;
+  };
+  void ReleasePrograms();
+  void BindVariant(const Variant& variant) const;
+
   RadialBlurState state_;
   Drawer drawer_;
+  Variant variants_[RadialBlurState::kVariantCount];
+  bool initialized_ = false;
 };
 
 // One pass of the post-effect chain: sets the blur's pass state (no depth,

@@ -222,5 +222,43 @@ TEST_F(RadialBlurTest, BlurSamplesACopyAndDrawsTheScreenQuadOnce) {
   Dw::RenderInterface::RenderTargetSet::Current() = Dw::RenderInterface::RenderTargetSet{};
 }
 
+TEST_F(RadialBlurTest, VariantProgramsTakeTheBlurConstants) {
+  RadialBlurShader blur;
+  ASSERT_TRUE(blur.Initialize());
+  for (std::uint8_t variant = 0; variant < RadialBlurState::kVariantCount; ++variant) {
+    EXPECT_EQ(blur.GetBlurSampler(variant), 0) << int(variant);
+    EXPECT_EQ(blur.GetParameterSampler(variant), variant == 5 ? RadialBlurShader::kNoSampler : 1)
+        << int(variant);
+  }
+  EXPECT_EQ(blur.GetParameterSampler(6), RadialBlurShader::kNoSampler);
+
+  using Dw::RenderInterface::BaseTexture;
+  std::unique_ptr<BaseTexture> a(BaseTexture::Create(16, 16, 1, 1, 4, 0)),
+      b(BaseTexture::Create(16, 16, 1, 1, 4, 0));
+  ASSERT_TRUE(a && b);
+  Controls::RadialBlurRequest request;
+  request.variant = 3;
+  request.textureMatrix = Numbered(1.0f);
+  request.blurParam[0] = 0.5f;
+  request.blurParam[1] = 0.25f;
+  request.blurParam[2] = 0.75f;
+  request.color[0] = 0.2f;
+  request.color[3] = 0.9f;
+  request.textureScale0 = 2.0f;
+  ASSERT_EQ(Controls::RequestRadialBlur(blur.State(), request), Controls::RadialBlurAnswer::Written);
+  DrawRadialBlur(blur, a.get(), b.get(), nullptr);
+  const D3D::DeviceState state = D3D::AsRecording(device_)->GetState();
+  // Vertex: matrix c0..c3, vBlurParam c4, vColor c5. Pixel: vBlurParam c0, vTextureScaleParam c1.
+  EXPECT_FLOAT_EQ(state.vertexFloat[5][0], 0.2f);
+  EXPECT_FLOAT_EQ(state.vertexFloat[5][3], 0.9f);
+  EXPECT_FLOAT_EQ(state.vertexFloat[4][2], 0.75f);
+  EXPECT_FLOAT_EQ(state.vertexFloat[0][0], 1.0f);  // the texture matrix, row by row
+  EXPECT_FLOAT_EQ(state.vertexFloat[3][3], 16.0f);
+  EXPECT_FLOAT_EQ(state.pixelFloat[0][1], 0.25f);
+  EXPECT_FLOAT_EQ(state.pixelFloat[1][0], 2.0f);
+  EXPECT_EQ(blur.State().active, 0);
+  Dw::RenderInterface::RenderTargetSet::Current() = Dw::RenderInterface::RenderTargetSet{};
+}
+
 }  // namespace
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw
