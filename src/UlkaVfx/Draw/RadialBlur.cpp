@@ -1,5 +1,8 @@
 #include "src/UlkaVfx/Draw/RadialBlur.h"
 
+#include <cstring>
+
+#include "platform/D3D9/D3D9Device.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderScene.h"
@@ -126,8 +129,32 @@ void RadialBlurShader::ReleasePrograms() {
     delete variant.pixel;
     variant = Variant{};
   }
+  delete parameterTexture_;
+  parameterTexture_ = nullptr;
   initialized_ = false;
 }
+
+namespace {
+
+// A 1x1 A8R8G8B8 texture holding the texel bytes in memory order.
+RI::BaseTexture* MakeParameterTexture() {
+  constexpr std::uint32_t kFormatArgb = 4;
+  constexpr std::uint32_t kPoolManaged = 2;
+  constexpr std::uint8_t kTexel[4] = {255, 128, 128, 128};
+  RI::BaseTexture* texture = RI::BaseTexture::Create(1, 1, 1, 0, kFormatArgb, kPoolManaged);
+  if (texture == nullptr || texture->GetTexture2D() == nullptr) {
+    delete texture;
+    return nullptr;
+  }
+  Platform::D3D9::D3DLOCKED_RECT locked{};
+  if (texture->GetTexture2D()->LockRect(0, &locked, nullptr, 0) == Platform::D3D9::S_OK) {
+    std::memcpy(locked.pBits, kTexel, sizeof kTexel);
+    texture->GetTexture2D()->UnlockRect(0);
+  }
+  return texture;
+}
+
+}  // namespace
 
 bool RadialBlurShader::Initialize() {
   ReleasePrograms();
@@ -155,6 +182,7 @@ bool RadialBlurShader::Initialize() {
     if (parameterSampler != 0)
       variant.parameterSampler = static_cast<std::uint8_t>(pixelTable.GetRegister(parameterSampler));
   }
+  parameterTexture_ = MakeParameterTexture();
   initialized_ = true;
   return true;
 }
@@ -217,11 +245,14 @@ void RadialBlurShader::DrawThroughRenderInterface(RI::BaseTexture* target, RI::B
     GRC::SetTexture(blurStage, source);
     GRC::SetSamplerFilter(blurStage, kLinear, kLinear, kLinear, 0);
   }
-  if (variant != nullptr && variant->parameterSampler != kNoSampler && state_.customTexture != nullptr) {
+  RI::BaseTexture* parameter = state_.customTexture != nullptr
+                                   ? static_cast<RI::BaseTexture*>(const_cast<void*>(state_.customTexture))
+                                   : parameterTexture_;
+  if (variant != nullptr && variant->parameterSampler != kNoSampler && parameter != nullptr) {
     constexpr std::uint32_t kFirstAddressMode = 3;
     const int stage = variant->parameterSampler;
-    // The custom texture is a render-interface texture handed in by the module.
-    GRC::SetTexture(stage, static_cast<RI::BaseTexture*>(const_cast<void*>(state_.customTexture)));
+    // A custom texture is a render-interface texture handed in by the module.
+    GRC::SetTexture(stage, parameter);
     GRC::SetSamplerAddress(stage, kFirstAddressMode, kFirstAddressMode, 0, 7);
     GRC::SetSamplerFilter(stage, kLinear, kLinear, kLinear, 0);
     GRC::SetSamplerAddress(stage, state_.parameterAddress, state_.parameterAddress, 0, 7);

@@ -42,6 +42,9 @@ class RadialBlurShader {
   // The sampler of a variant's pixel program; kNoSampler when it has none.
   std::uint8_t GetBlurSampler(std::uint8_t variant) const;
   std::uint8_t GetParameterSampler(std::uint8_t variant) const;
+  // The 1x1 texture (texel bytes 255, 128, 128, 128) the parameter sampler
+  // reads without a custom texture; null before Initialize.
+  RI::BaseTexture* GetParameterTexture() const { return parameterTexture_; }
 
   RadialBlurState& State() { return state_; }
   const RadialBlurState& State() const { return state_; }
@@ -75,6 +78,7 @@ class RadialBlurShader {
   RadialBlurState state_;
   Drawer drawer_;
   Variant variants_[RadialBlurState::kVariantCount];
+  RI::BaseTexture* parameterTexture_ = nullptr;
   bool initialized_ = false;
 };
 

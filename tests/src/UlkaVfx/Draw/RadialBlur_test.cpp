@@ -231,6 +231,16 @@ TEST_F(RadialBlurTest, VariantProgramsTakeTheBlurConstants) {
         << int(variant);
   }
   EXPECT_EQ(blur.GetParameterSampler(6), RadialBlurShader::kNoSampler);
+  ASSERT_NE(blur.GetParameterTexture(), nullptr);
+  {
+    D3D::D3DLOCKED_RECT locked{};
+    ASSERT_EQ(blur.GetParameterTexture()->GetTexture2D()->LockRect(0, &locked, nullptr, 0), D3D::S_OK);
+    const auto* texel = static_cast<const std::uint8_t*>(locked.pBits);
+    EXPECT_EQ(texel[0], 255);
+    EXPECT_EQ(texel[1], 128);
+    EXPECT_EQ(texel[3], 128);
+    blur.GetParameterTexture()->GetTexture2D()->UnlockRect(0);
+  }
 
   using Dw::RenderInterface::BaseTexture;
   std::unique_ptr<BaseTexture> a(BaseTexture::Create(16, 16, 1, 1, 4, 0)),
