@@ -19,6 +19,11 @@ ScreenItem::ScreenItem(ScreenManager& owner, std::int32_t key) : owner_(owner), 
   if (!camera_) return;
   for (std::uint8_t i = 0; i < ScreenManager::kShakeCount; ++i)
     if (owner_.IsShakeInUse(i)) camera_->StartShake(i);
+  if (owner_.GetScreenWidth() > 0) {
+    camera_->SetScreenWidth(owner_.GetScreenWidth());
+    camera_->SetScreenHeight(owner_.GetScreenHeight());
+    camera_->Update();
+  }
 }
 
 ScreenItem::~ScreenItem() = default;
@@ -112,6 +117,19 @@ void ScreenManager::RemoveScreen(std::int32_t key) {
   currentScreen_ = primary;
   primary->RefreshCamera();
   context_.SetCameras(primary->GetCamera());
+}
+
+void ScreenManager::SetScreenSizes(std::int32_t width, std::int32_t height) {
+  if (width < 1 || height < 1) return;
+  screenWidth_ = width;
+  screenHeight_ = height;
+  for (auto& [key, item] : screens_) {
+    EffectsCamera* camera = item->GetCamera();
+    if (camera == nullptr) continue;
+    camera->SetScreenWidth(width);
+    camera->SetScreenHeight(height);
+    camera->Update();
+  }
 }
 
 bool ScreenManager::SelectScreen(std::int32_t key, bool apply) {

@@ -102,6 +102,11 @@ class ScreenManager final : public Vfx::VekControl::Controls::IShakeEntrySource 
   bool SelectScreen(std::int32_t key, bool apply);
   void CopyScreenCamera(std::int32_t destinationKey, std::int32_t sourceKey);
   void SetFlags(std::uint8_t flags) { flags_ = flags; }
+  // The real screen size (the cameras start at 1280 x 720): every screen's
+  // camera and those of screens added later. Sizes below 1 are ignored.
+  void SetScreenSizes(std::int32_t width, std::int32_t height);
+  std::int32_t GetScreenWidth() const { return screenWidth_; }
+  std::int32_t GetScreenHeight() const { return screenHeight_; }
   std::uint8_t GetFlags() const { return flags_; }
   EffectsCamera* GetScreenCamera(const IEngineCamera* engineCamera) const;
 
@@ -127,6 +132,8 @@ class ScreenManager final : public Vfx::VekControl::Controls::IShakeEntrySource 
   ScreenItem* currentScreen_ = nullptr;
   std::uint8_t shakeInUse_[kShakeCount] = {};
   std::uint8_t flags_ = kFollowEngineCamera | kWriteEngineCamera;
+  std::int32_t screenWidth_ = 0;  // 0: the cameras' own default
+  std::int32_t screenHeight_ = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

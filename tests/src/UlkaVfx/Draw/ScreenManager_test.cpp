@@ -124,6 +124,18 @@ TEST_F(ScreenManagerTest, ShakeEntriesAreSharedByEveryScreen) {
   EXPECT_EQ(screens_.GetShakeEntry(ScreenManager::kNoShake, 0), nullptr);
 }
 
+TEST_F(ScreenManagerTest, ScreenSizesReachEveryCamera) {
+  screens_.AddScreen(0);
+  EXPECT_EQ(screens_.FindScreen(0)->GetCamera()->GetScreenWidth(), 1280);
+  screens_.SetScreenSizes(1920, 1080);
+  screens_.SetScreenSizes(0, 1080);  // ignored
+  screens_.AddScreen(1);
+  for (std::int32_t key : {0, 1}) {
+    EXPECT_EQ(screens_.FindScreen(key)->GetCamera()->GetScreenWidth(), 1920) << key;
+    EXPECT_EQ(screens_.FindScreen(key)->GetCamera()->GetScreenHeight(), 1080) << key;
+  }
+}
+
 TEST_F(ScreenManagerTest, PreparingBuildsDrawDataByMode) {
   struct Case {
     std::uint8_t mode;
