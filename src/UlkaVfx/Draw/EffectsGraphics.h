@@ -1,0 +1,86 @@
+#pragma once
+
+// The effects engine as the framework's graphics sub-managers see it: the
+// screen manager behind the framework's screen face, the counts of live
+// effects that read the scene colour and depth copies, the texture slots the
+// framework fills with its render targets, and the post-effect pass that
+// runs the radial blur.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/UlkaVfx/Draw/RadialBlur.h"
+#include "src/UlkaVfx/Draw/ScreenManager.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Draw {
+
+namespace Graphics = ::YORB::Ulka::Engine::Fw::Framework::Graphics;
+
+// The framework's screen face over a screen manager.
+class EffectsScreenManager final : public Graphics::IEffectsScreenManager {
+ public:
+  explicit EffectsScreenManager(ScreenManager& screens) : screens_(screens) {}
+
+  void OnScreenAdded(std::int32_t index) override { screens_.AddScreen(index); }
+  void OnScreenRemoved(std::int32_t index) override;
+  Graphics::IEffectsScreen* FindScreen(std::int32_t key) override;
+  // On: prepares the screen and applies it. Off: the primary screen becomes
+  // current again (prepared without applying) when there is one.
+  void SelectScreen(std::int32_t key, bool on) override;
+
+ private:
+  class Screen final : public Graphics::IEffectsScreen {
+   public:
+    Screen(ScreenManager& screens, std::int32_t key) : screens_(screens), key_(key) {}
+    void RefreshCamera() override;
+
+   private:
+    ScreenManager& screens_;
+    std::int32_t key_;
+  };
+
+  ScreenManager& screens_;
+  std::map<std::int32_t, std::unique_ptr<Screen>> faces_;
+};
+
+class EffectsGraphics final : public Graphics::IEffectsGraphics {
+ public:
+  static constexpr std::int32_t kTextureSlotCount = 96;
+  // Slots the framework fills.
+  static constexpr std::int32_t kSceneColourSlot = 0;
+  static constexpr std::int32_t kScreenColourSlot = 8;
+  static constexpr std::int32_t kSceneDepthSlot = 16;
+
+  EffectsGraphics(ScreenManager* screens, RadialBlurShader& blur);
+
+  Graphics::IEffectsScreenManager* GetScreenManager() override;
+  std::int32_t GetColourReadingCount() override { return colourReaders_; }
+  std::int32_t GetDepthReadingCount() override { return depthReaders_; }
+  // Slots outside 0 .. 95 are ignored.
+  void SetTextureSlot(std::int32_t slot, RI::BaseTexture* texture) override;
+  bool IsPostEffectPassActive() override { return blur_.IsActive(); }
+  // The blur reads the chain's result and writes it back in place; the scene
+  // texture is its work copy.
+  void ComposePostEffect(RI::BaseTexture* source, RI::BaseTexture* result, RI::BaseTexture* scene) override;
+
+  RI::BaseTexture* GetTextureSlot(std::int32_t slot) const;
+
+  // An effect whose material samples the scene colour (depth) copy starts or
+  // dies. The counts never go below 0.
+  void OnColourReaderStarted() { ++colourReaders_; }
+  void OnColourReaderEnded();
+  void OnDepthReaderStarted() { ++depthReaders_; }
+  void OnDepthReaderEnded();
+
+ private:
+  std::unique_ptr<EffectsScreenManager> screenFace_;
+  RadialBlurShader& blur_;
+  std::array<RI::BaseTexture*, kTextureSlotCount> slots_{};
+  std::int32_t colourReaders_ = 0;
+  std::int32_t depthReaders_ = 0;
+};
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

@@ -1,0 +1,95 @@
+#pragma once
+
+// The draw of one effect unit and the faces it needs. A unit drawable hands
+// its `VekDrawTag` to the renderer's collector; the renderer later calls the
+// tag, which runs `DrawUnit`: the effect camera and the effect renderer's
+// draw state take the pass's view and projection (or the effect's own
+// camera), then the unit's controls draw in list order.
+
+#include <cstdint>
+
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Draw {
+
+class VekDrawTag;
+
+// The unit's draw data record, read as bytes.
+struct UnitDrawData {
+  static constexpr std::size_t kSize = 8;
+  static constexpr std::size_t kOwnCamera = 3;
+  static constexpr std::size_t kDepthSorted = 4;
+  static constexpr std::size_t kModelStateSwitch = 5;
+  static constexpr std::size_t kDepthFromEffect = 6;
+  std::uint8_t bytes[kSize] = {};
+};
+
+// A unit node as its drawable and draw tag use it.
+class IUnitDrawSource {
+ public:
+  // Unit flags.
+  static constexpr std::uint32_t kUnitDrawable = 0x800;
+  static constexpr std::uint32_t kReadyToFree = 0x8;
+  // Effect state bits that hide the effect's units.
+  static constexpr std::uint32_t kEffectHiddenBits = (1u << 21) | (1u << 28);
+  // Definition flag: drawn only by a direct draw.
+  static constexpr std::uint8_t kDirectDrawOnly = 0x02;
+
+  virtual ~IUnitDrawSource() = default;
+  virtual const UnitDrawData& GetDrawData() const = 0;
+  virtual std::uint16_t GetPriority() const = 0;
+  virtual std::int16_t GetSortKey() const = 0;
+  virtual float GetDepthBias() const = 0;
+  virtual std::uint8_t GetDrawOrder() const = 0;
+  virtual std::uint8_t GetDefinitionFlags() const = 0;
+
+  virtual std::uint32_t GetUnitFlags() const = 0;
+  virtual void AddUnitFlags(std::uint32_t flags) = 0;
+  virtual std::int32_t GetPendingReleaseCount() const = 0;
+  virtual std::uint32_t GetEffectVisibilityMask() const = 0;
+  virtual std::uint32_t GetEffectState() const = 0;
+  virtual const Math::Matrix& GetWorldMatrix() const = 0;
+  virtual void GetBounds(Math::Vector& minimum, Math::Vector& maximum) const = 0;
+  virtual const Math::Matrix& GetEffectWorldMatrix() const = 0;
+
+  // The effect's own camera (draw data byte 3).
+  virtual const Math::Matrix& GetOwnCameraView() const = 0;
+  virtual const Math::Matrix& GetOwnCameraProjection() const = 0;
+  virtual Math::Vector GetOwnCameraOffset() const = 0;
+
+  // The control draw list.
+  virtual std::int32_t GetControlDrawCount() const = 0;
+  // Runs the control's draw (when enabled) and clears its draw-pending bit.
+  virtual void DrawControl(std::int32_t index) = 0;
+  virtual bool IsControlDrawPending(std::int32_t index) const = 0;
+};
+
+// The effect context's camera as the unit draw sets it.
+class IUnitDrawCamera {
+ public:
+  virtual ~IUnitDrawCamera() = default;
+  virtual void SetMatrices(const Math::Matrix& view, const Math::Matrix& projection) = 0;
+  virtual const Math::Matrix& GetView() const = 0;
+  virtual const Math::Matrix& GetProjection() const = 0;
+};
+
+// What the renderer's draw context supplies to a unit draw.
+struct UnitDrawContext {
+  static constexpr std::uint32_t kMainPass = 2;
+
+  Math::Matrix view;
+  Math::Matrix projection;
+  std::uint32_t pass = kMainPass;
+  float nearDistance = 1.0f;
+  float farDistance = 1000.0f;
+  float thirdDepth = 0.0f;
+  VekDrawTag* currentTag = nullptr;
+  IUnitDrawCamera* camera = nullptr;
+};
+
+// Draws one unit; brackets the draw with the device's performance event
+// "Vek Draw Tag".
+void DrawUnit(UnitDrawContext& context, IUnitDrawSource& unit, VekDrawTag* tag);
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

@@ -1,0 +1,104 @@
+#pragma once
+
+// The draw tag of a unit drawable and the unit drawable itself, over the
+// renderer's tag and drawable classes.
+
+#include <cstdint>
+#include <mutex>
+
+#include "src/Dw/Renderer/Core/DrawTag.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
+#include "src/UlkaVfx/Draw/UnitDraw.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Draw {
+
+namespace Renderer = ::YORB::Ulka::Engine::Dw::Renderer;
+
+class VekDrawableObject;
+
+class VekDrawTag final : public Renderer::DrawTag {
+ public:
+  static constexpr std::uint16_t kBoundPass = 2;
+  static constexpr std::uint8_t kInitialFlags = 0x51;
+
+  VekDrawTag();
+
+  void Bind(VekDrawableObject& drawable);
+  // Priority, depth and sort key for the collector's view.
+  void ComputeSortDepth(const Math::Matrix& view);
+  // Draws the unit, or in a pass that does not draw it only records the pass.
+  void DrawUnitTag(UnitDrawContext& context);
+  void Draw(Renderer::DrawContext& context) override;
+  void GetPosition(float out[4]) const override;
+
+  VekDrawableObject* GetDrawable() const { return drawable_; }
+  std::uint16_t GetPass() const { return stateGroup; }
+
+ private:
+  VekDrawableObject* drawable_ = nullptr;
+  std::int16_t sortKey_ = 0;
+  std::uint16_t unitPriority_ = 0;
+  float depthBias_ = 0.0f;
+};
+
+class VekDrawableObject : public Renderer::DrawableNode {
+ public:
+  // State bits.
+  static constexpr std::uint8_t kReleased = 0x01;
+  static constexpr std::uint8_t kDrawn = 0x02;
+  // Culling flag bits.
+  static constexpr std::uint32_t kVisible = 0x001;
+  static constexpr std::uint32_t kBoundsChanged = 0x002;
+  static constexpr std::uint32_t kVisibilityLocked = 0x100;
+  static constexpr std::uint32_t kNeverFrustumTested = 0x200;
+  static constexpr std::uint32_t kLit = 0x400;
+
+  explicit VekDrawableObject(IUnitDrawSource& unit);
+
+  IUnitDrawSource& GetUnit() const { return unit_; }
+  VekDrawTag& GetTag() { return tag_; }
+  bool UsesOwnCamera() const { return unit_.GetDrawData().bytes[UnitDrawData::kOwnCamera] != 0; }
+
+  // Visibility and bounds from the unit; clears the drawn bit.
+  void UpdateBounds();
+  void UpdateTransform() override { UpdateBounds(); }
+  // Computes the tag's sort depth and files it. The unit counts as drawn from
+  // here on, until its controls have drawn.
+  void CollectDrawTags(Renderer::DrawTagCollector& collector) override;
+  void CollectDrawTagsForView(const Math::Matrix& view);
+  // A draw outside the collector.
+  void DrawAll(UnitDrawContext& context);
+
+  // The effect thread manager's draw lock, held while a release asks
+  // IsInUse and marks the unit (none: unlocked).
+  void SetDrawLock(std::recursive_mutex* lock) { drawLock_ = lock; }
+  bool RequestRelease();
+  bool IsInUse();
+  void SetLit(bool on);
+  void SetFrustumCulled(bool on);
+
+  std::uint8_t GetState() const { return state_; }
+  std::uint32_t GetCullFlags() const { return cullFlags_; }
+  void SetCullFlags(std::uint32_t flags) { cullFlags_ = flags; }
+  const Math::Vector& GetPosition() const { return position_; }
+  float GetPositionDistance() const { return positionDistance_; }
+  const Math::Matrix& GetWorld() const { return world_; }
+  const Math::Vector& GetBoundsMinimum() const { return boundsMinimum_; }
+  const Math::Vector& GetBoundsMaximum() const { return boundsMaximum_; }
+
+ private:
+  bool IsHidden() const;
+
+  IUnitDrawSource& unit_;
+  std::recursive_mutex* drawLock_ = nullptr;
+  VekDrawTag tag_;
+  std::uint8_t state_ = 0;
+  std::uint32_t cullFlags_ = 0;
+  Math::Matrix world_;
+  Math::Vector boundsMinimum_{-1.0f, -1.0f, -1.0f, 1.0f};
+  Math::Vector boundsMaximum_{1.0f, 1.0f, 1.0f, 1.0f};
+  Math::Vector position_{0.0f, 0.0f, 0.0f, 1.0f};
+  float positionDistance_ = 1.0f;
+};
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

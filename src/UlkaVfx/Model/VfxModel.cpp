@@ -1,0 +1,167 @@
+#include "src/UlkaVfx/Model/VfxModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "src/UlkaVfx/Draw/VfxDrawState.h"
+#include "src/UlkaVfx/Model/DeviceCodes.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Model {
+
+namespace {
+
+constexpr D3D::DWORD kModelFvf = D3D::D3DFVF_XYZ | D3D::D3DFVF_NORMAL | D3D::D3DFVF_TEX1;
+constexpr const char kRegionTag[] = "Ulka.Engine.Vfx.Vek.VekModel";
+
+std::uint32_t PackUnit(float v) {
+  return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+D3D::D3DMATRIX ToD3D(const Math::Matrix& m) {
+  D3D::D3DMATRIX out{};
+  std::memcpy(&out, &m, sizeof out);
+  return out;
+}
+
+}  // namespace
+
+VfxModel::~VfxModel() {
+  Release();
+}
+
+void VfxModel::Release() {
+  if (vertexBuffer_ != nullptr) vertexBuffer_->Release();
+  if (indexBuffer_ != nullptr) indexBuffer_->Release();
+  vertexBuffer_ = nullptr;
+  indexBuffer_ = nullptr;
+  // Every material's pair goes back, not only the last one's.
+  if (core_ != nullptr)
+    for (std::uint32_t handle : handles_) core_->ReleaseBuffer(handle);
+  handles_.clear();
+  core_ = nullptr;
+}
+
+bool VfxModel::Load(D3D::IDirect3DDevice9* device, const ModelDescription& description, IResourceCore* core) {
+  Release();
+  materials_.clear();
+  textures_.assign(description.textureCount, nullptr);
+  if (device == nullptr || description.vertices.empty() || description.indices.empty()) return false;
+  for (std::uint16_t index : description.indices)
+    if (index >= description.vertices.size()) return false;
+  for (const ModelMaterialDescription& material : description.materials) {
+    if (material.firstIndex > description.indices.size() ||
+        material.indexCount > description.indices.size() - material.firstIndex ||
+        material.indexCount % 3 != 0)
+      return false;
+    if (material.textureIndex >= static_cast<std::int32_t>(description.textureCount)) return false;
+  }
+
+  const auto vertexBytes = static_cast<D3D::UINT>(description.vertices.size() * sizeof(ModelVertex));
+  const auto indexBytes = static_cast<D3D::UINT>(description.indices.size() * sizeof(std::uint16_t));
+  if (device->CreateVertexBuffer(vertexBytes, 0, kModelFvf, D3D::D3DPOOL_MANAGED, &vertexBuffer_, nullptr) !=
+          D3D::S_OK ||
+      device->CreateIndexBuffer(indexBytes, 0, D3D::D3DFMT_INDEX16, D3D::D3DPOOL_MANAGED, &indexBuffer_,
+                                nullptr) != D3D::S_OK) {
+    Release();
+    return false;
+  }
+  void* data = nullptr;
+  if (vertexBuffer_->Lock(0, vertexBytes, &data, 0) != D3D::S_OK) {
+    Release();
+    return false;
+  }
+  std::memcpy(data, description.vertices.data(), vertexBytes);
+  vertexBuffer_->Unlock();
+  if (indexBuffer_->Lock(0, indexBytes, &data, 0) != D3D::S_OK) {
+    Release();
+    return false;
+  }
+  std::memcpy(data, description.indices.data(), indexBytes);
+  indexBuffer_->Unlock();
+  vertexCount_ = static_cast<std::uint32_t>(description.vertices.size());
+  materials_ = description.materials;
+
+  core_ = core;
+  if (core_ != nullptr) {
+    for (std::size_t i = 0; i < materials_.size(); ++i) {
+      const std::uintptr_t vertexBase = core_->MapRegion(vertexBytes, kRegionTag);
+      handles_.push_back(core_->CreateBuffer(vertexBase));
+      const std::uintptr_t indexBase = core_->MapRegion(indexBytes, kRegionTag);
+      handles_.push_back(core_->CreateBuffer(indexBase));
+    }
+  }
+  return true;
+}
+
+void VfxModel::SetTexture(std::uint32_t reference, const BaseTexture* texture) {
+  if (reference < textures_.size()) textures_[reference] = texture;
+}
+
+void VfxModel::SetControlColor(const float color[4]) {
+  controlColor_ = (PackUnit(color[3]) << 24) | (PackUnit(color[0]) << 16) | (PackUnit(color[1]) << 8) |
+                  PackUnit(color[2]);
+}
+
+void VfxModel::SetBlendMode(std::uint8_t mode) {
+  if (mode == 0) return;
+  for (ModelMaterialDescription& material : materials_) {
+    if (mode == 8)
+      material.drawState.flags &= static_cast<std::uint8_t>(~VfxDrawStateRecord::kAlphaTest);
+    else
+      material.drawState.flags |= VfxDrawStateRecord::kAlphaTest;
+    material.drawState.blendMode = mode;
+  }
+}
+
+void VfxModel::SetCullMode(std::uint8_t mode) {
+  for (ModelMaterialDescription& material : materials_) material.drawState.cullMode = mode;
+}
+
+void VfxModel::Draw(D3D::IDirect3DDevice9* device) const {
+  if (device == nullptr || vertexBuffer_ == nullptr) return;
+  const Draw::VfxDrawState& state = Draw::VfxDrawState::Instance();
+  const D3D::D3DMATRIX world = ToD3D(world_);
+  const D3D::D3DMATRIX view = ToD3D(state.camera.view);
+  const D3D::D3DMATRIX projection = ToD3D(state.camera.projection);
+  device->SetTransform(D3D::D3DTS_WORLD, &world);
+  device->SetTransform(D3D::D3DTS_VIEW, &view);
+  device->SetTransform(D3D::D3DTS_PROJECTION, &projection);
+  device->SetVertexShader(nullptr);
+  device->SetPixelShader(nullptr);
+  device->SetFVF(kModelFvf);
+  device->SetStreamSource(0, vertexBuffer_, 0, sizeof(ModelVertex));
+  device->SetIndices(indexBuffer_);
+  device->SetRenderState(D3D::D3DRS_LIGHTING, 0);
+  device->SetRenderState(D3D::D3DRS_TEXTUREFACTOR, controlColor_);
+  device->SetTextureStageState(0, D3D::D3DTSS_COLOROP, D3D::D3DTOP_MODULATE);
+  device->SetTextureStageState(0, D3D::D3DTSS_COLORARG1, D3D::D3DTA_TEXTURE);
+  device->SetTextureStageState(0, D3D::D3DTSS_COLORARG2, D3D::D3DTA_TFACTOR);
+  device->SetTextureStageState(0, D3D::D3DTSS_ALPHAOP, D3D::D3DTOP_MODULATE);
+  device->SetTextureStageState(0, D3D::D3DTSS_ALPHAARG1, D3D::D3DTA_TEXTURE);
+  device->SetTextureStageState(0, D3D::D3DTSS_ALPHAARG2, D3D::D3DTA_TFACTOR);
+  device->SetTextureStageState(1, D3D::D3DTSS_COLOROP, D3D::D3DTOP_DISABLE);
+  for (const ModelMaterialDescription& material : materials_) {
+    const BaseTexture* texture =
+        material.textureIndex >= 0 ? textures_[static_cast<std::size_t>(material.textureIndex)] : nullptr;
+    const VfxTexture* bound = texture != nullptr ? texture->GetVfxTexture() : nullptr;
+    device->SetTexture(0, bound != nullptr ? bound->GetTexture() : nullptr);
+    static constexpr D3D::DWORD kCull[] = {DeviceCodes::kCullNone, DeviceCodes::kCullClockwise,
+                                           DeviceCodes::kCullCounterClockwise};
+    device->SetRenderState(D3D::D3DRS_CULLMODE,
+                           kCull[material.drawState.cullMode < 3 ? material.drawState.cullMode : 0]);
+    const bool blend = material.drawState.blendMode == 1 || material.drawState.blendMode == 2;
+    device->SetRenderState(D3D::D3DRS_ALPHABLENDENABLE, blend ? 1 : 0);
+    if (blend) {
+      device->SetRenderState(D3D::D3DRS_SRCBLEND, DeviceCodes::kBlendSourceAlpha);
+      device->SetRenderState(D3D::D3DRS_DESTBLEND, material.drawState.blendMode == 2
+                                                       ? DeviceCodes::kBlendOne
+                                                       : DeviceCodes::kBlendInverseSourceAlpha);
+    }
+    device->DrawIndexedPrimitive(D3D::D3DPT_TRIANGLELIST, 0, 0, vertexCount_, material.firstIndex,
+                                 material.indexCount / 3);
+  }
+  device->SetTexture(0, nullptr);
+}
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Model

@@ -1,0 +1,86 @@
+#pragma once
+
+// Textures of the effect model renderer and the effects engine's texture
+// resources over them. A texture resource whose renderer texture could not
+// be made answers the shared placeholder's texture, so a model never binds
+// nothing where its data named a texture.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/D3D9/D3D9Device.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Model {
+
+namespace D3D = ::Platform::D3D9;
+
+// One device texture (A8R8G8B8, one level), owned.
+class VfxTexture {
+ public:
+  VfxTexture() = default;
+  ~VfxTexture();
+  VfxTexture(const VfxTexture&) = delete;
+  VfxTexture& operator=(const VfxTexture&) = delete;
+
+  // Texels as ARGB words, row by row; false (and no texture) when the device
+  // refuses or the size is 0.
+  bool Create(D3D::IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
+              const std::uint32_t* argb);
+  D3D::IDirect3DTexture9* GetTexture() const { return texture_; }
+  std::uint32_t GetWidth() const { return width_; }
+  std::uint32_t GetHeight() const { return height_; }
+
+ private:
+  D3D::IDirect3DTexture9* texture_ = nullptr;
+  std::uint32_t width_ = 0;
+  std::uint32_t height_ = 0;
+};
+
+// What a texture resource's load is given.
+struct TextureImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  const std::uint32_t* argb = nullptr;
+};
+
+class BaseTexture {
+ public:
+  virtual ~BaseTexture() = default;
+  virtual bool IsPlaceholder() const = 0;
+  virtual void SetOption(std::int32_t, std::int32_t) {}
+  // The renderer texture to bind; never null for a texture that has one or
+  // falls back to one.
+  virtual const VfxTexture* GetVfxTexture() const = 0;
+};
+
+// The placeholder: one opaque red texel (memory bytes 0, 0, 255, 255).
+class VekDummyTexture final : public BaseTexture {
+ public:
+  static constexpr std::uint32_t kTexel = 0xFFFF0000u;
+
+  explicit VekDummyTexture(D3D::IDirect3DDevice9* device);
+  bool IsPlaceholder() const override { return true; }
+  const VfxTexture* GetVfxTexture() const override { return texture_ ? texture_.get() : nullptr; }
+
+ private:
+  std::unique_ptr<VfxTexture> texture_;
+};
+
+class VekTexture final : public BaseTexture {
+ public:
+  // `placeholder` stands in while this texture has no renderer texture.
+  explicit VekTexture(const VekDummyTexture* placeholder) : placeholder_(placeholder) {}
+
+  // Replaces the renderer texture; false when it could not be made (the
+  // placeholder then stands in).
+  bool Load(D3D::IDirect3DDevice9* device, const TextureImage& image);
+  bool IsPlaceholder() const override { return false; }
+  bool HasOwnTexture() const { return texture_ != nullptr; }
+  const VfxTexture* GetVfxTexture() const override;
+
+ private:
+  std::unique_ptr<VfxTexture> texture_;
+  const VekDummyTexture* placeholder_;
+};
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Model

@@ -1,0 +1,247 @@
+#include "src/UlkaVfx/Draw/UnitDraw.h"
+
+#include <gtest/gtest.h>
+
+#include "MatrixHelpers.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/D3D9/D3DX9.h"
+#include "src/UlkaVfx/Draw/VekDrawTag.h"
+#include "src/UlkaVfx/Draw/VfxDrawState.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Draw {
+namespace {
+
+using Testing::Equal;
+using Testing::Numbered;
+using Testing::Translation;
+
+// A unit with a list of controls that record when they draw.
+class FakeUnit final : public IUnitDrawSource {
+ public:
+  FakeUnit() {
+    world.SetIdentity();
+    effectWorld = Translation(3.0f, 4.0f, -12.0f);
+    ownView = Translation(0.0f, 0.0f, -100.0f);
+    ownProjection.SetPerspective(0.5f, 2.0f, 2.0f, 50.0f);
+  }
+  const UnitDrawData& GetDrawData() const override { return data; }
+  std::uint16_t GetPriority() const override { return priority; }
+  std::int16_t GetSortKey() const override { return sortKey; }
+  float GetDepthBias() const override { return depthBias; }
+  std::uint8_t GetDrawOrder() const override { return 7; }
+  std::uint8_t GetDefinitionFlags() const override { return definitionFlags; }
+  std::uint32_t GetUnitFlags() const override { return unitFlags; }
+  void AddUnitFlags(std::uint32_t f) override { unitFlags |= f; }
+  std::int32_t GetPendingReleaseCount() const override { return pendingRelease; }
+  std::uint32_t GetEffectVisibilityMask() const override { return visibilityMask; }
+  std::uint32_t GetEffectState() const override { return effectState; }
+  const Math::Matrix& GetWorldMatrix() const override { return world; }
+  void GetBounds(Math::Vector& minimum, Math::Vector& maximum) const override {
+    minimum = Math::Vector{-2.0f, -2.0f, -2.0f, 1.0f};
+    maximum = Math::Vector{2.0f, 2.0f, 2.0f, 1.0f};
+  }
+  const Math::Matrix& GetEffectWorldMatrix() const override { return effectWorld; }
+  const Math::Matrix& GetOwnCameraView() const override { return ownView; }
+  const Math::Matrix& GetOwnCameraProjection() const override { return ownProjection; }
+  Math::Vector GetOwnCameraOffset() const override { return Math::Vector{0.0f, 0.0f, 5.0f, 0.0f}; }
+  std::int32_t GetControlDrawCount() const override { return static_cast<std::int32_t>(pending.size()); }
+  void DrawControl(std::int32_t index) override {
+    const VfxDrawState& state = VfxDrawState::Instance();
+    drawn.push_back(index);
+    viewsSeen.push_back(state.camera.view);
+    pending[static_cast<std::size_t>(index)] = false;
+  }
+  bool IsControlDrawPending(std::int32_t index) const override {
+    return pending[static_cast<std::size_t>(index)];
+  }
+
+  UnitDrawData data;
+  std::uint16_t priority = 0x1234;
+  std::int16_t sortKey = -9;
+  float depthBias = 0.25f;
+  std::uint8_t definitionFlags = 0;
+  std::uint32_t unitFlags = kUnitDrawable;
+  std::int32_t pendingRelease = 0;
+  std::uint32_t visibilityMask = 0;
+  std::uint32_t effectState = 0;
+  Math::Matrix world, effectWorld, ownView, ownProjection;
+  std::vector<bool> pending = {true, true, true};
+  std::vector<std::int32_t> drawn;
+  std::vector<Math::Matrix> viewsSeen;
+};
+
+class RecordingCamera final : public IUnitDrawCamera {
+ public:
+  void SetMatrices(const Math::Matrix& v, const Math::Matrix& p) override {
+    view = v;
+    projection = p;
+    ++sets;
+  }
+  const Math::Matrix& GetView() const override { return view; }
+  const Math::Matrix& GetProjection() const override { return projection; }
+  Math::Matrix view{}, projection{};
+  int sets = 0;
+};
+
+class UnitDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VfxDrawState::Instance().Reset();
+    Platform::D3D9::ClearPerfEvents();
+    context_.view = Translation(0.0f, 0.0f, -10.0f);
+    context_.projection.SetPerspective(0.8f, 1.7777778f, 1.0f, 1001.0f);
+    context_.nearDistance = 1.0f;
+    context_.farDistance = 1001.0f;
+    context_.thirdDepth = 0.5f;
+    context_.camera = &camera_;
+  }
+  UnitDrawContext context_;
+  RecordingCamera camera_;
+};
+
+TEST_F(UnitDrawTest, OneUnitDrawCallStream) {
+  Platform::D3D9::PerfEventRecorder recorder;
+  struct Case {
+    const char* name;
+    std::uint8_t ownCamera;
+    std::uint8_t stateSwitch;
+  };
+  for (const Case& c : {Case{"pass camera", 0, 0}, Case{"own camera", 1, 1}}) {
+    SCOPED_TRACE(c.name);
+    Platform::D3D9::ClearPerfEvents();
+    VfxDrawState& state = VfxDrawState::Instance();
+    state.Reset();
+    const Math::Matrix before = Translation(1.0f, 2.0f, 3.0f);
+    state.camera.view = before;
+    FakeUnit unit;
+    unit.data.bytes[UnitDrawData::kOwnCamera] = c.ownCamera;
+    unit.data.bytes[UnitDrawData::kModelStateSwitch] = c.stateSwitch;
+    VekDrawableObject drawable(unit);
+    drawable.GetTag().DrawUnitTag(context_);
+
+    EXPECT_EQ(unit.drawn, (std::vector<std::int32_t>{0, 1, 2}));
+    for (const Math::Matrix& seen : unit.viewsSeen)
+      EXPECT_TRUE(Equal(seen, c.ownCamera ? unit.ownView : before));
+    // The camera block is as the draw found it.
+    EXPECT_TRUE(Equal(state.camera.view, before));
+    EXPECT_TRUE(Equal(camera_.view, context_.view));
+    EXPECT_EQ(state.depthParameters[0], 1.0f / 1000.0f);
+    EXPECT_EQ(state.depthParameters[1], -1.0f / 1000.0f);
+    EXPECT_EQ(state.depthParameters[2], 0.5f);
+    EXPECT_EQ(state.depthParameters[3], 1.0f);
+    EXPECT_EQ((state.forcedOffMask & VfxDrawState::kForcedOffRenderState) != 0, c.stateSwitch == 0);
+    EXPECT_EQ(context_.currentTag, &drawable.GetTag());
+    const std::vector<Platform::D3D9::PerfEvent> events = Platform::D3D9::GetPerfEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[0].begin);
+    EXPECT_EQ(events[0].name, u"Vek Draw Tag");
+    EXPECT_EQ(events[0].color, 0xFF0000u);
+    EXPECT_FALSE(events[1].begin);
+  }
+}
+
+TEST_F(UnitDrawTest, DirectDrawOnlyUnitsRecordThePassUnlessDrawnDirectly) {
+  FakeUnit unit;
+  unit.definitionFlags = IUnitDrawSource::kDirectDrawOnly;
+  VekDrawableObject drawable(unit);
+  context_.pass = 5;
+  drawable.GetTag().DrawUnitTag(context_);
+  EXPECT_TRUE(unit.drawn.empty());
+  EXPECT_EQ(drawable.GetTag().GetPass(), 5);
+  drawable.DrawAll(context_);
+  EXPECT_EQ(unit.drawn.size(), 3u);
+  EXPECT_EQ(VfxDrawState::Instance().directDraw, 0);
+}
+
+TEST_F(UnitDrawTest, SortDepthByDrawDataBytes) {
+  struct Case {
+    const char* name;
+    std::uint8_t byte3, byte4, byte6;
+    float depth;  // before the bias
+    std::uint32_t key;
+  };
+  // Effect at z -12 seen through a view that moves it by -10: view z -22.
+  const Case cases[] = {
+      {"depth from effect", 1, 1, 1, -22.0f, 0},
+      {"unsorted: sort key", 0, 0, 0, 0.0f, static_cast<std::uint32_t>(-9)},
+      {"sorted, pass camera", 0, 1, 0, -22.0f, 0},
+      {"sorted, own camera", 1, 1, 0, -7.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeUnit unit;
+    unit.data.bytes[3] = c.byte3;
+    unit.data.bytes[4] = c.byte4;
+    unit.data.bytes[6] = c.byte6;
+    VekDrawableObject drawable(unit);
+    drawable.UpdateBounds();
+    drawable.CollectDrawTagsForView(context_.view);
+    const VekDrawTag& tag = drawable.GetTag();
+    EXPECT_FLOAT_EQ(tag.sortValue, c.depth + 0.25f);
+    EXPECT_EQ(tag.explicitKey, c.key);
+    EXPECT_EQ(tag.priority, 0x34);
+    EXPECT_EQ(tag.order, 7);
+    EXPECT_EQ((tag.flags & Renderer::DrawTag::kSorted) != 0, c.byte4 != 0);
+  }
+}
+
+TEST_F(UnitDrawTest, VisibilityFromTheEffectAndTheUnit) {
+  struct Case {
+    const char* name;
+    std::uint32_t mask, state, unitFlags, lock;
+    bool startVisible, visible;
+  };
+  const Case cases[] = {
+      {"shown", 0, 0, IUnitDrawSource::kUnitDrawable, 0, false, true},
+      {"mask hides even when locked", 1, 0, IUnitDrawSource::kUnitDrawable, 0x100, true, false},
+      {"state bit 21", 0, 1u << 21, IUnitDrawSource::kUnitDrawable, 0, true, false},
+      {"state bit 28", 0, 1u << 28, IUnitDrawSource::kUnitDrawable, 0, true, false},
+      {"not a drawing unit", 0, 0, 0, 0, true, false},
+      {"locked keeps hidden", 0, 0, IUnitDrawSource::kUnitDrawable, 0x100, false, false},
+      {"locked keeps shown", 0, 0, IUnitDrawSource::kUnitDrawable, 0x100, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeUnit unit;
+    unit.visibilityMask = c.mask;
+    unit.effectState = c.state;
+    unit.unitFlags = c.unitFlags;
+    VekDrawableObject drawable(unit);
+    drawable.SetCullFlags(c.lock | (c.startVisible ? 1u : 0u));
+    drawable.UpdateBounds();
+    EXPECT_EQ((drawable.GetCullFlags() & 1u) != 0, c.visible);
+    if (c.mask == 0 && c.state == 0 && c.unitFlags != 0) {
+      EXPECT_EQ(drawable.GetPosition().z, -12.0f);
+      EXPECT_EQ(drawable.GetPositionDistance(), 9.0f + 16.0f + 144.0f + 1.0f);
+      EXPECT_EQ(drawable.GetBoundsMaximum().x, 2.0f);
+    }
+  }
+}
+
+TEST_F(UnitDrawTest, AUnitWithPendingControlDrawsIsNotFreed) {
+  FakeUnit unit;
+  VekDrawableObject drawable(unit);
+  drawable.UpdateBounds();
+  drawable.CollectDrawTagsForView(context_.view);  // collected: drawn bit set
+  EXPECT_TRUE(drawable.IsInUse());
+  EXPECT_FALSE(drawable.RequestRelease());
+  EXPECT_EQ(unit.unitFlags & IUnitDrawSource::kReadyToFree, 0u);
+  EXPECT_NE(drawable.GetState() & VekDrawableObject::kReleased, 0);
+
+  drawable.GetTag().DrawUnitTag(context_);  // the controls draw
+  EXPECT_TRUE(drawable.RequestRelease());
+  EXPECT_NE(unit.unitFlags & IUnitDrawSource::kReadyToFree, 0u);
+  EXPECT_EQ(drawable.GetState() & VekDrawableObject::kDrawn, 0);
+
+  FakeUnit held;
+  held.pendingRelease = 1;
+  VekDrawableObject heldDrawable(held);
+  EXPECT_TRUE(heldDrawable.RequestRelease());
+  EXPECT_EQ(held.unitFlags & IUnitDrawSource::kReadyToFree, 0u);
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

@@ -1,0 +1,223 @@
+// A billboard effect and a textured model drawn on the headless drawing
+// device, read back and compared with a CPU rendering of the same triangles.
+// Pixels whose centre lies within one pixel of a triangle edge are left out
+// (rasterisation rules may put them on either side); every other pixel must
+// match within 3 of 255 per channel.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "src/UlkaVfx/Draw/VfxDrawState.h"
+#include "src/UlkaVfx/Model/BillboardDraw.h"
+#include "src/UlkaVfx/Model/StandardModels.h"
+#include "src/UlkaVfx/Model/VfxModel.h"
+#include "src/UlkaVfx/Model/VfxTexture.h"
+#include "tests/platform/D3D9/GlDeviceFixture.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Model {
+namespace {
+
+namespace Controls = Vfx::VekControl::Controls;
+using Draw::VfxDrawState;
+
+constexpr int kTolerance = 3;
+
+struct Colour {
+  double r = 0, g = 0, b = 0, a = 0;
+};
+
+struct ScreenPoint {
+  double x, y;
+};
+
+// The reference image: colours, and which pixels are too near an edge.
+class Reference {
+ public:
+  // unionOfEqualShades: every triangle shades alike, so a pixel well inside
+  // one triangle is certain however near it lies to another's edge.
+  explicit Reference(bool unionOfEqualShades = false)
+      : unionOfEqualShades_(unionOfEqualShades),
+        pixels_(kCount),
+        uncertain_(kCount, false),
+        inside_(kCount, false) {}
+
+  // Projects a point with the draw state's camera and a world matrix, in
+  // double precision; pixel centres at whole numbers as Direct3D 9 has them.
+  static ScreenPoint Project(const Math::Matrix& world, const float p[3]) {
+    const VfxDrawState& state = VfxDrawState::Instance();
+    const Math::Matrix* chain[] = {&world, &state.camera.view, &state.camera.projection};
+    double v[4] = {p[0], p[1], p[2], 1.0};
+    for (const Math::Matrix* m : chain) {
+      double out[4] = {};
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) out[c] += v[r] * m->m[r][c];
+      std::copy(out, out + 4, v);
+    }
+    const double x = v[0] / v[3], y = v[1] / v[3];
+    return {(x + 1.0) * 0.5 * kSize - 0.5, (1.0 - y) * 0.5 * kSize - 0.5};
+  }
+
+  // Fills a triangle: colour = blend(source, destination).
+  template <typename Shade>
+  void Fill(const ScreenPoint (&t)[3], Shade shade) {
+    for (int py = 0; py < kSize; ++py)
+      for (int px = 0; px < kSize; ++px) {
+        double minimum = 1e30;
+        int positive = 0, negative = 0;
+        for (int e = 0; e < 3; ++e) {
+          const ScreenPoint& a = t[e];
+          const ScreenPoint& b = t[(e + 1) % 3];
+          const double ex = b.x - a.x, ey = b.y - a.y;
+          const double cross = ex * (py - a.y) - ey * (px - a.x);
+          const double length = std::sqrt(ex * ex + ey * ey);
+          if (length == 0.0) return;
+          minimum = std::min(minimum, std::fabs(cross) / length);
+          (cross >= 0 ? positive : negative)++;
+        }
+        const std::size_t i = static_cast<std::size_t>(py * kSize + px);
+        if (minimum < 1.0) {
+          uncertain_[i] = true;
+          continue;
+        }
+        if (positive == 3 || negative == 3) {
+          pixels_[i] = shade(pixels_[i]);
+          inside_[i] = true;
+        }
+      }
+  }
+
+  void Compare(const std::vector<std::uint32_t>& actual, int minimumCompared) const {
+    ASSERT_EQ(actual.size(), pixels_.size());
+    int compared = 0, reported = 0;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+      if (uncertain_[i] && !(unionOfEqualShades_ && inside_[i])) continue;
+      ++compared;
+      const std::uint32_t p = actual[i];
+      const int got[3] = {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                          static_cast<int>(p & 0xFF)};
+      const double want[3] = {pixels_[i].r, pixels_[i].g, pixels_[i].b};
+      for (int c = 0; c < 3; ++c) {
+        const int expected = static_cast<int>(std::lround(std::clamp(want[c], 0.0, 1.0) * 255.0));
+        if (std::abs(got[c] - expected) > kTolerance && reported++ < 6)
+          ADD_FAILURE() << "pixel " << i % kSize << "," << i / kSize << " channel " << c << ": " << got[c]
+                        << " expected " << expected;
+      }
+    }
+    EXPECT_GE(compared, minimumCompared);
+  }
+
+  static constexpr int kSize = static_cast<int>(Platform::D3D9::kWidth);
+
+ private:
+  static constexpr std::size_t kCount = static_cast<std::size_t>(kSize * kSize);
+  bool unionOfEqualShades_;
+  std::vector<Colour> pixels_;
+  std::vector<bool> uncertain_;
+  std::vector<bool> inside_;
+};
+
+Colour Unpack(std::uint32_t argb) {
+  return {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+          (argb >> 24) / 255.0};
+}
+
+class HeadlessDrawTest : public Platform::D3D9::GlDeviceTest {
+ protected:
+  void SetUp() override {
+    GlDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    VfxDrawState& state = VfxDrawState::Instance();
+    state.Reset();
+    state.camera.view.SetLookAt(Math::Vector{0.0f, 0.0f, 6.0f, 1.0f}, Math::Vector{0.0f, 0.0f, 0.0f, 1.0f},
+                                Math::Vector{0.0f, 1.0f, 0.0f, 0.0f});
+    state.camera.projection.SetPerspective(0.9f, 1.0f, 1.0f, 100.0f);
+    identity_.SetIdentity();
+    ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
+              Platform::D3D9::S_OK);
+  }
+  void TearDown() override {
+    VfxDrawState::Instance().Reset();
+    GlDeviceTest::TearDown();
+  }
+
+  Math::Matrix identity_;
+};
+
+TEST_F(HeadlessDrawTest, BillboardEffectMatchesTheCpuRendering) {
+  // Two overlapping particles, alpha blended over black in draw order.
+  Controls::BillboardParticle particles[2] = {};
+  particles[0] = {{-0.6f, 0.2f, 0.0f}, {0, 0, 0}, 2.4f, 0.0f, {1.0f, 0.25f, 0.0f, 1.0f}, 0};
+  particles[1] = {{0.7f, -0.4f, 0.5f}, {0, 0, 0}, 2.0f, 0.6f, {0.0f, 0.5f, 1.0f, 0.5f}, 0};
+  const Controls::BillboardAxes axes = Controls::AxesFromView(VfxDrawState::Instance().camera.view);
+  Controls::BillboardVertex vertices[8];
+  ASSERT_EQ(Controls::BuildBillboardVertices(particles, 2, axes, Controls::BillboardSettings{}, vertices, 8),
+            8u);
+
+  EXPECT_EQ(DrawBillboards(device_, vertices, 8, nullptr, false), 2u);
+
+  Reference reference;
+  for (int q = 0; q < 2; ++q) {
+    const Controls::BillboardVertex* c = vertices + q * 4;
+    ScreenPoint s[4];
+    for (int i = 0; i < 4; ++i) {
+      const float p[3] = {c[i].x, c[i].y, c[i].z};
+      s[i] = Reference::Project(identity_, p);
+    }
+    const Colour source = Unpack(c[0].color);
+    auto blend = [&](const Colour& d) {
+      return Colour{source.r * source.a + d.r * (1 - source.a), source.g * source.a + d.g * (1 - source.a),
+                    source.b * source.a + d.b * (1 - source.a), 1.0};
+    };
+    const ScreenPoint first[3] = {s[0], s[1], s[2]};
+    const ScreenPoint second[3] = {s[0], s[2], s[3]};
+    reference.Fill(first, blend);
+    reference.Fill(second, blend);
+  }
+  reference.Compare(ReadBackBuffer(), 40);
+}
+
+TEST_F(HeadlessDrawTest, TexturedModelsMatchTheCpuRendering) {
+  for (bool cube : {false, true}) {
+    SCOPED_TRACE(cube ? "cube" : "quad");
+    ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
+              Platform::D3D9::S_OK);
+    const ModelDescription description = cube ? MakeCubeModel() : MakeQuadModel();
+    VfxModel model;
+    ASSERT_TRUE(model.Load(device_, description, nullptr));
+    const std::uint32_t texel = 0xFF40C080u;
+    VekDummyTexture placeholder(device_);
+    VekTexture texture(&placeholder);
+    ASSERT_TRUE(texture.Load(device_, TextureImage{1, 1, &texel}));
+    model.SetTexture(0, &texture);
+    Math::Matrix world;
+    world.SetRotation(Math::Vector{0.5f, 0.7f, 0.0f, 0.0f});
+    Math::Matrix scale;
+    scale.SetScaling(Math::Vector{3.0f, 3.0f, 3.0f, 1.0f});
+    scale.Multiply(world, world);  // world = scale * rotation
+    model.SetWorldMatrix(world);
+    const float control[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+    model.SetControlColor(control);
+    model.Draw(device_);
+
+    Reference reference(true);
+    const Colour t = Unpack(texel);
+    const Colour expected{t.r * 1.0, t.g * (128.0 / 255.0), t.b * 1.0, 1.0};
+    for (std::size_t i = 0; i + 2 < description.indices.size(); i += 3) {
+      ScreenPoint s[3];
+      for (int k = 0; k < 3; ++k) {
+        const ModelVertex& v = description.vertices[description.indices[i + static_cast<std::size_t>(k)]];
+        const float p[3] = {v.x, v.y, v.z};
+        s[k] = Reference::Project(world, p);
+      }
+      reference.Fill(s, [&](const Colour&) { return expected; });
+    }
+    reference.Compare(ReadBackBuffer(), 20);
+  }
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Model

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/Direct3D9.h"
+#include "src/UlkaVfx/Model/VfxModel.h"
+#include "src/UlkaVfx/Model/VfxTexture.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Model {
+namespace {
+
+namespace P = ::Platform::D3D9;
+
+// A resource core that counts what it hands out and gets back.
+class CountingCore final : public IResourceCore {
+ public:
+  std::uintptr_t MapRegion(std::uint32_t, const char*) override { return 0x1000; }
+  std::uint32_t CreateBuffer(std::uintptr_t) override {
+    live.push_back(next);
+    return next++;
+  }
+  void ReleaseBuffer(std::uint32_t handle) override {
+    std::erase(live, handle);
+    ++released;
+  }
+  std::vector<std::uint32_t> live;
+  std::uint32_t next = 1;
+  int released = 0;
+};
+
+class RecordingDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d3d_ = P::Direct3DCreate9(P::D3D_SDK_VERSION);
+    ASSERT_NE(d3d_, nullptr);
+    P::D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 8;
+    pp.BackBufferHeight = 8;
+    pp.BackBufferFormat = P::D3DFMT_A8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.Windowed = P::TRUE;
+    ASSERT_EQ(d3d_->CreateDevice(0, P::D3DDEVTYPE_HAL, nullptr, 0, &pp, &device_), P::S_OK);
+  }
+  void TearDown() override {
+    if (device_ != nullptr) EXPECT_EQ(device_->Release(), 0u);
+    if (d3d_ != nullptr) d3d_->Release();
+  }
+
+  static ModelDescription Triangles(int materials) {
+    ModelDescription model;
+    for (int i = 0; i < 3; ++i)
+      model.vertices.push_back(ModelVertex{static_cast<float>(i), 0, 0, 0, 0, 1, 0, 0});
+    for (int m = 0; m < materials; ++m) {
+      for (std::uint16_t i : {0, 1, 2}) model.indices.push_back(i);
+      ModelMaterialDescription material;
+      material.firstIndex = static_cast<std::uint32_t>(m * 3);
+      material.indexCount = 3;
+      material.drawState.flags = VfxDrawStateRecord::kAlphaTest;
+      model.materials.push_back(material);
+    }
+    return model;
+  }
+
+  P::IDirect3D9* d3d_ = nullptr;
+  P::IDirect3DDevice9* device_ = nullptr;
+};
+
+TEST_F(RecordingDeviceTest, EveryMaterialsBufferPairGoesBackToTheCore) {
+  CountingCore core;
+  {
+    VfxModel model;
+    ASSERT_TRUE(model.Load(device_, Triangles(3), &core));
+    EXPECT_EQ(core.live.size(), 6u);  // a vertex and an index handle per material
+    EXPECT_EQ(model.GetBufferHandleCount(), 6u);
+    ASSERT_TRUE(model.Load(device_, Triangles(2), &core));  // a reload gives the old ones back first
+    EXPECT_EQ(core.live.size(), 4u);
+  }
+  EXPECT_TRUE(core.live.empty());
+  EXPECT_EQ(core.released, 10);
+}
+
+TEST_F(RecordingDeviceTest, InconsistentDescriptionsAreRefused) {
+  struct Case {
+    const char* name;
+    void (*spoil)(ModelDescription&);
+  };
+  const Case cases[] = {
+      {"index past the vertices", [](ModelDescription& m) { m.indices[1] = 3; }},
+      {"material past the indices", [](ModelDescription& m) { m.materials[0].firstIndex = 3; }},
+      {"partial triangle", [](ModelDescription& m) { m.materials[0].indexCount = 2; }},
+      {"texture reference past the table", [](ModelDescription& m) { m.materials[0].textureIndex = 0; }},
+      {"no vertices", [](ModelDescription& m) { m.vertices.clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelDescription description = Triangles(1);
+    c.spoil(description);
+    CountingCore core;
+    VfxModel model;
+    EXPECT_FALSE(model.Load(device_, description, &core));
+    EXPECT_TRUE(core.live.empty());
+  }
+}
+
+TEST_F(RecordingDeviceTest, BlendAndCullModesReachEveryMaterial) {
+  struct Case {
+    std::uint8_t mode;
+    std::uint8_t flags;
+    std::uint8_t blend;
+  };
+  for (const Case& c : {Case{0, VfxDrawStateRecord::kAlphaTest, 0}, Case{8, 0, 8},
+                        Case{2, VfxDrawStateRecord::kAlphaTest, 2}}) {
+    SCOPED_TRACE(int(c.mode));
+    VfxModel model;
+    ASSERT_TRUE(model.Load(device_, Triangles(2), nullptr));
+    model.SetBlendMode(c.mode);
+    model.SetCullMode(2);
+    for (std::uint32_t i = 0; i < model.GetMaterialCount(); ++i) {
+      EXPECT_EQ(model.GetMaterialDrawState(i).flags, c.flags);
+      EXPECT_EQ(model.GetMaterialDrawState(i).blendMode, c.blend);
+      EXPECT_EQ(model.GetMaterialDrawState(i).cullMode, 2);
+    }
+  }
+}
+
+TEST_F(RecordingDeviceTest, ATextureWithoutItsOwnRendererTextureShowsThePlaceholder) {
+  VekDummyTexture placeholder(device_);
+  ASSERT_NE(placeholder.GetVfxTexture(), nullptr);
+  EXPECT_TRUE(placeholder.IsPlaceholder());
+  VekTexture texture(&placeholder);
+  EXPECT_EQ(texture.GetVfxTexture(), placeholder.GetVfxTexture());  // not loaded yet
+  const std::uint32_t texel = 0xFF102030u;
+  ASSERT_TRUE(texture.Load(device_, TextureImage{1, 1, &texel}));
+  EXPECT_NE(texture.GetVfxTexture(), placeholder.GetVfxTexture());
+  EXPECT_FALSE(texture.Load(device_, TextureImage{0, 0, nullptr}));  // a failed reload
+  EXPECT_FALSE(texture.HasOwnTexture());
+  EXPECT_EQ(texture.GetVfxTexture(), placeholder.GetVfxTexture());
+  EXPECT_FALSE(texture.IsPlaceholder());
+
+  // The placeholder's texel: memory bytes 0, 0, 255, 255.
+  P::D3DLOCKED_RECT locked{};
+  ASSERT_EQ(placeholder.GetVfxTexture()->GetTexture()->LockRect(0, &locked, nullptr, 0), P::S_OK);
+  const auto* bytes = static_cast<const std::uint8_t*>(locked.pBits);
+  EXPECT_EQ(bytes[0], 0);
+  EXPECT_EQ(bytes[1], 0);
+  EXPECT_EQ(bytes[2], 255);
+  EXPECT_EQ(bytes[3], 255);
+  placeholder.GetVfxTexture()->GetTexture()->UnlockRect(0);
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Model
