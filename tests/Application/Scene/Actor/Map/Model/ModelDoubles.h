@@ -19,6 +19,9 @@
 
 namespace Application::Scene::Actor::Map::TestDoubles {
 
+// A model node the doubles pass along and never read.
+inline ResourceNode* const kModelNode = reinterpret_cast<ResourceNode*>(alignof(std::max_align_t));
+
 inline Matrix Identity() {
   Matrix m;
   m.SetIdentity();

@@ -48,7 +48,8 @@ Mat4 TranslationOf(double x, double y, double z) {
 
 void ExpectNear(const Matrix& actual, const Mat4& expected, double tolerance, const char* what) {
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual.m[r][c], expected(r, c), tolerance) << what << " " << r << c;
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(actual.m[r][c], expected(r, c), tolerance) << what << " " << r << c;
 }
 
 Matrix Translated(float x, float y, float z) {
@@ -56,8 +57,6 @@ Matrix Translated(float x, float y, float z) {
   m.m[3][0] = x, m.m[3][1] = y, m.m[3][2] = z;
   return m;
 }
-
-ResourceNode* const kModelNode = reinterpret_cast<ResourceNode*>(alignof(std::max_align_t));
 
 class ModelDrawableTest : public ::testing::Test {
  protected:
@@ -154,7 +153,8 @@ TEST_F(ModelDrawableTest, ShareGroupAndPlacementsDrawThroughTwoActors) {
   drawables[3].SetWorldMatrix(Translated(0, 0, 0));
   const auto& p0 = placed.placements[0];
   ExpectNear(houseModel->slots[0],
-             ScaleOf(p0.scale[0], p0.scale[1], p0.scale[2]) * Rotation(p0.rotation[0], p0.rotation[1], p0.rotation[2]) *
+             ScaleOf(p0.scale[0], p0.scale[1], p0.scale[2]) *
+                 Rotation(p0.rotation[0], p0.rotation[1], p0.rotation[2]) *
                  TranslationOf(p0.translation[0], p0.translation[1], p0.translation[2]),
              1e-4, "moved placement");
   drawables[1].SetWorldMatrix(Translated(7, 7, 7));
@@ -240,9 +240,9 @@ TEST_F(ModelDrawableTest, CategoryByteSelectsLayerSubPriorityAndBgFlag) {
   const LayerCase cases[] = {
       {"first sky code", 2, 8192, "SKY", 3, false},    {"last sky code", 5, 8192, "SKY", 0, false},
       {"last low code", 9, 8192, "BGLOW", 0, false},   {"first low code", 6, 0, "BGLOW", 3, false},
-      {"bg second code", 11, 8192, "BG", 2, true},      {"first water code", 14, 8192, "WATER", 3, true},
+      {"bg second code", 11, 8192, "BG", 2, true},     {"first water code", 14, 8192, "WATER", 3, true},
       {"last water code", 17, 8192, "WATER", 0, true}, {"other on low layout", 18, 4096, "BGLOW", 3, false},
-      {"other on weather", 0, 0, "SKY", 3, false},      {"other on sky", 1, 1, "SKY", 3, false},
+      {"other on weather", 0, 0, "SKY", 3, false},     {"other on sky", 1, 1, "SKY", 3, false},
       {"other on field", 200, 8192, "BG", 3, true},
   };
   for (const LayerCase& c : cases) {
@@ -353,7 +353,8 @@ TEST(TransformAABB, MatchesTheEightCornersTransformed) {
     AABB out{};
     TransformAABB(box, out, m);
     const AABB merged = AABB::Transform(box, m);
-    const float got[2][3] = {{out.minimum.x, out.minimum.y, out.minimum.z}, {out.maximum.x, out.maximum.y, out.maximum.z}};
+    const float got[2][3] = {{out.minimum.x, out.minimum.y, out.minimum.z},
+                             {out.maximum.x, out.maximum.y, out.maximum.z}};
     const float viaMerge[2][3] = {{merged.minimum.x, merged.minimum.y, merged.minimum.z},
                                   {merged.maximum.x, merged.maximum.y, merged.maximum.z}};
     for (int i = 0; i < 3; ++i) {
