@@ -161,6 +161,13 @@ TEST_F(ModelDrawableTest, ShareGroupAndPlacementsDrawThroughTwoActors) {
   ExpectNear(sharedModel->slots[1], ToEigen(Translated(7, 7, 7)), 1e-6, "moved member");
   ExpectNear(sharedModel->slots[0], ToEigen(Translated(100, 1, -48)), 1e-6, "first member kept");
 
+  // A hidden member that moves stays collapsed at its new place.
+  drawables[2].SetVisible(false);
+  drawables[2].SetWorldMatrix(Translated(-3, 4, 5));
+  Mat4 movedHidden = ToEigen(Translated(-3, 4, 5));
+  movedHidden.topLeftCorner<3, 3>().setZero();
+  ExpectNear(sharedModel->slots[2], movedHidden, 1e-6, "moved hidden member");
+
   for (auto& drawable : drawables) drawable.Release();
   EXPECT_TRUE(host.actors.empty());
   EXPECT_TRUE(host.tree.empty());
