@@ -7,6 +7,7 @@
 #include <Eigen/Dense>
 #include <cmath>
 
+#include "support/LayoutDoubles.h"
 #include "tests/Application/Scene/Actor/Map/Model/ModelDoubles.h"
 
 namespace Application::Scene::Actor::Map {
@@ -371,6 +372,29 @@ TEST(TransformAABB, MatchesTheEightCornersTransformed) {
       EXPECT_NEAR(viaMerge[1][i], hi(i), 1e-4);
     }
   }
+}
+
+}  // namespace
+}  // namespace Application::Scene::Actor::Map
+
+namespace Application::Scene::Actor::Map {
+namespace {
+
+// The factory hands out drawables from the layout memory space that are
+// deleted through the library's drawable interface.
+TEST(ModelDrawableFactory, MakesMapDrawablesOfKindZero) {
+  LayoutDoubles::LayoutMemoryScope memory;
+  TestDoubles::CullingView view;
+  TestDoubles::Host host(view);
+  LayDefaultModelObjectFactory factory(host);
+  EXPECT_EQ(factory.GetKind(), 0u);
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutDrawable* drawable = factory.CreateDrawable();
+  ASSERT_NE(drawable, nullptr);
+  auto* model = dynamic_cast<LayDefaultModelObject*>(drawable);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetFlags(), LayDefaultModelObject::kFlagVisible | LayDefaultModelObject::kFlagBgLayer);
+  EXPECT_EQ(model->GetShareIndex(), -1);
+  delete drawable;
 }
 
 }  // namespace
