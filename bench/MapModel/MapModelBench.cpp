@@ -7,6 +7,7 @@
 
 #include <Eigen/Geometry>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -48,8 +49,8 @@ struct PlacedLayout {
       instance->image = &image;
       instance->recordAt = records[i];
       instances.push_back(std::move(instance));
-      drawables.push_back(std::make_unique<Map::LayDefaultModelObject>(host));
-      drawables.back()->Setup(kModelNode, instances.back().get(), Identity());
+      drawables.emplace_back(host);
+      drawables.back().Setup(kModelNode, instances.back().get(), Identity());
     }
   }
   std::vector<std::uint8_t> image;
@@ -57,7 +58,8 @@ struct PlacedLayout {
   Host host{view};
   LayoutInfo layout;
   std::vector<std::unique_ptr<Instance>> instances;
-  std::vector<std::unique_ptr<Map::LayDefaultModelObject>> drawables;
+  // Held in place: the drawable's own allocation comes from the layout memory space.
+  std::deque<Map::LayDefaultModelObject> drawables;
 };
 
 void BM_SetWorldMatrix_Drawables(benchmark::State& state) {
@@ -66,7 +68,7 @@ void BM_SetWorldMatrix_Drawables(benchmark::State& state) {
   float step = 0;
   for (auto _ : state) {
     world.m[3][0] = step += 0.25f;
-    for (auto& drawable : scene.drawables) drawable->SetWorldMatrix(world);
+    for (auto& drawable : scene.drawables) drawable.SetWorldMatrix(world);
     benchmark::DoNotOptimize(scene.host.models.front()->slots.data());
   }
   state.SetItemsProcessed(state.iterations() * kInstances * kPlacements);
@@ -120,15 +122,16 @@ struct CulledScene {
       instance->local.m[3][0] = Spread(i, 800) - 400;
       instance->local.m[3][2] = Spread(i + 11, 800) - 400;
       instances.push_back(std::move(instance));
-      drawables.push_back(std::make_unique<Map::LayDefaultModelObject>(host));
-      drawables.back()->Setup(kModelNode, instances.back().get(), Identity());
+      drawables.emplace_back(host);
+      drawables.back().Setup(kModelNode, instances.back().get(), Identity());
     }
   }
   CullingView view;
   Host host{view};
   LayoutInfo layout;
   std::vector<std::unique_ptr<Instance>> instances;
-  std::vector<std::unique_ptr<Map::LayDefaultModelObject>> drawables;
+  // Held in place: the drawable's own allocation comes from the layout memory space.
+  std::deque<Map::LayDefaultModelObject> drawables;
 };
 
 void BM_DistanceCulling_Actors(benchmark::State& state) {

@@ -21,30 +21,27 @@ const char* BgInstanceRecord::GetMaterialGroupName(std::uint32_t group) const {
   return LayRecords::ResolveText(image_, record_, BgInstance::kMaterialGroups + 4 * (group - 1));
 }
 
-Record BgInstanceRecord::Table(std::uint32_t& count) const {
-  count = 0;
-  if (record_ == nullptr || !HasPlacements()) return nullptr;
+PlacementTable BgInstanceRecord::GetTable() const {
+  PlacementTable table;
+  if (record_ == nullptr || !HasPlacements()) return table;
   std::uint32_t declared = 0;
   if (!LayRecords::ReadField(image_, record_, BgInstance::kPlacementCount, declared) || declared == 0)
-    return nullptr;
+    return table;
   // A count that runs the table past the image makes the table empty.
-  Record table = LayRecords::ResolveField(image_, record_, BgInstance::kPlacementTable,
-                                          static_cast<std::size_t>(declared) * BgInstance::kPlacementSize);
-  if (table != nullptr) count = declared;
+  table.entries = LayRecords::ResolveField(image_, record_, BgInstance::kPlacementTable,
+                                           static_cast<std::size_t>(declared) * BgInstance::kPlacementSize);
+  if (table.entries != nullptr) table.count = declared;
   return table;
 }
 
 std::uint32_t BgInstanceRecord::GetPlacementCount() const {
-  std::uint32_t count = 0;
-  Table(count);
-  return count;
+  return GetTable().count;
 }
 
-bool BgInstanceRecord::GetPlacement(std::uint32_t index, PartPlacement& out) const {
-  std::uint32_t count = 0;
-  Record table = Table(count);
-  if (table == nullptr || index >= count) return false;
-  Record entry = table + static_cast<std::size_t>(index) * BgInstance::kPlacementSize;
+bool BgInstanceRecord::GetPlacement(const PlacementTable& table, std::uint32_t index, PartPlacement& out,
+                                    bool withName) const {
+  if (table.entries == nullptr || index >= table.count) return false;
+  Record entry = table.entries + static_cast<std::size_t>(index) * BgInstance::kPlacementSize;
   std::memcpy(out.translation, entry, sizeof out.translation);
   Record rotation =
       LayRecords::ResolveField(image_, entry, BgInstance::kPlacementRotation, sizeof out.rotation);
@@ -52,7 +49,7 @@ bool BgInstanceRecord::GetPlacement(std::uint32_t index, PartPlacement& out) con
   if (rotation == nullptr || scale == nullptr) return false;
   std::memcpy(out.rotation, rotation, sizeof out.rotation);
   std::memcpy(out.scale, scale, sizeof out.scale);
-  out.name = LayRecords::ResolveText(image_, entry, BgInstance::kPlacementName);
+  out.name = withName ? LayRecords::ResolveText(image_, entry, BgInstance::kPlacementName) : nullptr;
   return true;
 }
 

@@ -38,6 +38,12 @@ struct PartPlacement {
   const char* name = nullptr;  // null when the slot names no text inside the image
 };
 
+// The placement table of a record, resolved once.
+struct PlacementTable {
+  Record entries = nullptr;
+  std::uint32_t count = 0;
+};
+
 class BgInstanceRecord {
  public:
   BgInstanceRecord() = default;
@@ -54,11 +60,16 @@ class BgInstanceRecord {
   // when the record has none or the table leaves the image.
   std::uint32_t GetPlacementCount() const;
   // False outside the count or when its rotation or scale lies outside the image.
-  bool GetPlacement(std::uint32_t index, PartPlacement& out) const;
+  bool GetPlacement(std::uint32_t index, PartPlacement& out) const {
+    return GetPlacement(GetTable(), index, out);
+  }
+  // Empty when the record has none or the table leaves the image.
+  PlacementTable GetTable() const;
+  // withName false leaves the name null (the transform alone).
+  bool GetPlacement(const PlacementTable& table, std::uint32_t index, PartPlacement& out,
+                    bool withName = true) const;
 
  private:
-  Record Table(std::uint32_t& count) const;
-
   ImageView image_;
   Record record_ = nullptr;
 };

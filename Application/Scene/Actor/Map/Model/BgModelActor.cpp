@@ -26,7 +26,8 @@ float LayoutRange(const IMapLayoutInfo* layout) {
   return layout != nullptr ? layout->GetFarDistance() : BgModelActor::kDefaultRange;
 }
 
-BgModelActor::BgModelActor(std::int32_t kind, IBgCullingView& view) : kind_(kind), view_(view) {}
+BgModelActor::BgModelActor(std::int32_t kind, IBgCullingView& view)
+    : kind_(kind), view_(view), frame_(&view.GetCullingFrame()) {}
 
 BgModelActor::~BgModelActor() {
   // The drawable forgets the actor before its model goes.
@@ -48,22 +49,29 @@ std::int32_t BgModelActor::LayoutKind() const {
 }
 
 Vector BgModelActor::Position() const {
-  return drawable_ != nullptr ? CompactTransform::FromMatrix(drawable_->GetWorldMatrix()).Translation()
-                              : Vector{0.0f, 0.0f, 0.0f, 1.0f};
+  return drawable_ != nullptr ? drawable_->GetWorldTransform().Translation() : Vector{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 float BgModelActor::CameraDifference() const {
-  Vector camera{}, focus{};
-  if (!view_.GetCameraPosition(camera) || !view_.GetFocusPosition(focus)) return 0.0f;
+  const BgCullingFrame& frame = Frame();
+  if (!frame.hasCamera || !frame.hasFocus) return 0.0f;
   const Vector position = Position();
-  return std::fabs(Distance(camera, position) - Distance(focus, position));
+  return std::fabs(Distance(frame.camera, position) - Distance(frame.focus, position));
 }
 
-bool BgModelActor::BoxDistance(float& nearest, float& diagonal) const {
+bool BgModelActor::BoxDistance(float& nearest, float& diagonal) {
+  if (inUpdate_ && boxKnown_) {
+    nearest = nearest_;
+    diagonal = diagonal_;
+    return boxFound_;
+  }
   AABB box{};
-  Vector camera{};
-  if (drawable_ == nullptr || !drawable_->GetWorldBoundingBox(box) || !view_.GetCameraPosition(camera))
+  const Vector& camera = Frame().camera;
+  if (drawable_ == nullptr || !Frame().hasCamera || !drawable_->GetWorldBoundingBox(box)) {
+    boxKnown_ = inUpdate_;
+    boxFound_ = false;
     return false;
+  }
   const float c[3] = {camera.x, camera.y, camera.z};
   const float lo[3] = {box.minimum.x, box.minimum.y, box.minimum.z};
   const float hi[3] = {box.maximum.x, box.maximum.y, box.maximum.z};
@@ -75,10 +83,16 @@ bool BgModelActor::BoxDistance(float& nearest, float& diagonal) const {
   }
   nearest = std::sqrt(outside);
   diagonal = std::sqrt(span);
+  if (inUpdate_) {
+    boxKnown_ = boxFound_ = true;
+    nearest_ = nearest;
+    diagonal_ = diagonal;
+  }
   return true;
 }
 
 void BgModelActor::UpdateDistanceCulling() {
+  frame_ = &view_.GetCullingFrame();
   const std::int32_t kind = LayoutKind();
   if (kind == kWeatherKind || kind == kSkyKind) return;
   IMapModel* model = model_.get();
@@ -88,7 +102,10 @@ void BgModelActor::UpdateDistanceCulling() {
                                                     (own != nullptr && own->GetInstanceCount() > 0));
   if (drawsItself && instance != nullptr && instance->IsVisible() && instance->IsUnitOwnerVisible() &&
       visible_) {
+    inUpdate_ = true;
+    boxKnown_ = false;
     const bool visible = kind == kLowDetailKind ? EvaluateLowDetailVisibility() : EvaluateVisibility();
+    inUpdate_ = false;
     if (model != nullptr && model->GetDrawSwitch() != visible) model->SetDrawSwitch(visible);
     return;
   }
@@ -96,13 +113,13 @@ void BgModelActor::UpdateDistanceCulling() {
 }
 
 bool BgModelActor::IsFarCullingActive(IMapLayoutInfo* layout) const {
-  if (!view_.IsFarCullingOn()) return false;
+  if (!Frame().farOn) return false;
   if (far_ == 0.0f) return layout != nullptr && layout->GetLoadState() == kStreamingState;
   return far_ > 0.0f;
 }
 
 bool BgModelActor::IsNearCullingActive(IMapLayoutInfo* layout) const {
-  if (!view_.IsNearCullingOn()) return false;
+  if (!Frame().nearOn) return false;
   if (near_ == 0.0f) return layout != nullptr && layout->GetLoadState() == kStreamingState;
   return near_ > 0.0f;
 }
@@ -127,22 +144,23 @@ float BgModelActor::ComputeNearDistance(IMapLayoutInfo* layout) {
 
 bool BgModelActor::IsWithinDistance(float distance) {
   float nearest = 0.0f, diagonal = 0.0f;
-  return BoxDistance(nearest, diagonal) && nearest <= distance + view_.GetRadiusBias();
+  return BoxDistance(nearest, diagonal) && nearest <= distance + Frame().radiusBias;
 }
 
 bool BgModelActor::IsBeyondDistance(float distance) {
   float nearest = 0.0f, diagonal = 0.0f;
   return BoxDistance(nearest, diagonal) &&
-         nearest + diagonal >= std::max(distance - view_.GetRadiusBias(), 0.0f);
+         nearest + diagonal >= std::max(distance - Frame().radiusBias, 0.0f);
 }
 
 template <class NearLimit>
 bool BgModelActor::FinishEvaluation(IMapLayoutInfo* layout, float far, bool nearActive, NearLimit nearLimit) {
   const bool lowDetail = IsLowDetail(layout);
-  const float minimum = view_.GetMinDistance(lowDetail);
+  const BgCullingFrame& frame = Frame();
+  const float minimum = lowDetail ? frame.lowMin : frame.minDistance;
   bool visible = IsWithinDistance(far);
   float fade = far - minimum;
-  if (far_ == 0.0f) fade -= view_.GetFadeAllowance();
+  if (far_ == 0.0f) fade -= frame.allowance;
   model_->SetFarFadeDistance(fade);
   if (!visible) return false;
   float near = kMinimumNearFade;
@@ -151,7 +169,7 @@ bool BgModelActor::FinishEvaluation(IMapLayoutInfo* layout, float far, bool near
     visible = IsBeyondDistance(near);
   }
   float nearFade = near - minimum;
-  if (near_ == 0.0f) nearFade -= view_.GetFadeAllowance();
+  if (near_ == 0.0f) nearFade -= frame.allowance;
   model_->SetNearFadeDistance(nearFade < kMinimumNearFade ? kMinimumNearFade : nearFade);
   return visible;
 }
@@ -161,7 +179,7 @@ bool BgModelActor::EvaluateVisibility() {
   IMapLayoutInfo* layout = OwnLayout();
   float far = kNoCullingFar;
   if (IsFarCullingActive(layout))
-    far = std::min(ComputeFarDistance(), view_.GetMaxDistance(IsLowDetail(layout)));
+    far = std::min(ComputeFarDistance(), (IsLowDetail(layout) ? Frame().lowMax : Frame().maxDistance));
   const bool nearActive = IsNearCullingActive(layout) && near_ != 0.0f;
   return FinishEvaluation(layout, far, nearActive, [this] { return near_; });
 }
@@ -169,10 +187,10 @@ bool BgModelActor::EvaluateVisibility() {
 bool BgModelActor::EvaluateLowDetailVisibility() {
   if (model_ == nullptr) return false;
   IMapLayoutInfo* layout = OwnLayout();
-  IMapLayoutInfo* current = view_.GetCurrentLayout();
+  IMapLayoutInfo* current = Frame().current;
   float far = kNoCullingFar;
   if (IsFarCullingActive(current) && far_ != 0.0f)
-    far = std::min(far_, view_.GetMaxDistance(IsLowDetail(layout)));
+    far = std::min(far_, (IsLowDetail(layout) ? Frame().lowMax : Frame().maxDistance));
   return FinishEvaluation(layout, far, IsNearCullingActive(current),
                           [this, current] { return ComputeNearDistance(current); });
 }

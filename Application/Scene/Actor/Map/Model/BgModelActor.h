@@ -75,8 +75,9 @@ class BgModelActor {
   // |camera to actor - focus to actor|; 0 without camera or focus.
   float CameraDifference() const;
   // Camera to the nearest point of the drawable's world box (0 inside), and
-  // the box diagonal; false without a box.
-  bool BoxDistance(float& nearest, float& diagonal) const;
+  // the box diagonal; false without a box. Taken once per culling update.
+  bool BoxDistance(float& nearest, float& diagonal);
+  const BgCullingFrame& Frame() const { return *frame_; }
   // Visibility and fade distances from the far limit; the near limit is
   // asked for only when near culling applies (nearActive).
   template <class NearLimit>
@@ -84,6 +85,10 @@ class BgModelActor {
 
   std::int32_t kind_;
   IBgCullingView& view_;
+  const BgCullingFrame* frame_;
+  // The box distance of the running culling update.
+  bool inUpdate_ = false, boxKnown_ = false, boxFound_ = false;
+  float nearest_ = 0.0f, diagonal_ = 0.0f;
   IBgActorListener* listener_ = nullptr;
   LayDefaultModelObject* drawable_ = nullptr;
   std::unique_ptr<IMapModel> model_;

@@ -152,12 +152,13 @@ bool LayDefaultModelObject::IsTreeEligible() const {
 
 void LayDefaultModelObject::FillPlacements(IMapModel& model) {
   const BgInstanceRecord record = instance_->GetRecord();
+  const PlacementTable table = record.GetTable();
   const Matrix world = world_.ToMatrix();
   // Only slots the array has and entries the image holds are written.
-  const std::uint32_t count = std::min(record.GetPlacementCount(), model.GetInstanceCount());
+  const std::uint32_t count = std::min(table.count, model.GetInstanceCount());
   for (std::uint32_t i = 0; i < count; ++i) {
     PartPlacement placement;
-    if (!record.GetPlacement(i, placement)) continue;
+    if (!record.GetPlacement(table, i, placement, false)) continue;
     model.SetInstanceMatrix(
         i, PlacementMatrix(placement.translation, placement.rotation, placement.scale, world));
   }
@@ -338,10 +339,11 @@ void LayDefaultModelObject::SetPartVisible(bool visible, const char* name) {
   }
   IMapModel* model = GetModelObject(true);
   if (model == nullptr || name == nullptr || model->GetInstanceCount() == 0) return;
-  const std::uint32_t count = std::min(placements, model->GetInstanceCount());
+  const PlacementTable table = record.GetTable();
+  const std::uint32_t count = std::min(table.count, model->GetInstanceCount());
   for (std::uint32_t i = 0; i < count; ++i) {
     PartPlacement placement;
-    if (!record.GetPlacement(i, placement) || placement.name == nullptr ||
+    if (!record.GetPlacement(table, i, placement) || placement.name == nullptr ||
         std::strcmp(placement.name, name) != 0)
       continue;
     // A shown part takes its placement transform; a hidden one collapses to

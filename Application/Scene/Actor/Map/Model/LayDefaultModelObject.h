@@ -60,6 +60,7 @@ class LayDefaultModelObject : public YORB::Ulka::Engine::Lay::Parvel::LayoutMemo
   void Activate() override;
   void SetWorldMatrix(const Matrix& world) override;
   Matrix GetWorldMatrix() const { return world_.ToMatrix(); }
+  const CompactTransform& GetWorldTransform() const { return world_; }
   bool GetWorldBoundingBox(AABB& box) const;
   bool GetLocalBoundingBox(AABB& box) const;
   bool IsVisible() const override;

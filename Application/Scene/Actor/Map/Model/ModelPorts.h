@@ -172,20 +172,26 @@ class IMapModelHost {
   virtual void AssignLightSet(LayDefaultModelObject* drawable) = 0;
 };
 
-// The map actor's values the distance rules use.
+// The map actor's values the distance rules use, taken once per frame.
+struct BgCullingFrame {
+  Vector camera{0, 0, 0, 1};
+  bool hasCamera = false;
+  // Without a focus actor, or when the focus is the camera itself, hasFocus is false.
+  Vector focus{0, 0, 0, 1};
+  bool hasFocus = false;
+  float radiusBias = 16.0f;
+  float allowance = 0.0f;  // the fade allowance
+  bool farOn = true;       // far culling switch
+  bool nearOn = true;      // near culling switch
+  IMapLayoutInfo* current = nullptr;
+  // Configured distances of layouts other than low-detail and of low-detail ones.
+  float maxDistance = 0.0f, minDistance = 0.0f, lowMax = 0.0f, lowMin = 0.0f;
+};
+
 class IBgCullingView {
  public:
   virtual ~IBgCullingView() = default;
-  virtual bool GetCameraPosition(Vector& out) const = 0;
-  // False without a focus actor or when the focus is the camera itself.
-  virtual bool GetFocusPosition(Vector& out) const = 0;
-  virtual float GetRadiusBias() const = 0;
-  virtual float GetFadeAllowance() const = 0;
-  virtual bool IsFarCullingOn() const = 0;
-  virtual bool IsNearCullingOn() const = 0;
-  virtual IMapLayoutInfo* GetCurrentLayout() = 0;
-  virtual float GetMaxDistance(bool lowDetail) const = 0;
-  virtual float GetMinDistance(bool lowDetail) const = 0;
+  virtual const BgCullingFrame& GetCullingFrame() const = 0;
 };
 
 }  // namespace Application::Scene::Actor::Map

@@ -74,11 +74,18 @@ struct Materials : Layout::IMaterialDrawable {
 struct RecordingModel : IMapModel {
   explicit RecordingModel(std::int32_t layer) : layer(layer) {}
   void SetWorldMatrix(const Matrix& m) override { world = m; }
-  void UpdateModel() override { ++updates; }
-  void RefreshBounds() override { ++boundRefreshes; }
+  // Like a renderer model, the single-transform box is kept until the next update.
+  void UpdateModel() override {
+    ++updates;
+    worldBox = AABB::Transform(resource, world);
+  }
+  void RefreshBounds() override {
+    ++boundRefreshes;
+    worldBox = AABB::Transform(resource, world);
+  }
   bool GetWorldBoundingBox(AABB& box) const override {
     if (slots.empty()) {
-      box = AABB::Transform(resource, world);
+      box = worldBox;
       return true;
     }
     box = AABB::Empty();
@@ -127,6 +134,7 @@ struct RecordingModel : IMapModel {
   std::int32_t layer;
   Matrix world = Identity();
   AABB resource{Vector{-1, -1, -1, 1}, Vector{1, 1, 1, 1}};
+  AABB worldBox = resource;
   std::vector<Matrix> slots;
   int updates = 0, boundRefreshes = 0, switchWrites = 0;
   std::int32_t subPriority = -1;
@@ -187,29 +195,13 @@ struct Instance : IMapModelInstance {
   Layout::TalmereMaterialManager* materialManager = nullptr;
 };
 
-struct CullingView : IBgCullingView {
-  bool GetCameraPosition(Vector& out) const override {
-    out = camera;
-    return hasCamera;
+struct CullingView : IBgCullingView, BgCullingFrame {
+  CullingView() {
+    hasCamera = true;
+    allowance = 8.0f;
+    maxDistance = 1000.0f, minDistance = 20.0f, lowMax = 3000.0f, lowMin = 40.0f;
   }
-  bool GetFocusPosition(Vector& out) const override {
-    out = focus;
-    return hasFocus;
-  }
-  float GetRadiusBias() const override { return radiusBias; }
-  float GetFadeAllowance() const override { return allowance; }
-  bool IsFarCullingOn() const override { return farOn; }
-  bool IsNearCullingOn() const override { return nearOn; }
-  IMapLayoutInfo* GetCurrentLayout() override { return current; }
-  float GetMaxDistance(bool lowDetail) const override { return lowDetail ? lowMax : maxDistance; }
-  float GetMinDistance(bool lowDetail) const override { return lowDetail ? lowMin : minDistance; }
-
-  Vector camera{0, 0, 0, 1}, focus{0, 0, 0, 1};
-  bool hasCamera = true, hasFocus = false;
-  float radiusBias = 16.0f, allowance = 8.0f;
-  bool farOn = true, nearOn = true;
-  IMapLayoutInfo* current = nullptr;
-  float maxDistance = 1000.0f, minDistance = 20.0f, lowMax = 3000.0f, lowMin = 40.0f;
+  const BgCullingFrame& GetCullingFrame() const override { return *this; }
 };
 
 struct Host : IMapModelHost {
