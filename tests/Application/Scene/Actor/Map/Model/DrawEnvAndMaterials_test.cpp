@@ -270,3 +270,71 @@ TEST(MaterialManager, AlwaysRunTimelinesStartOnlyOnMapLayoutsAndFollowTheClock) 
 
 }  // namespace
 }  // namespace Application::Scene::Actor::Map
+
+namespace Application::Scene::Actor::Map {
+namespace {
+
+using namespace TestDoubles;
+
+// Activation registers the drawable under its draw environment's name and the
+// record's four material group names; release takes it out again.
+TEST(MaterialManager, ActivationRegistersTheFiveGroupNames) {
+  Tools::LayoutData::LayoutImageBytes writer;
+  Tools::LayoutData::BgInstanceDescription description;
+  description.materialGroups = {"stone", "", "wood", ""};
+  const std::uint32_t at = Tools::LayoutData::WriteBgInstanceRecord(writer, description);
+  const std::vector<std::uint8_t> image = writer.Bytes();
+
+  struct World : Layout::IMaterialWorld {
+    std::uint32_t GetParameterNameCount() const override { return 0; }
+    const std::string& GetParameterName(std::uint32_t) const override { return none; }
+    void RegisterMaterialClip(const char*, std::int32_t) override {}
+    void UnregisterMaterialClip(const char*, std::int32_t) override {}
+    std::uint32_t GetMaterialManagerCount() const override { return 0; }
+    Layout::TalmereMaterialManager* GetMaterialManager(std::uint32_t) override { return nullptr; }
+    Layout::TalmereMaterialManager* GetSkyMaterialManager() override { return nullptr; }
+    float GetTimeOfDayFraction() const override { return 0.0f; }
+    std::string none;
+  } world;
+  Layout::TalmereMaterialManager manager(world, 8192);
+  BindingScene scene;
+  scene.instance.image = &image;
+  scene.instance.recordAt = at;
+  scene.instance.materialManager = &manager;
+  ASSERT_TRUE(scene.drawable.Setup(kModelNode, &scene.instance, Identity()));
+  scene.drawable.Activate();
+  ASSERT_TRUE(manager.IsRegistered(&scene.drawable));
+  const char* expected[5] = {"forest", "stone", nullptr, "wood", nullptr};
+  for (std::uint32_t k = 0; k < 5; ++k) {
+    const auto* groups = manager.GetGroupMap(k);
+    if (expected[k] == nullptr) {
+      EXPECT_TRUE(groups->empty()) << k;
+    } else {
+      ASSERT_EQ(groups->count(expected[k]), 1u) << k;
+      EXPECT_EQ(groups->at(expected[k]).count(&scene.drawable), 1u) << k;
+    }
+  }
+  scene.drawable.Release();
+  EXPECT_FALSE(manager.IsRegistered(&scene.drawable));
+  EXPECT_TRUE(manager.GetGroupMap(1)->at("stone").empty());  // the name stays, its set empties
+}
+
+// An effect-like binding has no default: without an environment of its own nothing is bound.
+TEST(DrawEnvBinding, BindingsWithoutDefaultsBindNothingWithoutAnEnvironment) {
+  struct EffectLike : Layout::TalmereDrawEnvInterface {
+    bool IsBackground() const override { return false; }
+    bool SetOption(std::int32_t) override { return false; }
+    void ApplyDrawEnv(DrawEnv* e) override { applied.push_back(e); }
+    DrawEnv* FindDrawEnv(const char*) override { return nullptr; }
+    std::vector<DrawEnv*> applied;
+  } binding;
+  BindingScene scene;
+  scene.layoutEnv.reset();
+  binding.SetBindingContext(&scene);
+  binding.ApplyDrawEnvironment(false);
+  EXPECT_TRUE(binding.applied.empty());
+  EXPECT_EQ(binding.GetLightSetMode(), Layout::TalmereDrawEnvInterface::kNone);
+}
+
+}  // namespace
+}  // namespace Application::Scene::Actor::Map
