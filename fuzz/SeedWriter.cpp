@@ -38,6 +38,7 @@
 #include "tools/EffectData/EffectRecordWriter.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
+#include "tools/LayoutData/BgInstanceRecordWriter.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/PackList/PackListWriter.h"
@@ -832,6 +833,7 @@ void LayoutKindSeeds() {
     std::uint8_t kindIndex;  // index into the kind table
     std::int32_t type;
     void (*fill)(T::LayoutImageBytes&, std::uint32_t);
+    bool placed = false;  // a BG instance record with part placements and a share name
   };
   const Seed seeds[] = {
       {"light", 3, 4, [](T::LayoutImageBytes& i, std::uint32_t at) { T::WriteLightRecord(i, at, {}); }},
@@ -867,6 +869,11 @@ void LayoutKindSeeds() {
          T::WriteModelRecord(i, at, {"rock", "phys", "attr", {{"sway", 0, 1, 0}, {"curve", 1, 0, 0}}, 0},
                              false);
        }},
+      {"bg_parts_placed", 1, 2,
+       [](T::LayoutImageBytes& i, std::uint32_t at) {
+         T::WriteModelRecord(i, at, {"house", "", "", {}, -1, 0, 0, 10}, false);
+       },
+       true},
       {"enemy_path", 2, 3,
        [](T::LayoutImageBytes& i, std::uint32_t at) {
          T::WriteEnemyPathRecord(
@@ -897,6 +904,13 @@ void LayoutKindSeeds() {
     const std::uint32_t typeData = image.Append(44);
     image.PutPointer(instance + 16, typeData);
     if (seed.type == 4) T::WriteLightInstanceFade(image, typeData, {0, 10, 50, 60});
+    image.PutPointer(instance + 8, image.AppendText(std::string(seed.name) + "0"));
+    T::BgInstanceDescription placed;
+    placed.drawFlags = 0x02;
+    placed.placements = {{{1, 2, 3}, {0.5f, 0, 0}, {1, 1, 1}, "roof"},
+                         {{0, 0, 1}, {0, 1, 0}, {2, 2, 2}, "door"}};
+    placed.materialGroups = {"stone", "", "wood", ""};
+    image.PutPointer(instance + 16, seed.placed ? T::WriteBgInstanceRecord(image, placed) : image.Append(44));
     image.PutByte(instance + 20, 0x05);
     const float zero[3] = {0, 0, 0}, one[3] = {1, 1, 1};
     image.PutPointer(instance + 44, image.AppendVector(zero));

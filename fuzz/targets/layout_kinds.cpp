@@ -13,9 +13,11 @@
 
 #include "Application/Scene/Actor/MapKinds/TalmereLightProperty.h"
 #include "Application/Scene/Actor/MapKinds/TalmereTimeLineProperty.h"
+#include "Application/Scene/Actor/Map/Model/LayoutModelInstance.h"
 #include "src/Lay/Library/Kinds/KindDoubles.h"
 #include "src/Lay/Library/Kinds/LayoutKinds.h"
 #include "support/LayoutDoubles.h"
+#include "tests/Application/Scene/Actor/Map/Model/ModelDoubles.h"
 
 namespace {
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
@@ -187,6 +189,44 @@ void RunLightFade(L::ILayoutInstanceObject* object, const void* layout) {
   for (const float d : {0.0f, fade.fadeInStart, fade.fadeInEnd, fade.fadeOutStart, fade.fadeOutEnd, 1e30f})
     app.UpdateGlobalTime({d, 0, 0, 1});
   app.OnRelease(&weather);
+// The map's model drawable over a BG instance: set-up with the instance's
+// part placements, moves, part and whole visibility, boxes and release. The
+// recording model refuses (throws on) any slot outside its instance array.
+void RunMapModelDrawable(L::ILayoutInstanceObject* object) {
+  namespace Map = Application::Scene::Actor::Map;
+  Map::LayoutModelInstance instance(*object);
+  if (instance.GetType() != 1 && instance.GetType() != 2) return;
+  Map::TestDoubles::CullingView view;
+  Map::TestDoubles::Host host(view);
+  Map::TestDoubles::LayoutInfo layout;
+  Map::MapModelShareGroups groups;
+  instance.SetLayout(&layout);
+  instance.SetBlock(&groups);
+  const Map::BgInstanceRecord record = instance.GetRecord();
+  const std::uint32_t placements = record.GetPlacementCount();
+  {
+    Map::LayDefaultModelObject drawable(host);
+    M::Matrix parent;
+    parent.SetScaling({2, 2, 2, 1});
+    if (!drawable.Setup(Map::TestDoubles::kModelNode, &instance, parent)) return;
+    groups.SetUpShareGroups();
+    drawable.Activate();
+    drawable.SetWorldMatrix(parent);
+    for (std::uint32_t i = 0; i < placements && i < kLoopLimit; ++i) {
+      Map::PartPlacement placement;
+      if (!record.GetPlacement(i, placement)) continue;
+      if (placement.name != nullptr) (void)std::strlen(placement.name);
+      drawable.SetPartVisible(false, placement.name);
+      drawable.SetPartVisible(true, placement.name);
+    }
+    drawable.SetPartVisible(false, "no such part");
+    Map::AABB box{};
+    drawable.GetWorldBoundingBox(box);
+    drawable.SetVisible(false);
+    drawable.SetVisible(true);
+    if (Map::BgModelActor* actor = drawable.GetOwnActor()) actor->LateUpdate();
+  }
+  if (!host.actors.empty()) std::abort();
 }
 
 }  // namespace
@@ -229,6 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (L::ILayoutInstanceObjectProperty* property = object->GetInstanceProperty()) {
         property->BuildIfNeeded();
         property->UpdateGlobalTime(0);
+        RunMapModelDrawable(object);
         C::DebugLines lines;
         property->DumpDebugInfo(lines);
       }

@@ -1,0 +1,35 @@
+#include "Application/Scene/Actor/Map/Model/MapModelShareGroups.h"
+
+#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+
+namespace Application::Scene::Actor::Map {
+
+std::int32_t MapModelShareGroups::AddToShareGroup(const char* name, LayDefaultModelObject* member) {
+  if (name == nullptr || member == nullptr) return -1;
+  std::vector<LayDefaultModelObject*>& members = groups_[name];
+  members.push_back(member);
+  return static_cast<std::int32_t>(members.size() - 1);
+}
+
+BgModelActor* MapModelShareGroups::GetShareGroupActor(const char* name) {
+  auto found = name != nullptr ? groups_.find(name) : groups_.end();
+  if (found == groups_.end() || found->second.empty()) return nullptr;
+  return found->second.front()->GetOwnActor();
+}
+
+std::uint32_t MapModelShareGroups::GetMemberCount(const char* name) const {
+  auto found = name != nullptr ? groups_.find(name) : groups_.end();
+  return found != groups_.end() ? static_cast<std::uint32_t>(found->second.size()) : 0;
+}
+
+void MapModelShareGroups::SetUpShareGroups() {
+  for (auto& [name, members] : groups_) {
+    if (members.empty()) continue;
+    IMapModel* model = members.front()->GetModelObject(false);
+    if (model == nullptr || model->GetInstanceCount() > 0) continue;
+    if (!model->CreateInstanceArray(static_cast<std::uint32_t>(members.size()))) continue;
+    for (LayDefaultModelObject* member : members) member->OnShareGroupReady();
+  }
+}
+
+}  // namespace Application::Scene::Actor::Map

@@ -1,0 +1,31 @@
+#pragma once
+
+// The share groups of one block: BGParts instances that name the same
+// shared-drawing group are drawn as the slots of one instanced model, the
+// first member's. The block keeps one of these and sets the groups up once
+// its instances are built.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Application/Scene/Actor/Map/Model/ModelPorts.h"
+
+namespace Application::Scene::Actor::Map {
+
+class MapModelShareGroups : public IShareGroupBlock {
+ public:
+  std::int32_t AddToShareGroup(const char* name, LayDefaultModelObject* member) override;
+  BgModelActor* GetShareGroupActor(const char* name) override;
+  // Gives each group's first member one instance slot per member and fills the slots.
+  void SetUpShareGroups();
+  // Forgets every group (the members are released with the block).
+  void Clear() { groups_.clear(); }
+  std::uint32_t GetMemberCount(const char* name) const;
+
+ private:
+  std::map<std::string, std::vector<LayDefaultModelObject*>> groups_;
+};
+
+}  // namespace Application::Scene::Actor::Map

@@ -1,0 +1,29 @@
+#include "Application/Scene/Actor/Map/Model/TalmereDrawEnvBG.h"
+
+#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+
+namespace Application::Scene::Actor::Map::Layout {
+
+LayDefaultModelObject* TalmereDrawEnvBG::BgDrawable() {
+  const std::uint32_t type = owner_.GetInstanceType();
+  if (type != LayDefaultModelObject::kTypeBGChip && type != LayDefaultModelObject::kTypeBGParts)
+    return nullptr;
+  return owner_.GetDrawable();
+}
+
+void TalmereDrawEnvBG::SetDrawEnvironment(DrawEnv* drawEnv) {
+  if (LayDefaultModelObject* drawable = BgDrawable()) drawable->SetDrawEnvironment(drawEnv, 0, 0, 0.0f);
+}
+
+void TalmereDrawEnvBG::SetLightSet(LightSet* lightSet) {
+  LayDefaultModelObject* drawable = BgDrawable();
+  if (drawable == nullptr) return;
+  drawable->SetLightSet(lightSet);
+  RecordLightSet(lightSet);
+}
+
+DrawEnv* TalmereDrawEnvBG::FindWeatherDrawEnvironment(const char* name) {
+  return owner_.FindWeatherDrawEnvironment(name, kWeatherEnvironmentIndex);
+}
+
+}  // namespace Application::Scene::Actor::Map::Layout
