@@ -45,6 +45,13 @@ class IDebugEffect {
   virtual std::int32_t CountUnits() const = 0;
   virtual IDebugUnit* UnitAt(std::int32_t index) const = 0;
   virtual Math::Vector GetWorldPosition() const = 0;
+  // The effect's bounding box in its own space; false when it has none.
+  virtual bool GetBounds(Math::Vector& /*min*/, Math::Vector& /*max*/) const { return false; }
+  virtual Math::Matrix GetWorldMatrix() const {
+    Math::Matrix m{};
+    m.SetIdentity();
+    return m;
+  }
   virtual void AddListener(IDebugEffectListener* listener) = 0;
   virtual void RemoveListener(IDebugEffectListener* listener) = 0;
 };

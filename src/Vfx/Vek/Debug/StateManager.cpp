@@ -460,6 +460,29 @@ void StateManager::Draw2D() {
   DrawPage();
 }
 
+Math::Vector StateManager::HighlightColour(std::int32_t frameCounter) {
+  constexpr std::int32_t kPeriod = 32;
+  constexpr std::int32_t kFallingBit = 0x20;
+  const std::int32_t b = frameCounter % kPeriod;
+  const std::int32_t ramp = (frameCounter & kFallingBit) != 0 ? kPeriod - b : b;
+  const float x = static_cast<float>(ramp) / static_cast<float>(kPeriod) * 0.5f;
+  return Math::Vector{0.5f + x, 0.25f, 1.0f - x, 1.0f};
+}
+
+void StateManager::Draw3D(IDebugRenderCore& core) {
+  if (enabled_ == 0 || context_ == nullptr) return;
+  Math::Vector min{}, max{};
+  if (selectedEffect_ != nullptr && selectedEffect_->GetBounds(min, max)) {
+    DebugDraw::DrawBox(core, min, max, selectedEffect_->GetWorldMatrix(), HighlightColour(frameCounter_),
+                       false);
+  }
+  if (pad_ != nullptr && pad_->IsHeld(Button::kSquare) && camera_) {
+    constexpr float kMarkerRadius = 0.2f;
+    DebugDraw::DrawSphereAt(core, *camera_->GetTarget(), kMarkerRadius, Math::Vector{1.0f, 0.5f, 0.0f, 1.0f},
+                            false);
+  }
+}
+
 std::int32_t StateManager::DrawPage() {
   std::int32_t y = textY_;
   char line[256];

@@ -7,6 +7,7 @@
 
 #include "src/Math/Matrix.h"
 #include "src/Vfx/Common/Camera/BaseCamera.h"
+#include "src/Vfx/Vek/Debug/DebugDraw.h"
 #include "src/Vfx/Vek/Debug/DebugPageList.h"
 #include "src/Vfx/Vek/Debug/DebugScene.h"
 #include "src/Vfx/Vek/Debug/TextCursor.h"
@@ -83,6 +84,10 @@ class StateManager final : public IDebugEffectListener {
   void Update();
   void SampleStatistics(const FrameTimings& timings);
   void Draw2D();
+  // The selected effect's box in the blinking colour; while square is held,
+  // a marker at the camera target.
+  void Draw3D(IDebugRenderCore& core);
+  static Math::Vector HighlightColour(std::int32_t frameCounter);
   void Solo(IDebugEffect* effect);
   void PlayAll();
 
