@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Misc/RatioSummary.h"
 #include "src/Vfx/Vek/Debug/DebugDraw.h"
 #include "src/Vfx/Vek/Debug/FileSystem.h"
 #include "src/Vfx/Vek/Debug/PackageCatalogue.h"
@@ -112,9 +113,13 @@ void BM_DebugBoxes(benchmark::State& state) {
 }
 BENCHMARK(BM_DebugBoxes);
 
-// The same calls made directly: corners filled in place, the fixed strip.
+// The same calls made directly through the same device face (the kit's
+// calls are virtual too): corners filled in place, the fixed strip.
 void BM_PlainBoxCalls(benchmark::State& state) {
-  SinkCore core;
+  SinkCore sink;
+  IDebugRenderCore* device = &sink;
+  benchmark::DoNotOptimize(device);
+  IDebugRenderCore& core = *device;
   YORB::Ulka::Engine::Math::Matrix world{};
   world.SetIdentity();
   static constexpr std::uint16_t kEdges[19] = {0, 1,      3, 2, 0, 4, 6,      2, 0xFFFF, 5,
@@ -138,10 +143,22 @@ void BM_PlainBoxCalls(benchmark::State& state) {
                            kEdges, 19);
       core.SetStripRestart(false);
     }
-    benchmark::DoNotOptimize(core.sum);
+    benchmark::DoNotOptimize(sink.sum);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBoxes);
 }
 BENCHMARK(BM_PlainBoxCalls);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  BenchSupport::RatioSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  std::printf("\nEffects debug aids (goal in brackets):\n");
+  summary.PrintRatio("package parse / read only, 400 KB [1.5]", "BM_PackageParse", "BM_PackageReadOnly");
+  summary.PrintRatio("1,000 debug boxes / plain calls [1.5]", "BM_DebugBoxes", "BM_PlainBoxCalls");
+  std::filesystem::remove(PackagePath());
+  benchmark::Shutdown();
+  return 0;
+}

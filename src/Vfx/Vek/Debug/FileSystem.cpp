@@ -94,21 +94,38 @@ bool HostFileSystem::ReadFile(const std::string& path, std::size_t maxBytes, std
   return true;
 }
 
-bool ResolveInsideRoot(const std::string& root, const std::string& dataDirectory, const std::string& tail,
-                       std::size_t maxLength, std::string& out) {
+bool ResolvePrefix(const std::string& root, const std::string& dataDirectory, std::string& prefix) {
   if (root.empty()) return false;
   std::string data = dataDirectory;
-  std::string rest = tail;
   std::replace(data.begin(), data.end(), '\\', '/');
-  std::replace(rest.begin(), rest.end(), '\\', '/');
+  if (IsAbsolutePath(data) || HasParentPart(data)) return false;
+  prefix = root + "/" + data;
+  std::replace(prefix.begin(), prefix.end(), '\\', '/');
+  return true;
+}
+
+bool TailStaysInside(std::string_view tail) {
   // The tail follows the data folder, so a leading slash stays inside; a
-  // drive letter does not.
-  if (IsAbsolutePath(data) || (rest.size() >= 2 && rest[1] == ':')) return false;
-  if (HasParentPart(data) || HasParentPart(rest)) return false;
-  std::string path = root + "/" + data + rest;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.size() > maxLength) return false;
-  out = std::move(path);
+  // drive letter or a parent part does not.
+  if (tail.size() >= 2 && tail[1] == ':') return false;
+  std::size_t start = 0;
+  while (start <= tail.size()) {
+    std::size_t end = tail.find('/', start);
+    if (end == std::string_view::npos) end = tail.size();
+    if (end - start == 2 && tail[start] == '.' && tail[start + 1] == '.') return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool ResolveInsideRoot(const std::string& root, const std::string& dataDirectory, const std::string& tail,
+                       std::size_t maxLength, std::string& out) {
+  std::string prefix;
+  if (!ResolvePrefix(root, dataDirectory, prefix)) return false;
+  std::string rest = tail;
+  std::replace(rest.begin(), rest.end(), '\\', '/');
+  if (!TailStaysInside(rest) || prefix.size() + rest.size() > maxLength) return false;
+  out = prefix + rest;
   return true;
 }
 

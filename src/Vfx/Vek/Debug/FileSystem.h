@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
@@ -44,5 +45,10 @@ bool IsAbsolutePath(const std::string& path);
 // folder, a tail with a drive letter, or a result longer than maxLength.
 bool ResolveInsideRoot(const std::string& root, const std::string& dataDirectory, const std::string& tail,
                        std::size_t maxLength, std::string& out);
+// The two halves of ResolveInsideRoot: "<root>/<dataDirectory>" with
+// slashes (false for an empty root or an escaping data folder), and whether
+// a tail (already with slashes) stays below it.
+bool ResolvePrefix(const std::string& root, const std::string& dataDirectory, std::string& prefix);
+bool TailStaysInside(std::string_view tail);
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::Debug

@@ -18,6 +18,15 @@ constexpr std::size_t kPathOffset = 33;
 // Where the search for the next line goes on, from a hit's start.
 constexpr std::size_t kSearchAdvance = 23;
 
+// Where the needle last occurs in the text; npos for none or an empty needle.
+std::size_t LastOccurrence(std::string_view text, std::string_view needle) {
+  if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
+  for (std::size_t at = text.size() - needle.size() + 1; at-- > 0;) {
+    if (text[at] == needle[0] && text.compare(at, needle.size(), needle) == 0) return at;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::uint8_t KindIndexOfTag(std::uint32_t tag) {
@@ -44,20 +53,55 @@ bool ParsePackageText(const char* data, std::size_t size, const std::string& roo
   // The text ends at its first zero byte.
   const std::string_view text(data, data != nullptr ? ::strnlen(data, size) : 0);
   const std::string_view marker(kPackageLineMarker);
-  std::vector<PackageLine> found;
+  const std::string_view placeholderText(kPlatformPlaceholder);
+  const std::string_view platformName(kPlatformName);
   auto fail = [&](std::size_t at, const char* why) {
+    lines.clear();
     if (error != nullptr) *error = std::string(why) + " (line at byte " + std::to_string(at) + ")";
     return false;
   };
-  for (std::size_t hit = text.find(marker); hit != std::string_view::npos;
-       hit = hit + kSearchAdvance <= text.size() ? text.find(marker, hit + kSearchAdvance)
-                                                 : std::string_view::npos) {
+  const auto next = [&](std::size_t hit) {
+    return hit + kSearchAdvance <= text.size() ? text.find(marker, hit + kSearchAdvance)
+                                               : std::string_view::npos;
+  };
+  if (text.find(marker) == std::string_view::npos) return true;
+  std::string prefix;
+  if (!ResolvePrefix(rootDirectory, dataDirectory, prefix))
+    return fail(0, "path leaves the root or is too long");
+  lines.reserve(text.size() / kPathOffset);
+  std::string path;  // the line's path with the platform name and slashes
+  for (std::size_t hit = text.find(marker); hit != std::string_view::npos; hit = next(hit)) {
     if (text.size() < hit + kPathOffset) return fail(hit, "line shorter than its layout");
     const std::size_t close = text.find('"', hit + kPathOffset);
     if (close == std::string_view::npos) return fail(hit, "path without closing quote");
-    std::string path(text.substr(hit + kPathOffset, close - (hit + kPathOffset)));
-    if (path.find_first_of("\r\n") != std::string::npos) return fail(hit, "line shorter than its layout");
-    PackageLine line{};
+    const std::string_view source = text.substr(hit + kPathOffset, close - (hit + kPathOffset));
+    // One pass: copy with slashes, refuse line breaks, put the platform name
+    // in place of the first placeholder.
+    path.clear();
+    bool placed = false;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      const char c = source[i];
+      if (c == '\r' || c == '\n') return fail(hit, "line shorter than its layout");
+      if (!placed && c == '.' && source.compare(i, placeholderText.size(), placeholderText) == 0) {
+        path.append(platformName);
+        i += placeholderText.size() - 1;
+        placed = true;
+        continue;
+      }
+      path.push_back(c == '\\' ? '/' : c);
+    }
+    if (!placed) return fail(hit, "path without the platform placeholder");
+    std::size_t tailStart = LastOccurrence(path, pathMarker);
+    if (tailStart == std::string::npos) {
+      // Without the marker the whole path is the tail: it must be relative.
+      if (IsAbsolutePath(path)) return fail(hit, "absolute path");
+      tailStart = 0;
+    }
+    const std::string_view tail = std::string_view(path).substr(tailStart);
+    if (!TailStaysInside(tail) || prefix.size() + tail.size() > kMaxResolvedPath) {
+      return fail(hit, "path leaves the root or is too long");
+    }
+    PackageLine& line = lines.emplace_back();
     char idText[kIdLength + 1] = {};
     std::memcpy(idText, text.data() + hit + kIdOffset, kIdLength);
     line.id = Common::ResourceId::FromText(idText);
@@ -66,23 +110,10 @@ bool ParsePackageText(const char* data, std::size_t size, const std::string& roo
     };
     line.kind = (byte(kTagOffset) << 24) | (byte(kTagOffset + 1) << 16) | (byte(kTagOffset + 2) << 8) |
                 byte(kTagOffset + 3);
-    const std::size_t placeholder = path.find(kPlatformPlaceholder);
-    if (placeholder == std::string::npos) return fail(hit, "path without the platform placeholder");
-    path.replace(placeholder, std::strlen(kPlatformPlaceholder), kPlatformName);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::size_t tailStart = pathMarker.empty() ? std::string::npos : path.rfind(pathMarker);
-    if (tailStart == std::string::npos) {
-      // Without the marker the whole path is the tail: it must be relative.
-      if (IsAbsolutePath(path)) return fail(hit, "absolute path");
-      tailStart = 0;
-    }
-    if (!ResolveInsideRoot(rootDirectory, dataDirectory, path.substr(tailStart), kMaxResolvedPath,
-                           line.path)) {
-      return fail(hit, "path leaves the root or is too long");
-    }
-    found.push_back(std::move(line));
+    line.path.reserve(prefix.size() + tail.size());
+    line.path.assign(prefix);
+    line.path.append(tail);
   }
-  lines = std::move(found);
   return true;
 }
 
