@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "src/Vfx/Common/Memory/MemoryMap.h"
+#include "src/Vfx/Vek/Debug/Dumps.h"
 #include "src/Vfx/Vek/Debug/VeffbinPlayer.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
@@ -509,6 +511,11 @@ std::int32_t StateManager::DrawPage() {
       std::snprintf(line, sizeof line, "group effect(%3d/%3d)", shownIndex_[kGroup], count_[kGroup]);
       DrawShadowedTextColoured(text_, textX_, y, line, kTextYellow);
       y += kDebugLineHeight;
+      break;
+    case 5:
+      if (const Common::Memory::MemoryMap* map = Common::Memory::GetVfxMemoryMap()) {
+        y = DumpMemory(text_, *map, textX_ + kDebugLineHeight, y);
+      }
       break;
     case 8:
       DrawShadowedText(text_, textX_, y, "veffbin player");
