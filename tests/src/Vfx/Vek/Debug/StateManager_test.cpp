@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "src/Fw/Services/PadRepeatRecord.h"
@@ -215,6 +216,61 @@ TEST_F(Overlay, SphereCameraLimits) {
   Tap({Button::kCross});
   Tap({Button::kCross});
   EXPECT_FALSE(manager_.cameraActive());
+}
+
+struct Texts : ITextOutput {
+  std::vector<std::string> white, coloured;
+  void DrawText(std::int32_t, std::int32_t, const char* text, const TextColour& colour,
+                std::int32_t) override {
+    if (colour.r == 0.0f && colour.g == 0.0f && colour.b == 0.0f) return;  // shadow
+    (colour.g == 1.0f && colour.b == 1.0f ? white : coloured).emplace_back(text);
+  }
+};
+
+struct Log : ILogLines {
+  std::int32_t GetLineCount(std::int32_t level) const override { return level == 4 ? 20 : 3; }
+  const char* GetLine(std::int32_t, std::int32_t) const override { return "warned"; }
+  void PrintAll(std::int32_t) const override {}
+};
+
+TEST(OverlayPages, WarningPageAndRestraintLimits) {
+  Pad pad;
+  Log log;
+  Texts texts;
+  Context context;
+  StateManager manager(&pad, nullptr, &log, &texts);
+  manager.SetContext(&context);
+  manager.Enable();
+  const auto tap = [&](std::initializer_list<int> buttons) {
+    for (int b : buttons) pad.record.MarkDown(b);
+    manager.Update();
+    pad.record.EndFrame();
+    manager.Update();
+    pad.record.EndFrame();
+  };
+  tap({Button::kL1, Button::kUp});
+  tap({Button::kL1, Button::kUp});
+  ASSERT_EQ(manager.page(), 10);
+  manager.Draw2D();
+  ASSERT_GE(texts.white.size(), 4u);
+  EXPECT_EQ(texts.white[0].rfind("vfx StateManager(L1 + u,d,l,r), toggle camera(cross*2)", 0), 0u);
+  EXPECT_EQ(texts.white[1].rfind("all per-ave(16666,16666)", 0), 0u);
+  EXPECT_EQ(texts.white[2], "warning: page(L1 + l,r), restraint(L2 + l,r), print(sel)");
+  EXPECT_EQ(texts.white[3], "page(000/002), restraint(4)");
+  tap({Button::kL2, Button::kRight});
+  EXPECT_EQ(manager.restraint(), 4) << "no level above 4";
+  tap({Button::kL1, Button::kRight});
+  EXPECT_EQ(manager.pageList()->page(), 1);
+  tap({Button::kL2, Button::kLeft});
+  EXPECT_EQ(manager.restraint(), 3);
+  EXPECT_EQ(manager.pageList()->pageCount(), 1);
+  for (int i = 0; i < 5; ++i) tap({Button::kL2, Button::kLeft});
+  EXPECT_EQ(manager.restraint(), 0);
+  // Page 11 hides the overlay.
+  tap({Button::kL1, Button::kDown});
+  texts.white.clear();
+  manager.Draw2D();
+  EXPECT_TRUE(texts.white.empty());
 }
 
 TEST(StepSpeed, AcceleratesWithHeldFrames) {
