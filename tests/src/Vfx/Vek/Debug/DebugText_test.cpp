@@ -8,6 +8,7 @@
 
 #include "src/Vfx/Vek/Debug/DebugPageList.h"
 #include "src/Vfx/Vek/Debug/DefinitionWalker.h"
+#include "src/Vfx/Vek/Debug/DuplicateString.h"
 #include "src/Vfx/Vek/Debug/TextCursor.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
@@ -193,6 +194,14 @@ TEST(DefinitionWalker, DepthFirstOverItems) {
   child.parent = &bare;
   walker.Begin(&bare);
   EXPECT_FALSE(walker.Next()) << "a tree without items ends at the first Next";
+}
+
+TEST(DuplicateString, CopiesWithTheTerminatingZero) {
+  const VfxString copy = DuplicateString(72, "a\\b");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy.get(), "a\\b");
+  EXPECT_EQ(DuplicateString(72, nullptr), nullptr);
+  EXPECT_STREQ(DuplicateString(72, "").get(), "");
 }
 
 }  // namespace
