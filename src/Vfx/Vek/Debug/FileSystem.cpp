@@ -108,14 +108,19 @@ bool TailStaysInside(std::string_view tail) {
   // The tail follows the data folder, so a leading slash stays inside; a
   // drive letter or a parent part does not.
   if (tail.size() >= 2 && tail[1] == ':') return false;
-  std::size_t start = 0;
-  while (start <= tail.size()) {
-    std::size_t end = tail.find('/', start);
-    if (end == std::string_view::npos) end = tail.size();
-    if (end - start == 2 && tail[start] == '.' && tail[start + 1] == '.') return false;
-    start = end + 1;
+  std::size_t partLength = 0;
+  bool dotsOnly = true;
+  for (const char c : tail) {
+    if (c == '/') {
+      if (partLength == 2 && dotsOnly) return false;
+      partLength = 0;
+      dotsOnly = true;
+      continue;
+    }
+    ++partLength;
+    dotsOnly = dotsOnly && c == '.';
   }
-  return true;
+  return !(partLength == 2 && dotsOnly);
 }
 
 bool ResolveInsideRoot(const std::string& root, const std::string& dataDirectory, const std::string& tail,

@@ -218,6 +218,24 @@ TEST_F(Overlay, SphereCameraLimits) {
   EXPECT_FALSE(manager_.cameraActive());
 }
 
+TEST(OverlayLifetime, HighlightAndListenersReleasedAtTeardown) {
+  Pad pad;
+  Context context;
+  Effect* effect = context.Add(2);
+  {
+    StateManager manager(&pad, nullptr, nullptr, nullptr);
+    manager.SetContext(&context);
+    manager.Enable();
+    manager.Update();
+    ASSERT_EQ(manager.selectedUnit(), effect->units[0].get());
+    EXPECT_TRUE(manager.IsUnitHighlighted(effect->units[0].get(), nullptr));
+    EXPECT_FALSE(manager.IsUnitHighlighted(effect->units[1].get(), nullptr));
+    EXPECT_TRUE(manager.IsEffectDrawEnabled());
+    EXPECT_EQ(effect->listeners.size(), 1u);
+  }
+  EXPECT_TRUE(effect->listeners.empty()) << "the manager stops listening when it goes";
+}
+
 struct Texts : ITextOutput {
   std::vector<std::string> white, coloured;
   void DrawText(std::int32_t, std::int32_t, const char* text, const TextColour& colour,
