@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "src/Vfx/Common/Memory/MemoryMap.h"
+#include "src/Vfx/Vek/Debug/StateManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 namespace {
@@ -108,6 +109,74 @@ std::int32_t DumpGroup(ITextOutput* output, const void* group, const std::vector
   std::snprintf(text, sizeof text, "GroupEffect(%p), count(%d)", group, static_cast<int>(members.size()));
   Line(output, x, y, text);
   for (const EffectLineRecord& member : members) y = DumpEffectLine(output, member, x + kDebugLineHeight, y);
+  return y;
+}
+
+namespace {
+
+constexpr double kTicksPerCurveFrame = 5000.0;
+constexpr std::int64_t kTicksPerSecond = 300000;
+constexpr std::uint32_t kCullBit = 1u << 21;
+
+const char* EffectProcessName(std::int32_t list) {
+  static constexpr const char* kNames[] = {"All", "Exception", "Root", "Calc", "PreDraw"};
+  return kNames[list == 1 || list == 2 ? list : 0];
+}
+
+const char* UnitProcessName(std::int32_t list) {
+  static constexpr const char* kNames[] = {"All", "Exception", "Child", "Calc"};
+  return kNames[list == 1 || list == 3 ? list : 0];
+}
+
+}  // namespace
+
+std::int32_t DumpEffect(ITextOutput* output, const EffectDumpRecord& effect, std::int32_t x, std::int32_t y) {
+  y = DumpEffectLine(output, effect.line, x, y);
+  const std::int32_t inner = x + kDebugLineHeight;
+  char text[320];
+  if (effect.exResource != nullptr) {
+    std::snprintf(text, sizeof text, "data(%p), exres(%p), %s", effect.data, effect.exResource,
+                  effect.resourceId != nullptr ? effect.resourceId : "");
+  } else {
+    std::snprintf(text, sizeof text, "data(%p), node(x........), rid(...)", effect.data);
+  }
+  Line(output, inner, y, text);
+  const std::int64_t rate = static_cast<std::int64_t>(effect.frameRate);
+  const auto wait = static_cast<std::int32_t>(effect.delayFrames * rate / kTicksPerSecond);
+  std::snprintf(
+      text, sizeof text,
+      "process(%s), flag(x%08x), invisible(x%04x), signal(x%02x), play(%1d), cull(%1d), alpha(%.3f), "
+      "draw(%1d), wait(%4d)",
+      EffectProcessName(effect.contextList), effect.flag, effect.invisible, effect.signal,
+      effect.playing ? 0 : 1, (effect.flag & kCullBit) != 0 ? 1 : 0, static_cast<double>(effect.alpha),
+      effect.invisible == 0 ? 1 : 0, wait);
+  Line(output, inner, y, text);
+  std::snprintf(text, sizeof text, "stime(%03.1f)",
+                static_cast<double>(effect.elapsed) / kTicksPerCurveFrame);
+  Line(output, inner, y, text);
+  return y;
+}
+
+std::int32_t DumpUnit(ITextOutput* output, const TimingGroup& timing, const UnitDumpRecord& unit,
+                      std::int32_t x, std::int32_t y) {
+  char text[256];
+  const auto& e = timing.entries;
+  const auto v = [&](int i) { return static_cast<int>(e[static_cast<std::size_t>(i)].value); };
+  const auto p = [&](int i) { return static_cast<int>(e[static_cast<std::size_t>(i)].peak); };
+  if (unit.root) {
+    std::snprintf(text, sizeof text, "UnitNode(%p), size(%7d), root", unit.unit, unit.memorySize);
+  } else {
+    std::snprintf(text, sizeof text, "UnitNode(%p), size(%7d), total(%5d,%5d), draw(%5d,%5d), gpu(%5d,%5d)",
+                  unit.unit, unit.memorySize, v(TimingGroup::kTotal), p(TimingGroup::kTotal),
+                  v(TimingGroup::kDraw), p(TimingGroup::kDraw), v(TimingGroup::kGpu), p(TimingGroup::kGpu));
+  }
+  Line(output, x, y, text);
+  std::snprintf(text, sizeof text, "Data::UnitData(%p), Data::UnitInstance(%p), memo(%s)", unit.data,
+                unit.instance, unit.memo != nullptr ? unit.memo : "...");
+  Line(output, x, y, text);
+  std::snprintf(text, sizeof text, "process(%s), flag(x%02x), stime(%03.1f)", UnitProcessName(unit.unitList),
+                unit.flag, static_cast<double>(unit.elapsed) / kTicksPerCurveFrame);
+  Line(output, x, y, text);
   return y;
 }
 

@@ -57,4 +57,38 @@ std::int32_t DumpEffectLine(ITextOutput* output, const EffectLineRecord& effect,
 std::int32_t DumpGroup(ITextOutput* output, const void* group, const std::vector<EffectLineRecord>& members,
                        std::int32_t x, std::int32_t y);
 
+// What an effect's dump shows, read from the effect by its owner.
+struct EffectDumpRecord {
+  EffectLineRecord line;
+  const void* data = nullptr;
+  const void* exResource = nullptr;  // the external leaf resource; null: none
+  const char* resourceId = nullptr;  // that resource's id as text
+  std::int32_t contextList = 0;      // 1 waiting, 2 running, else 0
+  std::uint32_t flag = 0;
+  std::uint32_t invisible = 0;  // the committed visibility mask
+  std::uint32_t signal = 0;
+  bool playing = false;  // playing in the frame copy
+  float alpha = 0.0f;
+  std::int64_t delayFrames = 0;
+  float frameRate = 0.0f;  // the world's frame rate / 300000
+  std::int64_t elapsed = 0;
+};
+std::int32_t DumpEffect(ITextOutput* output, const EffectDumpRecord& effect, std::int32_t x, std::int32_t y);
+
+struct TimingGroup;
+struct UnitDumpRecord {
+  const void* unit = nullptr;
+  bool root = false;
+  std::int32_t memorySize = 0;
+  const void* data = nullptr;
+  const void* instance = nullptr;
+  const char* memo = nullptr;  // null: "..."
+  std::int32_t unitList = 0;   // 1 or 3 name a list, else 0
+  std::uint32_t flag = 0;
+  std::int64_t elapsed = 0;
+};
+// Current and peak of the group's total, draw and gpu entries.
+std::int32_t DumpUnit(ITextOutput* output, const TimingGroup& timing, const UnitDumpRecord& unit,
+                      std::int32_t x, std::int32_t y);
+
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::Debug

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/Vfx/Common/Memory/MemoryMap.h"
+#include "src/Vfx/Vek/Debug/StateManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 namespace {
@@ -65,6 +66,54 @@ TEST(Dumps, ResourcesKindsAndEffectLines) {
   EXPECT_EQ(out.lines[1].second, expected);
   EXPECT_EQ(out.lines[1].first, 16);
   EXPECT_NE(out.lines[2].second.find("LeafId(x00001234), size(      5), memo(memo)"), std::string::npos);
+}
+
+TEST(Dumps, EffectAndUnitColumns) {
+  White out;
+  EffectDumpRecord effect;
+  effect.line = {nullptr, 7, 10, "m"};
+  effect.contextList = 2;
+  effect.flag = 1u << 21;
+  effect.invisible = 0;
+  effect.signal = 3;
+  effect.playing = false;
+  effect.alpha = 0.5f;
+  effect.delayFrames = 600000;  // two seconds
+  effect.frameRate = 60.9f;
+  effect.elapsed = 12500;
+  EXPECT_EQ(DumpEffect(&out, effect, 0, 0), 64);
+  ASSERT_EQ(out.lines.size(), 4u);
+  EXPECT_NE(out.lines[1].second.find("node(x........), rid(...)"), std::string::npos);
+  EXPECT_EQ(out.lines[2].second,
+            "process(Root), flag(x00200000), invisible(x0000), signal(x03), play(1), cull(1), alpha(0.500), "
+            "draw(1), "
+            "wait( 120)");
+  EXPECT_EQ(out.lines[3].second, "stime(2.5)");
+  effect.contextList = 4;
+  effect.invisible = 2;
+  effect.playing = true;
+  out.lines.clear();
+  DumpEffect(&out, effect, 0, 0);
+  EXPECT_EQ(out.lines[2].second.rfind("process(All)", 0), 0u);
+  EXPECT_NE(out.lines[2].second.find("play(0)"), std::string::npos);
+  EXPECT_NE(out.lines[2].second.find("draw(0)"), std::string::npos);
+
+  TimingGroup timing;
+  timing.SampleSlots({1, 1, 1, 1, 1, 1}, 4, 9);
+  UnitDumpRecord unit;
+  unit.unitList = 3;
+  unit.flag = 0x1f;
+  unit.elapsed = 5000;
+  out.lines.clear();
+  EXPECT_EQ(DumpUnit(&out, timing, unit, 0, 0), 48);
+  EXPECT_NE(out.lines[0].second.find("total(   10,   10), draw(    4,    4), gpu(    9,    9)"),
+            std::string::npos);
+  EXPECT_NE(out.lines[1].second.find("memo(...)"), std::string::npos);
+  EXPECT_EQ(out.lines[2].second, "process(Calc), flag(x1f), stime(1.0)");
+  unit.root = true;
+  out.lines.clear();
+  DumpUnit(&out, timing, unit, 0, 0);
+  EXPECT_NE(out.lines[0].second.find("), size(      0), root"), std::string::npos);
 }
 
 }  // namespace
