@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
@@ -11,9 +12,16 @@ namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 // debug pad record and the render core's camera. The engine adapts its own
 // objects to these faces.
 
+struct EffectDumpRecord;
+struct EffectLineRecord;
+struct UnitDumpRecord;
+struct ControlDumpRecord;
+
 class IDebugControl {
  public:
   virtual ~IDebugControl() = default;
+  // What the control page's dump shows; false: no dump.
+  virtual bool GetDumpRecord(ControlDumpRecord& /*record*/) const { return false; }
 };
 
 class IDebugUnit {
@@ -23,6 +31,7 @@ class IDebugUnit {
   virtual void SetDrawableEnabled(bool enabled) = 0;
   virtual std::int32_t CountControls() const = 0;
   virtual IDebugControl* ControlAt(std::int32_t index) const = 0;
+  virtual bool GetDumpRecord(UnitDumpRecord& /*record*/) const { return false; }
 };
 
 class IDebugEffect;
@@ -54,6 +63,9 @@ class IDebugEffect {
   }
   virtual void AddListener(IDebugEffectListener* listener) = 0;
   virtual void RemoveListener(IDebugEffectListener* listener) = 0;
+  virtual bool GetDumpRecord(EffectDumpRecord& /*record*/) const { return false; }
+  // A group effect's members as effect lines; false for other effects.
+  virtual bool GetGroupMembers(std::vector<EffectLineRecord>& /*members*/) const { return false; }
 };
 
 class IDebugContext {

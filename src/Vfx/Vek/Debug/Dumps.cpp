@@ -4,6 +4,7 @@
 
 #include "src/Vfx/Common/Memory/MemoryMap.h"
 #include "src/Vfx/Vek/Debug/StateManager.h"
+#include "src/Vfx/Vek/Debug/TextCursor.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 namespace {
@@ -178,6 +179,38 @@ std::int32_t DumpUnit(ITextOutput* output, const TimingGroup& timing, const Unit
                 unit.flag, static_cast<double>(unit.elapsed) / kTicksPerCurveFrame);
   Line(output, x, y, text);
   return y;
+}
+
+std::int32_t DumpControl(ITextOutput* output, const TimingGroup& timing, const ControlDumpRecord& control,
+                         TextCursor* cursor, std::int32_t x, std::int32_t y) {
+  constexpr std::ptrdiff_t kStaticWorkOffset = 16;
+  constexpr std::int32_t kCursorIndent = 32;
+  char text[320];
+  const auto& e = timing.entries;
+  const auto v = [&](int i) { return static_cast<int>(e[static_cast<std::size_t>(i)].value); };
+  const auto p = [&](int i) { return static_cast<int>(e[static_cast<std::size_t>(i)].peak); };
+  const void* staticWork = control.workBuffer != nullptr
+                               ? static_cast<const char*>(control.workBuffer) + kStaticWorkOffset
+                               : nullptr;
+  std::int32_t line = y;
+  std::snprintf(text, sizeof text,
+                "ControlNode(%p), WorkBuffer(%p), StaticWork(%p), size(%7d), total(%5d,%5d), draw(%5d,%5d), "
+                "gpu(%5d,%5d)",
+                control.node, control.workBuffer, staticWork, control.memorySize, v(TimingGroup::kTotal),
+                p(TimingGroup::kTotal), v(TimingGroup::kDraw), p(TimingGroup::kDraw), v(TimingGroup::kGpu),
+                p(TimingGroup::kGpu));
+  Line(output, x, line, text);
+  std::snprintf(text, sizeof text, "Data::ControlData(%p), Data::ControlInstance(%p)", control.data,
+                control.instance);
+  Line(output, x, line, text);
+  std::snprintf(text, sizeof text, "module(%p, %s)", control.module,
+                control.classPath != nullptr ? control.classPath : "");
+  Line(output, x, line, text);
+  if (cursor != nullptr) {
+    cursor->Start(x + kCursorIndent, y + 3 * kDebugLineHeight);
+    if (control.debugPrint) control.debugPrint(*cursor);
+  }
+  return y + 3 * kDebugLineHeight;
 }
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::Debug

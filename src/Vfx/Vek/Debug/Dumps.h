@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "src/Vfx/Vek/Debug/DebugText.h"
@@ -90,5 +91,22 @@ struct UnitDumpRecord {
 // Current and peak of the group's total, draw and gpu entries.
 std::int32_t DumpUnit(ITextOutput* output, const TimingGroup& timing, const UnitDumpRecord& unit,
                       std::int32_t x, std::int32_t y);
+
+class TextCursor;
+struct ControlDumpRecord {
+  const void* node = nullptr;
+  const void* workBuffer = nullptr;  // the static work follows it at +16
+  std::int32_t memorySize = 0;
+  const void* data = nullptr;
+  const void* instance = nullptr;
+  const void* module = nullptr;
+  const char* classPath = nullptr;
+  // The module's debug print of the node; empty when the module has none.
+  std::function<void(TextCursor&)> debugPrint;
+};
+// Three lines, then the module's own print through the cursor started at
+// (x + 32, y + 48); answers y + 48.
+std::int32_t DumpControl(ITextOutput* output, const TimingGroup& timing, const ControlDumpRecord& control,
+                         TextCursor* cursor, std::int32_t x, std::int32_t y);
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::Debug

@@ -493,25 +493,42 @@ std::int32_t StateManager::DrawPage() {
     case 1:
     case 2:
     case 3: {
+      const std::int32_t inner = textX_ + kDebugLineHeight;
       std::snprintf(line, sizeof line, "effect(%3d/%3d), draw[tri(squ)](%s)", shownIndex_[kEffect],
                     count_[kEffect],
                     selectedEffect_ != nullptr && selectedEffect_->IsLifeVisible() ? "on" : "off");
       DrawShadowedTextColoured(text_, textX_, y, line, colour(1));
       y += kDebugLineHeight;
+      EffectDumpRecord effect;
+      if (selectedEffect_ != nullptr && selectedEffect_->GetDumpRecord(effect))
+        y = DumpEffect(text_, effect, inner, y);
       std::snprintf(line, sizeof line, "unit(%3d/%3d), draw[tri(squ)](%s)", shownIndex_[kUnit], count_[kUnit],
                     selectedUnit_ != nullptr && selectedUnit_->IsDrawableEnabled() ? "on" : "off");
       DrawShadowedTextColoured(text_, textX_, y, line, colour(2));
       y += kDebugLineHeight;
+      UnitDumpRecord unit;
+      if (selectedUnit_ != nullptr && selectedUnit_->GetDumpRecord(unit)) {
+        y = DumpUnit(text_, timings_[2], unit, inner, y);
+      }
       std::snprintf(line, sizeof line, "control(%3d/%3d)", shownIndex_[kControl], count_[kControl]);
       DrawShadowedTextColoured(text_, textX_, y, line, colour(3));
       y += kDebugLineHeight;
+      ControlDumpRecord control;
+      if (selectedControl_ != nullptr && selectedControl_->GetDumpRecord(control)) {
+        y = DumpControl(text_, timings_[3], control, textCursor_.get(), inner, y);
+      }
       break;
     }
-    case 4:
+    case 4: {
       std::snprintf(line, sizeof line, "group effect(%3d/%3d)", shownIndex_[kGroup], count_[kGroup]);
       DrawShadowedTextColoured(text_, textX_, y, line, kTextYellow);
       y += kDebugLineHeight;
+      std::vector<EffectLineRecord> members;
+      if (selectedGroup_ != nullptr && selectedGroup_->GetGroupMembers(members)) {
+        y = DumpGroup(text_, selectedGroup_, members, textX_ + kDebugLineHeight, y);
+      }
       break;
+    }
     case 5:
       if (const Common::Memory::MemoryMap* map = Common::Memory::GetVfxMemoryMap()) {
         y = DumpMemory(text_, *map, textX_ + kDebugLineHeight, y);

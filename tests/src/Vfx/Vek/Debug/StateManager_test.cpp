@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "src/Fw/Services/PadRepeatRecord.h"
+#include "src/Vfx/Vek/Debug/Dumps.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 namespace {
@@ -289,6 +290,57 @@ TEST(OverlayPages, WarningPageAndRestraintLimits) {
   texts.white.clear();
   manager.Draw2D();
   EXPECT_TRUE(texts.white.empty());
+}
+
+TEST(OverlayPages, EffectPageShowsTheDumps) {
+  struct DumpedEffect : Effect {
+    bool GetDumpRecord(EffectDumpRecord& record) const override {
+      record.line.memo = "dumped";
+      record.elapsed = 5000;
+      return true;
+    }
+  };
+  struct Printing : IDebugControl {
+    bool GetDumpRecord(ControlDumpRecord& record) const override {
+      record.classPath = "Vfx.Control.Test";
+      record.debugPrint = [](TextCursor& cursor) { cursor.Print("module says %d", 42); };
+      return true;
+    }
+  };
+  struct WithControl : Unit {
+    Printing control;
+    std::int32_t CountControls() const override { return 1; }
+    IDebugControl* ControlAt(std::int32_t i) const override {
+      return i == 0 ? const_cast<Printing*>(&control) : nullptr;
+    }
+  };
+  Pad pad;
+  Texts texts;
+  Context context;
+  context.effects.push_back(std::make_unique<DumpedEffect>());
+  context.effects.back()->units.push_back(std::make_unique<WithControl>());
+  StateManager manager(&pad, nullptr, nullptr, &texts);
+  manager.SetContext(&context);
+  manager.Enable();
+  pad.record.MarkDown(Button::kL1);
+  pad.record.MarkDown(Button::kDown);
+  manager.Update();
+  pad.record.EndFrame();
+  ASSERT_EQ(manager.page(), 1);
+  manager.Draw2D();
+  const auto has = [&](const std::string& part) {
+    for (const std::string& t : texts.white)
+      if (t.find(part) != std::string::npos) return true;
+    for (const std::string& t : texts.coloured)
+      if (t.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("effect(  0/  1), draw[tri(squ)](on)"));
+  EXPECT_TRUE(has("memo(dumped)"));
+  EXPECT_TRUE(has("stime(1.0)"));
+  EXPECT_TRUE(has("control(  0/  1)"));
+  EXPECT_TRUE(has("Vfx.Control.Test)"));
+  EXPECT_TRUE(has("module says 42"));
 }
 
 TEST(StepSpeed, AcceleratesWithHeldFrames) {
