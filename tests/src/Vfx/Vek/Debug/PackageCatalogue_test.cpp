@@ -96,6 +96,23 @@ TEST(PackageParse, IdAndTagFields) {
   EXPECT_EQ(lines.size(), 1u);
 }
 
+TEST(PackageWriter, RefusesWhatTheLayoutCannotHold) {
+  using Tools::EffectPackage::PackageFile;
+  std::string text, error;
+  EXPECT_FALSE(Tools::EffectPackage::WritePackageText({{"short_id", "veff", "a.*.b"}}, &text, &error));
+  EXPECT_FALSE(Tools::EffectPackage::WritePackageText({{"eff_sample_00001", "vef", "a.*.b"}}, &text, &error));
+  EXPECT_FALSE(
+      Tools::EffectPackage::WritePackageText({{"eff_sample_00001", "veff", "a\".*.b"}}, &text, &error));
+  EXPECT_FALSE(
+      Tools::EffectPackage::WritePackageText({{"eff_sample_00001", "veff", "a\n.*.b"}}, &text, &error));
+  ASSERT_TRUE(Tools::EffectPackage::WritePackageText({{"eff_sample_00001", "veff", "a.*.b"}}, &text, &error));
+  std::vector<PackageLine> lines;
+  ASSERT_TRUE(ParsePackageText(text.data(), text.size(), "R", "D", "", lines, &error));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].id, Common::ResourceId::FromText("eff_sample_00001"));
+  EXPECT_EQ(lines[0].path, "R/Da.ps3.b");
+}
+
 TEST(ResolveInsideRoot, RefusesEscapes) {
   std::string out;
   EXPECT_TRUE(ResolveInsideRoot("root", "data", "/vfx/a", 511, out));
