@@ -124,17 +124,19 @@ void BM_PlainBoxCalls(benchmark::State& state) {
   world.SetIdentity();
   static constexpr std::uint16_t kEdges[19] = {0, 1,      3, 2, 0, 4, 6,      2, 0xFFFF, 5,
                                                1, 0xFFFF, 3, 7, 5, 4, 0xFFFF, 6, 7};
-  const std::uint32_t colour = DebugDraw::PackColor(1, 0.5f, 0, 1);
   for (auto _ : state) {
     for (int i = 0; i < kBoxes; ++i) {
+      // The same inputs as the kit's: two corners and a colour per box.
       const float f = static_cast<float>(i);
+      const YORB::Ulka::Engine::Math::Vector min{f, 0, 0, 1}, max{f + 1, 1, 1, 1};
+      const std::uint32_t colour = DebugDraw::PackColor(1, 0.5f, 0, 1);
       DebugVertex corners[8];
       for (int c = 0; c < 8; ++c) {
-        corners[c] =
-            DebugVertex{{(c & 4) != 0 ? f + 1 : f, (c & 2) != 0 ? 1.0f : 0.0f, (c & 1) != 0 ? 1.0f : 0.0f},
-                        {0, 0, -1},
-                        colour,
-                        {0, 0}};
+        corners[c] = DebugVertex{
+            {(c & 4) != 0 ? max.x : min.x, (c & 2) != 0 ? max.y : min.y, (c & 1) != 0 ? max.z : min.z},
+            {0, 0, -1},
+            colour,
+            {0, 0}};
       }
       core.SetTransform(0, world);
       core.SetLighting(false);
