@@ -68,7 +68,8 @@ bool ParsePackageText(const char* data, std::size_t size, const std::string& roo
   std::string prefix;
   if (!ResolvePrefix(rootDirectory, dataDirectory, prefix))
     return fail(0, "path leaves the root or is too long");
-  lines.reserve(text.size() / kPathOffset);
+  // Every line starts with a number sign: their count bounds the lines.
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), kPackageLineMarker[0])));
   std::string path;  // the line's path with the platform name and slashes
   for (std::size_t hit = text.find(marker); hit != std::string_view::npos; hit = next(hit)) {
     if (text.size() < hit + kPathOffset) return fail(hit, "line shorter than its layout");
