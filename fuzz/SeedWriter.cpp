@@ -36,6 +36,7 @@
 #include "tools/DrfData/ChainBuilder.h"
 #include "tools/DrfData/DrfWriter.h"
 #include "tools/EffectData/EffectRecordWriter.h"
+#include "tools/EffectPackage/EffectPackageWriter.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
 #include "tools/LayoutData/BgInstanceRecordWriter.h"
@@ -784,6 +785,25 @@ void PackListSeeds() {
   if (WritePackList(roots, &text, &error)) Write("pack_list", "roots.pkl", text);
 }
 
+// Effect packages: the sample tree's packages, one with backslashed and
+// forward paths, and one without lines.
+void EffectPackageSeeds() {
+  using namespace Tools::EffectPackage;
+  std::vector<TreePackage> packages;
+  std::vector<ResourceFile> resources;
+  SampleTree(&packages, &resources);
+  std::string text;
+  std::string error;
+  for (const TreePackage& package : packages) {
+    if (!WritePackageText(package.files, &text, &error)) {
+      std::fprintf(stderr, "effect package seed: %s\n", error.c_str());
+      std::exit(1);
+    }
+    Write("effect_package", package.name + ".veff.pkl", text);
+  }
+  if (WritePackageText({}, &text, &error)) Write("effect_package", "empty.veff.pkl", text);
+}
+
 // One record of every character-info kind.
 void CharaInfoSeeds() {
   for (const CharaDataFiles::NamedRecord& record : CharaDataFiles::SampleRecords()) {
@@ -1228,6 +1248,7 @@ int main(int argc, char** argv) {
   ConfigSeeds();
   RendererSeeds();
   PackListSeeds();
+  EffectPackageSeeds();
   CharaInfoSeeds();
   EquipParamSeeds();
   LayoutUnitTreeSeeds();
