@@ -921,16 +921,14 @@ void LayoutKindSeeds() {
     const std::string id =
         seed.type == 15 ? T::InteriorBoundEffectId(seed.name) : std::string(seed.name) + "0";
     image.PutPointer(instance + 8, image.AppendText(id));
-    const std::uint32_t typeData = image.Append(44);
-    image.PutPointer(instance + 16, typeData);
-    if (seed.type == 4) T::WriteLightInstanceFade(image, typeData, {0, 10, 50, 60});
-    image.PutPointer(instance + 8, image.AppendText(std::string(seed.name) + "0"));
     T::BgInstanceDescription placed;
     placed.drawFlags = 0x02;
     placed.placements = {{{1, 2, 3}, {0.5f, 0, 0}, {1, 1, 1}, "roof"},
                          {{0, 0, 1}, {0, 1, 0}, {2, 2, 2}, "door"}};
     placed.materialGroups = {"stone", "", "wood", ""};
-    image.PutPointer(instance + 16, seed.placed ? T::WriteBgInstanceRecord(image, placed) : image.Append(44));
+    const std::uint32_t typeData = seed.placed ? T::WriteBgInstanceRecord(image, placed) : image.Append(44);
+    image.PutPointer(instance + 16, typeData);
+    if (seed.type == 4) T::WriteLightInstanceFade(image, typeData, {0, 10, 50, 60});
     image.PutByte(instance + 20, 0x05);
     const float zero[3] = {0, 0, 0}, one[3] = {1, 1, 1};
     image.PutPointer(instance + 44, image.AppendVector(zero));

@@ -189,6 +189,8 @@ void RunLightFade(L::ILayoutInstanceObject* object, const void* layout) {
   for (const float d : {0.0f, fade.fadeInStart, fade.fadeInEnd, fade.fadeOutStart, fade.fadeOutEnd, 1e30f})
     app.UpdateGlobalTime({d, 0, 0, 1});
   app.OnRelease(&weather);
+}
+
 // The map's model drawable over a BG instance: set-up with the instance's
 // part placements, moves, part and whole visibility, boxes and release. The
 // recording model refuses (throws on) any slot outside its instance array.
