@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace YORB::Ulka::Engine::Dw::SceneGraph {
+namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
 
@@ -18,7 +18,7 @@ class VfxTalmereParameter;
 
 namespace Application::Scene::SchEffect {
 
-using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::ResourceNode;
+using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
 
 // A running effect schedule as the controller drives it.
 class ISchEffectSchedule {

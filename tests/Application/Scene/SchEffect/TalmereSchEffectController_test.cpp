@@ -153,3 +153,36 @@ TEST(TalmereSchEffectController, KeptReferencesFailuresAndTheActionRecord) {
 
 }  // namespace
 }  // namespace Application::Scene::SchEffect
+
+#include "Application/Scene/SchEffect/CharaSchEffectController.h"
+
+namespace Application::Scene::SchEffect {
+namespace {
+
+TEST(CharaSchEffectController, TheCharactersFaceStartsUpdatesAndResetsSchedules) {
+  HostDouble host;
+  {
+    CharaSchEffectController chara(host);
+    Actor::Chara::TalmereSchEffectController& face = chara;
+    const std::uint32_t targets[] = {0x31, 0x32, 0x33};
+    EXPECT_TRUE(face.StartScheduleDirect(0x10, 3, Node(1), 42, targets, 3));
+    EXPECT_FALSE(face.StartScheduleDirect(0x10, 3, nullptr, 42, targets, 3));
+    ASSERT_EQ(chara.GetController().GetEntryCount(), 1u);
+    EXPECT_EQ(chara.GetController().GetEntry(0).ownerValue, 42);
+    const VfxTalmereParameter* p = host.Made(0)->parameter;
+    EXPECT_EQ(p->GetMode(), 3);
+    EXPECT_EQ(p->GetCaster().targetId, 0x10u);
+    EXPECT_EQ(p->GetTargetCount(), 3u);
+    host.Made(0)->state = ISchEffectSchedule::kStopped;
+    face.Update(1.0f);
+    EXPECT_EQ(chara.GetController().GetEntryCount(), 0u);
+    EXPECT_TRUE(face.StartScheduleDirect(0, 0, Node(1), 0, nullptr, 0));
+    face.Reset();
+    EXPECT_EQ(host.released.size(), 2u);
+    EXPECT_TRUE(face.StartScheduleDirect(0, 0, Node(1), 0, nullptr, 0));
+  }
+  EXPECT_EQ(host.released.size(), 3u) << "destruction releases what is left";
+}
+
+}  // namespace
+}  // namespace Application::Scene::SchEffect
