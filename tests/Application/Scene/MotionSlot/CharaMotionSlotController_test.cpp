@@ -304,6 +304,42 @@ TEST_F(MotionSlots, TheAdditiveMotionBindsASlotWhoseCountdownWaitsForTheBinding)
   EXPECT_TRUE(host.live.empty());
 }
 
+TEST_F(MotionSlots, OwnersRemoveTheirMotionsAtOnceAndFadesStartOnRequest) {
+  MotionPlayParams held;
+  held.hold = 1;
+  const std::uint8_t a = slots.PlayMotion("a0zm1", held);
+  const std::uint8_t b = slots.PlayMotion("a0zm2");
+  const std::uint8_t c = slots.PlayMotion("a0zm3");
+  slots.SetMotionOwner(a, 7);
+  slots.SetMotionOwner(c, 7);
+  slots.RemoveMotionsByOwner(7);
+  EXPECT_EQ(slots.GetUsedSlotCount(), 1u);
+  EXPECT_EQ(slots.GetSlot(0).serial, b);
+  EXPECT_EQ(host.released.size(), 2u) << "released at once, not at the next update";
+  EXPECT_FALSE(host.hold);
+
+  PlayerDouble* base = Base(b);
+  base->time = 20 * 10000;
+  EXPECT_EQ(slots.FadeOutRemaining(base), 60 - 20 - 1);
+  EXPECT_EQ(slots.FindSlot(b)->fadeState, Slots::kFadingOut);
+  PlayerDouble stranger("x", 10);
+  EXPECT_EQ(slots.FadeOutRemaining(&stranger), 1);
+
+  slots.RestartWithDelayedFadeIn(base);
+  EXPECT_EQ(base->weight, 0.0f);
+  for (int frame = 1; frame <= 15; ++frame) {
+    Step();
+    if (frame < 5) EXPECT_EQ(base->weight, 0.0f) << frame;
+  }
+  EXPECT_EQ(base->weight, 1.0f);
+  EXPECT_EQ(slots.FindSlot(b)->fadeState, Slots::kSteady);
+  // A soft stop leaves a kept motion alone; a forced one removes it.
+  slots.StopMotion(b, false);
+  EXPECT_EQ(slots.FindSlot(b)->removalCountdown, 0);
+  slots.StopMotion(b, true);
+  EXPECT_EQ(slots.FindSlot(b)->removalCountdown, 100);
+}
+
 TEST(FadeEasing, TheTableMatchesTheCurvesInDoublePrecision) {
   struct Case {
     std::int32_t kind;
