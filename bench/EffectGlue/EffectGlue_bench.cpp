@@ -208,7 +208,8 @@ struct World final : Vfx::IVfxGraphHost {
       std::memcpy(file->bytes.data(), Vfx::GraphListLayout::kMagic, Vfx::GraphListLayout::kMagicSize);
       std::memcpy(file->bytes.data() + Vfx::GraphListLayout::kVersionOffset, Vfx::GraphListLayout::kVersion,
                   Vfx::GraphListLayout::kVersionSize);
-      file->bytes[Vfx::GraphListLayout::kSizeOffset] = static_cast<std::uint8_t>(Vfx::GraphListLayout::kHeaderSize);
+      file->bytes[Vfx::GraphListLayout::kSizeOffset] =
+          static_cast<std::uint8_t>(Vfx::GraphListLayout::kHeaderSize);
     }
     return file;
   }
@@ -222,7 +223,8 @@ struct World final : Vfx::IVfxGraphHost {
 void BM_GraphManagerUpdate(benchmark::State& state) {
   World world;
   Vfx::VfxGraphManager manager(world);
-  for (int i = 0; i < kGraphs; ++i) manager.AcquireGraph("g", 0x00AB0000u + static_cast<std::uint32_t>(i), nullptr, 0, 0);
+  for (int i = 0; i < kGraphs; ++i)
+    manager.AcquireGraph("g", 0x00AB0000u + static_cast<std::uint32_t>(i), nullptr, 0, 0);
   manager.Update();
   for (auto _ : state) {
     world.seconds += 1.0;
