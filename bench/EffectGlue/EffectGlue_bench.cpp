@@ -4,8 +4,10 @@
 // the same 8 x 5 players per character and writes the same kind of eased
 // weights. Goal: within 2x.
 //
-// VfxGraphManager::Update with 64 live graphs against the same number of
-// effect clock settings (AddRemainingFrames) made directly.
+// VfxGraphManager::Update with 64 live graphs (alone, and after a time-of-day
+// push that synchronises every graph) against the same number of effect
+// clock settings (AddRemainingFrames) made directly. Figures in
+// Application/Scene/Vfx/NOTES.md.
 
 #include <benchmark/benchmark.h>
 
@@ -106,23 +108,51 @@ void BM_MotionSlots(benchmark::State& state) {
 BENCHMARK(BM_MotionSlots);
 
 void BM_MotionSlotsPlainLoop(benchmark::State& state) {
+  // The same players behind the same interface, the same start calls every
+  // four frames and the same eased weights every frame, without slots.
   struct Slot {
-    std::array<Player, kPlayers> players{};
+    std::array<MS::MotionPlayer*, kPlayers> players{};
     float timer = 0.0f;
   };
-  std::vector<std::array<Slot, kSlots>> characters(kCharacters);
+  struct Plain {
+    Character character;
+    std::array<Slot, kSlots> slots{};
+    int next = 0;
+  };
+  std::vector<std::unique_ptr<Plain>> characters;
+  for (int i = 0; i < kCharacters; ++i) {
+    characters.push_back(std::make_unique<Plain>());
+    for (Slot& slot : characters.back()->slots)
+      for (auto& p : slot.players) p = characters.back()->character.FindMotion("a0zm1");
+  }
+  const std::int64_t zero = 0;
+  int frame = 0;
   for (auto _ : state) {
-    for (auto& character : characters) {
-      for (Slot& slot : character) {
-        const float w = MS::FadeEasing(3, slot.timer, kFade);
-        for (Player& p : slot.players) {
-          p.time += 10000;
-          p.SetWeight(w);
+    for (auto& plain : characters) {
+      if (frame % kSwitchFrames == 0) {
+        Slot& slot = plain->slots[static_cast<std::size_t>(plain->next)];
+        plain->next = (plain->next + 1) % kSlots;
+        slot.timer = 0.0f;
+        for (MS::MotionPlayer* p : slot.players) {
+          p->SetPriority(80);
+          p->SetAdditive(0);
+          p->SetWeight(0.0f);
+          p->SetBlendLength(1.0f);
+          p->SetPlayState(1);
+          p->SetTime(&zero);
         }
-        slot.timer = slot.timer >= kFade ? 0.0f : slot.timer + 1.0f;
+      }
+      plain->character.Advance();
+      for (Slot& slot : plain->slots) {
+        std::int64_t now = 0;
+        slot.players[0]->GetTime(&now);
+        benchmark::DoNotOptimize(now);
+        const float w = MS::FadeEasing(3, slot.timer, kFade);
+        for (MS::MotionPlayer* p : slot.players) p->SetWeight(w);
+        slot.timer = slot.timer >= kFade ? kFade : slot.timer + 1.0f;
       }
     }
-    benchmark::DoNotOptimize(characters.data());
+    ++frame;
   }
   state.SetItemsProcessed(state.iterations() * kCharacters);
 }
@@ -223,17 +253,20 @@ struct World final : Vfx::IVfxGraphHost {
 void BM_GraphManagerUpdate(benchmark::State& state) {
   World world;
   Vfx::VfxGraphManager manager(world);
-  for (int i = 0; i < kGraphs; ++i)
+  for (int i = 0; i < kGraphs; ++i) {
     manager.AcquireGraph("g", 0x00AB0000u + static_cast<std::uint32_t>(i), nullptr, 0, 0);
+  }
   manager.Update();
+  const bool push = state.range(0) != 0;
   for (auto _ : state) {
     world.seconds += 1.0;
-    manager.SetTimeOfDayAll(static_cast<float>(world.seconds));
+    // With the weather manager's push: every graph is synchronised.
+    if (push) manager.SetTimeOfDayAll(static_cast<float>(world.seconds));
     manager.Update();
   }
   state.SetItemsProcessed(state.iterations() * kGraphs);
 }
-BENCHMARK(BM_GraphManagerUpdate);
+BENCHMARK(BM_GraphManagerUpdate)->Arg(0)->Arg(1);
 
 void BM_GraphClockSettingsDirect(benchmark::State& state) {
   std::vector<std::unique_ptr<Effect>> effects;
@@ -249,3 +282,5 @@ void BM_GraphClockSettingsDirect(benchmark::State& state) {
 BENCHMARK(BM_GraphClockSettingsDirect);
 
 }  // namespace
+
+BENCHMARK_MAIN();

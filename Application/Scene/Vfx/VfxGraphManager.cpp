@@ -205,7 +205,9 @@ void VfxGraphManager::Update() {
     allGraphs_[cycleCursor_]->SyncToTimeOfDay(SecondsOfDay());
     ++cycleCursor_;
   }
-  for (const auto& [key, graph] : graphs_) {
+  // Every graph of the map (the keyed map holds the same graphs once the
+  // queued keys are forgotten).
+  for (GraphResource* graph : allGraphs_) {
     graph->CopyValue();
   }
 }
