@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tools/CutData/CutDataFiles.h"
+#include "tools/EffectGraph/GraphListWriter.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
 
@@ -22,12 +23,6 @@ const FontRow kFontTable[4] = {
 const char* const kCutNames[4] = {"man0l000", "man0l010", "man0l020", "man0l030"};
 
 namespace {
-
-constexpr char kEffectGraphMagic[] = "VfxGraphResourceData";
-constexpr char kEffectGraphVersion[] = "1.0.0";
-constexpr std::size_t kEffectGraphHeaderSize = 64;
-constexpr std::size_t kEffectGraphVersionOffset = 24;
-constexpr std::size_t kEffectGraphSizeOffset = 32;
 
 // The result-screen textures at the literal paths the benchmark actor tests
 // for (language 0 and 1 share the first logo).
@@ -192,12 +187,9 @@ Bytes MakeSettings(std::int32_t language) {
 }
 
 Bytes MakeEffectGraphList() {
-  Bytes out(kEffectGraphHeaderSize, 0);
-  std::memcpy(out.data(), kEffectGraphMagic, std::strlen(kEffectGraphMagic));
-  std::memcpy(out.data() + kEffectGraphVersionOffset, kEffectGraphVersion, std::strlen(kEffectGraphVersion));
-  CutDataFiles::PutU32(out, kEffectGraphSizeOffset, static_cast<std::uint32_t>(out.size()));
-  // The entry count at 36 stays 0: no graphs.
-  return out;
+  // No map of the sample set has time-of-day graphs yet: an empty list.
+  auto bytes = Tools::EffectGraph::WriteGraphList({});
+  return bytes ? *bytes : Bytes{};
 }
 
 Bytes MakeCut(std::uint32_t loadingTicks, std::uint32_t sceneTicks) {

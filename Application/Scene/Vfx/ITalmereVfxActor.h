@@ -27,7 +27,7 @@ class ITalmereVfxActor : public YORB::Ulka::Engine::Fw::SceneObject::VfxActor {
   // The joint's matrix as the effect aims it (between caster and target when
   // the effect has them); returns out.
   virtual YORB::Ulka::Engine::Math::Matrix* GetAimedJointMatrix(YORB::Ulka::Engine::Math::Matrix* out,
-                                                                 std::int32_t joint) = 0;
+                                                                std::int32_t joint) = 0;
 
   // The owner's model state and lights, so that the effects on the actor
   // follow them: the effect actor keeps the value and hands it to every

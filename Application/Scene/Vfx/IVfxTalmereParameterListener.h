@@ -13,6 +13,8 @@ class IVfxTalmereParameterListener {
   virtual ~IVfxTalmereParameterListener() = default;
   virtual void OnStateValueChanged(VfxTalmereParameter& parameter, std::uint32_t value) = 0;
   virtual void OnParameterNotified(VfxTalmereParameter& parameter) = 0;
+  // The record is being destroyed; its address must not be used afterwards.
+  virtual void OnParameterReleased(VfxTalmereParameter& parameter) { (void)parameter; }
 };
 
 }  // namespace Application::Scene::Vfx

@@ -15,8 +15,81 @@ VfxTalmereParameter::VfxTalmereParameter(const VfxTalmereParameter& source)
       targets_(source.targets_),
       startResults_(source.startResults_),
       effectStage_(source.effectStage_),
-      word_(source.word_) {
+      word_(source.word_),
+      mainTarget_(source.mainTarget_),
+      caster_(source.caster_),
+      targetKeys_(source.targetKeys_),
+      effectValue_(source.effectValue_),
+      action_(source.action_) {
   std::copy(std::begin(source.spare_), std::end(source.spare_), std::begin(spare_));
+}
+
+const char* ParameterKey::Name(std::uint32_t key) {
+  switch (key) {
+    case kCaster:
+      return "caster";
+    case kTarget:
+      return "target";
+    default:
+      return nullptr;
+  }
+}
+
+VfxTalmereParameter::~VfxTalmereParameter() {
+  Reset();
+  const std::vector<IVfxTalmereParameterListener*> told = std::move(listeners_);
+  listeners_.clear();
+  for (IVfxTalmereParameterListener* listener : told) {
+    listener->OnParameterReleased(*this);
+  }
+}
+
+void VfxTalmereParameter::Reset() {
+  flags_ = kNoMode;
+  targetIndex_ = 0;
+  mainTarget_ = 0;
+  caster_ = ParameterRecord{};
+  targets_.clear();
+  targetKeys_.clear();
+  stateValue_ = 0;
+  effectValue_ = 0;
+  action_ = VfxActionBlock{};
+}
+
+void VfxTalmereParameter::RemoveTarget(std::uint32_t id) {
+  const auto it = std::find_if(targets_.begin(), targets_.end(),
+                               [id](const ParameterRecord& record) { return record.targetId == id; });
+  if (it != targets_.end()) {
+    targets_.erase(it);
+  }
+}
+
+const ParameterRecord& VfxTalmereParameter::FindTargetByKey(std::uint32_t key) const {
+  const auto it = std::find(targetKeys_.begin(), targetKeys_.end(), key);
+  if (it == targetKeys_.end()) {
+    return kNoTarget;
+  }
+  return GetTarget(static_cast<std::size_t>(it - targetKeys_.begin()));
+}
+
+void VfxTalmereParameter::SetTargetCursor(std::int32_t index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < targets_.size()) {
+    targetIndex_ = static_cast<std::uint8_t>(index);
+  }
+}
+
+void VfxTalmereParameter::NotifyChanged() {
+  SetStateValue(stateValue_);
+}
+
+void VfxTalmereParameter::WriteTargetsToBlock() {
+  action_.casterId = GetCaster().targetId;
+  const std::size_t count = std::min(targets_.size(), VfxActionBlock::kMaxTargets);
+  for (std::size_t i = 0; i < count; ++i) {
+    action_.targets[i].actorId = targets_[i].targetId;
+    action_.targets[i].valid = 1;
+  }
+  action_.targetCount = static_cast<std::uint16_t>(count);
 }
 
 const VfxTarget& VfxTalmereParameter::GetCurrentTarget() const {

@@ -192,8 +192,9 @@ class StateListener : public Application::Scene::Vfx::IVfxTalmereParameterListen
 };
 
 TEST(VfxTalmereParameter, StateValueIsToldToEachListenerOnce) {
-  VfxTalmereParameter effect;
+  // The record tells its listeners when it goes: they outlive it here.
   StateListener a, b;
+  VfxTalmereParameter effect;
   effect.AddListener(&a);
   effect.AddListener(&a);
   effect.AddListener(&b);
