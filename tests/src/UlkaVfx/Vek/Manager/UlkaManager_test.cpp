@@ -15,6 +15,7 @@
 #include "src/Fw/Base/FrameTaskPriority.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Frame/ApplicationConfiguration.h"
+#include "src/Fw/SceneObject/VfxContainer.h"
 #include "src/Fw/Services/VekManager.h"
 #include "src/UlkaVfx/Vek/CutEffects/EffectServices.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
@@ -441,6 +442,34 @@ TEST_F(Running, TheCutsEffectListenerDrivesRealEffects) {
   EXPECT_TRUE(
       static_cast<UV::UlkaSingleEffect*>(stopped)->IsEndRequested(UV::EffectServices::kStopEmissionBits));
   delete stopped;
+  EXPECT_EQ(EffectCount(), 0u);
+}
+
+// The framework's effect container with real effects: it starts what it is
+// given, deletes an effect that ended (whose release takes it off the list)
+// and lets go of the rest when it goes.
+TEST_F(Running, TheFrameworksContainerRunsRealEffects) {
+  Log log;
+  EngineRecorder watcher(log, "watcher");
+  ISO::IEffect* kept = Make();
+  {
+    Engine::Fw::SceneObject::VfxContainer container(nullptr);
+    ISO::IEffect* ending = Make();
+    ending->AddListener(&watcher);
+    container.AddEffect(ending);
+    container.AddEffect(kept);
+    EXPECT_TRUE(ending->IsPlaying());
+    EXPECT_EQ(container.GetEffectCount(), 2);
+    Engine::Math::Matrix m{};
+    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+    container.SetWorldMatrix(m);
+    container.RemoveEffect(kept);  // not deleted
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(container.GetEffectCount(), 0);
+    EXPECT_EQ(log.Main(), (std::vector<std::string>{"watcher started", "watcher ended", "watcher released"}));
+  }
+  EXPECT_EQ(EffectCount(), 1u);  // the removed one is still there
+  delete kept;
   EXPECT_EQ(EffectCount(), 0u);
 }
 
