@@ -22,6 +22,7 @@
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderInterfaceState.h"
+#include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/UlkaVfx/RenderInterface/Core.h"
 #include "src/UlkaVfx/RenderInterface/StateTables.h"
@@ -29,10 +30,9 @@
 namespace {
 
 namespace Dw = YORB::Ulka::Engine::Dw;
-namespace D3D = YORB::Ulka::Engine::Platform::D3D9;
+namespace D3D = ::Platform::D3D9;
 namespace GRC = YORB::Ulka::Engine::Dw::RenderInterface::GRC;
 namespace UR = YORB::Ulka::Engine::UlkaVfx::RenderInterface;
-namespace Platform = YORB::Ulka::Engine::Platform;
 
 constexpr int kDraws = 200;
 constexpr std::uint32_t kFormat = 0x002;  // positions only
