@@ -6,6 +6,11 @@
 // and scissor. The goal is at most 1.2 times the direct calls. Draw records
 // are cleared after every frame, outside the timed region. Run with
 // --benchmark_repetitions=N (medians are used).
+//
+// History (shared machine, up to nine builds running, medians of 7): both
+// frames make the same 1,600 render-state and 400 sampler-state device calls;
+// the ratio moved between 0.86 and 1.74 from run to run (about 50 to 100 us a
+// frame either way), so single runs say little.
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +60,14 @@ struct Device {
     Dw::RenderInterface::RenderInterfaceState::Reset();
   }
   void Forget() { D3D::AsRecording(GRC::GetDevice())->ClearRecords(); }
+  // Render and sampler states that reached the device, per frame.
+  void Count(benchmark::State& state) {
+    D3D::RecordingDevice* device = D3D::AsRecording(GRC::GetDevice());
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["device states"] =
+        (device->CallCount(D3D::DeviceMethod::SetRenderState) + device->CallCount(D3D::DeviceMethod::SetSamplerState)) /
+        frames;
+  }
   Platform::HWND window = nullptr;
   Dw::RenderInterface::Display* display = nullptr;
 };
@@ -82,6 +95,7 @@ void BM_CoreFrame(benchmark::State& state) {
     device.Forget();
     state.ResumeTiming();
   }
+  device.Count(state);
 }
 BENCHMARK(BM_CoreFrame)->Unit(benchmark::kMicrosecond);
 
@@ -119,6 +133,7 @@ void BM_DirectFrame(benchmark::State& state) {
     device.Forget();
     state.ResumeTiming();
   }
+  device.Count(state);
 }
 BENCHMARK(BM_DirectFrame)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,11 @@
 // state) through `IEffect` on a wrapper against the same calls made directly
 // on the effects engine's effect. The goal is at most 1.1 times the direct
 // calls. Run with --benchmark_repetitions=N (medians are used).
+//
+// History (shared machine, medians of 7): 1.3 to 2.2. The operations are a
+// few nanoseconds each; the direct side inlines the effect's one-line
+// accessors, the face pays one virtual call per operation, which is the
+// whole difference at this size.
 
 #include <benchmark/benchmark.h>
 

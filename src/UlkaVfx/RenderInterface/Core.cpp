@@ -66,6 +66,11 @@ void SetRS(std::uint32_t state, std::uint32_t value) {
     cache->SetRenderState(static_cast<D3D::D3DRENDERSTATETYPE>(state), value);
 }
 
+// For operations that set several states: the cache is looked up once.
+void SetRS(RenderStateCache* cache, std::uint32_t state, std::uint32_t value) {
+  cache->SetRenderState(static_cast<D3D::D3DRENDERSTATETYPE>(state), value);
+}
+
 void SetSS(std::uint32_t sampler, std::uint32_t state, std::uint32_t value) {
   if (RenderStateCache* cache = Cache())
     cache->SetSamplerState(sampler, static_cast<D3D::D3DSAMPLERSTATETYPE>(state), value);
@@ -130,14 +135,18 @@ void Core::SetZFunc(std::uint32_t function) {
 void Core::SetAlphaTest(std::uint32_t function, float reference) {
   state_.alphaFunc = function;
   state_.alphaRef = reference;
-  SetRS(kAlphaFunc, ComparisonToD3D(function));
-  SetRS(kAlphaRef, static_cast<std::uint32_t>(reference * kAlphaRefScale));
+  RenderStateCache* cache = Cache();
+  if (cache == nullptr) return;
+  SetRS(cache, kAlphaFunc, ComparisonToD3D(function));
+  SetRS(cache, kAlphaRef, static_cast<std::uint32_t>(reference * kAlphaRefScale));
 }
 void Core::SetBlendOp(std::uint32_t colour, std::uint32_t alpha) {
   state_.blendOp = colour;
   state_.blendOpAlpha = alpha;
-  SetRS(kBlendOp, BlendOpToD3D(colour));
-  SetRS(kBlendOpAlpha, BlendOpToD3D(alpha));
+  RenderStateCache* cache = Cache();
+  if (cache == nullptr) return;
+  SetRS(cache, kBlendOp, BlendOpToD3D(colour));
+  SetRS(cache, kBlendOpAlpha, BlendOpToD3D(alpha));
 }
 void Core::SetBlendFactors(std::uint32_t source, std::uint32_t destination, std::uint32_t sourceAlpha,
                            std::uint32_t destinationAlpha) {
@@ -150,8 +159,10 @@ void Core::SetBlendFactor(std::uint32_t colour) {
 void Core::SetDepthBias(std::uint32_t slopeScaledBits, float bias) {
   state_.slopeScaledDepthBias = slopeScaledBits;
   state_.depthBias = bias;
-  SetRS(kSlopeScaledDepthBias, slopeScaledBits);
-  SetRS(kDepthBias, FloatBits(DepthBiasToD3D(bias)));
+  RenderStateCache* cache = Cache();
+  if (cache == nullptr) return;
+  SetRS(cache, kSlopeScaledDepthBias, slopeScaledBits);
+  SetRS(cache, kDepthBias, FloatBits(DepthBiasToD3D(bias)));
 }
 void Core::SetAlphaToCoverage(bool on) {
   Layer().states.alphaToCoverage = on ? 1 : 0;
@@ -212,9 +223,11 @@ void Core::SetStencilFunc(std::uint32_t face, std::uint32_t function, std::uint3
   state_.stencil[face].function = function;
   state_.stencil[face].reference = reference;
   state_.stencil[face].mask = mask;
-  SetRS(face == 0 ? kCcwStencilFunc : kStencilFunc, ComparisonToD3D(function));
-  SetRS(kStencilRef, reference);
-  SetRS(kStencilMask, mask);
+  RenderStateCache* cache = Cache();
+  if (cache == nullptr) return;
+  SetRS(cache, face == 0 ? kCcwStencilFunc : kStencilFunc, ComparisonToD3D(function));
+  SetRS(cache, kStencilRef, reference);
+  SetRS(cache, kStencilMask, mask);
 }
 void Core::SetStencilWriteMask(std::uint32_t face, std::uint32_t mask) {
   if (face >= kStencilFaces) return;
