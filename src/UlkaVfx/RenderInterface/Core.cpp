@@ -4,6 +4,7 @@
 
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/Display.h"
+#include "src/Dw/FrameServices.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Texture.h"
@@ -350,6 +351,36 @@ void Core::DrawUserPrimitives(int code, std::uint32_t count, std::uint32_t forma
 }
 void Core::Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) {
   GRC::Clear(flags, colour, depth, stencil);
+}
+
+// ---- displays ----
+
+void Core::DestroyDisplay(Dw::Display* display) {
+  GRC::DestroyDisplay(display);
+}
+Dw::Display* Core::GetCurrentDisplay() const {
+  return GRC::GetCurrentDisplay();
+}
+bool Core::SetCurrentDisplay(Dw::Display* display) {
+  return GRC::SetCurrentDisplay(display);
+}
+std::uint32_t Core::GetDisplayWidth() const {
+  return GRC::GetDisplayWidth();
+}
+std::uint32_t Core::GetDisplayHeight() const {
+  return GRC::GetDisplayHeight();
+}
+Dw::Surface* Core::GetBackBuffer() const {
+  return GRC::GetBackBuffer();
+}
+Dw::Surface* Core::GetBackBufferDepth() const {
+  return GRC::GetCurrentDisplay() != nullptr ? GRC::GetDepthSurface() : nullptr;
+}
+bool Core::IsDeviceReady() const {
+  return GRC::IsDeviceReady();
+}
+void Core::ReadBackBufferPixels(void* buffer) const {
+  if (buffer != nullptr) GRC::ReadBackBuffer(buffer);
 }
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface

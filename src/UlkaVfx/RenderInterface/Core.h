@@ -9,6 +9,8 @@ class IndexBuffer;
 class VertexShader;
 class PixelShader;
 class VertexDeclaration;
+struct Display;
+class Surface;
 }  // namespace YORB::Ulka::Engine::Dw::RenderInterface
 
 namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface {
@@ -146,6 +148,20 @@ class Core {
                           const void* data);
   void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil);
   bool QueryUnsupported() const { return false; }
+
+  // Displays.
+  void DestroyDisplay(Dw::Display* display);
+  Dw::Display* GetCurrentDisplay() const;
+  // False while a scene is open and the display differs.
+  bool SetCurrentDisplay(Dw::Display* display);
+  std::uint32_t GetDisplayWidth() const;
+  std::uint32_t GetDisplayHeight() const;
+  Dw::Surface* GetBackBuffer() const;
+  // The current display's depth surface, or null.
+  Dw::Surface* GetBackBufferDepth() const;
+  bool IsDeviceReady() const;
+  // The back buffer as width x height 32-bit pixels, rows back to back.
+  void ReadBackBufferPixels(void* buffer) const;
 
   const StateRecord& GetStateRecord() const { return state_; }
 

@@ -189,4 +189,16 @@ TEST_F(CoreTest, ScissorRectangleIsCornerToCorner) {
   EXPECT_EQ(state.scissor.bottom, 26);
 }
 
+TEST_F(CoreTest, DisplayQueries) {
+  UR::Core core;
+  EXPECT_EQ(core.GetCurrentDisplay(), display_);
+  EXPECT_EQ(core.GetDisplayWidth(), 64u);
+  EXPECT_EQ(core.GetDisplayHeight(), 64u);
+  EXPECT_TRUE(core.IsDeviceReady());
+  EXPECT_NE(core.GetBackBuffer(), nullptr);
+  EXPECT_EQ(core.GetBackBufferDepth(), nullptr);  // started without a depth surface
+  EXPECT_TRUE(core.SetCurrentDisplay(display_));
+  EXPECT_FALSE(core.QueryUnsupported());
+}
+
 }  // namespace
