@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "platform/D3D9/D3D9Types.h"
+#include "src/Dw/DefaultShader.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/FrameServices.h"
 #include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Texture.h"
 #include "src/UlkaVfx/RenderInterface/StateTables.h"
@@ -351,6 +353,73 @@ void Core::DrawUserPrimitives(int code, std::uint32_t count, std::uint32_t forma
 }
 void Core::Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) {
   GRC::Clear(flags, colour, depth, stencil);
+}
+
+// ---- transforms, viewport, targets and scenes ----
+
+void Core::SetDefaultVertexShader(int index) {
+  GRC::SetDefaultVertexShader(index);
+}
+void Core::SetDefaultPixelShader(int index) {
+  GRC::SetDefaultPixelShader(index);
+}
+void Core::SetTransform(int index, const Math::Matrix& matrix) {
+  GRC::SetTransform(index, matrix);
+}
+Math::Matrix* Core::GetTransform(Math::Matrix* out, int index) const {
+  *out = GRC::GetTransform(index);
+  return out;
+}
+void Core::SetLightingEnabled(bool on) {
+  GRC::SetLightingEnabled(on);
+}
+bool Core::GetLightingEnabled() const {
+  return GRC::IsLightingEnabled();
+}
+void Core::SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {
+  const Dw::ViewportRecord& kept = GRC::GetViewport();
+  Dw::SetViewport(x, y, width, height, kept.minZ, kept.maxZ);
+}
+void Core::SetDepthRange(float minimum, float maximum) {
+  const Dw::ViewportRecord kept = GRC::GetViewport();
+  Dw::SetViewport(kept.x, kept.y, kept.width, kept.height, minimum, maximum);
+}
+std::uint32_t* Core::GetViewportRect(std::uint32_t* out) const {
+  const Dw::ViewportRecord& kept = GRC::GetViewport();
+  out[0] = kept.x;
+  out[1] = kept.y;
+  out[2] = kept.width;
+  out[3] = kept.height;
+  return out;
+}
+bool Core::SetRenderTarget(int index, Dw::Surface* surface) {
+  if (index < 0 || index >= kRenderTargets) return false;
+  Dw::RenderTargetSet::Current().colour[index] = surface;
+  return true;
+}
+Dw::Surface* Core::GetRenderTarget(int index) const {
+  if (index < 0 || index >= kRenderTargets) return nullptr;
+  return Dw::RenderTargetSet::Current().colour[index];
+}
+bool Core::SetDepthStencil(Dw::Surface* surface) {
+  Dw::RenderTargetSet::Current().depth = surface;
+  return true;
+}
+Dw::Surface* Core::GetDepthStencil() const {
+  return Dw::RenderTargetSet::Current().depth;
+}
+bool Core::IsInScene() const {
+  return GRC::IsInScene();
+}
+bool Core::BeginSceneWith(int a, int b) {
+  return Dw::BeginScene(a, b);
+}
+void Core::EndSceneWith(int a, int b) {
+  Dw::EndScene(a, b);
+}
+Dw::Surface* Core::Present() {
+  GRC::Present();
+  return Dw::RenderTargetSet::Current().BindDisplayTargets();
 }
 
 // ---- displays ----

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "src/Math/Matrix.h"
+
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class BaseTexture;
 class VertexBuffer;
@@ -148,6 +150,41 @@ class Core {
                           const void* data);
   void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil);
   bool QueryUnsupported() const { return false; }
+
+  // Fixed-function transforms and lighting of the render layer's built-in programs.
+  void SetDefaultVertexShader(int index);
+  void SetDefaultPixelShader(int index);
+  void SetTransform(int index, const Math::Matrix& matrix);
+  Math::Matrix* GetTransform(Math::Matrix* out, int index) const;
+  void SetLightingEnabled(bool on);
+  bool GetLightingEnabled() const;
+
+  // Viewport {x, y, width, height} with the depth range kept beside it.
+  void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
+  void SetDepthRange(float minimum, float maximum);
+  // Writes x, y, width, height.
+  std::uint32_t* GetViewportRect(std::uint32_t* out) const;
+
+  // The render-target set the next scene binds: colour targets 0-3 (others
+  // refused) and the depth-stencil surface.
+  static constexpr int kRenderTargets = 4;
+  bool SetRenderTarget0(Dw::Surface* surface) { return SetRenderTarget(0, surface); }
+  bool SetRenderTarget(int index, Dw::Surface* surface);
+  Dw::Surface* GetRenderTarget(int index) const;
+  bool SetDepthStencil(Dw::Surface* surface);
+  Dw::Surface* GetDepthStencil() const;
+
+  // Scenes.
+  bool IsInScene() const;
+  bool BeginSceneWith(int a, int b);
+  bool BeginSceneOne(int value) { return BeginSceneWith(value, value); }
+  bool BeginSceneDefault() { return BeginSceneWith(1, 1); }
+  void EndSceneWith(int a, int b);
+  void EndSceneOne(int value) { EndSceneWith(value, value); }
+  void EndSceneDefault() { EndSceneWith(1, 1); }
+  // Presents, then binds the display's back buffer and depth surface as the
+  // targets again; returns the depth surface.
+  Dw::Surface* Present();
 
   // Displays.
   void DestroyDisplay(Dw::Display* display);

@@ -201,4 +201,54 @@ TEST_F(CoreTest, DisplayQueries) {
   EXPECT_FALSE(core.QueryUnsupported());
 }
 
+// The viewport and the depth range are set apart; each keeps the other.
+TEST_F(CoreTest, ViewportKeepsTheDepthRangeAndTheReverse) {
+  UR::Core core;
+  core.SetDepthRange(0.25f, 0.75f);
+  core.SetViewport(2, 4, 30, 20);
+  std::uint32_t rect[4] = {};
+  core.GetViewportRect(rect);
+  EXPECT_EQ(rect[0], 2u);
+  EXPECT_EQ(rect[1], 4u);
+  EXPECT_EQ(rect[2], 30u);
+  EXPECT_EQ(rect[3], 20u);
+  D3D::DeviceState state = D3D::AsRecording(device_)->GetState();
+  EXPECT_FLOAT_EQ(state.viewport.MinZ, 0.25f);
+  EXPECT_FLOAT_EQ(state.viewport.MaxZ, 0.75f);
+  core.SetDepthRange(0.0f, 0.5f);
+  state = D3D::AsRecording(device_)->GetState();
+  EXPECT_EQ(state.viewport.Width, 30u);
+  EXPECT_FLOAT_EQ(state.viewport.MaxZ, 0.5f);
+}
+
+// Targets 0-3 of the set the next scene binds; other indices are refused.
+TEST_F(CoreTest, RenderTargetsAndScenes) {
+  UR::Core core;
+  YORB::Ulka::Engine::Dw::RenderInterface::Surface* back = core.GetBackBuffer();
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(core.SetRenderTarget(3, back));
+  EXPECT_EQ(core.GetRenderTarget(3), back);
+  EXPECT_FALSE(core.SetRenderTarget(4, back));
+  EXPECT_FALSE(core.SetRenderTarget(-1, back));
+  EXPECT_EQ(core.GetRenderTarget(4), nullptr);
+  EXPECT_TRUE(core.SetRenderTarget(3, nullptr));
+  EXPECT_TRUE(core.SetRenderTarget0(back));
+  EXPECT_FALSE(core.IsInScene());
+  EXPECT_TRUE(core.BeginSceneDefault());
+  EXPECT_TRUE(core.IsInScene());
+  core.EndSceneDefault();
+  EXPECT_FALSE(core.IsInScene());
+  core.Present();
+  EXPECT_EQ(core.GetRenderTarget(0), back);
+  EXPECT_EQ(core.GetDepthStencil(), nullptr);
+  YORB::Ulka::Engine::Math::Matrix m{};
+  for (int i = 0; i < 4; ++i) m.m[i][i] = 2.0f;
+  core.SetTransform(1, m);
+  YORB::Ulka::Engine::Math::Matrix out{};
+  EXPECT_EQ(core.GetTransform(&out, 1)->m[2][2], 2.0f);
+  core.SetLightingEnabled(true);
+  EXPECT_TRUE(core.GetLightingEnabled());
+  core.SetLightingEnabled(false);
+}
+
 }  // namespace
