@@ -182,8 +182,10 @@ class LoggedManager : public UV::UlkaManager {
 // The framework's effect manager running the adapter's manager on a task
 // manager of its own, after-world set-up done, the test's modules added.
 struct Running : ::testing::Test {
-  Running() {
-    const VV::ManagerStartOptions options = UV::UlkaManager::OptionsFrom(FwVek::CreationRecord{});
+  explicit Running(bool threads = false) {
+    VV::ManagerStartOptions options = UV::UlkaManager::OptionsFrom(FwVek::CreationRecord{});
+    options.effectThreads = threads;
+    options.processorMask = 0xF;
     engine = new LoggedManager(&options);
     framework = std::make_unique<FwVek::VekManager>(engine);
     engine->InitializeAfterWorld(nullptr);
@@ -240,8 +242,8 @@ TEST_F(Running, TheFrameworkRunsThePhasesInOrderAndIdleBetween) {
   }
 }
 
-TEST_F(Running, AnEffectFromTheFactoryPlaysLoopsEndsAndIsReleased) {
-  ISO::IEffect* effect = Make();
+void PlaysLoopsEndsAndIsReleased(Running& t) {
+  ISO::IEffect* effect = t.Make();
   ASSERT_NE(effect, nullptr);
   EXPECT_EQ(effect->GetEffectType(), ISO::kSingleEffect);
   EXPECT_EQ(UV::ToEngineEffect(UV::FromEngineEffect(effect)), effect);
@@ -258,7 +260,7 @@ TEST_F(Running, AnEffectFromTheFactoryPlaysLoopsEndsAndIsReleased) {
   effect->Play();
   for (int i = 0;
        i < 10 && std::find(log.events.begin(), log.events.end(), "vek released") == log.events.end(); ++i)
-    Frame();
+    t.Frame();
   const std::vector<std::string> expected = {"engine 1 started",  "engine 2 started",  "vek started",
                                              "engine 1 ended",    "engine 2 ended",    "vek ended",
                                              "engine 1 released", "engine 2 released", "vek released"};
@@ -268,7 +270,21 @@ TEST_F(Running, AnEffectFromTheFactoryPlaysLoopsEndsAndIsReleased) {
   ASSERT_NE(loop, log.events.end());
   EXPECT_EQ(*(loop + 1), "engine 2 loop end");
   EXPECT_EQ(*(loop + 2), "vek loop end");
-  EXPECT_EQ(EffectCount(), 0u);
+  EXPECT_EQ(t.EffectCount(), 0u);
+}
+
+TEST_F(Running, AnEffectFromTheFactoryPlaysLoopsEndsAndIsReleased) {
+  PlaysLoopsEndsAndIsReleased(*this);
+}
+
+// The same with the context's passes on effect threads: the events come from
+// them, in the same order.
+struct ThreadedRunning : Running {
+  ThreadedRunning() : Running(true) {}
+};
+
+TEST_F(ThreadedRunning, AnEffectFromTheFactoryPlaysLoopsEndsAndIsReleased) {
+  PlaysLoopsEndsAndIsReleased(*this);
 }
 
 TEST_F(Running, AListenerThatDestroysTheEffectStopsTheDelivery) {
