@@ -1,0 +1,31 @@
+#pragma once
+
+#include "src/Cut/Listeners/ListenerServices.h"
+#include "src/UlkaVfx/Vek/IEffect.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Vek {
+
+// What the cut's effect listener asks of an effect, over the engine's
+// effect face. Release waits for the end of a running effect: the services
+// object listens to it until then, so it must outlive the effects it
+// releases.
+class EffectServices : public Cut::Listeners::IEffectServices, private Common::ISceneObject::IEffectListener {
+ public:
+  // The end-request bit that stops looping units.
+  static constexpr std::uint32_t kStopEmissionBits = 0x1;
+
+  // Looping units stop looping; the effect ends when its units have.
+  void StopEmission(Common::ISceneObject::IEffect* effect) override;
+  // A finished effect is killed now; a running one when it ends. Its
+  // context destroys it at the next settle.
+  void Release(Common::ISceneObject::IEffect* effect) override;
+  // Killed at once, its units released now.
+  void Kill(Common::ISceneObject::IEffect* effect) override;
+
+ private:
+  void OnEffectStarted(Common::ISceneObject::IEffect*) override {}
+  void OnEffectEnded(Common::ISceneObject::IEffect* effect) override;
+  void OnEffectReleased(Common::ISceneObject::IEffect*) override {}
+};
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

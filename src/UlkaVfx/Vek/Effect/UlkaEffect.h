@@ -1,0 +1,252 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "src/UlkaVfx/Vek/Effect/EngineListenerList.h"
+#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/Effect/EffectListener.h"
+#include "src/Vfx/Vek/Effect/GroupEffect.h"
+
+namespace YORB::Ulka::Engine::Vfx::IVfxObject {
+class IEffectResolver;
+}
+
+namespace YORB::Ulka::Engine::UlkaVfx::Vek {
+
+// The engine face over one of the effects engine's effects. The wrapper
+// listens to the effect it wraps and tells its engine listeners each event
+// before the effect's other listeners hear it. The two go together: deleting
+// the wrapper destroys the effect, and when the effects context destroys the
+// effect (a killed effect at the frame's settle) the wrapper goes too, right
+// after its listeners heard OnEffectReleased.
+class UlkaSingleEffect : public Common::ISceneObject::IEffect, private Vfx::Vek::IEffectListener {
+ public:
+  using VekEffect = Vfx::Vek::Effect;
+
+  ~UlkaSingleEffect() override;
+  UlkaSingleEffect(const UlkaSingleEffect&) = delete;
+  UlkaSingleEffect& operator=(const UlkaSingleEffect&) = delete;
+
+  VekEffect* GetVekEffect() const { return effect_; }
+  // True when the end-request mask has any bit of `mask`.
+  bool IsEndRequested(std::uint32_t mask) const { return (effect_->endRequest & mask) != 0; }
+  std::size_t GetEngineListenerCount() const { return listeners_.Size(); }
+
+  // Common::ISceneObject::IEffect
+  void Kill(bool releaseNow) override { effect_->Kill(releaseNow); }
+  void Play() override { effect_->Play(); }
+  void Pause() override { effect_->Pause(); }
+  void Replay() override { effect_->Replay(); }
+  bool IsPlaying() const override { return effect_->IsPlaying(); }
+  void Suspend() override { effect_->Suspend(); }
+  void Resume() override { effect_->Resume(); }
+  bool IsPlayingThisFrame() const override;
+  bool IsDelayed() const override { return effect_->IsDelayed(); }
+  bool IsFinished() const override { return effect_->IsFinished(); }
+  void SetVisible(bool visible) override { effect_->SetVisible(visible); }
+  bool IsVisible() const override { return effect_->IsVisible(); }
+  void RequestEnd(std::uint32_t bits) override { effect_->RequestEnd(bits); }
+  void Hook17(std::intptr_t) override {}
+  void Hook18() override {}
+  std::int32_t GetElapsedFrames() const override;
+  std::int32_t GetSourceInfo() const override { return 0; }
+  void SetRootValue(std::intptr_t value) override;
+  const Math::Vector* GetRootVector() const override;
+  const Math::Vector* GetRootState() const override;
+  void SetMatrixA(const Math::Matrix& matrix) override;
+  void SetMatrixB(const Math::Matrix& matrix) override;
+  const Math::Matrix* GetMatrixA() const override;
+  const Math::Matrix* GetMatrixB() const override;
+  const Math::Matrix* GetWorldMatrix() const override;
+  const Vfx::Common::Box* GetBoundingBox() const override;
+  void SetScreenPosition(const Math::Vector& position) override { screenPosition_ = position; }
+  const Math::Vector* GetScreenPosition() const override { return &screenPosition_; }
+  // The effects engine keeps no actor slots yet: no binding is made.
+  bool SetActorByKey(Vfx::IVfxObject::IActor*, std::int32_t, std::int32_t) override { return false; }
+  bool SetActorById(Vfx::IVfxObject::IActor*, std::uint32_t) override { return false; }
+  bool SetActorAt(Vfx::IVfxObject::IActor*, std::uint8_t) override { return false; }
+  void AddListener(Common::ISceneObject::IEffectListener* listener) override { listeners_.Add(listener); }
+  void RemoveListener(Common::ISceneObject::IEffectListener* listener) override {
+    listeners_.Remove(listener);
+  }
+  void AddRemainingFrames(std::int32_t) override {}
+  void ResetRemainingFrames() override {}
+  void Delay(std::int32_t frames) override { effect_->Delay(frames); }
+  void SetLifeMode(std::int32_t value) override;
+  void SetLifeFrame(std::int32_t value) override;
+  void SetLifeLength(std::int32_t value) override;
+  void FadeOut(std::int32_t frames) override { effect_->FadeOut(frames); }
+  std::uint8_t GetLifeState() const override;
+  void SetSpeed(float speed) override { effect_->SetSpeed(speed); }
+  void Hook44(std::intptr_t) override {}
+  void SetDrawValueA(std::int32_t value) override { drawValueA_ = value; }
+  std::int32_t GetDrawValueA() const override { return drawValueA_; }
+  void SetDrawValueB(std::int32_t value) override { drawValueB_ = value; }
+  std::int32_t GetDrawValueB() const override { return drawValueB_; }
+  void SetUserValue(std::int32_t value) override { effect_->userValue = value; }
+  std::int32_t GetUserValue() const override { return effect_->userValue; }
+  void SetRootValueA(std::intptr_t value) override;
+  void SetRootValueB(std::intptr_t value) override;
+  std::uint8_t GetRootFlagC() const override;
+  std::intptr_t SetRootValueC(std::intptr_t value) override;
+  bool SetControlValue(const char* name, std::intptr_t a, std::intptr_t b) override;
+
+ protected:
+  explicit UlkaSingleEffect(VekEffect* effect);
+
+ private:
+  // Vfx::Vek::IEffectListener (the wrapped effect's events)
+  void OnEffectReleased(Vfx::Vek::BaseUpdatableEffect* effect) override;
+  void OnEffectStarted(Vfx::Vek::BaseUpdatableEffect* effect) override;
+  void OnEffectLoopEnd(Vfx::Vek::BaseUpdatableEffect* effect) override;
+  void OnEffectEnded(Vfx::Vek::BaseUpdatableEffect* effect) override;
+
+  VekEffect* effect_;
+  EngineListenerList listeners_;
+  // False once the wrapper is destroyed: a listener may delete it while told.
+  std::shared_ptr<bool> alive_;
+  bool destroying_ = false;
+  std::int32_t drawValueA_ = 0;
+  std::int32_t drawValueB_ = 0;
+  Math::Vector screenPosition_{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// Effect type 1: a full effect.
+class UlkaEffect final : public UlkaSingleEffect {
+ public:
+  // Null, with the reason in `error`, when the effect cannot be built. The
+  // parent null: the root effect of the leaf's context.
+  static UlkaEffect* Create(const Vfx::Vek::Data::BaseLeaf& leaf, Vfx::Vek::BaseUpdatableEffect* parent,
+                            Vfx::IVfxObject::IEffectResolver* resolver, std::string* error = nullptr);
+  // The same from effect data alone (no leaf parameters).
+  static UlkaEffect* CreateFromData(Vfx::Vek::Context& context, Vfx::Vek::Data::Effect& data,
+                                    Vfx::Vek::BaseUpdatableEffect* parent, std::string* error = nullptr);
+  std::int32_t GetEffectType() const override { return Common::ISceneObject::kSingleEffect; }
+
+ private:
+  using UlkaSingleEffect::UlkaSingleEffect;
+};
+
+// Effect type 0: only the root unit's controls run; it is never delayed and
+// has no screen position.
+class UlkaUnconformableEffect final : public UlkaSingleEffect {
+ public:
+  static UlkaUnconformableEffect* Create(const Vfx::Vek::Data::BaseLeaf& leaf,
+                                         Vfx::Vek::BaseUpdatableEffect* parent, std::string* error = nullptr);
+  static UlkaUnconformableEffect* CreateFromData(Vfx::Vek::Context& context, Vfx::Vek::Data::Effect& data,
+                                                 Vfx::Vek::BaseUpdatableEffect* parent,
+                                                 std::string* error = nullptr);
+  std::int32_t GetEffectType() const override { return Common::ISceneObject::kUnconformableEffect; }
+  bool IsDelayed() const override { return false; }
+  void SetScreenPosition(const Math::Vector&) override {}
+
+ private:
+  using UlkaSingleEffect::UlkaSingleEffect;
+};
+
+// Effect type 2: a group of effects driven as one. The wrapper owns the
+// group, which owns its members.
+class UlkaGroupEffect final : public Common::ISceneObject::IEffect, private Vfx::Vek::IEffectListener {
+ public:
+  // One member per usable leaf (a full effect when the leaf's data has
+  // units); members that fail are skipped. Null for no leaves.
+  static UlkaGroupEffect* Create(const Vfx::Vek::Data::BaseLeaf* const* leaves, std::size_t count,
+                                 Vfx::IVfxObject::IEffectResolver* resolver);
+  // An empty group in `context`, for members added by the caller.
+  explicit UlkaGroupEffect(Vfx::Vek::Context& context);
+  ~UlkaGroupEffect() override;
+  UlkaGroupEffect(const UlkaGroupEffect&) = delete;
+  UlkaGroupEffect& operator=(const UlkaGroupEffect&) = delete;
+
+  Vfx::Vek::GroupEffect& GetVekGroup() const { return *group_; }
+  // True when any member's end-request mask has a bit of `mask`.
+  bool IsEndRequested(std::uint32_t mask) const;
+  std::size_t GetEngineListenerCount() const { return listeners_.Size(); }
+
+  std::int32_t GetEffectType() const override { return Common::ISceneObject::kGroupEffect; }
+  void Kill(bool) override { group_->Kill(); }
+  void Play() override { group_->Play(); }
+  void Pause() override { group_->Pause(); }
+  void Replay() override { group_->Replay(); }
+  bool IsPlaying() const override { return group_->IsPlaying(); }
+  void Suspend() override { group_->Suspend(); }
+  void Resume() override { group_->Resume(); }
+  bool IsPlayingThisFrame() const override;
+  bool IsDelayed() const override;
+  bool IsFinished() const override { return group_->IsFinished(); }
+  void SetVisible(bool visible) override { group_->SetVisible(visible); }
+  bool IsVisible() const override { return group_->IsVisible(); }
+  void RequestEnd(std::uint32_t bits) override { group_->RequestEnd(bits); }
+  void Hook17(std::intptr_t) override {}
+  void Hook18() override {}
+  std::int32_t GetElapsedFrames() const override { return 0; }
+  std::int32_t GetSourceInfo() const override { return 0; }
+  void SetRootValue(std::intptr_t value) override;
+  const Math::Vector* GetRootVector() const override;
+  const Math::Vector* GetRootState() const override;
+  void SetMatrixA(const Math::Matrix& matrix) override;
+  void SetMatrixB(const Math::Matrix& matrix) override;
+  const Math::Matrix* GetMatrixA() const override;
+  const Math::Matrix* GetMatrixB() const override;
+  const Math::Matrix* GetWorldMatrix() const override;
+  const Vfx::Common::Box* GetBoundingBox() const override;
+  void SetScreenPosition(const Math::Vector&) override {}
+  const Math::Vector* GetScreenPosition() const override;
+  bool SetActorByKey(Vfx::IVfxObject::IActor*, std::int32_t, std::int32_t) override { return false; }
+  bool SetActorById(Vfx::IVfxObject::IActor*, std::uint32_t) override { return false; }
+  bool SetActorAt(Vfx::IVfxObject::IActor*, std::uint8_t) override { return false; }
+  void AddListener(Common::ISceneObject::IEffectListener* listener) override { listeners_.Add(listener); }
+  void RemoveListener(Common::ISceneObject::IEffectListener* listener) override {
+    listeners_.Remove(listener);
+  }
+  void AddRemainingFrames(std::int32_t) override {}
+  void ResetRemainingFrames() override {}
+  void Delay(std::int32_t frames) override { group_->Delay(frames); }
+  void SetLifeMode(std::int32_t value) override;
+  void SetLifeFrame(std::int32_t value) override;
+  void SetLifeLength(std::int32_t value) override;
+  void FadeOut(std::int32_t frames) override;
+  std::uint8_t GetLifeState() const override;
+  void SetSpeed(float speed) override { group_->SetSpeed(speed); }
+  void Hook44(std::intptr_t) override {}
+  void SetDrawValueA(std::int32_t value) override;
+  std::int32_t GetDrawValueA() const override;
+  void SetDrawValueB(std::int32_t value) override;
+  std::int32_t GetDrawValueB() const override;
+  void SetUserValue(std::int32_t value) override { userValue_ = value; }
+  std::int32_t GetUserValue() const override { return userValue_; }
+  // The first member's; nothing (setters) or 0 (getters) without members.
+  void SetRootValueA(std::intptr_t value) override;
+  void SetRootValueB(std::intptr_t value) override;
+  std::uint8_t GetRootFlagC() const override;
+  std::intptr_t SetRootValueC(std::intptr_t value) override;
+  bool SetControlValue(const char*, std::intptr_t, std::intptr_t) override { return false; }
+
+ private:
+  Vfx::Vek::Effect* FirstMember() const;
+  template <class Call>
+  void EachMember(Call call);
+
+  void OnEffectReleased(Vfx::Vek::BaseUpdatableEffect* effect) override;
+  void OnEffectStarted(Vfx::Vek::BaseUpdatableEffect* effect) override;
+  void OnEffectLoopEnd(Vfx::Vek::BaseUpdatableEffect* effect) override;
+  void OnEffectEnded(Vfx::Vek::BaseUpdatableEffect* effect) override;
+
+  std::unique_ptr<Vfx::Vek::GroupEffect> group_;
+  EngineListenerList listeners_;
+  std::shared_ptr<bool> alive_;
+  std::int32_t drawValueA_ = 0;
+  std::int32_t drawValueB_ = 0;
+  std::int32_t userValue_ = 0;
+};
+
+// The engine face of an effects-engine effect that a wrapper made (null for
+// null or an effect no wrapper made) and the reverse (null for null or a
+// group, which has no single effect behind it).
+Common::ISceneObject::IEffect* ToEngineEffect(const Vfx::Vek::BaseUpdatableEffect* effect);
+Vfx::Vek::Effect* FromEngineEffect(const Common::ISceneObject::IEffect* effect);
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

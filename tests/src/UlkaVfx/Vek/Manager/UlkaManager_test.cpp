@@ -1,0 +1,562 @@
+#include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Common/FrameTicks.h"
+#include "src/Common/TaskManager.h"
+#include "src/Cut/Listeners/CutEffectListener.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Frame/ApplicationConfiguration.h"
+#include "src/Fw/SceneObject/VfxContainer.h"
+#include "src/Fw/Services/VekManager.h"
+#include "src/UlkaVfx/Vek/CutEffects/EffectServices.h"
+#include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/DataLeaf.h"
+#include "src/Vfx/VekControl/ControlModuleDescriptor.h"
+#include "tools/EffectData/EffectRecordWriter.h"
+
+namespace {
+
+namespace Engine = YORB::Ulka::Engine;
+namespace UV = Engine::UlkaVfx::Vek;
+namespace VV = Engine::Vfx::Vek;
+namespace VC = Engine::Vfx::VekControl;
+namespace ISO = Engine::Common::ISceneObject;
+namespace FwVek = Engine::Fw::Framework::Vek;
+namespace Tool = Corvane::Tools::EffectData;
+using Engine::Common::FrameTicks;
+using Engine::Common::TaskManager;
+
+constexpr std::int64_t kFrame = 5000;
+
+// A control whose countdown of frames is the effect's life: it answers
+// "alive" while frames are left.
+struct LifeData {
+  std::int32_t framesLeft = 0;
+};
+const LifeData kLifeDefault{};
+
+VC::ControlModuleDescriptor LifeModule(const char* path, std::int32_t frames) {
+  VC::ControlModuleDescriptor d;
+  d.classPath = path;
+  d.dataSize = sizeof(LifeData);
+  d.dataAlignment = alignof(LifeData);
+  d.instanceSize = sizeof(LifeData);
+  d.defaultOutput = &kLifeDefault;
+  d.functions.initialize =
+      frames > 0 ? +[](void* data, void*) { static_cast<LifeData*>(data)->framesLeft = 4; }
+                 : +[](void* data, void*) { static_cast<LifeData*>(data)->framesLeft = 1 << 30; };
+  d.functions.update = [](void* data, void*, float frames) {
+    if (frames > 0.0f) --static_cast<LifeData*>(data)->framesLeft;
+  };
+  d.functions.command = [](void* data, VC::ControlCommand& c) -> std::intptr_t {
+    if (data != nullptr && c.code == 0)
+      c.words[0].SetByte(static_cast<LifeData*>(data)->framesLeft > 0 ? 1 : 0);
+    return 0;
+  };
+  return d;
+}
+
+const VC::ControlModuleDescriptor kModules[] = {LifeModule("Test/Life", 4), LifeModule("Test/Probe", 0)};
+const VC::ControlModuleTable kTable{kModules, 2, nullptr, 0};
+
+Tool::ControlDescription Control(const char* path, std::int16_t id = 0) {
+  Tool::ControlDescription c;
+  c.classPath = path;
+  c.id = id;
+  return c;
+}
+
+// Root with a life of four frames and a child that loops twice over one
+// frame and reports the end of its loop.
+Tool::EffectDescription LoopingEffect() {
+  Tool::EffectDescription d;
+  d.controls = {Control("Test/Life", -3), Control("Test/Probe")};
+  Tool::UnitDescription root;
+  root.controls = {0};
+  root.length = 1000000;
+  root.children = {{0, 1}};
+  Tool::UnitDescription looping;
+  looping.controls = {1};
+  looping.length = 100000;
+  looping.loopCount = 2;  // its loop ends (and is reported) before the effect's life
+  looping.loopLength = kFrame;
+  d.units = {root, looping};
+  for (std::uint16_t i = 0; i < d.units.size(); ++i) d.attributes.push_back(Tool::AttributeFor(i));
+  d.attributes[1].flags = 0x2;
+  d.attributes[1].loopEndReport = 1;
+  return d;
+}
+
+// Both kinds of listener write into one log, so their order shows.
+struct Log {
+  std::vector<std::string> events;
+  void Add(const std::string& e) { events.push_back(e); }
+  // The events without loop ends.
+  std::vector<std::string> Main() const {
+    std::vector<std::string> out;
+    std::copy_if(events.begin(), events.end(), std::back_inserter(out),
+                 [](const std::string& s) { return s.find("loop end") == std::string::npos; });
+    return out;
+  }
+};
+
+struct EngineRecorder : ISO::IEffectListener {
+  EngineRecorder(Log& log, std::string name) : log(log), name(std::move(name)) {}
+  void OnEffectStarted(ISO::IEffect*) override { log.Add(name + " started"); }
+  void OnEffectLoopEnd(ISO::IEffect*) override { log.Add(name + " loop end"); }
+  void OnEffectEnded(ISO::IEffect* e) override {
+    log.Add(name + " ended");
+    if (onEnded) onEnded(e);
+  }
+  void OnEffectReleased(ISO::IEffect*) override { log.Add(name + " released"); }
+  Log& log;
+  std::string name;
+  std::function<void(ISO::IEffect*)> onEnded;
+};
+
+struct VekRecorder : VV::IEffectListener {
+  explicit VekRecorder(Log& log) : log(log) {}
+  void OnEffectReleased(VV::BaseUpdatableEffect*) override { log.Add("vek released"); }
+  void OnEffectStarted(VV::BaseUpdatableEffect*) override { log.Add("vek started"); }
+  void OnEffectLoopEnd(VV::BaseUpdatableEffect*) override { log.Add("vek loop end"); }
+  void OnEffectEnded(VV::BaseUpdatableEffect*) override { log.Add("vek ended"); }
+  Log& log;
+};
+
+// The manager with each phase logged: whether it found the effects manager
+// idle and the phase number it left.
+class LoggedManager : public UV::UlkaManager {
+ public:
+  using UlkaManager::UlkaManager;
+  struct Step {
+    std::string phase;
+    bool idleBefore;
+    std::int32_t phaseAfter;
+  };
+  std::vector<Step> steps;
+
+  void BeginUpdate() override {
+    Run("begin", [this] { UlkaManager::BeginUpdate(); });
+  }
+  void UpdateRoot(const FrameTicks* t) override {
+    Run("root", [this, t] { UlkaManager::UpdateRoot(t); });
+  }
+  void UpdateGraphHigh() override {
+    Run("graph high", [this] { UlkaManager::UpdateGraphHigh(); });
+  }
+  void UpdateVekHigh() override {
+    Run("vek high", [this] { UlkaManager::UpdateVekHigh(); });
+  }
+  void UpdateGraphLow() override {
+    Run("graph low", [this] { UlkaManager::UpdateGraphLow(); });
+  }
+  void UpdateVekLow() override {
+    Run("vek low", [this] { UlkaManager::UpdateVekLow(); });
+  }
+  void ConstructDrawData() override {
+    Run("draw data", [this] { UlkaManager::ConstructDrawData(); });
+  }
+  void Settle() override {
+    Run("settle", [this] { UlkaManager::Settle(); });
+  }
+
+ private:
+  template <class Body>
+  void Run(const char* name, Body body) {
+    const bool idle = GetVekManager().IsIdle();
+    body();
+    steps.push_back({name, idle, GetVekManager().GetPhase()});
+  }
+};
+
+// The framework's effect manager running the adapter's manager on a task
+// manager of its own, after-world set-up done, the test's modules added.
+struct Running : ::testing::Test {
+  explicit Running(bool threads = false) {
+    VV::ManagerStartOptions options = UV::UlkaManager::OptionsFrom(FwVek::CreationRecord{});
+    options.effectThreads = threads;
+    options.processorMask = 0xF;
+    engine = new LoggedManager(&options);
+    framework = std::make_unique<FwVek::VekManager>(engine);
+    engine->InitializeAfterWorld(nullptr);
+    context = engine->GetContext();
+    EXPECT_TRUE(context->AddApplicationControlModules(kTable));
+    const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(LoopingEffect());
+    std::string error;
+    data = context->CreateEffectData(image.data(), image.size(), &error);
+    EXPECT_NE(data, nullptr) << error;
+    // The leaf's root carries the life control.
+    VV::Data::LeafDescription description;
+    description.controls.push_back({"Test/Life", -3, 0});
+    leaf = VV::Data::Leaf::Create(*context, *data, &description, &error);
+    EXPECT_NE(leaf, nullptr) << error;
+  }
+  ~Running() override {
+    framework.reset();  // deletes the engine and its effects before the leaf and data
+  }
+  void Frame() {
+    FrameTicks elapsed(kFrame);
+    tasks.RunRange(0, 549, &elapsed);
+  }
+  // The effects the context holds below its root.
+  std::uint32_t EffectCount() const {
+    VV::BaseUpdatableEffect* all[16];
+    return context->GetEffects(all, 16, 0);
+  }
+  ISO::IEffect* Make(std::int32_t type = ISO::kSingleEffect) {
+    return engine->GetEffectFactory()->Create(type, leaf.get(), nullptr);
+  }
+
+  TaskManager tasks{TaskManager::kDefaultPriorityCount, nullptr, nullptr};
+  LoggedManager* engine = nullptr;
+  std::unique_ptr<FwVek::VekManager> framework;
+  VV::Context* context = nullptr;
+  std::unique_ptr<VV::Data::Effect> data;
+  std::unique_ptr<VV::Data::Leaf> leaf;
+};
+
+TEST_F(Running, TheFrameworkRunsThePhasesInOrderAndIdleBetween) {
+  for (int i = 0; i < FwVek::VekManager::kTaskCount; ++i) EXPECT_TRUE(framework->Task(i).IsLinked()) << i;
+  engine->steps.clear();
+  Frame();
+  const std::vector<std::string> order = {"begin",     "root",    "graph high", "vek high",
+                                          "graph low", "vek low", "draw data",  "settle"};
+  ASSERT_EQ(engine->steps.size(), order.size());
+  // The phase numbers the effects manager leaves (even: idle).
+  const std::int32_t after[] = {0, 4, 4, 4, 8, 12, 14, 16};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(order[i]);
+    EXPECT_EQ(engine->steps[i].phase, order[i]);
+    EXPECT_TRUE(engine->steps[i].idleBefore);
+    EXPECT_EQ(engine->steps[i].phaseAfter, after[i]);
+  }
+}
+
+void PlaysLoopsEndsAndIsReleased(Running& t) {
+  ISO::IEffect* effect = t.Make();
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->GetEffectType(), ISO::kSingleEffect);
+  EXPECT_EQ(UV::ToEngineEffect(UV::FromEngineEffect(effect)), effect);
+  Log log;
+  EngineRecorder first(log, "engine 1");
+  EngineRecorder second(log, "engine 2");
+  VekRecorder vek(log);
+  effect->AddListener(&first);
+  effect->AddListener(&second);
+  effect->AddListener(&first);  // once only
+  UV::FromEngineEffect(effect)->AddListener(&vek);
+  // The engine lets go of the effect when it has ended.
+  first.onEnded = [](ISO::IEffect* e) { e->Kill(false); };
+  effect->Play();
+  for (int i = 0;
+       i < 10 && std::find(log.events.begin(), log.events.end(), "vek released") == log.events.end(); ++i)
+    t.Frame();
+  const std::vector<std::string> expected = {"engine 1 started",  "engine 2 started",  "vek started",
+                                             "engine 1 ended",    "engine 2 ended",    "vek ended",
+                                             "engine 1 released", "engine 2 released", "vek released"};
+  EXPECT_EQ(log.Main(), expected);
+  // Each loop end reaches the engine listeners before the effect's own.
+  const auto loop = std::find(log.events.begin(), log.events.end(), "engine 1 loop end");
+  ASSERT_NE(loop, log.events.end());
+  EXPECT_EQ(*(loop + 1), "engine 2 loop end");
+  EXPECT_EQ(*(loop + 2), "vek loop end");
+  EXPECT_EQ(t.EffectCount(), 0u);
+}
+
+TEST_F(Running, AnEffectFromTheFactoryPlaysLoopsEndsAndIsReleased) {
+  PlaysLoopsEndsAndIsReleased(*this);
+}
+
+// The same with the context's passes on effect threads: the events come from
+// them, in the same order.
+struct ThreadedRunning : Running {
+  ThreadedRunning() : Running(true) {}
+};
+
+TEST_F(ThreadedRunning, AnEffectFromTheFactoryPlaysLoopsEndsAndIsReleased) {
+  PlaysLoopsEndsAndIsReleased(*this);
+}
+
+TEST_F(Running, AListenerThatDestroysTheEffectStopsTheDelivery) {
+  ISO::IEffect* effect = Make();
+  ASSERT_NE(effect, nullptr);
+  Log log;
+  EngineRecorder destroyer(log, "destroyer");
+  EngineRecorder later(log, "later");
+  VekRecorder vek(log);
+  destroyer.onEnded = [](ISO::IEffect* e) { delete e; };
+  effect->AddListener(&destroyer);
+  effect->AddListener(&later);
+  UV::FromEngineEffect(effect)->AddListener(&vek);
+  effect->Play();
+  for (int i = 0; i < 10; ++i) Frame();
+  // Released while the first listener destroyed it; nobody hears of its end after that.
+  EXPECT_EQ(log.Main(),
+            (std::vector<std::string>{"destroyer started", "later started", "vek started", "destroyer ended",
+                                      "destroyer released", "later released", "vek released"}));
+}
+
+TEST_F(Running, ListenersRemovedOrAddedDuringTheEndAreNotTold) {
+  ISO::IEffect* effect = Make();
+  ASSERT_NE(effect, nullptr);
+  Log log;
+  EngineRecorder remover(log, "remover");
+  EngineRecorder removed(log, "removed");
+  EngineRecorder added(log, "added");
+  remover.onEnded = [&](ISO::IEffect* e) {
+    e->RemoveListener(&removed);
+    e->AddListener(&added);
+  };
+  effect->AddListener(&remover);
+  effect->AddListener(&removed);
+  effect->Play();
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "removed ended"), 0);
+  EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "added ended"), 0);
+  EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "remover ended"), 1);
+  delete effect;
+  EXPECT_EQ(log.events.back(), "added released");
+}
+
+TEST_F(Running, AnEffectHoldsAtMost256EngineListeners) {
+  auto* effect = static_cast<UV::UlkaSingleEffect*>(Make());
+  ASSERT_NE(effect, nullptr);
+  Log log;
+  std::vector<std::unique_ptr<EngineRecorder>> listeners;
+  for (int i = 0; i < 300; ++i) {
+    listeners.push_back(std::make_unique<EngineRecorder>(log, "l"));
+    effect->AddListener(listeners.back().get());
+  }
+  EXPECT_EQ(effect->GetEngineListenerCount(), UV::EngineListenerList::kCapacity);
+  effect->Play();
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "l ended"), 256);
+  delete effect;
+}
+
+TEST_F(Running, FactoryTypesAndConversions) {
+  UV::Factory::EffectFactory& factory = *engine->GetEffectFactory();
+  const VV::Data::BaseLeaf* leaves[] = {leaf.get()};
+  struct Case {
+    const char* name;
+    ISO::IEffect* effect;
+    std::int32_t type;  // -1: none made
+  };
+  const Case cases[] = {
+      {"Create 0", factory.Create(0, leaf.get(), nullptr), 0},
+      {"Create 1", factory.Create(1, leaf.get(), nullptr), 1},
+      {"Create 2", factory.Create(2, leaf.get(), nullptr), -1},
+      {"Create without a leaf", factory.Create(1, nullptr, nullptr), -1},
+      {"CreateGroup 0", factory.CreateGroup(0, leaves, 1, nullptr), -1},
+      {"CreateGroup 1", factory.CreateGroup(1, leaves, 1, nullptr), -1},
+      {"CreateGroup 2", factory.CreateGroup(2, leaves, 1, nullptr), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.type < 0) {
+      EXPECT_EQ(c.effect, nullptr);
+      continue;
+    }
+    ASSERT_NE(c.effect, nullptr);
+    EXPECT_EQ(c.effect->GetEffectType(), c.type);
+    VV::Effect* vek = UV::FromEngineEffect(c.effect);
+    if (c.type == 2) {
+      EXPECT_EQ(vek, nullptr);
+    } else {
+      ASSERT_NE(vek, nullptr);
+      EXPECT_EQ(UV::ToEngineEffect(vek), c.effect);
+    }
+    delete c.effect;
+  }
+  EXPECT_EQ(UV::ToEngineEffect(nullptr), nullptr);
+  EXPECT_EQ(UV::FromEngineEffect(nullptr), nullptr);
+  // An unconformable effect is never delayed and keeps no screen position.
+  ISO::IEffect* unconformable = factory.Create(0, leaf.get(), nullptr);
+  unconformable->Delay(3 * kFrame);
+  EXPECT_FALSE(unconformable->IsDelayed());
+  const Engine::Math::Vector before = *unconformable->GetScreenPosition();
+  unconformable->SetScreenPosition({1.0f, 2.0f, 3.0f, 1.0f});
+  EXPECT_EQ(unconformable->GetScreenPosition()->x, before.x);
+  delete unconformable;
+  EXPECT_EQ(EffectCount(), 0u);
+}
+
+TEST_F(Running, GroupsWithoutMembersAnswerNeutrally) {
+  const VV::Data::BaseLeaf* none[] = {leaf.get()};
+  EXPECT_EQ(engine->GetEffectFactory()->CreateGroup(ISO::kGroupEffect, none, 0, nullptr), nullptr);
+  auto* group = new UV::UlkaGroupEffect(*context);
+  EXPECT_EQ(group->GetEffectType(), ISO::kGroupEffect);
+  group->SetRootValueA(5);
+  group->SetRootValueB(5);
+  EXPECT_EQ(group->GetRootFlagC(), 0);
+  EXPECT_EQ(group->SetRootValueC(7), 0);
+  EXPECT_NE(group->GetMatrixA(), nullptr);
+  EXPECT_EQ(group->GetDrawValueA(), 0);
+  Log log;
+  EngineRecorder listener(log, "group");
+  group->AddListener(&listener);
+  delete group;
+  EXPECT_EQ(log.events, std::vector<std::string>{"group released"});
+}
+
+TEST_F(Running, AGroupListenerThatDestroysTheGroupStopsTheDelivery) {
+  const VV::Data::BaseLeaf* leaves[] = {leaf.get(), leaf.get()};
+  ISO::IEffect* group = engine->GetEffectFactory()->CreateGroup(ISO::kGroupEffect, leaves, 2, nullptr);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(static_cast<UV::UlkaGroupEffect*>(group)->GetVekGroup().GetMemberCount(), 2u);
+  Log log;
+  EngineRecorder destroyer(log, "destroyer");
+  EngineRecorder later(log, "later");
+  destroyer.onEnded = [](ISO::IEffect* e) { delete e; };
+  group->AddListener(&destroyer);
+  group->AddListener(&later);
+  group->Play();
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(log.Main(), (std::vector<std::string>{"destroyer started", "later started", "destroyer ended",
+                                                  "destroyer released", "later released"}));
+}
+
+TEST_F(Running, TheCutsEffectListenerDrivesRealEffects) {
+  UV::EffectServices services;
+  Engine::Cut::Listeners::CutEffectListener cut(&services);
+  Log log;
+  EngineRecorder watcher(log, "watcher");
+
+  // Started by the cut, then detached: the effect goes once it has ended.
+  ISO::IEffect* released = Make();
+  released->AddListener(&watcher);
+  EXPECT_TRUE(cut.StartEffect(nullptr, nullptr, released));
+  Frame();
+  cut.DetachEffect(nullptr, nullptr, released, 0);
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(log.Main(), (std::vector<std::string>{"watcher started", "watcher ended", "watcher released"}));
+
+  // Killed by the cut: gone at the frame's settle without an end.
+  log.events.clear();
+  ISO::IEffect* killed = Make();
+  killed->AddListener(&watcher);
+  cut.StartEffect(nullptr, nullptr, killed);
+  Frame();
+  cut.KillEffect(nullptr, nullptr, killed);
+  Frame();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"watcher started", "watcher released"}));
+
+  // Stopped: looping units stop looping.
+  ISO::IEffect* stopped = Make();
+  cut.StartEffect(nullptr, nullptr, stopped);
+  EXPECT_TRUE(cut.StopEffect(nullptr, nullptr, stopped));
+  EXPECT_TRUE(
+      static_cast<UV::UlkaSingleEffect*>(stopped)->IsEndRequested(UV::EffectServices::kStopEmissionBits));
+  delete stopped;
+  EXPECT_EQ(EffectCount(), 0u);
+}
+
+// The framework's effect container with real effects: it starts what it is
+// given, deletes an effect that ended (whose release takes it off the list)
+// and lets go of the rest when it goes.
+TEST_F(Running, TheFrameworksContainerRunsRealEffects) {
+  Log log;
+  EngineRecorder watcher(log, "watcher");
+  ISO::IEffect* kept = Make();
+  {
+    Engine::Fw::SceneObject::VfxContainer container(nullptr);
+    ISO::IEffect* ending = Make();
+    ending->AddListener(&watcher);
+    container.AddEffect(ending);
+    container.AddEffect(kept);
+    EXPECT_TRUE(ending->IsPlaying());
+    EXPECT_EQ(container.GetEffectCount(), 2);
+    Engine::Math::Matrix m{};
+    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+    container.SetWorldMatrix(m);
+    container.RemoveEffect(kept);  // not deleted
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(container.GetEffectCount(), 0);
+    EXPECT_EQ(log.Main(), (std::vector<std::string>{"watcher started", "watcher ended", "watcher released"}));
+  }
+  EXPECT_EQ(EffectCount(), 1u);  // the removed one is still there
+  delete kept;
+  EXPECT_EQ(EffectCount(), 0u);
+}
+
+// A world whose only part the adapter reads is the application configuration.
+struct ConfiguredWorld : Engine::Fw::SceneObject::IWorld {
+  Engine::Fw::Framework::ApplicationConfiguration configuration;
+  Engine::Fw::SceneObject::IActorContainer* GetActorContainer() override { return nullptr; }
+  Engine::Fw::SceneObject::IResourceSceneGraph* GetResourceSceneGraph() override { return nullptr; }
+  Engine::Fw::SceneObject::ICameraContainer* GetCameraContainer() override { return nullptr; }
+  Engine::Fw::Framework::ApplicationConfiguration* GetApplicationConfiguration() override {
+    return &configuration;
+  }
+  Engine::Fw::SceneObject::IPhysicsScene* GetPhysicsScene() override { return nullptr; }
+  Engine::Fw::SceneObject::IDrawManager* GetDrawManager() override { return nullptr; }
+  Engine::Fw::SceneObject::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return nullptr; }
+  Engine::Fw::SceneObject::IBGLayoutController* GetBGLayoutController() override { return nullptr; }
+};
+
+// The frame rate in engine ticks: the configured rate in double precision
+// times 300000, truncated. The framework's default rate is 30000/1001 as a
+// float (29.97003f), which gives 8991008; the float nearest 29.97 itself
+// lies below it and gives 8990999.
+TEST(UlkaWorld, FrameRateInTicks) {
+  struct Case {
+    const char* name;
+    float rate;
+    std::int32_t ticks;
+  };
+  const Case cases[] = {
+      {"framework default (30000/1001)", Engine::Fw::Framework::ApplicationConfiguration::kDefaultFrameRate,
+       8991008},
+      {"the float nearest 29.97", 29.97f, 8990999},
+      {"30", 30.0f, 9000000},
+      {"60", 60.0f, 18000000},
+      {"14.985015 (half the default)", 14.985015f, 4495504},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfiguredWorld world;
+    world.configuration.SetFrameRate(c.rate);
+    UV::UlkaWorld adapter(&world);
+    std::int32_t out = -1;
+    EXPECT_EQ(adapter.GetFrameRate(&out), &out);
+    EXPECT_EQ(out, c.ticks);
+    EXPECT_EQ(out, static_cast<std::int32_t>(static_cast<double>(c.rate) * 300000.0));
+  }
+  ConfiguredWorld fresh;
+  UV::UlkaWorld defaults(&fresh);
+  std::int32_t out = 0;
+  EXPECT_EQ(*defaults.GetFrameRate(&out), 8991008);
+}
+
+TEST(UlkaManager, ServicesTheFrameworkAsks) {
+  UV::UlkaManager manager;
+  EXPECT_EQ(manager.GetContext(), nullptr);  // nothing before the world
+  EXPECT_STREQ(manager.GetVersionText(), UV::UlkaManager::kVersionText);
+  manager.SetProcessingModeFlag(true);
+  EXPECT_TRUE(manager.GetProcessingModeFlag());
+  manager.AddDebugStateFlags(0x4);
+  manager.AddDebugStateFlags(0x1);
+  EXPECT_EQ(manager.GetDebugStateFlags(), 0x5u);
+  EXPECT_FALSE(manager.IsDebugStateEnabled());
+  manager.EnableDebugState();
+  EXPECT_TRUE(manager.IsDebugStateEnabled());
+  manager.StateWord() |= 1;  // the tool link's stop bit is kept
+  EXPECT_EQ(manager.GetVekManager().flags & 1u, 1u);
+  manager.InitializeAfterWorld(nullptr);
+  VV::Context* context = manager.GetContext();
+  ASSERT_NE(context, nullptr);
+  manager.InitializeAfterWorld(nullptr);  // once only
+  EXPECT_EQ(manager.GetContext(), context);
+}
+
+}  // namespace
