@@ -1010,8 +1010,12 @@ Bytes NameField(const std::string& name) {
 // orders: effect, leaf table, leaf-instance table, model, texture.
 void EffectResourceSeeds() {
   namespace E = Corvane::Tools::EffectData;
-  const Bytes effect = E::WriteEffectFile({"fx0", E::WriteInstanceRecord(E::SampleEffect()), {{"mdl", "vmdl"}}, 0});
-  const Bytes leaf = E::WriteLeafFile({"tbl", 8, {{E::LeafItemId(1), "fx0", {{"YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife", -3, 2}}}}});
+  const Bytes effect =
+      E::WriteEffectFile({"fx0", E::WriteInstanceRecord(E::SampleEffect()), {{"mdl", "vmdl"}}, 0});
+  const Bytes leaf = E::WriteLeafFile(
+      {"tbl",
+       8,
+       {{E::LeafItemId(1), "fx0", {{"YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife", -3, 2}}}}});
   const Bytes leafins = E::WriteLeafinsFile({"ins", 7, {{E::LeafinsItemId(1), "tbl", E::LeafItemId(1), {}}}});
   E::ModelSection section;
   section.names = {{0, {"quad"}}};

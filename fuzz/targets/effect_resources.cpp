@@ -59,11 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += 5;
     if (length > size - at) length = static_cast<std::uint32_t>(size - at);
     switch (kind % 5) {
-      case 0: Make<UR::EffectResourceSgnode>(*reference, data + at, length); break;
-      case 1: Make<UR::LeafResourceSgnode>(*reference, data + at, length); break;
-      case 2: Make<UR::LeafinsResourceSgnode>(*reference, data + at, length); break;
-      case 3: Make<UR::ModelResourceSgnode>(*reference, data + at, length); break;
-      default: Make<UR::TextureResourceSgnode>(*reference, data + at, length); break;
+      case 0:
+        Make<UR::EffectResourceSgnode>(*reference, data + at, length);
+        break;
+      case 1:
+        Make<UR::LeafResourceSgnode>(*reference, data + at, length);
+        break;
+      case 2:
+        Make<UR::LeafinsResourceSgnode>(*reference, data + at, length);
+        break;
+      case 3:
+        Make<UR::ModelResourceSgnode>(*reference, data + at, length);
+        break;
+      default:
+        Make<UR::TextureResourceSgnode>(*reference, data + at, length);
+        break;
     }
     at += length;
   }

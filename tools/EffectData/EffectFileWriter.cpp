@@ -208,7 +208,8 @@ std::vector<std::uint8_t> WriteTextureFile(const TextureFile& file) {
   image.Put<std::int32_t>(r + X::TextureRoot::kFormatAt, file.format);
   const std::uint32_t texture = image.Append(file.texture.data(), file.texture.size());
   image.Slot(r + X::TextureRoot::kTextureAt, texture);
-  image.Put<std::uint32_t>(r + X::TextureRoot::kTextureSizeAt, static_cast<std::uint32_t>(file.texture.size()));
+  image.Put<std::uint32_t>(r + X::TextureRoot::kTextureSizeAt,
+                           static_cast<std::uint32_t>(file.texture.size()));
   return image.Finish();
 }
 
@@ -224,8 +225,9 @@ std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bi
   const auto slack = static_cast<std::uint32_t>(section.extraCountSlack);
   s.U32(names + slack);
   for (int kind = 9; kind <= 16; ++kind)
-    s.U32((kind == 9 ? static_cast<std::uint32_t>(section.records9.size())
-                     : kind == 15 ? static_cast<std::uint32_t>(section.records15.size()) : 0) +
+    s.U32((kind == 9    ? static_cast<std::uint32_t>(section.records9.size())
+           : kind == 15 ? static_cast<std::uint32_t>(section.records15.size())
+                        : 0) +
           slack);
   auto chunk = [&](std::uint8_t kind, auto&& body) {
     s.U8(kind);

@@ -40,7 +40,8 @@ int RegisterEffectNodeFactories(TalmereBaseReferenceResource* reference) {
       {ResourceType::kEffectModel, new (kFactoryCategory) TalmereModelResourceNodeFactory(reference)},
       {ResourceType::kEffect, new (kFactoryCategory) TalmereEffectResourceNodeFactory(reference)},
       {ResourceType::kEffectLeaf, new (kFactoryCategory) TalmereLeafResourceNodeFactory(reference)},
-      {ResourceType::kEffectLeafInstance, new (kFactoryCategory) TalmereLeafinsResourceNodeFactory(reference)},
+      {ResourceType::kEffectLeafInstance,
+       new (kFactoryCategory) TalmereLeafinsResourceNodeFactory(reference)},
   };
   int registered = 0;
   for (const Entry& e : entries) {

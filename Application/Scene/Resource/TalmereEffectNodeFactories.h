@@ -48,7 +48,8 @@ class TalmereEffectNodeFactory final : public Base {
 
 using TalmereLeafinsResourceNodeFactory =
     TalmereEffectNodeFactory<UF::LeafinsResourceNodeFactory, UR::LeafinsResourceSgnode>;
-using TalmereLeafResourceNodeFactory = TalmereEffectNodeFactory<UF::LeafResourceNodeFactory, UR::LeafResourceSgnode>;
+using TalmereLeafResourceNodeFactory =
+    TalmereEffectNodeFactory<UF::LeafResourceNodeFactory, UR::LeafResourceSgnode>;
 using TalmereEffectResourceNodeFactory =
     TalmereEffectNodeFactory<UF::EffectResourceNodeFactory, UR::EffectResourceSgnode>;
 using TalmereModelResourceNodeFactory =

@@ -58,7 +58,8 @@ struct Element {
   std::uint32_t size = 0;
 };
 
-bool ReadElements(Body& b, std::uint32_t record, std::uint32_t at, std::uint32_t n, std::vector<Element>& out) {
+bool ReadElements(Body& b, std::uint32_t record, std::uint32_t at, std::uint32_t n,
+                  std::vector<Element>& out) {
   out.resize(n);
   for (std::uint32_t k = 0; k < n; ++k) {
     const std::uint32_t d = at + 7 * k;
@@ -102,7 +103,8 @@ bool Record(Body& b, int kind, ModelBlock& block) {
       c = b.Byte(r + 6);
       if (!b.U16(r, 7, h16)) return false;
       std::vector<Element> e;
-      if (!b.Has(9ull * c, r + 9) || !ReadElements(b, r, 9, c, e) || !b.Fix(r, 9 + 7ull * c, 2, c)) return false;
+      if (!b.Has(9ull * c, r + 9) || !ReadElements(b, r, 9, c, e) || !b.Fix(r, 9 + 7ull * c, 2, c))
+        return false;
       std::vector<std::uint16_t> offsets(c);
       if (c != 0) std::memcpy(offsets.data(), block.image + r + 9 + 7ull * c, 2ull * c);
       std::uint64_t data = 9 + 9ull * c;
@@ -117,7 +119,8 @@ bool Record(Body& b, int kind, ModelBlock& block) {
           for (std::uint32_t j = 0; j < c; ++j) {
             const std::uint64_t width = e[j].type <= 2 ? 4 : 2;
             if (offsets[j] + width * e[j].count > stride) return false;
-            if (!FixValues(b, r, data + std::uint64_t{row} * stride + offsets[j], e[j].type, e[j].count, true))
+            if (!FixValues(b, r, data + std::uint64_t{row} * stride + offsets[j], e[j].type, e[j].count,
+                           true))
               return false;
           }
         return b.Skip(data + total);
@@ -145,7 +148,8 @@ bool Record(Body& b, int kind, ModelBlock& block) {
       if (!b.U32(r, 1, a) || !b.U32(r, 5, n) || !b.Fix(r, 9, 2, n)) return false;
       return b.Skip(9 + 2ull * n);
     case 14:
-      if (!b.U32(r, 0, a) || !b.U32(r, 4, n) || !b.Fix(r, 8, 4, 6) || !b.U16(r, 32, h16) || !b.Fix(r, 34, 2, 2ull * n))
+      if (!b.U32(r, 0, a) || !b.U32(r, 4, n) || !b.Fix(r, 8, 4, 6) || !b.U16(r, 32, h16) ||
+          !b.Fix(r, 34, 2, 2ull * n))
         return false;
       return b.Skip(34 + 4ull * n);
     case 15:
@@ -154,18 +158,21 @@ bool Record(Body& b, int kind, ModelBlock& block) {
     case 16:
       if (!b.U32(r, 1, a) || !b.U32(r, 5, n) || !b.Fix(r, 9, 2, 3) || !b.Fix(r, 15, 2, n)) return false;
       return b.Skip(15 + 2ull * n);
-    default: return false;
+    default:
+      return false;
   }
 }
 
 }  // namespace
 
-std::unique_ptr<ModelBlock> LoadFromMemory(std::uint8_t* image, std::size_t size, int copyMode, std::string* error) {
+std::unique_ptr<ModelBlock> LoadFromMemory(std::uint8_t* image, std::size_t size, int copyMode,
+                                           std::string* error) {
   auto fail = [&](const char* why) -> std::unique_ptr<ModelBlock> {
     if (error != nullptr) *error = why;
     return nullptr;
   };
-  if (image == nullptr || size < FileInfo::kSize + ModelChunkInfo::kSize) return fail("model section too short");
+  if (image == nullptr || size < FileInfo::kSize + ModelChunkInfo::kSize)
+    return fail("model section too short");
   if (size > UINT32_MAX) return fail("model section too large");
   auto block = std::make_unique<ModelBlock>();
   std::uint8_t* base = image;
@@ -202,7 +209,8 @@ std::unique_ptr<ModelBlock> LoadFromMemory(std::uint8_t* image, std::size_t size
       body.Skip(4);
       if (IsModelNameKind(chunk.kind)) {
         if (count > chunk.bodySize / 5) return fail("name count beyond its chunk");
-        if (block->names.size() + count > counts.nameCount) return fail("more names than the root block counts");
+        if (block->names.size() + count > counts.nameCount)
+          return fail("more names than the root block counts");
         block->nameStart[chunk.kind] = static_cast<std::int32_t>(block->names.size());
         block->nameCount[chunk.kind] = count;
         for (std::uint32_t i = 0; i < count; ++i) {

@@ -31,7 +31,9 @@ struct ModelBlock {
   std::vector<std::uint32_t> dataOffsets12;  // u16 arrays of kind-12 records
   std::vector<std::uint8_t> copy;
 
-  const std::vector<std::uint32_t>& Records(int kind) const { return records[kind - ModelChunkInfo::kFirstRecordKind]; }
+  const std::vector<std::uint32_t>& Records(int kind) const {
+    return records[kind - ModelChunkInfo::kFirstRecordKind];
+  }
   // Interleaved kind-11 and kind-12 layouts (format 2, sub-version 1 on).
   bool Interleaved() const { return formatVersion == 2 && subVersion >= 1; }
 };

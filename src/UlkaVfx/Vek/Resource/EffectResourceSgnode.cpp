@@ -37,19 +37,25 @@ std::unique_ptr<ExR::ExBaseResource> MakeResource(std::uint32_t tag, ExR::ExReso
                                                   ExR::IResourceProvider* provider, const void* data,
                                                   std::uint32_t size) {
   switch (tag) {
-    case ExR::kTagEffect: return ExR::ExEffectResource::Create(manager, provider, data, size);
-    case ExR::kTagLeaf: return ExR::ExLeafResource::Create(manager, provider, data, size);
-    case ExR::kTagLeafins: return ExR::ExLeafinsResource::Create(manager, provider, data, size);
-    case ExR::kTagModel: return ExR::ExModelResource::Create(manager, provider, data, size);
-    case ExR::kTagTexture: return ExR::ExTextureResource::Create(manager, provider, data, size);
-    default: return nullptr;
+    case ExR::kTagEffect:
+      return ExR::ExEffectResource::Create(manager, provider, data, size);
+    case ExR::kTagLeaf:
+      return ExR::ExLeafResource::Create(manager, provider, data, size);
+    case ExR::kTagLeafins:
+      return ExR::ExLeafinsResource::Create(manager, provider, data, size);
+    case ExR::kTagModel:
+      return ExR::ExModelResource::Create(manager, provider, data, size);
+    case ExR::kTagTexture:
+      return ExR::ExTextureResource::Create(manager, provider, data, size);
+    default:
+      return nullptr;
   }
 }
 
 }  // namespace
 
-BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, const void* data, std::uint32_t size,
-                                       UlkaResourceReference* reference)
+BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, const void* data,
+                                       std::uint32_t size, UlkaResourceReference* reference)
     : Res::ResourceNode(name), reference_(reference), kindTag_(tag) {
   SetType(0);
   if (data == nullptr || size == 0) {
@@ -79,7 +85,8 @@ BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, cons
 }
 
 void BaseResourceSgnode::RequestProcess() {
-  if (resource_ != nullptr && resource_->GetImageError() == ExR::ImageError::None) resource_->RequestProcess();
+  if (resource_ != nullptr && resource_->GetImageError() == ExR::ImageError::None)
+    resource_->RequestProcess();
 }
 
 BaseResourceSgnode::~BaseResourceSgnode() {
@@ -93,7 +100,8 @@ void BaseResourceSgnode::OnReferenceGone() {
 }
 
 bool BaseResourceSgnode::HasFailed() const {
-  return ownResult_ != 0 || resource_ == nullptr || GetResultLevel(GetResult()) < ExR::ExBaseResource::kNormalLevel;
+  return ownResult_ != 0 || resource_ == nullptr ||
+         GetResultLevel(GetResult()) < ExR::ExBaseResource::kNormalLevel;
 }
 
 std::uint32_t BaseResourceSgnode::GetMemoryUsage() const {
@@ -129,7 +137,8 @@ std::string BaseResourceSgnode::FormatResult(std::uint32_t code) const {
 }
 
 void BaseResourceSgnode::SetResult(std::uint8_t code) {
-  if (GetResultLevel(std::uint32_t{ownResult_} << kOwnShift) >= GetResultLevel(std::uint32_t{code} << kOwnShift))
+  if (GetResultLevel(std::uint32_t{ownResult_} << kOwnShift) >=
+      GetResultLevel(std::uint32_t{code} << kOwnShift))
     ownResult_ = code;
 }
 
@@ -176,8 +185,8 @@ LeafinsResourceSgnode::LeafinsResourceSgnode(const char* name, const void* data,
                                              UlkaResourceReference* reference)
     : BaseResourceSgnode(name, ExR::kTagLeafins, data, size, reference) {}
 
-Common::ISceneObject::IEffect* LeafinsResourceSgnode::CreateEffect(std::int32_t itemId,
-                                                                   Vfx::IVfxObject::IEffectResolver* resolver) {
+Common::ISceneObject::IEffect* LeafinsResourceSgnode::CreateEffect(
+    std::int32_t itemId, Vfx::IVfxObject::IEffectResolver* resolver) {
   auto* table = static_cast<ExR::ExLeafinsResource*>(resource_.get());
   if (table == nullptr) return nullptr;
   return WrapEffect(reference_, table->CreateEffect(static_cast<std::uint32_t>(itemId)), resolver);
@@ -187,7 +196,8 @@ bool LeafinsResourceSgnode::CollectLeafTableIds(std::int32_t itemId, std::uint8_
                                                 std::int32_t capacity, std::int32_t* found) {
   auto* table = static_cast<ExR::ExLeafinsResource*>(resource_.get());
   std::vector<ExR::ResourceId> collected;
-  const bool known = table != nullptr && table->CollectLeafTableIds(static_cast<std::uint32_t>(itemId), collected);
+  const bool known =
+      table != nullptr && table->CollectLeafTableIds(static_cast<std::uint32_t>(itemId), collected);
   const auto count = static_cast<std::int32_t>(collected.size());
   for (std::int32_t i = 0; ids != nullptr && i < std::min(count, capacity); ++i)
     std::memcpy(ids[i], collected[static_cast<std::size_t>(i)].words, 16);

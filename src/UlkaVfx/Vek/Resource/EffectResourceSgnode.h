@@ -66,14 +66,16 @@ class BaseResourceSgnode : public Res::ResourceNode {
 class EffectResourceSgnode final : public BaseResourceSgnode {
  public:
   static const Dw::SceneGraph::NodeType kType;
-  EffectResourceSgnode(const char* name, const void* data, std::uint32_t size, UlkaResourceReference* reference);
+  EffectResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                       UlkaResourceReference* reference);
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
 };
 
 class ModelResourceSgnode final : public BaseResourceSgnode {
  public:
   static const Dw::SceneGraph::NodeType kType;
-  ModelResourceSgnode(const char* name, const void* data, std::uint32_t size, UlkaResourceReference* reference);
+  ModelResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                      UlkaResourceReference* reference);
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
   // The model or the placeholder (true) in its place.
   bool IsPlaceholder() const;
@@ -82,7 +84,8 @@ class ModelResourceSgnode final : public BaseResourceSgnode {
 class TextureResourceSgnode final : public BaseResourceSgnode {
  public:
   static const Dw::SceneGraph::NodeType kType;
-  TextureResourceSgnode(const char* name, const void* data, std::uint32_t size, UlkaResourceReference* reference);
+  TextureResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                        UlkaResourceReference* reference);
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
 };
 
@@ -90,7 +93,8 @@ class TextureResourceSgnode final : public BaseResourceSgnode {
 class LeafResourceSgnode final : public BaseResourceSgnode, public ILeafTableNode {
  public:
   static const Dw::SceneGraph::NodeType kType;
-  LeafResourceSgnode(const char* name, const void* data, std::uint32_t size, UlkaResourceReference* reference);
+  LeafResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                     UlkaResourceReference* reference);
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
   bool IsLeafInstanceTable() const override { return false; }
   Common::ISceneObject::IEffect* CreateEffect(std::int32_t itemId,
@@ -101,7 +105,8 @@ class LeafResourceSgnode final : public BaseResourceSgnode, public ILeafTableNod
 class LeafinsResourceSgnode final : public BaseResourceSgnode, public ILeafTableNode {
  public:
   static const Dw::SceneGraph::NodeType kType;
-  LeafinsResourceSgnode(const char* name, const void* data, std::uint32_t size, UlkaResourceReference* reference);
+  LeafinsResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                        UlkaResourceReference* reference);
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
   bool IsLeafInstanceTable() const override { return true; }
   Common::ISceneObject::IEffect* CreateEffect(std::int32_t itemId,

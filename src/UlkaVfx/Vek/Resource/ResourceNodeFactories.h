@@ -21,7 +21,8 @@ class EffectNodeFactory : public Res::ReferencedResourceNodeFactory {
   bool Create(Res::ResourceNode** out, std::uint32_t, const char* name, const void* data, std::uint32_t size,
               Res::ResourceAllocationContext* context) override {
     if (out == nullptr) return false;
-    Node* node = MakeNode<Node>(context, Resource::BaseResourceSgnode::kCategory, name, data, size, reference_);
+    Node* node =
+        MakeNode<Node>(context, Resource::BaseResourceSgnode::kCategory, name, data, size, reference_);
     *out = node;
     if (node != nullptr) {
       OnNodeCreated(node);

@@ -27,7 +27,7 @@ using Dw::SceneGraph::Resource::ResourceNode;
 // Turns a core effect into its engine face (the effect wrappers install
 // one); without it a node answers null and the effect is killed.
 using EffectWrapper = Common::ISceneObject::IEffect* (*)(Vfx::Vek::Effect* effect,
-                                                          Vfx::IVfxObject::IEffectResolver* resolver);
+                                                         Vfx::IVfxObject::IEffectResolver* resolver);
 
 // A set of held effect resource nodes plus a search through them, through
 // chained references and through a scene-graph root: how every effect

@@ -14,8 +14,9 @@ const ResultEntry kTable[] = {
     {2, "CreateEffect error. (CreateEffect 時のなんらかのランタイムエラーです。メモリ確保不可？)    "},
     {1, "not supplied with memory. not create Data::Effect. (Data::Effect 生成時のメモリ不足)    "},
     {1, "not supplied with memory. not create Data::Leaf. (メモリ不足により Data::Leaf が生成できない)    "},
-    {1, "not supplied with memory. not create reference resource wlist. "
-        "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
+    {1,
+     "not supplied with memory. not create reference resource wlist. "
+     "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
 };
 }  // namespace
 
@@ -26,8 +27,9 @@ ExEffectResource::~ExEffectResource() {
   Unload();
 }
 
-std::unique_ptr<ExEffectResource> ExEffectResource::Create(ExResourceManager& manager, IResourceProvider* provider,
-                                                           const void* bytes, std::size_t size) {
+std::unique_ptr<ExEffectResource> ExEffectResource::Create(ExResourceManager& manager,
+                                                           IResourceProvider* provider, const void* bytes,
+                                                           std::size_t size) {
   std::unique_ptr<ExEffectResource> r(new ExEffectResource(manager, provider));
   if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kVersion);
   manager.Register(r.get());

@@ -20,7 +20,13 @@ namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 // outlives a replacement or an unload.
 class ExEffectResource final : public ExBaseResource {
  public:
-  enum Code : std::uint16_t { kVersion = 1, kCreate = 2, kNoEffectData = 3, kNoLeaf = 4, kNoReferenceList = 5 };
+  enum Code : std::uint16_t {
+    kVersion = 1,
+    kCreate = 2,
+    kNoEffectData = 3,
+    kNoLeaf = 4,
+    kNoReferenceList = 5
+  };
 
   static std::unique_ptr<ExEffectResource> Create(ExResourceManager& manager, IResourceProvider* provider,
                                                   const void* bytes, std::size_t size);

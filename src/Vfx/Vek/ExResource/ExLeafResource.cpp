@@ -23,13 +23,16 @@ const ResultEntry kLeafTable[] = {
     {4, "fail bind LeafItem. (Data::Effect との関連付けを失敗した LeafItem が存在します)    "},
     {3, "missing Data::Leaf. (Data::Leaf が存在しない)    "},
     {1, "not supplied with memory. not create Data::Leaf. (メモリ不足により Data::Leaf が生成できない)    "},
-    {1, "not supplied with memory. not create stl alloc pool. "
-        "(深刻なメモリ不足により stl alloc pool が生成できないので何もできない)    "},
+    {1,
+     "not supplied with memory. not create stl alloc pool. "
+     "(深刻なメモリ不足により stl alloc pool が生成できないので何もできない)    "},
     {1, "vleaf(vleafins) active control version error.    "},
-    {1, "not supplied with memory. not create reference resource wlist. "
-        "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
-    {1, "not supplied with memory. not create binary id map. "
-        "(深刻なメモリ不足により binary id map が生成できないので何もできない)    "},
+    {1,
+     "not supplied with memory. not create reference resource wlist. "
+     "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
+    {1,
+     "not supplied with memory. not create binary id map. "
+     "(深刻なメモリ不足により binary id map が生成できないので何もできない)    "},
 };
 const ResultEntry kLeafinsTable[] = {
     {2, "missing LeafInstanceItem binary. (LeafInstanceItem binary  が存在しない)    "},
@@ -40,20 +43,30 @@ const ResultEntry kLeafinsTable[] = {
     {2, "unconformable vleaf binary. (対応する vleaf が不整合)    "},
     {1, "vleafins version errror. (vleafins 自身のデータが不正合)    "},
     {4, "fail bind Data::Leaf. (Data::Leaf との関連付けを失敗した LeafInstanceItem が存在します)    "},
-    {4, "create Data::LeafinsGroup error. (Data::LeafinsGroup の生成を失敗した LeafInstanceGroupItem が存在します)    "},
+    {4,
+     "create Data::LeafinsGroup error. (Data::LeafinsGroup の生成を失敗した LeafInstanceGroupItem "
+     "が存在します)    "},
     {2, "missing LeafInstanceGroupItem binary. (LeafInstanceGroupItem binary が存在しない)    "},
-    {2, "missing reference resource. then not create Data::LeafinsGroup. "
-        "(参照りそーすが存在しないので Data::LeafinsGroup が生成できない)    "},
+    {2,
+     "missing reference resource. then not create Data::LeafinsGroup. "
+     "(参照りそーすが存在しないので Data::LeafinsGroup が生成できない)    "},
     {3, "missing Data::LeafinsGroup. (Data::LeafinsGroup が存在しない)    "},
     {2, "CreateEffect error by Data::LeafinsGroup. (Data::LeafinsGroup による CreateEffect() エラー)    "},
-    {1, "not supplied with memory. not create Data::Leafins. (メモリ不足により Data::Leafins が生成できない)    "},
-    {1, "not supplied with memory. not create Data::LeafinsGroup. (メモリ不足により Data::LeafinsGroup が生成できない)    "},
-    {1, "not supplied with memory. not create stl alloc pool. "
-        "(深刻なメモリ不足により stl alloc pool が生成できないので何もできない)    "},
-    {1, "not supplied with memory. not create reference resource wlist. "
-        "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
-    {1, "not supplied with memory. not create binary id map. "
-        "(深刻なメモリ不足により binary id map が生成できないので何もできない)    "},
+    {1,
+     "not supplied with memory. not create Data::Leafins. (メモリ不足により Data::Leafins が生成できない)   "
+     " "},
+    {1,
+     "not supplied with memory. not create Data::LeafinsGroup. (メモリ不足により Data::LeafinsGroup "
+     "が生成できない)    "},
+    {1,
+     "not supplied with memory. not create stl alloc pool. "
+     "(深刻なメモリ不足により stl alloc pool が生成できないので何もできない)    "},
+    {1,
+     "not supplied with memory. not create reference resource wlist. "
+     "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
+    {1,
+     "not supplied with memory. not create binary id map. "
+     "(深刻なメモリ不足により binary id map が生成できないので何もできない)    "},
 };
 
 ResourceId IdAt(const ResourceImage& image, std::uint32_t at) {
@@ -72,8 +85,9 @@ ExLeafResource::~ExLeafResource() {
   Unload();
 }
 
-std::unique_ptr<ExLeafResource> ExLeafResource::Create(ExResourceManager& manager, IResourceProvider* provider,
-                                                       const void* bytes, std::size_t size) {
+std::unique_ptr<ExLeafResource> ExLeafResource::Create(ExResourceManager& manager,
+                                                       IResourceProvider* provider, const void* bytes,
+                                                       std::size_t size) {
   std::unique_ptr<ExLeafResource> r(new ExLeafResource(manager, provider, kTagLeaf));
   if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kVersion);
   manager.Register(r.get());
@@ -171,7 +185,8 @@ Data::Leaf* ExLeafResource::FindOrCreateLeaf(std::uint32_t itemId, bool create, 
       } else {
         LeafSlot slot;
         slot.data = effect->GetEffectData();
-        slot.leaf = std::shared_ptr<Data::Leaf>(leaf.release(), [data = slot.data](Data::Leaf* l) { delete l; });
+        slot.leaf =
+            std::shared_ptr<Data::Leaf>(leaf.release(), [data = slot.data](Data::Leaf* l) { delete l; });
         memoryBytes_ += slot.leaf->GetMemorySize();
         result = slot.leaf.get();
         leafMap_[itemId] = std::move(slot);
@@ -322,7 +337,8 @@ bool ExLeafinsResource::ReadRoot() {
   return true;
 }
 
-Data::Leafins* ExLeafinsResource::FindOrCreateLeafins(std::uint32_t itemId, bool create, std::uint16_t* code) {
+Data::Leafins* ExLeafinsResource::FindOrCreateLeafins(std::uint32_t itemId, bool create,
+                                                      std::uint16_t* code) {
   std::uint16_t c = 0;
   Data::Leafins* result = nullptr;
   if ((flags_ & kNoItems) != 0) {
@@ -339,9 +355,11 @@ Data::Leafins* ExLeafinsResource::FindOrCreateLeafins(std::uint32_t itemId, bool
   } else {
     const std::uint32_t at = item->second;
     auto* table = FindReference(kTagLeaf, IdAt(image_, at + LeafinsItem::kLeafTableIdAt));
-    auto* leafTable = table != nullptr && table->GetKind() == Kind::Leaf ? static_cast<ExLeafResource*>(table) : nullptr;
+    auto* leafTable =
+        table != nullptr && table->GetKind() == Kind::Leaf ? static_cast<ExLeafResource*>(table) : nullptr;
     std::shared_ptr<Data::Leaf> parent =
-        leafTable != nullptr ? leafTable->GetLeafShared(image_.Slot(at, LeafinsItem::kLeafItemIdAt)) : nullptr;
+        leafTable != nullptr ? leafTable->GetLeafShared(image_.Slot(at, LeafinsItem::kLeafItemIdAt))
+                             : nullptr;
     if (parent == nullptr) {
       c = kMissingResource;
     } else {

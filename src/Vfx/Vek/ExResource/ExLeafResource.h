@@ -26,8 +26,15 @@ class ExEffectResource;
 class ExLeafResource : public ExBaseResource {
  public:
   enum Code : std::uint16_t {
-    kMissingItem = 1, kMissingResource = 2, kEffectVersion = 3, kCreateEffect = 4, kVersion = 5,
-    kBindFailed = 6, kMissingLeaf = 7, kNoLeafMemory = 8, kNoPool = 9,
+    kMissingItem = 1,
+    kMissingResource = 2,
+    kEffectVersion = 3,
+    kCreateEffect = 4,
+    kVersion = 5,
+    kBindFailed = 6,
+    kMissingLeaf = 7,
+    kNoLeafMemory = 8,
+    kNoPool = 9,
   };
 
   static std::unique_ptr<ExLeafResource> Create(ExResourceManager& manager, IResourceProvider* provider,
@@ -86,9 +93,20 @@ class ExLeafResource : public ExBaseResource {
 class ExLeafinsResource final : public ExLeafResource {
  public:
   enum Code : std::uint16_t {
-    kMissingItem = 1, kMissingResource = 2, kMissingLeafins = 3, kCreateEffect = 4, kIndexOver = 5,
-    kUnconformable = 6, kVersion = 7, kBindFailed = 8, kGroupFailed = 9, kMissingGroupItem = 10,
-    kGroupReference = 11, kMissingGroup = 12, kGroupEffect = 13, kNoLeafinsMemory = 14,
+    kMissingItem = 1,
+    kMissingResource = 2,
+    kMissingLeafins = 3,
+    kCreateEffect = 4,
+    kIndexOver = 5,
+    kUnconformable = 6,
+    kVersion = 7,
+    kBindFailed = 8,
+    kGroupFailed = 9,
+    kMissingGroupItem = 10,
+    kGroupReference = 11,
+    kMissingGroup = 12,
+    kGroupEffect = 13,
+    kNoLeafinsMemory = 14,
   };
 
   static std::unique_ptr<ExLeafinsResource> Create(ExResourceManager& manager, IResourceProvider* provider,

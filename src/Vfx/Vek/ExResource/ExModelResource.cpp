@@ -10,8 +10,9 @@ constexpr std::int32_t kBuiltFormat = 1;
 // Our own second code: the image or its section was refused and the
 // placeholder model stands in.
 const ResultEntry kModelTable[] = {
-    {1, "not supplied with memory. not create reference resource wlist. "
-        "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
+    {1,
+     "not supplied with memory. not create reference resource wlist. "
+     "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
     {1, "model image refused, placeholder model used.    "},
 };
 }  // namespace
@@ -23,8 +24,9 @@ ExModelResource::~ExModelResource() {
   Unload();
 }
 
-std::unique_ptr<ExModelResource> ExModelResource::Create(ExResourceManager& manager, IResourceProvider* provider,
-                                                         const void* bytes, std::size_t size) {
+std::unique_ptr<ExModelResource> ExModelResource::Create(ExResourceManager& manager,
+                                                         IResourceProvider* provider, const void* bytes,
+                                                         std::size_t size) {
   std::unique_ptr<ExModelResource> r(new ExModelResource(manager, provider));
   if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kRefused);
   manager.Register(r.get());

@@ -8,7 +8,8 @@
 
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 
-ExResourceManager::ExResourceManager(Context& context, Clock clock) : context_(context), clock_(std::move(clock)) {
+ExResourceManager::ExResourceManager(Context& context, Clock clock)
+    : context_(context), clock_(std::move(clock)) {
   if (!clock_)
     clock_ = [] {
       return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -93,7 +94,8 @@ bool ExResourceManager::Process(std::int64_t budget) {
 void ExResourceManager::OnBuilt(ExBaseResource& resource) {
   for (auto& list : lists_)
     for (ExBaseResource* r : std::vector<ExBaseResource*>(list))
-      if (r != &resource && r->Names(resource.GetType(), resource.GetResourceId())) r->OnReferenceArrived(resource);
+      if (r != &resource && r->Names(resource.GetType(), resource.GetResourceId()))
+        r->OnReferenceArrived(resource);
 }
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::ExResource

@@ -8,30 +8,49 @@ namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 
 Kind KindOfTag(std::uint32_t tag) {
   switch (tag) {
-    case kTagLeafins: return Kind::Leafins;
-    case kTagLeaf: return Kind::Leaf;
-    case kTagEffect: return Kind::Effect;
-    case kTagModel: return Kind::Model;
-    case kTagTexture: return Kind::Texture;
-    default: return Kind::Other;
+    case kTagLeafins:
+      return Kind::Leafins;
+    case kTagLeaf:
+      return Kind::Leaf;
+    case kTagEffect:
+      return Kind::Effect;
+    case kTagModel:
+      return Kind::Model;
+    case kTagTexture:
+      return Kind::Texture;
+    default:
+      return Kind::Other;
   }
 }
 
 const char* DescribeImageError(ImageError error) {
   switch (error) {
-    case ImageError::None: return "sound";
-    case ImageError::TooShort: return "image shorter than its frame";
-    case ImageError::BadMagic: return "not an effect resource image";
-    case ImageError::NewerFormat: return "format version 3 or later is not read";
-    case ImageError::OlderFormat: return "format version below 2";
-    case ImageError::ByteOrder: return "byte-reversed frame";
-    case ImageError::ByteCount: return "byte count beyond the buffer";
-    case ImageError::Relocation: return "relocation table unsound";
-    case ImageError::RootBlock: return "root block outside the image";
-    case ImageError::AlreadyRelocated: return "image marked as already relocated";
-    case ImageError::NoRoot: return "image without a root object";
-    case ImageError::RootRecord: return "root record outside the image";
-    case ImageError::NoMemory: return "no memory for the image copy";
+    case ImageError::None:
+      return "sound";
+    case ImageError::TooShort:
+      return "image shorter than its frame";
+    case ImageError::BadMagic:
+      return "not an effect resource image";
+    case ImageError::NewerFormat:
+      return "format version 3 or later is not read";
+    case ImageError::OlderFormat:
+      return "format version below 2";
+    case ImageError::ByteOrder:
+      return "byte-reversed frame";
+    case ImageError::ByteCount:
+      return "byte count beyond the buffer";
+    case ImageError::Relocation:
+      return "relocation table unsound";
+    case ImageError::RootBlock:
+      return "root block outside the image";
+    case ImageError::AlreadyRelocated:
+      return "image marked as already relocated";
+    case ImageError::NoRoot:
+      return "image without a root object";
+    case ImageError::RootRecord:
+      return "root record outside the image";
+    case ImageError::NoMemory:
+      return "no memory for the image copy";
   }
   return "unknown";
 }
@@ -46,18 +65,24 @@ std::uint32_t PeekTag(const void* buffer, std::size_t size) {
 namespace {
 std::uint32_t RootSizeOf(std::uint32_t tag) {
   switch (KindOfTag(tag)) {
-    case Kind::Effect: return EffectRoot::kSize;
-    case Kind::Model: return ModelRoot::kSize;
-    case Kind::Texture: return TextureRoot::kSize;
+    case Kind::Effect:
+      return EffectRoot::kSize;
+    case Kind::Model:
+      return ModelRoot::kSize;
+    case Kind::Texture:
+      return TextureRoot::kSize;
     case Kind::Leaf:
-    case Kind::Leafins: return LeafRoot::kSize;
-    case Kind::Other: break;
+    case Kind::Leafins:
+      return LeafRoot::kSize;
+    case Kind::Other:
+      break;
   }
   return 4;
 }
 }  // namespace
 
-ImageError ResourceImage::Open(const void* buffer, std::size_t size, ResourceImage& out, std::string* reason) {
+ImageError ResourceImage::Open(const void* buffer, std::size_t size, ResourceImage& out,
+                               std::string* reason) {
   out = ResourceImage();
   const Yorb::Misc::InPlace region(buffer, size);
   auto fail = [&](ImageError e) {
@@ -118,11 +143,15 @@ namespace {
 std::uint32_t IdOffsetOf(std::uint32_t tag) {
   switch (KindOfTag(tag)) {
     case Kind::Leaf:
-    case Kind::Leafins: return LeafRoot::kIdAt;
-    case Kind::Effect: return EffectRoot::kIdAt;
+    case Kind::Leafins:
+      return LeafRoot::kIdAt;
+    case Kind::Effect:
+      return EffectRoot::kIdAt;
     case Kind::Model:
-    case Kind::Texture: return 0;
-    case Kind::Other: break;
+    case Kind::Texture:
+      return 0;
+    case Kind::Other:
+      break;
   }
   return UINT32_MAX;
 }

@@ -27,13 +27,14 @@ inline constexpr std::uint8_t kMagic[4] = {'V', 'F', 'X', 'R'};
 inline constexpr std::uint32_t kFormatVersion = 2;
 
 inline constexpr std::uint32_t kRootBlockSize = 24;
-inline constexpr std::uint32_t kRootPresentAt = 10;   // u16, 0: no root object
-inline constexpr std::uint32_t kRootFlagsAt = 13;     // bit 0: already relocated
-inline constexpr std::uint32_t kRootSlotAt = 20;      // slot -> slot -> root record
+inline constexpr std::uint32_t kRootPresentAt = 10;  // u16, 0: no root object
+inline constexpr std::uint32_t kRootFlagsAt = 13;    // bit 0: already relocated
+inline constexpr std::uint32_t kRootSlotAt = 20;     // slot -> slot -> root record
 
 // Type tags: four letters read as a big-endian number.
 constexpr std::uint32_t MakeTag(char a, char b, char c, char d) {
-  return std::uint32_t{static_cast<std::uint8_t>(a)} << 24 | std::uint32_t{static_cast<std::uint8_t>(b)} << 16 |
+  return std::uint32_t{static_cast<std::uint8_t>(a)} << 24 |
+         std::uint32_t{static_cast<std::uint8_t>(b)} << 16 |
          std::uint32_t{static_cast<std::uint8_t>(c)} << 8 | std::uint32_t{static_cast<std::uint8_t>(d)};
 }
 inline constexpr std::uint32_t kTagLeafins = MakeTag('v', 'i', 'n', 's');
@@ -60,15 +61,16 @@ inline constexpr std::uint16_t kVersion = 19;
 }  // namespace EffectRoot
 namespace ModelRoot {
 inline constexpr std::uint32_t kIdAt = 0, kDataWordAt = 16, kReferencesAt = 32, kReferenceCountAt = 36,
-                               kFormatAt = 40, kSectionAt = 44, kSectionSizeAt = 48, kModelKindAt = 52, kSize = 56;
+                               kFormatAt = 40, kSectionAt = 44, kSectionSizeAt = 48, kModelKindAt = 52,
+                               kSize = 56;
 }  // namespace ModelRoot
 namespace TextureRoot {
-inline constexpr std::uint32_t kIdAt = 0, kDataWordAt = 16, kFormatAt = 24, kTextureAt = 28, kTextureSizeAt = 32,
-                               kVariantAt = 36, kSize = 40;
+inline constexpr std::uint32_t kIdAt = 0, kDataWordAt = 16, kFormatAt = 24, kTextureAt = 28,
+                               kTextureSizeAt = 32, kVariantAt = 36, kSize = 40;
 }  // namespace TextureRoot
 namespace LeafRoot {
-inline constexpr std::uint32_t kControlReferencesAt = 0, kControlReferenceCountAt = 4, kVersionAt = 28, kIdAt = 32,
-                               kDataWordAt = 48, kItemsAt = 56, kItemCountAt = 60, kGroupsAt = 64,
+inline constexpr std::uint32_t kControlReferencesAt = 0, kControlReferenceCountAt = 4, kVersionAt = 28,
+                               kIdAt = 32, kDataWordAt = 48, kItemsAt = 56, kItemCountAt = 60, kGroupsAt = 64,
                                kGroupCountAt = 68, kSize = 72;
 }  // namespace LeafRoot
 // Leaf item (84 bytes) and leaf-instance item (80 bytes): a control list
@@ -100,16 +102,16 @@ enum class ImageError : std::uint8_t {
   None = 0,
   TooShort,
   BadMagic,
-  NewerFormat,     // format version 3 or later: the block frame only
-  OlderFormat,     // format version 0 or 1
-  ByteOrder,       // byte-reversed frames are read for model sections only
-  ByteCount,       // the byte count word exceeds the buffer
-  Relocation,      // the relocation table or a slot it lists is unsound
-  RootBlock,       // the root block lies outside or is misaligned
+  NewerFormat,  // format version 3 or later: the block frame only
+  OlderFormat,  // format version 0 or 1
+  ByteOrder,    // byte-reversed frames are read for model sections only
+  ByteCount,    // the byte count word exceeds the buffer
+  Relocation,   // the relocation table or a slot it lists is unsound
+  RootBlock,    // the root block lies outside or is misaligned
   AlreadyRelocated,
   NoRoot,
-  RootRecord,      // the root record lies outside
-  NoMemory,        // the copy of the image could not be allocated
+  RootRecord,  // the root record lies outside
+  NoMemory,    // the copy of the image could not be allocated
 };
 const char* DescribeImageError(ImageError error);
 
@@ -118,7 +120,8 @@ const char* DescribeImageError(ImageError error);
 class ResourceImage {
  public:
   // `buffer` holds the image and its relocation table.
-  static ImageError Open(const void* buffer, std::size_t size, ResourceImage& out, std::string* reason = nullptr);
+  static ImageError Open(const void* buffer, std::size_t size, ResourceImage& out,
+                         std::string* reason = nullptr);
 
   std::uint32_t GetTag() const { return tag_; }
   const Yorb::Misc::InPlace& Image() const { return image_; }

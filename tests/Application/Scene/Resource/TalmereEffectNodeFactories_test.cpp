@@ -25,8 +25,8 @@ namespace AR = Application::Scene::Vfx::Vek::Resource;
 namespace Type = Application::Scene::ResourceType;
 namespace W = Corvane::Tools::EffectData;
 
-const std::uint32_t kEffectTags[] = {Type::kEffectTexture, Type::kEffectModel, Type::kEffect, Type::kEffectLeaf,
-                                     Type::kEffectLeafInstance};
+const std::uint32_t kEffectTags[] = {Type::kEffectTexture, Type::kEffectModel, Type::kEffect,
+                                     Type::kEffectLeaf, Type::kEffectLeafInstance};
 
 // The world's effect factories: registered under the five tags, they hand
 // every node to the world's reference, which finds nodes in its own list
@@ -47,11 +47,11 @@ TEST(TalmereEffectNodeFactories, RegisteredFactoriesHandNodesToTheReference) {
   const auto leaf = W::WriteLeafFile({"tbl", 8, {{W::LeafItemId(1), "fx", {}}}});
   Res::ResourceNode* nodes[2] = {};
   ASSERT_TRUE(registry->GetFactory(Type::kEffect)
-                  ->Create(&nodes[0], Type::kEffect, "fx", effect.data(), static_cast<std::uint32_t>(effect.size()),
-                           nullptr));
+                  ->Create(&nodes[0], Type::kEffect, "fx", effect.data(),
+                           static_cast<std::uint32_t>(effect.size()), nullptr));
   ASSERT_TRUE(registry->GetFactory(Type::kEffectLeaf)
-                  ->Create(&nodes[1], Type::kEffectLeaf, "tbl", leaf.data(), static_cast<std::uint32_t>(leaf.size()),
-                           nullptr));
+                  ->Create(&nodes[1], Type::kEffectLeaf, "tbl", leaf.data(),
+                           static_cast<std::uint32_t>(leaf.size()), nullptr));
   EXPECT_EQ(reference->GetResourceCount(), 2);
   EXPECT_EQ(reference->FindResource(Type::kEffect, Vek::ExResource::ResourceId::FromText("fx")), nodes[0]);
   auto* table = static_cast<AR::UR::BaseResourceSgnode*>(nodes[1])->GetExResource();

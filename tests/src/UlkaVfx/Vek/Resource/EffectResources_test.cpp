@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Cut/Scheduler/CutLeaf.h"
 #include "src/UlkaVfx/Vek/EffectCreator.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 #include "src/UlkaVfx/Vek/Resource/ResourceNodeFactories.h"
@@ -40,8 +41,8 @@ struct WrappedEffect : CorvaneTestDoubles::NeutralEffect {
   Vek::Effect* core = nullptr;
   YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* resolver = nullptr;
 };
-YORB::Ulka::Engine::Common::ISceneObject::IEffect* Wrap(Vek::Effect* effect,
-                                                        YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* r) {
+YORB::Ulka::Engine::Common::ISceneObject::IEffect* Wrap(
+    Vek::Effect* effect, YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* r) {
   auto* w = new WrappedEffect;
   w->core = effect;
   w->resolver = r;
@@ -55,11 +56,13 @@ std::vector<std::uint8_t> EffectFile(const std::string& id) {
 }
 std::vector<std::uint8_t> LeafFile(int items) {
   W::LeafFile f{"tbl", 8, {}};
-  for (int i = 0; i < items; ++i) f.items.push_back({W::LeafItemId(static_cast<std::uint32_t>(i + 1)), "fx" + std::to_string(i), {}});
+  for (int i = 0; i < items; ++i)
+    f.items.push_back({W::LeafItemId(static_cast<std::uint32_t>(i + 1)), "fx" + std::to_string(i), {}});
   return W::WriteLeafFile(f);
 }
 std::vector<std::uint8_t> LeafinsFile() {
-  return W::WriteLeafinsFile({"ins", 7,
+  return W::WriteLeafinsFile({"ins",
+                              7,
                               {{W::LeafinsItemId(1), "tbl", W::LeafItemId(1), {}},
                                {W::LeafinsItemId(2), "tbl", W::LeafItemId(2), {}}}});
 }
@@ -68,7 +71,9 @@ std::vector<std::uint8_t> LeafinsFile() {
 template <class Node>
 struct HoldingFactory : UF::EffectNodeFactory<Node> {
   using UF::EffectNodeFactory<Node>::EffectNodeFactory;
-  void OnNodeCreated(Node* node) override { this->GetReference()->AddResource(node, this->GetReference()->GetResourceCount()); }
+  void OnNodeCreated(Node* node) override {
+    this->GetReference()->AddResource(node, this->GetReference()->GetResourceCount());
+  }
 };
 
 struct Resources : ::testing::Test {
@@ -93,7 +98,8 @@ struct Resources : ::testing::Test {
   Node* Make(const std::vector<std::uint8_t>& bytes, const char* name = "n") {
     HoldingFactory<Node> factory(reference.get());
     Res::ResourceNode* node = nullptr;
-    EXPECT_TRUE(factory.Create(&node, 0, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
+    EXPECT_TRUE(
+        factory.Create(&node, 0, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
     return static_cast<Node*>(node);
   }
   WrappedEffect* Keep(YORB::Ulka::Engine::Common::ISceneObject::IEffect* e) {
@@ -127,7 +133,8 @@ TEST_F(Resources, WrittenFilesThroughFactoriesInBothOrders) {
     UR::LeafResourceSgnode* leaf = nullptr;
     UR::LeafinsResourceSgnode* ins = nullptr;
     auto makeEffects = [&] {
-      for (int i = 0; i < 2; ++i) effects.push_back(Make<UR::EffectResourceSgnode>(EffectFile("fx" + std::to_string(i))));
+      for (int i = 0; i < 2; ++i)
+        effects.push_back(Make<UR::EffectResourceSgnode>(EffectFile("fx" + std::to_string(i))));
     };
     if (effectsFirst) makeEffects();
     ins = Make<UR::LeafinsResourceSgnode>(LeafinsFile());
@@ -160,7 +167,8 @@ TEST_F(Resources, WrittenFilesThroughFactoriesInBothOrders) {
     EXPECT_EQ(std::memcmp(ids[0], "tbl", 4), 0);
     EXPECT_FALSE(byLeaf.CollectLeafTableIds(1, ids, 2, &found));
     std::vector<YORB::Ulka::Engine::Common::ISceneObject::IEffect*> out;
-    const std::int32_t several[] = {static_cast<std::int32_t>(W::LeafItemId(1)), 77, static_cast<std::int32_t>(W::LeafItemId(2))};
+    const std::int32_t several[] = {static_cast<std::int32_t>(W::LeafItemId(1)), 77,
+                                    static_cast<std::int32_t>(W::LeafItemId(2))};
     byLeaf.AppendEffectsForIds(several, 3, out);
     EXPECT_EQ(out.size(), 2u);
     for (auto* e : out) Keep(e);
@@ -169,6 +177,26 @@ TEST_F(Resources, WrittenFilesThroughFactoriesInBothOrders) {
     for (auto* e : out) static_cast<WrappedEffect*>(e)->core->Kill();
   }
   EXPECT_EQ(Creator().CreateEffect(1), nullptr);
+}
+
+// The cut's effect leaf, bound to a written leaf table's node as the
+// scheduler binds it, makes a real effect of the written data and is its
+// resolver; the effect plays.
+TEST_F(Resources, CutLeafMakesEffectsFromWrittenFiles) {
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  auto* leaf = Make<UR::LeafResourceSgnode>(LeafFile(1));
+  YORB::Ulka::Engine::Cut::Scheduler::CutLeaf cutLeaf(nullptr);
+  cutLeaf.Initialize(dynamic_cast<ILeafTableNode*>(static_cast<Res::ResourceNode*>(leaf)));
+  WrappedEffect* e = Keep(cutLeaf.CreateEffect(static_cast<std::int32_t>(W::LeafItemId(1))));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->resolver, &cutLeaf);
+  e->core->Play();
+  std::int64_t ticks = 5000;
+  manager->UpdateRoot(&ticks);
+  manager->UpdateGraph();
+  manager->UpdateLate();
+  EXPECT_TRUE(e->core->IsPlaying());
+  e->core->Kill();
 }
 
 // Effects by item id and by position in item-id order; a position at the
@@ -180,7 +208,10 @@ TEST_F(Resources, EffectsByIdAndByPosition) {
   ASSERT_TRUE(table->IsBuilt());
   Vek::Effect* byIndex = table->CreateEffectByIndex(2);
   ASSERT_NE(byIndex, nullptr);
-  EXPECT_EQ(&byIndex->Definition(), As<ExR::ExEffectResource>(static_cast<UR::BaseResourceSgnode*>(reference->GetResource(2)))->GetEffectData().get());
+  EXPECT_EQ(&byIndex->Definition(),
+            As<ExR::ExEffectResource>(static_cast<UR::BaseResourceSgnode*>(reference->GetResource(2)))
+                ->GetEffectData()
+                .get());
   EXPECT_EQ(table->CreateEffectByIndex(3), nullptr);
   EXPECT_EQ(table->GetResult(), ExR::ExLeafResource::kVersion);
   EXPECT_EQ(table->CreateEffect(W::LeafItemId(9)), nullptr);
@@ -240,7 +271,8 @@ TEST_F(Resources, ReplacedEffectDataRebuildsReferrersTwoLevelsUp) {
   ASSERT_TRUE(insTable->IsBuilt());
   Vek::Effect* old = insTable->CreateEffect(W::LeafinsItemId(1));
   ASSERT_NE(old, nullptr);
-  const Vek::Data::Leaf* oldLeaf = As<ExR::ExLeafResource>(leaf)->FindOrCreateLeaf(W::LeafItemId(1), false, nullptr);
+  const Vek::Data::Leaf* oldLeaf =
+      As<ExR::ExLeafResource>(leaf)->FindOrCreateLeaf(W::LeafItemId(1), false, nullptr);
   const auto* oldData = As<ExR::ExEffectResource>(fx0)->GetEffectData().get();
   W::EffectDescription other = W::SampleEffect();
   other.lifeLength = 1234;
@@ -271,7 +303,7 @@ TEST_F(Resources, ResultLevelRule) {
     std::uint16_t first, second, expected;
   } cases[] = {
       {"first code always taken", 0, 2, 2},        {"more serious replaces", 2, 1, 1},
-      {"equally serious replaces", 1, 3, 3},      {"less serious dropped", 1, 2, 1},
+      {"equally serious replaces", 1, 3, 3},       {"less serious dropped", 1, 2, 1},
       {"outside the table is level 100", 2, 9, 2}, {"after 0 anything", 0, 9, 9},
   };
   for (const Case& c : cases) {
@@ -337,8 +369,10 @@ TEST_F(Resources, DamagedFilesRefused) {
   }
   // A leaf table of version 6 or 9 is refused with code 5; one whose item
   // count runs past the image too.
-  for (const auto& bytes : {W::WriteLeafFile({"tbl", 6, {}}), W::WriteLeafFile({"tbl", 9, {}}),
-                            Damaged(leafFile, ExR::kFrameSize + ExR::kRootBlockSize + 4 + ExR::LeafRoot::kItemCountAt, 1u << 20)}) {
+  for (const auto& bytes :
+       {W::WriteLeafFile({"tbl", 6, {}}), W::WriteLeafFile({"tbl", 9, {}}),
+        Damaged(leafFile, ExR::kFrameSize + ExR::kRootBlockSize + 4 + ExR::LeafRoot::kItemCountAt,
+                1u << 20)}) {
     auto* node = Make<UR::LeafResourceSgnode>(bytes);
     EXPECT_EQ(node->GetResult(), ExR::ExLeafResource::kVersion);
     EXPECT_FALSE(node->GetExResource()->IsBuilt());
@@ -361,7 +395,8 @@ TEST_F(Resources, FailedEffectBuildIsNotBuilt) {
   exManager->SetImmediate(false);
   W::EffectDescription broken = W::SampleEffect();
   broken.controls[0].classPath = "No/Such/Module";
-  auto* node = Make<UR::EffectResourceSgnode>(W::WriteEffectFile({"fx0", W::WriteInstanceRecord(broken), {}, 0}));
+  auto* node =
+      Make<UR::EffectResourceSgnode>(W::WriteEffectFile({"fx0", W::WriteInstanceRecord(broken), {}, 0}));
   auto* r = As<ExR::ExEffectResource>(node);
   EXPECT_FALSE(r->IsIdle());
   EXPECT_TRUE(exManager->Process(1000));
