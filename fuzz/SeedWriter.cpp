@@ -1035,6 +1035,10 @@ void EffectResourceSeeds() {
   Write("effect_resources", "effects_first.bin",
         run({{0, &effect}, {1, &leaf}, {2, &leafins}, {3, &model}, {4, &texture}}));
   Write("effect_resources", "tables_first.bin", run({{2, &leafins}, {1, &leaf}, {3, &model}, {0, &effect}}));
+  const Bytes leafBig = E::ToBigEndian(leaf), leafinsBig = E::ToBigEndian(leafins),
+              modelBig = E::ToBigEndian(model), textureBig = E::ToBigEndian(texture);
+  Write("effect_resources", "big_endian.bin",
+        run({{0, &effect}, {2, &leafinsBig}, {1, &leafBig}, {3, &modelBig}, {4, &textureBig}}));
 }
 
 void WindowSeeds() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "src/Vfx/ResourceLoader/SectionLayout.h"
+#include "src/Vfx/Vek/ExResource/ByteOrder.h"
 #include "src/Vfx/Vek/ExResource/ResourceImage.h"
 
 namespace Corvane::Tools::EffectData {
@@ -211,6 +212,11 @@ std::vector<std::uint8_t> WriteTextureFile(const TextureFile& file) {
   image.Put<std::uint32_t>(r + X::TextureRoot::kTextureSizeAt,
                            static_cast<std::uint32_t>(file.texture.size()));
   return image.Finish();
+}
+
+std::vector<std::uint8_t> ToBigEndian(std::vector<std::uint8_t> file) {
+  if (!X::ReverseImage(file.data(), file.size(), false)) return {};
+  return file;
 }
 
 std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bigEndian) {

@@ -97,6 +97,11 @@ std::vector<std::uint8_t> WriteModelFile(const ModelFile& file);
 std::vector<std::uint8_t> WriteTextureFile(const TextureFile& file);
 std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bigEndian);
 
+// The file in big-endian order (leaf, leaf-instance, model and texture
+// files; effect files are written in this machine's order only and come
+// back empty, as does a damaged file).
+std::vector<std::uint8_t> ToBigEndian(std::vector<std::uint8_t> file);
+
 // A leaf item id, a leaf-instance item id.
 constexpr std::uint32_t LeafItemId(std::uint32_t n) {
   return n & 0xFFFF;

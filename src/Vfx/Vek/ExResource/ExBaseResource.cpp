@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "src/Vfx/Vek/ExResource/ByteOrder.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
@@ -53,6 +54,12 @@ bool ExBaseResource::Attach(const void* bytes, std::size_t size) {
   }
   size_ = size;
   std::memcpy(bytes_.get(), bytes, size);
+  // Big-endian images are turned to this machine's order in the copy.
+  if (size_ > kByteOrderAt && bytes_[kByteOrderAt] == kBigEndian &&
+      !ReverseImage(bytes_.get(), size_, true)) {
+    imageError_ = ImageError::ByteOrder;
+    return false;
+  }
   imageError_ = ResourceImage::Open(bytes_.get(), size_, image_);
   if (imageError_ == ImageError::None && image_.GetTag() != kindTag_) {
     imageError_ = ImageError::BadMagic;

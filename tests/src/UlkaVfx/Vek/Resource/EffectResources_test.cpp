@@ -293,6 +293,37 @@ TEST_F(Resources, ReplacedEffectDataRebuildsReferrersTwoLevelsUp) {
   fresh->Kill();
 }
 
+// Leaf, leaf-instance, model and texture files written big-endian load equal
+// to the native ones; a big-endian effect file is refused by the writer and,
+// forced, by the reader.
+TEST_F(Resources, BigEndianFilesLoadEqualToNative) {
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
+  const auto leafBig = W::ToBigEndian(LeafFile(2));
+  ASSERT_FALSE(leafBig.empty());
+  ASSERT_NE(leafBig, LeafFile(2));
+  auto* leaf = Make<UR::LeafResourceSgnode>(leafBig);
+  auto* ins = Make<UR::LeafinsResourceSgnode>(W::ToBigEndian(LeafinsFile()));
+  EXPECT_TRUE(As<ExR::ExLeafResource>(leaf)->IsBuilt()) << leaf->FormatResult(leaf->GetResult());
+  EXPECT_TRUE(As<ExR::ExLeafinsResource>(ins)->IsBuilt()) << ins->FormatResult(ins->GetResult());
+  EXPECT_EQ(leaf->GetType(), ExR::kTagLeaf);
+  W::ModelSection section;
+  section.records9 = {{1, 2, 3, {0, 1, 2}}};
+  auto* model = Make<UR::ModelResourceSgnode>(
+      W::ToBigEndian(W::WriteModelFile({"mdl", W::WriteModelSection(section, true), 1, 0})));
+  EXPECT_FALSE(model->IsPlaceholder()) << model->FormatResult(model->GetResult());
+  const std::vector<std::uint8_t> texels = {1, 2, 3, 4, 5, 6, 7, 8};
+  auto* texture = Make<UR::TextureResourceSgnode>(W::ToBigEndian(W::WriteTextureFile({"tex", texels, 1})));
+  auto* t = As<ExR::ExTextureResource>(texture);
+  ASSERT_TRUE(t->IsBuilt());
+  EXPECT_EQ(std::vector<std::uint8_t>(t->GetTextureImage().Base(), t->GetTextureImage().Base() + 8), texels);
+  EXPECT_TRUE(W::ToBigEndian(EffectFile("fx2")).empty());
+  auto forced = EffectFile("fx2");
+  forced[ExR::kByteOrderAt] = 1;
+  EXPECT_EQ(Make<UR::EffectResourceSgnode>(forced)->GetExResource()->GetImageError(),
+            ExR::ImageError::ByteOrder);
+}
+
 // The level rule: a code replaces the current one unless the current one is
 // more serious; node results carry their own codes in the high half.
 TEST_F(Resources, ResultLevelRule) {
