@@ -142,3 +142,4 @@ BENCHMARK(BM_CreateEffects<true>)->Name("BM_CreateEffectsByItemId");
 BENCHMARK(BM_CreateEffects<false>)->Name("BM_CreateEffectsFromBuiltData");
 
 }  // namespace
+BENCHMARK_MAIN();
