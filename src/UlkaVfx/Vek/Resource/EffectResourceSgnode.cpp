@@ -181,6 +181,11 @@ bool LeafResourceSgnode::CollectLeafTableIds(std::int32_t, std::uint8_t (*)[16],
   return false;
 }
 
+bool LeafResourceSgnode::QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) {
+  auto* table = static_cast<ExR::ExLeafResource*>(resource_.get());
+  return table != nullptr && table->QueryLeafValues(static_cast<std::uint32_t>(itemId), box, a, b);
+}
+
 LeafinsResourceSgnode::LeafinsResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                              UlkaResourceReference* reference)
     : BaseResourceSgnode(name, ExR::kTagLeafins, data, size, reference) {}
@@ -203,6 +208,11 @@ bool LeafinsResourceSgnode::CollectLeafTableIds(std::int32_t itemId, std::uint8_
     std::memcpy(ids[i], collected[static_cast<std::size_t>(i)].words, 16);
   if (found != nullptr) *found = count;
   return known;
+}
+
+bool LeafinsResourceSgnode::QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) {
+  auto* table = static_cast<ExR::ExLeafinsResource*>(resource_.get());
+  return table != nullptr && table->QueryLeafValues(static_cast<std::uint32_t>(itemId), box, a, b);
 }
 
 Common::ISceneObject::IEffect* WrapEffect(UlkaResourceReference* reference, Vfx::Vek::Effect* effect,

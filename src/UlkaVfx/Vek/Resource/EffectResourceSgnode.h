@@ -100,6 +100,7 @@ class LeafResourceSgnode final : public BaseResourceSgnode, public ILeafTableNod
   Common::ISceneObject::IEffect* CreateEffect(std::int32_t itemId,
                                               Vfx::IVfxObject::IEffectResolver* resolver) override;
   bool CollectLeafTableIds(std::int32_t, std::uint8_t (*)[16], std::int32_t, std::int32_t* found) override;
+  bool QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) override;
 };
 
 class LeafinsResourceSgnode final : public BaseResourceSgnode, public ILeafTableNode {
@@ -113,6 +114,7 @@ class LeafinsResourceSgnode final : public BaseResourceSgnode, public ILeafTable
                                               Vfx::IVfxObject::IEffectResolver* resolver) override;
   bool CollectLeafTableIds(std::int32_t itemId, std::uint8_t (*ids)[16], std::int32_t capacity,
                            std::int32_t* found) override;
+  bool QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) override;
 };
 
 // Wraps a made core effect through the reference's wrapper; kills it and

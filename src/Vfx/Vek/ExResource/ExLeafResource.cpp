@@ -286,6 +286,19 @@ Effect* ExLeafResource::CreateEffect(std::uint32_t itemId) {
   return nullptr;
 }
 
+bool ExLeafResource::QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b) {
+  std::uint16_t code = 0;
+  Data::Leaf* leaf = FindOrCreateLeaf(itemId, false, &code);
+  SetResult(code);
+  if (leaf != nullptr && leaf->GetPlacement(box, a, b)) {
+    ClearResult();
+    return true;
+  }
+  if (leaf != nullptr) SetResult(kCreateEffect);
+  ReportResult();
+  return false;
+}
+
 Effect* ExLeafResource::CreateEffectByIndex(std::int32_t position) {
   if ((flags_ & kNoItems) != 0 || (flags_ & kAccepted) == 0 || position < 0) return nullptr;
   if (static_cast<std::size_t>(position) >= MapSize()) {
@@ -440,6 +453,20 @@ Effect* ExLeafinsResource::CreateEffect(std::uint32_t itemId) {
   }
   ReportResult();
   return nullptr;
+}
+
+bool ExLeafinsResource::QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b) {
+  std::uint16_t code = 0;
+  Data::Leafins* ins =
+      ItemKindOf(itemId) == kItemKindLeafins ? FindOrCreateLeafins(itemId, false, &code) : nullptr;
+  SetResult(ItemKindOf(itemId) == kItemKindLeafins ? code : kMissingGroup);
+  if (ins != nullptr && ins->GetPlacement(box, a, b)) {
+    ClearResult();
+    return true;
+  }
+  if (ins != nullptr) SetResult(kCreateEffect);
+  ReportResult();
+  return false;
 }
 
 bool ExLeafinsResource::CollectLeafTableIds(std::uint32_t itemId, std::vector<ResourceId>& ids) const {

@@ -53,6 +53,9 @@ class ExLeafResource : public ExBaseResource {
   // result code set and reported) when none can be made.
   virtual Effect* CreateEffect(std::uint32_t itemId);
   Effect* CreateEffectByIndex(std::int32_t position);
+  // The placement of an item's leaf (leaf instance): box, a, b; false (code
+  // set and reported) without one.
+  virtual bool QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b);
   std::size_t GetBuiltCount() const;
 
  protected:
@@ -116,6 +119,7 @@ class ExLeafinsResource final : public ExLeafResource {
   void OnReferenceChanged(ExBaseResource& resource) override;
   Data::Leafins* FindOrCreateLeafins(std::uint32_t itemId, bool create, std::uint16_t* code);
   Effect* CreateEffect(std::uint32_t itemId) override;
+  bool QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b) override;
   // Appends the leaf table id of an instance item unless present; false for
   // an unknown item.
   bool CollectLeafTableIds(std::uint32_t itemId, std::vector<ResourceId>& ids) const;

@@ -166,6 +166,13 @@ TEST_F(Resources, WrittenFilesThroughFactoriesInBothOrders) {
     EXPECT_EQ(found, 1);
     EXPECT_EQ(std::memcmp(ids[0], "tbl", 4), 0);
     EXPECT_FALSE(byLeaf.CollectLeafTableIds(1, ids, 2, &found));
+    // Placement: the sample's box (-1..1) under the default matrix leaf.
+    float box[2][4] = {};
+    float va = 0, vb = 0;
+    EXPECT_TRUE(byLeaf.QueryLeafValues(static_cast<std::int32_t>(W::LeafItemId(1)), box, va, vb));
+    EXPECT_EQ(box[0][0], -1.0f);
+    EXPECT_EQ(box[1][0], 1.0f);
+    EXPECT_FALSE(byLeaf.QueryLeafValues(77, box, va, vb));
     std::vector<YORB::Ulka::Engine::Common::ISceneObject::IEffect*> out;
     const std::int32_t several[] = {static_cast<std::int32_t>(W::LeafItemId(1)), 77,
                                     static_cast<std::int32_t>(W::LeafItemId(2))};
