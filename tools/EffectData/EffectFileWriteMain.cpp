@@ -1,6 +1,7 @@
 // effect_file_write DIR [big]: writes a sample set of effect resource files
 // (an effect, a leaf table naming it, a leaf-instance table over that, a
-// model and a texture) into DIR; "big" writes the model section big-endian.
+// model and a texture) into DIR; "big" writes the leaf, leaf-instance, model
+// and texture files (and the model section) big-endian.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -34,10 +35,11 @@ int main(int argc, char** argv) {
   section.records9 = {{7, 1, 3, {0, 1, 2, 2, 1, 3}}};
   E::ModelFile model{"mdl_sample", E::WriteModelSection(section, big), 1, 0};
   E::TextureFile texture{"tex_sample", std::vector<std::uint8_t>(64, 0x80), 1};
+  auto order = [big](std::vector<std::uint8_t> file) { return big ? E::ToBigEndian(std::move(file)) : file; };
   const bool ok = Save(dir + "/fx_sample.veff", E::WriteEffectFile(effect)) &&
-                  Save(dir + "/leaf_sample.leaf", E::WriteLeafFile(leaf)) &&
-                  Save(dir + "/vins_sample.vins", E::WriteLeafinsFile(leafins)) &&
-                  Save(dir + "/mdl_sample.vmdl", E::WriteModelFile(model)) &&
-                  Save(dir + "/tex_sample.vtex", E::WriteTextureFile(texture));
+                  Save(dir + "/leaf_sample.leaf", order(E::WriteLeafFile(leaf))) &&
+                  Save(dir + "/vins_sample.vins", order(E::WriteLeafinsFile(leafins))) &&
+                  Save(dir + "/mdl_sample.vmdl", order(E::WriteModelFile(model))) &&
+                  Save(dir + "/tex_sample.vtex", order(E::WriteTextureFile(texture)));
   return ok ? 0 : 1;
 }
