@@ -30,8 +30,7 @@ ExBaseResource::ExBaseResource(ExResourceManager& manager, IResourceProvider* pr
 
 ExBaseResource::~ExBaseResource() {
   manager_.Unregister(this);
-  // Referrers drop what they built on this resource and forget it.
-  for (ExBaseResource* r : std::vector<ExBaseResource*>(usedBy_)) r->OnReferenceLost(*this);
+  DetachFromReferrers();
   for (ExBaseResource* r : std::vector<ExBaseResource*>(uses_)) Unlink(r);
 }
 
@@ -236,6 +235,10 @@ void ExBaseResource::Retire(const std::shared_ptr<Data::Effect>& data, std::shar
 
 void ExBaseResource::SweepRetired() {
   manager_.SweepRetired();
+}
+
+void ExBaseResource::DetachFromReferrers() {
+  for (ExBaseResource* r : std::vector<ExBaseResource*>(usedBy_)) r->OnReferenceLost(*this);
 }
 
 void ExBaseResource::OnReferenceArrived(ExBaseResource&) {

@@ -130,6 +130,9 @@ class ExBaseResource {
   // Reads a reference array of 24-byte entries (slot, count) at root offsets.
   bool ReadReferenceArray(std::uint32_t slotAt, std::uint32_t countAt);
   void NotifyReferrersChanged();
+  // Every referrer drops what it built on this resource and unlinks; each
+  // kind's destructor runs it first, while the kind is still whole.
+  void DetachFromReferrers();
   // Keeps `object` (a leaf or leaf instance over `data`) until no effect
   // uses the data any more: effects refer to their leaf and data.
   void Retire(const std::shared_ptr<Data::Effect>& data, std::shared_ptr<void> object);

@@ -24,6 +24,7 @@ ExEffectResource::ExEffectResource(ExResourceManager& manager, IResourceProvider
     : ExBaseResource(manager, provider, kTagEffect) {}
 
 ExEffectResource::~ExEffectResource() {
+  DetachFromReferrers();
   Unload();
 }
 

@@ -82,6 +82,7 @@ ExLeafResource::ExLeafResource(ExResourceManager& manager, IResourceProvider* pr
     : ExBaseResource(manager, provider, tag) {}
 
 ExLeafResource::~ExLeafResource() {
+  DetachFromReferrers();
   Unload();
 }
 
@@ -324,6 +325,7 @@ ExLeafinsResource::ExLeafinsResource(ExResourceManager& manager, IResourceProvid
     : ExLeafResource(manager, provider, kTagLeafins) {}
 
 ExLeafinsResource::~ExLeafinsResource() {
+  DetachFromReferrers();
   Unload();
 }
 

@@ -21,6 +21,7 @@ ExModelResource::ExModelResource(ExResourceManager& manager, IResourceProvider* 
     : ExBaseResource(manager, provider, kTagModel) {}
 
 ExModelResource::~ExModelResource() {
+  DetachFromReferrers();
   Unload();
 }
 
@@ -77,7 +78,9 @@ void ExModelResource::Unload() {
 ExTextureResource::ExTextureResource(ExResourceManager& manager, IResourceProvider* provider)
     : ExBaseResource(manager, provider, kTagTexture) {}
 
-ExTextureResource::~ExTextureResource() = default;
+ExTextureResource::~ExTextureResource() {
+  DetachFromReferrers();
+}
 
 std::unique_ptr<ExTextureResource> ExTextureResource::Create(ExResourceManager& manager,
                                                              IResourceProvider* provider, const void* bytes,

@@ -331,6 +331,30 @@ TEST_F(Resources, BigEndianFilesLoadEqualToNative) {
             ExR::ImageError::ByteOrder);
 }
 
+// An effect node released while a table refers to it: the table drops its
+// leaves on it and unlinks (an effect made before keeps its data); a new
+// node of the same id makes the table whole again.
+TEST_F(Resources, ReleasedEffectNodeDropsItsLeaves) {
+  auto* fx = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  auto* leaf = Make<UR::LeafResourceSgnode>(LeafFile(1));
+  auto* table = As<ExR::ExLeafResource>(leaf);
+  ASSERT_TRUE(table->IsBuilt());
+  Vek::Effect* before = table->CreateEffect(W::LeafItemId(1));
+  ASSERT_NE(before, nullptr);
+  reference->RemoveResource(fx);
+  EXPECT_FALSE(table->IsBuilt());
+  EXPECT_TRUE(table->Uses().empty());
+  EXPECT_EQ(table->GetBuiltCount(), 0u);
+  EXPECT_EQ(table->CreateEffect(W::LeafItemId(1)), nullptr);
+  EXPECT_GT(exManager->RetiredCount(), 0u);
+  before->Kill();
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  EXPECT_TRUE(table->IsBuilt());
+  Vek::Effect* after = table->CreateEffect(W::LeafItemId(1));
+  ASSERT_NE(after, nullptr);
+  after->Kill();
+}
+
 // The level rule: a code replaces the current one unless the current one is
 // more serious; node results carry their own codes in the high half.
 TEST_F(Resources, ResultLevelRule) {
