@@ -35,6 +35,7 @@
 #include "tools/CutData/LibraryClipRecords.h"
 #include "tools/DrfData/ChainBuilder.h"
 #include "tools/DrfData/DrfWriter.h"
+#include "tools/EffectData/EffectFileWriter.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 #include "tools/EffectPackage/EffectPackageWriter.h"
 #include "tools/Font/FontWriter.h"
@@ -1042,11 +1043,47 @@ Bytes NameField(const std::string& name) {
   return out;
 }
 
+// Runs of effect resource files (kind byte, length, file) in both arrival
+// orders: effect, leaf table, leaf-instance table, model, texture.
+void EffectResourceSeeds() {
+  namespace E = Corvane::Tools::EffectData;
+  const Bytes effect =
+      E::WriteEffectFile({"fx0", E::WriteInstanceRecord(E::SampleEffect()), {{"mdl", "vmdl"}}, 0});
+  const Bytes leaf = E::WriteLeafFile(
+      {"tbl",
+       8,
+       {{E::LeafItemId(1), "fx0", {{"YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife", -3, 2}}}}});
+  const Bytes leafins = E::WriteLeafinsFile({"ins", 7, {{E::LeafinsItemId(1), "tbl", E::LeafItemId(1), {}}}});
+  E::ModelSection section;
+  section.names = {{0, {"quad"}}};
+  section.records9 = {{7, 1, 3, {0, 1, 2}}};
+  const Bytes model = E::WriteModelFile({"mdl", E::WriteModelSection(section, true), 1, 0});
+  const Bytes texture = E::WriteTextureFile({"tex", Bytes(32, 0x80), 1});
+  auto run = [](std::initializer_list<std::pair<std::uint8_t, const Bytes*>> files) {
+    Bytes out;
+    for (const auto& [kind, file] : files) {
+      out.push_back(kind);
+      const auto length = static_cast<std::uint32_t>(file->size());
+      for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+      out.insert(out.end(), file->begin(), file->end());
+    }
+    return out;
+  };
+  Write("effect_resources", "effects_first.bin",
+        run({{0, &effect}, {1, &leaf}, {2, &leafins}, {3, &model}, {4, &texture}}));
+  Write("effect_resources", "tables_first.bin", run({{2, &leafins}, {1, &leaf}, {3, &model}, {0, &effect}}));
+  const Bytes leafBig = E::ToBigEndian(leaf), leafinsBig = E::ToBigEndian(leafins),
+              modelBig = E::ToBigEndian(model), textureBig = E::ToBigEndian(texture);
+  Write("effect_resources", "big_endian.bin",
+        run({{0, &effect}, {2, &leafinsBig}, {1, &leafBig}, {3, &modelBig}, {4, &textureBig}}));
+}
+
 void WindowSeeds() {
   namespace Cmd = Application::Scene::Command::Window;
   Write("sparkle_file", "sample.spk", SparkleData::SampleAnimation());
   Write("effect_record", "sample.vins",
         Corvane::Tools::EffectData::WriteInstanceRecord(Corvane::Tools::EffectData::SampleEffect()));
+  EffectResourceSeeds();
 
   WindowRecords tree;
   tree.Command(0, Cmd::kCreateContext, Words(0xC1000001u, 1u))

@@ -3,7 +3,8 @@
 // The node factories the scene world registers by type tag in the
 // process-wide registry. The three packed tags are the engine's packed
 // factory. The five effect tags ('vtex', 'vmdl', 'veff', 'leaf', 'vins')
-// are left unregistered until the effects adapter provides their factories.
+// are registered by RegisterEffectNodeFactories (TalmereEffectNodeFactories.h)
+// once the effects context exists.
 
 #include <cstdint>
 

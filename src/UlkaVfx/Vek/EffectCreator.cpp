@@ -22,4 +22,17 @@ bool EffectCreator::CollectLeafTableIds(std::int32_t itemId, std::uint8_t (*ids)
   return leafinsNode_->CollectLeafTableIds(itemId, ids, capacity, found);
 }
 
+bool EffectCreator::QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) {
+  if (leafinsNode_ != nullptr) return leafinsNode_->QueryLeafValues(itemId, box, a, b);
+  if (leafNode_ != nullptr) return leafNode_->QueryLeafValues(itemId, box, a, b);
+  return false;
+}
+
+void EffectCreator::AppendEffectsForIds(const std::int32_t* ids, std::int32_t count,
+                                        std::vector<Common::ISceneObject::IEffect*>& out) {
+  if (ids == nullptr) return;
+  for (std::int32_t i = 0; i < count; ++i)
+    if (Common::ISceneObject::IEffect* effect = CreateEffect(ids[i])) out.push_back(effect);
+}
+
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "src/Vfx/Vek/Leaf.h"
 
@@ -44,6 +45,11 @@ class EffectCreator : public Vfx::Vek::Leaf {
   // Leaf-instance tables only; false otherwise.
   bool CollectLeafTableIds(std::int32_t itemId, std::uint8_t (*ids)[16], std::int32_t capacity,
                            std::int32_t* found);
+  // The leaf-instance node's answer, else the leaf node's; false unbound.
+  bool QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b);
+  // One effect per id that makes one, appended in order to `out`.
+  void AppendEffectsForIds(const std::int32_t* ids, std::int32_t count,
+                           std::vector<Common::ISceneObject::IEffect*>& out);
 
  private:
   ILeafTableNode* leafNode_ = nullptr;

@@ -29,6 +29,12 @@ class ILeafTableNode {
   // and `found` how many there are.
   virtual bool CollectLeafTableIds(std::int32_t itemId, std::uint8_t (*ids)[16], std::int32_t capacity,
                                    std::int32_t* found) = 0;
+  // The placement of an item's effect: its box under the leaf's matrix
+  // parameters and the colour leaf's two values; false when the item has no
+  // leaf (or neither control was found).
+  virtual bool QueryLeafValues(std::int32_t /*itemId*/, float (&/*box*/)[2][4], float& /*a*/, float& /*b*/) {
+    return false;
+  }
 
  protected:
   ~ILeafTableNode() = default;

@@ -1,0 +1,55 @@
+#include "Application/Scene/Resource/TalmereEffectNodeFactories.h"
+
+#include <cstring>
+
+#include "Application/Scene/Resource/ResourceNodeName.h"
+#include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
+
+namespace Application::Scene::Vfx::Vek::Resource {
+
+namespace {
+constexpr const char* kFactoryCategory = "Tal.World";
+}
+
+UR::ResourceNode* TalmereBaseReferenceResource::FindResource(
+    std::uint32_t tag, const YORB::Ulka::Engine::Vfx::Vek::ExResource::ResourceId& id) {
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid uid;
+  std::memcpy(uid.bytes, id.words, sizeof(uid.bytes));
+  for (std::int32_t i = 0; i < GetResourceCount(); ++i) {
+    UR::ResourceNode* node = GetResource(i);
+    if (node->GetType() == tag && std::memcmp(node->GetResourceId().bytes, uid.bytes, sizeof(uid.bytes)) == 0)
+      return node;
+  }
+  if (graph_ == nullptr) return nullptr;
+  for (UR::ResourceNode* start :
+       {static_cast<UR::ResourceNode*>(graph_->GetNamedRoot(TalmereResourceSceneGraph::Root::kBgEffect)),
+        static_cast<UR::ResourceNode*>(graph_->GetCommonRoot()), graph_->GetRoot()})
+    if (start != nullptr)
+      if (UR::ResourceNode* found = start->FindDescendant(uid, tag, true)) return found;
+  return nullptr;
+}
+
+int RegisterEffectNodeFactories(TalmereBaseReferenceResource* reference) {
+  namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+  struct Entry {
+    std::uint32_t tag;
+    R::IResourceNodeFactory* factory;
+  } entries[] = {
+      {ResourceType::kEffectTexture, new (kFactoryCategory) TalmereTextureResourceNodeFactory(reference)},
+      {ResourceType::kEffectModel, new (kFactoryCategory) TalmereModelResourceNodeFactory(reference)},
+      {ResourceType::kEffect, new (kFactoryCategory) TalmereEffectResourceNodeFactory(reference)},
+      {ResourceType::kEffectLeaf, new (kFactoryCategory) TalmereLeafResourceNodeFactory(reference)},
+      {ResourceType::kEffectLeafInstance,
+       new (kFactoryCategory) TalmereLeafinsResourceNodeFactory(reference)},
+  };
+  int registered = 0;
+  for (const Entry& e : entries) {
+    if (e.factory == nullptr) continue;
+    R::ResourceFactory::RegisterNodeFactory(e.tag, e.factory);
+    ++registered;
+  }
+  return registered;
+}
+
+}  // namespace Application::Scene::Vfx::Vek::Resource

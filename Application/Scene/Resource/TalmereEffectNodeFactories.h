@@ -1,0 +1,68 @@
+#pragma once
+
+// The application's effect resource nodes: the reference through which
+// they find each other (its own list, then the world's background effect
+// root, the common root and the graph root) and the five node factories,
+// each handing the node it makes to that reference.
+
+#include <cstdint>
+
+#include "src/UlkaVfx/Vek/Resource/ResourceNodeFactories.h"
+#include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
+
+namespace Application::Scene {
+class TalmereResourceSceneGraph;
+}
+
+namespace Application::Scene::Vfx::Vek::Resource {
+
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+namespace UF = YORB::Ulka::Engine::UlkaVfx::Vek::Factory;
+
+class TalmereBaseReferenceResource : public UR::UlkaResourceReference {
+ public:
+  explicit TalmereBaseReferenceResource(YORB::Ulka::Engine::Vfx::Vek::ExResource::ExResourceManager& manager,
+                                        bool noHold = false)
+      : UR::UlkaResourceReference(manager, noHold) {}
+  // Null leaves the graph as it was.
+  void SetGraph(TalmereResourceSceneGraph* graph) {
+    if (graph != nullptr) graph_ = graph;
+  }
+  UR::ResourceNode* FindResource(std::uint32_t tag,
+                                 const YORB::Ulka::Engine::Vfx::Vek::ExResource::ResourceId& id) override;
+
+ private:
+  TalmereResourceSceneGraph* graph_ = nullptr;
+};
+
+template <class Base, class Node>
+class TalmereEffectNodeFactory final : public Base {
+ public:
+  explicit TalmereEffectNodeFactory(TalmereBaseReferenceResource* reference) : Base(reference) {}
+
+ protected:
+  void OnNodeCreated(Node* node) override {
+    if (auto* reference = this->GetReference()) reference->AddResource(node, reference->GetResourceCount());
+  }
+};
+
+using TalmereLeafinsResourceNodeFactory =
+    TalmereEffectNodeFactory<UF::LeafinsResourceNodeFactory, UR::LeafinsResourceSgnode>;
+using TalmereLeafResourceNodeFactory =
+    TalmereEffectNodeFactory<UF::LeafResourceNodeFactory, UR::LeafResourceSgnode>;
+using TalmereEffectResourceNodeFactory =
+    TalmereEffectNodeFactory<UF::EffectResourceNodeFactory, UR::EffectResourceSgnode>;
+using TalmereModelResourceNodeFactory =
+    TalmereEffectNodeFactory<UF::ModelResourceNodeFactory, UR::ModelResourceSgnode>;
+using TalmereTextureResourceNodeFactory =
+    TalmereEffectNodeFactory<UF::TextureResourceNodeFactory, UR::TextureResourceSgnode>;
+
+inline constexpr int kEffectNodeFactoryCount = 5;
+
+// Registers the five effect factories ('vtex', 'vmdl', 'veff', 'leaf',
+// 'vins') over `reference` in the process-wide registry (replacing what
+// was registered under those tags); answers how many were registered. The
+// world calls it once the effects adapter has made its context.
+int RegisterEffectNodeFactories(TalmereBaseReferenceResource* reference);
+
+}  // namespace Application::Scene::Vfx::Vek::Resource

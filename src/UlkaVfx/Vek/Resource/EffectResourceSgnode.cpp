@@ -1,0 +1,229 @@
+#include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/ExResource/ExEffectResource.h"
+#include "src/Vfx/Vek/ExResource/ExLeafResource.h"
+#include "src/Vfx/Vek/ExResource/ExModelResource.h"
+#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
+
+const Dw::SceneGraph::NodeType BaseResourceSgnode::kType{&Res::ResourceNode::kType};
+const Dw::SceneGraph::NodeType EffectResourceSgnode::kType{&BaseResourceSgnode::kType};
+const Dw::SceneGraph::NodeType ModelResourceSgnode::kType{&BaseResourceSgnode::kType};
+const Dw::SceneGraph::NodeType TextureResourceSgnode::kType{&BaseResourceSgnode::kType};
+const Dw::SceneGraph::NodeType LeafResourceSgnode::kType{&BaseResourceSgnode::kType};
+const Dw::SceneGraph::NodeType LeafinsResourceSgnode::kType{&BaseResourceSgnode::kType};
+
+namespace {
+
+struct OwnEntry {
+  std::uint8_t level;
+  const char* message;
+};
+const OwnEntry kOwnTable[] = {
+    {1, "not supplied with memory. not create external resource.    "},
+    {1, "no data image. not create link handle.    "},
+    {2, "not supplied with memory. not copy data image.    "},
+};
+
+std::unique_ptr<ExR::ExBaseResource> MakeResource(std::uint32_t tag, ExR::ExResourceManager& manager,
+                                                  ExR::IResourceProvider* provider, const void* data,
+                                                  std::uint32_t size) {
+  switch (tag) {
+    case ExR::kTagEffect:
+      return ExR::ExEffectResource::Create(manager, provider, data, size);
+    case ExR::kTagLeaf:
+      return ExR::ExLeafResource::Create(manager, provider, data, size);
+    case ExR::kTagLeafins:
+      return ExR::ExLeafinsResource::Create(manager, provider, data, size);
+    case ExR::kTagModel:
+      return ExR::ExModelResource::Create(manager, provider, data, size);
+    case ExR::kTagTexture:
+      return ExR::ExTextureResource::Create(manager, provider, data, size);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, const void* data,
+                                       std::uint32_t size, UlkaResourceReference* reference)
+    : Res::ResourceNode(name), reference_(reference), kindTag_(tag) {
+  SetType(0);
+  if (data == nullptr || size == 0) {
+    ownResult_ = kNoImage;
+    return;
+  }
+  if (reference_ == nullptr) {
+    ownResult_ = kNoResource;
+    return;
+  }
+  resource_ = MakeResource(tag, reference_->GetManager(), reference_, data, size);
+  if (resource_ == nullptr) {
+    ownResult_ = kNoResource;
+    return;
+  }
+  reference_->AddListener(this);
+  if (resource_->GetImageError() == ExR::ImageError::NoMemory) {
+    ownResult_ = kNoCopy;
+    return;
+  }
+  if (resource_->GetImageError() != ExR::ImageError::None) return;  // the resource's code says why
+  SetType(resource_->GetType());
+  Dw::SceneGraph::Resource::ResourceUid uid;
+  std::memcpy(uid.bytes, resource_->GetResourceId().words, sizeof(uid.bytes));
+  SetResourceId(uid);
+  SetDataSize(size);
+}
+
+void BaseResourceSgnode::RequestProcess() {
+  if (resource_ != nullptr && resource_->GetImageError() == ExR::ImageError::None)
+    resource_->RequestProcess();
+}
+
+BaseResourceSgnode::~BaseResourceSgnode() {
+  resource_.reset();
+  if (reference_ != nullptr) reference_->RemoveListener(this);
+}
+
+void BaseResourceSgnode::OnReferenceGone() {
+  reference_ = nullptr;
+  if (resource_ != nullptr) resource_->ForgetProvider();
+}
+
+bool BaseResourceSgnode::HasFailed() const {
+  return ownResult_ != 0 || resource_ == nullptr ||
+         GetResultLevel(GetResult()) < ExR::ExBaseResource::kNormalLevel;
+}
+
+std::uint32_t BaseResourceSgnode::GetMemoryUsage() const {
+  return resource_ != nullptr ? static_cast<std::uint32_t>(resource_->GetMemorySize()) : 0;
+}
+
+std::uint32_t BaseResourceSgnode::GetResult() const {
+  if (ownResult_ != 0) return std::uint32_t{ownResult_} << kOwnShift;
+  return resource_ != nullptr ? resource_->GetResult() : 0;
+}
+
+std::uint8_t BaseResourceSgnode::GetResultLevel(std::uint32_t code) const {
+  if (code >= (1u << kOwnShift)) {
+    const std::uint32_t own = code >> kOwnShift;
+    return own <= std::size(kOwnTable) ? kOwnTable[own - 1].level : ExR::ExBaseResource::kNormalLevel;
+  }
+  return resource_ != nullptr ? resource_->GetResultLevel(static_cast<std::uint16_t>(code))
+                              : ExR::ExBaseResource::kNormalLevel;
+}
+
+std::string BaseResourceSgnode::FormatResult(std::uint32_t code) const {
+  if (code < (1u << kOwnShift))
+    return resource_ != nullptr ? resource_->FormatResult(static_cast<std::uint16_t>(code)) : std::string();
+  char id[17] = {};
+  std::memcpy(id, GetResourceId().bytes, 16);
+  const std::uint32_t own = code >> kOwnShift;
+  char line[256];
+  if (own <= std::size(kOwnTable))
+    std::snprintf(line, sizeof(line), "[rid(%s)] %s\n", id, kOwnTable[own - 1].message);
+  else
+    std::snprintf(line, sizeof(line), "[rid(%s)] unknown error number.\n", id);
+  return line;
+}
+
+void BaseResourceSgnode::SetResult(std::uint8_t code) {
+  if (GetResultLevel(std::uint32_t{ownResult_} << kOwnShift) >=
+      GetResultLevel(std::uint32_t{code} << kOwnShift))
+    ownResult_ = code;
+}
+
+bool BaseResourceSgnode::ReplaceData(const void* data, std::uint32_t size) {
+  if (resource_ == nullptr || data == nullptr || size == 0) return false;
+  return resource_->ReplaceData(data, size);
+}
+
+EffectResourceSgnode::EffectResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                                           UlkaResourceReference* reference)
+    : BaseResourceSgnode(name, ExR::kTagEffect, data, size, reference) {}
+
+ModelResourceSgnode::ModelResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                                         UlkaResourceReference* reference)
+    : BaseResourceSgnode(name, ExR::kTagModel, data, size, reference) {}
+
+bool ModelResourceSgnode::IsPlaceholder() const {
+  const auto* model = static_cast<const ExR::ExModelResource*>(resource_.get());
+  return model == nullptr || model->IsPlaceholder();
+}
+
+TextureResourceSgnode::TextureResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                                             UlkaResourceReference* reference)
+    : BaseResourceSgnode(name, ExR::kTagTexture, data, size, reference) {}
+
+LeafResourceSgnode::LeafResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                                       UlkaResourceReference* reference)
+    : BaseResourceSgnode(name, ExR::kTagLeaf, data, size, reference) {}
+
+Common::ISceneObject::IEffect* LeafResourceSgnode::CreateEffect(std::int32_t itemId,
+                                                                Vfx::IVfxObject::IEffectResolver* resolver) {
+  auto* table = static_cast<ExR::ExLeafResource*>(resource_.get());
+  if (table == nullptr) return nullptr;
+  return WrapEffect(reference_, table->CreateEffect(static_cast<std::uint32_t>(itemId)), resolver);
+}
+
+bool LeafResourceSgnode::CollectLeafTableIds(std::int32_t, std::uint8_t (*)[16], std::int32_t,
+                                             std::int32_t* found) {
+  if (found != nullptr) *found = 0;
+  return false;
+}
+
+bool LeafResourceSgnode::QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) {
+  auto* table = static_cast<ExR::ExLeafResource*>(resource_.get());
+  return table != nullptr && table->QueryLeafValues(static_cast<std::uint32_t>(itemId), box, a, b);
+}
+
+LeafinsResourceSgnode::LeafinsResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                                             UlkaResourceReference* reference)
+    : BaseResourceSgnode(name, ExR::kTagLeafins, data, size, reference) {}
+
+Common::ISceneObject::IEffect* LeafinsResourceSgnode::CreateEffect(
+    std::int32_t itemId, Vfx::IVfxObject::IEffectResolver* resolver) {
+  auto* table = static_cast<ExR::ExLeafinsResource*>(resource_.get());
+  if (table == nullptr) return nullptr;
+  return WrapEffect(reference_, table->CreateEffect(static_cast<std::uint32_t>(itemId)), resolver);
+}
+
+bool LeafinsResourceSgnode::CollectLeafTableIds(std::int32_t itemId, std::uint8_t (*ids)[16],
+                                                std::int32_t capacity, std::int32_t* found) {
+  auto* table = static_cast<ExR::ExLeafinsResource*>(resource_.get());
+  std::vector<ExR::ResourceId> collected;
+  const bool known =
+      table != nullptr && table->CollectLeafTableIds(static_cast<std::uint32_t>(itemId), collected);
+  const auto count = static_cast<std::int32_t>(collected.size());
+  for (std::int32_t i = 0; ids != nullptr && i < std::min(count, capacity); ++i)
+    std::memcpy(ids[i], collected[static_cast<std::size_t>(i)].words, 16);
+  if (found != nullptr) *found = count;
+  return known;
+}
+
+bool LeafinsResourceSgnode::QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) {
+  auto* table = static_cast<ExR::ExLeafinsResource*>(resource_.get());
+  return table != nullptr && table->QueryLeafValues(static_cast<std::uint32_t>(itemId), box, a, b);
+}
+
+Common::ISceneObject::IEffect* WrapEffect(UlkaResourceReference* reference, Vfx::Vek::Effect* effect,
+                                          Vfx::IVfxObject::IEffectResolver* resolver) {
+  if (effect == nullptr) return nullptr;
+  EffectWrapper wrapper = reference != nullptr ? reference->GetEffectWrapper() : nullptr;
+  if (wrapper == nullptr) {
+    effect->Kill();
+    return nullptr;
+  }
+  return wrapper(effect, resolver);
+}
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/UlkaVfx/Vek/ILeafTableNode.h"
+#include "src/Vfx/Vek/ExResource/ExBaseResource.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+class Effect;
+}
+
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
+
+class UlkaResourceReference;
+namespace ExR = Vfx::Vek::ExResource;
+namespace Res = Dw::SceneGraph::Resource;
+
+// The scene-graph node of one effect resource file: it makes the file's
+// external resource (over a copy of the bytes), takes its type and id, and
+// asks it to process. Results combine the node's own code (high half) and
+// the resource's (low half).
+class BaseResourceSgnode : public Res::ResourceNode {
+ public:
+  static const Dw::SceneGraph::NodeType kType;
+  static constexpr const char* kCategory = "Ulka.Engine.Vfx.Sgnode";
+  enum OwnCode : std::uint8_t { kNoResource = 1, kNoImage = 2, kNoCopy = 3 };
+  static constexpr std::uint32_t kOwnShift = 16;
+
+  BaseResourceSgnode(const char* name, std::uint32_t tag, const void* data, std::uint32_t size,
+                     UlkaResourceReference* reference);
+  ~BaseResourceSgnode() override;
+
+  const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+  bool HasFailed() const override;
+  std::uint32_t GetMemoryUsage() const override;
+
+  ExR::ExBaseResource* GetExResource() const { return resource_.get(); }
+  std::uint32_t GetKindTag() const { return kindTag_; }
+  // Own code << 16 when the node has one, else the resource's code.
+  std::uint32_t GetResult() const;
+  // The level of a combined code (100 for an own code past the table).
+  std::uint8_t GetResultLevel(std::uint32_t code) const;
+  std::string FormatResult(std::uint32_t code) const;
+  void SetResult(std::uint8_t code);
+  // Asks the resource to build (queued, or at once when the manager builds
+  // immediately). The factories call it once the node is handed over, so a
+  // build that finds its references finds this node too.
+  void RequestProcess();
+  // Swaps the data for a copy of other bytes; the resource stays.
+  bool ReplaceData(const void* data, std::uint32_t size);
+  UlkaResourceReference* GetReference() const { return reference_; }
+  void OnReferenceGone();
+
+ protected:
+  std::unique_ptr<ExR::ExBaseResource> resource_;
+  UlkaResourceReference* reference_;
+
+ private:
+  std::uint32_t kindTag_;
+  std::uint8_t ownResult_ = 0;
+};
+
+class EffectResourceSgnode final : public BaseResourceSgnode {
+ public:
+  static const Dw::SceneGraph::NodeType kType;
+  EffectResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                       UlkaResourceReference* reference);
+  const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+};
+
+class ModelResourceSgnode final : public BaseResourceSgnode {
+ public:
+  static const Dw::SceneGraph::NodeType kType;
+  ModelResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                      UlkaResourceReference* reference);
+  const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+  // The model or the placeholder (true) in its place.
+  bool IsPlaceholder() const;
+};
+
+class TextureResourceSgnode final : public BaseResourceSgnode {
+ public:
+  static const Dw::SceneGraph::NodeType kType;
+  TextureResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                        UlkaResourceReference* reference);
+  const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+};
+
+// Leaf and leaf-instance table nodes: what effect creators are bound to.
+class LeafResourceSgnode final : public BaseResourceSgnode, public ILeafTableNode {
+ public:
+  static const Dw::SceneGraph::NodeType kType;
+  LeafResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                     UlkaResourceReference* reference);
+  const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+  bool IsLeafInstanceTable() const override { return false; }
+  Common::ISceneObject::IEffect* CreateEffect(std::int32_t itemId,
+                                              Vfx::IVfxObject::IEffectResolver* resolver) override;
+  bool CollectLeafTableIds(std::int32_t, std::uint8_t (*)[16], std::int32_t, std::int32_t* found) override;
+  bool QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) override;
+};
+
+class LeafinsResourceSgnode final : public BaseResourceSgnode, public ILeafTableNode {
+ public:
+  static const Dw::SceneGraph::NodeType kType;
+  LeafinsResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                        UlkaResourceReference* reference);
+  const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+  bool IsLeafInstanceTable() const override { return true; }
+  Common::ISceneObject::IEffect* CreateEffect(std::int32_t itemId,
+                                              Vfx::IVfxObject::IEffectResolver* resolver) override;
+  bool CollectLeafTableIds(std::int32_t itemId, std::uint8_t (*ids)[16], std::int32_t capacity,
+                           std::int32_t* found) override;
+  bool QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) override;
+};
+
+// Wraps a made core effect through the reference's wrapper; kills it and
+// answers null without one.
+Common::ISceneObject::IEffect* WrapEffect(UlkaResourceReference* reference, Vfx::Vek::Effect* effect,
+                                          Vfx::IVfxObject::IEffectResolver* resolver);
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource

@@ -1,0 +1,105 @@
+#include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
+
+namespace {
+template <class T>
+bool EraseFirst(std::vector<T>& v, const T& value) {
+  const auto it = std::find(v.begin(), v.end(), value);
+  if (it == v.end()) return false;
+  v.erase(it);
+  return true;
+}
+}  // namespace
+
+UlkaResourceReference::UlkaResourceReference(ExR::ExResourceManager& manager, bool noHold)
+    : manager_(manager), noHold_(noHold) {}
+
+UlkaResourceReference::~UlkaResourceReference() {
+  destroying_ = true;
+  for (BaseResourceSgnode* node : std::vector<BaseResourceSgnode*>(listeners_)) node->OnReferenceGone();
+  listeners_.clear();
+  for (UlkaResourceReference* r : chained_) EraseFirst(r->chainedBy_, this);
+  for (UlkaResourceReference* r : chainedBy_) EraseFirst(r->chained_, this);
+  ClearResources();
+}
+
+ResourceNode* UlkaResourceReference::GetResource(std::int32_t index) const {
+  if (index < 0 || index >= GetResourceCount()) return nullptr;
+  return held_[static_cast<std::size_t>(index)];
+}
+
+void UlkaResourceReference::AddResource(ResourceNode* node, std::int32_t position) {
+  if (noHold_ || node == nullptr) return;
+  node->AddRef();
+  const auto at = std::clamp<std::int32_t>(position, 0, GetResourceCount());
+  held_.insert(held_.begin() + at, node);
+}
+
+void UlkaResourceReference::RemoveResource(ResourceNode* node) {
+  if (noHold_ || node == nullptr) return;
+  const auto count = std::count(held_.begin(), held_.end(), node);
+  held_.erase(std::remove(held_.begin(), held_.end(), node), held_.end());
+  for (auto i = 0; i < count; ++i) node->Release();
+}
+
+void UlkaResourceReference::ClearResources() {
+  std::vector<ResourceNode*> held;
+  held.swap(held_);
+  // Leaf-instance tables first, then leaf tables, then the rest: referrers
+  // go before what they refer to.
+  for (const std::uint32_t tag : {ExR::kTagLeafins, ExR::kTagLeaf, 0u})
+    for (ResourceNode*& node : held) {
+      if (node == nullptr) continue;
+      auto* effectNode = dynamic_cast<BaseResourceSgnode*>(node);
+      const std::uint32_t kind = effectNode != nullptr ? effectNode->GetKindTag() : 0;
+      if (tag != 0 && kind != tag) continue;
+      node->Release();
+      node = nullptr;
+    }
+}
+
+bool UlkaResourceReference::AddChainedReference(UlkaResourceReference* reference) {
+  if (reference == nullptr || reference == this) return false;
+  if (std::find(chained_.begin(), chained_.end(), reference) == chained_.end()) {
+    chained_.push_back(reference);
+    reference->chainedBy_.push_back(this);
+  }
+  return true;
+}
+
+bool UlkaResourceReference::RemoveChainedReference(UlkaResourceReference* reference) {
+  if (EraseFirst(chained_, reference)) EraseFirst(reference->chainedBy_, this);
+  return true;
+}
+
+ResourceNode* UlkaResourceReference::FindResource(std::uint32_t tag, const ExR::ResourceId& id) {
+  for (UlkaResourceReference* r : chained_)
+    if (ResourceNode* node = r->FindResource(tag, id)) return node;
+  Dw::SceneGraph::Resource::ResourceUid uid;
+  std::memcpy(uid.bytes, id.words, sizeof(uid.bytes));
+  for (ResourceNode* node : held_)
+    if (ResourceNode* found = node->FindDescendant(uid, tag, false)) return found;
+  return root_ != nullptr ? root_->FindDescendant(uid, tag, false) : nullptr;
+}
+
+ExR::ExBaseResource* UlkaResourceReference::Find(std::uint32_t tag, const ExR::ResourceId& id) {
+  auto* node = dynamic_cast<BaseResourceSgnode*>(FindResource(tag, id));
+  return node != nullptr ? node->GetExResource() : nullptr;
+}
+
+void UlkaResourceReference::AddListener(BaseResourceSgnode* node) {
+  if (std::find(listeners_.begin(), listeners_.end(), node) == listeners_.end()) listeners_.push_back(node);
+}
+
+void UlkaResourceReference::RemoveListener(BaseResourceSgnode* node) {
+  if (!destroying_) EraseFirst(listeners_, node);
+}
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource

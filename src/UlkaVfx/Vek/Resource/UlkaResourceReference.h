@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "src/Vfx/Vek/ExResource/ExBaseResource.h"
+
+namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
+class ResourceNode;
+}
+namespace YORB::Ulka::Engine::Common::ISceneObject {
+class IEffect;
+}
+namespace YORB::Ulka::Engine::Vfx::IVfxObject {
+class IEffectResolver;
+}
+namespace YORB::Ulka::Engine::Vfx::Vek {
+class Effect;
+}
+
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
+
+class BaseResourceSgnode;
+namespace ExR = Vfx::Vek::ExResource;
+using Dw::SceneGraph::Resource::ResourceNode;
+
+// Turns a core effect into its engine face (the effect wrappers install
+// one); without it a node answers null and the effect is killed.
+using EffectWrapper = Common::ISceneObject::IEffect* (*)(Vfx::Vek::Effect* effect,
+                                                         Vfx::IVfxObject::IEffectResolver* resolver);
+
+// A set of held effect resource nodes plus a search through them, through
+// chained references and through a scene-graph root: how every effect
+// resource finds the resources its data names. The external resource
+// manager it carries builds what its nodes make.
+class UlkaResourceReference : public ExR::IResourceProvider {
+ public:
+  // `noHold`: AddResource and RemoveResource do nothing (a reference that
+  // only searches).
+  explicit UlkaResourceReference(ExR::ExResourceManager& manager, bool noHold = false);
+  virtual ~UlkaResourceReference();
+  UlkaResourceReference(const UlkaResourceReference&) = delete;
+  UlkaResourceReference& operator=(const UlkaResourceReference&) = delete;
+
+  ExR::ExResourceManager& GetManager() const { return manager_; }
+  void SetEffectWrapper(EffectWrapper wrapper) { wrapper_ = wrapper; }
+  EffectWrapper GetEffectWrapper() const { return wrapper_; }
+
+  std::int32_t GetResourceCount() const { return static_cast<std::int32_t>(held_.size()); }
+  ResourceNode* GetResource(std::int32_t index) const;
+  // Takes a reference on the node at the position (clamped to the end).
+  void AddResource(ResourceNode* node, std::int32_t position);
+  void RemoveResource(ResourceNode* node);
+  void ClearResources();
+  bool AddChainedReference(UlkaResourceReference* reference);
+  bool RemoveChainedReference(UlkaResourceReference* reference);
+  // The scene graph's root searched last (not held).
+  void BindSceneGraphRoot(ResourceNode* root) { root_ = root; }
+
+  // Chained references first, then the held nodes (each with its
+  // descendants), then the scene-graph root; null when nothing matches.
+  virtual ResourceNode* FindResource(std::uint32_t tag, const ExR::ResourceId& id);
+  // The found node's external resource.
+  ExR::ExBaseResource* Find(std::uint32_t tag, const ExR::ResourceId& id) override;
+
+  // Nodes that resolve through this reference; told when it goes.
+  void AddListener(BaseResourceSgnode* node);
+  void RemoveListener(BaseResourceSgnode* node);
+
+ private:
+  ExR::ExResourceManager& manager_;
+  bool noHold_;
+  bool destroying_ = false;
+  EffectWrapper wrapper_ = nullptr;
+  ResourceNode* root_ = nullptr;
+  std::vector<ResourceNode*> held_;
+  std::vector<UlkaResourceReference*> chained_;
+  std::vector<UlkaResourceReference*> chainedBy_;
+  std::vector<BaseResourceSgnode*> listeners_;
+};
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource

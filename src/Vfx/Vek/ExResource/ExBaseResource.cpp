@@ -1,0 +1,257 @@
+#include "src/Vfx/Vek/ExResource/ExBaseResource.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "src/Vfx/Vek/ExResource/ByteOrder.h"
+#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
+
+namespace {
+constexpr const char* kNormalEnd = "normal end. (正常終了)    ";
+
+std::string IdText(const ResourceId& id) {
+  char text[17] = {};
+  std::memcpy(text, id.words, 16);
+  return text;
+}
+
+template <class T>
+void Erase(std::vector<T>& v, const T& value) {
+  v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+}  // namespace
+
+ExBaseResource::ExBaseResource(ExResourceManager& manager, IResourceProvider* provider, std::uint32_t kindTag)
+    : manager_(manager), provider_(provider), kindTag_(kindTag) {}
+
+ExBaseResource::~ExBaseResource() {
+  manager_.Unregister(this);
+  DetachFromReferrers();
+  for (ExBaseResource* r : std::vector<ExBaseResource*>(uses_)) Unlink(r);
+}
+
+bool ExBaseResource::Attach(const void* bytes, std::size_t size) {
+  bytes_.reset();
+  size_ = 0;
+  image_ = ResourceImage();
+  type_ = 0;
+  id_ = ResourceId{};
+  // A copy of nothing is refused: there is no image to read.
+  if (bytes == nullptr || size == 0) {
+    imageError_ = ImageError::TooShort;
+    return false;
+  }
+  // A copy that cannot be had is a code of its own, not a null image read on.
+  bytes_.reset(new (std::nothrow) std::uint8_t[size]);
+  if (bytes_ == nullptr) {
+    imageError_ = ImageError::NoMemory;
+    return false;
+  }
+  size_ = size;
+  std::memcpy(bytes_.get(), bytes, size);
+  // Big-endian images are turned to this machine's order in the copy.
+  if (size_ > kByteOrderAt && bytes_[kByteOrderAt] == kBigEndian &&
+      !ReverseImage(bytes_.get(), size_, true)) {
+    imageError_ = ImageError::ByteOrder;
+    return false;
+  }
+  imageError_ = ResourceImage::Open(bytes_.get(), size_, image_);
+  if (imageError_ == ImageError::None && image_.GetTag() != kindTag_) {
+    imageError_ = ImageError::BadMagic;
+    image_ = ResourceImage();
+  }
+  if (imageError_ != ImageError::None) return false;
+  type_ = image_.GetTag();
+  return true;
+}
+
+void ExBaseResource::MoveImage() {
+  if (bytes_ == nullptr) return;
+  std::unique_ptr<std::uint8_t[]> moved(new (std::nothrow) std::uint8_t[size_]);
+  if (moved == nullptr) return;
+  std::memcpy(moved.get(), bytes_.get(), size_);
+  bytes_.swap(moved);
+  moved.reset();  // the old bytes are gone before anything reads again
+  if (imageError_ == ImageError::None) ResourceImage::Open(bytes_.get(), size_, image_);
+  flags_ |= kChanged;
+}
+
+bool ExBaseResource::ReplaceData(const void* bytes, std::size_t size) {
+  Unload();
+  NotifyReferrersChanged();
+  for (ExBaseResource* r : std::vector<ExBaseResource*>(uses_)) Unlink(r);
+  ClearReferences();
+  ClearResult();
+  if (!Attach(bytes, size) || !ReadRoot()) {
+    if (result_ == 0) SetResult(1);
+    return false;
+  }
+  RequestProcess();
+  return true;
+}
+
+std::uint8_t ExBaseResource::GetResultLevel(std::uint16_t code) const {
+  std::size_t count = 0;
+  const ResultEntry* table = ResultTable(count);
+  if (code == 0 || table == nullptr || code > count) return kNormalLevel;
+  return table[code - 1].level;
+}
+
+void ExBaseResource::SetResult(std::uint16_t code) {
+  if (GetResultLevel(result_) >= GetResultLevel(code)) result_ = code;
+}
+
+const ResultEntry* ExBaseResource::ResultTable(std::size_t& count) const {
+  count = 0;
+  return nullptr;
+}
+
+std::string ExBaseResource::FormatResult(std::uint16_t code) const {
+  std::size_t count = 0;
+  const ResultEntry* table = ResultTable(count);
+  char line[1024];
+  const std::string id = IdText(id_);
+  if (code == 0)
+    std::snprintf(line, sizeof(line), "[ExBaseResource(%s)]%s\n", id.c_str(), kNormalEnd);
+  else if (table != nullptr && code <= count)
+    std::snprintf(line, sizeof(line), "[%s(%s)] %s\n", ReportName(), id.c_str(), table[code - 1].message);
+  else
+    std::snprintf(line, sizeof(line), "[ExBaseResource(%s)] %d\n", id.c_str(), code);
+  return line;
+}
+
+std::uint8_t ExBaseResource::ReportResult() const {
+  (void)FormatResult(result_);
+  return GetResultLevel(result_);
+}
+
+void ExBaseResource::RequestProcess() {
+  if (IsBuilt()) return;
+  if (manager_.IsImmediate()) {
+    ProcessNow();
+    return;
+  }
+  manager_.Enqueue(this);
+}
+
+void ExBaseResource::ProcessNow() {
+  manager_.Dequeue(this);
+  ProcessStep(nullptr);
+}
+
+bool ExBaseResource::ProcessStep(ExResourceManager*) {
+  return true;
+}
+
+void ExBaseResource::SetBuilt(bool built) {
+  const bool was = IsBuilt();
+  flags_ = built ? (flags_ | kBuilt) : (flags_ & ~kBuilt);
+  if (built && !was) manager_.OnBuilt(*this);
+}
+
+void ExBaseResource::Unload() {
+  SetBuilt(false);
+}
+
+void ExBaseResource::AddReference(std::uint32_t tag, const ResourceId& id) {
+  if (Names(tag, id)) return;
+  references_.push_back({id, tag, nullptr});
+}
+
+void ExBaseResource::ClearReferences() {
+  references_.clear();
+  flags_ &= ~kReferencesPrepared;
+}
+
+bool ExBaseResource::ReadReferenceArray(std::uint32_t slotAt, std::uint32_t countAt) {
+  const std::uint32_t slot = image_.Root<std::uint32_t>(slotAt);
+  const std::int32_t count = image_.Root<std::int32_t>(countAt);
+  if (count == 0) return true;
+  if (count < 0 || slot == 0 || !image_.Image().Contains(slot, std::uint64_t(count) * kReferenceEntrySize))
+    return false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint32_t at = slot + static_cast<std::uint32_t>(i) * kReferenceEntrySize;
+    ResourceId id{};
+    std::uint32_t tag = 0;
+    image_.Image().Read(at, id.words);
+    image_.Image().Read(at + 16, tag);
+    AddReference(tag, id);
+  }
+  return true;
+}
+
+bool ExBaseResource::Names(std::uint32_t tag, const ResourceId& id) const {
+  return std::any_of(references_.begin(), references_.end(),
+                     [&](const Reference& r) { return r.tag == tag && r.id == id; });
+}
+
+ExBaseResource* ExBaseResource::FindReference(std::uint32_t tag, const ResourceId& id) {
+  auto it = std::find_if(references_.begin(), references_.end(),
+                         [&](const Reference& r) { return r.tag == tag && r.id == id; });
+  if (it == references_.end()) return nullptr;
+  if (it->resolved != nullptr) return it->resolved;
+  ExBaseResource* found = provider_ != nullptr ? provider_->Find(tag, id) : nullptr;
+  if (found == nullptr || found == this) return nullptr;
+  it->resolved = found;
+  if (std::find(uses_.begin(), uses_.end(), found) == uses_.end()) {
+    uses_.push_back(found);
+    found->AddReferrer(this);
+  }
+  return found;
+}
+
+void ExBaseResource::ResolveReferences() {
+  for (std::size_t i = 0; i < references_.size(); ++i) FindReference(references_[i].tag, references_[i].id);
+  flags_ |= kReferencesPrepared;
+}
+
+void ExBaseResource::Unlink(ExBaseResource* target) {
+  if (target == nullptr) return;
+  for (Reference& r : references_)
+    if (r.resolved == target) r.resolved = nullptr;
+  Erase(uses_, target);
+  target->RemoveReferrer(this);
+}
+
+void ExBaseResource::AddReferrer(ExBaseResource* r) {
+  if (std::find(usedBy_.begin(), usedBy_.end(), r) == usedBy_.end()) usedBy_.push_back(r);
+}
+
+void ExBaseResource::RemoveReferrer(ExBaseResource* r) {
+  Erase(usedBy_, r);
+}
+
+void ExBaseResource::NotifyReferrersChanged() {
+  for (ExBaseResource* r : std::vector<ExBaseResource*>(usedBy_)) r->OnReferenceChanged(*this);
+}
+
+void ExBaseResource::Retire(const std::shared_ptr<Data::Effect>& data, std::shared_ptr<void> object) {
+  manager_.Retire(data, std::move(object));
+}
+
+void ExBaseResource::SweepRetired() {
+  manager_.SweepRetired();
+}
+
+void ExBaseResource::DetachFromReferrers() {
+  for (ExBaseResource* r : std::vector<ExBaseResource*>(usedBy_)) r->OnReferenceLost(*this);
+}
+
+void ExBaseResource::OnReferenceArrived(ExBaseResource&) {
+  if (!IsBuilt()) RequestProcess();
+}
+
+void ExBaseResource::OnReferenceChanged(ExBaseResource&) {
+  NotifyReferrersChanged();
+}
+
+void ExBaseResource::OnReferenceLost(ExBaseResource& resource) {
+  OnReferenceChanged(resource);
+  Unlink(&resource);
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::ExResource

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Vfx/Vek/ExResource/ResourceImage.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek::Data {
+class Effect;
+}
+
+namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
+
+class ExBaseResource;
+class ExResourceManager;
+
+// Where a resource finds the resources its data names.
+class IResourceProvider {
+ public:
+  virtual ExBaseResource* Find(std::uint32_t tag, const ResourceId& id) = 0;
+
+ protected:
+  ~IResourceProvider() = default;
+};
+
+// One entry of a kind's result table.
+struct ResultEntry {
+  std::uint8_t level;
+  const char* message;
+};
+
+// The effects engine's object for one loaded effect image: it owns a copy of
+// the image, reads its type and id, lists and links the resources its data
+// names, and builds the runtime objects of its kind when processed.
+class ExBaseResource {
+ public:
+  static constexpr std::uint16_t kBuilt = 0x0001;
+  static constexpr std::uint16_t kAccepted = 0x0002;
+  static constexpr std::uint16_t kQueued = 0x0020;
+  static constexpr std::uint16_t kReferencesPrepared = 0x0040;
+  static constexpr std::uint16_t kNoItems = 0x0080;
+  static constexpr std::uint16_t kChanged = 0x0100;
+  static constexpr std::uint8_t kNormalLevel = 100;
+
+  struct Reference {
+    ResourceId id;
+    std::uint32_t tag = 0;
+    ExBaseResource* resolved = nullptr;
+  };
+
+  virtual ~ExBaseResource();
+  ExBaseResource(const ExBaseResource&) = delete;
+  ExBaseResource& operator=(const ExBaseResource&) = delete;
+
+  std::uint32_t GetType() const { return type_; }
+  Kind GetKind() const { return KindOfTag(kindTag_); }
+  std::uint32_t GetKindTag() const { return kindTag_; }
+  const ResourceId& GetResourceId() const { return id_; }
+  std::uint16_t GetFlags() const { return flags_; }
+  bool IsBuilt() const { return (flags_ & kBuilt) != 0; }
+  bool IsIdle() const { return (flags_ & kQueued) == 0; }
+  ImageError GetImageError() const { return imageError_; }
+  const ResourceImage& Image() const { return image_; }
+  std::size_t GetDataSize() const { return image_.Image().Size(); }
+  virtual std::int32_t GetMemorySize() const { return memoryBytes_; }
+
+  // Result codes: a new code replaces the current one only when the current
+  // one's level is not below the new one's (smaller levels are more serious).
+  std::uint16_t GetResult() const { return result_; }
+  virtual std::uint8_t GetResultLevel(std::uint16_t code) const;
+  void SetResult(std::uint16_t code);
+  void ClearResult() { result_ = 0; }
+  bool HasError() const { return result_ != 0; }
+  // The report line of a code.
+  virtual std::string FormatResult(std::uint16_t code) const;
+  // Formats the current code (the debug output) and answers its level.
+  std::uint8_t ReportResult() const;
+
+  // Processing: queued with the manager (built at once when it builds
+  // immediately), or now. ProcessStep answers true when the resource is
+  // done (built or failed with a code), false when it ran out of time.
+  void RequestProcess();
+  void ProcessNow();
+  virtual bool ProcessStep(ExResourceManager* manager);
+
+  // The reference table and the links.
+  const std::vector<Reference>& References() const { return references_; }
+  // The resolved resource of (tag, id): from the table when resolved, else
+  // through the provider (linked on success); null when none.
+  ExBaseResource* FindReference(std::uint32_t tag, const ResourceId& id);
+  void ResolveReferences();
+  bool Names(std::uint32_t tag, const ResourceId& id) const;
+  const std::vector<ExBaseResource*>& Referrers() const { return usedBy_; }
+  const std::vector<ExBaseResource*>& Uses() const { return uses_; }
+  void Unlink(ExBaseResource* target);
+
+  // Events from the resources this one names.
+  virtual void OnReferenceArrived(ExBaseResource& resource);
+  virtual void OnReferenceChanged(ExBaseResource& resource);
+  virtual void OnReferenceLost(ExBaseResource& resource);
+
+  // The image was copied elsewhere: views are re-based on the new bytes.
+  // Nothing of the image is cached as an address, so only the view moves.
+  void MoveImage();
+  // Swaps the data for a copy of other bytes of the same tag; the runtime
+  // objects are released (and their referrers told) and built again.
+  bool ReplaceData(const void* bytes, std::size_t size);
+
+  IResourceProvider* GetProvider() const { return provider_; }
+  void ForgetProvider() { provider_ = nullptr; }
+  ExResourceManager& GetManager() const { return manager_; }
+
+ protected:
+  ExBaseResource(ExResourceManager& manager, IResourceProvider* provider, std::uint32_t kindTag);
+  // Copies and opens the image; false (with imageError_) when refused.
+  bool Attach(const void* bytes, std::size_t size);
+  // Kind hooks: read the root (false refuses the data with the kind's code),
+  // release the runtime objects.
+  virtual bool ReadRoot() = 0;
+  void SetId(const ResourceId& id) { id_ = id; }
+  virtual void Unload();
+  void SetBuilt(bool built);
+  // The kind's result table (codes 1..n); empty for the base form.
+  virtual const ResultEntry* ResultTable(std::size_t& count) const;
+  virtual const char* ReportName() const { return "ExBaseResource"; }
+  void AddReference(std::uint32_t tag, const ResourceId& id);
+  void ClearReferences();
+  // Reads a reference array of 24-byte entries (slot, count) at root offsets.
+  bool ReadReferenceArray(std::uint32_t slotAt, std::uint32_t countAt);
+  void NotifyReferrersChanged();
+  // Every referrer drops what it built on this resource and unlinks; each
+  // kind's destructor runs it first, while the kind is still whole.
+  void DetachFromReferrers();
+  // Keeps `object` (a leaf or leaf instance over `data`) until no effect
+  // uses the data any more: effects refer to their leaf and data.
+  void Retire(const std::shared_ptr<Data::Effect>& data, std::shared_ptr<void> object);
+  void SweepRetired();
+
+  std::uint16_t flags_ = 0;
+  std::int32_t memoryBytes_ = 0;
+  ResourceImage image_;
+
+ private:
+  void AddReferrer(ExBaseResource* r);
+  void RemoveReferrer(ExBaseResource* r);
+
+  ExResourceManager& manager_;
+  IResourceProvider* provider_;
+  std::uint32_t kindTag_;
+  std::uint32_t type_ = 0;
+  ResourceId id_{};
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t size_ = 0;
+  ImageError imageError_ = ImageError::None;
+  std::uint16_t result_ = 0;
+  std::vector<Reference> references_;
+  std::vector<ExBaseResource*> uses_;
+  std::vector<ExBaseResource*> usedBy_;
+  friend class ExResourceManager;
+};
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::ExResource

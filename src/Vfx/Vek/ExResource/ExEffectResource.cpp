@@ -1,0 +1,112 @@
+#include "src/Vfx/Vek/ExResource/ExEffectResource.h"
+
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/DataLeaf.h"
+#include "src/Vfx/Vek/Core/EffectData.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
+
+namespace {
+const ResultEntry kTable[] = {
+    {1, "veffbin version error. (veffbin 自身のデータが不整合)    "},
+    {2, "CreateEffect error. (CreateEffect 時のなんらかのランタイムエラーです。メモリ確保不可？)    "},
+    {1, "not supplied with memory. not create Data::Effect. (Data::Effect 生成時のメモリ不足)    "},
+    {1, "not supplied with memory. not create Data::Leaf. (メモリ不足により Data::Leaf が生成できない)    "},
+    {1,
+     "not supplied with memory. not create reference resource wlist. "
+     "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
+};
+}  // namespace
+
+ExEffectResource::ExEffectResource(ExResourceManager& manager, IResourceProvider* provider)
+    : ExBaseResource(manager, provider, kTagEffect) {}
+
+ExEffectResource::~ExEffectResource() {
+  DetachFromReferrers();
+  Unload();
+}
+
+std::unique_ptr<ExEffectResource> ExEffectResource::Create(ExResourceManager& manager,
+                                                           IResourceProvider* provider, const void* bytes,
+                                                           std::size_t size) {
+  std::unique_ptr<ExEffectResource> r(new ExEffectResource(manager, provider));
+  if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kVersion);
+  manager.Register(r.get());
+  return r;
+}
+
+const ResultEntry* ExEffectResource::ResultTable(std::size_t& count) const {
+  count = std::size(kTable);
+  return kTable;
+}
+
+bool ExEffectResource::ReadRoot() {
+  SetId(image_.RootId(EffectRoot::kIdAt));
+  record_ = image_.Root<std::uint32_t>(EffectRoot::kRecordAt);
+  recordSize_ = image_.Root<std::uint32_t>(EffectRoot::kRecordSizeAt);
+  if (record_ == 0 || record_ % 4 != 0 || !image_.Image().Contains(record_, recordSize_)) return false;
+  if (!ReadReferenceArray(EffectRoot::kReferencesAt, EffectRoot::kReferenceCountAt) ||
+      !ReadReferenceArray(EffectRoot::kSecondReferencesAt, EffectRoot::kSecondReferenceCountAt))
+    return false;
+  flags_ |= kAccepted;
+  return true;
+}
+
+bool ExEffectResource::ProcessStep(ExResourceManager*) {
+  SweepRetired();
+  if (IsBuilt()) return true;
+  if ((flags_ & kAccepted) == 0) return true;  // refused data keeps its code
+  ClearResult();
+  ResolveReferences();
+  dataError_.clear();
+  const std::uint8_t* record = image_.Image().Bytes(record_, recordSize_);
+  std::unique_ptr<Data::Effect> data =
+      GetManager().GetContext().CreateEffectData(record, recordSize_, &dataError_);
+  // A build that made no effect data is done with its code and not built.
+  if (data == nullptr) {
+    SetResult(kVersion);
+    ReportResult();
+    return true;
+  }
+  data_ = std::shared_ptr<Data::Effect>(std::move(data));
+  std::string error;
+  std::unique_ptr<Data::Leaf> leaf = Data::Leaf::Create(GetManager().GetContext(), *data_, nullptr, &error);
+  if (leaf == nullptr) {
+    data_.reset();
+    SetResult(kNoLeaf);
+    ReportResult();
+    return true;
+  }
+  leaf_ = std::shared_ptr<Data::Leaf>(leaf.release(), [data = data_](Data::Leaf* l) { delete l; });
+  memoryBytes_ = static_cast<std::int32_t>(recordSize_) + leaf_->GetMemorySize();
+  SetBuilt(true);
+  return true;
+}
+
+std::int32_t ExEffectResource::GetMemorySize() const {
+  return memoryBytes_ + static_cast<std::int32_t>(sizeof(*this));
+}
+
+Effect* ExEffectResource::CreateEffect() {
+  if (leaf_ == nullptr) {
+    SetResult(kCreate);
+    return nullptr;
+  }
+  Effect* effect = Effect::CreateForLeaf(*leaf_, nullptr, Effect::Kind::Full, &dataError_);
+  if (effect == nullptr) SetResult(kCreate);
+  return effect;
+}
+
+void ExEffectResource::Unload() {
+  // Referrers drop their leaves on this data first.
+  if (data_ != nullptr) NotifyReferrersChanged();
+  Retire(data_, leaf_);
+  leaf_.reset();
+  data_.reset();
+  memoryBytes_ = 0;
+  ExBaseResource::Unload();
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::ExResource

@@ -1,0 +1,489 @@
+#include "src/Vfx/Vek/ExResource/ExLeafResource.h"
+
+#include <algorithm>
+
+#include "src/Vfx/Vek/Core/DataLeaf.h"
+#include "src/Vfx/Vek/Core/EffectData.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/ExResource/ExEffectResource.h"
+#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
+
+namespace {
+constexpr std::uint16_t kVersionWithoutGroups = 7, kVersionWithGroups = 8;
+constexpr std::size_t kClassPathLimit = 256;
+
+const ResultEntry kLeafTable[] = {
+    {2, "missing LeafItem binary. (LeafItem binary が存在しない)    "},
+    {2, "missing resource. (参照りそーすが存在しないので Data::Leaf が生成できない)    "},
+    {2, "reference veffbin version error. (対応する veffbin が不整合)    "},
+    {2, "CreateEffect error by Data::Leaf. (Data::Leaf による CreateEffect() エラー)    "},
+    {1, "vleaf(vleafins) version error. (もしくは vleaf 自身のデータがおかしい)    "},
+    {4, "fail bind LeafItem. (Data::Effect との関連付けを失敗した LeafItem が存在します)    "},
+    {3, "missing Data::Leaf. (Data::Leaf が存在しない)    "},
+    {1, "not supplied with memory. not create Data::Leaf. (メモリ不足により Data::Leaf が生成できない)    "},
+    {1,
+     "not supplied with memory. not create stl alloc pool. "
+     "(深刻なメモリ不足により stl alloc pool が生成できないので何もできない)    "},
+    {1, "vleaf(vleafins) active control version error.    "},
+    {1,
+     "not supplied with memory. not create reference resource wlist. "
+     "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
+    {1,
+     "not supplied with memory. not create binary id map. "
+     "(深刻なメモリ不足により binary id map が生成できないので何もできない)    "},
+};
+const ResultEntry kLeafinsTable[] = {
+    {2, "missing LeafInstanceItem binary. (LeafInstanceItem binary  が存在しない)    "},
+    {2, "missing resource. (参照りそーすが存在しないので Data::Leafins が生成できない)    "},
+    {3, "missing Data::Leafins. (Data::Leafins が存在しない)    "},
+    {2, "CreateEffect error by Data::Leafins. (Data::Leafins による CreateEffect() エラー)    "},
+    {1, "index over. (指定された index が最大値をオーバー)    "},
+    {2, "unconformable vleaf binary. (対応する vleaf が不整合)    "},
+    {1, "vleafins version errror. (vleafins 自身のデータが不正合)    "},
+    {4, "fail bind Data::Leaf. (Data::Leaf との関連付けを失敗した LeafInstanceItem が存在します)    "},
+    {4,
+     "create Data::LeafinsGroup error. (Data::LeafinsGroup の生成を失敗した LeafInstanceGroupItem "
+     "が存在します)    "},
+    {2, "missing LeafInstanceGroupItem binary. (LeafInstanceGroupItem binary が存在しない)    "},
+    {2,
+     "missing reference resource. then not create Data::LeafinsGroup. "
+     "(参照りそーすが存在しないので Data::LeafinsGroup が生成できない)    "},
+    {3, "missing Data::LeafinsGroup. (Data::LeafinsGroup が存在しない)    "},
+    {2, "CreateEffect error by Data::LeafinsGroup. (Data::LeafinsGroup による CreateEffect() エラー)    "},
+    {1,
+     "not supplied with memory. not create Data::Leafins. (メモリ不足により Data::Leafins が生成できない)   "
+     " "},
+    {1,
+     "not supplied with memory. not create Data::LeafinsGroup. (メモリ不足により Data::LeafinsGroup "
+     "が生成できない)    "},
+    {1,
+     "not supplied with memory. not create stl alloc pool. "
+     "(深刻なメモリ不足により stl alloc pool が生成できないので何もできない)    "},
+    {1,
+     "not supplied with memory. not create reference resource wlist. "
+     "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
+    {1,
+     "not supplied with memory. not create binary id map. "
+     "(深刻なメモリ不足により binary id map が生成できないので何もできない)    "},
+};
+
+ResourceId IdAt(const ResourceImage& image, std::uint32_t at) {
+  ResourceId id{};
+  image.Image().Read(at, id.words);
+  return id;
+}
+}  // namespace
+
+// ---- leaf table -------------------------------------------------------------
+
+ExLeafResource::ExLeafResource(ExResourceManager& manager, IResourceProvider* provider, std::uint32_t tag)
+    : ExBaseResource(manager, provider, tag) {}
+
+ExLeafResource::~ExLeafResource() {
+  DetachFromReferrers();
+  Unload();
+}
+
+std::unique_ptr<ExLeafResource> ExLeafResource::Create(ExResourceManager& manager,
+                                                       IResourceProvider* provider, const void* bytes,
+                                                       std::size_t size) {
+  std::unique_ptr<ExLeafResource> r(new ExLeafResource(manager, provider, kTagLeaf));
+  if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kVersion);
+  manager.Register(r.get());
+  return r;
+}
+
+const ResultEntry* ExLeafResource::ResultTable(std::size_t& count) const {
+  count = std::size(kLeafTable);
+  return kLeafTable;
+}
+
+bool ExLeafResource::ReadLeafRoot(std::uint32_t itemSize, std::uint16_t) {
+  items_.clear();
+  itemMap_.clear();
+  SetId(image_.RootId(LeafRoot::kIdAt));
+  version_ = image_.Root<std::uint16_t>(LeafRoot::kVersionAt);
+  if (version_ != kVersionWithoutGroups && version_ != kVersionWithGroups) return false;
+  const std::uint32_t slot = image_.Root<std::uint32_t>(LeafRoot::kItemsAt);
+  const std::int32_t count = image_.Root<std::int32_t>(LeafRoot::kItemCountAt);
+  if (count < 0 || (count > 0 && (slot == 0 || slot % 4 != 0 ||
+                                  !image_.Image().Contains(slot, std::uint64_t(count) * itemSize))))
+    return false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint32_t at = slot + static_cast<std::uint32_t>(i) * itemSize;
+    Item item{image_.Slot(at, LeafItem::kIdAt), at};
+    if (!itemMap_.emplace(item.id, at).second) return false;  // ids are unique
+    items_.push_back(item);
+  }
+  if (items_.size() > UINT16_MAX) return false;  // the resume index is 16-bit
+  if (items_.empty()) flags_ |= kNoItems;
+  flags_ |= kAccepted;
+  return true;
+}
+
+bool ExLeafResource::ReadRoot() {
+  if (!ReadLeafRoot(LeafItem::kSize, kVersion)) return false;
+  for (const Item& item : items_) AddReference(kTagEffect, IdAt(image_, item.offset + LeafItem::kEffectIdAt));
+  return true;
+}
+
+bool ExLeafResource::ReadDescription(std::uint32_t item, Data::LeafDescription& out) const {
+  const std::uint32_t slot = image_.Slot(item, LeafItem::kControlsAt);
+  const std::int32_t count = static_cast<std::int32_t>(image_.Slot(item, LeafItem::kControlCountAt));
+  if (count == 0) return true;
+  if (count < 0 || slot == 0 || !image_.Image().Contains(slot, std::uint64_t(count) * LeafControl::kSize))
+    return false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint32_t at = slot + static_cast<std::uint32_t>(i) * LeafControl::kSize;
+    const char* path = image_.Image().Text(image_.Slot(at, LeafControl::kClassPathAt), kClassPathLimit);
+    std::int16_t id = 0;
+    std::int32_t value = 0;
+    image_.Image().Read(at + LeafControl::kIdAt, id);
+    image_.Image().Read(at + LeafControl::kValueAt, value);
+    if (path == nullptr) return false;
+    out.controls.push_back({path, id, value});
+  }
+  return true;
+}
+
+std::shared_ptr<Data::Leaf> ExLeafResource::GetLeafShared(std::uint32_t itemId) const {
+  const auto it = leafMap_.find(itemId);
+  return it != leafMap_.end() ? it->second.leaf : nullptr;
+}
+
+Data::Leaf* ExLeafResource::FindOrCreateLeaf(std::uint32_t itemId, bool create, std::uint16_t* code) {
+  std::uint16_t c = 0;
+  Data::Leaf* result = nullptr;
+  if ((flags_ & kNoItems) != 0 || (flags_ & kAccepted) == 0) {
+    c = kMissingLeaf;
+  } else if (const auto it = leafMap_.find(itemId); it != leafMap_.end()) {
+    result = it->second.leaf.get();
+    if (result == nullptr) c = kEffectVersion;
+  } else if (!create) {
+    c = kMissingLeaf;
+  } else if (const auto item = itemMap_.find(itemId); item == itemMap_.end()) {
+    c = kMissingItem;
+  } else {
+    auto* effect = static_cast<ExEffectResource*>(
+        FindReference(kTagEffect, IdAt(image_, item->second + LeafItem::kEffectIdAt)));
+    if (effect == nullptr || !effect->IsBuilt()) {
+      // Not there yet (or not built): tried again when it is.
+      c = kMissingResource;
+    } else if (effect->GetLeaf() == nullptr) {
+      leafMap_[itemId] = {};
+      c = kEffectVersion;
+    } else {
+      Data::LeafDescription description;
+      std::string error;
+      std::unique_ptr<Data::Leaf> leaf;
+      if (ReadDescription(item->second, description))
+        leaf = Data::Leaf::Create(GetManager().GetContext(), *effect->GetEffectData(),
+                                  description.controls.empty() ? nullptr : &description, &error);
+      if (leaf == nullptr) {
+        c = kBindFailed;
+      } else {
+        LeafSlot slot;
+        slot.data = effect->GetEffectData();
+        slot.leaf =
+            std::shared_ptr<Data::Leaf>(leaf.release(), [data = slot.data](Data::Leaf* l) { delete l; });
+        memoryBytes_ += slot.leaf->GetMemorySize();
+        result = slot.leaf.get();
+        leafMap_[itemId] = std::move(slot);
+      }
+    }
+  }
+  if (code != nullptr) *code = c;
+  return result;
+}
+
+std::uint16_t ExLeafResource::BuildItem(std::uint32_t itemId) {
+  std::uint16_t code = 0;
+  FindOrCreateLeaf(itemId, true, &code);
+  return code;
+}
+
+bool ExLeafResource::CheckComplete() const {
+  return std::all_of(items_.begin(), items_.end(), [&](const Item& item) {
+    const auto it = leafMap_.find(item.id);
+    return it != leafMap_.end() && it->second.leaf != nullptr;
+  });
+}
+
+std::size_t ExLeafResource::GetBuiltCount() const {
+  return static_cast<std::size_t>(std::count_if(leafMap_.begin(), leafMap_.end(),
+                                                [](const auto& e) { return e.second.leaf != nullptr; }));
+}
+
+bool ExLeafResource::ProcessStep(ExResourceManager* manager) {
+  SweepRetired();
+  if ((flags_ & kAccepted) == 0) return true;
+  ClearResult();
+  if (IsBuilt()) return true;
+  ResolveReferences();
+  const std::size_t first = manager != nullptr ? resumeIndex_ : 0;
+  for (std::size_t i = first; i < items_.size(); ++i) {
+    const std::uint16_t code = BuildItem(items_[i].id);
+    if (code != 0) {
+      SetResult(code);
+      ReportResult();
+    }
+    if (manager != nullptr && !manager->HasTimeLeft() && i + 1 < items_.size()) {
+      resumeIndex_ = static_cast<std::uint16_t>(i + 1);
+      return false;
+    }
+  }
+  resumeIndex_ = 0;
+  SetBuilt(CheckComplete());
+  return true;
+}
+
+void ExLeafResource::DropLeavesFor(ExBaseResource& effect) {
+  const auto* e = static_cast<const ExEffectResource*>(&effect);
+  bool dropped = false;
+  for (auto it = leafMap_.begin(); it != leafMap_.end();) {
+    const bool onEffect = effect.GetKind() == Kind::Effect && it->second.data != nullptr &&
+                          it->second.data == e->GetEffectData();
+    const bool named = it->second.leaf == nullptr;  // null entries are tried again
+    if (onEffect || named) {
+      Retire(it->second.data, it->second.leaf);
+      it = leafMap_.erase(it);
+      dropped = true;
+    } else {
+      ++it;
+    }
+  }
+  if (dropped) {
+    flags_ &= ~kBuilt;
+    resumeIndex_ = 0;
+    NotifyReferrersChanged();
+  }
+}
+
+void ExLeafResource::OnReferenceChanged(ExBaseResource& resource) {
+  DropLeavesFor(resource);
+}
+
+std::uint32_t ExLeafResource::MapIdAt(std::size_t position) const {
+  auto it = leafMap_.begin();
+  std::advance(it, static_cast<std::ptrdiff_t>(position));
+  return it->first;
+}
+
+Effect* ExLeafResource::CreateEffect(std::uint32_t itemId) {
+  std::uint16_t code = 0;
+  Data::Leaf* leaf = FindOrCreateLeaf(itemId, false, &code);
+  SetResult(code);
+  if (leaf != nullptr) {
+    Effect* effect = Effect::CreateForLeaf(*leaf, nullptr, Effect::Kind::Full, nullptr);
+    if (effect != nullptr) {
+      ClearResult();
+      return effect;
+    }
+    SetResult(kCreateEffect);
+  }
+  ReportResult();
+  return nullptr;
+}
+
+bool ExLeafResource::QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b) {
+  std::uint16_t code = 0;
+  Data::Leaf* leaf = FindOrCreateLeaf(itemId, false, &code);
+  SetResult(code);
+  if (leaf != nullptr && leaf->GetPlacement(box, a, b)) {
+    ClearResult();
+    return true;
+  }
+  if (leaf != nullptr) SetResult(kCreateEffect);
+  ReportResult();
+  return false;
+}
+
+Effect* ExLeafResource::CreateEffectByIndex(std::int32_t position) {
+  if ((flags_ & kNoItems) != 0 || (flags_ & kAccepted) == 0 || position < 0) return nullptr;
+  if (static_cast<std::size_t>(position) >= MapSize()) {
+    SetResult(kVersion);  // "index over" in both tables
+    ReportResult();
+    return nullptr;
+  }
+  return CreateEffect(MapIdAt(static_cast<std::size_t>(position)));
+}
+
+void ExLeafResource::Unload() {
+  for (auto& [id, slot] : leafMap_) Retire(slot.data, slot.leaf);
+  if (!leafMap_.empty()) NotifyReferrersChanged();
+  leafMap_.clear();
+  memoryBytes_ = 0;
+  resumeIndex_ = 0;
+  ExBaseResource::Unload();
+}
+
+// ---- leaf-instance table ----------------------------------------------------
+
+ExLeafinsResource::ExLeafinsResource(ExResourceManager& manager, IResourceProvider* provider)
+    : ExLeafResource(manager, provider, kTagLeafins) {}
+
+ExLeafinsResource::~ExLeafinsResource() {
+  DetachFromReferrers();
+  Unload();
+}
+
+std::unique_ptr<ExLeafinsResource> ExLeafinsResource::Create(ExResourceManager& manager,
+                                                             IResourceProvider* provider, const void* bytes,
+                                                             std::size_t size) {
+  std::unique_ptr<ExLeafinsResource> r(new ExLeafinsResource(manager, provider));
+  if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kVersion);
+  manager.Register(r.get());
+  return r;
+}
+
+const ResultEntry* ExLeafinsResource::ResultTable(std::size_t& count) const {
+  count = std::size(kLeafinsTable);
+  return kLeafinsTable;
+}
+
+bool ExLeafinsResource::ReadRoot() {
+  if (!ReadLeafRoot(LeafinsItem::kSize, kVersion)) return false;
+  for (const Item& item : items_) {
+    if (ItemKindOf(item.id) != kItemKindLeafins) return false;
+    AddReference(kTagLeaf, IdAt(image_, item.offset + LeafinsItem::kLeafTableIdAt));
+  }
+  return true;
+}
+
+Data::Leafins* ExLeafinsResource::FindOrCreateLeafins(std::uint32_t itemId, bool create,
+                                                      std::uint16_t* code) {
+  std::uint16_t c = 0;
+  Data::Leafins* result = nullptr;
+  if ((flags_ & kNoItems) != 0) {
+    c = kMissingLeafins;
+  } else if ((flags_ & kAccepted) == 0) {
+    c = kVersion;
+  } else if (const auto it = insMap_.find(itemId); it != insMap_.end()) {
+    result = it->second.ins.get();
+    if (result == nullptr) c = kUnconformable;
+  } else if (!create) {
+    c = kMissingLeafins;
+  } else if (const auto item = itemMap_.find(itemId); item == itemMap_.end()) {
+    c = kMissingItem;
+  } else {
+    const std::uint32_t at = item->second;
+    auto* table = FindReference(kTagLeaf, IdAt(image_, at + LeafinsItem::kLeafTableIdAt));
+    auto* leafTable =
+        table != nullptr && table->GetKind() == Kind::Leaf ? static_cast<ExLeafResource*>(table) : nullptr;
+    std::shared_ptr<Data::Leaf> parent =
+        leafTable != nullptr ? leafTable->GetLeafShared(image_.Slot(at, LeafinsItem::kLeafItemIdAt))
+                             : nullptr;
+    if (parent == nullptr) {
+      c = kMissingResource;
+    } else {
+      Data::LeafDescription description;
+      std::string error;
+      std::unique_ptr<Data::Leafins> ins;
+      if (ReadDescription(at, description)) ins = Data::Leafins::Create(*parent, description, &error);
+      if (ins == nullptr) {
+        c = kNoLeafinsMemory;
+      } else {
+        InsSlot slot;
+        slot.data = std::shared_ptr<Data::Effect>(parent, parent->GetDefinition());
+        slot.table = table;
+        slot.ins = std::shared_ptr<Data::Leafins>(ins.release(), [parent](Data::Leafins* l) { delete l; });
+        memoryBytes_ += slot.ins->GetMemorySize();
+        result = slot.ins.get();
+        insMap_[itemId] = std::move(slot);
+      }
+    }
+  }
+  if (code != nullptr) *code = c;
+  return result;
+}
+
+std::uint16_t ExLeafinsResource::BuildItem(std::uint32_t itemId) {
+  std::uint16_t code = 0;
+  FindOrCreateLeafins(itemId, true, &code);
+  return code;
+}
+
+bool ExLeafinsResource::CheckComplete() const {
+  return std::all_of(items_.begin(), items_.end(), [&](const Item& item) {
+    const auto it = insMap_.find(item.id);
+    return it != insMap_.end() && it->second.ins != nullptr;
+  });
+}
+
+std::uint32_t ExLeafinsResource::MapIdAt(std::size_t position) const {
+  auto it = insMap_.begin();
+  std::advance(it, static_cast<std::ptrdiff_t>(position));
+  return it->first;
+}
+
+void ExLeafinsResource::OnReferenceChanged(ExBaseResource& resource) {
+  bool dropped = false;
+  for (auto it = insMap_.begin(); it != insMap_.end();) {
+    if (it->second.table == &resource) {
+      Retire(it->second.data, it->second.ins);
+      it = insMap_.erase(it);
+      dropped = true;
+    } else {
+      ++it;
+    }
+  }
+  if (dropped) {
+    flags_ &= ~kBuilt;
+    resumeIndex_ = 0;
+  }
+}
+
+Effect* ExLeafinsResource::CreateEffect(std::uint32_t itemId) {
+  std::uint16_t code = 0;
+  const std::uint32_t kind = ItemKindOf(itemId);
+  if (kind == kItemKindLeafins) {
+    Data::Leafins* ins = FindOrCreateLeafins(itemId, false, &code);
+    SetResult(code);
+    if (ins != nullptr) {
+      Effect* effect = Effect::CreateForLeaf(*ins, nullptr, Effect::Kind::Full, nullptr);
+      if (effect != nullptr) {
+        ClearResult();
+        return effect;
+      }
+      SetResult(kCreateEffect);
+    }
+  } else {
+    // Groups are not built yet; other kinds name nothing here.
+    SetResult(kind == kItemKindGroup ? kMissingGroup : kMissingLeafins);
+  }
+  ReportResult();
+  return nullptr;
+}
+
+bool ExLeafinsResource::QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b) {
+  std::uint16_t code = 0;
+  Data::Leafins* ins =
+      ItemKindOf(itemId) == kItemKindLeafins ? FindOrCreateLeafins(itemId, false, &code) : nullptr;
+  SetResult(ItemKindOf(itemId) == kItemKindLeafins ? code : kMissingGroup);
+  if (ins != nullptr && ins->GetPlacement(box, a, b)) {
+    ClearResult();
+    return true;
+  }
+  if (ins != nullptr) SetResult(kCreateEffect);
+  ReportResult();
+  return false;
+}
+
+bool ExLeafinsResource::CollectLeafTableIds(std::uint32_t itemId, std::vector<ResourceId>& ids) const {
+  if (ItemKindOf(itemId) != kItemKindLeafins) return false;
+  const auto item = itemMap_.find(itemId);
+  if (item == itemMap_.end()) return false;
+  const ResourceId id = IdAt(image_, item->second + LeafinsItem::kLeafTableIdAt);
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  return true;
+}
+
+void ExLeafinsResource::Unload() {
+  for (auto& [id, slot] : insMap_) Retire(slot.data, slot.ins);
+  insMap_.clear();
+  ExLeafResource::Unload();
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::ExResource

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "src/Vfx/Vek/ExResource/ExBaseResource.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+class Effect;
+namespace Data {
+class BaseLeaf;
+class Leaf;
+class Leafins;
+struct LeafDescription;
+}  // namespace Data
+}  // namespace YORB::Ulka::Engine::Vfx::Vek
+
+namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
+
+class ExEffectResource;
+
+// A leaf table ("leaf"): each top-level item names an effect resource and
+// becomes a leaf over that effect's data. Builds run item by item under the
+// manager's budget and go on at the item after the last one built.
+class ExLeafResource : public ExBaseResource {
+ public:
+  enum Code : std::uint16_t {
+    kMissingItem = 1,
+    kMissingResource = 2,
+    kEffectVersion = 3,
+    kCreateEffect = 4,
+    kVersion = 5,
+    kBindFailed = 6,
+    kMissingLeaf = 7,
+    kNoLeafMemory = 8,
+    kNoPool = 9,
+  };
+
+  static std::unique_ptr<ExLeafResource> Create(ExResourceManager& manager, IResourceProvider* provider,
+                                                const void* bytes, std::size_t size);
+  ~ExLeafResource() override;
+
+  bool ProcessStep(ExResourceManager* manager) override;
+  void OnReferenceChanged(ExBaseResource& resource) override;
+
+  std::size_t GetItemCount() const { return items_.size(); }
+  std::uint16_t GetResumeIndex() const { return resumeIndex_; }
+  // The leaf of an item; null with `code` set when none (create: build it).
+  Data::Leaf* FindOrCreateLeaf(std::uint32_t itemId, bool create, std::uint16_t* code);
+  std::shared_ptr<Data::Leaf> GetLeafShared(std::uint32_t itemId) const;
+  // Effects by item id and by position in item-id order; null (with the
+  // result code set and reported) when none can be made.
+  virtual Effect* CreateEffect(std::uint32_t itemId);
+  Effect* CreateEffectByIndex(std::int32_t position);
+  // The placement of an item's leaf (leaf instance): box, a, b; false (code
+  // set and reported) without one.
+  virtual bool QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b);
+  std::size_t GetBuiltCount() const;
+
+ protected:
+  ExLeafResource(ExResourceManager& manager, IResourceProvider* provider, std::uint32_t tag);
+  bool ReadRoot() override;
+  void Unload() override;
+  const ResultEntry* ResultTable(std::size_t& count) const override;
+  const char* ReportName() const override { return "ExLeafResource"; }
+  // Reads the root's version, id and items; false refuses the data.
+  bool ReadLeafRoot(std::uint32_t itemSize, std::uint16_t refusedCode);
+  bool ReadDescription(std::uint32_t item, Data::LeafDescription& out) const;
+  virtual std::uint16_t BuildItem(std::uint32_t itemId);
+  virtual bool CheckComplete() const;
+  virtual std::size_t MapSize() const { return leafMap_.size(); }
+  virtual std::uint32_t MapIdAt(std::size_t position) const;
+  // Drops every leaf built on `effect`'s data; tells the referrers.
+  void DropLeavesFor(ExBaseResource& effect);
+
+  struct Item {
+    std::uint32_t id = 0;
+    std::uint32_t offset = 0;
+  };
+  std::vector<Item> items_;
+  std::map<std::uint32_t, std::uint32_t> itemMap_;  // item id -> item offset
+  std::uint16_t resumeIndex_ = 0;
+  std::uint16_t version_ = 0;
+
+ private:
+  struct LeafSlot {
+    std::shared_ptr<Data::Effect> data;
+    std::shared_ptr<Data::Leaf> leaf;  // null: the effect has no leaf
+  };
+  std::map<std::uint32_t, LeafSlot> leafMap_;
+};
+
+// A leaf-instance table ("vins"): each instance item names a leaf table and
+// one of its items and becomes a leaf instance over that leaf.
+class ExLeafinsResource final : public ExLeafResource {
+ public:
+  enum Code : std::uint16_t {
+    kMissingItem = 1,
+    kMissingResource = 2,
+    kMissingLeafins = 3,
+    kCreateEffect = 4,
+    kIndexOver = 5,
+    kUnconformable = 6,
+    kVersion = 7,
+    kBindFailed = 8,
+    kGroupFailed = 9,
+    kMissingGroupItem = 10,
+    kGroupReference = 11,
+    kMissingGroup = 12,
+    kGroupEffect = 13,
+    kNoLeafinsMemory = 14,
+  };
+
+  static std::unique_ptr<ExLeafinsResource> Create(ExResourceManager& manager, IResourceProvider* provider,
+                                                   const void* bytes, std::size_t size);
+  ~ExLeafinsResource() override;
+
+  void OnReferenceChanged(ExBaseResource& resource) override;
+  Data::Leafins* FindOrCreateLeafins(std::uint32_t itemId, bool create, std::uint16_t* code);
+  Effect* CreateEffect(std::uint32_t itemId) override;
+  bool QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b) override;
+  // Appends the leaf table id of an instance item unless present; false for
+  // an unknown item.
+  bool CollectLeafTableIds(std::uint32_t itemId, std::vector<ResourceId>& ids) const;
+
+ protected:
+  bool ReadRoot() override;
+  void Unload() override;
+  const ResultEntry* ResultTable(std::size_t& count) const override;
+  const char* ReportName() const override { return "ExLeafinsResource"; }
+  std::uint16_t BuildItem(std::uint32_t itemId) override;
+  bool CheckComplete() const override;
+  std::size_t MapSize() const override { return insMap_.size(); }
+  std::uint32_t MapIdAt(std::size_t position) const override;
+
+ private:
+  explicit ExLeafinsResource(ExResourceManager& manager, IResourceProvider* provider);
+  struct InsSlot {
+    std::shared_ptr<Data::Effect> data;
+    std::shared_ptr<Data::Leafins> ins;
+    ExBaseResource* table = nullptr;
+  };
+  std::map<std::uint32_t, InsSlot> insMap_;
+};
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::ExResource

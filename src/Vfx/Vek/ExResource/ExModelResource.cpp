@@ -1,0 +1,117 @@
+#include "src/Vfx/Vek/ExResource/ExModelResource.h"
+
+#include "src/Vfx/ResourceLoader/ModelLoader.h"
+#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
+
+namespace {
+constexpr std::int32_t kBuiltFormat = 1;
+// Our own second code: the image or its section was refused and the
+// placeholder model stands in.
+const ResultEntry kModelTable[] = {
+    {1,
+     "not supplied with memory. not create reference resource wlist. "
+     "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
+    {1, "model image refused, placeholder model used.    "},
+};
+}  // namespace
+
+ExModelResource::ExModelResource(ExResourceManager& manager, IResourceProvider* provider)
+    : ExBaseResource(manager, provider, kTagModel) {}
+
+ExModelResource::~ExModelResource() {
+  DetachFromReferrers();
+  Unload();
+}
+
+std::unique_ptr<ExModelResource> ExModelResource::Create(ExResourceManager& manager,
+                                                         IResourceProvider* provider, const void* bytes,
+                                                         std::size_t size) {
+  std::unique_ptr<ExModelResource> r(new ExModelResource(manager, provider));
+  if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kRefused);
+  manager.Register(r.get());
+  return r;
+}
+
+const ResultEntry* ExModelResource::ResultTable(std::size_t& count) const {
+  count = std::size(kModelTable);
+  return kModelTable;
+}
+
+bool ExModelResource::ReadRoot() {
+  SetId(image_.RootId(ModelRoot::kIdAt));
+  const std::int32_t format = image_.Root<std::int32_t>(ModelRoot::kFormatAt);
+  const std::int32_t kind = image_.Root<std::int32_t>(ModelRoot::kModelKindAt);
+  section_ = image_.Root<std::uint32_t>(ModelRoot::kSectionAt);
+  sectionSize_ = image_.Root<std::uint32_t>(ModelRoot::kSectionSizeAt);
+  if (format != kBuiltFormat || (kind != 0 && kind != 1) || section_ == 0 ||
+      !image_.Image().Contains(section_, sectionSize_))
+    return false;
+  if (!ReadReferenceArray(ModelRoot::kReferencesAt, ModelRoot::kReferenceCountAt)) return false;
+  flags_ |= kAccepted;
+  return true;
+}
+
+bool ExModelResource::ProcessStep(ExResourceManager*) {
+  if (IsBuilt() || (flags_ & kAccepted) == 0) return true;
+  ResolveReferences();
+  // The section is indexed in a copy of its own (the image stays as loaded).
+  auto* section = const_cast<std::uint8_t*>(image_.Image().Bytes(section_, sectionSize_));
+  model_ = ResourceLoader::Model::LoadFromMemory(section, sectionSize_, 1, &loadError_);
+  if (model_ == nullptr) {
+    SetResult(kRefused);
+    ReportResult();
+    return true;
+  }
+  memoryBytes_ = static_cast<std::int32_t>(sectionSize_);
+  SetBuilt(true);
+  return true;
+}
+
+void ExModelResource::Unload() {
+  model_.reset();
+  memoryBytes_ = 0;
+  ExBaseResource::Unload();
+}
+
+ExTextureResource::ExTextureResource(ExResourceManager& manager, IResourceProvider* provider)
+    : ExBaseResource(manager, provider, kTagTexture) {}
+
+ExTextureResource::~ExTextureResource() {
+  DetachFromReferrers();
+}
+
+std::unique_ptr<ExTextureResource> ExTextureResource::Create(ExResourceManager& manager,
+                                                             IResourceProvider* provider, const void* bytes,
+                                                             std::size_t size) {
+  std::unique_ptr<ExTextureResource> r(new ExTextureResource(manager, provider));
+  if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kRefused);
+  manager.Register(r.get());
+  return r;
+}
+
+bool ExTextureResource::ReadRoot() {
+  SetId(image_.RootId(TextureRoot::kIdAt));
+  texture_ = image_.Root<std::uint32_t>(TextureRoot::kTextureAt);
+  textureSize_ = image_.Root<std::uint32_t>(TextureRoot::kTextureSizeAt);
+  if (image_.Root<std::int32_t>(TextureRoot::kFormatAt) != kBuiltFormat ||
+      image_.Root<std::int32_t>(TextureRoot::kVariantAt) != 0 || texture_ == 0 ||
+      !image_.Image().Contains(texture_, textureSize_))
+    return false;
+  flags_ |= kAccepted;
+  return true;
+}
+
+bool ExTextureResource::ProcessStep(ExResourceManager*) {
+  if (IsBuilt() || (flags_ & kAccepted) == 0) return true;
+  memoryBytes_ = static_cast<std::int32_t>(textureSize_);
+  SetBuilt(true);
+  return true;
+}
+
+Yorb::Misc::InPlace ExTextureResource::GetTextureImage() const {
+  return IsBuilt() ? image_.Image().Sub(texture_, textureSize_) : Yorb::Misc::InPlace();
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::ExResource

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "src/Vfx/Vek/ExResource/ResourceImage.h"
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+class Context;
+namespace Data {
+class Effect;
+}
+}  // namespace YORB::Ulka::Engine::Vfx::Vek
+
+namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
+
+class ExBaseResource;
+
+// Lists the external resources of one context by kind, queues the ones to
+// build and builds them under a time budget (microseconds), a build that
+// runs out of time going on in a later call where it stopped.
+class ExResourceManager {
+ public:
+  using Clock = std::function<std::int64_t()>;  // microseconds
+
+  // `clock` null: the steady clock.
+  explicit ExResourceManager(Context& context, Clock clock = nullptr);
+  ~ExResourceManager();
+  ExResourceManager(const ExResourceManager&) = delete;
+  ExResourceManager& operator=(const ExResourceManager&) = delete;
+
+  Context& GetContext() const { return context_; }
+  // Immediate: a resource asked to process is built at once (no frame phase
+  // drives the queue).
+  void SetImmediate(bool immediate) { immediate_ = immediate; }
+  bool IsImmediate() const { return immediate_; }
+
+  void Register(ExBaseResource* resource);
+  void Unregister(ExBaseResource* resource);
+  std::size_t CountOfKind(Kind kind) const;
+  const std::vector<ExBaseResource*>& ResourcesOfKind(Kind kind) const;
+  // Kind bits of the lists changed since the last call.
+  std::uint32_t TakeChangedKinds();
+
+  void Enqueue(ExBaseResource* resource);
+  void Dequeue(ExBaseResource* resource);
+  std::size_t QueueLength() const { return queue_.size(); }
+  // Builds queued resources until the queue is empty or `budget`
+  // microseconds have passed; true when the queue is empty.
+  bool Process(std::int64_t budget);
+  bool HasTimeLeft() const;
+
+  // A resource became built: every resource that names it hears of it.
+  void OnBuilt(ExBaseResource& resource);
+
+  // Keeps `object` (a leaf or leaf instance over `data`, or the data's own
+  // leaf) while effects still use the data: effects refer to their leaf and
+  // data, and outlive a replacement or the resource itself. The manager
+  // must outlive the context's effects.
+  void Retire(const std::shared_ptr<Data::Effect>& data, std::shared_ptr<void> object);
+  void SweepRetired();
+  std::size_t RetiredCount() const { return retired_.size(); }
+
+ private:
+  static std::size_t ListOf(Kind kind);
+  Context& context_;
+  Clock clock_;
+  bool immediate_ = false;
+  std::int64_t deadline_ = 0;
+  std::uint32_t changedKinds_ = 0;
+  std::array<std::vector<ExBaseResource*>, 7> lists_;
+  std::deque<ExBaseResource*> queue_;
+  struct Retired {
+    std::shared_ptr<Data::Effect> data;
+    std::shared_ptr<void> object;
+  };
+  std::vector<Retired> retired_;
+};
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::ExResource

@@ -1,0 +1,491 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Cut/Scheduler/CutLeaf.h"
+#include "src/UlkaVfx/Vek/EffectCreator.h"
+#include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
+#include "src/UlkaVfx/Vek/Resource/ResourceNodeFactories.h"
+#include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/DataLeaf.h"
+#include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/ExResource/ExEffectResource.h"
+#include "src/Vfx/Vek/ExResource/ExLeafResource.h"
+#include "src/Vfx/Vek/ExResource/ExModelResource.h"
+#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
+#include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+#include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
+#include "tools/EffectData/EffectFileWriter.h"
+#include "tools/EffectData/EffectRecordWriter.h"
+
+namespace {
+
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+namespace VC = YORB::Ulka::Engine::Vfx::VekControl;
+namespace ExR = Vek::ExResource;
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+namespace UF = YORB::Ulka::Engine::UlkaVfx::Vek::Factory;
+namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+namespace W = Corvane::Tools::EffectData;
+using YORB::Ulka::Engine::UlkaVfx::Vek::EffectCreator;
+using YORB::Ulka::Engine::UlkaVfx::Vek::ILeafTableNode;
+
+// The engine face of a made effect: a neutral double that keeps the core
+// effect it stands for (the wrappers are not part of these tests).
+struct WrappedEffect : CorvaneTestDoubles::NeutralEffect {
+  Vek::Effect* core = nullptr;
+  YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* resolver = nullptr;
+};
+YORB::Ulka::Engine::Common::ISceneObject::IEffect* Wrap(
+    Vek::Effect* effect, YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* r) {
+  auto* w = new WrappedEffect;
+  w->core = effect;
+  w->resolver = r;
+  return w;
+}
+
+// Files of one small set: effects fx0..fxN-1, a leaf table "tbl" naming them
+// (item i -> fx i) and a leaf-instance table "ins" over item 0 and 1.
+std::vector<std::uint8_t> EffectFile(const std::string& id) {
+  return W::WriteEffectFile({id, W::WriteInstanceRecord(W::SampleEffect()), {}, 0});
+}
+std::vector<std::uint8_t> LeafFile(int items) {
+  W::LeafFile f{"tbl", 8, {}};
+  for (int i = 0; i < items; ++i)
+    f.items.push_back({W::LeafItemId(static_cast<std::uint32_t>(i + 1)), "fx" + std::to_string(i), {}});
+  return W::WriteLeafFile(f);
+}
+std::vector<std::uint8_t> LeafinsFile() {
+  return W::WriteLeafinsFile({"ins",
+                              7,
+                              {{W::LeafinsItemId(1), "tbl", W::LeafItemId(1), {}},
+                               {W::LeafinsItemId(2), "tbl", W::LeafItemId(2), {}}}});
+}
+
+// An application-like factory: the node goes to the reference that made it.
+template <class Node>
+struct HoldingFactory : UF::EffectNodeFactory<Node> {
+  using UF::EffectNodeFactory<Node>::EffectNodeFactory;
+  void OnNodeCreated(Node* node) override {
+    this->GetReference()->AddResource(node, this->GetReference()->GetResourceCount());
+  }
+};
+
+struct Resources : ::testing::Test {
+  Resources() {
+    manager = std::make_unique<Vek::Manager>(nullptr);
+    context = manager->CreateDefaultContext();
+    context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
+    Vek::Effect::Install(*context);
+    exManager = std::make_unique<ExR::ExResourceManager>(*context, [this] { return ++now; });
+    exManager->SetImmediate(true);
+    reference = std::make_unique<UR::UlkaResourceReference>(*exManager);
+    reference->SetEffectWrapper(&Wrap);
+  }
+  ~Resources() override {
+    for (auto* e : made) delete e;
+    // Resources go first, then the context's effects, then what they kept.
+    reference.reset();
+    manager.reset();
+    exManager.reset();
+  }
+  template <class Node>
+  Node* Make(const std::vector<std::uint8_t>& bytes, const char* name = "n") {
+    HoldingFactory<Node> factory(reference.get());
+    Res::ResourceNode* node = nullptr;
+    EXPECT_TRUE(
+        factory.Create(&node, 0, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
+    return static_cast<Node*>(node);
+  }
+  WrappedEffect* Keep(YORB::Ulka::Engine::Common::ISceneObject::IEffect* e) {
+    auto* w = static_cast<WrappedEffect*>(e);
+    if (w != nullptr) made.push_back(w);
+    return w;
+  }
+  template <class T>
+  static T* As(UR::BaseResourceSgnode* node) {
+    return static_cast<T*>(node->GetExResource());
+  }
+
+  std::int64_t now = 0;
+  std::unique_ptr<Vek::Manager> manager;
+  Vek::Context* context = nullptr;
+  std::unique_ptr<ExR::ExResourceManager> exManager;
+  std::unique_ptr<UR::UlkaResourceReference> reference;
+  std::vector<WrappedEffect*> made;
+};
+
+struct Creator : EffectCreator {};
+
+// Written files become nodes through the factories in either arrival order;
+// references resolve, every table ends built, and creators bound to the
+// table nodes make real effects (the resolver is the creator).
+TEST_F(Resources, WrittenFilesThroughFactoriesInBothOrders) {
+  for (const bool effectsFirst : {true, false}) {
+    SCOPED_TRACE(effectsFirst ? "effects first" : "tables first");
+    reference->ClearResources();
+    std::vector<UR::BaseResourceSgnode*> effects;
+    UR::LeafResourceSgnode* leaf = nullptr;
+    UR::LeafinsResourceSgnode* ins = nullptr;
+    auto makeEffects = [&] {
+      for (int i = 0; i < 2; ++i)
+        effects.push_back(Make<UR::EffectResourceSgnode>(EffectFile("fx" + std::to_string(i))));
+    };
+    if (effectsFirst) makeEffects();
+    ins = Make<UR::LeafinsResourceSgnode>(LeafinsFile());
+    leaf = Make<UR::LeafResourceSgnode>(LeafFile(2));
+    if (!effectsFirst) makeEffects();
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->GetType(), ExR::kTagLeaf);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(leaf->GetResourceId().bytes), 3), "tbl");
+    for (auto* e : effects) EXPECT_TRUE(e->GetExResource()->IsBuilt()) << e->FormatResult(e->GetResult());
+    auto* table = As<ExR::ExLeafResource>(leaf);
+    EXPECT_TRUE(table->IsBuilt()) << leaf->FormatResult(leaf->GetResult());
+    EXPECT_EQ(table->Uses().size(), 2u);
+    EXPECT_TRUE(As<ExR::ExLeafinsResource>(ins)->IsBuilt()) << ins->FormatResult(ins->GetResult());
+    EXPECT_EQ(As<ExR::ExLeafinsResource>(ins)->Uses(), std::vector<ExR::ExBaseResource*>{table});
+
+    Creator byLeaf, byIns;
+    byLeaf.Initialize(static_cast<ILeafTableNode*>(leaf));
+    byIns.Initialize(static_cast<ILeafTableNode*>(ins));
+    WrappedEffect* a = Keep(byLeaf.CreateEffect(static_cast<std::int32_t>(W::LeafItemId(2))));
+    WrappedEffect* b = Keep(byIns.CreateEffect(static_cast<std::int32_t>(W::LeafinsItemId(1))));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->resolver, &byLeaf);
+    EXPECT_EQ(&a->core->Definition(), As<ExR::ExEffectResource>(effects[1])->GetEffectData().get());
+    EXPECT_EQ(&b->core->Definition(), As<ExR::ExEffectResource>(effects[0])->GetEffectData().get());
+    std::uint8_t ids[2][16] = {};
+    std::int32_t found = 0;
+    EXPECT_TRUE(byIns.CollectLeafTableIds(static_cast<std::int32_t>(W::LeafinsItemId(2)), ids, 2, &found));
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(std::memcmp(ids[0], "tbl", 4), 0);
+    EXPECT_FALSE(byLeaf.CollectLeafTableIds(1, ids, 2, &found));
+    // Placement: the sample's box (-1..1) under the default matrix leaf.
+    float box[2][4] = {};
+    float va = 0, vb = 0;
+    EXPECT_TRUE(byLeaf.QueryLeafValues(static_cast<std::int32_t>(W::LeafItemId(1)), box, va, vb));
+    EXPECT_EQ(box[0][0], -1.0f);
+    EXPECT_EQ(box[1][0], 1.0f);
+    EXPECT_FALSE(byLeaf.QueryLeafValues(77, box, va, vb));
+    std::vector<YORB::Ulka::Engine::Common::ISceneObject::IEffect*> out;
+    const std::int32_t several[] = {static_cast<std::int32_t>(W::LeafItemId(1)), 77,
+                                    static_cast<std::int32_t>(W::LeafItemId(2))};
+    byLeaf.AppendEffectsForIds(several, 3, out);
+    EXPECT_EQ(out.size(), 2u);
+    for (auto* e : out) Keep(e);
+    a->core->Kill();
+    b->core->Kill();
+    for (auto* e : out) static_cast<WrappedEffect*>(e)->core->Kill();
+  }
+  EXPECT_EQ(Creator().CreateEffect(1), nullptr);
+}
+
+// The cut's effect leaf, bound to a written leaf table's node as the
+// scheduler binds it, makes a real effect of the written data and is its
+// resolver; the effect plays.
+TEST_F(Resources, CutLeafMakesEffectsFromWrittenFiles) {
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  auto* leaf = Make<UR::LeafResourceSgnode>(LeafFile(1));
+  YORB::Ulka::Engine::Cut::Scheduler::CutLeaf cutLeaf(nullptr);
+  cutLeaf.Initialize(dynamic_cast<ILeafTableNode*>(static_cast<Res::ResourceNode*>(leaf)));
+  WrappedEffect* e = Keep(cutLeaf.CreateEffect(static_cast<std::int32_t>(W::LeafItemId(1))));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->resolver, &cutLeaf);
+  e->core->Play();
+  std::int64_t ticks = 5000;
+  manager->UpdateRoot(&ticks);
+  manager->UpdateGraph();
+  manager->UpdateLate();
+  EXPECT_TRUE(e->core->IsPlaying());
+  e->core->Kill();
+}
+
+// Effects by item id and by position in item-id order; a position at the
+// entry count sets the index code.
+TEST_F(Resources, EffectsByIdAndByPosition) {
+  for (int i = 0; i < 3; ++i) Make<UR::EffectResourceSgnode>(EffectFile("fx" + std::to_string(i)));
+  auto* leaf = Make<UR::LeafResourceSgnode>(LeafFile(3));
+  auto* table = As<ExR::ExLeafResource>(leaf);
+  ASSERT_TRUE(table->IsBuilt());
+  Vek::Effect* byIndex = table->CreateEffectByIndex(2);
+  ASSERT_NE(byIndex, nullptr);
+  EXPECT_EQ(&byIndex->Definition(),
+            As<ExR::ExEffectResource>(static_cast<UR::BaseResourceSgnode*>(reference->GetResource(2)))
+                ->GetEffectData()
+                .get());
+  EXPECT_EQ(table->CreateEffectByIndex(3), nullptr);
+  EXPECT_EQ(table->GetResult(), ExR::ExLeafResource::kVersion);
+  EXPECT_EQ(table->CreateEffect(W::LeafItemId(9)), nullptr);
+  EXPECT_EQ(table->GetResult(), ExR::ExLeafResource::kVersion);  // the more serious code stays
+  table->ClearResult();
+  EXPECT_EQ(table->CreateEffect(W::LeafItemId(9)), nullptr);
+  EXPECT_EQ(table->GetResult(), ExR::ExLeafResource::kMissingLeaf);
+  byIndex->Kill();
+}
+
+// Leaf tables build under a budget of 1 µs (the fake clock ticks once per
+// reading): each call builds one item and the next call resumes at the
+// item after it.
+TEST_F(Resources, LeafTableBuildsUnderBudgetAndResumes) {
+  exManager->SetImmediate(false);
+  constexpr int kItems = 5;
+  for (int i = 0; i < kItems; ++i) Make<UR::EffectResourceSgnode>(EffectFile("fx" + std::to_string(i)));
+  auto* leaf = Make<UR::LeafResourceSgnode>(LeafFile(kItems));
+  auto* table = As<ExR::ExLeafResource>(leaf);
+  // Effects first in the queue: one per call.
+  for (int i = 0; i < kItems; ++i) exManager->Process(1);
+  EXPECT_EQ(table->GetBuiltCount(), 0u);
+  for (int k = 0; k < kItems - 1; ++k) {
+    EXPECT_FALSE(exManager->Process(1));
+    EXPECT_EQ(table->GetBuiltCount(), static_cast<std::size_t>(k + 1));
+    EXPECT_EQ(table->GetResumeIndex(), k + 1);
+    EXPECT_FALSE(table->IsBuilt());
+  }
+  EXPECT_TRUE(exManager->Process(1));
+  EXPECT_TRUE(table->IsBuilt());
+  EXPECT_TRUE(table->IsIdle());
+}
+
+// A moved image is read at its new place: ids, items and builds follow.
+TEST_F(Resources, MovedImageIsRebased) {
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  auto* leaf = Make<UR::LeafResourceSgnode>(LeafFile(1));
+  auto* table = As<ExR::ExLeafResource>(leaf);
+  const auto* before = table->Image().Image().Base();
+  table->MoveImage();
+  EXPECT_NE(table->Image().Image().Base(), before);
+  EXPECT_EQ(std::memcmp(table->Image().RootId(ExR::LeafRoot::kIdAt).words, "tbl", 4), 0);
+  Vek::Effect* e = table->CreateEffect(W::LeafItemId(1));
+  ASSERT_NE(e, nullptr);
+  e->Kill();
+}
+
+// Replacing an effect's data drops the leaves built on it and the instances
+// built on those leaves (two levels up) and builds both again over the new
+// data; an effect made before keeps its data alive until it goes.
+TEST_F(Resources, ReplacedEffectDataRebuildsReferrersTwoLevelsUp) {
+  auto* fx0 = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
+  auto* leaf = Make<UR::LeafResourceSgnode>(LeafFile(2));
+  auto* ins = Make<UR::LeafinsResourceSgnode>(LeafinsFile());
+  auto* insTable = As<ExR::ExLeafinsResource>(ins);
+  ASSERT_TRUE(insTable->IsBuilt());
+  Vek::Effect* old = insTable->CreateEffect(W::LeafinsItemId(1));
+  ASSERT_NE(old, nullptr);
+  const Vek::Data::Leaf* oldLeaf =
+      As<ExR::ExLeafResource>(leaf)->FindOrCreateLeaf(W::LeafItemId(1), false, nullptr);
+  const auto* oldData = As<ExR::ExEffectResource>(fx0)->GetEffectData().get();
+  W::EffectDescription other = W::SampleEffect();
+  other.lifeLength = 1234;
+  const auto replacement = W::WriteEffectFile({"fx0", W::WriteInstanceRecord(other), {}, 0});
+  ASSERT_TRUE(fx0->ReplaceData(replacement.data(), static_cast<std::uint32_t>(replacement.size())));
+  const auto* newData = As<ExR::ExEffectResource>(fx0)->GetEffectData().get();
+  ASSERT_NE(newData, nullptr);
+  EXPECT_NE(newData, oldData);
+  EXPECT_EQ(newData->lifeLength, 1234u);
+  EXPECT_TRUE(As<ExR::ExLeafResource>(leaf)->IsBuilt());
+  EXPECT_NE(As<ExR::ExLeafResource>(leaf)->FindOrCreateLeaf(W::LeafItemId(1), false, nullptr), oldLeaf);
+  EXPECT_TRUE(insTable->IsBuilt());
+  Vek::Effect* fresh = insTable->CreateEffect(W::LeafinsItemId(1));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(&fresh->Definition(), newData);
+  EXPECT_EQ(&old->Definition(), oldData);  // still alive for the old effect
+  old->Kill();
+  fresh->Kill();
+}
+
+// Leaf, leaf-instance, model and texture files written big-endian load equal
+// to the native ones; a big-endian effect file is refused by the writer and,
+// forced, by the reader.
+TEST_F(Resources, BigEndianFilesLoadEqualToNative) {
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
+  const auto leafBig = W::ToBigEndian(LeafFile(2));
+  ASSERT_FALSE(leafBig.empty());
+  ASSERT_NE(leafBig, LeafFile(2));
+  auto* leaf = Make<UR::LeafResourceSgnode>(leafBig);
+  auto* ins = Make<UR::LeafinsResourceSgnode>(W::ToBigEndian(LeafinsFile()));
+  EXPECT_TRUE(As<ExR::ExLeafResource>(leaf)->IsBuilt()) << leaf->FormatResult(leaf->GetResult());
+  EXPECT_TRUE(As<ExR::ExLeafinsResource>(ins)->IsBuilt()) << ins->FormatResult(ins->GetResult());
+  EXPECT_EQ(leaf->GetType(), ExR::kTagLeaf);
+  W::ModelSection section;
+  section.records9 = {{1, 2, 3, {0, 1, 2}}};
+  auto* model = Make<UR::ModelResourceSgnode>(
+      W::ToBigEndian(W::WriteModelFile({"mdl", W::WriteModelSection(section, true), 1, 0})));
+  EXPECT_FALSE(model->IsPlaceholder()) << model->FormatResult(model->GetResult());
+  const std::vector<std::uint8_t> texels = {1, 2, 3, 4, 5, 6, 7, 8};
+  auto* texture = Make<UR::TextureResourceSgnode>(W::ToBigEndian(W::WriteTextureFile({"tex", texels, 1})));
+  auto* t = As<ExR::ExTextureResource>(texture);
+  ASSERT_TRUE(t->IsBuilt());
+  EXPECT_EQ(std::vector<std::uint8_t>(t->GetTextureImage().Base(), t->GetTextureImage().Base() + 8), texels);
+  EXPECT_TRUE(W::ToBigEndian(EffectFile("fx2")).empty());
+  auto forced = EffectFile("fx2");
+  forced[ExR::kByteOrderAt] = 1;
+  EXPECT_EQ(Make<UR::EffectResourceSgnode>(forced)->GetExResource()->GetImageError(),
+            ExR::ImageError::ByteOrder);
+}
+
+// An effect node released while a table refers to it: the table drops its
+// leaves on it and unlinks (an effect made before keeps its data); a new
+// node of the same id makes the table whole again.
+TEST_F(Resources, ReleasedEffectNodeDropsItsLeaves) {
+  auto* fx = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  auto* leaf = Make<UR::LeafResourceSgnode>(LeafFile(1));
+  auto* table = As<ExR::ExLeafResource>(leaf);
+  ASSERT_TRUE(table->IsBuilt());
+  Vek::Effect* before = table->CreateEffect(W::LeafItemId(1));
+  ASSERT_NE(before, nullptr);
+  reference->RemoveResource(fx);
+  EXPECT_FALSE(table->IsBuilt());
+  EXPECT_TRUE(table->Uses().empty());
+  EXPECT_EQ(table->GetBuiltCount(), 0u);
+  EXPECT_EQ(table->CreateEffect(W::LeafItemId(1)), nullptr);
+  EXPECT_GT(exManager->RetiredCount(), 0u);
+  before->Kill();
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  EXPECT_TRUE(table->IsBuilt());
+  Vek::Effect* after = table->CreateEffect(W::LeafItemId(1));
+  ASSERT_NE(after, nullptr);
+  after->Kill();
+}
+
+// The level rule: a code replaces the current one unless the current one is
+// more serious; node results carry their own codes in the high half.
+TEST_F(Resources, ResultLevelRule) {
+  auto* fx = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  auto* r = fx->GetExResource();
+  struct Case {
+    const char* name;
+    std::uint16_t first, second, expected;
+  } cases[] = {
+      {"first code always taken", 0, 2, 2},        {"more serious replaces", 2, 1, 1},
+      {"equally serious replaces", 1, 3, 3},       {"less serious dropped", 1, 2, 1},
+      {"outside the table is level 100", 2, 9, 2}, {"after 0 anything", 0, 9, 9},
+  };
+  for (const Case& c : cases) {
+    r->ClearResult();
+    r->SetResult(c.first);
+    r->SetResult(c.second);
+    EXPECT_EQ(r->GetResult(), c.expected) << c.name;
+  }
+  EXPECT_EQ(fx->GetResultLevel(0x20000), 1);
+  EXPECT_EQ(fx->GetResultLevel(0x30000), 2);
+  EXPECT_EQ(fx->GetResultLevel(0x40000), 100);
+  EXPECT_NE(fx->FormatResult(0x40000).find("unknown error number.\n"), std::string::npos);
+  EXPECT_NE(fx->FormatResult(0x40000).find("[rid(fx0)]"), std::string::npos);
+  EXPECT_EQ(r->FormatResult(0), "[ExBaseResource(fx0)]normal end. (正常終了)    \n");
+  EXPECT_EQ(r->FormatResult(1).rfind("[ExEffectResource(fx0)] veffbin version error.", 0), 0u);
+}
+
+std::vector<std::uint8_t> Damaged(std::vector<std::uint8_t> b, std::size_t at, std::uint32_t value) {
+  std::memcpy(b.data() + at, &value, 4);
+  return b;
+}
+
+// Damaged files are refused with clear codes; nothing is read outside them.
+TEST_F(Resources, DamagedFilesRefused) {
+  const auto fx = EffectFile("fx0");
+  const auto leafFile = LeafFile(1);
+  std::uint32_t byteCount = 0;
+  std::memcpy(&byteCount, fx.data() + ExR::kByteCountAt, 4);
+  constexpr std::size_t kRoot = ExR::kFrameSize + ExR::kRootBlockSize + 4;
+  std::uint32_t recordAt = 0;
+  std::memcpy(&recordAt, fx.data() + kRoot + ExR::EffectRoot::kRecordAt, 4);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t result;
+    ExR::ImageError image;
+  } effectCases[] = {
+      {"empty", {}, 0x20000, ExR::ImageError::None},
+      {"short", std::vector<std::uint8_t>(fx.begin(), fx.begin() + 10), 1, ExR::ImageError::TooShort},
+      {"magic", Damaged(fx, 0, 0), 1, ExR::ImageError::BadMagic},
+      {"format version 3", Damaged(fx, ExR::kFormatVersionAt, 3), 1, ExR::ImageError::NewerFormat},
+      {"byte count past the end", Damaged(fx, ExR::kByteCountAt, 1u << 30), 1, ExR::ImageError::ByteCount},
+      {"relocation count", Damaged(fx, byteCount, 1u << 28), 1, ExR::ImageError::Relocation},
+      {"relocated slot outside", Damaged(fx, byteCount + 4, byteCount + 64), 1, ExR::ImageError::Relocation},
+      {"record outside", Damaged(fx, kRoot + ExR::EffectRoot::kRecordSizeAt, 1u << 30), 1,
+       ExR::ImageError::None},
+      {"damaged record kind", Damaged(fx, recordAt, 0), 1, ExR::ImageError::None},
+      {"damaged record size", Damaged(fx, recordAt + 4, 1u << 30), 1, ExR::ImageError::None},
+  };
+  for (Case& c : effectCases) {
+    auto* node = Make<UR::EffectResourceSgnode>(c.bytes);
+    ASSERT_NE(node, nullptr) << c.name;
+    auto* r = node->GetExResource();
+    if (c.result >= 0x10000) {
+      EXPECT_EQ(node->GetResult(), c.result) << c.name;
+      EXPECT_EQ(node->GetType(), 0u) << c.name;
+      continue;
+    }
+    EXPECT_EQ(r->GetImageError(), c.image) << c.name;
+    EXPECT_FALSE(r->IsBuilt()) << c.name;
+    if (c.result != 0) EXPECT_EQ(node->GetResult(), c.result) << c.name;
+    EXPECT_TRUE(node->HasFailed() || !r->IsBuilt()) << c.name;
+  }
+  // A leaf table of version 6 or 9 is refused with code 5; one whose item
+  // count runs past the image too.
+  for (const auto& bytes :
+       {W::WriteLeafFile({"tbl", 6, {}}), W::WriteLeafFile({"tbl", 9, {}}),
+        Damaged(leafFile, ExR::kFrameSize + ExR::kRootBlockSize + 4 + ExR::LeafRoot::kItemCountAt,
+                1u << 20)}) {
+    auto* node = Make<UR::LeafResourceSgnode>(bytes);
+    EXPECT_EQ(node->GetResult(), ExR::ExLeafResource::kVersion);
+    EXPECT_FALSE(node->GetExResource()->IsBuilt());
+  }
+  // A model of format version 3 keeps the placeholder.
+  W::ModelSection section;
+  section.records9 = {{1, 2, 3, {0, 1, 2}}};
+  auto model = W::WriteModelFile({"mdl", W::WriteModelSection(section, false), 1, 0});
+  auto* good = Make<UR::ModelResourceSgnode>(model);
+  EXPECT_FALSE(good->IsPlaceholder()) << good->FormatResult(good->GetResult());
+  auto* newer = Make<UR::ModelResourceSgnode>(Damaged(model, ExR::kFormatVersionAt, 3));
+  EXPECT_TRUE(newer->IsPlaceholder());
+  EXPECT_EQ(newer->GetResult(), ExR::ExModelResource::kRefused);
+  EXPECT_EQ(newer->GetExResource()->GetImageError(), ExR::ImageError::NewerFormat);
+}
+
+// A build that makes no effect data leaves the queue with its code and is
+// not built (it used to be marked built).
+TEST_F(Resources, FailedEffectBuildIsNotBuilt) {
+  exManager->SetImmediate(false);
+  W::EffectDescription broken = W::SampleEffect();
+  broken.controls[0].classPath = "No/Such/Module";
+  auto* node =
+      Make<UR::EffectResourceSgnode>(W::WriteEffectFile({"fx0", W::WriteInstanceRecord(broken), {}, 0}));
+  auto* r = As<ExR::ExEffectResource>(node);
+  EXPECT_FALSE(r->IsIdle());
+  EXPECT_TRUE(exManager->Process(1000));
+  EXPECT_TRUE(r->IsIdle());
+  EXPECT_FALSE(r->IsBuilt());
+  EXPECT_EQ(r->GetResult(), ExR::ExEffectResource::kVersion);
+  EXPECT_FALSE(r->GetDataError().empty());
+  EXPECT_EQ(r->GetEffectData(), nullptr);
+}
+
+// The reference: chained references first, held nodes, then the root;
+// no-hold references hold nothing; GetResource past the count is null.
+TEST_F(Resources, ReferenceSearchOrder) {
+  UR::UlkaResourceReference empty(*exManager);
+  EXPECT_EQ(empty.FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), nullptr);
+  auto* fx = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  UR::UlkaResourceReference chained(*exManager), outer(*exManager), noHold(*exManager, true);
+  chained.AddResource(fx, 0);
+  outer.AddChainedReference(&chained);
+  EXPECT_EQ(outer.FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), fx);
+  EXPECT_EQ(outer.Find(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), fx->GetExResource());
+  noHold.AddResource(fx, 0);
+  EXPECT_EQ(noHold.GetResourceCount(), 0);
+  EXPECT_EQ(chained.GetResource(chained.GetResourceCount()), nullptr);
+  noHold.BindSceneGraphRoot(fx);
+  EXPECT_EQ(noHold.FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), fx);
+  EXPECT_EQ(fx->GetReferenceCount(), 2u);  // the test's reference and `chained`
+}
+
+}  // namespace

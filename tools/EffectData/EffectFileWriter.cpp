@@ -1,0 +1,279 @@
+#include "tools/EffectData/EffectFileWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "src/Vfx/ResourceLoader/SectionLayout.h"
+#include "src/Vfx/Vek/ExResource/ByteOrder.h"
+#include "src/Vfx/Vek/ExResource/ResourceImage.h"
+
+namespace Corvane::Tools::EffectData {
+
+namespace X = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
+namespace {
+
+// An image under construction: appended records, pointer slots to list.
+class Image {
+ public:
+  explicit Image(const std::string& tag, std::uint32_t rootSize) {
+    bytes_.resize(X::kFrameSize + X::kRootBlockSize + 4);
+    std::memcpy(bytes_.data(), X::kMagic, 4);
+    std::memcpy(bytes_.data() + X::kTypeTagAt, tag.data(), 4);
+    Put<std::uint32_t>(X::kFormatVersionAt, X::kFormatVersion);
+    Put<std::uint16_t>(X::kRootBlockOffsetAt, X::kFrameSize);
+    Put<std::uint16_t>(X::kFrameSize + X::kRootPresentAt, 1);
+    const std::uint32_t rootSlot = X::kFrameSize + X::kRootBlockSize;
+    Slot(X::kFrameSize + X::kRootSlotAt, rootSlot);
+    root_ = Reserve(rootSize);
+    Slot(rootSlot, root_);
+  }
+  std::uint32_t Root() const { return root_; }
+  std::uint32_t Reserve(std::size_t size) {
+    while (bytes_.size() % 4 != 0) bytes_.push_back(0);
+    const auto at = static_cast<std::uint32_t>(bytes_.size());
+    bytes_.resize(bytes_.size() + size);
+    return at;
+  }
+  std::uint32_t Append(const void* data, std::size_t size) {
+    const std::uint32_t at = Reserve(size);
+    if (size != 0) std::memcpy(bytes_.data() + at, data, size);
+    return at;
+  }
+  std::uint32_t Text(const std::string& text) { return Append(text.c_str(), text.size() + 1); }
+  template <class T>
+  void Put(std::uint32_t at, T value) {
+    std::memcpy(bytes_.data() + at, &value, sizeof(T));
+  }
+  void Id(std::uint32_t at, const std::string& id) {
+    std::memset(bytes_.data() + at, 0, 16);
+    std::memcpy(bytes_.data() + at, id.data(), std::min<std::size_t>(id.size(), 16));
+  }
+  void Slot(std::uint32_t at, std::uint32_t target) {
+    Put(at, target);
+    slots_.push_back(at);
+  }
+  std::vector<std::uint8_t> Finish() {
+    while (bytes_.size() % 4 != 0) bytes_.push_back(0);
+    Put<std::uint32_t>(X::kByteCountAt, static_cast<std::uint32_t>(bytes_.size()));
+    std::vector<std::uint8_t> out = bytes_;
+    auto put = [&](std::uint32_t v) {
+      const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
+      out.insert(out.end(), b, b + 4);
+    };
+    put(static_cast<std::uint32_t>(slots_.size()));
+    for (std::uint32_t s : slots_) put(s);
+    return out;
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint32_t> slots_;
+  std::uint32_t root_ = 0;
+};
+
+void References(Image& image, std::uint32_t slotAt, std::uint32_t countAt,
+                const std::vector<FileReference>& references) {
+  if (references.empty()) return;
+  const std::uint32_t at = image.Reserve(references.size() * X::kReferenceEntrySize);
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    const auto e = static_cast<std::uint32_t>(at + i * X::kReferenceEntrySize);
+    image.Id(e, references[i].id);
+    const std::string& t = references[i].tag;
+    image.Put<std::uint32_t>(e + 16, t.size() == 4 ? X::MakeTag(t[0], t[1], t[2], t[3]) : 0);
+  }
+  image.Slot(image.Root() + slotAt, at);
+  image.Put<std::int32_t>(image.Root() + countAt, static_cast<std::int32_t>(references.size()));
+}
+
+void Controls(Image& image, std::uint32_t item, const std::vector<LeafControl>& controls) {
+  if (controls.empty()) return;
+  std::vector<std::uint32_t> paths;
+  for (const LeafControl& c : controls) paths.push_back(image.Text(c.classPath));
+  const std::uint32_t at = image.Reserve(controls.size() * X::LeafControl::kSize);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const auto e = static_cast<std::uint32_t>(at + i * X::LeafControl::kSize);
+    image.Slot(e + X::LeafControl::kClassPathAt, paths[i]);
+    image.Put<std::int16_t>(e + X::LeafControl::kIdAt, controls[i].id);
+    image.Put<std::int32_t>(e + X::LeafControl::kValueAt, controls[i].value);
+  }
+  image.Slot(item + X::LeafItem::kControlsAt, at);
+  image.Put<std::int32_t>(item + X::LeafItem::kControlCountAt, static_cast<std::int32_t>(controls.size()));
+}
+
+template <class Item, class Fill>
+void Items(Image& image, const std::vector<Item>& items, std::uint32_t size, Fill fill) {
+  if (items.empty()) return;
+  const std::uint32_t at = image.Reserve(items.size() * size);
+  for (std::size_t i = 0; i < items.size(); ++i) fill(static_cast<std::uint32_t>(at + i * size), items[i]);
+  image.Slot(image.Root() + X::LeafRoot::kItemsAt, at);
+  image.Put<std::int32_t>(image.Root() + X::LeafRoot::kItemCountAt, static_cast<std::int32_t>(items.size()));
+}
+
+// Field writer of a section in either byte order.
+class Section {
+ public:
+  explicit Section(bool big) : big_(big) {}
+  void U8(std::uint8_t v) { bytes_.push_back(v); }
+  void U16(std::uint16_t v) { Field(&v, 2); }
+  void U32(std::uint32_t v) { Field(&v, 4); }
+  void F32(float v) { Field(&v, 4); }
+  void Raw(const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    bytes_.insert(bytes_.end(), b, b + n);
+  }
+  std::size_t Size() const { return bytes_.size(); }
+  void PatchU32(std::size_t at, std::uint32_t v) {
+    std::uint8_t b[4];
+    std::memcpy(b, &v, 4);
+    if (big_) std::swap(b[0], b[3]), std::swap(b[1], b[2]);
+    std::memcpy(bytes_.data() + at, b, 4);
+  }
+  std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+
+ private:
+  void Field(const void* p, std::size_t n) {
+    std::uint8_t b[4];
+    std::memcpy(b, p, n);
+    if (big_)
+      for (std::size_t i = 0; i < n / 2; ++i) std::swap(b[i], b[n - 1 - i]);
+    Raw(b, n);
+  }
+  bool big_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> WriteEffectFile(const EffectFile& file) {
+  Image image("veff", X::EffectRoot::kSize);
+  const std::uint32_t r = image.Root();
+  image.Put<std::uint16_t>(r + X::EffectRoot::kVersionAt, X::EffectRoot::kVersion);
+  image.Id(r + X::EffectRoot::kIdAt, file.id);
+  image.Put<std::uint32_t>(r + X::EffectRoot::kDataWordAt, file.dataWord);
+  References(image, X::EffectRoot::kReferencesAt, X::EffectRoot::kReferenceCountAt, file.references);
+  const std::uint32_t record = image.Append(file.record.data(), file.record.size());
+  image.Slot(r + X::EffectRoot::kRecordAt, record);
+  image.Put<std::uint32_t>(r + X::EffectRoot::kRecordSizeAt, static_cast<std::uint32_t>(file.record.size()));
+  return image.Finish();
+}
+
+std::vector<std::uint8_t> WriteLeafFile(const LeafFile& file) {
+  Image image("leaf", X::LeafRoot::kSize);
+  const std::uint32_t r = image.Root();
+  image.Put<std::uint16_t>(r + X::LeafRoot::kVersionAt, file.version);
+  image.Id(r + X::LeafRoot::kIdAt, file.id);
+  std::vector<std::uint32_t> offsets;
+  Items(image, file.items, X::LeafItem::kSize, [&](std::uint32_t at, const LeafFileItem& item) {
+    image.Put<std::uint32_t>(at + X::LeafItem::kIdAt, item.id);
+    image.Id(at + X::LeafItem::kEffectIdAt, item.effectId);
+    offsets.push_back(at);
+  });
+  // Control lists after the items (the item array stays contiguous).
+  for (std::size_t i = 0; i < file.items.size(); ++i) Controls(image, offsets[i], file.items[i].controls);
+  return image.Finish();
+}
+
+std::vector<std::uint8_t> WriteLeafinsFile(const LeafinsFile& file) {
+  Image image("vins", X::LeafRoot::kSize);
+  const std::uint32_t r = image.Root();
+  image.Put<std::uint16_t>(r + X::LeafRoot::kVersionAt, file.version);
+  image.Id(r + X::LeafRoot::kIdAt, file.id);
+  std::vector<std::uint32_t> offsets;
+  Items(image, file.items, X::LeafinsItem::kSize, [&](std::uint32_t at, const LeafinsFileItem& item) {
+    image.Put<std::uint32_t>(at + X::LeafinsItem::kIdAt, item.id);
+    image.Id(at + X::LeafinsItem::kLeafTableIdAt, item.leafTableId);
+    image.Put<std::uint32_t>(at + X::LeafinsItem::kLeafItemIdAt, item.leafItemId);
+    offsets.push_back(at);
+  });
+  for (std::size_t i = 0; i < file.items.size(); ++i) Controls(image, offsets[i], file.items[i].controls);
+  return image.Finish();
+}
+
+std::vector<std::uint8_t> WriteModelFile(const ModelFile& file) {
+  Image image("vmdl", X::ModelRoot::kSize);
+  const std::uint32_t r = image.Root();
+  image.Id(r + X::ModelRoot::kIdAt, file.id);
+  image.Put<std::int32_t>(r + X::ModelRoot::kFormatAt, file.format);
+  image.Put<std::int32_t>(r + X::ModelRoot::kModelKindAt, file.modelKind);
+  const std::uint32_t section = image.Append(file.section.data(), file.section.size());
+  image.Slot(r + X::ModelRoot::kSectionAt, section);
+  image.Put<std::uint32_t>(r + X::ModelRoot::kSectionSizeAt, static_cast<std::uint32_t>(file.section.size()));
+  return image.Finish();
+}
+
+std::vector<std::uint8_t> WriteTextureFile(const TextureFile& file) {
+  Image image("vtex", X::TextureRoot::kSize);
+  const std::uint32_t r = image.Root();
+  image.Id(r + X::TextureRoot::kIdAt, file.id);
+  image.Put<std::int32_t>(r + X::TextureRoot::kFormatAt, file.format);
+  const std::uint32_t texture = image.Append(file.texture.data(), file.texture.size());
+  image.Slot(r + X::TextureRoot::kTextureAt, texture);
+  image.Put<std::uint32_t>(r + X::TextureRoot::kTextureSizeAt,
+                           static_cast<std::uint32_t>(file.texture.size()));
+  return image.Finish();
+}
+
+std::vector<std::uint8_t> ToBigEndian(std::vector<std::uint8_t> file) {
+  if (!X::ReverseImage(file.data(), file.size(), false)) return {};
+  return file;
+}
+
+std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bigEndian) {
+  namespace L = YORB::Ulka::Engine::Vfx::ResourceLoader;
+  Section s(bigEndian);
+  s.U32(1);
+  s.U32(static_cast<std::uint32_t>(L::SectionKind::Model));
+  s.U32(2);
+  s.U32(section.subVersion);
+  std::uint32_t names = 0;
+  for (const auto& [kind, texts] : section.names) names += static_cast<std::uint32_t>(texts.size());
+  const auto slack = static_cast<std::uint32_t>(section.extraCountSlack);
+  s.U32(names + slack);
+  for (int kind = 9; kind <= 16; ++kind)
+    s.U32((kind == 9    ? static_cast<std::uint32_t>(section.records9.size())
+           : kind == 15 ? static_cast<std::uint32_t>(section.records15.size())
+                        : 0) +
+          slack);
+  auto chunk = [&](std::uint8_t kind, auto&& body) {
+    s.U8(kind);
+    s.U8(0), s.U8(0), s.U8(0);
+    const std::size_t sizeAt = s.Size();
+    s.U32(0);
+    const std::size_t start = s.Size();
+    body();
+    s.PatchU32(sizeAt, static_cast<std::uint32_t>(s.Size() - start));
+  };
+  for (const auto& entry : section.names)
+    chunk(entry.first, [&, &texts = entry.second] {
+      s.U32(static_cast<std::uint32_t>(texts.size()));
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        s.U32(static_cast<std::uint32_t>(i));
+        s.Raw(texts[i].c_str(), texts[i].size() + 1);
+      }
+    });
+  if (!section.records9.empty())
+    chunk(9, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records9.size()));
+      for (const ModelRecord9& r : section.records9) {
+        s.U32(r.word);
+        s.U8(r.byte);
+        s.U32(static_cast<std::uint32_t>(r.indices.size()));
+        s.U16(r.half);
+        for (std::uint16_t i : r.indices) s.U16(i);
+      }
+    });
+  if (!section.records15.empty())
+    chunk(15, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records15.size()));
+      for (const ModelRecord15& r : section.records15) {
+        s.Raw(r.head, 3);
+        s.U32(r.word);
+        for (float v : r.values) s.F32(v);
+        for (std::uint16_t h : r.halves) s.U16(h);
+      }
+    });
+  return s.Take();
+}
+
+}  // namespace Corvane::Tools::EffectData
