@@ -46,6 +46,9 @@ constexpr std::uintptr_t kLastStockPen = 8;
 constexpr std::uintptr_t kFirstStockFont = 10;
 constexpr std::uintptr_t kLastStockFont = 17;
 constexpr LONG kDefaultTextHeight = 16;
+constexpr int kWhiteBrush = 0;
+constexpr int kBlackPen = 7;
+constexpr int kSystemFont = 13;
 
 struct GdiState {
   std::mutex mutex;
@@ -65,6 +68,10 @@ GdiState& State() {
 HDC NewContext(HWND window) {
   auto context = std::make_unique<DeviceContext>();
   context->window = window;
+  // A new context holds the stock black pen, white brush and system font.
+  context->pen = GetStockObject(kBlackPen);
+  context->brush = GetStockObject(kWhiteBrush);
+  context->font = GetStockObject(kSystemFont);
   HDC handle = reinterpret_cast<HDC>(context.get());
   GdiState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);

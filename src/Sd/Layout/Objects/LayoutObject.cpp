@@ -154,6 +154,22 @@ std::string_view SplitKey(std::string_view line, std::string_view& rest) {
   return line.substr(begin, end - begin);
 }
 
+bool ReadObjectKeys(LayoutObject& object, std::string_view text) {
+  bool all = true;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (line.find("[EndOfSoundObject]") != std::string_view::npos) break;
+    std::string_view rest;
+    const std::string_view key = SplitKey(line, rest);
+    if (key.empty()) continue;
+    KeyValues values(rest);
+    if (!object.ReadKey(key, values)) all = false;
+  }
+  return all;
+}
+
 void AppendFormat(std::string& out, const char* format, ...) {
   char buffer[256];
   va_list args;

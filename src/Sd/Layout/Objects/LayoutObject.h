@@ -132,6 +132,11 @@ class LayoutObject : public SoundObject {
   std::size_t size_;
 };
 
+// Feeds every "key = values" line of text to the object's ReadKey up to
+// "[EndOfSoundObject]"; false when a line was refused (the others are
+// still taken).
+bool ReadObjectKeys(LayoutObject& object, std::string_view text);
+
 // printf into a string.
 void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 inline constexpr const char* kEndOfObject = "[EndOfSoundObject]\n\n";
