@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
 #include "src/Sd/Layout/Objects/Obstructions.h"
 #include "src/Sd/Layout/Objects/ShapeSounds.h"
+#include "tools/SoundLayout/SoundLayoutRecords.h"
 
 namespace {
 
@@ -633,6 +635,99 @@ TEST_F(LayoutObjectsTest, EveryKindWritesItsTextAndReadsItBack) {
     read->WriteText(again);
     EXPECT_EQ(again, text) << "kind " << kind;
   }
+}
+
+// --- Records of the writer, and a layout from text walked through ---
+
+TEST_F(LayoutObjectsTest, WriterRecordsAreWhatTheKindsRead) {
+  std::vector<std::uint8_t> image = Tools::SoundLayout::WriteSampleLayout();
+  std::size_t at = 0;
+  std::int32_t kind = 0;
+  while (at < image.size()) {
+    ++kind;
+    ASSERT_EQ(image[at + 2], kind);
+    const std::size_t size = L::RecordSizeOf(kind);
+    auto* object = L::CreateLayoutObjectFromRecord(image.data() + at, size, page_, 500 + kind, true);
+    ASSERT_NE(object, nullptr) << "kind " << kind;
+    page_->AddObject(object);
+    if (kind == 6) EXPECT_EQ(static_cast<L::PolyLineSound*>(object)->GetVertexCount(), 16);
+    if (kind == 10) EXPECT_EQ(static_cast<L::PolyLineObstruction*>(object)->GetPointCount(), 16);
+    if (kind == 9) {
+      auto* box = static_cast<L::BoxObstruction*>(object);
+      EXPECT_EQ(box->Classify(At(0, 1e6f, 0)), 1) << "open upward";
+      EXPECT_EQ(box->Classify(At(0, -1e6f, 0)), 1) << "open downward";
+      EXPECT_FLOAT_EQ(box->GetAttenuation(3.0f, false), 0.5f);
+    }
+    at += size;
+  }
+  EXPECT_EQ(kind, 10);
+}
+
+TEST_F(LayoutObjectsTest, ListenerWalksPastABoxAndBusLimitsGrantTheNearest) {
+  L::InstallLayoutObjectKinds();
+  const std::uint8_t limits[] = {2};
+  ASSERT_TRUE(manager_.SetVoiceLimits(limits, 1));
+  manager_.SetPanMode(0);
+  struct Entry {
+    std::int32_t kind;
+    const char* text;
+  };
+  const Entry layout[] = {
+      {3, "Position = 0 0 20\nMaxRange = 10\nMinRange = 40\nRangeVolume = 0.5\n[EndOfSoundObject]\n"},
+      {3, "Position = 0 0 35\nMaxRange = 10\nMinRange = 40\n[EndOfSoundObject]\n"},
+      {5,
+       "Position[0] = -20 0 -30\nPosition[1] = 20 0 -30\nMaxRange = 5\nMinRange = 60\n"
+       "[EndOfSoundObject]\n"},
+      {7,
+       "Position[0] = 30 0 -5\nPosition[1] = 40 0 -5\nPosition[2] = 40 0 5\nPosition[3] = 30 0 5\n"
+       "MaxRange = 5\nMinRange = 10\nSubSoundType = 0\n[EndOfSoundObject]\n"},
+      {9,
+       "Position[0] = -5 0 10\nPosition[1] = 5 0 10\nPosition[2] = 5 0 14\nPosition[3] = -5 0 14\n"
+       "ObstacleFac = 0.6\n[EndOfSoundObject]\n"},
+  };
+  std::vector<L::LayoutObject*> objects;
+  for (const Entry& e : layout) {
+    auto* object = static_cast<L::LayoutObject*>(page_->CreateObjectOfKind(e.kind, -1));
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(L::ReadObjectKeys(*object, e.text)) << e.text;
+    if (auto* obstruction = dynamic_cast<L::Obstruction*>(object)) obstruction->UpdateBounds();
+    object->SetActive(true);
+    objects.push_back(object);
+  }
+  auto* near = static_cast<L::PointSound*>(objects[0]);
+
+  struct Step {
+    float x;
+    bool behindBox;
+  };
+  float behindGain = 1.0f;
+  for (const Step step : {Step{0, true}, Step{3, true}, Step{20, false}, Step{25, false}}) {
+    MoveListener(step.x, 0, 0);
+    manager_.Update(16);
+    manager_.CommitVoices();
+    const float d = std::hypot(step.x, 20.0f);
+    float straight = 0.0f;
+    ASSERT_TRUE(L::RangeGain(d, 10, 40, 0.5f, straight));
+    if (step.behindBox) {
+      EXPECT_LT(near->GetGain(), straight - 1e-3f) << "x " << step.x;
+      EXPECT_LT(near->GetFilterFactor(), 1.0f) << "x " << step.x;
+      behindGain = near->GetGain();
+    } else {
+      EXPECT_NEAR(near->GetGain(), straight, 1e-4f) << "x " << step.x << ": past the corner";
+      EXPECT_FLOAT_EQ(near->GetFilterFactor(), 1.0f) << "x " << step.x;
+    }
+    // The two loudest sounds heard on bus 0 hold its two voices.
+    std::vector<L::LayoutSound*> heard;
+    for (L::LayoutObject* object : objects) {
+      auto* sound = dynamic_cast<L::LayoutSound*>(object);
+      if (sound != nullptr && sound->GetGain() > 0.0f) heard.push_back(sound);
+    }
+    std::sort(heard.begin(), heard.end(), [](auto* a, auto* b) { return a->GetGain() > b->GetGain(); });
+    ASSERT_GE(heard.size(), 2u) << "x " << step.x;
+    for (std::size_t i = 0; i < heard.size(); ++i)
+      EXPECT_EQ(heard[i]->IsVoiced(), i < 2) << "x " << step.x << " #" << i;
+  }
+  EXPECT_GT(behindGain, 0.0f);
 }
 
 // --- Debug view ---

@@ -58,8 +58,19 @@ void DebugCanvas::UseLabelFont() {
   Select(reinterpret_cast<Platform::HGDIOBJ>(Platform::CreateFontIndirectA(&font)), true);
 }
 
+namespace {
+// Pixels as integers; far-away (or not finite) values are held at the
+// edge of what a window could show.
+int ToPixels(float value) {
+  constexpr float kLimit = 1.0e6f;
+  if (!(value > -kLimit)) return static_cast<int>(-kLimit);
+  if (!(value < kLimit)) return static_cast<int>(kLimit);
+  return static_cast<int>(value);
+}
+}  // namespace
+
 Platform::POINT DebugCanvas::ToScreen(const Vec4& p) const {
-  return {cx_ - static_cast<int>(p.x * -kPixelsPerUnit), cy_ - static_cast<int>(p.z * -kPixelsPerUnit)};
+  return {cx_ - ToPixels(p.x * -kPixelsPerUnit), cy_ - ToPixels(p.z * -kPixelsPerUnit)};
 }
 
 void DebugCanvas::MoveTo(const Vec4& p) {
@@ -85,7 +96,7 @@ void DebugCanvas::Outline(const Vec4* points, std::int32_t count) {
 }
 
 void DebugCanvas::Circle(const Vec4& centre, float radius) {
-  CirclePixels(centre, static_cast<int>(radius * kPixelsPerUnit));
+  CirclePixels(centre, ToPixels(radius * kPixelsPerUnit));
 }
 
 void DebugCanvas::CirclePixels(const Vec4& centre, int radius) {
