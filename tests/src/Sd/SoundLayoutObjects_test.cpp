@@ -571,6 +571,62 @@ TEST_F(LayoutObjectsTest, TracePathScalesAndCountsTheFirst64) {
   EXPECT_NEAR(gainPass, std::pow(0.75f, 64.0f), 1e-9f) << "only 64 candidates take part";
 }
 
+// An obstruction that crosses every path once, halfway, and offers a fixed
+// detour point.
+class DetourDouble final : public L::SoundObject {
+ public:
+  DetourDouble(L::SoundPage* page, std::int32_t id, Vec4 detour, float attenuation)
+      : L::SoundObject(Header(), page, id), detour_(detour), attenuation_(attenuation) {}
+  bool OverlapsBox(const Vec4&, const Vec4&) const override { return true; }
+  float IntersectSegment(const Vec4& start, const Vec4& path, Vec4& crossing, std::int32_t& flag) override {
+    flag = 0;
+    if (used_) return -1.0f;
+    used_ = true;
+    crossing = start + path * 0.5f;
+    return 0.5f;
+  }
+  bool FindDetour(const Vec4&, Vec4& detour, const Vec4&, const Vec4&) override {
+    detour = detour_;
+    return true;
+  }
+  float GetAttenuation(float, bool) const override { return attenuation_; }
+
+ private:
+  static const std::uint8_t* Header() {
+    static const std::uint8_t header[32] = {32, 0, 9};
+    return header;
+  }
+  Vec4 detour_;
+  float attenuation_;
+  bool used_ = false;
+};
+
+TEST_F(LayoutObjectsTest, DetoursBendTheHicutByTheirAngle) {
+  struct Case {
+    const char* name;
+    Vec4 detour;
+    float hicut;
+  };
+  // Listener at the origin, source at (0, 0, 10).
+  const Case cases[] = {
+      {"straight on the line", At(0, 0, 5), 1.0f},
+      {"turning back on itself", At(0, 0, 20), 0.0f},
+      {"a right angle", At(5, 0, 5), 0.5f},
+  };
+  for (const Case& c : cases) {
+    page_->AddObject(new DetourDouble(page_, 900, c.detour, 0.25f));
+    Vec4 source = At(0, 0, 10), firstHit;
+    float gainPass, hicut, gainLine, hicutLine, length;
+    ASSERT_TRUE(manager_.TracePath(&source, &gainPass, &hicut, &firstHit, &gainLine, &hicutLine, &length))
+        << c.name;
+    EXPECT_NEAR(hicut, c.hicut, 1e-5f) << c.name;
+    EXPECT_FLOAT_EQ(gainPass, 1.0f) << c.name << ": a detour passes nothing through";
+    EXPECT_FLOAT_EQ(gainLine, 0.75f) << c.name;
+    EXPECT_FLOAT_EQ(source.x, c.detour.x) << c.name << ": the path goes on from the detour";
+    page_->RemoveObject(900, true);
+  }
+}
+
 TEST_F(LayoutObjectsTest, RoomPassDistanceFilterAndRearAttenuation) {
   auto* room = AddBox(-10, -10, 10, 10, 0.5f);
   float volume = 1.0f, hicut = 0.3f;
