@@ -156,7 +156,8 @@ void BM_SoundFrame(benchmark::State& state) {
     const Layout::Vec4 p = PointOf(i);
     PutP(r, 32, p.x, p.y, p.z);
     PutF(r, 52, 80.0f);
-    auto* object = Layout::CreateLayoutObjectFromRecord(r.bytes, sizeof r.bytes, scene.Page(1 + i % kPages), i, true);
+    auto* object =
+        Layout::CreateLayoutObjectFromRecord(r.bytes, sizeof r.bytes, scene.Page(1 + i % kPages), i, true);
     object->SetBus(i % 4);
     scene.Page(1 + i % kPages)->AddObject(object);
   }

@@ -12,6 +12,7 @@
 namespace YORB::Ulka::Engine::Sd::Layout {
 
 class SoundObject;
+class ListenerManager;
 
 // One slot of a bus's voice table; object id -1 marks an empty slot.
 struct VoiceEntry {
@@ -53,7 +54,7 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
 
   // ILayoutManager.
   void SetSoundDriver(Driver::ISoundDriver* driver) override { driver_ = driver; }
-  void SetListenerManager(IListenerManager* listeners) override { listeners_ = listeners; }
+  void SetListenerManager(IListenerManager* listeners) override;
   std::int32_t CreatePage(std::int32_t id) override;
   SoundPage* FindPage(std::int32_t id) override;
   void SetPositioningMode(std::int32_t mode) override { positioningMode_ = mode; }
@@ -166,6 +167,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
 
   Driver::ISoundDriver* driver_ = nullptr;
   IListenerManager* listeners_ = nullptr;
+  // The same manager when it is the layout's own kind (the listener queries
+  // of the kinds and passes), else null.
+  const ListenerManager* listenerSpace_ = nullptr;
   BusTable buses_[kBusTables];
   std::uint8_t volumeSet_ = 0;
   std::int32_t positioningMode_ = 1;

@@ -15,13 +15,15 @@ namespace {
 constexpr std::uint8_t kBoardKind = 8;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-const ListenerManager* AsListenerManager(IListenerManager* listeners) {
-  return dynamic_cast<const ListenerManager*>(listeners);
-}
 }  // namespace
 
+void LayoutManager::SetListenerManager(IListenerManager* listeners) {
+  listeners_ = listeners;
+  listenerSpace_ = dynamic_cast<const ListenerManager*>(listeners);
+}
+
 bool LayoutManager::GetListenerPosition(Vec4& out) const {
-  const ListenerManager* listeners = AsListenerManager(listeners_);
+  const ListenerManager* listeners = listenerSpace_;
   alignas(16) Math::Vector position{};
   if (listeners == nullptr || !listeners->GetActivePosition(position)) return false;
   out = {position.x, position.y, position.z, 1.0f};
@@ -29,17 +31,17 @@ bool LayoutManager::GetListenerPosition(Vec4& out) const {
 }
 
 bool LayoutManager::GetListenerMatrix(Math::Matrix& out) const {
-  const ListenerManager* listeners = AsListenerManager(listeners_);
+  const ListenerManager* listeners = listenerSpace_;
   return listeners != nullptr && listeners->GetActiveViewMatrix(out);
 }
 
 bool LayoutManager::GetSecondaryMatrix(Math::Matrix& out) const {
-  const ListenerManager* listeners = AsListenerManager(listeners_);
+  const ListenerManager* listeners = listenerSpace_;
   return listeners != nullptr && listeners->GetReferenceMatrix(out);
 }
 
 Vec4 LayoutManager::ListenerToWorld(const Vec4& v) const {
-  const ListenerManager* listeners = AsListenerManager(listeners_);
+  const ListenerManager* listeners = listenerSpace_;
   if (listeners == nullptr) return v;
   alignas(16) const Math::Vector in{v.x, v.y, v.z, v.w};
   alignas(16) Math::Vector out{};
