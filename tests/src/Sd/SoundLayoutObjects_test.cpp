@@ -348,6 +348,21 @@ TEST_F(LayoutObjectsTest, FixedVolumeAndNonPositionalGains) {
   auto* silent = Add<L::PointSound>(out);
   silent->Update(16);
   EXPECT_FLOAT_EQ(silent->GetGain(), 0.0f) << "only after a successful emission";
+  // Out of range: a point sound placed for good stays on its page; one made
+  // to come and go lets go unless it keeps bidding (flag byte 1 bit 6).
+  Record gone(L::ObjectKind::kPoint);
+  gone.P(32, 500, 0, 0);
+  auto* passing = Add<L::PointSound>(gone);
+  passing->SetLooped(false);
+  EXPECT_FALSE(passing->Update(16));
+  gone.U8(L::RecordHeader::kFlags1, L::RecordHeader::k3D | L::RecordHeader::kKeepOutOfRange);
+  auto* keeping = Add<L::PointSound>(gone);
+  keeping->SetLooped(false);
+  const std::uint8_t limits[] = {1};
+  manager_.SetVoiceLimits(limits, 1);
+  EXPECT_TRUE(keeping->Update(16)) << "bids with the gain it got";
+  EXPECT_TRUE(Add<L::PointSound>(gone)->Update(16)) << "looped";
+
   Record far(L::ObjectKind::kPoint);
   far.P(32, 500, 0, 0);
   auto* plain = Add<L::PointSound>(far);

@@ -77,7 +77,12 @@ bool LayoutSound::Update(std::int32_t elapsedMs) {
   if (givenUp_) return false;
   if (!SoundObject::Update(elapsedMs)) return true;
   float gain = 0.0f;
-  if (!ComputeEmission(gain)) return true;
+  if (!ComputeEmission(gain)) {
+    // A point sound may keep bidding out of range (flag byte 1 bit 6);
+    // otherwise it lets go, unless the layout placed it for good.
+    if (Kind() != ObjectKind::kPoint) return true;
+    if ((Flags1() & RecordHeader::kKeepOutOfRange) == 0) return IsLooped();
+  }
   LayoutManager* manager = Manager();
   if (manager != nullptr) {
     gain *= GetVolumeSetFactor(manager->GetVolumeSetIndex());
