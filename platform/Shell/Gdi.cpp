@@ -271,6 +271,8 @@ bool Record(HDC dc, DrawRecord record, POINT* newPosition = nullptr) {
   if (it == state.contexts.end()) return false;
   record.pen = it->second->pen;
   record.font = it->second->font;
+  auto* pen = reinterpret_cast<PenObject*>(record.pen);
+  if (state.pens.count(pen) != 0) record.penInfo = pen->info;
   if (newPosition != nullptr) it->second->position = *newPosition;
   state.drawings[dc].push_back(std::move(record));
   return true;

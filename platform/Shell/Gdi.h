@@ -126,6 +126,7 @@ struct DrawRecord {
   std::string text;                    // the bytes given to TextOutA
   HGDIOBJ pen = nullptr;
   HGDIOBJ font = nullptr;
+  PenInfo penInfo;  // the pen's style, width and colour when drawn (zero for a stock pen)
 };
 std::vector<DrawRecord> GetRecordedDrawing(HDC dc);
 // The pen, brush and font selected in a context now.

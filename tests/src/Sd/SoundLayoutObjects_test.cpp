@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -856,10 +857,11 @@ TEST_F(DebugViewTest, StoppedSoundsDrawThinBlueAndSayStopped) {
   const auto drawing = Platform::GetRecordedDrawing(dc_);
   ASSERT_FALSE(drawing.empty());
   Platform::PenInfo pen;
-  // The pens are deleted by now; the first ellipse was drawn with the thin
-  // blue one, which the record names by handle only.
   EXPECT_EQ(drawing[0].kind, Platform::DrawRecord::Kind::kEllipse);
+  EXPECT_EQ(drawing[0].penInfo.width, 1);
+  EXPECT_EQ(drawing[0].penInfo.color, Platform::RGB(0, 0, 144)) << "not voiced: thin dark blue";
   EXPECT_FALSE(Platform::GetPenInfo(drawing[0].pen, &pen)) << "deleted after drawing";
+
   const auto texts = Texts();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "\xE5\x81\x9C\xE6\xAD\xA2");
@@ -868,6 +870,26 @@ TEST_F(DebugViewTest, StoppedSoundsDrawThinBlueAndSayStopped) {
   EXPECT_EQ(selected.pen, before.pen);
   EXPECT_EQ(selected.font, before.font);
   EXPECT_EQ(selected.brush, before.brush);
+  // Voiced: thick dark red, the pan line in dark blue to the centre and the
+  // gain as the label.
+  Platform::ClearRecordedDrawing();
+  sound->UpdateSound();
+  sound->DrawDebug(window_, dc_);
+  const auto voiced = Platform::GetRecordedDrawing(dc_);
+  ASSERT_GE(voiced.size(), 4u);
+  EXPECT_EQ(voiced[0].penInfo.width, 2);
+  EXPECT_EQ(voiced[0].penInfo.color, Platform::RGB(128, 0, 0));
+  EXPECT_EQ(voiced[2].kind, Platform::DrawRecord::Kind::kLine);
+  EXPECT_NEAR(voiced[2].x0, 330, 1) << "from the pan point";
+  EXPECT_NEAR(voiced[2].y0, 225, 1);
+  EXPECT_EQ(voiced[2].x1, 320);
+  EXPECT_EQ(voiced[2].y1, 240);
+  EXPECT_EQ(voiced[2].penInfo.color, Platform::RGB(0, 0, 144));
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%.1f", static_cast<double>(sound->GetGain() * 100.0f));
+  EXPECT_EQ(voiced[3].text, expected);
+  Platform::LOGFONTA font;
+  EXPECT_FALSE(Platform::GetFontInfo(voiced[3].font, &font));
 }
 
 TEST_F(DebugViewTest, BoxLabelsWhatItLetsThroughAndEarlyReturnsRestore) {
