@@ -50,6 +50,7 @@
 #include "tools/Sheet/SheetWriter.h"
 #include "tools/SoundBank/CommandStreamText.h"
 #include "tools/SoundBank/SoundBankFiles.h"
+#include "tools/SoundLayout/SoundLayoutRecords.h"
 #include "tools/SparkleData/SparkleWriter.h"
 #include "tools/StringTable/StringTableData.h"
 #include "tools/WordFilter/WordFilterWriter.h"
@@ -1163,6 +1164,20 @@ void SourceVoiceSeeds() {
   Write("source_voice", "xwma.bin", FuzzInput::PackSourceVoiceInput(input));
 }
 
+// One record of every layout kind, then key lines with indexes and counts
+// at and past the records' slots.
+void SoundLayoutSeeds() {
+  Bytes bytes{0x03};
+  const Bytes records = Tools::SoundLayout::WriteSampleLayout();
+  bytes.insert(bytes.end(), records.begin(), records.end());
+  const std::string keys =
+      "Position[15] = 1 2 3\nPosition[16] = 1 2 3\nPosition = 4 5 6\nHeight[1] = 2\nHeight[2] = 2\n"
+      "VertexCount = 16\nVertexCount = 200\nBlockadeFlag = 255\nSubSoundType = 2\nWidth = 1.5\n"
+      "Direction = 0 1 0\nInteriorFac = 0.5\n[EndOfSoundObject]\n";
+  bytes.insert(bytes.end(), keys.begin(), keys.end());
+  Write("sound_layout_objects", "every_kind.bin", bytes);
+}
+
 void SoundSeeds() {
   for (std::uint32_t version : {1u, 2u, 3u}) {
     SoundBankFiles::Bank bank = SoundBankFiles::MakeToneBank(12, version);
@@ -1291,6 +1306,7 @@ int main(int argc, char** argv) {
   WindowSeeds();
   SourceVoiceSeeds();
   SoundSeeds();
+  SoundLayoutSeeds();
   DrfSeeds();
   ClothForceSeeds();
   CollisionMeshSeeds();

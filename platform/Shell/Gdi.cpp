@@ -22,15 +22,42 @@ struct BitmapObject {
 };
 
 struct DeviceContext {
-  HWND window = nullptr;  // the window painted, or null for a memory context
-  HGDIOBJ selected = nullptr;
+  HWND window = nullptr;       // the window painted, or null for a memory context
+  HGDIOBJ selected = nullptr;  // the bitmap (or any object of no other slot)
+  HGDIOBJ pen = nullptr;
+  HGDIOBJ brush = nullptr;
+  HGDIOBJ font = nullptr;
+  POINT position;
 };
+
+struct PenObject {
+  PenInfo info;
+};
+
+struct FontObject {
+  LOGFONTA info;
+};
+
+// Stock objects are tokens 0x7E0000nn: brushes 0-5, pens 6-8, fonts 10-17.
+constexpr std::uintptr_t kStockBase = 0x7E000000u;
+constexpr std::uintptr_t kStockMask = 0xFF;
+constexpr std::uintptr_t kLastStockBrush = 5;
+constexpr std::uintptr_t kLastStockPen = 8;
+constexpr std::uintptr_t kFirstStockFont = 10;
+constexpr std::uintptr_t kLastStockFont = 17;
+constexpr LONG kDefaultTextHeight = 16;
+constexpr int kWhiteBrush = 0;
+constexpr int kBlackPen = 7;
+constexpr int kSystemFont = 13;
 
 struct GdiState {
   std::mutex mutex;
   std::set<BitmapObject*> bitmaps;
   std::map<HDC, std::unique_ptr<DeviceContext>> contexts;
   std::map<HWND, std::vector<BlitRecord>> blits;
+  std::set<PenObject*> pens;
+  std::set<FontObject*> fonts;
+  std::map<HDC, std::vector<DrawRecord>> drawings;
 };
 
 GdiState& State() {
@@ -41,6 +68,10 @@ GdiState& State() {
 HDC NewContext(HWND window) {
   auto context = std::make_unique<DeviceContext>();
   context->window = window;
+  // A new context holds the stock black pen, white brush and system font.
+  context->pen = GetStockObject(kBlackPen);
+  context->brush = GetStockObject(kWhiteBrush);
+  context->font = GetStockObject(kSystemFont);
   HDC handle = reinterpret_cast<HDC>(context.get());
   GdiState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
@@ -51,6 +82,7 @@ HDC NewContext(HWND window) {
 BOOL FreeContext(HDC dc) {
   GdiState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
+  state.drawings.erase(dc);
   return state.contexts.erase(dc) ? TRUE : FALSE;
 }
 
@@ -96,6 +128,14 @@ BOOL DeleteObject(HGDIOBJ object) {
   auto* bitmap = reinterpret_cast<BitmapObject*>(object);
   GdiState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.pens.erase(reinterpret_cast<PenObject*>(object)) != 0) {
+    delete reinterpret_cast<PenObject*>(object);
+    return TRUE;
+  }
+  if (state.fonts.erase(reinterpret_cast<FontObject*>(object)) != 0) {
+    delete reinterpret_cast<FontObject*>(object);
+    return TRUE;
+  }
   if (state.bitmaps.erase(bitmap) == 0) return object != nullptr ? TRUE : FALSE;  // stock objects
   delete bitmap;
   return TRUE;
@@ -158,7 +198,20 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   std::lock_guard<std::mutex> lock(state.mutex);
   auto it = state.contexts.find(dc);
   if (it == state.contexts.end()) return nullptr;
-  return std::exchange(it->second->selected, object);
+  DeviceContext& context = *it->second;
+  const auto token = reinterpret_cast<std::uintptr_t>(object);
+  const bool stock = (token & ~kStockMask) == kStockBase;
+  const std::uintptr_t index = token & kStockMask;
+  if (state.pens.count(reinterpret_cast<PenObject*>(object)) != 0 ||
+      (stock && index > kLastStockBrush && index <= kLastStockPen)) {
+    return std::exchange(context.pen, object);
+  }
+  if (state.fonts.count(reinterpret_cast<FontObject*>(object)) != 0 ||
+      (stock && index >= kFirstStockFont && index <= kLastStockFont)) {
+    return std::exchange(context.font, object);
+  }
+  if (stock && index <= kLastStockBrush) return std::exchange(context.brush, object);
+  return std::exchange(context.selected, object);
 }
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int, int, DWORD operation) {
@@ -189,6 +242,151 @@ void ClearRecordedBlits() {
   GdiState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.blits.clear();
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+  auto* pen = new PenObject{PenInfo{style, width, color}};
+  GdiState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.pens.insert(pen);
+  return reinterpret_cast<HPEN>(pen);
+}
+
+HFONT CreateFontIndirectA(const LOGFONTA* font) {
+  if (font == nullptr) return nullptr;
+  auto* object = new FontObject{*font};
+  GdiState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.fonts.insert(object);
+  return reinterpret_cast<HFONT>(object);
+}
+
+namespace {
+// Adds a drawing record with the context's pen and font; false for an
+// unknown context.
+bool Record(HDC dc, DrawRecord record, POINT* newPosition = nullptr) {
+  GdiState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  auto it = state.contexts.find(dc);
+  if (it == state.contexts.end()) return false;
+  record.pen = it->second->pen;
+  record.font = it->second->font;
+  auto* pen = reinterpret_cast<PenObject*>(record.pen);
+  if (state.pens.count(pen) != 0) record.penInfo = pen->info;
+  if (newPosition != nullptr) it->second->position = *newPosition;
+  state.drawings[dc].push_back(std::move(record));
+  return true;
+}
+}  // namespace
+
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
+  GdiState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  auto it = state.contexts.find(dc);
+  if (it == state.contexts.end()) return FALSE;
+  if (previous != nullptr) *previous = it->second->position;
+  it->second->position = POINT{x, y};
+  return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y) {
+  POINT from;
+  {
+    GdiState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    auto it = state.contexts.find(dc);
+    if (it == state.contexts.end()) return FALSE;
+    from = it->second->position;
+  }
+  DrawRecord record;
+  record.kind = DrawRecord::Kind::kLine;
+  record.x0 = from.x;
+  record.y0 = from.y;
+  record.x1 = x;
+  record.y1 = y;
+  POINT to{x, y};
+  return Record(dc, std::move(record), &to) ? TRUE : FALSE;
+}
+
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+  DrawRecord record;
+  record.kind = DrawRecord::Kind::kEllipse;
+  record.x0 = left;
+  record.y0 = top;
+  record.x1 = right;
+  record.y1 = bottom;
+  return Record(dc, std::move(record)) ? TRUE : FALSE;
+}
+
+BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
+  if (text == nullptr || length < 0) return FALSE;
+  DrawRecord record;
+  record.kind = DrawRecord::Kind::kText;
+  record.x0 = x;
+  record.y0 = y;
+  record.text.assign(text, static_cast<std::size_t>(length));
+  return Record(dc, std::move(record)) ? TRUE : FALSE;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size) {
+  if (text == nullptr || length < 0 || size == nullptr) return FALSE;
+  GdiState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  auto it = state.contexts.find(dc);
+  if (it == state.contexts.end()) return FALSE;
+  LONG height = kDefaultTextHeight;
+  auto* font = reinterpret_cast<FontObject*>(it->second->font);
+  if (state.fonts.count(font) != 0 && font->info.lfHeight != 0) {
+    height = font->info.lfHeight < 0 ? -font->info.lfHeight : font->info.lfHeight;
+  }
+  size->cx = length * (height / 2);
+  size->cy = height;
+  return TRUE;
+}
+
+bool GetPenInfo(HGDIOBJ pen, PenInfo* info) {
+  GdiState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  auto* object = reinterpret_cast<PenObject*>(pen);
+  if (info == nullptr || state.pens.count(object) == 0) return false;
+  *info = object->info;
+  return true;
+}
+
+bool GetFontInfo(HGDIOBJ font, LOGFONTA* info) {
+  GdiState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  auto* object = reinterpret_cast<FontObject*>(font);
+  if (info == nullptr || state.fonts.count(object) == 0) return false;
+  *info = object->info;
+  return true;
+}
+
+int GetLiveDrawingObjectCount() {
+  GdiState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return static_cast<int>(state.pens.size() + state.fonts.size());
+}
+
+std::vector<DrawRecord> GetRecordedDrawing(HDC dc) {
+  GdiState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  auto it = state.drawings.find(dc);
+  return it == state.drawings.end() ? std::vector<DrawRecord>{} : it->second;
+}
+
+SelectedObjects GetSelectedObjects(HDC dc) {
+  GdiState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  auto it = state.contexts.find(dc);
+  if (it == state.contexts.end()) return {};
+  return {it->second->pen, it->second->brush, it->second->font};
+}
+
+void ClearRecordedDrawing() {
+  GdiState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.drawings.clear();
 }
 
 }  // namespace Platform

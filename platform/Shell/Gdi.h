@@ -7,6 +7,7 @@
 // out WM_PAINT (after posted messages, before timers) until BeginPaint or the
 // default handling validates the window.
 
+#include <string>
 #include <vector>
 
 #include "platform/Shell/ShellTypes.h"
@@ -59,5 +60,82 @@ struct BlitRecord {
 };
 std::vector<BlitRecord> GetRecordedBlits(HWND window);
 void ClearRecordedBlits();
+
+// Pens, fonts, lines, ellipses and texts. Nothing is drawn: every drawing
+// call is recorded per device context with the pen and font selected then.
+struct HPEN__;
+struct HFONT__;
+using HPEN = HPEN__*;
+using HFONT = HFONT__*;
+using COLORREF = DWORD;
+constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
+  return static_cast<COLORREF>(red) | static_cast<COLORREF>(green) << 8 | static_cast<COLORREF>(blue) << 16;
+}
+constexpr int PS_SOLID = 0;
+constexpr BYTE FIXED_PITCH = 1;
+constexpr BYTE SHIFTJIS_CHARSET = 128;
+constexpr int LF_FACESIZE = 32;
+
+struct SIZE {
+  LONG cx = 0;
+  LONG cy = 0;
+};
+
+struct LOGFONTA {
+  LONG lfHeight = 0;
+  LONG lfWidth = 0;
+  LONG lfEscapement = 0;
+  LONG lfOrientation = 0;
+  LONG lfWeight = 0;
+  BYTE lfItalic = 0;
+  BYTE lfUnderline = 0;
+  BYTE lfStrikeOut = 0;
+  BYTE lfCharSet = 0;
+  BYTE lfOutPrecision = 0;
+  BYTE lfClipPrecision = 0;
+  BYTE lfQuality = 0;
+  BYTE lfPitchAndFamily = 0;
+  char lfFaceName[LF_FACESIZE] = {};
+};
+
+HPEN CreatePen(int style, int width, COLORREF color);
+HFONT CreateFontIndirectA(const LOGFONTA* font);
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+BOOL LineTo(HDC dc, int x, int y);
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);
+// Headless metrics: each byte is half the font height wide, a line the
+// font height tall (16 without a font).
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size);
+
+struct PenInfo {
+  int style = 0;
+  int width = 0;
+  COLORREF color = 0;
+};
+// False for a handle that is no live pen (or font).
+bool GetPenInfo(HGDIOBJ pen, PenInfo* info);
+bool GetFontInfo(HGDIOBJ font, LOGFONTA* info);
+// Pens and fonts created and not yet deleted.
+int GetLiveDrawingObjectCount();
+
+struct DrawRecord {
+  enum class Kind { kLine, kEllipse, kText };
+  Kind kind = Kind::kLine;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // line from-to, ellipse box, text at (x0, y0)
+  std::string text;                    // the bytes given to TextOutA
+  HGDIOBJ pen = nullptr;
+  HGDIOBJ font = nullptr;
+  PenInfo penInfo;  // the pen's style, width and colour when drawn (zero for a stock pen)
+};
+std::vector<DrawRecord> GetRecordedDrawing(HDC dc);
+// The pen, brush and font selected in a context now.
+struct SelectedObjects {
+  HGDIOBJ pen = nullptr;
+  HGDIOBJ brush = nullptr;
+  HGDIOBJ font = nullptr;
+};
+SelectedObjects GetSelectedObjects(HDC dc);
+void ClearRecordedDrawing();
 
 }  // namespace Platform

@@ -6,11 +6,13 @@
 
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Layout/LayoutVector.h"
 #include "src/Sd/Layout/SoundPage.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {
 
 class SoundObject;
+class ListenerManager;
 
 // One slot of a bus's voice table; object id -1 marks an empty slot.
 struct VoiceEntry {
@@ -52,7 +54,7 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
 
   // ILayoutManager.
   void SetSoundDriver(Driver::ISoundDriver* driver) override { driver_ = driver; }
-  void SetListenerManager(IListenerManager* listeners) override { listeners_ = listeners; }
+  void SetListenerManager(IListenerManager* listeners) override;
   std::int32_t CreatePage(std::int32_t id) override;
   SoundPage* FindPage(std::int32_t id) override;
   void SetPositioningMode(std::int32_t mode) override { positioningMode_ = mode; }
@@ -107,6 +109,38 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   float GetRearHicutAttenuation() const { return rearHicut_; }
   void SetRearHicutAttenuation(float value) { rearHicut_ = value; }
 
+  // The active listener as the layout sees it; false without one.
+  bool GetListenerPosition(Vec4& out) const;
+  // World into the listener's frame.
+  bool GetListenerMatrix(Math::Matrix& out) const;
+  // The listener manager's reference matrix, when one is set.
+  bool GetSecondaryMatrix(Math::Matrix& out) const;
+  // A listener-space point back into the world (a copy without a listener).
+  Vec4 ListenerToWorld(const Vec4& v) const;
+  void SetAnimationPaused(bool paused) { animationPaused_ = paused; }
+  bool IsAnimationPaused() const { return animationPaused_; }
+  void SetDistanceFilterRange(float nearDistance, float farDistance) {
+    filterNear_ = nearDistance;
+    filterFar_ = farDistance;
+  }
+  float GetDistanceFilterNear() const { return filterNear_; }
+  float GetDistanceFilterFar() const { return filterFar_; }
+
+  // The obstruction pass: traces the path from the listener to source
+  // through and around the obstructions whose bounds meet the box the two
+  // span. False when nothing lies on the line (the outputs are then 1, 1,
+  // 1, 1 and 0, source and firstHit unchanged); true with source = the
+  // first point of the path and firstHit = the first crossing.
+  bool TracePath(Vec4* source, float* gainPass, float* hicut, Vec4* firstHit, float* gainLine,
+                 float* hicutLine, float* pathLength);
+  // The room pass: scales volume and hicut for every box room the listener
+  // stands in; false when none applied (or there is no listener).
+  bool AttenuateListenerInRooms(float* volume, float* hicut);
+  // A page's collected obstruction; past the 64th nothing is kept.
+  static constexpr std::int32_t kMaxObstructionCandidates = 64;
+  void AddObstructionCandidate(SoundObject* obstruction);
+  std::int32_t GetObstructionCandidateCount() const { return candidateCount_; }
+
   // A sound object's bid for a voice this frame.
   bool RegisterVoice(const VoiceRequest& request);
   bool UpdatePages(std::int32_t elapsedMs);
@@ -126,8 +160,16 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   // pushed out of a full table (object kEmpty when none).
   bool PlaceVoice(const VoiceRequest& request, VoiceEntry& evicted);
 
+  // Every page collects into the candidates; under the main lock.
+  void CollectInBox(const Vec4& min, const Vec4& max);
+  void CollectAt(const Vec4& point);
+  void RemoveCandidate(std::int32_t index);
+
   Driver::ISoundDriver* driver_ = nullptr;
   IListenerManager* listeners_ = nullptr;
+  // The same manager when it is the layout's own kind (the listener queries
+  // of the kinds and passes), else null.
+  const ListenerManager* listenerSpace_ = nullptr;
   BusTable buses_[kBusTables];
   std::uint8_t volumeSet_ = 0;
   std::int32_t positioningMode_ = 1;
@@ -151,6 +193,12 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   SoundPage** pages_ = nullptr;
   std::recursive_mutex lock_;
   std::recursive_mutex voiceLock_;
+  std::recursive_mutex obstructionLock_;
+  SoundObject* candidates_[kMaxObstructionCandidates] = {};
+  std::int32_t candidateCount_ = 0;
+  float filterNear_ = 400.0f;
+  float filterFar_ = 2000.0f;
+  bool animationPaused_ = false;
 };
 
 }  // namespace YORB::Ulka::Engine::Sd::Layout

@@ -4,6 +4,12 @@
 #include <cstdint>
 
 #include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Layout/LayoutVector.h"
+
+namespace Platform {
+struct HWND__;
+struct HDC__;
+}  // namespace Platform
 
 namespace YORB::Ulka::Engine::Sd::Layout {
 
@@ -64,6 +70,33 @@ class SoundObject : public SdMemoryAllocator {
   virtual bool UpdateSound() { return true; }
   // Stops the voice (the object stays).
   virtual void StopSound(std::int32_t fadeMs);
+
+  // What an obstruction answers to the obstruction and room passes; a sound
+  // object obstructs nothing.
+  // Whether the bounds meet the box from min to max (inclusive).
+  virtual bool OverlapsBox(const Vec4& /*min*/, const Vec4& /*max*/) const { return false; }
+  // The crossing of the path from start along path: negative for none, else
+  // a value that orders crossings (smaller = nearer) and feeds
+  // GetAttenuation; crossing receives the crossing point.
+  virtual float IntersectSegment(const Vec4& /*start*/, const Vec4& /*path*/, Vec4& /*crossing*/,
+                                 std::int32_t& flag) {
+    flag = 0;
+    return -1.0f;
+  }
+  // A point around the obstruction from which the last tested path goes on.
+  virtual bool FindDetour(const Vec4& /*crossing*/, Vec4& /*detour*/, const Vec4& /*source*/,
+                          const Vec4& /*listener*/) {
+    return false;
+  }
+  // The fraction of the sound the obstruction removes.
+  virtual float GetAttenuation(float /*value*/, bool /*ignoreDistance*/) const { return 0.0f; }
+  // Rooms (box obstructions): 1 inside, 0 outside the floor, -1 above, -2
+  // below; kNotARoom for every other object.
+  static constexpr std::int32_t kNotARoom = -3;
+  virtual std::int32_t Classify(const Vec4& /*point*/) const { return kNotARoom; }
+  virtual float GetWallDistance(const Vec4& /*point*/) const { return 0.0f; }
+  // Draws the object into the layout's debug window.
+  virtual void DrawDebug(Platform::HWND__* /*window*/, Platform::HDC__* /*dc*/) {}
 
  private:
   std::uint8_t header_[kHeaderSize] = {};

@@ -59,6 +59,14 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
   void GetCounts(std::int32_t& sounds, std::int32_t& soundHighWater, std::int32_t& obstructions,
                  std::int32_t& obstructionHighWater);
 
+  // The obstruction passes: every participating obstruction whose bounds
+  // meet the box (or contain the point; boards are skipped then) is handed
+  // to the manager's candidates. Nothing when the page is disabled.
+  void CollectObstructionsInBox(const Vec4& min, const Vec4& max);
+  void CollectObstructionsAt(const Vec4& point);
+  // Every object's debug drawing.
+  void DrawDebug(Platform::HWND__* window, Platform::HDC__* dc);
+
   // The next automatic object id.
   std::int32_t NextAutomaticId() const { return nextId_; }
 

@@ -65,5 +65,54 @@ TEST(GdiTest, InvalidatedWindowGetsOnePaintThatRecordsTheBlit) {
   ResetWindowSystem();
 }
 
+TEST(GdiTest, PensFontsAndShapesAreRecordedWithWhatWasSelected) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  const SelectedObjects start = GetSelectedObjects(dc);
+  EXPECT_NE(start.pen, nullptr) << "a new context holds the stock pen, brush and font";
+  HPEN pen = CreatePen(PS_SOLID, 2, RGB(128, 0, 0));
+  LOGFONTA logFont{};
+  logFont.lfHeight = 13;
+  logFont.lfCharSet = SHIFTJIS_CHARSET;
+  HFONT font = CreateFontIndirectA(&logFont);
+  HGDIOBJ oldPen = SelectObject(dc, reinterpret_cast<HGDIOBJ>(pen));
+  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(font));
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  EXPECT_EQ(oldPen, start.pen);
+  EXPECT_EQ(oldFont, start.font);
+  EXPECT_EQ(oldBrush, start.brush);
+
+  MoveToEx(dc, 10, 20, nullptr);
+  LineTo(dc, 30, 40);
+  LineTo(dc, 50, 60);
+  Ellipse(dc, 1, 2, 3, 4);
+  SIZE extent;
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, "0.50", 4, &extent));
+  EXPECT_EQ(extent.cx, 4 * 6);
+  EXPECT_EQ(extent.cy, 13);
+  TextOutA(dc, 5, 6, "0.50", 4);
+  const std::vector<DrawRecord> drawing = GetRecordedDrawing(dc);
+  ASSERT_EQ(drawing.size(), 4u);
+  EXPECT_EQ(drawing[1].x0, 30);
+  EXPECT_EQ(drawing[1].y1, 60) << "a line starts where the last ended";
+  EXPECT_EQ(drawing[2].kind, DrawRecord::Kind::kEllipse);
+  EXPECT_EQ(drawing[3].text, "0.50");
+  EXPECT_EQ(drawing[3].font, reinterpret_cast<HGDIOBJ>(font));
+  PenInfo info;
+  ASSERT_TRUE(GetPenInfo(drawing[0].pen, &info));
+  EXPECT_EQ(info.width, 2);
+  EXPECT_EQ(info.color, RGB(128, 0, 0));
+
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBrush);
+  const int live = GetLiveDrawingObjectCount();
+  EXPECT_TRUE(DeleteObject(reinterpret_cast<HGDIOBJ>(pen)));
+  EXPECT_TRUE(DeleteObject(reinterpret_cast<HGDIOBJ>(font)));
+  EXPECT_EQ(GetLiveDrawingObjectCount(), live - 2);
+  EXPECT_FALSE(GetPenInfo(reinterpret_cast<HGDIOBJ>(pen), &info));
+  DeleteDC(dc);
+  EXPECT_TRUE(GetRecordedDrawing(dc).empty()) << "a deleted context's drawing goes with it";
+}
+
 }  // namespace
 }  // namespace Platform

@@ -1,0 +1,70 @@
+#include "src/Sd/Layout/Objects/ObjectKinds.h"
+
+#include "src/Sd/Layout/Objects/LayoutSounds.h"
+#include "src/Sd/Layout/Objects/Obstructions.h"
+#include "src/Sd/Layout/Objects/ShapeSounds.h"
+
+namespace YORB::Ulka::Engine::Sd::Layout {
+
+SoundObject* CreateLayoutObject(std::int32_t kind, SoundPage* page, std::int32_t id) {
+  switch (static_cast<ObjectKind>(kind)) {
+    case ObjectKind::kAmbient:
+      return new AmbientSound(page, id);
+    case ObjectKind::kDirection:
+      return new DirectionSound(page, id);
+    case ObjectKind::kPoint:
+      return new PointSound(page, id);
+    case ObjectKind::kPointDir:
+      return new PointDirSound(page, id);
+    case ObjectKind::kLine:
+      return new LineSound(page, id);
+    case ObjectKind::kPolyLine:
+      return new PolyLineSound(page, id);
+    case ObjectKind::kSurface:
+      return new SurfaceSound(page, id);
+    case ObjectKind::kBoard:
+      return new BoardObstruction(page, id);
+    case ObjectKind::kBox:
+      return new BoxObstruction(page, id);
+    case ObjectKind::kPolyLineObstruction:
+      return new PolyLineObstruction(page, id);
+  }
+  return nullptr;
+}
+
+LayoutObject* CreateLayoutObjectFromRecord(void* record, std::size_t size, SoundPage* page, std::int32_t id,
+                                           bool copy) {
+  if (record == nullptr || size <= RecordHeader::kType) return nullptr;
+  const std::int32_t kind = static_cast<const std::uint8_t*>(record)[RecordHeader::kType];
+  const std::size_t need = RecordSizeOf(kind);
+  if (need == 0 || size < need) return nullptr;
+  switch (static_cast<ObjectKind>(kind)) {
+    case ObjectKind::kAmbient:
+      return new AmbientSound(record, page, id, copy);
+    case ObjectKind::kDirection:
+      return new DirectionSound(record, page, id, copy);
+    case ObjectKind::kPoint:
+      return new PointSound(record, page, id, copy);
+    case ObjectKind::kPointDir:
+      return new PointDirSound(record, page, id, copy);
+    case ObjectKind::kLine:
+      return new LineSound(record, page, id, copy);
+    case ObjectKind::kPolyLine:
+      return new PolyLineSound(record, page, id, copy);
+    case ObjectKind::kSurface:
+      return new SurfaceSound(record, page, id, copy);
+    case ObjectKind::kBoard:
+      return new BoardObstruction(record, page, id, copy);
+    case ObjectKind::kBox:
+      return new BoxObstruction(record, page, id, copy);
+    case ObjectKind::kPolyLineObstruction:
+      return new PolyLineObstruction(record, page, id, copy);
+  }
+  return nullptr;
+}
+
+void InstallLayoutObjectKinds() {
+  SoundPage::SetKindFactory(&CreateLayoutObject);
+}
+
+}  // namespace YORB::Ulka::Engine::Sd::Layout
