@@ -18,7 +18,9 @@ bool AddDrfToInstance(PhysicsInstance* instance, std::uint8_t* image, std::size_
   std::int32_t slot = 0;
   for (std::uint32_t k = 0; k < n; ++k) {
     const std::uint8_t* entry = Data::DrfEntryAt(checked, k);
-    if (entry == nullptr) continue;
+    // The check reads nothing of an entry of an unknown type beyond its type
+    // word, so such an entry is passed over like an empty slot.
+    if (entry == nullptr || !Data::DrfKnownEntryType(Data::DrfEntryTypeOf(entry))) continue;
     const std::size_t bytes = static_cast<std::size_t>(checked + size - entry);
     slot = instance->PlaceEntry(instance->FindFreeSlot(slot, existing), entry, store, placement, bytes);
     if (slot < 0) return false;

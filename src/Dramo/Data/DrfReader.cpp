@@ -524,7 +524,16 @@ class DrfWalker {
   bool Type3Record(std::size_t r) {
     if (!FirstVisit(r, kType3Record)) return true;
     if (!Inside(r, kDrfType3RecordSize)) return Fail("record cut short", r);
-    if (R32(r + 8) != 1) return Keep(r + 8, 4);
+    if (R32(r + 8) != 1) {
+      // The word stays unconverted, so it must not read as 1 once the image
+      // is native (a second check would then walk the record).
+      if (foreign_) {
+        std::uint32_t raw;
+        std::memcpy(&raw, image_ + r + 8, 4);
+        if (raw == 1) return Fail("kind of unknown byte order", r);
+      }
+      return Keep(r + 8, 4);
+    }
     return U32s(r, 0, 8) && Field(r + 12, 2) && Field(r + 14, 2) && U32s(r, 24, 68);
   }
 
