@@ -37,49 +37,6 @@ Matrix& RotationBetween(Matrix* out, const Vector* from, const Vector* to) {
 
 namespace ClothMath {
 
-Matrix Identity() {
-  Matrix m{};
-  m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
-  return m;
-}
-
-Vector RowOf(const Matrix& m, int r) {
-  return {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]};
-}
-
-void SetRow(Matrix& m, int r, const Vector& v) {
-  m.m[r][0] = v.x;
-  m.m[r][1] = v.y;
-  m.m[r][2] = v.z;
-  m.m[r][3] = v.w;
-}
-
-Vector RotateRow(const Vector& v, const Matrix& m) {
-  return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
-          v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-          v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2], 0.0f};
-}
-
-Vector TransformPoint(const Vector& p, const Matrix& m) {
-  Vector r = RotateRow(p, m);
-  return {r.x + m.m[3][0], r.y + m.m[3][1], r.z + m.m[3][2], 1.0f};
-}
-
-Matrix MultiplyRotation(const Matrix& a, const Matrix& b) {
-  Matrix out = Identity();
-  for (int r = 0; r < 3; ++r) SetRow(out, r, RotateRow(RowOf(a, r), b));
-  return out;
-}
-
-Matrix Multiply(const Matrix& a, const Matrix& b) {
-  Matrix out{};
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      out.m[r][c] =
-          a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
-  return out;
-}
-
 bool InverseAffine(Matrix& out, const Matrix& m) {
   const float a = m.m[0][0], b = m.m[0][1], c = m.m[0][2];
   const float d = m.m[1][0], e = m.m[1][1], f = m.m[1][2];
@@ -121,10 +78,6 @@ Matrix AxisRotation(const Vector& a, float angle) {
   m.m[2][1] = u * a.z * a.y - s * a.x;
   m.m[2][2] = c + u * a.z * a.z;
   return m;
-}
-
-bool IsFinite(const Vector& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
 }  // namespace ClothMath
