@@ -461,7 +461,7 @@ bool ExLeafinsResource::QueryLeafValues(std::uint32_t itemId, float (&box)[2][4]
   std::uint16_t code = 0;
   Data::Leafins* ins =
       ItemKindOf(itemId) == kItemKindLeafins ? FindOrCreateLeafins(itemId, false, &code) : nullptr;
-  SetResult(ItemKindOf(itemId) == kItemKindLeafins ? code : kMissingGroup);
+  SetResult(ItemKindOf(itemId) == kItemKindLeafins ? code : static_cast<std::uint16_t>(kMissingGroup));
   if (ins != nullptr && ins->GetPlacement(box, a, b)) {
     ClearResult();
     return true;
