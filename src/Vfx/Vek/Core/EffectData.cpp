@@ -14,7 +14,6 @@ constexpr std::uint32_t RoundUp(std::uint32_t value, std::uint32_t alignment) {
   return (value + alignment - 1) / alignment * alignment;
 }
 constexpr std::uint32_t kUnitAlignment = 16;
-constexpr std::uint32_t kArrayAlignment = 4;
 // Unit block offsets are signed 16-bit.
 constexpr std::uint64_t kMaxUnitBytes = 0x7FFF;
 // Module indices travel in the 12 middle bits of a code.
