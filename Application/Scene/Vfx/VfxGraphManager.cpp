@@ -104,7 +104,8 @@ IVfxGraphManager::IVfxActor* VfxGraphManager::AcquireGraphByName(const char* nam
   }
   if (index < 0) {
     Name copy{};
-    std::strncpy(copy.data(), name, GraphResource::kNameSize);
+    // A 16-byte field, terminated only when shorter (as the list keeps it).
+    for (std::size_t k = 0; k < GraphResource::kNameSize && name[k] != '\0'; ++k) copy[k] = name[k];
     graphNames_.push_back(copy);
     index = static_cast<std::int32_t>(graphNames_.size() - 1);
   }
