@@ -51,7 +51,9 @@ static_assert(offsetof(RaycastInput, tolerance) == 52);
 struct alignas(16) SphereCastInput : RaycastInput {
   float radius;
 };
-static_assert(offsetof(SphereCastInput, radius) == 64);
+// The radius follows the 64-byte ray record (a derived record is not standard
+// layout, so its offset is checked by the size).
+static_assert(sizeof(SphereCastInput) == 80);
 
 // Bit 2 of a sphere cast's flags: ignored shapes are skipped too.
 inline constexpr std::uint32_t kSweepSkipIgnored = 0x4;

@@ -161,11 +161,14 @@ void Printer::FormatLine(char (&out)[kFormatBufferSize], std::int32_t kind, std:
                          const char* text, bool forceLineFeed) const {
   const char* prefix = IndentPrefix(indent_);
   if (kind == kWarning) {
-    std::snprintf(out, sizeof(out), "%s[vfx.w%d] %s", prefix, level, text);
+    if (std::snprintf(out, sizeof(out), "%s[vfx.w%d] %s", prefix, level, text) < 0)
+      out[0] = '\0';  // longer lines are cut
   } else if (kind == kAssertion) {
-    std::snprintf(out, sizeof(out), "%s[vfx.assert] %s", prefix, text);
+    if (std::snprintf(out, sizeof(out), "%s[vfx.assert] %s", prefix, text) < 0)
+      out[0] = '\0';  // longer lines are cut
   } else {
-    std::snprintf(out, sizeof(out), "%s[vfx] %s", prefix, text);
+    if (std::snprintf(out, sizeof(out), "%s[vfx] %s", prefix, text) < 0)
+      out[0] = '\0';  // longer lines are cut
     if (forceLineFeed) {
       std::size_t length = std::strlen(out);
       if (length == 0 || out[length - 1] != '\n') {
