@@ -1,0 +1,43 @@
+#pragma once
+
+// A map layout's content set up by the layout library: the "byl" image after
+// the layout file's resource list becomes an engine layout, whose base
+// objects and instances are built through the global object factory (the
+// application creators once the application layout is installed). One per
+// map layout; the layout's Clear takes it down.
+
+#include <cstdint>
+#include <vector>
+
+#include "Application/Scene/Actor/Map/LayoutPorts.h"
+
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
+class LayoutManager;
+}
+
+namespace Application::Scene::Actor::Map::Layout {
+
+class LibraryLayoutContent : public IMapLayoutContent {
+ public:
+  LibraryLayoutContent() = default;
+  ~LibraryLayoutContent() override;
+  LibraryLayoutContent(const LibraryLayoutContent&) = delete;
+  LibraryLayoutContent& operator=(const LibraryLayoutContent&) = delete;
+
+  // False for an image the library refuses (nothing is kept then). The image
+  // must stay in place until Clear.
+  bool Setup(const std::uint8_t* image, std::uint32_t size, LayoutSetup& out) override;
+  // The library layout has no divide-map folders of the map's own form yet:
+  // its blocks' contents are not handed out per folder.
+  void BlockContents(const DivideFolder&, std::vector<IMapBaseObject*>&,
+                     std::vector<IMapInstance*>&) override {}
+  void Clear() override;
+
+  // The engine layout while set up; null otherwise.
+  YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager* GetLayout() const { return layout_; }
+
+ private:
+  YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager* layout_ = nullptr;
+};
+
+}  // namespace Application::Scene::Actor::Map::Layout
