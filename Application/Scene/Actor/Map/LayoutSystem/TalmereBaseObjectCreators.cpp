@@ -4,6 +4,10 @@
 
 namespace Application::Scene::Actor::Map::Layout {
 
+bool Kinds::TalmereWindBaseObject::ApplyWind(const EngineLayout::WindParameters& parameters) {
+  return once_.ApplyWind([&] { return WindBaseObject::ApplyWind(parameters); });
+}
+
 namespace {
 template <class Creator>
 EngineLayout::ILayoutBaseObjectCreator* Make() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "Application/Scene/Actor/MapKinds/TalmereSmallKinds.h"
 #include "src/Lay/Library/LayoutBaseObjectCreators.h"
 
 namespace Application::Scene::Actor::Map::Layout {
@@ -47,7 +48,15 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
 class TalmereNullBaseObject : public EngineLayout::NullBaseObject {};
 class TalmereCameraBaseObject : public EngineLayout::CameraBaseObject {};
 class TalmereUnitTreeBaseObject : public EngineLayout::UnitTreeBaseObject {};
-class TalmereWindBaseObject : public EngineLayout::WindBaseObject {};
+class TalmereWindBaseObject : public EngineLayout::WindBaseObject {
+ public:
+  // Only the first successful application takes effect; later ones answer
+  // true and change nothing.
+  bool ApplyWind(const EngineLayout::WindParameters& parameters) override;
+
+ private:
+  TalmereWindApplyOnce once_;
+};
 class TalmereCubeMapBaseObject : public EngineLayout::CubeMapBaseObject {};
 }  // namespace Kinds
 

@@ -1,6 +1,8 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 
+#include "Application/Scene/Actor/Map/DisableObjectManager.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
+#include "Application/Scene/Actor/Map/MapLayoutActor.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 
@@ -19,6 +21,15 @@ EngineLayout::ILayoutInstanceSharedFolder* TalmereLayoutObjectFactoryCore::Creat
 
 EngineLayout::ILayoutBaseObjectManager* TalmereLayoutObjectFactoryCore::CreateBaseObjectManager() {
   return new (EngineLayout::LayoutBaseObjectManager::kCategory) TalmereLayoutBaseObjectManager();
+}
+
+EngineLayout::ILayoutBaseObject* TalmereLayoutBaseObjectManager::CreateBaseObject(std::uint32_t type) {
+  MapLayoutActor* map = MapLayoutActor::GetMapLayoutActor();
+  if (map != nullptr && map->GetLoadMode() == IMapActorView::kLoadModeCut) {
+    const Instance::DisableObjectManager* disabled = map->GetDisableObjects();
+    if (disabled != nullptr && !disabled->IsKindAllowed(static_cast<std::int32_t>(type))) return nullptr;
+  }
+  return LayoutBaseObjectManager::CreateBaseObject(type);
 }
 
 TalmereLayoutObjectFactory::TalmereLayoutObjectFactory() {

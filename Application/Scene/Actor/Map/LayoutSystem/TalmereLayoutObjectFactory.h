@@ -18,7 +18,11 @@ namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 class TalmereLayoutInstanceObject : public EngineLayout::LayoutInstanceObject {};
 class TalmereLayoutUnitInfo : public EngineLayout::LayoutUnitInfo {};
 class TalmereLayoutInstanceSharedFolder : public EngineLayout::LayoutInstanceSharedFolder {};
-class TalmereLayoutBaseObjectManager : public EngineLayout::LayoutBaseObjectManager {};
+// In the map actor's cut mode, kinds on its disable list are not created.
+class TalmereLayoutBaseObjectManager : public EngineLayout::LayoutBaseObjectManager {
+ public:
+  EngineLayout::ILayoutBaseObject* CreateBaseObject(std::uint32_t type) override;
+};
 
 class TalmereLayoutObjectFactoryCore : public EngineLayout::DefaultLayoutObjectFactoryCore {
  public:

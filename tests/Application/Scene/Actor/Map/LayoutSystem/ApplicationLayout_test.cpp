@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Application/Scene/Actor/Map/DisableObjectManager.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
@@ -17,6 +18,9 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutSystem.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
+#include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "src/Lay/Library/LayoutLibrary.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutManager.h"
@@ -28,6 +32,7 @@ namespace {
 namespace L = Application::Scene::Actor::Map::Layout;
 namespace K = Application::Scene::Actor::Map::Layout::Kinds;
 namespace R = Application::Scene::Actor::Map::Resource;
+namespace M = Application::Scene::Actor::Map;
 namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
 namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
@@ -187,9 +192,9 @@ TEST_F(ApplicationLayoutTest, EveryKindHasTheApplicationCreatorBuildingApplicati
   EXPECT_TRUE(dynamic_cast<EL::LayoutObjectFactory*>(factory)->AllCountsZero());
 }
 
-TEST_F(ApplicationLayoutTest, AWrittenImageSetsUpWithApplicationBaseObjects) {
-  ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+// A written image with a camera and a null object placed, without the file
+// header (as it follows a map layout file's resource list).
+std::vector<std::uint8_t> CameraAndNullImage() {
   LayoutFiles::LayoutWriter writer;
   writer.AddSettings(LayoutFiles::Settings{});
   const LayoutFiles::RecordRef camera = writer.AddBaseObject(17, "cam");
@@ -201,8 +206,13 @@ TEST_F(ApplicationLayoutTest, AWrittenImageSetsUpWithApplicationBaseObjects) {
     writer.AddInstance(instance);
   }
   const LayoutFiles::Bytes file = writer.Write();
-  const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
+  return {file.begin() + LayoutFiles::kFileHeaderSize, file.end()};
+}
 
+TEST_F(ApplicationLayoutTest, AWrittenImageSetsUpWithApplicationBaseObjects) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  const std::vector<std::uint8_t> image = CameraAndNullImage();
   L::LibraryLayoutContent content;
   L::LayoutSetup setup;
   ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
@@ -220,6 +230,52 @@ TEST_F(ApplicationLayoutTest, AWrittenImageSetsUpWithApplicationBaseObjects) {
   const std::vector<std::uint8_t> damaged(image.begin(), image.begin() + 8);
   EXPECT_FALSE(content.Setup(damaged.data(), static_cast<std::uint32_t>(damaged.size()), setup));
   EXPECT_EQ(content.GetLayout(), nullptr);
+}
+
+TEST_F(ApplicationLayoutTest, InCutModeTheMapActorsDisabledKindsAreNotCreated) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  const std::vector<std::uint8_t> image = CameraAndNullImage();
+  Application::Scene::Actor::TalmereActorContainer container;
+  M::MapSceneServices services;
+  services.findWorld = &L::GetApplicationMapWorld;
+  M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+  auto* actor = dynamic_cast<M::MapLayoutSceneActor*>(container.CreateActorWithId(
+      Application::Scene::Actor::TalmereActorFactory::kMapLayout, 0xC3000001u, "map"));
+  ASSERT_NE(actor, nullptr);
+  M::MapLayoutActor& map = actor->GetMap();
+  ASSERT_TRUE(map.GetDisableObjects()->DisableKind(17));
+
+  struct Case {
+    const char* name;
+    std::int32_t mode;
+    bool cameraMade;
+  };
+  const Case cases[] = {{"region mode", M::MapLayoutActor::kRegionMode, true},
+                        {"cut mode", M::MapLayoutActor::kCutMode, false},
+                        {"back in region mode", M::MapLayoutActor::kRegionMode, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    map.SetLoadMode(c.mode, 0);
+    L::LibraryLayoutContent content;
+    L::LayoutSetup setup;
+    // An instance whose base object is not made is left out; the layout
+    // still sets up.
+    ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+    EXPECT_EQ(content.GetLayout()->FindBaseObjectOfKindByName(17, "cam") != nullptr, c.cameraMade);
+    EXPECT_NE(content.GetLayout()->FindBaseObjectOfKindByName(16, "null"), nullptr);
+  }
+  actor->Release();
+  container.FlushReleasedActors();
+}
+
+TEST_F(ApplicationLayoutTest, AFailedWindApplicationIsNotTakenAsApplied) {
+  ASSERT_TRUE(created_);
+  K::TalmereWindBaseObject wind;
+  // Without a draw-environment object the engine's application fails, and
+  // the next attempt still reaches it.
+  EXPECT_FALSE(wind.ApplyWind(EL::WindParameters{}));
+  EXPECT_FALSE(wind.ApplyWind(EL::WindParameters{}));
 }
 
 }  // namespace
