@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Application/Main/BenchmarkPath.h"
+#include "Application/Main/MainModule.h"
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/WindowRecord.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
@@ -18,6 +20,7 @@
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/SceneModule.h"
+#include "Application/Scene/ScenePacket.h"
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Lay/Parvel/LayoutApi.h"
@@ -190,6 +193,56 @@ TEST_F(SceneLayoutLoadTest, ALayoutTheLibraryRefusesOrAMissingFileEndsTheLoadFai
     EXPECT_LT(outcome.frames, kFrameLimit);
     EXPECT_TRUE(outcome.layoutsGoneWithTheActor);
   }
+}
+
+// The program's own path: the benchmark path files the layout hooks and the
+// map actor's creator; the actor is made and commanded through scene packets
+// and runs in the scene world's frame.
+TEST_F(SceneLayoutLoadFixture, TheBenchmarkPathsSceneLoadsARegionFromAMapCommand) {
+  Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable(
+                                    {{kRegion, 1, 0, "region_a", {{11, 8192, kLayoutKey, 0, "a_fld"}}}}));
+  Write(kLayoutKey, Tools::MapData::WriteLayoutFile({}, LayoutImage()));
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  Application::Main::MainModule module(config_, nullptr, nullptr, &scene, nullptr, window_);
+  module.EnableBenchmarkPath();
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  impl.Start();
+  EXPECT_NE(dynamic_cast<L::TalmereLayoutSystem*>(YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutSystem()),
+            nullptr);
+  ASSERT_NE(L::GetApplicationMapWorld(), nullptr);
+  EXPECT_TRUE(L::GetApplicationMapWorld()->IsInitialized());
+
+  Application::Main::BenchmarkPath* path = module.GetBenchmarkPath();
+  ASSERT_NE(path, nullptr);
+  ASSERT_TRUE(path->CreateActor(kMapActorId, TalmereActorFactory::kMapLayout));
+  const std::uint32_t command = kRegion;
+  ASSERT_TRUE(path->SendEvent(kMapActorId, M::MapLayoutActor::kChangeRegion, &command, sizeof command));
+  M::MapLoadResult result;
+  int frames = 0;
+  for (; frames < kFrameLimit; ++frames) {
+    PumpFiles();
+    Application::Scene::ScenePacket tick(0, Application::Scene::ScenePacket::kTypeFrameTick, nullptr, 0);
+    scene.Send(tick);
+    impl.Idle();
+    M::MapLayoutActor* map = M::MapLayoutActor::GetMapLayoutActor();
+    if (map == nullptr) continue;
+    // A scene without a display runs no 3D draw pass: its end, where the map
+    // actor checks whether loading ended, is stood in for here.
+    map->OnDraw3DEnd();
+    result = map->GetLoadResult();
+    if (result.state != M::MapLoadResult::State::kPending) break;
+  }
+  EXPECT_EQ(result.state, M::MapLoadResult::State::kReady) << result.reason;
+  EXPECT_LT(frames, kFrameLimit);
+  bool loaded = false;
+  for (const L::TalmereLayoutManager* layout : L::GetApplicationMapWorld()->Layouts())
+    loaded = loaded || (layout->GetFileKey() == kLayoutKey &&
+                        layout->GetLoadState() >= L::TalmereLayoutManager::kAllBlocksRequested);
+  EXPECT_TRUE(loaded);
+  impl.Stop();
+  PumpFiles();
+  EXPECT_EQ(L::GetApplicationMapWorld(), nullptr);
+  EXPECT_EQ(M::MapLayoutActor::GetMapLayoutActor(), nullptr);
 }
 
 }  // namespace
