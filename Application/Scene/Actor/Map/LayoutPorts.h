@@ -172,9 +172,9 @@ class IMapActorView {
 struct LayoutServices {
   Resource::ResourceLoader* loader = nullptr;
   IMapLayoutContent* content = nullptr;
-  // Makes each new layout its own content, which the world keeps as long as
-  // the layout (unset: every layout uses `content`).
-  std::function<std::unique_ptr<IMapLayoutContent>()> makeContent;
+  // Makes each new layout (by its file key) its own content, which the world
+  // keeps as long as the layout (unset: every layout uses `content`).
+  std::function<std::unique_ptr<IMapLayoutContent>(std::uint32_t fileKey)> makeContent;
   IMapActorView* actor = nullptr;
   const Resource::ITickSource* ticks = nullptr;
   Resource::IMapLoadLog* log = nullptr;

@@ -33,7 +33,7 @@ TalmereLayoutManager* TalmereLayoutWorld::CreateLayout(std::uint32_t fileKey, st
   LayoutServices services = services_;
   std::unique_ptr<IMapLayoutContent> content;
   if (services_.makeContent) {
-    content = services_.makeContent();
+    content = services_.makeContent(fileKey);
     if (content == nullptr) return nullptr;
     services.content = content.get();
   }

@@ -1,6 +1,5 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 
-#include "src/Lay/Parvel/LayoutManager.h"
 #include "yorb/Misc/InPlace.h"
 
 namespace Application::Scene::Actor::Map::Layout {
@@ -15,7 +14,7 @@ bool LibraryLayoutContent::Setup(const std::uint8_t* image, std::uint32_t size, 
   Clear();
   if (image == nullptr || size == 0) return false;
   // Not in the engine world's list: the map's world owns its layouts.
-  auto* layout = new (EngineLayout::LayoutManager::kCategory) EngineLayout::LayoutManager(nullptr);
+  auto* layout = new (EngineLayout::LayoutManager::kCategory) MapLibraryLayout(fileKey_);
   if (layout == nullptr) return false;
   if (!layout->Setup(Yorb::Misc::InPlace(image, size), nullptr)) {
     layout->Finalize();

@@ -10,16 +10,27 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
-
-namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
-class LayoutManager;
-}
+#include "src/Lay/Parvel/LayoutManager.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 
+// The library layout of a map layout: what its base objects learn of the map
+// layout they belong to (the owner of their base-object manager).
+class MapLibraryLayout : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager {
+ public:
+  explicit MapLibraryLayout(std::uint32_t fileKey) : LayoutManager(nullptr), fileKey_(fileKey) {}
+  std::uint32_t GetFileKey() const { return fileKey_; }
+  // Map layouts are loaded from their files, never started from an existing
+  // resource node.
+  bool IsStartedFromResourceNode() const { return false; }
+
+ private:
+  std::uint32_t fileKey_;
+};
+
 class LibraryLayoutContent : public IMapLayoutContent {
  public:
-  LibraryLayoutContent() = default;
+  explicit LibraryLayoutContent(std::uint32_t fileKey = 0) : fileKey_(fileKey) {}
   ~LibraryLayoutContent() override;
   LibraryLayoutContent(const LibraryLayoutContent&) = delete;
   LibraryLayoutContent& operator=(const LibraryLayoutContent&) = delete;
@@ -34,10 +45,11 @@ class LibraryLayoutContent : public IMapLayoutContent {
   void Clear() override;
 
   // The engine layout while set up; null otherwise.
-  YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager* GetLayout() const { return layout_; }
+  MapLibraryLayout* GetLayout() const { return layout_; }
 
  private:
-  YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager* layout_ = nullptr;
+  std::uint32_t fileKey_;
+  MapLibraryLayout* layout_ = nullptr;
 };
 
 }  // namespace Application::Scene::Actor::Map::Layout

@@ -6,6 +6,7 @@
 // instance property in their place.
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "Application/Scene/Actor/MapKinds/TalmereSmallKinds.h"
@@ -46,7 +47,20 @@ class TalmereCharacterInstanceObjectProperty : public EngineLayout::CharacterIns
 class TalmereVfxBaseObject : public EngineLayout::VfxBaseObject {};
 class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectProperty {};
 class TalmereNullBaseObject : public EngineLayout::NullBaseObject {};
-class TalmereCameraBaseObject : public EngineLayout::CameraBaseObject {};
+// Announces itself to the main thread (event 22) when its record is set and
+// withdraws (event 23) when it goes, through the current map layout actor.
+class TalmereCameraBaseObject : public EngineLayout::CameraBaseObject {
+ public:
+  ~TalmereCameraBaseObject() override;
+  // The engine's, then the announcement; answers whether it was sent.
+  bool SetResourceBin(EngineLayout::Record record, const EngineLayout::ImageView& image) override;
+  std::uint32_t GetOwner() const { return announcer_.GetOwner(); }
+
+ private:
+  TalmereCameraAnnouncer announcer_;
+  // The id as announced, for the withdrawal.
+  std::string id_;
+};
 class TalmereUnitTreeBaseObject : public EngineLayout::UnitTreeBaseObject {};
 class TalmereWindBaseObject : public EngineLayout::WindBaseObject {
  public:

@@ -8,8 +8,8 @@ namespace Application::Scene::Actor::Map::Layout {
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 namespace {
-std::unique_ptr<IMapLayoutContent> MakeLibraryContent() {
-  return std::make_unique<LibraryLayoutContent>();
+std::unique_ptr<IMapLayoutContent> MakeLibraryContent(std::uint32_t fileKey) {
+  return std::make_unique<LibraryLayoutContent>(fileKey);
 }
 }  // namespace
 

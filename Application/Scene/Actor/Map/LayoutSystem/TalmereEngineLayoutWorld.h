@@ -24,7 +24,7 @@ struct MapLayoutSources {
   std::unique_ptr<Resource::ITickSource> ticks;
   std::unique_ptr<Resource::IMapLoadLog> log;
   // Each map layout's content (unset: LibraryLayoutContent).
-  std::function<std::unique_ptr<IMapLayoutContent>()> makeContent;
+  std::function<std::unique_ptr<IMapLayoutContent>(std::uint32_t fileKey)> makeContent;
 };
 
 class TalmereEngineLayoutWorld : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutWorld {

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Main/BenchmarkPath.h"
 #include "Application/Main/MainModule.h"
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/WindowRecord.h"
+#include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutSystem.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
@@ -45,17 +48,57 @@ constexpr std::uint32_t kMissingKey = 0x03C10001u;
 constexpr std::uint32_t kMapActorId = 0xC3000001u;
 constexpr int kFrameLimit = 200;
 
-// A layout image of the layout writer: a camera and a null object placed.
+constexpr float kOriginX = 10.0f;
+constexpr float kOriginZ = 20.0f;
+constexpr float kFirstPoint[3] = {1.0f, 2.0f, 3.0f};
+constexpr float kSecondPoint[3] = {4.0f, 5.0f, 6.0f};
+// Camera record: kind data from byte 20, the first point at byte 32, the
+// second at byte 48.
+constexpr std::size_t kKindDataStart = 20;
+constexpr std::size_t kCameraFirstPoint = 32;
+constexpr std::size_t kCameraSecondPoint = 48;
+
+// A layout image of the layout writer: a camera placed, the layout's origin
+// at (10, 0, 20).
 std::vector<std::uint8_t> LayoutImage() {
   LayoutFiles::LayoutWriter writer;
-  writer.AddSettings(LayoutFiles::Settings{});
-  const LayoutFiles::RecordRef camera = writer.AddBaseObject(17, "cam");
+  LayoutFiles::Settings settings;
+  settings.origin = {kOriginX, 0.0f, kOriginZ};
+  writer.AddSettings(settings);
+  LayoutFiles::Bytes cameraData(kCameraSecondPoint + 16 - kKindDataStart, 0);
+  for (std::size_t i = 0; i < 3; ++i) {
+    LayoutFiles::PutF32(cameraData, kCameraFirstPoint - kKindDataStart + 4 * i, kFirstPoint[i]);
+    LayoutFiles::PutF32(cameraData, kCameraSecondPoint - kKindDataStart + 4 * i, kSecondPoint[i]);
+  }
+  const LayoutFiles::RecordRef camera = writer.AddBaseObject(17, "cam", cameraData);
   LayoutFiles::Instance instance;
   instance.name = "cam_1";
   instance.base = camera;
   writer.AddInstance(instance);
   const LayoutFiles::Bytes file = writer.Write();
   return {file.begin() + LayoutFiles::kFileHeaderSize, file.end()};
+}
+
+// The map actor's events to its element.
+class EventLog : public Application::Scene::Actor::ActorEventSink {
+ public:
+  bool SendActorEvent(std::uint32_t, std::int32_t code, const void* payload, std::uint32_t size) override {
+    const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    events.push_back({code, std::vector<std::uint8_t>(bytes, bytes + size)});
+    return true;
+  }
+  const std::vector<std::uint8_t>* Find(std::int32_t code) const {
+    for (const auto& [c, bytes] : events)
+      if (c == code) return &bytes;
+    return nullptr;
+  }
+  std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> events;
+};
+
+float FloatAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  float value = 0.0f;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
 }
 
 class SceneLayoutLoadFixture : public ::testing::Test {
@@ -94,6 +137,7 @@ struct LoadOutcome {
   std::int32_t layoutState = -1;
   bool layoutFailed = false;
   bool layoutsGoneWithTheActor = false;
+  EventLog events;
 };
 
 class SceneLayoutLoadTest : public SceneLayoutLoadFixture {
@@ -121,6 +165,7 @@ class SceneLayoutLoadTest : public SceneLayoutLoadFixture {
       M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
       TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
       if (auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor)) {
+        map->SetEventSink(&outcome.events);
         // The element's command 5: the region in the low half, weather 0.
         const std::uint32_t command = kRegion;
         map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
@@ -170,6 +215,26 @@ TEST_F(SceneLayoutLoadTest, AMapCommandLoadsAWrittenRegionThroughTheSceneThreads
   EXPECT_GE(outcome.layoutState, L::TalmereLayoutManager::kAllBlocksRequested);
   EXPECT_FALSE(outcome.layoutFailed);
   EXPECT_TRUE(outcome.layoutsGoneWithTheActor);
+
+  // The application camera announced itself when its record was set and
+  // withdrew when its layout went: owner 0 (no map object under the layout's
+  // file key), its id, second and first point with the layout origin added.
+  const std::vector<std::uint8_t>* announced = outcome.events.Find(22);
+  ASSERT_NE(announced, nullptr);
+  ASSERT_EQ(announced->size(), 60u);
+  EXPECT_EQ(FloatAt(*announced, 0), 0.0f);
+  EXPECT_STREQ(reinterpret_cast<const char*>(announced->data() + 4), "cam");
+  const float origin[3] = {kOriginX, 0.0f, kOriginZ};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(FloatAt(*announced, 28 + 4 * i), kSecondPoint[i] + origin[i]) << i;
+    EXPECT_EQ(FloatAt(*announced, 44 + 4 * i), kFirstPoint[i] + origin[i]) << i;
+  }
+  EXPECT_EQ(FloatAt(*announced, 40), 0.0f);
+  EXPECT_EQ(FloatAt(*announced, 56), 0.0f);
+  const std::vector<std::uint8_t>* withdrawn = outcome.events.Find(23);
+  ASSERT_NE(withdrawn, nullptr);
+  ASSERT_EQ(withdrawn->size(), 60u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(withdrawn->data() + 4), "cam");
 }
 
 TEST_F(SceneLayoutLoadTest, ALayoutTheLibraryRefusesOrAMissingFileEndsTheLoadFailed) {
