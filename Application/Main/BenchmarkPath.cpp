@@ -11,6 +11,8 @@
 #include "Application/Scene/Actor/Chara/WeaponActor.h"
 #include "Application/Scene/Actor/Effect/EffectActorCreators.h"
 #include "Application/Scene/Actor/Light/LightActorCreators.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
+#include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/System/SystemActorCreators.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
 #include "Application/Scene/SceneModule.h"
@@ -66,6 +68,11 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     Scene::Actor::Light::RegisterLightActorCreator(factory);
     Scene::Actor::Effect::RegisterEffectActorCreators(factory);
     Scene::Actor::Chara::RegisterCharaActorCreator(factory);
+    // The map actor finds the layout world the scene thread's layout set-up
+    // makes after this registration.
+    Scene::Actor::Map::MapSceneServices map;
+    map.findWorld = &Scene::Actor::Map::Layout::GetApplicationMapWorld;
+    Scene::Actor::Map::RegisterMapLayoutActorCreator(factory, map);
     // Camera, target marker and weapons run on their default services until
     // the world's glue provides the camera manager, textures and motions.
     Scene::Actor::System::RegisterCameraActorCreator(factory, nullptr);
@@ -87,6 +94,13 @@ void BenchmarkPath::InstallWorld() {
   world_.resources = scene_->GetThread().GetImpl().GetResourceModule();
   world_.configuration = &config_;
   scene_->GetThread().GetImpl().SetWorldFactory(&Scene::Actor::BenchmarkWorld::Create, &world_);
+  Scene::SceneThreadImpl::LayoutHooks layout;
+  // The application's layout over the scene thread's resource module.
+  layout.install = &Scene::Actor::Map::Layout::InstallSceneLayout;
+  layout.interval = &Scene::Actor::Map::Layout::RunMapQueuePasses;
+  layout.context = static_cast<Component::Resource::ResourceModuleInterface*>(
+      scene_->GetThread().GetImpl().GetResourceModule());
+  scene_->GetThread().GetImpl().SetLayoutHooks(layout);
 }
 
 void BenchmarkPath::Start() {

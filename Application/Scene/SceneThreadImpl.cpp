@@ -229,9 +229,14 @@ void SceneThreadImpl::InitializeAfterWorld() {
 
 void SceneThreadImpl::InitializeLayout(std::intptr_t worldParameter) {
   Framework::InitializeLayout(worldParameter);
-  SayPendingOnce(kPendingLayout,
-                 "SceneThread: the engine's layout system runs without the application's layout world, "
-                 "factories and model drawable factory\n");
+  // The application's layout system, object factory and layout world.
+  if (layoutHooks_.install != nullptr) {
+    layoutHooks_.install(GetWorld(), worldParameter, layoutHooks_.context);
+  } else {
+    SayPendingOnce(kPendingLayout,
+                   "SceneThread: the engine's layout system runs without the application's layout world "
+                   "and factories\n");
+  }
 }
 
 void SceneThreadImpl::RunOverlayPass(std::int32_t screen, bool finalPass) {
@@ -290,6 +295,7 @@ void SceneThreadImpl::OnUpdateEnd(const YORB::Ulka::Engine::Common::FrameTicks* 
 
 void SceneThreadImpl::OnInterval(const YORB::Ulka::Engine::Common::FrameTicks* /*elapsedTicks*/) {
   if (world_ != nullptr) world_->FrameStep();
+  if (layoutHooks_.interval != nullptr) layoutHooks_.interval(layoutHooks_.context);
 }
 
 void SceneThreadImpl::UpdateResourcesAndReady() {

@@ -80,6 +80,17 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
     worldContext_ = context;
   }
   ISceneWorld* GetSceneWorld() const { return world_; }
+  // The application's layout: `install` runs after the framework's layout
+  // set-up (it puts the application's layout system, object factory and
+  // world in place), `interval` once a frame after the world's interval step
+  // (the map actor's command-queue passes). Set before the thread starts.
+  struct LayoutHooks {
+    void (*install)(YORB::Ulka::Engine::Fw::SceneObject::IWorld* world, std::intptr_t worldParameter,
+                    void* context) = nullptr;
+    void (*interval)(void* context) = nullptr;
+    void* context = nullptr;
+  };
+  void SetLayoutHooks(const LayoutHooks& hooks) { layoutHooks_ = hooks; }
   // Before the thread starts: the application's cut scheduler (not owned;
   // null: no cut scenes). Its player service becomes the framework's.
   void SetCutScheduler(ISceneCutScheduler* cutScheduler);
@@ -169,6 +180,7 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   std::uint32_t backgroundColour_ = 0;
   std::int32_t overlayScreen_ = -1;
   std::uint32_t saidPending_ = 0;
+  LayoutHooks layoutHooks_;
   YORB::Ulka::Engine::Common::FrameTask tasks_[kTaskCount];
   // CORVANE_SCREENSHOT: the result screen saved once it is drawn in full.
   ResultScreenshot screenshot_ = ResultScreenshot::FromEnvironment();

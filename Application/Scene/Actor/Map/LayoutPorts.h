@@ -6,6 +6,8 @@
 // interfaces; the map actor and the layout kinds implement them.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,9 @@ class IMapActorView {
 struct LayoutServices {
   Resource::ResourceLoader* loader = nullptr;
   IMapLayoutContent* content = nullptr;
+  // Makes each new layout (by its file key) its own content, which the world
+  // keeps as long as the layout (unset: every layout uses `content`).
+  std::function<std::unique_ptr<IMapLayoutContent>(std::uint32_t fileKey)> makeContent;
   IMapActorView* actor = nullptr;
   const Resource::ITickSource* ticks = nullptr;
   Resource::IMapLoadLog* log = nullptr;

@@ -30,8 +30,16 @@ TalmereLayoutManager* TalmereLayoutWorld::CreateLayout(std::uint32_t fileKey, st
   if (closing_ || loader_ == nullptr) return nullptr;
   // Weather and sky layouts are plain layouts until the weather manager
   // brings their own classes.
-  auto* layout = new (std::nothrow) TalmereLayoutManager(services_, nextLayoutId_);
+  LayoutServices services = services_;
+  std::unique_ptr<IMapLayoutContent> content;
+  if (services_.makeContent) {
+    content = services_.makeContent(fileKey);
+    if (content == nullptr) return nullptr;
+    services.content = content.get();
+  }
+  auto* layout = new (std::nothrow) TalmereLayoutManager(services, nextLayoutId_);
   if (layout == nullptr) return nullptr;
+  if (content != nullptr) contents_.emplace(layout, std::move(content));
   ++nextLayoutId_;
   layout->StartLoad(fileKey, kind);
   layouts_.push_back(layout);
@@ -44,6 +52,8 @@ bool TalmereLayoutWorld::DestroyLayoutManager(TalmereLayoutManager* layout) {
   if (it == layouts_.end()) return false;
   *it = layouts_.back();  // the list order is not kept
   layouts_.pop_back();
+  // The layout's content goes after the layout.
+  auto content = contents_.extract(layout);
   layout->Finalize();
   delete layout;
   return true;
@@ -55,6 +65,7 @@ void TalmereLayoutWorld::DestroyAllLayouts() {
     delete layout;
   }
   layouts_.clear();
+  contents_.clear();
 }
 
 const std::string& TalmereLayoutWorld::EnsureMaterialEntry(const std::string& name) {

@@ -41,6 +41,7 @@ class TalmereLayoutWorld {
   void DestroyAllLayouts();
   const std::vector<TalmereLayoutManager*>& Layouts() const { return layouts_; }
   void SetClosing(bool closing) { closing_ = closing; }
+  bool IsInitialized() const { return loader_ != nullptr; }
 
   const std::string& EnsureMaterialEntry(const std::string& name);
   // slot: the clip's kind (0 or 1).
@@ -60,6 +61,7 @@ class TalmereLayoutWorld {
   LayoutServices services_;
   std::unique_ptr<Resource::ResourceLoader> loader_;
   std::vector<TalmereLayoutManager*> layouts_;
+  std::map<const TalmereLayoutManager*, std::unique_ptr<IMapLayoutContent>> contents_;
   std::map<std::string, std::array<std::int32_t, 2>> materials_;
   std::set<std::string> names_;
   std::vector<Listener::LayoutWorldListener*> listeners_;

@@ -49,7 +49,7 @@ class IAttributeBaseObject : public ILayoutBaseObject {
   virtual Kinds::IKindRigidBody* CreateRigidBody(const Math::Matrix& frame, const Math::Vector& scale) = 0;
 };
 
-class AttributeBaseObject final : public Kinds::KindBaseObject<IAttributeBaseObject, 11> {
+class AttributeBaseObject : public Kinds::KindBaseObject<IAttributeBaseObject, 11> {
  public:
   void BindResources(const LayoutBindContext& context) override;
   bool BuildInstance(ILayoutInstanceObject* instance, const Math::Matrix* parentTransform) override;
@@ -95,8 +95,8 @@ class IAttributeInstanceObjectProperty {
   virtual void UpdateRigidBodyPose(const Math::Matrix& parent) = 0;
 };
 
-class AttributeInstanceObjectProperty final : public BoxInstancePropertyBase<11>,
-                                              public IAttributeInstanceObjectProperty {
+class AttributeInstanceObjectProperty : public BoxInstancePropertyBase<11>,
+                                        public IAttributeInstanceObjectProperty {
  public:
   ~AttributeInstanceObjectProperty() override;
 

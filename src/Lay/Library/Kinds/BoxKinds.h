@@ -113,7 +113,7 @@ class ICollisionBoxBaseObject : public ILayoutBaseObject {
   virtual bool CreateRigidBody(ILayoutInstanceObject* instance, const Math::Matrix* parent) = 0;
 };
 
-class CollisionBoxBaseObject final : public Kinds::KindBaseObject<ICollisionBoxBaseObject, 9> {
+class CollisionBoxBaseObject : public Kinds::KindBaseObject<ICollisionBoxBaseObject, 9> {
  public:
   bool BuildInstance(ILayoutInstanceObject* instance, const Math::Matrix* parentTransform) override;
   std::uint8_t GetShapeType() const override { return Field<std::uint8_t>(BoxRecord::kShapeType); }
@@ -124,7 +124,7 @@ class CollisionBoxBaseObject final : public Kinds::KindBaseObject<ICollisionBoxB
   bool CreateRigidBody(ILayoutInstanceObject* instance, const Math::Matrix* parent) override;
 };
 
-class CollisionBoxInstanceObjectProperty final : public BoxInstancePropertyBase<9> {
+class CollisionBoxInstanceObjectProperty : public BoxInstancePropertyBase<9> {
  public:
   void OnParentTransformChanged(const Math::Matrix& parent, ILayoutInstanceObject* instance) override;
   bool RebuildRigidBody() override;
@@ -137,7 +137,7 @@ class ITriggerBoxBaseObject : public ILayoutBaseObject {
   virtual bool CreateRigidBody(ILayoutInstanceObject* instance, const Math::Matrix* parent) = 0;
 };
 
-class TriggerBoxBaseObject final : public Kinds::KindBaseObject<ITriggerBoxBaseObject, 8> {
+class TriggerBoxBaseObject : public Kinds::KindBaseObject<ITriggerBoxBaseObject, 8> {
  public:
   bool BuildInstance(ILayoutInstanceObject* instance, const Math::Matrix* parentTransform) override;
   void DumpDebugInfo(Common::DebugLines& lines) override;
@@ -168,7 +168,7 @@ class ITriggerBoxEventListener {
   virtual void OnTriggerCrossing(const TriggerCrossing& crossing) = 0;
 };
 
-class TriggerBoxInstanceObjectProperty final : public BoxInstancePropertyBase<8> {
+class TriggerBoxInstanceObjectProperty : public BoxInstancePropertyBase<8> {
  public:
   TriggerBoxInstanceObjectProperty() : listener_(*this) {}
   ~TriggerBoxInstanceObjectProperty() override;

@@ -57,7 +57,7 @@ class ICubeMapBaseObject : public ILayoutBaseObject {
   virtual ResourceNode* GetTexture(std::uint32_t index) const = 0;
 };
 
-class CubeMapBaseObject final : public Kinds::KindBaseObject<ICubeMapBaseObject, 20> {
+class CubeMapBaseObject : public Kinds::KindBaseObject<ICubeMapBaseObject, 20> {
  public:
   CubeMapBaseObject();
   ~CubeMapBaseObject() override;
@@ -105,7 +105,7 @@ class IWindBaseObject : public ILayoutBaseObject {
   virtual bool ApplyWind(const WindParameters& parameters) = 0;
 };
 
-class WindBaseObject final : public Kinds::KindBaseObject<IWindBaseObject, 19> {
+class WindBaseObject : public Kinds::KindBaseObject<IWindBaseObject, 19> {
  public:
   WindBaseObject();
   ~WindBaseObject() override;

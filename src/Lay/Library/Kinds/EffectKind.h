@@ -35,7 +35,7 @@ class IVfxBaseObject : public ILayoutBaseObject {
   virtual const char* GetLeafResourceId() const = 0;
 };
 
-class VfxBaseObject final : public Kinds::KindBaseObject<IVfxBaseObject, 15> {
+class VfxBaseObject : public Kinds::KindBaseObject<IVfxBaseObject, 15> {
  public:
   void BindResources(const LayoutBindContext& context) override;
   bool BuildInstance(ILayoutInstanceObject* instance, const Math::Matrix* parentTransform) override;
@@ -78,7 +78,7 @@ class IVfxInstanceObjectProperty {
   virtual void ReleaseAdditionalEffect(Kinds::IKindEffectManipulator* effect) = 0;
 };
 
-class VfxInstanceObjectProperty final : public Kinds::KindInstanceProperty<IVfxInstanceObjectProperty, 15> {
+class VfxInstanceObjectProperty : public Kinds::KindInstanceProperty<IVfxInstanceObjectProperty, 15> {
  public:
   ~VfxInstanceObjectProperty() override;
 

@@ -68,7 +68,7 @@ class IEnemyPathBaseObject : public ILayoutBaseObject {
   virtual std::uint32_t GetEdgeRecordSize() const = 0;
 };
 
-class EnemyPathBaseObject final : public Kinds::KindBaseObject<IEnemyPathBaseObject, 3> {
+class EnemyPathBaseObject : public Kinds::KindBaseObject<IEnemyPathBaseObject, 3> {
  public:
   std::uint8_t GetDataVersion() const override { return Field<std::uint8_t>(kRecordVersion); }
   bool IsCompact() const { return GetDataVersion() != 0; }

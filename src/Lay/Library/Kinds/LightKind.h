@@ -58,7 +58,7 @@ class ILightBaseObject : public ILayoutBaseObject {
   virtual std::uint32_t GetAttributeWord() const = 0;
 };
 
-class LightBaseObject final : public Kinds::KindBaseObject<ILightBaseObject, 4> {
+class LightBaseObject : public Kinds::KindBaseObject<ILightBaseObject, 4> {
  public:
   bool BuildInstance(ILayoutInstanceObject* instance, const Math::Matrix* parentTransform) override;
   void DumpDebugInfo(Common::DebugLines& lines) override;
@@ -89,8 +89,7 @@ class ILightInstanceObjectProperty {
   virtual void UpdateLightTransform(const Math::Matrix& parent) = 0;
 };
 
-class LightInstanceObjectProperty final
-    : public Kinds::KindInstanceProperty<ILightInstanceObjectProperty, 4> {
+class LightInstanceObjectProperty : public Kinds::KindInstanceProperty<ILightInstanceObjectProperty, 4> {
  public:
   LightInstanceObjectProperty();
   ~LightInstanceObjectProperty() override;

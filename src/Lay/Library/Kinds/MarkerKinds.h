@@ -21,7 +21,7 @@ class ICameraBaseObject : public ILayoutBaseObject {
   virtual Math::Vector GetSecondPoint() const = 0;
 };
 
-class CameraBaseObject final : public Kinds::KindBaseObject<ICameraBaseObject, 17> {
+class CameraBaseObject : public Kinds::KindBaseObject<ICameraBaseObject, 17> {
  public:
   // (x, y, z, 1); (0, 0, 0, 1) without a record.
   Math::Vector GetFirstPoint() const override { return Point(CameraRecord::kFirstPoint); }
@@ -34,9 +34,9 @@ class CameraBaseObject final : public Kinds::KindBaseObject<ICameraBaseObject, 1
 };
 
 class INullBaseObject : public ILayoutBaseObject {};
-class NullBaseObject final : public Kinds::KindBaseObject<INullBaseObject, 16> {};
+class NullBaseObject : public Kinds::KindBaseObject<INullBaseObject, 16> {};
 
 class IPositionMarkerBaseObject : public ILayoutBaseObject {};
-class PositionMarkerBaseObject final : public Kinds::KindBaseObject<IPositionMarkerBaseObject, 5> {};
+class PositionMarkerBaseObject : public Kinds::KindBaseObject<IPositionMarkerBaseObject, 5> {};
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

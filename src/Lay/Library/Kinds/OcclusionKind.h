@@ -19,7 +19,7 @@ class IOcclusionBaseObject : public ILayoutBaseObject {
   virtual std::int32_t CreateOccluder(ILayoutInstanceObject* instance, const Math::Matrix* parent) = 0;
 };
 
-class OcclusionBaseObject final : public Kinds::KindBaseObject<IOcclusionBaseObject, 10> {
+class OcclusionBaseObject : public Kinds::KindBaseObject<IOcclusionBaseObject, 10> {
  public:
   bool BuildInstance(ILayoutInstanceObject* instance, const Math::Matrix* parentTransform) override;
   std::uint8_t GetOccluderModeByte() const override { return Field<std::uint8_t>(kOccluderModeByte); }
@@ -35,7 +35,7 @@ class IOcclusionInstanceObjectProperty {
   virtual bool CreateOccluderFromStoredTransform() = 0;
 };
 
-class OcclusionInstanceObjectProperty final
+class OcclusionInstanceObjectProperty
     : public Kinds::KindInstanceProperty<IOcclusionInstanceObjectProperty, 10> {
  public:
   ~OcclusionInstanceObjectProperty() override;

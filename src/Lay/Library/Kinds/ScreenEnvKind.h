@@ -50,7 +50,7 @@ class IScreenEnvBaseObject : public ILayoutBaseObject {
                                               const Math::Matrix* parent) = 0;
 };
 
-class ScreenEnvBaseObject final : public Kinds::KindBaseObject<IScreenEnvBaseObject, 13> {
+class ScreenEnvBaseObject : public Kinds::KindBaseObject<IScreenEnvBaseObject, 13> {
  public:
   bool BuildInstance(ILayoutInstanceObject* instance, const Math::Matrix* parentTransform) override;
   void DumpDebugInfo(Common::DebugLines& lines) override;
@@ -209,8 +209,8 @@ class IScreenEnvInstanceObjectProperty {
   virtual void GetWorldToVolumeMatrix(Math::Matrix& out) const = 0;
 };
 
-class ScreenEnvInstanceObjectProperty final : public BoxInstancePropertyBase<13>,
-                                              public IScreenEnvInstanceObjectProperty {
+class ScreenEnvInstanceObjectProperty : public BoxInstancePropertyBase<13>,
+                                        public IScreenEnvInstanceObjectProperty {
  public:
   ~ScreenEnvInstanceObjectProperty() override;
 

@@ -35,7 +35,7 @@ class ISEBaseObject : public ILayoutBaseObject {
   virtual bool PlaySound(const Kinds::SoundCreateRecord& record, std::int32_t& outId) = 0;
 };
 
-class SEBaseObject final : public Kinds::KindBaseObject<ISEBaseObject, 6> {
+class SEBaseObject : public Kinds::KindBaseObject<ISEBaseObject, 6> {
  public:
   void BindResources(const LayoutBindContext& context) override;
   bool BuildInstance(ILayoutInstanceObject* instance, const Math::Matrix* parentTransform) override;
@@ -80,7 +80,7 @@ class ISEInstanceObjectProperty {
   virtual bool IsPlaying() const = 0;
 };
 
-class SEInstanceObjectProperty final : public Kinds::KindInstanceProperty<ISEInstanceObjectProperty, 6> {
+class SEInstanceObjectProperty : public Kinds::KindInstanceProperty<ISEInstanceObjectProperty, 6> {
  public:
   ~SEInstanceObjectProperty() override;
 

@@ -28,7 +28,7 @@ class ITimeLineBaseObject : public ILayoutBaseObject {
   virtual void DestroySchedulerManipulator(Kinds::IKindSchedulerManipulator* manipulator) = 0;
 };
 
-class TimeLineBaseObject final : public Kinds::KindBaseObject<ITimeLineBaseObject, 7> {
+class TimeLineBaseObject : public Kinds::KindBaseObject<ITimeLineBaseObject, 7> {
  public:
   bool BuildInstance(ILayoutInstanceObject* instance, const Math::Matrix* parentTransform) override;
   void DumpDebugInfo(Common::DebugLines& lines) override;
@@ -62,7 +62,7 @@ class ITimeLineInstanceObjectProperty {
   virtual std::uint8_t GetInstanceByte() const = 0;
 };
 
-class TimeLineInstanceObjectProperty final
+class TimeLineInstanceObjectProperty
     : public Kinds::KindInstanceProperty<ITimeLineInstanceObjectProperty, 7> {
  public:
   ~TimeLineInstanceObjectProperty() override;

@@ -130,8 +130,11 @@ void RegisterMapLayoutActorCreator(TalmereActorFactory& factory, const MapSceneS
   factory.RegisterCreator(TalmereActorFactory::kMapLayout,
                           [services](const char* name, TalmereActorContainer& container, std::uint32_t id,
                                      TalmereWorld* world) -> TalmereActor* {
-                            if (services.world == nullptr) return nullptr;
-                            return new MapLayoutSceneActor(name, &container, id, world, services);
+                            MapSceneServices made = services;
+                            if (made.world == nullptr && made.findWorld != nullptr)
+                              made.world = made.findWorld();
+                            if (made.world == nullptr) return nullptr;
+                            return new MapLayoutSceneActor(name, &container, id, world, made);
                           });
 }
 

@@ -21,6 +21,10 @@ namespace Application::Scene::Actor::Map {
 // the actors the factory makes.
 struct MapSceneServices {
   Layout::TalmereLayoutWorld* world = nullptr;
+  // Asked for the world when an actor is made and `world` is null: the
+  // program's layout world exists only after the layout set-up, which runs
+  // after the actor creators are registered.
+  Layout::TalmereLayoutWorld* (*findWorld)() = nullptr;
   MapActorManagers managers;
   Resource::IMapLoadLog* log = nullptr;
   float lowNearDistance = 0.0f;
@@ -92,7 +96,8 @@ class MapLayoutSceneActor : public TalmereActor, public Interfaces::IMapLayoutAc
   bool environmentChanged_ = false;
 };
 
-// Registers kind 19; without a layout world the factory makes nothing.
+// Registers kind 19; without a layout world (neither given nor found) the
+// factory makes nothing.
 void RegisterMapLayoutActorCreator(TalmereActorFactory& factory, const MapSceneServices& services);
 
 }  // namespace Application::Scene::Actor::Map

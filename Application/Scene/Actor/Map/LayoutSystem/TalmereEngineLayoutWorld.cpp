@@ -1,0 +1,42 @@
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
+
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+
+namespace Application::Scene::Actor::Map::Layout {
+
+namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
+
+namespace {
+std::unique_ptr<IMapLayoutContent> MakeLibraryContent(std::uint32_t fileKey) {
+  return std::make_unique<LibraryLayoutContent>(fileKey);
+}
+}  // namespace
+
+TalmereEngineLayoutWorld::TalmereEngineLayoutWorld(MapLayoutSources sources) : sources_(std::move(sources)) {
+  LayoutServices services;
+  services.ticks = sources_.ticks.get();
+  services.log = sources_.log.get();
+  services.makeContent = sources_.makeContent ? sources_.makeContent : &MakeLibraryContent;
+  map_ = std::make_unique<TalmereLayoutWorld>(services);
+}
+
+TalmereEngineLayoutWorld::~TalmereEngineLayoutWorld() {
+  map_->Finalize();
+  map_.reset();
+}
+
+bool TalmereEngineLayoutWorld::Initialize(const EngineLayout::LayoutWorldConfig* config) {
+  LayoutWorld::Initialize(config);
+  if (sources_.files == nullptr || sources_.graph == nullptr) return false;
+  if (!map_->IsInitialized()) map_->Initialize(*sources_.files, *sources_.graph);
+  return true;
+}
+
+TalmereLayoutWorld* GetApplicationMapWorld() {
+  auto* world =
+      dynamic_cast<TalmereEngineLayoutWorld*>(YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutWorld());
+  return world != nullptr ? &world->GetMapWorld() : nullptr;
+}
+
+}  // namespace Application::Scene::Actor::Map::Layout

@@ -1,0 +1,55 @@
+#pragma once
+
+// The layout world as the engine's layout system holds it: the engine world's
+// listeners, configuration and time, and the map's own layout world, which
+// creates and owns the map layouts and the map resource loader. Initialize
+// makes the loader over the map's file source and resource graph; the
+// engine's per-frame update does nothing (the map actor steps its layouts and
+// tells the map world's listeners itself). Finalize only clears the
+// configuration: the map's layouts and loader stay until the world goes, as
+// the map actor that holds them leaves with the scene world after the layout
+// system's finalisation.
+
+#include <memory>
+
+#include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
+#include "src/Lay/Parvel/LayoutWorld.h"
+
+namespace Application::Scene::Actor::Map::Layout {
+
+// What the map's world loads through; the engine-facing world owns it.
+struct MapLayoutSources {
+  std::unique_ptr<Resource::IMapFileSource> files;
+  std::unique_ptr<Resource::IMapResourceGraph> graph;
+  std::unique_ptr<Resource::ITickSource> ticks;
+  std::unique_ptr<Resource::IMapLoadLog> log;
+  // Each map layout's content (unset: LibraryLayoutContent).
+  std::function<std::unique_ptr<IMapLayoutContent>(std::uint32_t fileKey)> makeContent;
+};
+
+class TalmereEngineLayoutWorld : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutWorld {
+ public:
+  explicit TalmereEngineLayoutWorld(MapLayoutSources sources);
+  // The map world's layouts and loader go first, then the engine world.
+  ~TalmereEngineLayoutWorld() override;
+
+  // The engine's configuration, then the map world's loader; false without a
+  // file source or graph.
+  bool Initialize(const YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutWorldConfig* config) override;
+  void Update(const std::int32_t*) override {}
+  void PostUpdate() override {}
+  // Layouts are created only through the map world.
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* CreateLayoutManager() override { return nullptr; }
+
+  TalmereLayoutWorld& GetMapWorld() { return *map_; }
+
+ private:
+  MapLayoutSources sources_;
+  std::unique_ptr<TalmereLayoutWorld> map_;
+};
+
+// The map world of the installed engine-facing world; null when the global
+// layout world is not the application's.
+TalmereLayoutWorld* GetApplicationMapWorld();
+
+}  // namespace Application::Scene::Actor::Map::Layout

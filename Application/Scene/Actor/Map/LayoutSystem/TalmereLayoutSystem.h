@@ -1,0 +1,17 @@
+#pragma once
+
+// The application's layout system: the map layout actor steps and draws its
+// layouts itself, so the framework's per-frame layout update and layout draw
+// do nothing.
+
+#include "src/Lay/Parvel/LayoutSystem.h"
+
+namespace Application::Scene::Actor::Map::Layout {
+
+class TalmereLayoutSystem : public YORB::Ulka::Engine::Lay::Parvel::LayoutSystem {
+ public:
+  void Update(std::int32_t) override {}
+  void Draw() override {}
+};
+
+}  // namespace Application::Scene::Actor::Map::Layout

@@ -1,0 +1,281 @@
+// The application's layout system, object factory and layout world in place of
+// the engine's defaults: what each answers, and the application creators of
+// every kind building application objects from a written layout image.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "Application/Scene/Actor/Map/DisableObjectManager.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutSystem.h"
+#include "Application/Scene/Actor/Map/MapFormats.h"
+#include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "src/Lay/Library/LayoutLibrary.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Lay/Parvel/LayoutManager.h"
+#include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
+#include "tools/LayoutData/LayoutFiles.h"
+
+namespace {
+
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace K = Application::Scene::Actor::Map::Layout::Kinds;
+namespace R = Application::Scene::Actor::Map::Resource;
+namespace M = Application::Scene::Actor::Map;
+namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
+namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
+
+// Files nothing: the world only needs a source to make its loader.
+class NoFiles : public R::IMapFileSource {
+ public:
+  Handle Start(std::uint32_t, R::ResourceNodeManager*) override { return 0; }
+  std::int32_t GetState(Handle) const override { return 0; }
+  void Register(Handle) override {}
+  const std::uint8_t* GetData(Handle) const override { return nullptr; }
+  std::uint32_t GetSize(Handle) const override { return 0; }
+  void Release(Handle, bool) override {}
+};
+
+L::MapLayoutSources TestSources() {
+  L::MapLayoutSources sources;
+  sources.files = std::make_unique<NoFiles>();
+  sources.graph = std::make_unique<R::MapMemoryGraph>();
+  return sources;
+}
+
+class RecordingListener : public EL::ILayoutWorldListener {
+ public:
+  void OnPreUpdate(const std::int32_t*) override { ++preUpdates; }
+  void OnPostUpdate(const std::int32_t*) override { ++postUpdates; }
+  int preUpdates = 0;
+  int postUpdates = 0;
+};
+
+// The engine's layout system with the library's defaults, as the framework
+// leaves it, for the test's duration.
+class ApplicationLayoutTest : public ::testing::Test {
+ protected:
+  ApplicationLayoutTest() {
+    created_ =
+        API::CreateLayoutSystem(&YORB::Ulka::Engine::Lay::Parvel::InitializeLayoutDefaults, nullptr) == 0;
+  }
+  ~ApplicationLayoutTest() override {
+    API::ShutdownLayouts();
+    API::DestroyLayoutSystem(&YORB::Ulka::Engine::Lay::Parvel::FinalizeLayoutDefaults);
+  }
+
+  LayoutTesting::LayoutMemoryScope memory_;
+  bool created_ = false;
+};
+
+TEST_F(ApplicationLayoutTest, InstallReplacesSystemFactoryAndWorldAndTheFrameDoesNothing) {
+  ASSERT_TRUE(created_);
+  EXPECT_EQ(L::GetApplicationMapWorld(), nullptr);  // the engine's world is not the application's
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 7, TestSources()));
+  EXPECT_NE(dynamic_cast<L::TalmereLayoutSystem*>(API::GetLayoutSystem()), nullptr);
+  auto* factory = dynamic_cast<L::TalmereLayoutObjectFactory*>(API::GetLayoutObjectFactory());
+  ASSERT_NE(factory, nullptr);
+  EXPECT_NE(dynamic_cast<L::TalmereLayoutObjectFactoryCore*>(factory->GetCore()), nullptr);
+  auto* world = dynamic_cast<L::TalmereEngineLayoutWorld*>(API::GetLayoutWorld());
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(L::GetApplicationMapWorld(), &world->GetMapWorld());
+  // The system's Initialize reached the application's world: its start value
+  // and the map world's loader.
+  EXPECT_EQ(world->GetStartValue(), 7);
+  EXPECT_TRUE(world->GetMapWorld().IsInitialized());
+
+  // The framework's layout update and draw reach nothing; layouts are made
+  // only by the map world.
+  RecordingListener listener;
+  ASSERT_TRUE(world->AddWorldListener(&listener));
+  API::GetLayoutSystem()->Update(5000);
+  API::GetLayoutSystem()->Draw();
+  const std::int32_t step = 5000;
+  world->Update(&step);
+  world->PostUpdate();
+  EXPECT_EQ(listener.preUpdates, 0);
+  EXPECT_EQ(listener.postUpdates, 0);
+  EXPECT_EQ(API::GetLayoutSystem()->CreateLayoutManager(), nullptr);
+  EXPECT_EQ(world->CreateLayoutManager(), nullptr);
+  EXPECT_EQ(factory->CreateLayoutManager(world), nullptr);
+  factory->DestroyLayoutManager(nullptr);  // ignored
+  EXPECT_TRUE(world->RemoveWorldListener(&listener));
+}
+
+TEST_F(ApplicationLayoutTest, WithoutSourcesTheWorldMakesNoLoader) {
+  ASSERT_TRUE(created_);
+  EXPECT_FALSE(L::InstallApplicationLayout(nullptr, 0, L::MapLayoutSources{}));
+  ASSERT_NE(L::GetApplicationMapWorld(), nullptr);
+  EXPECT_FALSE(L::GetApplicationMapWorld()->IsInitialized());
+  EXPECT_EQ(L::GetApplicationMapWorld()->CreateLayout(0x03C10000u, 8192), nullptr);
+}
+
+// Each kind's application classes, by their type names.
+struct KindCase {
+  std::int32_t type;
+  const std::type_info& object;
+  const std::type_info* property;  // null: the kind has none
+};
+
+TEST_F(ApplicationLayoutTest, EveryKindHasTheApplicationCreatorBuildingApplicationObjects) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  EL::ILayoutObjectFactory* factory = API::GetLayoutObjectFactory();
+  const KindCase cases[] = {
+      {1, typeid(K::TalmereBGChipModelBaseObject), &typeid(K::TalmereBGChipInstanceObjectProperty)},
+      {2, typeid(K::TalmereBGPartsModelBaseObject), &typeid(K::TalmereBGPartsInstanceObjectProperty)},
+      {3, typeid(K::TalmereEnemyPathBaseObject), nullptr},
+      {4, typeid(K::TalmereLightBaseObject), &typeid(K::TalmereLightInstanceObjectProperty)},
+      {5, typeid(K::TalmerePositionMarkerBaseObject), nullptr},
+      {6, typeid(K::TalmereSEBaseObject), &typeid(K::TalmereSEInstanceObjectProperty)},
+      {7, typeid(K::TalmereTimeLineBaseObject), &typeid(K::TalmereTimeLineInstanceObjectProperty)},
+      {8, typeid(K::TalmereTriggerBoxBaseObject), &typeid(K::TalmereTriggerBoxInstanceObjectProperty)},
+      {9, typeid(K::TalmereCollisionBoxBaseObject), &typeid(K::TalmereCollisionBoxInstanceObjectProperty)},
+      {10, typeid(K::TalmereOcclusionBaseObject), &typeid(K::TalmereOcclusionInstanceObjectProperty)},
+      {11, typeid(K::TalmereAttributeBaseObject), &typeid(K::TalmereAttributeInstanceObjectProperty)},
+      {13, typeid(K::TalmereScreenEnvBaseObject), &typeid(K::TalmereScreenEnvInstanceObjectProperty)},
+      {14, typeid(K::TalmereCharacterBaseObject), &typeid(K::TalmereCharacterInstanceObjectProperty)},
+      {15, typeid(K::TalmereVfxBaseObject), &typeid(K::TalmereVfxInstanceObjectProperty)},
+      {16, typeid(K::TalmereNullBaseObject), nullptr},
+      {17, typeid(K::TalmereCameraBaseObject), nullptr},
+      {18, typeid(K::TalmereUnitTreeBaseObject), nullptr},
+      {19, typeid(K::TalmereWindBaseObject), nullptr},
+      {20, typeid(K::TalmereCubeMapBaseObject), nullptr},
+  };
+  for (const KindCase& kind : cases) {
+    SCOPED_TRACE(kind.type);
+    EL::ILayoutBaseObjectCreator* creator = factory->FindCreatorByKind(kind.type);
+    ASSERT_NE(creator, nullptr);
+    EXPECT_EQ(creator->GetType(), static_cast<std::uint32_t>(kind.type));
+    EL::ILayoutBaseObject* object = factory->CreateBaseObject(kind.type);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(typeid(*object), kind.object);
+    EXPECT_EQ(object->GetType(), static_cast<std::uint32_t>(kind.type));
+    factory->DestroyBaseObject(object);
+    EL::ILayoutInstanceObjectProperty* property = factory->CreateInstanceObjectProperty(kind.type);
+    if (kind.property == nullptr) {
+      EXPECT_EQ(property, nullptr);
+    } else {
+      ASSERT_NE(property, nullptr);
+      EXPECT_EQ(typeid(*property), *kind.property);
+      factory->DestroyInstanceObjectProperty(property);
+    }
+    creator->DestroyBaseObject(nullptr);
+    creator->DestroyInstanceObjectProperty(nullptr);
+  }
+  EXPECT_EQ(factory->FindCreatorByKind(12), nullptr);
+  EXPECT_EQ(L::CreateApplicationCreator(12), nullptr);
+  // The parts of a layout are the application's classes too.
+  EL::ILayoutUnitInfo* unit = factory->CreateUnitInfo();
+  EXPECT_NE(dynamic_cast<L::TalmereLayoutUnitInfo*>(unit), nullptr);
+  factory->DestroyUnitInfo(unit);
+  EL::ILayoutInstanceSharedFolder* folder = factory->CreateSharedFolder();
+  EXPECT_NE(dynamic_cast<L::TalmereLayoutInstanceSharedFolder*>(folder), nullptr);
+  factory->DestroySharedFolder(folder);
+  EL::ILayoutBaseObjectManager* manager = factory->CreateBaseObjectManager();
+  EXPECT_NE(dynamic_cast<L::TalmereLayoutBaseObjectManager*>(manager), nullptr);
+  factory->DestroyBaseObjectManager(manager);
+  EL::ILayoutInstanceObject* instance = factory->CreateInstanceObject(nullptr);
+  EXPECT_NE(dynamic_cast<L::TalmereLayoutInstanceObject*>(instance), nullptr);
+  factory->DestroyInstanceObject(instance);
+  EXPECT_TRUE(dynamic_cast<EL::LayoutObjectFactory*>(factory)->AllCountsZero());
+}
+
+// A written image with a camera and a null object placed, without the file
+// header (as it follows a map layout file's resource list).
+std::vector<std::uint8_t> CameraAndNullImage() {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  const LayoutFiles::RecordRef camera = writer.AddBaseObject(17, "cam");
+  const LayoutFiles::RecordRef marker = writer.AddBaseObject(16, "null");
+  for (const auto& [name, base] : {std::pair{"cam_1", camera}, std::pair{"null_1", marker}}) {
+    LayoutFiles::Instance instance;
+    instance.name = name;
+    instance.base = base;
+    writer.AddInstance(instance);
+  }
+  const LayoutFiles::Bytes file = writer.Write();
+  return {file.begin() + LayoutFiles::kFileHeaderSize, file.end()};
+}
+
+TEST_F(ApplicationLayoutTest, AWrittenImageSetsUpWithApplicationBaseObjects) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  const std::vector<std::uint8_t> image = CameraAndNullImage();
+  L::LibraryLayoutContent content;
+  L::LayoutSetup setup;
+  ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+  EL::LayoutManager* layout = content.GetLayout();
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(layout->GetBaseObjectCount(), 2);
+  EL::ILayoutBaseObject* made = layout->FindBaseObjectOfKindByName(17, "cam");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(typeid(*made), typeid(K::TalmereCameraBaseObject));
+  EXPECT_EQ(made->GetType(), 17u);
+  content.Clear();
+  EXPECT_EQ(content.GetLayout(), nullptr);
+
+  // A damaged image is refused and nothing is kept.
+  const std::vector<std::uint8_t> damaged(image.begin(), image.begin() + 8);
+  EXPECT_FALSE(content.Setup(damaged.data(), static_cast<std::uint32_t>(damaged.size()), setup));
+  EXPECT_EQ(content.GetLayout(), nullptr);
+}
+
+TEST_F(ApplicationLayoutTest, InCutModeTheMapActorsDisabledKindsAreNotCreated) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  const std::vector<std::uint8_t> image = CameraAndNullImage();
+  Application::Scene::Actor::TalmereActorContainer container;
+  M::MapSceneServices services;
+  services.findWorld = &L::GetApplicationMapWorld;
+  M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+  auto* actor = dynamic_cast<M::MapLayoutSceneActor*>(container.CreateActorWithId(
+      Application::Scene::Actor::TalmereActorFactory::kMapLayout, 0xC3000001u, "map"));
+  ASSERT_NE(actor, nullptr);
+  M::MapLayoutActor& map = actor->GetMap();
+  ASSERT_TRUE(map.GetDisableObjects()->DisableKind(17));
+
+  struct Case {
+    const char* name;
+    std::int32_t mode;
+    bool cameraMade;
+  };
+  const Case cases[] = {{"region mode", M::MapLayoutActor::kRegionMode, true},
+                        {"cut mode", M::MapLayoutActor::kCutMode, false},
+                        {"back in region mode", M::MapLayoutActor::kRegionMode, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    map.SetLoadMode(c.mode, 0);
+    L::LibraryLayoutContent content;
+    L::LayoutSetup setup;
+    // An instance whose base object is not made is left out; the layout
+    // still sets up.
+    ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+    EXPECT_EQ(content.GetLayout()->FindBaseObjectOfKindByName(17, "cam") != nullptr, c.cameraMade);
+    EXPECT_NE(content.GetLayout()->FindBaseObjectOfKindByName(16, "null"), nullptr);
+  }
+  actor->Release();
+  container.FlushReleasedActors();
+}
+
+TEST_F(ApplicationLayoutTest, AFailedWindApplicationIsNotTakenAsApplied) {
+  ASSERT_TRUE(created_);
+  K::TalmereWindBaseObject wind;
+  // Without a draw-environment object the engine's application fails, and
+  // the next attempt still reaches it.
+  EXPECT_FALSE(wind.ApplyWind(EL::WindParameters{}));
+  EXPECT_FALSE(wind.ApplyWind(EL::WindParameters{}));
+}
+
+}  // namespace
