@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "src/Vfx/ResourceLoader/ModelRecords.h"
 #include "src/Vfx/ResourceLoader/SectionLayout.h"
 #include "src/Vfx/Vek/ExResource/ByteOrder.h"
 #include "src/Vfx/Vek/ExResource/ResourceImage.h"
@@ -196,6 +197,7 @@ std::vector<std::uint8_t> WriteModelFile(const ModelFile& file) {
   image.Id(r + X::ModelRoot::kIdAt, file.id);
   image.Put<std::int32_t>(r + X::ModelRoot::kFormatAt, file.format);
   image.Put<std::int32_t>(r + X::ModelRoot::kModelKindAt, file.modelKind);
+  References(image, X::ModelRoot::kReferencesAt, X::ModelRoot::kReferenceCountAt, file.references);
   const std::uint32_t section = image.Append(file.section.data(), file.section.size());
   image.Slot(r + X::ModelRoot::kSectionAt, section);
   image.Put<std::uint32_t>(r + X::ModelRoot::kSectionSizeAt, static_cast<std::uint32_t>(file.section.size()));
@@ -230,11 +232,12 @@ std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bi
   for (const auto& [kind, texts] : section.names) names += static_cast<std::uint32_t>(texts.size());
   const auto slack = static_cast<std::uint32_t>(section.extraCountSlack);
   s.U32(names + slack);
-  for (int kind = 9; kind <= 16; ++kind)
-    s.U32((kind == 9    ? static_cast<std::uint32_t>(section.records9.size())
-           : kind == 15 ? static_cast<std::uint32_t>(section.records15.size())
-                        : 0) +
-          slack);
+  const std::size_t recordCounts[] = {section.records9.size(),  0,
+                                      section.records11.size(), section.records12.size(),
+                                      section.records13.size(), section.records14.size(),
+                                      section.records15.size(), 0};
+  for (std::size_t count : recordCounts) s.U32(static_cast<std::uint32_t>(count) + slack);
+  const bool interleaved = section.subVersion >= 1;
   auto chunk = [&](std::uint8_t kind, auto&& body) {
     s.U8(kind);
     s.U8(0), s.U8(0), s.U8(0);
@@ -263,6 +266,68 @@ std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bi
         for (std::uint16_t i : r.indices) s.U16(i);
       }
     });
+  if (!section.records11.empty())
+    chunk(11, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records11.size()));
+      for (const ModelRecord11& r : section.records11) {
+        s.U16(r.id);
+        s.U16(r.rows);
+        s.U16(r.stride);
+        s.U8(static_cast<std::uint8_t>(r.elements.size()));
+        s.U16(0);
+        for (const ModelStreamElement& e : r.elements) {
+          s.U8(e.components);
+          s.U8(e.type);
+          s.U8(e.usage);
+          s.U32(interleaved ? 0u : static_cast<std::uint32_t>(e.planar.size() * sizeof(float)));
+        }
+        for (const ModelStreamElement& e : r.elements) s.U16(static_cast<std::uint16_t>(e.offset));
+        if (interleaved) {
+          s.U8(r.fill);
+          for (int i = 0; i < r.fill; ++i) s.U8(0);
+          for (float v : r.interleaved) s.F32(v);
+        } else {
+          for (const ModelStreamElement& e : r.elements)
+            for (float v : e.planar) s.F32(v);
+        }
+      }
+    });
+  if (!section.records12.empty())
+    chunk(12, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records12.size()));
+      for (const ModelRecord12& r : section.records12) {
+        s.U8(r.type);
+        s.U32(static_cast<std::uint32_t>(r.indices.size()));
+        s.U32(r.stream);
+        s.U16(r.material);
+        if (interleaved) {
+          s.U8(r.fill);
+          for (int i = 0; i < r.fill; ++i) s.U8(0);
+        }
+        for (std::uint16_t i : r.indices) s.U16(i);
+      }
+    });
+  if (!section.records13.empty())
+    chunk(13, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records13.size()));
+      for (const ModelRecord13& r : section.records13) {
+        s.U8(0);
+        s.U32(r.material);
+        s.U32(static_cast<std::uint32_t>(r.slots.size()));
+        for (std::uint16_t slot : r.slots) s.U16(slot);
+      }
+    });
+  if (!section.records14.empty())
+    chunk(14, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records14.size()));
+      for (const ModelRecord14& r : section.records14) {
+        s.U32(0);
+        s.U32(0);
+        for (float v : r.minimum) s.F32(v);
+        for (float v : r.maximum) s.F32(v);
+        s.U16(r.rootNode);
+      }
+    });
   if (!section.records15.empty())
     chunk(15, [&] {
       s.U32(static_cast<std::uint32_t>(section.records15.size()));
@@ -274,6 +339,70 @@ std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bi
       }
     });
   return s.Take();
+}
+
+ModelSection MeshSection(const ModelMesh& mesh, bool interleaved) {
+  namespace R = YORB::Ulka::Engine::Vfx::ResourceLoader::Model::Records;
+  constexpr std::uint16_t kStride = sizeof(ModelMeshVertex);
+  ModelSection section;
+  section.subVersion = interleaved ? 1 : 0;
+  section.names = {{0, {mesh.name}}};
+  ModelRecord9 node;
+  node.half = R::Node::kNoParent;
+  ModelRecord11 stream;
+  stream.rows = static_cast<std::uint16_t>(mesh.vertices.size());
+  stream.stride = kStride;
+  stream.elements = {{3, R::Stream::kTypeFloat, R::Stream::kUsagePosition, 0, {}},
+                     {3, R::Stream::kTypeFloat, R::Stream::kUsageNormal, 12, {}},
+                     {2, R::Stream::kTypeFloat, R::Stream::kUsageTexCoord, 24, {}}};
+  ModelRecord14 bounds;
+  for (int c = 0; c < 3; ++c) {
+    bounds.minimum[c] = mesh.vertices.empty() ? 0.0f : mesh.vertices[0].position[c];
+    bounds.maximum[c] = bounds.minimum[c];
+  }
+  for (const ModelMeshVertex& v : mesh.vertices) {
+    const float* groups[] = {v.position, v.normal, v.uv};
+    const int sizes[] = {3, 3, 2};
+    for (int g = 0; g < 3; ++g)
+      for (int c = 0; c < sizes[g]; ++c) {
+        if (interleaved)
+          stream.interleaved.push_back(groups[g][c]);
+        else
+          stream.elements[static_cast<std::size_t>(g)].planar.push_back(groups[g][c]);
+      }
+    for (int c = 0; c < 3; ++c) {
+      bounds.minimum[c] = std::min(bounds.minimum[c], v.position[c]);
+      bounds.maximum[c] = std::max(bounds.maximum[c], v.position[c]);
+    }
+  }
+  section.records11.push_back(std::move(stream));
+  for (std::size_t m = 0; m < mesh.materials.size(); ++m) {
+    const ModelMeshMaterial& material = mesh.materials[m];
+    ModelRecord12 primitive;
+    primitive.material = static_cast<std::uint16_t>(m);
+    const std::size_t first = std::min<std::size_t>(material.firstIndex, mesh.indices.size());
+    const std::size_t count = std::min<std::size_t>(material.indexCount, mesh.indices.size() - first);
+    primitive.indices.assign(mesh.indices.begin() + static_cast<std::ptrdiff_t>(first),
+                             mesh.indices.begin() + static_cast<std::ptrdiff_t>(first + count));
+    section.records12.push_back(std::move(primitive));
+    node.indices.push_back(static_cast<std::uint16_t>(m));
+    ModelRecord13 slots;
+    slots.material = static_cast<std::uint32_t>(m);
+    slots.slots = {material.texture < 0 ? R::MaterialTextures::kNone
+                                        : static_cast<std::uint16_t>(material.texture)};
+    section.records13.push_back(std::move(slots));
+    ModelRecord15 record{};
+    record.head[0] = material.blendMode;
+    record.head[1] = material.cullMode;
+    record.head[2] = material.drawFlags;
+    for (int c = 0; c < 4; ++c) record.values[c] = 1.0f;  // colour
+    record.halves[0] = 1;                                 // one texture slot
+    record.halves[1] = 0xFFFF;                            // no overrides
+    section.records15.push_back(record);
+  }
+  section.records9.push_back(std::move(node));
+  section.records14.push_back(bounds);
+  return section;
 }
 
 }  // namespace Corvane::Tools::EffectData

@@ -55,8 +55,9 @@ struct LeafinsFile {
   std::vector<LeafinsFileItem> items;
 };
 
-// Model sections (format version 2): names by kind, records of kinds 9, 13,
-// 15 and 16, in either byte order.
+// Model sections (format version 2): names by kind, records of kinds 9 and
+// 11 to 15, in either byte order. Record meanings:
+// src/Vfx/ResourceLoader/ModelRecords.h.
 struct ModelRecord9 {
   std::uint32_t word = 0;
   std::uint8_t byte = 0;
@@ -69,10 +70,47 @@ struct ModelRecord15 {
   float values[18] = {};
   std::uint16_t halves[3] = {};  // 85 bytes in all
 };
+// A vertex stream of float elements: planar arrays (sub-version 0) or one
+// interleaved array (sub-version 1 on), chosen by the section.
+struct ModelStreamElement {
+  std::uint8_t components = 0;
+  std::uint8_t type = 0;  // 0: float (the only type written)
+  std::uint8_t usage = 0;
+  std::int16_t offset = 0;  // bytes inside a vertex
+  std::vector<float> planar;
+};
+struct ModelRecord11 {
+  std::uint16_t id = 0;
+  std::uint16_t rows = 0;
+  std::uint16_t stride = 0;
+  std::vector<ModelStreamElement> elements;
+  std::uint8_t fill = 0;           // interleaved: fill bytes before the data
+  std::vector<float> interleaved;  // rows * stride / 4 values
+};
+struct ModelRecord12 {
+  std::uint8_t type = 4;  // triangle list
+  std::uint32_t stream = 0;
+  std::uint16_t material = 0;
+  std::uint8_t fill = 0;  // interleaved layout only
+  std::vector<std::uint16_t> indices;
+};
+struct ModelRecord13 {
+  std::uint32_t material = 0;
+  std::vector<std::uint16_t> slots;
+};
+struct ModelRecord14 {
+  float minimum[3] = {};
+  float maximum[3] = {};
+  std::uint16_t rootNode = 0;
+};
 struct ModelSection {
   std::uint32_t subVersion = 0;
   std::vector<std::pair<std::uint8_t, std::vector<std::string>>> names;  // kind, texts
   std::vector<ModelRecord9> records9;
+  std::vector<ModelRecord11> records11;
+  std::vector<ModelRecord12> records12;
+  std::vector<ModelRecord13> records13;
+  std::vector<ModelRecord14> records14;
   std::vector<ModelRecord15> records15;
   std::int32_t extraCountSlack = 0;  // added to the root block's counts
 };
@@ -82,7 +120,34 @@ struct ModelFile {
   std::vector<std::uint8_t> section;
   std::int32_t format = 1;
   std::int32_t modelKind = 0;
+  std::vector<FileReference> references;  // textures, by material slot
 };
+
+// A mesh of float vertices drawn as triangle lists, one material per index
+// range, each material sampling at most one texture reference.
+struct ModelMeshVertex {
+  float position[3] = {};
+  float normal[3] = {};
+  float uv[2] = {};
+};
+struct ModelMeshMaterial {
+  std::uint32_t firstIndex = 0;
+  std::uint32_t indexCount = 0;
+  std::int32_t texture = -1;  // reference index, -1: none
+  std::uint8_t blendMode = 0;
+  std::uint8_t cullMode = 0;
+  std::uint8_t drawFlags = 0;
+};
+struct ModelMesh {
+  std::string name;
+  std::vector<ModelMeshVertex> vertices;
+  std::vector<std::uint16_t> indices;
+  std::vector<ModelMeshMaterial> materials;
+};
+// The section of a mesh: one node, one stream (planar, or interleaved with a
+// 32-byte stride), one primitive, texture-slot list and material per
+// material, the bounds of its vertices.
+ModelSection MeshSection(const ModelMesh& mesh, bool interleaved);
 
 struct TextureFile {
   std::string id;
