@@ -191,13 +191,14 @@ std::vector<std::uint8_t> WriteLeafinsFile(const LeafinsFile& file) {
   return image.Finish();
 }
 
-std::vector<std::uint8_t> WriteModelFile(const ModelFile& file) {
+std::vector<std::uint8_t> WriteModelFile(const ModelFile& file,
+                                         const std::vector<FileReference>& references) {
   Image image("vmdl", X::ModelRoot::kSize);
   const std::uint32_t r = image.Root();
   image.Id(r + X::ModelRoot::kIdAt, file.id);
   image.Put<std::int32_t>(r + X::ModelRoot::kFormatAt, file.format);
   image.Put<std::int32_t>(r + X::ModelRoot::kModelKindAt, file.modelKind);
-  References(image, X::ModelRoot::kReferencesAt, X::ModelRoot::kReferenceCountAt, file.references);
+  References(image, X::ModelRoot::kReferencesAt, X::ModelRoot::kReferenceCountAt, references);
   const std::uint32_t section = image.Append(file.section.data(), file.section.size());
   image.Slot(r + X::ModelRoot::kSectionAt, section);
   image.Put<std::uint32_t>(r + X::ModelRoot::kSectionSizeAt, static_cast<std::uint32_t>(file.section.size()));
@@ -403,6 +404,119 @@ ModelSection MeshSection(const ModelMesh& mesh, bool interleaved) {
   section.records9.push_back(std::move(node));
   section.records14.push_back(bounds);
   return section;
+}
+
+namespace {
+
+// The frame, root block counts and chunk framing shared by the section writers.
+template <class Body>
+void Chunk(Section& s, std::uint8_t kind, Body body) {
+  s.U8(kind);
+  s.U8(0), s.U8(0), s.U8(0);
+  const std::size_t sizeAt = s.Size();
+  s.U32(0);
+  const std::size_t start = s.Size();
+  body();
+  s.PatchU32(sizeAt, static_cast<std::uint32_t>(s.Size() - start));
+}
+
+void SectionHeader(Section& s, std::uint32_t kind, std::uint32_t subVersion) {
+  s.U32(1);
+  s.U32(kind);
+  s.U32(2);
+  s.U32(subVersion);
+}
+
+void Names(Section& s, std::uint8_t kind, const std::vector<std::string>& texts) {
+  Chunk(s, kind, [&] {
+    s.U32(static_cast<std::uint32_t>(texts.size()));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      s.U32(static_cast<std::uint32_t>(i));
+      s.Raw(texts[i].c_str(), texts[i].size() + 1);
+    }
+  });
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> WriteInstanceSection(const InstanceSection& section, bool bigEndian) {
+  namespace L = YORB::Ulka::Engine::Vfx::ResourceLoader;
+  Section s(bigEndian);
+  SectionHeader(s, static_cast<std::uint32_t>(L::SectionKind::Instance), section.subVersion);
+  std::uint32_t names = 0;
+  for (const auto& entry : section.names) names += static_cast<std::uint32_t>(entry.second.size());
+  s.U32(names);
+  s.U32(static_cast<std::uint32_t>(section.records8.size()));
+  for (const auto& list : section.records9to11) s.U32(static_cast<std::uint32_t>(list.size()));
+  for (const auto& list : section.records12to14) s.U32(static_cast<std::uint32_t>(list.size()));
+  for (const auto& entry : section.names) Names(s, entry.first, entry.second);
+  if (!section.records8.empty())
+    Chunk(s, 8, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records8.size()));
+      for (const InstanceRecord8& r : section.records8) {
+        for (float v : r.values) s.F32(v);
+        s.U16(r.half);
+        s.Raw(r.tail, sizeof r.tail);
+      }
+    });
+  for (int k = 0; k < 3; ++k)
+    if (!section.records9to11[k].empty())
+      Chunk(s, static_cast<std::uint8_t>(9 + k), [&] {
+        s.U32(static_cast<std::uint32_t>(section.records9to11[k].size()));
+        for (const InstanceRecordArrays& r : section.records9to11[k]) {
+          s.U32(static_cast<std::uint32_t>(r.values.size()));
+          for (const auto& words : r.words)
+            for (std::uint32_t w : words) s.U32(w);
+          for (float v : r.values) s.F32(v);
+          s.U16(r.half);
+        }
+      });
+  for (int k = 0; k < 3; ++k)
+    if (!section.records12to14[k].empty())
+      Chunk(s, static_cast<std::uint8_t>(12 + k), [&] {
+        s.U32(static_cast<std::uint32_t>(section.records12to14[k].size()));
+        for (const InstanceRecordList& r : section.records12to14[k]) {
+          s.U32(static_cast<std::uint32_t>(r.values.size()));
+          for (std::uint16_t v : r.values) s.U16(v);
+          s.U16(r.half);
+        }
+      });
+  return s.Take();
+}
+
+std::vector<std::uint8_t> WriteAnimationSection(const AnimationSection& section, bool bigEndian) {
+  namespace L = YORB::Ulka::Engine::Vfx::ResourceLoader;
+  Section s(bigEndian);
+  SectionHeader(s, static_cast<std::uint32_t>(L::SectionKind::Animation), section.subVersion);
+  s.U32(static_cast<std::uint32_t>(section.names.size()));
+  s.U32(static_cast<std::uint32_t>(section.records2.size()));
+  s.U32(static_cast<std::uint32_t>(section.records3.size()));
+  if (!section.names.empty()) Names(s, 1, section.names);
+  if (!section.records2.empty())
+    Chunk(s, 2, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records2.size()));
+      for (const AnimationRecord2& r : section.records2) {
+        s.U32(r.word);
+        s.U32(static_cast<std::uint32_t>(r.keys.size()));
+        for (const AnimationKey& key : r.keys) {
+          for (float v : key.values) s.F32(v);
+          s.U8(key.flag);
+        }
+      }
+    });
+  if (!section.records3.empty())
+    Chunk(s, 3, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records3.size()));
+      for (const AnimationRecord3& r : section.records3) {
+        s.U32(r.word);
+        s.Raw(r.bytes, sizeof r.bytes);
+        for (float v : r.values) s.F32(v);
+        s.U32(static_cast<std::uint32_t>(r.list.size()));
+        for (std::uint16_t h : r.halves) s.U16(h);
+        for (std::uint16_t v : r.list) s.U16(v);
+      }
+    });
+  return s.Take();
 }
 
 }  // namespace Corvane::Tools::EffectData

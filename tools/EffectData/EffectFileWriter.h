@@ -120,7 +120,6 @@ struct ModelFile {
   std::vector<std::uint8_t> section;
   std::int32_t format = 1;
   std::int32_t modelKind = 0;
-  std::vector<FileReference> references;  // textures, by material slot
 };
 
 // A mesh of float vertices drawn as triangle lists, one material per index
@@ -158,9 +157,61 @@ struct TextureFile {
 std::vector<std::uint8_t> WriteEffectFile(const EffectFile& file);
 std::vector<std::uint8_t> WriteLeafFile(const LeafFile& file);
 std::vector<std::uint8_t> WriteLeafinsFile(const LeafinsFile& file);
-std::vector<std::uint8_t> WriteModelFile(const ModelFile& file);
+// `references`: the textures the model's material slots index, in order.
+std::vector<std::uint8_t> WriteModelFile(const ModelFile& file,
+                                         const std::vector<FileReference>& references = {});
 std::vector<std::uint8_t> WriteTextureFile(const TextureFile& file);
 std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bigEndian);
+
+// Instance sections (format version 2): names of kinds 1 to 7, records of
+// kinds 8 to 14 in the section loader's byte layouts.
+struct InstanceRecord8 {
+  float values[21] = {};
+  std::uint16_t half = 0;
+  std::uint8_t tail[86] = {};  // as stored
+};
+struct InstanceRecordArrays {           // kinds 9 to 11
+  std::vector<std::uint32_t> words[5];  // each of the same length n
+  std::vector<float> values;            // n
+  std::uint16_t half = 0;
+};
+struct InstanceRecordList {  // kinds 12 to 14
+  std::vector<std::uint16_t> values;
+  std::uint16_t half = 0;
+};
+struct InstanceSection {
+  std::uint32_t subVersion = 0;
+  std::vector<std::pair<std::uint8_t, std::vector<std::string>>> names;  // kind 1-7, texts
+  std::vector<InstanceRecord8> records8;
+  std::vector<InstanceRecordArrays> records9to11[3];
+  std::vector<InstanceRecordList> records12to14[3];
+};
+std::vector<std::uint8_t> WriteInstanceSection(const InstanceSection& section, bool bigEndian);
+
+// Animation sections (format version 2): names of kind 1, key tracks (kind
+// 2) and channels (kind 3).
+struct AnimationKey {
+  float values[4] = {};
+  std::uint8_t flag = 0;
+};
+struct AnimationRecord2 {
+  std::uint32_t word = 0;
+  std::vector<AnimationKey> keys;
+};
+struct AnimationRecord3 {
+  std::uint32_t word = 0;
+  std::uint8_t bytes[5] = {};  // as stored
+  float values[3] = {};
+  std::uint16_t halves[4] = {};
+  std::vector<std::uint16_t> list;
+};
+struct AnimationSection {
+  std::uint32_t subVersion = 0;
+  std::vector<std::string> names;
+  std::vector<AnimationRecord2> records2;
+  std::vector<AnimationRecord3> records3;
+};
+std::vector<std::uint8_t> WriteAnimationSection(const AnimationSection& section, bool bigEndian);
 
 // The file in big-endian order (leaf, leaf-instance, model and texture
 // files; effect files are written in this machine's order only and come

@@ -39,8 +39,7 @@ std::vector<std::uint8_t> WriteStandardModelFile(StandardModel model, const std:
   EffectData::ModelFile file;
   file.id = id;
   file.section = EffectData::WriteModelSection(EffectData::MeshSection(mesh, interleaved), bigEndianSection);
-  file.references = {{textureId, "vtex"}};
-  return EffectData::WriteModelFile(file);
+  return EffectData::WriteModelFile(file, {{textureId, "vtex"}});
 }
 
 }  // namespace Corvane::Tools::EffectModelData
