@@ -17,6 +17,8 @@ namespace R = Vfx::ResourceLoader::Model::Records;
 using Vfx::ResourceLoader::Model::ModelBlock;
 
 constexpr std::size_t kMaxVertices = std::size_t{std::numeric_limits<std::uint16_t>::max()} + 1;
+// The largest vertex stride a Direct3D 9 device takes.
+constexpr std::uint32_t kMaxStride = 255;
 
 template <class T>
 T LoadRecord(const std::uint8_t* p) {
@@ -27,7 +29,8 @@ T LoadRecord(const std::uint8_t* p) {
 
 // Where a float element of `components` values lies in an expanded vertex;
 // -1 when the stream has none usable.
-int FindElement(const std::uint8_t* stream, std::uint8_t usage, std::uint32_t components) {
+int FindElement(const std::uint8_t* stream, std::uint8_t usage, std::uint32_t components,
+                std::uint32_t* arrayBytes = nullptr) {
   const std::uint32_t m = stream[R::Stream::kElementCountAt];
   const std::uint32_t stride = LoadRecord<std::uint16_t>(stream + R::Stream::kStrideAt);
   const std::uint8_t* offsets = stream + R::Stream::kDescriptorsAt + R::Stream::kDescriptorSize * m;
@@ -35,7 +38,9 @@ int FindElement(const std::uint8_t* stream, std::uint8_t usage, std::uint32_t co
     const std::uint8_t* d = stream + R::Stream::kDescriptorsAt + R::Stream::kDescriptorSize * j;
     if (d[2] != usage || d[1] != R::Stream::kTypeFloat || d[0] < components) continue;
     const std::int32_t offset = LoadRecord<std::int16_t>(offsets + 2 * j);
-    if (offset >= 0 && static_cast<std::uint32_t>(offset) + 4 * components <= stride) return offset;
+    if (offset < 0 || static_cast<std::uint32_t>(offset) + 4 * components > stride) continue;
+    if (arrayBytes != nullptr) *arrayBytes = LoadRecord<std::uint32_t>(d + 3);
+    return offset;
   }
   return -1;
 }
@@ -70,8 +75,15 @@ bool DescribeModelSection(const ModelBlock& block, std::uint32_t textureReferenc
     const std::uint32_t n = StreamVertexCount(stream);
     const std::uint32_t stride = StreamStride(stream);
     if (out.vertices.size() + n > kMaxVertices) return Fail(error, "more than 65536 vertices");
-    const int position = FindElement(stream, R::Stream::kUsagePosition, 3);
+    std::uint32_t positionBytes = 0;
+    const int position = FindElement(stream, R::Stream::kUsagePosition, 3, &positionBytes);
     if (position < 0) return Fail(error, "vertex stream without float positions");
+    // The expansion buffer is sized by rows and stride: both must be backed
+    // by the file (an interleaved stream's data is; a planar stream's
+    // positions must hold every row).
+    if (stride > kMaxStride) return Fail(error, "vertex stride beyond the device's");
+    if (owner.IsPlanar() && positionBytes < std::uint64_t{n} * 12)
+      return Fail(error, "vertex stream has more rows than its positions");
     const int normal = FindElement(stream, R::Stream::kUsageNormal, 3);
     const int uv = FindElement(stream, R::Stream::kUsageTexCoord, 2);
     expanded.assign(std::size_t{n} * stride, 0);

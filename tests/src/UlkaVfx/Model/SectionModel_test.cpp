@@ -89,10 +89,13 @@ TEST(SectionModel, InconsistentRecordsRefused) {
          s.records9[0].indices = {0, 1};
        },
        1, "primitive"},
+      {"stride beyond the device's", [](W::ModelSection& s) { s.records11[0].stride = 256; }, 1, "stride"},
       {"node with a missing parent", [](W::ModelSection& s) { s.records9[0].half = 4; }, 1, "parent"},
   };
   for (const bool interleaved : {false, true})
     for (const Case& c : cases) {
+      if (interleaved && std::string(c.name) == "stride beyond the device's")
+        continue;  // the loader refuses it
       SCOPED_TRACE(std::string(c.name) + (interleaved ? ", interleaved" : ", planar"));
       W::ModelSection section = W::MeshSection(S::MeshFromDescription(MakeCubeModel(), "cube"), interleaved);
       c.damage(section);
@@ -104,6 +107,20 @@ TEST(SectionModel, InconsistentRecordsRefused) {
       EXPECT_FALSE(DescribeModelSection(*block, c.textureReferences, out, &error));
       EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// A planar stream claiming more rows than its position array holds would
+// size the expansion buffer from nothing the file backs: refused.
+TEST(SectionModel, PlanarRowsBeyondThePositionsRefused) {
+  W::ModelSection section = W::MeshSection(S::MeshFromDescription(MakeQuadModel(), "quad"), false);
+  section.records11[0].rows = 0xFFFF;
+  auto bytes = W::WriteModelSection(section, true);
+  std::string error;
+  auto block = Vfx::ResourceLoader::Model::LoadFromMemory(bytes.data(), bytes.size(), 0, &error);
+  ASSERT_NE(block, nullptr) << error;
+  ModelDescription out;
+  EXPECT_FALSE(DescribeModelSection(*block, 1, out, &error));
+  EXPECT_NE(error.find("more rows than its positions"), std::string::npos) << error;
 }
 
 }  // namespace
