@@ -42,8 +42,8 @@ TEST(ModelNodeSection, WrittenModelFilesBecomeTheRenderersModel) {
                                               "tex", bigSection, cube);
         if (bigFile) file = Corvane::Tools::EffectData::ToBigEndian(file);
         ASSERT_FALSE(file.empty());
-        SG::Held<UR::ModelResourceSgnode> node(
-            new UR::ModelResourceSgnode("m", file.data(), static_cast<std::uint32_t>(file.size()), reference.get()));
+        SG::Held<UR::ModelResourceSgnode> node(new UR::ModelResourceSgnode(
+            "m", file.data(), static_cast<std::uint32_t>(file.size()), reference.get()));
         node->RequestProcess();
         auto* resource = static_cast<ExR::ExModelResource*>(node->GetExResource());
         ASSERT_NE(resource, nullptr);
