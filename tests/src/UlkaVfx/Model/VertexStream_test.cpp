@@ -23,7 +23,7 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 24);
 
-struct ElementSpec {
+struct ElementLayout {
   std::uint8_t count;
   std::uint8_t type;
   std::int16_t offset;
@@ -33,7 +33,7 @@ struct ElementSpec {
 // A stream description in this machine's order: planar arrays taken from
 // the vertices' own bytes, or one interleaved block after `fill` bytes.
 std::vector<std::uint8_t> Describe(const std::vector<Vertex>& vertices,
-                                   const std::vector<ElementSpec>& elements, bool planar,
+                                   const std::vector<ElementLayout>& elements, bool planar,
                                    std::uint8_t fill = 0, std::size_t shortBy = 0) {
   std::vector<std::uint8_t> s(9);
   const auto n = static_cast<std::uint16_t>(vertices.size());
@@ -41,18 +41,18 @@ std::vector<std::uint8_t> Describe(const std::vector<Vertex>& vertices,
   std::memcpy(&s[2], &n, 2);
   std::memcpy(&s[4], &stride, 2);
   s[6] = static_cast<std::uint8_t>(elements.size());
-  for (const ElementSpec& e : elements) {
+  for (const ElementLayout& e : elements) {
     const auto size = static_cast<std::uint32_t>(planar ? e.bytes * n - shortBy : 0);
     const std::uint8_t d[3] = {e.count, e.type, 0};
     s.insert(s.end(), d, d + 3);
     s.insert(s.end(), reinterpret_cast<const std::uint8_t*>(&size),
              reinterpret_cast<const std::uint8_t*>(&size) + 4);
   }
-  for (const ElementSpec& e : elements)
+  for (const ElementLayout& e : elements)
     s.insert(s.end(), reinterpret_cast<const std::uint8_t*>(&e.offset),
              reinterpret_cast<const std::uint8_t*>(&e.offset) + 2);
   if (planar) {
-    for (const ElementSpec& e : elements)
+    for (const ElementLayout& e : elements)
       for (const Vertex& v : vertices) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(&v) + e.offset;
         s.insert(s.end(), p, p + e.bytes - (shortBy != 0 && &v == &vertices.back() ? shortBy : 0));
@@ -81,25 +81,25 @@ std::vector<Vertex> Sample(std::size_t n) {
 // The expected destination: each vertex's bytes where an element covers
 // them, the untouched fill elsewhere.
 std::vector<std::uint8_t> Expected(const std::vector<Vertex>& vertices,
-                                   const std::vector<ElementSpec>& copied) {
+                                   const std::vector<ElementLayout>& copied) {
   std::vector<std::uint8_t> out(vertices.size() * sizeof(Vertex), kUntouched);
   for (std::size_t i = 0; i < vertices.size(); ++i)
-    for (const ElementSpec& e : copied)
+    for (const ElementLayout& e : copied)
       std::memcpy(out.data() + i * sizeof(Vertex) + e.offset,
                   reinterpret_cast<const std::uint8_t*>(&vertices[i]) + e.offset, e.bytes);
   return out;
 }
 
-const ElementSpec kPosition{3, 0, offsetof(Vertex, position), 12};
-const ElementSpec kColour{4, 5, offsetof(Vertex, colour), 4};
-const ElementSpec kTexCoord{2, 7, offsetof(Vertex, texCoord), 4};
-const ElementSpec kOtherType{2, 3, offsetof(Vertex, texCoord), 4};  // type 3 is not copied
+const ElementLayout kPosition{3, 0, offsetof(Vertex, position), 12};
+const ElementLayout kColour{4, 5, offsetof(Vertex, colour), 4};
+const ElementLayout kTexCoord{2, 7, offsetof(Vertex, texCoord), 4};
+const ElementLayout kOtherType{2, 3, offsetof(Vertex, texCoord), 4};  // type 3 is not copied
 
 TEST(VertexStream, PlanarAndInterleavedStreamsExpandToTheVertexArray) {
   struct Case {
     const char* name;
-    std::vector<ElementSpec> elements;
-    std::vector<ElementSpec> copied;
+    std::vector<ElementLayout> elements;
+    std::vector<ElementLayout> copied;
     bool planarLayout;
     std::uint32_t mode;
     std::uint32_t planarDisabled;
@@ -178,7 +178,7 @@ TEST(VertexStream, RefusesWhatTheDescriptionDoesNotBack) {
   const std::uint8_t* shortStreams[] = {shortArray.data()};
   ASSERT_TRUE(WriteVertices({shortStreams, 1, 2, 0}, 0, destination.data(), destination.size()));
   EXPECT_EQ(destination, untouched);
-  const ElementSpec pastStride{3, 0, static_cast<std::int16_t>(sizeof(Vertex) - 8), 12};
+  const ElementLayout pastStride{3, 0, static_cast<std::int16_t>(sizeof(Vertex) - 8), 12};
   std::vector<std::uint8_t> mixed = Describe(vertices, {kPosition}, true);
   std::int16_t offset = pastStride.offset;  // the array stays, the element moves past the stride
   std::memcpy(&mixed[9 + 7], &offset, 2);
