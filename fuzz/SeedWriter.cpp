@@ -1079,12 +1079,49 @@ void EffectResourceSeeds() {
         run({{0, &effect}, {2, &leafinsBig}, {1, &leafBig}, {3, &modelBig}, {4, &textureBig}}));
 }
 
+// Sections of format version 2 behind the loader byte (0 model, 1 instance,
+// 2 animation; 4 added: copy mode).
+void EffectSectionSeeds() {
+  namespace E = Corvane::Tools::EffectData;
+  auto with = [](std::uint8_t loader, Bytes section) {
+    section.insert(section.begin(), loader);
+    return section;
+  };
+  E::ModelMesh mesh;
+  mesh.name = "tri";
+  mesh.vertices.resize(3);
+  mesh.vertices[1].position[0] = 1.0f;
+  mesh.vertices[2].position[1] = 1.0f;
+  mesh.indices = {0, 1, 2};
+  mesh.materials = {{0, 3, 0, 1, 0, 0}};
+  Write("effect_sections", "model_planar.bin",
+        with(0x10, E::WriteModelSection(E::MeshSection(mesh, false), false)));
+  Write("effect_sections", "model_interleaved_big.bin",
+        with(0x14, E::WriteModelSection(E::MeshSection(mesh, true), true)));
+  E::InstanceSection instance;
+  instance.names = {{1, {"unit"}}};
+  instance.records8.resize(1);
+  E::InstanceRecordArrays arrays;
+  for (auto& words : arrays.words) words = {1, 2};
+  arrays.values = {0.5f, 1.5f};
+  instance.records9to11[0] = {arrays};
+  instance.records12to14[2] = {{{1, 2, 3}, 4}};
+  Write("effect_sections", "instance.bin", with(1, E::WriteInstanceSection(instance, false)));
+  Write("effect_sections", "instance_big.bin", with(5, E::WriteInstanceSection(instance, true)));
+  E::AnimationSection animation;
+  animation.names = {"spin"};
+  animation.records2 = {{1, {{{0, 1, 2, 3}, 1}}}};
+  animation.records3 = {{2, {}, {0.1f, 0.2f, 0.3f}, {1, 2, 3, 4}, {5, 6}}};
+  Write("effect_sections", "animation_big.bin", with(2, E::WriteAnimationSection(animation, true)));
+}
+
 void WindowSeeds() {
   namespace Cmd = Application::Scene::Command::Window;
   Write("sparkle_file", "sample.spk", SparkleData::SampleAnimation());
   Write("effect_record", "sample.vins",
         Corvane::Tools::EffectData::WriteInstanceRecord(Corvane::Tools::EffectData::SampleEffect()));
   EffectResourceSeeds();
+  EffectSectionSeeds();
 
   WindowRecords tree;
   tree.Command(0, Cmd::kCreateContext, Words(0xC1000001u, 1u))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "src/Vfx/ResourceLoader/ModelRecords.h"
 #include "src/Vfx/ResourceLoader/SectionLayout.h"
 #include "src/Vfx/Vek/ExResource/ByteOrder.h"
 #include "src/Vfx/Vek/ExResource/ResourceImage.h"
@@ -190,12 +191,14 @@ std::vector<std::uint8_t> WriteLeafinsFile(const LeafinsFile& file) {
   return image.Finish();
 }
 
-std::vector<std::uint8_t> WriteModelFile(const ModelFile& file) {
+std::vector<std::uint8_t> WriteModelFile(const ModelFile& file,
+                                         const std::vector<FileReference>& references) {
   Image image("vmdl", X::ModelRoot::kSize);
   const std::uint32_t r = image.Root();
   image.Id(r + X::ModelRoot::kIdAt, file.id);
   image.Put<std::int32_t>(r + X::ModelRoot::kFormatAt, file.format);
   image.Put<std::int32_t>(r + X::ModelRoot::kModelKindAt, file.modelKind);
+  References(image, X::ModelRoot::kReferencesAt, X::ModelRoot::kReferenceCountAt, references);
   const std::uint32_t section = image.Append(file.section.data(), file.section.size());
   image.Slot(r + X::ModelRoot::kSectionAt, section);
   image.Put<std::uint32_t>(r + X::ModelRoot::kSectionSizeAt, static_cast<std::uint32_t>(file.section.size()));
@@ -230,11 +233,12 @@ std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bi
   for (const auto& [kind, texts] : section.names) names += static_cast<std::uint32_t>(texts.size());
   const auto slack = static_cast<std::uint32_t>(section.extraCountSlack);
   s.U32(names + slack);
-  for (int kind = 9; kind <= 16; ++kind)
-    s.U32((kind == 9    ? static_cast<std::uint32_t>(section.records9.size())
-           : kind == 15 ? static_cast<std::uint32_t>(section.records15.size())
-                        : 0) +
-          slack);
+  const std::size_t recordCounts[] = {section.records9.size(),  0,
+                                      section.records11.size(), section.records12.size(),
+                                      section.records13.size(), section.records14.size(),
+                                      section.records15.size(), 0};
+  for (std::size_t count : recordCounts) s.U32(static_cast<std::uint32_t>(count) + slack);
+  const bool interleaved = section.subVersion >= 1;
   auto chunk = [&](std::uint8_t kind, auto&& body) {
     s.U8(kind);
     s.U8(0), s.U8(0), s.U8(0);
@@ -263,6 +267,68 @@ std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bi
         for (std::uint16_t i : r.indices) s.U16(i);
       }
     });
+  if (!section.records11.empty())
+    chunk(11, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records11.size()));
+      for (const ModelRecord11& r : section.records11) {
+        s.U16(r.id);
+        s.U16(r.rows);
+        s.U16(r.stride);
+        s.U8(static_cast<std::uint8_t>(r.elements.size()));
+        s.U16(0);
+        for (const ModelStreamElement& e : r.elements) {
+          s.U8(e.components);
+          s.U8(e.type);
+          s.U8(e.usage);
+          s.U32(interleaved ? 0u : static_cast<std::uint32_t>(e.planar.size() * sizeof(float)));
+        }
+        for (const ModelStreamElement& e : r.elements) s.U16(static_cast<std::uint16_t>(e.offset));
+        if (interleaved) {
+          s.U8(r.fill);
+          for (int i = 0; i < r.fill; ++i) s.U8(0);
+          for (float v : r.interleaved) s.F32(v);
+        } else {
+          for (const ModelStreamElement& e : r.elements)
+            for (float v : e.planar) s.F32(v);
+        }
+      }
+    });
+  if (!section.records12.empty())
+    chunk(12, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records12.size()));
+      for (const ModelRecord12& r : section.records12) {
+        s.U8(r.type);
+        s.U32(static_cast<std::uint32_t>(r.indices.size()));
+        s.U32(r.stream);
+        s.U16(r.material);
+        if (interleaved) {
+          s.U8(r.fill);
+          for (int i = 0; i < r.fill; ++i) s.U8(0);
+        }
+        for (std::uint16_t i : r.indices) s.U16(i);
+      }
+    });
+  if (!section.records13.empty())
+    chunk(13, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records13.size()));
+      for (const ModelRecord13& r : section.records13) {
+        s.U8(0);
+        s.U32(r.material);
+        s.U32(static_cast<std::uint32_t>(r.slots.size()));
+        for (std::uint16_t slot : r.slots) s.U16(slot);
+      }
+    });
+  if (!section.records14.empty())
+    chunk(14, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records14.size()));
+      for (const ModelRecord14& r : section.records14) {
+        s.U32(0);
+        s.U32(0);
+        for (float v : r.minimum) s.F32(v);
+        for (float v : r.maximum) s.F32(v);
+        s.U16(r.rootNode);
+      }
+    });
   if (!section.records15.empty())
     chunk(15, [&] {
       s.U32(static_cast<std::uint32_t>(section.records15.size()));
@@ -271,6 +337,183 @@ std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bi
         s.U32(r.word);
         for (float v : r.values) s.F32(v);
         for (std::uint16_t h : r.halves) s.U16(h);
+      }
+    });
+  return s.Take();
+}
+
+ModelSection MeshSection(const ModelMesh& mesh, bool interleaved) {
+  namespace R = YORB::Ulka::Engine::Vfx::ResourceLoader::Model::Records;
+  constexpr std::uint16_t kStride = sizeof(ModelMeshVertex);
+  ModelSection section;
+  section.subVersion = interleaved ? 1 : 0;
+  section.names = {{0, {mesh.name}}};
+  ModelRecord9 node;
+  node.half = R::Node::kNoParent;
+  ModelRecord11 stream;
+  stream.rows = static_cast<std::uint16_t>(mesh.vertices.size());
+  stream.stride = kStride;
+  stream.elements = {{3, R::Stream::kTypeFloat, R::Stream::kUsagePosition, 0, {}},
+                     {3, R::Stream::kTypeFloat, R::Stream::kUsageNormal, 12, {}},
+                     {2, R::Stream::kTypeFloat, R::Stream::kUsageTexCoord, 24, {}}};
+  ModelRecord14 bounds;
+  for (int c = 0; c < 3; ++c) {
+    bounds.minimum[c] = mesh.vertices.empty() ? 0.0f : mesh.vertices[0].position[c];
+    bounds.maximum[c] = bounds.minimum[c];
+  }
+  for (const ModelMeshVertex& v : mesh.vertices) {
+    const float* groups[] = {v.position, v.normal, v.uv};
+    const int sizes[] = {3, 3, 2};
+    for (int g = 0; g < 3; ++g)
+      for (int c = 0; c < sizes[g]; ++c) {
+        if (interleaved)
+          stream.interleaved.push_back(groups[g][c]);
+        else
+          stream.elements[static_cast<std::size_t>(g)].planar.push_back(groups[g][c]);
+      }
+    for (int c = 0; c < 3; ++c) {
+      bounds.minimum[c] = std::min(bounds.minimum[c], v.position[c]);
+      bounds.maximum[c] = std::max(bounds.maximum[c], v.position[c]);
+    }
+  }
+  section.records11.push_back(std::move(stream));
+  for (std::size_t m = 0; m < mesh.materials.size(); ++m) {
+    const ModelMeshMaterial& material = mesh.materials[m];
+    ModelRecord12 primitive;
+    primitive.material = static_cast<std::uint16_t>(m);
+    const std::size_t first = std::min<std::size_t>(material.firstIndex, mesh.indices.size());
+    const std::size_t count = std::min<std::size_t>(material.indexCount, mesh.indices.size() - first);
+    primitive.indices.assign(mesh.indices.begin() + static_cast<std::ptrdiff_t>(first),
+                             mesh.indices.begin() + static_cast<std::ptrdiff_t>(first + count));
+    section.records12.push_back(std::move(primitive));
+    node.indices.push_back(static_cast<std::uint16_t>(m));
+    ModelRecord13 slots;
+    slots.material = static_cast<std::uint32_t>(m);
+    slots.slots = {material.texture < 0 ? R::MaterialTextures::kNone
+                                        : static_cast<std::uint16_t>(material.texture)};
+    section.records13.push_back(std::move(slots));
+    ModelRecord15 record{};
+    record.head[0] = material.blendMode;
+    record.head[1] = material.cullMode;
+    record.head[2] = material.drawFlags;
+    for (int c = 0; c < 4; ++c) record.values[c] = 1.0f;  // colour
+    record.halves[0] = 1;                                 // one texture slot
+    record.halves[1] = 0xFFFF;                            // no overrides
+    section.records15.push_back(record);
+  }
+  section.records9.push_back(std::move(node));
+  section.records14.push_back(bounds);
+  return section;
+}
+
+namespace {
+
+// The frame, root block counts and chunk framing shared by the section writers.
+template <class Body>
+void Chunk(Section& s, std::uint8_t kind, Body body) {
+  s.U8(kind);
+  s.U8(0), s.U8(0), s.U8(0);
+  const std::size_t sizeAt = s.Size();
+  s.U32(0);
+  const std::size_t start = s.Size();
+  body();
+  s.PatchU32(sizeAt, static_cast<std::uint32_t>(s.Size() - start));
+}
+
+void SectionHeader(Section& s, std::uint32_t kind, std::uint32_t subVersion) {
+  s.U32(1);
+  s.U32(kind);
+  s.U32(2);
+  s.U32(subVersion);
+}
+
+void Names(Section& s, std::uint8_t kind, const std::vector<std::string>& texts) {
+  Chunk(s, kind, [&] {
+    s.U32(static_cast<std::uint32_t>(texts.size()));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      s.U32(static_cast<std::uint32_t>(i));
+      s.Raw(texts[i].c_str(), texts[i].size() + 1);
+    }
+  });
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> WriteInstanceSection(const InstanceSection& section, bool bigEndian) {
+  namespace L = YORB::Ulka::Engine::Vfx::ResourceLoader;
+  Section s(bigEndian);
+  SectionHeader(s, static_cast<std::uint32_t>(L::SectionKind::Instance), section.subVersion);
+  std::uint32_t names = 0;
+  for (const auto& entry : section.names) names += static_cast<std::uint32_t>(entry.second.size());
+  s.U32(names);
+  s.U32(static_cast<std::uint32_t>(section.records8.size()));
+  for (const auto& list : section.records9to11) s.U32(static_cast<std::uint32_t>(list.size()));
+  for (const auto& list : section.records12to14) s.U32(static_cast<std::uint32_t>(list.size()));
+  for (const auto& entry : section.names) Names(s, entry.first, entry.second);
+  if (!section.records8.empty())
+    Chunk(s, 8, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records8.size()));
+      for (const InstanceRecord8& r : section.records8) {
+        for (float v : r.values) s.F32(v);
+        s.U16(r.half);
+        s.Raw(r.tail, sizeof r.tail);
+      }
+    });
+  for (int k = 0; k < 3; ++k)
+    if (!section.records9to11[k].empty())
+      Chunk(s, static_cast<std::uint8_t>(9 + k), [&] {
+        s.U32(static_cast<std::uint32_t>(section.records9to11[k].size()));
+        for (const InstanceRecordArrays& r : section.records9to11[k]) {
+          s.U32(static_cast<std::uint32_t>(r.values.size()));
+          for (const auto& words : r.words)
+            for (std::uint32_t w : words) s.U32(w);
+          for (float v : r.values) s.F32(v);
+          s.U16(r.half);
+        }
+      });
+  for (int k = 0; k < 3; ++k)
+    if (!section.records12to14[k].empty())
+      Chunk(s, static_cast<std::uint8_t>(12 + k), [&] {
+        s.U32(static_cast<std::uint32_t>(section.records12to14[k].size()));
+        for (const InstanceRecordList& r : section.records12to14[k]) {
+          s.U32(static_cast<std::uint32_t>(r.values.size()));
+          for (std::uint16_t v : r.values) s.U16(v);
+          s.U16(r.half);
+        }
+      });
+  return s.Take();
+}
+
+std::vector<std::uint8_t> WriteAnimationSection(const AnimationSection& section, bool bigEndian) {
+  namespace L = YORB::Ulka::Engine::Vfx::ResourceLoader;
+  Section s(bigEndian);
+  SectionHeader(s, static_cast<std::uint32_t>(L::SectionKind::Animation), section.subVersion);
+  s.U32(static_cast<std::uint32_t>(section.names.size()));
+  s.U32(static_cast<std::uint32_t>(section.records2.size()));
+  s.U32(static_cast<std::uint32_t>(section.records3.size()));
+  if (!section.names.empty()) Names(s, 1, section.names);
+  if (!section.records2.empty())
+    Chunk(s, 2, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records2.size()));
+      for (const AnimationRecord2& r : section.records2) {
+        s.U32(r.word);
+        s.U32(static_cast<std::uint32_t>(r.keys.size()));
+        for (const AnimationKey& key : r.keys) {
+          for (float v : key.values) s.F32(v);
+          s.U8(key.flag);
+        }
+      }
+    });
+  if (!section.records3.empty())
+    Chunk(s, 3, [&] {
+      s.U32(static_cast<std::uint32_t>(section.records3.size()));
+      for (const AnimationRecord3& r : section.records3) {
+        s.U32(r.word);
+        s.Raw(r.bytes, sizeof r.bytes);
+        for (float v : r.values) s.F32(v);
+        s.U32(static_cast<std::uint32_t>(r.list.size()));
+        for (std::uint16_t h : r.halves) s.U16(h);
+        for (std::uint16_t v : r.list) s.U16(v);
       }
     });
   return s.Take();

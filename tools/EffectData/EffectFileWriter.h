@@ -55,8 +55,9 @@ struct LeafinsFile {
   std::vector<LeafinsFileItem> items;
 };
 
-// Model sections (format version 2): names by kind, records of kinds 9, 13,
-// 15 and 16, in either byte order.
+// Model sections (format version 2): names by kind, records of kinds 9 and
+// 11 to 15, in either byte order. Record meanings:
+// src/Vfx/ResourceLoader/ModelRecords.h.
 struct ModelRecord9 {
   std::uint32_t word = 0;
   std::uint8_t byte = 0;
@@ -69,10 +70,47 @@ struct ModelRecord15 {
   float values[18] = {};
   std::uint16_t halves[3] = {};  // 85 bytes in all
 };
+// A vertex stream of float elements: planar arrays (sub-version 0) or one
+// interleaved array (sub-version 1 on), chosen by the section.
+struct ModelStreamElement {
+  std::uint8_t components = 0;
+  std::uint8_t type = 0;  // 0: float (the only type written)
+  std::uint8_t usage = 0;
+  std::int16_t offset = 0;  // bytes inside a vertex
+  std::vector<float> planar;
+};
+struct ModelRecord11 {
+  std::uint16_t id = 0;
+  std::uint16_t rows = 0;
+  std::uint16_t stride = 0;
+  std::vector<ModelStreamElement> elements;
+  std::uint8_t fill = 0;           // interleaved: fill bytes before the data
+  std::vector<float> interleaved;  // rows * stride / 4 values
+};
+struct ModelRecord12 {
+  std::uint8_t type = 4;  // triangle list
+  std::uint32_t stream = 0;
+  std::uint16_t material = 0;
+  std::uint8_t fill = 0;  // interleaved layout only
+  std::vector<std::uint16_t> indices;
+};
+struct ModelRecord13 {
+  std::uint32_t material = 0;
+  std::vector<std::uint16_t> slots;
+};
+struct ModelRecord14 {
+  float minimum[3] = {};
+  float maximum[3] = {};
+  std::uint16_t rootNode = 0;
+};
 struct ModelSection {
   std::uint32_t subVersion = 0;
   std::vector<std::pair<std::uint8_t, std::vector<std::string>>> names;  // kind, texts
   std::vector<ModelRecord9> records9;
+  std::vector<ModelRecord11> records11;
+  std::vector<ModelRecord12> records12;
+  std::vector<ModelRecord13> records13;
+  std::vector<ModelRecord14> records14;
   std::vector<ModelRecord15> records15;
   std::int32_t extraCountSlack = 0;  // added to the root block's counts
 };
@@ -84,6 +122,32 @@ struct ModelFile {
   std::int32_t modelKind = 0;
 };
 
+// A mesh of float vertices drawn as triangle lists, one material per index
+// range, each material sampling at most one texture reference.
+struct ModelMeshVertex {
+  float position[3] = {};
+  float normal[3] = {};
+  float uv[2] = {};
+};
+struct ModelMeshMaterial {
+  std::uint32_t firstIndex = 0;
+  std::uint32_t indexCount = 0;
+  std::int32_t texture = -1;  // reference index, -1: none
+  std::uint8_t blendMode = 0;
+  std::uint8_t cullMode = 0;
+  std::uint8_t drawFlags = 0;
+};
+struct ModelMesh {
+  std::string name;
+  std::vector<ModelMeshVertex> vertices;
+  std::vector<std::uint16_t> indices;
+  std::vector<ModelMeshMaterial> materials;
+};
+// The section of a mesh: one node, one stream (planar, or interleaved with a
+// 32-byte stride), one primitive, texture-slot list and material per
+// material, the bounds of its vertices.
+ModelSection MeshSection(const ModelMesh& mesh, bool interleaved);
+
 struct TextureFile {
   std::string id;
   std::vector<std::uint8_t> texture;  // the engine texture image
@@ -93,9 +157,61 @@ struct TextureFile {
 std::vector<std::uint8_t> WriteEffectFile(const EffectFile& file);
 std::vector<std::uint8_t> WriteLeafFile(const LeafFile& file);
 std::vector<std::uint8_t> WriteLeafinsFile(const LeafinsFile& file);
-std::vector<std::uint8_t> WriteModelFile(const ModelFile& file);
+// `references`: the textures the model's material slots index, in order.
+std::vector<std::uint8_t> WriteModelFile(const ModelFile& file,
+                                         const std::vector<FileReference>& references = {});
 std::vector<std::uint8_t> WriteTextureFile(const TextureFile& file);
 std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bigEndian);
+
+// Instance sections (format version 2): names of kinds 1 to 7, records of
+// kinds 8 to 14 in the section loader's byte layouts.
+struct InstanceRecord8 {
+  float values[21] = {};
+  std::uint16_t half = 0;
+  std::uint8_t tail[86] = {};  // as stored
+};
+struct InstanceRecordArrays {           // kinds 9 to 11
+  std::vector<std::uint32_t> words[5];  // each of the same length n
+  std::vector<float> values;            // n
+  std::uint16_t half = 0;
+};
+struct InstanceRecordList {  // kinds 12 to 14
+  std::vector<std::uint16_t> values;
+  std::uint16_t half = 0;
+};
+struct InstanceSection {
+  std::uint32_t subVersion = 0;
+  std::vector<std::pair<std::uint8_t, std::vector<std::string>>> names;  // kind 1-7, texts
+  std::vector<InstanceRecord8> records8;
+  std::vector<InstanceRecordArrays> records9to11[3];
+  std::vector<InstanceRecordList> records12to14[3];
+};
+std::vector<std::uint8_t> WriteInstanceSection(const InstanceSection& section, bool bigEndian);
+
+// Animation sections (format version 2): names of kind 1, key tracks (kind
+// 2) and channels (kind 3).
+struct AnimationKey {
+  float values[4] = {};
+  std::uint8_t flag = 0;
+};
+struct AnimationRecord2 {
+  std::uint32_t word = 0;
+  std::vector<AnimationKey> keys;
+};
+struct AnimationRecord3 {
+  std::uint32_t word = 0;
+  std::uint8_t bytes[5] = {};  // as stored
+  float values[3] = {};
+  std::uint16_t halves[4] = {};
+  std::vector<std::uint16_t> list;
+};
+struct AnimationSection {
+  std::uint32_t subVersion = 0;
+  std::vector<std::string> names;
+  std::vector<AnimationRecord2> records2;
+  std::vector<AnimationRecord3> records3;
+};
+std::vector<std::uint8_t> WriteAnimationSection(const AnimationSection& section, bool bigEndian);
 
 // The file in big-endian order (leaf, leaf-instance, model and texture
 // files; effect files are written in this machine's order only and come

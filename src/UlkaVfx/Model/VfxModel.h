@@ -40,6 +40,8 @@ struct ModelDescription {
   std::vector<std::uint16_t> indices;
   std::vector<ModelMaterialDescription> materials;
   std::uint32_t textureCount = 0;
+  float boundsMinimum[3] = {};
+  float boundsMaximum[3] = {};
 };
 
 // The owner's resource core: maps a region of the model image and makes a

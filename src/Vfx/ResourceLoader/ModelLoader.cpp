@@ -117,7 +117,12 @@ bool Record(Body& b, int kind, ModelBlock& block) {
         if (!b.Has(total, static_cast<std::uint32_t>(r + data))) return false;
         for (std::uint32_t row = 0; row < rows; ++row)
           for (std::uint32_t j = 0; j < c; ++j) {
-            const std::uint64_t width = e[j].type <= 2 ? 4 : 2;
+            // The element's bytes by type: 32-bit, 16-bit, else single bytes
+            // (a byte element at the end of a vertex is in bounds).
+            const std::uint64_t width =
+                e[j].type <= 2                                                           ? 4
+                : (e[j].type == 3 || e[j].type == 4 || e[j].type == 7 || e[j].type == 9) ? 2
+                                                                                         : 1;
             if (offsets[j] + width * e[j].count > stride) return false;
             if (!FixValues(b, r, data + std::uint64_t{row} * stride + offsets[j], e[j].type, e[j].count,
                            true))

@@ -95,6 +95,48 @@ struct ModelChunkInfo {
 };
 static_assert(sizeof(ModelChunkInfo) == ModelChunkInfo::kSize);
 
+// The instance section's root block below format version 3: the total name
+// count, then the record counts of kinds 8 to 14.
+struct InstanceChunkInfo {
+  static constexpr std::uint32_t kSize = 32;
+  static constexpr int kFirstRecordKind = 8;
+  static constexpr int kRecordKinds = 7;
+  std::uint32_t nameCount = 0;
+  std::uint32_t recordCounts[kRecordKinds] = {};
+
+  bool Load(const std::uint8_t* bytes, std::size_t size, bool native) {
+    if (bytes == nullptr || size < kSize) return false;
+    std::memcpy(this, bytes, kSize);
+    if (!native) {
+      nameCount = ReverseBytes(nameCount);
+      for (std::uint32_t& c : recordCounts) c = ReverseBytes(c);
+    }
+    return true;
+  }
+};
+static_assert(sizeof(InstanceChunkInfo) == InstanceChunkInfo::kSize);
+
+// The animation section's root block below format version 3: the name
+// count, then the record counts of kinds 2 and 3.
+struct AnimationChunkInfo {
+  static constexpr std::uint32_t kSize = 12;
+  static constexpr int kFirstRecordKind = 2;
+  static constexpr int kRecordKinds = 2;
+  std::uint32_t nameCount = 0;
+  std::uint32_t recordCounts[kRecordKinds] = {};
+
+  bool Load(const std::uint8_t* bytes, std::size_t size, bool native) {
+    if (bytes == nullptr || size < kSize) return false;
+    std::memcpy(this, bytes, kSize);
+    if (!native) {
+      nameCount = ReverseBytes(nameCount);
+      for (std::uint32_t& c : recordCounts) c = ReverseBytes(c);
+    }
+    return true;
+  }
+};
+static_assert(sizeof(AnimationChunkInfo) == AnimationChunkInfo::kSize);
+
 // Model chunk kinds: names of kinds 0, 1 and 3 to 8; kind 2 the header
 // words; records of kinds 9 to 16 (15: fixed 85-byte records).
 inline constexpr bool IsModelNameKind(std::uint8_t kind) {

@@ -15,6 +15,7 @@
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
 const Dw::SceneGraph::NodeType BaseResourceSgnode::kType{&Res::ResourceNode::kType};
+const Dw::SceneGraph::NodeType RootResourceSgnode::kType{&BaseResourceSgnode::kType};
 const Dw::SceneGraph::NodeType EffectResourceSgnode::kType{&BaseResourceSgnode::kType};
 const Dw::SceneGraph::NodeType ModelResourceSgnode::kType{&BaseResourceSgnode::kType};
 const Dw::SceneGraph::NodeType TextureResourceSgnode::kType{&BaseResourceSgnode::kType};
@@ -83,6 +84,16 @@ BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, cons
   SetResourceId(uid);
   SetDataSize(size);
 }
+
+BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, UlkaResourceReference* reference,
+                                       NoData)
+    : Res::ResourceNode(name), reference_(reference), kindTag_(tag) {
+  SetType(tag);
+  if (reference_ != nullptr) reference_->AddListener(this);
+}
+
+RootResourceSgnode::RootResourceSgnode(UlkaResourceReference* reference)
+    : BaseResourceSgnode("vfx-root", kTag, reference, NoData{}) {}
 
 void BaseResourceSgnode::RequestProcess() {
   if (resource_ != nullptr && resource_->GetImageError() == ExR::ImageError::None)

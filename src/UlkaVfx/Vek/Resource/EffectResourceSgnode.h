@@ -55,12 +55,28 @@ class BaseResourceSgnode : public Res::ResourceNode {
   void OnReferenceGone();
 
  protected:
+  // A node that carries no data and makes no external resource.
+  struct NoData {};
+  BaseResourceSgnode(const char* name, std::uint32_t tag, UlkaResourceReference* reference, NoData);
+
   std::unique_ptr<ExR::ExBaseResource> resource_;
   UlkaResourceReference* reference_;
 
  private:
   std::uint32_t kindTag_;
   std::uint8_t ownResult_ = 0;
+};
+
+// The node under which one world's effect resource nodes hang. It carries
+// no data and owns no external resource, so it never fails.
+class RootResourceSgnode final : public BaseResourceSgnode {
+ public:
+  static const Dw::SceneGraph::NodeType kType;
+  static constexpr std::uint32_t kTag = 0x76667872;  // "vfxr"
+  static constexpr const char* kCategory = "Ulka.Engine.Vfx.Vek";
+  explicit RootResourceSgnode(UlkaResourceReference* reference = nullptr);
+  const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+  bool HasFailed() const override { return false; }
 };
 
 class EffectResourceSgnode final : public BaseResourceSgnode {

@@ -25,6 +25,7 @@ UlkaResourceReference::~UlkaResourceReference() {
   destroying_ = true;
   for (BaseResourceSgnode* node : std::vector<BaseResourceSgnode*>(listeners_)) node->OnReferenceGone();
   listeners_.clear();
+  ReleaseRoot();
   for (UlkaResourceReference* r : chained_) EraseFirst(r->chainedBy_, this);
   for (UlkaResourceReference* r : chainedBy_) EraseFirst(r->chained_, this);
   ClearResources();
@@ -92,6 +93,22 @@ ResourceNode* UlkaResourceReference::FindResource(std::uint32_t tag, const ExR::
 ExR::ExBaseResource* UlkaResourceReference::Find(std::uint32_t tag, const ExR::ResourceId& id) {
   auto* node = dynamic_cast<BaseResourceSgnode*>(FindResource(tag, id));
   return node != nullptr ? node->GetExResource() : nullptr;
+}
+
+RootResourceSgnode* UlkaResourceReference::AttachRoot() {
+  auto* node = new (RootResourceSgnode::kCategory) RootResourceSgnode(this);
+  if (node == nullptr) return nullptr;
+  node->AddRef();
+  ReleaseRoot();
+  rootNode_ = node;
+  if (root_ != nullptr) root_->AddChild(Dw::SceneGraph::Held<Dw::SceneGraph::DagNode>(node));
+  return node;
+}
+
+void UlkaResourceReference::ReleaseRoot() {
+  RootResourceSgnode* previous = rootNode_;
+  rootNode_ = nullptr;
+  if (previous != nullptr) previous->Release();
 }
 
 void UlkaResourceReference::AddListener(BaseResourceSgnode* node) {

@@ -21,6 +21,7 @@ class Effect;
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
 class BaseResourceSgnode;
+class RootResourceSgnode;
 namespace ExR = Vfx::Vek::ExResource;
 using Dw::SceneGraph::Resource::ResourceNode;
 
@@ -56,6 +57,12 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   bool RemoveChainedReference(UlkaResourceReference* reference);
   // The scene graph's root searched last (not held).
   void BindSceneGraphRoot(ResourceNode* root) { root_ = root; }
+  // Makes a new root node for the effect resource nodes, holds it (letting
+  // the one held before go) and adds it as a child of the bound scene-graph
+  // root, which takes its own reference. Null, with nothing changed, when
+  // the node cannot be allocated.
+  RootResourceSgnode* AttachRoot();
+  RootResourceSgnode* GetRootNode() const { return rootNode_; }
 
   // Chained references first, then the held nodes (each with its
   // descendants), then the scene-graph root; null when nothing matches.
@@ -68,11 +75,14 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   void RemoveListener(BaseResourceSgnode* node);
 
  private:
+  void ReleaseRoot();
+
   ExR::ExResourceManager& manager_;
   bool noHold_;
   bool destroying_ = false;
   EffectWrapper wrapper_ = nullptr;
   ResourceNode* root_ = nullptr;
+  RootResourceSgnode* rootNode_ = nullptr;  // one reference held
   std::vector<ResourceNode*> held_;
   std::vector<UlkaResourceReference*> chained_;
   std::vector<UlkaResourceReference*> chainedBy_;

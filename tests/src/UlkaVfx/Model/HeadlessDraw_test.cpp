@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
@@ -17,6 +18,8 @@
 #include "src/UlkaVfx/Model/VfxModel.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
 #include "tests/platform/D3D9/GlDeviceFixture.h"
+#include "tests/src/UlkaVfx/Model/WrittenModel.h"
+#include "tools/EffectModelData/StandardModelFiles.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 namespace {
@@ -144,6 +147,8 @@ class HeadlessDrawTest : public Platform::D3D9::GlDeviceTest {
     GlDeviceTest::TearDown();
   }
 
+  void DrawModelAndCompare(const ModelDescription& drawn, const ModelDescription& reference);
+
   Math::Matrix identity_;
 };
 
@@ -180,43 +185,64 @@ TEST_F(HeadlessDrawTest, BillboardEffectMatchesTheCpuRendering) {
   reference.Compare(ReadBackBuffer(), 40);
 }
 
+// Draws `drawn` textured with one texel under a rotation and a control
+// colour, and compares with the CPU rendering of `reference`'s triangles.
+void HeadlessDrawTest::DrawModelAndCompare(const ModelDescription& drawn, const ModelDescription& reference) {
+  ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
+            Platform::D3D9::S_OK);
+  VfxModel model;
+  ASSERT_TRUE(model.Load(device_, drawn, nullptr));
+  const std::uint32_t texel = 0xFF40C080u;
+  VekDummyTexture placeholder(device_);
+  VekTexture texture(&placeholder);
+  ASSERT_TRUE(texture.Load(device_, TextureImage{1, 1, &texel}));
+  model.SetTexture(0, &texture);
+  Math::Matrix world;
+  world.SetRotation(Math::Vector{0.5f, 0.7f, 0.0f, 0.0f});
+  Math::Matrix scale;
+  scale.SetScaling(Math::Vector{3.0f, 3.0f, 3.0f, 1.0f});
+  scale.Multiply(world, world);  // world = scale * rotation
+  model.SetWorldMatrix(world);
+  const float control[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+  model.SetControlColor(control);
+  model.Draw(device_);
+
+  Reference cpu(true);
+  const Colour t = Unpack(texel);
+  const Colour expected{t.r * 1.0, t.g * (128.0 / 255.0), t.b * 1.0, 1.0};
+  for (std::size_t i = 0; i + 2 < reference.indices.size(); i += 3) {
+    ScreenPoint s[3];
+    for (int k = 0; k < 3; ++k) {
+      const ModelVertex& v = reference.vertices[reference.indices[i + static_cast<std::size_t>(k)]];
+      const float p[3] = {v.x, v.y, v.z};
+      s[k] = Reference::Project(world, p);
+    }
+    cpu.Fill(s, [&](const Colour&) { return expected; });
+  }
+  cpu.Compare(ReadBackBuffer(), 20);
+}
+
 TEST_F(HeadlessDrawTest, TexturedModelsMatchTheCpuRendering) {
   for (bool cube : {false, true}) {
     SCOPED_TRACE(cube ? "cube" : "quad");
-    ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
-              Platform::D3D9::S_OK);
     const ModelDescription description = cube ? MakeCubeModel() : MakeQuadModel();
-    VfxModel model;
-    ASSERT_TRUE(model.Load(device_, description, nullptr));
-    const std::uint32_t texel = 0xFF40C080u;
-    VekDummyTexture placeholder(device_);
-    VekTexture texture(&placeholder);
-    ASSERT_TRUE(texture.Load(device_, TextureImage{1, 1, &texel}));
-    model.SetTexture(0, &texture);
-    Math::Matrix world;
-    world.SetRotation(Math::Vector{0.5f, 0.7f, 0.0f, 0.0f});
-    Math::Matrix scale;
-    scale.SetScaling(Math::Vector{3.0f, 3.0f, 3.0f, 1.0f});
-    scale.Multiply(world, world);  // world = scale * rotation
-    model.SetWorldMatrix(world);
-    const float control[4] = {1.0f, 0.5f, 1.0f, 1.0f};
-    model.SetControlColor(control);
-    model.Draw(device_);
-
-    Reference reference(true);
-    const Colour t = Unpack(texel);
-    const Colour expected{t.r * 1.0, t.g * (128.0 / 255.0), t.b * 1.0, 1.0};
-    for (std::size_t i = 0; i + 2 < description.indices.size(); i += 3) {
-      ScreenPoint s[3];
-      for (int k = 0; k < 3; ++k) {
-        const ModelVertex& v = description.vertices[description.indices[i + static_cast<std::size_t>(k)]];
-        const float p[3] = {v.x, v.y, v.z};
-        s[k] = Reference::Project(world, p);
-      }
-      reference.Fill(s, [&](const Colour&) { return expected; });
-    }
-    reference.Compare(ReadBackBuffer(), 20);
+    DrawModelAndCompare(description, description);
   }
+}
+
+// Model files written by the effect writer, read through the section loader
+// and drawn, against the CPU rendering of the models they were written from.
+TEST_F(HeadlessDrawTest, WrittenModelFilesMatchTheCpuRendering) {
+  namespace S = Corvane::Tools::EffectModelData;
+  for (bool cube : {false, true})
+    for (bool big : {false, true}) {
+      SCOPED_TRACE(std::string(cube ? "cube" : "quad") + (big ? ", big-endian section" : ", native section"));
+      const auto file = S::WriteStandardModelFile(cube ? S::StandardModel::Cube : S::StandardModel::Quad,
+                                                  "mdl", "tex", big, cube);
+      ModelDescription drawn;
+      ASSERT_TRUE(Testing::DescribeModelFile(file, drawn));
+      DrawModelAndCompare(drawn, cube ? MakeCubeModel() : MakeQuadModel());
+    }
 }
 
 }  // namespace

@@ -107,4 +107,34 @@ TEST(ModelLoader, DamagedSectionsRefused) {
   EXPECT_EQ(M::LoadFromMemory(damaged.data(), damaged.size(), 1), nullptr);
 }
 
+// An interleaved stream whose last element is four single bytes ending at
+// the stride is in bounds: it loads in both byte orders, its bytes as stored.
+TEST(ModelLoader, ByteElementEndingAtTheStrideLoads) {
+  W::ModelMesh mesh;
+  mesh.name = "tri";
+  mesh.vertices.resize(3);
+  mesh.indices = {0, 1, 2};
+  mesh.materials = {{0, 3, -1, 0, 0, 0}};
+  W::ModelSection section = W::MeshSection(mesh, true);
+  section.records11[0].elements[2].components = 1;  // the texture coordinate ends at 28
+  section.records11[0].elements.push_back({4, 5, 3, 28, {}});
+  section.records11[0].interleaved[7] = 0.5f;  // the colour's bytes: those of 0.5f
+  for (const bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "native");
+    auto bytes = W::WriteModelSection(section, big);
+    std::string error;
+    auto block = M::LoadFromMemory(bytes.data(), bytes.size(), 0, &error);
+    ASSERT_NE(block, nullptr) << error;
+    ASSERT_EQ(block->dataOffsets11.size(), 1u);
+    std::uint8_t colour[4];
+    std::memcpy(colour, block->image + block->dataOffsets11[0] + 28, 4);
+    // The element is bytes, so it stays as written: 0.5f in the writer's order.
+    const float half = 0.5f;
+    std::uint8_t expected[4];
+    std::memcpy(expected, &half, 4);
+    if (big) std::swap(expected[0], expected[3]), std::swap(expected[1], expected[2]);
+    EXPECT_EQ(0, std::memcmp(colour, expected, 4));
+  }
+}
+
 }  // namespace

@@ -1,13 +1,14 @@
 // effect_file_write DIR [big]: writes a sample set of effect resource files
 // (an effect, a leaf table naming it, a leaf-instance table over that, a
-// model and a texture) into DIR; "big" writes the leaf, leaf-instance, model
-// and texture files (and the model section) big-endian.
+// quad model, a cube model and a texture) into DIR; "big" writes the leaf,
+// leaf-instance, model and texture files (and the model sections) big-endian.
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "tools/EffectData/EffectFileWriter.h"
 #include "tools/EffectData/EffectRecordWriter.h"
+#include "tools/EffectModelData/StandardModelFiles.h"
 
 namespace E = Corvane::Tools::EffectData;
 
@@ -30,16 +31,15 @@ int main(int argc, char** argv) {
   E::EffectFile effect{"fx_sample", E::WriteInstanceRecord(E::SampleEffect()), {{"mdl_sample", "vmdl"}}, 0};
   E::LeafFile leaf{"leaf_sample", 8, {{E::LeafItemId(1), "fx_sample", {}}}};
   E::LeafinsFile leafins{"vins_sample", 7, {{E::LeafinsItemId(1), "leaf_sample", E::LeafItemId(1), {}}}};
-  E::ModelSection section;
-  section.names = {{0, {"quad"}}};
-  section.records9 = {{7, 1, 3, {0, 1, 2, 2, 1, 3}}};
-  E::ModelFile model{"mdl_sample", E::WriteModelSection(section, big), 1, 0};
+  namespace S = Corvane::Tools::EffectModelData;
+  const auto quad = S::WriteStandardModelFile(S::StandardModel::Quad, "mdl_sample", "tex_sample", big, true);
+  const auto cube = S::WriteStandardModelFile(S::StandardModel::Cube, "mdl_cube", "tex_sample", big, false);
   E::TextureFile texture{"tex_sample", std::vector<std::uint8_t>(64, 0x80), 1};
   auto order = [big](std::vector<std::uint8_t> file) { return big ? E::ToBigEndian(std::move(file)) : file; };
   const bool ok = Save(dir + "/fx_sample.veff", E::WriteEffectFile(effect)) &&
                   Save(dir + "/leaf_sample.leaf", order(E::WriteLeafFile(leaf))) &&
                   Save(dir + "/vins_sample.vins", order(E::WriteLeafinsFile(leafins))) &&
-                  Save(dir + "/mdl_sample.vmdl", order(E::WriteModelFile(model))) &&
+                  Save(dir + "/mdl_sample.vmdl", order(quad)) && Save(dir + "/mdl_cube.vmdl", order(cube)) &&
                   Save(dir + "/tex_sample.vtex", order(E::WriteTextureFile(texture)));
   return ok ? 0 : 1;
 }
