@@ -170,8 +170,8 @@ class ModelBaseObject : public Kinds::KindBaseObject<KindInterface, kKindType> {
   bool lastRequestHeap_ = false;
 };
 
-class BGPartsModelBaseObject final : public ModelBaseObject<IBGPartsModelBaseObject, 2, kBGModelRecord> {};
-class BGChipModelBaseObject final : public ModelBaseObject<IBGChipModelBaseObject, 1, kBGModelRecord> {};
+class BGPartsModelBaseObject : public ModelBaseObject<IBGPartsModelBaseObject, 2, kBGModelRecord> {};
+class BGChipModelBaseObject : public ModelBaseObject<IBGChipModelBaseObject, 1, kBGModelRecord> {};
 class CharacterBaseObject final : public ModelBaseObject<ICharacterBaseObject, 14, kCharacterRecord> {};
 
 class IModelInstanceObjectProperty {
@@ -281,8 +281,8 @@ class ModelInstanceObjectProperty
   std::vector<BGModelInstanceObjectPropertyUtils::GlobalTimeMotionInfo> motions_;
 };
 
-class BGPartsInstanceObjectProperty final : public ModelInstanceObjectProperty<2, false> {};
-class BGChipInstanceObjectProperty final : public ModelInstanceObjectProperty<1, false> {};
+class BGPartsInstanceObjectProperty : public ModelInstanceObjectProperty<2, false> {};
+class BGChipInstanceObjectProperty : public ModelInstanceObjectProperty<1, false> {};
 class CharacterInstanceObjectProperty final : public ModelInstanceObjectProperty<14, true> {};
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
