@@ -167,8 +167,19 @@ class MapModelSceneTest : public RendererTest::ResourceFixture {
     setup.container = container.get();
     setup.drawManager = &drawManager;
     setup.culling = &culling;
+    // Without a container, a draw manager or a culling view nothing is installed.
+    for (int missing = 0; missing < 3; ++missing) {
+      MapModelSceneSetup partial = setup;
+      if (missing == 0) partial.container = nullptr;
+      if (missing == 1) partial.drawManager = nullptr;
+      if (missing == 2) partial.culling = nullptr;
+      EXPECT_EQ(InstallMapModelDrawables(*display, partial), nullptr) << missing;
+    }
+    EXPECT_FALSE(container->GetFactory().HasCreator(TalmereActorFactory::kBgObj));
     drawables = InstallMapModelDrawables(*display, setup);
     ASSERT_NE(drawables, nullptr);
+    EXPECT_TRUE(container->GetFactory().HasCreator(TalmereActorFactory::kBgObj));
+    EXPECT_TRUE(container->GetFactory().HasCreator(TalmereActorFactory::kBgPlate));
 
     culling.frame.hasCamera = true;
     culling.frame.camera = {0, 0, -10, 1};
