@@ -28,6 +28,7 @@
 #include "src/Fw/Graphics/WorldDrawManager.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Library/LayoutBaseObjectCreators.h"
+#include "src/Lay/Library/LayoutRecords.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "support/LayoutDoubles.h"
 #include "tests/src/Dw/Renderer/Materials/PlainMaterial.h"
@@ -114,6 +115,41 @@ struct CullingView : IBgCullingView {
   BgCullingFrame frame;
 };
 
+// The map's draw environments: one entry of the layouts' tables and,
+// when asked for, the weather's environment of the same name.
+struct KindEnvironment : Layout::IBgKindEnvironment {
+  KindEnvironment() {
+    dusk.SetName("dusk");
+    weatherDusk.SetName("dusk");
+  }
+  DrawEnv* DrawEnvOfEntry(const std::uint8_t* at) override { return at == entry ? &dusk : nullptr; }
+  DrawEnv* GetDefaultDrawEnvironment() override { return nullptr; }
+  bool IsWeatherLightingOn() override { return false; }
+  DrawEnv* FindWeatherDrawEnvironment(const char*, std::int32_t index) override {
+    weatherIndex = index;
+    return weather ? &weatherDusk : nullptr;
+  }
+
+  R::DrawEnv dusk{false};
+  R::DrawEnv weatherDusk{false};
+  const std::uint8_t* entry = nullptr;
+  bool weather = false;
+  std::int32_t weatherIndex = -1;
+};
+
+// A layout whose draw-environment table has one entry.
+class TableLayoutManager : public RecordingLayoutManager {
+ public:
+  TableLayoutManager(const std::vector<std::uint8_t>& image, const char* name, std::uint32_t entryAt)
+      : RecordingLayoutManager(image, 7), id_(L::IdCodeOf(name)), entryAt_(entryAt) {}
+  std::uint32_t GetDrawEnvIdCount() const override { return 1; }
+  std::uint32_t GetDrawEnvId(std::uint32_t) const override { return id_; }
+  P::LayoutRecord GetDrawEnvValue(std::uint32_t) const override { return GetImage().Base() + entryAt_; }
+
+ private:
+  std::uint32_t id_, entryAt_;
+};
+
 struct Matrices {
   static YORB::Ulka::Engine::Math::Matrix Translated(float x, float y, float z) {
     YORB::Ulka::Engine::Math::Matrix m;
@@ -167,6 +203,7 @@ class MapModelSceneTest : public RendererTest::ResourceFixture {
     setup.container = container.get();
     setup.drawManager = &drawManager;
     setup.culling = &culling;
+    setup.environment = &environment;
     // Without a container, a draw manager or a culling view nothing is installed.
     for (int missing = 0; missing < 3; ++missing) {
       MapModelSceneSetup partial = setup;
@@ -280,6 +317,7 @@ class MapModelSceneTest : public RendererTest::ResourceFixture {
   SO::RendererInstanceCreator creator;
   std::unique_ptr<TalmereActorContainer> container;
   CullingView culling;
+  KindEnvironment environment;
   LayoutLibraryScope library;
   YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutDisplayManager* display = nullptr;
   std::unique_ptr<MapModelDrawables> drawables;
@@ -413,6 +451,42 @@ TEST_F(MapModelSceneTest, ChipsNeverAskForGlobalTimeUpdates) {
       dynamic_cast<Layout::TalmereBGChipInstanceObjectProperty*>(chip->GetInstanceProperty());
   ASSERT_NE(chipProperty, nullptr);
   EXPECT_EQ(chipProperty->GetGlobalTimeMotionCount(), 1u);
+}
+
+// The record's draw-environment name resolves through its layout's table:
+// the renderer model takes that environment, or the weather's of the same
+// name, and the name is the material manager's first group.
+TEST_F(MapModelSceneTest, TheInstanceDrawEnvironmentReachesTheRendererModel) {
+  const std::uint32_t rock = Definition("BaseObjects/BG/BGPartsBaseObject", "Rock", false);
+  BgInstanceDescription bg;
+  bg.drawEnvironment = "dusk";
+  bg.materialGroups[0] = "stone";
+  const std::uint32_t record = Instance("Rock0", {0, 0, 0}, bg);
+  const std::uint32_t entryAt = writer.image.Append(16);
+  layout = std::make_unique<TableLayoutManager>(writer.image.Bytes(), "dusk", entryAt);
+  environment.entry = layout->GetImage().Base() + entryAt;
+
+  L::ILayoutInstanceObject* instance = Place(rock, record);
+  auto* property =
+      dynamic_cast<Layout::TalmereBGPartsInstanceObjectProperty*>(instance->GetInstanceProperty());
+  ASSERT_NE(property, nullptr);
+  EXPECT_EQ(property->GetEnvironment(), &environment) << "the host hands its services to the property";
+  LayDefaultModelObject* drawable = property->GetMapDrawable();
+  ASSERT_NE(drawable, nullptr);
+  ASSERT_NE(drawable->GetOwnActor(), nullptr);
+  auto* model = dynamic_cast<SceneMapModel*>(drawable->GetOwnActor()->GetModel());
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetDrawable().GetDrawEnv(), &environment.dusk);
+  EXPECT_EQ(property->GetInstanceDrawEnvironment(), &environment.dusk);
+  EXPECT_EQ(environment.weatherIndex, Layout::TalmereDrawEnvBG::kWeatherEnvironmentIndex);
+  const Layout::TalmereMaterialManager::GroupNames names = drawable->GetMaterialGroupNames();
+  EXPECT_EQ(names[0], "dusk");
+  EXPECT_EQ(names[1], "stone");
+
+  environment.weather = true;
+  drawable->Activate();
+  EXPECT_EQ(model->GetDrawable().GetDrawEnv(), &environment.weatherDusk);
+  EXPECT_EQ(property->GetWeatherDrawEnvironment(), &environment.weatherDusk);
 }
 
 }  // namespace
