@@ -111,7 +111,8 @@ bool LayDefaultModelObject::Setup(ResourceNode* modelNode, IMapModelInstance* in
       static_cast<std::uint8_t>(IsBgLayerName(choice.name) ? flags_ | kFlagBgLayer : flags_ & ~kFlagBgLayer);
   std::int32_t layer = host_.FindLayer(choice.name);
   if (layer == -1) layer = 0;
-  std::unique_ptr<IMapModel> created = host_.CreateModel(modelNode, layer, host_.IsDistanceChanged());
+  std::unique_ptr<IMapModel> created =
+      host_.CreateModel(*ownActor_, modelNode, layer, host_.IsDistanceChanged());
   if (created == nullptr) {
     host_.DumpResourceTree(modelNode);
     return false;

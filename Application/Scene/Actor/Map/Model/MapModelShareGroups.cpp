@@ -29,6 +29,10 @@ void MapModelShareGroups::SetUpShareGroups() {
     if (model == nullptr || model->GetInstanceCount() > 0) continue;
     if (!model->CreateInstanceArray(static_cast<std::uint32_t>(members.size()))) continue;
     for (LayDefaultModelObject* member : members) member->OnShareGroupReady();
+    // The first member's actor was hidden while its model stood for it
+    // alone; now the model draws every member (each member hides its own
+    // slot), and the distance culling draws only a visible actor's model.
+    if (BgModelActor* actor = members.front()->GetOwnActor()) actor->SetVisible(true);
   }
 }
 

@@ -160,7 +160,8 @@ class IMapModelHost {
   virtual void ReleaseActor(BgModelActor* actor) = 0;
   // -1 for an unknown name.
   virtual std::int32_t FindLayer(const char* name) const = 0;
-  virtual std::unique_ptr<IMapModel> CreateModel(ResourceNode* node, std::int32_t layer,
+  // The model of the actor (made by CreateActor) from the node, in that layer.
+  virtual std::unique_ptr<IMapModel> CreateModel(BgModelActor& actor, ResourceNode* node, std::int32_t layer,
                                                  bool distanceChanged) = 0;
   virtual bool IsDistanceChanged() const = 0;
   virtual void DumpResourceTree(ResourceNode* node) = 0;

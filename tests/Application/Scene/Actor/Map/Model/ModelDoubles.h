@@ -237,7 +237,7 @@ struct Host : IMapModelHost {
     auto found = layers.find(name);
     return found != layers.end() ? found->second : -1;
   }
-  std::unique_ptr<IMapModel> CreateModel(ResourceNode*, std::int32_t layer, bool) override {
+  std::unique_ptr<IMapModel> CreateModel(BgModelActor&, ResourceNode*, std::int32_t layer, bool) override {
     if (!modelsAvailable) return nullptr;
     auto model = std::make_unique<RecordingModel>(layer);
     models.push_back(model.get());

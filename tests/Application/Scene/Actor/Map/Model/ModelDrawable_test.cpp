@@ -119,6 +119,8 @@ TEST_F(ModelDrawableTest, ShareGroupAndPlacementsDrawThroughTwoActors) {
   EXPECT_FALSE(drawables[0].GetOwnActor()->IsVisible());  // the first member's own actor stays hidden
 
   groups.SetUpShareGroups();
+  // Set up, the shared model draws every member: its actor is shown for the culling.
+  EXPECT_TRUE(drawables[0].GetOwnActor()->IsVisible());
   RecordingModel* sharedModel = host.models[0];
   ASSERT_EQ(sharedModel->slots.size(), 3u);
   for (int i = 0; i < 3; ++i)

@@ -1,0 +1,47 @@
+#include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
+
+#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "src/Lay/Library/LayoutRecords.h"
+#include "src/Lay/Parvel/ILayoutManager.h"
+
+namespace Application::Scene::Actor::Map::Layout {
+namespace {
+
+// The engine's rule: the instance asks for its drawable on binding.
+template <class Base>
+void BuildWhenAsked(Base& base, EngineLayout::ILayoutInstanceObject* instance, const KindMatrix* parent) {
+  if (instance != nullptr && instance->GetInitTypeSpecOnResBound()) base.BuildInstance(instance, parent);
+}
+
+}  // namespace
+
+void TalmereBGPartsModelBaseObject::OnInstanceBound(EngineLayout::ILayoutInstanceObject* instance,
+                                                    const KindMatrix* parent) {
+  BuildWhenAsked(*this, instance, parent);
+}
+
+void TalmereBGChipModelBaseObject::OnInstanceBound(EngineLayout::ILayoutInstanceObject* instance,
+                                                   const KindMatrix* parent) {
+  BuildWhenAsked(*this, instance, parent);
+}
+
+template <class EngineProperty>
+LayDefaultModelObject* TalmereBGInstanceObjectProperty<EngineProperty>::GetMapDrawable() const {
+  return dynamic_cast<LayDefaultModelObject*>(EngineProperty::GetDrawable());
+}
+
+template <class EngineProperty>
+DrawEnv* TalmereBGInstanceObjectProperty<EngineProperty>::Owner::GetInstanceDrawEnvironment() {
+  if (environment == nullptr) return nullptr;
+  const char* name = property_.GetDrawEnvironmentName();
+  EngineLayout::ILayoutInstanceObject* instance = property_.GetOwner();
+  EngineLayout::ILayoutManager* manager = instance != nullptr ? instance->GetLayoutManager() : nullptr;
+  if (name == nullptr || manager == nullptr) return nullptr;
+  const std::uint8_t* entry = manager->FindDrawEnvValue(EngineLayout::IdCodeOf(name));
+  return entry != nullptr ? environment->DrawEnvOfEntry(entry) : nullptr;
+}
+
+template class TalmereBGInstanceObjectProperty<EngineLayout::BGChipInstanceObjectProperty>;
+template class TalmereBGInstanceObjectProperty<EngineLayout::BGPartsInstanceObjectProperty>;
+
+}  // namespace Application::Scene::Actor::Map::Layout

@@ -1,0 +1,117 @@
+#include "Application/Scene/Actor/Map/ModelScene/SceneMapModel.h"
+
+#include <cstring>
+
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
+#include "src/Dw/Renderer/Drawing/ModelInstanceNode.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+
+namespace Application::Scene::Actor::Map {
+namespace {
+
+// The layout's draw flags are bits 2 to 5, its state bit is bit 3.
+constexpr std::uint32_t kMapFlagMask = 0x3C;
+constexpr std::uint8_t kMapStateBit = 0x08;
+
+}  // namespace
+
+void SceneMapModel::SetWorldMatrix(const Matrix& world) {
+  model_.SetWorldMatrix(world);
+}
+
+void SceneMapModel::UpdateModel() {
+  model_.Update();
+  RefreshBounds();
+}
+
+void SceneMapModel::RefreshBounds() {
+  drawable_.UpdateBounds();
+}
+
+bool SceneMapModel::GetWorldBoundingBox(AABB& box) const {
+  return drawable_.ComputeBounds(box.minimum, box.maximum);
+}
+
+bool SceneMapModel::GetResourceBoundingBox(AABB& box) const {
+  YORB::Ulka::Engine::Fw::SceneObject::IModelNode* node = model_.GetModelNode();
+  return node != nullptr && node->GetLocalBounds(box.minimum, box.maximum);
+}
+
+bool SceneMapModel::CreateInstanceArray(std::uint32_t count) {
+  if (count > static_cast<std::uint32_t>(DrawableObject::kMaxGeometryInstances)) return false;
+  if (!drawable_.EnableInstancing(static_cast<std::int32_t>(count))) return false;
+  // The slots carry the whole placement: the node itself stays at the origin.
+  Matrix identity;
+  identity.SetIdentity();
+  for (std::uint32_t i = 0; i < count; ++i)
+    drawable_.SetInstanceMatrix(static_cast<std::int32_t>(i), identity);
+  return true;
+}
+
+std::uint32_t SceneMapModel::GetInstanceCount() const {
+  const std::int32_t count = drawable_.GetGeometryInstanceCount();
+  return count > 0 ? static_cast<std::uint32_t>(count) : 0;
+}
+
+void SceneMapModel::SetInstanceMatrix(std::uint32_t slot, const Matrix& matrix) {
+  if (slot < GetInstanceCount()) drawable_.SetInstanceMatrix(static_cast<std::int32_t>(slot), matrix);
+}
+
+void SceneMapModel::SetDrawEnvironment(DrawEnv* environment) {
+  model_.SetDrawEnv(reinterpret_cast<std::uintptr_t>(environment));
+}
+
+DrawEnv* SceneMapModel::GetDrawEnvironment() const {
+  return drawable_.GetDrawEnv();
+}
+
+void SceneMapModel::SetLightSet(LightSet* lightSet) {
+  model_.SetLightSet(reinterpret_cast<std::uintptr_t>(lightSet));
+}
+
+std::uint32_t SceneMapModel::GetDrawFlags() const {
+  return drawable_.GetFrameworkFields().mapFlagBits;
+}
+
+void SceneMapModel::SetDrawFlags(std::uint32_t flags) {
+  drawable_.GetFrameworkFields().mapFlagBits = flags & kMapFlagMask;
+}
+
+void SceneMapModel::SetModelFlagBit2() {
+  model_.EnableMotion();
+}
+
+void SceneMapModel::SetStateBit3(bool on) {
+  std::uint8_t& bits = drawable_.GetFrameworkFields().mapStateBits;
+  bits = static_cast<std::uint8_t>(on ? bits | kMapStateBit : bits & ~kMapStateBit);
+}
+
+void SceneMapModel::SetUpdateEnabled(bool enabled) {
+  model_.SetUpdateEnabled(enabled);
+}
+
+void SceneMapModel::SetDrawSwitch(bool on) {
+  drawSwitch_ = on;
+  model_.SetNodeSwitch(on);
+  // Only a switched-on model is found by the draw passes.
+  model_.SetVisible(on);
+}
+
+void SceneMapModel::SetFarFadeDistance(float distance) {
+  drawable_.GetFrameworkFields().fadeFar = distance;
+}
+
+void SceneMapModel::SetNearFadeDistance(float distance) {
+  drawable_.GetFrameworkFields().fadeNear = distance;
+}
+
+bool SceneMapModel::SetModelInstanceFlag(const char* name, bool on) {
+  using YORB::Ulka::Engine::Dw::Renderer::ModelInstanceNode;
+  ModelInstanceNode* instance = name != nullptr ? drawable_.FindModelInstance(name) : nullptr;
+  if (instance == nullptr) return false;
+  instance->flags = static_cast<std::uint8_t>(on ? instance->flags | ModelInstanceNode::kEnabled
+                                                 : instance->flags & ~ModelInstanceNode::kEnabled);
+  return true;
+}
+
+}  // namespace Application::Scene::Actor::Map

@@ -1,0 +1,76 @@
+#pragma once
+
+// A background actor's renderer model: the scene actor's model object and
+// the renderer drawable that is its model node. Per-instance transforms are
+// the drawable's geometry instances; the draw switch decides whether the
+// node is drawn at all; the fade distances and the layout's flag and state
+// bits go to the drawable's fields for them.
+
+#include <cstdint>
+
+#include "Application/Scene/Actor/Map/Model/ModelPorts.h"
+
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+class ModelObject;
+}
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class DrawableObject;
+}
+
+namespace Application::Scene::Actor::Map {
+
+class SceneMapModel final : public IMapModel {
+ public:
+  using ModelObject = YORB::Ulka::Engine::Fw::SceneObject::ModelObject;
+  using DrawableObject = YORB::Ulka::Engine::Dw::Renderer::DrawableObject;
+
+  // Both must outlive this object (the model object owns the drawable).
+  SceneMapModel(ModelObject& model, DrawableObject& drawable) : model_(model), drawable_(drawable) {}
+
+  DrawableObject& GetDrawable() const { return drawable_; }
+  ModelObject& GetModelObject() const { return model_; }
+  std::int32_t GetSubPriority() const { return subPriority_; }
+  std::uint8_t GetDrawMode() const { return drawMode_; }
+  bool GetModelFlag() const { return modelFlag_; }
+
+  void SetWorldMatrix(const Matrix& world) override;
+  void UpdateModel() override;
+  void RefreshBounds() override;
+  bool GetWorldBoundingBox(AABB& box) const override;
+  bool GetResourceBoundingBox(AABB& box) const override;
+  bool CreateInstanceArray(std::uint32_t count) override;
+  std::uint32_t GetInstanceCount() const override;
+  void SetInstanceMatrix(std::uint32_t slot, const Matrix& matrix) override;
+  void SetSubPriority(std::int32_t priority) override { subPriority_ = priority; }
+  void SetDrawEnvironment(DrawEnv* environment) override;
+  DrawEnv* GetDrawEnvironment() const override;
+  void SetLightSet(LightSet* lightSet) override;
+  std::uint32_t GetDrawFlags() const override;
+  void SetDrawFlags(std::uint32_t flags) override;
+  std::uint8_t GetDrawGroup() const override { return drawGroup_; }
+  void SetDrawGroup(std::uint8_t group) override { drawGroup_ = group; }
+  void SetDrawMode(std::uint8_t mode) override { drawMode_ = mode; }
+  void SetModelFlag(bool on) override { modelFlag_ = on; }
+  void SetModelFlagBit2() override;
+  void SetStateBit3(bool on) override;
+  void SetUpdateEnabled(bool enabled) override;
+  bool GetDrawSwitch() const override { return drawSwitch_; }
+  void SetDrawSwitch(bool on) override;
+  void SetFarFadeDistance(float distance) override;
+  void SetNearFadeDistance(float distance) override;
+  bool SetModelInstanceFlag(const char* name, bool on) override;
+  bool SetDrawItemFlag(bool) override { return false; }
+  IMapMotionController* GetMotionController() override { return nullptr; }
+  Layout::IMaterialDrawable* GetMaterials() override { return nullptr; }
+
+ private:
+  ModelObject& model_;
+  DrawableObject& drawable_;
+  std::int32_t subPriority_ = 0;
+  std::uint8_t drawGroup_ = 0;
+  std::uint8_t drawMode_ = 0;
+  bool modelFlag_ = false;
+  bool drawSwitch_ = true;
+};
+
+}  // namespace Application::Scene::Actor::Map

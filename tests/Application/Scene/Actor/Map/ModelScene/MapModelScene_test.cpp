@@ -1,0 +1,493 @@
+// The map model drawables over the real scene: a BG layout's instances made
+// by the application's BG kinds, their drawables made by the installed
+// factory, their actors by the actor container (kinds 20 and 21) and their
+// models by the renderer, drawn on the recording render device.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
+#include "Application/Scene/Actor/Map/ModelScene/BgSceneActor.h"
+#include "Application/Scene/Actor/Map/ModelScene/SceneMapModel.h"
+#include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "platform/D3D9/RecordingDevice.h"
+#include "src/Dw/Renderer/Drawables/DrawLayer.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
+#include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
+#include "src/Dw/Renderer/Resources/ModelResourceNode.h"
+#include "src/Dw/SceneGraph/SkeletonResourceNode.h"
+#include "src/Fw/Graphics/RendererInstanceCreator.h"
+#include "src/Fw/Graphics/WorldDrawManager.h"
+#include "src/Lay/Default/External/LayDefaultDisplayManager.h"
+#include "src/Lay/Library/LayoutBaseObjectCreators.h"
+#include "src/Lay/Library/LayoutRecords.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+#include "support/LayoutDoubles.h"
+#include "tests/src/Dw/Renderer/Materials/PlainMaterial.h"
+#include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
+#include "tools/LayoutData/BgInstanceRecordWriter.h"
+#include "tools/RendererData/RendererDataFiles.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
+
+namespace Application::Scene::Actor::Map {
+namespace {
+
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace P = YORB::Ulka::Engine::Lay::Parvel;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+namespace FwDraw = YORB::Ulka::Engine::Fw::Framework::Draw;
+namespace D3D = Platform::D3D9;
+using LayoutDoubles::LayoutImageWriter;
+using LayoutDoubles::LayoutLibraryScope;
+using LayoutDoubles::RecordingLayoutManager;
+using Tools::LayoutData::BgInstanceDescription;
+using YORB::Ulka::Engine::Dw::SceneGraph::DagNode;
+using YORB::Ulka::Engine::Dw::SceneGraph::Held;
+
+const SG::ResourceUid kMaterialId = SG::ResourceUid::FromText("plain");
+constexpr std::uint32_t kMaterialType = SG::MakeTypeCode("sdrb");
+constexpr std::uint32_t kSkeletonType = SG::MakeTypeCode("skl");
+constexpr std::uint32_t kModelType = L::Kinds::ResourceType::kModel;
+constexpr std::uint32_t kMotionType = L::Kinds::ResourceType::kMotion;
+
+// A fan of four vertices along x from the origin.
+RendererData::ModelFile RockModel() {
+  RendererData::Mesh mesh;
+  mesh.name = "rock";
+  mesh.vertexCount = 4;
+  std::vector<float> xyz, normals;
+  for (std::uint16_t v = 0; v < 4; ++v) {
+    xyz.insert(xyz.end(), {static_cast<float>(v), static_cast<float>(v % 2), 0.0f});
+    normals.insert(normals.end(), {0, 0, 1});
+  }
+  mesh.indices = {0, 1, 2, 0, 2, 3};
+  mesh.vertexStreams.push_back(RendererData::FloatPositionsAndNormals(xyz, normals));
+  mesh.materialId = kMaterialId;
+  mesh.materialType = kMaterialType;
+  mesh.maximum[0] = 3.0f;
+  mesh.maximum[1] = 1.0f;
+  RendererData::Model model;
+  model.name = "rock";
+  model.meshes = {mesh};
+  model.maximum[0] = 3.0f;
+  model.maximum[1] = 1.0f;
+  RendererData::ModelFile file;
+  file.models = {model};
+  RendererData::ModelInstance instance;
+  instance.name = "rock0";
+  instance.joint = 0;
+  file.instances = {instance};
+  return file;
+}
+
+// Every model id resolves to the renderer's model tree; motions to plain nodes.
+class SceneResolver : public L::ILayoutSetupListener, public L::ILayoutResourceContext {
+ public:
+  void ResolveReferences(L::LayoutReferenceRequest& request) override {
+    request.results->Resize(request.pairCount);
+    for (std::uint32_t i = 0; i < request.pairCount; ++i)
+      (*request.results)[i] = ResolveResource(request.pairs[i].typeCode, request.pairs[i].name);
+  }
+  SG::ResourceNode* ResolveResource(std::uint32_t typeCode, const char*) override {
+    if (typeCode == kModelType) return model;
+    if (typeCode == kMotionType) return motion.Get();
+    return nullptr;
+  }
+  P::Common::Chronograph* GetChronograph() override { return nullptr; }
+
+  SG::ResourceNode* model = nullptr;
+  Held<SG::ResourceNode> motion{new SG::ResourceNode("wave")};
+};
+
+// The map actor's culling values: the camera alone, no layout known.
+struct CullingView : IBgCullingView {
+  const BgCullingFrame& GetCullingFrame() const override { return frame; }
+  BgCullingFrame frame;
+};
+
+// The map's draw environments: one entry of the layouts' tables and,
+// when asked for, the weather's environment of the same name.
+struct KindEnvironment : Layout::IBgKindEnvironment {
+  KindEnvironment() {
+    dusk.SetName("dusk");
+    weatherDusk.SetName("dusk");
+  }
+  DrawEnv* DrawEnvOfEntry(const std::uint8_t* at) override { return at == entry ? &dusk : nullptr; }
+  DrawEnv* GetDefaultDrawEnvironment() override { return nullptr; }
+  bool IsWeatherLightingOn() override { return false; }
+  DrawEnv* FindWeatherDrawEnvironment(const char*, std::int32_t index) override {
+    weatherIndex = index;
+    return weather ? &weatherDusk : nullptr;
+  }
+
+  R::DrawEnv dusk{false};
+  R::DrawEnv weatherDusk{false};
+  const std::uint8_t* entry = nullptr;
+  bool weather = false;
+  std::int32_t weatherIndex = -1;
+};
+
+// A layout whose draw-environment table has one entry.
+class TableLayoutManager : public RecordingLayoutManager {
+ public:
+  TableLayoutManager(const std::vector<std::uint8_t>& image, const char* name, std::uint32_t entryAt)
+      : RecordingLayoutManager(image, 7), id_(L::IdCodeOf(name)), entryAt_(entryAt) {}
+  std::uint32_t GetDrawEnvIdCount() const override { return 1; }
+  std::uint32_t GetDrawEnvId(std::uint32_t) const override { return id_; }
+  P::LayoutRecord GetDrawEnvValue(std::uint32_t) const override { return GetImage().Base() + entryAt_; }
+
+ private:
+  std::uint32_t id_, entryAt_;
+};
+
+struct Matrices {
+  static YORB::Ulka::Engine::Math::Matrix Translated(float x, float y, float z) {
+    YORB::Ulka::Engine::Math::Matrix m;
+    m.SetIdentity();
+    m.m[3][0] = x, m.m[3][1] = y, m.m[3][2] = z;
+    return m;
+  }
+};
+
+class MapModelSceneTest : public RendererTest::ResourceFixture {
+ protected:
+  void SetUp() override {
+    ResourceFixture::SetUp();
+    material = Make<R::MaterialResourceNode>(kMaterialType, "plain.shd",
+                                             RendererData::WriteMaterial(RendererTest::PlainMaterial()));
+    ASSERT_TRUE(material);
+    material->SetResourceId(kMaterialId);
+    model = Make<R::ModelResourceNode>(R::kTypeModel, "rock.wrb", RendererData::WriteModel(RockModel()));
+    ASSERT_TRUE(model);
+    SceneGraphFiles::SkeletonFileWriter skeletonWriter;
+    SceneGraphFiles::SkeletonRecord joint;
+    joint.name = "Root";
+    joint.parent = -1;
+    skeletonWriter.Add(joint);
+    skeletonBytes = skeletonWriter.Build();
+    skeleton = new SG::SkeletonResourceNode("rock", kSkeletonType, skeletonBytes.data(),
+                                            static_cast<std::uint32_t>(skeletonBytes.size()));
+    root = new SG::ResourceNode("rock_tree");
+    root->AddChild(Held<DagNode>(model.Get()));
+    root->AddChild(Held<DagNode>(material.Get()));
+    root->AddChild(Held<DagNode>(skeleton.Get()));
+    resolver.model = root.Get();
+
+    for (const char* name : {"SKY", "BGLOW", "BG", "WATER"}) drawManager.AddLayer(name, 0);
+    world = std::make_unique<FwDraw::WorldDrawManager>(drawManager);
+    TalmereActorContainerSetup containerSetup;
+    containerSetup.drawManager = world.get();
+    containerSetup.modelCreator = &creator;
+    container = std::make_unique<TalmereActorContainer>(containerSetup);
+
+    // The application's BG kinds in place of the engine's.
+    ReplaceCreator(1, new (L::kCreatorCategory)
+                          L::TLayoutBaseObjectCreator<Layout::TalmereBGChipModelBaseObject,
+                                                      Layout::TalmereBGChipInstanceObjectProperty, 0>());
+    ReplaceCreator(2, new (L::kCreatorCategory)
+                          L::TLayoutBaseObjectCreator<Layout::TalmereBGPartsModelBaseObject,
+                                                      Layout::TalmereBGPartsInstanceObjectProperty, 1>());
+    display = new YORB::Ulka::Engine::Lay::Default::External::Dw::LayDefaultDisplayManager();
+    P::API::SetLayoutDisplayManager(display);
+    MapModelSceneSetup setup;
+    setup.container = container.get();
+    setup.drawManager = &drawManager;
+    setup.culling = &culling;
+    setup.environment = &environment;
+    // Without a container, a draw manager or a culling view nothing is installed.
+    for (int missing = 0; missing < 3; ++missing) {
+      MapModelSceneSetup partial = setup;
+      if (missing == 0) partial.container = nullptr;
+      if (missing == 1) partial.drawManager = nullptr;
+      if (missing == 2) partial.culling = nullptr;
+      EXPECT_EQ(InstallMapModelDrawables(*display, partial), nullptr) << missing;
+    }
+    EXPECT_FALSE(container->GetFactory().HasCreator(TalmereActorFactory::kBgObj));
+    drawables = InstallMapModelDrawables(*display, setup);
+    ASSERT_NE(drawables, nullptr);
+    EXPECT_TRUE(container->GetFactory().HasCreator(TalmereActorFactory::kBgObj));
+    EXPECT_TRUE(container->GetFactory().HasCreator(TalmereActorFactory::kBgPlate));
+
+    culling.frame.hasCamera = true;
+    culling.frame.camera = {0, 0, -10, 1};
+    FwGraphicsCamera();
+  }
+  void TearDown() override {
+    for (L::ILayoutInstanceObject* object : placed) object->Release();
+    placed.clear();
+    layout.reset();
+    container->FlushReleasedActors();
+    P::API::SetLayoutDisplayManager(nullptr);
+    drawables.reset();
+    container.reset();
+    world.reset();
+    root.Reset();
+    skeleton.Reset();
+    model.Reset();
+    material.Reset();
+    ResourceFixture::TearDown();
+  }
+
+  void ReplaceCreator(std::uint32_t type, L::ILayoutBaseObjectCreator* creator) {
+    L::ILayoutBaseObjectCreator* engine = library.factory.Find(type);
+    library.factory.UnregisterCreator(static_cast<std::int32_t>(type));
+    delete engine;
+    ASSERT_TRUE(library.factory.RegisterCreator(creator));
+  }
+  void FwGraphicsCamera() {
+    auto& camera = world->GetCameraRecord();
+    camera.view.SetIdentity();
+    camera.view.m[3][2] = -10.0f;
+    camera.projection.SetPerspective(1.0f, 1.0f, 0.5f, 100.0f);
+    world->SetActiveLayers(~0u);
+  }
+
+  // A BG definition: its model, optionally one global-time motion.
+  std::uint32_t Definition(const char* classPath, const char* id, bool globalMotion) {
+    const std::uint32_t at = writer.Header(writer.KindClass(classPath), id, 84);
+    if (globalMotion) {
+      const std::uint32_t table = writer.image.Append(12);
+      writer.image.PutPointer(table, writer.image.AppendText("wave"));
+      writer.image.PutByte(table + 8, 0);  // a motion
+      writer.image.PutByte(table + 9, L::ModelRecord::kGlobalTime);
+      writer.image.PutPointer(at + 20, table);
+      writer.image.PutU32(at + 24, 1);
+    }
+    writer.image.PutI32(at + 28, -1);
+    writer.image.PutPointer(at + 32, writer.image.AppendText("rock_model"));
+    writer.image.PutPointer(at + 36, writer.image.AppendText("phys"));
+    writer.image.PutByte(at + 56, 10);  // category "BG", sub-priority 3
+    return at;
+  }
+  std::uint32_t Instance(const std::string& id, const float (&at)[3], const BgInstanceDescription& bg) {
+    LayoutImageWriter::Instance d;
+    d.id = id;
+    for (int i = 0; i < 3; ++i) d.translation[i] = at[i];
+    const std::uint32_t record = writer.InstanceObject(d);
+    writer.image.PutPointer(record + 16, Tools::LayoutData::WriteBgInstanceRecord(writer.image, bg));
+    return record;
+  }
+  void Open() { layout = std::make_unique<RecordingLayoutManager>(writer.image.Bytes(), 7); }
+  L::ILayoutInstanceObject* Place(std::uint32_t definition, std::uint32_t record) {
+    const L::Record base = layout->GetImage().Base();
+    L::ILayoutBaseObject* object = layout->FindBaseObject(base + definition);
+    if (object == nullptr) object = layout->CreateBaseObjectFromRecord(base + definition, &resolver);
+    L::ILayoutInstanceObject* instance = library.factory.CreateInstanceObject();
+    L::LayoutInstanceSetupInfo info;
+    info.record = base + record;
+    info.baseObject = object;
+    info.manager = layout.get();
+    instance->Setup(info);
+    placed.push_back(instance);
+    return instance;
+  }
+  template <class Property>
+  static LayDefaultModelObject* DrawableOf(L::ILayoutInstanceObject* instance) {
+    auto* property = dynamic_cast<Property*>(instance->GetInstanceProperty());
+    return property != nullptr ? property->GetMapDrawable() : nullptr;
+  }
+  // One frame: the actors' late update (culling), then the model pass.
+  std::size_t DrawsOfAFrame() {
+    container->RunUpdateEnd();
+    world->UpdateModelClip();
+    D3D::RecordingDevice* device = D3D::AsRecording(device_);
+    device->ClearRecords();
+    world->Draw();
+    world->EndFrame();
+    return device->GetDraws().size();
+  }
+
+  Held<R::MaterialResourceNode> material;
+  Held<R::ModelResourceNode> model;
+  Held<SG::SkeletonResourceNode> skeleton;
+  Held<SG::ResourceNode> root;
+  RendererTest::Bytes skeletonBytes;
+  R::DrawManager drawManager;
+  std::unique_ptr<FwDraw::WorldDrawManager> world;
+  SO::RendererInstanceCreator creator;
+  std::unique_ptr<TalmereActorContainer> container;
+  CullingView culling;
+  KindEnvironment environment;
+  LayoutLibraryScope library;
+  YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutDisplayManager* display = nullptr;
+  std::unique_ptr<MapModelDrawables> drawables;
+  SceneResolver resolver;
+  LayoutImageWriter writer;
+  std::unique_ptr<RecordingLayoutManager> layout;
+  std::vector<L::ILayoutInstanceObject*> placed;
+};
+
+TEST_F(MapModelSceneTest, ABgLayoutDrawsThroughSceneActorsAndRendererModels) {
+  const std::uint32_t fence = Definition("BaseObjects/BG/BGPartsBaseObject", "Fence", false);
+  const std::uint32_t ground = Definition("BaseObjects/BG/BGChipBaseObject", "Ground", false);
+  BgInstanceDescription member;
+  member.shareName = "fence";
+  member.drawFlags = 0x02;
+  std::vector<std::uint32_t> members;
+  for (int i = 0; i < 3; ++i)
+    members.push_back(Instance("Fence" + std::to_string(i), {2.0f * i, 0, 0}, member));
+  const std::uint32_t chip = Instance("Ground0", {-4, 0, 0}, BgInstanceDescription{});
+  Open();
+
+  std::vector<L::ILayoutInstanceObject*> fences;
+  for (std::uint32_t record : members) fences.push_back(Place(fence, record));
+  L::ILayoutInstanceObject* plate = Place(ground, chip);
+
+  // One scene actor per own model: the group's first member (kind 20) and the chip (kind 21).
+  LayDefaultModelObject* first = DrawableOf<Layout::TalmereBGPartsInstanceObjectProperty>(fences[0]);
+  LayDefaultModelObject* third = DrawableOf<Layout::TalmereBGPartsInstanceObjectProperty>(fences[2]);
+  LayDefaultModelObject* chipDrawable = DrawableOf<Layout::TalmereBGChipInstanceObjectProperty>(plate);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(third, nullptr);
+  ASSERT_NE(chipDrawable, nullptr);
+  auto* fenceActor = dynamic_cast<SceneBgModelActor*>(first->GetOwnActor());
+  auto* chipActor = dynamic_cast<SceneBgModelActor*>(chipDrawable->GetOwnActor());
+  ASSERT_NE(fenceActor, nullptr);
+  ASSERT_NE(chipActor, nullptr);
+  EXPECT_EQ(fenceActor->GetSceneActor().GetKind(), 20);
+  EXPECT_EQ(chipActor->GetSceneActor().GetKind(), 21);
+  EXPECT_TRUE(chipActor->IsPlate());
+  EXPECT_EQ(third->GetOwnActor(), nullptr);
+  EXPECT_EQ(third->GetSharedActor(), first->GetOwnActor());
+  EXPECT_EQ(container->FindActorByName("Fence0"), &fenceActor->GetSceneActor());
+  // Each member joined its group once (through its drawable's set-up only).
+  MapModelShareGroups* groups = drawables->GetHost().FindShareGroups(nullptr);
+  ASSERT_NE(groups, nullptr);
+  EXPECT_EQ(groups->GetMemberCount("fence"), 3u);
+
+  // The models are renderer drawables filed in the "BG" layer.
+  auto* fenceModel = dynamic_cast<SceneMapModel*>(fenceActor->GetModel());
+  auto* chipModel = dynamic_cast<SceneMapModel*>(chipActor->GetModel());
+  ASSERT_NE(fenceModel, nullptr);
+  ASSERT_NE(chipModel, nullptr);
+  const R::DrawLayer* bg = drawManager.GetLayer(drawManager.FindLayer("BG"));
+  ASSERT_NE(bg, nullptr);
+  ASSERT_EQ(bg->drawables.size(), 2u);
+  EXPECT_EQ(fenceModel->GetSubPriority(), 3);
+
+  // The block's instances are built: one instanced drawable with three slots.
+  drawables->GetHost().SetUpShareGroups(nullptr);
+  R::DrawableObject& shared = fenceModel->GetDrawable();
+  ASSERT_EQ(shared.GetGeometryInstanceCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    YORB::Ulka::Engine::Math::Matrix slot;
+    ASSERT_TRUE(shared.GetInstanceMatrix(i, slot));
+    EXPECT_FLOAT_EQ(slot.m[3][0], 2.0f * i) << "slot " << i;
+    EXPECT_FLOAT_EQ(slot.m[0][0], 1.0f);
+  }
+  // The chip's mesh once and the group's mesh once per slot.
+  const std::size_t shownDraws = DrawsOfAFrame();
+  EXPECT_EQ(shownDraws, 4u);
+  EXPECT_TRUE(fenceModel->GetDrawSwitch());
+  EXPECT_TRUE(chipModel->GetDrawSwitch());
+
+  // The third member hidden alone: its slot collapses, the others stay.
+  third->SetVisible(false);
+  YORB::Ulka::Engine::Math::Matrix slot;
+  ASSERT_TRUE(shared.GetInstanceMatrix(2, slot));
+  EXPECT_FLOAT_EQ(slot.m[0][0], 0.0f);
+  EXPECT_FLOAT_EQ(slot.m[3][0], 4.0f);
+  ASSERT_TRUE(shared.GetInstanceMatrix(1, slot));
+  EXPECT_FLOAT_EQ(slot.m[0][0], 1.0f);
+
+  // The camera beyond every far limit: the culling switches both models off.
+  culling.frame.camera = {20000, 0, 0, 1};
+  EXPECT_EQ(DrawsOfAFrame(), 0u);
+  EXPECT_FALSE(fenceModel->GetDrawSwitch());
+  EXPECT_FALSE(chipModel->GetDrawSwitch());
+  culling.frame.camera = {0, 0, -10, 1};
+  EXPECT_EQ(DrawsOfAFrame(), shownDraws);
+
+  // Releasing an instance hands its actor back: its model (one mesh) is drawn no more.
+  plate->Release();
+  placed.pop_back();
+  EXPECT_EQ(DrawsOfAFrame(), shownDraws - 1);
+  container->FlushReleasedActors();
+  EXPECT_EQ(bg->drawables.size(), 1u);
+}
+
+// BGChip instances never follow the global time; BGParts instances keep the
+// engine's rule. Both bind their drawable for draw environments.
+TEST_F(MapModelSceneTest, ChipsNeverAskForGlobalTimeUpdates) {
+  const std::uint32_t chipDefinition = Definition("BaseObjects/BG/BGChipBaseObject", "Wave", true);
+  const std::uint32_t partsDefinition = Definition("BaseObjects/BG/BGPartsBaseObject", "Flag", true);
+  const std::uint32_t chipRecord = Instance("Wave0", {0, 0, 0}, BgInstanceDescription{});
+  const std::uint32_t partsRecord = Instance("Flag0", {1, 0, 0}, BgInstanceDescription{});
+  Open();
+  L::ILayoutInstanceObject* chip = Place(chipDefinition, chipRecord);
+  L::ILayoutInstanceObject* parts = Place(partsDefinition, partsRecord);
+
+  struct Case {
+    const char* name;
+    L::ILayoutInstanceObject* instance;
+    bool needsGlobalTime;
+  };
+  const Case cases[] = {{"BGChip", chip, false}, {"BGParts", parts, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    L::ILayoutInstanceObjectProperty* property = c.instance->GetInstanceProperty();
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->NeedsGlobalTimeUpdate(), c.needsGlobalTime);
+    auto* binding = dynamic_cast<Layout::TalmereDrawEnvInterface*>(property);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_TRUE(binding->IsBackground());
+    // The drawable sees the property's binding through the host's view.
+    auto* map = dynamic_cast<LayDefaultModelObject*>(property->GetTypeObject(0));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetDrawEnvInterface(), binding);
+  }
+  // The global-time motion still exists on the chip's property.
+  auto* chipProperty =
+      dynamic_cast<Layout::TalmereBGChipInstanceObjectProperty*>(chip->GetInstanceProperty());
+  ASSERT_NE(chipProperty, nullptr);
+  EXPECT_EQ(chipProperty->GetGlobalTimeMotionCount(), 1u);
+}
+
+// The record's draw-environment name resolves through its layout's table:
+// the renderer model takes that environment, or the weather's of the same
+// name, and the name is the material manager's first group.
+TEST_F(MapModelSceneTest, TheInstanceDrawEnvironmentReachesTheRendererModel) {
+  const std::uint32_t rock = Definition("BaseObjects/BG/BGPartsBaseObject", "Rock", false);
+  BgInstanceDescription bg;
+  bg.drawEnvironment = "dusk";
+  bg.materialGroups[0] = "stone";
+  const std::uint32_t record = Instance("Rock0", {0, 0, 0}, bg);
+  const std::uint32_t entryAt = writer.image.Append(16);
+  layout = std::make_unique<TableLayoutManager>(writer.image.Bytes(), "dusk", entryAt);
+  environment.entry = layout->GetImage().Base() + entryAt;
+
+  L::ILayoutInstanceObject* instance = Place(rock, record);
+  auto* property =
+      dynamic_cast<Layout::TalmereBGPartsInstanceObjectProperty*>(instance->GetInstanceProperty());
+  ASSERT_NE(property, nullptr);
+  EXPECT_EQ(property->GetEnvironment(), &environment) << "the host hands its services to the property";
+  LayDefaultModelObject* drawable = property->GetMapDrawable();
+  ASSERT_NE(drawable, nullptr);
+  ASSERT_NE(drawable->GetOwnActor(), nullptr);
+  auto* model = dynamic_cast<SceneMapModel*>(drawable->GetOwnActor()->GetModel());
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetDrawable().GetDrawEnv(), &environment.dusk);
+  EXPECT_EQ(property->GetInstanceDrawEnvironment(), &environment.dusk);
+  EXPECT_EQ(environment.weatherIndex, Layout::TalmereDrawEnvBG::kWeatherEnvironmentIndex);
+  const Layout::TalmereMaterialManager::GroupNames names = drawable->GetMaterialGroupNames();
+  EXPECT_EQ(names[0], "dusk");
+  EXPECT_EQ(names[1], "stone");
+
+  environment.weather = true;
+  drawable->Activate();
+  EXPECT_EQ(model->GetDrawable().GetDrawEnv(), &environment.weatherDusk);
+  EXPECT_EQ(property->GetWeatherDrawEnvironment(), &environment.weatherDusk);
+}
+
+}  // namespace
+}  // namespace Application::Scene::Actor::Map
