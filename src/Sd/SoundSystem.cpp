@@ -12,6 +12,7 @@
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
+#include "src/Sd/LayoutSoundDriverPort.h"
 #include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
 
@@ -133,6 +134,7 @@ void InitializeSoundSystem(const ConfigReader& config) {
   if (layout) {
     layout->SetSoundDriver(driver);
     layout->SetListenerManager(listeners);
+    if (auto* own = dynamic_cast<Layout::LayoutManager*>(layout)) own->SetSoundPort(&LayoutSoundDriverPort::Instance());
   }
   if (listeners) listeners->SetLayoutManager(layout);
   if (driver) driver->Start();
