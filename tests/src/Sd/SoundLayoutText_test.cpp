@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Shell/Gdi.h"
+#include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
 #include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/LayoutText.h"
