@@ -1,5 +1,7 @@
 #include "src/Sd/LayoutSoundDriverPort.h"
 
+#include "src/Sd/Layout/LayoutSoundPort.h"
+
 #include "src/Sd/Base/FacadeLock.h"
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Driver/ISoundDriver.h"
@@ -15,9 +17,31 @@ namespace {
 constexpr std::int32_t kShapedCurveA = 3;
 constexpr std::int32_t kShapedCurveB = 5;
 constexpr std::int32_t kLayoutCurve = 2;
+
+class LayoutSoundDriverPort final : public Layout::ILayoutSoundPort {
+ public:
+  std::int32_t CreateSound(std::int32_t bankHandle, std::int32_t index, const float* position,
+                           std::uint32_t parameterLow, std::uint32_t parameterHigh) override;
+  bool IsAlive(std::int32_t handle) override;
+  void Play(std::int32_t handle) override;
+  void PlayFaded(std::int32_t handle, std::int32_t fadeMs, float volume, float startVolume) override;
+  void Stop(std::int32_t handle, std::int32_t fadeMs) override;
+  void Pause(std::int32_t handle, std::int32_t fadeMs) override;
+  void Resume(std::int32_t handle, std::int32_t fadeMs) override;
+  void SetVolume(std::int32_t handle, float volume, std::int32_t fadeMs) override;
+  void SetPitch(std::int32_t handle, float pitch, std::int32_t fadeMs) override;
+  void SetVolumeFactor(std::int32_t handle, float factor) override;
+  void SetPitchFactor(std::int32_t handle, float factor) override;
+  void SetPosition(std::int32_t handle, const float* position) override;
+  void SetMix(std::int32_t handle, const Layout::LayoutMix& mix) override;
+  void SetHicut(std::int32_t handle, float hicut) override;
+  void SetParameter(std::int32_t handle, float value) override;
+  float CurveGain(float gain) override;
+};
+
 }  // namespace
 
-LayoutSoundDriverPort& LayoutSoundDriverPort::Instance() {
+Layout::ILayoutSoundPort& GetLayoutSoundDriverPort() {
   static LayoutSoundDriverPort port;
   return port;
 }

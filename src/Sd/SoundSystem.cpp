@@ -134,7 +134,7 @@ void InitializeSoundSystem(const ConfigReader& config) {
   if (layout) {
     layout->SetSoundDriver(driver);
     layout->SetListenerManager(listeners);
-    if (auto* own = dynamic_cast<Layout::LayoutManager*>(layout)) own->SetSoundPort(&LayoutSoundDriverPort::Instance());
+    if (auto* own = dynamic_cast<Layout::LayoutManager*>(layout)) own->SetSoundPort(&GetLayoutSoundDriverPort());
   }
   if (listeners) listeners->SetLayoutManager(layout);
   if (driver) driver->Start();
