@@ -222,6 +222,7 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   // of the kinds and passes), else null.
   const ListenerManager* listenerSpace_ = nullptr;
   BusTable buses_[kBusTables];
+  BusTable commitTables_[kBusTables];
   std::uint8_t volumeSet_ = 0;
   std::int32_t positioningMode_ = 1;
   std::int32_t panMode_ = 1;

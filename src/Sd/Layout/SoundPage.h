@@ -104,6 +104,9 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
   // object's voice request may evict another object of this page).
   bool updating_ = false;
   bool* removed_ = nullptr;
+  // The objects' ids beside them: look-ups by id (every eviction and commit)
+  // scan these instead of reaching into each object.
+  std::int32_t* ids_ = nullptr;
   mutable std::recursive_mutex lock_;
 };
 
