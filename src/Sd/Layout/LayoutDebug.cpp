@@ -52,9 +52,9 @@ void LayoutManager::DrawDebugLine(const Vec4& from, const Vec4& to) {
 }
 
 void LayoutManager::AddDebugLine(const Vec4& from, const Vec4& to) {
-  Math::Matrix matrix;
-  if (!GetListenerMatrix(matrix)) return;
-  debugLines_.push_back({from, to});
+  DebugLine line{};
+  if (!MapDebugLine(debugWindow_, from, to, line.points)) return;
+  debugLines_.push_back(line);
 }
 
 void LayoutManager::DrawDebug(Platform::HWND__* window, Platform::HDC__* dc) {
@@ -64,10 +64,8 @@ void LayoutManager::DrawDebug(Platform::HWND__* window, Platform::HDC__* dc) {
   Platform::HPEN pen = Platform::CreatePen(Platform::PS_SOLID, kDebugLineWidth, kDebugLineColour);
   Platform::HGDIOBJ previous = Platform::SelectObject(dc, reinterpret_cast<Platform::HGDIOBJ>(pen));
   for (const DebugLine& line : debugLines_) {
-    int points[4];
-    if (!MapDebugLine(window, line.from, line.to, points)) continue;
-    Platform::MoveToEx(dc, points[0], points[1], nullptr);
-    Platform::LineTo(dc, points[2], points[3]);
+    Platform::MoveToEx(dc, line.points[0], line.points[1], nullptr);
+    Platform::LineTo(dc, line.points[2], line.points[3]);
   }
   Platform::SelectObject(dc, previous);
   Platform::DeleteObject(reinterpret_cast<Platform::HGDIOBJ>(pen));

@@ -140,8 +140,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   Platform::HDC__* GetDebugDc() const { return debugDc_; }
   float GetDebugScale() const { return debugScale_; }
   void DrawDebug(Platform::HWND__* window, Platform::HDC__* dc);
-  // A line drawn now into the debug target, or stored for the next
-  // DrawDebug; nothing without a listener matrix.
+  // A line mapped around the listener as it stands now and drawn into the
+  // debug target, or stored for the next DrawDebug; nothing without a
+  // listener matrix.
   void DrawDebugLine(const Vec4& from, const Vec4& to);
   void AddDebugLine(const Vec4& from, const Vec4& to);
   std::size_t GetDebugLineCount() const { return debugLines_.size(); }
@@ -202,9 +203,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   void CollectAt(const Vec4& point);
   void RemoveCandidate(std::int32_t index);
 
+  // A stored debug line in the target's pixels.
   struct DebugLine {
-    Vec4 from;
-    Vec4 to;
+    int points[4];
   };
   // Listener-space points of a debug line mapped into the target's client
   // area; false without a listener matrix.

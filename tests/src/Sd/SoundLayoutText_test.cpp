@@ -441,6 +441,9 @@ TEST_F(LayoutDebugWindowTest, LinesAreMappedAroundTheListenerDrawnRedAndDropped)
   manager_.AddDebugLine({0, 0, 0, 1}, {10, 0, 25, 1});
   manager_.AddDebugLine({12, 0, 5, 1}, {12, 0, 8, 1});
   ASSERT_EQ(manager_.GetDebugLineCount(), 2u);
+  // Stored lines keep the place they had around the listener when added.
+  listeners_.SetListenerPosition(1, M::Vector{-50, 0, -50, 1});
+  listeners_.UpdateActive();
   const int pensBefore = Platform::GetLiveDrawingObjectCount();
   const Platform::SelectedObjects selected = Platform::GetSelectedObjects(dc_);
   manager_.DrawDebug(window_, dc_);
