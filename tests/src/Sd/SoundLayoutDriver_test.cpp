@@ -14,7 +14,9 @@
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Container/SoundTrack.h"
 #include "src/Sd/Driver/SoundDriver.h"
+#include "src/Sd/LayoutSoundDriverPort.h"
 #include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/LayoutSoundPort.h"
 #include "src/Sd/Layout/ListenerManager.h"
 #include "src/Sd/Layout/Objects/LayoutSounds.h"
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
@@ -27,6 +29,7 @@ namespace {
 namespace Sd = YORB::Ulka::Engine::Sd;
 namespace L = Sd::Layout;
 namespace M = YORB::Ulka::Engine::Math;
+using L::Vec4;
 using Sd::Container::RootSound;
 using Sd::Container::SoundContainer;
 using SdPlaybackTest::MakeProgramBank;
@@ -115,6 +118,8 @@ class LayoutDriverTest : public ::testing::Test {
     listeners_->CreateListener(1, 1);
   }
   void TearDown() override {
+    // A test's own port goes with the test.
+    if (layout_ != nullptr) layout_->SetSoundPort(&Sd::GetLayoutSoundDriverPort());
     Sd::FinalizeSoundSystem(false);
     SoundContainer::SetVoiceCreator(nullptr);
   }
@@ -240,6 +245,111 @@ TEST_F(LayoutDriverTest, RemovingAnObjectOrReleasingItsBankStopsItsSound) {
   ASSERT_TRUE(Sd::ReleaseSoundBank(gBankHandle, true));
   Frames(3);
   EXPECT_EQ(Object(2), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Forwards to the facade's port and keeps what the layout pushed last.
+class WatchingPort : public L::ILayoutSoundPort {
+ public:
+  explicit WatchingPort(L::ILayoutSoundPort& next) : next_(next) {}
+  std::int32_t CreateSound(std::int32_t bank, std::int32_t index, const float* position, std::uint32_t low,
+                           std::uint32_t high) override {
+    ++created;
+    return next_.CreateSound(bank, index, position, low, high);
+  }
+  bool IsAlive(std::int32_t handle) override { return next_.IsAlive(handle); }
+  void Play(std::int32_t handle) override { next_.Play(handle); }
+  void PlayFaded(std::int32_t handle, std::int32_t fadeMs, float volume, float startVolume) override {
+    fade = fadeMs;
+    next_.PlayFaded(handle, fadeMs, volume, startVolume);
+  }
+  void Stop(std::int32_t handle, std::int32_t fadeMs) override { next_.Stop(handle, fadeMs); }
+  void Pause(std::int32_t handle, std::int32_t fadeMs) override { next_.Pause(handle, fadeMs); }
+  void Resume(std::int32_t handle, std::int32_t fadeMs) override { next_.Resume(handle, fadeMs); }
+  void SetVolume(std::int32_t handle, float volume, std::int32_t fadeMs) override {
+    next_.SetVolume(handle, volume, fadeMs);
+  }
+  void SetPitch(std::int32_t handle, float pitch, std::int32_t fadeMs) override {
+    next_.SetPitch(handle, pitch, fadeMs);
+  }
+  void SetVolumeFactor(std::int32_t handle, float factor) override {
+    volumeFactor = factor;
+    next_.SetVolumeFactor(handle, factor);
+  }
+  void SetPitchFactor(std::int32_t handle, float factor) override {
+    pitchFactors.push_back(factor);
+    next_.SetPitchFactor(handle, factor);
+  }
+  void SetPosition(std::int32_t handle, const float* p) override {
+    position = Vec4{p[0], p[1], p[2], p[3]};
+    ++positions;
+    next_.SetPosition(handle, p);
+  }
+  void SetMix(std::int32_t handle, const L::LayoutMix& m) override {
+    ++mixes;
+    next_.SetMix(handle, m);
+  }
+  void SetHicut(std::int32_t handle, float hicut) override { next_.SetHicut(handle, hicut); }
+  void SetParameter(std::int32_t handle, float value) override { next_.SetParameter(handle, value); }
+
+  std::int32_t created = 0;
+  std::int32_t fade = -1;
+  std::int32_t positions = 0;
+  std::int32_t mixes = 0;
+  float volumeFactor = -1.0f;
+  Vec4 position;
+  std::vector<float> pitchFactors;
+
+ private:
+  L::ILayoutSoundPort& next_;
+};
+
+TEST_F(LayoutDriverTest, ThreeDimensionalOutputSpreadsAndTheDopplerPitchFollowsTheWalk) {
+  WatchingPort port(Sd::GetLayoutSoundDriverPort());
+  layout_->SetSoundPort(&port);
+  layout_->SetPositioningMode(1);
+  MoveListener(0.0f, 60.0f);
+  const std::string text =
+      "[StartOfSoundPage]\nPageID = 1\nObjectID = 1\nType = 3\nBankID = 1\nLocalID = 0\n"
+      "Position = 0 0 20\nMaxRange = 10\nMinRange = 60\nPitch = 1.5\nDopplerFac = 1\n[EndOfSoundObject]\n";
+  ASSERT_TRUE(ReadLayout(text));
+  Frames(1);
+  L::LayoutSound* point = Object(1);
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(port.created, 1);
+  EXPECT_EQ(port.fade, 3000) << "a read object fades in over 3 s";
+  EXPECT_EQ(port.mixes, 0) << "3D output sets positions, not mixes";
+  ASSERT_GT(port.positions, 0);
+  // The source 40 ahead, closeness 1 - 40 / 60: the direction shortened by
+  // the cosine of a sixth of pi, the gain lifted by its sine / 10.
+  const Vec4 p = point->GetPanPoint();
+  const double d = std::sqrt(double{p.x} * p.x + double{p.y} * p.y + double{p.z} * p.z);
+  const double angle = (1.0 - 40.0 / 60.0) * M_PI / 2.0;
+  EXPECT_NEAR(point->GetCloseness(), 1.0 / 3.0, 1e-6);
+  EXPECT_NEAR(port.position.x, p.x / d * std::cos(angle), 1e-5);
+  EXPECT_NEAR(port.position.z, p.z / d * std::cos(angle), 1e-5);
+  EXPECT_NEAR(port.volumeFactor, point->GetGain() + std::sin(angle) * 0.1, 1e-5);
+
+  // Walking towards the source by 5 a frame raises the pitch by the Doppler
+  // factor; a jump of the listener (a position set with the moved mark)
+  // holds it for that frame.
+  Frames(1);
+  port.pitchFactors.clear();
+  listeners_->SetListenerPositionQuiet(1, M::Vector{0.0f, 0.0f, 55.0f, 1.0f});
+  Frames(1);
+  ASSERT_EQ(port.pitchFactors.size(), 1u);
+  const double expected = 1.5 * ((40.0 - 35.0) / 5.0 + 34.0 / 3.0) / (34.0 / 3.0);
+  EXPECT_NEAR(port.pitchFactors.back(), expected, 1e-4);
+  port.pitchFactors.clear();
+  MoveListener(0.0f, 50.0f);
+  Frames(1);
+  EXPECT_TRUE(port.pitchFactors.empty()) << "held in the frame of the jump";
+  Frames(1);
+  ASSERT_EQ(port.pitchFactors.size(), 1u);
+  EXPECT_NEAR(port.pitchFactors.back(), 1.5, 1e-5) << "standing still again";
 }
 
 }  // namespace
