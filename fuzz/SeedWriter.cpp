@@ -1183,8 +1183,8 @@ void SoundLayoutSeeds() {
   for (const int page : {0, 3}) {
     text += "[StartOfSoundPage]\nPageID = " + std::to_string(page) + "\nSoundPageVersion = 0\n\n";
     for (int kind = 1; kind <= 10; ++kind) {
-      text += ";-------- SoundObject " + std::to_string(kind) + " ---------\nObjectID = " + std::to_string(kind) +
-              "\nType = " + std::to_string(kind) +
+      text += ";-------- SoundObject " + std::to_string(kind) +
+              " ---------\nObjectID = " + std::to_string(kind) + "\nType = " + std::to_string(kind) +
               "\nVersion = 1\n3DFlag = 1\nTopInfinity = 0\nGroupNo = 2\nBankID = -5\nLocalID = 65535\n"
               "ABGroupNo = 0\n\nPosition[0] = -5 0 3\nPosition[1] = 5 0 3\nPosition[2] = 5 0 9\n"
               "Position[3] = -5 0 9\nPosition = 1 0 2\nMaxRange = 10\nMinRange = 20\nHeight[0] = 4\n"

@@ -46,12 +46,14 @@ Layout::ILayoutSoundPort& GetLayoutSoundDriverPort() {
   return port;
 }
 
-std::int32_t LayoutSoundDriverPort::CreateSound(std::int32_t bankHandle, std::int32_t index, const float* position,
-                                                std::uint32_t parameterLow, std::uint32_t parameterHigh) {
+std::int32_t LayoutSoundDriverPort::CreateSound(std::int32_t bankHandle, std::int32_t index,
+                                                const float* position, std::uint32_t parameterLow,
+                                                std::uint32_t parameterHigh) {
   Memory::ScopedLock guard(GetFacadeLock());
   Driver::ISoundDriver* driver = GetSoundDriver();
-  return driver != nullptr ? driver->CreateSoundDirect(bankHandle, index, position, parameterLow, parameterHigh)
-                           : 0;
+  return driver != nullptr
+             ? driver->CreateSoundDirect(bankHandle, index, position, parameterLow, parameterHigh)
+             : 0;
 }
 
 bool LayoutSoundDriverPort::IsAlive(std::int32_t handle) {
@@ -62,7 +64,8 @@ void LayoutSoundDriverPort::Play(std::int32_t handle) {
   PlaySoundHandle(handle, 0);
 }
 
-void LayoutSoundDriverPort::PlayFaded(std::int32_t handle, std::int32_t fadeMs, float volume, float startVolume) {
+void LayoutSoundDriverPort::PlayFaded(std::int32_t handle, std::int32_t fadeMs, float volume,
+                                      float startVolume) {
   PlaySoundHandleEx(handle, fadeMs, volume, startVolume, 0);
 }
 

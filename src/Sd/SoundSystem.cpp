@@ -12,9 +12,9 @@
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
-#include "src/Sd/LayoutSoundDriverPort.h"
 #include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
+#include "src/Sd/LayoutSoundDriverPort.h"
 
 namespace YORB::Ulka::Engine::Sd {
 
@@ -134,7 +134,8 @@ void InitializeSoundSystem(const ConfigReader& config) {
   if (layout) {
     layout->SetSoundDriver(driver);
     layout->SetListenerManager(listeners);
-    if (auto* own = dynamic_cast<Layout::LayoutManager*>(layout)) own->SetSoundPort(&GetLayoutSoundDriverPort());
+    if (auto* own = dynamic_cast<Layout::LayoutManager*>(layout))
+      own->SetSoundPort(&GetLayoutSoundDriverPort());
   }
   if (listeners) listeners->SetLayoutManager(layout);
   if (driver) driver->Start();

@@ -122,7 +122,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   // Bank ids read from text go through the translator (none: unchanged).
   void SetBankIdTranslator(BankIdTranslator translator) { translator_ = translator; }
   BankIdTranslator GetBankIdTranslator() const { return translator_; }
-  std::int32_t TranslateBankId(std::int32_t id) const { return translator_ != nullptr ? translator_(id) : id; }
+  std::int32_t TranslateBankId(std::int32_t id) const {
+    return translator_ != nullptr ? translator_(id) : id;
+  }
 
   // The layout text: every page with its sound objects, then its
   // obstructions. Reading stops with false at the first line it refuses

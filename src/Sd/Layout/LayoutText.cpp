@@ -45,9 +45,9 @@ struct FlagKey {
   std::uint8_t bit;
 };
 constexpr FlagKey kFlagKeys[] = {
-    {"PointExpansion", kFlags1, 0x02},        {"3DFlag", kFlags1, 0x04},
-    {"TopInfinity", kFlags1, 0x08},           {"BottomInfinity", kFlags1, 0x10},
-    {"UsefixedDirection", kFlags1, 0x80},     {"IsFirstFixedDirection", kFlags2, 0x02},
+    {"PointExpansion", kFlags1, 0x02},     {"3DFlag", kFlags1, 0x04},
+    {"TopInfinity", kFlags1, 0x08},        {"BottomInfinity", kFlags1, 0x10},
+    {"UsefixedDirection", kFlags1, 0x80},  {"IsFirstFixedDirection", kFlags2, 0x02},
     {"UseDistanceFilters", kFlags2, 0x40},
 };
 

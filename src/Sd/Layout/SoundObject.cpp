@@ -168,8 +168,8 @@ float SoundObject::GetDopplerFactor(float dopplerFac, bool useHeight, const Vec4
   if (historyCount_ <= 1 || dopplerFac == 0.0f) return 1.0f;
   const double a = Length(previousPosition_, useHeight);
   const double b = Length(current, useHeight);
-  const double f = dopplerFac * ((a - b) / kDopplerStep + kDopplerReference) / kDopplerReference +
-                   (1.0 - dopplerFac);
+  const double f =
+      dopplerFac * ((a - b) / kDopplerStep + kDopplerReference) / kDopplerReference + (1.0 - dopplerFac);
   return f < 0.0 ? 0.0f : static_cast<float>(f);
 }
 

@@ -64,7 +64,10 @@ TEST(LayoutTextTokens, SeparatorsWideSpaceAndShiftJisLeadBytes) {
       {"indexed key", "Height[1] = 2.5", {"Height", "1", "2.5"}},
       {"point", "Position[3] = 1 -2 3.5", {"Position", "3", "1", "-2", "3.5"}},
       {"brackets and commas", "Key(1,2)\t=\t3", {"Key", "1", "2", "3"}},
-      {"full-width space", "A\x81\x40" "B", {"A", "B"}},
+      {"full-width space",
+       "A\x81\x40"
+       "B",
+       {"A", "B"}},
       // 0x83 0x5B: a lead byte whose trail byte is '[' keeps it in the token.
       {"trail byte equal to a separator", "\x83[x = 1", {"\x83[x", "1"}},
       {"trail byte equal to a space", "\x83 y", {"\x83 y"}},
@@ -180,8 +183,9 @@ TEST_F(LayoutTextTest, EveryKindOnTwoPagesWritesReadsAndWritesAgainTheSame) {
     for (std::int32_t kind = 10; kind >= 1; --kind) {
       auto* object = page->CreateObjectOfKind(kind, kind * 10 + pageId);
       ASSERT_NE(object, nullptr);
-      const std::string keys = "GroupNo = " + std::to_string(kind) + "\nBankID = -5\nLocalID = " +
-                               std::to_string(kind + 100) + "\nABGroupNo = 3\nUseDistanceFilters = 1\n";
+      const std::string keys = "GroupNo = " + std::to_string(kind) +
+                               "\nBankID = -5\nLocalID = " + std::to_string(kind + 100) +
+                               "\nABGroupNo = 3\nUseDistanceFilters = 1\n";
       ASSERT_TRUE(L::ReadObjectKeys(*static_cast<L::LayoutObject*>(object), keys));
     }
   }
@@ -221,14 +225,19 @@ TEST_F(LayoutTextTest, SectionRulesOfTheReader) {
        head + "ObjectID = 4\nType = 3\nObjectID = 9\n[EndOfSoundObject]\nType = 1\n[EndOfSoundPage]\n",
        true,
        {4, 9}},
-      {"the same ObjectID replaces", head + "ObjectID = 4\nType = 3\nType = 5\n[EndOfSoundPage]\n", true, {4}},
+      {"the same ObjectID replaces",
+       head + "ObjectID = 4\nType = 3\nType = 5\n[EndOfSoundPage]\n",
+       true,
+       {4}},
       {"an unknown kind fails", head + "ObjectID = 4\nType = 11\n", false, {}},
       {"a missing value fails", head + "ObjectID\n", false, {}},
       {"a line of separators fails", head + "ObjectID = 2\nType = 1\n = [ ]\n", false, {2}},
       {"comments and CRLF", head + ";Type = 1\r\nObjectID = 5\r\nType = 2\r\n", true, {5}},
       {"a missing key value fails the object", head + "ObjectID = 6\nType = 3\nMaxRange\n", false, {6}},
       {"the end of layout stops the read",
-       "[EndOfSoundLayout]\n[StartOfSoundPage]\nPageID = 1\nType = 1\n", true, {}},
+       "[EndOfSoundLayout]\n[StartOfSoundPage]\nPageID = 1\nType = 1\n",
+       true,
+       {}},
   };
   for (const Case& c : cases) {
     L::LayoutManager manager(4, 8, 8);
@@ -309,7 +318,12 @@ TEST_F(MotionTest, DopplerFactorFollowsTheChangeOfDistance) {
       {"approaching: 10 to 4.333", {10, 0, 0, 1}, {4.333333333333334f, 0, 0, 1}, 1.0f, false, 2, 1.1},
       {"one position only", {10, 0, 0, 1}, {0, 0, 0, 1}, 1.0f, false, 1, 1.0},
       {"no strength", {10, 0, 0, 1}, {0, 0, 0, 1}, 0.0f, false, 5, 1.0},
-      {"receding at half strength", {0, 0, 3, 1}, {0, 0, 13, 1}, 0.5f, false, 3,
+      {"receding at half strength",
+       {0, 0, 3, 1},
+       {0, 0, 13, 1},
+       0.5f,
+       false,
+       3,
        DopplerReference(0.5, 3, 13)},
       {"height ignored", {0, 30, 3, 1}, {0, 0, 3, 1}, 1.0f, false, 2, 1.0},
       {"height counted", {0, 30, 0, 1}, {0, 0, 0, 1}, 1.0f, true, 2, DopplerReference(1.0, 30, 0)},
@@ -331,9 +345,9 @@ TEST_F(MotionTest, PointSoundPitchCarriesTheDopplerFactorOfItsEmission) {
   listeners.SetLayoutManager(&manager_);
   listeners.CreateListener(1, 1);
   sound_->SetF(L::PointSound::kPosition, 0.0f);
-  sound_->SetF(48 + 32, 1.0f);        // DopplerFac
-  sound_->SetF(48 + 24, 2.0f);        // Pitch
-  sound_->SetF(48 + 4, 100.0f);       // MinRange
+  sound_->SetF(48 + 32, 1.0f);   // DopplerFac
+  sound_->SetF(48 + 24, 2.0f);   // Pitch
+  sound_->SetF(48 + 4, 100.0f);  // MinRange
   auto walk = [&](float z) {
     listeners.SetListenerPosition(1, M::Vector{0, 0, z, 1});
     listeners.UpdateActive();

@@ -63,7 +63,6 @@ struct RecordBytes {
 // The default record of a kind (an object made without data).
 RecordBytes MakeDefaultRecord(ObjectKind kind);
 
-
 // What every layout kind shares: its record (used in place or owned) and the
 // record's fields, the tool-free text keys and the data copy.
 class LayoutObject : public SoundObject {

@@ -148,7 +148,8 @@ bool LayoutSound::UpdateSound() {
         port->CreateSound(GetResolvedBank(), GetResolvedSound(), position, parameterLow_, parameterHigh_);
     if (handle == 0 || !port->IsAlive(handle)) return Kind() != ObjectKind::kPoint || IsStreamBank();
     SetVoiceHandle(handle);
-    if ((Flags1() & RecordHeader::kFixedDirection) != 0 && (Flags2() & RecordHeader::kFirstFixedDirection) != 0)
+    if ((Flags1() & RecordHeader::kFixedDirection) != 0 &&
+        (Flags2() & RecordHeader::kFirstFixedDirection) != 0)
       angle_ = WorldAngleToListener(FixedAngle());
     started = true;
   }
