@@ -353,7 +353,9 @@ bool LayoutManager::Commit() {
       PageGuard oldGuard(oldPage);
       SoundObject* loser = oldPage->FindObject(before->object);
       if (loser == nullptr || loser->GetVoiceHandle() == 0) continue;
-      if (loser->GetBankId() != winner->GetBankId() || loser->GetLocalId() != winner->GetLocalId()) continue;
+      if (loser->GetBankHandle() != winner->GetBankHandle() ||
+          loser->GetSoundNumber() != winner->GetSoundNumber())
+        continue;
       winner->SetVoiceHandle(loser->GetVoiceHandle());
       loser->SetVoiceHandle(0);
     }

@@ -67,6 +67,10 @@ class SoundObject : public SdMemoryAllocator {
   bool IsResolved() const { return resolved_; }
   std::int32_t GetResolvedBank() const { return resolvedBank_; }
   std::int32_t GetResolvedSound() const { return resolvedSound_; }
+  // The bank handle the object plays from: the resolved one, else the
+  // header's bank id (a handle unless the sound is found by id).
+  std::int32_t GetBankHandle() const { return resolved_ ? resolvedBank_ : GetBankId(); }
+  std::int32_t GetSoundNumber() const { return resolved_ ? resolvedSound_ : GetLocalId(); }
   bool IsStreamBank() const { return streamBank_; }
 
   // Start request: 6 when the voice already plays; else the fade-in is kept

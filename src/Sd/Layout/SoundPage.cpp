@@ -172,7 +172,7 @@ void SoundPage::StopBus(std::int32_t bus, std::int32_t fadeMs) {
 }
 
 void SoundPage::StopBank(std::int32_t bank, std::int32_t fadeMs) {
-  StopWhere([bank](const SoundObject& o) { return o.GetBankId() == bank; }, fadeMs, false);
+  StopWhere([bank](const SoundObject& o) { return o.GetBankHandle() == bank; }, fadeMs, false);
 }
 
 void SoundPage::PauseAll(bool pause, std::int32_t fadeMs) {
@@ -184,7 +184,7 @@ void SoundPage::PauseAll(bool pause, std::int32_t fadeMs) {
 bool SoundPage::IsBankUnused(std::int32_t bank) const {
   PageLock guard(lock_);
   for (std::int32_t i = 0; i < count_; ++i)
-    if (!removed_[i] && !objects_[i]->IsObstruction() && objects_[i]->GetBankId() == bank) return false;
+    if (!removed_[i] && !objects_[i]->IsObstruction() && objects_[i]->GetBankHandle() == bank) return false;
   return true;
 }
 
