@@ -230,7 +230,9 @@ bool SoundObject::Update(std::int32_t elapsedMs) {
       fadeLeft_ -= elapsedMs;
     }
   }
-  return true;
+  committed_ = false;
+  // An inactive (deferred) or paused object asks for no voice this frame.
+  return active_ && !paused_;
 }
 
 void SoundObject::StopSound(std::int32_t fadeMs) {

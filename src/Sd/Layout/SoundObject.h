@@ -134,8 +134,11 @@ class SoundObject : public SdMemoryAllocator {
   // Recomputes what the object derives from its record (obstruction bounds).
   virtual void UpdateBounds() {}
 
-  // Per frame: advances the fade; the kinds then ask for a voice
-  // (`LayoutManager::RegisterVoice`). False: the page removes the object.
+  // Per frame: the base step advances the fade and answers false while the
+  // object is inactive (deferred) or paused; the kinds then keep their place
+  // without asking for a voice, otherwise they ask for one
+  // (`LayoutManager::RegisterVoice`). The kinds' false: the page removes the
+  // object.
   virtual bool Update(std::int32_t elapsedMs);
   // After the voice tables are settled: start or refresh the voice of an
   // object that kept its slot. False: the page removes the object.

@@ -172,6 +172,7 @@ TEST_F(LayoutDriverTest, VolumesAndFiltersFallBehindTheBoxAndRecoverPastItsCorne
   ASSERT_NE(point->GetVoiceHandle(), 0);
   EXPECT_TRUE(Sd::IsSoundPlaying(point->GetVoiceHandle()));
   EXPECT_NE(Object(2)->GetVoiceHandle(), 0) << "the line sound is heard too";
+  EXPECT_EQ(point->Play(0, 1.0f, 0.0f), L::SoundObject::kAlreadyPlaying);
   EXPECT_EQ(Object(3)->GetVoiceHandle(), 0) << "the surface is out of range";
 
   struct Step {

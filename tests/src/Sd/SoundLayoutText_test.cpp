@@ -398,6 +398,23 @@ TEST_F(MotionTest, SpreadLiftsTheGainAsTheListenerComesClose) {
   EXPECT_FLOAT_EQ(L::SoundObject::ComputeSpread(direction, {3, 0, 4, 1}, 0.95f, 0.5f), 1.0f);
 }
 
+TEST_F(MotionTest, DeferredStartWaitsForPlayAndPlayAnswersWithoutAVoice) {
+  L::RecordBytes record = L::MakeDefaultRecord(L::ObjectKind::kPoint);
+  record.bytes[4] |= 0x20;  // deferred start
+  L::PointSound deferred(record.bytes, page_, 2, true);
+  EXPECT_FALSE(deferred.IsActive());
+  EXPECT_TRUE(deferred.Update(16)) << "an inactive sound keeps its place";
+  EXPECT_FALSE(deferred.IsVoiced());
+  EXPECT_EQ(deferred.Play(250, 0.8f, 0.1f), L::SoundObject::kPlayStarted);
+  EXPECT_TRUE(deferred.IsActive());
+  EXPECT_TRUE(deferred.IsPlayRequested());
+  EXPECT_FLOAT_EQ(deferred.GetObjectVolume(), 0.8f);
+  // Without a driver nothing resolves: bus and loop stay as given.
+  EXPECT_FALSE(deferred.ResolveSound());
+  EXPECT_FALSE(deferred.IsResolved());
+  EXPECT_EQ(deferred.GetBus(), 0);
+}
+
 // --- The manager's debug window ---
 
 class LayoutDebugWindowTest : public ::testing::Test {
