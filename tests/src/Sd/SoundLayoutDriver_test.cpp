@@ -108,7 +108,10 @@ class LayoutDriverTest : public ::testing::Test {
     held.program = "KeyOn; Wait 100000; End";
     held.flags = 1;  // looping: the layout keeps it on its page without a voice
     held.bus = kBus;
-    image_ = SoundBankFiles::WriteBank(MakeProgramBank(1, {held}, SoundBankFiles::Bytes(400, 0)));
+    SoundSetup once;
+    once.program = "KeyOn; Wait 100; KeyOffRelease; End";
+    once.bus = kBus;
+    image_ = SoundBankFiles::WriteBank(MakeProgramBank(1, {held, once}, SoundBankFiles::Bytes(400, 0)));
     gBankHandle = Sd::RegisterSoundBankOfSize(image_.data(), image_.size(), 0);
     ASSERT_NE(gBankHandle, 0);
     layout_->SetBankIdTranslator(&TranslateBank);
@@ -225,6 +228,22 @@ TEST_F(LayoutDriverTest, ASoundThatLosesItsVoiceStopsAndStartsAgainWhenHeard) {
   EXPECT_NE(point->GetVoiceHandle(), 0);
   EXPECT_NE(point->GetVoiceHandle(), first) << "a new driver sound";
   EXPECT_TRUE(Sd::IsSoundPlaying(point->GetVoiceHandle()));
+}
+
+TEST_F(LayoutDriverTest, ASoundThatEndsByItselfIsNotRestartedAndItsObjectGoes) {
+  MoveListener(0.0f, 30.0f);
+  ASSERT_TRUE(
+      ReadLayout("[StartOfSoundPage]\nPageID = 1\nObjectID = 7\nType = 3\nBankID = 1\nLocalID = 1\n"
+                 "Position = 0 0 20\nMaxRange = 10\nMinRange = 40\n[EndOfSoundObject]\n"));
+  Frames(2);
+  L::LayoutSound* once = Object(7);
+  ASSERT_NE(once, nullptr);
+  EXPECT_FALSE(once->IsLooped()) << "taken from the bank";
+  const std::int32_t handle = once->GetVoiceHandle();
+  ASSERT_NE(handle, 0);
+  Frames(20);
+  EXPECT_FALSE(Sd::IsSoundPlaying(handle));
+  EXPECT_EQ(Object(7), nullptr) << "given up and removed by the commit";
 }
 
 TEST_F(LayoutDriverTest, RemovingAnObjectOrReleasingItsBankStopsItsSound) {

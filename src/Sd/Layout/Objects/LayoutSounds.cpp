@@ -133,8 +133,14 @@ bool LayoutSound::UpdateSound() {
   // Without the driver side only the voice tables are kept.
   if (port == nullptr) return true;
   bool started = false;
-  if (!alive) {
+  // A sound that ended by itself (its handle was not let go by the layout)
+  // is not started again: the object gives up.
+  if (!alive && GetVoiceHandle() != 0) {
     SetVoiceHandle(0);
+    SetGivenUp(true);
+    return false;
+  }
+  if (!alive) {
     Driver::ISoundDriver* driver = manager->GetSoundDriver();
     if (driver == nullptr || !driver->HasBank(GetResolvedBank())) {
       SetGivenUp(true);
